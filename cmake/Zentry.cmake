@@ -1,0 +1,31 @@
+# Build helpers shared by every folder of the tree.
+
+set(ZENTRY_WARNINGS -Wall -Wextra)
+
+set(ZENTRY_SANITIZER_FLAGS)
+if(ZENTRY_SANITIZE)
+  set(ZENTRY_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+      -fno-omit-frame-pointer)
+  add_compile_options(${ZENTRY_SANITIZER_FLAGS})
+  add_link_options(${ZENTRY_SANITIZER_FLAGS})
+endif()
+
+# zentry_library(<name> [DEPENDS <targets>...] [PACKAGES <imported targets>...])
+# One static library per folder, made of every .cpp in the folder (and its
+# sub-folders). Headers are included as "folder/Name.h" from the tree's root.
+function(zentry_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    target_compile_options(${name} PRIVATE ${ZENTRY_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_PACKAGES})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPENDS} ${ARG_PACKAGES})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZENTRY_LIBRARIES ${name})
+endfunction()

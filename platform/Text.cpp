@@ -1,0 +1,253 @@
+#include "platform/Text.h"
+
+#include <array>
+
+namespace platform
+{
+namespace
+{
+// Windows-1252 bytes 0x80 to 0x9F. The five bytes the code page leaves
+// undefined map to the C1 control of the same value, as the system's own
+// conversion does, so every byte round-trips.
+constexpr std::array<char16_t, 32> kAnsiHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+int AnsiByte(wchar_t ch) noexcept
+{
+    const auto c = static_cast<uint32_t>(ch);
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<int>(c);
+    for (size_t i = 0; i < kAnsiHigh.size(); ++i)
+        if (kAnsiHigh[i] == c)
+            return static_cast<int>(0x80 + i);
+    return -1;
+}
+
+bool IsSurrogate(uint32_t c) noexcept { return c >= 0xD800 && c <= 0xDFFF; }
+}
+
+size_t Utf16Length(std::wstring_view text) noexcept
+{
+    size_t units = text.size();
+    for (wchar_t ch : text)
+        if (static_cast<uint32_t>(ch) > 0xFFFF && static_cast<uint32_t>(ch) <= 0x10FFFF)
+            ++units;
+    return units;
+}
+
+std::u16string ToUtf16(std::wstring_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (wchar_t ch : text)
+    {
+        auto c = static_cast<uint32_t>(ch);
+        if (c > 0x10FFFF)
+            c = kReplacementChar;
+        if (c > 0xFFFF)
+        {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        }
+        else
+            out.push_back(static_cast<char16_t>(c));
+    }
+    return out;
+}
+
+std::wstring FromUtf16(std::u16string_view text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+        {
+            out.push_back(static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00)));
+            ++i;
+        }
+        else
+            out.push_back(static_cast<wchar_t>(c));
+    }
+    return out;
+}
+
+void AppendUtf16LE(std::string& out, std::wstring_view text)
+{
+    out.reserve(out.size() + text.size() * 2);
+    for (char16_t unit : ToUtf16(text))
+    {
+        out.push_back(static_cast<char>(unit & 0xFF));
+        out.push_back(static_cast<char>(unit >> 8));
+    }
+}
+
+std::string ToUtf16LE(std::wstring_view text)
+{
+    std::string out;
+    AppendUtf16LE(out, text);
+    return out;
+}
+
+std::wstring FromUtf16LE(const void* bytes, size_t unitCount)
+{
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    std::u16string units(unitCount, u'\0');
+    for (size_t i = 0; i < unitCount; ++i)
+        units[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+    return FromUtf16(units);
+}
+
+bool IsAnsiChar(wchar_t ch) noexcept { return AnsiByte(ch) >= 0; }
+
+std::string ToAnsi(std::wstring_view text, bool* usedDefault)
+{
+    std::string out;
+    out.reserve(text.size());
+    bool defaulted = false;
+    for (wchar_t ch : text)
+    {
+        const int b = AnsiByte(ch);
+        if (b < 0)
+        {
+            defaulted = true;
+            out.push_back(kAnsiDefaultChar);
+        }
+        else
+            out.push_back(static_cast<char>(b));
+    }
+    if (usedDefault)
+        *usedDefault = defaulted;
+    return out;
+}
+
+std::wstring FromAnsi(std::string_view bytes)
+{
+    std::wstring out;
+    out.reserve(bytes.size());
+    for (char b : bytes)
+    {
+        const auto u = static_cast<uint8_t>(b);
+        out.push_back(u >= 0x80 && u < 0xA0 ? static_cast<wchar_t>(kAnsiHigh[u - 0x80]) : static_cast<wchar_t>(u));
+    }
+    return out;
+}
+
+size_t Utf8Length(std::wstring_view text) noexcept
+{
+    size_t n = 0;
+    for (wchar_t ch : text)
+    {
+        const auto c = static_cast<uint32_t>(ch);
+        if (c < 0x80)
+            n += 1;
+        else if (c < 0x800)
+            n += 2;
+        else if (c < 0x10000 || c > 0x10FFFF)
+            n += 3; // includes the U+FFFD put for surrogates and out-of-range values
+        else
+            n += 4;
+    }
+    return n;
+}
+
+std::string ToUtf8(std::wstring_view text)
+{
+    std::string out;
+    out.reserve(Utf8Length(text));
+    for (wchar_t ch : text)
+    {
+        auto c = static_cast<uint32_t>(ch);
+        if (IsSurrogate(c) || c > 0x10FFFF)
+            c = kReplacementChar;
+        if (c < 0x80)
+            out.push_back(static_cast<char>(c));
+        else if (c < 0x800)
+        {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+        else if (c < 0x10000)
+        {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+        else
+        {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::wstring FromUtf8(std::string_view bytes)
+{
+    std::wstring out;
+    out.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n)
+    {
+        const uint8_t b = p[i];
+        if (b < 0x80)
+        {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        size_t need;
+        uint32_t c;
+        uint8_t lo = 0x80, hi = 0xBF; // allowed range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) { need = 1; c = b & 0x1F; }
+        else if (b >= 0xE0 && b <= 0xEF)
+        {
+            need = 2; c = b & 0x0F;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F; // no encoded surrogates
+        }
+        else if (b >= 0xF0 && b <= 0xF4)
+        {
+            need = 3; c = b & 0x07;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        }
+        else
+        {
+            out.push_back(kReplacementChar);
+            ++i;
+            continue;
+        }
+        size_t j = 1;
+        for (; j <= need; ++j)
+        {
+            if (i + j >= n)
+                break;
+            const uint8_t t = p[i + j];
+            const uint8_t tlo = j == 1 ? lo : 0x80, thi = j == 1 ? hi : 0xBF;
+            if (t < tlo || t > thi)
+                break;
+            c = (c << 6) | (t & 0x3F);
+        }
+        if (j <= need)
+        {
+            // A maximal subpart of a sequence that broke off: one replacement.
+            out.push_back(kReplacementChar);
+            i += j;
+            continue;
+        }
+        out.push_back(static_cast<wchar_t>(c));
+        i += need + 1;
+    }
+    return out;
+}
+}
