@@ -1,0 +1,24 @@
+#pragma once
+// A number formatter over one standard locale: its punctuation facet gives
+// the decimal and group symbols. CLocale<std::numpunct<wchar_t>> formats
+// numbers, CLocale<std::moneypunct<wchar_t>> amounts in the national currency
+// format. Over std::locale::classic() it gives invariant text.
+
+#include "foundation/LocaleNumberBase.h"
+
+#include <locale>
+
+#include "platform/UserLocale.h"
+
+template <typename Facet> class CLocale : public CLocaleNumberBase
+{
+public:
+    explicit CLocale(const std::locale& locale) : m_locale(locale) {}
+
+    void Reload() override { m_locale = platform::GetUserDefaultLocale(); }
+    wchar_t GetDecimalSeparator() const override { return std::use_facet<Facet>(m_locale).decimal_point(); }
+    wchar_t GetThousandsSeparator() const override { return std::use_facet<Facet>(m_locale).thousands_sep(); }
+
+private:
+    std::locale m_locale;
+};
