@@ -1,0 +1,77 @@
+#include "foundation/CrashReporter.h"
+
+#include "platform/Text.h"
+
+#include <atomic>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+std::atomic<CCrashReporter*> g_reporter{nullptr};
+
+int CrashReporterFilter(const platform::ExceptionPointers* pointers)
+{
+    CCrashReporter* reporter = g_reporter.load();
+    return reporter ? reporter->WriteReports(pointers) : 0;
+}
+
+// A pure virtual call becomes a breakpoint fault, which the filter reports.
+void OnPureCall() { platform::RaiseBreakpoint(); }
+
+int64_t UtcNowMilliseconds() noexcept
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+}
+
+CCrashReporter& CCrashReporter::Instance()
+{
+    static CCrashReporter reporter;
+    return reporter;
+}
+
+CCrashReporter::CCrashReporter()
+{
+    g_reporter.store(this);
+    m_previousFilter = platform::SetCrashFilter(&CrashReporterFilter);
+    m_previousPureCall = platform::SetPureCallHandler(&OnPureCall);
+}
+
+CCrashReporter::~CCrashReporter()
+{
+    platform::SetPureCallHandler(m_previousPureCall);
+    platform::SetCrashFilter(m_previousFilter);
+    g_reporter.store(nullptr);
+}
+
+void CCrashReporter::SetReportFolder(const std::wstring& folder)
+{
+    std::wstring text = folder;
+    if (!text.empty() && text.back() != L'/')
+        text += L'/';
+    if (m_writer.SetReportFolder(platform::ToUtf8(text).c_str()))
+        m_reportFolder = std::move(text);
+}
+
+int CCrashReporter::WriteReports(const platform::ExceptionPointers* pointers) noexcept
+{
+    const int64_t now = UtcNowMilliseconds();
+    if (const char* name = m_writer.MakeReportName(now, ".txt"))
+    {
+        const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd >= 0)
+        {
+            // A file left by an earlier report keeps its mode through O_TRUNC.
+            fchmod(fd, S_IRUSR | S_IWUSR);
+            m_writer.WriteTextReport(fd, pointers, now);
+            close(fd);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,188 @@
+#include "foundation/CrashReporter.h"
+
+#include "platform/Text.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// Runs the crashing helper program and answers how it ended (wait status).
+int RunHelper(const fs::path& program, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words{program.string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // The sanitizers leave the fatal signals to the crash reporter.
+    std::string asan = "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigill=0:"
+                       "handle_sigfpe=0:handle_sigtrap=0:detect_leaks=0:allow_user_segv_handler=1";
+    std::string ubsan = "UBSAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigill=0:"
+                        "handle_sigfpe=0:halt_on_error=1";
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0 && std::strncmp(*e, "UBSAN_OPTIONS=", 14) != 0)
+            env.push_back(*e);
+    env.push_back(asan.data());
+    env.push_back(ubsan.data());
+    env.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), env.data()) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+// The one report in folder for the program name.
+fs::path FindReport(const fs::path& folder, const std::string& program)
+{
+    const std::regex name(program + "_[0-9]{8}_[0-9]{6}\\.txt");
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (std::regex_match(entry.path().filename().string(), name))
+            found.push_back(entry.path());
+    EXPECT_EQ(1u, found.size()) << folder;
+    return found.empty() ? fs::path() : found.front();
+}
+
+std::vector<std::string> ReadReportLines(const fs::path& report)
+{
+    const std::string bytes = testsupport::ReadFileBytes(report);
+    EXPECT_EQ("\xFF\xFE", bytes.substr(0, 2));
+    const std::string text = platform::ToUtf8(platform::FromUtf16LE(bytes.data() + 2, (bytes.size() - 2) / 2));
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// Checks the stack section: from "Stack:" on, lines of four words at rising
+// addresses starting at the reported stack pointer, the last one maybe
+// shorter, then an empty line.
+void ExpectStackDumpLayout(const std::vector<std::string>& lines)
+{
+    const auto title = std::find(lines.begin(), lines.end(), "Stack:");
+    ASSERT_NE(lines.end(), title);
+    std::smatch esp;
+    ASSERT_GT(lines.size(), 6u);
+    ASSERT_TRUE(std::regex_search(lines[6], esp, std::regex("ESP: 0x([0-9a-f]{8,})")));
+    const std::regex full("0x([0-9a-f]{8,}): ([0-9a-f]{8} ){4}[ -~]{16}");
+    const std::regex shortLine("0x([0-9a-f]{8,}): (([0-9a-f]{8} ){1}( {9}){3}[ -~]{4}|([0-9a-f]{8} ){2}( {9}){2}[ -~]{8}|"
+                               "([0-9a-f]{8} ){3}( {9}){1}[ -~]{12})");
+    uint64_t expected = std::stoull(esp[1], nullptr, 16);
+    auto line = title + 1;
+    size_t count = 0;
+    for (; line != lines.end() && !line->empty(); ++line, ++count, expected += 16)
+    {
+        std::smatch m;
+        const bool isFull = std::regex_match(*line, m, full);
+        ASSERT_TRUE(isFull || (std::regex_match(*line, m, shortLine) && line + 1 != lines.end() && line[1].empty()))
+            << *line;
+        EXPECT_EQ(expected, std::stoull(m[1], nullptr, 16)) << *line;
+    }
+    EXPECT_GT(count, 0u);
+    EXPECT_LE(count, 768u);
+    ASSERT_NE(lines.end(), line);
+    EXPECT_EQ(lines.end() - 2, line); // the empty line, then the end of the text
+}
+
+class CrashReporterRun : public ::testing::Test
+{
+protected:
+    testsupport::TempDir m_dir;
+    const fs::path m_helper = ZENTRY_CRASH_HELPER;
+};
+}
+
+TEST_F(CrashReporterRun, SegmentationFaultIsAnAccessViolationInTheProgram)
+{
+    // A folder without a trailing separator gets one.
+    const int status = RunHelper(m_helper, {"segv", m_dir.Path().string()});
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(SIGSEGV, WTERMSIG(status));
+    const fs::path report = FindReport(m_dir.Path(), "crash_helper");
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(report).permissions());
+    const auto lines = ReadReportLines(report);
+    const std::regex first("Program caused an Access Violation \\(0xc0000005\\) in module (.+) at 0033:[0-9a-f]{8,}\\.");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[0], m, first)) << lines[0];
+    EXPECT_EQ(fs::canonical(m_helper).string(), m[1].str());
+    EXPECT_EQ("Context:", lines[2]);
+    EXPECT_EQ("System Information:", lines[9]);
+    EXPECT_EQ(0u, lines[11].find(fs::canonical(m_helper).string() + ", run by "));
+    ExpectStackDumpLayout(lines);
+}
+
+TEST_F(CrashReporterRun, PureVirtualCallIsABreakpoint)
+{
+    const int status = RunHelper(m_helper, {"purecall", m_dir.Path().string() + "/"});
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(SIGTRAP, WTERMSIG(status));
+    const auto lines = ReadReportLines(FindReport(m_dir.Path(), "crash_helper"));
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex("Program caused a Breakpoint \\(0x80000003\\) in module .+ at "
+                                                      "0033:[0-9a-f]{8,}\\.")))
+        << lines[0];
+    ExpectStackDumpLayout(lines);
+}
+
+TEST_F(CrashReporterRun, UncaughtExceptionIsReportedBeforeTheAbort)
+{
+    const int status = RunHelper(m_helper, {"throw", m_dir.Path().string()});
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(SIGABRT, WTERMSIG(status));
+    const fs::path report = FindReport(m_dir.Path(), "crash_helper");
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(report).permissions());
+    const auto lines = ReadReportLines(report);
+    EXPECT_EQ("Program caused a Microsoft C++ Exception (0xe06d7363) in module " + fs::canonical(m_helper).string(),
+              lines[0].substr(0, lines[0].find(" at ")));
+    ExpectStackDumpLayout(lines);
+}
+
+TEST_F(CrashReporterRun, StackOverflowIsReportedFromTheAlternateStack)
+{
+    const int status = RunHelper(m_helper, {"stackoverflow", m_dir.Path().string()});
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(SIGSEGV, WTERMSIG(status));
+    const auto lines = ReadReportLines(FindReport(m_dir.Path(), "crash_helper"));
+    EXPECT_EQ(0u, lines[0].find("Program caused a Stack Overflow (0xc00000fd) in module ")) << lines[0];
+    // The stack pointer may already lie below the stack, where nothing can be read.
+    const auto title = std::find(lines.begin(), lines.end(), "Stack:");
+    if (title != lines.end() && title + 1 != lines.end() && title[1] == "Exception encountered during stack dump.")
+        EXPECT_EQ(lines.end() - 3, title);
+    else
+        ExpectStackDumpLayout(lines);
+}
+
+TEST_F(CrashReporterRun, WithoutAFolderTheReportGoesBesideTheProgram)
+{
+    const fs::path copy = m_dir / "Client.bin";
+    fs::copy_file(m_helper, copy);
+    const int status = RunHelper(copy, {"segv"});
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    const fs::path report = FindReport(m_dir.Path(), "Client");
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(0u, ReadReportLines(report)[0].find("Program caused an Access Violation (0xc0000005) in module " +
+                                                  fs::canonical(copy).string() + " at "));
+}
