@@ -1,5 +1,6 @@
 #include "foundation/TextFile.h"
 
+#include "foundation/LineScan.h"
 #include "foundation/StringConversions.h"
 #include "platform/Text.h"
 
@@ -245,36 +246,14 @@ public:
     bool ReadLine(std::basic_string<C>& line) override
     {
         line.clear();
-        uint8_t unit[Traits::kUnitSize];
-        if (!ReadUnitBytes(unit))
-            return false;
         std::string raw;
-        bool lineEnd = false;
-        for (;;)
-        {
-            const uint32_t value = Traits::Value(unit);
-            if (value == static_cast<uint32_t>(LineFeed))
-            {
-                lineEnd = true;
-                break;
-            }
-            if (value == static_cast<uint32_t>(CarriageReturn))
-            {
-                // A line feed right after belongs to this line end; anything
-                // else starts the next line and stays unread.
-                lineEnd = true;
-                uint8_t next[Traits::kUnitSize];
-                if (PeekUnitBytes(next) && Traits::Value(next) == static_cast<uint32_t>(LineFeed))
-                    ReadUnitBytes(next);
-                break;
-            }
-            raw.append(reinterpret_cast<const char*>(unit), Traits::kUnitSize);
-            if (!ReadUnitBytes(unit))
-                break;
-        }
+        const auto scan = detail::ScanLine<Traits::kUnitSize>(
+            raw, [this](uint8_t* unit) { return ReadUnitBytes(unit); },
+            [this](uint8_t* unit) { return PeekUnitBytes(unit); }, Traits::Value, static_cast<uint32_t>(LineFeed),
+            static_cast<uint32_t>(CarriageReturn));
         if (!raw.empty())
             line = Traits::Decode(raw);
-        return lineEnd || !raw.empty();
+        return scan.lineEnd || !raw.empty();
     }
 
     bool ReadAll(std::basic_string<C>& text) override

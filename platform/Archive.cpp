@@ -70,11 +70,40 @@ void Archive::RequireLoading() const
         throw ArchiveError(ArchiveError::Cause::writeOnly);
 }
 
+size_t Archive::Remaining() const
+{
+    const size_t remaining = m_stream.Remaining();
+    return remaining == SIZE_MAX ? SIZE_MAX : remaining + m_lookaheadSize;
+}
+
+bool Archive::Peek(void* buffer, size_t size)
+{
+    RequireLoading();
+    if (size > kMaxPeek)
+        throw ArchiveError(ArchiveError::Cause::bufferFull);
+    while (m_lookaheadSize < size)
+    {
+        const size_t n = m_stream.Read(m_lookahead + m_lookaheadSize, size - m_lookaheadSize);
+        if (!n)
+            return false;
+        m_lookaheadSize += n;
+    }
+    std::memcpy(buffer, m_lookahead, size);
+    return true;
+}
+
 size_t Archive::Read(void* buffer, size_t size)
 {
     RequireLoading();
     size_t total = 0;
     auto* p = static_cast<uint8_t*>(buffer);
+    if (m_lookaheadSize && size)
+    {
+        total = std::min(size, m_lookaheadSize);
+        std::memcpy(p, m_lookahead, total);
+        std::memmove(m_lookahead, m_lookahead + total, m_lookaheadSize - total);
+        m_lookaheadSize -= total;
+    }
     while (total < size)
     {
         const size_t n = m_stream.Read(p + total, size - total);

@@ -88,13 +88,17 @@ public:
     bool IsLoading() const noexcept { return m_mode == Mode::load; }
     ByteStream& GetStream() noexcept { return m_stream; }
     // Bytes left to load, when the stream knows it.
-    size_t Remaining() const { return m_stream.Remaining(); }
+    size_t Remaining() const;
 
     // Raw bytes. Read returns the count read, short at the end of the data.
     size_t Read(void* buffer, size_t size);
     void Write(const void* buffer, size_t size);
     // Reads exactly size bytes or throws endOfFile.
     void ReadExact(void* buffer, size_t size);
+    // Copies the next size bytes (at most kMaxPeek) without consuming them;
+    // false when fewer remain.
+    static constexpr size_t kMaxPeek = 8;
+    bool Peek(void* buffer, size_t size);
     // Reads exactly size bytes into a new string, checking the size against
     // what remains before anything is allocated.
     std::string ReadBounded(uint64_t size);
@@ -160,5 +164,7 @@ private:
 
     ByteStream& m_stream;
     Mode m_mode;
+    uint8_t m_lookahead[kMaxPeek] = {};
+    size_t m_lookaheadSize = 0;
 };
 }
