@@ -49,6 +49,8 @@ void ToAnsiBytes(const wchar_t* text, int count, std::vector<char>& out)
 
 int ToAnsiBytes(const wchar_t* text, char* buffer)
 {
+    if (!text)
+        return 0;
     const std::string bytes = platform::ToAnsi(WideView(text, -1));
     std::memcpy(buffer, bytes.c_str(), bytes.size() + 1);
     return static_cast<int>(bytes.size() + 1);
@@ -99,6 +101,8 @@ int GetUtf8Size(const std::wstring& text) { return static_cast<int>(platform::Ut
 
 bool IsAnsiRepresentable(const wchar_t* text, int count)
 {
+    if (!text && count != 0)
+        return false; // nothing to convert: the conversion fails
     bool usedDefault = false;
     platform::ToAnsi(WideView(text, count), &usedDefault);
     return !usedDefault;

@@ -29,7 +29,8 @@ std::wstring ToWideString(const char* text, int count);
 void ToAnsiBytes(const wchar_t* text, std::vector<char>& out);
 void ToAnsiBytes(const wchar_t* text, int count, std::vector<char>& out);
 // Copies the text and its terminator into a buffer the caller made large
-// enough; returns the bytes written, terminator included.
+// enough; returns the bytes written, terminator included (0, and nothing
+// written, for a null text).
 int ToAnsiBytes(const wchar_t* text, char* buffer);
 
 // ANSI units into a vector (replaced), no terminator; a null source empties it.
@@ -48,7 +49,8 @@ std::wstring FromUtf8(std::string_view bytes);
 int GetUtf8Size(const wchar_t* text, int count);
 int GetUtf8Size(const std::wstring& text);
 
-// True when the text converts to ANSI without a default character.
+// True when the text converts to ANSI without a default character; false for
+// a null text (with a count other than 0).
 bool IsAnsiRepresentable(const wchar_t* text, int count);
 bool IsAnsiRepresentable(const wchar_t* text);
 bool IsAnsiRepresentable(const std::wstring& text);

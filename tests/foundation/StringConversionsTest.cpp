@@ -28,6 +28,20 @@ TEST(StringConversions, AnsiBytesKeepTheTerminatorOnlyForNulTerminatedSources)
     char buffer[8];
     EXPECT_EQ(3, ToAnsiBytes(L"\u00e9z", buffer));
     EXPECT_EQ(std::string("\xe9z"), std::string(buffer));
+    ToAnsiBytes(static_cast<const wchar_t*>(nullptr), bytes);
+    EXPECT_TRUE(bytes.empty());
+    buffer[0] = 'x';
+    EXPECT_EQ(0, ToAnsiBytes(static_cast<const wchar_t*>(nullptr), buffer));
+    EXPECT_EQ('x', buffer[0]);
+}
+
+TEST(StringConversions, NullTextIsNotRepresentable)
+{
+    EXPECT_FALSE(IsAnsiRepresentable(static_cast<const wchar_t*>(nullptr)));
+    EXPECT_FALSE(IsAnsiRepresentable(nullptr, -1));
+    EXPECT_FALSE(IsAnsiRepresentable(nullptr, 3));
+    EXPECT_TRUE(IsAnsiRepresentable(nullptr, 0));
+    EXPECT_TRUE(IsAnsiRepresentable(L""));
 }
 
 TEST(StringConversions, EmbeddedNulSurvivesOnlyCountedForms)
