@@ -1,10 +1,13 @@
-// Reads data fields, data-field vectors and locators from arbitrary bytes:
+// Reads data fields, data-field vectors, locators and capability manifests
+// from arbitrary bytes:
 // every read must end in a success flag, never a crash or an overrun, and
 // whatever reads back must write again at its measured size.
 #include "records/ActionTarget.h"
 #include "records/BlobField.h"
 #include "records/DataField.h"
+#include "records/BlobArchive.h"
 #include "records/InstLocator.h"
+#include "records/ManifestManagerImpl.h"
 #include "records/PriceLocator.h"
 
 #include <cstdint>
@@ -48,6 +51,35 @@ void RoundTrip(const CDataFieldVector& fields)
     Check(WriteAll(back) == written);
     std::wstring text;
     DataFieldVectorToString(fields, text);
+}
+
+struct CKnownTag;
+using KnownSubManifest = CapabilityManifest::CSubManifest<CKnownTag, 4, CapabilityManifest::CManifest>;
+
+void ReadManifest(const uint8_t* data, size_t size)
+{
+    static CapabilityManifest::impl::CManifestManagerImpl manager;
+    if (!manager.GetSubManifest(4))
+        manager.AddCapability<KnownSubManifest>(KnownSubManifest::TagId(0));
+    CBlobField blob;
+    LoadBlob(blob, data, size);
+    CBlobArchive reader(&blob, BlobArchiveRead);
+    CapabilityManifest::CManifest manifest;
+    try
+    {
+        manager.ReadManifest(manifest, reader);
+    }
+    catch (const CBlobArchive::XBadBlob&)
+    {
+        return;
+    }
+    Check(manifest.GetId() >= 2);
+    CBlobArchive measure(nullptr, BlobArchiveMeasure);
+    manager.WriteManifest(manifest, measure);
+    CBlobField out(static_cast<uint32_t>(measure.GetMeasuredSize()), nullptr, 0);
+    CBlobArchive writer(&out, BlobArchiveWrite);
+    manager.WriteManifest(manifest, writer);
+    Check(out.GetPosition() == out.GetSize());
 }
 }
 
@@ -106,5 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CInstLocator raw;
         raw.SetFromRawImage(data, size);
     }
+    ReadManifest(data, size);
     return 0;
 }
