@@ -1,5 +1,6 @@
 #include "records/ManifestManagerImpl.h"
 
+#include "foundation/Locker.h"
 #include "records/BlobArchive.h"
 
 namespace CapabilityManifest::impl
@@ -43,7 +44,7 @@ void CManifestManagerImpl::ExportManifest(CManifest& manifest)
 
 uint32_t CManifestManagerImpl::InternManifest(const CManifest& manifest)
 {
-    std::lock_guard<std::mutex> lock(m_poolLock);
+    Locking::CLocker<Locking::CCriticalSection> lock(m_poolLock);
     const auto found = m_pool.find(manifest);
     if (found != m_pool.end())
         return found->second;

@@ -5,11 +5,11 @@
 // any connection starts; the pool is locked, so manifests may be read and
 // interned on connection threads.
 
+#include "foundation/CriticalSection.h"
 #include "records/CapabilityManifest.h"
 
 #include <map>
 #include <memory>
-#include <mutex>
 
 class CBlobArchive;
 
@@ -70,7 +70,7 @@ private:
 
     std::map<uint32_t, std::shared_ptr<ISubManifest>> m_prototypes;
     CManifest m_own;
-    std::mutex m_poolLock;
+    Locking::CCriticalSection m_poolLock{0};
     uint32_t m_nextId = 2;
     std::map<CManifest, uint32_t, ContentOrder> m_pool;
 };
