@@ -33,14 +33,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-# Tests that format numbers in the user's locale pin en_GB.UTF-8.
-if ! locale -a 2>/dev/null | grep -qi '^en_GB\.utf-\?8$'; then
-  echo "setup: generating the en_GB.UTF-8 locale"
-  if [ -f /etc/locale.gen ]; then
-    "${sudo_cmd[@]}" sed -i 's/^# *en_GB.UTF-8 UTF-8/en_GB.UTF-8 UTF-8/' /etc/locale.gen
-    grep -q '^en_GB.UTF-8 UTF-8' /etc/locale.gen || echo 'en_GB.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
-    "${sudo_cmd[@]}" locale-gen >/dev/null || { echo "setup: locale-gen failed" >&2; exit 1; }
-  else
-    "${sudo_cmd[@]}" localedef -i en_GB -f UTF-8 en_GB.UTF-8 || { echo "setup: localedef failed" >&2; exit 1; }
+# Tests that format numbers in the user's locale pin en_GB.UTF-8; tests of
+# month names read in another language use de_DE.UTF-8.
+for name in en_GB de_DE; do
+  if ! locale -a 2>/dev/null | grep -qi "^${name}\.utf-\?8$"; then
+    echo "setup: generating the ${name}.UTF-8 locale"
+    if [ -f /etc/locale.gen ]; then
+      "${sudo_cmd[@]}" sed -i "s/^# *${name}.UTF-8 UTF-8/${name}.UTF-8 UTF-8/" /etc/locale.gen
+      grep -q "^${name}.UTF-8 UTF-8" /etc/locale.gen || echo "${name}.UTF-8 UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+      "${sudo_cmd[@]}" locale-gen >/dev/null || { echo "setup: locale-gen failed" >&2; exit 1; }
+    else
+      "${sudo_cmd[@]}" localedef -i "$name" -f UTF-8 "${name}.UTF-8" || { echo "setup: localedef failed" >&2; exit 1; }
+    fi
   fi
-fi
+done

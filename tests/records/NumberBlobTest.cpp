@@ -3,6 +3,7 @@
 
 #include "foundation/PrecisionDouble.h"
 #include "records/BlobField.h"
+#include "tests/records/BlobBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,35 +12,18 @@
 using namespace Quintrel_Numeric;
 using Price = CDiscriminatedRational<CPriceTag>;
 
-namespace
-{
-using Bytes = std::vector<uint8_t>;
-
-Bytes Contents(const CBlobField& blob)
-{
-    const uint8_t* data = nullptr;
-    uint32_t size = 0;
-    return blob.GetBuffer(data, size) ? Bytes(data, data + size) : Bytes();
-}
-
-std::unique_ptr<CBlobField> Over(const Bytes& bytes)
-{
-    auto blob = std::make_unique<CBlobField>(nullptr, 3);
-    blob->AssignCopy(bytes.data(), static_cast<uint32_t>(bytes.size()), 3);
-    return blob;
-}
-}
+using namespace recordstest;
 
 TEST(RationalBlob, WritesNumeratorThenDenominator)
 {
     CBlobField blob(16, nullptr, 3);
     EXPECT_TRUE(WriteRational(blob, Price(3, 4)));
-    EXPECT_EQ((Bytes{3, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0}), Contents(blob));
+    EXPECT_EQ((Bytes{3, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0}), Written(blob));
     EXPECT_FALSE(WriteRational(blob, Price(1)));
 
     CBlobField negative(16, nullptr, 3);
     EXPECT_TRUE(WriteRational(negative, Price(-1, 2)));
-    EXPECT_EQ((Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 0, 0, 0, 0}), Contents(negative));
+    EXPECT_EQ((Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 0, 0, 0, 0}), Written(negative));
 
     // Half a rational does not fit: nothing is written.
     CBlobField small(12, nullptr, 3);
@@ -72,9 +56,10 @@ TEST(RationalBlob, ReadingNormalisesAndRefusesBadValues)
     };
     for (const auto& c : cases)
     {
-        const auto blob = Over(c.bytes);
+        CBlobField blob;
+        Load(blob, c.bytes);
         Price value(5, 7);
-        EXPECT_EQ(c.ok, ReadRational(*blob, value)) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(c.ok, ReadRational(blob, value)) << testing::PrintToString(c.bytes);
         EXPECT_EQ(c.ok ? c.numerator : 5, value.numerator());
         EXPECT_EQ(c.ok ? c.denominator : 7, value.denominator());
     }
@@ -101,7 +86,7 @@ TEST(PrecisionDoubleBlob, PlacesThenTheDouble)
     EXPECT_EQ(9u, GetBlobSize(value));
     CBlobField blob(9, nullptr, 3);
     EXPECT_TRUE(WriteToBlob(blob, value));
-    EXPECT_EQ((Bytes{2, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}), Contents(blob));
+    EXPECT_EQ((Bytes{2, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}), Written(blob));
     EXPECT_FALSE(WriteToBlob(blob, value));
 
     CBlobField small(8, nullptr, 3);
@@ -118,16 +103,18 @@ TEST(PrecisionDoubleBlob, PlacesThenTheDouble)
 TEST(PrecisionDoubleBlob, ReadingSnapsNearZeroAndNeedsAllNineBytes)
 {
     // 1e-9 as an IEEE double: 0x3E112E0BE826D695.
-    const auto tiny = Over({4, 0x95, 0xD6, 0x26, 0xE8, 0x0B, 0x2E, 0x11, 0x3E});
+    CBlobField tiny;
+    Load(tiny, {4, 0x95, 0xD6, 0x26, 0xE8, 0x0B, 0x2E, 0x11, 0x3E});
     CPrecisionDouble read(7, 1);
-    EXPECT_TRUE(ReadFromBlob(*tiny, read));
+    EXPECT_TRUE(ReadFromBlob(tiny, read));
     EXPECT_EQ(0.0, read.GetValue());
     EXPECT_EQ(4, read.GetDecimalPlaces());
 
-    const auto cut = Over({2, 0, 0, 0, 0, 0, 0, 0xF8});
+    CBlobField cut;
+    Load(cut, {2, 0, 0, 0, 0, 0, 0, 0xF8});
     CPrecisionDouble unchanged(7, 1);
-    EXPECT_FALSE(ReadFromBlob(*cut, unchanged));
+    EXPECT_FALSE(ReadFromBlob(cut, unchanged));
     EXPECT_EQ(7.0, unchanged.GetValue());
     EXPECT_EQ(1, unchanged.GetDecimalPlaces());
-    EXPECT_EQ(0u, cut->GetPosition());
+    EXPECT_EQ(0u, cut.GetPosition());
 }
