@@ -146,6 +146,24 @@ template <typename T> Archive& Archive::Get(T& v)
     return *this;
 }
 
+// Every primitive the operators offer, instantiated here where the templates
+// are defined.
+#define ZENTRY_ARCHIVE_PRIMITIVE(T)                                                                                    \
+    template Archive& Archive::Put<T>(T);                                                                              \
+    template Archive& Archive::Get<T>(T&);
+ZENTRY_ARCHIVE_PRIMITIVE(uint8_t)
+ZENTRY_ARCHIVE_PRIMITIVE(int8_t)
+ZENTRY_ARCHIVE_PRIMITIVE(char)
+ZENTRY_ARCHIVE_PRIMITIVE(uint16_t)
+ZENTRY_ARCHIVE_PRIMITIVE(int16_t)
+ZENTRY_ARCHIVE_PRIMITIVE(uint32_t)
+ZENTRY_ARCHIVE_PRIMITIVE(int32_t)
+ZENTRY_ARCHIVE_PRIMITIVE(uint64_t)
+ZENTRY_ARCHIVE_PRIMITIVE(int64_t)
+ZENTRY_ARCHIVE_PRIMITIVE(float)
+ZENTRY_ARCHIVE_PRIMITIVE(double)
+#undef ZENTRY_ARCHIVE_PRIMITIVE
+
 Archive& Archive::operator>>(bool& v)
 {
     uint8_t b;

@@ -76,14 +76,14 @@ int64_t SystemTimeToUnixMilliseconds(const SYSTEMTIME& st) noexcept
         + ((static_cast<int64_t>(st.wHour) * 60 + st.wMinute) * 60 + st.wSecond) * 1000 + st.wMilliseconds;
 }
 
-bool UnixMillisecondsToSystemTime(int64_t ms, SYSTEMTIME& st) noexcept
+bool UnixMillisecondsToSystemTime(int64_t ms, SYSTEMTIME& st, int64_t firstYear, int64_t lastYear) noexcept
 {
     const int64_t days = FloorDiv(ms, kMillisecondsPerDay);
     int64_t msOfDay = ms - days * kMillisecondsPerDay;
     int64_t year;
     int month, day;
     CivilFromDays(days, year, month, day);
-    if (year < kMinSystemTimeYear || year > kMaxSystemTimeYear)
+    if (year < firstYear || year > lastYear)
         return false;
     st.wYear = static_cast<uint16_t>(year);
     st.wMonth = static_cast<uint16_t>(month);
@@ -114,6 +114,21 @@ bool FileTimeToSystemTime(const FILETIME& ft, SYSTEMTIME& st) noexcept
         return false;
     const auto ms = static_cast<int64_t>(value / kFileTimeUnitsPerMillisecond);
     return UnixMillisecondsToSystemTime(ms - kDaysFrom1601To1970 * kMillisecondsPerDay, st);
+}
+
+void SystemTimeToTm(const SYSTEMTIME& st, std::tm& out) noexcept
+{
+    out = std::tm{};
+    out.tm_year = st.wYear - 1900;
+    out.tm_mon = st.wMonth - 1;
+    out.tm_mday = st.wDay;
+    out.tm_hour = st.wHour;
+    out.tm_min = st.wMinute;
+    out.tm_sec = st.wSecond;
+    const int64_t days = DaysFromCivil(st.wYear, st.wMonth, st.wDay);
+    out.tm_wday = DayOfWeekFromDays(days);
+    out.tm_yday = static_cast<int>(days - DaysFromCivil(st.wYear, 1, 1));
+    out.tm_isdst = -1;
 }
 
 FILETIME GetSystemTimeAsFileTime() noexcept

@@ -11,6 +11,7 @@
 // week is not checked; conversions into a SYSTEMTIME set it).
 
 #include <cstdint>
+#include <ctime>
 
 struct SYSTEMTIME
 {
@@ -93,8 +94,13 @@ bool FileTimeToSystemTime(const FILETIME& ft, SYSTEMTIME& st) noexcept;
 // Milliseconds since 1970-01-01 00:00 of a valid time, without range checks on
 // the result (the zone engine works on this scale).
 int64_t SystemTimeToUnixMilliseconds(const SYSTEMTIME& st) noexcept;
-// False when the instant lies outside the SYSTEMTIME range.
-bool UnixMillisecondsToSystemTime(int64_t ms, SYSTEMTIME& st) noexcept;
+// False, with the output untouched, when the instant lies outside the years
+// given (by default the SYSTEMTIME range). The day of week is set.
+bool UnixMillisecondsToSystemTime(int64_t ms, SYSTEMTIME& st, int64_t firstYear = kMinSystemTimeYear,
+                                  int64_t lastYear = kMaxSystemTimeYear) noexcept;
+// The C library's broken-down form of the fields (day of week and day of the
+// year from the calendar; daylight saving left to the library).
+void SystemTimeToTm(const SYSTEMTIME& st, std::tm& out) noexcept;
 
 // The real-time clock: UTC now, and local now in the system's current zone.
 FILETIME GetSystemTimeAsFileTime() noexcept;

@@ -1,0 +1,24 @@
+#include "tests/support/ScopedTimeZone.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace testsupport
+{
+ScopedTimeZone::ScopedTimeZone(const char* tz)
+{
+    if (const char* previous = std::getenv("TZ"))
+        m_previous = previous;
+    setenv("TZ", tz, 1);
+    tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone()
+{
+    if (m_previous)
+        setenv("TZ", m_previous->c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+}
