@@ -1,0 +1,11 @@
+#include "foundation/ComErrorDescription.h"
+
+#include "platform/ErrorInfo.h"
+
+std::wstring GetComErrorDescription()
+{
+    std::wstring description;
+    if (!platform::GetErrorInfo(description))
+        description.clear();
+    return description;
+}
