@@ -49,6 +49,16 @@ bool CElement::GetStringAttribute(const std::wstring& name, std::string& value) 
     return true;
 }
 
+bool CElement::GetDateAttribute(const std::wstring& name, platform::OleDateTime& value) const
+{
+    return Attribute(name).GetDate(value);
+}
+
+bool CElement::GetDateTimeAttribute(const std::wstring& name, SYSTEMTIME& value) const
+{
+    return Attribute(name).GetDateTime(value);
+}
+
 bool CElement::GetAttributeNode(const std::wstring& name, CElement& attribute) const
 {
     auto node = m_attributes ? m_attributes->GetNamedItem(name) : nullptr;

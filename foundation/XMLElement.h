@@ -33,6 +33,8 @@ public:
     bool GetStringAttribute(const std::wstring& name, std::wstring& value) const;
     // The text in the ANSI code page.
     bool GetStringAttribute(const std::wstring& name, std::string& value) const;
+    bool GetDateAttribute(const std::wstring& name, platform::OleDateTime& value) const;
+    bool GetDateTimeAttribute(const std::wstring& name, SYSTEMTIME& value) const;
     bool GetAttributeNode(const std::wstring& name, CElement& attribute) const;
 
     // Empties the list, then appends every attribute name in document order;

@@ -1,8 +1,10 @@
 #include "foundation/XMLNode.h"
 
 #include "foundation/StringConversions.h"
+#include "foundation/XMLDateTime.h"
 #include "foundation/XMLElement.h"
 #include "foundation/XMLParserException.h"
+#include "platform/OleDateTime.h"
 #include "platform/XmlNode.h"
 
 #include <vector>
@@ -49,6 +51,34 @@ bool CNode::GetBool(bool& value) const
 bool CNode::GetText(std::wstring& value) const
 {
     return ReadTypedValue(m_node, VT_BSTR, value, [](VARIANT& v) { return std::move(v.bstrVal); });
+}
+
+bool CNode::GetDate(platform::OleDateTime& value) const
+{
+    std::wstring text;
+    double date = 0;
+    if (!GetText(text))
+        return false;
+    ParseXmlDateTime(text);
+    if (!platform::VarDateFromStr(text, LOCALE_USER_DEFAULT, date))
+        return false;
+    value = platform::OleDateTime(date);
+    return true;
+}
+
+bool CNode::GetDateTime(SYSTEMTIME& value) const
+{
+    std::wstring text;
+    if (!GetText(text))
+        return false;
+    const int milliseconds = ParseXmlDateTime(text);
+    VARIANT date = platform::MakeStringVariant(std::move(text));
+    SYSTEMTIME time;
+    if (!platform::VariantChangeType(date, VT_DATE, LOCALE_EN_GB, 0) || !platform::VariantTimeToSystemTime(date.date, time))
+        return false;
+    time.wMilliseconds = static_cast<uint16_t>(milliseconds);
+    value = time;
+    return true;
 }
 
 bool CNode::GetTypedValue(VARIANT& value) const { return m_node && m_node->GetTypedValue(value); }

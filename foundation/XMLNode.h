@@ -12,8 +12,11 @@
 #include <memory>
 #include <string>
 
+struct SYSTEMTIME;
+
 namespace platform
 {
+class OleDateTime;
 class XmlNode;
 }
 
@@ -35,6 +38,12 @@ public:
     // True only for a value that converts to the automation value for true.
     bool GetBool(bool& value) const;
     bool GetText(std::wstring& value) const;
+    // The text made readable by ParseXmlDateTime (its fraction dropped), read
+    // by the date parser of the user's locale.
+    bool GetDate(platform::OleDateTime& value) const;
+    // The text made readable by ParseXmlDateTime, read as a date under locale
+    // 2057, with the milliseconds of its fraction.
+    bool GetDateTime(SYSTEMTIME& value) const;
     bool GetTypedValue(VARIANT& value) const;
     bool SetTypedValue(const VARIANT& value);
 

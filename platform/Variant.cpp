@@ -1,5 +1,6 @@
 #include "platform/Variant.h"
 
+#include "platform/OleDateTime.h"
 #include "platform/UserLocale.h"
 
 #include <charconv>
@@ -299,6 +300,11 @@ bool WriteNumber(const Number& n, VARTYPE type, VARIANT& out)
         out.fltVal = static_cast<float>(n.value);
         return true;
     case VT_BOOL: out.boolVal = n.value != 0 ? VARIANT_TRUE : VARIANT_FALSE; return true;
+    case VT_DATE:
+        if (!(n.value > kOleDateLowerBound && n.value < kOleDateUpperBound))
+            return false;
+        out.date = n.value;
+        return true;
     default: return false;
     }
 }
@@ -330,6 +336,7 @@ bool ToText(const VARIANT& v, LCID locale, uint16_t flags, std::wstring& out)
     case VT_UI8: out = std::to_wstring(v.ullVal); return true;
     case VT_R4: out = FormatDouble(v.fltVal, locale); return true;
     case VT_R8: out = FormatDouble(v.dblVal, locale); return true;
+    case VT_DATE: return VarBstrFromDate(v.date, locale, out);
     case VT_BOOL:
         if (flags & VARIANT_ALPHABOOL)
             out = v.boolVal ? L"True" : L"False";
@@ -358,6 +365,11 @@ bool VariantChangeType(VARIANT& value, VARTYPE type, LCID locale, uint16_t flags
     if (type == VT_BSTR)
     {
         if (!ToText(value, locale, flags, result.bstrVal))
+            return false;
+    }
+    else if (type == VT_DATE && value.vt == VT_BSTR)
+    {
+        if (!VarDateFromStr(value.bstrVal, locale, result.date))
             return false;
     }
     else if (type == VT_BOOL && value.vt == VT_BSTR)

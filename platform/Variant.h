@@ -73,4 +73,18 @@ VARIANT MakeStringVariant(std::wstring text);
 // the target's range, an unsupported type).
 bool VariantChangeType(VARIANT& value, VARTYPE type, LCID locale, uint16_t flags = 0);
 
+// Reads a date text under the locale: a date, a time, or a date followed by a
+// time. Dates are three numbers joined by one of "/", "-" or "." in the
+// locale's order (day/month/year for 2057) or year first when the first has
+// four digits, or a day, an English month name and a year ("07-Mar-2009",
+// "7 March 2009", "March 7, 2009"); a two-digit year is 1930 to 2029. Times
+// are hours:minutes[:seconds] with an optional AM or PM. A time alone falls on
+// 1899-12-30, a date alone at midnight. False when the text is no date (also
+// for a day beyond its month).
+bool VarDateFromStr(std::wstring_view text, LCID locale, double& date);
+
+// The date as text in the locale's numeric order ("07/03/2009 08:05:09" for
+// 2057): the time is left out at midnight, the date on 1899-12-30.
+bool VarBstrFromDate(double date, LCID locale, std::wstring& text);
+
 }

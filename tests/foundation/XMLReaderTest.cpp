@@ -3,6 +3,7 @@
 #include "foundation/XMLParserException.h"
 #include "foundation/XMLSchemaCache.h"
 #include "platform/ErrorInfo.h"
+#include "platform/OleDateTime.h"
 #include "platform/XmlNode.h"
 #include "tests/support/FakeUserLocale.h"
 #include "tests/support/TempDir.h"
@@ -431,4 +432,49 @@ TEST(XMLReader, ErrorDescriptionIsReadOnce)
     platform::SetErrorInfo(L"Access is denied.");
     EXPECT_EQ(L"Access is denied.", GetComErrorDescription());
     EXPECT_EQ(L"", GetComErrorDescription());
+}
+
+TEST(XMLReader, DateTimesKeepTheirMillisecondsAndIgnoreTheZone)
+{
+    CDocument document;
+    ASSERT_TRUE(document.LoadXml(L"<T a='2009-03-07T08:05:09.045' b='2009-03-07T08:05:09.5Z' c='2009-03-07T08:05:09.1234' "
+                                 L"d='2009-03-07' e='2009-03-07T08:05:09+05:00' f='soon' g='2009-02-30'/>"));
+    const struct
+    {
+        const wchar_t* name;
+        int hour, minute, second, milliseconds;
+    } cases[] = {
+        {L"a", 8, 5, 9, 45}, {L"b", 8, 5, 9, 500}, {L"c", 8, 5, 9, 123}, {L"d", 0, 0, 0, 0}, {L"e", 8, 5, 9, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SYSTEMTIME st;
+        ASSERT_TRUE(document.root.GetDateTimeAttribute(c.name, st)) << c.name;
+        EXPECT_EQ(2009, st.wYear);
+        EXPECT_EQ(3, st.wMonth);
+        EXPECT_EQ(7, st.wDay);
+        EXPECT_EQ(6, st.wDayOfWeek); // a Saturday
+        EXPECT_EQ(c.hour, st.wHour) << c.name;
+        EXPECT_EQ(c.minute, st.wMinute) << c.name;
+        EXPECT_EQ(c.second, st.wSecond) << c.name;
+        EXPECT_EQ(c.milliseconds, st.wMilliseconds) << c.name;
+    }
+    SYSTEMTIME unchanged;
+    unchanged.wYear = 1999;
+    EXPECT_FALSE(document.root.GetDateTimeAttribute(L"f", unchanged));
+    EXPECT_FALSE(document.root.GetDateTimeAttribute(L"g", unchanged));
+    EXPECT_FALSE(document.root.GetDateTimeAttribute(L"missing", unchanged));
+    EXPECT_EQ(1999, unchanged.wYear);
+
+    testsupport::PinnedEnvironmentLocale pinned("en_GB.UTF-8");
+    platform::OleDateTime date;
+    ASSERT_TRUE(document.root.GetDateAttribute(L"b", date));
+    SYSTEMTIME st;
+    ASSERT_TRUE(date.GetAsSystemTime(st));
+    EXPECT_EQ(8, st.wHour);
+    EXPECT_EQ(9, st.wSecond);
+    EXPECT_EQ(0, st.wMilliseconds);
+    platform::OleDateTime kept(1.0);
+    EXPECT_FALSE(document.root.GetDateAttribute(L"f", kept));
+    EXPECT_DOUBLE_EQ(1.0, kept.GetDate());
 }

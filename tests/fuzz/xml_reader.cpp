@@ -1,11 +1,11 @@
 // Loads arbitrary bytes as an XML text (read as UTF-8) with the XML reader and
 // walks whatever loads: names, attributes and their typed values, XPath
-// selections, XML text and the date-time rewriting. Malformed input must end
+// selections, XML text and dates. Malformed input must end
 // in a false result or the reader's exception, never a crash.
-#include "foundation/XMLDateTime.h"
 #include "foundation/XMLDocument.h"
 #include "foundation/XMLParserException.h"
 #include "platform/Text.h"
+#include "platform/WinTime.h"
 
 #include <cstdint>
 #include <list>
@@ -32,8 +32,8 @@ void Walk(const nsXMLParser::CElement& element, int depth)
         element.GetDoubleAttribute(name, d);
         element.GetIntAttribute(name, i);
         element.GetBoolAttribute(name, b);
-        std::wstring copy = value;
-        nsXMLParser::ParseXmlDateTime(copy);
+        SYSTEMTIME time;
+        element.GetDateTimeAttribute(name, time);
     }
     if (depth > 8)
         return;

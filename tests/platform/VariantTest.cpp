@@ -1,8 +1,12 @@
 #include "platform/Variant.h"
 
+#include "platform/OleDateTime.h"
 #include "tests/support/FakeUserLocale.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
 
 namespace
 {
@@ -140,4 +144,94 @@ TEST(Variant, TheUserLocaleGivesItsOwnSymbols)
     ASSERT_TRUE(Convert(L"1.5", VT_R8, v, LOCALE_EN_GB));
     EXPECT_DOUBLE_EQ(1.5, v.dblVal);
     EXPECT_FALSE(Convert(L"1,5", VT_R8, v, LOCALE_EN_GB));
+}
+
+namespace
+{
+struct Fields
+{
+    int year, month, day, hour, minute, second;
+};
+
+// The text read as a date under the locale, as fields; nullopt when refused.
+std::optional<Fields> ReadDate(const std::wstring& text, LCID locale = LOCALE_EN_GB)
+{
+    double date = 0;
+    SYSTEMTIME st;
+    if (!platform::VarDateFromStr(text, locale, date))
+        return std::nullopt;
+    EXPECT_TRUE(platform::VariantTimeToSystemTime(date, st));
+    return Fields{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+}
+
+bool operator==(const Fields& a, const Fields& b)
+{
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
+           a.second == b.second;
+}
+}
+
+TEST(Variant, DateTextsUnderEnglishUnitedKingdom)
+{
+    const struct
+    {
+        std::wstring text;
+        std::optional<Fields> fields;
+    } cases[] = {
+        {L"2009-03-07 08:05:09", Fields{2009, 3, 7, 8, 5, 9}},
+        {L"2009-03-07", Fields{2009, 3, 7, 0, 0, 0}},
+        {L"07/03/2009", Fields{2009, 3, 7, 0, 0, 0}},
+        {L"7.3.2009 23:59", Fields{2009, 3, 7, 23, 59, 0}},
+        {L"07-Mar-2009", Fields{2009, 3, 7, 0, 0, 0}},
+        {L"7 March 2009 8:05 pm", Fields{2009, 3, 7, 20, 5, 0}},
+        {L"March 7, 2009", Fields{2009, 3, 7, 0, 0, 0}},
+        {L"07/03/29", Fields{2029, 3, 7, 0, 0, 0}},
+        {L"07/03/30", Fields{1930, 3, 7, 0, 0, 0}},
+        {L"12:00 AM", Fields{1899, 12, 30, 0, 0, 0}},
+        {L"2000-02-29", Fields{2000, 2, 29, 0, 0, 0}},
+        {L"2009-02-29", std::nullopt},
+        {L"31/04/2009", std::nullopt},
+        {L"07/13/2009", std::nullopt},
+        {L"2009-03-07 24:00", std::nullopt},
+        {L"13:00 PM", std::nullopt},
+        {L"2009-03-07 08:05:09.5", std::nullopt},
+        {L"07/03-2009", std::nullopt},
+        {L"yesterday", std::nullopt},
+        {L"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.fields, ReadDate(c.text)) << testing::PrintToString(c.text);
+}
+
+TEST(Variant, DateOrderOfTheUserLocale)
+{
+    {
+        testsupport::PinnedEnvironmentLocale pinned("en_GB.UTF-8");
+        EXPECT_EQ((Fields{2009, 3, 7, 0, 0, 0}), ReadDate(L"07/03/2009", LOCALE_USER_DEFAULT));
+    }
+    testsupport::PinnedEnvironmentLocale pinned("C");
+    EXPECT_EQ((Fields{2009, 7, 3, 0, 0, 0}), ReadDate(L"07/03/2009", LOCALE_USER_DEFAULT));
+    EXPECT_EQ((Fields{2009, 3, 7, 0, 0, 0}), ReadDate(L"2009/03/07", LOCALE_USER_DEFAULT));
+}
+
+TEST(Variant, DatesToText)
+{
+    const auto text = [](double date) {
+        VARIANT v;
+        v.vt = VT_DATE;
+        v.date = date;
+        EXPECT_TRUE(platform::VariantChangeType(v, VT_BSTR, LOCALE_EN_GB));
+        return v.bstrVal;
+    };
+    double date = 0;
+    ASSERT_TRUE(platform::VarDateFromStr(L"2009-03-07 08:05:09", LOCALE_EN_GB, date));
+    EXPECT_EQ(L"07/03/2009 08:05:09", text(date));
+    EXPECT_EQ(L"07/03/2009", text(std::floor(date)));
+    EXPECT_EQ(L"06:00:00", text(0.25));
+    VARIANT v = platform::MakeStringVariant(L"07/03/2009");
+    ASSERT_TRUE(platform::VariantChangeType(v, VT_DATE, LOCALE_EN_GB));
+    EXPECT_DOUBLE_EQ(std::floor(date), v.date);
+    v.vt = VT_R8;
+    v.dblVal = 1e9;
+    EXPECT_FALSE(platform::VariantChangeType(v, VT_DATE, LOCALE_EN_GB));
 }
