@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/WinTime.h"
+#include "foundation/SystemTime.h"
 
 class CPartialDate
 {
@@ -29,7 +29,7 @@ public:
     CPartialDate() = default;
     CPartialDate(const SYSTEMTIME& date, std::uint32_t flags) : m_date(date), m_flags(flags) {}
 
-    const SYSTEMTIME& GetDate() const noexcept { return m_date; }
+    const CSystemTime& GetDate() const noexcept { return m_date; }
     std::uint32_t GetFlags() const noexcept { return m_flags; }
 
     // Each parser returns false on any text it does not accept, leaving what
@@ -54,7 +54,7 @@ public:
     void Format(std::wstring& text) const;
 
 private:
-    SYSTEMTIME m_date;
+    CSystemTime m_date;
     std::uint32_t m_flags = 0;
 };
 
