@@ -16,6 +16,18 @@ inline std::string Bytes(std::initializer_list<int> values)
     return s;
 }
 
+// ASCII text as UTF-16LE bytes: each character followed by a zero byte.
+inline std::string AsciiUtf16LE(const std::string& ascii)
+{
+    std::string s;
+    for (char c : ascii)
+    {
+        s.push_back(c);
+        s.push_back('\0');
+    }
+    return s;
+}
+
 inline std::vector<uint8_t> ByteVector(std::initializer_list<int> values)
 {
     std::vector<uint8_t> v;
