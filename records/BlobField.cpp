@@ -461,9 +461,18 @@ bool CBlobField::WriteText(std::wstring_view text)
 
 bool CBlobField::ReadText(std::wstring& text)
 {
-    const bool ok = ReadSizedBytes(m_scratch);
-    GetStringSerializer().Decode(m_scratch.data(), m_scratch.size(), text);
-    return ok;
+    // Decoded straight from the buffer; a failed read decodes nothing, which
+    // empties the target.
+    int32_t count;
+    const StringSerializerI& serializer = GetStringSerializer();
+    if (!ReadInt32(count) || count < 0 || static_cast<uint32_t>(count) > GetRemaining())
+    {
+        serializer.Decode(nullptr, 0, text);
+        return false;
+    }
+    serializer.Decode(m_buffer.get() + m_position, static_cast<size_t>(count), text);
+    m_position += static_cast<uint32_t>(count);
+    return true;
 }
 
 bool CBlobField::WriteString(const std::wstring& text)
