@@ -10,6 +10,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -249,69 +250,89 @@ TEST(PlatformTimeZone, PosixRulesBecomeYearlyRules)
 
 TEST(PlatformTimeZone, LondonSpringForwardAndFallBack)
 {
-    // Worked out with Python's zoneinfo for Europe/London.
-    const TIME_ZONE_INFORMATION london = Zone("GMT0BST,M3.5.0/1,M10.5.0");
-    const ZoneCase cases[] = {
-        {Time(2024, 3, 31, 0, 59, 59), Time(2024, 3, 31, 0, 59, 59)},
-        {Time(2024, 3, 31, 1, 0, 0), Time(2024, 3, 31, 2, 0, 0)},
-        {Time(2024, 10, 27, 0, 59, 59), Time(2024, 10, 27, 1, 59, 59)},
-        {Time(2024, 10, 27, 1, 0, 0), Time(2024, 10, 27, 1, 0, 0)},
-        {Time(2024, 7, 1, 12), Time(2024, 7, 1, 13)},
-        {Time(2024, 12, 31, 23, 30), Time(2024, 12, 31, 23, 30)},
-    };
-    for (const ZoneCase& c : cases)
+    // Worked out with Python's zoneinfo for Europe/London; checked with the
+    // rule itself and with the current zone under TZ=Europe/London.
+    const TIME_ZONE_INFORMATION rule = Zone("GMT0BST,M3.5.0/1,M10.5.0");
+    for (const bool current : {false, true})
     {
-        SYSTEMTIME local;
-        ASSERT_TRUE(platform::SystemTimeToTzSpecificLocalTime(&london, c.utc, local)) << Show(c.utc);
-        local.wDayOfWeek = 0;
-        EXPECT_EQ(Show(c.local), Show(local));
-    }
-    // Local to UTC: the skipped hour and the repeated hour both read as
-    // daylight time; every other reading maps back exactly.
-    const ZoneCase back[] = {
-        {Time(2024, 3, 31, 0, 30), Time(2024, 3, 31, 0, 30)},
-        {Time(2024, 3, 31, 0, 30), Time(2024, 3, 31, 1, 30)}, // in the gap
-        {Time(2024, 3, 31, 1, 0), Time(2024, 3, 31, 2, 0)},
-        {Time(2024, 10, 27, 0, 30), Time(2024, 10, 27, 1, 30)}, // repeated: the first one
-        {Time(2024, 10, 27, 2, 0), Time(2024, 10, 27, 2, 0)},
-    };
-    for (const ZoneCase& c : back)
-    {
-        SYSTEMTIME utc;
-        ASSERT_TRUE(platform::TzSpecificLocalTimeToSystemTime(&london, c.local, utc)) << Show(c.local);
-        utc.wDayOfWeek = 0;
-        EXPECT_EQ(Show(c.utc), Show(utc)) << Show(c.local);
+        SCOPED_TRACE(current ? "current zone" : "explicit rule");
+        std::optional<testsupport::ScopedTimeZone> pinned;
+        if (current)
+            pinned.emplace("Europe/London");
+        const TIME_ZONE_INFORMATION* london = current ? nullptr : &rule;
+        const ZoneCase cases[] = {
+            {Time(2024, 3, 31, 0, 59, 59), Time(2024, 3, 31, 0, 59, 59)},
+            {Time(2024, 3, 31, 1, 0, 0), Time(2024, 3, 31, 2, 0, 0)},
+            {Time(2024, 10, 27, 0, 59, 59), Time(2024, 10, 27, 1, 59, 59)},
+            {Time(2024, 10, 27, 1, 0, 0), Time(2024, 10, 27, 1, 0, 0)},
+            {Time(2024, 7, 1, 12), Time(2024, 7, 1, 13)},
+            {Time(2024, 12, 31, 23, 30), Time(2024, 12, 31, 23, 30)},
+        };
+        for (const ZoneCase& c : cases)
+        {
+            SYSTEMTIME local;
+            ASSERT_TRUE(platform::SystemTimeToTzSpecificLocalTime(london, c.utc, local)) << Show(c.utc);
+            local.wDayOfWeek = 0;
+            EXPECT_EQ(Show(c.local), Show(local));
+        }
+        // Local to UTC: the skipped hour and the repeated hour both read as
+        // daylight time; every other reading maps back exactly.
+        const ZoneCase back[] = {
+            {Time(2024, 3, 31, 0, 30), Time(2024, 3, 31, 0, 30)},
+            {Time(2024, 3, 31, 0, 30), Time(2024, 3, 31, 1, 30)}, // in the gap
+            {Time(2024, 3, 31, 1, 0), Time(2024, 3, 31, 2, 0)},
+            {Time(2024, 10, 27, 0, 30), Time(2024, 10, 27, 1, 30)}, // repeated: the first one
+            {Time(2024, 10, 27, 2, 0), Time(2024, 10, 27, 2, 0)},
+        };
+        for (const ZoneCase& c : back)
+        {
+            SYSTEMTIME utc;
+            ASSERT_TRUE(platform::TzSpecificLocalTimeToSystemTime(london, c.local, utc)) << Show(c.local);
+            utc.wDayOfWeek = 0;
+            EXPECT_EQ(Show(c.utc), Show(utc)) << Show(c.local);
+        }
     }
 }
 
 TEST(PlatformTimeZone, SydneyDaylightTimeWrapsOverTheNewYear)
 {
-    // Worked out with Python's zoneinfo for Australia/Sydney.
-    const TIME_ZONE_INFORMATION sydney = Zone("AEST-10AEDT,M10.1.0,M4.1.0/3");
-    const ZoneCase cases[] = {
-        {Time(2024, 4, 6, 15, 59, 59), Time(2024, 4, 7, 2, 59, 59)},
-        {Time(2024, 4, 6, 16, 0, 0), Time(2024, 4, 7, 2, 0, 0)},
-        {Time(2024, 10, 5, 15, 59, 59), Time(2024, 10, 6, 1, 59, 59)},
-        {Time(2024, 10, 5, 16, 0, 0), Time(2024, 10, 6, 3, 0, 0)},
-        {Time(2024, 1, 1, 0, 0, 0), Time(2024, 1, 1, 11, 0, 0)},
-        {Time(2024, 7, 1, 0, 0, 0), Time(2024, 7, 1, 10, 0, 0)},
-    };
-    for (const ZoneCase& c : cases)
+    // Worked out with Python's zoneinfo for Australia/Sydney; checked with the
+    // rule itself and with the current zone under TZ=Australia/Sydney.
+    const TIME_ZONE_INFORMATION rule = Zone("AEST-10AEDT,M10.1.0,M4.1.0/3");
+    for (const bool current : {false, true})
     {
-        SYSTEMTIME local;
-        ASSERT_TRUE(platform::SystemTimeToTzSpecificLocalTime(&sydney, c.utc, local)) << Show(c.utc);
-        local.wDayOfWeek = 0;
-        EXPECT_EQ(Show(c.local), Show(local));
+        SCOPED_TRACE(current ? "current zone" : "explicit rule");
+        std::optional<testsupport::ScopedTimeZone> pinned;
+        if (current)
+            pinned.emplace("Australia/Sydney");
+        const TIME_ZONE_INFORMATION* sydney = current ? nullptr : &rule;
+        const ZoneCase cases[] = {
+            {Time(2024, 4, 6, 15, 59, 59), Time(2024, 4, 7, 2, 59, 59)},
+            {Time(2024, 4, 6, 16, 0, 0), Time(2024, 4, 7, 2, 0, 0)},
+            {Time(2024, 10, 5, 15, 59, 59), Time(2024, 10, 6, 1, 59, 59)},
+            {Time(2024, 10, 5, 16, 0, 0), Time(2024, 10, 6, 3, 0, 0)},
+            {Time(2024, 1, 1, 0, 0, 0), Time(2024, 1, 1, 11, 0, 0)},
+            {Time(2024, 7, 1, 0, 0, 0), Time(2024, 7, 1, 10, 0, 0)},
+        };
+        for (const ZoneCase& c : cases)
+        {
+            SYSTEMTIME local;
+            ASSERT_TRUE(platform::SystemTimeToTzSpecificLocalTime(sydney, c.utc, local)) << Show(c.utc);
+            local.wDayOfWeek = 0;
+            EXPECT_EQ(Show(c.local), Show(local));
+            SYSTEMTIME utc;
+            ASSERT_TRUE(platform::TzSpecificLocalTimeToSystemTime(sydney, c.local, utc));
+            utc.wDayOfWeek = 0;
+            // 02:00 to 02:59 on 7 April repeat: the daylight reading is taken.
+            const bool repeatedStandardReading = c.utc.wMonth == 4 && c.utc.wHour == 16;
+            if (!repeatedStandardReading)
+                EXPECT_EQ(Show(c.utc), Show(utc)) << Show(c.local);
+        }
         SYSTEMTIME utc;
-        ASSERT_TRUE(platform::TzSpecificLocalTimeToSystemTime(&sydney, c.local, utc));
+        ASSERT_TRUE(platform::TzSpecificLocalTimeToSystemTime(sydney, Time(2024, 10, 6, 2, 30), utc));
         utc.wDayOfWeek = 0;
-        if (!(c.local.wMonth == 4 && c.local.wHour == 2)) // 02:00 on 7 April repeats: daylight reading wins
-            EXPECT_EQ(Show(c.utc), Show(utc)) << Show(c.local);
+        EXPECT_EQ(Show(Time(2024, 10, 5, 15, 30)), Show(utc)) << "the skipped hour reads as daylight time";
     }
-    SYSTEMTIME utc;
-    ASSERT_TRUE(platform::TzSpecificLocalTimeToSystemTime(&sydney, Time(2024, 10, 6, 2, 30), utc));
-    utc.wDayOfWeek = 0;
-    EXPECT_EQ(Show(Time(2024, 10, 5, 15, 30)), Show(utc)) << "the skipped hour reads as daylight time";
 }
 
 TEST(PlatformTimeZone, InvalidZonesAndTimesDoNotConvert)
