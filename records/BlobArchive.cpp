@@ -197,3 +197,17 @@ void CBlobArchive::OfferSizedBytes(const std::vector<uint8_t>& bytes)
         return blob.WriteSizedBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
     });
 }
+
+void CBlobArchive::Transfer(GUID& value)
+{
+    if (IsReading())
+        Step(0, [&](CBlobField& blob) { return blob.ReadGuid(value); });
+    else
+        Offer(value);
+}
+
+void CBlobArchive::Offer(const GUID& value)
+{
+    RequireWritable();
+    Step(kBlobGuidSize, [&](CBlobField& blob) { return blob.WriteGuid(value); });
+}

@@ -5,6 +5,7 @@
 // XBadBlob, which the archive serializers turn into a false result.
 
 #include "foundation/Exception.h"
+#include "platform/Guid.h"
 #include "records/BlobField.h"
 #include "records/RationalBlob.h"
 #include "records/SerializerContainer.h"
@@ -79,6 +80,7 @@ public:
     void Transfer(double& value);
     void Transfer(bool& value); // 4 bytes, non-zero reads as true
     void Transfer(std::wstring& value);
+    void Transfer(GUID& value); // 16 raw bytes
     void TransferFlags(uint32_t& value);
     // 32-bit count and the bytes; a count beyond the bytes left fails before
     // anything is allocated.
@@ -97,6 +99,7 @@ public:
     void Offer(double value);
     void Offer(bool value);
     void Offer(const std::wstring& value);
+    void Offer(const GUID& value);
     void OfferFlags(uint32_t value);
     void OfferSizedBytes(const std::vector<uint8_t>& bytes);
     template <typename Tag, typename Int> void Offer(const Quintrel_Numeric::CDiscriminatedRational<Tag, Int>& value);

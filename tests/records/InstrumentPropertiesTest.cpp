@@ -1,0 +1,567 @@
+#include "records/BlobArchive.h"
+#include "records/DynamicExceptions.h"
+#include "records/InstrumentPropertiesCapability.h"
+#include "records/InstrumentPropertiesCollectionDelta.h"
+#include "records/InstrumentPropertiesCommand.h"
+#include "records/InstrumentPropertiesDeltaService.h"
+#include "records/InstrumentPropertiesRecord.h"
+#include "records/InstrumentPropertiesSerializers.h"
+#include "records/ManifestManagerImpl.h"
+#include "records/SerializerRegistry.h"
+
+#include "BlobBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace InstrumentProperties;
+using recordstest::Bytes;
+
+namespace
+{
+CapabilityManifest::impl::CManifestManagerImpl& Manager()
+{
+    static CapabilityManifest::impl::CManifestManagerImpl manager;
+    static std::once_flag once;
+    std::call_once(once, [] { InitialiseInstrumentProperties(manager); });
+    return manager;
+}
+
+// A container as a session that negotiated the manifest would have, with the
+// record's fixed form under type id 1.
+std::shared_ptr<CSerializerContainer> ContainerFor(const CapabilityManifest::CManifest& manifest)
+{
+    Serialization::CSerializerRegistry registry;
+    RegisterSerializers(registry);
+    auto container = std::make_shared<CSerializerContainer>();
+    registry.FillContainer(manifest, *container);
+    container->Insert(RecordTypeId, std::make_shared<CRecordNonDynamicSerializer>());
+    return container;
+}
+
+CSerializerContainer& Container()
+{
+    static const auto container = ContainerFor(CapabilityManifest::CManifest());
+    return *container;
+}
+
+template <typename T> Bytes WriteWith(const CSerializerContainer& container, int32_t typeId, const T& value)
+{
+    auto& mutableContainer = const_cast<CSerializerContainer&>(container);
+    CBlobField measure(&mutableContainer);
+    const CSerializer<T>& serializer = container.GetTyped<T>(typeId);
+    const uint32_t size = serializer.GetSize(measure, value);
+    CBlobField blob(size, &mutableContainer, 0);
+    EXPECT_TRUE(serializer.Write(value, blob));
+    EXPECT_EQ(blob.GetPosition(), size);
+    return recordstest::Written(blob);
+}
+
+template <typename T> bool ReadWith(const CSerializerContainer& container, int32_t typeId, const Bytes& bytes, T& value)
+{
+    CBlobField blob(&const_cast<CSerializerContainer&>(container));
+    recordstest::Load(blob, bytes);
+    return container.GetTyped<T>(typeId).Read(value, blob);
+}
+
+Bytes Le32(uint32_t v)
+{
+    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+            static_cast<uint8_t>(v >> 24)};
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// A collection section as the price-format layer writes it (opaque here).
+const Bytes kPriceFormats = {0x09, 0, 0, 0, 16, 0x07, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0xDD};
+
+CRecord FullRecord()
+{
+    CRecord r;
+    r.Locator = CInstLocator(77, 0x105, 3, 9, 0);
+    r.SectionMask = 0x7FFF;
+    r.PropertyFlags = Flags::TRADEABLE | Flags::ENABLE_FOK;
+    r.DefinitionText = L"Bund";
+    r.PriceFormats = kPriceFormats;
+    r.MaxQuantity = CQuantity(500);
+    r.PriceTick = CPrice(1, 20);
+    r.PriceRangeTicks[0] = 7;
+    r.PriceStepping.SetBands({{CPrice(1), CPrice(1, 100)}});
+    r.HvqValue = 12;
+    r.HvqSecondFlag = true;
+    r.TreasuryFraction = 32;
+    r.NegotiationMode = 2;
+    r.ReasonabilityDelta = CPrice(3, 2);
+    r.DealConfirmationTimeout = 60;
+    r.UseManualDealQuantities = true;
+    r.HiddenQuantityValue = CPrice(5);
+    r.AuxiliaryMask = 0x10;
+    r.PriceRangeMode = 1;
+    return r;
+}
+
+// A version-v record section with the given mask and content after the mask.
+Bytes OldRecord(uint8_t version, uint32_t mask, const Bytes& rest)
+{
+    const Bytes locator = Cat({{0x19, 0, 0, 0, 1}, Le32(77), Le32(0), Le32(0), Le32(0), Le32(0), Le32(0)});
+    const Bytes content = Cat({{version}, locator, Le32(mask), rest});
+    return Cat({Le32(static_cast<uint32_t>(content.size())), content});
+}
+
+Bytes Rational(int64_t n, int64_t d)
+{
+    return Cat({Le32(static_cast<uint32_t>(n)), Le32(static_cast<uint32_t>(static_cast<uint64_t>(n) >> 32)),
+                Le32(static_cast<uint32_t>(d)), Le32(static_cast<uint32_t>(static_cast<uint64_t>(d) >> 32))});
+}
+}
+
+TEST(InstrumentPropertiesRecord, ConstructionWaitsForTheStartUp)
+{
+    if (CRecord::GetFactory().IsFinalised())
+        GTEST_SKIP() << "the start-up already ran in this process";
+    try
+    {
+        CRecord record;
+        FAIL();
+    }
+    catch (const DynamicStructures::XFactoryNotFinalised& e)
+    {
+        EXPECT_EQ(GetExceptionMessage(e), L"Factory has not yet been finalised: InstrumentProperties::CRecord");
+    }
+    EXPECT_THROW(GetDeltaService(), std::logic_error);
+    Manager();
+    EXPECT_NO_THROW(CRecord());
+    EXPECT_THROW(InitialiseInstrumentProperties(Manager()), DynamicStructures::XDynamicStructureError);
+}
+
+TEST(InstrumentPropertiesRecord, StartUpAnnouncesBothCapabilities)
+{
+    const CapabilityManifest::CManifest& own = Manager().GetOwnManifest();
+    EXPECT_TRUE(ManifestSupportsCapability(own, kRecordCapability));
+    EXPECT_TRUE(ManifestSupportsCapability(own, kVersionedCommandCapability));
+    EXPECT_EQ(own.GetSubManifest(1)->GetContents().tags, (std::set<uint32_t>{103, 104}));
+
+    CapabilityManifest::CManifest server;
+    EXPECT_FALSE(ManifestSupportsCapability(server, kVersionedCommandCapability));
+    AddCapability(server, kVersionedCommandCapability);
+    AddCapability(server, kVersionedCommandCapability);
+    EXPECT_TRUE(ManifestSupportsCapability(server, kVersionedCommandCapability));
+    EXPECT_EQ(server.GetSubManifest(1)->GetContents().tags.size(), 1u);
+}
+
+TEST(InstrumentPropertiesRecord, DefaultsFlagsAndTexts)
+{
+    Manager();
+    CRecord r;
+    EXPECT_TRUE(r.IsEmpty());
+    EXPECT_FALSE(r.HasSections());
+    EXPECT_FALSE(r.HasPropertyFlags(0));
+    EXPECT_EQ(r.PriceTick, CPrice(1, 100));
+    EXPECT_EQ(r.PriceStepping.GetDefaultStep(), CPrice(1, 100));
+    EXPECT_EQ(r.FirstPriceBounds[0], CPrice(-1000000000));
+    r.SectionMask = CorePropertyFlags;
+    EXPECT_TRUE(r.HasPropertyFlags(0));
+    r.PropertyFlags = Flags::TRADEABLE;
+    EXPECT_FALSE(r.HasPropertyFlags(Flags::TRADEABLE | Flags::ENABLE_FOK));
+    r.PropertyFlags |= Flags::ENABLE_FOK;
+    EXPECT_TRUE(r.HasPropertyFlags(Flags::TRADEABLE | Flags::ENABLE_FOK));
+
+    for (uint64_t invalid : {0x20ull, 0x8000ull, 0ull, 0x3ull})
+        EXPECT_EQ(GetPropertyFlagName(invalid), nullptr);
+    EXPECT_STREQ(GetPropertyFlagName(0x100000000), L"VOICEDEALS_ARE_NOT_QRB");
+    EXPECT_STREQ(GetPropertyFlagName(0x10000000000), L"DISALLOW_SELFTRADING");
+    EXPECT_EQ(SectionMaskToText(0x4005), L"CorePropertyFlags, Quantities, HvqSettings");
+    EXPECT_EQ(SectionMaskToText(0), L"");
+    EXPECT_EQ(SectionMaskToText(0x8000), L"");
+
+    CRecord excluded;
+    excluded.SectionMask = 0x1FF;
+    excluded.PropertyFlags = Flags::ALLOW_TAKE_OVER_MARKET | Flags::TRADEABLE;
+    excluded.NegotiationFirstValue = 1;
+    excluded.PriceDisplayKind = 1;
+    excluded.ResetExcludedSettings();
+    EXPECT_EQ(excluded.SectionMask, 0x7Fu);
+    EXPECT_EQ(excluded.PropertyFlags, Flags::TRADEABLE);
+    EXPECT_EQ(excluded.NegotiationFirstValue, 15u);
+    EXPECT_EQ(excluded.PriceDisplayKind, 0);
+
+    CRecord kept = FullRecord();
+    kept.ResetKeepLocator();
+    CRecord expected;
+    expected.Locator = FullRecord().Locator;
+    EXPECT_EQ(kept, expected);
+}
+
+TEST(InstrumentPropertiesRecord, OverlayCopiesOnlyDefinedSections)
+{
+    Manager();
+    CRecord prices;
+    prices.SectionMask = Prices;
+    prices.PriceTick = CPrice(1, 4);
+    prices.MaxQuantity = CQuantity(7);
+    prices.OwnerServerId = 9;
+    prices.AuxiliaryMask = 0x2;
+    CRecord resolved;
+    resolved.AuxiliaryMask = 0x1;
+    resolved.Overlay(prices);
+    EXPECT_EQ(resolved.SectionMask, 0x8u);
+    EXPECT_EQ(resolved.PriceTick, CPrice(1, 4));
+    EXPECT_EQ(resolved.MaxQuantity, CQuantity(32000));
+    EXPECT_EQ(resolved.OwnerServerId, 9);
+    EXPECT_EQ(resolved.AuxiliaryMask, 0x3u);
+
+    CRecord flags;
+    flags.SectionMask = CorePropertyFlags;
+    flags.PropertyFlags = Flags::ENABLE_AON;
+    resolved.PropertyFlags = Flags::TRADEABLE;
+    resolved.Overlay(flags);
+    EXPECT_EQ(resolved.PropertyFlags, Flags::ENABLE_AON);
+
+    CRecord attributes;
+    attributes.SectionMask = PriceAttributes;
+    attributes.PriceTick = CPrice(9);
+    CRecord plain;
+    plain.Overlay(attributes);
+    EXPECT_EQ(plain.SectionMask, 0x20u);
+    EXPECT_EQ(plain.PriceTick, CPrice(1, 100));
+
+    // The copy of the sequence id does not count in equality.
+    CRecord a, b;
+    a.Locator = CInstLocator(5, 0x105, 3, 10, 0);
+    auto image = a.Locator.GetRawImage();
+    image[12] = 99;
+    b.Locator.SetFromRawImage(image.data(), image.size());
+    EXPECT_EQ(a, b);
+}
+
+TEST(InstrumentPropertiesRecord, DefaultRecordForm)
+{
+    Manager();
+    const Bytes golden = Cat({Le32(74), {20}, {0x19, 0, 0, 0, 1}, Bytes(24, 0), Le32(0), Le32(0xFFFFFFFE), Le32(0),
+                              Le32(0), Le32(30), Le32(0), Le32(0), {0, 0, 0, 0, 0x10, 0x6A, 0xF8, 0x40},
+                              {0, 0, 0, 0, 0x10, 0x6A, 0xF8, 0x40}});
+    EXPECT_EQ(golden.size(), 78u);
+    EXPECT_EQ(WriteWith(Container(), RecordTypeId, CRecord()), golden);
+    CRecord back = FullRecord();
+    ASSERT_TRUE(ReadWith(Container(), RecordTypeId, golden, back));
+    CRecord expected = FullRecord();
+    expected.Locator = CInstLocator();
+    expected.SectionMask = 0;
+    expected.OwnerServerId = -2;
+    expected.AuxiliaryMask = 0;
+    expected.HvqValue = 30;
+    expected.HvqSecondFlag = false;
+    expected.PriceRangeMode = 0;
+    EXPECT_EQ(back, expected); // fields outside every read keep their values
+}
+
+TEST(InstrumentPropertiesRecord, FullRecordRoundTrips)
+{
+    Manager();
+    const CRecord record = FullRecord();
+    const Bytes bytes = WriteWith(Container(), RecordTypeId, record);
+    CRecord back;
+    ASSERT_TRUE(ReadWith(Container(), RecordTypeId, bytes, back));
+    EXPECT_EQ(back, record);
+    EXPECT_EQ(WriteWith(Container(), RecordTypeId, back), bytes);
+
+    // The primary format id travels before the collection.
+    const size_t definition = 4 + 1 + 29 + 4 + 4 + (4 + 8) + 4;
+    EXPECT_EQ(Bytes(bytes.begin() + definition, bytes.begin() + definition + 4), Le32(7));
+
+    // Without a collection the definition section cannot be written.
+    CRecord noFormats = record;
+    noFormats.PriceFormats.clear();
+    CBlobField blob(1024, &Container(), 0);
+    EXPECT_FALSE(Container().GetTyped<CRecord>(RecordTypeId).Write(noFormats, blob));
+}
+
+TEST(InstrumentPropertiesRecord, OlderVersions)
+{
+    Manager();
+    CRecord r;
+    EXPECT_FALSE(ReadWith(Container(), RecordTypeId, OldRecord(2, 0, {}), r));
+
+    // Version 15 with the Prices section derives the ticks from levels and tick.
+    const Bytes prices = Cat({Le32(0), {2, 2}, Rational(1, 100), Rational(1, 2), Rational(1, 4), Rational(1, 10),
+                              Rational(1, 20), Rational(1, 100)});
+    CRecord v15;
+    v15.PriceRangeTicks[0] = 99;
+    ASSERT_TRUE(ReadWith(Container(), RecordTypeId, OldRecord(15, Prices, Cat({prices, Le32(5), Le32(0)})), v15));
+    EXPECT_EQ(std::vector<int32_t>(std::begin(v15.PriceRangeTicks), std::end(v15.PriceRangeTicks)),
+              (std::vector<int32_t>{50, 25, 10, 5, 1}));
+    EXPECT_EQ(v15.PriceStepping.GetDefaultStep(), CPrice(1, 100));
+    EXPECT_EQ(v15.OwnerServerId, 5);
+
+    // A zero tick derives no ticks from a division by zero.
+    const Bytes zeroTick = Cat({Le32(0), {2, 2}, Rational(0, 1), Rational(1, 2), Rational(1, 4), Rational(1, 10),
+                                Rational(1, 20), Rational(1, 100)});
+    CRecord v4;
+    ASSERT_TRUE(ReadWith(Container(), RecordTypeId, OldRecord(4, Prices, Cat({zeroTick, Le32(5)})), v4));
+    EXPECT_EQ(v4.PriceRangeTicks[0], 0);
+
+    // Version 9 with flag bit 0x20: cleared, and the high word is 0.
+    CRecord v9;
+    v9.PropertyFlags = 0xFFull << 32;
+    ASSERT_TRUE(ReadWith(Container(), RecordTypeId, OldRecord(9, CorePropertyFlags, Cat({Le32(0x21), Le32(1)})), v9));
+    EXPECT_EQ(v9.PropertyFlags, 0x1u);
+
+    // Before version 18 the hidden-quantity algorithm flag defines the section.
+    CRecord v17;
+    v17.HiddenQuantityValue = CPrice(3);
+    ASSERT_TRUE(ReadWith(Container(), RecordTypeId,
+                         OldRecord(17, CorePropertyFlags, Cat({Le32(0x2000000), Le32(1), Le32(0), Le32(0)})), v17));
+    EXPECT_EQ(v17.SectionMask, CorePropertyFlags | HiddenQuantities);
+    EXPECT_EQ(v17.HiddenQuantityValue, CPrice(0));
+
+    // Version 19 without HvqSettings leaves those members; written again they travel.
+    CRecord v19;
+    v19.HvqValue = 44;
+    ASSERT_TRUE(ReadWith(Container(), RecordTypeId, OldRecord(19, 0, Cat({Le32(1), Le32(0)})), v19));
+    EXPECT_EQ(v19.HvqValue, 44);
+    CRecord again;
+    ASSERT_TRUE(ReadWith(Container(), RecordTypeId, WriteWith(Container(), RecordTypeId, v19), again));
+    EXPECT_EQ(again.HvqValue, 44);
+
+    // A later version's trailing fields are skipped by the section.
+    Bytes newer = WriteWith(Container(), RecordTypeId, FullRecord());
+    newer[4] = 21;
+    newer.insert(newer.end(), {1, 2, 3});
+    newer[0] += 3;
+    newer.push_back(0xEE);
+    CBlobField blob(&Container());
+    recordstest::Load(blob, newer);
+    CRecord later;
+    ASSERT_TRUE(Container().GetTyped<CRecord>(RecordTypeId).Read(later, blob));
+    EXPECT_EQ(later, FullRecord());
+    EXPECT_EQ(blob.GetPosition(), newer.size() - 1);
+}
+
+TEST(InstrumentPropertiesDeltaService, MakeAndApply)
+{
+    Manager();
+    const CRecord base = FullRecord();
+    EXPECT_TRUE(base.MakeDelta(base)->IsEmpty());
+    EXPECT_TRUE(base.MakeDelta(FullRecord())->IsEmpty());
+
+    CRecord changed = base;
+    changed.PriceTick = CPrice(1, 8);
+    const auto delta = base.MakeDelta(changed);
+    ASSERT_EQ(delta->GetMembers().size(), 1u);
+    EXPECT_EQ(delta->GetMembers().at(InstPropertiesRecordMemberTypes::PriceTick), Rational(1, 8));
+    CRecord patched = base;
+    patched.ApplyDelta(*delta);
+    EXPECT_EQ(patched, changed);
+
+    // Every member kind travels.
+    CRecord other;
+    other.Locator = base.Locator;
+    const auto all = other.MakeDelta(base);
+    CRecord rebuilt = other;
+    rebuilt.ApplyDelta(*all);
+    EXPECT_EQ(rebuilt, base);
+
+    // Unknown numbers, short values and zero denominators are not stored.
+    CRecordDelta odd;
+    odd.SetMember(43, {1, 2, 3, 4});
+    odd.SetMember(99, {1});
+    odd.SetMember(InstPropertiesRecordMemberTypes::OwnerServerId, {1, 2});
+    odd.SetMember(InstPropertiesRecordMemberTypes::PriceTick, Rational(1, 0));
+    odd.SetMember(InstPropertiesRecordMemberTypes::DefinitionValue, Le32(8));
+    CRecord target = base;
+    target.ApplyDelta(odd);
+    CRecord expected = base;
+    expected.DefinitionValue = 8;
+    EXPECT_EQ(target, expected);
+    target.ApplyDelta(CRecordDelta());
+    EXPECT_EQ(target, expected);
+}
+
+TEST(InstrumentPropertiesSerializers, RecordDeltaAndLocatorForms)
+{
+    Manager();
+    EXPECT_EQ(WriteWith(Container(), RecordDeltaTypeId, CRecordDelta()), Cat({Le32(5), {1}, Le32(0)}));
+    CRecordDelta delta;
+    delta.SetMember(18, {1, 2});
+    const Bytes bytes = WriteWith(Container(), RecordDeltaTypeId, delta);
+    EXPECT_EQ(bytes, Cat({Le32(15), {1}, Le32(1), Le32(18), Le32(2), {1, 2}}));
+    CRecordDelta back;
+    ASSERT_TRUE(ReadWith(Container(), RecordDeltaTypeId, bytes, back));
+    EXPECT_EQ(back, delta);
+
+    CBlobField blob(&Container());
+    recordstest::Load(blob, Cat({Le32(5), {1}, Le32(0x20000001)}));
+    CBlobArchive reader(&blob, BlobArchiveRead);
+    try
+    {
+        CRecordDeltaSerializer().Serialize(back, reader);
+        FAIL();
+    }
+    catch (const CBlobArchive::XBadBlob& e)
+    {
+        EXPECT_EQ(GetExceptionMessage(e), L"MaximumSensibleContainerSize exceeded");
+    }
+
+    const CLocator locator(5, 0x105, 3, 10, 0);
+    const Bytes locatorBytes = WriteWith(Container(), LocatorTypeId, locator);
+    ASSERT_EQ(locatorBytes.size(), 34u);
+    EXPECT_EQ(Bytes(locatorBytes.begin(), locatorBytes.begin() + 5), (Bytes{30, 0, 0, 0, 1}));
+    CLocator readBack;
+    ASSERT_TRUE(ReadWith(Container(), LocatorTypeId, locatorBytes, readBack));
+    EXPECT_EQ(readBack, locator);
+}
+
+TEST(InstrumentPropertiesCollectionDelta, DiffPatchAndForm)
+{
+    Manager();
+    CRecord a = FullRecord();
+    CRecord b = FullRecord();
+    b.Locator = CInstLocator(78, 0, 0, 0, 0);
+    CRecord c = FullRecord();
+    c.Locator = CInstLocator(79, 0, 0, 0, 0);
+
+    const CCollectionDelta same({&a, &b}, {&b, &a}, GUID{}, GUID{});
+    EXPECT_TRUE(same.Added.empty() && same.Removed.empty() && same.Modified.empty());
+    EXPECT_EQ(WriteWith(Container(), CollectionDeltaTypeId, same).size(), 45u);
+
+    CRecord bChanged = b;
+    bChanged.DefinitionValue = 5;
+    GUID target{};
+    target.Data1 = 7;
+    const CCollectionDelta delta({&a, &b}, {&c, &bChanged}, GUID{}, target);
+    ASSERT_EQ(delta.Added.size(), 1u);
+    EXPECT_EQ(*delta.Added[0], c);
+    EXPECT_EQ(delta.Removed, (std::vector<CLocator>{a.Locator}));
+    ASSERT_EQ(delta.Modified.size(), 1u);
+    EXPECT_EQ(delta.Modified.at(b.Locator)->GetMembers().size(), 1u);
+
+    const Bytes bytes = WriteWith(Container(), CollectionDeltaTypeId, delta);
+    CCollectionDelta back;
+    ASSERT_TRUE(ReadWith(Container(), CollectionDeltaTypeId, bytes, back));
+    EXPECT_EQ(back.TargetVersion, target);
+    EXPECT_EQ(WriteWith(Container(), CollectionDeltaTypeId, back), bytes);
+
+    CRecordList list;
+    list.push_back(std::make_unique<CRecord>(b));
+    list.push_back(std::make_unique<CRecord>(a));
+    ASSERT_TRUE(back.Patch(list));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(*list[0], bChanged);
+    EXPECT_EQ(*list[1], c);
+
+    // A copy stays intact when the source goes.
+    auto source = std::make_unique<CCollectionDelta>(delta);
+    const CCollectionDelta copy(*source);
+    source.reset();
+    EXPECT_EQ(*copy.Added[0], c);
+
+    // Removing an absent locator changes nothing; a modified locator that is
+    // missing fails.
+    CCollectionDelta removeOnly;
+    removeOnly.Removed.push_back(CInstLocator(1, 0, 0, 0, 0));
+    CRecordList one;
+    one.push_back(std::make_unique<CRecord>(a));
+    EXPECT_TRUE(removeOnly.Patch(one));
+    EXPECT_EQ(one.size(), 1u);
+    CCollectionDelta modifyMissing;
+    modifyMissing.Modified.emplace(CInstLocator(1, 0, 0, 0, 0), std::make_unique<CRecordDelta>());
+    EXPECT_FALSE(modifyMissing.Patch(one));
+
+    // Patching an empty list with a delta of additions gives the target's records.
+    const CCollectionDelta additions({}, {&a, &c}, GUID{}, GUID{});
+    CRecordList empty;
+    ASSERT_TRUE(additions.Patch(empty));
+    ASSERT_EQ(empty.size(), 2u);
+    EXPECT_EQ(*empty[0], a);
+}
+
+TEST(InstrumentPropertiesCollectionDelta, CountLimits)
+{
+    Manager();
+    const auto failure = [](uint32_t count) {
+        CBlobField blob(&Container());
+        recordstest::Load(blob, Cat({{1}, Le32(count), Bytes(8, 0)}));
+        CBlobArchive reader(&blob, BlobArchiveRead);
+        CCollectionDelta delta;
+        try
+        {
+            CCollectionDeltaSerializer().Serialize(delta, reader);
+        }
+        catch (const CBlobArchive::XBadBlob& e)
+        {
+            return GetExceptionMessage(e);
+        }
+        return std::wstring(L"<read>");
+    };
+    EXPECT_EQ(failure(536870913), L"MaximumSensibleContainerSize exceeded");
+    EXPECT_EQ(failure(0xFFFFFFFF), L"MaximumSensibleContainerSize exceeded"); // negative
+    EXPECT_EQ(failure(536870912), L"Blob archive serialization failed");      // passes the check, then runs dry
+}
+
+TEST(InstrumentPropertiesCommand, FormsFollowTheNegotiatedCapability)
+{
+    Manager();
+    CCommand query;
+    query.Name = L"GET";
+    query.VersionGuid.Data1 = 0x11223344;
+    const Bytes legacy = Cat({Le32(24), {1}, Le32(6), {'G', 0, 'E', 0, 'T', 0}, Le32(0), Le32(5), {2}, Le32(0)});
+    EXPECT_EQ(WriteWith(Container(), CommandTypeId, query), legacy);
+
+    CapabilityManifest::CManifest without;
+    AddCapability(without, kRecordCapability);
+    EXPECT_EQ(WriteWith(*ContainerFor(without), CommandTypeId, query), legacy);
+
+    CapabilityManifest::CManifest with;
+    AddCapability(with, kVersionedCommandCapability);
+    const auto versioned = ContainerFor(with);
+    const Bytes withVersion = WriteWith(*versioned, CommandTypeId, query);
+    ASSERT_EQ(withVersion.size(), legacy.size() + 16);
+    EXPECT_EQ(Bytes(withVersion.begin(), withVersion.begin() + static_cast<std::ptrdiff_t>(legacy.size())), legacy);
+    EXPECT_EQ(Bytes(withVersion.end() - 16, withVersion.end() - 12), Le32(0x11223344));
+    CCommand back;
+    ASSERT_TRUE(ReadWith(*versioned, CommandTypeId, withVersion, back));
+    EXPECT_EQ(back.VersionGuid, query.VersionGuid);
+    EXPECT_EQ(CCommand(back).VersionGuid, query.VersionGuid);
+    EXPECT_FALSE(ReadWith(*versioned, CommandTypeId, legacy, back)); // the GUID is missing
+}
+
+TEST(InstrumentPropertiesCommand, ReadingRecordsAndFormatVersions)
+{
+    Manager();
+    CCommand command;
+    command.Name = L"UPDATE ALL";
+    command.Records.push_back(std::make_unique<CRecord>(FullRecord()));
+    command.Records.push_back(std::make_unique<CRecord>());
+    Bytes bytes = WriteWith(Container(), CommandTypeId, command);
+    CCommand back;
+    ASSERT_TRUE(ReadWith(Container(), CommandTypeId, bytes, back));
+    ASSERT_EQ(back.Records.size(), 2u);
+    EXPECT_EQ(*back.Records[0], FullRecord());
+    const CCommand copy(back);
+    EXPECT_NE(copy.Records[0].get(), back.Records[0].get());
+    EXPECT_EQ(*copy.Records[0], FullRecord());
+
+    // Format version 7 reads like 1, and extra bytes in the section are skipped.
+    Bytes later = bytes;
+    later[4] = 7;
+    later.insert(later.end(), {9, 9});
+    later[0] += 2;
+    ASSERT_TRUE(ReadWith(Container(), CommandTypeId, later, back));
+    EXPECT_EQ(back.Name, L"UPDATE ALL");
+
+    // Version 0 fails; a record count of 3 with two records fails as a whole.
+    Bytes zero = bytes;
+    zero[4] = 0;
+    EXPECT_FALSE(ReadWith(Container(), CommandTypeId, zero, back));
+    Bytes three = bytes;
+    three[4 + 1 + 4 + 20] = 3;
+    EXPECT_FALSE(ReadWith(Container(), CommandTypeId, three, back));
+    EXPECT_EQ(back.Records.size(), 2u);
+}
