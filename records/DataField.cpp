@@ -1,6 +1,7 @@
 #include "records/DataField.h"
 
 #include "platform/Text.h"
+#include "foundation/SystemTime.h"
 #include "platform/WinTime.h"
 #include "records/BlobField.h"
 
@@ -68,19 +69,11 @@ bool Utf16Less(const uint8_t* a, uint32_t aSize, const uint8_t* b, uint32_t bSiz
     return aCount < bCount;
 }
 
-// Date-time fields in stored order: year, month, day of week, day, hour,
-// minute, second, milliseconds; the day of week does not take part in order.
-bool SystemTimeLess(const uint8_t* a, const uint8_t* b)
+CSystemTime LoadSystemTime(const uint8_t* bytes)
 {
-    static constexpr size_t kOrder[] = {0, 1, 3, 4, 5, 6, 7};
-    for (size_t field : kOrder)
-    {
-        const auto x = Load<uint16_t>(a, field * 2);
-        const auto y = Load<uint16_t>(b, field * 2);
-        if (x != y)
-            return x < y;
-    }
-    return false;
+    SYSTEMTIME time;
+    std::memcpy(&time, bytes, sizeof time);
+    return CSystemTime(time);
 }
 }
 
@@ -436,9 +429,7 @@ bool CDataField::ToString(std::wstring& text) const
         text += d[0] ? L"True" : L"False";
         return true;
     case DataFieldSystemTime:
-        text += Format("%04d%02d%02d %02d:%02d:%02d.%03d", Load<uint16_t>(d, 0), Load<uint16_t>(d, 2),
-                       Load<uint16_t>(d, 6), Load<uint16_t>(d, 8), Load<uint16_t>(d, 10), Load<uint16_t>(d, 12),
-                       Load<uint16_t>(d, 14));
+        text += LoadSystemTime(d).FormatCompact();
         return true;
     case DataFieldReserved10:
     case DataFieldReserved11:
@@ -520,7 +511,7 @@ bool CDataField::operator<(const CDataField& other) const
         const auto x = Load<double>(a), y = Load<double>(b);
         return x != y ? x < y : Load<double>(a, 8) < Load<double>(b, 8);
     }
-    case DataFieldSystemTime: return SystemTimeLess(a, b);
+    case DataFieldSystemTime: return LoadSystemTime(a) < LoadSystemTime(b);
     case DataFieldReserved13: return Load<uint16_t>(a) < Load<uint16_t>(b);
     case DataFieldInt64: return Load<int64_t>(a) < Load<int64_t>(b);
     case DataFieldString: return Utf16Less(a, m_size, b, other.m_size);

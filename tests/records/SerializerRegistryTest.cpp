@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Serialization;
@@ -157,4 +159,34 @@ TEST(SerializerContainer, LookupsInsertAndTheGlobalContainer)
     EXPECT_EQ(&GetGlobalSerializerContainer(), &GetGlobalSerializerContainer());
     EXPECT_EQ(GetGlobalSerializerContainer().GetCount(), 0u);
     EXPECT_THROW(GetGlobalSerializerContainer().Get(0), XSerializerException);
+}
+
+TEST(SerializerRegistry, ContainersAreFilledConcurrentlyEachWithItsOwnSerializers)
+{
+    CSerializerRegistry registry;
+    registry.RegisterSimple<CNamedSerializer<1>>(6);
+    registry.RegisterWithCapability<CNamedSerializer<2>, CapSubManifest>(6, CapSubManifest::TagId(104));
+    registry.AddCompound(12, std::make_shared<CompoundTrampoline>());
+    registry.AddMember(12, std::make_shared<MemberTrampoline>("group", 3));
+    const CManifest manifests[] = {ManifestWith({104, 3}), ManifestWith({})};
+
+    constexpr int kThreads = 6;
+    std::barrier start(kThreads);
+    std::vector<CSerializerContainer> containers(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            registry.FillContainer(manifests[t % 2], containers[t]);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+    {
+        EXPECT_EQ(KindOf(containers[t], 6), t % 2 == 0 ? 2 : 1);
+        const auto& steps = dynamic_cast<const CCompound&>(containers[t].Get(12)).steps;
+        EXPECT_EQ(steps.size(), t % 2 == 0 ? 2u : 1u);
+        for (int u = 0; u < t; ++u)
+            EXPECT_NE(&containers[t].Get(12), &containers[u].Get(12));
+    }
 }
