@@ -1,0 +1,28 @@
+#pragma once
+// The start-up steps that the price record and the price actions need, run
+// once per test process: the extension members register themselves, then the
+// record's factory and operations and the price actions' factories are
+// finalised.
+
+#include "records/ActionMemberTypes.h"
+#include "records/RecordExtensionMembers.h"
+#include "records/ZQRecordOperations.h"
+
+#include <mutex>
+
+namespace recordstest
+{
+inline void EnsurePriceRecordTypes()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!ZQRecordOperations::GetFactory().IsFinalised())
+        {
+            RegisterRecordExtensionMembers();
+            InitialiseZQRecordOperations();
+        }
+        if (!ActionMemberTypes::GetPriceInsActionFactory().IsFinalised())
+            ActionMemberTypes::FinalisePriceActionFactories();
+    });
+}
+}
