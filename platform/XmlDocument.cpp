@@ -1,6 +1,7 @@
 #include "platform/XmlDocument.h"
 
 #include "platform/ErrorInfo.h"
+#include "platform/File.h"
 #include "platform/Text.h"
 #include "platform/XmlSchemaCollection.h"
 #include "platform/XmlTree.h"
@@ -15,8 +16,6 @@
 #include <fstream>
 #include <iterator>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform
@@ -122,34 +121,20 @@ bool ToLocalPath(const std::wstring& location, std::string& path)
     return true;
 }
 
-// Writes the bytes to a temporary file beside path and renames it over path.
-// False with errno set when any step fails; the old file is then untouched.
+// Writes the bytes to a new file beside path and moves it over path, so an
+// interrupted save leaves the old file. False with errno set on failure.
 bool ReplaceFile(const std::string& path, const std::string& bytes)
 {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
+    const std::wstring target = FromUtf8(path);
+    std::wstring temporary;
+    FileHandle file = CreateFileBeside(target, temporary);
+    if (!file)
         return false;
-    struct stat existing;
-    fchmod(fd, stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
-    size_t written = 0;
-    while (written < bytes.size())
-    {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<size_t>(n);
-    }
-    bool ok = written == bytes.size() && fsync(fd) == 0;
-    const int saved = errno;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
+    bool ok = file.Write(bytes.data(), bytes.size()) && file.Close() && ReplaceFileWith(temporary, target);
     if (!ok)
     {
-        const int failure = errno ? errno : saved;
-        unlink(temporary.c_str());
+        const int failure = errno;
+        unlink(ToNativePath(temporary).c_str());
         errno = failure;
     }
     return ok;
