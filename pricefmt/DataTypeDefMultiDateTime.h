@@ -1,0 +1,3 @@
+#pragma once
+// placeholder until date lists land
+#include "pricefmt/DataTypeDef.h"
