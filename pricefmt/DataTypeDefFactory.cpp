@@ -20,6 +20,7 @@ std::unique_ptr<CDataTypeDef> CreateDataTypeDef(uint32_t type)
     case DataTypeBool: return std::make_unique<CDataTypeDefBool>();
     case DataTypeDateTime: return std::make_unique<CDataTypeDefDateTime>();
     case DataTypeMultiDouble: return std::make_unique<CDataTypeDefMultiDouble>();
+    case DataTypeMultiDateTime: return std::make_unique<CDataTypeDefMultiDateTime>();
     default: return nullptr; // the lookup-string tag 6 included
     }
 }
