@@ -174,29 +174,17 @@ bool CDataTypeDef::DeserialiseCommon(CBlobField& blob)
         !blob.ReadString(ValidationText) || !blob.ReadBool(AuxFlag) || !blob.ReadInt32(AuxCode) ||
         !blob.ReadUInt32(Flags) || !blob.ReadBool(hasControl))
         return false;
-    m_control.reset();
-    if (hasControl)
-    {
-        uint8_t kind;
-        if (!blob.ReadUInt8(kind))
-            return false;
-        std::unique_ptr<CDataTypeControl> control = CreateDataTypeControl(kind, m_type);
-        if (!control || !control->Deserialise(blob))
-            return false;
-        m_control = std::move(control);
-    }
-    if (version < kFirstSidedCommonVersion)
-    {
-        m_phase = PhasePrice;
-        m_counterparty = CounterpartyCommon;
-        return true;
-    }
-    uint32_t phase, counterparty;
-    if (!blob.ReadUInt32(phase) || !blob.ReadUInt32(counterparty))
-        return false;
-    m_phase = static_cast<int32_t>(phase);
-    m_counterparty = static_cast<int32_t>(counterparty);
-    return true;
+    return ReadControlAndSides(version, hasControl,
+                               [&](std::unique_ptr<CDataTypeControl>& control) {
+                                   uint8_t kind;
+                                   if (!blob.ReadUInt8(kind))
+                                       return false;
+                                   control = CreateDataTypeControl(kind, m_type);
+                                   return control && control->Deserialise(blob);
+                               },
+                               [&](uint32_t& phase, uint32_t& sides) {
+                                   return blob.ReadUInt32(phase) && blob.ReadUInt32(sides);
+                               });
 }
 
 uint32_t CDataTypeDef::GetCommonSize() const
@@ -224,28 +212,42 @@ bool CDataTypeDef::ReadCommonFromFields(const CDataFieldVector& fields, size_t& 
         !TakeBoolField(fields, index, AuxFlag) || !TakeInt32Field(fields, index, AuxCode) ||
         !TakeHexWordField(fields, index, Flags) || !TakeBoolField(fields, index, hasControl))
         return false;
+    return ReadControlAndSides(version, hasControl,
+                               [&](std::unique_ptr<CDataTypeControl>& control) {
+                                   int32_t kind;
+                                   if (!TakeInt32Field(fields, index, kind))
+                                       return false;
+                                   control = CreateDataTypeControl(kind, m_type);
+                                   return control && control->ReadFromFields(fields, index);
+                               },
+                               [&](uint32_t& phase, uint32_t& sides) {
+                                   return TakeUInt32Field(fields, index, phase) && TakeUInt32Field(fields, index, sides);
+                               });
+}
+
+template <typename ReadControl, typename ReadSides>
+bool CDataTypeDef::ReadControlAndSides(uint8_t version, bool hasControl, ReadControl readControl, ReadSides readSides)
+{
     m_control.reset();
     if (hasControl)
     {
-        int32_t kind;
-        if (!TakeInt32Field(fields, index, kind))
-            return false;
-        std::unique_ptr<CDataTypeControl> control = CreateDataTypeControl(kind, m_type);
-        if (!control || !control->ReadFromFields(fields, index))
+        std::unique_ptr<CDataTypeControl> control;
+        if (!readControl(control))
             return false;
         m_control = std::move(control);
     }
+    // Older common parts carry no phase and sides: a price-phase common attribute.
     if (version < kFirstSidedCommonVersion)
     {
         m_phase = PhasePrice;
         m_counterparty = CounterpartyCommon;
         return true;
     }
-    uint32_t phase, counterparty;
-    if (!TakeUInt32Field(fields, index, phase) || !TakeUInt32Field(fields, index, counterparty))
+    uint32_t phase, sides;
+    if (!readSides(phase, sides))
         return false;
     m_phase = static_cast<int32_t>(phase);
-    m_counterparty = static_cast<int32_t>(counterparty);
+    m_counterparty = static_cast<int32_t>(sides);
     return true;
 }
 

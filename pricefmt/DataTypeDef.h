@@ -180,6 +180,10 @@ private:
     bool DeserialiseCommon(CBlobField& blob);
     uint32_t GetCommonSize() const;
     bool ReadCommonFromFields(const CDataFieldVector& fields, size_t& index);
+    // The control (when the flag says one follows) and, from the sided common
+    // version on, the phase and sides; both forms read them alike.
+    template <typename ReadControl, typename ReadSides>
+    bool ReadControlAndSides(uint8_t version, bool hasControl, ReadControl readControl, ReadSides readSides);
     static bool BeginSection(CBlobField& blob);
 
     uint32_t m_type;
