@@ -3,7 +3,6 @@
 #include "pricefmt/DataTypeControlChoicesList.h"
 #include "pricefmt/DataTypeControlFixed.h"
 #include "pricefmt/FieldReads.h"
-#include "pricefmt/ValueText.h"
 #include "records/BlobField.h"
 
 namespace
@@ -68,19 +67,19 @@ template <> struct ChoiceTraits<std::wstring>
     static constexpr bool kAbsentCompares = true;
 };
 
-template <> struct ChoiceTraits<SYSTEMTIME>
+template <> struct ChoiceTraits<CSystemTime>
 {
     static constexpr int32_t kFieldType = DataFieldSystemTime;
-    static bool Write(CBlobField& blob, const SYSTEMTIME& v) { return blob.WriteSystemTime(v); }
-    static bool Read(CBlobField& blob, SYSTEMTIME& v) { return blob.ReadSystemTime(v); }
-    static uint32_t Size(const SYSTEMTIME&) { return kBlobSystemTimeSize; }
+    static bool Write(CBlobField& blob, const CSystemTime& v) { return blob.WriteSystemTime(v); }
+    static bool Read(CBlobField& blob, CSystemTime& v) { return blob.ReadSystemTime(v); }
+    static uint32_t Size(const CSystemTime&) { return kBlobSystemTimeSize; }
     static uint32_t MinSize() { return kBlobSystemTimeSize; }
-    static bool Take(const CDataFieldVector& f, size_t& i, SYSTEMTIME& v)
+    static bool Take(const CDataFieldVector& f, size_t& i, CSystemTime& v)
     {
         return PrcFmt::TakeDateTimeField(f, i, v);
     }
-    static bool Equal(const SYSTEMTIME& a, const SYSTEMTIME& b) { return PrcFmt::SameDateTime(a, b); }
-    static bool FromField(const CDataField& f, SYSTEMTIME& v) { return f.GetSystemTime(v); }
+    static bool Equal(const CSystemTime& a, const CSystemTime& b) { return a == b; }
+    static bool FromField(const CDataField& f, CSystemTime& v) { return f.GetSystemTime(v); }
     // A value that is absent or of another kind compares as the all-zero date.
     static constexpr bool kAbsentCompares = true;
 };
@@ -146,7 +145,7 @@ std::unique_ptr<CDataTypeControl> CreateDataTypeControl(int32_t kind, uint32_t v
         case 4:
             return std::make_unique<CDataTypeControlChoicesList<bool>>(kind);
         case 5:
-            return std::make_unique<CDataTypeControlChoicesList<SYSTEMTIME>>(kind);
+            return std::make_unique<CDataTypeControlChoicesList<CSystemTime>>(kind);
         default:
             return nullptr;
         }
@@ -304,4 +303,4 @@ template class CDataTypeControlChoicesList<int32_t>;
 template class CDataTypeControlChoicesList<double>;
 template class CDataTypeControlChoicesList<std::wstring>;
 template class CDataTypeControlChoicesList<bool>;
-template class CDataTypeControlChoicesList<SYSTEMTIME>;
+template class CDataTypeControlChoicesList<CSystemTime>;

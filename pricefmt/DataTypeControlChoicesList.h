@@ -1,13 +1,13 @@
 #pragma once
 // A list box or combo box of fixed choices over one value type (int32_t,
-// double, std::wstring, bool or SYSTEMTIME). The choices keep their display
+// double, std::wstring, bool or CSystemTime). The choices keep their display
 // order; values and names need not be unique. A value is a valid choice when
 // some choice has an equal value: integers and bools by value, doubles
 // exactly, texts case-sensitively, date-times on every part but the day of
 // the week.
 
 #include "pricefmt/DataTypeControl.h"
-#include "platform/WinTime.h"
+#include "foundation/SystemTime.h"
 
 #include <string>
 #include <vector>
@@ -50,4 +50,4 @@ extern template class CDataTypeControlChoicesList<int32_t>;
 extern template class CDataTypeControlChoicesList<double>;
 extern template class CDataTypeControlChoicesList<std::wstring>;
 extern template class CDataTypeControlChoicesList<bool>;
-extern template class CDataTypeControlChoicesList<SYSTEMTIME>;
+extern template class CDataTypeControlChoicesList<CSystemTime>;

@@ -21,8 +21,8 @@ std::unique_ptr<CDataTypeDef> CDataTypeDefDateTime::Clone() const
 bool CDataTypeDefDateTime::Equals(const CDataTypeDef& other) const
 {
     const auto* o = dynamic_cast<const CDataTypeDefDateTime*>(&other);
-    return o && CDataTypeDef::Equals(other) && PrcFmt::SameDateTime(Default, o->Default) &&
-           PrcFmt::SameDateTime(MinValue, o->MinValue) && PrcFmt::SameDateTime(MaxValue, o->MaxValue) &&
+    return o && CDataTypeDef::Equals(other) && Default == o->Default && MinValue == o->MinValue &&
+           MaxValue == o->MaxValue &&
            DateTimeFlags == o->DateTimeFlags;
 }
 
@@ -40,7 +40,7 @@ bool CDataTypeDefDateTime::GetDisplayText(const PrcFmt::CAttribValueList& values
                                           std::wstring& text, int32_t& textKind) const
 {
     const CDataField* field = FetchValue(values, index, side, DataFieldSystemTime);
-    SYSTEMTIME value;
+    CSystemTime value;
     if (!field || !field->GetSystemTime(value))
         return false;
     textKind = DataTypeDateTime;
@@ -58,17 +58,17 @@ bool CDataTypeDefDateTime::GetDisplayText(const PrcFmt::CAttribValueList& values
 
 bool CDataTypeDefDateTime::FormatValue(std::wstring& text, const CDataField& field) const
 {
-    SYSTEMTIME value;
+    CSystemTime value;
     if (field.GetType() != DataFieldSystemTime || !field.GetSystemTime(value))
         return false;
     text = PrcFmt::FormatDashedDate(value);
     return true;
 }
 
-SYSTEMTIME CDataTypeDefDateTime::Today()
+CSystemTime CDataTypeDefDateTime::Today()
 {
-    SYSTEMTIME today = platform::GetSystemTime();
-    today.wHour = today.wMinute = today.wSecond = today.wMilliseconds = 0;
+    CSystemTime today = CSystemTime::Now();
+    today.TruncateToDate();
     return today;
 }
 
@@ -77,12 +77,12 @@ bool CDataTypeDefDateTime::MakeDefaultValue(CDataField& value) const
     return value.SetSystemTime(GetDefaultToToday() ? Today() : Default);
 }
 
-bool CDataTypeDefDateTime::IsDefaultDate(const SYSTEMTIME& value) const
+bool CDataTypeDefDateTime::IsDefaultDate(const CSystemTime& value) const
 {
-    return PrcFmt::SameDateTime(value, Default) || (GetDefaultToToday() && PrcFmt::SameDateTime(value, Today()));
+    return value == Default || (GetDefaultToToday() && value == Today());
 }
 
-bool CDataTypeDefDateTime::IsValidDate(const SYSTEMTIME& value, int options) const
+bool CDataTypeDefDateTime::IsValidDate(const CSystemTime& value, int options) const
 {
     if (!(options & OptionSkipReadOnly) && (Flags & FlagReadOnly) && !IsDefaultDate(value))
         return false;
@@ -92,12 +92,12 @@ bool CDataTypeDefDateTime::IsValidDate(const SYSTEMTIME& value, int options) con
         field.SetSystemTime(value);
         return GetControl()->IsValidChoice(field);
     }
-    return PrcFmt::CompareDateTimes(MinValue, value) <= 0 && PrcFmt::CompareDateTimes(value, MaxValue) <= 0;
+    return MinValue <= value && value <= MaxValue;
 }
 
 bool CDataTypeDefDateTime::ValidateValue(const CDataField& field, int options) const
 {
-    SYSTEMTIME value;
+    CSystemTime value;
     return field.GetType() == DataFieldSystemTime && field.GetSystemTime(value) && IsValidDate(value, options);
 }
 

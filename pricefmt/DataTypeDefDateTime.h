@@ -3,7 +3,7 @@
 // a default that may follow today's date.
 
 #include "pricefmt/DataTypeDef.h"
-#include "platform/WinTime.h"
+#include "foundation/SystemTime.h"
 
 class CDataTypeDefDateTime : public CDataTypeDef
 {
@@ -29,14 +29,14 @@ public:
     bool GetDefaultToToday() const noexcept { return DateTimeFlags & FlagDefaultToToday; }
 
     // The read-only rule (unless skipped), the choices, then the limits.
-    bool IsValidDate(const SYSTEMTIME& value, int options) const;
+    bool IsValidDate(const CSystemTime& value, int options) const;
     // Equal to Default, or to today while DefaultToToday is set.
-    bool IsDefaultDate(const SYSTEMTIME& value) const;
+    bool IsDefaultDate(const CSystemTime& value) const;
     // Today: the current UTC date at midnight.
-    static SYSTEMTIME Today();
+    static CSystemTime Today();
 
-    SYSTEMTIME Default{};
-    SYSTEMTIME MinValue{};
-    SYSTEMTIME MaxValue{};
+    CSystemTime Default;
+    CSystemTime MinValue;
+    CSystemTime MaxValue;
     uint16_t DateTimeFlags = 0;
 };

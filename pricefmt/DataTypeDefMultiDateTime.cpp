@@ -41,8 +41,7 @@ bool CDataTypeDefMultiDateTime::Equals(const CDataTypeDef& other) const
 {
     const auto* o = dynamic_cast<const CDataTypeDefMultiDateTime*>(&other);
     return o && CDataTypeDef::Equals(other) && DefaultText == o->DefaultText && Separator == o->Separator &&
-           PrcFmt::SameDateTime(Default, o->Default) && PrcFmt::SameDateTime(MinValue, o->MinValue) &&
-           PrcFmt::SameDateTime(MaxValue, o->MaxValue) && MinItems == o->MinItems && MaxItems == o->MaxItems;
+           Default == o->Default && MinValue == o->MinValue && MaxValue == o->MaxValue && MinItems == o->MinItems && MaxItems == o->MaxItems;
 }
 
 std::wstring CDataTypeDefMultiDateTime::GetDefaultText() const
@@ -68,7 +67,7 @@ bool CDataTypeDefMultiDateTime::GetDisplayText(const PrcFmt::CAttribValueList& v
     const auto& dates = list.GetDates();
     if (dates.empty())
         text = DefaultText;
-    else if (dates.size() == 1 && !DefaultText.empty() && PrcFmt::SameDateTime(dates.front().GetDate(), Default))
+    else if (dates.size() == 1 && !DefaultText.empty() && Default == dates.front().GetDate())
         text = DefaultText;
     else
     {
@@ -105,7 +104,7 @@ bool CDataTypeDefMultiDateTime::ValidateValue(const CDataField& field, int optio
         return false;
     const auto& dates = list.GetDates();
     if (!(options & OptionSkipReadOnly) && (Flags & FlagReadOnly) &&
-        (dates.size() != 1 || !PrcFmt::SameDateTime(dates.front().GetDate(), Default) ||
+        (dates.size() != 1 || Default != dates.front().GetDate() ||
          dates.front().GetFlags() != kDefaultParts))
         return false;
     if (GetControl() && GetControl()->IsChoiceList())
@@ -114,9 +113,11 @@ bool CDataTypeDefMultiDateTime::ValidateValue(const CDataField& field, int optio
     if (count < MinItems || count > MaxItems)
         return false;
     for (const CPartialDate& date : dates)
-        if (PrcFmt::CompareDateTimes(date.GetDate(), MinValue) < 0 ||
-            PrcFmt::CompareDateTimes(date.GetDate(), MaxValue) > 0)
+    {
+        const CSystemTime day(date.GetDate());
+        if (day < MinValue || day > MaxValue)
             return false;
+    }
     return true;
 }
 

@@ -5,7 +5,7 @@
 
 #include "pricefmt/DataTypeDef.h"
 #include "pricefmt/DataTypeDefDateTime.h"
-#include "platform/WinTime.h"
+#include "foundation/SystemTime.h"
 
 #include <vector>
 
@@ -38,9 +38,9 @@ public:
     std::vector<CDataTypeDefDateTime> ItemDefinitions;
     std::wstring DefaultText;
     std::wstring Separator = L"/";
-    SYSTEMTIME Default{};
-    SYSTEMTIME MinValue{};
-    SYSTEMTIME MaxValue{};
+    CSystemTime Default;
+    CSystemTime MinValue;
+    CSystemTime MaxValue;
     int32_t MinItems = 0;
     int32_t MaxItems = 0;
 };

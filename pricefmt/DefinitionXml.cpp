@@ -46,7 +46,7 @@ std::wstring ChoiceValueText(int32_t value) { return std::to_wstring(value); }
 std::wstring ChoiceValueText(double value) { return NumberText(value); }
 std::wstring ChoiceValueText(const std::wstring& value) { return value; }
 std::wstring ChoiceValueText(bool value) { return value ? L"true" : L"false"; }
-std::wstring ChoiceValueText(const SYSTEMTIME& value) { return FormatCompactDate(value); }
+std::wstring ChoiceValueText(const CSystemTime& value) { return FormatCompactDate(value); }
 
 // The control's type text and choices when it is a choice list over T.
 template <typename T> bool WriteChoices(const CDataTypeControl& control, const wchar_t* typeName, Tag& element)
@@ -69,7 +69,7 @@ void WriteControl(const CDataTypeControl& control, Tag& element)
 {
     if (WriteChoices<int32_t>(control, L"Integer", element) || WriteChoices<double>(control, L"Double", element) ||
         WriteChoices<std::wstring>(control, L"String", element) ||
-        WriteChoices<bool>(control, L"Boolean", element) || WriteChoices<SYSTEMTIME>(control, L"DateTime", element))
+        WriteChoices<bool>(control, L"Boolean", element) || WriteChoices<CSystemTime>(control, L"DateTime", element))
         return;
     element.SetAttribute(L"Type", ControlKindText(control.GetKind()));
 }

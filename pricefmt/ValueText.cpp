@@ -108,14 +108,4 @@ std::wstring FormatUserShortDate(const SYSTEMTIME& date)
         return {};
     return PutTime(date, L"%x");
 }
-
-int CompareDateTimes(const SYSTEMTIME& a, const SYSTEMTIME& b) noexcept
-{
-    const uint16_t left[] = {a.wYear, a.wMonth, a.wDay, a.wHour, a.wMinute, a.wSecond, a.wMilliseconds};
-    const uint16_t right[] = {b.wYear, b.wMonth, b.wDay, b.wHour, b.wMinute, b.wSecond, b.wMilliseconds};
-    for (size_t i = 0; i < 7; ++i)
-        if (left[i] != right[i])
-            return left[i] < right[i] ? -1 : 1;
-    return 0;
-}
 }

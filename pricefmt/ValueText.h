@@ -25,12 +25,4 @@ std::wstring FormatDashedDate(const SYSTEMTIME& date);
 std::wstring FormatDatePattern(const SYSTEMTIME& date, const std::wstring& pattern);
 // The user's regional short date (date part only); empty for an invalid date.
 std::wstring FormatUserShortDate(const SYSTEMTIME& date);
-
-// Date-times ordered by year, month, day, hour, minute, second and
-// milliseconds; the day of the week is ignored.
-int CompareDateTimes(const SYSTEMTIME& a, const SYSTEMTIME& b) noexcept;
-inline bool SameDateTime(const SYSTEMTIME& a, const SYSTEMTIME& b) noexcept
-{
-    return CompareDateTimes(a, b) == 0;
-}
 }

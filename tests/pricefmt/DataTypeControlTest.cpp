@@ -56,7 +56,7 @@ TEST(DataTypeControlTest, CreatesTheControlOfEachKindAndValueType)
         EXPECT_FALSE(control->Query(0));
     }
     EXPECT_NE(dynamic_cast<CDataTypeControlChoicesList<std::wstring>*>(CreateDataTypeControl(4, 3).get()), nullptr);
-    EXPECT_NE(dynamic_cast<CDataTypeControlChoicesList<SYSTEMTIME>*>(CreateDataTypeControl(3, 5).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CDataTypeControlChoicesList<CSystemTime>*>(CreateDataTypeControl(3, 5).get()), nullptr);
 }
 
 TEST(DataTypeControlTest, FixedKindsAreFourteenBytes)
@@ -107,7 +107,7 @@ TEST(DataTypeControlTest, ChoiceListsRoundTripWithTheirSizes)
     ASSERT_TRUE(read.Deserialise(blob));
     EXPECT_TRUE(read.Equals(ints));
 
-    CDataTypeControlChoicesList<SYSTEMTIME> dates(CDataTypeControl::KindCombobox);
+    CDataTypeControlChoicesList<CSystemTime> dates(CDataTypeControl::KindCombobox);
     dates.AddChoice(SYSTEMTIME{2024, 3, 2, 5, 0, 0, 0, 0}, L"Mar");
     const Bytes dateGolden = CBytes().Begin().U8(1).I32(1).U16(2024).U16(3).U16(2).U16(5).U16(0).U16(0).U16(0).U16(0)
                                  .Str(L"Mar").End().Get();
@@ -199,7 +199,7 @@ TEST(DataTypeControlTest, ChoiceEqualityAndValidity)
     EXPECT_TRUE(texts.IsValidChoice(StringField(L"A")));
     EXPECT_FALSE(texts.IsValidChoice(StringField(L"a")));
 
-    CDataTypeControlChoicesList<SYSTEMTIME> dates(CDataTypeControl::KindListbox);
+    CDataTypeControlChoicesList<CSystemTime> dates(CDataTypeControl::KindListbox);
     dates.AddChoice(SYSTEMTIME{}, L"Unset");
     EXPECT_TRUE(dates.IsValidChoice(CDataField())) << "an absent date compares as all zero";
     CDataField date;
