@@ -29,3 +29,15 @@ function(zentry_library name)
   endif()
   set_property(GLOBAL APPEND PROPERTY ZENTRY_LIBRARIES ${name})
 endfunction()
+
+# zentry_program(<name> [DEPENDS <targets>...])
+# A console program made of every .cpp in its folder; the target and the
+# program file take the folder's name. Its tests run it as a process.
+function(zentry_program name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_compile_options(${name} PRIVATE ${ZENTRY_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+endfunction()

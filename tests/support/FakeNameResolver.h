@@ -1,0 +1,35 @@
+#pragma once
+// A name resolver that answers from a table, so tests never ask the network.
+
+#include "platform/NameResolver.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testsupport
+{
+class FakeNameResolver : public platform::INameResolver
+{
+public:
+    std::map<std::string, std::vector<std::string>> hosts;
+    std::string localHostName = "trader-pc";
+    std::vector<std::string> searchDomains;
+    // Every name asked for, in order.
+    std::vector<std::string> asked;
+
+    platform::ResolveResult ResolveIPv4(const std::string& name) override
+    {
+        asked.push_back(name);
+        platform::ResolveResult result;
+        const auto found = hosts.find(name);
+        if (found != hosts.end())
+            result.addresses = found->second;
+        if (result.addresses.empty())
+            result.error = platform::kWsaHostNotFound;
+        return result;
+    }
+    std::string LocalHostName() override { return localHostName; }
+    std::vector<std::string> SearchDomains() override { return searchDomains; }
+};
+}
