@@ -1,16 +1,29 @@
 #pragma once
 // An instrument's tick rules: bands of (threshold, step) in ascending
 // threshold order and one default step above the last threshold (or for
-// every price when there are no bands). This is the value with its equality
-// and blob form; the property record holds two of them.
+// every price when there are no bands). Band i covers the prices above the
+// previous threshold (0 for the first band) up to and including its own.
+// The rules work on the magnitude of a price, so a bid in stored form (or any
+// negative price) is stepped by its absolute value and keeps its sign.
+//
+// Rules whose steps are not all above zero accept no price and move none:
+// CheckPrice fails with a message, rounding and moving leave the price as it
+// is. Such rules only come from broken instrument properties.
 
 #include "foundation/DiscriminatedRational.h"
+#include "records/DataField.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
 class CBlobField;
+namespace platform
+{
+class Archive;
+}
 
 class CPriceStepping
 {
@@ -29,6 +42,23 @@ public:
     bool operator==(const CPriceStepping& other) const;
     bool operator!=(const CPriceStepping& other) const { return !(*this == other); }
 
+    // Whether the price lies on the rules' grid. On failure, when message is
+    // given, it is replaced by the text that tells the user the rule.
+    bool CheckPrice(const CPrice& price, std::wstring* message) const;
+    // To the nearest step of the price's band; half a step rounds up. The
+    // result takes a negative sign when the price was zero or negative.
+    void RoundToStep(CPrice& price) const;
+    // By whole ticks, crossing bands: the price is first rounded to its band
+    // (a rounding in the direction of the move uses up one tick).
+    void MoveUp(CPrice& price, int ticks) const;
+    // Below zero the ticks continue with the bands mirrored.
+    void MoveDown(CPrice& price, int ticks) const;
+    // Up or down as the user sees it (reversed for a negative price), then
+    // rounded, then kept within minimum and maximum (tolerance 1e-7).
+    void MovePrice(CPrice& price, bool up, int ticks, double minimum, double maximum) const;
+    // True when the default step and every band's step are above zero.
+    bool HasValidSteps() const noexcept;
+
     // No section or version: the band count (32-bit), per band the threshold
     // and the step (16 bytes each), then the default step.
     bool Write(CBlobField& blob) const;
@@ -37,7 +67,37 @@ public:
     bool Read(CBlobField& blob);
     int GetSerialisedSize() const noexcept { return 20 + 32 * static_cast<int>(m_bands.size()); }
 
+    // The framework archive: the default step, the band count (32-bit), then
+    // each band's threshold and step, every rational as its 64-bit numerator
+    // and denominator. Archive errors are the archive's own exceptions; a zero
+    // denominator is a generic archive error.
+    void Serialize(platform::Archive& archive);
+
+    // From a row of data fields at the running index: the default step as two
+    // 64-bit fields (numerator, denominator), the band count as a 32-bit
+    // field, then each band's threshold and step as two 64-bit fields each.
+    // False at the first missing or mistyped field, at a negative count or at
+    // a zero denominator; the bands read so far stay.
+    bool ReadFromRow(const CDataFieldVector& row, size_t& index);
+
 private:
+    // The band of the magnitude x and its lower bound; none (the default step,
+    // with the last threshold or 0 as lower bound) above the last threshold,
+    // for no bands and for x = 0.
+    struct CBandPosition
+    {
+        const CBand* band;
+        size_t index;
+        CPrice lower;
+    };
+    CBandPosition FindBand(const CPrice& x) const;
+    // x raised by the ticks, walking the bands from the given one on, the
+    // ticks left above the last threshold at the default step.
+    CPrice Climb(CPrice x, size_t band, int ticks) const;
+    // The price's magnitude rounded to its step; a rounding in the move's
+    // direction uses up one tick.
+    CPrice StartMove(const CPrice& price, int& ticks, bool up) const;
+
     std::vector<CBand> m_bands;
     CPrice m_defaultStep;
 };
