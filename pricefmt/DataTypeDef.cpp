@@ -1,6 +1,6 @@
 #include "pricefmt/DataTypeDef.h"
 
-#include "pricefmt/AttribValueList.h"
+#include "records/AttribValueList.h"
 #include "pricefmt/DataTypeDefSection.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "pricefmt/DataTypeDefCollection.h"
 
-#include "pricefmt/AttribValsCollection.h"
+#include "records/AttribValsCollection.h"
 #include "pricefmt/DataTypeDef.h"
 #include "pricefmt/FieldReads.h"
 #include "records/BlobField.h"

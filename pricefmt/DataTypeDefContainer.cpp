@@ -1,6 +1,6 @@
 #include "pricefmt/DataTypeDefContainer.h"
 
-#include "pricefmt/AttribValueList.h"
+#include "records/AttribValueList.h"
 #include "pricefmt/DataTypeDef.h"
 #include "pricefmt/DataTypeDefFactory.h"
 #include "pricefmt/FieldReads.h"

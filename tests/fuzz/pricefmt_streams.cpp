@@ -3,8 +3,8 @@
 // field-vector forms of price formats. Every read must end in a success flag,
 // never a crash or an overrun; whatever reads back must write again at its
 // measured size and read back to the same bytes.
-#include "pricefmt/AttribValsCollection.h"
-#include "pricefmt/AttribValueList.h"
+#include "records/AttribValsCollection.h"
+#include "records/AttribValueList.h"
 #include "pricefmt/DataTypeDefCollection.h"
 #include "pricefmt/DataTypeDefContainer.h"
 #include "records/BlobField.h"

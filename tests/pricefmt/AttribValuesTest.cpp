@@ -1,5 +1,5 @@
-#include "pricefmt/AttribValsCollection.h"
-#include "pricefmt/AttribValueList.h"
+#include "records/AttribValsCollection.h"
+#include "records/AttribValueList.h"
 
 #include "StreamBytes.h"
 

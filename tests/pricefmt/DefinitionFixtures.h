@@ -3,7 +3,7 @@
 
 #include "foundation/DateList.h"
 #include "foundation/LocaleNumberBase.h"
-#include "pricefmt/AttribValueList.h"
+#include "records/AttribValueList.h"
 #include "pricefmt/DataTypeDefMultiDateTime.h"
 #include "platform/WinTime.h"
 #include "records/BlobField.h"

@@ -1,4 +1,4 @@
-#include "pricefmt/AttribValsCollection.h"
+#include "records/AttribValsCollection.h"
 #include "pricefmt/DataTypeDefBool.h"
 #include "pricefmt/DataTypeDefCollection.h"
 #include "pricefmt/DataTypeDefContainer.h"

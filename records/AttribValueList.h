@@ -11,7 +11,6 @@
 #include <vector>
 
 class CBlobField;
-class CDataTypeDefContainer;
 
 namespace PrcFmt
 {
@@ -48,7 +47,20 @@ public:
 
     // One slot per position of the format (flags 0, no values); the slots of
     // legacy definitions carry the legacy mark; the legacy flag is cleared.
-    void InitFromFormat(const CDataTypeDefContainer& format);
+    // The format is a price format (CDataTypeDefContainer of the price-format
+    // layer): its definition count and its definitions by position.
+    template <typename Format> void InitFromFormat(const Format& format)
+    {
+        std::vector<CSlot> slots(format.GetDefinitionCount());
+        for (size_t i = 0; i < slots.size(); ++i)
+        {
+            const auto* definition = format.GetDefinition(i);
+            if (definition && definition->IsLegacy())
+                slots[i].flags = SlotLegacy;
+        }
+        m_slots.swap(slots);
+        m_legacy = false;
+    }
 
     size_t GetCount() const noexcept { return m_slots.size(); }
     bool IsLegacy() const noexcept { return m_legacy; }

@@ -1,6 +1,5 @@
-#include "pricefmt/AttribValsCollection.h"
+#include "records/AttribValsCollection.h"
 
-#include "pricefmt/DataTypeDefCollection.h"
 #include "records/BlobField.h"
 
 namespace PrcFmt
@@ -16,19 +15,6 @@ constexpr int32_t kUnknownFormatId = -1;
 
 CAttribValsCollection::CAttribValsCollection() : m_entries(2)
 {
-}
-
-CAttribValsCollection::CAttribValsCollection(const CDataTypeDefCollection& definitions, bool primaryOnly)
-    : m_entries(definitions.GetFormatCount())
-{
-    for (size_t i = 0; i < m_entries.size(); ++i)
-    {
-        if (primaryOnly && i != 1)
-            continue;
-        const CDataTypeDefContainer& format = definitions.GetFormat(i);
-        m_entries[i].formatId = format.GetFormatId();
-        m_entries[i].values.InitFromFormat(format);
-    }
 }
 
 void CAttribValsCollection::SetPrimaryFormatIdIfUnknown(int32_t formatId) noexcept

@@ -5,7 +5,7 @@
 // format), entry 0 the term entry (format id 1 when no term format applies).
 
 #include "foundation/Exception.h"
-#include "pricefmt/AttribValueList.h"
+#include "records/AttribValueList.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +14,6 @@
 
 namespace PrcFmt
 {
-class CDataTypeDefCollection;
-
 class CAttribValsCollection
 {
 public:
@@ -115,7 +113,20 @@ public:
     // One entry per format of the definitions, in order. Every entry takes its
     // format's id and a list with one empty slot per position; with
     // primaryOnly only entry 1 does, and the others get id 1 and no slots.
-    CAttribValsCollection(const CDataTypeDefCollection& definitions, bool primaryOnly);
+    // The definitions are a price-format collection (CDataTypeDefCollection of
+    // the price-format layer): its format count and its formats by position.
+    template <typename Definitions> CAttribValsCollection(const Definitions& definitions, bool primaryOnly)
+        : m_entries(definitions.GetFormatCount())
+    {
+        for (size_t i = 0; i < m_entries.size(); ++i)
+        {
+            if (primaryOnly && i != 1)
+                continue;
+            const auto& format = definitions.GetFormat(i);
+            m_entries[i].formatId = format.GetFormatId();
+            m_entries[i].values.InitFromFormat(format);
+        }
+    }
 
     // These need at least two entries (one for the first-entry forms).
     CAttribValueList& GetPrimaryValues() { return m_entries.at(1).values; }

@@ -1,7 +1,5 @@
-#include "pricefmt/AttribValueList.h"
+#include "records/AttribValueList.h"
 
-#include "pricefmt/DataTypeDef.h"
-#include "pricefmt/DataTypeDefContainer.h"
 #include "records/BlobField.h"
 
 #include <bit>
@@ -52,19 +50,6 @@ const wchar_t* SideName(int32_t side) noexcept
     case SideCommon: return L"common";
     default: return L"unknown";
     }
-}
-
-void CAttribValueList::InitFromFormat(const CDataTypeDefContainer& format)
-{
-    std::vector<CSlot> slots(format.GetDefinitionCount());
-    for (size_t i = 0; i < slots.size(); ++i)
-    {
-        const CDataTypeDef* definition = format.GetDefinition(i);
-        if (definition && definition->IsLegacy())
-            slots[i].flags = SlotLegacy;
-    }
-    m_slots.swap(slots);
-    m_legacy = false;
 }
 
 bool CAttribValueList::IsLegacySlot(size_t index) const noexcept
