@@ -484,6 +484,10 @@ bool CDataField::operator==(const CDataField& other) const
     return m_size == 0 || std::memcmp(m_data.get(), other.m_data.get(), m_size) == 0;
 }
 
+// Two registry trees carried by type-104 fields, in the trees' order
+// (records/RegistryEx.cpp).
+bool SerialisedObjectLess(const CDataField& a, const CDataField& b);
+
 bool CDataField::operator<(const CDataField& other) const
 {
     if (m_type != other.m_type)
@@ -515,6 +519,7 @@ bool CDataField::operator<(const CDataField& other) const
     case DataFieldReserved13: return Load<uint16_t>(a) < Load<uint16_t>(b);
     case DataFieldInt64: return Load<int64_t>(a) < Load<int64_t>(b);
     case DataFieldString: return Utf16Less(a, m_size, b, other.m_size);
+    case DataFieldSerialisedObject: return SerialisedObjectLess(*this, other);
     case DataFieldDoubleList:
     {
         const size_t aCount = DoubleListCount();

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CBlobField;
+class CRegistryEx;
 struct SYSTEMTIME;
 
 enum EDataFieldType : int32_t
@@ -81,6 +82,9 @@ public:
     bool SetExpandString(const wchar_t* text);
     bool SetExpandString(const std::wstring& text);
     bool SetDoubleList(const std::vector<double>& values);
+    // Type 104: the bytes the registry tree writes into a blob of the global
+    // serializer container; false, field unchanged, when the write fails.
+    bool SetSerialisedObject(const CRegistryEx& tree);
 
     // Getters: false, output untouched, when the field is empty or does not
     // accept the requested type.
@@ -98,6 +102,8 @@ public:
     bool GetInt64(int64_t& value) const;
     // Appends the stored doubles to the list.
     bool GetDoubleList(std::vector<double>& values) const;
+    // Lets the tree read itself from the stored bytes (type 104).
+    bool GetSerialisedObject(CRegistryEx& tree) const;
 
     // Appends the text form; false for the empty field and unknown types.
     bool ToString(std::wstring& text) const;
