@@ -1,6 +1,7 @@
 #include "foundation/BitBucket.h"
 
 #include "platform/Archive.h"
+#include "platform/OleDateTime.h"
 
 #include <algorithm>
 #include <cstring>
@@ -218,6 +219,26 @@ bool CBitBucket::ReadBucket(CBitBucket& other)
     other.m_readPosition = 0;
     other.m_codec = m_codec;
     m_readPosition += count;
+    return true;
+}
+
+bool CBitBucket::WriteSystemTime(const SYSTEMTIME& time)
+{
+    double date = 0;
+    return platform::SystemTimeToVariantTime(time, date) && Write(&date, sizeof date);
+}
+
+bool CBitBucket::ReadSystemTime(SYSTEMTIME& time)
+{
+    double date = 0;
+    if (GetRemaining() < sizeof date)
+        return false;
+    std::memcpy(&date, m_bytes.data() + m_readPosition, sizeof date);
+    SYSTEMTIME converted;
+    if (!platform::VariantTimeToSystemTime(date, converted))
+        return false;
+    m_readPosition += sizeof date;
+    time = converted;
     return true;
 }
 

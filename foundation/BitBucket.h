@@ -15,6 +15,7 @@
 
 #include "foundation/StringBitBucketCodec.h"
 
+struct SYSTEMTIME;
 namespace platform
 {
 class Archive;
@@ -67,6 +68,11 @@ public:
     // becomes 0 and which takes this bucket's codec. A count of 0 succeeds
     // and leaves other untouched.
     bool ReadBucket(CBitBucket& other);
+
+    // A date-time as its 8-byte OLE date; false when it does not convert (a
+    // failed read leaves the read position where it was).
+    bool WriteSystemTime(const SYSTEMTIME& time);
+    bool ReadSystemTime(SYSTEMTIME& time);
 
     // The bucket in a framework archive: a 32-bit count and the bytes. Using
     // the wrong direction throws the archive's exception.

@@ -2,6 +2,7 @@
 
 #include "foundation/BitBucket.h"
 #include "platform/Text.h"
+#include "platform/WinTime.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -119,6 +120,24 @@ bool GetFileSize64(const std::wstring& path, uint64_t& size)
 {
     platform::FileHandle file = OpenForReading(path);
     return file && file.GetSize(size);
+}
+
+bool GetFileWriteTime(const std::wstring& path, SYSTEMTIME& time)
+{
+    platform::FileHandle file = OpenForReading(path);
+    struct stat info;
+    if (!file || ::fstat(file.Descriptor(), &info) != 0)
+        return false;
+    const int64_t units = static_cast<int64_t>(info.st_mtim.tv_sec) * platform::kFileTimeUnitsPerSecond +
+                          info.st_mtim.tv_nsec / 100;
+    if (units < -static_cast<int64_t>(platform::kUnixEpochFileTime))
+        return false;
+    const FILETIME ft = platform::FileTimeFromValue(platform::kUnixEpochFileTime + static_cast<uint64_t>(units));
+    SYSTEMTIME converted;
+    if (!platform::FileTimeToSystemTime(ft, converted))
+        return false;
+    time = converted;
+    return true;
 }
 
 bool ReadWholeFile(platform::FileHandle& file, uint64_t maxBytes, size_t& size, std::unique_ptr<uint8_t[]>& buffer)

@@ -11,6 +11,7 @@
 
 #include "platform/File.h"
 
+struct SYSTEMTIME;
 namespace kx
 {
 class CBitBucket;
@@ -36,6 +37,8 @@ bool DeleteFile(const std::wstring& path);
 // Removes an empty folder.
 bool RemoveFolder(const std::wstring& path);
 bool GetFileSize64(const std::wstring& path, uint64_t& size);
+// The last-write time of the file in UTC.
+bool GetFileWriteTime(const std::wstring& path, SYSTEMTIME& time);
 
 // Reads a whole file from its start into a new buffer owned by the caller;
 // fails for an empty file, one longer than maxBytes or a short read.

@@ -2,6 +2,9 @@
 
 #include "foundation/Locale.h"
 #include "platform/UserLocale.h"
+#include "platform/OleDateTime.h"
+#include "platform/TimeZone.h"
+#include "platform/Variant.h"
 #include "platform/WinTime.h"
 
 #include <cerrno>
@@ -271,6 +274,109 @@ std::wostream& WriteFileTime(std::wostream& stream, const FILETIME& time)
     stream.fill(fill);
     return stream;
 }
+
+bool ParseDateTimeText(const std::wstring& text, uint32_t /*flags*/, uint32_t locale, SYSTEMTIME& st)
+{
+    double date = 0;
+    if (!platform::VarDateFromStr(text, locale, date))
+        return false;
+    SYSTEMTIME parsed;
+    if (platform::OleDateTime(date).GetAsSystemTime(parsed))
+    {
+        st = parsed;
+        st.wMilliseconds = 0;
+    }
+    else
+    {
+        st.wYear = st.wMonth = st.wDay = st.wHour = st.wMinute = st.wSecond = 65535;
+        st.wDayOfWeek = 65534;
+        st.wMilliseconds = 0;
+    }
+    return true;
+}
+
+bool UtcToCTimeWithDaylightCorrection(const SYSTEMTIME& utc, int64_t& time)
+{
+    TIME_ZONE_INFORMATION zone;
+    if (platform::GetTimeZoneInformation(zone) == platform::TIME_ZONE_ID_INVALID)
+        return false;
+    FILETIME ft;
+    if (!platform::SystemTimeToFileTime(utc, ft))
+        return false;
+    const int64_t units = static_cast<int64_t>(platform::FileTimeToValue(ft) - platform::kUnixEpochFileTime);
+    int64_t seconds = units / platform::kFileTimeUnitsPerSecond;
+    if (units < 0 && units % platform::kFileTimeUnitsPerSecond)
+        --seconds;
+    std::tm then{};
+    std::tm now{};
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    const std::time_t current = std::time(nullptr);
+    if (!::localtime_r(&t, &then) || !::localtime_r(&current, &now))
+        return false;
+    const int64_t bias = static_cast<int64_t>(zone.DaylightBias) * 60;
+    if (now.tm_isdst > 0 && then.tm_isdst <= 0)
+        seconds += bias;
+    else if (now.tm_isdst <= 0 && then.tm_isdst > 0)
+        seconds -= bias;
+    time = seconds;
+    return true;
+}
+
+bool UtcSystemTimeToLocalCTime(const SYSTEMTIME& utc, int64_t& time, const TIME_ZONE_INFORMATION* zone)
+{
+    SYSTEMTIME local;
+    if (platform::SystemTimeToTzSpecificLocalTime(zone, utc, local))
+        return LocalSystemTimeToCTime(local, time);
+    return UtcToCTimeWithDaylightCorrection(utc, time);
+}
+
+bool ToLocalOleDate(const SYSTEMTIME& utc, platform::OleDateTime& date, const TIME_ZONE_INFORMATION* zone)
+{
+    SYSTEMTIME local;
+    if (platform::SystemTimeToTzSpecificLocalTime(zone, utc, local))
+    {
+        date = platform::OleDateTime(local);
+        return true;
+    }
+    int64_t time = 0;
+    if (UtcToCTimeWithDaylightCorrection(utc, time))
+    {
+        CTimeToSystemTimeFields(time, local);
+        date = platform::OleDateTime(local);
+    }
+    return true;
+}
+
+bool UtcToLocalSystemTime(const SYSTEMTIME& utc, SYSTEMTIME& local)
+{
+    platform::OleDateTime date;
+    date.SetStatus(platform::OleDateTime::Status::invalid);
+    ToLocalOleDate(utc, date, nullptr);
+    SYSTEMTIME converted;
+    if (date.IsValid() && date.GetAsSystemTime(converted))
+        local = converted;
+    return true;
+}
+
+void FormatOleDateWithQuarter(std::wstring& text, const platform::OleDateTime& date, const std::wstring& picture)
+{
+    SYSTEMTIME st;
+    const int month = date.IsValid() && date.GetAsSystemTime(st) ? st.wMonth : -1;
+    const std::wstring quarter = std::to_wstring(month < 0 ? 0 : (month + 2) / 3);
+    std::wstring expanded = picture;
+    for (size_t at = expanded.find(L"%Q"); at != std::wstring::npos; at = expanded.find(L"%Q", at + quarter.size()))
+        expanded.replace(at, 2, quarter);
+    text = date.Format(expanded.c_str());
+}
+
+void FormatCTimeWithLocale(const SYSTEMTIME& utc, std::wstring& text, const TIME_ZONE_INFORMATION* zone)
+{
+    int64_t time = 0;
+    UtcSystemTimeToLocalCTime(utc, time, zone);
+    FormatCTimeWithLocale(time, text);
+}
+
+void FormatDateTimeWithLocale(const SYSTEMTIME& utc, std::wstring& text) { FormatCTimeWithLocale(utc, text, nullptr); }
 
 void ReplaceLineBreaksWithSpaces(std::wstring& text)
 {

@@ -14,6 +14,11 @@
 
 struct SYSTEMTIME;
 struct FILETIME;
+struct TIME_ZONE_INFORMATION;
+namespace platform
+{
+class OleDateTime;
+}
 
 // Hexadecimal byte text: "0x" and two digits per byte, most significant nibble
 // first; written in upper case, read in either case.
@@ -68,6 +73,33 @@ void FormatCTimeWithLocale(int64_t time, std::wstring& text, const std::locale& 
 void FormatCTimeWithLocale(int64_t time, std::wstring& text);
 // YYYY/MM/DD HH:MM:SS.mmm of the UTC fields; the stream's fill is restored.
 std::wostream& WriteFileTime(std::wostream& stream, const FILETIME& time);
+
+// Date-times through the platform's OLE dates and time zones.
+
+// The OLE date parser under the locale (the flags are the parser's own and
+// are not needed by ours). False when the text is no date; an invalid date
+// gives 65535 in every field and 65534 in the day of week; milliseconds 0.
+bool ParseDateTimeText(const std::wstring& text, uint32_t flags, uint32_t locale, SYSTEMTIME& st);
+// The seconds since 1970 of the local time of a UTC time in the zone (null:
+// the current zone); falls back to UtcToCTimeWithDaylightCorrection when the
+// zone conversion fails. False, output unchanged, when both fail.
+bool UtcSystemTimeToLocalCTime(const SYSTEMTIME& utc, int64_t& time, const TIME_ZONE_INFORMATION* zone = nullptr);
+// The OLE date of the local time of a UTC time (status invalid when the local
+// fields have none); always true, the output unchanged when no conversion
+// works.
+bool ToLocalOleDate(const SYSTEMTIME& utc, platform::OleDateTime& date, const TIME_ZONE_INFORMATION* zone = nullptr);
+// The local time in the current zone; written only when it converts.
+bool UtcToLocalSystemTime(const SYSTEMTIME& utc, SYSTEMTIME& local);
+// Every "%Q" of the picture becomes the quarter of the date (1 to 4; 0 for an
+// invalid date), then the date is formatted with the picture.
+void FormatOleDateWithQuarter(std::wstring& text, const platform::OleDateTime& date, const std::wstring& picture);
+// FormatCTimeWithLocale in the user's locale of a UTC time's local time.
+void FormatCTimeWithLocale(const SYSTEMTIME& utc, std::wstring& text, const TIME_ZONE_INFORMATION* zone);
+void FormatDateTimeWithLocale(const SYSTEMTIME& utc, std::wstring& text);
+// The seconds since 1970 of a UTC time, corrected by the zone's daylight bias
+// when the time and now differ in daylight saving; false when the zone or
+// the time cannot be read.
+bool UtcToCTimeWithDaylightCorrection(const SYSTEMTIME& utc, int64_t& time);
 
 // Every carriage return and line feed becomes a blank.
 void ReplaceLineBreaksWithSpaces(std::wstring& text);

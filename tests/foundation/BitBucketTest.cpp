@@ -1,6 +1,7 @@
 #include "foundation/BitBucket.h"
 
 #include "platform/Archive.h"
+#include "platform/WinTime.h"
 #include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
@@ -172,4 +173,25 @@ TEST(BitBucket, ArchiveFormRoundTripsAndRefusesImpossibleCounts)
         target.ReadFromArchive(archive);
         EXPECT_EQ(0u, target.GetSize()) << c.name;
     }
+}
+
+TEST(BitBucket, DateTimesAreOleDates)
+{
+    SYSTEMTIME noon{};
+    noon.wYear = 2009;
+    noon.wMonth = 3;
+    noon.wDay = 5;
+    noon.wHour = 12;
+    CBitBucket bucket;
+    ASSERT_TRUE(bucket.WriteSystemTime(noon));
+    // 39877.5 days after 1899-12-30.
+    EXPECT_EQ(Bytes({0x00, 0x00, 0x00, 0x00, 0xB0, 0x78, 0xE3, 0x40}), bucket.GetBytes());
+    SYSTEMTIME back{};
+    ASSERT_TRUE(bucket.ReadSystemTime(back));
+    EXPECT_EQ(2009, back.wYear);
+    EXPECT_EQ(12, back.wHour);
+    EXPECT_FALSE(bucket.ReadSystemTime(back)); // nothing left
+    SYSTEMTIME invalid{};
+    EXPECT_FALSE(bucket.WriteSystemTime(invalid));
+    EXPECT_EQ(8u, bucket.GetSize());
 }

@@ -1,10 +1,12 @@
 #include "foundation/FileUtility.h"
 
 #include "foundation/BitBucket.h"
+#include "platform/WinTime.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +67,19 @@ TEST_F(FileUtilityTest, ExistenceAndFolders)
     EXPECT_TRUE(GetFileSize64(Path("f"), size));
     EXPECT_EQ(1u, size);
     EXPECT_FALSE(GetFileSize64(Path("missing"), size));
+
+    // 2009-03-05 14:03:07 UTC as the file's last-write time.
+    const auto stamp = std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1236261787)));
+    fs::last_write_time(dir / "f", stamp);
+    SYSTEMTIME written{};
+    ASSERT_TRUE(GetFileWriteTime(Path("f"), written));
+    EXPECT_EQ(2009, written.wYear);
+    EXPECT_EQ(3, written.wMonth);
+    EXPECT_EQ(5, written.wDay);
+    EXPECT_EQ(14, written.wHour);
+    EXPECT_EQ(3, written.wMinute);
+    EXPECT_EQ(7, written.wSecond);
+    EXPECT_FALSE(GetFileWriteTime(Path("missing"), written));
 }
 
 TEST_F(FileUtilityTest, WholeFileReadsKeepToTheirLimits)
