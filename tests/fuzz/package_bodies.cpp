@@ -1,0 +1,68 @@
+// Received package bodies through the package factory. The first byte picks
+// the kind, the second the string encoding; the rest is the body. A body that
+// reads is written again and must read back; nothing may crash.
+#include "packages/NetPackageFactory.h"
+#include "packages/Package.h"
+#include "packages/YouLaterAllocator.h"
+#include "records/SerializerContainer.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+using namespace CorePackageTypes;
+
+const PackageKey kKinds[] = {{3, 1}};
+
+class CBufferAllocator : public CYouLaterAllocator
+{
+public:
+    uint8_t* Allocate(uint32_t size, bool) override
+    {
+        buffer.assign(size, 0xCC);
+        return buffer.data();
+    }
+    std::vector<uint8_t> buffer;
+};
+
+CPackagePtr Make(PackageKey key, const uint8_t* body, uint32_t length, int32_t encoding)
+{
+    CSerializerContainer serializers;
+    CPackagePtr package;
+    try
+    {
+        GetNetPackageFactory().Create(package, key, body, length, serializers, encoding);
+    }
+    catch (const CPackage::XBadPackageData&)
+    {
+        if (package)
+            std::abort();
+    }
+    return package;
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2 || size > 1 << 20)
+        return 0;
+    const PackageKey key = kKinds[data[0] % std::size(kKinds)];
+    const int32_t encoding = data[1] % 4;
+    CPackagePtr package = Make(key, data + 2, static_cast<uint32_t>(size - 2), encoding);
+    if (!package)
+        return 0;
+
+    CSerializerContainer serializers;
+    CBufferAllocator allocator;
+    uint32_t length = 0;
+    bool written = package->Serialise(allocator, length, serializers, encoding);
+    if (!written)
+        if (auto* net = dynamic_cast<CNetPackage*>(package.get()))
+            written = net->SerialiseBody(allocator, length, serializers, encoding);
+    if (!written || length > allocator.buffer.size())
+        std::abort();
+    if (!Make(key, allocator.buffer.data(), length, encoding))
+        std::abort();
+    return 0;
+}
