@@ -1,0 +1,69 @@
+// Received action blobs through the action factory with every kind the
+// start-up registers. The first byte picks the type code (the last choice is
+// a code nobody registered); the rest is the blob. An action that reads is
+// written again into the room it measures and must read back; nothing may
+// crash.
+#include "actions/ActionKindRegistration.h"
+#include "actions/ActionResultFactory.h"
+#include "actions/LoggingAction.h"
+#include "actions/MultiActionFactory.h"
+#include "records/BlobField.h"
+#include "records/IDAndLocatorResolutionDB.h"
+#include "records/InstLocator.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+using namespace CoreActionTypes;
+
+const ActionTypeCode kCodes[] = {0x800007, 0x800008, 1,        0x80000e, 0x80000a, 0x80000d, 0x80000f, 0x800010,
+                                 0x800004, 9,        0x800020, 0x800009, 0x80000b, 0x80000c, 0x7F};
+
+const CMultiActionFactory& Factory()
+{
+    static CMultiActionFactory factory;
+    static CActionResultFactory results;
+    static const bool registered = (RegisterActionKinds(factory, results), true);
+    (void)registered;
+    return factory;
+}
+
+class CNaming : public CIDAndLocatorResolutionDB
+{
+public:
+    std::wstring GetQuantityText(const CInstLocator&, const CQuantity&) const override { return L"q"; }
+    std::wstring GetPriceText(const CInstLocator&, const CPrice&) const override { return L"p"; }
+    std::wstring GetInstrumentName(const CInstLocator&) const override { return L"i"; }
+    void AddAttributeValues(CXMLDataFormat::CXMLTag&, const CInstLocator&,
+                            const PrcFmt::CAttribValsCollection&) const override
+    {
+    }
+};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 1 << 20)
+        return 0;
+    const ActionTypeCode code = kCodes[data[0] % std::size(kCodes)];
+    CBlobField in(nullptr, 3);
+    in.AssignCopy(data + 1, static_cast<uint32_t>(size - 1), 3);
+    std::unique_ptr<CBaseAction> action = Factory().Create(code, in);
+    if (in.GetPosition() > in.GetSize())
+        std::abort();
+    if (!action || action->GetTypeCode() == 0)
+        return 0;
+
+    if (auto* logging = dynamic_cast<CLoggingAction*>(action.get()))
+        logging->CreateLogElement(CNaming());
+    CBlobField out(nullptr, 3);
+    const uint32_t measured = action->GetSerialisedSize(out);
+    if (!out.Allocate(measured) || !action->Serialise(out) || out.GetPosition() != measured)
+        std::abort();
+    out.SeekToBegin();
+    if (!Factory().Create(code, out))
+        std::abort();
+    return 0;
+}
