@@ -34,9 +34,15 @@ DynamicStructures::CFactory::CBuilder& GetFactoryBuilder() { return Statics().fa
 DynamicStructures::COperationTable& GetResetOperation() { return Statics().reset; }
 DynamicStructures::COperationTable::CBuilder& GetResetBuilder() { return Statics().resetBuilder; }
 DynamicStructures::CBinaryOperationTable& GetContentComparison() { return Statics().contentComparison; }
-DynamicStructures::CBinaryOperationTable::CBuilder& GetContentComparisonBuilder() { return Statics().contentComparisonBuilder; }
+DynamicStructures::CBinaryOperationTable::CBuilder& GetContentComparisonBuilder()
+{
+    return Statics().contentComparisonBuilder;
+}
 DynamicStructures::CBinaryOperationTable& GetFullComparison() { return Statics().fullComparison; }
-DynamicStructures::CBinaryOperationTable::CBuilder& GetFullComparisonBuilder() { return Statics().fullComparisonBuilder; }
+DynamicStructures::CBinaryOperationTable::CBuilder& GetFullComparisonBuilder()
+{
+    return Statics().fullComparisonBuilder;
+}
 }
 
 namespace

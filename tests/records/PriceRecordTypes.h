@@ -5,6 +5,8 @@
 // finalised.
 
 #include "records/ActionMemberTypes.h"
+#include "records/InstrumentPropertiesRecord.h"
+#include "records/ManifestManagerImpl.h"
 #include "records/RecordExtensionMembers.h"
 #include "records/ZQRecordOperations.h"
 
@@ -23,6 +25,18 @@ inline void EnsurePriceRecordTypes()
         }
         if (!ActionMemberTypes::GetPriceInsActionFactory().IsFinalised())
             ActionMemberTypes::FinalisePriceActionFactories();
+    });
+}
+
+// The instrument-property record's start-up, unless another test of the
+// process already ran it.
+inline void EnsureInstrumentPropertyTypes()
+{
+    static CapabilityManifest::impl::CManifestManagerImpl manager;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!InstrumentProperties::CRecord::GetFactory().IsFinalised())
+            InstrumentProperties::InitialiseInstrumentProperties(manager);
     });
 }
 }
