@@ -1,6 +1,7 @@
 #include "foundation/CrashReportWriter.h"
 
 #include "platform/SystemInfo.h"
+#include "platform/WinTime.h"
 
 #include <cerrno>
 #include <cstring>
@@ -59,38 +60,13 @@ bool CopyText(char* buffer, size_t size, const char* text) noexcept
     return true;
 }
 
-struct CivilTime
+// The UTC fields of an instant; the platform's conversion is plain
+// arithmetic, so it may run inside a signal handler. Zero fields outside the
+// platform's years.
+SYSTEMTIME ToUtcFields(int64_t utcMilliseconds) noexcept
 {
-    int64_t year;
-    unsigned month, day, hour, minute, second, millisecond;
-};
-
-// The proleptic Gregorian date and time of a UTC instant; plain arithmetic,
-// so it may run inside a signal handler.
-CivilTime ToCivilTime(int64_t utcMilliseconds) noexcept
-{
-    constexpr int64_t kDayMs = 86400000;
-    int64_t days = utcMilliseconds / kDayMs;
-    int64_t rest = utcMilliseconds % kDayMs;
-    if (rest < 0)
-    {
-        rest += kDayMs;
-        --days;
-    }
-    const int64_t z = days + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t dayOfEra = z - era * 146097;
-    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
-    CivilTime t{};
-    t.day = static_cast<unsigned>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-    t.month = static_cast<unsigned>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-    t.year = yearOfEra + era * 400 + (t.month <= 2 ? 1 : 0);
-    t.hour = static_cast<unsigned>(rest / 3600000);
-    t.minute = static_cast<unsigned>(rest / 60000 % 60);
-    t.second = static_cast<unsigned>(rest / 1000 % 60);
-    t.millisecond = static_cast<unsigned>(rest % 1000);
+    SYSTEMTIME t;
+    platform::UnixMillisecondsToSystemTime(utcMilliseconds, t);
     return t;
 }
 
@@ -233,7 +209,7 @@ bool CCrashReportWriter::SetReportFolder(const char* folder) noexcept
 const char* CCrashReportWriter::MakeReportName(int64_t utcMilliseconds, const char* extension) noexcept
 {
     const char* folder = m_reportFolder[0] ? m_reportFolder : m_programFolder;
-    const CivilTime t = ToCivilTime(utcMilliseconds);
+    const SYSTEMTIME t = ToUtcFields(utcMilliseconds);
     char time[32];
     char* p = time;
     auto put = [&p](uint64_t value, int digits) {
@@ -242,13 +218,13 @@ const char* CCrashReportWriter::MakeReportName(int64_t utcMilliseconds, const ch
         p += digits;
     };
     *p++ = '_';
-    put(static_cast<uint64_t>(t.year), 4);
-    put(t.month, 2);
-    put(t.day, 2);
+    put(t.wYear, 4);
+    put(t.wMonth, 2);
+    put(t.wDay, 2);
     *p++ = '_';
-    put(t.hour, 2);
-    put(t.minute, 2);
-    put(t.second, 2);
+    put(t.wHour, 2);
+    put(t.wMinute, 2);
+    put(t.wSecond, 2);
     *p = '\0';
     const size_t lengths[] = {std::strlen(folder), std::strlen(m_programName), std::strlen(time),
                               std::strlen(extension)};
@@ -363,22 +339,22 @@ void CCrashReportWriter::WriteContext(const platform::ExceptionPointers& pointer
 
 void CCrashReportWriter::WriteSystemInformation(int64_t utcMilliseconds) noexcept
 {
-    const CivilTime t = ToCivilTime(utcMilliseconds);
+    const SYSTEMTIME t = ToUtcFields(utcMilliseconds);
     Append("\r\n\r\nSystem Information:\r\n");
     Append("Error occurred at ");
-    AppendDecimal(static_cast<uint64_t>(t.year), 4);
+    AppendDecimal(t.wYear, 4);
     Append("/");
-    AppendDecimal(t.month, 2);
+    AppendDecimal(t.wMonth, 2);
     Append("/");
-    AppendDecimal(t.day, 2);
+    AppendDecimal(t.wDay, 2);
     Append(" ");
-    AppendDecimal(t.hour, 2);
+    AppendDecimal(t.wHour, 2);
     Append(":");
-    AppendDecimal(t.minute, 2);
+    AppendDecimal(t.wMinute, 2);
     Append(":");
-    AppendDecimal(t.second, 2);
+    AppendDecimal(t.wSecond, 2);
     Append(".");
-    AppendDecimal(t.millisecond, 3);
+    AppendDecimal(t.wMilliseconds, 3);
     Append(".\r\n");
     Append(m_programPath[0] ? m_programPath : kUnknown);
     Append(", run by ");

@@ -1,7 +1,12 @@
 #include "platform/SystemInfo.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -129,4 +134,44 @@ void QuerySystemInfo(SYSTEM_INFO& info) noexcept
     const long processors = sysconf(_SC_NPROCESSORS_ONLN);
     info.dwNumberOfProcessors = processors > 0 ? static_cast<uint32_t>(processors) : 1;
 }
+
+bool QueryCpuId(uint32_t leaf, uint32_t registers[4]) noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(leaf, &a, &b, &c, &d))
+        return false;
+    registers[0] = a;
+    registers[1] = b;
+    registers[2] = c;
+    registers[3] = d;
+    return true;
+#else
+    (void)leaf;
+    (void)registers;
+    return false;
+#endif
+}
+
+namespace
+{
+class MachineSystemInfo : public ISystemInfoSource
+{
+public:
+    void GetNativeSystemInfo(SYSTEM_INFO& info) override { QuerySystemInfo(info); }
+    bool GlobalMemoryStatusEx(MEMORYSTATUSEX& status) override { return QueryMemoryStatus(status); }
+    bool CpuId(uint32_t leaf, uint32_t registers[4]) override { return QueryCpuId(leaf, registers); }
+};
+
+MachineSystemInfo g_machine;
+std::atomic<ISystemInfoSource*> g_source{nullptr};
+}
+
+ISystemInfoSource& GetSystemInfoSource()
+{
+    ISystemInfoSource* source = g_source.load();
+    return source ? *source : g_machine;
+}
+
+ISystemInfoSource* SetSystemInfoSource(ISystemInfoSource* source) { return g_source.exchange(source); }
 }

@@ -46,4 +46,26 @@ bool QueryMemoryStatus(MEMORYSTATUSEX& status) noexcept;
 
 // The processor architecture, count and type of this machine.
 void QuerySystemInfo(SYSTEM_INFO& info) noexcept;
+
+// The processor identification instruction for one leaf: EAX, EBX, ECX and
+// EDX in that order. False when the processor has no such leaf (or no such
+// instruction).
+bool QueryCpuId(uint32_t leaf, uint32_t registers[4]) noexcept;
+
+// Where the system information report takes the machine's figures from. The
+// real source asks the machine; tests put their own in its place.
+class ISystemInfoSource
+{
+public:
+    virtual ~ISystemInfoSource() = default;
+    virtual void GetNativeSystemInfo(SYSTEM_INFO& info) = 0;
+    virtual bool GlobalMemoryStatusEx(MEMORYSTATUSEX& status) = 0;
+    virtual bool CpuId(uint32_t leaf, uint32_t registers[4]) = 0;
+};
+
+// The source in place; the real one unless a test installed another.
+ISystemInfoSource& GetSystemInfoSource();
+// Puts source in place of the machine (null puts the machine back); returns
+// the source that was in place before (null for the machine).
+ISystemInfoSource* SetSystemInfoSource(ISystemInfoSource* source);
 }
