@@ -20,5 +20,16 @@ public:
     std::wstring AccountName;
 
     bool HasAccount() const noexcept { return AccountId > 0; }
+    void SetBroker(int32_t id, const std::wstring& name) { Assign(BrokerId, BrokerName, id, name); }
+    void SetCompany(int32_t id, const std::wstring& name) { Assign(CompanyId, CompanyName, id, name); }
+    void SetTrader(int32_t id, const std::wstring& name) { Assign(TraderId, TraderName, id, name); }
+    void SetUser(int32_t id, const std::wstring& name) { Assign(UserId, UserName, id, name); }
     bool operator==(const CDealParty&) const = default;
+
+private:
+    static void Assign(int32_t& id, std::wstring& name, int32_t newId, const std::wstring& newName)
+    {
+        id = newId;
+        name = newName;
+    }
 };

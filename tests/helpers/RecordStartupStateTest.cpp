@@ -3,9 +3,9 @@
 // before the first look.
 
 #include "records/ActionMemberTypes.h"
+#include "records/DealRecord.h"
 #include "records/DealRecordMemberTypes.h"
 #include "records/DynamicExceptions.h"
-#include "records/DynamicInstance.h"
 #include "records/InstrumentPropertiesRecord.h"
 #include "records/ManifestManagerImpl.h"
 #include "records/RecordTypes.h"
@@ -36,8 +36,8 @@ TEST(RecordStartup, FactoriesAreFinalisedOnlyByTheStartUpStep)
     EXPECT_FALSE(ActionMemberTypes::GetPriceUpdActionFactory().IsFinalised());
     try
     {
-        DynamicStructures::CInstance<DealRecordMemberTypes::EMembers> members(dealFactory);
-        FAIL() << "deal members before start-up";
+        CDealRecord deal;
+        FAIL() << "deal record before start-up";
     }
     catch (const DynamicStructures::XFactoryNotFinalised& e)
     {
@@ -58,6 +58,7 @@ TEST(RecordStartup, FactoriesAreFinalisedOnlyByTheStartUpStep)
     EXPECT_TRUE(ActionMemberTypes::GetPriceInsActionFactory().IsFinalised());
     EXPECT_TRUE(ActionMemberTypes::GetPriceUpdActionFactory().IsFinalised());
     EXPECT_NO_THROW(InstrumentProperties::CRecord());
+    EXPECT_EQ(CDealRecord().GetGroupId().Get(), 0u);
 
     const CapabilityManifest::CManifest& own = manager.GetOwnManifest();
     EXPECT_EQ(own.GetSubManifests().size(), 4u);
