@@ -114,50 +114,48 @@ protected:
 };
 }
 
-TEST_F(CrashReporterRun, SegmentationFaultIsAnAccessViolationInTheProgram)
+TEST_F(CrashReporterRun, FaultsAreReportedInAnOwnerOnlyFile)
 {
-    // A folder without a trailing separator gets one.
-    const int status = RunHelper(m_helper, {"segv", m_dir.Path().string()});
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(SIGSEGV, WTERMSIG(status));
-    const fs::path report = FindReport(m_dir.Path(), "crash_helper");
-    ASSERT_FALSE(report.empty());
-    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(report).permissions());
-    const auto lines = ReadReportLines(report);
-    const std::regex first("Program caused an Access Violation \\(0xc0000005\\) in module (.+) at 0033:[0-9a-f]{8,}\\.");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(lines[0], m, first)) << lines[0];
-    EXPECT_EQ(fs::canonical(m_helper).string(), m[1].str());
-    EXPECT_EQ("Context:", lines[2]);
-    EXPECT_EQ("System Information:", lines[9]);
-    EXPECT_EQ(0u, lines[11].find(fs::canonical(m_helper).string() + ", run by "));
-    ExpectStackDumpLayout(lines);
-}
-
-TEST_F(CrashReporterRun, PureVirtualCallIsABreakpoint)
-{
-    const int status = RunHelper(m_helper, {"purecall", m_dir.Path().string() + "/"});
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(SIGTRAP, WTERMSIG(status));
-    const auto lines = ReadReportLines(FindReport(m_dir.Path(), "crash_helper"));
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex("Program caused a Breakpoint \\(0x80000003\\) in module .+ at "
-                                                      "0033:[0-9a-f]{8,}\\.")))
-        << lines[0];
-    ExpectStackDumpLayout(lines);
-}
-
-TEST_F(CrashReporterRun, UncaughtExceptionIsReportedBeforeTheAbort)
-{
-    const int status = RunHelper(m_helper, {"throw", m_dir.Path().string()});
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(SIGABRT, WTERMSIG(status));
-    const fs::path report = FindReport(m_dir.Path(), "crash_helper");
-    ASSERT_FALSE(report.empty());
-    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(report).permissions());
-    const auto lines = ReadReportLines(report);
-    EXPECT_EQ("Program caused a Microsoft C++ Exception (0xe06d7363) in module " + fs::canonical(m_helper).string(),
-              lines[0].substr(0, lines[0].find(" at ")));
-    ExpectStackDumpLayout(lines);
+    const std::string helper = fs::canonical(m_helper).string();
+    const struct
+    {
+        const char* fault;
+        const char* folderEnd; // a folder without a trailing separator gets one
+        int signal;
+        const char* cause;
+        bool inHelper; // the faulting instruction lies in the helper itself
+    } cases[] = {
+        {"segv", "", SIGSEGV, "an Access Violation \\(0xc0000005\\)", true},
+        // The breakpoint is raised from the C library.
+        {"purecall", "/", SIGTRAP, "a Breakpoint \\(0x80000003\\)", false},
+        // Reported from the terminate handler, before the abort.
+        {"throw", "", SIGABRT, "a Microsoft C\\+\\+ Exception \\(0xe06d7363\\)", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        const testsupport::TempDir dir;
+        const int status = RunHelper(m_helper, {c.fault, dir.Path().string() + c.folderEnd});
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(c.signal, WTERMSIG(status));
+        const fs::path report = FindReport(dir.Path(), "crash_helper");
+        ASSERT_FALSE(report.empty());
+        EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(report).permissions());
+        const auto lines = ReadReportLines(report);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[0], m,
+                                     std::regex(std::string("Program caused ") + c.cause +
+                                                " in module (/.+) at 0033:[0-9a-f]{8,}\\.")))
+            << lines[0];
+        if (c.inHelper)
+        {
+            EXPECT_EQ(helper, m[1].str());
+        }
+        EXPECT_EQ("Context:", lines[2]);
+        EXPECT_EQ("System Information:", lines[9]);
+        EXPECT_EQ(0u, lines[11].find(helper + ", run by ")) << lines[11];
+        ExpectStackDumpLayout(lines);
+    }
 }
 
 TEST_F(CrashReporterRun, StackOverflowIsReportedFromTheAlternateStack)
