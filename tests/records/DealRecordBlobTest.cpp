@@ -2,11 +2,10 @@
 #include "records/DealRecord.h"
 #include "records/DealRecordCapability.h"
 #include "records/DealRecordLegacySerializer.h"
-#include "records/RecordSerializers.h"
-#include "records/SerializerRegistry.h"
 
 #include "BlobBytes.h"
 #include "DealRecordTypes.h"
+#include "SessionContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -147,14 +146,8 @@ Bytes FullDealSection()
 std::unique_ptr<CSerializerContainer> ContainerFor(std::initializer_list<uint32_t> dealTags)
 {
     CapabilityManifest::CManifest manifest;
-    auto subManifest = std::make_shared<DealRecord::CSubManifest>();
-    subManifest->GetContents().tags.insert(dealTags.begin(), dealTags.end());
-    manifest.AttachSubManifest(subManifest);
-    Serialization::CSerializerRegistry registry;
-    RegisterRecordSerializers(registry);
-    auto container = std::make_unique<CSerializerContainer>();
-    registry.FillContainer(manifest, *container);
-    return container;
+    recordstest::AddTags<DealRecord::CSubManifest>(manifest, dealTags);
+    return recordstest::SessionContainer(manifest);
 }
 
 class DealRecordBlob : public ::testing::Test

@@ -343,7 +343,7 @@ TEST(DynamicSerializer, RecordTypesRegisterTheirSerializers)
     RegisterRecordSerializers(registry);
     CSerializerContainer container;
     registry.FillContainer(CManifest(), container);
-    for (int32_t typeId : {1, 2, 4, 5, 6})
+    for (int32_t typeId : {0, 1, 2, 4, 5, 6, 12})
         EXPECT_TRUE(container.Contains(typeId)) << typeId;
     // The instrument-property record's fixed-layout serializer is already an
     // archive serializer and is used without a wrapper.
