@@ -1,6 +1,20 @@
 #include "packages/NetPackageFactory.h"
 
+#include "packages/ActiveChatUserRecord.h"
+#include "packages/ActiveUserRecord.h"
+#include "packages/AuthenticationRecord.h"
+#include "packages/AuthenticationReplyRecord.h"
+#include "packages/Chat2Record.h"
+#include "packages/Chat2RecordSearch.h"
+#include "packages/ChatRoomRecord.h"
+#include "packages/GetLoginHistoryPackage.h"
+#include "packages/LoginHistoryRecord.h"
+#include "packages/PasswordProfileRecord.h"
+#include "packages/ServerInterestFields.h"
 #include "packages/TSCommand.h"
+#include "packages/UpgradeNotifyPackage.h"
+#include "packages/UserRecord.h"
+#include "packages/UserSettings.h"
 
 namespace CorePackageTypes
 {
@@ -36,7 +50,21 @@ bool INetPackageFactory::IsRegistered(PackageKey key) const
 // The base kinds, in registration order.
 CNetPackageFactory::CNetPackageFactory()
 {
+    RegisterPackageKind<CActiveUserRecord>(*this);
+    RegisterPackageKind<CActiveChatUserRecord>(*this);
     RegisterPackageKind<CTSCommand>(*this);
+    RegisterPackageKind<CUserRecord>(*this);
+    RegisterPackageKind<CUserSettings>(*this);
+    RegisterPackageKind<CAuthenticationRecord>(*this);
+    RegisterPackageKind<CChat2Record>(*this);
+    RegisterPackageKind<CChat2RecordSearch>(*this);
+    RegisterPackageKind<CChatRoomRecord>(*this);
+    RegisterPackageKind<CLoginHistoryRecord>(*this);
+    RegisterPackageKind<CGetLoginHistoryPackage>(*this);
+    RegisterPackageKind<CAuthenticationReplyRecord>(*this);
+    RegisterPackageKind<CServerInterestFields>(*this);
+    RegisterPackageKind<CUpgradeNotifyPackage>(*this);
+    RegisterPackageKind<CPasswordProfileRecord>(*this);
 }
 
 CNetPackageFactory::~CNetPackageFactory() = default;

@@ -1,0 +1,25 @@
+#include "packages/SecretText.h"
+
+#include "platform/SecureWipe.h"
+#include "records/BlobField.h"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace CorePackageTypes
+{
+bool WriteSecretText(CBlobField& blob, const std::wstring& text)
+{
+    StringSerializerI& serializer = blob.GetStringSerializer();
+    const size_t size = serializer.GetEncodedSize(text);
+    if (size > std::numeric_limits<uint32_t>::max() - 4)
+        return false;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(size);
+    serializer.Encode(text, bytes);
+    const bool written = blob.WriteSizedBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    platform::SecureWipe(bytes);
+    return written;
+}
+}

@@ -1,0 +1,110 @@
+// Session message package bodies: users, authentication, chat, workup,
+// interest fields, user settings, login history, gateway accounts and
+// upgrade notices. The first byte picks the kind, the second the string
+// encoding; the rest is the body. A body that reads is written again and
+// must read back; nothing may crash.
+#include "packages/ActiveChatUserRecord.h"
+#include "packages/AuthenticationRecord.h"
+#include "packages/AuthenticationReplyRecord.h"
+#include "packages/Chat2Record.h"
+#include "packages/Chat2RecordSearch.h"
+#include "packages/ChatRoomRecord.h"
+#include "packages/GetLoginHistoryPackage.h"
+#include "packages/LoginHistoryRecord.h"
+#include "packages/NetPackageFactory.h"
+#include "packages/PasswordInfo.h"
+#include "packages/PasswordProfileCommand.h"
+#include "packages/PasswordProfileRecord.h"
+#include "packages/ServerInterestFields.h"
+#include "packages/UpgradeNotifyPackage.h"
+#include "packages/UserRecord.h"
+#include "packages/UserSettings.h"
+#include "packages/VRGatewayPackage.h"
+#include "packages/VolumeWorkupPackage.h"
+#include "packages/YouLaterAllocator.h"
+#include "records/SerializerContainer.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+using namespace CorePackageTypes;
+
+using Maker = void (*)(CPackagePtr&, const uint8_t*, uint32_t, CSerializerContainer&, const int32_t&);
+
+// The kinds the factory makes, and the ones the client only sends or keeps
+// idle, made by their own creators.
+const Maker kMakers[] = {
+    &CreateNetPackage<CUserRecord>,
+    &CreateNetPackage<CActiveUserRecord>,
+    &CreateNetPackage<CActiveChatUserRecord>,
+    &CreateNetPackage<CAuthenticationRecord>,
+    &CreateNetPackage<CAuthenticationReplyRecord>,
+    &CreateNetPackage<CPasswordProfileRecord>,
+    &CreateNetPackage<CPasswordProfileCommand>,
+    &CreateReadPackage<CPasswordInfo>,
+    &CreateNetPackage<CChatRoomRecord>,
+    &CreateNetPackage<CChat2Record>,
+    &CreateNetPackage<CChat2RecordSearch>,
+    &CreateNetPackage<CVolumeWorkupPackage>,
+    &CreateNetPackage<CServerInterestFields>,
+    &CreateNetPackage<CUserSettings>,
+    &CreateReadPackage<CGetLoginHistoryPackage>,
+    &CreateReadPackage<CLoginHistoryRecord>,
+    &CreateReadPackage<CVRAddUpstreamAccountPackage>,
+    &CreateReadPackage<CVRChangePasswordPackage>,
+    &CreateReadPackage<CUpgradeNotifyPackage>,
+};
+
+class CBufferAllocator : public CYouLaterAllocator
+{
+public:
+    uint8_t* Allocate(uint32_t size, bool) override
+    {
+        buffer.assign(size, 0xCC);
+        return buffer.data();
+    }
+    std::vector<uint8_t> buffer;
+};
+
+CPackagePtr Make(Maker maker, const uint8_t* body, uint32_t length, int32_t encoding)
+{
+    CSerializerContainer serializers;
+    CPackagePtr package;
+    try
+    {
+        maker(package, body, length, serializers, encoding);
+    }
+    catch (const CPackage::XBadPackageData&)
+    {
+        if (package)
+            std::abort();
+    }
+    return package;
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2 || size > 1 << 20)
+        return 0;
+    const Maker maker = kMakers[data[0] % std::size(kMakers)];
+    const int32_t encoding = data[1] % 4;
+    CPackagePtr package = Make(maker, data + 2, static_cast<uint32_t>(size - 2), encoding);
+    if (!package)
+        return 0;
+
+    CSerializerContainer serializers;
+    CBufferAllocator allocator;
+    uint32_t length = 0;
+    bool written = package->Serialise(allocator, length, serializers, encoding);
+    if (!written)
+        if (auto* net = dynamic_cast<CNetPackage*>(package.get()))
+            written = net->SerialiseBody(allocator, length, serializers, encoding);
+    if (!written || length > allocator.buffer.size())
+        std::abort();
+    if (!Make(maker, allocator.buffer.data(), length, encoding))
+        std::abort();
+    return 0;
+}
