@@ -17,6 +17,8 @@
 #include "actions/OptionExerciseAction.h"
 #include "actions/PostDealInfoAction.h"
 #include "actions/PriceDelAction.h"
+#include "actions/PriceInsAction.h"
+#include "actions/PriceUpdAction.h"
 #include "actions/VoiceDealConfirmAction.h"
 
 namespace CoreActionTypes
@@ -42,6 +44,8 @@ void RegisterActionKinds(CMultiActionFactory& actions, CActionResultFactory& res
     RegisterKind<CPostDealInfoAction>(actions);
     RegisterKind<CClearingDealInfoAction>(actions);
     RegisterKind<COptionExerciseAction>(actions);
+    RegisterKind<CPriceInsAction>(actions);
+    RegisterKind<CPriceUpdAction>(actions);
     RegisterKind<CPriceDelAction>(actions);
     RegisterKind<CDealSummaryAction>(actions);
     RegisterKind<CInstAttributesDataAction>(actions);

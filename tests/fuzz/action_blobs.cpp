@@ -7,6 +7,13 @@
 #include "actions/ActionResultFactory.h"
 #include "actions/LoggingAction.h"
 #include "actions/MultiActionFactory.h"
+#include "actions/PriceInsAction.h"
+#include "actions/PriceUpdAction.h"
+#include "records/ActionMemberTypes.h"
+#include "records/RecordExtensionMembers.h"
+#include "records/SerializerContainer.h"
+#include "records/ZQRecordLegacySerializer.h"
+#include "records/ZQRecordOperations.h"
 #include "records/BlobField.h"
 #include "records/IDAndLocatorResolutionDB.h"
 #include "records/InstLocator.h"
@@ -19,7 +26,26 @@ namespace
 using namespace CoreActionTypes;
 
 const ActionTypeCode kCodes[] = {0x800007, 0x800008, 1,        0x80000e, 0x80000a, 0x80000d, 0x80000f, 0x800010,
-                                 0x800004, 9,        0x800020, 0x800009, 0x80000b, 0x80000c, 0x7F};
+                                 0x800004, 9,        0x800020, 0x800009, 0x80000b, 0x80000c, 0x7F,
+                                 0x800002, 0x800003};
+
+// The price record and the price actions need their start-up steps and a
+// session's serializers.
+CSerializerContainer& Serializers()
+{
+    static CSerializerContainer container;
+    static const bool ready = [] {
+        RegisterRecordExtensionMembers();
+        InitialiseZQRecordOperations();
+        ActionMemberTypes::FinalisePriceActionFactories();
+        container.Insert(0, std::make_shared<CZQRecordLegacySerializer>());
+        container.Insert(9, std::make_shared<CPriceInsAction::CLegacySerializer>());
+        container.Insert(10, std::make_shared<CPriceUpdAction::CLegacySerializer>());
+        return true;
+    }();
+    (void)ready;
+    return container;
+}
 
 const CMultiActionFactory& Factory()
 {
@@ -48,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > 1 << 20)
         return 0;
     const ActionTypeCode code = kCodes[data[0] % std::size(kCodes)];
-    CBlobField in(nullptr, 3);
+    CBlobField in(&Serializers(), 3);
     in.AssignCopy(data + 1, static_cast<uint32_t>(size - 1), 3);
     std::unique_ptr<CBaseAction> action = Factory().Create(code, in);
     if (in.GetPosition() > in.GetSize())
@@ -58,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (auto* logging = dynamic_cast<CLoggingAction*>(action.get()))
         logging->CreateLogElement(CNaming());
-    CBlobField out(nullptr, 3);
+    CBlobField out(&Serializers(), 3);
     const uint32_t measured = action->GetSerialisedSize(out);
     if (!out.Allocate(measured) || !action->Serialise(out) || out.GetPosition() != measured)
         std::abort();

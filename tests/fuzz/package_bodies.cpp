@@ -1,10 +1,15 @@
 // Received package bodies through the package factory. The first byte picks
 // the kind, the second the string encoding; the rest is the body. A body that
 // reads is written again and must read back; nothing may crash.
+#include "packages/ModulePackageKinds.h"
 #include "packages/NetPackageFactory.h"
 #include "packages/Package.h"
 #include "packages/YouLaterAllocator.h"
+#include "records/ActionMemberTypes.h"
+#include "records/RecordExtensionMembers.h"
 #include "records/SerializerContainer.h"
+#include "records/ZQRecordLegacySerializer.h"
+#include "records/ZQRecordOperations.h"
 
 #include <cstdlib>
 #include <vector>
@@ -13,7 +18,26 @@ namespace
 {
 using namespace CorePackageTypes;
 
-const PackageKey kKinds[] = {{3, 1}};
+const PackageKey kKinds[] = {{3, 1}, {3, 62}};
+
+// The factory as start-up leaves it, and a session's serializers.
+struct CSession
+{
+    CSession()
+    {
+        RegisterRecordExtensionMembers();
+        InitialiseZQRecordOperations();
+        RegisterModulePackageKinds(GetNetPackageFactory());
+        serializers.Insert(0, std::make_shared<CZQRecordLegacySerializer>());
+    }
+    CSerializerContainer serializers;
+};
+
+CSerializerContainer& Serializers()
+{
+    static CSession session;
+    return session.serializers;
+}
 
 class CBufferAllocator : public CYouLaterAllocator
 {
@@ -28,11 +52,10 @@ public:
 
 CPackagePtr Make(PackageKey key, const uint8_t* body, uint32_t length, int32_t encoding)
 {
-    CSerializerContainer serializers;
     CPackagePtr package;
     try
     {
-        GetNetPackageFactory().Create(package, key, body, length, serializers, encoding);
+        GetNetPackageFactory().Create(package, key, body, length, Serializers(), encoding);
     }
     catch (const CPackage::XBadPackageData&)
     {
@@ -53,13 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!package)
         return 0;
 
-    CSerializerContainer serializers;
     CBufferAllocator allocator;
     uint32_t length = 0;
-    bool written = package->Serialise(allocator, length, serializers, encoding);
+    bool written = package->Serialise(allocator, length, Serializers(), encoding);
     if (!written)
         if (auto* net = dynamic_cast<CNetPackage*>(package.get()))
-            written = net->SerialiseBody(allocator, length, serializers, encoding);
+            written = net->SerialiseBody(allocator, length, Serializers(), encoding);
     if (!written || length > allocator.buffer.size())
         std::abort();
     if (!Make(key, allocator.buffer.data(), length, encoding))
