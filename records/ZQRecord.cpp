@@ -51,6 +51,8 @@ CZQRecord::CAttributeValues& CZQRecord::CAttributeValues::operator=(const CAttri
     return *this;
 }
 
+CZQRecord::CAttributeValues::CAttributeValues(CAttributeValues&& other) noexcept = default;
+CZQRecord::CAttributeValues& CZQRecord::CAttributeValues::operator=(CAttributeValues&& other) noexcept = default;
 CZQRecord::CAttributeValues::~CAttributeValues() = default;
 
 PrcFmt::CAttribValsCollection& CZQRecord::CAttributeValues::GetForChange()

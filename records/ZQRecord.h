@@ -137,6 +137,10 @@ public:
     // Copies every field, the dynamic members and the attribute values deeply.
     CZQRecord(const CZQRecord& other) = default;
     CZQRecord& operator=(const CZQRecord& other) = default;
+    // Takes the other's heap parts; the other is left fit only to be
+    // destroyed or assigned to.
+    CZQRecord(CZQRecord&& other) noexcept = default;
+    CZQRecord& operator=(CZQRecord&& other) noexcept = default;
     virtual ~CZQRecord() = default;
 
     // Slot 1: a new copy.
@@ -309,6 +313,8 @@ private:
         CAttributeValues() noexcept;
         CAttributeValues(const CAttributeValues& other);
         CAttributeValues& operator=(const CAttributeValues& other);
+        CAttributeValues(CAttributeValues&& other) noexcept;
+        CAttributeValues& operator=(CAttributeValues&& other) noexcept;
         ~CAttributeValues();
 
         const PrcFmt::CAttribValsCollection* Get() const noexcept { return m_values.get(); }

@@ -103,6 +103,14 @@ TEST_F(OrderValidation, ValidatePriceCodes)
          OVR_PriceOutOfRange},
         {"a bid below the range", [](CZQRecord& r, CRecord&) { r.SetBidAskPrice(kBidSide, CPrice(-1)); },
          OVR_PriceOutOfRange},
+        // Neighbours near 1000 that differ by 1 / (b * d), about 2^-62: no
+        // floating-point type of 64 mantissa bits tells them apart.
+        {"a price a hair above the maximum",
+         [](CZQRecord& r, CRecord& p) {
+             p.FirstPriceBounds[1] = CPrice(2147739281813, 2147483629);
+             r.SetBidAskPrice(kAskSide, CPrice(2147739239808, 2147483587));
+         },
+         OVR_PriceOutOfRange},
         {"a price marked not valid is not checked",
          [](CZQRecord& r, CRecord&) {
              r.SetBidAskPrice(kAskSide, CPrice(50001, 10));

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -369,6 +371,18 @@ TEST_F(ZQRecord, IdentityComparisons)
     record = copy;
     EXPECT_EQ(record.GetAttributeValues().GetFirstFormatId(), 5);
     EXPECT_TRUE(record.HasPresence(ZQP_ATTRIBUTE_VALUES));
+
+    // A move takes the heap parts (attribute values, dynamic members) whole.
+    static_assert(std::is_nothrow_move_constructible_v<CZQRecord>);
+    Flag(copy).SetValue(true);
+    const CZQRecord before(copy);
+    const PrcFmt::CAttribValsCollection* values = &copy.GetAttributeValues();
+    CZQRecord moved(std::move(copy));
+    EXPECT_TRUE(moved.IsIdenticalTo(before));
+    EXPECT_EQ(&moved.GetAttributeValues(), values);
+    EXPECT_TRUE(Flag(moved).GetValue());
+    record = std::move(moved);
+    EXPECT_EQ(&record.GetAttributeValues(), values);
 }
 
 TEST_F(ZQRecord, FlagAndStateTexts)
