@@ -209,6 +209,13 @@ TEST_F(OrderValidation, ValidatePriceCodes)
              State(r, ZQS_STOP_ORDER);
          },
          OVR_Valid},
+        {"a bid stop trigger below the range",
+         [](CZQRecord& r, CRecord&) {
+             r.SetBidAskPrice(kBidSide, CPrice(99));
+             r.SetStopActivationPrice(kBidSide, CPrice(-5));
+             State(r, ZQS_STOP_ORDER);
+         },
+         OVR_ActivationPriceOutOfRange},
         {"a bid take-profit order on prices from 0",
          [](CZQRecord& r, CRecord&) {
              r.SetBidAskPrice(kBidSide, CPrice(99));
