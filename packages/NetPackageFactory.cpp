@@ -7,10 +7,14 @@
 #include "packages/Chat2Record.h"
 #include "packages/Chat2RecordSearch.h"
 #include "packages/ChatRoomRecord.h"
+#include "packages/CompanyRecord.h"
 #include "packages/GetLoginHistoryPackage.h"
+#include "packages/ImagePackage.h"
 #include "packages/LoginHistoryRecord.h"
 #include "packages/PasswordProfileRecord.h"
+#include "packages/ServerInfoRecord.h"
 #include "packages/ServerInterestFields.h"
+#include "packages/StaticDataLists.h"
 #include "packages/TSCommand.h"
 #include "packages/UpgradeNotifyPackage.h"
 #include "packages/UserRecord.h"
@@ -65,6 +69,18 @@ CNetPackageFactory::CNetPackageFactory()
     RegisterPackageKind<CServerInterestFields>(*this);
     RegisterPackageKind<CUpgradeNotifyPackage>(*this);
     RegisterPackageKind<CPasswordProfileRecord>(*this);
+    RegisterPackageKind<CCompanyRecord>(*this);
+    RegisterPackageKind<CPriceFormatListPackage>(*this);
+    RegisterPackageKind<CGroupListPackage>(*this);
+    RegisterPackageKind<CIntegerListPackage>(*this);
+    RegisterPackageKind<CEngineInstanceListPackage>(*this);
+    RegisterPackageKind<CAuctionInstanceListPackage>(*this);
+    RegisterPackageKind<CAuthenticatorCredentialsListPackage>(*this);
+    RegisterPackageKind<CModifyCompanyAccountsListPackage>(*this);
+    RegisterPackageKind<CCompanyAccountsListPackage>(*this);
+    RegisterPackageKind<CUpgradePackageListPackage>(*this);
+    RegisterPackageKind<ServerInfoPackages::CServerInfoRecord>(*this);
+    RegisterPackageKind<ServerInfoPackages::CImagePackage>(*this);
 }
 
 CNetPackageFactory::~CNetPackageFactory() = default;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,20 @@ public:
             U16(static_cast<uint32_t>(c));
         return *this;
     }
+    // A 32-bit byte count, then one byte a character (ANSI).
+    CWireBytes& AnsiText(const std::string& text)
+    {
+        U32(static_cast<uint32_t>(text.size()));
+        for (char c : text)
+            U8(static_cast<uint8_t>(c));
+        return *this;
+    }
+    // A section around bytes built apart: their length, then the bytes.
+    CWireBytes& Section(const std::vector<uint8_t>& inner)
+    {
+        U32(static_cast<uint32_t>(inner.size()));
+        return Append(inner);
+    }
     // Opens a section: the length word is written when Close is called.
     CWireBytes& Open()
     {
@@ -60,6 +75,13 @@ public:
     CWireBytes& Append(const std::vector<uint8_t>& bytes)
     {
         m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+
+    CWireBytes& Append(std::initializer_list<int> bytes)
+    {
+        for (int b : bytes)
+            U8(static_cast<uint32_t>(b));
         return *this;
     }
 

@@ -1,0 +1,52 @@
+#pragma once
+// The permission that hangs on an instrument locator in a permission holder's
+// instrument permission tree: the locator, two values the client only carries,
+// and the permission mask that a lookup for the locator answers.
+
+#include "records/InstLocator.h"
+
+#include <cstdint>
+#include <memory>
+
+class CBlobField;
+
+class CInstPermissionRecord
+{
+public:
+    static constexpr uint8_t kVersion = 1;
+    // The section: length, version, the locator's 29 bytes, three values.
+    static constexpr uint32_t kSerialisedSize = 4 + 1 + CInstLocator::kSerializedSize + 12;
+    static_assert(kSerialisedSize == 46);
+
+    CInstPermissionRecord() = default;
+    CInstPermissionRecord(const CInstLocator& locator, int32_t firstValue, int32_t secondValue,
+                          uint32_t permissionMask) noexcept
+        : m_locator(locator), m_firstValue(firstValue), m_secondValue(secondValue), m_permissionMask(permissionMask)
+    {
+    }
+    CInstPermissionRecord(const CInstPermissionRecord& other) = default;
+    CInstPermissionRecord& operator=(const CInstPermissionRecord& other) = default;
+    virtual ~CInstPermissionRecord();
+
+    virtual std::unique_ptr<CInstPermissionRecord> Clone() const;
+
+    const CInstLocator& GetLocator() const noexcept { return m_locator; }
+    int32_t GetFirstValue() const noexcept { return m_firstValue; }
+    int32_t GetSecondValue() const noexcept { return m_secondValue; }
+    uint32_t GetPermissionMask() const noexcept { return m_permissionMask; }
+    // True after a successful read, false after a failed one.
+    bool IsValid() const noexcept { return m_valid; }
+
+    uint32_t GetSerialisedSize(const CBlobField&) const noexcept { return kSerialisedSize; }
+    bool WriteSection(CBlobField& blob) const;
+    // Values read before a failure keep their new values; the cursor ends
+    // after the section whatever happened inside it.
+    bool ReadSection(CBlobField& blob);
+
+private:
+    CInstLocator m_locator;
+    int32_t m_firstValue = 0;
+    int32_t m_secondValue = 0;
+    uint32_t m_permissionMask = 0;
+    bool m_valid = false;
+};

@@ -1,0 +1,114 @@
+#include "packages/PasswordHashSet.h"
+
+#include "foundation/Locker.h"
+#include "foundation/StringConversions.h"
+#include "platform/Text.h"
+#include "records/BlobField.h"
+
+#include <limits>
+
+bool CPasswordHashSet::CEntry::operator<(const CEntry& other) const
+{
+    if (userName != other.userName)
+    {
+        const std::u16string left = platform::ToUtf16(userName);
+        const std::u16string right = platform::ToUtf16(other.userName);
+        if (left != right)
+            return left < right;
+    }
+    return hash < other.hash;
+}
+
+CPasswordHashSet::CPasswordHashSet(const CPasswordHashSet& other)
+{
+    Locking::CLocker<Locking::CCriticalSection> locker(other.m_lock);
+    m_entries = other.m_entries;
+}
+
+CPasswordHashSet& CPasswordHashSet::operator=(const CPasswordHashSet& other)
+{
+    if (this == &other)
+        return *this;
+    Locking::CLocker<Locking::CCriticalSection> mine(m_lock);
+    Locking::CLocker<Locking::CCriticalSection> theirs(other.m_lock);
+    m_entries = other.m_entries;
+    return *this;
+}
+
+CPasswordHashSet::~CPasswordHashSet() = default;
+
+bool CPasswordHashSet::Remember(const std::wstring& userName, const CPasswordHash& hash)
+{
+    Locking::CLocker<Locking::CCriticalSection> locker(m_lock);
+    return m_entries.insert(CEntry{userName, hash}).second;
+}
+
+bool CPasswordHashSet::Forget(const std::wstring& userName, const CPasswordHash& hash)
+{
+    Locking::CLocker<Locking::CCriticalSection> locker(m_lock);
+    return m_entries.erase(CEntry{userName, hash}) != 0;
+}
+
+bool CPasswordHashSet::Contains(const std::wstring& userName, const CPasswordHash& hash) const
+{
+    Locking::CLocker<Locking::CCriticalSection> locker(m_lock);
+    return m_entries.count(CEntry{userName, hash}) != 0;
+}
+
+std::set<CPasswordHashSet::CEntry> CPasswordHashSet::GetEntries() const
+{
+    Locking::CLocker<Locking::CCriticalSection> locker(m_lock);
+    return m_entries;
+}
+
+bool CPasswordHashSet::AllNamesAnsi() const
+{
+    Locking::CLocker<Locking::CCriticalSection> locker(m_lock);
+    for (const CEntry& entry : m_entries)
+        if (!IsAnsiRepresentable(entry.userName))
+            return false;
+    return true;
+}
+
+uint32_t CPasswordHashSet::GetSerialisedSize(const CBlobField& blob) const
+{
+    Locking::CLocker<Locking::CCriticalSection> locker(m_lock);
+    uint32_t size = 9;
+    for (const CEntry& entry : m_entries)
+        size += blob.GetStringSize(entry.userName) + entry.hash.GetSerialisedSize();
+    return size;
+}
+
+bool CPasswordHashSet::Write(CBlobField& blob) const
+{
+    Locking::CLocker<Locking::CCriticalSection> locker(m_lock);
+    if (m_entries.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return false;
+    CBlobField::CWritableBloblet section(blob);
+    if (!section.IsValid() || !blob.WriteUInt8(kVersion) || !blob.WriteInt32(static_cast<int32_t>(m_entries.size())))
+        return false;
+    for (const CEntry& entry : m_entries)
+        if (!blob.WriteString(entry.userName) || !entry.hash.Write(blob))
+            return false;
+    return true;
+}
+
+bool CPasswordHashSet::Read(CBlobField& blob)
+{
+    Locking::CLocker<Locking::CCriticalSection> locker(m_lock);
+    CBlobField::CReadableBloblet section(blob);
+    uint8_t version = 0;
+    int32_t count = 0;
+    if (!section.IsValid() || !blob.ReadUInt8(version) || version == 0 || !blob.ReadInt32(count))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        CEntry entry;
+        const bool whole = blob.ReadString(entry.userName) && entry.hash.Read(blob);
+        m_entries.insert(std::move(entry));
+        // Nothing can follow an entry cut short: the blob has ended.
+        if (!whole)
+            break;
+    }
+    return true;
+}

@@ -1,0 +1,142 @@
+#include "packages/SeriesOfSessions.h"
+
+#include "records/BlobField.h"
+
+#include <limits>
+
+namespace nsTradingSessions
+{
+namespace
+{
+const CSeriesOfSessions::CWeekdays kAllWeekdays = {1, 2, 3, 4, 5, 6, 7};
+}
+
+CSeriesOfSessions::CSeriesOfSessions(int32_t id)
+    : m_id(id), m_weekdays(kAllWeekdays), m_referenceDate(2000, 1, 6, 1, 0, 0, 0, 0)
+{
+}
+
+bool CSeriesOfSessions::CanAddSession(const CTradingSession& session) const
+{
+    // Spans read from the wire keep every part within its range, so their
+    // order is that of their total milliseconds; totals also cannot overflow
+    // as span arithmetic might.
+    const int64_t start = session.GetStart().TotalMilliseconds();
+    const int64_t duration = session.GetDuration().TotalMilliseconds();
+    if (start < 0 || duration <= 0)
+        return false;
+    const int64_t end = start + duration;
+    for (const CTradingSession& held : m_sessions)
+    {
+        if (held.GetId() == session.GetId())
+            continue;
+        const int64_t heldStart = held.GetStart().TotalMilliseconds();
+        const int64_t heldEnd = heldStart + held.GetDuration().TotalMilliseconds();
+        if (heldStart < end && start < heldEnd)
+            return false;
+    }
+    return true;
+}
+
+bool CSeriesOfSessions::AddSession(const CTradingSession& session)
+{
+    if (!CanAddSession(session))
+        return false;
+    m_sessions.push_back(session);
+    // std::list::sort is a stable merge sort.
+    m_sessions.sort([](const CTradingSession& a, const CTradingSession& b) {
+        return a.GetStart().TotalMilliseconds() < b.GetStart().TotalMilliseconds();
+    });
+    return true;
+}
+
+bool CSeriesOfSessions::operator==(const CSeriesOfSessions& other) const
+{
+    return m_id == other.m_id && m_name == other.m_name && m_description == other.m_description &&
+           m_sessions == other.m_sessions && m_excludedDates == other.m_excludedDates &&
+           m_weekdays == other.m_weekdays;
+}
+
+uint32_t CSeriesOfSessions::GetSerialisedSize(const CBlobField& blob) const
+{
+    uint32_t size = 29 + blob.GetStringSize(m_name) + blob.GetStringSize(m_description) + 8 +
+                    4 * static_cast<uint32_t>(m_weekdays.size()) +
+                    kBlobSystemTimeSize * static_cast<uint32_t>(m_excludedDates.size());
+    for (const CTradingSession& session : m_sessions)
+        size += session.GetSerialisedSize(blob);
+    return size;
+}
+
+bool CSeriesOfSessions::Serialise(CBlobField& blob) const
+{
+    constexpr size_t kMaxCount = std::numeric_limits<uint32_t>::max();
+    if (m_sessions.size() > kMaxCount || m_weekdays.size() > kMaxCount || m_excludedDates.size() > kMaxCount)
+        return false;
+    CBlobField::CWritableBloblet section(blob);
+    if (!section.IsValid() || !blob.WriteUInt8(kVersion) || !blob.WriteInt32(m_id) || !blob.WriteStdString(m_name) ||
+        !blob.WriteStdString(m_description) || !blob.WriteSystemTime(m_referenceDate) ||
+        !blob.WriteUInt32(static_cast<uint32_t>(m_sessions.size())))
+        return false;
+    for (const CTradingSession& session : m_sessions)
+        if (!session.Serialise(blob))
+            return false;
+    if (!blob.WriteUInt32(static_cast<uint32_t>(m_weekdays.size())))
+        return false;
+    for (int32_t weekday : m_weekdays)
+        if (!blob.WriteInt32(weekday))
+            return false;
+    if (!blob.WriteUInt32(static_cast<uint32_t>(m_excludedDates.size())))
+        return false;
+    for (const CSystemTime& date : m_excludedDates)
+        if (!blob.WriteSystemTime(date))
+            return false;
+    return true;
+}
+
+bool CSeriesOfSessions::Deserialise(CBlobField& blob)
+{
+    m_sessions.clear();
+    m_excludedDates.clear();
+    m_weekdays = kAllWeekdays;
+
+    CBlobField::CReadableBloblet section(blob);
+    uint8_t version = 0;
+    uint32_t count = 0;
+    if (!section.IsValid() || !blob.ReadUInt8(version) || version == 0 || !blob.ReadInt32(m_id) ||
+        !blob.ReadStdString(m_name) || !blob.ReadStdString(m_description) || !blob.ReadSystemTime(m_referenceDate) ||
+        !blob.ReadUInt32(count))
+        return false;
+    // Every element read takes bytes: a count beyond the data ends at the
+    // first element that is not there.
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        CTradingSession session(-1, NoPriceAction, NoAuction);
+        if (!session.Deserialise(blob))
+            return false;
+        AddSession(session);
+    }
+    if (version < 2)
+        return true;
+
+    CWeekdays weekdays;
+    bool read = blob.ReadUInt32(count);
+    for (uint32_t i = 0; read && i < count; ++i)
+    {
+        int32_t weekday = 0;
+        read = blob.ReadInt32(weekday);
+        if (read)
+            weekdays.insert(weekday);
+    }
+    m_weekdays.swap(weekdays);
+    if (!read || !blob.ReadUInt32(count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        CSystemTime date;
+        if (!blob.ReadSystemTime(date))
+            return false;
+        m_excludedDates.push_back(date);
+    }
+    return true;
+}
+}

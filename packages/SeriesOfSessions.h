@@ -1,0 +1,75 @@
+#pragma once
+// A series of trading sessions: when the instruments that refer to it trade,
+// on which weekdays, on which dates not, and which sessions a trading day
+// holds. Sessions of different ids never overlap and are kept in order of
+// start.
+
+#include "foundation/SystemTime.h"
+#include "packages/TradingSession.h"
+
+#include <cstdint>
+#include <list>
+#include <set>
+#include <string>
+
+class CBlobField;
+
+namespace nsTradingSessions
+{
+class CSeriesOfSessions
+{
+public:
+    using CSessions = std::list<CTradingSession>;
+    using CDates = std::list<CSystemTime>;
+    using CWeekdays = std::set<int32_t>;
+
+    static constexpr uint8_t kVersion = 2;
+
+    // No sessions, no excluded dates, all seven weekdays (1 Sunday to 7
+    // Saturday), reference date 1 January 2000.
+    explicit CSeriesOfSessions(int32_t id = 0);
+
+    int32_t GetId() const noexcept { return m_id; }
+    void SetId(int32_t id) noexcept { m_id = id; }
+    const std::wstring& GetName() const noexcept { return m_name; }
+    void SetName(std::wstring name) { m_name = std::move(name); }
+    const std::wstring& GetDescription() const noexcept { return m_description; }
+    void SetDescription(std::wstring description) { m_description = std::move(description); }
+    const CSessions& GetSessions() const noexcept { return m_sessions; }
+    const CDates& GetExcludedDates() const noexcept { return m_excludedDates; }
+    void AddExcludedDate(const CSystemTime& date) { m_excludedDates.push_back(date); }
+    const CWeekdays& GetWeekdays() const noexcept { return m_weekdays; }
+    void SetWeekdays(CWeekdays weekdays) { m_weekdays = std::move(weekdays); }
+    const CSystemTime& GetReferenceDate() const noexcept { return m_referenceDate; }
+    void SetReferenceDate(const CSystemTime& date) noexcept { m_referenceDate = date; }
+
+    // A session may join when its start is not negative, its duration is
+    // positive, and it overlaps no session of another id (touching ends do
+    // not overlap).
+    bool CanAddSession(const CTradingSession& session) const;
+    // Appends the session when it may join and keeps the sessions in order
+    // of start (sessions of equal start keep their order).
+    bool AddSession(const CTradingSession& session);
+
+    // All but the reference date.
+    bool operator==(const CSeriesOfSessions& other) const;
+
+    // One section, version 2: id, name, description, reference date, the
+    // sessions (count and sections), then (from version 2) the weekdays and
+    // the excluded dates, each with its count. Sessions that may not join
+    // are dropped as they are read; a version-1 series trades on every
+    // weekday and excludes no date.
+    uint32_t GetSerialisedSize(const CBlobField& blob) const;
+    bool Serialise(CBlobField& blob) const;
+    bool Deserialise(CBlobField& blob);
+
+private:
+    int32_t m_id;
+    std::wstring m_name;
+    std::wstring m_description;
+    CSessions m_sessions;
+    CDates m_excludedDates;
+    CWeekdays m_weekdays;
+    CSystemTime m_referenceDate;
+};
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The static-data list packages: one package of family 3 carries the whole
+// list of one kind of record. All arrive from the server; the client itself
+// sends only the empty price-format list whose label names the request
+// ("GET PRICE FORMAT RECORDS").
+//
+// A list of owned records deletes them with itself: a consumer that keeps
+// records moves them out of the list first.
+
+#include "packages/AuctionInstanceRecord.h"
+#include "packages/AuthenticatorCredentialsRecord.h"
+#include "packages/CompanyAccounts.h"
+#include "packages/ContainerRecord.h"
+#include "packages/EngineInstanceRecord.h"
+#include "packages/GroupRecord.h"
+#include "packages/ModifyCompanyAccounts.h"
+#include "packages/PriceFormatRecord.h"
+#include "packages/UpgradePackageRecord.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+
+// 3/38: price formats, extended form. Sent empty with the request's label.
+using CPriceFormatListPackage =
+    CorePackageTypes::CContainerRecord<std::list<std::unique_ptr<CPriceFormatRecord>>, 3, 38,
+                                       CorePackageTypes::EContainerForm::Extended>;
+// 3/44: authenticator credentials, extended form.
+using CAuthenticatorCredentialsListPackage =
+    CorePackageTypes::CContainerRecord<std::list<std::unique_ptr<CAuthenticatorCredentialsRecord>>, 3, 44,
+                                       CorePackageTypes::EContainerForm::Extended>;
+// 3/48: permission groups, answered to "DO GROUP ACTION".
+using CGroupListPackage = CorePackageTypes::CContainerRecord<std::list<CGroupRecord>, 3, 48>;
+// 3/49: a list of integers.
+using CIntegerListPackage = CorePackageTypes::CContainerRecord<std::list<int32_t>, 3, 49>;
+// 3/50: transaction engine instances, answered to "GET TRANSACTION ENGINE
+// INSTANCES COLLECTION".
+using CEngineInstanceListPackage = CorePackageTypes::CContainerRecord<std::list<CEngineInstanceRecord>, 3, 50>;
+// 3/74: changes of company trading accounts, pushed by the server.
+using CModifyCompanyAccountsListPackage = CorePackageTypes::CContainerRecord<TrAcc::CModifyCompanyAccountsList, 3, 74>;
+// 3/75: every company's trading accounts, answered to "GET ACCOUNTS".
+using CCompanyAccountsListPackage =
+    CorePackageTypes::CContainerRecord<std::list<std::unique_ptr<TrAcc::CCompanyAccounts>>, 3, 75>;
+// 3/87: auction instances.
+using CAuctionInstanceListPackage = CorePackageTypes::CContainerRecord<std::list<CAuctionInstanceRecord>, 3, 87>;
+// 3/98: upgrade packages, answered to "GET UPGRADE PACKAGES".
+using CUpgradePackageListPackage =
+    CorePackageTypes::CContainerRecord<std::list<std::unique_ptr<CUpgradePackageRecord>>, 3, 98>;

@@ -1,0 +1,39 @@
+#include "packages/TradingSession.h"
+
+#include "records/BlobField.h"
+
+namespace nsTradingSessions
+{
+uint32_t CTradingSession::GetSerialisedSize(const CBlobField& blob) const
+{
+    return 45 + blob.GetStringSize(m_name) + 2 * blob.GetStringSize(std::wstring());
+}
+
+bool CTradingSession::Serialise(CBlobField& blob) const
+{
+    const std::wstring reserved;
+    CBlobField::CWritableBloblet section(blob);
+    return section.IsValid() && blob.WriteUInt8(kVersion) && blob.WriteInt32(m_id) && blob.WriteStdString(m_name) &&
+           blob.WriteTimeSpan(m_start) && blob.WriteTimeSpan(m_duration) && blob.WriteUInt32(m_rights) &&
+           blob.WriteStdString(reserved) && blob.WriteStdString(reserved) && blob.WriteInt32(m_priceAction) &&
+           blob.WriteInt32(m_auctionType);
+}
+
+bool CTradingSession::Deserialise(CBlobField& blob)
+{
+    CBlobField::CReadableBloblet section(blob);
+    uint8_t version = 0;
+    std::wstring reserved;
+    if (!section.IsValid() || !blob.ReadUInt8(version) || version == 0 || !blob.ReadInt32(m_id) ||
+        !blob.ReadStdString(m_name) || !blob.ReadTimeSpan(m_start) || !blob.ReadTimeSpan(m_duration) ||
+        !blob.ReadUInt32(m_rights) || !blob.ReadStdString(reserved) || !blob.ReadStdString(reserved))
+        return false;
+    if (version >= 2 && !blob.ReadInt32(m_priceAction))
+        return false;
+    if (version >= 3)
+        return blob.ReadInt32(m_auctionType);
+    if (m_rights & AuctionOnOpen)
+        m_auctionType = OpeningAuction;
+    return true;
+}
+}
