@@ -1,0 +1,123 @@
+// The instrument specifier element over a small collection and a fake source
+// of instrument properties.
+#include "packages/InstrumentPropertiesSource.h"
+#include "pricefmt/DataTypeDefCollection.h"
+#include "pricefmt/DataTypeDefContainer.h"
+#include "records/BlobField.h"
+#include "records/CapabilityManifest.h"
+#include "records/InstrumentPropertiesRecord.h"
+#include "records/ManifestManagerImpl.h"
+#include "staticdata/InstCollection.h"
+#include "staticdata/InstTypeAtomic.h"
+#include "staticdata/InstTypeSequential.h"
+#include "staticdata/InstrumentSpecifierXml.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+
+using RecordText::WriteInstrumentSpecifierXml;
+
+namespace
+{
+void InitialiseRecords()
+{
+    static CapabilityManifest::impl::CManifestManagerImpl manager;
+    static std::once_flag once;
+    std::call_once(once, [] { InstrumentProperties::InitialiseInstrumentProperties(manager); });
+}
+
+InstrumentProperties::CPriceFormatsImage FormatsImage(int32_t firstId, int32_t primaryId)
+{
+    CDataTypeDefContainer term;
+    term.SetFormatId(firstId);
+    CDataTypeDefContainer primary;
+    primary.SetFormatId(primaryId);
+    const PrcFmt::CDataTypeDefCollection formats(term, primary);
+    CBlobField blob(formats.GetSerialisedSize(), nullptr, 3);
+    EXPECT_TRUE(formats.Serialise(blob));
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    blob.GetBuffer(data, size);
+    return InstrumentProperties::CPriceFormatsImage(data, data + size);
+}
+
+class CFakeProperties : public IInstrumentPropertiesSource
+{
+public:
+    bool GetProperties(int32_t serverId, const CInstLocator& locator,
+                       InstrumentProperties::CRecord& out) const override
+    {
+        const auto found = images.find({serverId, locator.GetInstrumentId()});
+        if (found == images.end())
+            return false;
+        out.PriceFormats = found->second;
+        return true;
+    }
+    std::map<std::pair<int32_t, uint32_t>, InstrumentProperties::CPriceFormatsImage> images;
+};
+
+std::wstring Rendered(const CXMLDataFormat::CXMLTag& tag)
+{
+    std::wstring text;
+    tag.Render(text);
+    return text;
+}
+
+class InstrumentSpecifierXmlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitialiseRecords();
+        std::unique_ptr<CInstTypeBase> atomic = std::make_unique<CInstTypeAtomic>(1, L"B", L"Brent & Co");
+        ASSERT_TRUE(collection.AddInstrument(atomic));
+        auto power = std::make_unique<CInstTypeSequential>(7, L"PWR", L"Power");
+        power->AddSequenceAdaptor(CSequenceAdaptor(12, 0x700, 0));
+        std::unique_ptr<CInstTypeBase> sequential = std::move(power);
+        ASSERT_TRUE(collection.AddInstrument(sequential));
+        auto months = std::make_unique<CSequence>(12, L"Months");
+        months->AddItem(CSequenceItem(3, L"Mar"));
+        months->AddItem(CSequenceItem(5, L"May"));
+        ASSERT_TRUE(collection.AddSequence(months));
+        properties.images[{IInstrumentPropertiesSource::kOwnServer, 7}] = FormatsImage(1, 44);
+        properties.images[{9, 7}] = FormatsImage(8, 45);
+    }
+
+    CInstCollection collection;
+    CFakeProperties properties;
+};
+}
+
+TEST_F(InstrumentSpecifierXmlTest, SpreadOfASequentialInstrument)
+{
+    auto element = WriteInstrumentSpecifierXml(CInstLocator(7, 0x20D, 12, 3, 5), properties, collection,
+                                               IInstrumentPropertiesSource::kOwnServer);
+    EXPECT_EQ(Rendered(*element),
+              L"<INSTSPECIFIER InstID=\"7\" SeqSpan=\"Spread\" FirstSequenceID=\"12\" FirstSequenceItemID=\"3\" "
+              L"SecondSequenceItemID=\"5\" TermFormatID=\"44\" InstName=\"Power\" FirstSequenceItemName=\"Mar\" "
+              L"SecondSequenceItemName=\"May\"/>");
+}
+
+TEST_F(InstrumentSpecifierXmlTest, ForeignServerFormatsAndSinglePeriods)
+{
+    auto single = WriteInstrumentSpecifierXml(CInstLocator(7, 0x105, 12, 5, 3), properties, collection, 9);
+    EXPECT_EQ(Rendered(*single),
+              L"<INSTSPECIFIER InstID=\"7\" SeqSpan=\"Single\" FirstSequenceID=\"12\" FirstSequenceItemID=\"5\" "
+              L"SecondSequenceItemID=\"0\" TermFormatID=\"45\" LocalTermFormatID=\"8\" InstName=\"Power\" "
+              L"FirstSequenceItemName=\"May\" SecondSequenceItemName=\"\"/>");
+}
+
+TEST_F(InstrumentSpecifierXmlTest, AtomicAndUnknownInstruments)
+{
+    auto atomic = WriteInstrumentSpecifierXml(CInstLocator(1, 0, 0, 0, 0), properties, collection, 9);
+    EXPECT_EQ(Rendered(*atomic),
+              L"<INSTSPECIFIER InstID=\"1\" SeqSpan=\"N/A\" FirstSequenceID=\"0\" FirstSequenceItemID=\"0\" "
+              L"SecondSequenceItemID=\"0\" TermFormatID=\"0\" InstName=\"Brent &amp; Co\" "
+              L"FirstSequenceItemName=\"\" SecondSequenceItemName=\"\"/>");
+    auto unknown = WriteInstrumentSpecifierXml(CInstLocator(42, 0x405, 12, 3, 5), properties, collection, 9);
+    const std::wstring text = Rendered(*unknown);
+    EXPECT_NE(text.find(L"SeqSpan=\"Range\""), std::wstring::npos) << text;
+    EXPECT_NE(text.find(L"InstName=\"\""), std::wstring::npos) << text;
+}
