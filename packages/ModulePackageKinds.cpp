@@ -1,6 +1,7 @@
 #include "packages/ModulePackageKinds.h"
 
 #include "packages/NetPackageFactory.h"
+#include "packages/OrderHistoryRecord.h"
 #include "packages/OrderTrackingRecord.h"
 
 namespace CorePackageTypes
@@ -8,5 +9,6 @@ namespace CorePackageTypes
 void RegisterModulePackageKinds(INetPackageFactory& factory)
 {
     RegisterPackageKind<OrderTrackingTypes::COrderTrackingPackage>(factory);
+    RegisterPackageKind<OrderTrackingTypes::COrderHistoryPackage>(factory);
 }
 }

@@ -6,6 +6,10 @@
 #include "packages/Package.h"
 #include "packages/YouLaterAllocator.h"
 #include "records/ActionMemberTypes.h"
+#include "records/DealRecord.h"
+#include "records/DealRecordFrontEndMetadata.h"
+#include "records/DealRecordLegacySerializer.h"
+#include "records/DealRecordMemberTypes.h"
 #include "records/RecordExtensionMembers.h"
 #include "records/SerializerContainer.h"
 #include "records/ZQRecordLegacySerializer.h"
@@ -18,7 +22,7 @@ namespace
 {
 using namespace CorePackageTypes;
 
-const PackageKey kKinds[] = {{3, 1}, {3, 62}};
+const PackageKey kKinds[] = {{3, 1}, {3, 62}, {3, 63}};
 
 // The factory as start-up leaves it, and a session's serializers.
 struct CSession
@@ -27,8 +31,11 @@ struct CSession
     {
         RegisterRecordExtensionMembers();
         InitialiseZQRecordOperations();
+        RegisterDealRecordFrontEndMetadata();
+        InitialiseDealRecordType();
         RegisterModulePackageKinds(GetNetPackageFactory());
         serializers.Insert(0, std::make_shared<CZQRecordLegacySerializer>());
+        serializers.Insert(CDealRecord::kSerializerTypeId, std::make_shared<DealRecord::CDealRecordLegacySerializer>());
     }
     CSerializerContainer serializers;
 };

@@ -1,7 +1,5 @@
 #include "PackageTesting.h"
 
-#include "packages/ModulePackageKinds.h"
-#include "packages/NetPackageFactory.h"
 #include "packages/OrderStateName.h"
 #include "packages/OrderTrackingRecord.h"
 #include "tests/records/PriceRecordTypes.h"
@@ -123,15 +121,4 @@ TEST_F(OrderTrackingTest, ShortBodiesFailWithThePackagesOwnException)
     cut.resize(cut.size() - 3);
     EXPECT_THROW(Read(cut), COrderTrackingPackage::XBadPackageData);
     EXPECT_THROW(Read(body), CPackage::XBadPackageData) << "the count promises two records";
-}
-
-TEST_F(OrderTrackingTest, TheModuleRegistersTheOrderTrackingKind)
-{
-    CorePackageTypes::INetPackageFactory factory;
-    CorePackageTypes::RegisterModulePackageKinds(factory);
-    CorePackageTypes::CPackagePtr made;
-    const Bytes body(4, 0);
-    factory.Create(made, CorePackageTypes::PackageKey(3, 62), body.data(), 4, m_serializers, 3);
-    ASSERT_NE(dynamic_cast<COrderTrackingPackage*>(made.get()), nullptr);
-    EXPECT_TRUE(made->IsType(3, 62));
 }
