@@ -1,0 +1,47 @@
+#pragma once
+// A monotonic clock whose time moves only when the test says so. Waits on its
+// event groups time out when Advance carries the clock past their deadline,
+// so a worker thread that sleeps on this clock wakes exactly when the test
+// moves time, and the test can see when the worker has gone back to sleep.
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "platform/MonotonicClock.h"
+
+namespace testsupport
+{
+class FakeMonotonicClock : public platform::IMonotonicClock
+{
+public:
+    explicit FakeMonotonicClock(std::uint64_t startMs = 0) : m_now(startMs) {}
+
+    std::uint64_t NowMs() const override;
+    std::unique_ptr<platform::IEventGroup> CreateEventGroup(unsigned count) override;
+
+    void Advance(std::uint64_t ms);
+
+    // How many waits have begun on this clock's event groups so far.
+    std::uint64_t WaitsBegun() const;
+    // Blocks until at least count waits have begun and the last of them is
+    // still waiting (its thread is asleep). False when that does not happen
+    // within a generous real-time limit, so a broken test fails instead of
+    // hanging.
+    bool AwaitSleeper(std::uint64_t count) const;
+    // The time-out of the last wait that began (platform::kInfiniteWait for
+    // none).
+    std::uint32_t LastTimeout() const;
+
+private:
+    class EventGroup;
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    std::uint64_t m_now;
+    std::uint64_t m_waitsBegun = 0;
+    unsigned m_sleeping = 0;
+    std::uint32_t m_lastTimeout = platform::kInfiniteWait;
+};
+}
