@@ -19,6 +19,7 @@
 #include "packages/UpgradeNotifyPackage.h"
 #include "packages/UserRecord.h"
 #include "packages/UserSettings.h"
+#include "packages/ZentryDisconnectCommand.h"
 
 namespace CorePackageTypes
 {
@@ -67,6 +68,7 @@ CNetPackageFactory::CNetPackageFactory()
     RegisterPackageKind<CGetLoginHistoryPackage>(*this);
     RegisterPackageKind<CAuthenticationReplyRecord>(*this);
     RegisterPackageKind<CServerInterestFields>(*this);
+    RegisterPackageKind<CZentryDisconnectCommand>(*this);
     RegisterPackageKind<CUpgradeNotifyPackage>(*this);
     RegisterPackageKind<CPasswordProfileRecord>(*this);
     RegisterPackageKind<CCompanyRecord>(*this);

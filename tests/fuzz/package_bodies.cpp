@@ -4,6 +4,7 @@
 #include "packages/ModulePackageKinds.h"
 #include "packages/NetPackageFactory.h"
 #include "packages/Package.h"
+#include "packages/PromptWorkbookUpdate.h"
 #include "packages/YouLaterAllocator.h"
 #include "records/ActionMemberTypes.h"
 #include "records/DealRecord.h"
@@ -22,9 +23,11 @@ namespace
 {
 using namespace CorePackageTypes;
 
-const PackageKey kKinds[] = {{3, 1}, {3, 62}, {3, 63}};
+const PackageKey kKinds[] = {{3, 1}, {3, 62}, {3, 63}, {3, 66}, {3, 67}, {3, 69}, {3, 97}, {5, 1}, {3, 65}};
 
-// The factory as start-up leaves it, and a session's serializers.
+// The factory as start-up leaves it (and the workbook prompt, which no one
+// registers, so that its bodies are read here too), and a session's
+// serializers.
 struct CSession
 {
     CSession()
@@ -34,6 +37,7 @@ struct CSession
         RegisterDealRecordFrontEndMetadata();
         InitialiseDealRecordType();
         RegisterModulePackageKinds(GetNetPackageFactory());
+        RegisterPackageKind<CPromptWorkbookUpdate>(GetNetPackageFactory());
         serializers.Insert(0, std::make_shared<CZQRecordLegacySerializer>());
         serializers.Insert(CDealRecord::kSerializerTypeId, std::make_shared<DealRecord::CDealRecordLegacySerializer>());
     }
