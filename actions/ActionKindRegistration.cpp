@@ -18,6 +18,7 @@
 #include "actions/PostDealInfoAction.h"
 #include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
+#include "actions/PriceMatcherAction.h"
 #include "actions/PriceUpdAction.h"
 #include "actions/VoiceDealConfirmAction.h"
 
@@ -47,6 +48,7 @@ void RegisterActionKinds(CMultiActionFactory& actions, CActionResultFactory& res
     RegisterKind<CPriceInsAction>(actions);
     RegisterKind<CPriceUpdAction>(actions);
     RegisterKind<CPriceDelAction>(actions);
+    RegisterKind<CPriceMatcherAction>(actions);
     RegisterKind<CDealSummaryAction>(actions);
     RegisterKind<CInstAttributesDataAction>(actions);
     RegisterKind<DuviZode::CDealAction>(actions);

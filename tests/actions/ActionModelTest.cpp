@@ -163,7 +163,7 @@ TEST(MultiActionFactoryTest, StartUpRegistersEveryKindOnceInOrder)
     CActionResultFactory results;
     RegisterActionKinds(factory, results);
     for (ActionTypeCode code : {0x800007u, 0x800008u, 1u, 0x80000eu, 0x80000au, 0x80000du, 0x80000fu, 0x800010u,
-                                0x800002u, 0x800003u, 0x800004u, 9u, 0x800020u, 0x800009u, 0x80000bu, 0x80000cu})
+                                0x800002u, 0x800003u, 0x800004u, 6u, 9u, 0x800020u, 0x800009u, 0x80000bu, 0x80000cu})
         EXPECT_TRUE(factory.IsRegistered(code)) << std::hex << code;
     EXPECT_FALSE(factory.IsRegistered(0));
     EXPECT_TRUE(results.IsRegistered(DuviZode::CCalDealFailed::kTypeId));

@@ -8,6 +8,7 @@
 #include "actions/LoggingAction.h"
 #include "actions/MultiActionFactory.h"
 #include "actions/PriceInsAction.h"
+#include "actions/PriceMatcherAction.h"
 #include "actions/PriceUpdAction.h"
 #include "records/ActionMemberTypes.h"
 #include "records/RecordExtensionMembers.h"
@@ -27,7 +28,7 @@ using namespace CoreActionTypes;
 
 const ActionTypeCode kCodes[] = {0x800007, 0x800008, 1,        0x80000e, 0x80000a, 0x80000d, 0x80000f, 0x800010,
                                  0x800004, 9,        0x800020, 0x800009, 0x80000b, 0x80000c, 0x7F,
-                                 0x800002, 0x800003};
+                                 0x800002, 0x800003, 6};
 
 // The price record and the price actions need their start-up steps and a
 // session's serializers.
@@ -86,7 +87,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         logging->CreateLogElement(CNaming());
     CBlobField out(&Serializers(), 3);
     const uint32_t measured = action->GetSerialisedSize(out);
-    if (!out.Allocate(measured) || !action->Serialise(out) || out.GetPosition() != measured)
+    if (!out.Allocate(measured))
+        std::abort();
+    if (!action->Serialise(out))
+    {
+        // A matcher read with criteria whose values its blob cannot carry is
+        // never written again.
+        const auto* matcher = dynamic_cast<const CPriceMatcherAction*>(action.get());
+        if (matcher && (matcher->GetMatcher().GetFlags() &
+                        (CPriceMatcher::INCLUDE_ORDERID | CPriceMatcher::EXCLUDE_ORDERID | CPriceMatcher::SEQUENCE_ID)))
+            return 0;
+        std::abort();
+    }
+    if (out.GetPosition() != measured)
         std::abort();
     out.SeekToBegin();
     if (!Factory().Create(code, out))
