@@ -8,6 +8,7 @@
 #include "packages/Chat2RecordSearch.h"
 #include "packages/ChatRoomRecord.h"
 #include "packages/CompanyRecord.h"
+#include "packages/GetDealsResultsPackage.h"
 #include "packages/GetLoginHistoryPackage.h"
 #include "packages/ImagePackage.h"
 #include "packages/LoginHistoryRecord.h"
@@ -66,6 +67,7 @@ CNetPackageFactory::CNetPackageFactory()
     RegisterPackageKind<CChatRoomRecord>(*this);
     RegisterPackageKind<CLoginHistoryRecord>(*this);
     RegisterPackageKind<CGetLoginHistoryPackage>(*this);
+    RegisterPackageKind<CGetDealsResultsPackage>(*this);
     RegisterPackageKind<CAuthenticationReplyRecord>(*this);
     RegisterPackageKind<CServerInterestFields>(*this);
     RegisterPackageKind<CZentryDisconnectCommand>(*this);

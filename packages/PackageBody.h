@@ -45,4 +45,15 @@ bool SerialiseIntoAllocation(CBlobField& blob, CYouLaterAllocator& allocator, ui
         blob, allocator, size, length,
         [](void* context, CBlobField& target) { return (*static_cast<Writer*>(context))(target); }, &writer);
 }
+
+// Reads a received body in place: read(blob) runs over the body's bytes with
+// the session's serializers and string encoding, and its result is returned.
+template <typename Reader>
+bool ReadLentBody(const uint8_t* data, uint32_t length, CSerializerContainer& serializers, int32_t encoding,
+                  Reader&& read)
+{
+    CBlobField blob(&serializers, encoding);
+    CLentBuffer lent(blob, data, length);
+    return read(blob);
+}
 }

@@ -22,13 +22,8 @@ CSettlementPricePackage::CSettlementPricePackage(const uint8_t* data, uint32_t l
                                                  CSerializerContainer& serializers, const int32_t& encoding)
     : m_requestKind(0)
 {
-    CBlobField blob(&serializers, encoding);
-    bool read = false;
-    {
-        CorePackageTypes::CLentBuffer lent(blob, data, length);
-        read = Read(blob);
-    }
-    if (!read)
+    if (!CorePackageTypes::ReadLentBody(data, length, serializers, encoding,
+                                        [this](CBlobField& target) { return Read(target); }))
         throw XBadPackageData();
 }
 

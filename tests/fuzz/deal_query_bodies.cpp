@@ -1,0 +1,80 @@
+// Deal query and deal results bodies read through their reading
+// constructors, in a session that negotiated both deal-record members. The
+// first byte picks the kind, the rest is the body. A body that reads is
+// written again and must read back; nothing may crash.
+#include "DealRecordSession.h"
+
+#include "packages/GetDealsForInstPackage.h"
+#include "packages/GetDealsPackage.h"
+#include "packages/GetDealsResultsPackage.h"
+#include "packages/YouLaterAllocator.h"
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using namespace CorePackageTypes;
+
+CSerializerContainer& Container()
+{
+    return fuzzsupport::DealRecordSession();
+}
+
+class CBufferAllocator : public CYouLaterAllocator
+{
+public:
+    uint8_t* Allocate(uint32_t size, bool) override
+    {
+        buffer.assign(size, 0xCC);
+        return buffer.data();
+    }
+    std::vector<uint8_t> buffer;
+};
+
+template <typename P> std::unique_ptr<P> Read(const uint8_t* body, uint32_t length)
+{
+    try
+    {
+        return std::make_unique<P>(body, length, Container(), 3);
+    }
+    catch (const CPackage::XBadPackageData&)
+    {
+        return nullptr;
+    }
+}
+
+template <typename P> void RoundTrip(const uint8_t* body, uint32_t length)
+{
+    const std::unique_ptr<P> package = Read<P>(body, length);
+    if (!package)
+        return;
+    CBufferAllocator allocator;
+    uint32_t written = 0;
+    if (!package->Serialise(allocator, written, Container(), 3) || written > allocator.buffer.size())
+        std::abort();
+    if (!Read<P>(allocator.buffer.data(), written))
+        std::abort();
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 1 << 20)
+        return 0;
+    const auto length = static_cast<uint32_t>(size - 1);
+    switch (data[0] % 3)
+    {
+    case 0:
+        RoundTrip<CGetDealsPackage>(data + 1, length);
+        break;
+    case 1:
+        RoundTrip<CGetDealsForInstPackage>(data + 1, length);
+        break;
+    default:
+        RoundTrip<CGetDealsResultsPackage>(data + 1, length);
+        break;
+    }
+    return 0;
+}
