@@ -13,7 +13,7 @@ bool FakeRandomSource::Fill(void* buffer, size_t length)
         return false;
     auto* out = static_cast<uint8_t*>(buffer);
     for (size_t i = 0; i < length; ++i)
-        out[i] = m_next++;
+        out[i] = m_pattern.empty() ? m_next++ : m_pattern[i % m_pattern.size()];
     return true;
 }
 }

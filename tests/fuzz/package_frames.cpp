@@ -1,0 +1,93 @@
+// Reads untrusted bytes as a stream of framed packages: keepalives, headers,
+// checks, compressed payloads and the bodies of the kinds the factory knows,
+// until the bytes run out. Nothing may crash or allocate beyond the limits.
+// When the first byte is odd the stream is sealed first (every header check,
+// and every body check a unit asks for, made right), so that the bytes reach
+// decompression and the package readers.
+#include "NetUtils/PackageBuffer.h"
+#include "NetUtils/PackageBufferSettings.h"
+#include "NetUtils/PackageCache.h"
+#include "packages/NetPackageFactory.h"
+#include "records/SerializerContainer.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+class CSource : public CPackageBuffer::CSource
+{
+public:
+    explicit CSource(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    bool ReceiveBytes(uint8_t* out, uint32_t length) override
+    {
+        if (length > m_bytes.size() - m_position)
+            return false;
+        if (length != 0)
+            std::memcpy(out, m_bytes.data() + m_position, length);
+        m_position += length;
+        return true;
+    }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    size_t m_position = 0;
+};
+
+void Seal(std::vector<uint8_t>& bytes)
+{
+    for (size_t at = 0; at + PacketHeader::kLeadSize <= bytes.size();)
+    {
+        uint8_t* unit = bytes.data() + at;
+        const uint32_t total = LoadLittleEndian32(unit);
+        if (total & PacketHeader::kKeepAliveBit)
+        {
+            at += PacketHeader::kKeepAliveSize;
+            continue;
+        }
+        if (total < PacketHeader::kLeadSize || total > bytes.size() - at)
+            return;
+        const uint32_t flags = LoadLittleEndian32(unit + PacketHeader::kFlagsOffset);
+        uint32_t check = 0;
+        if (flags & PacketHeader::FlagBodyCheck)
+        {
+            const uint32_t end = total - PacketHeader::kTrailerSize;
+            check = CPackageBuffer::ComputeBodyCheck(unit + PacketHeader::kPayloadOffset,
+                                                     end - PacketHeader::kPayloadOffset, LoadLittleEndian32(unit + end),
+                                                     nullptr);
+        }
+        StoreLittleEndian32(unit + PacketHeader::kBodyCheckOffset, check);
+        StoreLittleEndian32(unit + PacketHeader::kHeaderCheckOffset,
+                            CPackageBuffer::ComputeHeaderCheck(unit, PacketHeader::kHeaderCheckOffset));
+        at += total;
+    }
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    std::vector<uint8_t> bytes(data + 1, data + size);
+    if (data[0] & 1)
+        Seal(bytes);
+    CPackageBufferSettings settings(&CorePackageTypes::GetNetPackageFactory());
+    // Small limits keep each run quick; the decoder is the same.
+    settings.maxPackageLength = 1 << 20;
+    settings.maxUncompressedLength = 1 << 20;
+    CPackageBuffer buffer(&settings, std::make_unique<CNullPackageCache>());
+    CSerializerContainer serializers;
+    CSource source(std::move(bytes));
+    for (;;)
+    {
+        CorePackageTypes::CPackagePtr package;
+        bool reply = false;
+        std::wstring reason;
+        const auto result = buffer.Receive(source, package, reply, serializers, 3, reason);
+        if (result == CPackageBuffer::EReceive::SourceFailed || result == CPackageBuffer::EReceive::Refused)
+            break;
+    }
+    return 0;
+}
