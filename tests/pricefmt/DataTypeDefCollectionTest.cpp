@@ -46,16 +46,6 @@ std::vector<uint8_t> Sides(const CAttribValueList& list, size_t index)
     list.GetSlotSides(index, sides);
     return sides;
 }
-
-class FixedSelector : public PrcFmt::CFieldSelector
-{
-public:
-    explicit FixedSelector(uint8_t mask) : m_mask(mask) {}
-    uint8_t Select(const CDataTypeDef&) const override { return m_mask; }
-
-private:
-    uint8_t m_mask;
-};
 }
 
 TEST(DataTypeDefCollectionTest, DefaultCollection)

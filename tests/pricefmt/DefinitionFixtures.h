@@ -5,6 +5,7 @@
 #include "foundation/LocaleNumberBase.h"
 #include "records/AttribValueList.h"
 #include "pricefmt/DataTypeDefMultiDateTime.h"
+#include "pricefmt/FieldSelector.h"
 #include "platform/WinTime.h"
 #include "records/BlobField.h"
 #include "records/DataField.h"
@@ -86,6 +87,17 @@ inline PrcFmt::CAttribValueList OneSlot(const CDataField& value, int32_t side = 
     list.GetWritableValue(0, side) = value;
     return list;
 }
+
+// A selector that answers the same sides for every definition.
+class FixedSelector : public PrcFmt::CFieldSelector
+{
+public:
+    explicit FixedSelector(uint8_t mask) : m_mask(mask) {}
+    uint8_t Select(const CDataTypeDef&) const override { return m_mask; }
+
+private:
+    uint8_t m_mask;
+};
 
 // Installs number symbols for display texts ("." or "," decimal, no
 // grouping) for the test's lifetime.
