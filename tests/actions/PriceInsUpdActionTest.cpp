@@ -4,12 +4,19 @@
 #include "actions/ActionKindRegistration.h"
 #include "actions/ActionResultFactory.h"
 #include "actions/MultiActionFactory.h"
+#include "actions/PriceActionSerializers.h"
 #include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
 #include "actions/PriceUpdAction.h"
 #include "actions/RequiredVisibilityMask.h"
+#include "records/DynamicSerializer.h"
+#include "records/GoodForSessionName.h"
+#include "records/OrderProcessingCapability.h"
 #include "records/PriceInfoElement.h"
+#include "records/SerializerRegistry.h"
+#include "records/ZqRecordExtensionsCapability.h"
 #include "tests/records/FakeResolutionDB.h"
+#include "tests/records/SessionContainer.h"
 #include "tests/support/WireBytes.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +28,7 @@ using testsupport::RecordBytes;
 using actionstest::Render;
 using actionstest::Write;
 using testsupport::CWireBytes;
+using CapabilityManifest::CManifest;
 
 namespace
 {
@@ -195,6 +203,108 @@ TEST_F(PriceActionTest, SessionSerializersRoundTripThroughTheFactory)
     EXPECT_EQ(made.GetOrderState(), 57006);
     EXPECT_EQ(made.GetRecord()->GetPriceValue(), CZQRecord::CPrice(995, 10));
     EXPECT_EQ(blob.GetPosition(), bytes.size());
+}
+
+namespace
+{
+using NameSelector = DynamicStructures::CMemberSelector<ActionMemberTypes::GoodForSessionName, CGoodForSessionName>;
+
+// A session's container as the price-action registrations fill it for the
+// manifest, with the record's stand-in beside them.
+std::unique_ptr<CSerializerContainer> NegotiatedSerializers(const CManifest& manifest)
+{
+    Serialization::CSerializerRegistry registry;
+    RegisterPriceActionSerializers(registry);
+    auto container = std::make_unique<CSerializerContainer>();
+    registry.FillContainer(manifest, *container);
+    container->Insert(CZQRecord::kSerializerTypeId, std::make_shared<testsupport::CRecordStandIn>());
+    return container;
+}
+
+// Reads the action from the bytes; a successful read consumes them all.
+template <typename A> bool ReadThrough(CSerializerContainer& container, A& action, const Bytes& bytes)
+{
+    CBlobField blob(&container, 3);
+    actionstest::Load(blob, bytes);
+    const bool read = action.Deserialise(blob);
+    if (read)
+    {
+        EXPECT_EQ(blob.GetPosition(), bytes.size());
+    }
+    return read;
+}
+}
+
+TEST_F(PriceActionTest, TheGoodForSessionNameTravelsOnlyWhenTheServerListsOrderProcessing)
+{
+    CPriceInsAction insert(MakeRecord(3, 8, 100, 0), 1);
+    insert.Get<NameSelector>()->Value = L"Day 1";
+    CPriceUpdAction update(CPriceLocator(CEngineId(5), COrderId(6)), MakeRecord(5, 7, 70, 10), 2);
+    update.Get<NameSelector>()->Value = L"Day 1";
+    const Bytes insertFixed = StoredInsert(2, CWireBytes().I32(1));
+    const Bytes updateFixed = StoredUpdate(4, CWireBytes().I32(2));
+    const Bytes insertNamed = CWireBytes().Append(insertFixed).Text(L"Day 1");
+    const Bytes updateNamed = CWireBytes().Append(updateFixed).Text(L"Day 1");
+
+    CManifest noOrderProcessing;
+    CManifest otherTag;
+    recordstest::AddTags<OrderProcessing::CSubManifest>(otherTag, {1});
+    CManifest tagOfAnotherComponent;
+    recordstest::AddTags<ZqRecordExtensions::CSubManifest>(tagOfAnotherComponent, {0});
+    CManifest granted;
+    recordstest::AddTags<OrderProcessing::CSubManifest>(granted, {1, 0});
+    struct Case
+    {
+        const char* what;
+        const CManifest& manifest;
+        bool named;
+    };
+    const Case cases[] = {
+        {"no order-processing component", noOrderProcessing, false},
+        {"order processing without tag 0", otherTag, false},
+        {"tag 0 of another component", tagOfAnotherComponent, false},
+        {"order processing with tag 0", granted, true},
+    };
+    for (const Case& c : cases)
+    {
+        const auto container = NegotiatedSerializers(c.manifest);
+        EXPECT_NE(dynamic_cast<const DynamicStructures::CDynamicSerializer<CPriceInsAction>*>(
+                      &container->Get(CPriceInsAction::kSerializerTypeId)),
+                  nullptr)
+            << c.what;
+        EXPECT_NE(dynamic_cast<const DynamicStructures::CDynamicSerializer<CPriceUpdAction>*>(
+                      &container->Get(CPriceUpdAction::kSerializerTypeId)),
+                  nullptr)
+            << c.what;
+        EXPECT_EQ(Write(insert, container.get()), c.named ? insertNamed : insertFixed) << c.what;
+        EXPECT_EQ(Write(update, container.get()), c.named ? updateNamed : updateFixed) << c.what;
+
+        CPriceInsAction readInsert;
+        EXPECT_TRUE(ReadThrough(*container, readInsert, c.named ? insertNamed : insertFixed)) << c.what;
+        EXPECT_EQ(readInsert.Get<NameSelector>()->Value, c.named ? L"Day 1" : L"") << c.what;
+        EXPECT_EQ(readInsert.GetRecord()->GetPriceLocator(), CPriceLocator(CEngineId(3), COrderId(8))) << c.what;
+        CPriceUpdAction readUpdate;
+        EXPECT_TRUE(ReadThrough(*container, readUpdate, c.named ? updateNamed : updateFixed)) << c.what;
+        EXPECT_EQ(readUpdate.Get<NameSelector>()->Value, c.named ? L"Day 1" : L"") << c.what;
+        EXPECT_EQ(readUpdate.GetOldPriceLocator(), CPriceLocator(CEngineId(5), COrderId(6))) << c.what;
+    }
+}
+
+TEST_F(PriceActionTest, ANegotiatedSerializerReportsAShortBlobAsAFailedRead)
+{
+    const auto container = NegotiatedSerializers(CManifest());
+    const Bytes whole = StoredUpdate(4, CWireBytes().I32(2));
+    CPriceUpdAction update;
+    EXPECT_FALSE(ReadThrough(*container, update, Bytes(whole.begin(), whole.end() - 3)));
+
+    CManifest granted;
+    recordstest::AddTags<OrderProcessing::CSubManifest>(granted, {0});
+    const auto named = NegotiatedSerializers(granted);
+    // The fixed section alone: the server of this session always sends the name.
+    EXPECT_FALSE(ReadThrough(*named, update, whole));
+    Bytes cutName = CWireBytes().Append(whole).Text(L"Day 1");
+    cutName.pop_back();
+    EXPECT_FALSE(ReadThrough(*named, update, cutName));
 }
 
 TEST_F(PriceActionTest, LogElementsOfInsertAndUpdate)
