@@ -18,6 +18,7 @@
 #include "packages/StaticDataLists.h"
 #include "packages/TSCommand.h"
 #include "packages/UpgradeNotifyPackage.h"
+#include "packages/UpgradePackageAction.h"
 #include "packages/UserRecord.h"
 #include "packages/UserSettings.h"
 #include "packages/ZentryDisconnectCommand.h"
@@ -65,6 +66,7 @@ CNetPackageFactory::CNetPackageFactory()
     RegisterPackageKind<CChat2Record>(*this);
     RegisterPackageKind<CChat2RecordSearch>(*this);
     RegisterPackageKind<CChatRoomRecord>(*this);
+    RegisterPackageKind<CUpgradePackageAction>(*this);
     RegisterPackageKind<CLoginHistoryRecord>(*this);
     RegisterPackageKind<CGetLoginHistoryPackage>(*this);
     RegisterPackageKind<CGetDealsResultsPackage>(*this);

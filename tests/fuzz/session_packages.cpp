@@ -1,8 +1,8 @@
 // Session message package bodies: users, authentication, chat, workup,
-// interest fields, user settings, login history, gateway accounts and
-// upgrade notices. The first byte picks the kind, the second the string
-// encoding; the rest is the body. A body that reads is written again and
-// must read back; nothing may crash.
+// interest fields, user settings, login history, gateway accounts, upgrade
+// notices, upgrade packages and post-trade negotiations. The first byte picks
+// the kind, the second the string encoding; the rest is the body. A body that
+// reads is written again and must read back; nothing may crash.
 #include "packages/ActiveChatUserRecord.h"
 #include "packages/AuthenticationRecord.h"
 #include "packages/AuthenticationReplyRecord.h"
@@ -15,14 +15,20 @@
 #include "packages/PasswordInfo.h"
 #include "packages/PasswordProfileCommand.h"
 #include "packages/PasswordProfileRecord.h"
+#include "packages/PostTradeNegotiationPackage.h"
 #include "packages/ServerInterestFields.h"
 #include "packages/UpgradeNotifyPackage.h"
+#include "packages/UpgradePackageAction.h"
 #include "packages/UserRecord.h"
 #include "packages/UserSettings.h"
 #include "packages/VRGatewayPackage.h"
 #include "packages/VolumeWorkupPackage.h"
 #include "packages/YouLaterAllocator.h"
+#include "records/DealRecordFrontEndMetadata.h"
+#include "records/DealRecordMemberTypes.h"
+#include "records/RecordSerializers.h"
 #include "records/SerializerContainer.h"
+#include "records/SerializerRegistry.h"
 
 #include <cstdlib>
 #include <vector>
@@ -55,7 +61,26 @@ const Maker kMakers[] = {
     &CreateReadPackage<CVRAddUpstreamAccountPackage>,
     &CreateReadPackage<CVRChangePasswordPackage>,
     &CreateReadPackage<CUpgradeNotifyPackage>,
+    &CreateReadPackage<CPostTradeNegotiationPackage>,
+    &CreateReadPackage<CUpgradePackageAction>,
 };
+
+// A session's serializers, with the deal record's (the negotiation package
+// carries one).
+CSerializerContainer& Serializers()
+{
+    static CSerializerContainer container;
+    static const bool ready = [] {
+        RegisterDealRecordFrontEndMetadata();
+        InitialiseDealRecordType();
+        Serialization::CSerializerRegistry registry;
+        RegisterRecordSerializers(registry);
+        registry.FillContainer(CapabilityManifest::CManifest(), container);
+        return true;
+    }();
+    (void)ready;
+    return container;
+}
 
 class CBufferAllocator : public CYouLaterAllocator
 {
@@ -70,11 +95,10 @@ public:
 
 CPackagePtr Make(Maker maker, const uint8_t* body, uint32_t length, int32_t encoding)
 {
-    CSerializerContainer serializers;
     CPackagePtr package;
     try
     {
-        maker(package, body, length, serializers, encoding);
+        maker(package, body, length, Serializers(), encoding);
     }
     catch (const CPackage::XBadPackageData&)
     {
@@ -95,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!package)
         return 0;
 
-    CSerializerContainer serializers;
+    CSerializerContainer& serializers = Serializers();
     CBufferAllocator allocator;
     uint32_t length = 0;
     bool written = package->Serialise(allocator, length, serializers, encoding);

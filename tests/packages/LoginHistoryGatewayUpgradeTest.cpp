@@ -3,6 +3,7 @@
 #include "packages/GetLoginHistoryPackage.h"
 #include "packages/LoginHistoryRecord.h"
 #include "packages/UpgradeNotifyPackage.h"
+#include "packages/UpgradePackageAction.h"
 #include "packages/VRGatewayPackage.h"
 #include "tests/support/WireBytes.h"
 
@@ -117,4 +118,47 @@ TEST(UpgradeNotifyPackageTest, ExtraBytesAreSkipped)
     EXPECT_NE(Receive({3, 99}, extra), nullptr);
     EXPECT_THROW(Receive({3, 99}, Bytes{1, 0, 0, 0, 0}), CPackage::XBadPackageData);
     EXPECT_THROW(Receive({3, 99}, Bytes{5, 0, 0, 0, 1}), CPackage::XBadPackageData);
+}
+
+namespace
+{
+// An upgrade package body: version 1, then the record (version 2, id 8, three
+// texts, numbers 1 and 2, the announced item count, the items, number 3).
+CWireBytes UpgradeActionBody(uint32_t announcedItems)
+{
+    CWireBytes body;
+    body.Open().U8(1);
+    body.Open().U8(2).I32(8).Text(L"Client").Text(L"8.1").Text(L"notes").I32(1).I32(2).U32(announcedItems);
+    body.Open().U8(1).I32(1).Text(L"a.dll").Text(L"x").I32(10).Close();
+    body.I32(3).Close();
+    return body.Close();
+}
+}
+
+TEST(UpgradePackageActionTest, RecordInsideAVersionSection)
+{
+    const auto received = ReceiveAs<CUpgradePackageAction>(UpgradeActionBody(1));
+    ASSERT_NE(received, nullptr);
+    const CUpgradePackageRecord& record = received->GetRecord();
+    EXPECT_EQ(record.GetId(), 8);
+    EXPECT_EQ(record.GetThirdText(), L"notes");
+    EXPECT_EQ(record.GetThirdNumber(), 3);
+    ASSERT_EQ(record.GetItems().size(), 1u);
+    EXPECT_EQ(*record.GetItems().front(), CUpgradePackageItem(1, L"a.dll", L"x", 10));
+
+    // The clone holds its own items and writes the same body.
+    auto copy = boost::static_pointer_cast<CUpgradePackageAction>(received->Clone());
+    received->GetRecord().GetItems().clear();
+    EXPECT_EQ(copy->GetRecord().GetItems().size(), 1u);
+    EXPECT_EQ(EncodeBody(*copy), UpgradeActionBody(1).Get());
+}
+
+TEST(UpgradePackageActionTest, BadBodiesAreRejected)
+{
+    CWireBytes versionZero;
+    versionZero.Open().U8(0).Close();
+    CWireBytes noRecord;
+    noRecord.Open().U8(1).Close();
+    for (const Bytes& bad : {Bytes(UpgradeActionBody(2)), Bytes(versionZero), Bytes(noRecord), Bytes{9, 0, 0, 0, 1}})
+        EXPECT_THROW(Receive({3, 105}, bad), CPackage::XBadPackageData);
 }
