@@ -1,12 +1,17 @@
 // Reads untrusted bytes as a stream of framed packages: keepalives, headers,
-// checks, compressed payloads and the bodies of the kinds the factory knows,
-// until the bytes run out. Nothing may crash or allocate beyond the limits.
+// checks, compressed payloads and the bodies of the kinds the factory knows
+// (the multi-action package and its results among them), until the bytes run
+// out. Nothing may crash or allocate beyond the limits.
 // When the first byte is odd the stream is sealed first (every header check,
 // and every body check a unit asks for, made right), so that the bytes reach
 // decompression and the package readers.
 #include "NetUtils/PackageBuffer.h"
 #include "NetUtils/PackageBufferSettings.h"
 #include "NetUtils/PackageCache.h"
+#include "actions/ActionKindRegistration.h"
+#include "actions/ActionResultFactory.h"
+#include "actions/MultiActionFactory.h"
+#include "actions/PackageKindRegistration.h"
 #include "packages/NetPackageFactory.h"
 #include "records/SerializerContainer.h"
 
@@ -35,6 +40,18 @@ private:
     std::vector<uint8_t> m_bytes;
     size_t m_position = 0;
 };
+
+CorePackageTypes::INetPackageFactory& Factory()
+{
+    static const bool registered = [] {
+        CoreActionTypes::RegisterActionKinds(CoreActionTypes::CMultiActionFactory::Get(), CActionResultFactory::Get());
+        CoreActionTypes::RegisterTradingDBPackageKinds(CorePackageTypes::GetNetPackageFactory());
+        CoreActionTypes::RegisterActionPackageKinds(CorePackageTypes::GetNetPackageFactory(), CActionResultFactory::Get());
+        return true;
+    }();
+    (void)registered;
+    return CorePackageTypes::GetNetPackageFactory();
+}
 
 void Seal(std::vector<uint8_t>& bytes)
 {
@@ -73,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> bytes(data + 1, data + size);
     if (data[0] & 1)
         Seal(bytes);
-    CPackageBufferSettings settings(&CorePackageTypes::GetNetPackageFactory());
+    CPackageBufferSettings settings(&Factory());
     // Small limits keep each run quick; the decoder is the same.
     settings.maxPackageLength = 1 << 20;
     settings.maxUncompressedLength = 1 << 20;

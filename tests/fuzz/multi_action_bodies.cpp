@@ -1,0 +1,72 @@
+// Reads untrusted bytes as the body of a multi-action package (first byte
+// even) or of its result package (odd), with the string encoding the first
+// byte picks. Nothing may crash; what reads must measure, copy and write
+// again (a package holding a placeholder refuses to write).
+#include "actions/ActionKindRegistration.h"
+#include "actions/ActionResultFactory.h"
+#include "actions/MultiActionFactory.h"
+#include "actions/MultiActionRecord.h"
+#include "actions/MultiActionResults.h"
+#include "actions/PackageKindRegistration.h"
+#include "packages/NetPackageFactory.h"
+#include "packages/YouLaterAllocator.h"
+#include "records/SerializerContainer.h"
+
+#include <vector>
+
+namespace
+{
+CorePackageTypes::INetPackageFactory& Factory()
+{
+    static CorePackageTypes::INetPackageFactory factory;
+    static const bool registered = [] {
+        CoreActionTypes::RegisterActionKinds(CoreActionTypes::CMultiActionFactory::Get(), CActionResultFactory::Get());
+        CoreActionTypes::RegisterTradingDBPackageKinds(factory);
+        CoreActionTypes::RegisterActionPackageKinds(factory, CActionResultFactory::Get());
+        return true;
+    }();
+    (void)registered;
+    return factory;
+}
+
+// Takes whatever room the package asks for.
+class CAllocator : public CorePackageTypes::CYouLaterAllocator
+{
+public:
+    uint8_t* Allocate(uint32_t size, bool) override
+    {
+        m_bytes.assign(size, 0);
+        return m_bytes.data();
+    }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const int32_t encoding = 1 + data[0] / 2 % 3;
+    const CorePackageTypes::PackageKey key(3, data[0] & 1 ? 57 : 40);
+    CSerializerContainer serializers;
+    CorePackageTypes::CPackagePtr package;
+    try
+    {
+        Factory().Create(package, key, data + 1, static_cast<uint32_t>(size - 1), serializers, encoding);
+    }
+    catch (const CorePackageTypes::CPackage::XBadPackageData&)
+    {
+        return 0;
+    }
+    if (!package)
+        return 0;
+    const CorePackageTypes::CPackagePtr copy = package->Clone();
+    CAllocator allocator;
+    uint32_t length = 0;
+    if (!copy->Serialise(allocator, length, serializers, encoding))
+        if (auto* net = dynamic_cast<CorePackageTypes::CNetPackage*>(copy.get()))
+            net->SerialiseBody(allocator, length, serializers, encoding);
+    return 0;
+}
