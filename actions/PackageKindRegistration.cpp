@@ -6,6 +6,7 @@
 #include "actions/MultiActionResults.h"
 #include "packages/NetPackageFactory.h"
 #include "packages/PasswordInfo.h"
+#include "packages/PostTradeNegotiationPackage.h"
 #include "packages/TradingStaticDataLists.h"
 
 namespace CoreActionTypes
@@ -19,6 +20,7 @@ void RegisterTradingDBPackageKinds(CorePackageTypes::INetPackageFactory& package
 void RegisterActionPackageKinds(CorePackageTypes::INetPackageFactory& packages, CActionResultFactory& results)
 {
     CorePackageTypes::RegisterPackageKind<CMultiActionRecord>(packages);
+    CorePackageTypes::RegisterPackageKind<CPostTradeNegotiationPackage>(packages);
     results.Register(&CreateResultData<CFailedActionResult>);
     CorePackageTypes::RegisterPackageKind<CSeriesOfSessionsListPackage>(packages);
 }

@@ -190,7 +190,7 @@ TEST(PackageKindRegistrationTest, ContainerAndActionKindsAreKnownAfterStartUp)
     CActionResultFactory results;
     RegisterTradingDBPackageKinds(packages);
     RegisterActionPackageKinds(packages, results);
-    for (uint8_t typeId : {40, 57, 61, 84})
+    for (uint8_t typeId : {40, 57, 61, 70, 84})
         EXPECT_TRUE(packages.IsRegistered(CorePackageTypes::PackageKey(3, typeId))) << int(typeId);
     EXPECT_TRUE(results.IsRegistered(CFailedActionResult::kTypeId));
     // Result kinds register once; the set-up runs once.
