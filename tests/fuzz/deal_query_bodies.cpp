@@ -3,15 +3,14 @@
 // first byte picks the kind, the rest is the body. A body that reads is
 // written again and must read back; nothing may crash.
 #include "DealRecordSession.h"
+#include "PackageRoundTrip.h"
 
 #include "packages/GetDealsForInstPackage.h"
 #include "packages/GetDealsPackage.h"
 #include "packages/GetDealsResultsPackage.h"
-#include "packages/YouLaterAllocator.h"
 
 #include <cstdlib>
 #include <memory>
-#include <vector>
 
 namespace
 {
@@ -21,17 +20,6 @@ CSerializerContainer& Container()
 {
     return fuzzsupport::DealRecordSession();
 }
-
-class CBufferAllocator : public CYouLaterAllocator
-{
-public:
-    uint8_t* Allocate(uint32_t size, bool) override
-    {
-        buffer.assign(size, 0xCC);
-        return buffer.data();
-    }
-    std::vector<uint8_t> buffer;
-};
 
 template <typename P> std::unique_ptr<P> Read(const uint8_t* body, uint32_t length)
 {
@@ -50,7 +38,7 @@ template <typename P> void RoundTrip(const uint8_t* body, uint32_t length)
     const std::unique_ptr<P> package = Read<P>(body, length);
     if (!package)
         return;
-    CBufferAllocator allocator;
+    fuzzsupport::CBufferAllocator allocator;
     uint32_t written = 0;
     if (!package->Serialise(allocator, written, Container(), 3) || written > allocator.buffer.size())
         std::abort();

@@ -3,13 +3,11 @@
 // that negotiated both deal-record members: every read ends in a success
 // flag, and a record that reads back writes again at its measured size and
 // reads back to the same bytes.
+#include "DealRecordSession.h"
+
 #include "records/BlobField.h"
 #include "records/DealRecord.h"
-#include "records/DealRecordCapability.h"
-#include "records/DealRecordFrontEndMetadata.h"
 #include "records/DealRecordLegacySerializer.h"
-#include "records/RecordSerializers.h"
-#include "records/SerializerRegistry.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,22 +23,7 @@ void Check(bool condition)
 
 CSerializerContainer& Container()
 {
-    static CSerializerContainer container;
-    static const bool ready = [] {
-        RegisterDealRecordFrontEndMetadata();
-        InitialiseDealRecordType();
-        CapabilityManifest::CManifest manifest;
-        auto subManifest = std::make_shared<DealRecord::CSubManifest>();
-        subManifest->GetContents().tags = {DealRecord::kAnnotationsCapability.Get(),
-                                           DealRecord::kGroupIdCapability.Get()};
-        manifest.AttachSubManifest(subManifest);
-        Serialization::CSerializerRegistry registry;
-        RegisterRecordSerializers(registry);
-        registry.FillContainer(manifest, container);
-        return true;
-    }();
-    (void)ready;
-    return container;
+    return fuzzsupport::DealRecordSession();
 }
 
 std::vector<uint8_t> WriteMeasured(const CSerializer<CDealRecord>& serializer, const CDealRecord& deal)

@@ -1,11 +1,12 @@
 // Received package bodies through the package factory. The first byte picks
 // the kind, the second the string encoding; the rest is the body. A body that
 // reads is written again and must read back; nothing may crash.
+#include "PackageRoundTrip.h"
+
 #include "packages/ModulePackageKinds.h"
 #include "packages/NetPackageFactory.h"
 #include "packages/Package.h"
 #include "packages/PromptWorkbookUpdate.h"
-#include "packages/YouLaterAllocator.h"
 #include "records/ActionMemberTypes.h"
 #include "records/DealRecord.h"
 #include "records/DealRecordFrontEndMetadata.h"
@@ -16,8 +17,9 @@
 #include "records/ZQRecordLegacySerializer.h"
 #include "records/ZQRecordOperations.h"
 
-#include <cstdlib>
-#include <vector>
+#include <cstdint>
+#include <iterator>
+#include <memory>
 
 namespace
 {
@@ -49,32 +51,6 @@ CSerializerContainer& Serializers()
     static CSession session;
     return session.serializers;
 }
-
-class CBufferAllocator : public CYouLaterAllocator
-{
-public:
-    uint8_t* Allocate(uint32_t size, bool) override
-    {
-        buffer.assign(size, 0xCC);
-        return buffer.data();
-    }
-    std::vector<uint8_t> buffer;
-};
-
-CPackagePtr Make(PackageKey key, const uint8_t* body, uint32_t length, int32_t encoding)
-{
-    CPackagePtr package;
-    try
-    {
-        GetNetPackageFactory().Create(package, key, body, length, Serializers(), encoding);
-    }
-    catch (const CPackage::XBadPackageData&)
-    {
-        if (package)
-            std::abort();
-    }
-    return package;
-}
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -83,19 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const PackageKey key = kKinds[data[0] % std::size(kKinds)];
     const int32_t encoding = data[1] % 4;
-    CPackagePtr package = Make(key, data + 2, static_cast<uint32_t>(size - 2), encoding);
-    if (!package)
-        return 0;
-
-    CBufferAllocator allocator;
-    uint32_t length = 0;
-    bool written = package->Serialise(allocator, length, Serializers(), encoding);
-    if (!written)
-        if (auto* net = dynamic_cast<CNetPackage*>(package.get()))
-            written = net->SerialiseBody(allocator, length, Serializers(), encoding);
-    if (!written || length > allocator.buffer.size())
-        std::abort();
-    if (!Make(key, allocator.buffer.data(), length, encoding))
-        std::abort();
+    const auto make = [key, encoding](CPackagePtr& package, const uint8_t* body, uint32_t length) {
+        GetNetPackageFactory().Create(package, key, body, length, Serializers(), encoding);
+    };
+    fuzzsupport::RoundTripPackage(make, data + 2, static_cast<uint32_t>(size - 2), Serializers(), encoding);
     return 0;
 }

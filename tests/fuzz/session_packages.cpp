@@ -3,6 +3,8 @@
 // notices, upgrade packages and post-trade negotiations. The first byte picks
 // the kind, the second the string encoding; the rest is the body. A body that
 // reads is written again and must read back; nothing may crash.
+#include "PackageRoundTrip.h"
+
 #include "packages/ActiveChatUserRecord.h"
 #include "packages/AuthenticationRecord.h"
 #include "packages/AuthenticationReplyRecord.h"
@@ -23,15 +25,14 @@
 #include "packages/UserSettings.h"
 #include "packages/VRGatewayPackage.h"
 #include "packages/VolumeWorkupPackage.h"
-#include "packages/YouLaterAllocator.h"
 #include "records/DealRecordFrontEndMetadata.h"
 #include "records/DealRecordMemberTypes.h"
 #include "records/RecordSerializers.h"
 #include "records/SerializerContainer.h"
 #include "records/SerializerRegistry.h"
 
-#include <cstdlib>
-#include <vector>
+#include <cstdint>
+#include <iterator>
 
 namespace
 {
@@ -81,32 +82,6 @@ CSerializerContainer& Serializers()
     (void)ready;
     return container;
 }
-
-class CBufferAllocator : public CYouLaterAllocator
-{
-public:
-    uint8_t* Allocate(uint32_t size, bool) override
-    {
-        buffer.assign(size, 0xCC);
-        return buffer.data();
-    }
-    std::vector<uint8_t> buffer;
-};
-
-CPackagePtr Make(Maker maker, const uint8_t* body, uint32_t length, int32_t encoding)
-{
-    CPackagePtr package;
-    try
-    {
-        maker(package, body, length, Serializers(), encoding);
-    }
-    catch (const CPackage::XBadPackageData&)
-    {
-        if (package)
-            std::abort();
-    }
-    return package;
-}
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -115,20 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const Maker maker = kMakers[data[0] % std::size(kMakers)];
     const int32_t encoding = data[1] % 4;
-    CPackagePtr package = Make(maker, data + 2, static_cast<uint32_t>(size - 2), encoding);
-    if (!package)
-        return 0;
-
-    CSerializerContainer& serializers = Serializers();
-    CBufferAllocator allocator;
-    uint32_t length = 0;
-    bool written = package->Serialise(allocator, length, serializers, encoding);
-    if (!written)
-        if (auto* net = dynamic_cast<CNetPackage*>(package.get()))
-            written = net->SerialiseBody(allocator, length, serializers, encoding);
-    if (!written || length > allocator.buffer.size())
-        std::abort();
-    if (!Make(maker, allocator.buffer.data(), length, encoding))
-        std::abort();
+    const auto make = [maker, encoding](CPackagePtr& package, const uint8_t* body, uint32_t length) {
+        maker(package, body, length, Serializers(), encoding);
+    };
+    fuzzsupport::RoundTripPackage(make, data + 2, static_cast<uint32_t>(size - 2), Serializers(), encoding);
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "DealSessionFixture.h"
 #include "PackageTesting.h"
 
 #include "packages/GetDealsForInstPackage.h"
@@ -5,8 +6,6 @@
 #include "packages/GetDealsResultsPackage.h"
 #include "packages/NetPackageFactory.h"
 #include "records/DealRecord.h"
-#include "tests/records/DealRecordTypes.h"
-#include "tests/records/SessionContainer.h"
 #include "tests/support/WireBytes.h"
 
 #include <gtest/gtest.h>
@@ -206,17 +205,9 @@ TEST(DealQueryPackagesTest, OnlyTheResultsAreRegisteredForReceipt)
     EXPECT_FALSE(GetNetPackageFactory().IsRegistered(PackageKey(3, 120)));
 }
 
-class DealResultsTest : public ::testing::Test
+class DealResultsTest : public packagestest::CDealSessionFixture
 {
 protected:
-    void SetUp() override
-    {
-        recordstest::EnsureDealRecordTypes();
-        m_serializers = recordstest::SessionContainer(CapabilityManifest::CManifest());
-    }
-
-    CSerializerContainer& Serializers() { return *m_serializers; }
-
     static std::shared_ptr<CDealRecord> Deal(uint32_t id)
     {
         auto deal = std::make_shared<CDealRecord>();
@@ -224,21 +215,6 @@ protected:
         deal->SetInstrument(CInstLocator(10, 0, 0, 0, 0), L"Bund");
         return deal;
     }
-
-    // The deal's record in its own blob form.
-    Bytes RecordBytes(const CDealRecord& deal)
-    {
-        CBlobField blob(m_serializers.get(), 3);
-        const uint32_t size = deal.GetSerialisedSize(blob);
-        EXPECT_TRUE(blob.Allocate(size) && deal.Serialise(blob));
-        const uint8_t* data = nullptr;
-        uint32_t length = 0;
-        blob.GetBuffer(data, length);
-        return Bytes(data, data + length);
-    }
-
-private:
-    std::unique_ptr<CSerializerContainer> m_serializers;
 };
 
 TEST_F(DealResultsTest, EmptyAndNegativeCountsReadAsNoDeals)

@@ -1,11 +1,10 @@
 // The post-trade negotiation package (3/70) against bodies laid out by hand
 // around a deal record's own blob form.
+#include "DealSessionFixture.h"
 #include "PackageTesting.h"
 
 #include "packages/PostTradeNegotiationPackage.h"
 #include "records/DealRecord.h"
-#include "tests/records/DealRecordTypes.h"
-#include "tests/records/SessionContainer.h"
 #include "tests/support/WireBytes.h"
 
 #include <gtest/gtest.h>
@@ -17,34 +16,15 @@ using testsupport::CWireBytes;
 
 namespace
 {
-class PostTradeNegotiationTest : public ::testing::Test
+class PostTradeNegotiationTest : public packagestest::CDealSessionFixture
 {
 protected:
-    void SetUp() override
-    {
-        recordstest::EnsureDealRecordTypes();
-        m_serializers = recordstest::SessionContainer(CapabilityManifest::CManifest());
-    }
-
-    CSerializerContainer& Serializers() { return *m_serializers; }
-
     static std::unique_ptr<CDealRecord> Deal()
     {
         auto deal = std::make_unique<CDealRecord>();
         deal->SetDealKey(4, CDealId(77));
         deal->SetInstrument(CInstLocator(10, 0, 0, 0, 0), L"Bund");
         return deal;
-    }
-
-    Bytes RecordBytes(const CDealRecord& deal)
-    {
-        CBlobField blob(m_serializers.get(), 3);
-        const uint32_t size = deal.GetSerialisedSize(blob);
-        EXPECT_TRUE(blob.Allocate(size) && deal.Serialise(blob));
-        const uint8_t* data = nullptr;
-        uint32_t length = 0;
-        blob.GetBuffer(data, length);
-        return Bytes(data, data + length);
     }
 
     // Version, negotiation 9, the kind, sequence 3, phase 0, 30 seconds and
@@ -60,9 +40,6 @@ protected:
     {
         return CPostTradeNegotiationPackage(body.data(), static_cast<uint32_t>(body.size()), Serializers(), 3);
     }
-
-private:
-    std::unique_ptr<CSerializerContainer> m_serializers;
 };
 }
 
