@@ -326,7 +326,9 @@ TEST(PlatformTimeZone, SydneyDaylightTimeWrapsOverTheNewYear)
             // 02:00 to 02:59 on 7 April repeat: the daylight reading is taken.
             const bool repeatedStandardReading = c.utc.wMonth == 4 && c.utc.wHour == 16;
             if (!repeatedStandardReading)
+            {
                 EXPECT_EQ(Show(c.utc), Show(utc)) << Show(c.local);
+            }
         }
         SYSTEMTIME utc;
         ASSERT_TRUE(platform::TzSpecificLocalTimeToSystemTime(sydney, Time(2024, 10, 6, 2, 30), utc));
