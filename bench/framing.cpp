@@ -2,6 +2,12 @@
 // body check, no compression), checked (body check) and compressed (body
 // check and zlib), beside zlib's own deflate and inflate of the same bodies
 // and a plain memcpy of them. Every row is one package per iteration.
+//
+// The heap keeps what it frees: otherwise zlib's state, made and freed for
+// every body, lands on the top of the heap and is handed back to the system
+// after each call in some rows and not in others (glibc adapts its
+// thresholds to earlier large allocations), which measures the order of the
+// rows rather than the framing.
 #include "NetUtils/PackageBuffer.h"
 #include "NetUtils/PackageBufferSettings.h"
 #include "NetUtils/PackageCache.h"
@@ -10,6 +16,7 @@
 #include "records/SerializerContainer.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -21,6 +28,12 @@
 namespace
 {
 constexpr int kFrames = 100000;
+
+const bool kHeapKept = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 26);
+    return true;
+}();
 constexpr uint8_t kFamily = 3;
 constexpr uint8_t kTypeId = 200;
 
@@ -137,6 +150,7 @@ struct CEnd
 
 void EncodeFrames(benchmark::State& state)
 {
+    benchmark::DoNotOptimize(kHeapKept);
     const auto mode = static_cast<EMode>(state.range(0));
     const auto& body = Body(static_cast<size_t>(state.range(1)));
     CEnd end(mode);
