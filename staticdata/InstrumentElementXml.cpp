@@ -1,4 +1,4 @@
-#include "staticdata/InstrumentSpecifierXml.h"
+#include "staticdata/InstrumentElementXml.h"
 
 #include "packages/InstrumentPropertiesSource.h"
 #include "pricefmt/DataTypeDefCollection.h"

@@ -10,7 +10,7 @@
 #include "staticdata/InstCollection.h"
 #include "staticdata/InstTypeAtomic.h"
 #include "staticdata/InstTypeSequential.h"
-#include "staticdata/InstrumentSpecifierXml.h"
+#include "staticdata/InstrumentElementXml.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ std::wstring Rendered(const CXMLDataFormat::CXMLTag& tag)
     return text;
 }
 
-class InstrumentSpecifierXmlTest : public ::testing::Test
+class InstrumentElementXmlTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -90,7 +90,7 @@ protected:
 };
 }
 
-TEST_F(InstrumentSpecifierXmlTest, SpreadOfASequentialInstrument)
+TEST_F(InstrumentElementXmlTest, SpreadOfASequentialInstrument)
 {
     auto element = WriteInstrumentSpecifierXml(CInstLocator(7, 0x20D, 12, 3, 5), properties, collection,
                                                IInstrumentPropertiesSource::kOwnServer);
@@ -100,7 +100,7 @@ TEST_F(InstrumentSpecifierXmlTest, SpreadOfASequentialInstrument)
               L"SecondSequenceItemName=\"May\"/>");
 }
 
-TEST_F(InstrumentSpecifierXmlTest, ForeignServerFormatsAndSinglePeriods)
+TEST_F(InstrumentElementXmlTest, ForeignServerFormatsAndSinglePeriods)
 {
     auto single = WriteInstrumentSpecifierXml(CInstLocator(7, 0x105, 12, 5, 3), properties, collection, 9);
     EXPECT_EQ(Rendered(*single),
@@ -109,7 +109,7 @@ TEST_F(InstrumentSpecifierXmlTest, ForeignServerFormatsAndSinglePeriods)
               L"FirstSequenceItemName=\"May\" SecondSequenceItemName=\"\"/>");
 }
 
-TEST_F(InstrumentSpecifierXmlTest, AtomicAndUnknownInstruments)
+TEST_F(InstrumentElementXmlTest, AtomicAndUnknownInstruments)
 {
     auto atomic = WriteInstrumentSpecifierXml(CInstLocator(1, 0, 0, 0, 0), properties, collection, 9);
     EXPECT_EQ(Rendered(*atomic),
