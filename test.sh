@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the sanitised test build in build/ and runs
 # every test. Extra arguments are passed to ctest (for example -R Crc32).
+# ZENTRY_JOBS sets the number of parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./tools/setup.sh || { echo "test.sh: set-up failed" >&2; exit 1; }
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${ZENTRY_JOBS:-$(nproc 2>/dev/null || echo 2)}
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENTRY_SANITIZE=ON \
     || { echo "test.sh: configuring the build failed" >&2; exit 1; }
