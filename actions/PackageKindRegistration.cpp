@@ -2,6 +2,7 @@
 
 #include "actions/ActionResultFactory.h"
 #include "actions/FailedActionResult.h"
+#include "actions/FillActionDropped.h"
 #include "actions/MultiActionRecord.h"
 #include "actions/MultiActionResults.h"
 #include "packages/NetPackageFactory.h"
@@ -21,6 +22,7 @@ void RegisterActionPackageKinds(CorePackageTypes::INetPackageFactory& packages, 
 {
     CorePackageTypes::RegisterPackageKind<CMultiActionRecord>(packages);
     CorePackageTypes::RegisterPackageKind<CPostTradeNegotiationPackage>(packages);
+    results.Register(&CreateResultData<CFillActionDropped>);
     results.Register(&CreateResultData<CFailedActionResult>);
     CorePackageTypes::RegisterPackageKind<CSeriesOfSessionsListPackage>(packages);
 }

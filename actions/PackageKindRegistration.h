@@ -17,6 +17,7 @@ namespace CoreActionTypes
 // The action-result container (3/57) and the password information (3/84).
 void RegisterTradingDBPackageKinds(CorePackageTypes::INetPackageFactory& packages);
 // The multi-action package (3/40), the post-trade negotiation (3/70), the
-// failed-action result kind, then the series-of-sessions container (3/61).
+// fill-action-dropped and failed-action result kinds, then the
+// series-of-sessions container (3/61).
 void RegisterActionPackageKinds(CorePackageTypes::INetPackageFactory& packages, CActionResultFactory& results);
 }

@@ -1,26 +1,10 @@
 #include "packages/AliasBundle.h"
 
 #include "packages/AliasFields.h"
+#include "records/BlobEncodingRestorer.h"
 #include "records/BlobField.h"
 
 #include <limits>
-
-namespace
-{
-// Puts the blob's string encoding back when the section is done with.
-class CEncodingRestorer
-{
-public:
-    explicit CEncodingRestorer(CBlobField& blob) : m_blob(blob), m_encoding(blob.GetStringEncoding()) {}
-    ~CEncodingRestorer() { m_blob.SetStringEncoding(m_encoding); }
-    CEncodingRestorer(const CEncodingRestorer&) = delete;
-    CEncodingRestorer& operator=(const CEncodingRestorer&) = delete;
-
-private:
-    CBlobField& m_blob;
-    int32_t m_encoding;
-};
-}
 
 CAliasBundle::CAliasBundle(int32_t fill)
     : m_id(kSystemDefaultId), m_name(L"System Default Aliases"), m_description(L"These are the Zentry Default Aliases")
@@ -65,7 +49,7 @@ bool CAliasBundle::Serialise(CBlobField& blob) const
 {
     if (m_aliases.size() > std::numeric_limits<uint32_t>::max())
         return false;
-    CEncodingRestorer restorer(blob);
+    CBlobEncodingRestorer restorer(blob);
     CBlobField::CWritableBloblet section(blob);
     blob.SetStringEncodingForVersion(kVersion, kFirstUtf16Version);
     if (!section.IsValid() || !blob.WriteUInt8(kVersion) || !blob.WriteInt32(m_id) || !blob.WriteStdString(m_name) ||
@@ -79,7 +63,7 @@ bool CAliasBundle::Serialise(CBlobField& blob) const
 
 bool CAliasBundle::Deserialise(CBlobField& blob)
 {
-    CEncodingRestorer restorer(blob);
+    CBlobEncodingRestorer restorer(blob);
     CBlobField::CReadableBloblet section(blob);
     uint8_t version = 0;
     if (!section.IsValid() || !blob.ReadUInt8(version) || version < kMinimumVersion)

@@ -6,7 +6,9 @@
 // An element type takes part in one of three ways:
 // - 32-bit integers;
 // - records with the operations GetSerialisedSize (blob), Serialise (blob)
-//   and Deserialise (blob);
+//   and Deserialise (blob), and optionally the least bytes one takes,
+//   kMinimumSerialisedSize, against which a count is checked before room is
+//   reserved;
 // - types with the free functions GetSerializedSize (blob, value),
 //   Write (blob, value) and Read (blob, value), found by argument-dependent
 //   lookup (the locators).
@@ -65,12 +67,21 @@ template <> struct CContainerElement<uint32_t>
     static bool Read(CBlobField& blob, uint32_t& value) { return blob.ReadUInt32(value); }
 };
 
+// The least bytes a record takes: its kMinimumSerialisedSize where it names
+// one, else one byte.
+template <typename T> constexpr uint32_t MinimumSerialisedSize() noexcept
+{
+    if constexpr (requires { T::kMinimumSerialisedSize; })
+        return T::kMinimumSerialisedSize;
+    else
+        return 1;
+}
+
 template <typename T>
     requires MemberSerialisedRecord<T>
 struct CContainerElement<T>
 {
-    // Every record takes at least one byte.
-    static constexpr uint32_t kMinimumSize = 1;
+    static constexpr uint32_t kMinimumSize = MinimumSerialisedSize<T>();
     static uint32_t GetSize(CBlobField& blob, const T& value) { return value.GetSerialisedSize(blob); }
     // Record writers are not always const; writing does not change a record.
     static bool Write(CBlobField& blob, const T& value) { return const_cast<T&>(value).Serialise(blob); }

@@ -113,9 +113,7 @@ public:
     // failed read keeps the whole elements read before the failure.
     virtual bool Read(CBlobField& blob)
     {
-        m_records.clear();
-        m_label.clear();
-        m_extraFields.clear();
+        Clear();
         if constexpr (Form == EContainerForm::Extended)
         {
             CBlobField::CReadableBloblet section(blob);
@@ -125,6 +123,15 @@ public:
         }
         else
             return ReadElements(blob);
+    }
+
+    // Frees owned records and empties the container, the label and the extra
+    // fields.
+    void Clear() noexcept
+    {
+        m_records.clear();
+        m_label.clear();
+        m_extraFields.clear();
     }
 
     Container& GetRecords() noexcept { return m_records; }

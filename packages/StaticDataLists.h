@@ -20,6 +20,26 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
+
+namespace CorePackageTypes
+{
+// Engine ids travel as 32-bit unsigned values.
+template <> struct CContainerElement<CEngineId>
+{
+    static constexpr uint32_t kMinimumSize = 4;
+    static uint32_t GetSize(CBlobField&, const CEngineId&) noexcept { return 4; }
+    static bool Write(CBlobField& blob, const CEngineId& id) { return blob.WriteUInt32(id.Get()); }
+    static bool Read(CBlobField& blob, CEngineId& id)
+    {
+        uint32_t value = 0;
+        if (!blob.ReadUInt32(value))
+            return false;
+        id.Set(value);
+        return true;
+    }
+};
+}
 
 // 3/38: price formats, extended form. Sent empty with the request's label.
 using CPriceFormatListPackage =
@@ -43,6 +63,9 @@ using CCompanyAccountsListPackage =
     CorePackageTypes::CContainerRecord<std::list<std::unique_ptr<TrAcc::CCompanyAccounts>>, 3, 75>;
 // 3/87: auction instances.
 using CAuctionInstanceListPackage = CorePackageTypes::CContainerRecord<std::list<CAuctionInstanceRecord>, 3, 87>;
+// 0/0: a list of engine ids; only ever part of another body (the
+// instrument set).
+using CEngineIdListPackage = CorePackageTypes::CContainerRecord<std::vector<CEngineId>, 0, 0>;
 // 3/98: upgrade packages, answered to "GET UPGRADE PACKAGES".
 using CUpgradePackageListPackage =
     CorePackageTypes::CContainerRecord<std::list<std::unique_ptr<CUpgradePackageRecord>>, 3, 98>;

@@ -16,16 +16,6 @@
 namespace CorePackageTypes
 {
 class INetPackageFactory;
-
-// Bundles take at least their length word, version, id and three counts, so
-// a count is checked against that before room is reserved for it.
-template <> struct CContainerElement<CAliasBundle>
-{
-    static constexpr uint32_t kMinimumSize = CAliasBundle::kMinimumSerialisedSize;
-    static uint32_t GetSize(CBlobField& blob, const CAliasBundle& bundle) { return bundle.GetSerialisedSize(blob); }
-    static bool Write(CBlobField& blob, const CAliasBundle& bundle) { return bundle.Serialise(blob); }
-    static bool Read(CBlobField& blob, CAliasBundle& bundle) { return bundle.Deserialise(blob); }
-};
 }
 
 // 3/56: alias bundles, plain form.

@@ -268,6 +268,8 @@ public:
     bool IsTakeProfit() const noexcept { return (m_presence & ZQP_TAKE_PROFIT_ACTIVATION_PRICE) != 0; }
     bool HasStopActivationPrice() const noexcept { return (m_presence & ZQP_STOP_ACTIVATION_PRICE) != 0; }
     bool IsFirm() const noexcept { return (m_state & ZQS_FIRM) != 0; }
+    bool IsIndicative() const noexcept { return (m_state & ZQS_INDICATIVE) != 0; }
+    bool IsWithheld() const noexcept { return (m_state & ZQS_WITHHELD) != 0; }
     bool IsDeletePending() const noexcept { return (m_state & ZQS_DELETE_PENDING) != 0; }
     bool IsImplied() const noexcept { return (m_state & ZQS_IMPLIED) != 0; }
     bool HasStateIn(uint32_t mask) const noexcept { return (m_state & mask) != 0; }
@@ -370,6 +372,14 @@ private:
     std::wstring m_freeText;
     int64_t m_extraValue = 0;
 };
+
+// Whether the logged-on user can trade on the price now: firm, quantity and
+// price valid, trading permitted and approved with the owner; a pending
+// deletion takes no part.
+inline bool IsRecordTradable(const CZQRecord& record) noexcept
+{
+    return record.IsTradableByRights();
+}
 
 // Text forms.
 // Bits 24 to 26 ignored: "Firm", "Indicative", "Reference", "Withheld",

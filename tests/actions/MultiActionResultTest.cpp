@@ -5,6 +5,7 @@
 #include "actions/ActionQuenched.h"
 #include "actions/ActionResultFactory.h"
 #include "actions/FailedActionResult.h"
+#include "actions/FillActionDropped.h"
 #include "actions/MultiActionFactory.h"
 #include "actions/MultiActionRecord.h"
 #include "actions/MultiActionResults.h"
@@ -193,6 +194,85 @@ TEST(PackageKindRegistrationTest, ContainerAndActionKindsAreKnownAfterStartUp)
     for (uint8_t typeId : {40, 57, 61, 70, 84})
         EXPECT_TRUE(packages.IsRegistered(CorePackageTypes::PackageKey(3, typeId))) << int(typeId);
     EXPECT_TRUE(results.IsRegistered(CFailedActionResult::kTypeId));
+    EXPECT_TRUE(results.IsRegistered(CFillActionDropped::kTypeId));
     // Result kinds register once; the set-up runs once.
     EXPECT_THROW(RegisterActionPackageKinds(packages, results), CMultiActionResult::XRegistered);
+}
+
+namespace
+{
+Bytes FillDroppedData(int type)
+{
+    CWireBytes bytes;
+    bytes.I32(0);
+    Guid(bytes, 0x205E6936, 0xE548, 0x4DB8, {0xA0, 0x6E, 0x59, 0x37, 0xD7, 0x14, 0x7B, 0xC8});
+    return bytes.Append({2, 0, 0, 0, 1, type});
+}
+
+Bytes WriteData(const CMultiActionResult::CResultData& data)
+{
+    CBlobField measure(nullptr, 3);
+    CBlobField blob(data.GetSerialisedSize(measure), nullptr, 3);
+    EXPECT_TRUE(data.Serialise(blob));
+    const uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    blob.GetBuffer(bytes, size);
+    return Bytes(bytes, bytes + size);
+}
+}
+
+TEST(FillActionDroppedTest, ReadFromARepliesResultsWithItsText)
+{
+    const Bytes killed = FillDroppedData(2);
+    const auto results = ReadResults(CWireBytes().I32(1).Append(Result(&killed)));
+    ASSERT_TRUE(results);
+    const auto* dropped = dynamic_cast<const CFillActionDropped*>(results->GetRecords().at(0).GetData());
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->GetText(), L"The Fill and Kill price matched nothing and was dropped.");
+    EXPECT_FALSE(dropped->MustBeUnderstood());
+    // A price result is no failure.
+    EXPECT_TRUE(CMultiActionResult::AllSucceeded(results->GetRecords(), 1));
+
+    EXPECT_EQ(WriteData(*dropped), (Bytes{2, 0, 0, 0, 1, 2}));
+    const auto clone = dropped->Clone();
+    EXPECT_EQ(WriteData(*clone), (Bytes{2, 0, 0, 0, 1, 2}));
+    EXPECT_EQ(static_cast<const CPriceResult&>(*clone).GetText(), dropped->GetText());
+
+    CXmlElement element(L"RESULT", 0);
+    dropped->WriteLogAttributes(element);
+    EXPECT_EQ(element.GetAttributeText(), L" FillActionType=\"2\"");
+}
+
+TEST(FillActionDroppedTest, TypesAndRefusedSections)
+{
+    struct Case
+    {
+        Bytes section;
+        bool reads;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {{2, 0, 0, 0, 1, 1}, true, L"The Fill or Kill price did not match entirely and was dropped."},
+        {{2, 0, 0, 0, 1, 3}, true, L"The Market Order matched nothing and was dropped."},
+        {{3, 0, 0, 0, 5, 1, 9}, true, L"The Fill or Kill price did not match entirely and was dropped."},
+        {{2, 0, 0, 0, 1, 4}, false, L"The price's type was invalid."},
+        {{2, 0, 0, 0, 1, 0}, false, L"The price's type was invalid."},
+        {{2, 0, 0, 0, 0, 1}, false, L"The price's type was invalid."},
+        {{1, 0, 0, 0, 1}, false, L"The price's type was invalid."},
+    };
+    for (const Case& c : cases)
+    {
+        CFillActionDropped result;
+        CBlobField blob(nullptr, 3);
+        blob.AssignCopy(c.section.data(), static_cast<uint32_t>(c.section.size()), 3);
+        EXPECT_EQ(result.Deserialise(blob), c.reads);
+        EXPECT_EQ(result.GetText(), c.text);
+    }
+    // A failed read keeps the type it had.
+    CFillActionDropped market(CFillActionDropped::MarketOrder);
+    const Bytes refused{2, 0, 0, 0, 1, 4};
+    CBlobField blob(nullptr, 3);
+    blob.AssignCopy(refused.data(), 6, 3);
+    EXPECT_FALSE(market.Deserialise(blob));
+    EXPECT_EQ(market.GetFillActionType(), CFillActionDropped::MarketOrder);
 }

@@ -268,6 +268,7 @@ TEST(ContainerRecordTest, EmptyListsInBothForms)
 
     CLabelledList extended;
     const Bytes expected = CWireBytes().Open().U8(1).Text(L"").I32(0).Open().U8(2).I32(0).Close().Close();
+    ASSERT_EQ(expected.size(), 22u);
     EXPECT_EQ(Encode(extended, serializers), expected);
     EXPECT_TRUE(Read<CLabelledList>(expected)->GetRecords().empty());
 }
