@@ -405,3 +405,20 @@ TEST(BPFAssociationCommandTest, FiveByteBody)
     EXPECT_EQ(nullptr, Make(106, Bytes{1, 0, 0, 0, 1}));
 }
 }
+
+TEST(EngineIdListTest, FourBytesAnIdAndCountsBeyondTheBody)
+{
+    CEngineIdListPackage ids;
+    ids.GetRecords() = {CEngineId(7), CEngineId(0xFFFFFFFF)};
+    CBlobField measure(nullptr, 3);
+    EXPECT_EQ(ids.GetSerialisedSize(measure), 12u);
+    const Bytes body = EncodePackage(ids);
+    EXPECT_EQ(body, Wire().I32(2).U32(7).U32(0xFFFFFFFF).Get());
+
+    CSerializerContainer serializers;
+    const CEngineIdListPackage read(body.data(), static_cast<uint32_t>(body.size()), serializers, 3);
+    EXPECT_EQ(read.GetRecords(), ids.GetRecords());
+    const Bytes beyond = Wire().I32(3).U32(7).U32(8).Get();
+    EXPECT_THROW(CEngineIdListPackage(beyond.data(), static_cast<uint32_t>(beyond.size()), serializers, 3),
+                 CEngineIdListPackage::XBadPackageData);
+}
