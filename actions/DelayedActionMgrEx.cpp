@@ -42,7 +42,7 @@ template <typename Action, typename Owner> bool CDelayedActionMgrEx<Action, Owne
 
 template <typename Action, typename Owner> void CDelayedActionMgrEx<Action, Owner>::Stop()
 {
-    SetNotifyTarget(nullptr, nullptr);
+    SetNotifyWindow(nullptr, 0);
     if (m_worker.joinable())
     {
         m_events->Set(kStopEvent);
@@ -52,12 +52,11 @@ template <typename Action, typename Owner> void CDelayedActionMgrEx<Action, Owne
 }
 
 template <typename Action, typename Owner>
-void CDelayedActionMgrEx<Action, Owner>::SetNotifyTarget(platform::IWindowThreadLoop* loop,
-                                                         std::function<void()> onReady)
+void CDelayedActionMgrEx<Action, Owner>::SetNotifyWindow(platform::IMessageWindow* window, uint32_t message)
 {
     Locking::CLocker<Locking::CCriticalSection> locker(m_scheduleLock);
-    m_notifyLoop = loop;
-    m_notifyWork = std::move(onReady);
+    m_notifyWindow = window;
+    m_notifyMessage = message;
 }
 
 template <typename Action, typename Owner>
@@ -216,8 +215,8 @@ template <typename Action, typename Owner> void CDelayedActionMgrEx<Action, Owne
                 return;
         }
         Locking::CLocker<Locking::CCriticalSection> locker(manager->m_scheduleLock);
-        if (manager->MoveDue() && manager->m_notifyLoop && manager->m_notifyWork)
-            manager->m_notifyLoop->Post(manager->m_notifyWork);
+        if (manager->MoveDue() && manager->m_notifyWindow)
+            manager->m_notifyWindow->PostMessage(manager->m_notifyMessage);
         timeout = manager->WaitTimeAt(manager->ReadTick());
     }
 }

@@ -3,16 +3,17 @@
 // milliseconds and an owner are run once each on the window thread when they
 // fall due. A worker thread sleeps until the earliest callback is due (or a
 // new one is scheduled), moves every due callback to the ready queue and posts
-// the notify work to the window-thread loop once per batch; that work takes
-// the ready callbacks one by one (ExecuteReady) and runs them. An owner that
-// goes away cancels all its callbacks, pending or ready, in one call.
+// the notify message to the notify window once per batch; the window thread,
+// handling that message, takes the ready callbacks one by one (ExecuteReady)
+// and runs them. An owner that goes away cancels all its callbacks, pending
+// or ready, in one call.
 //
 // Time is the 32-bit millisecond tick count of the injected clock, extended
 // to 64 bits by counting its wraps; due ticks are compared in full, so any
 // delay up to 2^32 − 1 ms waits its whole length.
 //
 // Locks: the schedule lock guards the owner and due maps, the wrap count and
-// the notify target; the ready lock guards the ready queue. A thread that
+// the notify window; the ready lock guards the ready queue. A thread that
 // needs both takes the schedule lock first. TakeReady takes only the ready
 // lock, so the window thread never waits for the worker's scan.
 //
@@ -22,7 +23,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -31,8 +31,8 @@
 #include "actions/BaseCallbackAction.h"
 #include "foundation/CriticalSection.h"
 #include "platform/EventGroup.h"
+#include "platform/MessageWindow.h"
 #include "platform/MonotonicClock.h"
-#include "platform/WindowThreadLoop.h"
 
 template <typename Action, typename Owner> class CDelayedActionMgrEx
 {
@@ -48,14 +48,15 @@ public:
 
     // Starts the worker thread when none runs; true when one runs afterwards.
     bool Start();
-    // Clears the notify target; ends the worker and waits for it without a
+    // Clears the notify window; ends the worker and waits for it without a
     // limit when one runs. Stored callbacks stay.
     void Stop();
-    // Where the worker announces ready callbacks: it posts onReady to the loop
-    // once for every batch it moves. A null loop announces nothing; the
-    // callbacks then wait in the ready queue for the next announcement or the
-    // next TakeReady.
-    void SetNotifyTarget(platform::IWindowThreadLoop* loop, std::function<void()> onReady);
+    // Where the worker announces ready callbacks: it posts message to the
+    // window once for every batch it moves. A null window announces nothing;
+    // the callbacks then wait in the ready queue for the next announcement or
+    // the next TakeReady. Once this returns, the worker no longer posts to a
+    // window set before.
+    void SetNotifyWindow(platform::IMessageWindow* window, uint32_t message);
 
     // Schedules callback to run delayMs milliseconds from now and takes it
     // over (callback is null afterwards). False, leaving callback with the
@@ -113,8 +114,8 @@ private:
     ReadyQueue m_ready;
     std::thread m_worker;
     std::unique_ptr<platform::IEventGroup> m_events; // stop, wake
-    std::function<void()> m_notifyWork;
-    platform::IWindowThreadLoop* m_notifyLoop = nullptr;
+    platform::IMessageWindow* m_notifyWindow = nullptr;
+    uint32_t m_notifyMessage = 0;
     Locking::CCriticalSection m_scheduleLock;
     Locking::CCriticalSection m_readyLock;
     std::uint32_t m_wrapCount = 0;

@@ -1,5 +1,6 @@
 #include "actions/DelayedActionMgrEx.h"
 
+#include "platform/LoopMessageWindow.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/PumpedWindowLoop.h"
 
@@ -43,12 +44,16 @@ bool ScheduleRecorder(Manager& manager, std::uint32_t delay, Journal& journal, c
 class DelayedActions : public testing::Test
 {
 protected:
-    explicit DelayedActions(std::uint64_t startMs = 1000) : m_clock(startMs), m_loop(m_clock), m_manager(m_clock) {}
+    explicit DelayedActions(std::uint64_t startMs = 1000)
+        : m_clock(startMs), m_loop(m_clock),
+          m_window(m_loop, {platform::WM_APP}, [this](uint32_t) { m_manager.ExecuteReady(); }), m_manager(m_clock)
+    {
+    }
 
     void Start()
     {
         ASSERT_TRUE(m_manager.Start());
-        m_manager.SetNotifyTarget(&m_loop, [this] { m_manager.ExecuteReady(); });
+        m_manager.SetNotifyWindow(&m_window, platform::WM_APP);
         ASSERT_TRUE(m_clock.AwaitSleeper(1));
     }
 
@@ -79,6 +84,9 @@ protected:
     Journal m_journal;
     testsupport::FakeMonotonicClock m_clock;
     testsupport::PumpedWindowLoop m_loop;
+    // Made before the manager and destroyed after it, so the worker never
+    // posts to a window that is gone.
+    platform::CLoopMessageWindow m_window;
     Manager m_manager;
 };
 
@@ -195,8 +203,9 @@ TEST_F(DelayedActions, CancellingAnOwnerRemovesPendingAndReadyCallbacks)
     EXPECT_EQ(Pump(), (Names{"second-ready", "second-pending"}));
 
     // An owner with only ready callbacks: they go, and the answer is false.
+    // (The announcements before the pump coalesced into one.)
     Schedule(0, "second-again", &second);
-    ASSERT_TRUE(m_loop.AwaitPosted(4));
+    ASSERT_TRUE(m_loop.AwaitPosted(2));
     EXPECT_FALSE(m_manager.CancelOwner(&second));
     EXPECT_EQ(m_journal.destroyed.back(), "second-again");
     EXPECT_TRUE(Pump().empty());
@@ -263,9 +272,12 @@ TEST(DelayedActionsOnTheSystemClock, RunsADueCallbackAfterItsPost)
 {
     Journal journal;
     testsupport::PumpedWindowLoop loop(platform::GetSystemMonotonicClock());
+    Manager* running = nullptr;
+    platform::CLoopMessageWindow window(loop, {platform::WM_APP}, [&](uint32_t) { running->ExecuteReady(); });
     Manager manager;
+    running = &manager;
     ASSERT_TRUE(manager.Start());
-    manager.SetNotifyTarget(&loop, [&] { manager.ExecuteReady(); });
+    manager.SetNotifyWindow(&window, platform::WM_APP);
     ASSERT_TRUE(ScheduleRecorder(manager, 1, journal, "real", nullptr));
     ASSERT_TRUE(loop.AwaitPosted(1));
     loop.Pump();

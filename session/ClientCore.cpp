@@ -1,0 +1,80 @@
+#include "session/ClientCore.h"
+
+#include "session/FrontEndPackage.h"
+#include "session/ZentryFunCallPackage.h"
+
+namespace
+{
+constexpr uint8_t kServerFamily = 3;
+constexpr uint8_t kCollectionDeltas = 82;
+}
+
+CClientCore::CClientCore(CDelayedActionMgr& delayedActions, const ConnectionMgrFactory& makeConnectionMgr,
+                         const ChatCollectionFactory& makeChatCollection)
+    : m_delayedActions(delayedActions), m_store(std::make_unique<CClientPackageStorage>()),
+      m_progressForwarder(std::make_unique<CComsProgressFunctor>(*m_store)),
+      m_connectionMgr(makeConnectionMgr(*m_store)),
+      m_collection(std::make_unique<Zentry::ServerConnection::COrdoCollection>(*m_connectionMgr, *m_store)),
+      m_chat(makeChatCollection(*m_store))
+{
+    m_connectionMgr->SetReceiveFunctor(m_progressForwarder.get());
+}
+
+CClientCore::~CClientCore()
+{
+    // The threads may still report progress until the manager is gone.
+    m_chat.reset();
+    m_collection.reset();
+    m_connectionMgr->SetReceiveFunctor(nullptr);
+    m_connectionMgr.reset();
+}
+
+bool CClientCore::DispatchPackage(const CorePackageTypes::CPackage& package)
+{
+    if (package.IsType(CFrontEndPackage::kFamily, CZentryFunCallPackage::kTypeId))
+    {
+        static_cast<const CZentryFunCallPackage&>(package).Run();
+        return true;
+    }
+    if (package.IsFromChatConnection())
+    {
+        if (package.GetFamily() == CFrontEndPackage::kFamily)
+            return m_chat->HandleConnectionProgress(package);
+        return m_chat->HandlePackage(package);
+    }
+    if (package.GetFamily() == CFrontEndPackage::kFamily)
+        return m_collection->HandleClientPackage(package);
+    if (m_collection->HandleServerPackage(package))
+        return true;
+    if (package.IsType(kServerFamily, kCollectionDeltas))
+    {
+        try
+        {
+            m_connectionMgr->RequestReconnect(ConnectorIdOfOwnerWord(package.GetOwnerWord()));
+        }
+        catch (const ClientConnection::XBadConnector&)
+        {
+            // The connector was removed meanwhile.
+        }
+    }
+    return false;
+}
+
+bool CClientCore::ProcessArrivedPackages()
+{
+    CorePackageTypes::CPackagePtr package;
+    if (!m_store->TakeNextPackage(package))
+        return false;
+    bool handled = false;
+    do
+    {
+        // Every package goes through DispatchPackage, chat ones included:
+        // a call to run is recognised before the chat route, so it runs
+        // whatever owner word it carries.
+        const CorePackageTypes::CPackagePtr current = std::move(package);
+        handled = DispatchPackage(*current) || handled;
+    } while (m_store->TakeNextPackage(package));
+    if (handled)
+        m_collection->ProcessEndOfBatch();
+    return handled;
+}
