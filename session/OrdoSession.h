@@ -7,9 +7,11 @@
 //
 // Window thread only.
 
+#include "foundation/SystemTime.h"
 #include "session/SessionLocator.h"
 
 class CClientPackageStorage;
+class CInstCollection;
 class CZentryInternalNotification;
 
 namespace Zentry::ServerConnection
@@ -26,6 +28,12 @@ public:
     virtual CSessionLocator GetConnectorId() const = 0;
     // The package store the session queues its client-made packages in.
     virtual CClientPackageStorage& GetPackageStore() = 0;
+
+    // The trading database's instrument collection (null before the first
+    // load) and its server time: the system's UTC time corrected by the
+    // difference the server reported.
+    virtual const CInstCollection* GetInstCollection() const = 0;
+    virtual CSystemTime GetServerTime() const = 0;
 
     // Connected, and the connection manager reports the connector logged in.
     virtual bool IsConnected() const = 0;

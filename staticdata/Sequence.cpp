@@ -23,3 +23,19 @@ std::wstring CSequence::GetItemName(uint32_t itemId) const
     const CSequenceItem* item = FindItem(itemId);
     return item ? item->GetName() : std::wstring();
 }
+
+const CSequenceItem* CSequence::FindItemContaining(const CSystemTime& t) const noexcept
+{
+    for (const CSequenceItem& item : m_items)
+        if (item.GetTradingStart() <= t && t < item.GetTradingEnd())
+            return &item;
+    return nullptr;
+}
+
+const CSequenceItem* CSequence::FindFirstStartingAtOrAfter(const CSystemTime& t) const noexcept
+{
+    for (const CSequenceItem& item : m_items)
+        if (item.GetTradingStart() >= t)
+            return &item;
+    return nullptr;
+}

@@ -23,6 +23,13 @@ public:
     // The name of the item with that id; empty when there is none.
     std::wstring GetItemName(uint32_t itemId) const;
 
+    // In item order, the first item trading at t (trading start <= t <
+    // trading end), or null.
+    const CSequenceItem* FindItemContaining(const CSystemTime& t) const noexcept;
+    // In item order, the first item whose trading starts at or after t, or
+    // null.
+    const CSequenceItem* FindFirstStartingAtOrAfter(const CSystemTime& t) const noexcept;
+
 private:
     uint32_t m_sequenceId;
     std::wstring m_name;

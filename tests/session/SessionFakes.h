@@ -103,9 +103,13 @@ public:
     bool trader = false;
     bool resumeSucceeds = true;
     bool notificationPublished = true;
+    const CInstCollection* instruments = nullptr;
+    CSystemTime serverTime;
 
     CSessionLocator GetConnectorId() const override { return CSessionLocator(m_connector); }
     CClientPackageStorage& GetPackageStore() override { return m_store; }
+    const CInstCollection* GetInstCollection() const override { return instruments; }
+    CSystemTime GetServerTime() const override { return serverTime; }
     bool IsConnected() const override { return connected; }
     bool IsTraderUser() const override { return trader; }
     bool Resume() override
