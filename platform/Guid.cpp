@@ -1,5 +1,7 @@
 #include "platform/Guid.h"
 
+#include "platform/RandomSource.h"
+
 #include <cstdio>
 #include <stdexcept>
 #include <sys/random.h>
@@ -78,6 +80,16 @@ GUID GuidFromBytes(const uint8_t in[16]) noexcept
     return g;
 }
 
+namespace
+{
+GUID Version4Guid(uint8_t bytes[16]) noexcept
+{
+    bytes[7] = static_cast<uint8_t>((bytes[7] & 0x0F) | 0x40); // version 4 (high nibble of Data3)
+    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+    return GuidFromBytes(bytes);
+}
+}
+
 GUID NewGuid()
 {
     uint8_t bytes[16];
@@ -89,8 +101,15 @@ GUID NewGuid()
             throw std::runtime_error("the system's random source failed");
         got += static_cast<size_t>(n);
     }
-    bytes[7] = static_cast<uint8_t>((bytes[7] & 0x0F) | 0x40); // version 4 (high nibble of Data3)
-    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
-    return GuidFromBytes(bytes);
+    return Version4Guid(bytes);
+}
+
+bool CreateGuid(GUID& guid)
+{
+    uint8_t bytes[16];
+    if (!GenerateRandomBytes(bytes, sizeof bytes))
+        return false;
+    guid = Version4Guid(bytes);
+    return true;
 }
 }

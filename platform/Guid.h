@@ -33,4 +33,7 @@ GUID GuidFromBytes(const uint8_t in[16]) noexcept;
 
 // A new random (version 4) identifier from the operating system's random source.
 GUID NewGuid();
+// The same from the random source of RandomSource.h (which tests replace);
+// false, leaving guid, when the source fails.
+bool CreateGuid(GUID& guid);
 }
