@@ -489,6 +489,11 @@ CPackageBuffer::EReceive CPackageBuffer::Receive(CSource& source, CPackagePtr& p
     return package ? EReceive::Package : EReceive::UnknownKind;
 }
 
+uint32_t CPackageBuffer::GetTrimThreshold() const noexcept
+{
+    return m_settings->trimThreshold;
+}
+
 void CPackageBuffer::MakeKeepAlive(uint8_t out[PacketHeader::kKeepAliveSize])
 {
     StoreLittleEndian32(out, static_cast<uint32_t>(std::rand() & 0x7FFF) | PacketHeader::kKeepAliveBit);

@@ -144,6 +144,8 @@ public:
 
     bool GetBodyCheckSwitch() const noexcept { return m_bodyCheck; }
     uint32_t GetCapacity() const noexcept { return m_capacity; }
+    // The settings' trim threshold: a store above it is released after use.
+    uint32_t GetTrimThreshold() const noexcept;
 
 private:
     enum class EReceiveState

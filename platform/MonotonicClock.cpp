@@ -1,5 +1,9 @@
 #include "platform/MonotonicClock.h"
 
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -63,6 +67,23 @@ public:
         return std::make_unique<CSystemEventGroup>(count);
     }
 };
+}
+
+int IMonotonicClock::Poll(pollfd* fds, unsigned long count, std::uint32_t timeoutMs)
+{
+    const std::uint64_t start = NowMs();
+    for (;;)
+    {
+        int wait = -1;
+        if (timeoutMs != kInfiniteWait)
+        {
+            const std::uint64_t passed = NowMs() - start;
+            wait = passed >= timeoutMs ? 0 : static_cast<int>(std::min<std::uint64_t>(timeoutMs - passed, 0x7FFFFFFF));
+        }
+        const int ready = ::poll(fds, count, wait);
+        if (ready >= 0 || errno != EINTR)
+            return ready;
+    }
 }
 
 IMonotonicClock& GetSystemMonotonicClock()

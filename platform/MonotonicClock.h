@@ -9,6 +9,8 @@
 
 #include "platform/EventGroup.h"
 
+struct pollfd;
+
 namespace platform
 {
 class IMonotonicClock
@@ -20,6 +22,12 @@ public:
     virtual std::uint64_t NowMs() const = 0;
     // count events, all clear, whose waits time out on this clock.
     virtual std::unique_ptr<IEventGroup> CreateEventGroup(unsigned count) = 0;
+    // Waits as poll(2) does on the descriptors until one of them is ready or
+    // timeoutMs milliseconds of this clock have passed (kInfiniteWait: no
+    // limit; 0 only looks). Answers how many are ready, 0 on time-out, -1 on
+    // failure (errno set); a wait interrupted by a signal goes on with the
+    // time left. The base form waits on the system's steady clock.
+    virtual int Poll(pollfd* fds, unsigned long count, std::uint32_t timeoutMs);
 };
 
 // The process-wide clock over the system's steady clock.

@@ -1,6 +1,13 @@
 #include "tests/support/FakeMonotonicClock.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 namespace testsupport
@@ -69,7 +76,69 @@ void FakeMonotonicClock::Advance(std::uint64_t ms)
 {
     std::lock_guard lock(m_mutex);
     m_now += ms;
+    const std::uint64_t one = 1;
+    for (const int waker : m_pollWakers)
+        (void)!::write(waker, &one, sizeof one);
     m_changed.notify_all();
+}
+
+int FakeMonotonicClock::Poll(pollfd* fds, unsigned long count, std::uint32_t timeoutMs)
+{
+    const int waker = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (waker < 0)
+        return -1;
+    std::vector<pollfd> all(fds, fds + count);
+    all.push_back(pollfd{waker, POLLIN, 0});
+    const bool limited = timeoutMs != platform::kInfiniteWait;
+    std::uint64_t deadline = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        deadline = m_now + timeoutMs;
+        ++m_waitsBegun;
+        m_lastTimeout = timeoutMs;
+        ++m_sleeping;
+        m_pollWakers.push_back(waker);
+        m_changed.notify_all();
+    }
+    int result = 0;
+    for (;;)
+    {
+        bool expired = false;
+        {
+            std::lock_guard lock(m_mutex);
+            expired = limited && m_now >= deadline;
+        }
+        // Advance writes the waker after the look above, so no move of time
+        // is missed while poll sleeps.
+        const int ready = ::poll(all.data(), all.size(), expired ? 0 : -1);
+        if (ready < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            result = -1;
+            break;
+        }
+        int readyGiven = 0;
+        for (unsigned long i = 0; i < count; ++i)
+            if (all[i].revents != 0)
+                ++readyGiven;
+        if (readyGiven > 0 || expired)
+        {
+            for (unsigned long i = 0; i < count; ++i)
+                fds[i].revents = all[i].revents;
+            result = readyGiven;
+            break;
+        }
+        std::uint64_t drained = 0;
+        (void)!::read(waker, &drained, sizeof drained);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        --m_sleeping;
+        m_pollWakers.erase(std::find(m_pollWakers.begin(), m_pollWakers.end(), waker));
+    }
+    ::close(waker);
+    return result;
 }
 
 std::uint64_t FakeMonotonicClock::WaitsBegun() const

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/MonotonicClock.h"
 
@@ -20,6 +21,10 @@ public:
 
     std::uint64_t NowMs() const override;
     std::unique_ptr<platform::IEventGroup> CreateEventGroup(unsigned count) override;
+    // Waits on the descriptors without limit in real time; the time-out runs
+    // on this clock, so only Advance makes it pass. Counts as a wait for
+    // WaitsBegun and AwaitSleeper.
+    int Poll(pollfd* fds, unsigned long count, std::uint32_t timeoutMs) override;
 
     void Advance(std::uint64_t ms);
 
@@ -43,5 +48,7 @@ private:
     std::uint64_t m_waitsBegun = 0;
     unsigned m_sleeping = 0;
     std::uint32_t m_lastTimeout = platform::kInfiniteWait;
+    // The wake-up descriptors of the polls under way, written by Advance.
+    std::vector<int> m_pollWakers;
 };
 }
