@@ -42,7 +42,13 @@ bool CLowLevelConnectionImpl::Connect(const std::wstring& serverList, uint16_t p
     m_lastError.clear();
     CParallelConnector connector(m_stopEvent, kMaxConnectSockets, tcpFlags, m_clock, m_resolver);
     m_socket = connector.Connect(serverList, port, timeoutMs, address);
-    return m_socket != nullptr;
+    if (!m_socket)
+        return false;
+    // A new connection starts its keepalive clock afresh: silence before it
+    // says nothing about the new peer.
+    m_lastSendTime = Now();
+    m_lastReceiveTime = m_lastSendTime;
+    return true;
 }
 
 void CLowLevelConnectionImpl::ReportFailure(const std::wstring& text)

@@ -3,7 +3,6 @@
 #include "NetUtils/PackageCache.h"
 #include "NetUtils/PackageError.h"
 #include "NetUtils/ZlibEfficient.h"
-#include "foundation/Crc32.h"
 #include "foundation/Exception.h"
 #include "tests/NetUtils/FramingTesting.h"
 #include "tests/support/Bytes.h"
@@ -21,55 +20,6 @@ using EReceive = CPackageBuffer::EReceive;
 
 namespace
 {
-void Put32(Bytes& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t Get32(const Bytes& b, size_t at)
-{
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
-uint32_t Crc(const uint8_t* p, size_t n, uint32_t from = 0xFFFFFFFF)
-{
-    CCrc32 crc(from);
-    crc.Update(p, n);
-    return crc.GetValue();
-}
-
-// A frame laid out field by field: total length, header word, 0x64, family,
-// type id, 4 reserved bytes, flags, body check, header check (CRC-32 from
-// 0xFFFFFFFF, final mask 0xFFFFFFFF), then the payload. The body check, when
-// the trailer is given, is that of the wire format: C = masked CRC over the
-// payload and the trailer bytes, P = C * (signed) trailer, low ^ high.
-Bytes Frame(uint8_t family, uint8_t typeId, uint32_t flags, const Bytes& payload, const uint32_t* trailer = nullptr,
-            uint32_t headerWord = 0)
-{
-    Bytes f(27, 0);
-    f.insert(f.end(), payload.begin(), payload.end());
-    if (trailer)
-    {
-        f.resize(f.size() + 4);
-        Put32(f, f.size() - 4, *trailer);
-        const uint32_t c = Crc(f.data() + 27, f.size() - 27) ^ 0xFFFFFFFF;
-        const uint64_t p = uint64_t{c} * static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(*trailer)));
-        Put32(f, 19, static_cast<uint32_t>(p) ^ static_cast<uint32_t>(p >> 32));
-    }
-    Put32(f, 0, static_cast<uint32_t>(f.size()));
-    Put32(f, 4, headerWord);
-    f[8] = 0x64;
-    f[9] = family;
-    f[10] = typeId;
-    Put32(f, 15, flags);
-    Put32(f, 23, Crc(f.data(), 23) ^ 0xFFFFFFFF);
-    return f;
-}
-
-// Fixes the header check after a test changed header bytes.
-void Reseal(Bytes& f) { Put32(f, 23, Crc(f.data(), 23) ^ 0xFFFFFFFF); }
-
 Bytes Zlib(const Bytes& body)
 {
     Bytes out(compressBound(body.size()));

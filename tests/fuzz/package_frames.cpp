@@ -1,10 +1,13 @@
 // Reads untrusted bytes as a stream of framed packages: keepalives, headers,
 // checks, compressed payloads and the bodies of the kinds the factory knows
 // (the multi-action package and its results among them), until the bytes run
-// out. Nothing may crash or allocate beyond the limits.
+// out. Nothing may crash or allocate beyond the limits. The same bytes are
+// read twice: by the package buffer alone, and by a framed connection over
+// an end point that hands them out (its header, keepalive and body steps).
 // When the first byte is odd the stream is sealed first (every header check,
 // and every body check a unit asks for, made right), so that the bytes reach
 // decompression and the package readers.
+#include "NetUtils/Connection.h"
 #include "NetUtils/PackageBuffer.h"
 #include "NetUtils/PackageBufferSettings.h"
 #include "NetUtils/PackageCache.h"
@@ -39,6 +42,48 @@ public:
 private:
     std::vector<uint8_t> m_bytes;
     size_t m_position = 0;
+};
+
+// An end point over the bytes: a wait finds data while bytes remain.
+class CBytesEndPoint : public CConnection::CBlockingEndPoint
+{
+public:
+    explicit CBytesEndPoint(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
+    bool Send(const uint8_t*, uint32_t, uint32_t) override { return true; }
+    bool Receive(uint8_t* out, uint32_t length, uint32_t) override
+    {
+        if (length > m_bytes.size() - m_position)
+        {
+            // As a real connection, a failed read leaves nothing to read.
+            m_position = m_bytes.size();
+            return false;
+        }
+        if (length != 0)
+            std::memcpy(out, m_bytes.data() + m_position, length);
+        m_position += length;
+        return true;
+    }
+    bool IsSecure() const override { return false; }
+    int32_t WaitReadable(const platform::IWaitHandle*, uint32_t) override
+    {
+        return m_position < m_bytes.size() ? ReceivePackage : ReceivePeerClosed;
+    }
+
+private:
+    const std::vector<uint8_t>& m_bytes;
+    size_t m_position = 0;
+};
+
+// A connection that counts as connected until it is disconnected.
+class CBytesConnection : public CConnection
+{
+public:
+    using CConnection::CConnection;
+    bool IsConnected() const override { return !m_closed; }
+    void Disconnect(const std::wstring&) override { m_closed = true; }
+
+private:
+    bool m_closed = false;
 };
 
 CorePackageTypes::INetPackageFactory& Factory()
@@ -96,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.maxUncompressedLength = 1 << 20;
     CPackageBuffer buffer(&settings, std::make_unique<CNullPackageCache>());
     CSerializerContainer serializers;
-    CSource source(std::move(bytes));
+    CSource source(bytes);
     for (;;)
     {
         CorePackageTypes::CPackagePtr package;
@@ -104,6 +149,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::wstring reason;
         const auto result = buffer.Receive(source, package, reply, serializers, 3, reason);
         if (result == CPackageBuffer::EReceive::SourceFailed || result == CPackageBuffer::EReceive::Refused)
+            break;
+    }
+
+    CBytesConnection connection(std::make_unique<CBytesEndPoint>(bytes), &settings,
+                                std::make_unique<CNullPackageCache>(), nullptr, 1000);
+    connection.SetKeepAlivePeriod(CConnection::kKeepAliveOff);
+    for (;;)
+    {
+        CorePackageTypes::CPackagePtr package;
+        bool reply = false;
+        const int32_t result = connection.Receive(package, nullptr, 1000, reply, nullptr);
+        if (result != ReceivePackage && result != ReceiveUnknownPackage)
             break;
     }
     return 0;

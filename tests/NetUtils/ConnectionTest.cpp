@@ -1,0 +1,394 @@
+#include "NetUtils/Connection.h"
+#include "NetUtils/ConnectionProxy.h"
+#include "NetUtils/PackageCache.h"
+#include "foundation/Exception.h"
+#include "platform/Archive.h"
+#include "tests/NetUtils/FramingTesting.h"
+#include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/LoopbackPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+using namespace framingtest;
+using namespace platform;
+using CorePackageTypes::AdoptPackage;
+using CorePackageTypes::CPackagePtr;
+using testsupport::FakeMonotonicClock;
+using testsupport::LoopbackListener;
+using testsupport::LoopbackPeer;
+
+namespace
+{
+constexpr uint32_t kIoTimeout = 10000;
+
+Bytes Pattern(size_t n, uint8_t first = 1)
+{
+    Bytes bytes(n);
+    for (size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<uint8_t>(first + i * 7);
+    return bytes;
+}
+
+Bytes Cut(const Bytes& bytes, size_t from, size_t to)
+{
+    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+// A framed connection on a fake clock whose far end is a server the test
+// scripts byte by byte.
+struct FramedLink : ::testing::Test
+{
+    FramedLink()
+    {
+        factory.Add(3, 1);
+        factory.Add(3, 2);
+    }
+
+    void SetUp() override
+    {
+        std::wstring address;
+        ASSERT_TRUE(connection.Connect(L"127.0.0.1", listener.Port(), 5000, 0, address, nullptr));
+        EXPECT_EQ(address, L"127.0.0.1");
+        server = listener.Accept();
+        ASSERT_TRUE(server.IsOpen());
+    }
+
+    std::future<int32_t> ReceiveAsync(uint32_t timeoutMs)
+    {
+        return std::async(std::launch::async, [this, timeoutMs] {
+            bool reply = false;
+            return connection.Receive(received, nullptr, timeoutMs, reply, nullptr);
+        });
+    }
+
+    int32_t ReceiveNow(uint32_t timeoutMs = 5000)
+    {
+        bool reply = false;
+        return connection.Receive(received, nullptr, timeoutMs, reply, nullptr);
+    }
+
+    const Bytes& Body() const { return dynamic_cast<const CRawPackage&>(*received).body; }
+
+    CRawFactory factory;
+    CPackageBufferSettings settings{&factory};
+    FakeMonotonicClock clock;
+    CEvent stop;
+    LoopbackListener listener;
+    CConnection connection{2, &settings, std::make_unique<CNullPackageCache>(), &stop, kIoTimeout, nullptr, clock};
+    LoopbackPeer server;
+    CPackagePtr received;
+};
+
+// A proxy whose Connect opens the connection to a listener, records the
+// destination and reports failure (or success) as told.
+class CScriptedProxy : public CConnectionProxy
+{
+public:
+    CScriptedProxy(uint16_t listenerPort, std::wstring succeedFor)
+        : CConnectionProxy(kKindSocks4, 0), m_port(listenerPort), m_succeedFor(std::move(succeedFor))
+    {
+    }
+    std::unique_ptr<CConnectionProxy> Clone() const override { return std::make_unique<CScriptedProxy>(*this); }
+    bool Connect(CLowLevelConnection& connection, const std::wstring& host, uint16_t, uint32_t timeoutMs,
+                 std::wstring& reason) override
+    {
+        connected.push_back(host);
+        return connection.Connect(L"127.0.0.1", m_port, timeoutMs, 0, reason) && host == m_succeedFor;
+    }
+    bool Negotiate(CEndPoint&, const std::wstring& host, uint16_t, uint32_t, std::wstring&) override
+    {
+        negotiated.push_back(host);
+        return true;
+    }
+    std::wstring Describe() const override { return L"scripted"; }
+
+    std::vector<std::wstring> connected;
+    std::vector<std::wstring> negotiated;
+
+private:
+    uint16_t m_port;
+    std::wstring m_succeedFor;
+};
+
+// An end point over nothing that says it is secure and records its waits.
+class CSecureRecorder : public CConnection::CBlockingEndPoint
+{
+public:
+    bool Send(const uint8_t*, uint32_t, uint32_t) override { return true; }
+    bool Receive(uint8_t*, uint32_t, uint32_t) override { return true; }
+    bool IsSecure() const override { return true; }
+    int32_t WaitReadable(const IWaitHandle*, uint32_t timeoutMs) override
+    {
+        readableWaits.push_back(timeoutMs);
+        return ReceiveTimeout;
+    }
+    std::vector<uint32_t> readableWaits;
+};
+
+// A file that refuses every write.
+class CFullDisk : public ByteStream
+{
+public:
+    size_t Read(void*, size_t) override { return 0; }
+    void Write(const void*, size_t) override { throw std::runtime_error("disk full"); }
+};
+}
+
+TEST_F(FramedLink, PackagesTravelBothWays)
+{
+    const Bytes body = Pattern(40);
+    CRawPackage out(3, 1, body);
+    out.SetHeaderWord(0x01020304);
+    ASSERT_TRUE(connection.SendPackage(out, nullptr));
+    // Until a package without a body check arrives, every package carries one.
+    const Bytes wire = server.Receive(27 + 40 + 4);
+    ASSERT_EQ(wire.size(), 27u + 40 + 4);
+    const uint32_t trailer = Get32(wire, wire.size() - 4);
+    EXPECT_EQ(wire, Frame(3, 1, 2, body, &trailer, 0x01020304));
+    EXPECT_EQ(connection.GetPackagesSent(), 1u);
+    EXPECT_EQ(connection.GetBytesSent(), 71u);
+
+    ASSERT_TRUE(server.Send(Frame(3, 2, 4, Pattern(12, 9), nullptr, 77)));
+    bool reply = false;
+    ASSERT_EQ(connection.Receive(received, nullptr, 5000, reply, nullptr), ReceivePackage);
+    EXPECT_TRUE(reply);
+    EXPECT_EQ(received->GetTypeId(), 2);
+    EXPECT_EQ(received->GetHeaderWord(), 77u);
+    EXPECT_EQ(Body(), Pattern(12, 9));
+    EXPECT_EQ(connection.GetPackagesReceived(), 1u);
+    EXPECT_EQ(connection.GetBytesReceived(), 39u);
+
+    ASSERT_TRUE(connection.SendPackageCopy(out, nullptr));
+    EXPECT_EQ(server.Receive(27 + 40), Frame(3, 1, 0, body, nullptr, 0x01020304));
+
+    ASSERT_TRUE(server.Send(Frame(9, 9, 0, Pattern(5))));
+    EXPECT_EQ(ReceiveNow(), ReceiveUnknownPackage);
+    EXPECT_FALSE(received);
+    EXPECT_TRUE(connection.IsConnected());
+}
+
+TEST_F(FramedLink, PackageEndingWithItsFirst31BytesIsNotWaitedFor)
+{
+    ASSERT_TRUE(server.Send(Frame(3, 1, 0, Pattern(4))));
+    // Nothing follows the package: no wait for more may keep it back.
+    auto result = ReceiveAsync(5000);
+    const bool done = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!done)
+        stop.Set();
+    ASSERT_TRUE(done);
+    ASSERT_EQ(result.get(), ReceivePackage);
+    EXPECT_EQ(Body(), Pattern(4));
+}
+
+TEST_F(FramedLink, KeepAliveAtHalfThePeriodAndDropAfterAWholePeriodOfSilence)
+{
+    ASSERT_EQ(connection.GetKeepAlivePeriod(), 120000u);
+    auto result = ReceiveAsync(CConnection::kNoTimeLimit);
+    ASSERT_TRUE(clock.AwaitSleeper(1));
+    EXPECT_EQ(clock.LastTimeout(), 60000u);
+    clock.Advance(59999);
+    EXPECT_FALSE(server.Readable(50));
+    clock.Advance(1);
+    const Bytes keepAlive = server.Receive(8);
+    ASSERT_EQ(keepAlive.size(), 8u);
+    EXPECT_NE(Get32(keepAlive, 0) & 0x80000000, 0u);
+    EXPECT_LE(Get32(keepAlive, 0) & 0x7FFFFFFF, 0x7FFFu);
+    EXPECT_LE(Get32(keepAlive, 4), 0x7FFFu);
+
+    ASSERT_TRUE(clock.AwaitSleeper(2));
+    EXPECT_EQ(clock.LastTimeout(), 60000u) << "now the failure is due first";
+    clock.Advance(60000);
+    EXPECT_EQ(result.get(), ReceiveFailure);
+    EXPECT_EQ(connection.GetLastError(), L"Did not receive a KeepAlive in 120000ms.");
+    EXPECT_FALSE(connection.IsConnected());
+    EXPECT_EQ(connection.GetPackagesSent(), 1u);
+}
+
+TEST_F(FramedLink, ReconnectingStartsTheKeepAliveAfresh)
+{
+    connection.Disconnect(L"Graceful Shutdown");
+    EXPECT_EQ(connection.GetLastError(), L"Graceful Shutdown");
+    clock.Advance(500000);
+    std::wstring address;
+    ASSERT_TRUE(connection.Connect(L"127.0.0.1", listener.Port(), 5000, 0, address, nullptr));
+    auto result = ReceiveAsync(1000);
+    ASSERT_TRUE(clock.AwaitSleeper(1));
+    clock.Advance(1000);
+    EXPECT_EQ(result.get(), ReceiveTimeout);
+    EXPECT_TRUE(connection.IsConnected());
+}
+
+TEST_F(FramedLink, KeepAliveFromThePeerIsConsumedWithinTheSameBudget)
+{
+    Bytes units = {0x34, 0x12, 0x00, 0x80, 0x99, 0x00, 0x00, 0x00};
+    const Bytes frame = Frame(3, 1, 0, Pattern(6));
+    units.insert(units.end(), frame.begin(), frame.end());
+    ASSERT_TRUE(server.Send(units));
+    EXPECT_EQ(ReceiveNow(), ReceivePackage);
+    EXPECT_EQ(Body(), Pattern(6));
+}
+
+TEST_F(FramedLink, KeepAliveSwitchedOffLeavesOnlyTheCallersTime)
+{
+    EXPECT_FALSE(connection.SetKeepAlivePeriod(29999));
+    EXPECT_TRUE(connection.SetKeepAlivePeriod(30000));
+    EXPECT_TRUE(connection.SetKeepAlivePeriod(CConnection::kKeepAliveOff));
+    auto result = ReceiveAsync(500000);
+    ASSERT_TRUE(clock.AwaitSleeper(1));
+    EXPECT_EQ(clock.LastTimeout(), 500000u);
+    clock.Advance(500000);
+    EXPECT_EQ(result.get(), ReceiveTimeout);
+    EXPECT_FALSE(server.Readable(0)) << "no keepalive was sent";
+    EXPECT_TRUE(connection.IsConnected());
+}
+
+TEST_F(FramedLink, RestOfAPackageWithoutLimitIsReadWithin240000)
+{
+    const Bytes frame = Frame(3, 1, 0, Pattern(20));
+    ASSERT_TRUE(server.Send(Cut(frame, 0, 35)));
+    auto result = ReceiveAsync(CConnection::kNoTimeLimit);
+    ASSERT_TRUE(clock.AwaitSleeper(1));
+    // The header came in whole; the body read waits for its last bytes.
+    for (uint64_t waits = clock.WaitsBegun(); clock.LastTimeout() != 240000u && waits < 10; ++waits)
+        ASSERT_TRUE(clock.AwaitSleeper(waits + 1));
+    EXPECT_EQ(clock.LastTimeout(), 240000u);
+    ASSERT_TRUE(server.Send(Cut(frame, 35, frame.size())));
+    EXPECT_EQ(result.get(), ReceivePackage);
+    EXPECT_EQ(Body(), Pattern(20));
+}
+
+TEST_F(FramedLink, PartialHeaderThenCloseNamesTheShortRead)
+{
+    ASSERT_TRUE(server.Send(Cut(Frame(3, 1, 0, Pattern(13)), 0, 20)));
+    server.Close();
+    EXPECT_EQ(ReceiveNow(), ReceiveFailure);
+    EXPECT_EQ(connection.GetLastError(),
+              L"ReceiveNumOfChars failed: WaitForNetworkEvent failed after receiving 12 of 23 characters with timeout "
+              L"30000");
+    EXPECT_FALSE(connection.IsConnected());
+}
+
+TEST_F(FramedLink, PeerClosingBetweenPackages)
+{
+    server.Close();
+    EXPECT_EQ(ReceiveNow(), ReceivePeerClosed);
+    EXPECT_EQ(connection.GetLastError(), L"WaitForNetworkEvent: Connection closed.");
+    EXPECT_EQ(ReceiveNow(), ReceiveFailure) << "not connected";
+}
+
+TEST(ConnectionRefusalTest, RefusedPackagesCloseWithTheirReason)
+{
+    Bytes tooSmall = Frame(3, 1, 0, Pattern(4));
+    Put32(tooSmall, 0, 30);
+    Bytes badFormat = Frame(3, 1, 0, Pattern(4));
+    badFormat[8] = 0x65;
+    Reseal(badFormat);
+    Bytes badHeaderCheck = Frame(3, 1, 0, Pattern(4));
+    badHeaderCheck[23] ^= 1;
+    const uint32_t trailer = 0x12345678;
+    Bytes badBodyCheck = Frame(3, 1, 2, Pattern(9), &trailer);
+    badBodyCheck[30] ^= 1;
+    const struct
+    {
+        Bytes wire;
+        const wchar_t* reason;
+    } cases[] = {{tooSmall, L"GetNextPackageHeader - Package impossibly small."},
+                 {badFormat, L"Unsupported package format."},
+                 {badHeaderCheck, L"Invalid header checksum."},
+                 {badBodyCheck, L"Invalid body checksum."}};
+    for (const auto& c : cases)
+    {
+        CRawFactory factory;
+        factory.Add(3, 1);
+        CPackageBufferSettings settings(&factory);
+        FakeMonotonicClock clock;
+        LoopbackListener listener;
+        CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kIoTimeout, nullptr, clock);
+        std::wstring address;
+        ASSERT_TRUE(connection.Connect(L"127.0.0.1", listener.Port(), 5000, 0, address, nullptr));
+        LoopbackPeer server = listener.Accept();
+        ASSERT_TRUE(server.Send(c.wire));
+        CPackagePtr package;
+        bool reply = false;
+        EXPECT_EQ(connection.Receive(package, nullptr, 5000, reply, nullptr), ReceiveFailure) << c.reason;
+        EXPECT_EQ(connection.GetLastError(), c.reason);
+        EXPECT_FALSE(connection.IsConnected());
+    }
+}
+
+TEST(ConnectionSetUpTest, UnknownTransportModeIsRefused)
+{
+    CRawFactory factory;
+    CPackageBufferSettings settings(&factory);
+    try
+    {
+        CConnection connection(3, &settings, std::make_unique<CNullPackageCache>(), nullptr, kIoTimeout);
+        FAIL() << "mode 3 was accepted";
+    }
+    catch (const kx::_std_exception<std::invalid_argument>& e)
+    {
+        EXPECT_EQ(GetExceptionMessage(e), L"Error creating connection endpoint - unrecognised protocol");
+    }
+}
+
+TEST(ConnectionSetUpTest, ProxyIsTriedWordByWord)
+{
+    CRawFactory factory;
+    CPackageBufferSettings settings(&factory);
+    LoopbackListener listener;
+    CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kIoTimeout);
+    CScriptedProxy failing(listener.Port(), L"");
+    std::wstring text;
+    EXPECT_FALSE(connection.Connect(L"alpha beta\tgamma", 11997, 1000, 0, text, &failing));
+    EXPECT_EQ(failing.connected, (std::vector<std::wstring>{L"alpha", L"beta", L"gamma"}));
+    EXPECT_TRUE(failing.negotiated.empty());
+    EXPECT_EQ(connection.GetLastError(), L"Proxy connect failed");
+    EXPECT_FALSE(connection.IsConnected());
+
+    CScriptedProxy second(listener.Port(), L"beta");
+    EXPECT_TRUE(connection.Connect(L"alpha beta gamma", 11997, 1000, 0, text, &second));
+    EXPECT_EQ(second.connected, (std::vector<std::wstring>{L"alpha", L"beta"}));
+    EXPECT_EQ(second.negotiated, (std::vector<std::wstring>{L"beta"}));
+    EXPECT_FALSE(connection.Connect(L"alpha", 11997, 1000, 0, text, &second)) << "already connected";
+}
+
+TEST(ConnectionSetUpTest, SecureEndPointIsWrappedAndWaitedOnForReading)
+{
+    CRawFactory factory;
+    CPackageBufferSettings settings(&factory);
+    auto endPoint = std::make_unique<CSecureRecorder>();
+    CSecureRecorder* recorder = endPoint.get();
+    CConnection connection(std::move(endPoint), &settings, std::make_unique<CNullPackageCache>(), nullptr, kIoTimeout);
+    const auto wrapper = connection.MakeEndPointWrapper(7000);
+    EXPECT_EQ(wrapper->Wait(CEndPoint::kWaitWritable, nullptr, 1234), ReceiveTimeout);
+    EXPECT_EQ(recorder->readableWaits, std::vector<uint32_t>{1234});
+    uint8_t byte = 0;
+    EXPECT_EQ(wrapper->Send(&byte, 1), 1);
+    std::vector<uint8_t> certificate{1};
+    connection.GetServerCertificate(certificate);
+    EXPECT_TRUE(certificate.empty());
+}
+
+TEST_F(FramedLink, FileThatRefusesBytesStillDrainsTheTransfer)
+{
+    const Bytes content = Pattern(25000);
+    const Bytes frame = Frame(3, 1, 0, Pattern(4));
+    Bytes stream = content;
+    stream.insert(stream.end(), frame.begin(), frame.end());
+    ASSERT_TRUE(server.Send(stream));
+    CFullDisk disk;
+    uint32_t got = 0;
+    EXPECT_EQ(connection.ReceiveToFile(disk, 25000, got, 5000), 1);
+    EXPECT_EQ(got, 25000u);
+    EXPECT_EQ(ReceiveNow(), ReceivePackage) << "the stream stays in step";
+
+    MemoryStream file(content);
+    ASSERT_EQ(connection.SendFromFile(file, 25000, 5000), 0);
+    EXPECT_EQ(server.Receive(25000), content);
+    MemoryStream shortFile(Pattern(10));
+    EXPECT_EQ(connection.SendFromFile(shortFile, 11, 5000), ReceiveFailure);
+    EXPECT_EQ(connection.GetLastError(), L"Failed to read sufficient bytes from file during send.");
+}
