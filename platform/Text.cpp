@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include <locale.h>
+#include <wctype.h>
+
 namespace platform
 {
 namespace
@@ -104,6 +107,16 @@ std::wstring FromUtf16LE(const void* bytes, size_t unitCount)
 }
 
 bool IsAnsiChar(wchar_t ch) noexcept { return AnsiByte(ch) >= 0; }
+
+bool IsCharAlpha(wchar_t ch) noexcept
+{
+    // Classified by the C library's Unicode tables, whatever locale the
+    // process runs in; plain ASCII when those tables are not installed.
+    static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (unicode)
+        return ::iswalpha_l(static_cast<wint_t>(ch), unicode) != 0;
+    return (ch >= L'A' && ch <= L'Z') || (ch >= L'a' && ch <= L'z');
+}
 
 std::string ToAnsi(std::wstring_view text, bool* usedDefault)
 {

@@ -38,6 +38,10 @@ std::wstring FromAnsi(std::string_view bytes);
 // True when the character has a Windows-1252 byte.
 bool IsAnsiChar(wchar_t ch) noexcept;
 
+// True when the character is a letter of any script (Unicode's classes, not
+// the process locale's).
+bool IsCharAlpha(wchar_t ch) noexcept;
+
 // UTF-8. Lone surrogates and values beyond U+10FFFF encode as U+FFFD; each
 // maximal malformed subsequence decodes to one U+FFFD.
 std::string ToUtf8(std::wstring_view text);
