@@ -4,8 +4,10 @@
 #include "NetUtils/PackageBufferSettings.h"
 #include "NetUtils/PackageCache.h"
 #include "NetUtils/PackageError.h"
+#include "NetUtils/ProtocolPhraseSettings.h"
 #include "NetUtils/SplitWords.h"
 #include "foundation/Exception.h"
+#include "foundation/KXCrypto.h"
 #include "packages/NetPackage.h"
 #include "platform/Archive.h"
 
@@ -26,10 +28,17 @@ constexpr int32_t kDefaultEncoding = 3;
 constexpr uint32_t kFileChunk = 10240;
 constexpr uint32_t kLargeFileChunk = 15360;
 
-std::unique_ptr<CConnection::CBlockingEndPoint> MakeEndPoint(int32_t transportMode, CLowLevelConnection& connection)
+// The most bytes encrypted into the send copy at a time.
+constexpr size_t kEncryptPiece = 0x10000;
+
+std::unique_ptr<CConnection::CBlockingEndPoint> MakeEndPoint(int32_t transportMode, CLowLevelConnection& connection,
+                                                             CSessionCipher& cipher)
 {
     switch (transportMode)
     {
+    case 0:
+    case 1:
+        return std::make_unique<connection_impl::CZqEndPoint>(connection, cipher);
     case 2:
         return std::make_unique<connection_impl::CPlainEndPoint>(connection);
     default:
@@ -124,12 +133,59 @@ int32_t CPlainEndPoint::WaitReadable(const IWaitHandle* extraEvent, uint32_t tim
 {
     return m_connection.WaitForNetworkEvent(FD_READ, extraEvent, timeoutMs);
 }
+
+bool CZqEndPoint::Send(const uint8_t* bytes, uint32_t length, uint32_t timeoutMs)
+{
+    if (!m_cipher.HasSessionKeys())
+        return false;
+    // The caller's bytes stay as they are; pieces of them are encrypted into
+    // a copy, which gives the same stream as encrypting them whole.
+    uint32_t done = 0;
+    do
+    {
+        const uint32_t piece = static_cast<uint32_t>(std::min<size_t>(length - done, kEncryptPiece));
+        m_scratch.assign(bytes + done, bytes + done + piece);
+        try
+        {
+            m_cipher.Encrypt(m_scratch.data(), piece, false);
+        }
+        catch (const KXCrypto::XNoKey&)
+        {
+            return false;
+        }
+        if (!m_connection.SendNumOfChars(m_scratch.data(), piece, timeoutMs))
+            return false;
+        done += piece;
+    } while (done < length);
+    return true;
+}
+
+bool CZqEndPoint::Receive(uint8_t* bytes, uint32_t length, uint32_t timeoutMs)
+{
+    // Bytes that cannot be decrypted cannot be read on from: the stream is
+    // lost, so the connection closes rather than leave them waiting.
+    if (!m_cipher.HasSessionKeys())
+    {
+        m_connection.Close(L"Data received before the session keys were made.");
+        return false;
+    }
+    if (!m_connection.ReceiveNumOfChars(bytes, length, timeoutMs))
+        return false;
+    try
+    {
+        return m_cipher.Decrypt(bytes, length, false);
+    }
+    catch (const KXCrypto::XNoKey&)
+    {
+        return false;
+    }
+}
 }
 
 CConnection::CConnection(int32_t transportMode, CPackageBufferSettings* settings,
                          std::unique_ptr<IPackageCache> cache, const CEvent* stopEvent, uint32_t ioTimeoutMs,
                          std::unique_ptr<CIPStreamSocket2> socket, IMonotonicClock& clock, INameResolver& resolver)
-    : m_lowLevel(stopEvent, std::move(socket), clock, resolver), m_endPoint(MakeEndPoint(transportMode, m_lowLevel)),
+    : m_lowLevel(stopEvent, std::move(socket), clock, resolver), m_endPoint(MakeEndPoint(transportMode, m_lowLevel, m_sessionCipher)),
       m_packageBuffer(settings, std::move(cache)), m_ioTimeout(ioTimeoutMs),
       m_sessionContext(std::make_shared<CSessionContext>())
 {
@@ -203,7 +259,15 @@ void CConnection::Disconnect(const std::wstring& reason)
 {
     if (!IsConnected())
         return;
+    m_sessionCipher.Reset();
     m_lowLevel.Close(reason);
+}
+
+bool CConnection::UseBuiltInSessionKeys()
+{
+    const std::vector<uint8_t> phrase = ProtocolPhraseSettings::GetSessionKeyPhrase();
+    return m_sessionCipher.Reset() && m_sessionCipher.AcquireBase() &&
+           m_sessionCipher.DeriveKeys(phrase.data(), phrase.size());
 }
 
 bool CConnection::IsConnected() const

@@ -15,6 +15,7 @@
 #include "NetUtils/LowLevelConnectionImpl.h"
 #include "NetUtils/PackageBuffer.h"
 #include "NetUtils/ReceiveResult.h"
+#include "NetUtils/SessionCipher.h"
 #include "NetUtils/SessionContext.h"
 
 #include <cstdint>
@@ -62,11 +63,12 @@ public:
     // The longest a package's rest is waited for when the caller sets no limit.
     static constexpr uint32_t kMaxBodyTimeout = 240000;
 
-    // Transport mode 2 sends the bytes as they are. The cache and the socket
-    // (may be null) become the connection's; the settings and the stop event
-    // (may be null) are not owned. Any other mode throws
-    // kx::_std_exception<std::invalid_argument> "Error creating connection
-    // endpoint - unrecognised protocol".
+    // Transport modes 0 and 1 encrypt the byte stream with the session
+    // cipher (mode 1 is later carried by TLS as well), mode 2 sends the bytes
+    // as they are. The cache and the socket (may be null) become the
+    // connection's; the settings and the stop event (may be null) are not
+    // owned. Any other mode throws kx::_std_exception<std::invalid_argument>
+    // "Error creating connection endpoint - unrecognised protocol".
     CConnection(int32_t transportMode, CPackageBufferSettings* settings, std::unique_ptr<IPackageCache> cache,
                 const platform::CEvent* stopEvent, uint32_t ioTimeoutMs,
                 std::unique_ptr<CIPStreamSocket2> socket = nullptr,
@@ -93,8 +95,8 @@ public:
                          std::wstring& address, CConnectionProxy* proxy);
     virtual bool ConnectDirect(const std::wstring& host, uint16_t port, uint32_t timeoutMs, uint32_t tcpFlags,
                                std::wstring& address);
-    // Closes the connection with the reason, which the low-level connection
-    // keeps (GetLastError).
+    // Resets the session cipher and closes the connection with the reason,
+    // which the low-level connection keeps (GetLastError).
     virtual void Disconnect(const std::wstring& reason);
     virtual bool IsConnected() const;
     virtual uint32_t GetMinimumKeepAlive() const { return 30000; }
@@ -127,6 +129,14 @@ public:
     bool GetPeerAddress(std::wstring& address, int& port) const;
     bool GetLocalAddress(std::wstring& address, int& port) const;
     void GetServerCertificate(std::vector<uint8_t>& certificate);
+
+    // Fresh session keys from the protocol's session key phrase, as both ends
+    // use them before the key exchange; false when they cannot be made.
+    bool UseBuiltInSessionKeys();
+    // Exchanges the whole cipher state with another cipher (the key exchange
+    // builds the new keys aside and swaps them in).
+    void SwapSessionCipher(CSessionCipher& other) noexcept { m_sessionCipher.swap(other); }
+    CSessionCipher& GetSessionCipher() noexcept { return m_sessionCipher; }
 
     std::shared_ptr<CSessionContext> GetSessionContext() const { return m_sessionContext; }
     void SetSessionContext(std::shared_ptr<CSessionContext> context);
@@ -165,6 +175,7 @@ private:
     uint32_t Elapsed(uint32_t since) const { return m_lowLevel.Now() - since; }
 
     CLowLevelConnectionImpl m_lowLevel;
+    CSessionCipher m_sessionCipher;
     std::unique_ptr<CBlockingEndPoint> m_endPoint;
     CPackageBuffer m_packageBuffer;
     uint32_t m_packagesSent = 0;
@@ -188,7 +199,26 @@ public:
     bool IsSecure() const override { return false; }
     int32_t WaitReadable(const platform::IWaitHandle* extraEvent, uint32_t timeoutMs) override;
 
-private:
+protected:
     CLowLevelConnection& m_connection;
+};
+
+// The bytes encrypted with the connection's session cipher: the send key
+// runs over everything sent, the receive key over everything received. Until
+// the cipher has its keys nothing is sent, and a receive closes the
+// connection.
+class CZqEndPoint : public CPlainEndPoint
+{
+public:
+    CZqEndPoint(CLowLevelConnection& connection, CSessionCipher& cipher) : CPlainEndPoint(connection), m_cipher(cipher)
+    {
+    }
+    bool Send(const uint8_t* bytes, uint32_t length, uint32_t timeoutMs) override;
+    bool Receive(uint8_t* bytes, uint32_t length, uint32_t timeoutMs) override;
+
+private:
+    CSessionCipher& m_cipher;
+    // The encrypted copy of what is being sent, a piece at a time.
+    std::vector<uint8_t> m_scratch;
 };
 }

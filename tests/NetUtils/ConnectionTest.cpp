@@ -1,10 +1,12 @@
 #include "NetUtils/Connection.h"
 #include "NetUtils/ConnectionProxy.h"
 #include "NetUtils/PackageCache.h"
+#include "NetUtils/ProtocolPhraseSettings.h"
 #include "foundation/Exception.h"
 #include "platform/Archive.h"
 #include "tests/NetUtils/FramingTesting.h"
 #include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/LegacyCryptoReference.h"
 #include "tests/support/LoopbackPeer.h"
 
 #include <gtest/gtest.h>
@@ -37,23 +39,21 @@ Bytes Cut(const Bytes& bytes, size_t from, size_t to)
     return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
-// A framed connection on a fake clock whose far end is a server the test
-// scripts byte by byte.
-struct FramedLink : ::testing::Test
+// A framed connection of a transport mode on a fake clock, connected to a
+// server the test scripts byte by byte.
+struct CLink
 {
-    FramedLink()
+    explicit CLink(int32_t transportMode)
+        : connection(transportMode, &settings, std::make_unique<CNullPackageCache>(), &stop, kIoTimeout, nullptr,
+                     clock)
     {
         factory.Add(3, 1);
         factory.Add(3, 2);
-    }
-
-    void SetUp() override
-    {
         std::wstring address;
-        ASSERT_TRUE(connection.Connect(L"127.0.0.1", listener.Port(), 5000, 0, address, nullptr));
+        EXPECT_TRUE(connection.Connect(L"127.0.0.1", listener.Port(), 5000, 0, address, nullptr));
         EXPECT_EQ(address, L"127.0.0.1");
         server = listener.Accept();
-        ASSERT_TRUE(server.IsOpen());
+        EXPECT_TRUE(server.IsOpen());
     }
 
     std::future<int32_t> ReceiveAsync(uint32_t timeoutMs)
@@ -77,9 +77,15 @@ struct FramedLink : ::testing::Test
     FakeMonotonicClock clock;
     CEvent stop;
     LoopbackListener listener;
-    CConnection connection{2, &settings, std::make_unique<CNullPackageCache>(), &stop, kIoTimeout, nullptr, clock};
+    CConnection connection;
     LoopbackPeer server;
     CPackagePtr received;
+};
+
+// The plain transport.
+struct FramedLink : ::testing::Test, CLink
+{
+    FramedLink() : CLink(2) {}
 };
 
 // A proxy whose Connect opens the connection to a listener, records the
@@ -301,21 +307,11 @@ TEST(ConnectionRefusalTest, RefusedPackagesCloseWithTheirReason)
                  {badBodyCheck, L"Invalid body checksum."}};
     for (const auto& c : cases)
     {
-        CRawFactory factory;
-        factory.Add(3, 1);
-        CPackageBufferSettings settings(&factory);
-        FakeMonotonicClock clock;
-        LoopbackListener listener;
-        CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kIoTimeout, nullptr, clock);
-        std::wstring address;
-        ASSERT_TRUE(connection.Connect(L"127.0.0.1", listener.Port(), 5000, 0, address, nullptr));
-        LoopbackPeer server = listener.Accept();
-        ASSERT_TRUE(server.Send(c.wire));
-        CPackagePtr package;
-        bool reply = false;
-        EXPECT_EQ(connection.Receive(package, nullptr, 5000, reply, nullptr), ReceiveFailure) << c.reason;
-        EXPECT_EQ(connection.GetLastError(), c.reason);
-        EXPECT_FALSE(connection.IsConnected());
+        CLink link(2);
+        ASSERT_TRUE(link.server.Send(c.wire));
+        EXPECT_EQ(link.ReceiveNow(), ReceiveFailure) << c.reason;
+        EXPECT_EQ(link.connection.GetLastError(), c.reason);
+        EXPECT_FALSE(link.connection.IsConnected());
     }
 }
 
@@ -391,4 +387,89 @@ TEST_F(FramedLink, FileThatRefusesBytesStillDrainsTheTransfer)
     MemoryStream shortFile(Pattern(10));
     EXPECT_EQ(connection.SendFromFile(shortFile, 11, 5000), ReceiveFailure);
     EXPECT_EQ(connection.GetLastError(), L"Failed to read sufficient bytes from file during send.");
+}
+
+// Transport mode 0: the stream runs through the session cipher's two keys.
+TEST(SessionCipherEndPointTest, StreamIsEncryptedBothWaysAfterTheBuiltInKeys)
+{
+    CLink link(0);
+    CConnection& connection = link.connection;
+    LoopbackPeer& server = link.server;
+
+    // Without keys nothing goes out and the connection stays.
+    CRawPackage early(3, 1, Pattern(8));
+    EXPECT_FALSE(connection.SendPackage(early, nullptr));
+    EXPECT_FALSE(server.Readable(50));
+    EXPECT_TRUE(connection.IsConnected());
+
+    ASSERT_TRUE(connection.UseBuiltInSessionKeys());
+    const Bytes phrase = ProtocolPhraseSettings::GetSessionKeyPhrase();
+    CRawPackage out(3, 1, Pattern(40));
+    ASSERT_TRUE(connection.SendPackage(out, nullptr));
+    ASSERT_TRUE(connection.SendKeepAlive());
+    const Bytes wire = server.Receive(71 + 8);
+    ASSERT_EQ(wire.size(), 79u);
+    // The reference cipher shows the same stream over the plain bytes: the
+    // frame, then the keepalive.
+    const Bytes plain = testsupport::CryptoReferenceBytes({"derive", "rc4", "40", testsupport::ToHex(phrase),
+                                                          testsupport::ToHex(wire)});
+    const Bytes frame = Cut(plain, 0, 71);
+    const uint32_t trailer = Get32(frame, 67);
+    EXPECT_EQ(frame, Frame(3, 1, 2, Pattern(40), &trailer));
+    EXPECT_NE(Get32(Cut(plain, 71, 79), 0) & 0x80000000, 0u);
+
+    // The server's stream, encrypted by the reference, is read back.
+    Bytes reply = Frame(3, 1, 0, Pattern(12, 5));
+    const Bytes keepAlive = {0x01, 0x00, 0x00, 0x80, 0x02, 0x00, 0x00, 0x00};
+    Bytes stream = keepAlive;
+    stream.insert(stream.end(), reply.begin(), reply.end());
+    ASSERT_TRUE(server.Send(testsupport::CryptoReferenceBytes(
+        {"derive", "rc4", "40", testsupport::ToHex(phrase), testsupport::ToHex(stream)})));
+    CPackagePtr in;
+    ASSERT_TRUE(connection.ReceiveWithTimeout(in, 5000, nullptr));
+    EXPECT_EQ(dynamic_cast<const CRawPackage&>(*in).body, Pattern(12, 5));
+
+    // Keys made aside take over whole; a disconnection resets the cipher.
+    CSessionCipher aside;
+    connection.SwapSessionCipher(aside);
+    EXPECT_TRUE(aside.HasSessionKeys());
+    EXPECT_FALSE(connection.GetSessionCipher().HasSessionKeys());
+    connection.SwapSessionCipher(aside);
+    connection.Disconnect(L"Graceful Shutdown");
+    EXPECT_FALSE(connection.GetSessionCipher().HasContext());
+}
+
+TEST(SessionCipherEndPointTest, DataBeforeTheKeysClosesTheConnection)
+{
+    CLink link(1);
+    ASSERT_TRUE(link.server.Send(Frame(3, 1, 0, Pattern(4))));
+    EXPECT_EQ(link.ReceiveNow(), ReceiveFailure);
+    EXPECT_FALSE(link.connection.IsConnected());
+    EXPECT_EQ(link.connection.GetLastError(), L"Data received before the session keys were made.");
+}
+
+TEST(SessionCipherEndPointTest, LargePackageIsEncryptedAsOneStream)
+{
+    CLink link(0);
+    CConnection& connection = link.connection;
+    LoopbackPeer& server = link.server;
+    ASSERT_TRUE(connection.UseBuiltInSessionKeys());
+
+    // Bytes that do not compress, so the package goes out plain.
+    Bytes body(150000);
+    uint32_t state = 12345;
+    for (auto& byte : body)
+        byte = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 16);
+    CRawPackage out(3, 1, body);
+    auto reader = std::async(std::launch::async, [&] { return server.Receive(27 + body.size() + 4, 20000); });
+    ASSERT_TRUE(connection.SendPackage(out, nullptr));
+    Bytes wire = reader.get();
+    ASSERT_EQ(wire.size(), 27 + body.size() + 4);
+
+    CSessionCipher peer;
+    const Bytes phrase = ProtocolPhraseSettings::GetSessionKeyPhrase();
+    ASSERT_TRUE(peer.AcquireBase() && peer.DeriveKeys(phrase.data(), phrase.size()));
+    ASSERT_TRUE(peer.Decrypt(wire.data(), wire.size(), false));
+    const uint32_t trailer = Get32(wire, wire.size() - 4);
+    EXPECT_EQ(wire, Frame(3, 1, 2, body, &trailer));
 }
