@@ -1,6 +1,7 @@
 #include "foundation/SystemInfoReport.h"
 
 #include "foundation/StringConversions.h"
+#include "foundation/TextUtility.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
 #include "platform/Text.h"
@@ -192,18 +193,6 @@ constexpr LocaleEntry kLocales[] = {
     {1077, L"zu", L"Zulu"},
 };
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f'; }
-
-std::wstring Trim(const std::wstring& text)
-{
-    size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 bool OperatingSystemText(std::wstring& text)
 {
     text = kUnknown;
@@ -281,7 +270,7 @@ bool ProcessorText(std::wstring& text)
         for (uint32_t i = 0; i < 3; ++i)
             complete = complete && source.CpuId(0x80000002 + i, leaves + 4 * i);
         if (complete)
-            brand = Trim(ToWideString(RegisterText(leaves, 12)));
+            brand = TrimBlanks(ToWideString(RegisterText(leaves, 12)));
     }
     SYSTEM_INFO info;
     GetNativeSystemInfoSafe(info);
@@ -294,7 +283,7 @@ bool ProcessorText(std::wstring& text)
     };
     std::wstring joined = architecture + L" " + vendor + L" " + brand + L" " + numbered(L"Family", family) + L" " +
                           numbered(L"Model", model) + L" " + numbered(L"Stepping", stepping);
-    joined = Trim(joined);
+    joined = TrimBlanks(joined);
     for (size_t pair; (pair = joined.find(L"  ")) != std::wstring::npos;)
         joined.erase(pair, 1);
     text = joined;

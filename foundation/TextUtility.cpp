@@ -21,6 +21,25 @@ void DecodeTextBytes(const uint8_t* bytes, size_t count, std::wstring& text)
         text = ToWideString(std::string(reinterpret_cast<const char*>(bytes), count));
 }
 
+namespace
+{
+bool IsBlank(wchar_t c) noexcept
+{
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f';
+}
+}
+
+std::wstring TrimBlanks(const std::wstring& text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
 std::wstring WrapText(const std::wstring& text)
 {
     std::wstring out;

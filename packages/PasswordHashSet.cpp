@@ -9,13 +9,8 @@
 
 bool CPasswordHashSet::CEntry::operator<(const CEntry& other) const
 {
-    if (userName != other.userName)
-    {
-        const std::u16string left = platform::ToUtf16(userName);
-        const std::u16string right = platform::ToUtf16(other.userName);
-        if (left != right)
-            return left < right;
-    }
+    if (const int order = platform::CompareUtf16(userName, other.userName))
+        return order < 0;
     return hash < other.hash;
 }
 

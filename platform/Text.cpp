@@ -62,6 +62,61 @@ std::u16string ToUtf16(std::wstring_view text)
     return out;
 }
 
+namespace
+{
+// Walks a text's UTF-16 units one at a time, as ToUtf16 would produce them.
+class CUtf16Units
+{
+public:
+    explicit CUtf16Units(std::wstring_view text) noexcept : m_text(text) {}
+    bool Next(char16_t& unit) noexcept
+    {
+        if (m_pending)
+        {
+            unit = m_pending;
+            m_pending = 0;
+            return true;
+        }
+        if (m_index == m_text.size())
+            return false;
+        auto c = static_cast<uint32_t>(m_text[m_index++]);
+        if (c > 0x10FFFF)
+            c = kReplacementChar;
+        if (c > 0xFFFF)
+        {
+            c -= 0x10000;
+            unit = static_cast<char16_t>(0xD800 + (c >> 10));
+            m_pending = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        }
+        else
+            unit = static_cast<char16_t>(c);
+        return true;
+    }
+
+private:
+    std::wstring_view m_text;
+    size_t m_index = 0;
+    char16_t m_pending = 0;
+};
+}
+
+int CompareUtf16(std::wstring_view left, std::wstring_view right) noexcept
+{
+    CUtf16Units a(left);
+    CUtf16Units b(right);
+    for (;;)
+    {
+        char16_t x = 0;
+        char16_t y = 0;
+        const bool hasX = a.Next(x);
+        const bool hasY = b.Next(y);
+        if (!hasX || !hasY)
+            return hasX ? 1 : (hasY ? -1 : 0);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+}
+
 std::wstring FromUtf16(std::u16string_view text)
 {
     std::wstring out;

@@ -32,6 +32,20 @@ std::wstring FromUtf16LE(const void* bytes, size_t unitCount);
 std::u16string ToUtf16(std::wstring_view text);
 std::wstring FromUtf16(std::u16string_view text);
 
+// Ordinal comparison of the two texts' UTF-16 forms, unit by unit from the
+// first: negative, 0 or positive. Case-sensitive and independent of the
+// locale; nothing is allocated.
+int CompareUtf16(std::wstring_view left, std::wstring_view right) noexcept;
+// The strict order of CompareUtf16, for ordered containers of names.
+struct Utf16Less
+{
+    using is_transparent = void;
+    bool operator()(std::wstring_view left, std::wstring_view right) const noexcept
+    {
+        return CompareUtf16(left, right) < 0;
+    }
+};
+
 // Windows-1252. usedDefault (when given) is set when a character had no byte.
 std::string ToAnsi(std::wstring_view text, bool* usedDefault = nullptr);
 std::wstring FromAnsi(std::string_view bytes);

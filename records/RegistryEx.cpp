@@ -68,7 +68,7 @@ bool FieldEquals(const CCSVFile& file, uint32_t index, const wchar_t* expected)
 
 bool CRegistryEx::NameLess::operator()(const std::wstring& a, const std::wstring& b) const
 {
-    return platform::ToUtf16(a) < platform::ToUtf16(b);
+    return platform::CompareUtf16(a, b) < 0;
 }
 
 bool CRegistryEx::CRegDataField::AcceptsType(int32_t type) const

@@ -52,7 +52,15 @@ template <typename Record, typename Writer> Bytes EncodeWith(const Record& recor
 
 template <typename Record> Bytes Encode(const Record& record, int32_t encoding = 3)
 {
-    return EncodeWith(record, [](const Record& r, CBlobField& blob) { return r.Serialise(blob); }, encoding);
+    return EncodeWith(
+        record,
+        [](const Record& r, CBlobField& blob) {
+            if constexpr (requires { r.Serialise(blob); })
+                return r.Serialise(blob);
+            else
+                return r.Write(blob);
+        },
+        encoding);
 }
 
 template <typename Record> bool Decode(const Bytes& bytes, Record& record, int32_t encoding = 3)

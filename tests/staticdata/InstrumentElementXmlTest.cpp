@@ -10,6 +10,7 @@
 #include "staticdata/InstCollection.h"
 #include "staticdata/InstTypeAtomic.h"
 #include "staticdata/InstTypeSequential.h"
+#include "tests/staticdata/CollectionBuilders.h"
 #include "staticdata/InstrumentElementXml.h"
 
 #include <gtest/gtest.h>
@@ -71,16 +72,10 @@ protected:
     void SetUp() override
     {
         InitialiseRecords();
-        std::unique_ptr<CInstTypeBase> atomic = std::make_unique<CInstTypeAtomic>(1, L"B", L"Brent & Co");
-        ASSERT_TRUE(collection.AddInstrument(atomic));
-        auto power = std::make_unique<CInstTypeSequential>(7, L"PWR", L"Power");
-        power->AddSequenceAdaptor(CSequenceAdaptor(12, 0x700, 0));
-        std::unique_ptr<CInstTypeBase> sequential = std::move(power);
-        ASSERT_TRUE(collection.AddInstrument(sequential));
-        auto months = std::make_unique<CSequence>(12, L"Months");
-        months->AddItem(CSequenceItem(3, L"Mar"));
-        months->AddItem(CSequenceItem(5, L"May"));
-        ASSERT_TRUE(collection.AddSequence(months));
+        collection.ResetIdCounters();
+        testsupport::AddTo(collection, std::make_unique<CInstTypeAtomic>(1, L"B", L"Brent & Co"));
+        testsupport::AddTo(collection, testsupport::MakeSequential(7, L"Power", {{12, 0x700, 0}}));
+        testsupport::AddTo(collection, testsupport::MakeSequence(12, L"Months", {{3, L"Mar"}, {5, L"May"}}));
         properties.images[{IInstrumentPropertiesSource::kOwnServer, 7}] = FormatsImage(1, 44);
         properties.images[{9, 7}] = FormatsImage(8, 45);
     }

@@ -3,6 +3,7 @@
 #include "platform/LoopMessageWindow.h"
 #include "session/OrdoCollection.h"
 #include "staticdata/InstCollection.h"
+#include "staticdata/SequenceUserDefined.h"
 #include "tests/session/SessionFakes.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/PumpedWindowLoop.h"
@@ -53,10 +54,11 @@ class RollingEngine : public testing::Test
 protected:
     RollingEngine()
     {
-        auto sequence = std::make_unique<CSequence>(kSequence, L"Periods");
+        std::unique_ptr<CSequence> sequence = std::make_unique<CSequenceUserDefined>(kSequence, L"Periods");
         AddItem(*sequence, 1, L"A", At(10, 0), At(10, 10));
         AddItem(*sequence, 2, L"B", At(10, 10), At(10, 20));
         AddItem(*sequence, 3, L"C", At(10, 30), At(11, 0));
+        m_instruments.ResetIdCounters();
         EXPECT_TRUE(m_instruments.AddSequence(sequence));
         m_session.instruments = &m_instruments;
         m_session.serverTime = At(10, 0);
@@ -69,9 +71,9 @@ protected:
 
     static void AddItem(CSequence& sequence, uint32_t id, const wchar_t* name, CSystemTime start, CSystemTime end)
     {
-        CSequenceItem item(id, name);
-        item.SetTradingWindow(start, end);
-        EXPECT_TRUE(sequence.AddItem(item));
+        auto item = std::make_unique<CSequenceItem>(id, name);
+        item->SetTradingWindow(start, end);
+        EXPECT_TRUE(sequence.GetItems().Add(item));
     }
 
     // Moves the clock and the server time on to the pending roll, waits for

@@ -5,10 +5,12 @@
 #include "staticdata/InstTypeCombination.h"
 #include "staticdata/InstTypeSequential.h"
 #include "staticdata/SpreadUtils.h"
+#include "tests/staticdata/CollectionBuilders.h"
 
 #include <gtest/gtest.h>
 
 using namespace Instruments::SpreadUtils;
+using namespace testsupport;
 
 namespace
 {
@@ -28,26 +30,14 @@ class SpreadUtilsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Add(std::make_unique<CInstTypeAtomic>(1, L"ATM", L"Atomic"));
-        Add(std::make_unique<CInstTypeCombination>(2, L"CMB", L"Combination"));
-        Add(Sequential(9, L"Later", 12, 0x00));
-        Add(Sequential(7, L"Power", 12, 0x10));
-        Add(Sequential(8, L"Gas", 13, 0x20));
-
-        auto months = std::make_unique<CSequence>(12, L"Months");
-        months->AddItem(CSequenceItem(3, L"Mar"));
-        months->AddItem(CSequenceItem(5, L"May"));
-        ASSERT_TRUE(collection.AddSequence(months));
+        collection.ResetIdCounters();
+        AddTo(collection, std::make_unique<CInstTypeAtomic>(1, L"ATM", L"Atomic"));
+        AddTo(collection, std::make_unique<CInstTypeCombination>(2, L"CMB", L"Combination"));
+        AddTo(collection, MakeSequential(9, L"Later", {{12, 0x700, 0x00}}));
+        AddTo(collection, MakeSequential(7, L"Power", {{12, 0x700, 0x10}}));
+        AddTo(collection, MakeSequential(8, L"Gas", {{13, 0x700, 0x20}}));
+        AddTo(collection, MakeSequence(12, L"Months", {{3, L"Mar"}, {5, L"May"}}));
     }
-
-    std::unique_ptr<CInstTypeBase> Sequential(uint32_t id, const wchar_t* name, int32_t sequence, uint32_t flags)
-    {
-        auto instrument = std::make_unique<CInstTypeSequential>(id, name, name);
-        EXPECT_TRUE(instrument->AddSequenceAdaptor(CSequenceAdaptor(sequence, 0x700, flags)));
-        return instrument;
-    }
-
-    void Add(std::unique_ptr<CInstTypeBase> instrument) { ASSERT_TRUE(collection.AddInstrument(instrument)); }
 
     CInstCollection collection;
 };

@@ -1,0 +1,28 @@
+#include "staticdata/InstrumentsLoad.h"
+
+#include "packages/TSCommand.h"
+#include "staticdata/InstCollectionListPackage.h"
+#include "staticdata/StaticDataQuerier.h"
+
+namespace
+{
+constexpr uint32_t kTimeoutMs = 120000;
+}
+
+bool LoadInstruments(IStaticDataQuerier& querier, CInstCollection& collection, std::wstring& error)
+{
+    collection.ResetIdCounters();
+    const CorePackageTypes::CTSCommand command(L"GET INSTRUMENTS");
+    CorePackageTypes::CPackagePtr result;
+    std::wstring failure;
+    const auto* answer = querier.QuerySingle(command, CInstCollectionListPackage::Key(), kTimeoutMs, result, failure)
+                             ? dynamic_cast<const CInstCollectionListPackage*>(result.get())
+                             : nullptr;
+    if (!answer || answer->GetRecords().empty() || !answer->GetRecords().front())
+    {
+        error = L"Failed to retrieve Instruments.";
+        return false;
+    }
+    collection = *answer->GetRecords().front();
+    return true;
+}

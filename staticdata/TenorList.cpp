@@ -1,0 +1,62 @@
+#include "staticdata/TenorList.h"
+
+#include "records/BlobField.h"
+
+#include <algorithm>
+
+const CTenorList::CTenor* CTenorList::Find(uint32_t id) const noexcept
+{
+    const auto found = std::find_if(m_tenors.begin(), m_tenors.end(), [id](const CTenor& t) { return t.id == id; });
+    return found == m_tenors.end() ? nullptr : &*found;
+}
+
+uint32_t CTenorList::GetLargestId() const noexcept
+{
+    uint32_t largest = 0;
+    for (const CTenor& tenor : m_tenors)
+        largest = std::max(largest, tenor.id);
+    return largest;
+}
+
+uint32_t CTenorList::GetSerializedSize(const CBlobField& blob) const
+{
+    uint32_t size = 9;
+    for (const CTenor& tenor : m_tenors)
+        size += 9 + blob.GetStringSize(tenor.name);
+    return size;
+}
+
+bool CTenorList::Write(CBlobField& blob) const
+{
+    CBlobField::CWritableBloblet section(blob);
+    if (!section.IsValid() || m_tenors.size() > UINT32_MAX || !blob.WriteUInt8(kVersion) ||
+        !blob.WriteUInt32(static_cast<uint32_t>(m_tenors.size())))
+        return false;
+    for (const CTenor& tenor : m_tenors)
+    {
+        CBlobField::CWritableBloblet tenorSection(blob);
+        if (!tenorSection.IsValid() || !blob.WriteUInt8(kVersion) || !blob.WriteUInt32(tenor.id) ||
+            !blob.WriteStdString(tenor.name))
+            return false;
+    }
+    return true;
+}
+
+bool CTenorList::Read(CBlobField& blob)
+{
+    CBlobField::CReadableBloblet section(blob);
+    uint8_t version = 0;
+    uint32_t count = 0;
+    if (!section.IsValid() || !blob.ReadUInt8(version) || version == 0 || !blob.ReadUInt32(count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        CBlobField::CReadableBloblet tenorSection(blob);
+        CTenor tenor;
+        if (!tenorSection.IsValid() || !blob.ReadUInt8(version) || version == 0 || !blob.ReadUInt32(tenor.id) ||
+            !blob.ReadStdString(tenor.name))
+            return false;
+        m_tenors.push_back(std::move(tenor));
+    }
+    return true;
+}

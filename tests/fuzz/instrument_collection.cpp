@@ -1,0 +1,163 @@
+// Reads untrusted bytes as the instrument collection and its parts: the
+// collection blob, the 3/42 package body, instrument groups, broker
+// price-format associations, a sequence and each instrument kind. The first
+// byte picks the decoder and the string encoding; the rest is the input.
+// Whatever reads is put to use (queries, validity, copies) and written again
+// within its measured size; the parts must read back. Nothing may crash or
+// exhaust memory.
+#include "packages/NetPackageFactory.h"
+#include "records/BlobField.h"
+#include "records/SerializerContainer.h"
+#include "staticdata/BPFAssociationCollection.h"
+#include "staticdata/InstCollection.h"
+#include "staticdata/InstCollectionListPackage.h"
+#include "staticdata/InstTypeAtomic.h"
+#include "staticdata/InstTypeCombination.h"
+#include "staticdata/InstTypeSequential.h"
+#include "staticdata/InstValidationContext.h"
+#include "staticdata/SequenceUserDefined.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr size_t kDecoderCount = 8;
+
+// Writes the object into a blob of its measured size (which it must fill
+// exactly) and, when asked, reads the bytes back into a fresh object.
+template <typename T> void WriteAndReadBack(const T& object, int32_t encoding, bool mustReadBack)
+{
+    CBlobField measure(nullptr, encoding);
+    const uint32_t size = object.GetSerializedSize(measure);
+    CBlobField blob(size, nullptr, encoding);
+    if (!object.Write(blob) || blob.GetPosition() != size)
+        std::abort();
+    blob.SeekToBegin();
+    auto again = std::make_unique<T>();
+    if (!again->Read(blob) && mustReadBack)
+        std::abort();
+}
+
+void UseCollection(const CInstCollection& collection)
+{
+    const CInstValidationContext context{collection, CSystemTime(), 0xFF};
+    collection.VisitInstruments([&](const CInstTypeBase& instrument) {
+        instrument.IsValid();
+        const CInstLocator locator = instrument.GetLocator();
+        collection.IsCombinationLocator(locator);
+        collection.UsesLegsInSequenceBilateral(locator);
+        collection.HasNoDealSplitting(locator);
+        collection.GetSeriesOfSessionsId(locator);
+        for (const CInstLocator& probe : {locator, CInstLocator(locator.GetInstrumentId(), 0x20D, 1, 1, 2),
+                                          CInstLocator(locator.GetInstrumentId(), 0x105, CInstLocator::kWildcard,
+                                                       CInstLocator::kWildcard, CInstLocator::kWildcard)})
+        {
+            try
+            {
+                instrument.ValidateLocator(context, probe);
+            }
+            catch (const CInstCollection::XValidationFailure&)
+            {
+            }
+            try
+            {
+                instrument.ValidatePattern(context, probe);
+            }
+            catch (const CInstCollection::XValidationFailure&)
+            {
+            }
+        }
+        CDataFieldVector fields;
+        if (instrument.WriteFields(fields))
+            instrument.Clone()->ReadFields(fields);
+        return true;
+    });
+    CBPFAssociationCollection associations;
+    FillDefaultAssociations(associations, collection, 1);
+    std::wstring names;
+    collection.ListInstrumentsUsingPriceFormat(associations, 1, names);
+    const CInstCollection copy(collection);
+    (void)copy;
+}
+
+template <typename T> void ReadPart(CBlobField& blob, int32_t encoding)
+{
+    T part;
+    if (part.Read(blob))
+        WriteAndReadBack(part, encoding, true);
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const size_t decoder = data[0] % kDecoderCount;
+    const int32_t encoding = 1 + (data[0] / kDecoderCount) % 3;
+    const uint8_t* body = data + 1;
+    const auto length = static_cast<uint32_t>(size - 1);
+    CSerializerContainer serializers;
+
+    if (decoder == 1)
+    {
+        static CorePackageTypes::INetPackageFactory& factory = [] () -> CorePackageTypes::INetPackageFactory& {
+            static CorePackageTypes::INetPackageFactory made;
+            RegisterInstCollectionPackageKinds(made);
+            return made;
+        }();
+        CorePackageTypes::CPackagePtr package;
+        try
+        {
+            factory.Create(package, CorePackageTypes::PackageKey(3, 42), body, length, serializers, encoding);
+        }
+        catch (const CorePackageTypes::CPackage::XBadPackageData&)
+        {
+            return 0;
+        }
+        for (const auto& collection : static_cast<CInstCollectionListPackage&>(*package).GetRecords())
+        {
+            UseCollection(*collection);
+            WriteAndReadBack(*collection, encoding, false);
+        }
+        return 0;
+    }
+
+    CBlobField blob(&serializers, encoding);
+    blob.AssignCopy(body, length, encoding);
+    switch (decoder)
+    {
+    case 0: {
+        CInstCollection collection;
+        if (collection.Read(blob))
+        {
+            UseCollection(collection);
+            // A collection that read may hold counters its own objects
+            // cannot be added under again: it need not read back.
+            WriteAndReadBack(collection, encoding, false);
+        }
+        break;
+    }
+    case 2:
+        ReadPart<CInstGroupCollection>(blob, encoding);
+        break;
+    case 3:
+        ReadPart<CBPFAssociationCollection>(blob, encoding);
+        break;
+    case 4:
+        ReadPart<CSequenceUserDefined>(blob, encoding);
+        break;
+    case 5:
+        ReadPart<CInstTypeAtomic>(blob, encoding);
+        break;
+    case 6:
+        ReadPart<CInstTypeCombination>(blob, encoding);
+        break;
+    default:
+        ReadPart<CInstTypeSequential>(blob, encoding);
+        break;
+    }
+    return 0;
+}
