@@ -106,6 +106,7 @@ bool CTempKeyPairEncryption::DecryptBlocks(std::vector<uint8_t>& buffer)
     const size_t length = buffer.size();
     size_t position = 0;
     size_t gathered = 0;
+    bool allDecrypted = true;
     while (length - position > 4)
     {
         const uint32_t n = ReadWord(buffer.data() + position);
@@ -121,11 +122,12 @@ bool CTempKeyPairEncryption::DecryptBlocks(std::vector<uint8_t>& buffer)
                 position += 4 + size_t{n};
                 continue;
             }
+            allDecrypted = false;
         }
         position += 4;
     }
     platform::SecureResize(buffer, gathered);
-    return position == length;
+    return position == length && allDecrypted;
 }
 
 void CTempKeyPairEncryption::Close()

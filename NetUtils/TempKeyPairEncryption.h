@@ -34,8 +34,9 @@ public:
     bool EncryptBlocks(std::vector<uint8_t>& buffer);
     // Replaces buffer with the plaintext gathered from its blocks. A block
     // that does not fit or does not decrypt is skipped 4 bytes at a time; a
-    // length of 0 ends the walk. True exactly when the walk ended at the
-    // buffer's end. Throws KXCrypto::XNoKey without a key.
+    // length of 0 ends the walk. True when the walk ended at the buffer's end
+    // and no block that fitted failed to decrypt (so a wrong key is a
+    // failure, not an empty success). Throws KXCrypto::XNoKey without a key.
     bool DecryptBlocks(std::vector<uint8_t>& buffer);
     // Closes, deleting the container when this object created it.
     void Close();

@@ -114,7 +114,7 @@ TEST(TempKeyPairEncryption, TheKeyPairDecryptsBlockSequences)
     const Case cases[] = {
         {"a zero length ends the walk before the end", zeroAfter, false, plain.size()},
         {"three bytes after the last block", tail, false, plain.size()},
-        {"a block that does not decrypt is stepped over", spoilt, true, plain.size() - 64},
+        {"a block that does not decrypt is stepped over, and fails the whole", spoilt, false, plain.size() - 64},
         {"nothing but a length", Bytes{0x80, 0, 0, 0, 1}, false, 0},
     };
     for (const Case& c : cases)

@@ -1,0 +1,98 @@
+#include "NetUtils/TimeRecord.h"
+
+#include "foundation/SystemTimeSpan.h"
+#include "platform/TimeZone.h"
+
+namespace TransportPackages
+{
+CTimeRecord::~CTimeRecord() = default;
+
+CorePackageTypes::CPackagePtr CTimeRecord::Clone() const
+{
+    return CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(new CTimeRecord(*this));
+}
+
+void CTimeRecord::GetServerTime(uint32_t& low, uint32_t& high) const noexcept
+{
+    low = m_serverTime.dwLowDateTime;
+    high = m_serverTime.dwHighDateTime;
+}
+
+void CTimeRecord::SetServerTime(uint32_t low, uint32_t high) noexcept
+{
+    m_serverTime.dwLowDateTime = low;
+    m_serverTime.dwHighDateTime = high;
+}
+
+SYSTEMTIME CTimeRecord::GetServerSystemTime() const noexcept
+{
+    SYSTEMTIME time{};
+    platform::FileTimeToSystemTime(m_serverTime, time);
+    return time;
+}
+
+bool CTimeRecord::SetServerSystemTime(const SYSTEMTIME& time) noexcept
+{
+    FILETIME converted;
+    if (!platform::SystemTimeToFileTime(time, converted))
+        return false;
+    m_serverTime = converted;
+    return true;
+}
+
+void CTimeRecord::SetToNow()
+{
+    m_serverTime = platform::GetSystemTimeAsFileTime();
+    TIME_ZONE_INFORMATION zone{};
+    const uint32_t answer = platform::GetTimeZoneInformation(zone);
+    m_timeZone = zone;
+    if (answer != platform::TIME_ZONE_ID_INVALID)
+        m_daylight = answer == platform::TIME_ZONE_ID_DAYLIGHT;
+}
+
+CSystemTimeSpan CTimeRecord::GetUtcOffset() const
+{
+    const int64_t minutes =
+        -(int64_t{m_timeZone.Bias} + (m_daylight ? int64_t{m_timeZone.DaylightBias} : int64_t{m_timeZone.StandardBias}));
+    constexpr int64_t kFileTimeUnitsPerMinute = 60LL * 10000000LL;
+    return CSystemTimeSpan(minutes * kFileTimeUnitsPerMinute);
+}
+
+bool CTimeRecord::WriteBody()
+{
+    if (!BeginWrite())
+        return false;
+    SYSTEMTIME serverTime{};
+    if (!platform::FileTimeToSystemTime(m_serverTime, serverTime))
+        return false;
+    CWritableBloblet section(*this);
+    return section.IsValid() && WriteUInt8(kVersion) && WriteUInt32(m_value) && WriteSystemTime(serverTime) &&
+           WriteTimeZone(m_timeZone) && WriteInt32(m_daylight ? 1 : 0);
+}
+
+bool CTimeRecord::ReadBody()
+{
+    if (!BeginRead())
+        return false;
+    CReadableBloblet section(*this);
+    uint8_t version = 0;
+    uint32_t value = 0;
+    SYSTEMTIME serverTime{};
+    if (!section.IsValid() || !ReadUInt8(version) || version == 0 || !ReadUInt32(value) ||
+        !ReadSystemTime(serverTime))
+        return false;
+    FILETIME converted;
+    if (!platform::SystemTimeToFileTime(serverTime, converted))
+        return false;
+    TIME_ZONE_INFORMATION zone{};
+    bool daylight = false;
+    if (version >= 2 && (!ReadTimeZone(zone) || !ReadBool(daylight)))
+        return false;
+    m_value = value;
+    m_serverTime = converted;
+    m_timeZone = zone;
+    m_daylight = daylight;
+    m_receivedAt = platform::GetSystemTime();
+    return true;
+}
+}
