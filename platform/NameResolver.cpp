@@ -81,6 +81,31 @@ public:
         return name;
     }
 
+    std::string HostNameOfAddress(const std::string& dotted) override
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        if (inet_pton(AF_INET, dotted.c_str(), &address.sin_addr) != 1)
+            return {};
+        char name[NI_MAXHOST] = {};
+        if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof address, name, sizeof name, nullptr, 0,
+                        NI_NAMEREQD) != 0)
+            return {};
+        return name;
+    }
+
+    std::string OfficialHostName(const std::string& name) override
+    {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_flags = AI_CANONNAME;
+        addrinfo* found = nullptr;
+        if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0)
+            return {};
+        std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> owner(found, &freeaddrinfo);
+        return found && found->ai_canonname ? found->ai_canonname : "";
+    }
+
     std::vector<std::string> SearchDomains() override
     {
         std::ifstream in("/etc/resolv.conf");

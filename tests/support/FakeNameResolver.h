@@ -13,6 +13,9 @@ class FakeNameResolver : public platform::INameResolver
 {
 public:
     std::map<std::string, std::vector<std::string>> hosts;
+    // Reverse lookups (dotted address to name) and official names.
+    std::map<std::string, std::string> namesOfAddresses;
+    std::map<std::string, std::string> officialNames;
     std::string localHostName = "trader-pc";
     std::vector<std::string> searchDomains;
     // Every name asked for, in order.
@@ -28,6 +31,18 @@ public:
         if (result.addresses.empty())
             result.error = platform::kWsaHostNotFound;
         return result;
+    }
+    std::string HostNameOfAddress(const std::string& dotted) override
+    {
+        asked.push_back("reverse " + dotted);
+        const auto found = namesOfAddresses.find(dotted);
+        return found == namesOfAddresses.end() ? std::string() : found->second;
+    }
+    std::string OfficialHostName(const std::string& name) override
+    {
+        asked.push_back("official " + name);
+        const auto found = officialNames.find(name);
+        return found == officialNames.end() ? std::string() : found->second;
     }
     std::string LocalHostName() override { return localHostName; }
     std::vector<std::string> SearchDomains() override { return searchDomains; }
