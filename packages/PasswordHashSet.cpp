@@ -6,6 +6,7 @@
 #include "records/BlobField.h"
 
 #include <limits>
+#include <vector>
 
 bool CPasswordHashSet::CEntry::operator<(const CEntry& other) const
 {
@@ -38,6 +39,23 @@ bool CPasswordHashSet::Remember(const std::wstring& userName, const CPasswordHas
     return m_entries.insert(CEntry{userName, hash}).second;
 }
 
+bool CPasswordHashSet::RememberPassword(const std::wstring& userName, const std::wstring& password)
+{
+    Locking::CLocker<Locking::CCriticalSection> locker(m_lock);
+    CPasswordHash hash;
+    if (!hash.Compute(password))
+        return false;
+    m_entries.insert(CEntry{userName, std::move(hash)});
+    return true;
+}
+
+bool CPasswordHashSet::Check(const std::wstring& userName, const std::wstring& password) const
+{
+    Locking::CLocker<Locking::CCriticalSection> locker(m_lock);
+    CPasswordHash hash;
+    return hash.Compute(password) && m_entries.count(CEntry{userName, std::move(hash)}) != 0;
+}
+
 bool CPasswordHashSet::Forget(const std::wstring& userName, const CPasswordHash& hash)
 {
     Locking::CLocker<Locking::CCriticalSection> locker(m_lock);
@@ -68,10 +86,15 @@ bool CPasswordHashSet::AllNamesAnsi() const
 uint32_t CPasswordHashSet::GetSerialisedSize(const CBlobField& blob) const
 {
     Locking::CLocker<Locking::CCriticalSection> locker(m_lock);
-    uint32_t size = 9;
+    constexpr uint64_t kMost = std::numeric_limits<uint32_t>::max();
+    uint64_t size = 9;
     for (const CEntry& entry : m_entries)
-        size += blob.GetStringSize(entry.userName) + entry.hash.GetSerialisedSize();
-    return size;
+    {
+        size += uint64_t{blob.GetStringSize(entry.userName)} + entry.hash.GetSerialisedSize();
+        if (size >= kMost)
+            return static_cast<uint32_t>(kMost);
+    }
+    return static_cast<uint32_t>(size);
 }
 
 bool CPasswordHashSet::Write(CBlobField& blob) const
@@ -94,16 +117,20 @@ bool CPasswordHashSet::Read(CBlobField& blob)
     CBlobField::CReadableBloblet section(blob);
     uint8_t version = 0;
     int32_t count = 0;
-    if (!section.IsValid() || !blob.ReadUInt8(version) || version == 0 || !blob.ReadInt32(count))
+    // Every entry takes at least a name's count and a hash section's 9 bytes.
+    constexpr uint32_t kLeastEntrySize = 4 + 9;
+    if (!section.IsValid() || !blob.ReadUInt8(version) || version == 0 || !blob.ReadInt32(count) || count < 0 ||
+        static_cast<uint32_t>(count) > blob.GetRemaining() / kLeastEntrySize)
         return false;
+    std::vector<CEntry> read;
     for (int32_t i = 0; i < count; ++i)
     {
         CEntry entry;
-        const bool whole = blob.ReadString(entry.userName) && entry.hash.Read(blob);
-        m_entries.insert(std::move(entry));
-        // Nothing can follow an entry cut short: the blob has ended.
-        if (!whole)
-            break;
+        if (!blob.ReadString(entry.userName) || !entry.hash.Read(blob))
+            return false;
+        read.push_back(std::move(entry));
     }
+    for (CEntry& entry : read)
+        m_entries.insert(std::move(entry));
     return true;
 }

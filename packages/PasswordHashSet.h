@@ -37,6 +37,11 @@ public:
 
     // True when the pair was not held yet.
     bool Remember(const std::wstring& userName, const CPasswordHash& hash);
+    // Hashes the password and adds the pair; false only when hashing failed.
+    bool RememberPassword(const std::wstring& userName, const std::wstring& password);
+    // Whether the pair of the name and the password's hash is held; false
+    // when it is not or hashing failed.
+    bool Check(const std::wstring& userName, const std::wstring& password) const;
     // Removes the exact pair; true when it was held.
     bool Forget(const std::wstring& userName, const CPasswordHash& hash);
     bool Contains(const std::wstring& userName, const CPasswordHash& hash) const;
@@ -48,13 +53,12 @@ public:
 
     // One section: version 1, the entry count, then per entry the user name
     // and the hash's own section. 9 + per entry the name's size, the hash's
-    // length and 9.
+    // length and 9 (at most 2^32 - 1, which no blob can hold).
     uint32_t GetSerialisedSize(const CBlobField& blob) const;
     bool Write(CBlobField& blob) const;
-    // Adds what it reads to the entries already held. False, adding nothing,
-    // when the section, its version or the count cannot be read; an entry
-    // cut short is kept as far as it was read (missing parts empty) and ends
-    // the read, which then still succeeds.
+    // Adds what it reads to the entries already held, all or nothing: false,
+    // adding nothing, when the section, its version, the count or any entry
+    // cannot be read whole.
     bool Read(CBlobField& blob);
 
 private:

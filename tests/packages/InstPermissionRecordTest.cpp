@@ -119,7 +119,7 @@ TEST(PasswordHashSetTest, SectionInSetOrder)
     EXPECT_TRUE(read.Contains(L"bob", CPasswordHash({9})));
 }
 
-TEST(PasswordHashSetTest, EntryCutShortIsKeptAsFarAsRead)
+TEST(PasswordHashSetTest, EntryCutShortFailsTheWholeRead)
 {
     // Three entries counted; the second ends inside its hash.
     const Bytes body = Wire()
@@ -141,9 +141,20 @@ TEST(PasswordHashSetTest, EntryCutShortIsKeptAsFarAsRead)
     const Bytes sectioned = Wire().Section(Wire().Append(inner));
     CBlobField whole(nullptr, 3);
     Load(whole, sectioned);
-    ASSERT_TRUE(set.Read(whole));
-    EXPECT_EQ(2u, set.GetEntries().size());
-    EXPECT_TRUE(set.Contains(L"al", CPasswordHash({1})));
-    EXPECT_TRUE(set.Contains(L"bob", CPasswordHash()));
+    set.Remember(L"kept", CPasswordHash({7}));
+    EXPECT_FALSE(set.Read(whole));
+    EXPECT_EQ(1u, set.GetEntries().size());
+    EXPECT_FALSE(set.Contains(L"al", CPasswordHash({1})));
+
+    // A count the remaining bytes cannot hold, and a negative one.
+    for (const int32_t count : {4, -1})
+    {
+        const Bytes counted = Wire().Section(
+            Wire().U8(1).I32(count).Text(L"al").Section(Wire().U8(1).U32(1).Append({1})).Text(L"b").U32(0).U8(1));
+        CBlobField blob(nullptr, 3);
+        Load(blob, counted);
+        EXPECT_FALSE(set.Read(blob)) << count;
+        EXPECT_EQ(1u, set.GetEntries().size()) << count;
+    }
 }
 }
