@@ -208,6 +208,23 @@ TEST(LayoutGroup, AMaximumLimitsAChildAndTheSurplusStaysUnused)
     EXPECT_EQ((Move{20, 0, 50, 10, kDeferErase}), open.moves.back());
 }
 
+TEST(LayoutGroup, LessRoomThanTheMinimaLeavesProportionalChildrenTheirMinimum)
+{
+    // The text needs 70 pixels on one line of 13, more than the 40 given.
+    FakeWindow stretched(1, 1), text(70, 13);
+    text.text = L"aaaa bbbb cccc";
+    const CLayoutContext context = PixelContext();
+    auto group = AddHorizontal(0, 0, 0);
+    group->Add(MakeControl(&stretched, CConstraint(10, kUnlimited, 1.0f), Fixed(13)))
+        ->Add(MakeTextBox(&text, CConstraint(0, kUnlimited, 0.0f), CConstraint(kMeasured, kMeasured, 0.0f)));
+    group->Measure(context);
+    ASSERT_TRUE(group->IsSpecial());
+    EXPECT_EQ(80u, group->GetMinimumWidth(context, 13));
+    group->Place(context, 0, 0, 40, 13);
+    EXPECT_EQ((Move{0, 0, 10, 13, kDeferErase}), stretched.moves.back());
+    EXPECT_EQ((Move{10, 0, 70, 13, kDeferErase}), text.moves.back());
+}
+
 TEST(LayoutGroup, SpacingModesAndAlignment)
 {
     struct Case
