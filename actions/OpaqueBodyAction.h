@@ -1,5 +1,5 @@
 #pragma once
-// Action kinds this client registers and passes on but does not read yet:
+// Action kinds this client registers and passes on but does not read:
 // the whole action section is kept as bytes and written back unchanged, and
 // the action reports the default engine id (0). A default-constructed one
 // holds nothing and cannot be written. Logging kinds log their tag with the

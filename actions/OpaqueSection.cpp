@@ -6,7 +6,9 @@ bool COpaqueSection::Read(CBlobField& blob)
 {
     m_contents.reset();
     std::vector<uint8_t> contents;
-    if (!blob.ReadSizedBytes(contents))
+    // Like every versioned section, an empty one or one of version 0 is
+    // refused.
+    if (!blob.ReadSizedBytes(contents) || contents.empty() || contents[0] == 0)
         return false;
     m_contents = std::move(contents);
     return true;

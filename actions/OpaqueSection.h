@@ -1,6 +1,6 @@
 #pragma once
-// A blob section kept as bytes: read whole (its length word and contents)
-// and written back unchanged. It carries the bodies this client passes on
+// A versioned blob section kept as bytes: read whole (its length word and
+// contents) and written back unchanged. It carries the bodies this client passes on
 // without reading them; one that holds nothing cannot be written, so no
 // made-up bytes ever reach a server.
 
@@ -13,7 +13,8 @@ class CBlobField;
 class COpaqueSection
 {
 public:
-    // False, holding nothing, when the length word or the bytes are missing.
+    // False, holding nothing, when the length word or the bytes are missing,
+    // or the section is empty or has the version byte 0.
     bool Read(CBlobField& blob);
     // False when nothing is held or the blob lacks room.
     bool Write(CBlobField& blob) const;

@@ -41,3 +41,7 @@ private:
     int32_t m_engineId = 0;
     CDealId m_dealId;
 };
+
+// The deal key that deal actions carry to name a deal: the same broker
+// server (engine) id and deal id, in the same 13-byte section.
+using CDealKey = CDealLocator;

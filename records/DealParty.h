@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class CBlobField;
+
 class CDealParty
 {
 public:
@@ -33,3 +35,17 @@ private:
         name = newName;
     }
 };
+
+// The two blocks of a party as deal records and deal legs write them: the
+// company, broker, trader and user ids (signed 32-bit), then their four
+// names; and the account: its id and its name. Strings in the blob's
+// encoding.
+namespace DealRecord
+{
+bool WriteIdsAndNames(CBlobField& blob, const CDealParty& party);
+bool ReadIdsAndNames(CBlobField& blob, CDealParty& party);
+bool WriteAccount(CBlobField& blob, const CDealParty& party);
+bool ReadAccount(CBlobField& blob, CDealParty& party);
+// Both blocks.
+uint32_t PartySize(const CBlobField& blob, const CDealParty& party);
+}

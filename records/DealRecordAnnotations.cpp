@@ -9,9 +9,19 @@ namespace DealRecordAnnotations
 {
 void CSerializer::Serialize(CDealRecordAnnotationsMetadata& member, CBlobArchive& archive) const
 {
+    SerializeNotes(member.Value, archive);
+}
+
+void CSerializer::Serialize(const CDealRecordAnnotationsMetadata& member, CBlobArchive& archive) const
+{
+    SerializeNotes(member.Value, archive);
+}
+
+void SerializeNotes(CDealNotes& notes, CBlobArchive& archive)
+{
     if (!archive.IsReading())
     {
-        Serialize(static_cast<const CDealRecordAnnotationsMetadata&>(member), archive);
+        SerializeNotes(static_cast<const CDealNotes&>(notes), archive);
         return;
     }
     int32_t count = 0;
@@ -24,17 +34,17 @@ void CSerializer::Serialize(CDealRecordAnnotationsMetadata& member, CBlobArchive
         std::wstring text;
         archive.Transfer(key);
         archive.Transfer(text);
-        if (!member.Value.try_emplace(std::move(key), std::move(text)).second)
+        if (!notes.try_emplace(std::move(key), std::move(text)).second)
             CBlobArchive::ThrowBadBlob();
     }
 }
 
-void CSerializer::Serialize(const CDealRecordAnnotationsMetadata& member, CBlobArchive& archive) const
+void SerializeNotes(const CDealNotes& notes, CBlobArchive& archive)
 {
-    if (member.Value.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    if (notes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         CBlobArchive::ThrowBadBlob();
-    archive.Offer(static_cast<int32_t>(member.Value.size()));
-    for (const auto& [key, text] : member.Value)
+    archive.Offer(static_cast<int32_t>(notes.size()));
+    for (const auto& [key, text] : notes)
     {
         archive.Offer(key);
         archive.Offer(text);

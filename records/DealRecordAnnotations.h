@@ -26,6 +26,10 @@ public:
     void Serialize(CDealRecordAnnotationsMetadata& member, CBlobArchive& archive) const;
     void Serialize(const CDealRecordAnnotationsMetadata& member, CBlobArchive& archive) const;
 };
+
+// The same form for any notes (deal legs carry theirs this way too).
+void SerializeNotes(CDealNotes& notes, CBlobArchive& archive);
+void SerializeNotes(const CDealNotes& notes, CBlobArchive& archive);
 }
 
 // Start-up: member 1 of the deal record, mandatory.

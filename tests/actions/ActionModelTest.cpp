@@ -5,6 +5,7 @@
 #include "actions/ActionResultFactory.h"
 #include "actions/CalDealFailed.h"
 #include "actions/CalInsAction.h"
+#include "actions/DealAction.h"
 #include "actions/DealConfirmAction.h"
 #include "actions/DealPriceAction.h"
 #include "actions/DealSummaryAction.h"
@@ -12,6 +13,7 @@
 #include "actions/MultiActionFactory.h"
 #include "actions/PriceDelAction.h"
 #include "actions/UnknownAction.h"
+#include "tests/records/DealRecordTypes.h"
 #include "tests/records/FakeResolutionDB.h"
 #include "tests/support/WireBytes.h"
 
@@ -100,6 +102,7 @@ TEST(BaseActionTest, ClonesKeepContextWordsAndTheSynthesisedMarkButReadActionsHa
 
 TEST(VisitorTest, EachActionReachesItsTypedVisitOrVisitDefaultExactlyOnce)
 {
+    recordstest::EnsureDealRecordTypes();
     CPriceDelAction remove;
     CDealConfirmAction confirm;
     CDealPriceAction deal;
@@ -175,14 +178,23 @@ TEST(MultiActionFactoryTest, StartUpRegistersEveryKindOnceInOrder)
     EXPECT_THROW(RegisterActionKinds(fresh, results), CMultiActionResult::XRegistered);
 }
 
-TEST(OpaqueActionTest, KindsNotReadYetPassTheirSectionOnUnchanged)
+TEST(OpaqueActionTest, KindsNotReadPassTheirSectionOnUnchanged)
 {
     const Bytes section = OpaqueSectionBytes(4, CWireBytes().U32(0xCAFE).Text(L"x"));
-    for (auto* action : std::vector<CBaseAction*>{new CDealConfirmAction(), new DuviZode::CCalInsAction(),
+    const Bytes versionZero = OpaqueSectionBytes(0, CWireBytes().U32(0xCAFE));
+    const Bytes empty = CWireBytes().Open().Close();
+    for (auto* action : std::vector<CBaseAction*>{new DuviZode::CDealAction(), new DuviZode::CCalInsAction(),
                                                   new CInstAttributesDataAction()})
     {
         std::unique_ptr<CBaseAction> owned(action);
         EXPECT_TRUE(Write(*owned).empty()) << "nothing read, nothing written";
+        for (const Bytes& refused : {versionZero, empty})
+        {
+            CBlobField blob(nullptr, 3);
+            Load(blob, refused);
+            EXPECT_FALSE(owned->Deserialise(blob));
+            EXPECT_TRUE(Write(*owned).empty());
+        }
         CBlobField blob(nullptr, 3);
         Load(blob, section);
         ASSERT_TRUE(owned->Deserialise(blob));
@@ -191,7 +203,7 @@ TEST(OpaqueActionTest, KindsNotReadYetPassTheirSectionOnUnchanged)
         EXPECT_EQ(owned->GetEngineId(), CEngineId());
     }
     recordstest::CFakeResolutionDB naming;
-    EXPECT_EQ(Render(*CDealConfirmAction().CreateLogElement(naming)), L"<DEALCONFIRM EngineID=\"0\"/>");
+    EXPECT_EQ(Render(*DuviZode::CDealAction().CreateLogElement(naming)), L"<DEALCALCULATION EngineID=\"0\"/>");
 }
 
 TEST(SummaryActionTest, TheSummarySectionTravelsBehindTheBasePart)

@@ -2,6 +2,7 @@
 #include "PriceRecordSerializers.h"
 
 #include "actions/ActionKindRegistration.h"
+#include "actions/ClientNegotiationObserver.h"
 #include "actions/ActionResultFactory.h"
 #include "actions/MultiActionFactory.h"
 #include "actions/PriceActionSerializers.h"
@@ -9,12 +10,15 @@
 #include "actions/PriceInsAction.h"
 #include "actions/PriceUpdAction.h"
 #include "actions/RequiredVisibilityMask.h"
+#include "records/DealRecord.h"
+#include "records/DealRecordCapability.h"
 #include "records/DynamicSerializer.h"
 #include "records/GoodForSessionName.h"
 #include "records/OrderProcessingCapability.h"
 #include "records/PriceInfoElement.h"
 #include "records/SerializerRegistry.h"
 #include "records/ZqRecordExtensionsCapability.h"
+#include "tests/records/DealRecordTypes.h"
 #include "tests/records/FakeResolutionDB.h"
 #include "tests/records/SessionContainer.h"
 #include "tests/support/WireBytes.h"
@@ -209,14 +213,13 @@ namespace
 {
 using NameSelector = DynamicStructures::CMemberSelector<ActionMemberTypes::GoodForSessionName, CGoodForSessionName>;
 
-// A session's container as the price-action registrations fill it for the
-// manifest, with the record's stand-in beside them.
-std::unique_ptr<CSerializerContainer> NegotiatedSerializers(const CManifest& manifest)
+// A session's container as the client's negotiation observer makes it for
+// the manifest, with the price record's stand-in in place of the record's own
+// serializer.
+std::shared_ptr<CSerializerContainer> NegotiatedSerializers(const CManifest& manifest)
 {
-    Serialization::CSerializerRegistry registry;
-    RegisterPriceActionSerializers(registry);
-    auto container = std::make_unique<CSerializerContainer>();
-    registry.FillContainer(manifest, *container);
+    CDefaultClientNegotiationObserver observer;
+    auto container = observer.Negotiate(manifest);
     container->Insert(CZQRecord::kSerializerTypeId, std::make_shared<testsupport::CRecordStandIn>());
     return container;
 }
@@ -305,6 +308,27 @@ TEST_F(PriceActionTest, ANegotiatedSerializerReportsAShortBlobAsAFailedRead)
     Bytes cutName = CWireBytes().Append(whole).Text(L"Day 1");
     cutName.pop_back();
     EXPECT_FALSE(ReadThrough(*named, update, cutName));
+}
+
+TEST_F(PriceActionTest, EveryNegotiationMakesAContainerOfItsOwnForTheManifest)
+{
+    CDefaultClientNegotiationObserver observer;
+    CManifest granted;
+    recordstest::AddTags<DealRecord::CSubManifest>(granted, {DealRecord::kAnnotationsCapability.Get()});
+    const auto first = observer.Negotiate(granted);
+    const auto second = observer.Negotiate(CManifest());
+    EXPECT_NE(first, second);
+    for (const int32_t typeId : {0, 1, 2, 4, 5, 6, 9, 10, 12})
+        EXPECT_TRUE(first->Contains(typeId)) << typeId;
+    EXPECT_EQ(first->GetCount(), 9u);
+
+    // The deal record carries its annotations only where the manifest lists
+    // them.
+    recordstest::EnsureDealRecordTypes();
+    CDealRecord deal;
+    CBlobField withNotes(first.get(), 3);
+    CBlobField without(second.get(), 3);
+    EXPECT_GT(deal.GetSerialisedSize(withNotes), deal.GetSerialisedSize(without));
 }
 
 TEST_F(PriceActionTest, LogElementsOfInsertAndUpdate)

@@ -11,6 +11,9 @@
 #include "actions/PriceMatcherAction.h"
 #include "actions/PriceUpdAction.h"
 #include "records/ActionMemberTypes.h"
+#include "records/DealRecordFrontEndMetadata.h"
+#include "records/DealRecordLegacySerializer.h"
+#include "records/DealRecordMemberTypes.h"
 #include "records/RecordExtensionMembers.h"
 #include "records/SerializerContainer.h"
 #include "records/ZQRecordLegacySerializer.h"
@@ -30,8 +33,8 @@ const ActionTypeCode kCodes[] = {0x800007, 0x800008, 1,        0x80000e, 0x80000
                                  0x800004, 9,        0x800020, 0x800009, 0x80000b, 0x80000c, 0x7F,
                                  0x800002, 0x800003, 6};
 
-// The price record and the price actions need their start-up steps and a
-// session's serializers.
+// The price and deal records and the price actions need their start-up steps
+// and a session's serializers.
 CSerializerContainer& Serializers()
 {
     static CSerializerContainer container;
@@ -39,6 +42,9 @@ CSerializerContainer& Serializers()
         RegisterRecordExtensionMembers();
         InitialiseZQRecordOperations();
         ActionMemberTypes::FinalisePriceActionFactories();
+        RegisterDealRecordFrontEndMetadata();
+        InitialiseDealRecordType();
+        container.Insert(12, std::make_shared<DealRecord::CDealRecordLegacySerializer>());
         container.Insert(0, std::make_shared<CZQRecordLegacySerializer>());
         container.Insert(9, std::make_shared<CPriceInsAction::CLegacySerializer>());
         container.Insert(10, std::make_shared<CPriceUpdAction::CLegacySerializer>());
@@ -63,6 +69,7 @@ public:
     std::wstring GetQuantityText(const CInstLocator&, const CQuantity&) const override { return L"q"; }
     std::wstring GetPriceText(const CInstLocator&, const CPrice&) const override { return L"p"; }
     std::wstring GetInstrumentName(const CInstLocator&) const override { return L"i"; }
+    uint32_t WalkPriceFormats(const CInstLocator&, CDataTypeDefCallback&) const override { return 0; }
     void AddAttributeValues(CXMLDataFormat::CXMLTag&, const CInstLocator&,
                             const PrcFmt::CAttribValsCollection&) const override
     {

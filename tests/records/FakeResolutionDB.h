@@ -26,6 +26,7 @@ public:
     {
         return L"Instrument <" + std::to_wstring(instrument.GetInstrumentId()) + L">";
     }
+    uint32_t WalkPriceFormats(const CInstLocator&, CDataTypeDefCallback&) const override { return 0; }
     void AddAttributeValues(CXMLDataFormat::CXMLTag& parent, const CInstLocator&,
                             const PrcFmt::CAttribValsCollection&) const override
     {
