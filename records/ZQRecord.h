@@ -216,6 +216,8 @@ public:
     void SetAccountId(int32_t id) noexcept { SetPresent(m_accountId, id, ZQP_ACCOUNT_ID); }
     void SetExpiryTime(const SYSTEMTIME& time) noexcept { m_expiryTime = time; }
     void SetDuration(uint32_t seconds) noexcept { m_duration = seconds; }
+    // The time the price was last received; windows highlight recent ones.
+    void SetReceiptTime(const SYSTEMTIME& time) noexcept { m_receiptTime = time; }
 
     // Getters.
     uint32_t GetPresence() const noexcept { return m_presence; }

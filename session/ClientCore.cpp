@@ -10,11 +10,15 @@ constexpr uint8_t kCollectionDeltas = 82;
 }
 
 CClientCore::CClientCore(CDelayedActionMgr& delayedActions, const ConnectionMgrFactory& makeConnectionMgr,
-                         const ChatCollectionFactory& makeChatCollection)
+                         const ChatCollectionFactory& makeChatCollection, const CCollectionServices& collectionServices)
     : m_delayedActions(delayedActions), m_store(std::make_unique<CClientPackageStorage>()),
       m_progressForwarder(std::make_unique<CComsProgressFunctor>(*m_store)),
       m_connectionMgr(makeConnectionMgr(*m_store)),
-      m_collection(std::make_unique<Zentry::ServerConnection::COrdoCollection>(*m_connectionMgr, *m_store)),
+      m_collection(std::make_unique<Zentry::ServerConnection::COrdoCollection>(
+          Zentry::ServerConnection::COrdoCollection::CServices{*m_connectionMgr, *m_store, m_delayedActions,
+                                                              collectionServices.processor,
+                                                              collectionServices.colourDurations,
+                                                              collectionServices.userInterface})),
       m_chat(makeChatCollection(*m_store))
 {
     m_connectionMgr->SetReceiveFunctor(m_progressForwarder.get());

@@ -27,12 +27,21 @@ public:
         std::function<std::unique_ptr<ClientConnection::IClientConnectionMgr>(IStorePackages& store)>;
     using ChatCollectionFactory = std::function<std::unique_ptr<nsChat::IChatCollection>(CClientPackageStorage& store)>;
 
+    // What the session collection applies server actions with and shows them
+    // through; none is owned.
+    struct CCollectionServices
+    {
+        Zentry::ServerConnection::COrdoServerActionProcessor& processor;
+        Zentry::ServerConnection::IPriceColourDurations& colourDurations;
+        Zentry::IUserInterfaceHooks& userInterface;
+    };
+
     // In this order: the store, the progress forwarder bound to it, the
     // connection manager, the session collection, the chat registry; then the
     // forwarder becomes the manager's progress receiver. A failure destroys
     // what was made, in reverse order.
     CClientCore(CDelayedActionMgr& delayedActions, const ConnectionMgrFactory& makeConnectionMgr,
-                const ChatCollectionFactory& makeChatCollection);
+                const ChatCollectionFactory& makeChatCollection, const CCollectionServices& collectionServices);
     // The chat registry, the session collection, the connection manager (its
     // connection threads end with it), the forwarder, then the store with the
     // packages still queued.

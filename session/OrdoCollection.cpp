@@ -1,16 +1,117 @@
 #include "session/OrdoCollection.h"
 
+#include "actions/DealConfirmAction.h"
+#include "actions/DealPriceAction.h"
+#include "actions/DealSummaryAction.h"
+#include "actions/DealVolumeAction.h"
+#include "actions/InstAttributesDataAction.h"
+#include "actions/MultiActionRecord.h"
+#include "actions/PriceDelAction.h"
+#include "actions/PriceInsAction.h"
+#include "actions/PriceUpdAction.h"
+#include "packages/PostTradeNegotiationPackage.h"
+#include "packages/ServerInterestFields.h"
+#include "records/ZQRecord.h"
 #include "session/ComsProgressPackage.h"
+#include "session/InstrumentSummary.h"
+#include "session/OrdoServerActionProcessor.h"
 #include "session/OrdoSession.h"
+#include "session/UserInterfaceHooks.h"
 #include "session/ZentryInternalNotification.h"
 
 namespace Zentry::ServerConnection
 {
-COrdoCollection::COrdoCollection(ClientConnection::IClientConnectionMgr& connectionMgr,
-                                 CClientPackageStorage& store)
-    : m_connectionMgr(connectionMgr), m_store(store)
+namespace
 {
+// The ids of the family-3 packages the server route knows.
+enum EServerPackageId : uint8_t
+{
+    CompanyRecord = 4,
+    UserRecord = 9,
+    InstrumentPropertiesCommand = 35,
+    Permissions = 39,
+    MultiAction = 40,
+    InstrumentSets = 53,
+    ServerInterestFields = 54,
+    GatewayStrings = 60,
+    WorkbookUpdateNotification = 66,
+    DisconnectCommand = 67,
+    GatewayNotification = 69,
+    PostTradeNegotiation = 70,
+    UserSettings = 73,
+    CompanyAccounts = 74,
+    CollectionDeltas = 82,
+    MarketEventsList = 94,
+    UpgradePackage = 99,
+    DeltaCommand = 110,
+};
+
+// Action type codes handled here beyond the classes named in the switch.
+constexpr ActionTypeCode kIgnoredAction = 10;
+constexpr ActionTypeCode kImpliedPriceInsert = 0x80000b;
+constexpr ActionTypeCode kImpliedPriceDelete = 0x80000c;
+
+// A clone of the action as its concrete class, shared by the handlers and
+// the subscribers; null when the action is not of that class.
+template <typename A> std::shared_ptr<A> CloneAs(const CoreActionTypes::CBaseAction& action)
+{
+    std::unique_ptr<CoreActionTypes::CBaseAction> clone = action.Clone();
+    if (auto* typed = dynamic_cast<A*>(clone.get()))
+    {
+        clone.release();
+        return std::shared_ptr<A>(typed);
+    }
+    return nullptr;
 }
+}
+
+// The set-up of a bulk batch, undone on every way out: the wait cursor, the
+// main window's title and the wait dialog.
+class COrdoCollection::CBulkBatch
+{
+public:
+    explicit CBulkBatch(IUserInterfaceHooks& userInterface) : m_userInterface(userInterface)
+    {
+        m_userInterface.BeginWaitCursor();
+        m_cursor = true;
+        if (m_userInterface.HasMainWindow())
+        {
+            m_oldTitle = m_userInterface.GetMainWindowTitle();
+            m_userInterface.SetMainWindowTitle(m_oldTitle + kBulkTitleSuffix);
+            m_titleChanged = true;
+        }
+        if (m_userInterface.HasKeyboardFocus())
+            m_dialog = m_userInterface.CreateWaitDialog(kWaitMessage, kWaitTitle, kWaitIcon, kWaitDialogTemplate);
+    }
+    ~CBulkBatch()
+    {
+        if (m_titleChanged)
+            m_userInterface.SetMainWindowTitle(m_oldTitle);
+        if (m_dialog)
+            m_userInterface.DestroyWaitDialog();
+        if (m_cursor)
+            m_userInterface.EndWaitCursor();
+    }
+    CBulkBatch(const CBulkBatch&) = delete;
+    CBulkBatch& operator=(const CBulkBatch&) = delete;
+
+    void Repaint()
+    {
+        if (m_dialog)
+            m_userInterface.UpdateWaitDialog();
+        if (m_userInterface.HasMainWindow())
+            m_userInterface.RepaintMainWindow();
+    }
+
+private:
+    IUserInterfaceHooks& m_userInterface;
+    std::wstring m_oldTitle;
+    bool m_cursor = false;
+    bool m_titleChanged = false;
+    bool m_dialog = false;
+};
+
+COrdoCollection::COrdoCollection(const CServices& services) : m_services(services) {}
 
 COrdoCollection::~COrdoCollection() = default;
 
@@ -58,15 +159,72 @@ bool COrdoCollection::HandleClientPackage(const CorePackageTypes::CPackage& pack
 
 bool COrdoCollection::HandleServerPackage(const CorePackageTypes::CPackage& package)
 {
-    COrdoSession* session = FindSession(ConnectorIdOfOwnerWord(package.GetOwnerWord()));
-    if (!session)
+    COrdoSession* found = FindSession(ConnectorIdOfOwnerWord(package.GetOwnerWord()));
+    if (!found)
         return true;
-    return false;
+    COrdoSession& session = *found;
+    switch (package.GetTypeId())
+    {
+    case CompanyRecord:
+        return ProcessStaticData(session, package, CZentryInternalNotification::CompanyRecordChanged);
+    case UserRecord:
+        return ProcessStaticData(session, package, CZentryInternalNotification::UserRecordChanged);
+    case InstrumentPropertiesCommand:
+    case InstrumentSets:
+    case GatewayStrings:
+    case GatewayNotification:
+    case UserSettings:
+    case CompanyAccounts:
+    case CollectionDeltas:
+    case DeltaCommand:
+        return m_services.processor.ApplyStaticData(session, package);
+    case Permissions:
+    case MarketEventsList:
+    case UpgradePackage:
+        return true;
+    case MultiAction:
+        if (const auto* actions = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(&package))
+            return ProcessServerActions(session, *actions);
+        return false;
+    case ServerInterestFields:
+        if (const auto* fields = dynamic_cast<const CServerInterestFields*>(&package);
+            fields && m_services.processor.ApplyStaticData(session, package))
+            return Publish(&COrdoSubscriber::OnServerInterestFields, session, *fields);
+        return false;
+    case WorkbookUpdateNotification:
+        m_services.userInterface.WorkbookUpdateNotified(session);
+        return true;
+    case DisconnectCommand:
+        Publish(&COrdoSubscriber::OnDisconnectCommand, session);
+        // The session is deleted with its account's disconnection.
+        session.DisconnectAccount();
+        return true;
+    case PostTradeNegotiation:
+        if (const auto* negotiation = dynamic_cast<const CPostTradeNegotiationPackage*>(&package))
+            Publish(&COrdoSubscriber::OnPostTradeNegotiation, session, *negotiation);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool COrdoCollection::ProcessStaticData(COrdoSession& session, const CorePackageTypes::CPackage& package,
+                                        uint32_t notificationType)
+{
+    if (!m_services.processor.ApplyStaticData(session, package))
+        return false;
+    const CZentryInternalNotification changed(static_cast<uint32_t>(session.GetConnectorId().Get()),
+                                              notificationType);
+    return ProcessInternalNotification(session, changed);
 }
 
 void COrdoCollection::ProcessEndOfBatch()
 {
-    Publish(&COrdoSubscriber::OnServerEventsProcessed);
+    bool quiet = true;
+    for (const auto& [connector, session] : m_sessions)
+        quiet = m_services.processor.RunDeferredImpliedWork(*session) && quiet;
+    if (quiet)
+        Publish(&COrdoSubscriber::OnServerEventsProcessed);
 }
 
 bool COrdoCollection::ProcessConnectionProgress(const CComsProgressPackage& progress)
@@ -113,6 +271,128 @@ bool COrdoCollection::ProcessInternalNotification(COrdoSession& session,
     default:
         return result;
     }
+}
+
+bool COrdoCollection::ProcessServerActions(COrdoSession& session, const CoreActionTypes::CMultiActionRecord& package)
+{
+    const auto& actions = package.GetActions();
+    const bool bulk = actions.size() >= kBulkBatchSize;
+    std::unique_ptr<CBulkBatch> batch;
+    if (bulk)
+        batch = std::make_unique<CBulkBatch>(m_services.userInterface);
+    const EFlashingPolicy policy = bulk ? FlashingOff : FlashingOn;
+    IUserInterfaceHooks& userInterface = m_services.userInterface;
+
+    bool result = false;
+    std::size_t processed = 0;
+    for (const auto& action : actions)
+    {
+        if (userInterface.HasMainWindow())
+            userInterface.PeekMainWindowMessages();
+        result = (action && ProcessAction(session, *action, policy)) || result;
+        if (bulk && ++processed % kBulkBatchSize == 0)
+            batch->Repaint();
+    }
+    if (bulk)
+    {
+        // Input given while the batch ran is dropped.
+        userInterface.DiscardKeyboardInput();
+        userInterface.DiscardMouseInput();
+    }
+    session.SetPricesLoaded(false);
+    return result;
+}
+
+bool COrdoCollection::ProcessAction(COrdoSession& session, const CoreActionTypes::CBaseAction& action,
+                                    EFlashingPolicy policy)
+{
+    COrdoServerActionProcessor& processor = m_services.processor;
+    switch (action.GetTypeCode())
+    {
+    case CDealConfirmAction::kTypeCode:
+        if (auto deal = CloneAs<CDealConfirmAction>(action))
+            return ProcessDealConfirm(session, std::move(deal));
+        return false;
+    case CDealSummaryAction::kTypeCode:
+        if (auto summary = CloneAs<CDealSummaryAction>(action))
+            return ProcessDealSummary(session, std::move(summary));
+        return false;
+    case kIgnoredAction:
+        return true;
+    case CPriceInsAction::kTypeCode:
+    {
+        if (!session.ArePricesReloaded())
+            return true;
+        auto insert = CloneAs<CPriceInsAction>(action);
+        if (!insert || !insert->GetRecord())
+            return false;
+        if (!processor.IsWanted(*insert->GetRecord()) || !processor.PassesImpliedTest(session, *insert->GetRecord()))
+            return true;
+        return ProcessPriceInsert(session, std::move(insert), policy);
+    }
+    case CPriceUpdAction::kTypeCode:
+    {
+        if (!session.ArePricesReloaded())
+            return true;
+        auto update = CloneAs<CPriceUpdAction>(action);
+        if (!update || !update->GetNewRecord())
+            return false;
+        if (!processor.IsWanted(*update->GetNewRecord()))
+            return true;
+        return ProcessPriceUpdateAction(session, std::move(update), policy);
+    }
+    case CPriceDelAction::kTypeCode:
+    {
+        if (!session.ArePricesReloaded())
+            return true;
+        auto remove = CloneAs<CPriceDelAction>(action);
+        if (!remove)
+            return false;
+        if (remove->GetDeletedRecord() && !processor.IsWanted(*remove->GetDeletedRecord()))
+            return true;
+        return ProcessPricePendingDelAction(session, std::move(remove), policy);
+    }
+    case CDealPriceAction::kTypeCode:
+        if (auto deal = CloneAs<const CDealPriceAction>(action))
+            return Publish(&COrdoSubscriber::OnDealPrice, session, deal);
+        return false;
+    case CDealVolumeAction::kTypeCode:
+        if (auto deal = CloneAs<const CDealVolumeAction>(action))
+            return Publish(&COrdoSubscriber::OnDealVolume, session, deal);
+        return false;
+    case CInstAttributesDataAction::kTypeCode:
+        if (auto attributes = CloneAs<const CInstAttributesDataAction>(action))
+        {
+            session.ApplyInstrumentAttributes(*attributes);
+            return Publish(&COrdoSubscriber::OnInstAttributes, session, attributes);
+        }
+        return false;
+    case kImpliedPriceInsert:
+    case kImpliedPriceDelete:
+        return processor.ApplyImpliedPriceAction(session, action);
+    default:
+        return false;
+    }
+}
+
+bool COrdoCollection::ProcessDealConfirm(COrdoSession& session, std::shared_ptr<CDealConfirmAction> action)
+{
+    if (!session.ApplyDeal(*action))
+        return false;
+    return Publish(&COrdoSubscriber::OnDeal, session, std::shared_ptr<const CDealConfirmAction>(std::move(action)));
+}
+
+bool COrdoCollection::ProcessDealSummary(COrdoSession& session, std::shared_ptr<CDealSummaryAction> action)
+{
+    const CInstLocator instrument = action->GetInstLocator();
+    std::unique_ptr<CDealSummary> previous;
+    if (const IInstrumentSummary* entry = session.FindInstrumentSummary(instrument))
+        previous = entry->CopyCurrentSummary();
+    session.RecordDealSummary(action->GetSummary());
+    if (IInstrumentSummary* entry = session.FindInstrumentSummary(instrument))
+        entry->Refresh(previous.get(), session.ArePricesLoaded());
+    return Publish(&COrdoSubscriber::OnDealSummary, session,
+                   std::shared_ptr<const CDealSummaryAction>(std::move(action)));
 }
 
 bool COrdoCollection::PublishConnectionProgress(const CComsProgressPackage& progress)

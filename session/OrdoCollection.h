@@ -2,15 +2,25 @@
 // The session collection: the client's one collection of trading-server
 // sessions, keyed by connector id, and the one publisher of server events to
 // every server subscriber. The package dispatcher hands it every package of a
-// trading-server connection and every client-made package; it lets the
-// session react first and then publishes the event.
+// trading-server connection and every client-made package; it brings the
+// session's caches up to date first (through the server-action processor and
+// the session) and then publishes the event.
+//
+// Pushed price deletes and dealt parts of orders stay visible for a while:
+// a deleted price is held back as delete-pending, the dealt part of a partly
+// dealt order as a price of its own; their real delete comes back later
+// through the package store, put there by a timed callback. Batches of 5000
+// actions or more are processed without that, behind a wait dialog.
 //
 // Window thread only: the session map and the subscriber list have no lock.
 // Sessions are not owned: the account makes and deletes them, and a session
 // adds itself when made and removes itself when destroyed.
 
+#include "actions/BaseCallbackAction.h"
+#include "actions/DelayedActionMgrEx.h"
 #include "foundation/Exception.h"
 #include "packages/Package.h"
+#include "session/FlashingPolicy.h"
 #include "session/Publisher.h"
 #include "session/ServerSubscriber.h"
 #include "session/SessionLocator.h"
@@ -18,20 +28,34 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 class CClientPackageStorage;
 class CComsProgressPackage;
 class CZentryInternalNotification;
+class CDealConfirmAction;
+class CDealSummaryAction;
 
+namespace CoreActionTypes
+{
+class CBaseAction;
+class CMultiActionRecord;
+}
 namespace ClientConnection
 {
 class IClientConnectionMgr;
+}
+namespace Zentry
+{
+class IUserInterfaceHooks;
 }
 
 namespace Zentry::ServerConnection
 {
 class COrdoSession;
+class COrdoServerActionProcessor;
+class IPriceColourDurations;
 
 class COrdoPublisher : public Zentry::CPublisher<COrdoSubscriber>
 {
@@ -41,6 +65,15 @@ class COrdoCollection : public COrdoPublisher
 {
 public:
     using SessionMap = std::map<int32_t, COrdoSession*>;
+    using CDelayedActionMgr = CDelayedActionMgrEx<CBaseCallbackAction, void*>;
+
+    // A multi-action package of this many actions or more is a bulk batch.
+    static constexpr std::size_t kBulkBatchSize = 5000;
+    static constexpr const wchar_t* kBulkTitleSuffix = L" - Processing Server Actions";
+    static constexpr const wchar_t* kWaitMessage = L"Processing server actions. Please wait...";
+    static constexpr const wchar_t* kWaitTitle = L"Processing, please wait";
+    static constexpr uint32_t kWaitIcon = 128;
+    static constexpr uint32_t kWaitDialogTemplate = 10115;
 
     // A session whose connector id is 0 or negative.
     class XInvalidSession : public kx::_std_exception<std::invalid_argument>
@@ -58,7 +91,18 @@ public:
         }
     };
 
-    COrdoCollection(ClientConnection::IClientConnectionMgr& connectionMgr, CClientPackageStorage& store);
+    // What the collection works with besides its sessions; none is owned.
+    struct CServices
+    {
+        ClientConnection::IClientConnectionMgr& connectionMgr;
+        CClientPackageStorage& store;
+        CDelayedActionMgr& delayedActions;
+        COrdoServerActionProcessor& processor;
+        IPriceColourDurations& colourDurations;
+        IUserInterfaceHooks& userInterface;
+    };
+
+    explicit COrdoCollection(const CServices& services);
     ~COrdoCollection() override;
 
     // Adds session under its connector id; the same session again is
@@ -76,12 +120,13 @@ public:
     // notification. True when handled or when it changed something that needs
     // the end-of-batch step.
     bool HandleClientPackage(const CorePackageTypes::CPackage& package);
-
-    // A package a trading-server connection received. A package for a
-    // connector without a session is handled by doing nothing (true).
+    // A package a trading-server connection received, routed by its id. A
+    // package for a connector without a session is handled by doing nothing
+    // (true).
     bool HandleServerPackage(const CorePackageTypes::CPackage& package);
-    // Once after a batch of packages in which one needed it: subscribers hear
-    // that the server events have been processed.
+    // Once after a batch of packages in which one needed it: every session's
+    // deferred implied-price work runs, and when none of it produced anything
+    // subscribers hear that the server events have been processed.
     void ProcessEndOfBatch();
 
     // The progress route: the session reacts to codes 1, 4, 6 and 8, then
@@ -90,17 +135,39 @@ public:
     // The session handles the notification first; subscribers hear of it when
     // it says so. Failed resumes ask for a reconnect or disconnect the account.
     bool ProcessInternalNotification(COrdoSession& session, const CZentryInternalNotification& notification);
+    // Every action of a pushed multi-action package, in order.
+    bool ProcessServerActions(COrdoSession& session, const CoreActionTypes::CMultiActionRecord& package);
+    // One pushed action, by its type code; the handlers work on a clone.
+    bool ProcessAction(COrdoSession& session, const CoreActionTypes::CBaseAction& action, EFlashingPolicy policy);
 
-    ClientConnection::IClientConnectionMgr& GetConnectionMgr() const noexcept { return m_connectionMgr; }
-    CClientPackageStorage& GetPackageStore() const noexcept { return m_store; }
+    ClientConnection::IClientConnectionMgr& GetConnectionMgr() const noexcept { return m_services.connectionMgr; }
+    CClientPackageStorage& GetPackageStore() const noexcept { return m_services.store; }
 
     // Publishing to every subscriber, in registration order.
     bool PublishConnectionProgress(const CComsProgressPackage& progress);
     bool PublishInternalNotification(COrdoSession& session, const CZentryInternalNotification& notification);
 
 private:
+    class CBulkBatch;
+
+    bool ProcessDealConfirm(COrdoSession& session, std::shared_ptr<CDealConfirmAction> action);
+    bool ProcessDealSummary(COrdoSession& session, std::shared_ptr<CDealSummaryAction> action);
+    bool ProcessStaticData(COrdoSession& session, const CorePackageTypes::CPackage& package,
+                           uint32_t notificationType);
+
+    // The price steps.
+    bool ProcessPriceInsert(COrdoSession& session, std::shared_ptr<CPriceInsAction> insert, EFlashingPolicy policy);
+    bool ProcessPriceUpdate(COrdoSession& session, std::shared_ptr<CPriceUpdAction> update, EFlashingPolicy policy);
+    bool ProcessPriceUpdateAction(COrdoSession& session, std::shared_ptr<CPriceUpdAction> update,
+                                  EFlashingPolicy policy);
+    bool ProcessDealtPriceUpdate(COrdoSession& session, const CPriceUpdAction& update,
+                                 std::unique_ptr<CZQRecord> newRecord, std::shared_ptr<CZQRecord> previous,
+                                 EFlashingPolicy policy);
+    bool ProcessPricePendingDelAction(COrdoSession& session, std::shared_ptr<CPriceDelAction> remove,
+                                      EFlashingPolicy policy);
+    bool ProcessPriceDelete(COrdoSession& session, std::shared_ptr<CPriceDelAction> remove);
+
     SessionMap m_sessions;
-    ClientConnection::IClientConnectionMgr& m_connectionMgr;
-    CClientPackageStorage& m_store;
+    CServices m_services;
 };
 }

@@ -11,11 +11,18 @@
 #include "session/SessionLocator.h"
 
 class CClientPackageStorage;
+class CDealConfirmAction;
+class CDealSummary;
+class CInstAttributesDataAction;
 class CInstCollection;
+class CInstLocator;
 class CZentryInternalNotification;
 
 namespace Zentry::ServerConnection
 {
+class IInstrumentSummary;
+class IZQRecordReg;
+
 class COrdoSession
 {
 public:
@@ -56,5 +63,24 @@ public:
     virtual void RequestReconnect() = 0;
     // The session's account disconnects, which deletes the session.
     virtual void DisconnectAccount() = 0;
+
+    // What the server-action processing reads and changes.
+    // The live price records.
+    virtual const IZQRecordReg& GetRecordReg() const = 0;
+    // Set while the session's prices are (re)loaded; the end of every pushed
+    // batch clears it.
+    virtual void SetPricesLoaded(bool loaded) = 0;
+    virtual bool ArePricesLoaded() const = 0;
+    // Set once the session's prices have been (re)loaded: before that, pushed
+    // price actions are ignored.
+    virtual bool ArePricesReloaded() const = 0;
+    // The deal caches take a pushed deal; true when they did.
+    virtual bool ApplyDeal(const CDealConfirmAction& deal) = 0;
+    // The instrument summaries take a pushed deal summary; true.
+    virtual bool RecordDealSummary(const CDealSummary& summary) = 0;
+    // The instrument's summary entry, or null.
+    virtual IInstrumentSummary* FindInstrumentSummary(const CInstLocator& instrument) = 0;
+    // The session keeps the instrument's attribute record; true.
+    virtual bool ApplyInstrumentAttributes(const CInstAttributesDataAction& attributes) = 0;
 };
 }

@@ -3,8 +3,16 @@
 // this layer, so the application implements these hooks and hands them down.
 // Window thread only.
 
+#include <cstdint>
+#include <string>
+
 namespace Zentry
 {
+namespace ServerConnection
+{
+class COrdoSession;
+}
+
 class IUserInterfaceHooks
 {
 public:
@@ -13,5 +21,32 @@ public:
     // Rebuilds the accounts window's list and selects the account selected
     // before again; nothing while that window does not exist.
     virtual void RefreshAccountsList() = 0;
+
+    // The server asked the user to update workbooks: the hook the accounts
+    // registered is called with the session's account.
+    virtual void WorkbookUpdateNotified(ServerConnection::COrdoSession& session) = 0;
+
+    // A large batch of server actions: the wait cursor, the main window's
+    // title, a modeless wait dialog (its message, title, icon and dialog
+    // template), repainting while the batch runs, and the keyboard and mouse
+    // input given meanwhile.
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+    virtual bool HasMainWindow() const = 0;
+    virtual std::wstring GetMainWindowTitle() const = 0;
+    virtual void SetMainWindowTitle(const std::wstring& title) = 0;
+    // Whether the window with the keyboard focus belongs to the window thread.
+    virtual bool HasKeyboardFocus() const = 0;
+    virtual bool CreateWaitDialog(const std::wstring& message, const std::wstring& title, uint32_t iconId,
+                                  uint32_t templateId) = 0;
+    virtual void UpdateWaitDialog() = 0;
+    virtual void DestroyWaitDialog() = 0;
+    // Looks at the main window's messages without taking any, so the system
+    // sees the program responding.
+    virtual void PeekMainWindowMessages() = 0;
+    virtual void RepaintMainWindow() = 0;
+    // Drops every queued keyboard message, then every queued mouse message.
+    virtual void DiscardKeyboardInput() = 0;
+    virtual void DiscardMouseInput() = 0;
 };
 }

@@ -3,6 +3,7 @@
 // byte picks. Nothing may crash; what reads must measure, copy and write
 // again (a package holding a placeholder refuses to write).
 #include "actions/ActionKindRegistration.h"
+#include "actions/ClientNegotiationObserver.h"
 #include "actions/ActionResultFactory.h"
 #include "actions/MultiActionFactory.h"
 #include "actions/MultiActionRecord.h"
@@ -10,7 +11,12 @@
 #include "actions/PackageKindRegistration.h"
 #include "packages/NetPackageFactory.h"
 #include "packages/YouLaterAllocator.h"
+#include "records/ActionMemberTypes.h"
+#include "records/DealRecordFrontEndMetadata.h"
+#include "records/DealRecordMemberTypes.h"
+#include "records/RecordExtensionMembers.h"
 #include "records/SerializerContainer.h"
+#include "records/ZQRecordOperations.h"
 
 #include <vector>
 
@@ -20,6 +26,12 @@ CorePackageTypes::INetPackageFactory& Factory()
 {
     static CorePackageTypes::INetPackageFactory factory;
     static const bool registered = [] {
+        // The records' and actions' start-up, as the module runs it.
+        RegisterRecordExtensionMembers();
+        InitialiseZQRecordOperations();
+        ActionMemberTypes::FinalisePriceActionFactories();
+        RegisterDealRecordFrontEndMetadata();
+        InitialiseDealRecordType();
         CoreActionTypes::RegisterActionKinds(CoreActionTypes::CMultiActionFactory::Get(), CActionResultFactory::Get());
         CoreActionTypes::RegisterTradingDBPackageKinds(factory);
         CoreActionTypes::RegisterActionPackageKinds(factory, CActionResultFactory::Get());
@@ -50,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const int32_t encoding = 1 + data[0] / 2 % 3;
     const CorePackageTypes::PackageKey key(3, data[0] & 1 ? 57 : 40);
-    CSerializerContainer serializers;
+    static CDefaultClientNegotiationObserver observer;
+    static const std::shared_ptr<CSerializerContainer> session = observer.Negotiate(CapabilityManifest::CManifest());
+    CSerializerContainer& serializers = *session;
     CorePackageTypes::CPackagePtr package;
     try
     {

@@ -28,8 +28,8 @@ protected:
                   m_connections = manager.get();
                   return manager;
               },
-              [this](CClientPackageStorage&) { return std::make_unique<FakeChatCollection>(m_journal); }),
-          m_userInterface(m_journal), m_status(m_core.GetSessionCollection(), m_userInterface),
+              [this](CClientPackageStorage&) { return std::make_unique<FakeChatCollection>(m_journal); },
+              CClientCore::CCollectionServices{m_processor, m_durations, m_userInterface}), m_status(m_core.GetSessionCollection(), m_userInterface),
           m_window(*this, m_loop, m_clockChanges, m_status, m_core.GetSessionCollection())
     {
         m_core.GetPackageStore().SetConsumerWindow(&m_window, CHiddenDataWnd::kPackagesArrived);
@@ -65,8 +65,10 @@ protected:
     testsupport::FakeClockChangeSource m_clockChanges;
     CClientCore::CDelayedActionMgr m_delayed;
     FakeConnectionMgr* m_connections = nullptr;
+    FakeProcessor m_processor{m_journal};
+    FakeColourDurations m_durations;
+    FakeUserInterface m_userInterface{m_journal};
     CClientCore m_core;
-    FakeUserInterface m_userInterface;
     Zentry::ServerConnection::CConnectionsStatus m_status;
     CHiddenDataWnd m_window;
 };

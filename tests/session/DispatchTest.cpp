@@ -42,7 +42,7 @@ TEST_F(Dispatch, CallsRunInTheOrderTheyWereStoredWhateverTheirOwner)
     Store(Call("first"));
     Store(Call("second", kChat | 7)); // the call test comes before the chat route
     Store(Call("third"));
-    EXPECT_EQ(Pump(), (Journal{"first", "second", "third", "subscriber: events processed"}));
+    EXPECT_EQ(Pump(), (Journal{"first", "second", "third", "deferred work 7", "subscriber: events processed"}));
 }
 
 TEST_F(Dispatch, ACallFromAConnectionThreadRunsAfterWhatThatThreadStoredBefore)
@@ -53,7 +53,7 @@ TEST_F(Dispatch, ACallFromAConnectionThreadRunsAfterWhatThatThreadStoredBefore)
     });
     connection.join();
     EXPECT_EQ(Pump(), (Journal{"refresh accounts", "subscriber: progress 7 2", "answer",
-                               "subscriber: events processed"}));
+                               "deferred work 7", "subscriber: events processed"}));
 }
 
 TEST_F(Dispatch, PackagesAreRoutedByFamilyOwnerAndId)
@@ -92,6 +92,7 @@ TEST_F(Dispatch, PackagesAreRoutedByFamilyOwnerAndId)
 
 TEST_F(Dispatch, RefusedCollectionDeltasMakeTheConnectorReconnect)
 {
+    m_processor.staticDataChanges = false; // the deltas do not apply
     const auto deltas = CorePackageTypes::AdoptPackage(new CServerPushStandIn(3, 82, 7));
     EXPECT_FALSE(m_core.DispatchPackage(*deltas));
     EXPECT_EQ(m_connections->reconnectRequests, std::vector<int32_t>{7});
@@ -109,7 +110,7 @@ TEST_F(Dispatch, PackagesStoredByHandlersAreHandledInTheSameDrain)
         Store(Call("stored by the handler"));
     }));
     Store(Call("queued before"));
-    EXPECT_EQ(Pump(), (Journal{"outer", "queued before", "stored by the handler", "subscriber: events processed"}));
+    EXPECT_EQ(Pump(), (Journal{"outer", "queued before", "stored by the handler", "deferred work 7", "subscriber: events processed"}));
     EXPECT_EQ(m_core.GetPackageStore().GetQueuedCount(), 0u);
 }
 
@@ -120,7 +121,7 @@ TEST_F(Dispatch, TheEndOfBatchStepRunsOnlyAfterAHandledPackage)
     EXPECT_EQ(Pump(), Journal{});
     Store(new CServerPushStandIn(6, 200, 7));
     Store(new CComsProgressPackage(7, CComsProgressPackage::Connecting));
-    EXPECT_EQ(Pump(), (Journal{"refresh accounts", "subscriber: progress 7 0", "subscriber: events processed"}));
+    EXPECT_EQ(Pump(), (Journal{"refresh accounts", "subscriber: progress 7 0", "deferred work 7", "subscriber: events processed"}));
 }
 
 TEST_F(Dispatch, AThrowingCallPassesOutAndTheRestIsDrainedOnTheNextPass)
@@ -132,7 +133,7 @@ TEST_F(Dispatch, AThrowingCallPassesOutAndTheRestIsDrainedOnTheNextPass)
     EXPECT_THROW(m_loop.Pump(), std::runtime_error);
     EXPECT_EQ(watch->GetRefCount(), 1); // the dispatcher released its reference
     EXPECT_EQ(m_core.GetPackageStore().GetQueuedCount(), 1u);
-    EXPECT_EQ(Pump(), (Journal{"after", "subscriber: events processed"}));
+    EXPECT_EQ(Pump(), (Journal{"after", "deferred work 7", "subscriber: events processed"}));
 }
 
 TEST_F(Dispatch, AnEmptyCallThrowsTheEmptyCallError)
@@ -175,6 +176,6 @@ TEST_F(Dispatch, NothingIsDispatchedWhileTheWindowThreadWaitsForAQuery)
         m_journal.push_back("query returned");
     }));
     EXPECT_EQ(Pump(), (Journal{"query sent", "query returned", "refresh accounts", "subscriber: progress 7 2",
-                               "subscriber: events processed", "timed callback"}));
+                               "deferred work 7", "subscriber: events processed", "timed callback"}));
     stored.get_future().wait();
 }

@@ -3,7 +3,22 @@
 // connection manager, the chat registry, trading-server sessions, the user
 // interface hooks; and a subscriber that writes down what it hears.
 
+#include "actions/DealConfirmAction.h"
+#include "actions/DealPriceAction.h"
+#include "actions/DealSummaryAction.h"
+#include "actions/DealVolumeAction.h"
+#include "actions/InstAttributesDataAction.h"
+#include "actions/PriceDelAction.h"
+#include "actions/PriceInsAction.h"
+#include "actions/PriceUpdAction.h"
+#include "packages/PostTradeNegotiationPackage.h"
+#include "packages/ServerInterestFields.h"
+#include "records/ZQRecord.h"
 #include "session/ChatCollection.h"
+#include "session/InstrumentSummary.h"
+#include "session/OrdoServerActionProcessor.h"
+#include "session/PriceColourDurations.h"
+#include "session/ZQRecordReg.h"
 #include "session/ClientConnectionMgr.h"
 #include "session/ClientPackageStorage.h"
 #include "session/ComsProgressPackage.h"
@@ -12,8 +27,11 @@
 #include "session/UserInterfaceHooks.h"
 #include "session/ZentryInternalNotification.h"
 
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sessiontest
@@ -91,6 +109,47 @@ private:
     Journal& m_journal;
 };
 
+// The live prices of a session, by price locator.
+class FakeRecordReg : public Zentry::ServerConnection::IZQRecordReg
+{
+public:
+    using Key = std::pair<uint32_t, int32_t>;
+    static Key KeyOf(const CPriceLocator& price) { return {price.GetEngineId().Get(), price.GetOrderId().Get()}; }
+
+    const CZQRecord* Find(const CPriceLocator& price) const override
+    {
+        const auto found = records.find(KeyOf(price));
+        return found == records.end() ? nullptr : found->second.get();
+    }
+    std::unique_ptr<CZQRecord> FindCopy(const CPriceLocator& price) const override
+    {
+        const CZQRecord* found = Find(price);
+        return found ? found->Clone() : nullptr;
+    }
+
+    std::map<Key, std::unique_ptr<CZQRecord>> records;
+};
+
+// The summary entry of one instrument.
+class FakeInstrumentSummary : public Zentry::ServerConnection::IInstrumentSummary
+{
+public:
+    explicit FakeInstrumentSummary(Journal& journal) : m_journal(journal) {}
+    std::unique_ptr<CDealSummary> CopyCurrentSummary() const override
+    {
+        m_journal.push_back("copy summary");
+        return std::make_unique<CDealSummary>();
+    }
+    void Refresh(const CDealSummary* previous, bool pricesLoaded) override
+    {
+        m_journal.push_back(std::string("refresh summary from ") + (previous ? "previous" : "none") +
+                            (pricesLoaded ? ", loading" : ""));
+    }
+
+private:
+    Journal& m_journal;
+};
+
 class FakeSession : public Zentry::ServerConnection::COrdoSession
 {
 public:
@@ -128,6 +187,41 @@ public:
     void RequestReconnect() override { Note("request reconnect"); }
     void DisconnectAccount() override { Note("disconnect account"); }
 
+    FakeRecordReg registry;
+    bool pricesLoaded = false;
+    bool pricesReloaded = true;
+    bool dealsTaken = true;
+    std::unique_ptr<FakeInstrumentSummary> summary; // the entry of every instrument, when set
+
+    const Zentry::ServerConnection::IZQRecordReg& GetRecordReg() const override { return registry; }
+    void SetPricesLoaded(bool loaded) override
+    {
+        if (loaded != pricesLoaded)
+            Note(loaded ? "prices loading" : "prices loaded");
+        pricesLoaded = loaded;
+    }
+    bool ArePricesLoaded() const override { return pricesLoaded; }
+    bool ArePricesReloaded() const override { return pricesReloaded; }
+    bool ApplyDeal(const CDealConfirmAction&) override
+    {
+        Note("deal applied");
+        return dealsTaken;
+    }
+    bool RecordDealSummary(const CDealSummary&) override
+    {
+        Note("summary recorded");
+        return true;
+    }
+    Zentry::ServerConnection::IInstrumentSummary* FindInstrumentSummary(const CInstLocator&) override
+    {
+        return summary.get();
+    }
+    bool ApplyInstrumentAttributes(const CInstAttributesDataAction&) override
+    {
+        Note("attributes applied");
+        return true;
+    }
+
 private:
     void Note(const std::string& what) { m_journal.push_back("session " + std::to_string(m_connector) + " " + what); }
 
@@ -156,6 +250,83 @@ public:
              std::to_string(notification.GetNotificationType()));
         return answer;
     }
+    bool OnPriceInsert(Zentry::ServerConnection::COrdoSession&,
+                       const std::shared_ptr<const CPriceInsAction>& insert) override
+    {
+        inserts.push_back(insert);
+        Note("insert " + Describe(*insert->GetRecord()));
+        return answer;
+    }
+    bool OnPriceUpdate(Zentry::ServerConnection::COrdoSession&,
+                       const std::shared_ptr<CPriceUpdAction>& update) override
+    {
+        Note("update " + Describe(*update->GetNewRecord()) + " kind " + std::to_string(update->GetOrderState()));
+        return answer;
+    }
+    bool OnPriceDelete(Zentry::ServerConnection::COrdoSession&, const std::shared_ptr<const CPriceDelAction>& remove,
+                       const CZQRecord& removed) override
+    {
+        Note("delete " + Describe(removed) + " reason " + std::to_string(remove->GetOrderState()));
+        return answer;
+    }
+    bool OnPriceDeleting(Zentry::ServerConnection::COrdoSession&, const std::shared_ptr<const CPriceDelAction>&,
+                         const CZQRecord& going) override
+    {
+        Note("deleting " + Describe(going) + " by " + std::to_string(going.GetActionUserId()));
+        return answer;
+    }
+    bool OnDeal(Zentry::ServerConnection::COrdoSession&, const std::shared_ptr<const CDealConfirmAction>&) override
+    {
+        Note("deal");
+        return answer;
+    }
+    bool OnDealPrice(Zentry::ServerConnection::COrdoSession&, const std::shared_ptr<const CDealPriceAction>&) override
+    {
+        Note("deal price");
+        return answer;
+    }
+    bool OnDealVolume(Zentry::ServerConnection::COrdoSession&, const std::shared_ptr<const CDealVolumeAction>&) override
+    {
+        Note("deal volume");
+        return answer;
+    }
+    bool OnDealSummary(Zentry::ServerConnection::COrdoSession&, const std::shared_ptr<const CDealSummaryAction>&) override
+    {
+        Note("deal summary");
+        return answer;
+    }
+    bool OnInstAttributes(Zentry::ServerConnection::COrdoSession&,
+                          const std::shared_ptr<const CInstAttributesDataAction>&) override
+    {
+        Note("instrument attributes");
+        return answer;
+    }
+    void OnDisconnectCommand(Zentry::ServerConnection::COrdoSession&) override { Note("disconnect command"); }
+    bool OnServerInterestFields(Zentry::ServerConnection::COrdoSession&, const CServerInterestFields&) override
+    {
+        Note("server interest fields");
+        return answer;
+    }
+    void OnPostTradeNegotiation(Zentry::ServerConnection::COrdoSession&, const CPostTradeNegotiationPackage&) override
+    {
+        Note("post-trade negotiation");
+    }
+
+    // "engine/order q<quantity>" with "pending" and "dealt" for those states.
+    static std::string Describe(const CZQRecord& record)
+    {
+        std::string text = std::to_string(record.GetPriceLocator().GetEngineId().Get()) + "/" +
+                           std::to_string(record.GetPriceLocator().GetOrderId().Get()) + " q" +
+                           std::to_string(record.GetQuantity().numerator());
+        if (record.IsDeletePending())
+            text += " pending";
+        if (record.GetState() & ZQS_ORDER_DEALT)
+            text += " dealt";
+        return text;
+    }
+
+    // The inserts heard, kept beyond the calls.
+    std::vector<std::shared_ptr<const CPriceInsAction>> inserts;
 
 protected:
     void Note(const std::string& what) { m_journal.push_back(m_name + ": " + what); }
@@ -165,13 +336,138 @@ private:
     std::string m_name;
 };
 
+// Records every hook called; the main window and the focus are the test's.
 class FakeUserInterface : public Zentry::IUserInterfaceHooks
 {
 public:
     explicit FakeUserInterface(Journal& journal) : m_journal(journal) {}
+
+    bool mainWindow = true;
+    bool keyboardFocus = true;
+    std::wstring title = L"Zentry8";
+    int peeks = 0;
+
     void RefreshAccountsList() override { m_journal.push_back("refresh accounts"); }
+    void WorkbookUpdateNotified(Zentry::ServerConnection::COrdoSession& session) override
+    {
+        m_journal.push_back("workbook update " + std::to_string(session.GetConnectorId().Get()));
+    }
+    void BeginWaitCursor() override { m_journal.push_back("wait cursor"); }
+    void EndWaitCursor() override { m_journal.push_back("end wait cursor"); }
+    bool HasMainWindow() const override { return mainWindow; }
+    std::wstring GetMainWindowTitle() const override { return title; }
+    void SetMainWindowTitle(const std::wstring& newTitle) override
+    {
+        title = newTitle;
+        m_journal.push_back("title " + std::string(newTitle.begin(), newTitle.end()));
+    }
+    bool HasKeyboardFocus() const override { return keyboardFocus; }
+    bool CreateWaitDialog(const std::wstring& message, const std::wstring& dialogTitle, uint32_t icon,
+                          uint32_t dialogTemplate) override
+    {
+        m_journal.push_back("wait dialog " + std::string(message.begin(), message.end()) + " / " +
+                            std::string(dialogTitle.begin(), dialogTitle.end()) + " / " + std::to_string(icon) +
+                            " / " + std::to_string(dialogTemplate));
+        return true;
+    }
+    void UpdateWaitDialog() override { m_journal.push_back("update wait dialog"); }
+    void DestroyWaitDialog() override { m_journal.push_back("destroy wait dialog"); }
+    void PeekMainWindowMessages() override { ++peeks; }
+    void RepaintMainWindow() override { m_journal.push_back("repaint"); }
+    void DiscardKeyboardInput() override { m_journal.push_back("discard keyboard"); }
+    void DiscardMouseInput() override { m_journal.push_back("discard mouse"); }
 
 private:
     Journal& m_journal;
+};
+
+// Applies price actions to the fake session's registry as the price layer
+// would, and static data as the test says.
+class FakeProcessor : public Zentry::ServerConnection::COrdoServerActionProcessor
+{
+public:
+    explicit FakeProcessor(Journal& journal) : m_journal(journal) {}
+
+    bool staticDataChanges = true;
+    std::set<int32_t> sessionsWithDeferredWork;
+    std::set<uint32_t> unwantedInstruments;
+    bool impliedAllowed = true;
+
+    bool ApplyPriceInsert(Zentry::ServerConnection::COrdoSession& session, const CPriceInsAction& insert,
+                          Zentry::EFlashingPolicy policy) override
+    {
+        policies.push_back(policy);
+        auto& records = Registry(session).records;
+        const auto key = FakeRecordReg::KeyOf(insert.GetRecord()->GetPriceLocator());
+        return records.emplace(key, insert.GetRecord()->Clone()).second;
+    }
+    bool ApplyPriceUpdate(Zentry::ServerConnection::COrdoSession& session, const CPriceUpdAction& update,
+                          Zentry::EFlashingPolicy policy) override
+    {
+        policies.push_back(policy);
+        auto& records = Registry(session).records;
+        const auto found = records.find(FakeRecordReg::KeyOf(update.GetOldPriceLocator()));
+        if (found == records.end())
+            return false;
+        records.erase(found);
+        records[FakeRecordReg::KeyOf(update.GetNewRecord()->GetPriceLocator())] = update.GetNewRecord()->Clone();
+        return true;
+    }
+    bool ApplyPriceDelete(Zentry::ServerConnection::COrdoSession& session, const CPriceDelAction& remove,
+                          std::unique_ptr<CZQRecord>& removed) override
+    {
+        auto& records = Registry(session).records;
+        const auto found = records.find(FakeRecordReg::KeyOf(remove.GetPriceLocator()));
+        if (found == records.end())
+            return false;
+        removed = std::move(found->second);
+        records.erase(found);
+        return true;
+    }
+    bool ApplyImpliedPriceAction(Zentry::ServerConnection::COrdoSession&,
+                                 const CoreActionTypes::CBaseAction& action) override
+    {
+        m_journal.push_back("implied action " + std::to_string(action.GetTypeCode()));
+        return true;
+    }
+    bool ApplyStaticData(Zentry::ServerConnection::COrdoSession& session,
+                         const CorePackageTypes::CPackage& package) override
+    {
+        m_journal.push_back("static data " + std::to_string(package.GetTypeId()) + " for " +
+                            std::to_string(session.GetConnectorId().Get()));
+        return staticDataChanges;
+    }
+    bool RunDeferredImpliedWork(Zentry::ServerConnection::COrdoSession& session) override
+    {
+        m_journal.push_back("deferred work " + std::to_string(session.GetConnectorId().Get()));
+        return sessionsWithDeferredWork.count(session.GetConnectorId().Get()) == 0;
+    }
+    bool IsWanted(const CZQRecord& record) const override
+    {
+        return unwantedInstruments.count(record.GetInstLocator().GetInstrumentId()) == 0;
+    }
+    bool PassesImpliedTest(const Zentry::ServerConnection::COrdoSession&, const CZQRecord& record) const override
+    {
+        return !record.IsImplied() || impliedAllowed;
+    }
+
+    std::vector<Zentry::EFlashingPolicy> policies;
+
+private:
+    static FakeRecordReg& Registry(Zentry::ServerConnection::COrdoSession& session)
+    {
+        return static_cast<FakeSession&>(session).registry;
+    }
+
+    Journal& m_journal;
+};
+
+class FakeColourDurations : public Zentry::ServerConnection::IPriceColourDurations
+{
+public:
+    uint32_t deletedMs = 0;
+    uint32_t dealtMs = 0;
+    uint32_t GetDeletedPriceDurationMs() const override { return deletedMs; }
+    uint32_t GetDealtOrderDurationMs() const override { return dealtMs; }
 };
 }

@@ -98,12 +98,16 @@ protected:
     testsupport::PumpedWindowLoop m_loop{m_clock};
     CClientPackageStorage m_store;
     FakeConnectionMgr m_connections;
-    Zentry::ServerConnection::COrdoCollection m_sessions{m_connections, m_store};
+    FakeProcessor m_processor{m_journal};
+    FakeColourDurations m_durations;
+    FakeUserInterface m_userInterface{m_journal};
+    platform::CLoopMessageWindow m_window{m_loop, {platform::WM_APP}, [this](uint32_t) { m_delayed.ExecuteReady(); }};
+    CRollingEngine::CDelayedActionMgr m_delayed{m_clock};
+    Zentry::ServerConnection::COrdoCollection m_sessions{Zentry::ServerConnection::COrdoCollection::CServices{
+        m_connections, m_store, m_delayed, m_processor, m_durations, m_userInterface}};
     FakeSession m_session{7, m_store, m_journal};
     CInstCollection m_instruments;
     CSystemTime m_utcNow = At(22, 0);
-    platform::CLoopMessageWindow m_window{m_loop, {platform::WM_APP}, [this](uint32_t) { m_delayed.ExecuteReady(); }};
-    CRollingEngine::CDelayedActionMgr m_delayed{m_clock};
     CRollingEngine m_engine{m_sessions, m_delayed, [this] { return m_utcNow; }};
 };
 }
