@@ -70,7 +70,10 @@ template <typename A> std::shared_ptr<A> CloneAs(const CoreActionTypes::CBaseAct
 class COrdoCollection::CBulkBatch
 {
 public:
-    explicit CBulkBatch(IUserInterfaceHooks& userInterface) : m_userInterface(userInterface)
+    explicit CBulkBatch(IUserInterfaceHooks& userInterface) : m_userInterface(userInterface) {}
+    // Apart from construction, so that what is set up is undone also when a
+    // later step fails.
+    void Begin()
     {
         m_userInterface.BeginWaitCursor();
         m_cursor = true;
@@ -169,10 +172,13 @@ bool COrdoCollection::HandleServerPackage(const CorePackageTypes::CPackage& pack
         return ProcessStaticData(session, package, CZentryInternalNotification::CompanyRecordChanged);
     case UserRecord:
         return ProcessStaticData(session, package, CZentryInternalNotification::UserRecordChanged);
+    case GatewayNotification:
+        // The session's front-end implied-price client refreshes.
+        m_services.processor.ApplyStaticData(session, package);
+        return true;
     case InstrumentPropertiesCommand:
     case InstrumentSets:
     case GatewayStrings:
-    case GatewayNotification:
     case UserSettings:
     case CompanyAccounts:
     case CollectionDeltas:
@@ -279,7 +285,10 @@ bool COrdoCollection::ProcessServerActions(COrdoSession& session, const CoreActi
     const bool bulk = actions.size() >= kBulkBatchSize;
     std::unique_ptr<CBulkBatch> batch;
     if (bulk)
+    {
         batch = std::make_unique<CBulkBatch>(m_services.userInterface);
+        batch->Begin();
+    }
     const EFlashingPolicy policy = bulk ? FlashingOff : FlashingOn;
     IUserInterfaceHooks& userInterface = m_services.userInterface;
 

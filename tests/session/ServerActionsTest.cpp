@@ -324,6 +324,7 @@ TEST_F(ServerActions, ServerPackagesAreRoutedByTheirId)
         {9, false, {"static data 9 for 7", "session 7 notification 4", "subscriber: notification 7 4"}},
         {53, true, {"static data 53 for 7"}},
         {82, true, {"static data 82 for 7"}},
+        {69, true, {"static data 69 for 7"}},
         {39, true, {}},
         {94, true, {}},
         {99, true, {}},
@@ -358,7 +359,9 @@ TEST_F(ServerActions, ServerPackagesAreRoutedByTheirId)
     const auto company = CorePackageTypes::AdoptPackage(new CServerPushStandIn(3, 4, 7));
     EXPECT_FALSE(m_core.GetSessionCollection().HandleServerPackage(*company));
     EXPECT_FALSE(m_core.GetSessionCollection().HandleServerPackage(*fields));
-    EXPECT_EQ(m_journal, (Journal{"static data 4 for 7", "static data 54 for 7"}));
+    const auto gateway = CorePackageTypes::AdoptPackage(new CServerPushStandIn(3, 69, 7));
+    EXPECT_TRUE(m_core.GetSessionCollection().HandleServerPackage(*gateway)); // handled whatever it changed
+    EXPECT_EQ(m_journal, (Journal{"static data 4 for 7", "static data 54 for 7", "static data 69 for 7"}));
     // Nor without a session.
     const auto elsewhere = CorePackageTypes::AdoptPackage(new CServerPushStandIn(3, 4, 8));
     EXPECT_TRUE(m_core.GetSessionCollection().HandleServerPackage(*elsewhere));
