@@ -19,9 +19,6 @@ namespace
 {
 using CXMLTag = CXMLDataFormat::CXMLTag;
 
-// Property flag: settlement prices are shown for the instrument.
-constexpr uint64_t kShowsSettlementPrices = 0x8000000000000000ull;
-
 void SetNumber(CXMLTag& element, const wchar_t* name, double value, int minDecimals, int maxDecimals)
 {
     element.SetAttribute(name, FormatNumberText(value, minDecimals, maxDecimals));
@@ -92,7 +89,7 @@ void WriteDealXml(const CDealRecord& deal, CXMLTag& element, const InstrumentPro
     element.SetUIntAttribute(L"TradeID", deal.GetDealKey().GetDealId().Get());
     element.SetUIntAttribute(L"RelationshipID", deal.GetRelationshipId().Get());
     SetNumber(element, L"Price", deal.GetPrice());
-    if ((properties.PropertyFlags & kShowsSettlementPrices) && deal.HasSettlementPrice())
+    if ((properties.PropertyFlags & InstrumentProperties::Flags::HAS_SETTLEMENT_PRICE) && deal.HasSettlementPrice())
         SetNumber(element, L"SettlementPrice", deal.GetSettlementPrice());
     SetNumber(element, L"Volume", deal.GetVolume());
     element.SetDateTimeAttribute(L"DateTime", deal.GetDealTime(), XmlDateAndTime);
@@ -157,7 +154,7 @@ void WriteOrderXml(const CZQRecord& record, int32_t actionTypeCode, uint32_t old
 
     if (carries(ZQP_PRICE))
         SetNumber(element, L"Price", record.GetPriceValue().ToDouble(), formats.PriceDisplayFormat);
-    if ((presence & ZQP_SETTLEMENT_PRICE) && (formats.PropertyFlags & kShowsSettlementPrices))
+    if ((presence & ZQP_SETTLEMENT_PRICE) && (formats.PropertyFlags & InstrumentProperties::Flags::HAS_SETTLEMENT_PRICE))
         SetNumber(element, L"SettlementPrice", record.GetSettlementPrice().ToDouble(),
                   formats.SettlementPriceDisplayFormat);
     if (carries(ZQP_QUANTITY))

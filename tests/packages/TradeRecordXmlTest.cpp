@@ -118,7 +118,7 @@ protected:
 TEST_F(TradeRecordXmlTest, DealAgainstItsText)
 {
     InstrumentProperties::CRecord properties;
-    properties.PropertyFlags = 0x8000000000000000ull;
+    properties.PropertyFlags = InstrumentProperties::Flags::HAS_SETTLEMENT_PRICE;
     const std::wstring text = DealText(Deal(), properties, At(14, 9, 40, 0, 0));
     EXPECT_EQ(text,
               L"<DEAL TradeID=\"77\" RelationshipID=\"12\" Price=\"101.5\" SettlementPrice=\"100.25\" "
@@ -146,7 +146,10 @@ TEST_F(TradeRecordXmlTest, DealSoldByTheInitiatorWithoutSettlementDisplay)
     deal.SetSideAndPrice(InitiatorSold, CPrecisionDouble(99.75, 2));
     deal.SetForeignRelationshipId(CDealForeignRelationshipId(5));
     deal.SetConfirmState(0);
-    const std::wstring text = DealText(deal, InstrumentProperties::CRecord(), At(14, 9, 40, 0, 0));
+    // Every property flag but the one that shows settlement prices.
+    InstrumentProperties::CRecord properties;
+    properties.PropertyFlags = ~InstrumentProperties::Flags::HAS_SETTLEMENT_PRICE;
+    const std::wstring text = DealText(deal, properties, At(14, 9, 40, 0, 0));
     EXPECT_EQ(ParsedAttribute(text, "Price"), "99.75");
     EXPECT_EQ(ParsedAttribute(text, "SettlementPrice"), "<missing>");
     EXPECT_NE(text.find(L"LastUpdate=\"2024-03-14T09:31:00.000\" ForeignRelationshipID=\"5\" Aggressor"),
@@ -204,7 +207,7 @@ public:
     {
         if (serverId != kOwnServer)
             return false;
-        out.PropertyFlags = 0x8000000000000000ull;
+        out.PropertyFlags = InstrumentProperties::Flags::HAS_SETTLEMENT_PRICE;
         out.PriceDisplayFormat = {2, 4};
         out.QuantityDisplayFormat = {0, 2};
         out.SettlementPriceDisplayFormat = {1, 1};
