@@ -214,7 +214,9 @@ void CPriceStepping::MoveUp(CPrice& price, int ticks) const
         return;
     const bool negative = price.numerator() < 0;
     CPrice x = StartMove(price, ticks, true);
-    x = Climb(x, FindBand(x).index, ticks);
+    // From zero the ticks start in the first band, the mirror of the way
+    // MoveDown carries a price below zero.
+    x = Climb(x, x.numerator() == 0 ? 0 : FindBand(x).index, ticks);
     price = negative ? -x : x;
 }
 
@@ -228,7 +230,9 @@ void CPriceStepping::MoveDown(CPrice& price, int ticks) const
     {
         const CBandPosition position = FindBand(x);
         size_t band = position.index;
-        if (!position.band)
+        // Zero matches no band but is not above the last threshold: its ticks
+        // go on below zero.
+        if (!position.band && x.numerator() != 0)
         {
             // Above the last threshold: the default step down to it.
             const double steps = StepsIn(x - position.lower, m_defaultStep);

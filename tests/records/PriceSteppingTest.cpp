@@ -181,6 +181,33 @@ TEST_F(PriceStepping, MovePriceReversesForNegativePricesAndClamps)
     EXPECT_EQ(price, P(500));
 }
 
+TEST_F(PriceStepping, MovesFromZeroStartInTheFirstBand)
+{
+    const struct
+    {
+        bool banded;
+        bool up;
+        int ticks;
+        int64_t moved;
+    } cases[] = {
+        {true, false, 2, -20}, {true, true, 2, 20}, {true, false, 102, -1100},
+        {false, false, 2, -20}, {false, true, 2, 20},
+    };
+    for (const auto& c : cases)
+    {
+        const CPriceStepping& rules = c.banded ? m_banded : m_plain;
+        CPrice price;
+        rules.MovePrice(price, c.up, c.ticks, -100, 100);
+        EXPECT_EQ(price, P(c.moved)) << c.banded << c.up << c.ticks;
+        price = CPrice();
+        if (c.up)
+            rules.MoveUp(price, c.ticks);
+        else
+            rules.MoveDown(price, c.ticks);
+        EXPECT_EQ(price, P(c.moved)) << c.banded << c.up << c.ticks;
+    }
+}
+
 TEST_F(PriceStepping, BlobArchiveAndRowForms)
 {
     CBlobField blob(128, nullptr, 3);
