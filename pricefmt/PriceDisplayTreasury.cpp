@@ -43,8 +43,9 @@ bool ReadDigits(const boost::wssub_match& group, std::int64_t& value)
 
 struct TreasuryText
 {
-    // False for a text with no digit at all ("", "-"), which names no price.
-    bool hasDigits = false;
+    // False for a text with neither digits nor a mark ("", "-"), which names
+    // no price; a mark alone ("+", "-2") is a fraction of a 32nd.
+    bool hasValue = false;
     bool negative = false;
     std::int64_t whole = 0;
     std::int64_t thirtySeconds = 0;
@@ -55,7 +56,7 @@ struct TreasuryText
 // in 64 bits.
 bool ReadParts(const boost::wsmatch& match, TreasuryText& parts)
 {
-    parts.hasDigits = match[2].length() > 0 || match[3].length() > 0;
+    parts.hasValue = match[2].length() > 0 || match[3].length() > 0 || match[4].length() > 0;
     parts.negative = match[1].length() > 0;
     if (!ReadDigits(match[2], parts.whole) || !ReadDigits(match[3], parts.thirtySeconds))
         return false;
@@ -122,7 +123,7 @@ bool CPriceDisplayTreasury::Parse(const std::wstring& text, CPrice& price) const
     boost::wsmatch match;
     TreasuryText parts;
     CPrice value;
-    if (!MatchTreasury(text, match) || !ReadParts(match, parts) || !parts.hasDigits || !ToPrice(parts, value))
+    if (!MatchTreasury(text, match) || !ReadParts(match, parts) || !parts.hasValue || !ToPrice(parts, value))
         return false;
     price = value;
     return true;
@@ -134,7 +135,7 @@ bool CPriceDisplayTreasury::IsValidText(const std::wstring& text) const
     TreasuryText parts;
     CPrice value;
     return MatchTreasury(text, match) && ReadParts(match, parts) && parts.thirtySeconds <= 31 &&
-           (!parts.hasDigits || ToPrice(parts, value));
+           (!parts.hasValue || ToPrice(parts, value));
 }
 
 void CPriceDisplayTreasury::SplitText(const CPrice& price, unsigned trailingDigits, std::wstring& leading,

@@ -82,6 +82,9 @@ TEST_F(PriceText, TreasuryParse)
         // The greedy pattern gives the digits after a bare sign to the whole part.
         {L"-16", P(-16)},
         {L"9223372036854775807", P(9223372036854775807)},
+        // A mark alone is a fraction of a 32nd.
+        {L"+", P(1, 64)},
+        {L"-+", P(-1, 64)},
     };
     for (const auto& c : cases)
     {
