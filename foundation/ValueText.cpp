@@ -231,13 +231,11 @@ bool ParseSpacedDateTime(const std::wstring& text, SYSTEMTIME& st)
             return false;
     uint16_t fields[7];
     const size_t starts[7] = {0, 5, 8, 11, 14, 17, 20};
+    // Each piece is read from its start like any number text: leading blanks
+    // are skipped and the reading stops at the blank after the digits.
     for (size_t i = 0; i < 7; ++i)
-    {
-        const size_t end = text.find(L' ', starts[i]);
-        const std::wstring part = text.substr(starts[i], end == std::wstring::npos ? std::wstring::npos : end - starts[i]);
-        if (!StringToUShort(part, fields[i]))
+        if (!StringToUShort(text.substr(starts[i]), fields[i]))
             return false;
-    }
     st.wYear = fields[0];
     st.wMonth = fields[1];
     st.wDay = fields[2];

@@ -133,6 +133,10 @@ TEST(ValueText, SpacedDateTimeForms)
         EXPECT_FALSE(ParseSpacedDateTime(bad, untouched)) << bad;
         EXPECT_EQ(2009, untouched.wYear);
     }
+    // A piece may start with a blank, as a number text may.
+    ASSERT_TRUE(ParseSpacedDateTime(L"2009  4 05 14 03 07 045", read));
+    EXPECT_EQ(4, read.wMonth);
+    EXPECT_EQ(5, read.wDay);
     // No calendar check: month 13 is taken as it is.
     ASSERT_TRUE(ParseSpacedDateTime(L"2009 13 05 14 03 07 045", read));
     EXPECT_EQ(13, read.wMonth);
