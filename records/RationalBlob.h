@@ -12,11 +12,13 @@ namespace Quintrel_Numeric
 {
 constexpr std::uint32_t kBlobRationalSize = 16;
 
+// Writes the numerator, then the denominator; when only the numerator fits it
+// stays written and the result is false.
 bool WriteRationalParts(CBlobField& blob, std::int64_t numerator, std::int64_t denominator);
 // Reads and normalises; false, with parts unchanged, when the bytes are
 // missing, the denominator is 0 or the value does not normalise within
 // ±(2^63 − 1) (a stored INT64_MIN part): bad data is a failed read, never an
-// exception.
+// exception. A numerator read before the bytes ran out stays consumed.
 bool ReadRationalParts(CBlobField& blob, RationalArithmetic::Parts& parts);
 
 template <typename Tag, typename Int> bool WriteRational(CBlobField& blob, const CDiscriminatedRational<Tag, Int>& value)

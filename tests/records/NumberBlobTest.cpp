@@ -25,10 +25,20 @@ TEST(RationalBlob, WritesNumeratorThenDenominator)
     EXPECT_TRUE(WriteRational(negative, Price(-1, 2)));
     EXPECT_EQ((Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 0, 0, 0, 0}), Written(negative));
 
-    // Half a rational does not fit: nothing is written.
+    // Half a rational fits: the numerator stays written, as composite values
+    // keep the parts already transferred.
     CBlobField small(12, nullptr, 3);
     EXPECT_FALSE(WriteRational(small, Price(3, 4)));
-    EXPECT_EQ(0u, small.GetPosition());
+    EXPECT_EQ(8u, small.GetPosition());
+    EXPECT_EQ((Bytes{3, 0, 0, 0, 0, 0, 0, 0}), Written(small));
+
+    // Read back from those bytes: the numerator is consumed, the value kept.
+    CBlobField cut;
+    Load(cut, {3, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0});
+    Price unchanged(5, 7);
+    EXPECT_FALSE(ReadRational(cut, unchanged));
+    EXPECT_EQ(Price(5, 7), unchanged);
+    EXPECT_EQ(8u, cut.GetPosition());
 }
 
 TEST(RationalBlob, ReadingNormalisesAndRefusesBadValues)
