@@ -127,8 +127,11 @@ bool CSeriesOfSessions::Deserialise(CBlobField& blob)
         if (read)
             weekdays.insert(weekday);
     }
+    // A cut weekday list fails the read and replaces nothing.
+    if (!read)
+        return false;
     m_weekdays.swap(weekdays);
-    if (!read || !blob.ReadUInt32(count))
+    if (!blob.ReadUInt32(count))
         return false;
     for (uint32_t i = 0; i < count; ++i)
     {

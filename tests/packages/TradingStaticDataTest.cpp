@@ -384,7 +384,8 @@ TEST(SeriesOfSessionsTest, CountsBeyondTheDataFail)
     Wire inner = Wire().U8(2).I32(3).Text(L"").Text(L"").Append(Bytes(16, 0)).U32(0);
     CSeriesOfSessions weekdays;
     EXPECT_FALSE(Decode(Wire().Section(Wire(inner).U32(0xFFFFFFFFu).I32(2)), weekdays));
-    EXPECT_EQ((CSeriesOfSessions::CWeekdays{2}), weekdays.GetWeekdays());
+    // The cut weekday list replaces nothing: the read's reset to all seven stays.
+    EXPECT_EQ(7u, weekdays.GetWeekdays().size());
     CSeriesOfSessions dates;
     EXPECT_FALSE(Decode(Wire().Section(Wire(inner).U32(0).U32(0x10000000u)), dates));
     CSeriesOfSessions sessions;
