@@ -480,11 +480,12 @@ bool GetProductInfoSafe(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&) { ret
 
 bool GetLocalComputerName(std::wstring& name)
 {
-    char host[256] = {};
-    if (gethostname(host, sizeof(host) - 1) != 0 || host[0] == '\0')
+    std::string host;
+    if (!platform::GetSystemInfoSource().GetHostName(host) || host.empty())
         return false;
-    std::string text = host;
-    name = ToWideString(text.substr(0, text.find('.')));
+    // The computer name is the host name without its domain, in at most the
+    // 15 characters the platform's name buffer holds.
+    name = ToWideString(host.substr(0, std::min(host.find('.'), kComputerNameLength)));
     return true;
 }
 

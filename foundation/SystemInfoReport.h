@@ -69,8 +69,10 @@ bool GetMemoryStatusEx(MEMORYSTATUSEX& status);
 // types, so the answer is always false.
 bool GetProductInfoSafe(uint32_t major, uint32_t minor, uint32_t servicePackMajor, uint32_t servicePackMinor,
                         uint32_t& productType);
-// The computer's name (the host name up to its first dot); false, with the
-// output unchanged, when the platform cannot tell.
+// The computer's name (the host name up to its first dot, at most
+// kComputerNameLength characters); false, with the output unchanged, when the
+// platform cannot tell.
+inline constexpr size_t kComputerNameLength = 15;
 bool GetLocalComputerName(std::wstring& name);
 // The system volume's serial number; kept after the first success, asked
 // again after a failure. Meant for the window thread.

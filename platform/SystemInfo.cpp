@@ -161,6 +161,14 @@ public:
     void GetNativeSystemInfo(SYSTEM_INFO& info) override { QuerySystemInfo(info); }
     bool GlobalMemoryStatusEx(MEMORYSTATUSEX& status) override { return QueryMemoryStatus(status); }
     bool CpuId(uint32_t leaf, uint32_t registers[4]) override { return QueryCpuId(leaf, registers); }
+    bool GetHostName(std::string& name) override
+    {
+        char host[256] = {};
+        if (gethostname(host, sizeof(host) - 1) != 0)
+            return false;
+        name = host;
+        return true;
+    }
 };
 
 MachineSystemInfo g_machine;

@@ -5,6 +5,7 @@
 // commit to), and the virtual figures are the process's user address space.
 
 #include <cstdint>
+#include <string>
 
 // Memory status; every size in bytes. Its length field is 64.
 struct MEMORYSTATUSEX
@@ -61,6 +62,8 @@ public:
     virtual void GetNativeSystemInfo(SYSTEM_INFO& info) = 0;
     virtual bool GlobalMemoryStatusEx(MEMORYSTATUSEX& status) = 0;
     virtual bool CpuId(uint32_t leaf, uint32_t registers[4]) = 0;
+    // The machine's host name as the system gives it; false when it cannot.
+    virtual bool GetHostName(std::string& name) = 0;
 };
 
 // The source in place; the real one unless a test installed another.

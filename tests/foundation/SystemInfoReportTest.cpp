@@ -173,6 +173,24 @@ TEST(SystemInfoReport, ThisMachine)
     EXPECT_TRUE(GetLocalComputerName(name));
     EXPECT_FALSE(name.empty());
     EXPECT_EQ(std::wstring::npos, name.find(L'.'));
+    {
+        testsupport::FakeSystemInfo machine;
+        const struct
+        {
+            const char* host;
+            const wchar_t* name;
+        } names[] = {{"trading-desk-0123456789.example", L"trading-desk-01"},
+                     {"desk.example", L"desk"},
+                     {"sixteen-chars-ab", L"sixteen-chars-a"}};
+        for (const auto& c : names)
+        {
+            machine.hostName = c.host;
+            EXPECT_TRUE(GetLocalComputerName(name));
+            EXPECT_EQ(c.name, name);
+        }
+        machine.hostName.clear();
+        EXPECT_FALSE(GetLocalComputerName(name));
+    }
     uint32_t first = 0, second = 1;
     EXPECT_TRUE(GetSystemVolumeSerial(first));
     EXPECT_TRUE(GetSystemVolumeSerial(second));

@@ -23,6 +23,7 @@ public:
     SYSTEM_INFO info;
     MEMORYSTATUSEX memory;
     bool memoryAnswers = true;
+    std::string hostName = "fakehost";
     // Registers EAX, EBX, ECX, EDX by leaf; a missing leaf is not there.
     std::map<uint32_t, std::array<uint32_t, 4>> leaves;
 
@@ -34,6 +35,11 @@ public:
     void GetNativeSystemInfo(SYSTEM_INFO& out) override { out = info; }
     bool GlobalMemoryStatusEx(MEMORYSTATUSEX& out) override;
     bool CpuId(uint32_t leaf, uint32_t registers[4]) override;
+    bool GetHostName(std::string& name) override
+    {
+        name = hostName;
+        return true;
+    }
 
 private:
     platform::ISystemInfoSource* m_previous;
