@@ -68,8 +68,11 @@ public:
         {
             SkipEmptyEntries();
         }
+        // XIteratorOutOfRange at the end, which stays where it is.
         CIteratorT& operator++()
         {
+            if (m_entry >= m_collection->m_entries.size())
+                throw XIteratorOutOfRange();
             if (++m_slot >= m_collection->m_entries[m_entry].values.GetCount())
             {
                 m_slot = 0;

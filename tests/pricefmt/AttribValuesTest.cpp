@@ -124,6 +124,10 @@ TEST(AttribValsCollectionTest, DefaultCollectionHasTwoEmptyEntries)
     const CAttribValsCollection& constant = values;
     EXPECT_TRUE(constant.Begin() == constant.End());
     EXPECT_THROW(values.Begin().Current(), CAttribValsCollection::XIteratorOutOfRange);
+    // Stepping from the end is refused and leaves the iterator there.
+    auto end = values.Begin();
+    EXPECT_THROW(++end, CAttribValsCollection::XIteratorOutOfRange);
+    EXPECT_TRUE(end == values.End());
 }
 
 TEST(AttribValsCollectionTest, PrimaryFormatIdIsSetOnlyWhenUnknown)
