@@ -36,6 +36,8 @@ template <typename Action, typename Owner> bool CDelayedActionMgrEx<Action, Owne
         {
             return false;
         }
+        Locking::CLocker<Locking::CCriticalSection> locker(m_scheduleLock);
+        m_running = true;
     }
     return true;
 }
@@ -43,6 +45,11 @@ template <typename Action, typename Owner> bool CDelayedActionMgrEx<Action, Owne
 template <typename Action, typename Owner> void CDelayedActionMgrEx<Action, Owner>::Stop()
 {
     SetNotifyWindow(nullptr, 0);
+    {
+        // Whether a worker runs is read by schedulers on other threads.
+        Locking::CLocker<Locking::CCriticalSection> locker(m_scheduleLock);
+        m_running = false;
+    }
     if (m_worker.joinable())
     {
         m_events->Set(kStopEvent);
@@ -63,10 +70,12 @@ template <typename Action, typename Owner>
 bool CDelayedActionMgrEx<Action, Owner>::ScheduleAction(std::uint32_t delayMs, std::unique_ptr<Action>& callback,
                                                         Owner owner)
 {
-    if (!m_worker.joinable() || !callback)
+    if (!callback)
         return false;
     {
         Locking::CLocker<Locking::CCriticalSection> locker(m_scheduleLock);
+        if (!m_running)
+            return false;
         const std::uint64_t due = ReadTick() + delayMs;
         auto entry = std::make_unique<PendingEntry>();
         entry->callback = std::move(callback);

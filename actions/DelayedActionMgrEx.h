@@ -118,6 +118,7 @@ private:
     uint32_t m_notifyMessage = 0;
     Locking::CCriticalSection m_scheduleLock;
     Locking::CCriticalSection m_readyLock;
+    bool m_running = false; // under the schedule lock
     std::uint32_t m_wrapCount = 0;
     std::uint32_t m_lastTick = 0;
 };

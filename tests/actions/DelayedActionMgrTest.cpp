@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -283,4 +285,36 @@ TEST(DelayedActionsOnTheSystemClock, RunsADueCallbackAfterItsPost)
     loop.Pump();
     EXPECT_EQ(journal.ran, std::vector<std::string>{"real"});
     manager.Stop();
+}
+
+// Shut-down stops the worker on its own thread while the window thread may
+// still schedule: every callback is either refused (and stays the caller's)
+// or stored, and none is accepted once Stop has returned.
+TEST(DelayedActionsOnTheSystemClock, SchedulingRacesWithStopSafely)
+{
+    Journal journal;
+    Manager manager;
+    ASSERT_TRUE(manager.Start());
+    std::atomic<int> accepted{0};
+    std::atomic<bool> refused{false};
+    std::thread scheduler([&] {
+        while (!refused)
+        {
+            std::unique_ptr<CBaseCallbackAction> callback = std::make_unique<Recorder>(journal, "late");
+            if (manager.ScheduleAction(600000, callback, nullptr))
+                ++accepted;
+            else
+            {
+                EXPECT_TRUE(callback);
+                refused = true;
+            }
+        }
+    });
+    while (accepted == 0)
+        std::this_thread::yield();
+    manager.Stop();
+    scheduler.join();
+    EXPECT_EQ(manager.GetPendingCount(), static_cast<std::size_t>(accepted.load()));
+    std::unique_ptr<CBaseCallbackAction> callback = std::make_unique<Recorder>(journal, "after");
+    EXPECT_FALSE(manager.ScheduleAction(0, callback, nullptr));
 }
