@@ -113,8 +113,15 @@ TEST(VisitorTest, EachActionReachesItsTypedVisitOrVisitDefaultExactlyOnce)
     EXPECT_EQ(visitor.seen, (std::vector<std::wstring>{L"delete:Price Delete", L"confirm:Deal Confirmation",
                                                         L"default:Deal Price", L"default:Unknown Action Type"}));
 
-    CBaseAction::CVisitor plain;
-    remove.Accept(plain); // the base visitor does nothing
+    // A visitor of no typed class sees every action through VisitDefault.
+    struct CDefaultOnly : CBaseAction::CVisitor
+    {
+        void VisitDefault(CBaseAction& action) override { seen.push_back(&action); }
+        std::vector<CBaseAction*> seen;
+    } plain;
+    remove.Accept(plain);
+    deal.Accept(plain);
+    EXPECT_EQ(plain.seen, (std::vector<CBaseAction*>{&remove, &deal}));
 }
 
 TEST(MultiActionFactoryTest, UnknownCodesBecomePlaceholdersThatSkipTheirSection)

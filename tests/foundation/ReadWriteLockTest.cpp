@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <fstream>
 #include <latch>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 using Locking::CReadWriteLock;
 using ReadLocker = Locking::CReadLocker<CReadWriteLock>;
@@ -39,6 +43,25 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::string> m_events;
 };
+
+// Waits (up to ten seconds) until the thread of this process sleeps in the
+// kernel, as a thread blocked on a lock does.
+bool AwaitAsleep(pid_t thread)
+{
+    const std::string path = "/proc/self/task/" + std::to_string(thread) + "/stat";
+    for (int i = 0; i < 10000; ++i)
+    {
+        std::ifstream stat(path);
+        std::string line;
+        std::getline(stat, line);
+        // The state follows the parenthesised command name.
+        const size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S')
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
 
 class ReadWriteLockTest : public ::testing::Test
 {
@@ -90,13 +113,16 @@ TEST_F(ReadWriteLockTest, ReaderWaitsWhileAWriterHolds)
     EventLog log;
     std::optional<WriteLocker> writer;
     writer.emplace(lock);
-    std::latch readerStarted(1);
+    std::atomic<pid_t> readerThread{0};
     std::thread reader([&] {
-        readerStarted.count_down();
+        readerThread = gettid();
         ReadLocker locker(lock);
         log.Add("reader in");
     });
-    readerStarted.wait();
+    // The writer leaves only once the reader is asleep inside the lock.
+    while (readerThread == 0)
+        std::this_thread::yield();
+    ASSERT_TRUE(AwaitAsleep(readerThread));
     log.Add("writer out");
     writer.reset();
     reader.join();
