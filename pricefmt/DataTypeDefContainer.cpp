@@ -232,6 +232,9 @@ uint32_t CDataTypeDefContainer::GetBodySize() const
 
 bool CDataTypeDefContainer::WriteBody(CBlobField& blob) const
 {
+    // Definitions travel with UTF-16 strings whatever the blob's own
+    // encoding, as GetBodySize measures them.
+    const CStringEncodingScope encoding(blob, kUtf16Encoding);
     std::vector<const CDataTypeDef*> legacy;
     for (const auto& definition : m_definitions)
     {
@@ -265,6 +268,7 @@ bool CDataTypeDefContainer::WriteBody(CBlobField& blob) const
 
 bool CDataTypeDefContainer::ReadBody(CBlobField& blob, uint8_t version)
 {
+    const CStringEncodingScope encoding(blob, kUtf16Encoding);
     int32_t legacyCount;
     if (!blob.ReadInt32(m_formatId) || !blob.ReadInt32(legacyCount) || legacyCount < 0 ||
         static_cast<uint64_t>(legacyCount) * kMinDefinitionSize > blob.GetRemaining())
@@ -290,10 +294,12 @@ bool CDataTypeDefContainer::ReadBody(CBlobField& blob, uint8_t version)
     int32_t count;
     if (!blob.ReadInt32(count) || count < 0 || static_cast<uint64_t>(count) > blob.GetRemaining())
         return false;
+    // Positions are appended as their markers read, so memory follows the
+    // bytes present.
     m_definitions.clear();
-    m_definitions.resize(static_cast<size_t>(count));
-    for (auto& position : m_definitions)
+    for (int32_t i = 0; i < count; ++i)
     {
+        auto& position = m_definitions.emplace_back();
         uint8_t marker;
         if (!blob.ReadUInt8(marker))
             return false;

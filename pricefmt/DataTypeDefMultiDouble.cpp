@@ -148,11 +148,15 @@ bool CDataTypeDefMultiDouble::Deserialise(CBlobField& blob)
         // bytes left cannot hold is refused before the loop.
         if (static_cast<uint64_t>(count) * kMinItemSectionSize > blob.GetRemaining())
             return false;
-        ItemDefinitions.reserve(count);
+        // Items are appended as they read. An item whose read took no byte
+        // is kept, but every later one would read nothing the same way, so
+        // the walk ends there: memory follows the bytes present.
         for (uint32_t i = 0; i < count; ++i)
         {
+            const uint32_t before = blob.GetPosition();
             ItemDefinitions.emplace_back();
-            ItemDefinitions.back().Deserialise(blob);
+            if (!ItemDefinitions.back().Deserialise(blob) && blob.GetPosition() == before)
+                break;
         }
         return true;
     });
@@ -183,11 +187,12 @@ bool CDataTypeDefMultiDouble::ReadFromFields(const CDataFieldVector& fields, siz
         // is refused before the loop.
         if (count > FieldsLeft(fields, index))
             return false;
-        ItemDefinitions.reserve(count);
         for (uint32_t i = 0; i < count; ++i)
         {
+            const size_t before = index;
             ItemDefinitions.emplace_back();
-            ItemDefinitions.back().ReadFromFields(fields, index);
+            if (!ItemDefinitions.back().ReadFromFields(fields, index) && index == before)
+                break;
         }
         return true;
     });

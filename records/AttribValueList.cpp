@@ -19,24 +19,6 @@ size_t ValueCount(uint8_t flags) noexcept
     return static_cast<size_t>(std::popcount(static_cast<unsigned>(flags & CAttribValueList::SlotValueBits)));
 }
 
-// Installs a string encoding on a blob for one body and restores the one it
-// had when it goes out of scope.
-class CEncodingScope
-{
-public:
-    CEncodingScope(CBlobField& blob, int32_t encoding) : m_blob(blob), m_saved(blob.GetStringEncoding())
-    {
-        m_blob.SetStringEncoding(encoding);
-    }
-    ~CEncodingScope() { m_blob.SetStringEncoding(m_saved); }
-    CEncodingScope(const CEncodingScope&) = delete;
-    CEncodingScope& operator=(const CEncodingScope&) = delete;
-
-private:
-    CBlobField& m_blob;
-    int32_t m_saved;
-};
-
 constexpr int32_t kAnsiEncoding = 1;
 constexpr int32_t kUtf16Encoding = 3;
 }
@@ -154,6 +136,9 @@ uint32_t CAttribValueList::GetBodySize() const
 
 bool CAttribValueList::WriteBody(CBlobField& blob) const
 {
+    // Values are written as UTF-16 whatever the blob's own encoding, as
+    // GetBodySize measures them and as a reader of this version reads them.
+    const CStringEncodingScope encoding(blob, kUtf16Encoding);
     uint32_t legacyCount = 0;
     for (const CSlot& slot : m_slots)
         if (slot.flags & SlotLegacy)
@@ -188,18 +173,20 @@ bool CAttribValueList::WriteBody(CBlobField& blob) const
 
 bool CAttribValueList::ReadBody(CBlobField& blob, uint8_t version)
 {
-    const CEncodingScope encoding(blob, version < kFirstUtf16Version ? kAnsiEncoding : kUtf16Encoding);
+    const CStringEncodingScope encoding(blob, version < kFirstUtf16Version ? kAnsiEncoding : kUtf16Encoding);
     m_slots.clear();
     m_legacy = false;
 
     // Every value and every slot takes at least one byte: counts beyond the
     // bytes left are refused before anything is allocated.
+    // Slots are appended as they read, so memory follows the bytes present.
     uint32_t heldCount;
     if (!blob.ReadUInt32(heldCount) || heldCount > blob.GetRemaining())
         return false;
-    std::vector<CSlot> held(heldCount);
-    for (CSlot& slot : held)
+    std::vector<CSlot> held;
+    for (uint32_t i = 0; i < heldCount; ++i)
     {
+        CSlot& slot = held.emplace_back();
         slot.flags = SlotCommon | SlotLegacy;
         slot.values.resize(1);
         if (!slot.values.front().Read(blob))
@@ -215,7 +202,6 @@ bool CAttribValueList::ReadBody(CBlobField& blob, uint8_t version)
     uint32_t count;
     if (!blob.ReadUInt32(count) || count > blob.GetRemaining())
         return false;
-    m_slots.reserve(count);
     size_t nextHeld = 0;
     for (uint32_t i = 0; i < count; ++i)
     {

@@ -421,3 +421,39 @@ TEST(PriceFormatStreamTest, FieldVectorForms)
     EXPECT_FALSE(kept.ReadFromFields(CFields().Byte(0).Int(44).Int(0).Get())) << "version 0";
     EXPECT_EQ(kept.GetPrimaryFormat(), CommonAndBuyer());
 }
+
+// The sections carry UTF-16 strings whatever the blob's own encoding: what
+// is measured is what is written, the text reads back whole, and the blob's
+// encoding is the same afterwards.
+TEST(PriceFormatStreamTest, SectionsWriteUtf16InBlobsOfEveryEncoding)
+{
+    const std::wstring text = L"Z\u00fcrich \u20ac";
+    CDataTypeDefContainer format = CommonAndBuyer();
+    format.AddDefinition(BoolDefinition(text));
+    const CDataTypeDefCollection definitions(format);
+    const CAttribValueList list = OneSlot(Text(text));
+    CAttribValsCollection values;
+    values.GetPrimaryValues() = list;
+    values.GetFirstValues() = list;
+
+    const auto check = [](const auto& object, auto read, int32_t encoding) {
+        const uint32_t size = static_cast<uint32_t>(object.GetSerialisedSize());
+        CBlobField blob(size, nullptr, encoding);
+        ASSERT_TRUE(object.Serialise(blob)) << encoding;
+        EXPECT_EQ(blob.GetPosition(), size) << encoding;
+        EXPECT_EQ(blob.GetStringEncoding(), encoding);
+        CBlobField in(nullptr, encoding);
+        Load(in, Written(blob));
+        in.SetStringEncoding(encoding);
+        ASSERT_TRUE(read.Deserialise(in)) << encoding;
+        EXPECT_EQ(read, object) << encoding;
+        EXPECT_EQ(in.GetStringEncoding(), encoding);
+    };
+    for (int32_t encoding : {1, 2, 3})
+    {
+        check(list, CAttribValueList(), encoding);
+        check(values, CAttribValsCollection(), encoding);
+        check(definitions, CDataTypeDefCollection(), encoding);
+        check(format, CDataTypeDefContainer(), encoding);
+    }
+}
