@@ -15,9 +15,10 @@ bool WriteSecretText(CBlobField& blob, const std::wstring& text)
     const size_t size = serializer.GetEncodedSize(text);
     if (size > std::numeric_limits<uint32_t>::max() - 4)
         return false;
-    std::vector<uint8_t> bytes;
-    bytes.reserve(size);
-    serializer.Encode(text, bytes);
+    // One buffer of the exact size, encoded in place and wiped: no other
+    // copy of the secret is made on the way.
+    std::vector<uint8_t> bytes(size);
+    serializer.EncodeInto(text, bytes.data());
     const bool written = blob.WriteSizedBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
     platform::SecureWipe(bytes);
     return written;

@@ -41,10 +41,12 @@ size_t Utf16Length(std::wstring_view text) noexcept
     return units;
 }
 
-std::u16string ToUtf16(std::wstring_view text)
+namespace
 {
-    std::u16string out;
-    out.reserve(text.size());
+// Calls put with each UTF-16 unit of the text: code points above U+FFFF as
+// surrogate pairs, values beyond U+10FFFF as U+FFFD.
+template <typename Put> void ForEachUtf16Unit(std::wstring_view text, Put&& put)
+{
     for (wchar_t ch : text)
     {
         auto c = static_cast<uint32_t>(ch);
@@ -53,12 +55,40 @@ std::u16string ToUtf16(std::wstring_view text)
         if (c > 0xFFFF)
         {
             c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+            put(0xD800 + (c >> 10));
+            put(0xDC00 + (c & 0x3FF));
         }
         else
-            out.push_back(static_cast<char16_t>(c));
+            put(c);
     }
+}
+
+// Decodes count units, unit(i) giving each: pairs of surrogates join, a lone
+// surrogate stays as its own value.
+template <typename Unit> std::wstring DecodeUtf16Units(size_t count, Unit&& unit)
+{
+    std::wstring out;
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF)
+        {
+            out.push_back(static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00)));
+            ++i;
+        }
+        else
+            out.push_back(static_cast<wchar_t>(c));
+    }
+    return out;
+}
+}
+
+std::u16string ToUtf16(std::wstring_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    ForEachUtf16Unit(text, [&out](uint32_t unit) { out.push_back(static_cast<char16_t>(unit)); });
     return out;
 }
 
@@ -119,30 +149,22 @@ int CompareUtf16(std::wstring_view left, std::wstring_view right) noexcept
 
 std::wstring FromUtf16(std::u16string_view text)
 {
-    std::wstring out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        const uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-        {
-            out.push_back(static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00)));
-            ++i;
-        }
-        else
-            out.push_back(static_cast<wchar_t>(c));
-    }
-    return out;
+    return DecodeUtf16Units(text.size(), [text](size_t i) { return static_cast<uint32_t>(text[i]); });
+}
+
+void EncodeUtf16LE(std::wstring_view text, uint8_t* out) noexcept
+{
+    ForEachUtf16Unit(text, [&out](uint32_t unit) {
+        *out++ = static_cast<uint8_t>(unit & 0xFF);
+        *out++ = static_cast<uint8_t>(unit >> 8);
+    });
 }
 
 void AppendUtf16LE(std::string& out, std::wstring_view text)
 {
-    out.reserve(out.size() + text.size() * 2);
-    for (char16_t unit : ToUtf16(text))
-    {
-        out.push_back(static_cast<char>(unit & 0xFF));
-        out.push_back(static_cast<char>(unit >> 8));
-    }
+    const size_t start = out.size();
+    out.resize(start + Utf16ByteSize(text));
+    EncodeUtf16LE(text, reinterpret_cast<uint8_t*>(out.data() + start));
 }
 
 std::string ToUtf16LE(std::wstring_view text)
@@ -154,11 +176,9 @@ std::string ToUtf16LE(std::wstring_view text)
 
 std::wstring FromUtf16LE(const void* bytes, size_t unitCount)
 {
+    // Decoded straight from the bytes: no copy of the text is made on the way.
     const auto* p = static_cast<const uint8_t*>(bytes);
-    std::u16string units(unitCount, u'\0');
-    for (size_t i = 0; i < unitCount; ++i)
-        units[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
-    return FromUtf16(units);
+    return DecodeUtf16Units(unitCount, [p](size_t i) { return static_cast<uint32_t>(p[2 * i] | (p[2 * i + 1] << 8)); });
 }
 
 bool IsAnsiChar(wchar_t ch) noexcept { return AnsiByte(ch) >= 0; }
@@ -173,24 +193,24 @@ bool IsCharAlpha(wchar_t ch) noexcept
     return (ch >= L'A' && ch <= L'Z') || (ch >= L'a' && ch <= L'z');
 }
 
-std::string ToAnsi(std::wstring_view text, bool* usedDefault)
+void EncodeAnsi(std::wstring_view text, uint8_t* out, bool* usedDefault) noexcept
 {
-    std::string out;
-    out.reserve(text.size());
     bool defaulted = false;
     for (wchar_t ch : text)
     {
         const int b = AnsiByte(ch);
         if (b < 0)
-        {
             defaulted = true;
-            out.push_back(kAnsiDefaultChar);
-        }
-        else
-            out.push_back(static_cast<char>(b));
+        *out++ = static_cast<uint8_t>(b < 0 ? kAnsiDefaultChar : b);
     }
     if (usedDefault)
         *usedDefault = defaulted;
+}
+
+std::string ToAnsi(std::wstring_view text, bool* usedDefault)
+{
+    std::string out(text.size(), '\0');
+    EncodeAnsi(text, reinterpret_cast<uint8_t*>(out.data()), usedDefault);
     return out;
 }
 
@@ -224,36 +244,40 @@ size_t Utf8Length(std::wstring_view text) noexcept
     return n;
 }
 
-std::string ToUtf8(std::wstring_view text)
+void EncodeUtf8(std::wstring_view text, uint8_t* out) noexcept
 {
-    std::string out;
-    out.reserve(Utf8Length(text));
     for (wchar_t ch : text)
     {
         auto c = static_cast<uint32_t>(ch);
         if (IsSurrogate(c) || c > 0x10FFFF)
             c = kReplacementChar;
         if (c < 0x80)
-            out.push_back(static_cast<char>(c));
+            *out++ = static_cast<uint8_t>(c);
         else if (c < 0x800)
         {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *out++ = static_cast<uint8_t>(0xC0 | (c >> 6));
+            *out++ = static_cast<uint8_t>(0x80 | (c & 0x3F));
         }
         else if (c < 0x10000)
         {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *out++ = static_cast<uint8_t>(0xE0 | (c >> 12));
+            *out++ = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<uint8_t>(0x80 | (c & 0x3F));
         }
         else
         {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *out++ = static_cast<uint8_t>(0xF0 | (c >> 18));
+            *out++ = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
+            *out++ = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<uint8_t>(0x80 | (c & 0x3F));
         }
     }
+}
+
+std::string ToUtf8(std::wstring_view text)
+{
+    std::string out(Utf8Length(text), '\0');
+    EncodeUtf8(text, reinterpret_cast<uint8_t*>(out.data()));
     return out;
 }
 

@@ -61,4 +61,13 @@ bool IsCharAlpha(wchar_t ch) noexcept;
 std::string ToUtf8(std::wstring_view text);
 std::wstring FromUtf8(std::string_view bytes);
 size_t Utf8Length(std::wstring_view text) noexcept;
+
+// Encoders into memory the caller provides, which must hold exactly the
+// bytes the matching length gives (Utf16ByteSize, Utf8Length, one byte a
+// character for ANSI). They allocate nothing, so text that is a secret leaves
+// no copy behind in memory the caller does not wipe.
+void EncodeUtf16LE(std::wstring_view text, uint8_t* out) noexcept;
+void EncodeUtf8(std::wstring_view text, uint8_t* out) noexcept;
+// usedDefault (when given) is set when a character had no byte.
+void EncodeAnsi(std::wstring_view text, uint8_t* out, bool* usedDefault = nullptr) noexcept;
 }

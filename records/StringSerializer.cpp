@@ -2,17 +2,9 @@
 
 #include "platform/Text.h"
 
-namespace
+void AnsiStringSerializer::EncodeInto(std::wstring_view text, uint8_t* out) const
 {
-void Assign(const std::string& bytes, std::vector<uint8_t>& out)
-{
-    out.assign(bytes.begin(), bytes.end());
-}
-}
-
-void AnsiStringSerializer::Encode(std::wstring_view text, std::vector<uint8_t>& out) const
-{
-    Assign(platform::ToAnsi(text), out);
+    platform::EncodeAnsi(text, out);
 }
 
 void AnsiStringSerializer::Decode(const uint8_t* bytes, size_t size, std::wstring& out) const
@@ -26,9 +18,9 @@ size_t AnsiStringSerializer::GetEncodedSize(std::wstring_view text) const
     return text.size();
 }
 
-void UTF8StringSerializer::Encode(std::wstring_view text, std::vector<uint8_t>& out) const
+void UTF8StringSerializer::EncodeInto(std::wstring_view text, uint8_t* out) const
 {
-    Assign(platform::ToUtf8(text), out);
+    platform::EncodeUtf8(text, out);
 }
 
 void UTF8StringSerializer::Decode(const uint8_t* bytes, size_t size, std::wstring& out) const
@@ -41,9 +33,9 @@ size_t UTF8StringSerializer::GetEncodedSize(std::wstring_view text) const
     return platform::Utf8Length(text);
 }
 
-void UTF16StringSerializer::Encode(std::wstring_view text, std::vector<uint8_t>& out) const
+void UTF16StringSerializer::EncodeInto(std::wstring_view text, uint8_t* out) const
 {
-    Assign(platform::ToUtf16LE(text), out);
+    platform::EncodeUtf16LE(text, out);
 }
 
 void UTF16StringSerializer::Decode(const uint8_t* bytes, size_t size, std::wstring& out) const

@@ -24,7 +24,14 @@ class StringSerializerI
 public:
     virtual ~StringSerializerI() = default;
     // The whole text, embedded NUL characters included, replacing out.
-    virtual void Encode(std::wstring_view text, std::vector<uint8_t>& out) const = 0;
+    void Encode(std::wstring_view text, std::vector<uint8_t>& out) const
+    {
+        out.resize(GetEncodedSize(text));
+        EncodeInto(text, out.data());
+    }
+    // The same bytes into memory of exactly GetEncodedSize bytes; nothing is
+    // allocated on the way (secrets are encoded into wiped buffers this way).
+    virtual void EncodeInto(std::wstring_view text, uint8_t* out) const = 0;
     // Every decoded character, replacing out.
     virtual void Decode(const uint8_t* bytes, size_t size, std::wstring& out) const = 0;
     // Exactly the number of bytes Encode produces.
@@ -36,7 +43,7 @@ public:
 class AnsiStringSerializer : public StringSerializerI
 {
 public:
-    void Encode(std::wstring_view text, std::vector<uint8_t>& out) const override;
+    void EncodeInto(std::wstring_view text, uint8_t* out) const override;
     void Decode(const uint8_t* bytes, size_t size, std::wstring& out) const override;
     size_t GetEncodedSize(std::wstring_view text) const override;
     EStringEncoding GetEncoding() const override { return StringEncodingAnsi; }
@@ -45,7 +52,7 @@ public:
 class UTF8StringSerializer : public StringSerializerI
 {
 public:
-    void Encode(std::wstring_view text, std::vector<uint8_t>& out) const override;
+    void EncodeInto(std::wstring_view text, uint8_t* out) const override;
     void Decode(const uint8_t* bytes, size_t size, std::wstring& out) const override;
     size_t GetEncodedSize(std::wstring_view text) const override;
     EStringEncoding GetEncoding() const override { return StringEncodingUtf8; }
@@ -55,7 +62,7 @@ public:
 class UTF16StringSerializer : public StringSerializerI
 {
 public:
-    void Encode(std::wstring_view text, std::vector<uint8_t>& out) const override;
+    void EncodeInto(std::wstring_view text, uint8_t* out) const override;
     void Decode(const uint8_t* bytes, size_t size, std::wstring& out) const override;
     size_t GetEncodedSize(std::wstring_view text) const override;
     EStringEncoding GetEncoding() const override { return StringEncodingUtf16; }
