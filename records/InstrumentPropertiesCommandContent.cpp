@@ -1,8 +1,8 @@
-#include "records/InstrumentPropertiesCommand.h"
+#include "records/InstrumentPropertiesCommandContent.h"
 
 namespace InstrumentProperties
 {
-CCommand::CCommand(const CCommand& other)
+CCommandContent::CCommandContent(const CCommandContent& other)
     : Name(other.Name), DataFields(other.DataFields), VersionGuid(other.VersionGuid)
 {
     Records.reserve(other.Records.size());
@@ -10,14 +10,14 @@ CCommand::CCommand(const CCommand& other)
         Records.push_back(record ? record->Clone() : nullptr);
 }
 
-CCommand& CCommand::operator=(const CCommand& other)
+CCommandContent& CCommandContent::operator=(const CCommandContent& other)
 {
     if (this != &other)
-        *this = CCommand(other);
+        *this = CCommandContent(other);
     return *this;
 }
 
-void CCommand::Clear()
+void CCommandContent::Clear()
 {
     Records.clear();
     Name.clear();

@@ -13,15 +13,15 @@
 
 namespace InstrumentProperties
 {
-class CCommand
+class CCommandContent
 {
 public:
-    CCommand() = default;
-    CCommand(const CCommand& other);
-    CCommand& operator=(const CCommand& other);
-    CCommand(CCommand&&) noexcept = default;
-    CCommand& operator=(CCommand&&) noexcept = default;
-    ~CCommand() = default;
+    CCommandContent() = default;
+    CCommandContent(const CCommandContent& other);
+    CCommandContent& operator=(const CCommandContent& other);
+    CCommandContent(CCommandContent&&) noexcept = default;
+    CCommandContent& operator=(CCommandContent&&) noexcept = default;
+    ~CCommandContent() = default;
 
     // Deletes the records and empties the name and data fields.
     void Clear();

@@ -2,7 +2,7 @@
 
 #include "records/InstrumentPropertiesCapability.h"
 #include "records/InstrumentPropertiesCollectionDelta.h"
-#include "records/InstrumentPropertiesCommand.h"
+#include "records/InstrumentPropertiesCommandContent.h"
 #include "records/InstrumentPropertiesRecord.h"
 #include "records/SerializerRegistry.h"
 
@@ -327,7 +327,7 @@ void ReadRecord(CRecord& r, CBlobArchive& archive)
 
 // The container form of a command body: a section with format version 1,
 // the name, the record count, the data-field vector and the records.
-void WriteCommand(const CCommand& command, CBlobArchive& archive)
+void WriteCommand(const CCommandContent& command, CBlobArchive& archive)
 {
     CBlobArchive::CSection section(archive);
     archive.Offer(uint8_t{1});
@@ -345,7 +345,7 @@ void WriteCommand(const CCommand& command, CBlobArchive& archive)
     }
 }
 
-void ReadCommand(CCommand& command, CBlobArchive& archive)
+void ReadCommand(CCommandContent& command, CBlobArchive& archive)
 {
     command.Clear();
     CBlobArchive::CSection section(archive);
@@ -505,7 +505,7 @@ void CCollectionDeltaSerializer::Serialize(const CCollectionDelta& delta, CBlobA
     archive.Offer(delta.TargetVersion);
 }
 
-void CLegacyInstPropsCommandSerializer::Serialize(CCommand& command, CBlobArchive& archive) const
+void CLegacyInstPropsCommandSerializer::Serialize(CCommandContent& command, CBlobArchive& archive) const
 {
     if (archive.IsReading())
         ReadCommand(command, archive);
@@ -513,22 +513,22 @@ void CLegacyInstPropsCommandSerializer::Serialize(CCommand& command, CBlobArchiv
         WriteCommand(command, archive);
 }
 
-void CLegacyInstPropsCommandSerializer::Serialize(const CCommand& command, CBlobArchive& archive) const
+void CLegacyInstPropsCommandSerializer::Serialize(const CCommandContent& command, CBlobArchive& archive) const
 {
     if (archive.IsReading())
         throw CBlobArchive::XConstError();
     WriteCommand(command, archive);
 }
 
-void CInstPropsCommandWithVersionSerializer::Serialize(CCommand& command, CBlobArchive& archive) const
+void CInstPropsCommandWithVersionSerializer::Serialize(CCommandContent& command, CBlobArchive& archive) const
 {
     if (!archive.IsReading())
-        return Serialize(static_cast<const CCommand&>(command), archive);
+        return Serialize(static_cast<const CCommandContent&>(command), archive);
     ReadCommand(command, archive);
     archive.Transfer(command.VersionGuid);
 }
 
-void CInstPropsCommandWithVersionSerializer::Serialize(const CCommand& command, CBlobArchive& archive) const
+void CInstPropsCommandWithVersionSerializer::Serialize(const CCommandContent& command, CBlobArchive& archive) const
 {
     if (archive.IsReading())
         throw CBlobArchive::XConstError();

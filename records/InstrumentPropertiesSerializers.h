@@ -17,7 +17,7 @@ namespace InstrumentProperties
 class CRecord;
 class CRecordDelta;
 class CCollectionDelta;
-class CCommand;
+class CCommandContent;
 using CLocator = CInstLocator;
 
 // Serializer type ids of the instrument-property types.
@@ -62,18 +62,18 @@ public:
     void Serialize(const CCollectionDelta& delta, CBlobArchive& archive) const override;
 };
 
-class CLegacyInstPropsCommandSerializer : public IArchiveSerializer<CCommand>
+class CLegacyInstPropsCommandSerializer : public IArchiveSerializer<CCommandContent>
 {
 public:
-    void Serialize(CCommand& command, CBlobArchive& archive) const override;
-    void Serialize(const CCommand& command, CBlobArchive& archive) const override;
+    void Serialize(CCommandContent& command, CBlobArchive& archive) const override;
+    void Serialize(const CCommandContent& command, CBlobArchive& archive) const override;
 };
 
-class CInstPropsCommandWithVersionSerializer : public IArchiveSerializer<CCommand>
+class CInstPropsCommandWithVersionSerializer : public IArchiveSerializer<CCommandContent>
 {
 public:
-    void Serialize(CCommand& command, CBlobArchive& archive) const override;
-    void Serialize(const CCommand& command, CBlobArchive& archive) const override;
+    void Serialize(CCommandContent& command, CBlobArchive& archive) const override;
+    void Serialize(const CCommandContent& command, CBlobArchive& archive) const override;
 };
 
 // The registrations of types 2, 4, 5 and 6 (6: the versioned form when the

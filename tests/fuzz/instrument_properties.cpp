@@ -3,7 +3,7 @@
 // success flag, and whatever reads back writes again at its measured size.
 #include "records/InstrumentPropertiesCapability.h"
 #include "records/InstrumentPropertiesCollectionDelta.h"
-#include "records/InstrumentPropertiesCommand.h"
+#include "records/InstrumentPropertiesCommandContent.h"
 #include "records/InstrumentPropertiesRecord.h"
 #include "records/InstrumentPropertiesSerializers.h"
 #include "records/ManifestManagerImpl.h"

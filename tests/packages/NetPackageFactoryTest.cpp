@@ -60,6 +60,23 @@ TEST(NetPackageFactoryTest, RegisteredKindsAreMadeAndOthersYieldNothing)
     }
 }
 
+// Every base kind is registered when the factory is first used; kinds the
+// client only sends, and the other layers' kinds, are not.
+TEST(NetPackageFactoryTest, TheBaseKindsAreRegisteredAndNoOthers)
+{
+    const PackageKey base[] = {{2, 4},  {2, 5},   {3, 1},   {3, 3},   {3, 4},   {3, 9},  {3, 73}, {3, 27}, {3, 28},
+                               {3, 29}, {3, 32},  {3, 38},  {3, 48},  {3, 49},  {3, 50}, {3, 87}, {3, 44}, {3, 35},
+                               {3, 110}, {3, 74}, {3, 75},  {3, 98},  {3, 105}, {3, 108}, {3, 109}, {3, 115},
+                               {3, 34}, {3, 36},  {3, 45},  {3, 54},  {3, 67},  {3, 99}, {3, 41}};
+    for (const PackageKey& key : base)
+        EXPECT_TRUE(GetNetPackageFactory().IsRegistered(key)) << int(key.family) << "/" << int(key.typeId);
+    const PackageKey others[] = {{2, 1},   {2, 7},  {2, 8},   {1, 1},   {1, 51},  {1, 200}, {3, 40},
+                                 {3, 57},  {3, 65}, {3, 71},  {3, 72},  {3, 100}, {3, 101}, {3, 103},
+                                 {3, 106}, {3, 114}, {3, 120}, {3, 131}, {5, 1},  {6, 1}};
+    for (const PackageKey& key : others)
+        EXPECT_FALSE(GetNetPackageFactory().IsRegistered(key)) << int(key.family) << "/" << int(key.typeId);
+}
+
 TEST(NetPackageFactoryTest, ASecondRegistrationReplacesTheFirst)
 {
     INetPackageFactory factory;

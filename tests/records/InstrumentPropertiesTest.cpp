@@ -2,7 +2,7 @@
 #include "records/DynamicExceptions.h"
 #include "records/InstrumentPropertiesCapability.h"
 #include "records/InstrumentPropertiesCollectionDelta.h"
-#include "records/InstrumentPropertiesCommand.h"
+#include "records/InstrumentPropertiesCommandContent.h"
 #include "records/InstrumentPropertiesDeltaService.h"
 #include "records/InstrumentPropertiesRecord.h"
 #include "records/InstrumentPropertiesSerializers.h"
@@ -508,7 +508,7 @@ TEST(InstrumentPropertiesCollectionDelta, CountLimits)
 TEST(InstrumentPropertiesCommand, FormsFollowTheNegotiatedCapability)
 {
     Manager();
-    CCommand query;
+    CCommandContent query;
     query.Name = L"GET";
     query.VersionGuid.Data1 = 0x11223344;
     const Bytes legacy = Cat({Le32(24), {1}, Le32(6), {'G', 0, 'E', 0, 'T', 0}, Le32(0), Le32(5), {2}, Le32(0)});
@@ -525,26 +525,26 @@ TEST(InstrumentPropertiesCommand, FormsFollowTheNegotiatedCapability)
     ASSERT_EQ(withVersion.size(), legacy.size() + 16);
     EXPECT_EQ(Bytes(withVersion.begin(), withVersion.begin() + static_cast<std::ptrdiff_t>(legacy.size())), legacy);
     EXPECT_EQ(Bytes(withVersion.end() - 16, withVersion.end() - 12), Le32(0x11223344));
-    CCommand back;
+    CCommandContent back;
     ASSERT_TRUE(ReadWith(*versioned, CommandTypeId, withVersion, back));
     EXPECT_EQ(back.VersionGuid, query.VersionGuid);
-    EXPECT_EQ(CCommand(back).VersionGuid, query.VersionGuid);
+    EXPECT_EQ(CCommandContent(back).VersionGuid, query.VersionGuid);
     EXPECT_FALSE(ReadWith(*versioned, CommandTypeId, legacy, back)); // the GUID is missing
 }
 
 TEST(InstrumentPropertiesCommand, ReadingRecordsAndFormatVersions)
 {
     Manager();
-    CCommand command;
+    CCommandContent command;
     command.Name = L"UPDATE ALL";
     command.Records.push_back(std::make_unique<CRecord>(FullRecord()));
     command.Records.push_back(std::make_unique<CRecord>());
     Bytes bytes = WriteWith(Container(), CommandTypeId, command);
-    CCommand back;
+    CCommandContent back;
     ASSERT_TRUE(ReadWith(Container(), CommandTypeId, bytes, back));
     ASSERT_EQ(back.Records.size(), 2u);
     EXPECT_EQ(*back.Records[0], FullRecord());
-    const CCommand copy(back);
+    const CCommandContent copy(back);
     EXPECT_NE(copy.Records[0].get(), back.Records[0].get());
     EXPECT_EQ(*copy.Records[0], FullRecord());
 
