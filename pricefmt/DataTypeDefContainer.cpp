@@ -5,6 +5,7 @@
 #include "pricefmt/DataTypeDefFactory.h"
 #include "pricefmt/FieldReads.h"
 #include "pricefmt/FieldSelector.h"
+#include "records/BlobEncodingRestorer.h"
 #include "records/BlobField.h"
 
 #include <deque>
@@ -234,7 +235,8 @@ bool CDataTypeDefContainer::WriteBody(CBlobField& blob) const
 {
     // Definitions travel with UTF-16 strings whatever the blob's own
     // encoding, as GetBodySize measures them.
-    const CStringEncodingScope encoding(blob, kUtf16Encoding);
+    const CBlobEncodingRestorer restorer(blob);
+    blob.SetStringEncoding(kUtf16Encoding);
     std::vector<const CDataTypeDef*> legacy;
     for (const auto& definition : m_definitions)
     {
@@ -268,7 +270,8 @@ bool CDataTypeDefContainer::WriteBody(CBlobField& blob) const
 
 bool CDataTypeDefContainer::ReadBody(CBlobField& blob, uint8_t version)
 {
-    const CStringEncodingScope encoding(blob, kUtf16Encoding);
+    const CBlobEncodingRestorer restorer(blob);
+    blob.SetStringEncoding(kUtf16Encoding);
     int32_t legacyCount;
     if (!blob.ReadInt32(m_formatId) || !blob.ReadInt32(legacyCount) || legacyCount < 0 ||
         static_cast<uint64_t>(legacyCount) * kMinDefinitionSize > blob.GetRemaining())

@@ -1,5 +1,6 @@
 #include "records/AttribValueList.h"
 
+#include "records/BlobEncodingRestorer.h"
 #include "records/BlobField.h"
 
 #include <bit>
@@ -138,7 +139,8 @@ bool CAttribValueList::WriteBody(CBlobField& blob) const
 {
     // Values are written as UTF-16 whatever the blob's own encoding, as
     // GetBodySize measures them and as a reader of this version reads them.
-    const CStringEncodingScope encoding(blob, kUtf16Encoding);
+    const CBlobEncodingRestorer restorer(blob);
+    blob.SetStringEncoding(kUtf16Encoding);
     uint32_t legacyCount = 0;
     for (const CSlot& slot : m_slots)
         if (slot.flags & SlotLegacy)
@@ -173,7 +175,8 @@ bool CAttribValueList::WriteBody(CBlobField& blob) const
 
 bool CAttribValueList::ReadBody(CBlobField& blob, uint8_t version)
 {
-    const CStringEncodingScope encoding(blob, version < kFirstUtf16Version ? kAnsiEncoding : kUtf16Encoding);
+    const CBlobEncodingRestorer restorer(blob);
+    blob.SetStringEncoding(version < kFirstUtf16Version ? kAnsiEncoding : kUtf16Encoding);
     m_slots.clear();
     m_legacy = false;
 

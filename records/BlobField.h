@@ -234,24 +234,6 @@ private:
     uint32_t m_start = 0;
 };
 
-// Installs a string encoding on a blob for one section and puts back the one
-// the blob had when it goes out of scope.
-class CStringEncodingScope
-{
-public:
-    CStringEncodingScope(CBlobField& blob, int32_t encoding) : m_blob(blob), m_saved(blob.GetStringEncoding())
-    {
-        m_blob.SetStringEncoding(encoding);
-    }
-    ~CStringEncodingScope() { m_blob.SetStringEncoding(m_saved); }
-    CStringEncodingScope(const CStringEncodingScope&) = delete;
-    CStringEncodingScope& operator=(const CStringEncodingScope&) = delete;
-
-private:
-    CBlobField& m_blob;
-    int32_t m_saved;
-};
-
 // Sizes for measuring before writing: a string counts 4 + 2 bytes for each
 // UTF-16 unit (its size in a UTF-16 blob), or its true size in the given
 // encoding; sized bytes count n + 4.
