@@ -8,11 +8,13 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
+
+CFileData::CFileData(int fd) : m_fd(fd), m_path("/proc/self/fd/" + std::to_string(fd)) {}
 
 CFileData::~CFileData()
 {
-    ::unlink(m_path.c_str());
-    ::rmdir(m_folder.c_str());
+    ::close(m_fd);
 }
 
 std::shared_ptr<CFileData> DownloadScript(const std::wstring& address, std::wstring& fileName, uint32_t& error)
@@ -27,18 +29,21 @@ std::shared_ptr<CFileData> DownloadScript(const std::wstring& address, std::wstr
     }
     std::string path = folder + "/xxxXXXXXX";
     const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    const int created = errno;
+    // Unlinked as soon as it is open: from here on only the descriptor names
+    // the file, and it goes with the process whatever ends it.
+    if (fd >= 0)
+        ::unlink(path.c_str());
+    ::rmdir(folder.c_str());
     if (fd < 0)
     {
-        error = static_cast<uint32_t>(errno);
-        ::rmdir(folder.c_str());
+        error = static_cast<uint32_t>(created);
         return nullptr;
     }
-    ::close(fd);
-    // The holder deletes the file on every path from here on.
-    auto file = std::make_shared<CFileData>(path, folder);
-    error = platform::DownloadToFile(ToUtf8(address), path);
+    auto file = std::make_shared<CFileData>(fd);
+    error = platform::DownloadToDescriptor(ToUtf8(address), fd);
     if (error != platform::kDownloadOk)
         return nullptr;
-    fileName = FromUtf8(path);
+    fileName = FromUtf8(file->Path());
     return file;
 }

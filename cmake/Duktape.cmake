@@ -12,16 +12,23 @@ foreach(file duktape.c duktape.h duk_config.h)
 endforeach()
 
 set(ZENTRY_DUKTAPE_DIR ${CMAKE_BINARY_DIR}/generated/duktape)
-# Copies a file of the package into the build, with one text replaced; the
-# text must be there, so a changed package stops the build instead of losing
-# the setting.
-function(zentry_duktape_copy name find replace)
+# Copies a file of the package into the build with texts replaced (pairs of
+# text and replacement); each text must be there, so a changed package stops
+# the build instead of losing the setting.
+function(zentry_duktape_copy name)
   file(READ ${ZENTRY_DUKTAPE_SOURCE_DIR}/${name} text)
-  string(FIND "${text}" "${find}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${ZENTRY_DUKTAPE_SOURCE_DIR}/${name} does not hold: ${find}")
-  endif()
-  string(REPLACE "${find}" "${replace}" text "${text}")
+  # The arguments are read one by one: a replacement may hold semicolons.
+  math(EXPR last "${ARGC} - 1")
+  foreach(i RANGE 1 ${last} 2)
+    math(EXPR j "${i} + 1")
+    set(find "${ARGV${i}}")
+    set(replace "${ARGV${j}}")
+    string(FIND "${text}" "${find}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${ZENTRY_DUKTAPE_SOURCE_DIR}/${name} does not hold: ${find}")
+    endif()
+    string(REPLACE "${find}" "${replace}" text "${text}")
+  endforeach()
   file(WRITE ${ZENTRY_DUKTAPE_DIR}/${name}.new "${text}")
   configure_file(${ZENTRY_DUKTAPE_DIR}/${name}.new ${ZENTRY_DUKTAPE_DIR}/${name} COPYONLY)
 endfunction()
@@ -30,9 +37,16 @@ configure_file(${ZENTRY_DUKTAPE_SOURCE_DIR}/duktape.h ${ZENTRY_DUKTAPE_DIR}/dukt
 
 # The hook runs once every so many bytecode instructions; the library's
 # interval (262144) lets a script that calls costly built-ins run for seconds
-# past its limit, so the copy checks every 4096 instructions.
-zentry_duktape_copy(duktape.c "#define DUK_HTHREAD_INTCTR_DEFAULT (256L * 1024L)"
-                    "#define DUK_HTHREAD_INTCTR_DEFAULT 4096L")
+# past its limit, so the copy checks every 4096 instructions. A regular
+# expression is matched by native code between two such checks: its step
+# limit (the library's is 1e9, minutes of backtracking) is cut to 1e7, and the
+# matcher asks the hook every 65536 steps, so that no match outlives the
+# script's time.
+zentry_duktape_copy(duktape.c
+                    "#define DUK_HTHREAD_INTCTR_DEFAULT (256L * 1024L)" "#define DUK_HTHREAD_INTCTR_DEFAULT 4096L"
+                    "#define DUK_RE_EXECUTE_STEPS_LIMIT 1000000000L /* 1e9 */" "#define DUK_RE_EXECUTE_STEPS_LIMIT 10000000L"
+                    "if (re_ctx->steps_count >= re_ctx->steps_limit) {"
+                    "if (re_ctx->steps_count >= re_ctx->steps_limit || ((re_ctx->steps_count & 0xFFFFU) == 0 && zentry_script_time_is_up(re_ctx->thr->heap->heap_udata))) {")
 
 # The hook is called with the heap's user data; platform/AutoProxyScriptEngine.cpp defines it.
 zentry_duktape_copy(duk_config.h "/* __OVERRIDE_DEFINES__ */" "/* __OVERRIDE_DEFINES__ */

@@ -36,8 +36,22 @@ void CUtf8Output::Flush()
 {
     if (m_pending.empty())
         return;
-    const std::string bytes = ToUtf8(std::wstring_view(m_pending));
+    std::string bytes = ToUtf8(std::wstring_view(m_pending));
     m_pending.clear();
+    if (m_cut)
+        return;
+    if (bytes.size() > m_limit - m_written)
+    {
+        bytes.resize(m_limit - m_written);
+        bytes += "\n[output cut at " + std::to_string(m_limit) + " bytes]\n";
+        m_cut = true;
+    }
+    m_written += bytes.size();
+    WriteAll(bytes);
+}
+
+void CUtf8Output::WriteAll(const std::string& bytes)
+{
     size_t done = 0;
     while (done < bytes.size())
     {

@@ -23,6 +23,11 @@ namespace
 // whole program's processor time as well, for work no limit of the engine
 // reaches.
 constexpr rlim_t kProcessorSeconds = 20;
+// Whatever runs (a download, a name look-up, the script), the program ends by
+// itself this long after it started, before the client stops waiting for it.
+constexpr unsigned kWallClockSeconds = 25;
+// The log a script can fill (with alert, say) is cut here.
+constexpr size_t kLogLimit = 1u << 20;
 
 void OnProcessorLimit(int)
 {
@@ -30,6 +35,23 @@ void OnProcessorLimit(int)
     ssize_t ignored = ::write(2, kLine, sizeof kLine - 1);
     (void)ignored;
     ::_exit(1);
+}
+
+void OnWallClockLimit(int)
+{
+    static const char kLine[] = "pacwalker stopped: time limit reached\n";
+    ssize_t ignored = ::write(2, kLine, sizeof kLine - 1);
+    (void)ignored;
+    ::_exit(1);
+}
+
+void LimitWallClockTime()
+{
+    struct sigaction action{};
+    action.sa_handler = &OnWallClockLimit;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGALRM, &action, nullptr);
+    ::alarm(kWallClockSeconds);
 }
 
 void LimitProcessorTime()
@@ -78,7 +100,7 @@ bool Run(std::wostream& log, std::wostream& output, const std::optional<std::wst
 
 int main(int argc, char** argv)
 {
-    CUtf8Output errorBuffer(2, true);
+    CUtf8Output errorBuffer(2, true, kLogLimit);
     CUtf8Output outputBuffer(1, false);
     std::wostream log(&errorBuffer);
     std::wostream output(&outputBuffer);
@@ -90,6 +112,7 @@ int main(int argc, char** argv)
         return 1;
     }
     LimitProcessorTime();
+    LimitWallClockTime();
     std::optional<std::wstring> scriptAddress;
     if (argc == 3)
         scriptAddress = FromUtf8(argv[1]);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@ struct HeapState
     IAutoProxyHelpers* helpers = nullptr;
     std::chrono::steady_clock::time_point deadline{};
     bool timedOut = false;
+    size_t alerted = 0;
     size_t used = 0;
     bool memoryRefused = false;
 };
@@ -139,9 +141,19 @@ std::string LogText(std::string text)
     return text;
 }
 
-duk_ret_t NativeIsResolvable(duk_context* ctx)
+// Name look-ups block in native code that the time-out hook does not reach:
+// once the script's time is up none starts, and the script is stopped.
+HeapState* BeforeLookUp(duk_context* ctx)
 {
     HeapState* state = StateOf(ctx);
+    if (zentry_script_time_is_up(state))
+        (void)duk_range_error(ctx, "execution timeout");
+    return state;
+}
+
+duk_ret_t NativeIsResolvable(duk_context* ctx)
+{
+    HeapState* state = BeforeLookUp(ctx);
     const std::string host = AnsiArgument(ctx, 0);
     duk_push_boolean(ctx, state->helpers && state->helpers->IsResolvable(host.c_str()));
     return 1;
@@ -159,7 +171,7 @@ duk_ret_t PushAddress(duk_context* ctx, uint32_t code, const char* buffer, size_
 
 duk_ret_t NativeResolve(duk_context* ctx)
 {
-    HeapState* state = StateOf(ctx);
+    HeapState* state = BeforeLookUp(ctx);
     const std::string host = AnsiArgument(ctx, 0);
     char buffer[256] = {};
     uint32_t size = sizeof buffer;
@@ -169,7 +181,7 @@ duk_ret_t NativeResolve(duk_context* ctx)
 
 duk_ret_t NativeMyIpAddress(duk_context* ctx)
 {
-    HeapState* state = StateOf(ctx);
+    HeapState* state = BeforeLookUp(ctx);
     char buffer[256] = {};
     uint32_t size = sizeof buffer;
     const uint32_t code = state->helpers ? state->helpers->GetIPAddress(buffer, &size) : kErrorInvalidOperation;
@@ -178,7 +190,7 @@ duk_ret_t NativeMyIpAddress(duk_context* ctx)
 
 duk_ret_t NativeIsInNet(duk_context* ctx)
 {
-    HeapState* state = StateOf(ctx);
+    HeapState* state = BeforeLookUp(ctx);
     const std::string address = AnsiArgument(ctx, 0);
     const std::string destination = AnsiArgument(ctx, 1);
     const std::string mask = AnsiArgument(ctx, 2);
@@ -192,8 +204,15 @@ duk_ret_t NativeAlert(duk_context* ctx)
     HeapState* state = StateOf(ctx);
     duk_size_t length = 0;
     const char* text = duk_to_lstring(ctx, 0, &length);
-    if (state->options->log)
-        state->options->log("alert: " + LogText(std::string(text, length)));
+    if (!state->options->log || state->alerted > state->options->maxAlertBytes)
+        return 0;
+    const std::string line = "alert: " + LogText(std::string(text, std::min<duk_size_t>(length, 256)));
+    state->alerted += line.size();
+    if (state->alerted <= state->options->maxAlertBytes)
+        state->options->log(line);
+    else
+        state->options->log("AutoProxy script alerts cut at " + std::to_string(state->options->maxAlertBytes) +
+                            " bytes");
     return 0;
 }
 
@@ -222,6 +241,7 @@ struct AutoProxyScriptEngine::Impl
         state.deadline = std::chrono::steady_clock::now() + options.timeLimit;
         state.timedOut = false;
         state.memoryRefused = false;
+        state.alerted = 0;
     }
 
     void Log(const std::string& line) const
@@ -425,7 +445,12 @@ uint32_t AutoProxyScriptEngine::GetProxyInfo(std::string_view url, std::string_v
             {
                 duk_size_t length = 0;
                 const char* text = duk_get_lstring(ctx, -1, &length);
-                result = ToAnsi(FromUtf8(std::string_view(text, length)));
+                result = ToAnsi(FromUtf8(std::string_view(text, std::min<size_t>(length, impl.options.maxAnswerBytes))));
+                if (length > impl.options.maxAnswerBytes)
+                {
+                    impl.Log("AutoProxy script answer cut at " + std::to_string(impl.options.maxAnswerBytes) +
+                             " bytes of " + std::to_string(length));
+                }
             }
         }
     }

@@ -45,6 +45,11 @@ struct AutoProxyScriptOptions
     size_t memoryLimit = 64u << 20;
     // Largest script file read.
     size_t maxScriptBytes = 4u << 20;
+    // Longest answer taken from the script; a longer one is cut there.
+    size_t maxAnswerBytes = 64u << 10;
+    // alert() text logged for one initialisation or evaluation; what follows
+    // is dropped after one line saying so.
+    size_t maxAlertBytes = 64u << 10;
     // Receives alert() texts and the reason a script failed, one line each.
     std::function<void(const std::string&)> log;
     // Milliseconds since 1970 for the date and time helpers; the system clock when empty.

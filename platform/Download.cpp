@@ -100,12 +100,19 @@ std::wstring DownloadLibrary::Name()
 
 uint32_t DownloadToFile(const std::string& url, const std::string& path, const DownloadLimits& limits)
 {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return kDownloadFailure;
+    const uint32_t result = DownloadToDescriptor(url, fd, limits);
+    ::close(fd);
+    return result;
+}
+
+uint32_t DownloadToDescriptor(const std::string& url, int fd, const DownloadLimits& limits)
+{
     Sink sink;
     sink.maxBytes = limits.maxBytes;
-    sink.fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
-    if (sink.fd < 0)
-        return kDownloadFailure;
-    std::unique_ptr<int, void (*)(int*)> closer(&sink.fd, [](int* fd) { ::close(*fd); });
+    sink.fd = fd;
 
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl)

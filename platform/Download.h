@@ -50,4 +50,7 @@ private:
 // Downloads the address (UTF-8) into the file at path, replacing what it held.
 // A body larger than the limit fails. Returns kDownloadOk or a failure code.
 uint32_t DownloadToFile(const std::string& url, const std::string& path, const DownloadLimits& limits = {});
+// The same into an open file, written from its current position; the
+// descriptor stays open.
+uint32_t DownloadToDescriptor(const std::string& url, int fd, const DownloadLimits& limits = {});
 }

@@ -6,9 +6,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 namespace platform
 {
@@ -35,10 +40,49 @@ uint32_t WsaCodeOf(int gaiError) noexcept
     }
 }
 
+// A look-up that waits this long for the system's resolver gives up with
+// "try again" (a name server that does not answer would hold it for many
+// seconds); the resolver's own thread then finishes on its own.
+constexpr std::chrono::milliseconds kLookUpTimeout{2000};
+
 class SystemResolver final : public INameResolver
 {
 public:
     ResolveResult ResolveIPv4(const std::string& name) override
+    {
+        struct Shared
+        {
+            std::mutex mutex;
+            std::condition_variable done;
+            bool finished = false;
+            ResolveResult result;
+        };
+        auto shared = std::make_shared<Shared>();
+        try
+        {
+            std::thread([shared, name] {
+                ResolveResult result = ResolveNow(name);
+                const std::lock_guard<std::mutex> lock(shared->mutex);
+                shared->result = std::move(result);
+                shared->finished = true;
+                shared->done.notify_all();
+            }).detach();
+        }
+        catch (const std::system_error&)
+        {
+            return ResolveNow(name);
+        }
+        std::unique_lock<std::mutex> lock(shared->mutex);
+        if (!shared->done.wait_for(lock, kLookUpTimeout, [&shared] { return shared->finished; }))
+        {
+            ResolveResult late;
+            late.error = kWsaTryAgain;
+            return late;
+        }
+        return shared->result;
+    }
+
+    static ResolveResult ResolveNow(const std::string& name)
     {
         ResolveResult result;
         addrinfo hints{};

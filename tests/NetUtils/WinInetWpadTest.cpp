@@ -100,6 +100,27 @@ TEST_F(WinInetWpadTest, DetectionFindingNoAddressLeavesTheListAsItWas)
     EXPECT_EQ((std::vector<std::string>{"wpad.trading.example.com", "wpad.example.com"}), resolver.asked);
 }
 
+// Name look-ups block where the script's time-out hook cannot reach: once the
+// time is up no further look-up starts, so a loop of slow ones ends within
+// the limit and one look-up.
+TEST_F(WinInetWpadTest, SlowNameLookUpsEndAtTheTimeLimit)
+{
+    state->ScriptOptions().timeLimit = std::chrono::milliseconds(1000);
+    resolver.delay = std::chrono::milliseconds(300);
+    ProxyList list{{kProxyDirect, L"", 0}};
+    const auto start = std::chrono::steady_clock::now();
+    WinInetWpad::EvaluateScript(
+        state, list, Script("function FindProxyForURL(url, host) { for (;;) { try { dnsResolve('slow'); } catch (e) {} } }"),
+        L"http://a.example/");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000 + 300 + 700));
+    EXPECT_TRUE(list.empty());
+    EXPECT_LE(resolver.asked.size(), 5u);
+    EXPECT_NE(std::wstring::npos, log.str().find(L"AutoProxy script stopped: it ran longer than 1000 ms")) << log.str();
+    EXPECT_NE(std::wstring::npos,
+              log.str().find(L"Failed to get Proxy for URI http://a.example/ (host: a.example); error code = 1460"))
+        << log.str();
+}
+
 TEST_F(WinInetWpadTest, DetectedAddressIsLogged)
 {
     resolver.searchDomains = {"example.com"};
@@ -108,23 +129,25 @@ TEST_F(WinInetWpadTest, DetectedAddressIsLogged)
     EXPECT_EQ(L"PAC Script URL is: http://wpad.example.com/wpad.dat\n", log.str());
 }
 
-TEST(DownloadScriptTest, FileLivesAsLongAsItsHolder)
+TEST(DownloadScriptTest, FileLivesAsLongAsItsHolderAndNeverOnDisk)
 {
     testsupport::TempDir dir;
+    testsupport::TempDir temporary;
+    ASSERT_EQ(0, ::setenv("TMPDIR", temporary.Path().c_str(), 1));
     testsupport::WriteFileBytes(dir / "proxy.pac", "function FindProxyForURL() { return 'DIRECT'; }");
     std::wstring path;
     uint32_t error = 1;
     auto file = DownloadScript(L"file://" + (dir / "proxy.pac").wstring(), path, error);
+    ::unsetenv("TMPDIR");
     ASSERT_NE(nullptr, file);
     EXPECT_EQ(0u, error);
+    // Nothing is left in the temporary folder, even while the script is in
+    // use: a program killed now leaves no file behind.
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
     const std::filesystem::path downloaded(path);
-    EXPECT_EQ(0u, downloaded.filename().string().rfind("xxx", 0));
     EXPECT_EQ("function FindProxyForURL() { return 'DIRECT'; }", testsupport::ReadFileBytes(downloaded));
-    EXPECT_EQ(std::filesystem::perms::owner_all,
-              std::filesystem::status(downloaded.parent_path()).permissions() & std::filesystem::perms::all);
     file.reset();
     EXPECT_FALSE(std::filesystem::exists(downloaded));
-    EXPECT_FALSE(std::filesystem::exists(downloaded.parent_path()));
 }
 
 TEST(DownloadScriptTest, FailureLeavesNothingBehind)

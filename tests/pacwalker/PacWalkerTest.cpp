@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
 #include <sstream>
 
 namespace
@@ -219,6 +223,75 @@ TEST_F(PacWalkerTest, ScriptsThatLoopOrAllocateWithoutEndAreStopped)
         EXPECT_NE(std::string::npos, outcome.err.find("Failed to get Proxy for URI http://a.example/ (host: a.example); error code = "))
             << outcome.err;
     }
+}
+
+// Scripts that try to outlast or outgrow the sandbox end within the time
+// limit (5 s) plus a margin, with the failure line and exit code of any
+// failed evaluation, or with their output cut.
+TEST_F(PacWalkerTest, HostileScriptsEndWithinTheirLimits)
+{
+    const auto timed = [this](const std::string& name, const std::string& script) {
+        const auto start = std::chrono::steady_clock::now();
+        Outcome outcome = Pacwalker({"file://" + Script(name, script), "http://a.example/"});
+        EXPECT_TRUE(outcome.finished) << script;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5 + 4)) << script;
+        return outcome;
+    };
+    const std::string failed = "Failed to get Proxy for URI http://a.example/ (host: a.example); error code = ";
+
+    // Backtracking matches, each cut by the step limit and the error caught.
+    Outcome regex = timed("regex.pac", "function FindProxyForURL(url, host) { var s = 'a'.repeat(40);"
+                                       " for (;;) { try { /(a+)+b/.test(s); } catch (e) {} } }");
+    EXPECT_EQ(1, regex.code);
+    EXPECT_EQ("", regex.out);
+    EXPECT_NE(std::string::npos, regex.err.find("AutoProxy script stopped: it ran longer than 5000 ms")) << regex.err;
+    EXPECT_NE(std::string::npos, regex.err.find(failed + "1460")) << regex.err;
+
+    // An answer of 20 MiB is taken up to 64 KiB.
+    Outcome large = timed("large.pac", "function FindProxyForURL(url, host) { return 'DIRECT; '.repeat(2621440); }");
+    EXPECT_EQ(0, large.code);
+    EXPECT_LE(large.out.size(), 65536u);
+    EXPECT_EQ(0u, large.out.rfind("DIRECT; DIRECT", 0));
+    EXPECT_NE(std::string::npos, large.err.find("AutoProxy script answer cut at 65536 bytes of 20971520")) << large.err.size();
+    EXPECT_LT(large.err.size(), 2u * 65536u);
+
+    // alert without end: the log keeps 64 KiB of it, one line says so, and
+    // the evaluation's failure line still follows.
+    Outcome chatty = timed("alert.pac", "function FindProxyForURL(url, host) { for (;;) alert('x'.repeat(150)); }");
+    EXPECT_EQ(1, chatty.code);
+    EXPECT_EQ("", chatty.out);
+    EXPECT_NE(std::string::npos, chatty.err.find("AutoProxy script alerts cut at 65536 bytes")) << chatty.err.size();
+    EXPECT_NE(std::string::npos, chatty.err.find(failed + "1460")) << chatty.err.size();
+    EXPECT_LT(chatty.err.size(), 2u * 65536u);
+}
+
+// The downloaded script is never on disk while it runs, so a program killed
+// at any moment leaves nothing in the temporary folder.
+TEST_F(PacWalkerTest, AKilledProgramLeavesNoScriptBehind)
+{
+    testsupport::TempDir temporary;
+    const std::string script = Script("loop.pac", "function FindProxyForURL(url, host) { for (;;) {} }");
+    ASSERT_EQ(0, ::setenv("TMPDIR", temporary.Path().c_str(), 1));
+    platform::CaptureFile out;
+    platform::CaptureFile err;
+    ASSERT_EQ(0, out.Create());
+    ASSERT_EQ(0, err.Create());
+    platform::ChildProcess child;
+    const int started = child.Start(ZENTRY_PROGRAM_PATH, {ZENTRY_PROGRAM_PATH, "file://" + script, "http://a.example/"},
+                                    out.Fd(), err.Fd());
+    ::unsetenv("TMPDIR");
+    ASSERT_EQ(0, started);
+    // Wait until the script runs, then kill the program.
+    std::string log;
+    for (int i = 0; i < 500 && log.find("Downloaded PAC Script") == std::string::npos; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        uint64_t size = 0;
+        err.ReadHead(1 << 16, log, size);
+    }
+    ASSERT_NE(std::string::npos, log.find("Downloaded PAC Script")) << log;
+    child.KillAndReap();
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
 }
 
 TEST_F(PacWalkerTest, AgreesWithAnIndependentEvaluator)

@@ -3,8 +3,10 @@
 
 #include "platform/NameResolver.h"
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testsupport
@@ -20,10 +22,14 @@ public:
     std::vector<std::string> searchDomains;
     // Every name asked for, in order.
     std::vector<std::string> asked;
+    // How long each look-up takes, as a name server that answers slowly.
+    std::chrono::milliseconds delay{0};
 
     platform::ResolveResult ResolveIPv4(const std::string& name) override
     {
         asked.push_back(name);
+        if (delay.count() > 0)
+            std::this_thread::sleep_for(delay);
         platform::ResolveResult result;
         const auto found = hosts.find(name);
         if (found != hosts.end())
