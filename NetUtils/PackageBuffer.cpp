@@ -8,6 +8,7 @@
 #include "packages/NetPackageFactory.h"
 
 #include <algorithm>
+#include <exception>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -483,6 +484,15 @@ CPackageBuffer::EReceive CPackageBuffer::Receive(CSource& source, CPackagePtr& p
     }
     catch (const CPackage::XBadPackageData&)
     {
+        reason = L"Failed to deserialise package data.";
+        return EReceive::Refused;
+    }
+    catch (const std::exception&)
+    {
+        // Whatever else reading a body raises (a serializer the session
+        // lacks, memory), a received package never ends the program: the
+        // package is refused like any unreadable body.
+        package.reset();
         reason = L"Failed to deserialise package data.";
         return EReceive::Refused;
     }

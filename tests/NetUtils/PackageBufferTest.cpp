@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <stdexcept>
 #include <zlib.h>
 
 using namespace framingtest;
@@ -190,6 +191,20 @@ TEST(PackageFraming, ReceiveRefusalsAndTheirTexts)
         EXPECT_EQ(end.reason, c.reason) << c.name;
         EXPECT_FALSE(end.received) << c.name;
     }
+}
+
+// Any other failure of a kind's reader refuses the package the same way, so
+// a received package can never end the program.
+TEST(PackageFraming, AReaderThatThrowsAnythingElseRefusesThePackage)
+{
+    CFramingEnd end;
+    end.factory.Register(CorePackageTypes::PackageKey(3, 9),
+                         [](CorePackageTypes::CPackagePtr&, const uint8_t*, uint32_t, CSerializerContainer&,
+                            const int32_t&) { throw std::runtime_error("no serializer"); });
+    CByteSource source(Frame(3, 9, 0, ByteVector({1, 2, 3, 4})));
+    EXPECT_EQ(end.Receive(source), EReceive::Refused);
+    EXPECT_EQ(end.reason, L"Failed to deserialise package data.");
+    EXPECT_FALSE(end.received);
 }
 
 TEST(PackageFraming, ShortLengthsAreRefusedBeforeTheRestOfTheHeaderIsRead)
