@@ -1,6 +1,8 @@
 #pragma once
 // The serializers of a session that negotiated both deal-record members
-// (annotations and group id), made once with the deal record's start-up.
+// (annotations and group id), after the program's start-up.
+
+#include "StartUp.h"
 
 #include "records/DealRecordCapability.h"
 #include "records/DealRecordFrontEndMetadata.h"
@@ -17,16 +19,12 @@ inline CSerializerContainer& DealRecordSession()
 {
     static CSerializerContainer container;
     static const bool ready = [] {
-        RegisterDealRecordFrontEndMetadata();
-        InitialiseDealRecordType();
         CapabilityManifest::CManifest manifest;
         auto subManifest = std::make_shared<DealRecord::CSubManifest>();
         subManifest->GetContents().tags = {DealRecord::kAnnotationsCapability.Get(),
                                            DealRecord::kGroupIdCapability.Get()};
         manifest.AttachSubManifest(subManifest);
-        Serialization::CSerializerRegistry registry;
-        RegisterRecordSerializers(registry);
-        registry.FillContainer(manifest, container);
+        RecordStartUp().FillContainer(manifest, container);
         return true;
     }();
     (void)ready;

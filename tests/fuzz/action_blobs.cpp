@@ -3,6 +3,8 @@
 // a code nobody registered); the rest is the blob. An action that reads is
 // written again into the room it measures and must read back; nothing may
 // crash.
+#include "ActionStartUp.h"
+
 #include "actions/ActionKindRegistration.h"
 #include "actions/ActionResultFactory.h"
 #include "actions/LoggingAction.h"
@@ -33,25 +35,11 @@ const ActionTypeCode kCodes[] = {0x800007, 0x800008, 1,        0x80000e, 0x80000
                                  0x800004, 9,        0x800020, 0x800009, 0x80000b, 0x80000c, 0x7F,
                                  0x800002, 0x800003, 6};
 
-// The price and deal records and the price actions need their start-up steps
-// and a session's serializers.
+// The price and deal records and the price actions need the program's
+// start-up steps and a session's serializers.
 CSerializerContainer& Serializers()
 {
-    static CSerializerContainer container;
-    static const bool ready = [] {
-        RegisterRecordExtensionMembers();
-        InitialiseZQRecordOperations();
-        ActionMemberTypes::FinalisePriceActionFactories();
-        RegisterDealRecordFrontEndMetadata();
-        InitialiseDealRecordType();
-        container.Insert(12, std::make_shared<DealRecord::CDealRecordLegacySerializer>());
-        container.Insert(0, std::make_shared<CZQRecordLegacySerializer>());
-        container.Insert(9, std::make_shared<CPriceInsAction::CLegacySerializer>());
-        container.Insert(10, std::make_shared<CPriceUpdAction::CLegacySerializer>());
-        return true;
-    }();
-    (void)ready;
-    return container;
+    return fuzzsupport::ActionStartUp();
 }
 
 const CMultiActionFactory& Factory()

@@ -1,6 +1,8 @@
 // Reads instrument-property records, record deltas, collection deltas and
 // property commands (both forms) from arbitrary bytes: every read ends in a
 // success flag, and whatever reads back writes again at its measured size.
+#include "StartUp.h"
+
 #include "records/InstrumentPropertiesCapability.h"
 #include "records/InstrumentPropertiesCollectionDelta.h"
 #include "records/InstrumentPropertiesCommandContent.h"
@@ -24,18 +26,7 @@ void Check(bool condition)
 
 CSerializerContainer& Container()
 {
-    static CapabilityManifest::impl::CManifestManagerImpl manager;
-    static CSerializerContainer container;
-    static const bool ready = [] {
-        InitialiseInstrumentProperties(manager);
-        Serialization::CSerializerRegistry registry;
-        RegisterSerializers(registry);
-        registry.FillContainer(manager.GetOwnManifest(), container);
-        container.Insert(RecordTypeId, std::make_shared<CRecordNonDynamicSerializer>());
-        return true;
-    }();
-    (void)ready;
-    return container;
+    return fuzzsupport::SessionSerializers(fuzzsupport::RecordStartUp());
 }
 
 template <typename T> void ReadAndRewrite(int32_t typeId, const CSerializer<T>& serializer, const uint8_t* data, size_t size)

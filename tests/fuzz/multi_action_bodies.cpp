@@ -2,45 +2,18 @@
 // even) or of its result package (odd), with the string encoding the first
 // byte picks. Nothing may crash; what reads must measure, copy and write
 // again (a package holding a placeholder refuses to write).
-#include "actions/ActionKindRegistration.h"
-#include "actions/ClientNegotiationObserver.h"
-#include "actions/ActionResultFactory.h"
-#include "actions/MultiActionFactory.h"
+#include "ActionStartUp.h"
+
 #include "actions/MultiActionRecord.h"
 #include "actions/MultiActionResults.h"
-#include "actions/PackageKindRegistration.h"
 #include "packages/NetPackageFactory.h"
 #include "packages/YouLaterAllocator.h"
-#include "records/ActionMemberTypes.h"
-#include "records/DealRecordFrontEndMetadata.h"
-#include "records/DealRecordMemberTypes.h"
-#include "records/RecordExtensionMembers.h"
 #include "records/SerializerContainer.h"
-#include "records/ZQRecordOperations.h"
 
 #include <vector>
 
 namespace
 {
-CorePackageTypes::INetPackageFactory& Factory()
-{
-    static CorePackageTypes::INetPackageFactory factory;
-    static const bool registered = [] {
-        // The records' and actions' start-up, as the module runs it.
-        RegisterRecordExtensionMembers();
-        InitialiseZQRecordOperations();
-        ActionMemberTypes::FinalisePriceActionFactories();
-        RegisterDealRecordFrontEndMetadata();
-        InitialiseDealRecordType();
-        CoreActionTypes::RegisterActionKinds(CoreActionTypes::CMultiActionFactory::Get(), CActionResultFactory::Get());
-        CoreActionTypes::RegisterTradingDBPackageKinds(factory);
-        CoreActionTypes::RegisterActionPackageKinds(factory, CActionResultFactory::Get());
-        return true;
-    }();
-    (void)registered;
-    return factory;
-}
-
 // Takes whatever room the package asks for.
 class CAllocator : public CorePackageTypes::CYouLaterAllocator
 {
@@ -62,13 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const int32_t encoding = 1 + data[0] / 2 % 3;
     const CorePackageTypes::PackageKey key(3, data[0] & 1 ? 57 : 40);
-    static CDefaultClientNegotiationObserver observer;
-    static const std::shared_ptr<CSerializerContainer> session = observer.Negotiate(CapabilityManifest::CManifest());
-    CSerializerContainer& serializers = *session;
+    CSerializerContainer& serializers = fuzzsupport::ActionStartUp();
     CorePackageTypes::CPackagePtr package;
     try
     {
-        Factory().Create(package, key, data + 1, static_cast<uint32_t>(size - 1), serializers, encoding);
+        CorePackageTypes::GetNetPackageFactory().Create(package, key, data + 1, static_cast<uint32_t>(size - 1),
+                                                        serializers, encoding);
     }
     catch (const CorePackageTypes::CPackage::XBadPackageData&)
     {

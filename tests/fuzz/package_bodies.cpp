@@ -2,20 +2,12 @@
 // the kind, the second the string encoding; the rest is the body. A body that
 // reads is written again and must read back; nothing may crash.
 #include "PackageRoundTrip.h"
+#include "StartUp.h"
 
 #include "packages/ModulePackageKinds.h"
 #include "packages/NetPackageFactory.h"
 #include "packages/Package.h"
 #include "packages/PromptWorkbookUpdate.h"
-#include "records/ActionMemberTypes.h"
-#include "records/DealRecord.h"
-#include "records/DealRecordFrontEndMetadata.h"
-#include "records/DealRecordLegacySerializer.h"
-#include "records/DealRecordMemberTypes.h"
-#include "records/RecordExtensionMembers.h"
-#include "records/SerializerContainer.h"
-#include "records/ZQRecordLegacySerializer.h"
-#include "records/ZQRecordOperations.h"
 
 #include <cstdint>
 #include <iterator>
@@ -25,31 +17,21 @@ namespace
 {
 using namespace CorePackageTypes;
 
-const PackageKey kKinds[] = {{3, 1}, {3, 62}, {3, 63}, {3, 66}, {3, 67}, {3, 69}, {3, 97}, {5, 1}, {3, 65}};
+const PackageKey kKinds[] = {{3, 1},  {3, 62}, {3, 63}, {3, 66}, {3, 67}, {3, 69},
+                             {3, 97}, {5, 1},  {3, 65}, {3, 3},  {3, 35}, {3, 110}};
 
 // The factory as start-up leaves it (and the workbook prompt, which no one
 // registers, so that its bodies are read here too), and a session's
 // serializers.
-struct CSession
-{
-    CSession()
-    {
-        RegisterRecordExtensionMembers();
-        InitialiseZQRecordOperations();
-        RegisterDealRecordFrontEndMetadata();
-        InitialiseDealRecordType();
-        RegisterModulePackageKinds(GetNetPackageFactory());
-        RegisterPackageKind<CPromptWorkbookUpdate>(GetNetPackageFactory());
-        serializers.Insert(0, std::make_shared<CZQRecordLegacySerializer>());
-        serializers.Insert(CDealRecord::kSerializerTypeId, std::make_shared<DealRecord::CDealRecordLegacySerializer>());
-    }
-    CSerializerContainer serializers;
-};
-
 CSerializerContainer& Serializers()
 {
-    static CSession session;
-    return session.serializers;
+    static const bool ready = [] {
+        RegisterModulePackageKinds(GetNetPackageFactory());
+        RegisterPackageKind<CPromptWorkbookUpdate>(GetNetPackageFactory());
+        return true;
+    }();
+    (void)ready;
+    return fuzzsupport::SessionSerializers(fuzzsupport::RecordStartUp());
 }
 }
 

@@ -7,14 +7,12 @@
 // When the first byte is odd the stream is sealed first (every header check,
 // and every body check a unit asks for, made right), so that the bytes reach
 // decompression and the package readers.
+#include "ActionStartUp.h"
+
 #include "NetUtils/Connection.h"
 #include "NetUtils/PackageBuffer.h"
 #include "NetUtils/PackageBufferSettings.h"
 #include "NetUtils/PackageCache.h"
-#include "actions/ActionKindRegistration.h"
-#include "actions/ActionResultFactory.h"
-#include "actions/MultiActionFactory.h"
-#include "actions/PackageKindRegistration.h"
 #include "packages/NetPackageFactory.h"
 #include "records/SerializerContainer.h"
 
@@ -86,18 +84,6 @@ private:
     bool m_closed = false;
 };
 
-CorePackageTypes::INetPackageFactory& Factory()
-{
-    static const bool registered = [] {
-        CoreActionTypes::RegisterActionKinds(CoreActionTypes::CMultiActionFactory::Get(), CActionResultFactory::Get());
-        CoreActionTypes::RegisterTradingDBPackageKinds(CorePackageTypes::GetNetPackageFactory());
-        CoreActionTypes::RegisterActionPackageKinds(CorePackageTypes::GetNetPackageFactory(), CActionResultFactory::Get());
-        return true;
-    }();
-    (void)registered;
-    return CorePackageTypes::GetNetPackageFactory();
-}
-
 void Seal(std::vector<uint8_t>& bytes)
 {
     for (size_t at = 0; at + PacketHeader::kLeadSize <= bytes.size();)
@@ -135,12 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> bytes(data + 1, data + size);
     if (data[0] & 1)
         Seal(bytes);
-    CPackageBufferSettings settings(&Factory());
+    CSerializerContainer& serializers = fuzzsupport::ActionStartUp();
+    CPackageBufferSettings settings(&CorePackageTypes::GetNetPackageFactory());
     // Small limits keep each run quick; the decoder is the same.
     settings.maxPackageLength = 1 << 20;
     settings.maxUncompressedLength = 1 << 20;
     CPackageBuffer buffer(&settings, std::make_unique<CNullPackageCache>());
-    CSerializerContainer serializers;
     CSource source(bytes);
     for (;;)
     {

@@ -4,6 +4,7 @@
 // the kind, the second the string encoding; the rest is the body. A body that
 // reads is written again and must read back; nothing may crash.
 #include "PackageRoundTrip.h"
+#include "StartUp.h"
 
 #include "packages/ActiveChatUserRecord.h"
 #include "packages/AuthenticationRecord.h"
@@ -66,21 +67,11 @@ const Maker kMakers[] = {
     &CreateReadPackage<CUpgradePackageAction>,
 };
 
-// A session's serializers, with the deal record's (the negotiation package
-// carries one).
+// A session's serializers after the program's start-up (the negotiation
+// package carries a deal record).
 CSerializerContainer& Serializers()
 {
-    static CSerializerContainer container;
-    static const bool ready = [] {
-        RegisterDealRecordFrontEndMetadata();
-        InitialiseDealRecordType();
-        Serialization::CSerializerRegistry registry;
-        RegisterRecordSerializers(registry);
-        registry.FillContainer(CapabilityManifest::CManifest(), container);
-        return true;
-    }();
-    (void)ready;
-    return container;
+    return fuzzsupport::SessionSerializers(fuzzsupport::RecordStartUp());
 }
 }
 

@@ -2,6 +2,8 @@
 // every read must end in a success flag, never a crash or an overrun. A
 // record that reads writes again at its measured size, and what it writes
 // reads back and writes the same bytes again.
+#include "StartUp.h"
+
 #include "records/BlobField.h"
 #include "records/RecordExtensionMembers.h"
 #include "records/ZQRecord.h"
@@ -43,12 +45,7 @@ bool Read(const uint8_t* data, size_t size, int32_t encoding, CZQRecord& record)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
-        RegisterRecordExtensionMembers();
-        InitialiseZQRecordOperations();
-        return true;
-    }();
-    (void)ready;
+    fuzzsupport::RecordStartUp();
     if (size == 0 || size > 1 << 20)
         return 0;
     // The first byte picks the blob's string encoding (ANSI, UTF-8, UTF-16).
