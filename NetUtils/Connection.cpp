@@ -479,8 +479,11 @@ int32_t CConnection::Receive(CPackagePtr& package, const IWaitHandle* extraEvent
         m_packageBuffer.DecodePackage(package, queryReply, m_sessionContext->GetSerializers(),
                                       encoding ? *encoding : kDefaultEncoding);
     }
-    catch (const CPackage::XBadPackageData&)
+    catch (const std::exception&)
     {
+        // An unreadable body, or any other failure of the kind's reader (a
+        // serializer the session lacks, memory): a received package never
+        // ends the program.
         package.reset();
         Disconnect(L"Failed to deserialise package data.");
         return ReceiveFailure;

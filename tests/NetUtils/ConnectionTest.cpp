@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <future>
 #include <thread>
 
@@ -304,10 +306,16 @@ TEST(ConnectionRefusalTest, RefusedPackagesCloseWithTheirReason)
     } cases[] = {{tooSmall, L"GetNextPackageHeader - Package impossibly small."},
                  {badFormat, L"Unsupported package format."},
                  {badHeaderCheck, L"Invalid header checksum."},
-                 {badBodyCheck, L"Invalid body checksum."}};
+                 {badBodyCheck, L"Invalid body checksum."},
+                 // A kind whose reader fails in any other way.
+                 {Frame(3, 7, 0, Pattern(4)), L"Failed to deserialise package data."}};
     for (const auto& c : cases)
     {
         CLink link(2);
+        link.factory.Register(CorePackageTypes::PackageKey(3, 7),
+                              [](CPackagePtr&, const uint8_t*, uint32_t, CSerializerContainer&, const int32_t&) {
+                                  throw std::runtime_error("no serializer");
+                              });
         ASSERT_TRUE(link.server.Send(c.wire));
         EXPECT_EQ(link.ReceiveNow(), ReceiveFailure) << c.reason;
         EXPECT_EQ(link.connection.GetLastError(), c.reason);

@@ -13,6 +13,7 @@
 #include "NetUtils/PackageBuffer.h"
 #include "NetUtils/PackageBufferSettings.h"
 #include "NetUtils/PackageCache.h"
+#include "NetUtils/SessionContext.h"
 #include "packages/NetPackageFactory.h"
 #include "records/SerializerContainer.h"
 
@@ -141,6 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CBytesConnection connection(std::make_unique<CBytesEndPoint>(bytes), &settings,
                                 std::make_unique<CNullPackageCache>(), nullptr, 1000);
     connection.SetKeepAlivePeriod(CConnection::kKeepAliveOff);
+    // The session's serializers, as the connector gives them after login.
+    auto context = std::make_shared<CSessionContext>();
+    context->SetSerializers(std::shared_ptr<CSerializerContainer>(&serializers, [](CSerializerContainer*) {}));
+    connection.SetSessionContext(context);
     for (;;)
     {
         CorePackageTypes::CPackagePtr package;
