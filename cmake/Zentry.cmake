@@ -10,6 +10,14 @@ if(ZENTRY_SANITIZE)
   add_link_options(${ZENTRY_SANITIZER_FLAGS})
 endif()
 
+# The fuzz configuration instruments everything it builds for coverage (the
+# libraries under test, not only the targets' own files); the targets alone
+# link the fuzzer's driver (tests/fuzz).
+if(ZENTRY_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_link_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # zentry_library(<name> [DEPENDS <targets>...] [PACKAGES <imported targets>...])
 # One static library per folder, made of every .cpp in the folder (and its
 # sub-folders). Headers are included as "folder/Name.h" from the tree's root.
