@@ -18,13 +18,18 @@ if(ZENTRY_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_link_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# zentry_library(<name> [DEPENDS <targets>...] [PACKAGES <imported targets>...])
+# zentry_library(<name> [DEPENDS <targets>...] [PACKAGES <imported targets>...]
+#                [EXCLUDE <sub-folders>...])
 # One static library per folder, made of every .cpp in the folder (and its
-# sub-folders). Headers are included as "folder/Name.h" from the tree's root.
+# sub-folders but the excluded ones, which are libraries of their own).
+# Headers are included as "folder/Name.h" from the tree's root.
 function(zentry_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(sub IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)

@@ -1,0 +1,463 @@
+#include "platform/gui/Dialog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/Prompter.h"
+#include "platform/gui/ListCtrl.h"
+#include "platform/gui/QtText.h"
+#include "platform/gui/Resources.h"
+
+namespace gui
+{
+namespace
+{
+const char* kIdProperty = "zentryCtrlId";
+
+std::wstring DlgItemText(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return FromQString(e->text());
+    if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+        return FromQString(e->toPlainText());
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return FromQString(l->text());
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return FromQString(b->text());
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return FromQString(c->currentText());
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        return FromQString(g->title());
+    return FromQString(w->windowTitle());
+}
+
+void SetDlgItemText(QWidget* w, const std::wstring& text)
+{
+    const QString q = ToQString(text);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(q);
+    else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+        e->setPlainText(q);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(q);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(q);
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+    {
+        if (c->isEditable())
+            c->setEditText(q);
+        else
+            c->setCurrentIndex(c->findText(q));
+    }
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(q);
+    else
+        w->setWindowTitle(q);
+}
+
+CDialog* DialogOf(QWidget* control)
+{
+    for (QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* dialog = dynamic_cast<CDialog*>(w))
+            return dialog;
+    return nullptr;
+}
+
+void Notify(QWidget* control, int code)
+{
+    if (CDialog* dialog = DialogOf(control))
+        dialog->SendCommand(GetDlgCtrlID(control), code);
+}
+}
+
+int GetDlgCtrlID(const QWidget* control)
+{
+    return control ? control->property(kIdProperty).toInt() : 0;
+}
+
+void SetDlgCtrlID(QWidget* control, int id)
+{
+    control->setProperty(kIdProperty, id);
+    control->setObjectName(QStringLiteral("ctrl_%1").arg(id));
+}
+
+QWidget* FindDlgItem(const QWidget* parent, int id)
+{
+    if (!parent || id == 0)
+        return nullptr;
+    for (QObject* child : parent->children())
+    {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && !w->isWindow() && GetDlgCtrlID(w) == id)
+            return w;
+    }
+    return nullptr;
+}
+
+SIZE GetDialogBaseUnits(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return SIZE{(letters / 26 + 1) / 2, metrics.height()};
+}
+
+QWidget* CreateTemplateControl(const platform::DialogControlResource& control, QWidget* parent)
+{
+    const QString text = ToQString(control.text);
+    const std::wstring& cls = control.className;
+    QWidget* widget = nullptr;
+    if (cls == L"BUTTON")
+    {
+        auto* button = new QPushButton(text, parent);
+        button->setAutoDefault(false);
+        if (control.HasStyle(L"DEFPUSHBUTTON"))
+            button->setDefault(true);
+        QObject::connect(button, &QPushButton::clicked, button, [button] { Notify(button, BN_CLICKED); });
+        widget = button;
+    }
+    else if (cls == L"CHECKBOX")
+    {
+        auto* box = new QCheckBox(text, parent);
+        box->setTristate(control.HasStyle(L"3STATE"));
+        QObject::connect(box, &QCheckBox::clicked, box, [box] { Notify(box, BN_CLICKED); });
+        widget = box;
+    }
+    else if (cls == L"RADIO")
+    {
+        auto* radio = new QRadioButton(text, parent);
+        QObject::connect(radio, &QRadioButton::clicked, radio, [radio] { Notify(radio, BN_CLICKED); });
+        widget = radio;
+    }
+    else if (cls == L"GROUPBOX")
+        widget = new QGroupBox(text, parent);
+    else if (cls == L"EDIT")
+    {
+        if (control.HasStyle(L"MULTILINE"))
+        {
+            auto* edit = new QPlainTextEdit(text, parent);
+            edit->setReadOnly(control.HasStyle(L"READONLY"));
+            QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] { Notify(edit, EN_CHANGE); });
+            widget = edit;
+        }
+        else
+        {
+            auto* edit = new QLineEdit(text, parent);
+            edit->setReadOnly(control.HasStyle(L"READONLY"));
+            if (control.HasStyle(L"PASSWORD"))
+                edit->setEchoMode(QLineEdit::Password);
+            QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { Notify(edit, EN_CHANGE); });
+            widget = edit;
+        }
+    }
+    else if (cls == L"STATIC")
+    {
+        auto* label = new QLabel(parent);
+        if (control.HasStyle(L"ICON") || control.HasStyle(L"BITMAP"))
+        {
+            // The text names the image resource by id.
+            const uint32_t image = static_cast<uint32_t>(text.toUInt());
+            const QPixmap pixmap =
+                control.HasStyle(L"ICON") ? LoadIconResource(image).pixmap(32, 32) : LoadBitmapResource(image);
+            if (!pixmap.isNull())
+                label->setPixmap(pixmap);
+        }
+        else
+        {
+            label->setText(text);
+            label->setWordWrap(!control.HasStyle(L"NOWRAP"));
+            label->setAlignment((control.HasStyle(L"RIGHT")    ? Qt::AlignRight
+                                 : control.HasStyle(L"CENTER") ? Qt::AlignHCenter
+                                                               : Qt::AlignLeft) |
+                                Qt::AlignTop);
+        }
+        widget = label;
+    }
+    else if (cls == L"LISTBOX")
+    {
+        auto* list = new QListWidget(parent);
+        QObject::connect(list, &QListWidget::currentRowChanged, list, [list] { Notify(list, LBN_SELCHANGE); });
+        QObject::connect(list, &QListWidget::itemDoubleClicked, list, [list] { Notify(list, LBN_DBLCLK); });
+        widget = list;
+    }
+    else if (cls == L"COMBOBOX")
+    {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(control.HasStyle(L"DROPDOWN"));
+        QObject::connect(combo, &QComboBox::activated, combo, [combo] { Notify(combo, CBN_SELCHANGE); });
+        if (combo->isEditable())
+            QObject::connect(combo, &QComboBox::editTextChanged, combo, [combo] { Notify(combo, CBN_EDITCHANGE); });
+        widget = combo;
+    }
+    else if (cls == L"LISTVIEW")
+        widget = new CListCtrl(parent);
+    else
+        widget = new QWidget(parent);
+    SetDlgCtrlID(widget, static_cast<int>(control.id));
+    if (control.HasStyle(L"DISABLED"))
+        widget->setEnabled(false);
+    if (control.HasStyle(L"HIDDEN"))
+        widget->setVisible(false);
+    return widget;
+}
+
+void CDataExchange::Fail(int controlId)
+{
+    m_failed = true;
+    if (QWidget* w = m_dialog.GetDlgItem(controlId))
+        w->setFocus();
+}
+
+void DDX_Text(CDataExchange& dx, int id, std::wstring& value)
+{
+    QWidget* w = dx.Dialog().GetDlgItem(id);
+    if (!w || dx.Failed())
+        return;
+    if (dx.IsSaving())
+        value = DlgItemText(w);
+    else
+        SetDlgItemText(w, value);
+}
+
+void DDX_Text(CDataExchange& dx, int id, int& value)
+{
+    QWidget* w = dx.Dialog().GetDlgItem(id);
+    if (!w || dx.Failed())
+        return;
+    if (!dx.IsSaving())
+    {
+        SetDlgItemText(w, std::to_wstring(value));
+        return;
+    }
+    bool ok = false;
+    const int read = ToQString(DlgItemText(w)).trimmed().toInt(&ok);
+    if (!ok)
+    {
+        platform::MessageBox(L"Please enter an integer.", FromQString(dx.Dialog().windowTitle()),
+                             platform::MB_OK | platform::MB_ICONWARNING, &dx.Dialog());
+        dx.Fail(id);
+        return;
+    }
+    value = read;
+}
+
+void DDX_Check(CDataExchange& dx, int id, int& value)
+{
+    auto* box = qobject_cast<QCheckBox*>(dx.Dialog().GetDlgItem(id));
+    auto* button = qobject_cast<QAbstractButton*>(dx.Dialog().GetDlgItem(id));
+    if (!button || dx.Failed())
+        return;
+    if (dx.IsSaving())
+        value = box ? (box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::PartiallyChecked ? 2 : 0)
+                    : (button->isChecked() ? 1 : 0);
+    else if (box)
+        box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    else
+        button->setChecked(value == 1);
+}
+
+void DDX_CBIndex(CDataExchange& dx, int id, int& index)
+{
+    QWidget* w = dx.Dialog().GetDlgItem(id);
+    if (!w || dx.Failed())
+        return;
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+    {
+        if (dx.IsSaving())
+            index = combo->currentIndex();
+        else
+            combo->setCurrentIndex(index);
+    }
+    else if (auto* list = qobject_cast<QListWidget*>(w))
+    {
+        if (dx.IsSaving())
+            index = list->currentRow();
+        else
+            list->setCurrentRow(index);
+    }
+}
+
+CDialog::CDialog(uint32_t templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId)
+{
+    m_baseUnits = GetDialogBaseUnits(font());
+}
+
+CDialog::~CDialog() = default;
+
+bool CDialog::BuildWindow(QWidget* parent)
+{
+    if (m_created)
+        return true;
+    if (parent)
+        setParent(parent, windowFlags());
+    const platform::DialogResource* resource = nullptr;
+    auto package = platform::GetResourcePackage();
+    if (m_templateId != 0)
+    {
+        resource = package ? package->FindDialog(m_templateId) : nullptr;
+        if (!resource)
+            return false;
+    }
+    if (resource)
+    {
+        QFont dialogFont(ToQString(resource->fontFace));
+        dialogFont.setPointSize(resource->fontPoints);
+        setFont(dialogFont);
+        m_baseUnits = GetDialogBaseUnits(dialogFont);
+        if (resource->HasStyle(L"CHILD"))
+            setWindowFlags(Qt::Widget);
+        setWindowTitle(ToQString(resource->caption));
+        for (const auto& control : resource->controls)
+        {
+            QWidget* widget = CreateTemplateControl(control, this);
+            const RECT r = MapDialogRect(RECT{control.x, control.y, control.x + control.cx, control.y + control.cy});
+            widget->setGeometry(r.left, r.top, r.Width(), r.Height());
+        }
+        const RECT client = MapDialogRect(RECT{0, 0, resource->cx, resource->cy});
+        resize(client.Width(), client.Height());
+        if (!resource->HasStyle(L"THICKFRAME") && !resource->HasStyle(L"CHILD"))
+            setFixedSize(client.Width(), client.Height());
+    }
+    m_created = true;
+    m_destroyed = false;
+    return true;
+}
+
+int CDialog::DoModal()
+{
+    if (!BuildWindow(nullptr))
+        return -1;
+    m_modal = true;
+    if (!OnInitDialog())
+    {
+        // The dialog chose not to run.
+    }
+    const int result = exec();
+    m_modal = false;
+    return result;
+}
+
+bool CDialog::Create(QWidget* parent)
+{
+    if (!BuildWindow(parent))
+        return false;
+    m_modal = false;
+    setModal(false);
+    OnInitDialog();
+    auto package = platform::GetResourcePackage();
+    const platform::DialogResource* resource = package && m_templateId ? package->FindDialog(m_templateId) : nullptr;
+    if (resource && resource->HasStyle(L"VISIBLE"))
+        show();
+    return true;
+}
+
+void CDialog::EndDialog(int result)
+{
+    if (m_modal)
+        done(result);
+    else
+    {
+        setResult(result);
+        hide();
+    }
+}
+
+void CDialog::DestroyWindow()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    OnDestroy();
+    hide();
+    m_created = false;
+    PostNcDestroy();
+}
+
+bool CDialog::SubclassDlgItem(int id, QWidget& widget)
+{
+    QWidget* placeholder = GetDlgItem(id);
+    if (!placeholder || placeholder == &widget)
+        return placeholder != nullptr;
+    widget.setParent(this);
+    widget.setGeometry(placeholder->geometry());
+    widget.setEnabled(placeholder->isEnabled());
+    widget.setVisible(!placeholder->isHidden());
+    widget.stackUnder(placeholder);
+    const std::wstring text = DlgItemText(placeholder);
+    if (!text.empty())
+        SetDlgItemText(&widget, text);
+    delete placeholder;
+    SetDlgCtrlID(&widget, id);
+    return true;
+}
+
+bool CDialog::UpdateData(bool saveAndValidate)
+{
+    CDataExchange dx(*this, saveAndValidate);
+    DoDataExchange(dx);
+    return !dx.Failed();
+}
+
+RECT CDialog::MapDialogRect(const RECT& rect) const
+{
+    return RECT{MulDiv(rect.left, m_baseUnits.cx, 4), MulDiv(rect.top, m_baseUnits.cy, 8),
+                MulDiv(rect.right, m_baseUnits.cx, 4), MulDiv(rect.bottom, m_baseUnits.cy, 8)};
+}
+
+void CDialog::SetWindowText(const std::wstring& text) { setWindowTitle(ToQString(text)); }
+
+std::wstring CDialog::GetWindowText() const { return FromQString(windowTitle()); }
+
+void CDialog::SendCommand(int id, int code) { OnCommand(id, code); }
+
+bool CDialog::OnInitDialog()
+{
+    UpdateData(false);
+    return true;
+}
+
+void CDialog::DoDataExchange(CDataExchange&) {}
+
+void CDialog::OnOK()
+{
+    if (UpdateData(true))
+        EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+bool CDialog::OnCommand(int id, int code)
+{
+    if (code != BN_CLICKED)
+        return false;
+    if (id == IDOK)
+    {
+        OnOK();
+        return true;
+    }
+    if (id == IDCANCEL)
+    {
+        OnCancel();
+        return true;
+    }
+    return false;
+}
+
+void CDialog::reject() { OnCancel(); }
+
+void CDialog::accept() { OnOK(); }
+
+void CDialog::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    OnCancel();
+}
+}

@@ -1,0 +1,336 @@
+#include "platform/gui/DocView.h"
+
+#include <algorithm>
+#include <cwctype>
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include "platform/gui/QtText.h"
+#include "platform/gui/Resources.h"
+
+namespace gui
+{
+namespace
+{
+CCmdTarget* g_application = nullptr;
+
+void ApplyUpdate(QAction* action, const CCmdUI& ui)
+{
+    if (ui.m_enableSet)
+        action->setEnabled(ui.m_enabled);
+    if (ui.m_checkSet)
+    {
+        action->setCheckable(true);
+        action->setChecked(ui.m_check != 0);
+    }
+    if (ui.m_textSet)
+        action->setText(ToQString(ui.m_text));
+}
+}
+
+CCmdTarget* GetApplicationCmdTarget() { return g_application; }
+
+void CFrameWnd::ConnectCommands(QMenu* menu)
+{
+    for (QAction* action : menu->actions())
+    {
+        if (QMenu* sub = action->menu())
+            ConnectCommands(sub);
+        else if (const uint32_t id = CommandOf(action))
+            connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+    }
+}
+void SetApplicationCmdTarget(CCmdTarget* target) { g_application = target; }
+
+CView::~CView()
+{
+    if (CDocument* document = m_document)
+    {
+        document->RemoveView(this);
+        if (document->GetViews().empty() && document->GetDocTemplate())
+            document->GetDocTemplate()->RemoveDocument(document);
+    }
+}
+
+CFrameWnd* CView::GetParentFrame() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = dynamic_cast<CFrameWnd*>(w))
+            return frame;
+    return nullptr;
+}
+
+bool CView::OnCmdMsg(uint32_t id, CCmdUI* ui)
+{
+    if (CCmdTarget::OnCmdMsg(id, ui))
+        return true;
+    return m_document && m_document->OnCmdMsg(id, ui);
+}
+
+void CView::OnUpdate(CView*, intptr_t) { update(); }
+
+CDocument::~CDocument()
+{
+    for (CView* view : m_views)
+        view->m_document = nullptr;
+}
+
+void CDocument::SetTitle(const std::wstring& title)
+{
+    m_title = title;
+    for (CView* view : m_views)
+        if (CFrameWnd* frame = view->GetParentFrame())
+            frame->setWindowTitle(ToQString(title));
+}
+
+void CDocument::SetPathName(const std::wstring& path)
+{
+    m_pathName = path;
+    const size_t slash = path.find_last_of(L"/\\");
+    SetTitle(slash == std::wstring::npos ? path : path.substr(slash + 1));
+}
+
+void CDocument::AddView(CView* view)
+{
+    if (std::find(m_views.begin(), m_views.end(), view) != m_views.end())
+        return;
+    if (view->m_document && view->m_document != this)
+        view->m_document->RemoveView(view);
+    m_views.push_back(view);
+    view->m_document = this;
+}
+
+void CDocument::RemoveView(CView* view)
+{
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+    if (view->m_document == this)
+        view->m_document = nullptr;
+}
+
+void CDocument::UpdateAllViews(CView* sender, intptr_t hint)
+{
+    for (CView* view : std::vector<CView*>(m_views))
+        if (view != sender)
+            view->OnUpdate(sender, hint);
+}
+
+bool CDocument::OnNewDocument()
+{
+    m_modified = false;
+    return true;
+}
+
+bool CDocument::OnOpenDocument(const std::wstring&)
+{
+    m_modified = false;
+    return true;
+}
+
+bool CDocument::OnSaveDocument(const std::wstring& path)
+{
+    SetPathName(path);
+    m_modified = false;
+    return true;
+}
+
+void CDocument::OnCloseDocument()
+{
+    for (CView* view : std::vector<CView*>(m_views))
+        if (CFrameWnd* frame = view->GetParentFrame())
+            frame->close();
+}
+
+CFrameWnd::CFrameWnd(QWidget* parent) : QMainWindow(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Toolbar buttons are brought up to date whenever the thread goes idle.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { UpdateToolbars(); });
+}
+
+CFrameWnd::~CFrameWnd() = default;
+
+bool CFrameWnd::LoadFrame(uint32_t menuId, uint32_t acceleratorId)
+{
+    if (menuId != 0)
+    {
+        auto package = platform::GetResourcePackage();
+        const platform::MenuItemResource* root = package ? package->FindMenu(menuId) : nullptr;
+        if (!root)
+            return false;
+        QMenuBar* bar = menuBar();
+        bar->clear();
+        for (const auto& item : root->children)
+        {
+            if (!item.popup)
+                continue;
+            QMenu* menu = CreateMenuFromResource(item, bar);
+            menu->setTitle(ToQString(item.text));
+            bar->addMenu(menu);
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+            ConnectCommands(menu);
+        }
+    }
+    if (acceleratorId != 0 && !InstallAccelerators(this, acceleratorId, [this](uint32_t id) { RouteCommand(id); }))
+        return false;
+    return true;
+}
+
+bool CFrameWnd::AddToolbar(uint32_t toolbarId)
+{
+    QToolBar* toolbar = CreateToolbarFromResource(toolbarId, this);
+    if (!toolbar)
+        return false;
+    addToolBar(toolbar);
+    connect(toolbar, &QToolBar::actionTriggered, this, [this](QAction* action) {
+        if (uint32_t id = CommandOf(action))
+            RouteCommand(id);
+    });
+    return true;
+}
+
+bool CFrameWnd::OnCmdMsg(uint32_t id, CCmdUI* ui)
+{
+    if (m_activeView && m_activeView->OnCmdMsg(id, ui))
+        return true;
+    if (CCmdTarget::OnCmdMsg(id, ui))
+        return true;
+    CCmdTarget* application = GetApplicationCmdTarget();
+    return application && application != this && application->OnCmdMsg(id, ui);
+}
+
+bool CFrameWnd::RouteCommand(uint32_t id) { return OnCmdMsg(id, nullptr); }
+
+void CFrameWnd::UpdateMenu(QMenu* menu)
+{
+    for (QAction* action : menu->actions())
+    {
+        if (QMenu* sub = action->menu())
+        {
+            UpdateMenu(sub);
+            continue;
+        }
+        const uint32_t id = CommandOf(action);
+        if (id == 0)
+            continue;
+        CCmdUI ui(id);
+        // Items nobody handles are greyed, as the framework does.
+        if (!OnCmdMsg(id, &ui))
+            ui.Enable(false);
+        ApplyUpdate(action, ui);
+    }
+}
+
+void CFrameWnd::UpdateToolbars()
+{
+    for (QToolBar* toolbar : findChildren<QToolBar*>())
+        for (QAction* action : toolbar->actions())
+            if (const uint32_t id = CommandOf(action))
+            {
+                CCmdUI ui(id);
+                if (!OnCmdMsg(id, &ui))
+                    ui.Enable(false);
+                ApplyUpdate(action, ui);
+            }
+}
+
+void CFrameWnd::closeEvent(QCloseEvent* event) { event->accept(); }
+
+CDocTemplate::CDocTemplate(std::wstring extension, DocumentFactory document, FrameFactory frame, ViewFactory view)
+    : m_extension(std::move(extension)), m_makeDocument(std::move(document)), m_makeFrame(std::move(frame)),
+      m_makeView(std::move(view))
+{
+}
+
+CDocTemplate::~CDocTemplate() { CloseAllDocuments(); }
+
+CDocument* CDocTemplate::OpenDocumentFile(const std::wstring& path, bool makeVisible)
+{
+    std::unique_ptr<CDocument> document(m_makeDocument());
+    if (!document)
+        return nullptr;
+    document->m_template = this;
+    const bool ok = path.empty() ? document->OnNewDocument() : document->OnOpenDocument(path);
+    if (!ok)
+        return nullptr;
+    CFrameWnd* frame = m_makeFrame();
+    CView* view = m_makeView(frame);
+    frame->setCentralWidget(view);
+    frame->SetActiveView(view);
+    document->AddView(view);
+    CDocument* raw = document.get();
+    m_documents.push_back(std::move(document));
+    if (path.empty())
+        raw->SetTitle(L"Untitled" + std::to_wstring(++m_untitled));
+    else
+        raw->SetPathName(path);
+    view->OnInitialUpdate();
+    if (makeVisible)
+        frame->show();
+    return raw;
+}
+
+void CDocTemplate::CloseAllDocuments()
+{
+    // Each view's frame goes, and with it the view and then its document.
+    std::vector<CFrameWnd*> frames;
+    for (const auto& document : m_documents)
+        for (CView* view : document->GetViews())
+            if (CFrameWnd* frame = view->GetParentFrame())
+                frames.push_back(frame);
+    for (CFrameWnd* frame : frames)
+        delete frame;
+    m_documents.clear();
+}
+
+void CDocTemplate::RemoveDocument(CDocument* document)
+{
+    auto it = std::find_if(m_documents.begin(), m_documents.end(),
+                           [document](const auto& held) { return held.get() == document; });
+    if (it != m_documents.end())
+        m_documents.erase(it);
+}
+
+void CDocManager::AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate)
+{
+    m_templates.push_back(std::move(docTemplate));
+}
+
+CDocument* CDocManager::OpenDocumentFile(const std::wstring& path)
+{
+    if (m_templates.empty())
+        return nullptr;
+    CDocTemplate* chosen = m_templates.front().get();
+    for (const auto& t : m_templates)
+    {
+        const std::wstring& ext = t->GetExtension();
+        if (!ext.empty() && path.size() >= ext.size() &&
+            std::equal(ext.rbegin(), ext.rend(), path.rbegin(),
+                       [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); }))
+        {
+            chosen = t.get();
+            break;
+        }
+    }
+    return chosen->OpenDocumentFile(path);
+}
+
+void CDocManager::CloseAllDocuments()
+{
+    for (const auto& t : m_templates)
+        t->CloseAllDocuments();
+}
+
+size_t CDocManager::GetDocumentCount() const
+{
+    size_t count = 0;
+    for (const auto& t : m_templates)
+        count += t->GetDocuments().size();
+    return count;
+}
+}

@@ -1,0 +1,413 @@
+#include "platform/gui/ListCtrl.h"
+
+#include <algorithm>
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStandardItemModel>
+
+#include "platform/gui/QtText.h"
+
+namespace gui
+{
+namespace
+{
+constexpr int kDataRole = Qt::UserRole + 1;
+constexpr int kImageRole = Qt::UserRole + 2;
+
+Qt::Alignment AlignmentOf(int fmt)
+{
+    switch (fmt & 3)
+    {
+    case LVCFMT_RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
+    case LVCFMT_CENTER: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+int FormatOf(Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignRight)
+        return LVCFMT_RIGHT;
+    if (alignment & Qt::AlignHCenter)
+        return LVCFMT_CENTER;
+    return LVCFMT_LEFT;
+}
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+}
+
+CListCtrl::CListCtrl(QWidget* parent) : QTreeView(parent), m_model(new QStandardItemModel(this))
+{
+    setModel(m_model);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setSectionsMovable(true);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    header()->setMinimumSectionSize(0);
+}
+
+CListCtrl::~CListCtrl() = default;
+
+int CListCtrl::InsertColumn(int index, const LVCOLUMN& column)
+{
+    if (index < 0)
+        return -1;
+    const int count = m_model->columnCount();
+    index = std::min(index, count);
+    if (!m_model->insertColumn(index))
+        return -1;
+    auto* item = new QStandardItem(ToQString(column.text));
+    item->setTextAlignment(AlignmentOf((column.mask & LVCF_FMT) ? column.fmt : LVCFMT_LEFT));
+    m_model->setHorizontalHeaderItem(index, item);
+    int order = (column.mask & LVCF_ORDER) ? column.iOrder : index;
+    order = std::clamp(order, 0, count);
+    header()->moveSection(header()->visualIndex(index), order);
+    header()->resizeSection(index, (column.mask & LVCF_WIDTH) && column.cx >= 0 ? column.cx : 0);
+    return index;
+}
+
+bool CListCtrl::DeleteColumn(int index)
+{
+    if (index < 0 || index >= m_model->columnCount())
+        return false;
+    return m_model->removeColumn(index);
+}
+
+int CListCtrl::GetHeaderItemCount() const { return m_model->columnCount(); }
+
+bool CListCtrl::GetColumn(int index, LVCOLUMN& column) const
+{
+    if (index < 0 || index >= m_model->columnCount())
+        return false;
+    const QStandardItem* item = m_model->horizontalHeaderItem(index);
+    column.text = item ? FromQString(item->text()) : std::wstring();
+    column.fmt = item ? FormatOf(item->textAlignment()) : LVCFMT_LEFT;
+    column.cx = header()->sectionSize(index);
+    column.iSubItem = index;
+    column.iOrder = header()->visualIndex(index);
+    column.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_ORDER;
+    return true;
+}
+
+int CListCtrl::GetColumnWidth(int index) const
+{
+    if (index < 0 || index >= m_model->columnCount())
+        return 0;
+    return header()->sectionSize(index);
+}
+
+bool CListCtrl::SetColumnWidth(int index, int width)
+{
+    if (index < 0 || index >= m_model->columnCount())
+        return false;
+    if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER)
+    {
+        int content = sizeHintForColumn(index);
+        if (content < 0)
+            content = 0;
+        // Some room either side of the text, as the list view leaves it.
+        content += 12;
+        if (width == LVSCW_AUTOSIZE_USEHEADER)
+        {
+            // The heading's text and the room the header leaves around it.
+            const QStandardItem* head = m_model->horizontalHeaderItem(index);
+            const int heading = head ? header()->fontMetrics().horizontalAdvance(head->text()) + 16 : 0;
+            content = std::max(content, heading);
+        }
+        width = content;
+    }
+    if (width < 0)
+        return false;
+    header()->resizeSection(index, width);
+    return true;
+}
+
+bool CListCtrl::GetColumnOrderArray(std::vector<int>& order, int count) const
+{
+    if (count != m_model->columnCount())
+        return false;
+    order.assign(static_cast<size_t>(count), 0);
+    for (int visual = 0; visual < count; ++visual)
+        order[static_cast<size_t>(visual)] = header()->logicalIndex(visual);
+    return true;
+}
+
+bool CListCtrl::SetColumnOrderArray(const std::vector<int>& order)
+{
+    const int count = m_model->columnCount();
+    if (static_cast<int>(order.size()) != count)
+        return false;
+    std::vector<int> sorted(order);
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < count; ++i)
+        if (sorted[static_cast<size_t>(i)] != i)
+            return false;
+    for (int visual = 0; visual < count; ++visual)
+        header()->moveSection(header()->visualIndex(order[static_cast<size_t>(visual)]), visual);
+    return true;
+}
+
+int CListCtrl::GetItemCount() const { return m_model->rowCount(); }
+
+int CListCtrl::InsertItem(uint32_t mask, int row, const std::wstring& text, uint32_t state, uint32_t stateMask,
+                          int image, intptr_t lParam)
+{
+    if (row < 0 || m_model->columnCount() == 0)
+        return -1;
+    row = std::min(row, m_model->rowCount());
+    QList<QStandardItem*> items;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+    {
+        auto* item = new QStandardItem;
+        const QStandardItem* head = m_model->horizontalHeaderItem(c);
+        if (head)
+            item->setTextAlignment(head->textAlignment());
+        items.append(item);
+    }
+    if (mask & LVIF_TEXT)
+        items[0]->setText(ToQString(text));
+    items[0]->setData(QVariant::fromValue<qlonglong>((mask & LVIF_PARAM) ? lParam : 0), kDataRole);
+    items[0]->setData((mask & LVIF_IMAGE) ? image : -1, kImageRole);
+    if (m_extendedStyle & LVS_EX_CHECKBOXES)
+    {
+        items[0]->setCheckable(true);
+        items[0]->setCheckState(Qt::Unchecked);
+    }
+    m_model->insertRow(row, items);
+    if (mask & LVIF_STATE)
+        SetItemState(row, state, stateMask);
+    return row;
+}
+
+bool CListCtrl::SetItem(int row, int subItem, uint32_t mask, const std::wstring& text, int image, uint32_t state,
+                        uint32_t stateMask, intptr_t lParam)
+{
+    if (row < 0 || row >= m_model->rowCount() || subItem < 0 || subItem >= m_model->columnCount())
+        return false;
+    QStandardItem* item = m_model->item(row, subItem);
+    if (!item)
+    {
+        item = new QStandardItem;
+        m_model->setItem(row, subItem, item);
+    }
+    if (mask & LVIF_TEXT)
+        item->setText(ToQString(text));
+    if (mask & LVIF_IMAGE)
+        item->setData(image, kImageRole);
+    if (subItem == 0 && (mask & LVIF_PARAM))
+        item->setData(QVariant::fromValue<qlonglong>(lParam), kDataRole);
+    if (subItem == 0 && (mask & LVIF_STATE))
+        SetItemState(row, state, stateMask);
+    return true;
+}
+
+bool CListCtrl::SetItemText(int row, int subItem, const std::wstring& text)
+{
+    return SetItem(row, subItem, LVIF_TEXT, text, 0, 0, 0, 0);
+}
+
+std::wstring CListCtrl::GetItemText(int row, int subItem) const
+{
+    const QStandardItem* item = m_model->item(row, subItem);
+    return item ? FromQString(item->text()) : std::wstring();
+}
+
+int CListCtrl::GetItemImage(int row) const
+{
+    const QStandardItem* item = m_model->item(row, 0);
+    return item ? item->data(kImageRole).toInt() : -1;
+}
+
+intptr_t CListCtrl::GetItemData(int row) const
+{
+    const QStandardItem* item = m_model->item(row, 0);
+    return item ? static_cast<intptr_t>(item->data(kDataRole).toLongLong()) : 0;
+}
+
+bool CListCtrl::SetItemData(int row, intptr_t data)
+{
+    QStandardItem* item = m_model->item(row, 0);
+    if (!item)
+        return false;
+    item->setData(QVariant::fromValue<qlonglong>(data), kDataRole);
+    return true;
+}
+
+bool CListCtrl::SetItemState(int row, uint32_t state, uint32_t mask)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return false;
+    const QModelIndex index = m_model->index(row, 0);
+    if (mask & LVIS_SELECTED)
+        selectionModel()->select(index, ((state & LVIS_SELECTED) ? QItemSelectionModel::Select
+                                                                 : QItemSelectionModel::Deselect) |
+                                            QItemSelectionModel::Rows);
+    if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    if (mask & LVIS_STATEIMAGEMASK)
+    {
+        const uint32_t image = (state & LVIS_STATEIMAGEMASK) >> 12;
+        if (image != 0)
+            SetCheck(row, image == 2);
+    }
+    return true;
+}
+
+uint32_t CListCtrl::GetItemState(int row, uint32_t mask) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return 0;
+    uint32_t state = 0;
+    if (selectionModel()->isRowSelected(row, QModelIndex()))
+        state |= LVIS_SELECTED;
+    if (selectionModel()->currentIndex().isValid() && selectionModel()->currentIndex().row() == row)
+        state |= LVIS_FOCUSED;
+    if (m_model->item(row, 0)->isCheckable())
+        state |= INDEXTOSTATEIMAGEMASK(GetCheck(row) ? 2 : 1);
+    return state & mask;
+}
+
+bool CListCtrl::GetCheck(int row) const
+{
+    const QStandardItem* item = m_model->item(row, 0);
+    return item && item->checkState() == Qt::Checked;
+}
+
+bool CListCtrl::SetCheck(int row, bool checked)
+{
+    QStandardItem* item = m_model->item(row, 0);
+    if (!item)
+        return false;
+    item->setCheckable(true);
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    return true;
+}
+
+bool CListCtrl::DeleteItem(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return false;
+    return m_model->removeRow(row);
+}
+
+bool CListCtrl::DeleteAllItems()
+{
+    m_model->removeRows(0, m_model->rowCount());
+    return true;
+}
+
+int CListCtrl::GetNextItem(int start, uint32_t flags) const
+{
+    for (int row = std::max(start + 1, 0); row < m_model->rowCount(); ++row)
+        if (!(flags & LVNI_SELECTED) || selectionModel()->isRowSelected(row, QModelIndex()))
+            return row;
+    return -1;
+}
+
+int CListCtrl::GetSelectedCount() const
+{
+    int count = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (selectionModel()->isRowSelected(row, QModelIndex()))
+            ++count;
+    return count;
+}
+
+int CListCtrl::FindItemByParam(intptr_t lParam, int start) const
+{
+    for (int row = std::max(start + 1, 0); row < m_model->rowCount(); ++row)
+        if (GetItemData(row) == lParam)
+            return row;
+    return -1;
+}
+
+SIZE CListCtrl::ApproximateViewRect() const
+{
+    int width = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!header()->isSectionHidden(c))
+            width += header()->sectionSize(c);
+    const int rowHeight = m_model->rowCount() > 0 ? std::max(sizeHintForRow(0), 1) : 0;
+    const int frame = 2 * frameWidth();
+    return SIZE{width + frame, header()->sizeHint().height() + rowHeight * m_model->rowCount() + frame};
+}
+
+void CListCtrl::SetExtendedStyle(uint32_t style)
+{
+    const bool checks = (style & LVS_EX_CHECKBOXES) != 0;
+    if (checks != ((m_extendedStyle & LVS_EX_CHECKBOXES) != 0))
+        for (int row = 0; row < m_model->rowCount(); ++row)
+        {
+            QStandardItem* item = m_model->item(row, 0);
+            item->setCheckable(checks);
+            if (checks)
+                item->setCheckState(Qt::Unchecked);
+            else
+                item->setData(QVariant(), Qt::CheckStateRole);
+        }
+    m_extendedStyle = style;
+    setSelectionBehavior((style & LVS_EX_FULLROWSELECT) ? QAbstractItemView::SelectRows
+                                                        : QAbstractItemView::SelectRows);
+    viewport()->update();
+}
+
+void CListCtrl::SetCustomDrawHook(CustomDrawHook hook)
+{
+    m_customDraw = std::move(hook);
+    viewport()->update();
+}
+
+void CListCtrl::SetRedraw(bool redraw)
+{
+    setUpdatesEnabled(redraw);
+    if (redraw)
+        viewport()->update();
+}
+
+void CListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem rowOption(option);
+    if (m_customDraw)
+    {
+        NMLVCUSTOMDRAW draw;
+        draw.row = index.row();
+        draw.itemData = GetItemData(index.row());
+        draw.selected = selectionModel()->isRowSelected(index.row(), QModelIndex());
+        m_customDraw(draw);
+        if (draw.backgroundSet)
+        {
+            painter->fillRect(option.rect, ToQColor(draw.clrTextBk));
+            rowOption.palette.setColor(QPalette::Base, ToQColor(draw.clrTextBk));
+            rowOption.palette.setColor(QPalette::AlternateBase, ToQColor(draw.clrTextBk));
+        }
+        if (draw.textSet)
+        {
+            rowOption.palette.setColor(QPalette::Text, ToQColor(draw.clrText));
+            rowOption.palette.setColor(QPalette::HighlightedText, ToQColor(draw.clrText));
+        }
+    }
+    QTreeView::drawRow(painter, rowOption, index);
+    if (m_extendedStyle & LVS_EX_GRIDLINES)
+    {
+        painter->save();
+        painter->setPen(palette().color(QPalette::Midlight));
+        const QRect r = option.rect;
+        painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        for (int visual = 0; visual < m_model->columnCount(); ++visual)
+        {
+            const int logical = header()->logicalIndex(visual);
+            const int x = header()->sectionViewportPosition(logical) + header()->sectionSize(logical) - 1;
+            painter->drawLine(x, r.top(), x, r.bottom());
+        }
+        painter->restore();
+    }
+}
+}

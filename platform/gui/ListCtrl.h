@@ -1,0 +1,146 @@
+#pragma once
+// The report-style list control of the window code over a Qt item view: rows
+// with a text per column, an image, item data and a state (selected, focused,
+// check mark); a header whose columns the user may drag into another display
+// order and resize. Its operations answer as the list view messages they
+// stand for: indexes, -1 or false on failure.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QTreeView>
+
+#include "platform/gui/WinTypes.h"
+
+class QStandardItemModel;
+
+namespace gui
+{
+// Column description masks.
+inline constexpr uint32_t LVCF_FMT = 0x1;
+inline constexpr uint32_t LVCF_WIDTH = 0x2;
+inline constexpr uint32_t LVCF_TEXT = 0x4;
+inline constexpr uint32_t LVCF_SUBITEM = 0x8;
+inline constexpr uint32_t LVCF_ORDER = 0x20;
+inline constexpr int LVCFMT_LEFT = 0;
+inline constexpr int LVCFMT_RIGHT = 1;
+inline constexpr int LVCFMT_CENTER = 2;
+// Widths that size a column to its contents (and heading).
+inline constexpr int LVSCW_AUTOSIZE = -1;
+inline constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
+
+// Item masks and states.
+inline constexpr uint32_t LVIF_TEXT = 0x1;
+inline constexpr uint32_t LVIF_IMAGE = 0x2;
+inline constexpr uint32_t LVIF_PARAM = 0x4;
+inline constexpr uint32_t LVIF_STATE = 0x8;
+inline constexpr uint32_t LVIS_FOCUSED = 0x1;
+inline constexpr uint32_t LVIS_SELECTED = 0x2;
+// The check mark lives in the state image bits: 1 unchecked, 2 checked.
+inline constexpr uint32_t LVIS_STATEIMAGEMASK = 0xF000;
+inline constexpr uint32_t INDEXTOSTATEIMAGEMASK(uint32_t i) { return i << 12; }
+inline constexpr uint32_t LVNI_ALL = 0x0;
+inline constexpr uint32_t LVNI_SELECTED = 0x2;
+
+// Extended styles.
+inline constexpr uint32_t LVS_EX_GRIDLINES = 0x1;
+inline constexpr uint32_t LVS_EX_CHECKBOXES = 0x4;
+inline constexpr uint32_t LVS_EX_FULLROWSELECT = 0x20;
+inline constexpr uint32_t LVS_EX_DOUBLEBUFFER = 0x10000;
+
+struct LVCOLUMN
+{
+    uint32_t mask = 0;
+    int fmt = LVCFMT_LEFT;
+    int cx = 0;
+    std::wstring text;
+    int iSubItem = 0;
+    int iOrder = 0;
+};
+
+// One row's paint request: the colours the row is drawn with, which a
+// custom-draw hook may change.
+struct NMLVCUSTOMDRAW
+{
+    int row = 0;
+    int subItem = 0;
+    intptr_t itemData = 0;
+    bool selected = false;
+    COLORREF clrText = 0;
+    COLORREF clrTextBk = 0;
+    // Colours are only used when the hook sets these.
+    bool textSet = false;
+    bool backgroundSet = false;
+};
+
+class CListCtrl : public QTreeView
+{
+public:
+    explicit CListCtrl(QWidget* parent = nullptr);
+    ~CListCtrl() override;
+
+    // Columns. Index is the column's logical index; order its display place.
+    int InsertColumn(int index, const LVCOLUMN& column);
+    bool DeleteColumn(int index);
+    int GetHeaderItemCount() const;
+    bool GetColumn(int index, LVCOLUMN& column) const;
+    int GetColumnWidth(int index) const;
+    // Sizes the column; LVSCW_AUTOSIZE and LVSCW_AUTOSIZE_USEHEADER measure.
+    bool SetColumnWidth(int index, int width);
+    // Logical column indexes in display order; false when count is not the
+    // column count.
+    bool GetColumnOrderArray(std::vector<int>& order, int count) const;
+    bool SetColumnOrderArray(const std::vector<int>& order);
+
+    // Rows.
+    int GetItemCount() const;
+    // Inserts before row (appends when past the end); answers the new row.
+    int InsertItem(uint32_t mask, int row, const std::wstring& text, uint32_t state, uint32_t stateMask, int image,
+                   intptr_t lParam);
+    int InsertItem(int row, const std::wstring& text) { return InsertItem(LVIF_TEXT, row, text, 0, 0, -1, 0); }
+    bool SetItem(int row, int subItem, uint32_t mask, const std::wstring& text, int image, uint32_t state,
+                 uint32_t stateMask, intptr_t lParam);
+    bool SetItemText(int row, int subItem, const std::wstring& text);
+    std::wstring GetItemText(int row, int subItem) const;
+    int GetItemImage(int row) const;
+    intptr_t GetItemData(int row) const;
+    bool SetItemData(int row, intptr_t data);
+    bool SetItemState(int row, uint32_t state, uint32_t mask);
+    uint32_t GetItemState(int row, uint32_t mask) const;
+    bool GetCheck(int row) const;
+    bool SetCheck(int row, bool checked);
+    bool DeleteItem(int row);
+    bool DeleteAllItems();
+    // The next row after start (from the first when start is -1) with the
+    // flags (LVNI_SELECTED or all); -1 when there is none.
+    int GetNextItem(int start, uint32_t flags) const;
+    int GetSelectedCount() const;
+    // The first row after start whose item data is lParam; -1 when none.
+    int FindItemByParam(intptr_t lParam, int start = -1) const;
+    // The size all rows need with the current columns.
+    SIZE ApproximateViewRect() const;
+
+    uint32_t GetExtendedStyle() const { return m_extendedStyle; }
+    void SetExtendedStyle(uint32_t style);
+
+    // Row painting: the hook may set the colours of each cell before it is drawn.
+    using CustomDrawHook = std::function<void(NMLVCUSTOMDRAW&)>;
+    void SetCustomDrawHook(CustomDrawHook hook);
+    const CustomDrawHook& GetCustomDrawHook() const { return m_customDraw; }
+
+    // Redrawing switched off and on again (WM_SETREDRAW).
+    void SetRedraw(bool redraw);
+
+    QStandardItemModel* Model() const { return m_model; }
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QStandardItemModel* m_model;
+    uint32_t m_extendedStyle = 0;
+    CustomDrawHook m_customDraw;
+};
+}

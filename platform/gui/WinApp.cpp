@@ -1,0 +1,41 @@
+#include "platform/gui/WinApp.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace gui
+{
+CWinApp* CWinApp::s_instance = nullptr;
+
+CWinApp::CWinApp(int& argc, char** argv)
+{
+    if (!QApplication::instance())
+        m_ownApplication = std::make_unique<QApplication>(argc, argv);
+    m_loop = std::make_unique<CWindowThreadLoop>();
+    m_previousPrompter = platform::SetPrompter(&m_prompter);
+    SetApplicationCmdTarget(this);
+    s_instance = this;
+}
+
+CWinApp::~CWinApp()
+{
+    m_docManager.CloseAllDocuments();
+    if (GetApplicationCmdTarget() == this)
+        SetApplicationCmdTarget(nullptr);
+    if (platform::GetPrompter() == &m_prompter)
+        platform::SetPrompter(m_previousPrompter);
+    m_loop.reset();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+int CWinApp::Run()
+{
+    if (!InitInstance())
+        return ExitInstance();
+    QApplication::exec();
+    return ExitInstance();
+}
+
+void CWinApp::Quit(int code) { QApplication::exit(code); }
+}

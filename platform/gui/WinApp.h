@@ -1,0 +1,52 @@
+#pragma once
+// The application object of the framework over QApplication: its event loop
+// is the window-thread loop, its prompter shows every message box, and it is
+// the last target of command routing. The program derives from it and
+// overrides InitInstance and ExitInstance.
+
+#include <memory>
+
+#include "platform/gui/CmdTarget.h"
+#include "platform/gui/DocView.h"
+#include "platform/gui/MessageBoxPrompter.h"
+#include "platform/gui/WindowThreadLoop.h"
+
+class QApplication;
+class QWidget;
+
+namespace gui
+{
+class CWinApp : public CCmdTarget
+{
+public:
+    // Makes the QApplication (unless one exists), the window-thread loop and
+    // installs the message box prompter.
+    CWinApp(int& argc, char** argv);
+    ~CWinApp() override;
+
+    // False ends the program before its loop runs.
+    virtual bool InitInstance() { return true; }
+    // The program's exit code.
+    virtual int ExitInstance() { return 0; }
+    // InitInstance, the event loop until the last window closes or Quit, then
+    // ExitInstance.
+    int Run();
+    void Quit(int code = 0);
+
+    CWindowThreadLoop& GetLoop() { return *m_loop; }
+    CDocManager& GetDocManager() { return m_docManager; }
+    QWidget* GetMainWnd() const { return m_mainWnd; }
+    void SetMainWnd(QWidget* window) { m_mainWnd = window; }
+
+    static CWinApp* Get() { return s_instance; }
+
+private:
+    std::unique_ptr<QApplication> m_ownApplication;
+    std::unique_ptr<CWindowThreadLoop> m_loop;
+    CMessageBoxPrompter m_prompter;
+    platform::IPrompter* m_previousPrompter = nullptr;
+    CDocManager m_docManager;
+    QWidget* m_mainWnd = nullptr;
+    static CWinApp* s_instance;
+};
+}

@@ -1,0 +1,127 @@
+#include "platform/gui/DocView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/Resources.h"
+#include "tests/support/gui/GuiTest.h"
+
+namespace
+{
+const char* kPackage = R"(ProductVersion "t"
+MENU 100
+  POPUP "&Sheet"
+    ITEM 10 "From view"
+    ITEM 11 "From document"
+    ITEM 12 "From frame"
+    ITEM 13 "From application"
+    ITEM 14 "Nobody"
+  END
+END
+)";
+
+class CSheetDoc : public gui::CDocument
+{
+public:
+    CSheetDoc()
+    {
+        OnCommand(11, [this] { ran.push_back(L"document 11"); });
+        OnCommand(10, [this] { ran.push_back(L"document 10"); });
+    }
+    static std::vector<std::wstring> ran;
+};
+std::vector<std::wstring> CSheetDoc::ran;
+
+class CSheetView : public gui::CView
+{
+public:
+    explicit CSheetView(QWidget* parent) : gui::CView(parent)
+    {
+        OnCommand(10, [] { CSheetDoc::ran.push_back(L"view 10"); });
+        OnUpdateCommandUI(10, [](gui::CCmdUI& ui) {
+            ui.SetCheck(1);
+            ui.SetText(L"Checked by the view");
+        });
+    }
+};
+
+class CSheetFrame : public gui::CFrameWnd
+{
+public:
+    CSheetFrame()
+    {
+        OnCommand(12, [] { CSheetDoc::ran.push_back(L"frame 12"); });
+        OnUpdateCommandUI(12, [](gui::CCmdUI& ui) { ui.Enable(false); });
+        OnCommand(11, [] { CSheetDoc::ran.push_back(L"frame 11"); });
+    }
+};
+
+class CApp : public gui::CCmdTarget
+{
+public:
+    CApp() { OnCommand(13, [] { CSheetDoc::ran.push_back(L"application 13"); }); }
+};
+
+TEST(CommandRoutingTest, ViewDocumentFrameApplicationAndUpdateUiAsTheMenuOpens)
+{
+    testsupport::EnsureGuiApplication();
+    auto package = std::make_shared<platform::CResourcePackage>();
+    std::wstring error;
+    ASSERT_TRUE(package->Parse(kPackage, error));
+    platform::SetResourcePackage(package);
+    CApp app;
+    gui::SetApplicationCmdTarget(&app);
+
+    gui::CDocManager manager;
+    manager.AddDocTemplate(std::make_unique<gui::CDocTemplate>(
+        L".zwb", [] { return new CSheetDoc; },
+        [] {
+            auto* frame = new CSheetFrame;
+            frame->LoadFrame(100);
+            return frame;
+        },
+        [](QWidget* parent) { return new CSheetView(parent); }));
+    gui::CDocument* document = manager.OpenDocumentFile(L"");
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetTitle(), L"Untitled1");
+    auto* frame = dynamic_cast<CSheetFrame*>(document->GetViews().front()->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Untitled1"));
+
+    CSheetDoc::ran.clear();
+    for (uint32_t id : {10u, 11u, 12u, 13u})
+        EXPECT_TRUE(frame->RouteCommand(id));
+    EXPECT_FALSE(frame->RouteCommand(14));
+    EXPECT_EQ(CSheetDoc::ran,
+              (std::vector<std::wstring>{L"view 10", L"document 11", L"frame 12", L"application 13"}));
+
+    QMenu* menu = frame->menuBar()->actions().at(0)->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    const auto actions = menu->actions();
+    ASSERT_EQ(actions.size(), 5);
+    EXPECT_TRUE(actions[0]->isChecked());
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("Checked by the view"));
+    EXPECT_TRUE(actions[1]->isEnabled());
+    EXPECT_FALSE(actions[2]->isEnabled());
+    EXPECT_TRUE(actions[3]->isEnabled());
+    EXPECT_FALSE(actions[4]->isEnabled());
+    frame->show();
+    testsupport::GrabToPng(*frame, "gui_frame_with_menu");
+
+    // A menu command runs through the same routing.
+    CSheetDoc::ran.clear();
+    actions[3]->trigger();
+    EXPECT_EQ(CSheetDoc::ran, (std::vector<std::wstring>{L"application 13"}));
+
+    EXPECT_EQ(manager.GetDocumentCount(), 1u);
+    manager.CloseAllDocuments();
+    EXPECT_EQ(manager.GetDocumentCount(), 0u);
+    gui::SetApplicationCmdTarget(nullptr);
+    platform::SetResourcePackage(nullptr);
+}
+}

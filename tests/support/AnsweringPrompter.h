@@ -1,0 +1,29 @@
+#pragma once
+// The prompter of the tests: installed as the process-wide one while it lives,
+// it records every message box and answers it at once, with the next queued
+// answer or else the box's default button.
+
+#include <deque>
+#include <vector>
+
+#include "platform/Prompter.h"
+
+namespace testsupport
+{
+class AnsweringPrompter : public platform::IPrompter
+{
+public:
+    AnsweringPrompter();
+    ~AnsweringPrompter() override;
+
+    int Prompt(const platform::MessageBoxRequest& request) override;
+
+    // Answers given to the next boxes, oldest first.
+    std::deque<int> answers;
+    // Every box asked for, in order.
+    std::vector<platform::MessageBoxRequest> asked;
+
+private:
+    platform::IPrompter* m_previous;
+};
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Helpers of the window tests: the one application object of a test process
+// (offscreen), the program's resource package made current, and grabbing a
+// window to a PNG file under the build's "screenshots" folder for a person to
+// look at.
+
+#include <string>
+
+class QWidget;
+
+namespace testsupport
+{
+// Makes the QApplication on first use (offscreen, with the program's font
+// configuration); later calls do nothing.
+void EnsureGuiApplication();
+// Loads the resource package at path (with the program's version) and makes
+// it current; false with the reason printed when it is refused.
+bool UseResourcePackage(const std::string& path);
+// Renders the window into <build>/screenshots/<name>.png; answers the path,
+// empty when it could not be written.
+std::string GrabToPng(QWidget& window, const std::string& name);
+// Lets the event loop run posted events and paint.
+void ProcessEvents();
+}
