@@ -23,8 +23,11 @@ namespace
 {
 const char* kIdProperty = "zentryCtrlId";
 
-std::wstring DlgItemText(QWidget* w)
+}
+
+std::wstring GetWindowTextOf(const QWidget* control)
 {
+    QWidget* w = const_cast<QWidget*>(control);
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return FromQString(e->text());
     if (auto* e = qobject_cast<QPlainTextEdit*>(w))
@@ -40,10 +43,10 @@ std::wstring DlgItemText(QWidget* w)
     return FromQString(w->windowTitle());
 }
 
-void SetDlgItemText(QWidget* w, const std::wstring& text)
+void SetWindowTextOf(QWidget* w, const std::wstring& text)
 {
     const QString q = ToQString(text);
-    if (auto* e = qobject_cast<QLineEdit*>(w))
+    if (auto* e = qobject_cast<QLineEdit*>(const_cast<QWidget*>(w)))
         e->setText(q);
     else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
         e->setPlainText(q);
@@ -64,6 +67,8 @@ void SetDlgItemText(QWidget* w, const std::wstring& text)
         w->setWindowTitle(q);
 }
 
+namespace
+{
 CDialog* DialogOf(QWidget* control)
 {
     for (QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget())
@@ -222,9 +227,9 @@ void DDX_Text(CDataExchange& dx, int id, std::wstring& value)
     if (!w || dx.Failed())
         return;
     if (dx.IsSaving())
-        value = DlgItemText(w);
+        value = GetWindowTextOf(w);
     else
-        SetDlgItemText(w, value);
+        SetWindowTextOf(w, value);
 }
 
 void DDX_Text(CDataExchange& dx, int id, int& value)
@@ -234,11 +239,11 @@ void DDX_Text(CDataExchange& dx, int id, int& value)
         return;
     if (!dx.IsSaving())
     {
-        SetDlgItemText(w, std::to_wstring(value));
+        SetWindowTextOf(w, std::to_wstring(value));
         return;
     }
     bool ok = false;
-    const int read = ToQString(DlgItemText(w)).trimmed().toInt(&ok);
+    const int read = ToQString(GetWindowTextOf(w)).trimmed().toInt(&ok);
     if (!ok)
     {
         platform::MessageBox(L"Please enter an integer.", FromQString(dx.Dialog().windowTitle()),
@@ -391,9 +396,9 @@ bool CDialog::SubclassDlgItem(int id, QWidget& widget)
     widget.setEnabled(placeholder->isEnabled());
     widget.setVisible(!placeholder->isHidden());
     widget.stackUnder(placeholder);
-    const std::wstring text = DlgItemText(placeholder);
+    const std::wstring text = GetWindowTextOf(placeholder);
     if (!text.empty())
-        SetDlgItemText(&widget, text);
+        SetWindowTextOf(&widget, text);
     delete placeholder;
     SetDlgCtrlID(&widget, id);
     return true;

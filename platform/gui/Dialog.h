@@ -38,6 +38,11 @@ void SetDlgCtrlID(QWidget* control, int id);
 // The direct child of parent with that id, or null.
 QWidget* FindDlgItem(const QWidget* parent, int id);
 
+// The text a control shows (an edit's text, a button's or label's caption,
+// a combo box's current text; a window's title), and setting it.
+std::wstring GetWindowTextOf(const QWidget* control);
+void SetWindowTextOf(QWidget* control, const std::wstring& text);
+
 // The dialog base units of a font: the average width of "A".."Z" and
 // "a".."z" and the font's height, in pixels.
 SIZE GetDialogBaseUnits(const QFont& font);
