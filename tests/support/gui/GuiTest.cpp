@@ -56,7 +56,10 @@ std::string GrabToPng(QWidget& window, const std::string& name)
 void ProcessEvents()
 {
     for (int i = 0; i < 3; ++i)
+    {
         QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 }
 

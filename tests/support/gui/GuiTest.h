@@ -19,6 +19,7 @@ bool UseResourcePackage(const std::string& path);
 // Renders the window into <build>/screenshots/<name>.png; answers the path,
 // empty when it could not be written.
 std::string GrabToPng(QWidget& window, const std::string& name);
-// Lets the event loop run posted events and paint.
+// Lets the event loop run posted events, paint and delete what was
+// deleted later.
 void ProcessEvents();
 }
