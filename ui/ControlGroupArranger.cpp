@@ -12,9 +12,9 @@ namespace
 {
 gui::RECT Union(const gui::RECT& a, const gui::RECT& b)
 {
-    if (a.IsEmpty())
+    if (gui::IsRectEmpty(a))
         return b;
-    if (b.IsEmpty())
+    if (gui::IsRectEmpty(b))
         return a;
     return gui::RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                      std::max(a.bottom, b.bottom)};
@@ -24,7 +24,7 @@ bool Intersect(const gui::RECT& a, const gui::RECT& b)
 {
     const gui::RECT i{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                       std::min(a.bottom, b.bottom)};
-    return !i.IsEmpty();
+    return !gui::IsRectEmpty(i);
 }
 
 int EdgeOf(const gui::RECT& r, int edge)

@@ -328,7 +328,8 @@ bool CDialog::BuildWindow(QWidget* parent)
         }
         const RECT client = MapDialogRect(RECT{0, 0, resource->cx, resource->cy});
         resize(client.Width(), client.Height());
-        if (!resource->HasStyle(L"THICKFRAME") && !resource->HasStyle(L"CHILD"))
+        m_sizingFrame = resource->HasStyle(L"THICKFRAME");
+        if (!m_sizingFrame && !resource->HasStyle(L"CHILD"))
             setFixedSize(client.Width(), client.Height());
     }
     m_created = true;

@@ -104,6 +104,9 @@ public:
     bool IsWindowCreated() const { return m_created; }
 
     uint32_t GetTemplateId() const { return m_templateId; }
+    // Whether the user may size the window (its template asks for a sizing
+    // frame; a dialog without template may always be sized).
+    bool HasSizingFrame() const { return m_sizingFrame; }
     QWidget* GetDlgItem(int id) const { return FindDlgItem(this, id); }
     // Puts a widget of the derived dialog in the place of the template's
     // control of that id (position, size, text, id, visibility, enabling);
@@ -143,6 +146,7 @@ private:
     bool m_created = false;
     bool m_modal = false;
     bool m_destroyed = false;
+    bool m_sizingFrame = true;
     SIZE m_baseUnits{};
 };
 }

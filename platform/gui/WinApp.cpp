@@ -13,6 +13,8 @@ CWinApp::CWinApp(int& argc, char** argv)
         m_ownApplication = std::make_unique<QApplication>(argc, argv);
     m_loop = std::make_unique<CWindowThreadLoop>();
     m_previousPrompter = platform::SetPrompter(&m_prompter);
+    platform::SetWindowMetricsSource(&m_metrics);
+    platform::SetMenuPlatform(&m_menus);
     SetApplicationCmdTarget(this);
     s_instance = this;
 }
@@ -24,6 +26,10 @@ CWinApp::~CWinApp()
         SetApplicationCmdTarget(nullptr);
     if (platform::GetPrompter() == &m_prompter)
         platform::SetPrompter(m_previousPrompter);
+    if (platform::GetMenuPlatform() == &m_menus)
+        platform::SetMenuPlatform(nullptr);
+    if (&platform::GetWindowMetrics() == &m_metrics)
+        platform::SetWindowMetricsSource(nullptr);
     m_loop.reset();
     if (s_instance == this)
         s_instance = nullptr;

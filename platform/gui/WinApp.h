@@ -9,6 +9,7 @@
 #include "platform/gui/CmdTarget.h"
 #include "platform/gui/DocView.h"
 #include "platform/gui/MessageBoxPrompter.h"
+#include "platform/gui/QtWindow.h"
 #include "platform/gui/WindowThreadLoop.h"
 
 class QApplication;
@@ -19,8 +20,9 @@ namespace gui
 class CWinApp : public CCmdTarget
 {
 public:
-    // Makes the QApplication (unless one exists), the window-thread loop and
-    // installs the message box prompter.
+    // Makes the QApplication (unless one exists) and the window-thread loop,
+    // and installs the message box prompter, the desktop's metrics and the
+    // menu platform.
     CWinApp(int& argc, char** argv);
     ~CWinApp() override;
 
@@ -45,6 +47,8 @@ private:
     std::unique_ptr<CWindowThreadLoop> m_loop;
     CMessageBoxPrompter m_prompter;
     platform::IPrompter* m_previousPrompter = nullptr;
+    CQtWindowMetrics m_metrics;
+    CQtMenuPlatform m_menus;
     CDocManager m_docManager;
     QWidget* m_mainWnd = nullptr;
     static CWinApp* s_instance;

@@ -69,10 +69,7 @@ public:
 TEST(CommandRoutingTest, ViewDocumentFrameApplicationAndUpdateUiAsTheMenuOpens)
 {
     testsupport::EnsureGuiApplication();
-    auto package = std::make_shared<platform::CResourcePackage>();
-    std::wstring error;
-    ASSERT_TRUE(package->Parse(kPackage, error));
-    platform::SetResourcePackage(package);
+    ASSERT_TRUE(testsupport::UseResourcePackageText(kPackage));
     CApp app;
     gui::SetApplicationCmdTarget(&app);
 

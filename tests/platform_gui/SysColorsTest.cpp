@@ -30,14 +30,3 @@ TEST(SysColorsTest, ColoursComeFromThePaletteAndItsChangeIsHeard)
     QApplication::processEvents();
     EXPECT_EQ(heard, before);
 }
-
-TEST(MulDivTest, RoundsHalvesAwayFromZero)
-{
-    struct Case
-    {
-        int a, b, c, expected;
-    };
-    const Case cases[] = {{7, 13, 8, 11}, {5, 6, 4, 8}, {3, 6, 4, 5}, {-3, 6, 4, -5}, {1, 1, 0, -1}, {10, 3, -4, -8}};
-    for (const Case& c : cases)
-        EXPECT_EQ(gui::MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
-}

@@ -36,10 +36,7 @@ protected:
     void SetUp() override
     {
         testsupport::EnsureGuiApplication();
-        auto package = std::make_shared<platform::CResourcePackage>();
-        std::wstring error;
-        ASSERT_TRUE(package->Parse(kPackage, error));
-        platform::SetResourcePackage(package);
+        ASSERT_TRUE(testsupport::UseResourcePackageText(kPackage));
     }
     void TearDown() override { platform::SetResourcePackage(nullptr); }
 };

@@ -44,6 +44,19 @@ bool UseResourcePackage(const std::string& path)
     return true;
 }
 
+bool UseResourcePackageText(const char* text)
+{
+    auto package = std::make_shared<platform::CResourcePackage>();
+    std::wstring error;
+    if (!package->Parse(text, error))
+    {
+        std::fprintf(stderr, "%s\n", platform::ToUtf8(error).c_str());
+        return false;
+    }
+    platform::SetResourcePackage(package);
+    return true;
+}
+
 std::string GrabToPng(QWidget& window, const std::string& name)
 {
     ProcessEvents();

@@ -16,6 +16,9 @@ void EnsureGuiApplication();
 // Loads the resource package at path (with the program's version) and makes
 // it current; false with the reason printed when it is refused.
 bool UseResourcePackage(const std::string& path);
+// Reads a package from text (any version) and makes it current; false with
+// the reason printed when it is malformed.
+bool UseResourcePackageText(const char* text);
 // Renders the window into <build>/screenshots/<name>.png; answers the path,
 // empty when it could not be written.
 std::string GrabToPng(QWidget& window, const std::string& name);
