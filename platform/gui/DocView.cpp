@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
-#include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
@@ -148,9 +148,12 @@ void CDocument::OnCloseDocument()
 CFrameWnd::CFrameWnd(QWidget* parent) : QMainWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    // Toolbar buttons are brought up to date whenever the thread goes idle.
-    if (auto* dispatcher = QAbstractEventDispatcher::instance())
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { UpdateToolbars(); });
+    // Toolbar buttons are brought up to date when the thread goes idle: after
+    // the events of a burst, a zero timer runs once the queue is empty.
+    m_idleUpdate.setSingleShot(true);
+    m_idleUpdate.setInterval(0);
+    connect(&m_idleUpdate, &QTimer::timeout, this, [this] { UpdateToolbars(); });
+    qApp->installEventFilter(this);
 }
 
 CFrameWnd::~CFrameWnd() = default;
@@ -240,6 +243,15 @@ void CFrameWnd::UpdateToolbars()
 }
 
 void CFrameWnd::closeEvent(QCloseEvent* event) { event->accept(); }
+
+bool CFrameWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    // Any input or window change may change what the buttons should show.
+    if (!m_idleUpdate.isActive() && event->type() != QEvent::Timer && event->type() != QEvent::Paint &&
+        event->type() != QEvent::UpdateRequest)
+        m_idleUpdate.start();
+    return QMainWindow::eventFilter(watched, event);
+}
 
 CDocTemplate::CDocTemplate(std::wstring extension, DocumentFactory document, FrameFactory frame, ViewFactory view)
     : m_extension(std::move(extension)), m_makeDocument(std::move(document)), m_makeFrame(std::move(frame)),

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/gui/CmdTarget.h"
@@ -105,9 +106,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ConnectCommands(QMenu* menu);
+    QTimer m_idleUpdate;
     CView* m_activeView = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/ModalWait.h"
 #include "platform/WindowThreadLoop.h"
 
 class QObject;
@@ -20,7 +21,7 @@ class QTimer;
 
 namespace gui
 {
-class CWindowThreadLoop : public platform::IWindowThreadLoop
+class CWindowThreadLoop : public platform::IWindowThreadLoop, public platform::IModalWait
 {
 public:
     // Made on the GUI thread once the application object exists.
@@ -34,9 +35,9 @@ public:
     // Window thread: runs a nested loop without user input until ready()
     // answers true or timeoutMs pass. Answers whether ready() became true.
     // Another thread that makes ready() true calls Wake.
-    bool WaitUntil(const std::function<bool()>& ready, std::uint32_t timeoutMs);
+    bool WaitUntil(const std::function<bool()>& ready, std::uint32_t timeoutMs) override;
     // Any thread: lets a running WaitUntil look at its condition again.
-    void Wake();
+    void Wake() override;
     // True while a WaitUntil runs.
     bool IsWaiting() const { return m_waitDepth > 0; }
     // From now on Post refuses work.

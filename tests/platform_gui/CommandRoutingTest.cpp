@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,34 @@ MENU 100
     ITEM 13 "From application"
     ITEM 14 "Nobody"
   END
+END
+ACCELERATORS 100
+  KEY "Ctrl+T" 13
+END
+TOOLBAR 100 16 15
+  BUTTON 12
+  SEPARATOR
+  BUTTON 13
+END
+BITMAP 100
+  "32 15 2 1"
+  ". c #1F4E9C"
+  "+ c #E0E0E0"
+  "................++++++++++++++++"
+  "................++++++++++++++++"
+  "................++++++++++++++++"
+  "................++++++++++++++++"
+  "................++++++++++++++++"
+  "................++++++++++++++++"
+  "................++++++++++++++++"
+  "................++++++++++++++++"
+  "................++++++++++++++++"
+  "................++++++++++++++++"
+  "................++++++++++++++++"
+  "................++++++++++++++++"
+  "................++++++++++++++++"
+  "................++++++++++++++++"
+  "................++++++++++++++++"
 END
 )";
 
@@ -78,7 +108,8 @@ TEST(CommandRoutingTest, ViewDocumentFrameApplicationAndUpdateUiAsTheMenuOpens)
         L".zwb", [] { return new CSheetDoc; },
         [] {
             auto* frame = new CSheetFrame;
-            frame->LoadFrame(100);
+            frame->LoadFrame(100, 100);
+            frame->AddToolbar(100);
             return frame;
         },
         [](QWidget* parent) { return new CSheetView(parent); }));
@@ -108,12 +139,31 @@ TEST(CommandRoutingTest, ViewDocumentFrameApplicationAndUpdateUiAsTheMenuOpens)
     EXPECT_TRUE(actions[3]->isEnabled());
     EXPECT_FALSE(actions[4]->isEnabled());
     frame->show();
-    testsupport::GrabToPng(*frame, "gui_frame_with_menu");
 
     // A menu command runs through the same routing.
     CSheetDoc::ran.clear();
     actions[3]->trigger();
     EXPECT_EQ(CSheetDoc::ran, (std::vector<std::wstring>{L"application 13"}));
+
+    // Toolbar buttons follow update-UI when the thread goes idle; an
+    // accelerator runs its command through the routing.
+    auto* toolbar = frame->findChild<QToolBar*>();
+    ASSERT_NE(toolbar, nullptr);
+    QList<QAction*> buttons;
+    for (QAction* action : toolbar->actions())
+        if (!action->isSeparator())
+            buttons.push_back(action);
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_FALSE(buttons[0]->icon().isNull());
+    // The loop goes idle (it blocks waiting for events).
+    QTest::qWait(20);
+    EXPECT_FALSE(buttons[0]->isEnabled());
+    EXPECT_TRUE(buttons[1]->isEnabled());
+    CSheetDoc::ran.clear();
+    frame->activateWindow();
+    QTest::keyClick(frame, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(CSheetDoc::ran, (std::vector<std::wstring>{L"application 13"}));
+    testsupport::GrabToPng(*frame, "gui_frame_with_menu");
 
     EXPECT_EQ(manager.GetDocumentCount(), 1u);
     manager.CloseAllDocuments();

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFrame>
 #include <QGroupBox>
 #include <QTest>
 
@@ -201,7 +202,14 @@ TEST_F(DialogBasesTest, AGroupFrameEndsAsFarBelowItsControlsAsItStartsAbove)
 class CPanesDlg : public CSplitterDlg
 {
 public:
-    CPanesDlg() : CSplitterDlg(602) {}
+    CPanesDlg() : CSplitterDlg(602)
+    {
+        for (QFrame* pane : {&m_left, &m_right})
+        {
+            pane->setParent(this);
+            pane->setFrameShape(QFrame::Box);
+        }
+    }
     gui::RECT first, second, single;
     int moves = 0;
 
@@ -209,10 +217,18 @@ protected:
     void MoveFirstPane(const gui::RECT& r) override
     {
         first = r;
+        m_left.setGeometry(r.left, r.top, r.Width(), r.Height());
         ++moves;
     }
-    void MoveSecondPane(const gui::RECT& r) override { second = r; }
+    void MoveSecondPane(const gui::RECT& r) override
+    {
+        second = r;
+        m_right.setGeometry(r.left, r.top, r.Width(), r.Height());
+    }
     void MoveSinglePane(const gui::RECT& r) override { single = r; }
+
+private:
+    QFrame m_left, m_right;
 };
 
 TEST_F(DialogBasesTest, TheBarStaysWithinThePaneLimits)
