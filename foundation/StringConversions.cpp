@@ -36,6 +36,14 @@ std::wstring ToWideString(const std::string& text) { return platform::FromAnsi(t
 
 std::wstring ToWideString(const char* text, int count) { return platform::FromAnsi(NarrowView(text, count)); }
 
+std::wstring TextFromBytes(const void* bytes, size_t size)
+{
+    const auto* data = static_cast<const unsigned char*>(bytes);
+    if (size > 1 && data[0] == 0xFF && data[1] == 0xFE)
+        return platform::FromUtf16LE(data + 2, (size - 2) / 2);
+    return platform::FromAnsi(std::string_view(reinterpret_cast<const char*>(data), data ? size : 0));
+}
+
 void ToAnsiBytes(const wchar_t* text, std::vector<char>& out) { ToAnsiBytes(text, -1, out); }
 
 void ToAnsiBytes(const wchar_t* text, int count, std::vector<char>& out)

@@ -37,6 +37,11 @@ int ToAnsiBytes(const wchar_t* text, char* buffer);
 void ToWideChars(const char* text, int count, std::vector<wchar_t>& out);
 void ToWideChars(const char* text, std::vector<wchar_t>& out);
 
+// The text of a stored byte run: the UTF-16 units after a leading byte-order
+// mark FF FE when the run is longer than one byte and starts with it, else the
+// bytes as ANSI text. An odd last byte after the mark is dropped.
+std::wstring TextFromBytes(const void* bytes, size_t size);
+
 // UTF-8. The target's previous content is replaced.
 void ToUtf8(const wchar_t* text, int count, std::string& out);
 void ToUtf8(const wchar_t* text, int count, std::vector<char>& out);

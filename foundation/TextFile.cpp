@@ -423,9 +423,12 @@ bool CTextFile::CommitReplacing()
 {
     if (!m_writer || m_replaceTarget.empty())
         return false;
+    // A close that fails may have lost written bytes: the target stays.
+    auto* adapter = dynamic_cast<CAdapter*>(m_writer.get());
+    const bool closed = !adapter || adapter->CloseFile();
     m_writer.reset();
     m_encoding = kEncodingNone;
-    const bool moved = platform::ReplaceFileWith(m_replaceTemp, m_replaceTarget);
+    const bool moved = closed && platform::ReplaceFileWith(m_replaceTemp, m_replaceTarget);
     DiscardReplacing();
     return moved;
 }

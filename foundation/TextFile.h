@@ -36,6 +36,8 @@ public:
     public:
         CAdapter(platform::FileHandle file, uint32_t headerSize, uint32_t unitSize) noexcept;
         virtual ~CAdapter();
+        // Closes the file now; false when the system reports a failure.
+        bool CloseFile() noexcept { return m_file.Close(); }
         CAdapter(const CAdapter&) = delete;
         CAdapter& operator=(const CAdapter&) = delete;
 

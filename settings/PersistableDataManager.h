@@ -1,0 +1,111 @@
+#pragma once
+// The sections of one persisted file held in memory: loaded through the
+// manager's reader, handed to the persistable objects named like them, filled
+// by the objects that save themselves, and written back through the reader.
+// Sections are ordered by name (ordinal UTF-16), sections of equal name in
+// the order they were added. The mode fixed at construction says whether the
+// manager loads at construction and saves at destruction:
+//   0 both, 1 loads only, 2 saves only, 3 neither.
+// A read failure at construction is shown in a warning box and the manager
+// starts empty; a failed save at destruction is written to the debugger
+// output with the path and the cause.
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Text.h"
+#include "settings/PersistableDetails.h"
+#include "settings/Reader.h"
+
+class IPersistableObject;
+
+class CPersistableDataManager
+{
+public:
+    // A section's name, then the names of nested children.
+    using Path = std::vector<std::wstring>;
+
+    enum EMode : int
+    {
+        kLoadAndSave = 0,
+        kLoadOnly = 1,
+        kSaveOnly = 2,
+        kNeither = 3,
+    };
+    enum EOperation : int
+    {
+        kIdle = 0,
+        kLoading = 1,
+        kSaving = 2,
+    };
+
+    CPersistableDataManager(std::unique_ptr<CReader> reader, int mode);
+    CPersistableDataManager(const CPersistableDataManager&) = delete;
+    CPersistableDataManager& operator=(const CPersistableDataManager&) = delete;
+    virtual ~CPersistableDataManager();
+
+    int GetMode() const noexcept { return m_mode; }
+    int GetOperation() const noexcept { return m_operation; }
+    const CReader& GetReader() const noexcept { return *m_reader; }
+
+    // Deletes every section and reads the file; the reader's result. The
+    // reader's exception passes on.
+    bool Load();
+    // Load, with a read failure answered false; the sections read before the
+    // failure stay.
+    bool TryLoad();
+    // Writes the sections through the reader; its result.
+    bool Save();
+
+    // Used by the readers: the prepared section is added under its name.
+    void AddSection(std::unique_ptr<CPersistableDetails> section);
+    size_t GetSectionCount() const noexcept { return m_sections.size(); }
+    const CPersistableDetails* GetSection(size_t index) const;
+    // Called by the binary reader at the end of a load; its result is the
+    // load's.
+    virtual bool OnLoadFinished();
+
+    // The section added last under the object's name feeds the object once
+    // and is deleted; nothing without one.
+    void LoadObject(IPersistableObject& object);
+    // Deletes every section under the object's name.
+    void RemoveSections(const IPersistableObject& object);
+    // Adds a new section under the object's name and lets the object save
+    // into it; older sections of that name stay.
+    void SaveObject(IPersistableObject& object);
+
+    // The record the path names; with onlyLook false, missing sections and
+    // children are created on the way.
+    CPersistableDetails* FindSectionByPath(const Path& path, bool onlyLook);
+    void LoadObjectAtPath(const Path& path, IPersistableObject& object);
+    void SaveObjectAtPath(const Path& path, IPersistableObject& object);
+    void RemoveObjectAtPath(const Path& path, const IPersistableObject& object);
+    CPersistableDetails* FindAtPath(const Path& path, const std::wstring& name);
+    void RemoveAtPath(const Path& path, const std::wstring& name);
+    // Replaces the path record's child named like the record by a copy of
+    // it; false when the path names no record.
+    bool ReplaceAtPath(const Path& path, const CPersistableDetails& record);
+    // Takes the new reader; the first section of the old name becomes a
+    // section of the new name holding copies of its children (not its values).
+    void RenameSection(std::unique_ptr<CReader> reader, const std::wstring& oldName, const std::wstring& newName);
+
+protected:
+    // Called at the start of every Load, before the sections are deleted.
+    virtual void OnLoadStarted();
+    virtual void OnSectionLoaded(CPersistableDetails& section);
+    virtual void OnEntryFound(const CPersistableDetails& entry, IPersistableObject& object, int operation);
+    virtual CPersistableDetails* FindEntry(CPersistableDetails& record, const std::wstring& name, int operation);
+    virtual void RemoveEntry(CPersistableDetails& record, const std::wstring& name, int operation);
+    virtual std::unique_ptr<CPersistableDetails> PrepareSection(std::unique_ptr<CPersistableDetails> section);
+
+private:
+    using Sections = std::multimap<std::wstring, std::unique_ptr<CPersistableDetails>, platform::Utf16Less>;
+
+    std::unique_ptr<CReader> m_reader;
+    int m_mode;
+    int m_operation = kIdle;
+    Sections m_sections;
+};
