@@ -15,10 +15,11 @@ CPersistableDataManager::CPersistableDataManager(std::unique_ptr<CReader> reader
         return;
     try
     {
-        Load();
+        m_initialLoad = Load() ? kFileRead : kFileNotRead;
     }
     catch (const CReader::XInvalidReadOperation& e)
     {
+        m_initialLoad = kReadFailed;
         m_sections.clear();
         ShowPersistenceWarning(e.GetMessage());
     }
@@ -221,7 +222,7 @@ void CPersistableDataManager::SaveObjectAtPath(const Path& path, IPersistableObj
     object.Save(*child);
 }
 
-void CPersistableDataManager::RemoveObjectAtPath(const Path& path, const IPersistableObject& object)
+void CPersistableDataManager::RemoveObjectAtPath(const Path& path, IPersistableObject& object)
 {
     if (CPersistableDetails* record = FindSectionByPath(path, true))
         record->RemoveChild(object.GetPersistName());

@@ -47,7 +47,17 @@ public:
     CPersistableDataManager& operator=(const CPersistableDataManager&) = delete;
     virtual ~CPersistableDataManager();
 
+    // How the load at construction went.
+    enum EInitialLoad : int
+    {
+        kNotLoaded = 0, // modes 2 and 3
+        kFileRead = 1,  // the reader loaded the file
+        kFileNotRead = 2, // the reader answered false: no file, or a newer version
+        kReadFailed = 3,  // the file could not be read: the manager started empty
+    };
+
     int GetMode() const noexcept { return m_mode; }
+    EInitialLoad GetInitialLoad() const noexcept { return m_initialLoad; }
     int GetOperation() const noexcept { return m_operation; }
     const CReader& GetReader() const noexcept { return *m_reader; }
 
@@ -82,7 +92,7 @@ public:
     CPersistableDetails* FindSectionByPath(const Path& path, bool onlyLook);
     void LoadObjectAtPath(const Path& path, IPersistableObject& object);
     void SaveObjectAtPath(const Path& path, IPersistableObject& object);
-    void RemoveObjectAtPath(const Path& path, const IPersistableObject& object);
+    void RemoveObjectAtPath(const Path& path, IPersistableObject& object);
     CPersistableDetails* FindAtPath(const Path& path, const std::wstring& name);
     void RemoveAtPath(const Path& path, const std::wstring& name);
     // Replaces the path record's child named like the record by a copy of
@@ -107,5 +117,6 @@ private:
     std::unique_ptr<CReader> m_reader;
     int m_mode;
     int m_operation = kIdle;
+    EInitialLoad m_initialLoad = kNotLoaded;
     Sections m_sections;
 };

@@ -2,26 +2,14 @@
 #include "foundation/ArchiveReaderAbstract.h"
 #include "foundation/CSVFile.h"
 #include "platform/WinTime.h"
+#include "tests/fuzz/MemoryFile.h"
 
 #include <cstdio>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace
 {
 // One in-memory file, reached by name through /proc.
-struct MemoryFile
-{
-    MemoryFile() : fd(::memfd_create("fuzz-text", 0)), name(L"/proc/self/fd/" + std::to_wstring(fd)) {}
-    void Fill(const uint8_t* data, size_t size)
-    {
-        if (::ftruncate(fd, 0) != 0 || (size && ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)))
-            std::abort();
-    }
-    int fd;
-    std::wstring name;
-};
 
 class NarrowReader : public CArchiveReaderAbstract
 {
@@ -35,11 +23,11 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static MemoryFile file;
+    static MemoryFile file("fuzz-text");
     file.Fill(data, size);
 
     CCSVFile csv;
-    if (csv.OpenRead(file.name, platform::kFileShareRead, nullptr, platform::kOpenExisting,
+    if (csv.OpenRead(file.Path(), platform::kFileShareRead, nullptr, platform::kOpenExisting,
                      platform::kFileAttributeNormal, kx::file::kEncodingNone))
     {
         for (int row = 0; row < 64 && !csv.IsEndOfFile(); ++row)
@@ -71,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     kx::file::CTextFile text;
-    if (text.Open(file.name, platform::kGenericRead, platform::kFileShareRead, nullptr, platform::kOpenExisting,
+    if (text.Open(file.Path(), platform::kGenericRead, platform::kFileShareRead, nullptr, platform::kOpenExisting,
                   platform::kFileAttributeNormal, kx::file::kEncodingNone))
     {
         std::wstring all;

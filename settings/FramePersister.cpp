@@ -1,0 +1,27 @@
+#include "settings/FramePersister.h"
+
+#include "settings/WorkspaceServices.h"
+
+void CFramePersister::SaveWindowPosition(IPersistableWindow& window) const
+{
+    if (IWorkspaceServices* services = GetWorkspaceServices())
+        services->SaveWindowPosition(window, m_name);
+}
+
+void CFramePersister::RestoreWindowPosition(IPersistableWindow& window) const
+{
+    if (IWorkspaceServices* services = GetWorkspaceServices())
+        services->RestoreWindowPosition(window, m_name);
+}
+
+void CFramePersister::RestoreDialogPosition(const CFramePersister* mainFrame, IPersistableWindow& dialog)
+{
+    if (mainFrame)
+        mainFrame->RestoreWindowPosition(dialog);
+}
+
+void CFramePersister::SaveDialogPosition(const CFramePersister* mainFrame, IPersistableWindow& dialog)
+{
+    if (mainFrame)
+        mainFrame->SaveWindowPosition(dialog);
+}

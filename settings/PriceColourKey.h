@@ -1,0 +1,77 @@
+#pragma once
+// The kind of price a colour is configured for: a price status and a trading
+// state, with the rules saying which colours of its base entry and its
+// highlight the user may edit (0 text only, 1 background only, 2 both, 3
+// neither). Keys order and compare by status and state only. Also the text
+// forms of keys and colours that the settings objects store, and the labels
+// the price colour page shows.
+
+#include <compare>
+#include <cstdint>
+#include <string>
+
+#include "platform/SysColours.h"
+
+struct PriceColourKey
+{
+    enum EStatus : uint32_t
+    {
+        Firm = 0,
+        Withheld = 1,
+        Indicative = 2,
+        Calculated = 3,
+        CalculatedIndicative = 4,
+        Reference = 5,
+        Summary = 6,
+        DealTicker = 7,
+        OwnActivity = 8,
+        Countdown = 9,
+        StopOrder = 10,
+        TakeProfit = 11,
+    };
+    enum EState : uint32_t
+    {
+        Tradable = 0,
+        NonTradable = 1,
+        UnknownTradability = 2,
+        Delete = 3,
+        OrderDealt = 4,
+        NotYetTradable = 5,
+        OrderCancelled = 6,
+    };
+
+    uint32_t status = Firm;
+    uint32_t state = Tradable;
+    uint32_t baseRule = 0;
+    uint32_t highlightRule = 2;
+
+    friend bool operator==(const PriceColourKey& a, const PriceColourKey& b) noexcept
+    {
+        return a.status == b.status && a.state == b.state;
+    }
+    friend std::strong_ordering operator<=>(const PriceColourKey& a, const PriceColourKey& b) noexcept
+    {
+        if (const auto order = a.status <=> b.status; order != 0)
+            return order;
+        return a.state <=> b.state;
+    }
+};
+
+// The value that means no colour was chosen.
+inline constexpr COLORREF kInvalidColour = 0x7FFFFFFF;
+
+// The status name, the separator and the state name; a status above 11 or a
+// state above 6 gives an empty name.
+std::wstring FormatPriceColourKeyText(const PriceColourKey& key, const std::wstring& separator);
+// Reads a key written with the separator; unknown names give Firm and
+// Tradable, and a deleted price of any status is Firm with Delete.
+PriceColourKey ParsePriceColourKeyText(const std::wstring& text, const std::wstring& separator);
+// The label the price colour page shows; keys without one of their own are
+// labelled with their text joined by " - ".
+std::wstring GetPriceColourKeyLabel(const PriceColourKey& key);
+
+// "InvalidColour", or red, green and blue in decimal joined by ";".
+std::wstring FormatColourText(COLORREF colour);
+// Reads ";" or ":" as separators, keeping the low eight bits of each part;
+// a text that is not three numbers gives the invalid colour.
+COLORREF ParseColourText(const std::wstring& text);
