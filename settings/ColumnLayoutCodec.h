@@ -9,16 +9,16 @@
 #include <utility>
 #include <vector>
 
-class CColumnLayoutCodec
+#include "ui/PersistableListControl.h"
+
+class CColumnLayoutCodec : public IColumnLayoutCodec
 {
 public:
-    using Layout = std::vector<std::pair<std::wstring, int>>;
-
     // False when the layout cannot be written.
-    bool Write(const Layout& layout, std::vector<uint8_t>& bytes) const;
+    bool Write(const Layout& layout, std::vector<uint8_t>& bytes) const override;
     // The pairs that read, in order: a layout cut short gives the pairs
     // before the cut; a count that cannot be read, or a negative one, gives
     // none, and a count larger than the bytes can hold ends with the pairs
     // that are there.
-    Layout Read(const std::vector<uint8_t>& bytes) const;
+    Layout Read(const std::vector<uint8_t>& bytes) const override;
 };

@@ -4,7 +4,8 @@
 // child records keep their insertion order, and several may share a name (a
 // lookup by name finds the one added last). The record owns its values and
 // children. Lookups are exact and case-sensitive; absent keys are never
-// errors: getters report them and leave their targets alone.
+// errors: getters report them and leave their targets alone. The kit's
+// windows see a record through its byte values (IDetailsValues).
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "platform/Guid.h"
 #include "platform/Text.h"
 #include "settings/PersistableValue.h"
+#include "ui/DetailsValues.h"
 
 class CInstLocator;
 namespace kx
@@ -28,7 +30,7 @@ class CFont;
 struct WINDOWPLACEMENT;
 }
 
-class CPersistableDetails
+class CPersistableDetails : public IDetailsValues
 {
 public:
     explicit CPersistableDetails(std::wstring name);
@@ -36,7 +38,7 @@ public:
     CPersistableDetails(const CPersistableDetails& other);
     CPersistableDetails(const CPersistableDetails& other, std::wstring name);
     CPersistableDetails& operator=(const CPersistableDetails&) = delete;
-    virtual ~CPersistableDetails();
+    ~CPersistableDetails() override;
 
     // Clears this record, then copies the other's name, values and children;
     // the copied children come in the order of their names (equal names in
@@ -70,7 +72,7 @@ public:
     // Setters replace the key's bytes or add the key.
     void SetString(const std::wstring& key, const std::wstring& text);
     void SetBytes(const std::wstring& key, const kx::CBitBucket& bytes);
-    void SetBytes(const std::wstring& key, const std::vector<uint8_t>& bytes);
+    void SetBytes(const std::wstring& key, const std::vector<uint8_t>& bytes) override;
     void SetBinary(const std::wstring& key, const void* bytes, size_t count);
     void SetBool(const std::wstring& key, bool value);
     void SetInt32(const std::wstring& key, int32_t value);
@@ -90,7 +92,7 @@ public:
     bool GetString(const std::wstring& key, std::wstring& text) const;
     // True when the key exists; the bucket receives a copy of the bytes.
     bool GetBytes(const std::wstring& key, kx::CBitBucket& bytes) const;
-    bool GetBytes(const std::wstring& key, std::vector<uint8_t>& bytes) const;
+    bool GetBytes(const std::wstring& key, std::vector<uint8_t>& bytes) const override;
     // Typed getters: true when the key exists; the target is written only
     // when the value has the type's size.
     bool GetBool(const std::wstring& key, bool& value) const;

@@ -1,7 +1,7 @@
 #include "settings/PersistableDispatch.h"
 
 #include "foundation/SystemTime.h"
-#include "platform/StringTable.h"
+#include "platform/ResourcePackage.h"
 #include "platform/WindowAccess.h"
 #include "session/OrdoSession.h"
 #include "settings/PersistableWindow.h"
@@ -60,8 +60,8 @@ CWindowHider::~CWindowHider()
 
 bool TryLoadStringResource(uint32_t id, std::wstring& text)
 {
-    const platform::IStringTable* table = platform::GetStringTable();
-    return table && table->LoadString(id, text);
+    const auto package = platform::GetResourcePackage();
+    return package && package->LoadString(id, text);
 }
 
 bool LoadModuleKeyRoot(std::wstring& text)

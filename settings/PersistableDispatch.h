@@ -59,8 +59,8 @@ private:
     std::vector<IPersistableWindow*> m_windows;
 };
 
-// A string of the resource package; false, with text unchanged, when the
-// package lacks it.
+// A string of the current resource package; false, with text unchanged, when
+// there is no package or it lacks the string.
 bool TryLoadStringResource(uint32_t id, std::wstring& text);
 // Strings 2014 and 2015, which make up the module registry key.
 bool LoadModuleKeyRoot(std::wstring& text);

@@ -2,6 +2,12 @@
 // The warning box of the settings layer: no owner window, the warning icon,
 // always on top, captioned with the application's title.
 
+#include <cstdint>
 #include <string>
 
 void ShowPersistenceWarning(const std::wstring& text);
+
+// The application's title: string 0xE000 of the resource package, else the
+// program's name.
+inline constexpr uint32_t kApplicationTitleId = 0xE000;
+std::wstring GetApplicationTitle();

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/DebugOutput.h"
+#include "platform/Prompter.h"
 #include "settings/FileReader.h"
 #include "settings/PersistableDataManager.h"
 #include "settings/PersistableObject.h"
 #include "settings/PersistableWindow.h"
 #include "settings/PersistableWindowManager.h"
+#include "tests/support/AnsweringPrompter.h"
 #include "tests/support/FakeWindowAccess.h"
 #include "tests/support/FakeWorkspaceServices.h"
 #include "tests/support/TempDir.h"
@@ -144,14 +146,16 @@ TEST(PersistableDataManager, AReadFailureAtConstructionLeavesTheManagerEmptyAndI
     bytes.resize(bytes.size() - 3);
     WriteFileBytes(dir / "Data.cfg", bytes);
 
-    std::vector<std::wstring> lines;
-    auto previous = platform::SetDebugOutputSink([&lines](const std::wstring& line) { lines.push_back(line); });
+    testsupport::AnsweringPrompter prompter;
     CPersistableDataManager manager(Reader(dir), CPersistableDataManager::kLoadOnly);
-    platform::SetDebugOutputSink(previous);
     EXPECT_EQ(manager.GetSectionCount(), 0u);
     EXPECT_EQ(manager.GetOperation(), CPersistableDataManager::kIdle);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], L"Reached end of file while reading an object.");
+    EXPECT_EQ(manager.GetInitialLoad(), CPersistableDataManager::kReadFailed);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, L"Reached end of file while reading an object.");
+    EXPECT_EQ(prompter.asked[0].caption, L"Zentry8");
+    EXPECT_EQ(prompter.asked[0].flags, platform::MB_OK | platform::MB_ICONWARNING | platform::MB_TOPMOST);
+    EXPECT_EQ(prompter.asked[0].owner, nullptr);
 
     // TryLoad keeps what it read before the failure and answers false.
     EXPECT_FALSE(manager.TryLoad());

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "foundation/SystemTime.h"
-#include "platform/StringTable.h"
+#include "platform/ResourcePackage.h"
 #include "settings/FileReader.h"
 #include "settings/PersistableDispatch.h"
 #include "settings/PersistableWindow.h"
 #include "tests/support/FakeWindowAccess.h"
+#include "tests/support/gui/GuiTest.h"
 #include "tests/support/TempDir.h"
 
 namespace
@@ -28,28 +27,6 @@ private:
     std::wstring m_name;
     bool m_frame;
     bool m_isWindow;
-};
-
-class Table : public platform::IStringTable
-{
-public:
-    explicit Table(std::map<uint32_t, std::wstring> strings) : m_strings(std::move(strings))
-    {
-        m_previous = platform::SetStringTable(this);
-    }
-    ~Table() override { platform::SetStringTable(m_previous); }
-    bool LoadString(uint32_t id, std::wstring& text) const override
-    {
-        const auto found = m_strings.find(id);
-        if (found == m_strings.end())
-            return false;
-        text = found->second;
-        return true;
-    }
-
-private:
-    std::map<uint32_t, std::wstring> m_strings;
-    const platform::IStringTable* m_previous;
 };
 
 CSystemTime At(uint16_t hour, uint16_t minute, uint16_t second, uint16_t millisecond)
@@ -126,11 +103,12 @@ TEST(PersistableDispatch, ModuleKeyStrings)
 {
     std::wstring text = L"unchanged";
     EXPECT_FALSE(LoadModuleKeyRoot(text));
-    Table table({{2014, L"Software\\Quintrel\\"}});
+    ASSERT_TRUE(testsupport::UseResourcePackageText("ProductVersion \"8.0.0.1\"\nSTRING 2014 \"Software\\\\Quintrel\\\\\"\n"));
     EXPECT_TRUE(LoadModuleKeyRoot(text));
     EXPECT_EQ(text, L"Software\\Quintrel\\");
     EXPECT_FALSE(LoadModuleKeyProduct(text));
     EXPECT_EQ(text, L"Software\\Quintrel\\");
+    platform::SetResourcePackage(nullptr);
 }
 
 TEST(PersistableDispatch, MillisecondsUntilEndOfDay)

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+
 #include "platform/Font.h"
+#include "tests/support/gui/GuiTest.h"
 #include "ui/FontUtilities.h"
+#include "ui/LogFontQt.h"
 
 using platform::CFont;
 using platform::LOGFONTW;
@@ -110,4 +114,36 @@ TEST(FontUtilities, CopiesAndComparisons)
     EXPECT_TRUE(LogFontsEqual(copied, arial));
     std::wstring text;
     EXPECT_FALSE(FontToText(CFont(), text));
+}
+
+TEST(FontUtilities, RecordsBecomeToolkitFontsAndBack)
+{
+    testsupport::EnsureGuiApplication();
+    LOGFONTW dialog;
+    dialog.lfHeight = -11;
+    dialog.lfWeight = platform::FW_BOLD;
+    dialog.lfItalic = 1;
+    dialog.lfPitchAndFamily = platform::FF_SWISS;
+    platform::SetFaceName(dialog, L"MS Shell Dlg");
+    const QFont font = QFontFromLogFont(dialog);
+    EXPECT_EQ(font.pixelSize(), 11);
+    EXPECT_EQ(font.weight(), QFont::Bold);
+    EXPECT_TRUE(font.italic());
+    EXPECT_EQ(font.family(), QString("MS Shell Dlg"));
+
+    const LOGFONTW back = LogFontFromQFont(font);
+    EXPECT_EQ(back.lfHeight, -11);
+    EXPECT_EQ(back.lfWeight, 700);
+    EXPECT_EQ(back.lfItalic, 1);
+    EXPECT_EQ(back.lfPitchAndFamily, platform::FF_SWISS);
+    EXPECT_EQ(std::wstring(back.lfFaceName), L"MS Shell Dlg");
+
+    // A size in points converts at the screen's resolution.
+    ScreenAt screen(120);
+    QFont points(QString("Arial"));
+    points.setPointSize(12);
+    EXPECT_EQ(LogFontFromQFont(points).lfHeight, -20);
+    // The record's drawing font resolves to a real face of the machine.
+    QFontInfo info(QFontFromLogFont(dialog));
+    EXPECT_FALSE(info.family().isEmpty());
 }
