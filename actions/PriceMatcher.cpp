@@ -5,6 +5,8 @@
 #include "records/BlobField.h"
 #include "records/ZQRecord.h"
 
+#include <algorithm>
+
 namespace
 {
 // The named criteria in the order of the criteria text (SEQUENCE_ID comes
@@ -38,8 +40,8 @@ constexpr CCriterionName kCriterionNames[] = {
 };
 
 // Criteria whose values the blob cannot carry.
-constexpr uint32_t kUnwritableCriteria =
-    CPriceMatcher::INCLUDE_ORDERID | CPriceMatcher::EXCLUDE_ORDERID | CPriceMatcher::SEQUENCE_ID;
+constexpr uint32_t kUnwritableCriteria = CPriceMatcher::INCLUDE_ORDERID | CPriceMatcher::EXCLUDE_ORDERID |
+                                         CPriceMatcher::SEQUENCE_ID | CPriceMatcher::PRICE_LOCATORS;
 
 // Section length, version, flags, company, broker, owner, action user,
 // reserved word, accepted states, required control flags, side byte, format
@@ -167,6 +169,12 @@ void CPriceMatcher::SetAccountId(int32_t accountId) noexcept
     m_flags |= ACCOUNT_ID;
 }
 
+void CPriceMatcher::SetPriceLocators(CPriceLocators locators)
+{
+    m_priceLocators = std::move(locators);
+    m_flags |= PRICE_LOCATORS;
+}
+
 bool CPriceMatcher::Matches(const CZQRecord& record) const
 {
     if (m_flags == ALLPRICES)
@@ -227,6 +235,9 @@ bool CPriceMatcher::Matches(const CZQRecord& record) const
     if (Has(m_flags, SEQUENCE_ID) && instrument.GetFirstSequenceId() != static_cast<uint32_t>(m_sequenceId))
         return false;
     if (Has(m_flags, ACCOUNT_ID) && record.GetAccountId() != m_accountId)
+        return false;
+    if (Has(m_flags, PRICE_LOCATORS) &&
+        std::find(m_priceLocators.begin(), m_priceLocators.end(), record.GetPriceLocator()) == m_priceLocators.end())
         return false;
     return true;
 }

@@ -8,10 +8,12 @@
 #include "pricefmt/DataTypeDefContainer.h"
 #include "records/AttribValueList.h"
 #include "records/InstLocator.h"
+#include "records/PriceLocator.h"
 
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 class CBlobField;
 class CZQRecord;
@@ -45,10 +47,14 @@ public:
         EXCLUDE_ORDERID = 0x40000,
         INST_ID = 0x80000,
         ACCOUNT_ID = 0x100000,
+        // An explicit set of price locators (the price registry walks it);
+        // not named in the criteria text.
+        PRICE_LOCATORS = 0x200000,
         SEQUENCE_ID = 0x400000,
     };
 
     using COrderIdSet = std::set<int32_t>;
+    using CPriceLocators = std::vector<CPriceLocator>;
 
     static constexpr uint8_t kVersion = 5;
 
@@ -60,9 +66,10 @@ public:
     // Flags exactly ALLPRICES match every record and flags 0 none; otherwise
     // every criterion set must hold.
     virtual bool Matches(const CZQRecord& record) const;
-    // Version 5. The order-id set and the sequence id have no place in the
-    // blob, so a matcher using INCLUDE_ORDERID, EXCLUDE_ORDERID or
-    // SEQUENCE_ID is refused (false) rather than sent without them.
+    // Version 5. The order-id set, the sequence id and the price locators
+    // have no place in the blob, so a matcher using INCLUDE_ORDERID,
+    // EXCLUDE_ORDERID, SEQUENCE_ID or PRICE_LOCATORS is refused (false)
+    // rather than sent without them.
     virtual bool Serialise(CBlobField& blob) const;
     // Reads versions 1 to 5; fields an older version lacks keep their values.
     virtual bool Deserialise(CBlobField& blob);
@@ -87,6 +94,8 @@ public:
     void SetExcludedOrderIds(const COrderIdSet& orderIds);
     void SetInstrumentId(int32_t instrumentId) noexcept;
     void SetAccountId(int32_t accountId) noexcept;
+    // The records of these locators only, in this order.
+    void SetPriceLocators(CPriceLocators locators);
 
     int32_t GetCompanyId() const noexcept { return m_companyId; }
     int32_t GetBrokerId() const noexcept { return m_brokerId; }
@@ -104,6 +113,7 @@ public:
     int32_t GetInstrumentId() const noexcept { return m_instrumentId; }
     int32_t GetSequenceId() const noexcept { return m_sequenceId; }
     int32_t GetAccountId() const noexcept { return m_accountId; }
+    const CPriceLocators& GetPriceLocators() const noexcept { return m_priceLocators; }
 
 private:
     bool AttributesMatch(const CZQRecord& record) const;
@@ -125,6 +135,7 @@ private:
     int32_t m_instrumentId = 0;
     int32_t m_sequenceId = 0;
     int32_t m_accountId = 0;
+    CPriceLocators m_priceLocators;
 };
 
 using PriceMatcherCriteria = CPriceMatcher::PriceMatcherCriteria;

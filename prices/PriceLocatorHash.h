@@ -1,0 +1,25 @@
+#pragma once
+// A hash of price locators for hash maps keyed by them. Order ids of one
+// engine are dense and engine ids few, so both are mixed through a 64-bit
+// finaliser rather than combined by shifts and exclusive-or, which would put
+// neighbouring orders of different engines into the same buckets.
+
+#include "records/PriceLocator.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct CPriceLocatorHash
+{
+    size_t operator()(const CPriceLocator& locator) const noexcept
+    {
+        uint64_t x = static_cast<uint64_t>(locator.GetEngineId().Get()) << 32 |
+                     static_cast<uint32_t>(locator.GetOrderId().Get());
+        x ^= x >> 30;
+        x *= 0xBF58476D1CE4E5B9ull;
+        x ^= x >> 27;
+        x *= 0x94D049BB133111EBull;
+        x ^= x >> 31;
+        return static_cast<size_t>(x);
+    }
+};
