@@ -29,6 +29,8 @@ public:
         : m_algorithm(&algorithm), m_deferred(deferred)
     {
     }
+    CInstPriceLevel(CInstPriceLevel&&) noexcept = default;
+    CInstPriceLevel& operator=(CInstPriceLevel&&) noexcept = default;
     virtual ~CInstPriceLevel() = default;
 
     // Side 1 bids, any other asks.

@@ -43,7 +43,7 @@ size_t CInstPriceList::FindLevelSlot(const CZQRecord& record) const
     while (low < high)
     {
         const size_t middle = low + (high - low) / 2;
-        if (m_algorithm->Compare(record, *m_levels[middle]->GetRepresentative()) == PriceSorting::kCompareAfter)
+        if (m_algorithm->Compare(record, *m_levels[middle].GetRepresentative()) == PriceSorting::kCompareAfter)
             low = middle + 1;
         else
             high = middle;
@@ -56,6 +56,13 @@ CInstPriceList::CQuantityCache& CInstPriceList::CacheOf(const CZQRecord& record)
     return record.GetSide() == kBidSide ? m_bidCache : m_askCache;
 }
 
+void CInstPriceList::ForgetTotals(const CZQRecord& record) noexcept
+{
+    CQuantityCache& cache = CacheOf(record);
+    if (!cache.totals.empty())
+        cache.totals.clear();
+}
+
 bool CInstPriceList::Insert(CZQRecord& record)
 {
     const int32_t side = LevelSide(record);
@@ -63,12 +70,11 @@ bool CInstPriceList::Insert(CZQRecord& record)
     {
         const size_t slot = FindLevelSlot(record);
         if (slot == m_levels.size() ||
-            m_algorithm->Compare(record, *m_levels[slot]->GetRepresentative()) != PriceSorting::kCompareSameLevel)
-            m_levels.insert(m_levels.begin() + static_cast<std::ptrdiff_t>(slot),
-                            std::make_unique<CInstPriceLevel>(*m_algorithm, m_deferred));
-        m_levels[slot]->Add(record, side);
+            m_algorithm->Compare(record, *m_levels[slot].GetRepresentative()) != PriceSorting::kCompareSameLevel)
+            m_levels.emplace(m_levels.begin() + static_cast<std::ptrdiff_t>(slot), *m_algorithm, m_deferred);
+        m_levels[slot].Add(record, side);
     }
-    CacheOf(record).totals.clear();
+    ForgetTotals(record);
     return true;
 }
 
@@ -78,25 +84,25 @@ bool CInstPriceList::Remove(const CZQRecord& record)
     if (side == 0 || m_levels.empty())
         return false;
     size_t level = FindLevelSlot(record);
-    bool removed = level < m_levels.size() && m_levels[level]->Remove(record, side);
+    bool removed = level < m_levels.size() && m_levels[level].Remove(record, side);
     // A safety net for a sorter whose levels are not consistent.
     for (size_t i = 0; !removed && i < m_levels.size(); ++i)
-        if (i != level && m_levels[i]->Remove(record, side))
+        if (i != level && m_levels[i].Remove(record, side))
         {
             level = i;
             removed = true;
         }
     if (!removed)
         return false;
-    if (m_levels[level]->IsEmpty())
+    if (m_levels[level].IsEmpty())
         m_levels.erase(m_levels.begin() + static_cast<std::ptrdiff_t>(level));
-    CacheOf(record).totals.clear();
+    ForgetTotals(record);
     return true;
 }
 
 size_t CInstPriceList::NextLevelWith(size_t from, int32_t side) const
 {
-    while (from < m_levels.size() && !m_levels[from]->HasSide(side))
+    while (from < m_levels.size() && !m_levels[from].HasSide(side))
         ++from;
     return from;
 }
@@ -129,7 +135,7 @@ CZQRecord* CInstPriceList::FirstOnSide(int32_t side)
     if (side != kBidSide && side != kAskSide)
         return nullptr;
     const size_t level = NextLevelWith(0, side);
-    return level < m_levels.size() ? m_levels[level]->GetFirst(side) : nullptr;
+    return level < m_levels.size() ? m_levels[level].GetFirst(side) : nullptr;
 }
 
 CZQRecord* CInstPriceList::FindMatching(const CPriceMatcher& matcher, bool forward)
@@ -146,7 +152,7 @@ CZQRecord* CInstPriceList::FindMatching(const CPriceMatcher& matcher, bool forwa
     const size_t count = m_levels.size();
     for (size_t i = 0; i < count; ++i)
     {
-        CInstPriceLevel& level = *m_levels[forward ? i : count - 1 - i];
+        CInstPriceLevel& level = m_levels[forward ? i : count - 1 - i];
         CZQRecord* found = hasSide ? search(level, matcher, IteratorSide(matcher.GetBidAsk()))
                                    : search(level, bids, kBidSide);
         if (!found && !hasSide)
@@ -169,19 +175,19 @@ CZQRecord* CInstPriceList::FindLastMatching(const CPriceMatcher& matcher)
 
 void CInstPriceList::CollectMatching(const CPriceMatcher& matcher, CRecordPointers& out)
 {
-    for (const auto& level : m_levels)
+    for (auto& level : m_levels)
         for (int32_t side : {kBidSide, kAskSide})
-            for (CZQRecord* record : level->GetSorted(side))
+            for (CZQRecord* record : level.GetSorted(side))
                 if (matcher.Matches(*record))
                     out.push_back(record);
 }
 
 size_t CInstPriceList::CollectAllRecords(CRecordPointers& out)
 {
-    for (const auto& level : m_levels)
+    for (auto& level : m_levels)
         for (int32_t side : {kAskSide, kBidSide})
         {
-            const auto& sorted = level->GetSorted(side);
+            const auto& sorted = level.GetSorted(side);
             out.insert(out.end(), sorted.begin(), sorted.end());
         }
     return out.size();

@@ -88,14 +88,17 @@ private:
     // The first level that the record does not come after.
     size_t FindLevelSlot(const CZQRecord& record) const;
     CQuantityCache& CacheOf(const CZQRecord& record) noexcept;
-    CInstPriceLevel& Level(size_t index) const noexcept { return *m_levels[index]; }
+    // Empties the cumulative totals of the record's side.
+    void ForgetTotals(const CZQRecord& record) noexcept;
+    CInstPriceLevel& Level(size_t index) noexcept { return m_levels[index]; }
     // The first level, from `from` on, that has a record on the side.
     size_t NextLevelWith(size_t from, int32_t side) const;
 
     CInstLocator m_instrument;
     CAlgorithmPtr m_algorithm;
     bool m_deferred;
-    std::vector<std::unique_ptr<CInstPriceLevel>> m_levels;
+    // Held by value: a level is two pairs of vectors, cheap to move.
+    std::vector<CInstPriceLevel> m_levels;
     CQuantityCache m_bidCache;
     CQuantityCache m_askCache;
 };

@@ -13,8 +13,12 @@ struct CPriceLocatorHash
 {
     size_t operator()(const CPriceLocator& locator) const noexcept
     {
-        uint64_t x = static_cast<uint64_t>(locator.GetEngineId().Get()) << 32 |
-                     static_cast<uint32_t>(locator.GetOrderId().Get());
+        return Mix(static_cast<uint64_t>(locator.GetEngineId().Get()) << 32 |
+                   static_cast<uint32_t>(locator.GetOrderId().Get()));
+    }
+    // A 64-bit finaliser: every input bit moves every output bit.
+    static size_t Mix(uint64_t x) noexcept
+    {
         x ^= x >> 30;
         x *= 0xBF58476D1CE4E5B9ull;
         x ^= x >> 27;

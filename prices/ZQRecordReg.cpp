@@ -13,9 +13,26 @@ CZQRecordReg::~CZQRecordReg()
     Clear();
 }
 
+size_t CZQRecordReg::CKeyHash::operator()(const CInstLocator& locator) const noexcept
+{
+    const uint32_t flags = locator.GetFlags();
+    uint64_t x = static_cast<uint64_t>(locator.GetInstrumentId()) << 32 | flags;
+    const auto mix = [&x](uint32_t value) {
+        x ^= value + 0x9E3779B97F4A7C15ull + (x << 6) + (x >> 2);
+    };
+    if (flags & CInstLocator::Sequence)
+        mix(locator.GetFirstSequenceId());
+    if (flags & CInstLocator::FirstItem)
+        mix(locator.GetFirstItemId());
+    if (flags & CInstLocator::SecondItem)
+        mix(locator.GetSecondItemId());
+    return CPriceLocatorHash::Mix(x);
+}
+
 void CZQRecordReg::Clear()
 {
     // The lists point at the records: they go first.
+    m_listIndex.clear();
     m_lists.clear();
     m_companies.clear();
     m_records.clear();
@@ -23,12 +40,32 @@ void CZQRecordReg::Clear()
 
 CInstPriceList& CZQRecordReg::ListFor(const CInstLocator& instrument)
 {
-    auto found = m_lists.lower_bound(instrument);
-    if (found == m_lists.end() || instrument < found->first)
-        found = m_lists.emplace_hint(
-            found, instrument,
-            std::make_unique<CInstPriceList>(instrument, m_algorithms.GetAlgorithm(instrument), m_deferred));
-    return *found->second;
+    if (const auto indexed = m_listIndex.find(instrument); indexed != m_listIndex.end())
+        return *indexed->second;
+    auto list = std::make_unique<CInstPriceList>(instrument, m_algorithms.GetAlgorithm(instrument), m_deferred);
+    CInstPriceList& added = *list;
+    m_listIndex.emplace(instrument, &added);
+    try
+    {
+        m_lists.emplace(instrument, std::move(list));
+    }
+    catch (...)
+    {
+        m_listIndex.erase(instrument);
+        throw;
+    }
+    return added;
+}
+
+void CZQRecordReg::IndexCompany(CEntry& entry)
+{
+    CCompanyRecords& records = m_companies[entry.record->GetCompanyId()];
+    entry.company = records.insert(records.end(), entry.record.get());
+}
+
+void CZQRecordReg::UnindexCompany(CEntry& entry)
+{
+    m_companies[entry.record->GetCompanyId()].erase(entry.company);
 }
 
 CZQRecord* CZQRecordReg::Insert(std::unique_ptr<CZQRecord>& record)
@@ -38,22 +75,25 @@ CZQRecord* CZQRecordReg::Insert(std::unique_ptr<CZQRecord>& record)
     const auto [entry, added] = m_records.try_emplace(record->GetPriceLocator());
     if (!added)
         return nullptr;
+    // The entry takes the record only when every structure holds it, so an
+    // exception leaves the record with the caller.
+    entry->second.record.reset(record.get());
     CInstPriceList* list = nullptr;
     try
     {
         list = &ListFor(record->GetInstLocator());
         list->Insert(*record);
-        entry->second.company = m_companies.emplace(record->GetCompanyId(), record.get());
+        IndexCompany(entry->second);
     }
     catch (...)
     {
         if (list)
             list->Remove(*record);
+        entry->second.record.release();
         m_records.erase(entry);
         throw;
     }
-    entry->second.record = std::move(record);
-    return entry->second.record.get();
+    return record.release();
 }
 
 std::unique_ptr<CZQRecord> CZQRecordReg::Extract(const CPriceLocator& locator)
@@ -61,8 +101,8 @@ std::unique_ptr<CZQRecord> CZQRecordReg::Extract(const CPriceLocator& locator)
     const auto entry = m_records.find(locator);
     if (entry == m_records.end())
         return nullptr;
+    UnindexCompany(entry->second);
     std::unique_ptr<CZQRecord> record = std::move(entry->second.record);
-    m_companies.erase(entry->second.company);
     if (CInstPriceList* list = FindInstPriceList(record->GetInstLocator()))
         list->Remove(*record);
     m_records.erase(entry);
@@ -109,10 +149,10 @@ void CZQRecordReg::CollectMatching(const CPriceMatcher& matcher, CRecordPointers
     }
     else if (flags & CPriceMatcher::COMPANY)
     {
-        const auto [first, last] = m_companies.equal_range(matcher.GetCompanyId());
-        for (auto at = first; at != last; ++at)
-            if (matcher.Matches(*at->second))
-                out.push_back(at->second);
+        if (const auto company = m_companies.find(matcher.GetCompanyId()); company != m_companies.end())
+            for (CZQRecord* record : company->second)
+                if (matcher.Matches(*record))
+                    out.push_back(record);
     }
     else
     {
@@ -152,20 +192,20 @@ void CZQRecordReg::CollectInstrumentLocators(CLocatorPointers& out) const
 
 void CZQRecordReg::Reindex()
 {
+    m_listIndex.clear();
     m_lists.clear();
     m_companies.clear();
     for (auto& [locator, entry] : m_records)
     {
-        CZQRecord& record = *entry.record;
-        ListFor(record.GetInstLocator()).Insert(record);
-        entry.company = m_companies.emplace(record.GetCompanyId(), &record);
+        ListFor(entry.record->GetInstLocator()).Insert(*entry.record);
+        IndexCompany(entry);
     }
 }
 
 CInstPriceList* CZQRecordReg::FindInstPriceList(const CInstLocator& instrument) const
 {
-    const auto found = m_lists.find(instrument);
-    return found != m_lists.end() ? found->second.get() : nullptr;
+    const auto found = m_listIndex.find(instrument);
+    return found != m_listIndex.end() ? found->second : nullptr;
 }
 
 void CZQRecordReg::CollectLocatorsOfInstrument(uint32_t instrumentId, CLocatorPointers& out) const

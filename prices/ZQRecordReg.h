@@ -15,6 +15,7 @@
 #include "prices/PriceLocatorHash.h"
 #include "prices/RecordReg.h"
 
+#include <list>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -71,20 +72,37 @@ public:
     size_t GetPriceListCount() const noexcept { return m_lists.size(); }
 
 private:
-    using CCompanyIndex = std::multimap<int32_t, CZQRecord*>;
+    // Each company's records in the order they came.
+    using CCompanyRecords = std::list<CZQRecord*>;
+    using CCompanyIndex = std::unordered_map<int32_t, CCompanyRecords>;
     struct CEntry
     {
         std::unique_ptr<CZQRecord> record;
-        CCompanyIndex::iterator company;
+        CCompanyRecords::iterator company;
     };
     using CRecordMap = std::unordered_map<CPriceLocator, CEntry, CPriceLocatorHash>;
     using CListMap = std::map<CInstLocator, std::unique_ptr<CInstPriceList>>;
+    // Lists are keyed by the locators' strict order: locators that differ
+    // only in ids their flags do not select are one key.
+    struct CKeyHash
+    {
+        size_t operator()(const CInstLocator& locator) const noexcept;
+    };
+    struct CKeyEqual
+    {
+        bool operator()(const CInstLocator& a, const CInstLocator& b) const noexcept { return !(a < b) && !(b < a); }
+    };
+    // The same lists by hash, for the lookups of every price action.
+    using CListIndex = std::unordered_map<CInstLocator, CInstPriceList*, CKeyHash, CKeyEqual>;
 
     CInstPriceList& ListFor(const CInstLocator& instrument);
+    void IndexCompany(CEntry& entry);
+    void UnindexCompany(CEntry& entry);
 
     PriceSorting::IPriceSortingAlgorithmDB& m_algorithms;
     bool m_deferred;
     CListMap m_lists;
+    CListIndex m_listIndex;
     CRecordMap m_records;
     CCompanyIndex m_companies;
 };
