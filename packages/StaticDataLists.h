@@ -9,6 +9,7 @@
 
 #include "packages/AuctionInstanceRecord.h"
 #include "packages/AuthenticatorCredentialsRecord.h"
+#include "packages/BPFAssociation.h"
 #include "packages/CompanyAccounts.h"
 #include "packages/ContainerRecord.h"
 #include "packages/EngineInstanceRecord.h"
@@ -49,6 +50,9 @@ using CPriceFormatListPackage =
 using CAuthenticatorCredentialsListPackage =
     CorePackageTypes::CContainerRecord<std::list<std::unique_ptr<CAuthenticatorCredentialsRecord>>, 3, 44,
                                        CorePackageTypes::EContainerForm::Extended>;
+// 3/107: broker price-format associations, answered to the association
+// request (3/106).
+using CBPFAssociationListPackage = CorePackageTypes::CContainerRecord<std::list<std::unique_ptr<CBPFAssociation>>, 3, 107>;
 // 3/48: permission groups, answered to "DO GROUP ACTION".
 using CGroupListPackage = CorePackageTypes::CContainerRecord<std::list<CGroupRecord>, 3, 48>;
 // 3/49: a list of integers.

@@ -9,11 +9,13 @@
 //
 // The session's registry sorts lazily (bursts of inserts cost no sorting
 // until a list is read); the registries of bulk price commands sort at once.
-// Window thread only; no lock.
+// Window thread only; no lock. It is also the registry the session's
+// server-action processing reads.
 
 #include "prices/InstPriceList.h"
 #include "prices/PriceLocatorHash.h"
 #include "prices/RecordReg.h"
+#include "session/ZQRecordReg.h"
 
 #include <list>
 #include <map>
@@ -26,7 +28,9 @@ namespace PriceSorting
 class IPriceSortingAlgorithmDB;
 }
 
-class CZQRecordReg : public CSortAwareRecordReg, public CInstrumentAwareRecordReg
+class CZQRecordReg : public CSortAwareRecordReg,
+                     public CInstrumentAwareRecordReg,
+                     public Zentry::ServerConnection::IZQRecordReg
 {
 public:
     using CPriceLists = std::vector<CInstPriceList*>;
