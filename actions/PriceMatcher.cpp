@@ -40,8 +40,8 @@ constexpr CCriterionName kCriterionNames[] = {
 };
 
 // Criteria whose values the blob cannot carry.
-constexpr uint32_t kUnwritableCriteria = CPriceMatcher::INCLUDE_ORDERID | CPriceMatcher::EXCLUDE_ORDERID |
-                                         CPriceMatcher::SEQUENCE_ID | CPriceMatcher::PRICE_LOCATORS;
+constexpr uint32_t kUnwritableCriteria =
+    CPriceMatcher::INCLUDE_ORDERID | CPriceMatcher::EXCLUDE_ORDERID | CPriceMatcher::SEQUENCE_ID;
 
 // Section length, version, flags, company, broker, owner, action user,
 // reserved word, accepted states, required control flags, side byte, format
@@ -172,6 +172,7 @@ void CPriceMatcher::SetAccountId(int32_t accountId) noexcept
 void CPriceMatcher::SetPriceLocators(CPriceLocators locators)
 {
     m_priceLocators = std::move(locators);
+    m_hasPriceLocators = true;
     m_flags |= PRICE_LOCATORS;
 }
 
@@ -236,7 +237,7 @@ bool CPriceMatcher::Matches(const CZQRecord& record) const
         return false;
     if (Has(m_flags, ACCOUNT_ID) && record.GetAccountId() != m_accountId)
         return false;
-    if (Has(m_flags, PRICE_LOCATORS) &&
+    if (m_hasPriceLocators &&
         std::find(m_priceLocators.begin(), m_priceLocators.end(), record.GetPriceLocator()) == m_priceLocators.end())
         return false;
     return true;
@@ -269,7 +270,7 @@ uint32_t CPriceMatcher::GetSerialisedSize(CBlobField&) const
 
 bool CPriceMatcher::Serialise(CBlobField& blob) const
 {
-    if (Has(m_flags, kUnwritableCriteria))
+    if (Has(m_flags, kUnwritableCriteria) || m_hasPriceLocators)
         return false;
     CBlobField::CWritableBloblet section(blob);
     return section.IsValid() && blob.WriteUInt8(kVersion) && blob.WriteFlags32(m_flags) &&
@@ -289,6 +290,10 @@ bool CPriceMatcher::Deserialise(CBlobField& blob)
     int32_t reserved = 0;
     uint8_t side = 0;
     int32_t formatId = 0;
+    // The blob cannot carry price locators: a read matcher has none, even
+    // with their bit among the flags.
+    m_hasPriceLocators = false;
+    m_priceLocators.clear();
     if (!section.IsValid() || !blob.ReadUInt8(version) || version == 0 || !blob.ReadFlags32(m_flags) ||
         !blob.ReadInt32(m_companyId) || !blob.ReadInt32(m_brokerId) || !blob.ReadInt32(m_owner) ||
         !blob.ReadInt32(m_actionUser) || !blob.ReadInt32(reserved) || !blob.ReadFlags32(m_priceStates) ||

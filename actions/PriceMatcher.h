@@ -47,8 +47,9 @@ public:
         EXCLUDE_ORDERID = 0x40000,
         INST_ID = 0x80000,
         ACCOUNT_ID = 0x100000,
-        // An explicit set of price locators (the price registry walks it);
-        // not named in the criteria text.
+        // An explicit set of price locators given by SetPriceLocators (the
+        // price registry walks it); not named in the criteria text, and a
+        // matcher read from a blob has no locators whatever its flags say.
         PRICE_LOCATORS = 0x200000,
         SEQUENCE_ID = 0x400000,
     };
@@ -68,7 +69,7 @@ public:
     virtual bool Matches(const CZQRecord& record) const;
     // Version 5. The order-id set, the sequence id and the price locators
     // have no place in the blob, so a matcher using INCLUDE_ORDERID,
-    // EXCLUDE_ORDERID, SEQUENCE_ID or PRICE_LOCATORS is refused (false)
+    // EXCLUDE_ORDERID, SEQUENCE_ID or price locators is refused (false)
     // rather than sent without them.
     virtual bool Serialise(CBlobField& blob) const;
     // Reads versions 1 to 5; fields an older version lacks keep their values.
@@ -113,6 +114,7 @@ public:
     int32_t GetInstrumentId() const noexcept { return m_instrumentId; }
     int32_t GetSequenceId() const noexcept { return m_sequenceId; }
     int32_t GetAccountId() const noexcept { return m_accountId; }
+    bool HasPriceLocators() const noexcept { return m_hasPriceLocators; }
     const CPriceLocators& GetPriceLocators() const noexcept { return m_priceLocators; }
 
 private:
@@ -136,6 +138,7 @@ private:
     int32_t m_sequenceId = 0;
     int32_t m_accountId = 0;
     CPriceLocators m_priceLocators;
+    bool m_hasPriceLocators = false;
 };
 
 using PriceMatcherCriteria = CPriceMatcher::PriceMatcherCriteria;

@@ -136,7 +136,7 @@ std::unique_ptr<CZQRecord> CZQRecordReg::FindCopy(const CPriceLocator& locator) 
 void CZQRecordReg::CollectMatching(const CPriceMatcher& matcher, CRecordPointers& out) const
 {
     const uint32_t flags = matcher.GetFlags();
-    if (flags & CPriceMatcher::PRICE_LOCATORS)
+    if (matcher.HasPriceLocators())
     {
         for (const CPriceLocator& locator : matcher.GetPriceLocators())
             if (CZQRecord* record = Find(locator); record && matcher.Matches(*record))
