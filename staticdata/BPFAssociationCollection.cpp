@@ -1,6 +1,5 @@
 #include "staticdata/BPFAssociationCollection.h"
 
-#include "packages/BPFAssociation.h"
 #include "records/BlobField.h"
 #include "staticdata/InstCollection.h"
 
@@ -8,9 +7,19 @@
 
 CBPFAssociationCollection& CBPFAssociationCollection::operator=(CBPFAssociationCollection other) noexcept
 {
+    swap(other);
+    return *this;
+}
+
+void CBPFAssociationCollection::swap(CBPFAssociationCollection& other) noexcept
+{
     m_associations.swap(other.m_associations);
     std::swap(m_defaultBrokerId, other.m_defaultBrokerId);
-    return *this;
+}
+
+void CBPFAssociationCollection::CBPFLoader::Process(uint32_t instrumentId, int32_t brokerId, int32_t priceFormatId)
+{
+    m_associations.emplace_back(instrumentId, brokerId, priceFormatId);
 }
 
 std::unique_ptr<CBPFAssociationCollection> CBPFAssociationCollection::Clone() const

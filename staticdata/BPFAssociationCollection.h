@@ -3,9 +3,12 @@
 // broker whose entries stand for the instrument's own price format: asked
 // for a broker without an entry, the collection answers the default broker's.
 
+#include "packages/BPFAssociation.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CBlobField;
 class CInstCollection;
@@ -23,11 +26,22 @@ public:
         virtual ~CBPFProcessor() = default;
         virtual void Process(uint32_t instrumentId, int32_t brokerId, int32_t priceFormatId) = 0;
     };
+    // Appends every association it is shown to a list.
+    class CBPFLoader : public CBPFProcessor
+    {
+    public:
+        explicit CBPFLoader(std::vector<CBPFAssociation>& associations) : m_associations(associations) {}
+        void Process(uint32_t instrumentId, int32_t brokerId, int32_t priceFormatId) override;
+
+    private:
+        std::vector<CBPFAssociation>& m_associations;
+    };
 
     CBPFAssociationCollection() = default;
     CBPFAssociationCollection(const CBPFAssociationCollection&) = default;
     CBPFAssociationCollection& operator=(CBPFAssociationCollection other) noexcept;
     std::unique_ptr<CBPFAssociationCollection> Clone() const;
+    void swap(CBPFAssociationCollection& other) noexcept;
 
     int32_t GetDefaultBrokerId() const noexcept { return m_defaultBrokerId; }
     void SetDefaultBrokerId(int32_t brokerId) noexcept { m_defaultBrokerId = brokerId; }

@@ -2,6 +2,8 @@
 
 #include "records/BlobField.h"
 #include "staticdata/BPFAssociationCollection.h"
+#include "staticdata/DeltaError.h"
+#include "staticdata/InstCollectionDelta.h"
 #include "staticdata/InstTypeAtomic.h"
 #include "staticdata/InstTypeCombination.h"
 #include "staticdata/InstTypeSequential.h"
@@ -570,4 +572,117 @@ bool CInstCollection::Read(CBlobField& blob)
             return false;
     }
     return m_groups.Read(blob);
+}
+
+std::unique_ptr<CInstCollection> CInstCollection::CloneWhole() const
+{
+    auto copy = std::make_unique<CInstCollection>(m_name);
+    copy->m_collectionValue = m_collectionValue;
+    copy->m_revision = m_revision;
+    copy->m_counters = m_counters;
+    copy->m_groups = m_groups;
+    for (const auto& [id, unit] : m_units.GetById())
+    {
+        auto object = CUnitMaps::Copy(*unit);
+        copy->m_units.Add(object);
+    }
+    for (const auto& [id, sequence] : m_sequences.GetById())
+    {
+        auto object = CSequenceMaps::Copy(*sequence);
+        copy->m_sequences.Add(object);
+    }
+    for (const auto& [id, instrument] : m_instruments.GetById())
+    {
+        auto object = CInstrumentMaps::Copy(*instrument);
+        copy->m_instruments.Add(object);
+    }
+    // The same code index: the instruments this one indexes by code.
+    for (const auto& [code, instrument] : m_codes)
+        copy->m_codes.emplace(code, copy->m_instruments.FindById(CInstTypeBase::unary_GetInstID()(*instrument)));
+    return copy;
+}
+
+void CInstCollection::RebuildCodeIndex()
+{
+    m_codes.clear();
+    for (const auto& [name, instrument] : m_instruments.GetByName())
+        m_codes.emplace(instrument->GetCode(), instrument);
+}
+
+void CInstCollection::Patch(const CInstCollectionDelta& delta)
+{
+    if (delta.GetVersion() < CInstCollectionDelta::kVersion)
+        throw XDeltaDataVersionMismatch(L"CInstCollection::Patch", L"InstCollectionVersion",
+                                        CInstCollectionDelta::kVersion, delta.GetVersion());
+    if (!(m_revision == delta.GetBaseRevision()))
+        throw XDeltaInvalidInstCollectionRevision();
+    m_collectionValue = delta.GetCollectionValue();
+    m_revision = delta.GetNewRevision();
+    const uint16_t bits = delta.GetChanges();
+    if (bits & CInstCollectionDelta::ChangedName)
+        m_name = delta.GetName();
+    if (bits & CInstCollectionDelta::ChangedGroups)
+        m_groups = delta.GetGroups();
+    if (bits & CInstCollectionDelta::ChangedIdCounters)
+    {
+        const std::vector<uint8_t>& bytes = delta.GetIdCounters();
+        CBlobField blob(nullptr, 3);
+        if (bytes.empty() || !blob.AssignCopy(bytes.data(), static_cast<uint32_t>(bytes.size()), 3) ||
+            !ReadIdCounters(blob))
+            throw XDeltaError(L"The id counters of a collection delta could not be read.");
+    }
+    try
+    {
+        m_units.Patch(delta.GetUnits());
+        m_sequences.Patch(delta.GetSequences());
+        m_instruments.Patch(delta.GetInstruments());
+    }
+    catch (const kx::_std_exception<std::runtime_error>& error)
+    {
+        // The code index must not keep instruments the patch deleted.
+        RebuildCodeIndex();
+        throw XDeltaError(error.GetMessage());
+    }
+    catch (...)
+    {
+        RebuildCodeIndex();
+        throw;
+    }
+    RebuildCodeIndex();
+}
+
+std::unique_ptr<CInstCollectionDelta> CInstCollection::Diff(const CInstCollection& other) const
+{
+    auto delta = std::make_unique<CInstCollectionDelta>();
+    delta->SetVersion(CInstCollectionDelta::kVersion);
+    delta->SetCollectionValue(m_collectionValue);
+    delta->SetBaseRevision(other.m_revision);
+    if (m_name != other.m_name)
+        delta->SetName(m_name);
+    if (!(m_groups == other.m_groups))
+        delta->SetGroups(m_groups);
+    if (m_counters != other.m_counters)
+    {
+        CBlobField blob(Instruments::GetPairSectionSize(m_counters.size()), nullptr, 3);
+        if (WriteIdCounters(blob))
+        {
+            const uint8_t* data = nullptr;
+            uint32_t size = 0;
+            blob.GetBuffer(data, size);
+            delta->SetIdCounters(std::vector<uint8_t>(data, data + size));
+        }
+    }
+    delta->SetUnits(m_units.Diff(other.m_units));
+    delta->SetSequences(m_sequences.Diff(other.m_sequences));
+    delta->SetInstruments(m_instruments.Diff(other.m_instruments));
+    return delta;
+}
+
+std::unique_ptr<CInstCollectionDelta> CInstCollection::Diff(const CInstCollection& other, const GUID& newRevision,
+                                                            const GUID& baseRevision) const
+{
+    auto delta = Diff(other);
+    delta->SetNewRevision(newRevision);
+    delta->SetBaseRevision(baseRevision);
+    return delta;
 }

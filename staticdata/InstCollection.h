@@ -26,6 +26,7 @@
 
 class CBPFAssociationCollection;
 class CBlobField;
+class CInstCollectionDelta;
 
 // What the rest of the client asks of an instrument collection. Name texts
 // are zero-terminated; a null text is the empty text.
@@ -211,6 +212,24 @@ public:
     // locator's sequence and that sequence holds the item, else unchanged.
     bool GetSequenceItemName(const CInstLocator& locator, uint32_t itemId, std::wstring& out) const;
 
+    // Applies a collection delta in place: refuses (before any change) a
+    // delta older than version 2 or built on another revision; takes the
+    // delta's value and new revision, its name, groups and counters where
+    // flagged, then patches the unit, sequence and instrument indices and
+    // indexes the codes again. Every failure leaves as an XDeltaError (or
+    // one of its kinds) with the collection partly changed: its owner
+    // restores it.
+    void Patch(const CInstCollectionDelta& delta);
+    // The delta that turns the other (old) collection into this one, built
+    // on the other's revision; the second form sets the revisions it names.
+    std::unique_ptr<CInstCollectionDelta> Diff(const CInstCollection& other) const;
+    std::unique_ptr<CInstCollectionDelta> Diff(const CInstCollection& other, const GUID& newRevision,
+                                               const GUID& baseRevision) const;
+    // A copy that keeps every object whatever its counters and codes (the
+    // copy constructor adds the objects one by one and leaves out those an
+    // add refuses): the backup a delta transaction restores from.
+    std::unique_ptr<CInstCollection> CloneWhole() const;
+
     // One section, version 2: name, an empty legacy text, value, the unit,
     // sequence and instrument counts, the id counters' section, the
     // revision, then the units, the sequences (each after the marker 200)
@@ -226,6 +245,7 @@ public:
 private:
     int32_t TakeNextId(int32_t key, int32_t firstValue);
     void RaiseCounter(int32_t key, int64_t id);
+    void RebuildCodeIndex();
     bool WriteIdCounters(CBlobField& blob) const;
     bool ReadIdCounters(CBlobField& blob);
     // The instrument the locator leads to through sequential underlyings, as

@@ -1,8 +1,10 @@
 #include "staticdata/InstCollectionListPackage.h"
 
 #include "packages/NetPackageFactory.h"
+#include "staticdata/ICOLDeltaListPackage.h"
 
 void RegisterInstCollectionPackageKinds(CorePackageTypes::INetPackageFactory& factory)
 {
     CorePackageTypes::RegisterPackageKind<CInstCollectionListPackage>(factory);
+    CorePackageTypes::RegisterPackageKind<CICOLDeltaListPackage>(factory);
 }

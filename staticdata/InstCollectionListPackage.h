@@ -27,6 +27,7 @@ using CInstCollectionListPackage =
     CorePackageTypes::CContainerRecord<std::list<std::unique_ptr<CInstCollection>>, 3, 42,
                                        CorePackageTypes::EContainerForm::Extended>;
 
-// Registers the instrument collection kinds the server sends (3/42) with the
-// package factory; part of the application's start-up.
+// Registers the instrument collection kinds the server sends (3/42, and the
+// collection delta list 3/82) with the package factory; part of the
+// application's start-up.
 void RegisterInstCollectionPackageKinds(CorePackageTypes::INetPackageFactory& factory);

@@ -2,6 +2,7 @@
 
 #include "records/BlobField.h"
 #include "staticdata/InstFields.h"
+#include "staticdata/InstTypeAtomicDelta.h"
 
 using namespace Instruments;
 
@@ -55,4 +56,27 @@ bool CInstTypeAtomic::Read(CBlobField& blob)
     uint8_t version = 0;
     return section.IsValid() && blob.ReadUInt8(version) && version != 0 && CInstTypeBase::Read(blob) &&
            (version < 2 || blob.ReadInt32(m_seriesOfSessionsId));
+}
+
+std::unique_ptr<CInstTypeBaseDelta> CInstTypeAtomic::Diff(const CInstTypeBase& other) const
+{
+    CheckDiffKind(other, L"CInstTypeAtomic::Diff");
+    auto delta = std::make_unique<CInstTypeAtomicDelta>();
+    DiffInternal(other, *delta);
+    delta->SetVersion(kVersion);
+    const auto& old = static_cast<const CInstTypeAtomic&>(other);
+    if (m_seriesOfSessionsId != old.m_seriesOfSessionsId)
+        delta->SetSeriesOfSessionsId(m_seriesOfSessionsId);
+    return delta;
+}
+
+void CInstTypeAtomic::Patch(const CInstTypeBaseDelta& delta)
+{
+    constexpr const wchar_t* kOperation = L"CInstTypeAtomic::Patch";
+    CheckDeltaKind(delta, CInstTypeBaseDelta::DeltaAtomic, kOperation);
+    const auto& atomic = static_cast<const CInstTypeAtomicDelta&>(delta);
+    CheckPatch(delta, kOperation, L"InstAtomicVersion", atomic.GetVersion());
+    PatchInternal(delta);
+    if (atomic.GetVersion() >= 2 && (atomic.GetChanges() & CInstTypeAtomicDelta::ChangedSeriesOfSessions))
+        m_seriesOfSessionsId = atomic.GetSeriesOfSessionsId();
 }

@@ -2,7 +2,9 @@
 
 #include "foundation/TextUtility.h"
 #include "records/BlobField.h"
+#include "staticdata/DeltaError.h"
 #include "staticdata/InstCollection.h"
+#include "staticdata/InstTypeBaseDelta.h"
 
 const wchar_t* GetInstrumentTypeName(int32_t kind) noexcept
 {
@@ -121,4 +123,80 @@ void CInstTypeBase::ValidatePlainPattern(const CInstLocator& pattern) const
                           pattern.GetFirstItemId() == sequence && pattern.GetSecondItemId() == sequence;
     if (!instrumentMatches || !noPeriod)
         throw CInstCollection::XValidationFailure(CInstCollection::XValidationFailure::PeriodOnPlainInstrument);
+}
+
+void CInstTypeBase::CheckDiffKind(const CInstTypeBase& other, const wchar_t* operation) const
+{
+    if (other.m_kind != m_kind)
+        throw XDeltaDataTypeMismatch(operation, L"InstBaseType", GetInstrumentTypeName(m_kind),
+                                     GetInstrumentTypeName(other.m_kind));
+}
+
+void CInstTypeBase::DiffInternal(const CInstTypeBase& other, CInstTypeBaseDelta& delta) const
+{
+    if (m_instrumentId != other.m_instrumentId)
+        throw XDeltaDataIDMismatch(L"CInstTypeBase::DiffInternal", L"InstID", m_instrumentId, other.m_instrumentId);
+    delta.SetInstrument(m_instrumentId, m_version);
+    if (m_unitId != other.m_unitId)
+        delta.SetUnitId(m_unitId);
+    if (m_flags != other.m_flags)
+        delta.SetFlags(m_flags);
+    if (m_code != other.m_code)
+        delta.SetCode(m_code);
+    if (m_name != other.m_name)
+        delta.SetName(m_name);
+    if (m_engineId != other.m_engineId)
+        delta.SetEngineId(m_engineId);
+    if (m_priceFormatId != other.m_priceFormatId)
+        delta.SetPriceFormatId(m_priceFormatId);
+    if (m_priceSorterId != other.m_priceSorterId)
+        delta.SetPriceSorterId(m_priceSorterId);
+    if (m_aliasBundleId != other.m_aliasBundleId)
+        delta.SetAliasBundleId(m_aliasBundleId);
+    if (m_valueC != other.m_valueC)
+        delta.SetValueC(m_valueC);
+}
+
+void CInstTypeBase::CheckDeltaKind(const CInstTypeBaseDelta& delta, int32_t deltaKind,
+                                   const wchar_t* operation) const
+{
+    if (delta.GetDeltaKind() != deltaKind)
+        throw XDeltaDataTypeMismatch(operation, L"InstBaseType", GetInstrumentTypeName(m_kind),
+                                     CInstTypeBaseDelta::GetDeltaKindTypeName(delta.GetDeltaKind()));
+}
+
+void CInstTypeBase::CheckPatch(const CInstTypeBaseDelta& delta, const wchar_t* operation, const wchar_t* versionKey,
+                               uint8_t kindVersion) const
+{
+    if (kindVersion < 1)
+        throw XDeltaDataVersionMismatch(operation, versionKey, 1, kindVersion);
+    if (delta.GetInstrumentId() != m_instrumentId)
+        throw XDeltaDataIDMismatch(L"CInstTypeBase::PatchInternal", L"InstID", m_instrumentId,
+                                   delta.GetInstrumentId());
+    if (delta.GetBaseVersion() < kOldestBaseVersion)
+        throw XDeltaDataVersionMismatch(L"CInstTypeBase::PatchInternal", L"InstBaseVersion", kOldestBaseVersion,
+                                        delta.GetBaseVersion());
+}
+
+void CInstTypeBase::PatchInternal(const CInstTypeBaseDelta& delta)
+{
+    const uint16_t bits = delta.GetBaseChanges();
+    if (bits & CInstTypeBaseDelta::ChangedUnit)
+        m_unitId = delta.GetUnitId();
+    if (bits & CInstTypeBaseDelta::ChangedFlags)
+        m_flags = delta.GetFlags();
+    if (bits & CInstTypeBaseDelta::ChangedCode)
+        m_code = delta.GetCode();
+    if (bits & CInstTypeBaseDelta::ChangedName)
+        m_name = delta.GetName();
+    if (bits & CInstTypeBaseDelta::ChangedEngine)
+        m_engineId = delta.GetEngineId();
+    if (bits & CInstTypeBaseDelta::ChangedPriceFormat)
+        m_priceFormatId = delta.GetPriceFormatId();
+    if (bits & CInstTypeBaseDelta::ChangedPriceSorter)
+        m_priceSorterId = delta.GetPriceSorterId();
+    if (bits & CInstTypeBaseDelta::ChangedAliasBundle)
+        m_aliasBundleId = delta.GetAliasBundleId();
+    if ((bits & CInstTypeBaseDelta::ChangedValueC) && delta.GetBaseVersion() >= kBaseVersion)
+        m_valueC = delta.GetValueC();
 }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+class CInstTypeBaseDelta;
 struct CInstValidationContext;
 
 class CInstTypeBase : public CInstObject
@@ -106,6 +107,13 @@ public:
     // all-zero locator.
     virtual void ValidateLocator(const CInstValidationContext& context, const CInstLocator& locator) const = 0;
     virtual void ValidatePattern(const CInstValidationContext& context, const CInstLocator& pattern) const = 0;
+    // The delta that turns the other (old) instrument into this one; throws
+    // XDeltaDataTypeMismatch for another kind, XDeltaDataIDMismatch for
+    // another instrument.
+    virtual std::unique_ptr<CInstTypeBaseDelta> Diff(const CInstTypeBase& other) const = 0;
+    // Applies the delta after checking its kind, versions and id; a check
+    // that fails throws its XDelta error before anything changes.
+    virtual void Patch(const CInstTypeBaseDelta& delta) = 0;
 
     // The base section: version 5, the empty object section, instrument id,
     // code, name, unit, flags, engine, a reserved 0, price format, price
@@ -131,6 +139,16 @@ protected:
     // or all the wildcard. Code 10 otherwise.
     void ValidatePlainLocator(const CInstLocator& locator) const;
     void ValidatePlainPattern(const CInstLocator& pattern) const;
+
+    // The parts of Diff and Patch every kind shares: the kind test of Diff,
+    // the base fields that differ, the delta's kind, kind version, id and
+    // base version checked in that order, and the base fields applied.
+    void CheckDiffKind(const CInstTypeBase& other, const wchar_t* operation) const;
+    void DiffInternal(const CInstTypeBase& other, CInstTypeBaseDelta& delta) const;
+    void CheckDeltaKind(const CInstTypeBaseDelta& delta, int32_t deltaKind, const wchar_t* operation) const;
+    void CheckPatch(const CInstTypeBaseDelta& delta, const wchar_t* operation, const wchar_t* versionKey,
+                    uint8_t kindVersion) const;
+    void PatchInternal(const CInstTypeBaseDelta& delta);
 
 private:
     uint8_t m_version = kBaseVersion;

@@ -2,6 +2,7 @@
 
 #include "records/BlobField.h"
 #include "staticdata/InstFields.h"
+#include "staticdata/InstTypeCombinationDelta.h"
 
 using namespace Instruments;
 
@@ -133,4 +134,41 @@ bool CInstTypeCombination::Read(CBlobField& blob)
         m_legs.push_back(std::move(leg));
     }
     return version < 2 || blob.ReadInt32(m_seriesOfSessionsId);
+}
+
+std::unique_ptr<CInstTypeBaseDelta> CInstTypeCombination::Diff(const CInstTypeBase& other) const
+{
+    CheckDiffKind(other, L"CInstTypeCombination::Diff");
+    auto delta = std::make_unique<CInstTypeCombinationDelta>();
+    DiffInternal(other, *delta);
+    delta->SetVersion(kVersion);
+    const auto& old = static_cast<const CInstTypeCombination&>(other);
+    bool legsDiffer = m_legs.size() != old.m_legs.size();
+    for (size_t i = 0; !legsDiffer && i < m_legs.size(); ++i)
+        legsDiffer = !m_legs[i]->IsSameAs(*old.m_legs[i]);
+    if (legsDiffer)
+        delta->SetLegs(m_legs);
+    if (m_seriesOfSessionsId != old.m_seriesOfSessionsId)
+        delta->SetSeriesOfSessionsId(m_seriesOfSessionsId);
+    return delta;
+}
+
+void CInstTypeCombination::Patch(const CInstTypeBaseDelta& delta)
+{
+    constexpr const wchar_t* kOperation = L"CInstTypeCombination::Patch";
+    CheckDeltaKind(delta, CInstTypeBaseDelta::DeltaCombination, kOperation);
+    const auto& combination = static_cast<const CInstTypeCombinationDelta&>(delta);
+    CheckPatch(delta, kOperation, L"InstCombinationVersion", combination.GetVersion());
+    PatchInternal(delta);
+    if (combination.GetChanges() & CInstTypeCombinationDelta::ChangedLegs)
+    {
+        Legs legs;
+        for (const auto& leg : combination.GetLegs())
+            if (leg)
+                legs.push_back(std::make_unique<CInstDeviator>(*leg));
+        m_legs.swap(legs);
+    }
+    if (combination.GetVersion() >= 2 &&
+        (combination.GetChanges() & CInstTypeCombinationDelta::ChangedSeriesOfSessions))
+        m_seriesOfSessionsId = combination.GetSeriesOfSessionsId();
 }

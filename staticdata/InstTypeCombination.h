@@ -46,6 +46,8 @@ public:
     bool IsValid() const override;
     void ValidateLocator(const CInstValidationContext& context, const CInstLocator& locator) const override;
     void ValidatePattern(const CInstValidationContext& context, const CInstLocator& pattern) const override;
+    std::unique_ptr<CInstTypeBaseDelta> Diff(const CInstTypeBase& other) const override;
+    void Patch(const CInstTypeBaseDelta& delta) override;
 
     // Section, version 2, the base section, leg count, the legs, the series.
     uint32_t GetSerializedSize(const CBlobField& blob) const override;

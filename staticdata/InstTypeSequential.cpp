@@ -3,6 +3,7 @@
 #include "records/BlobField.h"
 #include "staticdata/InstCollection.h"
 #include "staticdata/InstFields.h"
+#include "staticdata/InstTypeSequentialDelta.h"
 #include "staticdata/InstValidationContext.h"
 #include "staticdata/SequencePathMatrix.h"
 
@@ -292,4 +293,40 @@ bool CInstTypeSequential::Read(CBlobField& blob)
         AddSequenceAdaptor(adaptor, false);
     }
     return true;
+}
+
+std::unique_ptr<CInstTypeBaseDelta> CInstTypeSequential::Diff(const CInstTypeBase& other) const
+{
+    CheckDiffKind(other, L"CInstTypeSequential::Diff");
+    auto delta = std::make_unique<CInstTypeSequentialDelta>();
+    DiffInternal(other, *delta);
+    delta->SetVersion(kVersion);
+    const auto& old = static_cast<const CInstTypeSequential&>(other);
+    bool adaptorsDiffer = m_adaptors.size() != old.m_adaptors.size();
+    for (size_t i = 0; !adaptorsDiffer && i < m_adaptors.size(); ++i)
+        adaptorsDiffer = !m_adaptors[i]->IsSameAs(*old.m_adaptors[i]);
+    if (adaptorsDiffer)
+        delta->SetAdaptors(m_adaptors);
+    if (!m_underlying.IsSameAs(old.m_underlying))
+        delta->SetUnderlying(m_underlying);
+    return delta;
+}
+
+void CInstTypeSequential::Patch(const CInstTypeBaseDelta& delta)
+{
+    constexpr const wchar_t* kOperation = L"CInstTypeSequential::Patch";
+    CheckDeltaKind(delta, CInstTypeBaseDelta::DeltaSequential, kOperation);
+    const auto& sequential = static_cast<const CInstTypeSequentialDelta&>(delta);
+    CheckPatch(delta, kOperation, L"InstSequentialVersion", sequential.GetVersion());
+    PatchInternal(delta);
+    if (sequential.GetChanges() & CInstTypeSequentialDelta::ChangedAdaptors)
+    {
+        std::vector<std::unique_ptr<CSequenceAdaptor>> adaptors;
+        for (const auto& adaptor : sequential.GetAdaptors())
+            if (adaptor)
+                adaptors.push_back(std::make_unique<CSequenceAdaptor>(*adaptor));
+        m_adaptors.swap(adaptors);
+    }
+    if (sequential.GetChanges() & CInstTypeSequentialDelta::ChangedUnderlying)
+        SetUnderlying(sequential.GetUnderlying());
 }

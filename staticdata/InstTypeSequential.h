@@ -61,6 +61,8 @@ public:
     bool IsValid() const override;
     void ValidateLocator(const CInstValidationContext& context, const CInstLocator& locator) const override;
     void ValidatePattern(const CInstValidationContext& context, const CInstLocator& pattern) const override;
+    std::unique_ptr<CInstTypeBaseDelta> Diff(const CInstTypeBase& other) const override;
+    void Patch(const CInstTypeBaseDelta& delta) override;
 
     // Section, version 1, the base section, the underlying, adaptor count,
     // the adaptors.

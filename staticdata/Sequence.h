@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+class CSequenceDelta;
+
 class CSequence : public CInstObject
 {
 public:
@@ -41,6 +43,12 @@ public:
     virtual const wchar_t* GetTypeName() const noexcept = 0;
     // The name of the item with the id; empty when there is none.
     virtual std::wstring GetItemName(uint32_t itemId) const = 0;
+    // The delta that turns the other (old) sequence into this one; throws
+    // XDeltaDataTypeMismatch for another kind of sequence.
+    virtual std::unique_ptr<CSequenceDelta> Diff(const CSequence& other) const = 0;
+    // Applies the delta after checking its kind and versions; the item and
+    // tenor patches may throw their XDelta errors part way.
+    virtual void Patch(const CSequenceDelta& delta) = 0;
 
     // Searches in position order; each gives the first item that matches or
     // null. Containing: trading start <= t < trading end.

@@ -7,9 +7,11 @@
 #include "staticdata/TenorSet.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CBlobField;
+class CSequenceItemDelta;
 
 class CSequenceItem
 {
@@ -51,6 +53,12 @@ public:
     bool SetWeight(int32_t numerator, int32_t denominator) noexcept;
     const CTenorSet& GetTenors() const noexcept { return m_tenors; }
     CTenorSet& GetTenors() noexcept { return m_tenors; }
+
+    // The delta that turns the other (old) item into this one.
+    std::unique_ptr<CSequenceItemDelta> Diff(const CSequenceItem& other) const;
+    // Refuses a delta below version 3; copies the flagged fields (the id
+    // too) and, from version 4 on, patches the tenor set.
+    void Patch(const CSequenceItemDelta& delta);
 
     // Section, version 4, tag, id, position, name, flags, the four times,
     // weight, tenor set: 93 + the name + the tenor set.

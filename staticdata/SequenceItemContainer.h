@@ -16,6 +16,7 @@
 #include <vector>
 
 class CBlobField;
+class CSequenceItemContainerDelta;
 
 class CSequenceItemContainer
 {
@@ -52,6 +53,20 @@ public:
     // The range of non-zero ids held (both 0 while none is).
     uint32_t GetMinId() const noexcept { return m_minId; }
     uint32_t GetMaxId() const noexcept { return m_maxId; }
+
+    // The last position (first + count - 1; 0 for the empty container that
+    // starts at 0).
+    uint32_t GetLastPosition() const noexcept;
+
+    // The delta that turns the other (old) container into this one.
+    std::unique_ptr<CSequenceItemContainerDelta> Diff(const CSequenceItemContainer& other) const;
+    // Builds the new content (items patched, inserted, carried over or
+    // removed, in the delta's position and id ranges) and takes it over. A
+    // delta that would modify an item not held, or put an item outside the
+    // new ranges, onto a position or id already taken or leave a position
+    // empty throws an XDelta error and changes nothing; an error from an
+    // item's own patch passes.
+    void Patch(const CSequenceItemContainerDelta& delta);
 
     // Section, version 1, first position, item count, the items: 13 + the
     // items.

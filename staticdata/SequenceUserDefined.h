@@ -16,6 +16,8 @@ public:
     std::unique_ptr<CSequence> Clone() const override;
     const wchar_t* GetTypeName() const noexcept override { return L"User Defined Sequence"; }
     std::wstring GetItemName(uint32_t itemId) const override;
+    std::unique_ptr<CSequenceDelta> Diff(const CSequence& other) const override;
+    void Patch(const CSequenceDelta& delta) override;
 
     // Section, version 1, the sequence's section.
     uint32_t GetSerializedSize(const CBlobField& blob) const override;

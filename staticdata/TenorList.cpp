@@ -1,8 +1,11 @@
 #include "staticdata/TenorList.h"
 
 #include "records/BlobField.h"
+#include "staticdata/DeltaError.h"
+#include "staticdata/TenorListDelta.h"
 
 #include <algorithm>
+#include <map>
 
 const CTenorList::CTenor* CTenorList::Find(uint32_t id) const noexcept
 {
@@ -59,4 +62,56 @@ bool CTenorList::Read(CBlobField& blob)
         m_tenors.push_back(std::move(tenor));
     }
     return true;
+}
+
+std::unique_ptr<CTenorListDelta> CTenorList::Diff(const CTenorList& other) const
+{
+    struct COld
+    {
+        int32_t position;
+        const std::wstring* name;
+    };
+    std::map<uint32_t, COld> old;
+    int32_t position = 0;
+    for (const CTenor& tenor : other.m_tenors)
+        old.emplace(tenor.id, COld{++position, &tenor.name});
+
+    auto delta = std::make_unique<CTenorListDelta>();
+    position = 0;
+    for (const CTenor& tenor : m_tenors)
+    {
+        ++position;
+        const auto found = old.find(tenor.id);
+        if (found == old.end())
+            delta->GetInsertions().push_back({position, tenor.id, tenor.name});
+        else
+        {
+            if (found->second.position != position || *found->second.name != tenor.name)
+                delta->GetModifications().push_back({position, tenor.id, tenor.name});
+            old.erase(found);
+        }
+    }
+    for (const auto& [id, entry] : old)
+        delta->GetRemovals().insert(id);
+    return delta;
+}
+
+void CTenorList::Patch(const CTenorListDelta& delta)
+{
+    constexpr const wchar_t* kOperation = L"CTenorList::Patch";
+    if (delta.GetVersion() < 1)
+        throw XDeltaDataVersionMismatch(kOperation, L"TenorListVersion", 1, delta.GetVersion());
+    std::erase_if(m_tenors, [&](const CTenor& tenor) { return delta.GetRemovals().count(tenor.id) != 0; });
+    for (const auto& entry : delta.GetInsertions())
+    {
+        if (entry.position < 1 || static_cast<size_t>(entry.position) > m_tenors.size() + 1)
+            throw XDeltaDataInsertionFailure(kOperation, L"Tenor", entry.id);
+        m_tenors.insert(m_tenors.begin() + (entry.position - 1), CTenor{entry.id, entry.name});
+    }
+    for (const auto& entry : delta.GetModifications())
+    {
+        if (entry.position < 1 || static_cast<size_t>(entry.position) > m_tenors.size())
+            throw XDeltaDataModificationFailure(kOperation, L"Tenor", entry.id);
+        m_tenors[static_cast<size_t>(entry.position - 1)] = CTenor{entry.id, entry.name};
+    }
 }

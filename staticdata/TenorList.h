@@ -2,10 +2,12 @@
 // The named tenors of a sequence, in the order received (ids may repeat).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CBlobField;
+class CTenorListDelta;
 
 class CTenorList
 {
@@ -28,6 +30,14 @@ public:
     // The largest id (unsigned), 0 for an empty list.
     uint32_t GetLargestId() const noexcept;
     bool operator==(const CTenorList& other) const = default;
+
+    // The delta that turns the other (old) list into this one.
+    std::unique_ptr<CTenorListDelta> Diff(const CTenorList& other) const;
+    // Removes the tenors of the removed ids, inserts each entry so that it
+    // stands at its 1-based position, then overwrites the tenors at the
+    // modified positions. A position outside the list throws an XDelta
+    // error.
+    void Patch(const CTenorListDelta& delta);
 
     // Section, version 1, tenor count, then per tenor a section with version
     // 1, the id and the name: 9 + per tenor 9 + the name.

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 class CBlobField;
+class CTenorSetDelta;
 
 class CTenorSet
 {
@@ -19,9 +21,16 @@ public:
     const Entries& GetEntries() const noexcept { return m_entries; }
     bool operator==(const CTenorSet& other) const = default;
 
+    // The delta that turns the other (old) set into this one.
+    std::unique_ptr<CTenorSetDelta> Diff(const CTenorSet& other) const;
+    // Removes, modifies, then inserts; a removal or modification of a tenor
+    // not in the set, or an insertion of one that is, throws its XDelta
+    // error (what was done before stays done).
+    void Patch(const CTenorSetDelta& delta);
+
     // Section, version 1, entry count, then tenor id and item id per entry in
     // ascending tenor id: 9 + 8 per entry.
-    uint32_t GetSerializedSize() const noexcept;
+    uint32_t GetSerializedSize(const CBlobField& blob) const noexcept;
     bool Write(CBlobField& blob) const;
     // Inserts the pairs read; a repeated tenor id fails the read.
     bool Read(CBlobField& blob);

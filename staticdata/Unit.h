@@ -6,7 +6,10 @@
 #include "staticdata/InstObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class CUnitDelta;
 
 class CUnit : public CInstObject
 {
@@ -46,6 +49,13 @@ public:
 
     // "Basic Unit Type" for 100, else "Unknown Unit Type".
     static const wchar_t* GetUnitTypeText(int32_t type) noexcept;
+
+    // The delta that turns the other (old) unit into this one; throws
+    // XDeltaDataIDMismatch or XDeltaDataTypeMismatch for another unit.
+    std::unique_ptr<CUnitDelta> Diff(const CUnit& other) const;
+    // Applies the delta after checking its id, type and version; throws the
+    // XDelta error of the first check that fails, before any change.
+    void Patch(const CUnitDelta& delta);
 
     // Section, version 1, the empty base section, type, id, code, name.
     uint32_t GetSerializedSize(const CBlobField& blob) const override;

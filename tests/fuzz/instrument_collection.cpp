@@ -1,10 +1,11 @@
 // Reads untrusted bytes as the instrument collection and its parts: the
 // collection blob, the 3/42 package body, instrument groups, broker
-// price-format associations, a sequence and each instrument kind. The first
-// byte picks the decoder and the string encoding; the rest is the input.
-// Whatever reads is put to use (queries, validity, copies) and written again
-// within its measured size; the parts must read back. Nothing may crash or
-// exhaust memory.
+// price-format associations, a sequence, each instrument kind, and the
+// collection delta records with the 3/82 package body. The first byte picks
+// the decoder and the string encoding; the rest is the input. Whatever reads
+// is put to use (queries, validity, copies, a record applied to a small
+// database) and written again within its measured size; the parts must read
+// back. Nothing may crash or exhaust memory.
 #include "packages/NetPackageFactory.h"
 #include "records/BlobField.h"
 #include "records/SerializerContainer.h"
@@ -15,7 +16,9 @@
 #include "staticdata/InstTypeCombination.h"
 #include "staticdata/InstTypeSequential.h"
 #include "staticdata/InstValidationContext.h"
+#include "staticdata/ICOLDeltaListPackage.h"
 #include "staticdata/SequenceUserDefined.h"
+#include "staticdata/StaticDataTransaction.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +27,7 @@
 
 namespace
 {
-constexpr size_t kDecoderCount = 8;
+constexpr size_t kDecoderCount = 10;
 
 // Writes the object into a blob of its measured size (which it must fill
 // exactly) and, when asked, reads the bytes back into a fresh object.
@@ -83,6 +86,34 @@ void UseCollection(const CInstCollection& collection)
     (void)copy;
 }
 
+// Applies the record to a small database that stands at the record's base
+// revision, then once more (already applied).
+void ApplyRecord(const CICOLDeltaRecord& record)
+{
+    CInstCollection collection(L"ORDO");
+    collection.ResetIdCounters();
+    std::unique_ptr<CInstTypeBase> atomic = std::make_unique<CInstTypeAtomic>(1, L"A", L"A");
+    collection.AddInstrument(atomic);
+    std::unique_ptr<CSequence> sequence = std::make_unique<CSequenceUserDefined>(12, L"S");
+    collection.AddSequence(sequence);
+    collection.SetRevisionGuid(record.GetCollectionDelta().GetBaseRevision());
+    CEngineInstanceList engines{CEngineInstanceRecord(0, CEngineId(1), L"e")};
+    CPriceFormatMap formats;
+    CBPFAssociationCollection associations;
+    PriceSorting::CPriceSorterVector sorters;
+    CAliasBundleVector bundles;
+    CSeriesOfSessionsList series;
+    CStaticDataContainers containers{collection, engines, formats, associations, sorters, bundles, series};
+    for (const bool complete : {false, true})
+    {
+        CCollectionDeltaOptions options;
+        options.completeEngineSet = complete;
+        options.applyAssociationDelta = complete;
+        ApplyCollectionDeltaRecord(record, containers, options);
+    }
+    UseCollection(collection);
+}
+
 template <typename T> void ReadPart(CBlobField& blob, int32_t encoding)
 {
     T part;
@@ -100,6 +131,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* body = data + 1;
     const auto length = static_cast<uint32_t>(size - 1);
     CSerializerContainer serializers;
+
+    if (decoder == 9)
+    {
+        static CorePackageTypes::INetPackageFactory& deltas = [] () -> CorePackageTypes::INetPackageFactory& {
+            static CorePackageTypes::INetPackageFactory made;
+            RegisterInstCollectionPackageKinds(made);
+            return made;
+        }();
+        CorePackageTypes::CPackagePtr package;
+        try
+        {
+            deltas.Create(package, CorePackageTypes::PackageKey(3, 82), body, length, serializers, encoding);
+        }
+        catch (const CorePackageTypes::CPackage::XBadPackageData&)
+        {
+            return 0;
+        }
+        for (const auto& record : static_cast<CICOLDeltaListPackage&>(*package).GetRecords())
+        {
+            ApplyRecord(*record);
+            WriteAndReadBack(*record, encoding, true);
+        }
+        return 0;
+    }
 
     if (decoder == 1)
     {
@@ -155,9 +210,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 6:
         ReadPart<CInstTypeCombination>(blob, encoding);
         break;
-    default:
+    case 7:
         ReadPart<CInstTypeSequential>(blob, encoding);
         break;
+    case 8: {
+        CICOLDeltaRecord record;
+        if (record.Read(blob))
+        {
+            ApplyRecord(record);
+            WriteAndReadBack(record, encoding, true);
+        }
+        break;
+    }
     }
     return 0;
 }
