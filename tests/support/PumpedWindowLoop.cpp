@@ -90,4 +90,35 @@ void PumpedWindowLoop::Close()
     std::lock_guard lock(m_mutex);
     m_closed = true;
 }
+
+bool PumpedWindowLoop::WaitUntil(const std::function<bool()>& ready, std::uint32_t timeoutMs)
+{
+    const std::uint64_t start = m_clock.NowMs();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;)
+    {
+        // A Wake after this count is seen even when it comes before the wait.
+        std::uint64_t seen = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            seen = m_wakes;
+        }
+        if (ready())
+            return true;
+        if (m_clock.NowMs() - start >= timeoutMs)
+            return false;
+        std::unique_lock lock(m_mutex);
+        if (!m_woken.wait_until(lock, limit, [&] { return m_wakes != seen; }))
+            return false;
+    }
+}
+
+void PumpedWindowLoop::Wake()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_wakes;
+    }
+    m_woken.notify_all();
+}
 }

@@ -7,15 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 
+#include "platform/ModalWait.h"
 #include "platform/MonotonicClock.h"
 #include "platform/WindowThreadLoop.h"
 
 namespace testsupport
 {
-class PumpedWindowLoop : public platform::IWindowThreadLoop
+class PumpedWindowLoop : public platform::IWindowThreadLoop, public platform::IModalWait
 {
 public:
     explicit PumpedWindowLoop(const platform::IMonotonicClock& clock) : m_clock(clock) {}
@@ -38,6 +40,13 @@ public:
     // From now on Post refuses work.
     void Close();
 
+    // The synchronous wait of the tests: posted work and timers stay queued;
+    // ready() is asked again on every Wake, and the wait ends when it answers
+    // true, when the test's clock has passed timeoutMs at a Wake, or after a
+    // generous real-time limit.
+    bool WaitUntil(const std::function<bool()>& ready, std::uint32_t timeoutMs) override;
+    void Wake() override;
+
 private:
     struct Timer
     {
@@ -52,6 +61,8 @@ private:
     std::deque<Work> m_queue;
     std::size_t m_postedCount = 0;
     bool m_closed = false;
+    std::condition_variable m_woken;
+    std::uint64_t m_wakes = 0;
     std::map<TimerId, Timer> m_timers;
     TimerId m_lastTimerId = 0;
 };

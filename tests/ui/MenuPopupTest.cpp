@@ -35,7 +35,7 @@ struct Shown
 };
 
 // Picks the item with the text from the popup that opens next, after
-// noting what the popup shows.
+// noting what the popup shows; an empty text closes it without a choice.
 void ChooseWhenShown(const QString& text, Shown& shown)
 {
     QTimer::singleShot(0, [text, &shown] {
@@ -50,6 +50,11 @@ void ChooseWhenShown(const QString& text, Shown& shown)
                 choice = action;
         }
         testsupport::GrabToPng(*menu, "ui_menu_popup");
+        if (text.isEmpty())
+        {
+            menu->hide();
+            return;
+        }
         ASSERT_NE(choice, nullptr);
         menu->setActiveAction(choice);
         QTest::keyClick(menu, Qt::Key_Return);
@@ -93,6 +98,12 @@ TEST_F(MenuPopupTest, ThePreparedPopupIsShownAndItsChoiceReturned)
     EXPECT_EQ(shown.items[3].first, L"Withdraw all");
     EXPECT_EQ(shown.items[4].first, L"Accounts");
 
+    // Closed without a choice: false.
+    Shown nothing;
+    ChooseWhenShown(QString(), nothing);
+    EXPECT_FALSE(manager->TrackPopupMenu(300, platform::TPM_RETURNCMD, 10, 10, gui::WindowOf(&owner), nullptr,
+                                         MenuItemEnabled));
+    EXPECT_EQ(nothing.items.size(), 5u);
     // Everything removed: the popup is not shown at all.
     auto empty = CStandardWindowsMenuManager::CMyFactory().Create();
     EXPECT_FALSE(empty->TrackPopupMenu(300, 0, 10, 10, nullptr, nullptr, MenuItemRemoved));
