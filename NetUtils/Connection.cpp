@@ -4,6 +4,7 @@
 #include "NetUtils/PackageBufferSettings.h"
 #include "NetUtils/PackageCache.h"
 #include "NetUtils/PackageError.h"
+#include "NetUtils/SSLEndPoint.h"
 #include "NetUtils/ProtocolPhraseSettings.h"
 #include "NetUtils/SplitWords.h"
 #include "foundation/Exception.h"
@@ -510,11 +511,22 @@ bool CConnection::GetLocalAddress(std::wstring& address, int& port) const
     return IsConnected() && m_lowLevel.GetSocket() && m_lowLevel.GetSocket()->GetLocalAddress(address, port);
 }
 
-void CConnection::GetServerCertificate(std::vector<uint8_t>& certificate)
+void CConnection::GetServerCertificate(std::optional<ssl::CCertificate>& certificate)
 {
-    certificate.clear();
+    certificate.reset();
     if (m_endPoint)
         m_endPoint->GetCertificate(certificate);
+}
+
+bool CConnection::StartTls(std::shared_ptr<ssl::CSession> session)
+{
+    auto pending =
+        std::make_unique<connection_impl::CSSLPendingEndPoint>(m_endPoint, m_lowLevel, m_ioTimeout, std::move(session));
+    connection_impl::CSSLPendingEndPoint* upgrade = pending.get();
+    m_endPoint = std::move(pending);
+    if (!m_lowLevel.IsConnected())
+        return true;
+    return upgrade->Upgrade();
 }
 
 void CConnection::SetSessionContext(std::shared_ptr<CSessionContext> context)

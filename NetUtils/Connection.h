@@ -11,6 +11,7 @@
 // sends an 8-byte keepalive, and one that has received nothing for K
 // (counting the stamps after its own package sends) is dropped.
 
+#include "NetUtils/Certificate.h"
 #include "NetUtils/EndPoint.h"
 #include "NetUtils/LowLevelConnectionImpl.h"
 #include "NetUtils/PackageBuffer.h"
@@ -20,10 +21,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CConnectionProxy;
+namespace ssl
+{
+class CSession;
+}
 class CPackageBufferSettings;
 class IPackageCache;
 
@@ -44,9 +50,9 @@ public:
         CBlockingEndPoint(const CBlockingEndPoint&) = delete;
         CBlockingEndPoint& operator=(const CBlockingEndPoint&) = delete;
 
-        // The server certificate (DER bytes) where the end point has one;
-        // empty otherwise.
-        virtual void GetCertificate(std::vector<uint8_t>& certificate) { certificate.clear(); }
+        // The server certificate where the end point has one (TLS); empty
+        // otherwise.
+        virtual void GetCertificate(std::optional<ssl::CCertificate>& certificate) { certificate.reset(); }
         // All the bytes, or false.
         virtual bool Send(const uint8_t* bytes, uint32_t length, uint32_t timeoutMs) = 0;
         // Exactly length bytes, or false.
@@ -128,7 +134,13 @@ public:
 
     bool GetPeerAddress(std::wstring& address, int& port) const;
     bool GetLocalAddress(std::wstring& address, int& port) const;
-    void GetServerCertificate(std::vector<uint8_t>& certificate);
+    void GetServerCertificate(std::optional<ssl::CCertificate>& certificate);
+    // Carries the connection over TLS from now on: the end point is replaced
+    // by a TLS end point whose handshake the session runs, at once when the
+    // connection is up, else at the end point's first use (after a proxy's
+    // tunnel is up, before anything else is sent). False when the handshake
+    // at once failed; the connection is then closed.
+    bool StartTls(std::shared_ptr<ssl::CSession> session);
 
     // Fresh session keys from the protocol's session key phrase, as both ends
     // use them before the key exchange; false when they cannot be made.

@@ -1,5 +1,6 @@
 #include "foundation/WindowsErrorText.h"
 
+#include "platform/MessageTable.h"
 #include "platform/Text.h"
 
 #include <climits>
@@ -7,7 +8,8 @@
 
 void AppendWindowsErrorText(std::wostream& stream, uint32_t code)
 {
-    const char* text = code <= static_cast<uint32_t>(INT_MAX) ? ::strerrordesc_np(static_cast<int>(code)) : nullptr;
+    const char* text = code <= static_cast<uint32_t>(INT_MAX) ? ::strerrordesc_np(static_cast<int>(code))
+                                                              : platform::FindSystemMessage(code);
     if (text)
     {
         stream << platform::FromAnsi(text);

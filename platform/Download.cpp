@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace platform
 {
@@ -98,6 +100,58 @@ std::wstring DownloadLibrary::Name()
     return name;
 }
 
+namespace
+{
+size_t AppendBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* sink = static_cast<std::pair<std::vector<uint8_t>*, Sink*>*>(user);
+    const size_t bytes = size * count;
+    if (bytes > sink->second->maxBytes - sink->second->written)
+    {
+        sink->second->tooLarge = true;
+        return 0;
+    }
+    sink->first->insert(sink->first->end(), data, data + bytes);
+    sink->second->written += bytes;
+    return bytes;
+}
+
+// One transfer with the set-up every download shares; the body goes to the
+// write function.
+uint32_t Perform(const std::string& url, const DownloadLimits& limits, const char* protocols,
+                 curl_write_callback write, void* writeData, Sink& sink)
+{
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl)
+        return kDownloadFailure;
+    CURL* h = curl.get();
+    if (curl_easy_setopt(h, CURLOPT_URL, url.c_str()) != CURLE_OK)
+        return kDownloadInvalidUrl;
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, limits.totalTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, writeData);
+
+    const CURLcode rc = curl_easy_perform(h);
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+        return kDownloadFailure;
+    if (sink.writeFailed)
+        return kDownloadFailure;
+    return CodeOf(rc, status);
+}
+}
+
 uint32_t DownloadToFile(const std::string& url, const std::string& path, const DownloadLimits& limits)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
@@ -113,34 +167,18 @@ uint32_t DownloadToDescriptor(const std::string& url, int fd, const DownloadLimi
     Sink sink;
     sink.maxBytes = limits.maxBytes;
     sink.fd = fd;
+    return Perform(url, limits, "http,https,file", &WriteBody, &sink, sink);
+}
 
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl)
-        return kDownloadFailure;
-    CURL* h = curl.get();
-    if (curl_easy_setopt(h, CURLOPT_URL, url.c_str()) != CURLE_OK)
-        return kDownloadInvalidUrl;
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, limits.totalTimeoutSeconds);
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-
-    const CURLcode rc = curl_easy_perform(h);
-    long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
-        return kDownloadFailure;
-    if (sink.writeFailed)
-        return kDownloadFailure;
-    return CodeOf(rc, status);
+uint32_t DownloadToMemory(const std::string& url, std::vector<uint8_t>& bytes, const DownloadLimits& limits)
+{
+    bytes.clear();
+    Sink sink;
+    sink.maxBytes = limits.maxBytes;
+    std::pair<std::vector<uint8_t>*, Sink*> target(&bytes, &sink);
+    const uint32_t result = Perform(url, limits, "http,https", &AppendBody, &target, sink);
+    if (result != kDownloadOk)
+        bytes.clear();
+    return result;
 }
 }

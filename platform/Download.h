@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform
 {
@@ -53,4 +54,7 @@ uint32_t DownloadToFile(const std::string& url, const std::string& path, const D
 // The same into an open file, written from its current position; the
 // descriptor stays open.
 uint32_t DownloadToDescriptor(const std::string& url, int fd, const DownloadLimits& limits = {});
+// Downloads an http or https address (UTF-8) into memory. A body larger than
+// the limit fails and leaves bytes empty.
+uint32_t DownloadToMemory(const std::string& url, std::vector<uint8_t>& bytes, const DownloadLimits& limits = {});
 }

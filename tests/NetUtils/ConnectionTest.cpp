@@ -371,9 +371,9 @@ TEST(ConnectionSetUpTest, SecureEndPointIsWrappedAndWaitedOnForReading)
     EXPECT_EQ(recorder->readableWaits, std::vector<uint32_t>{1234});
     uint8_t byte = 0;
     EXPECT_EQ(wrapper->Send(&byte, 1), 1);
-    std::vector<uint8_t> certificate{1};
+    std::optional<ssl::CCertificate> certificate;
     connection.GetServerCertificate(certificate);
-    EXPECT_TRUE(certificate.empty());
+    EXPECT_FALSE(certificate);
 }
 
 TEST_F(FramedLink, FileThatRefusesBytesStillDrainsTheTransfer)

@@ -1,0 +1,216 @@
+#pragma once
+// The far side of TLS tests: certificates made with OpenSSL in the test, and
+// a TLS server on loopback that accepts one client in a thread of its own,
+// runs the handshake and then a script of the test's.
+
+#include "NetUtils/Stream.h"
+#include "tests/support/LoopbackPeer.h"
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <sys/socket.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tlstest
+{
+using Bytes = std::vector<uint8_t>;
+
+struct Identity
+{
+    std::shared_ptr<EVP_PKEY> key;
+    std::shared_ptr<X509> certificate;
+};
+
+inline void AddExtension(X509* certificate, X509* issuer, int nid, const char* value)
+{
+    X509V3_CTX context;
+    X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
+    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+    X509_add_ext(certificate, extension, -1);
+    X509_EXTENSION_free(extension);
+}
+
+// A certificate for the name, self-signed or issued by the issuer.
+// The key is made anew unless one is given.
+inline Identity MakeIdentity(const std::string& name, const Identity* issuer = nullptr, int bits = 2048,
+                             bool authority = false, std::shared_ptr<EVP_PKEY> key = nullptr)
+{
+    Identity made;
+    made.key = key ? key : std::shared_ptr<EVP_PKEY>(EVP_RSA_gen(static_cast<unsigned>(bits)), EVP_PKEY_free);
+    made.certificate.reset(X509_new(), X509_free);
+    X509* c = made.certificate.get();
+    X509_set_version(c, 2);
+    static long serial = 1;
+    ASN1_INTEGER_set(X509_get_serialNumber(c), serial++);
+    X509_gmtime_adj(X509_getm_notBefore(c), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(c), 86400L * 30);
+    X509_set_pubkey(c, made.key.get());
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(c), "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(name.c_str()), -1, -1, 0);
+    X509* signer = issuer ? issuer->certificate.get() : c;
+    X509_set_issuer_name(c, X509_get_subject_name(signer));
+    if (authority)
+        AddExtension(c, signer, NID_basic_constraints, "critical,CA:TRUE");
+    else
+        AddExtension(c, signer, NID_subject_alt_name, ("DNS:" + name).c_str());
+    X509_sign(c, issuer ? issuer->key.get() : made.key.get(), EVP_sha256());
+    return made;
+}
+
+inline Bytes Der(const Identity& identity)
+{
+    Bytes der(static_cast<size_t>(i2d_X509(identity.certificate.get(), nullptr)));
+    unsigned char* p = der.data();
+    i2d_X509(identity.certificate.get(), &p);
+    return der;
+}
+
+struct ServerOptions
+{
+    int version = TLS1_VERSION;
+    bool requestClientCertificate = false;
+    // Certificates sent after the server's own.
+    std::vector<Identity> chain;
+    // Records of at most this many bytes (0: the library's default).
+    unsigned maxFragment = 0;
+};
+
+// One client: accept, handshake (unless the script wants the raw socket),
+// then the script on the server thread.
+class TlsServer
+{
+public:
+    using Script = std::function<void(SSL* ssl, testsupport::LoopbackPeer& peer)>;
+
+    TlsServer(const Identity& identity, ServerOptions options = {})
+    {
+        m_context = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_set_security_level(m_context, 0);
+        SSL_CTX_set_cipher_list(m_context, "DEFAULT:@SECLEVEL=0");
+        SSL_CTX_set_min_proto_version(m_context, options.version);
+        SSL_CTX_set_max_proto_version(m_context, options.version);
+        SSL_CTX_use_certificate(m_context, identity.certificate.get());
+        SSL_CTX_use_PrivateKey(m_context, identity.key.get());
+        for (const Identity& link : options.chain)
+        {
+            X509_up_ref(link.certificate.get());
+            SSL_CTX_add_extra_chain_cert(m_context, link.certificate.get());
+        }
+        if (options.maxFragment)
+            SSL_CTX_set_max_send_fragment(m_context, options.maxFragment);
+        if (options.requestClientCertificate)
+            SSL_CTX_set_verify(m_context, SSL_VERIFY_PEER, [](int, X509_STORE_CTX*) { return 1; });
+    }
+    ~TlsServer()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        SSL_CTX_free(m_context);
+    }
+    TlsServer(const TlsServer&) = delete;
+    TlsServer& operator=(const TlsServer&) = delete;
+
+    uint16_t Port() const { return m_listener.Port(); }
+
+    void Serve(Script script, bool handshake = true)
+    {
+        m_thread = std::thread([this, script, handshake] {
+            testsupport::LoopbackPeer peer = m_listener.Accept(10000);
+            if (!peer.IsOpen())
+                return;
+            if (!handshake)
+            {
+                script(nullptr, peer);
+                return;
+            }
+            SSL* ssl = SSL_new(m_context);
+            SSL_set_fd(ssl, peer.Fd());
+            m_handshaken = SSL_accept(ssl) == 1;
+            if (m_handshaken)
+                script(ssl, peer);
+            SSL_free(ssl);
+        });
+    }
+    // Waits for the server thread.
+    void Join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool Handshaken() const { return m_handshaken; }
+
+private:
+    testsupport::LoopbackListener m_listener;
+    SSL_CTX* m_context = nullptr;
+    std::thread m_thread;
+    bool m_handshaken = false;
+};
+
+// Reads exactly count plaintext bytes on the server side.
+inline Bytes ReadExactly(SSL* ssl, size_t count)
+{
+    Bytes bytes(count);
+    size_t got = 0;
+    while (got < count)
+    {
+        const int n = SSL_read(ssl, bytes.data() + got, static_cast<int>(count - got));
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+// A client stream over a plain socket that reads exactly what is asked and
+// gives 0 once the peer has closed: the stream end the TLS layer knows.
+class SocketStream : public ssl::CStream
+{
+public:
+    explicit SocketStream(int fd) : m_fd(fd) {}
+    int32_t Write(const uint8_t* data, int32_t length) override
+    {
+        ++writes;
+        int32_t done = 0;
+        while (done < length)
+        {
+            const ssize_t n = ::send(m_fd, data + done, static_cast<size_t>(length - done), MSG_NOSIGNAL);
+            if (n <= 0)
+                return done;
+            done += static_cast<int32_t>(n);
+        }
+        return done;
+    }
+    int32_t Read(uint8_t* buffer, int32_t capacity) override
+    {
+        ++reads;
+        int32_t done = 0;
+        while (done < capacity)
+        {
+            const ssize_t n = ::recv(m_fd, buffer + done, static_cast<size_t>(capacity - done), 0);
+            if (n <= 0)
+                return done;
+            done += static_cast<int32_t>(n);
+        }
+        return done;
+    }
+    void Wait(bool) override {}
+
+    int reads = 0;
+    int writes = 0;
+
+private:
+    int m_fd;
+};
+}
