@@ -435,10 +435,13 @@ bool CertificateChain::Build(const CertContext* certificate, const std::string& 
     std::set<uint32_t>& reasons = m_state->reasons;
     X509_STORE_CTX_set_app_data(context, &reasons);
     X509_STORE_CTX_set_verify_cb(context, [](int ok, X509_STORE_CTX* ctx) {
-        if (!ok)
+        const int failure = X509_STORE_CTX_get_error(ctx);
+        // The usage of the certificate itself is left to its holder's own
+        // checks; the authorities above it must allow the usage.
+        if (!ok && !(failure == X509_V_ERR_INVALID_PURPOSE && X509_STORE_CTX_get_error_depth(ctx) == 0))
         {
             auto* found = static_cast<std::set<uint32_t>*>(X509_STORE_CTX_get_app_data(ctx));
-            found->insert(ReasonOf(X509_STORE_CTX_get_error(ctx)));
+            found->insert(ReasonOf(failure));
         }
         return 1;
     });

@@ -86,7 +86,8 @@ public:
 
     // Builds the chain as far as it goes at the current time, through the
     // certificates that came with the certificate, and judges it: trust,
-    // validity, the usage (every element must allow it) and, when asked,
+    // validity, the usage (every authority above the certificate must allow
+    // it; the certificate's own usage is left to its holder) and, when asked,
     // revocation of every element but the root. False only when no chain
     // can be built at all (error set).
     bool Build(const CertContext* certificate, const std::string& usageOid, bool checkRevocationExcludingRoot,

@@ -32,13 +32,91 @@ struct Identity
     std::shared_ptr<X509> certificate;
 };
 
-inline void AddExtension(X509* certificate, X509* issuer, int nid, const char* value)
+inline void AddExtension(X509* certificate, X509* issuer, int nid, const std::string& value)
 {
     X509V3_CTX context;
     X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
-    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str());
     X509_add_ext(certificate, extension, -1);
     X509_EXTENSION_free(extension);
+}
+
+// What a test certificate holds.
+struct CertSpec
+{
+    std::string name;
+    // Subject alternative names ("DNS:..."); none for authorities.
+    std::string altNames;
+    const Identity* issuer = nullptr;
+    std::shared_ptr<EVP_PKEY> key;
+    const EVP_MD* digest = EVP_sha256();
+    bool authority = false;
+    std::string keyUsage;
+    std::string extendedKeyUsage;
+    std::string crlUrl;
+    // Seconds since 1970; 0: an hour ago.
+    time_t notBefore = 0;
+    // The older basic-constraints extension with its cA bit.
+    bool oldBasicConstraintsCa = false;
+};
+
+inline Identity Issue(const CertSpec& spec)
+{
+    static long serial = 1000;
+    Identity made;
+    made.key = spec.key;
+    made.certificate.reset(X509_new(), X509_free);
+    X509* c = made.certificate.get();
+    X509_set_version(c, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(c), serial++);
+    if (spec.notBefore)
+    {
+        time_t at = spec.notBefore;
+        X509_time_adj_ex(X509_getm_notBefore(c), 0, 0, &at);
+    }
+    else
+        X509_gmtime_adj(X509_getm_notBefore(c), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(c), 86400L * 365 * 10);
+    X509_set_pubkey(c, made.key.get());
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(c), "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(spec.name.c_str()), -1, -1, 0);
+    X509* signer = spec.issuer ? spec.issuer->certificate.get() : c;
+    X509_set_issuer_name(c, X509_get_subject_name(signer));
+    if (spec.authority)
+        AddExtension(c, signer, NID_basic_constraints, "critical,CA:TRUE");
+    if (!spec.altNames.empty())
+        AddExtension(c, signer, NID_subject_alt_name, spec.altNames);
+    if (!spec.keyUsage.empty())
+        AddExtension(c, signer, NID_key_usage, spec.keyUsage);
+    if (!spec.extendedKeyUsage.empty())
+        AddExtension(c, signer, NID_ext_key_usage, spec.extendedKeyUsage);
+    if (!spec.crlUrl.empty())
+        AddExtension(c, signer, NID_crl_distribution_points, "URI:" + spec.crlUrl);
+    if (spec.oldBasicConstraintsCa)
+    {
+        // SEQUENCE { BIT STRING with the cA bit }
+        static const unsigned char value[] = {0x30, 0x04, 0x03, 0x02, 0x07, 0x80};
+        ASN1_OCTET_STRING* data = ASN1_OCTET_STRING_new();
+        ASN1_OCTET_STRING_set(data, value, sizeof value);
+        ASN1_OBJECT* oid = OBJ_txt2obj("2.5.29.10", 1);
+        X509_EXTENSION* extension = X509_EXTENSION_create_by_OBJ(nullptr, oid, 0, data);
+        X509_add_ext(c, extension, -1);
+        X509_EXTENSION_free(extension);
+        ASN1_OBJECT_free(oid);
+        ASN1_OCTET_STRING_free(data);
+    }
+    X509_sign(c, spec.issuer ? spec.issuer->key.get() : made.key.get(), spec.digest);
+    return made;
+}
+
+inline std::shared_ptr<EVP_PKEY> NewRsaKey(int bits)
+{
+    return std::shared_ptr<EVP_PKEY>(EVP_RSA_gen(static_cast<unsigned>(bits)), EVP_PKEY_free);
+}
+
+inline std::shared_ptr<EVP_PKEY> NewEcKey()
+{
+    return std::shared_ptr<EVP_PKEY>(EVP_EC_gen("P-256"), EVP_PKEY_free);
 }
 
 // A certificate for the name, self-signed or issued by the issuer.
@@ -46,26 +124,64 @@ inline void AddExtension(X509* certificate, X509* issuer, int nid, const char* v
 inline Identity MakeIdentity(const std::string& name, const Identity* issuer = nullptr, int bits = 2048,
                              bool authority = false, std::shared_ptr<EVP_PKEY> key = nullptr)
 {
-    Identity made;
-    made.key = key ? key : std::shared_ptr<EVP_PKEY>(EVP_RSA_gen(static_cast<unsigned>(bits)), EVP_PKEY_free);
-    made.certificate.reset(X509_new(), X509_free);
-    X509* c = made.certificate.get();
-    X509_set_version(c, 2);
-    static long serial = 1;
-    ASN1_INTEGER_set(X509_get_serialNumber(c), serial++);
-    X509_gmtime_adj(X509_getm_notBefore(c), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(c), 86400L * 30);
-    X509_set_pubkey(c, made.key.get());
-    X509_NAME_add_entry_by_txt(X509_get_subject_name(c), "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>(name.c_str()), -1, -1, 0);
-    X509* signer = issuer ? issuer->certificate.get() : c;
-    X509_set_issuer_name(c, X509_get_subject_name(signer));
-    if (authority)
-        AddExtension(c, signer, NID_basic_constraints, "critical,CA:TRUE");
-    else
-        AddExtension(c, signer, NID_subject_alt_name, ("DNS:" + name).c_str());
-    X509_sign(c, issuer ? issuer->key.get() : made.key.get(), EVP_sha256());
-    return made;
+    CertSpec spec;
+    spec.name = name;
+    spec.issuer = issuer;
+    spec.key = key ? key : NewRsaKey(bits);
+    spec.authority = authority;
+    if (!authority)
+        spec.altNames = "DNS:" + name;
+    return Issue(spec);
+}
+
+// A CRL of the issuer, valid for a day, revoking the certificates given.
+inline Bytes MakeCrl(const Identity& issuer, const std::vector<const Identity*>& revoked)
+{
+    X509_CRL* crl = X509_CRL_new();
+    X509_CRL_set_version(crl, 1);
+    X509_CRL_set_issuer_name(crl, X509_get_subject_name(issuer.certificate.get()));
+    ASN1_TIME* last = X509_gmtime_adj(nullptr, -60);
+    ASN1_TIME* next = X509_gmtime_adj(nullptr, 86400);
+    X509_CRL_set1_lastUpdate(crl, last);
+    X509_CRL_set1_nextUpdate(crl, next);
+    for (const Identity* gone : revoked)
+    {
+        X509_REVOKED* entry = X509_REVOKED_new();
+        X509_REVOKED_set_serialNumber(entry, X509_get_serialNumber(gone->certificate.get()));
+        X509_REVOKED_set_revocationDate(entry, last);
+        X509_CRL_add0_revoked(crl, entry);
+    }
+    X509_CRL_sort(crl);
+    X509_CRL_sign(crl, issuer.key.get(), EVP_sha256());
+    Bytes der(static_cast<size_t>(i2d_X509_CRL(crl, nullptr)));
+    unsigned char* p = der.data();
+    i2d_X509_CRL(crl, &p);
+    ASN1_TIME_free(last);
+    ASN1_TIME_free(next);
+    X509_CRL_free(crl);
+    return der;
+}
+
+inline std::string Pem(const Identity& identity)
+{
+    BIO* bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(bio, identity.certificate.get());
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(bio, &data);
+    std::string pem(data, static_cast<size_t>(length));
+    BIO_free(bio);
+    return pem;
+}
+
+inline std::string KeyPem(const Identity& identity)
+{
+    BIO* bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(bio, identity.key.get(), nullptr, nullptr, 0, nullptr, nullptr);
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(bio, &data);
+    std::string pem(data, static_cast<size_t>(length));
+    BIO_free(bio);
+    return pem;
 }
 
 inline Bytes Der(const Identity& identity)
