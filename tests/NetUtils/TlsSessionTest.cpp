@@ -168,10 +168,10 @@ TEST(TlsConnectionTest, ConnectedFormShakesHandsAtOnceAndFailuresCloseTheConnect
         std::wstring address;
         ASSERT_TRUE(connection.Connect(L"127.0.0.1", server.Port(), kTimeout, 0, address, nullptr));
         EXPECT_TRUE(connection.StartTls(std::make_shared<ssl::CClientSession>(L"localhost")));
-        EXPECT_TRUE(server.Handshaken());
         const uint8_t byte = 1;
         EXPECT_TRUE(connection.GetEndPoint()->Send(&byte, 1, kTimeout));
         server.Join();
+        EXPECT_TRUE(server.Handshaken());
     }
     {
         // A peer that speaks no TLS: the handshake fails and the connection

@@ -16,6 +16,7 @@
 
 #include <sys/socket.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -270,7 +271,7 @@ private:
     testsupport::LoopbackListener m_listener;
     SSL_CTX* m_context = nullptr;
     std::thread m_thread;
-    bool m_handshaken = false;
+    std::atomic<bool> m_handshaken{false};
 };
 
 // Reads exactly count plaintext bytes on the server side.
