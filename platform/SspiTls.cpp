@@ -332,7 +332,10 @@ public:
             m_failed = true;
             return status == SEC_E_ILLEGAL_MESSAGE && type != kAlert ? SEC_E_DECRYPT_FAILURE : status;
         }
-        if (got > body || BIO_ctrl_pending(m_in) != 0)
+        // The record's plaintext is all handed out here: nothing stays in
+        // OpenSSL for a later read, so the caller's own buffer tells whether
+        // decrypted data waits.
+        if (got > body || BIO_ctrl_pending(m_in) != 0 || SSL_pending(m_ssl) != 0)
         {
             m_failed = true;
             return SEC_E_INTERNAL_ERROR;

@@ -14,6 +14,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <signal.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -212,6 +213,9 @@ public:
 
     TlsServer(const Identity& identity, ServerOptions options = {})
     {
+        // OpenSSL writes to the socket with write(): a client that has gone
+        // must not end the test process.
+        ::signal(SIGPIPE, SIG_IGN);
         m_context = SSL_CTX_new(TLS_server_method());
         SSL_CTX_set_security_level(m_context, 0);
         SSL_CTX_set_cipher_list(m_context, "DEFAULT:@SECLEVEL=0");
