@@ -8,9 +8,10 @@
 // insert for a single record, a sort and merge for several); the sorted
 // sequence is never empty while the side has records.
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class CZQRecord;
 class CPriceMatcher;
@@ -23,7 +24,9 @@ class CPriceSortingAlgorithm;
 class CInstPriceLevel
 {
 public:
-    using CRecords = std::vector<CZQRecord*>;
+    // Most levels of an aligning sorter hold a price or two: those need no
+    // room of their own.
+    using CRecords = boost::container::small_vector<CZQRecord*, 2>;
 
     CInstPriceLevel(const PriceSorting::CPriceSortingAlgorithm& algorithm, bool deferred) noexcept
         : m_algorithm(&algorithm), m_deferred(deferred)
