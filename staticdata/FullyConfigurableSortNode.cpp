@@ -13,9 +13,11 @@ int CFullyConfigurableSortNode::Compare(const CZQRecord& a, const CZQRecord& b) 
 {
     if (!m_alignable)
         return kCompareSameLevel;
-    if (Less(a, b))
+    // Less, then Equal, in one answer.
+    const int order = Order(a, b);
+    if (order < 0)
         return kCompareBefore;
-    return Equal(a, b) ? kCompareSameLevel : kCompareAfter;
+    return order == 0 ? kCompareSameLevel : kCompareAfter;
 }
 
 bool CFullyConfigurableSortNode::Serialise(CBlobField& blob) const

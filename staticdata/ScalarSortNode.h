@@ -10,6 +10,23 @@
 
 namespace PriceSorting
 {
+// Three-way comparisons of the scalar values: negative, 0 or positive.
+// Rationals are kept in lowest terms with a positive denominator, so those of
+// one denominator compare by their numerators alone.
+template <typename Tag> int CompareScalars(const Quintrel_Numeric::CDiscriminatedRational<Tag>& x,
+                                           const Quintrel_Numeric::CDiscriminatedRational<Tag>& y) noexcept
+{
+    if (x.denominator() == y.denominator())
+        return (x.numerator() > y.numerator()) - (x.numerator() < y.numerator());
+    return Quintrel_Numeric::CDiscriminatedRational<Tag>::CompareExact(x, y);
+}
+inline int CompareScalars(const CSystemTime& x, const CSystemTime& y) noexcept
+{
+    if (x < y)
+        return -1;
+    return x == y ? 0 : 1;
+}
+
 template <typename Value, const Value& (CZQRecord::*Get)() const noexcept>
 class CScalarSortNode final : public CFullyConfigurableSortNode
 {
@@ -18,14 +35,14 @@ public:
 
     std::unique_ptr<CSortNode> Clone() const override { return std::unique_ptr<CSortNode>(new CScalarSortNode(*this)); }
     bool Equal(const CZQRecord& a, const CZQRecord& b) const override { return (a.*Get)() == (b.*Get)(); }
-    bool ValueLess(const CZQRecord& a, const CZQRecord& b) const override { return (a.*Get)() < (b.*Get)(); }
+    bool ValueLess(const CZQRecord& a, const CZQRecord& b) const override
+    {
+        return CompareScalars((a.*Get)(), (b.*Get)()) < 0;
+    }
     int Order(const CZQRecord& a, const CZQRecord& b) const override
     {
-        const Value& x = IsDescending() ? (b.*Get)() : (a.*Get)();
-        const Value& y = IsDescending() ? (a.*Get)() : (b.*Get)();
-        if (x < y)
-            return -1;
-        return x == y ? 0 : 1;
+        const int order = CompareScalars((a.*Get)(), (b.*Get)());
+        return IsDescending() ? -order : order;
     }
 
 private:
