@@ -1,4 +1,5 @@
 #include "platform/FileRegistry.h"
+#include "platform/XdgFolders.h"
 
 #include "platform/File.h"
 #include "platform/Text.h"
@@ -145,6 +146,9 @@ bool FileRegistry::Parse(const std::string& bytes, Key& tree)
 
 std::filesystem::path FileRegistry::FileOf(RegistryKey root) const
 {
+    // Without a folder there is no file: nothing is read and saves fail.
+    if (m_folder.empty())
+        return {};
     return m_folder / ToUtf8(std::wstring(RootName(root)) + L".reg");
 }
 
@@ -199,6 +203,8 @@ int32_t FileRegistry::KeyClosed(RegistryKey root, Key& tree)
 bool FileRegistry::Save(RegistryKey root, Key& tree)
 {
     FileState& state = m_files[root];
+    if (m_folder.empty())
+        return false;
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
     std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all, error);
@@ -233,16 +239,10 @@ bool FileRegistry::Flush()
 
 std::filesystem::path GetRegistryFolder()
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::filesystem::path base;
-    if (config && *config == '/')
-        base = config;
-    else
-    {
-        const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home && *home ? home : "/tmp") / ".config";
-    }
-    return base / "Zentry8" / "registry";
+    // Without a home folder there is no place of the user's own: the
+    // registry then lives nowhere rather than in a shared folder.
+    const std::filesystem::path base = GetUserConfigHome();
+    return base.empty() ? base : base / kProductFolder / "registry";
 }
 
 namespace

@@ -54,7 +54,7 @@ private:
     std::map<RegistryKey, FileState> m_files;
 };
 
-// The folder of the process-wide registry: "Zentry8/registry" in
-// XDG_CONFIG_HOME, else in ~/.config.
+// The folder of the process-wide registry: "Zentry8/registry" in the user's
+// configuration home (XdgFolders.h); empty when the user has no home folder.
 std::filesystem::path GetRegistryFolder();
 }

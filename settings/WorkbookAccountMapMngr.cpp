@@ -4,6 +4,7 @@
 
 #include "foundation/CSVFile.h"
 #include "platform/File.h"
+#include "settings/ConfigurationFolder.h"
 #include "settings/FileReader.h"
 #include "settings/PersistableDataManager.h"
 
@@ -108,4 +109,14 @@ bool CWorkbookAccountMapMngr::Save(const std::wstring& folder)
     CPersister persister(*this);
     manager.SaveObject(persister);
     return manager.Save();
+}
+
+CWorkbookAccountMapMngr::ELoadResult LoadWorkbookAccountMap(CWorkbookAccountMapMngr& map)
+{
+    return map.Load(GetConfigurationFolder());
+}
+
+bool SaveWorkbookAccountMap(CWorkbookAccountMapMngr& map)
+{
+    return map.Save(GetConfigurationFolder());
 }

@@ -68,3 +68,8 @@ private:
     Mappings m_mappings;
     std::wstring m_currentWorkbook;
 };
+
+// The map's file in the configuration folder: read once at start-up, written
+// at shut-down.
+CWorkbookAccountMapMngr::ELoadResult LoadWorkbookAccountMap(CWorkbookAccountMapMngr& map);
+bool SaveWorkbookAccountMap(CWorkbookAccountMapMngr& map);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "settings/ConfigurationFolder.h"
 #include "settings/FileReader.h"
 #include "settings/PersistableDataManager.h"
 #include "settings/WorkbookAccountMapMngr.h"
@@ -117,4 +120,21 @@ TEST(WorkbookAccountMap, AnUnreadableFileIsToldApartFromAMissingOne)
     testsupport::WriteFileBytes(dir / "WorkbookAccountMappings.cfg", std::string("\x03\0\0\0\0\0\0\0", 8));
     EXPECT_EQ(map.Load(dir.Path().wstring()), Result::Unreadable);
     EXPECT_TRUE(map.GetMappings().empty());
+}
+
+TEST(WorkbookAccountMap, LivesInTheConfigurationFolder)
+{
+    TempDir dir;
+    // The default folder is made on first use: it must be a private one.
+    ::setenv("XDG_CONFIG_HOME", (dir / "home").c_str(), 1);
+    SetConfigurationFolderOverride(dir.Path().wstring());
+    CWorkbookAccountMapMngr map;
+    map.SetCurrentWorkbook(L"/books/a.zq8");
+    map.SetLocalAccount(L"Saved", L"Local");
+    ASSERT_TRUE(SaveWorkbookAccountMap(map));
+    EXPECT_TRUE(std::filesystem::exists(dir / "WorkbookAccountMappings.cfg"));
+    CWorkbookAccountMapMngr loaded;
+    EXPECT_EQ(LoadWorkbookAccountMap(loaded), Result::Read);
+    EXPECT_EQ(loaded.GetMappings(), map.GetMappings());
+    SetConfigurationFolderOverride(L"");
 }

@@ -3,6 +3,7 @@
 #include <QFontInfo>
 
 #include "platform/Font.h"
+#include "tests/support/ScopedScreenResolution.h"
 #include "tests/support/gui/GuiTest.h"
 #include "ui/FontUtilities.h"
 #include "ui/LogFontQt.h"
@@ -10,21 +11,9 @@
 using platform::CFont;
 using platform::LOGFONTW;
 
-namespace
-{
-struct ScreenAt : platform::IScreenResolutionSource
-{
-    explicit ScreenAt(int dpi) : dpi(dpi) { previous = platform::SetScreenResolutionSource(this); }
-    ~ScreenAt() override { platform::SetScreenResolutionSource(previous); }
-    int GetLogPixelsY() const override { return dpi; }
-    int dpi;
-    const platform::IScreenResolutionSource* previous;
-};
-}
-
 TEST(FontUtilities, DefaultDialogFontAndItsTextForm)
 {
-    ScreenAt screen(96);
+    testsupport::ScopedScreenResolution screen(96);
     CFont font;
     ASSERT_TRUE(CreateDefaultDialogFont(font));
     std::wstring text;
@@ -40,7 +29,7 @@ TEST(FontUtilities, DefaultDialogFontAndItsTextForm)
     ASSERT_TRUE(GetLogFont(other, b));
     EXPECT_TRUE(LogFontsEqual(a, b));
 
-    ScreenAt larger(120);
+    testsupport::ScopedScreenResolution larger(120);
     CFont at120;
     CreateDefaultDialogFont(at120);
     at120.GetLogFont(a);
@@ -139,7 +128,7 @@ TEST(FontUtilities, RecordsBecomeToolkitFontsAndBack)
     EXPECT_EQ(std::wstring(back.lfFaceName), L"MS Shell Dlg");
 
     // A size in points converts at the screen's resolution.
-    ScreenAt screen(120);
+    testsupport::ScopedScreenResolution screen(120);
     QFont points(QString("Arial"));
     points.setPointSize(12);
     EXPECT_EQ(LogFontFromQFont(points).lfHeight, -20);
