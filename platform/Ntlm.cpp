@@ -133,8 +133,10 @@ bool ParseChallenge(const uint8_t* message, size_t length, Challenge& challenge)
     if (!message || length < kChallengeMinimum || std::memcmp(message, kSignature, sizeof kSignature) != 0 ||
         Get32(message + 8) != 2)
         return false;
+    // The target name is not used: a field that points outside the message
+    // (some servers leave it unset) leaves it empty.
     if (!ReadField(message, length, 12, challenge.targetName))
-        return false;
+        challenge.targetName.clear();
     challenge.flags = Get32(message + 20);
     std::memcpy(challenge.serverChallenge, message + 24, 8);
     if ((challenge.flags & kNegotiateTargetInfo) == 0 || length < kChallengeWithTargetInfo)
