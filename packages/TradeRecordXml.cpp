@@ -1,7 +1,7 @@
 #include "packages/TradeRecordXml.h"
 
 #include "foundation/XmlText.h"
-#include "packages/InstrumentPropertiesSource.h"
+#include "packages/InstrumentPropertiesLookup.h"
 #include "packages/RecordNameResolver.h"
 #include "packages/RecordText.h"
 #include "records/DealConfirmationDeadline.h"
@@ -128,12 +128,12 @@ void WriteDealXml(const CDealRecord& deal, CXMLTag& element, const InstrumentPro
 }
 
 void WriteOrderXml(const CZQRecord& record, int32_t actionTypeCode, uint32_t oldEngineId, int32_t oldOrderId,
-                   const IInstrumentPropertiesSource& properties, const IRecordNameResolver& names, CXMLTag& element,
+                   const IInstrumentPropertiesLookup& properties, const IRecordNameResolver& names, CXMLTag& element,
                    int32_t full)
 {
     const bool all = full == 1;
     InstrumentProperties::CRecord formats;
-    properties.GetProperties(IInstrumentPropertiesSource::kOwnServer, record.GetInstLocator(), formats);
+    properties.GetProperties(IInstrumentPropertiesLookup::kOwnServer, record.GetInstLocator(), formats);
     const uint32_t presence = record.GetPresence();
     const auto carries = [all, presence](uint32_t bits) { return all || (presence & bits) != 0; };
 

@@ -11,7 +11,7 @@ class CDealRecord;
 class CInstLocator;
 class CSystemTime;
 class CZQRecord;
-class IInstrumentPropertiesSource;
+class IInstrumentPropertiesLookup;
 class IRecordNameResolver;
 namespace InstrumentProperties
 {
@@ -32,6 +32,6 @@ void WriteDealXml(const CDealRecord& deal, CXMLDataFormat::CXMLTag& element,
 // Throws DynamicStructures::XMemberNotPresent for a record without its
 // good-for-session member.
 void WriteOrderXml(const CZQRecord& record, int32_t actionTypeCode, uint32_t oldEngineId, int32_t oldOrderId,
-                   const IInstrumentPropertiesSource& properties, const IRecordNameResolver& names,
+                   const IInstrumentPropertiesLookup& properties, const IRecordNameResolver& names,
                    CXMLDataFormat::CXMLTag& element, int32_t full);
 }

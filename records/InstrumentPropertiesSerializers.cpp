@@ -15,21 +15,35 @@ namespace
 {
 const std::wstring kTooLarge = L"MaximumSensibleContainerSize exceeded";
 
+// The fewest bytes each kind of entry takes in a body, so that a count read
+// is held against the bytes that remain before anything is read for it.
+constexpr uint32_t kMinimumRecordSize = 4 + 1 + CInstLocator::kSerializedSize + 4;
+constexpr uint32_t kMinimumLocatorSize = 4 + 1 + CInstLocator::kSerializedSize;
+constexpr uint32_t kMinimumRecordDeltaSize = 4 + 1 + 4;
+constexpr uint32_t kMinimumMemberSize = 4 + 4;
+
 void CheckContainerSize(uint64_t count)
 {
     if (count > kMaximumSensibleContainerSize)
         CBlobArchive::ThrowBadBlob(kTooLarge);
 }
 
-// A signed count read from a body: negative or above the limit fails.
-uint32_t ReadCount(CBlobArchive& archive)
+// A count read from a body, taken as unsigned: above the limit it fails with
+// the limit's text; entries of the given least size that the bytes left
+// cannot hold fail as a short read.
+void CheckCountRead(CBlobArchive& archive, uint32_t count, uint32_t minimumEntrySize)
 {
-    int32_t count = 0;
+    CheckContainerSize(count);
+    if (static_cast<uint64_t>(count) * minimumEntrySize > archive.GetBlob().GetRemaining())
+        CBlobArchive::ThrowBadBlob();
+}
+
+uint32_t ReadCount(CBlobArchive& archive, uint32_t minimumEntrySize)
+{
+    uint32_t count = 0;
     archive.Transfer(count);
-    if (count < 0)
-        CBlobArchive::ThrowBadBlob(kTooLarge);
-    CheckContainerSize(static_cast<uint32_t>(count));
-    return static_cast<uint32_t>(count);
+    CheckCountRead(archive, count, minimumEntrySize);
+    return count;
 }
 
 void OfferCount(CBlobArchive& archive, size_t count)
@@ -103,6 +117,8 @@ int32_t PrimaryFormatId(const CPriceFormatsImage& image)
 // double precision cut toward zero; 0 where it is not a finite 32-bit number.
 int32_t TicksOf(const CPrice& level, const CPrice& tick)
 {
+    if (tick.numerator() == 0)
+        return 0;
     const double ticks = (static_cast<double>(level.numerator()) / static_cast<double>(level.denominator())) /
                          (static_cast<double>(tick.numerator()) / static_cast<double>(tick.denominator()));
     if (!std::isfinite(ticks) || ticks >= 2147483648.0 || ticks <= -2147483649.0)
@@ -354,14 +370,13 @@ void ReadCommand(CCommandContent& command, CBlobArchive& archive)
     if (version == 0)
         CBlobArchive::ThrowBadBlob();
     archive.Transfer(command.Name);
-    int32_t count = 0;
+    uint32_t count = 0;
     archive.Transfer(count);
-    if (count < 0)
-        CBlobArchive::ThrowBadBlob();
     if (!ReadDataFieldVector(command.DataFields, archive.GetBlob()))
         CBlobArchive::ThrowBadBlob();
+    CheckCountRead(archive, count, kMinimumRecordSize);
     // Records are appended as they read; nothing is reserved for the count.
-    for (int32_t i = 0; i < count; ++i)
+    for (uint32_t i = 0; i < count; ++i)
     {
         auto record = std::make_unique<CRecord>();
         archive.TransferObject(RecordTypeId, *record);
@@ -394,7 +409,7 @@ void CRecordDeltaSerializer::Serialize(CRecordDelta& delta, CBlobArchive& archiv
     archive.Transfer(version);
     uint32_t count = 0;
     archive.Transfer(count);
-    CheckContainerSize(count);
+    CheckCountRead(archive, count, kMinimumMemberSize);
     for (uint32_t i = 0; i < count; ++i)
     {
         int32_t number = 0;
@@ -452,19 +467,19 @@ void CCollectionDeltaSerializer::Serialize(CCollectionDelta& delta, CBlobArchive
     uint8_t version = 0;
     archive.Transfer(version);
     // Entries are appended as they read: a count is never used to allocate.
-    for (uint32_t i = 0, count = ReadCount(archive); i < count; ++i)
+    for (uint32_t i = 0, count = ReadCount(archive, kMinimumRecordSize); i < count; ++i)
     {
         auto record = std::make_unique<CRecord>();
         archive.TransferObject(RecordTypeId, *record);
         delta.Added.push_back(std::move(record));
     }
-    for (uint32_t i = 0, count = ReadCount(archive); i < count; ++i)
+    for (uint32_t i = 0, count = ReadCount(archive, kMinimumLocatorSize); i < count; ++i)
     {
         CLocator locator;
         archive.TransferObject(LocatorTypeId, locator);
         delta.Removed.push_back(locator);
     }
-    for (uint32_t i = 0, count = ReadCount(archive); i < count; ++i)
+    for (uint32_t i = 0, count = ReadCount(archive, kMinimumLocatorSize + kMinimumRecordDeltaSize); i < count; ++i)
     {
         CLocator locator;
         archive.TransferObject(LocatorTypeId, locator);

@@ -440,34 +440,6 @@ bool CInstCollection::HasInstrumentGroupEntry(const CInstTypeBase& instrument) c
     return HasInstrumentGroupEntry(instrument.GetInstrumentId());
 }
 
-bool CInstCollection::GetInstrumentName(const CInstLocator& locator, std::wstring& out) const
-{
-    const CInstTypeBase* instrument = FindInstrument(locator.GetInstrumentId());
-    if (!instrument)
-        return false;
-    out = instrument->GetName();
-    return true;
-}
-
-bool CInstCollection::GetSequenceItemName(const CInstLocator& locator, uint32_t itemId, std::wstring& out) const
-{
-    const CInstTypeBase* instrument = FindInstrument(locator.GetInstrumentId());
-    if (!instrument)
-        return false;
-    if (instrument->GetKind() != CInstTypeBase::KindSequential)
-    {
-        out.clear();
-        return true;
-    }
-    const auto& sequential = static_cast<const CInstTypeSequential&>(*instrument);
-    const uint32_t sequenceId = locator.GetFirstSequenceId();
-    if (!sequential.FindSequenceAdaptor(static_cast<int32_t>(sequenceId)))
-        return true;
-    if (const CSequenceItem* item = FindSequenceItem(sequenceId, itemId))
-        out = item->GetName();
-    return true;
-}
-
 uint32_t CInstCollection::GetSerializedSize(const CBlobField& blob) const
 {
     // 37: section length, version, value, the three counts and the revision.

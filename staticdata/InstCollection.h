@@ -9,6 +9,7 @@
 // Names of units, sequences and instruments and instrument codes compare by
 // UTF-16 code unit: case-sensitive and independent of the locale.
 
+#include "foundation/SystemTime.h"
 #include "platform/Guid.h"
 #include "records/InstLocator.h"
 #include "records/PriceLocator.h"
@@ -203,14 +204,67 @@ public:
     bool HasInstrumentGroupEntry(uint32_t instrumentId) const;
     bool HasInstrumentGroupEntry(const CInstTypeBase& instrument) const;
 
-    // The name of the locator's instrument into out; false, out unchanged,
-    // when no instrument has its id.
+    // Validation of locators before they are traded on. Returns normally for
+    // a valid locator; otherwise throws XValidationFailure with its code and
+    // the validated locator. The checks in order: well formed (0), a known
+    // instrument (1), live when options has RequireLive (2), then the
+    // instrument's own checks. The form without a time checks neither
+    // liveness nor trading windows.
+    void ValidateLocator(const CInstLocator& locator, const CSystemTime& time, uint32_t options) const;
+    void ValidateLocator(const CInstLocator& locator) const;
+    // A pattern whose ids may be the wildcard: one for any instrument is
+    // valid; otherwise a known instrument, live as asked, and the
+    // instrument's pattern checks. A failure's locator stays all zero.
+    void ValidatePattern(const CInstLocator& pattern, const CSystemTime& time, uint32_t options) const;
+    // The user text of a validation failure code.
+    static const wchar_t* GetInstrumentValidationText(int32_t code) noexcept;
+
+    // Texts of single objects, by the locator's instrument id. Each bool form
+    // answers false, out unchanged, when the object is unknown.
+    bool GetInstrumentText(const CInstLocator& locator, std::wstring& out) const;
     bool GetInstrumentName(const CInstLocator& locator, std::wstring& out) const;
-    // False, out unchanged, for an unknown instrument. Otherwise true: out
-    // empty for an instrument that is not sequential; for a sequential one
-    // the name of the item when the instrument has an adaptor for the
-    // locator's sequence and that sequence holds the item, else unchanged.
+    // The code of the instrument's unit; empty when instrument or unit is unknown.
+    std::wstring GetUnitCode(const CInstLocator& locator) const;
+    bool GetUnitCode(const CInstLocator& locator, std::wstring& out) const;
+    bool GetUnitName(const CInstLocator& locator, std::wstring& out) const;
+    // Empty when the sequence is unknown.
+    std::wstring GetSequenceName(uint32_t sequenceId) const;
+
+    // Period names. False, out unchanged, for an unknown instrument.
+    // Otherwise true: out empty for an instrument that is not sequential;
+    // for a sequential one the name of the item when the instrument has an
+    // adaptor for the locator's sequence and that sequence holds the item,
+    // else unchanged.
     bool GetSequenceItemName(const CInstLocator& locator, uint32_t itemId, std::wstring& out) const;
+    bool GetFirstItemName(const CInstLocator& locator, std::wstring& out) const;
+    bool GetSecondItemName(const CInstLocator& locator, std::wstring& out) const;
+    // The name of the tenor that names the item at the time, else the
+    // item's own name, else empty; false with out emptied for an unknown
+    // sequence.
+    bool GetSequenceItemNameAt(uint32_t sequenceId, uint32_t itemId, const CSystemTime& time,
+                               std::wstring& out) const;
+    // As above for the locator's sequence and first or second item; a
+    // locator without a period empties out and answers true.
+    bool GetFirstItemNameAt(const CInstLocator& locator, const CSystemTime& time, std::wstring& out) const;
+    bool GetSecondItemNameAt(const CInstLocator& locator, const CSystemTime& time, std::wstring& out) const;
+
+    // The period text by the locator's period bits: the first text (single),
+    // "first x second" (spread), "first - second" (range), else empty.
+    static std::wstring ComposePeriodText(const CInstLocator& locator, const std::wstring& first,
+                                          const std::wstring& second);
+    // With the plain item names, and with tenor names where a tenor applies.
+    std::wstring GetPeriodText(const CInstLocator& locator) const;
+    std::wstring GetPeriodTextAt(const CInstLocator& locator, const CSystemTime& time) const;
+    // The instrument name, then for a locator with a period a blank and the
+    // period text (also when the instrument is unknown). The answer is that
+    // of the instrument name.
+    bool GetLocatorName(const CInstLocator& locator, std::wstring& out) const;
+    bool GetLocatorNameAt(const CInstLocator& locator, const CSystemTime& time, std::wstring& out) const;
+    // The name at the time; where a tenor named either period, the plain
+    // period text follows in parentheses. The form without a time uses the
+    // current time.
+    bool GetLocatorDisplayName(const CInstLocator& locator, const CSystemTime& time, std::wstring& out) const;
+    bool GetLocatorDisplayName(const CInstLocator& locator, std::wstring& out) const;
 
     // Applies a collection delta in place: refuses (before any change) a
     // delta older than version 2 or built on another revision; takes the

@@ -1,11 +1,12 @@
 #include "staticdata/InstrumentElementXml.h"
 
-#include "packages/InstrumentPropertiesSource.h"
+#include "packages/InstrumentPropertiesLookup.h"
 #include "pricefmt/DataTypeDefCollection.h"
 #include "records/BlobField.h"
 #include "records/InstLocator.h"
 #include "records/InstrumentPropertiesRecord.h"
 #include "staticdata/InstCollection.h"
+#include "staticdata/InstrumentPropertiesTree.h"
 
 namespace RecordText
 {
@@ -24,24 +25,18 @@ const wchar_t* SequenceSpanName(uint32_t flags) noexcept
 
 // The instrument's price formats from its properties; the empty collection
 // when there are none or their image does not read.
-PrcFmt::CDataTypeDefCollection ReadFormats(const IInstrumentPropertiesSource& properties, int32_t serverId,
+PrcFmt::CDataTypeDefCollection ReadFormats(const IInstrumentPropertiesLookup& properties, int32_t serverId,
                                            const CInstLocator& locator)
 {
-    PrcFmt::CDataTypeDefCollection formats;
     InstrumentProperties::CRecord record;
-    if (!properties.GetProperties(serverId, locator, record) || record.PriceFormats.empty())
-        return formats;
-    CBlobField blob(nullptr, 3);
-    PrcFmt::CDataTypeDefCollection read;
-    if (blob.AssignCopy(record.PriceFormats.data(), static_cast<uint32_t>(record.PriceFormats.size()), 3) &&
-        read.Deserialise(blob))
-        formats.Swap(read);
-    return formats;
+    if (!properties.GetProperties(serverId, locator, record))
+        return PrcFmt::CDataTypeDefCollection();
+    return ReadPriceFormats(record);
 }
 }
 
 std::unique_ptr<CXMLDataFormat::CXMLTag> WriteInstrumentSpecifierXml(const CInstLocator& locator,
-                                                                     const IInstrumentPropertiesSource& properties,
+                                                                     const IInstrumentPropertiesLookup& properties,
                                                                      const CInstCollection& collection,
                                                                      int32_t serverId)
 {

@@ -9,7 +9,7 @@
 
 class CInstCollection;
 class CInstLocator;
-class IInstrumentPropertiesSource;
+class IInstrumentPropertiesLookup;
 
 namespace RecordText
 {
@@ -17,7 +17,7 @@ namespace RecordText
 // format ids of the instrument's properties on the server, the instrument
 // name and the item names.
 std::unique_ptr<CXMLDataFormat::CXMLTag> WriteInstrumentSpecifierXml(const CInstLocator& locator,
-                                                                     const IInstrumentPropertiesSource& properties,
+                                                                     const IInstrumentPropertiesLookup& properties,
                                                                      const CInstCollection& collection,
                                                                      int32_t serverId);
 }

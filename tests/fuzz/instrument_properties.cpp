@@ -1,7 +1,15 @@
 // Reads instrument-property records, record deltas, collection deltas and
 // property commands (both forms) from arbitrary bytes: every read ends in a
 // success flag, and whatever reads back writes again at its measured size.
+// What a command or a collection delta reads is also applied to a session's
+// instrument properties, whose trees then resolve every record's locator.
 #include "StartUp.h"
+
+#include "packages/InstrumentPropertiesDeltaCommand.h"
+#include "staticdata/ClientInstrumentPropertiesDB.h"
+#include "staticdata/InstCollection.h"
+#include "staticdata/InstTypeAtomic.h"
+#include "staticdata/InstTypeSequential.h"
 
 #include "records/InstrumentPropertiesCapability.h"
 #include "records/InstrumentPropertiesCollectionDelta.h"
@@ -29,7 +37,62 @@ CSerializerContainer& Container()
     return fuzzsupport::SessionSerializers(fuzzsupport::RecordStartUp());
 }
 
-template <typename T> void ReadAndRewrite(int32_t typeId, const CSerializer<T>& serializer, const uint8_t* data, size_t size)
+// Instrument 1 is atomic, instrument 2 sequential on sequences 1 and 2.
+const CInstCollection& Collection()
+{
+    static const std::unique_ptr<CInstCollection> collection = [] {
+        auto made = std::make_unique<CInstCollection>();
+        made->ResetIdCounters();
+        std::unique_ptr<CInstTypeBase> atomic = std::make_unique<CInstTypeAtomic>(1, L"A", L"A");
+        made->AddInstrument(atomic);
+        auto sequential = std::make_unique<CInstTypeSequential>(2, L"S", L"S");
+        for (int32_t sequence : {1, 2})
+        {
+            auto adaptor = std::make_unique<CSequenceAdaptor>(sequence, 0x700, 0);
+            sequential->AddSequenceAdaptor(adaptor, false);
+        }
+        std::unique_ptr<CInstTypeBase> base = std::move(sequential);
+        made->AddInstrument(base);
+        return made;
+    }();
+    return *collection;
+}
+
+void Resolve(CClientInstrumentPropertiesDB& database, const CRecordList& records)
+{
+    for (const auto& record : records)
+        if (record)
+        {
+            // The resolved record carries the asked locator (or one the cache
+            // takes as the same).
+            const CRecord& resolved = database.GetTree(record->OwnerServerId).GetRecord(record->Locator);
+            Check(!(resolved.Locator < record->Locator) && !(record->Locator < resolved.Locator));
+        }
+}
+
+void Apply(const CCommandContent& command)
+{
+    CClientInstrumentPropertiesDB database(Collection());
+    database.ReplaceOwnRecords(command.Records, command.VersionGuid);
+    database.UpdateForeignProperties(command.Records);
+    Resolve(database, command.Records);
+}
+
+void Apply(const CCollectionDelta& delta)
+{
+    CClientInstrumentPropertiesDB database(Collection());
+    database.ReplaceOwnRecords(delta.Added, delta.BaseVersion);
+    auto copy = std::make_unique<CCollectionDelta>(delta);
+    copy->BaseVersion = database.GetOwnTree().GetVersionGuid();
+    database.ApplyCollectionDelta(CDeltaCommand(std::move(copy)));
+    Resolve(database, delta.Added);
+}
+
+template <typename T> void Apply(const T&)
+{
+}
+
+template <typename T> void ReadAndRewrite(const CSerializer<T>& serializer, const uint8_t* data, size_t size)
 {
     CBlobField blob(&Container());
     blob.AssignCopy(data, static_cast<uint32_t>(size), 0);
@@ -41,7 +104,7 @@ template <typename T> void ReadAndRewrite(int32_t typeId, const CSerializer<T>& 
     CBlobField out(needed, &Container(), 0);
     if (serializer.Write(value, out))
         Check(out.GetPosition() == needed);
-    (void)typeId;
+    Apply(value);
 }
 }
 
@@ -50,10 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 1 << 20)
         return 0;
     CSerializerContainer& container = Container();
-    ReadAndRewrite(RecordTypeId, container.GetTyped<CRecord>(RecordTypeId), data, size);
-    ReadAndRewrite(RecordDeltaTypeId, container.GetTyped<CRecordDelta>(RecordDeltaTypeId), data, size);
-    ReadAndRewrite(CollectionDeltaTypeId, container.GetTyped<CCollectionDelta>(CollectionDeltaTypeId), data, size);
-    ReadAndRewrite(CommandTypeId, CLegacyInstPropsCommandSerializer(), data, size);
-    ReadAndRewrite(CommandTypeId, CInstPropsCommandWithVersionSerializer(), data, size);
+    ReadAndRewrite(container.GetTyped<CRecord>(RecordTypeId), data, size);
+    ReadAndRewrite(container.GetTyped<CRecordDelta>(RecordDeltaTypeId), data, size);
+    ReadAndRewrite(container.GetTyped<CCollectionDelta>(CollectionDeltaTypeId), data, size);
+    ReadAndRewrite(CLegacyInstPropsCommandSerializer(), data, size);
+    ReadAndRewrite(CInstPropsCommandWithVersionSerializer(), data, size);
     return 0;
 }

@@ -85,9 +85,18 @@ TEST(InstrumentPropertiesCommandPackageTest, QueriesInBothFormsAndRepliesThrough
     CWireBytes golden;
     golden.Open().U8(1).Text(L"GET ALL INSTRUMENT PROPERTIES").I32(0).Open().U8(2).I32(0).Close().Close();
     EXPECT_EQ(Encode(query, *legacy), golden.Get());
+    EXPECT_EQ(golden.Get().size(), 80u);
     CWireBytes withVersion(golden);
     withVersion.U32(0x11223344).Zeros(12);
     EXPECT_EQ(Encode(query, *versioned), withVersion.Get());
+    EXPECT_EQ(withVersion.Get().size(), 96u);
+    // A query made without a version carries a defined (zero) GUID.
+    CWireBytes zeroVersion(golden);
+    zeroVersion.Zeros(16);
+    CCommand unversioned(L"GET ALL INSTRUMENT PROPERTIES");
+    EXPECT_EQ(Encode(unversioned, *versioned), zeroVersion.Get());
+    EXPECT_EQ(CCommand::Key().GetValue(), 0x2303);
+    EXPECT_EQ(CDeltaCommand::Key().GetValue(), 0x6E03);
 
     // A reply with two records, received with the GUID.
     CCommand reply(L"UPDATE ALL");

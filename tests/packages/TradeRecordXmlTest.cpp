@@ -1,6 +1,6 @@
 // Deals and orders as XML attributes: whole elements against text written out
 // by hand, then read back by an XML parser.
-#include "packages/InstrumentPropertiesSource.h"
+#include "packages/InstrumentPropertiesLookup.h"
 #include "packages/RecordNameResolver.h"
 #include "packages/TradeRecordXml.h"
 #include "platform/Text.h"
@@ -200,7 +200,7 @@ TEST_F(TradeRecordXmlTest, VoiceConfirmationStates)
 
 namespace
 {
-class CFixedProperties : public IInstrumentPropertiesSource
+class CFixedProperties : public IInstrumentPropertiesLookup
 {
 public:
     bool GetProperties(int32_t serverId, const CInstLocator&, InstrumentProperties::CRecord& out) const override

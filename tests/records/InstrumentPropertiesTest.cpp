@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <mutex>
 
 using namespace InstrumentProperties;
@@ -344,6 +345,92 @@ TEST(InstrumentPropertiesRecord, OlderVersions)
     EXPECT_EQ(blob.GetPosition(), newer.size() - 1);
 }
 
+namespace
+{
+Bytes F64(double value)
+{
+    Bytes bytes(8);
+    std::memcpy(bytes.data(), &value, 8);
+    return bytes;
+}
+
+// A record of every section in the form of the version, written from the
+// field table (each field only from the version that brought it).
+Bytes EveryField(uint8_t v)
+{
+    Bytes rest = Cat({Le32(0x1),                                                        // flags, low word
+                      Le32(2), {'D', 0}, Le32(7), Le32(44), kPriceFormats, Le32(0),    // definition
+                      {1, 3}, Rational(2, 1), Rational(300, 1), Rational(4, 1), Rational(2, 1), // quantities
+                      Le32(0x5), {3, 4}, Rational(1, 4), Rational(1, 1), Rational(2, 1), Rational(3, 1),
+                      Rational(4, 1), Rational(5, 1),                                    // prices
+                      Rational(-5, 1), Rational(5, 1), Rational(-6, 1), Rational(6, 1), F64(0.25)}); // range
+    const auto from = [&](uint8_t version, const Bytes& field) {
+        if (v >= version)
+            rest.insert(rest.end(), field.begin(), field.end());
+    };
+    from(4, Le32(9));                                  // owner server
+    from(5, Le32(32));                                 // treasury fraction
+    from(6, Cat({Le32(2), Le32(3), Le32(4)}));         // negotiation
+    from(7, Le32(5));                                  // right of first refusal
+    from(8, Rational(1, 2));                           // reasonability delta
+    from(9, Le32(1));                                  // display kind
+    from(10, Le32(0x1));                               // flags, high word
+    from(14, Cat({Rational(7, 1), Rational(70, 1), Rational(8, 1), Rational(1, 2), Le32(1)})); // manual deals
+    from(15, Cat({{0, 1}, Le32(1), Le32(60)}));        // settlement format, confirmation time-out
+    from(16, Cat({Le32(11), Le32(12), Le32(13), Le32(14), Le32(15), Le32(0), Rational(1, 8), Le32(0),
+                  Rational(1, 16)}));                  // range ticks, both steppings
+    from(17, Le32(0x30));                              // auxiliary mask
+    from(18, Rational(3, 2));                          // hidden quantity value
+    from(19, Cat({Le32(1), Le32(12), Le32(1)}));       // HVQ settings
+    from(20, Cat({Le32(2), F64(1.5), F64(2.5)}));      // range mode and limits
+    return OldRecord(v, 0x7FFF, rest);
+}
+}
+
+TEST(InstrumentPropertiesRecord, EveryVersionReadsItsOwnFields)
+{
+    Manager();
+    for (uint8_t v = 3; v <= 20; ++v)
+    {
+        SCOPED_TRACE(static_cast<int>(v));
+        CRecord r;
+        ASSERT_TRUE(ReadWith(Container(), RecordTypeId, EveryField(v), r));
+        const CRecord d; // the defaults, for fields the version lacks
+        const auto expect = [&](uint8_t from, auto read, auto value, auto fallback) {
+            EXPECT_EQ(read, v >= from ? value : fallback) << "field from version " << static_cast<int>(from);
+        };
+        EXPECT_EQ(r.SectionMask, 0x7FFFu);
+        EXPECT_EQ(r.DefinitionText, L"D");
+        EXPECT_EQ(r.PriceFormats, kPriceFormats);
+        EXPECT_EQ(r.MaxQuantity, CQuantity(300));
+        EXPECT_EQ(r.PriceTick, CPrice(1, 4));
+        EXPECT_EQ(r.PriceRangeLevels[4], CPrice(5));
+        EXPECT_EQ(r.SecondPriceBounds[1], CPrice(6));
+        EXPECT_EQ(r.PriceRangeFraction, 0.25);
+        expect(4, r.OwnerServerId, 9, d.OwnerServerId);
+        expect(5, r.TreasuryFraction, 32u, d.TreasuryFraction);
+        expect(6, r.NegotiationSecondValue, 4u, d.NegotiationSecondValue);
+        expect(7, r.RightFirstRefusalValue, 5u, d.RightFirstRefusalValue);
+        expect(8, r.ReasonabilityDelta, CPrice(1, 2), d.ReasonabilityDelta);
+        expect(9, r.PriceDisplayKind, 1, d.PriceDisplayKind);
+        expect(10, r.PropertyFlags, 0x100000001ull, 0x1ull);
+        expect(14, r.ManualQuantityIncrement, CQuantity(1, 2), d.ManualQuantityIncrement);
+        expect(14, r.UseManualDealQuantities, true, false);
+        expect(15, r.SettlementPriceDisplayFormat, CDisplayFormat{0, 1}, d.SettlementPriceDisplayFormat);
+        expect(15, r.DealConfirmationTimeout, 60u, d.DealConfirmationTimeout);
+        // Before 16 the ticks come from levels and tick, the steps from the tick.
+        expect(16, r.PriceRangeTicks[0], 11, 4);
+        expect(16, r.PriceRangeTicks[4], 15, 20);
+        expect(16, r.PriceStepping.GetDefaultStep(), CPrice(1, 8), CPrice(1, 4));
+        expect(16, r.SecondPriceStepping.GetDefaultStep(), CPrice(1, 16), CPrice(1, 4));
+        expect(17, r.AuxiliaryMask, 0x30u, d.AuxiliaryMask);
+        expect(18, r.HiddenQuantityValue, CPrice(3, 2), d.HiddenQuantityValue);
+        expect(19, r.HvqValue, 12, d.HvqValue);
+        expect(20, r.PriceRangeMode, 2, d.PriceRangeMode);
+        expect(20, r.SecondPriceRangeLimit, 2.5, d.SecondPriceRangeLimit);
+    }
+}
+
 TEST(InstrumentPropertiesDeltaService, MakeAndApply)
 {
     Manager();
@@ -502,7 +589,20 @@ TEST(InstrumentPropertiesCollectionDelta, CountLimits)
     };
     EXPECT_EQ(failure(536870913), L"MaximumSensibleContainerSize exceeded");
     EXPECT_EQ(failure(0xFFFFFFFF), L"MaximumSensibleContainerSize exceeded"); // negative
-    EXPECT_EQ(failure(536870912), L"Blob archive serialization failed");      // passes the check, then runs dry
+    EXPECT_EQ(failure(536870912), L"Blob archive serialization failed");      // passes the limit, not the bytes
+
+    // Every count is held against the bytes that remain before anything is
+    // read for it: a record delta of 1000 members, a command of 1000 records.
+    CRecordDelta delta;
+    EXPECT_FALSE(ReadWith(Container(), RecordDeltaTypeId, Cat({Le32(5 + 8), {1}, Le32(1000), Le32(18), Le32(0)}),
+                          delta));
+    EXPECT_TRUE(delta.IsEmpty());
+    CCommandContent command;
+    const Bytes record = WriteWith(Container(), RecordTypeId, CRecord());
+    const Bytes body = Cat({Le32(static_cast<uint32_t>(1 + 4 + 4 + 9 + record.size())), {1}, Le32(0), Le32(1000),
+                            Le32(5), {2}, Le32(0), record});
+    EXPECT_FALSE(ReadWith(Container(), CommandTypeId, body, command));
+    EXPECT_TRUE(command.Records.empty());
 }
 
 TEST(InstrumentPropertiesCommand, FormsFollowTheNegotiatedCapability)

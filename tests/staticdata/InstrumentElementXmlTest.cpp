@@ -1,6 +1,6 @@
 // The instrument specifier element over a small collection and a fake source
 // of instrument properties.
-#include "packages/InstrumentPropertiesSource.h"
+#include "packages/InstrumentPropertiesLookup.h"
 #include "pricefmt/DataTypeDefCollection.h"
 #include "pricefmt/DataTypeDefContainer.h"
 #include "records/BlobField.h"
@@ -12,6 +12,7 @@
 #include "staticdata/InstTypeSequential.h"
 #include "tests/staticdata/CollectionBuilders.h"
 #include "staticdata/InstrumentElementXml.h"
+#include "tests/staticdata/InstrumentPropertiesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,32 +20,12 @@
 #include <mutex>
 
 using RecordText::WriteInstrumentSpecifierXml;
+using propertiestest::FormatsImage;
+using propertiestest::InitialiseRecords;
 
 namespace
 {
-void InitialiseRecords()
-{
-    static CapabilityManifest::impl::CManifestManagerImpl manager;
-    static std::once_flag once;
-    std::call_once(once, [] { InstrumentProperties::InitialiseInstrumentProperties(manager); });
-}
-
-InstrumentProperties::CPriceFormatsImage FormatsImage(int32_t firstId, int32_t primaryId)
-{
-    CDataTypeDefContainer term;
-    term.SetFormatId(firstId);
-    CDataTypeDefContainer primary;
-    primary.SetFormatId(primaryId);
-    const PrcFmt::CDataTypeDefCollection formats(term, primary);
-    CBlobField blob(formats.GetSerialisedSize(), nullptr, 3);
-    EXPECT_TRUE(formats.Serialise(blob));
-    const uint8_t* data = nullptr;
-    uint32_t size = 0;
-    blob.GetBuffer(data, size);
-    return InstrumentProperties::CPriceFormatsImage(data, data + size);
-}
-
-class CFakeProperties : public IInstrumentPropertiesSource
+class CFakeProperties : public IInstrumentPropertiesLookup
 {
 public:
     bool GetProperties(int32_t serverId, const CInstLocator& locator,
@@ -76,7 +57,7 @@ protected:
         testsupport::AddTo(collection, std::make_unique<CInstTypeAtomic>(1, L"B", L"Brent & Co"));
         testsupport::AddTo(collection, testsupport::MakeSequential(7, L"Power", {{12, 0x700, 0}}));
         testsupport::AddTo(collection, testsupport::MakeSequence(12, L"Months", {{3, L"Mar"}, {5, L"May"}}));
-        properties.images[{IInstrumentPropertiesSource::kOwnServer, 7}] = FormatsImage(1, 44);
+        properties.images[{IInstrumentPropertiesLookup::kOwnServer, 7}] = FormatsImage(1, 44);
         properties.images[{9, 7}] = FormatsImage(8, 45);
     }
 
@@ -88,7 +69,7 @@ protected:
 TEST_F(InstrumentElementXmlTest, SpreadOfASequentialInstrument)
 {
     auto element = WriteInstrumentSpecifierXml(CInstLocator(7, 0x20D, 12, 3, 5), properties, collection,
-                                               IInstrumentPropertiesSource::kOwnServer);
+                                               IInstrumentPropertiesLookup::kOwnServer);
     EXPECT_EQ(Rendered(*element),
               L"<INSTSPECIFIER InstID=\"7\" SeqSpan=\"Spread\" FirstSequenceID=\"12\" FirstSequenceItemID=\"3\" "
               L"SecondSequenceItemID=\"5\" TermFormatID=\"44\" InstName=\"Power\" FirstSequenceItemName=\"Mar\" "

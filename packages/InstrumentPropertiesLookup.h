@@ -11,13 +11,13 @@ namespace InstrumentProperties
 class CRecord;
 }
 
-class IInstrumentPropertiesSource
+class IInstrumentPropertiesLookup
 {
 public:
     // The server id that names the session's own server.
     static constexpr int32_t kOwnServer = -2;
 
-    virtual ~IInstrumentPropertiesSource() = default;
+    virtual ~IInstrumentPropertiesLookup() = default;
     // The resolved record of the locator on the server into out; false, out
     // unchanged, when there is none.
     virtual bool GetProperties(int32_t serverId, const CInstLocator& locator,
