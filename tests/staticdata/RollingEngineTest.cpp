@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace
 {
 using namespace sessiontest;
@@ -83,6 +86,15 @@ protected:
         m_journal.clear();
         const uint32_t wait = m_delayed.GetWaitTime();
         EXPECT_NE(wait, platform::kInfiniteWait);
+        // The worker must be asleep on this wait before the clock moves: a
+        // move while it is still taking in the last schedule would lengthen
+        // the wait it is about to begin.
+        for (int tries = 0; tries < 5000; ++tries)
+        {
+            if (m_clock.AwaitSleeper(m_clock.WaitsBegun()) && m_clock.LastTimeout() == wait)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         const std::size_t posted = m_loop.PostedCount();
         CSystemTimeSpan span;
         span.AddMilliseconds(static_cast<int32_t>(wait));
