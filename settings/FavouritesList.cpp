@@ -1,0 +1,237 @@
+#include "settings/FavouritesList.h"
+
+#include <filesystem>
+
+#include "foundation/TextUtility.h"
+#include "platform/File.h"
+#include "platform/Menu.h"
+#include "platform/Prompter.h"
+#include "settings/ConfigurationFolder.h"
+#include "settings/FileReader.h"
+#include "settings/PersistableDataManager.h"
+#include "ui/MenuMgr.h"
+
+namespace
+{
+constexpr const wchar_t* kNamePrompt = L"Favourite Name:";
+constexpr int kNameEditWidth = 128;
+}
+
+CFavouritesList::CFavouritesList(std::wstring fileName, std::wstring persistName)
+    : CSavedDetailList<CFavouriteWindow>(std::move(persistName)), m_fileName(std::move(fileName))
+{
+}
+
+void CFavouritesList::Assign(const CFavouritesList& other)
+{
+    if (this == &other)
+        return;
+    CSavedDetailList<CFavouriteWindow>::operator=(other);
+    m_menuCommands = other.m_menuCommands;
+    m_fileName = other.m_fileName;
+}
+
+CFavouritesList& CFavouritesList::Instance()
+{
+    static CFavouritesList instance(kFileName, kPersistName);
+    return instance;
+}
+
+CFavouritesList::Entry CFavouritesList::Find(int32_t id) const
+{
+    for (const Entry& entry : GetEntries())
+        if (entry->GetId() == id)
+            return entry;
+    return {};
+}
+
+CFavouritesList::Entry CFavouritesList::FindByShortcut(const CKeyCombination& combination) const
+{
+    for (const Entry& entry : GetEntries())
+        if (entry->HasShortcut(combination))
+            return entry;
+    return {};
+}
+
+bool CFavouritesList::OpenByShortcut(const CKeyCombination& combination)
+{
+    const Entry favourite = FindByShortcut(combination);
+    if (!favourite)
+        return false;
+    favourite->Open(nullptr, 0, nullptr);
+    return true;
+}
+
+void CFavouritesList::OpenByCommand(uint32_t command, int32_t channel, const CInstLocator* locator) const
+{
+    const auto found = m_menuCommands.find(command);
+    if (found == m_menuCommands.end())
+        return;
+    if (const Entry favourite = Find(found->second))
+        favourite->Open(nullptr, channel, locator);
+}
+
+void CFavouritesList::ClearAllShortcuts()
+{
+    for (const Entry& entry : GetEntries())
+        entry->ClearShortcuts();
+}
+
+void CFavouritesList::RemoveShortcutFromAll(const CKeyCombination& combination)
+{
+    for (const Entry& entry : GetEntries())
+        entry->RemoveShortcut(combination);
+}
+
+CFavouritesList::Entry CFavouritesList::SaveAsFavourite(void* parent, IPersistableObject& window, int32_t type,
+                                                        bool linkable)
+{
+    if (GetCount() >= kMaxFavourites)
+    {
+        platform::MessageBox(L"You have reached the maximum number of favourite windows.\nIf you still wish to save "
+                             L"this window, please delete one of your existing favourite windows, and try again.",
+                             L"Error Saving Favourite Window", platform::MB_OK | platform::MB_ICONERROR, parent);
+        return {};
+    }
+    ModalEditRequest request;
+    request.parent = parent;
+    request.title = linkable ? L"Save Window as linkable favourite" : L"Save Window as favourite";
+    request.prompt = kNamePrompt;
+    request.editWidth = kNameEditWidth;
+    request.check = this;
+    std::wstring entered;
+    if (!RunModalEdit(request, entered))
+        return {};
+    // The name is checked without the blanks around it, and kept so.
+    const std::wstring name = TrimBlanks(entered);
+    if (name.empty() || FindByName(name))
+        return {};
+    CPersistableDetails details(L"Favourite Detail");
+    window.Save(details);
+    // The saved state never asks to be reopened with a workspace.
+    details.SetBool(L"ReopenWindow", false);
+    auto favourite = std::make_shared<CFavouriteWindow>(name, type, details, linkable);
+    Add(favourite);
+    return favourite;
+}
+
+bool CFavouritesList::RenameFavourite(Entry& favourite, void* parent)
+{
+    ModalEditRequest request;
+    request.parent = parent;
+    request.title = L"Rename Favourite";
+    request.prompt = kNamePrompt;
+    request.editWidth = kNameEditWidth;
+    request.check = this;
+    std::wstring entered;
+    if (!RunModalEdit(request, entered))
+        return false;
+    return Rename(favourite, TrimBlanks(entered));
+}
+
+void CFavouritesList::BuildFavouritesMenu(platform::Menu& popup)
+{
+    for (int position = popup.GetItemCount() - 1; position >= 0; --position)
+    {
+        const uint32_t id = popup.GetItem(position).id;
+        if (id >= kFirstMenuCommand && id <= kLastMenuCommand)
+            popup.RemoveItem(position);
+    }
+    m_menuCommands.clear();
+    uint32_t command = kFirstMenuCommand;
+    for (const Entry& entry : GetEntries())
+    {
+        if (command > kLastMenuCommand)
+            break;
+        platform::MenuItem item;
+        item.id = command;
+        item.text = entry->GetName();
+        std::wstring keys;
+        if (!entry->GetShortcuts().empty() && entry->GetShortcuts().begin()->ToText(keys))
+            item.text += L"\t" + keys;
+        popup.AppendItem(std::move(item));
+        m_menuCommands[command] = entry->GetId();
+        ++command;
+    }
+}
+
+void CFavouritesList::AddLinkMenuItems(CMenuMgr& menu, bool enabled)
+{
+    const int state = enabled ? MenuItemEnabled : MenuItemGrayed;
+    menu.SetItemText(kViewRecentDealsCommand, L"View Recent Deals");
+    menu.SetItemState(kViewRecentDealsCommand, state);
+    menu.SetItemText(kViewMarketDepthCommand, L"View Market Depth");
+    menu.SetItemState(kViewMarketDepthCommand, state);
+    menu.SetItemText(kViewOrderManagementCommand, L"View Order Management");
+    menu.SetItemState(kViewOrderManagementCommand, state);
+    m_menuCommands.clear();
+    uint32_t command = kFirstMenuCommand;
+    for (const Entry& entry : GetEntries())
+    {
+        if (command > kLastMenuCommand)
+            break;
+        // Entries that are not linkable use up their command all the same.
+        if (entry->IsLinkable())
+        {
+            menu.AddSubmenuItem(kLinkableFavouritesSubmenu, command, state);
+            menu.SetItemText(command, entry->GetName());
+            m_menuCommands[command] = entry->GetId();
+        }
+        ++command;
+    }
+}
+
+bool CFavouritesList::Load()
+{
+    return Load(GetConfigurationFolder());
+}
+
+bool CFavouritesList::Load(const std::wstring& folder)
+{
+    auto reader = std::make_unique<CFileReader>(folder, m_fileName, kFileExtension);
+    const std::wstring path = reader->GetPath();
+    CPersistableDataManager manager(std::move(reader), CPersistableDataManager::kLoadOnly);
+    manager.LoadObject(*this);
+    switch (manager.GetInitialLoad())
+    {
+    case CPersistableDataManager::kFileRead: return true;
+    case CPersistableDataManager::kFileNotRead:
+    {
+        // No file is no failure; a file of a newer version is one.
+        std::error_code error;
+        return !std::filesystem::exists(platform::ToNativePath(path), error);
+    }
+    default: return false;
+    }
+}
+
+bool CFavouritesList::Save()
+{
+    return Save(GetConfigurationFolder());
+}
+
+bool CFavouritesList::Save(const std::wstring& folder)
+{
+    // The manager first reads the file, so its other objects are kept.
+    CPersistableDataManager manager(std::make_unique<CFileReader>(folder, m_fileName, kFileExtension),
+                                    CPersistableDataManager::kLoadOnly);
+    manager.RemoveSections(*this);
+    manager.SaveObject(*this);
+    return manager.Save();
+}
+
+bool CFavouritesList::IsValid(const std::wstring& text, std::wstring& message) const
+{
+    const std::wstring name = TrimBlanks(text);
+    if (name.empty())
+    {
+        message = L"You must provide a name for the favourite.";
+        return false;
+    }
+    if (FindByName(name))
+    {
+        message = L"A favourite with this name already exists.";
+        return false;
+    }
+    return true;
+}
