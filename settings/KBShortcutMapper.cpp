@@ -179,14 +179,10 @@ bool CKBShortcutMapper::HandleKey(const CKeyCombination& combination, IShortcutC
         if (found != m_directEntryKeys.end())
             command = found->second;
     }
-    if (command != NoCommand)
-    {
-        if (window.OnShortcutCommand(command))
-            return true;
-    }
-    else if (includeFavourites)
-        return CFavouritesList::Instance().OpenByShortcut(combination);
-    return false;
+    if (command != NoCommand && window.OnShortcutCommand(command))
+        return true;
+    // Not carried out: a favourite that carries the combination opens.
+    return includeFavourites && CFavouritesList::Instance().OpenByShortcut(combination);
 }
 
 bool CKBShortcutMapper::IsAssigned(const CKeyCombination& combination, bool includeFavourites) const

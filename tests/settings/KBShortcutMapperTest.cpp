@@ -307,6 +307,11 @@ TEST_F(KBShortcutMapperTest, KeysGoToTheViewThenToTheFavourites)
     // Without favourites nothing opens.
     EXPECT_FALSE(mapper.HandleKey({kF1, kCtrl | kAlt}, view, false));
     EXPECT_EQ(opened.size(), 1u);
+    // A bound command the view does not carry out falls through to them.
+    mapper.Assign({kF1, kCtrl | kAlt}, Mapper::InsertBid);
+    EXPECT_TRUE(mapper.HandleKey({kF1, kCtrl | kAlt}, view, true));
+    EXPECT_EQ(view.commands.back(), Mapper::InsertBid);
+    EXPECT_EQ(opened.size(), 2u);
     CFavouriteWindow::SetOpener(CFavouriteWindow::DealList, nullptr);
 }
 
