@@ -18,7 +18,8 @@ CClientCore::CClientCore(CDelayedActionMgr& delayedActions, const ConnectionMgrF
           Zentry::ServerConnection::COrdoCollection::CServices{*m_connectionMgr, *m_store, m_delayedActions,
                                                               collectionServices.processor,
                                                               collectionServices.colourDurations,
-                                                              collectionServices.userInterface})),
+                                                              collectionServices.userInterface,
+                                                              collectionServices.instLocSubscriptions})),
       m_chat(makeChatCollection(*m_store))
 {
     m_connectionMgr->SetReceiveFunctor(m_progressForwarder.get());
@@ -54,7 +55,7 @@ bool CClientCore::DispatchPackage(const CorePackageTypes::CPackage& package)
     {
         try
         {
-            m_connectionMgr->RequestReconnect(ConnectorIdOfOwnerWord(package.GetOwnerWord()));
+            m_connectionMgr->Reconnect(ConnectorIdOfOwnerWord(package.GetOwnerWord()));
         }
         catch (const ClientConnection::XBadConnector&)
         {

@@ -34,6 +34,7 @@ public:
         Zentry::ServerConnection::COrdoServerActionProcessor& processor;
         Zentry::ServerConnection::IPriceColourDurations& colourDurations;
         Zentry::IUserInterfaceHooks& userInterface;
+        Zentry::ServerConnection::IClientInstLocSubscriptions* instLocSubscriptions = nullptr;
     };
 
     // In this order: the store, the progress forwarder bound to it, the

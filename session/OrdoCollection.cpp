@@ -18,6 +18,7 @@
 #include "session/OrdoSession.h"
 #include "session/UserInterfaceHooks.h"
 #include "session/ZentryInternalNotification.h"
+#include "session/ZentryServerConnectionObserver.h"
 
 namespace Zentry::ServerConnection
 {
@@ -114,9 +115,21 @@ private:
     bool m_dialog = false;
 };
 
-COrdoCollection::COrdoCollection(const CServices& services) : m_services(services) {}
+COrdoCollection::COrdoCollection(const CServices& services) : m_services(services)
+{
+    if (services.instLocSubscriptions)
+    {
+        m_connectionObserver =
+            std::make_unique<CZentryServerConnectionObserver>(*this, *services.instLocSubscriptions);
+        Subscribe(m_connectionObserver.get());
+    }
+}
 
-COrdoCollection::~COrdoCollection() = default;
+COrdoCollection::~COrdoCollection()
+{
+    if (m_connectionObserver)
+        Unsubscribe(m_connectionObserver.get());
+}
 
 void COrdoCollection::AddSession(COrdoSession& session)
 {

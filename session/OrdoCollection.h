@@ -55,6 +55,8 @@ namespace Zentry::ServerConnection
 {
 class COrdoSession;
 class COrdoServerActionProcessor;
+class CZentryServerConnectionObserver;
+class IClientInstLocSubscriptions;
 class IPriceColourDurations;
 
 class COrdoPublisher : public Zentry::CPublisher<COrdoSubscriber>
@@ -100,6 +102,9 @@ public:
         COrdoServerActionProcessor& processor;
         IPriceColourDurations& colourDurations;
         IUserInterfaceHooks& userInterface;
+        // The client's instrument subscription set, which the collection's
+        // connection observer binds to sessions as they log in; null: none.
+        IClientInstLocSubscriptions* instLocSubscriptions = nullptr;
     };
 
     explicit COrdoCollection(const CServices& services);
@@ -169,5 +174,6 @@ private:
 
     SessionMap m_sessions;
     CServices m_services;
+    std::unique_ptr<CZentryServerConnectionObserver> m_connectionObserver;
 };
 }

@@ -22,6 +22,7 @@ namespace Zentry::ServerConnection
 {
 class IInstrumentSummary;
 class IZQRecordReg;
+struct CSubscriptionSettings;
 
 class COrdoSession
 {
@@ -82,5 +83,9 @@ public:
     virtual IInstrumentSummary* FindInstrumentSummary(const CInstLocator& instrument) = 0;
     // The session keeps the instrument's attribute record; true.
     virtual bool ApplyInstrumentAttributes(const CInstAttributesDataAction& attributes) = 0;
+
+    // The session's instrument subscription settings, once its account gave
+    // them; null before.
+    virtual const CSubscriptionSettings* GetSubscriptionSettings() const { return nullptr; }
 };
 }

@@ -19,6 +19,7 @@
 #include "session/OrdoServerActionProcessor.h"
 #include "session/PriceColourDurations.h"
 #include "session/ZQRecordReg.h"
+#include "NetUtils/ConnectionProxy.h"
 #include "session/ClientConnectionMgr.h"
 #include "session/ClientPackageStorage.h"
 #include "session/ComsProgressPackage.h"
@@ -60,6 +61,8 @@ public:
     }
 };
 
+// Records reconnect requests; every other operation checks the id and
+// answers as a connector without a session would.
 class FakeConnectionMgr : public ClientConnection::IClientConnectionMgr
 {
 public:
@@ -68,17 +71,88 @@ public:
     std::vector<int32_t> reconnectRequests;
     CReceiveFunctor* functor = nullptr;
 
-    bool IsLoggedIn(CSessionLocator connector) override
+    bool IsConnected(CSessionLocator connector) override
     {
         Check(connector);
         return loggedIn.count(connector.Get()) != 0;
     }
-    void RequestReconnect(CSessionLocator connector) override
+    void Reconnect(CSessionLocator connector) override
     {
         Check(connector);
         reconnectRequests.push_back(connector.Get());
     }
     void SetReceiveFunctor(CReceiveFunctor* receiver) override { functor = receiver; }
+
+    int32_t Subscribe(CSessionLocator connector, int32_t) override { return Subscribe(connector); }
+    int32_t Subscribe(CSessionLocator connector) override
+    {
+        Check(connector);
+        return 2;
+    }
+    void SetReconnectInterval(CSessionLocator connector, int32_t) override { Check(connector); }
+    void AddConnector(CSessionLocator connector, int32_t, const std::wstring&, uint16_t, int32_t,
+                      std::unique_ptr<CConnectionProxy>, uint32_t) override
+    {
+        known.insert(connector.Get());
+    }
+    void AddConnector(CSessionLocator connector, int32_t, const std::wstring&, uint16_t, int32_t) override
+    {
+        known.insert(connector.Get());
+    }
+    void RemoveConnector(CSessionLocator connector) override { known.erase(connector.Get()); }
+    void SetPassword(CSessionLocator connector, const std::wstring&, const std::wstring&) override
+    {
+        Check(connector);
+    }
+    void SetPasswordHash(CSessionLocator connector, const CPasswordHashSet&) override { Check(connector); }
+    void SetKeyDirectory(CSessionLocator connector, const CKeyDirectory&) override { Check(connector); }
+    CServerLoginResponsePtr GetLoginResponse(CSessionLocator connector) override
+    {
+        Check(connector);
+        return nullptr;
+    }
+    std::shared_ptr<const CapabilityManifest::CManifest> GetServerManifest(CSessionLocator connector) override
+    {
+        Check(connector);
+        return nullptr;
+    }
+    void SetKeepAliveTime(CSessionLocator connector, uint32_t) override { Check(connector); }
+    int32_t Connect(CSessionLocator connector, uint32_t&, std::wstring&, CServerLoginResponsePtr*) override
+    {
+        Check(connector);
+        return ClientConnection::ConnectTransportFailed;
+    }
+    int32_t Connect(CSessionLocator connector, uint32_t& flags, std::wstring& error) override
+    {
+        return Connect(connector, flags, error, nullptr);
+    }
+    bool IsReconnectPending(CSessionLocator connector) override
+    {
+        Check(connector);
+        return false;
+    }
+    bool GetServerAddress(CSessionLocator connector, std::wstring&, uint16_t&) override
+    {
+        Check(connector);
+        return false;
+    }
+    bool Query(CSessionLocator connector, CClientConnectionFunctor&) override
+    {
+        Check(connector);
+        return false;
+    }
+    bool QueryAsync(CSessionLocator connector, CClientConnectionFunctor& functor,
+                    ClientConnection::CQueryObserver* observer) override
+    {
+        Check(connector);
+        if (observer)
+            observer->OnQueryFailed(*this, connector, functor);
+        return false;
+    }
+    bool QueryAsync(CSessionLocator connector, CClientConnectionFunctor& functor) override
+    {
+        return QueryAsync(connector, functor, nullptr);
+    }
 
 private:
     void Check(CSessionLocator connector) const

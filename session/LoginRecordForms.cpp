@@ -1,0 +1,50 @@
+#include "session/LoginRecordForms.h"
+
+#include "records/BlobField.h"
+
+namespace LoginRecordForms
+{
+namespace
+{
+constexpr uint8_t kServerDetailsVersion = 1;
+constexpr uint32_t kHighestServerType = 2;
+}
+
+void UseUtf8UnlessAnsi(CBlobField& blob)
+{
+    const int32_t encoding = blob.GetStringEncoding();
+    if (encoding != StringEncodingAnsi && encoding != StringEncodingUtf8)
+        blob.SetStringEncoding(StringEncodingUtf8);
+}
+
+uint64_t MaxStringSize(const std::wstring& text)
+{
+    return 4 + 3 * static_cast<uint64_t>(text.size());
+}
+
+uint64_t ServerDetailsSize(const std::wstring& serverId)
+{
+    return 9 + MaxStringSize(serverId);
+}
+
+bool WriteServerDetails(CBlobField& blob, uint32_t serverType, const std::wstring& serverId)
+{
+    CBlobField::CWritableBloblet section(blob);
+    return section.IsValid() && blob.WriteUInt8(kServerDetailsVersion) && blob.WriteUInt32(serverType) &&
+           blob.WriteStdString(serverId);
+}
+
+bool ReadServerDetails(CBlobField& blob, uint32_t& serverType, std::wstring& serverId)
+{
+    CBlobField::CReadableBloblet section(blob);
+    uint8_t version = 0;
+    uint32_t type = 0;
+    std::wstring id;
+    if (!section.IsValid() || !blob.ReadUInt8(version) || version == 0 || !blob.ReadUInt32(type) ||
+        type > kHighestServerType || !blob.ReadStdString(id))
+        return false;
+    serverType = type;
+    serverId = std::move(id);
+    return true;
+}
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Forms the login packages share: the string encoding their writers choose,
+// the measure of a string whatever encoding it ends up in, and the server
+// registry details as a sub-section (version 1, the server type as a 32-bit
+// value, the server id).
+
+#include <cstdint>
+#include <string>
+
+class CBlobField;
+
+namespace LoginRecordForms
+{
+// A blob set to UTF-16 or to no encoding is switched to UTF-8; ANSI and
+// UTF-8 stay.
+void UseUtf8UnlessAnsi(CBlobField& blob);
+// The most bytes the text takes as a blob string in any encoding (three per
+// UTF-16 unit at most, in UTF-8).
+uint64_t MaxStringSize(const std::wstring& text);
+
+// 9 bytes and the id.
+uint64_t ServerDetailsSize(const std::wstring& serverId);
+bool WriteServerDetails(CBlobField& blob, uint32_t serverType, const std::wstring& serverId);
+// Refuses a section that does not read, version 0 and a type above 2; the
+// targets change only on success.
+bool ReadServerDetails(CBlobField& blob, uint32_t& serverType, std::wstring& serverId);
+}
