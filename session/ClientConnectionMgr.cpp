@@ -321,6 +321,10 @@ public:
     std::thread thread;
     std::thread::id threadId;
     bool threadExists = false;
+    // The thread has reported its end and is about to go.
+    bool threadEnding = false;
+    // Set when the thread has gone; shared with a Connect that waits for it.
+    std::shared_ptr<platform::CEvent> threadGone = std::make_shared<platform::CEvent>(true);
     int32_t threadReferences = 0;
 
 private:
@@ -450,6 +454,8 @@ void CClientConnectionMgr::CConnector::StartAttempt(CConnectObserver& attemptObs
     sessionFlags = flags;
     threadReferences = 1;
     threadExists = true;
+    threadEnding = false;
+    threadGone->Reset();
     try
     {
         thread = std::thread([this] { ThreadMain(); });
@@ -459,6 +465,7 @@ void CClientConnectionMgr::CConnector::StartAttempt(CConnectObserver& attemptObs
     {
         threadExists = false;
         threadReferences = 0;
+        threadGone->Set();
         settled->Set();
         if (CConnectObserver* told = observer.exchange(nullptr))
             told->OnConnectFailed(m_impl.owner, id, ClientConnection::ConnectSessionLost, kCannotSpawn);
@@ -493,7 +500,10 @@ void CClientConnectionMgr::CConnector::WaitForThread()
         thread.join();
     Lock lock(m_impl.lock);
     if (threadReferences > 0 && --threadReferences == 0)
+    {
         threadExists = false;
+        threadGone->Set();
+    }
 }
 
 CQueryNode* CClientConnectionMgr::CConnector::Enqueue(CClientConnectionFunctor& functor, CQueryObserver& told,
@@ -759,13 +769,17 @@ void CClientConnectionMgr::CConnector::ThreadMain()
     {
         Lock lock(m_impl.lock);
         reconnectPending = false;
+        threadEnding = true;
     }
     Report(&CReceiveFunctor::OnThreadEnded, connection->GetLastError());
     bool deleteSelf = false;
     {
         Lock lock(m_impl.lock);
         if (threadReferences > 0 && --threadReferences == 0)
+        {
             threadExists = false;
+            threadGone->Set();
+        }
         deleteSelf = abandoned;
     }
     if (deleteSelf)
@@ -918,6 +932,22 @@ int32_t CClientConnectionMgr::Connect(CSessionLocator connector, uint32_t& sessi
 {
     CSyncConnect observer(sessionFlags, error);
     std::shared_ptr<platform::CEvent> settled;
+    for (;;)
+    {
+        // A thread that has reported its end is let go first, so a connect
+        // right after a final failure starts a new attempt.
+        std::shared_ptr<platform::CEvent> gone;
+        {
+            Lock lock(m_impl->lock);
+            CConnector& found = m_impl->Find(connector);
+            if (found.threadExists && found.threadEnding && !found.IsOwnThread())
+                gone = found.threadGone;
+        }
+        if (!gone)
+            break;
+        const platform::IWaitHandle* handles[] = {gone.get()};
+        platform::WaitForEvents(handles, 1, platform::kInfiniteWait, platform::GetSystemMonotonicClock());
+    }
     {
         Lock lock(m_impl->lock);
         CConnector& found = m_impl->Find(connector);

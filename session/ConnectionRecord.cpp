@@ -69,7 +69,9 @@ bool CConnectionRecord::WriteBody()
     std::vector<uint8_t> password;
     if (!SerialisePassword(m_password, passwordEncoding, password))
         return false;
-    uint32_t flags = m_sessionFlags;
+    // The flag tells the reader how the holder was written, whatever flags
+    // the caller passed.
+    uint32_t flags = m_sessionFlags & ~kAnsiPasswordFlag;
     if (passwordEncoding == StringEncodingAnsi)
         flags |= kAnsiPasswordFlag;
 

@@ -29,7 +29,8 @@ protected:
                   return manager;
               },
               [this](CClientPackageStorage&) { return std::make_unique<FakeChatCollection>(m_journal); },
-              CClientCore::CCollectionServices{m_processor, m_durations, m_userInterface}), m_status(m_core.GetSessionCollection(), m_userInterface),
+              CClientCore::CCollectionServices{m_processor, m_durations, m_userInterface, &m_subscriptions}),
+          m_status(m_core.GetSessionCollection(), m_userInterface),
           m_window(*this, m_loop, m_clockChanges, m_status, m_core.GetSessionCollection())
     {
         m_core.GetPackageStore().SetConsumerWindow(&m_window, CHiddenDataWnd::kPackagesArrived);
@@ -68,6 +69,7 @@ protected:
     FakeProcessor m_processor{m_journal};
     FakeColourDurations m_durations;
     FakeUserInterface m_userInterface{m_journal};
+    FakeInstLocSubscriptions m_subscriptions;
     CClientCore m_core;
     Zentry::ServerConnection::CConnectionsStatus m_status;
     CHiddenDataWnd m_window;

@@ -9,7 +9,10 @@
 #include "session/ClientConnectionMgr.h"
 #include "session/ComsProgressFunctor.h"
 #include "session/ComsProgressPackage.h"
+#include "session/PureORDOQuery.h"
+#include "session/QueryObject.h"
 #include "session/StorePackages.h"
+#include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/tradingserver/ScriptedTradingServer.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +33,20 @@ using namespace std::chrono_literals;
 constexpr uint8_t kKnownPush = 200;
 constexpr uint8_t kUnknownPush = 201;
 
+// A named command that expects nothing but its handshake.
+class CCommandQuery : public CPureORDOQuery
+{
+public:
+    explicit CCommandQuery(const std::wstring& name, uint32_t timeoutMs = 30000)
+        : CPureORDOQuery(timeoutMs), m_command(CQueryObject::MakeCommand(name))
+    {
+        SetPackage(m_command.get());
+    }
+
+private:
+    CQueryObject::CommandPtr m_command;
+};
+
 class CRecordingStore : public IStorePackages
 {
 public:
@@ -38,6 +55,12 @@ public:
         std::lock_guard<std::mutex> guard(m_mutex);
         m_packages.push_back(std::move(package));
         m_changed.notify_all();
+    }
+
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_packages.clear();
     }
 
     std::vector<CPackagePtr> Packages() const
@@ -219,6 +242,9 @@ protected:
     CRecordingStore store;
     CRecordingProgress progress{store};
     CRecordingLog log;
+    // For managers whose waits run on a clock the test moves (it outlives
+    // the manager's threads).
+    testsupport::FakeMonotonicClock clock;
     std::atomic<int> negotiations{0};
     std::unique_ptr<CClientConnectionMgr> manager;
     uint32_t sessionFlags = 0;

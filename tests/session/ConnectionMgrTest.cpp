@@ -25,20 +25,6 @@ using testsupport::LoginAnswer;
 
 namespace
 {
-// A named command that expects nothing but its handshake.
-class CCommandQuery : public CPureORDOQuery
-{
-public:
-    explicit CCommandQuery(const std::wstring& name, uint32_t timeoutMs = 30000)
-        : CPureORDOQuery(timeoutMs), m_command(CQueryObject::MakeCommand(name))
-    {
-        SetPackage(m_command.get());
-    }
-
-private:
-    CQueryObject::CommandPtr m_command;
-};
-
 std::vector<int32_t> Codes(std::initializer_list<int32_t> codes)
 {
     return codes;
@@ -182,7 +168,6 @@ TEST_F(ConnectionLayer, LoginFailuresCloseTheConnection)
 // The login waits for its answer 30000 ms at most.
 TEST_F(ConnectionLayer, LoginAnswerIsAwaitedThirtySeconds)
 {
-    testsupport::FakeMonotonicClock clock;
     LoginAnswer silence;
     silence.kind = LoginAnswer::Silence;
     server.SetLoginAnswer(silence);

@@ -167,3 +167,17 @@ TEST_F(ConnectionProgress, InternalNotificationsReachTheSessionBeforeSubscribers
     EXPECT_EQ(m_journal, (Journal{"session 7 notification 14", "session 7 request reconnect",
                                   "session 7 notification 12", "session 7 disconnect account"}));
 }
+
+// The collection's own observer binds the instrument subscription set to a
+// session that logs in with its settings, and unbinds it when the session
+// is lost or closed.
+TEST_F(ConnectionProgress, LoggedInSessionsBindTheInstrumentSubscriptions)
+{
+    const Zentry::ServerConnection::CSubscriptionSettings settings{500, 450, true, false};
+    m_seven.subscriptionSettings = &settings;
+    for (const int32_t code : {0, 2, 4, 5, 6, 7})
+        Progress(7, code);
+    Progress(5, 4); // no settings yet
+    Progress(9, 4); // no session
+    EXPECT_EQ(m_subscriptions.calls, (Journal{"start 7 500 450 1 0", "stop 7", "stop 7"}));
+}

@@ -15,6 +15,7 @@
 #include "packages/ServerInterestFields.h"
 #include "records/ZQRecord.h"
 #include "session/ChatCollection.h"
+#include "session/ClientInstLocSubscriptions.h"
 #include "session/InstrumentSummary.h"
 #include "session/OrdoServerActionProcessor.h"
 #include "session/PriceColourDurations.h"
@@ -235,6 +236,7 @@ public:
     bool connected = false;
     bool trader = false;
     bool resumeSucceeds = true;
+    const Zentry::ServerConnection::CSubscriptionSettings* subscriptionSettings = nullptr;
     bool notificationPublished = true;
     const CInstCollection* instruments = nullptr;
     CSystemTime serverTime;
@@ -295,6 +297,10 @@ public:
         Note("attributes applied");
         return true;
     }
+    const Zentry::ServerConnection::CSubscriptionSettings* GetSubscriptionSettings() const override
+    {
+        return subscriptionSettings;
+    }
 
 private:
     void Note(const std::string& what) { m_journal.push_back("session " + std::to_string(m_connector) + " " + what); }
@@ -302,6 +308,22 @@ private:
     int32_t m_connector;
     CClientPackageStorage& m_store;
     Journal& m_journal;
+};
+
+// The instrument subscription set's starts and stops, in order.
+class FakeInstLocSubscriptions : public Zentry::ServerConnection::IClientInstLocSubscriptions
+{
+public:
+    void Start(CSessionLocator connector, uint32_t limit, uint32_t warningThreshold, bool limitEnforced,
+               bool requestAllPrices) override
+    {
+        calls.push_back("start " + std::to_string(connector.Get()) + " " + std::to_string(limit) + " " +
+                        std::to_string(warningThreshold) + " " + std::to_string(limitEnforced) + " " +
+                        std::to_string(requestAllPrices));
+    }
+    void Stop(CSessionLocator connector) override { calls.push_back("stop " + std::to_string(connector.Get())); }
+
+    Journal calls;
 };
 
 class RecordingSubscriber : public Zentry::ServerConnection::COrdoSubscriber

@@ -242,6 +242,8 @@ private:
             break;
         }
         }
+        if (m_server.m_options.negotiate)
+            m_connection.GetSessionContext()->SetSerializers(m_server.m_options.negotiate(*request));
         std::lock_guard<std::mutex> guard(m_server.m_mutex);
         m_loggedIn.store(true);
         ++m_server.m_loggedIn;
@@ -304,11 +306,14 @@ private:
             {
                 m_server.m_commands.emplace_back(command->Command, command->IntegerArgs[0]);
                 auto& queue = m_server.m_commandAnswers[command->Command];
+                const auto standing = m_server.m_standingAnswers.find(command->Command);
                 if (!queue.empty())
                 {
                     answer = std::move(queue.front());
                     queue.pop_front();
                 }
+                else if (standing != m_server.m_standingAnswers.end())
+                    answer = standing->second;
                 else
                     answer.statusIsSequence = command->Command == L"START SUBSCRIBING" ||
                                               command->Command == L"RESUME SUBSCRIPTION";
@@ -326,6 +331,8 @@ private:
         }
         if (!scripted)
             return true;
+        if (answer.delay.count() > 0)
+            std::this_thread::sleep_for(answer.delay);
 
         const bool oldServer = m_versionWord < kMarkedRepliesVersion;
         if (oldServer && answer.completion)
@@ -470,6 +477,12 @@ void ScriptedTradingServer::ScriptPackage(PackageKey key, ScriptedAnswer answer)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     m_packageAnswers[key].push_back(std::move(answer));
+}
+
+void ScriptedTradingServer::ScriptAlways(const std::wstring& command, ScriptedAnswer answer)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_standingAnswers[command] = std::move(answer);
 }
 
 void ScriptedTradingServer::Push(const CPackagePtr& package)

@@ -19,6 +19,8 @@
 #include "session/ConnectionRecord.h"
 #include "session/ServerLoginResponse.h"
 
+class CSerializerContainer;
+
 #include <boost/intrusive_ptr.hpp>
 
 #include <chrono>
@@ -31,6 +33,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -78,6 +81,9 @@ struct ScriptedAnswer
     bool statusIsSequence = false;
     // After the answer the server closes the connection.
     bool closeAfter = false;
+    // How long the server takes before it answers (it reads nothing else
+    // meanwhile).
+    std::chrono::milliseconds delay{0};
 };
 
 struct LoginAnswer
@@ -135,6 +141,10 @@ struct ServerOptions
     std::map<std::wstring, std::wstring> users;
     // The refusal of a login whose password matches no user.
     HandshakeAnswer badPassword{2, false, 8, 0, L"Invalid user name or password."};
+    // After a login: the serializers the connection's packages are written
+    // and read with, from the client's request (its manifest); none: the
+    // plain ones.
+    std::function<std::shared_ptr<CSerializerContainer>(const CConnectionRecord&)> negotiate;
 };
 
 // What a connection received, in order.
@@ -175,6 +185,8 @@ public:
     void Script(const std::wstring& command, ScriptedAnswer answer);
     // The same for a package kind other than the named command.
     void ScriptPackage(CorePackageTypes::PackageKey key, ScriptedAnswer answer);
+    // The answer the command gets whenever no queued answer is left.
+    void ScriptAlways(const std::wstring& command, ScriptedAnswer answer);
 
     // Sends the package to every logged-in connection as a pushed package,
     // its header word the next push sequence number.
@@ -211,6 +223,7 @@ private:
     LoginAnswer m_loginAnswer;
     KeyExchangeAnswer m_keyExchangeAnswer;
     std::map<std::wstring, std::deque<ScriptedAnswer>> m_commandAnswers;
+    std::map<std::wstring, ScriptedAnswer> m_standingAnswers;
     std::map<CorePackageTypes::PackageKey, std::deque<ScriptedAnswer>> m_packageAnswers;
     std::vector<ReceivedPackage> m_received;
     std::vector<boost::intrusive_ptr<CConnectionRecord>> m_loginRequests;

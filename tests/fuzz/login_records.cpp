@@ -1,0 +1,47 @@
+// Login package bodies: the login request a server reads, the login
+// response and the disconnection notice a client reads. The first byte picks
+// the kind, the second the string encoding; the rest is the body. A body
+// that reads is written again and must read back; nothing may crash.
+#include "PackageRoundTrip.h"
+
+#include "packages/NetPackageFactory.h"
+#include "records/SerializerContainer.h"
+#include "session/ConnectionRecord.h"
+#include "session/DisconnectionRecord.h"
+#include "session/ServerLoginResponse.h"
+
+#include <cstdint>
+#include <iterator>
+
+namespace
+{
+using namespace CorePackageTypes;
+
+const PackageKey kKinds[] = {CConnectionRecord::Key(), CServerLoginResponse::Key(), CDisconnectionRecord::Key()};
+
+const INetPackageFactory& Factory()
+{
+    static INetPackageFactory* const factory = [] {
+        auto* made = new INetPackageFactory;
+        RegisterPackageKind<CConnectionRecord>(*made);
+        RegisterPackageKind<CServerLoginResponse>(*made);
+        RegisterPackageKind<CDisconnectionRecord>(*made);
+        return made;
+    }();
+    return *factory;
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2 || size > 1 << 20)
+        return 0;
+    const PackageKey key = kKinds[data[0] % std::size(kKinds)];
+    const int32_t encoding = data[1] % 5;
+    static CSerializerContainer serializers;
+    const auto make = [key, encoding](CPackagePtr& package, const uint8_t* body, uint32_t length) {
+        Factory().Create(package, key, body, length, serializers, encoding);
+    };
+    fuzzsupport::RoundTripPackage(make, data + 2, static_cast<uint32_t>(size - 2), serializers, encoding);
+    return 0;
+}

@@ -1,0 +1,143 @@
+// The scripted trading server as a person starts it: a scenario file read
+// line by line, and the program serving it to a real connection manager.
+
+#include "platform/ChildProcess.h"
+#include "session/Query2Q.h"
+#include "session/QueryObject.h"
+#include "tests/session/ConnectionLayerFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/tradingserver/ServerScenario.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <csignal>
+
+using namespace connectiontest;
+using testsupport::ParseScenario;
+using testsupport::ServerScenario;
+
+TEST(ServerScenario, ReadsEverySetting)
+{
+    ServerScenario scenario;
+    std::string error;
+    ASSERT_TRUE(ParseScenario("# a market\n"
+                              "port 7400\n"
+                              "transport 2\n"
+                              "version 0x08040000   # an older server\n"
+                              "text \"Test server\"\n"
+                              "user ann secret\n"
+                              "instrument 101 BUND \"Bund Future\"\n"
+                              "price 101 ask 131.30 20\r\n"
+                              "\n",
+                              scenario, error))
+        << error;
+    EXPECT_EQ(scenario.port, 7400);
+    EXPECT_EQ(scenario.transport, 2);
+    EXPECT_EQ(scenario.versionWord, 0x08040000u);
+    EXPECT_EQ(scenario.serverText, L"Test server");
+    EXPECT_EQ(scenario.users.at(L"ann"), L"secret");
+    ASSERT_EQ(scenario.instruments.size(), 1u);
+    EXPECT_EQ(scenario.instruments[0].name, L"Bund Future");
+    ASSERT_EQ(scenario.prices.size(), 1u);
+    EXPECT_EQ(scenario.prices[0].side, 2);
+    EXPECT_EQ(scenario.prices[0].numerator, 13130);
+    EXPECT_EQ(scenario.prices[0].denominator, 100);
+    EXPECT_EQ(scenario.prices[0].quantity, 20);
+}
+
+TEST(ServerScenario, RefusesWhatItCannotTake)
+{
+    const struct
+    {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"port 70000", "line 1: the port is not a number from 0 to 65535"},
+        {"transport 1", "line 1: the transport is 0 (session cipher) or 2 (plain)"},
+        {"text \"open", "line 1: a quoted word is not closed"},
+        {"\ninstrument 0 A B", "line 2: the instrument id is not a number from 1 to 2147483646"},
+        {"price 5 bid 1 1", "line 1: the price names an instrument not given before it"},
+        {"instrument 5 A B\nprice 5 bid 1.0000000001 1", "line 2: the price is not a decimal number"},
+        {"instrument 5 A B\nprice 5 both 1 1", "line 2: the side is bid or ask"},
+        {"instrument 5 A B\nprice 5 bid 1 0", "line 2: the quantity is not a whole number above 0"},
+        {"listen everywhere", "line 1: \"listen\" with 1 values is not a setting"},
+    };
+    for (const auto& c : cases)
+    {
+        ServerScenario scenario;
+        std::string error;
+        EXPECT_FALSE(ParseScenario(c.text, scenario, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// Started by hand with a scenario: the user logs in, the instruments answer
+// "GET INSTRUMENTS" and the prices come once the client subscribes.
+TEST_F(ConnectionLayer, TheProgramServesAScenario)
+{
+    testsupport::TempDir folder;
+    testsupport::WriteFileBytes(folder / "market.scenario", "user ann secret\n"
+                                                            "instrument 101 BUND \"Bund Future\"\n"
+                                                            "price 101 bid 131.25 50\n"
+                                                            "price 101 ask 131.30 20\n");
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    platform::ChildProcess program;
+    ASSERT_EQ(program.Start(SCRIPTED_TRADING_SERVER_PATH,
+                            {"scripted_trading_server", (folder / "market.scenario").string()}, output[1], 2),
+              0);
+    ::close(output[1]);
+    std::string line;
+    pollfd readable{output[0], POLLIN, 0};
+    while (line.find('\n') == std::string::npos && ::poll(&readable, 1, 20000) > 0)
+    {
+        char chunk[256];
+        const ssize_t n = ::read(output[0], chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        line.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(output[0]);
+    const std::string prefix = "Scripted trading server listening on 127.0.0.1:";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    const auto port = static_cast<uint16_t>(std::stoi(line.substr(prefix.size())));
+    EXPECT_NE(line.find("with 1 instruments and 2 prices"), std::string::npos);
+
+    for (const uint8_t kind : {uint8_t(40), uint8_t(42)})
+        factory.Register(CorePackageTypes::PackageKey(3, kind),
+                         [kind](CPackagePtr& out, const uint8_t* body, uint32_t length,
+                                CSerializerContainer& serializers, const int32_t& encoding) {
+                             auto package =
+                                 CorePackageTypes::AdoptPackage(new testsupport::CRawServerPackage(3, kind));
+                             package->Deserialise(body, length, serializers, encoding);
+                             out = std::move(package);
+                         });
+    MakeManager();
+    manager->AddConnector(Id(), 1, L"127.0.0.1", port, 0);
+    manager->SetPassword(Id(), L"ann", L"wrong");
+    EXPECT_EQ(Connect(), ClientConnection::ConnectRefused8);
+    EXPECT_EQ(error, L"Invalid user name or password.");
+
+    manager->SetPassword(Id(), L"ann", L"secret");
+    ASSERT_EQ(Connect(), ClientConnection::ConnectSucceeded) << error;
+    CQueryObject command(CQueryObject::MakeCommand(L"GET INSTRUMENTS"));
+    CQuery2Q instruments([](const CorePackageTypes::CPackage&) {}, nullptr);
+    instruments.SetPackage(&command.GetCommand());
+    EXPECT_TRUE(manager->Query(Id(), instruments));
+    EXPECT_EQ(manager->Subscribe(Id()), 4);
+    ASSERT_TRUE(store.WaitUntil([&] { return store.Pushed().size() == 2; }));
+    EXPECT_EQ(store.Pushed()[0]->GetTypeId(), 42);
+    EXPECT_TRUE(store.Pushed()[0]->IsQueryReply());
+    EXPECT_EQ(store.Pushed()[1]->GetTypeId(), 40);
+    EXPECT_FALSE(store.Pushed()[1]->IsQueryReply());
+
+    manager.reset();
+    ::kill(program.Pid(), SIGTERM);
+    int exitCode = -1;
+    int failure = 0;
+    EXPECT_EQ(program.Wait(std::chrono::seconds(10), exitCode, failure), platform::ChildProcess::WaitResult::Exited);
+    EXPECT_EQ(exitCode, 0);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// A scenario for the scripted trading server started by hand: a text file of
+// one setting a line (UTF-8; '#' starts a comment; words are separated by
+// blanks, and a word in double quotes may hold blanks):
+//
+//   port 7400                         listen port (0 or none: any free one)
+//   transport 0                       0 session cipher (the default), 2 plain
+//   version 0x080B0000                the server version word of the login
+//   text "Test server"                the server's text in the login response
+//   user ann secret                   a user the login accepts (none: anyone)
+//   instrument 101 BUND "Bund Future" an instrument: id, code, name
+//   price 101 bid 101.25 50           a price pushed when the client subscribes:
+//                                     instrument, bid or ask, price, quantity
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testsupport
+{
+struct ScenarioInstrument
+{
+    uint32_t id = 0;
+    std::wstring code;
+    std::wstring name;
+};
+
+struct ScenarioPrice
+{
+    uint32_t instrument = 0;
+    // 1 bid, 2 ask.
+    int32_t side = 1;
+    // The price as a fraction: numerator over a power of ten.
+    int64_t numerator = 0;
+    int64_t denominator = 1;
+    int64_t quantity = 0;
+};
+
+struct ServerScenario
+{
+    uint16_t port = 0;
+    int32_t transport = 0;
+    uint32_t versionWord = 0x080B0000;
+    std::wstring serverText = L"Scripted trading server";
+    std::map<std::wstring, std::wstring> users;
+    std::vector<ScenarioInstrument> instruments;
+    std::vector<ScenarioPrice> prices;
+};
+
+// False, with "line N: ..." in error, at the first line it cannot take; a
+// price must name an instrument given before it.
+bool ParseScenario(const std::string& text, ServerScenario& scenario, std::string& error);
+}
