@@ -7,6 +7,8 @@
 #include "NetUtils/HandShakePackage.h"
 #include "NetUtils/ResultHeaderPackage.h"
 #include "session/ClientConnection.h"
+#include "platform/Archive.h"
+#include "session/GetFileQuery.h"
 #include "session/PureORDOQuery.h"
 #include "session/Query2Q.h"
 #include "session/QueryObject.h"
@@ -177,6 +179,44 @@ TEST_F(ConnectionLayer, UnexpectedAnswersEndTheSession)
         ASSERT_TRUE(store.WaitForProgress(8, ++sessions));
         EXPECT_EQ(progress.TextOf(6), c.text);
     }
+}
+
+// A file comes raw after the handshake that gives its size, and a second
+// handshake closes it; a completion that is no handshake ends the session.
+TEST_F(ConnectionLayer, FileQueries)
+{
+    ConnectNow();
+    std::vector<uint8_t> content(40000);
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<uint8_t>(i * 7);
+    ScriptedAnswer download;
+    download.file = content;
+    server.Script(L"GET FILE", download);
+    platform::MemoryStream file;
+    uint32_t size = 1;
+    uint32_t written = 1;
+    CGetFileQuery query(file, size, written, 30000);
+    EXPECT_EQ(size, 0u);
+    CQueryObject command(CQueryObject::MakeCommand(L"GET FILE"));
+    query.SetPackage(&command.GetCommand());
+    EXPECT_TRUE(manager->Query(Id(), query));
+    EXPECT_TRUE(query.Succeeded());
+    EXPECT_EQ(size, content.size());
+    EXPECT_EQ(written, content.size());
+    EXPECT_EQ(file.Bytes(), content);
+
+    // The next query runs as usual behind it.
+    CCommandQuery after(L"AFTER");
+    EXPECT_TRUE(manager->Query(Id(), after));
+
+    server.Script(L"GET FILE",
+                  Answer({CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(new TransportPackages::CResultHeaderPackage())},
+                         std::nullopt));
+    CGetFileQuery refused(file, size, written, 30000);
+    refused.SetPackage(&command.GetCommand());
+    EXPECT_FALSE(manager->Query(Id(), refused));
+    ASSERT_TRUE(store.WaitForProgress(6));
+    EXPECT_EQ(progress.TextOf(6), L"Unexpected response to file query.");
 }
 
 // A query the server leaves unanswered fails with "Client timeout during

@@ -8,6 +8,7 @@
 #include "NetUtils/PackageCache.h"
 #include "NetUtils/ResultHeaderPackage.h"
 #include "packages/PasswordHash.h"
+#include "platform/Archive.h"
 #include "packages/TSCommand.h"
 #include "tests/support/tradingserver/ServerKeyExchange.h"
 
@@ -357,8 +358,17 @@ private:
                 std::lock_guard<std::mutex> guard(m_server.m_mutex);
                 status = m_server.m_pushSequence;
             }
+            if (answer.file)
+                status = static_cast<uint32_t>(answer.file->size());
             if (!m_connection.SendPackage(*MakeHandshake(*answer.completion, status), &m_options))
                 return false;
+            if (answer.file)
+            {
+                platform::MemoryStream bytes(*answer.file);
+                if (m_connection.SendFromFile(bytes, status, kIoTimeout) != 0 ||
+                    !m_connection.SendPackage(*MakeHandshake(HandshakeAnswer{}, 0), &m_options))
+                    return false;
+            }
         }
         return !answer.closeAfter;
     }

@@ -84,6 +84,9 @@ struct ScriptedAnswer
     // How long the server takes before it answers (it reads nothing else
     // meanwhile).
     std::chrono::milliseconds delay{0};
+    // A file download: after the completion (whose status word becomes the
+    // file's size) the bytes follow raw, then a closing "executed ok".
+    std::optional<std::vector<uint8_t>> file;
 };
 
 struct LoginAnswer
