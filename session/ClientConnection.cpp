@@ -1,11 +1,14 @@
 #include "session/ClientConnection.h"
 
+#include "NetUtils/CertificateChecker.h"
+#include "NetUtils/ClientSession.h"
 #include "NetUtils/HandShakePackage.h"
 #include "NetUtils/KeyDirectory.h"
 #include "NetUtils/NetCryptoPackage.h"
 #include "NetUtils/PackageCache.h"
 #include "NetUtils/ServerRegistryDetails.h"
 #include "NetUtils/SessionCipher.h"
+#include "NetUtils/SplitWords.h"
 #include "NetUtils/TransportPackageKinds.h"
 #include "foundation/Exception.h"
 #include "packages/NetPackageFactory.h"
@@ -113,7 +116,22 @@ bool CClientConnection::Connect(const std::wstring& serverList, uint16_t port, u
                                 std::wstring& connectedName, CConnectionProxy* proxy)
 {
     if (IsTlsType(m_params.connectionType))
-        return false;
+    {
+        // The TLS session takes over the stream once the transport (and a
+        // proxy's tunnel) stands; its handshake runs at the first use.
+        std::vector<std::wstring> hosts;
+        SplitWords(serverList, hosts);
+        try
+        {
+            auto session = std::make_shared<ssl::CClientSession>(hosts.empty() ? serverList : hosts.front());
+            if (!StartTls(std::move(session)))
+                return false;
+        }
+        catch (const std::exception&)
+        {
+            return false;
+        }
+    }
     if (!CConnection::Connect(serverList, port, timeoutMs, tcpFlags, connectedName, proxy))
         return false;
     m_expectedServerName = connectedName;
@@ -245,14 +263,22 @@ bool CClientConnection::CheckServerCertificate(std::wstring& error)
 {
     if (!IsTlsType(m_params.connectionType))
         return true;
-    std::vector<uint8_t> certificate;
+    std::optional<ssl::CCertificate> certificate;
     GetServerCertificate(certificate);
-    if (certificate.empty())
+    if (!certificate)
     {
         error = L"No server certificate supplied to TLS connection.";
         return false;
     }
-    error = L"The server certificate cannot be checked.";
+    if (!m_params.certificateChecker)
+    {
+        error = L"No certificate checker was given to the TLS connection.";
+        return false;
+    }
+    const std::wstring reason = m_params.certificateChecker->Check(*certificate, m_expectedServerName);
+    if (reason.empty())
+        return true;
+    error = reason;
     return false;
 }
 

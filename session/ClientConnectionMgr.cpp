@@ -5,6 +5,7 @@
 #include "NetUtils/KeyDirectory.h"
 #include "NetUtils/PackageBufferSettings.h"
 #include "NetUtils/ServerRegistryDetails.h"
+#include "NetUtils/StandardCertificateChecker.h"
 #include "foundation/CriticalSection.h"
 #include "foundation/Exception.h"
 #include "foundation/Locker.h"
@@ -13,7 +14,7 @@
 #include "packages/PasswordHashSet.h"
 #include "packages/TSCommand.h"
 #include "platform/MonotonicClock.h"
-#include "platform/SentMessageWait.h"
+#include "platform/ModalWait.h"
 #include "platform/SocketEvents.h"
 #include "platform/VersionInfo.h"
 #include "session/ComsProgressFunctor.h"
@@ -150,11 +151,12 @@ private:
     std::atomic<bool> m_succeeded{false};
 };
 
-// The wait of a synchronous caller: the window thread still repaints and
-// serves sent calls, except on the oldest systems, which wait plainly.
-void WaitForQuery(const platform::CEvent& done)
+void WaitForEvent(const platform::CEvent& event)
 {
-    platform::WaitServingSentMessages(done, !IsWindows95() && !IsWindowsNT4());
+    const platform::IWaitHandle* handles[] = {&event};
+    while (platform::WaitForEvents(handles, 1, platform::kInfiniteWait, platform::GetSystemMonotonicClock()) != 0)
+    {
+    }
 }
 }
 
@@ -256,6 +258,33 @@ public:
     platform::IMonotonicClock& clock;
     CForwardingLog log;
     std::atomic<bool> refuseUnauthenticated{false};
+    ssl::CStandardCertificateChecker certificateChecker;
+    // The window thread's synchronous wait and that thread.
+    std::atomic<platform::IModalWait*> modalWait{nullptr};
+    std::thread::id windowThread;
+
+    // A node's outcome is known: its waiter, on any thread, looks again.
+    void SignalDone(CQueryNode& node)
+    {
+        node.done.Set();
+        if (platform::IModalWait* wait = modalWait.load())
+            wait->Wake();
+    }
+    // The wait of a synchronous caller: on the window thread it repaints
+    // meanwhile and takes no input (except on the oldest systems, which
+    // wait plainly); elsewhere a plain wait.
+    void WaitForQuery(const CQueryNode& node)
+    {
+        platform::IModalWait* wait = modalWait.load();
+        if (wait && std::this_thread::get_id() == windowThread && !IsWindows95() && !IsWindowsNT4())
+        {
+            while (!wait->WaitUntil([&node] { return node.done.IsSet(); }, platform::kInfiniteWait))
+            {
+            }
+            return;
+        }
+        WaitForEvent(node.done);
+    }
 };
 
 // One server connection and its thread.
@@ -369,6 +398,7 @@ CClientConnectionMgr::CConnector::CConnector(CImpl& impl, CSessionLocator connec
     params.keyDirectory = &impl.keyDirectory;
     params.log = &impl.log;
     params.clock = &impl.clock;
+    params.certificateChecker = &impl.certificateChecker;
     connection = std::make_unique<CClientConnection>(params);
 }
 
@@ -554,7 +584,7 @@ int32_t CClientConnectionMgr::CConnector::RunNode(CQueryNode* node, CQueryNode*&
         node->observer.OnQuerySucceeded(m_impl.owner, id, node->functor);
     else
         node->observer.OnQueryFailed(m_impl.owner, id, node->functor);
-    node->done.Set();
+    m_impl.SignalDone(*node);
     ReleaseNode(node);
     return result;
 }
@@ -572,7 +602,7 @@ void CClientConnectionMgr::CConnector::FailQueuedQueries()
             queue.pop_front();
         }
         node->observer.OnQueryFailed(m_impl.owner, id, node->functor);
-        node->done.Set();
+        m_impl.SignalDone(*node);
         ReleaseNode(node);
     }
 }
@@ -827,8 +857,7 @@ CClientConnectionMgr::~CClientConnectionMgr()
         if (m_impl->liveConnectors == 0)
             m_impl->allConnectorsGone.Set();
     }
-    const platform::IWaitHandle* handles[] = {&m_impl->allConnectorsGone};
-    platform::WaitForEvents(handles, 1, platform::kInfiniteWait, platform::GetSystemMonotonicClock());
+    WaitForEvent(m_impl->allConnectorsGone);
     // The last connector's thread leaves the lock before anything is freed.
     {
         Lock lock(m_impl->lock);
@@ -945,8 +974,7 @@ int32_t CClientConnectionMgr::Connect(CSessionLocator connector, uint32_t& sessi
         }
         if (!gone)
             break;
-        const platform::IWaitHandle* handles[] = {gone.get()};
-        platform::WaitForEvents(handles, 1, platform::kInfiniteWait, platform::GetSystemMonotonicClock());
+        WaitForEvent(*gone);
     }
     {
         Lock lock(m_impl->lock);
@@ -957,10 +985,7 @@ int32_t CClientConnectionMgr::Connect(CSessionLocator connector, uint32_t& sessi
             settled = found.settled;
     }
     if (settled)
-    {
-        const platform::IWaitHandle* handles[] = {settled.get()};
-        platform::WaitForEvents(handles, 1, platform::kInfiniteWait, platform::GetSystemMonotonicClock());
-    }
+        WaitForEvent(*settled);
     if (response)
         *response = observer.GetResponse();
     return observer.GetResult();
@@ -1028,6 +1053,15 @@ void CClientConnectionMgr::SetConnectionLog(IConnectionLog* log)
     m_impl->log.SetTarget(log);
 }
 
+void CClientConnectionMgr::SetModalWait(platform::IModalWait* wait)
+{
+    {
+        Lock lock(m_impl->lock);
+        m_impl->windowThread = std::this_thread::get_id();
+    }
+    m_impl->modalWait.store(wait);
+}
+
 void CClientConnectionMgr::SetRefuseUnauthenticatedServers(bool refuse)
 {
     m_impl->refuseUnauthenticated.store(refuse);
@@ -1055,7 +1089,7 @@ bool CClientConnectionMgr::Query(CSessionLocator connector, CClientConnectionFun
         found->RunNode(node, next);
         return observer.Succeeded();
     }
-    WaitForQuery(node->done);
+    m_impl->WaitForQuery(*node);
     ReleaseNode(node);
     return observer.Succeeded();
 }
@@ -1089,7 +1123,7 @@ void CClientConnectionMgr::CancelQuery(CSessionLocator connector, CClientConnect
         {
             if (&(*entry)->functor != &functor)
                 continue;
-            (*entry)->done.Set();
+            m_impl->SignalDone(**entry);
             if (entry == found.queue.begin())
                 return;
             removed = *entry;

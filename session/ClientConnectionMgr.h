@@ -34,6 +34,7 @@ class CManifest;
 }
 namespace platform
 {
+class IModalWait;
 class IMonotonicClock;
 }
 
@@ -250,6 +251,10 @@ public:
     // Refuses servers that neither a key file nor TLS authenticates (the
     // default only logs them).
     void SetRefuseUnauthenticatedServers(bool refuse);
+    // The window thread's synchronous wait (null: none). Called on the window
+    // thread: a Query from that thread waits through it, repainting but
+    // taking no input.
+    void SetModalWait(platform::IModalWait* wait);
 
 private:
     class CSubscriptor;

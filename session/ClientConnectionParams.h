@@ -17,6 +17,10 @@ class CPackageHandler;
 class CPasswordHashSet;
 class CServerRegistryDetails;
 
+namespace ssl
+{
+class ICertificateChecker;
+}
 namespace platform
 {
 class CEvent;
@@ -62,6 +66,8 @@ struct CClientConnectionParams
     // kind (1 "ORDO", 8 "Chat", 64 "Authenticator", 352 "Ventrik").
     int32_t serviceType = 0;
     uint32_t timeout = kTimeout;
+    // Judges the server's certificate on the TLS types.
+    const ssl::ICertificateChecker* certificateChecker = nullptr;
 
     // Where the connection writes its log lines; null for none.
     IConnectionLog* log = nullptr;

@@ -26,6 +26,8 @@ TEST(ServerScenario, ReadsEverySetting)
     ASSERT_TRUE(ParseScenario("# a market\n"
                               "port 7400\n"
                               "transport 2\n"
+                              "certificate server.pem\n"
+                              "key \"my key.pem\"\n"
                               "version 0x08040000   # an older server\n"
                               "text \"Test server\"\n"
                               "user ann secret\n"
@@ -36,6 +38,8 @@ TEST(ServerScenario, ReadsEverySetting)
         << error;
     EXPECT_EQ(scenario.port, 7400);
     EXPECT_EQ(scenario.transport, 2);
+    EXPECT_EQ(scenario.certificateFile, "server.pem");
+    EXPECT_EQ(scenario.keyFile, "my key.pem");
     EXPECT_EQ(scenario.versionWord, 0x08040000u);
     EXPECT_EQ(scenario.serverText, L"Test server");
     EXPECT_EQ(scenario.users.at(L"ann"), L"secret");
@@ -56,7 +60,8 @@ TEST(ServerScenario, RefusesWhatItCannotTake)
         const char* error;
     } cases[] = {
         {"port 70000", "line 1: the port is not a number from 0 to 65535"},
-        {"transport 1", "line 1: the transport is 0 (session cipher) or 2 (plain)"},
+        {"transport 3", "line 1: the transport is 0 (session cipher), 1 or 2 (TLS)"},
+        {"transport 1\ncertificate a.pem", "TLS needs a certificate and a key"},
         {"text \"open", "line 1: a quoted word is not closed"},
         {"\ninstrument 0 A B", "line 2: the instrument id is not a number from 1 to 2147483646"},
         {"price 5 bid 1 1", "line 1: the price names an instrument not given before it"},

@@ -15,6 +15,7 @@
 #include "session/ThrowPackageAtServer.h"
 #include "tests/session/ConnectionLayerFixture.h"
 #include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/PumpedWindowLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,34 @@ TEST_F(ConnectionLayer, QueryFromAnotherThread)
     ASSERT_TRUE(query.GetHandshake());
     EXPECT_EQ(query.GetHandshake()->GetReplyText(), L"all there");
     EXPECT_TRUE(Received(server, L"GET THINGS"));
+}
+
+// On the window thread a query waits through the loop's synchronous wait:
+// work posted meanwhile stays queued until the query has returned.
+TEST_F(ConnectionLayer, QueryOnTheWindowThreadWaitsThroughTheModalWait)
+{
+    ConnectNow();
+    class CCountingWait : public testsupport::PumpedWindowLoop
+    {
+    public:
+        using PumpedWindowLoop::PumpedWindowLoop;
+        bool WaitUntil(const std::function<bool()>& ready, std::uint32_t timeoutMs) override
+        {
+            ++waits;
+            return PumpedWindowLoop::WaitUntil(ready, timeoutMs);
+        }
+        std::atomic<int> waits{0};
+    } loop(clock);
+    manager->SetModalWait(&loop);
+    bool ran = false;
+    loop.Post([&] { ran = true; });
+    CCommandQuery query(L"GET THINGS");
+    EXPECT_TRUE(manager->Query(Id(), query));
+    EXPECT_GE(loop.waits.load(), 1);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(loop.Pump(), 1u);
+    EXPECT_TRUE(ran);
+    manager->SetModalWait(nullptr);
 }
 
 TEST_F(ConnectionLayer, QueriesWithoutASessionDoNotRun)

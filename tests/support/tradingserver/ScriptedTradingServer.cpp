@@ -11,6 +11,7 @@
 #include "platform/Archive.h"
 #include "packages/TSCommand.h"
 #include "tests/support/tradingserver/ServerKeyExchange.h"
+#include "tests/support/tradingserver/ServerTlsEndPoint.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -97,10 +98,22 @@ class ScriptedTradingServer::CConnectionWorker
 {
 public:
     CConnectionWorker(ScriptedTradingServer& server, int index, int fd)
-        : m_server(server), m_index(index), m_settings(&server.m_factory),
-          m_connection(server.m_options.transportMode, &m_settings, std::make_unique<CNullPackageCache>(), &m_stop,
-                       kIoTimeout, std::make_unique<CAcceptedSocket>(fd))
+        : m_server(server), m_index(index), m_settings(&server.m_factory)
     {
+        const int32_t mode = server.m_options.transportMode;
+        if (mode == 1 || mode == 2)
+        {
+            // TLS carries the bytes; the session cipher is not used.
+            auto endPoint = std::make_unique<CServerTlsEndPoint>(server.m_tlsContext);
+            m_tls = endPoint.get();
+            m_connection = std::make_unique<CConnection>(std::move(endPoint), &m_settings,
+                                                         std::make_unique<CNullPackageCache>(), &m_stop, kIoTimeout,
+                                                         std::make_unique<CAcceptedSocket>(fd));
+            m_tls->Attach(m_connection->GetLowLevelConnection());
+        }
+        else
+            m_connection = std::make_unique<CConnection>(mode, &m_settings, std::make_unique<CNullPackageCache>(),
+                                                         &m_stop, kIoTimeout, std::make_unique<CAcceptedSocket>(fd));
         m_thread = std::thread([this] { Run(); });
     }
 
@@ -123,9 +136,9 @@ public:
 private:
     void Run()
     {
-        if (ExchangeKeys() && Login())
+        if ((!m_tls || m_tls->Handshake(kIoTimeout)) && ExchangeKeys() && Login())
             Serve();
-        m_connection.Disconnect(L"Scripted server closed the connection");
+        m_connection->Disconnect(L"Scripted server closed the connection");
         std::lock_guard<std::mutex> guard(m_server.m_mutex);
         if (m_loggedIn.exchange(false))
             --m_server.m_loggedIn;
@@ -150,7 +163,7 @@ private:
     {
         CPackagePtr received;
         const int32_t encoding = kLoginEncoding;
-        if (!m_connection.UseBuiltInSessionKeys() || !m_connection.ReceiveWithTimeout(received, kLoginWait, &encoding))
+        if (!m_connection->UseBuiltInSessionKeys() || !m_connection->ReceiveWithTimeout(received, kLoginWait, &encoding))
             return false;
         Record(received, received->GetKey(), false);
         KeyExchangeAnswer answer;
@@ -163,22 +176,22 @@ private:
             return false;
         if (answer.kind == KeyExchangeAnswer::WrongKind)
         {
-            m_connection.SendPackage(*MakeHandshake(HandshakeAnswer{}, 0), &encoding);
+            m_connection->SendPackage(*MakeHandshake(HandshakeAnswer{}, 0), &encoding);
             return false;
         }
         if (answer.kind == KeyExchangeAnswer::EmptyKeys)
         {
             TransportPackages::CNetCryptoPackage empty;
-            m_connection.SendPackage(empty, &encoding);
+            m_connection->SendPackage(empty, &encoding);
             return false;
         }
         CServerKeyExchange exchange;
         auto reply = CorePackageTypes::AdoptPackage(new TransportPackages::CNetCryptoPackage());
         if (!exchange.Answer(*request, m_server.m_options.keyPair, *reply))
             return false;
-        if (!m_connection.SendPackage(*reply, &encoding))
+        if (!m_connection->SendPackage(*reply, &encoding))
             return false;
-        m_connection.SwapSessionCipher(exchange.GetServerCipher());
+        m_connection->SwapSessionCipher(exchange.GetServerCipher());
         return true;
     }
 
@@ -186,7 +199,7 @@ private:
     {
         CPackagePtr received;
         const int32_t encoding = kLoginEncoding;
-        if (!m_connection.ReceiveWithTimeout(received, kLoginWait, &encoding))
+        if (!m_connection->ReceiveWithTimeout(received, kLoginWait, &encoding))
             return false;
         Record(received, received->GetKey(), false);
         auto* request = dynamic_cast<CConnectionRecord*>(received.get());
@@ -200,7 +213,7 @@ private:
         }
         if (!PasswordMatches(*request, m_server.m_options.users))
         {
-            m_connection.SendPackage(*MakeHandshake(m_server.m_options.badPassword,
+            m_connection->SendPackage(*MakeHandshake(m_server.m_options.badPassword,
                                                     m_server.m_options.badPassword.status),
                                      &encoding);
             return false;
@@ -217,7 +230,7 @@ private:
             return false;
         case LoginAnswer::Handshake:
         {
-            if (!m_connection.SendPackage(*MakeHandshake(answer.handshake, answer.handshake.status), &encoding))
+            if (!m_connection->SendPackage(*MakeHandshake(answer.handshake, answer.handshake.status), &encoding))
                 return false;
             if (answer.handshake.id != 1)
                 return false;
@@ -236,7 +249,7 @@ private:
             response->SetPreviousLogin(answer.previousLogin);
             // Older responses carry their strings as ANSI.
             const int32_t responseEncoding = answer.responseVersion <= 2 ? StringEncodingAnsi : kLoginEncoding;
-            if (!m_connection.SendPackage(*response, &responseEncoding))
+            if (!m_connection->SendPackage(*response, &responseEncoding))
                 return false;
             m_versionWord = answer.version.word;
             m_options = answer.responseVersion >= 3 ? StringEncodingUtf16 : StringEncodingAnsi;
@@ -244,7 +257,7 @@ private:
         }
         }
         if (m_server.m_options.negotiate)
-            m_connection.GetSessionContext()->SetSerializers(m_server.m_options.negotiate(*request));
+            m_connection->GetSessionContext()->SetSerializers(m_server.m_options.negotiate(*request));
         std::lock_guard<std::mutex> guard(m_server.m_mutex);
         m_loggedIn.store(true);
         ++m_server.m_loggedIn;
@@ -258,7 +271,7 @@ private:
         {
             CPackagePtr received;
             bool reply = false;
-            const int32_t result = m_connection.Receive(received, &m_wake, CConnection::kNoTimeLimit, reply, &m_options);
+            const int32_t result = m_connection->Receive(received, &m_wake, CConnection::kNoTimeLimit, reply, &m_options);
             if (result == ReceiveExtraEvent)
             {
                 m_wake.Reset();
@@ -287,7 +300,7 @@ private:
             pushes.swap(m_pushes);
         }
         for (const CPackagePtr& package : pushes)
-            if (!m_connection.SendPackage(*package, &m_options))
+            if (!m_connection->SendPackage(*package, &m_options))
                 return false;
         return true;
     }
@@ -298,7 +311,7 @@ private:
     {
         const auto* command = dynamic_cast<const CorePackageTypes::CTSCommand*>(&package);
         if (command && command->Command == L"SET SOFT KEEPALIVE")
-            m_connection.SetKeepAlivePeriod(static_cast<uint32_t>(command->IntegerArgs[0]));
+            m_connection->SetKeepAlivePeriod(static_cast<uint32_t>(command->IntegerArgs[0]));
         bool scripted = command != nullptr;
         ScriptedAnswer answer;
         {
@@ -339,7 +352,7 @@ private:
         if (oldServer && answer.completion)
         {
             TransportPackages::CResultHeaderPackage header;
-            if (!m_connection.SendPackage(header, &m_options))
+            if (!m_connection->SendPackage(header, &m_options))
                 return false;
         }
         for (const CPackagePtr& reply : answer.replies)
@@ -347,7 +360,7 @@ private:
             CPackagePtr copy = reply->Clone();
             const uint32_t flags = copy->GetFlags() & ~CPackage::FlagQueryReply;
             copy->SetFlags(oldServer ? flags : flags | CPackage::FlagQueryReply);
-            if (!m_connection.SendPackage(*copy, &m_options))
+            if (!m_connection->SendPackage(*copy, &m_options))
                 return false;
         }
         if (answer.completion)
@@ -360,13 +373,13 @@ private:
             }
             if (answer.file)
                 status = static_cast<uint32_t>(answer.file->size());
-            if (!m_connection.SendPackage(*MakeHandshake(*answer.completion, status), &m_options))
+            if (!m_connection->SendPackage(*MakeHandshake(*answer.completion, status), &m_options))
                 return false;
             if (answer.file)
             {
                 platform::MemoryStream bytes(*answer.file);
-                if (m_connection.SendFromFile(bytes, status, kIoTimeout) != 0 ||
-                    !m_connection.SendPackage(*MakeHandshake(HandshakeAnswer{}, 0), &m_options))
+                if (m_connection->SendFromFile(bytes, status, kIoTimeout) != 0 ||
+                    !m_connection->SendPackage(*MakeHandshake(HandshakeAnswer{}, 0), &m_options))
                     return false;
             }
         }
@@ -378,7 +391,8 @@ private:
     platform::CEvent m_stop;
     platform::CEvent m_wake;
     CPackageBufferSettings m_settings;
-    CConnection m_connection;
+    CServerTlsEndPoint* m_tls = nullptr;
+    std::unique_ptr<CConnection> m_connection;
     std::atomic<bool> m_loggedIn{false};
     uint32_t m_versionWord = 0;
     int32_t m_options = StringEncodingUtf16;
@@ -401,6 +415,13 @@ ScriptedTradingServer::~ScriptedTradingServer()
 
 bool ScriptedTradingServer::Start(uint16_t port)
 {
+    const int32_t mode = m_options.transportMode;
+    if (mode == 1 || mode == 2)
+    {
+        m_tlsContext = MakeServerTlsContext(m_options.certificatePem, m_options.keyPem);
+        if (!m_tlsContext)
+            return false;
+    }
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_listener < 0)
         return false;

@@ -1,7 +1,7 @@
 #pragma once
 // A small trading server for tests and for trying the client by hand. It
 // listens on 127.0.0.1 and, for each connection, speaks the real server's
-// side of the protocol: the framing, the key exchange (built-in session keys
+// side of the protocol: TLS when asked for, the framing, the key exchange (built-in session keys
 // first, then session keys of its own, sent encrypted to the client's
 // exchange key), the login (a login response, an older server's handshake, a
 // refusal, or silence, as scripted) and queries, answered from a script:
@@ -20,6 +20,7 @@
 #include "session/ServerLoginResponse.h"
 
 class CSerializerContainer;
+struct ssl_ctx_st;
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -135,8 +136,12 @@ struct KeyExchangeAnswer
 
 struct ServerOptions
 {
-    // 0: the stream encrypted with the session cipher; 2: plain bytes.
+    // 0: the stream encrypted with the session cipher; 1 and 2: TLS.
     int32_t transportMode = 0;
+    // For TLS: the server's certificate (followed by the chain to send with
+    // it) and its private key, as PEM.
+    std::string certificatePem;
+    std::string keyPem;
     // The private key blob of the server's key pair, which the client's key
     // file holds the public half of; empty: the server has none.
     std::vector<uint8_t> keyPair;
@@ -216,6 +221,7 @@ private:
 
     ServerOptions m_options;
     CorePackageTypes::INetPackageFactory m_factory;
+    std::shared_ptr<ssl_ctx_st> m_tlsContext;
     int m_listener = -1;
     int m_stopFd = -1;
     uint16_t m_port = 0;

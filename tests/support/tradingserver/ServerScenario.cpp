@@ -114,10 +114,14 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
         }
         else if (key == "transport" && count == 2)
         {
-            if (words[1] != "0" && words[1] != "2")
-                return fail("the transport is 0 (session cipher) or 2 (plain)");
-            scenario.transport = words[1] == "0" ? 0 : 2;
+            if (words[1] != "0" && words[1] != "1" && words[1] != "2")
+                return fail("the transport is 0 (session cipher), 1 or 2 (TLS)");
+            scenario.transport = words[1][0] - '0';
         }
+        else if (key == "certificate" && count == 2)
+            scenario.certificateFile = words[1];
+        else if (key == "key" && count == 2)
+            scenario.keyFile = words[1];
         else if (key == "version" && count == 2)
         {
             if (!ParseNumber<uint32_t>(words[1], scenario.versionWord, 0xFFFFFFFF))
@@ -158,6 +162,11 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
         }
         else
             return fail("\"" + key + "\" with " + std::to_string(count - 1) + " values is not a setting");
+    }
+    if (scenario.transport != 0 && (scenario.certificateFile.empty() || scenario.keyFile.empty()))
+    {
+        error = "TLS needs a certificate and a key";
+        return false;
     }
     return true;
 }

@@ -4,7 +4,10 @@
 // blanks, and a word in double quotes may hold blanks):
 //
 //   port 7400                         listen port (0 or none: any free one)
-//   transport 0                       0 session cipher (the default), 2 plain
+//   transport 0                       0 session cipher (the default), 1 or 2 TLS
+//   certificate server.pem            for TLS: the server's certificate (PEM,
+//                                     the chain after it) and its key
+//   key server-key.pem
 //   version 0x080B0000                the server version word of the login
 //   text "Test server"                the server's text in the login response
 //   user ann secret                   a user the login accepts (none: anyone)
@@ -41,6 +44,8 @@ struct ServerScenario
 {
     uint16_t port = 0;
     int32_t transport = 0;
+    std::string certificateFile;
+    std::string keyFile;
     uint32_t versionWord = 0x080B0000;
     std::wstring serverText = L"Scripted trading server";
     std::map<std::wstring, std::wstring> users;
@@ -49,6 +54,7 @@ struct ServerScenario
 };
 
 // False, with "line N: ..." in error, at the first line it cannot take; a
-// price must name an instrument given before it.
+// price must name an instrument given before it; TLS needs a certificate
+// and a key.
 bool ParseScenario(const std::string& text, ServerScenario& scenario, std::string& error);
 }

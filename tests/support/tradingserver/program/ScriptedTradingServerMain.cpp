@@ -117,6 +117,19 @@ int main(int argc, char** argv)
 
     ServerOptions options;
     options.transportMode = scenario.transport;
+    for (auto [path, pem] : {std::pair{&scenario.certificateFile, &options.certificatePem},
+                             std::pair{&scenario.keyFile, &options.keyPem}})
+    {
+        if (path->empty())
+            continue;
+        std::ifstream pemFile(*path, std::ios::binary);
+        if (!pemFile)
+        {
+            std::cerr << "Cannot read " << *path << "\n";
+            return 1;
+        }
+        pem->assign(std::istreambuf_iterator<char>(pemFile), std::istreambuf_iterator<char>());
+    }
     options.users = scenario.users;
     options.negotiate = [&](const CConnectionRecord& request) {
         CapabilityManifest::CManifest manifest;
@@ -149,7 +162,7 @@ int main(int argc, char** argv)
 
     if (!server.Start(scenario.port))
     {
-        std::cerr << "Cannot listen on 127.0.0.1:" << scenario.port << "\n";
+        std::cerr << "Cannot listen on 127.0.0.1:" << scenario.port << " (or the certificate or key cannot be read)\n";
         return 1;
     }
     std::signal(SIGINT, OnSignal);

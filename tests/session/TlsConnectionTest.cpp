@@ -1,0 +1,110 @@
+// Trading-server connections over TLS against the scripted trading server:
+// the certificate a trusted authority issued for the name connected to is
+// taken; a refused one closes the connection, so a later attempt starts
+// afresh.
+
+#include "tests/NetUtils/TlsTesting.h"
+#include "tests/session/ConnectionLayerFixture.h"
+#include "tests/support/HttpFileServer.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace connectiontest;
+using tlstest::CertSpec;
+using tlstest::Identity;
+
+namespace
+{
+// A root in a trust file the system's trust store is pointed at, its CRL
+// served over http, and a server certificate for localhost it issued.
+struct CTlsMaterial
+{
+    CTlsMaterial()
+    {
+        std::filesystem::create_directories(dir / "crl");
+        std::filesystem::create_directories(dir / "nocerts");
+        crls = std::make_unique<testsupport::HttpFileServer>(dir / "crl");
+        const std::shared_ptr<EVP_PKEY> key = tlstest::NewRsaKey(2048);
+        CertSpec spec;
+        spec.name = "Trading Root";
+        spec.key = key;
+        spec.authority = true;
+        spec.keyUsage = "critical,keyCertSign,cRLSign";
+        root = tlstest::Issue(spec);
+
+        CertSpec server;
+        server.name = "localhost";
+        server.altNames = "DNS:localhost";
+        server.key = key;
+        server.issuer = &root;
+        server.keyUsage = "critical,digitalSignature,keyEncipherment";
+        server.extendedKeyUsage = "serverAuth";
+        server.crlUrl = crls->Url("root.crl");
+        trusted = tlstest::Issue(server);
+        const tlstest::Bytes crl = tlstest::MakeCrl(root, {});
+        testsupport::WriteFileBytes(dir / "crl" / "root.crl", std::string(crl.begin(), crl.end()));
+
+        testsupport::WriteFileBytes(dir / "trust.pem", tlstest::Pem(root));
+        ::setenv("SSL_CERT_FILE", (dir / "trust.pem").c_str(), 1);
+        ::setenv("SSL_CERT_DIR", (dir / "nocerts").c_str(), 1);
+    }
+
+    static testsupport::ServerOptions Serving(const Identity& identity)
+    {
+        testsupport::ServerOptions options;
+        options.transportMode = 2;
+        options.certificatePem = tlstest::Pem(identity);
+        options.keyPem = tlstest::KeyPem(identity);
+        return options;
+    }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<testsupport::HttpFileServer> crls;
+    Identity root;
+    Identity trusted;
+};
+
+class TlsConnections : public CTlsMaterial, public ConnectionLayer
+{
+protected:
+    TlsConnections() : ConnectionLayer(Serving(trusted)) {}
+};
+}
+
+TEST_F(TlsConnections, TrustedServerLogsInOverTls)
+{
+    MakeManager();
+    manager->AddConnector(Id(), 1, L"localhost", server.Port(), 2);
+    ASSERT_EQ(Connect(), ClientConnection::ConnectSucceeded) << std::string(error.begin(), error.end());
+    EXPECT_FALSE(log.Contains(L"is not authenticated"));
+    CCommandQuery query(L"GET THINGS");
+    EXPECT_TRUE(manager->Query(Id(), query));
+    EXPECT_EQ(server.GetLoginRequests().size(), 1u);
+}
+
+// The certificate of a server nobody trusts: the attempt fails with the
+// checker's reason and the connection is closed; a reconnect connects the
+// transport again instead of finding the old connection still open.
+TEST_F(TlsConnections, RefusedCertificateClosesTheConnection)
+{
+    testsupport::ScriptedTradingServer untrusted(Serving(tlstest::MakeIdentity("localhost")));
+    ASSERT_TRUE(untrusted.Start());
+    MakeManager();
+    manager->AddConnector(Id(), 1, L"localhost", untrusted.Port(), 2);
+    EXPECT_EQ(Connect(), ClientConnection::ConnectCertificateRefused);
+    EXPECT_EQ(error.rfind(L"Failed to validate certificate based on SSL policy: ", 0), 0u);
+    ASSERT_TRUE(untrusted.WaitUntil([&] { return untrusted.GetReceived().size() == 1; }));
+
+    manager->SetReconnectInterval(Id(), 0);
+    EXPECT_EQ(Connect(), ClientConnection::ConnectCertificateRefused);
+    ASSERT_TRUE(store.WaitForProgress(5, 3));
+    manager->SetReconnectInterval(Id(), -1);
+    ASSERT_TRUE(store.WaitForProgress(8, 2));
+    const std::vector<int32_t> codes = store.Progress();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 3), 0);
+    EXPECT_GE(untrusted.GetConnectionsAccepted(), 3);
+    EXPECT_TRUE(untrusted.GetLoginRequests().empty());
+}
