@@ -376,3 +376,33 @@ TEST_F(ConnectionLayer, UnknownAndDuplicateConnectorIds)
     CCommandQuery query(L"ANYTHING");
     EXPECT_THROW(manager->Query(unknown, query), ClientConnection::XBadConnector);
 }
+
+// The registry details a server named at login go with every later login of
+// the manager's connectors, until the last connection that counted them in
+// is gone.
+TEST_F(ConnectionLayer, ServerRegistryDetailsAreSharedByTheConnectors)
+{
+    LoginAnswer limited;
+    limited.serverType = 2;
+    limited.serverId = L"DESK";
+    server.SetLoginAnswer(limited);
+    ConnectNow();
+    const CSessionLocator second(8);
+    manager->AddConnector(second, 1, L"127.0.0.1", server.Port(), 0);
+    ASSERT_EQ(manager->Connect(second, sessionFlags, error), ClientConnection::ConnectSucceeded) << error;
+    auto requests = server.GetLoginRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0]->m_serverType, 0u);
+    EXPECT_EQ(requests[1]->m_serverType, 2u);
+    EXPECT_EQ(requests[1]->m_serverId, L"DESK");
+
+    manager->RemoveConnector(Id());
+    manager->RemoveConnector(second);
+    AddConnector();
+    server.SetLoginAnswer(LoginAnswer{});
+    ASSERT_EQ(Connect(), ClientConnection::ConnectSucceeded) << error;
+    requests = server.GetLoginRequests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2]->m_serverType, 0u);
+    EXPECT_TRUE(requests[2]->m_serverId.empty());
+}
