@@ -261,9 +261,11 @@ TEST_F(ConnectionLayer, QueryTimeOutThenReconnectInsideTheJitterWindow)
 
     CCommandQuery query(L"SLOW", 200);
     auto asked = std::async(std::launch::async, [&] { return manager->Query(Id(), query); });
-    ASSERT_TRUE(server.WaitUntil([&] { return Received(server, L"SLOW"); }));
-    while (asked.wait_for(5ms) != std::future_status::ready)
-        clock.Advance(50);
+    // The query's wait for its answer, and nothing after it, sees the clock
+    // move.
+    ASSERT_TRUE(server.WaitUntil([&] { return Received(server, L"SLOW") && clock.LastTimeout() == 200; }));
+    ASSERT_TRUE(clock.AwaitSleeper(clock.WaitsBegun()));
+    clock.Advance(200);
     EXPECT_FALSE(asked.get());
     ASSERT_TRUE(store.WaitForProgress(6));
     EXPECT_EQ(progress.TextOf(6), L"Client timeout during query.");
