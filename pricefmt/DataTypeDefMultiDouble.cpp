@@ -148,14 +148,14 @@ bool CDataTypeDefMultiDouble::Deserialise(CBlobField& blob)
         // bytes left cannot hold is refused before the loop.
         if (static_cast<uint64_t>(count) * kMinItemSectionSize > blob.GetRemaining())
             return false;
-        // Items are appended as they read. An item whose read took no byte
-        // is kept, but every later one would read nothing the same way, so
-        // the walk ends there: memory follows the bytes present.
+        // Items are appended as they read. An item that fails to read is
+        // kept, as the list's read does not depend on its items, but the
+        // walk ends there: a few bytes of broken sections cannot make a
+        // definition of every count, so memory follows the items present.
         for (uint32_t i = 0; i < count; ++i)
         {
-            const uint32_t before = blob.GetPosition();
             ItemDefinitions.emplace_back();
-            if (!ItemDefinitions.back().Deserialise(blob) && blob.GetPosition() == before)
+            if (!ItemDefinitions.back().Deserialise(blob))
                 break;
         }
         return true;
@@ -189,9 +189,8 @@ bool CDataTypeDefMultiDouble::ReadFromFields(const CDataFieldVector& fields, siz
             return false;
         for (uint32_t i = 0; i < count; ++i)
         {
-            const size_t before = index;
             ItemDefinitions.emplace_back();
-            if (!ItemDefinitions.back().ReadFromFields(fields, index) && index == before)
+            if (!ItemDefinitions.back().ReadFromFields(fields, index))
                 break;
         }
         return true;

@@ -264,6 +264,18 @@ TEST(DefinitionStreamTest, DoubleListItems)
     EXPECT_EQ(list.ItemDefinitions[0].Label, L"First");
     EXPECT_EQ(list.ItemDefinitions[0].MinStepping, 0.5);
 
+    // Items after a failed one are not read: a count of broken 5-byte
+    // sections makes one definition, not one for every section.
+    CBytes broken;
+    broken.U32(7).Begin().U8(1);
+    Common(broken, L"List");
+    broken.Str(L"").Str(L"/").F64(0).F64(10).F64(1).I32(2).I32(4).F64(0.01).I32(0).I32(1).U32(1000);
+    for (int i = 0; i < 1000; ++i)
+        broken.Begin().U8(0).End();
+    const auto few = Read(broken.End().Get(), blob);
+    ASSERT_NE(few, nullptr);
+    EXPECT_EQ(dynamic_cast<const CDataTypeDefMultiDouble&>(*few).ItemDefinitions.size(), 1u);
+
     // An item count the bytes cannot hold fails before any item is made.
     CBytes huge;
     huge.U32(7).Begin().U8(1);
