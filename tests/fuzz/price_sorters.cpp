@@ -3,10 +3,9 @@
 // every sorter that reads orders a few records, walks its node tree, and the
 // list writes again and reads back.
 #include "PackageRoundTrip.h"
+#include "StartUp.h"
 
-#include "records/RecordExtensionMembers.h"
 #include "records/ZQRecord.h"
-#include "records/ZQRecordOperations.h"
 #include "staticdata/PriceSorter.h"
 #include "staticdata/StaticDataPackageKinds.h"
 #include "packages/NetPackageFactory.h"
@@ -20,12 +19,8 @@ const CorePackageTypes::INetPackageFactory& Factory()
 {
     static CorePackageTypes::INetPackageFactory factory;
     static const bool registered = [] {
+        fuzzsupport::RecordStartUp();
         RegisterStaticDataPackageKinds(factory);
-        if (!ZQRecordOperations::GetFactory().IsFinalised())
-        {
-            RegisterRecordExtensionMembers();
-            InitialiseZQRecordOperations();
-        }
         return true;
     }();
     (void)registered;
@@ -66,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const int32_t encoding = 1 + data[0] % 3;
-    CSerializerContainer serializers;
+    CSerializerContainer& serializers = fuzzsupport::SessionSerializers(fuzzsupport::RecordStartUp());
     const auto make = [&](CorePackageTypes::CPackagePtr& out, const uint8_t* body, uint32_t length) {
         Factory().Create(out, CPriceSorterListPackage::Key(), body, length, serializers, encoding);
     };
