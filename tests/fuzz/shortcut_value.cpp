@@ -22,7 +22,6 @@ struct SettingsFolder
         if (!::mkdtemp(pattern))
             std::abort();
         path = pattern;
-        CToolsOptionsManager::Instance(path.wstring().c_str(), nullptr);
     }
     ~SettingsFolder()
     {
@@ -35,7 +34,11 @@ struct SettingsFolder
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The container is made after the folder, so it is gone (and has
+    // written) before the folder is removed.
     static SettingsFolder folder;
+    static CToolsOptionsManager& settings = CToolsOptionsManager::Instance(folder.path.wstring().c_str(), nullptr);
+    (void)settings;
     CKBShortcutMapper mapper(nullptr);
     kx::CBitBucket bucket(data, data + size);
     if (!mapper.Load(bucket))
