@@ -283,6 +283,37 @@ TEST_F(ConnectionLayer, QueryTimeOutThenReconnectInsideTheJitterWindow)
     EXPECT_EQ(server.GetLoginRequests().size(), 2u);
 }
 
+// Work that gives up on its answer without closing the connection leaves
+// one completion expected; when it comes late, nothing awaits it and the
+// connection closes.
+TEST_F(ConnectionLayer, ALateCompletionNobodyAwaitsClosesTheConnection)
+{
+    ConnectNow();
+    ScriptedAnswer late;
+    late.delay = 600ms;
+    server.Script(L"LATE", late);
+    class CImpatient : public CClientConnectionFunctor
+    {
+    public:
+        int32_t Run(CClientConnection& connection, const platform::CEvent& wakeEvent) override
+        {
+            CQueryObject command(CQueryObject::MakeCommand(L"LATE"));
+            CClientConnection::CExpectNothing expectNothing;
+            CPackagePtr completion;
+            const int32_t result =
+                connection.ExecuteQuery(command.GetCommand(), &wakeEvent, 50, expectNothing, completion);
+            outstanding = connection.GetOutstandingReplies();
+            return result;
+        }
+        uint32_t outstanding = 0;
+    } impatient;
+    EXPECT_FALSE(manager->Query(Id(), impatient));
+    EXPECT_EQ(impatient.outstanding, 1u);
+    EXPECT_TRUE(manager->IsConnected(Id()));
+    ASSERT_TRUE(store.WaitForProgress(6));
+    EXPECT_EQ(progress.TextOf(6), L"Unexpected result header or handshake package received!");
+}
+
 // Cancelling: a queued query is failed on the caller's thread and never
 // runs; the running one is interrupted, and the next one runs at once (its
 // drain takes the interrupted query's late answer).
