@@ -553,6 +553,8 @@ int32_t CClientConnection::ExecuteFileQuery(CPackage& query, const platform::IWa
                                             uint32_t timeoutMs, platform::ByteStream& file, uint32_t& fileSize,
                                             uint32_t& written, CPackagePtr& holder)
 {
+    // The download is not interrupted: once the bytes flow, stopping in the
+    // middle would leave the stream unreadable.
     (void)wakeEvent;
     fileSize = 0;
     written = 0;

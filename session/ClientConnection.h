@@ -18,20 +18,11 @@
 #include "session/PackageHandler.h"
 #include "session/ServerLoginResponse.h"
 
-#include <boost/intrusive_ptr.hpp>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-class CSerializerContainer;
-class CSessionContext;
-
-namespace CapabilityManifest::impl
-{
-class CManifestManagerImpl;
-}
 namespace CorePackageTypes
 {
 class INetPackageFactory;
@@ -41,18 +32,11 @@ namespace platform
 class ByteStream;
 }
 
-using CServerLoginResponsePtr = boost::intrusive_ptr<const CServerLoginResponse>;
-
 class CClientConnection : public CConnection
 {
 public:
-    // The client's own manifest, which the login sends, and the reader of
-    // the server's manifest.
-    using ClientManifestSource = CapabilityManifest::impl::CManifestManagerImpl;
-    // Builds the serializers every later package of the connection is read
-    // and written with, from the context the login filled.
-    using CapabilityCallback = std::function<std::shared_ptr<CSerializerContainer>(
-        CSessionLocator connector, const CServerLoginResponse& response, CSessionContext& context)>;
+    using ClientManifestSource = ::ClientManifestSource;
+    using CapabilityCallback = ::CapabilityCallback;
 
     // The handler of queries that expect no reply packages: it refuses every
     // package, so any reply before the completion closes the connection.

@@ -1,5 +1,7 @@
 #include "session/ClientConnectionMgr.h"
 
+#include "session/ClientConnection.h"
+
 #include "NetUtils/ConnectionProxy.h"
 #include "NetUtils/HandShakePackage.h"
 #include "NetUtils/KeyDirectory.h"

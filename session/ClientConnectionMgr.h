@@ -14,8 +14,8 @@
 // never thrown: callers see connect results, progress and query outcomes.
 // Operations that name an unknown connector throw XBadConnector (by value).
 
-#include "session/ClientConnection.h"
 #include "session/ClientConnectionFunctor.h"
+#include "session/ClientConnectionParams.h"
 #include "session/SessionLocator.h"
 
 #include <cstdint>
@@ -24,6 +24,7 @@
 
 class CConnectionProxy;
 class CKeyDirectory;
+class CSerializerContainer;
 class CPasswordHashSet;
 class CReceiveFunctor;
 class IStorePackages;
@@ -31,6 +32,10 @@ class IStorePackages;
 namespace CapabilityManifest
 {
 class CManifest;
+}
+namespace CorePackageTypes
+{
+class INetPackageFactory;
 }
 namespace platform
 {
@@ -158,8 +163,8 @@ class CClientConnectionMgr : public ClientConnection::IClientConnectionMgr
 {
 public:
     using XBadConnector = ClientConnection::XBadConnector;
-    using ClientManifestSource = CClientConnection::ClientManifestSource;
-    using CapabilityCallback = CClientConnection::CapabilityCallback;
+    using ClientManifestSource = ::ClientManifestSource;
+    using CapabilityCallback = ::CapabilityCallback;
 
     class CConnector;
     class CImpl;

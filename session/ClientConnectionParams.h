@@ -9,14 +9,22 @@
 #include "session/SessionLocator.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 class CKeyDirectory;
+class CSerializerContainer;
+class CSessionContext;
 class CPackageBufferSettings;
 class CPackageHandler;
 class CPasswordHashSet;
 class CServerRegistryDetails;
 
+namespace CapabilityManifest::impl
+{
+class CManifestManagerImpl;
+}
 namespace ssl
 {
 class ICertificateChecker;
@@ -27,6 +35,14 @@ class CEvent;
 class IMonotonicClock;
 class INameResolver;
 }
+
+// The client's own manifest, which the login sends, and the reader of the
+// server's manifest.
+using ClientManifestSource = CapabilityManifest::impl::CManifestManagerImpl;
+// Builds the serializers every later package of a connection is read and
+// written with, from the context its login filled.
+using CapabilityCallback = std::function<std::shared_ptr<CSerializerContainer>(
+    CSessionLocator connector, const CServerLoginResponse& response, CSessionContext& context)>;
 
 // Lines for the connection log (key look-ups, servers that cannot be
 // authenticated). Called on connection threads.

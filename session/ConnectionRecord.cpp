@@ -1,6 +1,5 @@
 #include "session/ConnectionRecord.h"
 
-#include "records/BlobEncodingRestorer.h"
 #include "records/SystemInfoReportBlob.h"
 #include "session/LoginRecordForms.h"
 

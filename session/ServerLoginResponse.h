@@ -18,6 +18,8 @@
 #include "packages/TypedPackage.h"
 #include "platform/Guid.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -94,3 +96,7 @@ private:
     std::wstring m_serverText;
     std::vector<uint8_t> m_serverManifest;
 };
+
+// The response a connection keeps for its session, shared with readers on
+// other threads; never changed once kept.
+using CServerLoginResponsePtr = boost::intrusive_ptr<const CServerLoginResponse>;
