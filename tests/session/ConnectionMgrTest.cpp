@@ -276,6 +276,18 @@ TEST_F(ConnectionLayer, PushedPackagesGoToTheStore)
     EXPECT_FALSE(manager->IsConnected(Id()));
 }
 
+// A server's package may not declare more than 64 MiB of body: the
+// connection refuses it before reading or inflating it.
+TEST_F(ConnectionLayer, ReceivedPackagesKeepTheSizeLimits)
+{
+    ConnectNow();
+    server.Push(CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(
+        new testsupport::CRawServerPackage(3, kKnownPush, std::vector<uint8_t>(0x4000000 + 1))));
+    ASSERT_TRUE(store.WaitForProgress(6, 1, 60s));
+    EXPECT_EQ(progress.TextOf(6), L"Decompressed package data too large.");
+    EXPECT_TRUE(store.Pushed().empty());
+}
+
 // The manager's own request to reconnect drops the session, and with an
 // interval the connector logs in again.
 TEST_F(ConnectionLayer, InternalReconnect)
