@@ -261,7 +261,7 @@ void CKXListCtrl::SetCustomDraw(bool on)
     }
     SetCustomDrawHook([this](gui::NMLVCUSTOMDRAW& draw) {
         if (draw.itemData != 0)
-            reinterpret_cast<CKxCustomListItem*>(draw.itemData)->OnCustomDraw(*this, draw);
+            draw.result = reinterpret_cast<CKxCustomListItem*>(draw.itemData)->OnCustomDraw(*this, draw);
     });
 }
 

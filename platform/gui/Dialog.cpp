@@ -84,6 +84,8 @@ void Notify(QWidget* control, int code)
 }
 }
 
+void NotifyDialog(QWidget* control, int code) { Notify(control, code); }
+
 int GetDlgCtrlID(const QWidget* control)
 {
     return control ? control->property(kIdProperty).toInt() : 0;

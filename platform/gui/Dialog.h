@@ -38,6 +38,11 @@ void SetDlgCtrlID(QWidget* control, int id);
 // The direct child of parent with that id, or null.
 QWidget* FindDlgItem(const QWidget* parent, int id);
 
+// A control's notification (WM_COMMAND) to the dialog it stands in: the
+// nearest CDialog among its ancestors hears it through OnCommand. Nothing
+// happens for a control outside any dialog.
+void NotifyDialog(QWidget* control, int code);
+
 // The text a control shows (an edit's text, a button's or label's caption,
 // a combo box's current text; a window's title), and setting it.
 std::wstring GetWindowTextOf(const QWidget* control);

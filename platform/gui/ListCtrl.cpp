@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 
+#include "platform/gui/ImageList.h"
 #include "platform/gui/QtText.h"
 
 namespace gui
@@ -15,6 +17,7 @@ namespace
 {
 constexpr int kDataRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
+constexpr int kSortRole = Qt::UserRole + 3;
 
 Qt::Alignment AlignmentOf(int fmt)
 {
@@ -38,9 +41,62 @@ int FormatOf(Qt::Alignment alignment)
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 }
 
+// Paints a cell in the colours the sub-item stage gave it.
+class CListCtrl::CCellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit CCellDelegate(const CListCtrl& list) : QStyledItemDelegate(const_cast<CListCtrl*>(&list)), m_list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const auto column = static_cast<size_t>(index.column());
+        if (column >= m_list.m_cellColours.size())
+        {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const CellColours& colours = m_list.m_cellColours[column];
+        QStyleOptionViewItem cell(option);
+        if (colours.background)
+        {
+            painter->fillRect(option.rect, ToQColor(colours.clrTextBk));
+            cell.palette.setColor(QPalette::Base, ToQColor(colours.clrTextBk));
+        }
+        if (colours.text)
+        {
+            cell.palette.setColor(QPalette::Text, ToQColor(colours.clrText));
+            cell.palette.setColor(QPalette::HighlightedText, ToQColor(colours.clrText));
+        }
+        QStyledItemDelegate::paint(painter, cell, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant image = index.data(kImageRole);
+        if (m_list.m_smallImages && image.isValid() && image.toInt() >= 0 &&
+            (index.column() == 0 || (m_list.GetExtendedStyle() & LVS_EX_SUBITEMIMAGES)))
+        {
+            const QIcon icon = m_list.m_smallImages->GetIcon(image.toInt());
+            if (!icon.isNull())
+            {
+                option->icon = icon;
+                option->features |= QStyleOptionViewItem::HasDecoration;
+                const SIZE size = m_list.m_smallImages->GetImageSize();
+                option->decorationSize = QSize(size.cx, size.cy);
+            }
+        }
+    }
+
+private:
+    const CListCtrl& m_list;
+};
+
 CListCtrl::CListCtrl(QWidget* parent) : QTreeView(parent), m_model(new QStandardItemModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new CCellDelegate(*this));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -94,6 +150,31 @@ bool CListCtrl::GetColumn(int index, LVCOLUMN& column) const
     column.iSubItem = index;
     column.iOrder = header()->visualIndex(index);
     column.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_ORDER;
+    return true;
+}
+
+bool CListCtrl::SetColumn(int index, const LVCOLUMN& column)
+{
+    if (index < 0 || index >= m_model->columnCount())
+        return false;
+    QStandardItem* head = m_model->horizontalHeaderItem(index);
+    if (!head)
+    {
+        head = new QStandardItem;
+        m_model->setHorizontalHeaderItem(index, head);
+    }
+    if (column.mask & LVCF_TEXT)
+        head->setText(ToQString(column.text));
+    if (column.mask & LVCF_FMT)
+    {
+        const Qt::Alignment alignment = AlignmentOf(column.fmt);
+        head->setTextAlignment(alignment);
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            if (QStandardItem* cell = m_model->item(row, index))
+                cell->setTextAlignment(alignment);
+    }
+    if ((column.mask & LVCF_WIDTH) && column.cx >= 0)
+        header()->resizeSection(index, column.cx);
     return true;
 }
 
@@ -321,6 +402,45 @@ int CListCtrl::GetSelectedCount() const
     return count;
 }
 
+bool CListCtrl::SortItems(const ItemCompare& compare)
+{
+    if (!compare)
+        return false;
+    const int rows = m_model->rowCount();
+    std::vector<int> order(static_cast<size_t>(rows));
+    std::vector<intptr_t> data(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row)
+    {
+        order[static_cast<size_t>(row)] = row;
+        data[static_cast<size_t>(row)] = GetItemData(row);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return compare(data[static_cast<size_t>(a)], data[static_cast<size_t>(b)]) < 0;
+    });
+    // Each row is given its new place and the model moves the rows there in
+    // one step, carrying their cells, selection and focus.
+    {
+        const QSignalBlocker quiet(m_model);
+        for (int place = 0; place < rows; ++place)
+            m_model->item(order[static_cast<size_t>(place)], 0)->setData(place, kSortRole);
+    }
+    m_model->setSortRole(kSortRole);
+    m_model->sort(0, Qt::AscendingOrder);
+    return true;
+}
+
+CImageList* CListCtrl::SetImageList(CImageList* list, int which)
+{
+    if (which != LVSIL_SMALL)
+        return nullptr;
+    CImageList* old = m_smallImages;
+    m_smallImages = list;
+    if (list)
+        setIconSize(QSize(list->GetImageSize().cx, list->GetImageSize().cy));
+    viewport()->update();
+    return old;
+}
+
 int CListCtrl::FindItemByParam(intptr_t lParam, int start) const
 {
     for (int row = std::max(start + 1, 0); row < m_model->rowCount(); ++row)
@@ -382,6 +502,19 @@ void CListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
         draw.itemData = GetItemData(index.row());
         draw.selected = selectionModel()->isRowSelected(index.row(), QModelIndex());
         m_customDraw(draw);
+        m_cellColours.clear();
+        if (draw.result & CDRF_NOTIFYSUBITEMDRAW)
+            for (int column = 0; column < m_model->columnCount(); ++column)
+            {
+                NMLVCUSTOMDRAW cell;
+                cell.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+                cell.row = draw.row;
+                cell.subItem = column;
+                cell.itemData = draw.itemData;
+                cell.selected = draw.selected;
+                m_customDraw(cell);
+                m_cellColours.push_back(CellColours{cell.textSet, cell.backgroundSet, cell.clrText, cell.clrTextBk});
+            }
         if (draw.backgroundSet)
         {
             painter->fillRect(option.rect, ToQColor(draw.clrTextBk));
@@ -395,6 +528,7 @@ void CListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
         }
     }
     QTreeView::drawRow(painter, rowOption, index);
+    m_cellColours.clear();
     if (m_extendedStyle & LVS_EX_GRIDLINES)
     {
         painter->save();

@@ -40,12 +40,12 @@ inline constexpr uint32_t LVIS_FOCUSED = 0x1;
 inline constexpr uint32_t LVIS_SELECTED = 0x2;
 // The check mark lives in the state image bits: 1 unchecked, 2 checked.
 inline constexpr uint32_t LVIS_STATEIMAGEMASK = 0xF000;
-inline constexpr uint32_t INDEXTOSTATEIMAGEMASK(uint32_t i) { return i << 12; }
 inline constexpr uint32_t LVNI_ALL = 0x0;
 inline constexpr uint32_t LVNI_SELECTED = 0x2;
 
 // Extended styles.
 inline constexpr uint32_t LVS_EX_GRIDLINES = 0x1;
+inline constexpr uint32_t LVS_EX_SUBITEMIMAGES = 0x2;
 inline constexpr uint32_t LVS_EX_CHECKBOXES = 0x4;
 inline constexpr uint32_t LVS_EX_FULLROWSELECT = 0x20;
 inline constexpr uint32_t LVS_EX_DOUBLEBUFFER = 0x10000;
@@ -60,10 +60,23 @@ struct LVCOLUMN
     int iOrder = 0;
 };
 
-// One row's paint request: the colours the row is drawn with, which a
-// custom-draw hook may change.
+// Custom-draw stages and answers: the row stage comes first; a hook that
+// answers CDRF_NOTIFYSUBITEMDRAW is asked again for each cell of the row.
+inline constexpr uint32_t CDDS_PREPAINT = 0x1;
+inline constexpr uint32_t CDDS_ITEM = 0x10000;
+inline constexpr uint32_t CDDS_SUBITEM = 0x20000;
+inline constexpr uint32_t CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+inline constexpr long CDRF_DODEFAULT = 0x0;
+inline constexpr long CDRF_NOTIFYITEMDRAW = 0x20;
+inline constexpr long CDRF_NOTIFYSUBITEMDRAW = 0x20;
+
+// One paint request for a row (or, at the sub-item stage, a cell): the
+// colours it is drawn with, which a custom-draw hook may change.
 struct NMLVCUSTOMDRAW
 {
+    uint32_t dwDrawStage = CDDS_ITEMPREPAINT;
+    // The hook's answer.
+    long result = CDRF_DODEFAULT;
     int row = 0;
     int subItem = 0;
     intptr_t itemData = 0;
@@ -74,6 +87,10 @@ struct NMLVCUSTOMDRAW
     bool textSet = false;
     bool backgroundSet = false;
 };
+
+class CImageList;
+inline constexpr int LVSIL_NORMAL = 0;
+inline constexpr int LVSIL_SMALL = 1;
 
 class CListCtrl : public QTreeView
 {
@@ -86,6 +103,9 @@ public:
     bool DeleteColumn(int index);
     int GetHeaderItemCount() const;
     bool GetColumn(int index, LVCOLUMN& column) const;
+    // Sets what the mask names of a column: its format (the heading's and
+    // the cells' alignment), width and heading.
+    bool SetColumn(int index, const LVCOLUMN& column);
     int GetColumnWidth(int index) const;
     // Sizes the column; LVSCW_AUTOSIZE and LVSCW_AUTOSIZE_USEHEADER measure.
     bool SetColumnWidth(int index, int width);
@@ -117,10 +137,18 @@ public:
     // flags (LVNI_SELECTED or all); -1 when there is none.
     int GetNextItem(int start, uint32_t flags) const;
     int GetSelectedCount() const;
+    // Orders the rows by their item data (negative: first before second),
+    // stably; the rows move with their cells and states.
+    using ItemCompare = std::function<int(intptr_t first, intptr_t second)>;
+    bool SortItems(const ItemCompare& compare);
     // The first row after start whose item data is lParam; -1 when none.
     int FindItemByParam(intptr_t lParam, int start = -1) const;
     // The size all rows need with the current columns.
     SIZE ApproximateViewRect() const;
+
+    // The images rows and cells show by their image index (not owned).
+    CImageList* SetImageList(CImageList* list, int which);
+    CImageList* GetImageList(int which) const { return which == LVSIL_SMALL ? m_smallImages : nullptr; }
 
     uint32_t GetExtendedStyle() const { return m_extendedStyle; }
     void SetExtendedStyle(uint32_t style);
@@ -139,8 +167,18 @@ protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    class CCellDelegate;
+    struct CellColours
+    {
+        bool text = false, background = false;
+        COLORREF clrText = 0, clrTextBk = 0;
+    };
+
     QStandardItemModel* m_model;
+    CImageList* m_smallImages = nullptr;
     uint32_t m_extendedStyle = 0;
     CustomDrawHook m_customDraw;
+    // The colours of each cell of the row being painted, from the sub-item stage.
+    mutable std::vector<CellColours> m_cellColours;
 };
 }

@@ -24,6 +24,9 @@ using SIZE = platform::Size;
 using RECT = platform::Rect;
 using platform::MulDiv;
 
+// The state image bits of a list or tree item (1 unchecked, 2 checked).
+constexpr uint32_t INDEXTOSTATEIMAGEMASK(uint32_t i) { return i << 12; }
+
 // True when the rectangle holds no pixel.
 inline bool IsRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 }

@@ -1,0 +1,34 @@
+#include "platform/gui/ColorDialog.h"
+
+#include "platform/gui/Dialog.h"
+
+namespace gui
+{
+namespace
+{
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+}
+
+CColorDialog::CColorDialog(COLORREF initial, uint32_t flags, QWidget* parent)
+    : QColorDialog(parent), m_flags(flags), m_colour(initial)
+{
+    setOption(QColorDialog::DontUseNativeDialog, true);
+    if (flags & CC_RGBINIT)
+        setCurrentColor(ToQColor(initial));
+}
+
+int CColorDialog::DoModal()
+{
+    if (exec() != QDialog::Accepted)
+        return IDCANCEL;
+    m_colour = FromQColor(selectedColor());
+    return IDOK;
+}
+
+COLORREF CColorDialog::GetCustomColour(int index) { return FromQColor(QColorDialog::customColor(index)); }
+
+void CColorDialog::SetCustomColour(int index, COLORREF colour) { QColorDialog::setCustomColor(index, ToQColor(colour)); }
+
+int CColorDialog::CustomColourCount() { return QColorDialog::customCount(); }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Notifications that controls send to their parent window: a header naming
+// the control, its id and the notification code, followed by the fields of
+// the notification. A control hands the whole record to its parent through a
+// signal; receivers read the code and then the record it belongs to.
+// Keyboard and mouse modifier flags as the window code reads them.
+
+#include <cstdint>
+
+class QWidget;
+
+namespace gui
+{
+struct NMHDR
+{
+    QWidget* hwndFrom = nullptr;
+    int idFrom = 0;
+    int code = 0;
+};
+
+// Notification codes every control may send.
+inline constexpr int NM_CLICK = -2;
+inline constexpr int NM_DBLCLK = -3;
+inline constexpr int NM_RCLICK = -5;
+inline constexpr int NM_SETFOCUS = -7;
+inline constexpr int NM_KILLFOCUS = -8;
+
+// Mouse message key flags.
+inline constexpr uint32_t MK_LBUTTON = 0x1;
+inline constexpr uint32_t MK_RBUTTON = 0x2;
+inline constexpr uint32_t MK_SHIFT = 0x4;
+inline constexpr uint32_t MK_CONTROL = 0x8;
+
+// Virtual keys the controls act on.
+inline constexpr int VK_SHIFT = 0x10;
+inline constexpr int VK_CONTROL = 0x11;
+inline constexpr int VK_SPACE = 0x20;
+inline constexpr int VK_PRIOR = 0x21;
+inline constexpr int VK_NEXT = 0x22;
+inline constexpr int VK_END = 0x23;
+inline constexpr int VK_HOME = 0x24;
+inline constexpr int VK_LEFT = 0x25;
+inline constexpr int VK_UP = 0x26;
+inline constexpr int VK_RIGHT = 0x27;
+inline constexpr int VK_DOWN = 0x28;
+
+// The virtual key of a Qt key (0 for keys the controls do not act on).
+int VirtualKeyOf(int qtKey);
+}

@@ -1,0 +1,210 @@
+#include "platform/gui/PropertySheet.h"
+
+#include <algorithm>
+
+#include <QFrame>
+#include <QPushButton>
+
+#include "platform/ResourcePackage.h"
+#include "platform/gui/QtText.h"
+
+namespace gui
+{
+CPropertyPage::CPropertyPage(uint32_t templateId) : CDialog(templateId) {}
+
+CPropertyPage::~CPropertyPage() = default;
+
+CPropertySheet::CPropertySheet(const std::wstring& caption, QWidget* parent) : QDialog(parent), m_caption(caption) {}
+
+CPropertySheet::~CPropertySheet()
+{
+    // Pages belong to their owners; they leave the sheet's window first.
+    for (CPropertyPage* page : m_pages)
+        if (page && page->parentWidget() == this)
+            page->setParent(nullptr);
+}
+
+void CPropertySheet::AddPage(CPropertyPage* page)
+{
+    if (!page)
+        return;
+    page->m_sheet = this;
+    m_pages.push_back(page);
+}
+
+CPropertyPage* CPropertySheet::GetPage(int index) const
+{
+    return index >= 0 && index < GetPageCount() ? m_pages[static_cast<size_t>(index)] : nullptr;
+}
+
+QWidget* CPropertySheet::GetTabControl() const { return GetDlgItem(AFX_IDC_TAB_CONTROL); }
+
+bool CPropertySheet::BuildWindow()
+{
+    if (m_created)
+        return true;
+    auto package = platform::GetResourcePackage();
+    if (m_pages.empty() || !package)
+        return false;
+    SIZE unit{};
+    int width = 0, height = 0;
+    for (CPropertyPage* page : m_pages)
+    {
+        const platform::DialogResource* resource = package->FindDialog(page->GetTemplateId());
+        if (!resource)
+            return false;
+        QFont font(ToQString(resource->fontFace));
+        font.setPointSize(resource->fontPoints);
+        const SIZE pageUnit = GetDialogBaseUnits(font);
+        if (unit.cx == 0)
+        {
+            unit = pageUnit;
+            setFont(font);
+        }
+        width = std::max(width, MulDiv(resource->cx, pageUnit.cx, 4));
+        height = std::max(height, MulDiv(resource->cy, pageUnit.cy, 8));
+    }
+    const int marginX = MulDiv(7, unit.cx, 4);
+    const int marginY = MulDiv(7, unit.cy, 8);
+    m_pageRect = QRect(marginX, marginY, width, height);
+
+    auto* tabs = new QWidget(this);
+    SetDlgCtrlID(tabs, AFX_IDC_TAB_CONTROL);
+    tabs->setGeometry(m_pageRect);
+    tabs->hide();
+
+    const int totalWidth = width + 2 * marginX;
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    SetDlgCtrlID(divider, ID_WIZDIVIDER);
+    divider->setGeometry(0, m_pageRect.bottom() + 1 + marginY, totalWidth, 2);
+
+    const int buttonWidth = MulDiv(50, unit.cx, 4);
+    const int buttonHeight = MulDiv(14, unit.cy, 8);
+    const int gap = MulDiv(4, unit.cx, 4);
+    const int y = divider->geometry().bottom() + 1 + marginY;
+    int x = totalWidth - marginX - buttonWidth;
+    auto makeButton = [&](int id, const wchar_t* text, int left) {
+        auto* button = new QPushButton(ToQString(text), this);
+        button->setAutoDefault(false);
+        SetDlgCtrlID(button, id);
+        button->setGeometry(left, y, buttonWidth, buttonHeight);
+        connect(button, &QPushButton::clicked, this, [this, id] { OnButton(id); });
+        return button;
+    };
+    makeButton(IDHELP, L"Help", x);
+    x -= buttonWidth + gap;
+    makeButton(IDCANCEL, L"Cancel", x);
+    x -= buttonWidth + gap;
+    makeButton(ID_WIZNEXT, L"&Next >", x);
+    makeButton(ID_WIZFINISH, L"Finish", x)->hide();
+    makeButton(ID_WIZBACK, L"< &Back", x - buttonWidth);
+
+    setWindowTitle(ToQString(m_caption));
+    resize(totalWidth, y + buttonHeight + marginY);
+    m_created = true;
+    return true;
+}
+
+bool CPropertySheet::SetActivePage(int index)
+{
+    CPropertyPage* page = GetPage(index);
+    if (!page || !m_created)
+        return false;
+    CPropertyPage* old = GetActivePage();
+    if (old == page)
+        return true;
+    if (old && !old->OnKillActive())
+        return false;
+    if (!page->IsWindowCreated())
+    {
+        if (!page->Create(this))
+            return false;
+        page->setWindowFlags(Qt::Widget);
+        page->setParent(this);
+    }
+    // The page goes back to its place every time it is activated.
+    page->move(m_pageRect.topLeft());
+    const int previous = m_active;
+    m_active = index;
+    if (!page->OnSetActive())
+    {
+        m_active = previous;
+        return false;
+    }
+    if (old)
+        old->hide();
+    page->show();
+    page->raise();
+    return true;
+}
+
+void CPropertySheet::SetWizardButtons(uint32_t flags)
+{
+    m_buttons = flags;
+    QWidget* back = GetDlgItem(ID_WIZBACK);
+    QWidget* next = GetDlgItem(ID_WIZNEXT);
+    QWidget* finish = GetDlgItem(ID_WIZFINISH);
+    if (!back || !next || !finish)
+        return;
+    back->setEnabled((flags & PSWIZB_BACK) != 0);
+    const bool finishing = (flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    next->setVisible(!finishing);
+    next->setEnabled((flags & PSWIZB_NEXT) != 0);
+    finish->setVisible(finishing);
+    finish->setEnabled((flags & PSWIZB_FINISH) != 0);
+}
+
+int CPropertySheet::DoModal()
+{
+    if (!BuildWindow())
+        return -1;
+    SetActivePage(0);
+    OnInitDialog();
+    return exec();
+}
+
+bool CPropertySheet::Create(QWidget* parent)
+{
+    if (parent)
+        setParent(parent, windowFlags());
+    if (!BuildWindow())
+        return false;
+    SetActivePage(0);
+    OnInitDialog();
+    show();
+    return true;
+}
+
+void CPropertySheet::PressButton(int id)
+{
+    QWidget* button = GetDlgItem(id);
+    if (button && button->isEnabled() && button->isVisibleTo(this))
+        OnButton(id);
+}
+
+void CPropertySheet::OnButton(int id)
+{
+    CPropertyPage* page = GetActivePage();
+    switch (id)
+    {
+    case ID_WIZBACK:
+        if (page && page->OnWizardBack() == 0)
+            SetActivePage(m_active - 1);
+        break;
+    case ID_WIZNEXT:
+        if (page && page->OnWizardNext() == 0)
+            SetActivePage(m_active + 1);
+        break;
+    case ID_WIZFINISH:
+        if (!page || page->OnWizardFinish())
+            done(ID_WIZFINISH);
+        break;
+    case IDCANCEL: reject(); break;
+    default: break;
+    }
+}
+
+void CPropertySheet::reject() { done(IDCANCEL); }
+}

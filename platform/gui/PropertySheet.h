@@ -1,0 +1,108 @@
+#pragma once
+// Property sheets in wizard form: pages made from child dialog templates,
+// shown one at a time above a divider and the Back, Next, Finish, Cancel and
+// Help buttons. Next and Back ask the active page first (OnWizardNext,
+// OnWizardBack: 0 moves on, -1 stays); Finish asks OnWizardFinish and ends
+// the sheet with ID_WIZFINISH; Cancel ends it with IDCANCEL. Each page is
+// made when it is first activated, put back in its place and told with
+// OnSetActive every time it becomes the active page. The owner sets which of
+// the buttons are offered with SetWizardButtons.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+#include "platform/gui/Dialog.h"
+
+namespace gui
+{
+inline constexpr uint32_t PSWIZB_BACK = 0x1;
+inline constexpr uint32_t PSWIZB_NEXT = 0x2;
+inline constexpr uint32_t PSWIZB_FINISH = 0x4;
+inline constexpr uint32_t PSWIZB_DISABLEDFINISH = 0x8;
+
+inline constexpr int IDHELP = 9;
+inline constexpr int AFX_IDC_TAB_CONTROL = 12320;
+inline constexpr int ID_WIZBACK = 12323;
+inline constexpr int ID_WIZNEXT = 12324;
+inline constexpr int ID_WIZFINISH = 12325;
+inline constexpr int ID_WIZDIVIDER = 12326;
+
+class CPropertySheet;
+
+class CPropertyPage : public CDialog
+{
+public:
+    explicit CPropertyPage(uint32_t templateId);
+    ~CPropertyPage() override;
+
+    CPropertySheet* GetSheet() const { return m_sheet; }
+
+    // True when the page may become the active one.
+    virtual bool OnSetActive() { return true; }
+    // True when the page may stop being the active one.
+    virtual bool OnKillActive() { return true; }
+    // 0 moves to the page before (after); -1 stays.
+    virtual int OnWizardBack() { return 0; }
+    virtual int OnWizardNext() { return 0; }
+    // True ends the wizard.
+    virtual bool OnWizardFinish() { return true; }
+
+private:
+    friend class CPropertySheet;
+    CPropertySheet* m_sheet = nullptr;
+};
+
+class CPropertySheet : public QDialog
+{
+public:
+    explicit CPropertySheet(const std::wstring& caption = std::wstring(), QWidget* parent = nullptr);
+    ~CPropertySheet() override;
+
+    // Pages are not owned.
+    void AddPage(CPropertyPage* page);
+    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    CPropertyPage* GetPage(int index) const;
+    int GetActiveIndex() const { return m_active; }
+    CPropertyPage* GetActivePage() const { return GetPage(m_active); }
+    bool SetActivePage(int index);
+
+    // The buttons offered: Back, Next, and Finish either enabled or disabled
+    // (Finish takes Next's place while it is offered).
+    void SetWizardButtons(uint32_t flags);
+    uint32_t GetWizardButtons() const { return m_buttons; }
+    // The tab control of the sheet (hidden in a wizard).
+    QWidget* GetTabControl() const;
+    QWidget* GetDlgItem(int id) const { return FindDlgItem(this, id); }
+    // The place every page is put in when it is activated.
+    QRect GetPageRect() const { return m_pageRect; }
+
+    // Makes the window, activates the first page, initialises and runs the
+    // sheet modally; answers ID_WIZFINISH or IDCANCEL (-1 when the window
+    // could not be made).
+    int DoModal();
+    // The same without running it: the sheet is shown modelessly.
+    bool Create(QWidget* parent = nullptr);
+    bool IsWindowCreated() const { return m_created; }
+    // Presses one of the wizard's buttons, as a click on it does.
+    void PressButton(int id);
+
+protected:
+    virtual bool OnInitDialog() { return true; }
+
+    void reject() override;
+
+private:
+    bool BuildWindow();
+    void OnButton(int id);
+
+    std::wstring m_caption;
+    std::vector<CPropertyPage*> m_pages;
+    int m_active = -1;
+    uint32_t m_buttons = 0;
+    bool m_created = false;
+    QRect m_pageRect;
+};
+}
