@@ -115,10 +115,22 @@ CCheckListBox::CCheckListBox(QWidget* parent) : QListWidget(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(this, &QListWidget::currentRowChanged, this, [this] {
-        if (m_style & LBS_NOTIFY)
-            NotifyDialog(this, LBN_SELCHANGE);
-    });
+}
+
+std::vector<int> CCheckListBox::SelectionSnapshot() const
+{
+    std::vector<int> rows{currentRow()};
+    for (int i = 0; i < count(); ++i)
+        if (item(i)->isSelected())
+            rows.push_back(i);
+    return rows;
+}
+
+void CCheckListBox::NotifySelectionChange(const std::vector<int>& before)
+{
+    // Only a change the user made is told, as the list box tells it.
+    if ((m_style & LBS_NOTIFY) && SelectionSnapshot() != before)
+        NotifyDialog(this, LBN_SELCHANGE);
 }
 
 CCheckListBox::~CCheckListBox() = default;
@@ -134,7 +146,7 @@ void CCheckListBox::ModifyStyle(uint32_t remove, uint32_t add)
         setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-int CCheckListBox::AddString(const std::wstring& text) { return InsertString(-1, text); }
+int CCheckListBox::AddString(const std::wstring& text) { return CCheckListBox::InsertString(-1, text); }
 
 int CCheckListBox::InsertString(int index, const std::wstring& text)
 {
@@ -371,7 +383,11 @@ void CCheckListBox::OnLButtonDown(uint32_t, POINT point)
     if (ToggleAt(point))
         return;
     if (m_mouseEvent)
+    {
+        const std::vector<int> before = SelectionSnapshot();
         QListWidget::mousePressEvent(m_mouseEvent);
+        NotifySelectionChange(before);
+    }
 }
 
 void CCheckListBox::OnLButtonDblClk(uint32_t, POINT point)
@@ -395,7 +411,11 @@ void CCheckListBox::OnKeyDown(int virtualKey)
         return;
     }
     if (m_keyEvent)
+    {
+        const std::vector<int> before = SelectionSnapshot();
         QListWidget::keyPressEvent(m_keyEvent);
+        NotifySelectionChange(before);
+    }
 }
 
 namespace
@@ -446,7 +466,11 @@ void CCheckListBox::keyPressEvent(QKeyEvent* event)
     if (virtualKey != 0)
         OnKeyDown(virtualKey);
     else
+    {
+        const std::vector<int> before = SelectionSnapshot();
         QListWidget::keyPressEvent(event);
+        NotifySelectionChange(before);
+    }
     m_keyEvent = nullptr;
 }
 }

@@ -128,6 +128,8 @@ protected:
 private:
     class CDelegate;
     bool ToggleAt(POINT point);
+    std::vector<int> SelectionSnapshot() const;
+    void NotifySelectionChange(const std::vector<int>& before);
 
     uint32_t m_style = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY;
     uint32_t m_checkStyle = BS_AUTOCHECKBOX;

@@ -8,6 +8,7 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
+#include "platform/gui/Dialog.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/QtText.h"
 
@@ -18,6 +19,8 @@ namespace
 constexpr int kDataRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
 constexpr int kSortRole = Qt::UserRole + 3;
+// The check mark last told about (the state image index).
+constexpr int kToldCheckRole = Qt::UserRole + 4;
 
 Qt::Alignment AlignmentOf(int fmt)
 {
@@ -108,6 +111,52 @@ CListCtrl::CListCtrl(QWidget* parent) : QTreeView(parent), m_model(new QStandard
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->setMinimumSectionSize(0);
+    connect(m_model, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) { OnModelItemChanged(item); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                for (const auto& [range, on] : {std::pair{selected, true}, std::pair{deselected, false}})
+                    for (const QModelIndex& index : range.indexes())
+                        if (index.column() == 0)
+                        {
+                            const uint32_t now = GetItemState(index.row(), 0xFFFFFFFFu);
+                            NotifyItemChanged(index.row(), on ? now & ~LVIS_SELECTED : now | LVIS_SELECTED, now);
+                        }
+            });
+}
+
+void CListCtrl::NotifyItemChanged(int row, uint32_t oldState, uint32_t newState)
+{
+    if (!parentWidget())
+        return;
+    NMLISTVIEW note;
+    note.hdr.hwndFrom = this;
+    note.hdr.idFrom = GetDlgCtrlID(this);
+    note.hdr.code = LVN_ITEMCHANGED;
+    note.iItem = row;
+    note.uOldState = oldState;
+    note.uNewState = newState;
+    note.uChanged = LVIF_STATE;
+    note.lParam = GetItemData(row);
+    emit Notify(&note.hdr);
+}
+
+void CListCtrl::OnModelItemChanged(QStandardItem* item)
+{
+    if (!item || item->column() != 0 || !item->isCheckable())
+        return;
+    const int image = item->checkState() == Qt::Checked ? 2 : 1;
+    const QVariant told = item->data(kToldCheckRole);
+    if (told.isValid() && told.toInt() == image)
+        return;
+    {
+        const QSignalBlocker quiet(m_model);
+        item->setData(image, kToldCheckRole);
+    }
+    if (!told.isValid())
+        return;
+    const uint32_t others = GetItemState(item->row(), 0xFFFFFFFFu) & ~LVIS_STATEIMAGEMASK;
+    NotifyItemChanged(item->row(), others | INDEXTOSTATEIMAGEMASK(static_cast<uint32_t>(told.toInt())),
+                      others | INDEXTOSTATEIMAGEMASK(static_cast<uint32_t>(image)));
 }
 
 CListCtrl::~CListCtrl() = default;
@@ -261,6 +310,7 @@ int CListCtrl::InsertItem(uint32_t mask, int row, const std::wstring& text, uint
     {
         items[0]->setCheckable(true);
         items[0]->setCheckState(Qt::Unchecked);
+        items[0]->setData(1, kToldCheckRole);
     }
     m_model->insertRow(row, items);
     if (mask & LVIF_STATE)
@@ -469,7 +519,10 @@ void CListCtrl::SetExtendedStyle(uint32_t style)
             QStandardItem* item = m_model->item(row, 0);
             item->setCheckable(checks);
             if (checks)
+            {
                 item->setCheckState(Qt::Unchecked);
+                item->setData(1, kToldCheckRole);
+            }
             else
                 item->setData(QVariant(), Qt::CheckStateRole);
         }

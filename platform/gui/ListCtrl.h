@@ -12,8 +12,10 @@
 
 #include <QTreeView>
 
+#include "platform/gui/Notify.h"
 #include "platform/gui/WinTypes.h"
 
+class QStandardItem;
 class QStandardItemModel;
 
 namespace gui
@@ -92,8 +94,23 @@ class CImageList;
 inline constexpr int LVSIL_NORMAL = 0;
 inline constexpr int LVSIL_SMALL = 1;
 
+// A change of a row's states (selection, focus, check mark).
+inline constexpr int LVN_ITEMCHANGED = -101;
+struct NMLISTVIEW
+{
+    NMHDR hdr;
+    int iItem = -1;
+    int iSubItem = 0;
+    uint32_t uNewState = 0;
+    uint32_t uOldState = 0;
+    uint32_t uChanged = 0;
+    POINT ptAction{};
+    intptr_t lParam = 0;
+};
+
 class CListCtrl : public QTreeView
 {
+    Q_OBJECT
 public:
     explicit CListCtrl(QWidget* parent = nullptr);
     ~CListCtrl() override;
@@ -163,11 +180,18 @@ public:
 
     QStandardItemModel* Model() const { return m_model; }
 
+signals:
+    // LVN_ITEMCHANGED when a row's selection or check mark changes.
+    void Notify(const gui::NMHDR* header);
+
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     class CCellDelegate;
+    void NotifyItemChanged(int row, uint32_t oldState, uint32_t newState);
+    void OnModelItemChanged(QStandardItem* item);
+
     struct CellColours
     {
         bool text = false, background = false;

@@ -15,11 +15,6 @@ using gui::HTREEITEM;
 
 namespace
 {
-struct CGuiFirst
-{
-    CGuiFirst() { testsupport::EnsureGuiApplication(); }
-};
-
 // R
 // +- A
 // |  +- A1
@@ -98,7 +93,7 @@ struct CSampleTree
         return out;
     }
 
-    CGuiFirst gui;
+    testsupport::CGuiApplication gui;
     QWidget parent;
     CKXTreeCtrl* tree;
     HTREEITEM R, A, A1, A2, B, B1, C;

@@ -47,16 +47,10 @@ public:
     bool lazyVenue = false;
 };
 
-// Made before the fixture's widgets.
-struct CGuiFirst
-{
-    CGuiFirst() { testsupport::EnsureGuiApplication(); }
-};
-
 class SortedListCtrlTest : public ::testing::Test
 {
 protected:
-    CGuiFirst gui;
+    testsupport::CGuiApplication gui;
 
     std::shared_ptr<CTestItem> Make(int id, const std::wstring& name, const wchar_t* price = nullptr)
     {

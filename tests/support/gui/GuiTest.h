@@ -13,6 +13,12 @@ namespace testsupport
 // Makes the QApplication on first use (offscreen, with the program's font
 // configuration); later calls do nothing.
 void EnsureGuiApplication();
+// Put first among a fixture's members, it makes the application before the
+// fixture's own widgets are made.
+struct CGuiApplication
+{
+    CGuiApplication() { EnsureGuiApplication(); }
+};
 // Loads the resource package at path (with the program's version) and makes
 // it current; false with the reason printed when it is refused.
 bool UseResourcePackage(const std::string& path);
