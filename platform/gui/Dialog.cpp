@@ -326,7 +326,10 @@ bool CDialog::BuildWindow(QWidget* parent)
         {
             QWidget* widget = CreateTemplateControl(control, this);
             const RECT r = MapDialogRect(RECT{control.x, control.y, control.x + control.cx, control.y + control.cy});
-            widget->setGeometry(r.left, r.top, r.Width(), r.Height());
+            // A combo box's template height includes its dropped-down list;
+            // the closed box is as tall as the toolkit draws it.
+            const int height = qobject_cast<QComboBox*>(widget) ? widget->sizeHint().height() : r.Height();
+            widget->setGeometry(r.left, r.top, r.Width(), height);
         }
         const RECT client = MapDialogRect(RECT{0, 0, resource->cx, resource->cy});
         resize(client.Width(), client.Height());
