@@ -19,7 +19,7 @@ CPropertySheet::CPropertySheet(const std::wstring& caption, QWidget* parent) : Q
 CPropertySheet::~CPropertySheet()
 {
     // Pages belong to their owners; they leave the sheet's window first.
-    for (CPropertyPage* page : m_pages)
+    for (const QPointer<CPropertyPage>& page : m_pages)
         if (page && page->parentWidget() == this)
             page->setParent(nullptr);
 }
@@ -29,12 +29,12 @@ void CPropertySheet::AddPage(CPropertyPage* page)
     if (!page)
         return;
     page->m_sheet = this;
-    m_pages.push_back(page);
+    m_pages.emplace_back(page);
 }
 
 CPropertyPage* CPropertySheet::GetPage(int index) const
 {
-    return index >= 0 && index < GetPageCount() ? m_pages[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < GetPageCount() ? m_pages[static_cast<size_t>(index)].data() : nullptr;
 }
 
 QWidget* CPropertySheet::GetTabControl() const { return GetDlgItem(AFX_IDC_TAB_CONTROL); }
@@ -50,6 +50,8 @@ bool CPropertySheet::BuildWindow()
     int width = 0, height = 0;
     for (CPropertyPage* page : m_pages)
     {
+        if (!page)
+            return false;
         const platform::DialogResource* resource = package->FindDialog(page->GetTemplateId());
         if (!resource)
             return false;

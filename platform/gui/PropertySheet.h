@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QDialog>
+#include <QPointer>
 
 #include "platform/gui/Dialog.h"
 
@@ -99,7 +100,8 @@ private:
     void OnButton(int id);
 
     std::wstring m_caption;
-    std::vector<CPropertyPage*> m_pages;
+    // Pages may go before the sheet does.
+    std::vector<QPointer<CPropertyPage>> m_pages;
     int m_active = -1;
     uint32_t m_buttons = 0;
     bool m_created = false;
