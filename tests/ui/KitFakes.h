@@ -53,3 +53,205 @@ public:
     std::map<int32_t, std::unique_ptr<CSession>> owned;
 };
 }
+
+#include <set>
+
+#include "ui/EditServerInterestDlg.h"
+#include "ui/FilterItems.h"
+#include "ui/InstrumentTreeServices.h"
+#include "ui/KXTreeCtrl.h"
+#include "ui/NestedDlg.h"
+#include "platform/gui/ImageList.h"
+
+namespace kitfakes
+{
+class CPriceStatusItem : public IPriceStatusFilterItem
+{
+public:
+    std::wstring GetName() const override { return L"Price Status"; }
+    bool HasStatus(uint32_t bits) const override { return (include & bits) == bits && (exclude & bits) == 0; }
+    void AddStatus(uint32_t bits) override { include |= bits; }
+    void RemoveStatus(uint32_t bits) override { include &= ~bits; }
+    uint32_t include = 0, exclude = 0;
+};
+
+class CIdItem : public IIDFilterItem
+{
+public:
+    explicit CIdItem(const wchar_t* name) : name(name) {}
+    std::wstring GetName() const override { return name; }
+    bool Contains(int32_t id) const override
+    {
+        return id == -1 ? mine : id == -2 ? others : ids.count(id) != 0;
+    }
+    void AddId(int32_t id) override
+    {
+        if (id == -1)
+            mine = true;
+        else if (id == -2)
+            others = true;
+        else
+            ids.insert(id);
+    }
+    void RemoveId(int32_t id) override
+    {
+        if (id == -1)
+            mine = false;
+        else if (id == -2)
+            others = false;
+        else
+            ids.erase(id);
+    }
+    std::wstring name;
+    bool mine = false, others = false;
+    std::set<int32_t> ids;
+};
+
+class CTwoFlagItem : public ITwoFlagFilterItem
+{
+public:
+    explicit CTwoFlagItem(const wchar_t* name) : name(name) {}
+    std::wstring GetName() const override { return name; }
+    bool Contains(bool value) const override { return value ? yes : no; }
+    void Add(bool value) override { (value ? yes : no) = true; }
+    void Remove(bool value) override { (value ? yes : no) = false; }
+    std::wstring name;
+    bool yes = false, no = false;
+};
+
+class CFilter : public IZqFilter
+{
+public:
+    std::unique_ptr<IZqFilter> Clone() const override { return std::make_unique<CFilter>(*this); }
+    void Assign(const IZqFilter& other) override
+    {
+        CFilter copy(static_cast<const CFilter&>(other));
+        std::swap(name, copy.name);
+        std::swap(status, copy.status);
+        std::swap(company, copy.company);
+        std::swap(user, copy.user);
+        std::swap(credit, copy.credit);
+        std::swap(allOrNone, copy.allOrNone);
+    }
+    std::wstring GetName() const override { return name; }
+    void SetName(const std::wstring& value) override { name = value; }
+    IBaseFilterItem* GetItem(size_t index) override
+    {
+        IBaseFilterItem* items[] = {&status, &company, &user, &credit, &allOrNone};
+        return index < 5 ? items[index] : nullptr;
+    }
+
+    std::wstring name;
+    CPriceStatusItem status;
+    CIdItem company{L"Company"};
+    CIdItem user{L"User"};
+    CTwoFlagItem credit{L"Trading Agreement"};
+    CTwoFlagItem allOrNone{L"All or None"};
+};
+
+// The field list editor: a nested dialog listing the fields offered.
+class CFieldListEditor : public CNestedDlg, public IFieldListEditor
+{
+public:
+    explicit CFieldListEditor(uint32_t templateId) : CNestedDlg(templateId) {}
+    bool CreateInPlaceOf(QWidget* parent, QWidget* placeholder, bool resize) override
+    {
+        return CNestedDlg::CreateInPlaceOf(parent, placeholder, resize);
+    }
+    void SetAvailableFields(const CInterestFieldList& fields) override { offered = fields; }
+    void Refresh() override { ++refreshes; }
+    CInterestFieldList offered;
+    int refreshes = 0;
+};
+
+class CChosenFields : public IServerDetailsFieldList
+{
+public:
+    int GetCount() const override { return count; }
+    int count = 0;
+};
+
+// Group trees: every item carries a node; groups have ids, instruments none.
+class CGroupNode : public IGroupTreeNode
+{
+public:
+    CGroupNode(uint32_t key, bool group, int32_t id) : m_group(group), m_id(id) { m_key.Data1 = key; }
+    GUID GetKey() const override { return m_key; }
+    bool IsGroupNode() const override { return m_group; }
+    int32_t GetGroupId() const override { return m_id; }
+
+private:
+    GUID m_key;
+    bool m_group;
+    int32_t m_id;
+};
+
+class CGroupTrees : public IInstrumentTreeServices
+{
+public:
+    bool CreateImageList(gui::CImageList& images) override { return images.Create(24, 16, gui::ILC_COLOR4 | gui::ILC_MASK, 0, 4); }
+    // Root (group 0) / Rates (10: Bund, Bobl) / Credit (20: Europe (21: iTraxx)).
+    gui::HTREEITEM FillTree(const CInstCollection*, CKXTreeCtrl& tree, gui::HTREEITEM parent) override
+    {
+        ++fills;
+        auto add = [&](const wchar_t* text, gui::HTREEITEM under, uint32_t key, bool group, int32_t id) {
+            nodes.push_back(std::make_unique<CGroupNode>(key, group, id));
+            gui::HTREEITEM item = tree.InsertItem(text, under ? under : gui::TVI_ROOT);
+            tree.SetItemData(item, reinterpret_cast<intptr_t>(nodes.back().get()));
+            return item;
+        };
+        gui::HTREEITEM root = add(L"Groups", parent, 1, true, 0);
+        gui::HTREEITEM rates = add(L"Rates", root, 10, true, 10);
+        add(L"Bund", rates, 100, false, 0);
+        add(L"Bobl", rates, 101, false, 0);
+        gui::HTREEITEM credit = add(L"Credit", root, 20, true, 20);
+        gui::HTREEITEM europe = add(L"Europe", credit, 21, true, 21);
+        add(L"iTraxx", europe, 210, false, 0);
+        return root;
+    }
+    bool VisitNodes(CKXTreeCtrl& tree, gui::HTREEITEM start, IGroupTreeVisitor& visitor, int mode) override
+    {
+        std::vector<gui::HTREEITEM> tops;
+        if (start)
+            tops.push_back(start);
+        else
+            for (gui::HTREEITEM i = tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i))
+                tops.push_back(i);
+        for (gui::HTREEITEM top : tops)
+            if (!Walk(tree, top, visitor, mode, top))
+                return false;
+        return true;
+    }
+    void DeleteAllNodes(CKXTreeCtrl& tree) override
+    {
+        ++deletions;
+        tree.DeleteAllItems();
+        nodes.clear();
+    }
+
+    std::vector<std::unique_ptr<CGroupNode>> nodes;
+    int fills = 0, deletions = 0;
+
+private:
+    bool Walk(CKXTreeCtrl& tree, gui::HTREEITEM item, IGroupTreeVisitor& visitor, int mode, gui::HTREEITEM start)
+    {
+        bool chosen = true;
+        switch (mode)
+        {
+        case kVisitItemOnly: chosen = item == start; break;
+        case kVisitChildren: chosen = tree.GetParentItem(item) == start; break;
+        case kVisitChecked: chosen = tree.IsChecked(item); break;
+        case kVisitUnchecked: chosen = !tree.IsChecked(item); break;
+        case kVisitSelected: chosen = tree.IsItemSelected(item); break;
+        default: break;
+        }
+        auto* node = reinterpret_cast<IGroupTreeNode*>(tree.GetItemData(item));
+        if (chosen && node && !visitor.Visit(item, *node))
+            return false;
+        for (gui::HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+            if (!Walk(tree, child, visitor, mode, start))
+                return false;
+        return true;
+    }
+};
+}
