@@ -272,8 +272,14 @@ void CSortedListCtrl::ApplyCells(CItem& item, int row)
 {
     for (const auto& [column, cell] : item.GetCells())
         if (cell.shown && *cell.shown)
+        {
+            const bool made = FindColumn(column.GetName()) < 0;
             SetItemInColumn(row, gui::LVIF_TEXT | (cell.image != -1 ? gui::LVIF_IMAGE : 0u), cell.text, cell.image, 0,
                             0, 0, column.GetName(), 0, gui::LVSCW_AUTOSIZE_USEHEADER, -1);
+            // A column made for this cell is sized to it and its heading.
+            if (made)
+                SetColumnWidth(FindColumn(column.GetName()), gui::LVSCW_AUTOSIZE_USEHEADER);
+        }
 }
 
 void CSortedListCtrl::AddItem(const ItemPtr& item, bool ensureVisible)
