@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks optimised in build-bench/ and runs them (all, or those
-# named: tools/bench.sh crc32 blob).
+# named: tools/bench.sh crc32 blob). ZENTRY_JOBS sets the build jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/setup.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${ZENTRY_JOBS:-$(nproc 2>/dev/null || echo 2)}
 if [ ! -f build-bench/build.ninja ]; then
   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTRY_TESTS=OFF -DZENTRY_BENCH=ON
 fi

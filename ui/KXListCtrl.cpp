@@ -206,18 +206,7 @@ bool CKXListCtrl::GetListText(std::wstring& out, bool selectedOnly) const
     const int columns = GetHeaderItemCount();
     if (GetSelectedCount() < 1 || columns < 1)
         return false;
-    std::wstring text;
-    for (int c = 0; c < columns; ++c)
-    {
-        gui::LVCOLUMN column;
-        GetColumn(c, column);
-        if (column.text.size() >= kHeadingBuffer)
-            column.text.resize(kHeadingBuffer - 1);
-        if (c > 0)
-            text += L'\t';
-        text += column.text;
-    }
-    text += L"\r\n";
+    std::wstring text = GetCopiedHeadingLine(*this);
     bool first = true;
     for (int row = selectedOnly ? GetNextItem(-1, gui::LVNI_SELECTED) : (GetItemCount() > 0 ? 0 : -1); row >= 0;
          row = selectedOnly ? GetNextItem(row, gui::LVNI_SELECTED) : (row + 1 < GetItemCount() ? row + 1 : -1))
@@ -263,6 +252,27 @@ void CKXListCtrl::SetCustomDraw(bool on)
         if (draw.itemData != 0)
             draw.result = reinterpret_cast<CKxCustomListItem*>(draw.itemData)->OnCustomDraw(*this, draw);
     });
+}
+
+std::wstring GetCopiedHeading(const gui::CListCtrl& list, int index)
+{
+    gui::LVCOLUMN column;
+    list.GetColumn(index, column);
+    if (column.text.size() >= kHeadingBuffer)
+        column.text.resize(kHeadingBuffer - 1);
+    return column.text;
+}
+
+std::wstring GetCopiedHeadingLine(const gui::CListCtrl& list)
+{
+    std::wstring text;
+    for (int c = 0; c < list.GetHeaderItemCount(); ++c)
+    {
+        if (c > 0)
+            text += L'\t';
+        text += GetCopiedHeading(list, c);
+    }
+    return text + L"\r\n";
 }
 
 bool GetDlgItemPtr(QWidget* parent, int id, QWidget*& out)

@@ -78,6 +78,11 @@ private:
     bool m_customDraw = false;
 };
 
+// A column's heading as a copy of rows gives it: at most 255 characters.
+std::wstring GetCopiedHeading(const gui::CListCtrl& list, int column);
+// The headings of all columns in index order, tab-separated, with CR LF.
+std::wstring GetCopiedHeadingLine(const gui::CListCtrl& list);
+
 // Dialog children by id: each answers false (and does nothing) when the
 // parent has no child of that id.
 bool GetDlgItemPtr(QWidget* parent, int id, QWidget*& out);

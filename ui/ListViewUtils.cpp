@@ -7,12 +7,11 @@
 #include <QClipboard>
 
 #include "platform/gui/Dialog.h"
+#include "ui/KXListCtrl.h"
 
 namespace
 {
 constexpr uint32_t kSelectedFocused = gui::LVIS_SELECTED | gui::LVIS_FOCUSED;
-// The heading buffer holds 255 characters and a terminator.
-constexpr size_t kHeadingBuffer = 256;
 
 std::vector<int> SelectedRows(const gui::CListCtrl& list)
 {
@@ -92,17 +91,7 @@ int ListSelectionToText(const gui::CListCtrl& list, std::wstring& text)
     const int columns = GetListColumnCount(list);
     if (columns <= 0)
         return std::max(columns, 0);
-    for (int c = 0; c < columns; ++c)
-    {
-        gui::LVCOLUMN column;
-        list.GetColumn(c, column);
-        if (column.text.size() >= kHeadingBuffer)
-            column.text.resize(kHeadingBuffer - 1);
-        if (c > 0)
-            text += L'\t';
-        text += column.text;
-    }
-    text += L"\r\n";
+    text += GetCopiedHeadingLine(list);
     for (int row : SelectedRows(list))
     {
         for (int c = 0; c < columns; ++c)

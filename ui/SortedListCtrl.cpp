@@ -15,9 +15,6 @@
 
 namespace
 {
-// The heading buffer of the text copy holds 255 characters and a terminator.
-constexpr size_t kHeadingBuffer = 256;
-
 // Shows the wait cursor while it lives.
 class CWaitCursor
 {
@@ -439,11 +436,7 @@ bool CSortedListCtrl::GetListText(std::wstring& out, bool selectedOnly)
     std::wstring text;
     for (size_t c = 0; c < columns.size(); ++c)
     {
-        gui::LVCOLUMN column;
-        GetColumn(columns[c], column);
-        std::wstring heading = column.text;
-        if (heading.size() >= kHeadingBuffer)
-            heading.resize(kHeadingBuffer - 1);
+        const std::wstring heading = GetCopiedHeading(*this, columns[c]);
         std::wstring prefix;
         if (heading == m_defaultColumn)
             prefix = m_defaultImageHeading;

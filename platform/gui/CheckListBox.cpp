@@ -418,21 +418,6 @@ void CCheckListBox::OnKeyDown(int virtualKey)
     }
 }
 
-namespace
-{
-uint32_t KeysOf(const QMouseEvent* event)
-{
-    uint32_t keys = 0;
-    if (event->buttons() & Qt::LeftButton)
-        keys |= MK_LBUTTON;
-    if (event->modifiers() & Qt::ShiftModifier)
-        keys |= MK_SHIFT;
-    if (event->modifiers() & Qt::ControlModifier)
-        keys |= MK_CONTROL;
-    return keys;
-}
-}
-
 void CCheckListBox::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
@@ -442,7 +427,7 @@ void CCheckListBox::mousePressEvent(QMouseEvent* event)
     }
     m_mouseEvent = event;
     const QPoint p = event->position().toPoint();
-    OnLButtonDown(KeysOf(event), POINT{p.x(), p.y()});
+    OnLButtonDown(MouseKeysOf(event), POINT{p.x(), p.y()});
     m_mouseEvent = nullptr;
 }
 
@@ -455,7 +440,7 @@ void CCheckListBox::mouseDoubleClickEvent(QMouseEvent* event)
     }
     m_mouseEvent = event;
     const QPoint p = event->position().toPoint();
-    OnLButtonDblClk(KeysOf(event), POINT{p.x(), p.y()});
+    OnLButtonDblClk(MouseKeysOf(event), POINT{p.x(), p.y()});
     m_mouseEvent = nullptr;
 }
 

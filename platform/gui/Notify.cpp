@@ -1,9 +1,23 @@
 #include "platform/gui/Notify.h"
 
-#include <Qt>
+#include <QMouseEvent>
 
 namespace gui
 {
+uint32_t MouseKeysOf(const QMouseEvent* event)
+{
+    uint32_t keys = 0;
+    if (event->buttons() & Qt::LeftButton)
+        keys |= MK_LBUTTON;
+    if (event->buttons() & Qt::RightButton)
+        keys |= MK_RBUTTON;
+    if (event->modifiers() & Qt::ShiftModifier)
+        keys |= MK_SHIFT;
+    if (event->modifiers() & Qt::ControlModifier)
+        keys |= MK_CONTROL;
+    return keys;
+}
+
 int VirtualKeyOf(int qtKey)
 {
     switch (qtKey)

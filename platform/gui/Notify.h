@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class QMouseEvent;
 class QWidget;
 
 namespace gui
@@ -43,6 +44,9 @@ inline constexpr int VK_LEFT = 0x25;
 inline constexpr int VK_UP = 0x26;
 inline constexpr int VK_RIGHT = 0x27;
 inline constexpr int VK_DOWN = 0x28;
+
+// The key flags (MK_...) of a mouse event.
+uint32_t MouseKeysOf(const QMouseEvent* event);
 
 // The virtual key of a Qt key (0 for keys the controls do not act on).
 int VirtualKeyOf(int qtKey);

@@ -833,20 +833,6 @@ void CTreeCtrl::OnChar(wchar_t character)
 
 void CTreeCtrl::OnPaint(QPaintEvent* event) { QTreeWidget::paintEvent(event); }
 
-uint32_t CTreeCtrl::MouseKeys(const QMouseEvent* event) const
-{
-    uint32_t keys = 0;
-    if (event->buttons() & Qt::LeftButton)
-        keys |= MK_LBUTTON;
-    if (event->buttons() & Qt::RightButton)
-        keys |= MK_RBUTTON;
-    if (event->modifiers() & Qt::ShiftModifier)
-        keys |= MK_SHIFT;
-    if (event->modifiers() & Qt::ControlModifier)
-        keys |= MK_CONTROL;
-    return keys;
-}
-
 namespace
 {
 // Holds the modifiers of the event being handled for IsKeyDown.
@@ -875,9 +861,9 @@ void CTreeCtrl::mousePressEvent(QMouseEvent* event)
 {
     CModifierScope scope(m_eventModifiers, event->modifiers());
     if (event->button() == Qt::LeftButton)
-        OnLButtonDown(MouseKeys(event), PointOf(event));
+        OnLButtonDown(MouseKeysOf(event), PointOf(event));
     else if (event->button() == Qt::RightButton)
-        OnRButtonDown(MouseKeys(event), PointOf(event));
+        OnRButtonDown(MouseKeysOf(event), PointOf(event));
     event->accept();
 }
 
@@ -887,14 +873,14 @@ void CTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
     CModifierScope scope(m_eventModifiers, event->modifiers());
     if (event->button() == Qt::LeftButton)
-        OnLButtonDblClk(MouseKeys(event), PointOf(event));
+        OnLButtonDblClk(MouseKeysOf(event), PointOf(event));
     event->accept();
 }
 
 void CTreeCtrl::mouseMoveEvent(QMouseEvent* event)
 {
     CModifierScope scope(m_eventModifiers, event->modifiers());
-    OnMouseMove(MouseKeys(event), PointOf(event));
+    OnMouseMove(MouseKeysOf(event), PointOf(event));
     event->accept();
 }
 

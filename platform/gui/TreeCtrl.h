@@ -267,7 +267,6 @@ private:
     HTREEITEM LastVisible() const;
     void SetSelectedState(HTREEITEM item, bool selected);
     bool IsSelectedState(HTREEITEM item) const;
-    uint32_t MouseKeys(const QMouseEvent* event) const;
 
     uint32_t m_style = TVS_HASBUTTONS | TVS_LINESATROOT;
     CImageList* m_normalImages = nullptr;
