@@ -18,7 +18,6 @@ namespace
 {
 constexpr int kDataRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
-constexpr int kSortRole = Qt::UserRole + 3;
 // The check mark last told about (the state image index).
 constexpr int kToldCheckRole = Qt::UserRole + 4;
 
@@ -42,6 +41,22 @@ int FormatOf(Qt::Alignment alignment)
 }
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// A row's first cell: it carries the row's place in a sort, so that sorting
+// sets no model data (every change of an item's data looks its row up).
+constexpr int kRowItemType = QStandardItem::UserType + 47;
+class CRowItem : public QStandardItem
+{
+public:
+    int type() const override { return kRowItemType; }
+    bool operator<(const QStandardItem& other) const override
+    {
+        if (other.type() == kRowItemType)
+            return place < static_cast<const CRowItem&>(other).place;
+        return QStandardItem::operator<(other);
+    }
+    int place = 0;
+};
 }
 
 // Paints a cell in the colours the sub-item stage gave it.
@@ -296,7 +311,7 @@ int CListCtrl::InsertItem(uint32_t mask, int row, const std::wstring& text, uint
     QList<QStandardItem*> items;
     for (int c = 0; c < m_model->columnCount(); ++c)
     {
-        auto* item = new QStandardItem;
+        QStandardItem* item = c == 0 ? new CRowItem : new QStandardItem;
         const QStandardItem* head = m_model->horizontalHeaderItem(c);
         if (head)
             item->setTextAlignment(head->textAlignment());
@@ -469,12 +484,13 @@ bool CListCtrl::SortItems(const ItemCompare& compare)
     });
     // Each row is given its new place and the model moves the rows there in
     // one step, carrying their cells, selection and focus.
+    for (int place = 0; place < rows; ++place)
     {
-        const QSignalBlocker quiet(m_model);
-        for (int place = 0; place < rows; ++place)
-            m_model->item(order[static_cast<size_t>(place)], 0)->setData(place, kSortRole);
+        QStandardItem* first = m_model->item(order[static_cast<size_t>(place)], 0);
+        if (!first || first->type() != kRowItemType)
+            return false;
+        static_cast<CRowItem*>(first)->place = place;
     }
-    m_model->setSortRole(kSortRole);
     m_model->sort(0, Qt::AscendingOrder);
     return true;
 }
