@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "platform/Keyboard.h"
+
 #include "platform/gui/Dialog.h"
 #include "platform/gui/SysColors.h"
 
@@ -219,7 +221,7 @@ void CCheckListBoxEx2::OnLButtonDblClk(uint32_t keys, gui::POINT point)
 void CCheckListBoxEx2::OnKeyDown(int virtualKey)
 {
     const int caret = GetCaretIndex();
-    if (virtualKey == gui::VK_SPACE && caret >= 0 && IsEnabled(caret))
+    if (virtualKey == platform::VK_SPACE && caret >= 0 && IsEnabled(caret))
     {
         ToggleCheck(caret);
         gui::NotifyDialog(this, gui::CLBN_CHKCHANGE);

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include "platform/Keyboard.h"
+
 #include "platform/gui/ImageList.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/SysColors.h"
@@ -421,7 +423,7 @@ void CKXTreeCtrl::OnKeyDown(int virtualKey)
         gui::CTreeCtrl::OnKeyDown(virtualKey);
         return;
     }
-    if (virtualKey == gui::VK_SPACE)
+    if (virtualKey == platform::VK_SPACE)
     {
         // Space never reaches the control.
         if (m_flags & kReadOnlyChecks)
@@ -443,22 +445,22 @@ void CKXTreeCtrl::OnKeyDown(int virtualKey)
     }
     switch (virtualKey)
     {
-    case gui::VK_PRIOR:
-    case gui::VK_NEXT:
-    case gui::VK_END:
-    case gui::VK_HOME:
-    case gui::VK_LEFT:
-    case gui::VK_UP:
-    case gui::VK_RIGHT:
-    case gui::VK_DOWN: break;
+    case platform::VK_PRIOR:
+    case platform::VK_NEXT:
+    case platform::VK_END:
+    case platform::VK_HOME:
+    case platform::VK_LEFT:
+    case platform::VK_UP:
+    case platform::VK_RIGHT:
+    case platform::VK_DOWN: break;
     default: gui::CTreeCtrl::OnKeyDown(virtualKey); return;
     }
     gui::CTreeCtrl::OnKeyDown(virtualKey);
     HTREEITEM caret = GetSelectedItem();
     if (!caret)
         return;
-    const bool shift = IsKeyDown(gui::VK_SHIFT);
-    const bool ctrl = IsKeyDown(gui::VK_CONTROL);
+    const bool shift = IsKeyDown(platform::VK_SHIFT);
+    const bool ctrl = IsKeyDown(platform::VK_CONTROL);
     if (!IsMultiSelect())
     {
         SelectItem(caret, true, true);
@@ -480,8 +482,8 @@ void CKXTreeCtrl::OnChar(wchar_t character)
     HTREEITEM caret = GetSelectedItem();
     if (!caret)
         return;
-    const bool shift = IsKeyDown(gui::VK_SHIFT);
-    const bool ctrl = IsKeyDown(gui::VK_CONTROL);
+    const bool shift = IsKeyDown(platform::VK_SHIFT);
+    const bool ctrl = IsKeyDown(platform::VK_CONTROL);
     if (!shift || ctrl)
         m_anchor = caret;
     if (shift && IsMultiSelect())

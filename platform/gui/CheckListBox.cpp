@@ -9,7 +9,9 @@
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 
+#include "platform/Keyboard.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/KeyTable.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/SysColors.h"
 
@@ -401,7 +403,7 @@ void CCheckListBox::OnLButtonDblClk(uint32_t, POINT point)
 void CCheckListBox::OnKeyDown(int virtualKey)
 {
     const int caret = GetCaretIndex();
-    if (virtualKey == VK_SPACE && caret >= 0 && IsEnabled(caret) &&
+    if (virtualKey == platform::VK_SPACE && caret >= 0 && IsEnabled(caret) &&
         (m_checkStyle == BS_AUTOCHECKBOX || m_checkStyle == BS_AUTO3STATE))
     {
         const int check = GetCheck(caret);
@@ -446,7 +448,8 @@ void CCheckListBox::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CCheckListBox::keyPressEvent(QKeyEvent* event)
 {
-    const int virtualKey = VirtualKeyOf(event->key());
+    SetKeyStateFrom(*event);
+    const int virtualKey = static_cast<int>(VirtualKeyFromQtKey(event->key(), event->modifiers()));
     m_keyEvent = event;
     if (virtualKey != 0)
         OnKeyDown(virtualKey);

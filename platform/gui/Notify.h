@@ -32,22 +32,6 @@ inline constexpr uint32_t MK_RBUTTON = 0x2;
 inline constexpr uint32_t MK_SHIFT = 0x4;
 inline constexpr uint32_t MK_CONTROL = 0x8;
 
-// Virtual keys the controls act on.
-inline constexpr int VK_SHIFT = 0x10;
-inline constexpr int VK_CONTROL = 0x11;
-inline constexpr int VK_SPACE = 0x20;
-inline constexpr int VK_PRIOR = 0x21;
-inline constexpr int VK_NEXT = 0x22;
-inline constexpr int VK_END = 0x23;
-inline constexpr int VK_HOME = 0x24;
-inline constexpr int VK_LEFT = 0x25;
-inline constexpr int VK_UP = 0x26;
-inline constexpr int VK_RIGHT = 0x27;
-inline constexpr int VK_DOWN = 0x28;
-
 // The key flags (MK_...) of a mouse event.
 uint32_t MouseKeysOf(const QMouseEvent* event);
-
-// The virtual key of a Qt key (0 for keys the controls do not act on).
-int VirtualKeyOf(int qtKey);
 }

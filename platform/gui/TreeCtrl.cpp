@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
+#include "platform/Keyboard.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/KeyTable.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/QtText.h"
 
@@ -694,14 +695,7 @@ int CTreeCtrl::GetDlgCtrlId() const { return GetDlgCtrlID(this); }
 
 bool CTreeCtrl::IsKeyDown(int virtualKey) const
 {
-    const Qt::KeyboardModifiers modifiers = m_eventModifiers >= 0
-                                                ? Qt::KeyboardModifiers(m_eventModifiers)
-                                                : QGuiApplication::keyboardModifiers();
-    if (virtualKey == VK_SHIFT)
-        return modifiers & Qt::ShiftModifier;
-    if (virtualKey == VK_CONTROL)
-        return modifiers & Qt::ControlModifier;
-    return false;
+    return platform::GetKeyState(static_cast<uint32_t>(virtualKey)) < 0;
 }
 
 intptr_t CTreeCtrl::SendNotify(NMHDR& header)
@@ -765,28 +759,28 @@ void CTreeCtrl::OnKeyDown(int virtualKey)
     const int page = std::max(static_cast<int>(GetVisibleCount()) - 1, 1);
     switch (virtualKey)
     {
-    case VK_UP: target = caret ? PrevVisible(caret) : GetRootItem(); break;
-    case VK_DOWN: target = caret ? NextVisible(caret) : GetRootItem(); break;
-    case VK_HOME: target = GetRootItem(); break;
-    case VK_END: target = LastVisible(); break;
-    case VK_PRIOR:
-    case VK_NEXT:
+    case platform::VK_UP: target = caret ? PrevVisible(caret) : GetRootItem(); break;
+    case platform::VK_DOWN: target = caret ? NextVisible(caret) : GetRootItem(); break;
+    case platform::VK_HOME: target = GetRootItem(); break;
+    case platform::VK_END: target = LastVisible(); break;
+    case platform::VK_PRIOR:
+    case platform::VK_NEXT:
         target = caret ? caret : GetRootItem();
         for (int i = 0; i < page && target; ++i)
         {
-            HTREEITEM next = virtualKey == VK_PRIOR ? PrevVisible(target) : NextVisible(target);
+            HTREEITEM next = virtualKey == platform::VK_PRIOR ? PrevVisible(target) : NextVisible(target);
             if (!next)
                 break;
             target = next;
         }
         break;
-    case VK_LEFT:
+    case platform::VK_LEFT:
         if (caret && caret->isExpanded() && ItemHasChildren(caret))
             Expand(caret, TVE_COLLAPSE);
         else if (caret)
             target = caret->parent();
         break;
-    case VK_RIGHT:
+    case platform::VK_RIGHT:
         if (caret && ItemHasChildren(caret))
         {
             if (!caret->isExpanded())
@@ -795,7 +789,7 @@ void CTreeCtrl::OnKeyDown(int virtualKey)
                 target = GetChildItem(caret);
         }
         break;
-    case VK_SPACE:
+    case platform::VK_SPACE:
         if (caret && (m_style & TVS_CHECKBOXES))
             SetCheck(caret, !GetCheck(caret));
         break;
@@ -835,20 +829,13 @@ void CTreeCtrl::OnPaint(QPaintEvent* event) { QTreeWidget::paintEvent(event); }
 
 namespace
 {
-// Holds the modifiers of the event being handled for IsKeyDown.
-class CModifierScope
+// The modifier keys of a mouse event are the key state while it is handled.
+void SetKeyStateFrom(const QMouseEvent* event)
 {
-public:
-    CModifierScope(int& slot, Qt::KeyboardModifiers modifiers) : m_slot(slot), m_old(slot)
-    {
-        slot = static_cast<int>(modifiers.toInt());
-    }
-    ~CModifierScope() { m_slot = m_old; }
-
-private:
-    int& m_slot;
-    int m_old;
-};
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    platform::SetModifierKeyState(modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier),
+                                  modifiers.testFlag(Qt::AltModifier));
+}
 
 POINT PointOf(const QMouseEvent* event)
 {
@@ -859,7 +846,7 @@ POINT PointOf(const QMouseEvent* event)
 
 void CTreeCtrl::mousePressEvent(QMouseEvent* event)
 {
-    CModifierScope scope(m_eventModifiers, event->modifiers());
+    SetKeyStateFrom(event);
     if (event->button() == Qt::LeftButton)
         OnLButtonDown(MouseKeysOf(event), PointOf(event));
     else if (event->button() == Qt::RightButton)
@@ -871,7 +858,7 @@ void CTreeCtrl::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
 void CTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    CModifierScope scope(m_eventModifiers, event->modifiers());
+    SetKeyStateFrom(event);
     if (event->button() == Qt::LeftButton)
         OnLButtonDblClk(MouseKeysOf(event), PointOf(event));
     event->accept();
@@ -879,15 +866,15 @@ void CTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CTreeCtrl::mouseMoveEvent(QMouseEvent* event)
 {
-    CModifierScope scope(m_eventModifiers, event->modifiers());
+    SetKeyStateFrom(event);
     OnMouseMove(MouseKeysOf(event), PointOf(event));
     event->accept();
 }
 
 void CTreeCtrl::keyPressEvent(QKeyEvent* event)
 {
-    CModifierScope scope(m_eventModifiers, event->modifiers());
-    const int virtualKey = VirtualKeyOf(event->key());
+    gui::SetKeyStateFrom(*event);
+    const int virtualKey = static_cast<int>(VirtualKeyFromQtKey(event->key(), event->modifiers()));
     const QString text = event->text();
     bool handled = false;
     if (virtualKey != 0)

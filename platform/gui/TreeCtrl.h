@@ -272,7 +272,6 @@ private:
     CImageList* m_normalImages = nullptr;
     CImageList* m_stateImages = nullptr;
     HTREEITEM m_dropHighlight = nullptr;
-    int m_eventModifiers = -1;
     bool m_destroyed = false;
 };
 }
