@@ -1,6 +1,7 @@
 // CRC-32 over 1 MiB, beside zlib's crc32 over the same buffer. The two
 // compute different variants (ours is not reflected); the comparison is of
-// throughput.
+// throughput. The sliced row is the form used where the processor lacks
+// carry-less multiplication.
 #include "foundation/Crc32.h"
 
 #include <benchmark/benchmark.h>
@@ -38,6 +39,15 @@ void BM_CCrc32(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(buffer.size()));
 }
 
+void BM_CCrc32Sliced(benchmark::State& state)
+{
+    const auto& buffer = Buffer();
+    CCrc32::FillTable();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Crc32Detail::UpdateSliced(0xFFFFFFFF, buffer.data(), buffer.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(buffer.size()));
+}
+
 void BM_ZlibCrc32(benchmark::State& state)
 {
     const auto& buffer = Buffer();
@@ -52,4 +62,5 @@ void BM_ZlibCrc32(benchmark::State& state)
 }
 
 BENCHMARK(BM_CCrc32);
+BENCHMARK(BM_CCrc32Sliced);
 BENCHMARK(BM_ZlibCrc32);
