@@ -1,0 +1,34 @@
+# zentry_add_test_suites(<target> [ENVIRONMENT <entries>...])
+#
+# Registers one ctest test per GoogleTest suite of a test executable: the
+# suite's cases run together in one process (--gtest_filter=<suite>.*), so a
+# sanitised test executable starts once per suite rather than once per case,
+# while ctest still spreads the suites over its parallel jobs. The tests are
+# named <folder>:<suite>.
+#
+# The suites are listed when ctest runs (the executable's --gtest_list_tests),
+# and again whenever the executable is newer than the list, so new suites need
+# no CMake run.
+set(ZENTRY_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesList.cmake)
+
+function(zentry_add_test_suites target)
+  cmake_parse_arguments(ARG "" "PREFIX" "ENVIRONMENT" ${ARGN})
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT "\
+set(exe \"$<TARGET_FILE:${target}>\")
+set(list_file \"${list_file}\")
+if(EXISTS \"\${exe}\")
+  if(NOT EXISTS \"\${list_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${list_file}\"
+     OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN \"\${list_file}\")
+    include(\"${ZENTRY_TEST_SUITES_SCRIPT}\")
+    zentry_list_test_suites(\"\${exe}\" \"\${list_file}\" \"${ARG_PREFIX}\"
+                            \"${CMAKE_CURRENT_BINARY_DIR}\" \"${ARG_ENVIRONMENT}\")
+  endif()
+  include(\"\${list_file}\")
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
