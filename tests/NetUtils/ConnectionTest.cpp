@@ -28,7 +28,7 @@ namespace
 {
 constexpr uint32_t kIoTimeout = 10000;
 
-Bytes Pattern(size_t n, uint8_t first = 1)
+Bytes CountingBytes(size_t n, uint8_t first = 1)
 {
     Bytes bytes(n);
     for (size_t i = 0; i < n; ++i)
@@ -147,7 +147,7 @@ public:
 
 TEST_F(FramedLink, PackagesTravelBothWays)
 {
-    const Bytes body = Pattern(40);
+    const Bytes body = CountingBytes(40);
     CRawPackage out(3, 1, body);
     out.SetHeaderWord(0x01020304);
     ASSERT_TRUE(connection.SendPackage(out, nullptr));
@@ -159,20 +159,20 @@ TEST_F(FramedLink, PackagesTravelBothWays)
     EXPECT_EQ(connection.GetPackagesSent(), 1u);
     EXPECT_EQ(connection.GetBytesSent(), 71u);
 
-    ASSERT_TRUE(server.Send(Frame(3, 2, 4, Pattern(12, 9), nullptr, 77)));
+    ASSERT_TRUE(server.Send(Frame(3, 2, 4, CountingBytes(12, 9), nullptr, 77)));
     bool reply = false;
     ASSERT_EQ(connection.Receive(received, nullptr, 5000, reply, nullptr), ReceivePackage);
     EXPECT_TRUE(reply);
     EXPECT_EQ(received->GetTypeId(), 2);
     EXPECT_EQ(received->GetHeaderWord(), 77u);
-    EXPECT_EQ(Body(), Pattern(12, 9));
+    EXPECT_EQ(Body(), CountingBytes(12, 9));
     EXPECT_EQ(connection.GetPackagesReceived(), 1u);
     EXPECT_EQ(connection.GetBytesReceived(), 39u);
 
     ASSERT_TRUE(connection.SendPackageCopy(out, nullptr));
     EXPECT_EQ(server.Receive(27 + 40), Frame(3, 1, 0, body, nullptr, 0x01020304));
 
-    ASSERT_TRUE(server.Send(Frame(9, 9, 0, Pattern(5))));
+    ASSERT_TRUE(server.Send(Frame(9, 9, 0, CountingBytes(5))));
     EXPECT_EQ(ReceiveNow(), ReceiveUnknownPackage);
     EXPECT_FALSE(received);
     EXPECT_TRUE(connection.IsConnected());
@@ -180,7 +180,7 @@ TEST_F(FramedLink, PackagesTravelBothWays)
 
 TEST_F(FramedLink, PackageEndingWithItsFirst31BytesIsNotWaitedFor)
 {
-    ASSERT_TRUE(server.Send(Frame(3, 1, 0, Pattern(4))));
+    ASSERT_TRUE(server.Send(Frame(3, 1, 0, CountingBytes(4))));
     // Nothing follows the package: no wait for more may keep it back.
     auto result = ReceiveAsync(5000);
     const bool done = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
@@ -188,7 +188,7 @@ TEST_F(FramedLink, PackageEndingWithItsFirst31BytesIsNotWaitedFor)
         stop.Set();
     ASSERT_TRUE(done);
     ASSERT_EQ(result.get(), ReceivePackage);
-    EXPECT_EQ(Body(), Pattern(4));
+    EXPECT_EQ(Body(), CountingBytes(4));
 }
 
 TEST_F(FramedLink, KeepAliveAtHalfThePeriodAndDropAfterAWholePeriodOfSilence)
@@ -232,11 +232,11 @@ TEST_F(FramedLink, ReconnectingStartsTheKeepAliveAfresh)
 TEST_F(FramedLink, KeepAliveFromThePeerIsConsumedWithinTheSameBudget)
 {
     Bytes units = {0x34, 0x12, 0x00, 0x80, 0x99, 0x00, 0x00, 0x00};
-    const Bytes frame = Frame(3, 1, 0, Pattern(6));
+    const Bytes frame = Frame(3, 1, 0, CountingBytes(6));
     units.insert(units.end(), frame.begin(), frame.end());
     ASSERT_TRUE(server.Send(units));
     EXPECT_EQ(ReceiveNow(), ReceivePackage);
-    EXPECT_EQ(Body(), Pattern(6));
+    EXPECT_EQ(Body(), CountingBytes(6));
 }
 
 TEST_F(FramedLink, KeepAliveSwitchedOffLeavesOnlyTheCallersTime)
@@ -255,7 +255,7 @@ TEST_F(FramedLink, KeepAliveSwitchedOffLeavesOnlyTheCallersTime)
 
 TEST_F(FramedLink, RestOfAPackageWithoutLimitIsReadWithin240000)
 {
-    const Bytes frame = Frame(3, 1, 0, Pattern(20));
+    const Bytes frame = Frame(3, 1, 0, CountingBytes(20));
     ASSERT_TRUE(server.Send(Cut(frame, 0, 35)));
     auto result = ReceiveAsync(CConnection::kNoTimeLimit);
     ASSERT_TRUE(clock.AwaitSleeper(1));
@@ -265,12 +265,12 @@ TEST_F(FramedLink, RestOfAPackageWithoutLimitIsReadWithin240000)
     EXPECT_EQ(clock.LastTimeout(), 240000u);
     ASSERT_TRUE(server.Send(Cut(frame, 35, frame.size())));
     EXPECT_EQ(result.get(), ReceivePackage);
-    EXPECT_EQ(Body(), Pattern(20));
+    EXPECT_EQ(Body(), CountingBytes(20));
 }
 
 TEST_F(FramedLink, PartialHeaderThenCloseNamesTheShortRead)
 {
-    ASSERT_TRUE(server.Send(Cut(Frame(3, 1, 0, Pattern(13)), 0, 20)));
+    ASSERT_TRUE(server.Send(Cut(Frame(3, 1, 0, CountingBytes(13)), 0, 20)));
     server.Close();
     EXPECT_EQ(ReceiveNow(), ReceiveFailure);
     EXPECT_EQ(connection.GetLastError(),
@@ -289,15 +289,15 @@ TEST_F(FramedLink, PeerClosingBetweenPackages)
 
 TEST(ConnectionRefusalTest, RefusedPackagesCloseWithTheirReason)
 {
-    Bytes tooSmall = Frame(3, 1, 0, Pattern(4));
+    Bytes tooSmall = Frame(3, 1, 0, CountingBytes(4));
     Put32(tooSmall, 0, 30);
-    Bytes badFormat = Frame(3, 1, 0, Pattern(4));
+    Bytes badFormat = Frame(3, 1, 0, CountingBytes(4));
     badFormat[8] = 0x65;
     Reseal(badFormat);
-    Bytes badHeaderCheck = Frame(3, 1, 0, Pattern(4));
+    Bytes badHeaderCheck = Frame(3, 1, 0, CountingBytes(4));
     badHeaderCheck[23] ^= 1;
     const uint32_t trailer = 0x12345678;
-    Bytes badBodyCheck = Frame(3, 1, 2, Pattern(9), &trailer);
+    Bytes badBodyCheck = Frame(3, 1, 2, CountingBytes(9), &trailer);
     badBodyCheck[30] ^= 1;
     const struct
     {
@@ -378,8 +378,8 @@ TEST(ConnectionSetUpTest, SecureEndPointIsWrappedAndWaitedOnForReading)
 
 TEST_F(FramedLink, FileThatRefusesBytesStillDrainsTheTransfer)
 {
-    const Bytes content = Pattern(25000);
-    const Bytes frame = Frame(3, 1, 0, Pattern(4));
+    const Bytes content = CountingBytes(25000);
+    const Bytes frame = Frame(3, 1, 0, CountingBytes(4));
     Bytes stream = content;
     stream.insert(stream.end(), frame.begin(), frame.end());
     ASSERT_TRUE(server.Send(stream));
@@ -392,7 +392,7 @@ TEST_F(FramedLink, FileThatRefusesBytesStillDrainsTheTransfer)
     MemoryStream file(content);
     ASSERT_EQ(connection.SendFromFile(file, 25000, 5000), 0);
     EXPECT_EQ(server.Receive(25000), content);
-    MemoryStream shortFile(Pattern(10));
+    MemoryStream shortFile(CountingBytes(10));
     EXPECT_EQ(connection.SendFromFile(shortFile, 11, 5000), ReceiveFailure);
     EXPECT_EQ(connection.GetLastError(), L"Failed to read sufficient bytes from file during send.");
 }
@@ -405,14 +405,14 @@ TEST(SessionCipherEndPointTest, StreamIsEncryptedBothWaysAfterTheBuiltInKeys)
     LoopbackPeer& server = link.server;
 
     // Without keys nothing goes out and the connection stays.
-    CRawPackage early(3, 1, Pattern(8));
+    CRawPackage early(3, 1, CountingBytes(8));
     EXPECT_FALSE(connection.SendPackage(early, nullptr));
     EXPECT_FALSE(server.Readable(50));
     EXPECT_TRUE(connection.IsConnected());
 
     ASSERT_TRUE(connection.UseBuiltInSessionKeys());
     const Bytes phrase = ProtocolPhraseSettings::GetSessionKeyPhrase();
-    CRawPackage out(3, 1, Pattern(40));
+    CRawPackage out(3, 1, CountingBytes(40));
     ASSERT_TRUE(connection.SendPackage(out, nullptr));
     ASSERT_TRUE(connection.SendKeepAlive());
     const Bytes wire = server.Receive(71 + 8);
@@ -423,11 +423,11 @@ TEST(SessionCipherEndPointTest, StreamIsEncryptedBothWaysAfterTheBuiltInKeys)
                                                           testsupport::ToHex(wire)});
     const Bytes frame = Cut(plain, 0, 71);
     const uint32_t trailer = Get32(frame, 67);
-    EXPECT_EQ(frame, Frame(3, 1, 2, Pattern(40), &trailer));
+    EXPECT_EQ(frame, Frame(3, 1, 2, CountingBytes(40), &trailer));
     EXPECT_NE(Get32(Cut(plain, 71, 79), 0) & 0x80000000, 0u);
 
     // The server's stream, encrypted by the reference, is read back.
-    Bytes reply = Frame(3, 1, 0, Pattern(12, 5));
+    Bytes reply = Frame(3, 1, 0, CountingBytes(12, 5));
     const Bytes keepAlive = {0x01, 0x00, 0x00, 0x80, 0x02, 0x00, 0x00, 0x00};
     Bytes stream = keepAlive;
     stream.insert(stream.end(), reply.begin(), reply.end());
@@ -435,7 +435,7 @@ TEST(SessionCipherEndPointTest, StreamIsEncryptedBothWaysAfterTheBuiltInKeys)
         {"derive", "rc4", "40", testsupport::ToHex(phrase), testsupport::ToHex(stream)})));
     CPackagePtr in;
     ASSERT_TRUE(connection.ReceiveWithTimeout(in, 5000, nullptr));
-    EXPECT_EQ(dynamic_cast<const CRawPackage&>(*in).body, Pattern(12, 5));
+    EXPECT_EQ(dynamic_cast<const CRawPackage&>(*in).body, CountingBytes(12, 5));
 
     // Keys made aside take over whole; a disconnection resets the cipher.
     CSessionCipher aside;
@@ -450,7 +450,7 @@ TEST(SessionCipherEndPointTest, StreamIsEncryptedBothWaysAfterTheBuiltInKeys)
 TEST(SessionCipherEndPointTest, DataBeforeTheKeysClosesTheConnection)
 {
     CLink link(1);
-    ASSERT_TRUE(link.server.Send(Frame(3, 1, 0, Pattern(4))));
+    ASSERT_TRUE(link.server.Send(Frame(3, 1, 0, CountingBytes(4))));
     EXPECT_EQ(link.ReceiveNow(), ReceiveFailure);
     EXPECT_FALSE(link.connection.IsConnected());
     EXPECT_EQ(link.connection.GetLastError(), L"Data received before the session keys were made.");

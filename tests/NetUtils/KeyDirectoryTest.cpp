@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-using testsupport::Bytes;
 using testsupport::ByteVector;
 
 namespace
@@ -22,7 +21,7 @@ const KeyDescriptor kOrdoEnhancedPublic{ServiceOrdo, CKeyDirectory::kPublicKey, 
 
 std::string Word(uint32_t v)
 {
-    return Bytes({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)});
+    return testsupport::Bytes({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)});
 }
 
 std::string Sized(const std::string& bytes)
@@ -88,7 +87,7 @@ TEST(KeyDirectory, WritesAndReadsTheTabledForm)
     testsupport::FakeNameResolver resolver;
     CKeyDirectory directory(resolver);
     directory.AddKey({L"srv1"}, false, kOrdoEnhancedPublic, ByteVector({1, 2, 3}));
-    const std::string golden = Directory(1, {Record({"srv1"}, 2, 1, 1, Bytes({1, 2, 3}))});
+    const std::string golden = Directory(1, {Record({"srv1"}, 2, 1, 1, testsupport::Bytes({1, 2, 3}))});
     EXPECT_EQ(Written(directory), golden);
 
     CKeyDirectory read(resolver);
@@ -109,15 +108,15 @@ TEST(KeyDirectory, VersionFollowsFlagsAndHostNames)
     CKeyDirectory flagged(resolver);
     flagged.AddKey({L"a"}, false, {ServiceChat, 1, 0, 1}, ByteVector({9}));
     flagged.AddKey({L"b"}, false, {ServiceChat, 1, 1, 0}, ByteVector({8}));
-    EXPECT_EQ(Written(flagged), Directory(2, {Record({"a"}, 3, 1, 0, Bytes({9}), Word(1)),
-                                              Record({"b"}, 3, 1, 1, Bytes({8}), Word(0))}));
+    EXPECT_EQ(Written(flagged), Directory(2, {Record({"a"}, 3, 1, 0, testsupport::Bytes({9}), Word(1)),
+                                              Record({"b"}, 3, 1, 1, testsupport::Bytes({8}), Word(0))}));
 
     CKeyDirectory wide(resolver);
     wide.AddKey({L"x\u4e2d", L"plain"}, false, {ServiceAny, 0, 0, 0}, ByteVector({7}));
     EXPECT_FALSE(wide.AllHostsAnsi());
     const std::string utf16 =
-        Directory(3, {Record({Bytes({'p', 0, 'l', 0, 'a', 0, 'i', 0, 'n', 0}), Bytes({'x', 0, 0x2d, 0x4e})}, 0, 0,
-                             0, Bytes({7}), Word(0))});
+        Directory(3, {Record({testsupport::Bytes({'p', 0, 'l', 0, 'a', 0, 'i', 0, 'n', 0}), testsupport::Bytes({'x', 0, 0x2d, 0x4e})}, 0, 0,
+                             0, testsupport::Bytes({7}), Word(0))});
     EXPECT_EQ(Written(wide), utf16);
     CKeyDirectory read(resolver);
     kx::CBitBucket bucket = Bucket(utf16);
@@ -135,13 +134,13 @@ TEST(KeyDirectory, ReadingDropsOutOfRangeRecordsAndReportsUnreadableOnes)
         bool whole;
         size_t records;
     };
-    const std::string good = Record({"srv1"}, 2, 1, 1, Bytes({1}));
+    const std::string good = Record({"srv1"}, 2, 1, 1, testsupport::Bytes({1}));
     const Case cases[] = {
         {"service kind 7 is dropped", Directory(1, {Record({"a"}, 7, 1, 1, "k"), good}), true, 1},
         {"strength 2 is dropped", Directory(1, {Record({"a"}, 2, 1, 2, "k"), good}), true, 1},
         {"upgrade keys are not read", Directory(1, {Record({"a"}, 6, 1, 1, "k"), good}), true, 1},
         {"flag 2 is dropped",
-         Directory(2, {Record({"a"}, 2, 1, 1, "k", Word(2)), Record({"srv1"}, 2, 1, 1, Bytes({1}), Word(1))}), true,
+         Directory(2, {Record({"a"}, 2, 1, 1, "k", Word(2)), Record({"srv1"}, 2, 1, 1, testsupport::Bytes({1}), Word(1))}), true,
          1},
         {"a record without hosts is dropped", Directory(1, {Record({}, 2, 1, 1, "k"), good}), true, 1},
         {"a missing host string drops the record", Directory(1, {Sized(Word(2) + Sized("a")), good}), true, 1},
@@ -166,7 +165,7 @@ TEST(KeyDirectory, LoadsKeyFiles)
 {
     testsupport::FakeNameResolver resolver;
     testsupport::TempDir dir;
-    const std::string directory = Directory(1, {Record({"srv1"}, 2, 1, 1, Bytes({5, 6}))});
+    const std::string directory = Directory(1, {Record({"srv1"}, 2, 1, 1, testsupport::Bytes({5, 6}))});
     testsupport::WriteFileBytes(dir / "server.KXK", Sized(directory));
     testsupport::WriteFileBytes(dir / "cut.KXK", Sized(directory).substr(0, 20));
     testsupport::WriteFileBytes(dir / "empty.KXK", "");
@@ -238,8 +237,8 @@ TEST(KeyDirectory, LaterKeysReplaceEarlierOnes)
     EXPECT_EQ(directory.GetHosts(*records[0]), (std::vector<std::wstring>{L"srv3"}));
     EXPECT_EQ(directory.GetHosts(*records[1]), (std::vector<std::wstring>{L"srv1", L"srv2"}));
     EXPECT_EQ(records[1]->hostCount, 2u);
-    EXPECT_EQ(Written(directory), Directory(1, {Record({"srv3"}, 2, 1, 1, Bytes({2})),
-                                                Record({"srv1", "srv2"}, 0, 1, 1, Bytes({3}))}));
+    EXPECT_EQ(Written(directory), Directory(1, {Record({"srv3"}, 2, 1, 1, testsupport::Bytes({2})),
+                                                Record({"srv1", "srv2"}, 0, 1, 1, testsupport::Bytes({3}))}));
 
     // Other kinds and strengths live beside it.
     directory.AddKey({L"srv1"}, false, {ServiceOrdo, 1, 0, 0}, ByteVector({4}));
@@ -283,7 +282,7 @@ TEST(KeyDirectory, CanonicalHostNames)
     EXPECT_EQ(resolver.asked, (std::vector<std::string>{"Trade1", "reverse 10.0.0.1"}));
 
     // Keys read with canonicalisation are found under any name of the host.
-    const std::string file = Directory(1, {Record({"10.0.0.1"}, 2, 1, 1, Bytes({1}))});
+    const std::string file = Directory(1, {Record({"10.0.0.1"}, 2, 1, 1, testsupport::Bytes({1}))});
     kx::CBitBucket bucket = Bucket(file);
     ASSERT_TRUE(directory.Read(bucket, true));
     EXPECT_TRUE(Find(directory, L"Trade1", ServiceOrdo).found);

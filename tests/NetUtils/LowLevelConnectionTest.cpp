@@ -18,7 +18,7 @@ using testsupport::LoopbackPeer;
 
 namespace
 {
-std::vector<uint8_t> Bytes(size_t count, uint8_t first = 0)
+std::vector<uint8_t> Filler(size_t count, uint8_t first = 0)
 {
     std::vector<uint8_t> bytes(count);
     for (size_t i = 0; i < count; ++i)
@@ -67,7 +67,7 @@ TEST_F(LinkedPair, ExactReceiveAcrossPartialArrivals)
         const bool ok = connection.ReceiveNumOfChars(in.data(), 100, 1000);
         return ok ? in : std::vector<uint8_t>();
     });
-    const auto sent = Bytes(100, 7);
+    const auto sent = Filler(100, 7);
     ASSERT_TRUE(peer.Send(std::vector<uint8_t>(sent.begin(), sent.begin() + 40)));
     // The read that got 40 waits for the other 60 with the raised time-out.
     ASSERT_TRUE(clock.AwaitSleeper(1));
@@ -92,7 +92,7 @@ TEST_F(LinkedPair, ProbeOfAnEmptySocketKeepsTheConnection)
 
 TEST_F(LinkedPair, PeerClosingInsideAReadNamesWhatArrived)
 {
-    ASSERT_TRUE(peer.Send(Bytes(10)));
+    ASSERT_TRUE(peer.Send(Filler(10)));
     peer.Close();
     std::vector<uint8_t> in(31);
     EXPECT_FALSE(connection.ReceiveNumOfChars(in.data(), 31, 1000));
@@ -118,7 +118,7 @@ TEST_F(LinkedPair, PeerClosingBetweenReads)
 TEST_F(LinkedPair, WaitResults)
 {
     // Data and the close together: the data first.
-    ASSERT_TRUE(peer.Send(Bytes(3)));
+    ASSERT_TRUE(peer.Send(Filler(3)));
     peer.ShutdownSend();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(connection.WaitForNetworkEvent(FD_READ, nullptr, 1000), ReceivePackage);
@@ -166,7 +166,7 @@ TEST_F(LinkedPair, StopEventExtraEventAndTimeOut)
 
 TEST_F(LinkedPair, LargeSendWaitsForTheSlowReader)
 {
-    const auto payload = Bytes(8 << 20, 3);
+    const auto payload = Filler(8 << 20, 3);
     auto reader = std::async(std::launch::async, [this, &payload] { return peer.Receive(payload.size(), 30000); });
     EXPECT_TRUE(connection.SendNumOfChars(payload.data(), static_cast<uint32_t>(payload.size()), 1000));
     EXPECT_EQ(reader.get(), payload);
@@ -176,7 +176,7 @@ TEST_F(LinkedPair, SendToAPeerThatWentAwayFails)
 {
     peer.Reset();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const auto payload = Bytes(1 << 20);
+    const auto payload = Filler(1 << 20);
     bool sent = true;
     for (int i = 0; i < 4 && sent; ++i)
         sent = connection.SendNumOfChars(payload.data(), static_cast<uint32_t>(payload.size()), 1000);

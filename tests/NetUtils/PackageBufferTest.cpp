@@ -30,7 +30,7 @@ Bytes Zlib(const Bytes& body)
     return out;
 }
 
-Bytes Noise(size_t n, uint64_t seed = 1)
+Bytes BodyNoise(size_t n, uint64_t seed = 1)
 {
     Bytes v(n);
     for (auto& b : v)
@@ -342,7 +342,7 @@ TEST(PackageFraming, CompressionThresholds)
     {
         CFramingEnd a, b;
         b.factory.Add(3, 9);
-        const Bytes body = c.noisy ? Noise(c.length) : Bytes(c.length, 'z');
+        const Bytes body = c.noisy ? BodyNoise(c.length) : Bytes(c.length, 'z');
         CRawPackage package(3, 9, body);
         ASSERT_TRUE(a.Send(package)) << c.length;
         const Bytes& frame = a.sender.sent;
@@ -420,7 +420,7 @@ TEST(PackageFraming, RawBodiesPlainCompressedAndStreamed)
     CRawPackage header(3, 9);
 
     // Larger than the store: streamed in pieces, trailer last.
-    const Bytes plain = Noise(50000, 7);
+    const Bytes plain = BodyNoise(50000, 7);
     ASSERT_TRUE(a.buffer.WriteRaw(header, {plain.data(), 50000, 50000}, a.sender));
     EXPECT_GT(a.sender.calls, 3);
     // An already compressed stream.
@@ -451,7 +451,7 @@ TEST(PackageFraming, SendFailuresEndTheSend)
     // Streamed: the failure of a later piece ends it too.
     CFramingEnd streaming;
     streaming.sender.failAtCall = 2;
-    const Bytes body = Noise(40000);
+    const Bytes body = BodyNoise(40000);
     EXPECT_FALSE(streaming.buffer.WriteRaw(package, {body.data(), 40000, 40000}, streaming.sender));
     EXPECT_EQ(streaming.sender.calls, 2);
     // Nothing reserved: nothing to send.

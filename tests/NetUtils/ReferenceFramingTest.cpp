@@ -44,7 +44,7 @@ std::string Hex(const Bytes& bytes)
     return s.empty() ? "-" : s;
 }
 
-Bytes Pattern(size_t n, uint32_t seed)
+Bytes SeededBytes(size_t n, uint32_t seed)
 {
     Bytes v(n);
     for (size_t i = 0; i < n; ++i)
@@ -67,10 +67,10 @@ struct Sample
 std::vector<Sample> Samples()
 {
     return {{3, 40, 0, false, {}},
-            {3, 1, 7, true, Pattern(4, 1)},
-            {3, 57, 0x80000001, false, Pattern(300, 2)},
-            {1, 3, 12345, true, Pattern(5000, 3)},
-            {3, 42, 99, false, Pattern(300000, 4)}};
+            {3, 1, 7, true, SeededBytes(4, 1)},
+            {3, 57, 0x80000001, false, SeededBytes(300, 2)},
+            {1, 3, 12345, true, SeededBytes(5000, 3)},
+            {3, 42, 99, false, SeededBytes(300000, 4)}};
 }
 }
 

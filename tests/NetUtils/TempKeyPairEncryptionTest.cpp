@@ -32,7 +32,7 @@ const KeyPair& ReferenceKeyPair()
     return pair;
 }
 
-Bytes Pattern(size_t length)
+Bytes PlainBytes(size_t length)
 {
     Bytes bytes(length);
     for (size_t i = 0; i < length; ++i)
@@ -62,7 +62,7 @@ TEST(TempKeyPairEncryption, BlockSequencesAsTheReferenceReadsThem)
     };
     for (const Case& c : {Case{100, 264}, Case{128, 396}, Case{0, 132}, Case{64, 264}})
     {
-        const Bytes plain = Pattern(c.length);
+        const Bytes plain = PlainBytes(c.length);
         Bytes buffer = plain;
         ASSERT_TRUE(encryption.EncryptBlocks(buffer));
         ASSERT_EQ(buffer.size(), c.encrypted) << c.length;
@@ -80,7 +80,7 @@ TEST(TempKeyPairEncryption, TheKeyPairDecryptsBlockSequences)
 {
     const KeyPair& pair = ReferenceKeyPair();
     ASSERT_FALSE(pair.privateBlob.empty());
-    const Bytes plain = Pattern(150);
+    const Bytes plain = PlainBytes(150);
     const Bytes blocks = testsupport::CryptoReferenceBytes({"blocks", ToHex(pair.publicBlob), ToHex(plain)});
     ASSERT_EQ(blocks.size(), 3u * 132);
 

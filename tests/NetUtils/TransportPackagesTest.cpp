@@ -63,7 +63,7 @@ template <typename P> const P& As(const CPackagePtr& package)
     return dynamic_cast<const P&>(*package);
 }
 
-Bytes Pattern(size_t length, uint8_t start)
+Bytes RunOfBytes(size_t length, uint8_t start)
 {
     Bytes bytes(length);
     for (size_t i = 0; i < length; ++i)
@@ -153,7 +153,7 @@ TEST(ResultHeaderPackage, OneVersionByte)
 // A 148-byte blob seals 76 + 148 = 224 bytes into 232 and pads with 272.
 TEST(NetCryptoPackage, SealedBodyAsTheReferenceOpensIt)
 {
-    const Bytes first = Pattern(148, 1);
+    const Bytes first = RunOfBytes(148, 1);
     CNetCryptoPackage package;
     package.SetBlobs(first, {});
     const Bytes body = Encode(package);
@@ -170,15 +170,15 @@ TEST(NetCryptoPackage, SealedBodyAsTheReferenceOpensIt)
     EXPECT_EQ(opened[2], "-");
 
     // Flags 3 read as both flags; 2 (provider without encryption) is refused.
-    const Bytes second = Pattern(30, 200);
+    const Bytes second = RunOfBytes(30, 200);
     const Bytes sealed =
-        testsupport::CryptoReferenceBytes({"seal", phrase, "3", ToHex(Pattern(100, 9)), ToHex(second)});
+        testsupport::CryptoReferenceBytes({"seal", phrase, "3", ToHex(RunOfBytes(100, 9)), ToHex(second)});
     const CPackagePtr read = Receive(1, 200, sealed);
     ASSERT_TRUE(read);
     const auto& crypto = As<CNetCryptoPackage>(read);
     EXPECT_TRUE(crypto.IsEncrypted());
     EXPECT_TRUE(crypto.GetProviderFlag());
-    EXPECT_EQ(crypto.GetFirstBlob(), Pattern(100, 9));
+    EXPECT_EQ(crypto.GetFirstBlob(), RunOfBytes(100, 9));
     EXPECT_EQ(crypto.GetSecondBlob(), second);
     EXPECT_TRUE(Refused(1, 200, testsupport::CryptoReferenceBytes({"seal", phrase, "2", "00", "-"})));
 }
@@ -186,7 +186,7 @@ TEST(NetCryptoPackage, SealedBodyAsTheReferenceOpensIt)
 TEST(NetCryptoPackage, ReadingRefusesBrokenSeals)
 {
     CNetCryptoPackage package;
-    package.SetBlobs(Pattern(40, 3), Pattern(12, 90));
+    package.SetBlobs(RunOfBytes(40, 3), RunOfBytes(12, 90));
     const Bytes body = Encode(package);
     ASSERT_EQ(body.size(), 513u);
     const uint32_t sealed = body[0] | body[1] << 8;
@@ -194,7 +194,7 @@ TEST(NetCryptoPackage, ReadingRefusesBrokenSeals)
     // Without its flags byte and padding the body still reads, flags 0.
     const CPackagePtr cut = Receive(1, 200, Bytes(body.begin(), body.begin() + 4 + sealed));
     ASSERT_TRUE(cut);
-    EXPECT_EQ(As<CNetCryptoPackage>(cut).GetSecondBlob(), Pattern(12, 90));
+    EXPECT_EQ(As<CNetCryptoPackage>(cut).GetSecondBlob(), RunOfBytes(12, 90));
     EXPECT_FALSE(As<CNetCryptoPackage>(cut).IsEncrypted());
 
     Bytes lastBlock = body;
@@ -219,14 +219,14 @@ TEST(NetCryptoPackage, ReadingRefusesBrokenSeals)
 TEST(NetCryptoPackage, BlobsUpToTheSealsCapacity)
 {
     CNetCryptoPackage package;
-    package.SetBlobs(Pattern(400, 0), Pattern(27, 0));
+    package.SetBlobs(RunOfBytes(400, 0), RunOfBytes(27, 0));
     const Bytes full = Encode(package);
     ASSERT_EQ(full.size(), 513u);
     EXPECT_EQ(Bytes(full.begin(), full.begin() + 4), ByteVector({0xF8, 0x01, 0, 0}));
     const CPackagePtr read = Receive(1, 200, full);
     ASSERT_TRUE(read);
     EXPECT_EQ(As<CNetCryptoPackage>(read).GetFirstBlob().size(), 400u);
-    package.SetBlobs(Pattern(400, 0), Pattern(28, 0));
+    package.SetBlobs(RunOfBytes(400, 0), RunOfBytes(28, 0));
     EXPECT_TRUE(Encode(package).empty());
 }
 
@@ -236,7 +236,7 @@ TEST(NetCryptoPackage, KeyBlobsEncryptedForTheServersKey)
     ASSERT_EQ(server.size(), 2u);
     const Bytes publicKey = FromHex(server[0]);
     const Bytes keyPair = FromHex(server[1]);
-    const Bytes clientKey = Pattern(148, 7);
+    const Bytes clientKey = RunOfBytes(148, 7);
 
     CNetCryptoPackage package;
     package.SetBlobs(clientKey, {});

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-using testsupport::Bytes;
 
 namespace
 {
@@ -48,7 +47,7 @@ public:
 
 TEST(ArchiveLineReaders, WideLinesEndAtEveryKindOfLineEnd)
 {
-    const std::string bytes = Bytes({'A', 0, 'b', 0, 0x0A, 0, 'K', 0, 0x0D, 0, 0x0A, 0, 'x', 0, 0x0D, 0, 'y', 0, 0xAC, 0x20});
+    const std::string bytes = testsupport::Bytes({'A', 0, 'b', 0, 0x0A, 0, 'K', 0, 0x0D, 0, 0x0A, 0, 'x', 0, 0x0D, 0, 'y', 0, 0xAC, 0x20});
     const std::vector<Line> expected = {
         {L"Ab", true}, {L"K", true}, {L"x", true}, {L"y\u20AC", false}, {L"", false}};
     EXPECT_EQ(expected, ReadAllLines<WideReader>(bytes, 5));
@@ -56,7 +55,7 @@ TEST(ArchiveLineReaders, WideLinesEndAtEveryKindOfLineEnd)
 
 TEST(ArchiveLineReaders, NarrowLinesAreWidenedFromAnsi)
 {
-    const std::string bytes = Bytes({'A', 'b', 0x0A, 0x80, 0x0D, 0x0A, 'z', 0x0D, 'q'});
+    const std::string bytes = testsupport::Bytes({'A', 'b', 0x0A, 0x80, 0x0D, 0x0A, 'z', 0x0D, 'q'});
     const std::vector<Line> expected = {{L"Ab", true}, {L"\u20AC", true}, {L"z", true}, {L"q", false}};
     EXPECT_EQ(expected, ReadAllLines<NarrowReader>(bytes, 4));
 }
@@ -64,7 +63,7 @@ TEST(ArchiveLineReaders, NarrowLinesAreWidenedFromAnsi)
 TEST(ArchiveLineReaders, BinaryValuesFollowALineUntouched)
 {
     // A name line and the 32-bit count behind it, as settings files hold them.
-    const std::string bytes = Bytes({'N', 0, 0x0D, 0, 0x07, 0, 0, 0});
+    const std::string bytes = testsupport::Bytes({'N', 0, 0x0D, 0, 0x07, 0, 0, 0});
     platform::MemoryStream stream(bytes.data(), bytes.size());
     WideReader reader(stream);
     std::wstring name;

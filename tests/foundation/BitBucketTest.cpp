@@ -12,7 +12,7 @@ using kx::CBitBucket;
 
 namespace
 {
-const auto Bytes = testsupport::ByteVector;
+using testsupport::ByteVector;
 
 CBitBucket FromBytes(const std::vector<uint8_t>& bytes)
 {
@@ -28,8 +28,8 @@ TEST(BitBucket, StringFormsFollowTheCodec)
         std::function<void(CBitBucket&)> setUp;
         std::vector<uint8_t> bytes;
     };
-    const std::vector<uint8_t> utf16 = Bytes({0x04, 0, 0, 0, 0x61, 0, 0x62, 0});
-    const std::vector<uint8_t> ansi = Bytes({0x02, 0, 0, 0, 0x61, 0x62});
+    const std::vector<uint8_t> utf16 = ByteVector({0x04, 0, 0, 0, 0x61, 0, 0x62, 0});
+    const std::vector<uint8_t> ansi = ByteVector({0x02, 0, 0, 0, 0x61, 0x62});
     const Case cases[] = {
         {"default", [](CBitBucket&) {}, utf16},
         {"stored version before the current one", [](CBitBucket& b) { b.SetCodecForVersion(1, 3); }, ansi},
@@ -53,13 +53,13 @@ TEST(BitBucket, StringFormsFollowTheCodec)
 
 TEST(BitBucket, AnsiStringsWidenHighBytesAndUtf16IgnoresAnOddByte)
 {
-    CBitBucket ansi = FromBytes(Bytes({0x01, 0, 0, 0, 0x80}));
+    CBitBucket ansi = FromBytes(ByteVector({0x01, 0, 0, 0, 0x80}));
     ansi.SetCodec(kx::kStringEncodingAnsi);
     std::wstring text;
     ASSERT_TRUE(ansi.ReadStdString(text));
     EXPECT_EQ(std::wstring(1, L'\u20AC'), text);
 
-    CBitBucket odd = FromBytes(Bytes({0x03, 0, 0, 0, 0x41, 0, 0x42}));
+    CBitBucket odd = FromBytes(ByteVector({0x03, 0, 0, 0, 0x41, 0, 0x42}));
     ASSERT_TRUE(odd.ReadString(text));
     EXPECT_EQ(L"A", text);
     EXPECT_EQ(7u, odd.GetReadPosition());
@@ -68,7 +68,7 @@ TEST(BitBucket, AnsiStringsWidenHighBytesAndUtf16IgnoresAnOddByte)
 TEST(BitBucket, ShortReadsFailAndLeaveThePositionAlone)
 {
     // A count of 10 with only 6 bytes behind it.
-    CBitBucket bucket = FromBytes(Bytes({0x0A, 0, 0, 0, 1, 2, 3, 4, 5, 6}));
+    CBitBucket bucket = FromBytes(ByteVector({0x0A, 0, 0, 0, 1, 2, 3, 4, 5, 6}));
     std::wstring text = L"kept";
     EXPECT_FALSE(bucket.ReadString(text));
     EXPECT_EQ(L"kept", text);
@@ -79,7 +79,7 @@ TEST(BitBucket, ShortReadsFailAndLeaveThePositionAlone)
     EXPECT_FALSE(bucket.ReadBucket(nested));
     EXPECT_EQ(0u, bucket.GetReadPosition());
 
-    CBitBucket three = FromBytes(Bytes({1, 2, 3}));
+    CBitBucket three = FromBytes(ByteVector({1, 2, 3}));
     uint32_t word = 0;
     EXPECT_FALSE(three.Read(&word, 4));
     EXPECT_EQ(0u, three.GetReadPosition());
@@ -95,9 +95,9 @@ TEST(BitBucket, NestedBucketsAndByteStrings)
     ASSERT_TRUE(inner.WriteString(L"x"));
     CBitBucket outer;
     ASSERT_TRUE(outer.WriteSizedBytes(inner));
-    ASSERT_TRUE(outer.WriteBlob(Bytes({9, 8})));
+    ASSERT_TRUE(outer.WriteBlob(ByteVector({9, 8})));
     ASSERT_TRUE(outer.WriteSizedBytes(std::vector<uint8_t>()));
-    EXPECT_EQ(Bytes({5, 0, 0, 0, 1, 0, 0, 0, 'x', 2, 0, 0, 0, 9, 8, 0, 0, 0, 0}), outer.GetBytes());
+    EXPECT_EQ(ByteVector({5, 0, 0, 0, 1, 0, 0, 0, 'x', 2, 0, 0, 0, 9, 8, 0, 0, 0, 0}), outer.GetBytes());
 
     outer.SetCodec(kx::kStringEncodingAnsi);
     CBitBucket read;
@@ -109,27 +109,27 @@ TEST(BitBucket, NestedBucketsAndByteStrings)
     EXPECT_EQ(L"x", text);
     std::vector<uint8_t> blob;
     ASSERT_TRUE(outer.ReadBlob(blob));
-    EXPECT_EQ(Bytes({9, 8}), blob);
+    EXPECT_EQ(ByteVector({9, 8}), blob);
 
     // A count of 0 consumes its 4 bytes and leaves the other bucket alone.
-    CBitBucket untouched = FromBytes(Bytes({7}));
+    CBitBucket untouched = FromBytes(ByteVector({7}));
     EXPECT_TRUE(outer.ReadBucket(untouched));
     EXPECT_EQ(19u, outer.GetReadPosition());
-    EXPECT_EQ(Bytes({7}), untouched.GetBytes());
+    EXPECT_EQ(ByteVector({7}), untouched.GetBytes());
 }
 
 TEST(BitBucket, SkipTruncateAndResizeStayInside)
 {
-    CBitBucket bucket = FromBytes(Bytes({1, 2, 3, 4}));
+    CBitBucket bucket = FromBytes(ByteVector({1, 2, 3, 4}));
     bucket.Skip(3);
     EXPECT_EQ(3u, bucket.GetReadPosition());
     bucket.Skip(10);
     EXPECT_EQ(4u, bucket.GetReadPosition());
     bucket.TruncateBy(1);
-    EXPECT_EQ(Bytes({1, 2, 3}), bucket.GetBytes());
+    EXPECT_EQ(ByteVector({1, 2, 3}), bucket.GetBytes());
     EXPECT_EQ(3u, bucket.GetReadPosition());
     ASSERT_TRUE(bucket.Resize(5));
-    EXPECT_EQ(Bytes({1, 2, 3, 0, 0}), bucket.GetBytes());
+    EXPECT_EQ(ByteVector({1, 2, 3, 0, 0}), bucket.GetBytes());
     bucket.TruncateBy(99);
     EXPECT_EQ(0u, bucket.GetSize());
     EXPECT_EQ(0u, bucket.GetReadPosition());
@@ -137,7 +137,7 @@ TEST(BitBucket, SkipTruncateAndResizeStayInside)
 
 TEST(BitBucket, ArchiveFormRoundTripsAndRefusesImpossibleCounts)
 {
-    CBitBucket bucket = FromBytes(Bytes({0xAA, 0xBB, 0xCC}));
+    CBitBucket bucket = FromBytes(ByteVector({0xAA, 0xBB, 0xCC}));
     bucket.Skip(2);
     platform::MemoryStream stream;
     {
@@ -145,10 +145,10 @@ TEST(BitBucket, ArchiveFormRoundTripsAndRefusesImpossibleCounts)
         bucket.WriteToArchive(store);
         EXPECT_THROW(CBitBucket().ReadFromArchive(store), platform::ArchiveError);
     }
-    EXPECT_EQ(Bytes({3, 0, 0, 0, 0xAA, 0xBB, 0xCC}), stream.Bytes());
+    EXPECT_EQ(ByteVector({3, 0, 0, 0, 0xAA, 0xBB, 0xCC}), stream.Bytes());
     stream.SeekToBegin();
     platform::Archive load(stream, platform::Archive::Mode::load);
-    CBitBucket back = FromBytes(Bytes({1}));
+    CBitBucket back = FromBytes(ByteVector({1}));
     back.ReadFromArchive(load);
     EXPECT_EQ(bucket.GetBytes(), back.GetBytes());
     EXPECT_EQ(0u, back.GetReadPosition());
@@ -160,16 +160,16 @@ TEST(BitBucket, ArchiveFormRoundTripsAndRefusesImpossibleCounts)
         std::vector<uint8_t> bytes;
     };
     const Case refused[] = {
-        {"count of zero", Bytes({0, 0, 0, 0, 1})},
-        {"count of the whole file", Bytes({6, 0, 0, 0, 1, 2})},
-        {"count beyond what remains", Bytes({3, 0, 0, 0, 1, 2})},
-        {"huge count", Bytes({0xFF, 0xFF, 0xFF, 0x7F, 1})},
+        {"count of zero", ByteVector({0, 0, 0, 0, 1})},
+        {"count of the whole file", ByteVector({6, 0, 0, 0, 1, 2})},
+        {"count beyond what remains", ByteVector({3, 0, 0, 0, 1, 2})},
+        {"huge count", ByteVector({0xFF, 0xFF, 0xFF, 0x7F, 1})},
     };
     for (const Case& c : refused)
     {
         platform::MemoryStream damaged(c.bytes);
         platform::Archive archive(damaged, platform::Archive::Mode::load);
-        CBitBucket target = FromBytes(Bytes({1, 2}));
+        CBitBucket target = FromBytes(ByteVector({1, 2}));
         target.ReadFromArchive(archive);
         EXPECT_EQ(0u, target.GetSize()) << c.name;
     }
@@ -185,7 +185,7 @@ TEST(BitBucket, DateTimesAreOleDates)
     CBitBucket bucket;
     ASSERT_TRUE(bucket.WriteSystemTime(noon));
     // 39877.5 days after 1899-12-30.
-    EXPECT_EQ(Bytes({0x00, 0x00, 0x00, 0x00, 0xB0, 0x78, 0xE3, 0x40}), bucket.GetBytes());
+    EXPECT_EQ(ByteVector({0x00, 0x00, 0x00, 0x00, 0xB0, 0x78, 0xE3, 0x40}), bucket.GetBytes());
     SYSTEMTIME back{};
     ASSERT_TRUE(bucket.ReadSystemTime(back));
     EXPECT_EQ(2009, back.wYear);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-using testsupport::Bytes;
 namespace fs = std::filesystem;
 
 namespace
@@ -54,7 +53,7 @@ TEST_F(CSVFileTest, TextFieldsAreQuotedAndNumbersBare)
         EXPECT_TRUE(file.WriteRow());
     }
     const std::string expected =
-        Bytes({0xFF, 0xFE}) + testsupport::AsciiUtf16LE("\"a\"\"b\",\"\",,-5\n\n\"0x0AFF\",1.50\n");
+        testsupport::Bytes({0xFF, 0xFE}) + testsupport::AsciiUtf16LE("\"a\"\"b\",\"\",,-5\n\n\"0x0AFF\",1.50\n");
     EXPECT_EQ(expected, testsupport::ReadFileBytes(path));
 }
 

@@ -34,7 +34,7 @@ private:
     size_t m_stopAt;
 };
 
-using Calls = std::vector<std::pair<uint64_t, uint64_t>>;
+using SplitCalls = std::vector<std::pair<uint64_t, uint64_t>>;
 
 class FileUtilityTest : public ::testing::Test
 {
@@ -120,17 +120,17 @@ TEST_F(FileUtilityTest, WriteWithProgressReportsEveryChunk)
 {
     RecordingProgress progress;
     EXPECT_TRUE(WriteFileWithProgress(Path("p"), 4, progress, ten));
-    EXPECT_EQ((Calls{{0, 10}, {4, 6}, {8, 2}, {10, 0}}), progress.calls);
+    EXPECT_EQ((SplitCalls{{0, 10}, {4, 6}, {8, 2}, {10, 0}}), progress.calls);
     EXPECT_EQ(10u, fs::file_size(dir / "p"));
 
     RecordingProgress cancel(2);
     EXPECT_FALSE(WriteFileWithProgress(Path("p"), 4, cancel, ten));
-    EXPECT_EQ((Calls{{0, 10}, {4, 6}}), cancel.calls);
+    EXPECT_EQ((SplitCalls{{0, 10}, {4, 6}}), cancel.calls);
     EXPECT_EQ(4u, fs::file_size(dir / "p"));
 
     RecordingProgress empty;
     EXPECT_TRUE(WriteFileWithProgress(Path("e"), 4, empty, {}));
-    EXPECT_EQ((Calls{{0, 0}}), empty.calls);
+    EXPECT_EQ((SplitCalls{{0, 0}}), empty.calls);
 }
 
 TEST_F(FileUtilityTest, ReadWithProgressFillsTheBucket)
@@ -139,7 +139,7 @@ TEST_F(FileUtilityTest, ReadWithProgressFillsTheBucket)
     RecordingProgress progress;
     kx::CBitBucket bucket;
     EXPECT_TRUE(ReadFileWithProgress(Path("r"), 4, progress, bucket));
-    EXPECT_EQ((Calls{{0, 10}, {4, 6}, {8, 2}, {10, 0}}), progress.calls);
+    EXPECT_EQ((SplitCalls{{0, 10}, {4, 6}, {8, 2}, {10, 0}}), progress.calls);
     EXPECT_EQ(ten, bucket.GetBytes());
 
     RecordingProgress cancel(1);

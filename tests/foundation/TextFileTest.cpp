@@ -13,7 +13,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-using testsupport::Bytes;
 
 bool OpenForWrite(CTextFile& file, const fs::path& path, uint32_t disposition, uint32_t encoding)
 {
@@ -58,12 +57,12 @@ TEST_F(TextFileTest, NewFilesCarryTheirMarkAndEncoding)
     const std::wstring accented = {L'\u00E9', L'\u20AC', L'\n'};
     const Case cases[] = {
         {kEncodingAnsi, L"x", "x"},
-        {kEncodingUtf8, L"x", Bytes({0xEF, 0xBB, 0xBF, 0x78})},
-        {kEncodingUtf16, L"x", Bytes({0xFF, 0xFE, 0x78, 0x00})},
-        {kEncodingAnsi, accented, Bytes({0xE9, 0x80, 0x0A})},
-        {kEncodingUtf8, accented, Bytes({0xEF, 0xBB, 0xBF, 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0x0A})},
-        {kEncodingUtf16, accented, Bytes({0xFF, 0xFE, 0xE9, 0x00, 0xAC, 0x20, 0x0A, 0x00})},
-        {kEncodingUtf8, L"", Bytes({0xEF, 0xBB, 0xBF})},
+        {kEncodingUtf8, L"x", testsupport::Bytes({0xEF, 0xBB, 0xBF, 0x78})},
+        {kEncodingUtf16, L"x", testsupport::Bytes({0xFF, 0xFE, 0x78, 0x00})},
+        {kEncodingAnsi, accented, testsupport::Bytes({0xE9, 0x80, 0x0A})},
+        {kEncodingUtf8, accented, testsupport::Bytes({0xEF, 0xBB, 0xBF, 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0x0A})},
+        {kEncodingUtf16, accented, testsupport::Bytes({0xFF, 0xFE, 0xE9, 0x00, 0xAC, 0x20, 0x0A, 0x00})},
+        {kEncodingUtf8, L"", testsupport::Bytes({0xEF, 0xBB, 0xBF})},
     };
     for (const Case& c : cases)
     {
@@ -96,21 +95,21 @@ TEST_F(TextFileTest, ReadingDetectsTheMarkAndSplitsLines)
     };
     const Case cases[] = {
         {"ansi", "a\r\nb\nc", kEncodingAnsi, {L"a", L"b", L"c"}},
-        {"ansi high bytes", Bytes({0x80, 0xE9, 0x0A}), kEncodingAnsi, {{L'\u20AC', L'\u00E9'}}},
-        {"utf-8", Bytes({0xEF, 0xBB, 0xBF, 0xC3, 0xA9, 0x0D, 0x0A, 0x7A}), kEncodingUtf8, {L"\u00E9", L"z"}},
-        {"utf-16", Bytes({0xFF, 0xFE, 'a', 0, 0x0D, 0, 0x0A, 0, 0x3D, 0xD8, 0x00, 0xDE, 0x0A, 0}),
+        {"ansi high bytes", testsupport::Bytes({0x80, 0xE9, 0x0A}), kEncodingAnsi, {{L'\u20AC', L'\u00E9'}}},
+        {"utf-8", testsupport::Bytes({0xEF, 0xBB, 0xBF, 0xC3, 0xA9, 0x0D, 0x0A, 0x7A}), kEncodingUtf8, {L"\u00E9", L"z"}},
+        {"utf-16", testsupport::Bytes({0xFF, 0xFE, 'a', 0, 0x0D, 0, 0x0A, 0, 0x3D, 0xD8, 0x00, 0xDE, 0x0A, 0}),
          kEncodingUtf16,
          {L"a", {static_cast<wchar_t>(0x1F600)}}},
-        {"big-endian mark reads as ansi", Bytes({0xFE, 0xFF, 0x00, 'a'}), kEncodingAnsi, {{L'\u00FE', L'\u00FF', L'\0', L'a'}}},
-        {"two bytes of the utf-8 mark", Bytes({0xEF, 0xBB}), kEncodingAnsi, {{L'\u00EF', L'\u00BB'}}},
+        {"big-endian mark reads as ansi", testsupport::Bytes({0xFE, 0xFF, 0x00, 'a'}), kEncodingAnsi, {{L'\u00FE', L'\u00FF', L'\0', L'a'}}},
+        {"two bytes of the utf-8 mark", testsupport::Bytes({0xEF, 0xBB}), kEncodingAnsi, {{L'\u00EF', L'\u00BB'}}},
         {"empty", "", kEncodingAnsi, {}},
-        {"only a mark", Bytes({0xFF, 0xFE}), kEncodingUtf16, {}},
+        {"only a mark", testsupport::Bytes({0xFF, 0xFE}), kEncodingUtf16, {}},
         {"blank lines are lines, the end after the last line end is not", "a\n\nb\n", kEncodingAnsi, {L"a", L"", L"b"}},
         // A lone carriage return ends its line and the next line keeps its
         // first character.
         {"lone carriage return", "ab\rcd\r\ref", kEncodingAnsi, {L"ab", L"cd", L"", L"ef"}},
-        {"lone carriage return in utf-16", Bytes({0xFF, 0xFE, 'a', 0, 0x0D, 0, 'b', 0}), kEncodingUtf16, {L"a", L"b"}},
-        {"odd trailing byte of utf-16", Bytes({0xFF, 0xFE, 'a', 0, 'b'}), kEncodingUtf16, {L"a"}},
+        {"lone carriage return in utf-16", testsupport::Bytes({0xFF, 0xFE, 'a', 0, 0x0D, 0, 'b', 0}), kEncodingUtf16, {L"a", L"b"}},
+        {"odd trailing byte of utf-16", testsupport::Bytes({0xFF, 0xFE, 'a', 0, 'b'}), kEncodingUtf16, {L"a"}},
     };
     for (const Case& c : cases)
     {
@@ -134,7 +133,7 @@ TEST_F(TextFileTest, AppendingInAnotherEncodingMovesTheOldFileAside)
         EXPECT_TRUE(file.WriteString(L"new\n"));
     }
     EXPECT_EQ("old\n", testsupport::ReadFileBytes(dir / "report-ANSI.txt"));
-    EXPECT_EQ(Bytes({0xEF, 0xBB, 0xBF, 'n', 'e', 'w', '\n'}), testsupport::ReadFileBytes(report));
+    EXPECT_EQ(testsupport::Bytes({0xEF, 0xBB, 0xBF, 'n', 'e', 'w', '\n'}), testsupport::ReadFileBytes(report));
 
     // The aside name is taken now: the open fails and both files stay.
     testsupport::WriteFileBytes(report, "older\n");
@@ -162,7 +161,7 @@ TEST_F(TextFileTest, AsideNameGoesBeforeTheLastPointOfTheWholeName)
     fs::create_directory(dir / "logs-UTF16.d");
     for (const Case& c : cases)
     {
-        testsupport::WriteFileBytes(c.path, Bytes({0xFF, 0xFE, 'q', 0}));
+        testsupport::WriteFileBytes(c.path, testsupport::Bytes({0xFF, 0xFE, 'q', 0}));
         CTextFile file;
         ASSERT_TRUE(OpenForWrite(file, c.path, platform::kOpenAlways, kEncodingAnsi)) << c.path;
         EXPECT_TRUE(fs::exists(c.aside)) << c.aside;
@@ -186,14 +185,14 @@ TEST_F(TextFileTest, AppendingInTheSameEncodingWritesNoSecondMark)
         EXPECT_TRUE(file.GetLength(length));
         EXPECT_EQ(3u, length);
     }
-    EXPECT_EQ(Bytes({0xFF, 0xFE, 'a', 0, 'b', 0, 'c', 0}), testsupport::ReadFileBytes(path));
+    EXPECT_EQ(testsupport::Bytes({0xFF, 0xFE, 'a', 0, 'b', 0, 'c', 0}), testsupport::ReadFileBytes(path));
     {
         // Without SeekToEnd the text lands at the start of the file.
         CTextFile file;
         ASSERT_TRUE(OpenForWrite(file, path, platform::kOpenAlways, kEncodingUtf16));
         EXPECT_TRUE(file.WriteString(L"Z"));
     }
-    EXPECT_EQ(Bytes({'Z', 0, 'a', 0, 'b', 0, 'c', 0}), testsupport::ReadFileBytes(path));
+    EXPECT_EQ(testsupport::Bytes({'Z', 0, 'a', 0, 'b', 0, 'c', 0}), testsupport::ReadFileBytes(path));
 }
 
 TEST_F(TextFileTest, CountedWritesAndWholeReads)
@@ -211,7 +210,7 @@ TEST_F(TextFileTest, CountedWritesAndWholeReads)
         std::wstring line;
         EXPECT_FALSE(file.ReadLine(line)); // a writer reads nothing
     }
-    EXPECT_EQ(Bytes({0xEF, 0xBB, 0xBF, 'h', 'e'}), testsupport::ReadFileBytes(path));
+    EXPECT_EQ(testsupport::Bytes({0xEF, 0xBB, 0xBF, 'h', 'e'}), testsupport::ReadFileBytes(path));
 
     CTextFile reader;
     ASSERT_TRUE(OpenForRead(reader, path));
@@ -226,7 +225,7 @@ TEST_F(TextFileTest, CountedWritesAndWholeReads)
     EXPECT_FALSE(reader.WriteString(L"x"));
     reader.Close();
 
-    testsupport::WriteFileBytes(path, Bytes({0xFF, 0xFE, 'a', 0, 'b'}));
+    testsupport::WriteFileBytes(path, testsupport::Bytes({0xFF, 0xFE, 'a', 0, 'b'}));
     ASSERT_TRUE(OpenForRead(reader, path));
     EXPECT_FALSE(reader.ReadAll(text)); // odd byte count of UTF-16
 }
@@ -268,7 +267,7 @@ TEST_F(TextFileTest, ReplacingSaveKeepsTheOldFileUntilCommitted)
         EXPECT_TRUE(file.CommitReplacing());
         EXPECT_FALSE(file.IsOpen());
     }
-    EXPECT_EQ(Bytes({0xFF, 0xFE, 'n', 0}), testsupport::ReadFileBytes(path));
+    EXPECT_EQ(testsupport::Bytes({0xFF, 0xFE, 'n', 0}), testsupport::ReadFileBytes(path));
     size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Path()))
         ++entries;

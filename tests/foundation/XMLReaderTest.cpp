@@ -31,7 +31,7 @@ const std::wstring kChatBody = L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
                                L"  <ATTRIBUTE Name=\"Price\" Value=\"101.25\"/>\n"
                                L"</MESSAGE>\n";
 
-std::wstring MessageOf(const std::exception& e) { return GetExceptionMessage(e); }
+std::wstring CaughtText(const std::exception& e) { return GetExceptionMessage(e); }
 
 template <typename F> std::wstring ThrownText(F f)
 {
@@ -41,7 +41,7 @@ template <typename F> std::wstring ThrownText(F f)
     }
     catch (const nsXMLParser::exception& e)
     {
-        return MessageOf(e);
+        return CaughtText(e);
     }
     return L"<nothing thrown>";
 }

@@ -20,7 +20,7 @@ using testsupport::CWireBytes;
 
 namespace
 {
-template <typename P> void Decode(P& package, const Bytes& body)
+template <typename P> void DecodeBody(P& package, const Bytes& body)
 {
     CSerializerContainer serializers;
     package.Deserialise(body.data(), static_cast<uint32_t>(body.size()), serializers, 3);
@@ -73,12 +73,12 @@ TEST(NotificationPackagesTest, NoticesWithoutFieldsCarryOnlyTheirVersion)
     EXPECT_EQ(Encode(workbooks, serializers), body);
 
     const Bytes newer = CWireBytes().Open().U8(2).U32(0xDEADBEEF).Close();
-    EXPECT_NO_THROW(Decode(disconnect, newer));
-    EXPECT_NO_THROW(Decode(workbooks, newer));
+    EXPECT_NO_THROW(DecodeBody(disconnect, newer));
+    EXPECT_NO_THROW(DecodeBody(workbooks, newer));
     const Bytes zero = CWireBytes().U32(1).U8(0);
-    EXPECT_THROW(Decode(disconnect, zero), CPackage::XBadPackageData);
-    EXPECT_THROW(Decode(workbooks, zero), CPackage::XBadPackageData);
-    EXPECT_THROW(Decode(disconnect, Bytes{}), CPackage::XBadPackageData);
+    EXPECT_THROW(DecodeBody(disconnect, zero), CPackage::XBadPackageData);
+    EXPECT_THROW(DecodeBody(workbooks, zero), CPackage::XBadPackageData);
+    EXPECT_THROW(DecodeBody(disconnect, Bytes{}), CPackage::XBadPackageData);
 
     EXPECT_TRUE(GetNetPackageFactory().IsRegistered(PackageKey(3, 67)));
     EXPECT_FALSE(GetNetPackageFactory().IsRegistered(PackageKey(3, 65)));
@@ -99,23 +99,23 @@ TEST(NotificationPackagesTest, VeskNoticeWritesZerosAndChecksThemOnlyFromVersion
     EXPECT_EQ(notice.GetSerialisedSize(), 17u);
     EXPECT_EQ(Encode(notice, serializers), CWireBytes().Open().U8(2).I32(0).I32(0).I32(0).Close().Get());
 
-    EXPECT_NO_THROW(Decode(notice, CWireBytes().Open().U8(1).Close()));
-    EXPECT_NO_THROW(Decode(notice, CWireBytes().Open().U8(2).I32(1).I32(-4).I32(9).Close()));
-    EXPECT_THROW(Decode(notice, CWireBytes().Open().U8(2).I32(0).I32(0).Close()), CPackage::XBadPackageData);
+    EXPECT_NO_THROW(DecodeBody(notice, CWireBytes().Open().U8(1).Close()));
+    EXPECT_NO_THROW(DecodeBody(notice, CWireBytes().Open().U8(2).I32(1).I32(-4).I32(9).Close()));
+    EXPECT_THROW(DecodeBody(notice, CWireBytes().Open().U8(2).I32(0).I32(0).Close()), CPackage::XBadPackageData);
 }
 
 TEST(NotificationPackagesTest, WorkbookPromptIdsAreASet)
 {
     CPromptWorkbookUpdate prompt;
-    Decode(prompt, CWireBytes().Open().U8(1).U32(3).I32(7).I32(3).I32(7).Close());
+    DecodeBody(prompt, CWireBytes().Open().U8(1).U32(3).I32(7).I32(3).I32(7).Close());
     EXPECT_EQ(prompt.GetIds(), (std::set<int32_t>{3, 7}));
     CSerializerContainer serializers;
     EXPECT_EQ(prompt.GetSerialisedSize(), 17u);
     EXPECT_EQ(Encode(prompt, serializers), CWireBytes().Open().U8(1).U32(2).I32(3).I32(7).Close().Get());
 
     // A count beyond the bytes fails before reading.
-    EXPECT_THROW(Decode(prompt, CWireBytes().Open().U8(1).U32(0x40000000).I32(1).Close()), CPackage::XBadPackageData);
-    EXPECT_THROW(Decode(prompt, CWireBytes().Open().U8(0).U32(0).Close()), CPackage::XBadPackageData);
+    EXPECT_THROW(DecodeBody(prompt, CWireBytes().Open().U8(1).U32(0x40000000).I32(1).Close()), CPackage::XBadPackageData);
+    EXPECT_THROW(DecodeBody(prompt, CWireBytes().Open().U8(0).U32(0).Close()), CPackage::XBadPackageData);
 }
 
 TEST(NotificationPackagesTest, SettlementRequestWithoutAttributeValues)
@@ -227,18 +227,18 @@ TEST(NotificationPackagesTest, BundleReadsThroughTheFactory)
         return bytes.Close().Get();
     };
     CNetPackageBundle read;
-    Decode(read, bundle(66, {1, 2}));
+    DecodeBody(read, bundle(66, {1, 2}));
     EXPECT_EQ(read.GetPackages().size(), 2u);
     EXPECT_EQ(read.GetInnerTypeId(), 66);
     for (const auto& package : read.GetPackages())
         EXPECT_TRUE(package->IsType(3, 66));
 
-    Decode(read, bundle(65, {1, 1}));
+    DecodeBody(read, bundle(65, {1, 1}));
     EXPECT_TRUE(read.GetPackages().empty());
-    Decode(read, CWireBytes().Open().U8(1).I32(3).I32(66).I32(0).Close());
+    DecodeBody(read, CWireBytes().Open().U8(1).I32(3).I32(66).I32(0).Close());
     EXPECT_TRUE(read.GetPackages().empty());
 
-    EXPECT_THROW(Decode(read, bundle(66, {1, 0})), CPackage::XBadPackageData);
+    EXPECT_THROW(DecodeBody(read, bundle(66, {1, 0})), CPackage::XBadPackageData);
 }
 
 TEST(NotificationPackagesTest, BundleSlotsAndCountsStayWithinTheBody)
@@ -250,14 +250,14 @@ TEST(NotificationPackagesTest, BundleSlotsAndCountsStayWithinTheBody)
         return bytes.Close().Get();
     };
     CNetPackageBundle read;
-    EXPECT_NO_THROW(Decode(read, bundle(1, 32)));
+    EXPECT_NO_THROW(DecodeBody(read, bundle(1, 32)));
     for (const Bytes& bad : {bundle(1, 26), bundle(1, 33), bundle(2, 32), bundle(-1, 32), bundle(0x7FFFFFFF, 32)})
-        EXPECT_THROW(Decode(read, bad), CPackage::XBadPackageData);
-    EXPECT_THROW(Decode(read, CWireBytes().Open().U8(0).I32(3).I32(66).I32(0).Close()), CPackage::XBadPackageData);
+        EXPECT_THROW(DecodeBody(read, bad), CPackage::XBadPackageData);
+    EXPECT_THROW(DecodeBody(read, CWireBytes().Open().U8(0).I32(3).I32(66).I32(0).Close()), CPackage::XBadPackageData);
 
     // Bundles of bundles would nest without limit.
     CWireBytes nested;
     nested.Open().U8(1).I32(5).I32(1).I32(1);
     Header(nested, 27 + 17, 5, 1).Open().U8(1).I32(3).I32(66).I32(0).Close();
-    EXPECT_THROW(Decode(read, nested.Close()), CPackage::XBadPackageData);
+    EXPECT_THROW(DecodeBody(read, nested.Close()), CPackage::XBadPackageData);
 }

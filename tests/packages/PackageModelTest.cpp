@@ -75,7 +75,7 @@ Bytes ProbeBody(int32_t value, uint8_t version = 1)
     return CWireBytes().Open().U8(version).I32(value).Close();
 }
 
-void Decode(CNetPackage& package, const Bytes& body)
+void DecodeModelBody(CNetPackage& package, const Bytes& body)
 {
     CSerializerContainer serializers;
     package.Deserialise(body.data(), static_cast<uint32_t>(body.size()), serializers, 3);
@@ -184,13 +184,13 @@ TEST(NetPackageTest, WritingBeyondTheEstimateOrWithoutMemoryFails)
 TEST(NetPackageTest, ReadersSkipNewerFieldsAndTrailingBytesAndRefuseShortBodies)
 {
     CProbePackage package;
-    Decode(package, CWireBytes().Open().U8(2).I32(42).U32(0xDEADBEEF).Close().U8(0xEE));
+    DecodeModelBody(package, CWireBytes().Open().U8(2).I32(42).U32(0xDEADBEEF).Close().U8(0xEE));
     EXPECT_EQ(package.value, 42);
 
     CProbePackage longer;
-    EXPECT_THROW(Decode(longer, CWireBytes().U32(20).U8(1).I32(1)), CPackage::XBadPackageData);
+    EXPECT_THROW(DecodeModelBody(longer, CWireBytes().U32(20).U8(1).I32(1)), CPackage::XBadPackageData);
     CProbePackage old;
-    EXPECT_THROW(Decode(old, ProbeBody(5, 0)), CPackage::XBadPackageData);
+    EXPECT_THROW(DecodeModelBody(old, ProbeBody(5, 0)), CPackage::XBadPackageData);
 }
 
 TEST(NetPackageTest, EmbeddedPackagesCarryTheirRealLength)
@@ -204,7 +204,7 @@ TEST(NetPackageTest, EmbeddedPackagesCarryTheirRealLength)
     EXPECT_EQ(body, CWireBytes().U32(13).Append(ProbeBody(77)).I32(5).Get());
 
     CWrapperPackage read;
-    Decode(read, body);
+    DecodeModelBody(read, body);
     EXPECT_EQ(read.inner.value, 77);
     EXPECT_EQ(read.trailer, 5);
 }
@@ -218,7 +218,7 @@ TEST(NetPackageTest, EmbeddedLengthsBelowTheHeaderOrBeyondTheBodyAreRefused)
     for (Case c : {Case{0}, Case{3}, Case{200}})
     {
         CWrapperPackage read;
-        EXPECT_THROW(Decode(read, CWireBytes().U32(c.length).Append(ProbeBody(1)).I32(5)),
+        EXPECT_THROW(DecodeModelBody(read, CWireBytes().U32(c.length).Append(ProbeBody(1)).I32(5)),
                      CPackage::XBadPackageData)
             << c.length;
     }

@@ -25,7 +25,7 @@ CWireBytes& Slots(CWireBytes& bytes, const std::array<int32_t, 10>& integers,
     return bytes;
 }
 
-void Decode(CTSCommand& command, const Bytes& body)
+void DecodeCommand(CTSCommand& command, const Bytes& body)
 {
     CSerializerContainer serializers;
     command.Deserialise(body.data(), static_cast<uint32_t>(body.size()), serializers, 3);
@@ -63,7 +63,7 @@ TEST(TSCommandTest, FilledSlotsTravelInSlotOrderAndReadBackUnchanged)
     EXPECT_EQ(body, expected.Close().Get());
 
     CTSCommand read;
-    Decode(read, body);
+    DecodeCommand(read, body);
     EXPECT_EQ(read.Command, command.Command);
     EXPECT_EQ(read.IntegerArgs, command.IntegerArgs);
     EXPECT_EQ(read.StringArgs, command.StringArgs);
@@ -77,7 +77,7 @@ TEST(TSCommandTest, LaterVersionsReadAndBrokenBodiesAreRefused)
     later.Open().U8(2).Text(L"GET GMT");
     Slots(later, {1}, {}, {0.0, 0.0, 2.0}).U32(0xFFFFFFFF).Close();
     CTSCommand read;
-    Decode(read, later);
+    DecodeCommand(read, later);
     EXPECT_EQ(read.Command, L"GET GMT");
     EXPECT_EQ(read.IntegerArgs[0], 1);
     EXPECT_EQ(read.DoubleArgs[2], 2.0);
@@ -86,7 +86,7 @@ TEST(TSCommandTest, LaterVersionsReadAndBrokenBodiesAreRefused)
     versionZero.Open().U8(0).Text(L"");
     Slots(versionZero, {}, {}, {}).Close();
     CTSCommand refused;
-    EXPECT_THROW(Decode(refused, versionZero), CPackage::XBadPackageData);
+    EXPECT_THROW(DecodeCommand(refused, versionZero), CPackage::XBadPackageData);
 
     // The section ends inside the third double.
     CWireBytes cut;
@@ -96,7 +96,7 @@ TEST(TSCommandTest, LaterVersionsReadAndBrokenBodiesAreRefused)
     shortBody.resize(shortBody.size() - 1);
     shortBody[0] = static_cast<uint8_t>(shortBody.size() - 4);
     CTSCommand truncated;
-    EXPECT_THROW(Decode(truncated, shortBody), CPackage::XBadPackageData);
+    EXPECT_THROW(DecodeCommand(truncated, shortBody), CPackage::XBadPackageData);
 }
 
 TEST(TSCommandTest, SizeFollowsTheSessionEncoding)

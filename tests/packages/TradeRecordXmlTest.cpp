@@ -47,7 +47,7 @@ void InitialiseRecordTypes()
     });
 }
 
-std::wstring Rendered(const CXMLDataFormat::CXMLTag& tag)
+std::wstring RenderedRecord(const CXMLDataFormat::CXMLTag& tag)
 {
     std::wstring text;
     tag.Render(text);
@@ -110,7 +110,7 @@ protected:
     {
         CXMLDataFormat::CXMLTag element(L"DEAL", 0);
         WriteDealXml(deal, element, properties, time);
-        return Rendered(element);
+        return RenderedRecord(element);
     }
 };
 }
@@ -234,7 +234,7 @@ std::wstring OrderText(const CZQRecord& record, int32_t action, uint32_t oldEngi
 {
     CXMLDataFormat::CXMLTag element(L"ORDER", 0);
     WriteOrderXml(record, action, oldEngineId, oldOrderId, CFixedProperties(), CNames(), element, full);
-    return Rendered(element);
+    return RenderedRecord(element);
 }
 }
 

@@ -2,25 +2,16 @@
 #include "platform/Guid.h"
 #include "platform/Text.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/Bytes.h"
 
-namespace
-{
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string s;
-    for (int v : values)
-        s.push_back(static_cast<char>(v));
-    return s;
-}
-}
+#include <gtest/gtest.h>
 
 TEST(PlatformText, Utf16CountsSurrogatePairsAsTwoUnits)
 {
     const std::wstring text = {L'a', static_cast<wchar_t>(0x1F600), L'b'};
     EXPECT_EQ(4u, platform::Utf16Length(text));
     const std::string le = platform::ToUtf16LE(text);
-    EXPECT_EQ(Bytes({'a', 0, 0x3D, 0xD8, 0x00, 0xDE, 'b', 0}), le);
+    EXPECT_EQ(testsupport::Bytes({'a', 0, 0x3D, 0xD8, 0x00, 0xDE, 'b', 0}), le);
     EXPECT_EQ(text, platform::FromUtf16LE(le.data(), le.size() / 2));
 }
 
@@ -29,7 +20,7 @@ TEST(PlatformText, LoneSurrogatesRoundTripThroughUtf16ButNotUtf8)
     const std::wstring text = {static_cast<wchar_t>(0xD800), L'x'};
     const std::string le = platform::ToUtf16LE(text);
     EXPECT_EQ(text, platform::FromUtf16LE(le.data(), 2));
-    EXPECT_EQ(Bytes({0xEF, 0xBF, 0xBD, 'x'}), platform::ToUtf8(text));
+    EXPECT_EQ(testsupport::Bytes({0xEF, 0xBF, 0xBD, 'x'}), platform::ToUtf8(text));
 }
 
 TEST(PlatformText, AnsiTableCoversWindows1252)
@@ -66,15 +57,15 @@ TEST(PlatformText, Utf8DecodingReplacesEachMalformedSubsequence)
         std::string bytes;
         std::wstring text;
     } cases[] = {
-        {Bytes({0xC3, 0xA9}), L"\u00e9"},
-        {Bytes({0xF0, 0x9F, 0x98, 0x80}), std::wstring(1, static_cast<wchar_t>(0x1F600))},
-        {Bytes({0xC3}), L"\ufffd"},
-        {Bytes({0xC3, 'a'}), L"\ufffda"},
-        {Bytes({0xE2, 0x82}), L"\ufffd"},
-        {Bytes({0xED, 0xA0, 0x80}), L"\ufffd\ufffd\ufffd"}, // encoded surrogate
-        {Bytes({0xC0, 0xAF}), L"\ufffd\ufffd"},             // overlong
-        {Bytes({0xFF, 'z'}), L"\ufffdz"},
-        {Bytes({0xF4, 0x90, 0x80, 0x80}), L"\ufffd\ufffd\ufffd\ufffd"}, // beyond U+10FFFF
+        {testsupport::Bytes({0xC3, 0xA9}), L"\u00e9"},
+        {testsupport::Bytes({0xF0, 0x9F, 0x98, 0x80}), std::wstring(1, static_cast<wchar_t>(0x1F600))},
+        {testsupport::Bytes({0xC3}), L"\ufffd"},
+        {testsupport::Bytes({0xC3, 'a'}), L"\ufffda"},
+        {testsupport::Bytes({0xE2, 0x82}), L"\ufffd"},
+        {testsupport::Bytes({0xED, 0xA0, 0x80}), L"\ufffd\ufffd\ufffd"}, // encoded surrogate
+        {testsupport::Bytes({0xC0, 0xAF}), L"\ufffd\ufffd"},             // overlong
+        {testsupport::Bytes({0xFF, 'z'}), L"\ufffdz"},
+        {testsupport::Bytes({0xF4, 0x90, 0x80, 0x80}), L"\ufffd\ufffd\ufffd\ufffd"}, // beyond U+10FFFF
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text, platform::FromUtf8(c.bytes)) << c.bytes.size();
@@ -111,9 +102,9 @@ TEST(PlatformArchive, StringPrefixesAndCountsMatchTheFrameworkForms)
         ar << static_cast<uint32_t>(0x01020304) << true;
     }
     const auto& b = stream.Bytes();
-    EXPECT_EQ(Bytes({2, 'a', 'b'}), std::string(b.begin(), b.begin() + 3));
-    EXPECT_EQ(Bytes({0xFF, 0xFE, 0xFF, 1, 0xE9, 0}), std::string(b.begin() + 3, b.begin() + 9));
-    EXPECT_EQ(Bytes({0xFF, 0x2C, 0x01}), std::string(b.begin() + 9, b.begin() + 12));
+    EXPECT_EQ(testsupport::Bytes({2, 'a', 'b'}), std::string(b.begin(), b.begin() + 3));
+    EXPECT_EQ(testsupport::Bytes({0xFF, 0xFE, 0xFF, 1, 0xE9, 0}), std::string(b.begin() + 3, b.begin() + 9));
+    EXPECT_EQ(testsupport::Bytes({0xFF, 0x2C, 0x01}), std::string(b.begin() + 9, b.begin() + 12));
 
     platform::MemoryStream in(stream.Bytes());
     platform::Archive ar(in, platform::Archive::Mode::load);
@@ -133,7 +124,7 @@ TEST(PlatformArchive, StringPrefixesAndCountsMatchTheFrameworkForms)
 TEST(PlatformArchive, LengthBeyondTheDataFailsBeforeAllocating)
 {
     // A narrow string announcing 0xFFFFFFFE bytes in a five-byte stream.
-    const std::string bytes = Bytes({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 'a'});
+    const std::string bytes = testsupport::Bytes({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 'a'});
     platform::MemoryStream in(bytes.data(), bytes.size());
     platform::Archive ar(in, platform::Archive::Mode::load);
     try

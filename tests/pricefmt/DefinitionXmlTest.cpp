@@ -25,7 +25,7 @@ template <typename T> CDataTypeControlChoicesList<T>& Choices(CDataTypeDef& def,
     return dynamic_cast<CDataTypeControlChoicesList<T>&>(const_cast<CDataTypeControl&>(*def.GetControl()));
 }
 
-CDataTypeDefContainer Format()
+CDataTypeDefContainer DefinitionFormat()
 {
     CDataTypeDefContainer format;
     format.SetFormatId(3);
@@ -139,7 +139,7 @@ std::string Attribute(xmlNode* node, const char* name)
 
 TEST_F(DefinitionXmlTest, WritesEveryKindAsTheGoldenText)
 {
-    CDataTypeDefCollection collection(Format());
+    CDataTypeDefCollection collection(DefinitionFormat());
     CXMLDataFormat document(L"FORMAT", L"", L"", 0);
     for (auto it = collection.Begin(); it != collection.End(); ++it)
         PrcFmt::WriteDefinitionXml(it, *document.CreateTag(L"ATTRIBUTE", L"", document.GetRoot()));

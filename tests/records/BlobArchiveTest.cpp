@@ -11,7 +11,7 @@ using recordstest::Bytes;
 namespace
 {
 // A versioned value: version 2 adds a text after the number and the locator.
-struct CSample
+struct CArchiveSample
 {
     uint32_t number = 0;
     CInstLocator locator;
@@ -20,10 +20,10 @@ struct CSample
     Quintrel_Numeric::CDiscriminatedRational<Quintrel_Numeric::CPriceTag> price;
 };
 
-class CSampleSerializer : public IArchiveSerializer<CSample>
+class CSampleSerializer : public IArchiveSerializer<CArchiveSample>
 {
 public:
-    void Serialize(CSample& sample, CBlobArchive& archive) const override
+    void Serialize(CArchiveSample& sample, CBlobArchive& archive) const override
     {
         CBlobArchive::CSection section(archive);
         uint8_t version = 2;
@@ -39,7 +39,7 @@ public:
             archive.Transfer(sample.price);
         }
     }
-    void Serialize(const CSample& sample, CBlobArchive& archive) const override
+    void Serialize(const CArchiveSample& sample, CBlobArchive& archive) const override
     {
         CBlobArchive::CSection section(archive);
         archive.Offer(uint8_t{2});
@@ -51,9 +51,9 @@ public:
     }
 };
 
-CSample MakeSample()
+CArchiveSample MakeSample()
 {
-    CSample sample;
+    CArchiveSample sample;
     sample.number = 0x01020304;
     sample.locator = CInstLocator(5, 0x105, 3, 10, 0);
     sample.text = L"Ab";
@@ -86,7 +86,7 @@ TEST(BlobArchive, MeasureOfVersionAndOneWordIsNineBytes)
 TEST(BlobArchive, MeasureWriteAndReadPassesAgree)
 {
     const CSampleSerializer serializer;
-    const CSample sample = MakeSample();
+    const CArchiveSample sample = MakeSample();
     CBlobField measureBlob;
     const uint32_t size = serializer.GetSize(measureBlob, sample);
     // 4 + 1 + 4 + 29 + (4 + 4) + (4 + 2) + 16
@@ -102,7 +102,7 @@ TEST(BlobArchive, MeasureWriteAndReadPassesAgree)
     EXPECT_EQ(Bytes(written.end() - 30, written.end()), tail);
 
     blob.SeekToBegin();
-    CSample back;
+    CArchiveSample back;
     ASSERT_TRUE(serializer.Read(back, blob));
     EXPECT_EQ(back.number, sample.number);
     EXPECT_EQ(back.locator, sample.locator);
@@ -119,7 +119,7 @@ TEST(BlobArchive, MeasureWriteAndReadPassesAgree)
 TEST(BlobArchive, FailuresBecomeFalse)
 {
     const CSampleSerializer serializer;
-    const CSample sample = MakeSample();
+    const CArchiveSample sample = MakeSample();
     CBlobField measure;
     const uint32_t size = serializer.GetSize(measure, sample);
 
@@ -135,7 +135,7 @@ TEST(BlobArchive, FailuresBecomeFalse)
     longer[0] = 0x41;
     CBlobField reader;
     recordstest::Load(reader, longer);
-    CSample back;
+    CArchiveSample back;
     EXPECT_FALSE(serializer.Read(back, reader));
 
     // A zero denominator is a malformed blob, not an exception.
@@ -173,7 +173,7 @@ TEST(BlobArchive, NestedObjectsNeedTheirSerializer)
 
     blob.SeekToBegin();
     CBlobArchive reader(&blob, BlobArchiveRead);
-    CSample back;
+    CArchiveSample back;
     reader.TransferObject(7, back);
     EXPECT_EQ(back.text, L"Ab");
     // A serializer of another type under the id is not found either.

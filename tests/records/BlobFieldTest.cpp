@@ -1,4 +1,5 @@
 #include "records/BlobField.h"
+#include "tests/records/BlobBytes.h"
 
 #include "foundation/SystemTimeSpan.h"
 #include "platform/Guid.h"
@@ -22,13 +23,7 @@ Bytes Contents(const CBlobField& blob)
     return Bytes(data, data + size);
 }
 
-Bytes Concat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
+using recordstest::Concat;
 
 // A blob over a copy of the given bytes, cursor at the start.
 std::unique_ptr<CBlobField> Over(const Bytes& bytes, int32_t encoding = StringEncodingNone)

@@ -13,14 +13,6 @@ namespace
 {
 using namespace recordstest;
 
-Bytes Concat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 // Reads the value from a blob over the bytes.
 template <typename T> bool ReadFrom(const Bytes& bytes, T& value)
 {

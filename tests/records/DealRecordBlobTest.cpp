@@ -143,7 +143,7 @@ Bytes FullDealSection()
     return g.CloseSection(0).Get();
 }
 
-std::unique_ptr<CSerializerContainer> ContainerFor(std::initializer_list<uint32_t> dealTags)
+std::unique_ptr<CSerializerContainer> DealContainerFor(std::initializer_list<uint32_t> dealTags)
 {
     CapabilityManifest::CManifest manifest;
     recordstest::AddTags<DealRecord::CSubManifest>(manifest, dealTags);
@@ -365,7 +365,7 @@ TEST_F(DealRecordBlob, MembersFollowTheSectionByManifest)
     };
     for (const Case& c : cases)
     {
-        const auto container = ContainerFor(c.tags);
+        const auto container = DealContainerFor(c.tags);
         CBlobField blob(1024, container.get(), StringEncodingUtf16);
         ASSERT_TRUE(deal.Serialise(blob)) << c.name;
         EXPECT_EQ(recordstest::Written(blob), c.expected) << c.name;

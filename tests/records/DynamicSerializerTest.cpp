@@ -124,7 +124,7 @@ CManifest ManifestWith(std::initializer_list<uint32_t> tags)
     return manifest;
 }
 
-std::unique_ptr<CSerializerContainer> ContainerFor(const CManifest& manifest)
+std::unique_ptr<CSerializerContainer> SampleContainerFor(const CManifest& manifest)
 {
     auto container = std::make_unique<CSerializerContainer>();
     Registry().FillContainer(manifest, *container);
@@ -181,7 +181,7 @@ TEST(DynamicSerializer, WireFormFollowsTheManifest)
     };
     for (const Case& c : cases)
     {
-        const auto container = ContainerFor(ManifestWith(c.tags));
+        const auto container = SampleContainerFor(ManifestWith(c.tags));
         uint32_t size = 0;
         EXPECT_EQ(Write(*container, Sample(), size), c.expected) << c.name;
         EXPECT_EQ(size, c.expected.size()) << c.name;
@@ -196,7 +196,7 @@ TEST(DynamicSerializer, WireFormFollowsTheManifest)
     }
     // A manifest without the component registers no member either.
     uint32_t size = 0;
-    EXPECT_EQ(Write(*ContainerFor(CManifest()), Sample(), size), kSection);
+    EXPECT_EQ(Write(*SampleContainerFor(CManifest()), Sample(), size), kSection);
 }
 
 TEST(DynamicSerializer, ReaderDecodesWhatItsSessionRegistered)
@@ -205,7 +205,7 @@ TEST(DynamicSerializer, ReaderDecodesWhatItsSessionRegistered)
     // the word's bytes are taken as the text's byte count, which runs past
     // the end, so the read fails (a string that fails to read is empty).
     const Bytes both = Join({kSection, kWord, kText});
-    const auto textOnly = ContainerFor(ManifestWith({2}));
+    const auto textOnly = SampleContainerFor(ManifestWith({2}));
     CSample back;
     back.Text() = L"before";
     CBlobField in(textOnly.get());
@@ -219,7 +219,7 @@ TEST(DynamicSerializer, BlobEndingInsideAMemberFails)
 {
     // Ending inside the word: the word keeps its previous value and the
     // members after it are not touched.
-    const auto container = ContainerFor(ManifestWith({1, 2}));
+    const auto container = SampleContainerFor(ManifestWith({1, 2}));
     Bytes cut = Join({kSection, Bytes{0xD4, 0xC3}});
     CSample back;
     back.Word() = 3;
@@ -302,8 +302,8 @@ TEST(DynamicSerializer, RepeatedMemberRegistrationAddsTheMemberOnce)
 
 TEST(DynamicSerializer, SessionsGetIndependentSerializers)
 {
-    const auto first = ContainerFor(ManifestWith({1}));
-    const auto second = ContainerFor(ManifestWith({2}));
+    const auto first = SampleContainerFor(ManifestWith({1}));
+    const auto second = SampleContainerFor(ManifestWith({2}));
     EXPECT_NE(&first->Get(kSampleType), &second->Get(kSampleType));
     const auto& a = dynamic_cast<const CSampleDynamicSerializer&>(first->Get(kSampleType));
     const auto& b = dynamic_cast<const CSampleDynamicSerializer&>(second->Get(kSampleType));

@@ -18,6 +18,9 @@
 
 using namespace InstrumentProperties;
 using recordstest::Bytes;
+using recordstest::Concat;
+using recordstest::Le32;
+using recordstest::Rational;
 
 namespace
 {
@@ -31,7 +34,7 @@ CapabilityManifest::impl::CManifestManagerImpl& Manager()
 
 // A container as a session that negotiated the manifest would have, with the
 // record's fixed form under type id 1.
-std::shared_ptr<CSerializerContainer> ContainerFor(const CapabilityManifest::CManifest& manifest)
+std::shared_ptr<CSerializerContainer> PropertiesContainerFor(const CapabilityManifest::CManifest& manifest)
 {
     Serialization::CSerializerRegistry registry;
     RegisterSerializers(registry);
@@ -43,7 +46,7 @@ std::shared_ptr<CSerializerContainer> ContainerFor(const CapabilityManifest::CMa
 
 CSerializerContainer& Container()
 {
-    static const auto container = ContainerFor(CapabilityManifest::CManifest());
+    static const auto container = PropertiesContainerFor(CapabilityManifest::CManifest());
     return *container;
 }
 
@@ -66,19 +69,7 @@ template <typename T> bool ReadWith(const CSerializerContainer& container, int32
     return container.GetTyped<T>(typeId).Read(value, blob);
 }
 
-Bytes Le32(uint32_t v)
-{
-    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-            static_cast<uint8_t>(v >> 24)};
-}
 
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 // A collection section as the price-format layer writes it (opaque here).
 const Bytes kPriceFormats = {0x09, 0, 0, 0, 16, 0x07, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0xDD};
@@ -111,16 +102,11 @@ CRecord FullRecord()
 // A version-v record section with the given mask and content after the mask.
 Bytes OldRecord(uint8_t version, uint32_t mask, const Bytes& rest)
 {
-    const Bytes locator = Cat({{0x19, 0, 0, 0, 1}, Le32(77), Le32(0), Le32(0), Le32(0), Le32(0), Le32(0)});
-    const Bytes content = Cat({{version}, locator, Le32(mask), rest});
-    return Cat({Le32(static_cast<uint32_t>(content.size())), content});
+    const Bytes locator = Concat({{0x19, 0, 0, 0, 1}, Le32(77), Le32(0), Le32(0), Le32(0), Le32(0), Le32(0)});
+    const Bytes content = Concat({{version}, locator, Le32(mask), rest});
+    return Concat({Le32(static_cast<uint32_t>(content.size())), content});
 }
 
-Bytes Rational(int64_t n, int64_t d)
-{
-    return Cat({Le32(static_cast<uint32_t>(n)), Le32(static_cast<uint32_t>(static_cast<uint64_t>(n) >> 32)),
-                Le32(static_cast<uint32_t>(d)), Le32(static_cast<uint32_t>(static_cast<uint64_t>(d) >> 32))});
-}
 }
 
 TEST(InstrumentPropertiesRecord, ConstructionWaitsForTheStartUp)
@@ -245,7 +231,7 @@ TEST(InstrumentPropertiesRecord, OverlayCopiesOnlyDefinedSections)
 TEST(InstrumentPropertiesRecord, DefaultRecordForm)
 {
     Manager();
-    const Bytes golden = Cat({Le32(74), {20}, {0x19, 0, 0, 0, 1}, Bytes(24, 0), Le32(0), Le32(0xFFFFFFFE), Le32(0),
+    const Bytes golden = Concat({Le32(74), {20}, {0x19, 0, 0, 0, 1}, Bytes(24, 0), Le32(0), Le32(0xFFFFFFFE), Le32(0),
                               Le32(0), Le32(30), Le32(0), Le32(0), {0, 0, 0, 0, 0x10, 0x6A, 0xF8, 0x40},
                               {0, 0, 0, 0, 0x10, 0x6A, 0xF8, 0x40}});
     EXPECT_EQ(golden.size(), 78u);
@@ -291,41 +277,41 @@ TEST(InstrumentPropertiesRecord, OlderVersions)
     EXPECT_FALSE(ReadWith(Container(), RecordTypeId, OldRecord(2, 0, {}), r));
 
     // Version 15 with the Prices section derives the ticks from levels and tick.
-    const Bytes prices = Cat({Le32(0), {2, 2}, Rational(1, 100), Rational(1, 2), Rational(1, 4), Rational(1, 10),
+    const Bytes prices = Concat({Le32(0), {2, 2}, Rational(1, 100), Rational(1, 2), Rational(1, 4), Rational(1, 10),
                               Rational(1, 20), Rational(1, 100)});
     CRecord v15;
     v15.PriceRangeTicks[0] = 99;
-    ASSERT_TRUE(ReadWith(Container(), RecordTypeId, OldRecord(15, Prices, Cat({prices, Le32(5), Le32(0)})), v15));
+    ASSERT_TRUE(ReadWith(Container(), RecordTypeId, OldRecord(15, Prices, Concat({prices, Le32(5), Le32(0)})), v15));
     EXPECT_EQ(std::vector<int32_t>(std::begin(v15.PriceRangeTicks), std::end(v15.PriceRangeTicks)),
               (std::vector<int32_t>{50, 25, 10, 5, 1}));
     EXPECT_EQ(v15.PriceStepping.GetDefaultStep(), CPrice(1, 100));
     EXPECT_EQ(v15.OwnerServerId, 5);
 
     // A zero tick derives no ticks from a division by zero.
-    const Bytes zeroTick = Cat({Le32(0), {2, 2}, Rational(0, 1), Rational(1, 2), Rational(1, 4), Rational(1, 10),
+    const Bytes zeroTick = Concat({Le32(0), {2, 2}, Rational(0, 1), Rational(1, 2), Rational(1, 4), Rational(1, 10),
                                 Rational(1, 20), Rational(1, 100)});
     CRecord v4;
-    ASSERT_TRUE(ReadWith(Container(), RecordTypeId, OldRecord(4, Prices, Cat({zeroTick, Le32(5)})), v4));
+    ASSERT_TRUE(ReadWith(Container(), RecordTypeId, OldRecord(4, Prices, Concat({zeroTick, Le32(5)})), v4));
     EXPECT_EQ(v4.PriceRangeTicks[0], 0);
 
     // Version 9 with flag bit 0x20: cleared, and the high word is 0.
     CRecord v9;
     v9.PropertyFlags = 0xFFull << 32;
-    ASSERT_TRUE(ReadWith(Container(), RecordTypeId, OldRecord(9, CorePropertyFlags, Cat({Le32(0x21), Le32(1)})), v9));
+    ASSERT_TRUE(ReadWith(Container(), RecordTypeId, OldRecord(9, CorePropertyFlags, Concat({Le32(0x21), Le32(1)})), v9));
     EXPECT_EQ(v9.PropertyFlags, 0x1u);
 
     // Before version 18 the hidden-quantity algorithm flag defines the section.
     CRecord v17;
     v17.HiddenQuantityValue = CPrice(3);
     ASSERT_TRUE(ReadWith(Container(), RecordTypeId,
-                         OldRecord(17, CorePropertyFlags, Cat({Le32(0x2000000), Le32(1), Le32(0), Le32(0)})), v17));
+                         OldRecord(17, CorePropertyFlags, Concat({Le32(0x2000000), Le32(1), Le32(0), Le32(0)})), v17));
     EXPECT_EQ(v17.SectionMask, CorePropertyFlags | HiddenQuantities);
     EXPECT_EQ(v17.HiddenQuantityValue, CPrice(0));
 
     // Version 19 without HvqSettings leaves those members; written again they travel.
     CRecord v19;
     v19.HvqValue = 44;
-    ASSERT_TRUE(ReadWith(Container(), RecordTypeId, OldRecord(19, 0, Cat({Le32(1), Le32(0)})), v19));
+    ASSERT_TRUE(ReadWith(Container(), RecordTypeId, OldRecord(19, 0, Concat({Le32(1), Le32(0)})), v19));
     EXPECT_EQ(v19.HvqValue, 44);
     CRecord again;
     ASSERT_TRUE(ReadWith(Container(), RecordTypeId, WriteWith(Container(), RecordTypeId, v19), again));
@@ -474,17 +460,17 @@ TEST(InstrumentPropertiesDeltaService, MakeAndApply)
 TEST(InstrumentPropertiesSerializers, RecordDeltaAndLocatorForms)
 {
     Manager();
-    EXPECT_EQ(WriteWith(Container(), RecordDeltaTypeId, CRecordDelta()), Cat({Le32(5), {1}, Le32(0)}));
+    EXPECT_EQ(WriteWith(Container(), RecordDeltaTypeId, CRecordDelta()), Concat({Le32(5), {1}, Le32(0)}));
     CRecordDelta delta;
     delta.SetMember(18, {1, 2});
     const Bytes bytes = WriteWith(Container(), RecordDeltaTypeId, delta);
-    EXPECT_EQ(bytes, Cat({Le32(15), {1}, Le32(1), Le32(18), Le32(2), {1, 2}}));
+    EXPECT_EQ(bytes, Concat({Le32(15), {1}, Le32(1), Le32(18), Le32(2), {1, 2}}));
     CRecordDelta back;
     ASSERT_TRUE(ReadWith(Container(), RecordDeltaTypeId, bytes, back));
     EXPECT_EQ(back, delta);
 
     CBlobField blob(&Container());
-    recordstest::Load(blob, Cat({Le32(5), {1}, Le32(0x20000001)}));
+    recordstest::Load(blob, Concat({Le32(5), {1}, Le32(0x20000001)}));
     CBlobArchive reader(&blob, BlobArchiveRead);
     try
     {
@@ -574,7 +560,7 @@ TEST(InstrumentPropertiesCollectionDelta, CountLimits)
     Manager();
     const auto failure = [](uint32_t count) {
         CBlobField blob(&Container());
-        recordstest::Load(blob, Cat({{1}, Le32(count), Bytes(8, 0)}));
+        recordstest::Load(blob, Concat({{1}, Le32(count), Bytes(8, 0)}));
         CBlobArchive reader(&blob, BlobArchiveRead);
         CCollectionDelta delta;
         try
@@ -611,16 +597,16 @@ TEST(InstrumentPropertiesCommand, FormsFollowTheNegotiatedCapability)
     CCommandContent query;
     query.Name = L"GET";
     query.VersionGuid.Data1 = 0x11223344;
-    const Bytes legacy = Cat({Le32(24), {1}, Le32(6), {'G', 0, 'E', 0, 'T', 0}, Le32(0), Le32(5), {2}, Le32(0)});
+    const Bytes legacy = Concat({Le32(24), {1}, Le32(6), {'G', 0, 'E', 0, 'T', 0}, Le32(0), Le32(5), {2}, Le32(0)});
     EXPECT_EQ(WriteWith(Container(), CommandTypeId, query), legacy);
 
     CapabilityManifest::CManifest without;
     AddCapability(without, kRecordCapability);
-    EXPECT_EQ(WriteWith(*ContainerFor(without), CommandTypeId, query), legacy);
+    EXPECT_EQ(WriteWith(*PropertiesContainerFor(without), CommandTypeId, query), legacy);
 
     CapabilityManifest::CManifest with;
     AddCapability(with, kVersionedCommandCapability);
-    const auto versioned = ContainerFor(with);
+    const auto versioned = PropertiesContainerFor(with);
     const Bytes withVersion = WriteWith(*versioned, CommandTypeId, query);
     ASSERT_EQ(withVersion.size(), legacy.size() + 16);
     EXPECT_EQ(Bytes(withVersion.begin(), withVersion.begin() + static_cast<std::ptrdiff_t>(legacy.size())), legacy);

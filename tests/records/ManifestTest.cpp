@@ -17,10 +17,10 @@ namespace
 {
 struct CTagA;
 struct CTagB;
-using SubManifest4 = CSubManifest<CTagA, 4, CManifest>;
-using SubManifest7 = CSubManifest<CTagB, 7, CManifest>;
+using SubManifest4 = CapabilityManifest::CSubManifest<CTagA, 4, CManifest>;
+using SubManifest7 = CapabilityManifest::CSubManifest<CTagB, 7, CManifest>;
 
-Bytes Le32(std::initializer_list<uint32_t> words)
+Bytes Le32Words(std::initializer_list<uint32_t> words)
 {
     Bytes bytes;
     for (uint32_t w : words)
@@ -29,7 +29,7 @@ Bytes Le32(std::initializer_list<uint32_t> words)
     return bytes;
 }
 
-Bytes WriteManifestBytes(const impl::CManifestManagerImpl& manager, const CManifest& manifest)
+Bytes WriteManifestBytes(const CapabilityManifest::impl::CManifestManagerImpl& manager, const CManifest& manifest)
 {
     CBlobArchive measure(nullptr, BlobArchiveMeasure);
     manager.WriteManifest(manifest, measure);
@@ -41,10 +41,10 @@ Bytes WriteManifestBytes(const impl::CManifestManagerImpl& manager, const CManif
 }
 
 // A manager that knows components 4 and 7.
-struct Manager
+struct CManagerWithSteps
 {
-    impl::CManifestManagerImpl manager;
-    Manager()
+    CapabilityManifest::impl::CManifestManagerImpl manager;
+    CManagerWithSteps()
     {
         manager.AddCapability<SubManifest4>(SubManifest4::TagId(0));
         manager.CreateSubManifest<SubManifest7>();
@@ -67,7 +67,7 @@ struct Manager
 
 TEST(CapabilityManifest, EmptyManifestIsEightBytes)
 {
-    impl::CManifestManagerImpl manager;
+    CapabilityManifest::impl::CManifestManagerImpl manager;
     EXPECT_EQ(WriteManifestBytes(manager, CManifest()), (Bytes{0x01, 0, 0, 0, 0, 0, 0, 0}));
     CManifest exported;
     manager.ExportManifest(exported);
@@ -78,7 +78,7 @@ TEST(CapabilityManifest, EmptyManifestIsEightBytes)
 
 TEST(CapabilityManifest, OwnManifestBytesAndCapabilities)
 {
-    Manager m;
+    CManagerWithSteps m;
     const CManifest& own = m.manager.GetOwnManifest();
     EXPECT_TRUE(own.HasCapability(0, 4));
     EXPECT_TRUE(own.HasCapability(SubManifest7::TagId(3), 7));
@@ -87,13 +87,13 @@ TEST(CapabilityManifest, OwnManifestBytesAndCapabilities)
     EXPECT_TRUE(own.IsFilteredOut(0, 6));
     EXPECT_FALSE(own.IsFilteredOut(0, 4));
     EXPECT_EQ(m.manager.GetSubManifest(6), nullptr);
-    EXPECT_EQ(WriteManifestBytes(m.manager, own), Le32({1, 2, 4, 1, 0, 7, 1, 3}));
+    EXPECT_EQ(WriteManifestBytes(m.manager, own), Le32Words({1, 2, 4, 1, 0, 7, 1, 3}));
 }
 
 TEST(CapabilityManifest, UnknownComponentsAreSkipped)
 {
-    Manager m;
-    Bytes bytes = Le32({1, 3, 4, 2, 0, 1, 7, 1, 3, 9, 3, 5, 6, 7});
+    CManagerWithSteps m;
+    Bytes bytes = Le32Words({1, 3, 4, 2, 0, 1, 7, 1, 3, 9, 3, 5, 6, 7});
     bytes.push_back(0xEE); // what follows the manifest
     uint32_t position = 0;
     const CManifest read = m.Read(bytes, &position);
@@ -107,15 +107,15 @@ TEST(CapabilityManifest, UnknownComponentsAreSkipped)
 
 TEST(CapabilityManifest, InterningGivesEqualManifestsOneId)
 {
-    Manager m;
-    const Bytes bytes = Le32({1, 2, 4, 1, 0, 7, 1, 3});
+    CManagerWithSteps m;
+    const Bytes bytes = Le32Words({1, 2, 4, 1, 0, 7, 1, 3});
     const CManifest first = m.Read(bytes);
     const CManifest second = m.Read(bytes);
     EXPECT_EQ(first.GetId(), 2u);
     EXPECT_EQ(second.GetId(), 2u);
-    const CManifest other = m.Read(Le32({1, 2, 4, 1, 1, 7, 1, 3}));
+    const CManifest other = m.Read(Le32Words({1, 2, 4, 1, 1, 7, 1, 3}));
     EXPECT_EQ(other.GetId(), 3u);
-    const CManifest prefix = m.Read(Le32({1, 1, 4, 1, 0}));
+    const CManifest prefix = m.Read(Le32Words({1, 1, 4, 1, 0}));
     EXPECT_EQ(prefix.GetId(), 4u);
     EXPECT_TRUE(prefix.ContentLess(first));
     EXPECT_FALSE(first.ContentLess(prefix));
@@ -127,7 +127,7 @@ TEST(CapabilityManifest, InterningGivesEqualManifestsOneId)
 
 TEST(CapabilityManifest, ConcurrentInterningHandsOutDistinctIds)
 {
-    Manager m;
+    CManagerWithSteps m;
     constexpr int kThreads = 6;
     constexpr uint32_t kKinds = 20;
     std::barrier start(kThreads);
@@ -139,7 +139,7 @@ TEST(CapabilityManifest, ConcurrentInterningHandsOutDistinctIds)
             for (uint32_t k = 0; k < kKinds; ++k)
             {
                 const uint32_t kind = (k + static_cast<uint32_t>(t) * 7) % kKinds;
-                ids[t][kind] = m.Read(Le32({1, 1, 4, 1, kind})).GetId();
+                ids[t][kind] = m.Read(Le32Words({1, 1, 4, 1, kind})).GetId();
             }
         });
     for (auto& thread : threads)
@@ -158,17 +158,17 @@ TEST(CapabilityManifest, ConcurrentInterningHandsOutDistinctIds)
 
 TEST(CapabilityManifest, MalformedManifestsFail)
 {
-    Manager m;
+    CManagerWithSteps m;
     const struct
     {
         Bytes bytes;
         const wchar_t* message;
     } cases[] = {
-        {Le32({0, 0}), L"Invalid manifest version"},
-        {Le32({0xFFFFFFFF, 0}), L"Invalid manifest version"},
-        {Le32({1, 0x7FFFFFFF}), L"Blob archive serialization failed"},      // count beyond the bytes
-        {Le32({1, 1, 9, 0x40000000}), L"Blob archive serialization failed"}, // tag count beyond the bytes
-        {Le32({1, 1, 4, 2, 0}), L"Blob archive serialization failed"},       // a tag missing
+        {Le32Words({0, 0}), L"Invalid manifest version"},
+        {Le32Words({0xFFFFFFFF, 0}), L"Invalid manifest version"},
+        {Le32Words({1, 0x7FFFFFFF}), L"Blob archive serialization failed"},      // count beyond the bytes
+        {Le32Words({1, 1, 9, 0x40000000}), L"Blob archive serialization failed"}, // tag count beyond the bytes
+        {Le32Words({1, 1, 4, 2, 0}), L"Blob archive serialization failed"},       // a tag missing
         {Bytes{1, 0, 0}, L"Blob archive serialization failed"},
     };
     for (const auto& c : cases)
@@ -188,7 +188,7 @@ TEST(CapabilityManifest, MalformedManifestsFail)
 
 TEST(CapabilityManifest, CopiesAreDeep)
 {
-    Manager m;
+    CManagerWithSteps m;
     CManifest copy = m.manager.GetOwnManifest();
     copy.GetSubManifest(4)->GetContents().tags.insert(9);
     EXPECT_TRUE(copy.HasCapability(9, 4));

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 using testsupport::AsciiUtf16LE;
-using testsupport::Bytes;
 namespace fs = std::filesystem;
 
 namespace
@@ -26,7 +25,7 @@ protected:
     fs::path file = dir / "ServerAccounts.csv";
 };
 
-std::string Utf16File(const std::string& text) { return Bytes({0xFF, 0xFE}) + AsciiUtf16LE(text); }
+std::string Utf16File(const std::string& text) { return testsupport::Bytes({0xFF, 0xFE}) + AsciiUtf16LE(text); }
 }
 
 TEST_F(RegistryCsvTest, CsvFormIsUtf16RowsDepthFirstInNameOrder)

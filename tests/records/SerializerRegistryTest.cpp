@@ -71,7 +71,7 @@ struct MemberTrampoline : IRegisterTrampoline
     uint32_t tag;
 };
 
-CManifest ManifestWith(std::initializer_list<uint32_t> tags)
+CManifest ExportedManifestWith(std::initializer_list<uint32_t> tags)
 {
     CapabilityManifest::impl::CManifestManagerImpl manager;
     manager.CreateSubManifest<CapSubManifest>();
@@ -98,12 +98,12 @@ TEST(SerializerRegistry, CapabilityFormIsPreferredOverTheSimpleOne)
     registry.RegisterSimple<CNamedSerializer<4>>(5);
 
     CSerializerContainer legacy;
-    registry.FillContainer(ManifestWith({103}), legacy);
+    registry.FillContainer(ExportedManifestWith({103}), legacy);
     EXPECT_EQ(KindOf(legacy, 6), 1);
     EXPECT_EQ(KindOf(legacy, 5), 4);
 
     CSerializerContainer versioned;
-    registry.FillContainer(ManifestWith({103, 104}), versioned);
+    registry.FillContainer(ExportedManifestWith({103, 104}), versioned);
     EXPECT_EQ(KindOf(versioned, 6), 2);
     // Every fill makes its own serializer objects.
     EXPECT_NE(&versioned.Get(5), &legacy.Get(5));
@@ -125,13 +125,13 @@ TEST(SerializerRegistry, CompoundTypesAreAssembledPerManifest)
     EXPECT_EQ(registry.GetRegisteredTypes(), (std::set<int32_t>{12}));
 
     CSerializerContainer all;
-    registry.FillContainer(ManifestWith({1, 3}), all);
+    registry.FillContainer(ExportedManifestWith({1, 3}), all);
     EXPECT_EQ(dynamic_cast<const CCompound&>(all.Get(12)).steps,
               (std::vector<std::string>{"fixed", "annotations", "group", "annotations", "final"}));
     EXPECT_FALSE(all.Contains(13));
 
     CSerializerContainer some;
-    registry.FillContainer(ManifestWith({3}), some);
+    registry.FillContainer(ExportedManifestWith({3}), some);
     EXPECT_EQ(dynamic_cast<const CCompound&>(some.Get(12)).steps,
               (std::vector<std::string>{"fixed", "group", "final"}));
 }
@@ -168,7 +168,7 @@ TEST(SerializerRegistry, ContainersAreFilledConcurrentlyEachWithItsOwnSerializer
     registry.RegisterWithCapability<CNamedSerializer<2>, CapSubManifest>(6, CapSubManifest::TagId(104));
     registry.AddCompound(12, std::make_shared<CompoundTrampoline>());
     registry.AddMember(12, std::make_shared<MemberTrampoline>("group", 3));
-    const CManifest manifests[] = {ManifestWith({104, 3}), ManifestWith({})};
+    const CManifest manifests[] = {ExportedManifestWith({104, 3}), ExportedManifestWith({})};
 
     constexpr int kThreads = 6;
     std::barrier start(kThreads);

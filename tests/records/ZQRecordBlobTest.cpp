@@ -16,6 +16,9 @@
 #include <map>
 
 using recordstest::Bytes;
+using recordstest::Concat;
+using recordstest::Le32;
+using recordstest::Rational;
 
 namespace
 {
@@ -30,28 +33,10 @@ Bytes Le(uint64_t value, size_t size)
         bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
     return bytes;
 }
-Bytes Le32(uint32_t value)
-{
-    return Le(value, 4);
-}
-Bytes Rational(int64_t numerator, int64_t denominator)
-{
-    Bytes bytes = Le(static_cast<uint64_t>(numerator), 8);
-    const Bytes second = Le(static_cast<uint64_t>(denominator), 8);
-    bytes.insert(bytes.end(), second.begin(), second.end());
-    return bytes;
-}
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 // A section: its length word and the content.
 Bytes Section(const Bytes& content)
 {
-    return Cat({Le32(static_cast<uint32_t>(content.size())), content});
+    return Concat({Le32(static_cast<uint32_t>(content.size())), content});
 }
 
 const CSystemTime kDateTime(2024, 5, 1, 6, 7, 8, 9, 10);
@@ -60,7 +45,7 @@ const CSystemTime kDateTime(2024, 5, 1, 6, 7, 8, 9, 10);
 const Bytes kDateTimeBytes = {0xE8, 0x07, 5, 0, 1, 0, 6, 0, 7, 0, 8, 0, 9, 0, 10, 0};
 const Bytes kNoTime(16, 0);
 const Bytes kPriceLocator = Section({1, 0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0xFF, 0xFF});
-const Bytes kInstLocator = Section(Cat({{1}, Le32(1234), Le32(0x105), Le32(7), Le32(7), Le32(31), Le32(0)}));
+const Bytes kInstLocator = Section(Concat({{1}, Le32(1234), Le32(0x105), Le32(7), Le32(7), Le32(31), Le32(0)}));
 
 // The record every blob below starts from: no optional field.
 CZQRecord BaseRecord()
@@ -77,7 +62,7 @@ CZQRecord BaseRecord()
 }
 
 // Rows 2 to 5 of the base record.
-const Bytes kHead = Cat({Le32(0), kPriceLocator, Le32(0xAABBCCDD), Le32(77)});
+const Bytes kHead = Concat({Le32(0), kPriceLocator, Le32(0xAABBCCDD), Le32(77)});
 
 class ZQRecordBlob : public ::testing::Test
 {
@@ -106,7 +91,7 @@ protected:
 
 TEST_F(ZQRecordBlob, PresenceZeroWritesTheFixedSection)
 {
-    const Bytes expected = Cat({Le32(115), {12}, kHead, kInstLocator, Le32(0), Le32(0xFFFFFFFF), Le32(1), kDateTimeBytes,
+    const Bytes expected = Concat({Le32(115), {12}, kHead, kInstLocator, Le32(0), Le32(0xFFFFFFFF), Le32(1), kDateTimeBytes,
                                 Le32(0), kNoTime, Le32(0), {8, 7, 6, 5, 4, 3, 2, 1}});
     ASSERT_EQ(expected.size(), 119u);
     EXPECT_EQ(Write(BaseRecord()), expected);
@@ -128,7 +113,7 @@ TEST_F(ZQRecordBlob, OptionalFieldsFollowTheirPresenceBits)
     record.SetTakeProfitActivationPrice(CPrice(-90));
     const uint32_t presence = 0x1 | 0x4 | 0x8 | 0x800000 | 0x2000000 | 0x4000000;
     const Bytes expected =
-        Cat({Le32(168), {12}, Le32(presence), kPriceLocator, Le32(0xAABBCCDD), Le32(77), Le32(5), kInstLocator, {1},
+        Concat({Le32(168), {12}, Le32(presence), kPriceLocator, Le32(0xAABBCCDD), Le32(77), Le32(5), kInstLocator, {1},
              Rational(-101, 1), Le32(0), Le32(0xFFFFFFFF), Le32(1), kDateTimeBytes, Le32(0), kNoTime, Le32(0),
              {8, 7, 6, 5, 4, 3, 2, 1}, Le32(4), {'H', 0, 'i', 0}, Le(0xFFFFFFFFFFFFFFFF, 8), Rational(-90, 1)});
     ASSERT_EQ(expected.size(), 172u);
@@ -190,7 +175,7 @@ TEST_F(ZQRecordBlob, EveryOptionalFieldRoundTrips)
 // for rows 28 on.
 Bytes RowsTo22(uint32_t presence, uint32_t timeInForce = 0, const Bytes& quantity = Rational(5, 1))
 {
-    return Cat({Le32(presence), kPriceLocator, Le32(0xAABBCCDD), Le32(77), kInstLocator,
+    return Concat({Le32(presence), kPriceLocator, Le32(0xAABBCCDD), Le32(77), kInstLocator,
                 (presence & 0x10) ? quantity : Bytes{}, Le32(0), Le32(0xFFFFFFFF), Le32(1), kDateTimeBytes,
                 Le32(timeInForce)});
 }
@@ -199,7 +184,7 @@ TEST_F(ZQRecordBlob, VersionTwoHasTheFirstFieldsOnly)
 {
     CZQRecord read;
     uint32_t end = 0;
-    const Bytes blob = Cat({Section(Cat({{2}, RowsTo22(0x10 | 0x400)})), {0xEE}});
+    const Bytes blob = Concat({Section(Concat({{2}, RowsTo22(0x10 | 0x400)})), {0xEE}});
     ASSERT_TRUE(Read(blob, read, &end));
     EXPECT_EQ(end, blob.size() - 1);
     EXPECT_EQ(read.GetQuantity(), CQuantity(5));
@@ -226,7 +211,7 @@ TEST_F(ZQRecordBlob, VersionThreeWorksOutTheDurationOfAGoodTillDateOrder)
     }
     CZQRecord read;
     const CSystemTime before = CSystemTime::Now();
-    ASSERT_TRUE(Read(Section(Cat({{3}, RowsTo22(0, 4), expiryBytes})), read));
+    ASSERT_TRUE(Read(Section(Concat({{3}, RowsTo22(0, 4), expiryBytes})), read));
     const CSystemTime after = CSystemTime::Now();
     EXPECT_EQ(read.GetExpiryTime(), expiry);
     EXPECT_EQ(read.GetTimeInForce(), TIF_GoodTillDate);
@@ -239,7 +224,7 @@ TEST_F(ZQRecordBlob, VersionThreeWorksOutTheDurationOfAGoodTillDateOrder)
 // activation price (0x400) and the extra value (0x2000000).
 Bytes Rows25To33(uint32_t presence)
 {
-    return Cat({kNoTime, Le32(30), {1, 0, 0, 0, 0, 0, 0, 0}, (presence & 0x400) ? Rational(3, 2) : Bytes{},
+    return Concat({kNoTime, Le32(30), {1, 0, 0, 0, 0, 0, 0, 0}, (presence & 0x400) ? Rational(3, 2) : Bytes{},
                 (presence & 0x2000000) ? Le(6, 8) : Bytes{}});
 }
 
@@ -247,7 +232,7 @@ TEST_F(ZQRecordBlob, VersionElevenDropsATakeProfitBit)
 {
     const uint32_t presence = 0x400 | 0x2000000 | 0x4000000;
     CZQRecord read;
-    ASSERT_TRUE(Read(Section(Cat({{11}, RowsTo22(presence), Rows25To33(presence)})), read));
+    ASSERT_TRUE(Read(Section(Concat({{11}, RowsTo22(presence), Rows25To33(presence)})), read));
     EXPECT_EQ(read.GetPresence(), 0x400u | 0x2000000u);
     EXPECT_EQ(read.GetActivationPrice(), CPrice(3, 2));
     EXPECT_EQ(read.GetDuration(), 30u);
@@ -255,18 +240,18 @@ TEST_F(ZQRecordBlob, VersionElevenDropsATakeProfitBit)
     EXPECT_EQ(read.GetExtraValue(), 6);
 
     // Without the stop bit nothing is read as an activation price.
-    ASSERT_TRUE(Read(Section(Cat({{11}, RowsTo22(0x4000000), Rows25To33(0)})), read));
+    ASSERT_TRUE(Read(Section(Concat({{11}, RowsTo22(0x4000000), Rows25To33(0)})), read));
     EXPECT_EQ(read.GetPresence(), 0u);
     EXPECT_EQ(read.GetActivationPrice(), CPrice(0));
 }
 
 TEST_F(ZQRecordBlob, LaterVersionsReadAsVersionTwelve)
 {
-    const Bytes body = Cat({RowsTo22(0x4000000), Rows25To33(0), Rational(-4, 1)});
+    const Bytes body = Concat({RowsTo22(0x4000000), Rows25To33(0), Rational(-4, 1)});
     for (uint8_t version : {12, 13, 200})
     {
         const Bytes trailing = version > 12 ? Bytes{1, 2, 3} : Bytes{};
-        const Bytes blob = Cat({Section(Cat({{version}, body, trailing})), {0xEE}});
+        const Bytes blob = Concat({Section(Concat({{version}, body, trailing})), {0xEE}});
         CZQRecord read;
         uint32_t end = 0;
         ASSERT_TRUE(Read(blob, read, &end)) << int(version);
@@ -283,16 +268,16 @@ TEST_F(ZQRecordBlob, MalformedBlobsFail)
         const char* what;
         Bytes blob;
     } cases[] = {
-        {"version 1", Section(Cat({{1}, RowsTo22(0), Rows25To33(0)}))},
+        {"version 1", Section(Concat({{1}, RowsTo22(0), Rows25To33(0)}))},
         {"version 0", Section({0})},
         {"no version", Section({})},
         {"both activation prices",
-         Section(Cat({{12}, RowsTo22(0x4000400), Rows25To33(0x400), Rational(1, 1)}))},
-        {"time in force 6", Section(Cat({{12}, RowsTo22(0, 6), Rows25To33(0)}))},
-        {"time in force -1", Section(Cat({{12}, RowsTo22(0, 0xFFFFFFFF), Rows25To33(0)}))},
-        {"short section", Section(Cat({{12}, RowsTo22(0x10)}))},
-        {"zero denominator", Section(Cat({{12}, RowsTo22(0x10, 0, Rational(5, 0)), Rows25To33(0)}))},
-        {"length beyond the blob", Cat({Le32(500), {12}, RowsTo22(0)})},
+         Section(Concat({{12}, RowsTo22(0x4000400), Rows25To33(0x400), Rational(1, 1)}))},
+        {"time in force 6", Section(Concat({{12}, RowsTo22(0, 6), Rows25To33(0)}))},
+        {"time in force -1", Section(Concat({{12}, RowsTo22(0, 0xFFFFFFFF), Rows25To33(0)}))},
+        {"short section", Section(Concat({{12}, RowsTo22(0x10)}))},
+        {"zero denominator", Section(Concat({{12}, RowsTo22(0x10, 0, Rational(5, 0)), Rows25To33(0)}))},
+        {"length beyond the blob", Concat({Le32(500), {12}, RowsTo22(0)})},
     };
     for (const auto& c : cases)
     {
@@ -303,7 +288,7 @@ TEST_F(ZQRecordBlob, MalformedBlobsFail)
 }
 
 // A diagnostics target that keeps the sources it is given.
-class CRecordingRegistry : public Diagnostics::IRegistry
+class CProbeCountingRegistry : public Diagnostics::IRegistry
 {
 public:
     bool Register(const std::wstring& name, std::shared_ptr<Diagnostics::IDataSource> source) override
@@ -328,7 +313,7 @@ public:
 
 TEST_F(ZQRecordBlob, RecordSlotsGoThroughTheSessionsSerializer)
 {
-    auto registry = std::make_shared<CRecordingRegistry>();
+    auto registry = std::make_shared<CProbeCountingRegistry>();
     SetDiagnosticsTarget(registry);
     registry->ActivateAll();
     const int64_t written = registry->Reading(L"ZQRecord.Serialised");
