@@ -53,4 +53,80 @@ function(zentry_program name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_compile_options(${name} PRIVATE ${ZENTRY_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+  set_property(GLOBAL APPEND PROPERTY ZENTRY_PROGRAMS ${name})
 endfunction()
+
+# The GUI toolkit's headers cost a compile far more than the code that
+# includes them (a dialog source: 1.7 s of 2.1 s in the sanitised build), so
+# every library and program whose link closure holds the toolkit precompiles
+# its most used headers once (0.4 s a source after a 6 s header build). The
+# set is chosen at the end of configuring, when every folder has declared what
+# it links, so a folder that starts using the toolkit needs nothing more.
+set(ZENTRY_QT_CORE_HEADERS <QtCore/QObject> <QtCore/QString>)
+set(ZENTRY_QT_WIDGETS_HEADERS ${ZENTRY_QT_CORE_HEADERS} <QtWidgets/QWidget> <QtWidgets/QDialog>)
+
+# Every target the given target links, directly or through others.
+function(zentry_link_closure target out)
+  set(seen ${${out}})
+  get_target_property(type ${target} TYPE)
+  set(links)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(direct ${target} LINK_LIBRARIES)
+    if(direct)
+      list(APPEND links ${direct})
+    endif()
+  endif()
+  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+  if(interface)
+    list(APPEND links ${interface})
+  endif()
+  foreach(item IN LISTS links)
+    if(item MATCHES "^\\$<LINK_ONLY:(.+)>$")
+      set(item ${CMAKE_MATCH_1})
+    endif()
+    if(item IN_LIST seen)
+      continue()
+    endif()
+    if(TARGET ${item})
+      list(APPEND seen ${item})
+      zentry_link_closure(${item} seen)
+    elseif(item MATCHES "::")
+      # A package's imported target found in another folder's scope.
+      list(APPEND seen ${item})
+    endif()
+  endforeach()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(zentry_precompile_toolkit_headers)
+  get_property(libraries GLOBAL PROPERTY ZENTRY_LIBRARIES)
+  get_property(programs GLOBAL PROPERTY ZENTRY_PROGRAMS)
+  foreach(target IN LISTS libraries programs)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    set(closure)
+    zentry_link_closure(${target} closure)
+    set(headers)
+    if(Qt6::Widgets IN_LIST closure)
+      set(headers ${ZENTRY_QT_WIDGETS_HEADERS})
+    elseif(Qt6::Core IN_LIST closure)
+      set(headers ${ZENTRY_QT_CORE_HEADERS})
+    endif()
+    if(headers)
+      # Headers of C++ sources only; inside the expression a '>' is written
+      # $<ANGLE-R>.
+      list(TRANSFORM headers REPLACE ">$" "$<ANGLE-R>")
+      list(JOIN headers "$<SEMICOLON>" joined)
+      target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${joined}>")
+      # ccache caches sources compiled against a precompiled header only
+      # when it leaves the header's defines and time stamps aside.
+      if(CCACHE_PROGRAM)
+        set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+          "env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CCACHE_PROGRAM}")
+      endif()
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL zentry_precompile_toolkit_headers)
