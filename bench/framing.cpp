@@ -75,11 +75,17 @@ public:
     }
     uint32_t GetSerialisedSize() const override { return static_cast<uint32_t>(body.size()); }
     bool WriteBody() override { return WriteBytes(body.data(), static_cast<int64_t>(body.size())); }
+    // The body is kept as it came: one copy out of the receive buffer.
     bool ReadBody() override
     {
         BeginRead();
-        body.resize(GetRemaining());
-        return ReadBytes(body.data(), body.size());
+        const uint8_t* data = nullptr;
+        uint32_t size = 0;
+        if (GetBuffer(data, size))
+            body.assign(data, data + size);
+        else
+            body.clear();
+        return true;
     }
     std::vector<uint8_t> body;
 };
