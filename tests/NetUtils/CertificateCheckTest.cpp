@@ -24,7 +24,7 @@ using testsupport::TempDir;
 
 namespace
 {
-constexpr uint32_t kTimeout = 5000;
+constexpr uint32_t kCertificateCheckTimeout = 5000;
 
 time_t At(int year, int month, int day)
 {
@@ -180,11 +180,11 @@ protected:
 
         framingtest::CRawFactory factory;
         CPackageBufferSettings settings(&factory);
-        CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kTimeout);
+        CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kCertificateCheckTimeout);
         std::wstring address;
         const std::string log = testsupport::ReadFileBytes(m_dir / "s_server.out");
         std::wstring result = L"(no connection) " + std::wstring(log.begin(), log.end());
-        if (connection.Connect(L"127.0.0.1", static_cast<uint16_t>(port), kTimeout, 0, address, nullptr) &&
+        if (connection.Connect(L"127.0.0.1", static_cast<uint16_t>(port), kCertificateCheckTimeout, 0, address, nullptr) &&
             connection.StartTls(std::make_shared<ssl::CClientSession>(name)))
         {
             std::optional<ssl::CCertificate> certificate;

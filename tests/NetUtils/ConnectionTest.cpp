@@ -308,7 +308,7 @@ TEST(ConnectionRefusalTest, RefusedPackagesCloseWithTheirReason)
                  {badHeaderCheck, L"Invalid header checksum."},
                  {badBodyCheck, L"Invalid body checksum."},
                  // A kind whose reader fails in any other way.
-                 {Frame(3, 7, 0, Pattern(4)), L"Failed to deserialise package data."}};
+                 {Frame(3, 7, 0, CountingBytes(4)), L"Failed to deserialise package data."}};
     for (const auto& c : cases)
     {
         CLink link(2);

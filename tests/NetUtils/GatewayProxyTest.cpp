@@ -15,7 +15,7 @@ using proxytest::CScriptPeer;
 
 namespace
 {
-constexpr uint32_t kTimeout = 5000;
+constexpr uint32_t kGatewayTimeout = 5000;
 
 // An end point that keeps what is sent.
 class CRecordingEndPoint : public CEndPoint
@@ -40,7 +40,7 @@ struct GatewayLink
     GatewayLink() { factory.Add(3, 1); }
     framingtest::CRawFactory factory;
     CPackageBufferSettings settings{&factory};
-    CConnection connection{2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kTimeout};
+    CConnection connection{2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kGatewayTimeout};
 };
 }
 
@@ -145,13 +145,13 @@ TEST(GatewayProxyTest, SslModeReachesTheGatewayOnItsPortAndTalksInsideTls)
     ASSERT_TRUE(link.connection.StartTls(std::make_shared<ssl::CClientSession>(L"gateway.test")));
     std::wstring reason;
     const std::wstring host(address.begin(), address.end());
-    ASSERT_TRUE(link.connection.Connect(host, 11997, kTimeout, 0, reason, &proxy)) << proxy.GetMessageText();
+    ASSERT_TRUE(link.connection.Connect(host, 11997, kGatewayTimeout, 0, reason, &proxy)) << proxy.GetMessageText();
     EXPECT_EQ(proxy.GetMessageText(), L"Gateway connected!\nGateway redirect request has been granted.");
     EXPECT_EQ(proxy.GetLastReply(), L"CONNECTED");
     EXPECT_EQ(proxy.GetStatus(), ProxyStatusNotConnected) << "the gateway proxy never changes its status";
 
     CorePackageTypes::CPackagePtr in;
-    ASSERT_TRUE(link.connection.ReceiveWithTimeout(in, kTimeout, nullptr));
+    ASSERT_TRUE(link.connection.ReceiveWithTimeout(in, kGatewayTimeout, nullptr));
     EXPECT_EQ(dynamic_cast<const framingtest::CRawPackage&>(*in).body, (Bytes{4, 3, 2, 1}));
     framingtest::CRawPackage out(3, 1, Bytes{9, 9, 9, 9});
     ASSERT_TRUE(link.connection.SendPackage(out, nullptr));
@@ -185,7 +185,7 @@ TEST(GatewayProxyTest, RepliesOtherThanConnectedFailTheNegotiation)
         CConnectionProxy_ZQ proxy(0);
         proxy.SetHttpMode();
         std::wstring reason;
-        EXPECT_FALSE(link.connection.Connect(std::wstring(address.begin(), address.end()), 11997, kTimeout, 0, reason,
+        EXPECT_FALSE(link.connection.Connect(std::wstring(address.begin(), address.end()), 11997, kGatewayTimeout, 0, reason,
                                              &proxy));
         EXPECT_EQ(proxy.GetMessageText(), L"Gateway connected!" + std::wstring(c.text)) << c.reply;
         EXPECT_EQ(link.connection.GetLastError(), L"Proxy connect failed");

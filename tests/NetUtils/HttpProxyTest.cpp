@@ -23,9 +23,9 @@ using testsupport::LoopbackPeer;
 
 namespace
 {
-constexpr uint32_t kTimeout = 5000;
+constexpr uint32_t kHttpProxyTimeout = 5000;
 
-std::wstring Wide(const std::string& text)
+std::wstring WideText(const std::string& text)
 {
     return std::wstring(text.begin(), text.end());
 }
@@ -33,7 +33,7 @@ std::wstring Wide(const std::string& text)
 // An HTTP proxy for one connection: it keeps the request's header and
 // answers with the pieces given, each after its pause; then it waits for the
 // client to close.
-class CScriptedProxy
+class CScriptedHttpProxy
 {
 public:
     struct Piece
@@ -41,11 +41,11 @@ public:
         std::string bytes;
         int pauseMs = 0;
     };
-    explicit CScriptedProxy(std::vector<Piece> answer) : m_answer(std::move(answer))
+    explicit CScriptedHttpProxy(std::vector<Piece> answer) : m_answer(std::move(answer))
     {
         m_thread = std::thread([this] { Serve(); });
     }
-    ~CScriptedProxy() { m_thread.join(); }
+    ~CScriptedHttpProxy() { m_thread.join(); }
     uint16_t Port() const { return m_listener.Port(); }
     std::string Request()
     {
@@ -56,10 +56,10 @@ public:
 private:
     void Serve()
     {
-        LoopbackPeer client = m_listener.Accept(kTimeout);
+        LoopbackPeer client = m_listener.Accept(kHttpProxyTimeout);
         while (m_request.find("\r\n\r\n") == std::string::npos)
         {
-            const Bytes byte = client.Receive(1, kTimeout);
+            const Bytes byte = client.Receive(1, kHttpProxyTimeout);
             if (byte.empty())
                 break;
             m_request += static_cast<char>(byte[0]);
@@ -71,7 +71,7 @@ private:
             client.Send(piece.bytes);
         }
         client.ShutdownSend();
-        client.Receive(1, kTimeout);
+        client.Receive(1, kHttpProxyTimeout);
     }
 
     LoopbackListener m_listener;
@@ -157,15 +157,15 @@ void TunnelThroughProxy(CConnectionProxy_HTTP& proxy)
     framingtest::CRawFactory factory;
     factory.Add(3, 1);
     CPackageBufferSettings settings(&factory);
-    CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kTimeout);
+    CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kHttpProxyTimeout);
     ASSERT_TRUE(connection.StartTls(std::make_shared<ssl::CClientSession>(L"gateway.test")));
     std::wstring reason;
-    ASSERT_TRUE(connection.Connect(Wide(address), 11997, kTimeout, 0, reason, &proxy)) << proxy.GetMessageText();
+    ASSERT_TRUE(connection.Connect(WideText(address), 11997, kHttpProxyTimeout, 0, reason, &proxy)) << proxy.GetMessageText();
     EXPECT_EQ(proxy.GetStatus(), ProxyStatusConnected);
     EXPECT_NE(proxy.GetMessageText().find(L"\nZQProxy connected!"), std::wstring::npos) << proxy.GetMessageText();
 
     CorePackageTypes::CPackagePtr in;
-    ASSERT_TRUE(connection.ReceiveWithTimeout(in, kTimeout, nullptr));
+    ASSERT_TRUE(connection.ReceiveWithTimeout(in, kHttpProxyTimeout, nullptr));
     EXPECT_EQ(dynamic_cast<const framingtest::CRawPackage&>(*in).body, (Bytes{4, 3, 2, 1}));
     framingtest::CRawPackage out(3, 1, Bytes{9, 9, 9, 9});
     ASSERT_TRUE(connection.SendPackage(out, nullptr));
@@ -229,13 +229,13 @@ TEST(HttpProxyTest, RequestsNamePort443AndCarryBasicCredentials)
 {
     for (const bool login : {false, true})
     {
-        CScriptedProxy server({{"HTTP/1.0 200 Connection established\r\nProxy-agent: test\r\n\r\n"}});
+        CScriptedHttpProxy server({{"HTTP/1.0 200 Connection established\r\nProxy-agent: test\r\n\r\n"}});
         CConnectionProxy_HTTP proxy(0);
         proxy.SetProxyAddress(L"http://127.0.0.1", server.Port());
         proxy.SetLogin(login, L"u", L"p");
         CLowLevelConnectionImpl connection(nullptr);
         std::wstring reason;
-        ASSERT_TRUE(proxy.Connect(connection, L"trade1", 11997, kTimeout, reason));
+        ASSERT_TRUE(proxy.Connect(connection, L"trade1", 11997, kHttpProxyTimeout, reason));
         EXPECT_EQ(reason, L"trade1");
         EXPECT_EQ(proxy.GetStatus(), ProxyStatusConnected);
         EXPECT_EQ(proxy.GetMessageText(), Granted(server.Port(), L"HTTP/1.0 200 Connection established"));
@@ -248,7 +248,7 @@ TEST(HttpProxyTest, RequestsNamePort443AndCarryBasicCredentials)
 
 TEST(HttpProxyTest, RepliesAreReadToTheEndOfTheirHeaderAndOnly200Grants)
 {
-    using Piece = CScriptedProxy::Piece;
+    using Piece = CScriptedHttpProxy::Piece;
     const struct
     {
         std::vector<Piece> answer;
@@ -272,7 +272,7 @@ TEST(HttpProxyTest, RepliesAreReadToTheEndOfTheirHeaderAndOnly200Grants)
     };
     for (const auto& c : cases)
     {
-        CScriptedProxy server(c.answer);
+        CScriptedHttpProxy server(c.answer);
         CConnectionProxy_HTTP proxy(0);
         proxy.SetProxyAddress(L"127.0.0.1", server.Port());
         proxy.SetLogin(c.login, L"u", L"p");
@@ -290,14 +290,14 @@ TEST(HttpProxyTest, RepliesAreReadToTheEndOfTheirHeaderAndOnly200Grants)
 
 TEST(HttpProxyTest, BytesAfterTheReplyStayForTheTunnel)
 {
-    CScriptedProxy server({{"HTTP/1.0 200 OK\r\n\r\nCONNECTED "}});
+    CScriptedHttpProxy server({{"HTTP/1.0 200 OK\r\n\r\nCONNECTED "}});
     CConnectionProxy_HTTP proxy(0);
     proxy.SetProxyAddress(L"127.0.0.1", server.Port());
     CLowLevelConnectionImpl connection(nullptr);
     std::wstring reason;
-    ASSERT_TRUE(proxy.Connect(connection, L"trade1", 11997, kTimeout, reason));
+    ASSERT_TRUE(proxy.Connect(connection, L"trade1", 11997, kHttpProxyTimeout, reason));
     uint8_t word[10] = {};
-    ASSERT_TRUE(connection.ReceiveNumOfChars(word, sizeof word, kTimeout));
+    ASSERT_TRUE(connection.ReceiveNumOfChars(word, sizeof word, kHttpProxyTimeout));
     EXPECT_EQ(std::string(word, word + 10), "CONNECTED ");
     connection.Close(L"done");
 }
@@ -308,18 +308,18 @@ TEST(HttpProxyTest, FailuresBeforeAndWithoutAReply)
     std::wstring reason;
     {
         CConnectionProxy_HTTP proxy(0);
-        EXPECT_FALSE(proxy.Connect(connection, L"trade1", 11997, kTimeout, reason));
+        EXPECT_FALSE(proxy.Connect(connection, L"trade1", 11997, kHttpProxyTimeout, reason));
         EXPECT_EQ(proxy.GetMessageText(), L"Missing Proxy Server Address+Port number.");
     }
     {
         const uint16_t closed = static_cast<uint16_t>(testsupport::UnusedLoopbackPort());
         CConnectionProxy_HTTP proxy(0);
         proxy.SetProxyAddress(L"127.0.0.1", closed);
-        EXPECT_FALSE(proxy.Connect(connection, L"trade1", 11997, kTimeout, reason));
+        EXPECT_FALSE(proxy.Connect(connection, L"trade1", 11997, kHttpProxyTimeout, reason));
         EXPECT_EQ(proxy.GetMessageText(), L"Cannot connect to the proxy server 127.0.0.1 " + std::to_wstring(closed));
     }
     {
-        CScriptedProxy server({{"", 1500}});
+        CScriptedHttpProxy server({{"", 1500}});
         CConnectionProxy_HTTP proxy(0);
         proxy.SetProxyAddress(L"127.0.0.1", server.Port());
         EXPECT_FALSE(proxy.Connect(connection, L"trade1", 11997, 300, reason));
@@ -333,7 +333,7 @@ TEST(HttpProxyTest, FailuresBeforeAndWithoutAReply)
 TEST(HttpProxyTest, StoredCredentialsGoOnlyToTheirProxy)
 {
     {
-        CScriptedProxy server(
+        CScriptedHttpProxy server(
             {{"HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"Zone\"\r\n\r\n"}});
         CConnectionProxy_HTTP proxy(0);
         proxy.SetProxyAddress(L"127.0.0.1", 3128);
@@ -341,7 +341,7 @@ TEST(HttpProxyTest, StoredCredentialsGoOnlyToTheirProxy)
         proxy.SetProxyAddress(L"127.0.0.1", server.Port());
         CLowLevelConnectionImpl connection(nullptr);
         std::wstring reason;
-        EXPECT_FALSE(proxy.Connect(connection, L"trade1", 11997, kTimeout, reason));
+        EXPECT_FALSE(proxy.Connect(connection, L"trade1", 11997, kHttpProxyTimeout, reason));
         EXPECT_EQ(server.Request(), "CONNECT trade1:443 HTTP/1.0\r\n\r\n") << "no credentials for another proxy";
         EXPECT_EQ(proxy.GetStatus(), ProxyStatusCredentialsMissing);
         connection.Close(L"done");
@@ -349,12 +349,12 @@ TEST(HttpProxyTest, StoredCredentialsGoOnlyToTheirProxy)
     {
         // A proxy asking for NTLM without a login configured for it: nothing
         // more is sent, and it counts as asking for credentials.
-        CScriptedProxy server({{"HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: NTLM\r\n\r\n"}});
+        CScriptedHttpProxy server({{"HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: NTLM\r\n\r\n"}});
         CConnectionProxy_HTTP proxy(0);
         proxy.SetProxyAddress(L"127.0.0.1", server.Port());
         CLowLevelConnectionImpl connection(nullptr);
         std::wstring reason;
-        EXPECT_FALSE(proxy.Connect(connection, L"trade1", 11997, kTimeout, reason));
+        EXPECT_FALSE(proxy.Connect(connection, L"trade1", 11997, kHttpProxyTimeout, reason));
         EXPECT_EQ(proxy.GetStatus(), ProxyStatusCredentialsMissing);
         EXPECT_EQ(proxy.GetMessageText(),
                   L"MS-Proxy server NTLM authentication requested.\nTrying NTLM authentication\n" +
@@ -414,12 +414,12 @@ TEST(HttpProxyTest, NegotiateFailuresSetNoRoute)
         ASSERT_TRUE(gateway->Ready()) << gateway->Errors();
         framingtest::CRawFactory factory;
         CPackageBufferSettings settings(&factory);
-        CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kTimeout);
+        CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kHttpProxyTimeout);
         std::wstring reason;
-        ASSERT_TRUE(connection.Connect(Wide(address), 443, kTimeout, 0, reason, nullptr));
+        ASSERT_TRUE(connection.Connect(WideText(address), 443, kHttpProxyTimeout, 0, reason, nullptr));
         CConnectionProxy_HTTP proxy(0);
-        const auto endPoint = connection.MakeEndPointWrapper(kTimeout);
-        EXPECT_EQ(proxy.Negotiate(*endPoint, L"trade1", 11997, kTimeout, reason), c.granted) << c.reply;
+        const auto endPoint = connection.MakeEndPointWrapper(kHttpProxyTimeout);
+        EXPECT_EQ(proxy.Negotiate(*endPoint, L"trade1", 11997, kHttpProxyTimeout, reason), c.granted) << c.reply;
         EXPECT_EQ(proxy.GetMessageText(), c.text);
         EXPECT_EQ(proxy.GetStatus(), ProxyStatusNotConnected) << "the status of the tunnel stays";
         connection.Disconnect(L"done");
@@ -428,11 +428,11 @@ TEST(HttpProxyTest, NegotiateFailuresSetNoRoute)
     {
         framingtest::CRawFactory factory;
         CPackageBufferSettings settings(&factory);
-        CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kTimeout);
+        CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kHttpProxyTimeout);
         CConnectionProxy_HTTP proxy(0);
-        const auto endPoint = connection.MakeEndPointWrapper(kTimeout);
+        const auto endPoint = connection.MakeEndPointWrapper(kHttpProxyTimeout);
         std::wstring reason;
-        EXPECT_FALSE(proxy.Negotiate(*endPoint, L"trade1", 11997, kTimeout, reason));
+        EXPECT_FALSE(proxy.Negotiate(*endPoint, L"trade1", 11997, kHttpProxyTimeout, reason));
         EXPECT_EQ(proxy.GetMessageText(),
                   L"\nSendZQProxyHeaderAddress send buffer failed.\nZQAddress SendZQProxyHeaderAddress has failed.");
         EXPECT_EQ(proxy.GetStatus(), ProxyStatusNoRoute);
@@ -459,7 +459,7 @@ TEST(HttpProxyTest, TinyproxyWithBasicAuthentication)
         proxy.SetLogin(login, L"alice", L"wrong");
         CLowLevelConnectionImpl connection(nullptr);
         std::wstring reason;
-        EXPECT_FALSE(proxy.Connect(connection, L"127.0.0.1", 11997, kTimeout, reason));
+        EXPECT_FALSE(proxy.Connect(connection, L"127.0.0.1", 11997, kHttpProxyTimeout, reason));
         EXPECT_EQ(proxy.GetStatus(), login ? ProxyStatusCredentialsRefused : ProxyStatusCredentialsMissing);
         EXPECT_FALSE(CConnectionProxy_HTTP::GetRealm(proxy.GetLastReply()).empty()) << proxy.GetLastReply();
         connection.Close(L"done");
@@ -490,10 +490,10 @@ TEST(HttpProxyTest, NtlmAnsweredWithTheConfiguredCredentials)
         ASSERT_TRUE(server.Ready()) << server.Errors();
         CConnectionProxy_HTTP proxy(0);
         proxy.SetProxyAddress(L"127.0.0.1", static_cast<uint16_t>(port));
-        proxy.SetLogin(true, L"TESTDOM\\alice", Wide(c.password));
+        proxy.SetLogin(true, L"TESTDOM\\alice", WideText(c.password));
         CLowLevelConnectionImpl connection(nullptr);
         std::wstring reason;
-        EXPECT_EQ(proxy.Connect(connection, L"trade1", 11997, kTimeout, reason), c.granted) << c.password;
+        EXPECT_EQ(proxy.Connect(connection, L"trade1", 11997, kHttpProxyTimeout, reason), c.granted) << c.password;
         EXPECT_EQ(proxy.GetStatus(), c.status);
         EXPECT_EQ(proxy.GetMessageText().rfind(L"MS-Proxy server NTLM authentication requested.\nTrying NTLM "
                                                L"authentication\n",
@@ -502,7 +502,7 @@ TEST(HttpProxyTest, NtlmAnsweredWithTheConfiguredCredentials)
         if (c.granted)
         {
             uint8_t rest[3] = {};
-            EXPECT_TRUE(connection.ReceiveNumOfChars(rest, 3, kTimeout));
+            EXPECT_TRUE(connection.ReceiveNumOfChars(rest, 3, kHttpProxyTimeout));
             EXPECT_EQ(std::string(rest, rest + 3), "XYZ");
         }
         connection.Close(L"done");

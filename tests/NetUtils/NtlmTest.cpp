@@ -10,13 +10,13 @@ using Bytes = std::vector<uint8_t>;
 
 namespace
 {
-void Put16(Bytes& b, size_t at, uint16_t v)
+void PutLe16(Bytes& b, size_t at, uint16_t v)
 {
     b[at] = static_cast<uint8_t>(v);
     b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-void Put32(Bytes& b, size_t at, uint32_t v)
+void PutLe32(Bytes& b, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         b[at + i] = static_cast<uint8_t>(v >> (8 * i));
@@ -28,17 +28,17 @@ Bytes Challenge(const Bytes& info, uint32_t flags = 0x00800201)
 {
     Bytes message(48, 0);
     std::memcpy(message.data(), "NTLMSSP\0", 8);
-    Put32(message, 8, 2);
+    PutLe32(message, 8, 2);
     const Bytes name = {'D', 0, 'O', 0, 'M', 0};
-    Put16(message, 12, 6);
-    Put16(message, 14, 6);
-    Put32(message, 16, 48);
-    Put32(message, 20, flags);
+    PutLe16(message, 12, 6);
+    PutLe16(message, 14, 6);
+    PutLe32(message, 16, 48);
+    PutLe32(message, 20, flags);
     for (int i = 0; i < 8; ++i)
         message[24 + i] = static_cast<uint8_t>(0x10 + i);
-    Put16(message, 40, static_cast<uint16_t>(info.size()));
-    Put16(message, 42, static_cast<uint16_t>(info.size()));
-    Put32(message, 44, 54);
+    PutLe16(message, 40, static_cast<uint16_t>(info.size()));
+    PutLe16(message, 42, static_cast<uint16_t>(info.size()));
+    PutLe32(message, 44, 54);
     message.insert(message.end(), name.begin(), name.end());
     message.insert(message.end(), info.begin(), info.end());
     return message;
@@ -79,11 +79,11 @@ TEST(NtlmMessageTest, ChallengesAreReadWithinTheirBounds)
     EXPECT_EQ(challenge.timestamp, 0x0807060504030201u);
 
     Bytes pastEnd = Challenge(info);
-    Put32(pastEnd, 44, 60);
+    PutLe32(pastEnd, 44, 60);
     Bytes nameTooLong = Challenge(info);
-    Put16(nameTooLong, 12, 200);
+    PutLe16(nameTooLong, 12, 200);
     Bytes wrongType = Challenge(info);
-    Put32(wrongType, 8, 3);
+    PutLe32(wrongType, 8, 3);
     Bytes signature = Challenge(info);
     signature[0] = 'X';
     const Bytes noEnd = Challenge(stamp);
@@ -97,7 +97,7 @@ TEST(NtlmMessageTest, ChallengesAreReadWithinTheirBounds)
 
     // Without the target-information flag only the first 32 bytes count.
     Bytes old = Challenge(info, 0x201);
-    Put32(old, 44, 0xFFFFFFFF);
+    PutLe32(old, 44, 0xFFFFFFFF);
     EXPECT_TRUE(platform::ntlm::ParseChallenge(old.data(), old.size(), challenge));
     EXPECT_TRUE(challenge.targetInfo.empty());
 }

@@ -26,7 +26,7 @@ using testsupport::LoopbackPeer;
 
 namespace
 {
-constexpr uint32_t kTimeout = 5000;
+constexpr uint32_t kSocksTimeout = 5000;
 
 // Copies bytes both ways until either side ends.
 void Relay(LoopbackPeer& a, LoopbackPeer& b)
@@ -72,7 +72,7 @@ public:
 private:
     void Serve()
     {
-        m_client = m_listener.Accept(kTimeout);
+        m_client = m_listener.Accept(kSocksTimeout);
         // Version, command, port, address, then a user id and maybe a host
         // name, each ended by a zero byte.
         m_request = m_client.Receive(8);
@@ -131,7 +131,7 @@ struct Tunnel
     // Sends one package each way through the tunnel.
     void Exchange()
     {
-        LoopbackPeer server = destination.Accept(kTimeout);
+        LoopbackPeer server = destination.Accept(kSocksTimeout);
         ASSERT_TRUE(server.IsOpen());
         CRawPackage out(3, 1, Bytes{1, 2, 3, 4, 5});
         ASSERT_TRUE(connection.SendPackage(out, nullptr));
@@ -141,13 +141,13 @@ struct Tunnel
         EXPECT_EQ(wire, Frame(3, 1, 2, Bytes{1, 2, 3, 4, 5}, &trailer));
         ASSERT_TRUE(server.Send(Frame(3, 1, 0, Bytes{9, 8, 7, 6})));
         CorePackageTypes::CPackagePtr in;
-        ASSERT_TRUE(connection.ReceiveWithTimeout(in, kTimeout, nullptr));
+        ASSERT_TRUE(connection.ReceiveWithTimeout(in, kSocksTimeout, nullptr));
         EXPECT_EQ(dynamic_cast<const CRawPackage&>(*in).body, (Bytes{9, 8, 7, 6}));
     }
 
     CRawFactory factory;
     CPackageBufferSettings settings{&factory};
-    CConnection connection{2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kTimeout};
+    CConnection connection{2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kSocksTimeout};
     LoopbackListener destination;
 };
 
@@ -318,7 +318,7 @@ TEST(Socks4ReplyTest, ReplyCodesAndTheirTexts)
         proxy.SetProxyAddress(L"127.0.0.1", server.Port());
         CLowLevelConnectionImpl connection(nullptr);
         std::wstring reason;
-        EXPECT_EQ(proxy.Connect(connection, L"127.0.0.1", destination.Port(), kTimeout, reason), c.granted)
+        EXPECT_EQ(proxy.Connect(connection, L"127.0.0.1", destination.Port(), kSocksTimeout, reason), c.granted)
             << int(c.code);
         EXPECT_EQ(proxy.GetMessageText(), c.message);
         EXPECT_EQ(proxy.GetStatus(), ProxyStatusNotConnected);
@@ -335,7 +335,7 @@ TEST(Socks4ReplyTest, FailuresBeforeAndAfterTheRequest)
     std::wstring reason;
     {
         CConnectionProxy_SOCKS4 proxy(0);
-        EXPECT_FALSE(proxy.Connect(connection, L"127.0.0.1", 1, kTimeout, reason));
+        EXPECT_FALSE(proxy.Connect(connection, L"127.0.0.1", 1, kSocksTimeout, reason));
         EXPECT_EQ(proxy.GetMessageText(), L"Missing or illegal SOCKS Proxy Server Address+Port number.");
     }
     {
@@ -346,7 +346,7 @@ TEST(Socks4ReplyTest, FailuresBeforeAndAfterTheRequest)
         }
         CConnectionProxy_SOCKS4 proxy(0);
         proxy.SetProxyAddress(L"127.0.0.1", closedPort);
-        EXPECT_FALSE(proxy.Connect(connection, L"127.0.0.1", 1, kTimeout, reason));
+        EXPECT_FALSE(proxy.Connect(connection, L"127.0.0.1", 1, kSocksTimeout, reason));
         EXPECT_EQ(proxy.GetMessageText(), L"Cannot connect to the SOCKS proxy server 127.0.0.1 " +
                                               std::to_wstring(closedPort) + L".");
     }
@@ -356,7 +356,7 @@ TEST(Socks4ReplyTest, FailuresBeforeAndAfterTheRequest)
         CSocksServer server({});
         CConnectionProxy_SOCKS4 proxy(0, resolver);
         proxy.SetProxyAddress(L"127.0.0.1", server.Port());
-        EXPECT_FALSE(proxy.Connect(connection, L"trade9", 11997, kTimeout, reason));
+        EXPECT_FALSE(proxy.Connect(connection, L"trade9", 11997, kSocksTimeout, reason));
         EXPECT_EQ(proxy.GetMessageText(),
                   L"Cannot resolve the destination address trade9 locally for SOCKS4 Proxy.\n The server name may be "
                   L"incorrect.");
@@ -387,7 +387,7 @@ TEST(Socks4aTunnelTest, HostNameIsResolvedByTheProxy)
     proxy.SetSocks4a(true);
     proxy.SetProxyAddress(L"127.0.0.1", server.Port());
     std::wstring text;
-    ASSERT_TRUE(tunnel.connection.Connect(L"trade1", tunnel.destination.Port(), kTimeout, 0, text, &proxy));
+    ASSERT_TRUE(tunnel.connection.Connect(L"trade1", tunnel.destination.Port(), kSocksTimeout, 0, text, &proxy));
     EXPECT_EQ(proxy.GetMessageText(), L"SOCKS proxy server reply:[Request granted].");
     tunnel.Exchange();
     tunnel.connection.Disconnect(L"Graceful Shutdown");
@@ -402,7 +402,7 @@ TEST(DanteTunnelTest, Socks4ThroughDante)
         CConnectionProxy_SOCKS4 proxy(0);
         proxy.SetProxyAddress(L"127.0.0.1", dante.Port());
         std::wstring text;
-        ASSERT_TRUE(tunnel.connection.Connect(L"127.0.0.1", tunnel.destination.Port(), kTimeout, 0, text, &proxy))
+        ASSERT_TRUE(tunnel.connection.Connect(L"127.0.0.1", tunnel.destination.Port(), kSocksTimeout, 0, text, &proxy))
             << std::string(proxy.GetMessageText().begin(), proxy.GetMessageText().end()) << dante.Log();
         EXPECT_EQ(proxy.GetMessageText(), L"SOCKS proxy server reply:[Request granted].");
         tunnel.Exchange();
@@ -413,7 +413,7 @@ TEST(DanteTunnelTest, Socks4ThroughDante)
         CConnectionProxy_SOCKS4 proxy(0);
         proxy.SetProxyAddress(L"127.0.0.1", dante.Port());
         std::wstring text;
-        EXPECT_FALSE(tunnel.connection.Connect(L"127.0.0.2 127.0.0.2", tunnel.destination.Port(), kTimeout, 0, text,
+        EXPECT_FALSE(tunnel.connection.Connect(L"127.0.0.2 127.0.0.2", tunnel.destination.Port(), kSocksTimeout, 0, text,
                                                &proxy));
         EXPECT_EQ(proxy.GetMessageText(), L"SOCKS proxy server reply:[Request rejected or failed].");
         EXPECT_EQ(tunnel.connection.GetLastError(), L"Proxy connect failed");

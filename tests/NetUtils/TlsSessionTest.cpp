@@ -17,7 +17,7 @@ using testsupport::LoopbackPeer;
 
 namespace
 {
-constexpr uint32_t kTimeout = 5000;
+constexpr uint32_t kTlsTimeout = 5000;
 
 const Identity& ServerIdentity()
 {
@@ -135,16 +135,16 @@ TEST(TlsConnectionTest, PendingEndPointShakesHandsAtFirstUseAndCarriesPackages)
     CRawFactory factory;
     factory.Add(3, 1);
     CPackageBufferSettings settings(&factory);
-    CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kTimeout);
+    CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kTlsTimeout);
     ASSERT_TRUE(connection.StartTls(std::make_shared<ssl::CClientSession>(L"localhost")));
     EXPECT_TRUE(connection.GetEndPoint()->IsSecure());
     std::wstring address;
-    ASSERT_TRUE(connection.Connect(L"127.0.0.1", server.Port(), kTimeout, 0, address, nullptr));
+    ASSERT_TRUE(connection.Connect(L"127.0.0.1", server.Port(), kTlsTimeout, 0, address, nullptr));
 
     CRawPackage out(3, 1, Bytes{1, 2, 3});
     ASSERT_TRUE(connection.SendPackage(out, nullptr));
     CorePackageTypes::CPackagePtr in;
-    ASSERT_TRUE(connection.ReceiveWithTimeout(in, kTimeout, nullptr));
+    ASSERT_TRUE(connection.ReceiveWithTimeout(in, kTlsTimeout, nullptr));
     EXPECT_EQ(dynamic_cast<const CRawPackage&>(*in).body, (Bytes{7, 8, 9, 10}));
 
     std::optional<ssl::CCertificate> certificate;
@@ -164,12 +164,12 @@ TEST(TlsConnectionTest, ConnectedFormShakesHandsAtOnceAndFailuresCloseTheConnect
         server.Serve([](SSL* ssl, LoopbackPeer&) { ReadExactly(ssl, 1); });
         CRawFactory factory;
         CPackageBufferSettings settings(&factory);
-        CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kTimeout);
+        CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kTlsTimeout);
         std::wstring address;
-        ASSERT_TRUE(connection.Connect(L"127.0.0.1", server.Port(), kTimeout, 0, address, nullptr));
+        ASSERT_TRUE(connection.Connect(L"127.0.0.1", server.Port(), kTlsTimeout, 0, address, nullptr));
         EXPECT_TRUE(connection.StartTls(std::make_shared<ssl::CClientSession>(L"localhost")));
         const uint8_t byte = 1;
-        EXPECT_TRUE(connection.GetEndPoint()->Send(&byte, 1, kTimeout));
+        EXPECT_TRUE(connection.GetEndPoint()->Send(&byte, 1, kTlsTimeout));
         server.Join();
         EXPECT_TRUE(server.Handshaken());
     }
@@ -186,12 +186,12 @@ TEST(TlsConnectionTest, ConnectedFormShakesHandsAtOnceAndFailuresCloseTheConnect
             false);
         CRawFactory factory;
         CPackageBufferSettings settings(&factory);
-        CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kTimeout);
+        CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kTlsTimeout);
         connection.StartTls(std::make_shared<ssl::CClientSession>(L"localhost"));
         std::wstring address;
-        ASSERT_TRUE(connection.Connect(L"127.0.0.1", server.Port(), kTimeout, 0, address, nullptr));
+        ASSERT_TRUE(connection.Connect(L"127.0.0.1", server.Port(), kTlsTimeout, 0, address, nullptr));
         const uint8_t byte = 1;
-        EXPECT_FALSE(connection.GetEndPoint()->Send(&byte, 1, kTimeout));
+        EXPECT_FALSE(connection.GetEndPoint()->Send(&byte, 1, kTlsTimeout));
         EXPECT_FALSE(connection.IsConnected());
         EXPECT_EQ(connection.GetEndPoint()->WaitReadable(nullptr, 10), ReceiveFailure)
             << "no socket: the pending end point cannot upgrade";

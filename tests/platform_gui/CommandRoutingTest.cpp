@@ -14,7 +14,7 @@
 
 namespace
 {
-const char* kPackage = R"(ProductVersion "t"
+const char* kCommandRoutingPackage = R"(ProductVersion "t"
 MENU 100
   POPUP "&Sheet"
     ITEM 10 "From view"
@@ -99,7 +99,7 @@ public:
 TEST(CommandRoutingTest, ViewDocumentFrameApplicationAndUpdateUiAsTheMenuOpens)
 {
     testsupport::EnsureGuiApplication();
-    ASSERT_TRUE(testsupport::UseResourcePackageText(kPackage));
+    ASSERT_TRUE(testsupport::UseResourcePackageText(kCommandRoutingPackage));
     CApp app;
     gui::SetApplicationCmdTarget(&app);
 

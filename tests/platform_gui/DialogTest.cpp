@@ -16,7 +16,7 @@
 
 namespace
 {
-const char* kPackage = R"(ProductVersion "t"
+const char* kDialogPackage = R"(ProductVersion "t"
 DIALOG 500 0 0 186 95 "Order Defaults" FONT 8 "MS Shell Dlg"
   CONTROL 1000 STATIC "Quantity:" 7 9 50 8
   CONTROL 1001 EDIT "" 60 7 60 14
@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         testsupport::EnsureGuiApplication();
-        ASSERT_TRUE(testsupport::UseResourcePackageText(kPackage));
+        ASSERT_TRUE(testsupport::UseResourcePackageText(kDialogPackage));
     }
     void TearDown() override { platform::SetResourcePackage(nullptr); }
 };

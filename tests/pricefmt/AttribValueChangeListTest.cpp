@@ -6,6 +6,7 @@
 #include "records/BlobField.h"
 
 #include "DefinitionFixtures.h"
+#include "StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -65,14 +66,6 @@ Found Describe(const CAttribValueChangeList& list)
 CAttribValueChange Change(uint32_t index, uint8_t side, const CDataField& value)
 {
     return CAttribValueChange{index, side, value};
-}
-
-Bytes Written(const CBlobField& blob)
-{
-    const uint8_t* data = nullptr;
-    uint32_t size = 0;
-    blob.GetBuffer(data, size);
-    return Bytes(data, data + blob.GetPosition());
 }
 
 bool ReadFrom(const Bytes& bytes, CAttribValueChangeList& list, uint32_t* end = nullptr)

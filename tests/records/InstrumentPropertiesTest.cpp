@@ -344,7 +344,7 @@ Bytes F64(double value)
 // field table (each field only from the version that brought it).
 Bytes EveryField(uint8_t v)
 {
-    Bytes rest = Cat({Le32(0x1),                                                        // flags, low word
+    Bytes rest = Concat({Le32(0x1),                                                        // flags, low word
                       Le32(2), {'D', 0}, Le32(7), Le32(44), kPriceFormats, Le32(0),    // definition
                       {1, 3}, Rational(2, 1), Rational(300, 1), Rational(4, 1), Rational(2, 1), // quantities
                       Le32(0x5), {3, 4}, Rational(1, 4), Rational(1, 1), Rational(2, 1), Rational(3, 1),
@@ -356,19 +356,19 @@ Bytes EveryField(uint8_t v)
     };
     from(4, Le32(9));                                  // owner server
     from(5, Le32(32));                                 // treasury fraction
-    from(6, Cat({Le32(2), Le32(3), Le32(4)}));         // negotiation
+    from(6, Concat({Le32(2), Le32(3), Le32(4)}));         // negotiation
     from(7, Le32(5));                                  // right of first refusal
     from(8, Rational(1, 2));                           // reasonability delta
     from(9, Le32(1));                                  // display kind
     from(10, Le32(0x1));                               // flags, high word
-    from(14, Cat({Rational(7, 1), Rational(70, 1), Rational(8, 1), Rational(1, 2), Le32(1)})); // manual deals
-    from(15, Cat({{0, 1}, Le32(1), Le32(60)}));        // settlement format, confirmation time-out
-    from(16, Cat({Le32(11), Le32(12), Le32(13), Le32(14), Le32(15), Le32(0), Rational(1, 8), Le32(0),
+    from(14, Concat({Rational(7, 1), Rational(70, 1), Rational(8, 1), Rational(1, 2), Le32(1)})); // manual deals
+    from(15, Concat({{0, 1}, Le32(1), Le32(60)}));        // settlement format, confirmation time-out
+    from(16, Concat({Le32(11), Le32(12), Le32(13), Le32(14), Le32(15), Le32(0), Rational(1, 8), Le32(0),
                   Rational(1, 16)}));                  // range ticks, both steppings
     from(17, Le32(0x30));                              // auxiliary mask
     from(18, Rational(3, 2));                          // hidden quantity value
-    from(19, Cat({Le32(1), Le32(12), Le32(1)}));       // HVQ settings
-    from(20, Cat({Le32(2), F64(1.5), F64(2.5)}));      // range mode and limits
+    from(19, Concat({Le32(1), Le32(12), Le32(1)}));       // HVQ settings
+    from(20, Concat({Le32(2), F64(1.5), F64(2.5)}));      // range mode and limits
     return OldRecord(v, 0x7FFF, rest);
 }
 }
@@ -580,12 +580,12 @@ TEST(InstrumentPropertiesCollectionDelta, CountLimits)
     // Every count is held against the bytes that remain before anything is
     // read for it: a record delta of 1000 members, a command of 1000 records.
     CRecordDelta delta;
-    EXPECT_FALSE(ReadWith(Container(), RecordDeltaTypeId, Cat({Le32(5 + 8), {1}, Le32(1000), Le32(18), Le32(0)}),
+    EXPECT_FALSE(ReadWith(Container(), RecordDeltaTypeId, Concat({Le32(5 + 8), {1}, Le32(1000), Le32(18), Le32(0)}),
                           delta));
     EXPECT_TRUE(delta.IsEmpty());
     CCommandContent command;
     const Bytes record = WriteWith(Container(), RecordTypeId, CRecord());
-    const Bytes body = Cat({Le32(static_cast<uint32_t>(1 + 4 + 4 + 9 + record.size())), {1}, Le32(0), Le32(1000),
+    const Bytes body = Concat({Le32(static_cast<uint32_t>(1 + 4 + 4 + 9 + record.size())), {1}, Le32(0), Le32(1000),
                             Le32(5), {2}, Le32(0), record});
     EXPECT_FALSE(ReadWith(Container(), CommandTypeId, body, command));
     EXPECT_TRUE(command.Records.empty());

@@ -20,9 +20,6 @@ using testsupport::TempDir;
 
 namespace
 {
-constexpr uint32_t kCtrl = CKeyCombination::kCtrl;
-constexpr uint32_t kAlt = CKeyCombination::kAlt;
-constexpr uint32_t kF1 = platform::VK_F1;
 
 // A window that saves one value of its own.
 struct SavedWindow : IPersistableObject
@@ -148,7 +145,7 @@ TEST(FavouritesList, RenamingKeepsPlaceIdAndShortcuts)
     AddFavourite(list, L"First");
     auto second = AddFavourite(list, L"Second");
     AddFavourite(list, L"Third");
-    second->AddShortcut({kF1, kCtrl | kAlt});
+    second->AddShortcut({platform::VK_F1, CKeyCombination::kCtrl | CKeyCombination::kAlt});
     const int32_t id = second->GetId();
 
     // Its own name counts as taken.
@@ -159,7 +156,7 @@ TEST(FavouritesList, RenamingKeepsPlaceIdAndShortcuts)
     EXPECT_EQ(edit.refusals, std::vector<std::wstring>{L"A favourite with this name already exists."});
     EXPECT_NE(renamed, second);
     EXPECT_EQ(renamed->GetId(), id);
-    EXPECT_TRUE(renamed->HasShortcut({kF1, kCtrl | kAlt}));
+    EXPECT_TRUE(renamed->HasShortcut({platform::VK_F1, CKeyCombination::kCtrl | CKeyCombination::kAlt}));
     EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"First", L"Renamed", L"Third"}));
     EXPECT_EQ(list.GetEntries()[1], renamed);
 
@@ -180,8 +177,8 @@ TEST(FavouritesList, FileOfSixtyFavouritesAndTheFramesMenu)
     EXPECT_EQ(list.GetEntries().front()->GetName(), L"Favourite 1");
     EXPECT_EQ(list.GetEntries().front()->GetId(), next);
     EXPECT_EQ(list.GetEntries().back()->GetId(), next + 59);
-    list.GetEntries()[1]->AddShortcut({kF1, kCtrl | kAlt});
-    list.GetEntries()[1]->AddShortcut({kF1 + 1, kCtrl | kAlt});
+    list.GetEntries()[1]->AddShortcut({platform::VK_F1, CKeyCombination::kCtrl | CKeyCombination::kAlt});
+    list.GetEntries()[1]->AddShortcut({platform::VK_F1 + 1, CKeyCombination::kCtrl | CKeyCombination::kAlt});
 
     // The popup keeps its own items and loses the favourites of last time.
     platform::Menu popup;
@@ -267,7 +264,7 @@ TEST(FavouritesList, SavingKeepsTheFilesOtherObjectsAndLoadingSaysWhetherTheFile
     WriteFavouritesFile(dir, 2);
 
     CFavouritesList list(L"FavouriteWindows.cfg", L"FavouriteWindows");
-    AddFavourite(list, L"Mine")->AddShortcut({'K', kCtrl | kAlt});
+    AddFavourite(list, L"Mine")->AddShortcut({'K', CKeyCombination::kCtrl | CKeyCombination::kAlt});
     ASSERT_TRUE(list.Save(folder));
     CPersistableDataManager file(std::make_unique<CFileReader>(folder, L"FavouriteWindows", L".cfg"),
                                  CPersistableDataManager::kLoadOnly);
@@ -281,7 +278,7 @@ TEST(FavouritesList, SavingKeepsTheFilesOtherObjectsAndLoadingSaysWhetherTheFile
     CFavouritesList read(L"FavouriteWindows.cfg", L"FavouriteWindows");
     ASSERT_TRUE(read.Load(folder));
     EXPECT_EQ(Names(read), std::vector<std::wstring>{L"Mine"});
-    EXPECT_TRUE(read.GetEntries()[0]->HasShortcut({'K', kCtrl | kAlt}));
+    EXPECT_TRUE(read.GetEntries()[0]->HasShortcut({'K', CKeyCombination::kCtrl | CKeyCombination::kAlt}));
 
     // No file counts as read and leaves the list as it is.
     TempDir empty;
@@ -299,7 +296,7 @@ TEST(FavouritesList, SavingKeepsTheFilesOtherObjectsAndLoadingSaysWhetherTheFile
 TEST(FavouritesList, AssignCopiesEveryFavourite)
 {
     CFavouritesList list(L"FavouriteWindows.cfg", L"FavouriteWindows");
-    AddFavourite(list, L"A", true)->AddShortcut({'K', kCtrl});
+    AddFavourite(list, L"A", true)->AddShortcut({'K', CKeyCombination::kCtrl});
     AddFavourite(list, L"B");
     platform::Menu popup;
     list.BuildFavouritesMenu(popup);
@@ -313,9 +310,9 @@ TEST(FavouritesList, AssignCopiesEveryFavourite)
     EXPECT_EQ(copy.GetFileName(), L"FavouriteWindows.cfg");
 
     copy.ClearAllShortcuts();
-    EXPECT_TRUE(list.GetEntries()[0]->HasShortcut({'K', kCtrl}));
-    list.RemoveShortcutFromAll({'K', kCtrl});
-    EXPECT_FALSE(list.FindByShortcut({'K', kCtrl}));
+    EXPECT_TRUE(list.GetEntries()[0]->HasShortcut({'K', CKeyCombination::kCtrl}));
+    list.RemoveShortcutFromAll({'K', CKeyCombination::kCtrl});
+    EXPECT_FALSE(list.FindByShortcut({'K', CKeyCombination::kCtrl}));
     EXPECT_EQ(list.Find(copy.GetEntries()[1]->GetId()), list.GetEntries()[1]);
     EXPECT_FALSE(list.Find(0));
 }

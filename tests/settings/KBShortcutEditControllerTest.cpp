@@ -15,10 +15,6 @@ using Mapper = CKBShortcutMapper;
 
 namespace
 {
-constexpr uint32_t kCtrl = CKeyCombination::kCtrl;
-constexpr uint32_t kShift = CKeyCombination::kShift;
-constexpr uint32_t kAlt = CKeyCombination::kAlt;
-constexpr uint32_t kF1 = platform::VK_F1;
 
 class KBShortcutEditorTest : public ::testing::Test
 {
@@ -31,7 +27,7 @@ protected:
         for (const wchar_t* name : {L"Gas deals", L"My orders"})
             favourites.Add(std::make_shared<CFavouriteWindow>(name, CFavouriteWindow::DealList,
                                                               CPersistableDetails(L"Favourite Detail"), false));
-        favourites.GetEntries()[0]->AddShortcut({kF1, kCtrl | kAlt});
+        favourites.GetEntries()[0]->AddShortcut({platform::VK_F1, CKeyCombination::kCtrl | CKeyCombination::kAlt});
         module.ResetToDefaults();
     }
 
@@ -103,13 +99,13 @@ TEST_F(KBShortcutEditorTest, CaptureRules)
     editor.Initialise();
     // pressed key, modifiers held, captured key and modifiers.
     const std::vector<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t>> cases = {
-        {kF1 + 1, 0, kF1 + 1, kCtrl | kAlt},
-        {kF1 + 1, kShift, kF1 + 1, kCtrl | kAlt},
-        {'K', kCtrl, 'K', kCtrl},
-        {'K', kShift | kAlt, 'K', kShift | kAlt},
+        {platform::VK_F1 + 1, 0, platform::VK_F1 + 1, CKeyCombination::kCtrl | CKeyCombination::kAlt},
+        {platform::VK_F1 + 1, CKeyCombination::kShift, platform::VK_F1 + 1, CKeyCombination::kCtrl | CKeyCombination::kAlt},
+        {'K', CKeyCombination::kCtrl, 'K', CKeyCombination::kCtrl},
+        {'K', CKeyCombination::kShift | CKeyCombination::kAlt, 'K', CKeyCombination::kShift | CKeyCombination::kAlt},
         {platform::VK_DELETE, 0, platform::VK_DELETE, 0},
-        {platform::VK_DELETE, kCtrl, platform::VK_DELETE, 0},
-        {platform::VK_CONTROL, kCtrl, 0, kCtrl},
+        {platform::VK_DELETE, CKeyCombination::kCtrl, platform::VK_DELETE, 0},
+        {platform::VK_CONTROL, CKeyCombination::kCtrl, 0, CKeyCombination::kCtrl},
     };
     for (const auto& [key, held, capturedKey, capturedModifiers] : cases)
     {
@@ -129,7 +125,7 @@ TEST_F(KBShortcutEditorTest, ReservedCombinationsAreRefused)
 {
     Controller editor(module);
     editor.Initialise();
-    editor.CaptureKey('C', kCtrl);
+    editor.CaptureKey('C', CKeyCombination::kCtrl);
     editor.Assign();
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text,
@@ -147,7 +143,7 @@ TEST_F(KBShortcutEditorTest, ReassigningACommandsKeyAsksFirst)
     EXPECT_EQ(Keys(editor), std::vector<std::wstring>{L"CTRL + F"});
 
     prompter.answers = {platform::IDNO, platform::IDYES};
-    editor.CaptureKey('H', kCtrl);
+    editor.CaptureKey('H', CKeyCombination::kCtrl);
     editor.Assign();
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, L"CTRL + H already used for command \"Show Order History\", reassign?");
@@ -161,7 +157,7 @@ TEST_F(KBShortcutEditorTest, ReassigningACommandsKeyAsksFirst)
     Select(editor, 0, L"Show Order History");
     EXPECT_TRUE(Keys(editor).empty());
     // The grid views' bindings are the module's: untouched until commit.
-    EXPECT_EQ(module.FindCommand({'H', kCtrl}), Mapper::ShowOrderHistory);
+    EXPECT_EQ(module.FindCommand({'H', CKeyCombination::kCtrl}), Mapper::ShowOrderHistory);
 }
 
 TEST_F(KBShortcutEditorTest, KeysMoveBetweenFavouritesAndCommands)
@@ -171,23 +167,23 @@ TEST_F(KBShortcutEditorTest, KeysMoveBetweenFavouritesAndCommands)
     // A favourite's key given to a command leaves the favourite.
     Select(editor, 0, L"Insert Bid");
     prompter.answers = {platform::IDYES, platform::IDYES};
-    editor.CaptureKey(kF1, kCtrl | kAlt);
+    editor.CaptureKey(platform::VK_F1, CKeyCombination::kCtrl | CKeyCombination::kAlt);
     editor.Assign();
     EXPECT_EQ(prompter.asked.back().text,
               L"CTRL + ALT + F1 already used for favourite window \"Gas deals\", reassign?");
     EXPECT_EQ(Keys(editor), (std::vector<std::wstring>{L"CTRL + ALT + F1", L"F2"}));
-    EXPECT_FALSE(editor.GetWorkingFavourites().FindByShortcut({kF1, kCtrl | kAlt}));
+    EXPECT_FALSE(editor.GetWorkingFavourites().FindByShortcut({platform::VK_F1, CKeyCombination::kCtrl | CKeyCombination::kAlt}));
 
     // A command's key given to a favourite leaves the command.
     Select(editor, 2, L"My orders");
-    editor.CaptureKey(kF1 + 1, 0); // F2 alone is taken as Ctrl+Alt+F2: free
+    editor.CaptureKey(platform::VK_F1 + 1, 0); // F2 alone is taken as Ctrl+Alt+F2: free
     editor.Assign();
     EXPECT_EQ(prompter.asked.size(), 1u);
-    editor.CaptureKey('Q', kCtrl);
+    editor.CaptureKey('Q', CKeyCombination::kCtrl);
     editor.Assign();
     EXPECT_EQ(prompter.asked.back().text, L"CTRL + Q already used for command \"Add Spread Deal\", reassign?");
     EXPECT_EQ(Keys(editor), (std::vector<std::wstring>{L"CTRL + Q", L"CTRL + ALT + F2"}));
-    EXPECT_EQ(editor.GetWorkingMapper().FindCommand({'Q', kCtrl}), Mapper::NoCommand);
+    EXPECT_EQ(editor.GetWorkingMapper().FindCommand({'Q', CKeyCombination::kCtrl}), Mapper::NoCommand);
 
     // Removing the selected key.
     editor.SelectKey(1);
@@ -209,31 +205,31 @@ TEST_F(KBShortcutEditorTest, CancelLeavesEverythingAndCommitWritesBack)
         editor.Initialise();
         editor.Reset();
         Select(editor, 0, L"Firm orders");
-        editor.CaptureKey('K', kCtrl);
+        editor.CaptureKey('K', CKeyCombination::kCtrl);
         editor.Assign();
-        EXPECT_FALSE(editor.GetWorkingFavourites().GetEntries()[0]->HasShortcut({kF1, kCtrl | kAlt}));
+        EXPECT_FALSE(editor.GetWorkingFavourites().GetEntries()[0]->HasShortcut({platform::VK_F1, CKeyCombination::kCtrl | CKeyCombination::kAlt}));
     } // Cancel
-    EXPECT_EQ(module.FindCommand({'K', kCtrl}), Mapper::NoCommand);
-    EXPECT_TRUE(gas->HasShortcut({kF1, kCtrl | kAlt}));
+    EXPECT_EQ(module.FindCommand({'K', CKeyCombination::kCtrl}), Mapper::NoCommand);
+    EXPECT_TRUE(gas->HasShortcut({platform::VK_F1, CKeyCombination::kCtrl | CKeyCombination::kAlt}));
 
     Controller editor(module);
     editor.Initialise();
     Select(editor, 2, L"My orders");
-    editor.CaptureKey('K', kCtrl);
+    editor.CaptureKey('K', CKeyCombination::kCtrl);
     editor.Assign();
     Select(editor, 0, L"Firm orders");
-    editor.CaptureKey('J', kCtrl);
+    editor.CaptureKey('J', CKeyCombination::kCtrl);
     editor.Assign();
     editor.Commit();
-    EXPECT_EQ(module.FindCommand({'J', kCtrl}), Mapper::FirmOrders);
+    EXPECT_EQ(module.FindCommand({'J', CKeyCombination::kCtrl}), Mapper::FirmOrders);
     EXPECT_EQ(module.GetFavourites(), &CFavouritesList::Instance());
     // The committed favourites are copies that keep their ids.
     const auto& committed = CFavouritesList::Instance().GetEntries();
     ASSERT_EQ(committed.size(), 2u);
     EXPECT_NE(committed[0], gas);
     EXPECT_EQ(committed[0]->GetId(), gas->GetId());
-    EXPECT_TRUE(committed[1]->HasShortcut({'K', kCtrl}));
-    EXPECT_TRUE(module.IsAssigned({'K', kCtrl}, true));
+    EXPECT_TRUE(committed[1]->HasShortcut({'K', CKeyCombination::kCtrl}));
+    EXPECT_TRUE(module.IsAssigned({'K', CKeyCombination::kCtrl}, true));
 }
 
 TEST_F(KBShortcutEditorTest, ResetRestoresTheDefaultsAndClearsFavouriteKeys)
@@ -249,5 +245,5 @@ TEST_F(KBShortcutEditorTest, ResetRestoresTheDefaultsAndClearsFavouriteKeys)
     EXPECT_EQ(editor.GetSelectedGroup(), 0);
     EXPECT_EQ(Keys(editor), std::vector<std::wstring>{L"Num *"});
     EXPECT_EQ(editor.GetWorkingMapper().GetBindings(), module.GetBindings());
-    EXPECT_FALSE(editor.GetWorkingFavourites().FindByShortcut({kF1, kCtrl | kAlt}));
+    EXPECT_FALSE(editor.GetWorkingFavourites().FindByShortcut({platform::VK_F1, CKeyCombination::kCtrl | CKeyCombination::kAlt}));
 }

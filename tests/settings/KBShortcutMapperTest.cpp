@@ -21,10 +21,6 @@ using Mapper = CKBShortcutMapper;
 
 namespace
 {
-constexpr uint32_t kCtrl = CKeyCombination::kCtrl;
-constexpr uint32_t kShift = CKeyCombination::kShift;
-constexpr uint32_t kAlt = CKeyCombination::kAlt;
-constexpr uint32_t kF1 = platform::VK_F1;
 
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> words)
 {
@@ -75,16 +71,16 @@ TEST_F(KBShortcutMapperTest, DefaultsFollowTheEnergyAndDeprecatedSwitches)
         Mapper mapper(nullptr);
         mapper.ResetToDefaults();
         EXPECT_EQ(mapper.GetBindings().size(), count);
-        EXPECT_EQ(mapper.FindCommand({'B', kAlt}) == Mapper::AddPriceToBasket, basket);
-        EXPECT_EQ(mapper.FindCommand({'U', kAlt}) == Mapper::WizardUpdateSheet, basket);
-        EXPECT_EQ(mapper.FindCommand({'G', kCtrl | kShift}) == Mapper::InsertInstrumentGroupObject, group);
+        EXPECT_EQ(mapper.FindCommand({'B', CKeyCombination::kAlt}) == Mapper::AddPriceToBasket, basket);
+        EXPECT_EQ(mapper.FindCommand({'U', CKeyCombination::kAlt}) == Mapper::WizardUpdateSheet, basket);
+        EXPECT_EQ(mapper.FindCommand({'G', CKeyCombination::kCtrl | CKeyCombination::kShift}) == Mapper::InsertInstrumentGroupObject, group);
         EXPECT_EQ(mapper.FindCommand({platform::VK_RETURN, 0}), Mapper::EnterPrice);
-        EXPECT_EQ(mapper.FindCommand({platform::VK_RETURN, kAlt}), Mapper::Properties);
-        EXPECT_EQ(mapper.FindCommand({'A', kCtrl}), Mapper::SelectAllOrders);
-        EXPECT_EQ(mapper.FindCommand({'A', kCtrl | kShift}), Mapper::ToggleAggregatedDepth);
-        EXPECT_EQ(mapper.FindCommand({'A', kAlt}), Mapper::NoCommand);
+        EXPECT_EQ(mapper.FindCommand({platform::VK_RETURN, CKeyCombination::kAlt}), Mapper::Properties);
+        EXPECT_EQ(mapper.FindCommand({'A', CKeyCombination::kCtrl}), Mapper::SelectAllOrders);
+        EXPECT_EQ(mapper.FindCommand({'A', CKeyCombination::kCtrl | CKeyCombination::kShift}), Mapper::ToggleAggregatedDepth);
+        EXPECT_EQ(mapper.FindCommand({'A', CKeyCombination::kAlt}), Mapper::NoCommand);
         // The energy commands are refused while the features are off.
-        EXPECT_EQ(mapper.Assign({'K', kAlt}, Mapper::WizardCreateNewSheet), energy);
+        EXPECT_EQ(mapper.Assign({'K', CKeyCombination::kAlt}, Mapper::WizardCreateNewSheet), energy);
         EXPECT_EQ(Mapper::IsCommandAvailable(Mapper::WizardCreateNewWorkbook), energy);
     }
 }
@@ -155,7 +151,7 @@ TEST_F(KBShortcutMapperTest, LoadingReplacesTheBindingsAndACutValueLeavesTheDefa
                                             Mapper::NoCommand}));
     ASSERT_TRUE(mapper.Load(stored));
     // The energy command and the empty command are dropped without error.
-    EXPECT_EQ(mapper.GetBindings(), (Mapper::Bindings{{{'K', kCtrl}, Mapper::FirmOrders}}));
+    EXPECT_EQ(mapper.GetBindings(), (Mapper::Bindings{{{'K', CKeyCombination::kCtrl}, Mapper::FirmOrders}}));
     EXPECT_FALSE(mapper.IsCharacterKeyBound(0x39, L' '));
 
     // A count of 3 over two records: Load fails and consumes nothing; the
@@ -175,8 +171,8 @@ TEST_F(KBShortcutMapperTest, LoadingReplacesTheBindingsAndACutValueLeavesTheDefa
     ASSERT_TRUE(moduleKey.SetBinaryValue(L"KeyboardShortcuts", L"", cut.data(), static_cast<uint32_t>(cut.size())));
     LoadKeyboardShortcuts(moduleKey, fresh);
     EXPECT_EQ(fresh.GetBindings().size(), 25u);
-    EXPECT_EQ(fresh.FindCommand({'K', kCtrl}), Mapper::NoCommand);
-    EXPECT_EQ(fresh.FindCommand({'Q', kCtrl}), Mapper::AddSpreadDeal);
+    EXPECT_EQ(fresh.FindCommand({'K', CKeyCombination::kCtrl}), Mapper::NoCommand);
+    EXPECT_EQ(fresh.FindCommand({'Q', CKeyCombination::kCtrl}), Mapper::AddSpreadDeal);
 }
 
 TEST_F(KBShortcutMapperTest, DirectPriceEntryKeys)
@@ -208,7 +204,7 @@ TEST_F(KBShortcutMapperTest, DirectPriceEntryKeys)
     }
     // A digit with a modifier is no direct entry.
     RecordingView view;
-    EXPECT_FALSE(mapper.HandleKey({'7', kShift}, view, false));
+    EXPECT_FALSE(mapper.HandleKey({'7', CKeyCombination::kShift}, view, false));
 }
 
 TEST_F(KBShortcutMapperTest, ACommaSeparatorAddsTheCommaKey)
@@ -226,17 +222,17 @@ TEST_F(KBShortcutMapperTest, ACommaSeparatorAddsTheCommaKey)
 TEST_F(KBShortcutMapperTest, ATextFollowsTheModifiersAndTheKeyName)
 {
     const std::vector<std::tuple<uint32_t, uint32_t, std::wstring>> cases = {
-        {kF1, kCtrl | kAlt, L"CTRL + ALT + F1"},
-        {'A', kCtrl | kShift | kAlt, L"CTRL + SHIFT + ALT + A"},
-        {kF1 + 1, 0, L"F2"},
+        {platform::VK_F1, CKeyCombination::kCtrl | CKeyCombination::kAlt, L"CTRL + ALT + F1"},
+        {'A', CKeyCombination::kCtrl | CKeyCombination::kShift | CKeyCombination::kAlt, L"CTRL + SHIFT + ALT + A"},
+        {platform::VK_F1 + 1, 0, L"F2"},
         {platform::VK_MULTIPLY, 0, L"Num *"},
         {platform::VK_DIVIDE, 0, L"Num /"},
-        {platform::VK_NUMPAD0, kAlt, L"ALT + Num 0"},
+        {platform::VK_NUMPAD0, CKeyCombination::kAlt, L"ALT + Num 0"},
         {platform::VK_INSERT, 0, L"Insert"},
-        {platform::VK_DELETE, kShift, L"SHIFT + Delete"},
+        {platform::VK_DELETE, CKeyCombination::kShift, L"SHIFT + Delete"},
         {platform::VK_RETURN, 0, L"Enter"},
         {platform::VK_SPACE, 0, L"Space"},
-        {platform::VK_PRIOR, kCtrl, L"CTRL + Page Up"},
+        {platform::VK_PRIOR, CKeyCombination::kCtrl, L"CTRL + Page Up"},
     };
     for (const auto& [key, modifiers, expected] : cases)
     {
@@ -246,7 +242,7 @@ TEST_F(KBShortcutMapperTest, ATextFollowsTheModifiersAndTheKeyName)
     }
     // A key the keyboard does not have gives no text.
     std::wstring text = L"kept";
-    EXPECT_FALSE(CKeyCombination(0x07, kCtrl).ToText(text));
+    EXPECT_FALSE(CKeyCombination(0x07, CKeyCombination::kCtrl).ToText(text));
     EXPECT_EQ(text, L"kept");
 }
 
@@ -265,7 +261,7 @@ TEST_F(KBShortcutMapperTest, CharacterPairsFollowTheBindings)
     EXPECT_FALSE(mapper.Unassign({platform::VK_SPACE, 0}));
 
     // Only keys without modifiers: Ctrl+K adds no pair, K does.
-    EXPECT_TRUE(mapper.Assign({'K', kCtrl}, Mapper::AddDeal));
+    EXPECT_TRUE(mapper.Assign({'K', CKeyCombination::kCtrl}, Mapper::AddDeal));
     EXPECT_FALSE(mapper.IsCharacterKeyBound(0x25, L'k'));
     EXPECT_TRUE(mapper.Assign({'K', 0}, Mapper::AddDeal));
     EXPECT_TRUE(mapper.IsCharacterKeyBound(0x25, L'k'));
@@ -296,16 +292,16 @@ TEST_F(KBShortcutMapperTest, KeysGoToTheViewThenToTheFavourites)
                                 });
     auto favourite = std::make_shared<CFavouriteWindow>(L"Deals", CFavouriteWindow::DealList,
                                                         CPersistableDetails(L"Favourite Detail"), true);
-    favourite->AddShortcut({kF1, kCtrl | kAlt});
+    favourite->AddShortcut({platform::VK_F1, CKeyCombination::kCtrl | CKeyCombination::kAlt});
     CFavouritesList::Instance().Add(favourite);
-    EXPECT_TRUE(mapper.IsAssigned({kF1, kCtrl | kAlt}, true));
-    EXPECT_FALSE(mapper.IsAssigned({kF1, kCtrl | kAlt}, false));
+    EXPECT_TRUE(mapper.IsAssigned({platform::VK_F1, CKeyCombination::kCtrl | CKeyCombination::kAlt}, true));
+    EXPECT_FALSE(mapper.IsAssigned({platform::VK_F1, CKeyCombination::kCtrl | CKeyCombination::kAlt}, false));
     platform::SetModifierKeyState(true, false, true);
-    EXPECT_TRUE(mapper.TranslateKeyDown(view, kF1));
+    EXPECT_TRUE(mapper.TranslateKeyDown(view, platform::VK_F1));
     platform::SetModifierKeyState(false, false, false);
     EXPECT_EQ(opened, (std::vector<std::tuple<int32_t, int32_t>>{{0, favourite->GetId()}}));
     // Without favourites nothing opens.
-    EXPECT_FALSE(mapper.HandleKey({kF1, kCtrl | kAlt}, view, false));
+    EXPECT_FALSE(mapper.HandleKey({platform::VK_F1, CKeyCombination::kCtrl | CKeyCombination::kAlt}, view, false));
     EXPECT_EQ(opened.size(), 1u);
     // A bound command the view does not carry out falls through to them.
     mapper.Assign({kF1, kCtrl | kAlt}, Mapper::InsertBid);
@@ -324,12 +320,12 @@ TEST_F(KBShortcutMapperTest, SixtySystemCombinationsAreReserved)
             reserved += mapper.IsReserved({key, modifiers}) ? 1 : 0;
     EXPECT_EQ(reserved, 60u);
     for (const CKeyCombination& combination :
-         {CKeyCombination(platform::VK_ESCAPE, 0), CKeyCombination('C', kCtrl), CKeyCombination('O', kCtrl | kAlt),
-          CKeyCombination(platform::VK_TAB, kCtrl | kShift), CKeyCombination(platform::VK_NUMPAD0 + 9, kAlt),
-          CKeyCombination(platform::VK_F1 + 5, kShift)})
+         {CKeyCombination(platform::VK_ESCAPE, 0), CKeyCombination('C', CKeyCombination::kCtrl), CKeyCombination('O', CKeyCombination::kCtrl | CKeyCombination::kAlt),
+          CKeyCombination(platform::VK_TAB, CKeyCombination::kCtrl | CKeyCombination::kShift), CKeyCombination(platform::VK_NUMPAD0 + 9, CKeyCombination::kAlt),
+          CKeyCombination(platform::VK_F1 + 5, CKeyCombination::kShift)})
         EXPECT_TRUE(mapper.IsReserved(combination));
-    EXPECT_FALSE(mapper.IsReserved({'C', kCtrl | kShift}));
-    EXPECT_FALSE(mapper.IsReserved({'A', kCtrl}));
+    EXPECT_FALSE(mapper.IsReserved({'C', CKeyCombination::kCtrl | CKeyCombination::kShift}));
+    EXPECT_FALSE(mapper.IsReserved({'A', CKeyCombination::kCtrl}));
 }
 
 TEST_F(KBShortcutMapperTest, CommandNames)

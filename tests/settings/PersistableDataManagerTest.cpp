@@ -40,10 +40,10 @@ private:
     std::wstring m_name;
 };
 
-class TestWindow : public IPersistableWindow
+class CManagedTestWindow : public IPersistableWindow
 {
 public:
-    explicit TestWindow(std::wstring name) : m_name(std::move(name)) {}
+    explicit CManagedTestWindow(std::wstring name) : m_name(std::move(name)) {}
     std::wstring GetPersistName() const override { return m_name; }
     platform::IWindowAccess* GetPersistedWindow() const override { return &access; }
     mutable testsupport::FakeWindowAccess access;
@@ -412,9 +412,9 @@ TEST(PersistableWorkspaceManager, WindowsNotMarkedForReopeningAreAskedToClose)
     EXPECT_EQ(manager.GetWorkspaceName(), L"Ws.ru8vws");
 
     // The windows restore themselves while the load runs.
-    TestWindow open(L"Open");
-    TestWindow shut(L"Shut");
-    TestWindow kept(L"Kept");
+    CManagedTestWindow open(L"Open");
+    CManagedTestWindow shut(L"Shut");
+    CManagedTestWindow kept(L"Kept");
     services.onReopen = [&](const std::wstring&) {
         manager.LoadObjectAtPath({L""}, open);
         manager.LoadObject(shut);

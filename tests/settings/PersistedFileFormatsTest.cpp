@@ -16,7 +16,7 @@ using testsupport::WriteFileBytes;
 
 namespace
 {
-std::wstring W(const std::filesystem::path& path)
+std::wstring PathText(const std::filesystem::path& path)
 {
     return path.wstring();
 }
@@ -29,12 +29,12 @@ std::unique_ptr<CPersistableDataManager> Manager(std::unique_ptr<CReader> reader
 
 std::unique_ptr<CPersistableDataManager> BinaryManager(const TempDir& dir, const std::wstring& name = L"Data")
 {
-    return Manager(std::make_unique<CFileReader>(W(dir.Path()), name, L".cfg"));
+    return Manager(std::make_unique<CFileReader>(PathText(dir.Path()), name, L".cfg"));
 }
 
 std::unique_ptr<CPersistableDataManager> TextManager(const std::filesystem::path& path)
 {
-    return Manager(std::make_unique<CCSVFileOptionsReader>(W(path)));
+    return Manager(std::make_unique<CCSVFileOptionsReader>(PathText(path)));
 }
 
 void AddSection(CPersistableDataManager& manager, const std::wstring& name,
@@ -212,7 +212,7 @@ TEST(BinaryForm, CutOrBoastfulFilesAreReadErrors)
 TEST(BinaryForm, SaveIntoAMissingFolderFails)
 {
     TempDir dir;
-    auto manager = Manager(std::make_unique<CFileReader>(W(dir / "absent"), L"Data", L".cfg"));
+    auto manager = Manager(std::make_unique<CFileReader>(PathText(dir / "absent"), L"Data", L".cfg"));
     EXPECT_FALSE(manager->Save());
 }
 
@@ -328,9 +328,9 @@ TEST(TextForm, ReadsFromOnePathAndWritesToAnother)
     WriteFileBytes(dir / "ToolsOptions.csv",
                    Utf16File("1,\n\"DataMgrOjectCount\",1,\n\"G\",0,\n\"DetailCount\",1,\n\"K\",\"v\",\n"));
     auto manager =
-        Manager(std::make_unique<CCSVFileOptionsReader>(W(dir / "ToolsOptions.csv"), W(dir / "ToolsOptions.cfg")));
+        Manager(std::make_unique<CCSVFileOptionsReader>(PathText(dir / "ToolsOptions.csv"), PathText(dir / "ToolsOptions.cfg")));
     ASSERT_TRUE(manager->Load());
-    EXPECT_EQ(manager->GetReader().GetPath(), W(dir / "ToolsOptions.csv"));
+    EXPECT_EQ(manager->GetReader().GetPath(), PathText(dir / "ToolsOptions.csv"));
     ASSERT_TRUE(manager->Save());
     EXPECT_EQ(ReadFileBytes(dir / "ToolsOptions.cfg"), ReadFileBytes(dir / "ToolsOptions.csv"));
 }

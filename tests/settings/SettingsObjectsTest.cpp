@@ -13,7 +13,7 @@
 
 namespace
 {
-std::wstring Text(const CPersistableDetails& details, const std::wstring& key)
+std::wstring DetailText(const CPersistableDetails& details, const std::wstring& key)
 {
     std::wstring text = L"<absent>";
     details.GetString(key, text);
@@ -73,7 +73,7 @@ TEST(GeneralSettings, DefaultsAreWrittenAsTheTableSays)
         {L"EnableDeprecatedFeatures", L"<absent>"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Text(saved, c.key), c.text) << c.key;
+        EXPECT_EQ(DetailText(saved, c.key), c.text) << c.key;
     EXPECT_EQ(saved.GetValueCount(), 44u);
 }
 
@@ -125,15 +125,15 @@ TEST(GeneralSettings, LoadingRules)
     EXPECT_EQ(settings.GetRU8URLTitlePrefix(), L"RU8://.../");
 
     const CPersistableDetails saved = Saved(settings);
-    EXPECT_EQ(Text(saved, L"SaveWorkspaceOnExit"), L"true");
-    EXPECT_EQ(Text(saved, L"AllowImportExport"), L"Y");
-    EXPECT_EQ(Text(saved, L"EnableEnergyFeatures"), L"false");
-    EXPECT_EQ(Text(saved, L"OrderBookFontSize"), L"11.5");
-    EXPECT_EQ(Text(saved, L"MarketDepthBackground"), L"1;2;3");
-    EXPECT_EQ(Text(saved, L"PriceExpiryDefaultDurations"), L"60 120 ");
+    EXPECT_EQ(DetailText(saved, L"SaveWorkspaceOnExit"), L"true");
+    EXPECT_EQ(DetailText(saved, L"AllowImportExport"), L"Y");
+    EXPECT_EQ(DetailText(saved, L"EnableEnergyFeatures"), L"false");
+    EXPECT_EQ(DetailText(saved, L"OrderBookFontSize"), L"11.5");
+    EXPECT_EQ(DetailText(saved, L"MarketDepthBackground"), L"1;2;3");
+    EXPECT_EQ(DetailText(saved, L"PriceExpiryDefaultDurations"), L"60 120 ");
     // A hand-set value is written back.
-    EXPECT_EQ(Text(saved, L"ForceValidAccountForOrder"), L"true");
-    EXPECT_EQ(Text(saved, L"DisplayNumbersWithGroupSeparators"), L"false");
+    EXPECT_EQ(DetailText(saved, L"ForceValidAccountForOrder"), L"true");
+    EXPECT_EQ(DetailText(saved, L"DisplayNumbersWithGroupSeparators"), L"false");
     CGeneralSettings fresh;
     EXPECT_TRUE(GetDisplayNumbersWithGroupSeparators());
 }
@@ -144,8 +144,8 @@ TEST(GeneralSettings, TheOlderCompatibilityKeyWins)
     settings.Load(Record({{L"ZE7PriceEntryCompatability", L"1"}, {L"PriceEntryCompatability", L"2"}}));
     EXPECT_EQ(settings.GetPriceEntryCompatability(), 1);
     const CPersistableDetails saved = Saved(settings);
-    EXPECT_EQ(Text(saved, L"PriceEntryCompatability"), L"1");
-    EXPECT_EQ(Text(saved, L"ZE7PriceEntryCompatability"), L"<absent>");
+    EXPECT_EQ(DetailText(saved, L"PriceEntryCompatability"), L"1");
+    EXPECT_EQ(DetailText(saved, L"ZE7PriceEntryCompatability"), L"<absent>");
 
     CGeneralSettings buyer;
     buyer.Load(Record({{L"ManualDealDefaultSide", L"Buyer"}, {L"AllowImportExport", L"yes"}}));
@@ -201,7 +201,7 @@ private:
     IOcoPricesSessions* m_previous;
 };
 
-class Window : public IUserSettingsRequestWindow
+class CRequestWindow : public IUserSettingsRequestWindow
 {
 public:
     void BeginRequest() override { ++running; }
@@ -260,7 +260,7 @@ TEST(GeneralSettings, OcoPricesAcrossAccounts)
     Session refusing(9, EOcoPricesState::Disabled);
     refusing.refuse = true;
     Sessions sessions({&first, &second, &refusing});
-    Window window;
+    CRequestWindow window;
     settings.SendOcoPricesSetting(window, true);
     ASSERT_EQ(first.sent.size(), 1u);
     EXPECT_EQ(first.sent[0].user, 7);
@@ -286,7 +286,7 @@ TEST(AppearanceSettings, FontSizesFollowTheScreenResolution)
         platform::LOGFONTW font;
         settings.GetLogFont(font);
         EXPECT_EQ(std::wstring(font.lfFaceName), L"Arial");
-        EXPECT_EQ(Text(Saved(settings), L"FontSize"), L"10");
+        EXPECT_EQ(DetailText(Saved(settings), L"FontSize"), L"10");
 
         CPersistableDetails record(L"Appearance");
         record.SetString(L"FontName", L"Liberation Sans");
@@ -300,10 +300,10 @@ TEST(AppearanceSettings, FontSizesFollowTheScreenResolution)
         EXPECT_EQ(font.lfItalic, 1);
         EXPECT_EQ(font.lfCharSet, platform::DEFAULT_CHARSET);
         const CPersistableDetails saved = Saved(settings);
-        EXPECT_EQ(Text(saved, L"FontSize"), L"12");
-        EXPECT_EQ(Text(saved, L"FontName"), L"Liberation Sans");
-        EXPECT_EQ(Text(saved, L"FontBold"), L"false");
-        EXPECT_EQ(Text(saved, L"FontItalic"), L"true");
+        EXPECT_EQ(DetailText(saved, L"FontSize"), L"12");
+        EXPECT_EQ(DetailText(saved, L"FontName"), L"Liberation Sans");
+        EXPECT_EQ(DetailText(saved, L"FontBold"), L"false");
+        EXPECT_EQ(DetailText(saved, L"FontItalic"), L"true");
     }
 }
 
@@ -313,7 +313,7 @@ TEST(AppearanceSettings, ColoursAndRecordsWithoutASize)
     COLORREF colour = 0;
     EXPECT_FALSE(settings.GetBuyBackColour(colour));
     EXPECT_FALSE(settings.GetSellBackColour(colour));
-    EXPECT_EQ(Text(Saved(settings), L"BuyBackColour"), L"<absent>");
+    EXPECT_EQ(DetailText(Saved(settings), L"BuyBackColour"), L"<absent>");
 
     CPersistableDetails record(L"Appearance");
     record.SetString(L"FontName", L"Other");
@@ -329,21 +329,21 @@ TEST(AppearanceSettings, ColoursAndRecordsWithoutASize)
     settings.SetBuyBackColour(false, 0);
     settings.SetSellBackColour(true, RGB(9, 9, 9));
     const CPersistableDetails saved = Saved(settings);
-    EXPECT_EQ(Text(saved, L"BuyBackColour"), L"<absent>");
-    EXPECT_EQ(Text(saved, L"SellBackColour"), L"9;9;9");
+    EXPECT_EQ(DetailText(saved, L"BuyBackColour"), L"<absent>");
+    EXPECT_EQ(DetailText(saved, L"SellBackColour"), L"9;9;9");
 }
 
 TEST(CountdownSettings, DefaultsAndLoading)
 {
     CCountdownSettings settings;
     const CPersistableDetails saved = Saved(settings);
-    EXPECT_EQ(Text(saved, L"CountdownEnabled"), L"true");
-    EXPECT_EQ(Text(saved, L"WarningDlgOn"), L"true");
-    EXPECT_EQ(Text(saved, L"FlashOn"), L"true");
-    EXPECT_EQ(Text(saved, L"WarningDlgValue"), L"120000");
-    EXPECT_EQ(Text(saved, L"WarningFlashValue"), L"10000");
-    EXPECT_EQ(Text(saved, L"AlwaysUpdate"), L"true");
-    EXPECT_EQ(Text(saved, L"DefaultValue"), L"600000");
+    EXPECT_EQ(DetailText(saved, L"CountdownEnabled"), L"true");
+    EXPECT_EQ(DetailText(saved, L"WarningDlgOn"), L"true");
+    EXPECT_EQ(DetailText(saved, L"FlashOn"), L"true");
+    EXPECT_EQ(DetailText(saved, L"WarningDlgValue"), L"120000");
+    EXPECT_EQ(DetailText(saved, L"WarningFlashValue"), L"10000");
+    EXPECT_EQ(DetailText(saved, L"AlwaysUpdate"), L"true");
+    EXPECT_EQ(DetailText(saved, L"DefaultValue"), L"600000");
 
     CPersistableDetails record(L"Countdown");
     record.SetString(L"CountdownEnabled", L"TRUE");

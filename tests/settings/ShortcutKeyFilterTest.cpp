@@ -13,7 +13,7 @@
 
 namespace
 {
-struct RecordingView : IShortcutCommandTarget
+struct CFilterRecordingView : IShortcutCommandTarget
 {
     bool OnShortcutCommand(int32_t command) override
     {
@@ -31,7 +31,7 @@ TEST(ShortcutKeyFilter, AConsumedOrBoundKeyTypesNothing)
     testsupport::SetGeneralSwitches(true, false);
     CKBShortcutMapper mapper(nullptr);
     mapper.ResetToDefaults();
-    RecordingView view;
+    CFilterRecordingView view;
     QLineEdit edit;
     CShortcutKeyFilter filter(mapper, view);
     edit.installEventFilter(&filter);

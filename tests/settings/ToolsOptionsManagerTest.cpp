@@ -10,7 +10,7 @@ using testsupport::WriteFileBytes;
 
 namespace
 {
-std::string Utf16File(const std::string& ascii)
+std::string Utf16OptionsFile(const std::string& ascii)
 {
     std::string bytes = "\xFF\xFE";
     for (char c : ascii)
@@ -23,7 +23,7 @@ std::string Utf16File(const std::string& ascii)
 
 std::string OptionsFile(const std::string& calsDepth)
 {
-    return Utf16File("1,\n\"DataMgrOjectCount\",2,\n\"General\",0,\n\"DetailCount\",1,\n\"CalsDepth\",\"" + calsDepth +
+    return Utf16OptionsFile("1,\n\"DataMgrOjectCount\",2,\n\"General\",0,\n\"DetailCount\",1,\n\"CalsDepth\",\"" + calsDepth +
                      "\",\n\"Unclaimed\",0,\n\"DetailCount\",1,\n\"Kept\",\"as it was\",\n");
 }
 
@@ -110,7 +110,7 @@ TEST(ToolsOptionsManager, FileChoice)
         // files are left as they were, and an unclaimed record passes through.
         const std::string written = ReadFileBytes(dir / "config" / "ToolsOptions.cfg");
         auto contains = [&written](const std::string& ascii) {
-            return written.find(Utf16File(ascii).substr(2)) != std::string::npos;
+            return written.find(Utf16OptionsFile(ascii).substr(2)) != std::string::npos;
         };
         EXPECT_TRUE(contains("\"CalsDepth\",\"7\","));
         EXPECT_EQ(contains("\"Kept\",\"as it was\","), c.read != nullptr);
@@ -211,7 +211,7 @@ TEST(ToolsOptionsManager, JoinedSettingsLoadAtOnceAndStoreWithTheOthers)
 {
     TempDir dir;
     WriteFileBytes(dir / "ToolsOptions.cfg",
-                   Utf16File("1,\n\"DataMgrOjectCount\",1,\n\"Chat\",0,\n\"DetailCount\",1,\n\"Sound\",\"on\",\n"));
+                   Utf16OptionsFile("1,\n\"DataMgrOjectCount\",1,\n\"Chat\",0,\n\"DetailCount\",1,\n\"Sound\",\"on\",\n"));
     class Chat : public IPersistableObject
     {
     public:
@@ -230,7 +230,7 @@ TEST(ToolsOptionsManager, JoinedSettingsLoadAtOnceAndStoreWithTheOthers)
         EXPECT_EQ(options.GetJoinedSettings(CToolsOptionsManager::DealCardSettings), nullptr);
         EXPECT_TRUE(options.Save());
     }
-    EXPECT_NE(ReadFileBytes(dir / "ToolsOptions.cfg").find(Utf16File("\"Sound\",\"on!\",").substr(2)),
+    EXPECT_NE(ReadFileBytes(dir / "ToolsOptions.cfg").find(Utf16OptionsFile("\"Sound\",\"on!\",").substr(2)),
               std::string::npos);
 }
 
@@ -238,7 +238,7 @@ TEST(ToolsOptionsManager, ACorruptFileGivesDefaultsAndIsReplacedOnSave)
 {
     TempDir dir;
     WriteFileBytes(dir / "ToolsOptions.cfg",
-                   Utf16File("1,\n\"DataMgrOjectCount\",1,\n\"General\",0,\n\"detailcount\",0,\n"));
+                   Utf16OptionsFile("1,\n\"DataMgrOjectCount\",1,\n\"General\",0,\n\"detailcount\",0,\n"));
     {
         CToolsOptionsManager options(dir.Path().wstring(), dir.Path().wstring());
         EXPECT_EQ(options.GetDataManager().GetInitialLoad(), CPersistableDataManager::kReadFailed);

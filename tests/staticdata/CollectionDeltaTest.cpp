@@ -22,7 +22,7 @@ using namespace testsupport;
 
 namespace
 {
-GUID Revision(uint8_t seed)
+GUID DeltaRevision(uint8_t seed)
 {
     GUID guid;
     guid.Data1 = seed;
@@ -30,7 +30,7 @@ GUID Revision(uint8_t seed)
     return guid;
 }
 
-std::unique_ptr<CInstTypeBase> Atomic(uint32_t id, const wchar_t* code, const wchar_t* name)
+std::unique_ptr<CInstTypeBase> DeltaAtomic(uint32_t id, const wchar_t* code, const wchar_t* name)
 {
     return std::make_unique<CInstTypeAtomic>(id, code, name);
 }
@@ -58,11 +58,11 @@ void Build(CInstCollection& collection, bool newer)
         AddTo(collection, MakeSequence(12, L"Months", {{3, L"Mar"}, {5, L"May"}}));
         AddTo(collection, MakeSequence(13, L"Quarters", {{1, L"Q1"}}));
     }
-    auto brent = Atomic(1, L"BRN", newer ? L"Brent Crude" : L"Brent");
+    auto brent = DeltaAtomic(1, L"BRN", newer ? L"Brent Crude" : L"Brent");
     brent->SetFlags(newer ? 0x5 : 0x1);
     AddTo(collection, std::move(brent));
     if (newer)
-        AddTo(collection, Atomic(9, L"NEW", L"New"));
+        AddTo(collection, DeltaAtomic(9, L"NEW", L"New"));
     else
     {
         auto spread = std::make_unique<CInstTypeCombination>(2, L"SPR", L"Spread");
@@ -81,15 +81,15 @@ void Build(CInstCollection& collection, bool newer)
         Load(blob, groups);
         ASSERT_TRUE(collection.GetInstrumentGroups().Read(blob));
     }
-    collection.SetRevisionGuid(Revision(newer ? 2 : 1));
+    collection.SetRevisionGuid(DeltaRevision(newer ? 2 : 1));
 }
 
 // A collection delta from revision 1 to 2 with nothing else in it.
 std::unique_ptr<CInstCollectionDelta> EmptyDelta()
 {
     auto delta = std::make_unique<CInstCollectionDelta>();
-    delta->SetBaseRevision(Revision(1));
-    delta->SetNewRevision(Revision(2));
+    delta->SetBaseRevision(DeltaRevision(1));
+    delta->SetNewRevision(DeltaRevision(2));
     delta->SetCollectionValue(5);
     return delta;
 }
@@ -103,7 +103,7 @@ TEST(InstCollectionDeltaTest, DiffThenPatchGivesTheNewCollection)
     Build(newer, true);
     EXPECT_FALSE(older.Diff(older)->GetUnits().HasChanges());
 
-    const auto delta = newer.Diff(older, Revision(2), Revision(1));
+    const auto delta = newer.Diff(older, DeltaRevision(2), DeltaRevision(1));
     EXPECT_EQ(delta->GetChanges(), CInstCollectionDelta::ChangedName | CInstCollectionDelta::ChangedGroups |
                                        CInstCollectionDelta::ChangedIdCounters);
     EXPECT_EQ(delta->GetUnits().GetAdded().size(), 1u);
@@ -132,9 +132,9 @@ TEST(InstCollectionDeltaTest, CountersTravelAsTheirSection)
     CInstCollection older;
     Build(older, false);
     CInstCollection newer(older);
-    newer.SetRevisionGuid(Revision(2));
-    AddTo(newer, Atomic(40, L"C40", L"Forty")); // raises counter 4
-    const auto delta = newer.Diff(older, Revision(2), Revision(1));
+    newer.SetRevisionGuid(DeltaRevision(2));
+    AddTo(newer, DeltaAtomic(40, L"C40", L"Forty")); // raises counter 4
+    const auto delta = newer.Diff(older, DeltaRevision(2), DeltaRevision(1));
     ASSERT_TRUE(delta->GetChanges() & CInstCollectionDelta::ChangedIdCounters);
     older.Patch(*delta);
     EXPECT_EQ(older.GetIdCounters(), newer.GetIdCounters());
@@ -152,7 +152,7 @@ TEST(InstCollectionDeltaTest, PatchRefusalsAndIndexFailures)
               L"Invalid target InstCollectionVersion found while executing CInstCollection::Patch.Found target "
               L"InstCollectionVersion 2 while expecting InstCollectionVersion 1");
     auto otherBase = EmptyDelta();
-    otherBase->SetBaseRevision(Revision(9));
+    otherBase->SetBaseRevision(DeltaRevision(9));
     EXPECT_THROW(collection.Patch(*otherBase), XDeltaInvalidInstCollectionRevision);
     EXPECT_EQ(Encode(collection), before);
 
@@ -179,7 +179,7 @@ TEST(InstCollectionDeltaTest, PatchRefusalsAndIndexFailures)
          },
          L"Failed to modify item 13 while executing CLocatorStringDualMaps::Patch.\nAn other item with the same name "
          L"already exist!"},
-        {[](auto& d) { d.GetInstruments().GetAdded().push_back(Atomic(7, L"DUP", L"Duplicate")); },
+        {[](auto& d) { d.GetInstruments().GetAdded().push_back(DeltaAtomic(7, L"DUP", L"Duplicate")); },
          L"Failed to insert item named 7 while executing CLocatorStringDualMaps::Patch."},
         // An object's own failure passes with its text.
         {[](auto& d) {
@@ -200,7 +200,7 @@ TEST(InstCollectionDeltaTest, PatchRefusalsAndIndexFailures)
         EXPECT_EQ(ErrorOf([&] { target.Patch(*delta); }), c.text);
         // The value, revision and name were taken before the indices failed.
         EXPECT_EQ(target.GetCollectionValue(), 5);
-        EXPECT_EQ(target.GetRevisionGuid(), Revision(2));
+        EXPECT_EQ(target.GetRevisionGuid(), DeltaRevision(2));
         EXPECT_EQ(target.GetName(), L"changed");
     }
 
@@ -247,8 +247,8 @@ TEST(ICOLDeltaRecordTest, VersionsOneToThree)
     CICOLDeltaRecord parts;
     parts.SetFlags(CICOLDeltaRecord::HasValue);
     parts.SetValue(77);
-    parts.GetCollectionDelta().SetBaseRevision(Revision(1));
-    parts.GetCollectionDelta().SetNewRevision(Revision(2));
+    parts.GetCollectionDelta().SetBaseRevision(DeltaRevision(1));
+    parts.GetCollectionDelta().SetNewRevision(DeltaRevision(2));
     parts.GetEngineDelta().GetRemovals() = {4};
     auto second = std::make_unique<CTransactionEngineContainerDelta>();
     second->GetRemovals() = {5};
@@ -260,7 +260,7 @@ TEST(ICOLDeltaRecordTest, VersionsOneToThree)
         CICOLDeltaRecord record;
         ASSERT_TRUE(Decode(RecordBytes(version, parts), record)) << int(version);
         EXPECT_EQ(record.GetValue(), 77);
-        EXPECT_EQ(record.GetCollectionDelta().GetNewRevision(), Revision(2));
+        EXPECT_EQ(record.GetCollectionDelta().GetNewRevision(), DeltaRevision(2));
         EXPECT_EQ(record.GetEngineDelta().GetRemovals(), (std::vector<uint32_t>{4}));
         EXPECT_EQ(record.GetSecondEngineDelta() != nullptr, version >= 2) << int(version);
         EXPECT_EQ(record.GetAssociationDelta().HasChanges(), version >= 3) << int(version);
@@ -327,7 +327,7 @@ TEST(ICOLDeltaRecordTest, ThePackageThroughTheFactory)
     auto record = std::make_unique<CICOLDeltaRecord>();
     record->SetFlags(CICOLDeltaRecord::HasSeriesOfSessions);
     record->GetSeriesOfSessions().emplace_back(3);
-    auto delta = newer.Diff(older, Revision(2), Revision(1));
+    auto delta = newer.Diff(older, DeltaRevision(2), DeltaRevision(1));
     record->GetCollectionDelta().SetName(delta->GetName());
     package.GetRecords().push_back(std::move(record));
     const Bytes body = Encode(package);
@@ -402,7 +402,7 @@ std::unique_ptr<CICOLDeltaRecord> GoodRecord()
     Build(older, false);
     Build(newer, true);
     auto record = std::make_unique<CICOLDeltaRecord>();
-    auto delta = newer.Diff(older, Revision(2), Revision(1));
+    auto delta = newer.Diff(older, DeltaRevision(2), DeltaRevision(1));
     CBlobField blob(nullptr, 3);
     Load(blob, Encode(*delta));
     EXPECT_TRUE(record->GetCollectionDelta().Read(blob));
@@ -440,8 +440,8 @@ TEST(StaticDataTransactionTest, AppliesARecordWhole)
     const std::vector<Bytes> applied = database.Image();
     EXPECT_EQ(ApplyCollectionDeltaRecord(*record, database.containers, {}), ECollectionDeltaResult::AlreadyApplied);
     CICOLDeltaRecord elsewhere;
-    elsewhere.GetCollectionDelta().SetBaseRevision(Revision(7));
-    elsewhere.GetCollectionDelta().SetNewRevision(Revision(8));
+    elsewhere.GetCollectionDelta().SetBaseRevision(DeltaRevision(7));
+    elsewhere.GetCollectionDelta().SetNewRevision(DeltaRevision(8));
     EXPECT_EQ(ApplyCollectionDeltaRecord(elsewhere, database.containers, {}), ECollectionDeltaResult::WrongBase);
     EXPECT_EQ(database.Image(), applied);
 }
@@ -474,8 +474,8 @@ TEST(StaticDataTransactionTest, AFailureHalfWayRestoresEveryContainer)
     // Two instruments that share a code: the copy constructor would keep
     // only the first in name order; the backup keeps both.
     auto renameCode = std::make_unique<CInstCollectionDelta>();
-    renameCode->SetBaseRevision(Revision(1));
-    renameCode->SetNewRevision(Revision(1));
+    renameCode->SetBaseRevision(DeltaRevision(1));
+    renameCode->SetNewRevision(DeltaRevision(1));
     auto code = std::make_unique<CInstTypeCombinationDelta>();
     code->SetInstrument(2, 5);
     code->SetVersion(2);

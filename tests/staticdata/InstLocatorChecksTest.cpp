@@ -15,7 +15,7 @@ using XFailure = CInstCollection::XValidationFailure;
 
 namespace
 {
-constexpr uint32_t kAny = CInstLocator::kWildcard;
+constexpr uint32_t kWildcardId = CInstLocator::kWildcard;
 constexpr int kPasses = -1;
 
 class InstLocatorChecksTest : public ::testing::Test
@@ -53,7 +53,7 @@ protected:
     {
         const CInstValidationContext context{collection, MakeSystemTime(2024, month, 15), options};
         const CInstTypeBase* instrument = collection.FindInstrument(
-            locator.GetInstrumentId() == kAny ? 1 : (locator.GetInstrumentId() == 8 ? 7 : locator.GetInstrumentId()));
+            locator.GetInstrumentId() == kWildcardId ? 1 : (locator.GetInstrumentId() == 8 ? 7 : locator.GetInstrumentId()));
         try
         {
             if (pattern)
@@ -119,21 +119,21 @@ TEST_F(InstLocatorChecksTest, Patterns)
 {
     const Case cases[] = {
         {CInstLocator(1, 0, 0, 0, 0), 0, kPasses},
-        {CInstLocator(kAny, 0, kAny, kAny, kAny), 0, kPasses},
-        {CInstLocator(1, 0x105, kAny, kAny, kAny), 0, kPasses},
+        {CInstLocator(kWildcardId, 0, kWildcardId, kWildcardId, kWildcardId), 0, kPasses},
+        {CInstLocator(1, 0x105, kWildcardId, kWildcardId, kWildcardId), 0, kPasses},
         {CInstLocator(1, 0x105, 12, 3, 0), 0, XFailure::PeriodOnPlainInstrument},
-        {CInstLocator(1, 0, kAny, kAny, 0), 0, XFailure::PeriodOnPlainInstrument},
+        {CInstLocator(1, 0, kWildcardId, kWildcardId, 0), 0, XFailure::PeriodOnPlainInstrument},
         // Sequential: the wildcard instrument is not accepted; a wildcard
         // sequence or first item ends the checks.
-        {CInstLocator(8, 0x105, kAny, kAny, kAny), 0, XFailure::NoSuchInstrument},
-        {CInstLocator(7, 0x107, kAny, kAny, kAny), 0, kPasses},
-        {CInstLocator(7, 0x107, 12, kAny, kAny), 0, XFailure::SecondSequenceKind},
-        {CInstLocator(7, 0x20D, 12, kAny, kAny), 0, kPasses},
-        {CInstLocator(7, 0x20D, 15, 3, kAny), 0, XFailure::NoAdaptor},
-        {CInstLocator(7, 0x20D, 14, 3, kAny), 0, XFailure::NoSuchSequence},
-        {CInstLocator(7, 0x20D, 12, 3, kAny), 0, kPasses},
+        {CInstLocator(8, 0x105, kWildcardId, kWildcardId, kWildcardId), 0, XFailure::NoSuchInstrument},
+        {CInstLocator(7, 0x107, kWildcardId, kWildcardId, kWildcardId), 0, kPasses},
+        {CInstLocator(7, 0x107, 12, kWildcardId, kWildcardId), 0, XFailure::SecondSequenceKind},
+        {CInstLocator(7, 0x20D, 12, kWildcardId, kWildcardId), 0, kPasses},
+        {CInstLocator(7, 0x20D, 15, 3, kWildcardId), 0, XFailure::NoAdaptor},
+        {CInstLocator(7, 0x20D, 14, 3, kWildcardId), 0, XFailure::NoSuchSequence},
+        {CInstLocator(7, 0x20D, 12, 3, kWildcardId), 0, kPasses},
         {CInstLocator(7, 0x20D, 12, 5, 3), 0, XFailure::BadSequenceItem},
-        {CInstLocator(7, 0x20D, 12, 4, kAny), 0, XFailure::BadSequenceItem},
+        {CInstLocator(7, 0x20D, 12, 4, kWildcardId), 0, XFailure::BadSequenceItem},
         // A single period names no second item: its 0 is not an item.
         {CInstLocator(7, 0x105, 12, 5, 0), 0, kPasses},
         // With option 0x1 an item fails only once its trading has ended; the

@@ -70,7 +70,7 @@ CInstrumentSetRecord EmptyNamed(const std::wstring& name)
     return record;
 }
 
-CPriceFormatRecord Format(int32_t id, const std::wstring& name)
+CPriceFormatRecord SetFormat(int32_t id, const std::wstring& name)
 {
     CPriceFormatRecord format;
     format.GetDefinition().SetFormatId(id);
@@ -114,8 +114,8 @@ TEST(InstrumentSetRecordTest, EveryMemberRoundTripsAndCopiesAreDeep)
     std::unique_ptr<CInstTypeBase> instrument = std::make_unique<CInstTypeAtomic>(17, L"C", L"Instrument");
     instrument->SetPriceSorterId(7);
     ASSERT_TRUE(record.GetInstCollection().AddInstrument(instrument));
-    record.GetPriceFormats().emplace(2, Format(2, L"Two"));
-    record.GetPriceFormats().emplace(1, Format(1, L"One"));
+    record.GetPriceFormats().emplace(2, SetFormat(2, L"Two"));
+    record.GetPriceFormats().emplace(1, SetFormat(1, L"One"));
     record.SetFlags(0x80000001);
     record.GetPriceSorters().GetRecords().push_back(PriceSorting::CPriceSorter(7, L"Best", L"First"));
     record.GetAliasBundles().GetRecords().push_back(CAliasBundle(4, L"Bundle", L""));
@@ -178,10 +178,10 @@ TEST(InstrumentSetRecordTest, OlderVersionsLeaveLaterMembersAlone)
 
     // Two price formats of one id leave the later one.
     CInstrumentSetRecord twice = EmptyNamed(L"");
-    twice.GetPriceFormats().emplace(5, Format(5, L"Early"));
+    twice.GetPriceFormats().emplace(5, SetFormat(5, L"Early"));
     Bytes bytes = WriteSection(twice);
     CInstrumentSetRecord later = EmptyNamed(L"");
-    later.GetPriceFormats().emplace(5, Format(5, L"Later"));
+    later.GetPriceFormats().emplace(5, SetFormat(5, L"Later"));
     const Bytes laterBytes = WriteSection(later);
     // Splice (both records are of one size): the count becomes 2 and the
     // later record follows the first.

@@ -14,8 +14,8 @@ using XFailure = CInstCollection::XValidationFailure;
 
 namespace
 {
-constexpr uint32_t kAny = CInstLocator::kWildcard;
-constexpr int kPasses = -1;
+constexpr uint32_t kAnyLocatorId = CInstLocator::kWildcard;
+constexpr int kValidates = -1;
 
 // Instrument 1 "Gadget" (atomic, live, unit "MW"), instrument 2 "Idle"
 // (atomic, not live) and instrument 7 "WIDGET" (sequential, live) on sequence
@@ -57,13 +57,13 @@ protected:
         AddTo(collection, std::move(months));
     }
 
-    // The failure code, or kPasses; the failure names the validated locator.
+    // The failure code, or kValidates; the failure names the validated locator.
     int Validate(const CInstLocator& locator, uint32_t options, const CSystemTime& time) const
     {
         try
         {
             collection.ValidateLocator(locator, time, options);
-            return kPasses;
+            return kValidates;
         }
         catch (const XFailure& failure)
         {
@@ -77,7 +77,7 @@ protected:
         try
         {
             collection.ValidatePattern(pattern, December(), options);
-            return kPasses;
+            return kValidates;
         }
         catch (const XFailure& failure)
         {
@@ -102,19 +102,19 @@ TEST_F(LocatorNamesAndValidationTest, ValidationCodes)
     };
     const CSystemTime february = February();
     const Case cases[] = {
-        {CInstLocator(1, 0, 0, 0, 0), 255, kPasses},
+        {CInstLocator(1, 0, 0, 0, 0), 255, kValidates},
         {CInstLocator(7, 0x105, 12, 0, 0), 0, 0},    // malformed before any look-up
-        {CInstLocator(kAny, 0, 0, 0, 0), 0, 0},
+        {CInstLocator(kAnyLocatorId, 0, 0, 0, 0), 0, 0},
         {CInstLocator(99, 0, 0, 0, 0), 0, 1},        // unknown, whatever the options
-        {CInstLocator(2, 0, 0, 0, 0), 0, kPasses},   // not live, not asked
+        {CInstLocator(2, 0, 0, 0, 0), 0, kValidates},   // not live, not asked
         {CInstLocator(2, 0, 0, 0, 0), 255, 2},
         {CInstLocator(1, 0x105, 12, 3, 0), 0, 10},   // a period on an atomic instrument
         {CInstLocator(7, 0x105, 13, 3, 0), 0, 3},    // no adaptor for the sequence
         {CInstLocator(7, 0x105, 12, 4, 0), 0, 6},    // no such item
-        {CInstLocator(7, 0x105, 12, 3, 0), 0, kPasses}, // January has passed: windows not asked
+        {CInstLocator(7, 0x105, 12, 3, 0), 0, kValidates}, // January has passed: windows not asked
         {CInstLocator(7, 0x105, 12, 3, 0), 255, 5},
-        {CInstLocator(7, 0x105, 12, 5, 0), 255, kPasses},
-        {CInstLocator(7, 0x40D, 12, 5, 8), 0, kPasses},
+        {CInstLocator(7, 0x105, 12, 5, 0), 255, kValidates},
+        {CInstLocator(7, 0x40D, 12, 5, 8), 0, kValidates},
         {CInstLocator(7, 0x40D, 12, 5, 8), 1, 5},    // the range's second item is not trading yet
         {CInstLocator(7, 0x40D, 12, 8, 5), 0, 0},    // items out of order
     };
@@ -125,12 +125,12 @@ TEST_F(LocatorNamesAndValidationTest, ValidationCodes)
     EXPECT_NO_THROW(collection.ValidateLocator(CInstLocator(2, 0, 0, 0, 0)));
     EXPECT_NO_THROW(collection.ValidateLocator(CInstLocator(7, 0x105, 12, 3, 0)));
 
-    EXPECT_EQ(ValidatePattern(CInstLocator(kAny, 0x105, 99, 99, 0), 255), kPasses);
+    EXPECT_EQ(ValidatePattern(CInstLocator(kAnyLocatorId, 0x105, 99, 99, 0), 255), kValidates);
     CInstCollection empty;
-    EXPECT_NO_THROW(empty.ValidatePattern(CInstLocator(kAny, 0, 0, 0, 0), December(), 255));
+    EXPECT_NO_THROW(empty.ValidatePattern(CInstLocator(kAnyLocatorId, 0, 0, 0, 0), December(), 255));
     EXPECT_EQ(ValidatePattern(CInstLocator(99, 0, 0, 0, 0), 0), 1);
     EXPECT_EQ(ValidatePattern(CInstLocator(2, 0, 0, 0, 0), 2), 2);
-    EXPECT_EQ(ValidatePattern(CInstLocator(7, 0x105, 12, kAny, kAny), 255), kPasses);
+    EXPECT_EQ(ValidatePattern(CInstLocator(7, 0x105, 12, kAnyLocatorId, kAnyLocatorId), 255), kValidates);
 }
 
 TEST_F(LocatorNamesAndValidationTest, ValidationTexts)

@@ -12,7 +12,7 @@
 
 namespace
 {
-const char* kPackage = R"(ProductVersion "t"
+const char* kDialogBasesPackage = R"(ProductVersion "t"
 DIALOG 600 0 0 200 100 "Resizable" FONT 8 "MS Shell Dlg" THICKFRAME
   CONTROL 10 EDIT "" 10 10 50 12
   CONTROL 11 BUTTON "A" 10 30 30 12
@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         testsupport::EnsureGuiApplication();
-        ASSERT_TRUE(testsupport::UseResourcePackageText(kPackage));
+        ASSERT_TRUE(testsupport::UseResourcePackageText(kDialogBasesPackage));
     }
     void TearDown() override { platform::SetResourcePackage(nullptr); }
 };

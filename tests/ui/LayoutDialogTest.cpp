@@ -9,7 +9,7 @@
 
 namespace
 {
-const char* kPackage = R"(ProductVersion "t"
+const char* kLayoutDialogPackage = R"(ProductVersion "t"
 DIALOG 700 0 0 160 100 "Deal Basket" FONT 8 "MS Shell Dlg" THICKFRAME
   CONTROL 1063 LISTVIEW "" 0 0 50 30
   CONTROL 1 BUTTON "OK" 0 0 50 14
@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         testsupport::EnsureGuiApplication();
-        ASSERT_TRUE(testsupport::UseResourcePackageText(kPackage));
+        ASSERT_TRUE(testsupport::UseResourcePackageText(kLayoutDialogPackage));
         platform::SetWindowMetricsSource(&m_metrics);
     }
     void TearDown() override

@@ -15,7 +15,7 @@
 
 namespace
 {
-const char* kPackage = R"(ProductVersion "t"
+const char* kMenuPopupPackage = R"(ProductVersion "t"
 MENU 300
   POPUP "Prices"
     ITEM 100 "Trade"
@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         testsupport::EnsureGuiApplication();
-        ASSERT_TRUE(testsupport::UseResourcePackageText(kPackage));
+        ASSERT_TRUE(testsupport::UseResourcePackageText(kMenuPopupPackage));
         platform::SetMenuPlatform(&m_menus);
     }
     void TearDown() override

@@ -124,6 +124,9 @@ TEST_F(PairListTest, ShowsThePairsAndKeepsItsColumnWidthsUnderItsTitle)
     EXPECT_EQ(std::count(saved.read.begin(), saved.read.end(), L"Col2"), 0);
     EXPECT_EQ(again->GetList().GetItemCount(), 0);
     again->DestroyWindow();
+    // The window goes while the services it reports to still exist.
+    testsupport::ProcessEvents();
+    EXPECT_TRUE(again.isNull());
 }
 
 TEST_F(PairListTest, EmptyPairsStillSizeTheHeadingsAndPicturesMustExist)
