@@ -15,7 +15,7 @@ namespace
 // The fake source counts bytes up from 0, so the k-th pool value (k from 0)
 // of a fill that started at byte b is the little-endian word of
 // b+4k .. b+4k+3.
-int Word(int firstByte)
+int RandomWord(int firstByte)
 {
     const auto b = [&](int i) { return static_cast<uint32_t>((firstByte + i) & 0xFF); };
     return static_cast<int>(b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24);
@@ -30,8 +30,8 @@ TEST(RandomSequence, WithoutRefillTheValuesComeRound)
     std::vector<int> values;
     for (int i = 0; i < 9; ++i)
         values.push_back(generator.Next());
-    EXPECT_EQ(values[0], Word(0));
-    EXPECT_EQ(values[3], Word(12));
+    EXPECT_EQ(values[0], RandomWord(0));
+    EXPECT_EQ(values[3], RandomWord(12));
     EXPECT_EQ(values[4], values[0]);
     EXPECT_EQ(values[8], values[0]);
     EXPECT_EQ(source.Fills(), 1);
@@ -43,9 +43,9 @@ TEST(RandomSequence, WithRefillTheFifthValueComesFromAFreshFill)
     Generator generator(4, true, 1);
     EXPECT_TRUE(generator.IsLocked());
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(generator.Next(), Word(4 * i));
+        EXPECT_EQ(generator.Next(), RandomWord(4 * i));
     EXPECT_EQ(source.Fills(), 2);
-    EXPECT_EQ(generator.Next(), Word(16));
+    EXPECT_EQ(generator.Next(), RandomWord(16));
 }
 
 TEST(RandomSequence, FailedFillsThrow)
@@ -64,13 +64,13 @@ TEST(RandomSequence, FailedFillsThrow)
 
     source.Fail(false);
     Generator generator(2, true, 1);
-    EXPECT_EQ(generator.Next(), Word(0));
+    EXPECT_EQ(generator.Next(), RandomWord(0));
     source.Fail();
     // The second draw empties the pool; its refill fails.
     EXPECT_THROW(generator.Next(), Generator::XSequenceGenerationFailure);
     // The index is back at the start: the pool (as it was) is read again.
     source.Fail(false);
-    EXPECT_EQ(generator.Next(), Word(0));
+    EXPECT_EQ(generator.Next(), RandomWord(0));
 }
 
 TEST(RandomSequence, OperatingSystemSourceAndSharedUse)

@@ -40,7 +40,7 @@ Bytes PlainBytes(size_t length)
     return bytes;
 }
 
-uint32_t Word(const Bytes& bytes, size_t at)
+uint32_t BlobWord(const Bytes& bytes, size_t at)
 {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t(bytes[at + 3]) << 24;
 }
@@ -67,7 +67,7 @@ TEST(TempKeyPairEncryption, BlockSequencesAsTheReferenceReadsThem)
         ASSERT_TRUE(encryption.EncryptBlocks(buffer));
         ASSERT_EQ(buffer.size(), c.encrypted) << c.length;
         for (size_t at = 0; at < buffer.size(); at += 132)
-            EXPECT_EQ(Word(buffer, at), 128u);
+            EXPECT_EQ(BlobWord(buffer, at), 128u);
         EXPECT_EQ(ToHex(plain),
                   testsupport::RunCryptoReference({"unblocks", ToHex(pair.privateBlob), ToHex(buffer)}).at(0))
             << c.length;

@@ -43,7 +43,7 @@ bool Decode(const Bytes& body, CMultiActionRecord& package)
     }
 }
 
-std::unique_ptr<CPriceDelAction> Delete(int32_t engine, int32_t order)
+std::unique_ptr<CPriceDelAction> RecordDelete(int32_t engine, int32_t order)
 {
     return std::make_unique<CPriceDelAction>(CPriceLocator(CEngineId(engine), COrderId(order)), CActionTarget(),
                                              CSystemTime(), 57007);
@@ -96,9 +96,9 @@ TEST(MultiActionRecordTest, ActionsOptionsAndLabelRoundTrip)
 {
     actionstest::RegisterStartUpKinds();
     CMultiActionRecord package(MultiActionSourceLabel::OrderBook);
-    package.AddAction(Delete(1, 10));
+    package.AddAction(RecordDelete(1, 10));
     package.AddAction(nullptr);
-    package.AddAction(Delete(2, 20));
+    package.AddAction(RecordDelete(2, 20));
     package.SetOptions(IndependentActions | 8);
     EXPECT_EQ(package.GetOptions(), 4u);
     EXPECT_TRUE(package.HasOptions(IndependentActions));
@@ -124,7 +124,7 @@ TEST(MultiActionRecordTest, ActionsOptionsAndLabelRoundTrip)
 TEST(MultiActionRecordTest, OlderBodiesAndUnknownOptionBits)
 {
     // Version 2: no label.
-    const Bytes delete1 = actionstest::Write(*Delete(1, 10));
+    const Bytes delete1 = actionstest::Write(*RecordDelete(1, 10));
     CMultiActionRecord read;
     ASSERT_TRUE(Decode(CWireBytes().Open().U8(2).I32(1).U32(0x800004).Append(delete1).U32(12).Close(), read));
     EXPECT_EQ(read.GetActions().size(), 1u);
@@ -156,9 +156,9 @@ TEST(MultiActionRecordTest, UnknownActionCodesStandInLineAndCannotBeSentOn)
                            .Open()
                            .U8(3)
                            .I32(3)
-                           .U32(0x800004).Append(actionstest::Write(*Delete(1, 10)))
+                           .U32(0x800004).Append(actionstest::Write(*RecordDelete(1, 10)))
                            .U32(127).Append(UnknownSection())
-                           .U32(0x800004).Append(actionstest::Write(*Delete(3, 30)))
+                           .U32(0x800004).Append(actionstest::Write(*RecordDelete(3, 30)))
                            .U32(0)
                            .Text(L"Zentry: Deal")
                            .Close();
@@ -174,7 +174,7 @@ TEST(MultiActionRecordTest, UnknownActionCodesStandInLineAndCannotBeSentOn)
 
 TEST(MultiActionRecordTest, MalformedBodiesAreRefused)
 {
-    const Bytes delete1 = actionstest::Write(*Delete(1, 10));
+    const Bytes delete1 = actionstest::Write(*RecordDelete(1, 10));
     const Bytes nested = CWireBytes().U32(27 + 17).Zeros(23).U32(13).U8(3).I32(0).U32(0).U32(0);
     const struct
     {
@@ -207,7 +207,7 @@ TEST(MultiActionRecordTest, CopiesCloneAndMovesTakeOver)
 {
     actionstest::RegisterStartUpKinds();
     CMultiActionRecord source(L"Zentry: Deal Basket");
-    source.AddAction(Delete(1, 10));
+    source.AddAction(RecordDelete(1, 10));
     source.SetOptions(IndependentActions);
     source.SetLegacyEnvelope(true);
 
@@ -222,7 +222,7 @@ TEST(MultiActionRecordTest, CopiesCloneAndMovesTakeOver)
     EXPECT_EQ(static_cast<CMultiActionRecord&>(*clone).GetActions().size(), 1u);
 
     CMultiActionRecord target;
-    target.AddAction(Delete(2, 20));
+    target.AddAction(RecordDelete(2, 20));
     const CBaseAction* moved = source.GetActions()[0].get();
     target.TakeActionsFrom(source);
     EXPECT_TRUE(source.GetActions().empty());

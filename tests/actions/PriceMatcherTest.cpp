@@ -68,7 +68,7 @@ Bytes Build(const Stored& s)
     return bytes.Close();
 }
 
-bool Read(CPriceMatcher& matcher, const Bytes& stored)
+bool ReadMatcher(CPriceMatcher& matcher, const Bytes& stored)
 {
     CBlobField blob(nullptr, 3);
     Load(blob, stored);
@@ -78,7 +78,7 @@ bool Read(CPriceMatcher& matcher, const Bytes& stored)
 CPriceMatcher FromStored(const Stored& stored)
 {
     CPriceMatcher matcher;
-    EXPECT_TRUE(Read(matcher, Build(stored)));
+    EXPECT_TRUE(ReadMatcher(matcher, Build(stored)));
     return matcher;
 }
 
@@ -354,7 +354,7 @@ TEST_F(PriceMatcherTest, BlobOfVersion5)
 
     // Both sides read back as both sides.
     CPriceMatcher read;
-    ASSERT_TRUE(Read(read, written));
+    ASSERT_TRUE(ReadMatcher(read, written));
     EXPECT_EQ(read.GetFlags(), flags);
     EXPECT_EQ(read.GetBidAsk(), 3);
     EXPECT_EQ(read.GetCompanyId(), -5);
@@ -392,10 +392,10 @@ TEST_F(PriceMatcherTest, OlderVersionsKeepTheFieldsTheyLack)
     {
         // The values held before the read.
         CPriceMatcher matcher;
-        ASSERT_TRUE(Read(matcher, Build({.denyStates = 0x77, .denyFlags = 0x77, .instId = 77, .account = 77})));
+        ASSERT_TRUE(ReadMatcher(matcher, Build({.denyStates = 0x77, .denyFlags = 0x77, .instId = 77, .account = 77})));
         Stored stored = full;
         stored.version = c.version;
-        ASSERT_TRUE(Read(matcher, Build(stored))) << int(c.version);
+        ASSERT_TRUE(ReadMatcher(matcher, Build(stored))) << int(c.version);
         EXPECT_EQ(matcher.GetCompanyId(), 4);
         EXPECT_EQ(matcher.GetDenyPriceStates(), c.denyStates) << int(c.version);
         EXPECT_EQ(matcher.GetDenyControlFlags(), c.denyFlags) << int(c.version);
@@ -415,7 +415,7 @@ TEST_F(PriceMatcherTest, BlobsThatFailToRead)
     for (const Bytes& bad : {versionZero, truncated, longSection, Bytes{}})
     {
         CPriceMatcher matcher;
-        EXPECT_FALSE(Read(matcher, bad));
+        EXPECT_FALSE(ReadMatcher(matcher, bad));
     }
 }
 
@@ -534,7 +534,7 @@ TEST_F(PriceMatcherTest, ActionLogElement)
               L"<INSTRUMENT ID=\"100\" FirstSeqID=\"6\" FirstSeqItemID=\"0\" SecondSeqID=\"6\" "
               L"SecondSeqItemID=\"0\">Instrument &lt;100&gt;</INSTRUMENT></MATCH></PRICEMATCH>");
 
-    // Read with engine 9: the company (also when only excluded) and broker
+    // ReadMatcher with engine 9: the company (also when only excluded) and broker
     // elements; a query has no new state.
     CPriceMatcher excluding = FromStored({.flags = M::EXCLUDE_COMPANY | M::BROKER | M::PRICEOWNER, .company = -4,
                                           .broker = 8, .owner = 5, .actionUser = 6});

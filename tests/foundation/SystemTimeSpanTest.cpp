@@ -8,7 +8,7 @@
 
 namespace
 {
-std::wstring Text(const CSystemTimeSpan& s)
+std::wstring SpanText(const CSystemTimeSpan& s)
 {
     return s.ToText();
 }
@@ -138,5 +138,5 @@ TEST(SystemTimeSpan, TextForms)
         {CSystemTimeSpan(3, 0, 0, 0, 500), L""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.text, Text(c.span));
+        EXPECT_EQ(c.text, SpanText(c.span));
 }

@@ -16,7 +16,7 @@ using testsupport::CWireBytes;
 
 namespace
 {
-CWireBytes& Time(CWireBytes& w, const CSystemTime& t)
+CWireBytes& ChatTime(CWireBytes& w, const CSystemTime& t)
 {
     return w.U16(t.wYear).U16(t.wMonth).U16(t.wDayOfWeek).U16(t.wDay).U16(t.wHour).U16(t.wMinute).U16(t.wSecond).U16(
         t.wMilliseconds);
@@ -94,7 +94,7 @@ TEST(Chat2RecordTest, BodyWithRecipientsInOrder)
 
     CWireBytes golden;
     golden.Open().U8(1).I32(0).I32(INT32_MIN).I32(3);
-    Time(golden, kNoon).Text(L"Bid 5").U32(2).I32(2).I32(9).Close();
+    ChatTime(golden, kNoon).Text(L"Bid 5").U32(2).I32(2).I32(9).Close();
     const Bytes body = EncodeBody(message);
     EXPECT_EQ(body, golden.Get());
     EXPECT_EQ(message.GetSerialisedSize(), 37u + 14u + 8u);
@@ -106,12 +106,12 @@ TEST(Chat2RecordTest, BodyWithRecipientsInOrder)
 
     CWireBytes repeated;
     repeated.Open().U8(1).I32(0).I32(1).I32(3);
-    Time(repeated, kNoon).Text(L"x").U32(2).I32(4).I32(4).Close();
+    ChatTime(repeated, kNoon).Text(L"x").U32(2).I32(4).I32(4).Close();
     EXPECT_THROW(Receive({3, 28}, repeated), CPackage::XBadPackageData);
 
     CWireBytes tooMany;
     tooMany.Open().U8(1).I32(0).I32(1).I32(3);
-    Time(tooMany, kNoon).Text(L"x").U32(0xFFFFFFFF).I32(4).Close();
+    ChatTime(tooMany, kNoon).Text(L"x").U32(0xFFFFFFFF).I32(4).Close();
     EXPECT_THROW(Receive({3, 28}, tooMany), CPackage::XBadPackageData);
 }
 
@@ -127,8 +127,8 @@ TEST(Chat2RecordSearchTest, VersionTwoBodyAndVersionOneRefused)
 
     CWireBytes golden;
     golden.Open().U8(2).I32(0).I32(INT32_MIN).I32(3);
-    Time(golden, kNoon);
-    Time(golden, CSystemTime()).Text(L"a?c").U32(500).I32(1).U32(0x30).Close();
+    ChatTime(golden, kNoon);
+    ChatTime(golden, CSystemTime()).Text(L"a?c").U32(500).I32(1).U32(0x30).Close();
     const Bytes body = EncodeBody(search);
     EXPECT_EQ(body, golden.Get());
     EXPECT_EQ(search.GetSerialisedSize(), 61u + 10u);

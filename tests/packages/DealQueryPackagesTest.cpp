@@ -22,7 +22,7 @@ CWireBytes& Locator(CWireBytes& bytes, uint32_t id, uint32_t flags, uint32_t seq
     return bytes.Open().U8(1).U32(id).U32(flags).U32(sequence).U32(sequence).U32(first).U32(0).Close();
 }
 
-CWireBytes& Time(CWireBytes& bytes, const SYSTEMTIME& t)
+CWireBytes& QueryTime(CWireBytes& bytes, const SYSTEMTIME& t)
 {
     return bytes.U16(t.wYear).U16(t.wMonth).U16(t.wDayOfWeek).U16(t.wDay).U16(t.wHour).U16(t.wMinute).U16(t.wSecond)
         .U16(t.wMilliseconds);
@@ -79,8 +79,8 @@ Bytes FullQueryBody(const QueryTail& tail = {})
 {
     CWireBytes bytes;
     bytes.Open().U8(tail.version).U32(50);
-    Time(bytes, kFrom1601);
-    Time(bytes, kTo).I32(tail.selector).I32(1).I32(0).U32(7);
+    QueryTime(bytes, kFrom1601);
+    QueryTime(bytes, kTo).I32(tail.selector).I32(1).I32(0).U32(7);
     for (int32_t id = 1; id <= 8; ++id)
         bytes.I32(id);
     bytes.I32(tail.dealSide).U32(tail.instrumentCount);

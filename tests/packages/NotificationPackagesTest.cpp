@@ -32,7 +32,7 @@ CSettlementPricePackage ReadSettlement(const Bytes& body)
     return CSettlementPricePackage(body.data(), static_cast<uint32_t>(body.size()), serializers, 3);
 }
 
-CWireBytes& Locator(CWireBytes& bytes, uint32_t id, uint32_t flags, uint32_t sequence, uint32_t first,
+CWireBytes& NotifiedLocator(CWireBytes& bytes, uint32_t id, uint32_t flags, uint32_t sequence, uint32_t first,
                     uint32_t second)
 {
     return bytes.Open().U8(1).U32(id).U32(flags).U32(sequence).U32(sequence).U32(first).U32(second).Close();
@@ -126,7 +126,7 @@ TEST(NotificationPackagesTest, SettlementRequestWithoutAttributeValues)
     CSerializerContainer serializers;
     CWireBytes expected;
     expected.Open().U8(1).I32(1);
-    Locator(expected, 12, 0x105, 4, 9, 0).I64(0).I64(1).I64(1013).I64(8).I32(0).Close();
+    NotifiedLocator(expected, 12, 0x105, 4, 9, 0).I64(0).I64(1).I64(1013).I64(8).I32(0).Close();
     EXPECT_EQ(request.GetSerialisedSize(), 74u);
     EXPECT_EQ(Encode(request, serializers), expected.Get());
 }
@@ -136,7 +136,7 @@ TEST(NotificationPackagesTest, SettlementReplyReadsItsKindPricesAndValues)
     // Prices are normalised on reading.
     CWireBytes body;
     body.Open().U8(1).I32(2);
-    Locator(body, 5, 0, 0, 0, 0).I64(6).I64(4).I64(-10).I64(20).I32(0).Close();
+    NotifiedLocator(body, 5, 0, 0, 0, 0).I64(6).I64(4).I64(-10).I64(20).I32(0).Close();
     const CSettlementPricePackage reply = ReadSettlement(body);
     EXPECT_EQ(reply.GetRequestKind(), 2);
     EXPECT_EQ(reply.GetInstrument().GetInstrumentId(), 5u);
@@ -166,7 +166,7 @@ TEST(NotificationPackagesTest, SettlementBodiesThatFailToRead)
     const auto body = [](int32_t kind, int64_t denominator, uint8_t version) {
         CWireBytes bytes;
         bytes.Open().U8(version).I32(kind);
-        Locator(bytes, 5, 0, 0, 0, 0).I64(1).I64(denominator).I64(0).I64(1).I32(0).Close();
+        NotifiedLocator(bytes, 5, 0, 0, 0, 0).I64(1).I64(denominator).I64(0).I64(1).I32(0).Close();
         return bytes.Get();
     };
     EXPECT_NO_THROW(ReadSettlement(body(0, 1, 1)));
@@ -175,7 +175,7 @@ TEST(NotificationPackagesTest, SettlementBodiesThatFailToRead)
     // Values announced but missing.
     CWireBytes missing;
     missing.Open().U8(1).I32(0);
-    Locator(missing, 5, 0, 0, 0, 0).I64(0).I64(1).I64(0).I64(1).I32(1).Close();
+    NotifiedLocator(missing, 5, 0, 0, 0, 0).I64(0).I64(1).I64(0).I64(1).I32(1).Close();
     EXPECT_THROW(ReadSettlement(missing), CPackage::XBadPackageData);
 }
 

@@ -31,7 +31,7 @@ const INetPackageFactory& Factory()
     return factory;
 }
 
-CPackagePtr Make(uint8_t typeId, const Bytes& body, int32_t encoding = 3)
+CPackagePtr MakeList(uint8_t typeId, const Bytes& body, int32_t encoding = 3)
 {
     CSerializerContainer serializers;
     CPackagePtr out;
@@ -42,7 +42,7 @@ CPackagePtr Make(uint8_t typeId, const Bytes& body, int32_t encoding = 3)
 
 template <typename P> boost::intrusive_ptr<P> Receive(const Bytes& body, int32_t encoding = 3)
 {
-    CPackagePtr made = Make(P::Key().typeId, body, encoding);
+    CPackagePtr made = MakeList(P::Key().typeId, body, encoding);
     auto* typed = dynamic_cast<P*>(made.get());
     EXPECT_NE(typed, nullptr);
     return boost::intrusive_ptr<P>(typed);
@@ -106,7 +106,7 @@ Wire Modification(int32_t companyId, int32_t accountId)
                               .I32(accountId)
                               .I32(0));
 }
-Wire Accounts(int32_t companyId, int32_t accountId)
+Wire ListAccounts(int32_t companyId, int32_t accountId)
 {
     return Wire().Section(Wire().U8(1).Section(Wire().U8(1).I32(companyId).U32(1).I32(accountId).Text(L"A")));
 }
@@ -157,7 +157,7 @@ TEST(StaticDataListsTest, EveryKindReadsFromItsBody)
     ASSERT_EQ(2u, changes->GetRecords().size());
     EXPECT_EQ(2, changes->GetRecords().back()->GetCompanyId());
 
-    const auto accounts = Receive<CCompanyAccountsListPackage>(Plain(1, {Accounts(3, 30)}));
+    const auto accounts = Receive<CCompanyAccountsListPackage>(Plain(1, {ListAccounts(3, 30)}));
     ASSERT_EQ(1u, accounts->GetRecords().size());
     EXPECT_EQ(3, accounts->GetRecords().front()->GetCompanyId());
 
@@ -195,7 +195,7 @@ TEST(StaticDataListsTest, CountsBeyondTheBodyFailCleanly)
         {49, Wire().I32(3).I32(1).I32(2)},
         {50, Plain(2, {Engine(1)})},
         {74, Plain(2, {Modification(1, 10)})},
-        {75, Plain(2, {Accounts(1, 10)})},
+        {75, Plain(2, {ListAccounts(1, 10)})},
         {87, Plain(2, {Auction(1)})},
         {98, Plain(2, {Upgrade(1)})},
         {56, Plain(2, {Bundle(1)})},
@@ -205,7 +205,7 @@ TEST(StaticDataListsTest, CountsBeyondTheBodyFailCleanly)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(int(c.typeId));
-        EXPECT_THROW(Make(c.typeId, c.oneMore), CPackage::XBadPackageData);
+        EXPECT_THROW(MakeList(c.typeId, c.oneMore), CPackage::XBadPackageData);
         // A count no body could hold is refused before anything is made or
         // reserved for it.
         Bytes huge = c.oneMore;
@@ -214,7 +214,7 @@ TEST(StaticDataListsTest, CountsBeyondTheBodyFailCleanly)
         huge[countOffset + 1] = 0xFF;
         huge[countOffset + 2] = 0xFF;
         huge[countOffset + 3] = 0x7F;
-        EXPECT_THROW(Make(c.typeId, huge), CPackage::XBadPackageData);
+        EXPECT_THROW(MakeList(c.typeId, huge), CPackage::XBadPackageData);
     }
 }
 
@@ -234,9 +234,9 @@ TEST(StaticDataListsTest, EmptyListsAndSkippedTails)
     EXPECT_EQ(1u, Receive<CPriceFormatListPackage>(Extended(L"", 1, {PriceFormat(L"A")}, {7, 7}))->GetRecords().size());
 
     // Version 0 of an extended body or of an element fails.
-    EXPECT_THROW(Make(38, Wire().Section(Wire().U8(0).Text(L"").I32(0).Section(Wire().U8(2).U32(0)))),
+    EXPECT_THROW(MakeList(38, Wire().Section(Wire().U8(0).Text(L"").I32(0).Section(Wire().U8(2).U32(0)))),
                  CPackage::XBadPackageData);
-    EXPECT_THROW(Make(48, Plain(1, {Wire().Section(Wire().U8(0).Text(L"").Text(L"").I32(1))})),
+    EXPECT_THROW(MakeList(48, Plain(1, {Wire().Section(Wire().U8(0).Text(L"").Text(L"").I32(1))})),
                  CPackage::XBadPackageData);
 }
 
@@ -274,7 +274,7 @@ TEST(StaticDataListsTest, ConsumersTakeRecordsOutAndClonesAreIndependent)
 TEST(StaticDataListsTest, PushedAccountChangesApplyToTheCompanies)
 {
     TrAcc::CCompanyAccountsMap companies;
-    const auto accounts = Receive<CCompanyAccountsListPackage>(Plain(1, {Accounts(1, 10)}));
+    const auto accounts = Receive<CCompanyAccountsListPackage>(Plain(1, {ListAccounts(1, 10)}));
     for (auto& set : accounts->GetRecords())
     {
         const int32_t companyId = set->GetCompanyId();
@@ -330,9 +330,9 @@ TEST(CompanyRecordTest, ChangeKindIsTakenAsSent)
     for (const auto& [kind, text] : names)
         EXPECT_EQ(text, GetRecordChangeKindName(kind));
 
-    EXPECT_THROW(Make(4, Wire().Section(Wire().U8(0).I32(1).Text(L"").Text(L"").Text(L"").I32(0).U32(0))),
+    EXPECT_THROW(MakeList(4, Wire().Section(Wire().U8(0).I32(1).Text(L"").Text(L"").Text(L"").I32(0).U32(0))),
                  CPackage::XBadPackageData);
-    EXPECT_THROW(Make(4, Wire().Section(Wire().U8(1).I32(1).Text(L"").Text(L"").Text(L"").I32(0))),
+    EXPECT_THROW(MakeList(4, Wire().Section(Wire().U8(1).I32(1).Text(L"").Text(L"").Text(L"").I32(0))),
                  CPackage::XBadPackageData);
 }
 
@@ -366,8 +366,8 @@ TEST(ServerInfoRecordTest, FieldsByVersion)
     EXPECT_EQ(v4, EncodePackage(record));
     EXPECT_EQ(L"d", Receive<ServerInfoPackages::CServerInfoRecord>(v4)->GetText4());
 
-    EXPECT_THROW(Make(34, Wire().Section(Wire().U8(0).Text(L"").Text(L"").Text(L"").U32(0))), CPackage::XBadPackageData);
-    EXPECT_THROW(Make(34, Wire().Section(Wire().U8(2).Text(L"").Text(L"").Text(L"").U32(0).U32(1))),
+    EXPECT_THROW(MakeList(34, Wire().Section(Wire().U8(0).Text(L"").Text(L"").Text(L"").U32(0))), CPackage::XBadPackageData);
+    EXPECT_THROW(MakeList(34, Wire().Section(Wire().U8(2).Text(L"").Text(L"").Text(L"").U32(0).U32(1))),
                  CPackage::XBadPackageData);
 }
 
@@ -383,7 +383,7 @@ TEST(ImagePackageTest, BodiesAndCounts)
     EXPECT_TRUE(Receive<ServerInfoPackages::CImagePackage>(Wire().Section(Wire().U8(1).U8(0).Text(L"").U32(0)))
                     ->GetImageBytes()
                     .empty());
-    EXPECT_THROW(Make(36, Wire().Section(Wire().U8(1).U8(0).Text(L"").U32(4).Append({1, 2, 3}))), CPackage::XBadPackageData);
+    EXPECT_THROW(MakeList(36, Wire().Section(Wire().U8(1).U8(0).Text(L"").U32(4).Append({1, 2, 3}))), CPackage::XBadPackageData);
 }
 
 // ----- broker price-format association request -----
@@ -402,7 +402,7 @@ TEST(BPFAssociationCommandTest, FiveByteBody)
     EXPECT_THROW(CBPFAssociationCommand(zero.data(), 5, serializers, 3), CPackage::XBadPackageData);
     EXPECT_THROW(CBPFAssociationCommand(zero.data(), 3, serializers, 3), CPackage::XBadPackageData);
     // The client only sends it: the factory makes none.
-    EXPECT_EQ(nullptr, Make(106, Bytes{1, 0, 0, 0, 1}));
+    EXPECT_EQ(nullptr, MakeList(106, Bytes{1, 0, 0, 0, 1}));
 }
 }
 

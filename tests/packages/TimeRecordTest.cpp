@@ -12,7 +12,7 @@ using testsupport::CWireBytes;
 
 namespace
 {
-CWireBytes& Time(CWireBytes& bytes, int year, int month, int dayOfWeek, int day, int hour, int minute, int second,
+CWireBytes& RecordTime(CWireBytes& bytes, int year, int month, int dayOfWeek, int day, int hour, int minute, int second,
                  int ms)
 {
     return bytes.U16(year).U16(month).U16(dayOfWeek).U16(day).U16(hour).U16(minute).U16(second).U16(ms);
@@ -32,13 +32,13 @@ Bytes VersionTwoBody(uint32_t daylight = 1)
 {
     CWireBytes bytes;
     bytes.Open().U8(2).U32(0x12345678);
-    Time(bytes, 2024, 3, 0, 31, 1, 30, 0, 250);
+    RecordTime(bytes, 2024, 3, 0, 31, 1, 30, 0, 250);
     bytes.I32(-60);
     Name(bytes, u"CET");
-    Time(bytes, 0, 10, 0, 5, 3, 0, 0, 0);
+    RecordTime(bytes, 0, 10, 0, 5, 3, 0, 0, 0);
     bytes.I32(0);
     Name(bytes, u"CEST");
-    Time(bytes, 0, 3, 0, 5, 2, 0, 0, 0);
+    RecordTime(bytes, 0, 3, 0, 5, 2, 0, 0, 0);
     bytes.I32(-60).U32(daylight);
     return bytes.Close().Get();
 }
@@ -90,7 +90,7 @@ TEST(TimeRecordTest, VersionOneEndsAfterTheServerTimeAndBadBodiesFail)
 {
     CWireBytes one;
     one.Open().U8(1).U32(7);
-    Time(one, 2024, 3, 0, 31, 1, 30, 0, 250);
+    RecordTime(one, 2024, 3, 0, 31, 1, 30, 0, 250);
     const auto record = ReceiveAs<CTimeRecord>(one.Close().Get());
     ASSERT_TRUE(record);
     EXPECT_EQ(record->Value, 7u);
@@ -105,7 +105,7 @@ TEST(TimeRecordTest, VersionOneEndsAfterTheServerTimeAndBadBodiesFail)
     cut[0] = static_cast<uint8_t>(cut.size() - 4);
     CWireBytes month13;
     month13.Open().U8(1).U32(7);
-    Time(month13, 2024, 13, 0, 1, 0, 0, 0, 0);
+    RecordTime(month13, 2024, 13, 0, 1, 0, 0, 0, 0);
     for (const Bytes& bad : {zero, cut, month13.Close().Get()})
         EXPECT_THROW(Receive(CTimeRecord::Key(), bad), CorePackageTypes::CPackage::XBadPackageData);
 }

@@ -18,7 +18,7 @@ using testsupport::CWireBytes;
 
 namespace
 {
-CWireBytes& Time(CWireBytes& w, uint16_t year, uint16_t month, uint16_t day)
+CWireBytes& UserTime(CWireBytes& w, uint16_t year, uint16_t month, uint16_t day)
 {
     return w.U16(year).U16(month).U16(0).U16(day).U16(10).U16(20).U16(30).U16(400);
 }
@@ -283,7 +283,7 @@ TEST(PasswordInfoTest, KeepsTheVersionItCameIn)
 {
     CWireBytes body;
     body.Open().U8(5).U32(7);
-    Time(body, 2024, 2, 29).Close();
+    UserTime(body, 2024, 2, 29).Close();
     CSerializerContainer serializers;
     const int32_t encoding = 3;
     CPasswordInfo info(body.Get().data(), static_cast<uint32_t>(body.Size()), serializers, encoding);
@@ -294,13 +294,13 @@ TEST(PasswordInfoTest, KeepsTheVersionItCameIn)
     // Written back as version 1, always 25 bytes.
     CWireBytes golden;
     golden.Open().U8(1).U32(7);
-    Time(golden, 2024, 2, 29).Close();
+    UserTime(golden, 2024, 2, 29).Close();
     EXPECT_EQ(EncodeBody(info), golden.Get());
     EXPECT_EQ(golden.Size(), 25u);
 
     CWireBytes version0;
     version0.Open().U8(0).U32(7);
-    Time(version0, 2024, 2, 29).Close();
+    UserTime(version0, 2024, 2, 29).Close();
     EXPECT_THROW(CPasswordInfo(version0.Get().data(), static_cast<uint32_t>(version0.Size()), serializers, encoding),
                  CPackage::XBadPackageData);
 }

@@ -8,7 +8,7 @@ using namespace platform;
 
 namespace
 {
-std::vector<uint8_t> Word(uint32_t value)
+std::vector<uint8_t> RegistryWord(uint32_t value)
 {
     return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
             static_cast<uint8_t>(value >> 24)};
@@ -16,7 +16,7 @@ std::vector<uint8_t> Word(uint32_t value)
 
 int32_t Set(IRegistry& registry, RegistryKey key, const std::wstring& name, uint32_t value)
 {
-    const auto bytes = Word(value);
+    const auto bytes = RegistryWord(value);
     return registry.SetValue(key, name, kRegDword, bytes.data(), bytes.size());
 }
 }
@@ -45,7 +45,7 @@ TEST(MemoryRegistry, NamesIgnoreLetterCaseAndKeepTheirOwn)
     std::vector<uint8_t> data;
     ASSERT_EQ(kRegistryOk, registry.EnumValue(child, 0, name, kind, data));
     EXPECT_EQ(L"Width", name);
-    EXPECT_EQ(Word(2), data);
+    EXPECT_EQ(RegistryWord(2), data);
     ASSERT_EQ(kRegistryOk, registry.QueryValue(child, L"height", kind, data));
     EXPECT_EQ(kRegDword, kind);
     EXPECT_EQ(kRegistryNoMoreItems, registry.EnumValue(child, 2, name, kind, data));
@@ -115,7 +115,7 @@ TEST(FileRegistry, KeepsTheTreeInItsFolderAcrossInstances)
     ASSERT_EQ(kRegistryOk, second.CloseKey(key));
     ASSERT_EQ(kRegistryOk, first.OpenKey(kHkeyCurrentUser, L"Software\\Zentry", kKeyRead, key));
     ASSERT_EQ(kRegistryOk, first.QueryValue(key, L"count", kind, data));
-    EXPECT_EQ(Word(7), data);
+    EXPECT_EQ(RegistryWord(7), data);
     first.CloseKey(key);
 }
 

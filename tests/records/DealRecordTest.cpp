@@ -19,7 +19,7 @@ protected:
     void SetUp() override { recordstest::EnsureDealRecordTypes(); }
 };
 
-CSystemTime Time(uint16_t second, uint16_t milliseconds)
+CSystemTime DealTime(uint16_t second, uint16_t milliseconds)
 {
     return CSystemTime(2024, 3, 0, 14, 9, 30, second, milliseconds);
 }
@@ -34,7 +34,7 @@ CDealRecord VoiceDeal()
                        L"Bund");
     deal.SetSideAndPrice(InitiatorBought, CPrecisionDouble(-101.5, 1));
     deal.SetQuantityAndUnit(CPrecisionDouble(25, 0), L"Lots");
-    deal.SetDealTime(Time(10, 100));
+    deal.SetDealTime(DealTime(10, 100));
     deal.SetInitiatorCompany(1, L"North");
     deal.SetAggressorCompany(2, L"South");
     deal.SetFlags(CDealFlags::VoiceDeal);
@@ -139,11 +139,11 @@ TEST_F(DealRecordTest, DescriptorEquality)
     const CDealRecord deal = VoiceDeal();
     CDealRecord other = deal;
     EXPECT_TRUE(deal.IsSameDeal(other));
-    other.SetLastUpdateTime(Time(1, 0));
+    other.SetLastUpdateTime(DealTime(1, 0));
     EXPECT_TRUE(deal.IsSameDeal(other));
     EXPECT_FALSE(static_cast<const CDealDescriptor&>(deal) == other);
     other = deal;
-    other.SetDealTime(Time(10, 101));
+    other.SetDealTime(DealTime(10, 101));
     EXPECT_FALSE(deal.IsSameDeal(other));
     other = deal;
     other.SetDescriptorReserved(1);
@@ -163,8 +163,8 @@ TEST_F(DealRecordTest, SameTerms)
     };
     const Case cases[] = {
         {"copy", [](CDealRecord&) {}, true},
-        {"400 ms later", [](CDealRecord& d) { d.SetDealTime(Time(10, 500)); }, true},
-        {"a second later", [](CDealRecord& d) { d.SetDealTime(Time(11, 100)); }, false},
+        {"400 ms later", [](CDealRecord& d) { d.SetDealTime(DealTime(10, 500)); }, true},
+        {"a second later", [](CDealRecord& d) { d.SetDealTime(DealTime(11, 100)); }, false},
         {"forced", [](CDealRecord& d) { d.SetFlags(CDealFlags::ForcedDeal); }, true},
         {"not voice, no QRB", [](CDealRecord& d) { d.ClearFlags(CDealFlags::VoiceDeal); }, true},
         {"not voice, QRB",
@@ -206,7 +206,7 @@ TEST_F(DealRecordTest, SameTerms)
         {"relationship", [](CDealRecord& d) { d.SetRelationshipId(CDealRelationshipId(3)); }, false},
         {"aggressor user", [](CDealRecord& d) { d.SetAggressorUser(5, L"u"); }, false},
         {"settlement price on one side", [](CDealRecord& d) { d.SetSettlementPrice(CPrecisionDouble(1, 0)); }, false},
-        {"last update", [](CDealRecord& d) { d.SetLastUpdateTime(Time(0, 0)); }, false},
+        {"last update", [](CDealRecord& d) { d.SetLastUpdateTime(DealTime(0, 0)); }, false},
     };
     for (const Case& c : cases)
     {

@@ -11,7 +11,7 @@ using recordstest::Bytes;
 
 namespace
 {
-Bytes Write(const CSystemInfoReport& report, uint32_t expectedSize)
+Bytes WriteReport(const CSystemInfoReport& report, uint32_t expectedSize)
 {
     EXPECT_EQ(expectedSize, GetBlobSize(report, CBlobField()));
     CBlobField blob(expectedSize, nullptr, 0);
@@ -32,7 +32,7 @@ TEST(SystemInfoReportBlob, ThirteenEmptyTextsTake61Bytes)
     Bytes expected = {0x39, 0x00, 0x00, 0x00, 0x01, 0x0D, 0x00, 0x00, 0x00};
     const Bytes texts = EmptyTexts(13);
     expected.insert(expected.end(), texts.begin(), texts.end());
-    EXPECT_EQ(expected, Write(report, 61));
+    EXPECT_EQ(expected, WriteReport(report, 61));
 }
 
 TEST(SystemInfoReportBlob, TextsAreUtf16BlobStrings)
@@ -46,7 +46,7 @@ TEST(SystemInfoReportBlob, TextsAreUtf16BlobStrings)
     const Bytes middle = EmptyTexts(10);
     expected.insert(expected.end(), middle.begin(), middle.end());
     expected.insert(expected.end(), {0x02, 0x00, 0x00, 0x00, 0xE9, 0x00});
-    const Bytes bytes = Write(report, 69);
+    const Bytes bytes = WriteReport(report, 69);
     EXPECT_EQ(expected, bytes);
 
     CBlobField blob;

@@ -17,7 +17,7 @@ using CoreActionTypes::CBaseAction;
 using CoreActionTypes::CMultiActionRecord;
 using CQuantity = CZQRecord::CQuantity;
 
-std::unique_ptr<CZQRecord> Record(uint32_t engine, int32_t order, int64_t quantity, uint32_t instrument = 1)
+std::unique_ptr<CZQRecord> RecordAction(uint32_t engine, int32_t order, int64_t quantity, uint32_t instrument = 1)
 {
     recordstest::EnsurePriceRecordTypes();
     auto record = std::make_unique<CZQRecord>();
@@ -32,7 +32,7 @@ std::unique_ptr<CZQRecord> Record(uint32_t engine, int32_t order, int64_t quanti
 
 std::unique_ptr<CBaseAction> Insert(uint32_t engine, int32_t order, int64_t quantity, uint32_t instrument = 1)
 {
-    return std::make_unique<CPriceInsAction>(Record(engine, order, quantity, instrument), 1);
+    return std::make_unique<CPriceInsAction>(RecordAction(engine, order, quantity, instrument), 1);
 }
 
 // An update of the price at (engine, oldOrder) with quantity oldQuantity to
@@ -41,8 +41,8 @@ std::unique_ptr<CBaseAction> Insert(uint32_t engine, int32_t order, int64_t quan
 std::unique_ptr<CBaseAction> Update(uint32_t engine, int32_t oldOrder, int64_t oldQuantity, int32_t newOrder,
                                     int64_t newQuantity, int32_t kind)
 {
-    return std::make_unique<CPriceUpdAction>(std::shared_ptr<CZQRecord>(Record(engine, oldOrder, oldQuantity)),
-                                             Record(engine, newOrder, newQuantity), kind);
+    return std::make_unique<CPriceUpdAction>(std::shared_ptr<CZQRecord>(RecordAction(engine, oldOrder, oldQuantity)),
+                                             RecordAction(engine, newOrder, newQuantity), kind);
 }
 
 std::unique_ptr<CBaseAction> Delete(uint32_t engine, int32_t order, int32_t reason = 57007)

@@ -52,7 +52,7 @@ Bytes TreeBytes()
     return w;
 }
 
-std::vector<int32_t> Ids(CInstGroupCollection::Ids ids)
+std::vector<int32_t> GroupIds(CInstGroupCollection::Ids ids)
 {
     return std::vector<int32_t>(ids.begin(), ids.end());
 }
@@ -87,20 +87,20 @@ TEST(InstGroupCollectionTest, IndicesOfATree)
     ASSERT_TRUE(Decode(TreeBytes(), groups));
     ASSERT_EQ(groups.GetGroups().size(), 5u);
 
-    EXPECT_EQ(Ids(groups.GetGroupsOfInstrument(100)), (V{1, 2, 3}));
-    EXPECT_EQ(Ids(groups.GetGroupsOfInstrument(200)), (V{1, 2, 3}));
-    EXPECT_EQ(Ids(groups.GetGroupsOfInstrument(400)), (V{1, 4})); // D's chain is A, D
-    EXPECT_EQ(Ids(groups.GetGroupsOfInstrument(600)), (V{5}));
+    EXPECT_EQ(GroupIds(groups.GetGroupsOfInstrument(100)), (V{1, 2, 3}));
+    EXPECT_EQ(GroupIds(groups.GetGroupsOfInstrument(200)), (V{1, 2, 3}));
+    EXPECT_EQ(GroupIds(groups.GetGroupsOfInstrument(400)), (V{1, 4})); // D's chain is A, D
+    EXPECT_EQ(GroupIds(groups.GetGroupsOfInstrument(600)), (V{5}));
     EXPECT_TRUE(groups.GetGroupsOfInstrument(999).empty());
 
     // 200 is listed by B and by C: once in A's lists, where B first lists it.
-    EXPECT_EQ(Ids(groups.GetGroupInstruments(1, CInstGroupCollection::OrderListed)), (V{500, 200, 300, 100, 400}));
-    EXPECT_EQ(Ids(groups.GetGroupInstruments(1, CInstGroupCollection::OrderSorted)), (V{100, 200, 300, 400, 500}));
-    EXPECT_EQ(Ids(groups.GetGroupInstruments(2, CInstGroupCollection::OrderListed)), (V{200, 300, 100}));
-    EXPECT_EQ(Ids(groups.GetGroupInstruments(4, CInstGroupCollection::OrderSorted)), (V{400}));
+    EXPECT_EQ(GroupIds(groups.GetGroupInstruments(1, CInstGroupCollection::OrderListed)), (V{500, 200, 300, 100, 400}));
+    EXPECT_EQ(GroupIds(groups.GetGroupInstruments(1, CInstGroupCollection::OrderSorted)), (V{100, 200, 300, 400, 500}));
+    EXPECT_EQ(GroupIds(groups.GetGroupInstruments(2, CInstGroupCollection::OrderListed)), (V{200, 300, 100}));
+    EXPECT_EQ(GroupIds(groups.GetGroupInstruments(4, CInstGroupCollection::OrderSorted)), (V{400}));
     EXPECT_TRUE(groups.GetGroupInstruments(1, 2).empty());
     EXPECT_TRUE(groups.GetGroupInstruments(9, 0).empty());
-    EXPECT_EQ(Ids(groups.GetGroupInstrumentsByGuid(MakeGuid(3), 1)), (V{100, 200}));
+    EXPECT_EQ(GroupIds(groups.GetGroupInstrumentsByGuid(MakeGuid(3), 1)), (V{100, 200}));
     EXPECT_TRUE(groups.GetGroupInstrumentsByGuid(MakeGuid(9), 1).empty());
 
     EXPECT_TRUE(groups.IsInstrumentInGroup(100, 1));
@@ -112,7 +112,7 @@ TEST(InstGroupCollectionTest, IndicesOfATree)
     auto original = std::make_unique<CInstGroupCollection>(groups);
     CInstGroupCollection copy(*original);
     original.reset();
-    EXPECT_EQ(Ids(copy.GetGroupInstrumentsByGuid(MakeGuid(2), 0)), (V{200, 300, 100}));
+    EXPECT_EQ(GroupIds(copy.GetGroupInstrumentsByGuid(MakeGuid(2), 0)), (V{200, 300, 100}));
     EXPECT_EQ(Encode(copy), TreeBytes());
     EXPECT_TRUE(copy == groups);
 

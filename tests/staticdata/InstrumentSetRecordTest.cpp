@@ -18,7 +18,7 @@ using testsupport::CWireBytes;
 
 namespace
 {
-GUID Revision()
+GUID SetRevision()
 {
     GUID guid;
     guid.Data1 = 0x01020304u;
@@ -66,7 +66,7 @@ CInstrumentSetRecord EmptyNamed(const std::wstring& name)
 {
     CInstrumentSetRecord record;
     record.GetInstCollection().SetName(name);
-    record.GetInstCollection().SetRevisionGuid(Revision());
+    record.GetInstCollection().SetRevisionGuid(SetRevision());
     return record;
 }
 
@@ -90,7 +90,7 @@ TEST(InstrumentSetRecordTest, EmptyRecordBytes)
     ASSERT_TRUE(ReadSection(read, expected));
     ASSERT_NE(read.GetEngineIds(), nullptr);
     EXPECT_TRUE(read.GetEngineIds()->empty());
-    EXPECT_EQ(read.GetInstCollection().GetRevisionGuid(), Revision());
+    EXPECT_EQ(read.GetInstCollection().GetRevisionGuid(), SetRevision());
 
     // Without an engine-id list the record writes an empty one.
     CInstrumentSetRecord old;

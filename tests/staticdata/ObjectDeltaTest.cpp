@@ -21,7 +21,7 @@ using testsupport::ErrorOf;
 
 namespace
 {
-CInstTypeAtomic Atomic(uint32_t id)
+CInstTypeAtomic ObjectAtomic(uint32_t id)
 {
     CInstTypeAtomic atomic(id, L"BRN", L"Brent");
     atomic.SetUnitId(7);
@@ -109,10 +109,10 @@ TEST(UnitDeltaTest, DiffPatchAndBlobForm)
 
 TEST(InstTypeDeltaTest, DiffRecordsWhatChanged)
 {
-    const CInstTypeAtomic older = Atomic(42);
+    const CInstTypeAtomic older = ObjectAtomic(42);
     EXPECT_FALSE(older.Diff(older)->HasChanges());
 
-    CInstTypeAtomic newer = Atomic(42);
+    CInstTypeAtomic newer = ObjectAtomic(42);
     newer.SetName(L"Brent Crude");
     newer.SetFlags(0x5);
     newer.SetPriceSorterId(8);
@@ -165,16 +165,16 @@ TEST(InstTypeDeltaTest, DiffRecordsWhatChanged)
 
 TEST(InstTypeDeltaTest, PatchChecksComeFirst)
 {
-    const CInstTypeAtomic atomic = Atomic(42);
+    const CInstTypeAtomic atomic = ObjectAtomic(42);
     const CInstTypeSequential sequential(42, L"S", L"S");
     EXPECT_EQ(ErrorOf([&] { atomic.Diff(sequential); }),
               L"Incompatible InstBaseType found while executing CInstTypeAtomic::Diff.Found target InstBaseType "
               L"Atomic Instrument while expecting InstBaseType Sequential Instrument");
-    EXPECT_EQ(ErrorOf([&] { atomic.Diff(Atomic(43)); }),
+    EXPECT_EQ(ErrorOf([&] { atomic.Diff(ObjectAtomic(43)); }),
               L"Invalid target InstID found while executing CInstTypeBase::DiffInternal.Found target InstID 42 while "
               L"expecting InstID 43");
 
-    CInstTypeAtomic target = Atomic(42);
+    CInstTypeAtomic target = ObjectAtomic(42);
     const Bytes before = Encode(target);
     CInstTypeCombinationDelta combination;
     combination.SetInstrument(42, 5);
@@ -217,7 +217,7 @@ TEST(InstTypeDeltaTest, PatchChecksComeFirst)
     // atomic version 2 only.
     for (const uint8_t baseVersion : {4, 5})
     {
-        CInstTypeAtomic patched = Atomic(42);
+        CInstTypeAtomic patched = ObjectAtomic(42);
         CInstTypeAtomicDelta delta;
         delta.SetInstrument(42, baseVersion);
         delta.SetVersion(1);
