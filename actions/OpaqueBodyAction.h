@@ -2,11 +2,9 @@
 // Action kinds this client registers and passes on but does not read:
 // the whole action section is kept as bytes and written back unchanged, and
 // the action reports the default engine id (0). A default-constructed one
-// holds nothing and cannot be written. Logging kinds log their tag with the
-// "EngineID" attribute only.
+// holds nothing and cannot be written.
 
 #include "actions/ActionVisitorImpl.h"
-#include "actions/LoggingAction.h"
 #include "actions/OpaqueSection.h"
 
 #include <memory>
@@ -30,18 +28,4 @@ public:
 
 private:
     COpaqueSection m_body;
-};
-
-// A logging kind with an opaque body; A names its tag as A::kLogTag.
-template <typename A> class COpaqueLoggingAction : public COpaqueBodyAction<A, CLoggingAction>
-{
-public:
-    using COpaqueBodyAction<A, CLoggingAction>::COpaqueBodyAction;
-
-    std::unique_ptr<CXmlElement> CreateLogElement(const CIDAndLocatorResolutionDB&) const override
-    {
-        auto element = CLoggingAction::MakeLogElement(A::kLogTag);
-        this->AddEngineId(*element);
-        return element;
-    }
 };

@@ -1,6 +1,7 @@
 #include "session/InstrumentsInvolvedCollector.h"
 
 #include "actions/PriceMatcher.h"
+#include "records/CalculatedZqRecord.h"
 #include "records/DealRecord.h"
 #include "records/ZQRecord.h"
 #include "session/ZQRecordReg.h"
@@ -72,10 +73,13 @@ void CInstrumentsInvolvedCollector::Visit(CPriceMatcherAction& action)
         m_unknownInstruments = true;
 }
 
-void CInstrumentsInvolvedCollector::Visit(DuviZode::CCalInsAction&)
+void CInstrumentsInvolvedCollector::Visit(DuviZode::CCalInsAction& action)
 {
+    if (const CZQRecord* record = action.GetRecord())
+        m_instruments.insert(record->GetInstLocator());
 }
 
-void CInstrumentsInvolvedCollector::Visit(DuviZode::CCalDelAction&)
+void CInstrumentsInvolvedCollector::Visit(DuviZode::CCalDelAction& action)
 {
+    AddPrice(action.GetPriceLocator());
 }

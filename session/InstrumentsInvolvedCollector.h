@@ -64,10 +64,9 @@ public:
     void Visit(CDealVolumeAction& action) override;
     void Visit(CDealConfirmAction& action) override;
     void Visit(CPriceMatcherAction& action) override;
-    // The implied-price actions are kept as received bytes: an insert holds
-    // no record and a delete no price locator the collector could read, so
-    // neither adds an instrument.
+    // The implied price's instrument, when the insert has a record.
     void Visit(DuviZode::CCalInsAction& action) override;
+    // The instrument of the deleted implied price, through the mapper.
     void Visit(DuviZode::CCalDelAction& action) override;
 
 private:

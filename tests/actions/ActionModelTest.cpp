@@ -4,8 +4,6 @@
 #include "actions/ActionQuenched.h"
 #include "actions/ActionResultFactory.h"
 #include "actions/CalDealFailed.h"
-#include "actions/CalInsAction.h"
-#include "actions/DealAction.h"
 #include "actions/DealConfirmAction.h"
 #include "actions/DealPriceAction.h"
 #include "actions/DealSummaryAction.h"
@@ -190,27 +188,21 @@ TEST(OpaqueActionTest, KindsNotReadPassTheirSectionOnUnchanged)
     const Bytes section = OpaqueSectionBytes(4, CWireBytes().U32(0xCAFE).Text(L"x"));
     const Bytes versionZero = OpaqueSectionBytes(0, CWireBytes().U32(0xCAFE));
     const Bytes empty = CWireBytes().Open().Close();
-    for (auto* action : std::vector<CBaseAction*>{new DuviZode::CDealAction(), new DuviZode::CCalInsAction(),
-                                                  new CInstAttributesDataAction()})
+    CInstAttributesDataAction action;
+    EXPECT_TRUE(Write(action).empty()) << "nothing read, nothing written";
+    for (const Bytes& refused : {versionZero, empty})
     {
-        std::unique_ptr<CBaseAction> owned(action);
-        EXPECT_TRUE(Write(*owned).empty()) << "nothing read, nothing written";
-        for (const Bytes& refused : {versionZero, empty})
-        {
-            CBlobField blob(nullptr, 3);
-            Load(blob, refused);
-            EXPECT_FALSE(owned->Deserialise(blob));
-            EXPECT_TRUE(Write(*owned).empty());
-        }
         CBlobField blob(nullptr, 3);
-        Load(blob, section);
-        ASSERT_TRUE(owned->Deserialise(blob));
-        EXPECT_EQ(Write(*owned), section);
-        EXPECT_EQ(Write(*owned->Clone()), section);
-        EXPECT_EQ(owned->GetEngineId(), CEngineId());
+        Load(blob, refused);
+        EXPECT_FALSE(action.Deserialise(blob));
+        EXPECT_TRUE(Write(action).empty());
     }
-    recordstest::CFakeResolutionDB naming;
-    EXPECT_EQ(Render(*DuviZode::CDealAction().CreateLogElement(naming)), L"<DEALCALCULATION EngineID=\"0\"/>");
+    CBlobField blob(nullptr, 3);
+    Load(blob, section);
+    ASSERT_TRUE(action.Deserialise(blob));
+    EXPECT_EQ(Write(action), section);
+    EXPECT_EQ(Write(*action.Clone()), section);
+    EXPECT_EQ(action.GetEngineId(), CEngineId());
 }
 
 TEST(SummaryActionTest, TheSummarySectionTravelsBehindTheBasePart)

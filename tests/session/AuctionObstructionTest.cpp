@@ -5,6 +5,7 @@
 
 #include "actions/PriceMatcher.h"
 #include "records/DealRecord.h"
+#include "records/ExternalCalRecord.h"
 #include "session/InstrumentStateSource.h"
 #include "session/InstrumentsInvolvedCollector.h"
 #include "tests/records/DealRecordTypes.h"
@@ -95,6 +96,10 @@ TEST_F(AuctionObstructionTest, InstrumentsEachActionTouches)
 {
     auto volume = std::make_unique<CDealVolumeAction>();
     volume->SetInstrument(Instrument(4));
+    auto implied = std::make_unique<DuviZode::CExternalCalRecord>();
+    implied->SetInstLocator(Instrument(7));
+    auto impliedDelete = std::make_unique<DuviZode::CCalDelAction>();
+    impliedDelete->SetPriceLocator(Price(20));
     struct Case
     {
         std::unique_ptr<CBaseAction> action;
@@ -112,7 +117,10 @@ TEST_F(AuctionObstructionTest, InstrumentsEachActionTouches)
         {DealConfirm(6), {Instrument(6)}, false},
         {Matcher(true), {Instrument(1)}, false},
         {Matcher(false), {}, true},
-        {std::make_unique<DuviZode::CCalDelAction>(), {}, false},
+        {std::make_unique<DuviZode::CCalInsAction>(std::move(implied), 1), {Instrument(7)}, false},
+        {std::make_unique<DuviZode::CCalInsAction>(), {}, false}, // no record
+        {std::move(impliedDelete), {Instrument(2)}, false},
+        {std::make_unique<DuviZode::CCalDelAction>(), {}, false}, // an unknown price
     };
     for (Case& c : cases)
     {

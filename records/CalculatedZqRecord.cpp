@@ -1,0 +1,499 @@
+#include "records/CalculatedZqRecord.h"
+
+#include "records/BlobField.h"
+#include "records/CalculationKind.h"
+#include "records/RationalBlob.h"
+
+#include <cmath>
+#include <numeric>
+#include <set>
+
+namespace DuviZode
+{
+namespace
+{
+constexpr uint8_t kIncrementVersion = 1;
+constexpr int32_t kImpliedEntry = 0;
+constexpr int32_t kPlainEntry = 1;
+// An entry: its kind, the price locator, the deal volume and its flag.
+constexpr uint32_t kEntrySize = 24 + CPriceLocator::kSerializedSize;
+// A ratio block: the ratio and its flag.
+constexpr uint32_t kRatioBlockSize = 20;
+// Section length, version, increment, minimum quantity, calculation price,
+// depth, count, kind and entry count.
+constexpr uint32_t kFixedPartSize = 5 + CQuantityIncrement::kSerialisedSize + 2 * Quintrel_Numeric::kBlobRationalSize + 16;
+
+double DoubleScale(int exponent)
+{
+    return std::pow(10.0, exponent);
+}
+
+// The value as the 32-bit unsigned number the combination rule works on.
+uint32_t ToUnsigned32(double value)
+{
+    if (!(value >= 0) || value >= 4294967296.0)
+        return 0;
+    return static_cast<uint32_t>(value);
+}
+
+}
+
+int64_t DecimalScale(uint8_t decimals)
+{
+    if (decimals > CQuantityIncrement::kMaximumDecimals)
+        throw Quintrel_Numeric::XRationalOverflow();
+    return static_cast<int64_t>(Quintrel_Numeric::PowerOfTen(decimals));
+}
+
+CQuantityIncrement CQuantityIncrement::FromRational(const CQuantity& r, uint8_t decimals)
+{
+    return CQuantityIncrement(r.ToDouble() * DoubleScale(decimals), decimals);
+}
+
+void CQuantityIncrement::Combine(const CQuantityIncrement& other)
+{
+    const bool empty = IsEmpty();
+    double mine = m_value;
+    uint8_t decimals = m_decimals;
+    if (other.m_decimals > decimals)
+    {
+        mine *= DoubleScale(other.m_decimals - decimals);
+        decimals = other.m_decimals;
+    }
+    const double theirs = std::round(other.m_value * DoubleScale(decimals - other.m_decimals));
+    if (empty)
+        m_value = theirs;
+    else
+    {
+        const uint32_t a = ToUnsigned32(mine);
+        const uint32_t b = ToUnsigned32(theirs);
+        m_value = static_cast<double>(std::lcm(static_cast<uint64_t>(a), static_cast<uint64_t>(b)));
+    }
+    m_decimals = decimals;
+}
+
+CQuantityIncrement::CQuantity CQuantityIncrement::ToRational() const
+{
+    if (!std::isfinite(m_value) || std::fabs(m_value) > kMaximumValue)
+        throw Quintrel_Numeric::XRationalOverflow();
+    const CQuantity scale(DecimalScale(m_decimals));
+    if (m_value == std::trunc(m_value))
+        return CQuantity(static_cast<int64_t>(m_value)) / scale;
+    return Quintrel_Numeric::RationalFromDouble<Quintrel_Numeric::CQuantityTag>(m_value, 9) / scale;
+}
+
+bool CQuantityIncrement::Write(CBlobField& blob) const
+{
+    CBlobField::CWritableBloblet section(blob);
+    return section.IsValid() && blob.WriteUInt8(kIncrementVersion) && blob.WriteDouble(m_value) &&
+           blob.WriteUInt8(m_decimals);
+}
+
+bool CQuantityIncrement::Read(CBlobField& blob)
+{
+    CBlobField::CReadableBloblet section(blob);
+    uint8_t version = 0;
+    double value = 0;
+    uint8_t decimals = 0;
+    if (!section.IsValid() || !blob.ReadUInt8(version) || version == 0 || !blob.ReadDouble(value) ||
+        !blob.ReadUInt8(decimals))
+        return false;
+    if (!(value >= 0 && value <= kMaximumValue) || value != std::trunc(value) || decimals > kMaximumDecimals)
+        return false;
+    m_value = value;
+    m_decimals = decimals;
+    return true;
+}
+
+CCalculatedZqRecord::CConstituent::CConstituent(const CPriceLocator& locator, std::unique_ptr<CZQRecord> clone) noexcept
+    : m_locator(locator), m_owned(std::move(clone)), m_record(m_owned.get())
+{
+}
+
+CCalculatedZqRecord::CConstituent::CConstituent(const CPriceLocator& locator, const CZQRecord& reference) noexcept
+    : m_locator(locator), m_record(&reference)
+{
+}
+
+void CCalculatedZqRecord::CConstituent::CopyTermsFrom(const CConstituent& other) noexcept
+{
+    SetDealVolume(other.m_dealVolume, other.m_dealVolumePresent);
+    SetRatio(other.m_ratio, other.m_ratioFlag);
+}
+
+CCalculatedZqRecord::CCalculatedZqRecord(const CRelationship* relationship, int32_t kind)
+    : m_relationship(relationship), m_calculationKind(kind)
+{
+    m_entries.reserve(2);
+    m_all.reserve(2);
+    m_plain.reserve(2);
+    Reset();
+}
+
+CCalculatedZqRecord::CCalculatedZqRecord(const CCalculatedZqRecord& other)
+    : CZQRecord(other), m_increment(other.m_increment), m_minimumQuantity(other.m_minimumQuantity),
+      m_calculationPrice(other.m_calculationPrice), m_relationship(other.m_relationship),
+      m_generationDepth(other.m_generationDepth), m_constituentCount(other.m_constituentCount),
+      m_calculationKind(other.m_calculationKind)
+{
+    CopyConstituentsFrom(other, true);
+}
+
+CCalculatedZqRecord::~CCalculatedZqRecord() = default;
+
+std::unique_ptr<CZQRecord> CCalculatedZqRecord::Clone() const
+{
+    return CloneCalculated();
+}
+
+const CCalculatedZqRecord* CCalculatedZqRecord::AsImplied(const CZQRecord& price) noexcept
+{
+    return price.IsImplied() ? dynamic_cast<const CCalculatedZqRecord*>(&price) : nullptr;
+}
+
+bool IsLocallyCalculatedPrice(const CZQRecord& price) noexcept
+{
+    const CCalculatedZqRecord* implied = CCalculatedZqRecord::AsImplied(price);
+    return implied ? implied->GetCalculationKind() != ServerCalculation : price.IsImplied();
+}
+
+const CZQRecord::CPrice& CCalculatedZqRecord::GetCalculationValue(const CZQRecord& price) noexcept
+{
+    if (const CCalculatedZqRecord* implied = AsImplied(price))
+        return implied->m_calculationPrice;
+    return price.GetPrice();
+}
+
+void CCalculatedZqRecord::Reset()
+{
+    m_all.clear();
+    m_plain.clear();
+    m_implied.clear();
+    m_entries.clear();
+    m_generationDepth = 1;
+    m_constituentCount = 0;
+    m_increment = CQuantityIncrement();
+    m_calculationPrice = CPrice();
+    m_minimumQuantity = CQuantity();
+    SetQuantity(CQuantity());
+    SetControlFlag(ZQQ_ALLORNONE | ZQQ_QTY_NOT_VALID | ZQQ_PRICE_NOT_VALID | kCounterpartyUndetermined, false);
+    SetControlFlag(ZQQ_COUNTERPARTY_OK, true);
+    SetPermittedActions(kResetControlWord);
+    SetDateTime(CSystemTime());
+    SetSystemRank(0);
+    SetCompanyId(0);
+    SetState(ZQS_IMPLIED | ZQS_FIRM);
+}
+
+std::unique_ptr<CCalculatedZqRecord::CConstituent> CCalculatedZqRecord::MakeEntry(const CZQRecord& price) const
+{
+    if (const CCalculatedZqRecord* implied = AsImplied(price))
+        return MakeConstituentEntry(*implied);
+    return std::make_unique<CConstituent>(price.GetPriceLocator(), price.Clone());
+}
+
+void CCalculatedZqRecord::AddConstituent(const CZQRecord& price, const CQuantity& dealVolume, bool dealVolumePresent,
+                                         const CRatio& ratio, bool ratioFlag)
+{
+    const CCalculatedZqRecord* implied = AsImplied(price);
+    std::unique_ptr<CConstituent> entry = MakeEntry(price);
+    entry->SetDealVolume(dealVolume, dealVolumePresent);
+    entry->SetRatio(ratio, ratioFlag);
+    CConstituent* added = entry.get();
+    m_all.reserve(m_all.size() + 1);
+    (implied ? m_implied : m_plain).reserve((implied ? m_implied : m_plain).size() + 1);
+    m_entries.push_back(std::move(entry));
+    m_all.push_back(added);
+    (implied ? m_implied : m_plain).push_back(added);
+
+    if (implied)
+    {
+        m_generationDepth = std::max(m_generationDepth, implied->m_generationDepth + 1);
+        m_constituentCount = implied->m_constituentCount + 1;
+    }
+    else
+        ++m_constituentCount;
+    if (added->IsExcludedFromDeals())
+        return;
+    SetControlFlag(price.GetControlFlags() & (ZQQ_QTY_NOT_VALID | ZQQ_PRICE_NOT_VALID), true);
+    SetPermittedActions(GetPermittedActions() & price.GetPermittedActions());
+}
+
+bool CCalculatedZqRecord::HasConstituent(const CZQRecord& price) const
+{
+    const CPriceLocator& locator = price.GetPriceLocator();
+    if (AsImplied(price))
+    {
+        for (const CConstituent* entry : m_implied)
+            if (entry->GetPriceLocator() == locator)
+                return true;
+        return false;
+    }
+    for (const CConstituent* entry : m_plain)
+    {
+        const CZQRecord* held = entry->GetRecord();
+        if (entry->GetPriceLocator() == locator && held && held->GetQuantity() == price.GetQuantity() &&
+            held->GetControlFlags() == price.GetControlFlags() &&
+            held->GetPermittedActions() == price.GetPermittedActions())
+            return true;
+    }
+    return false;
+}
+
+bool CCalculatedZqRecord::ReplaceConstituent(const CZQRecord* price)
+{
+    if (!price)
+        return false;
+    const CPriceLocator& locator = price->GetPriceLocator();
+    const bool implied = AsImplied(*price) != nullptr;
+    CConstituentPointers& kind = implied ? m_implied : m_plain;
+    for (size_t i = 0; i < m_all.size(); ++i)
+    {
+        CConstituent* old = m_all[i];
+        if (old->GetPriceLocator() != locator)
+            continue;
+        std::unique_ptr<CConstituent> replacement = MakeEntry(*price);
+        replacement->CopyTermsFrom(*old);
+        const auto slot = std::find(kind.begin(), kind.end(), old);
+        if (slot == kind.end())
+            return false;
+        const auto owner = std::find_if(m_entries.begin(), m_entries.end(),
+                                        [old](const std::unique_ptr<CConstituent>& e) { return e.get() == old; });
+        *slot = replacement.get();
+        m_all[i] = replacement.get();
+        *owner = std::move(replacement);
+    }
+    return true;
+}
+
+namespace
+{
+struct CPriceLocatorLess
+{
+    bool operator()(const CPriceLocator& a, const CPriceLocator& b) const noexcept
+    {
+        return a.GetEngineId() != b.GetEngineId() ? a.GetEngineId() < b.GetEngineId() : a.GetOrderId() < b.GetOrderId();
+    }
+};
+using CVisitedOrders = std::set<CPriceLocator, CPriceLocatorLess>;
+
+// Depth first through the constituents that take part in deals.
+bool MeetsOrderTwice(const CCalculatedZqRecord& record, CVisitedOrders& visited)
+{
+    for (const CCalculatedZqRecord::CConstituent* entry : record.GetConstituents())
+    {
+        if (entry->IsExcludedFromDeals())
+            continue;
+        if (!visited.insert(entry->GetPriceLocator()).second)
+            return true;
+        const CCalculatedZqRecord* nested = entry->GetRecord() ? CCalculatedZqRecord::AsImplied(*entry->GetRecord()) : nullptr;
+        if (nested && MeetsOrderTwice(*nested, visited))
+            return true;
+    }
+    return false;
+}
+}
+
+bool CCalculatedZqRecord::HasDuplicateOrder() const
+{
+    if (m_generationDepth == 1 && m_constituentCount == 2 && m_all.size() >= 2)
+        return m_all[0]->GetPriceLocator() == m_all[1]->GetPriceLocator() && !m_all[0]->IsExcludedFromDeals() &&
+               !m_all[1]->IsExcludedFromDeals();
+    CVisitedOrders visited;
+    return MeetsOrderTwice(*this, visited);
+}
+
+void CCalculatedZqRecord::CopyConstituentsFrom(const CCalculatedZqRecord& source, bool deep)
+{
+    COwnedConstituents entries;
+    CConstituentPointers all, plain, implied;
+    entries.reserve(source.m_entries.size());
+    all.reserve(source.m_all.size());
+    for (const CConstituent* from : source.m_all)
+    {
+        const bool isImplied = std::find(source.m_implied.begin(), source.m_implied.end(), from) != source.m_implied.end();
+        std::unique_ptr<CConstituent> copy;
+        const CZQRecord* record = from->GetRecord();
+        if (!record)
+            copy = std::make_unique<CConstituent>(from->GetPriceLocator());
+        else if (isImplied && !deep && !from->IsOwning())
+            copy = std::make_unique<CConstituent>(from->GetPriceLocator(), *record);
+        else if (const CCalculatedZqRecord* nested = isImplied ? AsImplied(*record) : nullptr)
+            copy = std::make_unique<CConstituent>(from->GetPriceLocator(), nested->CloneCalculated());
+        else
+            copy = std::make_unique<CConstituent>(from->GetPriceLocator(), record->Clone());
+        copy->CopyTermsFrom(*from);
+        all.push_back(copy.get());
+        (isImplied ? implied : plain).push_back(copy.get());
+        entries.push_back(std::move(copy));
+    }
+    m_entries = std::move(entries);
+    m_all = std::move(all);
+    m_plain = std::move(plain);
+    m_implied = std::move(implied);
+}
+
+void CCalculatedZqRecord::CopyFrom(const CCalculatedZqRecord& source, bool deep)
+{
+    if (&source == this)
+        return;
+    CZQRecord record(source);
+    CopyConstituentsFrom(source, deep);
+    static_cast<CZQRecord&>(*this) = std::move(record);
+    m_increment = source.m_increment;
+    m_minimumQuantity = source.m_minimumQuantity;
+    m_calculationPrice = source.m_calculationPrice;
+    m_relationship = source.m_relationship;
+    m_generationDepth = source.m_generationDepth;
+    m_constituentCount = source.m_constituentCount;
+    m_calculationKind = source.m_calculationKind;
+}
+
+bool CCalculatedZqRecord::Serialise(CBlobField& blob) const
+{
+    return WriteCalculatedPart(blob);
+}
+
+bool CCalculatedZqRecord::Deserialise(CBlobField& blob)
+{
+    return ReadCalculatedPart(blob);
+}
+
+uint32_t CCalculatedZqRecord::GetSerialisedSize(CBlobField& blob) const
+{
+    return GetCalculatedPartSize(blob);
+}
+
+uint32_t CCalculatedZqRecord::GetCalculatedPartSize(CBlobField& blob) const
+{
+    return kFixedPartSize + CZQRecord::GetSerialisedSize(blob) +
+           static_cast<uint32_t>(m_all.size()) * (kEntrySize + kRatioBlockSize);
+}
+
+bool CCalculatedZqRecord::WriteCalculatedPart(CBlobField& blob) const
+{
+    CBlobField::CWritableBloblet section(blob);
+    if (!section.IsValid() || !blob.WriteUInt8(kCalculatedPartVersion) || !CZQRecord::Serialise(blob) ||
+        !m_increment.Write(blob) || !Quintrel_Numeric::WriteRational(blob, m_minimumQuantity) ||
+        !Quintrel_Numeric::WriteRational(blob, m_calculationPrice) || !blob.WriteUInt32(m_generationDepth) ||
+        !blob.WriteUInt32(m_constituentCount) || !blob.WriteInt32(m_calculationKind) ||
+        !blob.WriteUInt32(static_cast<uint32_t>(m_all.size())))
+        return false;
+    for (const CConstituent* entry : m_all)
+    {
+        int32_t kind = kPlainEntry;
+        if (std::find(m_implied.begin(), m_implied.end(), entry) != m_implied.end())
+            kind = kImpliedEntry;
+        else if (std::find(m_plain.begin(), m_plain.end(), entry) == m_plain.end())
+            return false;
+        if (!blob.WriteInt32(kind) || !entry->GetPriceLocator().Write(blob) ||
+            !Quintrel_Numeric::WriteRational(blob, entry->GetDealVolume()) ||
+            !blob.WriteInt32(entry->HasDealVolume() ? 1 : 0))
+            return false;
+    }
+    for (const CConstituent* entry : m_all)
+        if (!Quintrel_Numeric::WriteRational(blob, entry->GetRatio()) ||
+            !blob.WriteInt32(entry->GetRatioFlag() ? 1 : 0))
+            return false;
+    return true;
+}
+
+bool CCalculatedZqRecord::ReadCalculatedPart(CBlobField& blob)
+{
+    CBlobField::CReadableBloblet section(blob);
+    uint8_t version = 0;
+    if (!section.IsValid() || !blob.ReadUInt8(version) || version == 0 || !CZQRecord::Deserialise(blob))
+        return false;
+    CQuantityIncrement increment;
+    CQuantity minimum;
+    CPrice calculation;
+    uint32_t depth = 0, count = 0, entryCount = 0;
+    int32_t kind = 0;
+    if (!increment.Read(blob) || !Quintrel_Numeric::ReadRational(blob, minimum) ||
+        !Quintrel_Numeric::ReadRational(blob, calculation) || !blob.ReadUInt32(depth) || !blob.ReadUInt32(count) ||
+        !blob.ReadInt32(kind) || !IsValidCalculationKind(kind) || !blob.ReadUInt32(entryCount))
+        return false;
+    const uint32_t perEntry = kEntrySize + (version >= 2 ? kRatioBlockSize : 0);
+    if (entryCount > blob.GetRemaining() / perEntry)
+        return false;
+
+    COwnedConstituents entries;
+    CConstituentPointers all, plain, implied;
+    entries.reserve(entryCount);
+    for (uint32_t i = 0; i < entryCount; ++i)
+    {
+        int32_t entryKind = 0;
+        CPriceLocator locator;
+        CQuantity volume;
+        bool present = false;
+        if (!blob.ReadInt32(entryKind) || (entryKind != kImpliedEntry && entryKind != kPlainEntry) ||
+            !locator.Read(blob) || !Quintrel_Numeric::ReadRational(blob, volume) || !blob.ReadBool(present))
+            return false;
+        auto entry = std::make_unique<CConstituent>(locator);
+        entry->SetDealVolume(volume, present);
+        entry->SetRatio(CRatio(), true);
+        all.push_back(entry.get());
+        (entryKind == kImpliedEntry ? implied : plain).push_back(entry.get());
+        entries.push_back(std::move(entry));
+    }
+    if (version >= 2)
+        for (CConstituent* entry : all)
+        {
+            CRatio ratio;
+            bool flag = false;
+            if (!Quintrel_Numeric::ReadRational(blob, ratio) || !blob.ReadBool(flag))
+                return false;
+            entry->SetRatio(ratio, flag);
+        }
+
+    m_entries = std::move(entries);
+    m_all = std::move(all);
+    m_plain = std::move(plain);
+    m_implied = std::move(implied);
+    m_increment = increment;
+    m_minimumQuantity = minimum;
+    m_calculationPrice = calculation;
+    m_generationDepth = depth;
+    m_constituentCount = count;
+    m_calculationKind = kind;
+    return true;
+}
+
+namespace
+{
+bool Walk(const CZQRecord& price, const CCalculatedZqRecord::CConstituent* via, CPriceCallback& callback)
+{
+    const CCalculatedZqRecord* implied = CCalculatedZqRecord::AsImplied(price);
+    if (!implied)
+        return !callback.OnPrice(price, CPriceCallback::Plain, via);
+    if (!callback.OnPrice(price, CPriceCallback::Entering, via))
+        return true;
+    for (const CCalculatedZqRecord::CConstituent* entry : implied->GetConstituents())
+        if (entry->GetRecord() && Walk(*entry->GetRecord(), entry, callback))
+            return true;
+    return !callback.OnPrice(price, CPriceCallback::Leaving, via);
+}
+
+class CCompanyFinder : public CPriceCallback
+{
+public:
+    explicit CCompanyFinder(int32_t companyId) noexcept : m_companyId(companyId) {}
+    using CPriceCallback::OnPrice;
+    bool OnPrice(const CZQRecord& price, EPhase) override { return price.GetCompanyId() != m_companyId; }
+
+private:
+    int32_t m_companyId;
+};
+}
+
+bool WalkPrice(const CZQRecord& price, CPriceCallback& callback)
+{
+    return Walk(price, nullptr, callback);
+}
+
+bool CCalculatedZqRecord::ContainsCompanyPrice(const CZQRecord& price, int32_t companyId)
+{
+    CCompanyFinder finder(companyId);
+    return WalkPrice(price, finder);
+}
+}
