@@ -23,6 +23,14 @@ std::wstring FormatDealVolume(const CZQRecord::CQuantity& volume)
     return text;
 }
 
+// The kind that names the record's class in the action: 5 for a price the
+// server calculated whatever kind its own part carries.
+int32_t ClassKind(const CCalculatedZqRecord& record)
+{
+    return dynamic_cast<const CExternalCalRecord*>(&record) ? static_cast<int32_t>(ServerCalculation)
+                                                             : record.GetCalculationKind();
+}
+
 std::unique_ptr<CCalculatedZqRecord> MakeRecordOfKind(int32_t kind)
 {
     if (kind == ServerCalculation)
@@ -76,7 +84,7 @@ bool CCalInsAction::Serialise(CBlobField& blob) const
         return false;
     {
         CBlobField::CWritableBloblet implied(blob);
-        if (!implied.IsValid() || !blob.WriteInt32(m_record->GetCalculationKind()) || !m_record->Serialise(blob))
+        if (!implied.IsValid() || !blob.WriteInt32(ClassKind(*m_record)) || !m_record->Serialise(blob))
             return false;
     }
     return blob.WriteInt32(m_code);

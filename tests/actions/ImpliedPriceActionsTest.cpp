@@ -46,6 +46,7 @@ CWireBytes& ServerRecord(CWireBytes& bytes, int32_t innerKind = 5)
     bytes.Open().U8(3).Open().U8(2);
     testsupport::RecordBytes(bytes, 9, 77, 5, 0);
     bytes.Open().U8(1).F64(1).U8(0).Close().I64(1).I64(1).I64(10).I64(1).U32(1).U32(2).I32(innerKind).U32(2);
+
     PriceLocator(bytes.I32(1), 1, 10).I64(5).I64(2).I32(1);
     PriceLocator(bytes.I32(1), 1, 11).I64(0).I64(1).I32(0);
     bytes.I64(1).I64(1).I32(1).I64(1).I64(1).I32(1).Close();
@@ -53,12 +54,12 @@ CWireBytes& ServerRecord(CWireBytes& bytes, int32_t innerKind = 5)
     return bytes.I32(0).I64(0).I64(1).Close();
 }
 
-Bytes CalIns(int32_t kind, int32_t code, uint8_t version = 1)
+Bytes CalIns(int32_t kind, int32_t code, uint8_t version = 1, int32_t innerKind = 5)
 {
     CWireBytes bytes;
     Base(bytes.Open().U8(version));
     bytes.Open().I32(kind);
-    ServerRecord(bytes).Close();
+    ServerRecord(bytes, innerKind).Close();
     return bytes.I32(code).Close();
 }
 
@@ -93,6 +94,13 @@ TEST(ImpliedPriceActionsTest, InsertCarriesTheServerRecord)
     EXPECT_EQ(action.GetEngineId(), CEngineId(9));
     EXPECT_EQ(Write(action), stored);
     EXPECT_EQ(Write(*action.Clone()), stored);
+
+    // A server record whose own part names another kind keeps its class.
+    const Bytes innerKind3 = CalIns(5, 1, 1, 3);
+    CCalInsAction other;
+    ASSERT_TRUE(Read(other, innerKind3));
+    EXPECT_EQ(other.GetRecord()->GetCalculationKind(), 3);
+    EXPECT_EQ(Write(other), innerKind3);
 
     recordstest::CFakeResolutionDB naming;
     const std::wstring log = Render(*action.CreateLogElement(naming));
