@@ -18,14 +18,15 @@
 
 #include <set>
 
+namespace impliedactionstest
+{
+namespace
+{
 using namespace DuviZode;
 using actionstest::Bytes;
 using actionstest::Load;
 using actionstest::Render;
 using testsupport::CWireBytes;
-
-namespace
-{
 using CQuantity = CZQRecord::CQuantity;
 const CSystemTime kTime(2024, 3, 5, 14, 9, 30, 15, 250);
 
@@ -63,14 +64,14 @@ Bytes CalIns(int32_t kind, int32_t code, uint8_t version = 1, int32_t innerKind 
     return bytes.I32(code).Close();
 }
 
-template <typename A> bool Read(A& action, const Bytes& bytes)
+template <typename A> bool ReadImplied(A& action, const Bytes& bytes)
 {
     CBlobField blob(&actionstest::FixtureSerializers(), 3);
     Load(blob, bytes);
     return action.Deserialise(blob);
 }
 
-Bytes Write(const CoreActionTypes::CBaseAction& action)
+Bytes WriteImplied(const CoreActionTypes::CBaseAction& action)
 {
     return actionstest::Write(action, &actionstest::FixtureSerializers());
 }
@@ -83,24 +84,24 @@ TEST(ImpliedPriceActionsTest, InsertCarriesTheServerRecord)
     EXPECT_STREQ(action.GetName(), L"Implied Price Insert");
     EXPECT_EQ(action.GetReasonCode(), 1);
     EXPECT_TRUE(action.IsModifying());
-    EXPECT_TRUE(Write(action).empty()) << "no record";
+    EXPECT_TRUE(WriteImplied(action).empty()) << "no record";
 
     const Bytes stored = CalIns(5, 2);
-    ASSERT_TRUE(Read(action, stored));
+    ASSERT_TRUE(ReadImplied(action, stored));
     ASSERT_NE(action.GetRecord(), nullptr);
     EXPECT_NE(dynamic_cast<const CExternalCalRecord*>(action.GetRecord()), nullptr);
     EXPECT_EQ(action.GetRecord()->GetConstituents().size(), 2u);
     EXPECT_EQ(action.GetReasonCode(), 2);
     EXPECT_EQ(action.GetEngineId(), CEngineId(9));
-    EXPECT_EQ(Write(action), stored);
-    EXPECT_EQ(Write(*action.Clone()), stored);
+    EXPECT_EQ(WriteImplied(action), stored);
+    EXPECT_EQ(WriteImplied(*action.Clone()), stored);
 
     // A server record whose own part names another kind keeps its class.
     const Bytes innerKind3 = CalIns(5, 1, 1, 3);
     CCalInsAction other;
-    ASSERT_TRUE(Read(other, innerKind3));
+    ASSERT_TRUE(ReadImplied(other, innerKind3));
     EXPECT_EQ(other.GetRecord()->GetCalculationKind(), 3);
-    EXPECT_EQ(Write(other), innerKind3);
+    EXPECT_EQ(WriteImplied(other), innerKind3);
 
     recordstest::CFakeResolutionDB naming;
     const std::wstring log = Render(*action.CreateLogElement(naming));
@@ -129,7 +130,7 @@ TEST(ImpliedPriceActionsTest, InsertRefusesOtherKindsAndCodes)
     for (const auto& c : cases)
     {
         CCalInsAction action;
-        EXPECT_EQ(Read(action, CalIns(c.kind, c.code, c.version)), c.reads)
+        EXPECT_EQ(ReadImplied(action, CalIns(c.kind, c.code, c.version)), c.reads)
             << c.kind << " " << c.code << " " << int(c.version);
     }
 }
@@ -155,7 +156,7 @@ TEST(ImpliedPriceActionsTest, DeleteFormAndLog)
     action.SetTarget(CActionTarget(1, 2, 3, 4, 5));
     action.SetTime(kTime);
     const Bytes stored = CalDel(57006);
-    EXPECT_EQ(Write(action), stored);
+    EXPECT_EQ(WriteImplied(action), stored);
     EXPECT_EQ(stored.size(), 68u);
     EXPECT_EQ(action.GetEngineId(), CEngineId(9));
 
@@ -168,7 +169,7 @@ TEST(ImpliedPriceActionsTest, DeleteFormAndLog)
     for (auto [code, reads] : {std::pair{1, true}, {57010, true}, {0, false}, {57011, false}})
     {
         CCalDelAction read;
-        EXPECT_EQ(Read(read, CalDel(code)), reads) << code;
+        EXPECT_EQ(ReadImplied(read, CalDel(code)), reads) << code;
         if (reads)
         {
             EXPECT_EQ(read.GetReasonCode(), code);
@@ -177,7 +178,7 @@ TEST(ImpliedPriceActionsTest, DeleteFormAndLog)
         }
     }
     CCalDelAction versionZero;
-    EXPECT_FALSE(Read(versionZero, CalDel(1, 0)));
+    EXPECT_FALSE(ReadImplied(versionZero, CalDel(1, 0)));
 }
 
 class CPropertiesLookup : public IInstrumentPropertiesLookup
@@ -274,17 +275,18 @@ TEST(ImpliedPriceActionsTest, DealPlanFollowsTheConstituents)
     uint32_t size = 0;
     plan.GetBuffer(data, size);
     bytes.Append(Bytes(data, data + size)).Open().U8(3).I32(1).I32(2).I32(3).I32(4).I32(5).Close().Close();
-    EXPECT_EQ(Write(*action), bytes.Get());
+    EXPECT_EQ(WriteImplied(*action), bytes.Get());
     Bytes otherVersion = bytes.Get();
     otherVersion[4] = 6;
     CDealAction read;
-    ASSERT_TRUE(Read(read, otherVersion));
+    ASSERT_TRUE(ReadImplied(read, otherVersion));
     EXPECT_EQ(read.GetDealInfo().GetChildCount(), 3u);
     EXPECT_EQ(read.GetEngineId(), CEngineId());
-    EXPECT_EQ(Write(read), bytes.Get());
+    EXPECT_EQ(WriteImplied(read), bytes.Get());
 
     recordstest::CFakeResolutionDB naming;
     const std::wstring log = Render(*action->CreateLogElement(naming));
     EXPECT_EQ(log.rfind(L"<DEALCALCULATION><DEALINFO PriceValue=\"p7/1@300\" Quantity=\"q5/1@300\">", 0), 0u) << log;
+}
 }
 }

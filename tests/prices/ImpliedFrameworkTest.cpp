@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace impliedframeworktest
+{
 namespace
 {
 using namespace DuviZode;
@@ -337,5 +339,6 @@ TEST_F(CachingClientTest, LegPropertiesFollowTheOriginServer)
     EXPECT_EQ(&GetLegProperties(cache, *local, session.properties), &session.properties);
     EXPECT_EQ(&GetLegProperties(cache, *foreign, session.properties), &session.foreign);
     EXPECT_EQ(&GetLegProperties(cache, *unknownServer, session.properties), &session.properties);
+}
 }
 }

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace calculatedrecordstest
+{
 namespace
 {
 using namespace DuviZode;
@@ -562,5 +564,6 @@ TEST(QuantityIncrementTest, CombinationTable)
     }
     EXPECT_EQ(CQuantityIncrement::FromRational(CQuantityIncrement::CQuantity(1, 4), 2), CQuantityIncrement(25, 2));
     EXPECT_THROW(CQuantityIncrement(1, 19).ToRational(), Quintrel_Numeric::XRationalOverflow);
+}
 }
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace dealplantest
+{
 namespace
 {
 using namespace DuviZode;
@@ -315,5 +317,6 @@ TEST(DealAllocatorTest, IndirectlyAggressingMarksTheCombinationLegAndTheOthers)
     EXPECT_FALSE(allocator.CheckDealPlan(node, [](CDealInfoNode& leg, CDealInfoNode::CPayload&) {
         return leg.GetInstLocator().GetInstrumentId() != 1;
     }));
+}
 }
 }
