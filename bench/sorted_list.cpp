@@ -177,7 +177,7 @@ void StableSortCellsBaseline(benchmark::State& state)
         std::stable_sort(items.begin(), items.end(), [ascending](const auto& a, const auto& b) {
             const auto* first = ascending ? a.get() : b.get();
             const auto* second = ascending ? b.get() : a.get();
-            return CSortedListCtrl::CompareCells(L"Price", &CSortedListCtrl::LessNoCase, first, second);
+            return CSortedListCtrl::CompareCells(PriceColumn(), &CSortedListCtrl::LessNoCase, first, second);
         });
         ascending = !ascending;
         benchmark::DoNotOptimize(items.data());

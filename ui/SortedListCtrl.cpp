@@ -146,9 +146,14 @@ bool CSortedListCtrl::CompareItemText(const CItem* first, const CItem* second)
 bool CSortedListCtrl::CompareCells(const std::wstring& column, const TextLess& less, const CItem* first,
                                    const CItem* second)
 {
-    const CFieldName name(column);
-    const CCell* a = first->FindCell(name);
-    const CCell* b = second->FindCell(name);
+    return CompareCells(CFieldName(column), less, first, second);
+}
+
+bool CSortedListCtrl::CompareCells(const CFieldName& column, const TextLess& less, const CItem* first,
+                                   const CItem* second)
+{
+    const CCell* a = first->FindCell(column);
+    const CCell* b = second->FindCell(column);
     // Items without the cell sort before items with it.
     if (!a)
         return b != nullptr;
@@ -162,8 +167,9 @@ CSortedListCtrl::Comparer CSortedListCtrl::MakeComparer(const std::wstring& colu
     auto found = m_comparers.find(column);
     if (found == m_comparers.end() || !found->second)
     {
-        Comparer cells = [column](const CItem* a, const CItem* b) {
-            return CompareCells(column, &CSortedListCtrl::LessNoCase, a, b);
+        // The column's name is interned once, not at every comparison.
+        Comparer cells = [name = CFieldName(column)](const CItem* a, const CItem* b) {
+            return CompareCells(name, &CSortedListCtrl::LessNoCase, a, b);
         };
         found = m_comparers.insert_or_assign(column, std::move(cells)).first;
     }

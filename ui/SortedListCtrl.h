@@ -162,6 +162,8 @@ public:
     static bool CompareItemText(const CItem* first, const CItem* second);
     static bool CompareCells(const std::wstring& column, const TextLess& less, const CItem* first,
                              const CItem* second);
+    // The same for a column already interned.
+    static bool CompareCells(const CFieldName& column, const TextLess& less, const CItem* first, const CItem* second);
 
     // A heading click on a column (by its index).
     void OnColumnClick(int column);
