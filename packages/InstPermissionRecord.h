@@ -31,10 +31,20 @@ public:
     virtual std::unique_ptr<CInstPermissionRecord> Clone() const;
 
     const CInstLocator& GetLocator() const noexcept { return m_locator; }
+    void SetLocator(const CInstLocator& locator) noexcept { m_locator = locator; }
     int32_t GetFirstValue() const noexcept { return m_firstValue; }
     int32_t GetSecondValue() const noexcept { return m_secondValue; }
     uint32_t GetPermissionMask() const noexcept { return m_permissionMask; }
-    // True after a successful read, false after a failed one.
+    // Sets the mask explicitly: the record then counts as set.
+    void SetPermissionMask(uint32_t mask) noexcept
+    {
+        m_permissionMask = mask;
+        m_valid = true;
+    }
+    // Only the mask, as a lookup answers it; the set flag stays.
+    void ResolveMask(uint32_t mask) noexcept { m_permissionMask = mask; }
+    // True after a successful read or an explicit mask, false after a failed
+    // read; a new record is not set.
     bool IsValid() const noexcept { return m_valid; }
 
     uint32_t GetSerialisedSize(const CBlobField&) const noexcept { return kSerialisedSize; }

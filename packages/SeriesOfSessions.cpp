@@ -1,5 +1,6 @@
 #include "packages/SeriesOfSessions.h"
 
+#include "platform/OleDateTime.h"
 #include "records/BlobField.h"
 
 #include <limits>
@@ -14,6 +15,34 @@ const CSeriesOfSessions::CWeekdays kAllWeekdays = {1, 2, 3, 4, 5, 6, 7};
 CSeriesOfSessions::CSeriesOfSessions(int32_t id)
     : m_id(id), m_weekdays(kAllWeekdays), m_referenceDate(2000, 1, 6, 1, 0, 0, 0, 0)
 {
+}
+
+bool CSeriesOfSessions::IsTradingDay(double oleDate) const
+{
+    SYSTEMTIME day;
+    if (!platform::OleDateTime(oleDate).GetAsSystemTime(day))
+        return false;
+    if (m_weekdays.count(day.wDayOfWeek + 1) == 0)
+        return false;
+    const CSystemTime date(day);
+    for (const CSystemTime& excluded : m_excludedDates)
+        if (date == excluded)
+            return false;
+    return true;
+}
+
+bool CSeriesOfSessions::AdvanceToTradingDay(double& oleDate) const
+{
+    // Within a week past every excluded date a weekday of the set comes
+    // round again; a series that has none there never trades.
+    const size_t reach = 7 * (m_excludedDates.size() + 2);
+    for (size_t step = 0; step < reach; ++step)
+    {
+        if (IsTradingDay(oleDate))
+            return true;
+        oleDate += 1.0;
+    }
+    return false;
 }
 
 bool CSeriesOfSessions::CanAddSession(const CTradingSession& session) const

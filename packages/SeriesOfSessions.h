@@ -46,6 +46,14 @@ public:
     // A session may join when its start is not negative, its duration is
     // positive, and it overlaps no session of another id (touching ends do
     // not overlap).
+    // A date (an OLE date) is a trading day when its weekday is in the set
+    // and it is no excluded date; a date that does not convert is none.
+    bool IsTradingDay(double oleDate) const;
+    // Moves the date on by whole days to the first trading day on or after
+    // it. False, the date moved as far as it was tried, when the series has
+    // no trading day within the reach of its weekdays and excluded dates.
+    bool AdvanceToTradingDay(double& oleDate) const;
+
     bool CanAddSession(const CTradingSession& session) const;
     // Appends the session when it may join and keeps the sessions in order
     // of start (sessions of equal start keep their order).

@@ -36,4 +36,21 @@ bool CTradingSession::Deserialise(CBlobField& blob)
         m_auctionType = OpeningAuction;
     return true;
 }
+
+const wchar_t* GetSessionRightName(uint32_t right) noexcept
+{
+    switch (right)
+    {
+    case AllowOrderEntry: return L"Allow order entry";
+    case AllowTrading: return L"Allow trading";
+    case ShowOtherCompanysOrders: return L"Show other company's orders";
+    case AllowClearing: return L"Allow clearing";
+    case AllowManualDeal: return L"Allow manual deal";
+    case AuctionOnOpen: return L"Auction on Open";
+    case AllowVolumeReduction: return L"Allow volume reduction of existing orders";
+    case DisallowOrderWithdrawal: return L"Disallow order withdrawal";
+    case AllowOptionExercise: return L"Allow option exercise";
+    default: return L"";
+    }
+}
 }

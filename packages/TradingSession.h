@@ -86,4 +86,8 @@ private:
     int32_t m_priceAction;
     int32_t m_auctionType;
 };
+
+// The display text of one rights bit; the empty text for any other value,
+// a combination of bits included.
+const wchar_t* GetSessionRightName(uint32_t right) noexcept;
 }

@@ -7,7 +7,7 @@ namespace PriceSorting
 {
 bool CClientPriceSortersDB::Load(IStaticDataQuerier& querier)
 {
-    const CorePackageTypes::CTSCommand command(L"DO SORTERS ACTION");
+    CorePackageTypes::CTSCommand command(L"DO SORTERS ACTION");
     CorePackageTypes::CPackagePtr result;
     std::wstring failure;
     if (!querier.QuerySingle(command, CPriceSorterListPackage::Key(), kTimeoutMs, result, failure))

@@ -12,7 +12,7 @@ constexpr uint32_t kTimeoutMs = 120000;
 bool LoadInstruments(IStaticDataQuerier& querier, CInstCollection& collection, std::wstring& error)
 {
     collection.ResetIdCounters();
-    const CorePackageTypes::CTSCommand command(L"GET INSTRUMENTS");
+    CorePackageTypes::CTSCommand command(L"GET INSTRUMENTS");
     CorePackageTypes::CPackagePtr result;
     std::wstring failure;
     const auto* answer = querier.QuerySingle(command, CInstCollectionListPackage::Key(), kTimeoutMs, result, failure)

@@ -44,6 +44,13 @@ public:
     void SwapSorters(CPriceSorterVector& sorters);
 
     const CPriceSorterVector& GetSorters() const noexcept { return m_sorters.GetRecords(); }
+    // The list itself, for a change made in place (a static-data transaction
+    // that may restore it): counts as a change.
+    CPriceSorterVector& GetSortersForChange() noexcept
+    {
+        ++m_revision;
+        return m_sorters.GetRecords();
+    }
 
 private:
     CPriceSorterListPackage m_sorters;

@@ -9,6 +9,6 @@ namespace CorePackageTypes
 class INetPackageFactory;
 }
 
-// The broker price-format associations (3/107), the instrument sets (3/53)
-// and the price sorters (3/55).
+// The broker price-format associations (3/107), the permissions (3/39), the
+// instrument sets (3/53) and the price sorters (3/55).
 void RegisterStaticDataPackageKinds(CorePackageTypes::INetPackageFactory& factory);

@@ -21,6 +21,17 @@ public:
         ++asked;
         return level == 2 && m_granted.count(right) != 0;
     }
+    bool HasInstrumentPermission(const CInstLocator&, uint32_t) const override { return false; }
+    bool HasCompanyPermission(int32_t, uint8_t, uint32_t) const override { return false; }
+    bool HasUserPermission(int32_t, uint32_t) const override { return false; }
+    bool CheckTradePermissions(const CInstLocator&, int32_t, int32_t, int32_t, uint32_t) const override
+    {
+        return false;
+    }
+    bool CheckTradePermissionsEx(const CInstLocator&, int32_t, int32_t, int32_t, uint32_t, int32_t&) const override
+    {
+        return false;
+    }
     mutable int asked = 0;
 
 private:

@@ -1,0 +1,108 @@
+// Reads untrusted bytes as the body of the permissions list (3/39), of the
+// instrument status answer (3/91) or of its request (3/90), the first byte
+// picking the kind and the string encoding. Nothing may crash or exhaust
+// memory. Managers that read build their instrument tree over a small
+// collection and answer checks; a package that reads is written again and
+// must read back.
+#include "PackageRoundTrip.h"
+
+#include "packages/InstrumentStatusPackages.h"
+#include "packages/NetPackageFactory.h"
+#include "staticdata/InstCollection.h"
+#include "staticdata/InstTypeAtomic.h"
+#include "staticdata/InstTypeSequential.h"
+#include "staticdata/PermissionsMgr.h"
+#include "staticdata/StaticDataPackageKinds.h"
+
+#include <memory>
+
+namespace
+{
+const CorePackageTypes::INetPackageFactory& Factory()
+{
+    static CorePackageTypes::INetPackageFactory factory;
+    static const bool registered = [] {
+        RegisterStaticDataPackageKinds(factory);
+        RegisterInstrumentStatusPackageKinds(factory);
+        return true;
+    }();
+    (void)registered;
+    return factory;
+}
+
+// Atomic instrument 10 and sequential instrument 20.
+const CInstCollection& Instruments()
+{
+    static const CInstCollection collection = [] {
+        CInstCollection made(L"ORDO");
+        made.ResetIdCounters();
+        std::unique_ptr<CInstTypeBase> atomic = std::make_unique<CInstTypeAtomic>(10, L"A", L"A");
+        made.AddInstrument(atomic);
+        std::unique_ptr<CInstTypeBase> sequential = std::make_unique<CInstTypeSequential>(20, L"S", L"S");
+        made.AddInstrument(sequential);
+        return made;
+    }();
+    return collection;
+}
+
+const CInstLocator kAsked[] = {
+    CInstLocator(10, 0, 0, 0, 0),
+    CInstLocator(20, 0x105, 3, 6, 0),
+    CInstLocator(20, 0x40D, 3, 4, 9),
+    CInstLocator(20, 0x20D, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF),
+    CInstLocator(99, 0, 0, 0, 0),
+};
+
+void Use(CorePackageTypes::CPackage& package)
+{
+    if (auto* list = dynamic_cast<CPermissionsListPackage*>(&package))
+        for (const auto& received : list->GetRecords())
+        {
+            CPermissionsMgr permissions(*received);
+            permissions.SetInstCollection(&Instruments());
+            permissions.BuildInstrumentTree();
+            for (const CInstLocator& locator : kAsked)
+            {
+                int32_t broker = 5, company = 6, trader = 7, modifier = 8, code = 0;
+                permissions.CheckTradePermissionsEx(locator, company, broker, trader, 0xFFFFFFFF, code);
+                (void)permissions.GetEffectiveMask(locator, broker, company, trader);
+                permissions.MaskIdentities(locator, broker, company, trader, modifier);
+            }
+            (void)permissions.HasUserRight(24, 2);
+        }
+    else if (auto* status = dynamic_cast<CInstrumentStatusPackage*>(&package))
+        for (const CInstLocator& locator : kAsked)
+        {
+            CInstrumentStateCollection states(status->GetStates());
+            if (const auto state = states.GetState(locator))
+                (void)state->GetStatusText();
+            try
+            {
+                states.SetAuctionInProgress(locator, false);
+            }
+            catch (const std::out_of_range&)
+            {
+            }
+        }
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const CorePackageTypes::PackageKey kinds[] = {CPermissionsListPackage::Key(), CInstrumentStatusPackage::Key(),
+                                                  CGetInstrumentStatusPackage::Key()};
+    const CorePackageTypes::PackageKey key = kinds[data[0] % 3];
+    const int32_t encoding = 1 + data[0] / 3 % 3;
+    CSerializerContainer serializers;
+    const auto make = [&](CorePackageTypes::CPackagePtr& out, const uint8_t* body, uint32_t length) {
+        Factory().Create(out, key, body, length, serializers, encoding);
+    };
+    const auto package = fuzzsupport::ReadPackage(make, data + 1, static_cast<uint32_t>(size - 1));
+    if (!package)
+        return 0;
+    Use(*package);
+    fuzzsupport::RoundTripPackage(make, data + 1, static_cast<uint32_t>(size - 1), serializers, encoding);
+    return 0;
+}
