@@ -41,8 +41,19 @@ public:
         m_permissionMask = mask;
         m_valid = true;
     }
-    // Only the mask, as a lookup answers it; the set flag stays.
-    void ResolveMask(uint32_t mask) noexcept { m_permissionMask = mask; }
+
+    // What a permission tree asks of the records it holds: a lookup takes
+    // the mask of each covering record in turn (whatever that record's set
+    // flag), only set records are written out, and a cleared record is mask
+    // 0 and not set.
+    void Overlay(const CInstPermissionRecord& other) noexcept { m_permissionMask = other.m_permissionMask; }
+    bool HasSections() const noexcept { return m_valid; }
+    bool IsEmpty() const noexcept { return !m_valid; }
+    void ResetKeepLocator() noexcept
+    {
+        m_permissionMask = 0;
+        m_valid = false;
+    }
     // True after a successful read or an explicit mask, false after a failed
     // read; a new record is not set.
     bool IsValid() const noexcept { return m_valid; }
@@ -60,3 +71,9 @@ private:
     uint32_t m_permissionMask = 0;
     bool m_valid = false;
 };
+
+// The locator a permission tree keys the record by.
+inline const CInstLocator& InstCtrlLocator(const CInstPermissionRecord& record) noexcept
+{
+    return record.GetLocator();
+}

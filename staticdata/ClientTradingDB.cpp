@@ -1,12 +1,17 @@
 #include "staticdata/ClientTradingDB.h"
 
 #include "foundation/Exception.h"
+#include "foundation/LocaleNumberBase.h"
 #include "foundation/ReadLocker.h"
 #include "foundation/WriteLocker.h"
 #include "packages/ActiveSessionFinder.h"
 #include "packages/AliasFields.h"
 #include "packages/InstrumentStatusPackages.h"
+#include "packages/InstrumentPropertiesCommand.h"
+#include "packages/InstrumentPropertiesDeltaCommand.h"
 #include "packages/UserSettings.h"
+#include "pricefmt/PriceDisplayDecimal.h"
+#include "pricefmt/PriceDisplayTreasury.h"
 #include "staticdata/InstrumentSetRecord.h"
 #include "staticdata/StaticDataTransaction.h"
 #include "staticdata/TimeQuery.h"
@@ -37,7 +42,7 @@ private:
 CClientTradingDB::CClientTradingDB()
     : m_collection(L"ORDO"), m_ownUser(std::make_unique<CUserRecord>()),
       m_serverInfo(std::make_unique<ServerInfoPackages::CServerInfoRecord>()), m_permissions(&m_collection),
-      m_dialogLogo(std::make_unique<ServerInfoPackages::CImagePackage>()),
+      m_instrumentProperties(m_collection), m_dialogLogo(std::make_unique<ServerInfoPackages::CImagePackage>()),
       m_priceSortingCache(
           std::make_unique<PriceSorting::CPriceSortingAlgorithmCache>(m_collection, m_priceSorters, false)),
       m_defaultAliasBundle(CAliasBundle::FillDefaultTexts)
@@ -50,7 +55,7 @@ CClientTradingDB::~CClientTradingDB()
 }
 
 // Empties, in this order: the collection, companies, users, price formats,
-// permissions, server interest fields, gateway strings, engine instances
+// instrument properties, permissions, server interest fields, gateway strings, engine instances
 // (the engine set counts as complete again), upstream statuses, company
 // trading accounts and upgrade packages; the server information becomes a
 // new record and the associations are emptied last. The own user record,
@@ -63,6 +68,7 @@ void CClientTradingDB::Clear()
     m_companies.Clear();
     m_users.Clear();
     m_priceFormats.clear();
+    m_instrumentProperties.Clear();
     m_permissions.Clear();
     m_serverInterestFields.clear();
     m_gatewayStrings.clear();
@@ -168,6 +174,16 @@ bool ApplyChange(Storage& storage, const Record& record, int32_t changeKind, int
     default: return false;
     }
 }
+}
+
+bool CClientTradingDB::ApplyInstrumentPropertiesDelta(const InstrumentProperties::CCommand& command)
+{
+    return m_instrumentProperties.ApplyDeltaCommand(command);
+}
+
+bool CClientTradingDB::ApplyInstrumentPropertiesCollectionDelta(const InstrumentProperties::CDeltaCommand& delta)
+{
+    return m_instrumentProperties.ApplyCollectionDelta(delta);
 }
 
 bool CClientTradingDB::ApplyCompanyRecord(const CCompanyRecord& record)
@@ -444,6 +460,51 @@ bool CClientTradingDB::CanUseTradingAccounts() const
             return !found->second->GetAccounts().empty();
     }
     return m_permissions.IsBrokerUser();
+}
+
+std::unique_ptr<CPriceDisplay> CClientTradingDB::CreatePriceDisplay(const CInstLocator& locator,
+                                                                    uint8_t groupingFlag) const
+{
+    const InstrumentProperties::CRecord& record = m_instrumentProperties.GetOwnTree().GetRecord(locator);
+    if (record.PriceDisplayKind == 1)
+        return std::make_unique<CPriceDisplayTreasury>();
+    return std::make_unique<CPriceDisplayDecimal>(
+        std::make_pair(record.PriceDisplayFormat.minDecimals, record.PriceDisplayFormat.maxDecimals),
+        groupingFlag != 0);
+}
+
+void CClientTradingDB::FormatPrice(const CInstLocator& locator, const CPriceDisplay::CPrice& price, std::wstring& text,
+                                   uint8_t groupingFlag) const
+{
+    text = CreatePriceDisplay(locator, groupingFlag)->Format(price);
+}
+
+namespace
+{
+void FormatRatio(const CLocaleNumberBase& format, const InstrumentProperties::CDisplayFormat& decimals,
+                 int64_t numerator, int64_t denominator, std::wstring& text, bool grouping)
+{
+    text.clear();
+    if (denominator == 0)
+        return;
+    format.Format(static_cast<double>(numerator) / static_cast<double>(denominator), decimals.minDecimals,
+                  decimals.maxDecimals, text, grouping);
+}
+}
+
+void CClientTradingDB::FormatQuantity(const CInstLocator& locator, int64_t numerator, int64_t denominator,
+                                      std::wstring& text, bool grouping) const
+{
+    FormatRatio(GetUserNumberLocale(),
+                m_instrumentProperties.GetOwnTree().GetQuantityDisplayFormat(locator), numerator, denominator, text,
+                grouping);
+}
+
+void CClientTradingDB::FormatCurrencyValue(const CInstLocator& locator, int64_t numerator, int64_t denominator,
+                                           std::wstring& text, bool grouping) const
+{
+    FormatRatio(GetUserCurrencyLocale(), m_instrumentProperties.GetOwnTree().GetPriceDisplayFormat(locator),
+                numerator, denominator, text, grouping);
 }
 
 void LoadTradingDatabaseForSessionStart(CClientTradingDB& database, IStaticDataQuerier& querier)

@@ -29,6 +29,7 @@
 #include "packages/UpgradePackageRecord.h"
 #include "staticdata/BPFAssociationCollection.h"
 #include "staticdata/ClientAliasesDB.h"
+#include "staticdata/ClientInstrumentPropertiesDB.h"
 #include "staticdata/ClientPriceSortersDB.h"
 #include "staticdata/CompanyUserStorage.h"
 #include "staticdata/ICOLDeltaRecord.h"
@@ -38,6 +39,7 @@
 #include "staticdata/PriceSortingAlgorithmCache.h"
 #include "staticdata/StaticDataQuerier.h"
 #include "staticdata/TransactionEngineContainerDelta.h"
+#include "pricefmt/PriceDisplay.h"
 
 #include <boost/noncopyable.hpp>
 
@@ -49,6 +51,7 @@
 #include <utility>
 
 class CInstrumentSetRecord;
+class CPriceDisplay;
 class CTimeQuery;
 class CInstrumentStatusPackage;
 class CUserSettings;
@@ -133,6 +136,10 @@ public:
     bool ApplyCollectionDelta(const CICOLDeltaRecord& record);
     // Replaces the static data the set carries; true.
     bool ApplyInstrumentSet(const CInstrumentSetRecord& set);
+    // Pushed instrument-property commands (3/35) and property deltas
+    // (3/110): the properties database's answer.
+    bool ApplyInstrumentPropertiesDelta(const InstrumentProperties::CCommand& command);
+    bool ApplyInstrumentPropertiesCollectionDelta(const InstrumentProperties::CDeltaCommand& delta);
 
     // Server records applied as they arrive.
     bool ApplyCompanyRecord(const CCompanyRecord& record);
@@ -193,6 +200,20 @@ public:
     int32_t CountPermittedBrokerCompanies() const;
     bool CanUseTradingAccounts() const;
 
+    // Displays by the instrument's properties: treasury notation for display
+    // kind 1, else decimals of its price display format, grouped when the
+    // flag is set. The caller owns the display.
+    std::unique_ptr<CPriceDisplay> CreatePriceDisplay(const CInstLocator& locator, uint8_t groupingFlag) const;
+    void FormatPrice(const CInstLocator& locator, const CPriceDisplay::CPrice& price, std::wstring& text,
+                     uint8_t groupingFlag) const;
+    // The numerator over the denominator in the user's number format with
+    // the instrument's quantity decimals; with its price decimals in the
+    // user's currency format.
+    void FormatQuantity(const CInstLocator& locator, int64_t numerator, int64_t denominator, std::wstring& text,
+                        bool grouping) const;
+    void FormatCurrencyValue(const CInstLocator& locator, int64_t numerator, int64_t denominator,
+                             std::wstring& text, bool grouping) const;
+
     // The members, for the session and its caches.
     CInstCollection& GetInstCollection() noexcept { return m_collection; }
     const CInstCollection& GetInstCollection() const noexcept { return m_collection; }
@@ -206,6 +227,8 @@ public:
     const CPermissionsMgr& GetPermissions() const noexcept { return m_permissions; }
     int32_t GetOwnCompanyId() const noexcept { return m_ownCompanyId; }
     const CServerInterestFieldsMap& GetServerInterestFields() const noexcept { return m_serverInterestFields; }
+    CClientInstrumentPropertiesDB& GetInstrumentProperties() noexcept { return m_instrumentProperties; }
+    const CClientInstrumentPropertiesDB& GetInstrumentProperties() const noexcept { return m_instrumentProperties; }
     const TrAcc::CCompanyAccountsMap& GetCompanyAccounts() const noexcept { return m_companyAccounts; }
     const CPermissionGroups& GetPermissionGroups() const noexcept { return m_permissionGroups; }
     const ServerInfoPackages::CImagePackage& GetDialogLogo() const noexcept { return *m_dialogLogo; }
@@ -246,6 +269,7 @@ private:
     CPermissionsMgr m_permissions;
     int32_t m_ownCompanyId = 0;
     CServerInterestFieldsMap m_serverInterestFields;
+    CClientInstrumentPropertiesDB m_instrumentProperties;
     TrAcc::CCompanyAccountsMap m_companyAccounts;
     CPermissionGroups m_permissionGroups;
     CSystemTimeSpan m_serverTimeDifference;

@@ -5,6 +5,7 @@
 
 #include "foundation/WriteLocker.h"
 #include "packages/BPFAssociationCommand.h"
+#include "packages/InstrumentPropertiesCommand.h"
 #include "packages/InstrumentStatusPackages.h"
 #include "packages/StaticDataLists.h"
 #include "packages/TSCommand.h"
@@ -64,6 +65,7 @@ public:
                Step(LoadCompanyAccounts, &CLoad::LoadAccounts) &&
                Step(LoadInstrumentStatus, &CLoad::LoadInstrumentStates) &&
                Step(LoadServerInterestFields, &CLoad::LoadServerInterests) && LoadServerGroup() &&
+               Step(LoadInstrumentProperties, &CLoad::LoadOwnProperties) &&
                Step(LoadEngineInstances, &CLoad::LoadEngines) && Step(LoadDialogLogo, &CLoad::LoadLogo) &&
                Step(LoadPriceSorters, &CLoad::LoadSorters) && Step(LoadAliasBundles, &CLoad::LoadAliases) &&
                Step(LoadSeriesOfSessions, &CLoad::LoadSeries) &&
@@ -318,6 +320,7 @@ private:
         if (!m_db.m_serverInfo->HasUpstreamGateways())
             return true;
         return Step(LoadGatewayStrings, &CLoad::LoadOstraStrings) &&
+               Step(LoadInstrumentProperties, &CLoad::LoadForeignProperties) &&
                Step(LoadUpstreamStatuses, &CLoad::LoadUpstreamStatus);
     }
 
@@ -335,6 +338,31 @@ private:
                     if (lookup)
                         m_db.m_gatewayStrings.emplace(lookup->GetKey(), lookup->Clone());
         return true;
+    }
+
+    // The property command a named query answers, or null.
+    const InstrumentProperties::CCommand* QueryProperties(const wchar_t* text, CStaticDataReply& reply)
+    {
+        CorePackageTypes::CTSCommand command = Command(text);
+        return QueryOne(command, InstrumentProperties::CCommand::Key(), kTimeoutMs, reply)
+                   ? FirstResult<InstrumentProperties::CCommand>(reply)
+                   : nullptr;
+    }
+
+    bool LoadForeignProperties()
+    {
+        CStaticDataReply reply;
+        const auto* command = QueryProperties(L"GET FOREIGN INSTRUMENT PROPERTIES", reply);
+        return (command && m_db.m_instrumentProperties.UpdateForeignProperties(command->Records)) ||
+               Fail(L"Duplicate foreign instrument properties");
+    }
+
+    bool LoadOwnProperties()
+    {
+        CStaticDataReply reply;
+        const auto* command = QueryProperties(L"GET ALL INSTRUMENT PROPERTIES", reply);
+        return (command && m_db.m_instrumentProperties.ReplaceOwnRecords(command->Records, command->VersionGuid)) ||
+               Fail(L"An error occurred whilst retrieving the instrument properties.");
     }
 
     bool LoadUpstreamStatus()

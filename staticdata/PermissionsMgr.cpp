@@ -2,6 +2,7 @@
 
 #include "packages/UserType.h"
 #include "records/BlobField.h"
+#include "staticdata/InstCollection.h"
 #include "staticdata/UserRights.h"
 
 namespace
@@ -36,7 +37,7 @@ CPermissionsMgr& CPermissionsMgr::operator=(const CPermissionsMgr& other)
     CInstPermissionNodeRoot tree(other.m_tree);
     CMaskTable masks(other.m_masks);
     CPendingRecords pending(other.m_pending);
-    m_tree = std::move(tree);
+    m_tree.SwapChildren(tree);
     m_masks.swap(masks);
     m_pending.swap(pending);
     m_userType = other.m_userType;
@@ -206,15 +207,18 @@ void CPermissionsMgr::MaskIdentities(const CInstLocator& locator, int32_t& broke
 void CPermissionsMgr::Clear()
 {
     m_masks.clear();
-    m_tree.Clear();
+    m_tree.ClearChildren();
     ForgetResolvedMasks();
 }
 
 bool CPermissionsMgr::BuildInstrumentTree()
 {
+    // Without a collection only the default record has a place.
+    static const CInstCollection noInstruments;
+    const IInstCollection& collection = m_collection ? *m_collection : noInstruments;
     bool all = true;
     for (const auto& record : m_pending)
-        if (!record || !m_tree.Insert(*record, m_collection))
+        if (!record || !m_tree.Insert(*record, collection))
             all = false;
     m_pending.clear();
     ForgetResolvedMasks();
@@ -240,16 +244,16 @@ void CPermissionsMgr::AddPendingRecord(const CInstPermissionRecord& record)
 
 uint32_t CPermissionsMgr::GetSerializedSize(const CBlobField&) const
 {
-    std::list<std::unique_ptr<CInstPermissionRecord>> records;
-    m_tree.CollectSetRecords(records);
+    CInstPermissionNodeRoot::CPayloadList records;
+    m_tree.CollectRecords(records);
     return kHeaderSize + kEntrySize * static_cast<uint32_t>(m_masks.size()) + 4 +
            CInstPermissionRecord::kSerialisedSize * static_cast<uint32_t>(records.size());
 }
 
 bool CPermissionsMgr::Write(CBlobField& blob) const
 {
-    std::list<std::unique_ptr<CInstPermissionRecord>> records;
-    m_tree.CollectSetRecords(records);
+    CInstPermissionNodeRoot::CPayloadList records;
+    m_tree.CollectRecords(records);
     if (m_masks.size() > INT32_MAX || records.size() > INT32_MAX)
         return false;
     CBlobField::CWritableBloblet section(blob);

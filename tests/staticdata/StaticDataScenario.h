@@ -2,15 +2,17 @@
 // A small server's static data as the answers to the trading database's
 // load queries: companies 1 and 6 (6 the user's own), users 7 and 8, price
 // format 3, atomic instrument 10 and sequential 20 over sequence 3,
-// permissions, accounts, instrument states, interest fields, gateway strings,
+// permissions, instrument properties (own and of server 9), accounts, instrument states, interest fields, gateway strings,
 // engines 1 and 2, a logo, sorter 4, alias bundle 5, series 2, an upgrade
 // package, a permission group and an association. A test replaces or fails
 // the answer of any query by its command (non-command requests are named
 // "<3/90>" and "<3/106>").
 
 #include "CollectionBuilders.h"
+#include "InstrumentPropertiesTestSupport.h"
 
 #include "packages/ImagePackage.h"
+#include "packages/InstrumentPropertiesCommand.h"
 #include "packages/InstrumentStatusPackages.h"
 #include "packages/ServerInfoRecord.h"
 #include "packages/ServerInterestFields.h"
@@ -70,6 +72,7 @@ public:
 
     CStaticDataScenario()
     {
+        propertiestest::InitialiseRecords();
         Answer(L"GET SERVER INFO", [this] {
             auto info = AdoptPackage(new ServerInfoPackages::CServerInfoRecord());
             info->SetServerFlags(serverFlags);
@@ -141,6 +144,27 @@ public:
                 lists.push_back(list);
             }
             return lists;
+        });
+        Answer(L"GET ALL INSTRUMENT PROPERTIES", [] {
+            auto command = AdoptPackage(new InstrumentProperties::CCommand(L"GET ALL INSTRUMENT PROPERTIES"));
+            auto record = std::make_unique<InstrumentProperties::CRecord>();
+            record->Locator = CInstLocator(10, 0, 0, 0, 0);
+            record->SectionMask = InstrumentProperties::Quantities | InstrumentProperties::Prices;
+            record->QuantityDisplayFormat = {1, 2};
+            record->PriceDisplayFormat = {3, 4};
+            command->Records.push_back(std::move(record));
+            command->VersionGuid.Data1 = 77;
+            return std::vector<CPackagePtr>{command};
+        });
+        Answer(L"GET FOREIGN INSTRUMENT PROPERTIES", [] {
+            auto command = AdoptPackage(new InstrumentProperties::CCommand(L"GET FOREIGN INSTRUMENT PROPERTIES"));
+            auto record = std::make_unique<InstrumentProperties::CRecord>();
+            record->Locator = CInstLocator(10, 0, 0, 0, 0);
+            record->SectionMask = InstrumentProperties::Prices;
+            record->PriceDisplayFormat = {5, 5};
+            record->OwnerServerId = 9;
+            command->Records.push_back(std::move(record));
+            return std::vector<CPackagePtr>{command};
         });
         Answer(L"GET ALL UPSTREAM STATUS", [] {
             return std::vector<CPackagePtr>{

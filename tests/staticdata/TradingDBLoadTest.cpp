@@ -47,6 +47,8 @@ const Commands kStartSequence = {
     L"GET SERVER INTEREST FIELDS",
     L"GET SERVER INFO",
     L"GET ALL OSTRA STRINGS",
+    L"GET FOREIGN INSTRUMENT PROPERTIES",
+    L"GET ALL INSTRUMENT PROPERTIES",
     L"GET TRANSACTION ENGINE INSTANCES COLLECTION",
     L"GET DIALOG LOGO",
     L"DO SORTERS ACTION",
@@ -90,6 +92,8 @@ TEST(TradingDBLoadTest, SessionStartAsksEveryPartInOrder)
         {L"GET SERVER INTEREST FIELDS", {0, {3, 54}, 360000, R::Many}},
         {L"GET SERVER INFO", {0, {3, 34}, 120000, R::One}},
         {L"GET ALL OSTRA STRINGS", {0, {3, 60}, 120000, R::Many}},
+        {L"GET FOREIGN INSTRUMENT PROPERTIES", {0, {3, 35}, 120000, R::One}},
+        {L"GET ALL INSTRUMENT PROPERTIES", {0, {3, 35}, 120000, R::One}},
         {L"GET TRANSACTION ENGINE INSTANCES COLLECTION", {1, {3, 50}, 120000, R::One}},
         {L"GET DIALOG LOGO", {0, {3, 36}, 120000, R::One}},
         {L"DO SORTERS ACTION", {0, {3, 55}, 120000, R::One}},
@@ -132,6 +136,13 @@ TEST(TradingDBLoadTest, WhatALoadStores)
     EXPECT_EQ(L"Awaiting", db.GetClearingStatusAlias(1, 10));
     EXPECT_EQ(1u, db.GetSeriesOfSessions().series.size());
     EXPECT_EQ(3, db.FindBPFAssociation(10));
+    // The own properties under their version, and the foreign server's.
+    const CClientInstrumentPropertiesDB& properties = db.GetInstrumentProperties();
+    EXPECT_EQ(77u, properties.GetOwnTree().GetVersionGuid().Data1);
+    EXPECT_EQ((InstrumentProperties::CDisplayFormat{3, 4}),
+              properties.GetOwnTree().GetPriceDisplayFormat(CInstLocator(10, 0, 0, 0, 0)));
+    EXPECT_EQ((InstrumentProperties::CDisplayFormat{5, 5}),
+              properties.GetTree(9).GetPriceDisplayFormat(CInstLocator(10, 0, 0, 0, 0)));
     // The server is an hour ahead.
     const int64_t ahead = db.GetServerTimeDifference().TotalMilliseconds();
     EXPECT_GT(ahead, 3590000);
@@ -196,7 +207,8 @@ TEST(TradingDBLoadTest, TheGatewayGroupNeedsAServerWithGateways)
     CLoadFixture load;
     load.scenario.serverFlags = 0;
     ASSERT_TRUE(load.Load(CClientTradingDB::kSessionStartMask | CClientTradingDB::LoadUpstreamStatuses));
-    EXPECT_EQ(Without(kStartSequence, {L"GET ALL OSTRA STRINGS"}), load.querier.Commands());
+    EXPECT_EQ(Without(kStartSequence, {L"GET ALL OSTRA STRINGS", L"GET FOREIGN INSTRUMENT PROPERTIES"}),
+              load.querier.Commands());
 
     CLoadFixture gateways;
     ASSERT_TRUE(gateways.Load(CClientTradingDB::LoadServerInfo | CClientTradingDB::LoadGatewayStrings |
@@ -280,6 +292,8 @@ TEST(TradingDBLoadTest, EachFailingStepStopsTheLoadWithItsOwnText)
         {L"GET SERVER INTEREST FIELDS", 1, L"Failed to get Server Interests"},
         {L"GET SERVER INFO", 0, noServerInfo},
         {L"GET ALL OSTRA STRINGS", 0, L"Could not retrieve Varnex mappings"},
+        {L"GET FOREIGN INSTRUMENT PROPERTIES", 2, L"Duplicate foreign instrument properties"},
+        {L"GET ALL INSTRUMENT PROPERTIES", 1, L"An error occurred whilst retrieving the instrument properties."},
         {L"GET TRANSACTION ENGINE INSTANCES COLLECTION", 2, L""},
         {L"DO SORTERS ACTION", 0, L"An error occurred whilst attempting to retrieve the Price Sorters"},
         {L"DO ZQVERBS ACTION", 2, L"An error occurred whilst attempting to retrieve the Alias Bundles"},

@@ -7,10 +7,12 @@
 #include "tests/packages/StaticDataBytes.h"
 
 #include "foundation/Exception.h"
+#include "packages/InstrumentPropertiesCommand.h"
 #include "packages/UserSettings.h"
 #include "staticdata/ClientTradingDB.h"
 #include "staticdata/InstrumentSetRecord.h"
 #include "staticdata/TimeQuery.h"
+#include "tests/support/ScopedUserSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -371,6 +373,41 @@ TEST(TradingDBRecordsTest, TheCurrentSessionOfASeries)
     {
         EXPECT_EQ(L"SOS does not exist", GetExceptionMessage(e));
     }
+}
+
+TEST(TradingDBRecordsTest, NumbersInTheInstrumentsFormats)
+{
+    CLoadedDB loaded;
+    const CClientTradingDB& db = loaded.database;
+    testsupport::ScopedUserSymbols symbols{{L'.', L',', "\3"}, {L',', L'.', "\3"}, true};
+    const CInstLocator ten(10, 0, 0, 0, 0);
+    // Instrument 10: prices with 3 to 4 decimals (in the user's currency
+    // symbols), quantities with 1 to 2.
+    std::wstring text;
+    db.FormatPrice(ten, CPriceDisplay::CPrice(3, 2), text, 0);
+    EXPECT_EQ(L"1,500", text);
+    db.FormatPrice(ten, CPriceDisplay::CPrice(1234567, 100000), text, 0);
+    EXPECT_EQ(L"12,3457", text);
+    db.FormatQuantity(ten, 2500, 2, text, true);
+    EXPECT_EQ(L"1,250.0", text);
+    db.FormatCurrencyValue(ten, 5, 4, text, false);
+    EXPECT_EQ(L"1,250", text);
+    // Other instruments take the default formats: prices with 2 decimals.
+    EXPECT_EQ(L"0,25", db.CreatePriceDisplay(CInstLocator(20, 0, 0, 0, 0), 0)->Format(CPriceDisplay::CPrice(1, 4)));
+}
+
+TEST(TradingDBRecordsTest, PushedPropertiesGoToThePropertiesDatabase)
+{
+    CLoadedDB loaded;
+    InstrumentProperties::CCommand update(CClientInstrumentPropertiesDB::kUpdateAll);
+    auto record = std::make_unique<InstrumentProperties::CRecord>();
+    record->Locator = CInstLocator(10, 0, 0, 0, 0);
+    record->SectionMask = InstrumentProperties::Prices;
+    record->PriceDisplayFormat = {0, 0};
+    update.Records.push_back(std::move(record));
+    EXPECT_TRUE(loaded.database.ApplyInstrumentPropertiesDelta(update));
+    EXPECT_EQ(L"3", loaded.database.CreatePriceDisplay(CInstLocator(10, 0, 0, 0, 0), 0)->Format(CPriceDisplay::CPrice(3)));
+    EXPECT_FALSE(loaded.database.ApplyInstrumentPropertiesDelta(InstrumentProperties::CCommand(L"UPDATE NOTHING")));
 }
 
 // A "GET GMT" answer whose server time is the given file time, or the time
