@@ -17,6 +17,7 @@
 #include "NetUtils/TimeRecord.h"
 #include "packages/TypedPackage.h"
 #include "platform/Guid.h"
+#include "session/VersionTriple.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -24,16 +25,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// The three words of a version: first word, version word, third word.
-struct CVersionTriple
-{
-    uint32_t first = 0;
-    uint32_t word = 0;
-    uint32_t third = 0xFFFFFFFF;
-
-    bool operator==(const CVersionTriple&) const = default;
-};
 
 class CServerLoginResponse : public CorePackageTypes::CTypedPackage<2, 7>
 {

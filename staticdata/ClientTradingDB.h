@@ -236,7 +236,7 @@ public:
     const PriceSorting::CClientPriceSortersDB& GetPriceSorters() const noexcept { return m_priceSorters; }
     const CClientAliasesDB& GetAliases() const noexcept { return m_aliases; }
     const CAliasBundle& GetDefaultAliasBundle() const noexcept { return m_defaultAliasBundle; }
-    const CServerVersionWords& GetServerVersion() const noexcept { return m_serverVersion; }
+    const CVersionTriple& GetServerVersion() const noexcept { return m_serverVersion; }
     const CGatewayStrings& GetGatewayStrings() const noexcept { return m_gatewayStrings; }
     const nsTradingSessions::CLockableSOSContainerHandle& GetSeriesOfSessions() const noexcept
     {
@@ -279,7 +279,7 @@ private:
     CClientAliasesDB m_aliases;
     std::unique_ptr<PriceSorting::CPriceSortingAlgorithmCache> m_priceSortingCache;
     CAliasBundle m_defaultAliasBundle;
-    CServerVersionWords m_serverVersion;
+    CVersionTriple m_serverVersion;
     CGatewayStrings m_gatewayStrings;
     nsTradingSessions::CLockableSOSContainerHandle m_seriesOfSessions;
     CEngineInstanceList m_engineInstances;

@@ -136,7 +136,7 @@ private:
 
     bool DetermineServerVersion()
     {
-        CServerVersionWords version;
+        CVersionTriple version;
         try
         {
             if (m_querier.GetLoginServerVersion(version) && version.word != 0)

@@ -7,6 +7,7 @@
 
 #include "packages/Package.h"
 #include "packages/PackageKey.h"
+#include "session/VersionTriple.h"
 
 #include <cstdint>
 #include <string>
@@ -16,17 +17,6 @@ namespace CorePackageTypes
 {
 class CTSCommand;
 }
-
-// The three words of the server's version as its login response carries
-// them: only the middle one, the version word, is ever compared.
-struct CServerVersionWords
-{
-    uint32_t first = 0;
-    uint32_t word = 0;
-    uint32_t third = 0xFFFFFFFF;
-
-    bool operator==(const CServerVersionWords&) const = default;
-};
 
 // What came of one query.
 struct CStaticDataReply
@@ -73,7 +63,7 @@ public:
     // current connection; false when there is none. Throws
     // ClientConnection::XBadConnector for a connector the connection manager
     // does not know.
-    virtual bool GetLoginServerVersion(CServerVersionWords& version) = 0;
+    virtual bool GetLoginServerVersion(CVersionTriple& version) = 0;
 
     // True with the one result of the kind; false, with the failure's text
     // (a refusing handshake's text, a time-out, no result), otherwise.

@@ -1,7 +1,28 @@
 #include "staticdata/TimeQuery.h"
 
 #include "foundation/SystemTime.h"
+#include "NetUtils/TimeRecord.h"
 #include "packages/TimeRecord.h"
+
+namespace
+{
+// The server time and the receipt stamp of a time record; false when the
+// package is none or the stamp is missing. The connection layer reads 3/3
+// with its own record class, the package catalogue with another: both carry
+// the same fields.
+template <typename Record> bool ReadTimes(const CorePackageTypes::CPackage* package, uint64_t& server, uint64_t& received)
+{
+    const auto* time = dynamic_cast<const Record*>(package);
+    if (!time)
+        return false;
+    uint32_t low = 0;
+    uint32_t high = 0;
+    time->GetServerTime(low, high);
+    server = static_cast<uint64_t>(high) << 32 | low;
+    received = SystemTimeToUInt64(time->GetReceivedAt());
+    return received != 0;
+}
+}
 
 CTimeQuery::CQueryProxy::CQueryProxy() : m_command(L"GET GMT") {}
 
@@ -27,15 +48,11 @@ void CTimeQuery::ReadReply(const CStaticDataReply& reply)
 {
     if (!reply.ExecutedOk() || reply.results.empty())
         return;
-    const auto* time = dynamic_cast<const CTimeRecord*>(reply.results.front().get());
-    if (!time)
-        return;
-    uint32_t low = 0;
-    uint32_t high = 0;
-    time->GetServerTime(low, high);
-    const uint64_t server = static_cast<uint64_t>(high) << 32 | low;
-    const uint64_t received = SystemTimeToUInt64(time->GetReceivedAt());
-    if (received == 0)
+    const CorePackageTypes::CPackage* package = reply.results.front().get();
+    uint64_t server = 0;
+    uint64_t received = 0;
+    if (!ReadTimes<CTimeRecord>(package, server, received) &&
+        !ReadTimes<TransportPackages::CTimeRecord>(package, server, received))
         return;
     m_difference = CSystemTimeSpan(static_cast<int64_t>(server) - static_cast<int64_t>(received));
     m_valid = true;

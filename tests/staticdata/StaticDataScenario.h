@@ -65,6 +65,34 @@ inline CInstCollection ScenarioInstruments()
     return collection;
 }
 
+// The queries of a session start against a server of version 0x08070000 or
+// later with exchange-gateway connections, in order.
+inline std::vector<std::wstring> SessionStartQueries()
+{
+    return {
+        L"GET GMT",
+        L"GET COMPANIES",
+        L"GET USERS",
+        L"GET PRICE FORMAT RECORDS",
+        L"GET INSTRUMENTS",
+        L"GET PERMISSIONS",
+        L"GET MY USERREC",
+        L"GET ACCOUNTS",
+        L"<3/90>",
+        L"GET SERVER INTEREST FIELDS",
+        L"GET SERVER INFO",
+        L"GET ALL OSTRA STRINGS",
+        L"GET FOREIGN INSTRUMENT PROPERTIES",
+        L"GET ALL INSTRUMENT PROPERTIES",
+        L"GET TRANSACTION ENGINE INSTANCES COLLECTION",
+        L"GET DIALOG LOGO",
+        L"DO SORTERS ACTION",
+        L"DO ZQVERBS ACTION",
+        L"GET ALL SOS",
+        L"<3/106>",
+    };
+}
+
 class CStaticDataScenario
 {
 public:
@@ -113,6 +141,11 @@ public:
             ten.SetPermissionMask(0x1);
             permissions->AddPendingRecord(all);
             permissions->AddPendingRecord(ten);
+            // A manager is written with the records of its tree.
+            const CInstCollection instruments = ScenarioInstruments();
+            permissions->SetInstCollection(&instruments);
+            permissions->BuildInstrumentTree();
+            permissions->SetInstCollection(nullptr);
             list->GetRecords().push_back(std::move(permissions));
             return std::vector<CPackagePtr>{list};
         });
@@ -268,6 +301,13 @@ public:
             else
                 answer->second(reply);
         };
+    }
+
+    // Hands every query's name and answer to the visitor.
+    template <typename Visit> void ForEachAnswer(Visit visit) const
+    {
+        for (const auto& [name, answer] : m_answers)
+            visit(name, answer);
     }
 
     uint32_t serverFlags = ServerInfoPackages::CServerInfoRecord::FlagUpstreamGateways;

@@ -19,7 +19,7 @@ struct CLoadFixture
     explicit CLoadFixture(uint32_t loginVersion = 0x08070000)
     {
         if (loginVersion)
-            querier.loginVersion = CServerVersionWords{1, loginVersion, 2};
+            querier.loginVersion = CVersionTriple{1, loginVersion, 2};
         scenario.Serve(querier);
     }
     bool Load(uint32_t mask = CClientTradingDB::kSessionStartMask)
@@ -34,28 +34,7 @@ struct CLoadFixture
     std::wstring error = L"not emptied";
 };
 
-const Commands kStartSequence = {
-    L"GET GMT",
-    L"GET COMPANIES",
-    L"GET USERS",
-    L"GET PRICE FORMAT RECORDS",
-    L"GET INSTRUMENTS",
-    L"GET PERMISSIONS",
-    L"GET MY USERREC",
-    L"GET ACCOUNTS",
-    L"<3/90>",
-    L"GET SERVER INTEREST FIELDS",
-    L"GET SERVER INFO",
-    L"GET ALL OSTRA STRINGS",
-    L"GET FOREIGN INSTRUMENT PROPERTIES",
-    L"GET ALL INSTRUMENT PROPERTIES",
-    L"GET TRANSACTION ENGINE INSTANCES COLLECTION",
-    L"GET DIALOG LOGO",
-    L"DO SORTERS ACTION",
-    L"DO ZQVERBS ACTION",
-    L"GET ALL SOS",
-    L"<3/106>",
-};
+const Commands kStartSequence = staticdatatest::SessionStartQueries();
 
 Commands Without(Commands commands, std::initializer_list<const wchar_t*> left)
 {
@@ -192,13 +171,13 @@ TEST(TradingDBLoadTest, AVersionFetchedFirstIsNotAskedAgain)
         // No login response, or one without a version word.
         CLoadFixture load(0);
         if (login)
-            load.querier.loginVersion = CServerVersionWords{1, 0, 2};
+            load.querier.loginVersion = CVersionTriple{1, 0, 2};
         load.scenario.serverInfoVersion = 0x08050008;
         ASSERT_TRUE(load.Load());
         Commands expected = Without(kStartSequence, {L"GET SERVER INFO", L"<3/106>"});
         expected.insert(expected.begin(), L"GET SERVER INFO");
         EXPECT_EQ(expected, load.querier.Commands());
-        EXPECT_EQ((CServerVersionWords{1, 0x08050008, 2}), load.database.GetServerVersion());
+        EXPECT_EQ((CVersionTriple{1, 0x08050008, 2}), load.database.GetServerVersion());
     }
 }
 
@@ -306,7 +285,7 @@ TEST(TradingDBLoadTest, EachFailingStepStopsTheLoadWithItsOwnText)
         if (c.how == 0)
             load.scenario.Fail(c.query);
         else if (c.how == 1)
-            load.scenario.Handshake(c.query, 7, L"Refused by the server");
+            load.scenario.Handshake(c.query, 2, L"Refused by the server");
         else
             load.scenario.Handshake(c.query, 3);
         EXPECT_FALSE(load.Load()) << c.query;
@@ -337,7 +316,7 @@ TEST(TradingDBLoadTest, EachFailingStepStopsTheLoadWithItsOwnText)
     EXPECT_EQ(L"Could not retrieve Permission Groups", groups.error);
 
     CLoadFixture upgrades;
-    upgrades.scenario.Handshake(L"GET UPGRADE PACKAGES", 7);
+    upgrades.scenario.Handshake(L"GET UPGRADE PACKAGES", 2);
     EXPECT_FALSE(upgrades.Load(CClientTradingDB::LoadUpgradePackages));
     EXPECT_EQ(L"Could not get Upgrade Packages", upgrades.error);
 
@@ -378,7 +357,7 @@ TEST(TradingDBLoadTest, TheSessionStartReportsTheFailure)
     }
 
     CLoadFixture engines;
-    engines.scenario.Handshake(L"GET TRANSACTION ENGINE INSTANCES COLLECTION", 4, L"No");
+    engines.scenario.Handshake(L"GET TRANSACTION ENGINE INSTANCES COLLECTION", 2, L"No");
     try
     {
         LoadTradingDatabaseForSessionStart(engines.database, engines.querier);

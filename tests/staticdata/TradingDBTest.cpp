@@ -33,7 +33,7 @@ struct CLoadedDB
 {
     explicit CLoadedDB(uint32_t version = 0x08070000, uint32_t mask = CClientTradingDB::kSessionStartMask)
     {
-        querier.loginVersion = CServerVersionWords{1, version, 2};
+        querier.loginVersion = CVersionTriple{1, version, 2};
         scenario.Serve(querier);
         std::wstring error;
         EXPECT_TRUE(database.Load(mask, querier, error)) << error;
@@ -276,7 +276,7 @@ TEST(TradingDBRecordsTest, OwnCompanyAndBrokerCompanies)
             CorePackageTypes::AdoptPackage(new CCompanyRecord(4, L"A", L"A", L"", 0x2))};
     });
     CRecordingStaticDataQuerier querier;
-    querier.loginVersion = CServerVersionWords{0, 0x08070000, 0};
+    querier.loginVersion = CVersionTriple{0, 0x08070000, 0};
     scenario.Serve(querier);
     CClientTradingDB db;
     std::wstring error;

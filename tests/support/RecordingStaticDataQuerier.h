@@ -103,7 +103,7 @@ public:
             reply.failure = kNoResultText;
     }
 
-    bool GetLoginServerVersion(CServerVersionWords& version) override
+    bool GetLoginServerVersion(CVersionTriple& version) override
     {
         if (unknownConnector)
             throw ClientConnection::XBadConnector();
@@ -129,7 +129,7 @@ public:
     // When set, answers every query in place of the queue.
     std::function<void(const CQuery&, CStaticDataReply&)> responder;
     // The login response's version; none when the connection has none.
-    std::optional<CServerVersionWords> loginVersion;
+    std::optional<CVersionTriple> loginVersion;
     bool unknownConnector = false;
 };
 }
