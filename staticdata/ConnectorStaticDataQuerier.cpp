@@ -1,6 +1,7 @@
 #include "staticdata/ConnectorStaticDataQuerier.h"
 
 #include "NetUtils/HandShakePackage.h"
+#include "platform/SocketEvents.h"
 #include "session/PackageHandler.h"
 #include "session/PureORDOQuery.h"
 #include "session/ServerLoginResponse.h"
