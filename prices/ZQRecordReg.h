@@ -42,7 +42,7 @@ public:
     ~CZQRecordReg() override;
 
     // Deletes every record and price list.
-    void Clear();
+    void Clear() override;
 
     CZQRecord* Insert(std::unique_ptr<CZQRecord>& record) override;
     bool Remove(const CPriceLocator& locator) override;

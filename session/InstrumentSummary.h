@@ -13,6 +13,8 @@ class IInstrumentSummary
 {
 public:
     virtual ~IInstrumentSummary() = default;
+    // The entry takes the pushed deal summary as its current one.
+    virtual void Record(const CDealSummary& summary) = 0;
     // A copy of the current deal summary.
     virtual std::unique_ptr<CDealSummary> CopyCurrentSummary() const = 0;
     // Brings the entry up to date after a deal summary was recorded, given

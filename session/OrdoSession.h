@@ -1,91 +1,302 @@
 #pragma once
-// A trading-server session as the session collection, the connection
-// progress and the package dispatch see it: the window side of one logged-in
-// connection to a trading server, kept by the session collection under its
-// connector id. The account makes and deletes sessions; the session itself
-// (its caches, start-up and resume) implements these operations.
+// The trading-server session: the window side of one logged-in connection to
+// a trading server. An account of the maker's kind makes one when it
+// connects and deletes it when it disconnects; the session collection keeps
+// it under its connector id (the account's id) for as long as it lives.
 //
-// Window thread only.
+// The session owns everything one server's data needs on the client: the
+// trading database, the live price records and the implied-price clients,
+// the deal caches, the price and market events caches, the summaries and the
+// server time refresher (made by the session factory, since these kinds live
+// in the layers above). It runs the start and resume sequences that fill
+// them, reacts to internal notifications, follows the settings it depends
+// on, and is the door through which window code reaches its server: named
+// commands, the price reload and multi-action packages.
+//
+// Window thread only. Loads and commands block the window thread in queries
+// of the connection manager; packages that arrive meanwhile wait in the
+// package store.
 
+#include "actions/BaseCallbackAction.h"
+#include "actions/DelayedActionMgrEx.h"
+#include "actions/MultiActionResults.h"
+#include "foundation/Exception.h"
 #include "foundation/SystemTime.h"
-#include "session/SessionLocator.h"
+#include "records/UserId.h"
+#include "session/PriceSummaryProvider.h"
+#include "session/ServerSession.h"
 
-class CClientPackageStorage;
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+class CClientCore;
+class CClientTradingDB;
 class CDealConfirmAction;
 class CDealSummary;
 class CInstAttributesDataAction;
 class CInstCollection;
 class CInstLocator;
+class CMultiActionConditioner;
 class CZentryInternalNotification;
+class CZQRecord;
+class CPureORDOQuery;
+
+namespace CoreActionTypes
+{
+class CBaseAction;
+class CMultiActionRecord;
+}
+
+namespace CorePackageTypes
+{
+class CPackage;
+}
+namespace Zentry
+{
+class IUserInterfaceHooks;
+}
 
 namespace Zentry::ServerConnection
 {
+class COrdoCollection;
 class IInstrumentSummary;
+class IOrdoSessionFactory;
+class ISessionDealCache;
+class ISessionImpliedPrices;
+class ISessionInstrumentDealCache;
+class ISessionMarketEventsCache;
+class ISessionPriceCache;
+class ISessionSettings;
+class ISessionTimeRefresher;
+class ISessionTradingDB;
 class IZQRecordReg;
 struct CSubscriptionSettings;
 
-class COrdoSession
+// The dialog that shows a session's start and resume progress.
+class ISessionProgress
 {
 public:
-    COrdoSession() = default;
-    COrdoSession(const COrdoSession&) = delete;
-    COrdoSession& operator=(const COrdoSession&) = delete;
-    virtual ~COrdoSession() = default;
+    virtual ~ISessionProgress() = default;
+    virtual void SetText(const std::wstring& text) = 0;
+};
 
-    // The account's id: the session's connector in the connection manager.
-    virtual CSessionLocator GetConnectorId() const = 0;
-    // The package store the session queues its client-made packages in.
-    virtual CClientPackageStorage& GetPackageStore() = 0;
+class COrdoSession : public CServerSession, public CPriceSummaryProvider
+{
+public:
+    using CDelayedActionMgr = CDelayedActionMgrEx<CBaseCallbackAction, void*>;
 
-    // The trading database's instrument collection (null before the first
-    // load) and its server time: the system's UTC time corrected by the
-    // difference the server reported.
-    virtual const CInstCollection* GetInstCollection() const = 0;
-    virtual CSystemTime GetServerTime() const = 0;
+    // Time-outs of the session's requests, in milliseconds.
+    static constexpr uint32_t kCommandTimeout = 120000;
+    static constexpr uint32_t kFileTimeout = 240000;
+    static constexpr uint32_t kDisconnectTimeout = 10000;
+    // What a session start loads of the trading database.
+    static constexpr uint32_t kLoadMask = 0x69FBFF;
+    // "USER DISCONNECT" goes to servers from this version word on.
+    static constexpr uint32_t kUserDisconnectVersion = 0x08040000;
+    // Multi-action packages go to older servers in the legacy envelope.
+    static constexpr uint32_t kCurrentEnvelopeVersion = 0x08050000;
+    // The server time refresher's period once a session started or resumed.
+    static constexpr uint32_t kTimeRefreshPeriod = 60000;
 
-    // Connected, and the connection manager reports the connector logged in.
-    virtual bool IsConnected() const = 0;
-    // The user's company is a Trader (2) or Trader Read Only (6) company.
-    virtual bool IsTraderUser() const = 0;
+    // Multi-action execution statuses.
+    enum : int32_t
+    {
+        ExecutionSucceeded = 0,
+        ExecutionFailed = 1,
+        ExecutionServerError = 2,
+        ExecutionObstructedByAuction = 3,
+    };
 
-    // Reactions to connection progress: the connector logged in again
-    // (false when the resume failed), an automatic reconnect started, a
-    // logged-in connection was lost, the connector stopped.
-    virtual bool Resume() = 0;
-    virtual void ClearStartupPending() = 0;
-    virtual void StopTimeRefresher() = 0;
-    virtual void DisconnectAccountUnlessStarting() = 0;
+    // The demanded password change was not completed.
+    class XFailedRequiredPasswordChange : public kx::_std_exception<std::exception>
+    {
+    public:
+        XFailedRequiredPasswordChange() : kx::_std_exception<std::exception>(L"Failed to change password.") {}
+    };
 
-    // The session's own reaction to an internal notification; true when
-    // subscribers are to hear of it.
-    virtual bool HandleInternalNotification(const CZentryInternalNotification& notification) = 0;
-    // When connected, asks the connection manager to reconnect the
-    // session's connector.
-    virtual void RequestReconnect() = 0;
-    // The session's account disconnects, which deletes the session.
-    virtual void DisconnectAccount() = 0;
+    // What the session works with besides its account and collection; none
+    // is owned.
+    struct CServices
+    {
+        IOrdoSessionFactory& factory;
+        ISessionSettings& settings;
+        IUserInterfaceHooks& userInterface;
+    };
 
-    // What the server-action processing reads and changes.
-    // The live price records.
-    virtual const IZQRecordReg& GetRecordReg() const = 0;
-    // Set while the session's prices are (re)loaded; the end of every pushed
-    // batch clears it.
-    virtual void SetPricesLoaded(bool loaded) = 0;
-    virtual bool ArePricesLoaded() const = 0;
-    // Set once the session's prices have been (re)loaded: before that, pushed
-    // price actions are ignored.
-    virtual bool ArePricesReloaded() const = 0;
-    // The deal caches take a pushed deal; true when they did.
-    virtual bool ApplyDeal(const CDealConfirmAction& deal) = 0;
-    // The instrument summaries take a pushed deal summary; true.
-    virtual bool RecordDealSummary(const CDealSummary& summary) = 0;
-    // The instrument's summary entry, or null.
-    virtual IInstrumentSummary* FindInstrumentSummary(const CInstLocator& instrument) = 0;
-    // The session keeps the instrument's attribute record; true.
-    virtual bool ApplyInstrumentAttributes(const CInstAttributesDataAction& attributes) = 0;
+    // After a password change that the server demanded: the new password
+    // (the first entry of the account's pending-change list) becomes the
+    // account's and goes to the connector, and the demand is cleared. The
+    // password dialog calls it once it changed the password on the server.
+    class COrdoPasswordChange
+    {
+    public:
+        explicit COrdoPasswordChange(COrdoSession& session) noexcept : m_session(session) {}
+        void OnPasswordChanged();
+        COrdoSession& GetSession() const noexcept { return m_session; }
 
-    // The session's instrument subscription settings, once its account gave
-    // them; null before.
+    private:
+        COrdoSession& m_session;
+    };
+
+    // Makes the session for the account, with the account's id as connector
+    // id and the collection's connection manager and package store (the
+    // base queues progress 9); then its parts, in order, and the collection
+    // is told of it. Throws the collection's XInvalidSession or
+    // XSessionExists when the id cannot be added.
+    COrdoSession(IServerSessionAccount& account, COrdoCollection& collection, CDelayedActionMgr& delayedActions,
+                 const CServices& services);
+    COrdoSession(IServerSessionAccount& account, CClientCore& core, CDelayedActionMgr& delayedActions,
+                 const CServices& services);
+    // Sends "USER DISCONNECT" to a connected server of version 0x08040000 or
+    // later (waiting at most 10000 ms), then takes the session apart: the
+    // time refresher, the parts (the collection forgets the session), the
+    // conditioner, and the connector.
+    ~COrdoSession() override;
+
+    // Replaces the conditioner of outgoing multi-action packages; the old
+    // one goes back to the caller.
+    std::unique_ptr<CMultiActionConditioner> SetActionConditioner(std::unique_ptr<CMultiActionConditioner> conditioner);
+
+    // The first start, after the account connected: the login step, the
+    // subscription (which must start afresh) and the load. Throws
+    // kx::_std_exception<std::exception> with the failing step's text
+    // (XFailedRequiredPasswordChange for a refused demanded password change).
+    void Start(ISessionProgress& progress, const std::wstring* oldPassword = nullptr);
+    // After Start, and after every successful resume: connection progress 11
+    // is queued and the connector's reconnect interval becomes the account's.
+    void AfterStart();
+
+    // Connection progress reactions (4, 1, 6 and 8).
+    virtual bool Resume();
+    virtual void ClearStartupPending();
+    virtual void StopTimeRefresher();
+    virtual void DisconnectAccountUnlessStarting();
+    // When connected, the server's time is queried at once.
+    void RefreshTimeNow();
+    // Always true.
+    virtual bool HandleInternalNotification(const CZentryInternalNotification& notification);
+    virtual void DisconnectAccount();
+
+    // The prices-loaded flag: set while prices are (re)loaded.
+    virtual void SetPricesLoaded(bool loaded);
+    virtual bool ArePricesLoaded() const;
+    virtual bool ArePricesReloaded() const;
+
+    // Accessors.
+    COrdoCollection& GetCollection() const noexcept;
+    ISessionTradingDB& GetSessionTradingDB() const noexcept;
+    CClientTradingDB& GetTradingDB() const;
+    virtual const CInstCollection* GetInstCollection() const;
+    virtual const IZQRecordReg& GetRecordReg() const;
+    IZQRecordReg& GetRecordReg();
+    ISessionImpliedPrices& GetImpliedPrices() const noexcept;
+    ISessionPriceCache* GetPriceCache() const noexcept;
+    ISessionInstrumentDealCache* GetInstrumentDealCache() const noexcept;
+    ISessionMarketEventsCache* GetMarketEventsCache() const noexcept;
+    // Side 1: the deleted deals; any other: the live deals.
+    ISessionDealCache& GetDealCache(int32_t side) const noexcept;
+    virtual CSystemTime GetServerTime() const;
+    IUserInterfaceHooks& GetUserInterface() const noexcept { return m_services.userInterface; }
+    ISessionSettings& GetSettings() const noexcept { return m_services.settings; }
+
+    // The logged-in user.
+    bool IsBrokerUser() const;
+    virtual bool IsTraderUser() const;
+    int32_t GetUserCompanyId() const;
+    int32_t GetUserId() const;
+    // Brokers and System Administrators act for a company in focus, others
+    // for themselves.
+    int32_t GetCompanyInFocus() const;
+    CUserId GetTraderInFocus() const;
+    bool HasCompanyInFocus() const;
+    // Above 0, or one of the two special company ids.
+    static bool IsValidCompanyId(int32_t companyId) noexcept;
+    // Above 0, or one of the three special user ids.
+    static bool IsValidUserId(int32_t userId) noexcept;
+
+    // Changes the company and trader in focus: the server is told, the
+    // account's links follow, notification 5 (company changed) or 6 (only
+    // the trader) is queued and the prices are reloaded (a failed reload
+    // throws its text). False with the error text when the server refused;
+    // an unchanged pair does nothing.
+    bool SetFocus(const CUserId& focus, std::wstring& error);
+
+    // The instrument tests, by the engine type of the instrument's
+    // transaction-engine instance (3 auto-matching, 6 price priority FIFO).
+    bool IsFifoEngineInstrument(const CInstLocator& instrument) const;
+    bool IsMatchingEngineInstrument(const CInstLocator& instrument) const;
+    bool CanTradeInstrument(const CInstLocator& instrument) const;
+    bool CanDeal(const CInstLocator& instrument) const;
+    // False without an engine instance.
+    bool GetEngineType(const CInstLocator& instrument, int32_t& type) const;
+
+    // The price summaries of the windows that observe an instrument.
+    void AddObserver(IPriceSummaryObserver& observer, const CInstLocator& instrument) override;
+    void RemoveObserver(IPriceSummaryObserver& observer, const CInstLocator& instrument) override;
+    const CPriceSummary* GetPriceSummary(const CInstLocator& instrument) const override;
+
+    // Hooks of the server-action route.
+    virtual bool ApplyDeal(const CDealConfirmAction& deal);
+    virtual bool RecordDealSummary(const CDealSummary& summary);
+    virtual IInstrumentSummary* FindInstrumentSummary(const CInstLocator& instrument);
+    virtual bool ApplyInstrumentAttributes(const CInstAttributesDataAction& attributes);
+    void UpdatePriceSummary(const CZQRecord& record);
+    bool ApplyInstrumentStatus(const CorePackageTypes::CPackage& package);
+    void OnPriceInserted(const CZQRecord& record);
+    void OnPriceUpdated(const CZQRecord& previous, const CZQRecord& record);
+    bool ApplyServerImpliedInsert(const CoreActionTypes::CBaseAction& action);
+    bool ApplyServerImpliedDelete(const CoreActionTypes::CBaseAction& action);
+    bool ComparePricesTieBreak(const CZQRecord& first, const CZQRecord& second) const;
+
+    // The session's instrument subscription settings; null while none are
+    // known.
     virtual const CSubscriptionSettings* GetSubscriptionSettings() const { return nullptr; }
+
+    // Multi-action packages. The package is the session's: it is always
+    // released before the call returns. See the .cpp for the statuses.
+    bool ExecuteActions(boost::intrusive_ptr<CoreActionTypes::CMultiActionRecord> package, std::wstring& text,
+                        boost::intrusive_ptr<CMultiActionResults>& results, int32_t& status);
+    // True only when the server executed every action.
+    bool TryExecuteActions(boost::intrusive_ptr<CoreActionTypes::CMultiActionRecord> package, std::wstring& text);
+
+    // Named commands.
+    // Runs the query on the connector; true when its handshake said
+    // "executed ok", else the error text is the handshake's text or "Unable
+    // to contact server".
+    bool RunCommand(CPureORDOQuery& query, std::wstring& error);
+    // "SET USER PROFILE" with the settings "RemovePrices" and
+    // "WithholdPrices"; only while connected.
+    bool SendUserProfile();
+    // "SET TRADING COMPANY IN FOCUS"; "The operation failed" when the server
+    // gave no text.
+    bool SetTradingCompanyInFocus(const CUserId& focus, std::wstring& error);
+    // "GET ALL PRICES": the registry is emptied and filled afresh through
+    // the package store; "The operation failed" when the query gave no text.
+    bool ReloadPrices(std::wstring& error);
+
+protected:
+    // The session's parts, made in order by its factory.
+    class COrdoSession_Impl;
+
+private:
+    void LoginStep(ISessionProgress& progress, const std::wstring* oldPassword);
+    void Load();
+    bool RestoreCompanyInFocus();
+    void ResetPriceSummaries();
+    void CheckServerTime();
+    void QueueNotification(uint32_t type);
+    void QueueProgress(int32_t code);
+
+    CServices m_services;
+    CDelayedActionMgr& m_delayedActions;
+    bool m_pricesLoaded = false;
+    bool m_reloadPending = false;
+    std::unique_ptr<CMultiActionConditioner> m_conditioner;
+    std::unique_ptr<COrdoSession_Impl> m_impl;
+    std::unique_ptr<ISessionTimeRefresher> m_timeRefresher;
 };
 }

@@ -20,20 +20,30 @@ int32_t CPureORDOQuery::Execute(CClientConnection& connection, const platform::I
                                 CPackageHandler& handler)
 {
     m_completion.reset();
+    m_errorText.clear();
     if (!m_package)
         return 1;
     const int32_t result = connection.ExecuteQuery(*m_package, wakeEvent, m_timeout, handler, m_completion);
     if (m_completion && !GetHandshake())
     {
-        connection.Disconnect(L"The server sent an inappropriate handshake type.");
+        Fail(connection, L"The server sent an inappropriate handshake type.");
         return 4;
     }
     if (result == 5)
     {
-        connection.Disconnect(L"Client timeout during query.");
+        Fail(connection, L"Client timeout during query.");
         return 4;
     }
+    // A run that closed the connection: the reason it was closed with.
+    if (result == 4 && !connection.IsConnected())
+        m_errorText = connection.GetLastError();
     return result;
+}
+
+void CPureORDOQuery::Fail(CClientConnection& connection, const std::wstring& text)
+{
+    m_errorText = text;
+    connection.Disconnect(text);
 }
 
 int32_t CPureORDOQuery::Run(CClientConnection& connection, const platform::CEvent& wakeEvent)

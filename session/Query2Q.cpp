@@ -18,8 +18,7 @@ public:
         }
         catch (const XBadData& e)
         {
-            m_query.m_errorText = GetExceptionMessage(e);
-            m_connection.Disconnect(m_query.m_errorText);
+            m_query.Fail(m_connection, GetExceptionMessage(e));
             return false;
         }
         CPackageHandler* store = m_connection.GetParams().packageHandler;
@@ -44,7 +43,6 @@ CQuery2Q::CQuery2Q(PackageFunction ownerFunction, CorePackageTypes::CPackagePtr 
 
 int32_t CQuery2Q::Run(CClientConnection& connection, const platform::CEvent& wakeEvent)
 {
-    m_errorText.clear();
     CForwarder forwarder(*this, connection);
     const int32_t result = Execute(connection, &wakeEvent, forwarder);
     const TransportPackages::CHandShakePackage* handshake = GetHandshake();
@@ -56,8 +54,7 @@ int32_t CQuery2Q::Run(CClientConnection& connection, const platform::CEvent& wak
     }
     catch (const XBadData& e)
     {
-        m_errorText = GetExceptionMessage(e);
-        connection.Disconnect(m_errorText);
+        Fail(connection, GetExceptionMessage(e));
         return 4;
     }
     return result;

@@ -30,12 +30,9 @@ public:
 
     int32_t Run(CClientConnection& connection, const platform::CEvent& wakeEvent) override;
 
-    const std::wstring& GetErrorText() const noexcept { return m_errorText; }
-
 private:
     class CForwarder;
 
     PackageFunction m_ownerFunction;
     CorePackageTypes::CPackagePtr m_leadingPackage;
-    std::wstring m_errorText;
 };

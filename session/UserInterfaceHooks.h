@@ -4,6 +4,7 @@
 // Window thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Zentry
@@ -11,6 +12,7 @@ namespace Zentry
 namespace ServerConnection
 {
 class COrdoSession;
+class ISessionProgress;
 }
 
 class IUserInterfaceHooks
@@ -48,5 +50,31 @@ public:
     // Drops every queued keyboard message, then every queued mouse message.
     virtual void DiscardKeyboardInput() = 0;
     virtual void DiscardMouseInput() = 0;
+
+    // A modeless wait dialog from the dialog template, with its caption and
+    // text, shown until the object returned is destroyed.
+    virtual std::unique_ptr<ServerConnection::ISessionProgress>
+    ShowWaitDialog(uint32_t templateId, const std::wstring& caption, const std::wstring& text) = 0;
+    // The modal change-password dialog over the progress dialog, for the
+    // session's account: the old password is filled in, and a demanded
+    // change cannot be skipped. Once the password was changed on the server
+    // the dialog calls the change's OnPasswordChanged. True when the dialog
+    // ended with OK.
+    virtual bool RunChangePasswordDialog(ServerConnection::ISessionProgress& parent,
+                                         ServerConnection::COrdoSession& session, const std::wstring& oldPassword,
+                                         bool demanded) = 0;
+};
+
+// The wait cursor for as long as the object lives.
+class CWaitCursor
+{
+public:
+    explicit CWaitCursor(IUserInterfaceHooks& hooks) : m_hooks(hooks) { m_hooks.BeginWaitCursor(); }
+    ~CWaitCursor() { m_hooks.EndWaitCursor(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    IUserInterfaceHooks& m_hooks;
 };
 }

@@ -17,5 +17,7 @@ public:
     virtual const CZQRecord* Find(const CPriceLocator& price) const = 0;
     // A copy of the live record, the caller's, or null.
     virtual std::unique_ptr<CZQRecord> FindCopy(const CPriceLocator& price) const = 0;
+    // Forgets every record.
+    virtual void Clear() = 0;
 };
 }

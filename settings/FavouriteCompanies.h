@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/UserId.h"
+#include "records/UserId.h"
 
 class CCompanyRecord;
 class CUserRecord;

@@ -13,7 +13,7 @@
 #include "settings/FavouriteBroker.h"
 #include "settings/FavouriteCompanies.h"
 #include "settings/FavouriteTradingAccounts.h"
-#include "settings/UserId.h"
+#include "records/UserId.h"
 
 class IFavouritesAccount;
 

@@ -2,7 +2,7 @@
 
 #include "PriceTesting.h"
 
-#include "prices/PriceSummaryProvider.h"
+#include "session/PriceSummaryProvider.h"
 #include "prices/PriceTimeFunctions.h"
 
 #include <gtest/gtest.h>

@@ -52,6 +52,14 @@ protected:
                             (section ? std::string(section, section + wcslen(section)) : "null"));
     }
 
+    // Drops what is queued (the progress each new session queues).
+    void ForgetStoredPackages()
+    {
+        CorePackageTypes::CPackagePtr package;
+        while (m_core.GetPackageStore().TakeNextPackage(package))
+            package.reset();
+    }
+
     void Store(CorePackageTypes::CPackage* package) { m_core.GetPackageStore().Store(CorePackageTypes::AdoptPackage(package)); }
     Journal Pump()
     {

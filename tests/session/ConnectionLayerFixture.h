@@ -33,6 +33,17 @@ using namespace std::chrono_literals;
 constexpr uint8_t kKnownPush = 200;
 constexpr uint8_t kUnknownPush = 201;
 
+// The server's answer: these replies, then the completion (none: silence).
+inline testsupport::ScriptedAnswer Answer(std::vector<CPackagePtr> replies,
+                                          std::optional<testsupport::HandshakeAnswer> completion =
+                                              testsupport::HandshakeAnswer{})
+{
+    testsupport::ScriptedAnswer answer;
+    answer.replies = std::move(replies);
+    answer.completion = completion;
+    return answer;
+}
+
 // A named command that expects nothing but its handshake.
 class CCommandQuery : public CPureORDOQuery
 {

@@ -12,6 +12,7 @@ protected:
     ConnectionProgress()
     {
         m_connections->known = {5, 7};
+        ForgetStoredPackages();
         collection().AddSession(m_five);
         collection().AddSession(m_seven);
         collection().Subscribe(&m_subscriber);
@@ -26,8 +27,8 @@ protected:
         return m_journal;
     }
 
-    FakeSession m_five{5, m_core.GetPackageStore(), m_journal};
-    FakeSession m_seven{7, m_core.GetPackageStore(), m_journal};
+    FakeSession m_five{5, m_core.GetSessionCollection(), m_delayed, m_journal};
+    FakeSession m_seven{7, m_core.GetSessionCollection(), m_delayed, m_journal};
     RecordingSubscriber m_subscriber{m_journal, "subscriber"};
 };
 }
@@ -84,12 +85,11 @@ TEST_F(ConnectionProgress, RemovingASessionPublishesCode10WhileItIsStillInTheMap
 
 TEST_F(ConnectionProgress, SessionsAreKeptUnderPositiveConnectorIdsOnly)
 {
-    FakeSession zero(0, m_core.GetPackageStore(), m_journal);
-    FakeSession negative(-3, m_core.GetPackageStore(), m_journal);
-    FakeSession otherSeven(7, m_core.GetPackageStore(), m_journal);
-    EXPECT_THROW(collection().AddSession(zero), Zentry::ServerConnection::COrdoCollection::XInvalidSession);
-    EXPECT_THROW(collection().AddSession(negative), Zentry::ServerConnection::COrdoCollection::XInvalidSession);
-    EXPECT_THROW(collection().AddSession(otherSeven), Zentry::ServerConnection::COrdoCollection::XSessionExists);
+    // A session adds itself when it is made.
+    using Zentry::ServerConnection::COrdoCollection;
+    EXPECT_THROW(FakeSession(0, collection(), m_delayed, m_journal), COrdoCollection::XInvalidSession);
+    EXPECT_THROW(FakeSession(-3, collection(), m_delayed, m_journal), COrdoCollection::XInvalidSession);
+    EXPECT_THROW(FakeSession(7, collection(), m_delayed, m_journal), COrdoCollection::XSessionExists);
     EXPECT_NO_THROW(collection().AddSession(m_seven));
     EXPECT_EQ(collection().FindSession(CSessionLocator(7)), &m_seven);
 }

@@ -20,6 +20,7 @@ protected:
     Dispatch()
     {
         m_connections->known = {5, 7};
+        ForgetStoredPackages();
         m_core.GetSessionCollection().AddSession(m_session);
         m_core.GetSessionCollection().Subscribe(&m_subscriber);
     }
@@ -32,7 +33,7 @@ protected:
         return call;
     }
 
-    FakeSession m_session{7, m_core.GetPackageStore(), m_journal};
+    FakeSession m_session{7, m_core.GetSessionCollection(), m_delayed, m_journal};
     RecordingSubscriber m_subscriber{m_journal, "subscriber"};
 };
 }

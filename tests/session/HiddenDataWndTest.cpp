@@ -10,6 +10,7 @@ protected:
     HiddenDataWindow()
     {
         m_connections->known = {5, 7};
+        ForgetStoredPackages();
         m_core.GetSessionCollection().AddSession(m_seven);
         m_core.GetSessionCollection().AddSession(m_five);
         EXPECT_TRUE(m_window.Create());
@@ -26,8 +27,8 @@ protected:
         return queued;
     }
 
-    FakeSession m_seven{7, m_core.GetPackageStore(), m_journal};
-    FakeSession m_five{5, m_core.GetPackageStore(), m_journal};
+    FakeSession m_seven{7, m_core.GetSessionCollection(), m_delayed, m_journal};
+    FakeSession m_five{5, m_core.GetSessionCollection(), m_delayed, m_journal};
 };
 }
 

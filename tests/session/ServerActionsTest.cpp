@@ -57,6 +57,7 @@ protected:
     ServerActions()
     {
         m_connections->known = {7};
+        ForgetStoredPackages();
         m_core.GetSessionCollection().AddSession(m_session);
         m_core.GetSessionCollection().Subscribe(&m_subscriber);
         m_core.GetSessionCollection().Unsubscribe(&m_status); // its account refreshes would only clutter
@@ -106,7 +107,7 @@ protected:
         return text;
     }
 
-    FakeSession m_session{7, m_core.GetPackageStore(), m_journal};
+    FakeSession m_session{7, m_core.GetSessionCollection(), m_delayed, m_journal};
     RecordingSubscriber m_subscriber{m_journal, "subscriber"};
 };
 }

@@ -36,14 +36,6 @@ CPackagePtr Raw(uint8_t typeId, std::vector<uint8_t> body)
     return CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(new CRawServerPackage(3, typeId, std::move(body)));
 }
 
-ScriptedAnswer Answer(std::vector<CPackagePtr> replies, std::optional<HandshakeAnswer> completion = HandshakeAnswer{})
-{
-    ScriptedAnswer answer;
-    answer.replies = std::move(replies);
-    answer.completion = completion;
-    return answer;
-}
-
 // Writes down who was told what, on which thread.
 class CRecordingObserver : public ClientConnection::CQueryObserver
 {

@@ -25,6 +25,7 @@
 #include "session/ClientPackageStorage.h"
 #include "session/ComsProgressPackage.h"
 #include "session/OrdoSession.h"
+#include "tests/session/SessionPartsFakes.h"
 #include "session/ServerSubscriber.h"
 #include "session/UserInterfaceHooks.h"
 #include "session/ZentryInternalNotification.h"
@@ -38,7 +39,6 @@
 
 namespace sessiontest
 {
-using Journal = std::vector<std::string>;
 
 // A package of any family and id whose body nothing here reads.
 class CServerPushStandIn : public CorePackageTypes::CPackage
@@ -184,32 +184,12 @@ private:
     Journal& m_journal;
 };
 
-// The live prices of a session, by price locator.
-class FakeRecordReg : public Zentry::ServerConnection::IZQRecordReg
-{
-public:
-    using Key = std::pair<uint32_t, int32_t>;
-    static Key KeyOf(const CPriceLocator& price) { return {price.GetEngineId().Get(), price.GetOrderId().Get()}; }
-
-    const CZQRecord* Find(const CPriceLocator& price) const override
-    {
-        const auto found = records.find(KeyOf(price));
-        return found == records.end() ? nullptr : found->second.get();
-    }
-    std::unique_ptr<CZQRecord> FindCopy(const CPriceLocator& price) const override
-    {
-        const CZQRecord* found = Find(price);
-        return found ? found->Clone() : nullptr;
-    }
-
-    std::map<Key, std::unique_ptr<CZQRecord>> records;
-};
-
 // The summary entry of one instrument.
 class FakeInstrumentSummary : public Zentry::ServerConnection::IInstrumentSummary
 {
 public:
     explicit FakeInstrumentSummary(Journal& journal) : m_journal(journal) {}
+    void Record(const CDealSummary&) override {}
     std::unique_ptr<CDealSummary> CopyCurrentSummary() const override
     {
         m_journal.push_back("copy summary");
@@ -225,13 +205,31 @@ private:
     Journal& m_journal;
 };
 
-class FakeSession : public Zentry::ServerConnection::COrdoSession
+class FakeUserInterface;
+
+// What a fake session is made with; its parts write into a journal of their
+// own, so the test's journal holds only what the session's hooks note.
+struct FakeSessionParts
+{
+    FakeSessionParts(int32_t connector, Journal& testJournal);
+    ~FakeSessionParts();
+
+    Journal partsJournal;
+    FakeAccount account;
+    FakeSessionSettings settings;
+    FakeSessionFactory factory;
+    std::unique_ptr<FakeUserInterface> userInterface;
+};
+
+// A real session over fake parts whose reactions to the collection are
+// written into the test's journal instead of run.
+class FakeSession : public FakeSessionParts, public Zentry::ServerConnection::COrdoSession
 {
 public:
-    FakeSession(int32_t connector, CClientPackageStorage& store, Journal& journal)
-        : m_connector(connector), m_store(store), m_journal(journal)
-    {
-    }
+    using CDelayedActionMgr = Zentry::ServerConnection::COrdoSession::CDelayedActionMgr;
+
+    FakeSession(int32_t connector, Zentry::ServerConnection::COrdoCollection& collection,
+                CDelayedActionMgr& delayedActions, Journal& journal);
 
     bool connected = false;
     bool trader = false;
@@ -241,8 +239,6 @@ public:
     const CInstCollection* instruments = nullptr;
     CSystemTime serverTime;
 
-    CSessionLocator GetConnectorId() const override { return CSessionLocator(m_connector); }
-    CClientPackageStorage& GetPackageStore() override { return m_store; }
     const CInstCollection* GetInstCollection() const override { return instruments; }
     CSystemTime GetServerTime() const override { return serverTime; }
     bool IsConnected() const override { return connected; }
@@ -260,16 +256,19 @@ public:
         Note("notification " + std::to_string(notification.GetNotificationType()));
         return notificationPublished;
     }
-    void RequestReconnect() override { Note("request reconnect"); }
+    bool RequestReconnect() override
+    {
+        Note("request reconnect");
+        return true;
+    }
     void DisconnectAccount() override { Note("disconnect account"); }
 
-    FakeRecordReg registry;
+    FakeRecordReg& registry;
     bool pricesLoaded = false;
     bool pricesReloaded = true;
     bool dealsTaken = true;
     std::unique_ptr<FakeInstrumentSummary> summary; // the entry of every instrument, when set
 
-    const Zentry::ServerConnection::IZQRecordReg& GetRecordReg() const override { return registry; }
     void SetPricesLoaded(bool loaded) override
     {
         if (loaded != pricesLoaded)
@@ -306,7 +305,6 @@ private:
     void Note(const std::string& what) { m_journal.push_back("session " + std::to_string(m_connector) + " " + what); }
 
     int32_t m_connector;
-    CClientPackageStorage& m_store;
     Journal& m_journal;
 };
 
@@ -473,9 +471,56 @@ public:
     void DiscardKeyboardInput() override { m_journal.push_back("discard keyboard"); }
     void DiscardMouseInput() override { m_journal.push_back("discard mouse"); }
 
+    // The wait dialog writes its texts; the password dialog ends with OK
+    // when the test says so, and then the change is made.
+    class CWaitDialog : public Zentry::ServerConnection::ISessionProgress
+    {
+    public:
+        explicit CWaitDialog(Journal& journal) : m_journal(journal) {}
+        ~CWaitDialog() override { m_journal.push_back("wait dialog closed"); }
+        void SetText(const std::wstring& text) override { m_journal.push_back("wait dialog text " + Narrow(text)); }
+
+    private:
+        Journal& m_journal;
+    };
+    bool passwordDialogOk = true;
+    std::unique_ptr<Zentry::ServerConnection::ISessionProgress>
+    ShowWaitDialog(uint32_t templateId, const std::wstring& caption, const std::wstring& text) override
+    {
+        m_journal.push_back("wait dialog " + std::to_string(templateId) + " " + Narrow(caption) + " / " +
+                            Narrow(text));
+        return std::make_unique<CWaitDialog>(m_journal);
+    }
+    bool RunChangePasswordDialog(Zentry::ServerConnection::ISessionProgress&,
+                                 Zentry::ServerConnection::COrdoSession& session, const std::wstring& oldPassword,
+                                 bool demanded) override
+    {
+        m_journal.push_back("password dialog " + Narrow(oldPassword) + (demanded ? " demanded" : ""));
+        if (passwordDialogOk)
+            Zentry::ServerConnection::COrdoSession::COrdoPasswordChange(session).OnPasswordChanged();
+        return passwordDialogOk;
+    }
+
 private:
     Journal& m_journal;
 };
+
+inline FakeSessionParts::FakeSessionParts(int32_t connector, Journal&)
+    : account(connector, partsJournal), factory(partsJournal),
+      userInterface(std::make_unique<FakeUserInterface>(partsJournal))
+{
+}
+
+inline FakeSessionParts::~FakeSessionParts() = default;
+
+inline FakeSession::FakeSession(int32_t connector, Zentry::ServerConnection::COrdoCollection& collection,
+                                CDelayedActionMgr& delayedActions, Journal& journal)
+    : FakeSessionParts(connector, journal),
+      COrdoSession(account, collection, delayedActions,
+                   COrdoSession::CServices{factory, settings, *userInterface}),
+      registry(*factory.registry), m_connector(connector), m_journal(journal)
+{
+}
 
 // Applies price actions to the fake session's registry as the price layer
 // would, and static data as the test says.
@@ -552,7 +597,7 @@ public:
 private:
     static FakeRecordReg& Registry(Zentry::ServerConnection::COrdoSession& session)
     {
-        return static_cast<FakeSession&>(session).registry;
+        return dynamic_cast<FakeRecordReg&>(session.GetRecordReg());
     }
 
     Journal& m_journal;

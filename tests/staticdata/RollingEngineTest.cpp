@@ -117,7 +117,7 @@ protected:
     CRollingEngine::CDelayedActionMgr m_delayed{m_clock};
     Zentry::ServerConnection::COrdoCollection m_sessions{Zentry::ServerConnection::COrdoCollection::CServices{
         m_connections, m_store, m_delayed, m_processor, m_durations, m_userInterface}};
-    FakeSession m_session{7, m_store, m_journal};
+    FakeSession m_session{7, m_sessions, m_delayed, m_journal};
     CInstCollection m_instruments;
     CSystemTime m_utcNow = At(22, 0);
     CRollingEngine m_engine{m_sessions, m_delayed, [this] { return m_utcNow; }};

@@ -13,7 +13,7 @@
 #include "packages/CompanyRecord.h"
 #include "packages/UserRecord.h"
 #include "settings/FavouritesAccount.h"
-#include "settings/UserId.h"
+#include "records/UserId.h"
 
 namespace testsupport
 {

@@ -1,4 +1,4 @@
-#include "prices/PriceSummaryProvider.h"
+#include "session/PriceSummaryProvider.h"
 
 #include <algorithm>
 

@@ -1,0 +1,104 @@
+#include "session/ServerSession.h"
+
+#include "NetUtils/ConnectionProxy.h"
+#include "session/ClientConnectionMgr.h"
+#include "session/ClientPackageStorage.h"
+#include "session/ComsProgressPackage.h"
+#include "session/ServerSessionAccount.h"
+
+namespace Zentry::ServerConnection
+{
+CServerSession::CServerSession(IServerSessionAccount& account, CSessionLocator connector,
+                               ClientConnection::IClientConnectionMgr& connectionMgr, CClientPackageStorage& store)
+    : m_account(account), m_connectionMgr(connectionMgr), m_store(store), m_connector(connector)
+{
+    m_store.Store(CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(
+        new CComsProgressPackage(static_cast<uint32_t>(connector.Get()), CComsProgressPackage::SessionMade)));
+}
+
+CServerSession::~CServerSession()
+{
+    m_connectionMgr.RemoveConnector(m_connector);
+}
+
+bool CServerSession::Connect(const std::wstring& serviceName, const CServerDetails& server, bool atStart,
+                             std::unique_ptr<CConnectionProxy> proxy, std::wstring& message)
+{
+    if (m_connected)
+    {
+        m_connectionMgr.RemoveConnector(m_connector);
+        m_connected = false;
+    }
+    std::wstring name = server.host;
+    if (!server.extraName.empty())
+        name += L" " + server.extraName;
+    m_connectionMgr.AddConnector(m_connector, server.connectionType, name, server.port, server.transportMode,
+                                 std::move(proxy), server.optionBits);
+    m_account.ApplyCredentials(m_connectionMgr, m_connector);
+    m_connectionMgr.SetKeepAliveTime(m_connector, server.keepAliveSeconds * 1000u);
+
+    uint32_t flags = m_account.HasFlags(IServerSessionAccount::OptionRequested) ? LoginOption : 0;
+    if (!atStart)
+        flags |= LoginNotAtStart;
+    std::wstring error;
+    CServerLoginResponsePtr response;
+    const int32_t result = m_connectionMgr.Connect(m_connector, flags, error, &response);
+    const bool connected = result == ClientConnection::ConnectSucceeded;
+    if (connected)
+    {
+        m_loginFlags = flags;
+        m_loginResponse = response;
+        RefreshDescription();
+        m_connected = true;
+    }
+    else
+    {
+        message = L"Your Login to " + serviceName + L" on " + server.host + L" has failed for account '" +
+                  m_account.GetName() + L"'. " + error;
+        m_connectionMgr.RemoveConnector(m_connector);
+    }
+
+    if (connected && (flags & LoginOption) != 0)
+        m_account.SetFlags(IServerSessionAccount::OptionRequested);
+    else if (m_account.HasFlags(IServerSessionAccount::ChangePending))
+    {
+        m_account.RestorePendingChanges();
+        m_account.ClearFlags(IServerSessionAccount::OptionRequested | IServerSessionAccount::ChangePending);
+    }
+    return connected;
+}
+
+void CServerSession::RefreshDescription()
+{
+    std::wstring address;
+    uint16_t port = 0;
+    m_connectionMgr.GetServerAddress(m_connector, address, port);
+    m_description = address;
+}
+
+bool CServerSession::IsConnected() const
+{
+    return m_connected && m_connectionMgr.IsConnected(m_connector);
+}
+
+bool CServerSession::IsReconnecting() const
+{
+    return m_connected && m_connectionMgr.IsReconnectPending(m_connector);
+}
+
+bool CServerSession::RequestReconnect()
+{
+    if (!m_connected)
+        return false;
+    m_connectionMgr.Reconnect(m_connector);
+    return true;
+}
+
+bool CServerSession::CopyLoginBlock(boost::intrusive_ptr<CServerLoginResponse>& destination) const
+{
+    if (!m_loginResponse)
+        return false;
+    destination = CorePackageTypes::AdoptPackage(new CServerLoginResponse(*m_loginResponse));
+    return true;
+}
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The common base of the client's server sessions (the trading-server
+// session and the chat session): a session is bound to its account and to
+// one connector of the connection manager, connects and logs in through it,
+// and keeps the flags of the login and the connector's description. Its
+// making is announced on the window thread through the package store
+// (connection progress 9).
+//
+// Sessions are made, connected and destroyed on the window thread, except
+// that the account's reconnect thread may connect.
+
+#include "session/ServerLoginResponse.h"
+#include "session/SessionLocator.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CClientPackageStorage;
+class CConnectionProxy;
+
+namespace ClientConnection
+{
+class IClientConnectionMgr;
+}
+
+namespace Zentry::ServerConnection
+{
+class IServerSessionAccount;
+
+class CServerSession
+{
+public:
+    // Login flags.
+    enum : uint32_t
+    {
+        // Before a connect: the connect is not part of the program's start.
+        LoginNotAtStart = 1,
+        // Before a connect: the account asks for its option; after it: the
+        // server granted it.
+        LoginOption = 2,
+        // After a connect: the server demands a password change.
+        LoginPasswordChangeDemanded = 4,
+    };
+
+    // The chat session's connector id is the account id with this bit.
+    static constexpr int32_t kChatConnectorBit = 0x40000000;
+
+    // The account's record of the server to dial.
+    struct CServerDetails
+    {
+        std::wstring host;
+        uint16_t port = 0;
+        // The kind of server (1 trading server, 8 chat).
+        int32_t connectionType = 1;
+        uint32_t keepAliveSeconds = 0;
+        // Joined to the host, after one blank, in the connection's name.
+        std::wstring extraName;
+        uint32_t optionBits = 1;
+        int32_t transportMode = 0;
+    };
+
+    // Queues connection progress 9 for the connector.
+    CServerSession(IServerSessionAccount& account, CSessionLocator connector,
+                   ClientConnection::IClientConnectionMgr& connectionMgr, CClientPackageStorage& store);
+    CServerSession(const CServerSession&) = delete;
+    CServerSession& operator=(const CServerSession&) = delete;
+    // Removes the connector from the connection manager.
+    virtual ~CServerSession();
+
+    // Registers the connector (again, when connected), hands it the
+    // account's credentials and keepalive, and connects and logs in; false
+    // with the text "Your Login to <service> on <host> has failed for
+    // account '<account>'. <reason>", the connector removed again. Either
+    // way the account's option flags follow what the server granted.
+    bool Connect(const std::wstring& serviceName, const CServerDetails& server, bool atStart,
+                 std::unique_ptr<CConnectionProxy> proxy, std::wstring& message);
+
+    // The connector's description from the connection manager.
+    void RefreshDescription();
+    const std::wstring& GetDescription() const noexcept { return m_description; }
+
+    // Connected, and the connector is logged in.
+    virtual bool IsConnected() const;
+    // Connected, and the connector waits to reconnect.
+    bool IsReconnecting() const;
+    // When connected, asks the connection manager to reconnect the
+    // connector; true when it asked.
+    virtual bool RequestReconnect();
+
+    bool IsPasswordChangeDemanded() const noexcept { return (m_loginFlags & LoginPasswordChangeDemanded) != 0; }
+    void ClearPasswordChangeDemanded() noexcept { m_loginFlags &= ~LoginPasswordChangeDemanded; }
+    bool IsOptionGranted() const noexcept { return (m_loginFlags & LoginOption) != 0; }
+    void SetLoginFlags(uint32_t flags) noexcept { m_loginFlags = flags; }
+    uint32_t GetLoginFlags() const noexcept { return m_loginFlags; }
+
+    // The server's answer to the last login; null before one.
+    const CServerLoginResponsePtr& GetLoginInformation() const noexcept { return m_loginResponse; }
+    // A copy of the login response of the caller's own; false when there is
+    // none.
+    bool CopyLoginBlock(boost::intrusive_ptr<CServerLoginResponse>& destination) const;
+
+    CSessionLocator GetConnectorId() const noexcept { return m_connector; }
+    IServerSessionAccount& GetAccount() const noexcept { return m_account; }
+    ClientConnection::IClientConnectionMgr& GetConnectionMgr() const noexcept { return m_connectionMgr; }
+    CClientPackageStorage& GetPackageStore() const noexcept { return m_store; }
+
+private:
+    CServerLoginResponsePtr m_loginResponse;
+    IServerSessionAccount& m_account;
+    ClientConnection::IClientConnectionMgr& m_connectionMgr;
+    CClientPackageStorage& m_store;
+    CSessionLocator m_connector;
+    std::wstring m_description;
+    uint32_t m_loginFlags = 0;
+    bool m_connected = false;
+};
+}

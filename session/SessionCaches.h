@@ -1,0 +1,127 @@
+#pragma once
+// What a trading-server session keeps for the windows besides its prices:
+// its deal caches, its summaries of prices, its price cache, its market
+// events cache and its server time refresher. The layers that own these
+// kinds implement them; the session makes them through its factory.
+// Window thread only.
+
+#include "session/SessionLocator.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDealRecord;
+class CDealSummary;
+class CInstLocator;
+class CPriceSummary;
+class CSystemTime;
+class CUserId;
+class CZQRecord;
+class CDealLocator;
+
+namespace ClientConnection
+{
+class IServerQuerier;
+}
+
+namespace Zentry::ServerConnection
+{
+class ISessionTradingDB;
+class IZQRecordReg;
+
+// A deal cache of the session: the live deals, or the deleted ones.
+class ISessionDealCache
+{
+public:
+    virtual ~ISessionDealCache() = default;
+    // Empties the cache and fills it afresh for the connector; false when it
+    // could not.
+    virtual bool Reset(ClientConnection::IServerQuerier& querier, CSessionLocator connector) = 0;
+    // A pushed deal; true when the cache took it.
+    virtual bool ApplyDeal(const CDealRecord& deal) = 0;
+    // The deal of the key: among the deals of the current filter first, then
+    // among all; null when none.
+    virtual std::shared_ptr<const CDealRecord> FindDeal(const CDealLocator& key) const = 0;
+};
+
+// Told of an instrument's deals by the per-instrument deal cache.
+class IInstrumentDealObserver
+{
+public:
+    virtual ~IInstrumentDealObserver() = default;
+};
+
+// The deals of single instruments that windows asked for.
+class ISessionInstrumentDealCache
+{
+public:
+    virtual ~ISessionInstrumentDealCache() = default;
+    virtual void AddDeal(const CDealRecord& deal, bool live) = 0;
+    virtual void RegisterObserver(const CInstLocator& instrument, IInstrumentDealObserver& observer) = 0;
+};
+
+// The summary of one instrument's deals.
+class IInstrumentSummary;
+
+// The summaries of the prices of instruments that have an observer.
+class ISessionPriceSummaries
+{
+public:
+    virtual ~ISessionPriceSummaries() = default;
+    // Forgets every summary.
+    virtual void Reset() = 0;
+    virtual void Enable(bool enabled) = 0;
+    // Whose prices count as the user's own.
+    virtual void SetTraderFilter(const CUserId& trader) = 0;
+    // The instrument gets a summary, filled from its live prices.
+    virtual void AddInstrument(const CInstLocator& instrument, const IZQRecordReg& registry) = 0;
+    virtual void RemoveInstrument(const CInstLocator& instrument) = 0;
+    // A new or replaced price of an instrument that has a summary.
+    virtual void UpdatePrice(const CZQRecord& record) = 0;
+    virtual const CPriceSummary* GetSummary(const CInstLocator& instrument) const = 0;
+};
+
+// The session's cache of prices for the windows.
+class ISessionPriceCache
+{
+public:
+    virtual ~ISessionPriceCache() = default;
+    // The session's prices were switched off: the cache's change subscribers
+    // hear of it.
+    virtual void NotifyChangeSubscribers() = 0;
+};
+
+// The market events the user may see and start, per instrument.
+class ISessionMarketEventsCache
+{
+public:
+    struct CStartableEvent
+    {
+        std::wstring name;
+    };
+
+    virtual ~ISessionMarketEventsCache() = default;
+    // The market events of the instrument that may be started now, in the
+    // cache's order.
+    virtual std::vector<CStartableEvent> GetStartableEvents(const CInstLocator& instrument) const = 0;
+};
+
+// Queries the server's time now and then; each answer queues a notice of
+// type 8 for the connector.
+class ISessionTimeRefresher
+{
+public:
+    virtual ~ISessionTimeRefresher() = default;
+    // Queries at once and then every period.
+    virtual void Start(uint32_t periodMs) = 0;
+    virtual void Stop() = 0;
+    virtual void RefreshNow() = 0;
+    // The last server time received; false when none is valid.
+    virtual bool GetLastServerTime(CSystemTime& time) const = 0;
+    // Offers the last answer to the trading database; true when the database
+    // took the new server time.
+    virtual bool OfferLastServerTime(ISessionTradingDB& database) = 0;
+};
+}

@@ -1,0 +1,92 @@
+#pragma once
+// A session's trading database as the session layer works with it. The
+// database itself (instruments, companies, users, permissions, instrument
+// states and properties, engines, server time) lives in the static-data
+// layer above, which implements this for every session; windows reach the
+// database through GetTradingDB.
+// Window thread only.
+
+#include "foundation/SystemTime.h"
+#include "session/SessionLocator.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CClientTradingDB;
+class CEngineInstanceRecord;
+class CInstCollection;
+class CInstLocator;
+class IInstrumentStateSource;
+
+namespace ClientConnection
+{
+class IServerQuerier;
+}
+namespace CorePackageTypes
+{
+class CPackage;
+}
+
+namespace Zentry::ServerConnection
+{
+class ISessionTradingDB
+{
+public:
+    // Company types of the logged-in user.
+    enum : uint8_t
+    {
+        CompanyBroker = 1,
+        CompanyTrader = 2,
+        CompanySystemAdministrator = 5,
+        CompanyTraderReadOnly = 6,
+    };
+
+    virtual ~ISessionTradingDB() = default;
+
+    virtual CClientTradingDB& GetTradingDB() = 0;
+    virtual const CInstCollection& GetInstCollection() const = 0;
+
+    virtual void Clear() = 0;
+    // Loads the parts of the mask with named queries on the connector; false
+    // with the failing step's text (empty when it gave none).
+    virtual bool Load(uint32_t mask, ClientConnection::IServerQuerier& querier, CSessionLocator connector,
+                      std::wstring& error) = 0;
+
+    // The logged-in user's record.
+    virtual int32_t GetUserId() const = 0;
+    virtual int32_t GetUserCompanyId() const = 0;
+    virtual uint8_t GetCompanyType() const = 0;
+    virtual std::wstring GetUserName() const = 0;
+
+    // The server's version word (0 before a load).
+    virtual uint32_t GetServerVersionWord() const = 0;
+    // The server's clock as the database keeps it.
+    virtual CSystemTime GetServerTime() const = 0;
+
+    // Permissions: a user right at a level, an instrument permission bit.
+    virtual bool HasUserRight(int32_t right, int32_t level) const = 0;
+    virtual bool HasInstrumentPermission(const CInstLocator& instrument, uint32_t bit) const = 0;
+
+    // The transaction-engine instance of an instrument (its first field is
+    // the engine type), or null.
+    virtual const CEngineInstanceRecord* FindEngineInstance(const CInstLocator& instrument) const = 0;
+    virtual const CEngineInstanceRecord* FindEngineInstance(uint32_t instrumentId) const = 0;
+    // Every transaction-engine instance.
+    virtual std::vector<const CEngineInstanceRecord*> GetEngineInstances() const = 0;
+
+    // The instrument's current state has a bit of the mask; false without a
+    // state.
+    virtual bool InstrumentStateAllows(const CInstLocator& instrument, uint32_t mask) const = 0;
+    virtual const IInstrumentStateSource& GetInstrumentStates() const = 0;
+    // The instrument's property control flags include every bit of the mask.
+    virtual bool HasPropertyControlFlags(const CInstLocator& instrument, uint64_t mask) const = 0;
+    // Whether any data-type definition of the instrument's price formats has
+    // its flag 1 set.
+    virtual bool HasFlaggedPriceFormat(const CInstLocator& instrument) const = 0;
+
+    // The instrument states a status package (3/91) carries replace the
+    // database's.
+    virtual void ApplyInstrumentStatus(const CorePackageTypes::CPackage& package) = 0;
+};
+}

@@ -1,0 +1,383 @@
+// The trading-server session against the scripted trading server: its
+// connect, start, load and resume, the notifications it reacts to, and its
+// goodbye to the server.
+
+#include "NetUtils/HandShakePackage.h"
+#include "packages/TSCommand.h"
+#include "session/ComsProgressPackage.h"
+#include "session/OrdoCollection.h"
+#include "session/ZentryInternalNotification.h"
+#include "tests/session/SessionServerFixture.h"
+
+using namespace sessiontest;
+using Zentry::ServerConnection::COrdoSession;
+using Zentry::ServerConnection::CServerSession;
+
+namespace
+{
+const CorePackageTypes::CTSCommand* LastCommand(const testsupport::ScriptedTradingServer& server,
+                                               const std::wstring& name)
+{
+    const CorePackageTypes::CTSCommand* found = nullptr;
+    for (const auto& received : server.GetReceived())
+        if (const auto* command = dynamic_cast<const CorePackageTypes::CTSCommand*>(received.package.get()))
+            if (command->Command == name)
+                found = command;
+    return found;
+}
+
+// The progress codes and notification types in the store, in order, as
+// "p<code>" and "n<type>", with the other packages as "<family>/<id>".
+std::vector<std::string> Queued(CClientPackageStorage& store)
+{
+    std::vector<std::string> queued;
+    CPackagePtr package;
+    while (store.TakeNextPackage(package))
+    {
+        if (const auto* progress = dynamic_cast<const CComsProgressPackage*>(package.get()))
+            queued.push_back("p" + std::to_string(progress->GetProgressCode()));
+        else if (const auto* notice = dynamic_cast<const CZentryInternalNotification*>(package.get()))
+            queued.push_back("n" + std::to_string(notice->GetNotificationType()));
+        else
+            queued.push_back(std::to_string(package->GetFamily()) + "/" + std::to_string(package->GetTypeId()));
+    }
+    return queued;
+}
+}
+
+TEST_F(SessionServer, ASessionAnnouncesItselfAndConnectsUnderItsAccount)
+{
+    MakeCore();
+    session = std::make_unique<COrdoSession>(account, *core, delayed,
+                                             COrdoSession::CServices{factory, settings, userInterface});
+    EXPECT_EQ(core->GetSessionCollection().FindSession(CSessionLocator(kAccount)), session.get());
+    CPackagePtr first;
+    ASSERT_TRUE(core->GetPackageStore().TakeNextPackage(first));
+    const auto* made = dynamic_cast<const CComsProgressPackage*>(first.get());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetOwnerWord(), 7u);
+    EXPECT_EQ(made->GetProgressCode(), 9);
+
+    // A chat session of the same account uses bit 30.
+    CServerSession chat(account, CSessionLocator(kAccount | CServerSession::kChatConnectorBit), *manager,
+                        core->GetPackageStore());
+    ASSERT_TRUE(core->GetPackageStore().TakeNextPackage(first));
+    EXPECT_EQ(first->GetOwnerWord(), 0x40000007u);
+}
+
+// The keepalive setting reaches the connector clamped, the server's flags
+// come back, and the account follows the option the server granted.
+TEST_F(SessionServer, ConnectTakesTheServersFlags)
+{
+    testsupport::LoginAnswer login;
+    login.sessionFlags = CServerSession::LoginOption | CServerSession::LoginPasswordChangeDemanded;
+    server.SetLoginAnswer(login);
+    Connect(10);
+    EXPECT_TRUE(session->IsConnected());
+    EXPECT_TRUE(session->IsOptionGranted());
+    EXPECT_TRUE(session->IsPasswordChangeDemanded());
+    EXPECT_TRUE(account.HasFlags(Zentry::ServerConnection::IServerSessionAccount::OptionRequested));
+    ASSERT_TRUE(session->GetLoginInformation());
+    EXPECT_EQ(session->GetLoginInformation()->GetServerText(), L"Scripted trading server");
+    EXPECT_EQ(server.GetCommands().front(), std::make_pair(std::wstring(L"SET SOFT KEEPALIVE"), 30000));
+    EXPECT_EQ(session->GetDescription(), L"127.0.0.1");
+    session->ClearPasswordChangeDemanded();
+    EXPECT_FALSE(session->IsPasswordChangeDemanded());
+}
+
+TEST_F(SessionServer, AFailedConnectNamesTheAccountAndRestoresThePendingChange)
+{
+    testsupport::LoginAnswer refusal;
+    refusal.kind = testsupport::LoginAnswer::Handshake;
+    refusal.handshake = HandshakeAnswer{2, false, 8, 0, L"Go away."};
+    server.SetLoginAnswer(refusal);
+    MakeCore();
+    session = std::make_unique<COrdoSession>(account, *core, delayed,
+                                             COrdoSession::CServices{factory, settings, userInterface});
+    account.flags = Zentry::ServerConnection::IServerSessionAccount::ChangePending |
+                    Zentry::ServerConnection::IServerSessionAccount::OptionRequested;
+    account.pendingChanges = {L"new"};
+    CServerSession::CServerDetails details;
+    details.host = L"127.0.0.1";
+    details.port = server.Port();
+    std::wstring message;
+    EXPECT_FALSE(session->Connect(L"Trading", details, true, nullptr, message));
+    EXPECT_EQ(message, L"Your Login to Trading on 127.0.0.1 has failed for account 'Ann'. Go away.");
+    EXPECT_FALSE(session->IsConnected());
+    EXPECT_EQ(account.flags, 0u);
+    EXPECT_TRUE(PartsHeard("account restores 1 changes"));
+    // The connector is gone again.
+    EXPECT_THROW(manager->IsConnected(CSessionLocator(kAccount)), ClientConnection::XBadConnector);
+}
+
+// Start: the login step, a fresh subscription and the load in order, the
+// prices reloaded through the package store.
+TEST_F(SessionServer, StartLoadsInOrder)
+{
+    settings.withholdPrices = true;
+    Connect();
+    server.ScriptAlways(L"GET ALL PRICES", Answer({Prices()}));
+    parts.clear();
+    RecordingProgress progress;
+    session->Start(progress);
+    EXPECT_EQ(Commands(), (std::vector<std::wstring>{L"SET SOFT KEEPALIVE", L"SET USER PROFILE",
+                                                     L"START SUBSCRIBING", L"GET ALL PRICES"}));
+    const CorePackageTypes::CTSCommand* profile = LastCommand(server, L"SET USER PROFILE");
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->IntegerArgs[0], 0);
+    EXPECT_EQ(profile->IntegerArgs[1], 1);
+    EXPECT_EQ(profile->IntegerArgs[2], 1);
+    EXPECT_EQ(progress.texts, (std::vector<std::wstring>{L"Retrieving data for Ann ( on 127.0.0.1)..."}));
+    EXPECT_EQ(parts, (Journal{"summaries reset", "database clear", "summaries reset", "database load 6945791",
+                              "implied static data", "live deals reset 7", "deleted deals reset 7", "summaries reset",
+                              "implied stop", "wait cursor", "end wait cursor"}));
+    EXPECT_EQ(factory.lastInstrumentDealCacheSize, 50);
+    EXPECT_EQ(factory.marketEventsCachesMade, 0);
+    EXPECT_TRUE(session->ArePricesLoaded());
+    EXPECT_FALSE(session->ArePricesReloaded());
+
+    session->AfterStart();
+    // The notification comes before the prices, then the start is announced.
+    std::vector<std::string> queued = Queued(core->GetPackageStore());
+    const auto notice = std::find(queued.begin(), queued.end(), "n0");
+    ASSERT_NE(notice, queued.end());
+    ASSERT_NE(notice + 1, queued.end());
+    EXPECT_EQ(*(notice + 1), "3/40");
+    EXPECT_EQ(queued.back(), "p11");
+}
+
+TEST_F(SessionServer, StartFailuresCarryTheirTexts)
+{
+    const struct
+    {
+        std::function<void(SessionServer&)> arrange;
+        const wchar_t* text;
+    } cases[] = {
+        {[](SessionServer& t) { t.server.Script(L"START SUBSCRIBING", Answer({}, HandshakeAnswer{5})); },
+         L"Could not subscribe to server"},
+        {[](SessionServer& t) { t.factory.database->loader = [](auto&, auto, std::wstring&) { return false; }; },
+         L"Could not retrieve information for Client Trading Database"},
+        {[](SessionServer& t) {
+             t.factory.database->loader = [](auto&, auto, std::wstring& error) {
+                 error = L"Could not load the instruments.";
+                 return false;
+             };
+         },
+         L"Could not load the instruments."},
+        {[](SessionServer& t) { t.factory.liveDeals->resets = false; }, L"Deal Cache failed to reset"},
+        {[](SessionServer& t) { t.factory.deletedDeals->resets = false; }, L"Deleted Deal Cache failed to reset"},
+        {[](SessionServer& t) { t.server.Script(L"GET ALL PRICES", Answer({}, HandshakeAnswer{5, false, 0, 0, L"No prices today."})); },
+         L"Could not refresh prices from the remote server: No prices today."},
+        {[](SessionServer& t) { t.server.Script(L"GET ALL PRICES", Answer({})); },
+         L"Could not refresh prices from the remote server: Server failed to send a result package"},
+    };
+    for (const auto& c : cases)
+    {
+        session.reset();
+        core.reset();
+        Connect();
+        c.arrange(*this);
+        RecordingProgress progress;
+        try
+        {
+            session->Start(progress);
+            ADD_FAILURE() << "no failure for " << Narrow(c.text);
+        }
+        catch (const kx::_std_exception<std::exception>& e)
+        {
+            EXPECT_EQ(GetExceptionMessage(e), c.text);
+        }
+    }
+}
+
+// A demanded password change: the dialog over the progress, then the new
+// password goes to the account and the connector; Cancel fails the start.
+TEST_F(SessionServer, ADemandedPasswordChangeMustBeCompleted)
+{
+    testsupport::LoginAnswer login;
+    login.sessionFlags = CServerSession::LoginPasswordChangeDemanded;
+    server.SetLoginAnswer(login);
+    server.ScriptAlways(L"GET ALL PRICES", Answer({Prices()}));
+    Connect();
+    account.pendingChanges = {L"brand new"};
+    RecordingProgress progress;
+    const std::wstring old = L"old one";
+    session->Start(progress, &old);
+    EXPECT_TRUE(PartsHeard("password dialog old one demanded"));
+    EXPECT_EQ(account.password, L"brand new");
+    EXPECT_FALSE(session->IsPasswordChangeDemanded());
+
+    session.reset();
+    core.reset();
+    Connect();
+    userInterface.passwordDialogOk = false;
+    try
+    {
+        session->Start(progress);
+        ADD_FAILURE() << "the start went on";
+    }
+    catch (const COrdoSession::XFailedRequiredPasswordChange& e)
+    {
+        EXPECT_EQ(GetExceptionMessage(e), L"Failed to change password.");
+    }
+}
+
+// A broker keeps the company in focus across a load, and loses it when the
+// server refuses it; the load goes on either way.
+TEST_F(SessionServer, ABrokersFocusIsRestoredOrLost)
+{
+    factory.setUpDatabase = [](FakeTradingDB& database) { database.companyType = FakeTradingDB::CompanyBroker; };
+    Start();
+    std::wstring error;
+    EXPECT_TRUE(session->SetFocus(CUserId(12, 34), error));
+    EXPECT_EQ(session->GetCompanyInFocus(), 12);
+    EXPECT_TRUE(session->HasCompanyInFocus());
+    EXPECT_TRUE(PartsHeard("links follow 12/34"));
+    const CorePackageTypes::CTSCommand* focus = LastCommand(server, L"SET TRADING COMPANY IN FOCUS");
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->IntegerArgs[0], 12);
+    EXPECT_EQ(focus->IntegerArgs[1], 34);
+    std::vector<std::string> queued = Queued(core->GetPackageStore());
+    EXPECT_NE(std::find(queued.begin(), queued.end(), "n5"), queued.end());
+    // Only the trader changes: notification 6; the same pair: nothing.
+    EXPECT_TRUE(session->SetFocus(CUserId(12, 35), error));
+    queued = Queued(core->GetPackageStore());
+    EXPECT_NE(std::find(queued.begin(), queued.end(), "n6"), queued.end());
+    const size_t commands = server.GetCommands().size();
+    EXPECT_TRUE(session->SetFocus(CUserId(12, 35), error));
+    EXPECT_EQ(server.GetCommands().size(), commands);
+
+    // A refusal leaves the focus as it was.
+    server.Script(L"SET TRADING COMPANY IN FOCUS", Answer({}, HandshakeAnswer{5, false, 0, 0, L"Not yours."}));
+    EXPECT_FALSE(session->SetFocus(CUserId(13, 1), error));
+    EXPECT_EQ(error, L"Not yours.");
+    EXPECT_EQ(session->GetTraderInFocus(), CUserId(12, 35));
+
+    // Resumed afresh with the focus refused: none, and the load goes on.
+    server.Script(L"SET TRADING COMPANY IN FOCUS", Answer({}, HandshakeAnswer{5}));
+    session->ClearStartupPending();
+    EXPECT_TRUE(session->Resume());
+    EXPECT_EQ(session->GetTraderInFocus(), CUserId::Null);
+    EXPECT_FALSE(session->HasCompanyInFocus());
+}
+
+// A resume after a reconnect: the login step in the "Reconnecting..." wait
+// dialog, then the subscription resumed (5: the data stays) or started
+// afresh (4: everything is loaded again).
+TEST_F(SessionServer, ResumeKeepsOrReloadsTheData)
+{
+    Start();
+    ASSERT_TRUE(DispatchUntil([&] { return PartsHeard("time refresher start 60000"); }));
+    // The first login's code 4 came while the start was pending.
+    const std::vector<std::wstring> before = Commands();
+    EXPECT_EQ(std::count(before.begin(), before.end(), L"RESUME SUBSCRIPTION"), 0);
+
+    parts.clear();
+    server.DropConnections();
+    ASSERT_TRUE(DispatchUntil([&] { return PartsHeard("time refresher start 60000"); }));
+    EXPECT_TRUE(PartsHeard("time refresher stop"));
+    EXPECT_TRUE(PartsHeard("wait dialog 10115 Reconnecting... / Please wait..."));
+    EXPECT_TRUE(PartsHeard("wait dialog closed"));
+    EXPECT_FALSE(PartsHeard("database load 6945791"));
+    EXPECT_EQ(Commands().back(), L"RESUME SUBSCRIPTION");
+
+    parts.clear();
+    server.Script(L"RESUME SUBSCRIPTION", Answer({}, HandshakeAnswer{2}));
+    server.DropConnections();
+    ASSERT_TRUE(DispatchUntil([&] { return PartsHeard("time refresher start 60000"); }));
+    EXPECT_TRUE(PartsHeard("database load 6945791"));
+    EXPECT_EQ(Commands().back(), L"GET ALL PRICES");
+}
+
+TEST_F(SessionServer, AResumeThatFailsQueuesItsNotification)
+{
+    Start();
+    Queued(core->GetPackageStore());
+    session->ClearStartupPending();
+    server.Script(L"RESUME SUBSCRIPTION", Answer({}, HandshakeAnswer{5}));
+    EXPECT_FALSE(session->Resume());
+    EXPECT_EQ(Queued(core->GetPackageStore()), (std::vector<std::string>{"n14"}));
+
+    // After a reload cut short, the next resume asks for a full start.
+    server.Script(L"RESUME SUBSCRIPTION", Answer({}, HandshakeAnswer{2}));
+    server.Script(L"GET ALL PRICES", Answer({}, HandshakeAnswer{5}));
+    EXPECT_FALSE(session->Resume());
+    EXPECT_TRUE(session->Resume());
+    EXPECT_EQ(Commands().back(), L"GET ALL PRICES");
+    const std::vector<std::wstring> all = Commands();
+    EXPECT_EQ(all[all.size() - 2], L"START SUBSCRIBING");
+
+    testsupport::LoginAnswer login;
+    login.sessionFlags = CServerSession::LoginPasswordChangeDemanded;
+    server.SetLoginAnswer(login);
+    userInterface.passwordDialogOk = false;
+    Queued(core->GetPackageStore());
+    server.DropConnections();
+    ASSERT_TRUE(DispatchUntil([&] { return Heard("session 7 disconnect account") || PartsHeard("account disconnect"); }));
+}
+
+TEST_F(SessionServer, NotificationsTheSessionReactsTo)
+{
+    Start();
+    ASSERT_TRUE(DispatchUntil([&] { return session->ArePricesReloaded(); }));
+    EXPECT_TRUE(factory.implied->IsFrontEndEnabled());
+    EXPECT_TRUE(factory.implied->IsExternalEnabled());
+
+    parts.clear();
+    const auto notify = [&](uint32_t type) {
+        return session->HandleInternalNotification(CZentryInternalNotification(kAccount, type));
+    };
+    EXPECT_TRUE(notify(1));
+    EXPECT_TRUE(notify(2));
+    EXPECT_TRUE(notify(13));
+    EXPECT_TRUE(notify(14));
+    EXPECT_EQ(parts, (Journal{"implied recalculate", "implied recalculate", "time refresher now"}));
+
+    // The time check: above the threshold (60 s) and taken by the database.
+    FakeTimeRefresher& refresher = *factory.refresher;
+    factory.database->serverTime = CSystemTime(2026, 3, 1, 2, 10, 0, 0, 0);
+    EXPECT_TRUE(notify(8)); // no time received yet
+    refresher.hasTime = true;
+    refresher.lastTime = CSystemTime(2026, 3, 1, 2, 10, 1, 0, 0);
+    EXPECT_TRUE(notify(8)); // exactly the threshold
+    refresher.lastTime = CSystemTime(2026, 3, 1, 2, 9, 58, 59, 0);
+    EXPECT_TRUE(notify(8));
+    EXPECT_EQ(Queued(core->GetPackageStore()), (std::vector<std::string>{"n9"}));
+    refresher.accepted = false;
+    EXPECT_TRUE(notify(8));
+    EXPECT_TRUE(Queued(core->GetPackageStore()).empty());
+}
+
+// The settings the session follows: the implied-price options reconfigure
+// its engine, the general options go to the server.
+TEST_F(SessionServer, SettingsChangesReachTheEngineAndTheServer)
+{
+    Start();
+    EXPECT_TRUE(PartsHeard("implied configure 2 0 0"));
+    settings.calsDepth = 0;
+    settings.Notify(2);
+    EXPECT_TRUE(PartsHeard("implied configure 0 0 1"));
+    settings.removePrices = true;
+    settings.Notify(3);
+    const CorePackageTypes::CTSCommand* profile = LastCommand(server, L"SET USER PROFILE");
+    ASSERT_TRUE(server.WaitUntil([&] { return (profile = LastCommand(server, L"SET USER PROFILE")) &&
+                                               profile->IntegerArgs[0] == 1; }));
+    session.reset();
+    EXPECT_TRUE(settings.listeners.empty());
+}
+
+// The goodbye goes only to servers that know it, and only while connected.
+TEST_F(SessionServer, UserDisconnectOnlyToNewerServers)
+{
+    for (const uint32_t version : {0x08030000u, 0x08040000u})
+    {
+        server.ScriptAlways(L"GET ALL PRICES", Answer({Prices()}));
+        factory.setUpDatabase = [version](FakeTradingDB& database) { database.versionWord = version; };
+        Connect();
+        session.reset();
+        const std::vector<std::wstring> commands = Commands();
+        const bool sent = std::count(commands.begin(), commands.end(), L"USER DISCONNECT") != 0;
+        EXPECT_EQ(sent, version >= 0x08040000u) << std::hex << version;
+        core.reset();
+    }
+}
