@@ -37,7 +37,6 @@ public:
     virtual double GetTimeDiffThreshold() const = 0;
     virtual int32_t GetPerInstDealCache() const = 0;
     virtual bool GetUseUserDefaultsOnJoinTheMarket() const = 0;
-    virtual bool GetDealBasket() const = 0;
 
     // Registers the listener for one kind (again: replaces the earlier
     // registration); removing an unregistered listener does nothing.

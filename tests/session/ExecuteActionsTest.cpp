@@ -13,7 +13,7 @@ using namespace sessiontest;
 using CoreActionTypes::CMultiActionRecord;
 using Zentry::ServerConnection::COrdoSession;
 
-namespace
+namespace executeactionstest
 {
 const CorePackageTypes::PackageKey kMultiAction(3, 40);
 constexpr const wchar_t* kHeldBack = L"Price Matcher failed due to an auction in progress.";
@@ -90,7 +90,6 @@ protected:
         return outcome;
     }
 };
-}
 
 TEST_F(ExecuteActions, TheHandshakeGivesTheStatus)
 {
@@ -228,4 +227,5 @@ TEST_F(ExecuteActions, TryExecuteNeedsEveryActionExecuted)
     server.ScriptPackage(kMultiAction, Answer({Results({L"one"})}, HandshakeAnswer{5, false, 0, 0, L"Refused."}));
     EXPECT_FALSE(session->TryExecuteActions(Package({4}), text));
     EXPECT_EQ(text, L"Refused.");
+}
 }

@@ -13,7 +13,7 @@ using namespace sessiontest;
 using Zentry::ServerConnection::COrdoSession;
 using Zentry::ServerConnection::CServerSession;
 
-namespace
+namespace ordosessiontest
 {
 const CorePackageTypes::CTSCommand* LastCommand(const testsupport::ScriptedTradingServer& server,
                                                const std::wstring& name)
@@ -42,7 +42,6 @@ std::vector<std::string> Queued(CClientPackageStorage& store)
             queued.push_back(std::to_string(package->GetFamily()) + "/" + std::to_string(package->GetTypeId()));
     }
     return queued;
-}
 }
 
 TEST_F(SessionServer, ASessionAnnouncesItselfAndConnectsUnderItsAccount)
@@ -380,4 +379,5 @@ TEST_F(SessionServer, UserDisconnectOnlyToNewerServers)
         EXPECT_EQ(sent, version >= 0x08040000u) << std::hex << version;
         core.reset();
     }
+}
 }

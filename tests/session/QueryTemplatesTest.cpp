@@ -17,7 +17,7 @@ using testsupport::CRawServerPackage;
 using testsupport::HandshakeAnswer;
 using testsupport::ScriptedAnswer;
 
-namespace
+namespace querytemplatestest
 {
 CPackagePtr Raw(uint8_t byte)
 {
@@ -55,7 +55,6 @@ protected:
     std::list<CQueryObject::CommandPtr> m_commands;
     size_t m_sessionsEnded = 0;
 };
-}
 
 TEST_F(QueryTemplates, ASingleResultQueryDemandsExactlyOneResult)
 {
@@ -159,4 +158,5 @@ TEST_F(QueryTemplates, ASinglePackageQueryPassesItsReplyOn)
         EXPECT_EQ(query.GetErrorText(), c.text);
         Reconnect();
     }
+}
 }

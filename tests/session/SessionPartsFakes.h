@@ -119,7 +119,6 @@ public:
     double timeDiffThreshold = 60;
     int32_t perInstrumentDeals = 50;
     bool userDefaultsOnJoin = false;
-    bool dealBasket = false;
     std::multimap<int32_t, ISessionSettingsListener*> listeners;
 
     bool GetWithholdPrices() const override { return withholdPrices; }
@@ -129,7 +128,6 @@ public:
     double GetTimeDiffThreshold() const override { return timeDiffThreshold; }
     int32_t GetPerInstDealCache() const override { return perInstrumentDeals; }
     bool GetUseUserDefaultsOnJoinTheMarket() const override { return userDefaultsOnJoin; }
-    bool GetDealBasket() const override { return dealBasket; }
     void AddListener(int32_t kind, ISessionSettingsListener& listener) override
     {
         RemoveListener(kind, listener);
