@@ -21,7 +21,7 @@ class IInstrumentStateSource;
 
 namespace ClientConnection
 {
-class IServerQuerier;
+class IClientConnectionMgr;
 }
 namespace CorePackageTypes
 {
@@ -50,7 +50,7 @@ public:
     virtual void Clear() = 0;
     // Loads the parts of the mask with named queries on the connector; false
     // with the failing step's text (empty when it gave none).
-    virtual bool Load(uint32_t mask, ClientConnection::IServerQuerier& querier, CSessionLocator connector,
+    virtual bool Load(uint32_t mask, ClientConnection::IClientConnectionMgr& manager, CSessionLocator connector,
                       std::wstring& error) = 0;
 
     // The logged-in user's record.

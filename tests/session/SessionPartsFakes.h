@@ -182,12 +182,12 @@ public:
     std::map<uint32_t, uint64_t> propertyFlags;
     std::map<uint32_t, uint32_t> stateMasks;
     FakeInstrumentStates states;
-    std::function<bool(ClientConnection::IServerQuerier&, CSessionLocator, std::wstring&)> loader;
+    std::function<bool(ClientConnection::IClientConnectionMgr&, CSessionLocator, std::wstring&)> loader;
 
     CClientTradingDB& GetTradingDB() override { throw std::logic_error("no trading database in this test"); }
     const CInstCollection& GetInstCollection() const override { throw std::logic_error("no instruments here"); }
     void Clear() override { m_journal.push_back("database clear"); }
-    bool Load(uint32_t mask, ClientConnection::IServerQuerier& querier, CSessionLocator connector,
+    bool Load(uint32_t mask, ClientConnection::IClientConnectionMgr& querier, CSessionLocator connector,
               std::wstring& error) override
     {
         m_journal.push_back("database load " + std::to_string(mask));

@@ -54,10 +54,17 @@ class SessionServer : public ::testing::Test
 protected:
     static constexpr int32_t kAccount = 7;
 
-    explicit SessionServer(testsupport::ServerOptions options = {}) : server(std::move(options))
+    // The preparation registers further kinds with the server before it
+    // starts.
+    explicit SessionServer(testsupport::ServerOptions options = {},
+                           const std::function<void(testsupport::ScriptedTradingServer&)>& prepare = nullptr)
+        : server(std::move(options))
     {
+        if (prepare)
+            prepare(server);
         actionstest::RegisterStartUpKinds();
-        for (CorePackageTypes::INetPackageFactory* factory : {&packages, &server.GetFactory()})
+        for (CorePackageTypes::INetPackageFactory* factory :
+             {static_cast<CorePackageTypes::INetPackageFactory*>(&packages), &server.GetFactory()})
         {
             CorePackageTypes::RegisterPackageKind<CoreActionTypes::CMultiActionRecord>(*factory);
             CorePackageTypes::RegisterPackageKind<CMultiActionResults>(*factory);
@@ -82,8 +89,8 @@ protected:
             [this](IStorePackages& store) {
                 auto made = std::make_unique<CClientConnectionMgr>(
                     L"Zentry", 3, store, packages, CClientConnectionParams::kClientVersion, manifests,
-                    [](CSessionLocator, const CServerLoginResponse&, CSessionContext&) {
-                        return std::make_shared<CSerializerContainer>();
+                    [this](CSessionLocator, const CServerLoginResponse&, CSessionContext&) {
+                        return serializers ? serializers() : std::make_shared<CSerializerContainer>();
                     });
                 made->SetConnectionLog(&log);
                 manager = made.get();
@@ -94,12 +101,12 @@ protected:
     }
 
     // The core, the session, and its connection to the server.
-    void Connect(uint32_t keepAliveSeconds = 120)
+    void Connect(uint32_t keepAliveSeconds = 120, Zentry::ServerConnection::IOrdoSessionFactory* parts = nullptr)
     {
         MakeCore();
         session = std::make_unique<Zentry::ServerConnection::COrdoSession>(
             account, *core, delayed,
-            Zentry::ServerConnection::COrdoSession::CServices{factory, settings, userInterface});
+            Zentry::ServerConnection::COrdoSession::CServices{parts ? *parts : factory, settings, userInterface});
         Zentry::ServerConnection::CServerSession::CServerDetails details;
         details.host = L"127.0.0.1";
         details.port = server.Port();
@@ -168,7 +175,7 @@ protected:
 
 public:
     testsupport::ScriptedTradingServer server;
-    CorePackageTypes::INetPackageFactory packages;
+    CorePackageTypes::CNetPackageFactory packages;
     CapabilityManifest::impl::CManifestManagerImpl manifests;
     QuietLog log;
     testsupport::FakeMonotonicClock clock;
@@ -181,6 +188,8 @@ public:
     FakeAccount account{kAccount, parts};
     FakeSessionSettings settings;
     FakeSessionFactory factory{parts};
+    // The serializers of each connection (none: an empty container).
+    std::function<std::shared_ptr<CSerializerContainer>()> serializers;
     std::unique_ptr<CClientCore> core;
     CClientConnectionMgr* manager = nullptr;
     std::unique_ptr<Zentry::ServerConnection::COrdoSession> session;

@@ -3,7 +3,7 @@
 // load's queries with the scenario's static data and records what it is
 // asked.
 
-#include "StaticDataScenario.h"
+#include "ScenarioServer.h"
 
 #include "packages/BPFAssociationCommand.h"
 #include "packages/TSCommand.h"
@@ -25,66 +25,25 @@ using staticdatatest::CStaticDataScenario;
 using testsupport::ScriptedAnswer;
 using testsupport::ScriptedTradingServer;
 
-// The serializers of a connection, with those of instrument-property
-// commands (the server announces no versioned commands).
-std::shared_ptr<CSerializerContainer> Serializers()
-{
-    static Serialization::CSerializerRegistry registry;
-    static const bool registered = [] {
-        propertiestest::InitialiseRecords();
-        registry.RegisterNonDynamic<InstrumentProperties::CRecord, InstrumentProperties::CRecordNonDynamicSerializer>(1);
-        InstrumentProperties::RegisterSerializers(registry);
-        return true;
-    }();
-    (void)registered;
-    auto serializers = std::make_shared<CSerializerContainer>();
-    registry.FillContainer(CapabilityManifest::CManifest(), *serializers);
-    return serializers;
-}
-
-testsupport::ServerOptions Options()
-{
-    testsupport::ServerOptions options;
-    options.negotiate = [](const CConnectionRecord&) { return Serializers(); };
-    return options;
-}
+using staticdatatest::ScenarioSerializers;
 
 class TradingDBServerTest : public ::testing::Test
 {
 protected:
     static constexpr int32_t kConnector = 4;
 
-    TradingDBServerTest() : server(Options())
+    TradingDBServerTest() : server(staticdatatest::ScenarioServerOptions())
     {
-        RegisterInstrumentStatusPackageKinds(server.GetFactory());
-        CorePackageTypes::RegisterPackageKind<CBPFAssociationCommand>(server.GetFactory());
+        staticdatatest::RegisterScenarioServerKinds(server);
         RegisterStaticDataPackageKinds(factory);
         RegisterInstCollectionPackageKinds(factory);
         RegisterTradingStaticDataPackages(factory);
         RegisterInstrumentStatusPackageKinds(factory);
     }
 
-    // Every query of the scenario is answered from it, whatever is asked
-    // first; a refusal overrides one of them.
     void ScriptServer(const std::map<std::wstring, testsupport::HandshakeAnswer>& refusals = {})
     {
-        scenario.ForEachAnswer([this, &refusals](const std::wstring& name, const CStaticDataScenario::CAnswer& make) {
-            CStaticDataReply reply;
-            make(reply);
-            ScriptedAnswer answer;
-            answer.replies = reply.results;
-            if (const auto refused = refusals.find(name); refused != refusals.end())
-            {
-                answer.replies.clear();
-                answer.completion = refused->second;
-            }
-            if (name == L"<3/90>")
-                server.ScriptPackage(CGetInstrumentStatusPackage::Key(), answer);
-            else if (name == L"<3/106>")
-                server.ScriptPackage(CBPFAssociationCommand::Key(), answer);
-            else
-                server.ScriptAlways(name, answer);
-        });
+        staticdatatest::ScriptScenario(server, scenario, refusals);
     }
 
     void Connect(const CVersionTriple& version)
@@ -95,7 +54,7 @@ protected:
         ASSERT_TRUE(server.Start());
         manager = std::make_unique<CClientConnectionMgr>(
             L"Zentry", 3, store, factory, CClientConnectionParams::kClientVersion, manifests,
-            [](CSessionLocator, const CServerLoginResponse&, CSessionContext&) { return Serializers(); });
+            [](CSessionLocator, const CServerLoginResponse&, CSessionContext&) { return ScenarioSerializers(); });
         manager->AddConnector(CSessionLocator(kConnector), 1, L"127.0.0.1", server.Port(), 0);
         manager->SetPassword(CSessionLocator(kConnector), L"ann", L"secret");
         uint32_t flags = 0;
