@@ -15,7 +15,7 @@ CEditColour::CEditColour(QWidget* parent)
 }
 
 CEditColour::CEditColour(gui::COLORREF background, gui::COLORREF text, QWidget* parent)
-    : QLineEdit(parent), m_background(background), m_text(text),
+    : gui::CLineEdit(parent), m_background(background), m_text(text),
       m_readOnlyBackground(gui::GetSysColor(gui::COLOR_BTNFACE)), m_readOnlyText(gui::GetSysColor(gui::COLOR_GRAYTEXT))
 {
 }

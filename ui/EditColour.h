@@ -1,12 +1,12 @@
 #pragma once
 // An edit with its own colours for the editable and the read-only state
-// (read-only or disabled).
+// (read-only or disabled); by default those of the system colours, taken
+// from the palette.
 
-#include <QLineEdit>
-
+#include "platform/gui/LineEdit.h"
 #include "platform/gui/WinTypes.h"
 
-class CEditColour : public QLineEdit
+class CEditColour : public gui::CLineEdit
 {
 public:
     explicit CEditColour(QWidget* parent = nullptr);

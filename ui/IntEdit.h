@@ -28,6 +28,8 @@ public:
     // The value shown so far becomes the one Reset returns to.
     bool SetValue(int32_t value) { return SetValues(m_value, value); }
     int32_t GetValue() const { return m_value; }
+    int32_t GetMinimum() const { return m_minimum; }
+    int32_t GetMaximum() const { return m_maximum; }
 
     // Shows the value (when the text differs), all selected when it is 0.
     void UpdateText();
