@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "records/ManifestManagerImpl.h"
-#include "staticdata/InstrumentPropertiesSource.h"
+#include "tests/support/FakeInstrumentProperties.h"
 #include "tests/support/ScopedUserSymbols.h"
 #include "tests/support/gui/GuiTest.h"
 #include "ui/ComboListUtilities.h"
@@ -15,25 +14,6 @@
 
 namespace
 {
-class Properties : public IInstrumentPropertiesSource
-{
-public:
-    Properties()
-    {
-        static CapabilityManifest::impl::CManifestManagerImpl manager;
-        static const bool initialised = (InstrumentProperties::InitialiseInstrumentProperties(manager), true);
-        (void)initialised;
-        record = std::make_unique<InstrumentProperties::CRecord>();
-    }
-    const InstrumentProperties::CRecord& GetRecord(const CInstLocator& locator) override
-    {
-        asked = locator;
-        return *record;
-    }
-
-    std::unique_ptr<InstrumentProperties::CRecord> record;
-    CInstLocator asked;
-};
 
 class PriceEditAndCombosTest : public testing::Test
 {
@@ -45,7 +25,7 @@ TEST_F(PriceEditAndCombosTest, PriceEditsByDisplayKind)
 {
     // Numbers with ',' and currencies with '.': the price edit shows currency.
     testsupport::ScopedUserSymbols symbols{{L',', L' ', "\3"}, {L'.', L',', "\3"}, false};
-    Properties properties;
+    testsupport::FakeInstrumentProperties properties;
     properties.record->PriceDisplayFormat = {1, 3};
     properties.record->FirstPriceBounds[0] = InstrumentProperties::CPrice(90);
     properties.record->FirstPriceBounds[1] = InstrumentProperties::CPrice(110);

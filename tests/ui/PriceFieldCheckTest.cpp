@@ -1,7 +1,6 @@
 #include "ui/PriceFieldCheck.h"
 
-#include "records/ManifestManagerImpl.h"
-#include "staticdata/InstrumentPropertiesSource.h"
+#include "tests/support/FakeInstrumentProperties.h"
 #include "tests/support/FakeEditControl.h"
 #include "ui/DoubleEdit.h"
 
@@ -11,30 +10,10 @@
 
 namespace
 {
-// One property record for every locator; remembers the locator asked for.
-class FakeProperties : public IInstrumentPropertiesSource
-{
-public:
-    FakeProperties()
-    {
-        static CapabilityManifest::impl::CManifestManagerImpl manager;
-        static const bool initialised = (InstrumentProperties::InitialiseInstrumentProperties(manager), true);
-        (void)initialised;
-        record = std::make_unique<InstrumentProperties::CRecord>();
-    }
-    const InstrumentProperties::CRecord& GetRecord(const CInstLocator& locator) override
-    {
-        asked = locator;
-        return *record;
-    }
-
-    std::unique_ptr<InstrumentProperties::CRecord> record;
-    CInstLocator asked;
-};
 
 TEST(PriceFieldCheck, StepsAndBoundsOfTheKind)
 {
-    FakeProperties properties;
+    testsupport::FakeInstrumentProperties properties;
     properties.record->PriceStepping = CPriceStepping(1e-7);
     properties.record->SecondPriceStepping = CPriceStepping(0.5);
     properties.record->FirstPriceBounds[0] = InstrumentProperties::CPrice(1);
