@@ -1,0 +1,30 @@
+#pragma once
+// The date-time picker over Qt's date-time edit: the platform's display
+// pictures, a range whose ends may be open, the moment as wall-clock fields
+// (the edit keeps no zone of its own, so no daylight-saving rule of the
+// machine shifts what it shows). With the up-down style the fields are
+// stepped by arrows; without it a calendar drops down. A change made by the
+// user or the program tells the dialog DTN_DATETIMECHANGE.
+
+#include <QDateTimeEdit>
+
+#include "platform/DateTimeControl.h"
+
+namespace gui
+{
+inline constexpr int DTN_DATETIMECHANGE = -759;
+
+// The picture of the platform's date-time letters in Qt's letters.
+QString ToQtDateTimeFormat(const std::wstring& format);
+
+class CDateTimeCtrl : public QDateTimeEdit, public platform::IDateTimeControl
+{
+public:
+    explicit CDateTimeCtrl(QWidget* parent = nullptr, bool upDown = false);
+
+    void SetFormat(const std::wstring& format) override;
+    bool SetRange(const std::optional<SYSTEMTIME>& minimum, const std::optional<SYSTEMTIME>& maximum) override;
+    bool SetTime(const SYSTEMTIME& time) override;
+    bool GetTime(SYSTEMTIME& time) const override;
+};
+}
