@@ -99,8 +99,13 @@ CDateTimeCtrl::CDateTimeCtrl(QWidget* parent, bool upDown) : QDateTimeEdit(paren
     setTimeSpec(Qt::UTC);
     setCalendarPopup(!upDown);
     setDateTimeRange(Earliest(), Latest());
-    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] { SendNotification(this, DTN_DATETIMECHANGE); });
+    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (!m_setting)
+            OnDateTimeChange();
+    });
 }
+
+void CDateTimeCtrl::OnDateTimeChange() { SendNotification(this, DTN_DATETIMECHANGE); }
 
 void CDateTimeCtrl::SetFormat(const std::wstring& format) { setDisplayFormat(ToQtDateTimeFormat(format)); }
 
@@ -110,7 +115,9 @@ bool CDateTimeCtrl::SetRange(const std::optional<SYSTEMTIME>& minimum, const std
     QDateTime high = Latest();
     if ((minimum && !ToQDateTime(*minimum, low)) || (maximum && !ToQDateTime(*maximum, high)))
         return false;
+    m_setting = true;
     setDateTimeRange(low, high);
+    m_setting = false;
     return true;
 }
 
@@ -119,7 +126,9 @@ bool CDateTimeCtrl::SetTime(const SYSTEMTIME& time)
     QDateTime value;
     if (!ToQDateTime(time, value))
         return false;
+    m_setting = true;
     setDateTime(value);
+    m_setting = false;
     return true;
 }
 

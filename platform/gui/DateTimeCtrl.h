@@ -3,8 +3,9 @@
 // pictures, a range whose ends may be open, the moment as wall-clock fields
 // (the edit keeps no zone of its own, so no daylight-saving rule of the
 // machine shifts what it shows). With the up-down style the fields are
-// stepped by arrows; without it a calendar drops down. A change made by the
-// user or the program tells the dialog DTN_DATETIMECHANGE.
+// stepped by arrows; without it a calendar drops down. A change the user
+// makes reaches OnDateTimeChange, which tells the dialog DTN_DATETIMECHANGE;
+// changes the program makes are not reported.
 
 #include <QDateTimeEdit>
 
@@ -26,5 +27,12 @@ public:
     bool SetRange(const std::optional<SYSTEMTIME>& minimum, const std::optional<SYSTEMTIME>& maximum) override;
     bool SetTime(const SYSTEMTIME& time) override;
     bool GetTime(SYSTEMTIME& time) const override;
+
+protected:
+    virtual void OnDateTimeChange();
+
+private:
+    // Set while the program changes the moment or the range.
+    bool m_setting = false;
 };
 }
