@@ -11,6 +11,9 @@
 #include <map>
 #include <string>
 
+class QAction;
+class QMenu;
+
 namespace gui
 {
 class CCmdUI
@@ -36,7 +39,16 @@ public:
     bool m_textSet = false;
     // Set once a target handled the update.
     bool m_handled = false;
+    // For a menu item: the popup it stands in and its place there (a handler
+    // may change the popup); the item's own popup when it opens one.
+    QMenu* m_pMenu = nullptr;
+    QMenu* m_pSubMenu = nullptr;
+    int m_nIndex = -1;
 };
+
+// Shows an update on its action: enabling, check mark and text, each when
+// the update set it.
+void ApplyCmdUI(QAction* action, const CCmdUI& ui);
 
 class CCmdTarget
 {

@@ -14,6 +14,8 @@
 
 #include <QDialog>
 
+class QMenu;
+
 #include "platform/ResourcePackage.h"
 #include "platform/gui/WinTypes.h"
 
@@ -128,6 +130,9 @@ public:
 
     // Called by the controls: a notification code from a control id.
     void SendCommand(int id, int code);
+    // A popup menu of the dialog is about to show (each of its submenus in
+    // turn too): the place to bring its items up to date.
+    virtual void OnInitMenuPopup(QMenu* /*popup*/) {}
 
 protected:
     virtual bool OnInitDialog();

@@ -18,8 +18,9 @@ namespace gui
 namespace
 {
 CCmdTarget* g_application = nullptr;
+}
 
-void ApplyUpdate(QAction* action, const CCmdUI& ui)
+void ApplyCmdUI(QAction* action, const CCmdUI& ui)
 {
     if (ui.m_enableSet)
         action->setEnabled(ui.m_enabled);
@@ -30,7 +31,6 @@ void ApplyUpdate(QAction* action, const CCmdUI& ui)
     }
     if (ui.m_textSet)
         action->setText(ToQString(ui.m_text));
-}
 }
 
 CCmdTarget* GetApplicationCmdTarget() { return g_application; }
@@ -225,7 +225,7 @@ void CFrameWnd::UpdateMenu(QMenu* menu)
         // Items nobody handles are greyed, as the framework does.
         if (!OnCmdMsg(id, &ui))
             ui.Enable(false);
-        ApplyUpdate(action, ui);
+        ApplyCmdUI(action, ui);
     }
 }
 
@@ -238,7 +238,7 @@ void CFrameWnd::UpdateToolbars()
                 CCmdUI ui(id);
                 if (!OnCmdMsg(id, &ui))
                     ui.Enable(false);
-                ApplyUpdate(action, ui);
+                ApplyCmdUI(action, ui);
             }
 }
 
@@ -270,11 +270,10 @@ CDocument* CDocTemplate::OpenDocumentFile(const std::wstring& path, bool makeVis
     const bool ok = path.empty() ? document->OnNewDocument() : document->OnOpenDocument(path);
     if (!ok)
         return nullptr;
-    CFrameWnd* frame = m_makeFrame();
-    CView* view = m_makeView(frame);
-    frame->setCentralWidget(view);
-    frame->SetActiveView(view);
-    document->AddView(view);
+    CFrameWnd* frame = CreateNewFrame(document.get(), nullptr);
+    if (!frame)
+        return nullptr;
+    CView* view = frame->GetActiveView();
     CDocument* raw = document.get();
     m_documents.push_back(std::move(document));
     if (path.empty())
@@ -285,6 +284,22 @@ CDocument* CDocTemplate::OpenDocumentFile(const std::wstring& path, bool makeVis
     if (makeVisible)
         frame->show();
     return raw;
+}
+
+CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* document, CFrameWnd*)
+{
+    CFrameWnd* frame = MakeFrame();
+    if (frame)
+        AddView(frame, document);
+    return frame;
+}
+
+void CDocTemplate::AddView(CFrameWnd* frame, CDocument* document) const
+{
+    CView* view = m_makeView(frame);
+    frame->setCentralWidget(view);
+    frame->SetActiveView(view);
+    document->AddView(view);
 }
 
 void CDocTemplate::CloseAllDocuments()

@@ -127,7 +127,7 @@ public:
 
     // extension: the file extension the template opens (".xyz"), may be empty.
     CDocTemplate(std::wstring extension, DocumentFactory document, FrameFactory frame, ViewFactory view);
-    ~CDocTemplate();
+    virtual ~CDocTemplate();
 
     const std::wstring& GetExtension() const { return m_extension; }
     // A new document (empty path) or the document read from path, shown in a
@@ -137,6 +137,16 @@ public:
     const std::vector<std::unique_ptr<CDocument>>& GetDocuments() const { return m_documents; }
     // Called by a document as it closes.
     void RemoveDocument(CDocument* document);
+
+    // The frame of a document with its view, the view added to the document;
+    // null when no frame could be made.
+    virtual CFrameWnd* CreateNewFrame(CDocument* document, CFrameWnd* other);
+
+protected:
+    // A new frame of the template's kind; null when it has none.
+    CFrameWnd* MakeFrame() const { return m_makeFrame ? m_makeFrame() : nullptr; }
+    // Puts a new view of the document into the frame as its active view.
+    void AddView(CFrameWnd* frame, CDocument* document) const;
 
 private:
     std::wstring m_extension;

@@ -18,6 +18,7 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/DocView.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/Resources.h"
 
 namespace gui
 {
@@ -180,6 +181,7 @@ void FillQMenu(QMenu* target, const platform::Menu& menu)
         {
             QAction* action = target->addAction(ToQString(item.text));
             action->setData(static_cast<uint>(item.id));
+            SetCommandOf(action, item.id);
             action->setEnabled(!item.grayed);
             action->setCheckable(item.checked);
             action->setChecked(item.checked);
@@ -238,6 +240,13 @@ int CQtMenuPlatform::TrackPopupMenu(const platform::Menu& popup, unsigned flags,
     QWidget* ownerWidget = WidgetOf(owner);
     QMenu menu(ownerWidget);
     FillQMenu(&menu, popup);
+    if (auto* dialog = dynamic_cast<CDialog*>(ownerWidget))
+    {
+        QList<QMenu*> menus = menu.findChildren<QMenu*>();
+        menus.prepend(&menu);
+        for (QMenu* shown : menus)
+            QObject::connect(shown, &QMenu::aboutToShow, dialog, [dialog, shown] { dialog->OnInitMenuPopup(shown); });
+    }
     QPoint at(x, y);
     const QSize size = menu.sizeHint();
     if (flags & platform::TPM_RIGHTALIGN)

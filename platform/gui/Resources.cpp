@@ -80,6 +80,8 @@ uint32_t CommandOf(const QAction* action)
     return action ? action->property(kCommandProperty).toUInt() : 0;
 }
 
+void SetCommandOf(QAction* action, uint32_t id) { action->setProperty(kCommandProperty, static_cast<uint>(id)); }
+
 QMenu* CreateMenuFromResource(const platform::MenuItemResource& root, QWidget* parent)
 {
     auto* menu = new QMenu(parent);

@@ -31,6 +31,7 @@ std::wstring LoadResourceString(uint32_t id);
 // The command id an action of a menu or toolbar made here stands for (0 for
 // none).
 uint32_t CommandOf(const QAction* action);
+void SetCommandOf(QAction* action, uint32_t id);
 
 // A menu made from a menu resource: popups become submenus, items become
 // actions that carry their command id. Null when the package has no menu of
