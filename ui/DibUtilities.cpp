@@ -5,7 +5,7 @@
 #include <QPixmap>
 
 #include "platform/DibFile.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/ImageList.h"
 #include "ui/KXListCtrl.h"
 
 bool DrawBitmapAtOrigin(QPainter& dc, const QImage& bitmap)
@@ -21,7 +21,7 @@ bool DrawBitmapAtOrigin(QPainter& dc, const QImage& bitmap)
 
 bool DrawBitmapAtOrigin(QPainter& dc, const gui::CBitmap* bitmap)
 {
-    return bitmap && !bitmap->IsEmpty() && DrawBitmapAtOrigin(dc, bitmap->GetImage());
+    return bitmap && !bitmap->IsNull() && DrawBitmapAtOrigin(dc, bitmap->GetImage());
 }
 
 bool CreateBitmapFromDibFile(int64_t count, const uint8_t* bytes, gui::CBitmap& bitmap)
@@ -35,15 +35,14 @@ bool CreateBitmapFromDibFile(int64_t count, const uint8_t* bytes, gui::CBitmap& 
     for (int row = 0; row < decoded.height; ++row)
         std::copy_n(decoded.pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(decoded.width),
                     decoded.width, reinterpret_cast<uint32_t*>(image.scanLine(row)));
-    if (!bitmap.Attach(std::move(image)))
-        return false;
-    bitmap.SetBitmapDimension(gui::SIZE{decoded.width, decoded.height});
+    // The bitmap's size is the file's width and height.
+    bitmap.Attach(std::move(image));
     return true;
 }
 
 bool LoadDibIntoBitmap(QWidget*, int64_t count, const uint8_t* bytes, gui::CBitmap& bitmap)
 {
-    if (!bitmap.IsEmpty() || count <= 0 || !bytes)
+    if (!bitmap.IsNull() || count <= 0 || !bytes)
         return false;
     return CreateBitmapFromDibFile(count, bytes, bitmap);
 }

@@ -19,8 +19,8 @@ class CBitmap;
 // Copies the whole image to (0, 0); false for an empty image.
 bool DrawBitmapAtOrigin(QPainter& dc, const QImage& bitmap);
 bool DrawBitmapAtOrigin(QPainter& dc, const gui::CBitmap* bitmap);
-// Decodes the bytes of a bitmap file into the bitmap and records the file's
-// width and height as its dimension.
+// Decodes the bytes of a bitmap file into the bitmap (whose size is then the
+// file's width and height); an empty bitmap is left empty on failure.
 bool CreateBitmapFromDibFile(int64_t count, const uint8_t* bytes, gui::CBitmap& bitmap);
 // As CreateBitmapFromDibFile, for the window's display; fails without trying
 // when the bitmap holds one already, the count is 0 or less or there are no

@@ -47,7 +47,7 @@ void CDateTimeCtrlWithNotify::focusInEvent(QFocusEvent* event)
     if (auto* pane = dynamic_cast<CScrollingAttributesPane*>(parentWidget()))
         pane->OnCommand(this, kSetFocusCode);
     else
-        gui::SendNotification(this, kSetFocusCode);
+        gui::NotifyDialog(this, kSetFocusCode);
 }
 
 void CDateTimeCtrlWithNotify::OnDateTimeChange()

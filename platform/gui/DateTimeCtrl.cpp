@@ -105,7 +105,7 @@ CDateTimeCtrl::CDateTimeCtrl(QWidget* parent, bool upDown) : QDateTimeEdit(paren
     });
 }
 
-void CDateTimeCtrl::OnDateTimeChange() { SendNotification(this, DTN_DATETIMECHANGE); }
+void CDateTimeCtrl::OnDateTimeChange() { NotifyDialog(this, DTN_DATETIMECHANGE); }
 
 void CDateTimeCtrl::SetFormat(const std::wstring& format) { setDisplayFormat(ToQtDateTimeFormat(format)); }
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace
+namespace dib_file_test
 {
 using Bytes = std::vector<uint8_t>;
 

@@ -7,7 +7,7 @@
 #include "ui/WindowsDTAbsoluteAdaptor.h"
 #include "ui/WindowsDTRelativeAdaptor.h"
 
-namespace
+namespace expiry_adaptor_test
 {
 SYSTEMTIME Time(int year, int month, int day, int hour, int minute, int second)
 {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/ImageList.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/gui/Resources.h"
 #include "tests/support/gui/GuiTest.h"
@@ -21,7 +21,7 @@
 #include "ui/OwnableFrameCreatingMultiDocTemplate.h"
 #include "ui/UpdatePopupMenuUI.h"
 
-namespace
+namespace notice_dialogs_test
 {
 class NoticeDialogsTest : public testing::Test
 {
@@ -162,8 +162,8 @@ TEST_F(NoticeDialogsTest, BitmapFilesBecomeBitmapsAndPictures)
     gui::CBitmap bitmap;
     const std::vector<uint8_t> file = SmallBitmapFile();
     ASSERT_TRUE(LoadDibIntoBitmap(nullptr, file, bitmap));
-    EXPECT_EQ(bitmap.GetBitmapDimension().cx, 2);
-    EXPECT_EQ(bitmap.GetBitmapDimension().cy, 2);
+    EXPECT_EQ(bitmap.GetSize().cx, 2);
+    EXPECT_EQ(bitmap.GetSize().cy, 2);
     EXPECT_EQ(bitmap.GetImage().pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(bitmap.GetImage().pixel(1, 0), qRgb(0, 255, 0));
     EXPECT_EQ(bitmap.GetImage().pixel(0, 1), qRgb(0, 0, 255));
@@ -185,7 +185,7 @@ TEST_F(NoticeDialogsTest, BitmapFilesBecomeBitmapsAndPictures)
     // Pixels said to start beyond the data: nothing is made.
     gui::CBitmap refused;
     EXPECT_FALSE(CreateBitmapFromDibFile(static_cast<int64_t>(file.size()), SmallBitmapFile(200).data(), refused));
-    EXPECT_TRUE(refused.IsEmpty());
+    EXPECT_TRUE(refused.IsNull());
     EXPECT_FALSE(LoadDibIntoBitmap(nullptr, 0, file.data(), refused));
     EXPECT_FALSE(LoadDibIntoBitmap(nullptr, 70, nullptr, refused));
 

@@ -12,7 +12,7 @@
 #include "ui/IntEditWnd.h"
 #include "ui/TreasuryEditWnd.h"
 
-namespace
+namespace num_edit_wnd_test
 {
 // Keys reach the edits as the window system delivers them: key events.
 class NumEditWndTest : public testing::Test

@@ -12,7 +12,7 @@
 #include "ui/PriceFieldCheck.h"
 #include "ui/TreasuryEditWnd.h"
 
-namespace
+namespace price_edit_and_combos_test
 {
 
 class PriceEditAndCombosTest : public testing::Test

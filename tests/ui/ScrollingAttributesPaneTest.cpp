@@ -12,7 +12,7 @@
 #include "ui/IntEditWnd.h"
 #include "ui/ScrollingAttributesPane.h"
 
-namespace
+namespace scrolling_attributes_pane_test
 {
 class ScrollingAttributesPaneTest : public testing::Test
 {
