@@ -22,7 +22,40 @@ namespace gui
 namespace
 {
 const char* kIdProperty = "zentryCtrlId";
+const char* kStaticStyleProperty = "zentryStaticStyle";
 
+}
+
+uint32_t GetStaticStyle(const QWidget* control)
+{
+    return control ? control->property(kStaticStyleProperty).toUInt() : 0;
+}
+
+void SetStaticStyle(QWidget* control, uint32_t style)
+{
+    if (control)
+        control->setProperty(kStaticStyleProperty, style);
+}
+
+uint32_t StaticStyleFromTemplate(const platform::DialogControlResource& control)
+{
+    uint32_t style = control.HasStyle(L"ICON")     ? SS_ICON
+                     : control.HasStyle(L"BITMAP") ? SS_BITMAP
+                     : control.HasStyle(L"CENTER") ? SS_CENTER
+                     : control.HasStyle(L"RIGHT")  ? SS_RIGHT
+                     : control.HasStyle(L"NOWRAP") ? SS_LEFTNOWORDWRAP
+                                                   : SS_LEFT;
+    if (control.HasStyle(L"NOPREFIX"))
+        style |= SS_NOPREFIX;
+    if (control.HasStyle(L"CENTERIMAGE"))
+        style |= SS_CENTERIMAGE;
+    if (control.HasStyle(L"ENDELLIPSIS"))
+        style |= SS_ENDELLIPSIS;
+    if (control.HasStyle(L"PATHELLIPSIS"))
+        style |= SS_PATHELLIPSIS;
+    if (control.HasStyle(L"WORDELLIPSIS"))
+        style |= SS_WORDELLIPSIS;
+    return style;
 }
 
 std::wstring GetWindowTextOf(const QWidget* control)
@@ -186,6 +219,7 @@ QWidget* CreateTemplateControl(const platform::DialogControlResource& control, Q
                                                                : Qt::AlignLeft) |
                                 Qt::AlignTop);
         }
+        SetStaticStyle(label, StaticStyleFromTemplate(control));
         widget = label;
     }
     else if (cls == L"LISTBOX")
@@ -405,6 +439,17 @@ bool CDialog::SubclassDlgItem(int id, QWidget& widget)
     const std::wstring text = GetWindowTextOf(placeholder);
     if (!text.empty())
         SetWindowTextOf(&widget, text);
+    // A static keeps its alignment, wrapping, image and styles.
+    auto* fromLabel = qobject_cast<QLabel*>(placeholder);
+    auto* toLabel = qobject_cast<QLabel*>(&widget);
+    if (fromLabel && toLabel)
+    {
+        toLabel->setAlignment(fromLabel->alignment());
+        toLabel->setWordWrap(fromLabel->wordWrap());
+        if (!fromLabel->pixmap().isNull())
+            toLabel->setPixmap(fromLabel->pixmap());
+        SetStaticStyle(toLabel, GetStaticStyle(fromLabel));
+    }
     delete placeholder;
     SetDlgCtrlID(&widget, id);
     return true;

@@ -34,6 +34,28 @@ inline constexpr int CBN_EDITCHANGE = 5;
 inline constexpr int LBN_SELCHANGE = 1;
 inline constexpr int LBN_DBLCLK = 2;
 
+// Styles of a static control: its type in the low bits (text left, centred,
+// right or unwrapped, an icon, a bitmap) and the drawing bits above them. A
+// static made from a template carries the styles the template gives it
+// (CENTER, RIGHT, NOWRAP, ICON, BITMAP, NOPREFIX, CENTERIMAGE, ENDELLIPSIS,
+// PATHELLIPSIS, WORDELLIPSIS); a widget put in its place takes them over.
+inline constexpr uint32_t SS_LEFT = 0x0;
+inline constexpr uint32_t SS_CENTER = 0x1;
+inline constexpr uint32_t SS_RIGHT = 0x2;
+inline constexpr uint32_t SS_ICON = 0x3;
+inline constexpr uint32_t SS_LEFTNOWORDWRAP = 0xC;
+inline constexpr uint32_t SS_BITMAP = 0xE;
+inline constexpr uint32_t SS_TYPEMASK = 0x1F;
+inline constexpr uint32_t SS_NOPREFIX = 0x80;
+inline constexpr uint32_t SS_CENTERIMAGE = 0x200;
+inline constexpr uint32_t SS_ENDELLIPSIS = 0x4000;
+inline constexpr uint32_t SS_PATHELLIPSIS = 0x8000;
+inline constexpr uint32_t SS_WORDELLIPSIS = 0xC000;
+inline constexpr uint32_t SS_ELLIPSISMASK = 0xC000;
+uint32_t GetStaticStyle(const QWidget* control);
+void SetStaticStyle(QWidget* control, uint32_t style);
+uint32_t StaticStyleFromTemplate(const platform::DialogControlResource& control);
+
 // The id a control carries in its dialog (0 for none).
 int GetDlgCtrlID(const QWidget* control);
 void SetDlgCtrlID(QWidget* control, int id);
