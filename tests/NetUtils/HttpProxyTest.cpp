@@ -17,7 +17,9 @@
 #include <thread>
 
 using framingtest::Bytes;
+using proxytest::CProxyProgram;
 using proxytest::CScriptPeer;
+using proxytest::TinyproxyConfig;
 using testsupport::LoopbackListener;
 using testsupport::LoopbackPeer;
 
@@ -94,55 +96,6 @@ std::wstring Rejected(uint16_t port, const std::wstring& statusLine)
            statusLine + L"]";
 }
 
-// A configuration file and a running proxy program (tinyproxy or squid) on
-// a port of its own.
-class CProxyProgram
-{
-public:
-    CProxyProgram(const std::string& program, const std::function<std::string(const std::string& dir, int port)>& config,
-                  std::vector<std::string> arguments)
-    {
-        m_port = testsupport::UnusedLoopbackPort();
-        std::filesystem::permissions(m_dir.Path(), std::filesystem::perms::all);
-        const auto file = m_dir / "proxy.conf";
-        std::ofstream(file) << config(m_dir.Path().string(), m_port);
-        for (std::string& argument : arguments)
-        {
-            if (argument == "{config}")
-                argument = file.string();
-        }
-        const int log = ::open((m_dir / "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (m_process.Start(program, arguments, log, log) != 0)
-            return;
-        ::close(log);
-        for (int i = 0; i < 200 && !m_ready; ++i)
-        {
-            LoopbackPeer probe;
-            m_ready = probe.ConnectTo("127.0.0.1", static_cast<uint16_t>(m_port));
-            if (!m_ready)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ~CProxyProgram()
-    {
-        if (m_process.IsRunning())
-        {
-            ::kill(m_process.Pid(), SIGTERM);
-            int code = 0, error = 0;
-            m_process.Wait(std::chrono::milliseconds(5000), code, error);
-        }
-    }
-    bool Ready() const { return m_ready; }
-    uint16_t Port() const { return static_cast<uint16_t>(m_port); }
-    std::string Output() const { return testsupport::ReadFileBytes(m_dir / "output"); }
-
-private:
-    testsupport::TempDir m_dir;
-    int m_port = 0;
-    platform::ChildProcess m_process;
-    bool m_ready = false;
-};
-
 // A framed connection of transport mode 2 over TLS with the gateway, through
 // the HTTP proxy; a package each way once the tunnel stands.
 void TunnelThroughProxy(CConnectionProxy_HTTP& proxy)
@@ -175,12 +128,6 @@ void TunnelThroughProxy(CConnectionProxy_HTTP& proxy)
     EXPECT_EQ(CScriptPeer::Value(record, "RECEIVED").substr(54, 8), "09090909");
 }
 
-std::string TinyproxyConfig(const std::string& dir, int port, const std::string& auth)
-{
-    return "Port " + std::to_string(port) + "\nListen 127.0.0.1\nTimeout 30\nMaxClients 5\nLogFile \"" + dir +
-           "/tinyproxy.log\"\nLogLevel Info\nPidFile \"" + dir + "/tinyproxy.pid\"\nAllow 127.0.0.1\nConnectPort 443\n" +
-           auth;
-}
 }
 
 TEST(HttpProxyReplyTest, StatusLinesHeadersAndChallenges)

@@ -8,18 +8,25 @@
 #include "platform/ChildProcess.h"
 #include "platform/ResourcePackage.h"
 #include "tests/NetUtils/TlsTesting.h"
+#include "tests/support/HttpFileServer.h"
 #include "tests/support/LegacyCryptoReference.h"
+#include "tests/support/LoopbackPeer.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace proxytest
@@ -141,5 +148,63 @@ inline std::unique_ptr<CScriptPeer> StartGateway(const std::string& address, uin
     if (!sendHex.empty())
         arguments.insert(arguments.end(), {"--send", sendHex});
     return std::make_unique<CScriptPeer>("scripted_gateway.py", arguments);
+}
+
+// A configuration file and a running proxy program (tinyproxy or squid) on
+// a port of its own.
+class CProxyProgram
+{
+public:
+    CProxyProgram(const std::string& program, const std::function<std::string(const std::string& dir, int port)>& config,
+                  std::vector<std::string> arguments)
+    {
+        m_port = testsupport::UnusedLoopbackPort();
+        std::filesystem::permissions(m_dir.Path(), std::filesystem::perms::all);
+        const auto file = m_dir / "proxy.conf";
+        std::ofstream(file) << config(m_dir.Path().string(), m_port);
+        for (std::string& argument : arguments)
+        {
+            if (argument == "{config}")
+                argument = file.string();
+        }
+        const int log = ::open((m_dir / "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int started = m_process.Start(program, arguments, log, log);
+        ::close(log);
+        if (started != 0)
+            return;
+        for (int i = 0; i < 200 && !m_ready; ++i)
+        {
+            testsupport::LoopbackPeer probe;
+            m_ready = probe.ConnectTo("127.0.0.1", static_cast<uint16_t>(m_port));
+            if (!m_ready)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~CProxyProgram()
+    {
+        if (m_process.IsRunning())
+        {
+            ::kill(m_process.Pid(), SIGTERM);
+            int code = 0, error = 0;
+            m_process.Wait(std::chrono::milliseconds(5000), code, error);
+        }
+    }
+    bool Ready() const { return m_ready; }
+    uint16_t Port() const { return static_cast<uint16_t>(m_port); }
+    std::string Output() const { return testsupport::ReadFileBytes(m_dir / "output"); }
+
+private:
+    testsupport::TempDir m_dir;
+    int m_port = 0;
+    platform::ChildProcess m_process;
+    bool m_ready = false;
+};
+
+// tinyproxy on loopback, tunnelling to port 443 only, with more configuration lines.
+inline std::string TinyproxyConfig(const std::string& dir, int port, const std::string& auth)
+{
+    return "Port " + std::to_string(port) + "\nListen 127.0.0.1\nTimeout 30\nMaxClients 5\nLogFile \"" + dir +
+           "/tinyproxy.log\"\nLogLevel Info\nPidFile \"" + dir + "/tinyproxy.pid\"\nAllow 127.0.0.1\nConnectPort 443\n" +
+           auth;
 }
 }
