@@ -20,22 +20,6 @@ namespace
 const std::vector<uint8_t> kTag = {'K', 'x', 'K', 'e', 'y', 'F', 'i', 'l', 'e'};
 constexpr uint8_t kFirstUtf16Version = 3;
 
-bool WriteWord(kx::CBitBucket& bucket, uint32_t value)
-{
-    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    return bucket.Write(bytes, sizeof bytes);
-}
-
-bool ReadWord(kx::CBitBucket& bucket, uint32_t& value)
-{
-    uint8_t bytes[4];
-    if (!bucket.Read(bytes, sizeof bytes))
-        return false;
-    value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-    return true;
-}
-
 void LowerAsciiLetters(std::wstring& text)
 {
     for (wchar_t& c : text)
@@ -315,18 +299,18 @@ bool CKeyDirectory::Write(kx::CBitBucket& bucket) const
         version = 2;
     bucket.SetCodecForVersion(version, kFirstUtf16Version);
     if (!bucket.WriteSizedBytes(kTag) || !bucket.Write(&version, 1) ||
-        !WriteWord(bucket, static_cast<uint32_t>(m_records.size())))
+        !bucket.WriteUInt32(static_cast<uint32_t>(m_records.size())))
         return false;
     for (const auto& record : m_records)
     {
         kx::CBitBucket body(version, kFirstUtf16Version);
         const std::vector<std::wstring> hosts = GetHosts(*record);
-        bool ok = WriteWord(body, static_cast<uint32_t>(hosts.size()));
+        bool ok = body.WriteUInt32(static_cast<uint32_t>(hosts.size()));
         for (const std::wstring& host : hosts)
             ok = ok && body.WriteString(host);
         const KeyDescriptor& d = record->descriptor;
-        ok = ok && WriteWord(body, d.serviceKind) && WriteWord(body, d.keyKind) && WriteWord(body, d.strength) &&
-             (version < 2 || WriteWord(body, d.flag)) && body.WriteSizedBytes(record->key);
+        ok = ok && body.WriteUInt32(d.serviceKind) && body.WriteUInt32(d.keyKind) && body.WriteUInt32(d.strength) &&
+             (version < 2 || body.WriteUInt32(d.flag)) && body.WriteSizedBytes(record->key);
         if (!ok || !bucket.WriteSizedBytes(body))
             return false;
     }
@@ -338,7 +322,7 @@ bool CKeyDirectory::Read(kx::CBitBucket& bucket, bool canonicalise)
     std::vector<uint8_t> tag;
     uint8_t version = 0;
     uint32_t count = 0;
-    if (!bucket.ReadBlob(tag) || tag != kTag || !bucket.Read(&version, 1) || !ReadWord(bucket, count) ||
+    if (!bucket.ReadBlob(tag) || tag != kTag || !bucket.Read(&version, 1) || !bucket.ReadUInt32(count) ||
         version < 1 || version > 3)
         return false;
     bucket.SetCodecForVersion(version, kFirstUtf16Version);
@@ -350,7 +334,7 @@ bool CKeyDirectory::Read(kx::CBitBucket& bucket, bool canonicalise)
             return false;
         body.SetCodecForVersion(version, kFirstUtf16Version);
         uint32_t hostCount = 0;
-        if (!ReadWord(body, hostCount))
+        if (!body.ReadUInt32(hostCount))
         {
             whole = false;
             continue;
@@ -367,8 +351,8 @@ bool CKeyDirectory::Read(kx::CBitBucket& bucket, bool canonicalise)
         if (hostMissing)
             continue;
         KeyDescriptor d;
-        if (!ReadWord(body, d.serviceKind) || !ReadWord(body, d.keyKind) || !ReadWord(body, d.strength) ||
-            (version >= 2 && !ReadWord(body, d.flag)))
+        if (!body.ReadUInt32(d.serviceKind) || !body.ReadUInt32(d.keyKind) || !body.ReadUInt32(d.strength) ||
+            (version >= 2 && !body.ReadUInt32(d.flag)))
         {
             whole = false;
             continue;

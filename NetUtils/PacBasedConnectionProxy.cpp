@@ -7,24 +7,9 @@
 #include "NetUtils/WinHttpWpad.h"
 #include "foundation/StringConversions.h"
 #include "platform/SecureWipe.h"
+#include "platform/Text.h"
 
-#include <cwctype>
 #include <sstream>
-
-namespace
-{
-bool SameHost(const std::wstring& left, const std::wstring& right)
-{
-    if (left.size() != right.size())
-        return false;
-    for (size_t i = 0; i < left.size(); ++i)
-    {
-        if (std::towlower(left[i]) != std::towlower(right[i]))
-            return false;
-    }
-    return true;
-}
-}
 
 CPacBasedConnectionProxy::CPacBasedConnectionProxy(int32_t useMicrosoftTcpProvider)
     : CConnectionProxy(kKindPac, useMicrosoftTcpProvider), m_useAutoDetection(true)
@@ -74,7 +59,7 @@ void CPacBasedConnectionProxy::SetLoginProxy(const std::wstring& host, uint16_t 
 bool CPacBasedConnectionProxy::HasCredentialsFor(const ProxyEntry& route) const
 {
     return m_loginRequired && !m_loginProxyHost.empty() && route.kind == kProxyHttp &&
-           route.port == m_loginProxyPort && SameHost(route.host, m_loginProxyHost);
+           route.port == m_loginProxyPort && platform::EqualIgnoringCase(route.host, m_loginProxyHost);
 }
 
 void CPacBasedConnectionProxy::SetAutoProxyClient(const std::wstring& programPath, std::chrono::milliseconds wait)

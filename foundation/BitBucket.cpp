@@ -122,6 +122,31 @@ bool CBitBucket::Resize(size_t size)
     return true;
 }
 
+bool CBitBucket::WriteUInt32(uint32_t value)
+{
+    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    return Write(bytes, sizeof bytes);
+}
+
+bool CBitBucket::ReadUInt32(uint32_t& value)
+{
+    uint8_t bytes[4];
+    if (!Read(bytes, sizeof bytes))
+        return false;
+    value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    return true;
+}
+
+bool CBitBucket::ReadInt32(int32_t& value)
+{
+    uint32_t word = 0;
+    if (!ReadUInt32(word))
+        return false;
+    value = static_cast<int32_t>(word);
+    return true;
+}
+
 bool CBitBucket::WriteSizedBytes(const std::vector<uint8_t>& bytes)
 {
     if (bytes.size() > kMaxBytes)

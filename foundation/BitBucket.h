@@ -56,6 +56,12 @@ public:
     // Removes the last count bytes (all of them when there are fewer).
     void TruncateBy(size_t count) noexcept;
 
+    // A 32-bit value in its little-endian form.
+    bool WriteUInt32(uint32_t value);
+    bool ReadUInt32(uint32_t& value);
+    bool WriteInt32(int32_t value) { return WriteUInt32(static_cast<uint32_t>(value)); }
+    bool ReadInt32(int32_t& value);
+
     bool WriteSizedBytes(const std::vector<uint8_t>& bytes);
     bool WriteSizedBytes(const CBitBucket& other);
     bool WriteBlob(const std::vector<uint8_t>& bytes) { return WriteSizedBytes(bytes); }

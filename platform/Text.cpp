@@ -1,6 +1,7 @@
 #include "platform/Text.h"
 
 #include <array>
+#include <cwctype>
 
 #include <locale.h>
 #include <wctype.h>
@@ -128,6 +129,18 @@ private:
     size_t m_index = 0;
     char16_t m_pending = 0;
 };
+}
+
+bool EqualIgnoringCase(std::wstring_view left, std::wstring_view right) noexcept
+{
+    if (left.size() != right.size())
+        return false;
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        if (std::towlower(static_cast<wint_t>(left[i])) != std::towlower(static_cast<wint_t>(right[i])))
+            return false;
+    }
+    return true;
 }
 
 int CompareUtf16(std::wstring_view left, std::wstring_view right) noexcept

@@ -36,6 +36,9 @@ std::wstring FromUtf16(std::u16string_view text);
 // first: negative, 0 or positive. Case-sensitive and independent of the
 // locale; nothing is allocated.
 int CompareUtf16(std::wstring_view left, std::wstring_view right) noexcept;
+// Whether the texts are equal when each character is taken in lower case
+// (towlower); for host names and other names the user types.
+bool EqualIgnoringCase(std::wstring_view left, std::wstring_view right) noexcept;
 // The strict order of CompareUtf16, for ordered containers of names.
 struct Utf16Less
 {

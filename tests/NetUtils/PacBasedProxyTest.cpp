@@ -144,7 +144,9 @@ TEST(PacBasedProxy, ProxyDemandingCredentialsIsPassedOverUnlessAskedToStop)
 {
     proxytest::CProxyProgram tinyproxy(
         "/usr/bin/tinyproxy",
-        [](const std::string& dir, int port) { return proxytest::TinyproxyConfig(dir, port, "BasicAuth alice s3cret\n"); },
+        [](const std::string& dir, int port) {
+            return proxytest::TinyproxyConfig(dir, port, "BasicAuth alice s3cret\n");
+        },
         {"tinyproxy", "-d", "-c", "{config}"});
     ASSERT_TRUE(tinyproxy.Ready()) << tinyproxy.Output();
     testsupport::LoopbackListener server;

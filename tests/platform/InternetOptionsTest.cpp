@@ -63,7 +63,8 @@ TEST(InternetOptions, ProxyVariablesBecomeTheProxyList)
         {{{"all_proxy", "socks5h://s.corp"}}, L"socks=s.corp:1080"},
         {{{"ALL_PROXY", "socks4a://s.corp:9050"}}, L"socks=s.corp:9050"},
         {{{"all_proxy", "every.corp:8000"}}, L"every.corp:8000"},
-        {{{"http_proxy", "a:1"}, {"https_proxy", "b:2"}, {"all_proxy", "socks://c:3"}}, L"http=a:1;https=b:2;socks=c:3"},
+        {{{"http_proxy", "a:1"}, {"https_proxy", "b:2"}, {"all_proxy", "socks://c:3"}},
+         L"http=a:1;https=b:2;socks=c:3"},
         // Values that name no proxy.
         {{{"http_proxy", "[::1]:3128"}}, L""},
         {{{"http_proxy", "   "}, {"https_proxy", "http://:8080"}, {"all_proxy", "host:99999"}}, L""},
