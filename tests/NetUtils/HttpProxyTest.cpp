@@ -19,7 +19,7 @@
 using framingtest::Bytes;
 using proxytest::CProxyProgram;
 using proxytest::CScriptPeer;
-using proxytest::TinyproxyConfig;
+using proxytest::StartTinyproxy;
 using testsupport::LoopbackListener;
 using testsupport::LoopbackPeer;
 
@@ -388,21 +388,18 @@ TEST(HttpProxyTest, NegotiateFailuresSetNoRoute)
 
 TEST(HttpProxyTest, TinyproxyWithBasicAuthentication)
 {
-    CProxyProgram tinyproxy(
-        "/usr/bin/tinyproxy",
-        [](const std::string& dir, int port) { return TinyproxyConfig(dir, port, "BasicAuth alice s3cret\n"); },
-        {"tinyproxy", "-d", "-c", "{config}"});
-    ASSERT_TRUE(tinyproxy.Ready()) << tinyproxy.Output();
+    const auto tinyproxy = StartTinyproxy("BasicAuth alice s3cret\n");
+    ASSERT_TRUE(tinyproxy->Ready()) << tinyproxy->Output();
     {
         CConnectionProxy_HTTP proxy(0);
-        proxy.SetProxyAddress(L"127.0.0.1", tinyproxy.Port());
+        proxy.SetProxyAddress(L"127.0.0.1", tinyproxy->Port());
         proxy.SetLogin(true, L"alice", L"s3cret");
         TunnelThroughProxy(proxy);
     }
     for (const bool login : {false, true})
     {
         CConnectionProxy_HTTP proxy(0);
-        proxy.SetProxyAddress(L"127.0.0.1", tinyproxy.Port());
+        proxy.SetProxyAddress(L"127.0.0.1", tinyproxy->Port());
         proxy.SetLogin(login, L"alice", L"wrong");
         CLowLevelConnectionImpl connection(nullptr);
         std::wstring reason;

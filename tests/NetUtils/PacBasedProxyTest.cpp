@@ -142,16 +142,11 @@ TEST(PacBasedProxy, DirectRouteConnectsStraightToTheDestination)
 
 TEST(PacBasedProxy, ProxyDemandingCredentialsIsPassedOverUnlessAskedToStop)
 {
-    proxytest::CProxyProgram tinyproxy(
-        "/usr/bin/tinyproxy",
-        [](const std::string& dir, int port) {
-            return proxytest::TinyproxyConfig(dir, port, "BasicAuth alice s3cret\n");
-        },
-        {"tinyproxy", "-d", "-c", "{config}"});
-    ASSERT_TRUE(tinyproxy.Ready()) << tinyproxy.Output();
+    const auto tinyproxy = proxytest::StartTinyproxy("BasicAuth alice s3cret\n");
+    ASSERT_TRUE(tinyproxy->Ready()) << tinyproxy->Output();
     testsupport::LoopbackListener server;
-    PacScriptFile script("PROXY 127.0.0.1:" + std::to_string(tinyproxy.Port()) + "; DIRECT");
-    const ProxyEntry demanding{kProxyHttp, L"127.0.0.1", tinyproxy.Port()};
+    PacScriptFile script("PROXY 127.0.0.1:" + std::to_string(tinyproxy->Port()) + "; DIRECT");
+    const ProxyEntry demanding{kProxyHttp, L"127.0.0.1", tinyproxy->Port()};
 
     for (const bool stop : {false, true})
     {
@@ -169,7 +164,7 @@ TEST(PacBasedProxy, ProxyDemandingCredentialsIsPassedOverUnlessAskedToStop)
             EXPECT_EQ(proxy->GetStatus(), ProxyStatusCredentialsMissing);
             EXPECT_EQ(proxy->GetCurrentEntry(), demanding);
             EXPECT_EQ(proxy->GetProxyHost(), L"127.0.0.1");
-            EXPECT_EQ(proxy->GetProxyPort(), tinyproxy.Port());
+            EXPECT_EQ(proxy->GetProxyPort(), tinyproxy->Port());
             EXPECT_FALSE(LogContains(log, L"Attempting direct connection")) << log;
             EXPECT_FALSE(connection.IsConnected());
         }

@@ -207,4 +207,13 @@ inline std::string TinyproxyConfig(const std::string& dir, int port, const std::
            "/tinyproxy.log\"\nLogLevel Info\nPidFile \"" + dir + "/tinyproxy.pid\"\nAllow 127.0.0.1\nConnectPort 443\n" +
            auth;
 }
+
+// tinyproxy (Debian's) started on loopback with the configuration lines.
+inline std::unique_ptr<CProxyProgram> StartTinyproxy(const std::string& extraConfig)
+{
+    return std::make_unique<CProxyProgram>(
+        "/usr/bin/tinyproxy",
+        [extraConfig](const std::string& dir, int port) { return TinyproxyConfig(dir, port, extraConfig); },
+        std::vector<std::string>{"tinyproxy", "-d", "-c", "{config}"});
+}
 }
