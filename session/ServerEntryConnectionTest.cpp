@@ -45,7 +45,9 @@ bool RunTest(const CServerEntry& entry, const std::wstring& serverHost, CConnect
     params.serviceType = entry.GetConnectionType();
     params.packageHandler = &expectNothing;
     params.certificateChecker = &checker;
+    // The test's own names, in place of the program's (it never logs in).
     params.applicationName = L"TestConnection";
+    params.programPath = L"ConnectionSettings";
     params.keyDirectory = keyDirectory;
     params.packageBufferSettings = &packageSettings;
     auto connection = std::make_unique<CClientConnection>(params);

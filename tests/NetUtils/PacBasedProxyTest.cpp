@@ -1,8 +1,11 @@
+#include "NetUtils/Connection.h"
 #include "NetUtils/ConnectionSettings.h"
 #include "NetUtils/EndPoint.h"
 #include "NetUtils/LowLevelConnectionImpl.h"
 #include "NetUtils/PacBasedConnectionProxy.h"
+#include "NetUtils/PackageCache.h"
 #include "foundation/StringConversions.h"
+#include "tests/NetUtils/FramingTesting.h"
 #include "tests/NetUtils/ProxyTesting.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +236,59 @@ TEST(PacBasedProxy, CredentialsGoOnlyToTheProxyThatAskedForThem)
     const std::vector<std::string> toSecond = second.Requests();
     ASSERT_EQ(toSecond.size(), 1u);
     EXPECT_FALSE(CarriesCredentials(toSecond[0])) << toSecond[0];
+}
+
+// The settings dialog's round: a script names an HTTP proxy that wants
+// credentials; the first test stops there, the user answers for that proxy,
+// and the same proxy object then tunnels through it to the gateway.
+TEST(PacBasedProxy, HttpRouteTunnelsToTheGatewayOnceCredentialsAreGiven)
+{
+    const auto tinyproxy = proxytest::StartTinyproxy("BasicAuth alice s3cret\n");
+    ASSERT_TRUE(tinyproxy->Ready()) << tinyproxy->Output();
+    proxytest::CGatewayName name;
+    const std::string address = proxytest::OwnLoopbackAddress();
+    auto gateway = proxytest::StartGateway(address, 443, "CONNECTED", nullptr);
+    ASSERT_TRUE(gateway->Ready()) << gateway->Errors();
+    PacScriptFile script("PROXY 127.0.0.1:" + std::to_string(tinyproxy->Port()) + "; DIRECT");
+    const ProxyEntry demanding{kProxyHttp, L"127.0.0.1", tinyproxy->Port()};
+
+    CConnectionSettings settings(L"A", nullptr);
+    settings.ProxyType = CConnectionSettings::kProxyAutoConfigured;
+    settings.UseWpad = false;
+    settings.PacScriptUrl = script.Url();
+    settings.StopAtProxyAuthFailure = true;
+    std::unique_ptr<CConnectionProxy> made;
+    ASSERT_TRUE(settings.CreateProxy(made));
+    auto& proxy = dynamic_cast<CPacBasedConnectionProxy&>(*made);
+    proxy.SetAutoProxyClient(ToWideString(PACWALKER_PATH), kPacWait);
+
+    framingtest::CRawFactory factory;
+    CPackageBufferSettings packageSettings(&factory);
+    const auto attempt = [&] {
+        CConnection connection(2, &packageSettings, std::make_unique<CNullPackageCache>(), nullptr, kPacTimeout);
+        std::wstring reason;
+        const bool connected =
+            connection.Connect(ToWideString(address), 11997, kPacTimeout, 0, reason, &proxy);
+        connection.Disconnect(L"done");
+        return connected;
+    };
+
+    EXPECT_FALSE(attempt()) << proxy.GetMessageText();
+    EXPECT_EQ(proxy.GetStatus(), ProxyStatusCredentialsMissing);
+    EXPECT_EQ(proxy.GetCurrentEntry(), demanding);
+
+    settings.AutoHTTPRequireLogin = 1;
+    settings.AutoHTTPProxyUsername = L"alice";
+    settings.AutoHTTPProxyPassword = L"s3cret";
+    settings.ApplyProxyCredentials(&proxy);
+    ASSERT_TRUE(attempt()) << proxy.GetMessageText();
+    EXPECT_EQ(proxy.GetStatus(), ProxyStatusConnected);
+    EXPECT_EQ(proxy.GetRoutes(), ProxyList{demanding});
+    EXPECT_EQ(proxy.GetProxyHost(), L"127.0.0.1");
+    EXPECT_EQ(proxy.GetProxyPort(), tinyproxy->Port());
+    EXPECT_TRUE(LogContains(proxy.GetMessageText(), L"\nZQProxy connected!")) << proxy.GetMessageText();
+    EXPECT_FALSE(LogContains(proxy.GetMessageText(), L"Attempting direct connection")) << proxy.GetMessageText();
+    EXPECT_EQ(proxytest::CScriptPeer::Value(gateway->Record(), "DEST"), address + " 11997");
 }
 
 TEST(PacBasedProxy, SocksRouteGrantedReportsConnected)
