@@ -1,34 +1,142 @@
 #pragma once
-// The summary of the deals in an instrument, as the deal summary action
-// carries it. Its blob form is one section that this client keeps as bytes
-// and writes back unchanged; a summary that was never read holds none and
-// cannot be written.
+// The summary of the deals in an instrument that the server pushes in deal
+// summary actions: per side (the bid side, then the ask side) two blocks of
+// statistics (the figures of the current trading and of the previous
+// session) and three further values of the side; then four prices of the
+// instrument each with the time it was set (the last traded price, the
+// reference price, the opening price and the closing price), the side of the
+// last trade, and the time of the last trade when there was one.
+//
+// Blob form (one section, version 1; fields only ever appended, a reader
+// skips what it does not know): the instrument locator, the two side blocks,
+// the four pairs, the side byte, a presence byte and the last-trade time when
+// present. A statistics block is its own section (version 1): its seven
+// values, the time of its last trade, the broker user of its last trade and
+// its flag byte (bit 0: the last trade was synthetic). A side block is the
+// two statistics blocks and the three values.
 
 #include "actions/BaseSummary.h"
-#include "actions/OpaqueSection.h"
+#include "actions/OptionalRational.h"
+#include "foundation/SystemTime.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 
 class CBlobField;
+
+// One block of deal statistics of a side.
+class CDealSummaryRecord
+{
+public:
+    enum EField : uint8_t
+    {
+        LastPrice = 0,
+        LastQuantity,
+        TotalQuantity,
+        TotalValue,
+        HighPrice,
+        LowPrice,
+        TradeCount,
+        kFieldCount,
+    };
+    static constexpr uint8_t kVersion = 1;
+    static constexpr uint8_t kSynthetic = 0x1;
+
+    const OptionalRational& GetField(size_t field) const noexcept;
+    void SetField(size_t field, const OptionalRational& value) noexcept;
+    const CSystemTime& GetLastTradeTime() const noexcept { return m_lastTradeTime; }
+    void SetLastTradeTime(const SYSTEMTIME& time) noexcept { m_lastTradeTime = time; }
+    int32_t GetLastTradeBrokerUserId() const noexcept { return m_brokerUserId; }
+    void SetLastTradeBrokerUserId(int32_t id) noexcept { m_brokerUserId = id; }
+    bool IsLastTradeSynthetic() const noexcept { return (m_flags & kSynthetic) != 0; }
+    uint8_t GetFlags() const noexcept { return m_flags; }
+    void SetFlags(uint8_t flags) noexcept { m_flags = flags; }
+
+    bool Write(CBlobField& blob) const;
+    bool Read(CBlobField& blob);
+    static constexpr uint32_t GetSerialisedSize() noexcept
+    {
+        return 4 + 1 + kFieldCount * OptionalRational::kSerialisedSize + 16 + 4 + 1;
+    }
+
+    bool operator==(const CDealSummaryRecord&) const = default;
+
+private:
+    std::array<OptionalRational, kFieldCount> m_fields;
+    CSystemTime m_lastTradeTime;
+    int32_t m_brokerUserId = 0;
+    uint8_t m_flags = 0;
+};
 
 class CDealSummary : public CBaseSummary
 {
 public:
+    enum EPrice : uint8_t
+    {
+        LastTradedPrice = 0,
+        ReferencePrice,
+        OpeningPrice,
+        ClosingPrice,
+        kPriceCount,
+    };
+    static constexpr size_t kSideValueCount = 3;
+    static constexpr uint8_t kVersion = 1;
+
+    // The figures of one side.
+    struct CSideBlock
+    {
+        CDealSummaryRecord current;
+        CDealSummaryRecord previous;
+        std::array<OptionalRational, kSideValueCount> values;
+
+        bool operator==(const CSideBlock&) const = default;
+    };
+
     explicit CDealSummary(const CInstLocator& instrument = CInstLocator(), const void* associated = nullptr)
         : CBaseSummary(instrument, associated)
     {
     }
+    // Copies the base part, both side blocks, the four prices with their
+    // times, the side byte and the last-trade time (none when the source has
+    // none).
     CDealSummary(const CDealSummary& other) = default;
     CDealSummary& operator=(const CDealSummary& other) = default;
 
     std::unique_ptr<CBaseSummary> Clone() const override { return std::make_unique<CDealSummary>(*this); }
 
-    uint32_t GetSerialisedSize(CBlobField&) const noexcept { return m_body.GetSerialisedSize(); }
-    bool Serialise(CBlobField& blob) const { return m_body.Write(blob); }
-    bool Deserialise(CBlobField& blob) { return m_body.Read(blob); }
+    uint32_t GetSerialisedSize(CBlobField&) const noexcept;
+    bool Serialise(CBlobField& blob) const;
+    // False when the bytes do not hold a summary; the summary is then left
+    // as it was.
+    bool Deserialise(CBlobField& blob);
 
-    const COpaqueSection& GetBody() const noexcept { return m_body; }
+    // Side 2 selects the ask side; 1 and every other value the bid side.
+    const CDealSummaryRecord& GetSideRecord(int side) const noexcept { return Side(side).current; }
+    const CDealSummaryRecord& GetSideSecondRecord(int side) const noexcept { return Side(side).previous; }
+    const CSideBlock& GetSide(int side) const noexcept { return Side(side); }
+    CSideBlock& GetSide(int side) noexcept { return side == 2 ? m_ask : m_bid; }
+
+    const OptionalRational& GetPrice(size_t which) const noexcept;
+    const CSystemTime& GetPriceTime(size_t which) const noexcept;
+    void SetPrice(size_t which, const OptionalRational& value, const SYSTEMTIME& time) noexcept;
+
+    // The side of the last trade: 1 bid (given), 2 ask (paid), else none.
+    uint8_t GetLastTradeSide() const noexcept { return m_lastTradeSide; }
+    void SetLastTradeSide(uint8_t side) noexcept { m_lastTradeSide = side; }
+    const std::optional<CSystemTime>& GetLastTradeTime() const noexcept { return m_lastTradeTime; }
+    void SetLastTradeTime(const std::optional<CSystemTime>& time) noexcept { m_lastTradeTime = time; }
+
+    // Equal in everything the server sent (the creation time and the
+    // associated object are the client's own).
+    bool SameFigures(const CDealSummary& other) const noexcept;
 
 private:
-    COpaqueSection m_body;
+    const CSideBlock& Side(int side) const noexcept { return side == 2 ? m_ask : m_bid; }
+
+    CSideBlock m_bid;
+    CSideBlock m_ask;
+    std::array<std::pair<OptionalRational, CSystemTime>, kPriceCount> m_prices;
+    uint8_t m_lastTradeSide = 0;
+    std::optional<CSystemTime> m_lastTradeTime;
 };

@@ -92,11 +92,7 @@ PriceColourKey ParsePriceColourKeyText(const std::wstring& text, const std::wstr
     for (uint32_t i = 0; i < kStateCount; ++i)
         if (statePart == kStateNames[i])
             key.state = i;
-    key.baseRule = key.status == K::OwnActivity ? 2 : 0;
-    key.highlightRule = 2;
-    if (key.state == K::Delete && key.status != K::Firm)
-        key = {K::Firm, K::Delete, 0, 2};
-    return key;
+    return PriceColourKey(key.status, key.state, key.status == K::OwnActivity ? 2 : 0, 2);
 }
 
 std::wstring GetPriceColourKeyLabel(const PriceColourKey& key)

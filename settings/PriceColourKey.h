@@ -40,6 +40,22 @@ struct PriceColourKey
         OrderCancelled = 6,
     };
 
+    constexpr PriceColourKey() noexcept = default;
+    // A deleted price of any status other than Firm takes the one
+    // delete-pending key (Firm, Delete, 0, 2); every other key keeps the
+    // values given.
+    constexpr PriceColourKey(uint32_t keyStatus, uint32_t keyState, uint32_t keyBaseRule = 0,
+                             uint32_t keyHighlightRule = 2) noexcept
+        : status(keyStatus), state(keyState), baseRule(keyBaseRule), highlightRule(keyHighlightRule)
+    {
+        if (state == Delete && status != Firm)
+        {
+            status = Firm;
+            baseRule = 0;
+            highlightRule = 2;
+        }
+    }
+
     uint32_t status = Firm;
     uint32_t state = Tradable;
     uint32_t baseRule = 0;

@@ -6,7 +6,10 @@
 #include "platform/File.h"
 #include "settings/CSVFileOptionsReader.h"
 #include "settings/ConfigurationFolder.h"
+#include "settings/DealConfirmSettings.h"
 #include "settings/FileReader.h"
+#include "settings/PriceColourSettings.h"
+#include "settings/StoredSettings.h"
 
 namespace
 {
@@ -52,6 +55,10 @@ CToolsOptionsManager::CToolsOptionsManager(const std::wstring& configurationFold
     }
     m_dataManager = std::make_unique<CPersistableDataManager>(
         std::make_unique<CCSVFileOptionsReader>(readPath, writePath), CPersistableDataManager::kLoadAndSave);
+    m_joined[PriceColourSettings] = std::make_unique<CPriceColourSettings>();
+    m_joined[DealConfirmSettings] = std::make_unique<CDealConfirmSettings>();
+    m_joined[CardScrollerSettings] = std::make_unique<CCardScrollerSettings>();
+    m_joined[DealCardSettings] = std::make_unique<CDealCardSettings>();
     LoadAll();
 }
 
@@ -75,10 +82,30 @@ std::vector<IPersistableObject*> CToolsOptionsManager::Objects()
 
 void CToolsOptionsManager::JoinSettings(EJoinedSettings place, std::unique_ptr<IPersistableObject> settings)
 {
-    if (place < 0 || place >= kJoinedCount || !settings)
+    if (place < 0 || place >= kJoinedCount || !settings || m_joined[place])
         return;
     m_dataManager->LoadObject(*settings);
     m_joined[place] = std::move(settings);
+}
+
+CPriceColourSettings& CToolsOptionsManager::GetPriceColourSettings() noexcept
+{
+    return static_cast<CPriceColourSettings&>(*m_joined[PriceColourSettings]);
+}
+
+CDealConfirmSettings& CToolsOptionsManager::GetDealConfirmSettings() noexcept
+{
+    return static_cast<CDealConfirmSettings&>(*m_joined[DealConfirmSettings]);
+}
+
+CCardScrollerSettings& CToolsOptionsManager::GetCardScrollerSettings() noexcept
+{
+    return static_cast<CCardScrollerSettings&>(*m_joined[CardScrollerSettings]);
+}
+
+CDealCardSettings& CToolsOptionsManager::GetDealCardSettings() noexcept
+{
+    return static_cast<CDealCardSettings&>(*m_joined[DealCardSettings]);
 }
 
 IPersistableObject* CToolsOptionsManager::GetJoinedSettings(EJoinedSettings place) const noexcept

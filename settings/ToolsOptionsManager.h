@@ -10,9 +10,9 @@
 // once when the container is made and written by Save and when the container
 // goes. Records that no settings object claims pass through unchanged.
 //
-// The general, appearance and countdown settings are the container's own;
-// the settings of the price colours, chat, deal confirmation, card scroller
-// and deal cards join it as their subsystems make them. Window thread only.
+// The general, appearance, countdown, price colour, deal confirmation, card
+// scroller and deal card settings are the container's own; the chat
+// settings join it when their subsystem makes them. Window thread only.
 
 #include <array>
 #include <cstdint>
@@ -27,6 +27,11 @@
 #include "settings/CountdownSettings.h"
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDataManager.h"
+
+class CPriceColourSettings;
+class CDealConfirmSettings;
+class CCardScrollerSettings;
+class CDealCardSettings;
 
 class CToolsOptionsManager
 {
@@ -99,9 +104,14 @@ public:
     CGeneralSettings& GetGeneralSettingsAlt() noexcept { return m_general; }
     CAppearanceSettings& GetAppearanceSettings() noexcept { return m_appearance; }
     CCountdownSettings& GetCountdownSettings() noexcept { return m_countdown; }
-    // A settings object of another subsystem takes its place: it is loaded
-    // from the stored record of its name at once and stored with the others
-    // from then on. Null for a place still empty.
+    CPriceColourSettings& GetPriceColourSettings() noexcept;
+    CDealConfirmSettings& GetDealConfirmSettings() noexcept;
+    CCardScrollerSettings& GetCardScrollerSettings() noexcept;
+    CDealCardSettings& GetDealCardSettings() noexcept;
+    // A settings object of another subsystem takes an empty place: it is
+    // loaded from the stored record of its name at once and stored with the
+    // others from then on. A place the container fills itself is not
+    // replaced. Null for a place still empty.
     void JoinSettings(EJoinedSettings place, std::unique_ptr<IPersistableObject> settings);
     IPersistableObject* GetJoinedSettings(EJoinedSettings place) const noexcept;
 

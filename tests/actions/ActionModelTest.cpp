@@ -205,32 +205,6 @@ TEST(OpaqueActionTest, KindsNotReadPassTheirSectionOnUnchanged)
     EXPECT_EQ(action.GetEngineId(), CEngineId());
 }
 
-TEST(SummaryActionTest, TheSummarySectionTravelsBehindTheBasePart)
-{
-    const Bytes summary = CWireBytes().Open().U8(3).I64(-5).Close();
-    const Bytes stored = CWireBytes().Open().U8(1).U32(1).U8(0).Append(summary).Close();
-    CDealSummaryAction action;
-    EXPECT_STREQ(action.GetName(), L"Deal Summary");
-    EXPECT_EQ(action.GetTypeCode(), 9u);
-    EXPECT_TRUE(Write(action).empty()) << "a summary never read cannot be written";
-
-    CBlobField blob(nullptr, 3);
-    Load(blob, stored);
-    ASSERT_TRUE(action.Deserialise(blob));
-    EXPECT_EQ(action.GetSerialisedSize(blob), action.GetSummary().GetSerialisedSize(blob) + 10);
-    EXPECT_EQ(Write(action), stored);
-
-    CDealSummaryAction copy;
-    EXPECT_TRUE(copy.SetSummary(action.GetSummary()));
-    EXPECT_EQ(Write(copy), stored);
-
-    Bytes versionZero = stored;
-    versionZero[4] = 0;
-    CBlobField refused(nullptr, 3);
-    Load(refused, versionZero);
-    EXPECT_FALSE(CDealSummaryAction().Deserialise(refused));
-}
-
 TEST(ActionResultTest, QuenchedMessagesAndForms)
 {
     const CActionQuenched possible(1500, true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/CSVFileOptionsReader.h"
+#include "settings/StoredSettings.h"
 #include "settings/ToolsOptionsManager.h"
 #include "tests/support/TempDir.h"
 
@@ -227,7 +228,8 @@ TEST(ToolsOptionsManager, JoinedSettingsLoadAtOnceAndStoreWithTheOthers)
         options.JoinSettings(CToolsOptionsManager::ChatSettings, std::move(chat));
         EXPECT_EQ(joined->sound, L"on");
         EXPECT_EQ(options.GetJoinedSettings(CToolsOptionsManager::ChatSettings), joined);
-        EXPECT_EQ(options.GetJoinedSettings(CToolsOptionsManager::DealCardSettings), nullptr);
+        EXPECT_EQ(options.GetJoinedSettings(CToolsOptionsManager::DealCardSettings),
+                  static_cast<IPersistableObject*>(&options.GetDealCardSettings()));
         EXPECT_TRUE(options.Save());
     }
     EXPECT_NE(ReadFileBytes(dir / "ToolsOptions.cfg").find(Utf16OptionsFile("\"Sound\",\"on!\",").substr(2)),
