@@ -463,6 +463,18 @@ void COrdoSession::UpdatePriceSummary(const CZQRecord& record)
         m_impl->priceSummaries->UpdatePrice(record);
 }
 
+void COrdoSession::ReplacePriceSummary(const CZQRecord& previous, const CZQRecord& record)
+{
+    if (HasObservers(previous.GetInstLocator()) || HasObservers(record.GetInstLocator()))
+        m_impl->priceSummaries->ReplacePrice(previous, record);
+}
+
+void COrdoSession::RemovePriceSummary(const CZQRecord& record)
+{
+    if (HasObservers(record.GetInstLocator()))
+        m_impl->priceSummaries->RemovePrice(record);
+}
+
 // Accessors.
 
 COrdoCollection& COrdoSession::GetCollection() const noexcept

@@ -245,6 +245,10 @@ public:
     virtual IInstrumentSummary* FindInstrumentSummary(const CInstLocator& instrument);
     virtual bool ApplyInstrumentAttributes(const CInstAttributesDataAction& attributes);
     void UpdatePriceSummary(const CZQRecord& record);
+    // The same for a replaced price (either locator's summary) and a removed
+    // one.
+    void ReplacePriceSummary(const CZQRecord& previous, const CZQRecord& record);
+    void RemovePriceSummary(const CZQRecord& record);
     bool ApplyInstrumentStatus(const CorePackageTypes::CPackage& package);
     void OnPriceInserted(const CZQRecord& record);
     void OnPriceUpdated(const CZQRecord& previous, const CZQRecord& record);

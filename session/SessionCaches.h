@@ -80,6 +80,10 @@ public:
     virtual void RemoveInstrument(const CInstLocator& instrument) = 0;
     // A new or replaced price of an instrument that has a summary.
     virtual void UpdatePrice(const CZQRecord& record) = 0;
+    // A price replaced by another (the previous record leaves, the new one
+    // joins), and a price that left the session.
+    virtual void ReplacePrice(const CZQRecord& previous, const CZQRecord& record) = 0;
+    virtual void RemovePrice(const CZQRecord& record) = 0;
     virtual const CPriceSummary* GetSummary(const CInstLocator& instrument) const = 0;
 };
 

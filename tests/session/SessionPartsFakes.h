@@ -296,6 +296,14 @@ public:
     {
         m_journal.push_back("summaries update " + std::to_string(record.GetInstLocator().GetInstrumentId()));
     }
+    void ReplacePrice(const CZQRecord&, const CZQRecord& record) override
+    {
+        m_journal.push_back("summaries replace " + std::to_string(record.GetInstLocator().GetInstrumentId()));
+    }
+    void RemovePrice(const CZQRecord& record) override
+    {
+        m_journal.push_back("summaries remove price " + std::to_string(record.GetInstLocator().GetInstrumentId()));
+    }
     const CPriceSummary* GetSummary(const CInstLocator&) const override { return nullptr; }
 
 private:
