@@ -53,6 +53,12 @@ public:
     virtual void StaticDataReloaded() = 0;
     // Instruments or their properties changed: reload and recalculate.
     virtual void ReloadAndRecalculate() = 0;
+    // Instrument properties changed: the engine withdraws every price it
+    // calculated; its relations stay.
+    virtual void WithdrawAll() = 0;
+    // Instruments are about to change: the engine withdraws its prices and
+    // lets go of every relation until the change's notice is drained.
+    virtual void UnregisterAll() = 0;
     // Market events arrived: the engine recalculates at its next pass.
     virtual void MarkForRecalculation() = 0;
     // The pending work of both clients; true when it produced nothing.

@@ -341,6 +341,8 @@ public:
     bool IsExternalEnabled() const override { return external; }
     void StaticDataReloaded() override { m_journal.push_back("implied static data"); }
     void ReloadAndRecalculate() override { m_journal.push_back("implied recalculate"); }
+    void WithdrawAll() override { m_journal.push_back("implied withdraw"); }
+    void UnregisterAll() override { m_journal.push_back("implied unregister"); }
     void MarkForRecalculation() override { m_journal.push_back("implied mark"); }
     bool RunDeferredWork() override { return true; }
     bool ComparePricesTieBreak(const CZQRecord&, const CZQRecord&) const override { return false; }

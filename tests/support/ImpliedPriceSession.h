@@ -1,0 +1,399 @@
+#pragma once
+// An in-memory session for the implied-price engine's tests and benchmark:
+// an instrument collection built in code, instrument properties, the price
+// registry under the built-in sorter, the session's package store, and the
+// engine and external implied-price client over them. Prices are pushed as a
+// server would push them; the packages the engine and the external client
+// queue are drained the way the session drains them: each insert and delete
+// reaches the registry and is reported back, and is written to a journal
+// that tests read ("+7:1-2 bid 1 #3", "-7:1-2 #3").
+
+#include "actions/CalDelAction.h"
+#include "actions/CalInsAction.h"
+#include "actions/MultiActionRecord.h"
+#include "actions/PriceDelAction.h"
+#include "actions/PriceInsAction.h"
+#include "foundation/SystemTime.h"
+#include "prices/CalsController.h"
+#include "prices/CalsTradingData.h"
+#include "prices/CalsSession.h"
+#include "prices/FrontEndCalsClient.h"
+#include "prices/OrdoSessionImpliedPrices.h"
+#include "prices/ZQRecordReg.h"
+#include "records/InstrumentPropertiesRecord.h"
+#include "session/ClientPackageStorage.h"
+#include "staticdata/ClientInstrumentPropertiesDB.h"
+#include "staticdata/InstCollection.h"
+#include "staticdata/InstTypeAtomic.h"
+#include "staticdata/InstTypeCombination.h"
+#include "staticdata/InstTypeSequential.h"
+#include "staticdata/PriceSortingAlgorithm.h"
+#include "staticdata/PriceSortingAlgorithmDB.h"
+#include "staticdata/SequenceUserDefined.h"
+#include "tests/records/PriceRecordTypes.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace testsupport
+{
+// The record types' start-up, once per process.
+inline void EnsureImpliedPriceTypes()
+{
+    recordstest::EnsurePriceRecordTypes();
+    recordstest::EnsureInstrumentPropertyTypes();
+}
+
+// A date of the far future (periods still trading) or past (ended).
+inline CSystemTime Day(uint16_t year, uint16_t month, uint16_t day = 1)
+{
+    return CSystemTime(year, month, 0, day, 0, 0, 0, 0);
+}
+
+struct CPeriod
+{
+    uint32_t itemId;
+    CSystemTime start;
+    CSystemTime end;
+    CSystemTime tradingEnd;
+    int32_t weightNumerator = 1;
+    int32_t weightDenominator = 1;
+};
+
+// Months of 2099 from the month given (items numbered from the first id).
+inline std::vector<CPeriod> Months(uint32_t firstItemId, uint16_t firstMonth, uint16_t count, uint16_t year = 2099)
+{
+    std::vector<CPeriod> periods;
+    for (uint16_t i = 0; i < count; ++i)
+    {
+        const uint16_t month = static_cast<uint16_t>((firstMonth - 1 + i) % 12 + 1);
+        const uint16_t y = static_cast<uint16_t>(year + (firstMonth - 1 + i) / 12);
+        const uint16_t nextMonth = static_cast<uint16_t>(month % 12 + 1);
+        const uint16_t nextYear = static_cast<uint16_t>(month == 12 ? y + 1 : y);
+        periods.push_back({firstItemId + i, Day(y, month), Day(nextYear, nextMonth), Day(y, month)});
+    }
+    return periods;
+}
+
+class CImpliedTradingData : public DuviZode::ICalsTradingData, public PriceSorting::IPriceSortingAlgorithmDB
+{
+public:
+    CImpliedTradingData()
+        : collection(L"ORDO"), properties(collection),
+          algorithm(PriceSorting::CPriceSortingAlgorithm::CreateSystemDefault())
+    {
+        collection.ResetIdCounters();
+    }
+
+    const CInstCollection* GetInstCollection() const override { return &collection; }
+    CClientInstrumentPropertiesDB& GetInstrumentPropertiesDB() override { return properties; }
+    const IInstrumentPropertiesLookup& GetInstrumentPropertiesLookup() const override { return properties; }
+    PriceSorting::IPriceSortingAlgorithmDB& GetPriceSortingAlgorithms() override { return *this; }
+    uint32_t GetServerVersion() const override { return serverVersion; }
+    uint32_t GetServerCapabilityFlags() const override { return capabilities; }
+    int32_t GetOwnCompanyId() const override { return ownCompany; }
+    boost::shared_ptr<const PriceSorting::CPriceSortingAlgorithm> GetAlgorithm(const CInstLocator&) override
+    {
+        return algorithm;
+    }
+
+    bool AddSequence(uint32_t sequenceId, const std::vector<CPeriod>& periods)
+    {
+        std::unique_ptr<CSequence> sequence = std::make_unique<CSequenceUserDefined>(sequenceId, L"S" + std::to_wstring(sequenceId));
+        uint32_t position = 1;
+        for (const CPeriod& period : periods)
+        {
+            auto item = std::make_unique<CSequenceItem>(period.itemId, L"P" + std::to_wstring(period.itemId));
+            item->SetPosition(position++);
+            item->SetPeriod(period.start, period.end);
+            item->SetTradingWindow(period.start, period.tradingEnd);
+            item->SetWeight(period.weightNumerator, period.weightDenominator);
+            if (!sequence->GetItems().Add(item))
+                return false;
+        }
+        return collection.AddSequence(sequence);
+    }
+
+    bool AddAtomic(uint32_t id, uint32_t flags)
+    {
+        std::unique_ptr<CInstTypeBase> instrument =
+            std::make_unique<CInstTypeAtomic>(id, L"I" + std::to_wstring(id), L"I" + std::to_wstring(id));
+        instrument->SetFlags(flags);
+        return collection.AddInstrument(instrument);
+    }
+
+    struct CAdaptor
+    {
+        int32_t sequenceId;
+        uint32_t forms;
+        uint32_t flags;
+        std::vector<uint32_t> aggregates;
+    };
+    bool AddSequential(uint32_t id, uint32_t flags, uint32_t underlying, const std::vector<CAdaptor>& adaptors)
+    {
+        auto instrument = std::make_unique<CInstTypeSequential>(id, L"I" + std::to_wstring(id), L"I" + std::to_wstring(id));
+        instrument->SetFlags(flags);
+        instrument->SetUnderlying(CInstDeviator(0, CInstLocator(underlying, 0, 0, 0, 0)));
+        for (const CAdaptor& spec : adaptors)
+        {
+            auto adaptor = std::make_unique<CSequenceAdaptor>(spec.sequenceId, spec.forms, spec.flags);
+            for (uint32_t aggregate : spec.aggregates)
+                adaptor->AddConverter(std::make_unique<CSequenceConverter>(aggregate, 0));
+            if (!instrument->AddSequenceAdaptor(adaptor, false))
+                return false;
+        }
+        std::unique_ptr<CInstTypeBase> base = std::move(instrument);
+        return collection.AddInstrument(base);
+    }
+
+    struct CLeg
+    {
+        uint32_t instrument;
+        int32_t numerator;
+        int32_t denominator;
+        uint32_t flags;
+    };
+    bool AddCombination(uint32_t id, uint32_t flags, const std::vector<CLeg>& legs)
+    {
+        auto instrument = std::make_unique<CInstTypeCombination>(id, L"I" + std::to_wstring(id), L"I" + std::to_wstring(id));
+        instrument->SetFlags(flags);
+        for (const CLeg& spec : legs)
+        {
+            auto leg = std::make_unique<CInstDeviator>(spec.flags, CInstLocator(spec.instrument, 0, 0, 0, 0));
+            if (!leg->SetRatio(spec.numerator, spec.denominator))
+                return false;
+            instrument->AddLeg(std::move(leg));
+        }
+        std::unique_ptr<CInstTypeBase> base = std::move(instrument);
+        return collection.AddInstrument(base);
+    }
+
+    // Every instrument trades implied prices at the decimals given (whole
+    // numbers of quantity), unless set apart.
+    void SetPriceDecimals(uint32_t instrumentId, uint8_t decimals, uint64_t flags = kImpliedTrading)
+    {
+        auto record = std::make_unique<InstrumentProperties::CRecord>();
+        const bool sequential = collection.IsSequentialInstrument(instrumentId);
+        const uint32_t any = CInstLocator::kWildcard;
+        record->Locator = sequential ? CInstLocator(instrumentId, 0, any, any, any) : CInstLocator(instrumentId, 0, 0, 0, 0);
+        record->SectionMask = InstrumentProperties::CorePropertyFlags | InstrumentProperties::Quantities |
+                              InstrumentProperties::Prices;
+        record->PropertyFlags = flags;
+        record->PriceDisplayFormat = {0, decimals};
+        record->QuantityIncrement = CZQRecord::CQuantity(1);
+        record->MinQuantity = CZQRecord::CQuantity(1);
+        m_properties.push_back(std::move(record));
+        properties.ReplaceOwnRecords(m_properties, GUID{});
+    }
+
+    static constexpr uint64_t kImpliedTrading = InstrumentProperties::Flags::TRADEABLE |
+                                                InstrumentProperties::Flags::ALLOW_SINGLE_DEALING |
+                                                InstrumentProperties::Flags::TRADE_IMPLIED_PRICES;
+
+    CInstCollection collection;
+    CClientInstrumentPropertiesDB properties;
+    boost::shared_ptr<const PriceSorting::CPriceSortingAlgorithm> algorithm;
+    uint32_t serverVersion = kWholeImpliedDealVersion;
+    uint32_t capabilities = 0;
+    int32_t ownCompany = 5;
+
+private:
+    std::vector<std::unique_ptr<InstrumentProperties::CRecord>> m_properties;
+};
+
+// The session's own side: its connector, package store, loading flag and
+// server time.
+class CImpliedSessionStandIn : public DuviZode::ICalsSession
+{
+public:
+    explicit CImpliedSessionStandIn(CClientPackageStorage& store) : m_store(store) {}
+    bool IsLoading() const override { return loading; }
+    uint32_t GetOwnerId() const override { return 7; }
+    IStorePackages& GetPackageStore() override { return m_store; }
+    CSystemTime GetServerTime() const override { return serverTime; }
+
+    bool loading = false;
+    CSystemTime serverTime = Day(2099, 1);
+
+private:
+    CClientPackageStorage& m_store;
+};
+
+class CImpliedPriceSession
+{
+public:
+    CImpliedPriceSession()
+        : registry(data, false), session(store), implied(session, data, registry),
+          engine(implied.GetFrontEndClient()), external(implied.GetExternalClient())
+    {
+        EnsureImpliedPriceTypes();
+    }
+
+    // Turns the engine on with the depth and registers the relations.
+    void Start(int32_t depth = 10, bool indicative = false)
+    {
+        engine.ConfigureImpliedPrices(depth, indicative, false);
+        engine.RegisterRelations();
+    }
+
+    // A server price: locator, side, shown price, order (engine 1).
+    static std::unique_ptr<CZQRecord> MakePrice(const CInstLocator& locator, int32_t side, const CZQRecord::CPrice& price,
+                                                int32_t order, int64_t quantity = 10)
+    {
+        EnsureImpliedPriceTypes();
+        auto record = std::make_unique<CZQRecord>(locator, side);
+        record->SetBidAskPrice(side, price);
+        record->SetPriceLocator(CPriceLocator(CEngineId(1), COrderId(order)));
+        record->SetQuantity(CZQRecord::CQuantity(quantity));
+        record->SetState(ZQS_FIRM);
+        record->SetCompanyId(9);
+        record->SetControlFlag(ZQQ_COUNTERPARTY_OK, true);
+        return record;
+    }
+
+    // A pushed insert, as the session applies it.
+    const CZQRecord* Insert(std::unique_ptr<CZQRecord> record)
+    {
+        CZQRecord* inserted = registry.Insert(record);
+        if (inserted)
+            implied.OnPriceInserted(*inserted);
+        return inserted;
+    }
+    const CZQRecord* Insert(const CInstLocator& locator, int32_t side, const CZQRecord::CPrice& price, int32_t order)
+    {
+        return Insert(MakePrice(locator, side, price, order));
+    }
+    // A pushed update of the price under the old locator.
+    void Update(const CPriceLocator& old, std::unique_ptr<CZQRecord> record)
+    {
+        std::unique_ptr<CZQRecord> previous = registry.FindCopy(old);
+        const CPriceLocator replacement = record->GetPriceLocator();
+        CZQRecord* current = registry.Replace(old, std::move(record));
+        if (!current)
+            return;
+        if (previous)
+            implied.OnPriceUpdated(*previous, *current);
+        else
+        {
+            external.OnPriceChanged(replacement);
+            implied.NotifyPrice(*current);
+        }
+    }
+    void Delete(const CPriceLocator& price)
+    {
+        if (std::unique_ptr<CZQRecord> removed = registry.Extract(price))
+            implied.NotifyPrice(*removed);
+    }
+
+    // Drains the store as the window thread would; true when something came.
+    bool Drain()
+    {
+        bool any = false;
+        CorePackageTypes::CPackagePtr package;
+        while (store.TakeNextPackage(package))
+        {
+            any = true;
+            auto* actions = dynamic_cast<CoreActionTypes::CMultiActionRecord*>(package.get());
+            if (!actions)
+                continue;
+            ++packages;
+            for (auto& action : actions->GetActions())
+                Apply(*action);
+        }
+        return any;
+    }
+
+    // The end of a batch and the calls that follow while work is reported.
+    void EndOfBatch(int limit = 100)
+    {
+        Drain();
+        for (int round = 0; round < limit; ++round)
+        {
+            const bool busy = !implied.RunDeferredWork();
+            Drain();
+            if (!busy)
+                break;
+        }
+    }
+
+    // The journal since the last call.
+    std::vector<std::string> TakeJournal()
+    {
+        std::vector<std::string> taken;
+        taken.swap(journal);
+        return taken;
+    }
+
+    // The best price the registry holds for the locator and side.
+    const CZQRecord* FindBest(const CInstLocator& locator, int32_t side)
+    {
+        CInstPriceList* list = registry.FindInstPriceList(locator);
+        return list ? list->FirstOnSide(side) : nullptr;
+    }
+    // Its shown price, or "none".
+    std::string Best(const CInstLocator& locator, int32_t side)
+    {
+        const CZQRecord* first = FindBest(locator, side);
+        return first ? Text(first->GetPriceValue()) : "none";
+    }
+
+    static std::string Text(const CInstLocator& locator)
+    {
+        std::ostringstream text;
+        text << locator.GetInstrumentId();
+        if (locator.HasFirstItem())
+            text << ':' << locator.GetFirstItemId();
+        if (locator.HasSecondItem())
+            text << '-' << locator.GetSecondItemId();
+        return text.str();
+    }
+    static std::string Text(const CZQRecord::CPrice& price)
+    {
+        std::ostringstream text;
+        text << price.numerator();
+        if (price.denominator() != 1)
+            text << '/' << price.denominator();
+        return text.str();
+    }
+
+    CImpliedTradingData data;
+    CZQRecordReg registry;
+    CClientPackageStorage store;
+    CImpliedSessionStandIn session;
+    Zentry::ServerConnection::COrdoSessionImpliedPrices implied;
+    Zentry::ServerConnection::CFrontEndCalsClient& engine;
+    Zentry::ServerConnection::CZentryExternalCalsClient& external;
+    std::vector<std::string> journal;
+    bool journalling = true;
+    size_t packages = 0;
+
+private:
+    void Apply(CoreActionTypes::CBaseAction& action)
+    {
+        if (auto* insert = dynamic_cast<CPriceInsAction*>(&action))
+        {
+            std::unique_ptr<CZQRecord> record = insert->GetRecord()->Clone();
+            const std::string text = "+" + Text(record->GetInstLocator()) + (record->IsBid() ? " bid " : " ask ") +
+                                     Text(record->GetPriceValue()) + " #" +
+                                     std::to_string(record->GetPriceLocator().GetOrderId().Get());
+            if (journalling)
+                journal.push_back(text);
+            Insert(std::move(record));
+        }
+        else if (auto* remove = dynamic_cast<CPriceDelAction*>(&action))
+        {
+            if (journalling)
+            {
+                const CZQRecord* held = registry.Find(remove->GetPriceLocator());
+                journal.push_back("-" + (held ? Text(held->GetInstLocator()) : std::string("?")) + " #" +
+                                  std::to_string(remove->GetPriceLocator().GetOrderId().Get()));
+            }
+            Delete(remove->GetPriceLocator());
+        }
+    }
+};
+}
