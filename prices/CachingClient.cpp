@@ -138,6 +138,7 @@ void CCachingClient::InsertPrice(CCalculatedZqRecord& record)
             created->relationship = record.GetRelationship();
             node = m_cache.emplace(locator, std::move(created))->second.get();
         }
+        Touch(*node);
         std::vector<CCalculatedZqRecord*>& list = node->lists[index];
         auto position = list.begin();
         while (position != list.end() && RanksAheadOf(record, **position))
@@ -170,12 +171,20 @@ void CCachingClient::DeletePrice(const CPriceLocator& price, const CInstLocator&
                 node.published[index] = nullptr;
             }
             list.erase(found);
-            if (node.lists[0].empty() && node.lists[1].empty())
-                m_cache.erase(it);
+            Touch(node);
             break;
         }
     }
     m_changed[locator] |= SideMask(side);
+}
+
+void CCachingClient::Touch(CNode& node)
+{
+    if (!node.touched)
+    {
+        node.touched = true;
+        m_touched.push_back(&node);
+    }
 }
 
 bool CCachingClient::Flush()
@@ -183,7 +192,11 @@ bool CCachingClient::Flush()
     m_deleted.clear();
     m_deletedSet.clear();
     bool changed = false;
-    for (auto& [locator, node] : m_cache)
+    std::vector<CNode*> touched;
+    touched.swap(m_touched);
+    for (CNode* node : touched)
+    {
+        node->touched = false;
         for (int index = 0; index < 2; ++index)
         {
             CCalculatedZqRecord* top = node->lists[index].empty() ? nullptr : node->lists[index].front();
@@ -198,6 +211,17 @@ bool CCachingClient::Flush()
                 GetInner().InsertPrice(*top);
             changed = true;
         }
+        if (node->lists[0].empty() && node->lists[1].empty())
+        {
+            const auto range = m_cache.equal_range(node->locator);
+            for (auto it = range.first; it != range.second; ++it)
+                if (it->second.get() == node)
+                {
+                    m_cache.erase(it);
+                    break;
+                }
+        }
+    }
     return changed;
 }
 

@@ -47,7 +47,8 @@ public:
     // Into the cache, ranked; the locator's side counts as changed.
     void InsertPrice(CCalculatedZqRecord& record) override;
     // Out of the cache (and out of the session when it was the published
-    // price); the locator's side counts as changed.
+    // price); the locator's side counts as changed. A node left without
+    // prices goes at the next flush.
     void DeletePrice(const CPriceLocator& price, const CInstLocator& locator, int32_t side) override;
 
     // Sends the session what changed: for every locator, relation and side
@@ -71,15 +72,21 @@ private:
         const CRelationship* relationship = nullptr;
         CCalculatedZqRecord* published[2] = {nullptr, nullptr};
         std::vector<CCalculatedZqRecord*> lists[2];
+        bool touched = false; // since the last flush
     };
     using CCache = std::unordered_multimap<CInstLocator, std::unique_ptr<CNode>, CInstLocatorHash,
                                            CInstLocatorEquivalent>;
 
     bool WasDeleted(const CPriceLocator& price) const { return m_deletedSet.count(price) != 0; }
+    void Touch(CNode& node);
     bool HasDeletedConstituent(const CZQRecord& price) const;
 
     CChangedInstruments m_changed;
     CCache m_cache;
+    // The nodes whose lists changed since the last flush: only they can
+    // differ from what the session was given. A node emptied meanwhile stays
+    // in the cache until the flush removes it.
+    std::vector<CNode*> m_touched;
     std::vector<CPriceLocator> m_deleted;
     std::unordered_set<CPriceLocator, CPriceLocatorHash> m_deletedSet;
     CIgnoreNestedDeleted m_ignoreNestedDeleted;

@@ -3,6 +3,7 @@
 // ask): what the engine hands its relations, and what the caching client
 // collects from their publications. A hash map keyed by instrument locator.
 
+#include "prices/PriceLocatorHash.h"
 #include "records/InstLocator.h"
 
 #include <cstddef>
@@ -23,14 +24,17 @@ constexpr uint32_t SideMask(int32_t side) noexcept
 
 // ((instrument id << 12 | sequence id) << 12) | first item id, over the ids
 // the locator's flags name, so that locators the locator order holds equal
-// hash alike.
+// hash alike; the second item id is mixed in too, or every spread of one
+// first period would share a bucket.
 struct CInstLocatorHash
 {
     size_t operator()(const CInstLocator& locator) const noexcept
     {
         const uint32_t sequence = locator.HasSequence() ? locator.GetFirstSequenceId() : 0;
         const uint32_t first = locator.HasFirstItem() ? locator.GetFirstItemId() : 0;
-        return static_cast<uint32_t>(((locator.GetInstrumentId() << 12 | sequence) << 12) | first);
+        const uint32_t second = locator.HasSecondItem() ? locator.GetSecondItemId() : 0;
+        const uint32_t base = ((locator.GetInstrumentId() << 12 | sequence) << 12) | first;
+        return CPriceLocatorHash::Mix(static_cast<uint64_t>(second) << 32 | base);
     }
 };
 
