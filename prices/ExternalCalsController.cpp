@@ -21,22 +21,22 @@ const CCalculatedZqRecord* AsServerPrice(const CZQRecord* price) noexcept
     return implied && implied->GetCalculationKind() == ServerCalculation ? implied : nullptr;
 }
 
-// How deep the resolved constituents nest, counted up to the limit.
-uint32_t NestingDepth(const CCalculatedZqRecord& price, uint32_t limit)
+// Whether the resolved tree of constituents nests at most depthLeft levels
+// and holds at most budget constituents in all (the budget is spent as they
+// are counted). A price built twice on one price that is built twice on
+// another doubles at every level, so depth alone bounds nothing.
+bool WithinLimits(const CCalculatedZqRecord& price, uint32_t depthLeft, uint32_t& budget)
 {
-    uint32_t deepest = 1;
     for (const CCalculatedZqRecord::CConstituent* entry : price.GetConstituents())
     {
+        if (budget == 0)
+            return false;
+        --budget;
         const CCalculatedZqRecord* nested = entry->GetRecord() ? CCalculatedZqRecord::AsImplied(*entry->GetRecord()) : nullptr;
-        if (!nested)
-            continue;
-        if (limit <= 1)
-            return limit + 1;
-        deepest = std::max(deepest, 1 + NestingDepth(*nested, limit - 1));
-        if (deepest > limit)
-            break;
+        if (nested && (depthLeft <= 1 || !WithinLimits(*nested, depthLeft - 1, budget)))
+            return false;
     }
-    return deepest;
+    return true;
 }
 
 // Who withdrew a republished price: its owner fields, no account.
@@ -218,7 +218,8 @@ bool CExternalCalsController::OnCalIns(const CCalInsAction& action)
     for (const CPriceLocator& constituent : constituents)
         if (!clone->ReplaceConstituent(Lookup(constituent)))
             return false;
-    if (NestingDepth(*clone, kMaximumNesting) > kMaximumNesting)
+    uint32_t budget = kMaximumConstituents;
+    if (!WithinLimits(*clone, kMaximumNesting, budget))
         return false;
     RecomputeCounterparty(*clone);
     m_graph.Add(*clone);

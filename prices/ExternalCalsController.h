@@ -88,9 +88,11 @@ private:
 class CExternalCalsController
 {
 public:
-    // Constituents may nest this deep at most: a server price built on a
-    // longer chain of server prices is not published.
+    // Constituents may nest this deep at most, and a price's whole tree may
+    // hold this many constituents at most: a server price beyond either is
+    // not published.
     static constexpr uint32_t kMaximumNesting = 64;
+    static constexpr uint32_t kMaximumConstituents = 4096;
 
     explicit CExternalCalsController(CExternalCalsClient& client) noexcept : m_client(client) {}
     ~CExternalCalsController();

@@ -360,6 +360,24 @@ TEST_F(ServerCalculatedPrices, NestedPricesAreRepublishedInOnePass)
     EXPECT_EQ(nested->GetConstituents()[0]->GetRecord()->GetQuantity(), CQuantity(2));
 }
 
+TEST_F(ServerCalculatedPrices, APriceWhoseTreeOutgrowsTheBoundIsRefused)
+{
+    // Each price is made of the previous one twice, so its resolved tree
+    // doubles at every level.
+    ASSERT_TRUE(session.external.ApplyCalIns(*ServerPrice(900, {Held(1, 1), Held(1, 2)})));
+    int32_t order = 900;
+    for (int level = 0; level < 12; ++level)
+    {
+        CExternalCalRecord previous;
+        previous.SetPriceLocator(CPriceLocator(CEngineId(5), COrderId(order)));
+        if (!session.external.ApplyCalIns(*ServerPrice(order + 1, {&previous, &previous})))
+            break;
+        ++order;
+    }
+    EXPECT_EQ(order, 910) << "2^12 - 2 constituents in all fit, 2^13 - 2 do not";
+    EXPECT_FALSE(session.external.GetController().GetGraph().IsConstituent(CPriceLocator(CEngineId(5), COrderId(910))));
+}
+
 TEST_F(ServerCalculatedPrices, RefusedAnnouncementsAndCounterpartyStanding)
 {
     auto kind3 = std::make_unique<CCalInsAction>(std::make_unique<CSystemCalRecord>(nullptr, PeriodSpreadCalculation), 1);
