@@ -255,9 +255,10 @@ bool CListCtrl::SetColumnWidth(int index, int width)
         return false;
     if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER)
     {
-        int content = sizeHintForColumn(index);
-        if (content < 0)
-            content = 0;
+        // Every row counts, not only those the view shows at the moment.
+        int content = 0;
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            content = std::max(content, sizeHintForIndex(m_model->index(row, index)).width());
         // Some room either side of the text, as the list view leaves it.
         content += 12;
         if (width == LVSCW_AUTOSIZE_USEHEADER)
