@@ -115,14 +115,20 @@ void CStaticLink::keyPressEvent(QKeyEvent* event)
     QLabel::keyPressEvent(event);
 }
 
+void CStaticLink::DrawFocusFrame()
+{
+    // The frame is painted with the link while it has the focus.
+    update(GetFocusFrameRect().translated(-pos()));
+}
+
 void CStaticLink::focusInEvent(QFocusEvent* event)
 {
     QLabel::focusInEvent(event);
-    update();
+    DrawFocusFrame();
 }
 
 void CStaticLink::focusOutEvent(QFocusEvent* event)
 {
     QLabel::focusOutEvent(event);
-    update();
+    DrawFocusFrame();
 }

@@ -43,6 +43,8 @@ public:
     // the whole control otherwise, one pixel larger each way; in the parent's
     // client coordinates.
     QRect GetFocusFrameRect() const;
+    // Shows or takes away the focus frame as the link gains or loses the focus.
+    void DrawFocusFrame();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -92,6 +92,10 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        // A report row is one line: line breaks in a cell's text show as blanks.
+        // (The delegate has already turned "\n" into the line separator.)
+        for (const QChar lineBreak : {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator)})
+            option->text.replace(lineBreak, QChar(u' '));
         const QVariant image = index.data(kImageRole);
         if (m_list.m_smallImages && image.isValid() && image.toInt() >= 0 &&
             (index.column() == 0 || (m_list.GetExtendedStyle() & LVS_EX_SUBITEMIMAGES)))

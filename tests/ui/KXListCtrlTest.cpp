@@ -114,6 +114,25 @@ TEST_F(KXListCtrlTest, ValuesMakeTheirColumnsAndRowsMakeTheFirstColumn)
     EXPECT_TRUE(list.AutoSizeColumns());
 }
 
+TEST_F(KXListCtrlTest, AutoSizedColumnsFitRowsOutOfViewAndShowOneLinePerRow)
+{
+    CKXListCtrl list;
+    list.AddColumn(L"Value", gui::LVCFMT_LEFT, 40);
+    for (int row = 0; row < 40; ++row)
+        list.InsertItem(row, L"r" + std::to_wstring(row));
+    const std::wstring longest = L"a text far wider than the others, in the last row";
+    list.SetItemText(39, 0, longest);
+    list.SetItemText(0, 0, L"first\nsecond");
+    list.resize(120, 60); // the last row is far out of view
+    testsupport::ProcessEvents();
+    ASSERT_TRUE(list.AutoSizeColumns());
+    EXPECT_GE(list.GetColumnWidth(0), list.fontMetrics().horizontalAdvance(QString::fromStdWString(longest)));
+    // A line break in a cell shows as a blank, the row keeping one line's height.
+    EXPECT_EQ(list.sizeHintForIndex(list.model()->index(0, 0)).height(),
+              list.sizeHintForIndex(list.model()->index(1, 0)).height());
+    EXPECT_EQ(list.GetItemText(0, 0), L"first\nsecond");
+}
+
 TEST_F(KXListCtrlTest, SelectedRowsAreCopiedWithTheirHeadingLine)
 {
     CKXListCtrl list;
