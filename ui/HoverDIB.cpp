@@ -1,9 +1,14 @@
 #include "ui/HoverDIB.h"
 
 #include "ui/HoverDIBCache.h"
+#include "ui/HoverDIBPainter.h"
 
 #include <algorithm>
 #include <memory>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
 
 namespace
 {
@@ -20,6 +25,10 @@ void Channels(COLORREF colour, int channels[3])
     channels[2] = GetRValue(colour);
 }
 }
+
+CHoverDIB::CHoverDIB() = default;
+
+CHoverDIB::~CHoverDIB() = default;
 
 int CHoverDIB::StrideFor(int width)
 {
@@ -42,6 +51,7 @@ bool CHoverDIB::Create(int width, int height)
 {
     m_pixels.clear();
     m_pixels.shrink_to_fit();
+    m_deviceBitmap.reset();
     m_header = BitmapInfoHeader();
     m_stride = 0;
     if (width <= 0 || height <= 0 || width > kMaximumSide || height > kMaximumSide)
@@ -86,7 +96,27 @@ void CHoverDIB::StoreInCache() const
     auto copy = std::make_unique<CHoverDIB>();
     copy->CopyFrom(*this);
     copy->m_key = m_key;
+    copy->MakeDeviceBitmap();
     CHoverDIBCache::Instance().Add(m_key, std::move(copy));
+}
+
+bool CHoverDIB::Draw(QPainter& target, int sourceX, int sourceY, int width, int height, int targetX,
+                     int targetY) const
+{
+    if (!HasPixels())
+        return false;
+    if (m_deviceBitmap)
+        target.drawPixmap(targetX, targetY, *m_deviceBitmap, sourceX, sourceY, width, height);
+    else
+        target.drawImage(targetX, targetY, HoverDIBToImage(*this), sourceX, sourceY, width, height);
+    return true;
+}
+
+void CHoverDIB::MakeDeviceBitmap()
+{
+    m_deviceBitmap.reset();
+    if (HasPixels() && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        m_deviceBitmap = std::make_unique<QPixmap>(QPixmap::fromImage(HoverDIBToImage(*this)));
 }
 
 COLORREF CHoverDIB::GetPixel(int row, int column) const

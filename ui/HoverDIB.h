@@ -5,13 +5,18 @@
 // row padded to a multiple of four bytes. The pixel operations transform it
 // in place; a rendered look is kept in the process-wide cache under a key
 // that names every input of the rendering, so each look is computed once.
-// Drawing it onto a window belongs to the GUI layer, which reads the pixels.
+// Cached images also carry a device bitmap (a pixmap of the windowing
+// system), so that drawing them is one copy.
 
 #include "platform/SysColours.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class QPainter;
+class QPixmap;
 
 // The description of a bottom-up, 24-bit, uncompressed image.
 struct BitmapInfoHeader
@@ -35,8 +40,8 @@ public:
     // The largest side an image may have.
     static constexpr int kMaximumSide = 8192;
 
-    CHoverDIB() = default;
-    virtual ~CHoverDIB() = default;
+    CHoverDIB();
+    virtual ~CHoverDIB();
     CHoverDIB(const CHoverDIB&) = delete;
     CHoverDIB& operator=(const CHoverDIB&) = delete;
 
@@ -56,9 +61,20 @@ public:
     // Keeps the key; takes the cached image of that key when there is one
     // (found true), else creates a blank image of the size (found false).
     bool OpenOrCreate(const std::wstring& key, int width, int height, bool& found);
-    // Hands a copy of this image to the cache under its key; nothing for an
-    // empty key. This image stays the caller's.
+    // Hands a copy of this image, with a device bitmap, to the cache under
+    // its key; nothing for an empty key. This image stays the caller's.
     void StoreInCache() const;
+
+    // Draws the part of the image at (sourceX, sourceY) of the given size,
+    // counted from its top-left corner as it shows, at (targetX, targetY):
+    // from the device bitmap when there is one, else from the pixels. False
+    // for an image without pixels.
+    bool Draw(QPainter& target, int sourceX, int sourceY, int width, int height, int targetX, int targetY) const;
+    // Replaces the device bitmap by one holding the pixels as they are now.
+    // Device bitmaps need the GUI application: without one the image keeps
+    // none and draws from its pixels.
+    void MakeDeviceBitmap();
+    bool HasDeviceBitmap() const { return m_deviceBitmap != nullptr; }
 
     // Every pixel takes the grey of its luma / 7.
     void ToGreyscale();
@@ -113,4 +129,5 @@ private:
     int m_stride = 0;
     std::vector<uint8_t> m_pixels;
     std::wstring m_key;
+    std::unique_ptr<QPixmap> m_deviceBitmap;
 };

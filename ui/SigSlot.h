@@ -233,7 +233,7 @@ protected:
             receiver->add_sender(this);
     }
 
-    void emit(Args... args)
+    void fire_connections(Args... args)
     {
         Firing firing(*this);
         // The successor is taken after the slot returned: records are only
@@ -313,8 +313,8 @@ public:
         this->append(std::make_unique<_connection<R, mt_policy, Args...>>(receiver, member), receiver);
     }
     // Calls every connection in the order of attachment.
-    void fire(Args... args) { this->emit(args...); }
-    void operator()(Args... args) { this->emit(args...); }
+    void fire(Args... args) { this->fire_connections(args...); }
+    void operator()(Args... args) { this->fire_connections(args...); }
 };
 
 template <class mt_policy = single_threaded> using _signal_base0 = _signal_base_n<mt_policy>;

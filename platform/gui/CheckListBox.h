@@ -16,6 +16,7 @@
 
 #include <QListWidget>
 
+#include "platform/gui/ListBox.h"
 #include "platform/gui/Notify.h"
 #include "platform/gui/OwnerDraw.h"
 #include "platform/gui/WinTypes.h"
@@ -26,17 +27,6 @@ class QPainter;
 
 namespace gui
 {
-inline constexpr int LB_ERR = -1;
-inline constexpr int LB_ERRSPACE = -2;
-
-// List box styles.
-inline constexpr uint32_t LBS_NOTIFY = 0x1;
-inline constexpr uint32_t LBS_MULTIPLESEL = 0x8;
-inline constexpr uint32_t LBS_OWNERDRAWFIXED = 0x10;
-inline constexpr uint32_t LBS_HASSTRINGS = 0x40;
-inline constexpr uint32_t LBS_USETABSTOPS = 0x80;
-inline constexpr uint32_t LBS_EXTENDEDSEL = 0x800;
-
 // Check styles.
 inline constexpr uint32_t BS_CHECKBOX = 0x2;
 inline constexpr uint32_t BS_AUTOCHECKBOX = 0x3;

@@ -45,6 +45,31 @@ int CImageList::Add(const CBitmap& bitmap, COLORREF mask)
                     line[x] = 0;
         }
     }
+    return AddImages(image);
+}
+
+int CImageList::Add(const CBitmap& bitmap, const CBitmap& mask)
+{
+    if (!m_created || bitmap.IsNull())
+        return -1;
+    QImage image = bitmap.GetImage().convertToFormat(QImage::Format_ARGB32);
+    if ((m_flags & ILC_MASK) != 0 && !mask.IsNull())
+    {
+        const QImage bits = mask.GetImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < std::min(image.height(), bits.height()); ++y)
+        {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            const auto* maskLine = reinterpret_cast<const QRgb*>(bits.constScanLine(y));
+            for (int x = 0; x < std::min(image.width(), bits.width()); ++x)
+                if ((maskLine[x] & 0xFFFFFFu) == 0xFFFFFFu)
+                    line[x] = 0;
+        }
+    }
+    return AddImages(image);
+}
+
+int CImageList::AddImages(const QImage& image)
+{
     const int count = image.width() / m_cx;
     if (count < 1)
         return -1;
@@ -74,6 +99,14 @@ QPixmap CImageList::GetImage(int index) const
     if (index < 0 || index >= GetImageCount())
         return QPixmap();
     return m_images[static_cast<size_t>(index)];
+}
+
+bool CImageList::Draw(QPainter& painter, int index, POINT origin) const
+{
+    if (index < 0 || index >= GetImageCount())
+        return false;
+    painter.drawPixmap(origin.x, origin.y, m_images[static_cast<size_t>(index)]);
+    return true;
 }
 
 QIcon CImageList::GetIcon(int index) const

@@ -13,6 +13,8 @@
 
 #include "platform/gui/WinTypes.h"
 
+class QPainter;
+
 namespace gui
 {
 // Colour depths and the mask flag of an image list.
@@ -62,11 +64,20 @@ public:
     int GetImageCount() const { return static_cast<int>(m_images.size()); }
     SIZE GetImageSize() const { return SIZE{m_cx, m_cy}; }
     uint32_t GetFlags() const { return m_flags; }
+    // Adds the images a bitmap holds side by side, each pixel transparent
+    // where the mask bitmap (of the same size) is white.
+    int Add(const CBitmap& bitmap, const CBitmap& mask);
     // The image at index; a null pixmap out of range.
     QPixmap GetImage(int index) const;
+    // Draws the image with its top-left corner at the point, its transparent
+    // pixels letting what is there show through; false out of range.
+    bool Draw(QPainter& painter, int index, POINT origin) const;
     QIcon GetIcon(int index) const;
 
 private:
+    // Cuts the image into pictures of the list's size, left to right.
+    int AddImages(const QImage& image);
+
     bool m_created = false;
     int m_cx = 0, m_cy = 0;
     uint32_t m_flags = 0;
