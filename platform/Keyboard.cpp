@@ -199,6 +199,14 @@ uint32_t MapVirtualKeyW(uint32_t code, uint32_t mapType)
         const KeyEntry* key = FindByScanCode(code, false);
         return key ? key->virtualKey : 0;
     }
+    case MAPVK_VK_TO_CHAR:
+    {
+        const KeyEntry* key = FindByVirtualKey(code);
+        if (!key)
+            return 0;
+        const wchar_t typed = code == VK_DECIMAL ? DecimalCharacter() : key->plain;
+        return typed >= L'a' && typed <= L'z' ? static_cast<uint32_t>(typed - L'a' + L'A') : static_cast<uint32_t>(typed);
+    }
     default: return 0;
     }
 }

@@ -59,6 +59,8 @@ inline constexpr uint32_t VK_OEM_7 = 0xDE;      // '"
 // MapVirtualKeyW translations.
 inline constexpr uint32_t MAPVK_VK_TO_VSC = 0;
 inline constexpr uint32_t MAPVK_VSC_TO_VK = 1;
+// The character the key types without modifiers (letters in upper case).
+inline constexpr uint32_t MAPVK_VK_TO_CHAR = 2;
 // The scan code with 0xE0 in its second byte for the extended keys.
 inline constexpr uint32_t MAPVK_VK_TO_VSC_EX = 4;
 
@@ -67,9 +69,9 @@ inline constexpr uint32_t MAPVK_VK_TO_VSC_EX = 4;
 inline constexpr uint32_t KEYNAME_EXTENDED = 1u << 24;
 inline constexpr uint32_t KEYNAME_DONT_CARE = 1u << 25;
 
-// The scan code of a virtual key (0 when the layout has none), or the
+// The scan code of a virtual key (0 when the layout has none), the
 // virtual key of a scan code (0 for none; the extended scan codes go through
-// MAPVK_VK_TO_VSC_EX only).
+// MAPVK_VK_TO_VSC_EX only), or the character of a virtual key (0 for none).
 uint32_t MapVirtualKeyW(uint32_t code, uint32_t mapType);
 
 // The name of the key in bits 16 to 23 (scan code) and 24 (extended) of

@@ -108,6 +108,23 @@ uint32_t VirtualKeyFromQtKey(int key, Qt::KeyboardModifiers modifiers)
     return Find(kKeys, key);
 }
 
+int QtKeyFromVirtualKey(uint32_t virtualKey)
+{
+    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+        return static_cast<int>(virtualKey);
+    if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9)
+        return Qt::Key_0 + static_cast<int>(virtualKey - VK_NUMPAD0);
+    if (virtualKey >= VK_F1 && virtualKey <= VK_F24)
+        return Qt::Key_F1 + static_cast<int>(virtualKey - VK_F1);
+    for (const KeyPair& pair : kKeys)
+        if (pair.virtualKey == virtualKey)
+            return pair.qtKey;
+    for (const KeyPair& pair : kKeypadKeys)
+        if (pair.virtualKey == virtualKey)
+            return pair.qtKey;
+    return 0;
+}
+
 KeyEventKey TranslateKeyEvent(const QKeyEvent& event)
 {
     KeyEventKey translated;

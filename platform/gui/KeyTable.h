@@ -23,6 +23,9 @@ struct KeyEventKey
 };
 
 uint32_t VirtualKeyFromQtKey(int key, Qt::KeyboardModifiers modifiers);
+// The Qt key of a virtual key (keypad keys by their digit or symbol); 0 for
+// one the table does not know.
+int QtKeyFromVirtualKey(uint32_t virtualKey);
 KeyEventKey TranslateKeyEvent(const QKeyEvent& event);
 // Makes the event's Ctrl, Shift and Alt the state of platform::GetKeyState.
 void SetKeyStateFrom(const QKeyEvent& event);

@@ -21,6 +21,8 @@ CSpinButtonCtrl::CSpinButtonCtrl(QWidget* parent)
     m_down->setArrowType(Qt::DownArrow);
     connect(m_up, &QToolButton::clicked, this, [this] { Step(1); });
     connect(m_down, &QToolButton::clicked, this, [this] { Step(-1); });
+    connect(m_up, &QToolButton::released, this, [this] { OnLButtonUp(); });
+    connect(m_down, &QToolButton::released, this, [this] { OnLButtonUp(); });
 }
 
 QWidget* CSpinButtonCtrl::SetBuddy(QWidget* buddy)
@@ -51,6 +53,11 @@ int CSpinButtonCtrl::SetPos(int position)
 
 void CSpinButtonCtrl::Step(int direction)
 {
+    const int delta = m_upper >= m_lower ? direction : -direction;
+    const int result = OnDeltaPos(m_position, delta);
+    emit DeltaPos(m_position, delta);
+    if (result != 0)
+        return;
     if (m_buddy)
     {
         bool ok = false;

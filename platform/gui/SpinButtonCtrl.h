@@ -3,7 +3,10 @@
 // and write it into a buddy edit as a whole number. A step starts from the
 // number the buddy shows (from the stored position when it shows none),
 // stays within the range and sends the buddy its new text, so the buddy's
-// own change handling judges it.
+// own change handling judges it. Before a step, the control and then its
+// parent hear of it (UDN_DELTAPOS: the position and the change); a control
+// that answers the notification with a non-zero result keeps its position
+// and leaves the buddy alone.
 
 #include <QWidget>
 
@@ -11,8 +14,12 @@ class QToolButton;
 
 namespace gui
 {
+inline constexpr int UDN_DELTAPOS = -722;
+
 class CSpinButtonCtrl : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit CSpinButtonCtrl(QWidget* parent = nullptr);
 
@@ -30,7 +37,17 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // The parent's UDN_DELTAPOS.
+    void DeltaPos(int position, int delta);
+
 protected:
+    // The control's own UDN_DELTAPOS: answers the notification's result (0
+    // lets the step go ahead).
+    virtual int OnDeltaPos(int /*position*/, int /*delta*/) { return 0; }
+    // The left button went up on an arrow.
+    virtual void OnLButtonUp() {}
+
     void resizeEvent(QResizeEvent* event) override;
 
 private:
