@@ -1,11 +1,15 @@
 #include "ui/HoverDIB.h"
 #include "ui/HoverDIBCache.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
 #include <string>
+
+#include "tests/support/gui/GuiTest.h"
 
 namespace
 {
@@ -312,5 +316,38 @@ TEST(HoverDIBCache, KeysSortByUtf16Units)
     // A character beyond U+FFFF starts with a surrogate and sorts below U+FFFD.
     EXPECT_TRUE(less(L"\U0001F600", L"\uFFFD"));
     EXPECT_TRUE(less(L"\U0001F600", L"\U0001F601"));
+}
+}
+
+namespace
+{
+TEST(HoverDIB, DrawsTheSameWithOrWithoutADeviceBitmap)
+{
+    testsupport::EnsureGuiApplication();
+    CHoverDIB image;
+    ASSERT_TRUE(image.Create(3, 2));
+    image.Fill(RGB(255, 255, 255));
+    image.SetPixel(0, 0, RGB(200, 0, 0));
+    image.SetPixel(1, 2, RGB(0, 0, 200));
+    auto drawn = [&image] {
+        QImage target(4, 3, QImage::Format_RGB32);
+        target.fill(Qt::black);
+        QPainter painter(&target);
+        EXPECT_TRUE(image.Draw(painter, 1, 0, 2, 2, 2, 1));
+        return target;
+    };
+    const QImage fromPixels = drawn();
+    image.MakeDeviceBitmap();
+    ASSERT_TRUE(image.HasDeviceBitmap());
+    EXPECT_EQ(drawn(), fromPixels);
+    // Rows are stored bottom up: row 1 is the top row as the image shows.
+    EXPECT_EQ(fromPixels.pixel(3, 1), qRgb(0, 0, 200));
+    EXPECT_EQ(fromPixels.pixel(2, 2), qRgb(255, 255, 255));
+    EXPECT_EQ(fromPixels.pixel(1, 1), qRgb(0, 0, 0)) << "nothing outside the rectangle";
+
+    CHoverDIB empty;
+    QImage target(1, 1, QImage::Format_RGB32);
+    QPainter painter(&target);
+    EXPECT_FALSE(empty.Draw(painter, 0, 0, 1, 1, 0, 0));
 }
 }
