@@ -1,0 +1,73 @@
+#pragma once
+// Today's ticker history of each session: the order states the server
+// reports for the user's orders since the day began, fetched with the named
+// query "GET TODAYS HISTORY", for the scrolling ticker and the ticker sheets.
+// The cache is a server subscriber: the history of a session goes when the
+// session is removed. Listeners hear of every item added. Window thread
+// only.
+
+#include "packages/OrderStateRecord.h"
+#include "session/ServerSubscriber.h"
+#include "session/SessionLocator.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class IStaticDataQuerier;
+
+namespace CorePackageTypes
+{
+class CTSCommand;
+}
+
+class CTickerCache : public Zentry::ServerConnection::COrdoSubscriber
+{
+public:
+    static constexpr const wchar_t* kHistoryCommand = L"GET TODAYS HISTORY";
+    static constexpr uint32_t kHistoryTimeoutMs = 120000;
+
+    using COrderStatePtr = std::shared_ptr<const OrderTrackingTypes::COrderStateRecord>;
+
+    class IListener
+    {
+    public:
+        virtual ~IListener() = default;
+        // An order state joined the session's history.
+        virtual void OnTickerOrderState(CSessionLocator session, const COrderStatePtr& state) = 0;
+    };
+
+    // Listeners are told in the order they were added; one added twice is
+    // told once.
+    void AddListener(IListener& listener);
+    void RemoveListener(const IListener& listener);
+
+    // The history request: integer arguments 1 and 2 the engine id and the
+    // order id of the latest open order held for the session, floating
+    // argument 1 the OLE date of its time (all 0 when there is none).
+    CorePackageTypes::CTSCommand MakeHistoryRequest(CSessionLocator session) const;
+    // Asks the session's server for the history and adds every order state
+    // of the one order tracking list (3/62) that answers it, skipping those
+    // held already. False, with the failure's text and the history as it
+    // was, when the query fails.
+    bool LoadHistory(CSessionLocator session, IStaticDataQuerier& querier, std::wstring& failure);
+    // Adds an order state to the session's history and tells the listeners;
+    // false when the history holds it already (same price, state and time).
+    bool AddOrderState(CSessionLocator session, const OrderTrackingTypes::COrderStateRecord& state);
+
+    // The session's history in the order the items came; empty for a
+    // session without one.
+    const std::vector<COrderStatePtr>& GetHistory(CSessionLocator session) const;
+    // The latest order state of a live order (states 1 to 6), or null.
+    COrderStatePtr GetLatestOpenOrder(CSessionLocator session) const;
+
+    // Progress code 10 (a session removed): its history goes; true when
+    // there was one.
+    bool OnConnectionProgress(const CComsProgressPackage& progress) override;
+
+private:
+    std::map<CSessionLocator, std::vector<COrderStatePtr>> m_history;
+    std::vector<IListener*> m_listeners;
+};
