@@ -1,6 +1,7 @@
 #include "PriceTesting.h"
 
 #include "prices/SessionPriceSummaries.h"
+#include "prices/SummaryInfo.h"
 #include "prices/TopOfBookCalculator.h"
 #include "prices/ZQRecordReg.h"
 
@@ -187,4 +188,37 @@ TEST(TopOfBookCalculatorTest, BooksLookForTheirBestPriceOnlyAfterAChangeOfTheirS
     EXPECT_EQ(calculator.GetAskBook().GetBestRecord(), nullptr);
     registry = &book.registry;
     EXPECT_EQ(OrderOf(calculator.GetAskBook().GetBestRecord()), 4);
+}
+
+TEST(SummaryInfoTest, ChangesCountOnlyOnceThePricesAreLoaded)
+{
+    CSummaryInfo info;
+    EXPECT_EQ(info.CopyCurrentSummary(), nullptr);
+    CDealSummary first(kInstrument);
+    CDealSummaryRecord record;
+    record.SetField(CDealSummaryRecord::LastPrice, OptionalRational::Rational(100));
+    first.GetSide(1).current = record;
+    info.Record(first);
+    info.Refresh(nullptr, true);
+    EXPECT_EQ(SystemTimeToUInt64(info.GetChangeTime(1)), 0u) << "the first summary is no change";
+
+    // A new ask figure while prices load, then a bid figure and a price once
+    // they have loaded.
+    CDealSummary second(first);
+    second.GetSide(2).current = record;
+    info.Record(second);
+    info.Refresh(&first, false);
+    EXPECT_EQ(SystemTimeToUInt64(info.GetChangeTime(2)), 0u);
+
+    CDealSummary third(kInstrument);
+    third.GetSide(2).current = record;
+    third.SetPrice(CDealSummary::ReferencePrice, OptionalRational::Rational(99), CSystemTime());
+    info.Record(third);
+    const std::unique_ptr<CDealSummary> previous = std::make_unique<CDealSummary>(second);
+    info.Refresh(previous.get(), true);
+    EXPECT_EQ(info.GetChangeTime(1), third.GetCreationTime());
+    EXPECT_EQ(SystemTimeToUInt64(info.GetChangeTime(2)), 0u) << "the ask side is as it was";
+    EXPECT_EQ(info.GetChangeTime(0), third.GetCreationTime());
+    ASSERT_NE(info.CopyCurrentSummary(), nullptr);
+    EXPECT_TRUE(info.CopyCurrentSummary()->SameFigures(third));
 }
