@@ -125,6 +125,8 @@ TEST_F(ConnectionLayer, TheProgramServesAScenario)
     manager->SetPassword(Id(), L"ann", L"wrong");
     EXPECT_EQ(Connect(), ClientConnection::ConnectRefused8);
     EXPECT_EQ(error, L"Invalid user name or password.");
+    // The refused attempt's connection thread ends before the next attempt.
+    ASSERT_TRUE(store.WaitForProgress(8, 1));
 
     manager->SetPassword(Id(), L"ann", L"secret");
     ASSERT_EQ(Connect(), ClientConnection::ConnectSucceeded) << error;
