@@ -23,6 +23,14 @@ public:
     virtual void Write(const void* buffer, size_t size) = 0;
     // Bytes that remain to be read, when known; SIZE_MAX otherwise.
     virtual size_t Remaining() const { return SIZE_MAX; }
+
+    // The path of the file the bytes belong to, when there is one (archive
+    // errors name it); empty otherwise.
+    const std::wstring& GetFilePath() const noexcept { return m_filePath; }
+    void SetFilePath(std::wstring path) { m_filePath = std::move(path); }
+
+private:
+    std::wstring m_filePath;
 };
 
 // A growable in-memory file.
@@ -87,6 +95,7 @@ public:
     bool IsStoring() const noexcept { return m_mode == Mode::store; }
     bool IsLoading() const noexcept { return m_mode == Mode::load; }
     ByteStream& GetStream() noexcept { return m_stream; }
+    const ByteStream& GetStream() const noexcept { return m_stream; }
     // Bytes left to load, when the stream knows it.
     size_t Remaining() const;
 

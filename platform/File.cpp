@@ -277,6 +277,29 @@ bool ReplaceFileWith(std::wstring_view tempName, std::wstring_view target) noexc
     }
 }
 
+FileReplacement::FileReplacement(std::wstring_view target)
+    : m_target(target), m_file(CreateFileBeside(target, m_tempName))
+{
+}
+
+FileReplacement::~FileReplacement()
+{
+    if (m_tempName.empty())
+        return;
+    const int saved = errno;
+    m_file.Close();
+    ::unlink(ToNativePath(m_tempName).c_str());
+    errno = saved;
+}
+
+bool FileReplacement::Commit() noexcept
+{
+    if (m_tempName.empty() || !m_file.Close() || !ReplaceFileWith(m_tempName, m_target))
+        return false;
+    m_tempName.clear();
+    return true;
+}
+
 std::wstring GetTempFolder()
 {
     const char* dir = std::getenv("TMPDIR");

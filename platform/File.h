@@ -102,6 +102,30 @@ FileHandle CreateFileBeside(std::wstring_view target, std::wstring& tempName) no
 // the disk: readers see the old file or the new one, never a part of either.
 bool ReplaceFileWith(std::wstring_view tempName, std::wstring_view target) noexcept;
 
+// A new file written beside a target and moved over it only when it is
+// complete: until Commit the target stays as it was, and a file that is not
+// committed is removed when the object goes.
+class FileReplacement
+{
+public:
+    // Creates the new file; IsOpen tells whether that worked (errno why not).
+    explicit FileReplacement(std::wstring_view target);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    bool IsOpen() const noexcept { return m_file.IsValid(); }
+    FileHandle& GetFile() noexcept { return m_file; }
+    // Closes the new file, pushes it to the disk and moves it over the
+    // target; false (errno holding the cause) when a step fails.
+    bool Commit() noexcept;
+
+private:
+    std::wstring m_target;
+    std::wstring m_tempName;
+    FileHandle m_file;
+};
+
 // The folder for temporary files: TMPDIR, else /tmp.
 std::wstring GetTempFolder();
 

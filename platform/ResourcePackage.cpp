@@ -470,4 +470,13 @@ std::shared_ptr<const CResourcePackage> GetResourcePackage()
     std::lock_guard lock(g_packageMutex);
     return g_package;
 }
+
+std::wstring GetApplicationTitle()
+{
+    std::wstring title;
+    const auto package = GetResourcePackage();
+    if (!package || !package->LoadString(kApplicationTitleStringId, title) || title.empty())
+        title = L"Zentry8";
+    return title;
+}
 }

@@ -116,4 +116,9 @@ private:
 // The package resources are loaded from; null until one is set.
 void SetResourcePackage(std::shared_ptr<const CResourcePackage> package);
 std::shared_ptr<const CResourcePackage> GetResourcePackage();
+
+// The application's title, the caption of its message boxes: string 0xE000
+// of the current package, else the program's name.
+inline constexpr uint32_t kApplicationTitleStringId = 0xE000;
+std::wstring GetApplicationTitle();
 }

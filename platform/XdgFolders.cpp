@@ -35,6 +35,15 @@ std::filesystem::path GetUserConfigHome()
     return home.empty() ? home : home / ".config";
 }
 
+std::filesystem::path GetUserDataHome()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data == '/')
+        return data;
+    const std::filesystem::path home = HomeFolder();
+    return home.empty() ? home : home / ".local" / "share";
+}
+
 std::vector<std::filesystem::path> GetConfigDirs()
 {
     std::vector<std::filesystem::path> dirs;

@@ -16,6 +16,9 @@ inline constexpr const char* kProductFolder = "Zentry8";
 
 // Empty when no home folder can be found.
 std::filesystem::path GetUserConfigHome();
+// The user's data home: $XDG_DATA_HOME when absolute, else ~/.local/share;
+// empty when no home folder can be found.
+std::filesystem::path GetUserDataHome();
 std::vector<std::filesystem::path> GetConfigDirs();
 // The folder of the running program's file; empty when it cannot be read.
 std::filesystem::path GetExecutableFolder();

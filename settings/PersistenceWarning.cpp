@@ -1,14 +1,10 @@
 #include "settings/PersistenceWarning.h"
 
 #include "platform/Prompter.h"
+#include "platform/ResourcePackage.h"
 #include "settings/PersistableDispatch.h"
 
-std::wstring GetApplicationTitle()
-{
-    std::wstring title = L"Zentry8";
-    TryLoadStringResource(kApplicationTitleId, title);
-    return title;
-}
+std::wstring GetApplicationTitle() { return platform::GetApplicationTitle(); }
 
 void ShowPersistenceWarning(const std::wstring& text)
 {

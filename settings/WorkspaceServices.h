@@ -1,11 +1,11 @@
 #pragma once
-// What window persistence and the window data managers ask of the workspace
-// manager: its registry of persistable windows by identifier, window
-// positions stored under position names, the owner recorded in a window's
-// saved details, and the reopening of the windows and workbooks a workspace
-// names. The workspace manager installs itself here when it is created; until
-// then windows register nowhere and positions are neither stored nor
-// restored.
+// What window persistence, the window data managers and the document manager
+// ask of the workspace manager: its registry of persistable windows by
+// identifier, window positions stored under position names, the owner
+// recorded in a window's saved details, the reopening of the windows and
+// workbooks a workspace names, and loading a workspace. The workspace
+// manager installs itself here when it is created; until then windows
+// register nowhere and positions are neither stored nor restored.
 
 #include <string>
 
@@ -39,6 +39,9 @@ public:
     virtual bool OpenWorkbook(const std::wstring& path) = 0;
     // Creates a window again through the kind registered for its name.
     virtual void ReopenWindow(const std::wstring& name) = 0;
+    // Loads the workspace file of the folder (its windows and workbooks),
+    // reporting its own errors; false when it did not load.
+    virtual bool LoadWorkspace(const std::wstring& folder, const std::wstring& fileName) = 0;
     // The general setting that the program runs with one workbook frame.
     virtual bool IsSingleFrameMode() const = 0;
     // True when the text is a workbook link of the program's own scheme.

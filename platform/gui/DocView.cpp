@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include "platform/ResourcePackage.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
 
@@ -88,13 +89,6 @@ void CDocument::SetTitle(const std::wstring& title)
             frame->setWindowTitle(ToQString(title));
 }
 
-void CDocument::SetPathName(const std::wstring& path)
-{
-    m_pathName = path;
-    const size_t slash = path.find_last_of(L"/\\");
-    SetTitle(slash == std::wstring::npos ? path : path.substr(slash + 1));
-}
-
 void CDocument::AddView(CView* view)
 {
     if (std::find(m_views.begin(), m_views.end(), view) != m_views.end())
@@ -119,23 +113,9 @@ void CDocument::UpdateAllViews(CView* sender, intptr_t hint)
             view->OnUpdate(sender, hint);
 }
 
-bool CDocument::OnNewDocument()
+CCmdTarget* CDocument::GetFirstViewFrame() const
 {
-    m_modified = false;
-    return true;
-}
-
-bool CDocument::OnOpenDocument(const std::wstring&)
-{
-    m_modified = false;
-    return true;
-}
-
-bool CDocument::OnSaveDocument(const std::wstring& path)
-{
-    SetPathName(path);
-    m_modified = false;
-    return true;
+    return m_views.empty() ? nullptr : m_views.front()->GetParentFrame();
 }
 
 void CDocument::OnCloseDocument()
@@ -242,7 +222,16 @@ void CFrameWnd::UpdateToolbars()
             }
 }
 
-void CFrameWnd::closeEvent(QCloseEvent* event) { event->accept(); }
+void CFrameWnd::closeEvent(QCloseEvent* event)
+{
+    // The document decides whether its frame may close (it may ask to save).
+    if (CDocument* document = GetActiveDocument(); document && !document->CanCloseFrame(this))
+    {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
 
 bool CFrameWnd::eventFilter(QObject* watched, QEvent* event)
 {
@@ -257,6 +246,47 @@ CDocTemplate::CDocTemplate(std::wstring extension, DocumentFactory document, Fra
     : m_extension(std::move(extension)), m_makeDocument(std::move(document)), m_makeFrame(std::move(frame)),
       m_makeView(std::move(view))
 {
+}
+
+CDocTemplate::CDocTemplate(uint32_t resourceId, DocumentFactory document, FrameFactory frame, ViewFactory view)
+    : m_resourceId(resourceId), m_makeDocument(std::move(document)), m_makeFrame(std::move(frame)),
+      m_makeView(std::move(view))
+{
+    GetDocString(m_extension, filterExt);
+}
+
+bool GetStringPart(const std::wstring& text, int index, std::wstring& part)
+{
+    if (index < 0)
+        return false;
+    size_t begin = 0;
+    for (int i = 0; i < index; ++i)
+    {
+        begin = text.find(L'\n', begin);
+        if (begin == std::wstring::npos)
+            return false;
+        ++begin;
+    }
+    const size_t end = text.find(L'\n', begin);
+    std::wstring found = text.substr(begin, end == std::wstring::npos ? std::wstring::npos : end - begin);
+    if (found.empty())
+        return false;
+    part = std::move(found);
+    return true;
+}
+
+bool CDocTemplate::GetDocString(std::wstring& text, int index) const
+{
+    std::wstring strings;
+    const auto package = platform::GetResourcePackage();
+    return m_resourceId != 0 && package && package->LoadString(m_resourceId, strings) &&
+           GetStringPart(strings, index, text);
+}
+
+void CDocTemplate::AddDocument(std::unique_ptr<CDocument> document)
+{
+    document->m_template = this;
+    m_documents.push_back(std::move(document));
 }
 
 CDocTemplate::~CDocTemplate() { CloseAllDocuments(); }
@@ -323,9 +353,28 @@ void CDocTemplate::RemoveDocument(CDocument* document)
         m_documents.erase(it);
 }
 
+CDocManager::~CDocManager() = default;
+
 void CDocManager::AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate)
 {
     m_templates.push_back(std::move(docTemplate));
+}
+
+std::unique_ptr<CDocTemplate> CDocManager::RemoveDocTemplate(const CDocTemplate* docTemplate)
+{
+    auto it = std::find_if(m_templates.begin(), m_templates.end(),
+                           [docTemplate](const auto& held) { return held.get() == docTemplate; });
+    if (it == m_templates.end())
+        return nullptr;
+    std::unique_ptr<CDocTemplate> removed = std::move(*it);
+    m_templates.erase(it);
+    return removed;
+}
+
+void CDocManager::OnFileNew()
+{
+    if (!m_templates.empty())
+        m_templates.front()->OpenDocumentFile(std::wstring());
 }
 
 CDocument* CDocManager::OpenDocumentFile(const std::wstring& path)

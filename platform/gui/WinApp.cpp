@@ -13,6 +13,7 @@ CWinApp::CWinApp(int& argc, char** argv)
         m_ownApplication = std::make_unique<QApplication>(argc, argv);
     m_loop = std::make_unique<CWindowThreadLoop>();
     m_previousPrompter = platform::SetPrompter(&m_prompter);
+    m_previousFileDialog = platform::SetFileDialog(&m_fileDialog);
     platform::SetWindowMetricsSource(&m_metrics);
     platform::SetMenuPlatform(&m_menus);
     SetApplicationCmdTarget(this);
@@ -26,6 +27,8 @@ CWinApp::~CWinApp()
         SetApplicationCmdTarget(nullptr);
     if (platform::GetPrompter() == &m_prompter)
         platform::SetPrompter(m_previousPrompter);
+    if (platform::GetFileDialog() == &m_fileDialog)
+        platform::SetFileDialog(m_previousFileDialog);
     if (platform::GetMenuPlatform() == &m_menus)
         platform::SetMenuPlatform(nullptr);
     if (&platform::GetWindowMetrics() == &m_metrics)

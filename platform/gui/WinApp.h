@@ -8,6 +8,7 @@
 
 #include "platform/gui/CmdTarget.h"
 #include "platform/gui/DocView.h"
+#include "platform/gui/FileDialogPrompter.h"
 #include "platform/gui/MessageBoxPrompter.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/gui/WindowThreadLoop.h"
@@ -21,8 +22,8 @@ class CWinApp : public CCmdTarget
 {
 public:
     // Makes the QApplication (unless one exists) and the window-thread loop,
-    // and installs the message box prompter, the desktop's metrics and the
-    // menu platform.
+    // and installs the message box prompter, the file chooser, the desktop's
+    // metrics and the menu platform.
     CWinApp(int& argc, char** argv);
     ~CWinApp() override;
 
@@ -47,6 +48,8 @@ private:
     std::unique_ptr<CWindowThreadLoop> m_loop;
     CMessageBoxPrompter m_prompter;
     platform::IPrompter* m_previousPrompter = nullptr;
+    CFileDialogPrompter m_fileDialog;
+    platform::IFileDialog* m_previousFileDialog = nullptr;
     CQtWindowMetrics m_metrics;
     CQtMenuPlatform m_menus;
     CDocManager m_docManager;

@@ -1,8 +1,8 @@
 #pragma once
 // The workspace manager as persistence sees it, installed while the fake
 // lives: a window registry by identifier, recorded position requests, saved
-// owners by window name and location, and the workbooks and windows a load
-// asks it to reopen.
+// owners by window name and location, the workbooks and windows a load asks
+// it to reopen, and the workspaces loaded.
 
 #include <functional>
 #include <map>
@@ -57,6 +57,13 @@ public:
         if (onReopen)
             onReopen(name);
     }
+    bool LoadWorkspace(const std::wstring& folder, const std::wstring& fileName) override
+    {
+        loadedWorkspaces.emplace_back(folder, fileName);
+        if (onLoadWorkspace)
+            onLoadWorkspace();
+        return loadSucceeds;
+    }
     bool IsSingleFrameMode() const override { return singleFrameMode; }
     bool IsWorkbookLink(const std::wstring& text) const override
     {
@@ -76,6 +83,10 @@ public:
     std::vector<std::wstring> reopenedWindows;
     // Called for each window reopened, while the load still runs.
     std::function<void(const std::wstring&)> onReopen;
+    std::vector<std::pair<std::wstring, std::wstring>> loadedWorkspaces;
+    bool loadSucceeds = true;
+    // Called for each workspace loaded.
+    std::function<void()> onLoadWorkspace;
 
 private:
     IWorkspaceServices* m_previous = nullptr;

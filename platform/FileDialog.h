@@ -1,0 +1,42 @@
+#pragma once
+// The file chooser that asks the user for a file name to open or to save
+// under, in place of the platform's common file dialogs: the program's
+// chooser shows a real dialog on the window thread, tests install one that
+// answers by itself. Code on every layer asks through PromptFileName below.
+
+#include <string>
+
+namespace platform
+{
+struct FileDialogRequest
+{
+    // Saving (a new or existing name) or opening (an existing file).
+    bool save = true;
+    // On entry the name offered; on a confirmed answer the name chosen.
+    std::wstring fileName;
+    std::wstring title;
+    // The files offered: a description ("Workbooks (*.ru8)") and the
+    // extension with its dot (".ru8"), which a chosen name without one gets.
+    std::wstring filterName;
+    std::wstring extension;
+    // The window the dialog belongs to (a window of the GUI layer), or null.
+    void* owner = nullptr;
+};
+
+class IFileDialog
+{
+public:
+    virtual ~IFileDialog() = default;
+    // True when the user chose a name (request.fileName holds it); false
+    // when the dialog was cancelled.
+    virtual bool PromptFileName(FileDialogRequest& request) = 0;
+};
+
+// The process-wide chooser; null until the program or a test installs one.
+// Installing returns the one installed before.
+IFileDialog* SetFileDialog(IFileDialog* dialog);
+IFileDialog* GetFileDialog();
+
+// Asks the installed chooser; false (cancelled) without one.
+bool PromptFileName(FileDialogRequest& request);
+}
