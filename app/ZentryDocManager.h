@@ -75,8 +75,7 @@ public:
                              IWorkbookFrame* frame, bool newFrame);
     CZentryDoc* OpenWorkbookInNewFrame(const std::wstring& text);
     // The file types and link scheme in the registry (HKEY_CLASSES_ROOT,
-    // else the user's classes); compat adds the icon, print and "new file"
-    // values. Then the desktop entry and MIME types of the user's data
+    // else the user's classes); compat adds the icon and "new file" values. Then the desktop entry and MIME types of the user's data
     // folder. Nothing without the program's path or a file type id.
     void RegisterShellFileTypes(bool compat);
     // The shell's command handed over by a later start of the program:

@@ -9,10 +9,11 @@ namespace gui
 {
 bool CFileDialogPrompter::PromptFileName(platform::FileDialogRequest& request)
 {
-    QString filter;
-    if (!request.extension.empty())
-        filter = ToQString(request.filterName.empty() ? request.extension : request.filterName) + " (*" +
-                 ToQString(request.extension) + ")";
+    // A description that names its pattern ("Workbooks (*.ru8)") is the
+    // filter as it stands; another gets the extension's pattern.
+    QString filter = ToQString(request.filterName);
+    if (!request.extension.empty() && !filter.contains('*'))
+        filter = (filter.isEmpty() ? ToQString(request.extension) : filter) + " (*" + ToQString(request.extension) + ")";
     QFileDialog dialog(static_cast<QWidget*>(request.owner), ToQString(request.title), QString(), filter);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
