@@ -18,7 +18,11 @@ struct Folder
 {
     Folder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "exported-sheets-XXXXXX").string();
+        // Memory-backed when the system has it: every export pushes its file
+        // to the disk.
+        const std::filesystem::path base =
+            access("/dev/shm", W_OK) == 0 ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "exported-sheets-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();
         path = pattern;
