@@ -141,11 +141,12 @@ TEST_F(ModuleServicesTest, TheTableReachesTheModulesServicesAndWindows)
     EXPECT_EQ(table.clientCore, &m_core);
     EXPECT_EQ(&table.GetSessionCollection(), &m_core.GetSessionCollection());
 
-    FakeSession session(7, m_core.GetPackageStore(), m_journal);
-    m_core.GetSessionCollection().AddSession(session);
-    EXPECT_EQ(table.FindSession(7), &session);
-    EXPECT_EQ(table.FindSession(8), nullptr);
-    m_core.GetSessionCollection().RemoveSession(session);
+    {
+        FakeSession session(7, m_core.GetSessionCollection(), m_delayed, m_journal);
+        EXPECT_EQ(table.FindSession(7), &session);
+        EXPECT_EQ(table.FindSession(8), nullptr);
+    }
+    EXPECT_EQ(table.FindSession(7), nullptr);
 
     // One market events window, seen by the module and the table alike.
     CManageMarketEventsDlg* events = table.GetMarketEventsWindow();
@@ -189,6 +190,17 @@ class Rights : public ICheckPermissions
 public:
     explicit Rights(bool design) : m_design(design) {}
     bool HasUserRight(int32_t right, int32_t level) const override { return right == 21 && level == 2 && m_design; }
+    bool HasInstrumentPermission(const CInstLocator&, uint32_t) const override { return false; }
+    bool HasCompanyPermission(int32_t, uint8_t, uint32_t) const override { return false; }
+    bool HasUserPermission(int32_t, uint32_t) const override { return false; }
+    bool CheckTradePermissions(const CInstLocator&, int32_t, int32_t, int32_t, uint32_t) const override
+    {
+        return false;
+    }
+    bool CheckTradePermissionsEx(const CInstLocator&, int32_t, int32_t, int32_t, uint32_t, int32_t&) const override
+    {
+        return false;
+    }
 
 private:
     bool m_design;

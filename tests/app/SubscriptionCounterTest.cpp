@@ -2,6 +2,9 @@
 // the deferred flush, the price requests and the display limit check.
 
 #include "app/ZentryInstLocSubscriptions.h"
+#include "packages/TSCommand.h"
+#include "platform/Text.h"
+#include "session/PureORDOQuery.h"
 #include "prices/UpdateInstLocSubscriptionsPacket.h"
 #include "session/OrdoCollection.h"
 #include "session/ZentryFunCallPackage.h"
@@ -18,6 +21,20 @@ using namespace sessiontest;
 
 namespace
 {
+// Writes down the named commands the sessions send, as "<connector> <name>".
+class CommandRecordingConnections : public FakeConnectionMgr
+{
+public:
+    bool Query(CSessionLocator connector, CClientConnectionFunctor& functor) override
+    {
+        if (const auto* query = dynamic_cast<CPureORDOQuery*>(&functor))
+            if (const auto* command = dynamic_cast<const CorePackageTypes::CTSCommand*>(query->GetPackage()))
+                commands.push_back(std::to_string(connector.Get()) + " " + platform::ToUtf8(command->Command));
+        return FakeConnectionMgr::Query(connector, functor);
+    }
+    std::vector<std::string> commands;
+};
+
 // The set with the server's answer to its packages under the test's control.
 class AnsweredSubscriptions : public CZentryInstLocSubscriptions
 {
@@ -36,7 +53,6 @@ class SubscriptionCounter : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_sessions.AddSession(m_session);
         m_connections.known.insert(7);
         m_session.instruments = &m_instruments;
         m_set.Bind(m_store, m_connections, m_sessions);
@@ -44,35 +60,38 @@ protected:
 
     static CInstLocator Instrument(uint32_t id) { return CInstLocator(id, 0, 0, 0, 0); }
 
-    // Runs the calls queued for the window thread; how many there were.
+    // Runs the calls queued for the window thread (the session's own
+    // packages are dropped); how many there were.
     int RunQueued()
     {
         int count = 0;
         CorePackageTypes::CPackagePtr package;
         while (m_store.TakeNextPackage(package))
-        {
-            dynamic_cast<const CZentryFunCallPackage&>(*package).Run();
-            ++count;
-        }
+            if (const auto* call = dynamic_cast<const CZentryFunCallPackage*>(package.get()))
+            {
+                call->Run();
+                ++count;
+            }
         return count;
     }
 
     int PriceRequests() const
     {
-        return static_cast<int>(std::count(m_journal.begin(), m_journal.end(), "session 7 request all prices"));
+        return static_cast<int>(
+            std::count(m_connections.commands.begin(), m_connections.commands.end(), "7 GET ALL PRICES"));
     }
 
     Journal m_journal;
     testsupport::FakeMonotonicClock m_clock{5000};
     CClientPackageStorage m_store;
-    FakeConnectionMgr m_connections;
+    CommandRecordingConnections m_connections;
     FakeProcessor m_processor{m_journal};
     FakeColourDurations m_durations;
     FakeUserInterface m_userInterface{m_journal};
     Zentry::ServerConnection::COrdoCollection::CDelayedActionMgr m_delayed{m_clock};
     Zentry::ServerConnection::COrdoCollection m_sessions{Zentry::ServerConnection::COrdoCollection::CServices{
         m_connections, m_store, m_delayed, m_processor, m_durations, m_userInterface}};
-    FakeSession m_session{7, m_store, m_journal};
+    FakeSession m_session{7, m_sessions, m_delayed, m_journal};
     CInstCollection m_instruments;
     testsupport::AnsweringPrompter m_prompter;
     AnsweredSubscriptions m_set;
