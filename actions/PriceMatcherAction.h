@@ -48,6 +48,8 @@ public:
 
     // Kind UPD with the new state.
     void SetUpdate(uint32_t newPriceState) noexcept;
+    // The engine whose prices the matcher selects.
+    void SetEngineId(CEngineId engineId) noexcept { m_engineId = engineId; }
 
     const CPriceMatcher& GetMatcher() const noexcept { return m_matcher; }
     uint32_t GetKind() const noexcept { return m_kind; }

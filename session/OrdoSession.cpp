@@ -6,7 +6,10 @@
 #include "actions/MultiActionConditioner.h"
 #include "actions/MultiActionRecord.h"
 #include "packages/EngineInstanceRecord.h"
+#include "packages/GetDealsForInstPackage.h"
+#include "packages/GetDealsResultsPackage.h"
 #include "packages/TSCommand.h"
+#include "platform/Archive.h"
 #include "platform/ResourcePackage.h"
 #include "records/DealRecord.h"
 #include "records/ZQRecord.h"
@@ -14,12 +17,14 @@
 #include "session/ClientCore.h"
 #include "session/ClientPackageStorage.h"
 #include "session/ComsProgressPackage.h"
+#include "session/GetFileQuery.h"
 #include "session/InstrumentSummary.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSessionFactory.h"
 #include "session/QuerySingle2Q.h"
 #include "session/ServerSessionAccount.h"
 #include "session/SessionCaches.h"
+#include "session/SingleQueryTemplate.h"
 #include "session/SessionImpliedPrices.h"
 #include "session/SessionSettings.h"
 #include "session/SessionTradingDB.h"
@@ -792,5 +797,95 @@ bool COrdoSession::ReloadPrices(std::wstring& error)
     if (error.empty())
         error = L"The operation failed";
     return false;
+}
+
+bool COrdoSession::ConnectUpstreamAccount(int32_t upstreamAccountId, std::wstring& error)
+{
+    CCommandQuery command(L"CONNECT UPSTREAM ACCOUNT", kCommandTimeout);
+    command.Command().IntegerArgs[0] = upstreamAccountId;
+    command.Command().IntegerArgs[1] = GetUserId();
+    return RunCommand(command, error);
+}
+
+bool COrdoSession::DisconnectUpstreamAccount(int32_t upstreamAccountId, std::wstring& error)
+{
+    CCommandQuery command(L"DISCONNECT UPSTREAM ACCOUNT", kCommandTimeout);
+    command.Command().IntegerArgs[0] = upstreamAccountId;
+    command.Command().IntegerArgs[1] = GetUserId();
+    return RunCommand(command, error);
+}
+
+bool COrdoSession::GetHomePage(platform::MemoryStream& file, std::wstring& error)
+{
+    return GetServerWorkbook(std::wstring(), file, error);
+}
+
+bool COrdoSession::GetServerWorkbook(const std::wstring& path, platform::MemoryStream& file, std::wstring& error)
+{
+    const bool homePage = path.empty() || path == L"/";
+    CCommandQuery command(homePage ? L"GET HOME PAGE" : L"GET SERVER WORKBOOK", kFileTimeout);
+    if (!homePage)
+        command.Command().StringArgs[0] = path;
+    uint32_t fileSize = 0;
+    uint32_t written = 0;
+    CGetFileQuery query(file, fileSize, written, kFileTimeout);
+    query.SetPackage(&command.Command());
+    bool ran = false;
+    try
+    {
+        ran = GetConnectionMgr().Query(GetConnectorId(), query);
+    }
+    catch (const ClientConnection::XBadConnector&)
+    {
+    }
+    if (ran && query.Succeeded())
+    {
+        file.SeekToBegin();
+        return true;
+    }
+    error = (homePage ? L"Retrieving the default home page for " + m_impl->tradingDB->GetUserName()
+                      : L"Retrieving " + path) +
+            (ran ? L" - File not found or invalid" : L" - Query failed");
+    return false;
+}
+
+void COrdoSession::RequestInstrumentDeals(const CInstLocator& instrument, IInstrumentDealObserver& observer)
+{
+    ISessionInstrumentDealCache* cache = m_impl->instrumentDeals.get();
+    if (!cache)
+        return;
+    if (m_impl->fetchedDeals.count(instrument) == 0)
+    {
+        const int32_t limit = m_services.settings.GetPerInstDealCache();
+        auto request = CorePackageTypes::AdoptPackage(
+            new CGetDealsForInstPackage(instrument, static_cast<uint32_t>(std::max(limit, 0))));
+        CSingleQueryTemplate<CGetDealsResultsPackage> query(kCommandTimeout);
+        query.SetPackage(request.get());
+        bool ran = false;
+        try
+        {
+            ran = GetConnectionMgr().Query(GetConnectorId(), query);
+        }
+        catch (const ClientConnection::XBadConnector&)
+        {
+        }
+        const boost::intrusive_ptr<CGetDealsResultsPackage> result = query.TakeResult();
+        if (!ran || !query.Succeeded() || !result)
+            return;
+        for (const std::shared_ptr<CDealRecord>& deal : result->GetDeals())
+        {
+            if (!deal)
+                continue;
+            const bool live = !deal->HasFlags(kDeletedDealFlag, 0) && deal->GetChangeKind() != DealChangeDelete;
+            cache->AddDeal(*deal, live);
+        }
+        m_impl->fetchedDeals.insert(instrument);
+    }
+    cache->RegisterObserver(instrument, observer);
+}
+
+std::shared_ptr<const CDealRecord> COrdoSession::FindDeal(const CDealLocator& key, int32_t side) const
+{
+    return GetDealCache(side).FindDeal(key);
 }
 }

@@ -32,9 +32,13 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class CClientCore;
 class CClientTradingDB;
+class CDealLocator;
+class CDealRecord;
+class CPriceLocator;
 class CDealConfirmAction;
 class CDealSummary;
 class CInstAttributesDataAction;
@@ -59,10 +63,15 @@ namespace Zentry
 {
 class IUserInterfaceHooks;
 }
+namespace platform
+{
+class MemoryStream;
+}
 
 namespace Zentry::ServerConnection
 {
 class COrdoCollection;
+class IInstrumentDealObserver;
 class IInstrumentSummary;
 class IOrdoSessionFactory;
 class ISessionDealCache;
@@ -281,6 +290,40 @@ public:
     // "GET ALL PRICES": the registry is emptied and filled afresh through
     // the package store; "The operation failed" when the query gave no text.
     bool ReloadPrices(std::wstring& error);
+    // "CONNECT UPSTREAM ACCOUNT" and "DISCONNECT UPSTREAM ACCOUNT" for the
+    // user.
+    bool ConnectUpstreamAccount(int32_t upstreamAccountId, std::wstring& error);
+    bool DisconnectUpstreamAccount(int32_t upstreamAccountId, std::wstring& error);
+    // File commands: the file the server sends is written into the file,
+    // which is then read from its start. A workbook path that is empty or
+    // "/" asks for the home page.
+    bool GetHomePage(platform::MemoryStream& file, std::wstring& error);
+    bool GetServerWorkbook(const std::wstring& path, platform::MemoryStream& file, std::wstring& error);
+
+    // The user's own prices. All: every trader's of the company in focus
+    // (brokers) or of the user's company (traders); else the user's. Delete
+    // removes them, else their live states are withdrawn. False with
+    // "<account>: <why>" when the server did not execute it.
+    bool WithdrawOrDeleteOwnPrices(bool all, bool remove, std::wstring& error);
+    // The same for the company and users given (ids that are not valid add
+    // no criterion): one matcher action per transaction engine, executed
+    // independently.
+    bool WithdrawOrDeletePricesByMatcher(int32_t companyId, int32_t firstUserId, int32_t secondUserId, bool remove,
+                                         std::wstring& error);
+    // Moves the prices of the company and trader on each listed instrument
+    // in the price states given (and on one side for match type 1 or 2) to
+    // the update value, in one package.
+    bool UpdatePricesByMatcher(int32_t companyId, int32_t traderId, const std::vector<uint32_t>& instrumentIds,
+                               uint32_t updateValue, uint32_t priceStates, int32_t matchType, std::wstring& error);
+    // A held price of the registry is released locally: an update of it
+    // without its hold goes into the package store as if from the server.
+    void ReleaseHiddenPrice(const CPriceLocator& price);
+
+    // Deals. The deals of one instrument are fetched once; the observer is
+    // registered with the per-instrument deal cache when they are there.
+    void RequestInstrumentDeals(const CInstLocator& instrument, IInstrumentDealObserver& observer);
+    // Side 1: among the deleted deals; else among the live ones.
+    std::shared_ptr<const CDealRecord> FindDeal(const CDealLocator& key, int32_t side) const;
 
 protected:
     // The session's parts, made in order by its factory.
@@ -303,4 +346,11 @@ private:
     std::unique_ptr<COrdoSession_Impl> m_impl;
     std::unique_ptr<ISessionTimeRefresher> m_timeRefresher;
 };
+
+// Withdraws or deletes the own prices on every connected session of a
+// trading user (company types 1, 2, 5 and 6), in the collection's order.
+// False when any failed or was not connected; the error text then starts
+// "Could not withdraw prices from one or more servers:" (or "delete") and
+// has one "\n   * " line per such session.
+bool WithdrawOrDeleteOwnPricesOnAllSessions(COrdoCollection& sessions, bool all, bool remove, std::wstring& error);
 }

@@ -15,17 +15,6 @@ using Zentry::ServerConnection::CServerSession;
 
 namespace ordosessiontest
 {
-const CorePackageTypes::CTSCommand* LastCommand(const testsupport::ScriptedTradingServer& server,
-                                               const std::wstring& name)
-{
-    const CorePackageTypes::CTSCommand* found = nullptr;
-    for (const auto& received : server.GetReceived())
-        if (const auto* command = dynamic_cast<const CorePackageTypes::CTSCommand*>(received.package.get()))
-            if (command->Command == name)
-                found = command;
-    return found;
-}
-
 // The progress codes and notification types in the store, in order, as
 // "p<code>" and "n<type>", with the other packages as "<family>/<id>".
 std::vector<std::string> Queued(CClientPackageStorage& store)

@@ -6,6 +6,7 @@
 #include "actions/MultiActionRecord.h"
 #include "actions/MultiActionResults.h"
 #include "packages/NetPackageFactory.h"
+#include "packages/TSCommand.h"
 #include "records/ManifestManagerImpl.h"
 #include "records/SerializerContainer.h"
 #include "session/ClientConnectionMgr.h"
@@ -33,6 +34,18 @@ using testsupport::HandshakeAnswer;
 using testsupport::ScriptedAnswer;
 
 using connectiontest::Answer;
+
+// The last named command of the name the server received, or null.
+inline const CorePackageTypes::CTSCommand* LastCommand(const testsupport::ScriptedTradingServer& server,
+                                                      const std::wstring& name)
+{
+    const CorePackageTypes::CTSCommand* found = nullptr;
+    for (const auto& received : server.GetReceived())
+        if (const auto* command = dynamic_cast<const CorePackageTypes::CTSCommand*>(received.package.get()))
+            if (command->Command == name)
+                found = command;
+    return found;
+}
 
 // The connection log, dropped.
 class QuietLog : public IConnectionLog

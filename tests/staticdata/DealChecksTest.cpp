@@ -4,10 +4,9 @@
 
 #include "records/DealConfirmationDeadline.h"
 #include "records/DealRecord.h"
-#include "records/DealRecordFrontEndMetadata.h"
-#include "records/DealRecordMemberTypes.h"
 #include "staticdata/ClientTradingDB.h"
 #include "staticdata/DealChecks.h"
+#include "tests/records/DealRecordTypes.h"
 #include "tests/staticdata/InstrumentPropertiesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +18,6 @@ namespace dealcheckstest
 constexpr uint64_t kConfirmVoiceDeals = 0x1000000;
 constexpr uint32_t kVoiceRequested = 0x100000;
 constexpr int32_t kOwnTrader = 40;
-
-void InitialiseDealRecords()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!DealRecordMemberTypes::GetDealRecordFactory().IsFinalised())
-        {
-            RegisterDealRecordFrontEndMetadata();
-            InitialiseDealRecordType();
-        }
-    });
-}
 
 CSystemTime At(uint16_t hour, uint16_t minute, uint16_t second, uint16_t ms = 0)
 {
@@ -60,7 +47,7 @@ protected:
     void SetUp() override
     {
         InitialiseRecords();
-        InitialiseDealRecords();
+        recordstest::EnsureDealRecordTypes();
         FillCollection(database.GetInstCollection());
         // Instrument 2: live, its deals voice-confirmed within 60 s.
         auto live = std::make_unique<CInstTypeAtomic>(2, L"B", L"Live");
@@ -214,7 +201,7 @@ TEST_F(DealChecks, AnEditedDealChangesStateOnlyWhenItChanged)
 
 TEST(ManualDealFlags, SetAndClearTheDealFlags)
 {
-    InitialiseDealRecords();
+    recordstest::EnsureDealRecordTypes();
     CDealRecord deal;
     deal.SetFlagWords(0x1, 0x1);
     ApplyManualDealFlags(0x41, deal);
