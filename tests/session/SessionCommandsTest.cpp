@@ -13,6 +13,7 @@
 #include "platform/Archive.h"
 #include "records/DealRecord.h"
 #include "session/OrdoCollection.h"
+#include "session/TraderSessionDirectory.h"
 #include "tests/records/DealRecordTypes.h"
 #include "tests/records/PriceRecordTypes.h"
 #include "tests/records/SessionContainer.h"
@@ -272,6 +273,30 @@ TEST_F(SessionCommands, WithdrawOnAllSessionsListsEveryFailure)
     EXPECT_EQ(SentPackages().size(), 4u);
     watching.reset();
     other.reset();
+}
+
+// The sessions as the countdown withdraw finds them by server id.
+TEST_F(SessionCommands, TheTraderSessionDirectory)
+{
+    Connect();
+    Zentry::ServerConnection::CTraderSessionDirectory directory(core->GetSessionCollection());
+    int32_t user = 0;
+    EXPECT_TRUE(directory.FindTraderUser(kAccount, user));
+    EXPECT_EQ(user, 7);
+    EXPECT_TRUE(directory.IsConnected(kAccount));
+    EXPECT_FALSE(directory.FindTraderUser(99, user));
+    EXPECT_FALSE(directory.IsConnected(99));
+    factory.database->companyType = ISessionTradingDB::CompanyBroker;
+    EXPECT_FALSE(directory.FindTraderUser(kAccount, user));
+
+    server.ScriptPackage(kMultiAction, Answer({Results(2)}));
+    std::wstring error;
+    EXPECT_TRUE(directory.WithdrawPrices(kAccount, 7, error));
+    EXPECT_EQ(LastPackage(), (std::vector<std::string>{"e11 upd/8 flags 0x4011 c70 o7 s0x31",
+                                                        "e12 upd/8 flags 0x4011 c70 o7 s0x31"}));
+    server.ScriptPackage(kMultiAction, Answer({Results(2)}, kRefused));
+    EXPECT_FALSE(directory.WithdrawPrices(kAccount, 7, error));
+    EXPECT_EQ(error, L"Ann: Refused.");
 }
 
 TEST_F(SessionCommands, BulkUpdatesOnePackageForTheInstrumentsWithAnEngine)
