@@ -25,6 +25,7 @@
 #include "records/UserId.h"
 #include "session/PriceSummaryProvider.h"
 #include "session/ServerSession.h"
+#include "session/SessionMenu.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -79,6 +80,7 @@ class ISessionImpliedPrices;
 class ISessionInstrumentDealCache;
 class ISessionMarketEventsCache;
 class ISessionPriceCache;
+class ISessionPriceWindows;
 class ISessionSettings;
 class ISessionTimeRefresher;
 class ISessionTradingDB;
@@ -134,6 +136,19 @@ public:
         IOrdoSessionFactory& factory;
         ISessionSettings& settings;
         IUserInterfaceHooks& userInterface;
+        // The windows' side of prices and deals; without it the price front
+        // doors open nothing and the menus hold only the session's items.
+        ISessionPriceWindows* priceWindows = nullptr;
+    };
+
+    // The state changes a price's menu asks for.
+    enum EStateRequest : int32_t
+    {
+        // A withdrawn price goes back (restored or reinstated), a price in
+        // none of the live states goes firm.
+        RestoreOrGoLive = 0,
+        Withdraw = 1,
+        MakeIndicative = 2,
     };
 
     // After a password change that the server demanded: the new password
@@ -319,6 +334,34 @@ public:
     // without its hold goes into the package store as if from the server.
     void ReleaseHiddenPrice(const CPriceLocator& price);
 
+    // Price front doors, through the window-side price: action code 0 adds a
+    // price, 1 updates it, 2 deletes it without a dialog, 3 adds one
+    // prefilled from the existing order; false for any other code and for a
+    // code the price does not allow.
+    bool DoPriceAction(const CInstLocator& instrument, int32_t side, int32_t code, void* dialog, const void* defaults);
+    bool DoPriceAction(const CZQRecord& price, int32_t code, void* dialog, const void* defaults);
+    bool RequestPriceState(const CZQRecord& price, void* dialog, EStateRequest request);
+    // A price priority FIFO instrument's price opens the price entry for a
+    // new order (never for a hidden price); others open the trade dialog.
+    // False without an engine.
+    bool TradePrice(const CZQRecord& price, void* dialog, uint32_t flag);
+    // The trade dialog for an instrument with an engine other than FIFO.
+    bool TradeInstrument(const CInstLocator& instrument, int32_t side, void* dialog);
+    // The trade dialog whatever the engine.
+    bool TradeFromPrice(const CZQRecord& price, void* dialog, uint32_t flag);
+    bool TradeFromInstrument(const CInstLocator& instrument, int32_t side, void* dialog);
+    // The first price of the side, in price order, that the company in focus
+    // may act on; null when none.
+    const CZQRecord* FindPriceForCompanyInFocus(const CInstLocator& instrument, int32_t side);
+
+    // Context menus: the instrument's items, a price's, and those of a price
+    // cell without a price.
+    void AddInstrumentMenuItems(const CInstLocator& instrument, int32_t side, CSessionMenu& menu, bool reduced,
+                                uint32_t favouritesValue);
+    void AddPriceMenuItems(const CZQRecord& price, CSessionMenu& menu, bool shortForm, uint32_t favouritesValue);
+    void AddInstrumentCellMenuItems(const CInstLocator& instrument, int32_t side, CSessionMenu& menu, bool reduced,
+                                    uint32_t favouritesValue);
+
     // Deals. The deals of one instrument are fetched once; the observer is
     // registered with the per-instrument deal cache when they are there.
     void RequestInstrumentDeals(const CInstLocator& instrument, IInstrumentDealObserver& observer);
@@ -330,6 +373,8 @@ protected:
     class COrdoSession_Impl;
 
 private:
+    bool RunPriceAction(const CInstLocator& instrument, int32_t side, const CZQRecord* record, int32_t code,
+                        void* dialog, const void* defaults);
     void LoginStep(ISessionProgress& progress, const std::wstring* oldPassword);
     void Load();
     bool RestoreCompanyInFocus();

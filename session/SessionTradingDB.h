@@ -85,6 +85,14 @@ public:
     // its flag 1 set.
     virtual bool HasFlaggedPriceFormat(const CInstLocator& instrument) const = 0;
 
+    // The text of an alias field of the instrument (empty when it has none).
+    virtual std::wstring GetInstrumentAlias(uint32_t instrumentId, int32_t field) const = 0;
+    // The link to the instrument's product information, a text of its
+    // instrument properties; empty when none.
+    virtual std::wstring GetProductInformationLink(const CInstLocator& instrument) const = 0;
+    // The instrument belongs to at least one instrument group.
+    virtual bool IsInInstrumentGroup(const CInstLocator& instrument) const = 0;
+
     // The instrument states a status package (3/91) carries replace the
     // database's.
     virtual void ApplyInstrumentStatus(const CorePackageTypes::CPackage& package) = 0;

@@ -50,6 +50,11 @@ bool COrdoSessionTradingDB::HasFlaggedPriceFormat(const CInstLocator& instrument
     return false;
 }
 
+std::wstring COrdoSessionTradingDB::GetProductInformationLink(const CInstLocator& instrument) const
+{
+    return m_database.GetInstrumentProperties().GetOwnTree().GetDefinitionText(instrument);
+}
+
 void COrdoSessionTradingDB::ApplyInstrumentStatus(const CorePackageTypes::CPackage& package)
 {
     if (const auto* status = dynamic_cast<const CInstrumentStatusPackage*>(&package))

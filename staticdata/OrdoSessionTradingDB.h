@@ -52,6 +52,16 @@ public:
     // The own properties' flags.
     bool HasPropertyControlFlags(const CInstLocator& instrument, uint64_t mask) const override;
     bool HasFlaggedPriceFormat(const CInstLocator& instrument) const override;
+    std::wstring GetInstrumentAlias(uint32_t instrumentId, int32_t field) const override
+    {
+        return m_database.GetAliasForInstrument(instrumentId, field);
+    }
+    // The definition text of the instrument's properties.
+    std::wstring GetProductInformationLink(const CInstLocator& instrument) const override;
+    bool IsInInstrumentGroup(const CInstLocator& instrument) const override
+    {
+        return m_database.GetInstCollection().HasInstrumentGroupEntry(instrument.GetInstrumentId());
+    }
 
     // A 3/91 status package; other packages are ignored.
     void ApplyInstrumentStatus(const CorePackageTypes::CPackage& package) override;

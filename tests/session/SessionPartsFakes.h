@@ -181,6 +181,9 @@ public:
     std::set<std::pair<uint32_t, uint32_t>> permissions; // instrument id, bit
     std::map<uint32_t, uint64_t> propertyFlags;
     std::map<uint32_t, uint32_t> stateMasks;
+    std::set<uint32_t> flaggedFormats;
+    std::map<uint32_t, std::wstring> productLinks;
+    std::set<uint32_t> grouped;
     FakeInstrumentStates states;
     std::function<bool(ClientConnection::IClientConnectionMgr&, CSessionLocator, std::wstring&)> loader;
 
@@ -233,7 +236,23 @@ public:
         const auto found = propertyFlags.find(instrument.GetInstrumentId());
         return found != propertyFlags.end() && (found->second & mask) == mask;
     }
-    bool HasFlaggedPriceFormat(const CInstLocator&) const override { return false; }
+    bool HasFlaggedPriceFormat(const CInstLocator& instrument) const override
+    {
+        return flaggedFormats.count(instrument.GetInstrumentId()) != 0;
+    }
+    std::wstring GetInstrumentAlias(uint32_t instrumentId, int32_t field) const override
+    {
+        return L"alias" + std::to_wstring(field) + L"/" + std::to_wstring(instrumentId);
+    }
+    std::wstring GetProductInformationLink(const CInstLocator& instrument) const override
+    {
+        const auto found = productLinks.find(instrument.GetInstrumentId());
+        return found == productLinks.end() ? std::wstring() : found->second;
+    }
+    bool IsInInstrumentGroup(const CInstLocator& instrument) const override
+    {
+        return grouped.count(instrument.GetInstrumentId()) != 0;
+    }
     void ApplyInstrumentStatus(const CorePackageTypes::CPackage&) override { m_journal.push_back("database states"); }
 
 private:

@@ -119,7 +119,8 @@ protected:
         MakeCore();
         session = std::make_unique<Zentry::ServerConnection::COrdoSession>(
             account, *core, delayed,
-            Zentry::ServerConnection::COrdoSession::CServices{parts ? *parts : factory, settings, userInterface});
+            Zentry::ServerConnection::COrdoSession::CServices{parts ? *parts : factory, settings, userInterface,
+                                                              priceWindows});
         Zentry::ServerConnection::CServerSession::CServerDetails details;
         details.host = L"127.0.0.1";
         details.port = server.Port();
@@ -201,6 +202,8 @@ public:
     FakeAccount account{kAccount, parts};
     FakeSessionSettings settings;
     FakeSessionFactory factory{parts};
+    // The windows' side of prices given to the session (none by default).
+    Zentry::ServerConnection::ISessionPriceWindows* priceWindows = nullptr;
     // The serializers of each connection (none: an empty container).
     std::function<std::shared_ptr<CSerializerContainer>()> serializers;
     std::unique_ptr<CClientCore> core;
