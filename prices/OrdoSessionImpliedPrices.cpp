@@ -162,4 +162,11 @@ bool COrdoSessionImpliedPrices::ComparePricesTieBreak(const CZQRecord& first, co
 {
     return const_cast<CFrontEndCalsClient&>(m_engine).RanksAhead(first, second);
 }
+
+void COrdoSessionImpliedPrices::DealOnImpliedPrice(const CZQRecord& price, const CZQRecord::CQuantity& quantity,
+                                                   const CActionTarget& target,
+                                                   CoreActionTypes::CMultiActionRecord& package, bool nameEveryPrice)
+{
+    m_engine.AddDealActions(price, quantity, target, package, nameEveryPrice);
+}
 }

@@ -72,6 +72,9 @@ public:
     // True when the second price sorts before the first under the sorter of
     // the first's instrument.
     bool ComparePricesTieBreak(const CZQRecord& first, const CZQRecord& second) const override;
+    // The engine's deal allocation.
+    void DealOnImpliedPrice(const CZQRecord& price, const CZQRecord::CQuantity& quantity, const CActionTarget& target,
+                            CoreActionTypes::CMultiActionRecord& package, bool nameEveryPrice) override;
 
 private:
     COrdoSessionImpliedPrices(std::unique_ptr<DuviZode::ICalsSession> session,

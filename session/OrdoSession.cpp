@@ -717,6 +717,13 @@ bool COrdoSession::ComparePricesTieBreak(const CZQRecord& first, const CZQRecord
     return m_impl->implied->ComparePricesTieBreak(first, second);
 }
 
+void COrdoSession::DealOnImpliedPrice(const CZQRecord& price, const CQuantity& quantity,
+                                      const CActionTarget& target, CoreActionTypes::CMultiActionRecord& package,
+                                      bool nameEveryPrice)
+{
+    m_impl->implied->DealOnImpliedPrice(price, quantity, target, package, nameEveryPrice);
+}
+
 // Named commands.
 
 bool COrdoSession::RunCommand(CPureORDOQuery& query, std::wstring& error)

@@ -20,6 +20,7 @@
 #include "actions/BaseCallbackAction.h"
 #include "actions/DelayedActionMgrEx.h"
 #include "actions/MultiActionResults.h"
+#include "foundation/DiscriminatedRational.h"
 #include "foundation/Exception.h"
 #include "foundation/SystemTime.h"
 #include "records/UserId.h"
@@ -35,6 +36,7 @@
 #include <string>
 #include <vector>
 
+class CActionTarget;
 class CClientCore;
 class CClientTradingDB;
 class CDealLocator;
@@ -279,6 +281,11 @@ public:
     bool ApplyServerImpliedInsert(const CoreActionTypes::CBaseAction& action);
     bool ApplyServerImpliedDelete(const CoreActionTypes::CBaseAction& action);
     bool ComparePricesTieBreak(const CZQRecord& first, const CZQRecord& second) const;
+    // A deal on a price, implied or not, by the engine's deal allocation;
+    // used by the basket and the deal entry.
+    using CQuantity = Quintrel_Numeric::CDiscriminatedRational<Quintrel_Numeric::CQuantityTag>;
+    void DealOnImpliedPrice(const CZQRecord& price, const CQuantity& quantity, const CActionTarget& target,
+                            CoreActionTypes::CMultiActionRecord& package, bool nameEveryPrice);
 
     // The session's instrument subscription settings; null while none are
     // known.

@@ -7,13 +7,16 @@
 // it over the engine and the store of server prices.
 // Window thread only.
 
+#include "records/ZQRecord.h"
+
 #include <cstdint>
 
-class CZQRecord;
+class CActionTarget;
 
 namespace CoreActionTypes
 {
 class CBaseAction;
+class CMultiActionRecord;
 }
 
 namespace Zentry::ServerConnection
@@ -67,5 +70,11 @@ public:
     // The last tie-break of two prices under the instrument's price-sorting
     // algorithm: true when the second sorts before the first.
     virtual bool ComparePricesTieBreak(const CZQRecord& first, const CZQRecord& second) const = 0;
+
+    // A deal of the quantity on a price, implied or not, as the engine's
+    // deal allocation makes it: its actions are appended to the package.
+    virtual void DealOnImpliedPrice(const CZQRecord& price, const CZQRecord::CQuantity& quantity,
+                                    const CActionTarget& target, CoreActionTypes::CMultiActionRecord& package,
+                                    bool nameEveryPrice) = 0;
 };
 }

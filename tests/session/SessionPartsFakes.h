@@ -365,6 +365,11 @@ public:
     void MarkForRecalculation() override { m_journal.push_back("implied mark"); }
     bool RunDeferredWork() override { return true; }
     bool ComparePricesTieBreak(const CZQRecord&, const CZQRecord&) const override { return false; }
+    void DealOnImpliedPrice(const CZQRecord&, const CZQRecord::CQuantity&, const CActionTarget&,
+                            CoreActionTypes::CMultiActionRecord&, bool) override
+    {
+        m_journal.push_back("implied deal");
+    }
 
 private:
     Journal& m_journal;
