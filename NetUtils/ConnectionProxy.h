@@ -9,6 +9,8 @@
 //
 // Used by one thread at a time.
 
+#include "NetUtils/ProxyList.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,6 +63,9 @@ public:
     virtual std::wstring Describe() const = 0;
     // Appends what it checks, and why it fails, to the text.
     virtual bool Validate(std::wstring& text) const;
+    // The first proxy that auto-discovery found for a proxy whose proxies
+    // come from discovery; an empty entry (kind 0) for others and for none.
+    virtual ProxyEntry GetDiscoveredProxy() const { return {}; }
 
     const std::wstring& GetMessageText() const noexcept { return m_message; }
     int32_t GetStatus() const noexcept { return m_status; }

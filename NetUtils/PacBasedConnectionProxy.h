@@ -60,6 +60,8 @@ public:
 
     // The first route, or a direct connection when there is none.
     ProxyEntry GetCurrentEntry() const;
+    // The first route; an empty entry when there is none.
+    ProxyEntry GetDiscoveredProxy() const override { return m_routes.empty() ? ProxyEntry() : m_routes.front(); }
     // False when there is no route.
     bool RemoveCurrentEntry();
 

@@ -1,18 +1,48 @@
 #pragma once
-// What the document manager and the module's services use of the trading
-// accounts: an account's key and type, connecting it, the program's own
-// accounts' start-up workbook, and the account list with its notification
-// sink. The accounts themselves are made by the account types.
+// The account framework: an account is the user's named way into one server,
+// made by its account type and kept in the account list. The framework, the
+// document manager and the windows speak only to these interfaces; the
+// maker's kind (QuintrelServers::CKxAccount) is the one implementation.
+// Window thread only.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class CConnectionSettings;
+class CUserId;
+
+namespace kx
+{
+class CBitBucket;
+}
+namespace platform
+{
+class Menu;
+}
+
 namespace Accounts
 {
-// The 16-byte identifier of an account type.
+// The 16-byte identifier of an account type; ordered byte by byte as
+// unsigned bytes.
 using CTypeId = std::array<uint8_t, 16>;
+
+class CAccount;
+
+// The rows of an accounts list as the accounts fill them: columns are named
+// by their heading and made, with the width given, when first written.
+class IAccountPropertyList
+{
+public:
+    virtual ~IAccountPropertyList() = default;
+    // A new row whose item text is the text, in the column of the heading;
+    // -1 when it could not be added.
+    virtual int InsertItem(const std::wstring& text, CAccount* account, const std::wstring& heading, int width) = 0;
+    virtual bool SetItemInColumn(int row, const std::wstring& text, const std::wstring& heading, int width) = 0;
+    // The top-level window of the list, parent of the dialogs its menu opens.
+    virtual void* GetTopLevelParent() const = 0;
+};
 
 class CAccount
 {
@@ -24,9 +54,39 @@ public:
 
     virtual CTypeId GetTypeId() const = 0;
     virtual std::wstring GetName() const = 0;
-    // Connects the account (parent: the window of any question, or null);
-    // autoConnect marks a connect the program started by itself.
+    // The account dialog seeded with the settings; on OK the result is
+    // applied and written back into the settings.
+    virtual bool EditWithSettings(void* parent, CConnectionSettings& settings) = 0;
+    // True when the user confirmed and the changes were applied.
+    virtual bool Edit(void* parent) = 0;
+    // True when the account is connected afterwards (parent: the window of
+    // any question, or null); autoConnect goes on to the notification sink,
+    // which then opens the account's start-up workbook.
     virtual bool Connect(void* parent, bool autoConnect) = 0;
+    // Safe when not connected.
+    virtual void Disconnect() = 0;
+    virtual bool HasSession() const = 0;
+    virtual bool IsReconnecting() const = 0;
+    // The stored record with the save flags (see CAccountList).
+    virtual bool Write(kx::CBitBucket& bucket, uint32_t saveFlags) const = 0;
+    // A copy of the block stored under the name; false, with the bucket
+    // emptied, when there is none.
+    virtual bool GetNamedData(const std::wstring& name, kx::CBitBucket& bucket) const = 0;
+    // Stores a copy; null removes the name.
+    virtual void SetNamedData(const std::wstring& name, const kx::CBitBucket* bucket) = 0;
+    virtual bool HasDatabaseFlag4() const = 0;
+    virtual bool IsConnecting() const = 0;
+    virtual bool IsConnected() const = 0;
+    // False without a session.
+    virtual bool SetTraderInFocus(const CUserId& userId) = 0;
+    // The match score against a stored account (see FindAccountForStored);
+    // best is the best account so far or null.
+    virtual int Compare(const CAccount& stored, const CAccount* best) const = 0;
+    virtual bool IsSameAs(const CAccount& other) const = 0;
+    // Adds the account's row; true when its last cell was filled.
+    virtual bool FillProperties(IAccountPropertyList& list) = 0;
+    virtual void AddMenuItems(platform::Menu&) {}
+    virtual void OnCommand(uint32_t, IAccountPropertyList&, int) {}
 
     // -1 until the account is in an account list, then its key there.
     int32_t key = -1;
@@ -44,6 +104,7 @@ public:
     virtual void OnServerWorkbooksUpdated(CAccount& account) = 0;
 };
 
+// The account list as the document manager and the module's services see it.
 class IAccountList
 {
 public:
@@ -61,7 +122,7 @@ namespace QuintrelServers
 // "QUINTREL".
 inline constexpr Accounts::CTypeId kKxAccountTypeId = {0, 0, 0, 0, 0, 0, 0, 0, 'Q', 'U', 'I', 'N', 'T', 'R', 'E', 'L'};
 
-// The program's own accounts, as far as these parts read them.
+// The program's own accounts, as the document manager reads them.
 class IKxAccount : public Accounts::CAccount
 {
 public:

@@ -138,6 +138,21 @@ bool CBitBucket::ReadUInt32(uint32_t& value)
     return true;
 }
 
+bool CBitBucket::WriteBool(bool value)
+{
+    const uint8_t byte = value ? 1 : 0;
+    return Write(&byte, 1);
+}
+
+bool CBitBucket::ReadBool(bool& value)
+{
+    uint8_t byte = 0;
+    if (!Read(&byte, 1))
+        return false;
+    value = byte != 0;
+    return true;
+}
+
 bool CBitBucket::ReadInt32(int32_t& value)
 {
     uint32_t word = 0;

@@ -61,6 +61,9 @@ public:
     bool ReadUInt32(uint32_t& value);
     bool WriteInt32(int32_t value) { return WriteUInt32(static_cast<uint32_t>(value)); }
     bool ReadInt32(int32_t& value);
+    // A boolean as one byte: written 0 or 1, read as true when not 0.
+    bool WriteBool(bool value);
+    bool ReadBool(bool& value);
 
     bool WriteSizedBytes(const std::vector<uint8_t>& bytes);
     bool WriteSizedBytes(const CBitBucket& other);

@@ -116,10 +116,10 @@ bool CCSVFile::OpenWrite(const std::wstring& fileName, uint32_t share, const pla
     return Open(fileName, platform::kGenericWrite, share, security, disposition, flagsAndAttributes, encoding);
 }
 
-bool CCSVFile::OpenWriteReplacing(const std::wstring& fileName, uint32_t encoding)
+bool CCSVFile::OpenWriteReplacing(const std::wstring& fileName, uint32_t encoding, bool ownerOnly)
 {
     m_fieldCount = 0;
-    return OpenReplacing(fileName, encoding);
+    return OpenReplacing(fileName, encoding, ownerOnly);
 }
 
 int CCSVFile::ReadRow()

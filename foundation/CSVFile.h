@@ -31,7 +31,7 @@ public:
     bool OpenWrite(const std::wstring& fileName, uint32_t share, const platform::SecurityAttributes* security,
                    uint32_t disposition, uint32_t flagsAndAttributes, uint32_t encoding);
     // A new file beside fileName that CommitReplacing moves over it.
-    bool OpenWriteReplacing(const std::wstring& fileName, uint32_t encoding);
+    bool OpenWriteReplacing(const std::wstring& fileName, uint32_t encoding, bool ownerOnly = false);
 
     // Reads and splits the next line: kNoRow when no line could be read or it
     // is empty, kRow for a row, kBadRow for a malformed line or too many

@@ -390,12 +390,12 @@ bool CTextFile::MakeWriter(platform::FileHandle file, uint32_t encoding, bool wr
     return true;
 }
 
-bool CTextFile::OpenReplacing(const std::wstring& fileName, uint32_t encoding)
+bool CTextFile::OpenReplacing(const std::wstring& fileName, uint32_t encoding, bool ownerOnly)
 {
     if (IsOpen() || encoding < kEncodingAnsi || encoding > kEncodingUtf16)
         return false;
     std::wstring temp;
-    platform::FileHandle file = platform::CreateFileBeside(fileName, temp);
+    platform::FileHandle file = platform::CreateFileBeside(fileName, temp, ownerOnly);
     if (!file)
         return false;
     m_replaceTarget = fileName;

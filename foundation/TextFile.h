@@ -83,7 +83,7 @@ public:
     // Opens a new file beside fileName for writing, with the encoding's mark;
     // CommitReplacing moves it over fileName, so an interrupted or failed save
     // never destroys the previous file. Closing without committing discards it.
-    bool OpenReplacing(const std::wstring& fileName, uint32_t encoding);
+    bool OpenReplacing(const std::wstring& fileName, uint32_t encoding, bool ownerOnly = false);
     bool CommitReplacing();
     bool Close();
     bool IsOpen() const noexcept;

@@ -7,6 +7,7 @@
 #include "platform/MachineId.h"
 #include "platform/SecureWipe.h"
 #include "platform/Text.h"
+#include "platform/UserSecret.h"
 #include "records/BlobField.h"
 
 #include <limits>
@@ -163,5 +164,17 @@ bool MachineKeyText(std::wstring& text)
     if (!GetLocalComputerName(name) || !platform::ReadMachineId(id))
         return false;
     text = name + platform::FromAnsi(id);
+    return true;
+}
+
+bool StoredPasswordKeyText(std::wstring& text)
+{
+    std::wstring machine;
+    std::string secret;
+    if (!MachineKeyText(machine) || !platform::GetUserSecret(secret))
+        return false;
+    text = machine + L'|' + platform::FromAnsi(secret);
+    platform::SecureWipe(machine);
+    platform::SecureWipe(secret.data(), secret.size());
     return true;
 }

@@ -71,3 +71,7 @@ private:
 // computer's name followed by the system's machine identifier. False when
 // either cannot be read.
 bool MachineKeyText(std::wstring& text);
+// The key text of passwords stored now: the machine's key text followed by
+// the user's own secret (platform/UserSecret.h), so that another local user
+// cannot rebuild it. False when either cannot be had.
+bool StoredPasswordKeyText(std::wstring& text);

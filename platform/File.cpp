@@ -224,7 +224,7 @@ bool MoveFileNoReplace(std::wstring_view from, std::wstring_view to) noexcept
     }
 }
 
-FileHandle CreateFileBeside(std::wstring_view target, std::wstring& tempName) noexcept
+FileHandle CreateFileBeside(std::wstring_view target, std::wstring& tempName, bool ownerOnly) noexcept
 {
     static std::atomic<unsigned> counter{0};
     try
@@ -238,6 +238,14 @@ FileHandle CreateFileBeside(std::wstring_view target, std::wstring& tempName) no
             FileHandle file = FileHandle::Open(name, kGenericWrite, 0, nullptr, kCreateNew, kFileAttributeNormal);
             if (file)
             {
+                if (ownerOnly && ::fchmod(file.Descriptor(), 0600) != 0)
+                {
+                    const int error = errno;
+                    file = FileHandle();
+                    ::unlink(ToNativePath(name).c_str());
+                    errno = error;
+                    return {};
+                }
                 tempName = std::move(name);
                 return file;
             }

@@ -96,8 +96,9 @@ using SharedFileHandle = std::shared_ptr<FileHandle>;
 // Renames a file, failing (EEXIST) when the new name is taken.
 bool MoveFileNoReplace(std::wstring_view from, std::wstring_view to) noexcept;
 // Creates a new, empty file beside target under a unique temporary name and
-// opens it for writing; tempName receives that name.
-FileHandle CreateFileBeside(std::wstring_view target, std::wstring& tempName) noexcept;
+// opens it for writing; tempName receives that name. An owner-only file is
+// readable and writable by its owner alone (0600) before anything is written.
+FileHandle CreateFileBeside(std::wstring_view target, std::wstring& tempName, bool ownerOnly = false) noexcept;
 // Moves a finished file over target in one step, after pushing its bytes to
 // the disk: readers see the old file or the new one, never a part of either.
 bool ReplaceFileWith(std::wstring_view tempName, std::wstring_view target) noexcept;

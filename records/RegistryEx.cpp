@@ -497,7 +497,7 @@ bool CRegistryEx::SaveToCsv(CCSVFile& file) { return m_root && WriteCsvNode(file
 bool CRegistryEx::SaveCsvFile()
 {
     CCSVFile file;
-    if (!file.OpenWriteReplacing(m_fileName, kx::file::kEncodingUtf16))
+    if (!file.OpenWriteReplacing(m_fileName, kx::file::kEncodingUtf16, m_ownerOnlyFile))
         return false;
     if (!SaveToCsv(file))
         return false; // the new file is discarded with the object; the old one stays

@@ -103,6 +103,8 @@ public:
     // A CSV file is written beside the old one and moved over it only when
     // every row was written, so a failed save keeps the previous file.
     bool Save();
+    // A CSV file saved from now on is readable by its owner alone.
+    void SetOwnerOnlyFile(bool ownerOnly) noexcept { m_ownerOnlyFile = ownerOnly; }
     bool CreateRoot();
     bool Reload();
     bool SaveToCsv(CCSVFile& file);
@@ -148,4 +150,5 @@ private:
     platform::RegistryKey m_openKey = 0;
     std::unique_ptr<CRegistryNode> m_root;
     int32_t m_lastStatus = platform::kRegistryOk;
+    bool m_ownerOnlyFile = false;
 };

@@ -3,6 +3,7 @@
 #include "NetUtils/ConnectionSettings.h"
 #include "foundation/BitBucket.h"
 #include "foundation/CryptHash.h"
+#include "platform/DebugOutput.h"
 #include "platform/RandomSource.h"
 #include "platform/SecureWipe.h"
 #include "platform/Text.h"
@@ -130,21 +131,6 @@ std::vector<uint8_t> Utf16Bytes(const std::wstring& text)
     return result;
 }
 
-bool ReadBool(kx::CBitBucket& bucket, bool& value)
-{
-    uint8_t byte = 0;
-    if (!bucket.Read(&byte, 1))
-        return false;
-    value = byte != 0;
-    return true;
-}
-
-bool WriteBool(kx::CBitBucket& bucket, bool value)
-{
-    const uint8_t byte = value ? 1 : 0;
-    return bucket.Write(&byte, 1);
-}
-
 // A stored port that no port can be reads as none.
 uint16_t Port(int32_t value)
 {
@@ -154,6 +140,11 @@ uint16_t Port(int32_t value)
 const CPasswordHashSet::CEntry* FirstPair(const std::set<CPasswordHashSet::CEntry>& entries)
 {
     return entries.empty() ? nullptr : &*entries.begin();
+}
+
+CAccountLoginDetails::KeyTextSource StoredKeyTextSource()
+{
+    return [](std::wstring& text) { return StoredPasswordKeyText(text); };
 }
 
 CAccountLoginDetails::KeyTextSource MachineKeyTextSource()
@@ -277,31 +268,36 @@ void CAccountLoginDetails::TakeFrom(const CConnectionSettings& settings)
 
 bool CAccountLoginDetails::WriteProxySettings(kx::CBitBucket& bucket) const
 {
-    return WriteProxySettings(bucket, MachineKeyTextSource());
+    return WriteProxySettings(bucket, StoredKeyTextSource());
 }
 
 bool CAccountLoginDetails::WriteProxySettings(kx::CBitBucket& bucket, const KeyTextSource& keyText) const
 {
+    // The password's own field stays empty; the sealed password follows the
+    // last field, where readers of the older form never look.
     std::vector<uint8_t> password = Utf16Bytes(m_proxy.HTTPProxyPassword);
     std::vector<uint8_t> sealed;
-    const bool isSealed = Seal(password, kHttpProxyPasswordField, keyText, sealed);
+    if (!Seal(password, kHttpProxyPasswordField, keyText, sealed))
+    {
+        sealed.clear();
+        platform::OutputDebugString(L"The HTTP proxy password could not be sealed and is not stored.");
+    }
     platform::SecureWipe(password);
-    if (!isSealed)
-        return false;
     kx::CBitBucket inner;
     inner.SetCodec(bucket.GetCodec().GetWriteEncoding());
     const uint8_t version = kProxySettingsVersion;
     return inner.WriteInt32(m_proxy.ProxyType) && inner.WriteString(m_proxy.HTTPProxyAddress) &&
-           inner.WriteInt32(m_proxy.HTTPProxyPort) && WriteBool(inner, m_proxy.HTTPRequireLogin) &&
-           inner.WriteString(m_proxy.HTTPProxyUsername) && inner.WriteSizedBytes(sealed) &&
+           inner.WriteInt32(m_proxy.HTTPProxyPort) && inner.WriteBool(m_proxy.HTTPRequireLogin) &&
+           inner.WriteString(m_proxy.HTTPProxyUsername) && inner.WriteString(std::wstring()) &&
            inner.WriteString(m_proxy.SOCKS4ProxyAddress) && inner.WriteInt32(m_proxy.SOCKS4ProxyPort) &&
-           WriteBool(inner, m_proxy.SOCKS4DNSLookupOnServer) && WriteBool(inner, m_proxy.UseWpad) &&
-           inner.WriteStdString(m_proxy.PacScriptUrl) && bucket.Write(&version, 1) && bucket.WriteSizedBytes(inner);
+           inner.WriteBool(m_proxy.SOCKS4DNSLookupOnServer) && inner.WriteBool(m_proxy.UseWpad) &&
+           inner.WriteStdString(m_proxy.PacScriptUrl) && inner.WriteSizedBytes(sealed) && bucket.Write(&version, 1) &&
+           bucket.WriteSizedBytes(inner);
 }
 
 bool CAccountLoginDetails::ReadProxySettings(kx::CBitBucket& bucket)
 {
-    return ReadProxySettings(bucket, MachineKeyTextSource(), m_proxy);
+    return ReadProxySettings(bucket, StoredKeyTextSource(), m_proxy);
 }
 
 bool CAccountLoginDetails::ReadProxySettings(kx::CBitBucket& bucket, const KeyTextSource& keyText)
@@ -325,38 +321,47 @@ bool CAccountLoginDetails::ReadProxySettings(kx::CBitBucket& bucket, const KeyTe
     }
     int32_t proxyType = 0;
     read = read && source->ReadInt32(proxyType) && source->ReadString(proxy.HTTPProxyAddress) &&
-           source->ReadInt32(proxy.HTTPProxyPort) && ReadBool(*source, proxy.HTTPRequireLogin) &&
-           source->ReadString(proxy.HTTPProxyUsername);
-    if (read && version >= kProxySettingsVersion)
-    {
-        std::vector<uint8_t> sealed;
-        std::vector<uint8_t> password;
-        read = source->ReadBlob(sealed);
-        read = read && Open(sealed, kHttpProxyPasswordField, keyText, password) != OpenResult::Malformed &&
-               password.size() % 2 == 0;
-        if (read)
-        {
-            platform::SecureWipe(proxy.HTTPProxyPassword);
-            proxy.HTTPProxyPassword = platform::FromUtf16LE(password.data(), password.size() / 2);
-        }
-        platform::SecureWipe(password);
-    }
-    else if (read)
-        read = source->ReadString(proxy.HTTPProxyPassword);
-    read = read && source->ReadString(proxy.SOCKS4ProxyAddress) && source->ReadInt32(proxy.SOCKS4ProxyPort) &&
-           ReadBool(*source, proxy.SOCKS4DNSLookupOnServer);
+           source->ReadInt32(proxy.HTTPProxyPort) && source->ReadBool(proxy.HTTPRequireLogin) &&
+           source->ReadString(proxy.HTTPProxyUsername) && source->ReadString(proxy.HTTPProxyPassword) &&
+           source->ReadString(proxy.SOCKS4ProxyAddress) && source->ReadInt32(proxy.SOCKS4ProxyPort) &&
+           source->ReadBool(proxy.SOCKS4DNSLookupOnServer);
     proxy.ProxyType = read ? proxyType : 0;
-    if (read && version >= kFirstProxyInnerBucketVersion)
-        return ReadBool(*source, proxy.UseWpad) && source->ReadStdString(proxy.PacScriptUrl);
-    proxy.UseWpad = false;
-    proxy.PacScriptUrl.clear();
-    proxy.AutoHTTPRequireLogin = false;
-    return read;
+    if (!read || version < kFirstProxyInnerBucketVersion)
+    {
+        proxy.UseWpad = false;
+        proxy.PacScriptUrl.clear();
+        proxy.AutoHTTPRequireLogin = false;
+        return read;
+    }
+    if (!source->ReadBool(proxy.UseWpad) || !source->ReadStdString(proxy.PacScriptUrl))
+        return false;
+    if (version < kProxySettingsVersion)
+        return true;
+    std::vector<uint8_t> sealed;
+    std::vector<uint8_t> password;
+    if (!source->ReadBlob(sealed))
+        return false;
+    const OpenResult opened = Open(sealed, kHttpProxyPasswordField, keyText, password);
+    if (opened == OpenResult::Malformed || password.size() % 2 != 0)
+    {
+        platform::SecureWipe(password);
+        return false;
+    }
+    if (!sealed.empty())
+    {
+        platform::SecureWipe(proxy.HTTPProxyPassword);
+        proxy.HTTPProxyPassword = platform::FromUtf16LE(password.data(), password.size() / 2);
+        if (opened == OpenResult::NotOpened)
+            platform::OutputDebugString(L"The stored HTTP proxy password was sealed for another user or machine "
+                                        L"and is dropped.");
+    }
+    platform::SecureWipe(password);
+    return true;
 }
 
 bool CAccountLoginDetails::Write(kx::CBitBucket& bucket, uint32_t keepMask) const
 {
-    return Write(bucket, keepMask, MachineKeyTextSource());
+    return Write(bucket, keepMask, StoredKeyTextSource());
 }
 
 bool CAccountLoginDetails::Write(kx::CBitBucket& bucket, uint32_t keepMask, const KeyTextSource& keyText) const
@@ -373,6 +378,14 @@ bool CAccountLoginDetails::Write(kx::CBitBucket& bucket, uint32_t keepMask, cons
     if ((flags & (kLoginRemembered | kPasswordRemembered)) && !first)
         flags &= kOwnProxySettings;
 
+    std::vector<uint8_t> sealed;
+    if ((flags & kPasswordRemembered) && !Seal(first->hash.GetBytes(), kPasswordHashField, keyText, sealed))
+    {
+        // Kept without the password: the user types it at the next login.
+        flags &= ~kPasswordRemembered;
+        platform::OutputDebugString(L"The remembered password could not be sealed and is not stored.");
+    }
+
     const uint8_t version = kVersion;
     if (!bucket.Write(&version, 1) || !bucket.WriteUInt32(flags))
         return false;
@@ -380,21 +393,21 @@ bool CAccountLoginDetails::Write(kx::CBitBucket& bucket, uint32_t keepMask, cons
         return false;
     if ((flags & kLoginRemembered) && !bucket.WriteString(first->userName))
         return false;
-    if (flags & kPasswordRemembered)
-    {
-        std::vector<uint8_t> sealed;
-        if (!Seal(first->hash.GetBytes(), kPasswordHashField, keyText, sealed) || !bucket.WriteSizedBytes(sealed))
-            return false;
-    }
-    return true;
+    return !(flags & kPasswordRemembered) || bucket.WriteSizedBytes(sealed);
 }
 
 bool CAccountLoginDetails::Read(kx::CBitBucket& bucket)
 {
-    return Read(bucket, MachineKeyTextSource());
+    return Read(bucket, StoredKeyTextSource(), MachineKeyTextSource());
 }
 
 bool CAccountLoginDetails::Read(kx::CBitBucket& bucket, const KeyTextSource& keyText)
+{
+    return Read(bucket, keyText, keyText);
+}
+
+bool CAccountLoginDetails::Read(kx::CBitBucket& bucket, const KeyTextSource& keyText,
+                                const KeyTextSource& machineKeyText)
 {
     uint8_t version = 0;
     uint32_t flags = 0;
@@ -416,20 +429,28 @@ bool CAccountLoginDetails::Read(kx::CBitBucket& bucket, const KeyTextSource& key
             hash.SetBytes(std::move(stored));
         else if (version == kFirstEncryptedHashVersion)
         {
-            // Encrypted with the machine's key text alone.
+            // Encrypted with the machine's key text alone. One that cannot
+            // be opened here loads without the password.
             std::wstring machine;
-            if (!keyText || !keyText(machine))
-                return false;
-            try
+            bool opened = false;
+            if (machineKeyText && machineKeyText(machine))
             {
-                hash = CPasswordHash(std::move(stored)).Decrypt(machine);
-            }
-            catch (const CPasswordHash::XDecryptionFailed&)
-            {
-                platform::SecureWipe(machine);
-                return false;
+                try
+                {
+                    hash = CPasswordHash(std::move(stored)).Decrypt(machine);
+                    opened = true;
+                }
+                catch (const CPasswordHash::XDecryptionFailed&)
+                {
+                }
             }
             platform::SecureWipe(machine);
+            if (!opened)
+            {
+                flags &= ~kPasswordRemembered;
+                platform::OutputDebugString(L"The remembered password could not be decrypted on this machine and "
+                                            L"is dropped.");
+            }
         }
         else
         {
@@ -441,6 +462,8 @@ bool CAccountLoginDetails::Read(kx::CBitBucket& bucket, const KeyTextSource& key
             case OpenResult::NotOpened:
                 // Sealed on another machine: the password must be typed again.
                 flags &= ~kPasswordRemembered;
+                platform::OutputDebugString(L"The remembered password was sealed for another user or machine and "
+                                            L"is dropped.");
                 break;
             case OpenResult::Opened:
                 hash.SetBytes(std::move(bytes));

@@ -100,9 +100,10 @@ public:
     // takes their proxy settings.
     void TakeFrom(const CConnectionSettings& settings);
 
-    // The proxy settings' stream form (version 4: the HTTP proxy's password
-    // sealed). Reading takes versions 1 to 4; a read that fails half way
-    // keeps what was read.
+    // The proxy settings' stream form. Version 4 is version 3 with the HTTP
+    // proxy's password field left empty and the password, sealed, after the
+    // last field (empty when it cannot be sealed). Reading takes versions 1
+    // to 4; a read that fails half way keeps what was read.
     bool WriteProxySettings(kx::CBitBucket& bucket) const;
     bool WriteProxySettings(kx::CBitBucket& bucket, const KeyTextSource& keyText) const;
     bool ReadProxySettings(kx::CBitBucket& bucket);
@@ -113,8 +114,14 @@ public:
     // and 3, and changes nothing when it fails.
     bool Write(kx::CBitBucket& bucket, uint32_t keepMask) const;
     bool Write(kx::CBitBucket& bucket, uint32_t keepMask, const KeyTextSource& keyText) const;
+    // A password that cannot be opened here (sealed for another user or
+    // machine) reads as not remembered; so does a password that cannot be
+    // sealed when writing. Version 2 was encrypted with the machine's key
+    // text alone (machineKeyText); the later forms use the stored-password
+    // key text (StoredPasswordKeyText).
     bool Read(kx::CBitBucket& bucket);
     bool Read(kx::CBitBucket& bucket, const KeyTextSource& keyText);
+    bool Read(kx::CBitBucket& bucket, const KeyTextSource& keyText, const KeyTextSource& machineKeyText);
 
 private:
     static bool ReadProxySettings(kx::CBitBucket& bucket, const KeyTextSource& keyText, ProxySettings& proxy);

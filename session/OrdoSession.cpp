@@ -147,6 +147,18 @@ public:
     bool pricesReloaded = false;
 };
 
+COrdoSession::COrdoPasswordChange::COrdoPasswordChange(COrdoSession& session)
+    : CLocalPasswordChange(session.GetConnectionMgr(), session.GetConnectorId()), m_session(session)
+{
+}
+
+void COrdoSession::COrdoPasswordChange::OnChanged(const std::wstring& newPassword)
+{
+    IServerSessionAccount& account = m_session.GetAccount();
+    account.SetPassword(newPassword);
+    account.ApplyCredentials(m_session.GetConnectionMgr(), m_session.GetConnectorId());
+}
+
 void COrdoSession::COrdoPasswordChange::OnPasswordChanged()
 {
     IServerSessionAccount& account = m_session.GetAccount();
@@ -742,6 +754,27 @@ bool COrdoSession::RunCommand(CPureORDOQuery& query, std::wstring& error)
     const TransportPackages::CHandShakePackage* handshake = query.GetHandshake();
     error = handshake ? handshake->GetReplyText() : L"Unable to contact server";
     return false;
+}
+
+namespace
+{
+bool RunUpstreamCommand(COrdoSession& session, const wchar_t* name, int32_t upstreamId, std::wstring& error)
+{
+    CCommandQuery query(name, COrdoSession::kCommandTimeout);
+    query.Command().IntegerArgs[0] = upstreamId;
+    query.Command().IntegerArgs[1] = session.GetUserId();
+    return session.RunCommand(query, error);
+}
+}
+
+bool COrdoSession::ConnectUpstreamAccount(int32_t upstreamId, std::wstring& error)
+{
+    return RunUpstreamCommand(*this, L"CONNECT UPSTREAM ACCOUNT", upstreamId, error);
+}
+
+bool COrdoSession::DisconnectUpstreamAccount(int32_t upstreamId, std::wstring& error)
+{
+    return RunUpstreamCommand(*this, L"DISCONNECT UPSTREAM ACCOUNT", upstreamId, error);
 }
 
 bool COrdoSession::SendUserProfile()

@@ -24,6 +24,7 @@
 #include "foundation/Exception.h"
 #include "foundation/SystemTime.h"
 #include "records/UserId.h"
+#include "session/ClientPasswordChange.h"
 #include "session/PriceSummaryProvider.h"
 #include "session/ServerSession.h"
 #include "session/SessionMenu.h"
@@ -157,11 +158,16 @@ public:
     // (the first entry of the account's pending-change list) becomes the
     // account's and goes to the connector, and the demand is cleared. The
     // password dialog calls it once it changed the password on the server.
-    class COrdoPasswordChange
+    //
+    // As the password change of the session's connector ("CHANGE PASSWORD"),
+    // a change that worked stores the new password in the account and hands
+    // it to the connector.
+    class COrdoPasswordChange : public CLocalPasswordChange
     {
     public:
-        explicit COrdoPasswordChange(COrdoSession& session) noexcept : m_session(session) {}
+        explicit COrdoPasswordChange(COrdoSession& session);
         void OnPasswordChanged();
+        void OnChanged(const std::wstring& newPassword) override;
         COrdoSession& GetSession() const noexcept { return m_session; }
 
     private:
@@ -309,6 +315,12 @@ public:
     // "SET TRADING COMPANY IN FOCUS"; "The operation failed" when the server
     // gave no text.
     bool SetTradingCompanyInFocus(const CUserId& focus, std::wstring& error);
+    // Upstream accounts of a gateway: "CONNECT UPSTREAM ACCOUNT" and
+    // "DISCONNECT UPSTREAM ACCOUNT" with the upstream account's plain id and
+    // the logged-in user's id; false with the server's or the
+    // communication failure's text.
+    bool ConnectUpstreamAccount(int32_t upstreamId, std::wstring& error);
+    bool DisconnectUpstreamAccount(int32_t upstreamId, std::wstring& error);
     // "GET ALL PRICES": the registry is emptied and filled afresh through
     // the package store; "The operation failed" when the query gave no text.
     bool ReloadPrices(std::wstring& error);

@@ -12,6 +12,7 @@
 #include "settings/WorkbookAccountMapMngr.h"
 #include "tests/app/WorkbookFrames.h"
 #include "tests/app/WorkbookTesting.h"
+#include "tests/support/AccountStandIn.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/FakeRegistry.h"
 #include "tests/support/FakeWorkspaceServices.h"
@@ -90,7 +91,7 @@ public:
     std::vector<gui::CFrameWnd*> frames;
 };
 
-class FakeKxAccount : public QuintrelServers::IKxAccount
+class FakeKxAccount : public testsupport::AccountStandIn<QuintrelServers::IKxAccount>
 {
 public:
     FakeKxAccount(int32_t accountKey, std::wstring server) : server(std::move(server)) { key = accountKey; }
@@ -116,7 +117,7 @@ public:
 };
 
 // An account of another type.
-class FakeOtherAccount : public Accounts::CAccount
+class FakeOtherAccount : public testsupport::AccountStandIn<Accounts::CAccount>
 {
 public:
     explicit FakeOtherAccount(int32_t accountKey) { key = accountKey; }

@@ -279,14 +279,42 @@ TEST(AccountLoginDetails, SecretsRoundTripSealedAndStayOnTheirMachine)
         EXPECT_EQ(elsewhere.Proxy().PacScriptUrl, L"http://cfg/proxy.pac");
     }
 
-    // Without a key text nothing secret is written.
-    kx::CBitBucket refused;
-    EXPECT_FALSE(details.Write(refused, 0x4, kNoMachineKey));
-    EXPECT_FALSE(details.WriteProxySettings(refused, kNoMachineKey));
-    CAccountLoginDetails noPassword = details;
-    noPassword.Proxy().HTTPProxyPassword.clear();
-    kx::CBitBucket proxyOnly;
-    EXPECT_TRUE(noPassword.Write(proxyOnly, 0xA, kNoMachineKey));
+    // Without a key text the secrets are left out and the rest is written.
+    kx::CBitBucket withoutSecrets;
+    ASSERT_TRUE(details.Write(withoutSecrets, 0xE, kNoMachineKey));
+    CAccountLoginDetails reread;
+    ASSERT_TRUE(reread.Read(withoutSecrets, Machine(L"machine-A")));
+    EXPECT_EQ(reread.GetFlags(), 0xDu);
+    EXPECT_EQ(First(reread.RememberedLogins().GetEntries())->userName, L"alice");
+    EXPECT_EQ(reread.Proxy().HTTPProxyPassword, L"");
+    EXPECT_EQ(reread.Proxy().HTTPProxyUsername, L"carol");
+    EXPECT_EQ(withoutSecrets.GetRemaining(), 0u);
+}
+
+TEST(AccountLoginDetails, ProxyPasswordFollowsTheLastFieldOfTheOlderForm)
+{
+    CAccountLoginDetails details = RememberingDetails();
+    kx::CBitBucket bucket;
+    ASSERT_TRUE(details.WriteProxySettings(bucket, Machine(L"m")));
+    const std::string bytes = BytesOf(bucket);
+    // Version 4: the version 3 fields with the password field empty, then the sealed password.
+    const std::string older = Word(1) + Text("proxy.corp") + Word(3128) + Bytes({1}) + Text("carol") + Word(0) +
+                              Text("socks.corp") + Word(1081) + Bytes({1}) + Bytes({0}) + Text("http://cfg/proxy.pac");
+    ASSERT_GT(bytes.size(), 5 + older.size() + 4);
+    EXPECT_EQ(bytes.substr(0, 1), Bytes({4}));
+    EXPECT_EQ(bytes.substr(5, older.size()), older);
+    const uint32_t sealedSize = static_cast<uint32_t>(bytes.size() - 5 - older.size() - 4);
+    EXPECT_EQ(bytes.substr(5 + older.size(), 4), Word(sealedSize));
+    // Salt, the password and its check value.
+    EXPECT_EQ(sealedSize, 16u + 24u + 8u);
+    // A reader of version 3 takes every field and leaves the password empty.
+    std::string asThree = bytes;
+    asThree[0] = 3;
+    auto in = BucketOf(asThree);
+    CAccountLoginDetails three;
+    ASSERT_TRUE(three.ReadProxySettings(in, kNoMachineKey));
+    EXPECT_EQ(three.Proxy().HTTPProxyPassword, L"");
+    EXPECT_EQ(three.Proxy().PacScriptUrl, L"http://cfg/proxy.pac");
 }
 
 TEST(AccountLoginDetails, TheMaskDecidesWhatIsWritten)
@@ -347,8 +375,13 @@ TEST(AccountLoginDetails, OlderFormsOfTheRememberedPassword)
     in = BucketOf(v2);
     ASSERT_TRUE(elsewhere.Read(in, Machine(L"machine-B")));
     EXPECT_NE(First(elsewhere.RememberedLogins().GetEntries())->hash, hash);
+    // Without the machine's key text it loads without the password.
     in = BucketOf(v2);
-    EXPECT_FALSE(CAccountLoginDetails().Read(in, kNoMachineKey));
+    CAccountLoginDetails unopened;
+    ASSERT_TRUE(unopened.Read(in, kNoMachineKey));
+    EXPECT_EQ(unopened.GetFlags(), 0x9u);
+    EXPECT_FALSE(unopened.HasRememberedPassword());
+    EXPECT_EQ(First(unopened.RememberedLogins().GetEntries())->userName, L"bob");
 }
 
 TEST(AccountLoginDetails, ProxySettingsOfEveryVersion)

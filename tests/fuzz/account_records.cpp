@@ -1,0 +1,93 @@
+// The server accounts file and the legacy accounts archive come from the
+// configuration folder, account records also from workbooks: any bytes must
+// load or be refused, and an account that loads must write and load back.
+#include "app/AccountList.h"
+#include "app/AccountTypeRegistrar.h"
+#include "app/KxAccount.h"
+#include "app/KxAccountType.h"
+#include "foundation/BitBucket.h"
+#include "platform/Archive.h"
+#include "platform/NameResolver.h"
+#include "platform/Prompter.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+class SilentPrompter : public platform::IPrompter
+{
+public:
+    int Prompt(const platform::MessageBoxRequest&) override { return platform::IDOK; }
+};
+
+// Key hosts are not looked up.
+class NoResolver : public platform::INameResolver
+{
+public:
+    platform::ResolveResult ResolveIPv4(const std::string&) override { return {{}, platform::kWsaHostNotFound}; }
+    std::string HostNameOfAddress(const std::string&) override { return {}; }
+    std::string OfficialHostName(const std::string&) override { return {}; }
+    std::string LocalHostName() override { return "fuzz"; }
+    std::vector<std::string> SearchDomains() override { return {}; }
+};
+
+bool FixedKey(std::wstring& text)
+{
+    text = L"fuzz-machine|fuzz-user";
+    return true;
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    static SilentPrompter prompter;
+    platform::SetPrompter(&prompter);
+    Accounts::CAccountTypeRegistrar registrar;
+    Accounts::CAccountList list(registrar);
+    QuintrelServers::CKxAccountServices services;
+    services.accountList = &list;
+    static NoResolver resolver;
+    services.resolver = &resolver;
+    services.keyText = FixedKey;
+    auto made = std::make_unique<QuintrelServers::CKxAccountType>(std::move(services));
+    QuintrelServers::CKxAccountType& type = *made;
+    registrar.Register(std::move(made));
+
+    switch (data[0] % 3)
+    {
+    case 0:
+    {
+        kx::CBitBucket bucket(data + 1, data + size);
+        auto account = type.LoadAccount(bucket, nullptr);
+        if (!account)
+            return 0;
+        kx::CBitBucket written;
+        if (!account->Write(written, 31))
+            return 0;
+        auto again = type.LoadAccount(written, nullptr);
+        if (!again || again->GetName() != account->GetName() || !again->IsSameAs(*account))
+            __builtin_trap();
+        break;
+    }
+    case 1:
+    {
+        kx::CBitBucket value(data + 1, data + size);
+        if (!list.LoadValue(value, nullptr))
+            return 0;
+        kx::CBitBucket written;
+        if (!list.WriteValue(written))
+            __builtin_trap();
+        break;
+    }
+    default:
+    {
+        platform::MemoryStream stream(data + 1, size - 1);
+        list.LoadLegacy(stream, nullptr);
+        break;
+    }
+    }
+    return 0;
+}
