@@ -207,7 +207,7 @@ TEST(AccountList, SingleAccountModeRetainsTheOthers)
     const CGeneralSettings single = MultiAccounts(false);
     const CGeneralSettings multi = MultiAccounts(true);
     AccountsWorld writer(L"k", &multi);
-    for (const wchar_t* name : {L"First", L"Second", L"First"})
+    for (const wchar_t* name : {L"First", L"Second", L"Third", L"First"})
         writer.list.Insert(writer.MakeAccount(name, L"srv", L""));
     kx::CBitBucket value;
     ASSERT_TRUE(writer.list.WriteValue(value));
@@ -215,7 +215,8 @@ TEST(AccountList, SingleAccountModeRetainsTheOthers)
     AccountsWorld reader(L"k", &single);
     ASSERT_TRUE(reader.list.LoadValue(value, nullptr));
     EXPECT_EQ(Names(reader.list.GetAccountMap()), (std::vector<std::wstring>{L"1:First"}));
-    EXPECT_EQ(Names(reader.list.GetRetainedAccounts()), (std::vector<std::wstring>{L"2:Second", L"3:First"}));
+    EXPECT_EQ(Names(reader.list.GetRetainedAccounts()),
+              (std::vector<std::wstring>{L"2:Second", L"3:Third", L"4:First"}));
     ASSERT_EQ(reader.prompter.asked.size(), 1u);
     EXPECT_EQ(reader.prompter.asked[0].text,
               L"Zentry is in Single Account mode, but multiple accounts were found in your ServerAccounts.csv file. "
@@ -224,12 +225,13 @@ TEST(AccountList, SingleAccountModeRetainsTheOthers)
     EXPECT_EQ(reader.prompter.asked[0].caption, L"Multiple Accounts Warning");
     EXPECT_EQ(reader.prompter.asked[0].flags, platform::MB_OK | platform::MB_ICONWARNING | platform::MB_TOPMOST);
 
-    // Saved again: the active account and the retained one of another name.
+    // Saved again: all three, the retained account named like the active one
+    // once.
     kx::CBitBucket again;
     ASSERT_TRUE(reader.list.WriteValue(again));
     AccountsWorld check(L"k", &multi);
     ASSERT_TRUE(check.list.LoadValue(again, nullptr));
-    EXPECT_EQ(Names(check.list.GetAccountMap()), (std::vector<std::wstring>{L"1:First", L"2:Second"}));
+    EXPECT_EQ(Names(check.list.GetAccountMap()), (std::vector<std::wstring>{L"1:First", L"2:Second", L"3:Third"}));
 }
 
 TEST(AccountList, EntriesOfUnknownTypesAndShortIdentifiers)
