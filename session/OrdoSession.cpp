@@ -756,27 +756,6 @@ bool COrdoSession::RunCommand(CPureORDOQuery& query, std::wstring& error)
     return false;
 }
 
-namespace
-{
-bool RunUpstreamCommand(COrdoSession& session, const wchar_t* name, int32_t upstreamId, std::wstring& error)
-{
-    CCommandQuery query(name, COrdoSession::kCommandTimeout);
-    query.Command().IntegerArgs[0] = upstreamId;
-    query.Command().IntegerArgs[1] = session.GetUserId();
-    return session.RunCommand(query, error);
-}
-}
-
-bool COrdoSession::ConnectUpstreamAccount(int32_t upstreamId, std::wstring& error)
-{
-    return RunUpstreamCommand(*this, L"CONNECT UPSTREAM ACCOUNT", upstreamId, error);
-}
-
-bool COrdoSession::DisconnectUpstreamAccount(int32_t upstreamId, std::wstring& error)
-{
-    return RunUpstreamCommand(*this, L"DISCONNECT UPSTREAM ACCOUNT", upstreamId, error);
-}
-
 bool COrdoSession::SendUserProfile()
 {
     if (!IsConnected())

@@ -315,12 +315,6 @@ public:
     // "SET TRADING COMPANY IN FOCUS"; "The operation failed" when the server
     // gave no text.
     bool SetTradingCompanyInFocus(const CUserId& focus, std::wstring& error);
-    // Upstream accounts of a gateway: "CONNECT UPSTREAM ACCOUNT" and
-    // "DISCONNECT UPSTREAM ACCOUNT" with the upstream account's plain id and
-    // the logged-in user's id; false with the server's or the
-    // communication failure's text.
-    bool ConnectUpstreamAccount(int32_t upstreamId, std::wstring& error);
-    bool DisconnectUpstreamAccount(int32_t upstreamId, std::wstring& error);
     // "GET ALL PRICES": the registry is emptied and filled afresh through
     // the package store; "The operation failed" when the query gave no text.
     bool ReloadPrices(std::wstring& error);
