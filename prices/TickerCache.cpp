@@ -10,10 +10,11 @@
 
 namespace
 {
-bool SameItem(const OrderTrackingTypes::COrderStateRecord& a, const OrderTrackingTypes::COrderStateRecord& b)
+std::tuple<int64_t, int32_t, uint64_t> KeyOf(const OrderTrackingTypes::COrderStateRecord& state)
 {
-    return a.GetStateCode() == b.GetStateCode() && a.GetRecord().GetPriceLocator() == b.GetRecord().GetPriceLocator() &&
-           a.GetRecord().GetDateTime() == b.GetRecord().GetDateTime();
+    const CPriceLocator& price = state.GetRecord().GetPriceLocator();
+    return {static_cast<int64_t>(price.GetEngineId().Get()) << 32 | static_cast<uint32_t>(price.GetOrderId().Get()),
+            state.GetStateCode(), SystemTimeToUInt64(state.GetRecord().GetDateTime())};
 }
 
 bool IsOpenOrder(const OrderTrackingTypes::COrderStateRecord& state)
@@ -66,11 +67,11 @@ bool CTickerCache::LoadHistory(CSessionLocator session, IStaticDataQuerier& quer
 
 bool CTickerCache::AddOrderState(CSessionLocator session, const OrderTrackingTypes::COrderStateRecord& state)
 {
-    std::vector<COrderStatePtr>& history = m_history[session];
-    if (std::any_of(history.begin(), history.end(), [&](const COrderStatePtr& held) { return SameItem(*held, state); }))
+    CHistory& history = m_history[session];
+    if (!history.keys.insert(KeyOf(state)).second)
         return false;
     auto item = std::make_shared<const OrderTrackingTypes::COrderStateRecord>(state);
-    history.push_back(item);
+    history.items.push_back(item);
     // A listener may remove itself while it is told.
     const std::vector<IListener*> listeners = m_listeners;
     for (IListener* listener : listeners)
@@ -83,7 +84,7 @@ const std::vector<CTickerCache::COrderStatePtr>& CTickerCache::GetHistory(CSessi
 {
     static const std::vector<COrderStatePtr> none;
     const auto found = m_history.find(session);
-    return found == m_history.end() ? none : found->second;
+    return found == m_history.end() ? none : found->second.items;
 }
 
 CTickerCache::COrderStatePtr CTickerCache::GetLatestOpenOrder(CSessionLocator session) const

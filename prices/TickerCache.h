@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class IStaticDataQuerier;
@@ -68,6 +70,14 @@ public:
     bool OnConnectionProgress(const CComsProgressPackage& progress) override;
 
 private:
-    std::map<CSessionLocator, std::vector<COrderStatePtr>> m_history;
+    // What tells two order states apart: the price, the state and the time.
+    using CItemKey = std::tuple<int64_t, int32_t, uint64_t>;
+    struct CHistory
+    {
+        std::vector<COrderStatePtr> items;
+        std::set<CItemKey> keys;
+    };
+
+    std::map<CSessionLocator, CHistory> m_history;
     std::vector<IListener*> m_listeners;
 };
