@@ -128,5 +128,12 @@ bool CDealSummary::SameFigures(const CDealSummary& other) const noexcept
 {
     return GetInstLocator() == other.GetInstLocator() && m_bid == other.m_bid && m_ask == other.m_ask &&
            m_prices == other.m_prices && m_lastTradeSide == other.m_lastTradeSide &&
-           m_lastTradeTime == other.m_lastTradeTime;
+           SameLastTradeTime(other);
+}
+
+bool CDealSummary::SameLastTradeTime(const CDealSummary& other) const noexcept
+{
+    if (!m_lastTradeTime || !other.m_lastTradeTime)
+        return !m_lastTradeTime && !other.m_lastTradeTime;
+    return *m_lastTradeTime == static_cast<const SYSTEMTIME&>(*other.m_lastTradeTime);
 }

@@ -130,6 +130,8 @@ public:
     // Equal in everything the server sent (the creation time and the
     // associated object are the client's own).
     bool SameFigures(const CDealSummary& other) const noexcept;
+    // Both without a last-trade time, or both with the same one.
+    bool SameLastTradeTime(const CDealSummary& other) const noexcept;
 
 private:
     const CSideBlock& Side(int side) const noexcept { return side == 2 ? m_ask : m_bid; }

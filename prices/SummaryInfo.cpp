@@ -20,7 +20,7 @@ void CSummaryInfo::Refresh(const CDealSummary* previous, bool pricesLoaded)
     if (!(m_current->GetSide(2) == previous->GetSide(2)))
         m_askChanged = now;
     bool pricesDiffer = m_current->GetLastTradeSide() != previous->GetLastTradeSide() ||
-                        m_current->GetLastTradeTime() != previous->GetLastTradeTime();
+                        !m_current->SameLastTradeTime(*previous);
     for (size_t which = 0; which < CDealSummary::kPriceCount; ++which)
         pricesDiffer = pricesDiffer || !(m_current->GetPrice(which) == previous->GetPrice(which)) ||
                        m_current->GetPriceTime(which) != previous->GetPriceTime(which);

@@ -4,6 +4,7 @@
 
 #include "records/UserId.h"
 #include "records/ZQRecord.h"
+#include "session/OrdoSession.h"
 #include "settings/PersistableDetails.h"
 #include "settings/SettingsValues.h"
 
@@ -427,4 +428,9 @@ uint32_t CPriceColourSettings::GetDeletedPriceDurationMs() const
 uint32_t CPriceColourSettings::GetDealtOrderDurationMs() const
 {
     return ClampMs(GetPriceColourEntry(PriceColourKey(K::Firm, K::OrderDealt, 0, 2)).GetDurationMs());
+}
+
+CPriceColourContext GetServerAndLocalTime(const Zentry::ServerConnection::COrdoSession& session)
+{
+    return CPriceColourContext{session.GetServerTime(), CSystemTime::Now()};
 }

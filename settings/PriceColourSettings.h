@@ -20,6 +20,10 @@
 
 class CUserId;
 class CZQRecord;
+namespace Zentry::ServerConnection
+{
+class COrdoSession;
+}
 
 // A text colour and a background colour; either may be kInvalidColour (no
 // colour chosen).
@@ -147,6 +151,10 @@ struct CPriceColourContext
     CSystemTime serverTime;
     CSystemTime localTime;
 };
+
+// The session's server time (the clock corrected by the server's time
+// difference) and the time now.
+CPriceColourContext GetServerAndLocalTime(const Zentry::ServerConnection::COrdoSession& session);
 
 class CPriceColourSettings : public IPersistableObject, public Zentry::ServerConnection::IPriceColourDurations
 {

@@ -10,6 +10,8 @@ using testsupport::CWireBytes;
 
 namespace dealsummarytest
 {
+using actionstest::Load;
+using actionstest::Write;
 using SummaryRational = OptionalRational::Rational;
 
 CWireBytes& Optional(CWireBytes& bytes, int64_t numerator, int64_t denominator, bool empty = false)
