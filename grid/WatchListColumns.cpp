@@ -29,9 +29,9 @@ constexpr int32_t kDirectionWidth = 6500;
     throw platform::ArchiveError(platform::ArchiveError::Cause::badSchema, "CWatchListColumns");
 }
 
-// Every column takes at least its form, id, two string prefixes, kind,
-// width and visibility.
-constexpr uint64_t kMinimumColumnBytes = 1 + 4 + 3 + 4 + 4 + 1;
+// Every column takes at least its form, id, the one-byte prefix of an empty
+// caption, kind, width and visibility.
+constexpr uint64_t kMinimumColumnBytes = 1 + 4 + 1 + 1 + 4 + 1;
 }
 
 int GetNativeColumnKind(int32_t nativeId) noexcept
