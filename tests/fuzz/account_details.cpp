@@ -40,11 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CAccountLoginDetails details;
         if (!details.Read(bucket, FixedKey))
             return 0;
+        // A write keeps what its mask and the remembered login allow (flags
+        // without a remembered user, for one, are dropped): what it wrote
+        // must read back and write again the same.
         kx::CBitBucket written;
         CAccountLoginDetails again;
         if (!details.Write(written, 0xE, FixedKey) || !again.Read(written, FixedKey) ||
-            again.GetFlags() != details.GetFlags() ||
-            again.Proxy().HTTPProxyPassword != details.Proxy().HTTPProxyPassword)
+            again.Proxy().HTTPProxyPassword != details.Proxy().HTTPProxyPassword ||
+            again.HasRememberedLogin() != details.HasRememberedLogin())
+            __builtin_trap();
+        kx::CBitBucket rewritten;
+        CAccountLoginDetails third;
+        if (!again.Write(rewritten, 0xE, FixedKey) || !third.Read(rewritten, FixedKey) ||
+            third.GetFlags() != again.GetFlags() || third.Proxy().HTTPProxyPassword != again.Proxy().HTTPProxyPassword)
             __builtin_trap();
         break;
     }
