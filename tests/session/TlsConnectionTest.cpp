@@ -97,6 +97,8 @@ TEST_F(TlsConnections, RefusedCertificateClosesTheConnection)
     EXPECT_EQ(Connect(), ClientConnection::ConnectCertificateRefused);
     EXPECT_EQ(error.rfind(L"Failed to validate certificate based on SSL policy: ", 0), 0u);
     ASSERT_TRUE(untrusted.WaitUntil([&] { return untrusted.GetReceived().size() == 1; }));
+    // The refused attempt's connection thread ends before the next attempt.
+    ASSERT_TRUE(store.WaitForProgress(8, 1));
 
     manager->SetReconnectInterval(Id(), 0);
     EXPECT_EQ(Connect(), ClientConnection::ConnectCertificateRefused);
