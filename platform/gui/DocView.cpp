@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QToolBar>
 
 #include "platform/ResourcePackage.h"
@@ -146,22 +147,50 @@ bool CFrameWnd::LoadFrame(uint32_t menuId, uint32_t acceleratorId)
         const platform::MenuItemResource* root = package ? package->FindMenu(menuId) : nullptr;
         if (!root)
             return false;
-        QMenuBar* bar = menuBar();
-        bar->clear();
-        for (const auto& item : root->children)
-        {
-            if (!item.popup)
-                continue;
-            QMenu* menu = CreateMenuFromResource(item, bar);
-            menu->setTitle(ToQString(item.text));
-            bar->addMenu(menu);
-            connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
-            ConnectCommands(menu);
-        }
+        SetMenuFromResource(root);
     }
-    if (acceleratorId != 0 && !InstallAccelerators(this, acceleratorId, [this](uint32_t id) { RouteCommand(id); }))
+    if (acceleratorId != 0 && !LoadAccelTable(acceleratorId))
         return false;
     return true;
+}
+
+void CFrameWnd::SetMenuFromResource(const platform::MenuItemResource* root)
+{
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    for (QMenu* old : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        old->deleteLater();
+    if (!root)
+        return;
+    for (const auto& item : root->children)
+    {
+        if (!item.popup)
+            continue;
+        QMenu* menu = CreateMenuFromResource(item, bar);
+        menu->setTitle(ToQString(item.text));
+        bar->addMenu(menu);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+        ConnectCommands(menu);
+    }
+}
+
+bool CFrameWnd::LoadAccelTable(uint32_t acceleratorId)
+{
+    DestroyAccelTable();
+    const QList<QShortcut*> before = findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!InstallAccelerators(this, acceleratorId, [this](uint32_t id) { RouteCommand(id); }))
+        return false;
+    for (QShortcut* shortcut : findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!before.contains(shortcut))
+            m_accelerators.push_back(shortcut);
+    return true;
+}
+
+void CFrameWnd::DestroyAccelTable()
+{
+    for (QShortcut* shortcut : m_accelerators)
+        delete shortcut;
+    m_accelerators.clear();
 }
 
 bool CFrameWnd::AddToolbar(uint32_t toolbarId)

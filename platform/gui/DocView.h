@@ -20,6 +20,11 @@
 #include "platform/gui/Document.h"
 
 class QMenu;
+class QShortcut;
+namespace platform
+{
+struct MenuItemResource;
+}
 
 namespace gui
 {
@@ -54,6 +59,14 @@ public:
     // Adds a toolbar from a toolbar layout; its buttons are updated when the
     // thread goes idle.
     bool AddToolbar(uint32_t toolbarId);
+    // Puts the menu on the frame's menu bar, replacing the one there (null:
+    // no menu bar).
+    void SetMenuFromResource(const platform::MenuItemResource* root);
+    // The frame's accelerator table: loaded from the package (false when it
+    // has none), or destroyed.
+    bool LoadAccelTable(uint32_t acceleratorId);
+    void DestroyAccelTable();
+    bool HasAccelTable() const { return !m_accelerators.empty(); }
 
     CView* GetActiveView() const { return m_activeView; }
     void SetActiveView(CView* view) { m_activeView = view; }
@@ -74,6 +87,7 @@ protected:
 private:
     void ConnectCommands(QMenu* menu);
     QTimer m_idleUpdate;
+    std::vector<QShortcut*> m_accelerators;
     CView* m_activeView = nullptr;
 };
 
