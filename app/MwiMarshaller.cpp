@@ -23,6 +23,14 @@ void ShowCloseError(QWidget* owner, const std::wstring& text)
 }
 }
 
+namespace
+{
+CMwiMarshaller* g_processMarshaller = nullptr;
+}
+
+CMwiMarshaller* GetProcessWindowMarshaller() noexcept { return g_processMarshaller; }
+void SetProcessWindowMarshaller(CMwiMarshaller* marshaller) noexcept { g_processMarshaller = marshaller; }
+
 bool IsControlKeyDown() { return (platform::GetKeyState(platform::VK_CONTROL) & 0xF0) != 0; }
 bool IsShiftKeyDown() { return (platform::GetKeyState(platform::VK_SHIFT) & 0xF0) != 0; }
 

@@ -147,6 +147,11 @@ private:
     QPointer<QWidget> m_window;
 };
 
+// The process's marshaller: the core module's, installed while it lives
+// (null before).
+CMwiMarshaller* GetProcessWindowMarshaller() noexcept;
+void SetProcessWindowMarshaller(CMwiMarshaller* marshaller) noexcept;
+
 // True while the key is held (at the key or mouse event being handled).
 bool IsControlKeyDown();
 bool IsShiftKeyDown();
