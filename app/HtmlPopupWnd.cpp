@@ -5,6 +5,9 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <stdexcept>
+
+#include "app/ModuleServices.h"
 #include "platform/Download.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
@@ -90,13 +93,24 @@ std::unique_ptr<CWebPagePopupLauncher> CHtmlPopupWnd::CLauncher::CMyFactory::Cre
 
 bool CHtmlPopupWnd::CLauncher::Launch(QWidget* parent, const std::wstring& url, int x, int y, int width, int height)
 {
-    new CHtmlPopupWnd(parent, url, x, y, width, height);
+    // The module's marshaller orders the window with the others; without a
+    // module it stands alone.
+    CMwiMarshaller* marshaller = nullptr;
+    try
+    {
+        marshaller = CModuleServices::Instance().windowMarshaller;
+    }
+    catch (const std::logic_error&)
+    {
+    }
+    new CHtmlPopupWnd(marshaller, parent, url, x, y, width, height);
     return true;
 }
 
-CHtmlPopupWnd::CHtmlPopupWnd(QWidget* parent, const std::wstring& url, int x, int y, int width, int height)
-    : CZentryCtrlTabSupport<gui::CFrameWnd>(GetProcessWindowMarshaller(), parent),
-      CMwiTopLevelPopup(GetProcessWindowMarshaller(), this), m_view(new CHtmlPopupView(this))
+CHtmlPopupWnd::CHtmlPopupWnd(CMwiMarshaller* marshaller, QWidget* parent, const std::wstring& url, int x, int y,
+                             int width, int height)
+    : CZentryCtrlTabSupport<gui::CFrameWnd>(marshaller, parent), CMwiTopLevelPopup(marshaller, this),
+      m_view(new CHtmlPopupView(this))
 {
     // A window of its own (with a caption, a system menu, a sizing frame and
     // a maximise box, no minimise box), though it may have an owner.

@@ -52,8 +52,9 @@ public:
         bool Launch(QWidget* parent, const std::wstring& url, int x, int y, int width, int height) override;
     };
 
-    // Opens the window over the process's window marshaller.
-    CHtmlPopupWnd(QWidget* parent, const std::wstring& url, int x, int y, int width, int height);
+    // Opens the window, ordered by the marshaller (may be none).
+    CHtmlPopupWnd(CMwiMarshaller* marshaller, QWidget* parent, const std::wstring& url, int x, int y, int width,
+                  int height);
     ~CHtmlPopupWnd() override;
 
     CHtmlPopupView* GetView() const { return m_view; }

@@ -23,14 +23,6 @@ void ShowCloseError(QWidget* owner, const std::wstring& text)
 }
 }
 
-namespace
-{
-CMwiMarshaller* g_processMarshaller = nullptr;
-}
-
-CMwiMarshaller* GetProcessWindowMarshaller() noexcept { return g_processMarshaller; }
-void SetProcessWindowMarshaller(CMwiMarshaller* marshaller) noexcept { g_processMarshaller = marshaller; }
-
 bool IsControlKeyDown() { return (platform::GetKeyState(platform::VK_CONTROL) & 0xF0) != 0; }
 bool IsShiftKeyDown() { return (platform::GetKeyState(platform::VK_SHIFT) & 0xF0) != 0; }
 
@@ -331,6 +323,11 @@ bool CMwiMarshaller::CloseAllFrames()
     SetMainWindow(nullptr);
     m_frames.clear();
     return true;
+}
+
+std::vector<gui::CFrameWnd*> CMwiMarshaller::GetApplicationFrames() const
+{
+    return std::vector<gui::CFrameWnd*>(m_frames.begin(), m_frames.end());
 }
 
 std::deque<QWidget*> CMwiMarshaller::GetActivationOrder() const

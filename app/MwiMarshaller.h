@@ -10,12 +10,16 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
 
+#include "app/WorkbookFrame.h"
+
 namespace gui
 {
+class CFrameWnd;
 class CWinApp;
 }
 class CMwiApplicationFrame;
@@ -33,7 +37,7 @@ public:
     virtual bool IsSingleFrameMode() const = 0;
 };
 
-class CMwiMarshaller
+class CMwiMarshaller : public IMwiMarshaller
 {
 public:
     // Records the application object current now (may be none) and the module.
@@ -41,7 +45,10 @@ public:
     CMwiMarshaller(const CMwiMarshaller&) = delete;
     CMwiMarshaller& operator=(const CMwiMarshaller&) = delete;
     // Empties the sets and the order; touches no window.
-    virtual ~CMwiMarshaller();
+    ~CMwiMarshaller() override;
+
+    // The registered frames, in the set's order.
+    std::vector<gui::CFrameWnd*> GetApplicationFrames() const override;
 
     IMwiModule* GetModule() const { return m_module; }
 
@@ -146,11 +153,6 @@ private:
     CMwiMarshaller* m_marshaller = nullptr;
     QPointer<QWidget> m_window;
 };
-
-// The process's marshaller: the core module's, installed while it lives
-// (null before).
-CMwiMarshaller* GetProcessWindowMarshaller() noexcept;
-void SetProcessWindowMarshaller(CMwiMarshaller* marshaller) noexcept;
 
 // True while the key is held (at the key or mouse event being handled).
 bool IsControlKeyDown();

@@ -70,7 +70,8 @@ public:
     virtual bool IsBarVisible(int kind) const = 0;
     virtual void ToggleBar(int kind) = 0;
     virtual void CheckButton(int kind, unsigned commandId, bool pressed) = 0;
-    virtual void HideAllBands(int hide) = 0;
+    // Hides every band; answers the number of bands.
+    virtual int HideAllBands() = 0;
     virtual bool AreAllBandsHidden() const = 0;
     virtual CHoverStyleBar* GetHoverStyleBar() = 0;
 };

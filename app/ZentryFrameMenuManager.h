@@ -11,36 +11,18 @@
 #include <utility>
 #include <vector>
 
+#include "app/ZentryFrameContext.h"
 #include "platform/ResourcePackage.h"
 
 class CGeneralSettings;
-namespace gui
-{
-class CFrameWnd;
-}
 
-class CZentryFrameMenuManager
+class CMfcBasedFrameMenuManager : public CZentryFrameMenuManager
 {
 public:
     // View kinds as the workbook frame passes them.
     static constexpr int kGridView = 0;
     static constexpr int kWebView = 1;
     static constexpr int kWatchListView = 3;
-
-    virtual ~CZentryFrameMenuManager() = default;
-    virtual void LoadFrameMenu(int viewKind, bool modeFlag) = 0;
-};
-
-class CZentryFrameMenuManagerFactory
-{
-public:
-    virtual ~CZentryFrameMenuManagerFactory() = default;
-    virtual std::unique_ptr<CZentryFrameMenuManager> Create(gui::CFrameWnd& frame) = 0;
-};
-
-class CMfcBasedFrameMenuManager : public CZentryFrameMenuManager
-{
-public:
     static constexpr uint32_t kAboutCommand = 57664;
     static constexpr uint32_t kApplicationTitleString = 57344;
 

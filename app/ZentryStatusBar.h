@@ -14,32 +14,12 @@
 #include <QPointer>
 #include <QStatusBar>
 
+#include "app/ZentryFrameContext.h"
 #include "prices/InstLocSubscriptionsUpdatedSubscriber.h"
 
 class CClientInstLocSubscriptions;
 class CGeneralSettings;
-class CPersistableDetails;
 class QLabel;
-namespace gui
-{
-class CFrameWnd;
-}
-
-class CZentryStatusBar
-{
-public:
-    class CFactory
-    {
-    public:
-        virtual ~CFactory() = default;
-        virtual std::unique_ptr<CZentryStatusBar> Create() = 0;
-    };
-
-    virtual ~CZentryStatusBar() = default;
-    virtual bool Create(gui::CFrameWnd& frame) = 0;
-    virtual void Save(CPersistableDetails& details) = 0;
-    virtual void Load(const CPersistableDetails& details) = 0;
-};
 
 // The status bar window. The subscription set (may be none: then no limit
 // is ever in force) must outlive it.

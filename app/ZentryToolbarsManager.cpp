@@ -14,7 +14,7 @@
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
 #include "settings/ToolsOptionsManager.h"
-#include "ui/HoverBar.h"
+#include "app/HoverStyleBar.h"
 #include "ui/TrueColourToolbar.h"
 
 namespace
@@ -124,7 +124,7 @@ bool CMfcBasedZentryToolbarsManager::Create(gui::CFrameWnd& frame)
         HideToolbarButton(*m_energy, 32935);
     if (!AddDefaultBand(m_energy))
         return false;
-    m_hover = new CHoverBar;
+    m_hover = new CHoverStyleBar;
     if (!m_hover->Create(gui::RECT{0, 0, 5, 23}, m_rebar, kHoverBarId) || !AddDefaultBand(m_hover))
         return false;
     // The band list: the order the persisted indexes refer to.
@@ -263,7 +263,7 @@ void CMfcBasedZentryToolbarsManager::ToggleBar(int kind)
         bar->setVisible(bar->isHidden());
 }
 
-void CMfcBasedZentryToolbarsManager::CheckButton(int kind, uint32_t command, bool pressed)
+void CMfcBasedZentryToolbarsManager::CheckButton(int kind, unsigned command, bool pressed)
 {
     QToolBar* bar = GetToolbar(kind);
     QAction* button = bar ? FindButton(*bar, command) : nullptr;

@@ -8,19 +8,18 @@
 #include <memory>
 #include <vector>
 
+#include "app/ZentryFrameContext.h"
+
 class CGeneralSettings;
-class CHoverBar;
-class CPersistableDetails;
 class CTrueColourToolbar;
 class QToolBar;
 class QWidget;
 namespace gui
 {
-class CFrameWnd;
 class CReBar;
 }
 
-class CZentryToolbarsManager
+class CMfcBasedZentryToolbarsManager : public CZentryToolbarsManager
 {
 public:
     // Bar kinds.
@@ -31,28 +30,6 @@ public:
     static constexpr int kHover = 4;
     static constexpr int kDelete = 5;
 
-    class CFactory
-    {
-    public:
-        virtual ~CFactory() = default;
-        virtual std::unique_ptr<CZentryToolbarsManager> Create() = 0;
-    };
-
-    virtual ~CZentryToolbarsManager() = default;
-    virtual bool Create(gui::CFrameWnd& frame) = 0;
-    virtual void Save(CPersistableDetails& details) = 0;
-    virtual void Load(const CPersistableDetails& details) = 0;
-    virtual bool IsBarVisible(int kind) const = 0;
-    virtual void ToggleBar(int kind) = 0;
-    virtual void CheckButton(int kind, uint32_t command, bool pressed) = 0;
-    virtual int HideAllBands() = 0;
-    virtual bool AreAllBandsHidden() const = 0;
-    virtual CHoverBar* GetHoverStyleBar() = 0;
-};
-
-class CMfcBasedZentryToolbarsManager : public CZentryToolbarsManager
-{
-public:
     static constexpr uint32_t kRebarId = 59396;
     static constexpr uint32_t kToolbarId = 59392;
     static constexpr uint32_t kHoverBarId = 186;
@@ -76,10 +53,10 @@ public:
     void Load(const CPersistableDetails& details) override;
     bool IsBarVisible(int kind) const override;
     void ToggleBar(int kind) override;
-    void CheckButton(int kind, uint32_t command, bool pressed) override;
+    void CheckButton(int kind, unsigned command, bool pressed) override;
     int HideAllBands() override;
     bool AreAllBandsHidden() const override;
-    CHoverBar* GetHoverStyleBar() override { return m_hover; }
+    CHoverStyleBar* GetHoverStyleBar() override { return m_hover; }
 
     gui::CReBar* GetReBar() const { return m_rebar; }
     // The toolbar of a kind (null for the hover bar and unknown kinds).
@@ -100,7 +77,7 @@ private:
     CTrueColourToolbar* m_withdraw = nullptr;
     CTrueColourToolbar* m_energy = nullptr;
     CTrueColourToolbar* m_delete = nullptr;
-    CHoverBar* m_hover = nullptr;
+    CHoverStyleBar* m_hover = nullptr;
     gui::CFrameWnd* m_frame = nullptr;
     std::vector<QWidget*> m_bandList;
 };

@@ -51,14 +51,15 @@ public:
     // layer): its definition count and its definitions by position.
     template <typename Format> void InitFromFormat(const Format& format)
     {
-        std::vector<CSlot> slots(format.GetDefinitionCount());
-        for (size_t i = 0; i < slots.size(); ++i)
+        // (Not named "slots": window code sees that word as Qt's.)
+        std::vector<CSlot> fresh(format.GetDefinitionCount());
+        for (size_t i = 0; i < fresh.size(); ++i)
         {
             const auto* definition = format.GetDefinition(i);
             if (definition && definition->IsLegacy())
-                slots[i].flags = SlotLegacy;
+                fresh[i].flags = SlotLegacy;
         }
-        m_slots.swap(slots);
+        m_slots.swap(fresh);
         m_legacy = false;
     }
 

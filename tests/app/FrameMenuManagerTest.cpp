@@ -77,7 +77,7 @@ TEST_F(FrameMenuTest, FeatureSettingsRemoveTheirEntries)
     Switch(settings, L"Multi-Accounts", true);
     Switch(settings, L"EnableEnergyFeatures", true);
     Switch(settings, L"EnableDeprecatedFeatures", true);
-    manager.LoadFrameMenu(CZentryFrameMenuManager::kGridView, false);
+    manager.LoadFrameMenu(CMfcBasedFrameMenuManager::kGridView, false);
     EXPECT_EQ(manager.GetMenuId(), 284u);
     EXPECT_EQ(manager.GetAcceleratorId(), 248u);
     EXPECT_TRUE(frame.HasAccelTable());
@@ -92,7 +92,7 @@ TEST_F(FrameMenuTest, FeatureSettingsRemoveTheirEntries)
 
     Switch(settings, L"EnableEnergyFeatures", false);
     Switch(settings, L"EnableDeprecatedFeatures", false);
-    manager.LoadFrameMenu(CZentryFrameMenuManager::kGridView, false);
+    manager.LoadFrameMenu(CMfcBasedFrameMenuManager::kGridView, false);
     items = Items(frame);
     for (const wchar_t* item :
          {L"&File>P&rice Sheet Wizard", L"&View>Bas&ket", L"&View>Order &Book", L"&View>Mass Order &Entry"})
@@ -101,7 +101,7 @@ TEST_F(FrameMenuTest, FeatureSettingsRemoveTheirEntries)
 
     // Mode set: the energy entries stay; the deprecated one is the group
     // control object.
-    manager.LoadFrameMenu(CZentryFrameMenuManager::kGridView, true);
+    manager.LoadFrameMenu(CMfcBasedFrameMenuManager::kGridView, true);
     EXPECT_EQ(manager.GetMenuId(), 282u);
     items = Items(frame);
     EXPECT_TRUE(Has(items, L"&View>Bas&ket"));

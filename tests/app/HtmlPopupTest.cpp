@@ -25,13 +25,11 @@ struct HtmlPopupTest : ::testing::Test
     testsupport::TempDir folder;
     CMwiMarshaller marshaller{nullptr};
 
-    HtmlPopupTest() { SetProcessWindowMarshaller(&marshaller); }
     ~HtmlPopupTest() override
     {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (dynamic_cast<CHtmlPopupWnd*>(window))
                 delete window;
-        SetProcessWindowMarshaller(nullptr);
     }
     void Write(const char* name, const std::string& text)
     {
@@ -61,8 +59,8 @@ TEST_F(HtmlPopupTest, ShowsThePageWithItsTitleAndImages)
                        "<img src=\"dot.ppm\"><a href=\"http://127.0.0.1:1/more.html\">more</a></body></html>");
     Write("dot.ppm", std::string(kImage, sizeof kImage - 1));
     testsupport::HttpFileServer server(folder.Path());
-    CHtmlPopupWnd* popup = Launch(server.Url("page.html"), 640, 480);
-    ASSERT_TRUE(popup);
+    auto* popup = new CHtmlPopupWnd(&marshaller, nullptr, gui::FromQString(QString::fromStdString(server.Url("page.html"))),
+                                    30, 40, 640, 480);
     EXPECT_EQ(popup->windowTitle(), "Market notice");
     EXPECT_TRUE(popup->GetView()->toPlainText().contains("Open at 8:00"));
     const QVariant image =

@@ -16,7 +16,7 @@
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
 #include "tests/support/gui/GuiTest.h"
-#include "ui/HoverBar.h"
+#include "app/HoverStyleBar.h"
 
 namespace
 {
@@ -79,17 +79,17 @@ TEST_F(ToolbarsTest, CreatesTheBandsWithTheSettingsButtons)
     SwitchFeature(settings, L"EnableDeprecatedFeatures", true);
     ASSERT_TRUE(manager.Create(frame));
     EXPECT_EQ(BandKinds(), (std::vector<int>{0, 1, 2, 5, 3, 4}));
-    QToolBar* energy = manager.GetToolbar(CZentryToolbarsManager::kEnergy);
+    QToolBar* energy = manager.GetToolbar(CMfcBasedZentryToolbarsManager::kEnergy);
     EXPECT_FALSE(ButtonVisible(energy, 32936));
     EXPECT_FALSE(ButtonVisible(energy, 32930));
     EXPECT_TRUE(ButtonVisible(energy, 32935));
-    EXPECT_EQ(manager.GetToolbar(CZentryToolbarsManager::kWithdraw)->actions()[0]->text(), "Withdraw All");
-    EXPECT_EQ(manager.GetToolbar(CZentryToolbarsManager::kWithdraw)->actions()[2]->text(), "Withdraw Me");
-    EXPECT_EQ(manager.GetToolbar(CZentryToolbarsManager::kDelete)->actions()[2]->text(), "Delete Me");
+    EXPECT_EQ(manager.GetToolbar(CMfcBasedZentryToolbarsManager::kWithdraw)->actions()[0]->text(), "Withdraw All");
+    EXPECT_EQ(manager.GetToolbar(CMfcBasedZentryToolbarsManager::kWithdraw)->actions()[2]->text(), "Withdraw Me");
+    EXPECT_EQ(manager.GetToolbar(CMfcBasedZentryToolbarsManager::kDelete)->actions()[2]->text(), "Delete Me");
 
     // Shown with its menu and status bar, for a person to look at.
     CMfcBasedFrameMenuManager menus(frame, &settings);
-    menus.LoadFrameMenu(CZentryFrameMenuManager::kGridView, false);
+    menus.LoadFrameMenu(CMfcBasedFrameMenuManager::kGridView, false);
     CMfcStatusBar status(nullptr, settings);
     status.Create(frame);
     frame.show();
@@ -101,31 +101,31 @@ TEST_F(ToolbarsTest, CreatesTheBandsWithTheSettingsButtons)
     gui::CFrameWnd second;
     CMfcBasedZentryToolbarsManager deprecatedOff(&other);
     ASSERT_TRUE(deprecatedOff.Create(second));
-    EXPECT_FALSE(ButtonVisible(deprecatedOff.GetToolbar(CZentryToolbarsManager::kEnergy), 32935));
+    EXPECT_FALSE(ButtonVisible(deprecatedOff.GetToolbar(CMfcBasedZentryToolbarsManager::kEnergy), 32935));
 }
 
 TEST_F(ToolbarsTest, ToggleCheckAndHide)
 {
     ASSERT_TRUE(manager.Create(frame));
-    EXPECT_TRUE(manager.IsBarVisible(CZentryToolbarsManager::kStandard2));
-    manager.ToggleBar(CZentryToolbarsManager::kStandard2);
-    EXPECT_FALSE(manager.IsBarVisible(CZentryToolbarsManager::kStandard2));
-    manager.ToggleBar(CZentryToolbarsManager::kStandard2);
-    EXPECT_TRUE(manager.IsBarVisible(CZentryToolbarsManager::kStandard2));
+    EXPECT_TRUE(manager.IsBarVisible(CMfcBasedZentryToolbarsManager::kStandard2));
+    manager.ToggleBar(CMfcBasedZentryToolbarsManager::kStandard2);
+    EXPECT_FALSE(manager.IsBarVisible(CMfcBasedZentryToolbarsManager::kStandard2));
+    manager.ToggleBar(CMfcBasedZentryToolbarsManager::kStandard2);
+    EXPECT_TRUE(manager.IsBarVisible(CMfcBasedZentryToolbarsManager::kStandard2));
     EXPECT_FALSE(manager.IsBarVisible(9));
 
     // The hover bar's band is hidden, recorded in the band's style.
-    manager.ToggleBar(CZentryToolbarsManager::kHover);
-    EXPECT_FALSE(manager.IsBarVisible(CZentryToolbarsManager::kHover));
+    manager.ToggleBar(CMfcBasedZentryToolbarsManager::kHover);
+    EXPECT_FALSE(manager.IsBarVisible(CMfcBasedZentryToolbarsManager::kHover));
     gui::REBARBANDINFOW info;
     info.fMask = gui::RBBIM_STYLE;
     ASSERT_TRUE(manager.GetReBar()->GetBandInfo(5, info));
     EXPECT_TRUE(info.fStyle & gui::RBBS_HIDDEN);
-    manager.ToggleBar(CZentryToolbarsManager::kHover);
-    EXPECT_TRUE(manager.IsBarVisible(CZentryToolbarsManager::kHover));
+    manager.ToggleBar(CMfcBasedZentryToolbarsManager::kHover);
+    EXPECT_TRUE(manager.IsBarVisible(CMfcBasedZentryToolbarsManager::kHover));
 
-    manager.CheckButton(CZentryToolbarsManager::kStandard1, 32872, true);
-    for (QAction* action : manager.GetToolbar(CZentryToolbarsManager::kStandard1)->actions())
+    manager.CheckButton(CMfcBasedZentryToolbarsManager::kStandard1, 32872, true);
+    for (QAction* action : manager.GetToolbar(CMfcBasedZentryToolbarsManager::kStandard1)->actions())
     {
         if (gui::CommandOf(action) == 32872)
         {
@@ -141,7 +141,7 @@ TEST_F(ToolbarsTest, ToggleCheckAndHide)
 TEST_F(ToolbarsTest, BandLayoutRoundTrip)
 {
     ASSERT_TRUE(manager.Create(frame));
-    manager.ToggleBar(CZentryToolbarsManager::kHover);
+    manager.ToggleBar(CMfcBasedZentryToolbarsManager::kHover);
     CPersistableDetails details(L"Frame");
     manager.Save(details);
     std::vector<uint8_t> bytes;
@@ -161,8 +161,8 @@ TEST_F(ToolbarsTest, BandLayoutRoundTrip)
     ASSERT_TRUE(reloaded.Create(other));
     reloaded.Load(details);
     EXPECT_EQ(reloaded.GetReBar()->GetBandCount(), 6);
-    EXPECT_FALSE(reloaded.IsBarVisible(CZentryToolbarsManager::kHover));
-    EXPECT_TRUE(reloaded.IsBarVisible(CZentryToolbarsManager::kStandard1));
+    EXPECT_FALSE(reloaded.IsBarVisible(CMfcBasedZentryToolbarsManager::kHover));
+    EXPECT_TRUE(reloaded.IsBarVisible(CMfcBasedZentryToolbarsManager::kStandard1));
     for (int i = 0; i < 6; ++i)
     {
         gui::REBARBANDINFOW before, after;
