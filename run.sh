@@ -15,6 +15,10 @@ fi
 cmake --build build-release -j "$jobs" || { echo "run.sh: the build failed" >&2; exit 1; }
 
 if [ -x build-release/app/Zentry8 ]; then
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "run.sh: there is no display; starting the program on a virtual one (xvfb-run)" >&2
+    exec xvfb-run -a build-release/app/Zentry8 "$@"
+  fi
   exec build-release/app/Zentry8 "$@"
 fi
 echo "run.sh: the trading client is not part of this tree yet; built:"

@@ -35,6 +35,10 @@ void CMwiApplicationFrame::OnActivate(bool active)
     if (!GetCtrlTabMarshaller())
         return;
     CZentryCtrlTabSupport<gui::CFrameWnd>::OnActivate(active);
+    // The frame the user works in is the main window: a frame's children
+    // take the keyboard focus, so its activation stands for its focus.
+    if (active && m_registration && m_registration->HasFrame(this))
+        MakeMainWindow();
     GetCtrlTabMarshaller()->NotifyPopupsOfActivation(this, active);
 }
 
