@@ -352,7 +352,8 @@ public:
     std::thread thread;
     std::thread::id threadId;
     bool threadExists = false;
-    // The thread has reported its end and is about to go.
+    // The thread will make no further attempt and is about to go (decided
+    // before the last attempt's outcome is reported).
     bool threadEnding = false;
     // Set when the thread has gone; shared with a Connect that waits for it.
     std::shared_ptr<platform::CEvent> threadGone = std::make_shared<platform::CEvent>(true);
@@ -762,16 +763,10 @@ void CClientConnectionMgr::CConnector::ThreadMain()
         std::wstring error;
         const int32_t result = Attempt(stopped, error);
 
-        if (CConnectObserver* told = observer.exchange(nullptr))
-            told->OnConnectFailed(m_impl.owner, id, result, error);
-        settled->Set();
-        FailQueuedQueries();
-
-        int32_t interval = kNeverReconnect;
-        {
-            Lock lock(m_impl.lock);
-            interval = reconnectInterval;
-        }
+        // Whether the thread waits to reconnect or ends is settled before
+        // anyone hears the outcome: a caller told of a final failure may
+        // connect again at once, and its Connect then waits for this thread
+        // to go instead of finding it still there and being refused.
         const bool retry = result == ClientConnection::ConnectSessionLost ||
                            result == ClientConnection::ConnectSecurityFailed ||
                            result == ClientConnection::ConnectTransportFailed ||
@@ -779,12 +774,23 @@ void CClientConnectionMgr::CConnector::ThreadMain()
                            result == ClientConnection::ConnectRefused ||
                            (result >= ClientConnection::ConnectRefused16 &&
                             result <= ClientConnection::ConnectRefused128);
-        if (interval == kNeverReconnect || !retry)
-            break;
+        int32_t interval = kNeverReconnect;
         {
             Lock lock(m_impl.lock);
-            reconnectPending = true;
+            interval = reconnectInterval;
+            if (interval == kNeverReconnect || !retry)
+                threadEnding = true;
+            else
+                reconnectPending = true;
         }
+
+        if (CConnectObserver* told = observer.exchange(nullptr))
+            told->OnConnectFailed(m_impl.owner, id, result, error);
+        settled->Set();
+        FailQueuedQueries();
+
+        if (interval == kNeverReconnect || !retry)
+            break;
         // Reconnecting clients spread out: 5I/4 less a random part below I/2.
         const auto period = static_cast<uint32_t>(interval);
         uint32_t wait = period;
@@ -793,7 +799,11 @@ void CClientConnectionMgr::CConnector::ThreadMain()
         const platform::IWaitHandle* handles[] = {&stop, &wake};
         const unsigned woken = platform::WaitForEvents(handles, 2, wait, m_impl.clock);
         if (woken == 0)
+        {
+            Lock lock(m_impl.lock);
+            threadEnding = true;
             break;
+        }
         if (woken == 1)
             wake.Reset();
     }
@@ -1040,7 +1050,9 @@ void CClientConnectionMgr::SetReconnectInterval(CSessionLocator connector, int32
     Lock lock(m_impl->lock);
     CConnector& found = m_impl->Find(connector);
     found.reconnectInterval = intervalMs;
-    if (found.threadExists && !found.sessionUp)
+    // A thread that is ending waits for nothing; waking it would only cut
+    // short the first reconnect wait of the thread after it.
+    if (found.threadExists && !found.sessionUp && !found.threadEnding)
         found.wake.Set();
 }
 

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -163,6 +164,37 @@ TEST_F(ConnectionLayer, LoginFailuresCloseTheConnection)
     EXPECT_EQ(error, L"Invalid login response from server.");
     ASSERT_TRUE(store.WaitForProgress(8, 2));
     EXPECT_EQ(store.Progress(), Codes({0, 2, 5, 8, 0, 2, 5, 8}));
+}
+
+// A trader who is refused tries again at once: the failed attempt's thread
+// may still be on its way out, and the new attempt waits for it instead of
+// being refused as "already connecting". Nor does an interval set right
+// after a final failure revive the thread that failed: the next attempt is
+// the new connect's own.
+TEST_F(ConnectionLayer, ARefusedConnectCanBeRepeatedAtOnce)
+{
+    MakeManager();
+    AddConnector();
+    LoginAnswer refused;
+    refused.kind = LoginAnswer::Handshake;
+    refused.handshake = HandshakeAnswer{2, false, 0, 0, L"Refused"};
+    server.SetLoginAnswer(refused);
+    constexpr int kRounds = 25;
+    for (int round = 0; round < kRounds; ++round)
+        ASSERT_EQ(Connect(), ClientConnection::ConnectRefused) << "round " << round << ": " << error;
+
+    manager->SetReconnectInterval(Id(), 0);
+    ASSERT_EQ(Connect(), ClientConnection::ConnectRefused) << error;
+    ASSERT_TRUE(store.WaitForProgress(1));
+    manager->SetReconnectInterval(Id(), -1);
+    ASSERT_TRUE(store.WaitForProgress(8, kRounds + 1));
+    // Every connect started an attempt of its own, and only the last one's
+    // thread reconnected.
+    const std::vector<int32_t> codes = store.Progress();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), kRounds + 1);
+    const auto firstReconnect = std::find(codes.begin(), codes.end(), 1);
+    EXPECT_EQ(std::count(firstReconnect, codes.end(), 0), 0);
+    EXPECT_EQ(std::count(firstReconnect, codes.end(), 8), 1);
 }
 
 // The login waits for its answer 30000 ms at most.
