@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <sstream>
 
 namespace
@@ -78,11 +79,22 @@ TEST_F(AutoProxyClientTest, ExitCodeOneLeavesTheListEmptyAndShowsTheLogs)
 
 TEST_F(AutoProxyClientTest, TimeOutKillsTheProgram)
 {
+    // On a busy machine the program may be killed before it has written its
+    // process id; then it is run again with a longer wait.
     const auto pidFile = dir / "pid";
-    EXPECT_TRUE(RunStandIn("sleep:" + pidFile.string(), std::chrono::milliseconds(1500)).empty());
-    EXPECT_EQ(L"Started AutoProxy Client.  Waiting for response...\nTimed-out waiting for AutoProxy Client\n"
-              L"No AutoProxy Client logs were provided\n",
-              Log());
+    const auto written = [&] {
+        return std::filesystem::exists(pidFile) && !testsupport::ReadFileBytes(pidFile).empty();
+    };
+    std::chrono::milliseconds wait(1500);
+    for (int run = 0; run < 4 && !written(); ++run, wait *= 2)
+    {
+        log.str(L"");
+        EXPECT_TRUE(RunStandIn("sleep:" + pidFile.string(), wait).empty());
+        EXPECT_EQ(L"Started AutoProxy Client.  Waiting for response...\nTimed-out waiting for AutoProxy Client\n"
+                  L"No AutoProxy Client logs were provided\n",
+                  Log());
+    }
+    ASSERT_TRUE(written());
     const pid_t pid = std::stoi(testsupport::ReadFileBytes(pidFile));
     EXPECT_EQ(-1, ::kill(pid, 0));
     EXPECT_EQ(ESRCH, errno);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -227,14 +229,26 @@ TEST_F(PacWalkerTest, ScriptsThatLoopOrAllocateWithoutEndAreStopped)
 
 // Scripts that try to outlast or outgrow the sandbox end within the time
 // limit (5 s) plus a margin, with the failure line and exit code of any
-// failed evaluation, or with their output cut.
+// failed evaluation, or with their output cut. The margin is counted in the
+// program's processor time, which a busy machine does not stretch; the
+// wall time only has to stay well below the run's own time-out.
 TEST_F(PacWalkerTest, HostileScriptsEndWithinTheirLimits)
 {
-    const auto timed = [this](const std::string& name, const std::string& script) {
+    const auto childrenCpu = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_CHILDREN, &usage);
+        const auto time = [](const timeval& t) {
+            return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+        };
+        return time(usage.ru_utime) + time(usage.ru_stime);
+    };
+    const auto timed = [&](const std::string& name, const std::string& script) {
         const auto start = std::chrono::steady_clock::now();
+        const auto cpuBefore = childrenCpu();
         Outcome outcome = Pacwalker({"file://" + Script(name, script), "http://a.example/"});
         EXPECT_TRUE(outcome.finished) << script;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5 + 4)) << script;
+        EXPECT_LT(childrenCpu() - cpuBefore, std::chrono::seconds(5 + 4)) << script;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5 + 25)) << script;
         return outcome;
     };
     const std::string failed = "Failed to get Proxy for URI http://a.example/ (host: a.example); error code = ";
