@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace Quintrel_Numeric::RationalArithmetic
 {
@@ -17,8 +18,30 @@ UInt128 Magnitude(Int128 value) noexcept
     return value < 0 ? -static_cast<UInt128>(value) : static_cast<UInt128>(value);
 }
 
+// Stein's method: shifts and subtractions, no division.
+std::uint64_t BinaryGcd(std::uint64_t a, std::uint64_t b) noexcept
+{
+    if (a == 0)
+        return b;
+    if (b == 0)
+        return a;
+    const int shift = __builtin_ctzll(a | b);
+    a >>= __builtin_ctzll(a);
+    do
+    {
+        b >>= __builtin_ctzll(b);
+        if (a > b)
+            std::swap(a, b);
+        b -= a;
+    } while (b != 0);
+    return a << shift;
+}
+
 UInt128 Gcd(UInt128 a, UInt128 b) noexcept
 {
+    // Parts that fit in 64 bits, as nearly all do, take the faster method.
+    if ((a >> 64) == 0 && (b >> 64) == 0)
+        return BinaryGcd(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b));
     while (b != 0)
     {
         const UInt128 r = a % b;
@@ -52,8 +75,11 @@ bool TryNormalise(Int128 n, Int128 d, Parts& out) noexcept
     UInt128 numerator = Magnitude(n);
     UInt128 denominator = Magnitude(d);
     const UInt128 divisor = Gcd(numerator, denominator);
-    numerator /= divisor;
-    denominator /= divisor;
+    if (divisor != 1)
+    {
+        numerator /= divisor;
+        denominator /= divisor;
+    }
     if (numerator > kLargest || denominator > kLargest)
         return false;
     const auto signedNumerator = static_cast<std::int64_t>(numerator);

@@ -64,23 +64,32 @@ template <typename Put> void ForEachUtf16Unit(std::wstring_view text, Put&& put)
     }
 }
 
-// Decodes count units, unit(i) giving each: pairs of surrogates join, a lone
-// surrogate stays as its own value.
-template <typename Unit> std::wstring DecodeUtf16Units(size_t count, Unit&& unit)
+// Decodes count units into out, unit(i) giving each: pairs of surrogates
+// join, a lone surrogate stays as its own value. The text never has more
+// characters than units, so out is sized once and keeps its capacity.
+template <typename Unit> void DecodeUtf16Units(size_t count, Unit&& unit, std::wstring& out)
 {
-    std::wstring out;
-    out.reserve(count);
+    out.resize(count);
+    wchar_t* const chars = out.data();
+    size_t n = 0;
     for (size_t i = 0; i < count; ++i)
     {
         const uint32_t c = unit(i);
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF)
         {
-            out.push_back(static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00)));
+            chars[n++] = static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
             ++i;
         }
         else
-            out.push_back(static_cast<wchar_t>(c));
+            chars[n++] = static_cast<wchar_t>(c);
     }
+    out.resize(n);
+}
+
+template <typename Unit> std::wstring DecodeUtf16Units(size_t count, Unit&& unit)
+{
+    std::wstring out;
+    DecodeUtf16Units(count, unit, out);
     return out;
 }
 }
@@ -189,9 +198,16 @@ std::string ToUtf16LE(std::wstring_view text)
 
 std::wstring FromUtf16LE(const void* bytes, size_t unitCount)
 {
+    std::wstring out;
+    DecodeUtf16LE(bytes, unitCount, out);
+    return out;
+}
+
+void DecodeUtf16LE(const void* bytes, size_t unitCount, std::wstring& out)
+{
     // Decoded straight from the bytes: no copy of the text is made on the way.
     const auto* p = static_cast<const uint8_t*>(bytes);
-    return DecodeUtf16Units(unitCount, [p](size_t i) { return static_cast<uint32_t>(p[2 * i] | (p[2 * i + 1] << 8)); });
+    DecodeUtf16Units(unitCount, [p](size_t i) { return static_cast<uint32_t>(p[2 * i] | (p[2 * i + 1] << 8)); }, out);
 }
 
 bool IsAnsiChar(wchar_t ch) noexcept { return AnsiByte(ch) >= 0; }

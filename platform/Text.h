@@ -29,6 +29,8 @@ std::string ToUtf16LE(std::wstring_view text);
 // Decodes count UTF-16 code units starting at bytes (count*2 bytes). Pairs of
 // surrogates join; a lone surrogate stays as its own value.
 std::wstring FromUtf16LE(const void* bytes, size_t unitCount);
+// The same into out, whose capacity is kept.
+void DecodeUtf16LE(const void* bytes, size_t unitCount, std::wstring& out);
 std::u16string ToUtf16(std::wstring_view text);
 std::wstring FromUtf16(std::u16string_view text);
 

@@ -14,23 +14,6 @@ namespace
 {
 constexpr uint32_t kHeaderSize = 4;
 
-template <typename T> void StoreLE(T v, uint8_t* out) noexcept
-{
-    using U = std::make_unsigned_t<T>;
-    auto u = static_cast<U>(v);
-    for (size_t i = 0; i < sizeof(T); ++i, u = static_cast<U>(u >> 8))
-        out[i] = static_cast<uint8_t>(u);
-}
-
-template <typename T> T LoadLE(const uint8_t* in) noexcept
-{
-    using U = std::make_unsigned_t<T>;
-    U u = 0;
-    for (size_t i = sizeof(T); i-- > 0;)
-        u = static_cast<U>((u << 8) | in[i]);
-    return static_cast<T>(u);
-}
-
 const AnsiStringSerializer kAnsiSerializer;
 const UTF8StringSerializer kUtf8Serializer;
 const UTF16StringSerializer kUtf16Serializer;
@@ -75,14 +58,17 @@ CBlobField::CBlobField(const CBlobField& other) : m_container(other.m_container)
         m_size = other.m_size;
     }
     if (other.m_serializer)
-        m_serializer = CreateStringSerializer(other.m_serializer->GetEncoding());
+    {
+        m_serializer = CreateStringSerializer(other.m_encoding);
+        m_encoding = other.m_encoding;
+    }
 }
 
 CBlobField::~CBlobField() = default;
 
 int32_t CBlobField::GetStringEncoding() const
 {
-    return m_serializer ? m_serializer->GetEncoding() : StringEncodingNone;
+    return m_encoding;
 }
 
 void CBlobField::SetStringEncodingForVersion(uint32_t storedVersion, uint32_t firstUtf16Version)
@@ -93,6 +79,7 @@ void CBlobField::SetStringEncodingForVersion(uint32_t storedVersion, uint32_t fi
 void CBlobField::SetStringEncoding(const int32_t& code)
 {
     m_serializer = CreateStringSerializer(code);
+    m_encoding = m_serializer ? code : StringEncodingNone;
 }
 
 bool CBlobField::WriteHeader()
@@ -158,7 +145,7 @@ bool CBlobField::SetSizedBytes(const void* bytes, uint32_t n, int32_t encoding)
         Free();
         return false;
     }
-    StoreLE(n, m_buffer.get());
+    Store(m_buffer.get(), n);
     if (n)
         std::memcpy(m_buffer.get() + kHeaderSize, bytes, n);
     return true;
@@ -198,8 +185,18 @@ bool CBlobField::SetPosition(uint32_t position) noexcept
 StringSerializerI& CBlobField::GetStringSerializer()
 {
     if (!m_serializer)
+    {
         m_serializer = std::make_unique<UTF16StringSerializer>();
+        m_encoding = StringEncodingUtf16;
+    }
     return *m_serializer;
+}
+
+int32_t CBlobField::TextEncoding()
+{
+    if (m_encoding == StringEncodingNone)
+        GetStringSerializer();
+    return m_encoding;
 }
 
 uint32_t CBlobField::GetStringSize(std::wstring_view text) const
@@ -224,55 +221,6 @@ bool CBlobField::Take(void* p, size_t n) noexcept
     if (n)
         std::memcpy(p, m_buffer.get() + m_position, n);
     m_position += static_cast<uint32_t>(n);
-    return true;
-}
-
-#define ZENTRY_BLOB_INTEGER(Name, Type)                                                                                \
-    bool CBlobField::Write##Name(Type v)                                                                               \
-    {                                                                                                                  \
-        uint8_t bytes[sizeof(Type)];                                                                                   \
-        StoreLE(v, bytes);                                                                                             \
-        return Put(bytes, sizeof bytes);                                                                               \
-    }                                                                                                                  \
-    bool CBlobField::Read##Name(Type& v)                                                                               \
-    {                                                                                                                  \
-        uint8_t bytes[sizeof(Type)];                                                                                   \
-        if (!Take(bytes, sizeof bytes))                                                                                \
-            return false;                                                                                              \
-        v = LoadLE<Type>(bytes);                                                                                       \
-        return true;                                                                                                   \
-    }
-
-ZENTRY_BLOB_INTEGER(UInt8, uint8_t)
-ZENTRY_BLOB_INTEGER(Int16, int16_t)
-ZENTRY_BLOB_INTEGER(Int32, int32_t)
-ZENTRY_BLOB_INTEGER(UInt32, uint32_t)
-ZENTRY_BLOB_INTEGER(Flags32, uint32_t)
-ZENTRY_BLOB_INTEGER(Int64, int64_t)
-#undef ZENTRY_BLOB_INTEGER
-
-bool CBlobField::ReadBool(bool& v)
-{
-    int32_t raw;
-    if (!ReadInt32(raw))
-        return false;
-    v = raw != 0;
-    return true;
-}
-
-bool CBlobField::WriteDouble(double v)
-{
-    int64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return WriteInt64(bits);
-}
-
-bool CBlobField::ReadDouble(double& v)
-{
-    int64_t bits;
-    if (!ReadInt64(bits))
-        return false;
-    std::memcpy(&v, &bits, sizeof v);
     return true;
 }
 
@@ -349,6 +297,17 @@ bool CBlobField::ReadBytesAlloc(uint32_t n, std::unique_ptr<uint8_t[]>& data)
 
 bool CBlobField::WriteSystemTime(const SYSTEMTIME& t)
 {
+    if (Fits(kBlobSystemTimeSize))
+    {
+        uint8_t* out = m_buffer.get() + m_position;
+        const uint16_t fields[] = {t.wYear, t.wMonth,  t.wDayOfWeek, t.wDay,
+                                   t.wHour, t.wMinute, t.wSecond,    t.wMilliseconds};
+        for (size_t i = 0; i < 8; ++i)
+            Store(out + 2 * i, fields[i]);
+        m_position += kBlobSystemTimeSize;
+        return true;
+    }
+    // A cut write keeps the fields that fit.
     return WriteInt16(static_cast<int16_t>(t.wYear)) && WriteInt16(static_cast<int16_t>(t.wMonth))
         && WriteInt16(static_cast<int16_t>(t.wDayOfWeek)) && WriteInt16(static_cast<int16_t>(t.wDay))
         && WriteInt16(static_cast<int16_t>(t.wHour)) && WriteInt16(static_cast<int16_t>(t.wMinute))
@@ -359,6 +318,15 @@ bool CBlobField::ReadSystemTime(SYSTEMTIME& t)
 {
     uint16_t* const order[] = {&t.wYear,   &t.wMonth,  &t.wDayOfWeek, &t.wDay,
                                &t.wHour,   &t.wMinute, &t.wSecond,    &t.wMilliseconds};
+    if (Fits(kBlobSystemTimeSize))
+    {
+        const uint8_t* in = m_buffer.get() + m_position;
+        for (size_t i = 0; i < 8; ++i)
+            *order[i] = Load<uint16_t>(in + 2 * i);
+        m_position += kBlobSystemTimeSize;
+        return true;
+    }
+    // A cut read keeps the fields that were there.
     for (uint16_t* field : order)
     {
         int16_t v;
@@ -424,7 +392,7 @@ bool CBlobField::WriteTimeZone(const TIME_ZONE_INFORMATION& zone)
     const auto writeName = [this](const char16_t* name) {
         uint8_t bytes[kZoneNameUnits * 2];
         for (size_t i = 0; i < kZoneNameUnits; ++i)
-            StoreLE(static_cast<uint16_t>(name[i]), bytes + 2 * i);
+            Store(bytes + 2 * i, static_cast<uint16_t>(name[i]));
         return Put(bytes, sizeof bytes);
     };
     return WriteInt32(zone.Bias) && writeName(zone.StandardName) && WriteSystemTime(zone.StandardDate)
@@ -439,7 +407,7 @@ bool CBlobField::ReadTimeZone(TIME_ZONE_INFORMATION& zone)
         if (!Take(bytes, sizeof bytes))
             return false;
         for (size_t i = 0; i < kZoneNameUnits; ++i)
-            name[i] = static_cast<char16_t>(LoadLE<uint16_t>(bytes + 2 * i));
+            name[i] = static_cast<char16_t>(Load<uint16_t>(bytes + 2 * i));
         return true;
     };
     return ReadInt32(zone.Bias) && readName(zone.StandardName) && ReadSystemTime(zone.StandardDate)
@@ -449,28 +417,50 @@ bool CBlobField::ReadTimeZone(TIME_ZONE_INFORMATION& zone)
 
 bool CBlobField::WriteText(std::wstring_view text)
 {
-    const StringSerializerI& serializer = GetStringSerializer();
     // Measured first so that a string that does not fit fails without
-    // encoding it.
-    const size_t size = serializer.GetEncodedSize(text);
+    // encoding it; then encoded straight into the buffer after its count.
+    const int32_t encoding = TextEncoding();
+    size_t size;
+    switch (encoding)
+    {
+    case StringEncodingAnsi: size = text.size(); break;
+    case StringEncodingUtf8: size = platform::Utf8Length(text); break;
+    default: size = platform::Utf16ByteSize(text); break;
+    }
     if (size > std::numeric_limits<uint32_t>::max() - kHeaderSize || !Fits(kHeaderSize + size))
         return false;
-    serializer.Encode(text, m_scratch);
-    return WriteSizedBytes(m_scratch.data(), static_cast<uint32_t>(m_scratch.size()));
+    uint8_t* out = m_buffer.get() + m_position;
+    Store(out, static_cast<uint32_t>(size));
+    out += kHeaderSize;
+    switch (encoding)
+    {
+    case StringEncodingAnsi: platform::EncodeAnsi(text, out); break;
+    case StringEncodingUtf8: platform::EncodeUtf8(text, out); break;
+    default: platform::EncodeUtf16LE(text, out); break;
+    }
+    m_position += static_cast<uint32_t>(kHeaderSize + size);
+    return true;
 }
 
 bool CBlobField::ReadText(std::wstring& text)
 {
     // Decoded straight from the buffer; a failed read decodes nothing, which
     // empties the target.
+    const int32_t encoding = TextEncoding();
     int32_t count;
-    const StringSerializerI& serializer = GetStringSerializer();
     if (!ReadInt32(count) || count < 0 || static_cast<uint32_t>(count) > GetRemaining())
     {
-        serializer.Decode(nullptr, 0, text);
+        text.clear();
         return false;
     }
-    serializer.Decode(m_buffer.get() + m_position, static_cast<size_t>(count), text);
+    const uint8_t* bytes = m_buffer.get() + m_position;
+    const auto size = static_cast<size_t>(count);
+    switch (encoding)
+    {
+    case StringEncodingAnsi: text = platform::FromAnsi(std::string_view(reinterpret_cast<const char*>(bytes), size)); break;
+    case StringEncodingUtf8: text = platform::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes), size)); break;
+    default: platform::DecodeUtf16LE(bytes, size / 2, text); break;
+    }
     m_position += static_cast<uint32_t>(count);
     return true;
 }
@@ -514,7 +504,7 @@ CBlobField::CWritableBloblet::~CWritableBloblet()
     // The word is still inside the buffer unless the blob was replaced.
     if (!m_blob.m_buffer || offset > m_blob.m_size - kHeaderSize || m_blob.m_position < offset + kHeaderSize)
         return;
-    StoreLE(m_blob.m_position - offset - kHeaderSize, m_blob.m_buffer.get() + offset);
+    Store(m_blob.m_buffer.get() + offset, m_blob.m_position - offset - kHeaderSize);
 }
 
 CBlobField::CReadableBloblet::CReadableBloblet(CBlobField& blob) noexcept : CBloblet(blob)

@@ -13,11 +13,14 @@
 
 #include "records/StringSerializer.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 struct GUID;
@@ -91,19 +94,26 @@ public:
     // installed encoding (UTF-16 when none is installed).
     uint32_t GetStringSize(std::wstring_view text) const;
 
-    // Primitives.
-    bool WriteUInt8(uint8_t v);
-    bool ReadUInt8(uint8_t& v);
-    bool WriteInt16(int16_t v);
-    bool ReadInt16(int16_t& v);
-    bool WriteInt32(int32_t v);
-    bool ReadInt32(int32_t& v);
-    bool WriteUInt32(uint32_t v);
-    bool ReadUInt32(uint32_t& v);
-    bool WriteFlags32(uint32_t v);
-    bool ReadFlags32(uint32_t& v);
+    // Primitives: one bounds check each, inline.
+    bool WriteUInt8(uint8_t v) noexcept { return PutValue(v); }
+    bool ReadUInt8(uint8_t& v) noexcept { return TakeValue(v); }
+    bool WriteInt16(int16_t v) noexcept { return PutValue(v); }
+    bool ReadInt16(int16_t& v) noexcept { return TakeValue(v); }
+    bool WriteInt32(int32_t v) noexcept { return PutValue(v); }
+    bool ReadInt32(int32_t& v) noexcept { return TakeValue(v); }
+    bool WriteUInt32(uint32_t v) noexcept { return PutValue(v); }
+    bool ReadUInt32(uint32_t& v) noexcept { return TakeValue(v); }
+    bool WriteFlags32(uint32_t v) noexcept { return PutValue(v); }
+    bool ReadFlags32(uint32_t& v) noexcept { return TakeValue(v); }
     // A bool is written with WriteInt32 as 0 or 1; any non-zero value reads true.
-    bool ReadBool(bool& v);
+    bool ReadBool(bool& v) noexcept
+    {
+        int32_t raw;
+        if (!ReadInt32(raw))
+            return false;
+        v = raw != 0;
+        return true;
+    }
     // Enumerations are written with WriteInt32 or WriteUInt32; the target is
     // assigned only when the read succeeds.
     template <typename E> bool ReadEnum(E& v)
@@ -122,11 +132,18 @@ public:
         v = static_cast<E>(raw);
         return true;
     }
-    bool WriteInt64(int64_t v);
-    bool ReadInt64(int64_t& v);
+    bool WriteInt64(int64_t v) noexcept { return PutValue(v); }
+    bool ReadInt64(int64_t& v) noexcept { return TakeValue(v); }
     // A double travels as the 8 bytes of its IEEE-754 form, like WriteInt64.
-    bool WriteDouble(double v);
-    bool ReadDouble(double& v);
+    bool WriteDouble(double v) noexcept { return WriteInt64(std::bit_cast<int64_t>(v)); }
+    bool ReadDouble(double& v) noexcept
+    {
+        int64_t bits;
+        if (!ReadInt64(bits))
+            return false;
+        v = std::bit_cast<double>(bits);
+        return true;
+    }
     // Raw bytes without a length; a write needs n > 0.
     bool WriteBytes(const void* p, int64_t n);
     bool ReadBytes(void* p, size_t n);
@@ -177,6 +194,43 @@ private:
     bool Put(const void* p, size_t n) noexcept;
     bool Take(void* p, size_t n) noexcept;
     bool Fits(size_t n) const noexcept { return m_buffer && n <= m_size - m_position; }
+    // A little-endian integer at the cursor.
+    template <typename T> static void Store(uint8_t* out, T v) noexcept
+    {
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(out, &v, sizeof v);
+        else
+            for (size_t i = 0; i < sizeof v; ++i)
+                out[i] = static_cast<uint8_t>(static_cast<std::make_unsigned_t<T>>(v) >> (8 * i));
+    }
+    template <typename T> static T Load(const uint8_t* in) noexcept
+    {
+        std::make_unsigned_t<T> u = 0;
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(&u, in, sizeof u);
+        else
+            for (size_t i = sizeof u; i-- > 0;)
+                u = static_cast<std::make_unsigned_t<T>>((u << 8) | in[i]);
+        return static_cast<T>(u);
+    }
+    template <typename T> bool PutValue(T v) noexcept
+    {
+        if (!Fits(sizeof v))
+            return false;
+        Store(m_buffer.get() + m_position, v);
+        m_position += sizeof v;
+        return true;
+    }
+    template <typename T> bool TakeValue(T& v) noexcept
+    {
+        if (!Fits(sizeof v))
+            return false;
+        v = Load<T>(m_buffer.get() + m_position);
+        m_position += sizeof v;
+        return true;
+    }
+    // The installed encoding's code, UTF-16 installed when none is.
+    int32_t TextEncoding();
     bool WriteText(std::wstring_view text);
     bool ReadText(std::wstring& text);
 
@@ -184,9 +238,9 @@ private:
     std::unique_ptr<uint8_t[]> m_buffer;
     uint32_t m_position = 0;
     std::unique_ptr<StringSerializerI> m_serializer;
+    // The code of the installed serializer (StringEncodingNone without one).
+    int32_t m_encoding = StringEncodingNone;
     CSerializerContainer* m_container = nullptr;
-    // Encoded text on its way into the buffer, kept to reuse its capacity.
-    std::vector<uint8_t> m_scratch;
 };
 
 // Base of the length-prefixed sections of a blob.

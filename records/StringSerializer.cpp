@@ -40,7 +40,7 @@ void UTF16StringSerializer::EncodeInto(std::wstring_view text, uint8_t* out) con
 
 void UTF16StringSerializer::Decode(const uint8_t* bytes, size_t size, std::wstring& out) const
 {
-    out = platform::FromUtf16LE(bytes, size / 2);
+    platform::DecodeUtf16LE(bytes, size / 2, out);
 }
 
 size_t UTF16StringSerializer::GetEncodedSize(std::wstring_view text) const

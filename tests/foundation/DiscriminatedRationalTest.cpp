@@ -29,6 +29,12 @@ TEST(DiscriminatedRational, IsKeptNormalised)
     ExpectParts(7, 1, Price(7));
     ExpectParts(1, 1, Price(kMax, kMax));
     ExpectParts(-(std::int64_t{1} << 62), 1, Price(kMin, 2));
+    // Common factors of every kind: powers of two, large primes, both.
+    ExpectParts(std::int64_t{1} << 20, 3, Price(std::int64_t{3} << 40, std::int64_t{9} << 20));
+    ExpectParts(-1000000007, 3, Price(-1000000007LL * 999999937, 999999937LL * 3));
+    ExpectParts(5, std::int64_t{1} << 50, Price(std::int64_t{5} << 12, std::int64_t{1} << 62));
+    ExpectParts(9223372036854775807, 2, Price(9223372036854775807, 2));
+    ExpectParts(-1, 1, Price(-(std::int64_t{1} << 62), std::int64_t{1} << 62));
     Price p;
     p.assign(10, 4);
     ExpectParts(5, 2, p);

@@ -323,6 +323,26 @@ TEST(BlobField, MeasuredStringSizeEqualsBytesWritten)
     EXPECT_EQ(10u, GetSizedBytesSize(6));
 }
 
+// One target read again and again keeps no trace of a longer text before.
+TEST(BlobField, OneTargetTakesTextsOfEveryLengthInTurn)
+{
+    const std::wstring texts[] = {L"a longer text with \x1F600 in it", L"", L"ab", std::wstring(1, wchar_t(0xD800)) + L"x",
+                                  L"\x10FFFF", L"the last and longest text of them all"};
+    uint32_t size = 0;
+    for (const std::wstring& text : texts)
+        size += GetBlobStringSize(text);
+    CBlobField blob(size, nullptr, StringEncodingUtf16);
+    for (const std::wstring& text : texts)
+        ASSERT_TRUE(blob.WriteStdString(text));
+    auto reader = Over(Contents(blob), StringEncodingUtf16);
+    std::wstring target;
+    for (const std::wstring& text : texts)
+    {
+        ASSERT_TRUE(reader->ReadStdString(target));
+        EXPECT_EQ(text, target);
+    }
+}
+
 TEST(BlobField, StringsAndEmbeddedNul)
 {
     const std::wstring text(L"ab\0cd", 5);
