@@ -1,5 +1,7 @@
 #include "foundation/DiscriminatedRational.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -18,37 +20,57 @@ UInt128 Magnitude(Int128 value) noexcept
     return value < 0 ? -static_cast<UInt128>(value) : static_cast<UInt128>(value);
 }
 
-// Stein's method: shifts and subtractions, no division.
+// Stein's method: shifts and subtractions, no division. Each step keeps the
+// smaller value and the odd part of the difference; the trailing zeros of the
+// difference are the same whichever way it is taken, so the step needs no
+// branch.
 std::uint64_t BinaryGcd(std::uint64_t a, std::uint64_t b) noexcept
 {
     if (a == 0)
         return b;
     if (b == 0)
         return a;
-    const int shift = __builtin_ctzll(a | b);
-    a >>= __builtin_ctzll(a);
-    do
+    int aZeros = std::countr_zero(a);
+    const int bZeros = std::countr_zero(b);
+    const int shift = std::min(aZeros, bZeros);
+    b >>= bZeros;
+    // Once the odd part is 1 the rest has no common factor: denominators of
+    // 1 and powers of two, the usual ones, stop at once.
+    while (a != 0 && b != 1)
     {
-        b >>= __builtin_ctzll(b);
-        if (a > b)
-            std::swap(a, b);
-        b -= a;
-    } while (b != 0);
-    return a << shift;
+        a >>= aZeros;
+        aZeros = std::countr_zero(b - a);
+        const std::uint64_t difference = a > b ? a - b : b - a;
+        b = std::min(a, b);
+        a = difference;
+    }
+    return b << shift;
+}
+
+// A part far larger than the other (a price's numerator beside its
+// denominator) would take Stein's method a step for about each bit it has
+// more; one division first brings it below the other.
+std::uint64_t Gcd64(std::uint64_t a, std::uint64_t b) noexcept
+{
+    if (a < b)
+        std::swap(a, b);
+    if (b > 1 && std::bit_width(a) > std::bit_width(b) + 8)
+        a %= b;
+    return BinaryGcd(a, b);
 }
 
 UInt128 Gcd(UInt128 a, UInt128 b) noexcept
 {
-    // Parts that fit in 64 bits, as nearly all do, take the faster method.
-    if ((a >> 64) == 0 && (b >> 64) == 0)
-        return BinaryGcd(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b));
-    while (b != 0)
+    // Euclid's steps until both fit in 64 bits, then the faster method.
+    while (((a | b) >> 64) != 0)
     {
+        if (b == 0)
+            return a;
         const UInt128 r = a % b;
         a = b;
         b = r;
     }
-    return a;
+    return Gcd64(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b));
 }
 
 // The exact 128-bit product of two 64-bit values.
@@ -74,9 +96,24 @@ bool TryNormalise(Int128 n, Int128 d, Parts& out) noexcept
     }
     UInt128 numerator = Magnitude(n);
     UInt128 denominator = Magnitude(d);
-    const UInt128 divisor = Gcd(numerator, denominator);
-    if (divisor != 1)
+    if (((numerator | denominator) >> 64) == 0)
     {
+        // Parts that fit in 64 bits, as nearly all do (every part read from a
+        // blob), are reduced in 64-bit arithmetic.
+        auto a = static_cast<std::uint64_t>(numerator);
+        auto b = static_cast<std::uint64_t>(denominator);
+        const std::uint64_t divisor = Gcd64(a, b);
+        if (divisor != 1)
+        {
+            a /= divisor;
+            b /= divisor;
+        }
+        numerator = a;
+        denominator = b;
+    }
+    else
+    {
+        const UInt128 divisor = Gcd(numerator, denominator);
         numerator /= divisor;
         denominator /= divisor;
     }

@@ -1,6 +1,8 @@
 #include "platform/Text.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cwctype>
 
 #include <locale.h>
@@ -35,10 +37,11 @@ bool IsSurrogate(uint32_t c) noexcept { return c >= 0xD800 && c <= 0xDFFF; }
 
 size_t Utf16Length(std::wstring_view text) noexcept
 {
+    // Code points U+10000 to U+10FFFF take two units. Counted without a
+    // branch, so the compiler runs the loop on vectors.
     size_t units = text.size();
     for (wchar_t ch : text)
-        if (static_cast<uint32_t>(ch) > 0xFFFF && static_cast<uint32_t>(ch) <= 0x10FFFF)
-            ++units;
+        units += static_cast<uint32_t>(ch) - 0x10000 < 0x100000;
     return units;
 }
 
@@ -176,6 +179,26 @@ std::wstring FromUtf16(std::u16string_view text)
 
 void EncodeUtf16LE(std::wstring_view text, uint8_t* out) noexcept
 {
+    // Text of the basic plane, as nearly all is, narrows character for
+    // character; both loops are free of branches and run on vectors.
+    bool beyond = false;
+    for (wchar_t ch : text)
+        beyond |= static_cast<uint32_t>(ch) > 0xFFFF;
+    if (!beyond)
+    {
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            const auto unit = static_cast<uint16_t>(text[i]);
+            if constexpr (std::endian::native == std::endian::little)
+                std::memcpy(out + 2 * i, &unit, sizeof unit);
+            else
+            {
+                out[2 * i] = static_cast<uint8_t>(unit & 0xFF);
+                out[2 * i + 1] = static_cast<uint8_t>(unit >> 8);
+            }
+        }
+        return;
+    }
     ForEachUtf16Unit(text, [&out](uint32_t unit) {
         *out++ = static_cast<uint8_t>(unit & 0xFF);
         *out++ = static_cast<uint8_t>(unit >> 8);
@@ -207,7 +230,28 @@ void DecodeUtf16LE(const void* bytes, size_t unitCount, std::wstring& out)
 {
     // Decoded straight from the bytes: no copy of the text is made on the way.
     const auto* p = static_cast<const uint8_t*>(bytes);
-    DecodeUtf16Units(unitCount, [p](size_t i) { return static_cast<uint32_t>(p[2 * i] | (p[2 * i + 1] << 8)); }, out);
+    const auto unit = [p](size_t i) {
+        uint16_t u;
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(&u, p + 2 * i, sizeof u);
+        else
+            u = static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+        return static_cast<uint32_t>(u);
+    };
+    // Text without surrogates, as nearly all is, widens unit for unit; both
+    // loops are free of branches, so the compiler runs them on vectors.
+    bool surrogates = false;
+    for (size_t i = 0; i < unitCount; ++i)
+        surrogates |= unit(i) - 0xD800 < 0x800;
+    if (surrogates)
+    {
+        DecodeUtf16Units(unitCount, unit, out);
+        return;
+    }
+    out.resize(unitCount);
+    wchar_t* const chars = out.data();
+    for (size_t i = 0; i < unitCount; ++i)
+        chars[i] = static_cast<wchar_t>(unit(i));
 }
 
 bool IsAnsiChar(wchar_t ch) noexcept { return AnsiByte(ch) >= 0; }

@@ -78,6 +78,10 @@ void CBlobField::SetStringEncodingForVersion(uint32_t storedVersion, uint32_t fi
 
 void CBlobField::SetStringEncoding(const int32_t& code)
 {
+    // The encoding already installed keeps its serializer: writers of
+    // versioned sections install theirs for every section.
+    if (m_serializer && code == m_encoding)
+        return;
     m_serializer = CreateStringSerializer(code);
     m_encoding = m_serializer ? code : StringEncodingNone;
 }

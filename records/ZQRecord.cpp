@@ -102,6 +102,11 @@ uint32_t CZQRecord::GetSerialisedSize(CBlobField& blob) const
 
 void CZQRecord::Reset()
 {
+    ResetAt(CSystemTime::Now());
+}
+
+void CZQRecord::ResetAt(const CSystemTime& now)
+{
     m_presence = 0;
     m_priceLocator = CPriceLocator();
     m_serverWord = 0;
@@ -118,7 +123,7 @@ void CZQRecord::Reset()
     m_controlFlags = 0;
     m_permittedActions = 0xFFFFFFFF;
     m_state = 0;
-    m_dateTime = CSystemTime::Now();
+    m_dateTime = now;
     m_timeInForce = TIF_GoodTillCancelled;
     m_accountId = 0;
     m_attributeValues.Reset();

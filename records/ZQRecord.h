@@ -156,6 +156,9 @@ public:
     // Every fixed field to its default (date-time now, permitted actions all
     // bits, everything else zero or empty), then the members' reset.
     void Reset();
+    // The same with the date-time given: a reader that also stamps the
+    // receipt time takes the clock once.
+    void ResetAt(const CSystemTime& now);
 
     // Setters with rules.
     // Side 1 stores the price with its sign reversed, side 2 as given, any

@@ -104,7 +104,9 @@ bool CZQRecordLegacySerializer::Write(const CZQRecord& r, CBlobField& blob) cons
 
 bool CZQRecordLegacySerializer::Read(CZQRecord& r, CBlobField& blob) const
 {
-    r.Reset();
+    // One reading of the clock stamps the reset date-time and the receipt.
+    const CSystemTime now = CSystemTime::Now();
+    r.ResetAt(now);
     bool ok = false;
     bool complete = false;
     {
@@ -143,7 +145,7 @@ bool CZQRecordLegacySerializer::Read(CZQRecord& r, CBlobField& blob) const
             {
                 r.m_timeInForce = static_cast<ETimeInForce>(timeInForce);
                 if (version < kDurationVersion)
-                    r.UpdateDuration(CSystemTime::Now());
+                    r.UpdateDuration(now);
                 else
                     ok = blob.ReadUInt32(r.m_duration);
             }
@@ -178,7 +180,7 @@ bool CZQRecordLegacySerializer::Read(CZQRecord& r, CBlobField& blob) const
             if (!(r.m_presence & ZQP_STOP_ACTIVATION_PRICE))
                 r.m_activationPrice = CZQRecord::CPrice();
         }
-        r.m_receiptTime = CSystemTime::Now();
+        r.m_receiptTime = now;
     }
     return ok;
 }

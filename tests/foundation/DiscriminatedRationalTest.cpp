@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <numeric>
+#include <random>
 
 using namespace Quintrel_Numeric;
 using Price = CDiscriminatedRational<CPriceTag>;
@@ -35,6 +38,30 @@ TEST(DiscriminatedRational, IsKeptNormalised)
     ExpectParts(5, std::int64_t{1} << 50, Price(std::int64_t{5} << 12, std::int64_t{1} << 62));
     ExpectParts(9223372036854775807, 2, Price(9223372036854775807, 2));
     ExpectParts(-1, 1, Price(-(std::int64_t{1} << 62), std::int64_t{1} << 62));
+    // Random parts of every width with a shared factor: reduced exactly as by
+    // the greatest common divisor.
+    std::mt19937_64 random(39);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto part = [&random] {
+            const auto value = static_cast<std::int64_t>(random() >> (1 + random() % 63));
+            return value == 0 ? std::int64_t{1} : value;
+        };
+        std::int64_t n = part();
+        std::int64_t d = part();
+        const std::int64_t factor = part() >> (random() % 64);
+        if (factor > 1 && std::abs(n) <= kMax / factor && d <= kMax / factor)
+        {
+            n *= factor;
+            d *= factor;
+        }
+        if (random() & 1)
+            n = -n;
+        const std::int64_t divisor = std::gcd(n, d);
+        const Price value(n, d);
+        ASSERT_EQ(n / divisor, value.numerator()) << n << "/" << d;
+        ASSERT_EQ(d / divisor, value.denominator()) << n << "/" << d;
+    }
     Price p;
     p.assign(10, 4);
     ExpectParts(5, 2, p);

@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
 TEST(PlatformText, Utf16CountsSurrogatePairsAsTwoUnits)
 {
     const std::wstring text = {L'a', static_cast<wchar_t>(0x1F600), L'b'};
@@ -13,6 +19,77 @@ TEST(PlatformText, Utf16CountsSurrogatePairsAsTwoUnits)
     const std::string le = platform::ToUtf16LE(text);
     EXPECT_EQ(testsupport::Bytes({'a', 0, 0x3D, 0xD8, 0x00, 0xDE, 'b', 0}), le);
     EXPECT_EQ(text, platform::FromUtf16LE(le.data(), le.size() / 2));
+}
+
+namespace
+{
+// The conversions one character and one unit at a time, as the reference the
+// vectorised forms are held to.
+std::vector<uint16_t> ReferenceUnits(const std::wstring& text)
+{
+    std::vector<uint16_t> units;
+    for (wchar_t ch : text)
+    {
+        auto c = static_cast<uint32_t>(ch);
+        if (c > 0x10FFFF)
+            c = 0xFFFD;
+        if (c > 0xFFFF)
+        {
+            units.push_back(static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            units.push_back(static_cast<uint16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        }
+        else
+            units.push_back(static_cast<uint16_t>(c));
+    }
+    return units;
+}
+
+std::wstring ReferenceText(const std::vector<uint16_t>& units)
+{
+    std::wstring text;
+    for (size_t i = 0; i < units.size(); ++i)
+    {
+        const uint32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            text.push_back(static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00)));
+        else
+            text.push_back(static_cast<wchar_t>(c));
+    }
+    return text;
+}
+}
+
+TEST(PlatformText, Utf16ConversionsMatchTheCharacterByCharacterForm)
+{
+    // Random texts of every length up to 40 (whole vectors and their tails),
+    // mostly plain, some with characters at the edges of the surrogate and
+    // supplementary ranges; decoded again into one reused target.
+    const uint32_t edges[] = {0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFF,
+                              0x10000, 0x1F600, 0x10FFFF, 0x110000, 0x7FFFFFFF};
+    std::mt19937 random(39);
+    std::wstring decoded;
+    for (int round = 0; round < 2000; ++round)
+    {
+        std::wstring text(static_cast<size_t>(round % 41), L'a');
+        const bool plain = round % 3 != 0;
+        for (wchar_t& ch : text)
+            ch = static_cast<wchar_t>(!plain && random() % 4 == 0 ? edges[random() % std::size(edges)]
+                                                                  : 0x20 + random() % 0x3000);
+        const std::vector<uint16_t> units = ReferenceUnits(text);
+        std::string expected;
+        for (uint16_t unit : units)
+            expected += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        ASSERT_EQ(units.size(), platform::Utf16Length(text)) << round;
+        const std::string le = platform::ToUtf16LE(text);
+        ASSERT_EQ(expected, le) << round;
+        platform::DecodeUtf16LE(le.data(), units.size(), decoded);
+        ASSERT_EQ(ReferenceText(units), decoded) << round;
+        // Odd alignment and a cut in the middle of a pair.
+        const std::string shifted = "x" + le;
+        const size_t cut = units.size() / 2;
+        platform::DecodeUtf16LE(shifted.data() + 1, cut, decoded);
+        ASSERT_EQ(ReferenceText({units.begin(), units.begin() + static_cast<std::ptrdiff_t>(cut)}), decoded) << round;
+    }
 }
 
 TEST(PlatformText, LoneSurrogatesRoundTripThroughUtf16ButNotUtf8)
