@@ -3,7 +3,6 @@
 #include "NetUtils/HandShakePackage.h"
 #include "NetUtils/NetCryptoPackage.h"
 #include "NetUtils/ResultHeaderPackage.h"
-#include "NetUtils/TimeRecord.h"
 #include "packages/NetPackageFactory.h"
 
 namespace TransportPackages
@@ -20,6 +19,5 @@ void RegisterTransportPackageKinds(CorePackageTypes::INetPackageFactory& factory
                          });
     CorePackageTypes::RegisterPackageKind<CResultHeaderPackage>(factory);
     CorePackageTypes::RegisterPackageKind<CNetCryptoPackage>(factory);
-    CorePackageTypes::RegisterPackageKind<CTimeRecord>(factory);
 }
 }

@@ -22,46 +22,52 @@ bool CTimeRecord::WriteBody()
     if (!BeginWrite() || !platform::FileTimeToSystemTime(m_serverTime, serverTime))
         return false;
     CWritableBloblet section(*this);
-    return section.IsValid() && WriteUInt8(kVersion) && WriteUInt32(Value) && WriteSystemTime(serverTime) &&
-           WriteTimeZone(TimeZone) && WriteInt32(Daylight ? 1 : 0);
+    return section.IsValid() && WriteUInt8(kVersion) && WriteUInt32(m_value) && WriteSystemTime(serverTime) &&
+           WriteTimeZone(m_timeZone) && WriteInt32(m_daylight ? 1 : 0);
 }
 
 bool CTimeRecord::ReadBody()
 {
     if (!BeginRead())
         return false;
-    m_receivedAt = platform::GetSystemTime();
+    const SYSTEMTIME receivedAt = platform::GetSystemTime();
     CReadableBloblet section(*this);
     uint8_t version = 0;
-    SYSTEMTIME serverTime;
-    if (!section.IsValid() || !ReadUInt8(version) || version == 0 || !ReadUInt32(Value) ||
-        !ReadSystemTime(serverTime) || !platform::SystemTimeToFileTime(serverTime, m_serverTime))
+    uint32_t value = 0;
+    SYSTEMTIME serverTime{};
+    FILETIME converted;
+    if (!section.IsValid() || !ReadUInt8(version) || version == 0 || !ReadUInt32(value) ||
+        !ReadSystemTime(serverTime) || !platform::SystemTimeToFileTime(serverTime, converted))
         return false;
-    if (version < 2)
-        return true;
+    TIME_ZONE_INFORMATION zone{};
     int32_t daylight = 0;
-    if (!ReadTimeZone(TimeZone) || !ReadInt32(daylight))
+    if (version >= 2 && (!ReadTimeZone(zone) || !ReadInt32(daylight)))
         return false;
-    Daylight = daylight != 0;
+    m_value = value;
+    m_serverTime = converted;
+    m_timeZone = zone;
+    m_daylight = daylight != 0;
+    m_receivedAt = receivedAt;
     return true;
 }
 
 void CTimeRecord::SetToNow()
 {
     m_serverTime = platform::GetSystemTimeAsFileTime();
-    TIME_ZONE_INFORMATION zone;
+    TIME_ZONE_INFORMATION zone{};
     const uint32_t kind = platform::GetTimeZoneInformation(zone);
     if (kind == platform::TIME_ZONE_ID_INVALID)
         return;
-    TimeZone = zone;
-    Daylight = kind == platform::TIME_ZONE_ID_DAYLIGHT;
+    m_timeZone = zone;
+    m_daylight = kind == platform::TIME_ZONE_ID_DAYLIGHT;
 }
 
 CSystemTimeSpan CTimeRecord::GetUtcOffset() const
 {
     const int64_t minutes =
-        static_cast<int64_t>(TimeZone.Bias) + (Daylight ? TimeZone.DaylightBias : TimeZone.StandardBias);
-    return CSystemTimeSpan(-minutes * 60 * 10000000);
+        int64_t{m_timeZone.Bias} + (m_daylight ? int64_t{m_timeZone.DaylightBias} : int64_t{m_timeZone.StandardBias});
+    constexpr int64_t kFileTimeUnitsPerMinute = 60LL * 10000000LL;
+    return CSystemTimeSpan(-minutes * kFileTimeUnitsPerMinute);
 }
 
 void CTimeRecord::GetServerTime(uint32_t& low, uint32_t& high) const noexcept
@@ -78,12 +84,16 @@ void CTimeRecord::SetServerTime(uint32_t low, uint32_t high) noexcept
 
 SYSTEMTIME CTimeRecord::GetServerSystemTime() const noexcept
 {
-    SYSTEMTIME time;
+    SYSTEMTIME time{};
     platform::FileTimeToSystemTime(m_serverTime, time);
     return time;
 }
 
 bool CTimeRecord::SetServerSystemTime(const SYSTEMTIME& time) noexcept
 {
-    return platform::SystemTimeToFileTime(time, m_serverTime);
+    FILETIME converted;
+    if (!platform::SystemTimeToFileTime(time, converted))
+        return false;
+    m_serverTime = converted;
+    return true;
 }

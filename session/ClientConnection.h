@@ -131,8 +131,7 @@ public:
     CClientConnectionParams& GetParams() noexcept { return m_params; }
 
     // The kinds a client receives at transport level: the key exchange
-    // package, the login response, the handshakes, the result header and the
-    // server time.
+    // package, the login response, the handshakes and the result header.
     static void RegisterPackageKinds(CorePackageTypes::INetPackageFactory& factory);
 
 private:

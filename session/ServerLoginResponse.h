@@ -14,7 +14,7 @@
 // ANSI for versions 1 and 2 and UTF-8 from 3.
 
 #include "NetUtils/SessionDetails.h"
-#include "NetUtils/TimeRecord.h"
+#include "packages/TimeRecord.h"
 #include "packages/TypedPackage.h"
 #include "platform/Guid.h"
 #include "session/VersionTriple.h"
@@ -71,8 +71,8 @@ public:
     // The server time: as a file time (100 ns units), in the time record's
     // form, and moved on by milliseconds.
     uint64_t GetServerFileTime() const noexcept;
-    const TransportPackages::CTimeRecord& GetServerTime() const noexcept { return m_serverTime; }
-    TransportPackages::CTimeRecord& GetServerTime() noexcept { return m_serverTime; }
+    const CTimeRecord& GetServerTime() const noexcept { return m_serverTime; }
+    CTimeRecord& GetServerTime() noexcept { return m_serverTime; }
     void AdvanceServerTime(uint32_t milliseconds) noexcept;
 
 private:
@@ -82,7 +82,7 @@ private:
     GUID m_serverIdentifier;
     CVersionTriple m_serverVersion;
     uint32_t m_sessionFlags = 0;
-    TransportPackages::CTimeRecord m_serverTime;
+    CTimeRecord m_serverTime;
     std::optional<CSessionDetails> m_previousLogin;
     std::wstring m_serverText;
     std::vector<uint8_t> m_serverManifest;

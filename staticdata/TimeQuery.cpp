@@ -1,18 +1,15 @@
 #include "staticdata/TimeQuery.h"
 
 #include "foundation/SystemTime.h"
-#include "NetUtils/TimeRecord.h"
 #include "packages/TimeRecord.h"
 
 namespace
 {
 // The server time and the receipt stamp of a time record; false when the
-// package is none or the stamp is missing. The connection layer reads 3/3
-// with its own record class, the package catalogue with another: both carry
-// the same fields.
-template <typename Record> bool ReadTimes(const CorePackageTypes::CPackage* package, uint64_t& server, uint64_t& received)
+// package is none or the stamp is missing.
+bool ReadTimes(const CorePackageTypes::CPackage* package, uint64_t& server, uint64_t& received)
 {
-    const auto* time = dynamic_cast<const Record*>(package);
+    const auto* time = dynamic_cast<const CTimeRecord*>(package);
     if (!time)
         return false;
     uint32_t low = 0;
@@ -51,8 +48,7 @@ void CTimeQuery::ReadReply(const CStaticDataReply& reply)
     const CorePackageTypes::CPackage* package = reply.results.front().get();
     uint64_t server = 0;
     uint64_t received = 0;
-    if (!ReadTimes<CTimeRecord>(package, server, received) &&
-        !ReadTimes<TransportPackages::CTimeRecord>(package, server, received))
+    if (!ReadTimes(package, server, received))
         return;
     m_difference = CSystemTimeSpan(static_cast<int64_t>(server) - static_cast<int64_t>(received));
     m_valid = true;

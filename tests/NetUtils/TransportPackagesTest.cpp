@@ -1,13 +1,11 @@
-// The transport packages: handshake, result header, the sealed key exchange
-// package (against the independent reference) and the server time.
+// The transport packages: handshake, result header and the sealed key
+// exchange package (against the independent reference).
 
 #include "NetUtils/HandShakePackage.h"
 #include "NetUtils/NetCryptoPackage.h"
 #include "NetUtils/ProtocolPhraseSettings.h"
 #include "NetUtils/ResultHeaderPackage.h"
-#include "NetUtils/TimeRecord.h"
 #include "NetUtils/TransportPackageKinds.h"
-#include "foundation/SystemTimeSpan.h"
 #include "packages/NetPackageFactory.h"
 #include "tests/packages/PackageTesting.h"
 #include "tests/support/Bytes.h"
@@ -273,66 +271,4 @@ TEST(NetCryptoPackage, KeyBlobsEncryptedForTheServersKey)
     EXPECT_FALSE(received.IsEncrypted());
     EXPECT_FALSE(received.GetProviderFlag());
     EXPECT_EQ(received.GetFirstBlob(), clientKey);
-}
-
-TEST(TimeRecord, BodiesOfVersionsTwoAndOne)
-{
-    CTimeRecord record;
-    record.SetValue(0x01020304);
-    const SYSTEMTIME serverTime{2024, 3, 2, 5, 6, 7, 8, 9};
-    ASSERT_TRUE(record.SetServerSystemTime(serverTime));
-    TIME_ZONE_INFORMATION zone{};
-    zone.Bias = -60;
-    zone.DaylightBias = -60;
-    zone.StandardName[0] = u'C';
-    record.SetTimeZone(zone);
-    record.SetDaylight(true);
-    const Bytes body = Encode(record);
-    ASSERT_EQ(body.size(), 201u);
-    EXPECT_EQ(Bytes(body.begin(), body.begin() + 25),
-              ByteVector({0xC5, 0, 0, 0, 2, 4, 3, 2, 1, 0xE8, 0x07, 3, 0, 2, 0, 5, 0, 6, 0, 7, 0, 8, 0, 9, 0}));
-    EXPECT_EQ(Bytes(body.begin() + 25, body.begin() + 31), ByteVector({0xC4, 0xFF, 0xFF, 0xFF, 'C', 0}));
-    EXPECT_EQ(Bytes(body.end() - 8, body.end()), ByteVector({0xC4, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}));
-
-    const CPackagePtr read = Receive(3, 3, body);
-    ASSERT_TRUE(read);
-    const auto& time = As<CTimeRecord>(read);
-    EXPECT_EQ(time.GetValue(), 0x01020304u);
-    EXPECT_EQ(time.GetServerSystemTime().wMilliseconds, 9);
-    EXPECT_TRUE(time.IsDaylight());
-    EXPECT_EQ(time.GetTimeZone().StandardName[0], u'C');
-    EXPECT_EQ(time.GetUtcOffset().TotalMilliseconds(), 120 * 60000);
-    EXPECT_NE(time.GetReceivedAt().wYear, 0);
-
-    const Bytes versionOne = ByteVector({0x15, 0, 0, 0, 1, 1, 0, 0, 0, 0xE8, 0x07, 3, 0, 2, 0, 5, 0, 6, 0, 7, 0,
-                                         8, 0, 9, 0});
-    const CPackagePtr old = Receive(3, 3, versionOne);
-    ASSERT_TRUE(old);
-    EXPECT_FALSE(As<CTimeRecord>(old).IsDaylight());
-    EXPECT_EQ(As<CTimeRecord>(old).GetTimeZone().Bias, 0);
-    Bytes badMonth = versionOne;
-    badMonth[11] = 13;
-    Bytes versionZero = versionOne;
-    versionZero[4] = 0;
-    EXPECT_TRUE(Refused(3, 3, badMonth));
-    EXPECT_TRUE(Refused(3, 3, versionZero));
-    EXPECT_TRUE(Refused(3, 3, Bytes(body.begin(), body.end() - 1)));
-}
-
-TEST(TimeRecord, OffsetFromTheZonesBiases)
-{
-    CTimeRecord record;
-    TIME_ZONE_INFORMATION zone{};
-    zone.Bias = 300;
-    zone.StandardBias = 0;
-    zone.DaylightBias = -60;
-    record.SetTimeZone(zone);
-    EXPECT_EQ(record.GetUtcOffset().TotalMilliseconds(), -300 * 60000);
-    record.SetDaylight(true);
-    EXPECT_EQ(record.GetUtcOffset().TotalMilliseconds(), -240 * 60000);
-    record.SetToNow();
-    uint32_t low = 0;
-    uint32_t high = 0;
-    record.GetServerTime(low, high);
-    EXPECT_GE(record.GetServerSystemTime().wYear, 2024);
 }

@@ -6,6 +6,7 @@
 
 #include "NetUtils/TransportPackageKinds.h"
 #include "packages/NetPackageFactory.h"
+#include "packages/TimeRecord.h"
 #include "records/SerializerContainer.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@ const INetPackageFactory& Factory()
     static INetPackageFactory* const factory = [] {
         auto* made = new INetPackageFactory;
         TransportPackages::RegisterTransportPackageKinds(*made);
+        RegisterPackageKind<CTimeRecord>(*made);
         return made;
     }();
     return *factory;

@@ -3,6 +3,7 @@
 #include "packages/TimeRecord.h"
 #include "platform/WinTime.h"
 
+#include "tests/support/Bytes.h"
 #include "tests/support/WireBytes.h"
 
 #include <gtest/gtest.h>
@@ -52,18 +53,18 @@ TEST(TimeRecordTest, ReceivedBodyWithZoneAndReceiptStamp)
     const auto record = ReceiveAs<CTimeRecord>(body);
     const FILETIME after = platform::GetSystemTimeAsFileTime();
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->Value, 0x12345678u);
+    EXPECT_EQ(record->GetValue(), 0x12345678u);
     const SYSTEMTIME server = record->GetServerSystemTime();
     EXPECT_EQ(server.wYear, 2024);
     EXPECT_EQ(server.wDay, 31);
     EXPECT_EQ(server.wHour, 1);
     EXPECT_EQ(server.wMinute, 30);
     EXPECT_EQ(server.wMilliseconds, 250);
-    EXPECT_EQ(record->TimeZone.Bias, -60);
-    EXPECT_EQ(record->TimeZone.DaylightBias, -60);
-    EXPECT_EQ(std::u16string(record->TimeZone.DaylightName), u"CEST");
-    EXPECT_EQ(record->TimeZone.StandardDate.wMonth, 10);
-    EXPECT_TRUE(record->Daylight);
+    EXPECT_EQ(record->GetTimeZone().Bias, -60);
+    EXPECT_EQ(record->GetTimeZone().DaylightBias, -60);
+    EXPECT_EQ(std::u16string(record->GetTimeZone().DaylightName), u"CEST");
+    EXPECT_EQ(record->GetTimeZone().StandardDate.wMonth, 10);
+    EXPECT_TRUE(record->IsDaylight());
     // Daylight time: minus (bias + daylight bias) minutes, two hours ahead.
     EXPECT_EQ(record->GetUtcOffset(), CSystemTimeSpan(0, 2, 0, 0, 0));
 
@@ -82,7 +83,7 @@ TEST(TimeRecordTest, ReceivedBodyWithZoneAndReceiptStamp)
     // Standard time: minus (bias + standard bias) minutes.
     const auto standard = ReceiveAs<CTimeRecord>(VersionTwoBody(0));
     ASSERT_TRUE(standard);
-    EXPECT_FALSE(standard->Daylight);
+    EXPECT_FALSE(standard->IsDaylight());
     EXPECT_EQ(standard->GetUtcOffset(), CSystemTimeSpan(0, 1, 0, 0, 0));
 }
 
@@ -93,10 +94,10 @@ TEST(TimeRecordTest, VersionOneEndsAfterTheServerTimeAndBadBodiesFail)
     RecordTime(one, 2024, 3, 0, 31, 1, 30, 0, 250);
     const auto record = ReceiveAs<CTimeRecord>(one.Close().Get());
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->Value, 7u);
+    EXPECT_EQ(record->GetValue(), 7u);
     EXPECT_EQ(record->GetServerSystemTime().wMinute, 30);
-    EXPECT_EQ(record->TimeZone.Bias, 0);
-    EXPECT_FALSE(record->Daylight);
+    EXPECT_EQ(record->GetTimeZone().Bias, 0);
+    EXPECT_FALSE(record->IsDaylight());
 
     Bytes zero = VersionTwoBody();
     zero[4] = 0;
@@ -130,4 +131,71 @@ TEST(TimeRecordTest, SetToNowAndTheServerTimeHalves)
     EXPECT_FALSE(record.SetServerSystemTime(bad));
     record.GetServerTime(low, high);
     EXPECT_EQ(low, 0x89ABCDEFu);
+}
+
+// A record the client builds: the bytes it writes, by hand, and what a
+// reader makes of them and of a version 1 body; a refused body leaves the
+// record as it was.
+TEST(TimeRecordTest, BuiltRecordWritesItsFieldsAndReadsBack)
+{
+    CTimeRecord record;
+    record.SetValue(0x01020304);
+    const SYSTEMTIME serverTime{2024, 3, 2, 5, 6, 7, 8, 9};
+    ASSERT_TRUE(record.SetServerSystemTime(serverTime));
+    TIME_ZONE_INFORMATION zone{};
+    zone.Bias = -60;
+    zone.DaylightBias = -60;
+    zone.StandardName[0] = u'C';
+    record.SetTimeZone(zone);
+    record.SetDaylight(true);
+    const Bytes body = EncodeBody(record);
+    ASSERT_EQ(body.size(), 201u);
+    using testsupport::ByteVector;
+    EXPECT_EQ(Bytes(body.begin(), body.begin() + 25),
+              ByteVector({0xC5, 0, 0, 0, 2, 4, 3, 2, 1, 0xE8, 0x07, 3, 0, 2, 0, 5, 0, 6, 0, 7, 0, 8, 0, 9, 0}));
+    EXPECT_EQ(Bytes(body.begin() + 25, body.begin() + 31), ByteVector({0xC4, 0xFF, 0xFF, 0xFF, 'C', 0}));
+    EXPECT_EQ(Bytes(body.end() - 8, body.end()), ByteVector({0xC4, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}));
+
+    const auto time = ReceiveAs<CTimeRecord>(body);
+    ASSERT_TRUE(time);
+    EXPECT_EQ(time->GetValue(), 0x01020304u);
+    EXPECT_EQ(time->GetServerSystemTime().wMilliseconds, 9);
+    EXPECT_TRUE(time->IsDaylight());
+    EXPECT_EQ(time->GetTimeZone().StandardName[0], u'C');
+    EXPECT_EQ(time->GetUtcOffset().TotalMilliseconds(), 120 * 60000);
+    EXPECT_NE(time->GetReceivedAt().wYear, 0);
+
+    const Bytes versionOne =
+        ByteVector({0x15, 0, 0, 0, 1, 1, 0, 0, 0, 0xE8, 0x07, 3, 0, 2, 0, 5, 0, 6, 0, 7, 0, 8, 0, 9, 0});
+    const auto old = ReceiveAs<CTimeRecord>(versionOne);
+    ASSERT_TRUE(old);
+    EXPECT_FALSE(old->IsDaylight());
+    EXPECT_EQ(old->GetTimeZone().Bias, 0);
+
+    // Read over a record that holds a time, a bad body changes nothing.
+    Bytes badMonth = versionOne;
+    badMonth[11] = 13;
+    Bytes versionZero = versionOne;
+    versionZero[4] = 0;
+    for (const Bytes& bad : {badMonth, versionZero, Bytes(body.begin(), body.end() - 1)})
+    {
+        CTimeRecord kept(*time);
+        EXPECT_FALSE(DecodeInto(kept, bad));
+        EXPECT_EQ(EncodeBody(kept), body);
+    }
+}
+
+TEST(TimeRecordTest, OffsetFromTheZonesBiases)
+{
+    CTimeRecord record;
+    TIME_ZONE_INFORMATION zone{};
+    zone.Bias = 300;
+    zone.StandardBias = 0;
+    zone.DaylightBias = -60;
+    record.SetTimeZone(zone);
+    EXPECT_EQ(record.GetUtcOffset().TotalMilliseconds(), -300 * 60000);
+    record.SetDaylight(true);
+    EXPECT_EQ(record.GetUtcOffset().TotalMilliseconds(), -240 * 60000);
+    record.SetToNow();
+    EXPECT_GE(record.GetServerSystemTime().wYear, 2024);
 }
