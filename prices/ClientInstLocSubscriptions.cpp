@@ -4,6 +4,7 @@
 #include "prices/UpdateInstLocSubscriptionsPacket.h"
 #include "staticdata/InstCollection.h"
 #include "staticdata/InstTypeSequential.h"
+#include "staticdata/SequenceAdaptor.h"
 
 #include <iterator>
 
@@ -13,6 +14,36 @@ CClientInstLocSubscriptions*& Registered() noexcept
 {
     static CClientInstLocSubscriptions* subscriptions = nullptr;
     return subscriptions;
+}
+
+// The locator of every period of a sequence in one form (the adaptor's form
+// bit): any first item; a second item of 0 for single periods, any for
+// ranges and spreads.
+CInstLocator WholeSequence(uint32_t instrumentId, uint32_t sequenceId, uint32_t form)
+{
+    constexpr uint32_t any = CInstLocator::kWildcard;
+    constexpr uint32_t sequence = CInstLocator::Sequence;
+    constexpr uint32_t items = CInstLocator::FirstItem | CInstLocator::SecondItem;
+    if (form == CSequenceAdaptor::FormSingle)
+        return CInstLocator(instrumentId, sequence | CInstLocator::FirstItem | form, sequenceId, any, 0);
+    return CInstLocator(instrumentId, sequence | items | form, sequenceId, any, any);
+}
+
+// The forms in the order a sequence's locators are given.
+constexpr uint32_t kForms[] = {CSequenceAdaptor::FormSingle, CSequenceAdaptor::FormRange,
+                               CSequenceAdaptor::FormSpread};
+
+bool IsAcceptedPattern(const CInstCollection& collection, const CInstLocator& locator)
+{
+    try
+    {
+        collection.ValidatePattern(locator, CSystemTime(), 0);
+        return true;
+    }
+    catch (const CInstCollection::XValidationFailure&)
+    {
+        return false;
+    }
 }
 }
 
@@ -112,13 +143,9 @@ CInstLocator CClientInstLocSubscriptions::KeyToLocator(const CInstSubscriptionKe
         sequential ? sequential->FindSequenceAdaptor(static_cast<int32_t>(key.sequenceId)) : nullptr;
     if (!adaptor)
         return plain;
-    constexpr uint32_t any = CInstLocator::kWildcard;
-    if (adaptor->IsSingleAllowed())
-        return CInstLocator(key.instrumentId, 0x105, key.sequenceId, any, 0);
-    if (adaptor->IsRangeAllowed())
-        return CInstLocator(key.instrumentId, 0x40D, key.sequenceId, any, any);
-    if (adaptor->IsSpreadAllowed())
-        return CInstLocator(key.instrumentId, 0x20D, key.sequenceId, any, any);
+    for (const uint32_t form : kForms)
+        if (adaptor->GetAllowedForms() & form)
+            return WholeSequence(key.instrumentId, key.sequenceId, form);
     return plain;
 }
 
@@ -220,4 +247,40 @@ void CClientInstLocSubscriptions::Stop()
         m_pendingAdditions[key] += count;
     m_subscribed.clear();
     NotifyStopped();
+}
+
+void ExpandSubscriptionLocator(std::vector<CInstLocator>& target, const IInstCollection& instruments,
+                               const CInstCollection& collection, const CInstLocator& locator)
+{
+    if (locator.GetInstrumentId() == CInstLocator::kWildcard)
+        return;
+    const CInstTypeBase* instrument = instruments.FindInstrument(locator.GetInstrumentId());
+    if (!instrument)
+        return;
+    const auto addWhenAccepted = [&](const CInstLocator& candidate) {
+        if (IsAcceptedPattern(collection, candidate))
+            target.push_back(candidate);
+    };
+    switch (instrument->GetKind())
+    {
+    case CInstTypeBase::KindAtomic:
+    case CInstTypeBase::KindCombination:
+        addWhenAccepted(locator);
+        break;
+    case CInstTypeBase::KindSequential:
+        if (locator.GetFirstSequenceId() != CInstLocator::kWildcard)
+        {
+            addWhenAccepted(locator);
+            break;
+        }
+        if (const auto* sequential = dynamic_cast<const CInstTypeSequential*>(instrument))
+            for (size_t i = 0; const CSequenceAdaptor* adaptor = sequential->GetSequenceAdaptor(i); ++i)
+                for (const uint32_t form : kForms)
+                    if (adaptor->GetAllowedForms() & form)
+                        addWhenAccepted(WholeSequence(locator.GetInstrumentId(),
+                                                      static_cast<uint32_t>(adaptor->GetSequenceId()), form));
+        break;
+    default:
+        break;
+    }
 }

@@ -23,9 +23,11 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 class CInstCollection;
 class CUpdateInstLocSubscriptionsPacket;
+class IInstCollection;
 
 class CClientInstLocSubscriptions : private boost::noncopyable, public CInstLocSubscriptionsUpdatedProvider
 {
@@ -81,7 +83,8 @@ private:
 
     // The keys in force after the next flush: S + A - R.
     uint64_t GetTotalAfterFlush() const noexcept;
-    // A whole sequence of a sequential instrument, else the plain instrument.
+    // A whole sequence of a sequential instrument (in the first form its
+    // adaptor allows), else the plain instrument.
     static CInstLocator KeyToLocator(const CInstSubscriptionKey& key, const CInstCollection* collection);
 
     CCounts m_pendingAdditions;
@@ -100,3 +103,13 @@ private:
 // unregisters when destroyed; null while none is registered.
 CClientInstLocSubscriptions* GetClientInstLocSubscriptions() noexcept;
 void SetClientInstLocSubscriptions(CClientInstLocSubscriptions* subscriptions) noexcept;
+
+// The locators a window shows for one subscribed locator, appended to target.
+// The instrument is looked up in instruments; each locator is added only when
+// the collection accepts it as a pattern. Nothing for the any-instrument id or
+// an unknown instrument. A sequential instrument subscribed with the
+// any-sequence id gives, for every sequence it is adapted to, the locator of
+// the whole sequence in each form the adaptor allows (single periods, ranges,
+// spreads); any other locator of a known instrument gives itself.
+void ExpandSubscriptionLocator(std::vector<CInstLocator>& target, const IInstCollection& instruments,
+                               const CInstCollection& collection, const CInstLocator& locator);

@@ -7,6 +7,7 @@
 #include "records/BlobField.h"
 #include "records/InstrumentPropertiesRecord.h"
 #include "records/ZQRecord.h"
+#include "staticdata/InstrumentPropertiesTree.h"
 
 #include <algorithm>
 
@@ -45,6 +46,12 @@ CPriceSanityChecker::CPriceSanityChecker(const CZQRecord& record, const CSortAwa
     : m_record(record), m_registry(registry), m_properties(properties), m_ownCompanyOnly(ownCompanyOnly),
       m_lowerPricesFirst(registry.SortsLowerPricesFirst(record.GetInstLocator())),
       m_priceFormat(PrimaryFormat(properties.PriceFormats))
+{
+}
+
+CPriceSanityChecker::CPriceSanityChecker(const CZQRecord& record, const CSortAwareRecordReg& registry,
+                                         const CInstrumentPropertiesTree& tree, bool ownCompanyOnly)
+    : CPriceSanityChecker(record, registry, tree.GetRecord(record.GetInstLocator()), ownCompanyOnly)
 {
 }
 

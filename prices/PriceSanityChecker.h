@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 
+class CInstrumentPropertiesTree;
 class CSortAwareRecordReg;
 namespace InstrumentProperties
 {
@@ -57,6 +58,12 @@ public:
     // company. None is owned; all must outlive the checker.
     CPriceSanityChecker(const CZQRecord& record, const CSortAwareRecordReg& registry,
                         const InstrumentProperties::CRecord& properties, bool ownCompanyOnly);
+    // The same with the properties that the tree resolves for the record's
+    // instrument locator, looked up once here. The resolved record stays the
+    // tree's, so the checker must not outlive the tree's next clear or
+    // rebuild.
+    CPriceSanityChecker(const CZQRecord& record, const CSortAwareRecordReg& registry,
+                        const CInstrumentPropertiesTree& tree, bool ownCompanyOnly);
 
     bool Check(EOrderValidationResult& code) override;
     bool CheckWithoutWarnings(EOrderValidationResult& code) override;

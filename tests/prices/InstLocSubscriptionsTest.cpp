@@ -8,8 +8,11 @@
 #include "prices/UpdateInstLocSubscriptionsPacket.h"
 #include "records/SerializerContainer.h"
 #include "staticdata/InstCollection.h"
+#include "staticdata/InstTypeAtomic.h"
+#include "staticdata/InstTypeCombination.h"
 #include "staticdata/InstTypeSequential.h"
 #include "tests/packages/PackageTesting.h"
+#include "tests/staticdata/CollectionBuilders.h"
 #include "tests/support/WireBytes.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +258,49 @@ TEST(InstLocSubscriptionsTest, ObserversHearLocatorsOfTheCollection)
     set.Unsubscribe(Instrument(8));
     set.Flush();
     EXPECT_EQ(observer.lastRemoved, CLocators{Instrument(8)});
+}
+
+TEST(InstLocSubscriptionsTest, SubscribedLocatorsExpandToTheLocatorsShown)
+{
+    constexpr uint32_t any = CInstLocator::kWildcard;
+    CInstCollection collection;
+    collection.ResetIdCounters();
+    testsupport::AddTo(collection, std::make_unique<CInstTypeAtomic>(1, L"A", L"Atomic"));
+    testsupport::AddTo(collection, std::make_unique<CInstTypeCombination>(2, L"C", L"Combination"));
+    constexpr uint32_t singleOrRange = CSequenceAdaptor::FormSingle | CSequenceAdaptor::FormRange;
+    testsupport::AddTo(collection, testsupport::MakeSequential(7, L"Power", {{12, singleOrRange, 0},
+                                                                             {13, CSequenceAdaptor::FormSpread, 0}}));
+    testsupport::AddTo(collection, testsupport::MakeSequence(12, L"Months", {{3, L"Jan"}, {5, L"Mar"}}));
+
+    const struct
+    {
+        CInstLocator subscribed;
+        std::vector<CInstLocator> shown;
+    } cases[] = {
+        {CInstLocator(any, 0, 0, 0, 0), {}},
+        {Instrument(99), {}},
+        {Instrument(1), {Instrument(1)}},
+        {Instrument(2), {Instrument(2)}},
+        {Period(1, 12, 3), {}},
+        // Every sequence of the instrument, in each form its adaptor allows.
+        {CInstLocator(7, 0x1, any, any, any),
+         {CInstLocator(7, 0x105, 12, any, 0), CInstLocator(7, 0x40D, 12, any, any),
+          CInstLocator(7, 0x20D, 13, any, any)}},
+        {Period(7, 12, 3), {Period(7, 12, 3)}},
+        {CInstLocator(7, 0x105, 12, any, 0), {CInstLocator(7, 0x105, 12, any, 0)}},
+        {Period(7, 12, 4), {}},  // no such period
+        {Period(7, 14, 3), {}},  // not adapted to that sequence
+        {Period(7, 13, 3), {}},  // single periods not allowed there
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.subscribed.ToString());
+        std::vector<CInstLocator> target{Instrument(42)};
+        ExpandSubscriptionLocator(target, collection, collection, c.subscribed);
+        ASSERT_FALSE(target.empty());
+        EXPECT_EQ(target.front(), Instrument(42));
+        EXPECT_EQ(std::vector<CInstLocator>(target.begin() + 1, target.end()), c.shown);
+    }
 }
 
 TEST(InstLocSubscriptionsTest, SubscribedLocatorsHoldOneReference)

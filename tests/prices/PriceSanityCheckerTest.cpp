@@ -6,6 +6,9 @@
 #include "prices/PriceSanityChecker.h"
 #include "prices/ZQRecordReg.h"
 #include "records/InstrumentPropertiesRecord.h"
+#include "staticdata/InstCollection.h"
+#include "staticdata/InstTypeAtomic.h"
+#include "staticdata/InstrumentPropertiesTree.h"
 
 #include <gtest/gtest.h>
 
@@ -188,4 +191,43 @@ TEST(PriceSanityCheckerTest, BasicChecksComeFirst)
     CMarket market;
     market.properties->AllowedPriceStates = ZQS_INDICATIVE;
     EXPECT_EQ(market.Run(*Price({.price = 100, .order = 9})), OVR_OrderTypeNotPermitted);
+}
+
+// Built from the session's properties tree, the checker applies the record
+// the tree resolves for the order's own instrument: only instrument 17 may
+// never be crossed.
+TEST(PriceSanityCheckerTest, PropertiesResolvedFromTheTree)
+{
+    CMarket market;
+    const CInstLocator uncrossable = kInstrument;
+    const CInstLocator other(18, 0, 0, 0, 0);
+    CInstCollection collection;
+    collection.ResetIdCounters();
+    std::vector<std::unique_ptr<InstrumentProperties::CRecord>> records;
+    for (const CInstLocator& locator : {uncrossable, other})
+    {
+        const std::wstring code = std::to_wstring(locator.GetInstrumentId());
+        std::unique_ptr<CInstTypeBase> instrument =
+            std::make_unique<CInstTypeAtomic>(locator.GetInstrumentId(), code, L"I" + code);
+        ASSERT_TRUE(collection.AddInstrument(instrument));
+        auto record = std::make_unique<InstrumentProperties::CRecord>(*market.properties);
+        record->Locator = locator;
+        record->SectionMask = 0x7FFF;
+        record->PropertyFlags = locator == uncrossable ? kNeverCross : 0;
+        records.push_back(std::move(record));
+    }
+    CInstrumentPropertiesTree tree(collection);
+    ASSERT_TRUE(tree.Rebuild(records));
+
+    for (const CInstLocator& locator : {uncrossable, other})
+    {
+        market.Rest({.price = 100, .order = static_cast<int32_t>(locator.GetInstrumentId()), .instrument = locator});
+        const auto bid = Price({.side = kBidSide, .price = 100, .order = 9, .instrument = locator});
+        CPriceSanityChecker checker(*bid, market.registry, tree, false);
+        EOrderValidationResult code = OVR_Valid;
+        const bool crossingRefused = locator == uncrossable;
+        SCOPED_TRACE(locator.ToString());
+        EXPECT_EQ(checker.Check(code), !crossingRefused);
+        EXPECT_EQ(code, crossingRefused ? OVR_InvalidSpread : OVR_Valid);
+    }
 }
