@@ -61,6 +61,9 @@ public:
 
     // The server's version word (0 before a load).
     virtual uint32_t GetServerVersionWord() const = 0;
+    // The flag word of the server's information (0x4: the server runs
+    // exchange-gateway connections).
+    virtual uint32_t GetServerFlags() const = 0;
     // The server's clock as the database keeps it.
     virtual CSystemTime GetServerTime() const = 0;
 
@@ -72,6 +75,8 @@ public:
     // the engine type), or null.
     virtual const CEngineInstanceRecord* FindEngineInstance(const CInstLocator& instrument) const = 0;
     virtual const CEngineInstanceRecord* FindEngineInstance(uint32_t instrumentId) const = 0;
+    // The transaction-engine instance of an engine id, or null.
+    virtual const CEngineInstanceRecord* FindEngineInstanceById(uint32_t engineId) const = 0;
     // Every transaction-engine instance.
     virtual std::vector<const CEngineInstanceRecord*> GetEngineInstances() const = 0;
 

@@ -28,6 +28,7 @@ public:
     uint8_t GetCompanyType() const override { return m_database.GetOwnUserRecord().GetUserType(); }
     std::wstring GetUserName() const override { return m_database.GetOwnUserRecord().GetUserName(); }
     uint32_t GetServerVersionWord() const override { return m_database.GetServerVersion().word; }
+    uint32_t GetServerFlags() const override { return m_database.GetServerInfo().GetServerFlags(); }
     CSystemTime GetServerTime() const override { return m_database.GetServerTime(); }
 
     bool HasUserRight(int32_t right, int32_t level) const override
@@ -42,6 +43,10 @@ public:
     // The engine named by the instrument of the collection.
     const CEngineInstanceRecord* FindEngineInstance(const CInstLocator& instrument) const override;
     const CEngineInstanceRecord* FindEngineInstance(uint32_t instrumentId) const override;
+    const CEngineInstanceRecord* FindEngineInstanceById(uint32_t engineId) const override
+    {
+        return m_database.FindEngineInstance(CEngineId(engineId));
+    }
     std::vector<const CEngineInstanceRecord*> GetEngineInstances() const override;
 
     bool InstrumentStateAllows(const CInstLocator& instrument, uint32_t mask) const override

@@ -174,6 +174,7 @@ public:
     int32_t companyId = 70;
     uint8_t companyType = CompanyTrader;
     uint32_t versionWord = 0x080B0000;
+    uint32_t serverFlags = 0;
     CSystemTime serverTime;
     std::set<std::pair<int32_t, int32_t>> rights;
     // Instrument id to engine; no entry: no engine.
@@ -201,6 +202,7 @@ public:
     uint8_t GetCompanyType() const override { return companyType; }
     std::wstring GetUserName() const override { return L"ann"; }
     uint32_t GetServerVersionWord() const override { return versionWord; }
+    uint32_t GetServerFlags() const override { return serverFlags; }
     CSystemTime GetServerTime() const override { return serverTime; }
     bool HasUserRight(int32_t right, int32_t level) const override { return rights.count({right, level}) != 0; }
     bool HasInstrumentPermission(const CInstLocator& instrument, uint32_t bit) const override
@@ -215,6 +217,13 @@ public:
     {
         const auto found = engines.find(instrumentId);
         return found == engines.end() ? nullptr : &found->second;
+    }
+    const CEngineInstanceRecord* FindEngineInstanceById(uint32_t engineId) const override
+    {
+        for (const auto& entry : engines)
+            if (entry.second.GetEngineId().Get() == engineId)
+                return &entry.second;
+        return nullptr;
     }
     std::vector<const CEngineInstanceRecord*> GetEngineInstances() const override
     {

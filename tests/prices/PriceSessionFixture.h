@@ -1,0 +1,143 @@
+#pragma once
+// A trading-server session whose price registry, server-action processor,
+// order-state cache and collection are the real ones, over the session
+// layer's fakes for everything else (connection manager, trading database,
+// implied prices, user interface). Pushed packages are handed to the
+// collection directly: the test is the window thread.
+
+#include "PriceTesting.h"
+
+#include "actions/MultiActionRecord.h"
+#include "prices/PriceCache.h"
+#include "prices/ZQRecordReg.h"
+#include "prices/ZentryServerActionProcessor.h"
+#include "session/OrdoCollection.h"
+#include "tests/session/SessionFakes.h"
+#include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/RecordingStaticDataQuerier.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace pricestest
+{
+using namespace sessiontest;
+
+// The session layer's fake factory, with the real registry and price cache.
+class CPriceSessionFactory : public FakeSessionFactory
+{
+public:
+    using FakeSessionFactory::FakeSessionFactory;
+
+    std::unique_ptr<IZQRecordReg> MakeRecordReg(ISessionTradingDB&) override
+    {
+        auto made = std::make_unique<CZQRecordReg>(algorithms, false);
+        realRegistry = made.get();
+        return made;
+    }
+    std::unique_ptr<ISessionPriceCache> MakePriceCache(COrdoSession& session) override
+    {
+        auto made = std::make_unique<CPriceCache>(session, &querier);
+        cache = made.get();
+        return made;
+    }
+
+    CFixedAlgorithms algorithms;
+    testsupport::CRecordingStaticDataQuerier querier;
+    CZQRecordReg* realRegistry = nullptr;
+    CPriceCache* cache = nullptr;
+};
+
+class PriceSessionFixture : public testing::Test
+{
+protected:
+    static constexpr int32_t kConnector = 7;
+
+    PriceSessionFixture()
+    {
+        m_connections.known = {kConnector};
+        m_collection.Subscribe(&m_heard);
+    }
+    ~PriceSessionFixture() override { m_collection.Unsubscribe(&m_heard); }
+
+    // The session's prices are (re)loaded: the next batch is its loading
+    // batch.
+    void StartLoading()
+    {
+        m_collection.HandleClientPackage(
+            CZentryInternalNotification(kConnector, CZentryInternalNotification::PricesReloading));
+    }
+    // The session is past its loading batch.
+    void Loaded()
+    {
+        StartLoading();
+        Push(std::vector<std::unique_ptr<CoreActionTypes::CBaseAction>>());
+    }
+
+    // One pushed multi-action package; what subscribers heard of it.
+    Journal Push(std::vector<std::unique_ptr<CoreActionTypes::CBaseAction>> actions)
+    {
+        auto package = CorePackageTypes::AdoptPackage(new CoreActionTypes::CMultiActionRecord());
+        package->SetOwnerWord(kConnector);
+        for (auto& action : actions)
+            package->AddAction(std::move(action));
+        m_journal.clear();
+        m_collection.HandleServerPackage(*package);
+        return m_journal;
+    }
+    Journal Push(std::unique_ptr<CoreActionTypes::CBaseAction> action)
+    {
+        std::vector<std::unique_ptr<CoreActionTypes::CBaseAction>> actions;
+        actions.push_back(std::move(action));
+        return Push(std::move(actions));
+    }
+    // What the session's parts noted (implied-price hooks, summaries).
+    Journal TakeParts()
+    {
+        Journal parts;
+        parts.swap(m_parts);
+        return parts;
+    }
+
+    CZQRecordReg& Registry() { return *m_factory.realRegistry; }
+    FakeTradingDB& Database() { return *m_factory.database; }
+
+    Journal m_journal;
+    Journal m_parts;
+    testsupport::FakeMonotonicClock m_clock;
+    COrdoCollection::CDelayedActionMgr m_delayed{m_clock};
+    FakeConnectionMgr m_connections;
+    CClientPackageStorage m_store;
+    Zentry::ServerConnection::CZentryServerActionProcessor m_processor;
+    FakeColourDurations m_durations;
+    FakeUserInterface m_userInterface{m_journal};
+    COrdoCollection m_collection{
+        COrdoCollection::CServices{m_connections, m_store, m_delayed, m_processor, m_durations, m_userInterface}};
+    RecordingSubscriber m_heard{m_journal, "heard"};
+    FakeAccount m_account{kConnector, m_parts};
+    FakeSessionSettings m_settings;
+    CPriceSessionFactory m_factory{m_parts};
+    COrdoSession m_session{m_account, m_collection, m_delayed,
+                           COrdoSession::CServices{m_factory, m_settings, m_userInterface}};
+};
+
+inline std::unique_ptr<CoreActionTypes::CBaseAction> InsertOf(std::unique_ptr<CZQRecord> record, int32_t state = 1)
+{
+    return std::make_unique<CPriceInsAction>(std::move(record), state);
+}
+
+inline std::unique_ptr<CoreActionTypes::CBaseAction> UpdateOf(std::unique_ptr<CZQRecord> previous,
+                                                              std::unique_ptr<CZQRecord> record, int32_t state = 2)
+{
+    return std::make_unique<CPriceUpdAction>(std::shared_ptr<CZQRecord>(std::move(previous)), std::move(record),
+                                             state);
+}
+
+inline std::unique_ptr<CoreActionTypes::CBaseAction> DeleteOf(int32_t order, int32_t reason, uint32_t engine = 1)
+{
+    return std::make_unique<CPriceDelAction>(Locator(order, engine), CActionTarget(5, 21, 44, 0, 0),
+                                             CSystemTime(2024, 3, 0, 5, 11, 0, 0, 0), reason);
+}
+}
