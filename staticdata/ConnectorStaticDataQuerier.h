@@ -5,12 +5,37 @@
 // arrival order; others are dropped) and ends with the server's handshake.
 
 #include "session/ClientConnectionMgr.h"
+#include "session/PackageHandler.h"
+#include "session/PureORDOQuery.h"
 #include "session/SessionLocator.h"
 #include "staticdata/StaticDataQuerier.h"
 
 class CConnectorStaticDataQuerier : public IStaticDataQuerier
 {
 public:
+    // One query as it runs on the connection thread: keeps the replies of
+    // the expected kind; TakeReply then tells what came of it. For callers
+    // that run it themselves (asynchronously).
+    class CQuery : public CPureORDOQuery, private CPackageHandler
+    {
+    public:
+        // The request must outlive the query.
+        CQuery(CorePackageTypes::CPackage& request, CorePackageTypes::PackageKey kind, uint32_t timeoutMs, bool many);
+        int32_t Run(CClientConnection& connection, const platform::CEvent& wakeEvent) override;
+        // The outcome; completed is what the connection manager answered
+        // (for an asynchronous query: whether it succeeded).
+        void TakeReply(bool completed, CStaticDataReply& reply);
+
+    private:
+        bool HandlePackage(CorePackageTypes::CPackagePtr package) override;
+        bool HandleUnknownPackage(CSessionLocator) override { return true; }
+
+        CorePackageTypes::PackageKey m_kind;
+        bool m_many;
+        bool m_ran = false;
+        std::vector<CorePackageTypes::CPackagePtr> m_results;
+    };
+
     // Neither is owned; the manager must outlive the querier.
     CConnectorStaticDataQuerier(ClientConnection::IClientConnectionMgr& manager, CSessionLocator connector)
         : m_manager(manager), m_connector(connector)
