@@ -50,14 +50,17 @@ bool CPriceCache::CHistoryOrder::operator()(const COrderStatePtr& a, const COrde
     return a->GetRecord().GetPriceLocator().GetOrderId().Get() < b->GetRecord().GetPriceLocator().GetOrderId().Get();
 }
 
-CPriceCache::CPriceCache(COrdoSession& session, IStaticDataQuerier* querier) : m_session(session), m_querier(querier)
+CPriceCache::CPriceCache(COrdoSession& session, IStaticDataQuerier* querier)
+    : m_session(session), m_collection(session.GetCollection()), m_querier(querier)
 {
-    m_session.GetCollection().Subscribe(this);
+    m_collection.Subscribe(this);
 }
 
 CPriceCache::~CPriceCache()
 {
-    m_session.GetCollection().Unsubscribe(this);
+    // The session may be taking its parts apart already: the collection
+    // was kept.
+    m_collection.Unsubscribe(this);
 }
 
 bool CPriceCache::IsOwnOrder(const CZQRecord& record, const COrdoSession& session)

@@ -23,6 +23,11 @@
 
 class IStaticDataQuerier;
 
+namespace Zentry::ServerConnection
+{
+class COrdoCollection;
+}
+
 class CPriceCache : public Zentry::ServerConnection::COrdoSubscriber,
                     public Zentry::ServerConnection::ISessionPriceCache
 {
@@ -117,6 +122,7 @@ private:
     template <typename Visit> void ForEachBook(int32_t company, int32_t owner, Visit visit);
 
     Zentry::ServerConnection::COrdoSession& m_session;
+    Zentry::ServerConnection::COrdoCollection& m_collection;
     IStaticDataQuerier* m_querier;
     std::vector<CChangeSubscriber*> m_subscribers;
     std::map<int32_t, COwnerBooks> m_orders;

@@ -18,7 +18,8 @@ namespace
 {
 using namespace sessiontest;
 
-// Keeps asynchronous queries until the test answers them.
+// Keeps asynchronous queries until the test answers them; like the real
+// manager it fails what is left when it goes.
 class AsyncQuerier : public FakeConnectionMgr
 {
 public:
@@ -26,16 +27,24 @@ public:
     {
         CClientConnectionFunctor* functor;
         ClientConnection::CQueryObserver* observer;
+        bool answered = false;
     };
+    ~AsyncQuerier() override
+    {
+        for (std::size_t index = 0; index < pending.size(); ++index)
+            if (!pending[index].answered)
+                Fail(index);
+    }
     bool QueryAsync(CSessionLocator, CClientConnectionFunctor& functor,
                     ClientConnection::CQueryObserver* observer) override
     {
-        pending.push_back({&functor, observer});
+        pending.push_back({&functor, observer, false});
         return true;
     }
     // As the connection thread would: the query failed (timed out).
     void Fail(std::size_t index)
     {
+        pending.at(index).answered = true;
         pending.at(index).observer->OnQueryFailed(*this, CSessionLocator(7), *pending.at(index).functor);
     }
     std::vector<CPending> pending;

@@ -110,7 +110,8 @@ protected:
                 return made;
             },
             [this](CClientPackageStorage&) { return std::make_unique<FakeChatCollection>(journal); },
-            CClientCore::CCollectionServices{processor, durations, userInterface, nullptr});
+            CClientCore::CCollectionServices{actionProcessor ? *actionProcessor : processor, durations, userInterface,
+                                             nullptr});
     }
 
     // The core, the session, and its connection to the server.
@@ -197,6 +198,9 @@ public:
     Journal journal;
     Journal parts;
     FakeProcessor processor{journal};
+    // The processor the core uses instead of the fake, when set before
+    // MakeCore.
+    Zentry::ServerConnection::COrdoServerActionProcessor* actionProcessor = nullptr;
     FakeColourDurations durations;
     FakeUserInterface userInterface{parts};
     FakeAccount account{kAccount, parts};
