@@ -11,6 +11,8 @@
 #include "prices/PriceCache.h"
 #include "prices/ZQRecordReg.h"
 #include "prices/ZentryServerActionProcessor.h"
+#include "staticdata/InstCollection.h"
+#include "staticdata/InstTypeAtomic.h"
 #include "session/OrdoCollection.h"
 #include "tests/session/SessionFakes.h"
 #include "tests/support/FakeMonotonicClock.h"
@@ -25,11 +27,37 @@ namespace pricestest
 {
 using namespace sessiontest;
 
+// The fake trading database with a real instrument collection: atomic
+// instruments 17 and 18.
+class CTradingDBWithInstruments : public FakeTradingDB
+{
+public:
+    explicit CTradingDBWithInstruments(Journal& journal) : FakeTradingDB(journal), instruments(L"ORDO")
+    {
+        instruments.ResetIdCounters();
+        for (uint32_t id : {17u, 18u})
+        {
+            const std::wstring name = L"A" + std::to_wstring(id);
+            std::unique_ptr<CInstTypeBase> instrument = std::make_unique<CInstTypeAtomic>(id, name, name);
+            instruments.AddInstrument(instrument);
+        }
+    }
+    const CInstCollection& GetInstCollection() const override { return instruments; }
+    CInstCollection instruments;
+};
+
 // The session layer's fake factory, with the real registry and price cache.
 class CPriceSessionFactory : public FakeSessionFactory
 {
 public:
     using FakeSessionFactory::FakeSessionFactory;
+
+    std::unique_ptr<ISessionTradingDB> MakeTradingDB() override
+    {
+        auto made = std::make_unique<CTradingDBWithInstruments>(databaseJournal);
+        database = made.get();
+        return made;
+    }
 
     std::unique_ptr<IZQRecordReg> MakeRecordReg(ISessionTradingDB&) override
     {
@@ -46,6 +74,7 @@ public:
 
     CFixedAlgorithms algorithms;
     testsupport::CRecordingStaticDataQuerier querier;
+    Journal databaseJournal;
     CZQRecordReg* realRegistry = nullptr;
     CPriceCache* cache = nullptr;
 };
