@@ -150,6 +150,18 @@ bool CRegistryEx::CRegistryNode::SetStringValue(const std::wstring& name, const 
     return text && FindOrAddValue(name).SetString(text);
 }
 
+bool CRegistryEx::CRegistryNode::SetText(const std::wstring& name, const std::wstring& text)
+{
+    if (FindOrAddValue(name).SetString(text))
+        return true;
+    // A value of another type is replaced by a string.
+    auto field = std::make_unique<CRegDataField>(name);
+    if (!field->SetString(text))
+        return false;
+    m_values[name] = std::move(field);
+    return true;
+}
+
 bool CRegistryEx::CRegistryNode::SetBinaryValue(const std::wstring& name, const void* data, uint32_t size)
 {
     CRegDataField& field = FindOrAddValue(name);
@@ -560,6 +572,12 @@ bool CRegistryEx::SetExpandStringValue(const std::wstring& name, const std::wstr
 {
     CRegistryNode* node = FindOrCreateNode(path);
     return node && node->SetExpandStringValue(name, text);
+}
+
+bool CRegistryEx::SetTextAt(const std::wstring& name, const std::wstring& path, const std::wstring& text)
+{
+    CRegistryNode* node = m_root ? m_root->FindNode(path) : nullptr;
+    return node && node->SetText(name, text);
 }
 
 uint32_t CRegistryEx::GetValueCount(const std::wstring& path) const

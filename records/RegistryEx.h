@@ -71,6 +71,9 @@ public:
         // as it is and adds a missing one empty.
         bool SetBinaryValue(const std::wstring& name, const void* data, uint32_t size);
         bool SetExpandStringValue(const std::wstring& name, const std::wstring& text);
+        // Sets the string value of that name whatever type it had, adding it
+        // when missing.
+        bool SetText(const std::wstring& name, const std::wstring& text);
         bool RemoveChild(const std::wstring& name);
 
         const std::wstring& GetName() const noexcept { return m_name; }
@@ -117,6 +120,8 @@ public:
     bool GetBinaryValue(const std::wstring& name, const std::wstring& path, uint32_t& size, const uint8_t*& data) const;
     bool SetBinaryValue(const std::wstring& name, const std::wstring& path, const void* data, uint32_t size);
     bool SetExpandStringValue(const std::wstring& name, const std::wstring& path, const std::wstring& text);
+    // SetText on the node of a key path; false when the path has no node.
+    bool SetTextAt(const std::wstring& name, const std::wstring& path, const std::wstring& text);
     uint32_t GetValueCount(const std::wstring& path) const;
     bool GetValueType(const std::wstring& name, const std::wstring& path, int32_t& type) const;
     bool RemoveNode(const std::wstring& path, const std::wstring& childName);

@@ -295,3 +295,23 @@ TEST(RegistryTree, DataFieldsCarryTreesAsSerialisedObjects)
     CDataField plain;
     EXPECT_FALSE(plain.GetSerialisedObject(back));
 }
+
+TEST(RegistryTree, SetTextReplacesAValueOfAnyTypeWithAString)
+{
+    CRegistryEx tree(L"", L"Software\\Zentry8", platform::kKeyRead, platform::kHkeyCurrentUser);
+    ASSERT_TRUE(tree.CreateRoot());
+    CRegistryEx::CRegistryNode& root = *tree.GetRoot();
+    ASSERT_TRUE(root.SetIntValue(L"", 7));
+    ASSERT_TRUE(root.SetText(L"", L"Zentry")); // SetStringValue would refuse the word
+    EXPECT_EQ(DataFieldString, root.FindValue(L"")->GetType());
+    std::wstring text;
+    EXPECT_TRUE(root.FindValue(L"")->GetString(text));
+    EXPECT_EQ(L"Zentry", text);
+
+    ASSERT_TRUE(tree.FindOrCreateNode(L"Event\\.current"));
+    EXPECT_TRUE(tree.SetTextAt(L"", L"Event\\.current", L"/sounds/a.wav"));
+    EXPECT_TRUE(tree.GetRoot()->FindNode(L"Event\\.current")->FindValue(L"")->GetString(text));
+    EXPECT_EQ(L"/sounds/a.wav", text);
+    EXPECT_FALSE(tree.SetTextAt(L"", L"Other", L"x")); // no node, none made
+    EXPECT_EQ(nullptr, tree.GetRoot()->FindNode(L"Other"));
+}
