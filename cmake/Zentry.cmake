@@ -8,6 +8,9 @@ if(ZENTRY_SANITIZE)
       -fno-omit-frame-pointer)
   add_compile_options(${ZENTRY_SANITIZER_FLAGS})
   add_link_options(${ZENTRY_SANITIZER_FLAGS})
+  # Line tables are all a sanitiser's report needs; full debug information
+  # makes the test build three times larger and its links far slower.
+  add_compile_options(-g1)
 endif()
 
 # The fuzz configuration instruments everything it builds for coverage (the
