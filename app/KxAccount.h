@@ -140,6 +140,9 @@ public:
 
     // The connect's steps.
     bool PrepareSettings(CConnectionSettings& settings, void* parent);
+    // A new session's outgoing price inserts and updates get their
+    // good-till-date expiry stamped against the server's clock.
+    static void AttachExpiryMaintainer(Zentry::ServerConnection::COrdoSession& session);
     bool LogIn(CConnectionSettings& settings, CServerEndpoint& endpoint, Zentry::ServerConnection::CServerSession& session,
                void* parent, Accounts::IWaitWindow* waitWindow);
     bool ConnectToServer(CConnectionSettings& settings, CServerEndpoint& endpoint,

@@ -13,12 +13,16 @@
 #include "app/KxAccountParts.h"
 #include "app/KxAccountType.h"
 #include "foundation/Exception.h"
+#include "actions/MultiActionConditioner.h"
 #include "platform/Prompter.h"
+#include "prices/PriceExpiryMaintainer.h"
 #include "session/ClientCore.h"
 #include "session/OrdoSession.h"
 #include "settings/ConnectedPermissions.h"
 #include "settings/FavouriteSelectionManager.h"
+#include "settings/GeneralSettings.h"
 #include "settings/PersistableDispatch.h"
+#include "settings/ToolsOptionsManager.h"
 #include "staticdata/ClientTradingDB.h"
 
 #include <boost/format.hpp>
@@ -127,6 +131,7 @@ bool CKxAccount::Connect(void* parent, bool autoConnect)
                 if (!services.makeSession)
                     throw kx::_std_exception<std::exception>(L"No trading session can be made.");
                 m_session = services.makeSession(*this);
+                AttachExpiryMaintainer(*m_session);
             }
             if (!LogIn(settings, m_mainEndpoint, *m_session, parent, waitWindow.get()))
                 Disconnect();
@@ -200,6 +205,15 @@ bool CKxAccount::Connect(void* parent, bool autoConnect)
     return result;
 }
 
+void CKxAccount::AttachExpiryMaintainer(Zentry::ServerConnection::COrdoSession& session)
+{
+    // The general setting is read at each action, so a change in the tools
+    // options applies to the next order sent.
+    session.SetActionConditioner(std::make_unique<CMultiActionConditioner>(std::make_unique<CPriceExpiryMaintainer>(
+        session.GetTradingDB(),
+        [] { return CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().GetGoodTillDateIsAbsolute(); })));
+}
+
 bool CKxAccount::LogIn(CConnectionSettings& settings, CServerEndpoint& endpoint,
                        Zentry::ServerConnection::CServerSession& session, void* parent,
                        Accounts::IWaitWindow* waitWindow)
@@ -268,6 +282,8 @@ void CKxAccount::Disconnect()
         services.accountList->NotifyConnectionChanged(*this, 0);
     ReleaseFavouriteSelection(*this);
     m_userCompanyLookup.reset();
+    // The maintainer reads the session's trading database: it goes first.
+    m_session->SetActionConditioner(nullptr);
     m_session.reset();
     m_chatSession.reset();
     m_chatAccount.reset();

@@ -5,14 +5,22 @@
 #include "tests/app/AccountsFixture.h"
 
 #include "actions/MultiActionRecord.h"
+#include "actions/MultiActionResults.h"
+#include "actions/PriceActionSerializers.h"
+#include "actions/PriceInsAction.h"
 #include "packages/NetPackageFactory.h"
 #include "records/ManifestManagerImpl.h"
+#include "records/RecordSerializers.h"
 #include "records/SerializerContainer.h"
+#include "records/SerializerRegistry.h"
 #include "session/ClientConnectionMgr.h"
 #include "session/ClientCore.h"
 #include "session/OrdoSession.h"
+#include "settings/GeneralSettings.h"
+#include "settings/ToolsOptionsManager.h"
 #include "staticdata/ClientTradingDB.h"
 #include "tests/actions/StartUpKinds.h"
+#include "tests/records/PriceRecordTypes.h"
 #include "tests/session/SessionFakes.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/gui/GuiTest.h"
@@ -52,6 +60,22 @@ public:
     Journal m_log;
 };
 
+// What both ends serialise price records and actions with.
+std::shared_ptr<CSerializerContainer> PriceSerializers()
+{
+    static Serialization::CSerializerRegistry registry;
+    static const bool registered = [] {
+        recordstest::EnsurePriceRecordTypes();
+        RegisterRecordSerializers(registry);
+        RegisterPriceActionSerializers(registry);
+        return true;
+    }();
+    (void)registered;
+    auto serializers = std::make_shared<CSerializerContainer>();
+    registry.FillContainer(CapabilityManifest::CManifest(), *serializers);
+    return serializers;
+}
+
 class RecordingSink : public Accounts::CNotificationSink
 {
 public:
@@ -74,6 +98,7 @@ protected:
         EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
         actionstest::RegisterStartUpKinds();
         CorePackageTypes::RegisterPackageKind<CoreActionTypes::CMultiActionRecord>(packages);
+        CorePackageTypes::RegisterPackageKind<CMultiActionResults>(packages);
         CorePackageTypes::RegisterPackageKind<CoreActionTypes::CMultiActionRecord>(server.GetFactory());
         EXPECT_TRUE(server.Start());
         EXPECT_TRUE(chatServer.Start());
@@ -86,9 +111,7 @@ protected:
             [this](IStorePackages& store) {
                 auto made = std::make_unique<CClientConnectionMgr>(
                     L"Zentry", 3, store, packages, CClientConnectionParams::kClientVersion, manifests,
-                    [](CSessionLocator, const CServerLoginResponse&, CSessionContext&) {
-                        return std::make_shared<CSerializerContainer>();
-                    });
+                    [](CSessionLocator, const CServerLoginResponse&, CSessionContext&) { return PriceSerializers(); });
                 made->SetConnectionLog(&log);
                 return made;
             },
@@ -116,6 +139,7 @@ protected:
     {
         testsupport::ServerOptions options;
         options.users = {{L"ann", L"secret"}};
+        options.negotiate = [](const CConnectionRecord&) { return PriceSerializers(); };
         return options;
     }
     static testsupport::ServerOptions ChatOptions()
@@ -284,5 +308,64 @@ TEST_F(AccountConnect, DisconnectDuringTheWaitReturnsPromptly)
     account.Disconnect();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(ChatLogins(), 1u);
+}
+
+// The session a connect makes stamps its good-till-date orders by the tools
+// options: a relative duration counts from the server's present, whatever
+// expiry the order had; in absolute mode a missing duration is filled from
+// the expiry time.
+TEST_F(AccountConnect, TheSessionStampsTheExpiryOfGoodTillDateOrders)
+{
+    QuintrelServers::CKxAccount& account = MakeAccount(L"secret");
+    ASSERT_TRUE(account.Connect(nullptr, 1));
+    ASSERT_NE(account.GetSession(), nullptr);
+    CGeneralSettings& general = CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings();
+    const bool wasAbsolute = general.GetGoodTillDateIsAbsolute();
+
+    // Sends one insert of the order and answers the record the server read.
+    const auto send = [&](uint32_t duration, const CSystemTime& expiry) -> std::unique_ptr<CZQRecord> {
+        recordstest::EnsurePriceRecordTypes();
+        auto record = std::make_unique<CZQRecord>(CInstLocator(17, 0, 0, 0, 0), 2);
+        record->SetTimeInForce(TIF_GoodTillDate);
+        record->SetDuration(duration);
+        record->SetExpiryTime(expiry);
+        auto package = CorePackageTypes::AdoptPackage(new CoreActionTypes::CMultiActionRecord());
+        package->AddAction(std::make_unique<CPriceInsAction>(std::move(record), 1));
+        auto results = CorePackageTypes::AdoptPackage(new CMultiActionResults());
+        results->GetRecords().resize(1);
+        testsupport::ScriptedAnswer answer;
+        answer.replies = {results};
+        server.ScriptPackage(CorePackageTypes::PackageKey(3, 40), answer);
+        std::wstring text;
+        boost::intrusive_ptr<CMultiActionResults> received;
+        int32_t status = 0;
+        EXPECT_TRUE(account.GetSession()->ExecuteActions(package, text, received, status)) << sessiontest::Narrow(text);
+        const CPriceInsAction* sent = nullptr;
+        for (const auto& got : server.GetReceived())
+            if (auto* actions = dynamic_cast<CoreActionTypes::CMultiActionRecord*>(got.package.get()))
+                if (!actions->GetActions().empty())
+                    sent = dynamic_cast<const CPriceInsAction*>(actions->GetActions().back().get());
+        return sent && sent->GetRecord() ? std::make_unique<CZQRecord>(*sent->GetRecord()) : nullptr;
+    };
+    const auto secondsFromNow = [](const CSystemTime& time) {
+        return static_cast<double>(time.Difference(CSystemTime::Now()).TotalMilliseconds() / 1000);
+    };
+
+    general.SetGoodTillDateIsAbsolute(false);
+    const auto relative = send(3600, CSystemTime(2001, 1, 0, 1, 0, 0, 0, 0));
+    ASSERT_NE(relative, nullptr);
+    EXPECT_NEAR(secondsFromNow(relative->GetExpiryTime()), 3600.0, 5.0);
+    EXPECT_EQ(relative->GetDuration(), 3600u);
+
+    general.SetGoodTillDateIsAbsolute(true);
+    CSystemTimeSpan twoHours;
+    twoHours.AddHours(2);
+    const auto absolute = send(0, CSystemTime::Now() + twoHours);
+    general.SetGoodTillDateIsAbsolute(wasAbsolute);
+    ASSERT_NE(absolute, nullptr);
+    EXPECT_NEAR(static_cast<double>(absolute->GetDuration()), 7200.0, 5.0);
+
+    account.Disconnect();
+    EXPECT_FALSE(account.HasSession());
 }
 }
