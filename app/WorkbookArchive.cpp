@@ -1,7 +1,10 @@
 #include "app/WorkbookArchive.h"
 
 #include "platform/Text.h"
+#include "records/BlobField.h"
+#include "records/InstLocator.h"
 #include "records/SerializationContext.h"
+#include "records/StringSerializer.h"
 
 #include <string>
 
@@ -64,4 +67,43 @@ uint32_t SerializeVersionTag(platform::Archive& archive, std::string_view tag, u
     if (version < lowest || version > highest)
         ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
     return version;
+}
+
+bool SerializeInstLocator(platform::Archive& archive, CInstLocator& locator, const CSerializationContext& context)
+{
+    static const std::wstring kTag = L"CInstLocator";
+    constexpr uint32_t kFormVersion = 1;
+    if (archive.IsStoring())
+    {
+        CBlobField blob(CInstLocator::GetSerializedSize(), nullptr, StringEncodingUtf16);
+        const uint8_t* data = nullptr;
+        uint32_t size = 0;
+        if (!locator.Write(blob) || !blob.GetBuffer(data, size))
+            return false;
+        archive.WriteWideString(kTag);
+        archive << kFormVersion << blob.GetPosition();
+        archive.Write(data, blob.GetPosition());
+        return true;
+    }
+    if (!context.HasClassTags())
+    {
+        CInstLocator read;
+        read.Serialize(archive);
+        locator = read;
+        return true;
+    }
+    uint32_t version = 0;
+    uint32_t count = 0;
+    if (archive.ReadAnyString() != kTag)
+        return false;
+    archive >> version >> count;
+    if (version != kFormVersion || count == 0 || count > archive.Remaining())
+        return false;
+    const std::string bytes = archive.ReadBounded(count);
+    CBlobField blob(nullptr, StringEncodingUtf16);
+    CInstLocator read;
+    if (!blob.AssignCopy(bytes.data(), count, StringEncodingUtf16) || !read.Read(blob))
+        return false;
+    locator = read;
+    return true;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/Archive.h"
 
+class CInstLocator;
 class CSerializationContext;
 
 // Storing: writes the tag and version and returns the version. Loading:
@@ -35,3 +36,9 @@ uint32_t SerializeVersionTag(platform::Archive& archive, std::string_view tag, u
 // the same for the archives of a file.
 std::string GetWorkbookArchiveName(const platform::Archive& archive);
 std::string WorkbookArchiveNameOf(const std::wstring& path);
+
+// An instrument locator in a workbook: the wide string "CInstLocator", 32-bit
+// 1, a 32-bit byte count and the locator's blob. A stream without class tags
+// holds the six fields only. False when the locator cannot be written, or
+// what is read is no locator (the locator is then unchanged).
+bool SerializeInstLocator(platform::Archive& archive, CInstLocator& locator, const CSerializationContext& context);

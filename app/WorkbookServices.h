@@ -36,6 +36,10 @@ class IAccountRelocator
 {
 public:
     virtual ~IAccountRelocator() = default;
+    // Storing writes a reference to the account of the id; loading reads one
+    // and gives the id of the current account it stands for (-1 when none
+    // does). False when the reference cannot be written or read.
+    virtual bool SerializeAccountId(platform::Archive& archive, int32_t& accountId) = 0;
 };
 
 // The pictures that a workbook's sheets show.
@@ -71,13 +75,13 @@ class IInstrumentSourceRegistry
 public:
     virtual ~IInstrumentSourceRegistry() = default;
     // Enters the source under its id unless that id is taken.
-    virtual void AddSource(IInstrumentSource& source) = 0;
+    virtual void RegisterSource(IInstrumentSource& source) = 0;
     // Its class tag and version, then the sources' data; false when a read
     // names a source that is not registered.
     virtual bool Serialize(IAccountRelocator& relocator, platform::Archive& archive,
                            CSerializationContext& context) = 0;
-    virtual void StartAll() = 0;
-    virtual void StopAll() = 0;
+    virtual void StartSources() = 0;
+    virtual void StopSources() = 0;
 };
 
 // The named filters of the workbook's sheets.

@@ -79,8 +79,8 @@ CZentryDoc::CZentryDoc(IWorkbookServices& services)
       m_macros(services.CreateMacroSet([this] { SetModifiedFlag(true); })),
       m_filters(services.CreateFilterManager())
 {
-    m_sources->AddSource(*m_standardSource);
-    m_sources->AddSource(*m_listScrollingSource);
+    m_sources->RegisterSource(*m_standardSource);
+    m_sources->RegisterSource(*m_listScrollingSource);
 }
 
 CZentryDoc::~CZentryDoc()
@@ -251,9 +251,9 @@ void CZentryDoc::SetViewModeFlag(bool flag)
     if (IWorkbookFrame* frame = GetWorkbookFrame())
         frame->OnModeChanged(flag);
     if (flag)
-        m_sources->StopAll();
+        m_sources->StopSources();
     else
-        m_sources->StartAll();
+        m_sources->StartSources();
 }
 
 IWorkbookFrame* CZentryDoc::GetWorkbookFrame() const

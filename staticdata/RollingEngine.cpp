@@ -43,6 +43,33 @@ CRollingEngine::~CRollingEngine()
         RemovePending(m_pending.begin()->first, true);
 }
 
+namespace
+{
+std::unique_ptr<CRollingEngine>& ProcessWideEngine()
+{
+    static std::unique_ptr<CRollingEngine> engine;
+    return engine;
+}
+}
+
+CRollingEngine& CRollingEngine::Create(Zentry::ServerConnection::COrdoCollection& sessions,
+                                       CDelayedActionMgr& delayedActions, UtcClock utcNow)
+{
+    ProcessWideEngine().reset();
+    ProcessWideEngine() = std::make_unique<CRollingEngine>(sessions, delayedActions, std::move(utcNow));
+    return *ProcessWideEngine();
+}
+
+void CRollingEngine::Destroy() noexcept
+{
+    ProcessWideEngine().reset();
+}
+
+CRollingEngine* CRollingEngine::GetInstance() noexcept
+{
+    return ProcessWideEngine().get();
+}
+
 bool CRollingEngine::Find(CSessionLocator session, uint32_t sequenceId, CLookup& out) const
 {
     const Zentry::ServerConnection::COrdoSession* found = m_sessions.FindSession(session);

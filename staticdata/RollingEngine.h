@@ -58,6 +58,14 @@ public:
     CRollingEngine(const CRollingEngine&) = delete;
     CRollingEngine& operator=(const CRollingEngine&) = delete;
 
+    // The process-wide engine: Create makes a new one over the session
+    // collection and the timed-callback manager and destroys the one before;
+    // Destroy ends it (at shut-down). GetInstance is null while there is none.
+    static CRollingEngine& Create(Zentry::ServerConnection::COrdoCollection& sessions,
+                                  CDelayedActionMgr& delayedActions, UtcClock utcNow = &CSystemTime::Now);
+    static void Destroy() noexcept;
+    static CRollingEngine* GetInstance() noexcept;
+
     // Tells subscriber the current item at once; when it answers true it is
     // registered and the sequence's roll is scheduled. Nothing happens when
     // the session, its sequence or a current item cannot be found.

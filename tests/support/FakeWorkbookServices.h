@@ -138,7 +138,7 @@ private:
 class FakeSources : public IInstrumentSourceRegistry
 {
 public:
-    void AddSource(IInstrumentSource& source) override
+    void RegisterSource(IInstrumentSource& source) override
     {
         for (const IInstrumentSource* held : sources)
             if (held->GetSourceId() == source.GetSourceId())
@@ -170,8 +170,8 @@ public:
         }
         return true;
     }
-    void StartAll() override { ++started; }
-    void StopAll() override { ++stopped; }
+    void StartSources() override { ++started; }
+    void StopSources() override { ++stopped; }
 
     std::vector<IInstrumentSource*> sources;
     int serialized = 0;
@@ -184,6 +184,24 @@ class FakeRelocator : public IAccountRelocator
 public:
     explicit FakeRelocator(int& alive) : m_alive(alive) { ++m_alive; }
     ~FakeRelocator() override { --m_alive; }
+    // "CSessionLocator", 1 and the id with its two top bits cleared; a read
+    // id is taken as it stands.
+    bool SerializeAccountId(platform::Archive& archive, int32_t& accountId) override
+    {
+        if (archive.IsStoring())
+        {
+            archive.WriteWideString(L"CSessionLocator");
+            archive << uint32_t(1) << static_cast<uint32_t>(accountId & 0x3FFFFFFF);
+            return true;
+        }
+        uint32_t version = 0;
+        uint32_t id = 0;
+        if (archive.ReadAnyString() != L"CSessionLocator")
+            return false;
+        archive >> version >> id;
+        accountId = static_cast<int32_t>(id);
+        return version == 1;
+    }
 
 private:
     int& m_alive;

@@ -1,0 +1,10 @@
+#include "features/instruments/InstrumentSpecifier.h"
+
+#include "app/WorkbookArchive.h"
+
+bool CInstrumentSpecifier::Serialize(IAccountRelocator&, platform::Archive& archive,
+                                     const CSerializationContext& context)
+{
+    SerializeVersionTag(archive, "CInstrumentSpecifier", 100, 100, 0, context);
+    return true;
+}

@@ -1,0 +1,55 @@
+#include "features/instruments/StandardInstrumentSpecifier.h"
+
+#include "app/WorkbookArchive.h"
+#include "app/WorkbookServices.h"
+#include "features/instruments/InstrumentSubscriber.h"
+
+CStandardInstrumentSpecifier::CStandardInstrumentSpecifier(COrdoCollection& sessions)
+    : CInstrumentSpecifier(kSourceId), CRollable(sessions)
+{
+}
+
+CStandardInstrumentSpecifier::CStandardInstrumentSpecifier(COrdoCollection& sessions, int32_t accountId,
+                                                           const CInstLocator& locator,
+                                                           const CRollingTrigger& trigger)
+    : CInstrumentSpecifier(kSourceId), CRollable(sessions, locator, accountId, trigger, true)
+{
+}
+
+CStandardInstrumentSpecifier::CStandardInstrumentSpecifier(const CStandardInstrumentSpecifier& other) = default;
+
+std::unique_ptr<CInstrumentSpecifier> CStandardInstrumentSpecifier::Clone() const
+{
+    return std::make_unique<CStandardInstrumentSpecifier>(*this);
+}
+
+bool CStandardInstrumentSpecifier::Serialize(IAccountRelocator& relocator, platform::Archive& archive,
+                                             const CSerializationContext& context)
+{
+    SerializeVersionTag(archive, "CStandardInstrumentSpecifier", 100, 100, 0, context);
+    CInstrumentSpecifier::Serialize(relocator, archive, context);
+    if (archive.IsStoring())
+    {
+        int32_t accountId = m_accountId;
+        if (!relocator.SerializeAccountId(archive, accountId) || !SerializeInstLocator(archive, m_locator, context))
+            ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
+        CRollable::Serialize(archive, context);
+        return true;
+    }
+    int32_t accountId = 0;
+    CInstLocator locator;
+    if (!relocator.SerializeAccountId(archive, accountId) || !SerializeInstLocator(archive, locator, context))
+        ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
+    CRollingTrigger trigger;
+    trigger.Serialize(archive, context);
+    m_accountId = accountId;
+    m_locator = locator;
+    m_trigger = trigger;
+    return true;
+}
+
+void CStandardInstrumentSpecifier::OnRolled()
+{
+    if (CInstrumentSubscriber* owner = GetOwner())
+        owner->SetInstrument(m_accountId, m_locator);
+}
