@@ -1,0 +1,87 @@
+// The instrument-sources section of a workbook and a sourced object's
+// subscriber record, read with class headers (the first byte picks which).
+// Whatever reads must write and read again to the same record.
+#include "features/instruments/InstrumentSourceRegistry.h"
+#include "features/instruments/InstrumentSubscriber.h"
+#include "features/instruments/StandardInstrumentSource.h"
+#include "features/instruments/StandardInstrumentSpecifier.h"
+#include "platform/Archive.h"
+#include "records/SerializationContext.h"
+#include "session/OrdoCollection.h"
+#include "tests/session/SessionFakes.h"
+#include "tests/support/FakeWorkbookServices.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+using Context = CFixedRangeSerializationContext<1, 5, 2>;
+
+struct World
+{
+    sessiontest::Journal journal;
+    CClientPackageStorage store;
+    sessiontest::FakeConnectionMgr connections;
+    sessiontest::FakeProcessor processor{journal};
+    sessiontest::FakeColourDurations durations;
+    sessiontest::FakeUserInterface userInterface{journal};
+    CInstrumentSourceRegistry::COrdoCollection::CDelayedActionMgr delayed;
+    Zentry::ServerConnection::COrdoCollection sessions{Zentry::ServerConnection::COrdoCollection::CServices{
+        connections, store, delayed, processor, durations, userInterface}};
+    CInstrumentSourceRegistry registry{sessions};
+    CStandardInstrumentSource standard{sessions};
+    int relocatorsAlive = 0;
+    testsupport::FakeRelocator relocator{relocatorsAlive};
+
+    World() { registry.RegisterSource(standard); }
+};
+
+std::vector<uint8_t> Write(CInstrumentSubscriber& subscriber, World& world)
+{
+    platform::MemoryStream stream;
+    platform::Archive out(stream, platform::Archive::Mode::store);
+    Context saving;
+    if (!subscriber.Serialize(world.relocator, out, saving))
+        std::abort();
+    return stream.Bytes();
+}
+
+bool Read(CInstrumentSubscriber& subscriber, World& world, const uint8_t* data, size_t size)
+{
+    platform::MemoryStream stream(data, size);
+    platform::Archive in(stream, platform::Archive::Mode::load);
+    Context loading(5);
+    return subscriber.Serialize(world.relocator, in, loading);
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static World world;
+    if (size == 0)
+        return 0;
+    try
+    {
+        if (data[0] % 2 == 0)
+        {
+            platform::MemoryStream stream(data + 1, size - 1);
+            platform::Archive in(stream, platform::Archive::Mode::load);
+            Context loading(5);
+            world.registry.Serialize(world.relocator, in, loading);
+            return 0;
+        }
+        CInstrumentSubscriber subscriber(world.registry);
+        if (!Read(subscriber, world, data + 1, size - 1))
+            return 0;
+        const std::vector<uint8_t> written = Write(subscriber, world);
+        CInstrumentSubscriber again(world.registry);
+        if (!Read(again, world, written.data(), written.size()) || Write(again, world) != written)
+            std::abort();
+    }
+    catch (const platform::ArchiveError&)
+    {
+    }
+    return 0;
+}
