@@ -23,6 +23,9 @@ public:
     virtual void OnModeChanged(bool modeFlag) = 0;
     // The frame's own flag that holds back closing it.
     virtual bool RefusesClose() const = 0;
+    // Puts the frame's detached windows back above their owners; a frame
+    // without detached windows has nothing to do.
+    virtual void RestackDetachedWindows() {}
 };
 
 // A sheet shown in a window of its own, apart from its workbook frame.

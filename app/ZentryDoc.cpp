@@ -11,6 +11,7 @@
 #include "platform/gui/WinApp.h"
 #include "settings/GeneralSettings.h"
 #include "settings/ToolsOptionsManager.h"
+#include "settings/WorkspaceManager.h"
 
 namespace
 {

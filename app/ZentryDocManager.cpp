@@ -15,6 +15,7 @@
 #include "platform/Text.h"
 #include "platform/gui/DocView.h"
 #include "settings/WorkbookAccountMapMngr.h"
+#include "settings/WorkspaceManager.h"
 #include "settings/WorkspaceServices.h"
 
 #include <QApplication>
@@ -85,11 +86,6 @@ struct CReloadRecord
     IWorkbookFrame* frame;
     Accounts::CAccount* account;
 };
-}
-
-bool GetWorkspaceExtension(std::wstring& extension)
-{
-    return LoadResourceString(kWorkspaceExtensionStringId, extension) && !extension.empty();
 }
 
 bool GetWorkbookDocString(std::wstring& text, int index)

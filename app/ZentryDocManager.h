@@ -110,5 +110,3 @@ bool GetWorkbookDocString(std::wstring& text, int index);
 // True when the text begins, ignoring case, with the workbook link scheme
 // followed by ":".
 bool IsWorkbookLink(const std::wstring& text);
-// The workspace file extension (string resource 2011); false when missing.
-bool GetWorkspaceExtension(std::wstring& extension);

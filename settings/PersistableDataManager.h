@@ -57,6 +57,8 @@ public:
     };
 
     int GetMode() const noexcept { return m_mode; }
+    // Changes what the destructor does (modes 0 and 2 save).
+    void SetMode(int mode) noexcept { m_mode = mode; }
     EInitialLoad GetInitialLoad() const noexcept { return m_initialLoad; }
     int GetOperation() const noexcept { return m_operation; }
     const CReader& GetReader() const noexcept { return *m_reader; }

@@ -53,8 +53,9 @@ CWindowHider::CWindowHider(const std::vector<IPersistableWindow*>& windows) : m_
 
 CWindowHider::~CWindowHider()
 {
+    // A window closed while it was hidden is gone and is left alone.
     for (IPersistableWindow* window : m_windows)
-        if (platform::IWindowAccess* access = window ? window->GetPersistedWindow() : nullptr)
+        if (platform::IWindowAccess* access = IPersistableWindow::IsLive(window) ? window->GetPersistedWindow() : nullptr)
             access->Restore();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "platform/WindowAccess.h"
 #include "settings/PersistableDetails.h"
+#include "settings/WorkspaceManager.h"
 #include "settings/WorkspaceServices.h"
 
 namespace
@@ -19,12 +20,6 @@ std::vector<IPersistableWindow*>& LiveWindows()
     return windows;
 }
 
-// Strict overlap of a placement's normal rectangle with an area.
-bool Overlaps(const platform::Rect& normal, const platform::Rect& area)
-{
-    return normal.right > area.left && normal.left < area.right && normal.bottom > area.top &&
-           normal.top < area.bottom;
-}
 }
 
 uint32_t ScreenNameCrc(const std::wstring& name)
@@ -70,6 +65,12 @@ IPersistableWindow* IPersistableWindow::FromWindow(const platform::IWindowAccess
         if (candidate->GetPersistedWindow() == window)
             return candidate;
     return nullptr;
+}
+
+bool IPersistableWindow::IsLive(const IPersistableWindow* window)
+{
+    const auto& windows = LiveWindows();
+    return window && std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
 void IPersistableWindow::Load(const CPersistableDetails& details)
@@ -154,13 +155,13 @@ void IPersistableWindow::RestorePlacement(const CPersistableDetails& details)
                 if (ScreenNameCrc(screen.name) == monitor)
                 {
                     screenKnown = true;
-                    usable = Overlaps(placement.rcNormalPosition, screen.rect);
+                    usable = RectsOverlap(placement, screen.rect);
                     break;
                 }
             }
         }
         if (!screenKnown)
-            usable = Overlaps(placement.rcNormalPosition, window->GetDesktopRect());
+            usable = IsRectOnDesktop(placement, window);
         if (usable)
             window->SetWindowPlacement(placement);
     }

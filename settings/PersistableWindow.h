@@ -65,6 +65,8 @@ public:
 
     // The live persistable window whose window is this one, or null.
     static IPersistableWindow* FromWindow(const platform::IWindowAccess* window);
+    // True while the object exists (it was made and not yet destroyed).
+    static bool IsLive(const IPersistableWindow* window);
 
 private:
     GUID m_identifier;
