@@ -116,6 +116,11 @@ const CDataTypeDef* CDataTypeDefContainer::GetDefinition(size_t index) const noe
     return index < m_definitions.size() ? m_definitions[index].get() : nullptr;
 }
 
+CDataTypeDef* CDataTypeDefContainer::GetDefinition(size_t index) noexcept
+{
+    return index < m_definitions.size() ? m_definitions[index].get() : nullptr;
+}
+
 void CDataTypeDefContainer::AddDefinition(std::unique_ptr<CDataTypeDef> definition)
 {
     m_definitions.push_back(std::move(definition));

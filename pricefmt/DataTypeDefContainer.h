@@ -70,6 +70,8 @@ public:
     size_t GetDefinitionCount() const noexcept { return m_definitions.size(); }
     // Null for an index out of range or an empty position.
     const CDataTypeDef* GetDefinition(size_t index) const noexcept;
+    // For an owner that adjusts its own copy of a format.
+    CDataTypeDef* GetDefinition(size_t index) noexcept;
     // Appends a position (null leaves it empty).
     void AddDefinition(std::unique_ptr<CDataTypeDef> definition);
     int32_t GetAdditionalValue() const noexcept { return m_additionalValue; }

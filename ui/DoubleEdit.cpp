@@ -121,6 +121,13 @@ CDoubleEdit::CDoubleEdit(double initial, int minimumDecimals, int maximumDecimal
 {
 }
 
+void CDoubleEdit::SetDecimals(int minimumDecimals, int maximumDecimals)
+{
+    m_minimumDecimals = minimumDecimals;
+    m_maximumDecimals = maximumDecimals;
+    UpdateText();
+}
+
 void CDoubleEdit::SetLocale(std::unique_ptr<CLocaleNumberBase> locale)
 {
     if (locale)

@@ -43,6 +43,8 @@ public:
 
     // False, changing nothing, unless both are in range.
     bool SetValues(double resetValue, double value);
+    // The numbers of decimals shown from now on; the text is shown again.
+    void SetDecimals(int minimumDecimals, int maximumDecimals);
     // Replaces the number formatter (and the separators read and written).
     void SetLocale(std::unique_ptr<CLocaleNumberBase> locale);
     const CLocaleNumberBase& GetLocale() const { return *m_locale; }

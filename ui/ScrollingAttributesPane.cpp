@@ -683,7 +683,7 @@ void CScrollingAttributesPane::WriteAll()
     }
 }
 
-void CScrollingAttributesPane::ReadAll()
+bool CScrollingAttributesPane::ReadAll()
 {
     try
     {
@@ -692,7 +692,9 @@ void CScrollingAttributesPane::ReadAll()
     }
     catch (const XReadFromControlFailed&)
     {
+        return false;
     }
+    return true;
 }
 
 CScrollingAttributesPane::CAttributeBase* CScrollingAttributesPane::GetAttribute(int32_t key)

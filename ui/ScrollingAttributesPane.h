@@ -249,9 +249,9 @@ public:
     QComboBox* CreateComboList();
     QCheckBox* CreateCheckBox();
 
-    // Each stops at the first row that refuses.
+    // Each stops at the first row that refuses; ReadAll answers false then.
     void WriteAll();
-    void ReadAll();
+    bool ReadAll();
     // False when the key or its row is missing or the row refuses.
     bool ReadAttribute(int32_t key);
     CAttributeBase* GetAttribute(int32_t key);
