@@ -131,6 +131,8 @@ public:
     // and PostNcDestroy runs.
     void DestroyWindow();
     bool IsWindowCreated() const { return m_created; }
+    // True while DoModal runs the dialog.
+    bool IsModalLoopRunning() const { return m_modal; }
 
     uint32_t GetTemplateId() const { return m_templateId; }
     // Whether the user may size the window (its template asks for a sizing
