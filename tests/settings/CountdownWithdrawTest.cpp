@@ -8,6 +8,7 @@
 #include "settings/CountdownWithdraw.h"
 #include "settings/GeneralSettings.h"
 #include "tests/records/PriceRecordTypes.h"
+#include "tests/support/CountdownFakes.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/TempDir.h"
 
@@ -18,57 +19,8 @@ namespace countdowntest
 constexpr int32_t kServer = 7;
 constexpr int32_t kTrader = 40;
 
-// Callbacks wait here until the test moves time past them.
-class FakeScheduler : public ICountdownScheduler
-{
-public:
-    explicit FakeScheduler(testsupport::FakeMonotonicClock& clock) : m_clock(clock) {}
-    void Schedule(uint32_t delayMs, std::unique_ptr<CCountdownCallBack> callback) override
-    {
-        due.emplace(m_clock.NowMs() + delayMs, std::move(callback));
-    }
-    void CancelAll() override { due.clear(); }
-    std::multimap<uint64_t, std::unique_ptr<CCountdownCallBack>> due;
-
-private:
-    testsupport::FakeMonotonicClock& m_clock;
-};
-
-class FakeSessions : public Zentry::ServerConnection::ITraderSessionDirectory
-{
-public:
-    struct Entry
-    {
-        int32_t userId;
-        bool trader;
-        bool connected;
-        bool withdraws;
-    };
-    std::map<int32_t, Entry> sessions;
-    std::vector<std::pair<int32_t, int32_t>> withdrawn;
-
-    bool FindTraderUser(int32_t serverId, int32_t& userId) const override
-    {
-        const auto found = sessions.find(serverId);
-        if (found == sessions.end() || !found->second.trader)
-            return false;
-        userId = found->second.userId;
-        return true;
-    }
-    bool IsConnected(int32_t serverId) const override
-    {
-        const auto found = sessions.find(serverId);
-        return found != sessions.end() && found->second.connected;
-    }
-    bool WithdrawPrices(int32_t serverId, int32_t userId, std::wstring& error) override
-    {
-        withdrawn.emplace_back(serverId, userId);
-        if (sessions.at(serverId).withdraws)
-            return true;
-        error = L"Ann: Refused.";
-        return false;
-    }
-};
+using FakeScheduler = testsupport::FakeCountdownScheduler;
+using FakeSessions = testsupport::FakeTraderSessions;
 
 class FakeWarning : public ICountdownWarningWindow
 {
@@ -123,19 +75,7 @@ protected:
 
     // Runs every callback due within the next ms milliseconds, in order,
     // moving the clock to each.
-    void Run(uint64_t ms)
-    {
-        const uint64_t until = clock.NowMs() + ms;
-        while (!scheduler->due.empty() && scheduler->due.begin()->first <= until)
-        {
-            auto next = scheduler->due.extract(scheduler->due.begin());
-            if (next.key() > clock.NowMs())
-                clock.Advance(next.key() - clock.NowMs());
-            countdown.ApplyCallBack(*next.mapped());
-        }
-        if (until > clock.NowMs())
-            clock.Advance(until - clock.NowMs());
-    }
+    void Run(uint64_t ms) { scheduler->Run(ms, countdown); }
 
     // An object on a sheet and a trader's session: waiting for a live price.
     void Ready(uint32_t defaultMs = 600000, uint32_t warningMs = 120000)
