@@ -370,3 +370,10 @@ void CMwiTopLevelPopup::AttachTo(CMwiMarshaller* marshaller)
     if (m_marshaller)
         m_marshaller->AddPopup(this);
 }
+
+bool CMwiMarshaller::CheckPriceCommand(const CClientTradingDB&, const CZQRecord&,
+                                       const Zentry::ServerConnection::COrdoCollection&, int32_t, int32_t,
+                                       QWidget*) const
+{
+    return true;
+}

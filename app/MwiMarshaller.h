@@ -24,6 +24,12 @@ class CWinApp;
 }
 class CMwiApplicationFrame;
 class CMwiTopLevelPopup;
+class CClientTradingDB;
+class CZQRecord;
+namespace Zentry::ServerConnection
+{
+class COrdoCollection;
+}
 
 // What the frames ask of the core module that owns the marshaller: its exit
 // check and the exit-requested flag the last frame clears as the loop ends.
@@ -93,6 +99,14 @@ public:
     // pop-ups must agree and are closed; the frame leaves the set and the
     // order and hands the main window on. False when a pop-up refused.
     bool UnregisterClosingFrame(CMwiApplicationFrame* frame);
+
+    // Whether a price command may go ahead for the price of the session
+    // (its trading database, connector id and company in focus), asked by
+    // the dialog that issues it. No rule refuses a command yet: it always
+    // may.
+    bool CheckPriceCommand(const CClientTradingDB& tradingDB, const CZQRecord& price,
+                           const Zentry::ServerConnection::COrdoCollection& sessions, int32_t connectorId,
+                           int32_t companyInFocus, QWidget* dialog) const;
 
     // The application's main window (kept here when there is no application
     // object).
