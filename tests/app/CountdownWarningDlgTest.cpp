@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "app/CountdownWarningMsgDlg.h"
+#include "app/CountdownWindows.h"
 #include "platform/ResourcePackage.h"
 #include "platform/gui/QtText.h"
 #include "records/ZQRecord.h"
 #include "settings/GeneralSettings.h"
 #include "tests/records/PriceRecordTypes.h"
+#include "tests/support/AnsweringPrompter.h"
 #include "tests/support/CountdownFakes.h"
 #include "tests/support/FakeWorkspaceServices.h"
 #include "tests/support/TempDir.h"
@@ -22,24 +24,6 @@ namespace countdown_warning_dlg_test
 {
 constexpr int32_t kServer = 3;
 constexpr int32_t kTrader = 21;
-
-class RealWarning : public ICountdownUserInterface
-{
-public:
-    ICountdownWarningWindow* GetWarningWindow() override
-    {
-        if (!dialog)
-        {
-            dialog = std::make_unique<CCountdownWarningMsgDlg>(nullptr, *countdown, nullptr);
-            if (!dialog->Create())
-                return nullptr;
-        }
-        return dialog.get();
-    }
-    void ReportWithdrawFailure(const std::wstring&) override {}
-    CCountdownWithdraw* countdown = nullptr;
-    std::unique_ptr<CCountdownWarningMsgDlg> dialog;
-};
 
 class NoObject : public ICountdownObject
 {
@@ -52,19 +36,15 @@ class CountdownWarningDlgTest : public testing::Test
 protected:
     CountdownWarningDlgTest()
         : options(dir.Path().wstring(), dir.Path().wstring()), manager(clock),
-          countdown(sessions, options, manager, ui, clock, MakeScheduler())
+          countdown(sessions, options, manager, windows, clock, MakeScheduler())
     {
         recordstest::EnsurePriceRecordTypes();
-        ui.countdown = &countdown;
+        windows.SetCountdown(&countdown);
         options.GetGeneralSettings().SetWithholdPrices(true);
         sessions.sessions[kServer] = {kTrader, true, true, true};
     }
     void SetUp() override { ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE)); }
-    void TearDown() override
-    {
-        ui.dialog.reset();
-        platform::SetResourcePackage(nullptr);
-    }
+    void TearDown() override { platform::SetResourcePackage(nullptr); }
 
     std::unique_ptr<ICountdownScheduler> MakeScheduler()
     {
@@ -89,10 +69,10 @@ protected:
         Run(0);
         ASSERT_EQ(countdown.GetState(), CountdownRunning);
     }
-    std::wstring Text() const { return gui::GetWindowTextOf(ui.dialog->GetDlgItem(CCountdownWarningMsgDlg::kTextId)); }
+    std::wstring Text() const { return gui::GetWindowTextOf(windows.GetDialog()->GetDlgItem(CCountdownWarningMsgDlg::kTextId)); }
     QAbstractButton* Button(int id) const
     {
-        return qobject_cast<QAbstractButton*>(ui.dialog->GetDlgItem(id));
+        return qobject_cast<QAbstractButton*>(windows.GetDialog()->GetDlgItem(id));
     }
 
     testsupport::CGuiApplication application;
@@ -102,7 +82,7 @@ protected:
     CToolsOptionsManager options;
     CTimedCallbackManager manager;
     testsupport::FakeTraderSessions sessions;
-    RealWarning ui;
+    CCountdownWindows windows{nullptr};
     testsupport::FakeCountdownScheduler* scheduler = nullptr;
     CCountdownWithdraw countdown;
     NoObject object;
@@ -113,27 +93,27 @@ TEST_F(CountdownWarningDlgTest, ShownAtTheWarningTimeAndResetByItsButton)
     Start();
     // 150 s is above the warning time: the dialog is made when 120 s remain.
     Run(29000);
-    EXPECT_EQ(ui.dialog, nullptr);
+    EXPECT_EQ(windows.GetDialog(), nullptr);
     Run(1000);
-    ASSERT_NE(ui.dialog, nullptr);
-    EXPECT_TRUE(ui.dialog->isVisible());
+    ASSERT_NE(windows.GetDialog(), nullptr);
+    EXPECT_TRUE(windows.GetDialog()->isVisible());
     EXPECT_EQ(Text(), L"All your prices will be withdrawn in 120 seconds");
     // Its place was restored when it was made.
     ASSERT_EQ(workspace.restored.size(), 1u);
-    EXPECT_EQ(workspace.restored[0].first, static_cast<IPersistableWindow*>(ui.dialog.get()));
-    EXPECT_EQ(ui.dialog->GetPersistName(), L"CountdownWarning");
+    EXPECT_EQ(workspace.restored[0].first, static_cast<IPersistableWindow*>(windows.GetDialog()));
+    EXPECT_EQ(windows.GetDialog()->GetPersistName(), L"CountdownWarning");
     testsupport::ProcessEvents();
-    EXPECT_FALSE(testsupport::GrabToPng(*ui.dialog, "countdown_warning").empty());
+    EXPECT_FALSE(testsupport::GrabToPng(*windows.GetDialog(), "countdown_warning").empty());
 
     // The reset button: the dialog goes (its place saved) and the countdown
     // counts again from its reset value.
     Run(10000);
     ASSERT_NE(Button(CCountdownWarningMsgDlg::kResetId), nullptr);
     QTest::mouseClick(Button(CCountdownWarningMsgDlg::kResetId), Qt::LeftButton);
-    EXPECT_FALSE(ui.dialog->isVisible());
+    EXPECT_FALSE(windows.GetDialog()->isVisible());
     EXPECT_TRUE(countdown.IsWarningDismissed());
     ASSERT_EQ(workspace.saved.size(), 1u);
-    EXPECT_EQ(workspace.saved[0].first, static_cast<IPersistableWindow*>(ui.dialog.get()));
+    EXPECT_EQ(workspace.saved[0].first, static_cast<IPersistableWindow*>(windows.GetDialog()));
     Run(0);
     EXPECT_EQ(countdown.GetTimeLeft(), 150000u);
     EXPECT_EQ(countdown.GetState(), CountdownRunning);
@@ -141,12 +121,12 @@ TEST_F(CountdownWarningDlgTest, ShownAtTheWarningTimeAndResetByItsButton)
 
     // At the warning time again it comes back; OK dismisses it.
     Run(30000);
-    EXPECT_TRUE(ui.dialog->isVisible());
+    EXPECT_TRUE(windows.GetDialog()->isVisible());
     QTest::mouseClick(Button(gui::IDOK), Qt::LeftButton);
-    EXPECT_FALSE(ui.dialog->isVisible());
+    EXPECT_FALSE(windows.GetDialog()->isVisible());
     EXPECT_TRUE(countdown.IsWarningDismissed());
     Run(5000);
-    EXPECT_FALSE(ui.dialog->isVisible());
+    EXPECT_FALSE(windows.GetDialog()->isVisible());
     EXPECT_EQ(Text(), L"All your prices will be withdrawn in 115 seconds");
 }
 
@@ -154,15 +134,28 @@ TEST_F(CountdownWarningDlgTest, SecondsLeftAreRoundedHalfDown)
 {
     Start();
     Run(30000);
-    ASSERT_NE(ui.dialog, nullptr);
+    ASSERT_NE(windows.GetDialog(), nullptr);
     // Set to 1501 ms: below the warning time the dialog is dismissed, but
     // its text still follows the time left.
     countdown.PostSetTime(1501);
     Run(0);
     EXPECT_EQ(Text(), L"All your prices will be withdrawn in 2 seconds");
-    EXPECT_FALSE(ui.dialog->isVisible());
+    EXPECT_FALSE(windows.GetDialog()->isVisible());
     countdown.PostSetTime(1500);
     Run(0);
     EXPECT_EQ(Text(), L"All your prices will be withdrawn in 1 seconds");
+}
+
+TEST_F(CountdownWarningDlgTest, PricesLeftStandingAtExpiryAreReported)
+{
+    testsupport::AnsweringPrompter prompter;
+    sessions.sessions[kServer].withdraws = false;
+    Start();
+    Run(150000);
+    EXPECT_EQ(sessions.withdrawn, (std::vector<std::pair<int32_t, int32_t>>{{kServer, kTrader}}));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].caption, L"Countdown Withdraw");
+    EXPECT_NE(prompter.asked[0].text.find(L"could not withdraw your prices"), std::wstring::npos);
+    EXPECT_FALSE(windows.GetDialog()->isVisible());
 }
 }

@@ -1,0 +1,26 @@
+#include "app/CountdownWindows.h"
+
+#include "app/CountdownWarningMsgDlg.h"
+#include "platform/Prompter.h"
+
+CCountdownWindows::CCountdownWindows(CMwiMarshaller* marshaller) : m_marshaller(marshaller) {}
+
+CCountdownWindows::~CCountdownWindows() = default;
+
+ICountdownWarningWindow* CCountdownWindows::GetWarningWindow()
+{
+    if (!m_dialog && m_countdown)
+    {
+        QWidget* parent = m_marshaller ? m_marshaller->GetMainWindow() : nullptr;
+        auto dialog = std::make_unique<CCountdownWarningMsgDlg>(m_marshaller, *m_countdown, parent);
+        if (dialog->Create(parent))
+            m_dialog = std::move(dialog);
+    }
+    return m_dialog.get();
+}
+
+void CCountdownWindows::ReportWithdrawFailure(const std::wstring& text)
+{
+    QWidget* owner = m_marshaller ? m_marshaller->GetMainWindow() : nullptr;
+    platform::MessageBox(text, kFailureCaption, platform::MB_OK | platform::MB_ICONWARNING, owner);
+}
