@@ -2,24 +2,17 @@
 // The private parts of CKxAccount, shared by its source files.
 
 #include "app/KxAccount.h"
+#include "app/TradingDBUserCompanyLookup.h"
 #include "session/ClientConnectionMgr.h"
 #include "staticdata/ClientTradingDB.h"
 
 namespace QuintrelServers
 {
 // The users and companies of the session's trading database.
-class CKxAccount::CUserCompanyLookup : public IUserCompanyLookup
+class CKxAccount::CUserCompanyLookup : public CTradingDBUserCompanyLookup
 {
 public:
-    explicit CUserCompanyLookup(const CClientTradingDB& database) : m_database(database) {}
-    const CUserRecord* FindUser(int32_t userId) const override { return m_database.GetUsers().Find(userId); }
-    const CCompanyRecord* FindCompany(int32_t companyId) const override
-    {
-        return m_database.GetCompanies().Find(companyId);
-    }
-
-private:
-    const CClientTradingDB& m_database;
+    using CTradingDBUserCompanyLookup::CTradingDBUserCompanyLookup;
 };
 
 // The chat session's view of the account: a copy of its name, key and
