@@ -23,12 +23,12 @@ class CAccountList;
 }
 namespace Zentry::ServerConnection
 {
+class CConnectionsStatus;
 class COrdoCollection;
 class COrdoSession;
 }
 class CBasket;
 class CClientCore;
-class CConnectionsStatus;
 class CCountdownWarningMsgDlg;
 class CCountdownWithdraw;
 class CDDEServer;
@@ -54,7 +54,7 @@ public:
         virtual CMwiMarshaller* GetWindowMarshaller() = 0;
         virtual CClientCore* GetClientCore() = 0;
         virtual CRegistryEx* GetModuleRegistry() = 0;
-        virtual CConnectionsStatus* GetConnectionsStatus() = 0;
+        virtual Zentry::ServerConnection::CConnectionsStatus* GetConnectionsStatus() = 0;
         virtual Accounts::CAccountList* GetAccountList() = 0;
         virtual CBasket* GetBasket() = 0;
         virtual CDelayedActionMgr* GetDelayedActionMgr() = 0;
@@ -103,7 +103,7 @@ public:
     CMwiMarshaller* windowMarshaller = nullptr;
     CClientCore* clientCore = nullptr;
     CRegistryEx* moduleRegistry = nullptr;
-    CConnectionsStatus* connectionsStatus = nullptr;
+    Zentry::ServerConnection::CConnectionsStatus* connectionsStatus = nullptr;
     Accounts::CAccountList* accountList = nullptr;
     CBasket* basket = nullptr;
     CDelayedActionMgr* delayedActions = nullptr;

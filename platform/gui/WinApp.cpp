@@ -12,8 +12,11 @@ CWinApp::CWinApp(int& argc, char** argv)
     if (!QApplication::instance())
         m_ownApplication = std::make_unique<QApplication>(argc, argv);
     m_loop = std::make_unique<CWindowThreadLoop>();
-    m_previousPrompter = platform::SetPrompter(&m_prompter);
-    m_previousFileDialog = platform::SetFileDialog(&m_fileDialog);
+    // A prompter or chooser installed before (a test's) stays.
+    if (!platform::GetPrompter())
+        m_previousPrompter = platform::SetPrompter(&m_prompter);
+    if (!platform::GetFileDialog())
+        m_previousFileDialog = platform::SetFileDialog(&m_fileDialog);
     platform::SetWindowMetricsSource(&m_metrics);
     platform::SetMenuPlatform(&m_menus);
     SetApplicationCmdTarget(this);

@@ -22,8 +22,8 @@ class CWinApp : public CCmdTarget
 {
 public:
     // Makes the QApplication (unless one exists) and the window-thread loop,
-    // and installs the message box prompter, the file chooser, the desktop's
-    // metrics and the menu platform.
+    // and installs the message box prompter and the file chooser (unless
+    // ones are installed), the desktop's metrics and the menu platform.
     CWinApp(int& argc, char** argv);
     ~CWinApp() override;
 

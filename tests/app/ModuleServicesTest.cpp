@@ -47,7 +47,7 @@ public:
     CMwiMarshaller* GetWindowMarshaller() override { return nullptr; }
     CClientCore* GetClientCore() override { return m_core; }
     CRegistryEx* GetModuleRegistry() override { return nullptr; }
-    CConnectionsStatus* GetConnectionsStatus() override { return nullptr; }
+    Zentry::ServerConnection::CConnectionsStatus* GetConnectionsStatus() override { return nullptr; }
     Accounts::CAccountList* GetAccountList() override { return nullptr; }
     CBasket* GetBasket() override { return basket; }
     CModuleServices::CDelayedActionMgr* GetDelayedActionMgr() override { return nullptr; }

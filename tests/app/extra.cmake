@@ -1,3 +1,16 @@
 # The accounts connect to the scripted trading server, and the subscription
 # package goes to it as a query.
 target_link_libraries(test_app PRIVATE zentry_trading_server)
+
+# The program as its tests drive it (tests/programs), with the resource
+# package beside it; the tests also start the program itself.
+add_executable(zentry8_driven ${ZENTRY_TEST_SOURCE_DIR}/programs/zentry8_driven.cpp)
+target_link_libraries(zentry8_driven PRIVATE app)
+target_compile_options(zentry8_driven PRIVATE ${ZENTRY_WARNINGS})
+add_dependencies(zentry8_driven config_package)
+add_custom_command(TARGET zentry8_driven POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ZENTRY_CONFIG_PACKAGE} $<TARGET_FILE_DIR:zentry8_driven>/config.res
+  VERBATIM)
+add_dependencies(test_app zentry8_driven Zentry8)
+target_compile_definitions(test_app PRIVATE ZENTRY_DRIVEN_PROGRAM="$<TARGET_FILE:zentry8_driven>"
+  ZENTRY_PROGRAM="$<TARGET_FILE:Zentry8>")

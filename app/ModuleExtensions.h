@@ -1,0 +1,129 @@
+#pragma once
+// What the layers above the application add to the core module. The core
+// module owns the program's long-lived services; the grid, trading and
+// feature layers each register an extension that the module calls at fixed
+// points of its start, when its sockets have started and when it releases its
+// services, in the order of their subsystem numbers. The windows and parts
+// that live in those layers (the deal basket, deal list, market events, order
+// tracking and order management windows, the countdown warning, the
+// connection message box, the accounts' dialogs, a session's deal caches,
+// the chat registry) come through the factories of CModuleParts; while a
+// layer has not installed its part, the module goes without it.
+//
+// Window thread only; everything is installed before the module starts.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "prices/OrdoSessionFactory.h"
+#include "session/InstrumentSummary.h"
+#include "session/OrdoSession.h"
+#include "session/SessionCaches.h"
+
+class CClientPackageStorage;
+class CZentryModule;
+class ICountdownWarningWindow;
+class QWidget;
+namespace nsChat
+{
+class IChatCollection;
+}
+namespace Accounts
+{
+class IAccountUserInterface;
+}
+namespace Zentry::ServerConnection
+{
+class COrdoSession;
+}
+
+class IModuleExtension
+{
+public:
+    // The points of the core module's start, in the order they come.
+    enum EStartPoint : int
+    {
+        // The client core, the top-of-book registry and the countdown exist:
+        // the interest, instrument link and instrument source registries.
+        RegistriesCreated = 0,
+        // The accounts window, connections status and basket exist.
+        ServicesCreated,
+        // The module's own window kinds are registered with the workspace.
+        WindowKindsRegistered,
+        // Macro step kinds are registered here.
+        MacroStepKinds,
+        // The process-wide interest context and the ticker cache.
+        InterestContext,
+        // Package creators and action factories beyond the module's own.
+        PackageKinds,
+        // The market-event action kinds.
+        MarketEventKinds,
+    };
+
+    virtual ~IModuleExtension() = default;
+    virtual void OnStart(CZentryModule&, EStartPoint) {}
+    // The sockets started; false fails the start (the DDE server's set-up).
+    virtual bool OnSocketsStarted(CZentryModule&) { return true; }
+    // The module releases its services: unsubscribe, close and empty.
+    virtual void OnRelease(CZentryModule&) {}
+};
+
+// A single-instance tool window of a layer above: made, brought forward,
+// and at exit destroyed and deleted by the layer's own functions.
+template <typename Window> struct CToolWindowFactory
+{
+    std::function<Window*(CZentryModule&)> create;
+    std::function<void(Window&)> activate;
+    std::function<void(Window*)> destroy;
+    explicit operator bool() const { return static_cast<bool>(create); }
+};
+
+class CConnectionMsgBox;
+class CCountdownWarningMsgDlg;
+class CDealBasketDlg;
+class CManageMarketEventsDlg;
+class COrderTrackingDlg;
+class CSingleInstanceDealsDlg;
+class CSingleInstanceOrderManDlg;
+
+struct CModuleParts
+{
+    // The chat session registry over the package store.
+    std::function<std::unique_ptr<nsChat::IChatCollection>(CClientPackageStorage&)> makeChatCollection;
+    // The accounts' dialogs and windows.
+    Accounts::IAccountUserInterface* accountUserInterface = nullptr;
+    // A session's deal caches, summaries and market-events cache; without
+    // them no trading session can be made.
+    Zentry::ServerConnection::COrdoSessionFactory::IUpperParts* sessionUpperParts = nullptr;
+    // The change-password dialog over its parent window; true on OK.
+    std::function<bool(QWidget*, Zentry::ServerConnection::COrdoSession&, const std::wstring&, bool)>
+        runChangePasswordDialog;
+    // The accounts window: made when it has no window, restored and brought
+    // to the front; and the rebuilding of its list.
+    std::function<void(CZentryModule&)> showAccountsWindow;
+    std::function<void()> refreshAccountsList;
+
+    CToolWindowFactory<CDealBasketDlg> dealBasket;
+    CToolWindowFactory<CSingleInstanceDealsDlg> singleInstanceDeals;
+    CToolWindowFactory<CManageMarketEventsDlg> marketEvents;
+    CToolWindowFactory<COrderTrackingDlg> orderTracking;
+    CToolWindowFactory<CSingleInstanceOrderManDlg> singleInstanceOrders;
+    CToolWindowFactory<CCountdownWarningMsgDlg> countdownWarning;
+    // The countdown warning as the countdown uses it.
+    std::function<ICountdownWarningWindow*(CCountdownWarningMsgDlg&)> countdownWarningWindow;
+    CToolWindowFactory<CConnectionMsgBox> connectionMessageBox;
+
+    // How a workspace reopens the windows of a kind that a layer above
+    // owns, by the kind's name; called with the window's persistence name.
+    std::map<std::wstring, std::function<void(CZentryModule&, const std::wstring&)>> reopenWindow;
+};
+
+// The parts the module is made with; filled before the module starts.
+CModuleParts& GetModuleParts();
+// Enters the extension of a subsystem (17 to 33), replacing an earlier one.
+void RegisterModuleExtension(int subsystem, std::unique_ptr<IModuleExtension> extension);
+// The extensions in subsystem order.
+std::map<int, std::unique_ptr<IModuleExtension>>& GetModuleExtensions();
