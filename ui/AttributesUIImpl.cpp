@@ -501,8 +501,8 @@ CAttributesUIImpl::CAttributesUIImpl() = default;
 
 CAttributesUIImpl::~CAttributesUIImpl()
 {
-    delete m_saveAsDefaults;
-    delete m_pane;
+    delete m_saveAsDefaults.data();
+    delete m_pane.data();
 }
 
 bool CAttributesUIImpl::Create(const gui::RECT& rect, const PrcFmt::CDataTypeDefCollection& definitions,
@@ -529,8 +529,7 @@ bool CAttributesUIImpl::Create(const gui::RECT& rect, const PrcFmt::CDataTypeDef
     m_pane = new CScrollingAttributesPane;
     if (!m_pane->Create(area, parent, !startHidden))
     {
-        delete m_pane;
-        m_pane = nullptr;
+        delete m_pane.data();
         return false;
     }
     m_definitions = definitions;

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include <QCheckBox>
+#include <QPointer>
+
 #include "pricefmt/DataTypeDefCollection.h"
 #include "records/AttribValsCollection.h"
 #include "ui/ScrollingAttributesPane.h"
 
-class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -261,9 +263,10 @@ private:
 
     PrcFmt::CDataTypeDefCollection m_definitions;
     PrcFmt::CAttribValsCollection m_values;
-    // Owned; deleted with the editor (its rows and controls with it).
-    CScrollingAttributesPane* m_pane = nullptr;
-    QCheckBox* m_saveAsDefaults = nullptr;
+    // Owned; deleted with the editor (its rows and controls with it) unless
+    // the parent window took them with it first.
+    QPointer<CScrollingAttributesPane> m_pane;
+    QPointer<QCheckBox> m_saveAsDefaults;
     int m_reserve = 0;
     bool m_allLocked = true;
     bool m_anyShown = false;

@@ -553,3 +553,22 @@ TEST_F(AttributesEditorTest, EditModesLockRowsAndTheCheckBoxFollowsTheLocks)
                   second.GetEditor()->GetReserve());
 }
 }
+
+namespace attributes_editor_test
+{
+TEST_F(AttributesEditorTest, AParentDestroyedFirstTakesTheEditorsWindowsWithIt)
+{
+    Add(DataTypeString, CDataTypeControl::KindText, L"Note");
+    auto parent = std::make_unique<QWidget>();
+    primary.SetFormatId(77);
+    definitions = PrcFmt::CDataTypeDefCollection(primary);
+    CAttributesUI second;
+    ASSERT_TRUE(second.Create(gui::RECT{0, 0, 200, 200}, definitions, CAttribValsCollection(definitions, false),
+                              parent.get(), selector, false, 0));
+    ASSERT_NE(second.GetSaveAsDefaultsButton(), nullptr);
+    parent.reset();
+    EXPECT_EQ(second.GetPane(), nullptr);
+    EXPECT_EQ(second.GetSaveAsDefaultsButton(), nullptr);
+    second.Destroy();
+}
+}
