@@ -1,11 +1,12 @@
 #include "app/CountdownWindows.h"
 
-#include "app/CountdownWarningMsgDlg.h"
+#include <memory>
+
 #include "platform/Prompter.h"
 
 CCountdownWindows::CCountdownWindows(CMwiMarshaller* marshaller) : m_marshaller(marshaller) {}
 
-CCountdownWindows::~CCountdownWindows() = default;
+CCountdownWindows::~CCountdownWindows() { delete m_dialog.data(); }
 
 ICountdownWarningWindow* CCountdownWindows::GetWarningWindow()
 {
@@ -14,9 +15,9 @@ ICountdownWarningWindow* CCountdownWindows::GetWarningWindow()
         QWidget* parent = m_marshaller ? m_marshaller->GetMainWindow() : nullptr;
         auto dialog = std::make_unique<CCountdownWarningMsgDlg>(m_marshaller, *m_countdown, parent);
         if (dialog->Create(parent))
-            m_dialog = std::move(dialog);
+            m_dialog = dialog.release();
     }
-    return m_dialog.get();
+    return m_dialog.data();
 }
 
 void CCountdownWindows::ReportWithdrawFailure(const std::wstring& text)

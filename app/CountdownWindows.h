@@ -3,12 +3,14 @@
 // a child of the main window and kept until this object goes, and the
 // message box that reports prices the countdown could not withdraw.
 
-#include <memory>
 #include <string>
+
+#include <QPointer>
+
+#include "app/CountdownWarningMsgDlg.h"
 
 #include "settings/CountdownWithdraw.h"
 
-class CCountdownWarningMsgDlg;
 class CMwiMarshaller;
 
 class CCountdownWindows : public ICountdownUserInterface
@@ -30,10 +32,11 @@ public:
     void ReportWithdrawFailure(const std::wstring& text) override;
 
     // The dialog once made, else null.
-    CCountdownWarningMsgDlg* GetDialog() const { return m_dialog.get(); }
+    CCountdownWarningMsgDlg* GetDialog() const { return m_dialog.data(); }
 
 private:
     CMwiMarshaller* m_marshaller;
     CCountdownWithdraw* m_countdown = nullptr;
-    std::unique_ptr<CCountdownWarningMsgDlg> m_dialog;
+    // Owned, unless the main window took it with it first.
+    QPointer<CCountdownWarningMsgDlg> m_dialog;
 };

@@ -58,19 +58,24 @@ private:
 class CWaitDialogProgress : public Zentry::ServerConnection::ISessionProgress
 {
 public:
-    explicit CWaitDialogProgress(std::unique_ptr<CZQWaitDlg> dialog) : m_dialog(std::move(dialog)) {}
+    explicit CWaitDialogProgress(CZQWaitDlg* dialog) : m_dialog(dialog) {}
+    ~CWaitDialogProgress() override { delete m_dialog.data(); }
     void SetText(const std::wstring& text) override
     {
+        if (!m_dialog)
+            return;
         m_dialog->SetMessage(text);
         m_dialog->repaint();
     }
-    CZQWaitDlg* GetDialog() const { return m_dialog.get(); }
+    CZQWaitDlg* GetDialog() const { return m_dialog.data(); }
 
 private:
-    std::unique_ptr<CZQWaitDlg> m_dialog;
+    // Owned, unless its owner window took it with it first.
+    QPointer<CZQWaitDlg> m_dialog;
 };
 
-std::unique_ptr<CZQWaitDlg> ShowWait(const std::wstring& message, const std::wstring& caption, uint32_t iconId,
+// The dialog shown, owned by the caller; null when it could not be made.
+CZQWaitDlg* ShowWait(const std::wstring& message, const std::wstring& caption, uint32_t iconId,
                                      uint32_t templateId, QWidget* owner)
 {
     auto dialog = std::make_unique<CZQWaitDlg>(message, caption, iconId, templateId);
@@ -79,7 +84,7 @@ std::unique_ptr<CZQWaitDlg> ShowWait(const std::wstring& message, const std::wst
     dialog->show();
     dialog->raise();
     dialog->repaint();
-    return dialog;
+    return dialog.release();
 }
 }
 
@@ -87,6 +92,7 @@ CZentryUserInterfaceHooks::CZentryUserInterfaceHooks(CMwiMarshaller* marshaller)
 
 CZentryUserInterfaceHooks::~CZentryUserInterfaceHooks()
 {
+    DestroyWaitDialog();
     while (m_waitCursors > 0)
         EndWaitCursor();
 }
@@ -138,6 +144,7 @@ bool CZentryUserInterfaceHooks::HasKeyboardFocus() const { return QApplication::
 bool CZentryUserInterfaceHooks::CreateWaitDialog(const std::wstring& message, const std::wstring& title,
                                                  uint32_t iconId, uint32_t templateId)
 {
+    DestroyWaitDialog();
     m_waitDialog = ShowWait(message, title, iconId, templateId, MainWindow());
     return m_waitDialog != nullptr;
 }
@@ -148,7 +155,11 @@ void CZentryUserInterfaceHooks::UpdateWaitDialog()
         m_waitDialog->repaint();
 }
 
-void CZentryUserInterfaceHooks::DestroyWaitDialog() { m_waitDialog.reset(); }
+void CZentryUserInterfaceHooks::DestroyWaitDialog()
+{
+    delete m_waitDialog.data();
+    m_waitDialog = nullptr;
+}
 
 void CZentryUserInterfaceHooks::RepaintMainWindow()
 {
@@ -173,10 +184,10 @@ void CZentryUserInterfaceHooks::DiscardMouseInput() { Discard(false); }
 std::unique_ptr<Zentry::ServerConnection::ISessionProgress>
 CZentryUserInterfaceHooks::ShowWaitDialog(uint32_t templateId, const std::wstring& caption, const std::wstring& text)
 {
-    auto dialog = ShowWait(text, caption, CZQWaitDlg::kServerActionsIcon, templateId, MainWindow());
+    CZQWaitDlg* dialog = ShowWait(text, caption, CZQWaitDlg::kServerActionsIcon, templateId, MainWindow());
     if (!dialog)
         return nullptr;
-    return std::make_unique<CWaitDialogProgress>(std::move(dialog));
+    return std::make_unique<CWaitDialogProgress>(dialog);
 }
 
 bool CZentryUserInterfaceHooks::RunChangePasswordDialog(Zentry::ServerConnection::ISessionProgress& parent,

@@ -13,9 +13,9 @@
 #include <QPointer>
 
 #include "session/UserInterfaceHooks.h"
+#include "ui/ZQWaitDlg.h"
 
 class CMwiMarshaller;
-class CZQWaitDlg;
 class QObject;
 class QWidget;
 
@@ -69,7 +69,7 @@ public:
                                  Zentry::ServerConnection::COrdoSession& session, const std::wstring& oldPassword,
                                  bool demanded) override;
 
-    CZQWaitDlg* GetWaitDialog() const { return m_waitDialog.get(); }
+    CZQWaitDlg* GetWaitDialog() const { return m_waitDialog.data(); }
 
 private:
     QWidget* MainWindow() const;
@@ -77,7 +77,8 @@ private:
 
     CMwiMarshaller* m_marshaller;
     int m_waitCursors = 0;
-    std::unique_ptr<CZQWaitDlg> m_waitDialog;
+    // Owned, unless the main window took it with it first.
+    QPointer<CZQWaitDlg> m_waitDialog;
     CAccountsRefresh m_accountsRefresh;
     CWorkbookUpdate m_workbookUpdate;
     CPasswordDialog m_passwordDialog;

@@ -135,4 +135,20 @@ TEST_F(UserInterfaceHooksTest, InputGivenDuringABatchIsDropped)
     EXPECT_EQ(edit.text(), QStringLiteral("b"));
     EXPECT_EQ(target.presses, 1);
 }
+
+TEST_F(UserInterfaceHooksTest, AMainWindowGoneFirstTakesTheWaitDialogsWithIt)
+{
+    auto other = std::make_unique<QWidget>();
+    marshaller.SetMainWindow(other.get());
+    ASSERT_TRUE(hooks.CreateWaitDialog(COrdoCollection::kWaitMessage, COrdoCollection::kWaitTitle,
+                                       COrdoCollection::kWaitIcon, COrdoCollection::kWaitDialogTemplate));
+    auto progress = hooks.ShowWaitDialog(COrdoCollection::kWaitDialogTemplate, L"Reconnecting...", L"Please wait...");
+    ASSERT_NE(progress, nullptr);
+    other.reset();
+    EXPECT_EQ(hooks.GetWaitDialog(), nullptr);
+    progress->SetText(L"Retrieving data...");
+    progress.reset();
+    hooks.DestroyWaitDialog();
+    EXPECT_TRUE(WaitDialogs().empty());
+}
 }
