@@ -1,5 +1,9 @@
 #include "app/CountdownWarningMsgDlg.h"
 
+#include <memory>
+
+#include "app/ModuleExtensions.h"
+#include "app/ZentryModule.h"
 #include "settings/WorkspaceServices.h"
 
 CCountdownWarningMsgDlg::CCountdownWarningMsgDlg(CMwiMarshaller* marshaller, CCountdownWithdraw& countdown,
@@ -55,3 +59,28 @@ bool CCountdownWarningMsgDlg::OnCommand(int id, int code)
 void CCountdownWarningMsgDlg::OnOK() { m_countdown.OnWarningDismissed(); }
 
 void CCountdownWarningMsgDlg::OnCancel() { m_countdown.OnWarningDismissed(); }
+
+CCountdownWarningMsgDlg* MakeCountdownWarning(CMwiMarshaller* marshaller, CCountdownWithdraw& countdown,
+                                              QWidget* parent)
+{
+    auto dialog = std::make_unique<CCountdownWarningMsgDlg>(marshaller, countdown, parent);
+    return dialog->Create(parent) ? dialog.release() : nullptr;
+}
+
+void InstallCountdownWarning(CModuleParts& parts)
+{
+    parts.countdownWarning.create = [](CZentryModule& module) -> CCountdownWarningMsgDlg* {
+        CCountdownWithdraw* countdown = module.GetCountdownWithdraw();
+        return countdown ? MakeCountdownWarning(&module.GetMarshaller(), *countdown, module.GetMainWindow())
+                         : nullptr;
+    };
+    parts.countdownWarning.activate = [](CCountdownWarningMsgDlg& dialog) { dialog.Show(); };
+    parts.countdownWarning.destroy = [](CCountdownWarningMsgDlg* dialog) {
+        if (dialog)
+            dialog->DestroyWindow();
+        delete dialog;
+    };
+    parts.countdownWarningWindow = [](CCountdownWarningMsgDlg& dialog) -> ICountdownWarningWindow* {
+        return &dialog;
+    };
+}

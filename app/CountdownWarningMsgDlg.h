@@ -51,3 +51,13 @@ private:
     CCountdownWithdraw& m_countdown;
     mutable gui::CWidgetWindowAccess m_access;
 };
+
+struct CModuleParts;
+
+// The dialog made over the parent and left hidden; null when its template
+// is missing.
+CCountdownWarningMsgDlg* MakeCountdownWarning(CMwiMarshaller* marshaller, CCountdownWithdraw& countdown,
+                                              QWidget* parent);
+// Makes the core module make, show and destroy the dialog with its
+// countdown and main window.
+void InstallCountdownWarning(CModuleParts& parts);

@@ -8,13 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "app/CountdownWarningMsgDlg.h"
-#include "app/CountdownWindows.h"
+#include "app/ModuleExtensions.h"
 #include "platform/ResourcePackage.h"
 #include "platform/gui/QtText.h"
 #include "records/ZQRecord.h"
 #include "settings/GeneralSettings.h"
 #include "tests/records/PriceRecordTypes.h"
-#include "tests/support/AnsweringPrompter.h"
 #include "tests/support/CountdownFakes.h"
 #include "tests/support/FakeWorkspaceServices.h"
 #include "tests/support/TempDir.h"
@@ -24,6 +23,22 @@ namespace countdown_warning_dlg_test
 {
 constexpr int32_t kServer = 3;
 constexpr int32_t kTrader = 21;
+
+// The dialog made on first use, as the core module makes it.
+class WarningWindows : public ICountdownUserInterface
+{
+public:
+    ICountdownWarningWindow* GetWarningWindow() override
+    {
+        if (!dialog)
+            dialog.reset(MakeCountdownWarning(nullptr, *countdown, nullptr));
+        return dialog.get();
+    }
+    void ReportWithdrawFailure(const std::wstring&) override {}
+    CCountdownWarningMsgDlg* GetDialog() const { return dialog.get(); }
+    CCountdownWithdraw* countdown = nullptr;
+    std::unique_ptr<CCountdownWarningMsgDlg> dialog;
+};
 
 class NoObject : public ICountdownObject
 {
@@ -39,7 +54,7 @@ protected:
           countdown(sessions, options, manager, windows, clock, MakeScheduler())
     {
         recordstest::EnsurePriceRecordTypes();
-        windows.SetCountdown(&countdown);
+        windows.countdown = &countdown;
         options.GetGeneralSettings().SetWithholdPrices(true);
         sessions.sessions[kServer] = {kTrader, true, true, true};
     }
@@ -82,7 +97,7 @@ protected:
     CToolsOptionsManager options;
     CTimedCallbackManager manager;
     testsupport::FakeTraderSessions sessions;
-    CCountdownWindows windows{nullptr};
+    WarningWindows windows;
     testsupport::FakeCountdownScheduler* scheduler = nullptr;
     CCountdownWithdraw countdown;
     NoObject object;
@@ -146,16 +161,18 @@ TEST_F(CountdownWarningDlgTest, SecondsLeftAreRoundedHalfDown)
     EXPECT_EQ(Text(), L"All your prices will be withdrawn in 1 seconds");
 }
 
-TEST_F(CountdownWarningDlgTest, PricesLeftStandingAtExpiryAreReported)
+TEST_F(CountdownWarningDlgTest, TheCoreModuleIsGivenTheDialog)
 {
-    testsupport::AnsweringPrompter prompter;
-    sessions.sessions[kServer].withdraws = false;
-    Start();
-    Run(150000);
-    EXPECT_EQ(sessions.withdrawn, (std::vector<std::pair<int32_t, int32_t>>{{kServer, kTrader}}));
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].caption, L"Countdown Withdraw");
-    EXPECT_NE(prompter.asked[0].text.find(L"could not withdraw your prices"), std::wstring::npos);
-    EXPECT_FALSE(windows.GetDialog()->isVisible());
+    CModuleParts parts;
+    InstallCountdownWarning(parts);
+    ASSERT_TRUE(static_cast<bool>(parts.countdownWarning));
+    ASSERT_TRUE(parts.countdownWarning.activate && parts.countdownWarning.destroy && parts.countdownWarningWindow);
+    CCountdownWarningMsgDlg* dialog = MakeCountdownWarning(nullptr, countdown, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(parts.countdownWarningWindow(*dialog), static_cast<ICountdownWarningWindow*>(dialog));
+    parts.countdownWarning.activate(*dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    parts.countdownWarning.destroy(dialog);
 }
 }
