@@ -19,6 +19,13 @@ struct FileDialogRequest
     // extension with its dot (".ru8"), which a chosen name without one gets.
     std::wstring filterName;
     std::wstring extension;
+    // When set, the files offered instead, in the platform's filter form:
+    // descriptions and patterns separated by "|", ending "||"
+    // ("Workbooks (*.ru8)|*.ru8|All Files (*.*)|*.*||"); the extension is
+    // then only what a chosen name without one gets.
+    std::wstring filter;
+    // When set, the folder the dialog starts in (fileName is then empty).
+    std::wstring folder;
     // The window the dialog belongs to (a window of the GUI layer), or null.
     void* owner = nullptr;
 };

@@ -95,6 +95,17 @@ PriceColourKey ParsePriceColourKeyText(const std::wstring& text, const std::wstr
     return PriceColourKey(key.status, key.state, key.status == K::OwnActivity ? 2 : 0, 2);
 }
 
+const std::vector<PriceColourKey>& GetPriceColourPageKeys()
+{
+    static const std::vector<PriceColourKey> keys = [] {
+        std::vector<PriceColourKey> list;
+        for (const Label& label : kLabels)
+            list.push_back(label.key);
+        return list;
+    }();
+    return keys;
+}
+
 std::wstring GetPriceColourKeyLabel(const PriceColourKey& key)
 {
     // Built on first use; labels of other keys join it as they are asked for.

@@ -9,6 +9,7 @@
 #include <compare>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/SysColours.h"
 
@@ -82,6 +83,9 @@ std::wstring FormatPriceColourKeyText(const PriceColourKey& key, const std::wstr
 // Reads a key written with the separator; unknown names give Firm and
 // Tradable, and a deleted price of any status is Firm with Delete.
 PriceColourKey ParsePriceColourKeyText(const std::wstring& text, const std::wstring& separator);
+// The keys the price colour page lists, in its order (each with its colour
+// rules).
+const std::vector<PriceColourKey>& GetPriceColourPageKeys();
 // The label the price colour page shows; keys without one of their own are
 // labelled with their text joined by " - ".
 std::wstring GetPriceColourKeyLabel(const PriceColourKey& key);

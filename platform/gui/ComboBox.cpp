@@ -1,6 +1,7 @@
 #include "platform/gui/ComboBox.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
@@ -205,4 +206,24 @@ uint32_t CComboBoxEx::SetExtendedStyle(uint32_t mask, uint32_t style)
 }
 
 QLineEdit* CComboBoxEx::GetEditCtrl() const { return lineEdit(); }
+
+void CComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (m_extendedUI && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+    {
+        if (event->key() == Qt::Key_Down)
+        {
+            if (count() > 0)
+                showPopup();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_F4)
+        {
+            event->accept();
+            return;
+        }
+    }
+    QComboBox::keyPressEvent(event);
+}
 }

@@ -59,11 +59,18 @@ public:
     virtual void DrawItem(DRAWITEMSTRUCT& draw);
     virtual void MeasureItem(int index, int& height);
 
+    // The extended keyboard interface: the down-arrow key opens the list
+    // (instead of stepping to the next item) and F4 does nothing.
+    void SetExtendedUI(bool extended) { m_extendedUI = extended; }
+    bool GetExtendedUI() const { return m_extendedUI; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class CDelegate;
+    bool m_extendedUI = false;
     bool m_ownerDraw = false;
     bool m_hasStrings = true;
 };

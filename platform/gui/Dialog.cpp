@@ -150,6 +150,56 @@ SIZE GetDialogBaseUnits(const QFont& font)
     return SIZE{(letters / 26 + 1) / 2, metrics.height()};
 }
 
+int IsDlgButtonChecked(const QWidget* dialog, int id)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(FindDlgItem(dialog, id));
+    if (!button)
+        return 0;
+    if (const auto* box = qobject_cast<const QCheckBox*>(button))
+        return box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::PartiallyChecked ? 2 : 0;
+    return button->isChecked() ? 1 : 0;
+}
+
+void CheckDlgButton(QWidget* dialog, int id, int check)
+{
+    auto* button = qobject_cast<QAbstractButton*>(FindDlgItem(dialog, id));
+    if (!button)
+        return;
+    if (auto* box = qobject_cast<QCheckBox*>(button))
+    {
+        if (check == 2)
+            box->setTristate(true);
+        box->setCheckState(check == 1 ? Qt::Checked : check == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+        return;
+    }
+    if (button->isCheckable())
+        button->setChecked(check == 1);
+}
+
+namespace
+{
+// A click steps a three-state box from cleared to checked to indeterminate
+// and back to cleared.
+class CThreeStateCheckBox : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override
+    {
+        if (!isTristate())
+        {
+            QCheckBox::nextCheckState();
+            return;
+        }
+        setCheckState(checkState() == Qt::Unchecked ? Qt::Checked
+                      : checkState() == Qt::Checked ? Qt::PartiallyChecked
+                                                    : Qt::Unchecked);
+    }
+};
+}
+
 QWidget* CreateTemplateControl(const platform::DialogControlResource& control, QWidget* parent)
 {
     const QString text = ToQString(control.text);
@@ -166,7 +216,7 @@ QWidget* CreateTemplateControl(const platform::DialogControlResource& control, Q
     }
     else if (cls == L"CHECKBOX")
     {
-        auto* box = new QCheckBox(text, parent);
+        auto* box = new CThreeStateCheckBox(text, parent);
         box->setTristate(control.HasStyle(L"3STATE"));
         QObject::connect(box, &QCheckBox::clicked, box, [box] { Notify(box, BN_CLICKED); });
         widget = box;

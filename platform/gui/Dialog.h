@@ -62,6 +62,12 @@ void SetDlgCtrlID(QWidget* control, int id);
 // The direct child of parent with that id, or null.
 QWidget* FindDlgItem(const QWidget* parent, int id);
 
+// The check state of a check box or radio button of the dialog: 0 cleared,
+// 1 checked, 2 indeterminate (0 when there is no such button); and setting
+// it without a notification.
+int IsDlgButtonChecked(const QWidget* dialog, int id);
+void CheckDlgButton(QWidget* dialog, int id, int check);
+
 // A control's notification (WM_COMMAND) to the dialog it stands in: the
 // nearest CDialog among its ancestors hears it through OnCommand. Nothing
 // happens for a control outside any dialog.

@@ -7,6 +7,31 @@
 
 namespace gui
 {
+namespace
+{
+// "Name|pattern|Name|pattern||" as Qt's "Name (pattern);;Name (pattern)"; a
+// description that already shows its pattern keeps it as it is, and "*.*"
+// matches names without a dot too.
+QString QtFilterOf(const std::wstring& platformFilter)
+{
+    const QStringList parts = ToQString(platformFilter).split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+    {
+        if (parts[i].isEmpty())
+            break;
+        QString pattern = parts[i + 1];
+        pattern.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        pattern.replace(';', ' ');
+        QString name = parts[i];
+        if (name.contains('('))
+            name = name.left(name.indexOf('(')).trimmed();
+        filters << name + " (" + pattern + ")";
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+}
+
 bool CFileDialogPrompter::PromptFileName(platform::FileDialogRequest& request)
 {
     // A description that names its pattern ("Workbooks (*.ru8)") is the
@@ -14,7 +39,10 @@ bool CFileDialogPrompter::PromptFileName(platform::FileDialogRequest& request)
     QString filter = ToQString(request.filterName);
     if (!request.extension.empty() && !filter.contains('*'))
         filter = (filter.isEmpty() ? ToQString(request.extension) : filter) + " (*" + ToQString(request.extension) + ")";
-    QFileDialog dialog(static_cast<QWidget*>(request.owner), ToQString(request.title), QString(), filter);
+    if (!request.filter.empty())
+        filter = QtFilterOf(request.filter);
+    QFileDialog dialog(static_cast<QWidget*>(request.owner), ToQString(request.title), ToQString(request.folder),
+                       filter);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (request.extension.size() > 1)

@@ -4,6 +4,8 @@
 
 #include <QFrame>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
 
 #include "platform/ResourcePackage.h"
 #include "platform/gui/QtText.h"
@@ -14,7 +16,17 @@ CPropertyPage::CPropertyPage(uint32_t templateId) : CDialog(templateId) {}
 
 CPropertyPage::~CPropertyPage() = default;
 
-CPropertySheet::CPropertySheet(const std::wstring& caption, QWidget* parent) : QDialog(parent), m_caption(caption) {}
+void CPropertyPage::SetModified(bool modified)
+{
+    m_pageModified = modified;
+    if (m_sheet)
+        m_sheet->UpdateApplyButton();
+}
+
+CPropertySheet::CPropertySheet(const std::wstring& caption, QWidget* parent) : QDialog(parent), m_caption(caption)
+{
+    setWindowTitle(ToQString(caption));
+}
 
 CPropertySheet::~CPropertySheet()
 {
@@ -66,6 +78,8 @@ bool CPropertySheet::BuildWindow()
         width = std::max(width, MulDiv(resource->cx, pageUnit.cx, 4));
         height = std::max(height, MulDiv(resource->cy, pageUnit.cy, 8));
     }
+    if (m_tabs)
+        return BuildTabs(unit, width, height);
     const int marginX = MulDiv(7, unit.cx, 4);
     const int marginY = MulDiv(7, unit.cy, 8);
     m_pageRect = QRect(marginX, marginY, width, height);
@@ -109,6 +123,59 @@ bool CPropertySheet::BuildWindow()
     return true;
 }
 
+bool CPropertySheet::BuildTabs(SIZE unit, int width, int height)
+{
+    auto package = platform::GetResourcePackage();
+    const int marginX = MulDiv(7, unit.cx, 4);
+    const int marginY = MulDiv(7, unit.cy, 8);
+
+    auto* tabs = new QTabBar(this);
+    SetDlgCtrlID(tabs, AFX_IDC_TAB_CONTROL);
+    tabs->setDrawBase(true);
+    tabs->setExpanding(false);
+    for (CPropertyPage* page : m_pages)
+    {
+        const platform::DialogResource* resource = package->FindDialog(page->GetTemplateId());
+        tabs->addTab(ToQString(resource ? resource->caption : std::wstring()));
+    }
+    const int tabHeight = tabs->sizeHint().height();
+    tabs->setGeometry(marginX, marginY, width, tabHeight);
+    m_pageRect = QRect(marginX, marginY + tabHeight + MulDiv(2, unit.cy, 8), width, height);
+    connect(tabs, &QTabBar::currentChanged, this, [this, tabs](int index) {
+        if (index == m_active)
+            return;
+        if (!SetActivePage(index))
+        {
+            const QSignalBlocker blocker(tabs);
+            tabs->setCurrentIndex(m_active);
+        }
+    });
+
+    const int totalWidth = width + 2 * marginX;
+    const int buttonWidth = MulDiv(50, unit.cx, 4);
+    const int buttonHeight = MulDiv(14, unit.cy, 8);
+    const int gap = MulDiv(4, unit.cx, 4);
+    const int y = m_pageRect.bottom() + 1 + marginY;
+    int x = totalWidth - marginX - buttonWidth;
+    auto makeButton = [&](int id, const wchar_t* text) {
+        auto* button = new QPushButton(ToQString(text), this);
+        button->setAutoDefault(false);
+        SetDlgCtrlID(button, id);
+        button->setGeometry(x, y, buttonWidth, buttonHeight);
+        connect(button, &QPushButton::clicked, this, [this, id] { OnButton(id); });
+        x -= buttonWidth + gap;
+        return button;
+    };
+    makeButton(ID_APPLY_NOW, L"&Apply")->setEnabled(false);
+    makeButton(IDCANCEL, L"Cancel");
+    makeButton(IDOK, L"OK")->setDefault(true);
+
+    setWindowTitle(ToQString(m_caption));
+    resize(totalWidth, y + buttonHeight + marginY);
+    m_created = true;
+    return true;
+}
+
 bool CPropertySheet::SetActivePage(int index)
 {
     CPropertyPage* page = GetPage(index);
@@ -139,7 +206,64 @@ bool CPropertySheet::SetActivePage(int index)
         old->hide();
     page->show();
     page->raise();
+    if (auto* tabs = qobject_cast<QTabBar*>(GetTabControl()); tabs && tabs->currentIndex() != index)
+    {
+        const QSignalBlocker blocker(tabs);
+        tabs->setCurrentIndex(index);
+    }
+    OnPageChanged();
     return true;
+}
+
+bool CPropertySheet::IsAnyPageModified() const
+{
+    return std::any_of(m_pages.begin(), m_pages.end(),
+                       [](const QPointer<CPropertyPage>& page) { return page && page->IsPageModified(); });
+}
+
+void CPropertySheet::UpdateApplyButton()
+{
+    if (QWidget* apply = GetDlgItem(ID_APPLY_NOW))
+        apply->setEnabled(IsAnyPageModified());
+}
+
+bool CPropertySheet::ApplyPages()
+{
+    CPropertyPage* active = GetActivePage();
+    if (active && !active->OnKillActive())
+        return false;
+    for (int i = 0; i < GetPageCount(); ++i)
+    {
+        CPropertyPage* page = GetPage(i);
+        if (!page || !page->IsWindowCreated())
+            continue;
+        if (!page->OnApply())
+        {
+            SetActivePage(i);
+            return false;
+        }
+    }
+    for (const QPointer<CPropertyPage>& page : m_pages)
+        if (page)
+            page->m_pageModified = false;
+    UpdateApplyButton();
+    return true;
+}
+
+void CPropertySheet::EndSheet(int result)
+{
+    m_pendingResult = result;
+    EndPendingModal();
+}
+
+void CPropertySheet::EndPendingModal()
+{
+    if (m_pendingResult != 0 && !ContinueModal())
+    {
+        const int result = m_pendingResult;
+        m_pendingResult = 0;
+        done(result);
+    }
 }
 
 void CPropertySheet::SetWizardButtons(uint32_t flags)
@@ -203,10 +327,26 @@ void CPropertySheet::OnButton(int id)
         if (!page || page->OnWizardFinish())
             done(ID_WIZFINISH);
         break;
+    case IDOK:
+        if (ApplyPages())
+            EndSheet(IDOK);
+        break;
+    case ID_APPLY_NOW: ApplyPages(); break;
     case IDCANCEL: reject(); break;
     default: break;
     }
 }
 
-void CPropertySheet::reject() { done(IDCANCEL); }
+void CPropertySheet::reject()
+{
+    if (!m_tabs)
+    {
+        done(IDCANCEL);
+        return;
+    }
+    for (const QPointer<CPropertyPage>& page : m_pages)
+        if (page && page->IsWindowCreated())
+            page->OnReset();
+    EndSheet(IDCANCEL);
+}
 }

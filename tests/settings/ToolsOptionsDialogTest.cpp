@@ -1,0 +1,410 @@
+#include "settings/ToolsOptionsDialog.h"
+
+#include <functional>
+#include <set>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "prices/ClientInstLocSubscriptions.h"
+#include "settings/AppearancePropertyPage.h"
+#include "settings/ConnectionsPropertyPage.h"
+#include "settings/GeneralOptionPropertyPage.h"
+#include "settings/PersistableDetails.h"
+#include "tests/support/AnsweringPrompter.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTest.h"
+
+namespace
+{
+using Kinds = std::set<int32_t>;
+
+class KindRecorder : public CToolsOptionsManager::COptionsListener
+{
+public:
+    void OnOptionsChanged(int32_t kind) override { kinds.insert(kind); }
+    Kinds kinds;
+};
+
+class LoggedInSession : public IOcoPricesSession
+{
+public:
+    explicit LoggedInSession(int32_t user) : m_user(user) {}
+    bool HasTradingDB() const override { return true; }
+    EOcoPricesState GetOcoPricesState() const override { return EOcoPricesState::Disabled; }
+    int32_t GetUserId() const override { return m_user; }
+    bool QueryAsync(const CUserSettings&, uint32_t, CAsyncUserSettings& observer) override
+    {
+        pending.push_back(&observer);
+        return true;
+    }
+    std::vector<CAsyncUserSettings*> pending;
+
+private:
+    int32_t m_user;
+};
+
+class SessionList : public IOcoPricesSessions
+{
+public:
+    explicit SessionList(std::vector<IOcoPricesSession*> sessions) : m_sessions(std::move(sessions))
+    {
+        m_previous = SetOcoPricesSessions(this);
+    }
+    ~SessionList() override { SetOcoPricesSessions(m_previous); }
+    std::vector<IOcoPricesSession*> GetAccountSessions() const override { return m_sessions; }
+
+private:
+    std::vector<IOcoPricesSession*> m_sessions;
+    IOcoPricesSessions* m_previous;
+};
+
+class RecordingSubscriptions : public CClientInstLocSubscriptions
+{
+public:
+    RecordingSubscriptions() { m_previous = GetClientInstLocSubscriptions(), SetClientInstLocSubscriptions(this); }
+    ~RecordingSubscriptions() override { SetClientInstLocSubscriptions(m_previous); }
+    bool SendSubscriptionPacket(int32_t, CUpdateInstLocSubscriptionsPacket&) override
+    {
+        ++sent;
+        return true;
+    }
+    void ScheduleFlush() override {}
+    const CInstCollection* GetInstrumentCollection(int32_t) override { return nullptr; }
+    int sent = 0;
+
+private:
+    CClientInstLocSubscriptions* m_previous = nullptr;
+};
+
+class ToolsOptionsDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        InstallToolsOptionsDialog(options, {});
+        for (int32_t kind = 0; kind <= CToolsOptionsManager::OcoPrices; ++kind)
+            options.AddListener(kind, recorder);
+    }
+
+    void LoadGeneral(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> values)
+    {
+        CPersistableDetails details(L"General");
+        for (const auto& [key, value] : values)
+            details.SetString(key, value);
+        options.GetGeneralSettings().Load(details);
+    }
+
+    // Opens the sheet at the page of the kind and runs the steps on it while
+    // it is up; the steps end it (OK, Cancel) or the test does afterwards.
+    void RunSheet(int32_t kind, const std::function<void(CToolsOptionsDialog&)>& steps, bool cancelAfter = true)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* sheet = dynamic_cast<CToolsOptionsDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(sheet, nullptr);
+            ran = true;
+            steps(*sheet);
+            if (cancelAfter && sheet->isVisible())
+                sheet->PressButton(gui::IDCANCEL);
+        });
+        options.ShowDialog(kind, nullptr);
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(options.IsDialogOpen());
+    }
+
+    static void Click(gui::CDialog& page, int id)
+    {
+        auto* button = qobject_cast<QAbstractButton*>(page.GetDlgItem(id));
+        ASSERT_NE(button, nullptr) << id;
+        button->click();
+    }
+    static QLineEdit* Edit(gui::CDialog& page, int id) { return qobject_cast<QLineEdit*>(page.GetDlgItem(id)); }
+    static void Show(CToolsOptionsDialog& sheet, int32_t kind) { sheet.SelectPage(kind); }
+
+    testsupport::CGuiApplication app;
+    testsupport::TempDir folder;
+    CToolsOptionsManager options{folder.Path().wstring(), folder.Path().wstring()};
+    KindRecorder recorder;
+    testsupport::AnsweringPrompter prompter;
+};
+
+std::wstring StoredValue(IPersistableObject& settings, const wchar_t* key)
+{
+    CPersistableDetails details(settings.GetPersistName());
+    settings.Save(details);
+    std::wstring value;
+    details.GetString(key, value);
+    return value;
+}
+
+TEST_F(ToolsOptionsDialogTest, OkAnnouncesWhatChanged)
+{
+    RecordingSubscriptions subscriptions;
+    subscriptions.Start(1, CClientInstLocSubscriptions::kNoLimit, 0, true, false);
+    subscriptions.Subscribe(CInstLocator(5, 0, 0, 0, 0));
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> general;
+        int32_t page;
+        std::function<void(CToolsOptionsDialog&)> edit;
+        Kinds announced;
+        std::function<void(CToolsOptionsManager&)> check;
+        int subscriptionUpdates = 0;
+    };
+    using Page = CGeneralOptionPropertyPage;
+    const std::vector<Case> cases = {
+        {"nothing touched", {}, 4, [](CToolsOptionsDialog&) {}, {}, nullptr},
+        {"depth typed, then typed back", {{L"CalsDepth", L"10"}}, 4,
+         [](CToolsOptionsDialog& sheet) {
+             Page& page = sheet.GetGeneralPage();
+             Edit(page, Page::kDepthEdit)->setText("12");
+             EXPECT_TRUE(page.IsCalsModified());
+             Edit(page, Page::kDepthEdit)->setText("10");
+             EXPECT_FALSE(page.IsCalsModified());
+             EXPECT_TRUE(page.IsPageModified());
+         },
+         {}, nullptr},
+        {"depth changed", {{L"CalsDepth", L"10"}}, 4,
+         [](CToolsOptionsDialog& sheet) { Edit(sheet.GetGeneralPage(), Page::kDepthEdit)->setText("7"); },
+         {CToolsOptionsManager::CalsOptions},
+         [](CToolsOptionsManager& o) { EXPECT_EQ(o.GetGeneralSettings().GetCalsDepth(), 7); }},
+        {"default workbook cleared", {{L"DefaultWorkbook", L"/books/desk.ru8"}}, 4,
+         [](CToolsOptionsDialog& sheet) { Click(sheet.GetGeneralPage(), Page::kUseDefaultWorkbook); },
+         {CToolsOptionsManager::General},
+         [](CToolsOptionsManager& o) { EXPECT_EQ(o.GetGeneralSettings().GetDefaultWorkbook(), L""); }},
+        {"last-component titles cleared keep the prefix",
+         {{L"RU8URLTitleShowOnlyLastComponent", L"true"}, {L"RU8URLTitlePrefix", L"BOOKS://"}}, 4,
+         [](CToolsOptionsDialog& sheet) {
+             Edit(sheet.GetGeneralPage(), Page::kUrlTitlePrefix)->setText("OTHER://");
+             Click(sheet.GetGeneralPage(), Page::kShowOnlyLastComponent);
+         },
+         {CToolsOptionsManager::General},
+         [](CToolsOptionsManager& o) {
+             EXPECT_FALSE(o.GetGeneralSettings().GetRU8URLTitleShowOnlyLastComponent());
+             EXPECT_EQ(o.GetGeneralSettings().GetRU8URLTitlePrefix(), L"BOOKS://");
+         }},
+        {"compatibility level 2 is kept", {{L"PriceEntryCompatability", L"2"}}, 4,
+         [](CToolsOptionsDialog& sheet) {
+             EXPECT_FALSE(sheet.GetGeneralPage().GetDlgItem(Page::kPriceEntryCompatibility)->isVisibleTo(&sheet));
+             Click(sheet.GetGeneralPage(), Page::kShowKeypad);
+         },
+         {CToolsOptionsManager::General},
+         [](CToolsOptionsManager& o) {
+             EXPECT_EQ(o.GetGeneralSettings().GetPriceEntryCompatability(), 2);
+             EXPECT_TRUE(o.GetGeneralSettings().GetShowKeypad());
+         }},
+        {"compatibility box cleared gives level 1", {{L"PriceEntryCompatability", L"0"}}, 4,
+         [](CToolsOptionsDialog& sheet) { Click(sheet.GetGeneralPage(), Page::kPriceEntryCompatibility); },
+         {CToolsOptionsManager::General},
+         [](CToolsOptionsManager& o) { EXPECT_EQ(o.GetGeneralSettings().GetPriceEntryCompatability(), 1); }},
+        {"hidden save-workspace box leaves the stored choice",
+         {{L"SingleFrameMode", L"false"}, {L"SaveWorkspaceOnExit", L"true"}}, 4,
+         [](CToolsOptionsDialog& sheet) {
+             EXPECT_FALSE(sheet.GetGeneralPage().GetDlgItem(Page::kSaveWorkspaceOnExit)->isVisibleTo(&sheet));
+             Click(sheet.GetGeneralPage(), Page::kSwapPriceQty);
+         },
+         {CToolsOptionsManager::General},
+         [](CToolsOptionsManager& o) {
+             EXPECT_EQ(StoredValue(o.GetGeneralSettings(), L"SaveWorkspaceOnExit"), L"true");
+         }},
+        {"save-workspace box in single-frame mode", {{L"SingleFrameMode", L"true"}, {L"SaveWorkspaceOnExit", L"false"}},
+         4, [](CToolsOptionsDialog& sheet) { Click(sheet.GetGeneralPage(), Page::kSaveWorkspaceOnExit); },
+         {CToolsOptionsManager::General},
+         [](CToolsOptionsManager& o) { EXPECT_TRUE(o.GetGeneralSettings().GetSaveWorkspaceOnExit()); }},
+        {"connection notice only: no subscription update", {}, 3,
+         [](CToolsOptionsDialog& sheet) {
+             Click(sheet.GetConnectionsPage(), CConnectionsPropertyPage::kShowNotification);
+             Click(sheet.GetConnectionsPage(), CConnectionsPropertyPage::kRemovePrices);
+         },
+         {CToolsOptionsManager::Connections},
+         [](CToolsOptionsManager& o) {
+             EXPECT_TRUE(o.GetGeneralSettings().GetShowConnectionNotification());
+             EXPECT_TRUE(o.GetGeneralSettings().GetRemovePrices());
+             EXPECT_FALSE(o.GetGeneralSettings().GetWithholdPrices());
+         }},
+        {"subscription indicator toggled: one update", {{L"EnableDeprecatedFeatures", L"true"}}, 3,
+         [](CToolsOptionsDialog& sheet) {
+             Click(sheet.GetConnectionsPage(), CConnectionsPropertyPage::kSubscriptionIndicator);
+         },
+         {CToolsOptionsManager::Connections},
+         [](CToolsOptionsManager& o) { EXPECT_TRUE(o.GetGeneralSettings().GetEnableSubscriptionIndicator()); }, 1},
+        {"sell colour ticked takes the default", {}, 5,
+         [](CToolsOptionsDialog& sheet) { Click(sheet.GetAppearancePage(), CAppearancePropertyPage::kUseSellColour); },
+         {CToolsOptionsManager::Appearance},
+         [](CToolsOptionsManager& o) {
+             COLORREF colour = 0;
+             EXPECT_FALSE(o.GetAppearanceSettings().GetBuyBackColour(colour));
+             ASSERT_TRUE(o.GetAppearanceSettings().GetSellBackColour(colour));
+             EXPECT_EQ(colour, CAppearancePropertyPage::kDefaultSellColour);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LoadGeneral({{L"CalsDepth", L"10"},
+                     {L"DefaultWorkbook", L""},
+                     {L"PriceEntryCompatability", L"3"},
+                     {L"RU8URLTitleShowOnlyLastComponent", L"false"},
+                     {L"SingleFrameMode", L"true"},
+                     {L"EnableDeprecatedFeatures", L"false"},
+                     {L"EnableSubscriptionIndicator", L"false"}});
+        for (const auto& [key, value] : c.general)
+            LoadGeneral({{key, value}});
+        recorder.kinds.clear();
+        const int sentBefore = subscriptions.sent;
+        RunSheet(c.page, [&](CToolsOptionsDialog& sheet) {
+            c.edit(sheet);
+            sheet.PressButton(gui::IDOK);
+        });
+        EXPECT_EQ(recorder.kinds, c.announced);
+        EXPECT_EQ(subscriptions.sent - sentBefore, c.subscriptionUpdates);
+        if (c.check)
+            c.check(options);
+    }
+}
+
+TEST_F(ToolsOptionsDialogTest, ApplyAnnouncesAndCancelKeepsTheRest)
+{
+    LoadGeneral({{L"CalsDepth", L"10"}});
+    RunSheet(4, [&](CToolsOptionsDialog& sheet) {
+        QWidget* apply = sheet.GetDlgItem(gui::ID_APPLY_NOW);
+        EXPECT_FALSE(apply->isEnabled());
+        Edit(sheet.GetGeneralPage(), CGeneralOptionPropertyPage::kDepthEdit)->setText("3");
+        EXPECT_TRUE(apply->isEnabled());
+        sheet.PressButton(gui::ID_APPLY_NOW);
+        EXPECT_EQ(recorder.kinds, Kinds{CToolsOptionsManager::CalsOptions});
+        EXPECT_FALSE(apply->isEnabled());
+        EXPECT_TRUE(sheet.isVisible());
+        recorder.kinds.clear();
+        Click(sheet.GetGeneralPage(), CGeneralOptionPropertyPage::kShowKeypad);
+        sheet.PressButton(gui::IDCANCEL);
+    });
+    EXPECT_EQ(options.GetGeneralSettings().GetCalsDepth(), 3);
+    EXPECT_FALSE(options.GetGeneralSettings().GetShowKeypad());
+    EXPECT_TRUE(recorder.kinds.empty());
+}
+
+TEST_F(ToolsOptionsDialogTest, FailedOcoRequestsHoldTheSheetAndShowOneBox)
+{
+    LoadGeneral({{L"EnableDeprecatedFeatures", L"true"}});
+    LoggedInSession first(7), second(8);
+    SessionList sessions({&first, &second});
+    RunSheet(4, [&](CToolsOptionsDialog& sheet) {
+        CGeneralOptionPropertyPage& page = sheet.GetGeneralPage();
+        auto* oco = qobject_cast<QCheckBox*>(page.GetDlgItem(CGeneralOptionPropertyPage::kOcoPrices));
+        ASSERT_TRUE(oco->isEnabled());
+        EXPECT_EQ(oco->checkState(), Qt::Unchecked);
+        oco->click();
+        EXPECT_EQ(oco->checkState(), Qt::Checked);
+        sheet.PressButton(gui::IDOK);
+        EXPECT_EQ(recorder.kinds, Kinds{CToolsOptionsManager::OcoPrices});
+        ASSERT_EQ(first.pending.size(), 1u);
+        ASSERT_EQ(second.pending.size(), 1u);
+        // OK leaves the sheet up, disabled, until the last request ends.
+        EXPECT_EQ(sheet.GetRequestCount(), 2);
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_FALSE(sheet.isEnabled());
+        testsupport::GrabToPng(sheet, "settings_options_held");
+        first.pending[0]->OnQueryFailed();
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_FALSE(sheet.isEnabled());
+        second.pending[0]->OnQueryFailed();
+        EXPECT_TRUE(sheet.isEnabled());
+    }, false);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, L"OCO prices were not enabled on at least one of your accounts.");
+    EXPECT_EQ(prompter.asked[0].flags & platform::MB_ICONMASK, platform::MB_ICONERROR);
+}
+
+TEST_F(ToolsOptionsDialogTest, OcoBoxWithoutLoggedInAccounts)
+{
+    LoadGeneral({{L"EnableDeprecatedFeatures", L"true"}});
+    RunSheet(4, [&](CToolsOptionsDialog& sheet) {
+        auto* oco = qobject_cast<QCheckBox*>(sheet.GetGeneralPage().GetDlgItem(CGeneralOptionPropertyPage::kOcoPrices));
+        EXPECT_FALSE(oco->isEnabled());
+        EXPECT_EQ(oco->checkState(), Qt::PartiallyChecked);
+    });
+}
+
+TEST_F(ToolsOptionsDialogTest, CountdownOnlyAndPageIndices)
+{
+    RunSheet(CToolsOptionsManager::Countdown, [&](CToolsOptionsDialog& sheet) {
+        EXPECT_EQ(sheet.GetPageCount(), 1);
+        EXPECT_EQ(sheet.GetPageIndex(CToolsOptionsManager::Countdown), 0);
+        auto* tabs = qobject_cast<QTabBar*>(sheet.GetTabControl());
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->tabText(0), "Countdown");
+        testsupport::GrabToPng(sheet, "settings_options_countdown_only");
+    });
+
+    CToolsOptionsDialog sheet(options, nullptr, false);
+    EXPECT_EQ(sheet.windowTitle(), "Options");
+    EXPECT_EQ(sheet.GetPageIndex(CToolsOptionsManager::General), 0);
+    EXPECT_EQ(sheet.GetPageIndex(CToolsOptionsManager::Connections), 1);
+    EXPECT_EQ(sheet.GetPageIndex(CToolsOptionsManager::Appearance), 2);
+    EXPECT_EQ(sheet.GetPageIndex(CToolsOptionsManager::Countdown), 0);
+    // Asked for the countdown page, the full sheet opens on its first page.
+    RunSheet(CToolsOptionsManager::Appearance, [&](CToolsOptionsDialog& open) {
+        EXPECT_EQ(open.GetActiveIndex(), 2);
+        open.SelectPage(CToolsOptionsManager::Countdown);
+        EXPECT_EQ(open.GetActiveIndex(), 0);
+    });
+}
+
+TEST_F(ToolsOptionsDialogTest, AppearancePageShowsDefaultsAndKeepsThemUnset)
+{
+    RunSheet(CToolsOptionsManager::Appearance, [&](CToolsOptionsDialog& sheet) {
+        CAppearancePropertyPage& page = sheet.GetAppearancePage();
+        EXPECT_FALSE(page.GetBuyCombo().isEnabled());
+        EXPECT_FALSE(page.GetDlgItem(CAppearancePropertyPage::kBuyButton)->isEnabled());
+        EXPECT_EQ(gui::IsDlgButtonChecked(&page, CAppearancePropertyPage::kUseBuyColour), 0);
+        EXPECT_EQ(GetComboSelectedData(page.GetBuyCombo()),
+                  static_cast<intptr_t>(CAppearancePropertyPage::kDefaultBuyColour));
+        EXPECT_EQ(qobject_cast<QLabel*>(page.GetDlgItem(CAppearancePropertyPage::kSample))->text(), "Arial");
+        Click(page, CAppearancePropertyPage::kUseBuyColour);
+        sheet.PressButton(gui::IDOK);
+    });
+    COLORREF colour = 0;
+    ASSERT_TRUE(options.GetAppearanceSettings().GetBuyBackColour(colour));
+    EXPECT_EQ(colour, CAppearancePropertyPage::kDefaultBuyColour);
+
+    RunSheet(CToolsOptionsManager::Appearance, [&](CToolsOptionsDialog& sheet) {
+        CAppearancePropertyPage& page = sheet.GetAppearancePage();
+        EXPECT_TRUE(page.GetBuyCombo().isEnabled());
+        // Choosing the colour already stored marks nothing.
+        page.GetBuyCombo().SelectColourAndNotify(CAppearancePropertyPage::kDefaultBuyColour);
+        EXPECT_FALSE(page.IsModified());
+        page.GetBuyCombo().SelectColourAndNotify(0x0000FF);
+        EXPECT_TRUE(page.IsModified());
+    });
+    ASSERT_TRUE(options.GetAppearanceSettings().GetBuyBackColour(colour));
+    EXPECT_EQ(colour, CAppearancePropertyPage::kDefaultBuyColour);
+}
+
+TEST_F(ToolsOptionsDialogTest, EveryPageToPng)
+{
+    LoadGeneral({{L"EnableDeprecatedFeatures", L"true"}, {L"DefaultWorkbook", L"/books/desk.ru8"}});
+    RunSheet(CToolsOptionsManager::General, [&](CToolsOptionsDialog& sheet) {
+        const char* names[] = {"general", "connections", "appearance", "chat", "deal_confirmation"};
+        ASSERT_EQ(sheet.GetPageCount(), 5);
+        for (int i = 0; i < sheet.GetPageCount(); ++i)
+        {
+            ASSERT_TRUE(sheet.SetActivePage(i));
+            testsupport::ProcessEvents();
+            EXPECT_FALSE(testsupport::GrabToPng(sheet, std::string("settings_options_") + names[i]).empty());
+        }
+    });
+}
+}
