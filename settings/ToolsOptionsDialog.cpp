@@ -8,6 +8,8 @@
 #include "settings/AppearancePropertyPage.h"
 #include "settings/ConnectionsPropertyPage.h"
 #include "settings/GeneralOptionPropertyPage.h"
+#include "settings/PriceColourPropertyPage.h"
+#include "settings/PriceColourSettings.h"
 
 namespace
 {
@@ -62,6 +64,7 @@ CToolsOptionsDialog::CToolsOptionsDialog(CToolsOptionsManager& options, QWidget*
     m_general = std::make_unique<CGeneralOptionPropertyPage>(general, this, environment.recentFiles,
                                                              environment.docManager);
     m_connections = std::make_unique<CConnectionsPropertyPage>(general);
+    m_priceColour = std::make_unique<CPriceColourPropertyPage>(options.GetPriceColourSettings());
     m_appearance = std::make_unique<CAppearancePropertyPage>(options.GetAppearanceSettings());
     m_chat = std::make_unique<COptionPropertyPage>(kChatPageTemplate);
     m_dealConfirm = std::make_unique<COptionPropertyPage>(kDealConfirmPageTemplate);
@@ -74,6 +77,7 @@ CToolsOptionsDialog::CToolsOptionsDialog(CToolsOptionsManager& options, QWidget*
     }
     AddOptionPage(CToolsOptionsManager::General, m_general.get());
     AddOptionPage(CToolsOptionsManager::Connections, m_connections.get());
+    AddOptionPage(CToolsOptionsManager::PriceColours, m_priceColour.get());
     AddOptionPage(CToolsOptionsManager::Appearance, m_appearance.get());
     AddOptionPage(CToolsOptionsManager::Chat, m_chat.get());
     AddOptionPage(CToolsOptionsManager::DealConfirmation, m_dealConfirm.get());
@@ -88,6 +92,7 @@ CToolsOptionsDialog::~CToolsOptionsDialog()
     m_chat.reset();
     m_appearance.reset();
     m_general.reset();
+    m_priceColour.reset();
 }
 
 void CToolsOptionsDialog::AddOptionPage(int32_t pageId, COptionPropertyPage* page)
@@ -109,6 +114,7 @@ COptionPropertyPage* CToolsOptionsDialog::PageOfKind(int32_t kind) const
 {
     switch (kind)
     {
+    case CToolsOptionsManager::PriceColours: return m_priceColour.get();
     case CToolsOptionsManager::Connections: return m_connections.get();
     case CToolsOptionsManager::Appearance: return m_appearance.get();
     case CToolsOptionsManager::Chat: return m_chat.get();

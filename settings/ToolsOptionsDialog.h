@@ -23,6 +23,7 @@ class COptionPropertyPage;
 class CGeneralOptionPropertyPage;
 class CConnectionsPropertyPage;
 class CAppearancePropertyPage;
+class CPriceColourPropertyPage;
 namespace gui
 {
 class CDocManager;
@@ -96,6 +97,7 @@ public:
     CGeneralOptionPropertyPage& GetGeneralPage() noexcept { return *m_general; }
     CConnectionsPropertyPage& GetConnectionsPage() noexcept { return *m_connections; }
     CAppearancePropertyPage& GetAppearancePage() noexcept { return *m_appearance; }
+    CPriceColourPropertyPage& GetPriceColourPage() noexcept { return *m_priceColour; }
 
 protected:
     bool OnInitDialog() override;
@@ -111,6 +113,7 @@ private:
     CToolsOptionsManager& m_options;
     std::unique_ptr<CGeneralOptionPropertyPage> m_general;
     std::unique_ptr<CConnectionsPropertyPage> m_connections;
+    std::unique_ptr<CPriceColourPropertyPage> m_priceColour;
     std::unique_ptr<CAppearancePropertyPage> m_appearance;
     std::unique_ptr<COptionPropertyPage> m_chat;
     std::unique_ptr<COptionPropertyPage> m_dealConfirm;

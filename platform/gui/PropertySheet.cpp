@@ -138,6 +138,8 @@ bool CPropertySheet::BuildTabs(SIZE unit, int width, int height)
         const platform::DialogResource* resource = package->FindDialog(page->GetTemplateId());
         tabs->addTab(ToQString(resource ? resource->caption : std::wstring()));
     }
+    // The sheet is wide enough for every tab to show.
+    width = std::max(width, tabs->sizeHint().width());
     const int tabHeight = tabs->sizeHint().height();
     tabs->setGeometry(marginX, marginY, width, tabHeight);
     m_pageRect = QRect(marginX, marginY + tabHeight + MulDiv(2, unit.cy, 8), width, height);

@@ -18,6 +18,8 @@
 #include "settings/AppearancePropertyPage.h"
 #include "settings/ConnectionsPropertyPage.h"
 #include "settings/GeneralOptionPropertyPage.h"
+#include "settings/PriceColourPropertyPage.h"
+#include "settings/PriceColourSettings.h"
 #include "settings/PersistableDetails.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/TempDir.h"
@@ -353,11 +355,12 @@ TEST_F(ToolsOptionsDialogTest, CountdownOnlyAndPageIndices)
     EXPECT_EQ(sheet.windowTitle(), "Options");
     EXPECT_EQ(sheet.GetPageIndex(CToolsOptionsManager::General), 0);
     EXPECT_EQ(sheet.GetPageIndex(CToolsOptionsManager::Connections), 1);
-    EXPECT_EQ(sheet.GetPageIndex(CToolsOptionsManager::Appearance), 2);
+    EXPECT_EQ(sheet.GetPageIndex(CToolsOptionsManager::PriceColours), 2);
+    EXPECT_EQ(sheet.GetPageIndex(CToolsOptionsManager::Appearance), 3);
     EXPECT_EQ(sheet.GetPageIndex(CToolsOptionsManager::Countdown), 0);
     // Asked for the countdown page, the full sheet opens on its first page.
     RunSheet(CToolsOptionsManager::Appearance, [&](CToolsOptionsDialog& open) {
-        EXPECT_EQ(open.GetActiveIndex(), 2);
+        EXPECT_EQ(open.GetActiveIndex(), 3);
         open.SelectPage(CToolsOptionsManager::Countdown);
         EXPECT_EQ(open.GetActiveIndex(), 0);
     });
@@ -397,8 +400,8 @@ TEST_F(ToolsOptionsDialogTest, EveryPageToPng)
 {
     LoadGeneral({{L"EnableDeprecatedFeatures", L"true"}, {L"DefaultWorkbook", L"/books/desk.ru8"}});
     RunSheet(CToolsOptionsManager::General, [&](CToolsOptionsDialog& sheet) {
-        const char* names[] = {"general", "connections", "appearance", "chat", "deal_confirmation"};
-        ASSERT_EQ(sheet.GetPageCount(), 5);
+        const char* names[] = {"general", "connections", "price_colours", "appearance", "chat", "deal_confirmation"};
+        ASSERT_EQ(sheet.GetPageCount(), 6);
         for (int i = 0; i < sheet.GetPageCount(); ++i)
         {
             ASSERT_TRUE(sheet.SetActivePage(i));
@@ -406,5 +409,166 @@ TEST_F(ToolsOptionsDialogTest, EveryPageToPng)
             EXPECT_FALSE(testsupport::GrabToPng(sheet, std::string("settings_options_") + names[i]).empty());
         }
     });
+}
+
+TEST_F(ToolsOptionsDialogTest, PriceColourTreeFollowsPriceAgeing)
+{
+    using Page = CPriceColourPropertyPage;
+    RunSheet(CToolsOptionsManager::PriceColours, [&](CToolsOptionsDialog& sheet) {
+        Page& page = sheet.GetPriceColourPage();
+        CKXTreeCtrl& tree = page.GetTree();
+        const auto children = [&tree](gui::HTREEITEM root) {
+            std::vector<std::wstring> labels;
+            for (gui::HTREEITEM child = tree.GetChildItem(root); child; child = tree.GetNextSiblingItem(child))
+                labels.push_back(tree.GetItemText(child));
+            return labels;
+        };
+        int roots = 0;
+        for (gui::HTREEITEM root = tree.GetRootItem(); root; root = tree.GetNextSiblingItem(root))
+            ++roots;
+        EXPECT_EQ(roots, 18);
+        EXPECT_EQ(tree.GetItemText(tree.GetRootItem()), L"Firm - Tradable");
+        EXPECT_EQ(tree.GetSelectedItem(), tree.GetRootItem());
+        EXPECT_EQ(children(tree.GetRootItem()), std::vector<std::wstring>{L"Highlight"});
+        EXPECT_EQ(gui::GetWindowTextOf(page.GetDlgItem(Page::kAdd)), L"Add Highlight");
+        EXPECT_FALSE(page.GetDlgItem(Page::kAgeingOption)->isEnabled());
+
+        Click(page, Page::kPriceAgeing);
+        EXPECT_TRUE(page.GetDlgItem(Page::kAgeingOption)->isEnabled());
+        EXPECT_EQ(children(tree.GetRootItem()),
+                  (std::vector<std::wstring>{L"Initial Flash", L"00-00-01-00-000-", L"00-00-05-00-000-"}));
+        EXPECT_EQ(gui::GetWindowTextOf(page.GetDlgItem(Page::kAdd)), L"Add Price Age");
+        EXPECT_EQ(gui::GetWindowTextOf(page.GetDlgItem(Page::kRemove)), L"Remove Price Age");
+        tree.SelectItem(tree.GetNextSiblingItem(tree.GetChildItem(tree.GetRootItem())));
+        EXPECT_EQ(gui::GetWindowTextOf(page.GetDlgItem(Page::kDurationCaption)),
+                  L"Price Age  (days/hours/mins/secs/ms):");
+        EXPECT_EQ(page.GetDurationEdit(2).GetEdit().GetValue(), 1);
+        testsupport::GrabToPng(sheet, "settings_options_price_colours");
+
+        Click(page, Page::kPriceAgeing);
+        EXPECT_EQ(children(tree.GetRootItem()), std::vector<std::wstring>{L"Highlight"});
+        EXPECT_EQ(gui::GetWindowTextOf(page.GetDlgItem(Page::kDurationCaption)),
+                  L"Duration  (days/hours/mins/secs/ms):");
+        sheet.PressButton(gui::IDOK);
+    });
+    // Switched on and off again: the flags are as they were, yet the page was
+    // edited and applies its copy.
+    EXPECT_EQ(recorder.kinds, Kinds{CToolsOptionsManager::PriceColours});
+    EXPECT_EQ(options.GetPriceColourSettings().GetAgeingFlags(), 0u);
+}
+
+TEST_F(ToolsOptionsDialogTest, PriceColourHighlightsAddMoveAndRemove)
+{
+    using Page = CPriceColourPropertyPage;
+    using K = PriceColourKey;
+    const K firm(K::Firm, K::Tradable), withheld(K::Withheld, K::NonTradable), countdown(K::Countdown, K::NonTradable);
+    CPriceColourSettings& real = options.GetPriceColourSettings();
+    real.GetFlashInfo().SetBaseColours(firm, CColourProperties(RGB(0, 0, 0), RGB(255, 255, 255)));
+    // Withheld ages once, after a minute.
+    real.GetPriceAgeInfo().RemoveHighlight(withheld, 2);
+    RunSheet(CToolsOptionsManager::PriceColours, [&](CToolsOptionsDialog& sheet) {
+        Page& page = sheet.GetPriceColourPage();
+        CKXTreeCtrl& tree = page.GetTree();
+        const auto child = [&tree](gui::HTREEITEM root, int index) {
+            gui::HTREEITEM item = tree.GetChildItem(root);
+            while (item && index-- > 0)
+                item = tree.GetNextSiblingItem(item);
+            return item;
+        };
+        const auto highlight = [&page](const CPriceColourInfo& info, const K& key, size_t index) {
+            CFlashColourProperties h;
+            EXPECT_TRUE(info.GetHighlight(key, index, h));
+            return h;
+        };
+
+        // Flash mode: the new highlight is the base colours the other way round.
+        gui::HTREEITEM root = page.FindRoot(firm);
+        Click(page, Page::kAdd);
+        ASSERT_EQ(tree.CountChildren(root), 2);
+        EXPECT_EQ(tree.GetSelectedItem(), child(root, 1));
+        const CFlashColourProperties added = highlight(page.GetWorkingCopy().GetFlashInfo(), firm, 1);
+        EXPECT_EQ(added.GetTextColour(), RGB(255, 255, 255));
+        EXPECT_EQ(added.GetBackgroundColour(), RGB(0, 0, 0));
+        EXPECT_EQ(added.GetDurationMs(), 2000u);
+
+        // A new text colour recolours the item.
+        page.GetTextCombo().SelectColourAndNotify(RGB(255, 0, 0));
+        EXPECT_EQ(highlight(page.GetWorkingCopy().GetFlashInfo(), firm, 1).GetTextColour(), RGB(255, 0, 0));
+        gui::COLORREF shown = 0;
+        ASSERT_TRUE(tree.GetItemTextColour(child(root, 1), shown));
+        EXPECT_EQ(shown, RGB(255, 0, 0));
+
+        // Removing the last of three selects the second; the only one, the key.
+        Click(page, Page::kAdd);
+        ASSERT_EQ(tree.CountChildren(root), 3);
+        EXPECT_EQ(tree.GetSelectedItem(), child(root, 2));
+        Click(page, Page::kRemove);
+        EXPECT_EQ(tree.CountChildren(root), 2);
+        EXPECT_EQ(tree.GetSelectedItem(), child(root, 1));
+        gui::HTREEITEM withheldRoot = page.FindRoot(withheld);
+        tree.SelectItem(child(withheldRoot, 0));
+        Click(page, Page::kRemove);
+        EXPECT_EQ(tree.CountChildren(withheldRoot), 0);
+        EXPECT_EQ(tree.GetSelectedItem(), withheldRoot);
+        EXPECT_EQ(page.GetWorkingCopy().GetFlashInfo().Find(withheld)->GetHighlightCount(), 0u);
+
+        // Price-age mode: a new age comes two seconds after the last one.
+        Click(page, Page::kPriceAgeing);
+        withheldRoot = page.FindRoot(withheld);
+        tree.SelectItem(withheldRoot);
+        Click(page, Page::kAdd);
+        ASSERT_EQ(tree.CountChildren(withheldRoot), 3);
+        EXPECT_EQ(tree.GetItemText(child(withheldRoot, 2)), L"00-00-01-02-000-");
+        EXPECT_EQ(highlight(page.GetWorkingCopy().GetPriceAgeInfo(), withheld, 2).GetDurationMs(), 62000u);
+
+        // A shorter age moves up and stays selected.
+        root = page.FindRoot(firm);
+        tree.SelectItem(child(root, 2));
+        EXPECT_EQ(page.GetDurationEdit(2).GetEdit().GetValue(), 5);
+        Edit(page, Page::kDurationEdits[2])->setText("0");
+        EXPECT_EQ(tree.GetSelectedItem(), child(root, 0));
+        EXPECT_EQ(highlight(page.GetWorkingCopy().GetPriceAgeInfo(), firm, 0).GetDurationMs(), 0u);
+        EXPECT_EQ(tree.GetItemText(child(root, 1)), L"00-00-00-02-000-");
+        EXPECT_EQ(tree.GetItemText(child(root, 2)), L"00-00-01-00-000-");
+
+        // The countdown flashes one second, once.
+        gui::HTREEITEM countdownRoot = page.FindRoot(countdown);
+        tree.SelectItem(child(countdownRoot, 0));
+        EXPECT_EQ(page.GetDurationEdit(3).GetEdit().GetValue(), 1);
+        EXPECT_FALSE(page.GetDurationEdit(3).isEnabled());
+        EXPECT_FALSE(page.GetDlgItem(Page::kAdd)->isEnabled());
+        EXPECT_TRUE(page.GetDlgItem(Page::kRemove)->isEnabled());
+        // Summary keeps no base colours: nothing to pick on its key.
+        tree.SelectItem(page.FindRoot(K(K::Summary, K::NonTradable)));
+        EXPECT_FALSE(page.GetTextCombo().isEnabled());
+        EXPECT_FALSE(page.GetBackCombo().isEnabled());
+        EXPECT_FALSE(page.GetDlgItem(Page::kRemove)->isEnabled());
+        sheet.PressButton(gui::IDOK);
+    });
+    EXPECT_EQ(recorder.kinds, Kinds{CToolsOptionsManager::PriceColours});
+    EXPECT_EQ(real.GetAgeingFlags(), CPriceColourSettings::kPriceAgeing);
+    EXPECT_EQ(real.GetFlashInfo().Find(withheld)->GetHighlightCount(), 0u);
+}
+
+TEST_F(ToolsOptionsDialogTest, PriceColourResetThenCancelKeepsTheSettings)
+{
+    using K = PriceColourKey;
+    CPriceColourSettings& real = options.GetPriceColourSettings();
+    real.GetFlashInfo().SetBaseColours(K(K::Firm, K::Tradable), CColourProperties(RGB(1, 2, 3), kInvalidColour));
+    const CPriceColourSettings before = real;
+    prompter.answers = {platform::IDYES};
+    RunSheet(CToolsOptionsManager::PriceColours, [&](CToolsOptionsDialog& sheet) {
+        CPriceColourPropertyPage& page = sheet.GetPriceColourPage();
+        Click(page, CPriceColourPropertyPage::kReset);
+        CColourProperties base;
+        ASSERT_TRUE(page.GetWorkingCopy().GetFlashInfo().GetBaseColours(K(K::Firm, K::Tradable), base));
+        EXPECT_EQ(base.GetTextColour(), RGB(0, 0, 0));
+        EXPECT_TRUE(page.IsModified());
+    });
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, L"You will lose your current settings by doing this.\r\nDo you want to continue?");
+    EXPECT_EQ(prompter.asked[0].flags, platform::MB_YESNO | platform::MB_ICONWARNING);
+    EXPECT_TRUE(real == before);
+    EXPECT_TRUE(recorder.kinds.empty());
 }
 }
