@@ -1,6 +1,7 @@
 #include "settings/AppearancePropertyPage.h"
 
 #include <QFontDialog>
+#include <QFontInfo>
 
 #include "platform/gui/QtText.h"
 #include "settings/AppearanceSettings.h"
@@ -62,7 +63,13 @@ void CAppearancePropertyPage::ChooseFont()
     dialog.setOption(QFontDialog::DontUseNativeDialog, true);
     dialog.setOption(QFontDialog::ScalableFonts, true);
     if (m_sampleFont)
-        dialog.setCurrentFont(QFontFromLogFont(*m_sampleFont));
+    {
+        // The dialog lists the installed families: a face name that the font
+        // configuration maps to another starts on the family it maps to.
+        QFont initial = QFontFromLogFont(*m_sampleFont);
+        initial.setFamily(QFontInfo(initial).family());
+        dialog.setCurrentFont(initial);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return;
     ApplySampleFont(LogFontFromQFont(dialog.selectedFont()));

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -394,6 +395,40 @@ TEST_F(ToolsOptionsDialogTest, AppearancePageShowsDefaultsAndKeepsThemUnset)
     });
     ASSERT_TRUE(options.GetAppearanceSettings().GetBuyBackColour(colour));
     EXPECT_EQ(colour, CAppearancePropertyPage::kDefaultBuyColour);
+}
+
+TEST_F(ToolsOptionsDialogTest, AppearanceFontChosenInTheFontDialog)
+{
+    RunSheet(CToolsOptionsManager::Appearance, [&](CToolsOptionsDialog& sheet) {
+        CAppearancePropertyPage& page = sheet.GetAppearancePage();
+        // Cancelled: nothing changes.
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->reject();
+        });
+        Click(page, CAppearancePropertyPage::kFontButton);
+        EXPECT_FALSE(page.IsModified());
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            // Arial is Liberation Sans here.
+            EXPECT_EQ(dialog->currentFont().family(), "Liberation Sans");
+            dialog->setCurrentFont(QFont("Liberation Serif", 14));
+            dialog->accept();
+        });
+        Click(page, CAppearancePropertyPage::kFontButton);
+        EXPECT_TRUE(page.IsModified());
+        EXPECT_EQ(qobject_cast<QLabel*>(page.GetDlgItem(CAppearancePropertyPage::kSample))->text(),
+                  QString::fromWCharArray(page.GetSampleFont()->lfFaceName));
+        sheet.PressButton(gui::IDOK);
+    });
+    EXPECT_EQ(recorder.kinds, Kinds{CToolsOptionsManager::Appearance});
+    platform::LOGFONTW font;
+    options.GetAppearanceSettings().GetLogFont(font);
+    EXPECT_EQ(std::wstring(font.lfFaceName), L"Liberation Serif");
+    COLORREF colour = 0;
+    EXPECT_FALSE(options.GetAppearanceSettings().GetBuyBackColour(colour));
 }
 
 TEST_F(ToolsOptionsDialogTest, EveryPageToPng)
