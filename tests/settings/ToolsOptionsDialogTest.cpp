@@ -331,6 +331,28 @@ TEST_F(ToolsOptionsDialogTest, FailedOcoRequestsHoldTheSheetAndShowOneBox)
     EXPECT_EQ(prompter.asked[0].flags & platform::MB_ICONMASK, platform::MB_ICONERROR);
 }
 
+TEST_F(ToolsOptionsDialogTest, FailedOcoRequestAfterApplyMarksTheBoxMixed)
+{
+    LoadGeneral({{L"EnableDeprecatedFeatures", L"true"}});
+    LoggedInSession only(7);
+    SessionList sessions({&only});
+    RunSheet(4, [&](CToolsOptionsDialog& sheet) {
+        auto* oco = qobject_cast<QCheckBox*>(sheet.GetGeneralPage().GetDlgItem(CGeneralOptionPropertyPage::kOcoPrices));
+        oco->click();
+        sheet.PressButton(gui::ID_APPLY_NOW);
+        ASSERT_EQ(only.pending.size(), 1u);
+        EXPECT_FALSE(sheet.isEnabled());
+        only.pending[0]->OnQueryFailed();
+        testsupport::ProcessEvents();
+        // Apply asked for no ending: the sheet stays, usable again.
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_TRUE(sheet.isEnabled());
+        EXPECT_EQ(oco->checkState(), Qt::PartiallyChecked);
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].text, L"OCO prices were not enabled on at least one of your accounts.");
+    });
+}
+
 TEST_F(ToolsOptionsDialogTest, OcoBoxWithoutLoggedInAccounts)
 {
     LoadGeneral({{L"EnableDeprecatedFeatures", L"true"}});
