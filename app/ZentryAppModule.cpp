@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <QEvent>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -129,6 +130,30 @@ private:
     bool m_kept;
 };
 }
+
+// Turns the toolkit's locale change into the hidden data window's settings
+// change of the "intl" section.
+class CZentryAppModule::CLocaleChangeWatch : public QObject
+{
+public:
+    explicit CLocaleChangeWatch(CZentryAppModule& application) : m_application(application)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~CLocaleChangeWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LocaleChange && watched == qApp)
+            if (CHiddenDataWnd* window = m_application.GetHiddenDataWindow())
+                window->SendSettingChange(0, L"intl");
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CZentryAppModule& m_application;
+};
 
 CZentryAppModule::CZentryAppModule(int& argc, char** argv)
     : gui::CWinApp(argc, argv), CZentryGuiEnvironment(),
@@ -262,6 +287,11 @@ bool CZentryAppModule::InitInstance()
     if (good)
         good = StartSockets(0);
     LoadSavedState();
+
+    // The desktop's regional settings changed: what WM_WININICHANGE with
+    // "intl" tells the hidden data window.
+    if (good)
+        m_localeWatch = std::make_unique<CLocaleChangeWatch>(*this);
 
     // 12-13. The connection message box and the document manager.
     if (good)
@@ -401,6 +431,7 @@ bool CZentryAppModule::OpenDefaultWorkbook(platform::CCommandLineInfo& commandLi
 
 int CZentryAppModule::ExitInstance()
 {
+    m_localeWatch.reset();
     CloseModelessWindows();
     Stop();
     if (m_recentFiles)

@@ -113,4 +113,6 @@ private:
     std::unique_ptr<platform::SingleInstanceLock> m_instanceLock;
     QSocketNotifier* m_instanceNotifier = nullptr;
     CHtmlPopupWnd::CLauncher::CMyFactory m_launcherFactory;
+    class CLocaleChangeWatch;
+    std::unique_ptr<CLocaleChangeWatch> m_localeWatch;
 };

@@ -35,6 +35,7 @@
 #include "session/OrdoSession.h"
 #include "session/ServerSessionAccount.h"
 #include "settings/ConfigurationFolder.h"
+#include "settings/FavouriteSelectionManager.h"
 #include "settings/FavouritesList.h"
 #include "settings/KBShortcutEditDlg.h"
 #include "settings/KBShortcutMapper.h"
@@ -630,7 +631,9 @@ void CZentryModule::OnConnect()
     std::vector<Accounts::CAccount*> accounts = m_accountList->GetAccounts();
     if (accounts.empty())
         return;
-    accounts.front()->Connect(GetMainWindow(), true);
+    if (accounts.front()->Connect(GetMainWindow(), true))
+        if (auto* favourites = dynamic_cast<IFavouritesAccount*>(accounts.front()))
+            GetFavouriteSelection(*favourites);
 }
 
 void CZentryModule::OnDisconnect()
@@ -638,8 +641,11 @@ void CZentryModule::OnDisconnect()
     if (!m_accountList)
         return;
     std::vector<Accounts::CAccount*> accounts = m_accountList->GetAccounts();
-    if (!accounts.empty())
-        accounts.front()->Disconnect();
+    if (accounts.empty())
+        return;
+    if (auto* favourites = dynamic_cast<IFavouritesAccount*>(accounts.front()))
+        ReleaseFavouriteSelection(*favourites);
+    accounts.front()->Disconnect();
 }
 
 void CZentryModule::OnKeyboardShortcuts()
