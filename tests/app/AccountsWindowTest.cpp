@@ -71,6 +71,7 @@ public:
         m_timer.start(5);
     }
     size_t Rounds() const { return m_rounds; }
+    void Stop() { m_timer.stop(); }
     std::function<void(Zentry::AccountSelection::CZentryLoginDlg&)> onFirst;
 
 private:
@@ -148,6 +149,7 @@ TEST_F(AccountsWindow, ConnectsThroughTheLoginDialogAndReportsReconnections)
         testsupport::GrabToPng(login, "accounts_login_round");
     };
     Click(accounts, Accounts::CAccountsDlg::kConnectId);
+    script.Stop();
 
     // The wrong password: the server's refusal, then a second round.
     EXPECT_EQ(script.Rounds(), 2u);
@@ -205,6 +207,15 @@ TEST_F(AccountsWindow, ConnectsThroughTheLoginDialogAndReportsReconnections)
     CConnectionMsgBox silent(nullptr, sessions, display, nullptr, &quiet);
     sessions.PublishConnectionProgress(CComsProgressPackage(id, CComsProgressPackage::ConnectionLost));
     EXPECT_FALSE(silent.IsWindowCreated());
+
+    // Reconnect: one disconnect, then the login dialog again.
+    sink.events.clear();
+    LoginScript again({QStringLiteral("secret")});
+    accounts.RunCommand(Accounts::CAccountsDlg::kReconnectId);
+    EXPECT_EQ(again.Rounds(), 1u);
+    EXPECT_TRUE(account.IsConnected());
+    EXPECT_EQ(sink.events, (std::vector<std::wstring>{L"Main 0", L"Main 1"}));
+    EXPECT_EQ(ConnectText(), L"&Disconnect");
 
     // The connected session is offered by the account chooser.
     CAccountChooser chooser(sessions);
