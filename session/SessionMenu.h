@@ -1,8 +1,9 @@
 #pragma once
 // A context menu as the session fills it: entries by command id, each
-// enabled (0) or greyed (4), with a text when the entry sets one and, for
-// entries of a submenu, the command under which they are placed and their
-// place in it. The resource library's menus give the ids.
+// enabled (0) or greyed (4), with a text when the entry sets one, for
+// entries of a submenu the command under which they are placed and their
+// place in it, and the value bound to the command when it has one (a price
+// entry's order id). The resource library's menus give the ids.
 
 #include <cstdint>
 #include <map>
@@ -24,6 +25,7 @@ struct CSessionMenuEntry
     // The submenu's command and the place in it; 0 for the menu itself.
     uint32_t parent = 0;
     uint32_t position = 0;
+    std::optional<uint32_t> value;
 
     bool operator==(const CSessionMenuEntry&) const = default;
 };

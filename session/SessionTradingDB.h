@@ -86,10 +86,16 @@ public:
     virtual const IInstrumentStateSource& GetInstrumentStates() const = 0;
     // The instrument's property control flags include every bit of the mask.
     virtual bool HasPropertyControlFlags(const CInstLocator& instrument, uint64_t mask) const = 0;
+    // The extended flags of the instrument's properties, as the properties
+    // tree of the broker company resolves them, include every bit of the mask.
+    virtual bool HasExtendedPropertyFlags(const CInstLocator& instrument, int32_t brokerCompanyId,
+                                          uint32_t mask) const = 0;
     // Whether any data-type definition of the instrument's price formats has
     // its flag 1 set.
     virtual bool HasFlaggedPriceFormat(const CInstLocator& instrument) const = 0;
 
+    // The current status text of the instrument (empty when it has none).
+    virtual std::wstring GetInstrumentStatusText(const CInstLocator& instrument) const = 0;
     // The text of an alias field of the instrument (empty when it has none).
     virtual std::wstring GetInstrumentAlias(uint32_t instrumentId, int32_t field) const = 0;
     // The link to the instrument's product information, a text of its

@@ -40,6 +40,12 @@ bool COrdoSessionTradingDB::HasPropertyControlFlags(const CInstLocator& instrume
     return m_database.GetInstrumentProperties().GetOwnTree().HasPropertyFlags(instrument, mask);
 }
 
+bool COrdoSessionTradingDB::HasExtendedPropertyFlags(const CInstLocator& instrument, int32_t brokerCompanyId,
+                                                     uint32_t mask) const
+{
+    return m_database.GetInstrumentProperties().GetTree(brokerCompanyId).HasExtendedFlags(instrument, mask);
+}
+
 bool COrdoSessionTradingDB::HasFlaggedPriceFormat(const CInstLocator& instrument) const
 {
     const PrcFmt::CDataTypeDefCollection& formats =

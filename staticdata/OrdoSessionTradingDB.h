@@ -57,6 +57,12 @@ public:
     // The own properties' flags.
     bool HasPropertyControlFlags(const CInstLocator& instrument, uint64_t mask) const override;
     bool HasFlaggedPriceFormat(const CInstLocator& instrument) const override;
+    bool HasExtendedPropertyFlags(const CInstLocator& instrument, int32_t brokerCompanyId,
+                                  uint32_t mask) const override;
+    std::wstring GetInstrumentStatusText(const CInstLocator& instrument) const override
+    {
+        return m_database.GetInstrumentStatusText(instrument);
+    }
     std::wstring GetInstrumentAlias(uint32_t instrumentId, int32_t field) const override
     {
         return m_database.GetAliasForInstrument(instrumentId, field);

@@ -181,6 +181,8 @@ public:
     std::map<uint32_t, CEngineInstanceRecord> engines;
     std::set<std::pair<uint32_t, uint32_t>> permissions; // instrument id, bit
     std::map<uint32_t, uint64_t> propertyFlags;
+    std::map<uint32_t, uint32_t> extendedFlags; // by instrument, whatever the broker
+    std::map<uint32_t, std::wstring> statusTexts;
     std::map<uint32_t, uint32_t> stateMasks;
     std::set<uint32_t> flaggedFormats;
     std::map<uint32_t, std::wstring> productLinks;
@@ -248,6 +250,16 @@ public:
     bool HasFlaggedPriceFormat(const CInstLocator& instrument) const override
     {
         return flaggedFormats.count(instrument.GetInstrumentId()) != 0;
+    }
+    bool HasExtendedPropertyFlags(const CInstLocator& instrument, int32_t, uint32_t mask) const override
+    {
+        const auto found = extendedFlags.find(instrument.GetInstrumentId());
+        return found != extendedFlags.end() && (found->second & mask) == mask;
+    }
+    std::wstring GetInstrumentStatusText(const CInstLocator& instrument) const override
+    {
+        const auto found = statusTexts.find(instrument.GetInstrumentId());
+        return found == statusTexts.end() ? std::wstring() : found->second;
     }
     std::wstring GetInstrumentAlias(uint32_t instrumentId, int32_t field) const override
     {

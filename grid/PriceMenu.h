@@ -1,0 +1,41 @@
+#pragma once
+// The price menu: the entries a price, or an empty price cell of an
+// instrument, adds to the context menu being built. Each entry has its
+// command id, a text naming the instrument and a state (enabled, or greyed
+// where the user may not act now); a price's entries are also bound to its
+// order id when the price lives on its instrument's own engine. The menu's
+// owner handles the commands.
+// Window thread only.
+
+#include "session/SessionMenu.h"
+
+class CGeneralSettings;
+class CInstLocator;
+class CZQRecord;
+namespace Zentry::ServerConnection
+{
+class COrdoSession;
+}
+
+// Command ids of the price menu.
+enum EPriceMenuCommand : uint32_t
+{
+    PriceMenuUpdate = 32879,
+    PriceMenuDelete = 32880,
+    PriceMenuWithhold = 32886,
+    PriceMenuFirm = 32887,
+    PriceMenuIndicative = 32888,
+    PriceMenuInvestigate = 32889,
+    PriceMenuJoin = 32942,
+    PriceMenuHistory = 32949,
+    PriceMenuAddToBasket = 32974,
+    PriceMenuDealVolume = 33097,
+};
+
+// For an empty cell: every entry greyed, except withholding while the user
+// holds permission 0x800 without 0x2.
+void AddInstrumentMenuItems(const CInstLocator& instrument, Zentry::ServerConnection::COrdoSession& session,
+                            Zentry::ServerConnection::CSessionMenu& menu, bool restricted);
+void AddPriceMenuItems(const CZQRecord& record, Zentry::ServerConnection::COrdoSession& session,
+                       Zentry::ServerConnection::CSessionMenu& menu, bool restricted,
+                       const CGeneralSettings& settings);

@@ -1,0 +1,149 @@
+#pragma once
+// A trading-server session for the window-side price tests: the session
+// layer's fakes for everything (the fake trading database answers the
+// permission, state and flag questions the test sets), or, with a real
+// trading database, the static data of the small scenario server (companies
+// 1 "ONE" and 6 "OWN", users 7 and 8, instrument 10 "A10" with alias bundle
+// 5, engine 1). The tests answer every message box.
+
+#include "tests/prices/PriceTesting.h"
+#include "tests/session/SessionFakes.h"
+#include "tests/staticdata/StaticDataScenario.h"
+#include "tests/support/AnsweringPrompter.h"
+#include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/RecordingStaticDataQuerier.h"
+#include "tests/support/gui/GuiTest.h"
+
+#include "grid/PriceEntryTools.h"
+#include "grid/ZentryPrice.h"
+#include "prices/ZentryServerActionProcessor.h"
+#include "session/OrdoCollection.h"
+#include "settings/GeneralSettings.h"
+#include "settings/PriceColourSettings.h"
+#include "staticdata/ClientTradingDB.h"
+#include "staticdata/OrdoSessionTradingDB.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pricewindowtest
+{
+using namespace sessiontest;
+
+// The fake factory, or the real database loaded from the scenario.
+class CWindowSessionFactory : public FakeSessionFactory
+{
+public:
+    using FakeSessionFactory::FakeSessionFactory;
+
+    bool realDatabase = false;
+    COrdoSessionTradingDB* real = nullptr;
+
+    std::unique_ptr<ISessionTradingDB> MakeTradingDB() override
+    {
+        if (!realDatabase)
+            return FakeSessionFactory::MakeTradingDB();
+        auto made = std::make_unique<COrdoSessionTradingDB>();
+        staticdatatest::CStaticDataScenario scenario;
+        testsupport::CRecordingStaticDataQuerier querier;
+        querier.loginVersion = CVersionTriple{1, 0x08070000, 2};
+        scenario.Serve(querier);
+        std::wstring error;
+        EXPECT_TRUE(made->GetTradingDB().Load(CClientTradingDB::kSessionStartMask, querier, error)) << error;
+        real = made.get();
+        return made;
+    }
+};
+
+// The trading tools: dialogs end as the test says and note what they were
+// asked.
+class FakeEntryTools : public IPriceEntryTools
+{
+public:
+    explicit FakeEntryTools(Journal& journal) : m_journal(journal) {}
+
+    bool dialogAnswer = true;
+    bool sanityAnswer = true;
+    bool hasDefaultBroker = false;
+    int32_t defaultBroker = 0;
+    int32_t defaultAccount = 0;
+
+    bool RunPriceEntryDialog(int32_t mode, CZentryPrice& price, void*, const void*) override
+    {
+        const CZQRecord& record = price.GetRecord();
+        m_journal.push_back("entry dialog " + std::to_string(mode) + " state " + std::to_string(record.GetState()) +
+                            " owner " + std::to_string(record.GetCompanyId()) + "/" +
+                            std::to_string(record.GetPriceOwnerId()) + " broker " +
+                            std::to_string(record.GetBrokerCompanyId()) + " order " +
+                            std::to_string(record.GetPriceLocator().GetOrderId().Get()));
+        return dialogAnswer;
+    }
+    bool RunDealVolumeDialog(CZentryPrice&, void*) override
+    {
+        m_journal.push_back("deal volume dialog");
+        return dialogAnswer;
+    }
+    bool RunSanityCheck(const CZQRecord& record, COrdoSession&, bool autoMatching, const void*) override
+    {
+        m_journal.push_back("sanity check state " + std::to_string(record.GetState()) +
+                            (autoMatching ? " auto-matching" : ""));
+        return sanityAnswer;
+    }
+    void ApplyOrderDefaults(CZQRecord&, COrdoSession&) override { m_journal.push_back("order defaults"); }
+    bool GetDefaultBrokerAccount(COrdoSession&, const CInstLocator&, int32_t& broker, int32_t& account) override
+    {
+        if (!hasDefaultBroker)
+            return false;
+        broker = defaultBroker;
+        account = defaultAccount;
+        return true;
+    }
+
+private:
+    Journal& m_journal;
+};
+
+class PriceWindowFixture : public testing::Test
+{
+protected:
+    static constexpr int32_t kConnector = 7;
+
+    explicit PriceWindowFixture(bool realDatabase = false)
+    {
+        recordstest::EnsurePriceRecordTypes();
+        m_connections.known = {kConnector};
+        m_factory.realDatabase = realDatabase;
+        m_session = std::make_unique<COrdoSession>(m_account, m_collection, m_delayed,
+                                                   COrdoSession::CServices{m_factory, m_settings, m_userInterface});
+    }
+
+    FakeTradingDB& Database() { return *m_factory.database; }
+    CClientTradingDB& RealDatabase() { return m_factory.real->GetTradingDB(); }
+    COrdoSession& Session() { return *m_session; }
+
+    // The application before any widget of a test.
+    testsupport::CGuiApplication m_application;
+    Journal m_journal;
+    Journal m_parts;
+    testsupport::AnsweringPrompter m_prompter;
+    testsupport::FakeMonotonicClock m_clock;
+    COrdoCollection::CDelayedActionMgr m_delayed{m_clock};
+    FakeConnectionMgr m_connections;
+    CClientPackageStorage m_store;
+    Zentry::ServerConnection::CZentryServerActionProcessor m_processor;
+    FakeColourDurations m_durations;
+    FakeUserInterface m_userInterface{m_journal};
+    COrdoCollection m_collection{
+        COrdoCollection::CServices{m_connections, m_store, m_delayed, m_processor, m_durations, m_userInterface}};
+    FakeAccount m_account{kConnector, m_parts};
+    FakeSessionSettings m_settings;
+    CWindowSessionFactory m_factory{m_parts};
+    CGeneralSettings m_general;
+    CPriceColourSettings m_colours;
+    FakeEntryTools m_tools{m_journal};
+    std::unique_ptr<COrdoSession> m_session;
+};
+}
