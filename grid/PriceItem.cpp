@@ -12,10 +12,62 @@
 #include "staticdata/ClientTradingDB.h"
 #include "staticdata/InstCollection.h"
 
+#include "grid/ZentryPrice.h"
+#include "pricefmt/DataTypeDef.h"
+#include "pricefmt/DataTypeDefCollection.h"
+#include "records/AttribValsCollection.h"
+#include "records/DataField.h"
+#include "staticdata/InstrumentPropertiesTree.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cwchar>
 #include <stdexcept>
 
 using Zentry::ServerConnection::COrdoSession;
 using Zentry::ServerConnection::ISessionTradingDB;
+
+namespace
+{
+// The value of a definition read from the text the user typed: whole
+// numbers, decimal numbers, texts and yes/no values; other kinds of value
+// are not typed in place.
+bool ReadAttributeText(const CDataTypeDef& definition, const std::wstring& text, CDataField& value)
+{
+    const wchar_t* begin = text.c_str();
+    wchar_t* end = nullptr;
+    switch (definition.GetType())
+    {
+    case DataTypeInteger:
+    {
+        errno = 0;
+        const long long number = std::wcstoll(begin, &end, 10);
+        if (text.empty() || *end != L'\0' || errno == ERANGE || number < INT32_MIN || number > INT32_MAX)
+            return false;
+        return value.SetInt32(static_cast<int32_t>(number));
+    }
+    case DataTypeDouble:
+    {
+        errno = 0;
+        const double number = std::wcstod(begin, &end);
+        if (text.empty() || *end != L'\0' || errno == ERANGE || !std::isfinite(number))
+            return false;
+        return value.SetDouble(number);
+    }
+    case DataTypeString:
+        return value.SetString(text);
+    case DataTypeBool:
+        if (text == L"Yes" || text == L"True" || text == L"1")
+            return value.SetBool(true);
+        if (text == L"No" || text == L"False" || text == L"0")
+            return value.SetBool(false);
+        return false;
+    default:
+        return false;
+    }
+}
+}
 
 namespace
 {
@@ -193,6 +245,75 @@ bool CPriceItem::IsSameAs(const CSortedListCtrl::CItem& other) const
     const auto* item = dynamic_cast<const CPriceItem*>(&other);
     return item &&
            item->m_state->GetRecord().GetPriceLocator().GetOrderId() == GetRecord().GetPriceLocator().GetOrderId();
+}
+
+bool CPriceItem::EnsureCell(const CFieldName& column)
+{
+    return FillCells() && FindCell(column) != nullptr;
+}
+
+namespace
+{
+// The position of the record's attribute named by the column, among the
+// price formats of its instrument; false when it has none there or the
+// attribute belongs to the instrument.
+bool FindEditableAttribute(const PrcFmt::CDataTypeDefCollection& formats, const CFieldName& column,
+                           PrcFmt::CDataTypeDefCollection::CIterator& found)
+{
+    for (auto position = formats.Begin(); position != formats.End(); ++position)
+    {
+        if (!position.IsValid())
+            continue;
+        const CDataTypeDef& definition = position.GetDefinition();
+        if (definition.Label == column.GetName() && !definition.IsInstrumentPhase())
+        {
+            found = position;
+            return true;
+        }
+    }
+    return false;
+}
+}
+
+const PrcFmt::CDataTypeDefCollection& CPriceItem::GetPriceFormats() const
+{
+    const CZQRecord& record = GetRecord();
+    return m_session.GetTradingDB()
+        .GetInstrumentProperties()
+        .GetTree(record.GetBrokerCompanyId())
+        .GetPriceFormats(record.GetInstLocator());
+}
+
+bool CPriceItem::CanEditCell(const CFieldName& column) const
+{
+    const PrcFmt::CDataTypeDefCollection& formats = GetPriceFormats();
+    auto found = formats.End();
+    return !IsHistorical() && FindEditableAttribute(formats, column, found);
+}
+
+bool CPriceItem::EditCell(const CFieldName& column, const std::wstring& text)
+{
+    const CZQRecord& record = GetRecord();
+    const PrcFmt::CDataTypeDefCollection& formats = GetPriceFormats();
+    auto found = formats.End();
+    if (IsHistorical() || !FindEditableAttribute(formats, column, found))
+        return false;
+    const CDataTypeDef& definition = found.GetDefinition();
+    CDataField value;
+    if (!ReadAttributeText(definition, text, value) || !definition.ValidateValue(value, 0))
+        return false;
+    // The record's values must be laid out as its formats are.
+    if (!formats.IsCompatible(record.GetAttributeValues()))
+        return false;
+
+    CZentryPrice price(record, m_session, m_services.tools, m_services.general);
+    PrcFmt::CAttribValueList& values =
+        price.GetRecord().GetAttributeValuesForChange().GetEntry(found.GetFormatIndex()).values;
+    const int32_t side = definition.IsCommon() ? PrcFmt::SideCommon
+                         : m_side == kAskSide  ? PrcFmt::SideSeller
+                                               : PrcFmt::SideBuyer;
+    values.GetWritableValue(found.GetIndex(), side) = value;
+    return price.Submit(PriceActionUpdate, nullptr);
 }
 
 void CPriceItemCollector::Visit(const CPriceCache::COrderStatePtr& state)

@@ -16,6 +16,10 @@
 #include <string>
 
 class CGeneralSettings;
+namespace PrcFmt
+{
+class CDataTypeDefCollection;
+}
 class CPriceColourSettings;
 class IPriceEntryTools;
 namespace Zentry::ServerConnection
@@ -49,6 +53,15 @@ public:
     bool FillCells() override;
     // The other item shows an order state of the same order id.
     bool IsSameAs(const CSortedListCtrl::CItem& other) const override;
+    // The list asks for a column's cell: every text is computed at once.
+    bool EnsureCell(const CFieldName& column) override;
+
+    // In-place edits go to the columns of the record's price-format
+    // attributes (not those of the instrument phase): the attribute takes
+    // the text when its definition accepts it, and the order is updated
+    // through the window-side price. True when the order was changed.
+    bool CanEditCell(const CFieldName& column) const override;
+    bool EditCell(const CFieldName& column, const std::wstring& text) override;
 
     // The colours that win over the price colours while set.
     void SetOverrideColours(COLORREF text, COLORREF background);
@@ -67,6 +80,10 @@ public:
     void GetColours(COLORREF& text, COLORREF& background) const;
 
 private:
+    // The price formats of the record's instrument, as its broker's
+    // properties give them.
+    const PrcFmt::CDataTypeDefCollection& GetPriceFormats() const;
+
     CSortedListCtrl& m_list;
     Zentry::ServerConnection::COrdoSession& m_session;
     CPriceItemServices m_services;
@@ -92,6 +109,10 @@ public:
     void Visit(const CPriceCache::COrderStatePtr& state) override;
 
 private:
+    // The price formats of the record's instrument, as its broker's
+    // properties give them.
+    const PrcFmt::CDataTypeDefCollection& GetPriceFormats() const;
+
     CSortedListCtrl& m_list;
     Zentry::ServerConnection::COrdoSession& m_session;
     CPriceItemServices m_services;

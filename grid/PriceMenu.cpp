@@ -6,6 +6,7 @@
 #include "session/OrdoSession.h"
 #include "session/SessionTradingDB.h"
 #include "settings/GeneralSettings.h"
+#include "ui/MenuMgr.h"
 
 using Zentry::ServerConnection::COrdoSession;
 using Zentry::ServerConnection::CSessionMenu;
@@ -122,4 +123,35 @@ void AddPriceMenuItems(const CZQRecord& record, COrdoSession& session, CSessionM
             (state & (ZQS_FIRM | ZQS_STOP_ORDER | ZQS_TAKE_PROFIT_ORDER)) != 0 || !amendable ||
                 !CanChangePriceState(record, database) || !stateAllows(StateAllowOrderEntry),
             order);
+}
+
+uint32_t TrackPriceMenu(const CSessionMenu& menu, CMenuMgr& manager, int x, int y, platform::IWindow* owner,
+                        uint32_t& value)
+{
+    manager.ClearAllItemStates();
+    for (const auto& [command, entry] : menu)
+    {
+        const int state = entry.state == kGreyed ? MenuItemGrayed : MenuItemEnabled;
+        if (entry.parent != 0)
+            manager.AddSubmenuItem(entry.parent, command, state);
+        else
+            manager.SetItemState(command, state);
+        if (entry.text)
+            manager.SetItemText(command, *entry.text);
+        if (entry.value)
+            manager.SetItemData(command, *entry.value);
+    }
+    value = 0;
+    // The command comes back to the caller rather than to the owner.
+    const std::unique_ptr<platform::Menu> prepared = manager.LoadPreparedMenu(kPriceMenuResource, MenuItemRemoved);
+    platform::IMenuPlatform* menus = platform::GetMenuPlatform();
+    if (!prepared || !menus || prepared->GetItemCount() != 1 || !prepared->GetItem(0).submenu)
+        return 0;
+    const int chosen = menus->TrackPopupMenu(*prepared->GetItem(0).submenu, platform::TPM_RETURNCMD, x, y, owner,
+                                             nullptr);
+    if (chosen <= 0)
+        return 0;
+    const uint32_t command = static_cast<uint32_t>(chosen);
+    value = manager.GetItemData(command);
+    return command;
 }

@@ -9,13 +9,23 @@
 
 #include "session/SessionMenu.h"
 
+#include <cstdint>
+
 class CGeneralSettings;
 class CInstLocator;
+class CMenuMgr;
 class CZQRecord;
 namespace Zentry::ServerConnection
 {
 class COrdoSession;
 }
+namespace platform
+{
+class IWindow;
+}
+
+// The menu resource that holds every entry of the price menu.
+inline constexpr unsigned kPriceMenuResource = 290;
 
 // Command ids of the price menu.
 enum EPriceMenuCommand : uint32_t
@@ -39,3 +49,10 @@ void AddInstrumentMenuItems(const CInstLocator& instrument, Zentry::ServerConnec
 void AddPriceMenuItems(const CZQRecord& record, Zentry::ServerConnection::COrdoSession& session,
                        Zentry::ServerConnection::CSessionMenu& menu, bool restricted,
                        const CGeneralSettings& settings);
+
+// The menu on screen: a popup of the resource at the screen point holding
+// the menu's entries with their texts, states and bound values (the
+// resource's other entries left out). The chosen command, or 0; value takes
+// the value bound to it.
+uint32_t TrackPriceMenu(const Zentry::ServerConnection::CSessionMenu& menu, CMenuMgr& manager, int x, int y,
+                        platform::IWindow* owner, uint32_t& value);

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStandardItemModel>
 
@@ -21,6 +23,43 @@ class CWaitCursor
 public:
     CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The in-place editor of a cell: Enter or losing the focus ends it with the
+// text, Escape without; it ends once and then goes.
+class CCellEditor : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    std::function<void(bool keep, const std::wstring& text)> finished;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape)
+            return Finish(false);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            return Finish(true);
+        QLineEdit::keyPressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        Finish(true);
+    }
+
+private:
+    void Finish(bool keep)
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        hide();
+        if (finished)
+            finished(keep, text().toStdWString());
+        deleteLater();
+    }
+    bool m_finished = false;
 };
 }
 
@@ -46,6 +85,10 @@ bool CSortedListCtrl::CItem::EnsureCell(const CFieldName&) { return false; }
 bool CSortedListCtrl::CItem::FillCells() { return false; }
 
 bool CSortedListCtrl::CItem::IsSameAs(const CItem&) const { return false; }
+
+bool CSortedListCtrl::CItem::CanEditCell(const CFieldName&) const { return false; }
+
+bool CSortedListCtrl::CItem::EditCell(const CFieldName&, const std::wstring&) { return false; }
 
 void CSortedListCtrl::CItem::SetCell(const CFieldName& column, const std::wstring& text, int32_t image,
                                      const std::wstring& imageText, const std::wstring& imageHeading,
@@ -100,7 +143,11 @@ void CSortedListCtrl::PreSubclassWindow()
     header()->setHighlightSections(true);
     setHeaderHidden(false);
     if (!m_hasWindow)
+    {
         QObject::connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { OnColumnClick(column); });
+        QObject::connect(this, &QAbstractItemView::doubleClicked, this,
+                         [this](const QModelIndex& index) { BeginCellEdit(index.row(), index.column()); });
+    }
     m_hasWindow = true;
 }
 
@@ -210,6 +257,45 @@ void CSortedListCtrl::GetSortColumn(std::wstring& column, bool& ascending) const
 {
     column = m_sortColumn.GetName();
     ascending = m_ascending;
+}
+
+bool CSortedListCtrl::BeginCellEdit(int row, int column)
+{
+    const std::wstring* key = Columns().GetColumnKey(column);
+    const ItemPtr item = GetItem(row);
+    if (!m_hasWindow || !key || !item || !item->CanEditCell(CFieldName(*key)))
+        return false;
+    if (m_cellEditor)
+        m_cellEditor->clearFocus();
+    auto* editor = new CCellEditor(viewport());
+    editor->setText(QString::fromStdWString(GetItemText(row, column)));
+    editor->setGeometry(visualRect(Model()->index(row, column)));
+    const std::wstring name = *key;
+    editor->finished = [this, editor, item, name](bool keep, const std::wstring& text) {
+        if (m_cellEditor == editor)
+            m_cellEditor = nullptr;
+        if (keep)
+            EndCellEdit(item, CFieldName(name), text);
+    };
+    m_cellEditor = editor;
+    editor->show();
+    editor->setFocus();
+    editor->selectAll();
+    return true;
+}
+
+bool CSortedListCtrl::EndCellEdit(const ItemPtr& item, const CFieldName& column, const std::wstring& text)
+{
+    if (!item || !item->EditCell(column, text))
+        return false;
+    const CCell* cell = item->FindCell(column);
+    const CCell kept = cell ? *cell : CCell{};
+    item->SetCell(column, text, cell ? kept.image : -1, kept.imageText, kept.imageHeading);
+    const auto found = std::find(m_items.begin(), m_items.end(), item);
+    const int row = found == m_items.end() ? -1 : static_cast<int>(found - m_items.begin());
+    if (m_hasWindow && row >= 0)
+        ApplyCells(*item, row);
+    return true;
 }
 
 void CSortedListCtrl::OnColumnClick(int column)

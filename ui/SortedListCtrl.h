@@ -69,6 +69,11 @@ public:
         virtual bool FillCells();
         // Whether the two items stand for the same record.
         virtual bool IsSameAs(const CItem& other) const;
+        // In-place editing: whether the cell of a column may be typed into,
+        // and the edit of it (true when the item took the text, which the
+        // row then shows). The base takes no edits.
+        virtual bool CanEditCell(const CFieldName& column) const;
+        virtual bool EditCell(const CFieldName& column, const std::wstring& text);
 
         // Stores the cell of a column (replacing an earlier one); its shown
         // flag is the owner's entry for the column (added as shown when new).
@@ -168,6 +173,17 @@ public:
     // A heading click on a column (by its index).
     void OnColumnClick(int column);
 
+    // The in-place editor over a cell (row and column index) whose item
+    // takes edits of that column, prefilled with the cell's text; opened by
+    // a double click. Enter or leaving it hands the text to the item, Escape
+    // drops it. False when the cell takes no edit.
+    bool BeginCellEdit(int row, int column);
+    // Hands the text to the item; its cell shows the text when the item
+    // took it.
+    bool EndCellEdit(const ItemPtr& item, const CFieldName& column, const std::wstring& text);
+    // The open in-place editor, or null.
+    QWidget* GetCellEditor() const { return m_cellEditor; }
+
     const std::wstring& GetDefaultColumn() const { return m_defaultColumn; }
 
 protected:
@@ -193,4 +209,5 @@ private:
     gui::COLORREF m_evenText, m_evenBack, m_oddText, m_oddBack;
     uint32_t m_extraStyles;
     bool m_hasWindow = false;
+    QWidget* m_cellEditor = nullptr;
 };

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ public:
     using FakeSessionFactory::FakeSessionFactory;
 
     bool realDatabase = false;
+    // Changes the scenario's answers before the database loads.
+    std::function<void(staticdatatest::CStaticDataScenario&)> adjustScenario;
     COrdoSessionTradingDB* real = nullptr;
 
     std::unique_ptr<ISessionTradingDB> MakeTradingDB() override
@@ -48,6 +51,8 @@ public:
             return FakeSessionFactory::MakeTradingDB();
         auto made = std::make_unique<COrdoSessionTradingDB>();
         staticdatatest::CStaticDataScenario scenario;
+        if (adjustScenario)
+            adjustScenario(scenario);
         testsupport::CRecordingStaticDataQuerier querier;
         querier.loginVersion = CVersionTriple{1, 0x08070000, 2};
         scenario.Serve(querier);
@@ -70,6 +75,8 @@ public:
     bool hasDefaultBroker = false;
     int32_t defaultBroker = 0;
     int32_t defaultAccount = 0;
+    // The records the sanity check was asked about.
+    std::vector<std::unique_ptr<CZQRecord>> checked;
 
     bool RunPriceEntryDialog(int32_t mode, CZentryPrice& price, void*, const void*) override
     {
@@ -90,6 +97,7 @@ public:
     {
         m_journal.push_back("sanity check state " + std::to_string(record.GetState()) +
                             (autoMatching ? " auto-matching" : ""));
+        checked.push_back(record.Clone());
         return sanityAnswer;
     }
     void ApplyOrderDefaults(CZQRecord&, COrdoSession&) override { m_journal.push_back("order defaults"); }
@@ -111,11 +119,13 @@ class PriceWindowFixture : public testing::Test
 protected:
     static constexpr int32_t kConnector = 7;
 
-    explicit PriceWindowFixture(bool realDatabase = false)
+    explicit PriceWindowFixture(bool realDatabase = false,
+                                std::function<void(staticdatatest::CStaticDataScenario&)> adjustScenario = {})
     {
         recordstest::EnsurePriceRecordTypes();
         m_connections.known = {kConnector};
         m_factory.realDatabase = realDatabase;
+        m_factory.adjustScenario = std::move(adjustScenario);
         m_session = std::make_unique<COrdoSession>(m_account, m_collection, m_delayed,
                                                    COrdoSession::CServices{m_factory, m_settings, m_userInterface});
     }

@@ -32,12 +32,9 @@ inline void InitialiseRecords()
 }
 
 // The serialised price formats of a record: a term format and a primary one.
-inline InstrumentProperties::CPriceFormatsImage FormatsImage(int32_t termId, int32_t primaryId)
+inline InstrumentProperties::CPriceFormatsImage FormatsImage(const CDataTypeDefContainer& term,
+                                                             const CDataTypeDefContainer& primary)
 {
-    CDataTypeDefContainer term;
-    term.SetFormatId(termId);
-    CDataTypeDefContainer primary;
-    primary.SetFormatId(primaryId);
     const PrcFmt::CDataTypeDefCollection formats(term, primary);
     CBlobField blob(formats.GetSerialisedSize(), nullptr, 3);
     EXPECT_TRUE(formats.Serialise(blob));
@@ -45,6 +42,16 @@ inline InstrumentProperties::CPriceFormatsImage FormatsImage(int32_t termId, int
     uint32_t size = 0;
     blob.GetBuffer(data, size);
     return InstrumentProperties::CPriceFormatsImage(data, data + size);
+}
+
+// The same for two empty formats of the ids.
+inline InstrumentProperties::CPriceFormatsImage FormatsImage(int32_t termId, int32_t primaryId)
+{
+    CDataTypeDefContainer term;
+    term.SetFormatId(termId);
+    CDataTypeDefContainer primary;
+    primary.SetFormatId(primaryId);
+    return FormatsImage(term, primary);
 }
 
 inline void FillCollection(CInstCollection& collection)

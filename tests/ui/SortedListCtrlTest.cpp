@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cwctype>
 
 #include "tests/support/gui/GuiTest.h"
 #include "ui/SelectColumns.h"
@@ -402,4 +405,64 @@ TEST_F(SortedListCtrlTest, TheChooserListsColumnsInRegistryOrderAndCancelChanges
     EXPECT_GE(list.FindColumn(L"Side"), 0);
     EXPECT_GE(list.FindColumn(L"Venue"), 0);
 }
+}
+
+namespace
+{
+// An item that takes edits of its price cell when they are numbers.
+class CEditableItem : public CTestItem
+{
+public:
+    using CTestItem::CTestItem;
+    bool CanEditCell(const CFieldName& column) const override { return column == kPrice; }
+    bool EditCell(const CFieldName& column, const std::wstring& text) override
+    {
+        edits.push_back(text);
+        return column == kPrice && !text.empty() && std::iswdigit(text[0]);
+    }
+    std::vector<std::wstring> edits;
+};
+}
+
+TEST_F(SortedListCtrlTest, ACellIsEditedInPlaceWhenItsItemTakesTheText)
+{
+    list.PreSubclassWindow();
+    auto editable = std::make_shared<CEditableItem>(list, 1, L"a");
+    editable->SetCell(kPrice, L"10");
+    list.AddItem(editable, false);
+    list.resize(300, 120);
+    list.show();
+    const int price = list.FindColumn(L"Price");
+    ASSERT_GT(price, 0);
+
+    // The name column takes no edit.
+    EXPECT_FALSE(list.BeginCellEdit(0, 0));
+    EXPECT_EQ(list.GetCellEditor(), nullptr);
+
+    // Typed and confirmed with Enter: the item takes it and the cell shows it.
+    const QPoint cell = list.visualRect(list.Model()->index(0, price)).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, cell);
+    auto* editor = qobject_cast<QLineEdit*>(list.GetCellEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QString("10"));
+    editor->setText("12");
+    testsupport::GrabToPng(list, "ui_sorted_list_cell_edit");
+    QTest::keyClick(editor, Qt::Key_Return);
+    testsupport::ProcessEvents();
+    EXPECT_EQ(list.GetCellEditor(), nullptr);
+    EXPECT_EQ(editable->edits, std::vector<std::wstring>{L"12"});
+    EXPECT_EQ(list.GetItemText(0, price), L"12");
+
+    // Refused: the cell keeps its text. Escape: the item hears nothing.
+    ASSERT_TRUE(list.BeginCellEdit(0, price));
+    editor = qobject_cast<QLineEdit*>(list.GetCellEditor());
+    editor->setText("x");
+    QTest::keyClick(editor, Qt::Key_Return);
+    testsupport::ProcessEvents();
+    EXPECT_EQ(list.GetItemText(0, price), L"12");
+    ASSERT_TRUE(list.BeginCellEdit(0, price));
+    QTest::keyClick(list.GetCellEditor(), Qt::Key_Escape);
+    testsupport::ProcessEvents();
+    EXPECT_EQ(editable->edits, (std::vector<std::wstring>{L"12", L"x"}));
 }
