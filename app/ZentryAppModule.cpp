@@ -31,6 +31,8 @@
 #include "settings/ConfigurationFolder.h"
 #include "settings/FileReader.h"
 #include "settings/PersistableDispatch.h"
+#include "settings/OpenDlg.h"
+#include "settings/ToolsOptionsDialog.h"
 #include "settings/ToolsOptionsManager.h"
 #include "ui/KXAboutBox.h"
 
@@ -312,6 +314,7 @@ bool CZentryAppModule::InitInstance()
         GetWorkbookDocString(extension, gui::CDocTemplate::filterExt);
         m_recentFiles = CreateRecentFileList(kRecentFiles, profileKey, scheme, extension);
         m_docManager->RegisterShellFileTypes(true);
+        InstallToolsOptionsDialog(Options(), {m_recentFiles.get(), m_docManager.get()});
     }
 
     // 14. The splash goes, good or not.
@@ -448,21 +451,16 @@ gui::CDocument* CZentryAppModule::OpenDocumentFile(const std::wstring& path)
 
 void CZentryAppModule::OnOpenWorkbook()
 {
-    std::wstring filter;
-    std::wstring extension;
-    GetWorkbookDocString(filter, gui::CDocTemplate::filterName);
-    GetWorkbookDocString(extension, gui::CDocTemplate::filterExt);
     for (;;)
     {
-        platform::FileDialogRequest request;
-        request.save = false;
-        request.title = L"Open";
-        request.filterName = filter;
-        request.extension = extension;
-        request.owner = GetMainWnd();
-        if (!platform::PromptFileName(request))
+        std::vector<std::wstring> recentFiles;
+        if (m_recentFiles)
+            for (int i = 0; i < m_recentFiles->GetSize(); ++i)
+                recentFiles.push_back((*m_recentFiles)[i]);
+        COpenDlg dialog(&recentFiles, m_docManager.get(), GetMainWnd());
+        if (dialog.DoModal() != gui::IDOK)
             return;
-        if (OpenDocumentFile(request.fileName))
+        if (OpenDocumentFile(dialog.GetPath()))
             return;
     }
 }

@@ -1,11 +1,10 @@
 // The trading client.
-#include "app/CountdownWarningMsgDlg.h"
-#include "app/ModuleExtensions.h"
 #include "app/ZentryAppModule.h"
+#include "app/program/ProgramLayers.h"
 
 int main(int argc, char** argv)
 {
-    InstallCountdownWarning(GetModuleParts());
+    InstallProgramLayers();
     CZentryAppModule application(argc, argv);
     return application.Run();
 }

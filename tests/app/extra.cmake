@@ -4,8 +4,9 @@ target_link_libraries(test_app PRIVATE zentry_trading_server)
 
 # The program as its tests drive it (tests/programs), with the resource
 # package beside it; the tests also start the program itself.
-add_executable(zentry8_driven ${ZENTRY_TEST_SOURCE_DIR}/programs/zentry8_driven.cpp)
-target_link_libraries(zentry8_driven PRIVATE app)
+add_executable(zentry8_driven ${ZENTRY_TEST_SOURCE_DIR}/programs/zentry8_driven.cpp
+  ${CMAKE_SOURCE_DIR}/app/program/ProgramLayers.cpp)
+target_link_libraries(zentry8_driven PRIVATE app features)
 target_compile_options(zentry8_driven PRIVATE ${ZENTRY_WARNINGS})
 add_dependencies(zentry8_driven config_package)
 add_custom_command(TARGET zentry8_driven POST_BUILD

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include "app/ZentryAppModule.h"
+#include "app/program/ProgramLayers.h"
 #include "platform/Prompter.h"
 #include "platform/Text.h"
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
 {
     LoggingPrompter prompter;
     platform::SetPrompter(&prompter);
+    InstallProgramLayers();
     int code = 0;
     {
         DrivenApplication application(argc, argv, prompter);

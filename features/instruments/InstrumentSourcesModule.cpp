@@ -1,0 +1,56 @@
+#include "features/instruments/InstrumentSourcesModule.h"
+
+#include "app/ZentryModule.h"
+#include "features/instruments/InstrumentSourceRegistry.h"
+#include "features/instruments/StandardInstrumentSource.h"
+#include "session/ClientCore.h"
+#include "staticdata/RollingEngine.h"
+
+namespace
+{
+constexpr int kInstrumentSourcesSubsystem = 31;
+}
+
+CInstrumentSourcesModule::CInstrumentSourcesModule() = default;
+
+CInstrumentSourcesModule::~CInstrumentSourcesModule()
+{
+    Release();
+}
+
+void CInstrumentSourcesModule::OnStart(CZentryModule& module, EStartPoint point)
+{
+    if (point != RegistriesCreated || module.GetClientCore() == nullptr)
+        return;
+    auto& sessions = module.GetClientCore()->GetSessionCollection();
+    CRollingEngine::Create(sessions, *module.GetDelayedActionMgr());
+    // A start without a release before it makes both anew: the registry
+    // keeps its sources by pointer and would otherwise keep the source
+    // that the new one replaces.
+    Release();
+    m_registry = std::make_unique<CInstrumentSourceRegistry>(sessions);
+    m_standardSource = std::make_unique<CStandardInstrumentSource>(sessions);
+    m_registry->RegisterSource(*m_standardSource);
+    CInstrumentSourceRegistry::SetProcessWide(m_registry.get());
+}
+
+void CInstrumentSourcesModule::Release() noexcept
+{
+    if (m_registry)
+        m_registry->StopSources();
+    if (CInstrumentSourceRegistry::GetProcessWide() == m_registry.get())
+        CInstrumentSourceRegistry::SetProcessWide(nullptr);
+    m_registry.reset();
+    m_standardSource.reset();
+}
+
+void CInstrumentSourcesModule::OnRelease(CZentryModule&)
+{
+    Release();
+    CRollingEngine::Destroy();
+}
+
+void CInstrumentSourcesModule::Install()
+{
+    RegisterModuleExtension(kInstrumentSourcesSubsystem, std::make_unique<CInstrumentSourcesModule>());
+}
