@@ -147,6 +147,8 @@ public:
 
     ClientConnection::IClientConnectionMgr& GetConnectionMgr() const noexcept { return m_services.connectionMgr; }
     CClientPackageStorage& GetPackageStore() const noexcept { return m_services.store; }
+    // How long dealt and deleted prices stay, from the price colour settings.
+    IPriceColourDurations& GetColourDurations() const noexcept { return m_services.colourDurations; }
 
     // Publishing to every subscriber, in registration order.
     bool PublishConnectionProgress(const CComsProgressPackage& progress);

@@ -27,7 +27,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
 
-namespace
+namespace workspacewindowstest
 {
 class CToolWindow : public QWidget, public IPersistableWindow, public CMwiTopLevelPopup
 {
@@ -121,7 +121,6 @@ struct WorkspaceWindowsTest : ::testing::Test
         return names;
     }
 };
-}
 
 TEST_F(WorkspaceWindowsTest, TheActivationOrderIsTheZOrder)
 {
@@ -172,4 +171,5 @@ TEST_F(WorkspaceWindowsTest, AModalDialogHoldsTheLoadBack)
     dialog.hide();
     testsupport::ProcessEvents();
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Tool$a"}));
+}
 }

@@ -17,11 +17,11 @@
 #include "tests/support/FakeWindowAccess.h"
 #include "tests/support/TempDir.h"
 
+namespace workspacemanagertest
+{
 using testsupport::AnsweringPrompter;
 using testsupport::TempDir;
 
-namespace
-{
 class TestWindow : public IPersistableWindow
 {
 public:
@@ -196,7 +196,6 @@ protected:
     TestModule module{windows};
     std::unique_ptr<CWorkspaceManager> manager;
 };
-}
 
 TEST(WorkspaceFileNames, DataSetNamesBecomeFileNames)
 {
@@ -537,4 +536,5 @@ TEST_F(WorkspaceManagerTest, WindowIndexFindsSavedOwners)
     windows.CloseWindow(owner);
     EXPECT_EQ(manager->FindWindow(identifier), nullptr);
     EXPECT_EQ(manager->FindSavedOwner(L"Deals", L""), nullptr);
+}
 }
