@@ -10,6 +10,7 @@
 #include "settings/GeneralOptionPropertyPage.h"
 #include "settings/PriceColourPropertyPage.h"
 #include "settings/PriceColourSettings.h"
+#include "settings/SoundOptionPropertyPage.h"
 
 namespace
 {
@@ -68,6 +69,7 @@ CToolsOptionsDialog::CToolsOptionsDialog(CToolsOptionsManager& options, QWidget*
     m_appearance = std::make_unique<CAppearancePropertyPage>(options.GetAppearanceSettings());
     m_chat = std::make_unique<COptionPropertyPage>(kChatPageTemplate);
     m_dealConfirm = std::make_unique<COptionPropertyPage>(kDealConfirmPageTemplate);
+    m_sounds = std::make_unique<Zentry::Sounds::CSoundOptionPropertyPage>(Zentry::Sounds::GetSoundSettings());
     m_countdown = std::make_unique<COptionPropertyPage>(kCountdownPageTemplate);
 
     if (countdownOnly)
@@ -81,6 +83,7 @@ CToolsOptionsDialog::CToolsOptionsDialog(CToolsOptionsManager& options, QWidget*
     AddOptionPage(CToolsOptionsManager::Appearance, m_appearance.get());
     AddOptionPage(CToolsOptionsManager::Chat, m_chat.get());
     AddOptionPage(CToolsOptionsManager::DealConfirmation, m_dealConfirm.get());
+    AddOptionPage(CToolsOptionsManager::Sounds, m_sounds.get());
 }
 
 CToolsOptionsDialog::~CToolsOptionsDialog()
@@ -89,6 +92,7 @@ CToolsOptionsDialog::~CToolsOptionsDialog()
     m_countdown.reset();
     m_connections.reset();
     m_dealConfirm.reset();
+    m_sounds.reset();
     m_chat.reset();
     m_appearance.reset();
     m_general.reset();
@@ -120,6 +124,7 @@ COptionPropertyPage* CToolsOptionsDialog::PageOfKind(int32_t kind) const
     case CToolsOptionsManager::Chat: return m_chat.get();
     case CToolsOptionsManager::DealConfirmation: return m_dealConfirm.get();
     case CToolsOptionsManager::Countdown: return m_countdown.get();
+    case CToolsOptionsManager::Sounds: return m_sounds.get();
     default: return nullptr;
     }
 }

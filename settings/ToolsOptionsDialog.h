@@ -20,6 +20,10 @@
 #include "settings/ToolsOptionsManager.h"
 
 class COptionPropertyPage;
+namespace Zentry::Sounds
+{
+class CSoundOptionPropertyPage;
+}
 class CGeneralOptionPropertyPage;
 class CConnectionsPropertyPage;
 class CAppearancePropertyPage;
@@ -98,6 +102,7 @@ public:
     CConnectionsPropertyPage& GetConnectionsPage() noexcept { return *m_connections; }
     CAppearancePropertyPage& GetAppearancePage() noexcept { return *m_appearance; }
     CPriceColourPropertyPage& GetPriceColourPage() noexcept { return *m_priceColour; }
+    Zentry::Sounds::CSoundOptionPropertyPage& GetSoundsPage() noexcept { return *m_sounds; }
 
 protected:
     bool OnInitDialog() override;
@@ -117,6 +122,7 @@ private:
     std::unique_ptr<CAppearancePropertyPage> m_appearance;
     std::unique_ptr<COptionPropertyPage> m_chat;
     std::unique_ptr<COptionPropertyPage> m_dealConfirm;
+    std::unique_ptr<Zentry::Sounds::CSoundOptionPropertyPage> m_sounds;
     std::unique_ptr<COptionPropertyPage> m_countdown;
     std::map<int32_t, int> m_pageMap;
     int m_pagesAdded = 0;

@@ -457,8 +457,9 @@ TEST_F(ToolsOptionsDialogTest, EveryPageToPng)
 {
     LoadGeneral({{L"EnableDeprecatedFeatures", L"true"}, {L"DefaultWorkbook", L"/books/desk.ru8"}});
     RunSheet(CToolsOptionsManager::General, [&](CToolsOptionsDialog& sheet) {
-        const char* names[] = {"general", "connections", "price_colours", "appearance", "chat", "deal_confirmation"};
-        ASSERT_EQ(sheet.GetPageCount(), 6);
+        const char* names[] = {"general", "connections", "price_colours", "appearance", "chat", "deal_confirmation",
+                               "sounds"};
+        ASSERT_EQ(sheet.GetPageCount(), 7);
         for (int i = 0; i < sheet.GetPageCount(); ++i)
         {
             ASSERT_TRUE(sheet.SetActivePage(i));
