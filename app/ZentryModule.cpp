@@ -43,6 +43,7 @@
 #include "settings/PersistableWindow.h"
 #include "settings/PriceColourSettings.h"
 #include "settings/SessionSettingsSource.h"
+#include "settings/ActionSoundsPlayer.h"
 #include "settings/ToolsOptionsManager.h"
 #include "settings/WorkbookAccountMapMngr.h"
 #include "staticdata/InstCollectionListPackage.h"
@@ -250,6 +251,10 @@ bool CZentryModule::Start(void* ownerWindowHandle, CWebPagePopupLauncher::CFacto
     CallExtensions(IModuleExtension::MarketEventKinds);
 
     const bool started = keyComplete && InitOleAndControls();
+    // The sounds player hears the sessions, whatever the start's result.
+    if (!m_soundsPlayer)
+        m_soundsPlayer = std::make_unique<Zentry::Sounds::CActionSoundsPlayer>();
+    m_soundsPlayer->SetPublisher(&sessions);
     return started;
 }
 
@@ -408,6 +413,8 @@ void CZentryModule::StopHiddenDataWindow()
 void CZentryModule::ReleaseServices()
 {
     StopHiddenDataWindow();
+    if (m_soundsPlayer)
+        m_soundsPlayer->SetPublisher(nullptr);
     for (auto it = GetModuleExtensions().rbegin(); it != GetModuleExtensions().rend(); ++it)
         it->second->OnRelease(*this);
     if (!m_accountList)

@@ -53,6 +53,10 @@ namespace gui
 {
 class CDocument;
 }
+namespace Zentry::Sounds
+{
+class CActionSoundsPlayer;
+}
 
 class CWorkspaceWindows;
 
@@ -232,6 +236,8 @@ private:
     std::unique_ptr<CSessionSettingsSource> m_sessionSettings;
     std::unique_ptr<Zentry::ServerConnection::COrdoSessionFactory> m_sessionFactory;
     std::unique_ptr<CClientCore> m_clientCore;
+    // Declared after the client core, so that it goes first.
+    std::unique_ptr<Zentry::Sounds::CActionSoundsPlayer> m_soundsPlayer;
     std::unique_ptr<CTopOfBookRegistry> m_topOfBook;
     CDelayedActionMgr m_delayedActions;
     std::unique_ptr<Zentry::ServerConnection::CConnectionsStatus> m_connectionsStatus;
