@@ -41,9 +41,9 @@ std::shared_ptr<CFileData> DownloadScript(const std::wstring& address, std::wstr
         return nullptr;
     }
     auto file = std::make_shared<CFileData>(fd);
-    error = platform::DownloadToDescriptor(ToUtf8(address), fd);
+    error = platform::DownloadToDescriptor(::ToUtf8(address), fd);
     if (error != platform::kDownloadOk)
         return nullptr;
-    fileName = FromUtf8(file->Path());
+    fileName = ::FromUtf8(file->Path());
     return file;
 }

@@ -119,7 +119,7 @@ void CPacBasedConnectionProxy::Discover(std::wostream& log)
         return;
 
     const auto state = m_programPath.empty() ? WinHttpWpad::OpenState(&log, std::nullopt)
-                                             : WinHttpWpad::OpenState(&log, std::nullopt, ToUtf8(m_programPath));
+                                             : WinHttpWpad::OpenState(&log, std::nullopt, ::ToUtf8(m_programPath));
     if (!state)
         return;
     if (m_useAutoDetection)
@@ -146,7 +146,7 @@ bool CPacBasedConnectionProxy::Connect(CLowLevelConnection& connection, const st
     {
         // Nothing throws to the caller: a failure here (lack of memory) ends
         // the attempt like a route that did not work.
-        log << L"PAC-based connect failed: " << FromUtf8(error.what()) << L"\n";
+        log << L"PAC-based connect failed: " << ::FromUtf8(error.what()) << L"\n";
         connection.Close(L"PAC-based connect failed");
         connected = false;
     }

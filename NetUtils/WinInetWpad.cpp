@@ -26,7 +26,7 @@ CState::CState(std::wostream* log, platform::INameResolver& resolver,
 {
     m_scriptOptions.log = [this](const std::string& line) {
         if (m_log)
-            *m_log << FromUtf8(line) << L"\n";
+            *m_log << ::FromUtf8(line) << L"\n";
     };
 }
 
@@ -78,7 +78,7 @@ void EvaluateScript(const std::shared_ptr<CState>& state, ProxyList& list, const
     std::wostream* log = state->Log();
     CAutoProxyHelpers helpers(state->Resolver());
     platform::AutoProxyScriptEngine engine(state->ScriptOptions());
-    if (const uint32_t error = engine.Initialize(0, ToUtf8(scriptFile), &helpers))
+    if (const uint32_t error = engine.Initialize(0, ::ToUtf8(scriptFile), &helpers))
     {
         if (log)
             *log << L"Failed to initialize AutoProxy Subsystem; error code = " << Signed(error) << L"\n";

@@ -7,8 +7,8 @@
 namespace
 {
 // Section length, version, engine id, kind and new state; base part.
-constexpr uint32_t kFixedSize = 4 + 1 + 4 + 4 + 4 + CoreActionTypes::CBaseAction::kBaseSerialisedSize;
-static_assert(kFixedSize == 22);
+constexpr uint32_t kMatchActionFixedSize = 4 + 1 + 4 + 4 + 4 + CoreActionTypes::CBaseAction::kBaseSerialisedSize;
+static_assert(kMatchActionFixedSize == 22);
 
 std::unique_ptr<CXmlElement> MakeValueElement(const wchar_t* tag, int32_t value)
 {
@@ -59,7 +59,7 @@ void CPriceMatcherAction::SetUpdate(uint32_t newPriceState) noexcept
 
 uint32_t CPriceMatcherAction::GetSerialisedSize(CBlobField& blob) const
 {
-    return kFixedSize + m_matcher.GetSerialisedSize(blob);
+    return kMatchActionFixedSize + m_matcher.GetSerialisedSize(blob);
 }
 
 bool CPriceMatcherAction::Serialise(CBlobField& blob) const

@@ -21,13 +21,41 @@ if(ZENTRY_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_link_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# zentry_library(<name> [DEPENDS <targets>...] [PACKAGES <imported targets>...]
-#                [EXCLUDE <sub-folders>...])
+# Library sources are compiled in batches (unity build), as the test sources
+# are: the tree's and the libraries' headers are parsed once a batch instead of
+# once a source. The rule that comes with it: names private to a source
+# (anonymous namespaces, static functions, file-scope using-declarations and
+# macros) must be unique within its folder, since any two sources of a folder
+# may share a batch. A source that cannot keep to it opts out with
+#   set_source_files_properties(Name.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# in its folder's CMakeLists.txt, a whole folder with zentry_library(... NO_UNITY).
+option(ZENTRY_UNITY_LIBRARIES "Compile each library folder's sources in batches" ON)
+set(ZENTRY_UNITY_LIBRARY_BATCH 16 CACHE STRING "Library sources in one batch of a unity build")
+
+# zentry_unity(<target> <batch size>)
+# Batches the target's sources. A batch that fails to compile is followed by a
+# note on the rule above (tools/unity-hint.sh runs the compiler), since the
+# compiler itself reports a clash only as a redefinition or an ambiguity.
+function(zentry_unity target batch)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  foreach(lang C CXX)
+    set(launcher ${CMAKE_SOURCE_DIR}/tools/unity-hint.sh ${CMAKE_${lang}_COMPILER_LAUNCHER})
+    set_target_properties(${target} PROPERTIES ${lang}_COMPILER_LAUNCHER "${launcher}")
+  endforeach()
+  # Batched sources are included files to the compiler, which would then warn
+  # about every type kept in an anonymous namespace that a member refers to.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# zentry_library(<name> [NO_UNITY] [DEPENDS <targets>...]
+#                [PACKAGES <imported targets>...] [EXCLUDE <sub-folders>...])
 # One static library per folder, made of every .cpp in the folder (and its
 # sub-folders but the excluded ones, which are libraries of their own).
 # Headers are included as "folder/Name.h" from the tree's root.
 function(zentry_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPENDS;PACKAGES;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(sub IN LISTS ARG_EXCLUDE)
@@ -38,6 +66,9 @@ function(zentry_library name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
     target_compile_options(${name} PRIVATE ${ZENTRY_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_PACKAGES})
+    if(ZENTRY_UNITY_LIBRARIES AND NOT ARG_NO_UNITY)
+      zentry_unity(${name} ${ZENTRY_UNITY_LIBRARY_BATCH})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -126,8 +157,14 @@ function(zentry_precompile_toolkit_headers)
       # ccache caches sources compiled against a precompiled header only
       # when it leaves the header's defines and time stamps aside.
       if(CCACHE_PROGRAM)
-        set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-          "env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CCACHE_PROGRAM}")
+        get_target_property(launcher ${target} CXX_COMPILER_LAUNCHER)
+        if(NOT launcher)
+          set(launcher ${CCACHE_PROGRAM})
+        endif()
+        list(FIND launcher ${CCACHE_PROGRAM} at)
+        list(INSERT launcher ${at} env
+          CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime)
+        set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
       endif()
     endif()
   endforeach()

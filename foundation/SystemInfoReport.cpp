@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr const wchar_t kUnknown[] = L"Unknown";
+constexpr const wchar_t kUnknownItem[] = L"Unknown";
 // The platform's identifiers for the invariant locale and for a locale that
 // has no identifier of its own.
 constexpr uint32_t kInvariantLocale = 127;
@@ -195,7 +195,7 @@ constexpr LocaleEntry kLocales[] = {
 
 bool OperatingSystemText(std::wstring& text)
 {
-    text = kUnknown;
+    text = kUnknownItem;
     utsname name;
     if (uname(&name) != 0)
         return false;
@@ -225,7 +225,7 @@ std::wstring ArchitectureName(uint16_t architecture, bool& known)
     case PROCESSOR_ARCHITECTURE_INTEL: return L"x86";
     case PROCESSOR_ARCHITECTURE_IA64: return L"Itanium";
     case PROCESSOR_ARCHITECTURE_AMD64: return L"x64";
-    case PROCESSOR_ARCHITECTURE_UNKNOWN: return kUnknown;
+    case PROCESSOR_ARCHITECTURE_UNKNOWN: return kUnknownItem;
     default: known = false; return std::wstring();
     }
 }
@@ -340,7 +340,7 @@ bool TimeZoneText(std::wstring& text)
 // platform, so the text is normally "Unknown".
 bool BrowserVersionText(std::wstring& text)
 {
-    text = kUnknown;
+    text = kUnknownItem;
     const std::wstring key = L"Software\\Microsoft\\Internet Explorer";
     std::wstring value;
     if (ReadRegistryText(platform::kHkeyLocalMachine, key, L"Version", value))
@@ -431,11 +431,11 @@ bool GetSystemInfoItem(int index, std::wstring& text)
     }
 }
 
-std::wstring GetSystemInfoKey(int index) { return index >= 0 && index < CSystemInfoReport::kCount ? kItems[index].key : kUnknown; }
+std::wstring GetSystemInfoKey(int index) { return index >= 0 && index < CSystemInfoReport::kCount ? kItems[index].key : kUnknownItem; }
 
 std::wstring GetSystemInfoLabel(int index)
 {
-    return index >= 0 && index < CSystemInfoReport::kCount ? kItems[index].label : kUnknown;
+    return index >= 0 && index < CSystemInfoReport::kCount ? kItems[index].label : kUnknownItem;
 }
 
 std::wstring GetLocaleText(uint32_t localeId)

@@ -7,7 +7,7 @@
 
 namespace
 {
-[[noreturn]] void BadSchema()
+[[noreturn]] void BadInstSetSchema()
 {
     throw platform::ArchiveError(platform::ArchiveError::Cause::badSchema, "CWatchListInstSet");
 }
@@ -81,14 +81,14 @@ void CWatchListInstSet::Serialize(platform::Archive& archive, const CSerializati
     int32_t kind = -1;
     archive >> tag >> version;
     if (tag != kClassTag || version != kVersion)
-        BadSchema();
+        BadInstSetSchema();
     uint32_t accountKey = 0;
     archive >> kind >> accountKey;
     if (kind != InstrumentList)
-        BadSchema();
+        BadInstSetSchema();
     const uint64_t count = archive.ReadCount();
     if (count > archive.Remaining() / kLocatorBytes)
-        BadSchema();
+        BadInstSetSchema();
     std::vector<CInstLocator> instruments(static_cast<size_t>(count));
     for (CInstLocator& locator : instruments)
         locator.Serialize(archive);

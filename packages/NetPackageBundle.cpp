@@ -14,9 +14,9 @@ using CorePackageTypes::kEmbeddedPackageHeaderSize;
 namespace
 {
 // Section length, version, family, type id, count.
-constexpr uint32_t kFixedSize = 17;
+constexpr uint32_t kBundleFixedSize = 17;
 
-uint32_t LoadUInt32(const uint8_t* p) noexcept
+uint32_t LoadBundleUInt32(const uint8_t* p) noexcept
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
@@ -39,7 +39,7 @@ CPackagePtr CNetPackageBundle::Clone() const
 
 uint32_t CNetPackageBundle::GetSerialisedSize() const
 {
-    uint64_t size = kFixedSize;
+    uint64_t size = kBundleFixedSize;
     for (const CNetPackagePtr& package : m_packages)
         size += kEmbeddedPackageHeaderSize + package->GetSerialisedSize();
     // A size beyond 32 bits cannot be sent; writing then fails for lack of room.
@@ -109,7 +109,7 @@ bool CNetPackageBundle::ReadBody()
         const uint32_t start = GetPosition();
         if (GetRemaining() < kEmbeddedPackageHeaderSize)
             return false;
-        const uint32_t slot = LoadUInt32(GetData() + start);
+        const uint32_t slot = LoadBundleUInt32(GetData() + start);
         if (slot < kEmbeddedPackageHeaderSize || slot > GetRemaining())
             return false;
         CPackagePtr made;

@@ -10,7 +10,7 @@ using CorePackageTypes::CPackagePtr;
 namespace
 {
 // Section length, version, the five numbers and the party id count.
-constexpr uint32_t kFixedSize = 29;
+constexpr uint32_t kNegotiationFixedSize = 29;
 constexpr uint32_t kPartyIdSize = 4;
 }
 
@@ -57,7 +57,7 @@ CPackagePtr CPostTradeNegotiationPackage::Clone() const
 
 uint32_t CPostTradeNegotiationPackage::GetSerialisedSize(CBlobField& blob) const
 {
-    return kFixedSize + m_deal->GetSerialisedSize(blob) + kPartyIdSize * static_cast<uint32_t>(m_partyIds.size());
+    return kNegotiationFixedSize + m_deal->GetSerialisedSize(blob) + kPartyIdSize * static_cast<uint32_t>(m_partyIds.size());
 }
 
 bool CPostTradeNegotiationPackage::Serialise(CorePackageTypes::CYouLaterAllocator& allocator, uint32_t& length,

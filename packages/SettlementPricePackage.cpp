@@ -12,8 +12,8 @@ using CorePackageTypes::CPackagePtr;
 namespace
 {
 // Section length, version, kind, two prices, presence word.
-constexpr uint32_t kFixedSize = 4 + 1 + 4 + 2 * Quintrel_Numeric::kBlobRationalSize + 4;
-static_assert(kFixedSize == 45);
+constexpr uint32_t kSettlementFixedSize = 4 + 1 + 4 + 2 * Quintrel_Numeric::kBlobRationalSize + 4;
+static_assert(kSettlementFixedSize == 45);
 }
 
 CSettlementPricePackage::CSettlementPricePackage(int32_t requestKind) : m_requestKind(requestKind) {}
@@ -57,7 +57,7 @@ bool CSettlementPricePackage::Serialise(CorePackageTypes::CYouLaterAllocator& al
 
 uint32_t CSettlementPricePackage::GetSerialisedSize() const
 {
-    return kFixedSize + CInstLocator::GetSerializedSize() + (m_attribValues ? m_attribValues->GetSerialisedSize() : 0);
+    return kSettlementFixedSize + CInstLocator::GetSerializedSize() + (m_attribValues ? m_attribValues->GetSerialisedSize() : 0);
 }
 
 bool CSettlementPricePackage::Write(CBlobField& blob) const

@@ -5,8 +5,8 @@ namespace CorePackageTypes
 namespace
 {
 // Section length, version, the integers and the doubles.
-constexpr uint32_t kFixedSize = 4 + 1 + 4 * CTSCommand::kIntegerSlots + 8 * CTSCommand::kDoubleSlots;
-static_assert(kFixedSize == 69);
+constexpr uint32_t kCommandFixedSize = 4 + 1 + 4 * CTSCommand::kIntegerSlots + 8 * CTSCommand::kDoubleSlots;
+static_assert(kCommandFixedSize == 69);
 }
 
 CTSCommand::~CTSCommand() = default;
@@ -18,7 +18,7 @@ CPackagePtr CTSCommand::Clone() const
 
 uint32_t CTSCommand::GetSerialisedSize() const
 {
-    uint32_t size = BaseSerialisedSize() + kFixedSize + GetStringSize(Command);
+    uint32_t size = BaseSerialisedSize() + kCommandFixedSize + GetStringSize(Command);
     for (const std::wstring& text : StringArgs)
         size += GetStringSize(text);
     return size;

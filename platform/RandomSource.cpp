@@ -8,7 +8,7 @@ namespace platform
 {
 namespace
 {
-std::atomic<IRandomSource*> g_source{nullptr};
+std::atomic<IRandomSource*> g_randomSource{nullptr};
 
 bool FillFromSystem(void* buffer, size_t length)
 {
@@ -31,13 +31,13 @@ bool FillFromSystem(void* buffer, size_t length)
 
 bool GenerateRandomBytes(void* buffer, size_t length)
 {
-    if (IRandomSource* source = g_source.load(std::memory_order_acquire))
+    if (IRandomSource* source = g_randomSource.load(std::memory_order_acquire))
         return source->Fill(buffer, length);
     return FillFromSystem(buffer, length);
 }
 
 IRandomSource* SetRandomSource(IRandomSource* source)
 {
-    return g_source.exchange(source, std::memory_order_acq_rel);
+    return g_randomSource.exchange(source, std::memory_order_acq_rel);
 }
 }

@@ -42,17 +42,17 @@ public:
 };
 
 const ClassicColours g_classic;
-std::atomic<const ISysColourSource*> g_source{&g_classic};
+std::atomic<const ISysColourSource*> g_colourSource{&g_classic};
 }
 
 COLORREF GetSysColor(int index)
 {
-    return g_source.load()->GetSysColor(index);
+    return g_colourSource.load()->GetSysColor(index);
 }
 
 const ISysColourSource* SetSysColourSource(const ISysColourSource* source) noexcept
 {
-    const ISysColourSource* previous = g_source.exchange(source ? source : &g_classic);
+    const ISysColourSource* previous = g_colourSource.exchange(source ? source : &g_classic);
     return previous == &g_classic ? nullptr : previous;
 }
 }

@@ -172,14 +172,14 @@ public:
 };
 
 MachineSystemInfo g_machine;
-std::atomic<ISystemInfoSource*> g_source{nullptr};
+std::atomic<ISystemInfoSource*> g_systemInfoSource{nullptr};
 }
 
 ISystemInfoSource& GetSystemInfoSource()
 {
-    ISystemInfoSource* source = g_source.load();
+    ISystemInfoSource* source = g_systemInfoSource.load();
     return source ? *source : g_machine;
 }
 
-ISystemInfoSource* SetSystemInfoSource(ISystemInfoSource* source) { return g_source.exchange(source); }
+ISystemInfoSource* SetSystemInfoSource(ISystemInfoSource* source) { return g_systemInfoSource.exchange(source); }
 }

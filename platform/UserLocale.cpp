@@ -25,17 +25,17 @@ public:
 };
 
 EnvironmentLocaleSource g_environmentSource;
-std::atomic<IUserLocaleSource*> g_source{&g_environmentSource};
+std::atomic<IUserLocaleSource*> g_localeSource{&g_environmentSource};
 }
 
 std::locale GetUserDefaultLocale()
 {
-    return g_source.load()->GetDefaultLocale();
+    return g_localeSource.load()->GetDefaultLocale();
 }
 
 IUserLocaleSource* SetUserLocaleSource(IUserLocaleSource* source) noexcept
 {
-    IUserLocaleSource* previous = g_source.exchange(source ? source : &g_environmentSource);
+    IUserLocaleSource* previous = g_localeSource.exchange(source ? source : &g_environmentSource);
     return previous == &g_environmentSource ? nullptr : previous;
 }
 

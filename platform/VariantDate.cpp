@@ -46,7 +46,7 @@ DateOrder GetDateOrder(LCID locale)
     return order;
 }
 
-struct Token
+struct DateToken
 {
     enum Kind
     {
@@ -58,9 +58,9 @@ struct Token
     int value = 0;     // numbers
 };
 
-std::optional<std::vector<Token>> Tokenise(std::wstring_view text)
+std::optional<std::vector<DateToken>> Tokenise(std::wstring_view text)
 {
-    std::vector<Token> tokens;
+    std::vector<DateToken> tokens;
     for (size_t i = 0; i < text.size();)
     {
         const wchar_t c = text[i];
@@ -69,10 +69,10 @@ std::optional<std::vector<Token>> Tokenise(std::wstring_view text)
             ++i;
             continue;
         }
-        Token token{Token::punctuation, std::wstring(1, c)};
+        DateToken token{DateToken::punctuation, std::wstring(1, c)};
         if (c >= L'0' && c <= L'9')
         {
-            token.kind = Token::number;
+            token.kind = DateToken::number;
             token.text.clear();
             for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
             {
@@ -84,7 +84,7 @@ std::optional<std::vector<Token>> Tokenise(std::wstring_view text)
         }
         else if (std::iswalpha(c))
         {
-            token.kind = Token::word;
+            token.kind = DateToken::word;
             token.text.clear();
             for (; i < text.size() && std::iswalpha(text[i]); ++i)
                 token.text.push_back(static_cast<wchar_t>(std::towlower(text[i])));
@@ -111,14 +111,14 @@ int MonthFromName(const std::wstring& word)
     return 0;
 }
 
-bool IsNumber(const std::vector<Token>& t, size_t i) { return i < t.size() && t[i].kind == Token::number; }
-bool IsMark(const std::vector<Token>& t, size_t i, wchar_t mark)
+bool IsNumber(const std::vector<DateToken>& t, size_t i) { return i < t.size() && t[i].kind == DateToken::number; }
+bool IsMark(const std::vector<DateToken>& t, size_t i, wchar_t mark)
 {
-    return i < t.size() && t[i].kind == Token::punctuation && t[i].text[0] == mark;
+    return i < t.size() && t[i].kind == DateToken::punctuation && t[i].text[0] == mark;
 }
 
 // hours:minutes[:seconds] [AM|PM] starting at index i; the tokens are removed.
-bool TakeTime(std::vector<Token>& t, SYSTEMTIME& st, bool& found)
+bool TakeTime(std::vector<DateToken>& t, SYSTEMTIME& st, bool& found)
 {
     found = false;
     for (size_t i = 0; i + 2 < t.size(); ++i)
@@ -132,7 +132,7 @@ bool TakeTime(std::vector<Token>& t, SYSTEMTIME& st, bool& found)
             second = t[end + 1].value;
             end += 2;
         }
-        if (end < t.size() && t[end].kind == Token::word && (t[end].text == L"am" || t[end].text == L"pm"))
+        if (end < t.size() && t[end].kind == DateToken::word && (t[end].text == L"am" || t[end].text == L"pm"))
         {
             if (hour < 1 || hour > 12)
                 return false;
@@ -151,22 +151,22 @@ bool TakeTime(std::vector<Token>& t, SYSTEMTIME& st, bool& found)
     return true;
 }
 
-int ExpandYear(const Token& year)
+int ExpandYear(const DateToken& year)
 {
     if (year.text.size() <= 2)
         return year.value < 30 ? 2000 + year.value : 1900 + year.value;
     return year.value;
 }
 
-bool TakeDate(const std::vector<Token>& t, LCID locale, SYSTEMTIME& st)
+bool TakeDate(const std::vector<DateToken>& t, LCID locale, SYSTEMTIME& st)
 {
     int day = 0, month = 0, year = 0;
     // Three numbers joined by one mark.
-    if (t.size() == 5 && IsNumber(t, 0) && IsNumber(t, 2) && IsNumber(t, 4) && t[1].kind == Token::punctuation &&
+    if (t.size() == 5 && IsNumber(t, 0) && IsNumber(t, 2) && IsNumber(t, 4) && t[1].kind == DateToken::punctuation &&
         t[1].text[0] != L':' && IsMark(t, 3, t[1].text[0]))
     {
         const DateOrder order = t[0].text.size() >= 3 ? DateOrder::yearMonthDay : GetDateOrder(locale);
-        const Token* fields[3] = {&t[0], &t[2], &t[4]};
+        const DateToken* fields[3] = {&t[0], &t[2], &t[4]};
         switch (order)
         {
         case DateOrder::dayMonthYear: day = fields[0]->value; month = fields[1]->value; year = ExpandYear(*fields[2]); break;
@@ -177,21 +177,21 @@ bool TakeDate(const std::vector<Token>& t, LCID locale, SYSTEMTIME& st)
     else
     {
         // A month name with a day and a year; marks may stand between them.
-        std::vector<const Token*> parts;
-        for (const Token& token : t)
-            if (token.kind != Token::punctuation)
+        std::vector<const DateToken*> parts;
+        for (const DateToken& token : t)
+            if (token.kind != DateToken::punctuation)
                 parts.push_back(&token);
             else if (token.text[0] == L':')
                 return false;
         if (parts.size() != 3)
             return false;
-        if (parts[1]->kind == Token::word && parts[0]->kind == Token::number && parts[2]->kind == Token::number)
+        if (parts[1]->kind == DateToken::word && parts[0]->kind == DateToken::number && parts[2]->kind == DateToken::number)
         {
             day = parts[0]->value;
             month = MonthFromName(parts[1]->text);
             year = ExpandYear(*parts[2]);
         }
-        else if (parts[0]->kind == Token::word && parts[1]->kind == Token::number && parts[2]->kind == Token::number)
+        else if (parts[0]->kind == DateToken::word && parts[1]->kind == DateToken::number && parts[2]->kind == DateToken::number)
         {
             month = MonthFromName(parts[0]->text);
             day = parts[1]->value;

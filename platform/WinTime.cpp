@@ -6,7 +6,7 @@ namespace platform
 {
 namespace
 {
-constexpr int64_t kMillisecondsPerDay = 86400000;
+constexpr int64_t kDayMilliseconds = 86400000;
 // Days from 1601-01-01 to 1970-01-01.
 constexpr int64_t kDaysFrom1601To1970 = 134774;
 
@@ -72,14 +72,14 @@ bool IsValidSystemTime(const SYSTEMTIME& st) noexcept
 int64_t SystemTimeToUnixMilliseconds(const SYSTEMTIME& st) noexcept
 {
     const int64_t days = DaysFromCivil(st.wYear, st.wMonth, st.wDay);
-    return days * kMillisecondsPerDay
+    return days * kDayMilliseconds
         + ((static_cast<int64_t>(st.wHour) * 60 + st.wMinute) * 60 + st.wSecond) * 1000 + st.wMilliseconds;
 }
 
 bool UnixMillisecondsToSystemTime(int64_t ms, SYSTEMTIME& st, int64_t firstYear, int64_t lastYear) noexcept
 {
-    const int64_t days = FloorDiv(ms, kMillisecondsPerDay);
-    int64_t msOfDay = ms - days * kMillisecondsPerDay;
+    const int64_t days = FloorDiv(ms, kDayMilliseconds);
+    int64_t msOfDay = ms - days * kDayMilliseconds;
     int64_t year;
     int month, day;
     CivilFromDays(days, year, month, day);
@@ -102,7 +102,7 @@ bool SystemTimeToFileTime(const SYSTEMTIME& st, FILETIME& ft) noexcept
 {
     if (!IsValidSystemTime(st))
         return false;
-    const int64_t ms = SystemTimeToUnixMilliseconds(st) + kDaysFrom1601To1970 * kMillisecondsPerDay;
+    const int64_t ms = SystemTimeToUnixMilliseconds(st) + kDaysFrom1601To1970 * kDayMilliseconds;
     ft = FileTimeFromValue(static_cast<uint64_t>(ms) * kFileTimeUnitsPerMillisecond);
     return true;
 }
@@ -113,7 +113,7 @@ bool FileTimeToSystemTime(const FILETIME& ft, SYSTEMTIME& st) noexcept
     if (value > kMaxFileTime)
         return false;
     const auto ms = static_cast<int64_t>(value / kFileTimeUnitsPerMillisecond);
-    return UnixMillisecondsToSystemTime(ms - kDaysFrom1601To1970 * kMillisecondsPerDay, st);
+    return UnixMillisecondsToSystemTime(ms - kDaysFrom1601To1970 * kDayMilliseconds, st);
 }
 
 void SystemTimeToTm(const SYSTEMTIME& st, std::tm& out) noexcept

@@ -67,7 +67,7 @@ std::wstring SourceLine(const std::string& bytes, long line)
     return FromUtf8(std::string_view(bytes).substr(start, end - start));
 }
 
-int HexValue(char c)
+int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -110,9 +110,9 @@ bool ToLocalPath(const std::wstring& location, std::string& path)
     path.clear();
     for (size_t i = 0; i < rest.size(); ++i)
     {
-        if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0)
+        if (rest[i] == '%' && i + 2 < rest.size() && HexDigitValue(rest[i + 1]) >= 0 && HexDigitValue(rest[i + 2]) >= 0)
         {
-            path.push_back(static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2])));
+            path.push_back(static_cast<char>(HexDigitValue(rest[i + 1]) * 16 + HexDigitValue(rest[i + 2])));
             i += 2;
         }
         else

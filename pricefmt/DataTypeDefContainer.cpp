@@ -27,7 +27,7 @@ constexpr uint8_t kDefinitionMarker = 6;
 constexpr uint32_t kBodyFixedSize = 16;
 // The least a stream definition takes: its type tag.
 constexpr uint32_t kMinDefinitionSize = 4;
-constexpr int32_t kUtf16Encoding = 3;
+constexpr int32_t kContainerUtf16Encoding = 3;
 
 std::wstring InvalidAttributeMessage(const std::wstring& name, const std::wstring& valueText)
 {
@@ -241,7 +241,7 @@ bool CDataTypeDefContainer::WriteBody(CBlobField& blob) const
     // Definitions travel with UTF-16 strings whatever the blob's own
     // encoding, as GetBodySize measures them.
     const CBlobEncodingRestorer restorer(blob);
-    blob.SetStringEncoding(kUtf16Encoding);
+    blob.SetStringEncoding(kContainerUtf16Encoding);
     std::vector<const CDataTypeDef*> legacy;
     for (const auto& definition : m_definitions)
     {
@@ -276,7 +276,7 @@ bool CDataTypeDefContainer::WriteBody(CBlobField& blob) const
 bool CDataTypeDefContainer::ReadBody(CBlobField& blob, uint8_t version)
 {
     const CBlobEncodingRestorer restorer(blob);
-    blob.SetStringEncoding(kUtf16Encoding);
+    blob.SetStringEncoding(kContainerUtf16Encoding);
     int32_t legacyCount;
     if (!blob.ReadInt32(m_formatId) || !blob.ReadInt32(legacyCount) || legacyCount < 0 ||
         static_cast<uint64_t>(legacyCount) * kMinDefinitionSize > blob.GetRemaining())
@@ -362,7 +362,7 @@ bool CDataTypeDefContainer::ReadFromFields(const CDataFieldVector& fields)
         if (!GetDataFieldBinaryAt(fields, 1, size, bytes))
             return false;
         CBlobField blob;
-        if (!blob.AssignCopy(bytes, size, kUtf16Encoding) || !read.Deserialise(blob))
+        if (!blob.AssignCopy(bytes, size, kContainerUtf16Encoding) || !read.Deserialise(blob))
             return false;
     }
     else if (!read.ReadLegacyRows(fields, version))

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr int32_t kUtf16Encoding = 3;
+constexpr int32_t kMultiDateUtf16Encoding = 3;
 }
 
 bool GetDateListValue(const CDataField& field, CDateList& list)
@@ -16,7 +16,7 @@ bool GetDateListValue(const CDataField& field, CDateList& list)
         return false;
     CBlobField blob;
     CDateList read;
-    if (!blob.AssignCopy(field.GetData(), field.GetSize(), kUtf16Encoding) || !ReadFromBlob(blob, read))
+    if (!blob.AssignCopy(field.GetData(), field.GetSize(), kMultiDateUtf16Encoding) || !ReadFromBlob(blob, read))
         return false;
     list = std::move(read);
     return true;
@@ -24,8 +24,8 @@ bool GetDateListValue(const CDataField& field, CDateList& list)
 
 bool SetDateListValue(CDataField& field, const CDateList& list)
 {
-    CBlobField measure(nullptr, kUtf16Encoding);
-    CBlobField blob(GetSerialisedSize(measure, list), nullptr, kUtf16Encoding);
+    CBlobField measure(nullptr, kMultiDateUtf16Encoding);
+    CBlobField blob(GetSerialisedSize(measure, list), nullptr, kMultiDateUtf16Encoding);
     const uint8_t* bytes;
     uint32_t size;
     return WriteToBlob(blob, list) && blob.GetBuffer(bytes, size) &&

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr double kTolerance = 1e-7;
+constexpr double kMultiDoubleTolerance = 1e-7;
 // The least an item definition's stream section takes: its length word and
 // version byte.
 constexpr uint32_t kMinItemSectionSize = 5;
@@ -106,7 +106,7 @@ bool CDataTypeDefMultiDouble::ValidateValue(const CDataField& field, int options
     if (!GetItems(field, items))
         return false;
     if (!(options & OptionSkipReadOnly) && (Flags & FlagReadOnly) &&
-        (items.empty() || !(std::fabs(items.front() - Default) < kTolerance)))
+        (items.empty() || !(std::fabs(items.front() - Default) < kMultiDoubleTolerance)))
         return false;
     if (GetControl() && GetControl()->IsChoiceList())
         return GetControl()->IsValidChoice(field);

@@ -4,6 +4,7 @@
 #include "foundation/SystemTime.h"
 #include "platform/WinTime.h"
 #include "records/BlobField.h"
+#include "foundation/PrecisionDouble.h"
 
 #include <algorithm>
 #include <bit>
@@ -15,9 +16,10 @@
 
 static_assert(std::endian::native == std::endian::little, "data fields hold values in little-endian machine form");
 
+using Quintrel_Numeric::kDoubleTolerance;
+
 namespace
 {
-constexpr double kDoubleTolerance = 1e-7;
 
 std::wstring Format(const char* format, ...)
 {

@@ -17,8 +17,8 @@ namespace Zentry::ServerConnection
 {
 namespace
 {
-constexpr int32_t kFifoEngine = 6;
-constexpr int32_t kAutoMatchingEngine = 3;
+constexpr int32_t kMenuFifoEngine = 6;
+constexpr int32_t kMenuAutoMatchingEngine = 3;
 // The side of a cell that is neither bid nor ask.
 constexpr int32_t kNoSide = 3;
 // Price state bits.
@@ -55,7 +55,7 @@ enum : uint32_t
 constexpr size_t kMostMarketEvents = 100;
 // User rights at their levels.
 constexpr int32_t kDisableUserDefaultsRight = 23;
-constexpr int32_t kMarketEventsReadWriteRight = 34;
+constexpr int32_t kMenuMarketEventsReadWriteRight = 34;
 // Instrument alias fields that name the commands.
 constexpr int32_t kProductInformationAlias = 63;
 constexpr int32_t kSideAlias = 28;
@@ -174,7 +174,7 @@ bool COrdoSession::TradePrice(const CZQRecord& price, void* dialog, uint32_t fla
     int32_t type = 0;
     if (!windows || !GetEngineType(price.GetInstLocator(), type))
         return false;
-    if (type == kFifoEngine)
+    if (type == kMenuFifoEngine)
         return (price.GetState() & kHiddenPrice) == 0 && windows->OpenNewOrderEntry(*this, dialog, price);
     return windows->OpenTradeDialog(*this, dialog, price, flag);
 }
@@ -183,7 +183,7 @@ bool COrdoSession::TradeInstrument(const CInstLocator& instrument, int32_t side,
 {
     ISessionPriceWindows* windows = m_services.priceWindows;
     int32_t type = 0;
-    if (!windows || !GetEngineType(instrument, type) || type == kFifoEngine)
+    if (!windows || !GetEngineType(instrument, type) || type == kMenuFifoEngine)
         return false;
     return windows->OpenTradeDialog(*this, dialog, instrument, side);
 }
@@ -230,7 +230,7 @@ void COrdoSession::AddInstrumentMenuItems(const CInstLocator& instrument, int32_
     if (database.HasInstrumentPermission(instrument, 2))
         Put(menu, kAddPrice, L"Add " + database.GetInstrumentAlias(instrumentId, kSideAlias), true);
 
-    if (database.HasUserRight(kMarketEventsReadWriteRight, 1))
+    if (database.HasUserRight(kMenuMarketEventsReadWriteRight, 1))
         if (const ISessionMarketEventsCache* events = GetMarketEventsCache())
         {
             std::vector<ISessionMarketEventsCache::CStartableEvent> startable = events->GetStartableEvents(instrument);
@@ -261,7 +261,7 @@ void COrdoSession::AddInstrumentMenuItems(const CInstLocator& instrument, int32_
     const bool ownPrice = side != kNoSide && FindPriceForCompanyInFocus(instrument, side) != nullptr;
     if (CanDeal(instrument))
         Put(menu, kDealPrice, L"Deal " + database.GetInstrumentAlias(instrumentId, kDealAlias),
-            ownPrice && !(hasEngine && engineType == kFifoEngine));
+            ownPrice && !(hasEngine && engineType == kMenuFifoEngine));
     if (c && !reduced)
         Put(menu, kDealSide, L"Deal " + database.GetInstrumentAlias(instrumentId, kSideAlias), b && ownPrice);
     if (!reduced && windows && windows->IsDealBasketOn())
@@ -287,13 +287,13 @@ void COrdoSession::AddPriceMenuItems(const CZQRecord& price, CSessionMenu& menu,
 
     int32_t engineType = 0;
     const bool hasEngine = GetEngineType(instrument, engineType);
-    if (!hasEngine || (engineType != kAutoMatchingEngine && engineType != kFifoEngine))
+    if (!hasEngine || (engineType != kMenuAutoMatchingEngine && engineType != kMenuFifoEngine))
         menu.erase(kMatchingEngineOnly);
 
     // A firm price of a price priority FIFO instrument can be dealt at once.
     const auto deal = menu.find(kDealPrice);
     if (deal != menu.end() && (price.GetState() & kFirm) != 0 && (price.GetState() & kHiddenPrice) == 0 &&
-        hasEngine && engineType == kFifoEngine && CanDeal(instrument) && windowPrice &&
+        hasEngine && engineType == kMenuFifoEngine && CanDeal(instrument) && windowPrice &&
         windowPrice->IsTradable(false))
     {
         deal->second.state = CSessionMenuEntry::Enabled;

@@ -21,7 +21,7 @@ namespace Zentry::ServerConnection
 namespace
 {
 // The live price states a withdrawal selects, and the state it moves them to.
-constexpr uint32_t kLiveStates = 0x31;
+constexpr uint32_t kPriceLiveStates = 0x31;
 constexpr uint32_t kWithdrawnState = 8;
 // A price the client holds back from the windows, and the state bits its
 // local release clears.
@@ -95,7 +95,7 @@ bool COrdoSession::WithdrawOrDeletePricesByMatcher(int32_t companyId, int32_t fi
     if (IsValidCompanyId(companyId))
         matcher.SetCompany(companyId);
     if (!remove)
-        matcher.SetPriceStates(kLiveStates);
+        matcher.SetPriceStates(kPriceLiveStates);
 
     CPriceMatcherAction action(matcher, remove ? CPriceMatcherAction::DEL : CPriceMatcherAction::UPD);
     if (!remove)

@@ -7,7 +7,7 @@ namespace
 // Section length, version, server type, identifier, server version word,
 // session flags, the previous-login flag, the third and first version words
 // and the manifest's count word.
-constexpr uint32_t kFixedSize = 53;
+constexpr uint32_t kLoginResponseFixedSize = 53;
 constexpr uint64_t kFileTimeUnitsPerMs = 10000;
 }
 
@@ -32,7 +32,7 @@ void CServerLoginResponse::SetServerDetails(uint32_t serverType, std::wstring se
 
 uint32_t CServerLoginResponse::GetSerialisedSize() const
 {
-    uint64_t size = kFixedSize;
+    uint64_t size = kLoginResponseFixedSize;
     size += LoginRecordForms::MaxStringSize(m_serverId);
     size += 4 + m_serverTime.GetSerialisedSize();
     if (m_previousLogin)

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr uint32_t kTimeoutMs = 120000;
+constexpr uint32_t kInstrumentsTimeoutMs = 120000;
 }
 
 bool LoadInstruments(IStaticDataQuerier& querier, CInstCollection& collection, std::wstring& error)
@@ -15,7 +15,7 @@ bool LoadInstruments(IStaticDataQuerier& querier, CInstCollection& collection, s
     CorePackageTypes::CTSCommand command(L"GET INSTRUMENTS");
     CorePackageTypes::CPackagePtr result;
     std::wstring failure;
-    const auto* answer = querier.QuerySingle(command, CInstCollectionListPackage::Key(), kTimeoutMs, result, failure)
+    const auto* answer = querier.QuerySingle(command, CInstCollectionListPackage::Key(), kInstrumentsTimeoutMs, result, failure)
                              ? dynamic_cast<const CInstCollectionListPackage*>(result.get())
                              : nullptr;
     if (!answer || answer->GetRecords().empty() || !answer->GetRecords().front())

@@ -6,8 +6,8 @@
 
 namespace
 {
-constexpr const wchar_t* kOperation = L"CPriceFormatContainerDelta::Apply";
-constexpr const wchar_t* kObject = L"PriceFormat";
+constexpr const wchar_t* kPriceFormatOperation = L"CPriceFormatContainerDelta::Apply";
+constexpr const wchar_t* kPriceFormatObject = L"PriceFormat";
 constexpr const wchar_t* kTooLarge = L"PriceFormat: Price Format definition too large.";
 
 bool IsTooLarge(const CPriceFormatRecord& record)
@@ -21,21 +21,21 @@ void CPriceFormatContainerDelta::Apply(CPriceFormatMap& formats) const
 {
     for (const int32_t id : GetRemovals())
         if (formats.erase(id) == 0)
-            throw XDeltaDataRemovalFailure(kOperation, kObject, id);
+            throw XDeltaDataRemovalFailure(kPriceFormatOperation, kPriceFormatObject, id);
     for (const auto& record : GetModifications())
     {
         if (IsTooLarge(record))
-            throw XDeltaDataModificationFailure(kOperation, kTooLarge, record.GetFormatId());
+            throw XDeltaDataModificationFailure(kPriceFormatOperation, kTooLarge, record.GetFormatId());
         const auto entry = formats.find(record.GetFormatId());
         if (entry == formats.end())
-            throw XDeltaDataModificationFailure(kOperation, kObject, record.GetFormatId());
+            throw XDeltaDataModificationFailure(kPriceFormatOperation, kPriceFormatObject, record.GetFormatId());
         entry->second = std::make_unique<CPriceFormatRecord>(record);
     }
     for (const auto& record : GetInsertions())
     {
         if (IsTooLarge(record))
-            throw XDeltaDataInsertionFailure(kOperation, kTooLarge, record.GetFormatId());
+            throw XDeltaDataInsertionFailure(kPriceFormatOperation, kTooLarge, record.GetFormatId());
         if (!formats.emplace(record.GetFormatId(), std::make_unique<CPriceFormatRecord>(record)).second)
-            throw XDeltaDataInsertionFailure(kOperation, kObject, record.GetFormatId());
+            throw XDeltaDataInsertionFailure(kPriceFormatOperation, kPriceFormatObject, record.GetFormatId());
     }
 }

@@ -6,8 +6,8 @@
 
 namespace
 {
-constexpr const wchar_t* kOperation = L"CTransactionEngineContainerDelta::Apply";
-constexpr const wchar_t* kObject = L"EngineInstance";
+constexpr const wchar_t* kEngineOperation = L"CTransactionEngineContainerDelta::Apply";
+constexpr const wchar_t* kEngineObject = L"EngineInstance";
 }
 
 void CTransactionEngineContainerDelta::Apply(CEngineInstanceList& engines) const
@@ -17,7 +17,7 @@ void CTransactionEngineContainerDelta::Apply(CEngineInstanceList& engines) const
         ids.insert(engine.GetEngineId().Get());
     for (const auto& insertion : GetInsertions())
         if (!ids.insert(insertion.GetEngineId().Get()).second)
-            throw XDeltaDataInsertionFailure(kOperation, kObject, insertion.GetEngineId().Get());
+            throw XDeltaDataInsertionFailure(kEngineOperation, kEngineObject, insertion.GetEngineId().Get());
 
     auto insertion = GetInsertions().begin();
     auto removal = GetRemovals().begin();
@@ -39,7 +39,7 @@ void CTransactionEngineContainerDelta::Apply(CEngineInstanceList& engines) const
     }
     engines.insert(engines.end(), insertion, GetInsertions().end());
     if (removal != GetRemovals().end())
-        throw XDeltaDataRemovalFailure(kOperation, kObject, *removal);
+        throw XDeltaDataRemovalFailure(kEngineOperation, kEngineObject, *removal);
     if (modification != GetModifications().end())
-        throw XDeltaDataModificationFailure(kOperation, kObject, modification->GetEngineId().Get());
+        throw XDeltaDataModificationFailure(kEngineOperation, kEngineObject, modification->GetEngineId().Get());
 }

@@ -1,14 +1,10 @@
 #include "ui/ColourCombo.h"
+#include "platform/gui/Drawing.h"
 
 #include <QPainter>
 
 #include "foundation/ColourPalette.h"
 #include "platform/gui/QtText.h"
-
-namespace
-{
-QColor ToQColor(gui::COLORREF c) { return QColor(gui::GetRValue(c), gui::GetGValue(c), gui::GetBValue(c)); }
-}
 
 CColourDialogueButton::CColourDialogueButton(int buttonId) : m_buttonId(buttonId)
 {
@@ -109,7 +105,7 @@ void CColourCombo::DrawItem(gui::DRAWITEMSTRUCT& draw)
         painter.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, gui::ToQString(m_textEntry));
         return;
     }
-    painter.fillRect(r, ToQColor(static_cast<gui::COLORREF>(draw.itemData)));
+    painter.fillRect(r, gui::ToQColor(static_cast<gui::COLORREF>(draw.itemData)));
     if (draw.itemState & gui::ODS_SELECTED)
     {
         painter.setPen(Qt::black);

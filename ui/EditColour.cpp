@@ -1,13 +1,9 @@
 #include "ui/EditColour.h"
+#include "platform/gui/Drawing.h"
 
 #include <QPalette>
 
 #include "platform/gui/SysColors.h"
-
-namespace
-{
-QColor ToQColor(gui::COLORREF c) { return QColor(gui::GetRValue(c), gui::GetGValue(c), gui::GetBValue(c)); }
-}
 
 CEditColour::CEditColour(QWidget* parent)
     : CEditColour(gui::GetSysColor(gui::COLOR_WINDOW), gui::GetSysColor(gui::COLOR_WINDOWTEXT), parent)
@@ -61,9 +57,9 @@ void CEditColour::paintEvent(QPaintEvent* event)
     QPalette colours = palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
     {
-        colours.setColor(group, QPalette::Base, ToQColor(background));
-        colours.setColor(group, QPalette::Window, ToQColor(background));
-        colours.setColor(group, QPalette::Text, ToQColor(text));
+        colours.setColor(group, QPalette::Base, gui::ToQColor(background));
+        colours.setColor(group, QPalette::Window, gui::ToQColor(background));
+        colours.setColor(group, QPalette::Text, gui::ToQColor(text));
     }
     if (colours != palette())
         setPalette(colours);

@@ -1,4 +1,5 @@
 #include "ui/FilePathComboBox.h"
+#include "platform/gui/Drawing.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -6,11 +7,6 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/SysColors.h"
 #include "ui/KXMemDC.h"
-
-namespace
-{
-QColor ToQColor(gui::COLORREF c) { return QColor(gui::GetRValue(c), gui::GetGValue(c), gui::GetBValue(c)); }
-}
 
 QString PathEllipsis(const QString& path, const QFontMetrics& metrics, int width)
 {
@@ -50,8 +46,8 @@ void CFilePathComboBox::DrawItem(gui::DRAWITEMSTRUCT& draw)
     const QString text = draw.itemID >= 0 && draw.itemID < 0x7FFFFFFF ? itemText(draw.itemID) : QString();
     const QRect r(draw.rcItem.left, draw.rcItem.top, draw.rcItem.Width(), draw.rcItem.Height());
     const bool selected = (draw.itemState & gui::ODS_SELECTED) != 0;
-    const QColor background = selected ? ToQColor(gui::GetSysColor(gui::COLOR_HIGHLIGHT)) : palette().color(QPalette::Base);
-    const QColor foreground = selected ? ToQColor(gui::GetSysColor(gui::COLOR_HIGHLIGHTTEXT)) : palette().color(QPalette::Text);
+    const QColor background = selected ? gui::ToQColor(gui::GetSysColor(gui::COLOR_HIGHLIGHT)) : palette().color(QPalette::Base);
+    const QColor foreground = selected ? gui::ToQColor(gui::GetSysColor(gui::COLOR_HIGHLIGHTTEXT)) : palette().color(QPalette::Text);
     painter.fillRect(r, background);
     painter.setPen(foreground);
     const QRect inner = r.adjusted(2, 0, -2, 0);

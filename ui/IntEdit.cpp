@@ -12,7 +12,7 @@ namespace
 // Set while an integer edit rewrites its own text; cleared by the change
 // notification that the rewrite causes. One for every integer edit of the
 // process (window thread only).
-bool g_rewriting = false;
+bool g_intRewriting = false;
 
 // Punctuation the integer edit drops.
 constexpr wchar_t kDropped[] = L"\\|\u00AC`!\"\u00A3$%^&*()_={}[]:;@'~#<,>.?/ ";
@@ -182,16 +182,16 @@ void CIntEdit::OnChange()
 {
     if (!m_control)
         return;
-    if (g_rewriting || IsReadOnly())
+    if (g_intRewriting || IsReadOnly())
     {
-        g_rewriting = false;
+        g_intRewriting = false;
         return;
     }
     const std::wstring text = m_control->GetText();
     if (text.empty())
     {
         m_value = 0;
-        g_rewriting = true;
+        g_intRewriting = true;
         UpdateText();
         return;
     }

@@ -1,4 +1,5 @@
 #include "ui/KXTreeCtrl.h"
+#include "platform/gui/Drawing.h"
 
 #include <algorithm>
 #include <vector>
@@ -17,7 +18,6 @@ using gui::HTREEITEM;
 
 namespace
 {
-QColor ToQColor(gui::COLORREF c) { return QColor(gui::GetRValue(c), gui::GetGValue(c), gui::GetBValue(c)); }
 
 bool IsInSubtree(HTREEITEM item, HTREEITEM root)
 {
@@ -641,9 +641,9 @@ void CKXTreeCtrl::PaintItemProperties()
         if (!GetItemRect(item, r, true))
             continue;
         const QRect label(r.left, r.top, r.Width(), r.Height());
-        painter.fillRect(label, ToQColor(back));
+        painter.fillRect(label, gui::ToQColor(back));
         painter.setFont(itemFont);
-        painter.setPen(ToQColor(text));
+        painter.setPen(gui::ToQColor(text));
         painter.drawText(QPoint(label.left() + 2, label.top() + 1 + QFontMetrics(itemFont).ascent()), item->text(0));
     }
 }

@@ -8,7 +8,7 @@ namespace Layout
 {
 namespace
 {
-constexpr float kProportionTolerance = 0.0001f;
+constexpr float kGroupProportionTolerance = 0.0001f;
 
 uint32_t SaturatingAdd(uint32_t a, uint64_t b)
 {
@@ -181,7 +181,7 @@ void CGroup::Place(const CLayoutContext& context, int x, int y, uint32_t width, 
             remainingSpace -= size;
             remainingProportion -= childAlong.proportion;
             // The last proportional child absorbs the rounding.
-            if (std::fabs(remainingProportion) <= kProportionTolerance && remainingSpace > 0)
+            if (std::fabs(remainingProportion) <= kGroupProportionTolerance && remainingSpace > 0)
                 size = SaturatingAdd(size, static_cast<uint64_t>(remainingSpace));
         }
         else

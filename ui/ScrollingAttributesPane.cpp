@@ -1,4 +1,5 @@
 #include "ui/ScrollingAttributesPane.h"
+#include "platform/gui/Drawing.h"
 
 #include <algorithm>
 
@@ -33,7 +34,6 @@ constexpr int kPage = 100;
 // The label measures: word-wrapped, in the pane's font.
 constexpr int kLabelFlags = Qt::TextWordWrap;
 
-QColor ToQColor(gui::COLORREF c) { return QColor(gui::GetRValue(c), gui::GetGValue(c), gui::GetBValue(c)); }
 
 int MeasureLabel(const QFontMetrics& metrics, int width, const QString& text)
 {
@@ -319,18 +319,18 @@ void CScrollingAttributesPane::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const gui::COLORREF face = gui::GetSysColor(gui::COLOR_BTNFACE);
     const gui::COLORREF text = gui::GetSysColor(gui::COLOR_BTNTEXT);
-    painter.fillRect(ClientRect(), ToQColor(face));
+    painter.fillRect(ClientRect(), gui::ToQColor(face));
     // On a face the colour of the controls' own background, a frame keeps
     // each control visible.
     if (face == gui::GetSysColor(gui::COLOR_WINDOW))
     {
-        painter.setPen(ToQColor(text));
+        painter.setPen(gui::ToQColor(text));
         for (const auto& row : m_rows)
             if (QWidget* control = row->GetControl())
                 painter.drawRect(control->geometry().adjusted(-1, -1, 0, 0));
     }
     painter.setFont(m_font);
-    painter.setPen(ToQColor(text));
+    painter.setPen(gui::ToQColor(text));
     const QFontMetrics metrics(m_font);
     for (const auto& row : m_rows)
     {

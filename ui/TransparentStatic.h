@@ -7,18 +7,20 @@
 
 #include <QLabel>
 
+#include "platform/gui/Drawing.h"
+
 // Text drawing flags.
-inline constexpr unsigned DT_LEFT = 0x0;
-inline constexpr unsigned DT_CENTER = 0x1;
-inline constexpr unsigned DT_RIGHT = 0x2;
-inline constexpr unsigned DT_VCENTER = 0x4;
-inline constexpr unsigned DT_WORDBREAK = 0x10;
-inline constexpr unsigned DT_SINGLELINE = 0x20;
-inline constexpr unsigned DT_CALCRECT = 0x400;
-inline constexpr unsigned DT_NOPREFIX = 0x800;
-inline constexpr unsigned DT_PATH_ELLIPSIS = 0x4000;
-inline constexpr unsigned DT_END_ELLIPSIS = 0x8000;
-inline constexpr unsigned DT_WORD_ELLIPSIS = 0x40000;
+using gui::DT_LEFT;
+using gui::DT_CENTER;
+using gui::DT_RIGHT;
+using gui::DT_VCENTER;
+using gui::DT_WORDBREAK;
+using gui::DT_SINGLELINE;
+using gui::DT_CALCRECT;
+using gui::DT_NOPREFIX;
+using gui::DT_PATH_ELLIPSIS;
+using gui::DT_END_ELLIPSIS;
+using gui::DT_WORD_ELLIPSIS;
 
 // The drawing flags of a text static's styles.
 unsigned TextFlagsOfStaticStyle(uint32_t style);

@@ -7,7 +7,7 @@ namespace
 {
 constexpr std::uint8_t kPricePlaces = 7;
 
-const CPriceDisplayTreasury& Display()
+const CPriceDisplayTreasury& TreasuryDisplay()
 {
     return CPriceDisplayTreasury::Instance();
 }
@@ -20,10 +20,10 @@ CTreasuryEdit::CTreasuryEdit(double minimum, double maximum)
 
 bool CTreasuryEdit::ReadTreasuryText(const std::wstring& text, double& value)
 {
-    if (!Display().IsValidText(text))
+    if (!TreasuryDisplay().IsValidText(text))
         return false;
     CPriceDisplay::CPrice price;
-    if (Display().Parse(text, price))
+    if (TreasuryDisplay().Parse(text, price))
     {
         value = price.ToDouble();
         return true;
@@ -32,7 +32,7 @@ bool CTreasuryEdit::ReadTreasuryText(const std::wstring& text, double& value)
     const bool negative = !text.empty() && text[0] == L'-';
     std::wstring withWhole = text;
     withWhole.insert(negative ? 1 : 0, 1, L'0');
-    if (!Display().Parse(withWhole, price))
+    if (!TreasuryDisplay().Parse(withWhole, price))
         return false;
     value = price.ToDouble();
     return true;
@@ -42,7 +42,7 @@ bool CTreasuryEdit::SetValue(double value)
 {
     if (!IsInRange(value) || !CPriceDisplayTreasury::IsTreasuryDouble(value, kPricePlaces))
         return false;
-    const std::wstring text = Display().FormatDouble(value, kPricePlaces);
+    const std::wstring text = TreasuryDisplay().FormatDouble(value, kPricePlaces);
     m_value = value;
     m_lastValidText = text;
     if (m_control)
@@ -89,7 +89,7 @@ void CTreasuryEdit::ToggleSign()
 
 wchar_t CTreasuryEdit::GetDecimalSeparator() const
 {
-    return Display().GetSeparator();
+    return TreasuryDisplay().GetSeparator();
 }
 
 void CTreasuryEdit::Clear()

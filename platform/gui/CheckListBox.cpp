@@ -1,4 +1,5 @@
 #include "platform/gui/CheckListBox.h"
+#include "platform/gui/Drawing.h"
 
 #include <algorithm>
 
@@ -23,7 +24,6 @@ constexpr int kDataRole = Qt::UserRole + 1;
 constexpr int kCheckRole = Qt::UserRole + 2;
 constexpr int kEnabledRole = Qt::UserRole + 3;
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 int DefaultTab(const QFont& font) { return 8 * GetDialogBaseUnits(font).cx; }
 

@@ -1,15 +1,10 @@
 #include "platform/gui/ColorDialog.h"
+#include "platform/gui/Drawing.h"
 
 #include "platform/gui/Dialog.h"
 
 namespace gui
 {
-namespace
-{
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
-}
-
 CColorDialog::CColorDialog(COLORREF initial, uint32_t flags, QWidget* parent)
     : QColorDialog(parent), m_flags(flags), m_colour(initial)
 {

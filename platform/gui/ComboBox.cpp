@@ -13,7 +13,7 @@ namespace gui
 {
 namespace
 {
-constexpr int kDataRole = Qt::UserRole + 1;
+constexpr int kComboDataRole = Qt::UserRole + 1;
 }
 
 class CComboBox::CDelegate : public QStyledItemDelegate

@@ -23,10 +23,14 @@ inline constexpr uint32_t DT_CENTER = 0x1;
 inline constexpr uint32_t DT_RIGHT = 0x2;
 inline constexpr uint32_t DT_VCENTER = 0x4;
 inline constexpr uint32_t DT_BOTTOM = 0x8;
+inline constexpr uint32_t DT_WORDBREAK = 0x10;
 inline constexpr uint32_t DT_SINGLELINE = 0x20;
 inline constexpr uint32_t DT_EXPANDTABS = 0x40;
+inline constexpr uint32_t DT_CALCRECT = 0x400;
 inline constexpr uint32_t DT_NOPREFIX = 0x800;
+inline constexpr uint32_t DT_PATH_ELLIPSIS = 0x4000;
 inline constexpr uint32_t DT_END_ELLIPSIS = 0x8000;
+inline constexpr uint32_t DT_WORD_ELLIPSIS = 0x40000;
 
 inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 inline COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }

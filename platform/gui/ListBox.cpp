@@ -13,7 +13,7 @@ namespace gui
 {
 namespace
 {
-constexpr int kDataRole = Qt::UserRole + 1;
+constexpr int kListBoxDataRole = Qt::UserRole + 1;
 }
 
 class CListBox::CDelegate : public QStyledItemDelegate
@@ -112,7 +112,7 @@ std::wstring CListBox::GetText(int index) const
 intptr_t CListBox::GetItemData(int index) const
 {
     const QListWidgetItem* entry = item(index);
-    return entry ? static_cast<intptr_t>(entry->data(kDataRole).toLongLong()) : LB_ERR;
+    return entry ? static_cast<intptr_t>(entry->data(kListBoxDataRole).toLongLong()) : LB_ERR;
 }
 
 int CListBox::SetItemData(int index, intptr_t data)
@@ -120,7 +120,7 @@ int CListBox::SetItemData(int index, intptr_t data)
     QListWidgetItem* entry = item(index);
     if (!entry)
         return LB_ERR;
-    entry->setData(kDataRole, static_cast<qlonglong>(data));
+    entry->setData(kListBoxDataRole, static_cast<qlonglong>(data));
     return 0;
 }
 

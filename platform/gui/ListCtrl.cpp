@@ -1,4 +1,5 @@
 #include "platform/gui/ListCtrl.h"
+#include "platform/gui/Drawing.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ namespace gui
 {
 namespace
 {
-constexpr int kDataRole = Qt::UserRole + 1;
+constexpr int kListCtrlDataRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
 // The check mark last told about (the state image index).
 constexpr int kToldCheckRole = Qt::UserRole + 4;
@@ -40,7 +41,6 @@ int FormatOf(Qt::Alignment alignment)
     return LVCFMT_LEFT;
 }
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 // A row's first cell: it carries the row's place in a sort, so that sorting
 // sets no model data (every change of an item's data looks its row up).
@@ -324,7 +324,7 @@ int CListCtrl::InsertItem(uint32_t mask, int row, const std::wstring& text, uint
     }
     if (mask & LVIF_TEXT)
         items[0]->setText(ToQString(text));
-    items[0]->setData(QVariant::fromValue<qlonglong>((mask & LVIF_PARAM) ? lParam : 0), kDataRole);
+    items[0]->setData(QVariant::fromValue<qlonglong>((mask & LVIF_PARAM) ? lParam : 0), kListCtrlDataRole);
     items[0]->setData((mask & LVIF_IMAGE) ? image : -1, kImageRole);
     if (m_extendedStyle & LVS_EX_CHECKBOXES)
     {
@@ -354,7 +354,7 @@ bool CListCtrl::SetItem(int row, int subItem, uint32_t mask, const std::wstring&
     if (mask & LVIF_IMAGE)
         item->setData(image, kImageRole);
     if (subItem == 0 && (mask & LVIF_PARAM))
-        item->setData(QVariant::fromValue<qlonglong>(lParam), kDataRole);
+        item->setData(QVariant::fromValue<qlonglong>(lParam), kListCtrlDataRole);
     if (subItem == 0 && (mask & LVIF_STATE))
         SetItemState(row, state, stateMask);
     return true;
@@ -380,7 +380,7 @@ int CListCtrl::GetItemImage(int row) const
 intptr_t CListCtrl::GetItemData(int row) const
 {
     const QStandardItem* item = m_model->item(row, 0);
-    return item ? static_cast<intptr_t>(item->data(kDataRole).toLongLong()) : 0;
+    return item ? static_cast<intptr_t>(item->data(kListCtrlDataRole).toLongLong()) : 0;
 }
 
 bool CListCtrl::SetItemData(int row, intptr_t data)
@@ -388,7 +388,7 @@ bool CListCtrl::SetItemData(int row, intptr_t data)
     QStandardItem* item = m_model->item(row, 0);
     if (!item)
         return false;
-    item->setData(QVariant::fromValue<qlonglong>(data), kDataRole);
+    item->setData(QVariant::fromValue<qlonglong>(data), kListCtrlDataRole);
     return true;
 }
 

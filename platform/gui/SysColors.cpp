@@ -1,4 +1,5 @@
 #include "platform/gui/SysColors.h"
+#include "platform/gui/Drawing.h"
 
 #include <map>
 
@@ -10,7 +11,6 @@ namespace gui
 {
 namespace
 {
-COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 
 class CPaletteWatcher : public QObject
 {
