@@ -1,7 +1,8 @@
 // Framing 100000 packages of 200 bytes and of 64 KiB each way: plain (no
 // body check, no compression), checked (body check) and compressed (body
 // check and zlib), beside zlib's own deflate and inflate of the same bodies
-// and a plain memcpy of them. Every row is one package per iteration.
+// and a plain memcpy of them. Every row is one package per iteration. Plain
+// decoding is also measured with a package that reads its body in place.
 //
 // The heap keeps what it frees: otherwise zlib's state, made and freed for
 // every body, lands on the top of the heap and is handed back to the system
@@ -90,6 +91,29 @@ public:
     std::vector<uint8_t> body;
 };
 
+// A kind that reads its body in place, as the tree's own kinds read their
+// fields: the view into the receive buffer lasts while the body is read.
+// Measures framing without the copy a kind keeping its raw body makes.
+class CInPlacePackage : public CBenchPackage
+{
+public:
+    CorePackageTypes::CPackagePtr Clone() const override
+    {
+        return CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(new CInPlacePackage(*this));
+    }
+    bool ReadBody() override
+    {
+        BeginRead();
+        const uint8_t* data = nullptr;
+        uint32_t size = 0;
+        if (GetBuffer(data, size))
+            benchmark::DoNotOptimize(data[size == 0 ? 0 : size - 1]);
+        viewed = size;
+        return true;
+    }
+    uint32_t viewed = 0;
+};
+
 class CCountingSender : public CPackageBuffer::CSender
 {
 public:
@@ -108,12 +132,14 @@ public:
 // One end of a connection set up for a mode.
 struct CEnd
 {
-    explicit CEnd(EMode mode)
+    explicit CEnd(EMode mode, bool inPlace = false)
         : settings(&factory, mode == Compressed ? 0 : 0xFFFFFFFF, CPackageBufferSettings::kDefaultCompressionLevel,
                    CPackageBufferSettings::kDefaultChunkSize),
           buffer(&settings, std::make_unique<CNullPackageCache>())
     {
-        factory.Register(CorePackageTypes::PackageKey(kFamily, kTypeId), &CorePackageTypes::CreateNetPackage<CBenchPackage>);
+        factory.Register(CorePackageTypes::PackageKey(kFamily, kTypeId),
+                         inPlace ? &CorePackageTypes::CreateNetPackage<CInPlacePackage>
+                                 : &CorePackageTypes::CreateNetPackage<CBenchPackage>);
         if (mode == Plain)
         {
             // A package received without a body check turns the checks off.
@@ -180,7 +206,7 @@ void DecodeFrames(benchmark::State& state)
     CCountingSender sender;
     sender.keep = true;
     sending.Encode(package, sender);
-    CEnd receiving(mode);
+    CEnd receiving(mode, state.range(2) != 0);
     for (auto _ : state)
     {
         CorePackageTypes::CPackagePtr received;
@@ -189,6 +215,19 @@ void DecodeFrames(benchmark::State& state)
         benchmark::DoNotOptimize(received.get());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+
+// Decoding with the body read in place (in_place 1) or kept as a copy by the
+// package (in_place 0).
+void DecodeModes(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"mode", "bytes", "in_place"});
+    for (int64_t bytes : {200, 65536})
+    {
+        for (int64_t mode : {Plain, Checked, Compressed})
+            b->Args({mode, bytes, 0});
+        b->Args({Plain, bytes, 1});
+    }
 }
 
 void ZlibDeflate(benchmark::State& state)
@@ -245,7 +284,7 @@ void Modes(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(EncodeFrames)->Apply(Modes)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK(DecodeFrames)->Apply(Modes)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DecodeFrames)->Apply(DecodeModes)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ZlibDeflate)->Arg(200)->Arg(65536)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ZlibInflate)->Arg(200)->Arg(65536)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Memcpy)->Arg(200)->Arg(65536)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
