@@ -20,10 +20,9 @@ constexpr uint32_t kInvestigate = 0x1;
 constexpr uint32_t kEnterPrices = 0x2;
 constexpr uint32_t kFirmPrices = 0x4;
 constexpr uint32_t kWithholdPrices = 0x800;
-// Extended flags of the instrument's properties.
-constexpr uint32_t kAllowsFirm = 0x1;
-constexpr uint32_t kAllowsIndicative = 0x2;
-constexpr uint32_t kAllowsWithhold = 0x8;
+using InstrumentExtendedFlags::kAllowsFirm;
+using InstrumentExtendedFlags::kAllowsIndicative;
+using InstrumentExtendedFlags::kAllowsWithhold;
 // Server information: the server runs exchange-gateway connections.
 constexpr uint32_t kGatewayServer = 0x4;
 constexpr uint32_t kHistoryVersion = 0x08020000;

@@ -11,6 +11,15 @@
 
 #include <cstdint>
 
+// Extended flags of an instrument's properties that decide which price
+// states its prices may take.
+namespace InstrumentExtendedFlags
+{
+inline constexpr uint32_t kAllowsFirm = 0x1;
+inline constexpr uint32_t kAllowsIndicative = 0x2;
+inline constexpr uint32_t kAllowsWithhold = 0x8;
+} // namespace InstrumentExtendedFlags
+
 class CGeneralSettings;
 class CInstLocator;
 class CMenuMgr;

@@ -22,8 +22,6 @@ namespace
 {
 // Instrument permission to firm prices.
 constexpr uint32_t kFirmPermission = 0x4;
-// Extended flags of the instrument's properties.
-constexpr uint32_t kAllowsIndicative = 0x2;
 // Property flags of the defaults.
 constexpr uint64_t kDefaultFirm = 0x1;
 constexpr uint64_t kDefaultIndicative = 0x2;
@@ -149,7 +147,7 @@ bool CZentryPrice::Withhold(void* parent)
 
 bool CZentryPrice::MakeIndicative(void* parent)
 {
-    if (GetRecord().IsIndicative() || !HasExtendedFlags(kAllowsIndicative))
+    if (GetRecord().IsIndicative() || !HasExtendedFlags(InstrumentExtendedFlags::kAllowsIndicative))
         return false;
     return ChangeState(ZQS_INDICATIVE, parent);
 }
@@ -285,7 +283,7 @@ bool CZentryPrice::CanReinstate() const
 
 bool CZentryPrice::InstrumentAllowsState(uint32_t state) const
 {
-    return state != ZQS_INDICATIVE || HasExtendedFlags(kAllowsIndicative);
+    return state != ZQS_INDICATIVE || HasExtendedFlags(InstrumentExtendedFlags::kAllowsIndicative);
 }
 
 void CZentryPrice::AddMenuItems(CSessionMenu& menu, bool shortForm)
