@@ -1,11 +1,22 @@
 #include "app/program/ProgramLayers.h"
 
+#include "app/ChangePasswordDlg.h"
 #include "app/CountdownWarningMsgDlg.h"
 #include "app/ModuleExtensions.h"
 #include "features/instruments/InstrumentSourcesModule.h"
+#include "session/OrdoSession.h"
 
 void InstallProgramLayers()
 {
-    InstallCountdownWarning(GetModuleParts());
+    CModuleParts& parts = GetModuleParts();
+    InstallCountdownWarning(parts);
+    // A password change the server asks for at login, through the session's
+    // own change.
+    parts.runChangePasswordDialog = [](QWidget* parent, Zentry::ServerConnection::COrdoSession& session,
+                                       const std::wstring& oldPassword, bool demanded) {
+        Zentry::ServerConnection::COrdoSession::COrdoPasswordChange change(session);
+        CChangePasswordDlg dialog(parent, change, oldPassword, demanded);
+        return dialog.DoModal() == gui::IDOK;
+    };
     CInstrumentSourcesModule::Install();
 }
