@@ -9,9 +9,8 @@
 #include "session/OrdoCollection.h"
 #include "session/ZentryFunCallPackage.h"
 #include "staticdata/InstCollection.h"
-#include "tests/session/SessionFakes.h"
 #include "tests/support/AnsweringPrompter.h"
-#include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/SessionCollectionWiring.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +47,12 @@ public:
     std::vector<int32_t> sentTo;
 };
 
-class SubscriptionCounter : public ::testing::Test
+class SubscriptionCounter : public ::testing::Test,
+                            protected testsupport::SessionCollectionWiring<FakeProcessor, CommandRecordingConnections>
 {
 protected:
+    SubscriptionCounter() : SessionCollectionWiring(5000) {}
+
     void SetUp() override
     {
         m_connections.known.insert(7);
@@ -81,16 +83,6 @@ protected:
             std::count(m_connections.commands.begin(), m_connections.commands.end(), "7 GET ALL PRICES"));
     }
 
-    Journal m_journal;
-    testsupport::FakeMonotonicClock m_clock{5000};
-    CClientPackageStorage m_store;
-    CommandRecordingConnections m_connections;
-    FakeProcessor m_processor{m_journal};
-    FakeColourDurations m_durations;
-    FakeUserInterface m_userInterface{m_journal};
-    Zentry::ServerConnection::COrdoCollection::CDelayedActionMgr m_delayed{m_clock};
-    Zentry::ServerConnection::COrdoCollection m_sessions{Zentry::ServerConnection::COrdoCollection::CServices{
-        m_connections, m_store, m_delayed, m_processor, m_durations, m_userInterface}};
     FakeSession m_session{7, m_sessions, m_delayed, m_journal};
     CInstCollection m_instruments;
     testsupport::AnsweringPrompter m_prompter;

@@ -16,10 +16,9 @@
 #include "session/ZentryInternalNotification.h"
 #include "staticdata/InstCollection.h"
 #include "staticdata/SequenceUserDefined.h"
-#include "tests/session/SessionFakes.h"
-#include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/FakeWorkbookServices.h"
 #include "tests/support/PumpedWindowLoop.h"
+#include "tests/support/SessionCollectionWiring.h"
 
 #include <gtest/gtest.h>
 
@@ -127,10 +126,10 @@ using WorkbookContext = CFixedRangeSerializationContext<1, 5, 2>;
 
 // Session 7 trades months M1..M4 (sequence 3, one month each from January)
 // and weeks W1..W9 (sequence 4, from 1 January, seven days each).
-class InstrumentSources : public testing::Test
+class InstrumentSources : public testing::Test, protected testsupport::SessionCollectionWiring<>
 {
 protected:
-    InstrumentSources()
+    InstrumentSources() : SessionCollectionWiring(5000)
     {
         auto months = std::make_unique<CSequenceUserDefined>(kMonths, L"Months");
         for (uint16_t month = 1; month <= 4; ++month)
@@ -174,18 +173,8 @@ protected:
         return *Sequence(sequence).GetItems().FindItem(id);
     }
 
-    Journal m_journal;
-    testsupport::FakeMonotonicClock m_clock{5000};
     testsupport::PumpedWindowLoop m_loop{m_clock};
-    CClientPackageStorage m_store;
-    FakeConnectionMgr m_connections;
-    FakeProcessor m_processor{m_journal};
-    FakeColourDurations m_durations;
-    FakeUserInterface m_userInterface{m_journal};
     platform::CLoopMessageWindow m_window{m_loop, {platform::WM_APP}, [this](uint32_t) { m_delayed.ExecuteReady(); }};
-    CRollingEngine::CDelayedActionMgr m_delayed{m_clock};
-    Zentry::ServerConnection::COrdoCollection m_sessions{Zentry::ServerConnection::COrdoCollection::CServices{
-        m_connections, m_store, m_delayed, m_processor, m_durations, m_userInterface}};
     FakeSession m_session{kAccount, m_sessions, m_delayed, m_journal};
     CInstCollection m_instruments;
     CInstrumentSourceRegistry m_registry{m_sessions};

@@ -7,17 +7,15 @@
 // 5, engine 1). The tests answer every message box.
 
 #include "tests/prices/PriceTesting.h"
-#include "tests/session/SessionFakes.h"
 #include "tests/staticdata/StaticDataScenario.h"
 #include "tests/support/AnsweringPrompter.h"
-#include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/RecordingStaticDataQuerier.h"
+#include "tests/support/SessionCollectionWiring.h"
 #include "tests/support/gui/GuiTest.h"
 
 #include "grid/PriceEntryTools.h"
 #include "grid/ZentryPrice.h"
 #include "prices/ZentryServerActionProcessor.h"
-#include "session/OrdoCollection.h"
 #include "settings/GeneralSettings.h"
 #include "settings/PriceColourSettings.h"
 #include "staticdata/ClientTradingDB.h"
@@ -114,7 +112,9 @@ private:
     Journal& m_journal;
 };
 
-class PriceWindowFixture : public testing::Test
+class PriceWindowFixture
+    : public testing::Test,
+      protected testsupport::SessionCollectionWiring<Zentry::ServerConnection::CZentryServerActionProcessor>
 {
 protected:
     static constexpr int32_t kConnector = 7;
@@ -126,7 +126,7 @@ protected:
         m_connections.known = {kConnector};
         m_factory.realDatabase = realDatabase;
         m_factory.adjustScenario = std::move(adjustScenario);
-        m_session = std::make_unique<COrdoSession>(m_account, m_collection, m_delayed,
+        m_session = std::make_unique<COrdoSession>(m_account, m_sessions, m_delayed,
                                                    COrdoSession::CServices{m_factory, m_settings, m_userInterface});
     }
 
@@ -136,18 +136,8 @@ protected:
 
     // The application before any widget of a test.
     testsupport::CGuiApplication m_application;
-    Journal m_journal;
     Journal m_parts;
     testsupport::AnsweringPrompter m_prompter;
-    testsupport::FakeMonotonicClock m_clock;
-    COrdoCollection::CDelayedActionMgr m_delayed{m_clock};
-    FakeConnectionMgr m_connections;
-    CClientPackageStorage m_store;
-    Zentry::ServerConnection::CZentryServerActionProcessor m_processor;
-    FakeColourDurations m_durations;
-    FakeUserInterface m_userInterface{m_journal};
-    COrdoCollection m_collection{
-        COrdoCollection::CServices{m_connections, m_store, m_delayed, m_processor, m_durations, m_userInterface}};
     FakeAccount m_account{kConnector, m_parts};
     FakeSessionSettings m_settings;
     CWindowSessionFactory m_factory{m_parts};

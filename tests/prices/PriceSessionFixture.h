@@ -13,10 +13,8 @@
 #include "prices/ZentryServerActionProcessor.h"
 #include "staticdata/InstCollection.h"
 #include "staticdata/InstTypeAtomic.h"
-#include "session/OrdoCollection.h"
-#include "tests/session/SessionFakes.h"
-#include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/RecordingStaticDataQuerier.h"
+#include "tests/support/SessionCollectionWiring.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +77,9 @@ public:
     CPriceCache* cache = nullptr;
 };
 
-class PriceSessionFixture : public testing::Test
+class PriceSessionFixture
+    : public testing::Test,
+      protected testsupport::SessionCollectionWiring<Zentry::ServerConnection::CZentryServerActionProcessor>
 {
 protected:
     static constexpr int32_t kConnector = 7;
@@ -87,15 +87,15 @@ protected:
     PriceSessionFixture()
     {
         m_connections.known = {kConnector};
-        m_collection.Subscribe(&m_heard);
+        m_sessions.Subscribe(&m_heard);
     }
-    ~PriceSessionFixture() override { m_collection.Unsubscribe(&m_heard); }
+    ~PriceSessionFixture() override { m_sessions.Unsubscribe(&m_heard); }
 
     // The session's prices are (re)loaded: the next batch is its loading
     // batch.
     void StartLoading()
     {
-        m_collection.HandleClientPackage(
+        m_sessions.HandleClientPackage(
             CZentryInternalNotification(kConnector, CZentryInternalNotification::PricesReloading));
     }
     // The session is past its loading batch.
@@ -113,7 +113,7 @@ protected:
         for (auto& action : actions)
             package->AddAction(std::move(action));
         m_journal.clear();
-        m_collection.HandleServerPackage(*package);
+        m_sessions.HandleServerPackage(*package);
         return m_journal;
     }
     Journal Push(std::unique_ptr<CoreActionTypes::CBaseAction> action)
@@ -133,22 +133,12 @@ protected:
     CZQRecordReg& Registry() { return *m_factory.realRegistry; }
     FakeTradingDB& Database() { return *m_factory.database; }
 
-    Journal m_journal;
     Journal m_parts;
-    testsupport::FakeMonotonicClock m_clock;
-    COrdoCollection::CDelayedActionMgr m_delayed{m_clock};
-    FakeConnectionMgr m_connections;
-    CClientPackageStorage m_store;
-    Zentry::ServerConnection::CZentryServerActionProcessor m_processor;
-    FakeColourDurations m_durations;
-    FakeUserInterface m_userInterface{m_journal};
-    COrdoCollection m_collection{
-        COrdoCollection::CServices{m_connections, m_store, m_delayed, m_processor, m_durations, m_userInterface}};
     RecordingSubscriber m_heard{m_journal, "heard"};
     FakeAccount m_account{kConnector, m_parts};
     FakeSessionSettings m_settings;
     CPriceSessionFactory m_factory{m_parts};
-    COrdoSession m_session{m_account, m_collection, m_delayed,
+    COrdoSession m_session{m_account, m_sessions, m_delayed,
                            COrdoSession::CServices{m_factory, m_settings, m_userInterface}};
 };
 

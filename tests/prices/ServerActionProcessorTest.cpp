@@ -58,7 +58,7 @@ TEST_F(ServerActionProcessor, SubscribersHearOfAPriceOnlyOnceTheRegistryChanged)
 {
     Loaded();
     RegistryProbe probe(Registry());
-    m_collection.Subscribe(&probe);
+    m_sessions.Subscribe(&probe);
     TakeParts();
 
     EXPECT_EQ(Push(InsertOf(Price({.order = 1}))), Journal{"heard: insert 1/1 q10"});
@@ -76,7 +76,7 @@ TEST_F(ServerActionProcessor, SubscribersHearOfAPriceOnlyOnceTheRegistryChanged)
     EXPECT_EQ(TakeParts(), Journal{"implied notice"});
     EXPECT_EQ(Registry().GetRecordCount(), 0u);
     EXPECT_EQ(probe.seen, (std::vector<bool>{true, false}));
-    m_collection.Unsubscribe(&probe);
+    m_sessions.Unsubscribe(&probe);
 }
 
 TEST_F(ServerActionProcessor, TheTradableBitFollowsThePermissionOnlyOnMatchingEngines)

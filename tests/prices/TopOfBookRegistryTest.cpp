@@ -24,7 +24,7 @@ protected:
         return best ? best->GetPriceLocator().GetOrderId().Get() : 0;
     }
 
-    CTopOfBookRegistry m_registry{m_collection};
+    CTopOfBookRegistry m_registry{m_sessions};
 };
 }
 

@@ -1,12 +1,10 @@
 #include "staticdata/RollingEngine.h"
 
 #include "platform/LoopMessageWindow.h"
-#include "session/OrdoCollection.h"
 #include "staticdata/InstCollection.h"
 #include "staticdata/SequenceUserDefined.h"
-#include "tests/session/SessionFakes.h"
-#include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/PumpedWindowLoop.h"
+#include "tests/support/SessionCollectionWiring.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +50,10 @@ private:
 // Session 7 trades a sequence of three periods: A 10:00-10:10, B 10:10-10:20
 // and C 10:30-11:00. The fake clock drives the timed callbacks; the session's
 // server time moves with it.
-class RollingEngine : public testing::Test
+class RollingEngine : public testing::Test, protected testsupport::SessionCollectionWiring<>
 {
 protected:
-    RollingEngine()
+    RollingEngine() : SessionCollectionWiring(5000)
     {
         std::unique_ptr<CSequence> sequence = std::make_unique<CSequenceUserDefined>(kSequence, L"Periods");
         AddItem(*sequence, 1, L"A", At(10, 0), At(10, 10));
@@ -105,18 +103,8 @@ protected:
         return m_journal;
     }
 
-    Journal m_journal;
-    testsupport::FakeMonotonicClock m_clock{5000};
     testsupport::PumpedWindowLoop m_loop{m_clock};
-    CClientPackageStorage m_store;
-    FakeConnectionMgr m_connections;
-    FakeProcessor m_processor{m_journal};
-    FakeColourDurations m_durations;
-    FakeUserInterface m_userInterface{m_journal};
     platform::CLoopMessageWindow m_window{m_loop, {platform::WM_APP}, [this](uint32_t) { m_delayed.ExecuteReady(); }};
-    CRollingEngine::CDelayedActionMgr m_delayed{m_clock};
-    Zentry::ServerConnection::COrdoCollection m_sessions{Zentry::ServerConnection::COrdoCollection::CServices{
-        m_connections, m_store, m_delayed, m_processor, m_durations, m_userInterface}};
     FakeSession m_session{7, m_sessions, m_delayed, m_journal};
     CInstCollection m_instruments;
     CSystemTime m_utcNow = At(22, 0);
