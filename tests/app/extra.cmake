@@ -8,10 +8,7 @@ add_executable(zentry8_driven ${ZENTRY_TEST_SOURCE_DIR}/programs/zentry8_driven.
   ${CMAKE_SOURCE_DIR}/app/program/ProgramLayers.cpp)
 target_link_libraries(zentry8_driven PRIVATE app features)
 target_compile_options(zentry8_driven PRIVATE ${ZENTRY_WARNINGS})
-add_dependencies(zentry8_driven config_package)
-add_custom_command(TARGET zentry8_driven POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ZENTRY_CONFIG_PACKAGE} $<TARGET_FILE_DIR:zentry8_driven>/config.res
-  VERBATIM)
+zentry_config_beside(zentry8_driven)
 add_dependencies(test_app zentry8_driven Zentry8)
 target_compile_definitions(test_app PRIVATE ZENTRY_DRIVEN_PROGRAM="$<TARGET_FILE:zentry8_driven>"
   ZENTRY_PROGRAM="$<TARGET_FILE:Zentry8>")
