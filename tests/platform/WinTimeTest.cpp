@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -413,19 +414,30 @@ TEST(PlatformTimeZone, CurrentZoneComesFromTheTzDatabase)
 TEST(PlatformTime, ClocksAgreeWithTheSystem)
 {
     testsupport::ScopedTimeZone pinned("Australia/Sydney");
-    const time_t before = time(nullptr);
+    // The system's clock in whole milliseconds since 1970, the precision of a
+    // SYSTEMTIME. (time() is no yardstick: it reads a coarse clock that can
+    // still show the last second when the precise one has passed into the
+    // next.)
+    const auto systemMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const auto msOf = [](const SYSTEMTIME& utc) -> int64_t {
+        FILETIME ft;
+        EXPECT_TRUE(platform::SystemTimeToFileTime(utc, ft)) << Show(utc);
+        return static_cast<int64_t>((platform::FileTimeToValue(ft) - platform::kUnixEpochFileTime) / 10000);
+    };
+    const int64_t before = systemMs();
     const SYSTEMTIME utc = platform::GetSystemTime();
     const SYSTEMTIME local = platform::GetLocalTime();
-    const time_t after = time(nullptr);
-    FILETIME ft;
-    ASSERT_TRUE(platform::SystemTimeToFileTime(utc, ft));
-    const auto seconds = static_cast<time_t>((platform::FileTimeToValue(ft) - platform::kUnixEpochFileTime) / 10000000);
-    EXPECT_GE(seconds, before);
-    EXPECT_LE(seconds, after);
-    // Local now, taken back to UTC, is UTC now (read a moment apart).
+    const int64_t after = systemMs();
+    // UTC now, and local now taken back to UTC, lie between the two readings.
     SYSTEMTIME localAsUtc;
-    ASSERT_TRUE(platform::TzSpecificLocalTimeToSystemTime(nullptr, local, localAsUtc));
-    FILETIME back;
-    ASSERT_TRUE(platform::SystemTimeToFileTime(localAsUtc, back));
-    EXPECT_LT(platform::FileTimeToValue(back) - platform::FileTimeToValue(ft), 10000000u);
+    ASSERT_TRUE(platform::TzSpecificLocalTimeToSystemTime(nullptr, local, localAsUtc)) << Show(local);
+    for (const SYSTEMTIME& now : {utc, localAsUtc})
+    {
+        EXPECT_GE(msOf(now), before) << Show(now);
+        EXPECT_LE(msOf(now), after) << Show(now);
+    }
 }
