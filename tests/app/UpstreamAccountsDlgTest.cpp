@@ -28,12 +28,11 @@
 #include "session/PureORDOQuery.h"
 #include "staticdata/ClientTradingDB.h"
 #include "tests/app/AccountsFixture.h"
-#include "tests/session/SessionFakes.h"
 #include "tests/staticdata/StaticDataScenario.h"
 #include "tests/support/AnsweringPrompter.h"
-#include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/FakeWorkspaceServices.h"
 #include "tests/support/RecordingStaticDataQuerier.h"
+#include "tests/support/SessionCollectionWiring.h"
 #include "tests/support/gui/GuiTest.h"
 #include "ui/KXListCtrl.h"
 
@@ -157,13 +156,17 @@ QStringList Texts(const QComboBox& combo)
 // (connected, with an upstream account of the user that is connected), New
 // York (connected, the user's upstream account disconnected), Tokyo
 // (connected, no upstream account) and Paris (disconnected).
-class UpstreamAccountsDlg : public ::testing::Test
+class UpstreamAccountsDlg
+    : public ::testing::Test,
+      protected testsupport::SessionCollectionWiring<ApplyingProcessor, RecordingConnections>
 {
 protected:
+    UpstreamAccountsDlg() : SessionCollectionWiring(5000) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
-        connections.known = {kAccount, kOtherAccount};
+        m_connections.known = {kAccount, kOtherAccount};
         for (Session* session : {&gateway, &other})
         {
             staticdatatest::CStaticDataScenario scenario;
@@ -196,7 +199,7 @@ protected:
     bool Push(CServerInterestFields record, int32_t connector = kAccount)
     {
         record.SetOwnerWord(static_cast<uint32_t>(connector));
-        return sessions.HandleServerPackage(record);
+        return m_sessions.HandleServerPackage(record);
     }
 
     QStringList Rows() const
@@ -233,25 +236,15 @@ protected:
     testsupport::CGuiApplication application;
     testsupport::AnsweringPrompter prompter;
     testsupport::FakeWorkspaceServices workspace;
-    sessiontest::Journal journal;
-    testsupport::FakeMonotonicClock clock{5000};
-    CClientPackageStorage store;
-    RecordingConnections connections;
-    ApplyingProcessor processor{journal};
-    sessiontest::FakeColourDurations durations;
-    sessiontest::FakeUserInterface userInterface{journal};
-    Zentry::ServerConnection::COrdoCollection::CDelayedActionMgr delayed{clock};
-    Zentry::ServerConnection::COrdoCollection sessions{Zentry::ServerConnection::COrdoCollection::CServices{
-        connections, store, delayed, processor, durations, userInterface}};
-    Session gateway{kAccount, sessions, delayed};
-    Session other{kOtherAccount, sessions, delayed};
+    Session gateway{kAccount, m_sessions, m_delayed};
+    Session other{kOtherAccount, m_sessions, m_delayed};
     accountstest::FakeAccountUserInterface ui;
-    Accounts::CVRXAccountsDlg window{sessions, kAccount, &ui};
+    Accounts::CVRXAccountsDlg window{m_sessions, kAccount, &ui};
 };
 
 TEST_F(UpstreamAccountsDlg, ListsTheUsersUpstreamAccountsAndFollowsTheGateway)
 {
-    const size_t listeners = sessions.GetListenerCount();
+    const size_t listeners = m_sessions.GetListenerCount();
     ASSERT_TRUE(window.Show(L"Gateway"));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.GetWindowText(), L"Foreign Servers: Gateway");
@@ -264,9 +257,9 @@ TEST_F(UpstreamAccountsDlg, ListsTheUsersUpstreamAccountsAndFollowsTheGateway)
     EXPECT_EQ(window.GetList()->FindColumn(L"Status"), 1);
     // The window and its notifier listen; showing again adds no listener and
     // no row.
-    EXPECT_EQ(sessions.GetListenerCount(), listeners + 2);
+    EXPECT_EQ(m_sessions.GetListenerCount(), listeners + 2);
     ASSERT_TRUE(window.Show(L"Gateway"));
-    EXPECT_EQ(sessions.GetListenerCount(), listeners + 2);
+    EXPECT_EQ(m_sessions.GetListenerCount(), listeners + 2);
     EXPECT_EQ(Rows().size(), 2);
 
     // Nothing selected: the button is off and reads "Connect"; only adding
@@ -292,7 +285,7 @@ TEST_F(UpstreamAccountsDlg, ListsTheUsersUpstreamAccountsAndFollowsTheGateway)
 
     // The button disconnects; the server cannot be reached and says so.
     QTest::mouseClick(static_cast<QAbstractButton*>(Button()), Qt::LeftButton);
-    EXPECT_EQ(connections.queries, std::vector<std::string>{"7 DISCONNECT UPSTREAM ACCOUNT 100"});
+    EXPECT_EQ(m_connections.queries, std::vector<std::string>{"7 DISCONNECT UPSTREAM ACCOUNT 100"});
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, L"Unable to contact server");
     EXPECT_EQ(prompter.asked[0].owner, static_cast<void*>(static_cast<QWidget*>(&window)));
@@ -326,8 +319,8 @@ TEST_F(UpstreamAccountsDlg, ListsTheUsersUpstreamAccountsAndFollowsTheGateway)
     QAction* reconnect = MenuBarPopup(1)->actions().at(2);
     ASSERT_EQ(gui::CommandOf(reconnect), 33059u);
     reconnect->trigger();
-    EXPECT_EQ(connections.queries.back(), "7 DISCONNECT UPSTREAM ACCOUNT 102");
-    EXPECT_EQ(connections.queries.size(), 2u);
+    EXPECT_EQ(m_connections.queries.back(), "7 DISCONNECT UPSTREAM ACCOUNT 102");
+    EXPECT_EQ(m_connections.queries.size(), 2u);
     // Change password opens its dialog with no old password.
     MenuBarPopup(2)->actions().at(0)->trigger();
     EXPECT_EQ(ui.journal.back(), L"change password []");
@@ -335,18 +328,18 @@ TEST_F(UpstreamAccountsDlg, ListsTheUsersUpstreamAccountsAndFollowsTheGateway)
 
 TEST_F(UpstreamAccountsDlg, ClosesWithItsSessionAndComesBackWhole)
 {
-    const size_t listeners = sessions.GetListenerCount();
+    const size_t listeners = m_sessions.GetListenerCount();
     ASSERT_TRUE(window.Show(L"Gateway"));
     SelectRow(0);
     // The session ends: the window goes, its place is kept and it listens
     // no more.
-    sessions.PublishConnectionProgress(CComsProgressPackage(kAccount, CComsProgressPackage::SessionRemoved));
+    m_sessions.PublishConnectionProgress(CComsProgressPackage(kAccount, CComsProgressPackage::SessionRemoved));
     EXPECT_FALSE(window.IsWindowCreated());
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.GetModel(), nullptr);
     ASSERT_EQ(workspace.saved.size(), 1u);
     EXPECT_EQ(workspace.saved[0].first, static_cast<IPersistableWindow*>(&window));
-    EXPECT_EQ(sessions.GetListenerCount(), listeners);
+    EXPECT_EQ(m_sessions.GetListenerCount(), listeners);
     EXPECT_FALSE(Push(Upstream(kTokyo, L"Connected")));
     testsupport::ProcessEvents();
 
@@ -356,16 +349,16 @@ TEST_F(UpstreamAccountsDlg, ClosesWithItsSessionAndComesBackWhole)
     EXPECT_EQ(window.findChildren<QMenuBar*>().size(), 1);
     EXPECT_EQ(Rows(), (QStringList{"Tokyo Connected", "New York Disconnected", "London Connected"}));
     EXPECT_FALSE(Button()->isEnabled());
-    EXPECT_EQ(sessions.GetListenerCount(), listeners + 2);
+    EXPECT_EQ(m_sessions.GetListenerCount(), listeners + 2);
 
     // Close destroys the window the same way.
     QTest::mouseClick(static_cast<QAbstractButton*>(window.GetDlgItem(gui::IDOK)), Qt::LeftButton);
     EXPECT_FALSE(window.IsWindowCreated());
     EXPECT_EQ(workspace.saved.size(), 2u);
-    EXPECT_EQ(sessions.GetListenerCount(), listeners);
+    EXPECT_EQ(m_sessions.GetListenerCount(), listeners);
 
     // No session for the account: no window.
-    Accounts::CVRXAccountsDlg stray(sessions, 42, &ui);
+    Accounts::CVRXAccountsDlg stray(m_sessions, 42, &ui);
     EXPECT_FALSE(stray.Show(L"Nowhere"));
     EXPECT_FALSE(stray.IsWindowCreated());
 }
@@ -384,7 +377,7 @@ TEST_F(UpstreamAccountsDlg, AddsAnUpstreamAccountOnAServerThatHasNone)
             // No user name: nothing is sent.
             QTest::mouseClick(static_cast<QAbstractButton*>(dialog.GetDlgItem(gui::IDOK)), Qt::LeftButton);
             EXPECT_TRUE(dialog.isVisible());
-            EXPECT_TRUE(connections.queries.empty());
+            EXPECT_TRUE(m_connections.queries.empty());
             gui::SetWindowTextOf(dialog.GetDlgItem(CAddUpstreamAccountDlg::kUserNameEdit), L"tokyo-me");
             gui::SetWindowTextOf(dialog.GetDlgItem(CAddUpstreamAccountDlg::kPasswordEdit), L"secret");
             testsupport::ProcessEvents();
@@ -400,7 +393,7 @@ TEST_F(UpstreamAccountsDlg, AddsAnUpstreamAccountOnAServerThatHasNone)
     EXPECT_EQ(ui.journal.back(), L"add upstream account");
     EXPECT_EQ(result, gui::IDCANCEL);
     EXPECT_EQ(offered, std::vector<QStringList>{QStringList{"Tokyo"}});
-    EXPECT_EQ(connections.queries, std::vector<std::string>{"7 ADD UPSTREAM ACCOUNT"});
+    EXPECT_EQ(m_connections.queries, std::vector<std::string>{"7 ADD UPSTREAM ACCOUNT"});
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, L"The connection is down or the query failed due to a communication problem.");
     EXPECT_TRUE(prompter.asked[0].flags & platform::MB_ICONERROR);
@@ -414,7 +407,7 @@ TEST_F(UpstreamAccountsDlg, AddsAnUpstreamAccountOnAServerThatHasNone)
     };
     window.SendCommand(33064, gui::BN_CLICKED);
     EXPECT_EQ(result, gui::IDOK);
-    EXPECT_EQ(connections.queries.size(), 1u);
+    EXPECT_EQ(m_connections.queries.size(), 1u);
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].text, L"Upstream accounts have been setup for all available servers");
 }
