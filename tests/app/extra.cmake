@@ -12,3 +12,7 @@ zentry_config_beside(zentry8_driven)
 add_dependencies(test_app zentry8_driven Zentry8)
 target_compile_definitions(test_app PRIVATE ZENTRY_DRIVEN_PROGRAM="$<TARGET_FILE:zentry8_driven>"
   ZENTRY_PROGRAM="$<TARGET_FILE:Zentry8>")
+
+# The connection settings dialog's test runs the proxy discovery program.
+add_dependencies(test_app pacwalker)
+target_compile_definitions(test_app PRIVATE PACWALKER_PATH="$<TARGET_FILE:pacwalker>")

@@ -13,12 +13,16 @@ file:
   PLAIN <hex of the plaintext block>
   CIPHER <length of the encrypted block>
   RECEIVED <hex of the bytes after the reply>
+With --relay HOST it instead passes the bytes after CONNECTED both ways
+between the client and HOST on the port the header names (plain only), as the
+real gateway does with its servers, and records RELAYED <bytes each way>.
 
-usage: scripted_gateway.py ADDRESS PORT KEYHEX REPLY RECORD [--tls CERT KEY] [--send HEX]
+usage: scripted_gateway.py ADDRESS PORT KEYHEX REPLY RECORD [--tls CERT KEY] [--send HEX] [--relay HOST]
 """
 
 import hashlib
 import os
+import select
 import socket
 import ssl
 import struct
@@ -40,15 +44,39 @@ def read_exactly(conn, count):
     return data
 
 
+def relay(conn, host, port):
+    """Passes bytes both ways until either side closes; the counts each way."""
+    upstream = socket.create_connection((host, port), timeout=20)
+    counts = {conn: 0, upstream: 0}
+    try:
+        while True:
+            readable, _, _ = select.select([conn, upstream], [], [], 20)
+            if not readable:
+                break
+            for source in readable:
+                chunk = source.recv(65536)
+                if not chunk:
+                    return counts[conn], counts[upstream]
+                counts[source] += len(chunk)
+                (upstream if source is conn else conn).sendall(chunk)
+    finally:
+        upstream.close()
+    return counts[conn], counts[upstream]
+
+
 def main(args):
     address, port, keyhex, reply, record = args[:5]
     tls = None
     send = b''
+    relay_host = None
     rest = args[5:]
     while rest:
         if rest[0] == '--tls':
             tls = (rest[1], rest[2])
             rest = rest[3:]
+        elif rest[0] == '--relay':
+            relay_host = rest[1]
+            rest = rest[2:]
         elif rest[0] == '--send':
             send = bytes.fromhex(rest[1])
             rest = rest[2:]
@@ -89,7 +117,9 @@ def main(args):
         lines.append('PLAIN ' + plain.hex())
         lines.append('CIPHER %d' % len(cipher))
         conn.sendall(reply.encode('latin-1').ljust(10, b' ')[:10])
-        if reply == 'CONNECTED':
+        if reply == 'CONNECTED' and relay_host:
+            lines.append('RELAYED %d %d' % relay(conn, relay_host, dest_port))
+        elif reply == 'CONNECTED':
             if send:
                 conn.sendall(send)
             received = b''
