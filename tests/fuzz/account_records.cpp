@@ -1,13 +1,13 @@
 // The server accounts file and the legacy accounts archive come from the
 // configuration folder, account records also from workbooks: any bytes must
 // load or be refused, and an account that loads must write and load back.
+#include "NoResolver.h"
 #include "app/AccountList.h"
 #include "app/AccountTypeRegistrar.h"
 #include "app/KxAccount.h"
 #include "app/KxAccountType.h"
 #include "foundation/BitBucket.h"
 #include "platform/Archive.h"
-#include "platform/NameResolver.h"
 #include "platform/Prompter.h"
 
 #include <cstddef>
@@ -21,18 +21,9 @@ public:
     int Prompt(const platform::MessageBoxRequest&) override { return platform::IDOK; }
 };
 
-// Key hosts are not looked up.
-class NoResolver : public platform::INameResolver
-{
-public:
-    platform::ResolveResult ResolveIPv4(const std::string&) override { return {{}, platform::kWsaHostNotFound}; }
-    std::string HostNameOfAddress(const std::string&) override { return {}; }
-    std::string OfficialHostName(const std::string&) override { return {}; }
-    std::string LocalHostName() override { return "fuzz"; }
-    std::vector<std::string> SearchDomains() override { return {}; }
-};
+using fuzzsupport::NoResolver;
 
-bool FixedKey(std::wstring& text)
+bool FixedAccountKey(std::wstring& text)
 {
     text = L"fuzz-machine|fuzz-user";
     return true;
@@ -51,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     services.accountList = &list;
     static NoResolver resolver;
     services.resolver = &resolver;
-    services.keyText = FixedKey;
+    services.keyText = FixedAccountKey;
     auto made = std::make_unique<QuintrelServers::CKxAccountType>(std::move(services));
     QuintrelServers::CKxAccountType& type = *made;
     registrar.Register(std::move(made));

@@ -37,7 +37,7 @@ const ActionTypeCode kCodes[] = {0x800007, 0x800008, 1,        0x80000e, 0x80000
 
 // The price and deal records and the price actions need the program's
 // start-up steps and a session's serializers.
-CSerializerContainer& Serializers()
+CSerializerContainer& ActionSerializers()
 {
     return fuzzsupport::ActionStartUp();
 }
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > 1 << 20)
         return 0;
     const ActionTypeCode code = kCodes[data[0] % std::size(kCodes)];
-    CBlobField in(&Serializers(), 3);
+    CBlobField in(&ActionSerializers(), 3);
     in.AssignCopy(data + 1, static_cast<uint32_t>(size - 1), 3);
     std::unique_ptr<CBaseAction> action = Factory().Create(code, in);
     if (in.GetPosition() > in.GetSize())
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (auto* logging = dynamic_cast<CLoggingAction*>(action.get()))
         logging->CreateLogElement(CNaming());
-    CBlobField out(&Serializers(), 3);
+    CBlobField out(&ActionSerializers(), 3);
     const uint32_t measured = action->GetSerialisedSize(out);
     if (!out.Allocate(measured))
         std::abort();

@@ -1,6 +1,8 @@
 // Decodes attribute value change lists from untrusted bytes. A list that
 // reads is written again at its measured size and read back, which must
 // write the same bytes again.
+#include "Check.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,11 +12,7 @@
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::Check;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

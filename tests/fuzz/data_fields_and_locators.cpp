@@ -2,6 +2,7 @@
 // from arbitrary bytes:
 // every read must end in a success flag, never a crash or an overrun, and
 // whatever reads back must write again at its measured size.
+#include "Check.h"
 #include "records/ActionTarget.h"
 #include "records/BlobField.h"
 #include "records/DataField.h"
@@ -17,11 +18,7 @@
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::Check;
 
 void LoadBlob(CBlobField& blob, const uint8_t* data, size_t size)
 {

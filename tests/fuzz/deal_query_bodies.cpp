@@ -16,7 +16,7 @@ namespace
 {
 using namespace CorePackageTypes;
 
-CSerializerContainer& Container()
+CSerializerContainer& QueryContainer()
 {
     return fuzzsupport::DealRecordSession();
 }
@@ -25,7 +25,7 @@ template <typename P> std::unique_ptr<P> Read(const uint8_t* body, uint32_t leng
 {
     try
     {
-        return std::make_unique<P>(body, length, Container(), 3);
+        return std::make_unique<P>(body, length, QueryContainer(), 3);
     }
     catch (const CPackage::XBadPackageData&)
     {
@@ -40,7 +40,7 @@ template <typename P> void RoundTrip(const uint8_t* body, uint32_t length)
         return;
     fuzzsupport::CBufferAllocator allocator;
     uint32_t written = 0;
-    if (!package->Serialise(allocator, written, Container(), 3) || written > allocator.buffer.size())
+    if (!package->Serialise(allocator, written, QueryContainer(), 3) || written > allocator.buffer.size())
         std::abort();
     if (!Read<P>(allocator.buffer.data(), written))
         std::abort();

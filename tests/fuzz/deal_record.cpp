@@ -3,6 +3,7 @@
 // that negotiated both deal-record members: every read ends in a success
 // flag, and a record that reads back writes again at its measured size and
 // reads back to the same bytes.
+#include "Check.h"
 #include "DealRecordSession.h"
 
 #include "records/BlobField.h"
@@ -15,22 +16,18 @@
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::Check;
 
-CSerializerContainer& Container()
+CSerializerContainer& DealContainer()
 {
     return fuzzsupport::DealRecordSession();
 }
 
 std::vector<uint8_t> WriteMeasured(const CSerializer<CDealRecord>& serializer, const CDealRecord& deal)
 {
-    CBlobField sizing(&Container(), StringEncodingUtf16);
+    CBlobField sizing(&DealContainer(), StringEncodingUtf16);
     const uint32_t size = serializer.GetSize(sizing, deal);
-    CBlobField blob(size, &Container(), StringEncodingUtf16);
+    CBlobField blob(size, &DealContainer(), StringEncodingUtf16);
     Check(serializer.Write(deal, blob));
     Check(blob.GetPosition() == size);
     const uint8_t* data = nullptr;
@@ -41,13 +38,13 @@ std::vector<uint8_t> WriteMeasured(const CSerializer<CDealRecord>& serializer, c
 
 void RoundTrip(const CSerializer<CDealRecord>& serializer, const uint8_t* data, size_t size)
 {
-    CBlobField blob(&Container());
+    CBlobField blob(&DealContainer());
     blob.AssignCopy(data, static_cast<uint32_t>(size), 0);
     CDealRecord deal;
     if (!serializer.Read(deal, blob))
         return;
     const std::vector<uint8_t> written = WriteMeasured(serializer, deal);
-    CBlobField again(&Container());
+    CBlobField again(&DealContainer());
     again.AssignCopy(written.data(), static_cast<uint32_t>(written.size()), StringEncodingUtf16);
     CDealRecord back;
     Check(serializer.Read(back, again));
@@ -60,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 1 << 16)
         return 0;
     RoundTrip(DealRecord::CDealRecordLegacySerializer(), data, size);
-    RoundTrip(Container().GetTyped<CDealRecord>(CDealRecord::kSerializerTypeId), data, size);
+    RoundTrip(DealContainer().GetTyped<CDealRecord>(CDealRecord::kSerializerTypeId), data, size);
     return 0;
 }

@@ -3,6 +3,7 @@
 // allocator with its type). Every read must end in a success flag, never a
 // crash or an overrun; what reads writes again at its measured size, reads
 // back, and writes the same bytes again.
+#include "Check.h"
 #include "StartUp.h"
 
 #include "records/BlobField.h"
@@ -20,20 +21,16 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::Check;
 
-CSerializerContainer& Serializers()
+CSerializerContainer& ImpliedSerializers()
 {
     return fuzzsupport::SessionSerializers(fuzzsupport::RecordStartUp());
 }
 
 Bytes Write(uint32_t size, const std::function<bool(CBlobField&)>& write)
 {
-    CBlobField out(&Serializers(), 3);
+    CBlobField out(&ImpliedSerializers(), 3);
     Check(out.Allocate(size));
     Check(write(out));
     Check(out.GetPosition() == size);
@@ -45,7 +42,7 @@ Bytes Write(uint32_t size, const std::function<bool(CBlobField&)>& write)
 
 bool Read(const uint8_t* data, size_t size, const std::function<bool(CBlobField&)>& read)
 {
-    CBlobField in(&Serializers(), 3);
+    CBlobField in(&ImpliedSerializers(), 3);
     in.AssignCopy(data, static_cast<uint32_t>(size), 3);
     const bool ok = read(in);
     Check(in.GetPosition() <= in.GetSize());
@@ -64,7 +61,7 @@ template <typename T> struct CForm
         auto object = make();
         if (!Read(data, n, [&](CBlobField& blob) { return read(*object, blob); }))
             return;
-        CBlobField measure(&Serializers(), 3);
+        CBlobField measure(&ImpliedSerializers(), 3);
         const Bytes first = Write(size(*object, measure), [&](CBlobField& blob) { return write(*object, blob); });
         auto again = make();
         Check(Read(first.data(), first.size(), [&](CBlobField& blob) { return read(*again, blob); }));
@@ -80,7 +77,7 @@ struct CAllocatorHolder
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Serializers();
+    ImpliedSerializers();
     if (size < 1 || size > 1 << 20)
         return 0;
     const uint8_t* body = data + 1;

@@ -27,7 +27,7 @@
 
 namespace
 {
-constexpr size_t kDecoderCount = 10;
+constexpr size_t kCollectionDecoderCount = 10;
 
 // Writes the object into a blob of its measured size (which it must fill
 // exactly) and, when asked, reads the bytes back into a fresh object.
@@ -126,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const size_t decoder = data[0] % kDecoderCount;
-    const int32_t encoding = 1 + (data[0] / kDecoderCount) % 3;
+    const size_t decoder = data[0] % kCollectionDecoderCount;
+    const int32_t encoding = 1 + (data[0] / kCollectionDecoderCount) % 3;
     const uint8_t* body = data + 1;
     const auto length = static_cast<uint32_t>(size - 1);
     CSerializerContainer serializers;

@@ -3,6 +3,7 @@
 // success flag, and whatever reads back writes again at its measured size.
 // What a command or a collection delta reads is also applied to a session's
 // instrument properties, whose trees then resolve every record's locator.
+#include "Check.h"
 #include "StartUp.h"
 
 #include "packages/InstrumentPropertiesDeltaCommand.h"
@@ -26,11 +27,7 @@ using namespace InstrumentProperties;
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::Check;
 
 CSerializerContainer& Container()
 {

@@ -11,7 +11,7 @@
 
 namespace
 {
-const CorePackageTypes::INetPackageFactory& Factory()
+const CorePackageTypes::INetPackageFactory& SetFactory()
 {
     static CorePackageTypes::INetPackageFactory factory;
     static const bool registered = [] {
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t encoding = 1 + data[0] / 2 % 3;
     CSerializerContainer serializers;
     const auto make = [&](CorePackageTypes::CPackagePtr& out, const uint8_t* body, uint32_t length) {
-        Factory().Create(out, key, body, length, serializers, encoding);
+        SetFactory().Create(out, key, body, length, serializers, encoding);
     };
     const auto package = fuzzsupport::ReadPackage(make, data + 1, static_cast<uint32_t>(size - 1));
     if (!package)

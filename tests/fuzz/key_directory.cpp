@@ -1,31 +1,17 @@
 // Key directories come from key files the user picks and from stored account
 // data: any bytes must read or be refused, and what reads must write and read
 // back.
+#include "NoResolver.h"
 #include "NetUtils/KeyDirectory.h"
 #include "foundation/BitBucket.h"
-#include "platform/NameResolver.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace
-{
-// No lookups leave the process.
-class NoResolver : public platform::INameResolver
-{
-public:
-    platform::ResolveResult ResolveIPv4(const std::string&) override { return {{}, platform::kWsaHostNotFound}; }
-    std::string HostNameOfAddress(const std::string&) override { return {}; }
-    std::string OfficialHostName(const std::string&) override { return {}; }
-    std::string LocalHostName() override { return "fuzz"; }
-    std::vector<std::string> SearchDomains() override { return {}; }
-};
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static NoResolver resolver;
+    static fuzzsupport::NoResolver resolver;
     kx::CBitBucket bucket(data, data + size);
     CKeyDirectory directory(resolver);
     directory.Read(bucket, (size & 1) != 0);

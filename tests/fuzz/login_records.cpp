@@ -17,9 +17,9 @@ namespace
 {
 using namespace CorePackageTypes;
 
-const PackageKey kKinds[] = {CConnectionRecord::Key(), CServerLoginResponse::Key(), CDisconnectionRecord::Key()};
+const PackageKey kLoginKinds[] = {CConnectionRecord::Key(), CServerLoginResponse::Key(), CDisconnectionRecord::Key()};
 
-const INetPackageFactory& Factory()
+const INetPackageFactory& LoginFactory()
 {
     static INetPackageFactory* const factory = [] {
         auto* made = new INetPackageFactory;
@@ -36,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > 1 << 20)
         return 0;
-    const PackageKey key = kKinds[data[0] % std::size(kKinds)];
+    const PackageKey key = kLoginKinds[data[0] % std::size(kLoginKinds)];
     const int32_t encoding = data[1] % 5;
     static CSerializerContainer serializers;
     const auto make = [key, encoding](CPackagePtr& package, const uint8_t* body, uint32_t length) {
-        Factory().Create(package, key, body, length, serializers, encoding);
+        LoginFactory().Create(package, key, body, length, serializers, encoding);
     };
     fuzzsupport::RoundTripPackage(make, data + 2, static_cast<uint32_t>(size - 2), serializers, encoding);
     return 0;

@@ -2,6 +2,7 @@
 // taken as UTF-8, replace all text of a decimal, an integer and a treasury
 // edit, and then go in key by key at varying caret places. The edits must
 // keep a value within their range and a text they accept, never crash.
+#include "Check.h"
 #include "foundation/StringConversions.h"
 #include "tests/support/FakeEditControl.h"
 #include "ui/DoubleEdit.h"
@@ -15,11 +16,7 @@
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::Check;
 
 // Pastes the text, then types it key by key, moving the caret by each key's
 // value before it goes in.

@@ -15,7 +15,7 @@
 
 namespace
 {
-const CorePackageTypes::INetPackageFactory& Factory()
+const CorePackageTypes::INetPackageFactory& SorterFactory()
 {
     static CorePackageTypes::INetPackageFactory factory;
     static const bool registered = [] {
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t encoding = 1 + data[0] % 3;
     CSerializerContainer& serializers = fuzzsupport::SessionSerializers(fuzzsupport::RecordStartUp());
     const auto make = [&](CorePackageTypes::CPackagePtr& out, const uint8_t* body, uint32_t length) {
-        Factory().Create(out, CPriceSorterListPackage::Key(), body, length, serializers, encoding);
+        SorterFactory().Create(out, CPriceSorterListPackage::Key(), body, length, serializers, encoding);
     };
     const CorePackageTypes::CPackagePtr package = fuzzsupport::ReadPackage(make, data + 1, static_cast<uint32_t>(size - 1));
     if (!package)

@@ -2,6 +2,7 @@
 // treasury and the decimal displays. Reading must answer a flag, never throw
 // or crash; a treasury price that reads back must be valid text, and its own
 // text must read back to the same price.
+#include "Check.h"
 #include "pricefmt/PriceDisplayDecimal.h"
 #include "pricefmt/PriceDisplayTreasury.h"
 #include "foundation/StringConversions.h"
@@ -13,11 +14,7 @@
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::Check;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -3,6 +3,7 @@
 // field-vector forms of price formats. Every read must end in a success flag,
 // never a crash or an overrun; whatever reads back must write again at its
 // measured size and read back to the same bytes.
+#include "Check.h"
 #include "records/AttribValsCollection.h"
 #include "records/AttribValueList.h"
 #include "pricefmt/DataTypeDefCollection.h"
@@ -16,13 +17,9 @@
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::Check;
 
-void LoadBlob(CBlobField& blob, const uint8_t* data, size_t size)
+void LoadFormatBlob(CBlobField& blob, const uint8_t* data, size_t size)
 {
     blob.AssignCopy(data, static_cast<uint32_t>(size), 3);
 }
@@ -51,7 +48,7 @@ template <typename T> void RoundTrip(const T& object)
         return;
     T back;
     CBlobField in;
-    LoadBlob(in, first.data(), first.size());
+    LoadFormatBlob(in, first.data(), first.size());
     Check(back.Deserialise(in));
     std::vector<uint8_t> second;
     Check(WriteMeasured(back, second));
@@ -61,7 +58,7 @@ template <typename T> void RoundTrip(const T& object)
 template <typename T> void ReadAndRoundTrip(const uint8_t* data, size_t size)
 {
     CBlobField blob;
-    LoadBlob(blob, data, size);
+    LoadFormatBlob(blob, data, size);
     T object;
     if (object.Deserialise(blob))
         RoundTrip(object);
@@ -79,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         // The same bytes as a field vector holding a price format.
         CBlobField blob;
-        LoadBlob(blob, data, size);
+        LoadFormatBlob(blob, data, size);
         CDataFieldVector fields;
         ReadDataFieldVector(fields, blob);
         PrcFmt::CDataTypeDefCollection collection;

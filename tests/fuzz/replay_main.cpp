@@ -1,21 +1,34 @@
-// Replays a fuzz target's corpus: every file of the given folders (and every
-// file named directly) is passed once to LLVMFuzzerTestOneInput, followed by
-// a fixed set of derived inputs (each prefix of every file and a few byte
-// flips), so the decoder meets truncated and damaged input in every build.
+// Replays fuzz targets' corpora: replay_fuzz_targets <target> <corpus>...
+// passes every file of the given folders (and every file named directly) once
+// to the target's entry point, followed by a fixed set of derived inputs (each
+// prefix of every file and a few byte flips), so the decoder meets truncated
+// and damaged input in every build. Every target is linked into this one
+// program and registers its entry point under its name (ReplayEntry.h).
+#include "tests/fuzz/ReplayEntry.h"
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <string>
 #include <vector>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace
 {
+std::map<std::string, fuzzreplay::Entry>& Targets()
+{
+    static std::map<std::string, fuzzreplay::Entry> targets;
+    return targets;
+}
+
+fuzzreplay::Entry g_entry = nullptr;
+
 void RunOne(const std::vector<uint8_t>& bytes)
 {
-    LLVMFuzzerTestOneInput(bytes.empty() ? nullptr : bytes.data(), bytes.size());
+    g_entry(bytes.empty() ? nullptr : bytes.data(), bytes.size());
 }
 
 void RunDerived(std::vector<uint8_t> bytes)
@@ -35,11 +48,32 @@ void RunDerived(std::vector<uint8_t> bytes)
 }
 }
 
+fuzzreplay::CEntryRegistration::CEntryRegistration(const char* file, Entry entry)
+{
+    const std::string name = std::filesystem::path(file).stem().string();
+    // Two sources of one name would make the replay of that name ambiguous.
+    if (!Targets().emplace(name, entry).second)
+    {
+        std::fprintf(stderr, "replay_fuzz_targets: two fuzz targets are named %s\n", name.c_str());
+        std::abort();
+    }
+}
+
 int main(int argc, char** argv)
 {
+    const auto target = argc > 1 ? Targets().find(argv[1]) : Targets().end();
+    if (target == Targets().end())
+    {
+        std::fprintf(stderr, "usage: %s <fuzz target> <corpus folder or file>...\nfuzz targets:", argv[0]);
+        for (const auto& [name, entry] : Targets())
+            std::fprintf(stderr, " %s", name.c_str());
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    g_entry = target->second;
     size_t files = 0;
     RunOne({});
-    for (int i = 1; i < argc; ++i)
+    for (int i = 2; i < argc; ++i)
     {
         std::filesystem::path root(argv[i]);
         std::vector<std::filesystem::path> paths;
@@ -59,6 +93,6 @@ int main(int argc, char** argv)
             ++files;
         }
     }
-    std::printf("replayed %zu corpus files\n", files);
+    std::printf("replayed %s: %zu corpus files\n", argv[1], files);
     return 0;
 }

@@ -69,7 +69,7 @@ const Maker kMakers[] = {
 
 // A session's serializers after the program's start-up (the negotiation
 // package carries a deal record).
-CSerializerContainer& Serializers()
+CSerializerContainer& SessionPackageSerializers()
 {
     return fuzzsupport::SessionSerializers(fuzzsupport::RecordStartUp());
 }
@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Maker maker = kMakers[data[0] % std::size(kMakers)];
     const int32_t encoding = data[1] % 4;
     const auto make = [maker, encoding](CPackagePtr& package, const uint8_t* body, uint32_t length) {
-        maker(package, body, length, Serializers(), encoding);
+        maker(package, body, length, SessionPackageSerializers(), encoding);
     };
-    fuzzsupport::RoundTripPackage(make, data + 2, static_cast<uint32_t>(size - 2), Serializers(), encoding);
+    fuzzsupport::RoundTripPackage(make, data + 2, static_cast<uint32_t>(size - 2), SessionPackageSerializers(), encoding);
     return 0;
 }

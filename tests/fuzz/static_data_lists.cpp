@@ -38,7 +38,7 @@ private:
     std::vector<uint8_t> m_buffer;
 };
 
-const CorePackageTypes::INetPackageFactory& Factory()
+const CorePackageTypes::INetPackageFactory& ListFactory()
 {
     static CorePackageTypes::INetPackageFactory& factory = [] () -> CorePackageTypes::INetPackageFactory& {
         auto& made = CorePackageTypes::GetNetPackageFactory();
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CorePackageTypes::CPackagePtr package;
         try
         {
-            Factory().Create(package, CorePackageTypes::PackageKey(3, kListKinds[decoder]), body, length, serializers,
+            ListFactory().Create(package, CorePackageTypes::PackageKey(3, kListKinds[decoder]), body, length, serializers,
                              encoding);
         }
         catch (const CorePackageTypes::CPackage::XBadPackageData&)
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (writes)
         {
             CorePackageTypes::CPackagePtr again;
-            Factory().Create(again, package->GetKey(), allocator.Data(), written, serializers, encoding);
+            ListFactory().Create(again, package->GetKey(), allocator.Data(), written, serializers, encoding);
             if (!again)
                 std::abort();
         }

@@ -16,11 +16,11 @@ namespace
 {
 using namespace CorePackageTypes;
 
-const PackageKey kKinds[] = {PackageKey(1, 1),  PackageKey(1, 2),  PackageKey(1, 3),   PackageKey(1, 5),
+const PackageKey kTransportKinds[] = {PackageKey(1, 1),  PackageKey(1, 2),  PackageKey(1, 3),   PackageKey(1, 5),
                              PackageKey(1, 10), PackageKey(1, 11), PackageKey(1, 51), PackageKey(1, 200),
                              PackageKey(3, 3)};
 
-const INetPackageFactory& Factory()
+const INetPackageFactory& TransportFactory()
 {
     static INetPackageFactory* const factory = [] {
         auto* made = new INetPackageFactory;
@@ -36,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > 1 << 20)
         return 0;
-    const PackageKey key = kKinds[data[0] % std::size(kKinds)];
+    const PackageKey key = kTransportKinds[data[0] % std::size(kTransportKinds)];
     const int32_t encoding = data[1] % 5;
     static CSerializerContainer serializers;
     const auto make = [key, encoding](CPackagePtr& package, const uint8_t* body, uint32_t length) {
-        Factory().Create(package, key, body, length, serializers, encoding);
+        TransportFactory().Create(package, key, body, length, serializers, encoding);
     };
     fuzzsupport::RoundTripPackage(make, data + 2, static_cast<uint32_t>(size - 2), serializers, encoding);
     return 0;

@@ -2,6 +2,8 @@
 // and date lists from untrusted bytes: the first byte picks the type and the
 // string encoding, the rest is the blob. Whatever reads is written again and
 // read back, which must give the same value.
+#include "Check.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -25,11 +27,7 @@ std::unique_ptr<CBlobField> Over(const uint8_t* data, size_t size, int32_t encod
     return blob;
 }
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::Check;
 
 void DateLists(CBlobField& blob, int32_t encoding)
 {

@@ -2,6 +2,7 @@
 // every read must end in a success flag, never a crash or an overrun. A
 // record that reads writes again at its measured size, and what it writes
 // reads back and writes the same bytes again.
+#include "Check.h"
 #include "StartUp.h"
 
 #include "records/BlobField.h"
@@ -16,11 +17,7 @@
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::Check;
 
 std::vector<uint8_t> Write(const CZQRecord& record, int32_t encoding)
 {
