@@ -229,7 +229,7 @@ bool CConnectionSettingsDlg::ValidateSettings()
 void CConnectionSettingsDlg::OnOK()
 {
     // Enter in the port edit sets the port instead of closing.
-    if (QWidget* port = GetDlgItem(kPortId); port && port->hasFocus())
+    if (QWidget* port = GetDlgItem(kPortId); port && focusWidget() == port)
     {
         ApplyPort();
         if (QWidget* setPort = GetDlgItem(kSetPortId))

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTest>
 
 #include "app/ConnectionSettingsDlg.h"
 #include "app/ProgressDlg.h"
@@ -255,5 +256,34 @@ TEST_F(ConnectionSettingsDialog, TheProgressWindowStepsThroughTheCandidates)
         EXPECT_EQ(steps[i].second, L"Trying " + std::wstring(candidates[i].name));
     }
     EXPECT_EQ(caption, gui::LoadResourceString(24011));
+}
+
+// The selected server's port is set with the button or with Enter in its
+// edit, which keeps the dialog open; OK keeps the ports.
+TEST_F(ConnectionSettingsDialog, TheSelectedServersPortIsSetByTheButtonOrEnter)
+{
+    CConnectionSettingsDlg dialog(settings, nullptr, false, network);
+    EXPECT_EQ(RunModal(dialog,
+                       [&] {
+                           auto* list = qobject_cast<gui::CListCtrl*>(
+                               dialog.GetDlgItem(CConnectionSettingsDlg::kServerListId));
+                           QWidget* port = dialog.GetDlgItem(CConnectionSettingsDlg::kPortId);
+                           EXPECT_FALSE(port->isEnabled());
+                           list->SetItemState(0, gui::LVIS_SELECTED, gui::LVIS_SELECTED);
+                           ASSERT_TRUE(port->isEnabled());
+                           EXPECT_EQ(Text(dialog, CConnectionSettingsDlg::kPortId), L"1001");
+                           Type(dialog, CConnectionSettingsDlg::kPortId, QStringLiteral("2001"));
+                           Click(dialog, CConnectionSettingsDlg::kSetPortId);
+                           EXPECT_EQ(list->GetItemText(0, 4), L"2001");
+                           Type(dialog, CConnectionSettingsDlg::kPortId, QStringLiteral("3001"));
+                           port->setFocus();
+                           QTest::keyClick(port, Qt::Key_Return);
+                           EXPECT_TRUE(dialog.isVisible());
+                           EXPECT_EQ(list->GetItemText(0, 4), L"3001");
+                           EXPECT_EQ(dialog.focusWidget(), dialog.GetDlgItem(CConnectionSettingsDlg::kSetPortId));
+                           Click(dialog, gui::IDOK);
+                       }),
+              gui::IDOK);
+    EXPECT_EQ(settings.FindServerEntry(kConnectionTypeTradingServer, 0)->GetPort(), 3001);
 }
 }
