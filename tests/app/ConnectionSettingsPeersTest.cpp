@@ -61,8 +61,10 @@ public:
     }
     struct Shown
     {
+        std::wstring explanation;
         std::wstring realm;
         std::wstring address;
+        std::wstring userName;
         bool skipEnabled;
     };
     std::vector<Shown> shown;
@@ -74,7 +76,9 @@ private:
         if (!dialog || dialog->property("answered").toBool() || !dialog->isVisible())
             return;
         dialog->setProperty("answered", true);
-        shown.push_back({Text(*dialog, CHttpProxyAuthDlg::kRealmId), Text(*dialog, CHttpProxyAuthDlg::kProxyAddressId),
+        shown.push_back({Text(*dialog, CHttpProxyAuthDlg::kExplanationId), Text(*dialog, CHttpProxyAuthDlg::kRealmId),
+                         Text(*dialog, CHttpProxyAuthDlg::kProxyAddressId),
+                         Text(*dialog, CHttpProxyAuthDlg::kUserNameId),
                          dialog->GetDlgItem(CHttpProxyAuthDlg::kSkipId)->isEnabled()});
         if (shown.size() == 1)
             testsupport::GrabToPng(*dialog, "connection_test_credentials");
@@ -96,6 +100,12 @@ void EnterCredentials(CHttpProxyAuthDlg& dialog)
 {
     Type(dialog, CHttpProxyAuthDlg::kUserNameId, QStringLiteral("alice"));
     Type(dialog, CHttpProxyAuthDlg::kPasswordId, QStringLiteral("s3cret"));
+    Click(dialog, gui::IDOK);
+}
+void EnterWrongPassword(CHttpProxyAuthDlg& dialog)
+{
+    Type(dialog, CHttpProxyAuthDlg::kUserNameId, QStringLiteral("alice"));
+    Type(dialog, CHttpProxyAuthDlg::kPasswordId, QStringLiteral("wrong"));
     Click(dialog, gui::IDOK);
 }
 void Skip(CHttpProxyAuthDlg& dialog) { Click(dialog, CHttpProxyAuthDlg::kSkipId); }
@@ -220,12 +230,25 @@ TEST_F(ConnectionSettingsPeers, CredentialsAProxyAsksForRestartTheSameServer)
     ASSERT_TRUE(gateway->Ready()) << gateway->Errors();
     settings.PreviousServer = ToWideString(address);
 
-    CredentialsAnswers answers({EnterCredentials});
+    // A wrong password is refused and asked for again, the user name kept.
+    CredentialsAnswers answers({EnterWrongPassword, EnterCredentials});
     const std::wstring report = RunTest();
-    ASSERT_EQ(answers.shown.size(), 1u);
+    ASSERT_EQ(answers.shown.size(), 2u);
     EXPECT_EQ(answers.shown[0].address, L"127.0.0.1");
+    EXPECT_FALSE(answers.shown[0].realm.empty());
     EXPECT_FALSE(answers.shown[0].skipEnabled);
-    EXPECT_NE(report.find(L"Proxy connection failed.\n"), std::wstring::npos) << report;
+    EXPECT_EQ(answers.shown[0].explanation,
+              L"Your connection to the Trading Server service\nis being routed via a HTTP Proxy on 127.0.0.1:" +
+                  std::to_wstring(proxy->Port()) +
+                  L"\nThe proxy needs to authenticate this host.\n\n"
+                  L"The username and password have not been supplied.\n\n"
+                  L"Type in a username and password in the fields below.\n"
+                  L"Press [OK] to try the username and password supplied.\n"
+                  L"Press [Cancel] to end the connection test.\n");
+    EXPECT_NE(answers.shown[1].explanation.find(L"The username and password supplied are incorrect.\n\n"),
+              std::wstring::npos);
+    EXPECT_EQ(answers.shown[1].userName, L"alice");
+    EXPECT_EQ(Count(report, L"Re-starting the connection test.\n\n"), 2u) << report;
     const size_t restart = report.find(L"HTTP Proxy Authentication Failed.\n\nRe-starting the connection test.\n\n"
                                        L"Testing connection to service (Trading Server)");
     ASSERT_NE(restart, std::wstring::npos) << report;
