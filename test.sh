@@ -8,8 +8,12 @@ cd "$(dirname "$0")"
 ./tools/setup.sh || { echo "test.sh: set-up failed" >&2; exit 1; }
 
 jobs=${ZENTRY_JOBS:-$(nproc 2>/dev/null || echo 2)}
-if [ ! -f build/build.ninja ]; then
+# The test build is compiled by clang, which compiles the sanitised debug build
+# in about half the time of gcc; a build folder configured for another compiler
+# is configured again (CMake then starts its cache afresh).
+if [ ! -f build/build.ninja ] || ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' build/CMakeCache.txt; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENTRY_SANITIZE=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     || { echo "test.sh: configuring the build failed" >&2; exit 1; }
 fi
 cmake --build build -j "$jobs" || { echo "test.sh: the build failed" >&2; exit 1; }

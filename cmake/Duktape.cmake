@@ -61,3 +61,9 @@ int zentry_script_time_is_up(void *udata);
 add_library(zentry_duktape STATIC ${ZENTRY_DUKTAPE_DIR}/duktape.c)
 target_include_directories(zentry_duktape PUBLIC ${ZENTRY_DUKTAPE_DIR})
 target_link_libraries(zentry_duktape PUBLIC m)
+# The library forms pointers as null plus a zero offset (well defined in C++,
+# not in C), which clang's pointer-overflow check reports; that one check is
+# left off for the library's own code, every other check stays on.
+if(ZENTRY_SANITIZE AND CMAKE_C_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(zentry_duktape PRIVATE -fno-sanitize=pointer-overflow)
+endif()

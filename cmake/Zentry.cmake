@@ -2,6 +2,17 @@
 
 set(ZENTRY_WARNINGS -Wall -Wextra)
 
+# Every program links with lld where it is installed: a sanitised test program
+# takes about a third of the CPU time the default linker needs.
+option(ZENTRY_LLD "Link with lld when it is installed" ON)
+if(ZENTRY_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld ZENTRY_HAVE_LLD)
+  if(ZENTRY_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 set(ZENTRY_SANITIZER_FLAGS)
 if(ZENTRY_SANITIZE)
   set(ZENTRY_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
@@ -155,8 +166,12 @@ function(zentry_precompile_toolkit_headers)
       list(JOIN headers "$<SEMICOLON>" joined)
       target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${joined}>")
       # ccache caches sources compiled against a precompiled header only
-      # when it leaves the header's defines and time stamps aside.
+      # when it leaves the header's defines and time stamps aside (and, with
+      # clang, when the header carries no time stamp).
       if(CCACHE_PROGRAM)
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+          target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+        endif()
         get_target_property(launcher ${target} CXX_COMPILER_LAUNCHER)
         if(NOT launcher)
           set(launcher ${CCACHE_PROGRAM})

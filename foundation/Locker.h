@@ -7,7 +7,7 @@
 
 namespace Locking
 {
-template <typename Lock> struct CLocker : CLockerHelp<Lock, void>
+template <typename Lock> struct CLocker final : CLockerHelp<Lock, void>
 {
     explicit CLocker(Lock& lock, const void* codeAddress = __builtin_return_address(0))
         : CLockerHelp<Lock, void>(lock, codeAddress)

@@ -6,7 +6,7 @@
 
 namespace Locking
 {
-template <typename Lock> struct CReadLocker : CLockerHelp<Lock, ReadLockOperation>
+template <typename Lock> struct CReadLocker final : CLockerHelp<Lock, ReadLockOperation>
 {
     explicit CReadLocker(Lock& lock, const void* codeAddress = __builtin_return_address(0))
         : CLockerHelp<Lock, ReadLockOperation>(lock, codeAddress)

@@ -54,6 +54,11 @@ public:
 
     bool operator==(const SYSTEMTIME& o) const noexcept;
     bool operator!=(const SYSTEMTIME& o) const noexcept { return !(*this == o); }
+    // Two of our own times compare by the same rule; without these the
+    // comparison would be ambiguous between either side's conversion to the
+    // platform form.
+    bool operator==(const CSystemTime& o) const noexcept { return *this == static_cast<const SYSTEMTIME&>(o); }
+    bool operator!=(const CSystemTime& o) const noexcept { return !(*this == o); }
     bool operator<(const SYSTEMTIME& o) const noexcept;
     bool operator>(const SYSTEMTIME& o) const noexcept;
     bool operator>=(const SYSTEMTIME& o) const noexcept { return !(*this < o); }

@@ -6,7 +6,7 @@
 
 namespace Locking
 {
-template <typename Lock> struct CWriteLocker : CLockerHelp<Lock, WriteLockOperation>
+template <typename Lock> struct CWriteLocker final : CLockerHelp<Lock, WriteLockOperation>
 {
     explicit CWriteLocker(Lock& lock, const void* codeAddress = __builtin_return_address(0))
         : CLockerHelp<Lock, WriteLockOperation>(lock, codeAddress)

@@ -23,7 +23,8 @@ public:
     // The price record and state code, no deals.
     explicit COrderHistoryRecord(const COrderStateRecord& state) : COrderStateRecord(state) {}
     COrderHistoryRecord(const COrderHistoryRecord& other) = default;
-    COrderHistoryRecord& operator=(const COrderHistoryRecord& other) = default;
+    // Packages are not assigned, so neither are the deals.
+    COrderHistoryRecord& operator=(const COrderHistoryRecord& other) = delete;
 
     // The state record's size + 4 + the deals' sizes.
     uint32_t GetSerialisedSize(CBlobField& blob) const override;

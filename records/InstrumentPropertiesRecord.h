@@ -141,7 +141,7 @@ public:
     CRecord();
     CRecord(const CRecord&) = default;
     CRecord& operator=(const CRecord&) = default;
-    ~CRecord() = default;
+    virtual ~CRecord() = default;
 
     virtual std::unique_ptr<CRecord> Clone() const { return std::make_unique<CRecord>(*this); }
 

@@ -45,8 +45,19 @@ public:
 
     // One section, version 1: group id, parent id, name, flags, value, a
     // reserved 0, the GUID (its last eight bytes as a sized block), then the
-    // member list: 49 + the name + 4 per member.
+    // member list: 49 + the name + 4 per member. This is the form a group
+    // takes as an element of the collection's list; the container's own
+    // package form (the bare member list) stays beside it under the same
+    // names, so the hiding here is meant.
+    using Base::Serialise;
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
     uint32_t GetSerialisedSize(const CBlobField& blob) const;
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
     bool Serialise(CBlobField& blob) const;
     // Refuses version 0 and a GUID block that is not exactly 8 bytes; the
     // members read replace the old ones.

@@ -56,6 +56,8 @@ private:
 
 TEST(AccountTypes, RegistrarReplacesAndChoosesOnlyAmongSeveral)
 {
+    // Outlives the world, whose registrar counts into it when it goes.
+    int destroyed = 0;
     AccountsWorld world;
     EXPECT_EQ(world.type->GetName(), L"Connection");
     // One type: no chooser; the account dialog decides.
@@ -65,7 +67,6 @@ TEST(AccountTypes, RegistrarReplacesAndChoosesOnlyAmongSeveral)
     EXPECT_EQ(made->GetName(), L"Made");
     EXPECT_EQ(world.ui.journal, (std::vector<std::wstring>{L"account dialog"}));
 
-    int destroyed = 0;
     world.registrar.Register(std::make_unique<OtherType>(destroyed, L"First"));
     world.registrar.Register(std::make_unique<OtherType>(destroyed, L"Second"));
     EXPECT_EQ(destroyed, 1);

@@ -369,7 +369,7 @@ TEST_F(ZentryDocManagerTest, AutoConnectAndFrameWalks)
              {{0, 0, 0}, true, 3}, {{0, 1, 0}, false, 3}, {{0, 2, 0}, false, 2}})
     {
         int called = 0;
-        const bool walked = m_manager->ForEachWorkbookFrame([&](IWorkbookFrame&) { return answers[called++]; });
+        const bool walked = m_manager->ForEachWorkbookFrame([&called, &answers = answers](IWorkbookFrame&) { return answers[called++]; });
         EXPECT_EQ(walked, result);
         EXPECT_EQ(called, calls);
     }

@@ -73,7 +73,7 @@ TEST(InstPriceListTest, EverySideInSorterOrderInBothModes)
                 held.erase(held.begin() + static_cast<std::ptrdiff_t>(victim));
             }
             held.push_back(fixture.Add({.side = random() % 2 ? kBidSide : kAskSide,
-                                        .price = 95 + random() % 10,
+                                        .price = static_cast<int64_t>(95 + random() % 10),
                                         .order = i,
                                         .state = states[random() % 5],
                                         .second = static_cast<uint16_t>(random() % 3)}));
