@@ -27,9 +27,11 @@ CFoundAccount FindAccountForStored(CAccountList& list, std::unique_ptr<CAccount>
         found.account = accounts.begin()->second.get();
         return found;
     }
+    const auto& storedAccount = *stored;
     if (dynamic_cast<const QuintrelServers::CKxAccount*>(stored.get()))
         for (const auto& [key, account] : accounts)
-            if (typeid(*account) == typeid(*stored) && account->GetName() == stored->GetName())
+            if (const auto& candidate = *account; typeid(candidate) == typeid(storedAccount) &&
+                                                  account->GetName() == stored->GetName())
             {
                 found.account = account.get();
                 return found;

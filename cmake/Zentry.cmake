@@ -1,6 +1,12 @@
 # Build helpers shared by every folder of the tree.
 
 set(ZENTRY_WARNINGS -Wall -Wextra)
+# clang also reports the members that an aggregate's initialiser leaves to
+# their default member initialisers, the short form the tests' answers and
+# entries are written in; gcc, which builds the program, checks the rest.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND ZENTRY_WARNINGS -Wno-missing-field-initializers)
+endif()
 
 # Every program links with lld where it is installed: a sanitised test program
 # takes about a third of the CPU time the default linker needs.

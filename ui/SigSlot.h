@@ -164,7 +164,8 @@ public:
         }
     }
     _signal_base_n& operator=(const _signal_base_n&) = delete;
-    ~_signal_base_n()
+    // Virtual: a window class may derive from a signal and be deleted as one.
+    virtual ~_signal_base_n()
     {
         detach_all();
         if (m_destroyed)

@@ -33,7 +33,7 @@ TEST_F(WinHttpWpadTest, ScriptAnswerGivesHttpProxiesOnly)
 {
     auto state = Open();
     ASSERT_NE(nullptr, state);
-    EXPECT_EQ(L"Succesfully loaded " + std::wstring(PACWALKER_PATH, PACWALKER_PATH + sizeof PACWALKER_PATH - 1) + L"\n",
+    EXPECT_EQ(L"Succesfully loaded " + std::wstring(std::begin(PACWALKER_PATH), std::end(PACWALKER_PATH) - 1) + L"\n",
               log.str());
     log.str(L"");
     ProxyList list;

@@ -106,7 +106,7 @@ protected:
     AccountsWindow()
     {
         testsupport::EnsureGuiApplication();
-        Options();
+        accountstest::Options();
         world.type->GetServices().userInterface = &dialogs;
         platform::SetMenuPlatform(&menus);
     }

@@ -59,8 +59,8 @@ class CSheetDoc : public gui::CDocument
 public:
     CSheetDoc()
     {
-        OnCommand(11, [this] { ran.push_back(L"document 11"); });
-        OnCommand(10, [this] { ran.push_back(L"document 10"); });
+        OnCommand(11, [] { ran.push_back(L"document 11"); });
+        OnCommand(10, [] { ran.push_back(L"document 10"); });
     }
     static std::vector<std::wstring> ran;
 };

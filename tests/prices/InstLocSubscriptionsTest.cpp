@@ -314,7 +314,8 @@ TEST(InstLocSubscriptionsTest, SubscribedLocatorsHoldOneReference)
         set.Flush();
         EXPECT_TRUE(set.IsSubscribed(Instrument(1)));
         copy = Instrument(2);
-        copy = copy;
+        const CSubscribedInstLoc& same = copy;
+        copy = same;
         set.Flush();
         EXPECT_TRUE(set.IsSubscribed(Instrument(2)));
         first = Instrument(3);

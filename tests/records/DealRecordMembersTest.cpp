@@ -80,9 +80,12 @@ TEST(DealRecordMembers, FactoryHoldsTheThreeMandatoryMembers)
     EXPECT_THROW(factory.GetMemberInfo(2), DynamicStructures::XMemberNotPresent);
 
     DynamicStructures::CInstance<DealRecordMemberTypes::EMembers> members(factory);
-    EXPECT_EQ(typeid(*members.GetMember(0)), typeid(CDealRecordFrontEndMetadata));
-    EXPECT_EQ(typeid(*members.GetMember(1)), typeid(CDealRecordAnnotationsMetadata));
-    EXPECT_EQ(typeid(*members.GetMember(3)), typeid(CDealGroupIdMetadata));
+    const auto& frontEnd = *members.GetMember(0);
+    const auto& annotations = *members.GetMember(1);
+    const auto& groupId = *members.GetMember(3);
+    EXPECT_EQ(typeid(frontEnd), typeid(CDealRecordFrontEndMetadata));
+    EXPECT_EQ(typeid(annotations), typeid(CDealRecordAnnotationsMetadata));
+    EXPECT_EQ(typeid(groupId), typeid(CDealGroupIdMetadata));
     EXPECT_EQ(static_cast<CDealRecordFrontEndMetadata*>(members.GetMember(0))->Value, CSystemTime());
     EXPECT_TRUE(static_cast<CDealRecordAnnotationsMetadata*>(members.GetMember(1))->Value.empty());
     EXPECT_EQ(static_cast<CDealGroupIdMetadata*>(members.GetMember(3))->Value.Get(), 0u);

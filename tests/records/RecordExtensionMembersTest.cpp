@@ -59,9 +59,12 @@ TEST_F(RecordExtensionMembers, PriceRecordAndActionsHaveTheirMandatoryMembers)
         EXPECT_FALSE(factory.GetMemberInfo(number).IsOptional()) << number;
 
     CMembers members(factory);
-    EXPECT_EQ(typeid(*members.GetMember(2)), typeid(CLastServerSideAction));
-    EXPECT_EQ(typeid(*members.GetMember(3)), typeid(CTotalOrderQuantity));
-    EXPECT_EQ(typeid(*members.GetMember(6)), typeid(CGoodForSessionFlag));
+    const auto& lastAction = *members.GetMember(2);
+    const auto& totalQuantity = *members.GetMember(3);
+    const auto& goodForSession = *members.GetMember(6);
+    EXPECT_EQ(typeid(lastAction), typeid(CLastServerSideAction));
+    EXPECT_EQ(typeid(totalQuantity), typeid(CTotalOrderQuantity));
+    EXPECT_EQ(typeid(goodForSession), typeid(CGoodForSessionFlag));
     EXPECT_EQ(Quantity(members).Value, CQuantity(0, 1));
     EXPECT_EQ(LastAction(members).Value, 1);
     EXPECT_FALSE(Flag(members).GetValue());

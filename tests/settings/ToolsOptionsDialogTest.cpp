@@ -533,7 +533,7 @@ TEST_F(ToolsOptionsDialogTest, PriceColourHighlightsAddMoveAndRemove)
                 item = tree.GetNextSiblingItem(item);
             return item;
         };
-        const auto highlight = [&page](const CPriceColourInfo& info, const K& key, size_t index) {
+        const auto highlight = [](const CPriceColourInfo& info, const K& key, size_t index) {
             CFlashColourProperties h;
             EXPECT_TRUE(info.GetHighlight(key, index, h));
             return h;

@@ -317,7 +317,8 @@ TEST(InstCollectionTest, CopiesAndClear)
     EXPECT_EQ(Encode(*clone), bytes);
     EXPECT_EQ(assigned.GetRevisionGuid(), Revision(1));
     EXPECT_EQ(assigned.FindInstrumentByCode(L"SPR")->GetInstrumentId(), 2u);
-    assigned = assigned;
+    const auto& same = assigned;
+    assigned = same;
     EXPECT_EQ(Encode(assigned), bytes);
 
     const Counters counters = collection.GetIdCounters();

@@ -116,7 +116,7 @@ TEST_F(TrueColourToolbarTest, TheRightButtonReachesTheFrameOnlyWhenAllowed)
     {
         CTrueColourToolbar toolbar(allowed);
         ASSERT_TRUE(toolbar.LoadToolBarResource(300, gui::RGB(192, 192, 192)));
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2));
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), toolbar.mapToGlobal(QPoint(2, 2)));
         menu.ignore();
         QCoreApplication::sendEvent(&toolbar, &menu);
         EXPECT_EQ(menu.isAccepted(), !allowed) << allowed;
