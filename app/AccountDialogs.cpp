@@ -72,7 +72,7 @@ CAccountType* CAccountDialogs::ChooseAccountType(const CAccountTypeRegistrar& re
 IAccountUserInterface::FindAnswer CAccountDialogs::FindAccount(CAccountList& list, const CAccount& stored,
                                                                void* parent, CAccount*& chosen)
 {
-    CFindAccountDlg dialog(list, stored, m_multiAccounts, WidgetOf(parent));
+    CFindAccountDlg dialog(list, stored, IsMultiAccounts(), WidgetOf(parent));
     const int result = dialog.DoModal();
     chosen = result == gui::IDOK ? dialog.GetChosenAccount() : nullptr;
     if (chosen)

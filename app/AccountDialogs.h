@@ -32,6 +32,10 @@ public:
     // The window behind a parent the accounts pass on.
     static QWidget* WidgetOf(void* parent) { return static_cast<QWidget*>(parent); }
 
+protected:
+    // Which form of the find dialog opens.
+    virtual bool IsMultiAccounts() const { return m_multiAccounts; }
+
 private:
     bool m_multiAccounts;
 };

@@ -454,13 +454,17 @@ void CAccountsDlg::OnDestroy()
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
         workspace->SaveWindowPosition(*this, kPersistName);
     setWindowIcon(QIcon());
-    // The window's controls go with it; a later window makes its own.
+    // The window's controls go with it; a later window makes its own. The
+    // list stays, without its id, so that the later window puts it in place
+    // of its own list control rather than under it.
     for (QObject* child : children())
     {
         auto* widget = qobject_cast<QWidget*>(child);
-        if (!widget || widget == &m_list)
+        if (!widget)
             continue;
         gui::SetDlgCtrlID(widget, 0);
+        if (widget == &m_list)
+            continue;
         widget->hide();
         widget->deleteLater();
     }

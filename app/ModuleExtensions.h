@@ -123,7 +123,7 @@ struct CModuleParts
 
 // The parts the module is made with; filled before the module starts.
 CModuleParts& GetModuleParts();
-// Enters the extension of a subsystem (17 to 33), replacing an earlier one.
+// Enters the extension of a subsystem (16 to 33), replacing an earlier one.
 void RegisterModuleExtension(int subsystem, std::unique_ptr<IModuleExtension> extension);
 // The extensions in subsystem order.
 std::map<int, std::unique_ptr<IModuleExtension>>& GetModuleExtensions();

@@ -3,6 +3,7 @@
 #include "app/ChangePasswordDlg.h"
 #include "app/CountdownWarningMsgDlg.h"
 #include "app/ModuleExtensions.h"
+#include "app/ZentryAccountDialogs.h"
 #include "features/instruments/InstrumentSourcesModule.h"
 #include "session/OrdoSession.h"
 
@@ -10,6 +11,7 @@ void InstallProgramLayers()
 {
     CModuleParts& parts = GetModuleParts();
     InstallCountdownWarning(parts);
+    InstallAccountWindows(parts);
     // A password change the server asks for at login, through the session's
     // own change.
     parts.runChangePasswordDialog = [](QWidget* parent, Zentry::ServerConnection::COrdoSession& session,
