@@ -7,8 +7,11 @@
 
 #include "platform/CaptureFile.h"
 #include "platform/ChildProcess.h"
+#include "settings/PersistableDispatch.h"
 
+#include "tests/app/AccountsFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTest.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +160,15 @@ std::string ProgramWithPackage(const ProgramUser& user, const std::string* packa
 std::string Package() { return testsupport::ReadFileBytes(ZENTRY_CONFIG_PACKAGE); }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Text of the tools-options file as it stores it: UTF-16LE.
+std::string Utf16(const std::string& ascii)
+{
+    std::string bytes;
+    for (const char c : ascii)
+        bytes += std::string{c, '\0'};
+    return bytes;
+}
 }
 
 TEST(Program, StartsToItsFrameAndExitsByTheExitCommandSavingItsSettings)
@@ -273,4 +285,37 @@ TEST(Program, ALaterStartHandsItsFileToTheRunningProgramAndEnds)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(0, run.code);
     EXPECT_TRUE(Contains(Messages(run), "\"" + workbook + "\" cannot be opened")) << run.out;
+}
+
+TEST(Program, ItsAccountsCommandShowsTheAccountsWindowWithTheSavedAccounts)
+{
+    ProgramUser user;
+    // The tools options of a first run, switched to several accounts.
+    ASSERT_EQ(0, RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"}, "exit").code);
+    std::string options = testsupport::ReadFileBytes(user.Config() / "ToolsOptions.cfg");
+    const size_t multi = options.find(Utf16("\"Multi-Accounts\",\"false\""));
+    ASSERT_NE(multi, std::string::npos);
+    options.replace(multi, Utf16("\"Multi-Accounts\",\"false\"").size(), Utf16("\"Multi-Accounts\",\"true\""));
+    testsupport::WriteFileBytes(user.Config() / "ToolsOptions.cfg", options);
+    // One saved account that does not connect at start, under the program's
+    // registry key.
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    std::wstring key;
+    std::wstring product;
+    ASSERT_TRUE(LoadModuleKeyRoot(key) && LoadModuleKeyProduct(product));
+    accountstest::AccountsWorld world;
+    auto account = world.MakeAccount(L"Main", L"127.0.0.1", L"ann");
+    account->SetAutoConnect(false);
+    world.list.Insert(std::move(account));
+    ASSERT_TRUE(world.list.Save(key + product, user.Config().wstring() + L"/"));
+
+    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_accounts_window.png";
+    fs::remove(png);
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      "accounts:" + png + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "ACCOUNTS 1\n")) << run.out;
+    EXPECT_EQ("", Messages(run));
+    EXPECT_TRUE(fs::exists(png));
 }

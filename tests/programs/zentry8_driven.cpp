@@ -3,6 +3,8 @@
 // output ("MESSAGE caption|text") and answers with the box's default button.
 // ZENTRY_DRIVE says what happens once start-up succeeded, in order:
 //   grab:<path>  the main window is written to a PNG file
+//   accounts:<path>  the Accounts command runs; "ACCOUNTS <rows>" is written
+//                and the accounts window is written to a PNG file
 //   exit         the Exit command runs
 //   wait         "READY" is written; the first message box then runs Exit
 // Afterwards "EXIT <code>" is written and the program ends with that code.
@@ -12,10 +14,12 @@
 #include <sstream>
 #include <string>
 
+#include <QApplication>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
+#include "app/AccountsDlg.h"
 #include "app/ZentryAppModule.h"
 #include "app/program/ProgramLayers.h"
 #include "platform/Prompter.h"
@@ -65,6 +69,8 @@ private:
         {
             if (step.rfind("grab:", 0) == 0 && main)
                 main->grab().save(QString::fromStdString(step.substr(5)), "PNG");
+            else if (step.rfind("accounts:", 0) == 0)
+                ShowAccounts(step.substr(9));
             else if (step == "exit")
                 OnCmdMsg(kExit, nullptr);
             else if (step == "wait")
@@ -73,6 +79,17 @@ private:
                 std::cout << "READY" << std::endl;
             }
         }
+    }
+
+    void ShowAccounts(const std::string& path)
+    {
+        OnCmdMsg(kAccounts, nullptr);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* accounts = dynamic_cast<Accounts::CAccountsDlg*>(widget); accounts && accounts->isVisible())
+            {
+                std::cout << "ACCOUNTS " << accounts->GetList().GetItemCount() << std::endl;
+                accounts->grab().save(QString::fromStdString(path), "PNG");
+            }
     }
 
     LoggingPrompter& m_prompter;
