@@ -29,6 +29,8 @@ public:
     void Register(std::unique_ptr<CAccountType> type);
     CAccountType* Find(const CTypeId& id) const;
     const TypeMap& GetTypes() const noexcept { return m_types; }
+    // The accounts' dialogs the registrar was made with (may be null).
+    IAccountUserInterface* GetUserInterface() const noexcept { return m_userInterface; }
 
     // No type: null; one: its CreateAccount; several: the chooser first.
     std::unique_ptr<CAccount> CreateAccount(void* parent);

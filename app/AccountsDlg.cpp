@@ -9,6 +9,8 @@
 
 #include "app/AccountList.h"
 #include "app/AccountTypeRegistrar.h"
+#include "app/ModuleServices.h"
+#include "app/VRXAccountsDlg.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/gui/Resources.h"
 #include "settings/FavouriteSelectionManager.h"
@@ -93,6 +95,7 @@ CAccountsDlg::CAccountsDlg(CMwiMarshaller* marshaller, CAccountTypeRegistrar& re
 
 CAccountsDlg::~CAccountsDlg()
 {
+    m_upstreamWindows.clear();
     if (IsWindowCreated())
         DestroyWindow();
 }
@@ -158,6 +161,7 @@ void CAccountsDlg::BuildMenuBar()
 bool CAccountsDlg::OnInitDialog()
 {
     SubclassDlgItem(kListId, m_list);
+    AddUpstreamWindows();
     BuildMenuBar();
     SetMargins(0, m_menuBar ? m_menuBar->sizeHint().height() : 0, 0, 0);
     CZentryCtrlTabSupport<Layout::CLayoutDialog>::OnInitDialog();
@@ -358,8 +362,7 @@ void CAccountsDlg::RunCommand(int id)
         OnConnect();
         break;
     case kUpstreamId:
-        // The upstream accounts window belongs to the account's gateway
-        // session; it is opened from the server details of the session.
+        OnUpstreamAccounts();
         break;
     case gui::IDOK:
         OnOK();
@@ -390,6 +393,7 @@ void CAccountsDlg::OnNew()
     if (!account)
         return;
     m_accounts.Insert(std::move(account));
+    AddUpstreamWindows();
     SaveAccounts();
     Refresh();
 }
@@ -400,9 +404,44 @@ void CAccountsDlg::OnDelete()
     GetSelectedAccount(selected);
     if (!selected || selected->HasSession())
         return;
+    m_upstreamWindows.erase(selected->key);
     m_accounts.Remove(selected->key);
     SaveAccounts();
     Refresh();
+}
+
+void CAccountsDlg::AddUpstreamWindows()
+{
+    Zentry::ServerConnection::COrdoCollection* sessions = nullptr;
+    try
+    {
+        CModuleServices& services = CModuleServices::Instance();
+        if (services.clientCore)
+            sessions = &services.GetSessionCollection();
+    }
+    catch (const std::logic_error&)
+    {
+    }
+    if (!sessions)
+        return;
+    for (CAccount* account : m_accounts.GetAccounts())
+        if (!m_upstreamWindows.contains(account->key))
+            m_upstreamWindows.emplace(account->key, std::make_unique<CVRXAccountsDlg>(*sessions, account->key,
+                                                                                     m_registrar.GetUserInterface()));
+}
+
+CVRXAccountsDlg* CAccountsDlg::FindUpstreamWindow(int32_t accountKey) const
+{
+    const auto found = m_upstreamWindows.find(accountKey);
+    return found == m_upstreamWindows.end() ? nullptr : found->second.get();
+}
+
+void CAccountsDlg::OnUpstreamAccounts()
+{
+    CAccount* selected = nullptr;
+    GetSelectedAccount(selected);
+    if (CVRXAccountsDlg* upstream = selected ? FindUpstreamWindow(selected->key) : nullptr)
+        upstream->Show(selected->GetName());
 }
 
 void CAccountsDlg::OnProperties()

@@ -7,6 +7,7 @@
 // destroys the window but not the object. Window thread only.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,7 @@ namespace Accounts
 class CAccount;
 class CAccountList;
 class CAccountTypeRegistrar;
+class CVRXAccountsDlg;
 
 class CAccountsDlg : public CZentryCtrlTabSupport<Layout::CLayoutDialog>,
                      public IPersistableWindow,
@@ -72,6 +74,8 @@ public:
     void UpdateMenuBarPopup(int index);
     QMenuBar* GetMenuBar() const { return m_menuBar; }
     CKXListCtrl& GetList() { return m_list; }
+    // The upstream accounts window object of an account key, or null.
+    CVRXAccountsDlg* FindUpstreamWindow(int32_t accountKey) const;
 
     // Runs a command of the window (or of the selected account).
     void RunCommand(int id);
@@ -100,6 +104,10 @@ private:
     void OnDelete();
     void OnProperties();
     void OnConnect();
+    void OnUpstreamAccounts();
+    // An upstream accounts window object for every account without one,
+    // over the module's session collection (none without a module).
+    void AddUpstreamWindows();
     void OnContextMenu(const QPoint& at);
     void BuildMenuBar();
 
@@ -112,5 +120,6 @@ private:
     CKXListCtrl m_list;
     CAccountPropertyListCtrl m_rows{m_list};
     QMenuBar* m_menuBar = nullptr;
+    std::map<int32_t, std::unique_ptr<CVRXAccountsDlg>> m_upstreamWindows;
 };
 }

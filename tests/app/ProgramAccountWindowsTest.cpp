@@ -16,6 +16,7 @@
 #include "app/ConnectionMsgBox.h"
 #include "app/KxAccount.h"
 #include "app/KxAccountType.h"
+#include "app/VRXAccountsDlg.h"
 #include "app/ModuleExtensions.h"
 #include "app/ZentryAccountDialogs.h"
 #include "app/ZentryModule.h"
@@ -216,10 +217,19 @@ TEST_F(ProgramAccountWindows, AnAccountConnectsFromTheModulesAccountsWindow)
     EXPECT_EQ(box->GetDetailsList().GetItemText(0, 0), prefix + L"reconnected.");
     EXPECT_EQ(box->GetDetailsList().GetItemText(1, 0), prefix + L"disconnected. Check your orders.");
 
+    // The account's upstream accounts window, over the module's sessions.
+    accounts->RunCommand(Accounts::CAccountsDlg::kUpstreamId);
+    Accounts::CVRXAccountsDlg* upstream = accounts->FindUpstreamWindow(account.key);
+    ASSERT_NE(upstream, nullptr);
+    ASSERT_TRUE(upstream->IsWindowCreated());
+    EXPECT_EQ(upstream->windowTitle(), QStringLiteral("Foreign Servers: Main"));
+
     // A disconnect outside the window: the session's progress reaches the
-    // window through the connections status, which rebuilds its list.
+    // window through the connections status, which rebuilds its list; the
+    // upstream window closes with the session.
     account.Disconnect();
     EXPECT_EQ(connectText(), L"&Connect");
+    EXPECT_FALSE(upstream->IsWindowCreated());
 
     // At exit the box goes with the module's windows, the accounts window
     // with its services.
