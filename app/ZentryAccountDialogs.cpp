@@ -4,9 +4,13 @@
 
 #include "app/AccountsDlg.h"
 #include "app/AddUpstreamAccountDlg.h"
+#include "app/ConnectionSettingsDlg.h"
+#include "app/ConnectionTestNetwork.h"
 #include "app/ConnectionMsgBox.h"
 #include "app/ModuleExtensions.h"
 #include "app/ZentryModule.h"
+#include "NetUtils/PackageBufferSettings.h"
+#include "packages/NetPackageFactory.h"
 #include "session/ClientCore.h"
 #include "settings/ConfigurationFolder.h"
 #include "settings/GeneralSettings.h"
@@ -66,9 +70,14 @@ private:
 
 namespace Accounts
 {
-bool CZentryAccountDialogs::RunConnectionSettingsDialog(CConnectionSettings&, void*, bool)
+bool CZentryAccountDialogs::RunConnectionSettingsDialog(CConnectionSettings& settings, void* parent,
+                                                        bool autoConfigure)
 {
-    return false;
+    // The test's attempts frame their packages with the program's factory.
+    static CPackageBufferSettings packageSettings(&CorePackageTypes::GetNetPackageFactory());
+    CConnectionTestNetwork network(packageSettings);
+    CConnectionSettingsDlg dialog(settings, WidgetOf(parent), autoConfigure, network);
+    return dialog.DoModal() == gui::IDOK;
 }
 
 void CZentryAccountDialogs::RunAddUpstreamAccountDialog(void* parent, CAddUpstreamAccountModel& model)

@@ -14,7 +14,9 @@
 #include "app/AccountList.h"
 #include "app/AccountsDlg.h"
 #include "app/ConnectionMsgBox.h"
+#include "app/ConnectionSettingsDlg.h"
 #include "app/KxAccount.h"
+#include "app/KxAccountDlg.h"
 #include "app/KxAccountType.h"
 #include "app/VRXAccountsDlg.h"
 #include "app/ModuleExtensions.h"
@@ -61,19 +63,19 @@ public:
 class FakeUpperParts : public Zentry::ServerConnection::COrdoSessionFactory::IUpperParts
 {
 public:
-    std::unique_ptr<ISessionDealCache> MakeDealCache(int32_t side) override
+    std::unique_ptr<Zentry::ServerConnection::ISessionDealCache> MakeDealCache(int32_t side) override
     {
         return std::make_unique<sessiontest::FakeDealCache>(side, m_journal);
     }
-    std::unique_ptr<IInstrumentSummary> MakeInstrumentSummary() override
+    std::unique_ptr<Zentry::ServerConnection::IInstrumentSummary> MakeInstrumentSummary() override
     {
         return std::make_unique<sessiontest::FakeSummaryEntry>(m_journal);
     }
-    std::unique_ptr<ISessionInstrumentDealCache> MakeInstrumentDealCache(int32_t) override
+    std::unique_ptr<Zentry::ServerConnection::ISessionInstrumentDealCache> MakeInstrumentDealCache(int32_t) override
     {
         return std::make_unique<sessiontest::FakeInstrumentDealCache>(m_journal);
     }
-    std::unique_ptr<ISessionMarketEventsCache> MakeMarketEventsCache(Zentry::ServerConnection::COrdoSession&) override
+    std::unique_ptr<Zentry::ServerConnection::ISessionMarketEventsCache> MakeMarketEventsCache(Zentry::ServerConnection::COrdoSession&) override
     {
         return std::make_unique<sessiontest::FakeMarketEventsCache>();
     }
@@ -92,6 +94,23 @@ testsupport::ServerOptions TradingServerOptions()
         return observer.Negotiate(CapabilityManifest::CManifest());
     };
     return options;
+}
+
+// Runs the script on the dialog of that class once one shows.
+template <typename Dialog> void WhenShown(std::function<void(Dialog&)> script)
+{
+    auto* timer = new QTimer();
+    QObject::connect(timer, &QTimer::timeout, [timer, script] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = dynamic_cast<Dialog*>(widget); dialog && dialog->isVisible())
+            {
+                timer->stop();
+                timer->deleteLater();
+                script(*dialog);
+                return;
+            }
+    });
+    timer->start(5);
 }
 
 template <typename Window> Window* FindTopLevel()
@@ -188,13 +207,28 @@ TEST_F(ProgramAccountWindows, AnAccountConnectsFromTheModulesAccountsWindow)
     // A wrong password: the server's refusal and a second round; then the
     // right one.
     LoginScript script({QStringLiteral("wrong"), QStringLiteral("secret")});
-    script.onFirst = [](Zentry::AccountSelection::CZentryLoginDlg& login) {
+    bool settingsShown = false;
+    script.onFirst = [&settingsShown](Zentry::AccountSelection::CZentryLoginDlg& login) {
         EXPECT_FALSE(login.GetDlgItem(CCommonLoginDlg::kServerNameId)->isEnabled());
         EXPECT_EQ(Text(login, CCommonLoginDlg::kUserNameId), L"ann");
         EXPECT_EQ(Text(login, CCommonLoginDlg::kExtraButtonId), L"Properties...");
+        // "Properties...": the account dialog, whose connection settings
+        // button opens the program's connection settings dialog; both are
+        // cancelled.
+        WhenShown<QuintrelServers::CKxAccountDlg>([&settingsShown](QuintrelServers::CKxAccountDlg& account) {
+            WhenShown<CConnectionSettingsDlg>([&settingsShown](CConnectionSettingsDlg& settings) {
+                settingsShown = true;
+                testsupport::GrabToPng(settings, "program_connection_settings");
+                Click(settings, gui::IDCANCEL);
+            });
+            Click(account, QuintrelServers::CKxAccountDlg::kConnectionSettingsId);
+            Click(account, gui::IDCANCEL);
+        });
+        Click(login, CCommonLoginDlg::kExtraButtonId);
     };
     Click(*accounts, Accounts::CAccountsDlg::kConnectId);
     script.Stop();
+    EXPECT_TRUE(settingsShown);
     EXPECT_EQ(script.Rounds(), 2u);
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].caption, L"Error Connecting");
