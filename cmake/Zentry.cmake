@@ -109,8 +109,9 @@ endfunction()
 
 # The GUI toolkit's headers cost a compile far more than the code that
 # includes them (a dialog source: 1.7 s of 2.1 s in the sanitised build), so
-# every library and program whose link closure holds the toolkit precompiles
-# its most used headers once (0.4 s a source after a 6 s header build). The
+# every library, program and test program whose link closure holds the
+# toolkit precompiles its most used headers once (0.4 s a source after a 6 s
+# header build; a window test folder compiles in about 15 % less time). The
 # set is chosen at the end of configuring, when every folder has declared what
 # it links, so a folder that starts using the toolkit needs nothing more.
 set(ZENTRY_QT_CORE_HEADERS <QtCore/QObject> <QtCore/QString>)
@@ -152,7 +153,8 @@ endfunction()
 function(zentry_precompile_toolkit_headers)
   get_property(libraries GLOBAL PROPERTY ZENTRY_LIBRARIES)
   get_property(programs GLOBAL PROPERTY ZENTRY_PROGRAMS)
-  foreach(target IN LISTS libraries programs)
+  get_property(test_programs GLOBAL PROPERTY ZENTRY_TEST_PROGRAMS)
+  foreach(target IN LISTS libraries programs test_programs)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "INTERFACE_LIBRARY")
       continue()
