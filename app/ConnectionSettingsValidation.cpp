@@ -5,7 +5,7 @@
 
 namespace
 {
-void TrimBlanks(std::wstring& text)
+void TrimSpaces(std::wstring& text)
 {
     const size_t first = text.find_first_not_of(L' ');
     if (first == std::wstring::npos)
@@ -19,9 +19,9 @@ void TrimBlanks(std::wstring& text)
 
 bool CheckConnectionSettings(CConnectionSettings& settings, std::wstring& message)
 {
-    TrimBlanks(settings.PacScriptUrl);
-    TrimBlanks(settings.SOCKS4ProxyAddress);
-    TrimBlanks(settings.HTTPProxyAddress);
+    TrimSpaces(settings.PacScriptUrl);
+    TrimSpaces(settings.SOCKS4ProxyAddress);
+    TrimSpaces(settings.HTTPProxyAddress);
     message.clear();
     if (!settings.UseProxyServer)
         return true;

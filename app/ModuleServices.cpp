@@ -7,18 +7,18 @@
 
 namespace
 {
-CModuleServices::IModule* g_module = nullptr;
+CModuleServices::IModule* g_installedModule = nullptr;
 }
 
-void CModuleServices::SetModule(IModule* module) noexcept { g_module = module; }
+void CModuleServices::SetModule(IModule* module) noexcept { g_installedModule = module; }
 
 CModuleServices& CModuleServices::Instance()
 {
     static CModuleServices table;
-    if (!g_module)
+    if (!g_installedModule)
         throw std::logic_error("The module's services are used before the core module exists.");
-    if (table.m_module != g_module)
-        table.CopyFrom(*g_module);
+    if (table.m_module != g_installedModule)
+        table.CopyFrom(*g_installedModule);
     return table;
 }
 

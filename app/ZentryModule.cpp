@@ -61,7 +61,7 @@ public:
     bool HandleConnectionProgress(const CorePackageTypes::CPackage&) override { return false; }
 };
 
-CToolsOptionsManager& Options()
+CToolsOptionsManager& ToolsOptions()
 {
     return CToolsOptionsManager::Instance(GetConfigurationFolder().c_str(), GetApplicationFolder().c_str());
 }
@@ -142,7 +142,7 @@ bool CZentryModule::Start(void* ownerWindowHandle, CWebPagePopupLauncher::CFacto
 {
     (void)launcherFactory; // given to the macro step kinds of the layer above
     m_ownerWindowHandle = ownerWindowHandle;
-    CToolsOptionsManager& options = Options();
+    CToolsOptionsManager& options = ToolsOptions();
     // The accounts follow the general settings, which the tools options hold.
     if (!m_accountList)
     {
@@ -383,8 +383,8 @@ void CZentryModule::Stop()
     if (m_startupCompleted)
     {
         SaveState();
-        Options().Save();
-        if (Options().GetGeneralSettings().GetSaveWorkspaceOnExit())
+        ToolsOptions().Save();
+        if (ToolsOptions().GetGeneralSettings().GetSaveWorkspaceOnExit())
             SaveCurrentWorkspace();
     }
     if (m_favouritesLoaded)
@@ -450,7 +450,7 @@ Zentry::ServerConnection::CConnectionsStatus* CZentryModule::GetConnectionsStatu
 
 // Commands and windows.
 
-bool CZentryModule::IsSingleFrameMode() const { return Options().GetGeneralSettings().GetSingleFrameMode(); }
+bool CZentryModule::IsSingleFrameMode() const { return ToolsOptions().GetGeneralSettings().GetSingleFrameMode(); }
 
 QWidget* CZentryModule::GetOwnerHandleWindow() const { return static_cast<QWidget*>(m_ownerWindowHandle); }
 
@@ -464,7 +464,7 @@ QWidget* CZentryModule::GetOwnerWindow() const
 bool CZentryModule::QueryExit()
 {
     m_exitRequested = true;
-    if (!Options().GetGeneralSettings().GetSaveWorkspaceOnExit() ||
+    if (!ToolsOptions().GetGeneralSettings().GetSaveWorkspaceOnExit() ||
         (Workspace().GetWorkspaceFolder() + Workspace().GetWorkspaceName()).empty())
         return true;
     CZentryDocManager* documents = GetDocManager();
@@ -512,7 +512,7 @@ void CZentryModule::SaveCurrentWorkspace()
 
 bool CZentryModule::PrepareWorkspaceLoad()
 {
-    if (Options().GetGeneralSettings().GetSaveWorkspaceOnExit() && Workspace().IsWorkspaceOpen())
+    if (ToolsOptions().GetGeneralSettings().GetSaveWorkspaceOnExit() && Workspace().IsWorkspaceOpen())
         Workspace().SaveWorkspace(Workspace().GetWorkspaceFolder(), Workspace().GetWorkspaceName());
     CZentryDocManager* documents = GetDocManager();
     if (!documents)
@@ -599,7 +599,7 @@ void CZentryModule::OnAccounts()
 {
     if (!m_accountList)
         return;
-    if (Options().GetGeneralSettings().GetMultiAccounts())
+    if (ToolsOptions().GetGeneralSettings().GetMultiAccounts())
     {
         if (m_accountList->GetCount() == 0)
             AddAccount(nullptr);

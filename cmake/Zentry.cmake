@@ -40,14 +40,17 @@ endif()
 
 # Library sources are compiled in batches (unity build), as the test sources
 # are: the tree's and the libraries' headers are parsed once a batch instead of
-# once a source. The rule that comes with it: names private to a source
-# (anonymous namespaces, static functions, file-scope using-declarations and
-# macros) must be unique within its folder, since any two sources of a folder
-# may share a batch. A source that cannot keep to it opts out with
+# once a source. A library folder is one batch: against batches of 16 that
+# takes about half the compile time (the same templates are instantiated and
+# generated once, not once a batch). The rule that comes with it: names
+# private to a source (anonymous namespaces, static functions, file-scope
+# using-declarations and macros) must be unique within its folder, since any
+# two sources of a folder may share a batch. A source that cannot keep to it
+# opts out with
 #   set_source_files_properties(Name.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # in its folder's CMakeLists.txt, a whole folder with zentry_library(... NO_UNITY).
 option(ZENTRY_UNITY_LIBRARIES "Compile each library folder's sources in batches" ON)
-set(ZENTRY_UNITY_LIBRARY_BATCH 16 CACHE STRING "Library sources in one batch of a unity build")
+set(ZENTRY_UNITY_LIBRARY_BATCH 0 CACHE STRING "Library sources in one batch of a unity build (0: the whole folder)")
 
 # zentry_unity(<target> <batch size>)
 # Batches the target's sources. A batch that fails to compile is followed by a
