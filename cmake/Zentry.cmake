@@ -1,9 +1,9 @@
 # Build helpers shared by every folder of the tree.
 
 set(ZENTRY_WARNINGS -Wall -Wextra)
-# clang also reports the members that an aggregate's initialiser leaves to
-# their default member initialisers, the short form the tests' answers and
-# entries are written in; gcc, which builds the program, checks the rest.
+# The tests' answers and entries are written in the short form that leaves
+# members to their default member initialisers, which this warning reports;
+# it is off for clang's test build only (gcc builds the program with it).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   list(APPEND ZENTRY_WARNINGS -Wno-missing-field-initializers)
 endif()
