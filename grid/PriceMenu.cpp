@@ -15,11 +15,10 @@ using Zentry::ServerConnection::ISessionTradingDB;
 
 namespace
 {
-// Instrument permissions.
-constexpr uint32_t kInvestigate = 0x1;
-constexpr uint32_t kEnterPrices = 0x2;
-constexpr uint32_t kFirmPrices = 0x4;
-constexpr uint32_t kWithholdPrices = 0x800;
+using InstrumentPermission::kEnterPrices;
+using InstrumentPermission::kFirmPrices;
+using InstrumentPermission::kInvestigate;
+using InstrumentPermission::kWithholdPrices;
 using InstrumentExtendedFlags::kAllowsFirm;
 using InstrumentExtendedFlags::kAllowsIndicative;
 using InstrumentExtendedFlags::kAllowsWithhold;

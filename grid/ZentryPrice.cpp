@@ -20,8 +20,6 @@ using Zentry::ServerConnection::ISessionTradingDB;
 
 namespace
 {
-// Instrument permission to firm prices.
-constexpr uint32_t kFirmPermission = 0x4;
 // Property flags of the defaults.
 constexpr uint64_t kDefaultFirm = 0x1;
 constexpr uint64_t kDefaultIndicative = 0x2;
@@ -180,7 +178,7 @@ uint32_t CZentryPrice::GetDefaultPriceState() const
     const ISessionTradingDB& database = session.GetSessionTradingDB();
     const CZQRecord& record = GetRecord();
     const CInstLocator& instrument = record.GetInstLocator();
-    const bool firmAllowed = database.HasInstrumentPermission(instrument, kFirmPermission) &&
+    const bool firmAllowed = database.HasInstrumentPermission(instrument, InstrumentPermission::kFirmPrices) &&
                              database.HasPropertyControlFlags(instrument, kDefaultFirm) && [&] {
                                  const CPermissionsMgr& permissions = session.GetTradingDB().GetPermissions();
                                  return permissions.HasUserPermission(record.GetPriceOwnerId(), kFirmOwnerPermission) &&

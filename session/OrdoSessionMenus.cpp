@@ -215,7 +215,7 @@ void COrdoSession::AddInstrumentMenuItems(const CInstLocator& instrument, int32_
     ISessionPriceWindows* windows = m_services.priceWindows;
     const uint32_t instrumentId = instrument.GetInstrumentId();
 
-    if (database.HasInstrumentPermission(instrument, 1))
+    if (database.HasInstrumentPermission(instrument, InstrumentPermission::kInvestigate))
     {
         Enable(menu, kInstrumentDetails);
         Enable(menu, kInstrumentProperties);
@@ -227,7 +227,7 @@ void COrdoSession::AddInstrumentMenuItems(const CInstLocator& instrument, int32_
         if (windows)
             windows->AddFavouritesItems(menu, instrument, favouritesValue);
     }
-    if (database.HasInstrumentPermission(instrument, 2))
+    if (database.HasInstrumentPermission(instrument, InstrumentPermission::kEnterPrices))
         Put(menu, kAddPrice, L"Add " + database.GetInstrumentAlias(instrumentId, kSideAlias), true);
 
     if (database.HasUserRight(kMenuMarketEventsReadWriteRight, 1))

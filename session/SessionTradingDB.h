@@ -28,6 +28,15 @@ namespace CorePackageTypes
 class CPackage;
 }
 
+// The instrument permission bits a user may hold on an instrument.
+namespace InstrumentPermission
+{
+constexpr uint32_t kInvestigate = 0x1;
+constexpr uint32_t kEnterPrices = 0x2;
+constexpr uint32_t kFirmPrices = 0x4;
+constexpr uint32_t kWithholdPrices = 0x800;
+} // namespace InstrumentPermission
+
 namespace Zentry::ServerConnection
 {
 class ISessionTradingDB
