@@ -1,8 +1,8 @@
 #include "NetUtils/AutoProxyClient.h"
 
 #include "foundation/StringConversions.h"
-#include "platform/CaptureFile.h"
-#include "platform/ChildProcess.h"
+#include "platform/files/CaptureFile.h"
+#include "platform/system/ChildProcess.h"
 
 #include <cwctype>
 #include <ostream>

@@ -1,7 +1,7 @@
 #include "NetUtils/AutoProxyHelpers.h"
 
 #include "foundation/StringConversions.h"
-#include "platform/NameResolver.h"
+#include "platform/network/NameResolver.h"
 
 #include <arpa/inet.h>
 

@@ -3,7 +3,7 @@
 // into while it runs: resolvable tests, the local address, host resolution and
 // the network test, answered through a name resolver.
 
-#include "platform/AutoProxyScriptEngine.h"
+#include "platform/proxy/AutoProxyScriptEngine.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "NetUtils/Base64Codec.h"
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 #include <array>

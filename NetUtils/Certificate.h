@@ -3,7 +3,7 @@
 // one certificate context (never null) and frees it when it ends;
 // CCertificate is a value whose copies share that context.
 
-#include "platform/Certificates.h"
+#include "platform/security/Certificates.h"
 
 #include <cstdint>
 #include <memory>

@@ -10,7 +10,7 @@
 #include "foundation/Exception.h"
 #include "foundation/KXCrypto.h"
 #include "packages/NetPackage.h"
-#include "platform/Archive.h"
+#include "platform/framework/Archive.h"
 
 #include <algorithm>
 #include <cstring>

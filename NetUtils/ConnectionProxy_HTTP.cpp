@@ -7,8 +7,8 @@
 #include "NetUtils/SSPIAuthenticator.h"
 #include "NetUtils/ZQAddress.h"
 #include "foundation/StringConversions.h"
-#include "platform/SecureWipe.h"
-#include "platform/SocketEvents.h"
+#include "platform/security/SecureWipe.h"
+#include "platform/network/SocketEvents.h"
 
 #include <chrono>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include "NetUtils/LowLevelConnection.h"
 #include "NetUtils/Sockets.h"
 #include "foundation/StringConversions.h"
-#include "platform/SocketErrors.h"
-#include "platform/SocketEvents.h"
+#include "platform/network/SocketErrors.h"
+#include "platform/network/SocketEvents.h"
 
 #include <arpa/inet.h>
 

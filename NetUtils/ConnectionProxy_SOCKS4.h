@@ -5,7 +5,7 @@
 // sends. No authentication; nothing is exchanged after the proxy's reply.
 
 #include "NetUtils/ConnectionProxy.h"
-#include "platform/NameResolver.h"
+#include "platform/network/NameResolver.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #include "NetUtils/EndPoint.h"
 #include "NetUtils/LowLevelConnection.h"
 #include "NetUtils/ZQAddress.h"
-#include "platform/ResourcePackage.h"
+#include "platform/files/ResourcePackage.h"
 
 #include <boost/format.hpp>
 

@@ -4,9 +4,9 @@
 #include "NetUtils/ConnectionProxy_SOCKS4.h"
 #include "NetUtils/ConnectionProxy_ZQ.h"
 #include "NetUtils/PacBasedConnectionProxy.h"
-#include "platform/InternetOptions.h"
-#include "platform/ResourcePackage.h"
-#include "platform/SecureWipe.h"
+#include "platform/proxy/InternetOptions.h"
+#include "platform/files/ResourcePackage.h"
+#include "platform/security/SecureWipe.h"
 
 #include <cwctype>
 #include <string_view>

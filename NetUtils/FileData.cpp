@@ -1,7 +1,7 @@
 #include "NetUtils/FileData.h"
 
 #include "foundation/StringConversions.h"
-#include "platform/Download.h"
+#include "platform/proxy/Download.h"
 
 #include <fcntl.h>
 #include <unistd.h>

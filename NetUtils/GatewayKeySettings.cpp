@@ -1,6 +1,6 @@
 #include "NetUtils/GatewayKeySettings.h"
 
-#include "platform/SecureWipe.h"
+#include "platform/security/SecureWipe.h"
 
 #include <mutex>
 

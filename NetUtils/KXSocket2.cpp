@@ -3,7 +3,7 @@
 #include "NetUtils/IPStreamSocket2.h"
 #include "NetUtils/Sockets.h"
 #include "foundation/StringConversions.h"
-#include "platform/SocketErrors.h"
+#include "platform/network/SocketErrors.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -3,9 +3,9 @@
 // that the network events selected on it signal. Every failing operation
 // leaves its Windows Sockets error for LastSocketErrorName.
 
-#include "platform/MonotonicClock.h"
-#include "platform/SocketEvents.h"
-#include "platform/SocketProtocols.h"
+#include "platform/time/MonotonicClock.h"
+#include "platform/network/SocketEvents.h"
+#include "platform/network/SocketProtocols.h"
 
 #include <sys/socket.h>
 

@@ -3,10 +3,10 @@
 #include "foundation/BitBucket.h"
 #include "foundation/KeyDirectoryHostNames.h"
 #include "foundation/StringConversions.h"
-#include "platform/Archive.h"
-#include "platform/File.h"
-#include "platform/NameResolver.h"
-#include "platform/SecureWipe.h"
+#include "platform/framework/Archive.h"
+#include "platform/files/File.h"
+#include "platform/network/NameResolver.h"
+#include "platform/security/SecureWipe.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

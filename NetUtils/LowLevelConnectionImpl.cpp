@@ -2,7 +2,7 @@
 
 #include "NetUtils/ParallelConnector.h"
 #include "NetUtils/Sockets.h"
-#include "platform/SocketErrors.h"
+#include "platform/network/SocketErrors.h"
 
 #include <algorithm>
 #include <limits>

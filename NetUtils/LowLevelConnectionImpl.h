@@ -8,9 +8,9 @@
 // Used by one connection thread; only the stop event is touched by others.
 
 #include "NetUtils/LowLevelConnection.h"
-#include "platform/MonotonicClock.h"
-#include "platform/NameResolver.h"
-#include "platform/SocketEvents.h"
+#include "platform/time/MonotonicClock.h"
+#include "platform/network/NameResolver.h"
+#include "platform/network/SocketEvents.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "NetUtils/ProtocolPhraseSettings.h"
 #include "NetUtils/TempKeyPairEncryption.h"
 #include "foundation/SymmetricKey.h"
-#include "platform/SecureWipe.h"
+#include "platform/security/SecureWipe.h"
 #include "records/StringSerializer.h"
 
 namespace TransportPackages

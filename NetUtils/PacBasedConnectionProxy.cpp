@@ -6,8 +6,8 @@
 #include "NetUtils/LowLevelConnection.h"
 #include "NetUtils/WinHttpWpad.h"
 #include "foundation/StringConversions.h"
-#include "platform/SecureWipe.h"
-#include "platform/Text.h"
+#include "platform/security/SecureWipe.h"
+#include "platform/text/Text.h"
 
 #include <sstream>
 

@@ -5,9 +5,9 @@
 // time-out. One connector serves one connect call.
 
 #include "NetUtils/IPStreamSocket2.h"
-#include "platform/MonotonicClock.h"
-#include "platform/NameResolver.h"
-#include "platform/SocketEvents.h"
+#include "platform/time/MonotonicClock.h"
+#include "platform/network/NameResolver.h"
+#include "platform/network/SocketEvents.h"
 
 #include <netinet/in.h>
 

@@ -1,6 +1,6 @@
 #include "NetUtils/ProtocolPhraseSettings.h"
 
-#include "platform/SecureWipe.h"
+#include "platform/security/SecureWipe.h"
 
 #include <mutex>
 

@@ -1,7 +1,7 @@
 #include "NetUtils/SSLEndPoint.h"
 
 #include "foundation/Exception.h"
-#include "platform/SocketEvents.h"
+#include "platform/network/SocketEvents.h"
 
 #include <exception>
 

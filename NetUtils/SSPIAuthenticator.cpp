@@ -1,7 +1,7 @@
 #include "NetUtils/SSPIAuthenticator.h"
 
 #include "foundation/OsVersion.h"
-#include "platform/SecureWipe.h"
+#include "platform/security/SecureWipe.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 // offered to a proxy. One authenticator serves one connection attempt.
 
 #include "NetUtils/Base64Codec.h"
-#include "platform/Sspi.h"
+#include "platform/security/Sspi.h"
 
 #include <string>
 #include <vector>

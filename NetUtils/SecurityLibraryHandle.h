@@ -4,7 +4,7 @@
 // makes hold it too, so the library stays loaded while any of them lives.
 
 #include "foundation/Exception.h"
-#include "platform/Sspi.h"
+#include "platform/security/Sspi.h"
 
 #include <stdexcept>
 

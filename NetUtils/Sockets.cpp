@@ -1,7 +1,7 @@
 #include "NetUtils/Sockets.h"
 
 #include "foundation/StringConversions.h"
-#include "platform/SocketErrors.h"
+#include "platform/network/SocketErrors.h"
 
 #include <arpa/inet.h>
 

@@ -3,8 +3,8 @@
 // network messages carry, the lookup of transport providers and host name
 // resolution.
 
-#include "platform/NameResolver.h"
-#include "platform/SocketProtocols.h"
+#include "platform/network/NameResolver.h"
+#include "platform/network/SocketProtocols.h"
 
 #include <netinet/in.h>
 

@@ -6,7 +6,7 @@
 // handler of std::exception catches them all.
 
 #include "foundation/Exception.h"
-#include "platform/Sspi.h"
+#include "platform/security/Sspi.h"
 
 #include <stdexcept>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "foundation/CriticalSection.h"
 #include "foundation/Locker.h"
-#include "platform/RandomSource.h"
+#include "platform/security/RandomSource.h"
 
 #include <cstring>
 #include <optional>

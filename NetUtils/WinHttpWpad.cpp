@@ -1,6 +1,6 @@
 #include "NetUtils/WinHttpWpad.h"
 
-#include "platform/HttpAutoProxy.h"
+#include "platform/proxy/HttpAutoProxy.h"
 
 #include <ostream>
 

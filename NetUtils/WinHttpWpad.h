@@ -1,7 +1,7 @@
 #pragma once
 // The in-process road of the proxy auto-configuration client through the HTTP
 // auto-proxy service. Here that service evaluates through the proxy discovery
-// program as well (platform/HttpAutoProxy.h), so its answers carry only HTTP
+// program as well (platform/proxy/HttpAutoProxy.h), so its answers carry only HTTP
 // proxies and a direct connection.
 
 #include "NetUtils/ProxyList.h"

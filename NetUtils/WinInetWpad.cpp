@@ -3,9 +3,9 @@
 #include "NetUtils/AutoProxyHelpers.h"
 #include "NetUtils/FileData.h"
 #include "foundation/StringConversions.h"
-#include "platform/Download.h"
-#include "platform/NameResolver.h"
-#include "platform/ProxyAutoDiscovery.h"
+#include "platform/proxy/Download.h"
+#include "platform/network/NameResolver.h"
+#include "platform/proxy/ProxyAutoDiscovery.h"
 
 #include <ostream>
 

@@ -6,7 +6,7 @@
 // Every step writes one line to the caller's log (nothing when it is null).
 
 #include "NetUtils/ProxyList.h"
-#include "platform/AutoProxyScriptEngine.h"
+#include "platform/proxy/AutoProxyScriptEngine.h"
 
 #include <iosfwd>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "NetUtils/GatewayKeySettings.h"
 #include "foundation/StringConversions.h"
 #include "foundation/SymmetricKey.h"
-#include "platform/SecureWipe.h"
+#include "platform/security/SecureWipe.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // connection exists, then only read.
 
 #include "actions/MultiActionResult.h"
-#include "platform/Guid.h"
+#include "platform/text/Guid.h"
 
 #include <cstring>
 #include <map>

@@ -1,6 +1,6 @@
 #include "actions/CalDealFailed.h"
 
-#include "platform/Guid.h"
+#include "platform/text/Guid.h"
 #include "records/BlobField.h"
 
 namespace DuviZode

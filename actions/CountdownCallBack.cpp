@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/DebugOutput.h"
+#include "platform/system/DebugOutput.h"
 
 namespace
 {

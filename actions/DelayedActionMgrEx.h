@@ -30,9 +30,9 @@
 
 #include "actions/BaseCallbackAction.h"
 #include "foundation/CriticalSection.h"
-#include "platform/EventGroup.h"
-#include "platform/MessageWindow.h"
-#include "platform/MonotonicClock.h"
+#include "platform/threads/EventGroup.h"
+#include "platform/threads/MessageWindow.h"
+#include "platform/time/MonotonicClock.h"
 
 template <typename Action, typename Owner> class CDelayedActionMgrEx
 {

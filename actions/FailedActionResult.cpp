@@ -1,6 +1,6 @@
 #include "actions/FailedActionResult.h"
 
-#include "platform/Guid.h"
+#include "platform/text/Guid.h"
 #include "records/BlobField.h"
 
 // {7B0A9196-696D-4152-BB80-4ABC5E11B88F}

@@ -1,6 +1,6 @@
 #include "actions/FillActionDropped.h"
 
-#include "platform/Guid.h"
+#include "platform/text/Guid.h"
 #include "records/BlobField.h"
 
 // {205E6936-E548-4DB8-A06E-5937D7147BC8}

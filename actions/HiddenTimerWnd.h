@@ -6,7 +6,7 @@
 // id. The timers are the window-thread loop's, so a callback runs once for
 // periods that passed while the window thread was busy.
 
-#include "platform/WindowThreadLoop.h"
+#include "platform/threads/WindowThreadLoop.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "actions/ActionResultFactory.h"
 #include "actions/FailedActionResult.h"
-#include "platform/Guid.h"
+#include "platform/text/Guid.h"
 #include "records/BlobField.h"
 
 #include <utility>

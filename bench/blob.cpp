@@ -2,7 +2,7 @@
 // integers, strings, date-times and rationals, 200000 of each) through one
 // blob measured and allocated once, beside a memcpy of the same bytes.
 #include "foundation/DiscriminatedRational.h"
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 #include "records/BlobField.h"
 #include "records/RationalBlob.h"
 

@@ -12,7 +12,7 @@
 // - Baseline: the same implied spreads from arrays of best prices with
 //   std:: arithmetic on the same exact rationals (every pair, both sides): the
 //   least the calculation itself costs.
-#include "prices/RelationSupport.h"
+#include "prices/implied/RelationSupport.h"
 #include "tests/support/ImpliedPriceSession.h"
 
 #include <benchmark/benchmark.h>

@@ -14,11 +14,11 @@
 //   binary search under the same sorter: the least a sorted book can do.
 // - MassDelete: 1000 prices of one book deleted one by one.
 // - Compare: one comparison of two records in cache under each sorter.
-#include "prices/ZQRecordReg.h"
+#include "prices/registry/ZQRecordReg.h"
 #include "records/RecordExtensionMembers.h"
 #include "records/ZQRecordOperations.h"
-#include "staticdata/PriceSortingAlgorithmDB.h"
-#include "staticdata/SortNodeContainer.h"
+#include "staticdata/sorting/PriceSortingAlgorithmDB.h"
+#include "staticdata/sorting/SortNodeContainer.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>

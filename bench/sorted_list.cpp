@@ -11,7 +11,7 @@
 //
 // Each runs without a window (items only) and with one (offscreen; the list's
 // rows are made and moved too). Items are made outside the timed part.
-#include "ui/SortedListCtrl.h"
+#include "ui/lists/SortedListCtrl.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // compress2 and uncompress of the same body at level 9 in one call. Saving
 // builds the body in memory and compresses it in 64 KiB pieces; opening
 // inflates the pieces and reads the body back.
-#include "app/ZentryDoc.h"
+#include "app/shell/ZentryDoc.h"
 #include "tests/support/FakeWorkbookServices.h"
 
 #include <benchmark/benchmark.h>

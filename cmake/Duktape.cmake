@@ -48,7 +48,7 @@ zentry_duktape_copy(duktape.c
                     "if (re_ctx->steps_count >= re_ctx->steps_limit) {"
                     "if (re_ctx->steps_count >= re_ctx->steps_limit || ((re_ctx->steps_count & 0xFFFFU) == 0 && zentry_script_time_is_up(re_ctx->thr->heap->heap_udata))) {")
 
-# The hook is called with the heap's user data; platform/AutoProxyScriptEngine.cpp defines it.
+# The hook is called with the heap's user data; platform/proxy/AutoProxyScriptEngine.cpp defines it.
 zentry_duktape_copy(duk_config.h "/* __OVERRIDE_DEFINES__ */" "/* __OVERRIDE_DEFINES__ */
 #define DUK_USE_INTERRUPT_COUNTER
 #if defined(__cplusplus)

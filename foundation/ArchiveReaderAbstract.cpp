@@ -2,7 +2,7 @@
 
 #include "foundation/LineScan.h"
 #include "foundation/StringConversions.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Archive.h"
+#include "platform/framework/Archive.h"
 
 class CArchiveReaderAbstract
 {

@@ -1,7 +1,7 @@
 #include "foundation/BitBucket.h"
 
-#include "platform/Archive.h"
-#include "platform/OleDateTime.h"
+#include "platform/framework/Archive.h"
+#include "platform/text/OleDateTime.h"
 
 #include <algorithm>
 #include <cstring>

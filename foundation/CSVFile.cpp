@@ -1,7 +1,7 @@
 #include "foundation/CSVFile.h"
 
 #include "foundation/ValueText.h"
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 
 #include <charconv>
 #include <cwctype>

@@ -1,6 +1,6 @@
 #include "foundation/ComErrorDescription.h"
 
-#include "platform/ErrorInfo.h"
+#include "platform/system/ErrorInfo.h"
 
 std::wstring GetComErrorDescription()
 {

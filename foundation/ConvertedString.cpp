@@ -2,8 +2,8 @@
 
 #include "foundation/SystemTime.h"
 #include "foundation/ValueText.h"
-#include "platform/OleDateTime.h"
-#include "platform/Variant.h"
+#include "platform/text/OleDateTime.h"
+#include "platform/text/Variant.h"
 
 #include <climits>
 #include <ctime>

@@ -1,7 +1,7 @@
 #include "foundation/CrashReportWriter.h"
 
-#include "platform/SystemInfo.h"
-#include "platform/WinTime.h"
+#include "platform/system/SystemInfo.h"
+#include "platform/time/WinTime.h"
 
 #include <cerrno>
 #include <cstring>

@@ -6,7 +6,7 @@
 // disk as soon as it is complete. The file is UTF-16LE with a byte-order
 // mark; lines end with CR LF.
 
-#include "platform/CrashSignals.h"
+#include "platform/system/CrashSignals.h"
 
 #include <climits>
 #include <cstddef>

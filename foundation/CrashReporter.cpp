@@ -1,6 +1,6 @@
 #include "foundation/CrashReporter.h"
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <atomic>
 #include <ctime>

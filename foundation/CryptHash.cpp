@@ -1,7 +1,7 @@
 #include "foundation/CryptHash.h"
 
 #include "foundation/CryptProvider.h"
-#include "platform/SecureWipe.h"
+#include "platform/security/SecureWipe.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,8 +1,8 @@
 #include "foundation/FileUtility.h"
 
 #include "foundation/BitBucket.h"
-#include "platform/Text.h"
-#include "platform/WinTime.h"
+#include "platform/text/Text.h"
+#include "platform/time/WinTime.h"
 
 #include <algorithm>
 #include <cerrno>

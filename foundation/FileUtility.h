@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/File.h"
+#include "platform/files/File.h"
 
 struct SYSTEMTIME;
 namespace kx

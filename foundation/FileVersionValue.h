@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/VersionInfo.h"
+#include "platform/files/VersionInfo.h"
 
 // The value under the block of the module's first translation; empty when the
 // module has no version block or the block lacks the value. A null module

@@ -2,8 +2,8 @@
 
 #include "foundation/OsVersion.h"
 #include "foundation/SystemTime.h"
-#include "platform/Guid.h"
-#include "platform/Text.h"
+#include "platform/text/Guid.h"
+#include "platform/text/Text.h"
 
 #include <cstdio>
 #include <cstdlib>

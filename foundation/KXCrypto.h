@@ -1,6 +1,6 @@
 #pragma once
 // The building blocks of the client's own encryption, hashing and key
-// handling over the cryptographic provider (platform/LegacyCrypto.h): the
+// handling over the cryptographic provider (platform/security/LegacyCrypto.h): the
 // failures callers tell apart, key making and key blobs, and the names of the
 // key containers this program creates.
 //
@@ -9,7 +9,7 @@
 // (CryptProvider.h, CryptKey.h, CryptHash.h) throw XCryptoError.
 
 #include "foundation/Exception.h"
-#include "platform/LegacyCrypto.h"
+#include "platform/security/LegacyCrypto.h"
 
 #include <cstddef>
 #include <cstdint>

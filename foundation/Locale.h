@@ -8,7 +8,7 @@
 
 #include <locale>
 
-#include "platform/UserLocale.h"
+#include "platform/locale/UserLocale.h"
 
 template <typename Facet> class CLocale : public CLocaleNumberBase
 {

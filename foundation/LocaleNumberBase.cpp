@@ -10,7 +10,7 @@
 
 #include "foundation/Locale.h"
 #include "foundation/PrecisionDouble.h"
-#include "platform/UserLocale.h"
+#include "platform/locale/UserLocale.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "foundation/ModuleHandle.h"
 
-#include "platform/File.h"
+#include "platform/files/File.h"
 
 #include <cerrno>
 #include <dlfcn.h>

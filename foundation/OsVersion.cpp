@@ -1,6 +1,6 @@
 #include "foundation/OsVersion.h"
 
-#include "platform/Module.h"
+#include "platform/system/Module.h"
 
 #include <atomic>
 #include <mutex>

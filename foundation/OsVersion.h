@@ -1,9 +1,9 @@
 #pragma once
 // The operating-system version tests shared by the parts of the program that
 // behave differently by platform family and version, and the library version
-// test. See platform/OsVersionInfo.h for what this platform answers.
+// test. See platform/system/OsVersionInfo.h for what this platform answers.
 
-#include "platform/OsVersionInfo.h"
+#include "platform/system/OsVersionInfo.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "foundation/ReadWriteLock.h"
 
 #include "foundation/Exception.h"
-#include "platform/Semaphore.h"
+#include "platform/threads/Semaphore.h"
 
 namespace Locking
 {

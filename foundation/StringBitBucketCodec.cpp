@@ -1,7 +1,7 @@
 #include "foundation/StringBitBucketCodec.h"
 
 #include "foundation/StringConversions.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace kx
 {

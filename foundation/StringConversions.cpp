@@ -1,8 +1,8 @@
 #include "foundation/StringConversions.h"
 
-#include "platform/Archive.h"
-#include "platform/Guid.h"
-#include "platform/Text.h"
+#include "platform/framework/Archive.h"
+#include "platform/text/Guid.h"
+#include "platform/text/Text.h"
 
 #include <cstring>
 #include <cwchar>

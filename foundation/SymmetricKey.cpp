@@ -1,6 +1,6 @@
 #include "foundation/SymmetricKey.h"
 
-#include "platform/SecureWipe.h"
+#include "platform/security/SecureWipe.h"
 
 namespace crypto = platform::legacy_crypto;
 

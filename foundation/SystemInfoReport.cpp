@@ -2,10 +2,10 @@
 
 #include "foundation/StringConversions.h"
 #include "foundation/TextUtility.h"
-#include "platform/Registry.h"
-#include "platform/SystemInfo.h"
-#include "platform/Text.h"
-#include "platform/UserLocale.h"
+#include "platform/registry/Registry.h"
+#include "platform/system/SystemInfo.h"
+#include "platform/text/Text.h"
+#include "platform/locale/UserLocale.h"
 
 #include <algorithm>
 #include <charconv>

@@ -17,7 +17,7 @@
 // volume's serial number. The web browser component's version is read from
 // the registry stand-in, where this platform has none: "Unknown".
 
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "foundation/SystemTime.h"
 
 #include "foundation/Exception.h"
-#include "platform/Archive.h"
-#include "platform/DateFormat.h"
-#include "platform/OleDateTime.h"
-#include "platform/TimeZone.h"
+#include "platform/framework/Archive.h"
+#include "platform/locale/DateFormat.h"
+#include "platform/text/OleDateTime.h"
+#include "platform/time/TimeZone.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,7 +7,7 @@
 // week is ignored by every comparison.
 
 #include "foundation/SystemTimeSpan.h"
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 
 #include <cstdint>
 #include <string>

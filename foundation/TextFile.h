@@ -11,7 +11,7 @@
 
 #include <boost/noncopyable.hpp>
 
-#include "platform/File.h"
+#include "platform/files/File.h"
 
 namespace kx::file
 {

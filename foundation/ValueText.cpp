@@ -1,11 +1,11 @@
 #include "foundation/ValueText.h"
 
 #include "foundation/Locale.h"
-#include "platform/UserLocale.h"
-#include "platform/OleDateTime.h"
-#include "platform/TimeZone.h"
-#include "platform/Variant.h"
-#include "platform/WinTime.h"
+#include "platform/locale/UserLocale.h"
+#include "platform/text/OleDateTime.h"
+#include "platform/time/TimeZone.h"
+#include "platform/text/Variant.h"
+#include "platform/time/WinTime.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,7 +1,7 @@
 #include "foundation/WindowsErrorText.h"
 
-#include "platform/MessageTable.h"
-#include "platform/Text.h"
+#include "platform/files/MessageTable.h"
+#include "platform/text/Text.h"
 
 #include <climits>
 #include <cstring>

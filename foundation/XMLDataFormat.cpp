@@ -1,7 +1,7 @@
 #include "foundation/XMLDataFormat.h"
 
 #include "foundation/XmlText.h"
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 
 #include <cwchar>
 

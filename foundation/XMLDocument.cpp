@@ -3,7 +3,7 @@
 #include "foundation/ComErrorDescription.h"
 #include "foundation/XMLParserException.h"
 #include "foundation/XMLSchemaCache.h"
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace nsXMLParser
 {

@@ -1,7 +1,7 @@
 #include "foundation/XMLElement.h"
 
 #include "foundation/StringConversions.h"
-#include "platform/XmlNode.h"
+#include "platform/xml/XmlNode.h"
 
 namespace nsXMLParser
 {

@@ -4,8 +4,8 @@
 #include "foundation/XMLDateTime.h"
 #include "foundation/XMLElement.h"
 #include "foundation/XMLParserException.h"
-#include "platform/OleDateTime.h"
-#include "platform/XmlNode.h"
+#include "platform/text/OleDateTime.h"
+#include "platform/xml/XmlNode.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 // no number. A getter that answers bool answers false, and leaves its output
 // as it was, when the handle is empty or the value does not convert.
 
-#include "platform/Variant.h"
+#include "platform/text/Variant.h"
 
 #include <cstdint>
 #include <list>

@@ -1,8 +1,8 @@
 #include "foundation/XMLSchemaCache.h"
 
 #include "foundation/XMLParserException.h"
-#include "platform/XmlDocument.h"
-#include "platform/XmlSchemaCollection.h"
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlSchemaCollection.h"
 
 namespace nsXMLParser
 {

@@ -1,7 +1,7 @@
 #include "foundation/XmlText.h"
 
-#include "platform/Text.h"
-#include "platform/WinTime.h"
+#include "platform/text/Text.h"
+#include "platform/time/WinTime.h"
 
 #include <cstdio>
 #include <cwchar>

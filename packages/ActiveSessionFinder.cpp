@@ -1,7 +1,7 @@
 #include "packages/ActiveSessionFinder.h"
 
 #include "foundation/SystemTime.h"
-#include "platform/OleDateTime.h"
+#include "platform/text/OleDateTime.h"
 
 #include <cmath>
 

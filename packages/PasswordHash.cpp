@@ -4,10 +4,10 @@
 #include "foundation/StringConversions.h"
 #include "foundation/SymmetricKey.h"
 #include "foundation/SystemInfoReport.h"
-#include "platform/MachineId.h"
-#include "platform/SecureWipe.h"
-#include "platform/Text.h"
-#include "platform/UserSecret.h"
+#include "platform/security/MachineId.h"
+#include "platform/security/SecureWipe.h"
+#include "platform/text/Text.h"
+#include "platform/security/UserSecret.h"
 #include "records/BlobField.h"
 
 #include <limits>

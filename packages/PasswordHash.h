@@ -72,6 +72,6 @@ private:
 // either cannot be read.
 bool MachineKeyText(std::wstring& text);
 // The key text of passwords stored now: the machine's key text followed by
-// the user's own secret (platform/UserSecret.h), so that another local user
+// the user's own secret (platform/security/UserSecret.h), so that another local user
 // cannot rebuild it. False when either cannot be had.
 bool StoredPasswordKeyText(std::wstring& text);

@@ -2,7 +2,7 @@
 
 #include "foundation/Locker.h"
 #include "foundation/StringConversions.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "records/BlobField.h"
 
 #include <limits>

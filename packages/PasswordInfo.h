@@ -4,7 +4,7 @@
 // and reads none of it.
 
 #include "packages/TypedPackage.h"
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 
 #include <cstdint>
 

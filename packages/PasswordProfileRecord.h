@@ -5,7 +5,7 @@
 // of it; the authentication record and the profile command embed it.
 
 #include "packages/TypedPackage.h"
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 
 #include <array>
 #include <cstdint>

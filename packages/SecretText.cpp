@@ -1,6 +1,6 @@
 #include "packages/SecretText.h"
 
-#include "platform/SecureWipe.h"
+#include "platform/security/SecureWipe.h"
 #include "records/BlobField.h"
 
 #include <cstdint>

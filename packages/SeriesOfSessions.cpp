@@ -1,6 +1,6 @@
 #include "packages/SeriesOfSessions.h"
 
-#include "platform/OleDateTime.h"
+#include "platform/text/OleDateTime.h"
 #include "records/BlobField.h"
 
 #include <limits>

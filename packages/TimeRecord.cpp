@@ -1,6 +1,6 @@
 #include "packages/TimeRecord.h"
 
-#include "platform/TimeZone.h"
+#include "platform/time/TimeZone.h"
 
 using namespace CorePackageTypes;
 

@@ -13,7 +13,7 @@
 
 #include "foundation/SystemTimeSpan.h"
 #include "packages/TypedPackage.h"
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 
 #include <cstdint>
 

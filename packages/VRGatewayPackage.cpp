@@ -2,7 +2,7 @@
 
 #include "packages/OwnBody.h"
 #include "packages/SecretText.h"
-#include "platform/SecureWipe.h"
+#include "platform/security/SecureWipe.h"
 
 using namespace CorePackageTypes;
 

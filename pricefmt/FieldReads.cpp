@@ -1,6 +1,6 @@
 #include "pricefmt/FieldReads.h"
 
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 
 #include "foundation/Locale.h"
 #include "foundation/LocaleNumberBase.h"
-#include "platform/UserLocale.h"
-#include "platform/WinTime.h"
+#include "platform/locale/UserLocale.h"
+#include "platform/time/WinTime.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,13 +1,13 @@
 #include "prices/OrdoSessionFactory.h"
 
-#include "prices/OrdoSessionImpliedPrices.h"
-#include "prices/PriceCache.h"
-#include "prices/SessionPriceSummaries.h"
-#include "prices/TimeRefresher.h"
-#include "prices/ZQRecordReg.h"
+#include "prices/implied/OrdoSessionImpliedPrices.h"
+#include "prices/registry/PriceCache.h"
+#include "prices/summaries/SessionPriceSummaries.h"
+#include "prices/registry/TimeRefresher.h"
+#include "prices/registry/ZQRecordReg.h"
 #include "session/ClientPackageStorage.h"
 #include "session/InstrumentSummary.h"
-#include "staticdata/OrdoSessionTradingDB.h"
+#include "staticdata/tradingdb/OrdoSessionTradingDB.h"
 
 namespace Zentry::ServerConnection
 {

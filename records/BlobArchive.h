@@ -5,7 +5,7 @@
 // XBadBlob, which the archive serializers turn into a false result.
 
 #include "foundation/Exception.h"
-#include "platform/Guid.h"
+#include "platform/text/Guid.h"
 #include "records/BlobField.h"
 #include "records/RationalBlob.h"
 #include "records/SerializerContainer.h"

@@ -1,9 +1,9 @@
 #include "records/BlobField.h"
 
 #include "foundation/SystemTimeSpan.h"
-#include "platform/Guid.h"
-#include "platform/Text.h"
-#include "platform/WinTime.h"
+#include "platform/text/Guid.h"
+#include "platform/text/Text.h"
+#include "platform/time/WinTime.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "records/DataField.h"
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "foundation/SystemTime.h"
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 #include "records/BlobField.h"
 #include "foundation/PrecisionDouble.h"
 

@@ -1,6 +1,6 @@
 #include "records/InstLocator.h"
 
-#include "platform/Archive.h"
+#include "platform/framework/Archive.h"
 #include "records/BlobField.h"
 
 #include <cstring>

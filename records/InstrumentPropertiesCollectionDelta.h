@@ -3,7 +3,7 @@
 // version to a target version: records added, locators removed, and a record
 // delta for every record that changed.
 
-#include "platform/Guid.h"
+#include "platform/text/Guid.h"
 #include "records/InstLocator.h"
 #include "records/InstrumentPropertiesRecord.h"
 #include "records/RecordDelta.h"

@@ -3,7 +3,7 @@
 // the version GUID of the property set. The package that carries it is built
 // on top of this content by the package layer.
 
-#include "platform/Guid.h"
+#include "platform/text/Guid.h"
 #include "records/DataField.h"
 #include "records/InstrumentPropertiesRecord.h"
 

@@ -2,7 +2,7 @@
 
 #include "foundation/LocaleNumberBase.h"
 #include "foundation/PrecisionDouble.h"
-#include "platform/Archive.h"
+#include "platform/framework/Archive.h"
 #include "records/BlobField.h"
 #include "records/RationalBlob.h"
 

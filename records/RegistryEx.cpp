@@ -1,7 +1,7 @@
 #include "records/RegistryEx.h"
 
 #include "foundation/CSVFile.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "records/BlobField.h"
 #include "records/SerializerContainer.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "records/DataField.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 class CCSVFile;
 class CBlobField;

@@ -1,6 +1,6 @@
 #include "records/StringSerializer.h"
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 void AnsiStringSerializer::EncodeInto(std::wstring_view text, uint8_t* out) const
 {

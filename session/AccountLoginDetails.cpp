@@ -3,10 +3,10 @@
 #include "NetUtils/ConnectionSettings.h"
 #include "foundation/BitBucket.h"
 #include "foundation/CryptHash.h"
-#include "platform/DebugOutput.h"
-#include "platform/RandomSource.h"
-#include "platform/SecureWipe.h"
-#include "platform/Text.h"
+#include "platform/system/DebugOutput.h"
+#include "platform/security/RandomSource.h"
+#include "platform/security/SecureWipe.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 

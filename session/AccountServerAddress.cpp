@@ -3,8 +3,8 @@
 #include "NetUtils/ConnectionSettings.h"
 #include "foundation/BitBucket.h"
 #include "foundation/StringConversions.h"
-#include "platform/NameResolver.h"
-#include "platform/Text.h"
+#include "platform/network/NameResolver.h"
+#include "platform/text/Text.h"
 
 #include <arpa/inet.h>
 

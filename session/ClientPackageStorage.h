@@ -12,7 +12,7 @@
 // for a post in progress and no later post reaches the old window.
 
 #include "foundation/CriticalSection.h"
-#include "platform/MessageWindow.h"
+#include "platform/threads/MessageWindow.h"
 #include "session/StorePackages.h"
 
 #include <cstddef>

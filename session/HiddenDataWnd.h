@@ -7,14 +7,14 @@
 // notification for every session while any is connected. The application
 // implements the observer; the window is never shown.
 //
-// Posts from any thread coalesce per message (platform/LoopMessageWindow.h).
+// Posts from any thread coalesce per message (platform/threads/LoopMessageWindow.h).
 // Whatever posts to the window (the package store, the timed-callback
 // worker) must be detached from it before it is destroyed.
 
-#include "platform/ClockChangeSource.h"
-#include "platform/LoopMessageWindow.h"
-#include "platform/MessageWindow.h"
-#include "platform/WindowThreadLoop.h"
+#include "platform/time/ClockChangeSource.h"
+#include "platform/threads/LoopMessageWindow.h"
+#include "platform/threads/MessageWindow.h"
+#include "platform/threads/WindowThreadLoop.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include "NetUtils/ConnectionProxy.h"
 #include "NetUtils/ServerEntry.h"
 #include "NetUtils/StandardCertificateChecker.h"
-#include "platform/ResourcePackage.h"
+#include "platform/files/ResourcePackage.h"
 #include "session/ClientConnection.h"
 
 #include <memory>

@@ -16,7 +16,7 @@
 #include "NetUtils/SessionDetails.h"
 #include "packages/TimeRecord.h"
 #include "packages/TypedPackage.h"
-#include "platform/Guid.h"
+#include "platform/text/Guid.h"
 #include "session/VersionTriple.h"
 
 #include <boost/intrusive_ptr.hpp>

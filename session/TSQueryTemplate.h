@@ -9,7 +9,7 @@
 // the window thread waits.
 
 #include "packages/PackageKey.h"
-#include "platform/SocketEvents.h"
+#include "platform/network/SocketEvents.h"
 #include "session/PackageHandler.h"
 #include "session/PureORDOQuery.h"
 

@@ -5,8 +5,8 @@
 
 #include "platform/gui/QtText.h"
 #include "settings/AppearanceSettings.h"
-#include "ui/KXListCtrl.h"
-#include "ui/LogFontQt.h"
+#include "ui/lists/KXListCtrl.h"
+#include "ui/controls/LogFontQt.h"
 
 CAppearancePropertyPage::CAppearancePropertyPage(CAppearanceSettings& settings)
     : COptionPropertyPage(kTemplateId), m_settings(settings)

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/Font.h"
-#include "platform/SysColours.h"
+#include "platform/windowing/Font.h"
+#include "platform/windowing/SysColours.h"
 #include "settings/OptionPropertyPage.h"
-#include "ui/ColourCombo.h"
+#include "ui/controls/ColourCombo.h"
 
 class CAppearanceSettings;
 

@@ -5,7 +5,7 @@
 #include "settings/PersistableDetails.h"
 #include "settings/PriceColourKey.h"
 #include "settings/SettingsValues.h"
-#include "ui/FontUtilities.h"
+#include "ui/controls/FontUtilities.h"
 
 using namespace SettingsValues;
 

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "platform/Font.h"
-#include "platform/SysColours.h"
+#include "platform/windowing/Font.h"
+#include "platform/windowing/SysColours.h"
 #include "settings/PersistableObject.h"
 
 class CAppearanceSettings : public IPersistableObject

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/PersistableListControl.h"
+#include "ui/lists/PersistableListControl.h"
 
 class CColumnLayoutCodec : public IColumnLayoutCodec
 {

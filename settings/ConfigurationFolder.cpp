@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include "foundation/WindowsErrorText.h"
-#include "platform/DebugOutput.h"
-#include "platform/File.h"
-#include "platform/Prompter.h"
-#include "platform/Text.h"
-#include "platform/XdgFolders.h"
+#include "platform/system/DebugOutput.h"
+#include "platform/files/File.h"
+#include "platform/windowing/Prompter.h"
+#include "platform/text/Text.h"
+#include "platform/files/XdgFolders.h"
 #include "settings/PersistableDispatch.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "staticdata/CheckPermissions.h"
+#include "staticdata/tradingdb/CheckPermissions.h"
 
 CConnectedPermissions& CConnectedPermissions::Instance()
 {

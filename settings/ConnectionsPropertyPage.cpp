@@ -1,8 +1,8 @@
 #include "settings/ConnectionsPropertyPage.h"
 
-#include "prices/ClientInstLocSubscriptions.h"
+#include "prices/registry/ClientInstLocSubscriptions.h"
 #include "settings/GeneralSettings.h"
-#include "ui/KXListCtrl.h"
+#include "ui/lists/KXListCtrl.h"
 
 CConnectionsPropertyPage::CConnectionsPropertyPage(CGeneralSettings& settings)
     : COptionPropertyPage(kTemplateId), m_settings(settings)

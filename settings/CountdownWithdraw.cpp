@@ -1,6 +1,6 @@
 #include "settings/CountdownWithdraw.h"
 
-#include "platform/MonotonicClock.h"
+#include "platform/time/MonotonicClock.h"
 #include "records/ZQRecord.h"
 #include "session/TraderSessionDirectory.h"
 #include "settings/CountdownMenuState.h"

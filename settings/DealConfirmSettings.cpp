@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/SysColours.h"
+#include "platform/windowing/SysColours.h"
 #include "settings/PersistableDetails.h"
 #include "settings/SettingsValues.h"
 

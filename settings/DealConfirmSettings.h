@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Font.h"
-#include "platform/SysColours.h"
+#include "platform/windowing/Font.h"
+#include "platform/windowing/SysColours.h"
 #include "records/InstLocator.h"
 #include "settings/PersistableObject.h"
 

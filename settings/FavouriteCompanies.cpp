@@ -5,10 +5,10 @@
 #include "foundation/BitBucket.h"
 #include "packages/CompanyRecord.h"
 #include "packages/UserRecord.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "settings/FavouriteIdBlock.h"
 #include "settings/FavouritesAccount.h"
-#include "ui/ChoiceList.h"
+#include "ui/lists/ChoiceList.h"
 
 namespace
 {

@@ -3,13 +3,13 @@
 #include <filesystem>
 
 #include "foundation/TextUtility.h"
-#include "platform/File.h"
-#include "platform/Menu.h"
-#include "platform/Prompter.h"
+#include "platform/files/File.h"
+#include "platform/windowing/Menu.h"
+#include "platform/windowing/Prompter.h"
 #include "settings/ConfigurationFolder.h"
 #include "settings/FileReader.h"
 #include "settings/PersistableDataManager.h"
-#include "ui/MenuMgr.h"
+#include "ui/controls/MenuMgr.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/File.h"
-#include "platform/Text.h"
+#include "platform/files/File.h"
+#include "platform/text/Text.h"
 #include "settings/PersistableDataManager.h"
 
 std::wstring MakeFilePath(const std::wstring& folder, const std::wstring& name, const std::wstring& extension)

@@ -3,12 +3,12 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "platform/RecentFileList.h"
+#include "platform/framework/RecentFileList.h"
 #include "platform/gui/QtText.h"
 #include "settings/AsyncUserSettings.h"
 #include "settings/GeneralSettings.h"
 #include "settings/OpenDlg.h"
-#include "ui/KXListCtrl.h"
+#include "ui/lists/KXListCtrl.h"
 
 namespace
 {

@@ -10,8 +10,8 @@
 
 #include "platform/gui/SpinButtonCtrl.h"
 #include "settings/OptionPropertyPage.h"
-#include "ui/FilePathComboBox.h"
-#include "ui/IntEditWnd.h"
+#include "ui/controls/FilePathComboBox.h"
+#include "ui/edits/IntEditWnd.h"
 
 class CGeneralSettings;
 class IUserSettingsRequestWindow;

@@ -16,7 +16,7 @@
 
 #include <boost/logic/tribool.hpp>
 
-#include "platform/SysColours.h"
+#include "platform/windowing/SysColours.h"
 #include "settings/PersistableObject.h"
 
 class IUserSettingsRequestWindow;

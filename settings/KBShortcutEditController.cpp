@@ -2,8 +2,8 @@
 
 #include <boost/format.hpp>
 
-#include "platform/Keyboard.h"
-#include "platform/Prompter.h"
+#include "platform/windowing/Keyboard.h"
+#include "platform/windowing/Prompter.h"
 #include "settings/PersistenceWarning.h"
 
 namespace

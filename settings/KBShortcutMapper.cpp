@@ -4,7 +4,7 @@
 
 #include "foundation/BitBucket.h"
 #include "foundation/LocaleNumberBase.h"
-#include "platform/Keyboard.h"
+#include "platform/windowing/Keyboard.h"
 #include "records/RegistryEx.h"
 #include "settings/BlobRollbackGuard.h"
 #include "settings/FavouritesList.h"

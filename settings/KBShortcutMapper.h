@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "platform/MessageWindow.h"
+#include "platform/threads/MessageWindow.h"
 #include "settings/KeyCombination.h"
 
 class CFavouritesList;

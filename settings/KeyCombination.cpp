@@ -4,7 +4,7 @@
 
 #include "foundation/BitBucket.h"
 #include "foundation/TextUtility.h"
-#include "platform/Keyboard.h"
+#include "platform/windowing/Keyboard.h"
 #include "settings/BlobRollbackGuard.h"
 
 bool CKeyCombination::ToText(std::wstring& text) const

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QUrl>
 
-#include "platform/FileDialog.h"
-#include "platform/Text.h"
+#include "platform/windowing/FileDialog.h"
+#include "platform/text/Text.h"
 #include "platform/gui/DocTemplate.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"

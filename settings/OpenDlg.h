@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/gui/Dialog.h"
-#include "ui/FilePathComboBox.h"
+#include "ui/controls/FilePathComboBox.h"
 
 namespace gui
 {

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "foundation/WindowsErrorText.h"
-#include "platform/DebugOutput.h"
+#include "platform/system/DebugOutput.h"
 #include "settings/PersistableObject.h"
 #include "settings/PersistenceWarning.h"
 

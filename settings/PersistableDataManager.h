@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "settings/PersistableDetails.h"
 #include "settings/Reader.h"
 

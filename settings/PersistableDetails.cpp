@@ -4,10 +4,10 @@
 #include <cwchar>
 
 #include "foundation/BitBucket.h"
-#include "platform/Font.h"
-#include "platform/WindowAccess.h"
+#include "platform/windowing/Font.h"
+#include "platform/windowing/WindowAccess.h"
 #include "records/InstLocator.h"
-#include "ui/FontUtilities.h"
+#include "ui/controls/FontUtilities.h"
 
 namespace
 {

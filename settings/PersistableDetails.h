@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Guid.h"
-#include "platform/Text.h"
+#include "platform/text/Guid.h"
+#include "platform/text/Text.h"
 #include "settings/PersistableValue.h"
 #include "ui/DetailsValues.h"
 

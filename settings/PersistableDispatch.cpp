@@ -1,8 +1,8 @@
 #include "settings/PersistableDispatch.h"
 
 #include "foundation/SystemTime.h"
-#include "platform/ResourcePackage.h"
-#include "platform/WindowAccess.h"
+#include "platform/files/ResourcePackage.h"
+#include "platform/windowing/WindowAccess.h"
 #include "session/OrdoSession.h"
 #include "settings/PersistableWindow.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "foundation/Crc32.h"
-#include "platform/Text.h"
-#include "platform/WindowAccess.h"
+#include "platform/text/Text.h"
+#include "platform/windowing/WindowAccess.h"
 #include "settings/PersistableDetails.h"
 #include "settings/WorkspaceManager.h"
 #include "settings/WorkspaceServices.h"

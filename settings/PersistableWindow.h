@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/Guid.h"
+#include "platform/text/Guid.h"
 #include "settings/PersistableObject.h"
 
 namespace platform

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/File.h"
-#include "platform/WindowAccess.h"
+#include "platform/files/File.h"
+#include "platform/windowing/WindowAccess.h"
 #include "settings/PersistableWindow.h"
 #include "settings/WorkspaceServices.h"
 

@@ -1,7 +1,7 @@
 #include "settings/PersistenceWarning.h"
 
-#include "platform/Prompter.h"
-#include "platform/ResourcePackage.h"
+#include "platform/windowing/Prompter.h"
+#include "platform/files/ResourcePackage.h"
 #include "settings/PersistableDispatch.h"
 
 std::wstring GetApplicationTitle() { return platform::GetApplicationTitle(); }

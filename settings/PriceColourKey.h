@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SysColours.h"
+#include "platform/windowing/SysColours.h"
 
 struct PriceColourKey
 {

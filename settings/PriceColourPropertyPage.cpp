@@ -4,10 +4,10 @@
 
 #include <QLabel>
 
-#include "platform/Prompter.h"
+#include "platform/windowing/Prompter.h"
 #include "platform/gui/QtText.h"
 #include "settings/PriceColourSettings.h"
-#include "ui/KXListCtrl.h"
+#include "ui/lists/KXListCtrl.h"
 
 namespace
 {

@@ -14,9 +14,9 @@
 #include "platform/gui/TreeCtrl.h"
 #include "settings/OptionPropertyPage.h"
 #include "settings/PriceColourKey.h"
-#include "ui/ColourCombo.h"
-#include "ui/IntEditWnd.h"
-#include "ui/KXTreeCtrl.h"
+#include "ui/controls/ColourCombo.h"
+#include "ui/edits/IntEditWnd.h"
+#include "ui/lists/KXTreeCtrl.h"
 
 class CPriceColourSettings;
 class CPriceColourInfo;

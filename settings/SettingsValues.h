@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/SysColours.h"
+#include "platform/windowing/SysColours.h"
 
 class CPersistableDetails;
 

@@ -8,14 +8,14 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include "platform/File.h"
-#include "platform/FileDialog.h"
-#include "platform/Prompter.h"
-#include "platform/ResourcePackage.h"
-#include "platform/Text.h"
+#include "platform/files/File.h"
+#include "platform/windowing/FileDialog.h"
+#include "platform/windowing/Prompter.h"
+#include "platform/files/ResourcePackage.h"
+#include "platform/text/Text.h"
 #include "platform/gui/Resources.h"
 #include "settings/ConfigurationFolder.h"
-#include "ui/KXListCtrl.h"
+#include "ui/lists/KXListCtrl.h"
 #include "ui/SoundMgr.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/ResourcePackage.h"
+#include "platform/files/ResourcePackage.h"
 #include "ui/SoundMgr.h"
 
 namespace

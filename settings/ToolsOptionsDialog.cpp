@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QMetaObject>
 
-#include "platform/Prompter.h"
+#include "platform/windowing/Prompter.h"
 #include "settings/AppearancePropertyPage.h"
 #include "settings/ConnectionsPropertyPage.h"
 #include "settings/GeneralOptionPropertyPage.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/File.h"
+#include "platform/files/File.h"
 #include "settings/CSVFileOptionsReader.h"
 #include "settings/ConfigurationFolder.h"
 #include "settings/DealConfirmSettings.h"

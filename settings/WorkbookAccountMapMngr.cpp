@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "foundation/CSVFile.h"
-#include "platform/File.h"
+#include "platform/files/File.h"
 #include "settings/ConfigurationFolder.h"
 #include "settings/FileReader.h"
 #include "settings/PersistableDataManager.h"

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "settings/PersistableObject.h"
 
 class CWorkbookAccountMapMngr

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "platform/Prompter.h"
-#include "platform/Text.h"
-#include "platform/WindowAccess.h"
+#include "platform/windowing/Prompter.h"
+#include "platform/text/Text.h"
+#include "platform/windowing/WindowAccess.h"
 #include "settings/ConfigurationFolder.h"
 #include "settings/FileReader.h"
 #include "settings/GeneralSettings.h"

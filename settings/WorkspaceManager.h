@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "foundation/Exception.h"
-#include "platform/Guid.h"
-#include "platform/MessageWindow.h"
+#include "platform/text/Guid.h"
+#include "platform/threads/MessageWindow.h"
 #include "settings/WorkspaceServices.h"
 
 class CGeneralSettings;

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/Guid.h"
+#include "platform/text/Guid.h"
 
 class IPersistableWindow;
 

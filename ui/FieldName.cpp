@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "ui/OwnableFrameCreatingMultiDocTemplate.h"
 
-#include "platform/ResourcePackage.h"
+#include "platform/files/ResourcePackage.h"
 
 COwnableFrameCreatingMultiDocTemplate::COwnableFrameCreatingMultiDocTemplate(uint32_t resourceId,
                                                                              std::wstring extension,

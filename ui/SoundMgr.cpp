@@ -1,6 +1,6 @@
 #include "ui/SoundMgr.h"
 
-#include "platform/MemoryRegistry.h"
+#include "platform/registry/MemoryRegistry.h"
 #include "platform/gui/SoundOutput.h"
 #include "records/RegistryEx.h"
 #include "ui/Registry.h"

@@ -1,9 +1,9 @@
 #include "app/program/ProgramLayers.h"
 
-#include "app/ChangePasswordDlg.h"
-#include "app/CountdownWarningMsgDlg.h"
-#include "app/ModuleExtensions.h"
-#include "app/ZentryAccountDialogs.h"
+#include "app/accounts/ChangePasswordDlg.h"
+#include "app/shell/CountdownWarningMsgDlg.h"
+#include "app/shell/ModuleExtensions.h"
+#include "app/accounts/ZentryAccountDialogs.h"
 #include "features/instruments/InstrumentSourcesModule.h"
 #include "session/OrdoSession.h"
 

@@ -1,5 +1,5 @@
 // The trading client.
-#include "app/ZentryAppModule.h"
+#include "app/shell/ZentryAppModule.h"
 #include "app/program/ProgramLayers.h"
 
 int main(int argc, char** argv)

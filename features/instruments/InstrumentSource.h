@@ -5,7 +5,7 @@
 // checks that a subscriber's specifier is of the source's own kind before
 // handing it on.
 
-#include "app/WorkbookServices.h"
+#include "app/shell/WorkbookServices.h"
 #include "features/instruments/InstrumentSpecifier.h"
 #include "features/instruments/InstrumentSubscriber.h"
 

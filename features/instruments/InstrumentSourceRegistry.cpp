@@ -1,9 +1,9 @@
 #include "features/instruments/InstrumentSourceRegistry.h"
 
-#include "app/WorkbookArchive.h"
+#include "app/shell/WorkbookArchive.h"
 #include "features/instruments/InstrumentSource.h"
 #include "features/instruments/StandardInstrumentSpecifier.h"
-#include "platform/Archive.h"
+#include "platform/framework/Archive.h"
 #include "session/OrdoCollection.h"
 #include "session/ZentryInternalNotification.h"
 

@@ -6,7 +6,7 @@
 // specifier, and restarts started sources on a trading session's new day.
 // Window thread only.
 
-#include "app/WorkbookServices.h"
+#include "app/shell/WorkbookServices.h"
 #include "session/ServerSubscriber.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "features/instruments/InstrumentSourcesModule.h"
 
-#include "app/ZentryModule.h"
+#include "app/shell/ZentryModule.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/StandardInstrumentSource.h"
 #include "session/ClientCore.h"
-#include "staticdata/RollingEngine.h"
+#include "staticdata/actions/RollingEngine.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 // timed-callback manager, the process-wide instrument source registry and
 // its standard source; all released with the module.
 
-#include "app/ModuleExtensions.h"
+#include "app/shell/ModuleExtensions.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "features/instruments/InstrumentSpecifier.h"
 
-#include "app/WorkbookArchive.h"
+#include "app/shell/WorkbookArchive.h"
 
 bool CInstrumentSpecifier::Serialize(IAccountRelocator&, platform::Archive& archive,
                                      const CSerializationContext& context)

@@ -1,10 +1,10 @@
 #include "features/instruments/InstrumentSubscriber.h"
 
-#include "app/WorkbookArchive.h"
+#include "app/shell/WorkbookArchive.h"
 #include "features/instruments/InstrumentSource.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/StandardInstrumentSpecifier.h"
-#include "platform/Archive.h"
+#include "platform/framework/Archive.h"
 
 #include <stdexcept>
 

@@ -3,9 +3,9 @@
 #include "foundation/SystemTimeSpan.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
-#include "staticdata/InstCollection.h"
-#include "staticdata/Sequence.h"
-#include "staticdata/SequenceItem.h"
+#include "staticdata/instruments/InstCollection.h"
+#include "staticdata/instruments/Sequence.h"
+#include "staticdata/instruments/SequenceItem.h"
 
 namespace
 {

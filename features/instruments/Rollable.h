@@ -8,7 +8,7 @@
 #include "features/instruments/RollingTrigger.h"
 #include "records/InstLocator.h"
 #include "session/SessionLocator.h"
-#include "staticdata/RollingEngine.h"
+#include "staticdata/actions/RollingEngine.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "features/instruments/RollingTrigger.h"
 
-#include "platform/Archive.h"
+#include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
 
 namespace

@@ -1,9 +1,9 @@
 #include "features/instruments/StandardInstrumentSource.h"
 
-#include "app/WorkbookArchive.h"
+#include "app/shell/WorkbookArchive.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
-#include "staticdata/InstCollection.h"
+#include "staticdata/instruments/InstCollection.h"
 
 CStandardInstrumentSource::CStandardInstrumentSource(Zentry::ServerConnection::COrdoCollection& sessions)
     : CInstrumentSourceImpl(kSourceId), m_sessions(sessions)

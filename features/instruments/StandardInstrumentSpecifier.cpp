@@ -1,7 +1,7 @@
 #include "features/instruments/StandardInstrumentSpecifier.h"
 
-#include "app/WorkbookArchive.h"
-#include "app/WorkbookServices.h"
+#include "app/shell/WorkbookArchive.h"
+#include "app/shell/WorkbookServices.h"
 #include "features/instruments/InstrumentSubscriber.h"
 
 CStandardInstrumentSpecifier::CStandardInstrumentSpecifier(COrdoCollection& sessions)

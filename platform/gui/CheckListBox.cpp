@@ -10,7 +10,7 @@
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 
-#include "platform/Keyboard.h"
+#include "platform/windowing/Keyboard.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/KeyTable.h"
 #include "platform/gui/QtText.h"

@@ -9,7 +9,7 @@
 
 #include <QDateTimeEdit>
 
-#include "platform/DateTimeControl.h"
+#include "platform/windowing/DateTimeControl.h"
 
 namespace gui
 {

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "platform/Prompter.h"
+#include "platform/windowing/Prompter.h"
 #include "platform/gui/ListCtrl.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"

@@ -16,7 +16,7 @@
 
 class QMenu;
 
-#include "platform/ResourcePackage.h"
+#include "platform/files/ResourcePackage.h"
 #include "platform/gui/WinTypes.h"
 
 namespace gui

@@ -11,7 +11,7 @@
 #include <QShortcut>
 #include <QToolBar>
 
-#include "platform/ResourcePackage.h"
+#include "platform/files/ResourcePackage.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
 

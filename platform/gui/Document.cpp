@@ -6,12 +6,12 @@
 #include <new>
 #include <unistd.h>
 
-#include "platform/Archive.h"
-#include "platform/File.h"
-#include "platform/FileDialog.h"
-#include "platform/Prompter.h"
-#include "platform/ResourcePackage.h"
-#include "platform/Text.h"
+#include "platform/framework/Archive.h"
+#include "platform/files/File.h"
+#include "platform/windowing/FileDialog.h"
+#include "platform/windowing/Prompter.h"
+#include "platform/files/ResourcePackage.h"
+#include "platform/text/Text.h"
 #include "platform/gui/DocTemplate.h"
 
 namespace gui

@@ -7,7 +7,7 @@
 
 #include <QLineEdit>
 
-#include "platform/EditControl.h"
+#include "platform/windowing/EditControl.h"
 
 namespace gui
 {

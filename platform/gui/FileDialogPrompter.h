@@ -2,7 +2,7 @@
 // The program's file chooser: the desktop's file dialog, modal over its
 // owner, on the window thread.
 
-#include "platform/FileDialog.h"
+#include "platform/windowing/FileDialog.h"
 
 namespace gui
 {

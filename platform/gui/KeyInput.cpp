@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "platform/Keyboard.h"
+#include "platform/windowing/Keyboard.h"
 #include "platform/gui/KeyTable.h"
 
 namespace gui

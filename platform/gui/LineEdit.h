@@ -18,7 +18,7 @@
 
 #include <QLineEdit>
 
-#include "platform/EditControl.h"
+#include "platform/windowing/EditControl.h"
 
 namespace gui
 {

@@ -2,7 +2,7 @@
 // The program's prompter: every message box as a modal Qt message box on the
 // window thread, in front of its owner.
 
-#include "platform/Prompter.h"
+#include "platform/windowing/Prompter.h"
 
 namespace gui
 {

@@ -7,7 +7,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 
-#include "platform/ResourcePackage.h"
+#include "platform/files/ResourcePackage.h"
 #include "platform/gui/QtText.h"
 
 namespace gui

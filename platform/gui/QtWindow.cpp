@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/ResourcePackage.h"
+#include "platform/files/ResourcePackage.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/DocView.h"
 #include "platform/gui/QtText.h"

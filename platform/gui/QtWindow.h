@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/Menu.h"
-#include "platform/Window.h"
+#include "platform/windowing/Menu.h"
+#include "platform/windowing/Window.h"
 
 class QWidget;
 

@@ -10,7 +10,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "platform/ResourcePackage.h"
+#include "platform/files/ResourcePackage.h"
 
 class QAction;
 class QMenu;

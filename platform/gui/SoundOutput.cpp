@@ -8,7 +8,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "platform/gui/QtText.h"
 
 namespace gui

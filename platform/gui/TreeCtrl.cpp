@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
-#include "platform/Keyboard.h"
+#include "platform/windowing/Keyboard.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/KeyTable.h"
 #include "platform/gui/ImageList.h"

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/WindowAccess.h"
+#include "platform/windowing/WindowAccess.h"
 
 namespace gui
 {

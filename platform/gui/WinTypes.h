@@ -1,11 +1,11 @@
 #pragma once
 // The small value types the window code of the program is written in: pixel
-// rectangles, points and sizes (those of platform/Window.h), colours as
+// rectangles, points and sizes (those of platform/windowing/Window.h), colours as
 // 0x00BBGGRR, and rounding multiplication.
 
 #include <cstdint>
 
-#include "platform/Window.h"
+#include "platform/windowing/Window.h"
 
 namespace gui
 {

@@ -13,8 +13,8 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/ModalWait.h"
-#include "platform/WindowThreadLoop.h"
+#include "platform/threads/ModalWait.h"
+#include "platform/threads/WindowThreadLoop.h"
 
 class QObject;
 class QTimer;

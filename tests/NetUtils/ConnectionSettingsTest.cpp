@@ -3,7 +3,7 @@
 #include "NetUtils/ConnectionProxy_ZQ.h"
 #include "NetUtils/ConnectionSettings.h"
 #include "NetUtils/PacBasedConnectionProxy.h"
-#include "platform/ResourcePackage.h"
+#include "platform/files/ResourcePackage.h"
 #include "tests/support/FakeInternetOptions.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "NetUtils/PackageCache.h"
 #include "NetUtils/ProtocolPhraseSettings.h"
 #include "foundation/Exception.h"
-#include "platform/Archive.h"
+#include "platform/framework/Archive.h"
 #include "tests/NetUtils/FramingTesting.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/LegacyCryptoReference.h"

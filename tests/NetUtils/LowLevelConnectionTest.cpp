@@ -1,5 +1,5 @@
 #include "NetUtils/LowLevelConnectionImpl.h"
-#include "platform/SocketErrors.h"
+#include "platform/network/SocketErrors.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/LoopbackPeer.h"
 

@@ -1,6 +1,6 @@
 #include "NetUtils/Base64Codec.h"
 #include "NetUtils/SSPIAuthenticator.h"
-#include "platform/Ntlm.h"
+#include "platform/security/Ntlm.h"
 
 #include <gtest/gtest.h>
 

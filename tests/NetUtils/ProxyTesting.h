@@ -5,8 +5,8 @@
 // gateway ports; and the TLS identity the gateway presents.
 
 #include "NetUtils/GatewayKeySettings.h"
-#include "platform/ChildProcess.h"
-#include "platform/ResourcePackage.h"
+#include "platform/system/ChildProcess.h"
+#include "platform/files/ResourcePackage.h"
 #include "tests/NetUtils/TlsTesting.h"
 #include "tests/support/HttpFileServer.h"
 #include "tests/support/LegacyCryptoReference.h"

@@ -1,7 +1,7 @@
 #include "NetUtils/IPStreamSocket2.h"
 #include "NetUtils/ParallelConnector.h"
 #include "NetUtils/Sockets.h"
-#include "platform/SocketErrors.h"
+#include "platform/network/SocketErrors.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/FakeNameResolver.h"
 #include "tests/support/LoopbackPeer.h"

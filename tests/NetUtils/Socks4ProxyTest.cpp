@@ -2,7 +2,7 @@
 #include "NetUtils/ConnectionProxy_SOCKS4.h"
 #include "NetUtils/LowLevelConnectionImpl.h"
 #include "NetUtils/PackageCache.h"
-#include "platform/ChildProcess.h"
+#include "platform/system/ChildProcess.h"
 #include "tests/NetUtils/FramingTesting.h"
 #include "tests/support/FakeNameResolver.h"
 #include "tests/support/LoopbackPeer.h"

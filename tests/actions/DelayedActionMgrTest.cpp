@@ -1,6 +1,6 @@
 #include "actions/DelayedActionMgrEx.h"
 
-#include "platform/LoopMessageWindow.h"
+#include "platform/threads/LoopMessageWindow.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/PumpedWindowLoop.h"
 

@@ -11,7 +11,7 @@
 #include "actions/MultiActionResults.h"
 #include "actions/PackageKindRegistration.h"
 #include "packages/NetPackageFactory.h"
-#include "platform/Guid.h"
+#include "platform/text/Guid.h"
 #include "tests/packages/PackageTesting.h"
 #include "tests/support/WireBytes.h"
 

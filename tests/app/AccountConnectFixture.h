@@ -19,7 +19,7 @@
 #include "session/OrdoSession.h"
 #include "settings/GeneralSettings.h"
 #include "settings/ToolsOptionsManager.h"
-#include "staticdata/ClientTradingDB.h"
+#include "staticdata/tradingdb/ClientTradingDB.h"
 #include "tests/actions/StartUpKinds.h"
 #include "tests/records/PriceRecordTypes.h"
 #include "tests/session/SessionFakes.h"

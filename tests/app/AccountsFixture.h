@@ -4,12 +4,12 @@
 // the answering prompter, and the byte helpers of stored records.
 
 #include "NetUtils/ConnectionSettings.h"
-#include "app/AccountList.h"
-#include "app/AccountTypeRegistrar.h"
-#include "app/AccountUserInterface.h"
-#include "app/KxAccount.h"
-#include "app/KxAccountType.h"
-#include "app/VRXAccounts.h"
+#include "app/accounts/AccountList.h"
+#include "app/accounts/AccountTypeRegistrar.h"
+#include "app/accounts/AccountUserInterface.h"
+#include "app/accounts/KxAccount.h"
+#include "app/accounts/KxAccountType.h"
+#include "app/accounts/VRXAccounts.h"
 #include "foundation/BitBucket.h"
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"

@@ -12,7 +12,7 @@
 #include "NetUtils/ConnectionProxy.h"
 #include "NetUtils/ConnectionSettings.h"
 #include "NetUtils/ServerEntry.h"
-#include "app/ConnectionTestRunner.h"
+#include "app/accounts/ConnectionTestRunner.h"
 
 namespace connectiontestfakes
 {

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/CommonLoginDlg.h"
-#include "app/ZentryLoginDlg.h"
+#include "app/accounts/CommonLoginDlg.h"
+#include "app/accounts/ZentryLoginDlg.h"
 #include "tests/app/DialogScript.h"
 
 namespace dialogscript

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/WorkbookFrame.h"
+#include "app/shell/WorkbookFrame.h"
 #include "platform/gui/DocView.h"
 
 namespace workbooktest

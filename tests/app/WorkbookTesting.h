@@ -10,8 +10,8 @@
 
 #include <zlib.h>
 
-#include "app/ZentryDoc.h"
-#include "platform/Archive.h"
+#include "app/shell/ZentryDoc.h"
+#include "platform/framework/Archive.h"
 #include "tests/support/FakeWorkbookServices.h"
 
 namespace workbooktest

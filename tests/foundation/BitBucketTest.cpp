@@ -1,7 +1,7 @@
 #include "foundation/BitBucket.h"
 
-#include "platform/Archive.h"
-#include "platform/WinTime.h"
+#include "platform/framework/Archive.h"
+#include "platform/time/WinTime.h"
 #include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>

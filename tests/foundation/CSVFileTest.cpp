@@ -1,6 +1,6 @@
 #include "foundation/CSVFile.h"
 
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/SystemTimes.h"
 #include "tests/support/TempDir.h"

@@ -2,9 +2,9 @@
 
 #include "foundation/SystemTime.h"
 #include "foundation/ValueText.h"
-#include "platform/OleDateTime.h"
-#include "platform/TimeZone.h"
-#include "platform/Variant.h"
+#include "platform/text/OleDateTime.h"
+#include "platform/time/TimeZone.h"
+#include "platform/text/Variant.h"
 #include "tests/support/SystemTimes.h"
 
 #include <gtest/gtest.h>

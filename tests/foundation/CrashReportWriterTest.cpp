@@ -1,6 +1,6 @@
 #include "foundation/CrashReportWriter.h"
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

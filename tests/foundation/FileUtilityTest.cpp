@@ -1,7 +1,7 @@
 #include "foundation/FileUtility.h"
 
 #include "foundation/BitBucket.h"
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

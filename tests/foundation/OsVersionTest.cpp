@@ -1,7 +1,7 @@
 #include "foundation/OsVersion.h"
 
 #include "foundation/StringConversions.h"
-#include "platform/Module.h"
+#include "platform/system/Module.h"
 #include "tests/support/FakeOsVersion.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "foundation/StringConversions.h"
 
-#include "platform/Archive.h"
-#include "platform/Guid.h"
+#include "platform/framework/Archive.h"
+#include "platform/text/Guid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "foundation/SystemInfoReport.h"
 
-#include "platform/SystemInfo.h"
-#include "platform/Text.h"
+#include "platform/system/SystemInfo.h"
+#include "platform/text/Text.h"
 #include "tests/support/FakeRegistry.h"
 #include "tests/support/FakeSystemInfo.h"
 #include "tests/support/FakeUserLocale.h"

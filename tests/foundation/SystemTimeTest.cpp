@@ -1,9 +1,9 @@
 #include "foundation/SystemTime.h"
 
 #include "foundation/Exception.h"
-#include "platform/Archive.h"
-#include "platform/OleDateTime.h"
-#include "platform/TimeZone.h"
+#include "platform/framework/Archive.h"
+#include "platform/text/OleDateTime.h"
+#include "platform/time/TimeZone.h"
 
 #include "tests/support/ScopedTimeZone.h"
 

@@ -1,6 +1,6 @@
 #include "foundation/ValueText.h"
 
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 #include "tests/support/SystemTimes.h"
 
 #include <gtest/gtest.h>

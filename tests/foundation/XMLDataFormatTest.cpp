@@ -1,6 +1,6 @@
 #include "foundation/XMLDataFormat.h"
 #include "foundation/XmlText.h"
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 
 #include <gtest/gtest.h>
 

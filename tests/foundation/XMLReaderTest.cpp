@@ -2,9 +2,9 @@
 #include "foundation/XMLDocument.h"
 #include "foundation/XMLParserException.h"
 #include "foundation/XMLSchemaCache.h"
-#include "platform/ErrorInfo.h"
-#include "platform/OleDateTime.h"
-#include "platform/XmlNode.h"
+#include "platform/system/ErrorInfo.h"
+#include "platform/text/OleDateTime.h"
+#include "platform/xml/XmlNode.h"
 #include "tests/support/FakeUserLocale.h"
 #include "tests/support/TempDir.h"
 

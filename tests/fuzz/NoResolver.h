@@ -1,6 +1,6 @@
 #pragma once
 // A name resolver that finds no host, so no look-up leaves the process.
-#include "platform/NameResolver.h"
+#include "platform/network/NameResolver.h"
 
 #include <string>
 #include <vector>

@@ -2,13 +2,13 @@
 // configuration folder, account records also from workbooks: any bytes must
 // load or be refused, and an account that loads must write and load back.
 #include "NoResolver.h"
-#include "app/AccountList.h"
-#include "app/AccountTypeRegistrar.h"
-#include "app/KxAccount.h"
-#include "app/KxAccountType.h"
+#include "app/accounts/AccountList.h"
+#include "app/accounts/AccountTypeRegistrar.h"
+#include "app/accounts/KxAccount.h"
+#include "app/accounts/KxAccountType.h"
 #include "foundation/BitBucket.h"
-#include "platform/Archive.h"
-#include "platform/Prompter.h"
+#include "platform/framework/Archive.h"
+#include "platform/windowing/Prompter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // both the layout and the data. Nothing may crash, and the cursor never
 // leaves the buffer.
 #include "foundation/SystemTimeSpan.h"
-#include "platform/Guid.h"
-#include "platform/WinTime.h"
+#include "platform/text/Guid.h"
+#include "platform/time/WinTime.h"
 #include "records/BlobField.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // values of the extensions the checker decodes. Nothing may crash; a
 // malformed certificate or extension is a refusal.
 #include "NetUtils/StandardCertificateChecker.h"
-#include "platform/Certificates.h"
+#include "platform/security/Certificates.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Feeds untrusted bytes to the bitmap file decoder (a trading server's logo).
 // Nothing may crash, read past the bytes or allocate beyond what they can
 // describe; what decodes must hold one pixel per place.
-#include "platform/DibFile.h"
+#include "platform/files/DibFile.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // Exported-sheet files: the optional wide-string header and its version,
 // then the sheet (played by the test fakes) imported into a workbook. A
 // sheet that imports must export and import again.
-#include "app/ZentryDoc.h"
+#include "app/shell/ZentryDoc.h"
 #include "tests/support/FakeWorkbookServices.h"
 
 #include <cstdint>

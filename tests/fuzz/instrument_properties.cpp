@@ -7,10 +7,10 @@
 #include "StartUp.h"
 
 #include "packages/InstrumentPropertiesDeltaCommand.h"
-#include "staticdata/ClientInstrumentPropertiesDB.h"
-#include "staticdata/InstCollection.h"
-#include "staticdata/InstTypeAtomic.h"
-#include "staticdata/InstTypeSequential.h"
+#include "staticdata/properties/ClientInstrumentPropertiesDB.h"
+#include "staticdata/instruments/InstCollection.h"
+#include "staticdata/instruments/InstTypeAtomic.h"
+#include "staticdata/instruments/InstTypeSequential.h"
 
 #include "records/InstrumentPropertiesCapability.h"
 #include "records/InstrumentPropertiesCollectionDelta.h"

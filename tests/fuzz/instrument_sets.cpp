@@ -6,8 +6,8 @@
 
 #include "packages/NetPackageFactory.h"
 #include "packages/StaticDataLists.h"
-#include "staticdata/InstrumentSetRecord.h"
-#include "staticdata/StaticDataPackageKinds.h"
+#include "staticdata/tradingdb/InstrumentSetRecord.h"
+#include "staticdata/tradingdb/StaticDataPackageKinds.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "features/instruments/InstrumentSubscriber.h"
 #include "features/instruments/StandardInstrumentSource.h"
 #include "features/instruments/StandardInstrumentSpecifier.h"
-#include "platform/Archive.h"
+#include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
 #include "session/OrdoCollection.h"
 #include "tests/session/SessionFakes.h"

@@ -1,7 +1,7 @@
 // Key blobs come from key files and from the server, and block sequences from
 // the wire: any bytes must import or be refused, and walk to an answer.
 #include "NetUtils/TempKeyPairEncryption.h"
-#include "platform/LegacyCrypto.h"
+#include "platform/security/LegacyCrypto.h"
 
 #include <cstddef>
 #include <cstdint>

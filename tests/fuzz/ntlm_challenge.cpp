@@ -1,6 +1,6 @@
 // Feeds untrusted bytes to the NTLM client as the server's challenge message,
 // and answers what it accepts. Nothing may crash or read past the message.
-#include "platform/Ntlm.h"
+#include "platform/security/Ntlm.h"
 
 #include <vector>
 

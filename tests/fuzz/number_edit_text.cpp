@@ -5,9 +5,9 @@
 #include "Check.h"
 #include "foundation/StringConversions.h"
 #include "tests/support/FakeEditControl.h"
-#include "ui/DoubleEdit.h"
-#include "ui/IntEdit.h"
-#include "ui/TreasuryEdit.h"
+#include "ui/edits/DoubleEdit.h"
+#include "ui/edits/IntEdit.h"
+#include "ui/edits/TreasuryEdit.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -8,11 +8,11 @@
 
 #include "packages/InstrumentStatusPackages.h"
 #include "packages/NetPackageFactory.h"
-#include "staticdata/InstCollection.h"
-#include "staticdata/InstTypeAtomic.h"
-#include "staticdata/InstTypeSequential.h"
-#include "staticdata/PermissionsMgr.h"
-#include "staticdata/StaticDataPackageKinds.h"
+#include "staticdata/instruments/InstCollection.h"
+#include "staticdata/instruments/InstTypeAtomic.h"
+#include "staticdata/instruments/InstTypeSequential.h"
+#include "staticdata/tradingdb/PermissionsMgr.h"
+#include "staticdata/tradingdb/StaticDataPackageKinds.h"
 
 #include <memory>
 

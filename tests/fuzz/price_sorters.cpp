@@ -6,8 +6,8 @@
 #include "StartUp.h"
 
 #include "records/ZQRecord.h"
-#include "staticdata/PriceSorter.h"
-#include "staticdata/StaticDataPackageKinds.h"
+#include "staticdata/sorting/PriceSorter.h"
+#include "staticdata/tradingdb/StaticDataPackageKinds.h"
 #include "packages/NetPackageFactory.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The registry tree's CSV form and blob form, and the registry's own file form,
 // over arbitrary bytes.
-#include "platform/FileRegistry.h"
+#include "platform/registry/FileRegistry.h"
 #include "records/BlobField.h"
 #include "records/RegistryEx.h"
 #include "records/SerializerContainer.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ResourcePackage.h"
+#include "platform/files/ResourcePackage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,7 +4,7 @@
 #include "PackageRoundTrip.h"
 
 #include "packages/NetPackageFactory.h"
-#include "prices/UpdateInstLocSubscriptionsPacket.h"
+#include "prices/registry/UpdateInstLocSubscriptionsPacket.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,8 +2,8 @@
 // text and any variable's value must be taken or ignored, and what is
 // taken must name a usable proxy type.
 #include "NetUtils/ConnectionSettings.h"
-#include "platform/InternetOptions.h"
-#include "platform/Text.h"
+#include "platform/proxy/InternetOptions.h"
+#include "platform/text/Text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Text files, CSV rows and archive line readers over arbitrary bytes.
 #include "foundation/ArchiveReaderAbstract.h"
 #include "foundation/CSVFile.h"
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 #include "tests/fuzz/MemoryFile.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // trees of a few shapes: the first byte picks the shape, the rest is the
 // archive. Loading must stop at any malformed count or early end without
 // touching anything outside the tree, and leave at most one item selected.
-#include "ui/TreeStateArchive.h"
+#include "ui/lists/TreeStateArchive.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // Watch-list records over arbitrary bytes: the first byte chooses the column
 // catalogue or the instrument set. Reading either succeeds or throws the
 // archive's error, never crashes; what reads stores and reads back the same.
-#include "grid/WatchListColumns.h"
-#include "grid/WatchListInstSet.h"
-#include "platform/Archive.h"
+#include "grid/watchlist/WatchListColumns.h"
+#include "grid/watchlist/WatchListInstSet.h"
+#include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
 
 #include <cstdint>

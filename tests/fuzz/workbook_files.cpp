@@ -2,7 +2,7 @@
 // information, the parts' tags, the sheet list) read through the document,
 // with the body's inner parts played by the test fakes. A file that reads
 // must save and read back.
-#include "app/ZentryDoc.h"
+#include "app/shell/ZentryDoc.h"
 #include "tests/support/FakeWorkbookServices.h"
 
 #include <cstdint>

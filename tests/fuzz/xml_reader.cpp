@@ -4,8 +4,8 @@
 // in a false result or the reader's exception, never a crash.
 #include "foundation/XMLDocument.h"
 #include "foundation/XMLParserException.h"
-#include "platform/Text.h"
-#include "platform/WinTime.h"
+#include "platform/text/Text.h"
+#include "platform/time/WinTime.h"
 
 #include <cstdint>
 #include <list>

@@ -13,13 +13,13 @@
 #include "tests/support/SessionCollectionWiring.h"
 #include "tests/support/gui/GuiTest.h"
 
-#include "grid/PriceEntryTools.h"
-#include "grid/ZentryPrice.h"
-#include "prices/ZentryServerActionProcessor.h"
+#include "grid/objects/PriceEntryTools.h"
+#include "grid/objects/ZentryPrice.h"
+#include "prices/registry/ZentryServerActionProcessor.h"
 #include "settings/GeneralSettings.h"
 #include "settings/PriceColourSettings.h"
-#include "staticdata/ClientTradingDB.h"
-#include "staticdata/OrdoSessionTradingDB.h"
+#include "staticdata/tradingdb/ClientTradingDB.h"
+#include "staticdata/tradingdb/OrdoSessionTradingDB.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // reporter's tests: crash_helper <fault> [report folder]. The faults are
 // segv, purecall, throw and stackoverflow.
 #include "foundation/CrashReporter.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,7 @@
 // terms, checked as text and read back by an XML parser.
 #include "foundation/LocaleNumberBase.h"
 #include "packages/RecordText.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "pricefmt/DataTypeDefCollection.h"
 #include "pricefmt/DataTypeDefContainer.h"
 #include "pricefmt/DataTypeDefInteger.h"

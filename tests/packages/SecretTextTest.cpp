@@ -5,7 +5,7 @@
 #include "PackageTesting.h"
 
 #include "packages/VRGatewayPackage.h"
-#include "platform/SecureWipe.h"
+#include "platform/security/SecureWipe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "SessionPackageTesting.h"
 
 #include "packages/TimeRecord.h"
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 
 #include "tests/support/Bytes.h"
 #include "tests/support/WireBytes.h"

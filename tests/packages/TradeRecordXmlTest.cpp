@@ -3,7 +3,7 @@
 #include "packages/InstrumentPropertiesLookup.h"
 #include "packages/RecordNameResolver.h"
 #include "packages/TradeRecordXml.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "records/DealRecord.h"
 #include "records/DealRecordFrontEndMetadata.h"
 #include "records/DealRecordMemberTypes.h"

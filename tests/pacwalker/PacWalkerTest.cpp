@@ -2,8 +2,8 @@
 // its exit code, on scripts served over HTTP on 127.0.0.1 and from local
 // files, checked against an independent evaluator (Debian's pacparser).
 
-#include "platform/CaptureFile.h"
-#include "platform/ChildProcess.h"
+#include "platform/files/CaptureFile.h"
+#include "platform/system/ChildProcess.h"
 
 #include "tests/support/HttpFileServer.h"
 #include "tests/support/TempDir.h"

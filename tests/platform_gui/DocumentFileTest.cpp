@@ -3,7 +3,7 @@
 // the file may not be written, the save question; and the file chooser over
 // the desktop's file dialog.
 
-#include "platform/Archive.h"
+#include "platform/framework/Archive.h"
 #include "platform/gui/DocTemplate.h"
 #include "platform/gui/Document.h"
 #include "platform/gui/FileDialogPrompter.h"

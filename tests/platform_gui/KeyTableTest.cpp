@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/Keyboard.h"
+#include "platform/windowing/Keyboard.h"
 #include "tests/support/gui/GuiTest.h"
 
 TEST(KeyTable, QtKeysBecomeVirtualKeys)

@@ -6,7 +6,7 @@
 #include "records/AttribValueList.h"
 #include "pricefmt/DataTypeDefMultiDateTime.h"
 #include "pricefmt/FieldSelector.h"
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 #include "records/BlobField.h"
 #include "records/DataField.h"
 #include "tests/support/FakeUserLocale.h"

@@ -7,7 +7,7 @@
 #include "pricefmt/DataTypeDefMultiDouble.h"
 #include "pricefmt/DataTypeDefString.h"
 #include "pricefmt/DefinitionXml.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include "DefinitionFixtures.h"
 

@@ -4,7 +4,7 @@
 // text, and sections whose length word is filled in when they end.
 
 #include "records/BlobField.h"
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 #include "records/DataField.h"
 
 #include <cstdint>

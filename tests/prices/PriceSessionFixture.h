@@ -8,11 +8,11 @@
 #include "PriceTesting.h"
 
 #include "actions/MultiActionRecord.h"
-#include "prices/PriceCache.h"
-#include "prices/ZQRecordReg.h"
-#include "prices/ZentryServerActionProcessor.h"
-#include "staticdata/InstCollection.h"
-#include "staticdata/InstTypeAtomic.h"
+#include "prices/registry/PriceCache.h"
+#include "prices/registry/ZQRecordReg.h"
+#include "prices/registry/ZentryServerActionProcessor.h"
+#include "staticdata/instruments/InstCollection.h"
+#include "staticdata/instruments/InstTypeAtomic.h"
 #include "tests/support/RecordingStaticDataQuerier.h"
 #include "tests/support/SessionCollectionWiring.h"
 

@@ -5,8 +5,8 @@
 // few fields.
 
 #include "records/ZQRecord.h"
-#include "staticdata/PriceSortingAlgorithmDB.h"
-#include "staticdata/SortNodeContainer.h"
+#include "staticdata/sorting/PriceSortingAlgorithmDB.h"
+#include "staticdata/sorting/SortNodeContainer.h"
 #include "tests/records/PriceRecordTypes.h"
 
 #include <boost/make_shared.hpp>

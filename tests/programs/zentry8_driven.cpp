@@ -19,11 +19,11 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/AccountsDlg.h"
-#include "app/ZentryAppModule.h"
+#include "app/accounts/AccountsDlg.h"
+#include "app/shell/ZentryAppModule.h"
 #include "app/program/ProgramLayers.h"
-#include "platform/Prompter.h"
-#include "platform/Text.h"
+#include "platform/windowing/Prompter.h"
+#include "platform/text/Text.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 #include "tests/records/BlobBytes.h"
 
 #include "foundation/SystemTimeSpan.h"
-#include "platform/Guid.h"
-#include "platform/WinTime.h"
+#include "platform/text/Guid.h"
+#include "platform/time/WinTime.h"
 
 #include <gtest/gtest.h>
 

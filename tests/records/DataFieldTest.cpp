@@ -1,7 +1,7 @@
 #include "records/BlobField.h"
 #include "records/DataField.h"
 
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 
 #include "BlobBytes.h"
 

@@ -3,7 +3,7 @@
 #include "records/InstLocator.h"
 #include "records/PriceLocator.h"
 
-#include "platform/Archive.h"
+#include "platform/framework/Archive.h"
 
 #include "BlobBytes.h"
 

@@ -1,7 +1,7 @@
 #include "records/PriceStepping.h"
 
 #include "foundation/LocaleNumberBase.h"
-#include "platform/Archive.h"
+#include "platform/framework/Archive.h"
 #include "records/BlobField.h"
 
 #include "tests/support/FakeUserLocale.h"

@@ -1,7 +1,7 @@
 #include "records/SerializationContext.h"
 
 #include "foundation/Exception.h"
-#include "platform/Archive.h"
+#include "platform/framework/Archive.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "NetUtils/KeyDirectory.h"
 #include "foundation/SystemInfoReport.h"
 #include "packages/PasswordHash.h"
-#include "platform/VersionInfo.h"
+#include "platform/files/VersionInfo.h"
 #include "session/ClientConnectionMgr.h"
 #include "session/PureORDOQuery.h"
 #include "session/QueryObject.h"

@@ -1,6 +1,6 @@
 #include "session/ClientPackageStorage.h"
 
-#include "platform/LoopMessageWindow.h"
+#include "platform/threads/LoopMessageWindow.h"
 #include "session/FrontEndPackage.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/PumpedWindowLoop.h"

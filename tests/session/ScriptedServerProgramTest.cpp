@@ -1,7 +1,7 @@
 // The scripted trading server as a person starts it: a scenario file read
 // line by line, and the program serving it to a real connection manager.
 
-#include "platform/ChildProcess.h"
+#include "platform/system/ChildProcess.h"
 #include "session/Query2Q.h"
 #include "session/QueryObject.h"
 #include "tests/session/ConnectionLayerFixture.h"

@@ -7,7 +7,7 @@
 #include "NetUtils/PackageBufferSettings.h"
 #include "foundation/StringConversions.h"
 #include "packages/NetPackageFactory.h"
-#include "platform/ResourcePackage.h"
+#include "platform/files/ResourcePackage.h"
 #include "session/ClientConnection.h"
 #include "session/ServerEntryConnectionTest.h"
 #include "tests/NetUtils/ProxyTesting.h"

@@ -7,7 +7,7 @@
 #include "NetUtils/HandShakePackage.h"
 #include "NetUtils/ResultHeaderPackage.h"
 #include "session/ClientConnection.h"
-#include "platform/Archive.h"
+#include "platform/framework/Archive.h"
 #include "session/GetFileQuery.h"
 #include "session/PureORDOQuery.h"
 #include "session/Query2Q.h"

@@ -10,7 +10,7 @@
 #include "actions/PriceUpdAction.h"
 #include "packages/GetDealsForInstPackage.h"
 #include "packages/GetDealsResultsPackage.h"
-#include "platform/Archive.h"
+#include "platform/framework/Archive.h"
 #include "records/DealRecord.h"
 #include "session/OrdoCollection.h"
 #include "session/TraderSessionDirectory.h"

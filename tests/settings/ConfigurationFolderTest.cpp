@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/Prompter.h"
+#include "platform/windowing/Prompter.h"
 #include "settings/ConfigurationFolder.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/TempDir.h"

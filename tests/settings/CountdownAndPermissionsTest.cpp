@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "actions/CountdownCallBack.h"
-#include "platform/DebugOutput.h"
+#include "platform/system/DebugOutput.h"
 #include "settings/ConnectedPermissions.h"
 #include "settings/CountdownMenuState.h"
 #include "settings/ExpiryDurations.h"
 #include "settings/ToolsOptionsManager.h"
-#include "staticdata/CheckPermissions.h"
+#include "staticdata/tradingdb/CheckPermissions.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/TempDir.h"
 

@@ -7,7 +7,7 @@
 
 #include "tests/support/Bytes.h"
 #include "tests/support/FakeFavouritesAccount.h"
-#include "ui/ChoiceList.h"
+#include "ui/lists/ChoiceList.h"
 
 using testsupport::ByteVector;
 using testsupport::FakeFavouritesAccount;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/BitBucket.h"
-#include "platform/Keyboard.h"
+#include "platform/windowing/Keyboard.h"
 #include "records/InstLocator.h"
 #include "settings/BlobRollbackGuard.h"
 #include "tests/support/Bytes.h"

@@ -6,15 +6,15 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/Keyboard.h"
-#include "platform/Menu.h"
+#include "platform/windowing/Keyboard.h"
+#include "platform/windowing/Menu.h"
 #include "records/InstLocator.h"
 #include "settings/FileReader.h"
 #include "settings/PersistableDataManager.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/ScriptedModalEdit.h"
 #include "tests/support/TempDir.h"
-#include "ui/MenuMgr.h"
+#include "ui/controls/MenuMgr.h"
 
 using testsupport::TempDir;
 

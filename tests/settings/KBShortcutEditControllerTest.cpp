@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/Keyboard.h"
+#include "platform/windowing/Keyboard.h"
 #include "tests/settings/GeneralSwitches.h"
 #include "tests/support/AnsweringPrompter.h"
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Keyboard.h"
+#include "platform/windowing/Keyboard.h"
 #include "tests/settings/GeneralSwitches.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"

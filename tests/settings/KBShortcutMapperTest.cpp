@@ -9,7 +9,7 @@
 
 #include "foundation/BitBucket.h"
 #include "foundation/LocaleNumberBase.h"
-#include "platform/Keyboard.h"
+#include "platform/windowing/Keyboard.h"
 #include "records/RegistryEx.h"
 #include "settings/FavouritesList.h"
 #include "tests/settings/GeneralSwitches.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/DebugOutput.h"
-#include "platform/Prompter.h"
+#include "platform/system/DebugOutput.h"
+#include "platform/windowing/Prompter.h"
 #include "settings/FileReader.h"
 #include "settings/PersistableDataManager.h"
 #include "settings/PersistableObject.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/BitBucket.h"
-#include "platform/Font.h"
-#include "platform/WindowAccess.h"
+#include "platform/windowing/Font.h"
+#include "platform/windowing/WindowAccess.h"
 #include "records/InstLocator.h"
 #include "settings/PersistableDetails.h"
 #include "tests/support/Bytes.h"

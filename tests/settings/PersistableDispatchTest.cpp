@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/SystemTime.h"
-#include "platform/ResourcePackage.h"
+#include "platform/files/ResourcePackage.h"
 #include "settings/FileReader.h"
 #include "settings/PersistableDispatch.h"
 #include "settings/PersistableWindow.h"

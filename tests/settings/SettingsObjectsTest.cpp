@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/LocaleNumberBase.h"
-#include "platform/Font.h"
+#include "platform/windowing/Font.h"
 #include "tests/support/ScopedScreenResolution.h"
 #include "settings/AppearanceSettings.h"
 #include "settings/AsyncUserSettings.h"

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Prompter.h"
-#include "platform/ResourcePackage.h"
+#include "platform/windowing/Prompter.h"
+#include "platform/files/ResourcePackage.h"
 #include "settings/SoundOptionPropertyPage.h"
 #include "settings/SoundSettings.h"
 #include "tests/support/AnsweringFileDialog.h"

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "prices/ClientInstLocSubscriptions.h"
+#include "prices/registry/ClientInstLocSubscriptions.h"
 #include "settings/AppearancePropertyPage.h"
 #include "settings/ConnectionsPropertyPage.h"
 #include "settings/GeneralOptionPropertyPage.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Prompter.h"
-#include "platform/Text.h"
+#include "platform/windowing/Prompter.h"
+#include "platform/text/Text.h"
 #include "settings/FileReader.h"
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"

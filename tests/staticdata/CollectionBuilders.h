@@ -2,9 +2,9 @@
 // Small instrument collections built in tests: sequences of named items and
 // sequential instruments with their adaptors.
 
-#include "staticdata/InstCollection.h"
-#include "staticdata/InstTypeSequential.h"
-#include "staticdata/SequenceUserDefined.h"
+#include "staticdata/instruments/InstCollection.h"
+#include "staticdata/instruments/InstTypeSequential.h"
+#include "staticdata/instruments/SequenceUserDefined.h"
 
 #include <gtest/gtest.h>
 

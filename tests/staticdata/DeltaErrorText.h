@@ -1,7 +1,7 @@
 #pragma once
 // The text of the delta error a call throws, for the delta tests.
 
-#include "staticdata/DeltaError.h"
+#include "staticdata/instruments/DeltaError.h"
 
 #include <functional>
 #include <string>

@@ -9,8 +9,8 @@
 #include "records/CapabilityManifest.h"
 #include "records/InstrumentPropertiesRecord.h"
 #include "records/ManifestManagerImpl.h"
-#include "staticdata/InstCollection.h"
-#include "staticdata/InstTypeAtomic.h"
+#include "staticdata/instruments/InstCollection.h"
+#include "staticdata/instruments/InstTypeAtomic.h"
 #include "tests/staticdata/CollectionBuilders.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // The slots of an account that a test does not look at: a test's fake
 // account derives from AccountStandIn<base> and writes only what it needs.
 
-#include "app/Account.h"
+#include "app/accounts/Account.h"
 #include "foundation/BitBucket.h"
 
 namespace testsupport

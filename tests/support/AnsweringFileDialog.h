@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileDialog.h"
+#include "platform/windowing/FileDialog.h"
 
 namespace testsupport
 {

@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/Prompter.h"
+#include "platform/windowing/Prompter.h"
 
 namespace testsupport
 {

@@ -2,7 +2,7 @@
 // A clock-change source that announces a change only when the test says so,
 // on the test's own thread.
 
-#include "platform/ClockChangeSource.h"
+#include "platform/time/ClockChangeSource.h"
 
 namespace testsupport
 {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/DateTimeControl.h"
+#include "platform/windowing/DateTimeControl.h"
 
 namespace testsupport
 {

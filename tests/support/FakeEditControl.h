@@ -6,7 +6,7 @@
 // key it leaves goes into the text as the control would put it, then the key
 // goes up.
 
-#include "platform/EditControl.h"
+#include "platform/windowing/EditControl.h"
 
 #include <algorithm>
 #include <functional>

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "records/ManifestManagerImpl.h"
-#include "staticdata/InstrumentPropertiesSource.h"
+#include "staticdata/properties/InstrumentPropertiesSource.h"
 
 namespace testsupport
 {

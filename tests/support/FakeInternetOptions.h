@@ -1,7 +1,7 @@
 #pragma once
 // Internet options that answer what the test sets, in either version's form.
 
-#include "platform/InternetOptions.h"
+#include "platform/proxy/InternetOptions.h"
 
 namespace testsupport
 {

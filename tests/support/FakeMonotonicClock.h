@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/MonotonicClock.h"
+#include "platform/time/MonotonicClock.h"
 
 namespace testsupport
 {

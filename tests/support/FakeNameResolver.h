@@ -1,7 +1,7 @@
 #pragma once
 // A name resolver that answers from a table, so tests never ask the network.
 
-#include "platform/NameResolver.h"
+#include "platform/network/NameResolver.h"
 
 #include <chrono>
 #include <map>

@@ -2,7 +2,7 @@
 // Stands in for the running system's version information while it lives:
 // answers the version it was given, or fails until it is given one.
 
-#include "platform/OsVersionInfo.h"
+#include "platform/system/OsVersionInfo.h"
 
 #include <atomic>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // fill writes the counting bytes start, start+1, ... (continuing from fill to
 // fill), or a repeated pattern once given one, or fails once told to.
 
-#include "platform/RandomSource.h"
+#include "platform/security/RandomSource.h"
 
 #include <atomic>
 #include <cstdint>

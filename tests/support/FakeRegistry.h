@@ -2,7 +2,7 @@
 // A registry in memory for tests, installed as the process-wide one while it
 // lives. It can be told to refuse value writes after a number of them.
 
-#include "platform/MemoryRegistry.h"
+#include "platform/registry/MemoryRegistry.h"
 
 namespace testsupport
 {

@@ -3,7 +3,7 @@
 // answers the system information, processor identification leaves and
 // memory status it was given.
 
-#include "platform/SystemInfo.h"
+#include "platform/system/SystemInfo.h"
 
 #include <array>
 #include <cstdint>

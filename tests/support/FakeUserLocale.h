@@ -5,7 +5,7 @@
 // PinnedEnvironmentLocale sets LC_ALL for its lifetime, so the real source
 // reads a named locale (en_GB.UTF-8, which ./test.sh generates).
 
-#include "platform/UserLocale.h"
+#include "platform/locale/UserLocale.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 // dialog units map by the given base units, and every move, repaint and
 // visibility change is recorded.
 
-#include "platform/Window.h"
+#include "platform/windowing/Window.h"
 
 #include <optional>
 #include <string>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/WindowAccess.h"
+#include "platform/windowing/WindowAccess.h"
 
 namespace testsupport
 {

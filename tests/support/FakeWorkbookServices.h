@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/BaseSheet.h"
-#include "app/WorkbookArchive.h"
-#include "app/WorkbookServices.h"
-#include "app/ZentryDoc.h"
-#include "app/ZentryDocTemplate.h"
-#include "platform/Archive.h"
+#include "app/shell/BaseSheet.h"
+#include "app/shell/WorkbookArchive.h"
+#include "app/shell/WorkbookServices.h"
+#include "app/shell/ZentryDoc.h"
+#include "app/shell/ZentryDocTemplate.h"
+#include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
 
 namespace testsupport

@@ -3,7 +3,7 @@
 // `python3 -m http.server` on a port the system picks; stopped (killed and
 // reaped) when the object goes.
 
-#include "platform/ChildProcess.h"
+#include "platform/system/ChildProcess.h"
 
 #include <filesystem>
 #include <string>

@@ -11,9 +11,9 @@
 #include <map>
 #include <mutex>
 
-#include "platform/ModalWait.h"
-#include "platform/MonotonicClock.h"
-#include "platform/WindowThreadLoop.h"
+#include "platform/threads/ModalWait.h"
+#include "platform/time/MonotonicClock.h"
+#include "platform/threads/WindowThreadLoop.h"
 
 namespace testsupport
 {

@@ -6,7 +6,7 @@
 
 #include "packages/TSCommand.h"
 #include "session/ClientConnectionMgr.h"
-#include "staticdata/StaticDataQuerier.h"
+#include "staticdata/tradingdb/StaticDataQuerier.h"
 
 #include <deque>
 #include <functional>

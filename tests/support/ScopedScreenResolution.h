@@ -2,7 +2,7 @@
 // A screen of the given vertical resolution, installed while the object
 // lives.
 
-#include "platform/Font.h"
+#include "platform/windowing/Font.h"
 
 namespace testsupport
 {

@@ -3,7 +3,7 @@
 // semaphores it makes are the system's, watched: it counts what is done with
 // them and lets a test wait until a number of threads wait on them.
 
-#include "platform/Semaphore.h"
+#include "platform/threads/Semaphore.h"
 
 #include <condition_variable>
 #include <mutex>

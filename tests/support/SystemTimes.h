@@ -1,7 +1,7 @@
 #pragma once
 // SYSTEMTIME values for tests.
 
-#include "platform/WinTime.h"
+#include "platform/time/WinTime.h"
 
 #include <cstdint>
 

@@ -8,11 +8,11 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "platform/ResourcePackage.h"
-#include "platform/Window.h"
+#include "platform/files/ResourcePackage.h"
+#include "platform/windowing/Window.h"
 #include "platform/gui/ImageList.h"
 #include "tests/support/gui/GuiTest.h"
-#include "ui/HoverDIBCache.h"
+#include "ui/hover/HoverDIBCache.h"
 
 namespace hovertest
 {

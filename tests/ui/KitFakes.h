@@ -56,11 +56,11 @@ public:
 
 #include <set>
 
-#include "ui/EditServerInterestDlg.h"
-#include "ui/FilterItems.h"
-#include "ui/InstrumentTreeServices.h"
-#include "ui/KXTreeCtrl.h"
-#include "ui/NestedDlg.h"
+#include "ui/dialogs/EditServerInterestDlg.h"
+#include "ui/dialogs/FilterItems.h"
+#include "ui/lists/InstrumentTreeServices.h"
+#include "ui/lists/KXTreeCtrl.h"
+#include "ui/dialogs/NestedDlg.h"
 #include "platform/gui/ImageList.h"
 
 namespace kitfakes

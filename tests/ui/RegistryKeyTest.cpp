@@ -9,7 +9,7 @@
 #include "platform/gui/Dialog.h"
 #include "tests/support/FakeRegistry.h"
 #include "tests/support/gui/GuiTest.h"
-#include "ui/ColourStatic.h"
+#include "ui/controls/ColourStatic.h"
 
 namespace
 {

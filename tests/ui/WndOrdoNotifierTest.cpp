@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ResourcePackage.h"
+#include "platform/files/ResourcePackage.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/PropertySheet.h"
 #include "session/ComsProgressPackage.h"

@@ -10,8 +10,8 @@
 #include <QWidget>
 
 #include "ZentryVersionTable.h"
-#include "platform/ResourcePackage.h"
-#include "platform/Text.h"
+#include "platform/files/ResourcePackage.h"
+#include "platform/text/Text.h"
 
 namespace testsupport
 {

@@ -8,7 +8,7 @@
 #include "NetUtils/PackageCache.h"
 #include "NetUtils/ResultHeaderPackage.h"
 #include "packages/PasswordHash.h"
-#include "platform/Archive.h"
+#include "platform/framework/Archive.h"
 #include "packages/TSCommand.h"
 #include "tests/support/tradingserver/ServerKeyExchange.h"
 #include "tests/support/tradingserver/ServerTlsEndPoint.h"

@@ -15,7 +15,7 @@
 #include "packages/NetPackage.h"
 #include "packages/NetPackageFactory.h"
 #include "packages/Package.h"
-#include "platform/Guid.h"
+#include "platform/text/Guid.h"
 #include "session/ConnectionRecord.h"
 #include "session/ServerLoginResponse.h"
 

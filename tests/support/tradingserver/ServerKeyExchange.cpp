@@ -1,7 +1,7 @@
 #include "tests/support/tradingserver/ServerKeyExchange.h"
 
 #include "NetUtils/NetCryptoPackage.h"
-#include "platform/LegacyCrypto.h"
+#include "platform/security/LegacyCrypto.h"
 
 namespace crypto = platform::legacy_crypto;
 

@@ -1,7 +1,7 @@
 #include "tests/support/tradingserver/ServerTlsEndPoint.h"
 
 #include "NetUtils/ReceiveResult.h"
-#include "platform/SocketEvents.h"
+#include "platform/network/SocketEvents.h"
 
 #include <openssl/bio.h>
 #include <openssl/err.h>

@@ -1,0 +1,33 @@
+#pragma once
+// The accounts' dialogs and windows as the program runs them: the dialogs of
+// the accounts with the connection settings and add-upstream-account
+// dialogs, the find dialog following the general "Multi-Accounts" setting as
+// it stands when it opens; and the core module's accounts window and
+// connection status box, installed into the module's parts.
+// Window thread only.
+
+#include "app/accounts/AccountDialogs.h"
+
+struct CModuleParts;
+
+namespace Accounts
+{
+class CZentryAccountDialogs : public CAccountDialogs
+{
+public:
+    bool RunConnectionSettingsDialog(CConnectionSettings& settings, void* parent, bool autoConfigure) override;
+    void RunAddUpstreamAccountDialog(void* parent, CAddUpstreamAccountModel& model) override;
+    void EnsureDealWindows(CAccount& account) override;
+    void DestroyDealWindows(CAccount& account) override;
+
+protected:
+    bool IsMultiAccounts() const override;
+};
+}
+
+// Puts the account user interface, the accounts window (one per module,
+// made on first show and deleted when the module releases its services)
+// with the rebuilding of its list, and the connection status box into the
+// parts; before the module is made, which hands the user interface to its
+// account types.
+void InstallAccountWindows(CModuleParts& parts);

@@ -1,0 +1,82 @@
+#include "app/shell/MwiApplicationFrame.h"
+
+#include <QCloseEvent>
+
+#include "platform/gui/WinApp.h"
+
+CMwiApplicationFrame::CMwiApplicationFrame(CMwiMarshaller* marshaller, QWidget* parent)
+    : CZentryCtrlTabSupport<gui::CFrameWnd>(marshaller, parent),
+      m_module(marshaller ? marshaller->GetModule() : nullptr), m_registration(marshaller)
+{
+    // The framework's creation of the window object has happened; the frame
+    // joins whatever its result, and becomes the main window.
+    if (m_registration)
+    {
+        m_registration->AddFrame(this);
+        MakeMainWindow();
+    }
+}
+
+CMwiApplicationFrame::~CMwiApplicationFrame()
+{
+    // Destroyed without going through its close handling: leave anyway.
+    if (m_registration)
+        m_registration->OnFrameDestroyed(this, true);
+}
+
+void CMwiApplicationFrame::MakeMainWindow()
+{
+    if (m_registration)
+        m_registration->MakeMainFrame(this);
+}
+
+void CMwiApplicationFrame::OnActivate(bool active)
+{
+    if (!GetCtrlTabMarshaller())
+        return;
+    CZentryCtrlTabSupport<gui::CFrameWnd>::OnActivate(active);
+    // The frame the user works in is the main window: a frame's children
+    // take the keyboard focus, so its activation stands for its focus.
+    if (active && m_registration && m_registration->HasFrame(this))
+        MakeMainWindow();
+    GetCtrlTabMarshaller()->NotifyPopupsOfActivation(this, active);
+}
+
+void CMwiApplicationFrame::focusInEvent(QFocusEvent* event)
+{
+    CZentryCtrlTabSupport<gui::CFrameWnd>::focusInEvent(event);
+    if (m_registration && m_registration->HasFrame(this))
+        MakeMainWindow();
+}
+
+void CMwiApplicationFrame::OnClose(QCloseEvent* event)
+{
+    event->ignore();
+    if (gui::CDocument* document = GetActiveDocument(); document && !document->CanCloseFrame(this))
+        return;
+    CMwiMarshaller* marshaller = m_registration;
+    if (marshaller && m_module && marshaller->GetMainWindow() == this && m_module->IsSingleFrameMode() &&
+        !m_module->QueryExit())
+        return;
+    CloseDetachedWindows();
+    if (marshaller)
+    {
+        if (marshaller->HasFrame(this) && !marshaller->UnregisterClosingFrame(this))
+            return;
+        m_registration = nullptr;
+    }
+    // The framework's own close: the last frame ends the program's loop.
+    if (marshaller && marshaller->GetMainWindow() == this)
+    {
+        hide();
+        marshaller->SetMainWindow(nullptr);
+    }
+    if (marshaller && !marshaller->GetMainWindow() && marshaller->GetFrameCount() == 0)
+    {
+        if (m_module)
+            m_module->ClearExitRequested();
+        if (gui::CWinApp* application = gui::CWinApp::Get())
+            application->Quit(0);
+    }
+    event->accept();
+}

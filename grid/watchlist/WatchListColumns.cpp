@@ -1,0 +1,152 @@
+#include "grid/watchlist/WatchListColumns.h"
+
+#include "platform/framework/Archive.h"
+#include "records/SerializationContext.h"
+
+#include <algorithm>
+
+namespace
+{
+struct IdRange
+{
+    int32_t first;
+    int32_t last;
+};
+// The numeric native columns.
+constexpr IdRange kNumeric[] = {
+    {1000, 1000}, {1003, 1003}, {1009, 1011}, {1013, 1013}, {1017, 1022}, {1024, 1024}, {1027, 1027},
+    {1030, 1031}, {1034, 1034}, {1040, 1042}, {1044, 1044}, {1048, 1053}, {1055, 1055}, {1058, 1058},
+    {1061, 1062}, {1067, 1070}, {1073, 1079}, {1092, 1093}, {1098, 1099}, {1106, 1107}, {1115, 1118},
+};
+constexpr int32_t kDateTime[] = {1006, 1037, 1104, 1105};
+constexpr int32_t kDirection[] = {1016, 1023, 1047, 1054, 1071, 1072};
+
+constexpr int32_t kDateTimeWidth = 19000;
+constexpr int32_t kDirectionWidth = 6500;
+
+[[noreturn]] void BadSchema()
+{
+    throw platform::ArchiveError(platform::ArchiveError::Cause::badSchema, "CWatchListColumns");
+}
+
+// Every column takes at least its form, id, the one-byte prefix of an empty
+// caption, kind, width and visibility.
+constexpr uint64_t kMinimumColumnBytes = 1 + 4 + 1 + 1 + 4 + 1;
+}
+
+int GetNativeColumnKind(int32_t nativeId) noexcept
+{
+    for (const IdRange& range : kNumeric)
+        if (nativeId >= range.first && nativeId <= range.last)
+            return 1;
+    if (std::find(std::begin(kDateTime), std::end(kDateTime), nativeId) != std::end(kDateTime))
+        return 2;
+    if (std::find(std::begin(kDirection), std::end(kDirection), nativeId) != std::end(kDirection))
+        return 3;
+    return 0;
+}
+
+CWatchListColumnPtr CWatchListColumn::MakeNative(int32_t nativeId, std::wstring caption)
+{
+    CWatchListColumnPtr column(new CWatchListColumn());
+    column->m_native = true;
+    column->m_nativeId = nativeId;
+    column->m_caption = std::move(caption);
+    column->m_kind = GetNativeColumnKind(nativeId);
+    if (column->m_kind == 2)
+        column->m_width = kDateTimeWidth;
+    else if (column->m_kind == 3)
+        column->m_width = kDirectionWidth;
+    return column;
+}
+
+CWatchListColumnPtr CWatchListColumn::MakeAttribute(std::wstring name, int kind)
+{
+    CWatchListColumnPtr column(new CWatchListColumn());
+    column->m_native = false;
+    column->m_caption = std::move(name);
+    column->m_kind = kind;
+    return column;
+}
+
+bool CWatchListColumn::Matches(const CWatchListColumn& other) const noexcept
+{
+    if (m_native != other.m_native)
+        return false;
+    return m_native ? m_nativeId == other.m_nativeId : m_caption == other.m_caption;
+}
+
+bool CompareColumnCaptions(const CWatchListColumnPtr& a, const CWatchListColumnPtr& b)
+{
+    return a->GetCaption() < b->GetCaption();
+}
+
+CWatchListColumnPtr FindMatchingColumn(const CWatchListColumn& column, const CWatchListColumnList& columns)
+{
+    for (const CWatchListColumnPtr& candidate : columns)
+        if (candidate && candidate->Matches(column))
+            return candidate;
+    return nullptr;
+}
+
+void CWatchListColumns::Update(const std::vector<CField>& fields, const std::vector<CAttribute>& attributes)
+{
+    CWatchListColumnList columns;
+    auto keep = [this, &columns](CWatchListColumnPtr column) {
+        if (const CWatchListColumnPtr current = FindMatchingColumn(*column, m_columns))
+        {
+            column->SetWidth(current->GetWidth());
+            column->SetVisible(current->IsVisible());
+        }
+        columns.push_back(std::move(column));
+    };
+    for (const auto& [id, caption] : fields)
+        keep(CWatchListColumn::MakeNative(id, caption));
+    for (const auto& [name, kind] : attributes)
+    {
+        CWatchListColumnPtr column = CWatchListColumn::MakeAttribute(name, kind);
+        if (!FindMatchingColumn(*column, columns))
+            keep(std::move(column));
+    }
+    std::stable_sort(columns.begin(), columns.end(), CompareColumnCaptions);
+    m_columns = std::move(columns);
+}
+
+void CWatchListColumns::Serialize(platform::Archive& archive, const CSerializationContext&)
+{
+    if (archive.IsStoring())
+    {
+        archive << std::wstring(kClassTag) << kVersion;
+        archive.WriteCount(m_columns.size());
+        for (const CWatchListColumnPtr& column : m_columns)
+            archive << static_cast<uint8_t>(column->IsNative() ? 0 : 1) << column->GetNativeId()
+                    << column->GetCaption() << static_cast<uint8_t>(column->GetKind()) << column->GetWidth()
+                    << column->IsVisible();
+        return;
+    }
+    std::wstring tag;
+    uint32_t version = 0;
+    archive >> tag >> version;
+    if (tag != kClassTag || version != kVersion)
+        BadSchema();
+    const uint64_t count = archive.ReadCount();
+    if (count > archive.Remaining() / kMinimumColumnBytes)
+        BadSchema();
+    CWatchListColumnList columns;
+    for (uint64_t i = 0; i < count; ++i)
+    {
+        uint8_t form = 0, kind = 0;
+        int32_t id = 0, width = 0;
+        std::wstring caption;
+        bool visible = true;
+        archive >> form >> id >> caption >> kind >> width >> visible;
+        if (form > 1 || kind > 3)
+            BadSchema();
+        CWatchListColumnPtr column =
+            form == 0 ? CWatchListColumn::MakeNative(id, caption) : CWatchListColumn::MakeAttribute(caption, kind);
+        column->SetWidth(width);
+        column->SetVisible(visible);
+        columns.push_back(std::move(column));
+    }
+    m_columns = std::move(columns);
+}

@@ -1,0 +1,233 @@
+#include "prices/implied/CachingClient.h"
+
+#include "records/CalculatedZqRecord.h"
+
+#include <algorithm>
+
+namespace DuviZode
+{
+namespace
+{
+// The list index of a side (1 bid, 2 ask); -1 for any other.
+int SideIndex(int32_t side) noexcept
+{
+    return side == kBidSide ? 0 : side == kAskSide ? 1 : -1;
+}
+
+// Lends a price locator to a record for one comparison.
+class CLentLocator
+{
+public:
+    CLentLocator(CZQRecord& record, const CPriceLocator& locator)
+        : m_record(record), m_own(record.GetPriceLocator())
+    {
+        m_record.SetPriceLocator(locator);
+    }
+    ~CLentLocator() { m_record.SetPriceLocator(m_own); }
+    CLentLocator(const CLentLocator&) = delete;
+    CLentLocator& operator=(const CLentLocator&) = delete;
+
+private:
+    CZQRecord& m_record;
+    CPriceLocator m_own;
+};
+
+const CInstLocator& ConstituentLocator(const CCalculatedZqRecord::CConstituent& entry)
+{
+    static const CInstLocator none;
+    return entry.GetRecord() ? entry.GetRecord()->GetInstLocator() : none;
+}
+}
+
+bool CCachingClient::CIgnoreNestedDeleted::Accept(const CZQRecord& price) const
+{
+    return !m_client.HasDeletedConstituent(price);
+}
+
+CCachingClient::CCachingClient(CCalsClient& inner) : CCalsClientProxy(inner), m_ignoreNestedDeleted(*this) {}
+
+CCachingClient::~CCachingClient() = default;
+
+bool CCachingClient::HasDeletedConstituent(const CZQRecord& price) const
+{
+    if (m_deletedSet.empty())
+        return false;
+    const CCalculatedZqRecord* implied = CCalculatedZqRecord::AsImplied(price);
+    if (!implied)
+        return false;
+    for (const CCalculatedZqRecord::CConstituent* entry : implied->GetConstituents())
+    {
+        if (WasDeleted(entry->GetPriceLocator()))
+            return true;
+        if (entry->GetRecord() && HasDeletedConstituent(*entry->GetRecord()))
+            return true;
+    }
+    return false;
+}
+
+bool CCachingClient::RanksAheadOf(const CZQRecord& a, CCalculatedZqRecord& b)
+{
+    const CCalculatedZqRecord* implied = CCalculatedZqRecord::AsImplied(a);
+    if (!implied)
+        return GetInner().RanksAhead(a, b);
+    CLentLocator lent(b, a.GetPriceLocator());
+    if (GetInner().RanksAhead(a, b))
+        return true;
+    if (GetInner().RanksAhead(b, a))
+        return false;
+    if (b.GetConstituentCount() != implied->GetConstituentCount())
+        return b.GetConstituentCount() < implied->GetConstituentCount();
+    const auto& mine = implied->GetConstituents();
+    const auto& theirs = b.GetConstituents();
+    const size_t common = std::min(mine.size(), theirs.size());
+    for (size_t i = 0; i < common; ++i)
+    {
+        const CInstLocator& x = ConstituentLocator(*mine[i]);
+        const CInstLocator& y = ConstituentLocator(*theirs[i]);
+        if (y < x)
+            return true;
+        if (x < y)
+            return false;
+    }
+    return theirs.size() < mine.size();
+}
+
+const CZQRecord* CCachingClient::FindBestPrice(const CInstLocator& locator, int32_t side,
+                                               const CPricePredicate& predicate, const CPricePredicate& further)
+{
+    const CChainPredicate stateAndFurther(GetStatePredicate(), further);
+    const CChainPredicate fromSession(CNotGeneratedByCals::Get(), stateAndFurther);
+    const CZQRecord* best = CCalsClientProxy::FindBestPrice(locator, side, fromSession, further);
+    const int index = SideIndex(side);
+    if (index < 0)
+        return best;
+    const CChainPredicate relationAndDeleted(m_ignoreNestedDeleted, predicate);
+    const CChainPredicate cached(stateAndFurther, relationAndDeleted);
+    const auto range = m_cache.equal_range(locator);
+    for (auto it = range.first; it != range.second; ++it)
+        for (CCalculatedZqRecord* record : it->second->lists[index])
+        {
+            if (record->GetConstituents().empty())
+                break;
+            if (best && best != record && !RanksAheadOf(*best, *record))
+                break;
+            if (cached.Accept(*record))
+            {
+                best = record;
+                break;
+            }
+        }
+    return best;
+}
+
+void CCachingClient::InsertPrice(CCalculatedZqRecord& record)
+{
+    const int index = SideIndex(record.GetSide());
+    const CInstLocator& locator = record.GetInstLocator();
+    if (index >= 0)
+    {
+        CNode* node = nullptr;
+        const auto range = m_cache.equal_range(locator);
+        for (auto it = range.first; it != range.second && !node; ++it)
+            if (it->second->relationship == record.GetRelationship())
+                node = it->second.get();
+        if (!node)
+        {
+            auto created = std::make_unique<CNode>();
+            created->locator = locator;
+            created->relationship = record.GetRelationship();
+            node = m_cache.emplace(locator, std::move(created))->second.get();
+        }
+        Touch(*node);
+        std::vector<CCalculatedZqRecord*>& list = node->lists[index];
+        auto position = list.begin();
+        while (position != list.end() && RanksAheadOf(record, **position))
+            ++position;
+        list.insert(position, &record);
+    }
+    m_changed[locator] |= SideMask(record.GetSide());
+}
+
+void CCachingClient::DeletePrice(const CPriceLocator& price, const CInstLocator& locator, int32_t side)
+{
+    m_deleted.push_back(price);
+    m_deletedSet.insert(price);
+    const int index = SideIndex(side);
+    if (index >= 0)
+    {
+        const auto range = m_cache.equal_range(locator);
+        for (auto it = range.first; it != range.second; ++it)
+        {
+            CNode& node = *it->second;
+            std::vector<CCalculatedZqRecord*>& list = node.lists[index];
+            const auto found = std::find_if(list.begin(), list.end(), [&price](const CCalculatedZqRecord* record) {
+                return record->GetPriceLocator() == price;
+            });
+            if (found == list.end())
+                continue;
+            if (*found == node.published[index])
+            {
+                GetInner().DeletePrice(price, locator, side);
+                node.published[index] = nullptr;
+            }
+            list.erase(found);
+            Touch(node);
+            break;
+        }
+    }
+    m_changed[locator] |= SideMask(side);
+}
+
+void CCachingClient::Touch(CNode& node)
+{
+    if (!node.touched)
+    {
+        node.touched = true;
+        m_touched.push_back(&node);
+    }
+}
+
+bool CCachingClient::Flush()
+{
+    m_deleted.clear();
+    m_deletedSet.clear();
+    bool changed = false;
+    std::vector<CNode*> touched;
+    touched.swap(m_touched);
+    for (CNode* node : touched)
+    {
+        node->touched = false;
+        for (int index = 0; index < 2; ++index)
+        {
+            CCalculatedZqRecord* top = node->lists[index].empty() ? nullptr : node->lists[index].front();
+            CCalculatedZqRecord*& published = node->published[index];
+            if (top == published)
+                continue;
+            const int32_t side = index == 0 ? kBidSide : kAskSide;
+            if (published)
+                GetInner().DeletePrice(published->GetPriceLocator(), node->locator, side);
+            published = top;
+            if (top)
+                GetInner().InsertPrice(*top);
+            changed = true;
+        }
+        if (node->lists[0].empty() && node->lists[1].empty())
+        {
+            const auto range = m_cache.equal_range(node->locator);
+            for (auto it = range.first; it != range.second; ++it)
+                if (it->second.get() == node)
+                {
+                    m_cache.erase(it);
+                    break;
+                }
+        }
+    }
+    return changed;
+}
+
+void CCachingClient::TakeChangedInstruments(CChangedInstruments& into)
+{
+    into.swap(m_changed);
+    m_changed.clear();
+}
+}

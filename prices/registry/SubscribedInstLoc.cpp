@@ -1,0 +1,56 @@
+#include "prices/registry/SubscribedInstLoc.h"
+
+#include "prices/registry/ClientInstLocSubscriptions.h"
+
+CSubscribedInstLoc::CSubscribedInstLoc(const CInstLocator& locator)
+{
+    Hold(locator);
+}
+
+CSubscribedInstLoc::CSubscribedInstLoc(const CSubscribedInstLoc& other)
+{
+    Hold(other.m_locator);
+}
+
+CSubscribedInstLoc& CSubscribedInstLoc::operator=(const CSubscribedInstLoc& other)
+{
+    return *this = other.m_locator;
+}
+
+CSubscribedInstLoc& CSubscribedInstLoc::operator=(const CInstLocator& locator)
+{
+    // Subscribe first, so that a locator assigned to itself never drops to
+    // no reference in between.
+    const CInstLocator old = m_locator;
+    const bool held = m_held;
+    Hold(locator);
+    if (held)
+        if (CClientInstLocSubscriptions* subscriptions = GetClientInstLocSubscriptions())
+            subscriptions->Unsubscribe(old);
+    return *this;
+}
+
+CSubscribedInstLoc::~CSubscribedInstLoc()
+{
+    Release();
+}
+
+void CSubscribedInstLoc::Hold(const CInstLocator& locator)
+{
+    m_locator = locator;
+    m_held = false;
+    if (CClientInstLocSubscriptions* subscriptions = GetClientInstLocSubscriptions())
+    {
+        subscriptions->Subscribe(locator);
+        m_held = true;
+    }
+}
+
+void CSubscribedInstLoc::Release() noexcept
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    if (CClientInstLocSubscriptions* subscriptions = GetClientInstLocSubscriptions())
+        subscriptions->Unsubscribe(m_locator);
+}

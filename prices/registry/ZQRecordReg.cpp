@@ -1,0 +1,256 @@
+#include "prices/registry/ZQRecordReg.h"
+
+#include "actions/PriceMatcher.h"
+#include "staticdata/sorting/PriceSortingAlgorithmDB.h"
+
+CZQRecordReg::CZQRecordReg(PriceSorting::IPriceSortingAlgorithmDB& algorithms, bool immediateSorting)
+    : m_algorithms(algorithms), m_deferred(!immediateSorting)
+{
+}
+
+CZQRecordReg::~CZQRecordReg()
+{
+    Clear();
+}
+
+size_t CZQRecordReg::CKeyHash::operator()(const CInstLocator& locator) const noexcept
+{
+    const uint32_t flags = locator.GetFlags();
+    uint64_t x = static_cast<uint64_t>(locator.GetInstrumentId()) << 32 | flags;
+    const auto mix = [&x](uint32_t value) {
+        x ^= value + 0x9E3779B97F4A7C15ull + (x << 6) + (x >> 2);
+    };
+    if (flags & CInstLocator::Sequence)
+        mix(locator.GetFirstSequenceId());
+    if (flags & CInstLocator::FirstItem)
+        mix(locator.GetFirstItemId());
+    if (flags & CInstLocator::SecondItem)
+        mix(locator.GetSecondItemId());
+    return CPriceLocatorHash::Mix(x);
+}
+
+void CZQRecordReg::Clear()
+{
+    // The lists point at the records: they go first.
+    m_listIndex.clear();
+    m_lists.clear();
+    m_companies.clear();
+    m_records.clear();
+}
+
+CInstPriceList& CZQRecordReg::ListFor(const CInstLocator& instrument)
+{
+    if (const auto indexed = m_listIndex.find(instrument); indexed != m_listIndex.end())
+        return *indexed->second;
+    auto list = std::make_unique<CInstPriceList>(instrument, m_algorithms.GetAlgorithm(instrument), m_deferred);
+    CInstPriceList& added = *list;
+    m_listIndex.emplace(instrument, &added);
+    try
+    {
+        m_lists.emplace(instrument, std::move(list));
+    }
+    catch (...)
+    {
+        m_listIndex.erase(instrument);
+        throw;
+    }
+    return added;
+}
+
+void CZQRecordReg::IndexCompany(CEntry& entry)
+{
+    CCompanyRecords& records = m_companies[entry.record->GetCompanyId()];
+    entry.company = records.insert(records.end(), entry.record.get());
+}
+
+void CZQRecordReg::UnindexCompany(CEntry& entry)
+{
+    m_companies[entry.record->GetCompanyId()].erase(entry.company);
+}
+
+CZQRecord* CZQRecordReg::Insert(std::unique_ptr<CZQRecord>& record)
+{
+    if (!record)
+        return nullptr;
+    const auto [entry, added] = m_records.try_emplace(record->GetPriceLocator());
+    if (!added)
+        return nullptr;
+    // The entry takes the record only when every structure holds it, so an
+    // exception leaves the record with the caller.
+    entry->second.record.reset(record.get());
+    CInstPriceList* list = nullptr;
+    try
+    {
+        list = &ListFor(record->GetInstLocator());
+        list->Insert(*record);
+        IndexCompany(entry->second);
+    }
+    catch (...)
+    {
+        if (list)
+            list->Remove(*record);
+        entry->second.record.release();
+        m_records.erase(entry);
+        throw;
+    }
+    return record.release();
+}
+
+std::unique_ptr<CZQRecord> CZQRecordReg::Extract(const CPriceLocator& locator)
+{
+    const auto entry = m_records.find(locator);
+    if (entry == m_records.end())
+        return nullptr;
+    UnindexCompany(entry->second);
+    std::unique_ptr<CZQRecord> record = std::move(entry->second.record);
+    if (CInstPriceList* list = FindInstPriceList(record->GetInstLocator()))
+        list->Remove(*record);
+    m_records.erase(entry);
+    return record;
+}
+
+bool CZQRecordReg::Remove(const CPriceLocator& locator)
+{
+    return Extract(locator) != nullptr;
+}
+
+CZQRecord* CZQRecordReg::Replace(const CPriceLocator& old, std::unique_ptr<CZQRecord> record)
+{
+    if (!Remove(old))
+        return nullptr;
+    return Insert(record);
+}
+
+CZQRecord* CZQRecordReg::Find(const CPriceLocator& locator) const
+{
+    const auto entry = m_records.find(locator);
+    return entry != m_records.end() ? entry->second.record.get() : nullptr;
+}
+
+std::unique_ptr<CZQRecord> CZQRecordReg::FindCopy(const CPriceLocator& locator) const
+{
+    const CZQRecord* record = Find(locator);
+    return record ? record->Clone() : nullptr;
+}
+
+void CZQRecordReg::CollectMatching(const CPriceMatcher& matcher, CRecordPointers& out) const
+{
+    const uint32_t flags = matcher.GetFlags();
+    if (matcher.HasPriceLocators())
+    {
+        for (const CPriceLocator& locator : matcher.GetPriceLocators())
+            if (CZQRecord* record = Find(locator); record && matcher.Matches(*record))
+                out.push_back(record);
+    }
+    else if (flags & CPriceMatcher::INSTRUMENT)
+    {
+        if (CInstPriceList* list = FindInstPriceList(matcher.GetInstrument()))
+            list->CollectMatching(matcher, out);
+    }
+    else if (flags & CPriceMatcher::COMPANY)
+    {
+        if (const auto company = m_companies.find(matcher.GetCompanyId()); company != m_companies.end())
+            for (CZQRecord* record : company->second)
+                if (matcher.Matches(*record))
+                    out.push_back(record);
+    }
+    else
+    {
+        for (const auto& [locator, entry] : m_records)
+            if (matcher.Matches(*entry.record))
+                out.push_back(entry.record.get());
+    }
+}
+
+CZQRecord* CZQRecordReg::FindFirstMatching(const CPriceMatcher& matcher) const
+{
+    return FindFirstMatchingIn(matcher.GetInstrument(), matcher);
+}
+
+CZQRecord* CZQRecordReg::FindFirstMatchingIn(const CInstLocator& instrument, const CPriceMatcher& matcher) const
+{
+    CInstPriceList* list = FindInstPriceList(instrument);
+    return list ? list->FindFirstMatching(matcher) : nullptr;
+}
+
+CZQRecord* CZQRecordReg::FindLastMatching(const CPriceMatcher& matcher) const
+{
+    CInstPriceList* list = FindInstPriceList(matcher.GetInstrument());
+    return list ? list->FindLastMatching(matcher) : nullptr;
+}
+
+bool CZQRecordReg::SortsLowerPricesFirst(const CInstLocator& instrument) const
+{
+    return PriceSorting::OrdersAsksByAscendingPrice(*m_algorithms.GetAlgorithm(instrument), instrument);
+}
+
+void CZQRecordReg::CollectInstrumentLocators(CLocatorPointers& out) const
+{
+    for (const auto& [locator, list] : m_lists)
+        out.push_back(&locator);
+}
+
+void CZQRecordReg::Reindex()
+{
+    m_listIndex.clear();
+    m_lists.clear();
+    m_companies.clear();
+    for (auto& [locator, entry] : m_records)
+    {
+        ListFor(entry.record->GetInstLocator()).Insert(*entry.record);
+        IndexCompany(entry);
+    }
+}
+
+CInstPriceList* CZQRecordReg::FindInstPriceList(const CInstLocator& instrument) const
+{
+    const auto found = m_listIndex.find(instrument);
+    return found != m_listIndex.end() ? found->second : nullptr;
+}
+
+void CZQRecordReg::CollectLocatorsOfInstrument(uint32_t instrumentId, CLocatorPointers& out) const
+{
+    for (auto at = m_lists.lower_bound(CInstLocator(instrumentId, 0, 0, 0, 0));
+         at != m_lists.end() && at->first.GetInstrumentId() == instrumentId; ++at)
+        out.push_back(&at->first);
+}
+
+bool CZQRecordReg::CollectMatchingPriceLists(const CInstLocator& pattern, CPriceLists& out) const
+{
+    out.clear();
+    // Appends the matching lists of one instrument id's keys; true once a
+    // list without a period kind ended the walk.
+    const auto walk = [&](uint32_t instrumentId) {
+        for (auto at = m_lists.lower_bound(CInstLocator(instrumentId, 0, 0, 0, 0));
+             at != m_lists.end() && at->first.GetInstrumentId() == instrumentId; ++at)
+            if (at->first.Matches(pattern))
+            {
+                out.push_back(at->second.get());
+                if (!at->first.HasPeriodSpecifier())
+                    return true;
+            }
+        return false;
+    };
+    const uint32_t instrumentId = pattern.GetInstrumentId();
+    if (instrumentId == CInstLocator::kWildcard)
+    {
+        for (const auto& [key, list] : m_lists)
+            if (key.Matches(pattern))
+            {
+                out.push_back(list.get());
+                if (!key.HasPeriodSpecifier())
+                    break;
+            }
+    }
+    // Keys of other instruments cannot match a pattern naming one, except
+    // keys whose own instrument id is the wildcard; both walks go in locator
+    // order.
+    else if (instrumentId < CInstLocator::kWildcard)
+    {
+        if (!walk(instrumentId))
+            walk(CInstLocator::kWildcard);
+    }
+    else if (!walk(CInstLocator::kWildcard))
+        walk(instrumentId);
+    return !out.empty();
+}

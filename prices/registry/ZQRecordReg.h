@@ -1,0 +1,112 @@
+#pragma once
+// The registry of all live price records of a session: the server's prices
+// and the implied prices the session calculates. It owns the records, finds
+// them by price locator (a hash lookup), keeps every instrument locator's
+// prices in a price list ordered by the instrument's sorter, and keeps an
+// index by company. Records are never changed in place: a changed price is
+// replaced whole. A record handed out stays valid until it leaves the
+// registry.
+//
+// The session's registry sorts lazily (bursts of inserts cost no sorting
+// until a list is read); the registries of bulk price commands sort at once.
+// Window thread only; no lock. It is also the registry the session's
+// server-action processing reads.
+
+#include "prices/registry/InstPriceList.h"
+#include "prices/registry/PriceLocatorHash.h"
+#include "prices/registry/RecordReg.h"
+#include "session/ZQRecordReg.h"
+
+#include <list>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace PriceSorting
+{
+class IPriceSortingAlgorithmDB;
+}
+
+class CZQRecordReg : public CSortAwareRecordReg,
+                     public CInstrumentAwareRecordReg,
+                     public Zentry::ServerConnection::IZQRecordReg
+{
+public:
+    using CPriceLists = std::vector<CInstPriceList*>;
+    using CLocatorPointers = std::vector<const CInstLocator*>;
+
+    // The algorithm source is asked for an instrument's algorithm whenever a
+    // price list is created; it must outlive the registry.
+    CZQRecordReg(PriceSorting::IPriceSortingAlgorithmDB& algorithms, bool immediateSorting);
+    ~CZQRecordReg() override;
+
+    // Deletes every record and price list.
+    void Clear() override;
+
+    CZQRecord* Insert(std::unique_ptr<CZQRecord>& record) override;
+    bool Remove(const CPriceLocator& locator) override;
+    CZQRecord* Replace(const CPriceLocator& old, std::unique_ptr<CZQRecord> record) override;
+    std::unique_ptr<CZQRecord> Extract(const CPriceLocator& locator) override;
+    CZQRecord* Find(const CPriceLocator& locator) const override;
+    std::unique_ptr<CZQRecord> FindCopy(const CPriceLocator& locator) const override;
+    // Walks the matcher's explicit price locators when it has them, else the
+    // price list of its instrument, else its company's records, else every
+    // record; the matcher's own test decides in every case.
+    void CollectMatching(const CPriceMatcher& matcher, CRecordPointers& out) const override;
+    CZQRecord* FindFirstMatching(const CPriceMatcher& matcher) const override;
+    CZQRecord* FindLastMatching(const CPriceMatcher& matcher) const override;
+    bool SortsLowerPricesFirst(const CInstLocator& instrument) const override;
+    void CollectInstrumentLocators(CLocatorPointers& out) const override;
+
+    // Rebuilds the price lists and the company index from the records held,
+    // with the algorithms the source gives now (after static data changed).
+    void Reindex();
+    // The list whose key equals the locator exactly, or null.
+    CInstPriceList* FindInstPriceList(const CInstLocator& instrument) const;
+    CZQRecord* FindFirstMatchingIn(const CInstLocator& instrument, const CPriceMatcher& matcher) const;
+    // Appends, in locator order, the key of every list of the instrument id.
+    void CollectLocatorsOfInstrument(uint32_t instrumentId, CLocatorPointers& out) const;
+    // Clears the vector and appends, in locator order, every list whose key
+    // matches the pattern; stops after the first appended list whose key has
+    // no period kind. True when something was appended.
+    bool CollectMatchingPriceLists(const CInstLocator& pattern, CPriceLists& out) const;
+
+    size_t GetRecordCount() const noexcept { return m_records.size(); }
+    size_t GetPriceListCount() const noexcept { return m_lists.size(); }
+
+private:
+    // Each company's records in the order they came.
+    using CCompanyRecords = std::list<CZQRecord*>;
+    using CCompanyIndex = std::unordered_map<int32_t, CCompanyRecords>;
+    struct CEntry
+    {
+        std::unique_ptr<CZQRecord> record;
+        CCompanyRecords::iterator company;
+    };
+    using CRecordMap = std::unordered_map<CPriceLocator, CEntry, CPriceLocatorHash>;
+    using CListMap = std::map<CInstLocator, std::unique_ptr<CInstPriceList>>;
+    // Lists are keyed by the locators' strict order: locators that differ
+    // only in ids their flags do not select are one key.
+    struct CKeyHash
+    {
+        size_t operator()(const CInstLocator& locator) const noexcept;
+    };
+    struct CKeyEqual
+    {
+        bool operator()(const CInstLocator& a, const CInstLocator& b) const noexcept { return !(a < b) && !(b < a); }
+    };
+    // The same lists by hash, for the lookups of every price action.
+    using CListIndex = std::unordered_map<CInstLocator, CInstPriceList*, CKeyHash, CKeyEqual>;
+
+    CInstPriceList& ListFor(const CInstLocator& instrument);
+    void IndexCompany(CEntry& entry);
+    void UnindexCompany(CEntry& entry);
+
+    PriceSorting::IPriceSortingAlgorithmDB& m_algorithms;
+    bool m_deferred;
+    CListMap m_lists;
+    CListIndex m_listIndex;
+    CRecordMap m_records;
+    CCompanyIndex m_companies;
+};

@@ -1,0 +1,276 @@
+// The accounts' windows as the program installs them into the core module,
+// against the scripted trading server: the module's accounts window is one
+// per module, an account without a remembered password connects from it
+// through the program's login dialog, the connections status rebuilds its
+// list, and the module's connection status box tells of the session's
+// progress.
+
+#include <QApplication>
+#include <QWidget>
+
+#include "actions/ClientNegotiationObserver.h"
+#include "actions/MultiActionRecord.h"
+#include "actions/MultiActionResults.h"
+#include "app/accounts/AccountList.h"
+#include "app/accounts/AccountsDlg.h"
+#include "app/accounts/ConnectionMsgBox.h"
+#include "app/accounts/ConnectionSettingsDlg.h"
+#include "app/accounts/KxAccount.h"
+#include "app/accounts/KxAccountDlg.h"
+#include "app/accounts/KxAccountType.h"
+#include "app/accounts/VRXAccountsDlg.h"
+#include "app/shell/ModuleExtensions.h"
+#include "app/accounts/ZentryAccountDialogs.h"
+#include "app/shell/ZentryModule.h"
+#include "prices/OrdoSessionFactory.h"
+#include "session/ClientCore.h"
+#include "session/ComsProgressPackage.h"
+#include "session/OrdoSession.h"
+#include "settings/ConfigurationFolder.h"
+#include "settings/GeneralSettings.h"
+#include "settings/PersistableDetails.h"
+#include "settings/ToolsOptionsManager.h"
+#include "tests/app/LoginScript.h"
+#include "tests/records/PriceRecordTypes.h"
+#include "tests/session/SessionPartsFakes.h"
+#include "tests/staticdata/ScenarioServer.h"
+#include "tests/support/AnsweringPrompter.h"
+#include "tests/support/FakeRegistry.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace programaccountstest
+{
+namespace
+{
+using namespace dialogscript;
+
+class ProgramModule : public CZentryModule
+{
+public:
+    explicit ProgramModule(const std::wstring& folder) : CZentryModule(L"Software\\Tests\\Zentry8", folder, L"") {}
+    CZentryDocManager* GetDocManager() override { return nullptr; }
+    const CZentryDocManager* GetDocManager() const override { return nullptr; }
+    QWidget* GetMainWindow() const override { return nullptr; }
+};
+
+// The deal caches, summaries and market events of a session belong to
+// layers the program does not have yet: the session layer's fakes.
+class FakeUpperParts : public Zentry::ServerConnection::COrdoSessionFactory::IUpperParts
+{
+public:
+    std::unique_ptr<Zentry::ServerConnection::ISessionDealCache> MakeDealCache(int32_t side) override
+    {
+        return std::make_unique<sessiontest::FakeDealCache>(side, m_journal);
+    }
+    std::unique_ptr<Zentry::ServerConnection::IInstrumentSummary> MakeInstrumentSummary() override
+    {
+        return std::make_unique<sessiontest::FakeSummaryEntry>(m_journal);
+    }
+    std::unique_ptr<Zentry::ServerConnection::ISessionInstrumentDealCache> MakeInstrumentDealCache(int32_t) override
+    {
+        return std::make_unique<sessiontest::FakeInstrumentDealCache>(m_journal);
+    }
+    std::unique_ptr<Zentry::ServerConnection::ISessionMarketEventsCache> MakeMarketEventsCache(Zentry::ServerConnection::COrdoSession&) override
+    {
+        return std::make_unique<sessiontest::FakeMarketEventsCache>();
+    }
+
+private:
+    sessiontest::Journal m_journal;
+};
+
+testsupport::ServerOptions TradingServerOptions()
+{
+    testsupport::ServerOptions options;
+    options.users = {{L"ann", L"secret"}};
+    // The server reads and writes with the client's own serializers.
+    options.negotiate = [](const CConnectionRecord&) {
+        static CDefaultClientNegotiationObserver observer;
+        return observer.Negotiate(CapabilityManifest::CManifest());
+    };
+    return options;
+}
+
+// Runs the script on the dialog of that class once one shows.
+template <typename Dialog> void WhenShown(std::function<void(Dialog&)> script)
+{
+    auto* timer = new QTimer();
+    QObject::connect(timer, &QTimer::timeout, [timer, script] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = dynamic_cast<Dialog*>(widget); dialog && dialog->isVisible())
+            {
+                timer->stop();
+                timer->deleteLater();
+                script(*dialog);
+                return;
+            }
+    });
+    timer->start(5);
+}
+
+template <typename Window> Window* FindTopLevel()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<Window*>(widget))
+            return window;
+    return nullptr;
+}
+}
+
+class ProgramAccountWindows : public ::testing::Test
+{
+protected:
+    ProgramAccountWindows() : server(TradingServerOptions())
+    {
+        EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        recordstest::EnsurePriceRecordTypes();
+        recordstest::EnsureInstrumentPropertyTypes();
+        // The parts as the program installs them, before the module is made.
+        CModuleParts& parts = GetModuleParts();
+        InstallAccountWindows(parts);
+        parts.sessionUpperParts = &upper;
+
+        staticdatatest::RegisterScenarioServerKinds(server);
+        CorePackageTypes::RegisterPackageKind<CoreActionTypes::CMultiActionRecord>(server.GetFactory());
+        CorePackageTypes::RegisterPackageKind<CMultiActionResults>(server.GetFactory());
+        staticdatatest::ScriptScenario(server, scenario);
+        testsupport::ScriptedAnswer prices;
+        prices.replies = {CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(
+            new CoreActionTypes::CMultiActionRecord())};
+        server.ScriptAlways(L"GET ALL PRICES", prices);
+        EXPECT_TRUE(server.Start());
+        std::filesystem::create_directories(folder.Path() / "config");
+    }
+    ~ProgramAccountWindows() override { GetModuleParts() = CModuleParts(); }
+
+    std::wstring Folder() const { return (folder.Path() / "config").wstring() + L"/"; }
+
+    static void SetMultiAccounts()
+    {
+        CPersistableDetails details(L"General");
+        details.SetString(L"Multi-Accounts", L"true");
+        details.SetString(L"ShowConnectionNotification", L"true");
+        details.SetString(L"DisconnectNotificationMessage", L"Check your orders.");
+        CToolsOptionsManager::Instance(GetConfigurationFolder().c_str(), nullptr).GetGeneralSettings().Load(details);
+    }
+
+    testsupport::CGuiApplication gui;
+    testsupport::FakeRegistry registry;
+    testsupport::AnsweringPrompter prompter;
+    testsupport::TempDir folder;
+    FakeUpperParts upper;
+    staticdatatest::CStaticDataScenario scenario;
+    testsupport::ScriptedTradingServer server;
+};
+
+TEST_F(ProgramAccountWindows, AnAccountConnectsFromTheModulesAccountsWindow)
+{
+    ProgramModule module(Folder());
+    ASSERT_TRUE(module.Start(nullptr, nullptr));
+    module.LoadSavedState();
+    ASSERT_TRUE(module.CreateConnectionMsgBox());
+    SetMultiAccounts();
+
+    // The account type of the module asks the program's dialogs.
+    auto* type = dynamic_cast<QuintrelServers::CKxAccountType*>(
+        module.GetRegistrar().Find(QuintrelServers::CKxAccountType::kTypeId));
+    ASSERT_NE(type, nullptr);
+    EXPECT_NE(dynamic_cast<Accounts::CZentryAccountDialogs*>(type->GetServices().userInterface), nullptr);
+    auto made = std::make_unique<QuintrelServers::CKxAccount>(*type, L"Main", L"127.0.0.1", L"ann");
+    made->GetMainEndpoint().port = server.Port();
+    made->SetFlags(CAccountLoginDetails::kOwnProxySettings);
+    auto& account = static_cast<QuintrelServers::CKxAccount&>(module.GetAccountList()->Insert(std::move(made)));
+
+    // The accounts command shows the module's one accounts window.
+    module.OnAccounts();
+    auto* accounts = FindTopLevel<Accounts::CAccountsDlg>();
+    ASSERT_NE(accounts, nullptr);
+    EXPECT_TRUE(accounts->isVisible());
+    accounts->close();
+    module.OnAccounts();
+    EXPECT_EQ(FindTopLevel<Accounts::CAccountsDlg>(), accounts);
+    ASSERT_TRUE(accounts->isVisible());
+    // The window made again shows the list that holds the rows.
+    EXPECT_EQ(accounts->GetDlgItem(Accounts::CAccountsDlg::kListId), &accounts->GetList());
+    ASSERT_EQ(accounts->GetList().GetItemCount(), 1);
+    accounts->GetList().SelectItem(0);
+    const auto connectText = [&] {
+        return gui::GetWindowTextOf(accounts->GetDlgItem(Accounts::CAccountsDlg::kConnectId));
+    };
+    EXPECT_EQ(connectText(), L"&Connect");
+
+    // A wrong password: the server's refusal and a second round; then the
+    // right one.
+    LoginScript script({QStringLiteral("wrong"), QStringLiteral("secret")});
+    bool settingsShown = false;
+    script.onFirst = [&settingsShown](Zentry::AccountSelection::CZentryLoginDlg& login) {
+        EXPECT_FALSE(login.GetDlgItem(CCommonLoginDlg::kServerNameId)->isEnabled());
+        EXPECT_EQ(Text(login, CCommonLoginDlg::kUserNameId), L"ann");
+        EXPECT_EQ(Text(login, CCommonLoginDlg::kExtraButtonId), L"Properties...");
+        // "Properties...": the account dialog, whose connection settings
+        // button opens the program's connection settings dialog; both are
+        // cancelled.
+        WhenShown<QuintrelServers::CKxAccountDlg>([&settingsShown](QuintrelServers::CKxAccountDlg& account) {
+            WhenShown<CConnectionSettingsDlg>([&settingsShown](CConnectionSettingsDlg& settings) {
+                settingsShown = true;
+                testsupport::GrabToPng(settings, "program_connection_settings");
+                Click(settings, gui::IDCANCEL);
+            });
+            Click(account, QuintrelServers::CKxAccountDlg::kConnectionSettingsId);
+            Click(account, gui::IDCANCEL);
+        });
+        Click(login, CCommonLoginDlg::kExtraButtonId);
+    };
+    Click(*accounts, Accounts::CAccountsDlg::kConnectId);
+    script.Stop();
+    EXPECT_TRUE(settingsShown);
+    EXPECT_EQ(script.Rounds(), 2u);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].caption, L"Error Connecting");
+    ASSERT_TRUE(account.IsConnected());
+    EXPECT_EQ(connectText(), L"&Disconnect");
+    testsupport::GrabToPng(*accounts, "program_accounts_window");
+
+    // The module's status box hears the session's progress.
+    auto* box = FindTopLevel<CConnectionMsgBox>();
+    ASSERT_NE(box, nullptr);
+    Zentry::ServerConnection::COrdoCollection& sessions = module.GetClientCore()->GetSessionCollection();
+    const uint32_t id = static_cast<uint32_t>(account.key);
+    const std::wstring prefix = L"Main(" + account.GetSession()->GetDescription() + L") has ";
+    sessions.PublishConnectionProgress(CComsProgressPackage(id, CComsProgressPackage::Reconnecting));
+    sessions.PublishConnectionProgress(CComsProgressPackage(id, CComsProgressPackage::LoggedIn));
+    sessions.PublishConnectionProgress(CComsProgressPackage(id, CComsProgressPackage::ConnectionLost));
+    ASSERT_TRUE(box->IsWindowCreated());
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Connection status"));
+    ASSERT_EQ(box->GetDetailsList().GetItemCount(), 2);
+    EXPECT_EQ(box->GetDetailsList().GetItemText(0, 0), prefix + L"reconnected.");
+    EXPECT_EQ(box->GetDetailsList().GetItemText(1, 0), prefix + L"disconnected. Check your orders.");
+
+    // The account's upstream accounts window, over the module's sessions.
+    accounts->RunCommand(Accounts::CAccountsDlg::kUpstreamId);
+    Accounts::CVRXAccountsDlg* upstream = accounts->FindUpstreamWindow(account.key);
+    ASSERT_NE(upstream, nullptr);
+    ASSERT_TRUE(upstream->IsWindowCreated());
+    EXPECT_EQ(upstream->windowTitle(), QStringLiteral("Foreign Servers: Main"));
+
+    // A disconnect outside the window: the session's progress reaches the
+    // window through the connections status, which rebuilds its list; the
+    // upstream window closes with the session.
+    account.Disconnect();
+    EXPECT_EQ(connectText(), L"&Connect");
+    EXPECT_FALSE(upstream->IsWindowCreated());
+
+    // At exit the box goes with the module's windows, the accounts window
+    // with its services.
+    module.CloseModelessWindows();
+    EXPECT_EQ(FindTopLevel<CConnectionMsgBox>(), nullptr);
+    module.Stop();
+    testsupport::ProcessEvents();
+    EXPECT_EQ(FindTopLevel<Accounts::CAccountsDlg>(), nullptr);
+}
+}

@@ -1,0 +1,321 @@
+// The trading client as a process: started offscreen in a private
+// configuration folder it shows its frame and ends by the Exit command,
+// saving its settings; start-up failures show their texts and write nothing
+// over the user's files; a later start hands its file to the running program.
+// The driven copy (tests/programs) answers its message boxes on its standard
+// output.
+
+#include "platform/files/CaptureFile.h"
+#include "platform/system/ChildProcess.h"
+#include "settings/PersistableDispatch.h"
+
+#include "tests/app/AccountsFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+struct ProgramRun
+{
+    std::string out;
+    std::string err;
+    int code = -1;
+    bool finished = false;
+};
+
+// A user of their own: configuration home, data, runtime folder and the
+// configuration folder given on the command line.
+class ProgramUser
+{
+public:
+    ProgramUser()
+    {
+        fs::create_directories(Home());
+        fs::create_directories(Config());
+        fs::create_directories(Runtime());
+        ::chmod(Runtime().c_str(), 0700);
+        setenv("XDG_CONFIG_HOME", Home().c_str(), 1);
+        setenv("XDG_DATA_HOME", (Home() / "data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (Home() / "cache").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", Runtime().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("FONTCONFIG_FILE", ZENTRY_SOURCE_DIR "/platform/gui/fonts.conf", 1);
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+
+    fs::path Home() const { return m_dir.Path() / "home"; }
+    fs::path Config() const { return m_dir.Path() / "config"; }
+    fs::path Runtime() const { return m_dir.Path() / "run"; }
+    fs::path operator/(const std::string& name) const { return m_dir / name; }
+
+private:
+    testsupport::TempDir m_dir;
+};
+
+class RunningProgram
+{
+public:
+    RunningProgram(const std::string& path, std::vector<std::string> arguments, const std::string& drive)
+    {
+        EXPECT_EQ(0, m_out.Create());
+        EXPECT_EQ(0, m_err.Create());
+        setenv("ZENTRY_DRIVE", drive.c_str(), 1);
+        arguments.insert(arguments.begin(), path);
+        m_started = m_child.Start(path, arguments, m_out.Fd(), m_err.Fd()) == 0;
+        EXPECT_TRUE(m_started);
+    }
+    ~RunningProgram() { m_child.KillAndReap(); }
+
+    std::string Out()
+    {
+        std::string text;
+        uint64_t size = 0;
+        m_out.ReadHead(1 << 20, text, size);
+        return text;
+    }
+
+    // Waits until the output holds the text.
+    bool WaitForOutput(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(60))
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (Out().find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    ProgramRun Finish(std::chrono::seconds limit = std::chrono::seconds(120))
+    {
+        ProgramRun run;
+        if (!m_started)
+            return run;
+        int error = 0;
+        run.finished = m_child.Wait(limit, run.code, error) == platform::ChildProcess::WaitResult::Exited;
+        m_child.KillAndReap();
+        run.out = Out();
+        uint64_t size = 0;
+        m_err.ReadHead(1 << 20, run.err, size);
+        return run;
+    }
+
+private:
+    platform::CaptureFile m_out;
+    platform::CaptureFile m_err;
+    platform::ChildProcess m_child;
+    bool m_started = false;
+};
+
+ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& arguments, const std::string& drive)
+{
+    RunningProgram program(path, arguments, drive);
+    return program.Finish();
+}
+
+std::string Messages(const ProgramRun& run)
+{
+    std::string messages;
+    size_t at = 0;
+    while ((at = run.out.find("MESSAGE ", at)) != std::string::npos)
+    {
+        const size_t end = run.out.find('\n', at);
+        messages += run.out.substr(at + 8, end - at - 8) + "\n";
+        at = end;
+    }
+    return messages;
+}
+
+// The driven program in a folder of its own, beside the given package text
+// (none: no package).
+std::string ProgramWithPackage(const ProgramUser& user, const std::string* package)
+{
+    const fs::path folder = user / "program";
+    fs::create_directories(folder);
+    const fs::path program = folder / "zentry8_driven";
+    std::error_code error;
+    fs::create_hard_link(ZENTRY_DRIVEN_PROGRAM, program, error);
+    if (error)
+        fs::copy_file(ZENTRY_DRIVEN_PROGRAM, program, error);
+    EXPECT_FALSE(error) << error.message();
+    if (package)
+        testsupport::WriteFileBytes(folder / "config.res", *package);
+    return program.string();
+}
+
+std::string Package() { return testsupport::ReadFileBytes(ZENTRY_CONFIG_PACKAGE); }
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Text of the tools-options file as it stores it: UTF-16LE.
+std::string Utf16(const std::string& ascii)
+{
+    std::string bytes;
+    for (const char c : ascii)
+        bytes += std::string{c, '\0'};
+    return bytes;
+}
+}
+
+TEST(Program, StartsToItsFrameAndExitsByTheExitCommandSavingItsSettings)
+{
+    ProgramUser user;
+    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_main_window.png";
+    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
+    fs::remove(png);
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                               "grab:" + png + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "MAIN ") && !Contains(run.out, "MAIN none")) << run.out;
+    EXPECT_EQ("", Messages(run));
+    EXPECT_TRUE(fs::exists(png));
+    // Stop saved the tools options, the favourite windows (there was no file
+    // to keep) and the keyboard shortcuts in the module's registry key.
+    EXPECT_TRUE(fs::exists(user.Config() / "ToolsOptions.cfg"));
+    EXPECT_TRUE(fs::exists(user.Config() / "FavouriteWindows.cfg"));
+    EXPECT_TRUE(fs::exists(user.Config() / "WorkbookAccountMappings.cfg"));
+    EXPECT_FALSE(fs::is_empty(user.Home() / "Zentry8" / "registry"));
+    // No accounts were added: no server accounts file.
+    EXPECT_FALSE(fs::exists(user.Config() / "ServerAccounts.cfg"));
+}
+
+TEST(Program, CommandLineFoldersThatAreNotValidAreReportedAndIgnored)
+{
+    ProgramUser user;
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::string missing = (user / "missing").string();
+    const Case cases[] = {
+        {{"-FilePath", missing, "/NoSplash"},
+         "The path \"" + missing + "\" specified on the command line does not exist."},
+        {{"-NamedConfigDirectory", "not/valid", "-FilePath", user.Config().string(), "/NoSplash"},
+         "The Named Config Location \"not/valid\" is not valid."},
+    };
+    for (const Case& c : cases)
+    {
+        const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, c.arguments, "exit");
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(0, run.code) << run.out << run.err;
+        EXPECT_TRUE(Contains(Messages(run), "|" + c.message + "\n")) << Messages(run);
+        EXPECT_TRUE(Contains(run.out, "MAIN ") && !Contains(run.out, "MAIN none"));
+    }
+}
+
+TEST(Program, StartUpFailuresShowTheirTextAndWriteNothingOverTheUsersFiles)
+{
+    ProgramUser user;
+    const std::string favourites = "not the favourite windows of any version";
+    testsupport::WriteFileBytes(user.Config() / "FavouriteWindows.cfg", favourites);
+    std::string otherVersion = Package();
+    const size_t version = otherVersion.find("ProductVersion \"");
+    ASSERT_NE(version, std::string::npos);
+    otherVersion.insert(version + 16, "1");
+    struct Case
+    {
+        const std::string* package;
+        std::string message;
+    };
+    const Case cases[] = {
+        {nullptr, "Could not find config.dll. The application will now exit."},
+        {&otherVersion, "The file config.dll is either corrupt or is not compatible with this application."},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string program = ProgramWithPackage(user, c.package);
+        const ProgramRun run = RunProgram(program, {"-FilePath", user.Config().string()}, "exit");
+        ASSERT_TRUE(run.finished);
+        EXPECT_NE(0, run.code);
+        EXPECT_EQ("zentry8_driven|" + c.message + "\n", Messages(run)) << run.err;
+        EXPECT_FALSE(Contains(run.out, "MAIN"));
+        EXPECT_EQ(favourites, testsupport::ReadFileBytes(user.Config() / "FavouriteWindows.cfg"));
+        EXPECT_FALSE(fs::exists(user.Config() / "ToolsOptions.cfg"));
+        EXPECT_FALSE(fs::exists(user.Config() / "WorkbookAccountMappings.cfg"));
+        fs::remove_all(user / "program");
+    }
+}
+
+TEST(Program, UnreadableFavouritesAndMappingsSurviveARun)
+{
+    ProgramUser user;
+    // A file of a later format version and a mapping file that is not one.
+    const std::string favourites = "\x03\x00\x00\x00 later";
+    const std::string mappings = "\"unterminated";
+    testsupport::WriteFileBytes(user.Config() / "FavouriteWindows.cfg", favourites);
+    testsupport::WriteFileBytes(user.Config() / "WorkbookAccountMappings.cfg", mappings);
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"}, "exit");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ(favourites, testsupport::ReadFileBytes(user.Config() / "FavouriteWindows.cfg"));
+    EXPECT_EQ(mappings, testsupport::ReadFileBytes(user.Config() / "WorkbookAccountMappings.cfg"));
+    EXPECT_TRUE(fs::exists(user.Config() / "ToolsOptions.cfg"));
+}
+
+TEST(Program, ALaterStartHandsItsFileToTheRunningProgramAndEnds)
+{
+    ProgramUser user;
+    RunningProgram first(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"}, "wait");
+    ASSERT_TRUE(first.WaitForOutput("READY")) << first.Out();
+
+    const std::string workbook = (user / "book.ru8").string();
+    const ProgramRun later = RunProgram(ZENTRY_PROGRAM, {"-FilePath", user.Config().string(), "/dde", workbook}, "");
+    ASSERT_TRUE(later.finished);
+    EXPECT_EQ(0, later.code) << later.out << later.err;
+
+    // The running program took the file (it has no sheets to show it in, and
+    // says so), and ended by the Exit its driver runs after a message.
+    const ProgramRun run = first.Finish();
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(0, run.code);
+    EXPECT_TRUE(Contains(Messages(run), "\"" + workbook + "\" cannot be opened")) << run.out;
+}
+
+TEST(Program, ItsAccountsCommandShowsTheAccountsWindowWithTheSavedAccounts)
+{
+    ProgramUser user;
+    // The tools options of a first run, switched to several accounts.
+    ASSERT_EQ(0, RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"}, "exit").code);
+    std::string options = testsupport::ReadFileBytes(user.Config() / "ToolsOptions.cfg");
+    const size_t multi = options.find(Utf16("\"Multi-Accounts\",\"false\""));
+    ASSERT_NE(multi, std::string::npos);
+    options.replace(multi, Utf16("\"Multi-Accounts\",\"false\"").size(), Utf16("\"Multi-Accounts\",\"true\""));
+    testsupport::WriteFileBytes(user.Config() / "ToolsOptions.cfg", options);
+    // One saved account that does not connect at start, under the program's
+    // registry key.
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    std::wstring key;
+    std::wstring product;
+    ASSERT_TRUE(LoadModuleKeyRoot(key) && LoadModuleKeyProduct(product));
+    accountstest::AccountsWorld world;
+    auto account = world.MakeAccount(L"Main", L"127.0.0.1", L"ann");
+    account->SetAutoConnect(false);
+    world.list.Insert(std::move(account));
+    ASSERT_TRUE(world.list.Save(key + product, user.Config().wstring() + L"/"));
+
+    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_accounts_window.png";
+    fs::remove(png);
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      "accounts:" + png + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "ACCOUNTS 1\n")) << run.out;
+    EXPECT_EQ("", Messages(run));
+    EXPECT_TRUE(fs::exists(png));
+}

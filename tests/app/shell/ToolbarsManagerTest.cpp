@@ -1,0 +1,200 @@
+// The workbook frame's toolbars: the bands in their order, the buttons the
+// feature settings hide, the list-style texts, showing and hiding bars and
+// the hover bar's band, and the band layout kept in the frame's details.
+
+#include <QAction>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/ZentryFrameMenuManager.h"
+#include "app/shell/ZentryStatusBar.h"
+#include "app/shell/ZentryToolbarsManager.h"
+#include "platform/gui/DocView.h"
+#include "platform/gui/ReBar.h"
+#include "platform/gui/Resources.h"
+#include "settings/GeneralSettings.h"
+#include "settings/PersistableDetails.h"
+#include "tests/support/gui/GuiTest.h"
+#include "app/shell/HoverStyleBar.h"
+
+namespace
+{
+void SwitchFeature(CGeneralSettings& settings, const wchar_t* key, bool on)
+{
+    CPersistableDetails details(L"General");
+    details.SetString(key, on ? L"true" : L"false");
+    settings.Load(details);
+}
+
+bool ButtonVisible(QToolBar* bar, uint32_t command)
+{
+    for (QAction* action : bar->actions())
+        if (gui::CommandOf(action) == command)
+            return action->isVisible();
+    ADD_FAILURE() << "no button " << command;
+    return false;
+}
+
+struct ToolbarsTest : ::testing::Test
+{
+    testsupport::CGuiApplication app;
+    CGeneralSettings settings;
+    gui::CFrameWnd frame;
+    CMfcBasedZentryToolbarsManager manager{&settings};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        frame.resize(640, 240);
+    }
+    // The bars of the bands, as kinds, first to last.
+    std::vector<int> BandKinds() const
+    {
+        std::vector<int> kinds;
+        for (int i = 0; i < manager.GetReBar()->GetBandCount(); ++i)
+        {
+            QWidget* child = manager.GetReBar()->GetBandChild(i);
+            int kind = -1;
+            for (int k = 0; k <= 5; ++k)
+                if (child == manager.GetToolbar(k) || (k == 4 && child == const_cast<CMfcBasedZentryToolbarsManager&>(manager).GetHoverStyleBar()))
+                    kind = k;
+            kinds.push_back(kind);
+        }
+        return kinds;
+    }
+    std::vector<bool> BandsShown() const
+    {
+        std::vector<bool> shown;
+        for (int i = 0; i < manager.GetReBar()->GetBandCount(); ++i)
+            shown.push_back(!manager.GetReBar()->GetBandChild(i)->isHidden());
+        return shown;
+    }
+};
+}
+
+TEST_F(ToolbarsTest, CreatesTheBandsWithTheSettingsButtons)
+{
+    SwitchFeature(settings, L"EnableEnergyFeatures", false);
+    SwitchFeature(settings, L"EnableDeprecatedFeatures", true);
+    ASSERT_TRUE(manager.Create(frame));
+    EXPECT_EQ(BandKinds(), (std::vector<int>{0, 1, 2, 5, 3, 4}));
+    QToolBar* energy = manager.GetToolbar(CMfcBasedZentryToolbarsManager::kEnergy);
+    EXPECT_FALSE(ButtonVisible(energy, 32936));
+    EXPECT_FALSE(ButtonVisible(energy, 32930));
+    EXPECT_TRUE(ButtonVisible(energy, 32935));
+    EXPECT_EQ(manager.GetToolbar(CMfcBasedZentryToolbarsManager::kWithdraw)->actions()[0]->text(), "Withdraw All");
+    EXPECT_EQ(manager.GetToolbar(CMfcBasedZentryToolbarsManager::kWithdraw)->actions()[2]->text(), "Withdraw Me");
+    EXPECT_EQ(manager.GetToolbar(CMfcBasedZentryToolbarsManager::kDelete)->actions()[2]->text(), "Delete Me");
+
+    // Shown with its menu and status bar, for a person to look at.
+    CMfcBasedFrameMenuManager menus(frame, &settings);
+    menus.LoadFrameMenu(CMfcBasedFrameMenuManager::kGridView, false);
+    CMfcStatusBar status(nullptr, settings);
+    status.Create(frame);
+    frame.show();
+    testsupport::ProcessEvents();
+    testsupport::GrabToPng(frame, "workbook_frame_toolbars");
+
+    CGeneralSettings other;
+    SwitchFeature(other, L"EnableDeprecatedFeatures", false);
+    gui::CFrameWnd second;
+    CMfcBasedZentryToolbarsManager deprecatedOff(&other);
+    ASSERT_TRUE(deprecatedOff.Create(second));
+    EXPECT_FALSE(ButtonVisible(deprecatedOff.GetToolbar(CMfcBasedZentryToolbarsManager::kEnergy), 32935));
+}
+
+TEST_F(ToolbarsTest, ToggleCheckAndHide)
+{
+    ASSERT_TRUE(manager.Create(frame));
+    EXPECT_TRUE(manager.IsBarVisible(CMfcBasedZentryToolbarsManager::kStandard2));
+    manager.ToggleBar(CMfcBasedZentryToolbarsManager::kStandard2);
+    EXPECT_FALSE(manager.IsBarVisible(CMfcBasedZentryToolbarsManager::kStandard2));
+    manager.ToggleBar(CMfcBasedZentryToolbarsManager::kStandard2);
+    EXPECT_TRUE(manager.IsBarVisible(CMfcBasedZentryToolbarsManager::kStandard2));
+    EXPECT_FALSE(manager.IsBarVisible(9));
+
+    // The hover bar's band is hidden, recorded in the band's style.
+    manager.ToggleBar(CMfcBasedZentryToolbarsManager::kHover);
+    EXPECT_FALSE(manager.IsBarVisible(CMfcBasedZentryToolbarsManager::kHover));
+    gui::REBARBANDINFOW info;
+    info.fMask = gui::RBBIM_STYLE;
+    ASSERT_TRUE(manager.GetReBar()->GetBandInfo(5, info));
+    EXPECT_TRUE(info.fStyle & gui::RBBS_HIDDEN);
+    manager.ToggleBar(CMfcBasedZentryToolbarsManager::kHover);
+    EXPECT_TRUE(manager.IsBarVisible(CMfcBasedZentryToolbarsManager::kHover));
+
+    manager.CheckButton(CMfcBasedZentryToolbarsManager::kStandard1, 32872, true);
+    for (QAction* action : manager.GetToolbar(CMfcBasedZentryToolbarsManager::kStandard1)->actions())
+    {
+        if (gui::CommandOf(action) == 32872)
+        {
+            EXPECT_TRUE(action->isChecked());
+        }
+    }
+
+    EXPECT_FALSE(manager.AreAllBandsHidden());
+    EXPECT_EQ(manager.HideAllBands(), 6);
+    EXPECT_TRUE(manager.AreAllBandsHidden());
+}
+
+TEST_F(ToolbarsTest, BandLayoutRoundTrip)
+{
+    ASSERT_TRUE(manager.Create(frame));
+    manager.ToggleBar(CMfcBasedZentryToolbarsManager::kHover);
+    CPersistableDetails details(L"Frame");
+    manager.Save(details);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(details.GetBytes(L"Toolbar0", bytes));
+    ASSERT_EQ(bytes.size(), 80u);
+    // The size field, then the mask, little-endian.
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8),
+              (std::vector<uint8_t>{80, 0, 0, 0, 0x79, 0x0A, 0, 0}));
+    ASSERT_TRUE(details.GetBytes(L"RebarPlacement", bytes));
+    EXPECT_EQ(bytes.size(), 16u);
+    int32_t index = -1;
+    ASSERT_TRUE(details.GetInt32(L"ToolbarIndex1", index));
+    EXPECT_EQ(index, 2); // standard bar 2 is third in the band list
+
+    CMfcBasedZentryToolbarsManager reloaded(&settings);
+    gui::CFrameWnd other;
+    ASSERT_TRUE(reloaded.Create(other));
+    reloaded.Load(details);
+    EXPECT_EQ(reloaded.GetReBar()->GetBandCount(), 6);
+    EXPECT_FALSE(reloaded.IsBarVisible(CMfcBasedZentryToolbarsManager::kHover));
+    EXPECT_TRUE(reloaded.IsBarVisible(CMfcBasedZentryToolbarsManager::kStandard1));
+    for (int i = 0; i < 6; ++i)
+    {
+        gui::REBARBANDINFOW before, after;
+        before.fMask = after.fMask = CMfcBasedZentryToolbarsManager::kSavedBandMask;
+        manager.GetReBar()->GetBandInfo(i, before);
+        reloaded.GetReBar()->GetBandInfo(i, after);
+        EXPECT_EQ(before.ToBytes(), after.ToBytes()) << i;
+    }
+}
+
+TEST_F(ToolbarsTest, DetailsWithoutBandCountGiveEveryBarHidden)
+{
+    ASSERT_TRUE(manager.Create(frame));
+    CPersistableDetails details(L"Frame");
+    manager.Load(details);
+    EXPECT_EQ(manager.GetReBar()->GetBandCount(), 6);
+    EXPECT_EQ(BandKinds(), (std::vector<int>{0, 2, 1, 4, 3, 5}));
+    EXPECT_TRUE(manager.AreAllBandsHidden());
+
+    // A band whose saved width no longer fits falls back, and so does every
+    // later band; an index outside the list is skipped.
+    CPersistableDetails saved(L"Frame");
+    saved.SetInt32(L"BandCount", 3);
+    gui::REBARBANDINFOW stale;
+    stale.cxMinChild = 1;
+    const auto record = stale.ToBytes();
+    for (int i = 0; i < 3; ++i)
+        saved.SetBinary(L"Toolbar" + std::to_wstring(i), record.data(), record.size());
+    saved.SetInt32(L"ToolbarIndex0", 4);
+    saved.SetInt32(L"ToolbarIndex1", 0);
+    saved.SetInt32(L"ToolbarIndex2", 17);
+    manager.Load(saved);
+    EXPECT_EQ(BandKinds(), (std::vector<int>{3, 0, 2, 1, 4, 5}));
+    EXPECT_EQ(BandsShown(), (std::vector<bool>{true, true, false, false, false, false}));
+}

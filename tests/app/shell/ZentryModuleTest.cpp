@@ -1,0 +1,182 @@
+// The core module in a test process: its workspace dialogs name the files
+// the workspace manager writes, the windows a workspace names come back
+// through the layers' factories, its tool windows close in order, the exit
+// check sets and keeps its flag, and stop runs once, saving only what a
+// completed start-up may save.
+
+#include "app/shell/ModuleExtensions.h"
+#include "app/shell/ZentryModule.h"
+#include "settings/ConfigurationFolder.h"
+#include "settings/ToolsOptionsManager.h"
+#include "settings/WorkspaceManager.h"
+
+#include "tests/support/AnsweringFileDialog.h"
+#include "tests/support/AnsweringPrompter.h"
+#include "tests/support/FakeRegistry.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class TestModule : public CZentryModule
+{
+public:
+    explicit TestModule(const std::wstring& folder) : CZentryModule(L"Software\\Tests\\Zentry8", folder, L"") {}
+    CZentryDocManager* GetDocManager() override { return nullptr; }
+    const CZentryDocManager* GetDocManager() const override { return nullptr; }
+    QWidget* GetMainWindow() const override { return nullptr; }
+};
+
+// Tool windows of the layers above stand in as tokens; the factories record
+// what is made, brought forward and destroyed.
+template <typename Window> void RecordingFactory(CToolWindowFactory<Window>& factory, std::vector<std::string>& journal,
+                                                 const std::string& name, int& token)
+{
+    factory.create = [&journal, name, &token](CZentryModule&) {
+        journal.push_back("make " + name);
+        return reinterpret_cast<Window*>(&token);
+    };
+    factory.activate = [&journal, name](Window&) { journal.push_back("show " + name); };
+    factory.destroy = [&journal, name](Window*) { journal.push_back("destroy " + name); };
+}
+
+class CoreModule : public ::testing::Test
+{
+protected:
+    CoreModule()
+    {
+        EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        CModuleParts& parts = GetModuleParts();
+        RecordingFactory(parts.connectionMessageBox, journal, "connection box", tokens[0]);
+        RecordingFactory(parts.dealBasket, journal, "basket", tokens[1]);
+        RecordingFactory(parts.singleInstanceDeals, journal, "deals", tokens[2]);
+        RecordingFactory(parts.marketEvents, journal, "market events", tokens[3]);
+        RecordingFactory(parts.orderTracking, journal, "order tracking", tokens[4]);
+        RecordingFactory(parts.singleInstanceOrders, journal, "orders", tokens[5]);
+        RecordingFactory(parts.countdownWarning, journal, "countdown", tokens[6]);
+        parts.reopenWindow[L"OrderBook"] = [this](CZentryModule&, const std::wstring& name) {
+            journal.push_back("order book " + std::string(name.begin(), name.end()));
+        };
+    }
+    ~CoreModule() override { GetModuleParts() = CModuleParts(); }
+
+    std::wstring Folder() const { return (folder.Path() / "config").wstring() + L"/"; }
+
+    testsupport::CGuiApplication gui;
+    testsupport::FakeRegistry registry;
+    testsupport::AnsweringPrompter prompter;
+    testsupport::AnsweringFileDialog files;
+    testsupport::TempDir folder;
+    std::vector<std::string> journal;
+    int tokens[7] = {};
+};
+}
+
+TEST_F(CoreModule, WorkspacesNamedInItsDialogsAndTheWindowsTheyReopen)
+{
+    fs::create_directories(folder.Path() / "config");
+    fs::create_directories(folder.Path() / "ws");
+    const std::wstring ws = (folder.Path() / "ws").wstring() + L"/";
+    TestModule module(Folder());
+    ASSERT_TRUE(module.Start(nullptr, nullptr));
+
+    // Save as: the name loses the extension at its end only.
+    files.answers = {ws + L"day.ru8vws", ws + L"a.ru8vws.old"};
+    EXPECT_TRUE(module.ShowWorkspaceDialog(false));
+    EXPECT_TRUE(fs::exists(folder.Path() / "ws" / "day.ru8vws"));
+    EXPECT_EQ(L"day", module.GetLastWorkspaceName());
+    EXPECT_EQ(ws, module.GetLastWorkspaceFolder());
+    EXPECT_TRUE(module.ShowWorkspaceDialog(false));
+    EXPECT_TRUE(fs::exists(folder.Path() / "ws" / "a.ru8vws.old.ru8vws"));
+    EXPECT_EQ(L"a.ru8vws.old", module.GetLastWorkspaceName());
+    ASSERT_EQ(2u, files.asked.size());
+    EXPECT_EQ(L"Save Workspace As", files.asked[0].title);
+    EXPECT_EQ(L"Zentry8 Workspace Files|*.ru8vws||", files.asked[0].filterName);
+    EXPECT_EQ(L"day", files.asked[1].fileName);
+
+    // A name too long for a path: told, and asked again.
+    files.answers = {ws + std::wstring(260 - ws.size() - 7, L'x'), L""};
+    EXPECT_FALSE(module.ShowWorkspaceDialog(false));
+    ASSERT_EQ(1u, prompter.asked.size());
+    EXPECT_EQ(L"The entered filename is too long", prompter.asked[0].text);
+    EXPECT_EQ(4u, files.asked.size());
+    EXPECT_EQ(L"a.ru8vws.old", module.GetLastWorkspaceName());
+
+    // Open: the same name rule; a workspace that restores no window does not
+    // load, which the manager reports, and the last names stay.
+    files.answers = {ws + L"day.ru8vws"};
+    EXPECT_FALSE(module.ShowWorkspaceDialog(true));
+    EXPECT_EQ(L"Open Workspace", files.asked.back().title);
+    EXPECT_EQ(0u, prompter.asked.back().text.find(L"Failed to load the workspace : day"));
+    EXPECT_EQ(L"a.ru8vws.old", module.GetLastWorkspaceName());
+
+    // The windows a workspace names come back through the layers.
+    CWorkspaceManager::Instance().ReopenWindowOfKind(L"DealBasket");
+    CWorkspaceManager::Instance().ReopenWindowOfKind(L"DealBasket");
+    CWorkspaceManager::Instance().ReopenWindowOfKind(L"Order Tracking");
+    CWorkspaceManager::Instance().ReopenWindowOfKind(L"OrderBook$2");
+    EXPECT_EQ((std::vector<std::string>{"make basket", "show basket", "show basket", "make order tracking",
+                                        "show order tracking", "order book OrderBook$2"}),
+              journal);
+    module.Stop();
+}
+
+TEST_F(CoreModule, ToolWindowsAreMadeOnceAndCloseInOrder)
+{
+    fs::create_directories(folder.Path() / "config");
+    TestModule module(Folder());
+    ASSERT_TRUE(module.Start(nullptr, nullptr));
+    module.GetMarketEventsWindow();
+    module.GetMarketEventsWindow();
+    module.GetOrderTrackingWindow();
+    module.CreateDealBasketWindow();
+    module.GetCountdownWarningWindow();
+    module.CreateConnectionMsgBox();
+    EXPECT_EQ((std::vector<std::string>{"make market events", "make order tracking", "make basket", "make countdown",
+                                        "make connection box"}),
+              journal);
+    journal.clear();
+    module.CloseModelessWindows();
+    EXPECT_EQ((std::vector<std::string>{"destroy connection box", "destroy basket", "destroy market events",
+                                        "destroy order tracking", "destroy countdown"}),
+              journal);
+    EXPECT_EQ(nullptr, module.MarketEventsWindowMember());
+    journal.clear();
+    module.CloseModelessWindows();
+    EXPECT_TRUE(journal.empty());
+    module.Stop();
+}
+
+TEST_F(CoreModule, ExitCheckAndStopAfterAnIncompleteStart)
+{
+    fs::create_directories(folder.Path() / "config");
+    TestModule module(Folder());
+    ASSERT_TRUE(module.Start(nullptr, nullptr));
+    module.LoadSavedState();
+    EXPECT_TRUE(module.MaySaveFavourites());
+    EXPECT_TRUE(module.MaySaveWorkbookAccountMap());
+
+    EXPECT_TRUE(module.QueryExit());
+    EXPECT_TRUE(module.IsExitRequested());
+    module.ClearExitRequested();
+    EXPECT_FALSE(module.IsExitRequested());
+
+    // Start-up never completed: only the favourite windows are saved.
+    module.Stop();
+    EXPECT_TRUE(module.IsStopped());
+    EXPECT_TRUE(fs::exists(folder.Path() / "config" / "FavouriteWindows.cfg"));
+    EXPECT_FALSE(fs::exists(folder.Path() / "config" / "WorkbookAccountMappings.cfg"));
+    EXPECT_FALSE(fs::exists(folder.Path() / "config" / "ServerAccounts.cfg"));
+    // A second stop does nothing.
+    fs::remove(folder.Path() / "config" / "FavouriteWindows.cfg");
+    module.Stop();
+    EXPECT_FALSE(fs::exists(folder.Path() / "config" / "FavouriteWindows.cfg"));
+}

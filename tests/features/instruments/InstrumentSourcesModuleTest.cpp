@@ -1,0 +1,60 @@
+// The instrument sources as the core module makes them: the rolling engine
+// and the process-wide registry with its standard source exist from the
+// module's start and are gone after its stop.
+
+#include "app/shell/ModuleExtensions.h"
+#include "app/shell/ZentryModule.h"
+#include "features/instruments/InstrumentSourceRegistry.h"
+#include "features/instruments/InstrumentSourcesModule.h"
+#include "features/instruments/StandardInstrumentSource.h"
+#include "staticdata/actions/RollingEngine.h"
+
+#include "tests/support/FakeRegistry.h"
+#include "tests/support/AnsweringPrompter.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+class SourcesTestModule : public CZentryModule
+{
+public:
+    explicit SourcesTestModule(const std::wstring& folder)
+        : CZentryModule(L"Software\\Tests\\Zentry8", folder, L"")
+    {
+    }
+    CZentryDocManager* GetDocManager() override { return nullptr; }
+    const CZentryDocManager* GetDocManager() const override { return nullptr; }
+    QWidget* GetMainWindow() const override { return nullptr; }
+};
+} // namespace
+
+TEST(InstrumentSourcesModule, LiveFromTheModulesStartToItsStop)
+{
+    testsupport::CGuiApplication gui;
+    testsupport::FakeRegistry registry;
+    testsupport::AnsweringPrompter prompter;
+    testsupport::TempDir folder;
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    std::filesystem::create_directories(folder.Path() / "config");
+    CInstrumentSourcesModule::Install();
+    {
+        SourcesTestModule module((folder.Path() / "config").wstring() + L"/");
+        EXPECT_EQ(CInstrumentSourceRegistry::GetProcessWide(), nullptr);
+        ASSERT_TRUE(module.Start(nullptr, nullptr));
+
+        CInstrumentSourceRegistry* sources = CInstrumentSourceRegistry::GetProcessWide();
+        ASSERT_NE(sources, nullptr);
+        EXPECT_NE(sources->FindSource(CStandardInstrumentSource::kSourceId), nullptr);
+        EXPECT_NE(CRollingEngine::GetInstance(), nullptr);
+
+        module.Stop();
+        EXPECT_EQ(CInstrumentSourceRegistry::GetProcessWide(), nullptr);
+        EXPECT_EQ(CRollingEngine::GetInstance(), nullptr);
+    }
+    GetModuleExtensions().clear();
+}

@@ -1,0 +1,463 @@
+// The implied-price engine as the session drives it: its settings, the
+// controller's change detection, registration and rounds, the session hooks,
+// implied prices the server calculates, the deal path and the deal
+// chooser's adaptor.
+#include "actions/DealAction.h"
+#include "actions/DealPriceAction.h"
+#include "actions/DealVolumeAction.h"
+#include "prices/implied/PriceAdapt.h"
+#include "prices/implied/Relationship.h"
+#include "prices/implied/RelationSupport.h"
+#include "records/ExternalCalRecord.h"
+#include "records/SystemCalRecord.h"
+#include "tests/support/ImpliedPriceSession.h"
+
+#include <gtest/gtest.h>
+
+namespace impliedenginetest
+{
+namespace
+{
+using namespace DuviZode;
+using testsupport::CImpliedPriceSession;
+using CPrice = CZQRecord::CPrice;
+using CQuantity = CZQRecord::CQuantity;
+using Journal = std::vector<std::string>;
+
+const CInstLocator kA(1, 0, 0, 0, 0);
+const CInstLocator kB(2, 0, 0, 0, 0);
+const CInstLocator kC(3, 0, 0, 0, 0);
+
+// C = A - B over atomic A and B; prices at whole numbers.
+void BuildCombination(CImpliedPriceSession& session, uint32_t combinationFlags = 0x30)
+{
+    ASSERT_TRUE(session.data.AddAtomic(1, 0x30));
+    ASSERT_TRUE(session.data.AddAtomic(2, 0x30));
+    ASSERT_TRUE(session.data.AddCombination(3, combinationFlags, {{1, 1, 1, 0x4}, {2, 1, 1, 0x5}}));
+    for (uint32_t id : {1u, 2u, 3u})
+        session.data.SetPriceDecimals(id, 0);
+}
+
+void Quote(CImpliedPriceSession& session, const CInstLocator& locator, int64_t bid, int64_t ask, int32_t order)
+{
+    session.Insert(locator, kBidSide, CPrice(bid), order);
+    session.Insert(locator, kAskSide, CPrice(ask), order + 1);
+}
+
+TEST(ImpliedEngineSettings, DepthSwitchesAndTunesTheEngine)
+{
+    CImpliedPriceSession session;
+    BuildCombination(session);
+    session.engine.ConfigureImpliedPrices(0, false, false);
+    EXPECT_EQ(session.engine.GetController(), nullptr);
+    session.engine.ConfigureImpliedPrices(0, true, true);
+    EXPECT_EQ(session.engine.GetController(), nullptr) << "depth 0 keeps the engine off";
+
+    Quote(session, kA, 100, 101, 1);
+    Quote(session, kB, 98, 99, 3);
+    session.engine.ConfigureImpliedPrices(1, true, true);
+    ASSERT_NE(session.engine.GetController(), nullptr);
+    EXPECT_EQ(session.engine.GetController()->GetRelationCount(), 3u);
+    EXPECT_EQ(session.engine.GetStatePredicate().GetMaximumDepth(), 0u) << "only plain sources";
+    session.Drain();
+    const CZQRecord* implied = session.FindBest(kC, kBidSide);
+    ASSERT_NE(implied, nullptr);
+    EXPECT_EQ(implied->GetPriceLocator().GetEngineId(), CEngineId(0));
+    EXPECT_LE(implied->GetPriceLocator().GetOrderId().Get(), 2) << "a session's calculated prices count from 1";
+
+    session.engine.ConfigureImpliedPrices(10, true, true);
+    EXPECT_EQ(session.engine.GetStatePredicate().GetMaximumDepth(), 9u);
+    EXPECT_EQ(session.engine.GetStatePredicate().GetStateMask(), static_cast<uint32_t>(ZQS_FIRM | ZQS_INDICATIVE));
+    session.Drain();
+    session.TakeJournal();
+    const size_t packages = session.packages;
+    session.engine.ConfigureImpliedPrices(10, true, true);
+    EXPECT_EQ(session.packages + session.store.GetQueuedCount(), packages) << "nothing changed, nothing done";
+    session.engine.ConfigureImpliedPrices(10, false, true);
+    session.Drain();
+    EXPECT_EQ(session.TakeJournal().size(), 4u) << "the indicative switch alone recalculates everything";
+
+    // Settings beyond reason are clamped: a negative depth is off, a huge
+    // one the greatest allowed.
+    session.engine.ConfigureImpliedPrices(100000, false, true);
+    EXPECT_EQ(session.engine.GetStatePredicate().GetMaximumDepth(),
+              static_cast<uint32_t>(CStandardClient::kMaximumCalsDepth - 1));
+    session.engine.ConfigureImpliedPrices(-3, false, true);
+    EXPECT_EQ(session.engine.GetController(), nullptr);
+    session.Drain();
+    EXPECT_EQ(session.Best(kC, kBidSide), "none") << "switching off withdraws every calculated price";
+}
+
+TEST(ImpliedEngineSettings, DestroyingTheClientSendsNothing)
+{
+    CImpliedPriceSession session;
+    BuildCombination(session);
+    Quote(session, kA, 100, 101, 1);
+    Quote(session, kB, 98, 99, 3);
+    auto engine =
+        std::make_unique<Zentry::ServerConnection::CFrontEndCalsClient>(session.session, session.data, session.registry);
+    engine->ConfigureImpliedPrices(10, false, true);
+    const size_t queued = session.store.GetQueuedCount();
+    EXPECT_EQ(queued, 2u);
+    engine.reset();
+    EXPECT_EQ(session.store.GetQueuedCount(), queued);
+}
+
+TEST(ImpliedController, OnlyPricesThatMayChangeWhatRelationsReadAreMarked)
+{
+    CImpliedPriceSession session;
+    BuildCombination(session);
+    session.Start();
+    Quote(session, kA, 100, 101, 1);
+    CChangedInstruments& changed = session.engine.GetController()->GetChangedInstruments();
+    EXPECT_EQ(changed.at(kA), kBidChanged | kAskChanged);
+    session.EndOfBatch();
+    EXPECT_TRUE(changed.empty());
+
+    session.Insert(kA, kBidSide, CPrice(99), 10); // behind the best bid
+    EXPECT_TRUE(changed.empty());
+    session.Insert(kA, kBidSide, CPrice(102), 11); // the new best
+    EXPECT_EQ(changed.at(kA), kBidChanged);
+    changed.clear();
+    session.Delete(CPriceLocator(CEngineId(1), COrderId(11))); // the best goes
+    EXPECT_EQ(changed.at(kA), kBidChanged);
+    changed.clear();
+    session.Delete(CPriceLocator(CEngineId(1), COrderId(10))); // behind the best
+    EXPECT_TRUE(changed.empty());
+
+    // An inactive engine hears nothing.
+    session.engine.SetActive(false);
+    session.Insert(kA, kAskSide, CPrice(90), 12);
+    EXPECT_TRUE(changed.empty());
+}
+
+// A relation for the controller's bookkeeping: it subscribes to its
+// instruments, can fail while it does, and in every round publishes a new
+// price of its own instrument, which wakes it again.
+class CFeedingRelation : public CInstCal, public CRelationship
+{
+public:
+    CFeedingRelation(std::vector<uint32_t> instruments, bool failing)
+        : m_instruments(std::move(instruments)), m_failing(failing)
+    {
+    }
+    const CRelationship& GetRelationship() const override { return *this; }
+    void RegisterSources(CPriceSubscriber& subscriber) override
+    {
+        for (uint32_t instrument : m_instruments)
+            subscriber.Subscribe(CInstLocator(instrument, 0, 0, 0, 0));
+        if (m_failing)
+            throw XFailed();
+    }
+    void Recalculate(CCalsClient& client, const CChangedInstruments&) override
+    {
+        ++rounds;
+        WithdrawRecord(client, m_record.get());
+        if (!m_record)
+            m_record = std::make_unique<CSystemCalRecord>(this, CombinationLegCalculation,
+                                                          CInstLocator(m_instruments.front(), 0, 0, 0, 0));
+        m_record->AddConstituent(*CImpliedPriceSession::MakePrice(kB, kAskSide, CPrice(1), rounds), CQuantity(), false,
+                                 CRatio(1), true);
+        m_record->SetSide(kAskSide);
+        PublishRecord(client, *m_record);
+    }
+    void Rebuild(CCalsClient& client) override { Recalculate(client, {}); }
+    void Withdraw(CCalsClient& client) override { WithdrawRecord(client, m_record.get()); }
+    ESourceKind ListSources(const CInstLocator&, int32_t, CSourceList&) const override { return NotProduced; }
+    bool CheckDealLegs(CDealInfoNode&, const CDealInfoNode::CLegAcceptor&) const override { return false; }
+    bool PriceDeal(CCalsClient&, CDealInfoNode&, CDealInfoNode&) const override { return false; }
+
+    class XFailed : public std::runtime_error
+    {
+    public:
+        XFailed() : std::runtime_error("sources") {}
+    };
+    int32_t rounds = 0;
+
+private:
+    std::vector<uint32_t> m_instruments;
+    bool m_failing;
+    std::unique_ptr<CSystemCalRecord> m_record;
+};
+
+TEST(ImpliedController, RegistrationAndRounds)
+{
+    CImpliedPriceSession session;
+    session.engine.ConfigureImpliedPrices(10, false, false);
+    CCalsController& controller = *session.engine.GetController();
+    EXPECT_THROW(controller.Register(nullptr), CCalsRegistrar::XBadInsert);
+    EXPECT_THROW(controller.Register(std::make_unique<CFeedingRelation>(std::vector<uint32_t>{1, 2}, true)),
+                 CFeedingRelation::XFailed);
+    EXPECT_TRUE(controller.FindSubscribers(1).empty()) << "a failed registration leaves no subscription";
+    EXPECT_EQ(controller.GetRelationCount(), 0u);
+    EXPECT_EQ(controller.Register(std::make_unique<CFeedingRelation>(std::vector<uint32_t>{4}, false)), 2u);
+    controller.UnregisterAll();
+    EXPECT_EQ(controller.Register(std::make_unique<CFeedingRelation>(std::vector<uint32_t>{4}, false)), 1u)
+        << "ids start again at 1";
+
+    // A relation that keeps waking itself stops after the greatest number of
+    // rounds; only its best price reaches the session.
+    auto feeding = std::make_unique<CFeedingRelation>(std::vector<uint32_t>{5}, false);
+    CFeedingRelation& relation = *feeding;
+    controller.Register(std::move(feeding));
+    controller.GetChangedInstruments()[CInstLocator(5, 0, 0, 0, 0)] = kAskChanged;
+    session.EndOfBatch(1);
+    EXPECT_EQ(controller.GetLastRoundCount(), CCalsController::kMaximumRounds);
+    EXPECT_EQ(relation.rounds, static_cast<int32_t>(CCalsController::kMaximumRounds));
+    EXPECT_TRUE(controller.GetChangedInstruments().empty());
+    EXPECT_EQ(session.TakeJournal().size(), 1u);
+}
+
+TEST(ImpliedSessionHooks, ReloadsStaticDataAndBatchEnds)
+{
+    CImpliedPriceSession session;
+    BuildCombination(session);
+    session.Start();
+    Quote(session, kA, 100, 101, 1);
+    Quote(session, kB, 98, 99, 3);
+    session.EndOfBatch();
+    ASSERT_EQ(session.Best(kC, kBidSide), "1");
+    EXPECT_TRUE(session.implied.RunDeferredWork()) << "idle once the batch's work is done";
+
+    // A price reload withdraws everything and switches both clients off;
+    // prices arriving meanwhile reach no relation until the load's reset.
+    session.implied.StopForPriceReload();
+    EXPECT_FALSE(session.implied.IsFrontEndEnabled());
+    EXPECT_FALSE(session.implied.IsExternalEnabled());
+    session.Drain();
+    EXPECT_EQ(session.Best(kC, kBidSide), "none");
+    Quote(session, kB, 97, 98, 5);
+    session.EndOfBatch();
+    EXPECT_EQ(session.Best(kC, kBidSide), "none");
+    session.implied.EnableAll();
+    EXPECT_TRUE(session.implied.IsFrontEndEnabled() && session.implied.IsExternalEnabled());
+    session.implied.ReloadAndRecalculate(); // registers again and recalculates
+    session.Drain();
+    EXPECT_EQ(session.Best(kC, kBidSide), "2");
+
+    // A full recalculation at the next end of a batch publishes every price
+    // again under new order ids.
+    session.TakeJournal();
+    session.implied.MarkForRecalculation();
+    session.EndOfBatch();
+    const Journal journal = session.TakeJournal();
+    EXPECT_EQ(journal.size(), 4u);
+    EXPECT_EQ(journal.front().front(), '-');
+
+    // Withdrawing keeps the relations; the next change publishes again.
+    session.implied.WithdrawAll();
+    session.Drain();
+    EXPECT_EQ(session.Best(kC, kAskSide), "none");
+    EXPECT_EQ(session.engine.GetController()->GetRelationCount(), 3u);
+    session.Insert(kA, kAskSide, CPrice(100), 20);
+    session.EndOfBatch();
+    EXPECT_EQ(session.Best(kC, kAskSide), "2"); // 100 - the best bid of B, 98
+
+    // Before instruments change the relations go with their prices; a
+    // change then calculates nothing until the change's notice.
+    session.implied.UnregisterAll();
+    session.Drain();
+    EXPECT_EQ(session.engine.GetController()->GetRelationCount(), 0u);
+    EXPECT_EQ(session.Best(kC, kAskSide), "none");
+    session.Insert(kA, kAskSide, CPrice(99), 21);
+    session.EndOfBatch();
+    EXPECT_EQ(session.Best(kC, kAskSide), "none");
+    session.implied.StaticDataReloaded();
+    EXPECT_EQ(session.engine.GetController()->GetRelationCount(), 3u);
+
+    // The last tie-break of the session's price order: the better price.
+    const auto better = CImpliedPriceSession::MakePrice(kA, kAskSide, CPrice(98), 30);
+    const auto worse = CImpliedPriceSession::MakePrice(kA, kAskSide, CPrice(99), 31);
+    EXPECT_TRUE(session.implied.ComparePricesTieBreak(*worse, *better));
+    EXPECT_FALSE(session.implied.ComparePricesTieBreak(*better, *worse));
+}
+
+// A server-calculated price (engine 5) on instrument 50 made of the prices
+// of the orders given (engine 1).
+std::unique_ptr<CCalInsAction> ServerPrice(int32_t order, std::initializer_list<const CZQRecord*> constituents,
+                                           std::unique_ptr<CExternalCalDealAllocator> allocator = nullptr)
+{
+    auto record = std::make_unique<CExternalCalRecord>();
+    record->SetInstLocator(CInstLocator(50, 0, 0, 0, 0));
+    record->SetSide(kAskSide);
+    record->SetBidAskPrice(kAskSide, CPrice(7));
+    record->SetPriceLocator(CPriceLocator(CEngineId(5), COrderId(order)));
+    for (const CZQRecord* constituent : constituents)
+        record->AddConstituent(*constituent, CQuantity(), false, CRatio(1), true);
+    if (allocator)
+        record->SetDealAllocator(std::move(allocator));
+    return std::make_unique<CCalInsAction>(std::move(record), 1);
+}
+
+class ServerCalculatedPrices : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::EnsureImpliedPriceTypes();
+        session.Insert(kA, kAskSide, CPrice(100), 1);
+        session.Insert(kB, kAskSide, CPrice(200), 2);
+        session.TakeJournal();
+    }
+    const CZQRecord* Held(int32_t engine, int32_t order)
+    {
+        return session.registry.Find(CPriceLocator(CEngineId(static_cast<uint32_t>(engine)), COrderId(order)));
+    }
+    // The quantity of the constituent of the held server price.
+    CQuantity ConstituentQuantity(int32_t order, size_t index)
+    {
+        const auto* implied = CCalculatedZqRecord::AsImplied(*Held(5, order));
+        return implied->GetConstituents()[index]->GetRecord()->GetQuantity();
+    }
+
+    CImpliedPriceSession session;
+};
+
+TEST_F(ServerCalculatedPrices, ResolvedPublishedRepublishedAndWithdrawn)
+{
+    ASSERT_TRUE(session.implied.ApplyServerImpliedInsert(*ServerPrice(900, {Held(1, 1), Held(1, 2)})));
+    session.Drain();
+    EXPECT_EQ(session.TakeJournal(), Journal{"+50 ask 7 #900"});
+    ASSERT_NE(Held(5, 900), nullptr);
+    EXPECT_EQ(ConstituentQuantity(900, 0), CQuantity(10));
+
+    // A constituent changes twice in one batch: one republication, under the
+    // same price locator, with the new constituent inside.
+    auto changed = CImpliedPriceSession::MakePrice(kA, kAskSide, CPrice(100), 1, 4);
+    session.Update(CPriceLocator(CEngineId(1), COrderId(1)), std::move(changed));
+    session.Update(CPriceLocator(CEngineId(1), COrderId(1)), CImpliedPriceSession::MakePrice(kA, kAskSide, CPrice(100), 1, 3));
+    session.EndOfBatch();
+    EXPECT_EQ(session.TakeJournal(), (Journal{"-50 #900", "+50 ask 7 #900"}));
+    EXPECT_EQ(ConstituentQuantity(900, 0), CQuantity(3));
+
+    // Withdrawn by the server.
+    DuviZode::CCalDelAction remove;
+    remove.SetPriceLocator(CPriceLocator(CEngineId(5), COrderId(900)));
+    EXPECT_FALSE(session.implied.ApplyServerImpliedDelete(*ServerPrice(900, {}))) << "not a delete";
+    EXPECT_TRUE(session.implied.ApplyServerImpliedDelete(remove));
+    session.Drain();
+    EXPECT_EQ(session.TakeJournal(), Journal{"-50 #900"});
+    EXPECT_FALSE(session.implied.ApplyServerImpliedDelete(remove)) << "unknown now";
+    EXPECT_TRUE(session.external.GetController().GetPublished().empty());
+}
+
+TEST_F(ServerCalculatedPrices, NestedPricesAreRepublishedInOnePass)
+{
+    ASSERT_TRUE(session.external.ApplyCalIns(*ServerPrice(900, {Held(1, 1)})));
+    // The outer price uses the inner one while its insert is still queued.
+    CExternalCalRecord inner;
+    inner.SetPriceLocator(CPriceLocator(CEngineId(5), COrderId(900)));
+    ASSERT_TRUE(session.external.ApplyCalIns(*ServerPrice(902, {&inner, Held(1, 2)})));
+    session.Drain();
+    ASSERT_NE(Held(5, 902), nullptr);
+    session.TakeJournal();
+    session.Update(CPriceLocator(CEngineId(1), COrderId(1)), CImpliedPriceSession::MakePrice(kA, kAskSide, CPrice(100), 1, 2));
+    session.EndOfBatch();
+    EXPECT_EQ(session.TakeJournal(),
+              (Journal{"-50 #900", "-50 #902", "+50 ask 7 #900", "+50 ask 7 #902"}));
+    const auto* outer = CCalculatedZqRecord::AsImplied(*Held(5, 902));
+    const auto* nested = CCalculatedZqRecord::AsImplied(*outer->GetConstituents()[0]->GetRecord());
+    EXPECT_EQ(nested->GetConstituents()[0]->GetRecord()->GetQuantity(), CQuantity(2));
+}
+
+TEST_F(ServerCalculatedPrices, APriceWhoseTreeOutgrowsTheBoundIsRefused)
+{
+    // Each price is made of the previous one twice, so its resolved tree
+    // doubles at every level.
+    ASSERT_TRUE(session.external.ApplyCalIns(*ServerPrice(900, {Held(1, 1), Held(1, 2)})));
+    int32_t order = 900;
+    for (int level = 0; level < 12; ++level)
+    {
+        CExternalCalRecord previous;
+        previous.SetPriceLocator(CPriceLocator(CEngineId(5), COrderId(order)));
+        if (!session.external.ApplyCalIns(*ServerPrice(order + 1, {&previous, &previous})))
+            break;
+        ++order;
+    }
+    EXPECT_EQ(order, 910) << "2^12 - 2 constituents in all fit, 2^13 - 2 do not";
+    EXPECT_FALSE(session.external.GetController().GetGraph().IsConstituent(CPriceLocator(CEngineId(5), COrderId(910))));
+}
+
+TEST_F(ServerCalculatedPrices, RefusedAnnouncementsAndCounterpartyStanding)
+{
+    auto kind3 = std::make_unique<CCalInsAction>(std::make_unique<CSystemCalRecord>(nullptr, PeriodSpreadCalculation), 1);
+    EXPECT_FALSE(session.external.ApplyCalIns(*kind3));
+    CZQRecord missing(kA, kAskSide);
+    missing.SetPriceLocator(CPriceLocator(CEngineId(1), COrderId(99)));
+    EXPECT_FALSE(session.external.ApplyCalIns(*ServerPrice(901, {&missing}))) << "a constituent the session lacks";
+    session.implied.StopForPriceReload();
+    EXPECT_FALSE(session.implied.ApplyServerImpliedInsert(*ServerPrice(902, {Held(1, 1)})))
+        << "during a full price load";
+    session.implied.EnableAll();
+    session.Drain();
+    EXPECT_TRUE(session.TakeJournal().empty());
+
+    // Indirectly aggressing: always COUNTERPARTY_OK and undetermined.
+    auto notOk = CImpliedPriceSession::MakePrice(kC, kAskSide, CPrice(1), 3);
+    notOk->SetControlFlag(ZQQ_COUNTERPARTY_OK, false);
+    session.Insert(std::move(notOk));
+    ASSERT_TRUE(session.external.ApplyCalIns(
+        *ServerPrice(903, {Held(1, 3)}, std::make_unique<CIndirectlyAggressingDealAllocator>(kC))));
+    ASSERT_TRUE(session.external.ApplyCalIns(*ServerPrice(904, {Held(1, 3)})));
+    session.Drain();
+    EXPECT_TRUE(Held(5, 903)->IsCounterpartyOk());
+    EXPECT_TRUE(Held(5, 903)->GetControlFlags() & kCounterpartyUndetermined);
+    EXPECT_FALSE(Held(5, 904)->IsCounterpartyOk());
+    EXPECT_FALSE(Held(5, 904)->GetControlFlags() & kCounterpartyUndetermined);
+}
+
+TEST(ImpliedDeals, TheServerAndTheInstrumentChooseTheActions)
+{
+    CImpliedPriceSession session;
+    BuildCombination(session);
+    session.data.SetPriceDecimals(2, 0,
+                                  testsupport::CImpliedTradingData::kImpliedTrading |
+                                      InstrumentProperties::Flags::FIND_BEST_SINGLE_DEAL);
+    session.Start();
+    Quote(session, kA, 100, 101, 1);
+    Quote(session, kB, 98, 99, 3);
+    session.EndOfBatch();
+    const CZQRecord* implied = session.FindBest(kC, kBidSide);
+    ASSERT_TRUE(implied && implied->IsImplied());
+    const CActionTarget target(5, 6, 6, 0, 0);
+    const auto kinds = [&](const CZQRecord& price, bool nameEveryPrice) {
+        CoreActionTypes::CMultiActionRecord package;
+        session.engine.AddDealActions(price, CQuantity(2), target, package, nameEveryPrice);
+        std::vector<ActionTypeCode> codes;
+        for (const auto& action : package.GetActions())
+            codes.push_back(action->GetTypeCode());
+        return codes;
+    };
+    using Codes = std::vector<ActionTypeCode>;
+    EXPECT_EQ(kinds(*implied, false), Codes{CDealAction::kTypeCode});
+    EXPECT_EQ(kinds(*session.FindBest(kA, kBidSide), false), Codes{CDealPriceAction::kTypeCode});
+    EXPECT_EQ(kinds(*session.FindBest(kB, kBidSide), false), Codes{CDealVolumeAction::kTypeCode});
+    session.data.serverVersion = 0x08020000;
+    EXPECT_EQ(kinds(*implied, false), (Codes{CDealPriceAction::kTypeCode, CDealVolumeAction::kTypeCode}));
+    EXPECT_EQ(kinds(*implied, true), (Codes{CDealPriceAction::kTypeCode, CDealPriceAction::kTypeCode}));
+}
+
+TEST(ImpliedDeals, TheAdaptorReadsImpliedPricesFromTheirLegs)
+{
+    CImpliedPriceSession session;
+    BuildCombination(session);
+    const CPriceAdapt adapt(session.data.properties);
+    CSystemCalRecord implied(nullptr, CombinationLegCalculation, kC);
+    implied.AddConstituent(*CImpliedPriceSession::MakePrice(kA, kAskSide, CPrice(1), 1), CQuantity(), false, CRatio(1), true);
+    implied.SetQuantityIncrement(CQuantityIncrement(5, 1));
+    implied.SetMinimumQuantity(CQuantity(3));
+    implied.SetQuantity(CQuantity(8));
+    EXPECT_EQ(adapt.GetQuantityStep(implied), CQuantity(1, 2));
+    EXPECT_EQ(adapt.GetMinimumDealQuantity(implied), CQuantity(3));
+    EXPECT_EQ(adapt.GetMaximumDealQuantity(implied), CQuantity(8));
+    implied.SetControlFlag(ZQQ_ALLORNONE, true);
+    EXPECT_EQ(adapt.GetMinimumDealQuantity(implied), CQuantity(8));
+
+    auto plain = CImpliedPriceSession::MakePrice(kA, kAskSide, CPrice(1), 1, 6);
+    EXPECT_EQ(adapt.GetQuantityStep(*plain), CQuantity(1));
+    EXPECT_EQ(adapt.GetMinimumDealQuantity(*plain), CQuantity(1));
+    EXPECT_EQ(adapt.GetMinimumQuantity(*plain), CQuantity(1));
+    EXPECT_EQ(adapt.GetHiddenQuantity(*plain), CQuantity(0));
+}
+}
+}

@@ -1,0 +1,213 @@
+// Instrument price lists: levels, the order of each side in deferred and
+// immediate mode, row pairing, removal, matcher searches and the cumulative
+// quantity.
+
+#include "tests/prices/PriceTesting.h"
+
+#include "actions/PriceMatcher.h"
+#include "prices/registry/InstPriceList.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+using namespace pricestest;
+
+namespace
+{
+// Owns the records a list points at.
+struct CListFixture
+{
+    explicit CListFixture(bool deferred, CInstPriceList::CAlgorithmPtr algorithm = CFixedAlgorithms().algorithm)
+        : list(kInstrument, std::move(algorithm), deferred)
+    {
+    }
+    CZQRecord* Add(const CPriceSpec& spec)
+    {
+        records.push_back(Price(spec));
+        list.Insert(*records.back());
+        return records.back().get();
+    }
+    std::vector<CZQRecord*> Side(int32_t side)
+    {
+        std::vector<CZQRecord*> out;
+        for (auto at = list.BeginSide(side), end = list.EndSide(side); at != end; ++at)
+            out.push_back(*at);
+        return out;
+    }
+    std::vector<std::pair<CZQRecord*, CZQRecord*>> Rows()
+    {
+        std::vector<std::pair<CZQRecord*, CZQRecord*>> out;
+        for (auto at = list.BeginRows(3), end = list.EndRows(3); at != end; ++at)
+            out.emplace_back(at.GetRecord(kBidSide), at.GetRecord(kAskSide));
+        return out;
+    }
+
+    std::vector<std::unique_ptr<CZQRecord>> records;
+    CInstPriceList list;
+};
+
+CZQRecord::CQuantity Quantity(int64_t value)
+{
+    return CZQRecord::CQuantity(value);
+}
+}
+
+TEST(InstPriceListTest, EverySideInSorterOrderInBothModes)
+{
+    // Random prices, states and times; each side read back after every few
+    // changes must be exactly the sorter's order of what the list holds.
+    for (bool deferred : {true, false})
+    {
+        CListFixture fixture(deferred);
+        std::mt19937 random(7);
+        const uint32_t states[] = {ZQS_FIRM, ZQS_INDICATIVE, ZQS_WITHHELD, ZQS_REFERENCE, ZQS_FIRM | ZQS_IMPLIED};
+        std::vector<CZQRecord*> held;
+        for (int i = 0; i < 400; ++i)
+        {
+            if (held.size() > 10 && random() % 3 == 0)
+            {
+                const size_t victim = random() % held.size();
+                ASSERT_TRUE(fixture.list.Remove(*held[victim]));
+                held.erase(held.begin() + static_cast<std::ptrdiff_t>(victim));
+            }
+            held.push_back(fixture.Add({.side = random() % 2 ? kBidSide : kAskSide,
+                                        .price = static_cast<int64_t>(95 + random() % 10),
+                                        .order = i,
+                                        .state = states[random() % 5],
+                                        .second = static_cast<uint16_t>(random() % 3)}));
+            if (random() % 7 != 0)
+                continue;
+            for (int32_t side : {kBidSide, kAskSide})
+            {
+                std::vector<CZQRecord*> expected;
+                std::copy_if(held.begin(), held.end(), std::back_inserter(expected),
+                             [side](CZQRecord* r) { return r->GetSide() == side; });
+                std::sort(expected.begin(), expected.end(),
+                          [&](CZQRecord* a, CZQRecord* b) { return fixture.list.Less(*a, *b); });
+                ASSERT_EQ(fixture.Side(side), expected) << deferred << " " << i;
+            }
+        }
+        // The default sorter aligns on nothing: one level.
+        EXPECT_EQ(fixture.list.GetLevelCount(), 1u);
+    }
+}
+
+TEST(InstPriceListTest, AligningSorterMakesALevelPerPrice)
+{
+    for (bool deferred : {true, false})
+    {
+        CListFixture fixture(deferred, AligningAlgorithm());
+        CZQRecord* ask101 = fixture.Add({.price = 101, .order = 1});
+        CZQRecord* bid99late = fixture.Add({.side = kBidSide, .price = 99, .order = 2, .second = 5});
+        CZQRecord* ask100 = fixture.Add({.price = 100, .order = 3});
+        CZQRecord* bid99 = fixture.Add({.side = kBidSide, .price = 99, .order = 4, .second = 1});
+        CZQRecord* ask101early = fixture.Add({.price = 101, .order = 5, .second = 0});
+        CZQRecord* bid98 = fixture.Add({.side = kBidSide, .price = 98, .order = 6});
+        // Stored prices -99, -98, 100, 101: four levels, bids before asks.
+        EXPECT_EQ(fixture.list.GetLevelCount(), 4u);
+        EXPECT_EQ(fixture.Side(kBidSide), (std::vector<CZQRecord*>{bid99, bid99late, bid98}));
+        EXPECT_EQ(fixture.Side(kAskSide), (std::vector<CZQRecord*>{ask100, ask101, ask101early}));
+        EXPECT_EQ(fixture.list.Compare(*bid99, *ask100), 0);
+
+        // Removing the only record of a level erases it.
+        EXPECT_TRUE(fixture.list.Remove(*ask100));
+        EXPECT_EQ(fixture.list.GetLevelCount(), 3u);
+        EXPECT_FALSE(fixture.list.Remove(*ask100));
+        EXPECT_EQ(fixture.list.FirstOnSide(kAskSide), ask101);
+        EXPECT_EQ(fixture.list.FirstOnSide(3), bid99);
+        EXPECT_EQ(fixture.list.FirstOnSide(4), nullptr);
+    }
+}
+
+TEST(InstPriceListTest, RowsPairTheBidsAndAsksOfEachLevel)
+{
+    CListFixture fixture(true);
+    CZQRecord* b2 = fixture.Add({.side = kBidSide, .price = 99, .order = 1});
+    CZQRecord* a1 = fixture.Add({.price = 101, .order = 2});
+    CZQRecord* b1 = fixture.Add({.side = kBidSide, .price = 100, .order = 3});
+    CZQRecord* b3 = fixture.Add({.side = kBidSide, .price = 98, .order = 4});
+    using Row = std::pair<CZQRecord*, CZQRecord*>;
+    EXPECT_EQ(fixture.Rows(), (std::vector<Row>{{b1, a1}, {b2, nullptr}, {b3, nullptr}}));
+    // A side value that is not a side gives the bid, else the ask.
+    auto row = fixture.list.BeginRows(3);
+    EXPECT_EQ(*row, b1);
+    ++row;
+    EXPECT_EQ(*row, b2);
+
+    CListFixture aligned(true, AligningAlgorithm());
+    CZQRecord* bid = aligned.Add({.side = kBidSide, .price = 100, .order = 1});
+    CZQRecord* ask = aligned.Add({.price = 101, .order = 2});
+    EXPECT_EQ(aligned.Rows(), (std::vector<Row>{{bid, nullptr}, {nullptr, ask}}));
+
+    CListFixture empty(true);
+    EXPECT_TRUE(empty.list.BeginRows(1) == empty.list.EndRows(1));
+    EXPECT_TRUE(empty.list.BeginSide(2) == empty.list.EndSide(2));
+}
+
+TEST(InstPriceListTest, MatcherSearchesAndCollections)
+{
+    CListFixture fixture(true, AligningAlgorithm());
+    CZQRecord* bid99 = fixture.Add({.side = kBidSide, .price = 99, .order = 1, .company = 7});
+    CZQRecord* bid98 = fixture.Add({.side = kBidSide, .price = 98, .order = 2});
+    CZQRecord* ask101 = fixture.Add({.price = 101, .order = 3});
+    CZQRecord* ask102 = fixture.Add({.price = 102, .order = 4, .company = 7});
+    CZQRecord* oddSide = fixture.Add({.side = 0, .price = 50, .order = 5});
+
+    CPriceMatcher all;
+    all.SetPriceStates(ZQS_FIRM);
+    EXPECT_EQ(fixture.list.FindFirstMatching(all), bid99);
+    EXPECT_EQ(fixture.list.FindLastMatching(all), ask102);
+    CPriceMatcher asks(all);
+    asks.SetBidAsk(kAskSide);
+    EXPECT_EQ(fixture.list.FindFirstMatching(asks), ask101);
+    CPriceMatcher company(all);
+    company.SetCompany(7);
+    company.SetBidAsk(kBidSide);
+    EXPECT_EQ(fixture.list.FindLastMatching(company), bid99);
+
+    std::vector<CZQRecord*> matched;
+    fixture.list.CollectMatching(all, matched);
+    EXPECT_EQ(matched, (std::vector<CZQRecord*>{bid99, bid98, ask101, ask102}));
+
+    CListFixture single(true);
+    CZQRecord* b = single.Add({.side = kBidSide, .price = 99, .order = 1});
+    CZQRecord* a = single.Add({.price = 101, .order = 2});
+    std::vector<CZQRecord*> collected{oddSide};
+    EXPECT_EQ(single.list.CollectAllRecords(collected), 3u);
+    EXPECT_EQ(collected, (std::vector<CZQRecord*>{oddSide, a, b}));
+    matched.clear();
+    single.list.CollectMatching(all, matched);
+    EXPECT_EQ(matched, (std::vector<CZQRecord*>{b, a}));
+    // A record with no side is held nowhere.
+    EXPECT_FALSE(fixture.list.Remove(*oddSide));
+}
+
+TEST(InstPriceListTest, CumulativeQuantity)
+{
+    CListFixture fixture(true);
+    CZQRecord* ask1 = fixture.Add({.price = 100, .order = 1, .quantity = 5});
+    CZQRecord* withheld = fixture.Add({.price = 100, .order = 2, .quantity = 50, .state = ZQS_WITHHELD});
+    CZQRecord* ask2 = fixture.Add({.price = 101, .order = 3, .quantity = 7});
+    CZQRecord* untradable = fixture.Add({.price = 101, .order = 4, .quantity = 20});
+    untradable->SetControlFlag(ZQQ_COUNTERPARTY_OK, false);
+    CZQRecord* ask3 = fixture.Add({.price = 102, .order = 5, .quantity = 11});
+    fixture.Add({.side = kBidSide, .price = 99, .order = 6, .quantity = 1000});
+
+    EXPECT_EQ(fixture.list.GetCumulativeQuantity(*ask3, false), Quantity(23));
+    EXPECT_EQ(fixture.list.GetCumulativeQuantity(*ask2, false), Quantity(12));
+    EXPECT_EQ(fixture.list.GetCumulativeQuantity(*withheld, false), Quantity(0));
+    EXPECT_EQ(fixture.list.GetCumulativeQuantity(*untradable, false), Quantity(0));
+    // The totals remember which flag they were computed for.
+    EXPECT_EQ(fixture.list.GetCumulativeQuantity(*ask3, true), Quantity(43));
+    EXPECT_EQ(fixture.list.GetCumulativeQuantity(*untradable, true), Quantity(32));
+    EXPECT_EQ(fixture.list.GetCumulativeQuantity(*ask3, false), Quantity(23));
+
+    // A change of the side is seen by the next query.
+    CZQRecord* ask0 = fixture.Add({.price = 99, .order = 7, .quantity = 100});
+    EXPECT_EQ(fixture.list.GetCumulativeQuantity(*ask3, false), Quantity(123));
+    ASSERT_TRUE(fixture.list.Remove(*ask1));
+    EXPECT_EQ(fixture.list.GetCumulativeQuantity(*ask3, false), Quantity(118));
+    EXPECT_EQ(fixture.list.GetCumulativeQuantity(*ask0, false), Quantity(100));
+}

@@ -1,0 +1,120 @@
+#pragma once
+// Context menus switched per use. A window records, command by command, which
+// items to check, grey or remove, which texts to show, which items to insert
+// at a placeholder item (lists of windows or accounts) and which value
+// belongs to each inserted item; the manager then loads the menu resource,
+// applies all of it, tidies separators and empty submenus, and shows it as a
+// popup. Managers are made through a factory that the frame layer chooses.
+
+#include "platform/windowing/Menu.h"
+
+#include <boost/format.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Item states.
+enum EMenuItemState : int
+{
+    MenuItemEnabled = 0,
+    MenuItemChecked = 1,
+    MenuItemUnchecked = 2, // an unchecked member of a checked group
+    MenuItemRemoved = 3,
+    MenuItemGrayed = 4,
+    MenuItemGrayedChecked = 5,
+};
+
+// Menu item flags.
+inline constexpr unsigned MF_GRAYED = 0x0001;
+inline constexpr unsigned MF_DISABLED = 0x0002;
+inline constexpr unsigned MF_CHECKED = 0x0008;
+
+// The item flags of a state: checked for 1, greyed and disabled for 3 and 4,
+// greyed, disabled and checked for 5, none otherwise.
+unsigned StateToMenuFlags(int state);
+
+class CMenuMgr
+{
+public:
+    CMenuMgr() = default;
+    CMenuMgr(const CMenuMgr&) = delete;
+    CMenuMgr& operator=(const CMenuMgr&) = delete;
+    virtual ~CMenuMgr() = default;
+
+    // Records the state unless one is recorded for the id: an earlier state
+    // wins until it is cleared.
+    void SetItemState(uint32_t id, int state);
+    void ClearItemState(uint32_t id);
+    void ClearAllItemStates();
+    // Formats the text printf-style ("%s", "%d", ...) and records it in place
+    // of an earlier one. A format that does not fit its arguments gives what
+    // it can, never a failure.
+    template <typename... Args> void FormatItemText(uint32_t id, const std::wstring& format, const Args&... args)
+    {
+        boost::wformat formatter;
+        formatter.exceptions(boost::io::no_error_bits);
+        formatter.parse(format);
+        (formatter % ... % args);
+        m_texts[id] = formatter.str();
+    }
+    void SetItemText(uint32_t id, const std::wstring& text) { FormatItemText(id, L"%s", text); }
+    // Records the item for insertion just before the placeholder item (after
+    // the items recorded before it) and records its state as SetItemState.
+    void AddSubmenuItem(uint32_t placeholder, uint32_t id, int state);
+    void SetItemData(uint32_t id, uint32_t value);
+    // The recorded value; 0, from then on recorded, when there is none.
+    uint32_t GetItemData(uint32_t id);
+
+    // Loads, prepares and shows the menu's popup; true when a command was
+    // chosen (or, without TPM_RETURNCMD, when the popup was shown and closed
+    // with a choice). Items without a recorded state take the default state.
+    virtual bool TrackPopupMenu(unsigned menuId, unsigned flags, int x, int y, platform::IWindow* owner,
+                                const platform::Rect* exclude, int defaultState) = 0;
+
+    // The menu resource with every recorded change applied; null when the
+    // resource is missing or does not hold exactly one popup.
+    std::unique_ptr<platform::Menu> LoadPreparedMenu(unsigned menuId, int defaultState) const;
+    // Applies the recorded changes to one menu level and its submenus; a
+    // submenu left empty is removed.
+    bool PrepareMenu(platform::Menu& menu, int defaultState) const;
+    // Removes separators at the start, at the end and after other separators.
+    static void RemoveRedundantSeparators(platform::Menu& menu);
+
+private:
+    // Inserts the items recorded under the item at the position, each just
+    // before it, and answers the item's new position. An item recorded under
+    // itself, directly or through others, is inserted but not expanded again.
+    int InsertRecordedItems(platform::Menu& menu, int position, uint32_t id, int defaultState,
+                            std::vector<uint32_t>& expanding) const;
+    // True when the state removed the item.
+    bool ApplyItemState(platform::Menu& menu, int position, uint32_t id, int defaultState) const;
+
+    std::multimap<uint32_t, uint32_t> m_insertedItems;
+    std::map<uint32_t, int> m_states;
+    std::map<uint32_t, std::wstring> m_texts;
+    std::map<uint32_t, uint32_t> m_itemData;
+};
+
+class CMenuMgrFactory
+{
+public:
+    virtual ~CMenuMgrFactory() = default;
+    virtual std::shared_ptr<CMenuMgr> Create() = 0;
+};
+
+// The manager over the platform's menus and popups.
+class CStandardWindowsMenuManager : public CMenuMgr
+{
+public:
+    class CMyFactory : public CMenuMgrFactory
+    {
+    public:
+        std::shared_ptr<CMenuMgr> Create() override { return std::make_shared<CStandardWindowsMenuManager>(); }
+    };
+
+    bool TrackPopupMenu(unsigned menuId, unsigned flags, int x, int y, platform::IWindow* owner,
+                        const platform::Rect* exclude, int defaultState) override;
+};

@@ -1,0 +1,62 @@
+#pragma once
+// What the kit uses of the instrument trees that instrument selection builds:
+// every tree item carries a node as its item data (with a 16-byte key, and a
+// group id when it stands for an instrument group); the builder fills a tree
+// from an instrument collection and makes its icons; nodes are walked
+// depth-first from an item (that item and everything below it) or, from no
+// item, over every top-level item and everything below them, choosing nodes
+// by a mode; a visitor answers false to stop the walk, which then answers
+// false. Instrument selection implements it.
+
+#include <cstdint>
+
+#include "platform/text/Guid.h"
+#include "platform/gui/TreeCtrl.h"
+
+class CInstCollection;
+class CKXTreeCtrl;
+namespace gui
+{
+class CImageList;
+}
+
+class IGroupTreeNode
+{
+public:
+    virtual ~IGroupTreeNode() = default;
+    virtual GUID GetKey() const = 0;
+    // Whether the node stands for an instrument group, and its group id.
+    virtual bool IsGroupNode() const = 0;
+    virtual int32_t GetGroupId() const = 0;
+};
+
+class IGroupTreeVisitor
+{
+public:
+    virtual ~IGroupTreeVisitor() = default;
+    // True to go on.
+    virtual bool Visit(gui::HTREEITEM item, IGroupTreeNode& node) = 0;
+};
+
+class IInstrumentTreeServices
+{
+public:
+    enum EVisitMode : int
+    {
+        kVisitAll = 0,
+        kVisitItemOnly = 1,
+        kVisitChildren = 2,
+        kVisitChecked = 3,
+        kVisitUnchecked = 4,
+        kVisitSelected = 5,
+    };
+
+    virtual ~IInstrumentTreeServices() = default;
+    virtual bool CreateImageList(gui::CImageList& images) = 0;
+    // Builds the groups, instruments and sequences under the parent item
+    // (null for the top); answers the root item inserted, null for none.
+    virtual gui::HTREEITEM FillTree(const CInstCollection* instruments, CKXTreeCtrl& tree, gui::HTREEITEM parent) = 0;
+    virtual bool VisitNodes(CKXTreeCtrl& tree, gui::HTREEITEM start, IGroupTreeVisitor& visitor, int mode) = 0;
+    // Deletes every item and the node it carries.
+    virtual void DeleteAllNodes(CKXTreeCtrl& tree) = 0;
+};
