@@ -33,10 +33,23 @@ uint64_t MidnightOf(double date)
     return SystemTimeToUInt64(st);
 }
 
+// Spans and instants stop at the largest FILETIME instead of wrapping, so a
+// session of an absurd length ends after every time asked about rather than
+// before it.
 uint64_t SpanTicks(const CSystemTimeSpan& span) noexcept
 {
     const int64_t milliseconds = span.TotalMilliseconds();
-    return milliseconds < 0 ? 0 : static_cast<uint64_t>(milliseconds) * kTicksPerMillisecond;
+    if (milliseconds <= 0)
+        return 0;
+    if (static_cast<uint64_t>(milliseconds) > platform::kMaxFileTime / kTicksPerMillisecond)
+        return platform::kMaxFileTime;
+    return static_cast<uint64_t>(milliseconds) * kTicksPerMillisecond;
+}
+
+uint64_t AddTicks(uint64_t instant, uint64_t ticks) noexcept
+{
+    return ticks > platform::kMaxFileTime || instant > platform::kMaxFileTime - ticks ? platform::kMaxFileTime
+                                                                                     : instant + ticks;
 }
 }
 
@@ -69,12 +82,12 @@ CActiveSessionFinder::CActiveSessionFinder(const CSeriesOfSessions& series, uint
 
 uint64_t CActiveSessionFinder::CandidateStart() const
 {
-    return m_candidateDay + SpanTicks(m_candidate->GetStart());
+    return AddTicks(m_candidateDay, SpanTicks(m_candidate->GetStart()));
 }
 
 uint64_t CActiveSessionFinder::CandidateEnd() const
 {
-    return CandidateStart() + SpanTicks(m_candidate->GetDuration());
+    return AddTicks(CandidateStart(), SpanTicks(m_candidate->GetDuration()));
 }
 
 void CActiveSessionFinder::Advance()
@@ -112,7 +125,7 @@ uint64_t CActiveSessionFinder::GetCurrentEnd() const
 {
     if (!m_hasCurrent)
         return m_candidateValid ? CandidateStart() : 0;
-    return m_currentDay + SpanTicks(m_current.GetStart()) + SpanTicks(m_current.GetDuration());
+    return AddTicks(AddTicks(m_currentDay, SpanTicks(m_current.GetStart())), SpanTicks(m_current.GetDuration()));
 }
 
 bool CActiveSessionFinder::IsFollowedWithoutGap() const

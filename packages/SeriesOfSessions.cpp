@@ -3,6 +3,7 @@
 #include "platform/text/OleDateTime.h"
 #include "records/BlobField.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace nsTradingSessions
@@ -79,6 +80,35 @@ bool CSeriesOfSessions::AddSession(const CTradingSession& session)
     return true;
 }
 
+void CSeriesOfSessions::RemoveSession(int32_t sessionId)
+{
+    const auto found = std::find_if(m_sessions.begin(), m_sessions.end(),
+                                    [sessionId](const CTradingSession& s) { return s.GetId() == sessionId; });
+    if (found != m_sessions.end())
+        m_sessions.erase(found);
+}
+
+const CTradingSession& CSeriesOfSessions::FindSession(int32_t sessionId) const
+{
+    for (const CTradingSession& session : m_sessions)
+        if (session.GetId() == sessionId)
+            return session;
+    throw XSeriesOfSessions(L"Session not found");
+}
+
+int32_t CSeriesOfSessions::GetMaxSessionId() const noexcept
+{
+    int32_t largest = -1;
+    for (const CTradingSession& session : m_sessions)
+        largest = std::max(largest, session.GetId());
+    return largest;
+}
+
+CSystemTimeSpan CSeriesOfSessions::GetLastSessionEnd() const
+{
+    return m_sessions.empty() ? CSystemTimeSpan() : m_sessions.back().GetEndOffset();
+}
+
 bool CSeriesOfSessions::operator==(const CSeriesOfSessions& other) const
 {
     return m_id == other.m_id && m_name == other.m_name && m_description == other.m_description &&
@@ -147,8 +177,12 @@ bool CSeriesOfSessions::Deserialise(CBlobField& blob)
     if (version < 2)
         return true;
 
+    if (!blob.ReadUInt32(count))
+        return false;
+    // The numbers read replace the weekdays, also when the list is cut
+    // short, which fails the read.
     CWeekdays weekdays;
-    bool read = blob.ReadUInt32(count);
+    bool read = true;
     for (uint32_t i = 0; read && i < count; ++i)
     {
         int32_t weekday = 0;
@@ -156,10 +190,9 @@ bool CSeriesOfSessions::Deserialise(CBlobField& blob)
         if (read)
             weekdays.insert(weekday);
     }
-    // A cut weekday list fails the read and replaces nothing.
+    m_weekdays.swap(weekdays);
     if (!read)
         return false;
-    m_weekdays.swap(weekdays);
     if (!blob.ReadUInt32(count))
         return false;
     for (uint32_t i = 0; i < count; ++i)

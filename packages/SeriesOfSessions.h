@@ -4,12 +4,14 @@
 // holds. Sessions of different ids never overlap and are kept in order of
 // start.
 
+#include "foundation/Exception.h"
 #include "foundation/SystemTime.h"
 #include "packages/TradingSession.h"
 
 #include <cstdint>
 #include <list>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 class CBlobField;
@@ -22,6 +24,12 @@ public:
     using CSessions = std::list<CTradingSession>;
     using CDates = std::list<CSystemTime>;
     using CWeekdays = std::set<int32_t>;
+
+    class XSeriesOfSessions : public kx::_std_exception<std::runtime_error>
+    {
+    public:
+        using kx::_std_exception<std::runtime_error>::_std_exception;
+    };
 
     static constexpr uint8_t kVersion = 2;
 
@@ -58,6 +66,15 @@ public:
     // Appends the session when it may join and keeps the sessions in order
     // of start (sessions of equal start keep their order).
     bool AddSession(const CTradingSession& session);
+    // Removes the first session of the id; nothing without one.
+    void RemoveSession(int32_t sessionId);
+    // Throws XSeriesOfSessions "Session not found" without one.
+    const CTradingSession& FindSession(int32_t sessionId) const;
+    // -1 without sessions.
+    int32_t GetMaxSessionId() const noexcept;
+    // Where the last session in order of start ends; a zero span without
+    // sessions.
+    CSystemTimeSpan GetLastSessionEnd() const;
 
     // All but the reference date.
     bool operator==(const CSeriesOfSessions& other) const;
@@ -66,7 +83,7 @@ public:
     // sessions (count and sections), then (from version 2) the weekdays and
     // the excluded dates, each with its count. Sessions that may not join
     // are dropped as they are read; a version-1 series trades on every
-    // weekday and excludes no date.
+    // weekday and excludes no date. A failed read keeps what it read.
     uint32_t GetSerialisedSize(const CBlobField& blob) const;
     bool Serialise(CBlobField& blob) const;
     bool Deserialise(CBlobField& blob);

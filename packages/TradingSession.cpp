@@ -1,6 +1,9 @@
 #include "packages/TradingSession.h"
 
+#include "foundation/Exception.h"
 #include "records/BlobField.h"
+
+#include <stdexcept>
 
 namespace nsTradingSessions
 {
@@ -52,5 +55,37 @@ const wchar_t* GetSessionRightName(uint32_t right) noexcept
     case AllowOptionExercise: return L"Allow option exercise";
     default: return L"";
     }
+}
+
+const wchar_t* GetAuctionTypeName(int32_t auctionType) noexcept
+{
+    switch (auctionType)
+    {
+    case NoAuction: return L"No Auction";
+    case OpeningAuction: return L"Opening Auction";
+    case IntradayAuction: return L"Intraday Auction";
+    case ClosingAuction: return L"Closing Auction";
+    default: return L"";
+    }
+}
+
+const wchar_t* GetPriceActionName(int32_t priceAction) noexcept
+{
+    switch (priceAction)
+    {
+    case NoPriceAction: return L"No Action";
+    case WithdrawPrices: return L"Withdraw Prices";
+    case DeletePrices: return L"Delete Prices";
+    default: return L"";
+    }
+}
+
+const wchar_t* GetWeekdayName(int32_t weekday)
+{
+    static const wchar_t* const kNames[] = {L"Sunday",   L"Monday", L"Tuesday", L"Wednesday",
+                                            L"Thursday", L"Friday", L"Saturday"};
+    if (weekday < 1 || weekday > 7)
+        throw kx::_std_exception<std::invalid_argument>(L"Day index out of range");
+    return kNames[weekday - 1];
 }
 }

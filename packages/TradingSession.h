@@ -60,6 +60,8 @@ public:
     void SetStart(const CSystemTimeSpan& start) noexcept { m_start = start; }
     const CSystemTimeSpan& GetDuration() const noexcept { return m_duration; }
     void SetDuration(const CSystemTimeSpan& duration) noexcept { m_duration = duration; }
+    // Start plus duration: where the session ends, from midnight of its day.
+    CSystemTimeSpan GetEndOffset() const { return m_start + m_duration; }
     uint32_t GetRights() const noexcept { return m_rights; }
     void SetRights(uint32_t rights) noexcept { m_rights = rights; }
     int32_t GetPriceAction() const noexcept { return m_priceAction; }
@@ -90,4 +92,14 @@ private:
 // The display text of one rights bit; the empty text for any other value,
 // a combination of bits included.
 const wchar_t* GetSessionRightName(uint32_t right) noexcept;
+// "No Auction", "Opening Auction", "Intraday Auction", "Closing Auction";
+// the empty text for any other value.
+const wchar_t* GetAuctionTypeName(int32_t auctionType) noexcept;
+// "No Action", "Withdraw Prices", "Delete Prices"; the empty text for any
+// other value.
+const wchar_t* GetPriceActionName(int32_t priceAction) noexcept;
+// Weekday numbers are the day of week plus one: 1 "Sunday" to 7 "Saturday".
+// Any other number throws kx::_std_exception<std::invalid_argument> "Day
+// index out of range".
+const wchar_t* GetWeekdayName(int32_t weekday);
 }

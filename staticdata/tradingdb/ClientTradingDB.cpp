@@ -146,8 +146,8 @@ bool CClientTradingDB::ApplyInstrumentSet(const CInstrumentSetRecord& set)
     else if (&engines != &m_engineInstances)
         m_engineInstances = engines;
 
-    auto series = set.CopySeriesOfSessions();
-    m_seriesOfSessions.series.swap(*series);
+    nsTradingSessions::CSOSContainer series(*set.CopySeriesOfSessions());
+    m_seriesOfSessions.series.swap(series);
 
     if (HasAssociationDeltas())
     {
@@ -421,11 +421,8 @@ bool CClientTradingDB::AnyAuctionInProgress() const
 void CClientTradingDB::GetCurrentSessionOfSeries(int32_t seriesId, nsTradingSessions::CTradingSession& session) const
 {
     Locking::CReadLocker<Locking::CReadWriteLock> reading(m_seriesOfSessions.lock);
-    const auto& all = m_seriesOfSessions.series;
-    const auto series = std::find_if(all.begin(), all.end(), [seriesId](const nsTradingSessions::CSeriesOfSessions& s) {
-        return s.GetId() == seriesId;
-    });
-    if (series == all.end())
+    const nsTradingSessions::CSeriesOfSessions* series = m_seriesOfSessions.series.Find(seriesId);
+    if (!series)
         throw kx::_std_exception<std::logic_error>(L"SOS does not exist");
     const nsTradingSessions::CActiveSessionFinder finder(*series, SystemTimeToUInt64(CSystemTime::Now()),
                                                          kSessionLeadMs);

@@ -23,6 +23,7 @@
 #include "packages/InstrumentState.h"
 #include "packages/ModifyCompanyAccounts.h"
 #include "packages/OstraStringLookup.h"
+#include "packages/SOSContainer.h"
 #include "packages/ServerInfoRecord.h"
 #include "packages/ServerInterestFields.h"
 #include "packages/TradingSession.h"
@@ -63,7 +64,7 @@ namespace nsTradingSessions
 // exclusive for the whole of a collection delta.
 struct CLockableSOSContainerHandle
 {
-    CSeriesOfSessionsList series;
+    CSOSContainer series;
     mutable Locking::CReadWriteLock lock{false};
 };
 }

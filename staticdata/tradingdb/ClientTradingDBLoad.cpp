@@ -415,7 +415,7 @@ private:
         if (!series)
             return Fail(L"Could not retrieve Series Of Sessions");
         Locking::CWriteLocker<Locking::CReadWriteLock> writing(m_db.m_seriesOfSessions.lock);
-        m_db.m_seriesOfSessions.series.swap(series->GetRecords());
+        m_db.m_seriesOfSessions.series.AssignFrom(series->GetRecords());
         return true;
     }
 

@@ -55,7 +55,7 @@ ECollectionDeltaResult ApplyCollectionDeltaRecord(const CICOLDeltaRecord& record
         if (record.GetFlags() & CICOLDeltaRecord::HasPriceSorters)
             containers.priceSorters = record.GetPriceSorters();
         if (record.GetFlags() & CICOLDeltaRecord::HasSeriesOfSessions)
-            containers.seriesOfSessions = record.GetSeriesOfSessions();
+            containers.seriesOfSessions.AssignFrom(record.GetSeriesOfSessions());
         if (options.applyAssociationDelta)
             record.GetAssociationDelta().Apply(containers.associations);
         else

@@ -4,6 +4,7 @@
 // change, and any failure puts every copy back, so that a record is applied
 // whole or not at all.
 
+#include "packages/SOSContainer.h"
 #include "staticdata/instruments/BPFAssociationCollection.h"
 #include "staticdata/instruments/ICOLDeltaRecord.h"
 #include "staticdata/instruments/InstCollection.h"
@@ -21,7 +22,7 @@ struct CStaticDataContainers
     CBPFAssociationCollection& associations;
     PriceSorting::CPriceSorterVector& priceSorters;
     CAliasBundleVector& aliasBundles;
-    CSeriesOfSessionsList& seriesOfSessions;
+    nsTradingSessions::CSOSContainer& seriesOfSessions;
 };
 
 // Copies of every container, taken at construction; unless committed, the
@@ -48,7 +49,7 @@ private:
     CBPFAssociationCollection m_associations;
     PriceSorting::CPriceSorterVector m_priceSorters;
     CAliasBundleVector m_aliasBundles;
-    CSeriesOfSessionsList m_seriesOfSessions;
+    nsTradingSessions::CSOSContainer m_seriesOfSessions;
     bool m_committed = false;
     bool m_restored = false;
 };

@@ -102,7 +102,7 @@ void ApplyRecord(const CICOLDeltaRecord& record)
     CBPFAssociationCollection associations;
     PriceSorting::CPriceSorterVector sorters;
     CAliasBundleVector bundles;
-    CSeriesOfSessionsList series;
+    nsTradingSessions::CSOSContainer series;
     CStaticDataContainers containers{collection, engines, formats, associations, sorters, bundles, series};
     for (const bool complete : {false, true})
     {

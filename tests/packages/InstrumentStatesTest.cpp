@@ -254,6 +254,18 @@ TEST(ActiveSessionFinderTest, SessionsActiveAtATime)
     EXPECT_EQ(At(2024, 1, 16, 8, 0, 0, 0), CActiveSessionFinder(excluded, At(2024, 1, 13, 12, 0, 0, 0), 250)
                                               .GetCurrentEnd());
 
+    // A session lasting longer than FILETIME values reach runs past every
+    // time asked about; its end does not wrap round to the next morning.
+    nsTradingSessions::CSeriesOfSessions endless(3);
+    nsTradingSessions::CTradingSession lasting(1);
+    lasting.SetStart(CSystemTimeSpan(0, 8, 0, 0, 0));
+    // In 100-ns units this length is 2^64 + 8384.
+    lasting.SetDuration(CSystemTimeSpan(21350398, 5, 36, 10, 956));
+    ASSERT_TRUE(endless.AddSession(lasting));
+    const CActiveSessionFinder later(endless, At(2024, 1, 8, 9, 0, 0, 0), 250);
+    EXPECT_TRUE(later.HasCurrent());
+    EXPECT_EQ(platform::kMaxFileTime, later.GetCurrentEnd());
+
     // A series that never trades has no session at any time.
     auto never = Weekdays(8, 9);
     never.SetWeekdays({});

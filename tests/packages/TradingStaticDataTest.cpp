@@ -1,11 +1,12 @@
-// Trading static data: alias bundles, exchange-gateway string lookups and
-// series of trading sessions.
+// Trading static data: alias bundles, exchange-gateway string lookups,
+// series of trading sessions and their container.
 
 #include "StaticDataBytes.h"
 
 #include "packages/AliasBundle.h"
 #include "packages/AliasFields.h"
 #include "packages/OstraStringLookup.h"
+#include "packages/SOSContainer.h"
 #include "packages/SeriesOfSessions.h"
 #include "records/InstLocator.h"
 
@@ -384,12 +385,135 @@ TEST(SeriesOfSessionsTest, CountsBeyondTheDataFail)
     Wire inner = Wire().U8(2).I32(3).Text(L"").Text(L"").Append(Bytes(16, 0)).U32(0);
     CSeriesOfSessions weekdays;
     EXPECT_FALSE(Decode(Wire().Section(Wire(inner).U32(0xFFFFFFFFu).I32(2)), weekdays));
-    // The cut weekday list replaces nothing: the read's reset to all seven stays.
-    EXPECT_EQ(7u, weekdays.GetWeekdays().size());
+    // The numbers read before the list was cut replace the weekdays.
+    EXPECT_EQ(CSeriesOfSessions::CWeekdays{2}, weekdays.GetWeekdays());
     CSeriesOfSessions dates;
     EXPECT_FALSE(Decode(Wire().Section(Wire(inner).U32(0).U32(0x10000000u)), dates));
     CSeriesOfSessions sessions;
     EXPECT_FALSE(Decode(Wire().Section(Wire().U8(2).I32(3).Text(L"").Text(L"").Append(Bytes(16, 0)).U32(0xFFFFFFFFu)),
                         sessions));
 }
+}
+
+TEST(SeriesOfSessionsTest, SessionsFoundRemovedAndMeasured)
+{
+    CSeriesOfSessions series(3);
+    EXPECT_EQ(-1, series.GetMaxSessionId());
+    EXPECT_EQ(CSystemTimeSpan(), series.GetLastSessionEnd());
+    ASSERT_TRUE(series.AddSession(Session(8, CSystemTimeSpan(0, 20, 0, 0, 0), CSystemTimeSpan(0, 6, 30, 0, 0))));
+    ASSERT_TRUE(series.AddSession(Session(2, CSystemTimeSpan(0, 8, 0, 0, 0), CSystemTimeSpan(0, 9, 0, 0, 0))));
+    EXPECT_EQ(8, series.GetMaxSessionId());
+    // The last in order of start, past midnight.
+    EXPECT_EQ(CSystemTimeSpan(1, 2, 30, 0, 0), series.GetLastSessionEnd());
+    EXPECT_EQ(CSystemTimeSpan(0, 8, 0, 0, 0), series.FindSession(2).GetStart());
+    try
+    {
+        series.FindSession(5);
+        ADD_FAILURE() << "a missing session was found";
+    }
+    catch (const CSeriesOfSessions::XSeriesOfSessions& e)
+    {
+        EXPECT_EQ(L"Session not found", GetExceptionMessage(e));
+    }
+    series.RemoveSession(5);
+    series.RemoveSession(8);
+    EXPECT_EQ(2, series.GetMaxSessionId());
+    EXPECT_EQ(1u, series.GetSessions().size());
+}
+
+TEST(TradingSessionTest, NamesOfRightsAuctionsPriceActionsAndWeekdays)
+{
+    EXPECT_EQ(std::wstring(L"No Auction"), GetAuctionTypeName(0));
+    EXPECT_EQ(std::wstring(L"Closing Auction"), GetAuctionTypeName(3));
+    EXPECT_EQ(std::wstring(), GetAuctionTypeName(4));
+    EXPECT_EQ(std::wstring(L"No Action"), GetPriceActionName(0));
+    EXPECT_EQ(std::wstring(L"Delete Prices"), GetPriceActionName(2));
+    EXPECT_EQ(std::wstring(), GetPriceActionName(-1));
+    EXPECT_EQ(std::wstring(L"Sunday"), GetWeekdayName(1));
+    EXPECT_EQ(std::wstring(L"Saturday"), GetWeekdayName(7));
+    for (int32_t outside : {0, 8})
+        try
+        {
+            GetWeekdayName(outside);
+            ADD_FAILURE() << outside;
+        }
+        catch (const std::invalid_argument& e)
+        {
+            EXPECT_EQ(L"Day index out of range", GetExceptionMessage(e));
+        }
+}
+
+TEST(SOSContainerTest, SeriesStoredUnderTheirIds)
+{
+    CSOSContainer empty;
+    // New ids start at 2 and session ids above 1.
+    EXPECT_EQ(2, empty.NextSessionId(CSeriesOfSessions(5)));
+    EXPECT_EQ(2, CSOSContainer(empty).AddNewSeries(CSeriesOfSessions(5)));
+
+    CSeriesOfSessions edited(9);
+    edited.AddSession(Session(14, CSystemTimeSpan(), CSystemTimeSpan(0, 1, 0, 0, 0)));
+    CSeriesOfSessions stored(4);
+    stored.AddSession(Session(20, CSystemTimeSpan(), CSystemTimeSpan(0, 1, 0, 0, 0)));
+    // A later series of a stored id is dropped.
+    CSOSContainer container({stored, CSeriesOfSessions(7), CSeriesOfSessions(4)});
+    ASSERT_EQ(2u, container.size());
+    EXPECT_EQ(1u, container.Find(4)->GetSessions().size());
+    EXPECT_EQ(21, container.NextSessionId(edited));
+    edited.AddSession(Session(30, CSystemTimeSpan(0, 2, 0, 0, 0), CSystemTimeSpan(0, 1, 0, 0, 0)));
+    EXPECT_EQ(31, container.NextSessionId(edited));
+
+    // Insert takes the given id; a taken one stores nothing.
+    EXPECT_TRUE(container.Insert(12, CSeriesOfSessions(99)));
+    EXPECT_EQ(12, container.Find(12)->GetId());
+    EXPECT_FALSE(container.Insert(12, stored));
+    EXPECT_EQ(0u, container.Find(12)->GetSessions().size());
+    EXPECT_EQ(13, container.AddNewSeries(stored));
+    EXPECT_EQ(13, container.Find(13)->GetId());
+    container.Remove(7);
+    container.Remove(8);
+    EXPECT_EQ(nullptr, container.Find(7));
+
+    // The copies are the container's own, listed in ascending id.
+    CSOSContainer copy(container);
+    copy.Find(4)->SetName(L"changed");
+    EXPECT_EQ(L"", container.Find(4)->GetName());
+    CSOSContainer::CSeriesList listed;
+    container.AppendTo(listed);
+    std::vector<int32_t> ids;
+    for (const CSeriesOfSessions& series : listed)
+        ids.push_back(series.GetId());
+    EXPECT_EQ((std::vector<int32_t>{4, 12, 13}), ids);
+    container.AssignFrom({CSeriesOfSessions(3)});
+    EXPECT_EQ(1u, container.size());
+
+    // Session ids are used up at the largest value.
+    CSeriesOfSessions last(1);
+    last.AddSession(Session(0x7FFFFFFF, CSystemTimeSpan(), CSystemTimeSpan(0, 1, 0, 0, 0)));
+    EXPECT_THROW(container.NextSessionId(last), std::out_of_range);
+}
+
+TEST(SOSContainerTest, TheDefaultSeries)
+{
+    CSOSContainer container;
+    container.AddDefaultSeries();
+    const CSeriesOfSessions* series = container.Find(1);
+    ASSERT_NE(nullptr, series);
+    EXPECT_EQ(1, series->GetId());
+    EXPECT_EQ(L"24/7 Trading", series->GetName());
+    EXPECT_EQ(L"Default Series of Sessions that allows everything.", series->GetDescription());
+    EXPECT_EQ((CSeriesOfSessions::CWeekdays{1, 2, 3, 4, 5, 6, 7}), series->GetWeekdays());
+    EXPECT_TRUE(series->GetExcludedDates().empty());
+    ASSERT_EQ(1u, series->GetSessions().size());
+    const CTradingSession& session = series->GetSessions().front();
+    EXPECT_EQ(1, session.GetId());
+    EXPECT_EQ(L"24/7 Trading", session.GetName());
+    EXPECT_EQ(CSystemTimeSpan(), session.GetStart());
+    EXPECT_EQ(CSystemTimeSpan(1, 0, 0, 0, 0), session.GetDuration());
+    EXPECT_EQ(0x13u, session.GetRights());
+    EXPECT_EQ(0, session.GetPriceAction());
+    EXPECT_EQ(0, session.GetAuctionType());
+    // Id 1 taken: nothing changes.
+    CSOSContainer taken({CSeriesOfSessions(1)});
+    taken.AddDefaultSeries();
+    EXPECT_EQ(L"", taken.Find(1)->GetName());
 }

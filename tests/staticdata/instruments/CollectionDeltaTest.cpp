@@ -362,7 +362,7 @@ struct CDatabase
         associations.Set(1, 1, 1);
         priceSorters.emplace_back(6, L"sorter", L"");
         aliasBundles.emplace_back(3, L"aliases", L"");
-        seriesOfSessions.emplace_back(8);
+        seriesOfSessions.Insert(8, nsTradingSessions::CSeriesOfSessions(8));
     }
 
     // Everything the containers hold, as bytes and texts, to compare.
@@ -377,7 +377,7 @@ struct CDatabase
             image.push_back(Encode(sorter));
         for (const auto& bundle : aliasBundles)
             image.push_back(Encode(bundle));
-        for (const auto& series : seriesOfSessions)
+        for (const auto& [id, series] : seriesOfSessions.GetSeries())
             image.push_back(Encode(series));
         return image;
     }
@@ -388,7 +388,7 @@ struct CDatabase
     CBPFAssociationCollection associations;
     PriceSorting::CPriceSorterVector priceSorters;
     CAliasBundleVector aliasBundles;
-    CSeriesOfSessionsList seriesOfSessions;
+    nsTradingSessions::CSOSContainer seriesOfSessions;
     CStaticDataContainers containers{collection,  engines,      priceFormats,    associations,
                                      priceSorters, aliasBundles, seriesOfSessions};
 };
@@ -433,7 +433,8 @@ TEST(StaticDataTransactionTest, AppliesARecordWhole)
     EXPECT_EQ(database.associations.GetFormat(9, 1), 4);
     EXPECT_EQ(database.priceSorters.front().GetId(), 7);
     EXPECT_TRUE(database.aliasBundles.empty());
-    EXPECT_EQ(database.seriesOfSessions.front().GetId(), 9);
+    ASSERT_EQ(database.seriesOfSessions.size(), 1u);
+    EXPECT_NE(database.seriesOfSessions.Find(9), nullptr);
 
     // The same record again is skipped; one built on another revision is
     // refused; neither changes anything.
@@ -504,7 +505,7 @@ TEST(StaticDataTransactionTest, AFailureHalfWayRestoresEveryContainer)
         database.associations.Clear();
         database.priceSorters.clear();
         database.aliasBundles.clear();
-        database.seriesOfSessions.clear();
+        database.seriesOfSessions.AssignFrom({});
         throw std::runtime_error("elsewhere");
     }
     catch (const std::runtime_error&)

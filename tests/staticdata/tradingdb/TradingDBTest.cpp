@@ -69,7 +69,7 @@ struct CLoadedDB
             image.sorters.push_back(sorter.GetId());
         for (const auto& bundle : db.GetAliases().GetBundles())
             image.bundles.push_back(bundle.GetId());
-        for (const auto& series : db.GetSeriesOfSessions().series)
+        for (const auto& [id, series] : db.GetSeriesOfSessions().series.GetSeries())
             image.series.push_back(series.GetId());
         image.associations = db.GetBPFAssociations();
         return image;
