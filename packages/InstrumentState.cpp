@@ -6,13 +6,6 @@
 
 #include <stdexcept>
 
-CInstLocator ReduceLocator(const CInstLocator& locator) noexcept
-{
-    if (locator.HasSequence())
-        return CInstLocator(locator.GetInstrumentId(), CInstLocator::Sequence, locator.GetFirstSequenceId(), 0, 0);
-    return CInstLocator(locator.GetInstrumentId(), 0, 0, 0, 0);
-}
-
 std::wstring GetAllowedActionsText(uint32_t mask)
 {
     std::wstring text;

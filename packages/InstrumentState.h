@@ -8,6 +8,7 @@
 //
 // Window thread only.
 
+#include "packages/MarketEventTargets.h"
 #include "records/InstLocator.h"
 
 #include <cstdint>
@@ -16,11 +17,6 @@
 #include <unordered_map>
 
 class CBlobField;
-
-// The form in which instrument states and market event targets hold a
-// locator: only the instrument id and, when the locator names a sequence, the
-// sequence flag and id; items are never kept.
-CInstLocator ReduceLocator(const CInstLocator& locator) noexcept;
 
 class CInstrumentState
 {

@@ -19,6 +19,7 @@
 #include "platform/windowing/FileDialog.h"
 #include "platform/files/ResourcePackage.h"
 #include "packages/InstrumentStatusPackages.h"
+#include "packages/MarketEventActionFactory.h"
 #include "packages/ModulePackageKinds.h"
 #include "packages/NetPackageFactory.h"
 #include "packages/TradingStaticDataLists.h"
@@ -248,6 +249,7 @@ bool CZentryModule::Start(void* ownerWindowHandle, CWebPagePopupLauncher::CFacto
     CallExtensions(IModuleExtension::InterestContext);
     RegisterPackageKinds();
     CallExtensions(IModuleExtension::PackageKinds);
+    RegisterMarketEventKinds();
     CallExtensions(IModuleExtension::MarketEventKinds);
 
     const bool started = keyComplete && InitOleAndControls();
@@ -275,6 +277,17 @@ void CZentryModule::RegisterPackageKinds()
     RegisterTradingStaticDataPackages(packages);
     RegisterInstrumentStatusPackageKinds(packages);
     CorePackageTypes::RegisterModulePackageKinds(packages);
+}
+
+void CZentryModule::RegisterMarketEventKinds()
+{
+    // The action factory is process-wide and only read once sessions exist:
+    // the first module's start fills it.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterMarketEventActions();
 }
 
 bool CZentryModule::InitOleAndControls()

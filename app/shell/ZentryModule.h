@@ -213,6 +213,7 @@ private:
 
     bool InitOleAndControls();
     void RegisterPackageKinds();
+    void RegisterMarketEventKinds();
     void ReleaseServices();
     void StopHiddenDataWindow();
     void CallExtensions(int point);

@@ -162,6 +162,12 @@ CInstGroupCollection::Ids CInstGroupCollection::GetGroupInstrumentsByGuid(const 
     return found == m_groupByGuid.end() ? Ids() : GetGroupInstruments(found->second->GetGroupId(), order);
 }
 
+const InstrumentGroups::CInstrumentGroup* CInstGroupCollection::FindGroup(const GUID& guid) const
+{
+    const auto found = m_groupByGuid.find(guid);
+    return found == m_groupByGuid.end() ? nullptr : found->second;
+}
+
 CInstGroupCollection::Ids CInstGroupCollection::GetGroupsOfInstrument(int32_t instrumentId) const
 {
     return Find(m_groupsOfInstrument, instrumentId);

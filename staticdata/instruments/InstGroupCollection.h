@@ -50,6 +50,8 @@ public:
     // group or another order. Ranges stay valid until the collection changes.
     Ids GetGroupInstruments(int32_t groupId, int32_t order) const;
     Ids GetGroupInstrumentsByGuid(const GUID& guid, int32_t order) const;
+    // The group with the GUID, or null.
+    const InstrumentGroups::CInstrumentGroup* FindGroup(const GUID& guid) const;
     // Ascending ids of the groups that list the instrument, and of their
     // ancestors.
     Ids GetGroupsOfInstrument(int32_t instrumentId) const;

@@ -6,6 +6,8 @@
 
 #include "app/shell/ModuleExtensions.h"
 #include "app/shell/ZentryModule.h"
+#include "packages/MarketEventActionFactory.h"
+#include "packages/MarketEventActions.h"
 #include "settings/ConfigurationFolder.h"
 #include "settings/ToolsOptionsManager.h"
 #include "settings/WorkspaceManager.h"
@@ -179,4 +181,19 @@ TEST_F(CoreModule, ExitCheckAndStopAfterAnIncompleteStart)
     fs::remove(folder.Path() / "config" / "FavouriteWindows.cfg");
     module.Stop();
     EXPECT_FALSE(fs::exists(folder.Path() / "config" / "FavouriteWindows.cfg"));
+}
+
+TEST_F(CoreModule, StartRegistersTheMarketEventActionKinds)
+{
+    fs::create_directories(folder.Path() / "config");
+    TestModule module(Folder());
+    ASSERT_TRUE(module.Start(nullptr, nullptr));
+    const CMarketEventActionFactory& factory = CMarketEventActionFactory::Instance();
+    for (const std::wstring* kind :
+         {&CSendMessageAction::TypeDescriptor(), &CSetInstrumentStatusAction::TypeDescriptor(),
+          &CNewDayAction::TypeDescriptor(), &CSetOverriddenStatusAction::TypeDescriptor(),
+          &CPriceAction::TypeDescriptor(), &CStartAuctionAction::TypeDescriptor(), &CRevertAction::TypeDescriptor(),
+          &CTransitionSessionAction::TypeDescriptor(), &CSetAuctionInProgressAction::TypeDescriptor()})
+        EXPECT_EQ(*kind, factory.Create(*kind)->GetTypeDescriptor());
+    module.Stop();
 }
