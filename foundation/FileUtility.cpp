@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -267,6 +268,28 @@ std::wstring GetTempFileName()
     {
         return {};
     }
+}
+
+std::wstring KeepUnreadableFile(const std::wstring& path)
+{
+    if (!FileExists(path))
+        return {};
+    const time_t now = ::time(nullptr);
+    tm local{};
+    if (!::localtime_r(&now, &local))
+        return {};
+    char stamp[32];
+    std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
+    const std::wstring base = path + L".unreadable-" + platform::FromUtf8(stamp);
+    for (int attempt = 1; attempt < 100; ++attempt)
+    {
+        const std::wstring kept = attempt == 1 ? base : base + L"-" + std::to_wstring(attempt);
+        if (platform::MoveFileNoReplace(path, kept))
+            return kept;
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
 }
 
 platform::SharedFileHandle CreateTempFile(uint32_t access, uint32_t share, bool inheritable)

@@ -63,6 +63,13 @@ bool WriteFileWithProgress(const std::wstring& path, size_t chunkBytes, CProgres
 bool ReadFileWithProgress(const std::wstring& path, size_t chunkBytes, CProgressCallback& progress,
                           kx::CBitBucket& bucket);
 
+// Moves a file that could not be read out of the way of the file that will be
+// written in its place: it keeps its folder and is renamed
+// "<name>.unreadable-<YYYYMMDD-HHMMSS>" (local time; "-2", "-3"... added when
+// that name is taken). Answers the new path; empty when there is no such file
+// or it could not be moved.
+std::wstring KeepUnreadableFile(const std::wstring& path);
+
 // Creates a new, empty, uniquely named file in the temporary folder (its
 // name begins "xxx") and returns its path; empty on failure.
 std::wstring GetTempFileName();

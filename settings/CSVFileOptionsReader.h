@@ -37,7 +37,7 @@ public:
     bool Load(CPersistableDataManager& manager) override;
     bool Save(const CPersistableDataManager& manager) override;
     std::wstring GetPath() const override { return m_readPath; }
-    const std::wstring& GetWritePath() const noexcept { return m_writePath; }
+    std::wstring GetWritePath() const override { return m_writePath; }
 
 private:
     void ReadBody(CPersistableDetails& record, int depth);

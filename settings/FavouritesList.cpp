@@ -212,9 +212,12 @@ bool CFavouritesList::Save()
 
 bool CFavouritesList::Save(const std::wstring& folder)
 {
-    // The manager first reads the file, so its other objects are kept.
+    // The manager first reads the file, so its other objects are kept; it is
+    // made as one that saves, so that a file it cannot read is kept aside at
+    // once and its warning says so. It saves here rather than when it goes.
     CPersistableDataManager manager(std::make_unique<CFileReader>(folder, m_fileName, kFileExtension),
-                                    CPersistableDataManager::kLoadOnly);
+                                    CPersistableDataManager::kLoadAndSave);
+    manager.SetMode(CPersistableDataManager::kNeither);
     manager.RemoveSections(*this);
     manager.SaveObject(*this);
     return manager.Save();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <sstream>
 
+#include "foundation/FileUtility.h"
 #include "foundation/WindowsErrorText.h"
 #include "platform/system/DebugOutput.h"
 #include "settings/PersistableObject.h"
@@ -21,8 +22,24 @@ CPersistableDataManager::CPersistableDataManager(std::unique_ptr<CReader> reader
     {
         m_initialLoad = kReadFailed;
         m_sections.clear();
-        ShowPersistenceWarning(e.GetMessage());
+        if (m_mode == kLoadAndSave)
+            KeepUnreadableFile();
+        ShowPersistenceWarning(ReadFailureText(m_reader->GetPath(), e.GetMessage(), m_keptUnreadable));
     }
+}
+
+bool CPersistableDataManager::KeepUnreadableFile()
+{
+    // Only the file that the next save writes over needs keeping.
+    if (!m_unreadable || m_reader->GetPath() != m_reader->GetWritePath())
+        return true;
+    const std::wstring path = m_reader->GetPath();
+    const std::wstring kept = kx::file::KeepUnreadableFile(path);
+    if (kept.empty() && kx::file::FileExists(path))
+        return false;
+    m_keptUnreadable = kept;
+    m_unreadable = false;
+    return true;
 }
 
 CPersistableDataManager::~CPersistableDataManager()
@@ -62,7 +79,16 @@ bool CPersistableDataManager::Load()
         int& operation;
         ~Idle() { operation = kIdle; }
     } idle{m_operation};
-    return m_reader->Load(*this);
+    m_unreadable = false;
+    try
+    {
+        return m_reader->Load(*this);
+    }
+    catch (const CReader::XInvalidReadOperation&)
+    {
+        m_unreadable = true;
+        throw;
+    }
 }
 
 bool CPersistableDataManager::TryLoad()
@@ -73,12 +99,17 @@ bool CPersistableDataManager::TryLoad()
     }
     catch (const CReader::XInvalidReadOperation&)
     {
+        if (m_mode == kLoadAndSave || m_mode == kSaveOnly)
+            KeepUnreadableFile();
         return false;
     }
 }
 
 bool CPersistableDataManager::Save()
 {
+    // An unreadable file that cannot be kept is not written over.
+    if (!KeepUnreadableFile())
+        return false;
     m_operation = kSaving;
     struct Idle
     {

@@ -6,9 +6,15 @@
 // the order they were added. The mode fixed at construction says whether the
 // manager loads at construction and saves at destruction:
 //   0 both, 1 loads only, 2 saves only, 3 neither.
-// A read failure at construction is shown in a warning box and the manager
-// starts empty; a failed save at destruction is written to the debugger
-// output with the path and the cause.
+// A read failure at construction is shown in a warning box that names the
+// file, and the manager starts empty; a failed save at destruction is written
+// to the debugger output with the path and the cause.
+//
+// A file that could not be read is never written over: before the manager
+// writes in its place, the file is kept beside itself under a name of its
+// own (see KeepUnreadableFile), and the warning says where. A manager that
+// saves does so at the read failure itself; one that only loads when its
+// Save is called.
 
 #include <cstddef>
 #include <map>
@@ -60,6 +66,8 @@ public:
     // Changes what the destructor does (modes 0 and 2 save).
     void SetMode(int mode) noexcept { m_mode = mode; }
     EInitialLoad GetInitialLoad() const noexcept { return m_initialLoad; }
+    // Where the last file that could not be read was kept; empty when none was.
+    const std::wstring& GetKeptUnreadableFile() const noexcept { return m_keptUnreadable; }
     int GetOperation() const noexcept { return m_operation; }
     const CReader& GetReader() const noexcept { return *m_reader; }
 
@@ -119,6 +127,13 @@ private:
     std::unique_ptr<CReader> m_reader;
     int m_mode;
     int m_operation = kIdle;
+    // Keeps the file that could not be read out of the way of the next save;
+    // false when it is still in the way.
+    bool KeepUnreadableFile();
+
     EInitialLoad m_initialLoad = kNotLoaded;
+    // The reader's file failed to read, and nothing was written over it since.
+    bool m_unreadable = false;
+    std::wstring m_keptUnreadable;
     Sections m_sections;
 };

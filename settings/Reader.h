@@ -32,4 +32,6 @@ public:
     virtual bool Save(const CPersistableDataManager& manager) = 0;
     // The full path of the file Load reads.
     virtual std::wstring GetPath() const = 0;
+    // The full path of the file Save writes.
+    virtual std::wstring GetWritePath() const { return GetPath(); }
 };

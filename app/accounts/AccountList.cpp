@@ -3,6 +3,7 @@
 #include "app/accounts/AccountTexts.h"
 #include "app/accounts/AccountTypeRegistrar.h"
 #include "foundation/BitBucket.h"
+#include "foundation/FileUtility.h"
 #include "platform/framework/Archive.h"
 #include "platform/files/File.h"
 #include "platform/windowing/Prompter.h"
@@ -23,6 +24,7 @@ namespace
 constexpr uint32_t kLegacyFileUnreadable = 52;
 constexpr uint32_t kUnregisteredType = 291;
 constexpr uint32_t kShortTypeId = 292;
+constexpr const wchar_t* kUnreadableFileText = L"The file is damaged or is not an accounts file of this program.";
 
 std::wstring SingleAccountWarning(const std::wstring& name)
 {
@@ -175,11 +177,16 @@ bool CAccountList::Save(const std::wstring& registryKeyPath, const std::wstring&
     kx::CBitBucket value;
     if (!WriteValue(value))
         return false;
-    CRegistryEx registry(L"", registryKeyPath, platform::kKeyRead, platform::kHkeyCurrentUser,
-                         MakeFilePath(configurationFolder, kFileName, kFileExtension));
+    const std::wstring path = MakeFilePath(configurationFolder, kFileName, kFileExtension);
+    CRegistryEx registry(L"", registryKeyPath, platform::kKeyRead, platform::kHkeyCurrentUser, path);
     registry.SetOwnerOnlyFile(true);
     if (!registry.Load() || !registry.GetRoot())
+    {
+        // A file that is there but cannot be read is kept, never written over.
+        if (kx::file::FileExists(path) && kx::file::KeepUnreadableFile(path).empty())
+            return false;
         registry.CreateRoot();
+    }
     return registry.SetBinaryValue(kValueName, L"", value.GetData(), static_cast<uint32_t>(value.GetSize())) &&
            registry.Save();
 }
@@ -187,14 +194,22 @@ bool CAccountList::Save(const std::wstring& registryKeyPath, const std::wstring&
 bool CAccountList::LoadAtStartUp(const std::wstring& registryKeyPath, const std::wstring& configurationFolder,
                                  const std::function<void(const std::wstring&)>& defaultServerName)
 {
-    CRegistryEx registry(L"", registryKeyPath, platform::kKeyRead, platform::kHkeyCurrentUser,
-                         MakeFilePath(configurationFolder, kFileName, kFileExtension));
+    const std::wstring path = MakeFilePath(configurationFolder, kFileName, kFileExtension);
+    CRegistryEx registry(L"", registryKeyPath, platform::kKeyRead, platform::kHkeyCurrentUser, path);
     uint32_t size = 0;
     const uint8_t* data = nullptr;
-    if (registry.Load() && registry.GetBinaryValue(kValueName, L"", size, data))
+    const bool read = registry.Load();
+    if (read && registry.GetBinaryValue(kValueName, L"", size, data))
     {
         kx::CBitBucket value(data, data + size);
         return LoadValue(value, nullptr);
+    }
+    if (!read && kx::file::FileExists(path))
+    {
+        // The accounts file is damaged: it is kept aside before anything is
+        // saved in its place, and the user is told where.
+        const std::wstring kept = kx::file::KeepUnreadableFile(path);
+        ShowPersistenceWarning(ReadFailureText(path, kUnreadableFileText, kept));
     }
     const std::wstring legacy = MakeFilePath(configurationFolder, kLegacyFileName, kFileExtension);
     return ReadLegacyFile(legacy, defaultServerName);

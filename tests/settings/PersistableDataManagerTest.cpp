@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "platform/system/DebugOutput.h"
+#include "platform/text/Text.h"
 #include "platform/windowing/Prompter.h"
 #include "settings/FileReader.h"
 #include "settings/PersistableDataManager.h"
@@ -152,7 +156,10 @@ TEST(PersistableDataManager, AReadFailureAtConstructionLeavesTheManagerEmptyAndI
     EXPECT_EQ(manager.GetOperation(), CPersistableDataManager::kIdle);
     EXPECT_EQ(manager.GetInitialLoad(), CPersistableDataManager::kReadFailed);
     ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text, L"Reached end of file while reading an object.");
+    // The load-only manager names the file and leaves it where it is.
+    EXPECT_EQ(prompter.asked[0].text, L"The settings file \"" + (dir / "Data.cfg").wstring() +
+                                          L"\" could not be read:\nReached end of file while reading an object.");
+    EXPECT_EQ(ReadFileBytes(dir / "Data.cfg"), bytes);
     EXPECT_EQ(prompter.asked[0].caption, L"Zentry8");
     EXPECT_EQ(prompter.asked[0].flags, platform::MB_OK | platform::MB_ICONWARNING | platform::MB_TOPMOST);
     EXPECT_EQ(prompter.asked[0].owner, nullptr);
@@ -164,6 +171,77 @@ TEST(PersistableDataManager, AReadFailureAtConstructionLeavesTheManagerEmptyAndI
     manager.LoadObject(a);
     EXPECT_EQ(a.value, L"a");
     EXPECT_EQ(a.loads, (std::vector<bool>{false}));
+}
+
+namespace
+{
+// The files of the folder whose names begin with the prefix.
+std::vector<std::filesystem::path> FilesStartingWith(const TempDir& dir, const std::string& prefix)
+{
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(entry.path());
+    return found;
+}
+}
+
+TEST(PersistableDataManager, AFileThatCannotBeReadIsKeptAsideBeforeAnythingIsWrittenInItsPlace)
+{
+    // How the manager meets the damaged file, and whether its warning can
+    // already say where the file was kept.
+    struct Case
+    {
+        const char* name;
+        int mode;
+        bool tryLoad;
+        bool saveByHand;
+        bool keptAtOnce;
+    };
+    const Case cases[] = {
+        {"saved when it goes", CPersistableDataManager::kLoadAndSave, false, false, true},
+        {"load-only, saved by hand", CPersistableDataManager::kLoadOnly, false, true, false},
+        {"save-only, tried", CPersistableDataManager::kSaveOnly, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string damaged = "\x02\x00\x00\x00\x05\x00\x00\x00cut";
+        WriteFileBytes(dir / "Data.cfg", damaged);
+        testsupport::AnsweringPrompter prompter;
+        std::wstring kept;
+        {
+            CPersistableDataManager manager(Reader(dir), c.mode);
+            if (c.tryLoad)
+                EXPECT_FALSE(manager.TryLoad());
+            TestObject object(L"Obj", L"new");
+            manager.SaveObject(object);
+            if (c.saveByHand)
+                EXPECT_TRUE(manager.Save());
+            kept = manager.GetKeptUnreadableFile();
+        }
+        const auto keptFiles = FilesStartingWith(dir, "Data.cfg.unreadable-");
+        ASSERT_EQ(keptFiles.size(), 1u);
+        EXPECT_EQ(keptFiles[0].wstring(), kept);
+        EXPECT_EQ(ReadFileBytes(keptFiles[0]), damaged);
+        // "Data.cfg.unreadable-YYYYMMDD-HHMMSS"
+        EXPECT_EQ(keptFiles[0].filename().string().size(), std::string("Data.cfg.unreadable-").size() + 15);
+        // The new file was written in its place and reads.
+        CPersistableDataManager reread(Reader(dir), CPersistableDataManager::kLoadOnly);
+        TestObject object(L"Obj");
+        reread.LoadObject(object);
+        EXPECT_EQ(object.value, L"new");
+        if (c.tryLoad)
+            EXPECT_TRUE(prompter.asked.empty());
+        else
+        {
+            ASSERT_EQ(prompter.asked.size(), 1u);
+            const bool saysKept = prompter.asked[0].text.find(L"The unreadable file was kept as \"" + kept +
+                                                              L"\".") != std::wstring::npos;
+            EXPECT_EQ(saysKept, c.keptAtOnce) << platform::ToUtf8(prompter.asked[0].text);
+        }
+    }
 }
 
 TEST(PersistableDataManager, AFailedSaveAtDestructionIsLoggedWithPathAndCause)

@@ -268,6 +268,42 @@ TEST(Program, UnreadableFavouritesAndMappingsSurviveARun)
     EXPECT_TRUE(fs::exists(user.Config() / "ToolsOptions.cfg"));
 }
 
+TEST(Program, DamagedSettingsFilesAreNamedAndKeptAsideBeforeTheProgramWritesInTheirPlace)
+{
+    ProgramUser user;
+    ASSERT_EQ(0, RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"}, "exit").code);
+    // The tools options cut inside a quoted field, and an accounts file that
+    // is none.
+    std::string options = testsupport::ReadFileBytes(user.Config() / "ToolsOptions.cfg");
+    const size_t multi = options.find(Utf16("\"Multi-Accounts\""));
+    ASSERT_NE(multi, std::string::npos);
+    options.resize(multi + 6);
+    testsupport::WriteFileBytes(user.Config() / "ToolsOptions.cfg", options);
+    const std::string accounts = "no accounts here\n";
+    testsupport::WriteFileBytes(user.Config() / "ServerAccounts.cfg", accounts);
+
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"}, "exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    for (const auto& [name, bytes] : {std::pair{std::string("ToolsOptions.cfg"), options},
+                                      std::pair{std::string("ServerAccounts.cfg"), accounts}})
+    {
+        SCOPED_TRACE(name);
+        std::vector<fs::path> kept;
+        for (const auto& entry : fs::directory_iterator(user.Config()))
+            if (entry.path().filename().string().rfind(name + ".unreadable-", 0) == 0)
+                kept.push_back(entry.path());
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(bytes, testsupport::ReadFileBytes(kept[0]));
+        EXPECT_TRUE(Contains(run.out, "The unreadable file was kept as \"" + kept[0].string() + "\".")) << run.out;
+    }
+    EXPECT_TRUE(Contains(run.out, "The ToolsOptions.cfg file is corrupt.")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "The settings file \"" + (user.Config() / "ServerAccounts.cfg").string() +
+                                      "\" could not be read")) << run.out;
+    // The program's defaults were written in the place of the options.
+    EXPECT_NE(options, testsupport::ReadFileBytes(user.Config() / "ToolsOptions.cfg"));
+}
+
 TEST(Program, ALaterStartHandsItsFileToTheRunningProgramAndEnds)
 {
     ProgramUser user;
