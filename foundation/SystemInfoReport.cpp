@@ -40,8 +40,10 @@ constexpr ItemNames kItems[CSystemInfoReport::kCount] = {
     {L"UserLocale", L"User Locale"},
     {L"SystemLocale", L"System Locale"},
     {L"TimeZone", L"Time Zone Name"},
-    {L"AvailPageFileSpace", L"Available Page File Space"},
-    {L"TotalPageFileSpace", L"Total Page File Space"},
+    // This system has no page file: the rows show its swap space, under the
+    // keys that readers of the record know.
+    {L"AvailPageFileSpace", L"Available Swap Space"},
+    {L"TotalPageFileSpace", L"Total Swap Space"},
     {L"AvailPhysicalMemory", L"Available Physical Memory"},
     {L"TotalPhysicalMemory", L"Total Physical Memory"},
     {L"AvailVirtualMemory", L"Available Virtual Memory"},
@@ -319,6 +321,18 @@ std::string SystemLocaleName()
     return "C";
 }
 
+// A locale of the table by its name and code; any other by the name the
+// system gives it ("C", "C.UTF-8", "xx_YY.UTF-8"), which says more than the
+// number it would otherwise be shown as.
+std::wstring LocaleItemText(const std::string& name)
+{
+    const uint32_t id = GetLocaleIdFromName(name);
+    for (const LocaleEntry& entry : kLocales)
+        if (entry.id == id)
+            return GetLocaleText(id);
+    return ToWideString(name.empty() ? std::string("C") : name);
+}
+
 bool TimeZoneText(std::wstring& text)
 {
     text.clear();
@@ -371,8 +385,15 @@ bool MemoryText(int index, std::wstring& text)
     MEMORYSTATUSEX status;
     if (!GetMemoryStatusEx(status))
         return false;
-    const uint64_t figures[] = {status.ullAvailPageFile, status.ullTotalPageFile, status.ullAvailPhys,
-                                status.ullTotalPhys,     status.ullAvailVirtual,  status.ullTotalVirtual};
+    // The system's page file figures are its physical memory and its swap
+    // together: the swap figures are what lies beyond the physical memory.
+    const auto beyond = [](uint64_t all, uint64_t physical) { return all > physical ? all - physical : 0; };
+    const uint64_t figures[] = {beyond(status.ullAvailPageFile, status.ullAvailPhys),
+                                beyond(status.ullTotalPageFile, status.ullTotalPhys),
+                                status.ullAvailPhys,
+                                status.ullTotalPhys,
+                                status.ullAvailVirtual,
+                                status.ullTotalVirtual};
     text = FormatByteSize(figures[index - 6]);
     return true;
 }
@@ -415,10 +436,8 @@ bool GetSystemInfoItem(int index, std::wstring& text)
         text = std::to_wstring(info.dwNumberOfProcessors);
         return true;
     }
-    case 3:
-        text = GetLocaleText(GetLocaleIdFromName(FormatLocaleName(platform::GetUserDefaultLocale().name())));
-        return true;
-    case 4: text = GetLocaleText(GetLocaleIdFromName(SystemLocaleName())); return true;
+    case 3: text = LocaleItemText(FormatLocaleName(platform::GetUserDefaultLocale().name())); return true;
+    case 4: text = LocaleItemText(SystemLocaleName()); return true;
     case 5: return TimeZoneText(text);
     case 6:
     case 7:

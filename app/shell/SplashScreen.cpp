@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "foundation/FileVersionValue.h"
+#include "platform/files/ResourcePackage.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
 
@@ -18,6 +20,7 @@ bool CSplashScreen::Create(QWidget* parent)
     m_bitmap = gui::LoadBitmapResource(kBitmapId);
     if (m_bitmap.isNull())
         return false;
+    WriteNameAndVersion();
     setParent(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     setFixedSize(m_bitmap.size());
     // Centred on the screen.
@@ -30,6 +33,33 @@ bool CSplashScreen::Create(QWidget* parent)
     m_created = true;
     show();
     return true;
+}
+
+void CSplashScreen::WriteNameAndVersion()
+{
+    std::wstring name = gui::LoadResourceString(kNameString);
+    // The package's version is the program's (the program refuses another).
+    const auto package = platform::GetResourcePackage();
+    std::wstring version = package ? package->GetProductVersion() : std::wstring();
+    if (name.empty())
+        GetFileVersionValue(name, L"ProductName");
+    QPainter painter(&m_bitmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::white);
+    QFont title(QStringLiteral("Arial"));
+    title.setPixelSize(56);
+    title.setBold(true);
+    painter.setFont(title);
+    const QRect band(0, kNameTop, m_bitmap.width(), kVersionTop - kNameTop);
+    painter.drawText(band, Qt::AlignHCenter | Qt::AlignBottom, gui::ToQString(name));
+    if (version.empty())
+        return;
+    QFont small(QStringLiteral("Arial"));
+    small.setPixelSize(16);
+    painter.setFont(small);
+    painter.setPen(QColor(0xE8, 0xEE, 0xF7));
+    painter.drawText(QRect(0, kVersionTop + 6, m_bitmap.width(), 24), Qt::AlignHCenter | Qt::AlignTop,
+                     gui::ToQString(L"Version " + version));
 }
 
 void CSplashScreen::SetMainText(const std::wstring& text)

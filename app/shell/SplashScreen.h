@@ -1,7 +1,9 @@
 #pragma once
 // The window shown while the program starts: the splash picture (bitmap 2003
-// of the resource package) centred on the screen, always on top, with a
-// notice line and a status line drawn over it. It deletes itself when closed.
+// of the resource package) with the program's name (string 57344, else the
+// product name) and version written into its middle band, centred on the
+// screen, always on top, with a notice line and a status line drawn over it.
+// It deletes itself when closed.
 
 #include <string>
 
@@ -13,6 +15,10 @@ class CSplashScreen : public QWidget
 {
 public:
     static constexpr uint32_t kBitmapId = 2003;
+    static constexpr uint32_t kNameString = 57344;
+    // The name stands on the line at kVersionTop, the version below it.
+    static constexpr int kNameTop = 70;
+    static constexpr int kVersionTop = 140;
 
     CSplashScreen();
     // False, with no window, when the package has no splash picture.
@@ -29,6 +35,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void WriteNameAndVersion();
+
     QPixmap m_bitmap;
     QFont m_font;
     bool m_created = false;

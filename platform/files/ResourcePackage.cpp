@@ -351,9 +351,16 @@ private:
                 return true;
             uint32_t command = 0;
             if (IsWord(b[0], "SEPARATOR") && b.size() == 1)
+            {
                 toolbar.buttons.push_back(0);
-            else if (IsWord(b[0], "BUTTON") && b.size() == 2 && ParseUnsigned(b[1], command) && command != 0)
+                toolbar.themeIcons.emplace_back();
+            }
+            else if (IsWord(b[0], "BUTTON") && (b.size() == 2 || (b.size() == 3 && b[2].quoted)) &&
+                     ParseUnsigned(b[1], command) && command != 0)
+            {
                 toolbar.buttons.push_back(command);
+                toolbar.themeIcons.push_back(b.size() == 3 ? Wide(b[2]) : std::wstring());
+            }
             else
                 return false;
         }

@@ -14,7 +14,7 @@
 //   ACCELERATORS id    ... KEY "Ctrl+N" command ... END
 //   DIALOG id x y cx cy "caption" FONT points "face" [style words]
 //       CONTROL id CLASS "text" x y cx cy [style words]  ... END
-//   TOOLBAR id cx cy   ... BUTTON command / SEPARATOR ... END
+//   TOOLBAR id cx cy   ... BUTTON command ["theme icon name"] / SEPARATOR ... END
 //   BITMAP id / ICON id ... "XPM line" ... END
 
 #include <cstdint>
@@ -73,6 +73,9 @@ struct ToolbarResource
     int buttonWidth = 16, buttonHeight = 15;
     // Command ids in order; 0 stands for a separator.
     std::vector<uint32_t> buttons;
+    // For each entry of buttons, the name of the desktop icon theme's picture
+    // of the command (empty for none and for separators).
+    std::vector<std::wstring> themeIcons;
 };
 
 // An image as the lines of an XPM picture.
@@ -99,6 +102,7 @@ public:
     const std::vector<AcceleratorResource>* FindAccelerators(uint32_t id) const;
     const DialogResource* FindDialog(uint32_t id) const;
     const ToolbarResource* FindToolbar(uint32_t id) const;
+    const std::map<uint32_t, ToolbarResource>& GetToolbars() const { return m_toolbars; }
     const ImageResource* FindBitmap(uint32_t id) const;
     const ImageResource* FindIcon(uint32_t id) const;
 

@@ -1,8 +1,12 @@
 #include "platform/gui/Resources.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QAction>
+#include <QBitmap>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QShortcut>
 #include <QToolBar>
@@ -27,6 +31,8 @@ void FillMenu(QMenu* menu, const platform::MenuItemResource& resource)
         {
             QAction* action = menu->addAction(ToQString(item.text));
             action->setProperty(kCommandProperty, static_cast<uint>(item.id));
+            if (const QIcon picture = LoadCommandIcon(item.id); !picture.isNull())
+                action->setIcon(picture);
             action->setEnabled(!item.grayed);
             if (item.checked)
             {
@@ -118,12 +124,11 @@ QToolBar* CreateToolbarFromResource(uint32_t id, QWidget* parent)
     const platform::ToolbarResource* layout = package ? package->FindToolbar(id) : nullptr;
     if (!layout)
         return nullptr;
-    const QPixmap strip = LoadBitmapResource(id);
     auto* toolbar = new QToolBar(parent);
     toolbar->setIconSize(QSize(layout->buttonWidth, layout->buttonHeight));
-    int image = 0;
-    for (uint32_t command : layout->buttons)
+    for (size_t position = 0; position < layout->buttons.size(); ++position)
     {
+        const uint32_t command = layout->buttons[position];
         if (command == 0)
         {
             toolbar->addSeparator();
@@ -131,11 +136,83 @@ QToolBar* CreateToolbarFromResource(uint32_t id, QWidget* parent)
         }
         QAction* action = toolbar->addAction(QString());
         action->setProperty(kCommandProperty, static_cast<uint>(command));
-        const int x = image * layout->buttonWidth;
-        if (!strip.isNull() && x + layout->buttonWidth <= strip.width())
-            action->setIcon(QIcon(strip.copy(x, 0, layout->buttonWidth, layout->buttonHeight)));
-        ++image;
+        if (const QIcon picture = ToolbarButtonIcon(id, position); !picture.isNull())
+            action->setIcon(picture);
     }
     return toolbar;
+}
+
+void UseDesktopIconTheme()
+{
+    // The freedesktop folders of icon themes, which not every platform plug-in
+    // searches (the offscreen one searches none): the user's, then the
+    // system's data folders.
+    QStringList folders = QIcon::themeSearchPaths();
+    const QString home = QDir::homePath();
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
+    QStringList wanted{dataHome + QStringLiteral("/icons"), home + QStringLiteral("/.icons")};
+    for (const QString& data :
+         qEnvironmentVariable("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share")).split(QLatin1Char(':')))
+        if (!data.isEmpty())
+            wanted << data + QStringLiteral("/icons");
+    for (const QString& folder : wanted)
+        if (!folders.contains(folder) && QFileInfo(folder).isDir())
+            folders << folder;
+    QIcon::setThemeSearchPaths(folders);
+    // A theme counts as installed when one of the search paths holds its
+    // index; "hicolor" only backs the others up.
+    const auto installed = [](const QString& theme) {
+        for (const QString& folder : QIcon::themeSearchPaths())
+            if (QFileInfo::exists(folder + QLatin1Char('/') + theme + QStringLiteral("/index.theme")))
+                return true;
+        return false;
+    };
+    const QString current = QIcon::themeName();
+    if (!current.isEmpty() && current != QLatin1String("hicolor") && installed(current))
+        return;
+    for (const char* theme : {"Tango", "Adwaita", "breeze", "oxygen"})
+        if (installed(QLatin1String(theme)))
+        {
+            QIcon::setThemeName(QLatin1String(theme));
+            return;
+        }
+}
+
+QIcon LoadThemeIcon(const std::wstring& name)
+{
+    const QString themed = ToQString(name);
+    return !themed.isEmpty() && QIcon::hasThemeIcon(themed) ? QIcon::fromTheme(themed) : QIcon();
+}
+
+QIcon ToolbarButtonIcon(uint32_t toolbarId, size_t position)
+{
+    auto package = platform::GetResourcePackage();
+    const platform::ToolbarResource* layout = package ? package->FindToolbar(toolbarId) : nullptr;
+    if (!layout || position >= layout->buttons.size() || layout->buttons[position] == 0)
+        return QIcon();
+    if (position < layout->themeIcons.size())
+        if (QIcon themed = LoadThemeIcon(layout->themeIcons[position]); !themed.isNull())
+            return themed;
+    const auto image = std::count_if(layout->buttons.begin(), layout->buttons.begin() + static_cast<std::ptrdiff_t>(position),
+                                     [](uint32_t command) { return command != 0; });
+    const QPixmap strip = LoadBitmapResource(toolbarId);
+    const int x = static_cast<int>(image) * layout->buttonWidth;
+    if (strip.isNull() || x + layout->buttonWidth > strip.width() || layout->buttonHeight > strip.height())
+        return QIcon();
+    QPixmap picture = strip.copy(x, 0, layout->buttonWidth, layout->buttonHeight);
+    picture.setMask(picture.createMaskFromColor(QColor::fromRgb(kToolbarTransparent), Qt::MaskInColor));
+    return QIcon(picture);
+}
+
+QIcon LoadCommandIcon(uint32_t command)
+{
+    auto package = platform::GetResourcePackage();
+    if (!package || command == 0)
+        return QIcon();
+    for (const auto& [id, layout] : package->GetToolbars())
+        for (size_t position = 0; position < layout.buttons.size(); ++position)
+            if (layout.buttons[position] == command)
+                return ToolbarButtonIcon(id, position);
+    return QIcon();
 }
 }

@@ -45,6 +45,27 @@ QMenu* CreateMenuFromResource(const platform::MenuItemResource& root, QWidget* p
 bool InstallAccelerators(QWidget* window, uint32_t id, std::function<void(uint32_t)> onCommand);
 
 // A toolbar from a toolbar layout: one action per button (its command id as
-// above, its image cut from the bitmap of the same id when there is one).
+// above, its picture as ToolbarButtonIcon gives it).
 QToolBar* CreateToolbarFromResource(uint32_t id, QWidget* parent = nullptr);
+
+// Chooses the desktop icon theme that the pictures of commands come from: the
+// desktop's own when it names one that is installed, else the first of the
+// freedesktop themes Tango (drawn for small sizes), Adwaita, breeze and
+// oxygen that is installed.
+// The application object calls it once.
+void UseDesktopIconTheme();
+// The icon theme's picture of that name; null when the theme has none.
+QIcon LoadThemeIcon(const std::wstring& name);
+// The grey that is transparent in the pictures of the toolbar bitmaps.
+inline constexpr QRgb kToolbarTransparent = 0xFFC0C0C0;
+// The picture of the button at that position (separators counted) of a
+// toolbar layout: the theme's picture of the name the layout gives the
+// button, else the button's image cut from the bitmap of the layout's id
+// (images counted without the separators), its transparent grey see-through.
+// Null when there is neither.
+QIcon ToolbarButtonIcon(uint32_t toolbarId, size_t position);
+// The picture of a command as the toolbars show it (the first toolbar
+// holding the command, by id); null when no toolbar holds it. Menus show it
+// beside their items.
+QIcon LoadCommandIcon(uint32_t command);
 }

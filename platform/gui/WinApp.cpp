@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "platform/gui/Resources.h"
+
 namespace gui
 {
 CWinApp* CWinApp::s_instance = nullptr;
@@ -11,6 +13,7 @@ CWinApp::CWinApp(int& argc, char** argv)
 {
     if (!QApplication::instance())
         m_ownApplication = std::make_unique<QApplication>(argc, argv);
+    UseDesktopIconTheme();
     m_loop = std::make_unique<CWindowThreadLoop>();
     // A prompter or chooser installed before (a test's) stays.
     if (!platform::GetPrompter())

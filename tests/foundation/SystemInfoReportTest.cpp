@@ -50,8 +50,8 @@ TEST(SystemInfoReport, KeysAndLabels)
                                  L"TimeZone", L"AvailPageFileSpace", L"TotalPageFileSpace", L"AvailPhysicalMemory",
                                  L"TotalPhysicalMemory", L"AvailVirtualMemory", L"TotalVirtualMemory", L"IE"};
     const std::wstring labels[] = {L"OS Version", L"Processor", L"Number of Processors", L"User Locale",
-                                   L"System Locale", L"Time Zone Name", L"Available Page File Space",
-                                   L"Total Page File Space", L"Available Physical Memory", L"Total Physical Memory",
+                                   L"System Locale", L"Time Zone Name", L"Available Swap Space",
+                                   L"Total Swap Space", L"Available Physical Memory", L"Total Physical Memory",
                                    L"Available Virtual Memory", L"Total Virtual Memory", L"Internet Explorer Version"};
     ASSERT_EQ(13, CSystemInfoReport::GetCount());
     for (int i = 0; i < 13; ++i)
@@ -103,6 +103,12 @@ TEST(SystemInfoReport, LocaleNames)
 
     testsupport::PinnedEnvironmentLocale pinned("en_GB.UTF-8");
     EXPECT_EQ(L"English - United Kingdom (en-gb)", Item(3));
+    // A locale the table does not name shows the name the system gives it.
+    for (const char* other : {"C.UTF-8", "C"})
+    {
+        testsupport::PinnedEnvironmentLocale unnamed(other);
+        EXPECT_EQ(platform::FromUtf8(other), Item(3));
+    }
     EXPECT_FALSE(Item(4).empty());
 }
 
@@ -129,8 +135,10 @@ TEST(SystemInfoReport, ProcessorTexts)
 TEST(SystemInfoReport, MemoryFigures)
 {
     testsupport::FakeSystemInfo fake;
-    fake.memory.ullAvailPageFile = 512;
-    fake.memory.ullTotalPageFile = 1536;
+    // The page file figures hold the physical memory and the swap together;
+    // the report shows the swap alone.
+    fake.memory.ullAvailPageFile = 1024 + 512;
+    fake.memory.ullTotalPageFile = 3221225472 + 1536;
     fake.memory.ullAvailPhys = 1024;
     fake.memory.ullTotalPhys = 3221225472;
     fake.memory.ullAvailVirtual = 1023;

@@ -52,15 +52,18 @@ bool CTrueColourToolbar::LoadToolBarResource(uint32_t id, gui::COLORREF transpar
     m_transparent = transparent;
 
     clear();
+    m_themeIcons.clear();
     const int width = layout->buttonWidth;
     const int height = layout->buttonHeight;
-    for (const uint32_t command : layout->buttons)
+    for (size_t position = 0; position < layout->buttons.size(); ++position)
     {
+        const uint32_t command = layout->buttons[position];
         if (command == 0)
         {
             addSeparator();
             continue;
         }
+        m_themeIcons.push_back(position < layout->themeIcons.size() ? layout->themeIcons[position] : std::wstring());
         QAction* action = addAction(QString());
         gui::SetCommandOf(action, command);
         if (QWidget* button = widgetForAction(action))
@@ -119,6 +122,14 @@ void CTrueColourToolbar::UpdateIcons()
     {
         if (action->isSeparator())
             continue;
+        // The desktop theme's picture where it has one for the button.
+        if (const size_t at = static_cast<size_t>(image); at < m_themeIcons.size())
+            if (QIcon themed = gui::LoadThemeIcon(m_themeIcons[at]); !themed.isNull())
+            {
+                action->setIcon(themed);
+                ++image;
+                continue;
+            }
         QIcon icon;
         if (image < m_normal.GetImageCount())
             icon.addPixmap(m_normal.GetImage(image), QIcon::Normal);

@@ -5,9 +5,13 @@
 // (pale, in the hue of the button face). The hot and disabled pictures are
 // computed from the bitmap when the toolbar is loaded; the disabled ones
 // again whenever the system colours change. Each button's icon holds its
-// three pictures.
+// three pictures, except where the layout names the desktop icon theme's
+// picture of the button and the theme has it: that picture is shown instead
+// (the toolkit draws its hot and disabled forms).
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include <QImage>
 #include <QToolBar>
@@ -59,6 +63,8 @@ private:
     bool m_allowRightButton;
     QImage m_bitmap;
     uint32_t m_resourceId = 0;
+    // The theme's picture names of the buttons, in order (separators left out).
+    std::vector<std::wstring> m_themeIcons;
     gui::COLORREF m_transparent = 0;
     int m_imageWidth = 0;
     int m_imageHeight = 0;

@@ -8,6 +8,7 @@
 #include "platform/files/CaptureFile.h"
 #include "platform/system/ChildProcess.h"
 #include "settings/PersistableDispatch.h"
+#include "ui/dialogs/KXAboutBox.h"
 
 #include "tests/app/AccountsFixture.h"
 #include "tests/support/TempDir.h"
@@ -302,6 +303,19 @@ TEST(Program, DamagedSettingsFilesAreNamedAndKeptAsideBeforeTheProgramWritesInTh
                                       "\" could not be read")) << run.out;
     // The program's defaults were written in the place of the options.
     EXPECT_NE(options, testsupport::ReadFileBytes(user.Config() / "ToolsOptions.cfg"));
+}
+
+TEST(Program, TheThirdPartyLicenceTextsLieInOneFileBesideTheProgram)
+{
+    // The file the About box's link opens.
+    const std::string text =
+        testsupport::ReadFileBytes(fs::path(ZENTRY_PROGRAM).parent_path() / CKXAboutBox::GetDocumentName());
+    for (const char* library : {"Qt 6 (Core", "Qt 6 Multimedia", "OpenSSL 3", "zlib (", "Boost (", "libcurl (",
+                                "libxml2 (", "libxslt (", "duktape ("})
+        EXPECT_TRUE(Contains(text, std::string("\n") + library)) << library;
+    // The common licences the statements refer to are there in full.
+    for (const char* licence : {"GNU LESSER GENERAL PUBLIC LICENSE", "Apache License", "Boost Software License"})
+        EXPECT_TRUE(Contains(text, licence)) << licence;
 }
 
 TEST(Program, ALaterStartHandsItsFileToTheRunningProgramAndEnds)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPointer>
 
 #include "app/shell/SplashScreen.h"
@@ -17,6 +18,18 @@ TEST(SplashScreenTest, ShowsThePictureWithItsTexts)
     EXPECT_EQ(splash->GetStatusText(), L"Starting up......");
     EXPECT_EQ(splash->size(), QSize(480, 300));
     EXPECT_TRUE(splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // The program's name and version stand in the middle band: white and
+    // light pixels over its dark blue.
+    const QImage picture = splash->grab().toImage();
+    const auto lightIn = [&picture](const QRect& area) {
+        int light = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                light += qGray(picture.pixel(x, y)) > 200;
+        return light;
+    };
+    EXPECT_GT(lightIn(QRect(0, CSplashScreen::kNameTop, 480, CSplashScreen::kVersionTop - CSplashScreen::kNameTop)), 500);
+    EXPECT_GT(lightIn(QRect(0, CSplashScreen::kVersionTop + 6, 480, 24)), 50);
     splash->SetMainText(L"Zentry8 - trading client");
     splash->SetStatusText(L"Loading accounts...");
     testsupport::ProcessEvents();

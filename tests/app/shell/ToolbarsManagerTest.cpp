@@ -3,9 +3,17 @@
 // the hover bar's band, and the band layout kept in the frame's details.
 
 #include <QAction>
+#include <QIcon>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "app/shell/ZentryFrameMenuManager.h"
 #include "app/shell/ZentryStatusBar.h"
@@ -102,6 +110,118 @@ TEST_F(ToolbarsTest, CreatesTheBandsWithTheSettingsButtons)
     CMfcBasedZentryToolbarsManager deprecatedOff(&other);
     ASSERT_TRUE(deprecatedOff.Create(second));
     EXPECT_FALSE(ButtonVisible(deprecatedOff.GetToolbar(CMfcBasedZentryToolbarsManager::kEnergy), 32935));
+}
+
+namespace
+{
+// The hatched square that stood in for every picture: the light diagonals of
+// one 16 x 15 tile, whatever its colours.
+constexpr const char* kPlaceholderTile[15] = {
+    "++++++++++++++++", "+..............+", "+..............+", "+..............+", "+...o...o...o..+",
+    "+..o...o...o...+", "+.o...o...o....+", "+....o...o...o.+", "+...o...o...o..+", "+..o...o...o...+",
+    "+.o...o...o....+", "+..............+", "+..............+", "+..............+", "++++++++++++++++"};
+
+// The picture's pixels as light or dark, split halfway between its darkest
+// and lightest seen pixels; see-through pixels count as light.
+std::vector<bool> LightPixels(const QImage& image)
+{
+    int darkest = 255, lightest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+        {
+            if (qAlpha(image.pixel(x, y)) < 128)
+                continue;
+            const int grey = qGray(image.pixel(x, y));
+            darkest = std::min(darkest, grey);
+            lightest = std::max(lightest, grey);
+        }
+    std::vector<bool> light;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            light.push_back(qAlpha(image.pixel(x, y)) < 128 || qGray(image.pixel(x, y)) * 2 > darkest + lightest);
+    return light;
+}
+
+bool IsPlaceholder(const QImage& picture)
+{
+    if (picture.size() != QSize(16, 15))
+        return false;
+    std::vector<bool> hatch;
+    for (const char* row : kPlaceholderTile)
+        for (const char* c = row; *c; ++c)
+            hatch.push_back(*c == 'o');
+    const std::vector<bool> light = LightPixels(picture);
+    // The hatch's light pixels on a uniform ground (its frame ignored).
+    std::vector<bool> inner, innerHatch;
+    for (int y = 1; y < 14; ++y)
+        for (int x = 1; x < 15; ++x)
+        {
+            inner.push_back(light[static_cast<size_t>(y * 16 + x)]);
+            innerHatch.push_back(hatch[static_cast<size_t>(y * 16 + x)]);
+        }
+    return inner == innerHatch;
+}
+}
+
+TEST_F(ToolbarsTest, EveryButtonOfABarShowsAPictureOfItsOwnFromTheDesktopThemeOrTheResourcePackage)
+{
+    for (const bool themed : {true, false})
+    {
+        SCOPED_TRACE(themed ? "desktop icon theme" : "no icon theme");
+        QIcon::setThemeName(themed ? QString() : QStringLiteral("no-such-theme"));
+        if (themed)
+            gui::UseDesktopIconTheme();
+        SwitchFeature(settings, L"EnableEnergyFeatures", true);
+        SwitchFeature(settings, L"EnableDeprecatedFeatures", true);
+        gui::CFrameWnd frameOfBars;
+        CMfcBasedZentryToolbarsManager bars(&settings);
+        ASSERT_TRUE(bars.Create(frameOfBars));
+        std::vector<QImage> shownPictures;
+        for (const int kind : {CMfcBasedZentryToolbarsManager::kStandard1, CMfcBasedZentryToolbarsManager::kStandard2,
+                               CMfcBasedZentryToolbarsManager::kWithdraw, CMfcBasedZentryToolbarsManager::kEnergy,
+                               CMfcBasedZentryToolbarsManager::kDelete})
+        {
+            std::vector<std::pair<uint32_t, QImage>> seen;
+            for (QAction* action : bars.GetToolbar(kind)->actions())
+            {
+                if (action->isSeparator())
+                    continue;
+                const uint32_t command = gui::CommandOf(action);
+                const QImage picture =
+                    action->icon().pixmap(QSize(16, 15)).toImage().convertToFormat(QImage::Format_ARGB32);
+                ASSERT_FALSE(picture.isNull()) << command;
+                EXPECT_FALSE(IsPlaceholder(picture)) << command;
+                const std::vector<bool> light = LightPixels(picture);
+                EXPECT_NE(std::count(light.begin(), light.end(), false), 0) << command << " shows nothing";
+                for (const auto& [other, earlier] : seen)
+                    EXPECT_NE(picture, earlier) << command << " looks like " << other;
+                seen.emplace_back(command, picture);
+                shownPictures.push_back(picture);
+            }
+        }
+        EXPECT_EQ(shownPictures.size(), 13u);
+        // The theme's picture is the one shown where the theme has it.
+        const QImage newWorkbook = gui::LoadCommandIcon(57600).pixmap(QSize(16, 15)).toImage();
+        const QImage ours = gui::ToolbarButtonIcon(128, 0).pixmap(QSize(16, 15)).toImage();
+        EXPECT_EQ(themed, !gui::LoadThemeIcon(L"document-new").isNull());
+        EXPECT_EQ(newWorkbook, ours);
+
+        // The pictures as an enabled button shows them, twice their size, for
+        // a person to look at.
+        QWidget sheet;
+        auto* row = new QHBoxLayout(&sheet);
+        for (const QImage& picture : shownPictures)
+        {
+            auto* label = new QLabel(&sheet);
+            label->setPixmap(QPixmap::fromImage(picture.scaled(picture.size() * 2)));
+            row->addWidget(label);
+        }
+        sheet.show();
+        testsupport::ProcessEvents();
+        testsupport::GrabToPng(sheet, themed ? "toolbar_pictures_theme" : "toolbar_pictures_own");
+    }
+    QIcon::setThemeName(QString());
+    gui::UseDesktopIconTheme();
 }
 
 TEST_F(ToolbarsTest, ToggleCheckAndHide)

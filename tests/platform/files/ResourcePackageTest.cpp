@@ -31,7 +31,7 @@ DIALOG 102 0 0 220 160 "Pairs" FONT 8 "MS Shell Dlg" THICKFRAME
   CONTROL 1063 LISTVIEW "" 0 44 220 116 HIDDEN
 END
 TOOLBAR 300 16 15
-  BUTTON 1001
+  BUTTON 1001 "document-open"
   SEPARATOR
   BUTTON 1002
 END
@@ -77,6 +77,7 @@ TEST(ResourcePackageTest, ReadsEveryKindOfResource)
     EXPECT_TRUE(dialog->controls[0].HasStyle(L"HIDDEN"));
     ASSERT_NE(package.FindToolbar(300), nullptr);
     EXPECT_EQ(package.FindToolbar(300)->buttons, (std::vector<uint32_t>{1001, 0, 1002}));
+    EXPECT_EQ(package.FindToolbar(300)->themeIcons, (std::vector<std::wstring>{L"document-open", L"", L""}));
     ASSERT_NE(package.FindBitmap(5), nullptr);
     EXPECT_EQ(package.FindBitmap(5)->xpm.size(), 3u);
     EXPECT_EQ(package.FindIcon(5), nullptr);
@@ -97,6 +98,7 @@ TEST(ResourcePackageTest, MalformedPackagesAreRefusedWholeWithTheLine)
         {"ProductVersion \"1\"\nMENU 1\n POPUP \"a\"\n", "MENU"},
         {"ProductVersion \"1\"\nDIALOG 1 0 0 99999 10 \"c\" FONT 8 \"f\"\nEND\n", "DIALOG"},
         {"ProductVersion \"1\"\nBITMAP 1\nEND\n", "image"},
+        {"ProductVersion \"1\"\nTOOLBAR 1 16 15\n BUTTON 2 document-open\nEND\n", "TOOLBAR"},
         {"ProductVersion \"1\"\nSTRING 1 \"bad \\q escape\"\n", "escape"},
         {"ProductVersion \"1\"\nWIDGET 1\n", "unknown kind"},
     };

@@ -1,0 +1,59 @@
+# Writes the third-party licence file shown by the About box: for each library
+# the program ships with, the copyright and licence statement that its Debian
+# package installs, then the full texts of the common licences those
+# statements refer to. Run as a script: cmake -DOUT=<file> -DVERSION=<v> -P.
+
+# Library shown, then the Debian package whose statement covers it.
+set(libraries
+  "Qt 6 (Core, Gui, Widgets, DBus, Network)|libqt6core6"
+  "Qt 6 Multimedia|libqt6multimedia6"
+  "OpenSSL 3|libssl3"
+  "zlib|zlib1g"
+  "Boost (Regex and the header-only libraries)|libboost-regex1.74.0"
+  "libcurl|libcurl4"
+  "libxml2|libxml2"
+  "libxslt|libxslt1.1"
+  "duktape|duktape-dev")
+set(licence_folder /usr/share/common-licenses)
+
+set(text "Zentry8 ${VERSION}: third party licence agreements\n\n")
+string(APPEND text "Zentry8 uses the libraries listed below. Each section holds the copyright and licence\n")
+string(APPEND text "statement of one library as its Debian package gives it; the full texts of the common\n")
+string(APPEND text "licences that the statements refer to (${licence_folder}/...) follow them.\n\n")
+foreach(entry IN LISTS libraries)
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  string(APPEND text "  ${name}\n")
+endforeach()
+
+set(referenced "")
+foreach(entry IN LISTS libraries)
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 package)
+  set(statement /usr/share/doc/${package}/copyright)
+  if(NOT EXISTS ${statement})
+    message(FATAL_ERROR "The licence statement of ${name} (${statement}) is missing: install ${package}")
+  endif()
+  file(READ ${statement} body)
+  string(APPEND text "\n================================================================================\n")
+  string(APPEND text "${name} (Debian package ${package})\n")
+  string(APPEND text "================================================================================\n\n${body}")
+  string(REGEX MATCHALL "${licence_folder}/[A-Za-z0-9+.-]*[A-Za-z0-9+]" found "${body}")
+  list(APPEND referenced ${found})
+endforeach()
+
+list(REMOVE_DUPLICATES referenced)
+list(SORT referenced)
+foreach(licence IN LISTS referenced)
+  if(EXISTS ${licence} AND NOT IS_DIRECTORY ${licence})
+    get_filename_component(title ${licence} NAME)
+    file(READ ${licence} body)
+    string(APPEND text "\n================================================================================\n")
+    string(APPEND text "${title} (${licence})\n")
+    string(APPEND text "================================================================================\n\n${body}")
+  endif()
+endforeach()
+
+file(WRITE ${OUT}.tmp "${text}")
+file(RENAME ${OUT}.tmp ${OUT})
