@@ -7,6 +7,7 @@
 // derived from this one.
 
 #include "app/accounts/AccountUserInterface.h"
+#include "platform/gui/OwnerWindow.h"
 
 class QWidget;
 
@@ -29,8 +30,9 @@ public:
                                                   uint32_t iconId, uint32_t templateId, void* parent) override;
     void RestoreFocus(void* parent) override;
 
-    // The window behind a parent the accounts pass on.
-    static QWidget* WidgetOf(void* parent) { return static_cast<QWidget*>(parent); }
+    // The window behind a parent the accounts pass on (null unless it is a
+    // live widget).
+    static QWidget* WidgetOf(void* parent) { return gui::OwnerWindowOf(parent); }
 
 protected:
     // Which form of the find dialog opens.

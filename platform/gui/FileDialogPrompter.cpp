@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QWidget>
 
+#include "platform/gui/OwnerWindow.h"
 #include "platform/gui/QtText.h"
 
 namespace gui
@@ -41,8 +42,7 @@ bool CFileDialogPrompter::PromptFileName(platform::FileDialogRequest& request)
         filter = (filter.isEmpty() ? ToQString(request.extension) : filter) + " (*" + ToQString(request.extension) + ")";
     if (!request.filter.empty())
         filter = QtFilterOf(request.filter);
-    QFileDialog dialog(static_cast<QWidget*>(request.owner), ToQString(request.title), ToQString(request.folder),
-                       filter);
+    QFileDialog dialog(OwnerWindowOf(request.owner), ToQString(request.title), ToQString(request.folder), filter);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (request.extension.size() > 1)

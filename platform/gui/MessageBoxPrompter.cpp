@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "platform/gui/OwnerWindow.h"
 #include "platform/gui/QtText.h"
 
 namespace gui
@@ -41,7 +42,7 @@ QMessageBox::Icon IconFor(uint32_t flags)
 int CMessageBoxPrompter::Prompt(const platform::MessageBoxRequest& request)
 {
     QMessageBox box(IconFor(request.flags), ToQString(request.caption), ToQString(request.text), QMessageBox::NoButton,
-                    static_cast<QWidget*>(request.owner));
+                    OwnerWindowOf(request.owner));
     int buttons[3] = {};
     const int count = platform::ButtonsOf(request.flags, buttons);
     for (int i = 0; i < count; ++i)

@@ -1,0 +1,174 @@
+// Windows over a dialog on a real X server: the test starts Xvfb on a display
+// of its own and a small program (tests/programs/windows_on_display) on it
+// with the xcb platform. The program grabs the whole screen through the root
+// window while each window is up; in the grab, each window's area must show
+// what it paints: its light face and its dark text, not a black or unpainted
+// rectangle. (The offscreen tests render widgets and cannot see this.)
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <QImage>
+
+#include "platform/files/CaptureFile.h"
+#include "platform/system/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTest.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string Read(platform::CaptureFile& file)
+{
+    std::string text;
+    uint64_t size = 0;
+    file.ReadHead(1 << 20, text, size);
+    return text;
+}
+
+// Sets a variable for the scope and puts the old value back.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// An X server of its own on a free display, which it reports on its output.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        EXPECT_EQ(0, m_out.Create());
+        EXPECT_EQ(0, m_err.Create());
+        const std::string server = "/usr/bin/Xvfb";
+        if (!fs::exists(server))
+            return;
+        m_started = m_server.Start(server, {"Xvfb", "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten",
+                                            "tcp", "-nolisten", "unix"},
+                                   m_out.Fd(), m_err.Fd()) == 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_started && std::chrono::steady_clock::now() < end)
+        {
+            const std::string text = Read(m_out);
+            if (text.find('\n') != std::string::npos)
+            {
+                m_display = ":" + text.substr(0, text.find('\n'));
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~VirtualDisplay() { m_server.KillAndReap(); }
+    // Empty when the server did not come up.
+    const std::string& Name() const { return m_display; }
+    std::string Errors() { return Read(m_err); }
+
+private:
+    platform::CaptureFile m_out;
+    platform::CaptureFile m_err;
+    platform::ChildProcess m_server;
+    bool m_started = false;
+    std::string m_display;
+};
+
+struct Shade
+{
+    int light = 0;
+    int dark = 0;
+    int all = 0;
+};
+
+// The light (face) and dark (text) pixels inside the area, its edge left out.
+Shade ShadeOf(const QImage& screen, const QRect& area)
+{
+    Shade shade;
+    const QRect inside = area.adjusted(3, 3, -3, -3).intersected(screen.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+        {
+            const int grey = qGray(screen.pixel(x, y));
+            shade.light += grey > 180;
+            shade.dark += grey < 90;
+            ++shade.all;
+        }
+    return shade;
+}
+}
+
+TEST(WindowsOnARealDisplay, EveryWindowOverADialogPaintsItsFaceAndText)
+{
+    testsupport::EnsureGuiApplication();
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb (installed by ./test.sh) did not start: " << display.Errors();
+    testsupport::TempDir home;
+    fs::create_directories(home.Path() / "run");
+    fs::permissions(home.Path() / "run", fs::perms::owner_all);
+    const fs::path folder = fs::path(ZENTRY_BINARY_DIR) / "screenshots" / "on_display";
+    fs::create_directories(folder);
+    ScopedVariable shownOn("DISPLAY", display.Name());
+    ScopedVariable platform("QT_QPA_PLATFORM", "xcb");
+    ScopedVariable runtime("XDG_RUNTIME_DIR", (home.Path() / "run").string());
+    ScopedVariable fonts("FONTCONFIG_FILE", ZENTRY_SOURCE_DIR "/platform/gui/fonts.conf");
+
+    platform::CaptureFile out;
+    platform::CaptureFile err;
+    ASSERT_EQ(0, out.Create());
+    ASSERT_EQ(0, err.Create());
+    platform::ChildProcess program;
+    ASSERT_EQ(0, program.Start(WINDOWS_ON_DISPLAY_PROGRAM, {"windows_on_display", folder.string()}, out.Fd(),
+                               err.Fd()));
+    int code = -1;
+    int error = 0;
+    ASSERT_EQ(platform::ChildProcess::WaitResult::Exited, program.Wait(std::chrono::seconds(120), code, error));
+    const std::string output = Read(out);
+    ASSERT_EQ(0, code) << output << Read(err);
+
+    std::map<std::string, QRect> grabbed;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream words(line);
+        std::string word, kind;
+        int x = 0, y = 0, width = 0, height = 0;
+        if (words >> word >> kind >> x >> y >> width >> height && word == "GRAB")
+            grabbed[kind] = QRect(x, y, width, height);
+    }
+    for (const char* kind : {"message_box", "nested_dialog", "menu_popup", "waiting_window"})
+    {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(grabbed.count(kind), 1u) << output;
+        const QImage screen(QString::fromStdString((folder / (std::string(kind) + ".png")).string()));
+        ASSERT_FALSE(screen.isNull());
+        const Shade shade = ShadeOf(screen, grabbed[kind]);
+        ASSERT_GT(shade.all, 0);
+        // Mostly its light face, and the dark strokes of its text.
+        EXPECT_GT(shade.light * 2, shade.all) << shade.light << " light of " << shade.all;
+        EXPECT_GE(shade.dark, 20) << shade.dark << " dark of " << shade.all;
+    }
+}

@@ -1,0 +1,7 @@
+# The windows over a dialog on a real display: a small program the test starts
+# on an X server of its own (tests/programs).
+add_executable(windows_on_display ${ZENTRY_TEST_SOURCE_DIR}/programs/windows_on_display.cpp)
+target_link_libraries(windows_on_display PRIVATE platform_gui)
+target_compile_options(windows_on_display PRIVATE ${ZENTRY_WARNINGS})
+add_dependencies(test_platform_gui windows_on_display)
+target_compile_definitions(test_platform_gui PRIVATE WINDOWS_ON_DISPLAY_PROGRAM="$<TARGET_FILE:windows_on_display>")
