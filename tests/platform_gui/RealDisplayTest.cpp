@@ -20,6 +20,7 @@
 
 #include "platform/files/CaptureFile.h"
 #include "platform/system/ChildProcess.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
 
@@ -34,29 +35,6 @@ std::string Read(platform::CaptureFile& file)
     file.ReadHead(1 << 20, text, size);
     return text;
 }
-
-// Sets a variable for the scope and puts the old value back.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable()
-    {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 // An X server of its own on a free display, which it reports on its output.
 class VirtualDisplay
@@ -131,10 +109,10 @@ TEST(WindowsOnARealDisplay, EveryWindowOverADialogPaintsItsFaceAndText)
     fs::permissions(home.Path() / "run", fs::perms::owner_all);
     const fs::path folder = fs::path(ZENTRY_BINARY_DIR) / "screenshots" / "on_display";
     fs::create_directories(folder);
-    ScopedVariable shownOn("DISPLAY", display.Name());
-    ScopedVariable platform("QT_QPA_PLATFORM", "xcb");
-    ScopedVariable runtime("XDG_RUNTIME_DIR", (home.Path() / "run").string());
-    ScopedVariable fonts("FONTCONFIG_FILE", ZENTRY_SOURCE_DIR "/platform/gui/fonts.conf");
+    testsupport::ScopedEnv shownOn("DISPLAY", display.Name());
+    testsupport::ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (home.Path() / "run").string());
+    testsupport::ScopedEnv fonts("FONTCONFIG_FILE", ZENTRY_SOURCE_DIR "/platform/gui/fonts.conf");
 
     platform::CaptureFile out;
     platform::CaptureFile err;

@@ -162,6 +162,15 @@ std::string Package() { return testsupport::ReadFileBytes(ZENTRY_CONFIG_PACKAGE)
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The tools-options file that a first run of the program, ended by Exit,
+// leaves in the user's folder.
+std::string FirstRunToolsOptions(const ProgramUser& user)
+{
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"}, "exit");
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    return testsupport::ReadFileBytes(user.Config() / "ToolsOptions.cfg");
+}
+
 // Text of the tools-options file as it stores it: UTF-16LE.
 std::string Utf16(const std::string& ascii)
 {
@@ -272,10 +281,9 @@ TEST(Program, UnreadableFavouritesAndMappingsSurviveARun)
 TEST(Program, DamagedSettingsFilesAreNamedAndKeptAsideBeforeTheProgramWritesInTheirPlace)
 {
     ProgramUser user;
-    ASSERT_EQ(0, RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"}, "exit").code);
-    // The tools options cut inside a quoted field, and an accounts file that
-    // is none.
-    std::string options = testsupport::ReadFileBytes(user.Config() / "ToolsOptions.cfg");
+    // The tools options of a first run cut inside a quoted field, and an
+    // accounts file that is none.
+    std::string options = FirstRunToolsOptions(user);
     const size_t multi = options.find(Utf16("\"Multi-Accounts\""));
     ASSERT_NE(multi, std::string::npos);
     options.resize(multi + 6);
@@ -341,8 +349,7 @@ TEST(Program, ItsAccountsCommandShowsTheAccountsWindowWithTheSavedAccounts)
 {
     ProgramUser user;
     // The tools options of a first run, switched to several accounts.
-    ASSERT_EQ(0, RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"}, "exit").code);
-    std::string options = testsupport::ReadFileBytes(user.Config() / "ToolsOptions.cfg");
+    std::string options = FirstRunToolsOptions(user);
     const size_t multi = options.find(Utf16("\"Multi-Accounts\",\"false\""));
     ASSERT_NE(multi, std::string::npos);
     options.replace(multi, Utf16("\"Multi-Accounts\",\"false\"").size(), Utf16("\"Multi-Accounts\",\"true\""));

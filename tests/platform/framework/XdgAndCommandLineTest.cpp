@@ -11,36 +11,10 @@
 #include "platform/framework/RecentFileList.h"
 #include "platform/files/XdgFolders.h"
 #include "tests/support/FakeRegistry.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
-namespace
-{
-// Sets or clears an environment variable while it lives.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-}
+using testsupport::ScopedEnv;
 
 TEST(XdgFolders, ConfigHomeAndDirs)
 {
