@@ -71,7 +71,7 @@ void CStaticLink::paintEvent(QPaintEvent* event)
 
 bool CStaticLink::Open()
 {
-    if (gui::ShellOpen(m_target) > 32)
+    if (gui::ShellOpen(m_target) > 32 || (m_fallback && m_fallback(m_target)))
     {
         m_colour = kVisited;
         Colour();

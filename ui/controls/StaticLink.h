@@ -5,6 +5,7 @@
 // A target that cannot be opened shows the link's error text in a message
 // box. The focus shows as a dotted frame around the text.
 
+#include <functional>
 #include <string>
 
 #include <QColor>
@@ -37,8 +38,11 @@ public:
     QColor GetColour() const { return m_colour; }
 
     // Opens the target; true when it opened (the link then turns purple),
-    // else the error text is shown and false.
+    // else the error text is shown and false. When the desktop cannot open
+    // it, the fallback (when given) may show the target itself; its true
+    // counts as opened.
     bool Open();
+    void SetFallback(std::function<bool(const std::wstring& target)> fallback) { m_fallback = std::move(fallback); }
     // The focus frame: around the text of a left-aligned text static, around
     // the whole control otherwise, one pixel larger each way; in the parent's
     // client coordinates.
@@ -60,6 +64,7 @@ private:
     void Colour();
 
     std::wstring m_target;
+    std::function<bool(const std::wstring&)> m_fallback;
     std::wstring m_errorText;
     QColor m_colour = kUnvisited;
     bool m_fontMade = false;

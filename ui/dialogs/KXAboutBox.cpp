@@ -12,6 +12,7 @@
 #include "platform/gui/WinApp.h"
 #include "ui/lists/KXListCtrl.h"
 #include "ui/dialogs/KXSystemInfoDlg.h"
+#include "ui/dialogs/TextDocumentDlg.h"
 
 namespace
 {
@@ -31,6 +32,9 @@ CKXAboutBox::CKXAboutBox(const std::wstring& documentFolder, QWidget* parent)
              L"Third party Licence Agreement not found!\nPlease contact your system administrator.")
 {
     ReadVersionTexts();
+    // A desktop without a program for text files still shows the document.
+    m_link.SetFallback(
+        [this](const std::wstring& target) { return ShowTextDocument(target, L"Third party Licence Agreement", this); });
 }
 
 CKXAboutBox::CKXAboutBox(QWidget* parent) : gui::CDialog(kTemplate, parent) { ReadVersionTexts(); }

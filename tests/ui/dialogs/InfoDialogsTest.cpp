@@ -12,12 +12,14 @@
 #include "platform/gui/Resources.h"
 #include "platform/gui/ShellOpen.h"
 #include "tests/support/AnsweringPrompter.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/gui/FakeShellOpener.h"
 #include "tests/support/gui/GuiTest.h"
 #include "ui/dialogs/KXAboutBox.h"
 #include "ui/dialogs/KXSystemInfoDlg.h"
 #include "ui/controls/StaticLink.h"
 #include "ui/controls/TransparentStatic.h"
+#include "ui/dialogs/TextDocumentDlg.h"
 
 namespace info_dialogs_test
 {
@@ -230,6 +232,33 @@ TEST_F(InfoDialogsTest, LinkOpensOnSpaceOrClickAndReportsAMissingDocument)
                       box.EndDialog(gui::IDOK);
                   }),
               gui::IDOK);
+}
+
+TEST_F(InfoDialogsTest, TheLicenceDocumentShowsInTheProgramWhenTheDesktopCannotOpenIt)
+{
+    testsupport::TempDir folder;
+    testsupport::WriteFileBytes(folder / "ReadMe.txt", "Zentry8: third party licence agreements\n\nzlib (Debian package zlib1g)\n");
+    CKXAboutBox box(folder.Path().wstring() + L"/");
+    testsupport::AnsweringPrompter prompter;
+    testsupport::FakeShellOpener opener(gui::SE_ERR_NOASSOC);
+    std::wstring shown;
+    EXPECT_EQ(Run(box,
+                  [&] {
+                      QTimer::singleShot(0, [&] {
+                          auto* viewer = dynamic_cast<CTextDocumentDlg*>(QApplication::activeModalWidget());
+                          ASSERT_NE(viewer, nullptr);
+                          shown = viewer->GetText();
+                          testsupport::GrabToPng(*viewer, "licence_document");
+                          viewer->EndDialog(gui::IDCANCEL);
+                      });
+                      QTest::mouseClick(&box.GetLink(), Qt::LeftButton);
+                      EXPECT_EQ(box.GetLink().GetColour(), CStaticLink::kVisited);
+                      box.EndDialog(gui::IDOK);
+                  }),
+              gui::IDOK);
+    EXPECT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(shown, L"Zentry8: third party licence agreements\n\nzlib (Debian package zlib1g)\n");
+    EXPECT_TRUE(prompter.asked.empty());
 }
 
 TEST_F(InfoDialogsTest, LinkColoursOnlyPlainTextStaticsAndFramesItsText)
