@@ -193,8 +193,8 @@ QIcon ToolbarButtonIcon(uint32_t toolbarId, size_t position)
     if (position < layout->themeIcons.size())
         if (QIcon themed = LoadThemeIcon(layout->themeIcons[position]); !themed.isNull())
             return themed;
-    const auto image = std::count_if(layout->buttons.begin(), layout->buttons.begin() + static_cast<std::ptrdiff_t>(position),
-                                     [](uint32_t command) { return command != 0; });
+    const auto before = layout->buttons.begin() + static_cast<std::ptrdiff_t>(position);
+    const auto image = std::count_if(layout->buttons.begin(), before, [](uint32_t command) { return command != 0; });
     const QPixmap strip = LoadBitmapResource(toolbarId);
     const int x = static_cast<int>(image) * layout->buttonWidth;
     if (strip.isNull() || x + layout->buttonWidth > strip.width() || layout->buttonHeight > strip.height())

@@ -28,7 +28,8 @@ TEST(SplashScreenTest, ShowsThePictureWithItsTexts)
                 light += qGray(picture.pixel(x, y)) > 200;
         return light;
     };
-    EXPECT_GT(lightIn(QRect(0, CSplashScreen::kNameTop, 480, CSplashScreen::kVersionTop - CSplashScreen::kNameTop)), 500);
+    const int nameHeight = CSplashScreen::kVersionTop - CSplashScreen::kNameTop;
+    EXPECT_GT(lightIn(QRect(0, CSplashScreen::kNameTop, 480, nameHeight)), 500);
     EXPECT_GT(lightIn(QRect(0, CSplashScreen::kVersionTop + 6, 480, 24)), 50);
     splash->SetMainText(L"Zentry8 - trading client");
     splash->SetStatusText(L"Loading accounts...");

@@ -237,7 +237,8 @@ TEST_F(InfoDialogsTest, LinkOpensOnSpaceOrClickAndReportsAMissingDocument)
 TEST_F(InfoDialogsTest, TheLicenceDocumentShowsInTheProgramWhenTheDesktopCannotOpenIt)
 {
     testsupport::TempDir folder;
-    testsupport::WriteFileBytes(folder / "ReadMe.txt", "Zentry8: third party licence agreements\n\nzlib (Debian package zlib1g)\n");
+    testsupport::WriteFileBytes(folder / "ReadMe.txt",
+                                "Zentry8: third party licence agreements\n\nzlib (Debian package zlib1g)\n");
     CKXAboutBox box(folder.Path().wstring() + L"/");
     testsupport::AnsweringPrompter prompter;
     testsupport::FakeShellOpener opener(gui::SE_ERR_NOASSOC);
