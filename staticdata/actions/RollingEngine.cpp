@@ -91,7 +91,7 @@ void CRollingEngine::Subscribe(IRollingSubscriber* subscriber, CSessionLocator s
     if (!subscriber || !Find(session, sequenceId, lookup) || !lookup.current ||
         !subscriber->OnRoll(session, *lookup.instruments, *lookup.sequence, *lookup.current))
         return;
-    m_subscribers[session.Get()][sequenceId].insert(subscriber);
+    m_subscribers[session.Get()][sequenceId].emplace(subscriber, m_nextSerial++);
     ScheduleRoll(session, sequenceId, false);
 }
 
@@ -123,13 +123,16 @@ void CRollingEngine::ScheduleRoll(CSessionLocator session, uint32_t sequenceId, 
     CLookup lookup;
     if (!Find(session, sequenceId, lookup) || m_pending.count(key) != 0)
         return;
-    auto* scheduleKey = new CScheduleKey{session, sequenceId};
+    const uint64_t serial = m_nextSerial++;
+    auto* scheduleKey = new CScheduleKey{session, sequenceId, serial};
     m_pending.emplace(key, scheduleKey);
 
     if (notify && lookup.current)
     {
-        // A copy: a subscriber may leave (or others join) while it is told.
-        std::vector<IRollingSubscriber*> told;
+        // The subscribers registered when the walk begins, in set order. One
+        // told may make others leave (even destroy them) or join: those that
+        // left are skipped, those that joined were told when they joined.
+        std::vector<std::pair<IRollingSubscriber*, uint64_t>> told;
         const auto sessionEntry = m_subscribers.find(key.first);
         if (sessionEntry != m_subscribers.end())
         {
@@ -137,11 +140,13 @@ void CRollingEngine::ScheduleRoll(CSessionLocator session, uint32_t sequenceId, 
             if (sequenceEntry != sessionEntry->second.end())
                 told.assign(sequenceEntry->second.begin(), sequenceEntry->second.end());
         }
-        for (IRollingSubscriber* subscriber : told)
-            subscriber->OnRoll(session, *lookup.instruments, *lookup.sequence, *lookup.current);
-        // The last subscriber left meanwhile: its leaving removed the key.
+        for (const auto& [subscriber, registration] : told)
+            if (IsStillSubscribed(key, subscriber, registration))
+                subscriber->OnRoll(session, *lookup.instruments, *lookup.sequence, *lookup.current);
+        // The last subscriber left meanwhile: its leaving deleted this key, and
+        // a subscriber that joined since has scheduled its own roll.
         const auto still = m_pending.find(key);
-        if (still == m_pending.end() || still->second != scheduleKey)
+        if (still == m_pending.end() || still->second->serial != serial)
             return;
     }
 
@@ -158,6 +163,18 @@ void CRollingEngine::ScheduleRoll(CSessionLocator session, uint32_t sequenceId, 
     std::unique_ptr<CBaseCallbackAction> roll = std::make_unique<CRollingAction>(*this, session, sequenceId);
     if (!m_delayedActions.ScheduleAction(static_cast<uint32_t>(delay), roll, scheduleKey))
         RemovePending(key, false); // no roll pending: the next subscription tries again
+}
+
+bool CRollingEngine::IsStillSubscribed(const Key& key, IRollingSubscriber* subscriber, uint64_t serial) const
+{
+    const auto sessionEntry = m_subscribers.find(key.first);
+    if (sessionEntry == m_subscribers.end())
+        return false;
+    const auto sequenceEntry = sessionEntry->second.find(key.second);
+    if (sequenceEntry == sessionEntry->second.end())
+        return false;
+    const auto found = sequenceEntry->second.find(subscriber);
+    return found != sequenceEntry->second.end() && found->second == serial;
 }
 
 void CRollingEngine::RemovePending(const Key& key, bool cancel)

@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <utility>
 
 class CInstCollection;
@@ -93,23 +92,31 @@ public:
 
 private:
     using Key = std::pair<int32_t, uint32_t>;
-    // Its address is the owner of the pending roll.
+    // Its address is the owner of the pending roll. The serial tells one key
+    // from a later one that the allocator may place at the same address.
     struct CScheduleKey
     {
         CSessionLocator session;
         uint32_t sequenceId;
+        uint64_t serial;
     };
+    // The subscribers of one (session, sequence), each with the serial of its
+    // registration: a subscriber that left while the others were told (and
+    // one registered since at its address) is not told in that walk.
+    using Subscribers = std::map<IRollingSubscriber*, uint64_t>;
     struct CLookup;
 
     bool Find(CSessionLocator session, uint32_t sequenceId, CLookup& out) const;
     void ScheduleRoll(CSessionLocator session, uint32_t sequenceId, bool notify);
     void RemovePending(const Key& key, bool cancel);
     uint32_t DelayUntilTomorrowUtc() const;
+    bool IsStillSubscribed(const Key& key, IRollingSubscriber* subscriber, uint64_t serial) const;
 
     mutable Locking::CCriticalSection m_lock;
     Zentry::ServerConnection::COrdoCollection& m_sessions;
     CDelayedActionMgr& m_delayedActions;
     UtcClock m_utcNow;
     std::map<Key, CScheduleKey*> m_pending;
-    std::map<int32_t, std::map<uint32_t, std::set<IRollingSubscriber*>>> m_subscribers;
+    std::map<int32_t, std::map<uint32_t, Subscribers>> m_subscribers;
+    uint64_t m_nextSerial = 1;
 };

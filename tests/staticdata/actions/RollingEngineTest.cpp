@@ -191,3 +191,44 @@ TEST_F(RollingEngine, ARollTheManagerRefusesLeavesNothingPending)
     m_engine.Subscribe(&other, CSessionLocator(7), kSequence);
     EXPECT_TRUE(m_engine.IsRollPending(CSessionLocator(7), kSequence));
 }
+
+TEST_F(RollingEngine, ASubscriberDestroyedByAnotherDuringTheRollIsNotTold)
+{
+    // Whichever of the two is told first destroys the other, which leaves in
+    // its destructor; the one destroyed must not be told.
+    struct Leaving : Roller
+    {
+        Leaving(Journal& journal, std::string name, CRollingEngine& engine) : Roller(journal, std::move(name)), m_engine(engine) {}
+        ~Leaving() override { m_engine.Unsubscribe(this, CSessionLocator(7), kSequence); }
+        CRollingEngine& m_engine;
+    };
+    auto first = std::make_unique<Leaving>(m_journal, "one", m_engine);
+    auto second = std::make_unique<Leaving>(m_journal, "one", m_engine);
+    m_engine.Subscribe(first.get(), CSessionLocator(7), kSequence);
+    m_engine.Subscribe(second.get(), CSessionLocator(7), kSequence);
+    first->whenTold = [&] { second.reset(); };
+    second->whenTold = [&] { first.reset(); };
+    EXPECT_EQ(Roll(), Journal{"one 7/3 B"});
+    EXPECT_TRUE(m_engine.IsRollPending(CSessionLocator(7), kSequence));
+    EXPECT_EQ(m_delayed.GetPendingCount(), 1u);
+}
+
+TEST_F(RollingEngine, TheLastSubscriberReplacedDuringTheRollLeavesOneRollPending)
+{
+    // The last subscriber leaves while it is told and a new one joins: the
+    // new one's subscription schedules the one pending roll; the walk must
+    // not schedule another, wherever the new schedule key lies in memory.
+    Roller old(m_journal, "old"), replacement(m_journal, "new");
+    m_engine.Subscribe(&old, CSessionLocator(7), kSequence);
+    old.whenTold = [&]
+    {
+        m_engine.Unsubscribe(&old, CSessionLocator(7), kSequence);
+        m_engine.Subscribe(&replacement, CSessionLocator(7), kSequence);
+    };
+    EXPECT_EQ(Roll(), (Journal{"old 7/3 B", "new 7/3 B"}));
+    EXPECT_TRUE(m_engine.IsRollPending(CSessionLocator(7), kSequence));
+    EXPECT_EQ(m_delayed.GetPendingCount(), 1u);
+    EXPECT_EQ(Roll(), Journal{"new 7/3 C"});
+    m_engine.Unsubscribe(&replacement, CSessionLocator(7), kSequence);
+    EXPECT_EQ(m_delayed.GetPendingCount(), 0u);
+}
