@@ -2,6 +2,20 @@
 
 CCompanyRecord::~CCompanyRecord() = default;
 
+CCompanyRecord& CCompanyRecord::operator=(const CCompanyRecord& other)
+{
+    if (this == &other)
+        return *this;
+    CopyAttributes(other);
+    m_companyId = other.m_companyId;
+    m_code = other.m_code;
+    m_name = other.m_name;
+    m_thirdText = other.m_thirdText;
+    m_changeKind = other.m_changeKind;
+    m_flags = other.m_flags;
+    return *this;
+}
+
 CorePackageTypes::CPackagePtr CCompanyRecord::Clone() const
 {
     return CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(new CCompanyRecord(*this));

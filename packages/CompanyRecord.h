@@ -25,6 +25,9 @@ public:
     {
     }
     CCompanyRecord(const CCompanyRecord& other) = default;
+    // Takes the other record's fields and package attributes (flags, header
+    // and owner words): a held record is updated in place.
+    CCompanyRecord& operator=(const CCompanyRecord& other);
     ~CCompanyRecord() override;
 
     CorePackageTypes::CPackagePtr Clone() const override;

@@ -8,6 +8,22 @@ using CorePackageTypes::CPackagePtr;
 
 CUserRecord::~CUserRecord() = default;
 
+CUserRecord& CUserRecord::operator=(const CUserRecord& other)
+{
+    if (this == &other)
+        return *this;
+    CopyAttributes(other);
+    m_changeKind = other.m_changeKind;
+    m_userType = other.m_userType;
+    m_userId = other.m_userId;
+    m_userName = other.m_userName;
+    m_secondName = other.m_secondName;
+    m_companyId = other.m_companyId;
+    m_trailingValue = other.m_trailingValue;
+    m_statusCode = other.m_statusCode;
+    return *this;
+}
+
 CPackagePtr CUserRecord::Clone() const
 {
     return AdoptPackage<CPackage>(new CUserRecord(*this));

@@ -17,6 +17,9 @@ public:
 
     CUserRecord() = default;
     CUserRecord(const CUserRecord& other) = default;
+    // Takes the other record's fields and package attributes (flags, header
+    // and owner words): a held record is updated in place.
+    CUserRecord& operator=(const CUserRecord& other);
     ~CUserRecord() override;
 
     CorePackageTypes::CPackagePtr Clone() const override;

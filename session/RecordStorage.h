@@ -34,16 +34,14 @@ public:
         const auto found = m_records.find(id);
         return found == m_records.end() ? nullptr : found->second.get();
     }
-    // Puts the record in place of the one held under its id; false, the
-    // record dropped, when none is held.
-    bool Replace(std::unique_ptr<Record> record)
+    // Assigns the record to the one held under its id, in place, so that a
+    // pointer from Find stays valid; false when none is held.
+    bool Assign(const Record& record)
     {
-        if (!record)
-            return false;
-        const auto found = m_records.find((*record.*GetId)());
+        const auto found = m_records.find((record.*GetId)());
         if (found == m_records.end() || !found->second)
             return false;
-        found->second = std::move(record);
+        *found->second = record;
         return true;
     }
     // True when an entry was erased.

@@ -90,6 +90,7 @@ void CClientTradingDB::SetOwnCompanyId()
             m_ownCompanyId = id;
             break;
         }
+    m_instrumentProperties.SetOwnServerId(m_ownCompanyId);
     m_bpfAssociations.SetDefaultBrokerId(m_ownCompanyId);
 }
 
@@ -162,7 +163,8 @@ bool CClientTradingDB::ApplyInstrumentSet(const CInstrumentSetRecord& set)
 namespace
 {
 // A pushed company or user record: 1 inserts a copy unless the id is held,
-// 2 erases, 3 replaces the held record; any other kind is ignored.
+// 2 erases, 3 assigns it to the held record in place (a pointer from a
+// look-up stays valid); any other kind is ignored.
 template <typename Storage, typename Record>
 bool ApplyChange(Storage& storage, const Record& record, int32_t changeKind, int32_t id)
 {
@@ -170,7 +172,7 @@ bool ApplyChange(Storage& storage, const Record& record, int32_t changeKind, int
     {
     case 1: return storage.Add(std::make_unique<Record>(record));
     case 2: return storage.Erase(id);
-    case 3: return storage.Replace(std::make_unique<Record>(record));
+    case 3: return storage.Assign(record);
     default: return false;
     }
 }

@@ -229,9 +229,14 @@ TEST(TradingDBRecordsTest, CompaniesAndUsersByChangeKind)
     company.SetChangeKind(1);
     EXPECT_FALSE(db.ApplyCompanyRecord(company)) << "an insert of a held id";
     EXPECT_EQ(L"OWN", db.GetCompanyCode(6));
+    // An update changes the held record in place: a record found before it
+    // stays valid and shows the update.
+    const CCompanyRecord* held = db.GetCompanies().Find(6);
     company.SetChangeKind(3);
     EXPECT_TRUE(db.ApplyCompanyRecord(company));
     EXPECT_EQ(L"NEW", db.GetCompanyCode(6));
+    EXPECT_EQ(held, db.GetCompanies().Find(6));
+    EXPECT_EQ(L"Renamed", held->GetName());
     company.SetCompanyId(12);
     EXPECT_FALSE(db.ApplyCompanyRecord(company)) << "an update of an unknown id";
     company.SetChangeKind(1);
@@ -249,6 +254,13 @@ TEST(TradingDBRecordsTest, CompaniesAndUsersByChangeKind)
     user.SetChangeKind(1);
     EXPECT_TRUE(db.ApplyUserRecord(user));
     EXPECT_FALSE(db.ApplyUserRecord(user));
+    const CUserRecord* heldUser = db.GetUsers().Find(9);
+    user.SetChangeKind(3);
+    user.SetUserName(L"renamed");
+    EXPECT_TRUE(db.ApplyUserRecord(user));
+    EXPECT_EQ(heldUser, db.GetUsers().Find(9));
+    EXPECT_EQ(L"renamed", heldUser->GetUserName());
+    EXPECT_EQ(L"renamed", db.GetUserName(9));
     uint8_t type = 0;
     EXPECT_TRUE(db.GetUserType(9, type));
     EXPECT_FALSE(db.GetUserType(99, type));
@@ -264,6 +276,8 @@ TEST(TradingDBRecordsTest, OwnCompanyAndBrokerCompanies)
 {
     CLoadedDB loaded;
     EXPECT_EQ(6, loaded.database.GetOwnCompanyId());
+    // The instrument properties know the own company as their own server.
+    EXPECT_EQ(6, loaded.database.GetInstrumentProperties().GetOwnServerId());
     // Company 1 is flagged 0x2 and 6 is 0x4; the user may see neither as a
     // broker company until a mask says so.
     EXPECT_EQ(0, loaded.database.CountPermittedBrokerCompanies());
