@@ -275,14 +275,14 @@ bool CAccountLoginDetails::WriteProxySettings(kx::CBitBucket& bucket, const KeyT
 {
     // The password's own field stays empty; the sealed password follows the
     // last field, where readers of the older form never look.
+    // A password that cannot be sealed here fails the write: the caller
+    // keeps what it stored before rather than lose the password.
     std::vector<uint8_t> password = Utf16Bytes(m_proxy.HTTPProxyPassword);
     std::vector<uint8_t> sealed;
-    if (!Seal(password, kHttpProxyPasswordField, keyText, sealed))
-    {
-        sealed.clear();
-        platform::OutputDebugString(L"The HTTP proxy password could not be sealed and is not stored.");
-    }
+    const bool sealedHere = Seal(password, kHttpProxyPasswordField, keyText, sealed);
     platform::SecureWipe(password);
+    if (!sealedHere)
+        return false;
     kx::CBitBucket inner;
     inner.SetCodec(bucket.GetCodec().GetWriteEncoding());
     const uint8_t version = kProxySettingsVersion;
@@ -378,13 +378,11 @@ bool CAccountLoginDetails::Write(kx::CBitBucket& bucket, uint32_t keepMask, cons
     if ((flags & (kLoginRemembered | kPasswordRemembered)) && !first)
         flags &= kOwnProxySettings;
 
+    // A remembered password that cannot be sealed here (no key text) fails
+    // the write before anything is written.
     std::vector<uint8_t> sealed;
     if ((flags & kPasswordRemembered) && !Seal(first->hash.GetBytes(), kPasswordHashField, keyText, sealed))
-    {
-        // Kept without the password: the user types it at the next login.
-        flags &= ~kPasswordRemembered;
-        platform::OutputDebugString(L"The remembered password could not be sealed and is not stored.");
-    }
+        return false;
 
     const uint8_t version = kVersion;
     if (!bucket.Write(&version, 1) || !bucket.WriteUInt32(flags))

@@ -102,21 +102,23 @@ public:
 
     // The proxy settings' stream form. Version 4 is version 3 with the HTTP
     // proxy's password field left empty and the password, sealed, after the
-    // last field (empty when it cannot be sealed). Reading takes versions 1
-    // to 4; a read that fails half way keeps what was read.
+    // last field; a password that cannot be sealed (no key text) fails the
+    // write, which then writes nothing. Reading takes versions 1 to 4; a read
+    // that fails half way keeps what was read.
     bool WriteProxySettings(kx::CBitBucket& bucket) const;
     bool WriteProxySettings(kx::CBitBucket& bucket, const KeyTextSource& keyText) const;
     bool ReadProxySettings(kx::CBitBucket& bucket);
     bool ReadProxySettings(kx::CBitBucket& bucket, const KeyTextSource& keyText);
 
-    // The stream form (version 3) keeping what the mask allows. Reading takes
-    // versions 1 (plain hash), 2 (hash encrypted with the machine's key text)
-    // and 3, and changes nothing when it fails.
+    // The stream form (version 3) keeping what the mask allows; a secret the
+    // mask keeps that cannot be sealed (no key text) fails the write, and the
+    // caller keeps what it stored before. Reading takes versions 1 (plain hash), 2 (hash
+    // encrypted with the machine's key text) and 3, and changes nothing when
+    // it fails.
     bool Write(kx::CBitBucket& bucket, uint32_t keepMask) const;
     bool Write(kx::CBitBucket& bucket, uint32_t keepMask, const KeyTextSource& keyText) const;
     // A password that cannot be opened here (sealed for another user or
-    // machine) reads as not remembered; so does a password that cannot be
-    // sealed when writing. Version 2 was encrypted with the machine's key
+    // machine) reads as not remembered. Version 2 was encrypted with the machine's key
     // text alone (machineKeyText); the later forms use the stored-password
     // key text (StoredPasswordKeyText).
     bool Read(kx::CBitBucket& bucket);

@@ -26,6 +26,16 @@ constexpr uint32_t kUnregisteredType = 291;
 constexpr uint32_t kShortTypeId = 292;
 constexpr const wchar_t* kUnreadableFileText = L"The file is damaged or is not an accounts file of this program.";
 
+std::wstring UnsealedPasswordMessage(const std::wstring& name)
+{
+    return (boost::wformat(L"The accounts could not be saved: a password remembered by '%1%' cannot be stored "
+                           L"securely on this computer, because the key that protects stored passwords cannot be "
+                           L"made here. The accounts file keeps the accounts as they were last saved. Let '%1%' "
+                           L"forget its passwords to save the accounts.") %
+            name)
+        .str();
+}
+
 std::wstring SingleAccountWarning(const std::wstring& name)
 {
     return (boost::wformat(L"Zentry is in Single Account mode, but multiple accounts were found in your "
@@ -88,14 +98,18 @@ std::pair<bool, std::unique_ptr<CAccount>> CAccountList::ReadAccountReference(kx
     return {true, type->LoadAccount(bucket, parent)};
 }
 
-bool CAccountList::Write(kx::CBitBucket& bucket, uint32_t saveFlags) const
+bool CAccountList::Write(kx::CBitBucket& bucket, uint32_t saveFlags, std::wstring* refused) const
 {
     auto writeOne = [&](const CAccount& account) {
         kx::CBitBucket entry;
         entry.SetCodec(bucket.GetCodec().GetWriteEncoding());
-        // An account whose record cannot be written is left out.
+        // Leaving the account out would lose it at the next start.
         if (!WriteAccountTypeId(entry, account.GetTypeId()) || !account.Write(entry, saveFlags))
-            return true;
+        {
+            if (refused)
+                *refused = account.GetName();
+            return false;
+        }
         return bucket.WriteSizedBytes(entry);
     };
     for (const auto& [key, account] : m_active)
@@ -153,11 +167,11 @@ void CAccountList::Load(kx::CBitBucket& bucket, void* parent)
     Swap(loaded);
 }
 
-bool CAccountList::WriteValue(kx::CBitBucket& bucket) const
+bool CAccountList::WriteValue(kx::CBitBucket& bucket, std::wstring* refused) const
 {
     kx::CBitBucket typeSettings;
     kx::CBitBucket accounts;
-    return m_registrar.WriteTypeSettings(typeSettings) && Write(accounts, kSaveAll) &&
+    return m_registrar.WriteTypeSettings(typeSettings, refused) && Write(accounts, kSaveAll, refused) &&
            bucket.WriteSizedBytes(typeSettings) && bucket.WriteSizedBytes(accounts);
 }
 
@@ -172,11 +186,18 @@ bool CAccountList::LoadValue(kx::CBitBucket& bucket, void* parent)
     return true;
 }
 
-bool CAccountList::Save(const std::wstring& registryKeyPath, const std::wstring& configurationFolder) const
+bool CAccountList::Save(const std::wstring& registryKeyPath, const std::wstring& configurationFolder,
+                        void* parent) const
 {
     kx::CBitBucket value;
-    if (!WriteValue(value))
+    std::wstring refused;
+    if (!WriteValue(value, &refused))
+    {
+        if (!refused.empty())
+            platform::MessageBox(UnsealedPasswordMessage(refused), GetApplicationTitle(),
+                                 platform::MB_OK | platform::MB_ICONERROR, parent);
         return false;
+    }
     const std::wstring path = MakeFilePath(configurationFolder, kFileName, kFileExtension);
     CRegistryEx registry(L"", registryKeyPath, platform::kKeyRead, platform::kHkeyCurrentUser, path);
     registry.SetOwnerOnlyFile(true);

@@ -74,14 +74,18 @@ public:
     std::pair<bool, std::unique_ptr<CAccount>> ReadAccountReference(kx::CBitBucket& bucket, void* parent);
 
     // Appends the accounts section: the active accounts in key order, then
-    // the retained ones not named like an active one.
-    bool Write(kx::CBitBucket& bucket, uint32_t saveFlags) const;
+    // the retained ones not named like an active one. An account whose record
+    // cannot be written (a password it remembers cannot be sealed here)
+    // fails the write rather than go missing from the file: refused then
+    // names it.
+    bool Write(kx::CBitBucket& bucket, uint32_t saveFlags, std::wstring* refused = nullptr) const;
     // Builds a list from an accounts section and takes its accounts; the
     // accounts held before are destroyed.
     void Load(kx::CBitBucket& bucket, void* parent);
 
-    // The whole value (type settings, then accounts).
-    bool WriteValue(kx::CBitBucket& bucket) const;
+    // The whole value (type settings, then accounts); false when a type's
+    // settings or an account's record cannot be written (refused names it).
+    bool WriteValue(kx::CBitBucket& bucket, std::wstring* refused = nullptr) const;
     // Reads the type settings, then the accounts; false when the value's
     // two blocks cannot be read.
     bool LoadValue(kx::CBitBucket& bucket, void* parent);
@@ -89,7 +93,10 @@ public:
     // Stores the value in the server accounts file of the folder (readable
     // by the user only), under the root named by the registry key path; the
     // file's other keys and values stay. Answers whether the file was saved.
-    bool Save(const std::wstring& registryKeyPath, const std::wstring& configurationFolder) const;
+    // When a password cannot be sealed here the file is left as it was and
+    // the user is told (over parent), naming the account or settings.
+    bool Save(const std::wstring& registryKeyPath, const std::wstring& configurationFolder,
+              void* parent = nullptr) const;
     // At start: the server accounts file's value when it has one, else the
     // legacy file's default server name and accounts (the name is given to
     // the callback when not empty). False when neither was read.

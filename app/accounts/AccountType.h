@@ -21,9 +21,18 @@ public:
     virtual CTypeId GetTypeId() const = 0;
     // An account from its stored record; null when the record cannot be read.
     virtual std::unique_ptr<CAccount> LoadAccount(kx::CBitBucket& bucket, void* parent) = 0;
+    // What writing the type's own settings did: None when the type keeps no
+    // settings, Failed when it keeps settings it cannot write now (a secret
+    // it cannot seal), which fails the whole save.
+    enum class ETypeSettings
+    {
+        None,
+        Written,
+        Failed
+    };
     // The type's own settings block; this version keeps none.
     virtual void ReadTypeSettings(kx::CBitBucket&, void*) {}
-    virtual bool WriteTypeSettings(kx::CBitBucket&) const { return false; }
+    virtual ETypeSettings WriteTypeSettings(kx::CBitBucket&) const { return ETypeSettings::None; }
     // A new account made with the user; null when the user cancels.
     virtual std::unique_ptr<CAccount> CreateAccount(void* parent) = 0;
 };

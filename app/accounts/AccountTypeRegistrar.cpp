@@ -39,7 +39,7 @@ std::unique_ptr<CAccount> CAccountTypeRegistrar::CreateAccount(void* parent)
     return chosen ? chosen->CreateAccount(parent) : nullptr;
 }
 
-bool CAccountTypeRegistrar::WriteTypeSettings(kx::CBitBucket& bucket) const
+bool CAccountTypeRegistrar::WriteTypeSettings(kx::CBitBucket& bucket, std::wstring* refused) const
 {
     for (const auto& [id, type] : m_types)
     {
@@ -47,8 +47,18 @@ bool CAccountTypeRegistrar::WriteTypeSettings(kx::CBitBucket& bucket) const
         entry.SetCodec(bucket.GetCodec().GetWriteEncoding());
         if (!WriteAccountTypeId(entry, id))
             return false;
-        if (type->WriteTypeSettings(entry) && !bucket.WriteSizedBytes(entry))
+        switch (type->WriteTypeSettings(entry))
+        {
+        case CAccountType::ETypeSettings::None: break;
+        case CAccountType::ETypeSettings::Written:
+            if (!bucket.WriteSizedBytes(entry))
+                return false;
+            break;
+        case CAccountType::ETypeSettings::Failed:
+            if (refused)
+                *refused = type->GetName();
             return false;
+        }
     }
     return true;
 }

@@ -35,9 +35,10 @@ public:
     // No type: null; one: its CreateAccount; several: the chooser first.
     std::unique_ptr<CAccount> CreateAccount(void* parent);
 
-    // One block per type whose WriteTypeSettings answers true, in identifier
-    // order: the identifier, then the type's settings.
-    bool WriteTypeSettings(kx::CBitBucket& bucket) const;
+    // One block per type that wrote settings, in identifier order: the
+    // identifier, then the type's settings. False when a type's settings
+    // cannot be written (refused then names that type).
+    bool WriteTypeSettings(kx::CBitBucket& bucket, std::wstring* refused = nullptr) const;
     // Each block to its type; blocks of unregistered types are skipped.
     void ReadTypeSettings(kx::CBitBucket& bucket, void* parent);
 

@@ -384,7 +384,7 @@ void CAccountsDlg::RunCommand(int id)
 
 void CAccountsDlg::SaveAccounts()
 {
-    m_accounts.Save(m_registryKey, m_configurationFolder);
+    m_accounts.Save(m_registryKey, m_configurationFolder, static_cast<QWidget*>(this));
 }
 
 void CAccountsDlg::OnNew()

@@ -35,18 +35,20 @@ void CCommonConnectionDefaults::ApplyTo(CConnectionSettings& settings) const
     proxyOnly.ApplyTo(settings);
 }
 
-bool CCommonConnectionDefaults::Write(kx::CBitBucket& bucket) const
+bool CCommonConnectionDefaults::Write(kx::CBitBucket& bucket, const CAccountLoginDetails::KeyTextSource& keyText) const
 {
     const uint8_t flag = hasCommonOptions ? 1 : 0;
     return bucket.WriteString(defaultServerName) && bucket.Write(&flag, 1) &&
-           (!hasCommonOptions || options.WriteProxySettings(bucket));
+           (!hasCommonOptions ||
+            (keyText ? options.WriteProxySettings(bucket, keyText) : options.WriteProxySettings(bucket)));
 }
 
-bool CCommonConnectionDefaults::Read(kx::CBitBucket& bucket)
+bool CCommonConnectionDefaults::Read(kx::CBitBucket& bucket, const CAccountLoginDetails::KeyTextSource& keyText)
 {
     uint8_t flag = 0;
-    const bool read = bucket.ReadString(defaultServerName) && bucket.Read(&flag, 1) &&
-                      (flag == 0 || options.ReadProxySettings(bucket));
+    const bool read =
+        bucket.ReadString(defaultServerName) && bucket.Read(&flag, 1) &&
+        (flag == 0 || (keyText ? options.ReadProxySettings(bucket, keyText) : options.ReadProxySettings(bucket)));
     hasCommonOptions = read && flag != 0;
     return read;
 }
@@ -77,13 +79,13 @@ std::unique_ptr<Accounts::CAccount> CKxAccountType::LoadAccount(kx::CBitBucket& 
 
 void CKxAccountType::ReadTypeSettings(kx::CBitBucket& bucket, void* parent)
 {
-    if (!m_defaults.Read(bucket))
+    if (!m_defaults.Read(bucket, m_services.keyText))
         ShowResourceMessage(kTypeSettingsRejectedString, platform::MB_OK | platform::MB_ICONERROR, parent);
 }
 
-bool CKxAccountType::WriteTypeSettings(kx::CBitBucket& bucket) const
+Accounts::CAccountType::ETypeSettings CKxAccountType::WriteTypeSettings(kx::CBitBucket& bucket) const
 {
-    return m_defaults.Write(bucket);
+    return m_defaults.Write(bucket, m_services.keyText) ? ETypeSettings::Written : ETypeSettings::Failed;
 }
 
 std::unique_ptr<Accounts::CAccount> CKxAccountType::CreateAccount(void* parent)

@@ -46,10 +46,12 @@ struct CCommonConnectionDefaults
 
     // The server name, and the common options when the flag is on.
     void ApplyTo(CConnectionSettings& settings) const;
-    // String, byte flag, and the options block when the flag is on.
-    bool Write(kx::CBitBucket& bucket) const;
+    // String, byte flag, and the options block when the flag is on; the
+    // proxy password is sealed with the key text (the system's when empty),
+    // and a password that cannot be sealed fails the write.
+    bool Write(kx::CBitBucket& bucket, const CAccountLoginDetails::KeyTextSource& keyText = {}) const;
     // The same; on failure the common options are switched off.
-    bool Read(kx::CBitBucket& bucket);
+    bool Read(kx::CBitBucket& bucket, const CAccountLoginDetails::KeyTextSource& keyText = {});
 };
 
 // What the accounts of the type work with; none is owned.
@@ -94,7 +96,8 @@ public:
     // On failure the common options are switched off and resource string
     // 289 is shown.
     void ReadTypeSettings(kx::CBitBucket& bucket, void* parent) override;
-    bool WriteTypeSettings(kx::CBitBucket& bucket) const override;
+    // Failed when the common proxy password cannot be sealed here.
+    ETypeSettings WriteTypeSettings(kx::CBitBucket& bucket) const override;
     // A new account, then its Edit; null when not confirmed.
     std::unique_ptr<Accounts::CAccount> CreateAccount(void* parent) override;
 

@@ -279,16 +279,39 @@ TEST(AccountLoginDetails, SecretsRoundTripSealedAndStayOnTheirMachine)
         EXPECT_EQ(elsewhere.Proxy().PacScriptUrl, L"http://cfg/proxy.pac");
     }
 
-    // Without a key text the secrets are left out and the rest is written.
-    kx::CBitBucket withoutSecrets;
-    ASSERT_TRUE(details.Write(withoutSecrets, 0xE, kNoMachineKey));
+}
+
+TEST(AccountLoginDetails, ASecretThatCannotBeSealedFailsTheWrite)
+{
+    // Without a key text neither the remembered password nor the proxy
+    // password can be sealed: the write fails (the caller keeps what it
+    // stored before) instead of quietly storing the record without them.
+    const CAccountLoginDetails details = RememberingDetails();
+    struct Case
+    {
+        const char* what;
+        uint32_t keepMask;
+    };
+    for (const Case& c : {Case{"password and proxy", 0xE}, Case{"password only", 0x6}, Case{"proxy only", 0xA}})
+    {
+        kx::CBitBucket bucket;
+        EXPECT_FALSE(details.Write(bucket, c.keepMask, kNoMachineKey)) << c.what;
+    }
+    kx::CBitBucket proxyOnly;
+    EXPECT_FALSE(details.WriteProxySettings(proxyOnly, kNoMachineKey));
+    EXPECT_EQ(proxyOnly.GetSize(), 0u);
+
+    // What holds no secret is written without a key text.
+    kx::CBitBucket loginOnly;
+    ASSERT_TRUE(details.Write(loginOnly, 0x2, kNoMachineKey));
     CAccountLoginDetails reread;
-    ASSERT_TRUE(reread.Read(withoutSecrets, Machine(L"machine-A")));
-    EXPECT_EQ(reread.GetFlags(), 0xDu);
+    ASSERT_TRUE(reread.Read(loginOnly, Machine(L"machine-A")));
+    EXPECT_EQ(reread.GetFlags(), 0x9u);
     EXPECT_EQ(First(reread.RememberedLogins().GetEntries())->userName, L"alice");
-    EXPECT_EQ(reread.Proxy().HTTPProxyPassword, L"");
-    EXPECT_EQ(reread.Proxy().HTTPProxyUsername, L"carol");
-    EXPECT_EQ(withoutSecrets.GetRemaining(), 0u);
+    CAccountLoginDetails noProxyPassword = details;
+    noProxyPassword.Proxy().HTTPProxyPassword.clear();
+    kx::CBitBucket withoutPassword;
+    EXPECT_TRUE(noProxyPassword.Write(withoutPassword, 0xA, kNoMachineKey));
 }
 
 TEST(AccountLoginDetails, ProxyPasswordFollowsTheLastFieldOfTheOlderForm)

@@ -3,6 +3,7 @@
 #include "platform/files/XdgFolders.h"
 #include "records/RegistryEx.h"
 #include "settings/FileReader.h"
+#include "tests/support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -163,7 +164,8 @@ TEST(AccountRecord, PasswordsStayWithTheirUserAndMachine)
     ASSERT_TRUE(Kx(elsewhere.get())->GetRememberedUserName(user));
     EXPECT_EQ(user, L"ann");
 
-    // Without a key text the account is still written, without its password.
+    // Without a key text a remembered password cannot be stored: the record
+    // is not written (the account list keeps its file as it was).
     AccountsWorld keyless;
     QuintrelServers::CKxAccountServices& services = keyless.type->GetServices();
     services.keyText = [](std::wstring&) { return false; };
@@ -171,10 +173,10 @@ TEST(AccountRecord, PasswordsStayWithTheirUserAndMachine)
     unsealed->SetPassword(L"pw");
     unsealed->SetFlags(CAccountLoginDetails::kPasswordRemembered);
     kx::CBitBucket withoutPassword;
-    ASSERT_TRUE(unsealed->Write(withoutPassword, 31));
-    auto reread = Load(here, BytesOf(withoutPassword));
-    ASSERT_NE(reread, nullptr);
-    EXPECT_EQ(Kx(reread.get())->GetLoginSettings().GetFlags(), 0x9u);
+    EXPECT_FALSE(unsealed->Write(withoutPassword, 31));
+    // Without the password to keep, it is written.
+    kx::CBitBucket keptLogin;
+    EXPECT_TRUE(unsealed->Write(keptLogin, 31 & ~Accounts::CAccountList::kSavePassword));
 }
 
 TEST(AccountList, ValueRoundTripsWithKeysFromOne)
@@ -302,6 +304,44 @@ TEST_F(AccountFiles, SavedOwnerOnlyKeepingTheFilesOtherValues)
     AccountsWorld reader(L"k", &multi);
     ASSERT_TRUE(reader.list.LoadAtStartUp(root, Folder(), nullptr));
     EXPECT_EQ(Names(reader.list.GetAccountMap()), (std::vector<std::wstring>{L"1:Saved"}));
+}
+
+TEST_F(AccountFiles, APasswordThatCannotBeSealedKeepsTheFileAndTellsTheUser)
+{
+    // Saved once with a key text; later the key text cannot be made.
+    const std::wstring root = L"Software\\Quintrel\\Zentry8";
+    AccountsWorld world(L"k", &multi);
+    world.list.Insert(world.MakeAccount(L"Saved", L"srv", L"ann"));
+    auto remembering = world.MakeAccount(L"Remembering", L"srv", L"bob");
+    remembering->SetPassword(L"pw");
+    remembering->SetFlags(CAccountLoginDetails::kPasswordRemembered);
+    world.list.Insert(std::move(remembering));
+    ASSERT_TRUE(world.list.Save(root, Folder()));
+    const auto before = testsupport::ReadFileBytes(folder / "ServerAccounts.cfg");
+    world.type->GetServices().keyText = [](std::wstring&) { return false; };
+    world.list.Insert(world.MakeAccount(L"Added", L"srv", L""));
+
+    EXPECT_FALSE(world.list.Save(root, Folder()));
+    EXPECT_EQ(testsupport::ReadFileBytes(folder / "ServerAccounts.cfg"), before);
+    ASSERT_EQ(world.prompter.asked.size(), 1u);
+    EXPECT_NE(world.prompter.asked[0].text.find(L"'Remembering'"), std::wstring::npos);
+    EXPECT_NE(world.prompter.asked[0].text.find(L"could not be saved"), std::wstring::npos);
+
+    // So does a common proxy password of the type's settings.
+    world.list.Remove(2);
+    world.type->GetDefaults().hasCommonOptions = true;
+    world.type->GetDefaults().options.Proxy().HTTPProxyPassword = L"secret";
+    EXPECT_FALSE(world.list.Save(root, Folder()));
+    EXPECT_EQ(testsupport::ReadFileBytes(folder / "ServerAccounts.cfg"), before);
+    ASSERT_EQ(world.prompter.asked.size(), 2u);
+    EXPECT_NE(world.prompter.asked[1].text.find(world.type->GetName()), std::wstring::npos);
+
+    // Without secrets to seal the list is saved.
+    world.type->GetDefaults().options.Proxy().HTTPProxyPassword.clear();
+    EXPECT_TRUE(world.list.Save(root, Folder()));
+    AccountsWorld reader(L"k", &multi);
+    ASSERT_TRUE(reader.list.LoadAtStartUp(root, Folder(), nullptr));
+    EXPECT_EQ(Names(reader.list.GetAccountMap()), (std::vector<std::wstring>{L"1:Saved", L"2:Added"}));
 }
 
 TEST_F(AccountFiles, LegacyFileWhenThereIsNoValue)
