@@ -810,9 +810,9 @@ bool COrdoSession::ReloadPrices(std::wstring& error)
     }
     if (query->IsIssued() && query->Succeeded())
         return true;
+    // The query's own text (a reply it could not take); a refusal by the
+    // server's handshake has none.
     error = query->GetErrorText();
-    if (error.empty() && query->GetQuery() && query->GetQuery()->GetHandshake())
-        error = query->GetQuery()->GetHandshake()->GetReplyText();
     if (error.empty())
         error = L"The operation failed";
     return false;

@@ -315,8 +315,10 @@ void COrdoSession::AddPriceMenuItems(const CZQRecord& price, CSessionMenu& menu,
         else
             enabled = windowPrice && windowPrice->IsTradable(true);
     }
-    CSessionMenuEntry& entry = menu[kDealSide];
+    // A new entry in place of the instrument's: the menu's own text, no value.
+    CSessionMenuEntry entry;
     entry.state = enabled ? CSessionMenuEntry::Enabled : CSessionMenuEntry::Disabled;
+    menu[kDealSide] = entry;
 }
 
 void COrdoSession::AddInstrumentCellMenuItems(const CInstLocator& instrument, int32_t side, CSessionMenu& menu,

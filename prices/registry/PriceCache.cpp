@@ -14,6 +14,7 @@
 #include "staticdata/tradingdb/ConnectorStaticDataQuerier.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace OrderTrackingTypes;
 using Zentry::ServerConnection::COrdoSession;
@@ -98,7 +99,13 @@ void CPriceCache::Removed(const COrderStatePtr& state)
 void CPriceCache::AddLive(const CZQRecord& record, int32_t code, bool notify)
 {
     auto state = std::make_shared<const COrderState>(record, code);
-    Book(record.GetCompanyId(), record.GetPriceOwnerId()).live[record.GetPriceLocator().GetOrderId().Get()] = state;
+    COrderStatePtr& held = Book(record.GetCompanyId(), record.GetPriceOwnerId())
+                               .live[record.GetPriceLocator().GetOrderId().Get()];
+    // One live state per order id: a second insert of the id replaces the
+    // first, and subscribers hear that the first went before the new one.
+    const COrderStatePtr earlier = std::exchange(held, state);
+    if (notify && earlier)
+        Removed(earlier);
     if (notify)
         Added(state);
 }

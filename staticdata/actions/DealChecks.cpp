@@ -103,9 +103,14 @@ void ApplyManualDealFlags(uint32_t manualFlags, CDealRecord& deal)
     }
 }
 
+// The whole record: the descriptor (with its last update time), every field
+// and the group id and annotations members. The arrival time member is left
+// aside: it is when this client received the record, not part of the deal.
 bool AreIdenticalDeals(const CDealRecord& a, const CDealRecord& b)
 {
     return static_cast<const CDealDescriptor&>(a) == static_cast<const CDealDescriptor&>(b) &&
+           a.GetReserved() == b.GetReserved() && a.GetGroupId() == b.GetGroupId() &&
+           a.GetAnnotations() == b.GetAnnotations() &&
            a.GetClearingId() == b.GetClearingId() && a.GetUnit() == b.GetUnit() &&
            SamePrecision(a.GetVolume(), b.GetVolume()) && SamePrecision(a.GetStoredPrice(), b.GetStoredPrice()) &&
            a.GetInitiator() == b.GetInitiator() && a.GetAggressor() == b.GetAggressor() &&

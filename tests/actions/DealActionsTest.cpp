@@ -9,8 +9,10 @@
 #include "actions/PostDealInfoAction.h"
 #include "actions/VoiceDealConfirmAction.h"
 #include "records/DealRecord.h"
+#include "records/DealRecordCapability.h"
 #include "tests/records/DealRecordTypes.h"
 #include "tests/records/FakeResolutionDB.h"
+#include "tests/records/SessionContainer.h"
 #include "tests/support/DealRecordStandIn.h"
 #include "tests/support/WireBytes.h"
 
@@ -136,6 +138,68 @@ TEST_F(DealActions, AConfirmationCarriesItsRecordFlagsPriceReferencesAndValues)
     EXPECT_EQ(read.GetPriceReferences()[0].ReferenceValue, 20);
     EXPECT_EQ(read.GetDeal().GetPriceReferences(), read.GetPriceReferences());
     EXPECT_EQ(read.GetEngineId(), CEngineId(3));
+}
+
+TEST(DealConfirmationRecord, TheSessionsDealRecordFormTravelsInside)
+{
+    // The session's own serializers, for a server that knows the deal
+    // record's annotations and group id: the record's form (pinned byte for
+    // byte by the record's tests) sits between the base part and the flags,
+    // and every field, member and reference comes back.
+    recordstest::EnsureDealRecordTypes();
+    CapabilityManifest::CManifest manifest;
+    recordstest::AddTags<DealRecord::CSubManifest>(manifest, {1, 3});
+    const std::unique_ptr<CSerializerContainer> serializers = recordstest::SessionContainer(manifest);
+
+    CDealRecord deal;
+    deal.SetDealKey(4, CDealId(77));
+    deal.SetInstrument(CInstLocator(10, 0x105, 3, 5, 0), L"Bund");
+    deal.SetQuantityAndUnit(Quintrel_Numeric::CPrecisionDouble(25, 0), L"Lots");
+    deal.SetInitiator(CDealParty{12, 11, 13, 14, L"IC", L"IB", L"IT", L"IU", 31, L"IA"});
+    deal.SetAggressor(CDealParty{22, 21, 23, 24, L"AC", L"AB", L"AT", L"AU", 32, L"AA"});
+    deal.SetSideAndPrice(InitiatorBought, Quintrel_Numeric::CPrecisionDouble(-101.5, 1));
+    deal.SetChangeKind(DealChangeUpdate);
+    deal.SetConfirmState(0x10);
+    deal.SetClearingHouse(L"CH");
+    deal.SetSettlementPrice(Quintrel_Numeric::CPrecisionDouble(99.25, 2));
+    deal.GetAnnotations().Add(L"note", L"text");
+    deal.SetGroupId(DealGroupId::CGroupId(0x0A0B0C0D));
+    deal.GetPriceReferences() = {MakeReference(1, 10, 3, 100, 0)};
+    CDealConfirmAction action(deal);
+    action.SetPriceLocator(CPriceLocator(CEngineId(3), COrderId(100)));
+
+    CBlobField alone(serializers.get(), 3);
+    ASSERT_TRUE(alone.Allocate(deal.GetSerialisedSize(alone)) && deal.Serialise(alone));
+    const uint8_t* data = nullptr;
+    uint32_t length = 0;
+    alone.GetBuffer(data, length);
+    CWireBytes expected;
+    expected.Open().U8(4);
+    Base(expected);
+    expected.Append(Bytes(data, data + length)).U32(CDealConfirmAction::PopupConfirm);
+    PriceLocator(expected, 3, 100).U32(1);
+    Reference(expected, 1, 10, 3, 100);
+    expected.I64(0).I64(0).Close();
+    const Bytes written = Write(action, serializers.get());
+    EXPECT_EQ(written, expected.Get());
+
+    CDealConfirmAction read;
+    CBlobField in(serializers.get(), 3);
+    Load(in, written);
+    ASSERT_TRUE(read.Deserialise(in));
+    const CDealRecord& back = read.GetDeal();
+    EXPECT_EQ(back.GetDealKey(), deal.GetDealKey());
+    EXPECT_EQ(back.GetInstrumentName(), L"Bund");
+    EXPECT_EQ(back.GetAggressor(), deal.GetAggressor());
+    EXPECT_EQ(back.GetInitiator(), deal.GetInitiator());
+    EXPECT_EQ(back.GetChangeKind(), DealChangeUpdate);
+    EXPECT_EQ(back.GetConfirmState(), 0x10u);
+    EXPECT_EQ(back.GetClearingHouse(), L"CH");
+    EXPECT_TRUE(SettlementPricesEqual(back, deal));
+    EXPECT_EQ(back.GetAnnotations(), deal.GetAnnotations());
+    EXPECT_EQ(back.GetGroupId(), deal.GetGroupId());
+    EXPECT_EQ(back.GetPriceReferences(), deal.GetPriceReferences());
+    EXPECT_EQ(in.GetPosition(), written.size());
 }
 
 TEST_F(DealActions, OnlyTwoReferencesWithTheFirstMarkedTwoAreSwapped)

@@ -154,8 +154,9 @@ TEST_F(SessionServer, StartFailuresCarryTheirTexts)
          L"Could not load the instruments."},
         {[](SessionServer& t) { t.factory.liveDeals->resets = false; }, L"Deal Cache failed to reset"},
         {[](SessionServer& t) { t.factory.deletedDeals->resets = false; }, L"Deleted Deal Cache failed to reset"},
+        // A refusal's handshake text is not the reload's: the query has none.
         {[](SessionServer& t) { t.server.Script(L"GET ALL PRICES", Answer({}, HandshakeAnswer{5, false, 0, 0, L"No prices today."})); },
-         L"Could not refresh prices from the remote server: No prices today."},
+         L"Could not refresh prices from the remote server: The operation failed"},
         {[](SessionServer& t) { t.server.Script(L"GET ALL PRICES", Answer({})); },
          L"Could not refresh prices from the remote server: Server failed to send a result package"},
     };

@@ -215,12 +215,14 @@ TEST_F(SessionMenus, APricesItems)
     windows.aligned = true;
     menu.clear();
     session->AddPriceMenuItems(Price(4, 1, 1, 5), menu, false, 0);
-    EXPECT_EQ(menu.at(32891).state, kOn);
+    // The side deal is a new entry: the instrument's text for it goes.
+    EXPECT_EQ(menu.at(32891), (CSessionMenuEntry{kOn, std::nullopt, 0, 0}));
     // The short form leaves the side deal as the instrument's items made it.
     windows.ownSide = 2;
     menu.clear();
     session->AddPriceMenuItems(Price(4, 1, 1, 5), menu, true, 0);
     EXPECT_EQ(menu.at(32891).state, kOff);
+    EXPECT_EQ(menu.at(32891).text, std::optional<std::wstring>(L"Deal alias28/4"));
 
     // A price priority FIFO instrument: a firm, tradable price is dealt at
     // once; a hidden one is not.

@@ -6,6 +6,7 @@
 #include "actions/DealPriceAction.h"
 #include "actions/DealVolumeAction.h"
 #include "prices/implied/PriceAdapt.h"
+#include "prices/implied/RelationBuilder.h"
 #include "prices/implied/Relationship.h"
 #include "prices/implied/RelationSupport.h"
 #include "records/ExternalCalRecord.h"
@@ -13,6 +14,8 @@
 #include "tests/support/ImpliedPriceSession.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace impliedenginetest
 {
@@ -63,7 +66,15 @@ TEST(ImpliedEngineSettings, DepthSwitchesAndTunesTheEngine)
     const CZQRecord* implied = session.FindBest(kC, kBidSide);
     ASSERT_NE(implied, nullptr);
     EXPECT_EQ(implied->GetPriceLocator().GetEngineId(), CEngineId(0));
-    EXPECT_LE(implied->GetPriceLocator().GetOrderId().Get(), 2) << "a session's calculated prices count from 1";
+    // A session's calculated prices count from 1: the first calculated is
+    // order 1, the next order 2 (which side is calculated first is the
+    // relation's affair).
+    const CZQRecord* impliedAsk = session.FindBest(kC, kAskSide);
+    ASSERT_NE(impliedAsk, nullptr);
+    EXPECT_EQ((std::set<int32_t>{implied->GetPriceLocator().GetOrderId().Get(),
+                                 impliedAsk->GetPriceLocator().GetOrderId().Get()}),
+              (std::set<int32_t>{1, 2}));
+    EXPECT_EQ(session.TakeJournal().size(), 2u) << "two prices published, none withdrawn";
 
     session.engine.ConfigureImpliedPrices(10, true, true);
     EXPECT_EQ(session.engine.GetStatePredicate().GetMaximumDepth(), 9u);
@@ -435,6 +446,85 @@ TEST(ImpliedDeals, TheServerAndTheInstrumentChooseTheActions)
     session.data.serverVersion = 0x08020000;
     EXPECT_EQ(kinds(*implied, false), (Codes{CDealPriceAction::kTypeCode, CDealVolumeAction::kTypeCode}));
     EXPECT_EQ(kinds(*implied, true), (Codes{CDealPriceAction::kTypeCode, CDealPriceAction::kTypeCode}));
+}
+
+// The actions of a deal, one text each: "price #order qty" for a deal on a
+// named price, "volume instrument qty" for a best single deal.
+std::vector<std::string> DealActions(CImpliedPriceSession& session, const CZQRecord& price, bool nameEveryPrice)
+{
+    CoreActionTypes::CMultiActionRecord package;
+    session.engine.AddDealActions(price, CQuantity(2), CActionTarget(5, 6, 6, 0, 0), package, nameEveryPrice);
+    std::vector<std::string> texts;
+    const auto quantity = [](const CQuantity& value) {
+        return std::to_string(value.numerator()) + "/" + std::to_string(value.denominator());
+    };
+    for (const auto& action : package.GetActions())
+    {
+        if (const auto* dealPrice = dynamic_cast<const CDealPriceAction*>(action.get()))
+            texts.push_back("price #" + std::to_string(dealPrice->GetPriceLocator().GetOrderId().Get()) + " " +
+                            quantity(dealPrice->GetQuantity()));
+        else if (const auto* volume = dynamic_cast<const CDealVolumeAction*>(action.get()))
+            texts.push_back("volume " + std::to_string(volume->GetInstrument().GetInstrumentId()) + " " +
+                            quantity(volume->GetQuantity()));
+        else
+            texts.push_back(dynamic_cast<const CDealAction*>(action.get()) ? "implied" : "other");
+    }
+    return texts;
+}
+
+TEST(ImpliedDeals, ConstituentsCarryTheirDealVolumesAndAZeroVolumeCutsItsBranch)
+{
+    // An implied price on C made of:
+    //   #1 on A with deal volume 4;
+    //   an implied price with deal volume 9 (not carried down) made of #2 on
+    //     B without a volume and #3 on A with a present zero volume;
+    //   an implied price with a present zero volume made of #5 on A;
+    //   #6 on B with deal volume 7.
+    CImpliedPriceSession session;
+    BuildCombination(session);
+    session.data.SetPriceDecimals(2, 0,
+                                  testsupport::CImpliedTradingData::kImpliedTrading |
+                                      InstrumentProperties::Flags::FIND_BEST_SINGLE_DEAL);
+    const auto plain = [](const CInstLocator& instrument, int32_t order) {
+        return CImpliedPriceSession::MakePrice(instrument, kAskSide, CPrice(10), order);
+    };
+    CSystemCalRecord nested(nullptr, CombinationLegCalculation, kC);
+    nested.AddConstituent(*plain(kB, 2), CQuantity(), false, CRatio(1), true);
+    nested.AddConstituent(*plain(kA, 3), CQuantity(0), true, CRatio(1), true);
+    CSystemCalRecord cut(nullptr, CombinationLegCalculation, kC);
+    cut.AddConstituent(*plain(kA, 5), CQuantity(3), true, CRatio(1), true);
+    CSystemCalRecord top(nullptr, CombinationLegCalculation, kC);
+    top.AddConstituent(*plain(kA, 1), CQuantity(4), true, CRatio(1), true);
+    top.AddConstituent(nested, CQuantity(9), true, CRatio(1), true);
+    top.AddConstituent(cut, CQuantity(0), true, CRatio(1), true);
+    top.AddConstituent(*plain(kB, 6), CQuantity(7), true, CRatio(1), true);
+    using Texts = std::vector<std::string>;
+
+    // The server takes whole implied deals: one action for the price.
+    EXPECT_EQ(DealActions(session, top, false), Texts{"implied"});
+
+    // Per constituent (an older server, or one that keeps foreign instrument
+    // properties): a constituent's own volume, else the deal's quantity; B
+    // without a volume of its own finds the best single deal unless every
+    // price must be named.
+    const Texts perConstituent{"price #1 4/1", "volume 2 2/1", "price #6 7/1"};
+    const Texts everyPriceNamed{"price #1 4/1", "price #2 2/1", "price #6 7/1"};
+    session.data.serverVersion = 0x08020000;
+    EXPECT_EQ(DealActions(session, top, false), perConstituent);
+    EXPECT_EQ(DealActions(session, top, true), everyPriceNamed);
+    session.data.serverVersion = testsupport::CImpliedTradingData::kWholeImpliedDealVersion;
+    session.data.capabilities = ICalsTradingData::kForeignPropertiesCapability;
+    EXPECT_EQ(DealActions(session, top, false), perConstituent);
+    EXPECT_EQ(DealActions(session, top, true), everyPriceNamed);
+
+    // An implied price on an instrument flagged 0x200 is dealt per
+    // constituent on any server, and the caller's flag does not count.
+    session.data.capabilities = 0;
+    ASSERT_TRUE(session.data.AddAtomic(4, 0x30 | kCounterpartyInstrument));
+    CSystemCalRecord flagged(nullptr, CombinationLegCalculation, CInstLocator(4, 0, 0, 0, 0));
+    flagged.AddConstituent(nested, CQuantity(), false, CRatio(1), true);
+    EXPECT_EQ(DealActions(session, flagged, false), Texts{"volume 2 2/1"});
+    EXPECT_EQ(DealActions(session, flagged, true), Texts{"volume 2 2/1"});
 }
 
 TEST(ImpliedDeals, TheAdaptorReadsImpliedPricesFromTheirLegs)

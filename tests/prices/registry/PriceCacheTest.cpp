@@ -97,6 +97,19 @@ TEST_F(PriceCacheTest, LiveOrdersFollowInsertsUpdatesAndDeletions)
     EXPECT_EQ(Live(99), std::vector<int32_t>{});
 }
 
+TEST_F(PriceCacheTest, ASecondInsertOfAnOrderIdReplacesTheFirstAndSaysSo)
+{
+    // The same order id on another engine is another price for the
+    // registry, but one order here: the first state goes, the new one comes.
+    Loaded();
+    Push(InsertOf(Order(5)));
+    auto again = Order(5);
+    again->SetPriceLocator(CPriceLocator(CEngineId(2), COrderId(5)));
+    Push(InsertOf(std::move(again), 6));
+    EXPECT_EQ(Live(), std::vector<int32_t>{5});
+    EXPECT_EQ(m_changes.heard, (std::vector<std::string>{"+5 1", "-5 1", "+5 6"}));
+}
+
 TEST_F(PriceCacheTest, ATraderKeepsOnlyItsOwnCompanysOrdersABrokerEveryOrder)
 {
     struct Case

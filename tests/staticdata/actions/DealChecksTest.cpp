@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 using namespace propertiestest;
 
 namespace dealcheckstest
@@ -197,6 +201,48 @@ TEST_F(DealChecks, AnEditedDealChangesStateOnlyWhenItChanged)
     changedToo.SetConfirmState(0x400);
     SetEnteredDealConfirmState(changedToo, uneditedNone, kOwnTrader, database);
     EXPECT_EQ(changedToo.GetConfirmState(), 0x400u);
+}
+
+TEST_F(DealChecks, IdenticalDealsAgreeInTheWholeRecord)
+{
+    const CDealRecord deal = Deal(2, 3, InitiatorActionPending);
+    using Change = std::function<void(CDealRecord&)>;
+    const std::vector<std::pair<const char*, Change>> changes{
+        {"relationship", [](CDealRecord& d) { d.SetRelationshipId(CDealRelationshipId(4)); }},
+        {"foreign relationship", [](CDealRecord& d) { d.SetForeignRelationshipId(CDealForeignRelationshipId(4)); }},
+        {"deal key", [](CDealRecord& d) { d.SetDealKey(1, CDealId(9)); }},
+        {"instrument", [](CDealRecord& d) { d.SetInstrumentName(L"other"); }},
+        {"deal time", [](CDealRecord& d) { d.SetDealTime(At(9, 0, 0)); }},
+        {"last update", [](CDealRecord& d) { d.SetLastUpdateTime(At(10, 0, 1)); }},
+        {"descriptor reserved", [](CDealRecord& d) { d.SetDescriptorReserved(1); }},
+        {"side", [](CDealRecord& d) { d.SetSide(2); }},
+        {"clearing id", [](CDealRecord& d) { d.SetClearing(CDealClearingId(3), d.GetClearingStatus()); }},
+        {"volume", [](CDealRecord& d) { d.SetQuantityAndUnit(Quintrel_Numeric::CPrecisionDouble(5, 0), L""); }},
+        {"price", [](CDealRecord& d) { d.SetStoredPrice(Quintrel_Numeric::CPrecisionDouble(7, 1)); }},
+        {"aggressor", [](CDealRecord& d) { d.SetAggressorUser(8, L"u"); }},
+        {"flags", [](CDealRecord& d) { d.SetFlags(0, 0x4); }},
+        {"clearing status", [](CDealRecord& d) { d.SetClearingStatus(2); }},
+        {"clearing house", [](CDealRecord& d) { d.SetClearingHouse(L"house"); }},
+        {"change kind", [](CDealRecord& d) { d.SetChangeKind(DealChangeUpdate); }},
+        {"confirmation", [](CDealRecord& d) { d.SetConfirmState(0x1); }},
+        {"settlement price", [](CDealRecord& d) { d.SetSettlementPrice(Quintrel_Numeric::CPrecisionDouble(3, 0)); }},
+        {"entered price", [](CDealRecord& d) { d.SetEnteredPrice(Quintrel_Numeric::CPrecisionDouble(3, 0)); }},
+        {"price references", [](CDealRecord& d) { d.GetPriceReferences().push_back(CDealPriceReference{}); }},
+        {"record reserved", [](CDealRecord& d) { d.SetReserved(1); }},
+        {"group id", [](CDealRecord& d) { d.SetGroupId(CDealRecord::CGroupId(6)); }},
+        {"annotations", [](CDealRecord& d) { d.GetAnnotations().Add(L"note", L"text"); }},
+    };
+    EXPECT_TRUE(AreIdenticalDeals(deal, deal));
+    for (const auto& [what, change] : changes)
+    {
+        CDealRecord changed = deal;
+        change(changed);
+        EXPECT_FALSE(AreIdenticalDeals(changed, deal)) << what;
+    }
+    // When this client received its copy is no part of the deal.
+    CDealRecord received = deal;
+    received.SetArrivalTime(At(11, 0, 0));
+    EXPECT_TRUE(AreIdenticalDeals(received, deal));
 }
 
 TEST(ManualDealFlags, SetAndClearTheDealFlags)
