@@ -14,6 +14,7 @@
 #include "actions/DealVolumeAction.h"
 #include "actions/InstAttributesDataAction.h"
 #include "actions/MultiActionFactory.h"
+#include "actions/PackageKindRegistration.h"
 #include "actions/OptionExerciseAction.h"
 #include "actions/PostDealInfoAction.h"
 #include "actions/PriceDelAction.h"
@@ -21,6 +22,9 @@
 #include "actions/PriceMatcherAction.h"
 #include "actions/PriceUpdAction.h"
 #include "actions/VoiceDealConfirmAction.h"
+#include "packages/NetPackageFactory.h"
+
+#include <mutex>
 
 namespace CoreActionTypes
 {
@@ -54,5 +58,15 @@ void RegisterActionKinds(CMultiActionFactory& actions, CActionResultFactory& res
     RegisterKind<DuviZode::CDealAction>(actions);
     RegisterKind<DuviZode::CCalInsAction>(actions);
     RegisterKind<DuviZode::CCalDelAction>(actions);
+}
+
+void RegisterProcessWideActionKinds()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterActionKinds(CMultiActionFactory::Get(), CActionResultFactory::Get());
+        RegisterTradingDBPackageKinds(CorePackageTypes::GetNetPackageFactory());
+        RegisterActionPackageKinds(CorePackageTypes::GetNetPackageFactory(), CActionResultFactory::Get());
+    });
 }
 }

@@ -10,4 +10,10 @@ namespace CoreActionTypes
 class CMultiActionFactory;
 
 void RegisterActionKinds(CMultiActionFactory& actions, CActionResultFactory& results);
+
+// The action and result kinds and the action package kinds in the
+// process-wide factories, once per process however often it is called: the
+// module's start-up calls it, and so may anything that needs the kinds
+// before (or without) a module.
+void RegisterProcessWideActionKinds();
 }

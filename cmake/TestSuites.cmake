@@ -9,7 +9,13 @@
 # The suites are listed when ctest runs (the executable's --gtest_list_tests),
 # and again whenever the executable is newer than the list, so new suites need
 # no CMake run.
+#
+# Each suite runs through tools/run-isolated-test (ZENTRY_ISOLATED_TEST): its
+# process gets a home folder and XDG base folders of its own, and fails when
+# anything appears in the real ones.
 set(ZENTRY_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesList.cmake)
+set(ZENTRY_ISOLATED_TEST ${CMAKE_CURRENT_LIST_DIR}/../tools/run-isolated-test)
+cmake_path(NORMAL_PATH ZENTRY_ISOLATED_TEST)
 
 function(zentry_add_test_suites target)
   cmake_parse_arguments(ARG "" "PREFIX" "ENVIRONMENT" ${ARGN})
@@ -23,7 +29,8 @@ if(EXISTS \"\${exe}\")
      OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN \"\${list_file}\")
     include(\"${ZENTRY_TEST_SUITES_SCRIPT}\")
     zentry_list_test_suites(\"\${exe}\" \"\${list_file}\" \"${ARG_PREFIX}\"
-                            \"${CMAKE_CURRENT_BINARY_DIR}\" \"${ARG_ENVIRONMENT}\")
+                            \"${CMAKE_CURRENT_BINARY_DIR}\" \"${ARG_ENVIRONMENT}\"
+                            \"${ZENTRY_ISOLATED_TEST}\")
   endif()
   include(\"\${list_file}\")
 else()

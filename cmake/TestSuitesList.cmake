@@ -1,6 +1,7 @@
 # Run by ctest (see TestSuites.cmake): writes the add_test lines of one test
-# executable's suites into list_file.
-function(zentry_list_test_suites exe list_file prefix workdir environment)
+# executable's suites into list_file; each suite runs through the runner that
+# gives it private user folders.
+function(zentry_list_test_suites exe list_file prefix workdir environment runner)
   execute_process(COMMAND "${exe}" --gtest_list_tests
                   WORKING_DIRECTORY "${workdir}"
                   TIMEOUT 120
@@ -11,7 +12,7 @@ function(zentry_list_test_suites exe list_file prefix workdir environment)
   if(NOT result EQUAL 0)
     # The listing itself becomes a test, so that its failure shows with its
     # output instead of stopping every other test.
-    string(APPEND script "add_test([==[${prefix}:list_tests]==] [==[${exe}]==] --gtest_list_tests)\n")
+    string(APPEND script "add_test([==[${prefix}:list_tests]==] [==[${runner}]==] [==[${exe}]==] --gtest_list_tests)\n")
     string(APPEND script "set_tests_properties([==[${prefix}:list_tests]==] PROPERTIES "
                          "WORKING_DIRECTORY [==[${workdir}]==] ENVIRONMENT [==[${environment}]==])\n")
   else()
@@ -23,7 +24,7 @@ function(zentry_list_test_suites exe list_file prefix workdir environment)
       if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
         set(suite "${CMAKE_MATCH_1}")
         set(name "${prefix}:${suite}")
-        string(APPEND script "add_test([==[${name}]==] [==[${exe}]==] [==[--gtest_filter=${suite}.*]==])\n")
+        string(APPEND script "add_test([==[${name}]==] [==[${runner}]==] [==[${exe}]==] [==[--gtest_filter=${suite}.*]==])\n")
         string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES "
                              "WORKING_DIRECTORY [==[${workdir}]==] ENVIRONMENT [==[${environment}]==])\n")
       endif()

@@ -137,6 +137,11 @@ std::wstring CConfigurationFolders::GetModuleDirectory() const
     return Wide(m_environment.executableFolder);
 }
 
+std::wstring CConfigurationFolders::GetProgramDefaultsFolder() const
+{
+    return Wide(Native(GetModuleDirectory()) / kProgramDefaultsFolder);
+}
+
 std::wstring CConfigurationFolders::GetApplicationFolder() const
 {
     if (m_environment.executableFolder.empty())
@@ -159,14 +164,14 @@ void CConfigurationFolders::EnsureConfigurationFolder()
     if (!platform::CreatePrivateFolders(folder))
         Throw(L"Unable to create the folder [" + local + L"]");
     const std::wstring common = GetCommonConfigurationFolder();
-    const std::wstring program = GetModuleDirectory();
-    if (IsFolder(common))
+    const std::wstring program = GetProgramDefaultsFolder();
+    for (const std::wstring& source : {common, program})
     {
-        CopyFilesByExtension(kSettingsExtension, common, local);
-        CopyFilesByExtension(kTableExtension, common, local);
+        if (!IsFolder(source))
+            continue;
+        CopyFilesByExtension(kSettingsExtension, source, local);
+        CopyFilesByExtension(kTableExtension, source, local);
     }
-    CopyFilesByExtension(kSettingsExtension, program, local);
-    CopyFilesByExtension(kTableExtension, program, local);
     m_seeded = true;
 }
 
@@ -220,6 +225,12 @@ std::wstring GetApplicationFolder()
 std::wstring GetModuleDirectory()
 {
     return GetConfigurationFolders().GetModuleDirectory();
+}
+
+std::wstring GetProgramDefaultsFolder()
+{
+    const std::wstring program = GetApplicationFolder();
+    return program.empty() ? program : program + platform::FromUtf8(kProgramDefaultsFolder) + L"/";
 }
 
 bool IsValidNamedConfigLocation(const std::wstring& name)

@@ -5,8 +5,10 @@
 // The first time the folder is asked for, the default folder is made
 // (readable by its owner only) and, when it holds no file yet, seeded with
 // the ".cfg" and then the ".csv" files of the machine-wide folder and of the
-// program's own folder, the program's copies winning. Failures throw the
-// environment exception.
+// program's own defaults folder ("defaults" beside the program and its
+// resource package), the program's copies winning. Only that folder of the
+// program is read: the program's own folder may be a shared one holding
+// other programs' files. Failures throw the environment exception.
 
 #include <filesystem>
 #include <stdexcept>
@@ -23,6 +25,8 @@ using XAppEnvironment =
 
 inline constexpr const wchar_t* kSettingsExtension = L".cfg";
 inline constexpr const wchar_t* kTableExtension = L".csv";
+// The folder of the program's default settings files, in the program's folder.
+inline constexpr const char* kProgramDefaultsFolder = "defaults";
 
 // The places the folders are found from: the user's configuration home
 // (empty when the user has none), the machine-wide configuration folders in
@@ -66,6 +70,8 @@ public:
     // throws when the folder cannot be read).
     std::wstring GetApplicationFolder() const;
     std::wstring GetModuleDirectory() const;
+    // The program's defaults folder (throws as GetModuleDirectory).
+    std::wstring GetProgramDefaultsFolder() const;
 
 private:
     CConfigurationEnvironment m_environment;
@@ -86,6 +92,9 @@ std::wstring GetNamedConfigLocation();
 std::wstring GetDefaultConfigurationFolder();
 std::wstring GetApplicationFolder();
 std::wstring GetModuleDirectory();
+// The program's defaults folder with a trailing "/" (empty when the program's
+// folder cannot be read): where the program's default settings files lie.
+std::wstring GetProgramDefaultsFolder();
 // True when every character is a letter A-Z or a-z or a digit; an empty name
 // is valid.
 bool IsValidNamedConfigLocation(const std::wstring& name);

@@ -1,4 +1,5 @@
 #include "settings/ToolsOptionsManager.h"
+#include "settings/WorkspaceManager.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -28,14 +29,32 @@ constexpr int32_t kApplyOrder[] = {
 };
 }
 
+namespace
+{
+std::unique_ptr<CToolsOptionsManager>& ProcessWideOptions()
+{
+    static std::unique_ptr<CToolsOptionsManager> instance;
+    return instance;
+}
+}
+
 CToolsOptionsManager& CToolsOptionsManager::Instance(const wchar_t* configurationFolder,
                                                      const wchar_t* applicationFolder)
 {
-    static CToolsOptionsManager instance(configurationFolder ? configurationFolder : L"",
-                                         applicationFolder     ? applicationFolder
-                                         : configurationFolder ? configurationFolder
-                                                               : L"");
-    return instance;
+    std::unique_ptr<CToolsOptionsManager>& instance = ProcessWideOptions();
+    if (!instance)
+        instance = std::make_unique<CToolsOptionsManager>(configurationFolder ? configurationFolder : L"",
+                                                          applicationFolder     ? applicationFolder
+                                                          : configurationFolder ? configurationFolder
+                                                                                : L"");
+    return *instance;
+}
+
+void CToolsOptionsManager::ReleaseInstance()
+{
+    // The workspace manager holds the general settings: it goes first.
+    CWorkspaceManager::ReleaseInstance();
+    ProcessWideOptions().reset();
 }
 
 CToolsOptionsManager::CToolsOptionsManager(const std::wstring& configurationFolder,

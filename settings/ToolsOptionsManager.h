@@ -5,8 +5,9 @@
 // dialog while it is open.
 //
 // The file is "ToolsOptions" in the comma-separated form: read from ".cfg" in
-// the configuration folder, else ".csv" there, else ".csv" in the program's
-// folder; always written as ".cfg" in the configuration folder. It is read
+// the configuration folder, else ".csv" there, else ".csv" in the folder of
+// the program's defaults (the program passes its defaults folder, where the
+// defaults ship); always written as ".cfg" in the configuration folder. It is read
 // once when the container is made and written by Save and when the container
 // goes. Records that no settings object claims pass through unchanged.
 //
@@ -93,6 +94,13 @@ public:
     // configuration folder is an empty one; a null program folder is the
     // configuration folder); later calls ignore their arguments.
     static CToolsOptionsManager& Instance(const wchar_t* configurationFolder, const wchar_t* applicationFolder);
+    // Ends the process-wide workspace manager, which holds the general
+    // settings, then the process-wide container (it stores its objects and
+    // writes the file); the next Instance makes a new one from its
+    // arguments. The program keeps its container to the end; a test suite
+    // that made one in its own folder ends it before the folder goes.
+    // Nothing may hold the container or its settings across the call.
+    static void ReleaseInstance();
 
     CToolsOptionsManager(const std::wstring& configurationFolder, const std::wstring& applicationFolder);
     CToolsOptionsManager(const CToolsOptionsManager&) = delete;

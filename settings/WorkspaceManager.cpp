@@ -157,12 +157,29 @@ std::wstring MakeDataSetFileName(const std::wstring& dataSetName)
     return name.substr(cut);
 }
 
+namespace
+{
+std::unique_ptr<CWorkspaceManager>& ProcessWideWorkspaces()
+{
+    static std::unique_ptr<CWorkspaceManager> manager;
+    return manager;
+}
+}
+
 CWorkspaceManager& CWorkspaceManager::Instance(const std::wstring& configurationFolder)
 {
-    static CWorkspaceManager manager(
-        configurationFolder,
-        CToolsOptionsManager::Instance(configurationFolder.c_str(), nullptr).GetGeneralSettings());
-    return manager;
+    // The options container is made first, so that at exit it also goes
+    // after the manager that holds its settings.
+    CToolsOptionsManager& options = CToolsOptionsManager::Instance(configurationFolder.c_str(), nullptr);
+    std::unique_ptr<CWorkspaceManager>& manager = ProcessWideWorkspaces();
+    if (!manager)
+        manager = std::make_unique<CWorkspaceManager>(configurationFolder, options.GetGeneralSettings());
+    return *manager;
+}
+
+void CWorkspaceManager::ReleaseInstance()
+{
+    ProcessWideWorkspaces().reset();
 }
 
 CWorkspaceManager::CWorkspaceManager(std::wstring configurationFolder, CGeneralSettings& settings)

@@ -153,6 +153,10 @@ public:
     // the general settings of the tools-options container); later calls
     // ignore the folder.
     static CWorkspaceManager& Instance(const std::wstring& configurationFolder = std::wstring());
+    // Ends the process-wide manager (its open data sets are written); the
+    // next Instance makes a new one. It holds the tools-options container's
+    // general settings, so it ends before that container does.
+    static void ReleaseInstance();
 
     // Opens the "WindowsPos" data set of the folder and installs itself as
     // the workspace services.

@@ -111,7 +111,7 @@ std::shared_ptr<platform::CResourcePackage> ReadPackage(const std::wstring& path
 
 CToolsOptionsManager& Options()
 {
-    return CToolsOptionsManager::Instance(GetConfigurationFolder().c_str(), GetApplicationFolder().c_str());
+    return CToolsOptionsManager::Instance(GetConfigurationFolder().c_str(), GetProgramDefaultsFolder().c_str());
 }
 
 // Keeps the effective SaveWorkspaceOnExit and switches it off while a

@@ -64,7 +64,7 @@ public:
 
 CToolsOptionsManager& ToolsOptions()
 {
-    return CToolsOptionsManager::Instance(GetConfigurationFolder().c_str(), GetApplicationFolder().c_str());
+    return CToolsOptionsManager::Instance(GetConfigurationFolder().c_str(), GetProgramDefaultsFolder().c_str());
 }
 
 // The workbook document of a workbook frame, or null.
@@ -269,9 +269,7 @@ void CZentryModule::RegisterPackageKinds()
     registered = true;
     CorePackageTypes::INetPackageFactory& packages = CorePackageTypes::GetNetPackageFactory();
     CClientConnection::RegisterPackageKinds(packages);
-    CoreActionTypes::RegisterActionKinds(CoreActionTypes::CMultiActionFactory::Get(), CActionResultFactory::Get());
-    CoreActionTypes::RegisterTradingDBPackageKinds(packages);
-    CoreActionTypes::RegisterActionPackageKinds(packages, CActionResultFactory::Get());
+    CoreActionTypes::RegisterProcessWideActionKinds();
     RegisterStaticDataPackageKinds(packages);
     RegisterInstCollectionPackageKinds(packages);
     RegisterTradingStaticDataPackages(packages);

@@ -1,6 +1,8 @@
 #include "platform/system/DebugOutput.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "platform/text/Text.h"
@@ -11,6 +13,13 @@ namespace
 {
 std::mutex g_mutex;
 DebugOutputSink g_sink;
+
+// Asked at every line, so that a test or a debugging session can switch it.
+bool DebugOutputWanted()
+{
+    const char* value = std::getenv(kDebugOutputVariable);
+    return value && *value && std::strcmp(value, "0") != 0;
+}
 }
 
 void OutputDebugString(std::wstring_view text)
@@ -21,6 +30,8 @@ void OutputDebugString(std::wstring_view text)
         g_sink(std::wstring(text));
         return;
     }
+    if (!DebugOutputWanted())
+        return;
     std::string line = ToUtf8(text);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);

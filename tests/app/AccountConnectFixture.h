@@ -19,6 +19,7 @@
 #include "session/OrdoSession.h"
 #include "settings/GeneralSettings.h"
 #include "settings/ToolsOptionsManager.h"
+#include "tests/settings/ScopedToolsOptions.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "tests/actions/StartUpKinds.h"
 #include "tests/records/PriceRecordTypes.h"
@@ -188,6 +189,9 @@ protected:
         return static_cast<size_t>(std::count(world.ui.journal.begin(), world.ui.journal.end(), entry));
     }
 
+    // The process-wide tools options that sessions read, in a folder of the
+    // fixture's own.
+    testsupport::CScopedToolsOptions toolsOptions;
     testsupport::ScriptedTradingServer server;
     testsupport::ScriptedTradingServer chatServer;
     CorePackageTypes::CNetPackageFactory packages;

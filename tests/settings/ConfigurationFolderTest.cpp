@@ -13,19 +13,20 @@ using testsupport::WriteFileBytes;
 
 namespace
 {
-// A home, a machine-wide folder and a program folder inside one temporary
-// folder.
+// A home, a machine-wide folder and a program folder with its defaults
+// folder inside one temporary folder.
 struct Places
 {
     TempDir dir;
     std::filesystem::path home = dir / "home";
     std::filesystem::path machine = dir / "etc";
     std::filesystem::path program = dir / "program";
+    std::filesystem::path defaults = program / "defaults";
 
     Places()
     {
         std::filesystem::create_directories(home);
-        std::filesystem::create_directories(program);
+        std::filesystem::create_directories(defaults);
     }
     CConfigurationEnvironment Environment() const { return {home, {dir / "first", machine}, program}; }
     std::filesystem::path Local(const std::string& named = "") const
@@ -40,32 +41,50 @@ std::wstring W(const std::filesystem::path& path)
 }
 }
 
-TEST(ConfigurationFolder, ANewFolderIsSeededFromTheMachineAndTheProgram)
+TEST(ConfigurationFolder, ANewFolderIsSeededFromTheMachineAndTheProgramsDefaults)
 {
     Places places;
     std::filesystem::create_directories(places.machine / "Zentry8");
     WriteFileBytes(places.machine / "Zentry8" / "ToolsOptions.csv", "machine");
     WriteFileBytes(places.machine / "Zentry8" / "Shared.cfg", "machine");
-    WriteFileBytes(places.program / "ToolsOptions.csv", "program");
-    WriteFileBytes(places.program / "Other.CFG", "upper case extension");
-    WriteFileBytes(places.program / "readme.txt", "not copied");
+    WriteFileBytes(places.defaults / "ToolsOptions.csv", "program");
+    WriteFileBytes(places.defaults / "Other.CFG", "upper case extension");
+    WriteFileBytes(places.defaults / "readme.txt", "not copied");
+    // The program's folder may be shared with other programs: its own
+    // settings-like files are never copied.
+    WriteFileBytes(places.program / "Stranger.cfg", "another program's");
+    WriteFileBytes(places.program / "stranger.csv", "another program's");
 
     CConfigurationFolders folders(places.Environment());
+    EXPECT_EQ(folders.GetProgramDefaultsFolder(), W(places.defaults));
     EXPECT_EQ(folders.GetConfigurationFolder(), W(places.Local()));
     EXPECT_EQ(ReadFileBytes(places.Local() / "ToolsOptions.csv"), "program");
     EXPECT_EQ(ReadFileBytes(places.Local() / "Shared.cfg"), "machine");
     EXPECT_EQ(ReadFileBytes(places.Local() / "Other.CFG"), "upper case extension");
     EXPECT_FALSE(std::filesystem::exists(places.Local() / "readme.txt"));
+    EXPECT_FALSE(std::filesystem::exists(places.Local() / "Stranger.cfg"));
+    EXPECT_FALSE(std::filesystem::exists(places.Local() / "stranger.csv"));
     struct stat info{};
     ASSERT_EQ(::stat(places.Local().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(ConfigurationFolder, AProgramWithoutDefaultsSeedsFromTheMachineAlone)
+{
+    Places places;
+    std::filesystem::remove(places.defaults);
+    std::filesystem::create_directories(places.machine / "Zentry8");
+    WriteFileBytes(places.machine / "Zentry8" / "Shared.cfg", "machine");
+    CConfigurationFolders folders(places.Environment());
+    EXPECT_EQ(folders.GetConfigurationFolder(), W(places.Local()));
+    EXPECT_EQ(ReadFileBytes(places.Local() / "Shared.cfg"), "machine");
 }
 
 TEST(ConfigurationFolder, AFolderWithAFileIsLeftAlone)
 {
     Places places;
     std::filesystem::create_directories(places.Local() / "registry");
-    WriteFileBytes(places.program / "ToolsOptions.csv", "program");
+    WriteFileBytes(places.defaults / "ToolsOptions.csv", "program");
     {
         // A folder that holds only the registry's folder counts as empty.
         CConfigurationFolders folders(places.Environment());
@@ -73,7 +92,7 @@ TEST(ConfigurationFolder, AFolderWithAFileIsLeftAlone)
         EXPECT_TRUE(std::filesystem::exists(places.Local() / "ToolsOptions.csv"));
     }
     WriteFileBytes(places.Local() / "ToolsOptions.csv", "mine");
-    WriteFileBytes(places.program / "New.cfg", "program");
+    WriteFileBytes(places.defaults / "New.cfg", "program");
     CConfigurationFolders folders(places.Environment());
     folders.GetConfigurationFolder();
     EXPECT_EQ(ReadFileBytes(places.Local() / "ToolsOptions.csv"), "mine");
@@ -83,7 +102,7 @@ TEST(ConfigurationFolder, AFolderWithAFileIsLeftAlone)
 TEST(ConfigurationFolder, TheOverrideIsAnsweredButTheDefaultIsStillSeeded)
 {
     Places places;
-    WriteFileBytes(places.program / "A.cfg", "program");
+    WriteFileBytes(places.defaults / "A.cfg", "program");
     CConfigurationFolders folders(places.Environment());
     const std::wstring given = W(places.dir / "given") + L"/";
     folders.SetConfigurationFolderOverride(given);
@@ -125,9 +144,9 @@ TEST(ConfigurationFolder, NamedLocations)
 TEST(ConfigurationFolder, ACopyFailingMidwayUndoesOnlyThatStep)
 {
     Places places;
-    WriteFileBytes(places.program / "one.cfg", "1");
-    WriteFileBytes(places.program / "a.csv", "a");
-    WriteFileBytes(places.program / "b.csv", "b");
+    WriteFileBytes(places.defaults / "one.cfg", "1");
+    WriteFileBytes(places.defaults / "a.csv", "a");
+    WriteFileBytes(places.defaults / "b.csv", "b");
     // A folder where b.csv would go makes its copy fail.
     std::filesystem::create_directories(places.Local() / "b.csv");
     CConfigurationFolders folders(places.Environment());

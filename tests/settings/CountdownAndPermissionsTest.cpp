@@ -8,6 +8,7 @@
 #include "settings/ToolsOptionsManager.h"
 #include "staticdata/tradingdb/CheckPermissions.h"
 #include "tests/support/FakeMonotonicClock.h"
+#include "tests/settings/ScopedToolsOptions.h"
 #include "tests/support/TempDir.h"
 
 namespace
@@ -190,7 +191,6 @@ TEST(ExpiryDurations, TheDefaultComesFromTheProgramsGeneralSettings)
                                         wide += std::string{c, '\0'};
                                     return wide;
                                 }());
-    const std::wstring folder = dir.Path().wstring();
-    CToolsOptionsManager::Instance(folder.c_str(), nullptr);
+    const testsupport::CScopedToolsOptions options(dir.Path().wstring());
     EXPECT_EQ(GetDefaultPriceExpiryDuration(), 900u);
 }

@@ -270,6 +270,17 @@ TEST_F(KBShortcutMapperTest, CharacterPairsFollowTheBindings)
 
 TEST_F(KBShortcutMapperTest, KeysGoToTheViewThenToTheFavourites)
 {
+    // The process-wide favourites, empty whatever ran before in the process,
+    // and emptied again when the test ends.
+    struct CleanFavourites
+    {
+        CleanFavourites() { Empty(); }
+        ~CleanFavourites() { Empty(); }
+        static void Empty()
+        {
+            CFavouritesList::Instance().Assign(CFavouritesList(CFavouritesList::kFileName, CFavouritesList::kPersistName));
+        }
+    } clean;
     Mapper mapper(&CFavouritesList::Instance());
     mapper.ResetToDefaults();
     RecordingView view;

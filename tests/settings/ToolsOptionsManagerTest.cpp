@@ -122,6 +122,25 @@ TEST(ToolsOptionsManager, FileChoice)
     }
 }
 
+TEST(ToolsOptionsManager, TheShippedDefaultsAreTheContainersOwn)
+{
+    // The defaults that ship with the program (and seed a new configuration
+    // folder) give every setting the value the container gives it without a
+    // file: written back, the two files are the same.
+    TempDir dir;
+    for (const char* folder : {"bare", "shipped", "empty"})
+        std::filesystem::create_directories(dir / folder);
+    const std::wstring shipped = ZENTRY_SOURCE_DIR L"/config/defaults";
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(shipped) / "ToolsOptions.csv"));
+    {
+        CToolsOptionsManager bare((dir / "bare").wstring(), (dir / "empty").wstring());
+        CToolsOptionsManager fromShipped((dir / "shipped").wstring(), shipped);
+    }
+    const std::string written = ReadFileBytes(dir / "bare" / "ToolsOptions.cfg");
+    EXPECT_FALSE(written.empty());
+    EXPECT_EQ(ReadFileBytes(dir / "shipped" / "ToolsOptions.cfg"), written);
+}
+
 TEST(ToolsOptionsManager, ListenersInOrderAndKindsAscending)
 {
     TempDir dir;

@@ -19,6 +19,7 @@
 #include "platform/gui/Resources.h"
 #include "session/ClientPasswordChange.h"
 #include "session/ComsProgressPackage.h"
+#include "tests/settings/ScopedToolsOptions.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/app/DialogScript.h"
 #include "tests/support/gui/GuiTest.h"
@@ -37,6 +38,8 @@ protected:
         testsupport::EnsureGuiApplication();
         ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
     }
+    // The process-wide tools options the windows read, in a folder of their own.
+    testsupport::CScopedToolsOptions options;
     testsupport::AnsweringPrompter prompter;
 };
 

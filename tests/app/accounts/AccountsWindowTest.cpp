@@ -45,11 +45,10 @@ public:
     void DestroyDealWindows(Accounts::CAccount&) override {}
 };
 
-// The tools options of this process, in a folder of their own.
+// The tools options of the fixture (in its own folder).
 CToolsOptionsManager& Options()
 {
-    static testsupport::TempDir folder;
-    return CToolsOptionsManager::Instance(folder.Path().wstring().c_str(), nullptr);
+    return CToolsOptionsManager::Instance(nullptr, nullptr);
 }
 
 CGeneralSettings Notifying(bool on)

@@ -33,6 +33,7 @@
 #include "tests/app/LoginScript.h"
 #include "tests/records/PriceRecordTypes.h"
 #include "tests/session/SessionPartsFakes.h"
+#include "tests/settings/ScopedToolsOptions.h"
 #include "tests/staticdata/ScenarioServer.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/FakeRegistry.h"
@@ -146,7 +147,11 @@ protected:
         EXPECT_TRUE(server.Start());
         std::filesystem::create_directories(folder.Path() / "config");
     }
-    ~ProgramAccountWindows() override { GetModuleParts() = CModuleParts(); }
+    ~ProgramAccountWindows() override
+    {
+        GetModuleParts() = CModuleParts();
+        SetConfigurationFolderOverride(L"");
+    }
 
     std::wstring Folder() const { return (folder.Path() / "config").wstring() + L"/"; }
 
@@ -156,13 +161,15 @@ protected:
         details.SetString(L"Multi-Accounts", L"true");
         details.SetString(L"ShowConnectionNotification", L"true");
         details.SetString(L"DisconnectNotificationMessage", L"Check your orders.");
-        CToolsOptionsManager::Instance(GetConfigurationFolder().c_str(), nullptr).GetGeneralSettings().Load(details);
+        CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().Load(details);
     }
 
     testsupport::CGuiApplication gui;
     testsupport::FakeRegistry registry;
     testsupport::AnsweringPrompter prompter;
     testsupport::TempDir folder;
+    // The module's tools options, in its folder, ended before the folder goes.
+    testsupport::CScopedToolsOptions options{Folder()};
     FakeUpperParts upper;
     staticdatatest::CStaticDataScenario scenario;
     testsupport::ScriptedTradingServer server;

@@ -11,15 +11,14 @@
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
 #include "settings/ToolsOptionsManager.h"
-#include "tests/support/TempDir.h"
+#include "tests/settings/ScopedToolsOptions.h"
 #include "tests/support/gui/GuiTest.h"
 
 namespace
 {
 CGeneralSettings& General()
 {
-    static testsupport::TempDir folder;
-    return CToolsOptionsManager::Instance(folder.Path().wstring().c_str(), nullptr).GetGeneralSettings();
+    return CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings();
 }
 
 void SetSingleFrameMode(bool on)
@@ -32,6 +31,8 @@ void SetSingleFrameMode(bool on)
 struct TopLevelTest : ::testing::Test
 {
     testsupport::CGuiApplication app;
+    // The process-wide tools options the windows read, in a folder of their own.
+    testsupport::CScopedToolsOptions options;
     QWidget window;
     TopLevelTest() { SetSingleFrameMode(false); }
     ~TopLevelTest() override { SetSingleFrameMode(false); }

@@ -5,6 +5,7 @@
 #include "tests/app/WorkbookFrames.h"
 #include "tests/app/WorkbookTesting.h"
 #include "tests/settings/GeneralSwitches.h"
+#include "tests/settings/ScopedToolsOptions.h"
 #include "tests/support/AnsweringFileDialog.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/TempDir.h"
@@ -41,6 +42,8 @@ protected:
         return names;
     }
 
+    // The process-wide tools options the document reads, in a folder of their own.
+    testsupport::CScopedToolsOptions m_options;
     testsupport::FakeWorkbookServices m_services;
     testsupport::AnsweringPrompter m_prompter;
     testsupport::AnsweringFileDialog m_files;

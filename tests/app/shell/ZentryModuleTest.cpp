@@ -13,6 +13,7 @@
 #include "settings/WorkspaceManager.h"
 
 #include "tests/support/AnsweringFileDialog.h"
+#include "tests/settings/ScopedToolsOptions.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/FakeRegistry.h"
 #include "tests/support/TempDir.h"
@@ -68,7 +69,11 @@ protected:
             journal.push_back("order book " + std::string(name.begin(), name.end()));
         };
     }
-    ~CoreModule() override { GetModuleParts() = CModuleParts(); }
+    ~CoreModule() override
+    {
+        GetModuleParts() = CModuleParts();
+        SetConfigurationFolderOverride(L"");
+    }
 
     std::wstring Folder() const { return (folder.Path() / "config").wstring() + L"/"; }
 
@@ -77,6 +82,8 @@ protected:
     testsupport::AnsweringPrompter prompter;
     testsupport::AnsweringFileDialog files;
     testsupport::TempDir folder;
+    // The module's tools options, in its folder, ended before the folder goes.
+    testsupport::CScopedToolsOptions options{Folder()};
     std::vector<std::string> journal;
     int tokens[7] = {};
 };

@@ -11,6 +11,8 @@
 
 #include "tests/support/FakeRegistry.h"
 #include "tests/support/AnsweringPrompter.h"
+#include "settings/ConfigurationFolder.h"
+#include "tests/settings/ScopedToolsOptions.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
 
@@ -41,6 +43,8 @@ TEST(InstrumentSourcesModule, LiveFromTheModulesStartToItsStop)
     testsupport::TempDir folder;
     ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
     std::filesystem::create_directories(folder.Path() / "config");
+    // The module's tools options, in its folder, ended before the folder goes.
+    const testsupport::CScopedToolsOptions options((folder.Path() / "config").wstring() + L"/");
     CInstrumentSourcesModule::Install();
     {
         SourcesTestModule module((folder.Path() / "config").wstring() + L"/");
@@ -57,4 +61,5 @@ TEST(InstrumentSourcesModule, LiveFromTheModulesStartToItsStop)
         EXPECT_EQ(CRollingEngine::GetInstance(), nullptr);
     }
     GetModuleExtensions().clear();
+    SetConfigurationFolderOverride(L"");
 }

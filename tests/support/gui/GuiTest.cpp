@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -12,6 +14,22 @@
 #include "ZentryVersionTable.h"
 #include "platform/files/ResourcePackage.h"
 #include "platform/text/Text.h"
+
+namespace
+{
+// The resource package a suite makes current is dropped when the suite ends,
+// so that every suite of a test program starts without one, whatever ran
+// before it in the same process.
+class CSuiteResourceReset : public testing::EmptyTestEventListener
+{
+    void OnTestSuiteEnd(const testing::TestSuite&) override { platform::SetResourcePackage(nullptr); }
+};
+
+const bool kSuiteResourceResetRegistered = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new CSuiteResourceReset);
+    return true;
+}();
+}
 
 namespace testsupport
 {

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Checks the runner of every test (tools/run-isolated-test): the program sees
+# user folders of its own; writing into the real ones, leaving files in its
+# working folder or failing itself fails the run.
+# Usage: IsolatedTestRunnerCheck.sh <runner> <scratch folder>
+set -u
+runner=$1
+real=$2
+rm -rf "$real" && mkdir -p "$real/config" || exit 1
+trap 'rm -rf "$real"' EXIT
+export XDG_CONFIG_HOME="$real/config"
+
+# Private folders: another configuration home, an existing home folder.
+REAL="$real/config" "$runner" sh -c '
+  test "$XDG_CONFIG_HOME" != "$REAL" && test -d "$HOME" && test -d "$XDG_RUNTIME_DIR" &&
+  mkdir -p "$XDG_CONFIG_HOME/Zentry8" && touch "$XDG_CONFIG_HOME/Zentry8/ToolsOptions.cfg"' ||
+  { echo "the program did not get private folders" >&2; exit 1; }
+test -z "$(ls -A "$real/config")" || { echo "a private file reached the real folder" >&2; exit 1; }
+
+for command in 'touch "$REAL/stray"' 'touch left-behind' 'exit 3'; do
+  if REAL="$real/config" "$runner" sh -c "$command" 2>/dev/null; then
+    echo "the run of '$command' passed" >&2
+    exit 1
+  fi
+done
+exit 0
