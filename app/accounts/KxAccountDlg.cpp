@@ -419,15 +419,18 @@ void CKxAccountDlg::OnOK()
     CPasswordHash previousHash;
     const bool hadHash = FirstHash(login, previousHash) != nullptr;
     const bool couldLogInSilently = login.HasRememberedPassword();
-    login.SetFlags(login.GetFlags() & ~(CLoginSettings::kLoginRemembered | CLoginSettings::kPasswordRemembered));
 
     m_edit.name = TrimBlanks(m_edit.name);
     m_edit.mainEndpoint.host = TrimBlanks(m_edit.mainEndpoint.host);
     UpdateData(false);
     int error = CheckNameAndServer(m_list, m_account, m_edit.name, m_edit.mainEndpoint.host);
 
+    // The remembered login changes only once the name and the server pass:
+    // an OK they refuse keeps it, so that the next OK can still carry the
+    // remembered password over.
     if (!error)
     {
+        login.SetFlags(login.GetFlags() & ~(CLoginSettings::kLoginRemembered | CLoginSettings::kPasswordRemembered));
         m_edit.rememberUser = IsChecked(kRememberUserId);
         CPasswordHashSet logins;
         if (m_edit.rememberUser)

@@ -108,6 +108,25 @@ TEST(AccountRecord, OlderFormsAndRejectedRecords)
     EXPECT_FALSE(old->GetStartupWorkbook(workbook));
     EXPECT_FALSE(old->GetExtraFlag());
 
+    // Version 3: after the key directory a block with an ignored byte, the
+    // WPAD flag and the proxy script address of the login settings' options
+    // (ANSI like every text before version 5); no extra flag.
+    const std::string v3Block = Tag("Ru8.Account.v4") + Bytes({3}) + Word(0) + Ansi("Scripted") +
+                                // Login settings version 1, no flags.
+                                Bytes({1}) + Word(0) +
+                                Bytes({2}) + Word(1) + Ansi("h") + Word(0) + Word(240) + Word(30) + Ansi("") +
+                                Bytes({1}) +
+                                Bytes({2}) + Word(8) + Ansi("h") + Word(0) + Word(240) + Word(30) + Ansi("") +
+                                Bytes({1}) + kEmptyKeys + Block(Bytes({7, 1}) + Ansi("http://cfg/proxy.pac"));
+    auto scripted = Load(world, v3Block);
+    ASSERT_NE(scripted, nullptr);
+    EXPECT_EQ(scripted->GetName(), L"Scripted");
+    EXPECT_TRUE(Kx(scripted.get())->GetLoginSettings().Proxy().UseWpad);
+    EXPECT_EQ(Kx(scripted.get())->GetLoginSettings().Proxy().PacScriptUrl, L"http://cfg/proxy.pac");
+    // The same record without its block, or with a cut one, is refused.
+    EXPECT_EQ(Load(world, v3Block.substr(0, v3Block.size() - (4 + 2 + 4 + 20))), nullptr);
+    EXPECT_EQ(Load(world, v3Block.substr(0, v3Block.size() - 3)), nullptr);
+
     // The older tag: no version byte, no key directory; without save flag 8
     // auto-connect, chat and the start-up workbook stay off.
     const std::string v3 = Tag("Ru8.Account.v3") + Word(0) + Ansi("Three") + Bytes({1}) + Word(0) + Bytes({1}) +

@@ -275,6 +275,50 @@ TEST_F(LoginAndAccountDialogs, AccountDialogKeepsTheRememberedPasswordOfTheSameU
     EXPECT_TRUE(other.loginSettings.RememberedLogins().GetEntries().begin()->hash.IsEmpty());
 }
 
+TEST_F(LoginAndAccountDialogs, ARefusedOkKeepsTheRememberedPasswordForTheNextOne)
+{
+    // A duplicate name, an empty server or one with a blank refuses OK; the
+    // OK after it, with the mistake put right, still carries the password.
+    world.list.Insert(world.MakeAccount(L"Other", L"s", L""));
+    using Dlg = QuintrelServers::CKxAccountDlg;
+    struct Case
+    {
+        QString name, server;
+        int error;
+    };
+    const Case cases[] = {
+        {QStringLiteral("other"), QStringLiteral("s"), 305},
+        {QStringLiteral("Main"), QStringLiteral(" "), 1031},
+        {QStringLiteral("Main"), QStringLiteral("a b"), 66},
+    };
+    for (const Case& c : cases)
+    {
+        auto account = world.MakeAccount(L"Main", L"s", L"ann");
+        account->SetPassword(L"secret");
+        account->SetFlags(CAccountLoginDetails::kPasswordRemembered |
+                          CAccountLoginDetails::kPasswordRememberingAllowed);
+        QuintrelServers::CKxAccountEdit edit = account->MakeEdit();
+        QuintrelServers::CKxAccountDlg dialog(&world.list, *account, nullptr, edit, &world.ui);
+        world.prompter.asked.clear();
+        EXPECT_EQ(RunModal(dialog,
+                      [&] {
+                          Type(dialog, Dlg::kNameId, c.name);
+                          Type(dialog, Dlg::kServerNameId, c.server);
+                          Click(dialog, gui::IDOK);
+                          EXPECT_TRUE(dialog.isVisible()) << c.error;
+                          Type(dialog, Dlg::kNameId, QStringLiteral("Main"));
+                          Type(dialog, Dlg::kServerNameId, QStringLiteral("s"));
+                          Click(dialog, gui::IDOK);
+                      }),
+                  gui::IDOK)
+            << c.error;
+        ASSERT_EQ(world.prompter.asked.size(), 1u) << c.error;
+        EXPECT_EQ(world.prompter.asked[0].text, gui::LoadResourceString(static_cast<uint32_t>(c.error)));
+        EXPECT_TRUE(edit.loginSettings.RememberedLogins().Check(L"ann", L"secret")) << c.error;
+        EXPECT_EQ(edit.loginSettings.GetFlags() & 3u, 3u) << c.error;
+    }
+}
+
 TEST_F(LoginAndAccountDialogs, AdditionalServers)
 {
     CAddServersDlg dialog(L"b a  a");
