@@ -40,9 +40,11 @@ bool CRegistry::Open()
     if (!ConnectRoot())
         return false;
     platform::RegistryKey key = 0;
-    if (registry.OpenKey(m_root, m_keyPath, m_access, key) != platform::kRegistryOk)
-        return false;
+    const bool opened = registry.OpenKey(m_root, m_keyPath, m_access, key) == platform::kRegistryOk;
+    // A failed open leaves no key open, also when one was open before.
     Close();
+    if (!opened)
+        return false;
     m_key = key;
     return true;
 }

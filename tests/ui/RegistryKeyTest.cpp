@@ -66,6 +66,20 @@ TEST(RegistryKeyTest, ValuesAreReadOnlyAsTheirOwnType)
     EXPECT_FALSE(key.DeleteValue(L"Text"));
 }
 
+TEST(RegistryKeyTest, AFailedReopenLeavesNoKeyOpen)
+{
+    testsupport::FakeRegistry registry;
+    CRegistry key(L"", kTestKey, platform::kKeyAllAccess, platform::kHkeyCurrentUser);
+    ASSERT_TRUE(key.Create());
+    ASSERT_TRUE(key.IsOpen());
+    CRegistry other(L"", kTestKey, platform::kKeyAllAccess, platform::kHkeyCurrentUser);
+    ASSERT_TRUE(other.Open());
+    ASSERT_TRUE(other.DeleteKey(true));
+    EXPECT_FALSE(key.Open());
+    EXPECT_FALSE(key.IsOpen());
+    EXPECT_FALSE(key.SetDword(L"Word", 1));
+}
+
 TEST(RegistryKeyTest, ARemoteMachineIsRefusedWithNothingOpened)
 {
     testsupport::FakeRegistry registry;
