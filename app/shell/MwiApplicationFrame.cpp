@@ -52,6 +52,8 @@ void CMwiApplicationFrame::focusInEvent(QFocusEvent* event)
 void CMwiApplicationFrame::OnClose(QCloseEvent* event)
 {
     event->ignore();
+    if (!RunCloseProc())
+        return;
     if (gui::CDocument* document = GetActiveDocument(); document && !document->CanCloseFrame(this))
         return;
     CMwiMarshaller* marshaller = m_registration;

@@ -235,21 +235,21 @@ bool CMwiMarshaller::CanCloseFrames(QWidget* owner)
 
 void CMwiMarshaller::CloseAllPopups()
 {
-    // Each pop-up is asked once; the walk starts again whenever a close
-    // changed the set, since the set may have lost more than that pop-up.
-    std::set<CMwiTopLevelPopup*> asked;
+    // The walk starts again from the beginning whenever a close changed the
+    // set, since the set may have lost more than that pop-up: a pop-up that
+    // refused is then asked again. Every new walk follows a change, so the
+    // walks end once the pop-ups left all refuse.
     bool again = true;
     while (again)
     {
         again = false;
         for (CMwiTopLevelPopup* popup : std::vector<CMwiTopLevelPopup*>(m_popups.begin(), m_popups.end()))
         {
-            if (!HasPopup(popup) || asked.count(popup) || popup->IsDetachedWindow())
+            if (!HasPopup(popup) || popup->IsDetachedWindow())
                 continue;
             QWidget* window = popup->GetPopupWindow();
             if (!window)
                 continue;
-            asked.insert(popup);
             const size_t before = m_popups.size();
             window->close();
             if (m_popups.size() != before)

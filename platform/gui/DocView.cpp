@@ -251,9 +251,20 @@ void CFrameWnd::UpdateToolbars()
             }
 }
 
+bool CFrameWnd::RunCloseProc()
+{
+    return !m_closeProc || m_closeProc(*this);
+}
+
 void CFrameWnd::closeEvent(QCloseEvent* event)
 {
-    // The document decides whether its frame may close (it may ask to save).
+    // The close procedure first; then the document decides whether its frame
+    // may close (it may ask to save).
+    if (!RunCloseProc())
+    {
+        event->ignore();
+        return;
+    }
     if (CDocument* document = GetActiveDocument(); document && !document->CanCloseFrame(this))
     {
         event->ignore();

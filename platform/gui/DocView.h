@@ -70,6 +70,14 @@ public:
 
     CView* GetActiveView() const { return m_activeView; }
     void SetActiveView(CView* view) { m_activeView = view; }
+
+    // The close procedure: a mode that holds the frame for a while sets it,
+    // and every close of the frame asks it first; false refuses the close.
+    // Empty: none is set.
+    using CloseProc = std::function<bool(CFrameWnd&)>;
+    void SetCloseProc(CloseProc proc) { m_closeProc = std::move(proc); }
+    // True when no close procedure is set or the one set lets the frame close.
+    bool RunCloseProc();
     CDocument* GetActiveDocument() const { return m_activeView ? m_activeView->GetDocument() : nullptr; }
 
     // Active view (and its document), this frame, then the application.
@@ -89,6 +97,7 @@ private:
     QTimer m_idleUpdate;
     std::vector<QShortcut*> m_accelerators;
     CView* m_activeView = nullptr;
+    CloseProc m_closeProc;
 };
 
 // The object the routing ends at: the application.

@@ -3,11 +3,14 @@
 // disabled window, the pop-ups closed with the last frame, and the exit
 // command closing every frame.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -34,6 +37,30 @@ public:
         resize(200, 120);
     }
     void OnEnable(bool enable) override { EnableMainWindow(enable); }
+};
+
+// Refuses to close while the window it waits for is shown; a close it
+// accepts takes it out of the set at once, as a window destroyed by its
+// close would leave.
+class CWaitingPopup : public CTestPopup
+{
+public:
+    using CTestPopup::CTestPopup;
+    QPointer<QWidget> waitsFor;
+    int asked = 0;
+
+protected:
+    void OnClose(QCloseEvent* event) override
+    {
+        ++asked;
+        if (waitsFor && waitsFor->isVisible())
+        {
+            event->ignore();
+            return;
+        }
+        CTestPopup::OnClose(event);
+        AttachTo(nullptr);
+    }
 };
 
 class CRefusingFrame : public CMwiApplicationFrame
@@ -226,6 +253,50 @@ TEST_F(MwiTest, LastFrameClosesThePopupsOrIsRefusedByADisabledOne)
     EXPECT_EQ(marshaller.GetFrameCount(), 0u);
     EXPECT_EQ(marshaller.GetPopupCount(), 0u);
     EXPECT_EQ(marshaller.GetMainWindow(), nullptr);
+}
+
+TEST_F(MwiTest, APopupThatRefusedIsAskedAgainAfterAnotherClosed)
+{
+    // The pop-ups are walked in the set's order: the first refuses while the
+    // second is open; once the second closed, the walk starts again and the
+    // first closes too.
+    QPointer<CWaitingPopup> one = new CWaitingPopup(&marshaller, "One");
+    QPointer<CWaitingPopup> two = new CWaitingPopup(&marshaller, "Two");
+    CWaitingPopup* first = std::less<CMwiTopLevelPopup*>()(one.data(), two.data()) ? one.data() : two.data();
+    CWaitingPopup* second = first == one.data() ? two.data() : one.data();
+    first->waitsFor = second;
+    one->show();
+    two->show();
+    marshaller.CloseAllPopups();
+    testsupport::ProcessEvents();
+    EXPECT_TRUE(one.isNull());
+    EXPECT_TRUE(two.isNull());
+    EXPECT_EQ(marshaller.GetPopupCount(), 0u);
+
+    // One that keeps refusing stays, asked once each walk.
+    QPointer<CWaitingPopup> stubborn = new CWaitingPopup(&marshaller, "Stubborn");
+    QWidget keeper;
+    keeper.show();
+    stubborn->waitsFor = &keeper;
+    stubborn->show();
+    marshaller.CloseAllPopups();
+    EXPECT_FALSE(stubborn.isNull());
+    EXPECT_EQ(stubborn->asked, 1);
+    stubborn->waitsFor = nullptr;
+}
+
+TEST_F(MwiTest, TheFramesCloseProcedureMayRefuseTheClose)
+{
+    auto* frame = new CMwiApplicationFrame(&marshaller);
+    frame->show();
+    int asked = 0;
+    frame->SetCloseProc([&asked](gui::CFrameWnd&) { return ++asked > 1; });
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(marshaller.HasFrame(frame));
+    EXPECT_EQ(marshaller.GetMainWindow(), frame);
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(marshaller.GetFrameCount(), 0u);
 }
 
 TEST_F(MwiTest, ExitCommandClosesEveryFrameOrStopsAtARefusal)
