@@ -102,6 +102,8 @@ CHoverSubclassMgr::CSubclassedWnd* CHoverSubclassMgr::Subclass(QWidget* window)
     }
     CSubclassedWnd& record = m_windows.try_emplace(window, window).first->second;
     window->installEventFilter(m_hook.get());
+    // A widget announces its destruction at the start of its own destructor,
+    // still a widget and before its children go: that is its WM_DESTROY.
     record.m_destroyWatch =
         QObject::connect(window, &QObject::destroyed, m_hook.get(), [this, window] { OnWindowDestroyed(window); });
     return &record;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gui/WindowMessages.h"
@@ -151,6 +152,31 @@ TEST_F(HoverSubclassMgrTest, DestructionDropsOneCount)
     EXPECT_EQ(manager.Find(twiceHandle)->GetRefCount(), 1);
     EXPECT_TRUE(manager.Unsubclass(twiceHandle, false));
     EXPECT_EQ(manager.Find(twiceHandle), nullptr);
+}
+
+TEST_F(HoverSubclassMgrTest, DestructionIsHeardWhileTheWindowIsStillAWidgetWithItsChildren)
+{
+    // The widget's own destruction announces it before its children go: the
+    // receiver may still use the window as a widget.
+    struct CInspectingListener : sigslot::has_slots<>
+    {
+        void OnMessage(QWidget* window, unsigned message, unsigned, int32_t, int32_t&, bool&)
+        {
+            if (message != gui::WM_DESTROY)
+                return;
+            const QWidget* child = window->findChild<QWidget*>(QStringLiteral("inner"));
+            seen = child ? child->objectName().toStdString() + " " + window->objectName().toStdString() : "gone";
+        }
+        std::string seen;
+    } listener;
+    auto window = std::make_unique<QWidget>();
+    window->setObjectName(QStringLiteral("outer"));
+    (new QLineEdit(window.get()))->setObjectName(QStringLiteral("inner"));
+    CHoverSubclassMgr::CSubclassedWnd* record = CHoverSubclassMgr::Instance().Subclass(window.get());
+    record->attach(&listener, &CInspectingListener::OnMessage);
+    record->HookMessage(gui::WM_DESTROY);
+    window.reset();
+    EXPECT_EQ(listener.seen, "inner outer");
 }
 
 TEST_F(HoverSubclassMgrTest, ShutDownUnhooksEveryWindowAndMakesNoNewManager)
