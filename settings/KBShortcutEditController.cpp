@@ -157,6 +157,30 @@ void CKBShortcutEditController::CaptureKey(uint32_t virtualKey, uint32_t modifie
     UpdateAssignButton();
 }
 
+void CKBShortcutEditController::ReleaseModifier(uint32_t heldModifiers)
+{
+    if (m_captured.GetKey() != 0)
+        return;
+    heldModifiers &= CKeyCombination::kCtrl | CKeyCombination::kShift | CKeyCombination::kAlt;
+    m_captured = CKeyCombination(0, heldModifiers);
+    UpdateAssignButton();
+}
+
+std::wstring CKBShortcutEditController::GetCaptureText() const
+{
+    std::wstring text;
+    if (m_captured.GetKey() != 0)
+        return m_captured.ToText(text) ? text : std::wstring();
+    const uint32_t modifiers = m_captured.GetModifiers();
+    if (modifiers & CKeyCombination::kCtrl)
+        text += L"CTRL + ";
+    if (modifiers & CKeyCombination::kShift)
+        text += L"SHIFT + ";
+    if (modifiers & CKeyCombination::kAlt)
+        text += L"ALT + ";
+    return text;
+}
+
 void CKBShortcutEditController::ClearCapture()
 {
     m_captured = CKeyCombination();

@@ -85,8 +85,14 @@ public:
     // with Ctrl+Alt instead; Delete is taken alone; a modifier key alone
     // leaves the key empty.
     void CaptureKey(uint32_t virtualKey, uint32_t modifiers);
+    // A modifier key let go, the modifiers still held given: a capture that
+    // has no key yet shows the modifiers left, or nothing when none is held.
+    void ReleaseModifier(uint32_t heldModifiers);
     void ClearCapture();
     const CKeyCombination& GetCaptured() const noexcept { return m_captured; }
+    // What the capture control shows: the combination, or the modifiers
+    // held so far followed by "+ " while no key completes it; empty for none.
+    std::wstring GetCaptureText() const;
 
     bool IsKeyListEnabled() const noexcept { return m_keyListEnabled; }
     bool IsCaptureEnabled() const noexcept { return m_captureEnabled; }

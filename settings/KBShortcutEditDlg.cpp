@@ -15,6 +15,33 @@ CKBShortcutEditDlg::CKXHotKeyCtrl::CKXHotKeyCtrl(QWidget* parent) : QLineEdit(pa
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
+namespace
+{
+uint32_t HeldModifiers(Qt::KeyboardModifiers held)
+{
+    uint32_t modifiers = 0;
+    if (held & Qt::ControlModifier)
+        modifiers |= CKeyCombination::kCtrl;
+    if (held & Qt::ShiftModifier)
+        modifiers |= CKeyCombination::kShift;
+    if (held & Qt::AltModifier)
+        modifiers |= CKeyCombination::kAlt;
+    return modifiers;
+}
+
+// The modifier a modifier key stands for; 0 for any other key.
+uint32_t ModifierOfKey(int key)
+{
+    switch (key)
+    {
+    case Qt::Key_Control: return CKeyCombination::kCtrl;
+    case Qt::Key_Shift: return CKeyCombination::kShift;
+    case Qt::Key_Alt: return CKeyCombination::kAlt;
+    default: return 0;
+    }
+}
+}
+
 void CKBShortcutEditDlg::CKXHotKeyCtrl::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
@@ -23,18 +50,28 @@ void CKBShortcutEditDlg::CKXHotKeyCtrl::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    uint32_t modifiers = 0;
-    if (event->modifiers() & Qt::ControlModifier)
-        modifiers |= CKeyCombination::kCtrl;
-    if (event->modifiers() & Qt::ShiftModifier)
-        modifiers |= CKeyCombination::kShift;
-    if (event->modifiers() & Qt::AltModifier)
-        modifiers |= CKeyCombination::kAlt;
+    // A modifier key pressed counts among the modifiers held, whether or not
+    // the event already names it.
+    const uint32_t modifiers = HeldModifiers(event->modifiers()) | ModifierOfKey(key);
     const uint32_t virtualKey = key == Qt::Key_Backspace && modifiers == 0
                                     ? 0
                                     : gui::VirtualKeyFromQtKey(key, event->modifiers());
     if (m_handler)
         m_handler(virtualKey, modifiers);
+    event->accept();
+}
+
+void CKBShortcutEditDlg::CKXHotKeyCtrl::keyReleaseEvent(QKeyEvent* event)
+{
+    // The key let go may still be among the event's modifiers.
+    const uint32_t released = ModifierOfKey(event->key());
+    if (released == 0 || event->isAutoRepeat())
+    {
+        QLineEdit::keyReleaseEvent(event);
+        return;
+    }
+    if (m_releaseHandler)
+        m_releaseHandler(HeldModifiers(event->modifiers()) & ~released);
     event->accept();
 }
 
@@ -46,6 +83,12 @@ CKBShortcutEditDlg::CKBShortcutEditDlg(CKBShortcutMapper& moduleMapper, QWidget*
             m_controller.ClearCapture();
         else
             m_controller.CaptureKey(virtualKey, modifiers);
+        SendCommand(Controller::kCaptureControl, gui::EN_CHANGE);
+    });
+    m_hotKey.SetReleaseHandler([this](uint32_t heldModifiers) {
+        if (m_controller.GetCaptured().GetKey() != 0)
+            return;
+        m_controller.ReleaseModifier(heldModifiers);
         SendCommand(Controller::kCaptureControl, gui::EN_CHANGE);
     });
 }
@@ -160,10 +203,7 @@ void CKBShortcutEditDlg::ShowState()
     ShowList(qobject_cast<QListWidget*>(GetDlgItem(Controller::kKeyList)), m_controller.GetKeys(),
              m_controller.GetSelectedKey());
 
-    std::wstring captured;
-    if (!m_controller.GetCaptured().ToText(captured))
-        captured.clear();
-    m_hotKey.setText(gui::ToQString(captured));
+    m_hotKey.setText(gui::ToQString(m_controller.GetCaptureText()));
     Enable(GetDlgItem(Controller::kKeyList), m_controller.IsKeyListEnabled());
     m_hotKey.setEnabled(m_controller.IsCaptureEnabled());
     Enable(GetDlgItem(Controller::kAssignButton), m_controller.IsAssignEnabled());

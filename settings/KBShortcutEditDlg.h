@@ -18,19 +18,24 @@ class CKBShortcutEditDlg : public gui::CDialog
 public:
     // The capture control: every key pressed in it (Delete too) is handed to
     // the dialog with the Ctrl (1), Shift (2) and Alt (4) held; Tab and
-    // Escape keep their dialog meaning, Backspace clears the capture.
+    // Escape keep their dialog meaning, Backspace clears the capture. A
+    // modifier key let go is handed over with the modifiers still held.
     class CKXHotKeyCtrl : public QLineEdit
     {
     public:
         using KeyHandler = std::function<void(uint32_t virtualKey, uint32_t modifiers)>;
+        using ReleaseHandler = std::function<void(uint32_t heldModifiers)>;
         explicit CKXHotKeyCtrl(QWidget* parent = nullptr);
         void SetKeyHandler(KeyHandler handler) { m_handler = std::move(handler); }
+        void SetReleaseHandler(ReleaseHandler handler) { m_releaseHandler = std::move(handler); }
 
     protected:
         void keyPressEvent(QKeyEvent* event) override;
+        void keyReleaseEvent(QKeyEvent* event) override;
 
     private:
         KeyHandler m_handler;
+        ReleaseHandler m_releaseHandler;
     };
 
     explicit CKBShortcutEditDlg(CKBShortcutMapper& moduleMapper, QWidget* parent = nullptr);

@@ -1,6 +1,8 @@
 #include "settings/KBShortcutEditDlg.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -105,6 +107,32 @@ TEST_F(KBShortcutEditDlgTest, TheCaptureControlTakesKeysUnderItsRules)
         QTest::keyClick(&capture, Qt::Key_Backspace);
         EXPECT_EQ(capture.text(), QString());
         EXPECT_FALSE(Button(dialog, Controller::kAssignButton)->isEnabled());
+
+        // Modifiers held show in the control (and Assign follows what it
+        // holds); let go without a key, the capture is empty again.
+        const auto send = [&capture](QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers held) {
+            QKeyEvent event(type, key, held);
+            QApplication::sendEvent(&capture, &event);
+            testsupport::ProcessEvents();
+        };
+        send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+        EXPECT_EQ(capture.text(), QStringLiteral("CTRL + "));
+        send(QEvent::KeyPress, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(capture.text(), QStringLiteral("CTRL + ALT + "));
+        EXPECT_TRUE(Button(dialog, Controller::kAssignButton)->isEnabled());
+        testsupport::GrabToPng(dialog, "settings_shortcut_editor_modifiers");
+        send(QEvent::KeyRelease, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(capture.text(), QStringLiteral("CTRL + "));
+        send(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+        EXPECT_EQ(capture.text(), QString());
+        EXPECT_FALSE(Button(dialog, Controller::kAssignButton)->isEnabled());
+        // A key completes the combination, which stays when the modifiers go.
+        send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+        send(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier);
+        send(QEvent::KeyRelease, Qt::Key_J, Qt::ControlModifier);
+        send(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+        EXPECT_EQ(capture.text(), QStringLiteral("CTRL + J"));
+        EXPECT_TRUE(Button(dialog, Controller::kAssignButton)->isEnabled());
 
         // Enter does not close the editor.
         QTest::keyClick(&dialog, Qt::Key_Return);
