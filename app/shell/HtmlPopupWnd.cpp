@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QPointer>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -22,11 +23,11 @@ bool IsWebPageAddress(const std::wstring& url)
 
 namespace
 {
-bool Fetch(const QUrl& url, std::vector<uint8_t>& bytes)
+// The download library, set up on the window thread before any fetch.
+bool DownloadsReady()
 {
     static platform::DownloadLibrary library;
-    return library.IsLoaded() && IsWebPageAddress(gui::FromQString(url.toString())) &&
-           platform::DownloadToMemory(url.toString(QUrl::FullyEncoded).toStdString(), bytes) == platform::kDownloadOk;
+    return library.IsLoaded();
 }
 }
 
@@ -45,35 +46,52 @@ CHtmlPopupView::CHtmlPopupView(QWidget* parent) : QTextBrowser(parent)
 bool CHtmlPopupView::Navigate(const std::wstring& url)
 {
     m_location = url;
-    std::vector<uint8_t> bytes;
+    m_load.reset();
     if (!IsWebPageAddress(url))
     {
         setPlainText(QStringLiteral("Only http and https pages can be shown."));
         return false;
     }
-    const QUrl address(gui::ToQString(url));
-    if (!Fetch(address, bytes))
+    if (!DownloadsReady())
     {
         setPlainText(QStringLiteral("The page could not be opened."));
-        return false;
+        return true;
     }
-    document()->setBaseUrl(address);
-    setHtml(QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    setPlainText(QStringLiteral("Opening the page..."));
+    auto load = std::make_shared<CWebPageLoad>(QUrl(gui::ToQString(url)));
+    m_load = load;
+    // Answered on the window thread; a view closed meanwhile, or one sent
+    // elsewhere since, hears nothing of it.
+    CWebPageLoad::Start(load, [view = QPointer<CHtmlPopupView>(this), load](const CWebPageLoad&) {
+        if (view && view->m_load == load)
+            view->ShowPage(*load);
+    });
+    return true;
+}
+
+void CHtmlPopupView::ShowPage(const CWebPageLoad& load)
+{
+    m_shown = std::move(m_load);
+    if (!load.Succeeded())
+    {
+        setPlainText(QStringLiteral("The page could not be opened."));
+        return;
+    }
+    document()->setBaseUrl(load.GetAddress());
+    setHtml(load.GetText());
     // The page's title replaces the address in the frame's caption.
     const QString title = documentTitle();
     if (!title.isEmpty())
         window()->setWindowTitle(title);
-    return true;
 }
 
 QVariant CHtmlPopupView::loadResource(int type, const QUrl& name)
 {
-    // Images and style sheets come over http and https only.
-    const QUrl absolute = document()->baseUrl().resolved(name);
-    std::vector<uint8_t> bytes;
-    if (!Fetch(absolute, bytes))
+    if (!m_shown)
         return {};
-    const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    const QByteArray data = m_shown->FindResource(document()->baseUrl().resolved(name));
+    if (data.isEmpty())
+        return {};
     if (type == QTextDocument::ImageResource)
         return QImage::fromData(data);
     return data;

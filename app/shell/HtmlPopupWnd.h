@@ -1,13 +1,19 @@
 #pragma once
 // The HTML pop-up: a top-level frame with one browser view showing a web
 // page, ordered with the program's other top-level windows for Ctrl+Tab. Only
-// http and https pages are shown and only their http and https images
-// fetched; nothing is run. A link clicked opens in the desktop's browser. The
-// caption shows the address until the page gives its title.
+// http and https pages are shown and only their http and https images and
+// style sheets fetched; nothing is run. The page and what it refers to are
+// fetched away from the window thread and shown once they arrived, so a slow
+// or unreachable server never stops the program's windows. A link clicked
+// opens in the desktop's browser. The caption shows the address until the
+// page gives its title.
 
+#include <memory>
 #include <string>
 
 #include <QTextBrowser>
+
+#include "app/shell/WebPageLoad.h"
 
 #include "app/shell/MwiApplicationFrame.h"
 #include "app/shell/MwiMarshaller.h"
@@ -20,19 +26,28 @@ class CHtmlPopupView : public QTextBrowser, public CMwiTopLevelPopup
 public:
     explicit CHtmlPopupView(QWidget* parent = nullptr);
 
-    // Fetches and shows the page; false (the view says why) for an address
-    // that is not http or https or a page that could not be fetched.
+    // Starts fetching the page (the view says it is opening it) and shows it
+    // when it arrived, or says that it could not be opened; false (the view
+    // says why) for an address that is not http or https.
     bool Navigate(const std::wstring& url);
     const std::wstring& GetLocation() const { return m_location; }
+    // True from Navigate until the page (or its failure) is shown.
+    bool IsLoading() const { return m_load != nullptr; }
     void OnEnable(bool enable) override { EnableMainWindow(enable); }
 
+    // Only what the load fetched: the window thread never fetches.
     QVariant loadResource(int type, const QUrl& name) override;
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void ShowPage(const CWebPageLoad& load);
+
     std::wstring m_location;
+    // The load under way; the one whose page is shown.
+    std::shared_ptr<CWebPageLoad> m_load;
+    std::shared_ptr<const CWebPageLoad> m_shown;
 };
 
 class CHtmlPopupWnd : public CZentryCtrlTabSupport<gui::CFrameWnd>, public CMwiTopLevelPopup

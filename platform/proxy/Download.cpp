@@ -119,7 +119,7 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user)
 // One transfer with the set-up every download shares; the body goes to the
 // write function.
 uint32_t Perform(const std::string& url, const DownloadLimits& limits, const char* protocols,
-                 curl_write_callback write, void* writeData, Sink& sink)
+                 curl_write_callback write, void* writeData, Sink& sink, std::string* contentType = nullptr)
 {
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl)
@@ -144,6 +144,11 @@ uint32_t Perform(const std::string& url, const DownloadLimits& limits, const cha
     const CURLcode rc = curl_easy_perform(h);
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    if (contentType)
+    {
+        const char* type = nullptr;
+        contentType->assign(curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type ? type : "");
+    }
     if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
         return kDownloadFailure;
     if (sink.writeFailed)
@@ -170,13 +175,14 @@ uint32_t DownloadToDescriptor(const std::string& url, int fd, const DownloadLimi
     return Perform(url, limits, "http,https,file", &WriteBody, &sink, sink);
 }
 
-uint32_t DownloadToMemory(const std::string& url, std::vector<uint8_t>& bytes, const DownloadLimits& limits)
+uint32_t DownloadToMemory(const std::string& url, std::vector<uint8_t>& bytes, const DownloadLimits& limits,
+                          std::string* contentType)
 {
     bytes.clear();
     Sink sink;
     sink.maxBytes = limits.maxBytes;
     std::pair<std::vector<uint8_t>*, Sink*> target(&bytes, &sink);
-    const uint32_t result = Perform(url, limits, "http,https", &AppendBody, &target, sink);
+    const uint32_t result = Perform(url, limits, "http,https", &AppendBody, &target, sink, contentType);
     if (result != kDownloadOk)
         bytes.clear();
     return result;

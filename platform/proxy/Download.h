@@ -55,6 +55,8 @@ uint32_t DownloadToFile(const std::string& url, const std::string& path, const D
 // descriptor stays open.
 uint32_t DownloadToDescriptor(const std::string& url, int fd, const DownloadLimits& limits = {});
 // Downloads an http or https address (UTF-8) into memory. A body larger than
-// the limit fails and leaves bytes empty.
-uint32_t DownloadToMemory(const std::string& url, std::vector<uint8_t>& bytes, const DownloadLimits& limits = {});
+// the limit fails and leaves bytes empty. contentType (when given) receives
+// the response's Content-Type header, empty when it has none.
+uint32_t DownloadToMemory(const std::string& url, std::vector<uint8_t>& bytes, const DownloadLimits& limits = {},
+                          std::string* contentType = nullptr);
 }

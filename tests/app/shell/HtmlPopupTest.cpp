@@ -1,18 +1,27 @@
-// HTML pop-ups: the page fetched over http into the view with its title as
-// the caption and its images, the requested size, links to the desktop's
-// browser, and addresses other than http and https refused.
+// HTML pop-ups: the page fetched over http away from the window thread into
+// the view with its title as the caption and its images, the page read in
+// the charset it names, the requested size, links to the desktop's browser,
+// and addresses other than http and https refused.
 
+#include <chrono>
 #include <fstream>
+#include <memory>
+#include <optional>
+#include <thread>
 
+#include <QElapsedTimer>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include "app/shell/HtmlPopupWnd.h"
 #include "app/shell/MwiMarshaller.h"
+#include "app/shell/WebPageLoad.h"
 #include "platform/gui/QtText.h"
 #include "tests/support/HttpFileServer.h"
+#include "tests/support/LoopbackPeer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/FakeShellOpener.h"
 #include "tests/support/gui/GuiTest.h"
@@ -47,6 +56,47 @@ struct HtmlPopupTest : ::testing::Test
                     return popup;
         return nullptr;
     }
+    // Lets the window thread run until the pop-up shows its page (or that it
+    // could not be opened).
+    static bool WaitForPage(CHtmlPopupWnd& popup, int limitMs = 30000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (popup.GetView()->IsLoading() && waited.elapsed() < limitMs)
+        {
+            testsupport::ProcessEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        testsupport::ProcessEvents();
+        return !popup.GetView()->IsLoading();
+    }
+};
+
+// Answers one request on the listener with the head and body given, on a
+// thread of its own.
+class OneAnswer
+{
+public:
+    OneAnswer(testsupport::LoopbackListener& listener, std::string answer)
+        : m_thread([&listener, answer = std::move(answer)] {
+              testsupport::LoopbackPeer peer = listener.Accept();
+              std::string request;
+              while (peer.IsOpen() && request.find("\r\n\r\n") == std::string::npos && peer.Readable(10000))
+              {
+                  const std::vector<uint8_t> byte = peer.Receive(1);
+                  if (byte.empty())
+                      break;
+                  request += static_cast<char>(byte[0]);
+              }
+              peer.Send(answer);
+              peer.Close();
+          })
+    {
+    }
+    ~OneAnswer() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
 };
 
 // A 2x2 red image.
@@ -61,6 +111,7 @@ TEST_F(HtmlPopupTest, ShowsThePageWithItsTitleAndImages)
     testsupport::HttpFileServer server(folder.Path());
     auto* popup = new CHtmlPopupWnd(&marshaller, nullptr, gui::FromQString(QString::fromStdString(server.Url("page.html"))),
                                     30, 40, 640, 480);
+    ASSERT_TRUE(WaitForPage(*popup));
     EXPECT_EQ(popup->windowTitle(), "Market notice");
     EXPECT_TRUE(popup->GetView()->toPlainText().contains("Open at 8:00"));
     const QVariant image =
@@ -82,6 +133,107 @@ TEST_F(HtmlPopupTest, ShowsThePageWithItsTitleAndImages)
     popup->close();
     testsupport::ProcessEvents();
     EXPECT_EQ(marshaller.GetPopupCount(), 0u);
+}
+
+TEST_F(HtmlPopupTest, TheWindowThreadRunsOnWhileThePageIsFetched)
+{
+    // The page's image lies on a server that takes the connection and never
+    // answers: the window opens at once, saying it opens the page, and the
+    // window thread keeps running meanwhile.
+    auto hanging = std::make_unique<testsupport::LoopbackListener>();
+    ASSERT_TRUE(hanging->IsOpen());
+    Write("slow.html", "<html><head><title>Slow images</title></head><body><p>Prices</p><img src=\"http://127.0.0.1:" +
+                           std::to_string(hanging->Port()) + "/never.png\"></body></html>");
+    testsupport::HttpFileServer server(folder.Path());
+    QElapsedTimer opening;
+    opening.start();
+    auto* popup = new CHtmlPopupWnd(&marshaller, nullptr, gui::FromQString(QString::fromStdString(server.Url("slow.html"))),
+                                    30, 40, 0, 0);
+    EXPECT_LT(opening.elapsed(), 2000);
+    EXPECT_TRUE(popup->GetView()->IsLoading());
+    EXPECT_EQ(popup->GetView()->toPlainText(), "Opening the page...");
+    bool ticked = false;
+    QTimer::singleShot(50, [&ticked] { ticked = true; });
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!ticked && waiting.elapsed() < 5000)
+        testsupport::ProcessEvents();
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(popup->GetView()->IsLoading()) << "the image is still on its way";
+
+    // The image's server goes: the page is shown without it.
+    hanging.reset();
+    ASSERT_TRUE(WaitForPage(*popup));
+    EXPECT_EQ(popup->windowTitle(), "Slow images");
+    EXPECT_TRUE(popup->GetView()->toPlainText().contains("Prices"));
+
+    // A pop-up closed while its page is on its way hears nothing of it.
+    auto* closed = new CHtmlPopupWnd(&marshaller, nullptr,
+                                     gui::FromQString(QString::fromStdString(server.Url("slow.html"))), 30, 40, 0, 0);
+    delete closed;
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 300)
+        testsupport::ProcessEvents();
+}
+
+TEST_F(HtmlPopupTest, ThePageIsReadInTheCharsetItNames)
+{
+    // Served with its charset in the header only.
+    testsupport::LoopbackListener listener;
+    ASSERT_TRUE(listener.IsOpen());
+    {
+        OneAnswer answer(listener, "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=windows-1252\r\n\r\n"
+                                   "<html><head><title>Caf\xE9</title></head><body>\x80 5</body></html>");
+        auto* popup = new CHtmlPopupWnd(&marshaller, nullptr,
+                                        L"http://127.0.0.1:" + std::to_wstring(listener.Port()) + L"/menu", 0, 0, 0, 0);
+        ASSERT_TRUE(WaitForPage(*popup));
+        EXPECT_EQ(popup->windowTitle(), QStringLiteral(u"Caf\u00e9"));
+        EXPECT_EQ(popup->GetView()->toPlainText(), QStringLiteral(u"\u20ac 5"));
+    }
+
+    struct Case
+    {
+        const char* what;
+        std::string contentType;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"header", "text/html; charset=ISO-8859-1", "caf\xE9 \x80", QStringLiteral(u"caf\u00e9 \u20ac")},
+        {"quoted header", "text/html;charset=\"utf-8\"", "caf\xC3\xA9", QStringLiteral(u"caf\u00e9")},
+        {"meta charset", "text/html", "<meta charset=\"windows-1252\">caf\xE9",
+         QStringLiteral(u"<meta charset=\"windows-1252\">caf\u00e9")},
+        {"meta http-equiv", "",
+         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-1\">\xE9",
+         QStringLiteral(u"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-1\">\u00e9")},
+        {"the header before the meta element", "text/html; charset=utf-8", "<meta charset=latin1>\xC3\xA9",
+         QStringLiteral(u"<meta charset=latin1>\u00e9")},
+        {"none, valid UTF-8", "text/html", "\xC3\xA9t\xC3\xA9", QStringLiteral(u"\u00e9t\u00e9")},
+        {"none, not UTF-8", "text/html", "\xE9t\xE9", QStringLiteral(u"\u00e9t\u00e9")},
+        {"byte-order mark before all", "text/html; charset=windows-1252", "\xEF\xBB\xBF\xC3\xA9",
+         QStringLiteral(u"\u00e9")},
+        {"UTF-16 mark", "", QByteArray("\xFF\xFE\xE9\x00", 4), QStringLiteral(u"\u00e9")},
+        {"unknown charset", "text/html; charset=no-such-thing", "\xC3\xA9", QStringLiteral(u"\u00e9")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodeWebPage(c.bytes, c.contentType), c.text) << c.what;
+}
+
+TEST_F(HtmlPopupTest, ThePagesImagesAndStyleSheetsAreFoundOnce)
+{
+    const QUrl base(QStringLiteral("http://host/dir/page.html"));
+    const QString html = QStringLiteral(
+        "<link rel=\"stylesheet\" href=\"site.css\"><link rel=\"icon\" href=\"fav.ico\">"
+        "<body background='back.png'><IMG alt=x SRC=/a.png><img src=\"https://other/b.png\">"
+        "<img src=\"/a.png\"><a href=\"link.html\">x</a>");
+    std::vector<QString> found;
+    for (const QUrl& url : FindPageResources(html, base))
+        found.push_back(url.toString());
+    EXPECT_EQ(found, (std::vector<QString>{QStringLiteral("http://host/dir/site.css"),
+                                           QStringLiteral("http://host/dir/back.png"),
+                                           QStringLiteral("http://host/a.png"),
+                                           QStringLiteral("https://other/b.png")}));
 }
 
 TEST_F(HtmlPopupTest, OnlyWebAddressesAreFetched)
