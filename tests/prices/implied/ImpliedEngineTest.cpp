@@ -417,37 +417,6 @@ TEST_F(ServerCalculatedPrices, RefusedAnnouncementsAndCounterpartyStanding)
     EXPECT_FALSE(Held(5, 904)->GetControlFlags() & kCounterpartyUndetermined);
 }
 
-TEST(ImpliedDeals, TheServerAndTheInstrumentChooseTheActions)
-{
-    CImpliedPriceSession session;
-    BuildCombination(session);
-    session.data.SetPriceDecimals(2, 0,
-                                  testsupport::CImpliedTradingData::kImpliedTrading |
-                                      InstrumentProperties::Flags::FIND_BEST_SINGLE_DEAL);
-    session.Start();
-    Quote(session, kA, 100, 101, 1);
-    Quote(session, kB, 98, 99, 3);
-    session.EndOfBatch();
-    const CZQRecord* implied = session.FindBest(kC, kBidSide);
-    ASSERT_TRUE(implied && implied->IsImplied());
-    const CActionTarget target(5, 6, 6, 0, 0);
-    const auto kinds = [&](const CZQRecord& price, bool nameEveryPrice) {
-        CoreActionTypes::CMultiActionRecord package;
-        session.engine.AddDealActions(price, CQuantity(2), target, package, nameEveryPrice);
-        std::vector<ActionTypeCode> codes;
-        for (const auto& action : package.GetActions())
-            codes.push_back(action->GetTypeCode());
-        return codes;
-    };
-    using Codes = std::vector<ActionTypeCode>;
-    EXPECT_EQ(kinds(*implied, false), Codes{CDealAction::kTypeCode});
-    EXPECT_EQ(kinds(*session.FindBest(kA, kBidSide), false), Codes{CDealPriceAction::kTypeCode});
-    EXPECT_EQ(kinds(*session.FindBest(kB, kBidSide), false), Codes{CDealVolumeAction::kTypeCode});
-    session.data.serverVersion = 0x08020000;
-    EXPECT_EQ(kinds(*implied, false), (Codes{CDealPriceAction::kTypeCode, CDealVolumeAction::kTypeCode}));
-    EXPECT_EQ(kinds(*implied, true), (Codes{CDealPriceAction::kTypeCode, CDealPriceAction::kTypeCode}));
-}
-
 // The actions of a deal, one text each: "price #order qty" for a deal on a
 // named price, "volume instrument qty" for a best single deal.
 std::vector<std::string> DealActions(CImpliedPriceSession& session, const CZQRecord& price, bool nameEveryPrice)
@@ -472,6 +441,46 @@ std::vector<std::string> DealActions(CImpliedPriceSession& session, const CZQRec
     return texts;
 }
 
+// The combination C = A - B, where B's deals find the best single deal.
+void BuildBestSingleDealCombination(CImpliedPriceSession& session)
+{
+    BuildCombination(session);
+    session.data.SetPriceDecimals(2, 0,
+                                  testsupport::CImpliedTradingData::kImpliedTrading |
+                                      InstrumentProperties::Flags::FIND_BEST_SINGLE_DEAL);
+}
+
+// The kinds of a deal's actions: the first word of each text.
+std::vector<std::string> Kinds(const std::vector<std::string>& texts)
+{
+    std::vector<std::string> kinds;
+    for (const std::string& text : texts)
+        kinds.push_back(text.substr(0, text.find(' ')));
+    return kinds;
+}
+
+TEST(ImpliedDeals, TheServerAndTheInstrumentChooseTheActions)
+{
+    CImpliedPriceSession session;
+    BuildBestSingleDealCombination(session);
+    session.Start();
+    Quote(session, kA, 100, 101, 1);
+    Quote(session, kB, 98, 99, 3);
+    session.EndOfBatch();
+    const CZQRecord* implied = session.FindBest(kC, kBidSide);
+    ASSERT_TRUE(implied && implied->IsImplied());
+    const auto kinds = [&session](const CZQRecord& price, bool nameEveryPrice) {
+        return Kinds(DealActions(session, price, nameEveryPrice));
+    };
+    using Codes = std::vector<std::string>;
+    EXPECT_EQ(kinds(*implied, false), Codes{"implied"});
+    EXPECT_EQ(kinds(*session.FindBest(kA, kBidSide), false), Codes{"price"});
+    EXPECT_EQ(kinds(*session.FindBest(kB, kBidSide), false), Codes{"volume"});
+    session.data.serverVersion = 0x08020000;
+    EXPECT_EQ(kinds(*implied, false), (Codes{"price", "volume"}));
+    EXPECT_EQ(kinds(*implied, true), (Codes{"price", "price"}));
+}
+
 TEST(ImpliedDeals, ConstituentsCarryTheirDealVolumesAndAZeroVolumeCutsItsBranch)
 {
     // An implied price on C made of:
@@ -481,10 +490,7 @@ TEST(ImpliedDeals, ConstituentsCarryTheirDealVolumesAndAZeroVolumeCutsItsBranch)
     //   an implied price with a present zero volume made of #5 on A;
     //   #6 on B with deal volume 7.
     CImpliedPriceSession session;
-    BuildCombination(session);
-    session.data.SetPriceDecimals(2, 0,
-                                  testsupport::CImpliedTradingData::kImpliedTrading |
-                                      InstrumentProperties::Flags::FIND_BEST_SINGLE_DEAL);
+    BuildBestSingleDealCombination(session);
     const auto plain = [](const CInstLocator& instrument, int32_t order) {
         return CImpliedPriceSession::MakePrice(instrument, kAskSide, CPrice(10), order);
     };
