@@ -132,8 +132,10 @@ void CInstrumentStateCollection::SetAuctionInProgress(const CInstLocator& locato
     CStatePtr state = GetState(key);
     if (!state)
         state = std::make_shared<CInstrumentState>();
-    *m_auctions += started ? 1 : -1;
+    // The state refuses an end where none is in progress before the shared
+    // counter moves, so the counter stays the sum of the states' counts.
     state->SetAuctionInProgress(started);
+    *m_auctions += started ? 1 : -1;
     m_states[key] = std::move(state);
 }
 

@@ -111,7 +111,8 @@ public:
     void SetOverriddenStatus(const CInstLocator& locator, uint32_t mask, std::wstring text);
     void Revert(const CInstLocator& locator);
     // Counts an auction in or out, on the state (created when missing) and
-    // on the shared counter; see CInstrumentState::SetAuctionInProgress.
+    // on the shared counter. Ending one where none is in progress throws as
+    // CInstrumentState::SetAuctionInProgress does and changes nothing.
     void SetAuctionInProgress(const CInstLocator& locator, bool started);
 
     const CStates& GetStates() const noexcept { return m_states; }

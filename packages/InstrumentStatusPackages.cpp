@@ -1,6 +1,5 @@
 #include "packages/InstrumentStatusPackages.h"
 
-#include "packages/NetPackageFactory.h"
 #include "packages/PackageBody.h"
 #include "records/BlobField.h"
 
@@ -47,10 +46,4 @@ bool CInstrumentStatusPackage::Serialise(CorePackageTypes::CYouLaterAllocator& a
         CBlobField::CWritableBloblet section(target);
         return section.IsValid() && target.WriteUInt8(kVersion) && m_states.Write(target);
     });
-}
-
-void RegisterInstrumentStatusPackageKinds(CorePackageTypes::INetPackageFactory& factory)
-{
-    CorePackageTypes::RegisterPackageKind<CGetInstrumentStatusPackage>(factory);
-    CorePackageTypes::RegisterPackageKind<CInstrumentStatusPackage>(factory);
 }

@@ -12,11 +12,6 @@
 
 class CSerializerContainer;
 
-namespace CorePackageTypes
-{
-class INetPackageFactory;
-}
-
 class CGetInstrumentStatusPackage : public CorePackageTypes::CVersionOnlyPackage<3, 90>
 {
 public:
@@ -50,7 +45,3 @@ public:
 private:
     CInstrumentStateCollection m_states;
 };
-
-// Registers 3/90 and 3/91 with the package factory; part of the start-up
-// registrations of the market-event kinds.
-void RegisterInstrumentStatusPackageKinds(CorePackageTypes::INetPackageFactory& factory);

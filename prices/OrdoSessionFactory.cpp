@@ -1,6 +1,7 @@
 #include "prices/OrdoSessionFactory.h"
 
 #include "prices/implied/OrdoSessionImpliedPrices.h"
+#include "prices/marketevents/OrdoMarketEventsCache.h"
 #include "prices/registry/PriceCache.h"
 #include "prices/summaries/SessionPriceSummaries.h"
 #include "prices/registry/TimeRefresher.h"
@@ -37,6 +38,11 @@ std::unique_ptr<ISessionImpliedPrices> COrdoSessionFactory::MakeImpliedPrices(IS
 std::unique_ptr<ISessionPriceCache> COrdoSessionFactory::MakePriceCache(COrdoSession& session)
 {
     return std::make_unique<CPriceCache>(session);
+}
+
+std::unique_ptr<ISessionMarketEventsCache> COrdoSessionFactory::MakeMarketEventsCache(COrdoSession* session)
+{
+    return session ? std::make_unique<COrdoMarketEventsCache>(*session) : std::make_unique<COrdoMarketEventsCache>();
 }
 
 std::unique_ptr<ISessionTimeRefresher> COrdoSessionFactory::MakeTimeRefresher(

@@ -1,9 +1,9 @@
 #pragma once
 // Makes what a trading-server session owns: the trading database, the price
 // registry sorted by the database's sorters, the price summaries, the
-// implied-price clients, the order-state cache and the server time
-// refresher. The parts that the layers above the price model own (deal
-// caches, deal summaries, market events) come from the upper parts the
+// implied-price clients, the order-state cache, the market events cache and
+// the server time refresher. The parts that the layers above the price model
+// own (deal caches, deal summaries) come from the upper parts the
 // application gives.
 // Window thread only.
 
@@ -21,7 +21,6 @@ public:
         virtual std::unique_ptr<ISessionDealCache> MakeDealCache(int32_t side) = 0;
         virtual std::unique_ptr<IInstrumentSummary> MakeInstrumentSummary() = 0;
         virtual std::unique_ptr<ISessionInstrumentDealCache> MakeInstrumentDealCache(int32_t size) = 0;
-        virtual std::unique_ptr<ISessionMarketEventsCache> MakeMarketEventsCache(COrdoSession& session) = 0;
     };
 
     // The upper parts must outlive the factory.
@@ -41,10 +40,8 @@ public:
     {
         return m_upper.MakeInstrumentDealCache(size);
     }
-    std::unique_ptr<ISessionMarketEventsCache> MakeMarketEventsCache(COrdoSession& session) override
-    {
-        return m_upper.MakeMarketEventsCache(session);
-    }
+    // A COrdoMarketEventsCache: loading for the session, or the empty one.
+    std::unique_ptr<ISessionMarketEventsCache> MakeMarketEventsCache(COrdoSession* session) override;
     std::unique_ptr<ISessionTimeRefresher> MakeTimeRefresher(CClientPackageStorage& store,
                                                              CDelayedActionMgr& delayedActions,
                                                              ClientConnection::IClientConnectionMgr& connectionMgr,

@@ -1,7 +1,7 @@
 #include "session/AuctionObstructionCheck.h"
 
 #include "actions/DealConfirmAction.h"
-#include "session/InstrumentStateSource.h"
+#include "packages/InstrumentState.h"
 #include "session/InstrumentsInvolvedCollector.h"
 
 namespace
@@ -24,7 +24,7 @@ bool IsObstructableAction(CoreActionTypes::CBaseAction& action)
 }
 
 CAuctionObstructionCheck::CAuctionObstructionCheck(std::shared_ptr<const IPriceToInstrumentMapper> mapper,
-                                                   const IInstrumentStateSource* states) noexcept
+                                                   const CInstrumentStateCollection* states) noexcept
     : m_mapper(std::move(mapper)), m_states(states)
 {
 }

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class IInstrumentStateSource;
+class CInstrumentStateCollection;
 class IPriceToInstrumentMapper;
 
 namespace CoreActionTypes
@@ -22,13 +22,14 @@ bool IsObstructableAction(CoreActionTypes::CBaseAction& action);
 class CAuctionObstructionCheck
 {
 public:
-    // Without a state source no action is obstructed.
+    // The session's instrument states; without them no action is
+    // obstructed.
     CAuctionObstructionCheck(std::shared_ptr<const IPriceToInstrumentMapper> mapper,
-                             const IInstrumentStateSource* states) noexcept;
+                             const CInstrumentStateCollection* states) noexcept;
 
     bool IsActionObstructedByAuction(CoreActionTypes::CBaseAction& action) const;
 
 private:
     std::shared_ptr<const IPriceToInstrumentMapper> m_mapper;
-    const IInstrumentStateSource* m_states;
+    const CInstrumentStateCollection* m_states;
 };

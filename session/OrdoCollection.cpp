@@ -9,6 +9,9 @@
 #include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
 #include "actions/PriceUpdAction.h"
+#include "packages/FireMarketEventPackage.h"
+#include "packages/InstrumentStatusPackages.h"
+#include "packages/MarketEventPackages.h"
 #include "packages/PostTradeNegotiationPackage.h"
 #include "packages/ServerInterestFields.h"
 #include "records/ZQRecord.h"
@@ -42,7 +45,12 @@ enum EServerPackageId : uint8_t
     UserSettings = 73,
     CompanyAccounts = 74,
     CollectionDeltas = 82,
+    FiredMarketEvent = 88,
+    InsertedMarketEvents = 89,
+    InstrumentStatus = 91,
+    MarketEventStatuses = 92,
     MarketEventsList = 94,
+    DeletedMarketEvents = 95,
     UpgradePackage = 99,
     DeltaCommand = 110,
 };
@@ -222,6 +230,33 @@ bool COrdoCollection::HandleServerPackage(const CorePackageTypes::CPackage& pack
         if (const auto* negotiation = dynamic_cast<const CPostTradeNegotiationPackage*>(&package))
             Publish(&COrdoSubscriber::OnPostTradeNegotiation, session, *negotiation);
         return true;
+    // Market events and instrument states: the session applies them, then
+    // the subscribers hear of them, and what they answer is the result.
+    case FiredMarketEvent:
+        if (const auto* fired = dynamic_cast<const CFireMarketEventPackage*>(&package);
+            fired && session.ApplyMarketEventsPackage(*fired))
+            return Publish(&COrdoSubscriber::OnFireMarketEvent, session, *fired);
+        return false;
+    case InsertedMarketEvents:
+        if (const auto* inserted = dynamic_cast<const CInsertMarketEventsPackage*>(&package);
+            inserted && session.ForwardToMarketEventsCache(*inserted))
+            return Publish(&COrdoSubscriber::OnInsertMarketEvents, session, *inserted);
+        return false;
+    case InstrumentStatus:
+        if (const auto* states = dynamic_cast<const CInstrumentStatusPackage*>(&package);
+            states && session.ApplyInstrumentStatus(*states))
+            return Publish(&COrdoSubscriber::OnInstrumentStatus, session, *states);
+        return false;
+    case MarketEventStatuses:
+        if (const auto* statuses = dynamic_cast<const CUpdateMarketEventStatusPackage*>(&package);
+            statuses && session.ForwardToMarketEventsCache(*statuses))
+            return Publish(&COrdoSubscriber::OnUpdateMarketEventStatus, session, *statuses);
+        return false;
+    case DeletedMarketEvents:
+        if (const auto* deleted = dynamic_cast<const CDeleteMarketEventsPackage*>(&package);
+            deleted && session.ForwardToMarketEventsCache(*deleted))
+            return Publish(&COrdoSubscriber::OnDeleteMarketEvents, session, *deleted);
+        return false;
     default:
         return false;
     }

@@ -6,8 +6,12 @@
 #include "actions/MultiActionConditioner.h"
 #include "actions/MultiActionRecord.h"
 #include "packages/EngineInstanceRecord.h"
+#include "packages/FireMarketEventPackage.h"
 #include "packages/GetDealsForInstPackage.h"
 #include "packages/GetDealsResultsPackage.h"
+#include "packages/InstrumentStatusPackages.h"
+#include "packages/MarketEventClient.h"
+#include "packages/MarketEventPackages.h"
 #include "packages/TSCommand.h"
 #include "platform/framework/Archive.h"
 #include "platform/files/ResourcePackage.h"
@@ -40,9 +44,6 @@ namespace Zentry::ServerConnection
 {
 namespace
 {
-// The user rights that let a user see market events, at level 1.
-constexpr int32_t kMarketEventsReadRight = 33;
-constexpr int32_t kMarketEventsReadWriteRight = 34;
 // The resource string that names the kind of server in progress texts.
 constexpr uint32_t kServerKindString = 24503;
 // The wait dialog shown while a session resumes.
@@ -74,6 +75,31 @@ public:
     void SetText(const std::wstring&) override {}
 };
 
+// The session's own walk of a fired internal market event: a new trading day
+// clears the deal summaries the server pushed; nothing else concerns it.
+class CNewDayClient : public CMarketEventClient
+{
+public:
+    using CSummaries = std::map<CInstLocator, std::unique_ptr<IInstrumentSummary>>;
+
+    explicit CNewDayClient(CSummaries& summaries) noexcept : m_summaries(summaries) {}
+
+    void OnEventBegin(const CMarketEvent&) override {}
+    void OnEventEnd(const CMarketEvent&) override {}
+    void OnSendMessage(const CMarketEventTargets&, const std::wstring&) override {}
+    void OnSetInstrumentStatus(const CMarketEventTargets&, uint32_t, const std::wstring&) override {}
+    void OnSetAuctionInProgress(const CMarketEventTargets&, bool) override {}
+    void OnNewDay(const CMarketEventTargets&) override { m_summaries.clear(); }
+    void OnSetOverriddenStatus(const CMarketEventTargets&, uint32_t, const std::wstring&) override {}
+    void OnStartAuction(const CMarketEventTargets&, int32_t) override {}
+    void OnTransitionSession(int32_t, int32_t) override {}
+    void OnRevert(const CMarketEventTargets&) override {}
+    void OnPriceAction(const CMarketEventTargets&, int32_t) override {}
+
+private:
+    CSummaries& m_summaries;
+};
+
 // A named command with the plain query that sends it.
 class CCommandQuery : public CPureORDOQuery
 {
@@ -100,8 +126,11 @@ public:
         : collection(owner), session(owning), factory(partsFactory), settings(sessionSettings),
           tradingDB(factory.MakeTradingDB()), liveDeals(factory.MakeDealCache(0)),
           deletedDeals(factory.MakeDealCache(1)), registry(factory.MakeRecordReg(*tradingDB)),
-          priceSummaries(factory.MakePriceSummaries()), implied(factory.MakeImpliedPrices(*tradingDB, *registry, session))
+          priceSummaries(factory.MakePriceSummaries()), marketEvents(factory.MakeMarketEventsCache(nullptr)),
+          implied(factory.MakeImpliedPrices(*tradingDB, *registry, session))
     {
+        if (!marketEvents)
+            throw std::logic_error("the session factory made no market events cache");
         collection.AddSession(session);
         settings.AddListener(ISessionSettings::ImpliedPriceOptions, *this);
         settings.AddListener(ISessionSettings::GeneralOptions, *this);
@@ -262,17 +291,21 @@ void COrdoSession::Load()
     if (!ReloadPrices(error))
         Throw(L"Could not refresh prices from the remote server: " + error);
 
-    const ISessionTradingDB& database = *m_impl->tradingDB;
-    if (database.HasUserRight(kMarketEventsReadWriteRight, 1) || database.HasUserRight(kMarketEventsReadRight, 1))
+    // Last, a user who may see market events gets a cache that loads them;
+    // the previous cache stays when the new one cannot be made.
+    if (m_impl->tradingDB->CanViewMarketEvents())
     {
+        std::unique_ptr<ISessionMarketEventsCache> loaded;
         try
         {
-            m_impl->marketEvents = m_impl->factory.MakeMarketEventsCache(*this);
+            loaded = m_impl->factory.MakeMarketEventsCache(this);
         }
         catch (const std::exception& e)
         {
             Throw(GetExceptionMessage(e));
         }
+        if (loaded)
+            m_impl->marketEvents = std::move(loaded);
     }
 }
 
@@ -539,9 +572,9 @@ ISessionInstrumentDealCache* COrdoSession::GetInstrumentDealCache() const noexce
     return m_impl->instrumentDeals.get();
 }
 
-ISessionMarketEventsCache* COrdoSession::GetMarketEventsCache() const noexcept
+ISessionMarketEventsCache& COrdoSession::GetMarketEventsCache() const noexcept
 {
-    return m_impl->marketEvents.get();
+    return *m_impl->marketEvents;
 }
 
 ISessionDealCache& COrdoSession::GetDealCache(int32_t side) const noexcept
@@ -698,9 +731,40 @@ bool COrdoSession::ApplyInstrumentAttributes(const CInstAttributesDataAction&)
     return true;
 }
 
-bool COrdoSession::ApplyInstrumentStatus(const CorePackageTypes::CPackage& package)
+bool COrdoSession::ApplyInstrumentStatus(const CInstrumentStatusPackage& package)
 {
     m_impl->tradingDB->ApplyInstrumentStatus(package);
+    return true;
+}
+
+bool COrdoSession::ApplyMarketEventsPackage(const CFireMarketEventPackage& package)
+{
+    const CMarketEventPtr& event = package.GetMarketEvent();
+    m_impl->tradingDB->ApplyMarketEvent(event);
+    if (event && event->IsInternal())
+    {
+        CNewDayClient newDay(m_impl->instrumentSummaries);
+        event->Accept(newDay);
+    }
+    m_impl->implied->MarkForRecalculation();
+    return true;
+}
+
+bool COrdoSession::ForwardToMarketEventsCache(const CInsertMarketEventsPackage& package)
+{
+    package.DeliverTo(*m_impl->marketEvents);
+    return true;
+}
+
+bool COrdoSession::ForwardToMarketEventsCache(const CDeleteMarketEventsPackage& package)
+{
+    package.DeliverTo(*m_impl->marketEvents);
+    return true;
+}
+
+bool COrdoSession::ForwardToMarketEventsCache(const CUpdateMarketEventStatusPackage& package)
+{
+    package.DeliverTo(*m_impl->marketEvents);
     return true;
 }
 
@@ -734,6 +798,32 @@ void COrdoSession::DealOnImpliedPrice(const CZQRecord& price, const CQuantity& q
                                       bool nameEveryPrice)
 {
     m_impl->implied->DealOnImpliedPrice(price, quantity, target, package, nameEveryPrice);
+}
+
+CorePackageTypes::CPackagePtr COrdoSession::QuerySingle(CorePackageTypes::CPackage& package,
+                                                       CorePackageTypes::PackageKey replyKind)
+{
+    CSingleQueryTemplate<CorePackageTypes::CPackage> query(kCommandTimeout, replyKind);
+    query.SetPackage(&package);
+    bool ran = false;
+    try
+    {
+        ran = GetConnectionMgr().Query(GetConnectorId(), query);
+    }
+    catch (const ClientConnection::XBadConnector&)
+    {
+        Throw(L"Failed to communicate with server");
+    }
+    CorePackageTypes::CPackagePtr reply = query.TakeResult();
+    if (ran && query.Succeeded() && reply)
+        return reply;
+    std::wstring text = query.GetErrorText();
+    if (text.empty())
+        if (const TransportPackages::CHandShakePackage* handshake = query.GetHandshake(); handshake && !query.Succeeded())
+            text = handshake->GetReplyText();
+    if (text.empty())
+        text = ran || query.GetHandshake() ? kNoReplyText : L"Failed to communicate with server";
+    Throw(text);
 }
 
 // Named commands.

@@ -23,6 +23,8 @@
 #include "foundation/DiscriminatedRational.h"
 #include "foundation/Exception.h"
 #include "foundation/SystemTime.h"
+#include "packages/Package.h"
+#include "packages/PackageKey.h"
 #include "records/UserId.h"
 #include "session/ClientPasswordChange.h"
 #include "session/PriceSummaryProvider.h"
@@ -45,6 +47,11 @@ class CDealRecord;
 class CPriceLocator;
 class CDealConfirmAction;
 class CDealSummary;
+class CDeleteMarketEventsPackage;
+class CFireMarketEventPackage;
+class CInsertMarketEventsPackage;
+class CInstrumentStatusPackage;
+class CUpdateMarketEventStatusPackage;
 class CInstAttributesDataAction;
 class CInstCollection;
 class CInstLocator;
@@ -59,10 +66,6 @@ class CBaseAction;
 class CMultiActionRecord;
 }
 
-namespace CorePackageTypes
-{
-class CPackage;
-}
 namespace Zentry
 {
 class IUserInterfaceHooks;
@@ -228,7 +231,8 @@ public:
     ISessionImpliedPrices& GetImpliedPrices() const noexcept;
     ISessionPriceCache* GetPriceCache() const noexcept;
     ISessionInstrumentDealCache* GetInstrumentDealCache() const noexcept;
-    ISessionMarketEventsCache* GetMarketEventsCache() const noexcept;
+    // The empty cache until a start loaded one.
+    ISessionMarketEventsCache& GetMarketEventsCache() const noexcept;
     // Side 1: the deleted deals; any other: the live deals.
     ISessionDealCache& GetDealCache(int32_t side) const noexcept;
     virtual CSystemTime GetServerTime() const;
@@ -281,7 +285,18 @@ public:
     // one.
     void ReplacePriceSummary(const CZQRecord& previous, const CZQRecord& record);
     void RemovePriceSummary(const CZQRecord& record);
-    bool ApplyInstrumentStatus(const CorePackageTypes::CPackage& package);
+    // The trading database takes the package's instrument states; true.
+    bool ApplyInstrumentStatus(const CInstrumentStatusPackage& package);
+    // A fired market event, in this order: the trading database changes the
+    // states of its targets; an internal event's new day clears the
+    // session's deal summaries; the implied prices are marked for
+    // recalculation. True.
+    bool ApplyMarketEventsPackage(const CFireMarketEventPackage& package);
+    // Pushed inserts, deletes and status changes go to the market events
+    // cache element by element; true.
+    bool ForwardToMarketEventsCache(const CInsertMarketEventsPackage& package);
+    bool ForwardToMarketEventsCache(const CDeleteMarketEventsPackage& package);
+    bool ForwardToMarketEventsCache(const CUpdateMarketEventStatusPackage& package);
     void OnPriceInserted(const CZQRecord& record);
     void OnPriceUpdated(const CZQRecord& previous, const CZQRecord& record);
     bool ApplyServerImpliedInsert(const CoreActionTypes::CBaseAction& action);
@@ -303,6 +318,26 @@ public:
                         boost::intrusive_ptr<CMultiActionResults>& results, int32_t& status);
     // True only when the server executed every action.
     bool TryExecuteActions(boost::intrusive_ptr<CoreActionTypes::CMultiActionRecord> package, std::wstring& text);
+
+    // Sends the package as a single query on the connector and waits at
+    // most 120000 ms for exactly one reply of the kind, which it answers.
+    // Throws kx::_std_exception<std::exception> with the failure's text:
+    // "Failed to communicate with server" when no query could be made, the
+    // server's text when it refused, "The server did not send a result in
+    // response to a query that demands one." when no reply of the kind came,
+    // else the connection's text ("Client timeout during query.").
+    CorePackageTypes::CPackagePtr QuerySingle(CorePackageTypes::CPackage& package,
+                                              CorePackageTypes::PackageKey replyKind);
+    template <typename T> boost::intrusive_ptr<T> QuerySingle(CorePackageTypes::CPackage& package)
+    {
+        const CorePackageTypes::CPackagePtr reply = QuerySingle(package, T::Key());
+        auto* typed = dynamic_cast<T*>(reply.get());
+        if (!typed)
+            throw kx::_std_exception<std::exception>(kNoReplyText);
+        return boost::intrusive_ptr<T>(typed);
+    }
+    static constexpr const wchar_t* kNoReplyText =
+        L"The server did not send a result in response to a query that demands one.";
 
     // Named commands.
     // Runs the query on the connector; true when its handshake said

@@ -55,7 +55,10 @@ public:
     virtual std::unique_ptr<ISessionPriceCache> MakePriceCache(COrdoSession& session) = 0;
     // Holds the deals of up to size deals per instrument.
     virtual std::unique_ptr<ISessionInstrumentDealCache> MakeInstrumentDealCache(int32_t size) = 0;
-    virtual std::unique_ptr<ISessionMarketEventsCache> MakeMarketEventsCache(COrdoSession& session) = 0;
+    // For a session: a cache that loads the session's events at once (and
+    // throws when that fails). Without one: the empty cache a session holds
+    // until its first start, which never loads.
+    virtual std::unique_ptr<ISessionMarketEventsCache> MakeMarketEventsCache(COrdoSession* session) = 0;
     virtual std::unique_ptr<ISessionTimeRefresher>
     MakeTimeRefresher(CClientPackageStorage& store, CDelayedActionMgr& delayedActions,
                       ClientConnection::IClientConnectionMgr& connectionMgr, CSessionLocator connector) = 0;

@@ -55,7 +55,6 @@ enum : uint32_t
 constexpr size_t kMostMarketEvents = 100;
 // User rights at their levels.
 constexpr int32_t kDisableUserDefaultsRight = 23;
-constexpr int32_t kMenuMarketEventsReadWriteRight = 34;
 // Instrument alias fields that name the commands.
 constexpr int32_t kProductInformationAlias = 63;
 constexpr int32_t kSideAlias = 28;
@@ -230,25 +229,31 @@ void COrdoSession::AddInstrumentMenuItems(const CInstLocator& instrument, int32_
     if (database.HasInstrumentPermission(instrument, InstrumentPermission::kEnterPrices))
         Put(menu, kAddPrice, L"Add " + database.GetInstrumentAlias(instrumentId, kSideAlias), true);
 
-    if (database.HasUserRight(kMenuMarketEventsReadWriteRight, 1))
-        if (const ISessionMarketEventsCache* events = GetMarketEventsCache())
+    // The events a user who may change them can start from here: each
+    // command carries its event's id as the command's value.
+    if (database.CanEditMarketEvents())
+    {
+        std::vector<ISessionMarketEventsCache::CStartableEvent> startable =
+            GetMarketEventsCache().GetStartableEvents(instrument);
+        if (startable.size() > kMostMarketEvents)
+            startable.resize(kMostMarketEvents);
+        std::vector<std::pair<std::wstring, uint32_t>> byName;
+        for (size_t index = 0; index < startable.size(); ++index)
         {
-            std::vector<ISessionMarketEventsCache::CStartableEvent> startable = events->GetStartableEvents(instrument);
-            if (startable.size() > kMostMarketEvents)
-                startable.resize(kMostMarketEvents);
-            std::vector<std::pair<std::wstring, uint32_t>> byName;
-            for (size_t index = 0; index < startable.size(); ++index)
-                byName.emplace_back(startable[index].name, kFirstMarketEvent + static_cast<uint32_t>(index));
-            std::stable_sort(byName.begin(), byName.end(),
-                             [](const auto& a, const auto& b) { return Lower(a.first) < Lower(b.first); });
-            for (size_t position = 0; position < byName.size(); ++position)
-            {
-                CSessionMenuEntry& entry = menu[byName[position].second];
-                entry.text = byName[position].first;
-                entry.parent = kMarketEvents;
-                entry.position = static_cast<uint32_t>(position);
-            }
+            const uint32_t command = kFirstMarketEvent + static_cast<uint32_t>(index);
+            byName.emplace_back(startable[index].name, command);
+            menu[command].value = static_cast<uint32_t>(startable[index].id);
         }
+        std::stable_sort(byName.begin(), byName.end(),
+                         [](const auto& a, const auto& b) { return Lower(a.first) < Lower(b.first); });
+        for (size_t position = 0; position < byName.size(); ++position)
+        {
+            CSessionMenuEntry& entry = menu[byName[position].second];
+            entry.text = byName[position].first;
+            entry.parent = kMarketEvents;
+            entry.position = static_cast<uint32_t>(position);
+        }
+    }
 
     if (!CanTradeInstrument(instrument))
         return;

@@ -5,7 +5,11 @@
 // kinds implement them; the session makes them through its factory.
 // Window thread only.
 
+#include "packages/MarketEvent.h"
+#include "packages/MarketEventPackageHandler.h"
 #include "session/SessionLocator.h"
+
+#include <boost/function.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -97,16 +101,41 @@ public:
     virtual void NotifyChangeSubscribers() = 0;
 };
 
-// The market events the user may see and start, per instrument.
-class ISessionMarketEventsCache
+// The session's copy of its server's market events, by id, and the way the
+// windows change them on the server: insert, delete and status change go
+// out as single queries whose first failed result is raised as an
+// exception. The cache itself changes only when the server pushes the
+// change back.
+class IMarketEventsCache
+{
+public:
+    using CIds = std::vector<int32_t>;
+    using CVisit = boost::function<void(const CMarketEventPtr&)>;
+
+    virtual ~IMarketEventsCache() = default;
+    virtual void InsertMarketEvent(const CMarketEventPtr& event) = 0;
+    virtual void DeleteMarketEvents(const CIds& ids) = 0;
+    virtual void DeleteMarketEvent(int32_t id) = 0;
+    virtual void UpdateMarketEventStatus(const CIds& ids, int32_t status) = 0;
+    virtual bool Contains(int32_t id) const = 0;
+    // Null when the id is not cached.
+    virtual CMarketEventPtr GetMarketEvent(int32_t id) const = 0;
+    // Once per cached event, ascending id.
+    virtual void ForEachMarketEvent(const CVisit& visit) const = 0;
+};
+
+// The market events cache as the session holds it: the events, the pushed
+// packages' handler, and the events its instrument menus offer.
+class ISessionMarketEventsCache : public IMarketEventsCache, public CMarketEventPackageHandler
 {
 public:
     struct CStartableEvent
     {
+        int32_t id = 0;
         std::wstring name;
     };
 
-    virtual ~ISessionMarketEventsCache() = default;
+    ~ISessionMarketEventsCache() override = default;
     // The market events of the instrument that may be started now, in the
     // cache's order.
     virtual std::vector<CStartableEvent> GetStartableEvents(const CInstLocator& instrument) const = 0;

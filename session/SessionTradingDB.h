@@ -7,6 +7,8 @@
 // Window thread only.
 
 #include "foundation/SystemTime.h"
+#include "packages/InstrumentState.h"
+#include "packages/MarketEvent.h"
 #include "session/SessionLocator.h"
 
 #include <cstdint>
@@ -17,15 +19,11 @@ class CClientTradingDB;
 class CEngineInstanceRecord;
 class CInstCollection;
 class CInstLocator;
-class IInstrumentStateSource;
+class CInstrumentStatusPackage;
 
 namespace ClientConnection
 {
 class IClientConnectionMgr;
-}
-namespace CorePackageTypes
-{
-class CPackage;
 }
 
 // The instrument permission bits a user may hold on an instrument.
@@ -78,6 +76,10 @@ public:
 
     // Permissions: a user right at a level, an instrument permission bit.
     virtual bool HasUserRight(int32_t right, int32_t level) const = 0;
+    // The user may see market events (the read or the read/write right), or
+    // change them (the read/write right).
+    virtual bool CanViewMarketEvents() const = 0;
+    virtual bool CanEditMarketEvents() const = 0;
     virtual bool HasInstrumentPermission(const CInstLocator& instrument, uint32_t bit) const = 0;
 
     // The transaction-engine instance of an instrument (its first field is
@@ -92,7 +94,7 @@ public:
     // The instrument's current state has a bit of the mask; false without a
     // state.
     virtual bool InstrumentStateAllows(const CInstLocator& instrument, uint32_t mask) const = 0;
-    virtual const IInstrumentStateSource& GetInstrumentStates() const = 0;
+    virtual const CInstrumentStateCollection& GetInstrumentStates() const = 0;
     // The instrument's property control flags include every bit of the mask.
     virtual bool HasPropertyControlFlags(const CInstLocator& instrument, uint64_t mask) const = 0;
     // The extended flags of the instrument's properties, as the properties
@@ -115,6 +117,9 @@ public:
 
     // The instrument states a status package (3/91) carries replace the
     // database's.
-    virtual void ApplyInstrumentStatus(const CorePackageTypes::CPackage& package) = 0;
+    virtual void ApplyInstrumentStatus(const CInstrumentStatusPackage& package) = 0;
+    // A fired market event changes the instrument states of its targets; a
+    // null event changes nothing.
+    virtual void ApplyMarketEvent(const CMarketEventPtr& event) = 0;
 };
 }

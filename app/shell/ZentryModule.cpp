@@ -18,7 +18,7 @@
 #include "foundation/LocaleNumberBase.h"
 #include "platform/windowing/FileDialog.h"
 #include "platform/files/ResourcePackage.h"
-#include "packages/InstrumentStatusPackages.h"
+#include "packages/MarketEventPackages.h"
 #include "packages/MarketEventActionFactory.h"
 #include "packages/ModulePackageKinds.h"
 #include "packages/NetPackageFactory.h"
@@ -273,7 +273,7 @@ void CZentryModule::RegisterPackageKinds()
     RegisterStaticDataPackageKinds(packages);
     RegisterInstCollectionPackageKinds(packages);
     RegisterTradingStaticDataPackages(packages);
-    RegisterInstrumentStatusPackageKinds(packages);
+    RegisterMarketEventPackages(packages);
     CorePackageTypes::RegisterModulePackageKinds(packages);
 }
 

@@ -1,9 +1,11 @@
 #include "prices/ticker/TickerCache.h"
 
+#include "packages/FireMarketEventPackage.h"
 #include "packages/OrderTrackingRecord.h"
 #include "packages/TSCommand.h"
 #include "platform/text/OleDateTime.h"
 #include "session/ComsProgressPackage.h"
+#include "session/OrdoSession.h"
 #include "staticdata/tradingdb/StaticDataQuerier.h"
 
 #include <algorithm>
@@ -71,18 +73,34 @@ bool CTickerCache::AddOrderState(CSessionLocator session, const OrderTrackingTyp
     if (!history.keys.insert(KeyOf(state)).second)
         return false;
     auto item = std::make_shared<const OrderTrackingTypes::COrderStateRecord>(state);
-    history.items.push_back(item);
-    // A listener may remove itself while it is told.
-    const std::vector<IListener*> listeners = m_listeners;
-    for (IListener* listener : listeners)
-        if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
-            listener->OnTickerOrderState(session, item);
+    history.items.push_back(CItem{item, nullptr});
+    TellListeners([&](IListener& listener) { listener.OnTickerOrderState(session, item); });
     return true;
 }
 
-const std::vector<CTickerCache::COrderStatePtr>& CTickerCache::GetHistory(CSessionLocator session) const
+bool CTickerCache::OnFireMarketEvent(Zentry::ServerConnection::COrdoSession& session,
+                                     const CFireMarketEventPackage& package)
 {
-    static const std::vector<COrderStatePtr> none;
+    const CMarketEventPtr& event = package.GetMarketEvent();
+    if (!event)
+        return false;
+    const CSessionLocator locator = session.GetConnectorId();
+    m_history[locator].items.push_back(CItem{nullptr, event});
+    TellListeners([&](IListener& listener) { listener.OnTickerMarketEvent(locator, event); });
+    return true;
+}
+
+template <typename Tell> void CTickerCache::TellListeners(Tell tell)
+{
+    const std::vector<IListener*> listeners = m_listeners;
+    for (IListener* listener : listeners)
+        if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
+            tell(*listener);
+}
+
+const std::vector<CTickerCache::CItem>& CTickerCache::GetHistory(CSessionLocator session) const
+{
+    static const std::vector<CItem> none;
     const auto found = m_history.find(session);
     return found == m_history.end() ? none : found->second.items;
 }
@@ -90,9 +108,13 @@ const std::vector<CTickerCache::COrderStatePtr>& CTickerCache::GetHistory(CSessi
 CTickerCache::COrderStatePtr CTickerCache::GetLatestOpenOrder(CSessionLocator session) const
 {
     COrderStatePtr latest;
-    for (const COrderStatePtr& item : GetHistory(session))
-        if (IsOpenOrder(*item) && (!latest || !(item->GetRecord().GetDateTime() < latest->GetRecord().GetDateTime())))
+    for (const CItem& entry : GetHistory(session))
+    {
+        const COrderStatePtr& item = entry.orderState;
+        if (item && IsOpenOrder(*item) &&
+            (!latest || !(item->GetRecord().GetDateTime() < latest->GetRecord().GetDateTime())))
             latest = item;
+    }
     return latest;
 }
 

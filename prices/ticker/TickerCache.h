@@ -1,11 +1,13 @@
 #pragma once
 // Today's ticker history of each session: the order states the server
 // reports for the user's orders since the day began, fetched with the named
-// query "GET TODAYS HISTORY", for the scrolling ticker and the ticker sheets.
-// The cache is a server subscriber: the history of a session goes when the
-// session is removed. Listeners hear of every item added. Window thread
-// only.
+// query "GET TODAYS HISTORY", and the market events that fired on the
+// session's server, for the scrolling ticker and the ticker sheets. The
+// cache is a server subscriber: fired events join the history as they come,
+// and the history of a session goes when the session is removed. Listeners
+// hear of every item added. Window thread only.
 
+#include "packages/MarketEvent.h"
 #include "packages/OrderStateRecord.h"
 #include "session/ServerSubscriber.h"
 #include "session/SessionLocator.h"
@@ -33,12 +35,21 @@ public:
 
     using COrderStatePtr = std::shared_ptr<const OrderTrackingTypes::COrderStateRecord>;
 
+    // One item of a history: an order state or a fired market event.
+    struct CItem
+    {
+        COrderStatePtr orderState;
+        CMarketEventPtr marketEvent;
+    };
+
     class IListener
     {
     public:
         virtual ~IListener() = default;
         // An order state joined the session's history.
         virtual void OnTickerOrderState(CSessionLocator session, const COrderStatePtr& state) = 0;
+        // A fired market event joined the session's history.
+        virtual void OnTickerMarketEvent(CSessionLocator session, const CMarketEventPtr& event) = 0;
     };
 
     // Listeners are told in the order they were added; one added twice is
@@ -61,22 +72,29 @@ public:
 
     // The session's history in the order the items came; empty for a
     // session without one.
-    const std::vector<COrderStatePtr>& GetHistory(CSessionLocator session) const;
+    const std::vector<CItem>& GetHistory(CSessionLocator session) const;
     // The latest order state of a live order (states 1 to 6), or null.
     COrderStatePtr GetLatestOpenOrder(CSessionLocator session) const;
 
     // Progress code 10 (a session removed): its history goes; true when
     // there was one.
     bool OnConnectionProgress(const CComsProgressPackage& progress) override;
+    // The fired event joins the session's history; true.
+    bool OnFireMarketEvent(Zentry::ServerConnection::COrdoSession& session,
+                           const CFireMarketEventPackage& package) override;
 
 private:
     // What tells two order states apart: the price, the state and the time.
     using CItemKey = std::tuple<int64_t, int32_t, uint64_t>;
     struct CHistory
     {
-        std::vector<COrderStatePtr> items;
+        std::vector<CItem> items;
         std::set<CItemKey> keys;
     };
+
+    // Tells the listeners still registered when their turn comes (a
+    // listener may remove itself while it is told).
+    template <typename Tell> void TellListeners(Tell tell);
 
     std::map<CSessionLocator, CHistory> m_history;
     std::vector<IListener*> m_listeners;

@@ -21,6 +21,8 @@
 #include "packages/GroupRecord.h"
 #include "packages/ImagePackage.h"
 #include "packages/InstrumentState.h"
+#include "packages/MarketEvent.h"
+#include "packages/MarketEventClient.h"
 #include "packages/ModifyCompanyAccounts.h"
 #include "packages/OstraStringLookup.h"
 #include "packages/SOSContainer.h"
@@ -150,6 +152,43 @@ public:
     bool ApplyOstraStrings(const std::list<std::unique_ptr<COstraStringLookup>>& lookups);
     bool ApplyCompanyAccountModifications(const TrAcc::CModifyCompanyAccountsList& modifications);
     void ReplaceInstrumentStates(const CInstrumentStatusPackage& package);
+
+    // The trading database's walk of a fired market event: the status,
+    // override, revert and auction-in-progress actions change the states of
+    // the locators their targets expand to in the collection; the other
+    // actions do nothing here. A state that refuses an auction's end is
+    // logged and the walk goes on with the rest of the event.
+    class CClientTradingMarketEventClient : public CMarketEventClient
+    {
+    public:
+        CClientTradingMarketEventClient(const CInstCollection& collection, CInstrumentStateCollection& states) noexcept
+            : m_collection(collection), m_states(states)
+        {
+        }
+
+        void OnEventBegin(const CMarketEvent& event) override { m_eventId = event.GetId(); }
+        void OnEventEnd(const CMarketEvent&) override {}
+        void OnSendMessage(const CMarketEventTargets&, const std::wstring&) override {}
+        void OnSetInstrumentStatus(const CMarketEventTargets& targets, uint32_t stateFlags,
+                                   const std::wstring& statusText) override;
+        void OnSetAuctionInProgress(const CMarketEventTargets& targets, bool inProgress) override;
+        void OnNewDay(const CMarketEventTargets&) override {}
+        void OnSetOverriddenStatus(const CMarketEventTargets& targets, uint32_t stateFlags,
+                                   const std::wstring& statusText) override;
+        void OnStartAuction(const CMarketEventTargets&, int32_t) override {}
+        void OnTransitionSession(int32_t, int32_t) override {}
+        void OnRevert(const CMarketEventTargets& targets) override;
+        void OnPriceAction(const CMarketEventTargets&, int32_t) override {}
+
+    private:
+        const CInstCollection& m_collection;
+        CInstrumentStateCollection& m_states;
+        int32_t m_eventId = 0;
+    };
+
+    // Walks the fired event with the market-event client over the
+    // collection and the instrument states; a null event does nothing.
+    void ApplyMarketEvent(const std::shared_ptr<CMarketEvent>& event);
 
     // The server's clock: the local UTC time moved by the stored difference
     // (the local UTC time alone when the sum leaves the date range).

@@ -1,6 +1,6 @@
 #include "staticdata/tradingdb/OrdoSessionTradingDB.h"
 
-#include "packages/InstrumentStatusPackages.h"
+#include "staticdata/tradingdb/MarketEventManager.h"
 #include "pricefmt/DataTypeDef.h"
 #include "staticdata/tradingdb/ConnectorStaticDataQuerier.h"
 #include "staticdata/instruments/InstTypeBase.h"
@@ -61,8 +61,12 @@ std::wstring COrdoSessionTradingDB::GetProductInformationLink(const CInstLocator
     return m_database.GetInstrumentProperties().GetOwnTree().GetDefinitionText(instrument);
 }
 
-void COrdoSessionTradingDB::ApplyInstrumentStatus(const CorePackageTypes::CPackage& package)
+bool COrdoSessionTradingDB::CanViewMarketEvents() const
 {
-    if (const auto* status = dynamic_cast<const CInstrumentStatusPackage*>(&package))
-        m_database.ReplaceInstrumentStates(*status);
+    return CMarketEventManager::CanViewMarketEvents(m_database.GetPermissions());
+}
+
+bool COrdoSessionTradingDB::CanEditMarketEvents() const
+{
+    return CMarketEventManager::CanEditMarketEvents(m_database.GetPermissions());
 }

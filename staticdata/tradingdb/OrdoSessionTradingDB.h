@@ -6,7 +6,6 @@
 // instrument states and properties).
 // Window thread only.
 
-#include "session/InstrumentStateSource.h"
 #include "session/SessionTradingDB.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 
@@ -39,6 +38,9 @@ public:
     {
         return m_database.GetPermissions().HasInstrumentPermission(instrument, bit);
     }
+    // As the market-event rights decide.
+    bool CanViewMarketEvents() const override;
+    bool CanEditMarketEvents() const override;
 
     // The engine named by the instrument of the collection.
     const CEngineInstanceRecord* FindEngineInstance(const CInstLocator& instrument) const override;
@@ -53,7 +55,10 @@ public:
     {
         return m_database.InstrumentStateAllows(instrument, mask);
     }
-    const IInstrumentStateSource& GetInstrumentStates() const override { return m_states; }
+    const CInstrumentStateCollection& GetInstrumentStates() const override
+    {
+        return m_database.GetInstrumentStates();
+    }
     // The own properties' flags.
     bool HasPropertyControlFlags(const CInstLocator& instrument, uint64_t mask) const override;
     bool HasFlaggedPriceFormat(const CInstLocator& instrument) const override;
@@ -74,25 +79,12 @@ public:
         return m_database.GetInstCollection().HasInstrumentGroupEntry(instrument.GetInstrumentId());
     }
 
-    // A 3/91 status package; other packages are ignored.
-    void ApplyInstrumentStatus(const CorePackageTypes::CPackage& package) override;
+    void ApplyInstrumentStatus(const CInstrumentStatusPackage& package) override
+    {
+        m_database.ReplaceInstrumentStates(package);
+    }
+    void ApplyMarketEvent(const CMarketEventPtr& event) override { m_database.ApplyMarketEvent(event); }
 
 private:
-    // The auction questions, answered by the database's instrument states.
-    class CStates : public IInstrumentStateSource
-    {
-    public:
-        explicit CStates(const CClientTradingDB& database) noexcept : m_database(database) {}
-        bool AnyAuctionInProgress() const override { return m_database.AnyAuctionInProgress(); }
-        bool IsAuctionInProgress(const CInstLocator& instrument) const override
-        {
-            return m_database.IsAuctionInProgress(instrument);
-        }
-
-    private:
-        const CClientTradingDB& m_database;
-    };
-
     CClientTradingDB m_database;
-    CStates m_states{m_database};
 };

@@ -7,6 +7,7 @@
 #include "PackageRoundTrip.h"
 
 #include "packages/InstrumentStatusPackages.h"
+#include "packages/MarketEventPackages.h"
 #include "packages/NetPackageFactory.h"
 #include "staticdata/instruments/InstCollection.h"
 #include "staticdata/instruments/InstTypeAtomic.h"
@@ -23,7 +24,7 @@ const CorePackageTypes::INetPackageFactory& PermissionFactory()
     static CorePackageTypes::INetPackageFactory factory;
     static const bool registered = [] {
         RegisterStaticDataPackageKinds(factory);
-        RegisterInstrumentStatusPackageKinds(factory);
+        RegisterMarketEventPackages(factory);
         return true;
     }();
     (void)registered;

@@ -8,6 +8,7 @@
 #include "foundation/SystemTime.h"
 #include "packages/ActiveSessionFinder.h"
 #include "packages/InstrumentStatusPackages.h"
+#include "packages/MarketEventPackages.h"
 #include "packages/NetPackageFactory.h"
 #include "tests/packages/PackageTesting.h"
 
@@ -22,7 +23,7 @@ constexpr uint32_t kSequenceItem = CInstLocator::Sequence | CInstLocator::FirstI
 CorePackageTypes::CPackagePtr Received(CorePackageTypes::PackageKey key, const Bytes& body)
 {
     CorePackageTypes::INetPackageFactory factory;
-    RegisterInstrumentStatusPackageKinds(factory);
+    RegisterMarketEventPackages(factory);
     CSerializerContainer serializers;
     CorePackageTypes::CPackagePtr package;
     factory.Create(package, key, body.data(), static_cast<uint32_t>(body.size()), serializers, 3);
@@ -91,21 +92,31 @@ TEST(InstrumentStatesTest, AuctionsAreCountedPerStateAndOverAll)
     states.SetAuctionInProgress(locator, false);
     EXPECT_FALSE(states.IsAuctionInProgress(locator));
     EXPECT_FALSE(states.AnyAuctionInProgress());
-    try
+    // A third end is refused and changes nothing: the counter stays the sum
+    // of the states' counts. Ending one on an instrument without a state
+    // leaves it without one.
+    const CInstLocator unknown(8, 0, 0, 0, 0);
+    for (const CInstLocator& ended : {locator, unknown})
     {
-        states.SetAuctionInProgress(locator, false);
-        FAIL();
+        try
+        {
+            states.SetAuctionInProgress(ended, false);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const std::out_of_range& e)
+        {
+            EXPECT_EQ(L"< 0 auctions in progress is invalid", GetExceptionMessage(e));
+        }
+        EXPECT_EQ(0, states.GetAuctionsInProgress());
     }
-    catch (const std::out_of_range& e)
-    {
-        EXPECT_EQ(L"< 0 auctions in progress is invalid", GetExceptionMessage(e));
-    }
-    EXPECT_EQ(-1, states.GetAuctionsInProgress());
+    ASSERT_NE(nullptr, states.GetState(locator));
+    EXPECT_EQ(0, states.GetState(locator)->GetAuctionCount());
+    EXPECT_EQ(nullptr, states.GetState(unknown));
 
     // A copy shares the counter and the states.
     CInstrumentStateCollection copy(states);
     copy.SetAuctionInProgress(locator, true);
-    EXPECT_EQ(0, states.GetAuctionsInProgress());
+    EXPECT_EQ(1, states.GetAuctionsInProgress());
     EXPECT_TRUE(states.IsAuctionInProgress(locator));
 }
 

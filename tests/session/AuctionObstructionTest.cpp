@@ -6,7 +6,7 @@
 #include "actions/PriceMatcher.h"
 #include "records/DealRecord.h"
 #include "records/ExternalCalRecord.h"
-#include "session/InstrumentStateSource.h"
+#include "packages/InstrumentState.h"
 #include "session/InstrumentsInvolvedCollector.h"
 #include "tests/records/DealRecordTypes.h"
 #include "tests/records/PriceRecordTypes.h"
@@ -20,23 +20,6 @@ namespace
 {
 using CoreActionTypes::CBaseAction;
 using sessiontest::FakeRecordReg;
-
-// Instrument states: which instruments have an auction in progress, and how
-// often an instrument was asked about.
-class CFakeStates : public IInstrumentStateSource
-{
-public:
-    bool AnyAuctionInProgress() const override { return !inAuction.empty() || otherAuctions; }
-    bool IsAuctionInProgress(const CInstLocator& instrument) const override
-    {
-        ++lookups;
-        return inAuction.count(instrument) != 0;
-    }
-
-    std::set<CInstLocator> inAuction;
-    bool otherAuctions = false;
-    mutable int lookups = 0;
-};
 
 CInstLocator Instrument(uint32_t id)
 {
@@ -89,7 +72,7 @@ protected:
 
     FakeRecordReg registry;
     std::shared_ptr<const IPriceToInstrumentMapper> mapper;
-    CFakeStates states;
+    CInstrumentStateCollection states;
 };
 
 TEST_F(AuctionObstructionTest, InstrumentsEachActionTouches)
@@ -134,7 +117,7 @@ TEST_F(AuctionObstructionTest, InstrumentsEachActionTouches)
 
 TEST_F(AuctionObstructionTest, ObstructionTable)
 {
-    states.inAuction = {Instrument(1)};
+    states.SetAuctionInProgress(Instrument(1), true);
     CPriceDelAction onAuction(Price(10), CActionTarget(), CSystemTime(), 0);
     CPriceDelAction elsewhere(Price(20), CActionTarget(), CSystemTime(), 0);
     CPriceDelAction gone(Price(11), CActionTarget(), CSystemTime(), 0);
@@ -146,20 +129,28 @@ TEST_F(AuctionObstructionTest, ObstructionTable)
     EXPECT_TRUE(IsObstructableAction(onAuction));
     EXPECT_TRUE(Obstructed(*Matcher(true)));
     EXPECT_TRUE(Obstructed(*Matcher(false)));
+    // An item of a sequence is in the auction of its sequence.
+    const CInstLocator item(2, CInstLocator::Sequence | CInstLocator::FirstItem | CInstLocator::SinglePeriod, 4, 9, 0);
+    registry.records[FakeRecordReg::KeyOf(Price(30))] = Record(2, 30);
+    registry.records[FakeRecordReg::KeyOf(Price(30))]->SetInstLocator(item);
+    CPriceDelAction onItem(Price(30), CActionTarget(), CSystemTime(), 0);
+    EXPECT_FALSE(Obstructed(onItem));
+    states.SetAuctionInProgress(CInstLocator(2, CInstLocator::Sequence, 4, 0, 0), true);
+    EXPECT_TRUE(Obstructed(onItem));
+    states.SetAuctionInProgress(CInstLocator(2, CInstLocator::Sequence, 4, 0, 0), false);
 
-    // A matcher that names no instrument is obstructed by any auction.
-    states.inAuction.clear();
-    states.otherAuctions = true;
+    // A matcher that names no instrument is obstructed by any auction, here
+    // one on an instrument no action touches.
+    states.SetAuctionInProgress(Instrument(1), false);
+    states.SetAuctionInProgress(Instrument(8), true);
     EXPECT_TRUE(Obstructed(*Matcher(false)));
     EXPECT_FALSE(Obstructed(*Matcher(true)));
-
-    // No auction anywhere, or no states: nothing is obstructed or looked up.
-    states.otherAuctions = false;
-    states.lookups = 0;
     EXPECT_FALSE(Obstructed(onAuction));
+
+    // No auction anywhere, or no states: nothing is obstructed.
+    states.SetAuctionInProgress(Instrument(8), false);
     EXPECT_FALSE(Obstructed(*Matcher(false)));
-    EXPECT_EQ(states.lookups, 0);
-    states.inAuction = {Instrument(1)};
+    states.SetAuctionInProgress(Instrument(1), true);
     EXPECT_FALSE(CAuctionObstructionCheck(mapper, nullptr).IsActionObstructedByAuction(onAuction));
 }
 }

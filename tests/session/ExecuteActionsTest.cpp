@@ -130,7 +130,7 @@ TEST_F(ExecuteActions, TheHandshakeGivesTheStatus)
 // their results fall into their places.
 TEST_F(ExecuteActions, AnAuctionHoldsBackOnlyTheObstructedIndependentAction)
 {
-    factory.database->states.inAuction = {5};
+    factory.database->states.SetAuctionInProgress(Instrument(5), true);
     server.ScriptPackage(kMultiAction, Answer({Results({L"first", L"third"})}));
     const Outcome outcome = Execute(Package({4, 5, 6}, CoreActionTypes::IndependentActions));
     EXPECT_TRUE(outcome.reached);
@@ -147,7 +147,7 @@ TEST_F(ExecuteActions, AnAuctionHoldsBackOnlyTheObstructedIndependentAction)
 // All or nothing: one obstructed action holds back the whole package.
 TEST_F(ExecuteActions, AnAuctionHoldsBackAWholeAllOrNothingPackage)
 {
-    factory.database->states.inAuction = {6};
+    factory.database->states.SetAuctionInProgress(Instrument(6), true);
     const Outcome outcome = Execute(Package({4, 5, 6}));
     EXPECT_TRUE(outcome.reached);
     EXPECT_EQ(outcome.status, COrdoSession::ExecutionObstructedByAuction);

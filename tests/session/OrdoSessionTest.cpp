@@ -120,7 +120,10 @@ TEST_F(SessionServer, StartLoadsInOrder)
                               "implied static data", "live deals reset 7", "deleted deals reset 7", "summaries reset",
                               "implied stop", "wait cursor", "end wait cursor"}));
     EXPECT_EQ(factory.lastInstrumentDealCacheSize, 50);
+    // Without the market-event rights the session keeps the empty cache it
+    // was made with.
     EXPECT_EQ(factory.marketEventsCachesMade, 0);
+    EXPECT_EQ(&session->GetMarketEventsCache(), factory.marketEvents);
     EXPECT_TRUE(session->ArePricesLoaded());
     EXPECT_FALSE(session->ArePricesReloaded());
 
@@ -159,6 +162,13 @@ TEST_F(SessionServer, StartFailuresCarryTheirTexts)
          L"Could not refresh prices from the remote server: The operation failed"},
         {[](SessionServer& t) { t.server.Script(L"GET ALL PRICES", Answer({})); },
          L"Could not refresh prices from the remote server: Server failed to send a result package"},
+        // Last, the market events cache of a user who may see them.
+        {[](SessionServer& t) {
+             t.server.Script(L"GET ALL PRICES", Answer({Prices()}));
+             t.factory.database->rights = {{33, 1}};
+             t.factory.marketEventsFailure = "Client timeout during query.";
+         },
+         L"Client timeout during query."},
     };
     for (const auto& c : cases)
     {

@@ -157,11 +157,13 @@ protected:
 
 TEST_F(SessionMenus, TheInstrumentsItems)
 {
-    factory.marketEvents->events[4] = {{L"gamma"}, {L"Alpha"}, {L"beta"}};
+    factory.marketEvents->events[4] = {{11, L"gamma"}, {-12, L"Alpha"}, {13, L"beta"}};
     CSessionMenu menu;
     session->AddInstrumentMenuItems(CInstLocator(4, 0, 0, 0, 0), 1, menu, false, 7);
     const auto entry = [](uint32_t state, std::optional<std::wstring> text = std::nullopt, uint32_t parent = 0,
-                          uint32_t position = 0) { return CSessionMenuEntry{state, text, parent, position}; };
+                          uint32_t position = 0, std::optional<uint32_t> value = std::nullopt) {
+        return CSessionMenuEntry{state, text, parent, position, value};
+    };
     EXPECT_EQ(menu, (CSessionMenu{
                         {316, entry(kOn)},
                         {32910, entry(kOn)},
@@ -170,10 +172,11 @@ TEST_F(SessionMenus, TheInstrumentsItems)
                         {33038, entry(kOn)},
                         {50007, entry(kOn)},
                         {32878, entry(kOn, L"Add alias28/4")},
-                        // In the cache's order by id, by name in the submenu.
-                        {1001124, entry(kOn, L"gamma", 33090, 2)},
-                        {1001125, entry(kOn, L"Alpha", 33090, 0)},
-                        {1001126, entry(kOn, L"beta", 33090, 1)},
+                        // In the cache's order by id, by name in the submenu,
+                        // each command carrying its event's id.
+                        {1001124, entry(kOn, L"gamma", 33090, 2, 11u)},
+                        {1001125, entry(kOn, L"Alpha", 33090, 0, static_cast<uint32_t>(-12))},
+                        {1001126, entry(kOn, L"beta", 33090, 1, 13u)},
                         {32890, entry(kOn, L"Deal alias14/4")},
                         {32891, entry(kOn, L"Deal alias28/4")},
                         {32974, entry(kOn, L"Add to &Basket")},
@@ -200,6 +203,12 @@ TEST_F(SessionMenus, TheInstrumentsItems)
 
     // Without permissions or an engine only the market events remain.
     menu.clear();
+    session->AddInstrumentMenuItems(CInstLocator(5, 0, 0, 0, 0), 1, menu, false, 7);
+    EXPECT_TRUE(menu.empty());
+
+    // A user who may only see market events starts none.
+    factory.marketEvents->events[5] = {{14, L"delta"}};
+    factory.database->rights = {{33, 1}};
     session->AddInstrumentMenuItems(CInstLocator(5, 0, 0, 0, 0), 1, menu, false, 7);
     EXPECT_TRUE(menu.empty());
 }

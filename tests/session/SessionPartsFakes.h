@@ -6,11 +6,12 @@
 // what they answer.
 
 #include "packages/EngineInstanceRecord.h"
+#include "packages/InstrumentState.h"
+#include "packages/InstrumentStatusPackages.h"
 #include "records/InstLocator.h"
 #include "records/UserId.h"
 #include "records/ZQRecord.h"
 #include "session/ClientConnectionMgr.h"
-#include "session/InstrumentStateSource.h"
 #include "session/InstrumentSummary.h"
 #include "session/OrdoSessionFactory.h"
 #include "session/ServerSessionAccount.h"
@@ -152,17 +153,6 @@ public:
     }
 };
 
-class FakeInstrumentStates : public IInstrumentStateSource
-{
-public:
-    bool AnyAuctionInProgress() const override { return !inAuction.empty(); }
-    bool IsAuctionInProgress(const CInstLocator& instrument) const override
-    {
-        return inAuction.count(instrument.GetInstrumentId()) != 0;
-    }
-    std::set<uint32_t> inAuction;
-};
-
 // The user's record, rights and permissions, engines and states are the
 // test's; a load runs the test's loader (by default: it succeeds).
 class FakeTradingDB : public ISessionTradingDB
@@ -187,7 +177,7 @@ public:
     std::set<uint32_t> flaggedFormats;
     std::map<uint32_t, std::wstring> productLinks;
     std::set<uint32_t> grouped;
-    FakeInstrumentStates states;
+    CInstrumentStateCollection states;
     std::function<bool(ClientConnection::IClientConnectionMgr&, CSessionLocator, std::wstring&)> loader;
 
     CClientTradingDB& GetTradingDB() override { throw std::logic_error("no trading database in this test"); }
@@ -207,6 +197,9 @@ public:
     uint32_t GetServerFlags() const override { return serverFlags; }
     CSystemTime GetServerTime() const override { return serverTime; }
     bool HasUserRight(int32_t right, int32_t level) const override { return rights.count({right, level}) != 0; }
+    // Rights 34 (read/write) and 33 (read) at level 1.
+    bool CanViewMarketEvents() const override { return CanEditMarketEvents() || HasUserRight(33, 1); }
+    bool CanEditMarketEvents() const override { return HasUserRight(34, 1); }
     bool HasInstrumentPermission(const CInstLocator& instrument, uint32_t bit) const override
     {
         return permissions.count({instrument.GetInstrumentId(), bit}) != 0;
@@ -241,7 +234,7 @@ public:
         const auto found = stateMasks.find(instrument.GetInstrumentId());
         return found != stateMasks.end() && (found->second & mask) != 0;
     }
-    const IInstrumentStateSource& GetInstrumentStates() const override { return states; }
+    const CInstrumentStateCollection& GetInstrumentStates() const override { return states; }
     bool HasPropertyControlFlags(const CInstLocator& instrument, uint64_t mask) const override
     {
         const auto found = propertyFlags.find(instrument.GetInstrumentId());
@@ -274,7 +267,15 @@ public:
     {
         return grouped.count(instrument.GetInstrumentId()) != 0;
     }
-    void ApplyInstrumentStatus(const CorePackageTypes::CPackage&) override { m_journal.push_back("database states"); }
+    void ApplyInstrumentStatus(const CInstrumentStatusPackage& package) override
+    {
+        m_journal.push_back("database states");
+        states = package.GetStates();
+    }
+    void ApplyMarketEvent(const CMarketEventPtr& event) override
+    {
+        m_journal.push_back("database market event " + (event ? std::to_string(event->GetId()) : std::string("none")));
+    }
 
 private:
     Journal& m_journal;
@@ -423,15 +424,38 @@ private:
     Journal& m_journal;
 };
 
+// Writes down the pushed elements it is handed; requests are not expected.
 class FakeMarketEventsCache : public ISessionMarketEventsCache
 {
 public:
+    explicit FakeMarketEventsCache(Journal& journal) : m_journal(journal) {}
+
     std::map<uint32_t, std::vector<CStartableEvent>> events;
     std::vector<CStartableEvent> GetStartableEvents(const CInstLocator& instrument) const override
     {
         const auto found = events.find(instrument.GetInstrumentId());
         return found == events.end() ? std::vector<CStartableEvent>{} : found->second;
     }
+    void InsertMarketEvent(const CMarketEventPtr&) override { Unexpected(); }
+    void DeleteMarketEvents(const CIds&) override { Unexpected(); }
+    void DeleteMarketEvent(int32_t) override { Unexpected(); }
+    void UpdateMarketEventStatus(const CIds&, int32_t) override { Unexpected(); }
+    bool Contains(int32_t) const override { return false; }
+    CMarketEventPtr GetMarketEvent(int32_t) const override { return nullptr; }
+    void ForEachMarketEvent(const CVisit&) const override {}
+    void OnMarketEventInserted(const CMarketEventPtr& event) override
+    {
+        m_journal.push_back("events cache insert " + std::to_string(event->GetId()));
+    }
+    void OnMarketEventDeleted(int32_t id) override { m_journal.push_back("events cache delete " + std::to_string(id)); }
+    void OnMarketEventStatusChanged(int32_t id, int32_t status) override
+    {
+        m_journal.push_back("events cache status " + std::to_string(id) + " " + std::to_string(status));
+    }
+
+private:
+    [[noreturn]] static void Unexpected() { throw std::logic_error("no market-event requests in this test"); }
+    Journal& m_journal;
 };
 
 class FakeTimeRefresher : public ISessionTimeRefresher
@@ -481,7 +505,10 @@ public:
     FakeMarketEventsCache* marketEvents = nullptr;
     FakeTimeRefresher* refresher = nullptr;
     int priceCachesMade = 0;
+    // Caches made for a session (the empty ones are not counted).
     int marketEventsCachesMade = 0;
+    // Making a cache for a session throws this text, when set.
+    std::string marketEventsFailure;
     int32_t lastInstrumentDealCacheSize = 0;
 
     std::unique_ptr<ISessionTradingDB> MakeTradingDB() override
@@ -535,10 +562,13 @@ public:
         instrumentDeals = made.get();
         return made;
     }
-    std::unique_ptr<ISessionMarketEventsCache> MakeMarketEventsCache(COrdoSession&) override
+    std::unique_ptr<ISessionMarketEventsCache> MakeMarketEventsCache(COrdoSession* session) override
     {
-        ++marketEventsCachesMade;
-        auto made = std::make_unique<FakeMarketEventsCache>();
+        if (session && !marketEventsFailure.empty())
+            throw std::runtime_error(marketEventsFailure);
+        if (session)
+            ++marketEventsCachesMade;
+        auto made = std::make_unique<FakeMarketEventsCache>(m_journal);
         marketEvents = made.get();
         return made;
     }

@@ -7,6 +7,7 @@
 
 #include "packages/BPFAssociationCommand.h"
 #include "packages/InstrumentStatusPackages.h"
+#include "packages/MarketEventPackages.h"
 #include "records/InstrumentPropertiesSerializers.h"
 #include "records/SerializerRegistry.h"
 #include "records/SerializerTrampolines.h"
@@ -45,7 +46,7 @@ inline testsupport::ServerOptions ScenarioServerOptions()
 // The kinds the server reads besides named commands.
 inline void RegisterScenarioServerKinds(testsupport::ScriptedTradingServer& server)
 {
-    RegisterInstrumentStatusPackageKinds(server.GetFactory());
+    RegisterMarketEventPackages(server.GetFactory());
     CorePackageTypes::RegisterPackageKind<CBPFAssociationCommand>(server.GetFactory());
 }
 

@@ -23,6 +23,7 @@
 #include "staticdata/instruments/InstCollectionListPackage.h"
 #include "staticdata/instruments/InstTypeAtomic.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
+#include "staticdata/tradingdb/UserRights.h"
 #include "staticdata/sorting/PriceSorter.h"
 #include "tests/packages/PackageTesting.h"
 #include "tests/support/RecordingStaticDataQuerier.h"
@@ -130,11 +131,13 @@ public:
             list->GetRecords().push_back(std::make_unique<CInstCollection>(ScenarioInstruments()));
             return std::vector<CPackagePtr>{list};
         });
-        Answer(L"GET PERMISSIONS", [] {
+        Answer(L"GET PERMISSIONS", [this] {
             auto list = AdoptPackage(new CPermissionsListPackage());
             auto permissions = std::make_unique<CPermissionsMgr>();
             permissions->SetIdentity(7, 6, 2);
-            permissions->AddMask(CPermissionsMgr::KindUserRight, 240002, 0x80);
+            for (const auto& [right, level] : userRights)
+                permissions->AddMask(CPermissionsMgr::KindUserRight, UserRightKey(right, level),
+                                     CPermissionsMgr::kUserRightBit);
             CInstPermissionRecord all(CInstLocator(2147483647, 0, 0, 0, 0), 0, 0, 0);
             all.SetPermissionMask(0x5);
             CInstPermissionRecord ten(CInstLocator(10, 0, 0, 0, 0), 0, 0, 0);
@@ -311,6 +314,8 @@ public:
     }
 
     uint32_t serverFlags = ServerInfoPackages::CServerInfoRecord::FlagUpstreamGateways;
+    // The user rights the user holds, each (right, level).
+    std::vector<std::pair<int32_t, int32_t>> userRights = {{24, 2}};
     uint32_t serverInfoVersion = 0x08070000;
 
 private:

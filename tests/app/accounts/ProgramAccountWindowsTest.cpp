@@ -59,8 +59,8 @@ public:
     QWidget* GetMainWindow() const override { return nullptr; }
 };
 
-// The deal caches, summaries and market events of a session belong to
-// layers the program does not have yet: the session layer's fakes.
+// The deal caches and summaries of a session belong to layers the program
+// does not have yet: the session layer's fakes.
 class FakeUpperParts : public Zentry::ServerConnection::COrdoSessionFactory::IUpperParts
 {
 public:
@@ -75,10 +75,6 @@ public:
     std::unique_ptr<Zentry::ServerConnection::ISessionInstrumentDealCache> MakeInstrumentDealCache(int32_t) override
     {
         return std::make_unique<sessiontest::FakeInstrumentDealCache>(m_journal);
-    }
-    std::unique_ptr<Zentry::ServerConnection::ISessionMarketEventsCache> MakeMarketEventsCache(Zentry::ServerConnection::COrdoSession&) override
-    {
-        return std::make_unique<sessiontest::FakeMarketEventsCache>();
     }
 
 private:

@@ -125,10 +125,6 @@ public:
     {
         return std::make_unique<FakeInstrumentDealCache>(m_journal);
     }
-    std::unique_ptr<ISessionMarketEventsCache> MakeMarketEventsCache(COrdoSession&) override
-    {
-        return std::make_unique<FakeMarketEventsCache>();
-    }
 
 private:
     Journal& m_journal;
@@ -205,7 +201,7 @@ protected:
         RegisterStaticDataPackageKinds(packages);
         RegisterInstCollectionPackageKinds(packages);
         RegisterTradingStaticDataPackages(packages);
-        RegisterInstrumentStatusPackageKinds(packages);
+        RegisterMarketEventPackages(packages);
         serializers = SessionSerializers;
         actionProcessor = &m_processor;
     }

@@ -3,9 +3,13 @@
 #include "packages/OrderTrackingRecord.h"
 #include "packages/TSCommand.h"
 #include "platform/text/OleDateTime.h"
+#include "packages/FireMarketEventPackage.h"
 #include "prices/ticker/TickerCache.h"
 #include "session/ComsProgressPackage.h"
 #include "tests/support/RecordingStaticDataQuerier.h"
+#include "tests/support/SessionCollectionWiring.h"
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +44,12 @@ struct CRecordingListener : CTickerCache::IListener
     {
         heard.emplace_back(session.Get(), state->GetRecord().GetPriceLocator().GetOrderId().Get());
     }
+    void OnTickerMarketEvent(CSessionLocator session, const CMarketEventPtr& event) override
+    {
+        events.emplace_back(session.Get(), event);
+    }
     std::vector<std::pair<int32_t, int32_t>> heard;
+    std::vector<std::pair<int32_t, CMarketEventPtr>> events;
 };
 }
 
@@ -72,7 +81,7 @@ TEST(TickerCacheTest, TodaysHistoryLoadsFromTheSessionsQuerier)
     EXPECT_EQ(querier.queries[0].resultKind, CorePackageTypes::PackageKey(3, 62));
     EXPECT_EQ(querier.queries[0].results, IStaticDataQuerier::EResults::One);
     ASSERT_EQ(cache.GetHistory(session).size(), 3u);
-    EXPECT_EQ(cache.GetHistory(session)[1]->GetStateCode(), OrderTrackingTypes::OrderPartiallyDealt);
+    EXPECT_EQ(cache.GetHistory(session)[1].orderState->GetStateCode(), OrderTrackingTypes::OrderPartiallyDealt);
     EXPECT_EQ(listener.heard, (std::vector<std::pair<int32_t, int32_t>>{{3, 10}, {3, 11}, {3, 12}}));
     EXPECT_TRUE(cache.GetHistory(CSessionLocator(4)).empty());
 
@@ -103,4 +112,60 @@ TEST(TickerCacheTest, TodaysHistoryLoadsFromTheSessionsQuerier)
     cache.RemoveListener(listener);
     cache.AddOrderState(session, Tracked(14, OrderTrackingTypes::OrderInserted, 1));
     EXPECT_EQ(listener.heard.size(), 4u);
+}
+
+namespace tickercachetest
+{
+// The cache as a subscriber of a session collection with one session.
+class TickerSession : public testing::Test, protected testsupport::SessionCollectionWiring<>
+{
+protected:
+    static constexpr int32_t kConnector = 7;
+
+    TickerSession()
+    {
+        m_connections.known = {kConnector};
+        m_sessions.Subscribe(&m_cache);
+    }
+    ~TickerSession() override { m_sessions.Unsubscribe(&m_cache); }
+
+    sessiontest::Journal m_parts;
+    sessiontest::FakeAccount m_account{kConnector, m_parts};
+    sessiontest::FakeSessionSettings m_settings;
+    sessiontest::FakeSessionFactory m_factory{m_parts};
+    CTickerCache m_cache;
+    std::optional<Zentry::ServerConnection::COrdoSession> m_session{
+        std::in_place, m_account, m_sessions, m_delayed,
+        Zentry::ServerConnection::COrdoSession::CServices{m_factory, m_settings, m_userInterface}};
+};
+}
+
+TEST_F(TickerSession, AFiredEventJoinsTheSessionsHistoryUntilTheSessionGoes)
+{
+    CRecordingListener listener;
+    m_cache.AddListener(listener);
+    m_cache.AddListener(listener);
+    const CSessionLocator session(kConnector);
+    m_cache.AddOrderState(session, Tracked(10, OrderTrackingTypes::OrderInserted, 5));
+
+    const auto event = std::make_shared<CMarketEvent>();
+    event->SetId(12);
+    auto fired = CorePackageTypes::AdoptPackage(new CFireMarketEventPackage(event));
+    fired->SetOwnerWord(kConnector);
+    EXPECT_TRUE(m_sessions.HandleServerPackage(*fired));
+
+    const auto& history = m_cache.GetHistory(session);
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[1].marketEvent, event);
+    EXPECT_EQ(history[1].orderState, nullptr);
+    ASSERT_EQ(listener.events.size(), 1u);
+    EXPECT_EQ(listener.events[0], std::make_pair(kConnector, CMarketEventPtr(event)));
+    // The latest open order is still the order state's.
+    ASSERT_NE(m_cache.GetLatestOpenOrder(session), nullptr);
+    EXPECT_EQ(m_cache.GetLatestOpenOrder(session)->GetRecord().GetPriceLocator().GetOrderId().Get(), 10);
+
+    // The session's removal (progress 10) takes its history.
+    m_session.reset();
+    EXPECT_TRUE(m_cache.GetHistory(session).empty());
+    m_cache.RemoveListener(listener);
 }

@@ -31,7 +31,7 @@ protected:
         RegisterStaticDataPackageKinds(packages);
         RegisterInstCollectionPackageKinds(packages);
         RegisterTradingStaticDataPackages(packages);
-        RegisterInstrumentStatusPackageKinds(packages);
+        RegisterMarketEventPackages(packages);
         serializers = staticdatatest::ScenarioSerializers;
         server.ScriptAlways(L"GET ALL PRICES", sessiontest::Answer({Prices()}));
     }

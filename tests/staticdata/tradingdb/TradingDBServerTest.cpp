@@ -38,7 +38,7 @@ protected:
         RegisterStaticDataPackageKinds(factory);
         RegisterInstCollectionPackageKinds(factory);
         RegisterTradingStaticDataPackages(factory);
-        RegisterInstrumentStatusPackageKinds(factory);
+        RegisterMarketEventPackages(factory);
     }
 
     void ScriptServer(const std::map<std::wstring, testsupport::HandshakeAnswer>& refusals = {})
