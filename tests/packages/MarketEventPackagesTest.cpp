@@ -247,6 +247,18 @@ TEST(MarketEventPackagesTest, BodiesThatDoNotReadAreRefused)
         EXPECT_THROW(ReceivedEventPackage(c.key, c.body), CPackage::XBadPackageData) << c.name;
 }
 
+TEST(MarketEventPackagesTest, AFiredEventWithoutActionsIsOnlyBegunAndEnded)
+{
+    EventBytes bare = NamedEvent(9, L"Nothing");
+    bare.actions.clear();
+    const CPackagePtr package =
+        ReceivedEventPackage(CFireMarketEventPackage::Key(), Wire().Open().U8(1).Append(bare.Build()).Close());
+    ASSERT_NE(nullptr, package);
+    RecordingClient client;
+    As<CFireMarketEventPackage>(package).GetMarketEvent()->Accept(client);
+    EXPECT_EQ((std::vector<std::wstring>{L"begin 9", L"end 9"}), client.heard);
+}
+
 TEST(MarketEventPackagesTest, PushedPackagesReachTheHandlerElementByElement)
 {
     RecordingHandler handler;

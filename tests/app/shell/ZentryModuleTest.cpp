@@ -7,6 +7,7 @@
 #include "app/shell/ModuleExtensions.h"
 #include "app/shell/ZentryModule.h"
 #include "packages/MarketEventActionFactory.h"
+#include "packages/NetPackageFactory.h"
 #include "packages/MarketEventActions.h"
 #include "settings/ConfigurationFolder.h"
 #include "settings/ToolsOptionsManager.h"
@@ -190,7 +191,7 @@ TEST_F(CoreModule, ExitCheckAndStopAfterAnIncompleteStart)
     EXPECT_FALSE(fs::exists(folder.Path() / "config" / "FavouriteWindows.cfg"));
 }
 
-TEST_F(CoreModule, StartRegistersTheMarketEventActionKinds)
+TEST_F(CoreModule, StartRegistersTheMarketEventActionAndPackageKinds)
 {
     fs::create_directories(folder.Path() / "config");
     TestModule module(Folder());
@@ -202,5 +203,9 @@ TEST_F(CoreModule, StartRegistersTheMarketEventActionKinds)
           &CPriceAction::TypeDescriptor(), &CStartAuctionAction::TypeDescriptor(), &CRevertAction::TypeDescriptor(),
           &CTransitionSessionAction::TypeDescriptor(), &CSetAuctionInProgressAction::TypeDescriptor()})
         EXPECT_EQ(*kind, factory.Create(*kind)->GetTypeDescriptor());
+    // And the market-event packages: a fired event (0x5803) can arrive.
+    for (uint8_t id = 88; id <= 96; ++id)
+        EXPECT_TRUE(CorePackageTypes::GetNetPackageFactory().IsRegistered(CorePackageTypes::PackageKey(3, id)))
+            << int(id);
     module.Stop();
 }

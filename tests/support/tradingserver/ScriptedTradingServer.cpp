@@ -335,10 +335,16 @@ private:
             else
             {
                 auto& queue = m_server.m_packageAnswers[package.GetKey()];
+                const auto standing = m_server.m_standingPackageAnswers.find(package.GetKey());
                 if (!queue.empty())
                 {
                     answer = std::move(queue.front());
                     queue.pop_front();
+                    scripted = true;
+                }
+                else if (standing != m_server.m_standingPackageAnswers.end())
+                {
+                    answer = standing->second;
                     scripted = true;
                 }
             }
@@ -514,6 +520,12 @@ void ScriptedTradingServer::ScriptAlways(const std::wstring& command, ScriptedAn
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     m_standingAnswers[command] = std::move(answer);
+}
+
+void ScriptedTradingServer::ScriptPackageAlways(PackageKey key, ScriptedAnswer answer)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_standingPackageAnswers[key] = std::move(answer);
 }
 
 void ScriptedTradingServer::Push(const CPackagePtr& package)

@@ -195,6 +195,8 @@ public:
     void ScriptPackage(CorePackageTypes::PackageKey key, ScriptedAnswer answer);
     // The answer the command gets whenever no queued answer is left.
     void ScriptAlways(const std::wstring& command, ScriptedAnswer answer);
+    // The same for a package kind.
+    void ScriptPackageAlways(CorePackageTypes::PackageKey key, ScriptedAnswer answer);
 
     // Sends the package to every logged-in connection as a pushed package,
     // its header word the next push sequence number.
@@ -234,6 +236,7 @@ private:
     std::map<std::wstring, std::deque<ScriptedAnswer>> m_commandAnswers;
     std::map<std::wstring, ScriptedAnswer> m_standingAnswers;
     std::map<CorePackageTypes::PackageKey, std::deque<ScriptedAnswer>> m_packageAnswers;
+    std::map<CorePackageTypes::PackageKey, ScriptedAnswer> m_standingPackageAnswers;
     std::vector<ReceivedPackage> m_received;
     std::vector<boost::intrusive_ptr<CConnectionRecord>> m_loginRequests;
     std::vector<std::pair<std::wstring, int32_t>> m_commands;

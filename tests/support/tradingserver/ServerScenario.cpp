@@ -86,6 +86,75 @@ std::wstring Wide(const std::string& word)
 {
     return FromUtf8(word);
 }
+
+bool KnowsInstrument(const ServerScenario& scenario, uint32_t id)
+{
+    for (const ScenarioInstrument& instrument : scenario.instruments)
+        if (instrument.id == id)
+            return true;
+    return false;
+}
+
+ScenarioEvent* FindEvent(ServerScenario& scenario, int32_t id)
+{
+    for (ScenarioEvent& event : scenario.events)
+        if (event.id == id)
+            return &event;
+    return nullptr;
+}
+
+// The event a word names, or null when it names none given before.
+ScenarioEvent* NamedEvent(ServerScenario& scenario, const std::string& word)
+{
+    int32_t id = 0;
+    return ParseNumber<int32_t>(word, id, 0x7FFFFFFF) ? FindEvent(scenario, id) : nullptr;
+}
+
+// An action's words after "action ID"; false with the reason.
+bool ParseEventAction(const std::vector<std::string>& words, ScenarioEventAction& action, std::string& why)
+{
+    const std::string& kind = words[2];
+    const size_t count = words.size();
+    const auto statusAction = [&](ScenarioEventAction::EKind which) {
+        action.kind = which;
+        action.text = Wide(words[4]);
+        if (!ParseNumber<uint32_t>(words[3], action.mask, 0xFFFFFFFF))
+            why = "the mask is not a 32-bit number";
+        else if (action.text.empty())
+            why = "a status needs its text";
+        return why.empty();
+    };
+    if (kind == "message" && count == 4)
+    {
+        action.kind = ScenarioEventAction::Message;
+        action.text = Wide(words[3]);
+        return true;
+    }
+    if (kind == "status" && count == 5)
+        return statusAction(ScenarioEventAction::Status);
+    if (kind == "override" && count == 5)
+        return statusAction(ScenarioEventAction::Override);
+    if (kind == "revert" && count == 3)
+    {
+        action.kind = ScenarioEventAction::Revert;
+        return true;
+    }
+    if (kind == "newday" && count == 3)
+    {
+        action.kind = ScenarioEventAction::NewDay;
+        return true;
+    }
+    if (kind == "auction" && count == 4 && (words[3] == "on" || words[3] == "off"))
+    {
+        action.kind = ScenarioEventAction::Auction;
+        action.on = words[3] == "on";
+        return true;
+    }
+    why = "the action is message TEXT, status MASK TEXT, override MASK TEXT, revert, auction on|off or newday";
+    return false;
+}
+
+constexpr const char* kEventStatuses[] = {"enabled", "disabled", "expired", "template"};
 }
 
 bool ParseScenario(const std::string& text, ServerScenario& scenario, std::string& error)
@@ -145,10 +214,7 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
             ScenarioPrice price;
             if (!ParseNumber<uint32_t>(words[1], price.instrument, 0x7FFFFFFE))
                 return fail("the instrument id is not a number");
-            bool known = false;
-            for (const ScenarioInstrument& instrument : scenario.instruments)
-                known = known || instrument.id == price.instrument;
-            if (!known)
+            if (!KnowsInstrument(scenario, price.instrument))
                 return fail("the price names an instrument not given before it");
             if (words[2] != "bid" && words[2] != "ask")
                 return fail("the side is bid or ask");
@@ -159,6 +225,68 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
                 price.quantity == 0)
                 return fail("the quantity is not a whole number above 0");
             scenario.prices.push_back(price);
+        }
+        else if (key == "right" && count == 2)
+        {
+            int32_t right = 0;
+            if (!ParseNumber<int32_t>(words[1], right, 0x7FFFFFFF) || right == 0)
+                return fail("the right is not a number above 0");
+            scenario.rights.push_back(right);
+        }
+        else if (key == "event" && count == 4)
+        {
+            ScenarioEvent event;
+            if (!ParseNumber<int32_t>(words[1], event.id, 0x7FFFFFFF) || event.id == 0)
+                return fail("the event id is not a number from 1 to 2147483647");
+            if (FindEvent(scenario, event.id))
+                return fail("the event is given twice");
+            event.status = -1;
+            for (int32_t status = 0; status < 4; ++status)
+                if (words[2] == kEventStatuses[status])
+                    event.status = status;
+            if (event.status < 0)
+                return fail("the status is enabled, disabled, expired or template");
+            event.name = Wide(words[3]);
+            if (event.name.size() > 255)
+                return fail("the event name is longer than 255 characters");
+            scenario.events.push_back(std::move(event));
+        }
+        else if (key == "target" && count == 3)
+        {
+            ScenarioEvent* event = NamedEvent(scenario, words[1]);
+            uint32_t instrument = 0;
+            if (!event)
+                return fail("the target names an event not given before it");
+            if (!ParseNumber<uint32_t>(words[2], instrument, 0x7FFFFFFE) || !KnowsInstrument(scenario, instrument))
+                return fail("the target names an instrument not given before it");
+            event->targets.push_back(instrument);
+        }
+        else if (key == "action" && count >= 3)
+        {
+            ScenarioEvent* event = NamedEvent(scenario, words[1]);
+            if (!event)
+                return fail("the action names an event not given before it");
+            ScenarioEventAction action;
+            std::string why;
+            if (!ParseEventAction(words, action, why))
+                return fail(why);
+            event->actions.push_back(std::move(action));
+        }
+        else if (key == "result" && count == 2)
+        {
+            if (!ParseNumber<int32_t>(words[1], scenario.eventResult, 0x7FFFFFFF))
+                return fail("the result is not a number from 0 to 2147483647");
+        }
+        else if (key == "fire" && count == 3)
+        {
+            ScenarioFiring firing;
+            const ScenarioEvent* event = NamedEvent(scenario, words[1]);
+            if (!event)
+                return fail("the firing names an event not given before it");
+            firing.event = event->id;
+            if (!ParseNumber<uint32_t>(words[2], firing.seconds, 86400))
+                return fail("the delay is not a number of seconds from 0 to 86400");
+            scenario.firings.push_back(firing);
         }
         else
             return fail("\"" + key + "\" with " + std::to_string(count - 1) + " values is not a setting");

@@ -14,6 +14,22 @@
 //   instrument 101 BUND "Bund Future" an instrument: id, code, name
 //   price 101 bid 101.25 50           a price pushed when the client subscribes:
 //                                     instrument, bid or ask, price, quantity
+//   right 34                          a user right every user holds (at level 1):
+//                                     33 sees market events, 34 also changes them
+//   event 5 enabled "Open BUND"       a market event the server lists: id (1 or
+//                                     more), status (enabled, disabled, expired
+//                                     or template), name
+//   target 5 101                      an instrument the event given before targets
+//   action 5 status 0x3 "Open"        an action of the event given before, in
+//                                     order: message TEXT, status MASK TEXT,
+//                                     override MASK TEXT, revert, auction on|off,
+//                                     newday
+//   result 215                        the result code of every insert, status
+//                                     change and delete; with 0 (the default) the
+//                                     server makes the change and pushes it back
+//   fire 5 30                         the event fires that many seconds after
+//                                     each start of a subscription: the server
+//                                     pushes it
 
 #include <cstdint>
 #include <map>
@@ -40,6 +56,40 @@ struct ScenarioPrice
     int64_t quantity = 0;
 };
 
+struct ScenarioEventAction
+{
+    enum EKind
+    {
+        Message,
+        Status,
+        Override,
+        Revert,
+        Auction,
+        NewDay,
+    };
+    EKind kind = Message;
+    uint32_t mask = 0;
+    std::wstring text;
+    // Auction: on (true) or off.
+    bool on = false;
+};
+
+struct ScenarioEvent
+{
+    int32_t id = 0;
+    // 0 enabled, 1 disabled, 2 expired, 3 template.
+    int32_t status = 0;
+    std::wstring name;
+    std::vector<uint32_t> targets;
+    std::vector<ScenarioEventAction> actions;
+};
+
+struct ScenarioFiring
+{
+    int32_t event = 0;
+    uint32_t seconds = 0;
+};
+
 struct ServerScenario
 {
     uint16_t port = 0;
@@ -51,10 +101,15 @@ struct ServerScenario
     std::map<std::wstring, std::wstring> users;
     std::vector<ScenarioInstrument> instruments;
     std::vector<ScenarioPrice> prices;
+    std::vector<int32_t> rights;
+    std::vector<ScenarioEvent> events;
+    int32_t eventResult = 0;
+    std::vector<ScenarioFiring> firings;
 };
 
 // False, with "line N: ..." in error, at the first line it cannot take; a
-// price must name an instrument given before it; TLS needs a certificate
-// and a key.
+// price or a target must name an instrument given before it, a target, an
+// action or a firing an event given before it; TLS needs a certificate and
+// a key.
 bool ParseScenario(const std::string& text, ServerScenario& scenario, std::string& error);
 }

@@ -1,9 +1,14 @@
 // The scripted trading server as a program, to try the client without a
 // broker: it listens on 127.0.0.1 with the settings of a scenario file,
-// answers "GET INSTRUMENTS" with the scenario's instruments and, whenever the
-// client starts or resumes its subscription, pushes the scenario's prices as
-// price inserts. Every other command is answered "executed ok". It runs until
-// interrupted.
+// answers "GET INSTRUMENTS" with the scenario's instruments, "GET
+// PERMISSIONS" with the scenario's user rights, the instrument states request
+// with no states and the market events request with the scenario's events,
+// and, whenever the client starts or resumes its subscription, pushes the
+// scenario's prices as price inserts and fires the scenario's events when
+// they are due. Market-event inserts, status changes and deletes get the
+// scenario's result; when it is success the server makes the change and
+// pushes it back. Every other command is answered "executed ok". It runs
+// until interrupted.
 //
 //   scripted_trading_server <scenario file>
 
@@ -19,8 +24,15 @@
 #include "records/ManifestManagerImpl.h"
 #include "records/RecordTypes.h"
 #include "records/ZQRecord.h"
+#include "packages/FireMarketEventPackage.h"
+#include "packages/InstrumentStatusPackages.h"
+#include "packages/MarketEventActionFactory.h"
+#include "packages/MarketEventActions.h"
+#include "packages/MarketEventPackages.h"
 #include "staticdata/instruments/InstCollectionListPackage.h"
 #include "staticdata/instruments/InstTypeAtomic.h"
+#include "staticdata/tradingdb/PermissionsMgr.h"
+#include "staticdata/tradingdb/UserRights.h"
 #include "tests/support/tradingserver/ScriptedTradingServer.h"
 #include "tests/support/tradingserver/ServerScenario.h"
 
@@ -30,6 +42,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -45,7 +58,7 @@ void OnSignal(int)
     g_stop.store(true);
 }
 
-CorePackageTypes::CPackagePtr InstrumentsPackage(const ServerScenario& scenario)
+std::unique_ptr<CInstCollection> Instruments(const ServerScenario& scenario)
 {
     auto collection = std::make_unique<CInstCollection>();
     for (const ScenarioInstrument& instrument : scenario.instruments)
@@ -54,9 +67,122 @@ CorePackageTypes::CPackagePtr InstrumentsPackage(const ServerScenario& scenario)
             std::make_unique<CInstTypeAtomic>(instrument.id, instrument.code, instrument.name);
         collection->AddInstrument(atomic);
     }
+    return collection;
+}
+
+CorePackageTypes::CPackagePtr InstrumentsPackage(const ServerScenario& scenario)
+{
     auto package = CorePackageTypes::AdoptPackage(new CInstCollectionListPackage());
-    package->GetRecords().push_back(std::move(collection));
+    package->GetRecords().push_back(Instruments(scenario));
     return package;
+}
+
+// The user rights every user holds, at level 1.
+CorePackageTypes::CPackagePtr PermissionsPackage(const ServerScenario& scenario)
+{
+    auto permissions = std::make_unique<CPermissionsMgr>();
+    for (int32_t right : scenario.rights)
+        permissions->AddMask(CPermissionsMgr::KindUserRight, UserRightKey(right, 1), CPermissionsMgr::kUserRightBit);
+    const std::unique_ptr<CInstCollection> instruments = Instruments(scenario);
+    permissions->SetInstCollection(instruments.get());
+    permissions->BuildInstrumentTree();
+    permissions->SetInstCollection(nullptr);
+    auto package = CorePackageTypes::AdoptPackage(new CPermissionsListPackage());
+    package->GetRecords().push_back(std::move(permissions));
+    return package;
+}
+
+CMarketEventActionPtr MakeEventAction(const ScenarioEventAction& action)
+{
+    switch (action.kind)
+    {
+    case ScenarioEventAction::Message:
+        return std::make_shared<CSendMessageAction>(action.text);
+    case ScenarioEventAction::Status:
+        return std::make_shared<CSetInstrumentStatusAction>(action.mask, action.text);
+    case ScenarioEventAction::Override:
+        return std::make_shared<CSetOverriddenStatusAction>(CSetInstrumentStatusAction(action.mask, action.text));
+    case ScenarioEventAction::Revert:
+        return std::make_shared<CRevertAction>();
+    case ScenarioEventAction::Auction:
+        return std::make_shared<CSetAuctionInProgressAction>(action.on);
+    case ScenarioEventAction::NewDay:
+        break;
+    }
+    return std::make_shared<CNewDayAction>();
+}
+
+// The scenario's events, scheduled an hour from now.
+std::map<int32_t, CMarketEventPtr> MarketEvents(const ServerScenario& scenario)
+{
+    std::map<int32_t, CMarketEventPtr> events;
+    for (const ScenarioEvent& described : scenario.events)
+    {
+        auto event = std::make_shared<CMarketEvent>();
+        event->SetId(described.id);
+        event->SetName(described.name);
+        event->SetStatus(described.status);
+        event->SetScheduledTime(platform::FileTimeFromValue(
+            platform::FileTimeToValue(platform::GetSystemClock().GetSystemTimeAsFileTime()) +
+            platform::kFileTimeUnitsPerDay / 24));
+        for (uint32_t target : described.targets)
+            event->AddTarget(CInstLocator(target, 0, 0, 0, 0));
+        for (const ScenarioEventAction& action : described.actions)
+            event->AddAction(MakeEventAction(action));
+        events[described.id] = event;
+    }
+    return events;
+}
+
+// A results package of one pair with the code.
+CorePackageTypes::CPackagePtr ResultsPackage(MarketEventResult code)
+{
+    auto package = CorePackageTypes::AdoptPackage(new CMarketEventResultsPackage());
+    package->GetResults().Add(0, code);
+    return package;
+}
+
+CorePackageTypes::CPackagePtr EventsPackage(const std::map<int32_t, CMarketEventPtr>& events)
+{
+    auto package = CorePackageTypes::AdoptPackage(new CMarketEventsPackage());
+    for (const auto& entry : events)
+        package->AddEvent(entry.second);
+    return package;
+}
+
+// What the server makes of a request the client sent, when it succeeds: the
+// change made to its events and pushed back as the same kind of package; an
+// inserted event gets the next free id. Null for other packages.
+CorePackageTypes::CPackagePtr ApplyEventRequest(const CorePackageTypes::CPackage& request,
+                                                std::map<int32_t, CMarketEventPtr>& events)
+{
+    if (const auto* inserted = dynamic_cast<const CInsertMarketEventsPackage*>(&request))
+    {
+        auto pushed = CorePackageTypes::AdoptPackage(new CInsertMarketEventsPackage());
+        for (const CMarketEventPtr& event : inserted->GetEvents())
+        {
+            auto stored = std::make_shared<CMarketEvent>(*event);
+            stored->SetId(events.empty() ? 1 : std::max(events.rbegin()->first + 1, 1));
+            events[stored->GetId()] = stored;
+            pushed->AddEvents({stored});
+        }
+        return pushed;
+    }
+    if (const auto* statuses = dynamic_cast<const CUpdateMarketEventStatusPackage*>(&request))
+    {
+        for (const auto& [status, ids] : statuses->GetStatusMap())
+            for (int32_t id : ids)
+                if (const auto found = events.find(id); found != events.end())
+                    found->second->SetStatus(status);
+        return statuses->Clone();
+    }
+    if (const auto* deleted = dynamic_cast<const CDeleteMarketEventsPackage*>(&request))
+    {
+        for (int32_t id : deleted->GetIds())
+            events.erase(id);
+        return deleted->Clone();
+    }
+    return nullptr;
 }
 
 CorePackageTypes::CPackagePtr PricesPackage(const ServerScenario& scenario)
@@ -113,6 +239,7 @@ int main(int argc, char** argv)
     CapabilityManifest::impl::CManifestManagerImpl manifests;
     InitialiseRecordTypes(manifests);
     CoreActionTypes::RegisterActionKinds(CoreActionTypes::CMultiActionFactory::Get(), CActionResultFactory::Get());
+    RegisterMarketEventActions();
     CDefaultClientNegotiationObserver negotiation;
 
     ServerOptions options;
@@ -151,6 +278,7 @@ int main(int argc, char** argv)
     };
     ScriptedTradingServer server(options);
     CoreActionTypes::RegisterActionPackageKinds(server.GetFactory(), CActionResultFactory::Get());
+    RegisterMarketEventPackages(server.GetFactory());
 
     LoginAnswer login;
     login.version.word = scenario.versionWord;
@@ -159,6 +287,27 @@ int main(int argc, char** argv)
     ScriptedAnswer instruments;
     instruments.replies.push_back(InstrumentsPackage(scenario));
     server.ScriptAlways(L"GET INSTRUMENTS", instruments);
+    if (!scenario.rights.empty())
+    {
+        ScriptedAnswer permissions;
+        permissions.replies.push_back(PermissionsPackage(scenario));
+        server.ScriptAlways(L"GET PERMISSIONS", permissions);
+    }
+    ScriptedAnswer states;
+    states.replies.push_back(CorePackageTypes::AdoptPackage(new CInstrumentStatusPackage()));
+    server.ScriptPackageAlways(CGetInstrumentStatusPackage::Key(), states);
+    std::map<int32_t, CMarketEventPtr> events = MarketEvents(scenario);
+    const auto scriptEvents = [&server, &events] {
+        ScriptedAnswer list;
+        list.replies.push_back(EventsPackage(events));
+        server.ScriptPackageAlways(CGetMarketEventsPackage::Key(), list);
+    };
+    scriptEvents();
+    ScriptedAnswer results;
+    results.replies.push_back(ResultsPackage(scenario.eventResult));
+    for (const CorePackageTypes::PackageKey key :
+         {CInsertMarketEventsPackage::Key(), CUpdateMarketEventStatusPackage::Key(), CDeleteMarketEventsPackage::Key()})
+        server.ScriptPackageAlways(key, results);
 
     if (!server.Start(scenario.port))
     {
@@ -170,11 +319,14 @@ int main(int argc, char** argv)
     // Output nobody reads any more must not end the server.
     std::signal(SIGPIPE, SIG_IGN);
     std::cout << "Scripted trading server listening on 127.0.0.1:" << server.Port() << " with "
-              << scenario.instruments.size() << " instruments and " << scenario.prices.size() << " prices"
-              << std::endl;
+              << scenario.instruments.size() << " instruments, " << scenario.prices.size() << " prices and "
+              << scenario.events.size() << " market events" << std::endl;
 
     const CorePackageTypes::CPackagePtr prices = PricesPackage(scenario);
     size_t subscriptions = 0;
+    size_t requests = 0;
+    // The firings due, by when.
+    std::multimap<std::chrono::steady_clock::time_point, int32_t> due;
     while (!g_stop.load())
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -182,12 +334,43 @@ int main(int argc, char** argv)
         for (const auto& command : server.GetCommands())
             if (command.first == L"START SUBSCRIBING" || command.first == L"RESUME SUBSCRIPTION")
                 ++seen;
-        if (seen > subscriptions && !scenario.prices.empty())
+        if (seen > subscriptions)
         {
-            server.Push(prices);
-            std::cout << "Pushed " << scenario.prices.size() << " prices" << std::endl;
+            if (!scenario.prices.empty())
+            {
+                server.Push(prices);
+                std::cout << "Pushed " << scenario.prices.size() << " prices" << std::endl;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            for (const ScenarioFiring& firing : scenario.firings)
+                due.emplace(now + std::chrono::seconds(firing.seconds), firing.event);
         }
         subscriptions = seen;
+
+        while (!due.empty() && due.begin()->first <= std::chrono::steady_clock::now())
+        {
+            const auto event = events.find(due.begin()->second);
+            if (event != events.end())
+            {
+                server.Push(CorePackageTypes::AdoptPackage(
+                    new CFireMarketEventPackage(std::make_shared<CMarketEvent>(*event->second))));
+                std::cout << "Fired market event " << event->first << std::endl;
+            }
+            due.erase(due.begin());
+        }
+
+        const std::vector<ReceivedPackage> received = server.GetReceived();
+        for (; requests < received.size(); ++requests)
+        {
+            if (!received[requests].package || scenario.eventResult != nsMarketEvents::ResultSuccess)
+                continue;
+            if (const CorePackageTypes::CPackagePtr change = ApplyEventRequest(*received[requests].package, events))
+            {
+                server.Push(change);
+                scriptEvents();
+                std::cout << "Changed market events: " << events.size() << " listed" << std::endl;
+            }
+        }
     }
     server.Stop();
     return 0;
