@@ -5,23 +5,22 @@
 // its subscribers hear of it.
 //
 // Body: one section holding the version byte 1 and the event's own section.
+// A copy of the package shares the event.
 
 #include "packages/MarketEventPackages.h"
 
 #include <cstdint>
 
-class CFireMarketEventPackage : public CMarketEventPackage<88>
+class CFireMarketEventPackage : public CMarketEventPackage<CFireMarketEventPackage, 88>
 {
 public:
     explicit CFireMarketEventPackage(CMarketEventPtr event) noexcept : m_event(std::move(event)) {}
     // Throws XBadPackageData for a body that cannot be read.
     CFireMarketEventPackage(const uint8_t* data, uint32_t length, CSerializerContainer& serializers,
-                            const int32_t& encoding);
-    // Shares the event.
-    CFireMarketEventPackage(const CFireMarketEventPackage& other) = default;
-    ~CFireMarketEventPackage() override;
-
-    CorePackageTypes::CPackagePtr Clone() const override;
+                            const int32_t& encoding)
+    {
+        ReadBody(data, length, serializers, encoding);
+    }
 
     const CMarketEventPtr& GetMarketEvent() const noexcept { return m_event; }
 

@@ -10,9 +10,7 @@
 #include <exception>
 #include <limits>
 
-using CorePackageTypes::AdoptPackage;
 using CorePackageTypes::CPackage;
-using CorePackageTypes::CPackagePtr;
 
 namespace
 {
@@ -93,19 +91,6 @@ void CMarketEventBody::ReadBody(const uint8_t* data, uint32_t length, CSerialize
 
 // 3/89.
 
-CInsertMarketEventsPackage::CInsertMarketEventsPackage(const uint8_t* data, uint32_t length,
-                                                       CSerializerContainer& serializers, const int32_t& encoding)
-{
-    ReadBody(data, length, serializers, encoding);
-}
-
-CInsertMarketEventsPackage::~CInsertMarketEventsPackage() = default;
-
-CPackagePtr CInsertMarketEventsPackage::Clone() const
-{
-    return AdoptPackage<CPackage>(new CInsertMarketEventsPackage(*this));
-}
-
 void CInsertMarketEventsPackage::AddEvents(const CEvents& events)
 {
     for (const CMarketEventPtr& event : events)
@@ -153,20 +138,6 @@ bool CInsertMarketEventsPackage::ReadPayload(CBlobField& blob)
 }
 
 // 3/92.
-
-CUpdateMarketEventStatusPackage::CUpdateMarketEventStatusPackage(const uint8_t* data, uint32_t length,
-                                                                 CSerializerContainer& serializers,
-                                                                 const int32_t& encoding)
-{
-    ReadBody(data, length, serializers, encoding);
-}
-
-CUpdateMarketEventStatusPackage::~CUpdateMarketEventStatusPackage() = default;
-
-CPackagePtr CUpdateMarketEventStatusPackage::Clone() const
-{
-    return AdoptPackage<CPackage>(new CUpdateMarketEventStatusPackage(*this));
-}
 
 void CUpdateMarketEventStatusPackage::Add(int32_t id, int32_t status)
 {
@@ -231,59 +202,35 @@ bool CUpdateMarketEventStatusPackage::ReadPayload(CBlobField& blob)
 
 // 3/93 and 3/95.
 
-template <uint8_t TypeId> bool CMarketEventIdsPackage<TypeId>::WritePayload(CBlobField& blob) const
+uint32_t GetIdListSize(const std::vector<int32_t>& ids) noexcept
 {
-    if (!WriteElementCount(blob, m_ids.size()))
+    return 4 + 4 * static_cast<uint32_t>(ids.size());
+}
+
+bool WriteIdList(CBlobField& blob, const std::vector<int32_t>& ids)
+{
+    if (!WriteElementCount(blob, ids.size()))
         return false;
-    for (int32_t id : m_ids)
+    for (int32_t id : ids)
         if (!blob.WriteInt32(id))
             return false;
     return true;
 }
 
-template <uint8_t TypeId> bool CMarketEventIdsPackage<TypeId>::ReadPayload(CBlobField& blob)
+bool ReadIdList(CBlobField& blob, std::vector<int32_t>& ids)
 {
     int32_t count = 0;
     if (!ReadElementCount(blob, kIdBytes, count))
         return false;
-    m_ids.reserve(static_cast<size_t>(count));
+    ids.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
     {
         int32_t id = 0;
         if (!blob.ReadInt32(id))
             return false;
-        m_ids.push_back(id);
+        ids.push_back(id);
     }
     return true;
-}
-
-template class CMarketEventIdsPackage<93>;
-template class CMarketEventIdsPackage<95>;
-
-CGetMarketEventsPackage::CGetMarketEventsPackage(const uint8_t* data, uint32_t length,
-                                                 CSerializerContainer& serializers, const int32_t& encoding)
-{
-    ReadBody(data, length, serializers, encoding);
-}
-
-CGetMarketEventsPackage::~CGetMarketEventsPackage() = default;
-
-CPackagePtr CGetMarketEventsPackage::Clone() const
-{
-    return AdoptPackage<CPackage>(new CGetMarketEventsPackage(*this));
-}
-
-CDeleteMarketEventsPackage::CDeleteMarketEventsPackage(const uint8_t* data, uint32_t length,
-                                                       CSerializerContainer& serializers, const int32_t& encoding)
-{
-    ReadBody(data, length, serializers, encoding);
-}
-
-CDeleteMarketEventsPackage::~CDeleteMarketEventsPackage() = default;
-
-CPackagePtr CDeleteMarketEventsPackage::Clone() const
-{
-    return AdoptPackage<CPackage>(new CDeleteMarketEventsPackage(*this));
 }
 
 void CDeleteMarketEventsPackage::DeliverTo(CMarketEventPackageHandler& handler) const
@@ -293,19 +240,6 @@ void CDeleteMarketEventsPackage::DeliverTo(CMarketEventPackageHandler& handler) 
 }
 
 // 3/94.
-
-CMarketEventsPackage::CMarketEventsPackage(const uint8_t* data, uint32_t length, CSerializerContainer& serializers,
-                                           const int32_t& encoding)
-{
-    ReadBody(data, length, serializers, encoding);
-}
-
-CMarketEventsPackage::~CMarketEventsPackage() = default;
-
-CPackagePtr CMarketEventsPackage::Clone() const
-{
-    return AdoptPackage<CPackage>(new CMarketEventsPackage(*this));
-}
 
 void CMarketEventsPackage::AddEvent(const CMarketEventPtr& event)
 {
@@ -377,19 +311,6 @@ bool CMarketEventResultMessages::Read(CBlobField& blob)
         m_pairs.push_back(pair);
     }
     return true;
-}
-
-CMarketEventResultsPackage::CMarketEventResultsPackage(const uint8_t* data, uint32_t length,
-                                                       CSerializerContainer& serializers, const int32_t& encoding)
-{
-    ReadBody(data, length, serializers, encoding);
-}
-
-CMarketEventResultsPackage::~CMarketEventResultsPackage() = default;
-
-CPackagePtr CMarketEventResultsPackage::Clone() const
-{
-    return AdoptPackage<CPackage>(new CMarketEventResultsPackage(*this));
 }
 
 void RegisterMarketEventPackages(CorePackageTypes::INetPackageFactory& factory)

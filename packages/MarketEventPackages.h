@@ -57,12 +57,17 @@ protected:
     void ReadBody(const uint8_t* data, uint32_t length, CSerializerContainer& serializers, int32_t encoding);
 };
 
-// A kind of family 3 with the shared body scheme.
-template <uint8_t TypeId>
+// A kind of family 3 with the shared body scheme. Its reading constructor
+// calls ReadBody; a clone is a copy of the kind.
+template <typename Kind, uint8_t TypeId>
 class CMarketEventPackage : public CorePackageTypes::CTypedPackage<3, TypeId, CorePackageTypes::CPackage>,
                             public CMarketEventBody
 {
 public:
+    CorePackageTypes::CPackagePtr Clone() const override
+    {
+        return CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(new Kind(static_cast<const Kind&>(*this)));
+    }
     bool Serialise(CorePackageTypes::CYouLaterAllocator& allocator, uint32_t& length,
                    CSerializerContainer& serializers, const int32_t& encoding) override
     {
@@ -70,21 +75,24 @@ public:
     }
 };
 
+// An id list as a payload: the count, then the ids in order.
+uint32_t GetIdListSize(const std::vector<int32_t>& ids) noexcept;
+bool WriteIdList(CBlobField& blob, const std::vector<int32_t>& ids);
+bool ReadIdList(CBlobField& blob, std::vector<int32_t>& ids);
+
 // 3/89: events inserted (sent with the one new event; pushed with every
-// event the server inserted).
-class CInsertMarketEventsPackage : public CMarketEventPackage<89>
+// event the server inserted). A copy of the package shares its events.
+class CInsertMarketEventsPackage : public CMarketEventPackage<CInsertMarketEventsPackage, 89>
 {
 public:
     using CEvents = std::vector<CMarketEventPtr>;
 
     CInsertMarketEventsPackage() = default;
     CInsertMarketEventsPackage(const uint8_t* data, uint32_t length, CSerializerContainer& serializers,
-                               const int32_t& encoding);
-    // Shares the events.
-    CInsertMarketEventsPackage(const CInsertMarketEventsPackage& other) = default;
-    ~CInsertMarketEventsPackage() override;
-
-    CorePackageTypes::CPackagePtr Clone() const override;
+                               const int32_t& encoding)
+    {
+        ReadBody(data, length, serializers, encoding);
+    }
 
     // Appends a copy of each event: the package owns its copies.
     void AddEvents(const CEvents& events);
@@ -102,7 +110,7 @@ private:
 };
 
 // 3/92: statuses changed, as the ids given each status.
-class CUpdateMarketEventStatusPackage : public CMarketEventPackage<92>
+class CUpdateMarketEventStatusPackage : public CMarketEventPackage<CUpdateMarketEventStatusPackage, 92>
 {
 public:
     // Ascending status, ids ascending within each.
@@ -111,11 +119,10 @@ public:
 
     CUpdateMarketEventStatusPackage() = default;
     CUpdateMarketEventStatusPackage(const uint8_t* data, uint32_t length, CSerializerContainer& serializers,
-                                    const int32_t& encoding);
-    CUpdateMarketEventStatusPackage(const CUpdateMarketEventStatusPackage& other) = default;
-    ~CUpdateMarketEventStatusPackage() override;
-
-    CorePackageTypes::CPackagePtr Clone() const override;
+                                    const int32_t& encoding)
+    {
+        ReadBody(data, length, serializers, encoding);
+    }
 
     // Puts the id into the set of the status.
     void Add(int32_t id, int32_t status);
@@ -136,7 +143,7 @@ private:
 };
 
 // An id list as the payload: 3/93 and 3/95.
-template <uint8_t TypeId> class CMarketEventIdsPackage : public CMarketEventPackage<TypeId>
+template <typename Kind, uint8_t TypeId> class CMarketEventIdsPackage : public CMarketEventPackage<Kind, TypeId>
 {
 public:
     using CIds = std::vector<int32_t>;
@@ -145,50 +152,46 @@ public:
     const CIds& GetIds() const noexcept { return m_ids; }
 
 protected:
-    uint32_t GetPayloadSize(const CBlobField&) const override { return 4 + 4 * static_cast<uint32_t>(m_ids.size()); }
-    bool WritePayload(CBlobField& blob) const override;
-    bool ReadPayload(CBlobField& blob) override;
+    uint32_t GetPayloadSize(const CBlobField&) const override { return GetIdListSize(m_ids); }
+    bool WritePayload(CBlobField& blob) const override { return WriteIdList(blob, m_ids); }
+    bool ReadPayload(CBlobField& blob) override { return ReadIdList(blob, m_ids); }
 
 private:
     CIds m_ids;
 };
 
-extern template class CMarketEventIdsPackage<93>;
-extern template class CMarketEventIdsPackage<95>;
-
 // 3/93: the request for market events; the client always sends it without
 // ids, asking for all of them.
-class CGetMarketEventsPackage : public CMarketEventIdsPackage<93>
+class CGetMarketEventsPackage : public CMarketEventIdsPackage<CGetMarketEventsPackage, 93>
 {
 public:
     CGetMarketEventsPackage() = default;
     CGetMarketEventsPackage(const uint8_t* data, uint32_t length, CSerializerContainer& serializers,
-                            const int32_t& encoding);
-    CGetMarketEventsPackage(const CGetMarketEventsPackage& other) = default;
-    ~CGetMarketEventsPackage() override;
-
-    CorePackageTypes::CPackagePtr Clone() const override;
+                            const int32_t& encoding)
+    {
+        ReadBody(data, length, serializers, encoding);
+    }
 };
 
 // 3/95: events deleted (sent with the ids to delete; pushed with those the
 // server deleted).
-class CDeleteMarketEventsPackage : public CMarketEventIdsPackage<95>
+class CDeleteMarketEventsPackage : public CMarketEventIdsPackage<CDeleteMarketEventsPackage, 95>
 {
 public:
     CDeleteMarketEventsPackage() = default;
     CDeleteMarketEventsPackage(const uint8_t* data, uint32_t length, CSerializerContainer& serializers,
-                               const int32_t& encoding);
-    CDeleteMarketEventsPackage(const CDeleteMarketEventsPackage& other) = default;
-    ~CDeleteMarketEventsPackage() override;
-
-    CorePackageTypes::CPackagePtr Clone() const override;
+                               const int32_t& encoding)
+    {
+        ReadBody(data, length, serializers, encoding);
+    }
 
     // Each id in order to OnMarketEventDeleted.
     void DeliverTo(CMarketEventPackageHandler& handler) const;
 };
 
-// 3/94: the answer to 3/93, the server's events by id.
-class CMarketEventsPackage : public CMarketEventPackage<94>
+// 3/94: the answer to 3/93, the server's events by id. A copy of the
+// package shares its events.
+class CMarketEventsPackage : public CMarketEventPackage<CMarketEventsPackage, 94>
 {
 public:
     using CEventMap = std::map<int32_t, CMarketEventPtr>;
@@ -196,12 +199,10 @@ public:
 
     CMarketEventsPackage() = default;
     CMarketEventsPackage(const uint8_t* data, uint32_t length, CSerializerContainer& serializers,
-                         const int32_t& encoding);
-    // Shares the events.
-    CMarketEventsPackage(const CMarketEventsPackage& other) = default;
-    ~CMarketEventsPackage() override;
-
-    CorePackageTypes::CPackagePtr Clone() const override;
+                         const int32_t& encoding)
+    {
+        ReadBody(data, length, serializers, encoding);
+    }
 
     // Keyed by the event's own id; a later event of an id replaces the
     // earlier one.
@@ -240,16 +241,15 @@ private:
 };
 
 // 3/96: the results of an insert, status update or delete.
-class CMarketEventResultsPackage : public CMarketEventPackage<96>
+class CMarketEventResultsPackage : public CMarketEventPackage<CMarketEventResultsPackage, 96>
 {
 public:
     CMarketEventResultsPackage() = default;
     CMarketEventResultsPackage(const uint8_t* data, uint32_t length, CSerializerContainer& serializers,
-                               const int32_t& encoding);
-    CMarketEventResultsPackage(const CMarketEventResultsPackage& other) = default;
-    ~CMarketEventResultsPackage() override;
-
-    CorePackageTypes::CPackagePtr Clone() const override;
+                               const int32_t& encoding)
+    {
+        ReadBody(data, length, serializers, encoding);
+    }
 
     CMarketEventResultMessages& GetResults() noexcept { return m_results; }
     const CMarketEventResultMessages& GetResults() const noexcept { return m_results; }

@@ -230,36 +230,41 @@ bool COrdoCollection::HandleServerPackage(const CorePackageTypes::CPackage& pack
         if (const auto* negotiation = dynamic_cast<const CPostTradeNegotiationPackage*>(&package))
             Publish(&COrdoSubscriber::OnPostTradeNegotiation, session, *negotiation);
         return true;
-    // Market events and instrument states: the session applies them, then
-    // the subscribers hear of them, and what they answer is the result.
+    // Market events and instrument states.
     case FiredMarketEvent:
-        if (const auto* fired = dynamic_cast<const CFireMarketEventPackage*>(&package);
-            fired && session.ApplyMarketEventsPackage(*fired))
-            return Publish(&COrdoSubscriber::OnFireMarketEvent, session, *fired);
-        return false;
+        return ApplyAndPublish(
+            session, package, [&](const CFireMarketEventPackage& p) { return session.ApplyMarketEventsPackage(p); },
+            &COrdoSubscriber::OnFireMarketEvent);
     case InsertedMarketEvents:
-        if (const auto* inserted = dynamic_cast<const CInsertMarketEventsPackage*>(&package);
-            inserted && session.ForwardToMarketEventsCache(*inserted))
-            return Publish(&COrdoSubscriber::OnInsertMarketEvents, session, *inserted);
-        return false;
+        return ApplyAndPublish(
+            session, package, [&](const CInsertMarketEventsPackage& p) { return session.ForwardToMarketEventsCache(p); },
+            &COrdoSubscriber::OnInsertMarketEvents);
     case InstrumentStatus:
-        if (const auto* states = dynamic_cast<const CInstrumentStatusPackage*>(&package);
-            states && session.ApplyInstrumentStatus(*states))
-            return Publish(&COrdoSubscriber::OnInstrumentStatus, session, *states);
-        return false;
+        return ApplyAndPublish(
+            session, package, [&](const CInstrumentStatusPackage& p) { return session.ApplyInstrumentStatus(p); },
+            &COrdoSubscriber::OnInstrumentStatus);
     case MarketEventStatuses:
-        if (const auto* statuses = dynamic_cast<const CUpdateMarketEventStatusPackage*>(&package);
-            statuses && session.ForwardToMarketEventsCache(*statuses))
-            return Publish(&COrdoSubscriber::OnUpdateMarketEventStatus, session, *statuses);
-        return false;
+        return ApplyAndPublish(
+            session, package,
+            [&](const CUpdateMarketEventStatusPackage& p) { return session.ForwardToMarketEventsCache(p); },
+            &COrdoSubscriber::OnUpdateMarketEventStatus);
     case DeletedMarketEvents:
-        if (const auto* deleted = dynamic_cast<const CDeleteMarketEventsPackage*>(&package);
-            deleted && session.ForwardToMarketEventsCache(*deleted))
-            return Publish(&COrdoSubscriber::OnDeleteMarketEvents, session, *deleted);
-        return false;
+        return ApplyAndPublish(
+            session, package, [&](const CDeleteMarketEventsPackage& p) { return session.ForwardToMarketEventsCache(p); },
+            &COrdoSubscriber::OnDeleteMarketEvents);
     default:
         return false;
     }
+}
+
+template <typename P, typename Apply>
+bool COrdoCollection::ApplyAndPublish(COrdoSession& session, const CorePackageTypes::CPackage& package, Apply apply,
+                                      bool (COrdoSubscriber::*event)(COrdoSession&, const P&))
+{
+    const auto* typed = dynamic_cast<const P*>(&package);
+    if (!typed || !apply(*typed))
+        return false;
+    return Publish(event, session, *typed);
 }
 
 bool COrdoCollection::ProcessStaticData(COrdoSession& session, const CorePackageTypes::CPackage& package,

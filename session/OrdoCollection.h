@@ -161,6 +161,12 @@ private:
     bool ProcessDealSummary(COrdoSession& session, std::shared_ptr<CDealSummaryAction> action);
     bool ProcessStaticData(COrdoSession& session, const CorePackageTypes::CPackage& package,
                            uint32_t notificationType);
+    // The session applies the package as the kind P (apply answers whether
+    // it did), then the subscribers hear it and their answer is the result;
+    // false for a package not of the kind.
+    template <typename P, typename Apply>
+    bool ApplyAndPublish(COrdoSession& session, const CorePackageTypes::CPackage& package, Apply apply,
+                         bool (COrdoSubscriber::*event)(COrdoSession&, const P&));
 
     // The price steps.
     bool ProcessPriceInsert(COrdoSession& session, std::shared_ptr<CPriceInsAction> insert, EFlashingPolicy policy);

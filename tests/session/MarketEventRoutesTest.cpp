@@ -90,12 +90,8 @@ protected:
         return m_sessions.HandleServerPackage(*package);
     }
 
-    Journal m_parts;
-    FakeAccount m_account{kConnector, m_parts};
-    FakeSessionSettings m_settings;
-    FakeSessionFactory m_factory{m_parts};
-    COrdoSession m_session{m_account, m_sessions, m_delayed,
-                           COrdoSession::CServices{m_factory, m_settings, m_userInterface}};
+    PlainFakePartsSession m_session{kConnector, m_sessions, m_delayed};
+    Journal& m_parts = m_session.partsJournal;
     CMarketEventListener m_listener{m_parts};
 };
 }

@@ -211,7 +211,8 @@ class FakeUserInterface;
 // own, so the test's journal holds only what the session's hooks note.
 struct FakeSessionParts
 {
-    FakeSessionParts(int32_t connector, Journal& testJournal);
+    explicit FakeSessionParts(int32_t connector);
+    FakeSessionParts(int32_t connector, Journal&) : FakeSessionParts(connector) {}
     ~FakeSessionParts();
 
     Journal partsJournal;
@@ -505,13 +506,27 @@ private:
     Journal& m_journal;
 };
 
-inline FakeSessionParts::FakeSessionParts(int32_t connector, Journal&)
+inline FakeSessionParts::FakeSessionParts(int32_t connector)
     : account(connector, partsJournal), factory(partsJournal),
       userInterface(std::make_unique<FakeUserInterface>(partsJournal))
 {
 }
 
 inline FakeSessionParts::~FakeSessionParts() = default;
+
+// A real session over fake parts that keeps every reaction of its own; the
+// parts write into partsJournal.
+class PlainFakePartsSession : public FakeSessionParts, public Zentry::ServerConnection::COrdoSession
+{
+public:
+    PlainFakePartsSession(int32_t connector, Zentry::ServerConnection::COrdoCollection& collection,
+                          Zentry::ServerConnection::COrdoSession::CDelayedActionMgr& delayedActions)
+        : FakeSessionParts(connector),
+          COrdoSession(account, collection, delayedActions,
+                       COrdoSession::CServices{factory, settings, *userInterface})
+    {
+    }
+};
 
 inline FakeSession::FakeSession(int32_t connector, Zentry::ServerConnection::COrdoCollection& collection,
                                 CDelayedActionMgr& delayedActions, Journal& journal)

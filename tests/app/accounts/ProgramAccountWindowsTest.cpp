@@ -31,6 +31,7 @@
 #include "settings/PersistableDetails.h"
 #include "settings/ToolsOptionsManager.h"
 #include "tests/app/LoginScript.h"
+#include "tests/prices/FakeUpperParts.h"
 #include "tests/records/PriceRecordTypes.h"
 #include "tests/session/SessionPartsFakes.h"
 #include "tests/settings/ScopedToolsOptions.h"
@@ -57,28 +58,6 @@ public:
     CZentryDocManager* GetDocManager() override { return nullptr; }
     const CZentryDocManager* GetDocManager() const override { return nullptr; }
     QWidget* GetMainWindow() const override { return nullptr; }
-};
-
-// The deal caches and summaries of a session belong to layers the program
-// does not have yet: the session layer's fakes.
-class FakeUpperParts : public Zentry::ServerConnection::COrdoSessionFactory::IUpperParts
-{
-public:
-    std::unique_ptr<Zentry::ServerConnection::ISessionDealCache> MakeDealCache(int32_t side) override
-    {
-        return std::make_unique<sessiontest::FakeDealCache>(side, m_journal);
-    }
-    std::unique_ptr<Zentry::ServerConnection::IInstrumentSummary> MakeInstrumentSummary() override
-    {
-        return std::make_unique<sessiontest::FakeSummaryEntry>(m_journal);
-    }
-    std::unique_ptr<Zentry::ServerConnection::ISessionInstrumentDealCache> MakeInstrumentDealCache(int32_t) override
-    {
-        return std::make_unique<sessiontest::FakeInstrumentDealCache>(m_journal);
-    }
-
-private:
-    sessiontest::Journal m_journal;
 };
 
 testsupport::ServerOptions TradingServerOptions()
@@ -166,7 +145,10 @@ protected:
     testsupport::TempDir folder;
     // The module's tools options, in its folder, ended before the folder goes.
     testsupport::CScopedToolsOptions options{Folder()};
-    FakeUpperParts upper;
+    // The deal caches and summaries of a session belong to layers the
+    // program does not have yet: the session layer's fakes.
+    sessiontest::Journal upperJournal;
+    pricestest::FakeUpperParts upper{upperJournal};
     staticdatatest::CStaticDataScenario scenario;
     testsupport::ScriptedTradingServer server;
 };

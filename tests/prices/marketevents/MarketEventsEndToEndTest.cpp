@@ -19,6 +19,7 @@
 #include "prices/marketevents/OrdoMarketEventsCache.h"
 #include "staticdata/instruments/InstCollectionListPackage.h"
 #include "staticdata/tradingdb/StaticDataPackageKinds.h"
+#include "tests/prices/FakeUpperParts.h"
 #include "tests/session/SessionServerFixture.h"
 #include "tests/staticdata/ScenarioServer.h"
 
@@ -65,29 +66,6 @@ CPackagePtr ResultCodes(std::vector<MarketEventResult> codes)
         package->GetResults().Add(first++, code);
     return package;
 }
-
-// The parts of the layers above the price model, from the session layer's
-// fakes.
-class EventSessionUpperParts : public Zentry::ServerConnection::COrdoSessionFactory::IUpperParts
-{
-public:
-    explicit EventSessionUpperParts(Journal& journal) : m_journal(journal) {}
-    std::unique_ptr<ISessionDealCache> MakeDealCache(int32_t side) override
-    {
-        return std::make_unique<FakeDealCache>(side, m_journal);
-    }
-    std::unique_ptr<IInstrumentSummary> MakeInstrumentSummary() override
-    {
-        return std::make_unique<FakeSummaryEntry>(m_journal);
-    }
-    std::unique_ptr<ISessionInstrumentDealCache> MakeInstrumentDealCache(int32_t) override
-    {
-        return std::make_unique<FakeInstrumentDealCache>(m_journal);
-    }
-
-private:
-    Journal& m_journal;
-};
 
 // A window's notifications, each with what the session's cache held then.
 class EventsWindowStandIn : public CMarketEventSubscriber
@@ -210,7 +188,7 @@ protected:
     }
 
     staticdatatest::CStaticDataScenario scenario;
-    EventSessionUpperParts m_upper{parts};
+    pricestest::FakeUpperParts m_upper{parts};
     Zentry::ServerConnection::COrdoSessionFactory m_factory{m_upper};
     std::optional<EventsWindowStandIn> m_window;
     FiredEventStateProbe m_probe;

@@ -21,6 +21,7 @@
 #include "staticdata/instruments/InstTypeAtomic.h"
 #include "staticdata/tradingdb/StaticDataPackageKinds.h"
 #include "tests/records/DealRecordTypes.h"
+#include "tests/prices/FakeUpperParts.h"
 #include "tests/session/SessionServerFixture.h"
 #include "tests/staticdata/ScenarioServer.h"
 
@@ -106,29 +107,6 @@ CorePackageTypes::CPackagePtr Package(std::unique_ptr<CBaseAction> action)
     actions.push_back(std::move(action));
     return Package(std::move(actions));
 }
-
-// The parts of the layers above the price model, from the session layer's
-// fakes.
-class UpperParts : public Zentry::ServerConnection::COrdoSessionFactory::IUpperParts
-{
-public:
-    explicit UpperParts(Journal& journal) : m_journal(journal) {}
-    std::unique_ptr<ISessionDealCache> MakeDealCache(int32_t side) override
-    {
-        return std::make_unique<FakeDealCache>(side, m_journal);
-    }
-    std::unique_ptr<IInstrumentSummary> MakeInstrumentSummary() override
-    {
-        return std::make_unique<FakeSummaryEntry>(m_journal);
-    }
-    std::unique_ptr<ISessionInstrumentDealCache> MakeInstrumentDealCache(int32_t) override
-    {
-        return std::make_unique<FakeInstrumentDealCache>(m_journal);
-    }
-
-private:
-    Journal& m_journal;
-};
 
 // Hears the server events and notes what the caches held at that moment.
 class CacheProbe : public Zentry::ServerConnection::COrdoSubscriber
@@ -240,7 +218,7 @@ protected:
 
     staticdatatest::CStaticDataScenario scenario;
     Zentry::ServerConnection::CZentryServerActionProcessor m_processor;
-    UpperParts m_upper{parts};
+    pricestest::FakeUpperParts m_upper{parts};
     Zentry::ServerConnection::COrdoSessionFactory m_factory{m_upper};
     std::optional<CTopOfBookRegistry> m_topOfBook;
     std::optional<CacheProbe> m_probe;

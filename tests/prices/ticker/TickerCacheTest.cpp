@@ -129,14 +129,8 @@ protected:
     }
     ~TickerSession() override { m_sessions.Unsubscribe(&m_cache); }
 
-    sessiontest::Journal m_parts;
-    sessiontest::FakeAccount m_account{kConnector, m_parts};
-    sessiontest::FakeSessionSettings m_settings;
-    sessiontest::FakeSessionFactory m_factory{m_parts};
     CTickerCache m_cache;
-    std::optional<Zentry::ServerConnection::COrdoSession> m_session{
-        std::in_place, m_account, m_sessions, m_delayed,
-        Zentry::ServerConnection::COrdoSession::CServices{m_factory, m_settings, m_userInterface}};
+    std::optional<sessiontest::PlainFakePartsSession> m_session{std::in_place, kConnector, m_sessions, m_delayed};
 };
 }
 
