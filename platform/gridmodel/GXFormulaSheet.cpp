@@ -1,0 +1,842 @@
+#include "platform/gridmodel/GXFormulaSheet.h"
+
+#include "platform/framework/Archive.h"
+#include "platform/text/Text.h"
+#include "platform/gridmodel/GXArchiveHelpers.h"
+
+#include <ixion/address.hpp>
+#include <ixion/cell.hpp>
+#include <ixion/formula.hpp>
+#include <ixion/formula_function_opcode.hpp>
+#include <ixion/formula_name_resolver.hpp>
+#include <ixion/formula_result.hpp>
+#include <ixion/formula_tokens.hpp>
+#include <ixion/model_context.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
+#include <deque>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+namespace gridmodel
+{
+namespace
+{
+// The sheet libixion computes on: the largest its references can address.
+// Cell (row, col) of the grid is (row - 1, col - 1) there.
+constexpr ixion::row_t kFormulaRows = 1048576;
+constexpr ixion::col_t kFormulaCols = 16384;
+const ixion::abs_address_t kFormulaOrigin(0, 0, 0);
+
+// The functions libixion computes; it throws for the others it knows by name.
+bool IsComputedFunction(std::string_view name)
+{
+    static const std::set<std::string_view> names = {"AVERAGE", "CONCATENATE", "COUNTA", "IF", "INT", "LEFT", "LEN",
+                                                     "MAX",     "MIN",         "NOW",    "PI", "SUBTOTAL", "SUM"};
+    return names.count(name) != 0;
+}
+
+bool InFormulaSheet(ROWCOL row, ROWCOL col)
+{
+    return row >= 1 && col >= 1 && row <= ROWCOL(kFormulaRows) && col <= ROWCOL(kFormulaCols);
+}
+
+ixion::abs_address_t ToFormulaAddress(ROWCOL row, ROWCOL col)
+{
+    return ixion::abs_address_t(0, static_cast<ixion::row_t>(row - 1), static_cast<ixion::col_t>(col - 1));
+}
+
+// The deepest parenthesis nesting outside text literals.
+size_t NestingDepth(std::wstring_view text)
+{
+    size_t depth = 0, deepest = 0;
+    bool inString = false;
+    for (wchar_t ch : text)
+    {
+        if (ch == L'"')
+            inString = !inString;
+        else if (!inString && ch == L'(')
+            deepest = std::max(deepest, ++depth);
+        else if (!inString && ch == L')' && depth)
+            --depth;
+    }
+    return deepest;
+}
+
+// A value that reads as a number in full (surrounding blanks allowed).
+std::optional<double> ReadNumber(const std::wstring& text)
+{
+    const wchar_t* begin = text.c_str();
+    while (*begin == L' ')
+        ++begin;
+    if (!*begin)
+        return std::nullopt;
+    wchar_t* end = nullptr;
+    const double value = std::wcstod(begin, &end);
+    if (end == begin)
+        return std::nullopt;
+    while (*end == L' ')
+        ++end;
+    if (*end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::wstring NumberText(double value)
+{
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    std::wstring text(buffer, buffer + std::char_traits<char>::length(buffer));
+    return text == L"-0" ? L"0" : text;
+}
+
+// How a structural change moves one axis of a reference.
+struct CAxisMove
+{
+    enum Kind
+    {
+        insert,
+        remove,
+        offset,
+    };
+    Kind kind = offset;
+    int64_t first = 0;  // insert: first new place; remove: first removed
+    int64_t second = 0; // insert: count; remove: last removed; offset: delta
+    int64_t limit = 0;  // places run from 0 to limit - 1
+
+    // A single place, or nothing when it was removed or falls off the sheet.
+    std::optional<int64_t> Place(int64_t place, bool absolute) const
+    {
+        int64_t moved = place;
+        switch (kind)
+        {
+        case insert:
+            moved = place >= first ? place + second : place;
+            break;
+        case remove:
+            if (place >= first && place <= second)
+                return std::nullopt;
+            moved = place > second ? place - (second - first + 1) : place;
+            break;
+        case offset:
+            moved = absolute ? place : place + second;
+            break;
+        }
+        if (moved < 0 || moved >= limit)
+            return std::nullopt;
+        return moved;
+    }
+
+    // The span of a range: inserting inside it widens it, removing part of it
+    // narrows it; removing all of it removes the range.
+    std::optional<std::pair<int64_t, int64_t>> Span(int64_t lo, int64_t hi, bool absLo, bool absHi) const
+    {
+        if (kind == remove)
+        {
+            if (lo >= first && hi <= second)
+                return std::nullopt;
+            const int64_t count = second - first + 1;
+            const int64_t newLo = lo < first ? lo : (lo > second ? lo - count : first);
+            const int64_t newHi = hi < first ? hi : (hi > second ? hi - count : first - 1);
+            return std::make_pair(newLo, newHi);
+        }
+        const auto newLo = Place(lo, absLo);
+        const auto newHi = Place(hi, absHi);
+        if (!newLo || !newHi)
+            return std::nullopt;
+        return std::make_pair(*newLo, *newHi);
+    }
+};
+
+struct CReferenceMove
+{
+    std::optional<CAxisMove> rows;
+    std::optional<CAxisMove> cols;
+
+    // The moved reference, or nothing when it no longer exists.
+    std::optional<ixion::address_t> Move(const ixion::address_t& address) const
+    {
+        ixion::address_t moved = address;
+        if (rows && address.row != ixion::row_unset)
+        {
+            const auto row = rows->Place(address.row, address.abs_row);
+            if (!row)
+                return std::nullopt;
+            moved.row = static_cast<ixion::row_t>(*row);
+        }
+        if (cols && address.column != ixion::column_unset)
+        {
+            const auto col = cols->Place(address.column, address.abs_column);
+            if (!col)
+                return std::nullopt;
+            moved.column = static_cast<ixion::col_t>(*col);
+        }
+        return moved;
+    }
+
+    std::optional<ixion::range_t> Move(const ixion::range_t& range) const
+    {
+        ixion::range_t moved = range;
+        if (rows && range.first.row != ixion::row_unset)
+        {
+            const auto span = rows->Span(range.first.row, range.last.row, range.first.abs_row, range.last.abs_row);
+            if (!span)
+                return std::nullopt;
+            moved.first.row = static_cast<ixion::row_t>(span->first);
+            moved.last.row = static_cast<ixion::row_t>(span->second);
+        }
+        if (cols && range.first.column != ixion::column_unset)
+        {
+            const auto span =
+                cols->Span(range.first.column, range.last.column, range.first.abs_column, range.last.abs_column);
+            if (!span)
+                return std::nullopt;
+            moved.first.column = static_cast<ixion::col_t>(span->first);
+            moved.last.column = static_cast<ixion::col_t>(span->second);
+        }
+        return moved;
+    }
+};
+
+bool IsNameChar(wchar_t ch)
+{
+    return (ch >= L'A' && ch <= L'Z') || (ch >= L'a' && ch <= L'z') || (ch >= L'0' && ch <= L'9') || ch == L'_' ||
+           ch == L'.' || ch == L'$' || ch == L'!' || ch == L'\'' || ch == L'#';
+}
+
+// Ends of the reference shapes at pos, or npos.
+size_t MatchLetters(std::wstring_view s, size_t pos, size_t max)
+{
+    size_t end = pos;
+    while (end < s.size() && end - pos < max && ((s[end] >= L'A' && s[end] <= L'Z') || (s[end] >= L'a' && s[end] <= L'z')))
+        ++end;
+    return end > pos ? end : std::wstring_view::npos;
+}
+
+size_t MatchDigits(std::wstring_view s, size_t pos, size_t max)
+{
+    size_t end = pos;
+    while (end < s.size() && end - pos < max && s[end] >= L'0' && s[end] <= L'9')
+        ++end;
+    return end > pos ? end : std::wstring_view::npos;
+}
+
+size_t SkipDollar(std::wstring_view s, size_t pos)
+{
+    return pos < s.size() && s[pos] == L'$' ? pos + 1 : pos;
+}
+
+size_t MatchCell(std::wstring_view s, size_t pos)
+{
+    const size_t letters = MatchLetters(s, SkipDollar(s, pos), 3);
+    return letters == std::wstring_view::npos ? letters : MatchDigits(s, SkipDollar(s, letters), 7);
+}
+
+size_t MatchColumn(std::wstring_view s, size_t pos)
+{
+    return MatchLetters(s, SkipDollar(s, pos), 3);
+}
+
+size_t MatchRow(std::wstring_view s, size_t pos)
+{
+    return MatchDigits(s, SkipDollar(s, pos), 7);
+}
+
+// A reference shape (cell, cell:cell, column:column or row:row) at pos.
+size_t MatchReference(std::wstring_view s, size_t pos)
+{
+    constexpr size_t npos = std::wstring_view::npos;
+    using Matcher = size_t (*)(std::wstring_view, size_t);
+    for (Matcher match : {Matcher(&MatchCell), Matcher(&MatchColumn), Matcher(&MatchRow)})
+    {
+        const size_t end = match(s, pos);
+        if (end == npos)
+            continue;
+        if (end < s.size() && s[end] == L':')
+        {
+            const size_t second = match(s, end + 1);
+            if (second != npos)
+                return second;
+        }
+        if (match == &MatchCell)
+            return end;
+    }
+    return npos;
+}
+}
+
+struct CGXFormulaSheet::CImpl
+{
+    struct CFormula
+    {
+        enum class Status : uint8_t
+        {
+            computed,
+            unparseable,
+            badReference,
+            cycle,
+            tooDeep,
+            failed,
+        };
+        Status status = Status::computed;
+        ixion::formula_cell* cell = nullptr;
+        std::vector<ixion::abs_range_t> references;
+        CResult result;
+        bool hasResult = false;
+    };
+
+    std::unique_ptr<ixion::model_context> context;
+    std::unique_ptr<ixion::formula_name_resolver> resolver;
+    // Cells whose value the context holds, and cells to put there again.
+    std::set<uint64_t> loaded;
+    std::set<uint64_t> changed;
+    bool reloadAll = true;
+    bool dirty = true;
+    std::map<uint64_t, CFormula> formulas;
+
+    void EnsureContext()
+    {
+        if (context)
+            return;
+        context = std::make_unique<ixion::model_context>(ixion::rc_size_t(kFormulaRows, kFormulaCols));
+        context->append_sheet("\x01");
+        resolver = ixion::formula_name_resolver::get(ixion::formula_name_resolver_t::excel_a1, context.get());
+    }
+
+    std::optional<std::wstring> Rewrite(const std::wstring& text, const CReferenceMove& move);
+    void Parse(uint64_t key, const std::wstring& body);
+    void Evaluate(uint32_t maxDepth);
+};
+
+std::optional<std::wstring> CGXFormulaSheet::CImpl::Rewrite(const std::wstring& text, const CReferenceMove& move)
+{
+    if (text.size() < 2 || text.size() > kMaxFormulaLength + 1 || text[0] != L'=')
+        return std::nullopt;
+    EnsureContext();
+    const std::wstring_view body = std::wstring_view(text).substr(1);
+    ixion::formula_tokens_t tokens;
+    try
+    {
+        tokens = ixion::parse_formula_string(*context, kFormulaOrigin, *resolver, platform::ToUtf8(body));
+    }
+    catch (const std::exception&)
+    {
+        return std::nullopt; // not a formula libixion reads: its text stays
+    }
+
+    // The new text of every reference token, "#REF!" for the removed ones.
+    std::vector<std::string> newNames;
+    bool anyChanged = false;
+    for (const auto& token : tokens)
+    {
+        const auto op = token->get_opcode();
+        if (op == ixion::fop_single_ref)
+        {
+            const auto address = token->get_single_ref();
+            const auto moved = move.Move(address);
+            anyChanged |= !moved || !(*moved == address);
+            newNames.push_back(moved ? resolver->get_name(*moved, kFormulaOrigin, false) : "#REF!");
+        }
+        else if (op == ixion::fop_range_ref)
+        {
+            const auto range = token->get_range_ref();
+            const auto moved = move.Move(range);
+            anyChanged |= !moved || !(*moved == range);
+            newNames.push_back(moved ? resolver->get_name(*moved, kFormulaOrigin, false) : "#REF!");
+        }
+    }
+    if (!anyChanged)
+        return std::nullopt;
+
+    // Where the references stand in the text, so that everything else (the
+    // user's numbers, blanks and letter case) stays as written: the shapes
+    // found outside text literals must be libixion's references, in order.
+    struct CFound
+    {
+        size_t start, length;
+    };
+    std::vector<CFound> found;
+    bool inString = false;
+    for (size_t i = 0; i < body.size();)
+    {
+        const wchar_t ch = body[i];
+        if (ch == L'"')
+        {
+            inString = !inString;
+            ++i;
+            continue;
+        }
+        if (inString || !IsNameChar(ch))
+        {
+            ++i;
+            continue;
+        }
+        const size_t end = MatchReference(body, i);
+        if (end != std::wstring_view::npos && (end == body.size() || (!IsNameChar(body[end]) && body[end] != L'(')))
+        {
+            const auto name = resolver->resolve(platform::ToUtf8(body.substr(i, end - i)), kFormulaOrigin);
+            if (name.type == ixion::formula_name_t::cell_reference || name.type == ixion::formula_name_t::range_reference)
+            {
+                found.push_back({i, end - i});
+                i = end;
+                continue;
+            }
+        }
+        while (i < body.size() && IsNameChar(body[i]))
+            ++i;
+    }
+    std::wstring result = L"=";
+    if (found.size() == newNames.size())
+    {
+        size_t at = 0;
+        for (size_t n = 0; n < found.size(); ++n)
+        {
+            result.append(body.substr(at, found[n].start - at));
+            result += platform::FromUtf8(newNames[n]);
+            at = found[n].start + found[n].length;
+        }
+        result.append(body.substr(at));
+        return result;
+    }
+    // The text did not show its references plainly (a sheet name before
+    // one): the formula is written again from its tokens.
+    size_t n = 0;
+    for (const auto& token : tokens)
+    {
+        const auto op = token->get_opcode();
+        if (op == ixion::fop_single_ref || op == ixion::fop_range_ref)
+            result += platform::FromUtf8(newNames[n++]);
+        else
+            result += platform::FromUtf8(ixion::print_formula_token(*context, kFormulaOrigin, *resolver, *token));
+    }
+    return result;
+}
+
+void CGXFormulaSheet::CImpl::Parse(uint64_t key, const std::wstring& body)
+{
+    using Status = CFormula::Status;
+    const ixion::abs_address_t position = ToFormulaAddress(KeyRow(key), KeyCol(key));
+    CFormula formula;
+    ixion::formula_tokens_t tokens;
+    if (body.size() > kMaxFormulaLength || NestingDepth(body) > kMaxNesting)
+        formula.status = Status::unparseable;
+    else
+    {
+        try
+        {
+            tokens = ixion::parse_formula_string(*context, position, *resolver, platform::ToUtf8(body));
+        }
+        catch (const std::exception&)
+        {
+            formula.status = Status::unparseable;
+        }
+    }
+    if (tokens.empty() && formula.status == Status::computed)
+        formula.status = Status::unparseable;
+    for (const auto& token : tokens)
+    {
+        if (formula.status != Status::computed)
+            break;
+        switch (token->get_opcode())
+        {
+        case ixion::fop_function:
+            if (!IsComputedFunction(
+                    ixion::get_formula_function_name(static_cast<ixion::formula_function_t>(token->get_uint32()))))
+                formula.status = Status::unparseable;
+            break;
+        case ixion::fop_named_expression:
+            if (token->get_name() == "#REF!")
+                formula.status = Status::badReference;
+            break;
+        case ixion::fop_table_ref:
+            formula.status = Status::unparseable;
+            break;
+        case ixion::fop_single_ref:
+        {
+            const auto address = token->get_single_ref().to_abs(position);
+            if (address.sheet != 0 || address.row < 0 || address.row >= kFormulaRows || address.column < 0 ||
+                address.column >= kFormulaCols)
+                formula.status = Status::badReference;
+            else
+                formula.references.emplace_back(address);
+            break;
+        }
+        case ixion::fop_range_ref:
+        {
+            auto range = token->get_range_ref().to_abs(position);
+            if (range.all_rows())
+                range.first.row = 0, range.last.row = kFormulaRows - 1;
+            if (range.all_columns())
+                range.first.column = 0, range.last.column = kFormulaCols - 1;
+            if (range.first.sheet != 0 || range.last.sheet != 0 || range.first.row < 0 ||
+                range.last.row >= kFormulaRows || range.first.column < 0 || range.last.column >= kFormulaCols ||
+                range.first.row > range.last.row || range.first.column > range.last.column)
+                formula.status = Status::badReference;
+            else
+                formula.references.push_back(range);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (formula.status == Status::computed)
+        formula.cell = context->set_formula_cell(position, std::move(tokens));
+    else
+    {
+        // Formulas that read this cell get an error from it.
+        const auto error = formula.status == Status::badReference ? ixion::formula_error_t::ref_result_not_available
+                                                                  : ixion::formula_error_t::name_not_found;
+        context->set_formula_cell(position, ixion::formula_tokens_store::create(), ixion::formula_result(error));
+        formula.result = {formula.status == Status::badReference ? L"#REF!" : L"#NAME?", GXValueType::error};
+        formula.hasResult = true;
+    }
+    formulas[key] = std::move(formula);
+}
+
+void CGXFormulaSheet::CImpl::Evaluate(uint32_t maxDepth)
+{
+    using Status = CFormula::Status;
+    // The computable formulas in cell order, and which of them read which.
+    std::vector<std::pair<uint64_t, CFormula*>> nodes;
+    std::unordered_map<uint64_t, size_t> indexOf;
+    for (auto& [key, formula] : formulas)
+        if (formula.cell)
+        {
+            formula.status = Status::computed;
+            indexOf.emplace(key, nodes.size());
+            nodes.emplace_back(key, &formula);
+        }
+    std::vector<std::vector<size_t>> readers(nodes.size());
+    std::vector<size_t> waiting(nodes.size(), 0);
+    for (size_t n = 0; n < nodes.size(); ++n)
+        for (const auto& range : nodes[n].second->references)
+        {
+            const ROWCOL top = ROWCOL(range.first.row) + 1, bottom = ROWCOL(range.last.row) + 1;
+            const ROWCOL left = ROWCOL(range.first.column) + 1, right = ROWCOL(range.last.column) + 1;
+            for (auto it = formulas.lower_bound(Key(top, left)); it != formulas.end() && KeyRow(it->first) <= bottom;
+                 ++it)
+            {
+                const ROWCOL col = KeyCol(it->first);
+                if (col < left)
+                    it = std::prev(formulas.lower_bound(Key(KeyRow(it->first), left)));
+                else if (col > right)
+                    it = std::prev(formulas.lower_bound(Key(KeyRow(it->first) + 1, 0)));
+                else if (it->second.cell)
+                {
+                    readers[indexOf.at(it->first)].push_back(n);
+                    ++waiting[n];
+                }
+            }
+        }
+
+    // In dependency order: a formula is computed once every formula it reads
+    // is; what never becomes ready lies on or behind a cycle.
+    std::deque<size_t> ready;
+    std::vector<uint32_t> depth(nodes.size(), 1);
+    for (size_t n = 0; n < nodes.size(); ++n)
+        if (!waiting[n])
+            ready.push_back(n);
+    std::vector<bool> done(nodes.size(), false);
+    while (!ready.empty())
+    {
+        const size_t n = ready.front();
+        ready.pop_front();
+        done[n] = true;
+        CFormula& formula = *nodes[n].second;
+        if (depth[n] > maxDepth)
+        {
+            formula.status = Status::tooDeep;
+            formula.cell->set_result_cache(ixion::formula_result(ixion::formula_error_t::general_error));
+            formula.result = {L"#N/A", GXValueType::error};
+        }
+        else
+        {
+            try
+            {
+                formula.cell->reset();
+                formula.cell->interpret(*context, ToFormulaAddress(KeyRow(nodes[n].first), KeyCol(nodes[n].first)));
+                const auto result = formula.cell->get_result_cache(ixion::formula_result_wait_policy_t::throw_exception);
+                switch (result.get_type())
+                {
+                case ixion::formula_result::result_type::value:
+                    formula.result = std::isfinite(result.get_value())
+                                         ? CResult{NumberText(result.get_value()), GXValueType::numeric}
+                                         : CResult{L"#NUM!", GXValueType::error};
+                    break;
+                case ixion::formula_result::result_type::string:
+                    formula.result = {platform::FromUtf8(result.get_string()), GXValueType::string};
+                    break;
+                case ixion::formula_result::result_type::error:
+                {
+                    const auto name = ixion::get_formula_error_name(result.get_error());
+                    formula.result = {name.empty() ? L"#VALUE!" : platform::FromUtf8(name), GXValueType::error};
+                    break;
+                }
+                case ixion::formula_result::result_type::matrix:
+                    formula.result = {L"#VALUE!", GXValueType::error};
+                    break;
+                }
+            }
+            catch (const std::exception&)
+            {
+                formula.status = Status::failed;
+                formula.cell->set_result_cache(ixion::formula_result(ixion::formula_error_t::invalid_value_type));
+                formula.result = {L"#VALUE!", GXValueType::error};
+            }
+        }
+        formula.hasResult = true;
+        for (size_t reader : readers[n])
+        {
+            depth[reader] = std::max(depth[reader], depth[n] + 1);
+            if (--waiting[reader] == 0)
+                ready.push_back(reader);
+        }
+    }
+    for (size_t n = 0; n < nodes.size(); ++n)
+        if (!done[n])
+        {
+            CFormula& formula = *nodes[n].second;
+            formula.status = Status::cycle;
+            formula.cell->set_result_cache(ixion::formula_result(ixion::formula_error_t::ref_result_not_available));
+            formula.result = {L"#REF!", GXValueType::error};
+            formula.hasResult = true;
+        }
+}
+
+CGXFormulaSheet::CGXFormulaSheet() : m_impl(std::make_unique<CImpl>()) {}
+
+CGXFormulaSheet::CGXFormulaSheet(const CGXData& data) : CGXData(data), m_impl(std::make_unique<CImpl>()) {}
+
+CGXFormulaSheet::CGXFormulaSheet(const CGXFormulaSheet& other)
+    : CGXData(other), m_recalcMode(other.m_recalcMode), m_maxChainDepth(other.m_maxChainDepth),
+      m_impl(std::make_unique<CImpl>())
+{
+}
+
+CGXFormulaSheet& CGXFormulaSheet::operator=(const CGXFormulaSheet& other)
+{
+    if (this != &other)
+    {
+        CGXData::operator=(other);
+        m_recalcMode = other.m_recalcMode;
+        m_maxChainDepth = other.m_maxChainDepth;
+        m_impl = std::make_unique<CImpl>();
+    }
+    return *this;
+}
+
+CGXFormulaSheet::~CGXFormulaSheet() = default;
+
+std::unique_ptr<CGXData> CGXFormulaSheet::Clone() const
+{
+    return std::make_unique<CGXFormulaSheet>(*this);
+}
+
+bool CGXFormulaSheet::IsFormulaText(const CGXStyle& style)
+{
+    return style.GetIncludeValue() && !style.GetValue().empty() && style.GetValue()[0] == L'=' &&
+           !(style.GetIncludeValueType() && style.GetValueType() == GXValueType::string);
+}
+
+bool CGXFormulaSheet::IsFormulaCell(ROWCOL row, ROWCOL col) const
+{
+    if (row == 0 || col == 0)
+        return false;
+    const CGXStyle* style = FindStyleRowCol(row, col);
+    return style && IsFormulaText(*style);
+}
+
+void CGXFormulaSheet::SetMaxChainDepth(uint32_t depth) noexcept
+{
+    m_maxChainDepth = depth;
+    m_impl->dirty = true;
+}
+
+void CGXFormulaSheet::OnCellChanged(ROWCOL row, ROWCOL col)
+{
+    m_impl->changed.insert(Key(row, col));
+    m_impl->dirty = true;
+}
+
+void CGXFormulaSheet::OnStructureChanged()
+{
+    m_impl->reloadAll = true;
+    m_impl->dirty = true;
+}
+
+enum class CGXFormulaSheet::AxisChange : uint8_t
+{
+    insertRows,
+    removeRows,
+    insertCols,
+    removeCols,
+};
+
+void CGXFormulaSheet::AdjustFormulas(AxisChange change, ROWCOL first, ROWCOL second, CFormulaTexts* changed)
+{
+    CAxisMove axis;
+    const bool rows = change == AxisChange::insertRows || change == AxisChange::removeRows;
+    axis.limit = rows ? kFormulaRows : kFormulaCols;
+    // Grid places count from 1, the formula sheet's from 0.
+    axis.first = int64_t(first) - 1;
+    if (change == AxisChange::insertRows || change == AxisChange::insertCols)
+    {
+        axis.kind = CAxisMove::insert;
+        axis.second = second;
+    }
+    else
+    {
+        axis.kind = CAxisMove::remove;
+        axis.second = int64_t(second) - 1;
+    }
+    CReferenceMove move;
+    (rows ? move.rows : move.cols) = axis;
+    const bool removal = axis.kind == CAxisMove::remove;
+    for (auto& [key, style] : MutableCells())
+    {
+        const ROWCOL place = rows ? KeyRow(key) : KeyCol(key);
+        if (KeyRow(key) == 0 || KeyCol(key) == 0 || (removal && place >= first && place <= second) ||
+            !IsFormulaText(style))
+            continue;
+        if (auto text = m_impl->Rewrite(style.GetValue(), move))
+        {
+            if (changed)
+                changed->emplace(key, style.GetValue());
+            style.SetValue(std::move(*text));
+        }
+    }
+}
+
+void CGXFormulaSheet::StoreInsertRows(ROWCOL row, ROWCOL count, bool adjust, CFormulaTexts* changed)
+{
+    if (!count || row == 0 || row > GetRowCount() + 1)
+        return;
+    if (adjust)
+        AdjustFormulas(AxisChange::insertRows, row, count, changed);
+    CGXData::StoreInsertRows(row, count, false, nullptr);
+}
+
+void CGXFormulaSheet::StoreRemoveRows(ROWCOL from, ROWCOL to, bool adjust, CFormulaTexts* changed)
+{
+    if (from == 0 || from > to || to > GetRowCount())
+        return;
+    if (adjust)
+        AdjustFormulas(AxisChange::removeRows, from, to, changed);
+    CGXData::StoreRemoveRows(from, to, false, nullptr);
+}
+
+void CGXFormulaSheet::StoreInsertCols(ROWCOL col, ROWCOL count, bool adjust, CFormulaTexts* changed)
+{
+    if (!count || col == 0 || col > GetColCount() + 1)
+        return;
+    if (adjust)
+        AdjustFormulas(AxisChange::insertCols, col, count, changed);
+    CGXData::StoreInsertCols(col, count, false, nullptr);
+}
+
+void CGXFormulaSheet::StoreRemoveCols(ROWCOL from, ROWCOL to, bool adjust, CFormulaTexts* changed)
+{
+    if (from == 0 || from > to || to > GetColCount())
+        return;
+    if (adjust)
+        AdjustFormulas(AxisChange::removeCols, from, to, changed);
+    CGXData::StoreRemoveCols(from, to, false, nullptr);
+}
+
+std::wstring CGXFormulaSheet::OffsetFormula(const std::wstring& text, int64_t rowOffset, int64_t colOffset) const
+{
+    CReferenceMove move;
+    move.rows = CAxisMove{CAxisMove::offset, 0, rowOffset, kFormulaRows};
+    move.cols = CAxisMove{CAxisMove::offset, 0, colOffset, kFormulaCols};
+    return m_impl->Rewrite(text, move).value_or(text);
+}
+
+void CGXFormulaSheet::Recalc(bool force)
+{
+    CImpl& impl = *m_impl;
+    if (!force && !impl.dirty)
+        return;
+    impl.EnsureContext();
+    if (impl.reloadAll)
+    {
+        for (uint64_t key : impl.loaded)
+            impl.context->empty_cell(ToFormulaAddress(KeyRow(key), KeyCol(key)));
+        impl.loaded.clear();
+        impl.formulas.clear();
+        impl.changed.clear();
+        for (const auto& entry : GetCells())
+            impl.changed.insert(entry.first);
+        impl.reloadAll = false;
+    }
+    for (uint64_t key : impl.changed)
+    {
+        const ROWCOL row = KeyRow(key), col = KeyCol(key);
+        if (!InFormulaSheet(row, col))
+            continue;
+        impl.formulas.erase(key);
+        const CGXStyle* style = FindStyleRowCol(row, col);
+        const ixion::abs_address_t position = ToFormulaAddress(row, col);
+        if (!style || !style->GetIncludeValue() || style->GetValue().empty())
+        {
+            if (impl.loaded.erase(key))
+                impl.context->empty_cell(position);
+            continue;
+        }
+        impl.loaded.insert(key);
+        const std::wstring& value = style->GetValue();
+        if (IsFormulaText(*style))
+            impl.Parse(key, value.substr(1));
+        else if (const auto number = (style->GetIncludeValueType() && style->GetValueType() == GXValueType::string)
+                                         ? std::nullopt
+                                         : ReadNumber(value))
+            impl.context->set_numeric_cell(position, *number);
+        else
+            impl.context->set_string_cell(position, platform::ToUtf8(value));
+    }
+    impl.changed.clear();
+    impl.Evaluate(m_maxChainDepth);
+    impl.dirty = false;
+}
+
+std::optional<CGXFormulaSheet::CResult> CGXFormulaSheet::GetFormulaResult(ROWCOL row, ROWCOL col) const
+{
+    const auto it = m_impl->formulas.find(Key(row, col));
+    if (it == m_impl->formulas.end() || !it->second.hasResult)
+        return std::nullopt;
+    return it->second.result;
+}
+
+void CGXFormulaSheet::ApplyFormulaValue(ROWCOL row, ROWCOL col, CGXStyle& style, int viewMode)
+{
+    if (viewMode == 2 || !IsFormulaCell(row, col))
+        return;
+    if (m_recalcMode == recalcWhenRead && m_impl->dirty)
+        Recalc(false);
+    if (const auto result = GetFormulaResult(row, col))
+    {
+        style.SetValue(result->text);
+        style.SetValueType(result->type);
+    }
+}
+
+void CGXFormulaSheet::Write(platform::Archive& ar) const
+{
+    ar << static_cast<uint8_t>(m_recalcMode);
+    CGXData::Write(ar);
+}
+
+void CGXFormulaSheet::Read(platform::Archive& ar)
+{
+    archive::ReadAsSchema([&] {
+        const auto mode = static_cast<RecalcMode>(archive::ReadByteUpTo(ar, recalcWhenRead));
+        ReadCells(ar);
+        m_recalcMode = mode;
+    });
+    OnStructureChanged();
+}
+}

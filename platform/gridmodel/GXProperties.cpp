@@ -1,0 +1,82 @@
+#include "platform/gridmodel/GXProperties.h"
+
+#include "platform/framework/Archive.h"
+#include "platform/gridmodel/GXArchiveHelpers.h"
+
+namespace gridmodel
+{
+CGXProperties::CGXProperties()
+    : m_switches(display3dHeaders | displayVertLines | displayHorzLines | markRowHeader | markColHeader),
+      m_printSwitches(printRowHeaders | printColHeaders | printGridLines),
+      m_colours{{L"Grid Lines", RGB(192, 192, 192)},
+                {L"Fixed Lines", RGB(0, 0, 0)},
+                {L"Tracking Line", RGB(0, 0, 0)},
+                {L"Dragging Line", RGB(0, 0, 128)},
+                {L"Background", RGB(255, 255, 255)}},
+      m_margins{75, 100, 75, 100}, m_firstPageNumber(1)
+{
+}
+
+void CGXProperties::SetColour(size_t index, COLORREF colour)
+{
+    if (index < m_colours.size())
+        m_colours[index].colour = colour;
+}
+
+void CGXProperties::SetMargins(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    m_margins[0] = left;
+    m_margins[1] = top;
+    m_margins[2] = right;
+    m_margins[3] = bottom;
+}
+
+void CGXProperties::GetMargins(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const noexcept
+{
+    left = m_margins[0];
+    top = m_margins[1];
+    right = m_margins[2];
+    bottom = m_margins[3];
+}
+
+void CGXProperties::Write(platform::Archive& ar) const
+{
+    ar << m_switches << m_printSwitches;
+    ar << static_cast<uint32_t>(m_colours.size());
+    for (const auto& colour : m_colours)
+    {
+        ar.WriteWideString(colour.name);
+        ar << colour.colour;
+    }
+    for (int32_t margin : m_margins)
+        ar << margin;
+    ar.WriteWideString(m_headerText);
+    ar.WriteWideString(m_footerText);
+    ar << m_firstPageNumber;
+}
+
+void CGXProperties::Read(platform::Archive& ar)
+{
+    archive::ReadAsSchema([&] {
+        CGXProperties properties;
+        ar >> properties.m_switches >> properties.m_printSwitches;
+        archive::Require((properties.m_switches & ~allSwitches) == 0 &&
+                         (properties.m_printSwitches & ~allPrintSwitches) == 0);
+        const uint32_t count = archive::ReadCount(ar, 1 + 4);
+        properties.m_colours.clear();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            CColour colour;
+            colour.name = ar.ReadAnyString();
+            ar >> colour.colour;
+            properties.m_colours.push_back(std::move(colour));
+        }
+        for (int32_t& margin : properties.m_margins)
+            ar >> margin;
+        properties.m_headerText = ar.ReadAnyString();
+        properties.m_footerText = ar.ReadAnyString();
+        ar >> properties.m_firstPageNumber;
+        *this = std::move(properties);
+    });
+}
+}

@@ -1,0 +1,203 @@
+// Formula data computed by libixion: what a cell shows after its formulas
+// were computed, the error values for what cannot be computed, the bounds on
+// nesting and dependency chains, and references rewritten by inserted and
+// removed rows and columns.
+#include "platform/gridmodel/GXFormulaSheet.h"
+#include "platform/gridmodel/GXGridCore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace gx_formula_test
+{
+using namespace gridmodel;
+
+// A formula grid of the given size.
+class GXFormulaGrid : public ::testing::Test
+{
+protected:
+    void MakeGrid(ROWCOL rows, ROWCOL cols)
+    {
+        auto sheet = std::make_unique<CGXFormulaSheet>();
+        sheet->StoreRowCount(rows);
+        sheet->StoreColCount(cols);
+        m_grid.GetParam()->SetData(std::move(sheet));
+    }
+    void Set(ROWCOL row, ROWCOL col, const std::wstring& value) { ASSERT_TRUE(m_grid.SetValueRange(CGXRange(row, col), value)); }
+    std::wstring Shown(ROWCOL row, ROWCOL col) { return m_grid.GetValueRowCol(row, col); }
+    CGXFormulaSheet& Sheet() { return static_cast<CGXFormulaSheet&>(m_grid.GetData()); }
+
+    CGXGridCore m_grid;
+};
+
+TEST_F(GXFormulaGrid, ShowsComputedValuesAndErrorValues)
+{
+    MakeGrid(20, 5);
+    Set(1, 1, L"1.5");
+    Set(2, 1, L"2");
+    Set(3, 1, L"text");
+    Set(4, 1, L"0");
+    struct Case
+    {
+        const wchar_t* formula;
+        const wchar_t* shown;
+        GXValueType type;
+    };
+    const Case cases[] = {
+        {L"=SUM(A1:A2)", L"3.5", GXValueType::numeric},
+        {L"=A1*2+A2/4", L"3.5", GXValueType::numeric},
+        {L"=A2/A4", L"#DIV/0!", GXValueType::error},
+        {L"=A1<A2", L"1", GXValueType::numeric},
+        {L"=IF(A1>A2,\"big\",\"small\")", L"small", GXValueType::string},
+        {L"=A3", L"text", GXValueType::string},
+        {L"=MAX(A1,A2)", L"2", GXValueType::numeric},
+        {L"=MIN(A1,A2,A4)", L"0", GXValueType::numeric},
+        {L"=AVERAGE(A1:A2)", L"1.75", GXValueType::numeric},
+        // An incomplete formula gets libixion's error value for it.
+        {L"=SUM(", L"#NUM!", GXValueType::error},
+        // Formulas libixion cannot read, or functions it does not compute.
+        {L"=ABS(-1)", L"#NAME?", GXValueType::error},
+        {L"=Other!A1", L"#NAME?", GXValueType::error},
+        {L"=NOSUCHNAME+1", L"#NAME?", GXValueType::error},
+        // A function called wrongly throws inside the library.
+        {L"=IF(1)", L"#VALUE!", GXValueType::error},
+        {L"=A1+#REF!", L"#REF!", GXValueType::error},
+    };
+    ROWCOL row = 1;
+    for (const auto& c : cases)
+        Set(row++, 3, c.formula);
+    row = 1;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.formula);
+        const CGXStyle style = m_grid.LookupStyleRowCol(row++, 3);
+        EXPECT_EQ(style.GetValue(), c.shown);
+        EXPECT_EQ(style.GetValueType(), c.type);
+    }
+    // The formula view shows the formulas themselves.
+    m_grid.GetParam()->SetViewMode(2);
+    EXPECT_EQ(Shown(1, 3), L"=SUM(A1:A2)");
+}
+
+TEST_F(GXFormulaGrid, ValuesFollowChangedCellsOnTheNextRead)
+{
+    MakeGrid(5, 5);
+    Set(1, 1, L"2");
+    Set(1, 2, L"=A1*10");
+    EXPECT_EQ(Shown(1, 2), L"20");
+    Set(1, 1, L"3");
+    EXPECT_EQ(Shown(1, 2), L"30");
+
+    // Computed on request only: a change shows after Recalc.
+    Sheet().SetRecalcMode(CGXFormulaSheet::recalcOnRequest);
+    Set(1, 1, L"4");
+    EXPECT_EQ(Shown(1, 2), L"30");
+    m_grid.Recalc();
+    EXPECT_EQ(Shown(1, 2), L"40");
+}
+
+TEST_F(GXFormulaGrid, CyclesAndTheirReadersShowAnErrorInsteadOfHanging)
+{
+    MakeGrid(5, 5);
+    Set(1, 1, L"=B1+1");
+    Set(1, 2, L"=A1+1");
+    Set(1, 3, L"=A1*2");
+    Set(2, 1, L"=A2");
+    Set(3, 1, L"7");
+    Set(3, 2, L"=A3+1");
+    EXPECT_EQ(Shown(1, 1), L"#REF!");
+    EXPECT_EQ(Shown(1, 2), L"#REF!");
+    EXPECT_EQ(Shown(1, 3), L"#REF!");
+    EXPECT_EQ(Shown(2, 1), L"#REF!");
+    EXPECT_EQ(Shown(3, 2), L"8");
+}
+
+TEST_F(GXFormulaGrid, AChainDeeperThanTheBoundShowsNotAvailable)
+{
+    MakeGrid(30, 2);
+    Sheet().SetMaxChainDepth(10);
+    Set(1, 1, L"1");
+    for (ROWCOL row = 2; row <= 12; ++row)
+        Set(row, 1, L"=A" + std::to_wstring(row - 1) + L"+1");
+    // Rows 2 to 11 are ten formulas deep at most; row 12 is the eleventh.
+    EXPECT_EQ(Shown(11, 1), L"11");
+    EXPECT_EQ(Shown(12, 1), L"#N/A");
+    Set(13, 1, L"=A12");
+    EXPECT_EQ(Shown(13, 1), L"#N/A");
+    // A formula beside the chain reaching the bound is computed.
+    Set(1, 2, L"=A10");
+    EXPECT_EQ(Shown(1, 2), L"10");
+}
+
+TEST_F(GXFormulaGrid, LongAndDeeplyNestedFormulasAreBounded)
+{
+    MakeGrid(5, 2);
+    Set(1, 1, L"1");
+    const size_t nesting = CGXFormulaSheet::kMaxNesting;
+    const std::wstring nested = L"=" + std::wstring(nesting, L'(') + L"A1" + std::wstring(nesting, L')');
+    const std::wstring tooNested = L"=" + std::wstring(nesting + 1, L'(') + L"A1" + std::wstring(nesting + 1, L')');
+    Set(2, 1, nested);
+    Set(3, 1, tooNested);
+    EXPECT_EQ(Shown(2, 1), L"1");
+    EXPECT_EQ(Shown(3, 1), L"#NAME?");
+
+    // The longest formula accepted: a long product and a long run of signs
+    // (both recurse inside the library).
+    std::wstring product = L"=A1";
+    while (product.size() + 3 <= CGXFormulaSheet::kMaxFormulaLength + 1)
+        product += L"*A1";
+    Set(4, 1, product);
+    EXPECT_EQ(Shown(4, 1), L"1");
+    Set(5, 1, L"=" + std::wstring(CGXFormulaSheet::kMaxFormulaLength - 2, L'-') + L"A1");
+    EXPECT_EQ(m_grid.LookupStyleRowCol(5, 1).GetValueType(), GXValueType::error);
+    Set(5, 2, product + L"*A1");
+    EXPECT_EQ(Shown(5, 2), L"#NAME?");
+}
+
+TEST_F(GXFormulaGrid, ReferencesFollowInsertedAndRemovedRowsAndColumns)
+{
+    MakeGrid(10, 5);
+    Set(2, 1, L"5");
+    Set(3, 1, L"6");
+    Set(4, 1, L"7");
+    Set(1, 3, L"=SUM(A2:A4) + $A$3*2");
+    Set(1, 4, L"=A3");
+    Set(1, 5, L"=A2");
+    EXPECT_EQ(Shown(1, 3), L"30");
+
+    ASSERT_TRUE(m_grid.InsertRows(3, 2));
+    // Blanks and letter case stay as written; only references change.
+    EXPECT_EQ(m_grid.GetValueRowCol(1, 3), L"30");
+    m_grid.GetParam()->SetViewMode(2);
+    EXPECT_EQ(Shown(1, 3), L"=SUM(A2:A6) + $A$5*2");
+    EXPECT_EQ(Shown(1, 4), L"=A5");
+
+    // Removing the row a reference points to leaves "#REF!" in its place.
+    ASSERT_TRUE(m_grid.RemoveRows(5, 5));
+    EXPECT_EQ(Shown(1, 4), L"=#REF!");
+    EXPECT_EQ(Shown(1, 3), L"=SUM(A2:A5) + #REF!*2");
+    EXPECT_EQ(Shown(1, 5), L"=A2");
+    m_grid.GetParam()->SetViewMode(1);
+    EXPECT_EQ(Shown(1, 4), L"#REF!");
+    EXPECT_EQ(Shown(1, 3), L"#REF!");
+    EXPECT_EQ(Shown(1, 5), L"5");
+
+    ASSERT_TRUE(m_grid.RemoveCols(1, 1));
+    m_grid.GetParam()->SetViewMode(2);
+    EXPECT_EQ(Shown(1, 4), L"=#REF!");
+    EXPECT_EQ(Shown(1, 2), L"=SUM(#REF!) + #REF!*2");
+}
+
+TEST_F(GXFormulaGrid, CopiedFormulasMoveTheirRelativeReferences)
+{
+    MakeGrid(10, 5);
+    Set(1, 1, L"1");
+    Set(2, 1, L"2");
+    Set(1, 2, L"=A1+$A$1");
+    ASSERT_TRUE(m_grid.CopyCells(CGXRange(1, 2), 2, 2));
+    EXPECT_EQ(Shown(2, 2), L"3");
+    m_grid.GetParam()->SetViewMode(2);
+    EXPECT_EQ(Shown(2, 2), L"=A2+$A$1");
+}
+}
