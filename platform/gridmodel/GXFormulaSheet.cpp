@@ -26,11 +26,33 @@ namespace gridmodel
 {
 namespace
 {
-// The sheet libixion computes on: the largest its references can address.
-// Cell (row, col) of the grid is (row - 1, col - 1) there.
+// The largest sheet libixion's references address. Cell (row, col) of the
+// grid is (row - 1, col - 1) there; formulas are computed on a sheet of the
+// grid's own size.
 constexpr ixion::row_t kFormulaRows = 1048576;
 constexpr ixion::col_t kFormulaCols = 16384;
 const ixion::abs_address_t kFormulaOrigin(0, 0, 0);
+
+// Where formulas are read to rewrite their references: a sheet of the
+// largest size, so that every reference libixion knows is one there. Made
+// once (it is costly), on the window thread.
+struct CRewriteContext
+{
+    ixion::model_context context{ixion::rc_size_t(kFormulaRows, kFormulaCols)};
+    std::unique_ptr<ixion::formula_name_resolver> resolver;
+
+    CRewriteContext()
+    {
+        context.append_sheet("\x01");
+        resolver = ixion::formula_name_resolver::get(ixion::formula_name_resolver_t::excel_a1, &context);
+    }
+};
+
+CRewriteContext& RewriteContext()
+{
+    thread_local CRewriteContext rewrite;
+    return rewrite;
+}
 
 // The functions libixion computes; it throws for the others it knows by name.
 bool IsComputedFunction(std::string_view name)
@@ -40,10 +62,6 @@ bool IsComputedFunction(std::string_view name)
     return names.count(name) != 0;
 }
 
-bool InFormulaSheet(ROWCOL row, ROWCOL col)
-{
-    return row >= 1 && col >= 1 && row <= ROWCOL(kFormulaRows) && col <= ROWCOL(kFormulaCols);
-}
 
 ixion::abs_address_t ToFormulaAddress(ROWCOL row, ROWCOL col)
 {
@@ -289,8 +307,11 @@ struct CGXFormulaSheet::CImpl
         bool hasResult = false;
     };
 
+    // The sheet the formulas are computed on, of the grid's size.
     std::unique_ptr<ixion::model_context> context;
     std::unique_ptr<ixion::formula_name_resolver> resolver;
+    ixion::row_t contextRows = 0;
+    ixion::col_t contextCols = 0;
     // Cells whose value the context holds, and cells to put there again.
     std::set<uint64_t> loaded;
     std::set<uint64_t> changed;
@@ -298,16 +319,33 @@ struct CGXFormulaSheet::CImpl
     bool dirty = true;
     std::map<uint64_t, CFormula> formulas;
 
-    void EnsureContext()
+    // A sheet of the grid's size; a new one (everything loaded again) when
+    // the size changed.
+    void EnsureContext(ROWCOL rowCount, ROWCOL colCount)
     {
-        if (context)
+        const auto rows = static_cast<ixion::row_t>(std::clamp<ROWCOL>(rowCount, 1, kFormulaRows));
+        const auto cols = static_cast<ixion::col_t>(std::clamp<ROWCOL>(colCount, 1, kFormulaCols));
+        if (context && rows == contextRows && cols == contextCols)
             return;
-        context = std::make_unique<ixion::model_context>(ixion::rc_size_t(kFormulaRows, kFormulaCols));
+        resolver.reset();
+        context = std::make_unique<ixion::model_context>(ixion::rc_size_t(rows, cols));
         context->append_sheet("\x01");
         resolver = ixion::formula_name_resolver::get(ixion::formula_name_resolver_t::excel_a1, context.get());
+        contextRows = rows;
+        contextCols = cols;
+        loaded.clear();
+        reloadAll = true;
     }
 
-    std::optional<std::wstring> Rewrite(const std::wstring& text, const CReferenceMove& move);
+    bool InSheet(ROWCOL row, ROWCOL col) const
+    {
+        return row >= 1 && col >= 1 && row <= ROWCOL(contextRows) && col <= ROWCOL(contextCols);
+    }
+
+    // A formula with its references moved, or nothing when none moved (or
+    // the text is no formula libixion reads).
+    static std::optional<std::wstring> Rewrite(const std::wstring& text, const CReferenceMove& move);
+    static std::optional<std::wstring> RewriteParsed(const std::wstring& text, const CReferenceMove& move);
     void Parse(uint64_t key, const std::wstring& body);
     void Evaluate(uint32_t maxDepth);
 };
@@ -316,12 +354,25 @@ std::optional<std::wstring> CGXFormulaSheet::CImpl::Rewrite(const std::wstring& 
 {
     if (text.size() < 2 || text.size() > kMaxFormulaLength + 1 || text[0] != L'=')
         return std::nullopt;
-    EnsureContext();
+    try
+    {
+        return RewriteParsed(text, move);
+    }
+    catch (const std::exception&)
+    {
+        return std::nullopt; // the text stays as it was
+    }
+}
+
+std::optional<std::wstring> CGXFormulaSheet::CImpl::RewriteParsed(const std::wstring& text,
+                                                                  const CReferenceMove& move)
+{
+    CRewriteContext& rewrite = RewriteContext();
     const std::wstring_view body = std::wstring_view(text).substr(1);
     ixion::formula_tokens_t tokens;
     try
     {
-        tokens = ixion::parse_formula_string(*context, kFormulaOrigin, *resolver, platform::ToUtf8(body));
+        tokens = ixion::parse_formula_string(rewrite.context, kFormulaOrigin, *rewrite.resolver, platform::ToUtf8(body));
     }
     catch (const std::exception&)
     {
@@ -339,14 +390,14 @@ std::optional<std::wstring> CGXFormulaSheet::CImpl::Rewrite(const std::wstring& 
             const auto address = token->get_single_ref();
             const auto moved = move.Move(address);
             anyChanged |= !moved || !(*moved == address);
-            newNames.push_back(moved ? resolver->get_name(*moved, kFormulaOrigin, false) : "#REF!");
+            newNames.push_back(moved ? rewrite.resolver->get_name(*moved, kFormulaOrigin, false) : "#REF!");
         }
         else if (op == ixion::fop_range_ref)
         {
             const auto range = token->get_range_ref();
             const auto moved = move.Move(range);
             anyChanged |= !moved || !(*moved == range);
-            newNames.push_back(moved ? resolver->get_name(*moved, kFormulaOrigin, false) : "#REF!");
+            newNames.push_back(moved ? rewrite.resolver->get_name(*moved, kFormulaOrigin, false) : "#REF!");
         }
     }
     if (!anyChanged)
@@ -378,7 +429,7 @@ std::optional<std::wstring> CGXFormulaSheet::CImpl::Rewrite(const std::wstring& 
         const size_t end = MatchReference(body, i);
         if (end != std::wstring_view::npos && (end == body.size() || (!IsNameChar(body[end]) && body[end] != L'(')))
         {
-            const auto name = resolver->resolve(platform::ToUtf8(body.substr(i, end - i)), kFormulaOrigin);
+            const auto name = rewrite.resolver->resolve(platform::ToUtf8(body.substr(i, end - i)), kFormulaOrigin);
             if (name.type == ixion::formula_name_t::cell_reference || name.type == ixion::formula_name_t::range_reference)
             {
                 found.push_back({i, end - i});
@@ -411,7 +462,7 @@ std::optional<std::wstring> CGXFormulaSheet::CImpl::Rewrite(const std::wstring& 
         if (op == ixion::fop_single_ref || op == ixion::fop_range_ref)
             result += platform::FromUtf8(newNames[n++]);
         else
-            result += platform::FromUtf8(ixion::print_formula_token(*context, kFormulaOrigin, *resolver, *token));
+            result += platform::FromUtf8(ixion::print_formula_token(rewrite.context, kFormulaOrigin, *rewrite.resolver, *token));
     }
     return result;
 }
@@ -458,8 +509,8 @@ void CGXFormulaSheet::CImpl::Parse(uint64_t key, const std::wstring& body)
         case ixion::fop_single_ref:
         {
             const auto address = token->get_single_ref().to_abs(position);
-            if (address.sheet != 0 || address.row < 0 || address.row >= kFormulaRows || address.column < 0 ||
-                address.column >= kFormulaCols)
+            if (address.sheet != 0 || address.row < 0 || address.row >= contextRows || address.column < 0 ||
+                address.column >= contextCols)
                 formula.status = Status::badReference;
             else
                 formula.references.emplace_back(address);
@@ -469,11 +520,11 @@ void CGXFormulaSheet::CImpl::Parse(uint64_t key, const std::wstring& body)
         {
             auto range = token->get_range_ref().to_abs(position);
             if (range.all_rows())
-                range.first.row = 0, range.last.row = kFormulaRows - 1;
+                range.first.row = 0, range.last.row = contextRows - 1;
             if (range.all_columns())
-                range.first.column = 0, range.last.column = kFormulaCols - 1;
+                range.first.column = 0, range.last.column = contextCols - 1;
             if (range.first.sheet != 0 || range.last.sheet != 0 || range.first.row < 0 ||
-                range.last.row >= kFormulaRows || range.first.column < 0 || range.last.column >= kFormulaCols ||
+                range.last.row >= contextRows || range.first.column < 0 || range.last.column >= contextCols ||
                 range.first.row > range.last.row || range.first.column > range.last.column)
                 formula.status = Status::badReference;
             else
@@ -761,7 +812,7 @@ void CGXFormulaSheet::Recalc(bool force)
     CImpl& impl = *m_impl;
     if (!force && !impl.dirty)
         return;
-    impl.EnsureContext();
+    impl.EnsureContext(GetRowCount(), GetColCount());
     if (impl.reloadAll)
     {
         for (uint64_t key : impl.loaded)
@@ -776,7 +827,7 @@ void CGXFormulaSheet::Recalc(bool force)
     for (uint64_t key : impl.changed)
     {
         const ROWCOL row = KeyRow(key), col = KeyCol(key);
-        if (!InFormulaSheet(row, col))
+        if (!impl.InSheet(row, col))
             continue;
         impl.formulas.erase(key);
         const CGXStyle* style = FindStyleRowCol(row, col);
@@ -815,8 +866,20 @@ void CGXFormulaSheet::ApplyFormulaValue(ROWCOL row, ROWCOL col, CGXStyle& style,
 {
     if (viewMode == 2 || !IsFormulaCell(row, col))
         return;
-    if (m_recalcMode == recalcWhenRead && m_impl->dirty)
-        Recalc(false);
+    try
+    {
+        if (m_recalcMode == recalcWhenRead && m_impl->dirty)
+            Recalc(false);
+    }
+    catch (const std::exception&)
+    {
+        // Nothing that computing does may escape a drawing pass: the next
+        // computation starts over.
+        m_impl->reloadAll = true;
+        style.SetValue(L"#VALUE!");
+        style.SetValueType(GXValueType::error);
+        return;
+    }
     if (const auto result = GetFormulaResult(row, col))
     {
         style.SetValue(result->text);

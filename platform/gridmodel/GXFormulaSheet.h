@@ -8,12 +8,15 @@
 // arithmetic, comparison, text joining and the functions AVERAGE, CONCATENATE,
 // COUNTA, IF, INT, LEFT, LEN, MAX, MIN, NOW, PI, SUBTOTAL and SUM. What cannot
 // be computed shows an error value and never throws:
-// - a formula that cannot be parsed, is longer than kMaxFormulaLength, nests
-//   parentheses deeper than kMaxNesting or calls another function: "#NAME?";
+// - a formula that libixion cannot parse, that is longer than
+//   kMaxFormulaLength, nests parentheses deeper than kMaxNesting or calls
+//   another function: "#NAME?";
 // - a reference to a removed cell: "#REF!";
 // - a formula in a dependency cycle, or depending on one: "#REF!";
 // - a formula more than the chain-depth bound of formulas deep: "#N/A";
-// - everything libixion itself reports ("#DIV/0!", "#VALUE!" and the others).
+// - a function given the wrong number of arguments: "#VALUE!";
+// - everything libixion itself reports with its own error values ("#DIV/0!",
+//   "#NUM!" for an incomplete formula, "#ERR!" for arithmetic on an error).
 // Inserting and removing rows and columns rewrites the references of the
 // formulas; a reference into removed cells becomes "#REF!".
 
