@@ -64,6 +64,18 @@ template <typename Set> void RemoveSetSpan(Set& places, ROWCOL first, ROWCOL las
     places.merge(moved);
 }
 
+// After a command changed the grid back: the grid is marked modified and
+// redrawn, and the command that redoes the change is recorded unless a
+// rollback runs.
+bool Restored(CGXGridCore& grid, GXCmdType type, std::unique_ptr<CGXCommand> redo)
+{
+    grid.GetParam()->SetModifiedFlag();
+    grid.RedrawGrid(kUpdateNow);
+    if (type != cmdRollback)
+        grid.AddCommand(std::move(redo), type);
+    return true;
+}
+
 ROWCOL ShrinkCount(ROWCOL value, ROWCOL first, ROWCOL last)
 {
     if (first > value)
@@ -182,8 +194,8 @@ bool CGXCellStylesCommand::Execute(CGXGridCore& grid, GXCmdType type)
     grid.GetParam()->SetModifiedFlag();
     if (cellsOnly && bounds.valid)
         grid.RedrawRange(bounds, kUpdateNow);
-    else if (!grid.GetParam()->IsLockUpdate())
-        grid.Redraw(kUpdateNow);
+    else
+        grid.RedrawGrid(kUpdateNow);
     if (type != cmdRollback)
         grid.AddCommand(std::make_unique<CGXCellStylesCommand>(std::move(previous)), type);
     return true;
@@ -273,12 +285,7 @@ bool CGXRowColCommand::Execute(CGXGridCore& grid, GXCmdType type)
         value.SetValue(text);
         grid.StoreStyleRowCol(CGXData::KeyRow(key), CGXData::KeyCol(key), &value, modifyOverride, 0);
     }
-    param.SetModifiedFlag();
-    if (!param.IsLockUpdate())
-        grid.Redraw(kUpdateNow);
-    if (type != cmdRollback)
-        grid.AddCommand(std::move(inverse), type);
-    return true;
+    return Restored(grid, type, std::move(inverse));
 }
 
 bool CGXAxisCommand::Execute(CGXGridCore& grid, GXCmdType type)
@@ -287,16 +294,11 @@ bool CGXAxisCommand::Execute(CGXGridCore& grid, GXCmdType type)
     CGXAxis& axis = m_rows ? param.GetRows() : param.GetCols();
     auto inverse = std::make_unique<CGXAxisCommand>(m_rows, axis);
     axis = m_axis;
-    param.SetModifiedFlag();
     if (m_rows)
         grid.OnRowHeightsChanged(0, grid.GetRowCount());
     else
         grid.OnColWidthsChanged(0, grid.GetColCount());
-    if (!param.IsLockUpdate())
-        grid.Redraw(kUpdateNow);
-    if (type != cmdRollback)
-        grid.AddCommand(std::move(inverse), type);
-    return true;
+    return Restored(grid, type, std::move(inverse));
 }
 
 bool CGXCoveredCommand::Execute(CGXGridCore& grid, GXCmdType type)
@@ -304,12 +306,7 @@ bool CGXCoveredCommand::Execute(CGXGridCore& grid, GXCmdType type)
     CGXGridParam& param = *grid.GetParam();
     auto inverse = std::make_unique<CGXCoveredCommand>(param.GetCoveredCells());
     param.MutableCoveredCells() = m_covered;
-    param.SetModifiedFlag();
-    if (!param.IsLockUpdate())
-        grid.Redraw(kUpdateNow);
-    if (type != cmdRollback)
-        grid.AddCommand(std::move(inverse), type);
-    return true;
+    return Restored(grid, type, std::move(inverse));
 }
 
 bool CGXStylesMapCommand::Execute(CGXGridCore& grid, GXCmdType type)
@@ -317,11 +314,6 @@ bool CGXStylesMapCommand::Execute(CGXGridCore& grid, GXCmdType type)
     CGXGridParam& param = *grid.GetParam();
     auto inverse = std::make_unique<CGXStylesMapCommand>(std::make_unique<CGXStylesMap>(param.GetStylesMap()));
     param.SetStylesMap(std::make_unique<CGXStylesMap>(*m_map));
-    param.SetModifiedFlag();
-    if (!param.IsLockUpdate())
-        grid.Redraw(kUpdateNow);
-    if (type != cmdRollback)
-        grid.AddCommand(std::move(inverse), type);
-    return true;
+    return Restored(grid, type, std::move(inverse));
 }
 }

@@ -82,6 +82,12 @@ void CGXGridCore::RedrawRange(const CGXRange& range, unsigned flags)
         RedrawRowCol(range, flags);
 }
 
+void CGXGridCore::RedrawGrid(unsigned flags)
+{
+    if (flags && !m_param->IsLockUpdate())
+        Redraw(flags);
+}
+
 void CGXGridCore::RecordCommand(std::unique_ptr<CGXCommand> command, GXCmdType type)
 {
     if (type != cmdRollback)
@@ -162,8 +168,7 @@ bool CGXGridCore::ChangeAxis(bool rows, unsigned flags, GXCmdType type, const st
         OnRowHeightsChanged(0, GetRowCount());
     else
         OnColWidthsChanged(0, GetColCount());
-    if (flags && !m_param->IsLockUpdate())
-        Redraw(flags);
+    RedrawGrid(flags);
     return true;
 }
 
@@ -424,8 +429,7 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
     }
     m_param->SetModifiedFlag();
     RecordCommand(std::make_unique<CGXCellStylesCommand>(std::move(entries)), type);
-    if (flags && !m_param->IsLockUpdate())
-        Redraw(flags);
+    RedrawGrid(flags);
     return true;
 }
 
@@ -444,8 +448,7 @@ bool CGXGridCore::SetStylesMap(std::unique_ptr<CGXStylesMap> map, unsigned flags
     m_param->SetStylesMap(std::move(map));
     m_param->SetModifiedFlag();
     RecordCommand(std::make_unique<CGXStylesMapCommand>(std::move(before)), type);
-    if (flags && !m_param->IsLockUpdate())
-        Redraw(flags);
+    RedrawGrid(flags);
     return true;
 }
 
@@ -631,8 +634,7 @@ bool CGXGridCore::InsertLines(bool rows, ROWCOL at, ROWCOL count, const std::vec
         OnRowHeightsChanged(at, GetRowCount());
     else
         OnColWidthsChanged(at, GetColCount());
-    if (flags && !m_param->IsLockUpdate())
-        Redraw(flags);
+    RedrawGrid(flags);
     return true;
 }
 
@@ -651,8 +653,7 @@ bool CGXGridCore::RemoveLines(bool rows, ROWCOL first, ROWCOL last, unsigned fla
         OnRowHeightsChanged(first, GetRowCount());
     else
         OnColWidthsChanged(first, GetColCount());
-    if (flags && !m_param->IsLockUpdate())
-        Redraw(flags);
+    RedrawGrid(flags);
     return true;
 }
 
@@ -780,22 +781,19 @@ bool CGXGridCore::GetCurrentCell(ROWCOL& row, ROWCOL& col) const
 void CGXGridCore::SetTopRow(ROWCOL row, unsigned flags)
 {
     m_topRow = std::max<ROWCOL>(1, std::min(row, std::max<ROWCOL>(GetRowCount(), 1)));
-    if (flags && !m_param->IsLockUpdate())
-        Redraw(flags);
+    RedrawGrid(flags);
 }
 
 void CGXGridCore::SetLeftCol(ROWCOL col, unsigned flags)
 {
     m_leftCol = std::max<ROWCOL>(1, std::min(col, std::max<ROWCOL>(GetColCount(), 1)));
-    if (flags && !m_param->IsLockUpdate())
-        Redraw(flags);
+    RedrawGrid(flags);
 }
 
 void CGXGridCore::SetZoom(int zoom, unsigned flags)
 {
     m_zoom = zoom;
-    if (flags && !m_param->IsLockUpdate())
-        Redraw(flags);
+    RedrawGrid(flags);
 }
 
 void CGXGridCore::SelectRange(const CGXRange& range, bool select, unsigned flags)
@@ -811,8 +809,7 @@ void CGXGridCore::SelectRange(const CGXRange& range, bool select, unsigned flags
 void CGXGridCore::ClearSelection(unsigned flags)
 {
     m_param->GetRangeList().clear();
-    if (flags && !m_param->IsLockUpdate())
-        Redraw(flags);
+    RedrawGrid(flags);
 }
 
 bool CGXGridCore::CopyRangeList(CGXRangeList& list, bool currentCellIfEmpty) const

@@ -239,18 +239,17 @@ public:
     virtual void OnRowHeightsChanged(ROWCOL /*first*/, ROWCOL /*last*/) {}
     virtual void OnColWidthsChanged(ROWCOL /*first*/, ROWCOL /*last*/) {}
 
-protected:
-    // Redraws a range unless the lock is on or the flags ask for nothing.
+    // Redraws a range, or the whole grid, unless the redraw lock is on or the
+    // flags ask for nothing.
     void RedrawRange(const CGXRange& range, unsigned flags);
+    void RedrawGrid(unsigned flags);
+
+protected:
     // True when every cell of the block may change (read-only lock).
     bool CanChangeCells(const CGXRange& block);
 
 private:
-    friend class CGXCellStylesCommand;
     friend class CGXRowColCommand;
-    friend class CGXAxisCommand;
-    friend class CGXCoveredCommand;
-    friend class CGXStylesMapCommand;
 
     bool InsertLines(bool rows, ROWCOL at, ROWCOL count, const std::vector<int32_t>* sizes,
                      const std::vector<CGXStyle>* cells, const std::vector<CGXStyle>* lineStyles, ROWCOL otherCount,

@@ -3,6 +3,8 @@
 #include "platform/framework/Archive.h"
 #include "platform/gridmodel/GXArchiveHelpers.h"
 
+#include <type_traits>
+
 namespace gridmodel
 {
 CGXStylesMap::CGXStylesMap()
@@ -100,18 +102,16 @@ void CGXStylesMap::Write(platform::Archive& ar) const
         ar.WriteWideString(entry.name);
         entry.style.Write(ar);
     }
-    ar << static_cast<uint32_t>(m_userAttributeNames.size());
-    for (const auto& [id, name] : m_userAttributeNames)
-    {
-        ar << id;
-        ar.WriteWideString(name);
-    }
-    ar << static_cast<uint32_t>(m_controlNames.size());
-    for (const auto& [id, name] : m_controlNames)
-    {
-        ar << id;
-        ar.WriteWideString(name);
-    }
+    const auto writeNames = [&ar](const auto& names) {
+        ar << static_cast<uint32_t>(names.size());
+        for (const auto& [id, name] : names)
+        {
+            ar << id;
+            ar.WriteWideString(name);
+        }
+    };
+    writeNames(m_userAttributeNames);
+    writeNames(m_controlNames);
 }
 
 void CGXStylesMap::Read(platform::Archive& ar)
@@ -134,22 +134,20 @@ void CGXStylesMap::Read(platform::Archive& ar)
         // The three base styles every grid composes with must be there.
         for (uint16_t id : {kStandardStyleId, kRowHeaderStyleId, kColHeaderStyleId})
             archive::Require(map.m_styles.count(id) == 1);
-        const uint32_t attributeCount = archive::ReadCount(ar, 2 + 1);
-        for (uint32_t i = 0; i < attributeCount; ++i)
-        {
-            uint16_t id = 0;
-            ar >> id;
-            archive::Require(map.m_userAttributeNames.empty() || map.m_userAttributeNames.rbegin()->first < id);
-            map.m_userAttributeNames.emplace(id, ar.ReadAnyString());
-        }
-        const uint32_t controlCount = archive::ReadCount(ar, 4 + 1);
-        for (uint32_t i = 0; i < controlCount; ++i)
-        {
-            uint32_t id = 0;
-            ar >> id;
-            archive::Require(map.m_controlNames.empty() || map.m_controlNames.rbegin()->first < id);
-            map.m_controlNames.emplace(id, ar.ReadAnyString());
-        }
+        // Names by id, ids ascending.
+        const auto readNames = [&ar](auto& names) {
+            using Id = typename std::remove_reference_t<decltype(names)>::key_type;
+            const uint32_t count = archive::ReadCount(ar, sizeof(Id) + 1);
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                Id id = 0;
+                ar >> id;
+                archive::Require(names.empty() || names.rbegin()->first < id);
+                names.emplace(id, ar.ReadAnyString());
+            }
+        };
+        readNames(map.m_userAttributeNames);
+        readNames(map.m_controlNames);
         *this = std::move(map);
     });
 }
