@@ -69,7 +69,7 @@ template <typename Set> void RemoveSetSpan(Set& places, ROWCOL first, ROWCOL las
 // rollback runs.
 bool Restored(CGXGridCore& grid, GXCmdType type, std::unique_ptr<CGXCommand> redo)
 {
-    grid.GetParam()->SetModifiedFlag();
+    grid.SetModifiedFlag();
     grid.RedrawGrid(kUpdateNow);
     if (type != cmdRollback)
         grid.AddCommand(std::move(redo), type);
@@ -191,7 +191,7 @@ bool CGXCellStylesCommand::Execute(CGXGridCore& grid, GXCmdType type)
             break;
         }
     }
-    grid.GetParam()->SetModifiedFlag();
+    grid.SetModifiedFlag();
     if (cellsOnly && bounds.valid)
         grid.RedrawRange(bounds, kUpdateNow);
     else

@@ -162,7 +162,7 @@ bool CGXGridCore::ChangeAxis(bool rows, unsigned flags, GXCmdType type, const st
         return false;
     if (axis == before)
         return true;
-    m_param->SetModifiedFlag();
+    SetModifiedFlag();
     RecordCommand(std::make_unique<CGXAxisCommand>(rows, std::move(before)), type);
     if (rows)
         OnRowHeightsChanged(0, GetRowCount());
@@ -254,6 +254,51 @@ bool CGXGridCore::SetFrozenCols(ROWCOL frozen, ROWCOL headers, unsigned flags, G
     });
 }
 
+namespace
+{
+// The bottom row (right column) of the one block of whole rows (columns)
+// that is selected, or 0 when the selection is anything else.
+ROWCOL SingleWholeLineBlockEnd(const CGXRangeList& selection, bool rows)
+{
+    if (selection.size() != 1)
+        return 0;
+    const CGXRange& range = selection.front();
+    if (!range.valid || (rows ? !range.IsRows() : !range.IsCols()))
+        return 0;
+    return rows ? range.bottom : range.right;
+}
+}
+
+bool CGXGridCore::CanFreezeRows() const
+{
+    return GetFrozenRows() == 0 && SingleWholeLineBlockEnd(m_param->GetRangeList(), true) != 0;
+}
+
+bool CGXGridCore::CanFreezeCols() const
+{
+    return GetFrozenCols() == 0 && SingleWholeLineBlockEnd(m_param->GetRangeList(), false) != 0;
+}
+
+bool CGXGridCore::FreezeRows(unsigned flags, GXCmdType type)
+{
+    return CanFreezeRows() && SetFrozenRows(SingleWholeLineBlockEnd(m_param->GetRangeList(), true), 0, flags, type);
+}
+
+bool CGXGridCore::FreezeCols(unsigned flags, GXCmdType type)
+{
+    return CanFreezeCols() && SetFrozenCols(SingleWholeLineBlockEnd(m_param->GetRangeList(), false), 0, flags, type);
+}
+
+bool CGXGridCore::UnfreezeRows(unsigned flags, GXCmdType type)
+{
+    return CanUnfreezeRows() && SetFrozenRows(0, 0, flags, type);
+}
+
+bool CGXGridCore::UnfreezeCols(unsigned flags, GXCmdType type)
+{
+    return CanUnfreezeCols() && SetFrozenCols(0, 0, flags, type);
+}
+
 bool CGXGridCore::SetRowBreak(ROWCOL row, bool set, unsigned flags, GXCmdType type)
 {
     if (row == 0 || row > GetRowCount())
@@ -286,7 +331,7 @@ bool CGXGridCore::SetCoveredCellsRowCol(ROWCOL top, ROWCOL left, ROWCOL bottom, 
         covered.emplace_back(top, left, bottom, right);
     if (covered == before)
         return true;
-    m_param->SetModifiedFlag();
+    SetModifiedFlag();
     RecordCommand(std::make_unique<CGXCoveredCommand>(std::move(before)), type);
     RedrawRange(CGXRange(top, left, bottom, right), flags);
     return true;
@@ -385,7 +430,7 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
                 entries.push_back(CGXCellStylesCommand::Capture(*this, Place::cell, row, col));
                 StoreStyleRowCol(row, col, style, mt, 0);
             }
-        m_param->SetModifiedFlag();
+        SetModifiedFlag();
         RecordCommand(std::make_unique<CGXCellStylesCommand>(std::move(entries)), type);
         RedrawRange(block, flags);
         return true;
@@ -427,7 +472,7 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
         }
         break;
     }
-    m_param->SetModifiedFlag();
+    SetModifiedFlag();
     RecordCommand(std::make_unique<CGXCellStylesCommand>(std::move(entries)), type);
     RedrawGrid(flags);
     return true;
@@ -446,7 +491,7 @@ bool CGXGridCore::SetStylesMap(std::unique_ptr<CGXStylesMap> map, unsigned flags
         return false;
     auto before = std::make_unique<CGXStylesMap>(m_param->GetStylesMap());
     m_param->SetStylesMap(std::move(map));
-    m_param->SetModifiedFlag();
+    SetModifiedFlag();
     RecordCommand(std::make_unique<CGXStylesMapCommand>(std::move(before)), type);
     RedrawGrid(flags);
     return true;
@@ -484,7 +529,7 @@ bool CGXGridCore::ClearCells(const CGXRangeList& ranges, bool valuesOnly, unsign
         else
             StoreStyleRowCol(row, col, nullptr, modifyRemove, 0);
     }
-    m_param->SetModifiedFlag();
+    SetModifiedFlag();
     RecordCommand(std::make_unique<CGXCellStylesCommand>(std::move(entries)), type);
     for (const auto& block : blocks)
         RedrawRange(block, flags);
@@ -529,7 +574,7 @@ bool CGXGridCore::CopyCells(const CGXRange& source, ROWCOL destRow, ROWCOL destC
                 style->SetValue(data.OffsetFormula(style->GetValue(), rowOffset, colOffset));
             StoreStyleRowCol(row, col, style ? &*style : nullptr, style ? modifyCopy : modifyRemove, 0);
         }
-    m_param->SetModifiedFlag();
+    SetModifiedFlag();
     RecordCommand(std::make_unique<CGXCellStylesCommand>(std::move(entries)), type);
     RedrawRange(to, flags);
     return true;
@@ -560,7 +605,7 @@ bool CGXGridCore::MoveCells(const CGXRange& source, ROWCOL destRow, ROWCOL destC
             const auto& style = styles[size_t(row - to.top) * from.GetWidth() + (col - to.left)];
             StoreStyleRowCol(row, col, style ? &*style : nullptr, style ? modifyCopy : modifyRemove, 0);
         }
-    m_param->SetModifiedFlag();
+    SetModifiedFlag();
     RecordCommand(std::make_unique<CGXCellStylesCommand>(std::move(entries)), type);
     RedrawRange(from, flags);
     RedrawRange(to, flags);
@@ -601,7 +646,7 @@ void CGXGridCore::ChangeLines(bool rows, bool insert, ROWCOL first, ROWCOL count
             m_hasCurrentCell = false;
     }
     m_param->GetRangeList().clear();
-    m_param->SetModifiedFlag();
+    SetModifiedFlag();
 }
 
 bool CGXGridCore::InsertLines(bool rows, ROWCOL at, ROWCOL count, const std::vector<int32_t>* sizes,
@@ -876,7 +921,7 @@ bool CGXGridCore::PasteBlock(const uint8_t* bytes, size_t size, ROWCOL row, ROWC
                 style->SetValue(data.OffsetFormula(style->GetValue(), rowOffset, colOffset));
             StoreStyleRowCol(r, c, style ? &*style : nullptr, style ? modifyCopy : modifyRemove, 0);
         }
-    m_param->SetModifiedFlag();
+    SetModifiedFlag();
     RecordCommand(std::make_unique<CGXCellStylesCommand>(std::move(entries)), type);
     RedrawRange(to, flags);
     return true;
@@ -904,7 +949,7 @@ bool CGXGridCore::PasteText(const std::wstring& text, ROWCOL row, ROWCOL col, un
             value.SetValue(c - to.left < line.size() ? line[c - to.left] : std::wstring());
             StoreStyleRowCol(r, c, &value, modifyOverride, 0);
         }
-    m_param->SetModifiedFlag();
+    SetModifiedFlag();
     RecordCommand(std::make_unique<CGXCellStylesCommand>(std::move(entries)), type);
     RedrawRange(to, flags);
     return true;

@@ -95,6 +95,20 @@ public:
     virtual bool SetFrozenCols(ROWCOL frozen, ROWCOL headers = 0, unsigned flags = kUpdateNow,
                                GXCmdType type = cmdDo);
 
+    // Freezing from the selection: possible when nothing is frozen on the
+    // axis yet and the selection is exactly one block of whole rows
+    // (columns); the rows (columns) up to its bottom (right) edge are frozen,
+    // with no extra title rows (columns). Unfreezing is possible while some
+    // are frozen and unfreezes them all.
+    bool CanFreezeRows() const;
+    bool CanFreezeCols() const;
+    bool CanUnfreezeRows() const noexcept { return GetFrozenRows() != 0; }
+    bool CanUnfreezeCols() const noexcept { return GetFrozenCols() != 0; }
+    virtual bool FreezeRows(unsigned flags = kUpdateNow, GXCmdType type = cmdDo);
+    virtual bool FreezeCols(unsigned flags = kUpdateNow, GXCmdType type = cmdDo);
+    virtual bool UnfreezeRows(unsigned flags = kUpdateNow, GXCmdType type = cmdDo);
+    virtual bool UnfreezeCols(unsigned flags = kUpdateNow, GXCmdType type = cmdDo);
+
     // Covers the block so that it shows as its top-left cell; a block of one
     // cell uncovers the block that starts there.
     virtual bool SetCoveredCellsRowCol(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
@@ -173,6 +187,15 @@ public:
 
     // Computes the formula data again (nothing for plain data).
     virtual void Recalc(bool force = false);
+
+    // Stores (or with store off drops) what the current cell's control holds
+    // and has not stored yet; false when the control refuses the value. A
+    // core without a window has no pending edit: it answers true.
+    virtual bool TransferCurrentCell(bool /*store*/ = true, unsigned /*flags*/ = kUpdateNow) { return true; }
+
+    // Marks the grid data changed; every operation calls it. A view adds the
+    // marking of its document here (or leaves it out).
+    virtual void SetModifiedFlag(bool modified = true) { m_param->SetModifiedFlag(modified); }
 
     // Window-side state.
     virtual bool SetCurrentCell(ROWCOL row, ROWCOL col, unsigned flags = kUpdateNow);

@@ -124,4 +124,44 @@ TEST_F(GXRowsAroundBlocks, ColumnsMoveBlocksAndHiddenColumnsTheSameWay)
     EXPECT_TRUE(m_grid.IsColHidden(2));
     EXPECT_EQ(m_grid.GetColCount(), 4u);
 }
+// Freezing follows the selection: one block of whole columns freezes up to
+// its right edge; anything else cannot freeze, and a frozen area unfreezes
+// whatever is selected. Undo brings the earlier state back.
+TEST(GXFreezing, FromOneBlockOfWholeLinesAndBackWhateverIsSelected)
+{
+    CGXGridCore grid;
+    ASSERT_TRUE(grid.SetRowCount(20));
+    ASSERT_TRUE(grid.SetColCount(10));
+
+    grid.SelectRange(CGXRange::Cols(2, 3));
+    grid.SelectRange(CGXRange::Cols(5, 6));
+    EXPECT_FALSE(grid.CanFreezeCols());
+    EXPECT_FALSE(grid.FreezeCols());
+    grid.ClearSelection();
+    grid.SelectRange(CGXRange(1, 1, 2, 3));
+    EXPECT_FALSE(grid.CanFreezeCols());
+    grid.ClearSelection();
+    grid.SelectRange(CGXRange::Cols(2, 3));
+    EXPECT_FALSE(grid.CanFreezeRows());
+    EXPECT_FALSE(grid.CanUnfreezeCols());
+    ASSERT_TRUE(grid.CanFreezeCols());
+    ASSERT_TRUE(grid.FreezeCols());
+    EXPECT_EQ(grid.GetFrozenCols(), 3u);
+    EXPECT_EQ(grid.GetHeaderCols(), 0u);
+    EXPECT_FALSE(grid.CanFreezeCols());
+
+    grid.ClearSelection();
+    grid.SelectRange(CGXRange::Rows(4, 7));
+    ASSERT_TRUE(grid.FreezeRows());
+    EXPECT_EQ(grid.GetFrozenRows(), 7u);
+    grid.SelectRange(CGXRange(9, 9));
+    EXPECT_TRUE(grid.CanUnfreezeCols());
+    ASSERT_TRUE(grid.UnfreezeCols());
+    EXPECT_EQ(grid.GetFrozenCols(), 0u);
+    EXPECT_FALSE(grid.UnfreezeCols());
+
+    ASSERT_TRUE(grid.Undo());
+    EXPECT_EQ(grid.GetFrozenCols(), 3u);
+    EXPECT_EQ(grid.GetFrozenRows(), 7u);
+}
 }
