@@ -3,6 +3,8 @@
 #include "platform/framework/Archive.h"
 #include "platform/gridmodel/GXArchiveHelpers.h"
 
+#include <cstring>
+
 namespace gridmodel
 {
 CGXProperties::CGXProperties()
@@ -15,6 +17,49 @@ CGXProperties::CGXProperties()
                 {L"Background", RGB(255, 255, 255)}},
       m_margins{75, 100, 75, 100}, m_firstPageNumber(1)
 {
+}
+
+namespace
+{
+struct ProfileSwitch
+{
+    const wchar_t* name;
+    CGXProperties::Switch bit;
+};
+
+constexpr ProfileSwitch kProfileSwitches[] = {
+    {L"3dHeader", CGXProperties::display3dHeaders},       {L"VerticalLines", CGXProperties::displayVertLines},
+    {L"HorizontalLines", CGXProperties::displayHorzLines}, {L"MarkRowHeader", CGXProperties::markRowHeader},
+    {L"MarkColumnHeader", CGXProperties::markColHeader},
+};
+}
+
+bool CGXProperties::WriteProfile(platform::IRegistry& registry, platform::RegistryKey key) const
+{
+    bool written = true;
+    for (const ProfileSwitch& entry : kProfileSwitches)
+    {
+        const uint32_t value = GetSwitch(entry.bit) ? 1 : 0;
+        written = registry.SetValue(key, entry.name, platform::kRegDword, &value, sizeof value) ==
+                      platform::kRegistryOk &&
+                  written;
+    }
+    return written;
+}
+
+void CGXProperties::ReadProfile(platform::IRegistry& registry, platform::RegistryKey key)
+{
+    for (const ProfileSwitch& entry : kProfileSwitches)
+    {
+        uint32_t kind = platform::kRegNone;
+        std::vector<uint8_t> data;
+        if (registry.QueryValue(key, entry.name, kind, data) != platform::kRegistryOk ||
+            kind != platform::kRegDword || data.size() != sizeof(uint32_t))
+            continue;
+        uint32_t value = 0;
+        std::memcpy(&value, data.data(), sizeof value);
+        SetSwitch(entry.bit, value != 0);
+    }
 }
 
 void CGXProperties::SetColour(size_t index, COLORREF colour)

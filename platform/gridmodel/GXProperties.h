@@ -3,6 +3,7 @@
 // colours of the grid's parts, and how the grid prints (margins, header and
 // footer texts, which headers repeat on every page, page order).
 
+#include "platform/registry/Registry.h"
 #include "platform/windowing/SysColours.h"
 
 #include <cstdint>
@@ -86,6 +87,14 @@ public:
     void SetFooterText(std::wstring text) { m_footerText = std::move(text); }
     int32_t GetFirstPageNumber() const noexcept { return m_firstPageNumber; }
     void SetFirstPageNumber(int32_t number) noexcept { m_firstPageNumber = number; }
+
+    // The display switches as a user's defaults: one number value per
+    // switch ("3dHeader", "VerticalLines", "HorizontalLines",
+    // "MarkRowHeader", "MarkColumnHeader", 1 on, 0 off) under an open key.
+    // Writing answers false when a value could not be set; reading keeps a
+    // switch whose value is missing or not a number.
+    bool WriteProfile(platform::IRegistry& registry, platform::RegistryKey key) const;
+    void ReadProfile(platform::IRegistry& registry, platform::RegistryKey key);
 
     bool operator==(const CGXProperties& other) const = default;
 
