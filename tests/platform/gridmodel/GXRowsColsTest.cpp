@@ -164,4 +164,29 @@ TEST(GXFreezing, FromOneBlockOfWholeLinesAndBackWhateverIsSelected)
     EXPECT_EQ(grid.GetFrozenCols(), 3u);
     EXPECT_EQ(grid.GetFrozenRows(), 7u);
 }
+// Ten pixels a character, one line 12 pixels high.
+class CTenPixelMeasurer : public IGXTextMeasurer
+{
+public:
+    std::pair<int32_t, int32_t> MeasureText(const std::wstring& text, const CGXFont&) const override
+    {
+        return {static_cast<int32_t>(text.size()) * 10, 12};
+    }
+};
+
+// The header column fits the row numbers it shows: four-digit numbers from
+// row 999 on need three characters more than the rows below 10.
+TEST(GXFitting, TheHeaderColumnFitsTheRowNumbersItShows)
+{
+    CGXGridCore grid;
+    const CTenPixelMeasurer measurer;
+    grid.SetTextMeasurer(&measurer);
+    ASSERT_TRUE(grid.SetRowCount(1000));
+    ASSERT_TRUE(grid.SetColCount(3));
+    ASSERT_TRUE(grid.ResizeColWidthsToFit(CGXRange(1, 0, 9, 0)));
+    const int32_t oneDigit = grid.GetColWidth(0);
+    ASSERT_TRUE(grid.ResizeColWidthsToFit(CGXRange(999, 0, 1000, 0)));
+    EXPECT_EQ(grid.GetColWidth(0), oneDigit + 30);
+    EXPECT_EQ(grid.GetColWidth(1), grid.GetDefaultColWidth());
+}
 }
