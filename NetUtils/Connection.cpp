@@ -239,7 +239,13 @@ bool CConnection::Connect(const std::wstring& serverList, uint16_t port, uint32_
             up = proxy->Negotiate(*wrapper, word, port, timeoutMs, address);
         }
         if (up)
+        {
+            // The server reached is the word of the list, whatever the
+            // route wrote: a proxy names its own host, and a certificate or
+            // key checked against that name would prove only the proxy.
+            address = word;
             break;
+        }
         m_lowLevel.Close(L"Proxy connect failed");
     }
     return IsConnected();

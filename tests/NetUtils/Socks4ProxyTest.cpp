@@ -4,6 +4,7 @@
 #include "NetUtils/PackageCache.h"
 #include "platform/system/ChildProcess.h"
 #include "tests/NetUtils/FramingTesting.h"
+#include "tests/NetUtils/ProxyTesting.h"
 #include "tests/support/FakeNameResolver.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/TempDir.h"
@@ -149,60 +150,6 @@ struct Tunnel
     CPackageBufferSettings settings{&factory};
     CConnection connection{2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kSocksTimeout};
     LoopbackListener destination;
-};
-
-// Debian's dante server as a SOCKS proxy on loopback, with a configuration
-// written for the test: tunnels to 127.0.0.1 pass, tunnels to 127.0.0.2 are
-// refused.
-class CDante
-{
-public:
-    CDante()
-    {
-        {
-            LoopbackListener probe;
-            m_port = probe.Port();
-        }
-        const auto config = m_dir / "danted.conf";
-        std::ofstream(config) << "logoutput: " << (m_dir / "danted.log").string() << "\n"
-                              << "internal: 127.0.0.1 port = " << m_port << "\n"
-                              << "external: 127.0.0.1\n"
-                              << "clientmethod: none\n"
-                              << "socksmethod: none\n"
-                              << "user.privileged: root\n"
-                              << "user.unprivileged: nobody\n"
-                              << "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
-                              << "socks block { from: 0.0.0.0/0 to: 127.0.0.2/32 }\n"
-                              << "socks pass { from: 127.0.0.0/8 to: 127.0.0.0/8 command: connect }\n";
-        if (m_process.Start("/usr/sbin/danted", {"danted", "-f", config.string()}, 2, 2) != 0)
-            return;
-        for (int i = 0; i < 100 && !m_ready; ++i)
-        {
-            LoopbackPeer probe;
-            m_ready = probe.ConnectTo("127.0.0.1", m_port);
-            if (!m_ready)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ~CDante()
-    {
-        // A gentle stop lets the server end its helper processes too.
-        if (m_process.IsRunning())
-        {
-            ::kill(m_process.Pid(), SIGTERM);
-            int code = 0, error = 0;
-            m_process.Wait(std::chrono::milliseconds(5000), code, error);
-        }
-    }
-    bool Ready() const { return m_ready; }
-    uint16_t Port() const { return m_port; }
-    std::string Log() const { return testsupport::ReadFileBytes(m_dir / "danted.log"); }
-
-private:
-    testsupport::TempDir m_dir;
-    uint16_t m_port = 0;
-    platform::ChildProcess m_process;
-    bool m_ready = false;
 };
 }
 
@@ -389,13 +336,15 @@ TEST(Socks4aTunnelTest, HostNameIsResolvedByTheProxy)
     std::wstring text;
     ASSERT_TRUE(tunnel.connection.Connect(L"trade1", tunnel.destination.Port(), kSocksTimeout, 0, text, &proxy));
     EXPECT_EQ(proxy.GetMessageText(), L"SOCKS proxy server reply:[Request granted].");
+    // The server connected is the destination, not the proxy.
+    EXPECT_EQ(text, L"trade1");
     tunnel.Exchange();
     tunnel.connection.Disconnect(L"Graceful Shutdown");
 }
 
 TEST(DanteTunnelTest, Socks4ThroughDante)
 {
-    CDante dante;
+    proxytest::CDante dante;
     ASSERT_TRUE(dante.Ready()) << "danted did not start";
     {
         Tunnel tunnel;

@@ -3,6 +3,10 @@
 // taken; a refused one closes the connection, so a later attempt starts
 // afresh.
 
+#include "NetUtils/ConnectionProxy_SOCKS4.h"
+#include "NetUtils/PacBasedConnectionProxy.h"
+#include "foundation/StringConversions.h"
+#include "tests/NetUtils/ProxyTesting.h"
 #include "tests/NetUtils/TlsTesting.h"
 #include "tests/session/ConnectionLayerFixture.h"
 #include "tests/support/HttpFileServer.h"
@@ -35,21 +39,27 @@ struct CTlsMaterial
         spec.keyUsage = "critical,keyCertSign,cRLSign";
         root = tlstest::Issue(spec);
 
-        CertSpec server;
-        server.name = "localhost";
-        server.altNames = "DNS:localhost";
-        server.key = key;
-        server.issuer = &root;
-        server.keyUsage = "critical,digitalSignature,keyEncipherment";
-        server.extendedKeyUsage = "serverAuth";
-        server.crlUrl = crls->Url("root.crl");
-        trusted = tlstest::Issue(server);
+        trusted = IssuedFor("localhost", "DNS:localhost");
         const tlstest::Bytes crl = tlstest::MakeCrl(root, {});
         testsupport::WriteFileBytes(dir / "crl" / "root.crl", std::string(crl.begin(), crl.end()));
 
         testsupport::WriteFileBytes(dir / "trust.pem", tlstest::Pem(root));
         ::setenv("SSL_CERT_FILE", (dir / "trust.pem").c_str(), 1);
         ::setenv("SSL_CERT_DIR", (dir / "nocerts").c_str(), 1);
+    }
+
+    // A server certificate the root issued for the names.
+    Identity IssuedFor(const std::string& name, const std::string& altNames) const
+    {
+        CertSpec server;
+        server.name = name;
+        server.altNames = altNames;
+        server.key = root.key;
+        server.issuer = &root;
+        server.keyUsage = "critical,digitalSignature,keyEncipherment";
+        server.extendedKeyUsage = "serverAuth";
+        server.crlUrl = crls->Url("root.crl");
+        return tlstest::Issue(server);
     }
 
     static testsupport::ServerOptions Serving(const Identity& identity)
@@ -109,4 +119,60 @@ TEST_F(TlsConnections, RefusedCertificateClosesTheConnection)
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 3), 0);
     EXPECT_GE(untrusted.GetConnectionsAccepted(), 3);
     EXPECT_TRUE(untrusted.GetLoginRequests().empty());
+}
+
+// Whatever the route, the certificate must be valid for the server the
+// account names ("localhost"): one valid only for the proxy on the way
+// (127.0.0.1), as a proxy that ends TLS itself would show, is refused before
+// the login sends anything.
+TEST_F(TlsConnections, SocksRoutesCheckTheAccountsServerNotTheProxy)
+{
+    proxytest::CDante dante;
+    ASSERT_TRUE(dante.Ready()) << "danted did not start";
+    testsupport::TempDir scriptDir;
+    testsupport::WriteFileBytes(scriptDir / "proxy.pac", "function FindProxyForURL(url, host) { return 'SOCKS 127.0.0.1:" +
+                                                             std::to_string(dante.Port()) + "'; }");
+    const std::wstring scriptUrl = ToWideString("file://" + (scriptDir / "proxy.pac").string());
+    const std::function<std::unique_ptr<CConnectionProxy>()> routes[] = {
+        [&] {
+            auto socks = std::make_unique<CConnectionProxy_SOCKS4>(0);
+            socks->SetProxyAddress(L"127.0.0.1", dante.Port());
+            return std::unique_ptr<CConnectionProxy>(std::move(socks));
+        },
+        [&] {
+            auto pac = std::make_unique<CPacBasedConnectionProxy>(0, scriptUrl);
+            pac->SetAutoProxyClient(ToWideString(PACWALKER_PATH), std::chrono::seconds(30));
+            return std::unique_ptr<CConnectionProxy>(std::move(pac));
+        },
+    };
+    testsupport::ScriptedTradingServer proxyNamed(Serving(IssuedFor("127.0.0.1", "IP:127.0.0.1")));
+    ASSERT_TRUE(proxyNamed.Start());
+    MakeManager();
+    int32_t next = 20;
+    for (size_t route = 0; route < std::size(routes); ++route)
+    {
+        SCOPED_TRACE(route == 0 ? "SOCKS4 proxy" : "SOCKS route of a proxy script");
+        const struct
+        {
+            testsupport::ScriptedTradingServer* peer;
+            int32_t expected;
+        } cases[] = {{&proxyNamed, ClientConnection::ConnectCertificateRefused},
+                     {&server, ClientConnection::ConnectSucceeded}};
+        for (const auto& c : cases)
+        {
+            const CSessionLocator connector(next++);
+            manager->AddConnector(connector, 1, L"localhost", c.peer->Port(), 2, routes[route](), 1);
+            manager->SetPassword(connector, L"ann", L"secret");
+            error.clear();
+            EXPECT_EQ(manager->Connect(connector, sessionFlags, error), c.expected)
+                << ToUtf8(error) << dante.Log();
+            std::wstring name;
+            uint16_t port = 0;
+            manager->GetServerAddress(connector, name, port);
+            EXPECT_EQ(name, L"localhost");
+            manager->RemoveConnector(connector);
+        }
+    }
+    EXPECT_TRUE(proxyNamed.GetLoginRequests().empty());
+    EXPECT_EQ(server.GetLoginRequests().size(), 2u);
 }
