@@ -531,8 +531,11 @@ bool CertificateChain::VerifySslPolicy(const std::wstring& serverName, uint32_t&
     unsigned char address[16];
     const bool literal = ::inet_pton(AF_INET, name.c_str(), address) == 1 ||
                          ::inet_pton(AF_INET6, name.c_str(), address) == 1;
+    // A wildcard stands for one whole label only ("*.example.com", never
+    // "a*.example.com").
     const int matched = literal ? X509_check_ip_asc(server, name.c_str(), 0)
-                                : X509_check_host(server, name.data(), name.size(), 0, nullptr);
+                                : X509_check_host(server, name.data(), name.size(),
+                                                  X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr);
     if (name.empty() || matched != 1)
         policyError = kCertErrorNameMismatch;
     return true;

@@ -218,10 +218,19 @@ TEST_F(CertificateChecks, ChainTrustNameAndRevocationGoByTheSslPolicy)
     const Identity noCrl = Server(intermediate, [](CertSpec& s) { s.crlUrl.clear(); });
     const Identity offline = Server(intermediate, [](CertSpec& s) { s.crlUrl = "http://127.0.0.1:9/gone.crl"; });
     const Identity selfSigned = Server(intermediate, [](CertSpec& s) { s.issuer = nullptr; });
+    // A wildcard stands only for a whole label.
+    const Identity wildcards = Server(intermediate, [](CertSpec& s) {
+        s.name = "a*.trade.example";
+        s.altNames = "DNS:a*.trade.example,DNS:good.trade.example,DNS:*.wild.example";
+    });
     PublishCrls({&revoked});
 
     EXPECT_EQ(CheckServer(good, {&intermediate}), L"");
     EXPECT_EQ(CheckServer(good, {&intermediate}, L"127.0.0.1"), Policy("The certificate's names do not match the name of the server."));
+    EXPECT_EQ(CheckServer(wildcards, {&intermediate}, L"ab.trade.example"),
+              Policy("The certificate's names do not match the name of the server."));
+    EXPECT_EQ(CheckServer(wildcards, {&intermediate}, L"good.trade.example"), L"");
+    EXPECT_EQ(CheckServer(wildcards, {&intermediate}, L"any.wild.example"), L"");
     EXPECT_EQ(CheckServer(good, {}), Policy("No certificate chain could be built to a trusted root certificate."))
         << "the intermediate comes only from the server";
     EXPECT_EQ(CheckServer(selfSigned, {}), Policy("The certificate chain ends in a root certificate that is not trusted."));
