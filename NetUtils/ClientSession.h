@@ -37,8 +37,11 @@ protected:
 class CClientSession : public CSession
 {
 public:
-    // The protocols and flags of the credentials request.
-    static constexpr uint32_t kEnabledProtocols = platform::sspi::SP_PROT_TLS1_CLIENT;
+    // The protocols and flags of the credentials request: TLS 1.0 to 1.3, the
+    // highest the server speaks preferred.
+    static constexpr uint32_t kEnabledProtocols =
+        platform::sspi::SP_PROT_TLS1_CLIENT | platform::sspi::SP_PROT_TLS1_1_CLIENT |
+        platform::sspi::SP_PROT_TLS1_2_CLIENT | platform::sspi::SP_PROT_TLS1_3_CLIENT;
     static constexpr uint32_t kCredentialFlags =
         platform::sspi::SCH_CRED_MANUAL_CRED_VALIDATION | platform::sspi::SCH_CRED_NO_DEFAULT_CREDS;
     static constexpr uint32_t kRequestFlags =

@@ -53,6 +53,9 @@ public:
         // The server certificate where the end point has one (TLS); empty
         // otherwise.
         virtual void GetCertificate(std::optional<ssl::CCertificate>& certificate) { certificate.reset(); }
+        // The TLS protocol the end point's handshake agreed ("TLS 1.2");
+        // empty for an end point without TLS.
+        virtual std::wstring GetSecurityProtocol() const { return {}; }
         // All the bytes, or false.
         virtual bool Send(const uint8_t* bytes, uint32_t length, uint32_t timeoutMs) = 0;
         // Exactly length bytes, or false.
@@ -135,6 +138,8 @@ public:
     bool GetPeerAddress(std::wstring& address, int& port) const;
     bool GetLocalAddress(std::wstring& address, int& port) const;
     void GetServerCertificate(std::optional<ssl::CCertificate>& certificate);
+    // The TLS protocol of the connection ("TLS 1.0"), empty without TLS.
+    std::wstring GetSecurityProtocol() const { return m_endPoint ? m_endPoint->GetSecurityProtocol() : std::wstring(); }
     // Carries the connection over TLS from now on: the end point is replaced
     // by a TLS end point whose handshake the session runs, at once when the
     // connection is up, else at the end point's first use (after a proxy's

@@ -41,6 +41,7 @@ public:
     CSSLEndPoint(CLowLevelConnection& connection, uint32_t timeoutMs, ssl::CSession& session);
 
     void GetCertificate(std::optional<ssl::CCertificate>& certificate) override;
+    std::wstring GetSecurityProtocol() const override { return m_channel->GetProtocolName(); }
     bool Send(const uint8_t* bytes, uint32_t length, uint32_t timeoutMs) override;
     bool Receive(uint8_t* bytes, uint32_t length, uint32_t timeoutMs) override;
     bool IsSecure() const override { return true; }

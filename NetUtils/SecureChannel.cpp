@@ -21,6 +21,23 @@ std::wstring StatusErrorText(const wchar_t* text, SECURITY_STATUS status)
     AppendWindowsErrorText(message, static_cast<uint32_t>(status));
     return message.str();
 }
+
+std::wstring ProtocolName(uint32_t protocol)
+{
+    switch (protocol)
+    {
+    case SP_PROT_TLS1_CLIENT:
+        return L"TLS 1.0";
+    case SP_PROT_TLS1_1_CLIENT:
+        return L"TLS 1.1";
+    case SP_PROT_TLS1_2_CLIENT:
+        return L"TLS 1.2";
+    case SP_PROT_TLS1_3_CLIENT:
+        return L"TLS 1.3";
+    default:
+        return {};
+    }
+}
 }
 
 CSecureChannel::CSecureChannel(std::shared_ptr<impl::CSecurityLibraryHandle> library,
@@ -41,6 +58,10 @@ CSecureChannel::CSecureChannel(std::shared_ptr<impl::CSecurityLibraryHandle> lib
         m_peerCertificate.emplace(certificate);
     else if (found != SEC_E_NO_CREDENTIALS)
         CLogLine() << StatusErrorText(L"Failed to get peer certificate: ", found);
+
+    SecPkgContext_ConnectionInfo connection;
+    if (table->QueryContextAttributesW(&handle, SECPKG_ATTR_CONNECTION_INFO, &connection) == SEC_E_OK)
+        m_protocol = ProtocolName(connection.dwProtocol);
 
     const uint64_t capacity = uint64_t{sizes.cbHeader} + sizes.cbTrailer + sizes.cbMaximumMessage;
     if (capacity > 0x7FFFFFFF || sizes.cbMaximumMessage == 0)

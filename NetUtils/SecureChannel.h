@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ssl
@@ -36,6 +37,9 @@ public:
     // between records.
     int32_t Receive(uint8_t* buffer, int32_t capacity);
     std::optional<CCertificate> GetPeerCertificate() const { return m_peerCertificate; }
+    // The protocol the handshake agreed ("TLS 1.2"); empty when the provider
+    // does not tell.
+    const std::wstring& GetProtocolName() const noexcept { return m_protocol; }
     // Decrypted data is waiting to be handed out (or bytes of a further
     // record are already held), so a receive needs no wait on the socket.
     bool HasPendingData() const noexcept { return m_receive.delivered != 0 || m_receive.held != 0; }
@@ -74,6 +78,7 @@ private:
     std::shared_ptr<impl::CSSLStream> m_stream;
     platform::sspi::CtxtHandle m_context;
     std::optional<CCertificate> m_peerCertificate;
+    std::wstring m_protocol;
     SendBuffer m_send;
     ReceiveBuffer m_receive;
 };

@@ -347,6 +347,7 @@ public:
     GUID subscriptionServerId{};
     // What the last login left, for other threads.
     CServerLoginResponsePtr loginResponse;
+    std::wstring securityProtocol;
     std::shared_ptr<CSessionContext> sessionContext;
 
     std::thread thread;
@@ -659,12 +660,17 @@ int32_t CClientConnectionMgr::CConnector::Attempt(bool& stopped, std::wstring& e
     }
 
     const CServerLoginResponsePtr response = connection->GetLoginResponse();
+    const std::wstring protocol = connection->GetSecurityProtocol();
+    if (protocol == L"TLS 1.0" || protocol == L"TLS 1.1")
+        m_impl.log.Write(id, L"The server " + connectedName + L" speaks only " + protocol +
+                                 L", an outdated protocol version; its session uses it.");
     bool up = false;
     uint32_t keepAlive = kDefaultKeepAlive;
     {
         Lock lock(m_impl.lock);
         sessionFlags = flags;
         loginResponse = response;
+        securityProtocol = protocol;
         sessionContext = connection->GetSessionContext();
         sessionUp = !abandoned;
         up = sessionUp;
@@ -944,6 +950,12 @@ CServerLoginResponsePtr CClientConnectionMgr::GetLoginResponse(CSessionLocator c
 {
     Lock lock(m_impl->lock);
     return m_impl->Find(connector).loginResponse;
+}
+
+std::wstring CClientConnectionMgr::GetSecurityProtocol(CSessionLocator connector)
+{
+    Lock lock(m_impl->lock);
+    return m_impl->Find(connector).securityProtocol;
 }
 
 std::shared_ptr<const CapabilityManifest::CManifest> CClientConnectionMgr::GetServerManifest(CSessionLocator connector)

@@ -114,6 +114,9 @@ public:
     virtual void SetKeyDirectory(CSessionLocator connector, const CKeyDirectory& directory) = 0;
     // Null before the first login.
     virtual CServerLoginResponsePtr GetLoginResponse(CSessionLocator connector) = 0;
+    // The TLS protocol of the last login ("TLS 1.2"); empty without TLS and
+    // before the first login.
+    virtual std::wstring GetSecurityProtocol(CSessionLocator connector) = 0;
     // The server's capability manifest of the last login (empty before it).
     virtual std::shared_ptr<const CapabilityManifest::CManifest> GetServerManifest(CSessionLocator connector) = 0;
     // Clamped to 30000-240000 ms; sent to the server at once during a
@@ -225,6 +228,7 @@ public:
     void SetPasswordHash(CSessionLocator connector, const CPasswordHashSet& password) override;
     void SetKeyDirectory(CSessionLocator connector, const CKeyDirectory& directory) override;
     CServerLoginResponsePtr GetLoginResponse(CSessionLocator connector) override;
+    std::wstring GetSecurityProtocol(CSessionLocator connector) override;
     std::shared_ptr<const CapabilityManifest::CManifest> GetServerManifest(CSessionLocator connector) override;
     void SetKeepAliveTime(CSessionLocator connector, uint32_t intervalMs) override;
     int32_t Connect(CSessionLocator connector, uint32_t& sessionFlags, std::wstring& error,

@@ -354,6 +354,20 @@ bool CKxAccount::IsSameAs(const Accounts::CAccount& other) const
 
 // The accounts list.
 
+std::wstring CKxAccount::OutdatedProtocol() const
+{
+    try
+    {
+        const std::wstring protocol = m_session->GetConnectionMgr().GetSecurityProtocol(m_session->GetConnectorId());
+        if (protocol == L"TLS 1.0" || protocol == L"TLS 1.1")
+            return L" (" + protocol + L")";
+    }
+    catch (const ClientConnection::XBadConnector&)
+    {
+    }
+    return {};
+}
+
 bool CKxAccount::FillProperties(Accounts::IAccountPropertyList& list)
 {
     const int row = list.InsertItem(m_name, this, L"Account", 150);
@@ -367,7 +381,8 @@ bool CKxAccount::FillProperties(Accounts::IAccountPropertyList& list)
         return false;
     std::wstring status = L"Not Connected";
     if (m_session)
-        status = m_session->IsConnected() ? L"Connected: " + m_session->GetDescription() : L"Connecting...";
+        status = m_session->IsConnected() ? L"Connected: " + m_session->GetDescription() + OutdatedProtocol()
+                                          : L"Connecting...";
     if (!list.SetItemInColumn(row, status, L"Status", 100))
         return false;
     return list.SetItemInColumn(row, m_autoConnect ? L"Yes" : L"No", L"Auto Connect", 100);

@@ -199,6 +199,9 @@ private:
     // Waits for the interval on the stop event; true when it was signalled.
     bool WaitForStop(int32_t seconds);
     bool RunChangePassword(void* parent);
+    // " (TLS 1.0)" while the session runs over an outdated TLS version, else
+    // empty.
+    std::wstring OutdatedProtocol() const;
 
     CKxAccountType& m_type;
     std::wstring m_name;

@@ -145,12 +145,14 @@ inline constexpr uint32_t SECBUFFER_ALERT = 17;
 // Context attributes.
 inline constexpr uint32_t SECPKG_ATTR_STREAM_SIZES = 4;
 inline constexpr uint32_t SECPKG_ATTR_REMOTE_CERT_CONTEXT = 0x53;
+inline constexpr uint32_t SECPKG_ATTR_CONNECTION_INFO = 0x5a;
 
 // TLS credentials request.
 inline constexpr uint32_t SCHANNEL_CRED_VERSION = 4;
 inline constexpr uint32_t SP_PROT_TLS1_CLIENT = 0x80;
 inline constexpr uint32_t SP_PROT_TLS1_1_CLIENT = 0x200;
 inline constexpr uint32_t SP_PROT_TLS1_2_CLIENT = 0x800;
+inline constexpr uint32_t SP_PROT_TLS1_3_CLIENT = 0x2000;
 inline constexpr uint32_t SCH_CRED_NO_DEFAULT_CREDS = 0x10;
 inline constexpr uint32_t SCH_CRED_MANUAL_CRED_VALIDATION = 0x8;
 
@@ -195,6 +197,19 @@ struct SecPkgContext_StreamSizes
     uint32_t cbMaximumMessage = 0;
     uint32_t cBuffers = 0;
     uint32_t cbBlockSize = 0;
+};
+
+// The protocol a finished handshake agreed (one SP_PROT_*_CLIENT bit); the
+// algorithm fields are not filled.
+struct SecPkgContext_ConnectionInfo
+{
+    uint32_t dwProtocol = 0;
+    uint32_t aiCipher = 0;
+    uint32_t dwCipherStrength = 0;
+    uint32_t aiHash = 0;
+    uint32_t dwHashStrength = 0;
+    uint32_t aiExch = 0;
+    uint32_t dwExchStrength = 0;
 };
 
 struct SecPkgInfoW
@@ -248,7 +263,8 @@ struct SecurityFunctionTableW
     SECURITY_STATUS (*DeleteSecurityContext)(CtxtHandle* context) = nullptr;
     // SECPKG_ATTR_STREAM_SIZES fills a SecPkgContext_StreamSizes;
     // SECPKG_ATTR_REMOTE_CERT_CONTEXT a const CertContext* that the caller
-    // frees (Certificates.h).
+    // frees (Certificates.h); SECPKG_ATTR_CONNECTION_INFO a
+    // SecPkgContext_ConnectionInfo.
     SECURITY_STATUS (*QueryContextAttributesW)(CtxtHandle* context, uint32_t attribute, void* buffer) = nullptr;
     SECURITY_STATUS (*FreeContextBuffer)(void* buffer) = nullptr;
     SECURITY_STATUS (*EncryptMessage)(CtxtHandle* context, uint32_t qop, SecBufferDesc* message,

@@ -16,9 +16,13 @@
 //   SEC_I_CONTEXT_EXPIRED for the peer's closure alert and SEC_I_RENEGOTIATE
 //   for a handshake record after the handshake: renegotiation is refused.
 //
-// Protocol versions come from the credentials request. Debian's OpenSSL only
-// speaks TLS 1.0 and 1.1 at security level 0, which is set in the contexts
-// that enable those versions and nowhere else.
+// Protocol versions come from the credentials request; the highest both
+// sides speak is used. Debian's OpenSSL only speaks TLS 1.0 and 1.1 at
+// security level 0, which is set in the contexts that enable those versions
+// and nowhere else. Such a context still prefers the forward-secret AEAD
+// suites, and keeps the older CBC suites for a server that only speaks TLS
+// 1.0 or 1.1: a session of TLS 1.2 or later that agrees on anything but a
+// forward-secret AEAD suite is refused.
 
 #include "platform/security/Certificates.h"
 #include "platform/security/SspiPackage.h"
@@ -198,6 +202,11 @@ public:
         if (result == 1)
         {
             m_done = true;
+            if (!IsCurrentSuite())
+            {
+                m_failed = true;
+                return SEC_E_ALGORITHM_MISMATCH;
+            }
             return SEC_E_OK;
         }
         const int error = SSL_get_error(m_ssl, result);
@@ -231,6 +240,15 @@ public:
         }
         if (attribute == SECPKG_ATTR_REMOTE_CERT_CONTEXT)
             return PeerCertificate(static_cast<const CertContext**>(buffer));
+        if (attribute == SECPKG_ATTR_CONNECTION_INFO)
+        {
+            if (!m_done)
+                return SEC_E_INVALID_HANDLE;
+            auto* info = static_cast<SecPkgContext_ConnectionInfo*>(buffer);
+            *info = SecPkgContext_ConnectionInfo{};
+            info->dwProtocol = ProtocolBit(SSL_version(m_ssl));
+            return SEC_E_OK;
+        }
         return SEC_E_UNSUPPORTED_FUNCTION;
     }
 
@@ -348,6 +366,36 @@ public:
     }
 
 private:
+    static uint32_t ProtocolBit(int version)
+    {
+        switch (version)
+        {
+        case TLS1_VERSION:
+            return SP_PROT_TLS1_CLIENT;
+        case TLS1_1_VERSION:
+            return SP_PROT_TLS1_1_CLIENT;
+        case TLS1_2_VERSION:
+            return SP_PROT_TLS1_2_CLIENT;
+        case TLS1_3_VERSION:
+            return SP_PROT_TLS1_3_CLIENT;
+        default:
+            return 0;
+        }
+    }
+
+    // From TLS 1.2 on only a forward-secret AEAD suite is taken (every
+    // suite of TLS 1.3 is one).
+    bool IsCurrentSuite() const
+    {
+        if (SSL_version(m_ssl) < TLS1_2_VERSION)
+            return true;
+        const SSL_CIPHER* cipher = SSL_get_current_cipher(m_ssl);
+        if (!cipher || !SSL_CIPHER_is_aead(cipher))
+            return false;
+        const int exchange = SSL_CIPHER_get_kx_nid(cipher);
+        return exchange == NID_kx_ecdhe || exchange == NID_kx_dhe || exchange == NID_kx_any;
+    }
+
     static SecBuffer* Find(SecBufferDesc* message, uint32_t type)
     {
         for (uint32_t i = 0; i < message->cBuffers; ++i)
@@ -463,7 +511,8 @@ SECURITY_STATUS AcquireTlsCredentials(const SCHANNEL_CRED* request, std::unique_
         return SEC_E_UNKNOWN_CREDENTIALS;
     const uint32_t protocols = request && request->grbitEnabledProtocols != 0
                                    ? request->grbitEnabledProtocols
-                                   : SP_PROT_TLS1_CLIENT | SP_PROT_TLS1_1_CLIENT | SP_PROT_TLS1_2_CLIENT;
+                                   : SP_PROT_TLS1_CLIENT | SP_PROT_TLS1_1_CLIENT | SP_PROT_TLS1_2_CLIENT |
+                                         SP_PROT_TLS1_3_CLIENT;
     int lowest = 0;
     int highest = 0;
     const struct
@@ -472,7 +521,8 @@ SECURITY_STATUS AcquireTlsCredentials(const SCHANNEL_CRED* request, std::unique_
         int version;
     } versions[] = {{SP_PROT_TLS1_CLIENT, TLS1_VERSION},
                     {SP_PROT_TLS1_1_CLIENT, TLS1_1_VERSION},
-                    {SP_PROT_TLS1_2_CLIENT, TLS1_2_VERSION}};
+                    {SP_PROT_TLS1_2_CLIENT, TLS1_2_VERSION},
+                    {SP_PROT_TLS1_3_CLIENT, TLS1_3_VERSION}};
     for (const auto& v : versions)
     {
         if ((protocols & v.bit) == 0)
@@ -490,9 +540,14 @@ SECURITY_STATUS AcquireTlsCredentials(const SCHANNEL_CRED* request, std::unique_
     bool ok = true;
     if (lowest < TLS1_2_VERSION)
     {
-        // Only this context: the older versions need the lowest level.
+        // Only this context: the older versions need the lowest level. The
+        // forward-secret AEAD suites come first; the rest serve a server of
+        // TLS 1.0 or 1.1 only (see IsCurrentSuite).
         SSL_CTX_set_security_level(context, 0);
-        ok = SSL_CTX_set_cipher_list(context, "DEFAULT:@SECLEVEL=0") == 1;
+        // (The rest is the library's default list, spelt out: its name may
+        // only stand first.)
+        ok = SSL_CTX_set_cipher_list(context, "ECDHE+AESGCM:ECDHE+CHACHA20:DHE+AESGCM:DHE+CHACHA20:"
+                                              "ALL:!COMPLEMENTOFDEFAULT:!eNULL:@SECLEVEL=0") == 1;
     }
     ok = ok && SSL_CTX_set_min_proto_version(context, lowest) == 1 &&
          SSL_CTX_set_max_proto_version(context, highest) == 1;

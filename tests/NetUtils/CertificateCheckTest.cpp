@@ -144,47 +144,19 @@ protected:
 
     // The checker's answer for a server that presents the certificate and
     // the chain, reached over TLS from openssl s_server.
-    std::wstring CheckServer(const Identity& server, const std::vector<const Identity*>& chain,
+    std::wstring CheckServer(const Identity& serverIdentity, const std::vector<const Identity*>& chain,
                              const std::wstring& name = L"localhost")
     {
-        std::string chainPem;
-        for (const Identity* link : chain)
-            chainPem += Pem(*link);
-        WriteText(m_dir / "server.pem", Pem(server));
-        WriteText(m_dir / "key.pem", KeyPem(server));
-        WriteText(m_dir / "chain.pem", chainPem);
-        const int port = testsupport::UnusedLoopbackPort();
-        const int out = ::open((m_dir / "s_server.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        std::vector<std::string> arguments = {"openssl",   "s_server",
-                                              "-accept",   "127.0.0.1:" + std::to_string(port),
-                                              "-cert",     (m_dir / "server.pem").string(),
-                                              "-key",      (m_dir / "key.pem").string(),
-                                              "-tls1",     "-www",      "-cipher",
-                                              "DEFAULT:@SECLEVEL=0"};
-        if (!chain.empty())
-        {
-            arguments.push_back("-cert_chain");
-            arguments.push_back((m_dir / "chain.pem").string());
-        }
-        platform::ChildProcess process;
-        EXPECT_EQ(process.Start("/usr/bin/openssl", arguments, out, out), 0);
-        ::close(out);
-        bool ready = false;
-        for (int i = 0; i < 200 && !ready; ++i)
-        {
-            ready = testsupport::ReadFileBytes(m_dir / "s_server.out").find("ACCEPT") != std::string::npos;
-            if (!ready)
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        EXPECT_TRUE(ready) << testsupport::ReadFileBytes(m_dir / "s_server.out");
+        OpensslServer server(serverIdentity, {"-tls1", "-cipher", "DEFAULT:@SECLEVEL=0"}, chain);
+        EXPECT_TRUE(server.Ready()) << server.Output();
 
         framingtest::CRawFactory factory;
         CPackageBufferSettings settings(&factory);
         CConnection connection(2, &settings, std::make_unique<CNullPackageCache>(), nullptr, kCertificateCheckTimeout);
         std::wstring address;
-        const std::string log = testsupport::ReadFileBytes(m_dir / "s_server.out");
+        const std::string log = server.Output();
         std::wstring result = L"(no connection) " + std::wstring(log.begin(), log.end());
-        if (connection.Connect(L"127.0.0.1", static_cast<uint16_t>(port), kCertificateCheckTimeout, 0, address, nullptr) &&
+        if (connection.Connect(L"127.0.0.1", server.Port(), kCertificateCheckTimeout, 0, address, nullptr) &&
             connection.StartTls(std::make_shared<ssl::CClientSession>(name)))
         {
             std::optional<ssl::CCertificate> certificate;
@@ -193,9 +165,6 @@ protected:
                                  : L"(no certificate)";
         }
         connection.Disconnect(L"done");
-        ::kill(process.Pid(), SIGTERM);
-        int code = 0, error = 0;
-        process.Wait(std::chrono::milliseconds(3000), code, error);
         return result;
     }
 

@@ -4,6 +4,7 @@
 #include "NetUtils/PackageCache.h"
 #include "NetUtils/SSLEndPoint.h"
 #include "NetUtils/SslErrors.h"
+#include "foundation/StringConversions.h"
 #include "tests/NetUtils/FramingTesting.h"
 #include "tests/NetUtils/TlsTesting.h"
 
@@ -365,23 +366,52 @@ TEST(TlsHandshakeTest, ServerAskingForAClientCertificateGetsNone)
     EXPECT_FALSE(clientCertificate);
 }
 
-TEST(TlsHandshakeTest, OnlyTls10IsOffered)
+// The client offers TLS 1.0 to 1.3 and takes the highest the server speaks;
+// from TLS 1.2 on only a forward-secret AEAD suite is taken, the older CBC
+// suites serving a server of TLS 1.0 alone.
+TEST(TlsHandshakeTest, VersionsAndSuitesAgreedWithOpensslServers)
 {
-    ServerOptions options;
-    options.version = TLS1_2_VERSION;
-    TlsServer server(ServerIdentity(), options);
-    server.Serve([](SSL*, LoopbackPeer&) {});
-    RawClient client(server.Port());
-    try
+    const struct
     {
-        ssl::CClientSession(L"localhost").Connect(client.stream);
-        FAIL() << "a TLS 1.2 server was reached";
-    }
-    catch (const std::exception& e)
+        std::vector<std::string> options;
+        std::wstring protocol;
+        std::string agreed;
+    } cases[] = {
+        {{"-tls1", "-cipher", "DEFAULT:@SECLEVEL=0"}, L"TLS 1.0", "New, TLSv1.0, Cipher is ECDHE-RSA-AES256-SHA"},
+        {{"-tls1_2"}, L"TLS 1.2", "New, TLSv1.2, Cipher is ECDHE-RSA-AES256-GCM-SHA384"},
+        {{"-tls1_3"}, L"TLS 1.3", "New, TLSv1.3, Cipher is TLS_AES_256_GCM_SHA384"},
+        {{"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA"}, L"", ""},
+        {{"-tls1_2", "-cipher", "AES128-GCM-SHA256"}, L"", ""},
+    };
+    for (const auto& c : cases)
     {
-        EXPECT_EQ(MessageOf(e).rfind(L"Client error creating connection: [", 0), 0u) << MessageOf(e);
+        SCOPED_TRACE(c.options.back());
+        OpensslServer server(ServerIdentity(), c.options);
+        ASSERT_TRUE(server.Ready()) << server.Output();
+        RawClient client(server.Port());
+        std::unique_ptr<ssl::CSecureChannel> channel;
+        try
+        {
+            channel = ssl::CClientSession(L"localhost").Connect(client.stream);
+        }
+        catch (const std::exception& e)
+        {
+            EXPECT_TRUE(c.protocol.empty()) << ToUtf8(MessageOf(e));
+            EXPECT_EQ(MessageOf(e).rfind(L"Client error creating connection: [", 0), 0u) << ToUtf8(MessageOf(e));
+            continue;
+        }
+        ASSERT_FALSE(c.protocol.empty()) << "a session of TLS 1.2 without a forward-secret AEAD suite was taken";
+        EXPECT_EQ(channel->GetProtocolName(), c.protocol);
+        const std::string request = "GET / HTTP/1.0\r\n\r\n";
+        channel->Send(reinterpret_cast<const uint8_t*>(request.data()), static_cast<int32_t>(request.size()));
+        std::string page;
+        uint8_t buffer[4096];
+        // The server keeps the connection until the client closes it.
+        for (int32_t got = 0; page.find("</HTML>") == std::string::npos &&
+                              (got = channel->Receive(buffer, sizeof buffer)) > 0;)
+            page.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
+        EXPECT_NE(page.find(c.agreed), std::string::npos) << page.substr(page.size() > 1500 ? page.size() - 1500 : 0);
     }
-    client.peer.Close();
 }
 
 TEST(TlsSessionLifetimeTest, ChannelsKeepTheLibraryOfTheirSession)

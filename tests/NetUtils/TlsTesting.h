@@ -4,7 +4,10 @@
 // runs the handshake and then a script of the test's.
 
 #include "NetUtils/Stream.h"
+#include "platform/system/ChildProcess.h"
+#include "tests/support/HttpFileServer.h"
 #include "tests/support/LoopbackPeer.h"
+#include "tests/support/TempDir.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -14,10 +17,15 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -333,5 +341,105 @@ public:
 
 private:
     int m_fd;
+};
+
+// Debian's openssl s_server on a loopback port of its own, presenting the
+// identity (and the chain after it) and answering every request with its
+// status page; the arguments choose protocol versions and suites. Stopped
+// when destroyed.
+class OpensslServer
+{
+public:
+    OpensslServer(const Identity& identity, const std::vector<std::string>& options,
+                  const std::vector<const Identity*>& chain = {})
+    {
+        std::string chainPem;
+        for (const Identity* link : chain)
+            chainPem += Pem(*link);
+        testsupport::WriteFileBytes(m_dir / "server.pem", Pem(identity));
+        testsupport::WriteFileBytes(m_dir / "key.pem", KeyPem(identity));
+        testsupport::WriteFileBytes(m_dir / "chain.pem", chainPem);
+        m_port = static_cast<uint16_t>(testsupport::UnusedLoopbackPort());
+        std::vector<std::string> arguments = {"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(m_port),
+                                              "-cert", (m_dir / "server.pem").string(), "-key",
+                                              (m_dir / "key.pem").string(), "-www"};
+        if (!chain.empty())
+            arguments.insert(arguments.end(), {"-cert_chain", (m_dir / "chain.pem").string()});
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const int out = ::open((m_dir / "s_server.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int started = m_process.Start("/usr/bin/openssl", arguments, out, out);
+        ::close(out);
+        for (int i = 0; started == 0 && i < 200 && !m_ready; ++i)
+        {
+            m_ready = Output().find("ACCEPT") != std::string::npos;
+            if (!m_ready)
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    }
+    ~OpensslServer()
+    {
+        if (!m_process.IsRunning())
+            return;
+        ::kill(m_process.Pid(), SIGTERM);
+        int code = 0, error = 0;
+        m_process.Wait(std::chrono::milliseconds(3000), code, error);
+    }
+    OpensslServer(const OpensslServer&) = delete;
+    OpensslServer& operator=(const OpensslServer&) = delete;
+
+    bool Ready() const { return m_ready; }
+    uint16_t Port() const { return m_port; }
+    std::string Output() const { return testsupport::ReadFileBytes(m_dir / "s_server.out"); }
+
+private:
+    testsupport::TempDir m_dir;
+    uint16_t m_port = 0;
+    platform::ChildProcess m_process;
+    bool m_ready = false;
+};
+// A root in a trust file the system's trust store is pointed at (for the
+// life of the process), its CRL served over http, and a server certificate
+// for localhost it issued.
+struct TrustedPki
+{
+    TrustedPki()
+    {
+        std::filesystem::create_directories(dir / "crl");
+        std::filesystem::create_directories(dir / "nocerts");
+        crls = std::make_unique<testsupport::HttpFileServer>(dir / "crl");
+        CertSpec spec;
+        spec.name = "Trading Root";
+        spec.key = NewRsaKey(2048);
+        spec.authority = true;
+        spec.keyUsage = "critical,keyCertSign,cRLSign";
+        root = Issue(spec);
+
+        trusted = IssuedFor("localhost", "DNS:localhost");
+        const Bytes crl = MakeCrl(root, {});
+        testsupport::WriteFileBytes(dir / "crl" / "root.crl", std::string(crl.begin(), crl.end()));
+
+        testsupport::WriteFileBytes(dir / "trust.pem", Pem(root));
+        ::setenv("SSL_CERT_FILE", (dir / "trust.pem").c_str(), 1);
+        ::setenv("SSL_CERT_DIR", (dir / "nocerts").c_str(), 1);
+    }
+
+    // A server certificate the root issued for the names.
+    Identity IssuedFor(const std::string& name, const std::string& altNames) const
+    {
+        CertSpec server;
+        server.name = name;
+        server.altNames = altNames;
+        server.key = root.key;
+        server.issuer = &root;
+        server.keyUsage = "critical,digitalSignature,keyEncipherment";
+        server.extendedKeyUsage = "serverAuth";
+        server.crlUrl = crls->Url("root.crl");
+        return Issue(server);
+    }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<testsupport::HttpFileServer> crls;
+    Identity root;
+    Identity trusted;
 };
 }

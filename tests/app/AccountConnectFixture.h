@@ -101,13 +101,8 @@ protected:
         actionstest::RegisterStartUpKinds();
         CorePackageTypes::RegisterPackageKind<CoreActionTypes::CMultiActionRecord>(packages);
         CorePackageTypes::RegisterPackageKind<CMultiActionResults>(packages);
-        CorePackageTypes::RegisterPackageKind<CoreActionTypes::CMultiActionRecord>(server.GetFactory());
-        EXPECT_TRUE(server.Start());
+        EXPECT_TRUE(StartTradingServer(server));
         EXPECT_TRUE(chatServer.Start());
-        testsupport::ScriptedAnswer prices;
-        prices.replies = {CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(
-            new CoreActionTypes::CMultiActionRecord())};
-        server.ScriptAlways(L"GET ALL PRICES", prices);
         core = std::make_unique<CClientCore>(
             delayed,
             [this](IStorePackages& store) {
@@ -135,6 +130,20 @@ protected:
         kx::CBitBucket none;
         world.list.Load(none, nullptr);
         core.reset();
+    }
+
+    // Starts a trading server that reads multi-action packages and answers
+    // the price reload with none.
+    static bool StartTradingServer(testsupport::ScriptedTradingServer& trading)
+    {
+        CorePackageTypes::RegisterPackageKind<CoreActionTypes::CMultiActionRecord>(trading.GetFactory());
+        if (!trading.Start())
+            return false;
+        testsupport::ScriptedAnswer prices;
+        prices.replies = {CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(
+            new CoreActionTypes::CMultiActionRecord())};
+        trading.ScriptAlways(L"GET ALL PRICES", prices);
+        return true;
     }
 
     static testsupport::ServerOptions Options()

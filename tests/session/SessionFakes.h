@@ -112,6 +112,11 @@ public:
         Check(connector);
         return nullptr;
     }
+    std::wstring GetSecurityProtocol(CSessionLocator connector) override
+    {
+        Check(connector);
+        return {};
+    }
     std::shared_ptr<const CapabilityManifest::CManifest> GetServerManifest(CSessionLocator connector) override
     {
         Check(connector);

@@ -9,59 +9,19 @@
 #include "tests/NetUtils/ProxyTesting.h"
 #include "tests/NetUtils/TlsTesting.h"
 #include "tests/session/ConnectionLayerFixture.h"
-#include "tests/support/HttpFileServer.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 using namespace connectiontest;
-using tlstest::CertSpec;
 using tlstest::Identity;
 
 namespace
 {
-// A root in a trust file the system's trust store is pointed at, its CRL
-// served over http, and a server certificate for localhost it issued.
-struct CTlsMaterial
+// The trusted PKI, and a trading server's TLS options.
+struct CTlsMaterial : tlstest::TrustedPki
 {
-    CTlsMaterial()
-    {
-        std::filesystem::create_directories(dir / "crl");
-        std::filesystem::create_directories(dir / "nocerts");
-        crls = std::make_unique<testsupport::HttpFileServer>(dir / "crl");
-        const std::shared_ptr<EVP_PKEY> key = tlstest::NewRsaKey(2048);
-        CertSpec spec;
-        spec.name = "Trading Root";
-        spec.key = key;
-        spec.authority = true;
-        spec.keyUsage = "critical,keyCertSign,cRLSign";
-        root = tlstest::Issue(spec);
-
-        trusted = IssuedFor("localhost", "DNS:localhost");
-        const tlstest::Bytes crl = tlstest::MakeCrl(root, {});
-        testsupport::WriteFileBytes(dir / "crl" / "root.crl", std::string(crl.begin(), crl.end()));
-
-        testsupport::WriteFileBytes(dir / "trust.pem", tlstest::Pem(root));
-        ::setenv("SSL_CERT_FILE", (dir / "trust.pem").c_str(), 1);
-        ::setenv("SSL_CERT_DIR", (dir / "nocerts").c_str(), 1);
-    }
-
-    // A server certificate the root issued for the names.
-    Identity IssuedFor(const std::string& name, const std::string& altNames) const
-    {
-        CertSpec server;
-        server.name = name;
-        server.altNames = altNames;
-        server.key = root.key;
-        server.issuer = &root;
-        server.keyUsage = "critical,digitalSignature,keyEncipherment";
-        server.extendedKeyUsage = "serverAuth";
-        server.crlUrl = crls->Url("root.crl");
-        return tlstest::Issue(server);
-    }
-
     static testsupport::ServerOptions Serving(const Identity& identity)
     {
         testsupport::ServerOptions options;
@@ -70,11 +30,6 @@ struct CTlsMaterial
         options.keyPem = tlstest::KeyPem(identity);
         return options;
     }
-
-    testsupport::TempDir dir;
-    std::unique_ptr<testsupport::HttpFileServer> crls;
-    Identity root;
-    Identity trusted;
 };
 
 class TlsConnections : public CTlsMaterial, public ConnectionLayer
@@ -90,6 +45,9 @@ TEST_F(TlsConnections, TrustedServerLogsInOverTls)
     manager->AddConnector(Id(), 1, L"localhost", server.Port(), 2);
     ASSERT_EQ(Connect(), ClientConnection::ConnectSucceeded) << std::string(error.begin(), error.end());
     EXPECT_FALSE(log.Contains(L"is not authenticated"));
+    // This server speaks TLS 1.0 only: the session says so.
+    EXPECT_EQ(manager->GetSecurityProtocol(Id()), L"TLS 1.0");
+    EXPECT_TRUE(log.Contains(L"The server localhost speaks only TLS 1.0, an outdated protocol version"));
     CCommandQuery query(L"GET THINGS");
     EXPECT_TRUE(manager->Query(Id(), query));
     EXPECT_EQ(server.GetLoginRequests().size(), 1u);

@@ -3,6 +3,7 @@
 // thread, and disconnecting.
 
 #include "tests/app/AccountConnectFixture.h"
+#include "tests/NetUtils/TlsTesting.h"
 
 namespace accountstest
 {
@@ -168,5 +169,42 @@ TEST_F(AccountConnect, TheSessionStampsTheExpiryOfGoodTillDateOrders)
 
     account.Disconnect();
     EXPECT_FALSE(account.HasSession());
+}
+
+// The status column of the accounts list.
+class StatusColumn : public Accounts::IAccountPropertyList
+{
+public:
+    int InsertItem(const std::wstring&, Accounts::CAccount*, const std::wstring&, int) override { return 0; }
+    bool SetItemInColumn(int, const std::wstring& text, const std::wstring& heading, int) override
+    {
+        if (heading == L"Status")
+            status = text;
+        return true;
+    }
+    void* GetTopLevelParent() const override { return nullptr; }
+    std::wstring status;
+};
+
+// A session over an outdated TLS version says so in the accounts list.
+TEST_F(AccountConnect, AnOutdatedTlsVersionShowsInTheStatus)
+{
+    tlstest::TrustedPki pki;
+    testsupport::ServerOptions options = Options();
+    options.transportMode = 2;
+    options.certificatePem = tlstest::Pem(pki.trusted);
+    options.keyPem = tlstest::KeyPem(pki.trusted);
+    testsupport::ScriptedTradingServer tlsServer(options);
+    ASSERT_TRUE(StartTradingServer(tlsServer));
+    QuintrelServers::CKxAccount& account = MakeAccount(L"secret");
+    account.GetMainEndpoint().host = L"localhost";
+    account.GetMainEndpoint().port = tlsServer.Port();
+    account.GetMainEndpoint().transportMode = 2;
+    ASSERT_TRUE(account.Connect(nullptr, 1))
+        << (world.prompter.asked.empty() ? std::string() : sessiontest::Narrow(world.prompter.asked.back().text));
+    StatusColumn list;
+    ASSERT_TRUE(account.FillProperties(list));
+    EXPECT_EQ(list.status, L"Connected: " + account.GetSession()->GetDescription() + L" (TLS 1.0)");
+    account.Disconnect();
 }
 }
