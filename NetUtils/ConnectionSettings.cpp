@@ -179,6 +179,7 @@ void CConnectionSettings::CopyFields(const CConnectionSettings& other)
     SOCKS4ProxyPort = other.SOCKS4ProxyPort;
     SOCKS4ProxyAddress = other.SOCKS4ProxyAddress;
     UseMicrosoftTcpProvider = other.UseMicrosoftTcpProvider;
+    AllowUnauthenticatedServer = other.AllowUnauthenticatedServer;
 }
 
 void CConnectionSettings::CopyEntries(const CConnectionSettings& other)

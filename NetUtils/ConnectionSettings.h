@@ -123,6 +123,9 @@ public:
     uint16_t SOCKS4ProxyPort = 1080;
     std::wstring SOCKS4ProxyAddress;
     int32_t UseMicrosoftTcpProvider = 1;
+    // The account lets its connections log in to a server that neither a key
+    // file nor TLS authenticates.
+    bool AllowUnauthenticatedServer = false;
 
 private:
     void CopyFields(const CConnectionSettings& other);

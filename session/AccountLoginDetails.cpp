@@ -208,6 +208,7 @@ bool CAccountLoginDetails::IsSameLogin(const CAccountLoginDetails& other) const
 
 void CAccountLoginDetails::ApplyTo(CConnectionSettings& settings) const
 {
+    settings.AllowUnauthenticatedServer = IsUnauthenticatedServerAllowed();
     const auto entries = m_logins.GetEntries();
     if (const auto* first = FirstPair(entries); first && !first->userName.empty() && (m_flags & kLoginRemembered))
     {
@@ -244,6 +245,8 @@ void CAccountLoginDetails::ApplyTo(CConnectionSettings& settings) const
 
 void CAccountLoginDetails::TakeFrom(const CConnectionSettings& settings)
 {
+    m_flags = settings.AllowUnauthenticatedServer ? m_flags | kUnauthenticatedServerAllowed
+                                                  : m_flags & ~kUnauthenticatedServerAllowed;
     m_logins = CPasswordHashSet();
     m_logins.Remember(settings.PreviousLogin, CPasswordHash(settings.PreviousLoginData));
     m_proxy.ProxyType = settings.ProxyType;
@@ -375,8 +378,10 @@ bool CAccountLoginDetails::Write(kx::CBitBucket& bucket, uint32_t keepMask, cons
         flags &= ~kLoginRemembered;
     const auto entries = m_logins.GetEntries();
     const auto* first = FirstPair(entries);
+    // (The allowance of an unauthenticated server is the user's choice, not
+    // part of the login: it stays.)
     if ((flags & (kLoginRemembered | kPasswordRemembered)) && !first)
-        flags &= kOwnProxySettings;
+        flags &= kOwnProxySettings | kUnauthenticatedServerAllowed;
 
     // A remembered password that cannot be sealed here (no key text) fails
     // the write before anything is written.

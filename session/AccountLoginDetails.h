@@ -36,6 +36,9 @@ public:
     static constexpr uint32_t kPasswordRemembered = 0x2;
     static constexpr uint32_t kOwnProxySettings = 0x4;
     static constexpr uint32_t kPasswordRememberingAllowed = 0x8;
+    // The user allowed, after a warning, a server that neither a key file
+    // nor TLS authenticates.
+    static constexpr uint32_t kUnauthenticatedServerAllowed = 0x10;
     // What a write keeps (its mask).
     static constexpr uint32_t kKeepLogin = 0x2;
     static constexpr uint32_t kKeepPassword = 0x4;
@@ -87,6 +90,7 @@ public:
 
     bool HasOwnProxySettings() const noexcept { return (m_flags & kOwnProxySettings) != 0; }
     bool IsPasswordRememberingAllowed() const noexcept { return (m_flags & kPasswordRememberingAllowed) != 0; }
+    bool IsUnauthenticatedServerAllowed() const noexcept { return (m_flags & kUnauthenticatedServerAllowed) != 0; }
     bool HasRememberedLogin() const;
     bool HasRememberedPassword() const;
     // Neither remembers a login, or both remember the same first user name

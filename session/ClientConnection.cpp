@@ -209,7 +209,7 @@ bool CClientConnection::ExchangeKeys(std::wstring& error)
             L" is not authenticated: no key file holds its public key and the connection does not use TLS, "
             L"so anyone between the client and the server could read and change this session.");
         if (m_params.refuseUnauthenticatedServers)
-            return FailKeyExchange(error, L"The server cannot be authenticated: no key file holds its public key "
+            return FailKeyExchange(error, L"The server could not be authenticated: no key file holds its public key "
                                           L"and the connection does not use TLS.");
     }
 

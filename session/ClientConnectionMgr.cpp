@@ -259,7 +259,6 @@ public:
     CapabilityCallback capabilityCallback;
     platform::IMonotonicClock& clock;
     CForwardingLog log;
-    std::atomic<bool> refuseUnauthenticated{false};
     ssl::CStandardCertificateChecker certificateChecker;
     // The window thread's synchronous wait and that thread.
     std::atomic<platform::IModalWait*> modalWait{nullptr};
@@ -336,6 +335,7 @@ public:
     const int32_t connectionType;
     const uint32_t proxyFlag;
     int32_t reconnectInterval = kNeverReconnect;
+    bool allowUnauthenticated = false;
     uint32_t keepAliveInterval = kDefaultKeepAlive;
     uint32_t sessionFlags = 0;
     std::atomic<CConnectObserver*> observer{nullptr};
@@ -627,7 +627,10 @@ int32_t CClientConnectionMgr::CConnector::Attempt(bool& stopped, std::wstring& e
     }
     Report(&CReceiveFunctor::OnTransportConnected, connection->GetLastError());
 
-    params.refuseUnauthenticatedServers = m_impl.refuseUnauthenticated.load();
+    {
+        Lock lock(m_impl.lock);
+        params.refuseUnauthenticatedServers = !allowUnauthenticated;
+    }
     if (!connection->ExchangeKeys(error))
     {
         if (error.empty())
@@ -1088,9 +1091,10 @@ void CClientConnectionMgr::SetModalWait(platform::IModalWait* wait)
     m_impl->modalWait.store(wait);
 }
 
-void CClientConnectionMgr::SetRefuseUnauthenticatedServers(bool refuse)
+void CClientConnectionMgr::AllowUnauthenticatedServer(CSessionLocator connector, bool allow)
 {
-    m_impl->refuseUnauthenticated.store(refuse);
+    Lock lock(m_impl->lock);
+    m_impl->Find(connector).allowUnauthenticated = allow;
 }
 
 bool CClientConnectionMgr::Query(CSessionLocator connector, CClientConnectionFunctor& functor)

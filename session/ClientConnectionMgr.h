@@ -112,6 +112,9 @@ public:
     // The key directory of the key exchange (the manager's by default). Throws
     // XBadConnector also while the connector's thread exists.
     virtual void SetKeyDirectory(CSessionLocator connector, const CKeyDirectory& directory) = 0;
+    // Whether the connector may log in to a server that neither a key file
+    // nor TLS authenticates (refused by default); taken at the next attempt.
+    virtual void AllowUnauthenticatedServer(CSessionLocator connector, bool allow) = 0;
     // Null before the first login.
     virtual CServerLoginResponsePtr GetLoginResponse(CSessionLocator connector) = 0;
     // The TLS protocol of the last login ("TLS 1.2"); empty without TLS and
@@ -227,6 +230,7 @@ public:
     void SetPassword(CSessionLocator connector, const std::wstring& userName, const std::wstring& password) override;
     void SetPasswordHash(CSessionLocator connector, const CPasswordHashSet& password) override;
     void SetKeyDirectory(CSessionLocator connector, const CKeyDirectory& directory) override;
+    void AllowUnauthenticatedServer(CSessionLocator connector, bool allow) override;
     CServerLoginResponsePtr GetLoginResponse(CSessionLocator connector) override;
     std::wstring GetSecurityProtocol(CSessionLocator connector) override;
     std::shared_ptr<const CapabilityManifest::CManifest> GetServerManifest(CSessionLocator connector) override;
@@ -257,9 +261,6 @@ public:
 
     // Where the connections write their log lines (null: standard error).
     void SetConnectionLog(IConnectionLog* log);
-    // Refuses servers that neither a key file nor TLS authenticates (the
-    // default only logs them).
-    void SetRefuseUnauthenticatedServers(bool refuse);
     // The window thread's synchronous wait (null: none). Called on the window
     // thread: a Query from that thread waits through it, repainting but
     // taking no input.

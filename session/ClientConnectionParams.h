@@ -87,9 +87,10 @@ struct CClientConnectionParams
 
     // Where the connection writes its log lines; null for none.
     IConnectionLog* log = nullptr;
-    // A server that neither a key file nor TLS authenticates is refused
-    // instead of only logged.
-    bool refuseUnauthenticatedServers = false;
+    // A server that neither a key file nor TLS authenticates is refused: the
+    // login would hand a password-equivalent hash to whoever answers. Only
+    // an account that allows it turns this off; the server is then logged.
+    bool refuseUnauthenticatedServers = true;
     platform::IMonotonicClock* clock = nullptr;
     platform::INameResolver* resolver = nullptr;
 };

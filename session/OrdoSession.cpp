@@ -185,7 +185,7 @@ void COrdoSession::COrdoPasswordChange::OnChanged(const std::wstring& newPasswor
 {
     IServerSessionAccount& account = m_session.GetAccount();
     account.SetPassword(newPassword);
-    account.ApplyCredentials(m_session.GetConnectionMgr(), m_session.GetConnectorId());
+    account.ApplyPassword(m_session.GetConnectionMgr(), m_session.GetConnectorId());
 }
 
 void COrdoSession::COrdoPasswordChange::OnPasswordChanged()
@@ -194,7 +194,7 @@ void COrdoSession::COrdoPasswordChange::OnPasswordChanged()
     std::wstring password;
     if (account.TakeFirstPendingChange(password))
         account.SetPassword(password);
-    account.ApplyCredentials(m_session.GetConnectionMgr(), m_session.GetConnectorId());
+    account.ApplyPassword(m_session.GetConnectionMgr(), m_session.GetConnectorId());
     m_session.ClearPasswordChangeDemanded();
 }
 

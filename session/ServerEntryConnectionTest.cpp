@@ -36,7 +36,8 @@ std::wstring ProtocolName(int32_t transportMode)
 }
 
 bool RunTest(const CServerEntry& entry, const std::wstring& serverHost, CConnectionProxy* proxy, std::wstring& report,
-             CKeyDirectory* keyDirectory, int32_t useMicrosoftTcpProvider, CPackageBufferSettings& packageSettings)
+             CKeyDirectory* keyDirectory, int32_t useMicrosoftTcpProvider, CPackageBufferSettings& packageSettings,
+             bool allowUnauthenticated)
 {
     CClientConnection::CExpectNothing expectNothing;
     const ssl::CStandardCertificateChecker checker;
@@ -50,6 +51,7 @@ bool RunTest(const CServerEntry& entry, const std::wstring& serverHost, CConnect
     params.programPath = L"ConnectionSettings";
     params.keyDirectory = keyDirectory;
     params.packageBufferSettings = &packageSettings;
+    params.refuseUnauthenticatedServers = !allowUnauthenticated;
     auto connection = std::make_unique<CClientConnection>(params);
 
     const std::wstring description = proxy ? proxy->Describe() : std::wstring();
@@ -81,8 +83,14 @@ bool RunTest(const CServerEntry& entry, const std::wstring& serverHost, CConnect
     std::wstring failure;
     if (!connection->ExchangeKeys(failure))
     {
-        report += L"Failed to secure the connection.\nConnection level disconnection reason: " +
-                  connection->GetLastError() + L" " + failure + L"\n";
+        // The key exchange closes the connection with its own failure text:
+        // the reason is given once.
+        std::wstring reason = connection->GetLastError();
+        if (reason.empty())
+            reason = failure;
+        else if (!failure.empty() && !reason.ends_with(failure))
+            reason += L" " + failure;
+        report += L"Failed to secure the connection.\nConnection level disconnection reason: " + reason + L"\n";
         return false;
     }
     failure.clear();
@@ -100,12 +108,13 @@ bool RunTest(const CServerEntry& entry, const std::wstring& serverHost, CConnect
 
 bool TestConnection(const CServerEntry& entry, const std::wstring& serverHost, CConnectionProxy* proxy,
                     std::wstring& report, CKeyDirectory* keyDirectory, int32_t useMicrosoftTcpProvider,
-                    CPackageBufferSettings& packageSettings)
+                    CPackageBufferSettings& packageSettings, bool allowUnauthenticated)
 {
     report.clear();
     try
     {
-        return RunTest(entry, serverHost, proxy, report, keyDirectory, useMicrosoftTcpProvider, packageSettings);
+        return RunTest(entry, serverHost, proxy, report, keyDirectory, useMicrosoftTcpProvider, packageSettings,
+                       allowUnauthenticated);
     }
     catch (const std::exception&)
     {

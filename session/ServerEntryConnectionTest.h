@@ -30,4 +30,4 @@ constexpr uint32_t kGatewayTlsProtocolName = 24517;
 // Nothing is thrown.
 bool TestConnection(const CServerEntry& entry, const std::wstring& serverHost, CConnectionProxy* proxy,
                     std::wstring& report, CKeyDirectory* keyDirectory, int32_t useMicrosoftTcpProvider,
-                    CPackageBufferSettings& packageSettings);
+                    CPackageBufferSettings& packageSettings, bool allowUnauthenticated = false);

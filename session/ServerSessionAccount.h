@@ -48,8 +48,13 @@ public:
     virtual bool TakeFirstPendingChange(std::wstring& value) = 0;
     // Stores the password in the account's credentials.
     virtual void SetPassword(const std::wstring& password) = 0;
-    // Hands the account's login identity and credentials to the connector.
+    // Hands the account's login identity and credentials (password, key
+    // directory, whether an unauthenticated server is allowed) to a
+    // connector that is not running yet.
     virtual void ApplyCredentials(ClientConnection::IClientConnectionSetup& manager, CSessionLocator connector) = 0;
+    // Hands the account's password alone to the connector, also while its
+    // session runs (the next login sends it).
+    virtual void ApplyPassword(ClientConnection::IClientConnectionSetup& manager, CSessionLocator connector) = 0;
 
     // The reconnect interval setting, in seconds.
     virtual int32_t GetReconnectIntervalSeconds() const = 0;

@@ -26,7 +26,7 @@ bool CConnectionTestNetwork::TestConnection(const CConnectionSettings& settings,
                                             std::wstring& report)
 {
     return ::TestConnection(entry, serverHost, proxy, report, settings.GetKeyDirectory(),
-                            settings.UseMicrosoftTcpProvider, m_packageSettings);
+                            settings.UseMicrosoftTcpProvider, m_packageSettings, settings.AllowUnauthenticatedServer);
 }
 
 int32_t CConnectionTestNetwork::ClassifyFailure(const CConnectionProxy* proxy)

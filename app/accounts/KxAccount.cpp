@@ -553,8 +553,14 @@ void CKxAccount::SetPassword(const std::wstring& password)
 
 void CKxAccount::ApplyCredentials(ClientConnection::IClientConnectionSetup& manager, CSessionLocator connector)
 {
-    manager.SetPasswordHash(connector, m_loginSettings.RememberedLogins());
+    ApplyPassword(manager, connector);
+    manager.AllowUnauthenticatedServer(connector, m_loginSettings.IsUnauthenticatedServerAllowed());
     manager.SetKeyDirectory(connector, m_keyDirectory);
+}
+
+void CKxAccount::ApplyPassword(ClientConnection::IClientConnectionSetup& manager, CSessionLocator connector)
+{
+    manager.SetPasswordHash(connector, m_loginSettings.RememberedLogins());
 }
 
 void CKxAccount::CompanyInFocusChanged(const CUserId&)

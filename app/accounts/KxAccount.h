@@ -128,6 +128,7 @@ public:
     bool TakeFirstPendingChange(std::wstring& value) override;
     void SetPassword(const std::wstring& password) override;
     void ApplyCredentials(ClientConnection::IClientConnectionSetup& manager, CSessionLocator connector) override;
+    void ApplyPassword(ClientConnection::IClientConnectionSetup& manager, CSessionLocator connector) override;
     int32_t GetReconnectIntervalSeconds() const override { return m_mainEndpoint.reconnectInterval; }
     void CompanyInFocusChanged(const CUserId& focus) override;
 

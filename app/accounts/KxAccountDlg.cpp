@@ -179,6 +179,7 @@ bool CKxAccountDlg::OnInitDialog()
         path->setCompleter(completer);
     }
     SetChecked(kUseKeyFileId, !m_edit.keyDirectory.GetRecords().empty());
+    SetChecked(kAllowUnauthenticatedId, m_edit.loginSettings.IsUnauthenticatedServerAllowed());
     SetChecked(kAutoConnectId, m_edit.autoConnect);
     SetChecked(kChatId, m_edit.chatEnabled);
     UpdateData(false);
@@ -350,6 +351,14 @@ bool CKxAccountDlg::OnCommand(int id, int code)
     case kLoadKeyFileId:
         LoadKeyFile();
         return true;
+    case kAllowUnauthenticatedId:
+        // Allowed only once the user has read what it risks.
+        if (IsChecked(kAllowUnauthenticatedId) &&
+            platform::MessageBox(gui::LoadResourceString(kAllowUnauthenticatedId), GetWindowText(),
+                                 platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2,
+                                 this) != platform::IDYES)
+            SetChecked(kAllowUnauthenticatedId, false);
+        return true;
     case kConnectionSettingsId:
         OnConnectionSettings();
         return true;
@@ -460,6 +469,8 @@ void CKxAccountDlg::OnOK()
     }
     if (!IsChecked(kUseKeyFileId))
         m_edit.keyDirectory.Clear();
+    const uint32_t allowed = CLoginSettings::kUnauthenticatedServerAllowed;
+    login.SetFlags(IsChecked(kAllowUnauthenticatedId) ? login.GetFlags() | allowed : login.GetFlags() & ~allowed);
     TakeIntervals();
     m_edit.autoConnect = IsChecked(kAutoConnectId);
     m_edit.chatEnabled = IsChecked(kChatId);

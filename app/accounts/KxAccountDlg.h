@@ -37,6 +37,8 @@ public:
     static constexpr int kRememberPasswordId = 32779;
     static constexpr int kUseKeyFileId = 1429;
     static constexpr int kLoadKeyFileId = 32793;
+    // Also the resource string of the warning that allowing it asks about.
+    static constexpr int kAllowUnauthenticatedId = 1431;
     static constexpr int kConnectionSettingsId = 32780;
     static constexpr int kAdditionalServersId = 1371;
     static constexpr int kChangePasswordId = 32784;

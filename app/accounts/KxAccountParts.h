@@ -23,8 +23,9 @@ class CKxAccount::CChatAccount : public Zentry::ServerConnection::IServerSession
 {
 public:
     CChatAccount(int32_t id, std::wstring name, const CPasswordHashSet& logins, const CKeyDirectory& keys,
-                 int32_t reconnectSeconds)
-        : m_id(id), m_name(std::move(name)), m_logins(logins), m_keys(keys), m_reconnectSeconds(reconnectSeconds)
+                 int32_t reconnectSeconds, bool allowUnauthenticated)
+        : m_id(id), m_name(std::move(name)), m_logins(logins), m_keys(keys), m_reconnectSeconds(reconnectSeconds),
+          m_allowUnauthenticated(allowUnauthenticated)
     {
     }
     int32_t GetId() const override { return m_id; }
@@ -43,8 +44,13 @@ public:
     }
     void ApplyCredentials(ClientConnection::IClientConnectionSetup& manager, CSessionLocator connector) override
     {
-        manager.SetPasswordHash(connector, m_logins);
+        ApplyPassword(manager, connector);
+        manager.AllowUnauthenticatedServer(connector, m_allowUnauthenticated);
         manager.SetKeyDirectory(connector, m_keys);
+    }
+    void ApplyPassword(ClientConnection::IClientConnectionSetup& manager, CSessionLocator connector) override
+    {
+        manager.SetPasswordHash(connector, m_logins);
     }
     int32_t GetReconnectIntervalSeconds() const override { return m_reconnectSeconds; }
     void Disconnect() override {}
@@ -56,6 +62,7 @@ private:
     CPasswordHashSet m_logins;
     CKeyDirectory m_keys;
     int32_t m_reconnectSeconds;
+    bool m_allowUnauthenticated;
 };
 
 }

@@ -167,7 +167,8 @@ protected:
         auto made = world.MakeAccount(L"Main", L"127.0.0.1", L"ann");
         made->GetMainEndpoint().port = server.Port();
         made->GetChatEndpoint().port = chatServer.Port();
-        made->SetFlags(CAccountLoginDetails::kOwnProxySettings);
+        // The scripted server has no key file.
+        made->SetFlags(CAccountLoginDetails::kOwnProxySettings | CAccountLoginDetails::kUnauthenticatedServerAllowed);
         if (!password.empty())
         {
             made->SetPassword(password);

@@ -355,11 +355,15 @@ TEST(AccountLoginDetails, TheMaskDecidesWhatIsWritten)
         {0x8, true, 0xC, false, true},  {0xE, true, 0xF, true, true},
         // Login or password kept without a pair to keep: only the proxy flag stays.
         {0x6, false, 0x0, false, false}, {0xE, false, 0x4, false, true},
+        // The allowance of an unauthenticated server is kept whatever the mask.
+        {0x0, true, 0x18, false, false}, {0xE, false, 0x14, false, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "mask " << c.mask << (c.remembers ? "" : " without a pair"));
         CAccountLoginDetails details = RememberingDetails();
+        if (c.flags & CAccountLoginDetails::kUnauthenticatedServerAllowed)
+            details.SetFlags(details.GetFlags() | CAccountLoginDetails::kUnauthenticatedServerAllowed);
         if (!c.remembers)
             details.RememberedLogins() = CPasswordHashSet();
         kx::CBitBucket bucket;
@@ -499,6 +503,20 @@ TEST(AccountLoginDetails, FillsAndReadsBackTheConnectionSettings)
         EXPECT_EQ(settings.ProxyType, c.proxyType);
         EXPECT_EQ(settings.UseProxyServer, c.proxyType != 0 ? 1 : 0);
         EXPECT_EQ(settings.HTTPProxyPassword, c.proxyType ? L"pr0xy-secret" : L"");
+        EXPECT_FALSE(settings.AllowUnauthenticatedServer);
+    }
+    {
+        CAccountLoginDetails allowing = RememberingDetails();
+        allowing.SetFlags(CAccountLoginDetails::kUnauthenticatedServerAllowed);
+        CConnectionSettings settings(L"A", nullptr);
+        allowing.ApplyTo(settings);
+        EXPECT_TRUE(settings.AllowUnauthenticatedServer);
+        settings.AllowUnauthenticatedServer = false;
+        allowing.TakeFrom(settings);
+        EXPECT_FALSE(allowing.IsUnauthenticatedServerAllowed());
+        settings.AllowUnauthenticatedServer = true;
+        allowing.TakeFrom(settings);
+        EXPECT_TRUE(allowing.IsUnauthenticatedServerAllowed());
     }
 
     CConnectionSettings settings(L"A", nullptr);

@@ -225,9 +225,12 @@ protected:
         manager->SetConnectionLog(&log);
     }
 
+    // The scripted server has no key file: the connector allows a server it
+    // cannot authenticate, as an account can.
     void AddConnector(int32_t connectionType = 0)
     {
         manager->AddConnector(Id(), 1, L"127.0.0.1", server.Port(), connectionType);
+        manager->AllowUnauthenticatedServer(Id(), true);
         manager->SetPassword(Id(), L"ann", L"secret");
     }
 

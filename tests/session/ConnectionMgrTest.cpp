@@ -249,17 +249,23 @@ TEST_F(ConnectionLayer, KeyFilesAuthenticateTheServer)
     EXPECT_TRUE(server.GetLoginRequests().empty());
 }
 
-TEST_F(ConnectionLayer, UnauthenticatedServersCanBeRefused)
+// A server that neither a key file nor TLS authenticates is refused before
+// the login sends the password's hash, unless the connector allows it.
+TEST_F(ConnectionLayer, UnauthenticatedServersAreRefusedUnlessAllowed)
 {
     MakeManager();
-    AddConnector();
-    manager->SetRefuseUnauthenticatedServers(true);
+    manager->AddConnector(Id(), 1, L"127.0.0.1", server.Port(), 0);
+    manager->SetPassword(Id(), L"ann", L"secret");
     EXPECT_EQ(Connect(), ClientConnection::ConnectSecurityFailed);
-    EXPECT_EQ(error, L"The server cannot be authenticated: no key file holds its public key and the connection does "
+    EXPECT_EQ(error, L"The server could not be authenticated: no key file holds its public key and the connection does "
                      L"not use TLS.");
     EXPECT_TRUE(server.GetLoginRequests().empty());
     ASSERT_TRUE(store.WaitForProgress(8));
     EXPECT_EQ(store.Progress(), Codes({0, 2, 5, 8}));
+
+    manager->AllowUnauthenticatedServer(Id(), true);
+    EXPECT_EQ(Connect(), ClientConnection::ConnectSucceeded) << error;
+    EXPECT_EQ(server.GetLoginRequests().size(), 1u);
 }
 
 TEST_F(ConnectionLayer, KeyExchangeFailures)
@@ -433,6 +439,7 @@ TEST_F(ConnectionLayer, ServerRegistryDetailsAreSharedByTheConnectors)
     ConnectNow();
     const CSessionLocator second(8);
     manager->AddConnector(second, 1, L"127.0.0.1", server.Port(), 0);
+    manager->AllowUnauthenticatedServer(second, true);
     ASSERT_EQ(manager->Connect(second, sessionFlags, error), ClientConnection::ConnectSucceeded) << error;
     auto requests = server.GetLoginRequests();
     ASSERT_EQ(requests.size(), 2u);

@@ -1,6 +1,7 @@
 // The scripted trading server as a person starts it: a scenario file read
 // line by line, and the program serving it to a real connection manager.
 
+#include "NetUtils/KeyDirectory.h"
 #include "packages/FireMarketEventPackage.h"
 #include "packages/MarketEventActionFactory.h"
 #include "packages/MarketEventActions.h"
@@ -33,6 +34,7 @@ TEST(ServerScenario, ReadsEverySetting)
                               "transport 2\n"
                               "certificate server.pem\n"
                               "key \"my key.pem\"\n"
+                              "keyfile server.kxk\n"
                               "version 0x08040000   # an older server\n"
                               "text \"Test server\"\n"
                               "user ann secret\n"
@@ -57,6 +59,7 @@ TEST(ServerScenario, ReadsEverySetting)
     EXPECT_EQ(scenario.transport, 2);
     EXPECT_EQ(scenario.certificateFile, "server.pem");
     EXPECT_EQ(scenario.keyFile, "my key.pem");
+    EXPECT_EQ(scenario.publicKeyFile, "server.kxk");
     EXPECT_EQ(scenario.versionWord, 0x08040000u);
     EXPECT_EQ(scenario.serverText, L"Test server");
     EXPECT_EQ(scenario.users.at(L"ann"), L"secret");
@@ -129,14 +132,17 @@ TEST(ServerScenario, RefusesWhatItCannotTake)
     }
 }
 
-// Started by hand with a scenario: the user logs in, the instruments answer
+// Started by hand with a scenario: the client loads the key file the server
+// wrote, which authenticates it, the user logs in, the instruments answer
 // "GET INSTRUMENTS", the market events the events request, a delete is
 // made and pushed back, and the prices and a fired event come once the
 // client subscribes.
 TEST_F(ConnectionLayer, TheProgramServesAScenario)
 {
     testsupport::TempDir folder;
+    const std::filesystem::path keyFile = folder / "server.kxk";
     testsupport::WriteFileBytes(folder / "market.scenario", "user ann secret\n"
+                                                            "keyfile \"" + keyFile.string() + "\"\n"
                                                             "instrument 101 BUND \"Bund Future\"\n"
                                                             "price 101 bid 131.25 50\n"
                                                             "price 101 ask 131.30 20\n"
@@ -183,6 +189,9 @@ TEST_F(ConnectionLayer, TheProgramServesAScenario)
                          });
     MakeManager();
     manager->AddConnector(Id(), 1, L"127.0.0.1", port, 0);
+    CKeyDirectory keys;
+    ASSERT_TRUE(keys.LoadFile(keyFile.wstring(), true));
+    manager->SetKeyDirectory(Id(), keys);
     manager->SetPassword(Id(), L"ann", L"wrong");
     EXPECT_EQ(Connect(), ClientConnection::ConnectRefused8);
     EXPECT_EQ(error, L"Invalid user name or password.");
@@ -191,6 +200,8 @@ TEST_F(ConnectionLayer, TheProgramServesAScenario)
 
     manager->SetPassword(Id(), L"ann", L"secret");
     ASSERT_EQ(Connect(), ClientConnection::ConnectSucceeded) << error;
+    EXPECT_TRUE(log.Contains(L"Enhanced public key for ORDO on 127.0.0.1 was used."));
+    EXPECT_FALSE(log.Contains(L"is not authenticated"));
     CQueryObject command(CQueryObject::MakeCommand(L"GET INSTRUMENTS"));
     CQuery2Q instruments([](const CorePackageTypes::CPackage&) {}, nullptr);
     instruments.SetPackage(&command.GetCommand());

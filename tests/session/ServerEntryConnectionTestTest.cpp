@@ -42,9 +42,13 @@ protected:
         return *entry;
     }
 
-    bool Test(int32_t mode, const std::wstring& host, uint16_t port, CConnectionProxy* proxy)
+    // The scripted servers have no key file: unless told otherwise the test
+    // allows a server it cannot authenticate, as an account can.
+    bool Test(int32_t mode, const std::wstring& host, uint16_t port, CConnectionProxy* proxy,
+              bool allowUnauthenticated = true)
     {
-        return TestConnection(Entry(mode, port), host, proxy, report, nullptr, 1, packageSettings);
+        return TestConnection(Entry(mode, port), host, proxy, report, nullptr, 1, packageSettings,
+                              allowUnauthenticated);
     }
 
     static std::wstring Opening(const std::wstring& host, uint16_t port, const wchar_t* protocol)
@@ -83,10 +87,19 @@ TEST_F(ServerEntryConnectionTest, FailuresSayWhereTheTestStopped)
     server.SetKeyExchangeAnswer({testsupport::KeyExchangeAnswer::WrongKind});
     ASSERT_TRUE(server.Start());
     EXPECT_FALSE(Test(0, L"127.0.0.1", server.Port(), nullptr));
+    // The reason is given once.
     EXPECT_EQ(report, Opening(L"127.0.0.1", server.Port(), L"native") +
                           L"TCP/IP Level Connection established.\nFailed to secure the connection.\n"
-                          L"Connection level disconnection reason: Invalid response during key exchange. "
-                          L"Invalid response during key exchange.\n");
+                          L"Connection level disconnection reason: Invalid response during key exchange.\n");
+
+    // A server that nothing authenticates, unless the account allows it.
+    testsupport::ScriptedTradingServer plain;
+    ASSERT_TRUE(plain.Start());
+    EXPECT_FALSE(Test(0, L"127.0.0.1", plain.Port(), nullptr, false));
+    EXPECT_EQ(report, Opening(L"127.0.0.1", plain.Port(), L"native") +
+                          L"TCP/IP Level Connection established.\nFailed to secure the connection.\n"
+                          L"Connection level disconnection reason: The server could not be authenticated: no key "
+                          L"file holds its public key and the connection does not use TLS.\n");
 }
 
 TEST_F(ServerEntryConnectionTest, RefusedCertificateEndsTheReportWithItsReason)

@@ -107,6 +107,7 @@ public:
     }
     void SetPasswordHash(CSessionLocator connector, const CPasswordHashSet&) override { Check(connector); }
     void SetKeyDirectory(CSessionLocator connector, const CKeyDirectory&) override { Check(connector); }
+    void AllowUnauthenticatedServer(CSessionLocator connector, bool) override { Check(connector); }
     CServerLoginResponsePtr GetLoginResponse(CSessionLocator connector) override
     {
         Check(connector);

@@ -72,6 +72,8 @@ public:
     std::vector<std::wstring> pendingChanges;
     std::wstring password;
     int32_t reconnectSeconds = 30;
+    // The scripted servers of the tests have no key file.
+    bool allowUnauthenticated = true;
 
     int32_t GetId() const override { return m_id; }
     std::wstring GetName() const override { return name; }
@@ -95,6 +97,12 @@ public:
     void ApplyCredentials(ClientConnection::IClientConnectionSetup& manager, CSessionLocator connector) override
     {
         m_journal.push_back("account credentials");
+        manager.AllowUnauthenticatedServer(connector, allowUnauthenticated);
+        manager.SetPassword(connector, name, password.empty() ? L"secret" : password);
+    }
+    void ApplyPassword(ClientConnection::IClientConnectionSetup& manager, CSessionLocator connector) override
+    {
+        m_journal.push_back("account password");
         manager.SetPassword(connector, name, password.empty() ? L"secret" : password);
     }
     int32_t GetReconnectIntervalSeconds() const override { return reconnectSeconds; }

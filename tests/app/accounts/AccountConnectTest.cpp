@@ -171,6 +171,26 @@ TEST_F(AccountConnect, TheSessionStampsTheExpiryOfGoodTillDateOrders)
     EXPECT_FALSE(account.HasSession());
 }
 
+// A password changed during the session goes to the running connector,
+// whose key directory cannot change meanwhile, and the next login sends it.
+TEST_F(AccountConnect, APasswordChangedDuringTheSessionIsSentAtTheNextLogin)
+{
+    QuintrelServers::CKxAccount& account = MakeAccount(L"secret");
+    ASSERT_TRUE(account.Connect(nullptr, 1));
+    server.Script(L"CHANGE PASSWORD", testsupport::ScriptedAnswer{});
+    Zentry::ServerConnection::COrdoSession::COrdoPasswordChange change(*account.GetSession());
+    std::wstring error;
+    ASSERT_NO_THROW(ASSERT_TRUE(change.Change(L"secret", L"new-pw", error)) << sessiontest::Narrow(error));
+    ASSERT_EQ(server.GetLoginRequests().size(), 1u);
+    core->GetConnectionMgr().SetReconnectInterval(account.GetSession()->GetConnectorId(), 0);
+    ASSERT_TRUE(account.GetSession()->RequestReconnect());
+    ASSERT_TRUE(server.WaitUntil([&] { return server.GetLoginRequests().size() == 2; }));
+    const auto logins = server.GetLoginRequests().back()->m_password.GetEntries();
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_TRUE(logins.begin()->hash.Matches(L"new-pw"));
+    account.Disconnect();
+}
+
 // The status column of the accounts list.
 class StatusColumn : public Accounts::IAccountPropertyList
 {

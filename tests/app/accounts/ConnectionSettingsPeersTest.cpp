@@ -138,6 +138,8 @@ protected:
         CClientConnection::RegisterPackageKinds(factory);
         settings.AddTradingServerEntries();
         settings.PreviousServer = L"127.0.0.1";
+        // The scripted servers have no key file.
+        settings.AllowUnauthenticatedServer = true;
     }
 
     // The native entries of the services on the scripted server's port.

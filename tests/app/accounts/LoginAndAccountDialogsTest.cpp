@@ -319,6 +319,55 @@ TEST_F(LoginAndAccountDialogs, ARefusedOkKeepsTheRememberedPasswordForTheNextOne
     }
 }
 
+// An unauthenticated server is allowed only once the user has answered the
+// warning that names the risk; clearing the box takes the allowance back.
+TEST_F(LoginAndAccountDialogs, AccountDialogAllowsAnUnauthenticatedServerOnlyAfterTheWarning)
+{
+    auto account = world.MakeAccount(L"Main", L"s", L"ann");
+    using Dlg = QuintrelServers::CKxAccountDlg;
+    const uint32_t allowed = CAccountLoginDetails::kUnauthenticatedServerAllowed;
+    const struct
+    {
+        int answer;
+        bool kept;
+    } cases[] = {{platform::IDNO, false}, {platform::IDYES, true}};
+    for (const auto& c : cases)
+    {
+        QuintrelServers::CKxAccountEdit edit = account->MakeEdit();
+        QuintrelServers::CKxAccountDlg dialog(&world.list, *account, nullptr, edit, &world.ui);
+        world.prompter.asked.clear();
+        world.prompter.answers = {c.answer};
+        EXPECT_EQ(RunModal(dialog,
+                      [&] {
+                          EXPECT_FALSE(Checked(dialog, Dlg::kAllowUnauthenticatedId));
+                          Click(dialog, Dlg::kAllowUnauthenticatedId);
+                          EXPECT_EQ(Checked(dialog, Dlg::kAllowUnauthenticatedId), c.kept);
+                          Click(dialog, gui::IDOK);
+                      }),
+                  gui::IDOK);
+        ASSERT_EQ(world.prompter.asked.size(), 1u);
+        const platform::MessageBoxRequest& warning = world.prompter.asked[0];
+        EXPECT_NE(warning.text.find(L"could pose as the server, take the hash of your password"), std::wstring::npos)
+            << std::string(warning.text.begin(), warning.text.end());
+        EXPECT_EQ(warning.flags & 0xFFFu, platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2);
+        EXPECT_EQ((edit.loginSettings.GetFlags() & allowed) != 0, c.kept);
+    }
+
+    account->SetFlags(allowed);
+    QuintrelServers::CKxAccountEdit edit = account->MakeEdit();
+    QuintrelServers::CKxAccountDlg dialog(&world.list, *account, nullptr, edit, &world.ui);
+    world.prompter.asked.clear();
+    EXPECT_EQ(RunModal(dialog,
+                  [&] {
+                      EXPECT_TRUE(Checked(dialog, Dlg::kAllowUnauthenticatedId));
+                      Click(dialog, Dlg::kAllowUnauthenticatedId);
+                      Click(dialog, gui::IDOK);
+                  }),
+              gui::IDOK);
+    EXPECT_TRUE(world.prompter.asked.empty());
+    EXPECT_EQ(edit.loginSettings.GetFlags() & allowed, 0u);
+}
+
 TEST_F(LoginAndAccountDialogs, AdditionalServers)
 {
     CAddServersDlg dialog(L"b a  a");

@@ -168,7 +168,8 @@ TEST_F(ProgramAccountWindows, AnAccountConnectsFromTheModulesAccountsWindow)
     EXPECT_NE(dynamic_cast<Accounts::CZentryAccountDialogs*>(type->GetServices().userInterface), nullptr);
     auto made = std::make_unique<QuintrelServers::CKxAccount>(*type, L"Main", L"127.0.0.1", L"ann");
     made->GetMainEndpoint().port = server.Port();
-    made->SetFlags(CAccountLoginDetails::kOwnProxySettings);
+    // The scripted server has no key file.
+    made->SetFlags(CAccountLoginDetails::kOwnProxySettings | CAccountLoginDetails::kUnauthenticatedServerAllowed);
     auto& account = static_cast<QuintrelServers::CKxAccount&>(module.GetAccountList()->Insert(std::move(made)));
 
     // The accounts command shows the module's one accounts window.

@@ -56,6 +56,7 @@ protected:
             L"Zentry", 3, store, factory, CClientConnectionParams::kClientVersion, manifests,
             [](CSessionLocator, const CServerLoginResponse&, CSessionContext&) { return ScenarioSerializers(); });
         manager->AddConnector(CSessionLocator(kConnector), 1, L"127.0.0.1", server.Port(), 0);
+        manager->AllowUnauthenticatedServer(CSessionLocator(kConnector), true);
         manager->SetPassword(CSessionLocator(kConnector), L"ann", L"secret");
         uint32_t flags = 0;
         std::wstring error;

@@ -191,6 +191,8 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
             scenario.certificateFile = words[1];
         else if (key == "key" && count == 2)
             scenario.keyFile = words[1];
+        else if (key == "keyfile" && count == 2)
+            scenario.publicKeyFile = words[1];
         else if (key == "version" && count == 2)
         {
             if (!ParseNumber<uint32_t>(words[1], scenario.versionWord, 0xFFFFFFFF))

@@ -8,6 +8,11 @@
 //   certificate server.pem            for TLS: the server's certificate (PEM,
 //                                     the chain after it) and its key
 //   key server-key.pem
+//   keyfile server.kxk                the key file the server writes its public
+//                                     key to, for the client to load (without a
+//                                     folder: beside the server program); the
+//                                     key pair stays in server.kxk.private and
+//                                     is used again at the next start
 //   version 0x080B0000                the server version word of the login
 //   text "Test server"                the server's text in the login response
 //   user ann secret                   a user the login accepts (none: anyone)
@@ -96,6 +101,7 @@ struct ServerScenario
     int32_t transport = 0;
     std::string certificateFile;
     std::string keyFile;
+    std::string publicKeyFile;
     uint32_t versionWord = 0x080B0000;
     std::wstring serverText = L"Scripted trading server";
     std::map<std::wstring, std::wstring> users;

@@ -8,7 +8,8 @@
 // they are due. Market-event inserts, status changes and deletes get the
 // scenario's result; when it is success the server makes the change and
 // pushes it back. Every other command is answered "executed ok". It runs
-// until interrupted.
+// until interrupted. With a key file named in the scenario it writes its
+// public key there, so that a client loading that file authenticates it.
 //
 //   scripted_trading_server <scenario file>
 
@@ -19,6 +20,9 @@
 #include "actions/MultiActionRecord.h"
 #include "actions/PackageKindRegistration.h"
 #include "actions/PriceInsAction.h"
+#include "NetUtils/KeyDirectory.h"
+#include "foundation/BitBucket.h"
+#include "platform/framework/Archive.h"
 #include "platform/time/WinTime.h"
 #include "records/BlobArchive.h"
 #include "records/ManifestManagerImpl.h"
@@ -34,11 +38,16 @@
 #include "staticdata/tradingdb/PermissionsMgr.h"
 #include "staticdata/tradingdb/UserRights.h"
 #include "tests/support/tradingserver/ScriptedTradingServer.h"
+#include "tests/support/tradingserver/ServerKeyExchange.h"
 #include "tests/support/tradingserver/ServerScenario.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -56,6 +65,69 @@ std::atomic<bool> g_stop{false};
 void OnSignal(int)
 {
     g_stop.store(true);
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Writes the bytes to a new file that only its owner may read.
+bool WriteOwnerOnly(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    ::unlink(path.c_str());
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file < 0)
+        return false;
+    const bool written = ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return ::close(file) == 0 && written;
+}
+
+// The server's key pair, kept beside the key file for the client: made at
+// the first start and used again later, so that a key file the client
+// loaded once stays valid. The key file holds the public key for the
+// server's names on this machine, for every service.
+bool PrepareKeyFile(const std::string& path, std::vector<uint8_t>& keyPair, std::string& error)
+{
+    const std::string privatePath = path + ".private";
+    if (std::filesystem::exists(path) && std::filesystem::exists(privatePath))
+    {
+        keyPair = ReadBytes(privatePath);
+        if (!keyPair.empty())
+            return true;
+    }
+    std::vector<uint8_t> publicKey;
+    if (!MakeServerKeyPair(true, keyPair, publicKey))
+    {
+        error = "Cannot make the server's key pair";
+        return false;
+    }
+    KeyDescriptor descriptor;
+    descriptor.keyKind = CKeyDirectory::kPublicKey;
+    descriptor.strength = CKeyDirectory::kEnhanced;
+    CKeyDirectory directory;
+    directory.AddKey({L"127.0.0.1", L"localhost"}, false, descriptor, publicKey);
+    kx::CBitBucket bucket;
+    platform::MemoryStream stream;
+    try
+    {
+        if (!directory.Write(bucket))
+            throw std::runtime_error("unwritable key directory");
+        platform::Archive archive(stream, platform::Archive::Mode::store);
+        bucket.WriteToArchive(archive);
+    }
+    catch (const std::exception&)
+    {
+        error = "Cannot write the key file";
+        return false;
+    }
+    if (!WriteOwnerOnly(privatePath, keyPair) || !WriteOwnerOnly(path, stream.Bytes()))
+    {
+        error = "Cannot write " + path + " or " + privatePath;
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<CInstCollection> Instruments(const ServerScenario& scenario)
@@ -258,6 +330,20 @@ int main(int argc, char** argv)
         pem->assign(std::istreambuf_iterator<char>(pemFile), std::istreambuf_iterator<char>());
     }
     options.users = scenario.users;
+    // A key file named without a folder lies beside this program.
+    std::string keyFile = scenario.publicKeyFile;
+    if (!keyFile.empty() && std::filesystem::path(keyFile).is_relative())
+    {
+        std::error_code failed;
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+        if (!failed)
+            keyFile = (program.parent_path() / keyFile).string();
+    }
+    if (!keyFile.empty() && !PrepareKeyFile(keyFile, options.keyPair, error))
+    {
+        std::cerr << error << "\n";
+        return 1;
+    }
     options.negotiate = [&](const CConnectionRecord& request) {
         CapabilityManifest::CManifest manifest;
         try
@@ -321,6 +407,8 @@ int main(int argc, char** argv)
     std::cout << "Scripted trading server listening on 127.0.0.1:" << server.Port() << " with "
               << scenario.instruments.size() << " instruments, " << scenario.prices.size() << " prices and "
               << scenario.events.size() << " market events" << std::endl;
+    if (!keyFile.empty())
+        std::cout << "Its public key is in the key file " << keyFile << std::endl;
 
     const CorePackageTypes::CPackagePtr prices = PricesPackage(scenario);
     size_t subscriptions = 0;
