@@ -348,6 +348,18 @@ int32_t CClientConnection::Login(uint32_t& sessionFlags, std::wstring& error, Cl
         error = L"Could not write the client capability manifest: " + GetExceptionMessage(e);
         result = LoginFailed;
     }
+    catch (const std::exception& e)
+    {
+        // A failure of the capability callback, or of memory: the login fails
+        // and the connection closes; the program goes on.
+        error = L"The login failed: " + GetExceptionMessage(e);
+        result = LoginFailed;
+    }
+    catch (...)
+    {
+        error = L"The login failed for an unknown reason.";
+        result = LoginFailed;
+    }
     if (result != LoginSucceeded)
     {
         if (error.empty())

@@ -364,6 +364,9 @@ private:
     void ThreadMain();
     // One attempt: the connect result and its text.
     int32_t Attempt(bool& stopped, std::wstring& error);
+    // The attempt; an exception out of it fails only this connection, with
+    // the reason logged.
+    int32_t GuardedAttempt(bool& stopped, std::wstring& error);
     // Runs the session until it ends: true when the stop event ended it.
     bool RunSession();
     void Report(ReportOperation operation, const std::wstring& text);
@@ -611,6 +614,33 @@ void CClientConnectionMgr::CConnector::FailQueuedQueries()
     }
 }
 
+int32_t CClientConnectionMgr::CConnector::GuardedAttempt(bool& stopped, std::wstring& error)
+{
+    try
+    {
+        return Attempt(stopped, error);
+    }
+    catch (const std::exception& e)
+    {
+        error = L"The connection failed: " + GetExceptionMessage(e);
+    }
+    catch (...)
+    {
+        error = L"The connection failed for an unknown reason.";
+    }
+    stopped = false;
+    bool wasUp = false;
+    {
+        Lock lock(m_impl.lock);
+        wasUp = sessionUp;
+        sessionUp = false;
+    }
+    m_impl.log.Write(id, error);
+    connection->Disconnect(error);
+    Report(wasUp ? &CReceiveFunctor::OnConnectionLost : &CReceiveFunctor::OnLoginFailed, error);
+    return wasUp ? ClientConnection::ConnectSessionLost : ClientConnection::ConnectSecurityFailed;
+}
+
 int32_t CClientConnectionMgr::CConnector::Attempt(bool& stopped, std::wstring& error)
 {
     stopped = false;
@@ -770,7 +800,7 @@ void CClientConnectionMgr::CConnector::ThreadMain()
 
         bool stopped = false;
         std::wstring error;
-        const int32_t result = Attempt(stopped, error);
+        const int32_t result = GuardedAttempt(stopped, error);
 
         // Whether the thread waits to reconnect or ends is settled before
         // anyone hears the outcome: a caller told of a final failure may

@@ -19,7 +19,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -63,6 +65,8 @@ class CRecordingStore : public IStorePackages
 public:
     void Store(CPackagePtr package) override
     {
+        if (refuseServerPackages && package->GetFamily() != 6)
+            throw std::runtime_error("the store is full");
         std::lock_guard<std::mutex> guard(m_mutex);
         m_packages.push_back(std::move(package));
         m_changed.notify_all();
@@ -123,6 +127,9 @@ public:
         }
         return true;
     }
+
+    // Server packages throw instead of being stored.
+    std::atomic<bool> refuseServerPackages{false};
 
 private:
     mutable std::mutex m_mutex;
@@ -218,6 +225,8 @@ protected:
             L"Zentry", 3, store, factory, CClientConnectionParams::kClientVersion, manifests,
             [this](CSessionLocator, const CServerLoginResponse&, CSessionContext&) {
                 ++negotiations;
+                if (negotiationFailure)
+                    negotiationFailure();
                 return std::make_shared<CSerializerContainer>();
             },
             clock);
@@ -260,6 +269,8 @@ protected:
     // the manager's threads).
     testsupport::FakeMonotonicClock clock;
     std::atomic<int> negotiations{0};
+    // Called by the capability callback when set.
+    std::function<void()> negotiationFailure;
     std::unique_ptr<CClientConnectionMgr> manager;
     uint32_t sessionFlags = 0;
     std::wstring error;

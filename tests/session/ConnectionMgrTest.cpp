@@ -314,6 +314,43 @@ TEST_F(ConnectionLayer, PushedPackagesGoToTheStore)
     EXPECT_FALSE(manager->IsConnected(Id()));
 }
 
+// An exception in a connection thread fails that connection alone, with the
+// reason logged: in the login (the capability callback), and in the session
+// (the package store).
+TEST_F(ConnectionLayer, AnExceptionInTheConnectionThreadFailsOnlyThatConnection)
+{
+    const struct
+    {
+        std::function<void()> fail;
+        const wchar_t* error;
+    } cases[] = {
+        {[] { throw std::runtime_error("no room for serializers"); }, L"The login failed: no room for serializers"},
+        {[] { throw ClientConnection::XBadConnector(); }, L"The login failed for an unknown reason."},
+    };
+    for (const auto& c : cases)
+    {
+        negotiationFailure = c.fail;
+        MakeManager();
+        AddConnector();
+        EXPECT_EQ(Connect(), ClientConnection::ConnectSecurityFailed);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(progress.TextOf(5), c.error);
+        EXPECT_FALSE(manager->IsConnected(Id()));
+    }
+
+    negotiationFailure = nullptr;
+    store.Clear();
+    ConnectNow();
+    store.refuseServerPackages = true;
+    server.Push(CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(
+        new testsupport::CRawServerPackage(3, kKnownPush, {1})));
+    ASSERT_TRUE(store.WaitForProgress(8));
+    EXPECT_EQ(store.Progress(), Codes({0, 2, 4, 6, 8}));
+    EXPECT_EQ(progress.TextOf(6), L"The connection failed: the store is full");
+    EXPECT_TRUE(log.Contains(L"The connection failed: the store is full"));
+    EXPECT_FALSE(manager->IsConnected(Id()));
+}
+
 // A server's package may not declare more than 64 MiB of body: the
 // connection refuses it before reading or inflating it.
 TEST_F(ConnectionLayer, ReceivedPackagesKeepTheSizeLimits)
