@@ -402,7 +402,11 @@ CClientConnectionMgr::CConnector::CConnector(CImpl& impl, CSessionLocator connec
     params.password = &password;
     params.serviceType = serviceType;
     params.timeout = CClientConnectionParams::kTimeout;
-    params.keyDirectory = &impl.keyDirectory;
+    // A copy of the manager's key directory of its own: a look-up writes the
+    // directory's cache of the last host, so connectors exchanging keys at
+    // the same time must not share one.
+    keyDirectory = std::make_unique<CKeyDirectory>(impl.keyDirectory);
+    params.keyDirectory = keyDirectory.get();
     params.log = &impl.log;
     params.clock = &impl.clock;
     params.certificateChecker = &impl.certificateChecker;
@@ -560,6 +564,11 @@ CQueryNode* CClientConnectionMgr::CConnector::Enqueue(CClientConnectionFunctor& 
 int32_t CClientConnectionMgr::CConnector::RunNode(CQueryNode* node, CQueryNode*& next)
 {
     next = nullptr;
+    // The runner holds the node while its functor runs: a cancel from another
+    // thread, or the connector's removal from inside the functor, may fail
+    // it and take it off the queue meanwhile, and its done event is the
+    // functor's wake event.
+    node->references.fetch_add(1, std::memory_order_acq_rel);
     int32_t result = 4;
     try
     {
@@ -576,22 +585,30 @@ int32_t CClientConnectionMgr::CConnector::RunNode(CQueryNode* node, CQueryNode*&
         connection->Disconnect(L"A query failed: " + GetExceptionMessage(e));
         result = 4;
     }
+    bool queued = false;
     {
         Lock lock(m_impl.lock);
-        if (abandoned)
-            return result;
-        if (!queue.empty() && queue.front() == node)
-            queue.pop_front();
-        else
-            queue.remove(node);
-        if (!queue.empty())
-            next = queue.front();
+        if (!abandoned)
+        {
+            // Still queued unless a cancel or a removal has failed it already
+            // (its observer was told then).
+            const auto found = std::find(queue.begin(), queue.end(), node);
+            queued = found != queue.end();
+            if (queued)
+                queue.erase(found);
+            if (!queue.empty())
+                next = queue.front();
+        }
     }
-    if (result == 0)
-        node->observer.OnQuerySucceeded(m_impl.owner, id, node->functor);
-    else
-        node->observer.OnQueryFailed(m_impl.owner, id, node->functor);
-    m_impl.SignalDone(*node);
+    if (queued)
+    {
+        if (result == 0)
+            node->observer.OnQuerySucceeded(m_impl.owner, id, node->functor);
+        else
+            node->observer.OnQueryFailed(m_impl.owner, id, node->functor);
+        m_impl.SignalDone(*node);
+        ReleaseNode(node);
+    }
     ReleaseNode(node);
     return result;
 }

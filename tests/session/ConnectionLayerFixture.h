@@ -65,8 +65,8 @@ class CRecordingStore : public IStorePackages
 public:
     void Store(CPackagePtr package) override
     {
-        if (refuseServerPackages && package->GetFamily() != 6)
-            throw std::runtime_error("the store is full");
+        if (package->GetFamily() != 6 && onServerPackage)
+            onServerPackage();
         std::lock_guard<std::mutex> guard(m_mutex);
         m_packages.push_back(std::move(package));
         m_changed.notify_all();
@@ -128,8 +128,9 @@ public:
         return true;
     }
 
-    // Server packages throw instead of being stored.
-    std::atomic<bool> refuseServerPackages{false};
+    // Called on the connection thread before a server package is stored;
+    // set before the package it concerns is pushed.
+    std::function<void()> onServerPackage;
 
 private:
     mutable std::mutex m_mutex;

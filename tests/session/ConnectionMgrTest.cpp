@@ -341,7 +341,7 @@ TEST_F(ConnectionLayer, AnExceptionInTheConnectionThreadFailsOnlyThatConnection)
     negotiationFailure = nullptr;
     store.Clear();
     ConnectNow();
-    store.refuseServerPackages = true;
+    store.onServerPackage = [] { throw std::runtime_error("the store is full"); };
     server.Push(CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(
         new testsupport::CRawServerPackage(3, kKnownPush, {1})));
     ASSERT_TRUE(store.WaitForProgress(8));

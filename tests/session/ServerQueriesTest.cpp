@@ -367,6 +367,153 @@ TEST_F(ConnectionLayer, AQueryFromTheConnectionThreadRunsAtOnce)
     EXPECT_TRUE(Received(server, L"INNER"));
 }
 
+// A functor held running until the test lets it return its result.
+class CHeldFunctor : public CClientConnectionFunctor
+{
+public:
+    explicit CHeldFunctor(int32_t result) : m_result(result) {}
+    int32_t Run(CClientConnection&, const platform::CEvent&) override
+    {
+        started.set_value();
+        release.get_future().wait();
+        return m_result;
+    }
+    std::promise<void> started;
+    std::promise<void> release;
+
+private:
+    int32_t m_result;
+};
+
+bool Told(CRecordingObserver& observer)
+{
+    std::lock_guard<std::mutex> guard(observer.mutex);
+    return !observer.outcomes.empty();
+}
+
+// Removing the connector from inside a running functor fails that query at
+// once and stops the connector without waiting; the functor's node, whose
+// done event is its wake event, lives until the functor has returned.
+TEST_F(ConnectionLayer, RemovingTheConnectorFromInsideARunningFunctor)
+{
+    ConnectNow();
+    class CRemoving : public CClientConnectionFunctor
+    {
+    public:
+        explicit CRemoving(CClientConnectionMgr& owner) : m_manager(owner) {}
+        int32_t Run(CClientConnection&, const platform::CEvent& wakeEvent) override
+        {
+            m_manager.RemoveConnector(CSessionLocator(kConnector));
+            wokenAfterRemoval = wakeEvent.IsSet();
+            returned = true;
+            return 0;
+        }
+        std::atomic<bool> wokenAfterRemoval{false};
+        std::atomic<bool> returned{false};
+
+    private:
+        CClientConnectionMgr& m_manager;
+    } removing(*manager);
+    CRecordingObserver observer;
+    ASSERT_TRUE(manager->QueryAsync(Id(), removing, &observer));
+    ASSERT_TRUE(store.WaitUntil([&] { return removing.returned.load(); }));
+    EXPECT_TRUE(removing.wokenAfterRemoval.load());
+    EXPECT_EQ(observer.outcomes, std::vector<bool>{false});
+    EXPECT_THROW(manager->IsConnected(Id()), ClientConnection::XBadConnector);
+}
+
+// Cancelling a functor from another thread while a query it made on its own
+// connector runs in front of it: the outer one is failed once, on the
+// cancelling thread, and its node lives until it has returned.
+TEST_F(ConnectionLayer, CancellingAFunctorWhileItsNestedQueryRuns)
+{
+    ConnectNow();
+    CHeldFunctor inner(0);
+    class COuter : public CClientConnectionFunctor
+    {
+    public:
+        COuter(CClientConnectionMgr& owner, CClientConnectionFunctor& nested) : m_manager(owner), m_nested(nested) {}
+        int32_t Run(CClientConnection&, const platform::CEvent& wakeEvent) override
+        {
+            m_manager.Query(CSessionLocator(kConnector), m_nested);
+            wokenAfterCancel = wakeEvent.IsSet();
+            returned = true;
+            return 0;
+        }
+        std::atomic<bool> wokenAfterCancel{false};
+        std::atomic<bool> returned{false};
+
+    private:
+        CClientConnectionMgr& m_manager;
+        CClientConnectionFunctor& m_nested;
+    } outer(*manager, inner);
+    CRecordingObserver observer;
+    ASSERT_TRUE(manager->QueryAsync(Id(), outer, &observer));
+    inner.started.get_future().wait();
+    manager->CancelQuery(Id(), outer);
+    EXPECT_EQ(observer.outcomes, std::vector<bool>{false});
+    inner.release.set_value();
+    ASSERT_TRUE(store.WaitUntil([&] { return outer.returned.load(); }));
+    EXPECT_TRUE(outer.wokenAfterCancel.load());
+    CCommandQuery after(L"AFTER");
+    EXPECT_TRUE(manager->Query(Id(), after));
+    std::lock_guard<std::mutex> guard(observer.mutex);
+    EXPECT_EQ(observer.outcomes, std::vector<bool>{false});
+}
+
+// Queries queued together behind a functor: after its result 1 the next one
+// runs at once; after its result 5 the rest wait for the connection thread's
+// next wake (another query queued).
+TEST_F(ConnectionLayer, FunctorResultsOneAndFiveAndTheQueriesBehindThem)
+{
+    ConnectNow();
+    for (const int32_t result : {1, 5})
+    {
+        SCOPED_TRACE(result);
+        // The connection thread is held in the package store while both
+        // queries are queued, so that it takes them with one wake.
+        std::promise<void> holding;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        store.onServerPackage = [&holding, released] {
+            holding.set_value();
+            released.wait();
+        };
+        server.Push(Raw(kKnownPush, {}));
+        holding.get_future().wait();
+        class CResult : public CClientConnectionFunctor
+        {
+        public:
+            explicit CResult(int32_t code) : m_code(code) {}
+            int32_t Run(CClientConnection&, const platform::CEvent&) override { return m_code; }
+
+        private:
+            int32_t m_code;
+        } first(result);
+        const std::wstring behindCommand = result == 1 ? L"BEHIND ONE" : L"BEHIND FIVE";
+        CCommandQuery behind(behindCommand);
+        CRecordingObserver firstObserver;
+        CRecordingObserver behindObserver;
+        ASSERT_TRUE(manager->QueryAsync(Id(), first, &firstObserver));
+        ASSERT_TRUE(manager->QueryAsync(Id(), behind, &behindObserver));
+        release.set_value();
+        ASSERT_TRUE(store.WaitUntil([&] { return Told(firstObserver); }));
+        EXPECT_EQ(firstObserver.outcomes, std::vector<bool>{false});
+        if (result == 5)
+        {
+            EXPECT_FALSE(store.WaitUntil([&] { return Told(behindObserver); }, 300ms));
+            EXPECT_FALSE(Received(server, behindCommand));
+            CCommandQuery waking(L"WAKING");
+            EXPECT_TRUE(manager->Query(Id(), waking));
+        }
+        ASSERT_TRUE(store.WaitUntil([&] { return Told(behindObserver); }));
+        EXPECT_EQ(behindObserver.outcomes, std::vector<bool>{true});
+        EXPECT_TRUE(manager->IsConnected(Id()));
+        // The connection thread is past the store's hook and waits.
+        store.onServerPackage = nullptr;
+    }
+}
+
 // Start, resume and stop, with the answers the server may give.
 TEST_F(ConnectionLayer, SubscriptionResultsAndTheResumeRule)
 {
