@@ -168,11 +168,17 @@ bool CZentryModule::Start(void* ownerWindowHandle, CWebPagePopupLauncher::CFacto
     m_clientCore = std::make_unique<CClientCore>(
         m_delayedActions,
         [this](IStorePackages& store) {
-            return std::make_unique<CClientConnectionMgr>(
+            auto manager = std::make_unique<CClientConnectionMgr>(
                 L"Zentry", 3, store, CorePackageTypes::GetNetPackageFactory(), CClientConnectionParams::kClientVersion,
                 m_manifest, [this](CSessionLocator, const CServerLoginResponse&, CSessionContext& context) {
                     return m_negotiationObserver->Negotiate(context.GetServerManifest());
                 });
+            // A query from the window thread waits in the loop's nested wait,
+            // so the windows go on repainting and calls sent to the thread are
+            // served; the user's input waits.
+            if (gui::CWinApp* app = gui::CWinApp::Get())
+                manager->SetModalWait(&app->GetLoop());
+            return manager;
         },
         [](CClientPackageStorage& store) -> std::unique_ptr<nsChat::IChatCollection> {
             if (GetModuleParts().makeChatCollection)

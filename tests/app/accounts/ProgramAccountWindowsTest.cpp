@@ -6,6 +6,7 @@
 // progress.
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include "actions/ClientNegotiationObserver.h"
@@ -22,10 +23,13 @@
 #include "app/shell/ModuleExtensions.h"
 #include "app/accounts/ZentryAccountDialogs.h"
 #include "app/shell/ZentryModule.h"
+#include "platform/gui/WinApp.h"
 #include "prices/OrdoSessionFactory.h"
 #include "session/ClientCore.h"
 #include "session/ComsProgressPackage.h"
 #include "session/OrdoSession.h"
+#include "session/PureORDOQuery.h"
+#include "session/QueryObject.h"
 #include "settings/ConfigurationFolder.h"
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
@@ -258,5 +262,55 @@ TEST_F(ProgramAccountWindows, AnAccountConnectsFromTheModulesAccountsWindow)
     module.Stop();
     testsupport::ProcessEvents();
     EXPECT_EQ(FindTopLevel<Accounts::CAccountsDlg>(), nullptr);
+}
+
+// A query from the window thread waits in the loop's nested wait, which the
+// module gives the connection manager it makes: while the server holds the
+// answer back, a timer of the window thread still has a window repainted.
+TEST_F(ProgramAccountWindows, AQueryFromTheWindowThreadLetsTheWindowsRepaint)
+{
+    static int argc = 1;
+    static char name[] = "zentry-tests";
+    static char* argv[] = {name, nullptr};
+    gui::CWinApp application(argc, argv);
+    ProgramModule module(Folder());
+    ASSERT_TRUE(module.Start(nullptr, nullptr));
+    auto* type = dynamic_cast<QuintrelServers::CKxAccountType*>(
+        module.GetRegistrar().Find(QuintrelServers::CKxAccountType::kTypeId));
+    ASSERT_NE(type, nullptr);
+    auto made = std::make_unique<QuintrelServers::CKxAccount>(*type, L"Main", L"127.0.0.1", L"ann");
+    made->GetMainEndpoint().port = server.Port();
+    made->SetPassword(L"secret");
+    made->SetFlags(CAccountLoginDetails::kOwnProxySettings | CAccountLoginDetails::kUnauthenticatedServerAllowed |
+                   CAccountLoginDetails::kPasswordRemembered);
+    auto& account = static_cast<QuintrelServers::CKxAccount&>(module.GetAccountList()->Insert(std::move(made)));
+    ASSERT_TRUE(account.Connect(nullptr, 1));
+
+    testsupport::ScriptedAnswer held;
+    held.delay = std::chrono::milliseconds(600);
+    server.Script(L"HELD", held);
+    class CPaintCounter : public QWidget
+    {
+    public:
+        int paints = 0;
+
+    protected:
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    } window;
+    window.resize(40, 40);
+    window.show();
+    testsupport::ProcessEvents();
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, &window, [&window] { window.update(); });
+    repaint.start(20);
+    const int before = window.paints;
+    CQueryObject command(CQueryObject::MakeCommand(L"HELD"));
+    CPureORDOQuery query(30000);
+    query.SetPackage(&command.GetCommand());
+    EXPECT_TRUE(module.GetClientCore()->GetConnectionMgr().Query(account.GetSession()->GetConnectorId(), query));
+    EXPECT_GE(window.paints - before, 5);
+    repaint.stop();
+    account.Disconnect();
+    module.Stop();
 }
 }
