@@ -136,6 +136,17 @@ public:
     std::vector<uint32_t> readableWaits;
 };
 
+// An end point whose sends and reads all fail, leaving the low-level
+// connection up.
+class CFailingEndPoint : public CConnection::CBlockingEndPoint
+{
+public:
+    bool Send(const uint8_t*, uint32_t, uint32_t) override { return false; }
+    bool Receive(uint8_t*, uint32_t, uint32_t) override { return false; }
+    bool IsSecure() const override { return false; }
+    int32_t WaitReadable(const IWaitHandle*, uint32_t) override { return ReceivePackage; }
+};
+
 // A file that refuses every write.
 class CFullDisk : public ByteStream
 {
@@ -277,6 +288,68 @@ TEST_F(FramedLink, PartialHeaderThenCloseNamesTheShortRead)
               L"ReceiveNumOfChars failed: WaitForNetworkEvent failed after receiving 12 of 23 characters with timeout "
               L"30000");
     EXPECT_FALSE(connection.IsConnected());
+}
+
+// A peer that sends a package's first 31 bytes and then nothing: the rest is
+// awaited for the I/O time-out, after which the stream cannot be read on and
+// the connection closes.
+TEST_F(FramedLink, HeaderWithoutItsRestTimesOutAndCloses)
+{
+    ASSERT_TRUE(server.Send(Cut(Frame(3, 1, 0, CountingBytes(20)), 0, 31)));
+    auto result = ReceiveAsync(CConnection::kNoTimeLimit);
+    ASSERT_TRUE(clock.AwaitSleeper(1));
+    for (uint64_t waits = clock.WaitsBegun(); clock.LastTimeout() != kIoTimeout && waits < 10; ++waits)
+        ASSERT_TRUE(clock.AwaitSleeper(waits + 1));
+    ASSERT_EQ(clock.LastTimeout(), kIoTimeout);
+    clock.Advance(kIoTimeout - 1);
+    EXPECT_EQ(result.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    clock.Advance(1);
+    EXPECT_EQ(result.get(), ReceiveFailure);
+    EXPECT_EQ(connection.GetLastError(), L"Timed out waiting for the rest of a package.");
+    EXPECT_FALSE(connection.IsConnected());
+}
+
+// A direct connect puts the keepalive period back to 120000 ms.
+TEST_F(FramedLink, ConnectDirectPutsTheKeepAliveBackTo120000)
+{
+    ASSERT_TRUE(connection.SetKeepAlivePeriod(60000));
+    connection.Disconnect(L"Graceful Shutdown");
+    std::wstring address;
+    ASSERT_TRUE(connection.ConnectDirect(L"127.0.0.1", listener.Port(), 5000, 0, address));
+    EXPECT_EQ(connection.GetKeepAlivePeriod(), 120000u);
+    EXPECT_EQ(address, L"127.0.0.1");
+}
+
+// A keepalive or a file's bytes that the end point cannot move close the
+// connection with their own reasons.
+TEST(ConnectionFailureTest, FailedKeepAliveAndFileReceiveCloseWithTheirReasons)
+{
+    for (const bool keepAlive : {true, false})
+    {
+        SCOPED_TRACE(keepAlive ? "keepalive" : "file");
+        CRawFactory factory;
+        CPackageBufferSettings settings(&factory);
+        LoopbackListener listener;
+        CConnection connection(std::make_unique<CFailingEndPoint>(), &settings, std::make_unique<CNullPackageCache>(),
+                               nullptr, kIoTimeout);
+        std::wstring address;
+        ASSERT_TRUE(connection.Connect(L"127.0.0.1", listener.Port(), 5000, 0, address, nullptr));
+        if (keepAlive)
+        {
+            EXPECT_FALSE(connection.SendKeepAlive());
+            EXPECT_EQ(connection.GetLastError(), L"Failed to send the software keepalive");
+            EXPECT_EQ(connection.GetPackagesSent(), 0u);
+        }
+        else
+        {
+            MemoryStream file;
+            uint32_t got = 7;
+            EXPECT_EQ(connection.ReceiveToFile(file, 100, got, 1000), ReceiveFailure);
+            EXPECT_EQ(got, 0u);
+            EXPECT_EQ(connection.GetLastError(), L"Failed to receive bytes to file.");
+        }
+        EXPECT_FALSE(connection.IsConnected());
+    }
 }
 
 TEST_F(FramedLink, PeerClosingBetweenPackages)
