@@ -3,6 +3,7 @@
 
 #include "NetUtils/Certificate.h"
 
+#include <functional>
 #include <string>
 
 namespace ssl
@@ -11,7 +12,14 @@ class ICertificateChecker
 {
 public:
     virtual ~ICertificateChecker() = default;
-    // Empty when the certificate passes, otherwise the reason.
-    virtual std::wstring Check(const CCertificate& certificate, const std::wstring& serverName) const = 0;
+    // Empty when the certificate passes, otherwise the reason. stop (may be
+    // empty) is asked while revocation lists download: true ends them, and
+    // the certificate then fails as one whose revocation state is unknown.
+    virtual std::wstring Check(const CCertificate& certificate, const std::wstring& serverName,
+                               const std::function<bool()>& stop) const = 0;
+    std::wstring Check(const CCertificate& certificate, const std::wstring& serverName) const
+    {
+        return Check(certificate, serverName, {});
+    }
 };
 }

@@ -137,13 +137,17 @@ void CheckExtendedKeyUsage(const platform::CertContext* certificate)
 }
 }
 
-std::wstring CStandardCertificateChecker::Check(const CCertificate& certificate, const std::wstring& serverName) const
+std::wstring CStandardCertificateChecker::Check(const CCertificate& certificate, const std::wstring& serverName,
+                                                const std::function<bool()>& stop) const
 {
     try
     {
         platform::CertificateChain chain;
         uint32_t error = 0;
-        if (!chain.Build(certificate.Get(), kServerAuthentication, true, error))
+        platform::RevocationLimits limits;
+        limits.totalMs = kRevocationTotalMs;
+        limits.stop = stop;
+        if (!chain.Build(certificate.Get(), kServerAuthentication, true, error, limits))
             Fail(WithErrorText(L"Failed to get certificate chain: ", error));
 
         const std::wstring name = serverName;

@@ -33,6 +33,12 @@ public:
     static constexpr const char* kKeyUsage = "2.5.29.15";
     static constexpr const char* kExtendedKeyUsage = "2.5.29.37";
 
-    std::wstring Check(const CCertificate& certificate, const std::wstring& serverName) const override;
+    using ICertificateChecker::Check;
+    // The revocation lists of the whole chain download within
+    // kRevocationTotalMs.
+    std::wstring Check(const CCertificate& certificate, const std::wstring& serverName,
+                       const std::function<bool()>& stop) const override;
+
+    static constexpr uint32_t kRevocationTotalMs = 30000;
 };
 }

@@ -275,7 +275,11 @@ bool CClientConnection::CheckServerCertificate(std::wstring& error)
         error = L"No certificate checker was given to the TLS connection.";
         return false;
     }
-    const std::wstring reason = m_params.certificateChecker->Check(*certificate, m_expectedServerName);
+    // The stop event ends the revocation downloads, so that a connector being
+    // removed or a program closing does not wait for them.
+    const platform::CEvent* stop = m_params.stopEvent;
+    const std::wstring reason = m_params.certificateChecker->Check(
+        *certificate, m_expectedServerName, [stop] { return stop && stop->IsSet(); });
     if (reason.empty())
         return true;
     error = reason;

@@ -116,6 +116,12 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
+int StopWhenAsked(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* stop = static_cast<const std::function<bool()>*>(user);
+    return (*stop)() ? 1 : 0;
+}
+
 // One transfer with the set-up every download shares; the body goes to the
 // write function.
 uint32_t Perform(const std::string& url, const DownloadLimits& limits, const char* protocols,
@@ -136,7 +142,16 @@ uint32_t Perform(const std::string& url, const DownloadLimits& limits, const cha
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, limits.totalTimeoutSeconds);
+    if (limits.totalTimeoutMilliseconds > 0)
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMilliseconds);
+    else
+        curl_easy_setopt(h, CURLOPT_TIMEOUT, limits.totalTimeoutSeconds);
+    if (limits.stop)
+    {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &StopWhenAsked);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &limits.stop);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, writeData);
@@ -153,6 +168,8 @@ uint32_t Perform(const std::string& url, const DownloadLimits& limits, const cha
         return kDownloadFailure;
     if (sink.writeFailed)
         return kDownloadFailure;
+    if (rc == CURLE_ABORTED_BY_CALLBACK)
+        return kDownloadAborted;
     return CodeOf(rc, status);
 }
 }

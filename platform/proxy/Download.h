@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,19 @@ constexpr uint32_t kDownloadTimeout = 0x800C000B;
 constexpr uint32_t kDownloadUnknownProtocol = 0x800C000D;
 constexpr uint32_t kDownloadSecurityProblem = 0x800C000E;
 constexpr uint32_t kDownloadRedirectFailed = 0x800C0014;
+// The caller's stop ended the transfer.
+constexpr uint32_t kDownloadAborted = 0x80004004;
 
 struct DownloadLimits
 {
     size_t maxBytes = 4u << 20;
     long connectTimeoutSeconds = 10;
     long totalTimeoutSeconds = 15;
+    // Above 0: the limit of the whole transfer instead of totalTimeoutSeconds.
+    long totalTimeoutMilliseconds = 0;
+    // Asked several times a second while the transfer runs (also while it
+    // waits for the server); true ends it with kDownloadAborted.
+    std::function<bool()> stop;
 };
 
 // The download library, set up for as long as the object lives.

@@ -11,7 +11,9 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <ctime>
 #include <set>
@@ -113,17 +115,25 @@ X509_CRL* DecodeCrl(const std::vector<uint8_t>& bytes)
 }
 
 // The revocation state of a certificate from its issuer's CRLs: 0 when it is
-// not revoked, else the reason.
-uint32_t RevocationState(X509* certificate, X509* issuer)
+// not revoked, else the reason. The downloads end by the deadline or when
+// stopped.
+uint32_t RevocationState(X509* certificate, X509* issuer, std::chrono::steady_clock::time_point deadline,
+                         const std::function<bool()>& stop)
 {
     const std::vector<std::string> addresses = CrlAddresses(certificate);
     if (addresses.empty())
         return kCryptErrorNoRevocationCheck;
     DownloadLimits limits;
     limits.maxBytes = kMostCrlBytes;
+    limits.stop = stop;
     bool fetched = false;
     for (const std::string& address : addresses)
     {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0 || (stop && stop()))
+            break;
+        limits.totalTimeoutMilliseconds = std::min<long>(static_cast<long>(left), limits.totalTimeoutSeconds * 1000);
         std::vector<uint8_t> bytes;
         if (DownloadToMemory(address, bytes, limits) != kDownloadOk)
             continue;
@@ -408,7 +418,7 @@ CertificateChain::CertificateChain() : m_state(std::make_unique<State>()) {}
 CertificateChain::~CertificateChain() = default;
 
 bool CertificateChain::Build(const CertContext* certificate, const std::string& usageOid,
-                             bool checkRevocationExcludingRoot, uint32_t& error)
+                             bool checkRevocationExcludingRoot, uint32_t& error, const RevocationLimits& limits)
 {
     m_state = std::make_unique<State>();
     error = 0;
@@ -469,8 +479,10 @@ bool CertificateChain::Build(const CertContext* certificate, const std::string& 
     if (checkRevocationExcludingRoot && reasons.empty())
     {
         const int count = sk_X509_num(chain);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.totalMs);
         for (int i = 0; i + 1 < count && m_state->revocation == 0; ++i)
-            m_state->revocation = RevocationState(sk_X509_value(chain, i), sk_X509_value(chain, i + 1));
+            m_state->revocation =
+                RevocationState(sk_X509_value(chain, i), sk_X509_value(chain, i + 1), deadline, limits.stop);
     }
     sk_X509_pop_free(chain, X509_free);
     m_state->built = true;

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,15 @@ bool DecodeBitString(const std::vector<uint8_t>& value, std::vector<uint8_t>& bi
 // A sequence of object identifiers (extended key usage), dotted.
 bool DecodeObjectIdentifiers(const std::vector<uint8_t>& value, std::vector<std::string>& oids, uint32_t& error);
 
+// How long the revocation check of a whole chain may take, and what stops it.
+struct RevocationLimits
+{
+    // All the downloads of a chain's revocation lists together.
+    uint32_t totalMs = 30000;
+    // True ends the downloads at once; the state is then unknown (offline).
+    std::function<bool()> stop;
+};
+
 // A chain of certificates from a server certificate towards a root.
 class CertificateChain
 {
@@ -91,7 +101,7 @@ public:
     // revocation of every element but the root. False only when no chain
     // can be built at all (error set).
     bool Build(const CertContext* certificate, const std::string& usageOid, bool checkRevocationExcludingRoot,
-               uint32_t& error);
+               uint32_t& error, const RevocationLimits& limits = {});
 
     // One simple chain once built, none before.
     size_t SimpleChainCount() const;

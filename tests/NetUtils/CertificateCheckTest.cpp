@@ -2,6 +2,7 @@
 #include "NetUtils/Connection.h"
 #include "NetUtils/PackageCache.h"
 #include "NetUtils/StandardCertificateChecker.h"
+#include "platform/security/Certificates.h"
 #include "tests/NetUtils/FramingTesting.h"
 #include "tests/NetUtils/TlsTesting.h"
 #include "tests/support/HttpFileServer.h"
@@ -208,6 +209,49 @@ TEST_F(CertificateChecks, ChainTrustNameAndRevocationGoByTheSslPolicy)
     EXPECT_EQ(CheckServer(offline, {&intermediate}),
               Policy("The revocation state of the certificate could not be checked because the revocation server "
                      "could not be reached."));
+}
+
+// Revocation lists that never come (their server takes the connection and
+// answers nothing): the downloads of a chain end within the chain's total
+// time, whatever the number of addresses, and at once when stopped; the state
+// is then unknown.
+TEST_F(CertificateChecks, RevocationDownloadsAreBoundedAndStoppable)
+{
+    testsupport::LoopbackListener silent;
+    const std::string base = "http://127.0.0.1:" + std::to_string(silent.Port());
+    const Identity unanswered = Server(intermediate, [&](CertSpec& s) {
+        s.crlUrl = base + "/one.crl,URI:" + base + "/two.crl,URI:" + base + "/three.crl";
+    });
+    PublishCrls();
+    const Bytes leaf = Der(unanswered);
+    const platform::CertContext* context =
+        platform::CreateCertificateContext(leaf.data(), leaf.size(), {Der(intermediate)});
+    ASSERT_NE(context, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&] { return std::chrono::steady_clock::now() - start; };
+    const struct
+    {
+        uint32_t totalMs;
+        bool stopSoon;
+    } cases[] = {{1500, false}, {60000, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stopSoon ? "stopped" : "bounded");
+        platform::RevocationLimits limits;
+        limits.totalMs = c.totalMs;
+        const auto began = std::chrono::steady_clock::now();
+        if (c.stopSoon)
+            limits.stop = [began] { return std::chrono::steady_clock::now() - began > std::chrono::milliseconds(300); };
+        platform::CertificateChain chain;
+        uint32_t error = 0;
+        ASSERT_TRUE(chain.Build(context, platform::kServerAuthUsage, true, error, limits));
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+        uint32_t policyError = 0;
+        ASSERT_TRUE(chain.VerifySslPolicy(L"localhost", policyError, error));
+        EXPECT_EQ(policyError, platform::kCryptErrorRevocationOffline);
+    }
+    EXPECT_LT(elapsed(), std::chrono::seconds(10));
+    platform::FreeCertificateContext(context);
 }
 
 TEST_F(CertificateChecks, KeyLengthsAndSignaturesByPlaceInTheChain)

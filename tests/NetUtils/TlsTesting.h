@@ -423,8 +423,9 @@ struct TrustedPki
         ::setenv("SSL_CERT_DIR", (dir / "nocerts").c_str(), 1);
     }
 
-    // A server certificate the root issued for the names.
-    Identity IssuedFor(const std::string& name, const std::string& altNames) const
+    // A server certificate the root issued for the names; its revocation
+    // list at the address given (by default the root's list, served).
+    Identity IssuedFor(const std::string& name, const std::string& altNames, const std::string& crlUrl = {}) const
     {
         CertSpec server;
         server.name = name;
@@ -433,7 +434,7 @@ struct TrustedPki
         server.issuer = &root;
         server.keyUsage = "critical,digitalSignature,keyEncipherment";
         server.extendedKeyUsage = "serverAuth";
-        server.crlUrl = crls->Url("root.crl");
+        server.crlUrl = crlUrl.empty() ? crls->Url("root.crl") : crlUrl;
         return Issue(server);
     }
 

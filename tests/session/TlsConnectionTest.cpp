@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 
 using namespace connectiontest;
 using tlstest::Identity;
@@ -133,4 +135,24 @@ TEST_F(TlsConnections, SocksRoutesCheckTheAccountsServerNotTheProxy)
     }
     EXPECT_TRUE(proxyNamed.GetLoginRequests().empty());
     EXPECT_EQ(server.GetLoginRequests().size(), 2u);
+}
+
+// A connector removed while its server's revocation list does not come (the
+// list's server takes the connection and answers nothing): the stop ends the
+// download, so the removal does not wait for it.
+TEST_F(TlsConnections, RemovingAConnectorEndsItsRevocationDownloads)
+{
+    testsupport::LoopbackListener silent;
+    testsupport::ScriptedTradingServer unanswered(Serving(
+        IssuedFor("localhost", "DNS:localhost", "http://127.0.0.1:" + std::to_string(silent.Port()) + "/root.crl")));
+    ASSERT_TRUE(unanswered.Start());
+    MakeManager();
+    manager->AddConnector(Id(), 1, L"localhost", unanswered.Port(), 2);
+    auto connecting = std::async(std::launch::async, [this] { return Connect(); });
+    ASSERT_TRUE(silent.HasPending(10000)) << "the revocation list was not asked for";
+    const auto began = std::chrono::steady_clock::now();
+    manager->RemoveConnector(Id());
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+    EXPECT_EQ(connecting.get(), ClientConnection::ConnectAborted);
+    EXPECT_TRUE(unanswered.GetLoginRequests().empty());
 }
