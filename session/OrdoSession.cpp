@@ -3,6 +3,7 @@
 #include "NetUtils/HandShakePackage.h"
 #include "actions/DealConfirmAction.h"
 #include "actions/DealSummary.h"
+#include "actions/InstAttributesDataAction.h"
 #include "actions/MultiActionConditioner.h"
 #include "actions/MultiActionRecord.h"
 #include "packages/EngineInstanceRecord.h"
@@ -15,7 +16,9 @@
 #include "packages/TSCommand.h"
 #include "platform/framework/Archive.h"
 #include "platform/files/ResourcePackage.h"
+#include "records/BlobField.h"
 #include "records/DealRecord.h"
+#include "records/InstLocator.h"
 #include "records/ZQRecord.h"
 #include "session/ClientConnectionMgr.h"
 #include "session/ClientCore.h"
@@ -165,6 +168,7 @@ public:
     std::unique_ptr<ISessionDealCache> deletedDeals;
     std::unique_ptr<IZQRecordReg> registry;
     std::map<CInstLocator, std::unique_ptr<IInstrumentSummary>> instrumentSummaries;
+    std::map<CInstLocator, std::vector<uint8_t>> instrumentAttributes;
     std::unique_ptr<ISessionPriceSummaries> priceSummaries;
     CUserId focus = CUserId::Null;
     std::unique_ptr<ISessionMarketEventsCache> marketEvents;
@@ -269,6 +273,7 @@ void COrdoSession::Load()
     m_impl->tradingDB->Clear();
     m_impl->priceSummaries->Reset();
     m_impl->instrumentSummaries.clear();
+    m_impl->instrumentAttributes.clear();
 
     std::wstring error;
     if (!m_impl->tradingDB->Load(kLoadMask, GetConnectionMgr(), GetConnectorId(), error))
@@ -704,8 +709,13 @@ bool COrdoSession::ApplyDeal(const CDealConfirmAction& deal)
         const bool live = !record.HasFlags(kDeletedDealFlag, 0) && record.GetChangeKind() != DealChangeDelete;
         m_impl->instrumentDeals->AddDeal(record, live);
     }
-    const bool deleted = m_impl->deletedDeals->ApplyDeal(record);
-    const bool live = m_impl->liveDeals->ApplyDeal(record);
+    return ApplyDealChange(record);
+}
+
+bool COrdoSession::ApplyDealChange(const CDealRecord& change)
+{
+    const bool deleted = m_impl->deletedDeals->ApplyDeal(change);
+    const bool live = m_impl->liveDeals->ApplyDeal(change);
     return deleted && live;
 }
 
@@ -724,11 +734,38 @@ IInstrumentSummary* COrdoSession::FindInstrumentSummary(const CInstLocator& inst
     return found == m_impl->instrumentSummaries.end() ? nullptr : found->second.get();
 }
 
-bool COrdoSession::ApplyInstrumentAttributes(const CInstAttributesDataAction&)
+bool COrdoSession::ApplyInstrumentAttributes(const CInstAttributesDataAction& attributes)
 {
-    // The attribute record travels as bytes whose form no one defines: there
-    // is nothing to key or keep.
+    // The section's contents: a version byte, the base part (a length word
+    // and what it counts), then the locator's own section and the values.
+    const std::vector<uint8_t>& contents = attributes.GetBody().GetContents();
+    constexpr size_t kBaseStart = 1;
+    if (contents.size() < kBaseStart + 4)
+        return true;
+    uint32_t baseLength = 0;
+    for (size_t i = 0; i < 4; ++i)
+        baseLength |= static_cast<uint32_t>(contents[kBaseStart + i]) << (8 * i);
+    if (baseLength > contents.size() - kBaseStart - 4)
+        return true;
+    const size_t locatorStart = kBaseStart + 4 + baseLength;
+    CBlobField blob(nullptr, 0);
+    CInstLocator locator;
+    if (!blob.AssignCopy(contents.data() + locatorStart, static_cast<uint32_t>(contents.size() - locatorStart), 0) ||
+        !locator.Read(blob))
+        return true;
+    const size_t valuesStart = locatorStart + blob.GetPosition();
+    if (valuesStart >= contents.size())
+        m_impl->instrumentAttributes.erase(locator);
+    else
+        m_impl->instrumentAttributes[locator].assign(contents.begin() + static_cast<std::ptrdiff_t>(valuesStart),
+                                                     contents.end());
     return true;
+}
+
+const std::vector<uint8_t>* COrdoSession::FindInstrumentAttributes(const CInstLocator& instrument) const
+{
+    const auto found = m_impl->instrumentAttributes.find(instrument);
+    return found == m_impl->instrumentAttributes.end() ? nullptr : &found->second;
 }
 
 bool COrdoSession::ApplyInstrumentStatus(const CInstrumentStatusPackage& package)

@@ -277,9 +277,19 @@ public:
 
     // Hooks of the server-action route.
     virtual bool ApplyDeal(const CDealConfirmAction& deal);
+    // A deal change to both deal caches, the deleted one first; true when
+    // both took it.
+    bool ApplyDealChange(const CDealRecord& change);
     virtual bool RecordDealSummary(const CDealSummary& summary);
     virtual IInstrumentSummary* FindInstrumentSummary(const CInstLocator& instrument);
+    // Keeps the attribute record under its instrument's locator: after the
+    // action section's version byte and base part comes the instrument
+    // locator in its blob form, and the rest is the record's value block; a
+    // record without a value block removes the instrument's entry. A record
+    // that does not read so is not kept. Always true.
     virtual bool ApplyInstrumentAttributes(const CInstAttributesDataAction& attributes);
+    // The value block of the instrument's attribute record, or null.
+    const std::vector<uint8_t>* FindInstrumentAttributes(const CInstLocator& instrument) const;
     void UpdatePriceSummary(const CZQRecord& record);
     // The same for a replaced price (either locator's summary) and a removed
     // one.

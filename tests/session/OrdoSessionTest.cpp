@@ -3,10 +3,14 @@
 // goodbye to the server.
 
 #include "NetUtils/HandShakePackage.h"
+#include "actions/InstAttributesDataAction.h"
+#include "records/BlobField.h"
+#include "records/DealRecord.h"
 #include "packages/TSCommand.h"
 #include "session/ComsProgressPackage.h"
 #include "session/OrdoCollection.h"
 #include "session/ZentryInternalNotification.h"
+#include "tests/records/DealRecordTypes.h"
 #include "tests/session/SessionServerFixture.h"
 
 using namespace sessiontest;
@@ -286,6 +290,72 @@ TEST_F(SessionServer, ResumeKeepsOrReloadsTheData)
     ASSERT_TRUE(DispatchUntil([&] { return PartsHeard("time refresher start 60000"); }));
     EXPECT_TRUE(PartsHeard("database load 6945791"));
     EXPECT_EQ(Commands().back(), L"GET ALL PRICES");
+}
+
+// An instrument attributes action whose section holds the locator and the
+// values after its base part; a locator of instrument 0 is left out.
+std::unique_ptr<CInstAttributesDataAction> AttributesFor(uint32_t instrument, const std::vector<uint8_t>& values)
+{
+    std::vector<uint8_t> section = {1, 1, 0, 0, 0, 0};
+    if (instrument != 0)
+    {
+        CBlobField locator(CInstLocator::GetSerializedSize(), nullptr, 0);
+        EXPECT_TRUE(CInstLocator(instrument, 0, 0, 0, 0).Write(locator));
+        const uint8_t* bytes = nullptr;
+        uint32_t size = 0;
+        EXPECT_TRUE(locator.GetBuffer(bytes, size));
+        section.insert(section.end(), bytes, bytes + locator.GetPosition());
+    }
+    section.insert(section.end(), values.begin(), values.end());
+    std::vector<uint8_t> blobBytes(4);
+    for (size_t i = 0; i < 4; ++i)
+        blobBytes[i] = static_cast<uint8_t>(section.size() >> (8 * i));
+    blobBytes.insert(blobBytes.end(), section.begin(), section.end());
+    CBlobField blob(nullptr, 0);
+    EXPECT_TRUE(blob.AssignCopy(blobBytes.data(), static_cast<uint32_t>(blobBytes.size()), 0));
+    auto action = std::make_unique<CInstAttributesDataAction>();
+    EXPECT_TRUE(action->Deserialise(blob));
+    return action;
+}
+
+// The instruments' attribute records are kept under their locators: a later
+// record replaces the values, one without values removes them, one that does
+// not read leaves everything; a load clears them all.
+TEST_F(SessionServer, InstrumentAttributesAreKeptByInstrumentUntilTheNextLoad)
+{
+    Start();
+    const auto values = [&](uint32_t instrument) {
+        const std::vector<uint8_t>* found = session->FindInstrumentAttributes(CInstLocator(instrument, 0, 0, 0, 0));
+        return found ? *found : std::vector<uint8_t>{0xEE};
+    };
+    EXPECT_TRUE(session->ApplyInstrumentAttributes(*AttributesFor(101, {1, 2, 3})));
+    EXPECT_TRUE(session->ApplyInstrumentAttributes(*AttributesFor(102, {5})));
+    EXPECT_EQ(values(101), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(session->ApplyInstrumentAttributes(*AttributesFor(101, {9, 8})));
+    EXPECT_EQ(values(101), (std::vector<uint8_t>{9, 8}));
+    EXPECT_TRUE(session->ApplyInstrumentAttributes(*AttributesFor(101, {})));
+    EXPECT_EQ(values(101), std::vector<uint8_t>{0xEE});
+    EXPECT_TRUE(session->ApplyInstrumentAttributes(*AttributesFor(0, {})));
+    EXPECT_TRUE(session->ApplyInstrumentAttributes(CInstAttributesDataAction()));
+    EXPECT_EQ(values(102), std::vector<uint8_t>{5});
+
+    // A resume that the server starts afresh loads again.
+    server.Script(L"RESUME SUBSCRIPTION", Answer({}, HandshakeAnswer{2}));
+    parts.clear();
+    session->ClearStartupPending();
+    ASSERT_TRUE(session->Resume());
+    ASSERT_TRUE(PartsHeard("database load 6945791"));
+    EXPECT_EQ(values(102), std::vector<uint8_t>{0xEE});
+}
+
+// A deal change goes to both deal caches, the deleted one first.
+TEST_F(SessionServer, ADealChangeGoesToBothDealCaches)
+{
+    recordstest::EnsureDealRecordTypes();
+    Start();
+    parts.clear();
+    EXPECT_TRUE(session->ApplyDealChange(CDealRecord()));
+    EXPECT_EQ(parts, (Journal{"deleted deals deal", "live deals deal"}));
 }
 
 TEST_F(SessionServer, AResumeThatFailsQueuesItsNotification)
