@@ -345,6 +345,34 @@ bool COrdoCollection::ProcessServerActions(COrdoSession& session, const CoreActi
     const EFlashingPolicy policy = bulk ? FlashingOff : FlashingOn;
     IUserInterfaceHooks& userInterface = m_services.userInterface;
 
+    // The end of every batch, also of one whose action threw, before the
+    // bulk set-up is undone: input given while a bulk batch ran is dropped,
+    // and the session's prices count as loaded no more.
+    class CBatchEnd
+    {
+    public:
+        CBatchEnd(IUserInterfaceHooks& hooks, COrdoSession& batchSession, bool bulkBatch)
+            : m_hooks(hooks), m_session(batchSession), m_bulk(bulkBatch)
+        {
+        }
+        ~CBatchEnd()
+        {
+            if (m_bulk)
+            {
+                m_hooks.DiscardKeyboardInput();
+                m_hooks.DiscardMouseInput();
+            }
+            m_session.SetPricesLoaded(false);
+        }
+        CBatchEnd(const CBatchEnd&) = delete;
+        CBatchEnd& operator=(const CBatchEnd&) = delete;
+
+    private:
+        IUserInterfaceHooks& m_hooks;
+        COrdoSession& m_session;
+        bool m_bulk;
+    } end(userInterface, session, bulk);
+
     bool result = false;
     std::size_t processed = 0;
     for (const auto& action : actions)
@@ -355,13 +383,6 @@ bool COrdoCollection::ProcessServerActions(COrdoSession& session, const CoreActi
         if (bulk && ++processed % kBulkBatchSize == 0)
             batch->Repaint();
     }
-    if (bulk)
-    {
-        // Input given while the batch ran is dropped.
-        userInterface.DiscardKeyboardInput();
-        userInterface.DiscardMouseInput();
-    }
-    session.SetPricesLoaded(false);
     return result;
 }
 

@@ -266,13 +266,25 @@ TEST_F(ServerActions, ABulkBatchThatFailsStillRestoresTheWindow)
     package->SetOwnerWord(7);
     for (auto& action : Batch(5000))
         package->AddAction(std::move(action));
+    m_session.pricesLoaded = true;
     m_journal.clear();
     EXPECT_THROW(m_core.DispatchPackage(*package), std::runtime_error);
+    // The end of the batch runs too: the input is dropped and the prices
+    // count as loaded no more.
     EXPECT_EQ(m_journal, (Journal{"wait cursor", "title Zentry8 - Processing Server Actions",
                                   "wait dialog Processing server actions. Please wait... / Processing, please wait / "
                                   "128 / 10115",
-                                  "subscriber: insert 5/1 q1", "title Zentry8", "destroy wait dialog",
+                                  "subscriber: insert 5/1 q1", "discard keyboard", "discard mouse",
+                                  "session 7 prices loaded", "title Zentry8", "destroy wait dialog",
                                   "end wait cursor"}));
+
+    // A small batch that fails ends the same way, without the bulk steps.
+    m_session.pricesLoaded = true;
+    auto small = CorePackageTypes::AdoptPackage(new CMultiActionRecord());
+    small->SetOwnerWord(7);
+    small->AddAction(Insert(6, 1, 1));
+    EXPECT_THROW(m_core.DispatchPackage(*small), std::runtime_error);
+    EXPECT_FALSE(m_session.pricesLoaded);
     m_core.GetSessionCollection().Unsubscribe(&failing);
 }
 
