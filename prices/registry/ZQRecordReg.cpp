@@ -192,13 +192,36 @@ void CZQRecordReg::CollectInstrumentLocators(CLocatorPointers& out) const
 
 void CZQRecordReg::Reindex()
 {
-    m_listIndex.clear();
-    m_lists.clear();
-    m_companies.clear();
-    for (auto& [locator, entry] : m_records)
+    // The fresh lists and index are built while the old ones are kept aside:
+    // when building throws part-way, the old ones, which still hold every
+    // record, come back before the exception passes on.
+    std::vector<CCompanyRecords::iterator> oldPositions;
+    oldPositions.reserve(m_records.size());
+    for (const auto& [locator, entry] : m_records)
+        oldPositions.push_back(entry.company);
+    CListIndex oldIndex;
+    CListMap oldLists;
+    CCompanyIndex oldCompanies;
+    oldIndex.swap(m_listIndex);
+    oldLists.swap(m_lists);
+    oldCompanies.swap(m_companies);
+    try
     {
-        ListFor(entry.record->GetInstLocator()).Insert(*entry.record);
-        IndexCompany(entry);
+        for (auto& [locator, entry] : m_records)
+        {
+            ListFor(entry.record->GetInstLocator()).Insert(*entry.record);
+            IndexCompany(entry);
+        }
+    }
+    catch (...)
+    {
+        m_listIndex.swap(oldIndex);
+        m_lists.swap(oldLists);
+        m_companies.swap(oldCompanies);
+        size_t position = 0;
+        for (auto& [locator, entry] : m_records)
+            entry.company = oldPositions[position++];
+        throw;
     }
 }
 

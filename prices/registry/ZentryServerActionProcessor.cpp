@@ -269,15 +269,23 @@ template <typename ListPackage, typename Apply>
 bool CZentryServerActionProcessor::ApplyInstrumentChanges(COrdoSession& session, const ListPackage& list, Apply apply)
 {
     session.GetImpliedPrices().UnregisterAll();
+    session.GetImpliedPrices().WithdrawAll();
     CClientTradingDB& database = session.GetTradingDB();
+    // The records apply in order up to the first that fails; what was applied
+    // stays, so the registry is re-indexed against it and the notification
+    // (which registers the implied relations again) goes out in any case.
+    bool applied = true;
     for (const auto& record : list.GetRecords())
         if (!record || !apply(database, *record))
-            return false;
+        {
+            applied = false;
+            break;
+        }
     CZQRecordReg& registry = Registry(session);
     PurgeMarkedPrices(registry);
     registry.Reindex();
     QueueNotification(session, CZentryInternalNotification::StaticDataChanged);
-    return true;
+    return applied;
 }
 
 bool CZentryServerActionProcessor::ApplyInstrumentSets(COrdoSession& session, const CorePackageTypes::CPackage& package)

@@ -13,6 +13,7 @@
 #include "prices/registry/ZentryServerActionProcessor.h"
 #include "staticdata/instruments/InstCollection.h"
 #include "staticdata/instruments/InstTypeAtomic.h"
+#include "staticdata/tradingdb/ClientTradingDB.h"
 #include "tests/support/RecordingStaticDataQuerier.h"
 #include "tests/support/SessionCollectionWiring.h"
 
@@ -41,7 +42,10 @@ public:
         }
     }
     const CInstCollection& GetInstCollection() const override { return instruments; }
+    // The static-data route applies its packages to a real database.
+    CClientTradingDB& GetTradingDB() override { return real; }
     CInstCollection instruments;
+    CClientTradingDB real;
 };
 
 // The session layer's fake factory, with the real registry and price cache.

@@ -8,6 +8,8 @@
 #include "actions/PriceMatcher.h"
 #include "packages/VeskNotification.h"
 #include "prices/registry/ClientInstLocSubscriptions.h"
+#include "platform/text/Guid.h"
+#include "staticdata/instruments/ICOLDeltaListPackage.h"
 
 namespace
 {
@@ -218,3 +220,50 @@ TEST_F(ServerActionProcessor, ARecalculationRequestAndTheEndOfABatchReachTheImpl
     EXPECT_EQ(TakeParts(), Journal{"implied mark"});
     EXPECT_TRUE(m_processor.RunDeferredImpliedWork(m_session));
 }
+
+// Collection deltas through the real processor: every implied relation goes
+// and every calculated price is withdrawn first; the records apply in order
+// up to one that fails, and what was applied is still purged, re-indexed and
+// announced, so that nothing runs on against half-changed static data.
+TEST_F(ServerActionProcessor, CollectionDeltasEndWithTheReindexAndTheNotificationEvenWhenOneFails)
+{
+    for (const bool secondFails : {false, true})
+    {
+        SCOPED_TRACE(secondFails ? "second record fails" : "all apply");
+        CZQRecordReg& registry = Registry();
+        registry.Clear();
+        for (int32_t order = 1; order <= 2; ++order)
+        {
+            auto record = Price({.order = order, .state = order == 2 ? ZQS_FIRM | ZQS_DELETE_PENDING : ZQS_FIRM});
+            registry.Insert(record);
+        }
+        CICOLDeltaListPackage deltas;
+        deltas.SetOwnerWord(kConnector);
+        // A delta to the revision held applies at once.
+        const GUID held = static_cast<CTradingDBWithInstruments&>(Database()).real.GetInstCollection().GetRevisionGuid();
+        auto current = std::make_unique<CICOLDeltaRecord>();
+        current->GetCollectionDelta().SetNewRevision(held);
+        deltas.GetRecords().push_back(std::move(current));
+        // The second is based on a revision the database does not hold.
+        auto stale = std::make_unique<CICOLDeltaRecord>();
+        stale->GetCollectionDelta().SetNewRevision(secondFails ? platform::NewGuid() : held);
+        stale->GetCollectionDelta().SetBaseRevision(platform::NewGuid());
+        deltas.GetRecords().push_back(std::move(stale));
+        TakeParts();
+        CorePackageTypes::CPackagePtr queued;
+        while (m_store.TakeNextPackage(queued))
+        {
+        }
+        const int algorithmCalls = m_factory.algorithms.calls;
+
+        EXPECT_EQ(m_processor.ApplyStaticData(m_session, deltas), !secondFails);
+        EXPECT_EQ(TakeParts(), (Journal{"implied unregister", "implied withdraw"}));
+        EXPECT_EQ(registry.GetRecordCount(), 1u) << "the marked price is purged";
+        EXPECT_GT(m_factory.algorithms.calls, algorithmCalls) << "the registry is re-indexed";
+        ASSERT_TRUE(m_store.TakeNextPackage(queued));
+        const auto* notification = dynamic_cast<const CZentryInternalNotification*>(queued.get());
+        ASSERT_NE(notification, nullptr);
+        EXPECT_EQ(notification->GetNotificationType(), CZentryInternalNotification::StaticDataChanged);
+    }
+}
+

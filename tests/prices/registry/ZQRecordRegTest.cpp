@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 using namespace pricestest;
 
@@ -183,6 +184,47 @@ TEST(ZQRecordRegTest, PriceListsByInstrumentAndPattern)
     EXPECT_TRUE(registry.CollectMatchingPriceLists(CInstLocator(CInstLocator::kWildcard, 0, 0, 0, 0), lists));
     EXPECT_EQ(lists.size(), 3u);
     EXPECT_FALSE(registry.CollectMatchingPriceLists(CInstLocator(19, 0, 0, 0, 0), lists));
+}
+
+// A re-index that throws part-way (its algorithm source fails for the
+// second instrument) gives everything back to the old lists and index.
+TEST(ZQRecordRegTest, AReindexThatThrowsKeepsTheOldStructures)
+{
+    class CFailingSecondTime : public CFixedAlgorithms
+    {
+    public:
+        boost::shared_ptr<const PriceSorting::CPriceSortingAlgorithm> GetAlgorithm(const CInstLocator& locator) override
+        {
+            if (failFrom > 0 && calls + 1 >= failFrom)
+                throw std::runtime_error("no algorithm");
+            return CFixedAlgorithms::GetAlgorithm(locator);
+        }
+        int failFrom = 0;
+    } algorithms;
+    CZQRecordReg registry(algorithms, false);
+    for (int32_t order : {1, 2, 3})
+    {
+        auto record = Price({.side = kBidSide, .price = 100 + order, .order = order, .company = order,
+                             .instrument = order == 3 ? kOther : kInstrument});
+        registry.Insert(record);
+    }
+    CInstPriceList* before = registry.FindInstPriceList(kInstrument);
+    algorithms.failFrom = algorithms.calls + 2;
+    EXPECT_THROW(registry.Reindex(), std::runtime_error);
+    EXPECT_EQ(registry.GetPriceListCount(), 2u);
+    EXPECT_EQ(registry.FindInstPriceList(kInstrument), before);
+    EXPECT_NE(registry.FindInstPriceList(kOther), nullptr);
+    CPriceMatcher company;
+    company.SetCompany(2);
+    std::vector<CZQRecord*> out;
+    registry.CollectMatching(company, out);
+    EXPECT_EQ(OrderIds(out), (std::vector<int32_t>{2}));
+    EXPECT_TRUE(registry.Remove(Locator(2)));
+    out.clear();
+    registry.CollectMatching(company, out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(registry.Remove(Locator(1)));
+    EXPECT_EQ(before->FirstOnSide(kBidSide), nullptr);
 }
 
 TEST(ZQRecordRegTest, ReindexFollowsTheAlgorithmSourceNow)
