@@ -810,7 +810,7 @@ void COrdoSession::OnPriceInserted(const CZQRecord& record)
     m_impl->implied->OnPriceInserted(record);
 }
 
-void COrdoSession::OnPriceUpdated(const CZQRecord& previous, const CZQRecord& record)
+void COrdoSession::OnPriceUpdated(const CZQRecord* previous, const CZQRecord& record)
 {
     m_impl->implied->OnPriceUpdated(previous, record);
 }

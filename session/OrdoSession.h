@@ -308,7 +308,8 @@ public:
     bool ForwardToMarketEventsCache(const CDeleteMarketEventsPackage& package);
     bool ForwardToMarketEventsCache(const CUpdateMarketEventStatusPackage& package);
     void OnPriceInserted(const CZQRecord& record);
-    void OnPriceUpdated(const CZQRecord& previous, const CZQRecord& record);
+    // previous: null when the update carried none.
+    void OnPriceUpdated(const CZQRecord* previous, const CZQRecord& record);
     bool ApplyServerImpliedInsert(const CoreActionTypes::CBaseAction& action);
     bool ApplyServerImpliedDelete(const CoreActionTypes::CBaseAction& action);
     bool ComparePricesTieBreak(const CZQRecord& first, const CZQRecord& second) const;

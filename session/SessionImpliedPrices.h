@@ -34,7 +34,10 @@ public:
     // price of the record's id; when the front-end client is enabled the
     // engine hears of the record.
     virtual void OnPriceInserted(const CZQRecord& record) = 0;
-    virtual void OnPriceUpdated(const CZQRecord& previous, const CZQRecord& record) = 0;
+    // An update: the external store of both prices (the previous first) and
+    // the engine of both records; without the previous record (null), of
+    // the new one only.
+    virtual void OnPriceUpdated(const CZQRecord* previous, const CZQRecord& record) = 0;
     // The engine's price notice alone.
     virtual void NotifyPrice(const CZQRecord& record) = 0;
 

@@ -92,11 +92,12 @@ void COrdoSessionImpliedPrices::OnPriceInserted(const CZQRecord& record)
     m_engine.OnPriceInserted(record);
 }
 
-void COrdoSessionImpliedPrices::OnPriceUpdated(const CZQRecord& previous, const CZQRecord& record)
+void COrdoSessionImpliedPrices::OnPriceUpdated(const CZQRecord* previous, const CZQRecord& record)
 {
-    m_external.OnPriceChanged(previous.GetPriceLocator());
+    if (previous)
+        m_external.OnPriceChanged(previous->GetPriceLocator());
     m_external.OnPriceChanged(record.GetPriceLocator());
-    m_engine.OnPriceUpdated(&previous, record);
+    m_engine.OnPriceUpdated(previous, record);
 }
 
 void COrdoSessionImpliedPrices::NotifyPrice(const CZQRecord& record)

@@ -45,7 +45,7 @@ public:
     void OnPriceInserted(const CZQRecord& record) override;
     // The external client hears of both price locators, then the engine of
     // both records, the previous first.
-    void OnPriceUpdated(const CZQRecord& previous, const CZQRecord& record) override;
+    void OnPriceUpdated(const CZQRecord* previous, const CZQRecord& record) override;
     // The engine's notice alone (a price taken out of the registry).
     void NotifyPrice(const CZQRecord& record) override;
     // CALINS and CALDEL, while the external client is enabled.

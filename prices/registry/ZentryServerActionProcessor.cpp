@@ -144,17 +144,14 @@ bool CZentryServerActionProcessor::ApplyPriceUpdate(COrdoSession& session, const
     const CZQRecord* held = Registry(session).Replace(update.GetOldPriceLocator(), std::move(record));
     if (!held)
         return false;
+    // The external controller and the engine hear of the new record also
+    // without the previous version: a constituent of a server-calculated
+    // price may have changed.
+    session.OnPriceUpdated(previous, *held);
     if (previous)
-    {
-        session.OnPriceUpdated(*previous, *held);
         session.ReplacePriceSummary(*previous, *held);
-    }
     else
-    {
-        // Without the previous version only the engine hears of the price.
-        session.GetImpliedPrices().NotifyPrice(*held);
         session.UpdatePriceSummary(*held);
-    }
     return true;
 }
 

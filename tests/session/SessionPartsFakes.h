@@ -372,7 +372,10 @@ public:
                             " " + std::to_string(recalculate));
     }
     void OnPriceInserted(const CZQRecord&) override { m_journal.push_back("implied inserted"); }
-    void OnPriceUpdated(const CZQRecord&, const CZQRecord&) override { m_journal.push_back("implied updated"); }
+    void OnPriceUpdated(const CZQRecord* previous, const CZQRecord&) override
+    {
+        m_journal.push_back(previous ? "implied updated" : "implied updated without previous");
+    }
     void NotifyPrice(const CZQRecord&) override { m_journal.push_back("implied notice"); }
     bool ApplyServerImpliedInsert(const CoreActionTypes::CBaseAction&) override { return external; }
     bool ApplyServerImpliedDelete(const CoreActionTypes::CBaseAction&) override { return external; }

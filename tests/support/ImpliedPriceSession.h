@@ -271,17 +271,9 @@ public:
     void Update(const CPriceLocator& old, std::unique_ptr<CZQRecord> record)
     {
         std::unique_ptr<CZQRecord> previous = registry.FindCopy(old);
-        const CPriceLocator replacement = record->GetPriceLocator();
         CZQRecord* current = registry.Replace(old, std::move(record));
-        if (!current)
-            return;
-        if (previous)
-            implied.OnPriceUpdated(*previous, *current);
-        else
-        {
-            external.OnPriceChanged(replacement);
-            implied.NotifyPrice(*current);
-        }
+        if (current)
+            implied.OnPriceUpdated(previous.get(), *current);
     }
     void Delete(const CPriceLocator& price)
     {

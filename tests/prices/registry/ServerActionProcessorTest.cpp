@@ -73,8 +73,14 @@ TEST_F(ServerActionProcessor, SubscribersHearOfAPriceOnlyOnceTheRegistryChanged)
               Journal{"heard: update 1/1 q7 kind 2"});
     EXPECT_EQ(TakeParts(), Journal{"implied updated"});
     EXPECT_EQ(Registry().Find(Locator(1))->GetQuantity(), CZQRecord::CQuantity(7));
+    // An update without the previous version: the implied prices still hear
+    // of the new one as an update (the external controller included), not
+    // as a delete.
+    EXPECT_TRUE(m_processor.ApplyPriceUpdate(
+        m_session, CPriceUpdAction(Locator(1), Price({.order = 1, .quantity = 6}), 2), Zentry::FlashingOn));
+    EXPECT_EQ(TakeParts(), Journal{"implied updated without previous"});
 
-    EXPECT_EQ(Push(DeleteOf(1, 57007)), (Journal{"heard: deleting 1/1 q7 by 44", "heard: delete 1/1 q7 reason 57007"}));
+    EXPECT_EQ(Push(DeleteOf(1, 57007)), (Journal{"heard: deleting 1/1 q6 by 44", "heard: delete 1/1 q6 reason 57007"}));
     EXPECT_EQ(TakeParts(), Journal{"implied notice"});
     EXPECT_EQ(Registry().GetRecordCount(), 0u);
     EXPECT_EQ(probe.seen, (std::vector<bool>{true, false}));
