@@ -349,7 +349,8 @@ bool CZentryServerActionProcessor::IsPriceWanted(const CZQRecord& record,
 {
     if (COrdoSession::IsValidUserId(record.GetPriceOwnerId()) || COrdoSession::IsValidUserId(record.GetActionUserId()))
         return true;
-    return !subscriptions || subscriptions->IsSubscribed(record.GetInstLocator());
+    // Without a subscription set nothing is subscribed.
+    return subscriptions && subscriptions->IsSubscribed(record.GetInstLocator());
 }
 
 bool CZentryServerActionProcessor::PassesImpliedTest(const COrdoSession& session, const CZQRecord& record) const

@@ -82,7 +82,7 @@ public:
     static bool RunPendingCalculations(COrdoSession& session);
 
     // The owner or the action user is positive or special, or the
-    // instrument is subscribed (a missing set subscribes everything).
+    // instrument is subscribed (without a set nothing is).
     static bool IsPriceWanted(const CZQRecord& record, const CClientInstLocSubscriptions* subscriptions);
     // The instrument state of the record, and of every constituent of an
     // implied record, allows action 0x2.

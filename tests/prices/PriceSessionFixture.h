@@ -8,6 +8,7 @@
 #include "PriceTesting.h"
 
 #include "actions/MultiActionRecord.h"
+#include "prices/registry/ClientInstLocSubscriptions.h"
 #include "prices/registry/PriceCache.h"
 #include "prices/registry/ZQRecordReg.h"
 #include "prices/registry/ZentryServerActionProcessor.h"
@@ -81,6 +82,23 @@ public:
     CPriceCache* cache = nullptr;
 };
 
+// A client subscription set that sends nothing; its instruments are
+// subscribed at once.
+class CTestSubscriptions : public CClientInstLocSubscriptions
+{
+public:
+    CTestSubscriptions(int32_t connector, std::initializer_list<CInstLocator> instruments)
+    {
+        EXPECT_TRUE(Start(connector, 10, 8, true, false));
+        for (const CInstLocator& instrument : instruments)
+            Subscribe(instrument);
+        Flush();
+    }
+    bool SendSubscriptionPacket(int32_t, CUpdateInstLocSubscriptionsPacket&) override { return true; }
+    void ScheduleFlush() override {}
+    const CInstCollection* GetInstrumentCollection(int32_t) override { return nullptr; }
+};
+
 class PriceSessionFixture
     : public testing::Test,
       protected testsupport::SessionCollectionWiring<Zentry::ServerConnection::CZentryServerActionProcessor>
@@ -92,8 +110,15 @@ protected:
     {
         m_connections.known = {kConnector};
         m_sessions.Subscribe(&m_heard);
+        // The instruments of the tests are subscribed: their prices are
+        // wanted whoever owns them.
+        SetClientInstLocSubscriptions(&m_subscriptions);
     }
-    ~PriceSessionFixture() override { m_sessions.Unsubscribe(&m_heard); }
+    ~PriceSessionFixture() override
+    {
+        SetClientInstLocSubscriptions(nullptr);
+        m_sessions.Unsubscribe(&m_heard);
+    }
 
     // The session's prices are (re)loaded: the next batch is its loading
     // batch.
@@ -138,6 +163,7 @@ protected:
     FakeTradingDB& Database() { return *m_factory.database; }
 
     Journal m_parts;
+    CTestSubscriptions m_subscriptions{kConnector, {kInstrument, CInstLocator(18, 0, 0, 0, 0)}};
     RecordingSubscriber m_heard{m_journal, "heard"};
     FakeAccount m_account{kConnector, m_parts};
     FakeSessionSettings m_settings;

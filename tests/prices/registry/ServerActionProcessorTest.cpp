@@ -171,16 +171,7 @@ TEST_F(ServerActionProcessor, ALargeBatchKeepsNoLocalChangeTimeAndDeletesAtOnce)
 
 TEST_F(ServerActionProcessor, APriceIsWantedForItsOwnerOrUserOrItsSubscribedInstrument)
 {
-    class Subscriptions : public CClientInstLocSubscriptions
-    {
-    public:
-        bool SendSubscriptionPacket(int32_t, CUpdateInstLocSubscriptionsPacket&) override { return true; }
-        void ScheduleFlush() override {}
-        const CInstCollection* GetInstrumentCollection(int32_t) override { return nullptr; }
-    } subscriptions;
-    ASSERT_TRUE(subscriptions.Start(kConnector, 10, 8, true, false));
-    subscriptions.Subscribe(CInstLocator(17, 0, 0, 0, 0));
-    subscriptions.Flush();
+    CTestSubscriptions subscriptions(kConnector, {CInstLocator(17, 0, 0, 0, 0)});
 
     struct Case
     {
@@ -200,6 +191,9 @@ TEST_F(ServerActionProcessor, APriceIsWantedForItsOwnerOrUserOrItsSubscribedInst
         record->SetPriceOwnerId(c.owner);
         record->SetActionUserId(c.actionUser);
         EXPECT_EQ(CZentryServerActionProcessor::IsPriceWanted(*record, &subscriptions), c.wanted);
+        // Without a subscription set only the owner or the user make it
+        // wanted.
+        EXPECT_EQ(CZentryServerActionProcessor::IsPriceWanted(*record, nullptr), c.wanted && c.instrument != 17);
     }
 }
 
