@@ -206,20 +206,31 @@ CZQRecord::CQuantity CInstPriceList::GetCumulativeQuantity(const CZQRecord& reco
     if (cached != cache.totals.end())
         return cached->second;
 
+    // The side is summed only as far as the record asked for, so that the
+    // totals beyond it, which may not fit in 64 bits, do not stop the answer;
+    // a total that cannot be formed empties the cache rather than leaving a
+    // part of a walk in it.
     CZQRecord::CQuantity total;
-    CZQRecord::CQuantity result;
     const int32_t side = record.GetSide();
-    for (CRowIterator row = BeginRows(side), end = EndRows(side); row != end; ++row)
+    try
     {
-        const CZQRecord* counted = row.GetRecord(side);
-        if (!counted || !counted->IsFirm() || !(includeUntradable || counted->IsTradable(0)))
-            continue;
-        total += counted->GetQuantity();
-        if (counted->GetPriceLocator() == record.GetPriceLocator())
-            result = total;
-        cache.totals.emplace(counted->GetPriceLocator(), total);
+        for (CRowIterator row = BeginRows(side), end = EndRows(side); row != end; ++row)
+        {
+            const CZQRecord* counted = row.GetRecord(side);
+            if (!counted || !counted->IsFirm() || !(includeUntradable || counted->IsTradable(0)))
+                continue;
+            total += counted->GetQuantity();
+            cache.totals.emplace(counted->GetPriceLocator(), total);
+            if (counted->GetPriceLocator() == record.GetPriceLocator())
+                return total;
+        }
     }
-    return result;
+    catch (...)
+    {
+        cache.totals.clear();
+        throw;
+    }
+    return CZQRecord::CQuantity();
 }
 
 CInstPriceList::CSideIterator& CInstPriceList::CSideIterator::operator++()

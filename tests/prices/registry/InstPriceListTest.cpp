@@ -211,3 +211,19 @@ TEST(InstPriceListTest, CumulativeQuantity)
     EXPECT_EQ(fixture.list.GetCumulativeQuantity(*ask3, false), Quantity(118));
     EXPECT_EQ(fixture.list.GetCumulativeQuantity(*ask0, false), Quantity(100));
 }
+
+// A side whose running total leaves 64 bits: the prices before that point
+// still have their totals, the first one past it throws, and the cache stays
+// sound for the next query.
+TEST(InstPriceListTest, CumulativeQuantityStopsAtTheRecordAsked)
+{
+    CListFixture fixture(true);
+    const int64_t half = int64_t{1} << 62;
+    CZQRecord* first = fixture.Add({.price = 100, .order = 1, .quantity = half});
+    CZQRecord* second = fixture.Add({.price = 101, .order = 2, .quantity = half - 1});
+    CZQRecord* third = fixture.Add({.price = 102, .order = 3, .quantity = 1});
+    EXPECT_EQ(fixture.list.GetCumulativeQuantity(*first, false), Quantity(half));
+    EXPECT_THROW(fixture.list.GetCumulativeQuantity(*third, false), Quintrel_Numeric::XRationalOverflow);
+    EXPECT_EQ(fixture.list.GetCumulativeQuantity(*second, false), Quantity(INT64_MAX));
+    EXPECT_EQ(fixture.list.GetCumulativeQuantity(*first, false), Quantity(half));
+}
