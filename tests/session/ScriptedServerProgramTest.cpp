@@ -2,11 +2,21 @@
 // line by line, and the program serving it to a real connection manager.
 
 #include "NetUtils/KeyDirectory.h"
+#include "NetUtils/SessionContext.h"
+#include "actions/ActionKindRegistration.h"
+#include "actions/ActionResultFactory.h"
+#include "actions/ClientNegotiationObserver.h"
+#include "actions/MultiActionFactory.h"
+#include "actions/MultiActionRecord.h"
+#include "actions/PackageKindRegistration.h"
+#include "actions/PriceInsAction.h"
 #include "packages/FireMarketEventPackage.h"
 #include "packages/MarketEventActionFactory.h"
 #include "packages/MarketEventActions.h"
 #include "packages/MarketEventPackages.h"
 #include "platform/system/ChildProcess.h"
+#include "records/RecordTypes.h"
+#include "records/ZQRecord.h"
 #include "session/Query2Q.h"
 #include "session/QueryObject.h"
 #include "session/SingleQueryTemplate.h"
@@ -20,6 +30,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 
 using namespace connectiontest;
 using testsupport::ParseScenario;
@@ -132,6 +143,44 @@ TEST(ServerScenario, RefusesWhatItCannotTake)
     }
 }
 
+namespace
+{
+// Starts the program with the scenario file; the port it listens on (0 when
+// it did not say), its first line of output in line.
+uint16_t StartProgram(platform::ChildProcess& program, const std::filesystem::path& scenario, std::string& line)
+{
+    int output[2];
+    if (::pipe(output) != 0)
+        return 0;
+    const int started =
+        program.Start(SCRIPTED_TRADING_SERVER_PATH, {"scripted_trading_server", scenario.string()}, output[1], 2);
+    ::close(output[1]);
+    pollfd readable{output[0], POLLIN, 0};
+    while (started == 0 && line.find('\n') == std::string::npos && ::poll(&readable, 1, 20000) > 0)
+    {
+        char chunk[256];
+        const ssize_t n = ::read(output[0], chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        line.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(output[0]);
+    const std::string prefix = "Scripted trading server listening on 127.0.0.1:";
+    if (line.rfind(prefix, 0) != 0)
+        return 0;
+    return static_cast<uint16_t>(std::stoi(line.substr(prefix.size())));
+}
+
+void StopProgram(platform::ChildProcess& program)
+{
+    ::kill(program.Pid(), SIGTERM);
+    int exitCode = -1;
+    int failure = 0;
+    EXPECT_EQ(program.Wait(std::chrono::seconds(10), exitCode, failure), platform::ChildProcess::WaitResult::Exited);
+    EXPECT_EQ(exitCode, 0);
+}
+}
+
 // Started by hand with a scenario: the client loads the key file the server
 // wrote, which authenticates it, the user logs in, the instruments answer
 // "GET INSTRUMENTS", the market events the events request, a delete is
@@ -153,27 +202,10 @@ TEST_F(ConnectionLayer, TheProgramServesAScenario)
                                                             "event 6 enabled Open\n"
                                                             "action 6 status 0x3 Open\n"
                                                             "fire 6 0\n");
-    int output[2];
-    ASSERT_EQ(::pipe(output), 0);
     platform::ChildProcess program;
-    ASSERT_EQ(program.Start(SCRIPTED_TRADING_SERVER_PATH,
-                            {"scripted_trading_server", (folder / "market.scenario").string()}, output[1], 2),
-              0);
-    ::close(output[1]);
     std::string line;
-    pollfd readable{output[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && ::poll(&readable, 1, 20000) > 0)
-    {
-        char chunk[256];
-        const ssize_t n = ::read(output[0], chunk, sizeof chunk);
-        if (n <= 0)
-            break;
-        line.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(output[0]);
-    const std::string prefix = "Scripted trading server listening on 127.0.0.1:";
-    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
-    const auto port = static_cast<uint16_t>(std::stoi(line.substr(prefix.size())));
+    const uint16_t port = StartProgram(program, folder / "market.scenario", line);
+    ASSERT_NE(port, 0) << line;
     EXPECT_NE(line.find("with 1 instruments, 2 prices and 2 market events"), std::string::npos);
 
     RegisterMarketEventActions();
@@ -255,9 +287,69 @@ TEST_F(ConnectionLayer, TheProgramServesAScenario)
     EXPECT_EQ(fired->GetMarketEvent()->GetId(), 6);
 
     manager.reset();
-    ::kill(program.Pid(), SIGTERM);
-    int exitCode = -1;
-    int failure = 0;
-    EXPECT_EQ(program.Wait(std::chrono::seconds(10), exitCode, failure), platform::ChildProcess::WaitResult::Exited);
-    EXPECT_EQ(exitCode, 0);
+    StopProgram(program);
 }
+
+// The program writes its pushes with the serializers that the capabilities
+// its login announced allow: a client reading with what the same
+// announcement gives it reads every price as the scenario set it, whether
+// the order-processing capability is announced or not.
+TEST_F(ConnectionLayer, TheProgramWritesWithTheCapabilitiesItAnnounced)
+{
+    InitialiseRecordTypes(manifests);
+    CoreActionTypes::RegisterActionKinds(CoreActionTypes::CMultiActionFactory::Get(), CActionResultFactory::Get());
+    CoreActionTypes::RegisterActionPackageKinds(factory, CActionResultFactory::Get());
+    CDefaultClientNegotiationObserver negotiation;
+    for (const bool announced : {false, true})
+    {
+        SCOPED_TRACE(announced ? "good-for-session announced" : "nothing announced");
+        testsupport::TempDir folder;
+        testsupport::WriteFileBytes(folder / "market.scenario",
+                                    std::string(announced ? "capability good-for-session\n" : "") +
+                                        "instrument 101 BUND \"Bund Future\"\n"
+                                        "price 101 bid 131.25 50\n"
+                                        "price 101 ask 131.30 20\n");
+        platform::ChildProcess program;
+        std::string line;
+        const uint16_t port = StartProgram(program, folder / "market.scenario", line);
+        ASSERT_NE(port, 0) << line;
+        manager = std::make_unique<CClientConnectionMgr>(
+            L"Zentry", 3, store, factory, CClientConnectionParams::kClientVersion, manifests,
+            [&](CSessionLocator, const CServerLoginResponse&, CSessionContext& context) {
+                return negotiation.Negotiate(context.GetServerManifest());
+            });
+        manager->SetConnectionLog(&log);
+        manager->AddConnector(Id(), 1, L"127.0.0.1", port, 0);
+        manager->AllowUnauthenticatedServer(Id(), true);
+        ASSERT_EQ(Connect(), ClientConnection::ConnectSucceeded) << error;
+        EXPECT_EQ(manager->GetServerManifest(Id())->GetSubManifest(CapabilityManifest::OrderProcessingSubManifest) !=
+                      nullptr,
+                  announced);
+        store.Clear();
+        EXPECT_EQ(manager->Subscribe(Id()), 4);
+        ASSERT_TRUE(store.WaitUntil([&] { return !store.Pushed().empty(); }));
+        const auto* pushed = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(store.Pushed().front().get());
+        ASSERT_NE(pushed, nullptr);
+        ASSERT_EQ(pushed->GetActions().size(), 2u);
+        const struct
+        {
+            int32_t side;
+            int64_t numerator;
+            int64_t quantity;
+        } expected[] = {{1, 13125, 50}, {2, 13130, 20}};
+        for (size_t i = 0; i < 2; ++i)
+        {
+            const auto* insert = dynamic_cast<const CPriceInsAction*>(pushed->GetActions()[i].get());
+            ASSERT_NE(insert, nullptr);
+            ASSERT_NE(insert->GetRecord(), nullptr);
+            const CZQRecord& record = *insert->GetRecord();
+            EXPECT_EQ(record.GetInstLocator().GetInstrumentId(), 101u);
+            EXPECT_EQ(record.GetSide(), expected[i].side);
+            EXPECT_EQ(record.GetPriceValue(), CZQRecord::CPrice(expected[i].numerator, 100));
+            EXPECT_EQ(record.GetQuantity(), CZQRecord::CQuantity(expected[i].quantity));
+        }
+        manager.reset();
+        StopProgram(program);
+    }
+}
+

@@ -198,6 +198,12 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
             if (!ParseNumber<uint32_t>(words[1], scenario.versionWord, 0xFFFFFFFF))
                 return fail("the version is not a 32-bit number");
         }
+        else if (key == "capability" && count == 2)
+        {
+            if (words[1] != "good-for-session")
+                return fail("the capability is good-for-session");
+            scenario.announceGoodForSession = true;
+        }
         else if (key == "text" && count == 2)
             scenario.serverText = Wide(words[1]);
         else if (key == "user" && count == 3)

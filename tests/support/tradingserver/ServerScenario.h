@@ -15,6 +15,10 @@
 //                                     is used again at the next start
 //   version 0x080B0000                the server version word of the login
 //   text "Test server"                the server's text in the login response
+//   capability good-for-session       the login announces the order-processing
+//                                     capability: price actions then carry their
+//                                     good-for-session members (none announced
+//                                     by default)
 //   user ann secret                   a user the login accepts (none: anyone)
 //   instrument 101 BUND "Bund Future" an instrument: id, code, name
 //   price 101 bid 101.25 50           a price pushed when the client subscribes:
@@ -104,6 +108,7 @@ struct ServerScenario
     std::string publicKeyFile;
     uint32_t versionWord = 0x080B0000;
     std::wstring serverText = L"Scripted trading server";
+    bool announceGoodForSession = false;
     std::map<std::wstring, std::wstring> users;
     std::vector<ScenarioInstrument> instruments;
     std::vector<ScenarioPrice> prices;

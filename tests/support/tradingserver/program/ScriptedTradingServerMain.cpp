@@ -26,6 +26,7 @@
 #include "platform/time/WinTime.h"
 #include "records/BlobArchive.h"
 #include "records/ManifestManagerImpl.h"
+#include "records/OrderProcessingCapability.h"
 #include "records/RecordTypes.h"
 #include "records/ZQRecord.h"
 #include "packages/FireMarketEventPackage.h"
@@ -128,6 +129,32 @@ bool PrepareKeyFile(const std::string& path, std::vector<uint8_t>& keyPair, std:
         return false;
     }
     return true;
+}
+
+// The manifest's bytes as a login response carries them: measured, then
+// written into a blob of that size.
+bool WriteManifest(CapabilityManifest::impl::CManifestManagerImpl& manifests,
+                   const CapabilityManifest::CManifest& manifest, std::vector<uint8_t>& bytes)
+{
+    try
+    {
+        CBlobField measured(nullptr, 0);
+        CBlobArchive measure(&measured, BlobArchiveMeasure);
+        manifests.WriteManifest(manifest, measure);
+        CBlobField written(static_cast<uint32_t>(measure.GetMeasuredSize()), nullptr, 0);
+        CBlobArchive write(&written, BlobArchiveWrite);
+        manifests.WriteManifest(manifest, write);
+        const uint8_t* data = nullptr;
+        uint32_t total = 0;
+        if (!written.GetBuffer(data, total))
+            return false;
+        bytes.assign(data, data + written.GetPosition());
+        return true;
+    }
+    catch (const CBlobArchive::XBadBlob&)
+    {
+        return false;
+    }
 }
 
 std::unique_ptr<CInstCollection> Instruments(const ServerScenario& scenario)
@@ -344,24 +371,22 @@ int main(int argc, char** argv)
         std::cerr << error << "\n";
         return 1;
     }
-    options.negotiate = [&](const CConnectionRecord& request) {
-        CapabilityManifest::CManifest manifest;
-        try
-        {
-            CBlobField blob(nullptr, 0);
-            if (blob.AssignCopy(request.m_clientManifest.data(),
-                                static_cast<uint32_t>(request.m_clientManifest.size()), 0))
-            {
-                CBlobArchive archive(&blob, BlobArchiveRead);
-                manifests.ReadManifest(manifest, archive);
-            }
-        }
-        catch (const CBlobArchive::XBadBlob&)
-        {
-            manifest = CapabilityManifest::CManifest();
-        }
-        return negotiation.Negotiate(manifest);
-    };
+    // The server writes its packages with the serializers that the manifest
+    // it announces at login allows, as the client reads them.
+    CapabilityManifest::CManifest announced;
+    if (scenario.announceGoodForSession)
+    {
+        auto orderProcessing = std::make_shared<OrderProcessing::CSubManifest>();
+        orderProcessing->GetContents().tags.insert(OrderProcessing::kGoodForSessionCapability.Get());
+        announced.AttachSubManifest(orderProcessing);
+    }
+    std::vector<uint8_t> announcedBytes;
+    if (!WriteManifest(manifests, announced, announcedBytes))
+    {
+        std::cerr << "Cannot write the server's capability manifest\n";
+        return 1;
+    }
+    options.negotiate = [&](const CConnectionRecord&) { return negotiation.Negotiate(announced); };
     ScriptedTradingServer server(options);
     CoreActionTypes::RegisterActionPackageKinds(server.GetFactory(), CActionResultFactory::Get());
     RegisterMarketEventPackages(server.GetFactory());
@@ -369,6 +394,7 @@ int main(int argc, char** argv)
     LoginAnswer login;
     login.version.word = scenario.versionWord;
     login.serverText = scenario.serverText;
+    login.manifest = announcedBytes;
     server.SetLoginAnswer(login);
     ScriptedAnswer instruments;
     instruments.replies.push_back(InstrumentsPackage(scenario));
