@@ -217,57 +217,19 @@ inline std::unique_ptr<CProxyProgram> StartTinyproxy(const std::string& extraCon
         std::vector<std::string>{"tinyproxy", "-d", "-c", "{config}"});
 }
 
-// Debian's dante server as a SOCKS proxy on loopback, with a configuration
-// written for the test: tunnels to 127.0.0.1 pass, tunnels to 127.0.0.2 are
-// refused.
-class CDante
+// Debian's dante server as a SOCKS proxy on loopback, its log in the output:
+// tunnels to 127.0.0.0/8 pass, except to 127.0.0.2, which is refused.
+inline std::unique_ptr<CProxyProgram> StartDante()
 {
-public:
-    CDante()
-    {
-        {
-            testsupport::LoopbackListener probe;
-            m_port = probe.Port();
-        }
-        const auto config = m_dir / "danted.conf";
-        std::ofstream(config) << "logoutput: " << (m_dir / "danted.log").string() << "\n"
-                              << "internal: 127.0.0.1 port = " << m_port << "\n"
-                              << "external: 127.0.0.1\n"
-                              << "clientmethod: none\n"
-                              << "socksmethod: none\n"
-                              << "user.privileged: root\n"
-                              << "user.unprivileged: nobody\n"
-                              << "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
-                              << "socks block { from: 0.0.0.0/0 to: 127.0.0.2/32 }\n"
-                              << "socks pass { from: 127.0.0.0/8 to: 127.0.0.0/8 command: connect }\n";
-        if (m_process.Start("/usr/sbin/danted", {"danted", "-f", config.string()}, 2, 2) != 0)
-            return;
-        for (int i = 0; i < 100 && !m_ready; ++i)
-        {
-            testsupport::LoopbackPeer probe;
-            m_ready = probe.ConnectTo("127.0.0.1", m_port);
-            if (!m_ready)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ~CDante()
-    {
-        // A gentle stop lets the server end its helper processes too.
-        if (m_process.IsRunning())
-        {
-            ::kill(m_process.Pid(), SIGTERM);
-            int code = 0, error = 0;
-            m_process.Wait(std::chrono::milliseconds(5000), code, error);
-        }
-    }
-    bool Ready() const { return m_ready; }
-    uint16_t Port() const { return m_port; }
-    std::string Log() const { return testsupport::ReadFileBytes(m_dir / "danted.log"); }
-
-private:
-    testsupport::TempDir m_dir;
-    uint16_t m_port = 0;
-    platform::ChildProcess m_process;
-    bool m_ready = false;
-};
+    return std::make_unique<CProxyProgram>(
+        "/usr/sbin/danted",
+        [](const std::string&, int port) {
+            return "logoutput: stderr\ninternal: 127.0.0.1 port = " + std::to_string(port) +
+                   "\nexternal: 127.0.0.1\nclientmethod: none\nsocksmethod: none\nuser.privileged: root\n"
+                   "user.unprivileged: nobody\nclient pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
+                   "socks block { from: 0.0.0.0/0 to: 127.0.0.2/32 }\n"
+                   "socks pass { from: 127.0.0.0/8 to: 127.0.0.0/8 command: connect }\n";
+        },
+        std::vector<std::string>{"danted", "-f", "{config}"});
+}
 }

@@ -344,15 +344,15 @@ TEST(Socks4aTunnelTest, HostNameIsResolvedByTheProxy)
 
 TEST(DanteTunnelTest, Socks4ThroughDante)
 {
-    proxytest::CDante dante;
-    ASSERT_TRUE(dante.Ready()) << "danted did not start";
+    const auto dante = proxytest::StartDante();
+    ASSERT_TRUE(dante->Ready()) << dante->Output();
     {
         Tunnel tunnel;
         CConnectionProxy_SOCKS4 proxy(0);
-        proxy.SetProxyAddress(L"127.0.0.1", dante.Port());
+        proxy.SetProxyAddress(L"127.0.0.1", dante->Port());
         std::wstring text;
         ASSERT_TRUE(tunnel.connection.Connect(L"127.0.0.1", tunnel.destination.Port(), kSocksTimeout, 0, text, &proxy))
-            << std::string(proxy.GetMessageText().begin(), proxy.GetMessageText().end()) << dante.Log();
+            << std::string(proxy.GetMessageText().begin(), proxy.GetMessageText().end()) << dante->Output();
         EXPECT_EQ(proxy.GetMessageText(), L"SOCKS proxy server reply:[Request granted].");
         tunnel.Exchange();
     }
@@ -360,7 +360,7 @@ TEST(DanteTunnelTest, Socks4ThroughDante)
         // The proxy refuses this destination; every word of the list is tried.
         Tunnel tunnel;
         CConnectionProxy_SOCKS4 proxy(0);
-        proxy.SetProxyAddress(L"127.0.0.1", dante.Port());
+        proxy.SetProxyAddress(L"127.0.0.1", dante->Port());
         std::wstring text;
         EXPECT_FALSE(tunnel.connection.Connect(L"127.0.0.2 127.0.0.2", tunnel.destination.Port(), kSocksTimeout, 0, text,
                                                &proxy));

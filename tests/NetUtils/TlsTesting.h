@@ -397,6 +397,7 @@ private:
     platform::ChildProcess m_process;
     bool m_ready = false;
 };
+
 // A root in a trust file the system's trust store is pointed at (for the
 // life of the process), its CRL served over http, and a server certificate
 // for localhost it issued.

@@ -145,6 +145,11 @@ TEST(ServerScenario, RefusesWhatItCannotTake)
 
 namespace
 {
+// The scenario lines of a small market.
+const std::string kMarket = "instrument 101 BUND \"Bund Future\"\n"
+                            "price 101 bid 131.25 50\n"
+                            "price 101 ask 131.30 20\n";
+
 // Starts the program with the scenario file; the port it listens on (0 when
 // it did not say), its first line of output in line.
 uint16_t StartProgram(platform::ChildProcess& program, const std::filesystem::path& scenario, std::string& line)
@@ -190,18 +195,14 @@ TEST_F(ConnectionLayer, TheProgramServesAScenario)
 {
     testsupport::TempDir folder;
     const std::filesystem::path keyFile = folder / "server.kxk";
-    testsupport::WriteFileBytes(folder / "market.scenario", "user ann secret\n"
-                                                            "keyfile \"" + keyFile.string() + "\"\n"
-                                                            "instrument 101 BUND \"Bund Future\"\n"
-                                                            "price 101 bid 131.25 50\n"
-                                                            "price 101 ask 131.30 20\n"
-                                                            "right 34\n"
-                                                            "event 5 template \"Halt BUND\"\n"
-                                                            "target 5 101\n"
-                                                            "action 5 override 0x1 Halted\n"
-                                                            "event 6 enabled Open\n"
-                                                            "action 6 status 0x3 Open\n"
-                                                            "fire 6 0\n");
+    testsupport::WriteFileBytes(folder / "market.scenario", "user ann secret\nkeyfile \"" + keyFile.string() + "\"\n" +
+                                                            kMarket + "right 34\n"
+                                                                      "event 5 template \"Halt BUND\"\n"
+                                                                      "target 5 101\n"
+                                                                      "action 5 override 0x1 Halted\n"
+                                                                      "event 6 enabled Open\n"
+                                                                      "action 6 status 0x3 Open\n"
+                                                                      "fire 6 0\n");
     platform::ChildProcess program;
     std::string line;
     const uint16_t port = StartProgram(program, folder / "market.scenario", line);
@@ -305,10 +306,7 @@ TEST_F(ConnectionLayer, TheProgramWritesWithTheCapabilitiesItAnnounced)
         SCOPED_TRACE(announced ? "good-for-session announced" : "nothing announced");
         testsupport::TempDir folder;
         testsupport::WriteFileBytes(folder / "market.scenario",
-                                    std::string(announced ? "capability good-for-session\n" : "") +
-                                        "instrument 101 BUND \"Bund Future\"\n"
-                                        "price 101 bid 131.25 50\n"
-                                        "price 101 ask 131.30 20\n");
+                                    std::string(announced ? "capability good-for-session\n" : "") + kMarket);
         platform::ChildProcess program;
         std::string line;
         const uint16_t port = StartProgram(program, folder / "market.scenario", line);

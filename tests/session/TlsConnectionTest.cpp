@@ -87,16 +87,16 @@ TEST_F(TlsConnections, RefusedCertificateClosesTheConnection)
 // the login sends anything.
 TEST_F(TlsConnections, SocksRoutesCheckTheAccountsServerNotTheProxy)
 {
-    proxytest::CDante dante;
-    ASSERT_TRUE(dante.Ready()) << "danted did not start";
+    const auto dante = proxytest::StartDante();
+    ASSERT_TRUE(dante->Ready()) << dante->Output();
     testsupport::TempDir scriptDir;
     testsupport::WriteFileBytes(scriptDir / "proxy.pac", "function FindProxyForURL(url, host) { return 'SOCKS 127.0.0.1:" +
-                                                             std::to_string(dante.Port()) + "'; }");
+                                                             std::to_string(dante->Port()) + "'; }");
     const std::wstring scriptUrl = ToWideString("file://" + (scriptDir / "proxy.pac").string());
     const std::function<std::unique_ptr<CConnectionProxy>()> routes[] = {
         [&] {
             auto socks = std::make_unique<CConnectionProxy_SOCKS4>(0);
-            socks->SetProxyAddress(L"127.0.0.1", dante.Port());
+            socks->SetProxyAddress(L"127.0.0.1", dante->Port());
             return std::unique_ptr<CConnectionProxy>(std::move(socks));
         },
         [&] {
@@ -125,7 +125,7 @@ TEST_F(TlsConnections, SocksRoutesCheckTheAccountsServerNotTheProxy)
             manager->SetPassword(connector, L"ann", L"secret");
             error.clear();
             EXPECT_EQ(manager->Connect(connector, sessionFlags, error), c.expected)
-                << ToUtf8(error) << dante.Log();
+                << ToUtf8(error) << dante->Output();
             std::wstring name;
             uint16_t port = 0;
             manager->GetServerAddress(connector, name, port);

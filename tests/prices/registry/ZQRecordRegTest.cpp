@@ -26,6 +26,16 @@ std::vector<int32_t> OrderIds(const std::vector<CZQRecord*>& records)
     return ids;
 }
 
+// The order ids of the registry's prices of the company.
+std::vector<int32_t> OrdersOfCompany(const CZQRecordReg& registry, int32_t companyId)
+{
+    CPriceMatcher company;
+    company.SetCompany(companyId);
+    std::vector<CZQRecord*> out;
+    registry.CollectMatching(company, out);
+    return OrderIds(out);
+}
+
 std::vector<int32_t> Sorted(std::vector<int32_t> ids)
 {
     std::sort(ids.begin(), ids.end());
@@ -214,15 +224,9 @@ TEST(ZQRecordRegTest, AReindexThatThrowsKeepsTheOldStructures)
     EXPECT_EQ(registry.GetPriceListCount(), 2u);
     EXPECT_EQ(registry.FindInstPriceList(kInstrument), before);
     EXPECT_NE(registry.FindInstPriceList(kOther), nullptr);
-    CPriceMatcher company;
-    company.SetCompany(2);
-    std::vector<CZQRecord*> out;
-    registry.CollectMatching(company, out);
-    EXPECT_EQ(OrderIds(out), (std::vector<int32_t>{2}));
+    EXPECT_EQ(OrdersOfCompany(registry, 2), (std::vector<int32_t>{2}));
     EXPECT_TRUE(registry.Remove(Locator(2)));
-    out.clear();
-    registry.CollectMatching(company, out);
-    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(OrdersOfCompany(registry, 2).empty());
     EXPECT_TRUE(registry.Remove(Locator(1)));
     EXPECT_EQ(before->FirstOnSide(kBidSide), nullptr);
 }
@@ -242,13 +246,7 @@ TEST(ZQRecordRegTest, ReindexFollowsTheAlgorithmSourceNow)
     CInstPriceList* list = registry.FindInstPriceList(kInstrument);
     EXPECT_EQ(list->GetLevelCount(), 3u);
     EXPECT_EQ(list->FirstOnSide(kBidSide)->GetPriceLocator(), Locator(3));
-    CPriceMatcher company;
-    company.SetCompany(2);
-    std::vector<CZQRecord*> out;
-    registry.CollectMatching(company, out);
-    EXPECT_EQ(OrderIds(out), (std::vector<int32_t>{2}));
+    EXPECT_EQ(OrdersOfCompany(registry, 2), (std::vector<int32_t>{2}));
     EXPECT_TRUE(registry.Remove(Locator(2)));
-    out.clear();
-    registry.CollectMatching(company, out);
-    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(OrdersOfCompany(registry, 2).empty());
 }
