@@ -121,7 +121,7 @@ TEST_F(AccountConnect, TheSessionStampsTheExpiryOfGoodTillDateOrders)
     QuintrelServers::CKxAccount& account = MakeAccount(L"secret");
     ASSERT_TRUE(account.Connect(nullptr, 1));
     ASSERT_NE(account.GetSession(), nullptr);
-    CGeneralSettings& general = CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings();
+    CGeneralSettings& general = toolsOptions.Get().GetGeneralSettings();
     const bool wasAbsolute = general.GetGoodTillDateIsAbsolute();
 
     // Sends one insert of the order and answers the record the server read.
