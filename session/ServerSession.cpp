@@ -58,7 +58,11 @@ bool CServerSession::Connect(const std::wstring& serviceName, const CServerDetai
         m_connectionMgr.RemoveConnector(m_connector);
     }
 
-    if (connected && (flags & LoginOption) != 0)
+    // The account follows the flags that came back, whether the connect
+    // succeeded or not: a failed attempt returns the flags it sent, so an
+    // account that asked for the option keeps asking, and a pending change
+    // is taken back only when the option was neither asked for nor granted.
+    if ((flags & LoginOption) != 0)
         m_account.SetFlags(IServerSessionAccount::OptionRequested);
     else if (m_account.HasFlags(IServerSessionAccount::ChangePending))
     {

@@ -77,29 +77,56 @@ TEST_F(SessionServer, ConnectTakesTheServersFlags)
     EXPECT_FALSE(session->IsPasswordChangeDemanded());
 }
 
-TEST_F(SessionServer, AFailedConnectNamesTheAccountAndRestoresThePendingChange)
+// The account follows the flags that come back, whether the connect
+// succeeded or not. A failed attempt returns the flags it sent: an account
+// that asked for the option keeps it and its pending change, one that did
+// not ask takes its change back; a login the server answers without the
+// option takes the change back too.
+TEST_F(SessionServer, TheAccountFollowsTheReturnedFlagsAfterEveryConnect)
 {
+    using Account = Zentry::ServerConnection::IServerSessionAccount;
     testsupport::LoginAnswer refusal;
     refusal.kind = testsupport::LoginAnswer::Handshake;
     refusal.handshake = HandshakeAnswer{2, false, 8, 0, L"Go away."};
-    server.SetLoginAnswer(refusal);
-    MakeCore();
-    session = std::make_unique<COrdoSession>(account, *core, delayed,
-                                             COrdoSession::CServices{factory, settings, userInterface});
-    account.flags = Zentry::ServerConnection::IServerSessionAccount::ChangePending |
-                    Zentry::ServerConnection::IServerSessionAccount::OptionRequested;
-    account.pendingChanges = {L"new"};
-    CServerSession::CServerDetails details;
-    details.host = L"127.0.0.1";
-    details.port = server.Port();
-    std::wstring message;
-    EXPECT_FALSE(session->Connect(L"Trading", details, true, nullptr, message));
-    EXPECT_EQ(message, L"Your Login to Trading on 127.0.0.1 has failed for account 'Ann'. Go away.");
-    EXPECT_FALSE(session->IsConnected());
-    EXPECT_EQ(account.flags, 0u);
-    EXPECT_TRUE(PartsHeard("account restores 1 changes"));
-    // The connector is gone again.
-    EXPECT_THROW(manager->IsConnected(CSessionLocator(kAccount)), ClientConnection::XBadConnector);
+    const struct
+    {
+        bool refused;
+        uint32_t flags;
+        uint32_t after;
+        bool restored;
+    } cases[] = {
+        {true, Account::ChangePending | Account::OptionRequested, Account::ChangePending | Account::OptionRequested,
+         false},
+        {true, Account::ChangePending, 0, true},
+        {false, Account::ChangePending | Account::OptionRequested, 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.refused) + " " + std::to_string(c.flags));
+        session.reset();
+        core.reset();
+        server.SetLoginAnswer(c.refused ? refusal : testsupport::LoginAnswer{});
+        MakeCore();
+        session = std::make_unique<COrdoSession>(account, *core, delayed,
+                                                 COrdoSession::CServices{factory, settings, userInterface});
+        account.flags = c.flags;
+        account.pendingChanges = {L"new"};
+        parts.clear();
+        CServerSession::CServerDetails details;
+        details.host = L"127.0.0.1";
+        details.port = server.Port();
+        std::wstring message;
+        EXPECT_EQ(session->Connect(L"Trading", details, true, nullptr, message), !c.refused);
+        EXPECT_EQ(account.flags, c.after);
+        EXPECT_EQ(PartsHeard("account restores 1 changes"), c.restored);
+        EXPECT_EQ(account.pendingChanges.empty(), c.restored);
+        if (!c.refused)
+            continue;
+        EXPECT_EQ(message, L"Your Login to Trading on 127.0.0.1 has failed for account 'Ann'. Go away.");
+        EXPECT_FALSE(session->IsConnected());
+        // The connector is gone again.
+        EXPECT_THROW(manager->IsConnected(CSessionLocator(kAccount)), ClientConnection::XBadConnector);
+    }
 }
 
 // Start: the login step, a fresh subscription and the load in order, the
@@ -433,6 +460,30 @@ TEST_F(SessionServer, SettingsChangesReachTheEngineAndTheServer)
                                                profile->IntegerArgs[0] == 1; }));
     session.reset();
     EXPECT_TRUE(settings.listeners.empty());
+}
+
+// The user profile goes to the server only over a live connection: a
+// settings change before the connect sends nothing, and the profile sent
+// once connected carries the settings as they are then.
+TEST_F(SessionServer, TheUserProfileGoesOnlyOverALiveConnection)
+{
+    MakeCore();
+    session = std::make_unique<COrdoSession>(account, *core, delayed,
+                                             COrdoSession::CServices{factory, settings, userInterface});
+    EXPECT_FALSE(session->SendUserProfile());
+    settings.removePrices = true;
+    settings.Notify(3);
+    EXPECT_TRUE(server.GetCommands().empty());
+
+    CServerSession::CServerDetails details;
+    details.host = L"127.0.0.1";
+    details.port = server.Port();
+    std::wstring message;
+    ASSERT_TRUE(session->Connect(L"Trading", details, true, nullptr, message)) << Narrow(message);
+    EXPECT_TRUE(session->SendUserProfile());
+    const CorePackageTypes::CTSCommand* profile = LastCommand(server, L"SET USER PROFILE");
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->IntegerArgs[0], 1);
 }
 
 // The goodbye goes only to servers that know it, and only while connected.
