@@ -240,6 +240,26 @@ TEST_F(ServerActions, ABatchOf5000ActionsShowsTheWaitDialogAndDropsTheInputGiven
     EXPECT_EQ(m_processor.policies.back(), Zentry::FlashingOff);
 }
 
+// In a bulk batch nothing is held back: a partly dealt order whose remainder
+// moves is applied as a plain update, without a dealt part.
+TEST_F(ServerActions, ABulkBatchAppliesADealtUpdateAsAPlainUpdate)
+{
+    m_durations.deletedMs = 3000;
+    m_durations.dealtMs = 2000;
+    m_userInterface.keyboardFocus = false;
+    std::vector<std::unique_ptr<CBaseAction>> actions;
+    actions.push_back(Insert(5, 1, 100));
+    actions.push_back(Update(5, 1, 100, 2, 70, 3));
+    while (actions.size() < 5000)
+        actions.push_back(std::make_unique<CoreActionTypes::CUnknownAction>(0x7F));
+    EXPECT_EQ(Push(std::move(actions)),
+              (Journal{"wait cursor", "title Zentry8 - Processing Server Actions", "subscriber: insert 5/1 q100",
+                       "subscriber: update 5/2 q70 kind 3", "repaint", "discard keyboard", "discard mouse",
+                       "title Zentry8", "end wait cursor"}));
+    EXPECT_EQ(m_delayed.GetPendingCount(), 0u);
+    EXPECT_EQ(Registry(), "5/2 q70");
+}
+
 TEST_F(ServerActions, ALargerBatchRepaintsEvery5000ActionsAndNeedsNoFocusForTheTitle)
 {
     m_userInterface.keyboardFocus = false;
