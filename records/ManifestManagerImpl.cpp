@@ -2,6 +2,7 @@
 
 #include "foundation/Locker.h"
 #include "records/BlobArchive.h"
+#include "records/BlobField.h"
 
 namespace CapabilityManifest::impl
 {
@@ -117,5 +118,19 @@ void CManifestManagerImpl::ReadManifest(CManifest& manifest, CBlobArchive& archi
     }
     manifest.m_owner = this;
     manifest.m_id = InternManifest(manifest);
+}
+std::vector<uint8_t> CManifestManagerImpl::WriteManifestBytes(const CManifest& manifest) const
+{
+    CBlobField measured(nullptr, 0);
+    CBlobArchive measure(&measured, BlobArchiveMeasure);
+    WriteManifest(manifest, measure);
+    CBlobField written(static_cast<uint32_t>(measure.GetMeasuredSize()), nullptr, 0);
+    CBlobArchive write(&written, BlobArchiveWrite);
+    WriteManifest(manifest, write);
+    const uint8_t* data = nullptr;
+    uint32_t total = 0;
+    if (!written.GetBuffer(data, total))
+        return {};
+    return std::vector<uint8_t>(data, data + written.GetPosition());
 }
 }

@@ -8,8 +8,10 @@
 #include "foundation/CriticalSection.h"
 #include "records/CapabilityManifest.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CBlobArchive;
 
@@ -58,6 +60,10 @@ public:
     // sub-manifest (top-level in ascending order, each followed by its
     // children) its number, tag count and tags in ascending order.
     void WriteManifest(const CManifest& manifest, CBlobArchive& archive) const;
+    // The manifest's blob form as a login carries it: measured, then written
+    // into a blob of that size. Throws CBlobArchive::XBadBlob as
+    // WriteManifest does.
+    std::vector<uint8_t> WriteManifestBytes(const CManifest& manifest) const;
     // Reads a manifest, skipping components this client does not know, and
     // interns it. Throws CBlobArchive::XBadBlob on malformed bytes.
     void ReadManifest(CManifest& manifest, CBlobArchive& archive);

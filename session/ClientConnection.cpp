@@ -294,23 +294,9 @@ int32_t CClientConnection::Login(uint32_t& sessionFlags, std::wstring& error, Cl
     CPackagePtr reply;
     try
     {
-        // The client's manifest, measured and then written into a blob of
-        // its size.
         CapabilityManifest::CManifest manifest;
         manifestSource.ExportManifest(manifest);
-        CSerializerContainer& serializers = GetSessionContext()->GetSerializers();
-        CBlobField measured(&serializers, 0);
-        CBlobArchive measure(&measured, BlobArchiveMeasure);
-        manifestSource.WriteManifest(manifest, measure);
-        const auto size = static_cast<uint32_t>(measure.GetMeasuredSize());
-        CBlobField written(size, &serializers, 0);
-        CBlobArchive write(&written, BlobArchiveWrite);
-        manifestSource.WriteManifest(manifest, write);
-        const uint8_t* data = nullptr;
-        uint32_t total = 0;
-        std::vector<uint8_t> manifestBytes;
-        if (written.GetBuffer(data, total))
-            manifestBytes.assign(data, data + written.GetPosition());
+        std::vector<uint8_t> manifestBytes = manifestSource.WriteManifestBytes(manifest);
 
         auto request = CorePackageTypes::AdoptPackage(new CConnectionRecord(std::move(manifestBytes)));
         request->m_applicationName = m_params.applicationName;

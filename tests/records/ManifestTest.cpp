@@ -88,6 +88,8 @@ TEST(CapabilityManifest, OwnManifestBytesAndCapabilities)
     EXPECT_FALSE(own.IsFilteredOut(0, 4));
     EXPECT_EQ(m.manager.GetSubManifest(6), nullptr);
     EXPECT_EQ(WriteManifestBytes(m.manager, own), Le32Words({1, 2, 4, 1, 0, 7, 1, 3}));
+    // The same bytes as the login carries them.
+    EXPECT_EQ(m.manager.WriteManifestBytes(own), Le32Words({1, 2, 4, 1, 0, 7, 1, 3}));
 }
 
 TEST(CapabilityManifest, UnknownComponentsAreSkipped)

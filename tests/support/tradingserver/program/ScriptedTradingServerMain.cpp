@@ -131,32 +131,6 @@ bool PrepareKeyFile(const std::string& path, std::vector<uint8_t>& keyPair, std:
     return true;
 }
 
-// The manifest's bytes as a login response carries them: measured, then
-// written into a blob of that size.
-bool WriteManifest(CapabilityManifest::impl::CManifestManagerImpl& manifests,
-                   const CapabilityManifest::CManifest& manifest, std::vector<uint8_t>& bytes)
-{
-    try
-    {
-        CBlobField measured(nullptr, 0);
-        CBlobArchive measure(&measured, BlobArchiveMeasure);
-        manifests.WriteManifest(manifest, measure);
-        CBlobField written(static_cast<uint32_t>(measure.GetMeasuredSize()), nullptr, 0);
-        CBlobArchive write(&written, BlobArchiveWrite);
-        manifests.WriteManifest(manifest, write);
-        const uint8_t* data = nullptr;
-        uint32_t total = 0;
-        if (!written.GetBuffer(data, total))
-            return false;
-        bytes.assign(data, data + written.GetPosition());
-        return true;
-    }
-    catch (const CBlobArchive::XBadBlob&)
-    {
-        return false;
-    }
-}
-
 std::unique_ptr<CInstCollection> Instruments(const ServerScenario& scenario)
 {
     auto collection = std::make_unique<CInstCollection>();
@@ -381,7 +355,15 @@ int main(int argc, char** argv)
         announced.AttachSubManifest(orderProcessing);
     }
     std::vector<uint8_t> announcedBytes;
-    if (!WriteManifest(manifests, announced, announcedBytes))
+    try
+    {
+        announcedBytes = manifests.WriteManifestBytes(announced);
+    }
+    catch (const CBlobArchive::XBadBlob&)
+    {
+        announcedBytes.clear();
+    }
+    if (announcedBytes.empty())
     {
         std::cerr << "Cannot write the server's capability manifest\n";
         return 1;
