@@ -1,14 +1,14 @@
 // The scripted trading server as a program, to try the client without a
-// broker: it listens on 127.0.0.1 with the settings of a scenario file,
-// answers "GET INSTRUMENTS" with the scenario's instruments, "GET
-// PERMISSIONS" with the scenario's user rights, the instrument states request
-// with no states and the market events request with the scenario's events,
-// and, whenever the client starts or resumes its subscription, pushes the
-// scenario's prices as price inserts and fires the scenario's events when
-// they are due. Market-event inserts, status changes and deletes get the
-// scenario's result; when it is success the server makes the change and
-// pushes it back. Every other command is answered "executed ok". It runs
-// until interrupted.
+// broker: it listens on 127.0.0.1 with the settings of a scenario file and
+// answers what a trading session's load asks from the scenario (its static
+// data with the scenario's instruments and users, "GET ALL PRICES" with its
+// prices, "GET DEALS" and the deals query with its deals, the market events
+// request with its events) and, whenever the client starts or resumes its
+// subscription, pushes the scenario's prices as price inserts and fires the
+// scenario's events when they are due. Market-event inserts, status changes
+// and deletes get the scenario's result; when it is success the server makes
+// the change and pushes it back. Every other command is answered "executed
+// ok". It runs until interrupted.
 //
 //   scripted_trading_server <scenario file>
 
@@ -16,25 +16,18 @@
 #include "actions/ActionResultFactory.h"
 #include "actions/ClientNegotiationObserver.h"
 #include "actions/MultiActionFactory.h"
-#include "actions/MultiActionRecord.h"
 #include "actions/PackageKindRegistration.h"
-#include "actions/PriceInsAction.h"
-#include "platform/time/WinTime.h"
-#include "records/BlobArchive.h"
-#include "records/ManifestManagerImpl.h"
-#include "records/RecordTypes.h"
-#include "records/ZQRecord.h"
 #include "packages/FireMarketEventPackage.h"
-#include "packages/InstrumentStatusPackages.h"
 #include "packages/MarketEventActionFactory.h"
 #include "packages/MarketEventActions.h"
 #include "packages/MarketEventPackages.h"
-#include "staticdata/instruments/InstCollectionListPackage.h"
-#include "staticdata/instruments/InstTypeAtomic.h"
-#include "staticdata/tradingdb/PermissionsMgr.h"
-#include "staticdata/tradingdb/UserRights.h"
+#include "records/BlobArchive.h"
+#include "records/ManifestManagerImpl.h"
+#include "records/RecordTypes.h"
+#include "records/SerializerContainer.h"
 #include "tests/support/tradingserver/ScriptedTradingServer.h"
 #include "tests/support/tradingserver/ServerScenario.h"
+#include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
 
 #include <atomic>
 #include <chrono>
@@ -56,40 +49,6 @@ std::atomic<bool> g_stop{false};
 void OnSignal(int)
 {
     g_stop.store(true);
-}
-
-std::unique_ptr<CInstCollection> Instruments(const ServerScenario& scenario)
-{
-    auto collection = std::make_unique<CInstCollection>();
-    for (const ScenarioInstrument& instrument : scenario.instruments)
-    {
-        std::unique_ptr<CInstTypeBase> atomic =
-            std::make_unique<CInstTypeAtomic>(instrument.id, instrument.code, instrument.name);
-        collection->AddInstrument(atomic);
-    }
-    return collection;
-}
-
-CorePackageTypes::CPackagePtr InstrumentsPackage(const ServerScenario& scenario)
-{
-    auto package = CorePackageTypes::AdoptPackage(new CInstCollectionListPackage());
-    package->GetRecords().push_back(Instruments(scenario));
-    return package;
-}
-
-// The user rights every user holds, at level 1.
-CorePackageTypes::CPackagePtr PermissionsPackage(const ServerScenario& scenario)
-{
-    auto permissions = std::make_unique<CPermissionsMgr>();
-    for (int32_t right : scenario.rights)
-        permissions->AddMask(CPermissionsMgr::KindUserRight, UserRightKey(right, 1), CPermissionsMgr::kUserRightBit);
-    const std::unique_ptr<CInstCollection> instruments = Instruments(scenario);
-    permissions->SetInstCollection(instruments.get());
-    permissions->BuildInstrumentTree();
-    permissions->SetInstCollection(nullptr);
-    auto package = CorePackageTypes::AdoptPackage(new CPermissionsListPackage());
-    package->GetRecords().push_back(std::move(permissions));
-    return package;
 }
 
 CMarketEventActionPtr MakeEventAction(const ScenarioEventAction& action)
@@ -185,23 +144,25 @@ CorePackageTypes::CPackagePtr ApplyEventRequest(const CorePackageTypes::CPackage
     return nullptr;
 }
 
-CorePackageTypes::CPackagePtr PricesPackage(const ServerScenario& scenario)
+// The records the server knows, as its login response announces them: the
+// same as the client's, so that each client negotiates from the server's
+// manifest the serializers the server negotiates from the client's.
+std::vector<uint8_t> WrittenManifest(CapabilityManifest::impl::CManifestManagerImpl& manifests)
 {
-    auto package = CorePackageTypes::AdoptPackage(new CoreActionTypes::CMultiActionRecord());
-    int32_t order = 1;
-    for (const ScenarioPrice& price : scenario.prices)
-    {
-        auto record = std::make_unique<CZQRecord>();
-        record->SetPriceLocator(CPriceLocator(CEngineId(1), COrderId(order++)));
-        record->SetInstLocator(CInstLocator(price.instrument, 0, 0, 0, 0));
-        record->SetSide(price.side);
-        record->SetBidAskPrice(price.side, CZQRecord::CPrice(price.numerator, price.denominator));
-        record->SetQuantity(CZQRecord::CQuantity(price.quantity));
-        record->SetState(ZQS_FIRM);
-        record->SetDateTime(platform::GetSystemTime());
-        package->AddAction(std::make_unique<CPriceInsAction>(std::move(record), 1));
-    }
-    return package;
+    CapabilityManifest::CManifest manifest;
+    manifests.ExportManifest(manifest);
+    CSerializerContainer serializers;
+    CBlobField measured(&serializers, 0);
+    CBlobArchive measure(&measured, BlobArchiveMeasure);
+    manifests.WriteManifest(manifest, measure);
+    CBlobField written(static_cast<uint32_t>(measure.GetMeasuredSize()), &serializers, 0);
+    CBlobArchive write(&written, BlobArchiveWrite);
+    manifests.WriteManifest(manifest, write);
+    const uint8_t* data = nullptr;
+    uint32_t total = 0;
+    if (!written.GetBuffer(data, total))
+        return {};
+    return std::vector<uint8_t>(data, data + written.GetPosition());
 }
 }
 
@@ -235,7 +196,7 @@ int main(int argc, char** argv)
     }
 
     // The records' start-up and the serializers each client's manifest
-    // allows, as the client makes them.
+    // allows, as the client makes them from the server's.
     CapabilityManifest::impl::CManifestManagerImpl manifests;
     InitialiseRecordTypes(manifests);
     CoreActionTypes::RegisterActionKinds(CoreActionTypes::CMultiActionFactory::Get(), CActionResultFactory::Get());
@@ -278,24 +239,14 @@ int main(int argc, char** argv)
     };
     ScriptedTradingServer server(options);
     CoreActionTypes::RegisterActionPackageKinds(server.GetFactory(), CActionResultFactory::Get());
-    RegisterMarketEventPackages(server.GetFactory());
+    RegisterScenarioServerKinds(server);
 
     LoginAnswer login;
     login.version.word = scenario.versionWord;
     login.serverText = scenario.serverText;
+    login.manifest = WrittenManifest(manifests);
     server.SetLoginAnswer(login);
-    ScriptedAnswer instruments;
-    instruments.replies.push_back(InstrumentsPackage(scenario));
-    server.ScriptAlways(L"GET INSTRUMENTS", instruments);
-    if (!scenario.rights.empty())
-    {
-        ScriptedAnswer permissions;
-        permissions.replies.push_back(PermissionsPackage(scenario));
-        server.ScriptAlways(L"GET PERMISSIONS", permissions);
-    }
-    ScriptedAnswer states;
-    states.replies.push_back(CorePackageTypes::AdoptPackage(new CInstrumentStatusPackage()));
-    server.ScriptPackageAlways(CGetInstrumentStatusPackage::Key(), states);
+    ServeScenario(server, scenario, CSystemTime::Now().TruncateToDate());
     std::map<int32_t, CMarketEventPtr> events = MarketEvents(scenario);
     const auto scriptEvents = [&server, &events] {
         ScriptedAnswer list;
@@ -319,10 +270,10 @@ int main(int argc, char** argv)
     // Output nobody reads any more must not end the server.
     std::signal(SIGPIPE, SIG_IGN);
     std::cout << "Scripted trading server listening on 127.0.0.1:" << server.Port() << " with "
-              << scenario.instruments.size() << " instruments, " << scenario.prices.size() << " prices and "
-              << scenario.events.size() << " market events" << std::endl;
+              << scenario.instruments.size() << " instruments, " << scenario.prices.size() << " prices, "
+              << scenario.deals.size() << " deals and " << scenario.events.size() << " market events" << std::endl;
 
-    const CorePackageTypes::CPackagePtr prices = PricesPackage(scenario);
+    const CorePackageTypes::CPackagePtr prices = ScenarioPricesPackage(scenario);
     size_t subscriptions = 0;
     size_t requests = 0;
     // The firings due, by when.
