@@ -70,6 +70,8 @@ public:
     virtual void AddDeal(const CDealRecord& deal, bool live) = 0;
     // The observer hears of the cache's changes from now on.
     virtual void RegisterObserver(const CInstLocator& instrument, IInstrumentDealObserver& observer) = 0;
+    // The observer hears nothing more (a window that closes).
+    virtual void UnregisterObserver(IInstrumentDealObserver& observer) = 0;
 };
 
 // The summary of one instrument's deals.

@@ -62,7 +62,7 @@ public:
 
     bool Insert(const CDealRecord& deal)
     {
-        CDealPtr copy(deal.Clone());
+        CDealPtr copy = std::make_shared<const CDealRecord>(deal);
         // A locator cached already leaves first, so that one entry stands
         // for it.
         if (const CDealPtr held = deals.FindDeal(copy->GetDealKey()))
@@ -88,6 +88,12 @@ public:
     {
         if (deals.size() <= count)
             return;
+        // The usual trim, after an insert at the limit: one deal goes.
+        if (count != 0 && deals.size() == count + 1)
+        {
+            Notify(&CChangeSubscriber::DealRemoved, deals.TakeOldest());
+            return;
+        }
         std::vector<CDealPtr> taken;
         deals.TakeOldest(deals.size() - count, taken);
         if (count == 0)
@@ -265,12 +271,16 @@ bool CClientDealCache::Fill(ClientConnection::IServerQuerier& querier, CSessionL
     const auto result = DealsQueries::RunFilteredQuery(querier, connector, impl.filter);
     if (!result)
         return false;
-    // The server's filtering is not trusted to match ours; a deal the answer
-    // names twice is kept in its later form.
-    for (const auto& deal : result->GetDeals())
-        if (deal && PassesFilter(impl.filter, *deal))
-            impl.deals.Insert(deal);
+    AddAnswer(result->GetDeals());
     return true;
+}
+
+void CClientDealCache::AddAnswer(const std::vector<std::shared_ptr<CDealRecord>>& deals)
+{
+    // The server's filtering is not trusted to match ours.
+    for (const auto& deal : deals)
+        if (deal && PassesFilter(m_impl->filter, *deal))
+            m_impl->deals.Insert(deal);
 }
 
 bool CClientDealCache::SetFilterAndFill(ClientConnection::IServerQuerier& querier, CSessionLocator connector,

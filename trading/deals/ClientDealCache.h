@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
 class CDealLocator;
 class CDealRecord;
@@ -97,6 +98,10 @@ public:
     // Takes the filter (without clearing), then Fill.
     bool SetFilterAndFill(ClientConnection::IServerQuerier& querier, CSessionLocator connector,
                           const CDealsQueryRecord& filter);
+    // The fill's reading of an answer: its deals that pass the filter are
+    // added, shared, without notifications or trimming (a deal named twice
+    // is kept in its later form).
+    void AddAnswer(const std::vector<std::shared_ptr<CDealRecord>>& deals);
     void TrimToLimit();
 
     // Whether the deal passes the filter.

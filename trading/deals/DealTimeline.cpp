@@ -38,12 +38,18 @@ void CDealTimeline::Erase(const_iterator position)
 void CDealTimeline::TakeOldest(size_t count, std::vector<CDealPtr>& out)
 {
     while (count-- > 0 && !m_entries.empty())
-    {
-        const auto oldest = m_entries.begin();
-        m_index.erase(oldest->second->GetDealKey());
-        out.push_back(std::move(oldest->second));
-        m_entries.erase(oldest);
-    }
+        out.push_back(TakeOldest());
+}
+
+CDealTimeline::CDealPtr CDealTimeline::TakeOldest()
+{
+    if (m_entries.empty())
+        return nullptr;
+    const auto oldest = m_entries.begin();
+    m_index.erase(oldest->second->GetDealKey());
+    CDealPtr deal = std::move(oldest->second);
+    m_entries.erase(oldest);
+    return deal;
 }
 
 void CDealTimeline::Clear() noexcept

@@ -56,6 +56,8 @@ public:
     void Erase(const_iterator position);
     // Moves the oldest count deals (all when fewer) into out, oldest first.
     void TakeOldest(size_t count, std::vector<CDealPtr>& out);
+    // Takes out the oldest deal; null when there is none.
+    CDealPtr TakeOldest();
     void Clear() noexcept;
 
     // The first deal whose time is not before the time, and the first whose

@@ -2,9 +2,11 @@
 
 #include "records/DealRecord.h"
 #include "trading/deals/DealOrderings.h"
+#include "trading/deals/DealTimeline.h"
 
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace
 {
@@ -12,7 +14,7 @@ namespace
 // time (then locator).
 struct CInstrumentEntry
 {
-    std::map<CDealLocator, CInstrumentDealCache::CDealPtr, DealLocatorLess> byLocator;
+    std::unordered_map<CDealLocator, CInstrumentDealCache::CDealPtr, CDealLocatorHash> byLocator;
     std::set<CInstrumentDealCache::CDealPtr, DealTimeLess> byTime;
 };
 }
@@ -131,7 +133,7 @@ int32_t CInstrumentDealCache::GetLimit() const noexcept
 void CInstrumentDealCache::AddDeal(const CDealRecord& deal, bool live)
 {
     if (live)
-        m_impl->Add(CDealPtr(deal.Clone()));
+        m_impl->Add(std::make_shared<const CDealRecord>(deal));
     else
         RemoveDeal(deal);
 }
@@ -139,4 +141,9 @@ void CInstrumentDealCache::AddDeal(const CDealRecord& deal, bool live)
 void CInstrumentDealCache::RegisterObserver(const CInstLocator&, CChangeSubscriber& observer)
 {
     Subscribe(&observer);
+}
+
+void CInstrumentDealCache::UnregisterObserver(CChangeSubscriber& observer)
+{
+    Unsubscribe(&observer);
 }

@@ -54,9 +54,10 @@ public:
     int32_t GetLimit() const noexcept;
 
     // The session's side: a copy of a live deal is added, any other deal is
-    // removed; an observer is subscribed.
+    // removed; an observer is subscribed and unsubscribed.
     void AddDeal(const CDealRecord& deal, bool live) override;
     void RegisterObserver(const CInstLocator& instrument, CChangeSubscriber& observer) override;
+    void UnregisterObserver(CChangeSubscriber& observer) override;
 
 private:
     class CImpl;

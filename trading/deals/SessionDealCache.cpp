@@ -13,7 +13,7 @@ void CSessionDealCache::CConfirmationList::Apply(const CDealRecord& deal)
     const bool ofMode = m_mode == CurrentDeals ? kind == DealChangeInsert || kind == DealChangeUpdate
                                                : m_mode == DeletedDeals && kind == DealChangeDelete;
     if (ofMode && deal.IsAwaitingConfirmation())
-        m_deals.Insert(CDealPtr(deal.Clone()));
+        m_deals.Insert(std::make_shared<const CDealRecord>(deal));
 }
 
 void CSessionDealCache::CConfirmationList::Clear()
@@ -64,10 +64,17 @@ void CSessionDealCache::QueryDeals(const CSystemTime& time, bool refresh)
         bounded = false;
     }
     DealsQueries::CDeals deals;
-    if (!DealsQueries::RunGetDeals(*m_querier, m_connector, kind, &time, bounded ? &bound : nullptr, deals))
-        return;
+    if (DealsQueries::RunGetDeals(*m_querier, m_connector, kind, &time, bounded ? &bound : nullptr, deals))
+        TakeAnswer(deals, time, refresh);
+}
+
+void CSessionDealCache::TakeAnswer(const std::vector<std::shared_ptr<CDealRecord>>& deals, const CSystemTime& time,
+                                   bool refresh)
+{
     for (auto deal = deals.rbegin(); deal != deals.rend(); ++deal)
     {
+        if (!*deal)
+            continue;
         if (refresh)
             ApplyDeal(**deal);
         else
@@ -78,19 +85,27 @@ void CSessionDealCache::QueryDeals(const CSystemTime& time, bool refresh)
         m_horizon = time;
 }
 
+void CSessionDealCache::TakeConfirmations(const std::vector<std::shared_ptr<CDealRecord>>& deals)
+{
+    for (auto deal = deals.rbegin(); deal != deals.rend(); ++deal)
+        if (*deal)
+            m_confirmations.m_deals.Insert(*deal);
+    m_confirmations.m_loaded = 1;
+}
+
 bool CSessionDealCache::InsertIntoHistory(const CDealRecord& deal)
 {
     if (deal.GetDealTime() < m_horizon)
         return true;
-    if (const CDealPtr held = m_history.FindDeal(deal.GetDealKey()))
+    if (const auto held = m_history.Find(deal.GetDealKey()); held != m_history.end())
     {
         // The same deal at the same time is there already.
-        if (held->GetDealTime() == deal.GetDealTime())
+        if (held->first == deal.GetDealTime())
             return false;
         // Held at another time: the older copy goes, one deal per locator.
-        m_history.Erase(m_history.Find(deal.GetDealKey()));
+        m_history.Erase(held);
     }
-    m_history.Insert(CDealPtr(deal.Clone()));
+    m_history.Insert(std::make_shared<const CDealRecord>(deal));
     Trim(kMostDeals);
     return true;
 }
@@ -152,11 +167,7 @@ std::pair<CSessionDealCache::CPosition, CSessionDealCache::CPosition> CSessionDe
                                       m_mode == DeletedDeals ? DealsQueries::DeletedConfirmations
                                                              : DealsQueries::CurrentConfirmations,
                                       nullptr, nullptr, deals))
-        {
-            for (auto deal = deals.rbegin(); deal != deals.rend(); ++deal)
-                list.m_deals.Insert(*deal);
-            list.m_loaded = 1;
-        }
+            TakeConfirmations(deals);
     }
     return {list.m_deals.begin(), list.m_deals.end()};
 }
@@ -175,6 +186,12 @@ void CSessionDealCache::Trim(size_t count)
 {
     if (m_history.size() <= count)
         return;
+    if (m_trimSubscribers.empty())
+    {
+        while (m_history.size() > count)
+            m_history.TakeOldest();
+        return;
+    }
     std::vector<CDealPtr> taken;
     m_history.TakeOldest(m_history.size() - count, taken);
     const CDealList removed(taken.begin(), taken.end());

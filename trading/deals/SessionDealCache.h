@@ -23,6 +23,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 class CDealRecord;
 
@@ -85,6 +86,12 @@ public:
     // when there is one), or the changes since the time; a failed query
     // changes nothing.
     void QueryDeals(const CSystemTime& time, bool refresh);
+    // The query's reading of an answer (its deals in the answer's order):
+    // a refresh applies them as pushed, last first; a history load adds
+    // them; then the trim, and a load's horizon becomes the time.
+    void TakeAnswer(const std::vector<std::shared_ptr<CDealRecord>>& deals, const CSystemTime& time, bool refresh);
+    // The confirmation list load's reading of an answer.
+    void TakeConfirmations(const std::vector<std::shared_ptr<CDealRecord>>& deals);
     // A pushed deal; see the .cpp for the rules. True when the cache took it.
     bool ApplyDeal(const CDealRecord& deal) override;
     // The deals from the first time to the second, loading older deals first

@@ -147,7 +147,10 @@ TEST_F(TradingSession, AnInstrumentsDealsAreFetchedOnceAndKeptUpToTheLimit)
             EXPECT_EQ(query->GetDealCount(), 2u);
         }
     EXPECT_EQ(asked, 1u);
-    cache.Unsubscribe(&observer);
+    // A closing window is heard no more.
+    session->GetInstrumentDealCache()->UnregisterObserver(observer);
+    session->ApplyDeal(CDealConfirmAction(*Deal({.id = 4, .time = At(11, 0)})));
+    EXPECT_EQ(observer.told.size(), 4u);
 }
 
 // The manual deal offered by the session's rights, properties and states:
