@@ -347,6 +347,17 @@ TEST(Program, ALaterStartHandsItsFileToTheRunningProgramAndEnds)
 
 namespace
 {
+// The program's registry key, from its resource package.
+bool LoadProgramRegistryKey(std::wstring& key)
+{
+    std::wstring product;
+    if (!testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE) || !LoadModuleKeyRoot(key) ||
+        !LoadModuleKeyProduct(product))
+        return false;
+    key += product;
+    return true;
+}
+
 // The tools options of a first run, switched to several accounts.
 void RunFirstWithSeveralAccounts(const ProgramUser& user)
 {
@@ -364,15 +375,13 @@ TEST(Program, ItsAccountsCommandShowsTheAccountsWindowWithTheSavedAccounts)
     ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
     // One saved account that does not connect at start, under the program's
     // registry key.
-    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
     std::wstring key;
-    std::wstring product;
-    ASSERT_TRUE(LoadModuleKeyRoot(key) && LoadModuleKeyProduct(product));
+    ASSERT_TRUE(LoadProgramRegistryKey(key));
     accountstest::AccountsWorld world;
     auto account = world.MakeAccount(L"Main", L"127.0.0.1", L"ann");
     account->SetAutoConnect(false);
     world.list.Insert(std::move(account));
-    ASSERT_TRUE(world.list.Save(key + product, user.Config().wstring() + L"/"));
+    ASSERT_TRUE(world.list.Save(key, user.Config().wstring() + L"/"));
 
     const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_accounts_window.png";
     fs::remove(png);
@@ -450,10 +459,8 @@ TEST(Program, ConnectingAnAccountMakesATradingSessionWithTheServersPricesAndDeal
     // The accounts of both users, their passwords remembered as the program
     // remembers them (sealed for this user on this machine).
     ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
-    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
     std::wstring key;
-    std::wstring product;
-    ASSERT_TRUE(LoadModuleKeyRoot(key) && LoadModuleKeyProduct(product));
+    ASSERT_TRUE(LoadProgramRegistryKey(key));
     accountstest::AccountsWorld world;
     world.type->GetServices().keyText = nullptr;
     world.type->GetServices().machineKeyText = nullptr;
@@ -466,7 +473,7 @@ TEST(Program, ConnectingAnAccountMakesATradingSessionWithTheServersPricesAndDeal
         account->SetPassword(L"secret");
         world.list.Insert(std::move(account));
     }
-    ASSERT_TRUE(world.list.Save(key + product, user.Config().wstring() + L"/"));
+    ASSERT_TRUE(world.list.Save(key, user.Config().wstring() + L"/"));
 
     const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_trading_session.png";
     fs::remove(png);
