@@ -4,6 +4,7 @@
 // always restored, and the list on screen.
 
 #include "tests/grid/PriceWindowFixture.h"
+#include "tests/settings/ScopedToolsOptions.h"
 #include "tests/staticdata/InstrumentPropertiesTestSupport.h"
 #include "tests/trading/deals/DealsTesting.h"
 
@@ -75,7 +76,15 @@ void AddAttributeFormats(staticdatatest::CStaticDataScenario& scenario, uint8_t 
     });
 }
 
-class DealRows : public PriceWindowFixture
+// The rows read the own-deal colours from the process-wide tools options,
+// made in a folder of the test's own before the first row.
+class ScopedDealColours
+{
+protected:
+    testsupport::CScopedToolsOptions m_toolsOptions;
+};
+
+class DealRows : protected ScopedDealColours, public PriceWindowFixture
 {
 protected:
     explicit DealRows(uint8_t userType = 2)
@@ -221,8 +230,7 @@ TEST_F(DealRows, AnAttributeColumnIsFilledOnItsOwnBeforeTheRowIs)
 
 TEST_F(DealRows, OwnDealsTakeTheOwnDealColoursAndRowsOfOneDealAreTheSame)
 {
-    auto entry = CToolsOptionsManager::Instance(nullptr, nullptr).GetPriceColourSettings().GetPriceColourEntry(
-        PriceColourKey(8, 1, 2, 2));
+    auto entry = m_toolsOptions.Get().GetPriceColourSettings().GetPriceColourEntry(PriceColourKey(8, 1, 2, 2));
     auto own = TradedDeal(1);
     own->SetAggressorCompany(6, L"OWN");
     const auto ownRow = Row(own);
