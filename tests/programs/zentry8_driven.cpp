@@ -11,8 +11,8 @@
 //                the prices of the account's session and the deals its live
 //                deal cache holds for the server's current day (loaded as
 //                the day's deals are asked for); then "MARKET EVENTS
-//                <account> yes" or "no", whether the session holds a market
-//                events cache; "SESSION <account> none" without a session
+//                <account> <n>", the events the session's market events
+//                cache holds; "SESSION <account> none" without a session
 //   status       "STATUS <text>" is written: the main frame's status bar
 //                message
 //   exit         the Exit command runs
@@ -36,6 +36,7 @@
 #include "app/shell/ZentryStatusBar.h"
 #include "prices/registry/ZQRecordReg.h"
 #include "session/OrdoSession.h"
+#include "session/SessionCaches.h"
 #include "trading/deals/SessionDealCache.h"
 #include "app/shell/ZentryAppModule.h"
 #include "app/program/ProgramLayers.h"
@@ -150,7 +151,9 @@ private:
         const auto day = deals.GetDeals(from, to);
         std::cout << "SESSION " << name << " prices " << registry.GetRecordCount() << " deals "
                   << std::distance(day.first, day.second) << std::endl;
-        std::cout << "MARKET EVENTS " << name << (session->GetMarketEventsCache() ? " yes" : " no") << std::endl;
+        size_t events = 0;
+        session->GetMarketEventsCache().ForEachMarketEvent([&events](const CMarketEventPtr&) { ++events; });
+        std::cout << "MARKET EVENTS " << name << " " << events << std::endl;
     }
 
     static void ReportStatus(QWidget* main)

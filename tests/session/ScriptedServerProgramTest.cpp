@@ -192,7 +192,7 @@ TEST_F(ConnectionLayer, TheProgramServesAScenario)
     const std::string prefix = "Scripted trading server listening on 127.0.0.1:";
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
     const auto port = static_cast<uint16_t>(std::stoi(line.substr(prefix.size())));
-    EXPECT_NE(line.find("with 1 instruments, 2 prices and 2 market events"), std::string::npos);
+    EXPECT_NE(line.find("with 1 instruments, 2 prices, 0 deals and 2 market events"), std::string::npos);
 
     RegisterMarketEventActions();
     RegisterMarketEventPackages(factory);

@@ -451,7 +451,10 @@ TEST(Program, ConnectingAnAccountMakesATradingSessionWithTheServersPricesAndDeal
                                                           "price 102 bid 117.02 10\n"
                                                           "price 102 ask 117.05 15\n"
                                                           "deal 101 buy 131.27 5 00:00:01\n"
-                                                          "deal 102 sell 117.03 10 00:00:02\n");
+                                                          "deal 102 sell 117.03 10 00:00:02\n"
+                                                          "event 1 enabled \"Open the market\"\n"
+                                                          "target 1 101\n"
+                                                          "action 1 status 0x3 Open\n");
     ScenarioServerProgram server(user / "market.scenario");
     const uint16_t port = server.WaitForPort();
     ASSERT_NE(port, 0);
@@ -484,9 +487,10 @@ TEST(Program, ConnectingAnAccountMakesATradingSessionWithTheServersPricesAndDeal
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_EQ("", Messages(run)) << run.out << run.err;
     EXPECT_TRUE(Contains(run.out, "STATUS No trading session\nCONNECT Main ok\n")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "SESSION Main prices 4 deals 2\n")) << run.out;
+    // Only the user who may see market events has them loaded.
+    EXPECT_TRUE(Contains(run.out, "SESSION Main prices 4 deals 2\nMARKET EVENTS Main 0\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "STATUS Sessions: Main (Scenario market)\n")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "SESSION Events prices 4 deals 2\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "SESSION Events prices 4 deals 2\nMARKET EVENTS Events 1\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "STATUS Sessions: Events (Scenario market), Main (Scenario market)\n") ||
                 Contains(run.out, "STATUS Sessions: Main (Scenario market), Events (Scenario market)\n"))
         << run.out;

@@ -19,7 +19,6 @@
 #include "actions/PackageKindRegistration.h"
 #include "packages/FireMarketEventPackage.h"
 #include "packages/MarketEventActionFactory.h"
-#include "packages/MarketEventActions.h"
 #include "packages/MarketEventPackages.h"
 #include "records/BlobArchive.h"
 #include "records/ManifestManagerImpl.h"
@@ -49,64 +48,6 @@ std::atomic<bool> g_stop{false};
 void OnSignal(int)
 {
     g_stop.store(true);
-}
-
-CMarketEventActionPtr MakeEventAction(const ScenarioEventAction& action)
-{
-    switch (action.kind)
-    {
-    case ScenarioEventAction::Message:
-        return std::make_shared<CSendMessageAction>(action.text);
-    case ScenarioEventAction::Status:
-        return std::make_shared<CSetInstrumentStatusAction>(action.mask, action.text);
-    case ScenarioEventAction::Override:
-        return std::make_shared<CSetOverriddenStatusAction>(CSetInstrumentStatusAction(action.mask, action.text));
-    case ScenarioEventAction::Revert:
-        return std::make_shared<CRevertAction>();
-    case ScenarioEventAction::Auction:
-        return std::make_shared<CSetAuctionInProgressAction>(action.on);
-    case ScenarioEventAction::NewDay:
-        break;
-    }
-    return std::make_shared<CNewDayAction>();
-}
-
-// The scenario's events, scheduled an hour from now.
-std::map<int32_t, CMarketEventPtr> MarketEvents(const ServerScenario& scenario)
-{
-    std::map<int32_t, CMarketEventPtr> events;
-    for (const ScenarioEvent& described : scenario.events)
-    {
-        auto event = std::make_shared<CMarketEvent>();
-        event->SetId(described.id);
-        event->SetName(described.name);
-        event->SetStatus(described.status);
-        event->SetScheduledTime(platform::FileTimeFromValue(
-            platform::FileTimeToValue(platform::GetSystemClock().GetSystemTimeAsFileTime()) +
-            platform::kFileTimeUnitsPerDay / 24));
-        for (uint32_t target : described.targets)
-            event->AddTarget(CInstLocator(target, 0, 0, 0, 0));
-        for (const ScenarioEventAction& action : described.actions)
-            event->AddAction(MakeEventAction(action));
-        events[described.id] = event;
-    }
-    return events;
-}
-
-// A results package of one pair with the code.
-CorePackageTypes::CPackagePtr ResultsPackage(MarketEventResult code)
-{
-    auto package = CorePackageTypes::AdoptPackage(new CMarketEventResultsPackage());
-    package->GetResults().Add(0, code);
-    return package;
-}
-
-CorePackageTypes::CPackagePtr EventsPackage(const std::map<int32_t, CMarketEventPtr>& events)
-{
-    auto package = CorePackageTypes::AdoptPackage(new CMarketEventsPackage());
-    for (const auto& entry : events)
-        package->AddEvent(entry.second);
-    return package;
 }
 
 // What the server makes of a request the client sent, when it succeeds: the
@@ -247,18 +188,13 @@ int main(int argc, char** argv)
     login.manifest = WrittenManifest(manifests);
     server.SetLoginAnswer(login);
     ServeScenario(server, scenario, CSystemTime::Now().TruncateToDate());
-    std::map<int32_t, CMarketEventPtr> events = MarketEvents(scenario);
+    // The events as the server changes them; listed as they stand.
+    std::map<int32_t, CMarketEventPtr> events = ScenarioMarketEvents(scenario);
     const auto scriptEvents = [&server, &events] {
         ScriptedAnswer list;
-        list.replies.push_back(EventsPackage(events));
+        list.replies.push_back(MarketEventsPackage(events));
         server.ScriptPackageAlways(CGetMarketEventsPackage::Key(), list);
     };
-    scriptEvents();
-    ScriptedAnswer results;
-    results.replies.push_back(ResultsPackage(scenario.eventResult));
-    for (const CorePackageTypes::PackageKey key :
-         {CInsertMarketEventsPackage::Key(), CUpdateMarketEventStatusPackage::Key(), CDeleteMarketEventsPackage::Key()})
-        server.ScriptPackageAlways(key, results);
 
     if (!server.Start(scenario.port))
     {

@@ -11,6 +11,7 @@
 #include "packages/InstPermissionRecord.h"
 #include "packages/InstrumentPropertiesCommand.h"
 #include "packages/InstrumentStatusPackages.h"
+#include "packages/MarketEventActions.h"
 #include "packages/MarketEventPackages.h"
 #include "packages/ServerInfoRecord.h"
 #include "packages/ServerInterestFields.h"
@@ -19,6 +20,8 @@
 #include "packages/TimeRecord.h"
 #include "packages/TradingStaticDataLists.h"
 #include "packages/UserRecord.h"
+#include "platform/time/SystemClock.h"
+#include "platform/time/WinTime.h"
 #include "records/InstrumentPropertiesRecord.h"
 #include "records/ZQRecord.h"
 #include "staticdata/instruments/InstCollectionListPackage.h"
@@ -171,6 +174,34 @@ CPackagePtr InstrumentStates(const ServerScenario& scenario)
     for (const ScenarioInstrument& instrument : scenario.instruments)
         states->GetStates().SetInstrumentStatus(CInstLocator(instrument.id, 0, 0, 0, 0), 0x3, L"Open");
     return states;
+}
+
+CMarketEventActionPtr MakeEventAction(const ScenarioEventAction& action)
+{
+    switch (action.kind)
+    {
+    case ScenarioEventAction::Message:
+        return std::make_shared<CSendMessageAction>(action.text);
+    case ScenarioEventAction::Status:
+        return std::make_shared<CSetInstrumentStatusAction>(action.mask, action.text);
+    case ScenarioEventAction::Override:
+        return std::make_shared<CSetOverriddenStatusAction>(CSetInstrumentStatusAction(action.mask, action.text));
+    case ScenarioEventAction::Revert:
+        return std::make_shared<CRevertAction>();
+    case ScenarioEventAction::Auction:
+        return std::make_shared<CSetAuctionInProgressAction>(action.on);
+    case ScenarioEventAction::NewDay:
+        break;
+    }
+    return std::make_shared<CNewDayAction>();
+}
+
+// A results package of one pair with the code.
+CPackagePtr ResultsPackage(MarketEventResult code)
+{
+    auto package = AdoptPackage(new CMarketEventResultsPackage());
+    package->GetResults().Add(0, code);
+    return package;
 }
 
 // The answers that are the same for every user.
@@ -351,9 +382,43 @@ std::vector<std::shared_ptr<CDealRecord>> ScenarioDeals(const ServerScenario& sc
     return deals;
 }
 
+std::map<int32_t, CMarketEventPtr> ScenarioMarketEvents(const ServerScenario& scenario)
+{
+    std::map<int32_t, CMarketEventPtr> events;
+    for (const ScenarioEvent& described : scenario.events)
+    {
+        auto event = std::make_shared<CMarketEvent>();
+        event->SetId(described.id);
+        event->SetName(described.name);
+        event->SetStatus(described.status);
+        event->SetScheduledTime(platform::FileTimeFromValue(
+            platform::FileTimeToValue(platform::GetSystemClock().GetSystemTimeAsFileTime()) +
+            platform::kFileTimeUnitsPerDay / 24));
+        for (uint32_t target : described.targets)
+            event->AddTarget(CInstLocator(target, 0, 0, 0, 0));
+        for (const ScenarioEventAction& action : described.actions)
+            event->AddAction(MakeEventAction(action));
+        events[described.id] = event;
+    }
+    return events;
+}
+
+CorePackageTypes::CPackagePtr MarketEventsPackage(const std::map<int32_t, CMarketEventPtr>& events)
+{
+    auto package = CorePackageTypes::AdoptPackage(new CMarketEventsPackage());
+    for (const auto& entry : events)
+        package->AddEvent(entry.second);
+    return package;
+}
+
 void ServeScenario(ScriptedTradingServer& server, const ServerScenario& scenario, const CSystemTime& day)
 {
     ScriptLoad(server, scenario);
+    server.ScriptPackageAlways(CGetMarketEventsPackage::Key(),
+                               Replies({MarketEventsPackage(ScenarioMarketEvents(scenario))}));
+    for (const CorePackageTypes::PackageKey key :
+         {CInsertMarketEventsPackage::Key(), CUpdateMarketEventStatusPackage::Key(), CDeleteMarketEventsPackage::Key()})
+        server.ScriptPackageAlways(key, Replies({ResultsPackage(scenario.eventResult)}));
     const auto deals = ScenarioDeals(scenario, day);
     server.SetResponder([scenario, deals](const std::wstring& user,
                                           const CorePackageTypes::CPackage& request) -> std::optional<ScriptedAnswer> {

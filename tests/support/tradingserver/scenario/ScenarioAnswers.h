@@ -4,7 +4,8 @@
 // "GET ALL PRICES"), the deals of the scenario ("GET DEALS" of every kind,
 // the filtered deals query 3/114 answered by 3/115), and per user its own
 // user record and permissions (with the user rights the scenario gives
-// every user and that user).
+// every user and that user), the scenario's market events, and its result
+// for every market-event insert, status change and delete.
 //
 // The scenario's market: the own company 1 "Scripted Trading" (every user's)
 // and the counterparty company 2; the users with ids from 11 in the order of
@@ -14,10 +15,12 @@
 // deals of engine 1 (ids from 1) on the day the server started, the first
 // user's company initiating them against the counterparty.
 
+#include "packages/MarketEvent.h"
 #include "records/DealRecord.h"
 #include "tests/support/tradingserver/ScriptedTradingServer.h"
 #include "tests/support/tradingserver/ServerScenario.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -38,6 +41,10 @@ void ServeScenario(ScriptedTradingServer& server, const ServerScenario& scenario
 
 // The scenario's prices as one multi-action package of price inserts.
 CorePackageTypes::CPackagePtr ScenarioPricesPackage(const ServerScenario& scenario);
+// The scenario's market events by id, scheduled an hour from now.
+std::map<int32_t, CMarketEventPtr> ScenarioMarketEvents(const ServerScenario& scenario);
+// The market events answer listing the events.
+CorePackageTypes::CPackagePtr MarketEventsPackage(const std::map<int32_t, CMarketEventPtr>& events);
 // The scenario's deals on the day, in the scenario's order.
 std::vector<std::shared_ptr<CDealRecord>> ScenarioDeals(const ServerScenario& scenario, const CSystemTime& day);
 }
