@@ -5,7 +5,7 @@
 //   place (before its equals).
 // - FillBatch: all items given to AddItems at once (an empty list sorts the
 //   batch and then makes the rows).
-// - Resort: the full list sorted again by its price cells (SortBy).
+// - Resort: the full list sorted again by its price cells (SetSortColumn).
 // - StableSortBaseline / StableSortCellsBaseline: std::stable_sort of the same
 //   items with the same two comparisons, the least a stable sort can cost.
 //
@@ -144,7 +144,7 @@ void Resort(benchmark::State& state)
     for (auto _ : state)
     {
         // By price, alternately up and down, so every pass moves the items.
-        list->SortBy(PriceColumn(), ascending);
+        list->SetSortColumn(PriceColumn(), ascending);
         ascending = !ascending;
     }
     Report(state);

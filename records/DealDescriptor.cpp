@@ -1,5 +1,7 @@
 #include "records/DealDescriptor.h"
 
+#include "records/DealRecord.h"
+
 void CDealDescriptor::SetInstrument(const CInstLocator& locator, const std::wstring& name)
 {
     m_instrumentName = name;
@@ -17,4 +19,9 @@ bool CDealDescriptor::IsSameDeal(const CDealDescriptor& other) const
 bool CDealDescriptor::operator==(const CDealDescriptor& other) const
 {
     return IsSameDeal(other) && m_lastUpdateTime == other.m_lastUpdateTime;
+}
+
+std::unique_ptr<CDealDescriptor> CDealDescriptor::CloneDescriptor() const
+{
+    return Clone();
 }

@@ -41,6 +41,11 @@ public:
 
     // A copy made by the copy constructor, owned by the caller.
     virtual std::unique_ptr<CDealRecord> Clone() const = 0;
+    // The kind of descriptor: 0 a deal record; descriptors of other kinds
+    // group related deals.
+    virtual int32_t GetDescriptorKind() const noexcept { return 0; }
+    // A copy of the descriptor as what it is; a deal record's is its Clone.
+    virtual std::unique_ptr<CDealDescriptor> CloneDescriptor() const;
     // Through the serializer of type id 12 of the blob's container;
     // XSerializerException when the container has none.
     virtual uint32_t GetSerialisedSize(CBlobField& blob) const = 0;

@@ -40,21 +40,25 @@ class ISessionDealCache
 {
 public:
     virtual ~ISessionDealCache() = default;
-    // Empties the cache and fills it afresh for the connector; false when it
-    // could not.
+    // Starts the cache afresh for the querier and connector (an empty
+    // history, nothing loaded yet), then refreshes it; false when it could
+    // not.
     virtual bool Reset(ClientConnection::IServerQuerier& querier, CSessionLocator connector) = 0;
     // A pushed deal; true when the cache took it.
     virtual bool ApplyDeal(const CDealRecord& deal) = 0;
-    // The deal of the key: among the deals of the current filter first, then
-    // among all; null when none.
+    // The cached deal of the key: in the history first, then among the deals
+    // awaiting confirmation; null when none.
     virtual std::shared_ptr<const CDealRecord> FindDeal(const CDealLocator& key) const = 0;
 };
 
-// Told of an instrument's deals by the per-instrument deal cache.
+// Told of every deal that enters or leaves the per-instrument deal cache,
+// with the shared record; a leaving deal is still cached while it is told.
 class IInstrumentDealObserver
 {
 public:
     virtual ~IInstrumentDealObserver() = default;
+    virtual void DealAdded(const std::shared_ptr<const CDealRecord>& deal) = 0;
+    virtual void DealRemoved(const std::shared_ptr<const CDealRecord>& deal) = 0;
 };
 
 // The deals of single instruments that windows asked for.
@@ -62,8 +66,12 @@ class ISessionInstrumentDealCache
 {
 public:
     virtual ~ISessionInstrumentDealCache() = default;
+    // A live deal is kept (a copy of it); any other is removed.
     virtual void AddDeal(const CDealRecord& deal, bool live) = 0;
+    // The observer hears of the cache's changes from now on.
     virtual void RegisterObserver(const CInstLocator& instrument, IInstrumentDealObserver& observer) = 0;
+    // The observer hears nothing more (a window that closes).
+    virtual void UnregisterObserver(IInstrumentDealObserver& observer) = 0;
 };
 
 // The summary of one instrument's deals.

@@ -6,6 +6,7 @@
 #include "app/accounts/ZentryAccountDialogs.h"
 #include "features/instruments/InstrumentSourcesModule.h"
 #include "session/OrdoSession.h"
+#include "trading/TradingModule.h"
 
 void InstallProgramLayers()
 {
@@ -20,5 +21,6 @@ void InstallProgramLayers()
         CChangePasswordDlg dialog(parent, change, oldPassword, demanded);
         return dialog.DoModal() == gui::IDOK;
     };
+    CTradingModule::Install();
     CInstrumentSourcesModule::Install();
 }

@@ -33,6 +33,7 @@
 #include "session/ClientConnectionMgr.h"
 #include "session/ClientCore.h"
 #include "session/ConnectionsStatus.h"
+#include "app/shell/SessionsStatus.h"
 #include "session/OrdoSession.h"
 #include "session/ServerSessionAccount.h"
 #include "settings/ConfigurationFolder.h"
@@ -117,6 +118,7 @@ CZentryModule::~CZentryModule()
 {
     Stop();
     m_accountList.reset();
+    m_sessionsStatus.reset();
     m_connectionsStatus.reset();
     m_countdownWithdraw.reset();
     m_topOfBook.reset();
@@ -208,8 +210,10 @@ bool CZentryModule::Start(void* ownerWindowHandle, CWebPagePopupLauncher::CFacto
     m_topOfBook = std::make_unique<CTopOfBookRegistry>(sessions);
     CallExtensions(IModuleExtension::RegistriesCreated);
 
+    m_sessionsStatus.reset();
     m_connectionsStatus.reset();
     m_connectionsStatus = std::make_unique<Zentry::ServerConnection::CConnectionsStatus>(sessions, *m_userInterface);
+    m_sessionsStatus = std::make_unique<CSessionsStatus>(sessions);
     CallExtensions(IModuleExtension::ServicesCreated);
 
     // The module registry key: strings 2014 and 2015.

@@ -37,6 +37,7 @@ class CDefaultClientNegotiationObserver;
 class CKBShortcutMapper;
 class CRegistryEx;
 class CSessionSettingsSource;
+class CSessionsStatus;
 class CTopOfBookRegistry;
 class CWorkbookAccountMapMngr;
 class CZentryDocManager;
@@ -242,6 +243,8 @@ private:
     std::unique_ptr<CTopOfBookRegistry> m_topOfBook;
     CDelayedActionMgr m_delayedActions;
     std::unique_ptr<Zentry::ServerConnection::CConnectionsStatus> m_connectionsStatus;
+    // The status bars' text of the sessions, kept with the connections status.
+    std::unique_ptr<CSessionsStatus> m_sessionsStatus;
     std::unique_ptr<CRegistryEx> m_moduleRegistry;
     CDealBasketDlg* m_dealBasket = nullptr;
     CSingleInstanceDealsDlg* m_singleInstanceDeals = nullptr;

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <set>
+
 #include "platform/gui/DocView.h"
 #include "platform/gui/QtText.h"
 #include "prices/registry/ClientInstLocSubscriptions.h"
@@ -18,6 +20,19 @@
 
 namespace
 {
+// The bars alive, and the sessions' text they show.
+std::set<CCustomStatusBar*>& LivingStatusBars()
+{
+    static std::set<CCustomStatusBar*> bars;
+    return bars;
+}
+
+std::wstring& SessionsText()
+{
+    static std::wstring text = L"No trading session";
+    return text;
+}
+
 std::wstring Format(const wchar_t* singular, const wchar_t* plural, uint32_t number)
 {
     return (boost::wformat(number == 1 ? singular : plural) % number).str();
@@ -67,6 +82,9 @@ CCustomStatusBar::CCustomStatusBar(CClientInstLocSubscriptions* subscriptions, C
     if (m_subscriptions)
         m_observer = std::make_unique<CObserver>(*m_subscriptions, *this);
     setSizeGripEnabled(false);
+    m_message = new QLabel(gui::ToQString(SessionsText()), this);
+    addWidget(m_message, 1);
+    LivingStatusBars().insert(this);
     m_indicator = new CIndicatorPane(*this, this);
     addPermanentWidget(m_indicator);
     m_indicator->hide();
@@ -88,7 +106,22 @@ CCustomStatusBar::CCustomStatusBar(CClientInstLocSubscriptions* subscriptions, C
     UpdateSubscriptionIndicator();
 }
 
-CCustomStatusBar::~CCustomStatusBar() = default;
+CCustomStatusBar::~CCustomStatusBar()
+{
+    LivingStatusBars().erase(this);
+}
+
+std::wstring CCustomStatusBar::GetMessageText() const
+{
+    return m_message->text().toStdWString();
+}
+
+void CCustomStatusBar::SetSessionsText(const std::wstring& text)
+{
+    SessionsText() = text;
+    for (CCustomStatusBar* bar : LivingStatusBars())
+        bar->m_message->setText(gui::ToQString(text));
+}
 
 uint32_t CCustomStatusBar::GetStateColour(int state)
 {

@@ -2,7 +2,8 @@
 // The status bar of a workbook frame: the message pane, the Caps Lock, Num
 // Lock and Scroll Lock indicators and, while the user's instrument
 // subscriptions are limited, a coloured pane showing how close the client is
-// to its limit, with an explanatory tool tip. Its visibility is kept with
+// to its limit, with an explanatory tool tip. The message pane of every bar
+// shows which accounts have a trading session. Its visibility is kept with
 // the frame's persisted details.
 
 #include <cstdint>
@@ -49,6 +50,11 @@ public:
     // The tool tip wanted at a point of the screen.
     std::wstring GetToolTipTextAt(const QPoint& globalPosition) const;
     static uint32_t GetStateColour(int state);
+    // The text of the message pane.
+    std::wstring GetMessageText() const;
+    // Shows the text of the sessions in the message pane of every bar, and
+    // of every bar made later.
+    static void SetSessionsText(const std::wstring& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -68,6 +74,7 @@ private:
     bool m_indicatorShown = false;
     QWidget* m_indicator = nullptr;
     std::vector<QLabel*> m_keyIndicators;
+    QLabel* m_message = nullptr;
 };
 
 class CMfcStatusBar : public CZentryStatusBar

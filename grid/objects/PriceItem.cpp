@@ -118,7 +118,7 @@ bool CPriceItem::IsHistorical() const noexcept
     return m_state->GetStateCode() > kLastLiveCode;
 }
 
-bool CPriceItem::FillCells()
+bool CPriceItem::Prepare()
 {
     if (m_textsComputed)
         return false;
@@ -219,7 +219,7 @@ void CPriceItem::GetColours(COLORREF& text, COLORREF& background) const
 
 long CPriceItem::OnCustomDraw(CKXListCtrl& list, gui::NMLVCUSTOMDRAW& draw)
 {
-    FillCells();
+    Prepare();
     // The list's alternating colours first; the order's own replace them.
     const long result = CSortedListCtrl::CItem::OnCustomDraw(list, draw);
     if (draw.dwDrawStage != gui::CDDS_ITEMPREPAINT)
@@ -240,16 +240,16 @@ long CPriceItem::OnCustomDraw(CKXListCtrl& list, gui::NMLVCUSTOMDRAW& draw)
     return result;
 }
 
-bool CPriceItem::IsSameAs(const CSortedListCtrl::CItem& other) const
+bool CPriceItem::IsSameItem(const CSortedListCtrl::CItem& other) const
 {
     const auto* item = dynamic_cast<const CPriceItem*>(&other);
     return item &&
            item->m_state->GetRecord().GetPriceLocator().GetOrderId() == GetRecord().GetPriceLocator().GetOrderId();
 }
 
-bool CPriceItem::EnsureCell(const CFieldName& column)
+bool CPriceItem::FillCell(const CFieldName& column)
 {
-    return FillCells() && FindCell(column) != nullptr;
+    return Prepare() && FindCell(column) != nullptr;
 }
 
 namespace

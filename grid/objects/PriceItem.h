@@ -50,11 +50,11 @@ public:
     // Draw preparation: the texts when not computed yet, then the colours.
     long OnCustomDraw(CKXListCtrl& list, gui::NMLVCUSTOMDRAW& draw) override;
     // Computes the texts when not done yet; true when it did so now.
-    bool FillCells() override;
+    bool Prepare() override;
     // The other item shows an order state of the same order id.
-    bool IsSameAs(const CSortedListCtrl::CItem& other) const override;
+    bool IsSameItem(const CSortedListCtrl::CItem& other) const override;
     // The list asks for a column's cell: every text is computed at once.
-    bool EnsureCell(const CFieldName& column) override;
+    bool FillCell(const CFieldName& column) override;
 
     // In-place edits go to the columns of the record's price-format
     // attributes (not those of the instrument phase): the attribute takes

@@ -6,7 +6,7 @@ target_link_libraries(test_app PRIVATE zentry_trading_server)
 # package beside it; the tests also start the program itself.
 add_executable(zentry8_driven ${ZENTRY_TEST_SOURCE_DIR}/programs/zentry8_driven.cpp
   ${CMAKE_SOURCE_DIR}/app/program/ProgramLayers.cpp)
-target_link_libraries(zentry8_driven PRIVATE app features)
+target_link_libraries(zentry8_driven PRIVATE app trading features)
 target_compile_options(zentry8_driven PRIVATE ${ZENTRY_WARNINGS})
 zentry_config_beside(zentry8_driven)
 add_dependencies(test_app zentry8_driven Zentry8)
@@ -16,3 +16,7 @@ target_compile_definitions(test_app PRIVATE ZENTRY_DRIVEN_PROGRAM="$<TARGET_FILE
 # The connection settings dialog's test runs the proxy discovery program.
 add_dependencies(test_app pacwalker)
 target_compile_definitions(test_app PRIVATE PACWALKER_PATH="$<TARGET_FILE:pacwalker>")
+
+# The program connects to the scripted trading server a person would start.
+add_dependencies(test_app scripted_trading_server)
+target_compile_definitions(test_app PRIVATE SCRIPTED_TRADING_SERVER_PATH="$<TARGET_FILE:scripted_trading_server>")

@@ -5,6 +5,16 @@
 //   grab:<path>  the main window is written to a PNG file
 //   accounts:<path>  the Accounts command runs; "ACCOUNTS <rows>" is written
 //                and the accounts window is written to a PNG file
+//   connect:<account>  the saved account connects; "CONNECT <account> ok" (or
+//                failed) is written once what the connect queued is handled
+//   session:<account>  "SESSION <account> prices <n> deals <m>" is written:
+//                the prices of the account's session and the deals its live
+//                deal cache holds for the server's current day (loaded as
+//                the day's deals are asked for); then "MARKET EVENTS
+//                <account> <n>", the events the session's market events
+//                cache holds; "SESSION <account> none" without a session
+//   status       "STATUS <text>" is written: the main frame's status bar
+//                message
 //   exit         the Exit command runs
 //   wait         "READY" is written; the first message box then runs Exit
 // Afterwards "EXIT <code>" is written and the program ends with that code.
@@ -15,11 +25,19 @@
 #include <string>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
+#include "app/accounts/AccountList.h"
 #include "app/accounts/AccountsDlg.h"
+#include "app/accounts/KxAccount.h"
+#include "app/shell/ZentryStatusBar.h"
+#include "prices/registry/ZQRecordReg.h"
+#include "session/OrdoSession.h"
+#include "session/SessionCaches.h"
+#include "trading/deals/SessionDealCache.h"
 #include "app/shell/ZentryAppModule.h"
 #include "app/program/ProgramLayers.h"
 #include "platform/windowing/Prompter.h"
@@ -71,6 +89,12 @@ private:
                 main->grab().save(QString::fromStdString(step.substr(5)), "PNG");
             else if (step.rfind("accounts:", 0) == 0)
                 ShowAccounts(step.substr(9));
+            else if (step.rfind("connect:", 0) == 0)
+                ConnectAccount(step.substr(8), main);
+            else if (step.rfind("session:", 0) == 0)
+                ReportSession(step.substr(8));
+            else if (step == "status")
+                ReportStatus(main);
             else if (step == "exit")
                 OnCmdMsg(kExit, nullptr);
             else if (step == "wait")
@@ -79,6 +103,63 @@ private:
                 std::cout << "READY" << std::endl;
             }
         }
+    }
+
+    // Runs the loop for a while: what the server's answers queued (prices,
+    // progress) is handled.
+    static void Settle()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 500)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+
+    QuintrelServers::CKxAccount* FindAccount(const std::string& name)
+    {
+        Accounts::CAccountList* list = GetAccountList();
+        return list ? dynamic_cast<QuintrelServers::CKxAccount*>(list->FindByName(platform::FromUtf8(name))) : nullptr;
+    }
+
+    void ConnectAccount(const std::string& name, QWidget* main)
+    {
+        QuintrelServers::CKxAccount* account = FindAccount(name);
+        const bool connected = account && account->Connect(main, false);
+        Settle();
+        std::cout << "CONNECT " << name << (connected ? " ok" : " failed") << std::endl;
+    }
+
+    void ReportSession(const std::string& name)
+    {
+        QuintrelServers::CKxAccount* account = FindAccount(name);
+        Zentry::ServerConnection::COrdoSession* session = account ? account->GetSession() : nullptr;
+        if (!session)
+        {
+            std::cout << "SESSION " << name << " none" << std::endl;
+            return;
+        }
+        Settle();
+        const auto& registry = dynamic_cast<const CZQRecordReg&>(session->GetRecordReg());
+        auto& deals = dynamic_cast<CSessionDealCache&>(session->GetDealCache(0));
+        CSystemTime from = session->GetServerTime();
+        from.TruncateToDate();
+        CSystemTime to = from;
+        to.wHour = 23;
+        to.wMinute = 59;
+        to.wSecond = 59;
+        to.wMilliseconds = 999;
+        const auto day = deals.GetDeals(from, to);
+        std::cout << "SESSION " << name << " prices " << registry.GetRecordCount() << " deals "
+                  << std::distance(day.first, day.second) << std::endl;
+        size_t events = 0;
+        session->GetMarketEventsCache().ForEachMarketEvent([&events](const CMarketEventPtr&) { ++events; });
+        std::cout << "MARKET EVENTS " << name << " " << events << std::endl;
+    }
+
+    static void ReportStatus(QWidget* main)
+    {
+        const auto* bar = main ? main->findChild<CCustomStatusBar*>() : nullptr;
+        std::cout << "STATUS " << (bar ? platform::ToUtf8(bar->GetMessageText()) : std::string("none")) << std::endl;
     }
 
     void ShowAccounts(const std::string& path)

@@ -49,8 +49,11 @@ TEST(ServerScenario, ReadsEverySetting)
                               "version 0x08040000   # an older server\n"
                               "text \"Test server\"\n"
                               "user ann secret\n"
+                              "user eve secret 33 34:2\n"
                               "instrument 101 BUND \"Bund Future\"\n"
                               "price 101 ask 131.30 20\r\n"
+                              "deal 101 sell 131.275 5 09:15:30.250\n"
+                              "deal 101 buy 131 1 17:00\n"
                               "\n"
                               "right 34\n"
                               "event 5 template \"Halt BUND\"\n"
@@ -99,6 +102,20 @@ TEST(ServerScenario, ReadsEverySetting)
     ASSERT_EQ(scenario.firings.size(), 1u);
     EXPECT_EQ(scenario.firings[0].event, 6);
     EXPECT_EQ(scenario.firings[0].seconds, 30u);
+    ASSERT_EQ(scenario.userRights.at(L"eve").size(), 2u);
+    EXPECT_EQ(scenario.userRights.at(L"eve")[1].right, 34);
+    EXPECT_EQ(scenario.userRights.at(L"eve")[1].level, 2);
+    EXPECT_TRUE(scenario.userRights.at(L"ann").empty());
+    ASSERT_EQ(scenario.deals.size(), 2u);
+    const testsupport::ScenarioDeal& sold = scenario.deals[0];
+    EXPECT_EQ(sold.side, 2);
+    EXPECT_EQ(sold.numerator, 131275);
+    EXPECT_EQ(sold.denominator, 1000);
+    EXPECT_EQ(sold.quantity, 5);
+    EXPECT_EQ(std::vector<int>({sold.hour, sold.minute, sold.second, sold.millisecond}),
+              std::vector<int>({9, 15, 30, 250}));
+    EXPECT_EQ(scenario.deals[1].hour, 17);
+    EXPECT_EQ(scenario.deals[1].second, 0);
 }
 
 TEST(ServerScenario, RefusesWhatItCannotTake)
@@ -117,6 +134,13 @@ TEST(ServerScenario, RefusesWhatItCannotTake)
         {"instrument 5 A B\nprice 5 bid 1.0000000001 1", "line 2: the price is not a decimal number"},
         {"instrument 5 A B\nprice 5 both 1 1", "line 2: the side is bid or ask"},
         {"instrument 5 A B\nprice 5 bid 1 0", "line 2: the quantity is not a whole number above 0"},
+        {"user bob pw 34:3", "line 1: a user right is a number from 1 to 9999, at level 1 or 2 (34 or 34:2)"},
+        {"user bob pw x", "line 1: a user right is a number from 1 to 9999, at level 1 or 2 (34 or 34:2)"},
+        {"deal 5 buy 1 1 10:00", "line 1: the deal names an instrument not given before it"},
+        {"instrument 5 A B\ndeal 5 hold 1 1 10:00", "line 2: the initiator's side is buy or sell"},
+        {"instrument 5 A B\ndeal 5 buy 1 1 24:00", "line 2: the time is not HH:MM, HH:MM:SS or HH:MM:SS.mmm"},
+        {"instrument 5 A B\ndeal 5 buy 1 1 10:00.500", "line 2: the time is not HH:MM, HH:MM:SS or HH:MM:SS.mmm"},
+        {"instrument 5 A B\ndeal 5 buy 1 0 10:00", "line 2: the quantity is not a whole number above 0"},
         {"listen everywhere", "line 1: \"listen\" with 1 values is not a setting"},
         {"right 0", "line 1: the right is not a number above 0"},
         {"event 0 enabled A", "line 1: the event id is not a number from 1 to 2147483647"},
@@ -207,7 +231,7 @@ TEST_F(ConnectionLayer, TheProgramServesAScenario)
     std::string line;
     const uint16_t port = StartProgram(program, folder / "market.scenario", line);
     ASSERT_NE(port, 0) << line;
-    EXPECT_NE(line.find("with 1 instruments, 2 prices and 2 market events"), std::string::npos);
+    EXPECT_NE(line.find("with 1 instruments, 2 prices, 0 deals and 2 market events"), std::string::npos);
 
     RegisterMarketEventActions();
     RegisterMarketEventPackages(factory);

@@ -393,6 +393,9 @@ protected:
 
     class Observer : public IInstrumentDealObserver
     {
+    public:
+        void DealAdded(const std::shared_ptr<const CDealRecord>&) override {}
+        void DealRemoved(const std::shared_ptr<const CDealRecord>&) override {}
     };
 };
 

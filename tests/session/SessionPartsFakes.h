@@ -430,6 +430,7 @@ public:
     {
         m_journal.push_back("instrument deals observer " + std::to_string(instrument.GetInstrumentId()));
     }
+    void UnregisterObserver(IInstrumentDealObserver&) override { m_journal.push_back("instrument deals observer gone"); }
 
 private:
     Journal& m_journal;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTimer>
 
 #include "platform/gui/Dialog.h"
 #include "platform/gui/SysColors.h"
@@ -80,11 +81,11 @@ long CSortedListCtrl::CItem::OnCustomDraw(CKXListCtrl&, gui::NMLVCUSTOMDRAW& dra
     return gui::CDRF_DODEFAULT;
 }
 
-bool CSortedListCtrl::CItem::EnsureCell(const CFieldName&) { return false; }
+bool CSortedListCtrl::CItem::FillCell(const CFieldName&) { return false; }
 
-bool CSortedListCtrl::CItem::FillCells() { return false; }
+bool CSortedListCtrl::CItem::Prepare() { return false; }
 
-bool CSortedListCtrl::CItem::IsSameAs(const CItem&) const { return false; }
+bool CSortedListCtrl::CItem::IsSameItem(const CItem&) const { return false; }
 
 bool CSortedListCtrl::CItem::CanEditCell(const CFieldName&) const { return false; }
 
@@ -174,7 +175,7 @@ void CSortedListCtrl::GetColours(gui::COLORREF& evenText, gui::COLORREF& evenBac
     oddBack = m_oddBack;
 }
 
-void CSortedListCtrl::SetComparer(const std::wstring& column, Comparer comparer)
+void CSortedListCtrl::RegisterSortKey(const std::wstring& column, Comparer comparer)
 {
     m_comparers[column] = std::move(comparer);
 }
@@ -235,7 +236,7 @@ const std::shared_ptr<bool>& CSortedListCtrl::VisibilityFlag(const CFieldName& c
     return found->second;
 }
 
-void CSortedListCtrl::SortBy(const CFieldName& column, bool ascending)
+void CSortedListCtrl::SetSortColumn(const CFieldName& column, bool ascending)
 {
     m_sortColumn = column;
     m_ascending = ascending;
@@ -243,7 +244,7 @@ void CSortedListCtrl::SortBy(const CFieldName& column, bool ascending)
     int row = 0;
     for (const ItemPtr& item : m_items)
     {
-        if (item->EnsureCell(column) && m_hasWindow)
+        if (item->FillCell(column) && m_hasWindow)
             ApplyCells(*item, row);
         ++row;
     }
@@ -309,7 +310,7 @@ void CSortedListCtrl::OnColumnClick(int column)
     // The list is not painted while it is sorted.
     setUpdatesEnabled(false);
     const bool ascending = name == m_sortColumn.GetName() ? !m_ascending : true;
-    SortBy(CFieldName(name), ascending);
+    SetSortColumn(CFieldName(name), ascending);
     if (horizontalScrollBar()->value() != scroll)
         horizontalScrollBar()->setValue(scroll);
     setUpdatesEnabled(true);
@@ -375,7 +376,7 @@ void CSortedListCtrl::AddItem(const ItemPtr& item, bool ensureVisible)
 {
     if (!item)
         return;
-    item->EnsureCell(m_sortColumn);
+    item->FillCell(m_sortColumn);
     // Before the first element that does not sort before the item: the
     // newest of equal items comes first.
     auto place = std::lower_bound(m_items.begin(), m_items.end(), item,
@@ -396,7 +397,7 @@ void CSortedListCtrl::AddItems(ItemList& batch)
 {
     for (const ItemPtr& item : batch)
         if (item)
-            item->EnsureCell(m_sortColumn);
+            item->FillCell(m_sortColumn);
     batch.erase(std::remove(batch.begin(), batch.end(), nullptr), batch.end());
     if (m_items.empty())
     {
@@ -436,11 +437,26 @@ int CSortedListCtrl::FindItem(const CItem& item) const
     int position = 0;
     for (const ItemPtr& element : m_items)
     {
-        if (element->IsSameAs(item))
+        if (element->IsSameItem(item))
             return position;
         ++position;
     }
     return -1;
+}
+
+void CSortedListCtrl::RedisplayItem(const CItem& item)
+{
+    if (!m_hasWindow)
+        return;
+    std::weak_ptr<const CItem> shown = item.weak_from_this();
+    QTimer::singleShot(0, this, [this, shown] {
+        const std::shared_ptr<const CItem> alive = shown.lock();
+        if (!alive)
+            return;
+        const auto found = std::find(m_items.begin(), m_items.end(), alive);
+        if (found != m_items.end())
+            ApplyCells(**found, static_cast<int>(found - m_items.begin()));
+    });
 }
 
 bool CSortedListCtrl::RemoveAt(int position)
@@ -550,7 +566,7 @@ bool CSortedListCtrl::GetListText(std::wstring& out, bool selectedOnly)
         const ItemPtr item = GetItem(row);
         if (!item)
             continue;
-        if (item->FillCells())
+        if (item->Prepare())
             ApplyCells(*item, row);
         if (!firstRow)
             text += L"\r\n";
@@ -643,7 +659,7 @@ void CSortedListCtrl::ChooseColumns(QWidget* parent)
         SetColumnVisibility(copy);
 }
 
-bool CSortedListCtrl::IsSavedColumnShown(const std::pair<std::wstring, int>& saved) const { return saved.second > 0; }
+bool CSortedListCtrl::IsColumnRestorable(const std::pair<std::wstring, int>& saved) const { return saved.second > 0; }
 
 void CSortedListCtrl::RestoreColumnLayout(const ColumnLayout& layout)
 {
@@ -656,13 +672,13 @@ void CSortedListCtrl::RestoreColumnLayout(const ColumnLayout& layout)
     {
         const std::wstring& name = saved.first;
         int index = FindColumn(name);
-        if (IsSavedColumnShown(saved))
+        if (IsColumnRestorable(saved))
         {
             if (index < 0)
                 index = AddColumn(name, 0, -1, -1);
             ordered.push_back(name);
             if (index >= 0)
-                SetColumnWidth(index, saved.second > 0 ? saved.second : 0);
+                SetColumnWidth(index, saved.second > 0 ? saved.second : gui::LVSCW_AUTOSIZE_USEHEADER);
         }
         else if (index >= 0)
             DeleteColumn(index);

@@ -62,13 +62,14 @@ public:
 
         // Rows alternate between the owner's even and odd colour pairs.
         long OnCustomDraw(CKXListCtrl& list, gui::NMLVCUSTOMDRAW& draw) override;
-        // A derived item fills the cell of one column on demand; true when it
-        // added the cell.
-        virtual bool EnsureCell(const CFieldName& column);
-        // A derived item fills all its cells once; true when it did so now.
-        virtual bool FillCells();
+        // A derived item fills the cell of one column on demand (the list
+        // asks before it sorts by the column); true when it added the cell.
+        virtual bool FillCell(const CFieldName& column);
+        // A derived item fills all its cells once (the list asks before it
+        // reads every cell of the row); true when it did so now.
+        virtual bool Prepare();
         // Whether the two items stand for the same record.
-        virtual bool IsSameAs(const CItem& other) const;
+        virtual bool IsSameItem(const CItem& other) const;
         // In-place editing: whether the cell of a column may be typed into,
         // and the edit of it (true when the item took the text, which the
         // row then shows). The base takes no edits.
@@ -112,17 +113,20 @@ public:
     void SetColours(gui::COLORREF evenText, gui::COLORREF evenBack, gui::COLORREF oddText, gui::COLORREF oddBack);
     void GetColours(gui::COLORREF& evenText, gui::COLORREF& evenBack, gui::COLORREF& oddText, gui::COLORREF& oddBack) const;
     // Stores (or replaces) a column's comparer; the list is not sorted again.
-    void SetComparer(const std::wstring& column, Comparer comparer);
-    void SortBy(const CFieldName& column, bool ascending);
+    void RegisterSortKey(const std::wstring& column, Comparer comparer);
+    // Makes the column the sort column in the direction: every item is asked
+    // to fill its cell of the column, the list is sorted again and the
+    // selected row kept in view.
+    void SetSortColumn(const CFieldName& column, bool ascending);
     void GetSortColumn(std::wstring& column, bool& ascending) const;
 
     // Inserts the item at its sorted place (before the items equal to it).
     void AddItem(const ItemPtr& item, bool ensureVisible);
     // Adds a batch; the caller's list may come back empty.
     void AddItems(ItemList& batch);
-    // Replaces the item that IsSameAs the given one; false when there is none.
+    // Replaces the item that IsSameItem the given one; false when there is none.
     bool UpdateItem(const ItemPtr& item);
-    // Removes the item that IsSameAs the given one and its row; false when
+    // Removes the item that IsSameItem the given one and its row; false when
     // there is none, else whether the row went.
     bool RemoveItem(const ItemPtr& item);
     bool DeleteAllItems();
@@ -132,8 +136,12 @@ public:
     const ItemList& GetItems() const { return m_items; }
     // The first selected row, or -1.
     int GetSelectedIndex() const;
-    // The position of the first item that IsSameAs the given one, or -1.
+    // The position of the first item that IsSameItem the given one, or -1.
     int FindItem(const CItem& item) const;
+    // Shows the item's cells again in its row once the drawing under way is
+    // done (an item filled while its row was drawn); nothing when the item
+    // has left the list by then.
+    void RedisplayItem(const CItem& item);
     // Sets a column's format; false when there is no such column or it is
     // the first one.
     bool SetColumnFormat(const std::wstring& column, int format);
@@ -159,8 +167,10 @@ public:
     // The column chooser: Cancel changes nothing.
     void ChooseColumns(QWidget* parent);
     void RestoreColumnLayout(const ColumnLayout& layout);
-    // Whether a saved column comes back shown: its width is above 0.
-    virtual bool IsSavedColumnShown(const std::pair<std::wstring, int>& saved) const;
+    // Whether a saved column comes back shown: its width is above 0. A
+    // column a derived list restores without a width is sized to its
+    // heading and cells.
+    virtual bool IsColumnRestorable(const std::pair<std::wstring, int>& saved) const;
 
     // Comparers offered to derived lists.
     static bool LessNoCase(const std::wstring& first, const std::wstring& second);

@@ -345,26 +345,43 @@ TEST(Program, ALaterStartHandsItsFileToTheRunningProgramAndEnds)
     EXPECT_TRUE(Contains(Messages(run), "\"" + workbook + "\" cannot be opened")) << run.out;
 }
 
-TEST(Program, ItsAccountsCommandShowsTheAccountsWindowWithTheSavedAccounts)
+namespace
 {
-    ProgramUser user;
-    // The tools options of a first run, switched to several accounts.
+// The program's registry key, from its resource package.
+bool LoadProgramRegistryKey(std::wstring& key)
+{
+    std::wstring product;
+    if (!testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE) || !LoadModuleKeyRoot(key) ||
+        !LoadModuleKeyProduct(product))
+        return false;
+    key += product;
+    return true;
+}
+
+// The tools options of a first run, switched to several accounts.
+void RunFirstWithSeveralAccounts(const ProgramUser& user)
+{
     std::string options = FirstRunToolsOptions(user);
     const size_t multi = options.find(Utf16("\"Multi-Accounts\",\"false\""));
     ASSERT_NE(multi, std::string::npos);
     options.replace(multi, Utf16("\"Multi-Accounts\",\"false\"").size(), Utf16("\"Multi-Accounts\",\"true\""));
     testsupport::WriteFileBytes(user.Config() / "ToolsOptions.cfg", options);
+}
+}
+
+TEST(Program, ItsAccountsCommandShowsTheAccountsWindowWithTheSavedAccounts)
+{
+    ProgramUser user;
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
     // One saved account that does not connect at start, under the program's
     // registry key.
-    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
     std::wstring key;
-    std::wstring product;
-    ASSERT_TRUE(LoadModuleKeyRoot(key) && LoadModuleKeyProduct(product));
+    ASSERT_TRUE(LoadProgramRegistryKey(key));
     accountstest::AccountsWorld world;
     auto account = world.MakeAccount(L"Main", L"127.0.0.1", L"ann");
     account->SetAutoConnect(false);
     world.list.Insert(std::move(account));
-    ASSERT_TRUE(world.list.Save(key + product, user.Config().wstring() + L"/"));
+    ASSERT_TRUE(world.list.Save(key, user.Config().wstring() + L"/"));
 
     const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_accounts_window.png";
     fs::remove(png);
@@ -374,5 +391,108 @@ TEST(Program, ItsAccountsCommandShowsTheAccountsWindowWithTheSavedAccounts)
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_TRUE(Contains(run.out, "ACCOUNTS 1\n")) << run.out;
     EXPECT_EQ("", Messages(run));
+    EXPECT_TRUE(fs::exists(png));
+}
+
+namespace
+{
+// The scripted trading server program serving a scenario file, stopped when
+// it goes.
+class ScenarioServerProgram
+{
+public:
+    explicit ScenarioServerProgram(const fs::path& scenario)
+    {
+        EXPECT_EQ(0, m_out.Create());
+        m_started = m_child.Start(SCRIPTED_TRADING_SERVER_PATH, {"scripted_trading_server", scenario.string()},
+                                  m_out.Fd(), 2) == 0;
+        EXPECT_TRUE(m_started);
+    }
+    ~ScenarioServerProgram() { m_child.KillAndReap(); }
+
+    // The port it listens on, once it says so; 0 when it does not.
+    uint16_t WaitForPort()
+    {
+        const std::string prefix = "listening on 127.0.0.1:";
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_started && std::chrono::steady_clock::now() < end)
+        {
+            std::string text;
+            uint64_t size = 0;
+            m_out.ReadHead(1 << 16, text, size);
+            if (const size_t at = text.find(prefix); at != std::string::npos && text.find('\n', at) != std::string::npos)
+                return static_cast<uint16_t>(std::stoi(text.substr(at + prefix.size())));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
+    }
+
+private:
+    platform::CaptureFile m_out;
+    platform::ChildProcess m_child;
+    bool m_started = false;
+};
+}
+
+// The program's trading session: an account connects to the scripted
+// trading server and its session holds the scenario's prices and the day's
+// deals; the status bar names the account and its server.
+TEST(Program, ConnectingAnAccountMakesATradingSessionWithTheServersPricesAndDeals)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "market.scenario", "port 0\n"
+                                                          "text \"Scenario market\"\n"
+                                                          "user ann secret\n"
+                                                          "user eve secret 33 34\n"
+                                                          "instrument 101 BUND \"Bund Future\"\n"
+                                                          "instrument 102 BOBL \"Bobl Future\"\n"
+                                                          "price 101 bid 131.25 50\n"
+                                                          "price 101 ask 131.30 20\n"
+                                                          "price 102 bid 117.02 10\n"
+                                                          "price 102 ask 117.05 15\n"
+                                                          "deal 101 buy 131.27 5 00:00:01\n"
+                                                          "deal 102 sell 117.03 10 00:00:02\n"
+                                                          "event 1 enabled \"Open the market\"\n"
+                                                          "target 1 101\n"
+                                                          "action 1 status 0x3 Open\n");
+    ScenarioServerProgram server(user / "market.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+
+    // The accounts of both users, their passwords remembered as the program
+    // remembers them (sealed for this user on this machine).
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    std::wstring key;
+    ASSERT_TRUE(LoadProgramRegistryKey(key));
+    accountstest::AccountsWorld world;
+    world.type->GetServices().keyText = nullptr;
+    world.type->GetServices().machineKeyText = nullptr;
+    for (const auto& [name, login] : {std::pair{L"Main", L"ann"}, std::pair{L"Events", L"eve"}})
+    {
+        auto account = world.MakeAccount(name, L"127.0.0.1", login);
+        account->GetMainEndpoint().port = port;
+        account->SetAutoConnect(false);
+        account->SetFlags(CAccountLoginDetails::kOwnProxySettings | CAccountLoginDetails::kPasswordRemembered);
+        account->SetPassword(L"secret");
+        world.list.Insert(std::move(account));
+    }
+    ASSERT_TRUE(world.list.Save(key, user.Config().wstring() + L"/"));
+
+    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_trading_session.png";
+    fs::remove(png);
+    const ProgramRun run =
+        RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                   "status;connect:Main;session:Main;status;grab:" + png + ";connect:Events;session:Events;status;exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "STATUS No trading session\nCONNECT Main ok\n")) << run.out;
+    // Only the user who may see market events has them loaded.
+    EXPECT_TRUE(Contains(run.out, "SESSION Main prices 4 deals 2\nMARKET EVENTS Main 0\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "STATUS Sessions: Main (Scenario market)\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "SESSION Events prices 4 deals 2\nMARKET EVENTS Events 1\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "STATUS Sessions: Events (Scenario market), Main (Scenario market)\n") ||
+                Contains(run.out, "STATUS Sessions: Main (Scenario market), Events (Scenario market)\n"))
+        << run.out;
     EXPECT_TRUE(fs::exists(png));
 }

@@ -76,8 +76,8 @@ TEST_F(PriceItemTest, TextsAreComputedOnceFromTheRecordAndTheStaticData)
     EXPECT_EQ(item->GetDefaultText(), L"user8");
     EXPECT_EQ(item->GetSideText(), RealDatabase().GetAliasForInstrument(10, 0));
     EXPECT_TRUE(item->GetCells().empty());
-    EXPECT_TRUE(item->FillCells());
-    EXPECT_FALSE(item->FillCells());
+    EXPECT_TRUE(item->Prepare());
+    EXPECT_FALSE(item->Prepare());
 
     namespace F = FieldNames;
     std::wstring price, quantity, total;
@@ -101,7 +101,7 @@ TEST_F(PriceItemTest, TextsAreComputedOnceFromTheRecordAndTheStaticData)
     // A finished order reads "Historical"; a settlement price of 0 is none.
     record->SetSettlementPrice(CZQRecord::CPrice(0));
     auto dealt = Item(*record, 57006);
-    dealt->FillCells();
+    dealt->Prepare();
     EXPECT_EQ(Text(*dealt, F::PriceState), L"Historical");
     EXPECT_EQ(Text(*dealt, F::LastAction), L"Dealt");
     EXPECT_EQ(Text(*dealt, F::SettlementPrice), L"<none>");
@@ -114,7 +114,7 @@ TEST_F(PriceItemTest, ARecordWithoutTheGoodForSessionMemberIsNotGoodForTheSessio
     CZQRecord taken(std::move(*record));
     ASSERT_EQ(record->FindMember(ZQRecordMemberTypes::GoodForSessionFlag), nullptr);
     auto item = Item(*record);
-    EXPECT_NO_THROW(item->FillCells());
+    EXPECT_NO_THROW(item->Prepare());
     EXPECT_EQ(Text(*item, FieldNames::CurrentSessionOnly), L"");
     EXPECT_EQ(Text(*item, FieldNames::TotalOrderQty), L"<none>");
 }
@@ -139,7 +139,7 @@ TEST_F(PriceItemTest, LiveDealtAndCancelledOrdersTakeTheirColours)
     own->ClearOverrideColours();
     EXPECT_EQ(Drawn(*own, list).first, COLORREF(0x123456));
     // Drawing computes the texts.
-    EXPECT_FALSE(own->FillCells());
+    EXPECT_FALSE(own->Prepare());
 }
 
 TEST_F(PriceItemTest, ItemsStandForTheirOrderAndNeedAnOrderState)
@@ -147,9 +147,9 @@ TEST_F(PriceItemTest, ItemsStandForTheirOrderAndNeedAnOrderState)
     auto first = Record();
     auto second = Record();
     second->SetQuantity(CZQRecord::CQuantity(1));
-    EXPECT_TRUE(Item(*first)->IsSameAs(*Item(*second, 57007)));
+    EXPECT_TRUE(Item(*first)->IsSameItem(*Item(*second, 57007)));
     second->SetPriceLocator(CPriceLocator(CEngineId(1), COrderId(32)));
-    EXPECT_FALSE(Item(*first)->IsSameAs(*Item(*second)));
+    EXPECT_FALSE(Item(*first)->IsSameItem(*Item(*second)));
 
     try
     {

@@ -217,7 +217,7 @@ TEST_F(PriceListScreenTest, OrdersAreDrawnInTheirColoursAndAnAttributeIsTypedInP
     CSortedListCtrl::ItemList items{Item(*Record(1, 7), 1), Item(*Record(2, 8), 2), Item(*Record(3, 8), 57006),
                                     Item(*Record(4, 7), 57007)};
     m_list.AddItems(items);
-    m_list.SortBy(FieldNames::OrderID, true);
+    m_list.SetSortColumn(FieldNames::OrderID, true);
     m_list.resize(900, 160);
     m_list.show();
     m_list.selectionModel()->clearCurrentIndex();

@@ -56,16 +56,26 @@ CPackagePtr MakeHandshake(const HandshakeAnswer& answer, uint32_t status)
         new CHandShakePackage(answer.id, 0, answer.text, status, answer.code, answer.flag));
 }
 
-// Whether a password hash of the request belongs to a user the server knows.
-bool PasswordMatches(const CConnectionRecord& request, const std::map<std::wstring, std::wstring>& users)
+// Whether a password hash of the request belongs to a user the server knows;
+// the user is the one it names (with no users known, the first entry's).
+bool PasswordMatches(const CConnectionRecord& request, const std::map<std::wstring, std::wstring>& users,
+                     std::wstring& userName)
 {
+    const auto& entries = request.m_password.GetEntries();
     if (users.empty())
+    {
+        if (!entries.empty())
+            userName = entries.begin()->userName;
         return true;
-    for (const CPasswordHashSet::CEntry& entry : request.m_password.GetEntries())
+    }
+    for (const CPasswordHashSet::CEntry& entry : entries)
     {
         const auto user = users.find(entry.userName);
         if (user != users.end() && entry.hash.Matches(user->second))
+        {
+            userName = entry.userName;
             return true;
+        }
     }
     return false;
 }
@@ -211,7 +221,7 @@ private:
             m_server.m_loginRequests.emplace_back(request);
             answer = m_server.m_loginAnswer;
         }
-        if (!PasswordMatches(*request, m_server.m_options.users))
+        if (!PasswordMatches(*request, m_server.m_options.users, m_userName))
         {
             m_connection->SendPackage(*MakeHandshake(m_server.m_options.badPassword,
                                                     m_server.m_options.badPassword.status),
@@ -314,6 +324,18 @@ private:
             m_connection->SetKeepAlivePeriod(static_cast<uint32_t>(command->IntegerArgs[0]));
         bool scripted = command != nullptr;
         ScriptedAnswer answer;
+        std::optional<ScriptedAnswer> responded;
+        if (m_server.m_responder)
+            responded = m_server.m_responder(m_userName, package);
+        if (responded)
+        {
+            answer = std::move(*responded);
+            scripted = true;
+            std::lock_guard<std::mutex> guard(m_server.m_mutex);
+            if (command)
+                m_server.m_commands.emplace_back(command->Command, command->IntegerArgs[0]);
+        }
+        else
         {
             std::lock_guard<std::mutex> guard(m_server.m_mutex);
             if (command)
@@ -402,6 +424,8 @@ private:
     std::atomic<bool> m_loggedIn{false};
     uint32_t m_versionWord = 0;
     int32_t m_options = StringEncodingUtf16;
+    // Who logged in on the connection.
+    std::wstring m_userName;
     // Under the server's lock.
     std::deque<CPackagePtr> m_pushes;
     std::thread m_thread;
@@ -514,6 +538,12 @@ void ScriptedTradingServer::ScriptPackage(PackageKey key, ScriptedAnswer answer)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     m_packageAnswers[key].push_back(std::move(answer));
+}
+
+void ScriptedTradingServer::SetResponder(Responder responder)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_responder = std::move(responder);
 }
 
 void ScriptedTradingServer::ScriptAlways(const std::wstring& command, ScriptedAnswer answer)

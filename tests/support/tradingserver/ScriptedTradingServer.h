@@ -170,6 +170,13 @@ struct ReceivedPackage
 class ScriptedTradingServer
 {
 public:
+    // Answers a request from what it asks and who asks it (the user name
+    // the connection logged in with); no answer leaves the request to the
+    // scripts. Called on the connections' threads, without the server's
+    // lock.
+    using Responder =
+        std::function<std::optional<ScriptedAnswer>(const std::wstring& user, const CorePackageTypes::CPackage& request)>;
+
     explicit ScriptedTradingServer(ServerOptions options = {});
     ~ScriptedTradingServer();
     ScriptedTradingServer(const ScriptedTradingServer&) = delete;
@@ -197,6 +204,8 @@ public:
     void ScriptAlways(const std::wstring& command, ScriptedAnswer answer);
     // The same for a package kind.
     void ScriptPackageAlways(CorePackageTypes::PackageKey key, ScriptedAnswer answer);
+    // Asked before the scripts; set before Start.
+    void SetResponder(Responder responder);
 
     // Sends the package to every logged-in connection as a pushed package,
     // its header word the next push sequence number.
@@ -237,6 +246,7 @@ private:
     std::map<std::wstring, ScriptedAnswer> m_standingAnswers;
     std::map<CorePackageTypes::PackageKey, std::deque<ScriptedAnswer>> m_packageAnswers;
     std::map<CorePackageTypes::PackageKey, ScriptedAnswer> m_standingPackageAnswers;
+    Responder m_responder;
     std::vector<ReceivedPackage> m_received;
     std::vector<boost::intrusive_ptr<CConnectionRecord>> m_loginRequests;
     std::vector<std::pair<std::wstring, int32_t>> m_commands;

@@ -87,6 +87,36 @@ std::wstring Wide(const std::string& word)
     return FromUtf8(word);
 }
 
+// "HH:MM", "HH:MM:SS" or "HH:MM:SS.mmm" of a day.
+bool ParseTimeOfDay(const std::string& word, ScenarioDeal& deal)
+{
+    std::string clock = word;
+    std::string millis;
+    if (const size_t point = clock.find('.'); point != std::string::npos)
+    {
+        millis = clock.substr(point + 1);
+        clock.resize(point);
+        if (millis.size() != 3)
+            return false;
+    }
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t colon; (colon = clock.find(':', start)) != std::string::npos; start = colon + 1)
+        parts.push_back(clock.substr(start, colon - start));
+    parts.push_back(clock.substr(start));
+    if (parts.size() < 2 || parts.size() > 3 || (!millis.empty() && parts.size() != 3))
+        return false;
+    uint16_t second = 0;
+    uint16_t millisecond = 0;
+    if (!ParseNumber<uint16_t>(parts[0], deal.hour, 23) || !ParseNumber<uint16_t>(parts[1], deal.minute, 59) ||
+        (parts.size() == 3 && !ParseNumber<uint16_t>(parts[2], second, 59)) ||
+        (!millis.empty() && !ParseNumber<uint16_t>(millis, millisecond, 999)))
+        return false;
+    deal.second = second;
+    deal.millisecond = millisecond;
+    return true;
+}
+
 bool KnowsInstrument(const ServerScenario& scenario, uint32_t id)
 {
     for (const ScenarioInstrument& instrument : scenario.instruments)
@@ -206,8 +236,22 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
         }
         else if (key == "text" && count == 2)
             scenario.serverText = Wide(words[1]);
-        else if (key == "user" && count == 3)
+        else if (key == "user" && count >= 3)
+        {
+            std::vector<ScenarioRight> rights;
+            for (size_t i = 3; i < count; ++i)
+            {
+                const size_t colon = words[i].find(':');
+                ScenarioRight held;
+                if (!ParseNumber<int32_t>(words[i].substr(0, colon), held.right, 9999) || held.right == 0 ||
+                    (colon != std::string::npos && !ParseNumber<int32_t>(words[i].substr(colon + 1), held.level, 2)) ||
+                    held.level == 0)
+                    return fail("a user right is a number from 1 to 9999, at level 1 or 2 (34 or 34:2)");
+                rights.push_back(held);
+            }
             scenario.users[Wide(words[1])] = Wide(words[2]);
+            scenario.userRights[Wide(words[1])] = rights;
+        }
         else if (key == "instrument" && count == 4)
         {
             ScenarioInstrument instrument;
@@ -295,6 +339,24 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
             if (!ParseNumber<uint32_t>(words[2], firing.seconds, 86400))
                 return fail("the delay is not a number of seconds from 0 to 86400");
             scenario.firings.push_back(firing);
+        }
+        else if (key == "deal" && count == 6)
+        {
+            ScenarioDeal deal;
+            if (!ParseNumber<uint32_t>(words[1], deal.instrument, 0x7FFFFFFE) ||
+                !KnowsInstrument(scenario, deal.instrument))
+                return fail("the deal names an instrument not given before it");
+            if (words[2] != "buy" && words[2] != "sell")
+                return fail("the initiator's side is buy or sell");
+            deal.side = words[2] == "buy" ? 1 : 2;
+            if (!ParseDecimal(words[3], deal.numerator, deal.denominator))
+                return fail("the price is not a decimal number");
+            if (!ParseNumber<int64_t>(words[4], deal.quantity, std::numeric_limits<int64_t>::max()) ||
+                deal.quantity == 0)
+                return fail("the quantity is not a whole number above 0");
+            if (!ParseTimeOfDay(words[5], deal))
+                return fail("the time is not HH:MM, HH:MM:SS or HH:MM:SS.mmm");
+            scenario.deals.push_back(deal);
         }
         else
             return fail("\"" + key + "\" with " + std::to_string(count - 1) + " values is not a setting");

@@ -20,6 +20,8 @@
 //                                     good-for-session members (none announced
 //                                     by default)
 //   user ann secret                   a user the login accepts (none: anyone)
+//   user bob secret 34 34:2           ... holding user rights, each a number at
+//                                     level 1 or number:level
 //   instrument 101 BUND "Bund Future" an instrument: id, code, name
 //   price 101 bid 101.25 50           a price pushed when the client subscribes:
 //                                     instrument, bid or ask, price, quantity
@@ -39,6 +41,10 @@
 //   fire 5 30                         the event fires that many seconds after
 //                                     each start of a subscription: the server
 //                                     pushes it
+//   deal 101 buy 101.25 5 10:15:00    a deal of today (UTC): instrument, what
+//                                     the initiator did (buy or sell), price,
+//                                     quantity, time (HH:MM, HH:MM:SS or
+//                                     HH:MM:SS.mmm)
 
 #include <cstdint>
 #include <map>
@@ -99,6 +105,28 @@ struct ScenarioFiring
     uint32_t seconds = 0;
 };
 
+struct ScenarioDeal
+{
+    uint32_t instrument = 0;
+    // 1 the initiator bought, 2 the initiator sold.
+    int32_t side = 1;
+    int64_t numerator = 0;
+    int64_t denominator = 1;
+    int64_t quantity = 0;
+    // The time of day (UTC).
+    uint16_t hour = 0;
+    uint16_t minute = 0;
+    uint16_t second = 0;
+    uint16_t millisecond = 0;
+};
+
+// A user right held at a level (1 read, 2 read and write).
+struct ScenarioRight
+{
+    int32_t right = 0;
+    int32_t level = 1;
+};
+
 struct ServerScenario
 {
     uint16_t port = 0;
@@ -110,17 +138,19 @@ struct ServerScenario
     std::wstring serverText = L"Scripted trading server";
     bool announceGoodForSession = false;
     std::map<std::wstring, std::wstring> users;
+    std::map<std::wstring, std::vector<ScenarioRight>> userRights;
     std::vector<ScenarioInstrument> instruments;
     std::vector<ScenarioPrice> prices;
     std::vector<int32_t> rights;
     std::vector<ScenarioEvent> events;
     int32_t eventResult = 0;
     std::vector<ScenarioFiring> firings;
+    std::vector<ScenarioDeal> deals;
 };
 
 // False, with "line N: ..." in error, at the first line it cannot take; a
-// price or a target must name an instrument given before it, a target, an
-// action or a firing an event given before it; TLS needs a certificate and
-// a key.
+// price, a deal or a target must name an instrument given before it, a
+// target, an action or a firing an event given before it; TLS needs a
+// certificate and a key.
 bool ParseScenario(const std::string& text, ServerScenario& scenario, std::string& error);
 }

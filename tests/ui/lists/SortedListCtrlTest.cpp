@@ -30,12 +30,12 @@ public:
     {
         SetDefaultText(name);
     }
-    bool IsSameAs(const CItem& other) const override
+    bool IsSameItem(const CItem& other) const override
     {
         auto* item = dynamic_cast<const CTestItem*>(&other);
         return item && item->id == id;
     }
-    bool EnsureCell(const CFieldName& column) override
+    bool FillCell(const CFieldName& column) override
     {
         ++ensured;
         if (column == kVenue && lazyVenue && !FindCell(kVenue))
@@ -150,11 +150,11 @@ TEST_F(SortedListCtrlTest, EqualItemsKeepTheirOrderAndTheNewestGoesFirst)
         };
         EXPECT_EQ(ids(), (IdList{3, 2, 1}));
         // Sorting by another column and back keeps equal items in order.
-        local.SortBy(kPrice, true);
+        local.SetSortColumn(kPrice, true);
         EXPECT_EQ(ids(), (IdList{2, 3, 1}));
-        local.SortBy(kPrice, false);
+        local.SetSortColumn(kPrice, false);
         EXPECT_EQ(ids(), (IdList{3, 1, 2}));
-        local.SortBy(kName, true);
+        local.SetSortColumn(kName, true);
         EXPECT_EQ(ids(), (IdList{3, 1, 2}));
     }
 }
@@ -165,15 +165,15 @@ TEST_F(SortedListCtrlTest, ItemsWithoutACellComeFirstAscendingAndLastDescending)
     list.AddItem(Make(1, L"a", L"b"), false);
     list.AddItem(Make(2, L"b"), false);
     list.AddItem(Make(3, L"c", L"A"), false);
-    list.SortBy(kPrice, true);
+    list.SetSortColumn(kPrice, true);
     EXPECT_EQ(Ids(), (IdList{2, 3, 1}));
-    list.SortBy(kPrice, false);
+    list.SetSortColumn(kPrice, false);
     EXPECT_EQ(Ids(), (IdList{1, 3, 2}));
     // A registered comparer replaces the cells' comparison for its column.
-    list.SetComparer(L"Price", [](const CSortedListCtrl::CItem* a, const CSortedListCtrl::CItem* b) {
+    list.RegisterSortKey(L"Price", [](const CSortedListCtrl::CItem* a, const CSortedListCtrl::CItem* b) {
         return static_cast<const CTestItem*>(a)->id > static_cast<const CTestItem*>(b)->id;
     });
-    list.SortBy(kPrice, true);
+    list.SetSortColumn(kPrice, true);
     EXPECT_EQ(Ids(), (IdList{3, 2, 1}));
 }
 
@@ -187,7 +187,7 @@ TEST_F(SortedListCtrlTest, SortingAskesItemsForTheCellOfTheSortColumn)
         list.AddItem(item, false);
     }
     EXPECT_EQ(list.FindColumn(L"Venue"), -1);
-    list.SortBy(kVenue, false);
+    list.SetSortColumn(kVenue, false);
     EXPECT_EQ(Ids(), (IdList{3, 2, 1}));
     ASSERT_GE(list.FindColumn(L"Venue"), 0);
     EXPECT_EQ(list.GetItemText(0, list.FindColumn(L"Venue")), L"V3");

@@ -1,15 +1,16 @@
 // The scripted trading server as a program, to try the client without a
-// broker: it listens on 127.0.0.1 with the settings of a scenario file,
-// answers "GET INSTRUMENTS" with the scenario's instruments, "GET
-// PERMISSIONS" with the scenario's user rights, the instrument states request
-// with no states and the market events request with the scenario's events,
-// and, whenever the client starts or resumes its subscription, pushes the
-// scenario's prices as price inserts and fires the scenario's events when
-// they are due. Market-event inserts, status changes and deletes get the
-// scenario's result; when it is success the server makes the change and
-// pushes it back. Every other command is answered "executed ok". It runs
-// until interrupted. With a key file named in the scenario it writes its
-// public key there, so that a client loading that file authenticates it.
+// broker: it listens on 127.0.0.1 with the settings of a scenario file and
+// answers what a trading session's load asks from the scenario (its static
+// data with the scenario's instruments and users, "GET ALL PRICES" with its
+// prices, "GET DEALS" and the deals query with its deals, the market events
+// request with its events) and, whenever the client starts or resumes its
+// subscription, pushes the scenario's prices as price inserts and fires the
+// scenario's events when they are due. Market-event inserts, status changes
+// and deletes get the scenario's result; when it is success the server makes
+// the change and pushes it back. Every other command is answered "executed
+// ok". It runs until interrupted. With a key file named in the
+// scenario it writes its public key there, so that a client loading that
+// file authenticates it.
 //
 //   scripted_trading_server <scenario file>
 
@@ -17,30 +18,22 @@
 #include "actions/ActionResultFactory.h"
 #include "actions/ClientNegotiationObserver.h"
 #include "actions/MultiActionFactory.h"
-#include "actions/MultiActionRecord.h"
 #include "actions/PackageKindRegistration.h"
-#include "actions/PriceInsAction.h"
 #include "NetUtils/KeyDirectory.h"
 #include "foundation/BitBucket.h"
 #include "platform/framework/Archive.h"
-#include "platform/time/WinTime.h"
+#include "packages/FireMarketEventPackage.h"
+#include "packages/MarketEventActionFactory.h"
+#include "packages/MarketEventPackages.h"
 #include "records/BlobArchive.h"
 #include "records/ManifestManagerImpl.h"
 #include "records/OrderProcessingCapability.h"
 #include "records/RecordTypes.h"
-#include "records/ZQRecord.h"
-#include "packages/FireMarketEventPackage.h"
-#include "packages/InstrumentStatusPackages.h"
-#include "packages/MarketEventActionFactory.h"
-#include "packages/MarketEventActions.h"
-#include "packages/MarketEventPackages.h"
-#include "staticdata/instruments/InstCollectionListPackage.h"
-#include "staticdata/instruments/InstTypeAtomic.h"
-#include "staticdata/tradingdb/PermissionsMgr.h"
-#include "staticdata/tradingdb/UserRights.h"
+#include "records/SerializerContainer.h"
 #include "tests/support/tradingserver/ScriptedTradingServer.h"
 #include "tests/support/tradingserver/ServerKeyExchange.h"
 #include "tests/support/tradingserver/ServerScenario.h"
+#include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -131,98 +124,6 @@ bool PrepareKeyFile(const std::string& path, std::vector<uint8_t>& keyPair, std:
     return true;
 }
 
-std::unique_ptr<CInstCollection> Instruments(const ServerScenario& scenario)
-{
-    auto collection = std::make_unique<CInstCollection>();
-    for (const ScenarioInstrument& instrument : scenario.instruments)
-    {
-        std::unique_ptr<CInstTypeBase> atomic =
-            std::make_unique<CInstTypeAtomic>(instrument.id, instrument.code, instrument.name);
-        collection->AddInstrument(atomic);
-    }
-    return collection;
-}
-
-CorePackageTypes::CPackagePtr InstrumentsPackage(const ServerScenario& scenario)
-{
-    auto package = CorePackageTypes::AdoptPackage(new CInstCollectionListPackage());
-    package->GetRecords().push_back(Instruments(scenario));
-    return package;
-}
-
-// The user rights every user holds, at level 1.
-CorePackageTypes::CPackagePtr PermissionsPackage(const ServerScenario& scenario)
-{
-    auto permissions = std::make_unique<CPermissionsMgr>();
-    for (int32_t right : scenario.rights)
-        permissions->AddMask(CPermissionsMgr::KindUserRight, UserRightKey(right, 1), CPermissionsMgr::kUserRightBit);
-    const std::unique_ptr<CInstCollection> instruments = Instruments(scenario);
-    permissions->SetInstCollection(instruments.get());
-    permissions->BuildInstrumentTree();
-    permissions->SetInstCollection(nullptr);
-    auto package = CorePackageTypes::AdoptPackage(new CPermissionsListPackage());
-    package->GetRecords().push_back(std::move(permissions));
-    return package;
-}
-
-CMarketEventActionPtr MakeEventAction(const ScenarioEventAction& action)
-{
-    switch (action.kind)
-    {
-    case ScenarioEventAction::Message:
-        return std::make_shared<CSendMessageAction>(action.text);
-    case ScenarioEventAction::Status:
-        return std::make_shared<CSetInstrumentStatusAction>(action.mask, action.text);
-    case ScenarioEventAction::Override:
-        return std::make_shared<CSetOverriddenStatusAction>(CSetInstrumentStatusAction(action.mask, action.text));
-    case ScenarioEventAction::Revert:
-        return std::make_shared<CRevertAction>();
-    case ScenarioEventAction::Auction:
-        return std::make_shared<CSetAuctionInProgressAction>(action.on);
-    case ScenarioEventAction::NewDay:
-        break;
-    }
-    return std::make_shared<CNewDayAction>();
-}
-
-// The scenario's events, scheduled an hour from now.
-std::map<int32_t, CMarketEventPtr> MarketEvents(const ServerScenario& scenario)
-{
-    std::map<int32_t, CMarketEventPtr> events;
-    for (const ScenarioEvent& described : scenario.events)
-    {
-        auto event = std::make_shared<CMarketEvent>();
-        event->SetId(described.id);
-        event->SetName(described.name);
-        event->SetStatus(described.status);
-        event->SetScheduledTime(platform::FileTimeFromValue(
-            platform::FileTimeToValue(platform::GetSystemClock().GetSystemTimeAsFileTime()) +
-            platform::kFileTimeUnitsPerDay / 24));
-        for (uint32_t target : described.targets)
-            event->AddTarget(CInstLocator(target, 0, 0, 0, 0));
-        for (const ScenarioEventAction& action : described.actions)
-            event->AddAction(MakeEventAction(action));
-        events[described.id] = event;
-    }
-    return events;
-}
-
-// A results package of one pair with the code.
-CorePackageTypes::CPackagePtr ResultsPackage(MarketEventResult code)
-{
-    auto package = CorePackageTypes::AdoptPackage(new CMarketEventResultsPackage());
-    package->GetResults().Add(0, code);
-    return package;
-}
-
-CorePackageTypes::CPackagePtr EventsPackage(const std::map<int32_t, CMarketEventPtr>& events)
-{
-    auto package = CorePackageTypes::AdoptPackage(new CMarketEventsPackage());
-    for (const auto& entry : events)
-        package->AddEvent(entry.second);
-    return package;
-}
-
 // What the server makes of a request the client sent, when it succeeds: the
 // change made to its events and pushed back as the same kind of package; an
 // inserted event gets the next free id. Null for other packages.
@@ -257,25 +158,6 @@ CorePackageTypes::CPackagePtr ApplyEventRequest(const CorePackageTypes::CPackage
     }
     return nullptr;
 }
-
-CorePackageTypes::CPackagePtr PricesPackage(const ServerScenario& scenario)
-{
-    auto package = CorePackageTypes::AdoptPackage(new CoreActionTypes::CMultiActionRecord());
-    int32_t order = 1;
-    for (const ScenarioPrice& price : scenario.prices)
-    {
-        auto record = std::make_unique<CZQRecord>();
-        record->SetPriceLocator(CPriceLocator(CEngineId(1), COrderId(order++)));
-        record->SetInstLocator(CInstLocator(price.instrument, 0, 0, 0, 0));
-        record->SetSide(price.side);
-        record->SetBidAskPrice(price.side, CZQRecord::CPrice(price.numerator, price.denominator));
-        record->SetQuantity(CZQRecord::CQuantity(price.quantity));
-        record->SetState(ZQS_FIRM);
-        record->SetDateTime(platform::GetSystemTime());
-        package->AddAction(std::make_unique<CPriceInsAction>(std::move(record), 1));
-    }
-    return package;
-}
 }
 
 int main(int argc, char** argv)
@@ -308,7 +190,7 @@ int main(int argc, char** argv)
     }
 
     // The records' start-up and the serializers each client's manifest
-    // allows, as the client makes them.
+    // allows, as the client makes them from the server's.
     CapabilityManifest::impl::CManifestManagerImpl manifests;
     InitialiseRecordTypes(manifests);
     CoreActionTypes::RegisterActionKinds(CoreActionTypes::CMultiActionFactory::Get(), CActionResultFactory::Get());
@@ -371,37 +253,21 @@ int main(int argc, char** argv)
     options.negotiate = [&](const CConnectionRecord&) { return negotiation.Negotiate(announced); };
     ScriptedTradingServer server(options);
     CoreActionTypes::RegisterActionPackageKinds(server.GetFactory(), CActionResultFactory::Get());
-    RegisterMarketEventPackages(server.GetFactory());
+    RegisterScenarioServerKinds(server);
 
     LoginAnswer login;
     login.version.word = scenario.versionWord;
     login.serverText = scenario.serverText;
     login.manifest = announcedBytes;
     server.SetLoginAnswer(login);
-    ScriptedAnswer instruments;
-    instruments.replies.push_back(InstrumentsPackage(scenario));
-    server.ScriptAlways(L"GET INSTRUMENTS", instruments);
-    if (!scenario.rights.empty())
-    {
-        ScriptedAnswer permissions;
-        permissions.replies.push_back(PermissionsPackage(scenario));
-        server.ScriptAlways(L"GET PERMISSIONS", permissions);
-    }
-    ScriptedAnswer states;
-    states.replies.push_back(CorePackageTypes::AdoptPackage(new CInstrumentStatusPackage()));
-    server.ScriptPackageAlways(CGetInstrumentStatusPackage::Key(), states);
-    std::map<int32_t, CMarketEventPtr> events = MarketEvents(scenario);
+    ServeScenario(server, scenario, CSystemTime::Now().TruncateToDate());
+    // The events as the server changes them; listed as they stand.
+    std::map<int32_t, CMarketEventPtr> events = ScenarioMarketEvents(scenario);
     const auto scriptEvents = [&server, &events] {
         ScriptedAnswer list;
-        list.replies.push_back(EventsPackage(events));
+        list.replies.push_back(MarketEventsPackage(events));
         server.ScriptPackageAlways(CGetMarketEventsPackage::Key(), list);
     };
-    scriptEvents();
-    ScriptedAnswer results;
-    results.replies.push_back(ResultsPackage(scenario.eventResult));
-    for (const CorePackageTypes::PackageKey key :
-         {CInsertMarketEventsPackage::Key(), CUpdateMarketEventStatusPackage::Key(), CDeleteMarketEventsPackage::Key()})
-        server.ScriptPackageAlways(key, results);
 
     if (!server.Start(scenario.port))
     {
@@ -413,12 +279,12 @@ int main(int argc, char** argv)
     // Output nobody reads any more must not end the server.
     std::signal(SIGPIPE, SIG_IGN);
     std::cout << "Scripted trading server listening on 127.0.0.1:" << server.Port() << " with "
-              << scenario.instruments.size() << " instruments, " << scenario.prices.size() << " prices and "
-              << scenario.events.size() << " market events" << std::endl;
+              << scenario.instruments.size() << " instruments, " << scenario.prices.size() << " prices, "
+              << scenario.deals.size() << " deals and " << scenario.events.size() << " market events" << std::endl;
     if (!keyFile.empty())
         std::cout << "Its public key is in the key file " << keyFile << std::endl;
 
-    const CorePackageTypes::CPackagePtr prices = PricesPackage(scenario);
+    const CorePackageTypes::CPackagePtr prices = ScenarioPricesPackage(scenario);
     size_t subscriptions = 0;
     size_t requests = 0;
     // The firings due, by when.

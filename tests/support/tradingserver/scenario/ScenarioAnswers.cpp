@@ -1,0 +1,450 @@
+#include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
+
+#include "actions/DealConfirmAction.h"
+#include "actions/MultiActionRecord.h"
+#include "actions/PriceInsAction.h"
+#include "packages/BPFAssociationCommand.h"
+#include "packages/CompanyRecord.h"
+#include "packages/GetDealsPackage.h"
+#include "packages/GetDealsResultsPackage.h"
+#include "packages/ImagePackage.h"
+#include "packages/InstPermissionRecord.h"
+#include "packages/InstrumentPropertiesCommand.h"
+#include "packages/InstrumentStatusPackages.h"
+#include "packages/MarketEventActions.h"
+#include "packages/MarketEventPackages.h"
+#include "packages/ServerInfoRecord.h"
+#include "packages/ServerInterestFields.h"
+#include "packages/StaticDataLists.h"
+#include "packages/TSCommand.h"
+#include "packages/TimeRecord.h"
+#include "packages/TradingStaticDataLists.h"
+#include "packages/UserRecord.h"
+#include "platform/time/SystemClock.h"
+#include "platform/time/WinTime.h"
+#include "records/InstrumentPropertiesRecord.h"
+#include "records/ZQRecord.h"
+#include "staticdata/instruments/InstCollectionListPackage.h"
+#include "staticdata/instruments/InstTypeAtomic.h"
+#include "staticdata/sorting/PriceSorter.h"
+#include "staticdata/tradingdb/PermissionsMgr.h"
+#include "staticdata/tradingdb/UserRights.h"
+
+#include <algorithm>
+#include <climits>
+#include <cwchar>
+
+namespace testsupport
+{
+namespace
+{
+using CorePackageTypes::AdoptPackage;
+using CorePackageTypes::CPackagePtr;
+
+constexpr int32_t kScenarioPriceFormat = 3;
+constexpr int32_t kScenarioEngine = 1;
+constexpr uint8_t kTraderType = 2;
+// Instrument permission bits the users hold on every instrument.
+constexpr uint32_t kEveryPermission = 0xFF;
+
+ScriptedAnswer Replies(std::vector<CPackagePtr> replies)
+{
+    ScriptedAnswer answer;
+    answer.replies = std::move(replies);
+    return answer;
+}
+
+ScriptedAnswer Refusal(const std::wstring& text)
+{
+    ScriptedAnswer answer;
+    answer.completion = HandshakeAnswer{2, false, 0, 0, text};
+    return answer;
+}
+
+CInstCollection Instruments(const ServerScenario& scenario)
+{
+    CInstCollection collection(L"ORDO");
+    collection.ResetIdCounters();
+    for (const ScenarioInstrument& instrument : scenario.instruments)
+    {
+        std::unique_ptr<CInstTypeBase> atomic =
+            std::make_unique<CInstTypeAtomic>(instrument.id, instrument.code, instrument.name);
+        collection.AddInstrument(atomic);
+    }
+    GUID revision{};
+    revision.Data1 = 1;
+    collection.SetRevisionGuid(revision);
+    return collection;
+}
+
+const ScenarioInstrument* FindInstrument(const ServerScenario& scenario, uint32_t id)
+{
+    for (const ScenarioInstrument& instrument : scenario.instruments)
+        if (instrument.id == id)
+            return &instrument;
+    return nullptr;
+}
+
+// The user's id by the order of the names; the first id for a name the
+// scenario does not list (a server that accepts anyone).
+int32_t UserIdOf(const ServerScenario& scenario, const std::wstring& name)
+{
+    int32_t id = kScenarioFirstUserId;
+    for (const auto& [user, password] : scenario.users)
+    {
+        if (user == name)
+            return id;
+        ++id;
+    }
+    return kScenarioFirstUserId;
+}
+
+CPackagePtr UserRecord(int32_t id, const std::wstring& name)
+{
+    auto user = AdoptPackage(new CUserRecord());
+    user->SetUserId(id);
+    user->SetCompanyId(kScenarioOwnCompany);
+    user->SetUserType(kTraderType);
+    user->SetUserName(name);
+    return user;
+}
+
+CPackagePtr Permissions(const ServerScenario& scenario, const std::wstring& user)
+{
+    auto list = AdoptPackage(new CPermissionsListPackage());
+    auto permissions = std::make_unique<CPermissionsMgr>();
+    permissions->SetIdentity(UserIdOf(scenario, user), kScenarioOwnCompany, kTraderType);
+    for (int32_t right : scenario.rights)
+        permissions->AddMask(CPermissionsMgr::KindUserRight, UserRightKey(right, 1), CPermissionsMgr::kUserRightBit);
+    if (const auto rights = scenario.userRights.find(user); rights != scenario.userRights.end())
+        for (const ScenarioRight& held : rights->second)
+            permissions->AddMask(CPermissionsMgr::KindUserRight, UserRightKey(held.right, held.level),
+                                 CPermissionsMgr::kUserRightBit);
+    CInstPermissionRecord all(CInstLocator(INT_MAX, 0, 0, 0, 0), 0, 0, 0);
+    all.SetPermissionMask(kEveryPermission);
+    permissions->AddPendingRecord(all);
+    // A manager is written with the records of its tree.
+    const CInstCollection instruments = Instruments(scenario);
+    permissions->SetInstCollection(&instruments);
+    permissions->BuildInstrumentTree();
+    permissions->SetInstCollection(nullptr);
+    list->GetRecords().push_back(std::move(permissions));
+    return list;
+}
+
+// The decimals the instrument's prices are shown with.
+uint8_t PriceDecimals(const ServerScenario& scenario, uint32_t instrument)
+{
+    uint8_t decimals = 2;
+    const auto widen = [&decimals](int64_t denominator) {
+        uint8_t digits = 0;
+        for (; denominator > 1; denominator /= 10)
+            ++digits;
+        decimals = std::max(decimals, digits);
+    };
+    for (const ScenarioPrice& price : scenario.prices)
+        if (price.instrument == instrument)
+            widen(price.denominator);
+    for (const ScenarioDeal& deal : scenario.deals)
+        if (deal.instrument == instrument)
+            widen(deal.denominator);
+    return decimals;
+}
+
+CPackagePtr InstrumentProperties(const ServerScenario& scenario)
+{
+    auto command = AdoptPackage(new InstrumentProperties::CCommand(L"GET ALL INSTRUMENT PROPERTIES"));
+    for (const ScenarioInstrument& instrument : scenario.instruments)
+    {
+        auto record = std::make_unique<InstrumentProperties::CRecord>();
+        record->Locator = CInstLocator(instrument.id, 0, 0, 0, 0);
+        record->SectionMask = InstrumentProperties::Quantities | InstrumentProperties::Prices;
+        record->QuantityDisplayFormat = {0, 0};
+        const uint8_t decimals = PriceDecimals(scenario, instrument.id);
+        record->PriceDisplayFormat = {decimals, decimals};
+        command->Records.push_back(std::move(record));
+    }
+    command->VersionGuid.Data1 = 1;
+    return command;
+}
+
+CPackagePtr InstrumentStates(const ServerScenario& scenario)
+{
+    auto states = AdoptPackage(new CInstrumentStatusPackage());
+    for (const ScenarioInstrument& instrument : scenario.instruments)
+        states->GetStates().SetInstrumentStatus(CInstLocator(instrument.id, 0, 0, 0, 0), 0x3, L"Open");
+    return states;
+}
+
+CMarketEventActionPtr MakeEventAction(const ScenarioEventAction& action)
+{
+    switch (action.kind)
+    {
+    case ScenarioEventAction::Message:
+        return std::make_shared<CSendMessageAction>(action.text);
+    case ScenarioEventAction::Status:
+        return std::make_shared<CSetInstrumentStatusAction>(action.mask, action.text);
+    case ScenarioEventAction::Override:
+        return std::make_shared<CSetOverriddenStatusAction>(CSetInstrumentStatusAction(action.mask, action.text));
+    case ScenarioEventAction::Revert:
+        return std::make_shared<CRevertAction>();
+    case ScenarioEventAction::Auction:
+        return std::make_shared<CSetAuctionInProgressAction>(action.on);
+    case ScenarioEventAction::NewDay:
+        break;
+    }
+    return std::make_shared<CNewDayAction>();
+}
+
+// A results package of one pair with the code.
+CPackagePtr ResultsPackage(MarketEventResult code)
+{
+    auto package = AdoptPackage(new CMarketEventResultsPackage());
+    package->GetResults().Add(0, code);
+    return package;
+}
+
+// The answers that are the same for every user.
+void ScriptLoad(ScriptedTradingServer& server, const ServerScenario& scenario)
+{
+    auto info = AdoptPackage(new ServerInfoPackages::CServerInfoRecord());
+    info->SetVersionPart1(1);
+    info->SetServerVersion(scenario.versionWord);
+    info->SetVersionPart3(2);
+    server.ScriptAlways(L"GET SERVER INFO", Replies({info}));
+
+    server.ScriptAlways(L"GET COMPANIES",
+                        Replies({AdoptPackage(new CCompanyRecord(kScenarioOwnCompany, L"SCR", L"Scripted Trading",
+                                                                 L"", 0x4)),
+                                 AdoptPackage(new CCompanyRecord(kScenarioCounterparty, L"CPY", L"Counterparty",
+                                                                 L"", 0x2))}));
+    std::vector<CPackagePtr> users;
+    for (const auto& [name, password] : scenario.users)
+        users.push_back(UserRecord(UserIdOf(scenario, name), name));
+    server.ScriptAlways(L"GET USERS", Replies(users));
+
+    auto formats = AdoptPackage(new CPriceFormatListPackage());
+    auto format = std::make_unique<CPriceFormatRecord>();
+    format->GetDefinition().SetFormatId(kScenarioPriceFormat);
+    formats->GetRecords().push_back(std::move(format));
+    server.ScriptAlways(L"GET PRICE FORMAT RECORDS", Replies({formats}));
+
+    auto instruments = AdoptPackage(new CInstCollectionListPackage());
+    instruments->GetRecords().push_back(std::make_unique<CInstCollection>(Instruments(scenario)));
+    server.ScriptAlways(L"GET INSTRUMENTS", Replies({instruments}));
+
+    server.ScriptAlways(L"GET ACCOUNTS", Replies({}));
+    server.ScriptAlways(L"GET SERVER INTEREST FIELDS", Replies({}));
+    server.ScriptAlways(L"GET ALL INSTRUMENT PROPERTIES", Replies({InstrumentProperties(scenario)}));
+
+    auto engines = AdoptPackage(new CEngineInstanceListPackage());
+    engines->GetRecords().emplace_back(3, CEngineId(kScenarioEngine), L"Scripted");
+    server.ScriptAlways(L"GET TRANSACTION ENGINE INSTANCES COLLECTION", Replies({engines}));
+    server.ScriptAlways(L"DO SORTERS ACTION", Replies({AdoptPackage(new CPriceSorterListPackage())}));
+    server.ScriptAlways(L"DO ZQVERBS ACTION", Replies({AdoptPackage(new CAliasBundleListPackage())}));
+    server.ScriptAlways(L"GET ALL SOS", Replies({AdoptPackage(new CSeriesOfSessionsListPackage())}));
+    server.ScriptAlways(L"GET UPGRADE PACKAGES", Replies({}));
+    server.ScriptAlways(L"DO GROUP ACTION", Replies({AdoptPackage(new CGroupListPackage())}));
+    server.ScriptAlways(L"GET ALL PRICES", Replies({ScenarioPricesPackage(scenario)}));
+}
+
+// "'YYYYMMDD HH:MM:SS:mmm'" as the client writes it; false for anything else.
+bool ParseQueryTime(const std::wstring& text, CSystemTime& time)
+{
+    unsigned year, month, day, hour, minute, second, millisecond;
+    wchar_t end = 0;
+    if (std::swscanf(text.c_str(), L"'%4u%2u%2u %2u:%2u:%2u:%3u%lc", &year, &month, &day, &hour, &minute, &second,
+                     &millisecond, &end) != 8 ||
+        end != L'\'' || text.size() != 23)
+        return false;
+    time = CSystemTime(static_cast<uint16_t>(year), static_cast<uint16_t>(month), 0, static_cast<uint16_t>(day),
+                       static_cast<uint16_t>(hour), static_cast<uint16_t>(minute), static_cast<uint16_t>(second),
+                       static_cast<uint16_t>(millisecond));
+    return true;
+}
+
+CPackagePtr DealsPackage(const std::vector<std::shared_ptr<CDealRecord>>& deals)
+{
+    auto package = AdoptPackage(new CoreActionTypes::CMultiActionRecord());
+    for (const auto& deal : deals)
+        package->AddAction(std::make_unique<CDealConfirmAction>(*deal));
+    return package;
+}
+
+// "GET DEALS": a history of the current deals from the first time (down to
+// the second when given), the changes since the first time; the scenario
+// has no deleted deals and none awaiting confirmation.
+ScriptedAnswer AnswerGetDeals(const CorePackageTypes::CTSCommand& command,
+                              const std::vector<std::shared_ptr<CDealRecord>>& deals)
+{
+    const int32_t kind = command.IntegerArgs[0];
+    CSystemTime from;
+    CSystemTime to(9999, 12, 0, 31, 23, 59, 59, 999);
+    if (kind <= 2)
+    {
+        if (!ParseQueryTime(command.StringArgs[0], from) ||
+            (!command.StringArgs[1].empty() && !ParseQueryTime(command.StringArgs[1], to)))
+            return Refusal(L"Invalid time.");
+    }
+    else if (kind > 4)
+        return Refusal(L"Invalid request.");
+    std::vector<std::shared_ptr<CDealRecord>> answered;
+    for (const auto& deal : deals)
+    {
+        const CSystemTime& time = kind == 2 ? deal->GetLastUpdateTime() : deal->GetDealTime();
+        if (kind != 1 && kind <= 2 && !(time < from) && !(to < time))
+            answered.push_back(deal);
+    }
+    return Replies({DealsPackage(answered)});
+}
+
+// The deals query: the deals of the filter's time range and instruments
+// (current deals only: the scenario has no others).
+ScriptedAnswer AnswerDealsQuery(const CGetDealsPackage& request,
+                                const std::vector<std::shared_ptr<CDealRecord>>& deals)
+{
+    const CDealsQueryRecord& filter = request.GetQuery();
+    auto results = AdoptPackage(new CGetDealsResultsPackage());
+    const int32_t selector = filter.GetStateSelector();
+    for (const auto& deal : deals)
+    {
+        const CSystemTime& time = filter.GetUseLastUpdateTime() ? deal->GetLastUpdateTime() : deal->GetDealTime();
+        bool instrument = filter.GetInstruments().empty();
+        for (const CInstLocator& pattern : filter.GetInstruments())
+            instrument = instrument || pattern.Matches(deal->GetInstLocator());
+        if ((selector == 0 || selector == 3) && instrument && !(time < filter.GetFromTime()) &&
+            !(filter.GetToTime() < time))
+            results->GetDeals().push_back(deal);
+    }
+    return Replies({results});
+}
+}
+
+void RegisterScenarioServerKinds(ScriptedTradingServer& server)
+{
+    CorePackageTypes::INetPackageFactory& factory = server.GetFactory();
+    RegisterMarketEventPackages(factory);
+    CorePackageTypes::RegisterPackageKind<CBPFAssociationCommand>(factory);
+    CorePackageTypes::RegisterPackageKind<CGetDealsPackage>(factory);
+    CorePackageTypes::RegisterPackageKind<CoreActionTypes::CMultiActionRecord>(factory);
+}
+
+CorePackageTypes::CPackagePtr ScenarioPricesPackage(const ServerScenario& scenario)
+{
+    auto package = AdoptPackage(new CoreActionTypes::CMultiActionRecord());
+    int32_t order = 1;
+    for (const ScenarioPrice& price : scenario.prices)
+    {
+        auto record = std::make_unique<CZQRecord>();
+        record->SetPriceLocator(CPriceLocator(CEngineId(kScenarioEngine), COrderId(order++)));
+        record->SetInstLocator(CInstLocator(price.instrument, 0, 0, 0, 0));
+        record->SetSide(price.side);
+        record->SetBidAskPrice(price.side, CZQRecord::CPrice(price.numerator, price.denominator));
+        record->SetQuantity(CZQRecord::CQuantity(price.quantity));
+        record->SetState(ZQS_FIRM);
+        record->SetCompanyId(kScenarioCounterparty);
+        record->SetDateTime(CSystemTime::Now());
+        package->AddAction(std::make_unique<CPriceInsAction>(std::move(record), 1));
+    }
+    return package;
+}
+
+std::vector<std::shared_ptr<CDealRecord>> ScenarioDeals(const ServerScenario& scenario, const CSystemTime& day)
+{
+    std::vector<std::shared_ptr<CDealRecord>> deals;
+    const std::wstring firstUser = scenario.users.empty() ? std::wstring(L"trader") : scenario.users.begin()->first;
+    uint32_t id = 1;
+    for (const ScenarioDeal& entry : scenario.deals)
+    {
+        auto deal = std::make_shared<CDealRecord>();
+        deal->SetDealKey(kScenarioEngine, CDealId(id++));
+        const ScenarioInstrument* instrument = FindInstrument(scenario, entry.instrument);
+        deal->SetInstrument(CInstLocator(entry.instrument, 0, 0, 0, 0), instrument ? instrument->name : L"");
+        const CSystemTime time(day.wYear, day.wMonth, 0, day.wDay, entry.hour, entry.minute, entry.second,
+                               entry.millisecond);
+        deal->SetDealTime(time);
+        deal->SetLastUpdateTime(time);
+        const double price = static_cast<double>(entry.numerator) / static_cast<double>(entry.denominator);
+        uint8_t decimals = 0;
+        for (int64_t d = entry.denominator; d > 1; d /= 10)
+            ++decimals;
+        // The stored price has its sign reversed unless the initiator sold.
+        deal->SetSideAndPrice(entry.side,
+                              Quintrel_Numeric::CPrecisionDouble(entry.side == 2 ? price : -price, decimals));
+        deal->SetQuantityAndUnit(Quintrel_Numeric::CPrecisionDouble(static_cast<double>(entry.quantity), 0), L"Lots");
+        deal->SetInitiatorCompany(kScenarioOwnCompany, L"Scripted Trading");
+        deal->SetInitiatorTrader(UserIdOf(scenario, firstUser), firstUser);
+        deal->SetInitiatorUser(UserIdOf(scenario, firstUser), firstUser);
+        deal->SetAggressorCompany(kScenarioCounterparty, L"Counterparty");
+        deal->SetChangeKind(DealChangeInsert);
+        deals.push_back(std::move(deal));
+    }
+    return deals;
+}
+
+std::map<int32_t, CMarketEventPtr> ScenarioMarketEvents(const ServerScenario& scenario)
+{
+    std::map<int32_t, CMarketEventPtr> events;
+    for (const ScenarioEvent& described : scenario.events)
+    {
+        auto event = std::make_shared<CMarketEvent>();
+        event->SetId(described.id);
+        event->SetName(described.name);
+        event->SetStatus(described.status);
+        event->SetScheduledTime(platform::FileTimeFromValue(
+            platform::FileTimeToValue(platform::GetSystemClock().GetSystemTimeAsFileTime()) +
+            platform::kFileTimeUnitsPerDay / 24));
+        for (uint32_t target : described.targets)
+            event->AddTarget(CInstLocator(target, 0, 0, 0, 0));
+        for (const ScenarioEventAction& action : described.actions)
+            event->AddAction(MakeEventAction(action));
+        events[described.id] = event;
+    }
+    return events;
+}
+
+CorePackageTypes::CPackagePtr MarketEventsPackage(const std::map<int32_t, CMarketEventPtr>& events)
+{
+    auto package = CorePackageTypes::AdoptPackage(new CMarketEventsPackage());
+    for (const auto& entry : events)
+        package->AddEvent(entry.second);
+    return package;
+}
+
+void ServeScenario(ScriptedTradingServer& server, const ServerScenario& scenario, const CSystemTime& day)
+{
+    ScriptLoad(server, scenario);
+    server.ScriptPackageAlways(CGetMarketEventsPackage::Key(),
+                               Replies({MarketEventsPackage(ScenarioMarketEvents(scenario))}));
+    for (const CorePackageTypes::PackageKey key :
+         {CInsertMarketEventsPackage::Key(), CUpdateMarketEventStatusPackage::Key(), CDeleteMarketEventsPackage::Key()})
+        server.ScriptPackageAlways(key, Replies({ResultsPackage(scenario.eventResult)}));
+    const auto deals = ScenarioDeals(scenario, day);
+    server.SetResponder([scenario, deals](const std::wstring& user,
+                                          const CorePackageTypes::CPackage& request) -> std::optional<ScriptedAnswer> {
+        if (const auto* command = dynamic_cast<const CorePackageTypes::CTSCommand*>(&request))
+        {
+            if (command->Command == L"GET MY USERREC")
+                return Replies({UserRecord(UserIdOf(scenario, user), user)});
+            if (command->Command == L"GET PERMISSIONS")
+                return Replies({Permissions(scenario, user)});
+            if (command->Command == L"GET DEALS")
+                return AnswerGetDeals(*command, deals);
+            if (command->Command == L"GET GMT")
+            {
+                auto time = AdoptPackage(new CTimeRecord());
+                time->SetServerSystemTime(CSystemTime::Now());
+                return Replies({time});
+            }
+            return std::nullopt;
+        }
+        if (const auto* query = dynamic_cast<const CGetDealsPackage*>(&request))
+            return AnswerDealsQuery(*query, deals);
+        if (dynamic_cast<const CGetInstrumentStatusPackage*>(&request))
+            return Replies({InstrumentStates(scenario)});
+        if (dynamic_cast<const CBPFAssociationCommand*>(&request))
+            return Replies({AdoptPackage(new CBPFAssociationListPackage())});
+        return std::nullopt;
+    });
+}
+}

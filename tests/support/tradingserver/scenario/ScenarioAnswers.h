@@ -1,0 +1,50 @@
+#pragma once
+// The scripted trading server serving a scenario to a trading session:
+// everything a session's load asks (the trading database's load sequence,
+// "GET ALL PRICES"), the deals of the scenario ("GET DEALS" of every kind,
+// the filtered deals query 3/114 answered by 3/115), and per user its own
+// user record and permissions (with the user rights the scenario gives
+// every user and that user), the scenario's market events, and its result
+// for every market-event insert, status change and delete.
+//
+// The scenario's market: the own company 1 "Scripted Trading" (every user's)
+// and the counterparty company 2; the users with ids from 11 in the order of
+// their names; price format 3; the scenario's instruments (atomic, prices
+// shown with two decimals or the most a price of theirs has), all
+// permitted; engine 1; the prices as firm orders of engine 1; the deals as
+// deals of engine 1 (ids from 1) on the day the server started, the first
+// user's company initiating them against the counterparty.
+
+#include "packages/MarketEvent.h"
+#include "records/DealRecord.h"
+#include "tests/support/tradingserver/ScriptedTradingServer.h"
+#include "tests/support/tradingserver/ServerScenario.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace testsupport
+{
+inline constexpr int32_t kScenarioOwnCompany = 1;
+inline constexpr int32_t kScenarioCounterparty = 2;
+inline constexpr int32_t kScenarioFirstUserId = 11;
+
+// The kinds the server reads besides named commands: the market-event
+// packages (the instrument status request among them), the association
+// request, the deals query and multi-action packages.
+void RegisterScenarioServerKinds(ScriptedTradingServer& server);
+
+// Scripts every answer and sets the server's responder; the deals are dated
+// the day given (UTC).
+void ServeScenario(ScriptedTradingServer& server, const ServerScenario& scenario, const CSystemTime& day);
+
+// The scenario's prices as one multi-action package of price inserts.
+CorePackageTypes::CPackagePtr ScenarioPricesPackage(const ServerScenario& scenario);
+// The scenario's market events by id, scheduled an hour from now.
+std::map<int32_t, CMarketEventPtr> ScenarioMarketEvents(const ServerScenario& scenario);
+// The market events answer listing the events.
+CorePackageTypes::CPackagePtr MarketEventsPackage(const std::map<int32_t, CMarketEventPtr>& events);
+// The scenario's deals on the day, in the scenario's order.
+std::vector<std::shared_ptr<CDealRecord>> ScenarioDeals(const ServerScenario& scenario, const CSystemTime& day);
+}

@@ -1,0 +1,164 @@
+// A trading session over the trading layer's own parts (no fakes), against
+// the scripted trading server serving a scenario: the load resets both deal
+// caches without asking for deals, pushed deals reach the deleted and the
+// live cache, the session finds deals of either side, the day's deals load
+// on demand, and an instrument's deals are fetched once and kept up to the
+// per-instrument limit.
+
+#include "tests/trading/deals/DealsTesting.h"
+
+#include "packages/GetDealsForInstPackage.h"
+#include "packages/MarketEventPackages.h"
+#include "packages/TradingStaticDataLists.h"
+#include "prices/OrdoSessionFactory.h"
+#include "prices/registry/ZQRecordReg.h"
+#include "prices/registry/ZentryServerActionProcessor.h"
+#include "staticdata/instruments/InstCollectionListPackage.h"
+#include "staticdata/tradingdb/StaticDataPackageKinds.h"
+#include "tests/session/SessionServerFixture.h"
+#include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
+#include "trading/TradingModule.h"
+#include "trading/deals/InstrumentDealCache.h"
+#include "trading/deals/SessionDealCache.h"
+#include "trading/deals/ZentryManualDealAccessibility.h"
+
+namespace
+{
+using namespace dealstest;
+using Zentry::ServerConnection::COrdoSession;
+
+class TradingSession : public sessiontest::SessionServer
+{
+protected:
+    TradingSession()
+        : SessionServer(DealServerOptions(), [](testsupport::ScriptedTradingServer& scripted) {
+              testsupport::RegisterScenarioServerKinds(scripted);
+              CorePackageTypes::RegisterPackageKind<CGetDealsForInstPackage>(scripted.GetFactory());
+          })
+    {
+        recordstest::EnsureDealRecordTypes();
+        recordstest::EnsurePriceRecordTypes();
+        recordstest::EnsureInstrumentPropertyTypes();
+        RegisterStaticDataPackageKinds(packages);
+        RegisterInstCollectionPackageKinds(packages);
+        RegisterTradingStaticDataPackages(packages);
+        RegisterMarketEventPackages(packages);
+        CorePackageTypes::RegisterPackageKind<CGetDealsResultsPackage>(packages);
+        serializers = [] {
+            static CDefaultClientNegotiationObserver observer;
+            return observer.Negotiate(CapabilityManifest::CManifest());
+        };
+        actionProcessor = &m_processor;
+    }
+
+    void StartSession()
+    {
+        testsupport::ServerScenario scenario;
+        std::string error;
+        ASSERT_TRUE(testsupport::ParseScenario("user Ann secret 34\n"
+                                               "user bob secret\n"
+                                               "instrument 5 BUND \"Bund Future\"\n"
+                                               "price 5 bid 101.25 10\n"
+                                               "deal 5 buy 101.25 3 09:30:00\n"
+                                               "deal 5 sell 101.5 4 09:45:00\n",
+                                               scenario, error))
+            << error;
+        testsupport::ServeScenario(server, scenario, At(0, 0));
+        Connect(120, &m_factory);
+        sessiontest::RecordingProgress progress;
+        try
+        {
+            session->Start(progress);
+        }
+        catch (const std::exception& e)
+        {
+            FAIL() << sessiontest::Narrow(GetExceptionMessage(e));
+        }
+        session->AfterStart();
+        ASSERT_TRUE(DispatchUntil([this] { return !session->ArePricesLoaded(); }));
+    }
+
+    CSessionDealCache& DealCache(int32_t side) { return dynamic_cast<CSessionDealCache&>(session->GetDealCache(side)); }
+
+    Zentry::ServerConnection::CZentryServerActionProcessor m_processor;
+    CTradingSessionParts m_parts;
+    Zentry::ServerConnection::COrdoSessionFactory m_factory{m_parts};
+};
+
+class InstrumentObserver : public Zentry::ServerConnection::IInstrumentDealObserver
+{
+public:
+    void DealAdded(const CDealPtr& deal) override { told.push_back("added " + Id(deal)); }
+    void DealRemoved(const CDealPtr& deal) override { told.push_back("removed " + Id(deal)); }
+    static std::string Id(const CDealPtr& deal) { return std::to_string(deal->GetDealKey().GetDealId().Get()); }
+    std::vector<std::string> told;
+};
+}
+
+TEST_F(TradingSession, TheSessionsDealCachesLoadOnDemandAndFollowPushedDeals)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    EXPECT_EQ(dynamic_cast<const CZQRecordReg&>(session->GetRecordReg()).GetRecordCount(), 1u);
+    // The load reset both caches and asked for no deals.
+    const std::vector<std::wstring> asked = Commands();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), L"GET DEALS"), 0);
+    EXPECT_EQ(DealCache(0).GetMode(), CSessionDealCache::CurrentDeals);
+    EXPECT_EQ(DealCache(1).GetMode(), CSessionDealCache::DeletedDeals);
+    EXPECT_TRUE(DealCache(0).GetHistory().empty());
+
+    // The day's deals, then a pushed deal and its deletion.
+    const auto day = DealCache(0).GetDeals(At(0, 0), At(23, 59, 59, 999));
+    EXPECT_EQ(std::distance(day.first, day.second), 2);
+    const CDealLocator pushed(1, CDealId(40));
+    server.Push(DealsAnswer({Deal({.id = 40, .time = At(10, 0)})}));
+    ASSERT_TRUE(DispatchUntil([&] { return session->FindDeal(pushed, 0) != nullptr; }));
+    EXPECT_EQ(session->FindDeal(pushed, 1), nullptr);
+    EXPECT_EQ(DealCache(0).GetHistory().size(), 3u);
+    server.Push(DealsAnswer({Deal({.id = 40, .time = At(10, 0), .kind = DealChangeDelete, .firstFlags = 0x2000})}));
+    ASSERT_TRUE(DispatchUntil([&] { return session->FindDeal(pushed, 1) != nullptr; }));
+    EXPECT_EQ(session->FindDeal(pushed, 0), nullptr);
+    EXPECT_NE(session->FindDeal(CDealLocator(1, CDealId(1)), 0), nullptr);
+}
+
+TEST_F(TradingSession, AnInstrumentsDealsAreFetchedOnceAndKeptUpToTheLimit)
+{
+    settings.perInstrumentDeals = 2;
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    auto results = CorePackageTypes::AdoptPackage(new CGetDealsResultsPackage());
+    results->GetDeals() = {Deal({.id = 1, .time = At(10, 0)}), Deal({.id = 2, .time = At(10, 2)}),
+                           Deal({.id = 3, .time = At(10, 1)})};
+    server.ScriptPackage(CGetDealsForInstPackage::Key(), connectiontest::Answer({results}));
+    InstrumentObserver observer;
+    const CInstLocator instrument(5, 0, 0, 0, 0);
+    // The cache's subscribers are told from the first request on.
+    auto& cache = dynamic_cast<CInstrumentDealCache&>(*session->GetInstrumentDealCache());
+    cache.Subscribe(&observer);
+    session->RequestInstrumentDeals(instrument, observer);
+    session->RequestInstrumentDeals(instrument, observer);
+    EXPECT_EQ(observer.told, (std::vector<std::string>{"added 1", "added 2", "added 3", "removed 1"}));
+    CInstrumentDealCache::CDealList deals;
+    cache.GetDeals(instrument, deals, 0);
+    EXPECT_EQ(Ids(deals), (std::vector<uint32_t>{2, 3}));
+    size_t asked = 0;
+    for (const auto& received : server.GetReceived())
+        if (const auto* query = dynamic_cast<const CGetDealsForInstPackage*>(received.package.get()))
+        {
+            ++asked;
+            EXPECT_EQ(query->GetDealCount(), 2u);
+        }
+    EXPECT_EQ(asked, 1u);
+    // A closing window is heard no more.
+    session->GetInstrumentDealCache()->UnregisterObserver(observer);
+    session->ApplyDeal(CDealConfirmAction(*Deal({.id = 4, .time = At(11, 0)})));
+    EXPECT_EQ(observer.told.size(), 4u);
+}
+
+// The manual deal offered by the session's rights, properties and states:
+// the scenario's instruments are open (state 0x3: voice deals, no manual
+// deals) and its user holds no deal rights.
+TEST_F(TradingSession, TheManualDealIsAskedOfTheSessionsOwnData)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    EXPECT_EQ(Zentry::GetManualDealAccess(*session, CInstLocator(5, 0, 0, 0, 0)),
+              CommonManualDealUtils::ManualDealNotOffered);
+}

@@ -1,0 +1,39 @@
+#include "trading/TradingModule.h"
+
+#include "prices/summaries/SummaryInfo.h"
+#include "trading/deals/InstrumentDealCache.h"
+#include "trading/deals/SessionDealCache.h"
+
+namespace
+{
+constexpr int kDealsSubsystem = 25;
+}
+
+std::unique_ptr<Zentry::ServerConnection::ISessionDealCache> CTradingSessionParts::MakeDealCache(int32_t side)
+{
+    return std::make_unique<CSessionDealCache>(side == 1 ? CSessionDealCache::DeletedDeals
+                                                         : CSessionDealCache::CurrentDeals);
+}
+
+std::unique_ptr<Zentry::ServerConnection::IInstrumentSummary> CTradingSessionParts::MakeInstrumentSummary()
+{
+    return std::make_unique<CSummaryInfo>();
+}
+
+std::unique_ptr<Zentry::ServerConnection::ISessionInstrumentDealCache>
+CTradingSessionParts::MakeInstrumentDealCache(int32_t size)
+{
+    return std::make_unique<CInstrumentDealCache>(size);
+}
+
+CTradingSessionParts& CTradingModule::GetSessionParts()
+{
+    static CTradingSessionParts parts;
+    return parts;
+}
+
+void CTradingModule::Install()
+{
+    RegisterModuleExtension(kDealsSubsystem, std::make_unique<CTradingModule>());
+    GetModuleParts().sessionUpperParts = &GetSessionParts();
+}
