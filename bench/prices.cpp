@@ -6,7 +6,7 @@
 //   over every list's bids and asks (ns per price read; this pass pays for the
 //   deferred sorting). InsertBaseline puts the same records into a standard
 //   hash map and sorts each instrument's records with std::sort.
-// - Stream: on a registry of 5000 or 200000 live prices, a stream of inserts,
+// - Stream: on a registry of 5000, 50000 or 200000 live prices, a stream of inserts,
 //   replacements and deletes (40/40/20), each followed (read:1) or not by a
 //   read of the best price of the side it touched, as a price window would;
 //   p50 and p99 per action. StreamBaseline applies the same stream to a
@@ -418,14 +418,14 @@ BENCHMARK(InsertBaseline)
 BENCHMARK(Stream<CRegistryBook>)
     ->Name("Stream")
     ->ArgNames({"aligning", "live", "read"})
-    ->ArgsProduct({{0, 1}, {5000, 200000}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {5000, 50000, 200000}, {0, 1}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Stream<CBaselineBook>)
     ->Name("StreamBaseline")
     ->ArgNames({"aligning", "live", "read"})
-    ->ArgsProduct({{0, 1}, {5000, 200000}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {5000, 50000, 200000}, {0, 1}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -82,19 +82,21 @@ CZQRecord* CZQRecordReg::Insert(std::unique_ptr<CZQRecord>& record)
 {
     if (!record)
         return nullptr;
-    const uint64_t locator = CPriceSortKeyMaker::LocatorWord(record->GetPriceLocator());
-    if (m_records.Find(locator))
-        return nullptr;
     // The node takes the record only when every structure holds it, so an
     // exception leaves the record with the caller.
     CPriceNode* node = m_pool->Allocate(*record);
-    node->locator = locator;
+    node->locator = CPriceSortKeyMaker::LocatorWord(record->GetPriceLocator());
     CInstPriceList* list = nullptr;
     bool held = false;
     bool placed = false;
     try
     {
-        m_records.Insert(node);
+        if (m_records.Insert(node))
+        {
+            // A record of that locator is held already.
+            m_pool->Free(node);
+            return nullptr;
+        }
         held = true;
         list = &ListFor(record->GetInstLocator());
         list->Place(*node);
