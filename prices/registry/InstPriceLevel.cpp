@@ -15,37 +15,14 @@ namespace
 constexpr uint32_t kMostPending = (uint32_t{1} << 26) - 1;
 }
 
-CInstPriceLevel::CSide::CSide(CSide&& other) noexcept
-    : m_one(other.m_one), m_size(other.m_size), m_pending(other.m_pending), m_capacityLog2(other.m_capacityLog2)
-{
-    other.m_one = nullptr;
-    other.m_size = 0;
-    other.m_pending = 0;
-    other.m_capacityLog2 = 0;
-}
-
-CInstPriceLevel::CSide& CInstPriceLevel::CSide::operator=(CSide&& other) noexcept
-{
-    if (this != &other)
-    {
-        if (m_capacityLog2)
-            delete[] m_many;
-        m_one = other.m_one;
-        m_size = other.m_size;
-        m_pending = other.m_pending;
-        m_capacityLog2 = other.m_capacityLog2;
-        other.m_one = nullptr;
-        other.m_size = 0;
-        other.m_pending = 0;
-        other.m_capacityLog2 = 0;
-    }
-    return *this;
-}
-
-CInstPriceLevel::CSide::~CSide()
+void CInstPriceLevel::CSide::Release() noexcept
 {
     if (m_capacityLog2)
         delete[] m_many;
+    m_one = nullptr;
+    m_size = 0;
+    m_pending = 0;
+    m_capacityLog2 = 0;
 }
 
 void CInstPriceLevel::CSide::Reserve()

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 class CPriceMatcher;
 
@@ -35,15 +36,16 @@ public:
 
     // The nodes of one side: a single node in place, more in a block of their
     // own, the sorted ones first and then those waiting to be sorted in.
+    // A side is plain data that the list moves as bytes when levels shift
+    // (an aligning sorter's list has a level a price, and moving levels one
+    // by one cost more than the rest of an insert); the list gives a block
+    // back with Release before it drops a level. An empty side holds none.
     class CSide
     {
     public:
         CSide() noexcept : m_one(nullptr) {}
-        CSide(CSide&& other) noexcept;
-        CSide& operator=(CSide&& other) noexcept;
-        CSide(const CSide&) = delete;
-        CSide& operator=(const CSide&) = delete;
-        ~CSide();
+        // Gives the block back, if any; the side is empty afterwards.
+        void Release() noexcept;
 
         size_t GetSize() const noexcept { return m_size; }
         size_t GetPending() const noexcept { return m_pending; }
@@ -85,6 +87,12 @@ public:
     CSide& Side(int32_t side) noexcept { return side == 1 ? m_bids : m_asks; }
     const CSide& Side(int32_t side) const noexcept { return side == 1 ? m_bids : m_asks; }
     bool IsEmpty() const noexcept { return m_bids.IsEmpty() && m_asks.IsEmpty(); }
+    // Gives back the blocks of both sides (see CSide).
+    void Release() noexcept
+    {
+        m_bids.Release();
+        m_asks.Release();
+    }
     bool HasSide(int32_t side) const noexcept { return !Side(side).IsEmpty(); }
 
     // Adds a node to the side: in order in immediate mode; in deferred mode
@@ -108,3 +116,4 @@ private:
     CSide m_bids;
     CSide m_asks;
 };
+static_assert(std::is_trivially_copyable_v<CInstPriceLevel>, "levels shift as bytes");

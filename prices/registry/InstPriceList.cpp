@@ -34,7 +34,11 @@ CInstPriceList::CInstPriceList(const CInstLocator& instrument, CAlgorithmPtr alg
 {
 }
 
-CInstPriceList::~CInstPriceList() = default;
+CInstPriceList::~CInstPriceList()
+{
+    for (CInstPriceLevel& level : m_levels)
+        level.Release();
+}
 
 int CInstPriceList::Compare(const CZQRecord& a, const CZQRecord& b) const
 {
@@ -129,6 +133,7 @@ void CInstPriceList::Place(CPriceNode& node)
         {
             if (added)
             {
+                m_levels[slot].Release();
                 m_levels.erase(m_levels.begin() + static_cast<std::ptrdiff_t>(slot));
                 for (size_t& first : m_firstLevel)
                     if (first > slot)
@@ -164,6 +169,7 @@ CPriceNode* CInstPriceList::TakeOut(const CPriceNode& probe)
         FirstLevel(side) = NextLevelWith(level + 1, side);
     if (m_levels[level].IsEmpty())
     {
+        m_levels[level].Release();
         m_levels.erase(m_levels.begin() + static_cast<std::ptrdiff_t>(level));
         for (size_t& first : m_firstLevel)
             if (first > level)
