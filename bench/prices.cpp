@@ -6,7 +6,7 @@
 //   over every list's bids and asks (ns per price read; this pass pays for the
 //   deferred sorting). InsertBaseline puts the same records into a standard
 //   hash map and sorts each instrument's records with std::sort.
-// - Stream: on a registry of 5000 or 200000 live prices, a stream of inserts,
+// - Stream: on a registry of 5000, 50000 or 200000 live prices, a stream of inserts,
 //   replacements and deletes (40/40/20), each followed (read:1) or not by a
 //   read of the best price of the side it touched, as a price window would;
 //   p50 and p99 per action. StreamBaseline applies the same stream to a
@@ -14,6 +14,10 @@
 //   binary search under the same sorter: the least a sorted book can do.
 // - MassDelete: 1000 prices of one book deleted one by one.
 // - Compare: one comparison of two records in cache under each sorter.
+// - Memory: the heap bytes (malloc's own count, its chunk headers included)
+//   and the resident bytes that 200000 live prices take, records, lists,
+//   levels and indices together, per price; MemoryBaseline the same for the
+//   baseline book of Stream.
 #include "prices/registry/ZQRecordReg.h"
 #include "records/RecordExtensionMembers.h"
 #include "records/ZQRecordOperations.h"
@@ -22,10 +26,13 @@
 
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -411,14 +418,14 @@ BENCHMARK(InsertBaseline)
 BENCHMARK(Stream<CRegistryBook>)
     ->Name("Stream")
     ->ArgNames({"aligning", "live", "read"})
-    ->ArgsProduct({{0, 1}, {5000, 200000}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {5000, 50000, 200000}, {0, 1}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Stream<CBaselineBook>)
     ->Name("StreamBaseline")
     ->ArgNames({"aligning", "live", "read"})
-    ->ArgsProduct({{0, 1}, {5000, 200000}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {5000, 50000, 200000}, {0, 1}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -442,3 +449,51 @@ void Compare(benchmark::State& state)
 }
 }
 BENCHMARK(Compare)->ArgNames({"aligning"})->Arg(0)->Arg(1);
+
+namespace
+{
+// Bytes malloc hands out now, its own chunk headers included.
+double HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+double Resident()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    size_t resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+template <typename Book> void Memory(benchmark::State& state)
+{
+    InitialiseRecords();
+    constexpr size_t kLive = 200000;
+    CAlgorithms algorithms(state.range(0) != 0);
+    double heap = 0;
+    double resident = 0;
+    for (auto _ : state)
+    {
+        malloc_trim(0);
+        const double heapBefore = HeapInUse();
+        const double residentBefore = Resident();
+        auto book = std::make_unique<Book>(algorithms);
+        {
+            auto prices = MakePrices(kLive, 11);
+            for (auto& price : prices)
+                book->Insert(price);
+        }
+        book->ReadAll();
+        heap = HeapInUse() - heapBefore;
+        resident = Resident() - residentBefore;
+        book.reset();
+    }
+    state.counters["heap_B/price"] = heap / kLive;
+    state.counters["rss_B/price"] = resident / kLive;
+}
+}
+BENCHMARK(Memory<CRegistryBook>)->Name("Memory")->ArgNames({"aligning"})->Arg(0)->Arg(1)->Iterations(1);
+BENCHMARK(Memory<CBaselineBook>)->Name("MemoryBaseline")->ArgNames({"aligning"})->Arg(0)->Arg(1)->Iterations(1);

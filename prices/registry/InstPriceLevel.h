@@ -1,73 +1,119 @@
 #pragma once
 // One level of an instrument's price list: the prices that the sorter's
 // alignable criteria cannot tell apart, bids and asks kept apart, each side
-// in the sorter's full order. Used by the price list only.
+// in the sorter's full order. Used by the price list only, which keeps its
+// levels by value in one array: a level is its level key (what the sorter's
+// alignable criteria say of every price in it) and two sides of node
+// pointers; the sorter and the sorting mode are the list's and are handed in.
 //
-// In deferred mode a side's additions wait unsorted in a pending list and are
-// sorted in by the next read or removal of that side (one binary-search
-// insert for a single record, a sort and merge for several); the sorted
-// sequence is never empty while the side has records.
+// In deferred mode a side's additions wait unsorted behind its sorted nodes
+// and are sorted in by the next read or removal of that side (one
+// binary-search insert for a single node, a sort and an in-place merge for
+// several, the nodes already sorted first on equal keys); the sorted part is
+// never empty while the side has nodes.
 
-#include <boost/container/small_vector.hpp>
+#include "prices/registry/PriceNodePool.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <type_traits>
 
-class CZQRecord;
 class CPriceMatcher;
-
-namespace PriceSorting
-{
-class CPriceSortingAlgorithm;
-}
 
 class CInstPriceLevel
 {
 public:
-    // Most levels of an aligning sorter hold a price or two: those need no
-    // room of their own.
-    using CRecords = boost::container::small_vector<CZQRecord*, 2>;
-
-    CInstPriceLevel(const PriceSorting::CPriceSortingAlgorithm& algorithm, bool deferred) noexcept
-        : m_algorithm(&algorithm), m_deferred(deferred)
+    // The order of two nodes under the list's sorter.
+    struct CNodeLess
     {
-    }
-    CInstPriceLevel(CInstPriceLevel&&) noexcept = default;
-    CInstPriceLevel& operator=(CInstPriceLevel&&) noexcept = default;
-    virtual ~CInstPriceLevel() = default;
+        const CPriceSortKeyMaker* keys;
+        bool operator()(const CPriceNode* a, const CPriceNode* b) const
+        {
+            return keys->Less(a->key, a->locator, *a->record, b->key, b->locator, *b->record);
+        }
+    };
 
-    // Side 1 bids, any other asks.
-    void Add(CZQRecord& record, int32_t side);
-    // True when this very record was held on the side.
-    bool Remove(const CZQRecord& record, int32_t side);
-    // The sorted records of the side, pending ones sorted in first.
-    const CRecords& GetSorted(int32_t side);
+    // The nodes of one side: a single node in place, more in a block of their
+    // own, the sorted ones first and then those waiting to be sorted in.
+    // A side is plain data that the list moves as bytes when levels shift
+    // (an aligning sorter's list has a level a price, and moving levels one
+    // by one cost more than the rest of an insert); the list gives a block
+    // back with Release before it drops a level. An empty side holds none.
+    class CSide
+    {
+    public:
+        CSide() noexcept : m_one(nullptr) {}
+        // Gives the block back, if any; the side is empty afterwards.
+        void Release() noexcept;
+
+        size_t GetSize() const noexcept { return m_size; }
+        size_t GetPending() const noexcept { return m_pending; }
+        bool IsEmpty() const noexcept { return m_size == 0; }
+        // The sorted nodes (call Sort first to have them all).
+        std::span<CPriceNode* const> GetSorted() const noexcept { return {Data(), m_size - m_pending}; }
+        CPriceNode* GetAt(size_t index) const noexcept { return Data()[index]; }
+
+        // Makes room for one more node; bad_alloc leaves the side as it was.
+        void Reserve();
+        // Room must have been made.
+        void InsertSorted(CPriceNode* node, const CNodeLess& less);
+        void AppendPending(CPriceNode* node) noexcept;
+        void Sort(const CNodeLess& less);
+        // Sorts, then takes out the node of that record; the node, or null.
+        CPriceNode* Remove(const CPriceNode& probe, const CNodeLess& less);
+
+    private:
+        CPriceNode** Data() noexcept { return m_capacityLog2 ? m_many : &m_one; }
+        CPriceNode* const* Data() const noexcept { return m_capacityLog2 ? m_many : &m_one; }
+        size_t Capacity() const noexcept { return size_t{1} << m_capacityLog2; }
+        // Moves the nodes into a block of 2^log2 (0: in place); false, with
+        // nothing changed, when the block cannot be had.
+        bool Resize(unsigned log2) noexcept;
+
+        union
+        {
+            CPriceNode* m_one;
+            CPriceNode** m_many;
+        };
+        uint32_t m_size = 0;
+        uint32_t m_pending : 26 = 0;
+        uint32_t m_capacityLog2 : 6 = 0;
+    };
+
+    explicit CInstPriceLevel(const CLevelKey& key) noexcept : m_key(key) {}
+
+    const CLevelKey& GetKey() const noexcept { return m_key; }
+    CSide& Side(int32_t side) noexcept { return side == 1 ? m_bids : m_asks; }
+    const CSide& Side(int32_t side) const noexcept { return side == 1 ? m_bids : m_asks; }
+    bool IsEmpty() const noexcept { return m_bids.IsEmpty() && m_asks.IsEmpty(); }
+    // Gives back the blocks of both sides (see CSide).
+    void Release() noexcept
+    {
+        m_bids.Release();
+        m_asks.Release();
+    }
+    bool HasSide(int32_t side) const noexcept { return !Side(side).IsEmpty(); }
+
+    // Adds a node to the side: in order in immediate mode; in deferred mode
+    // behind the others unless the side is empty. Room must have been made.
+    void Add(CPriceNode* node, int32_t side, bool deferred, const CNodeLess& less);
+    // The sorted nodes of the side, pending ones sorted in first.
+    std::span<CPriceNode* const> GetSorted(int32_t side, const CNodeLess& less);
     // Null when the side has none.
-    CZQRecord* GetFirst(int32_t side);
-    bool IsEmpty() const noexcept;
-    bool HasSide(int32_t side) const noexcept;
+    CZQRecord* GetFirst(int32_t side, const CNodeLess& less);
     // A record of the level for level comparisons: every record of a level
-    // compares the same against any other record.
+    // compares the same against any other record. The first sorted bid, else
+    // the first sorted ask.
     const CZQRecord* GetRepresentative() const noexcept;
 
     // The first (or last) record of the side that the matcher accepts.
-    CZQRecord* FindFirst(const CPriceMatcher& matcher, int32_t side);
-    CZQRecord* FindLast(const CPriceMatcher& matcher, int32_t side);
+    CZQRecord* FindFirst(const CPriceMatcher& matcher, int32_t side, const CNodeLess& less);
+    CZQRecord* FindLast(const CPriceMatcher& matcher, int32_t side, const CNodeLess& less);
 
 private:
-    struct CSide
-    {
-        CRecords sorted;
-        CRecords pending;
-    };
-
-    CSide& Side(int32_t side) noexcept { return side == 1 ? m_bids : m_asks; }
-    const CSide& Side(int32_t side) const noexcept { return side == 1 ? m_bids : m_asks; }
-    void Sort(CSide& side);
-    void InsertSorted(CRecords& sorted, CZQRecord& record) const;
-
-    const PriceSorting::CPriceSortingAlgorithm* m_algorithm;
-    bool m_deferred;
+    CLevelKey m_key;
     CSide m_bids;
     CSide m_asks;
 };
+static_assert(std::is_trivially_copyable_v<CInstPriceLevel>, "levels shift as bytes");

@@ -4,6 +4,8 @@
 #include "staticdata/sorting/PriceSortingAlgorithm.h"
 #include "staticdata/sorting/SortNode.h"
 
+#include <algorithm>
+
 namespace
 {
 // The level side of a record: 1 bids, 2 asks, 0 none.
@@ -20,11 +22,23 @@ int32_t IteratorSide(int32_t side) noexcept
 }
 
 CInstPriceList::CInstPriceList(const CInstLocator& instrument, CAlgorithmPtr algorithm, bool deferred)
-    : m_instrument(instrument), m_algorithm(std::move(algorithm)), m_deferred(deferred)
+    : CInstPriceList(instrument, std::move(algorithm), deferred, std::make_shared<CPriceNodePool>())
+{
+    m_ownsNodes = true;
+}
+
+CInstPriceList::CInstPriceList(const CInstLocator& instrument, CAlgorithmPtr algorithm, bool deferred,
+                               std::shared_ptr<CPriceNodePool> pool)
+    : m_instrument(instrument), m_algorithm(std::move(algorithm)), m_keys(*m_algorithm), m_deferred(deferred),
+      m_pool(std::move(pool)), m_ownsNodes(false)
 {
 }
 
-CInstPriceList::~CInstPriceList() = default;
+CInstPriceList::~CInstPriceList()
+{
+    for (CInstPriceLevel& level : m_levels)
+        level.Release();
+}
 
 int CInstPriceList::Compare(const CZQRecord& a, const CZQRecord& b) const
 {
@@ -36,14 +50,22 @@ bool CInstPriceList::Less(const CZQRecord& a, const CZQRecord& b) const
     return m_algorithm->Less(a, b);
 }
 
-size_t CInstPriceList::FindLevelSlot(const CZQRecord& record) const
+int CInstPriceList::CompareLevel(const CLevelKey& key, const CZQRecord& record, const CInstPriceLevel& level) const
 {
+    return m_keys.CompareLevels(key, record, level.GetKey(),
+                                [&level]() -> const CZQRecord& { return *level.GetRepresentative(); });
+}
+
+size_t CInstPriceList::FindLevelSlot(const CLevelKey& key, const CZQRecord& record) const
+{
+    if (m_keys.HasOneLevel())
+        return 0;
     size_t low = 0;
     size_t high = m_levels.size();
     while (low < high)
     {
         const size_t middle = low + (high - low) / 2;
-        if (m_algorithm->Compare(record, *m_levels[middle].GetRepresentative()) == PriceSorting::kCompareAfter)
+        if (CompareLevel(key, record, m_levels[middle]) == PriceSorting::kCompareAfter)
             low = middle + 1;
         else
             high = middle;
@@ -65,39 +87,117 @@ void CInstPriceList::ForgetTotals(const CZQRecord& record) noexcept
 
 bool CInstPriceList::Insert(CZQRecord& record)
 {
+    if (LevelSide(record) == 0)
+    {
+        ForgetTotals(record);
+        return true;
+    }
+    CPriceNode* node = m_pool->Allocate(record);
+    node->locator = CPriceSortKeyMaker::LocatorWord(record.GetPriceLocator());
+    try
+    {
+        Place(*node);
+    }
+    catch (...)
+    {
+        m_pool->Free(node);
+        throw;
+    }
+    return true;
+}
+
+void CInstPriceList::Place(CPriceNode& node)
+{
+    CZQRecord& record = *node.record;
     const int32_t side = LevelSide(record);
     if (side != 0)
     {
-        const size_t slot = FindLevelSlot(record);
-        if (slot == m_levels.size() ||
-            m_algorithm->Compare(record, *m_levels[slot].GetRepresentative()) != PriceSorting::kCompareSameLevel)
-            m_levels.emplace(m_levels.begin() + static_cast<std::ptrdiff_t>(slot), *m_algorithm, m_deferred);
-        m_levels[slot].Add(record, side);
+        m_keys.MakeOrderKey(record, node.key);
+        CLevelKey levelKey;
+        m_keys.MakeLevelKey(record, levelKey);
+        const size_t slot = FindLevelSlot(levelKey, record);
+        const bool added = slot == m_levels.size() ||
+                           CompareLevel(levelKey, record, m_levels[slot]) != PriceSorting::kCompareSameLevel;
+        if (added)
+        {
+            m_levels.emplace(m_levels.begin() + static_cast<std::ptrdiff_t>(slot), levelKey);
+            for (size_t& first : m_firstLevel)
+                if (first >= slot)
+                    ++first;
+        }
+        try
+        {
+            m_levels[slot].Side(side).Reserve();
+        }
+        catch (...)
+        {
+            if (added)
+            {
+                m_levels[slot].Release();
+                m_levels.erase(m_levels.begin() + static_cast<std::ptrdiff_t>(slot));
+                for (size_t& first : m_firstLevel)
+                    if (first > slot)
+                        --first;
+            }
+            throw;
+        }
+        m_levels[slot].Add(&node, side, m_deferred, NodeLess());
+        size_t& first = FirstLevel(side);
+        first = std::min(first, slot);
     }
     ForgetTotals(record);
-    return true;
+}
+
+CPriceNode* CInstPriceList::TakeOut(const CPriceNode& probe)
+{
+    const CZQRecord& record = *probe.record;
+    const int32_t side = LevelSide(record);
+    if (side == 0 || m_levels.empty())
+        return nullptr;
+    CLevelKey levelKey;
+    m_keys.MakeLevelKey(record, levelKey);
+    const auto less = NodeLess();
+    size_t level = FindLevelSlot(levelKey, record);
+    CPriceNode* removed = level < m_levels.size() ? m_levels[level].Side(side).Remove(probe, less) : nullptr;
+    // A safety net for a sorter whose levels are not consistent.
+    for (size_t i = 0; !removed && i < m_levels.size(); ++i)
+        if (i != level && (removed = m_levels[i].Side(side).Remove(probe, less)) != nullptr)
+            level = i;
+    if (!removed)
+        return nullptr;
+    if (!m_levels[level].HasSide(side) && FirstLevel(side) == level)
+        FirstLevel(side) = NextLevelWith(level + 1, side);
+    if (m_levels[level].IsEmpty())
+    {
+        m_levels[level].Release();
+        m_levels.erase(m_levels.begin() + static_cast<std::ptrdiff_t>(level));
+        for (size_t& first : m_firstLevel)
+            if (first > level)
+                --first;
+    }
+    ForgetTotals(record);
+    return removed;
 }
 
 bool CInstPriceList::Remove(const CZQRecord& record)
 {
-    const int32_t side = LevelSide(record);
-    if (side == 0 || m_levels.empty())
+    if (LevelSide(record) == 0)
         return false;
-    size_t level = FindLevelSlot(record);
-    bool removed = level < m_levels.size() && m_levels[level].Remove(record, side);
-    // A safety net for a sorter whose levels are not consistent.
-    for (size_t i = 0; !removed && i < m_levels.size(); ++i)
-        if (i != level && m_levels[i].Remove(record, side))
-        {
-            level = i;
-            removed = true;
-        }
+    CPriceNode probe;
+    probe.record = const_cast<CZQRecord*>(&record);
+    probe.locator = CPriceSortKeyMaker::LocatorWord(record.GetPriceLocator());
+    m_keys.MakeOrderKey(record, probe.key);
+    CPriceNode* removed = TakeOut(probe);
     if (!removed)
         return false;
-    if (m_levels[level].IsEmpty())
-        m_levels.erase(m_levels.begin() + static_cast<std::ptrdiff_t>(level));
-    ForgetTotals(record);
+    if (m_ownsNodes)
+        m_pool->Free(removed);
     return true;
+}
+
+bool CInstPriceList::Unplace(const CPriceNode& node)
+{
+    return TakeOut(node) != nullptr;
 }
 
 size_t CInstPriceList::NextLevelWith(size_t from, int32_t side) const
@@ -110,7 +210,7 @@ size_t CInstPriceList::NextLevelWith(size_t from, int32_t side) const
 CInstPriceList::CSideIterator CInstPriceList::BeginSide(int32_t side)
 {
     const int32_t normalised = IteratorSide(side);
-    return CSideIterator(*this, NextLevelWith(0, normalised), normalised);
+    return CSideIterator(*this, FirstLevel(normalised), normalised);
 }
 
 CInstPriceList::CSideIterator CInstPriceList::EndSide(int32_t side)
@@ -131,17 +231,18 @@ CInstPriceList::CRowIterator CInstPriceList::EndRows(int32_t side)
 CZQRecord* CInstPriceList::FirstOnSide(int32_t side)
 {
     if (side == 3)
-        side = NextLevelWith(0, kBidSide) < m_levels.size() ? kBidSide : kAskSide;
+        side = FirstLevel(kBidSide) < m_levels.size() ? kBidSide : kAskSide;
     if (side != kBidSide && side != kAskSide)
         return nullptr;
-    const size_t level = NextLevelWith(0, side);
-    return level < m_levels.size() ? m_levels[level].GetFirst(side) : nullptr;
+    const size_t level = FirstLevel(side);
+    return level < m_levels.size() ? m_levels[level].GetFirst(side, NodeLess()) : nullptr;
 }
 
 CZQRecord* CInstPriceList::FindMatching(const CPriceMatcher& matcher, bool forward)
 {
-    const auto search = [forward](CInstPriceLevel& level, const CPriceMatcher& sided, int32_t side) {
-        return forward ? level.FindFirst(sided, side) : level.FindLast(sided, side);
+    const auto less = NodeLess();
+    const auto search = [forward, &less](CInstPriceLevel& level, const CPriceMatcher& sided, int32_t side) {
+        return forward ? level.FindFirst(sided, side, less) : level.FindLast(sided, side, less);
     };
     const bool hasSide = (matcher.GetFlags() & CPriceMatcher::BIDASK) != 0;
     // A matcher without a side is asked for bids, then for asks.
@@ -175,21 +276,21 @@ CZQRecord* CInstPriceList::FindLastMatching(const CPriceMatcher& matcher)
 
 void CInstPriceList::CollectMatching(const CPriceMatcher& matcher, CRecordPointers& out)
 {
+    const auto less = NodeLess();
     for (auto& level : m_levels)
         for (int32_t side : {kBidSide, kAskSide})
-            for (CZQRecord* record : level.GetSorted(side))
-                if (matcher.Matches(*record))
-                    out.push_back(record);
+            for (CPriceNode* node : level.GetSorted(side, less))
+                if (matcher.Matches(*node->record))
+                    out.push_back(node->record);
 }
 
 size_t CInstPriceList::CollectAllRecords(CRecordPointers& out)
 {
+    const auto less = NodeLess();
     for (auto& level : m_levels)
         for (int32_t side : {kAskSide, kBidSide})
-        {
-            const auto& sorted = level.GetSorted(side);
-            out.insert(out.end(), sorted.begin(), sorted.end());
-        }
+            for (CPriceNode* node : level.GetSorted(side, less))
+                out.push_back(node->record);
     return out.size();
 }
 
@@ -237,7 +338,7 @@ CInstPriceList::CSideIterator& CInstPriceList::CSideIterator::operator++()
 {
     if (m_level >= m_list->m_levels.size())
         return *this;
-    if (++m_position < m_list->Level(m_level).GetSorted(m_side).size())
+    if (++m_position < m_list->Level(m_level).GetSorted(m_side, m_list->NodeLess()).size())
         return *this;
     m_level = m_list->NextLevelWith(m_level + 1, m_side);
     m_position = 0;
@@ -269,8 +370,9 @@ void CInstPriceList::CRowIterator::EnterLevel()
     if (m_level >= m_list->m_levels.size())
         return;
     CInstPriceLevel& level = m_list->Level(m_level);
-    m_bid = level.GetFirst(kBidSide);
-    m_ask = level.GetFirst(kAskSide);
+    const auto less = m_list->NodeLess();
+    m_bid = level.GetFirst(kBidSide, less);
+    m_ask = level.GetFirst(kAskSide, less);
 }
 
 CZQRecord* CInstPriceList::CRowIterator::GetRecord(int32_t side) const noexcept
@@ -287,8 +389,9 @@ CInstPriceList::CRowIterator& CInstPriceList::CRowIterator::operator++()
     if (m_level >= m_list->m_levels.size())
         return *this;
     CInstPriceLevel& level = m_list->Level(m_level);
-    const auto& bids = level.GetSorted(kBidSide);
-    const auto& asks = level.GetSorted(kAskSide);
+    const auto less = m_list->NodeLess();
+    const auto bids = level.GetSorted(kBidSide, less);
+    const auto asks = level.GetSorted(kAskSide, less);
     if (m_bidPosition < bids.size())
         ++m_bidPosition;
     if (m_askPosition < asks.size())
@@ -299,8 +402,8 @@ CInstPriceList::CRowIterator& CInstPriceList::CRowIterator::operator++()
         EnterLevel();
         return *this;
     }
-    m_bid = m_bidPosition < bids.size() ? bids[m_bidPosition] : nullptr;
-    m_ask = m_askPosition < asks.size() ? asks[m_askPosition] : nullptr;
+    m_bid = m_bidPosition < bids.size() ? bids[m_bidPosition]->record : nullptr;
+    m_ask = m_askPosition < asks.size() ? asks[m_askPosition]->record : nullptr;
     return *this;
 }
 

@@ -5,11 +5,17 @@
 // apart, each side in the sorter's full order. With a sorter that aligns on
 // nothing the list has a single level.
 //
-// Levels are kept in ascending order of the sorter's level comparison, and
-// every record of a level compares the same against any other record, so the
-// level of a record is found by binary search. The records belong to the
-// registry; the list holds pointers. Reads sort what deferred additions left
-// pending, so iterators and queries are not const. Window thread only.
+// The list holds nodes (the record, its precomputed order key and locator)
+// and compares them by their keys, which give the sorter's answers without
+// reading the records (Less and Compare below still ask the sorter itself).
+// Levels are kept by value in ascending order of the sorter's level
+// comparison, each with its level key; every record of a level compares the
+// same against any other record, so the level of a record is found by binary
+// search. The list remembers the first level of each side, so the best price
+// of a side is found at once. The records belong to the registry (or to the
+// caller of a list of its own); the list holds pointers. Reads sort what
+// deferred additions left pending, so iterators and queries are not const.
+// Window thread only.
 
 #include "prices/registry/InstPriceLevel.h"
 #include "prices/registry/PriceLocatorHash.h"
@@ -18,6 +24,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -30,7 +37,12 @@ public:
     class CSideIterator;
     class CRowIterator;
 
+    // A list of its own: Insert and Remove take nodes from a pool of its own.
     CInstPriceList(const CInstLocator& instrument, CAlgorithmPtr algorithm, bool deferred);
+    // A registry's list: the registry places and takes out its own nodes,
+    // made from the pool it shares with its lists.
+    CInstPriceList(const CInstLocator& instrument, CAlgorithmPtr algorithm, bool deferred,
+                   std::shared_ptr<CPriceNodePool> pool);
     CInstPriceList(const CInstPriceList&) = delete;
     CInstPriceList& operator=(const CInstPriceList&) = delete;
     virtual ~CInstPriceList();
@@ -40,6 +52,10 @@ public:
     bool Insert(CZQRecord& record);
     // True when a level held this very record; an emptied level goes.
     bool Remove(const CZQRecord& record);
+    // The same for a node whose record and locator are set: Place makes its
+    // order key; Unplace is true when a level held it.
+    void Place(CPriceNode& node);
+    bool Unplace(const CPriceNode& node);
     // The sorter's level comparison (0 less, 1 same level, 2 greater) and
     // its strict order.
     int Compare(const CZQRecord& a, const CZQRecord& b) const;
@@ -85,20 +101,35 @@ private:
     };
 
     CZQRecord* FindMatching(const CPriceMatcher& matcher, bool forward);
+    CInstPriceLevel::CNodeLess NodeLess() const noexcept { return CInstPriceLevel::CNodeLess{&m_keys}; }
+    // The sorter's level comparison of a record (with its level key) against
+    // a level.
+    int CompareLevel(const CLevelKey& key, const CZQRecord& record, const CInstPriceLevel& level) const;
     // The first level that the record does not come after.
-    size_t FindLevelSlot(const CZQRecord& record) const;
+    size_t FindLevelSlot(const CLevelKey& key, const CZQRecord& record) const;
+    // Takes out the node of the probe's record (the probe's key and locator
+    // made from it); the node held, or null.
+    CPriceNode* TakeOut(const CPriceNode& probe);
     CQuantityCache& CacheOf(const CZQRecord& record) noexcept;
     // Empties the cumulative totals of the record's side.
     void ForgetTotals(const CZQRecord& record) noexcept;
     CInstPriceLevel& Level(size_t index) noexcept { return m_levels[index]; }
     // The first level, from `from` on, that has a record on the side.
     size_t NextLevelWith(size_t from, int32_t side) const;
+    size_t& FirstLevel(int32_t side) noexcept { return m_firstLevel[side == 1 ? 0 : 1]; }
 
     CInstLocator m_instrument;
     CAlgorithmPtr m_algorithm;
+    CPriceSortKeyMaker m_keys;
     bool m_deferred;
-    // Held by value: a level is two pairs of vectors, cheap to move.
+    std::shared_ptr<CPriceNodePool> m_pool;
+    // Whether Remove gives a record's node back to the pool: only a list of
+    // its own made the nodes it holds.
+    bool m_ownsNodes;
+    // Held by value: a level is its key and two small sides, cheap to move.
     std::vector<CInstPriceLevel> m_levels;
+    // The first level that has bids, and asks; the level count when none.
+    std::array<size_t, 2> m_firstLevel = {0, 0};
     CQuantityCache m_bidCache;
     CQuantityCache m_askCache;
 };
@@ -106,7 +137,10 @@ private:
 class CInstPriceList::CSideIterator
 {
 public:
-    CZQRecord* operator*() const { return m_list->Level(m_level).GetSorted(m_side)[m_position]; }
+    CZQRecord* operator*() const
+    {
+        return m_list->Level(m_level).GetSorted(m_side, m_list->NodeLess())[m_position]->record;
+    }
     CSideIterator& operator++();
     bool operator==(const CSideIterator& other) const noexcept;
     bool operator!=(const CSideIterator& other) const noexcept { return !(*this == other); }

@@ -4,7 +4,7 @@
 #include "staticdata/sorting/PriceSortingAlgorithmDB.h"
 
 CZQRecordReg::CZQRecordReg(PriceSorting::IPriceSortingAlgorithmDB& algorithms, bool immediateSorting)
-    : m_algorithms(algorithms), m_deferred(!immediateSorting)
+    : m_algorithms(algorithms), m_deferred(!immediateSorting), m_pool(std::make_shared<CPriceNodePool>())
 {
 }
 
@@ -35,14 +35,17 @@ void CZQRecordReg::Clear()
     m_listIndex.clear();
     m_lists.clear();
     m_companies.clear();
-    m_records.clear();
+    m_records.ForEach([](CPriceNode* node) { delete node->record; });
+    m_records.Clear();
+    m_pool->Release();
 }
 
 CInstPriceList& CZQRecordReg::ListFor(const CInstLocator& instrument)
 {
     if (const auto indexed = m_listIndex.find(instrument); indexed != m_listIndex.end())
         return *indexed->second;
-    auto list = std::make_unique<CInstPriceList>(instrument, m_algorithms.GetAlgorithm(instrument), m_deferred);
+    auto list =
+        std::make_unique<CInstPriceList>(instrument, m_algorithms.GetAlgorithm(instrument), m_deferred, m_pool);
     CInstPriceList& added = *list;
     m_listIndex.emplace(instrument, &added);
     try
@@ -57,40 +60,56 @@ CInstPriceList& CZQRecordReg::ListFor(const CInstLocator& instrument)
     return added;
 }
 
-void CZQRecordReg::IndexCompany(CEntry& entry)
+void CZQRecordReg::IndexCompany(CPriceNode& node)
 {
-    CCompanyRecords& records = m_companies[entry.record->GetCompanyId()];
-    entry.company = records.insert(records.end(), entry.record.get());
+    CCompanyChain& chain = m_companies[node.record->GetCompanyId()];
+    node.companyPrevious = chain.last;
+    node.companyNext = nullptr;
+    (chain.last ? chain.last->companyNext : chain.first) = &node;
+    chain.last = &node;
 }
 
-void CZQRecordReg::UnindexCompany(CEntry& entry)
+void CZQRecordReg::UnindexCompany(CPriceNode& node) noexcept
 {
-    m_companies[entry.record->GetCompanyId()].erase(entry.company);
+    CCompanyChain& chain = m_companies.find(node.record->GetCompanyId())->second;
+    (node.companyPrevious ? node.companyPrevious->companyNext : chain.first) = node.companyNext;
+    (node.companyNext ? node.companyNext->companyPrevious : chain.last) = node.companyPrevious;
+    node.companyPrevious = nullptr;
+    node.companyNext = nullptr;
 }
 
 CZQRecord* CZQRecordReg::Insert(std::unique_ptr<CZQRecord>& record)
 {
     if (!record)
         return nullptr;
-    const auto [entry, added] = m_records.try_emplace(record->GetPriceLocator());
-    if (!added)
-        return nullptr;
-    // The entry takes the record only when every structure holds it, so an
+    // The node takes the record only when every structure holds it, so an
     // exception leaves the record with the caller.
-    entry->second.record.reset(record.get());
+    CPriceNode* node = m_pool->Allocate(*record);
+    node->locator = CPriceSortKeyMaker::LocatorWord(record->GetPriceLocator());
     CInstPriceList* list = nullptr;
+    bool held = false;
+    bool placed = false;
     try
     {
+        if (m_records.Insert(node))
+        {
+            // A record of that locator is held already.
+            m_pool->Free(node);
+            return nullptr;
+        }
+        held = true;
         list = &ListFor(record->GetInstLocator());
-        list->Insert(*record);
-        IndexCompany(entry->second);
+        list->Place(*node);
+        placed = true;
+        IndexCompany(*node);
     }
     catch (...)
     {
-        if (list)
-            list->Remove(*record);
-        entry->second.record.release();
-        m_records.erase(entry);
+        if (placed)
+            list->Unplace(*node);
+        if (held)
+            m_records.Erase(node);
+        m_pool->Free(node);
         throw;
     }
     return record.release();
@@ -98,14 +117,15 @@ CZQRecord* CZQRecordReg::Insert(std::unique_ptr<CZQRecord>& record)
 
 std::unique_ptr<CZQRecord> CZQRecordReg::Extract(const CPriceLocator& locator)
 {
-    const auto entry = m_records.find(locator);
-    if (entry == m_records.end())
+    CPriceNode* node = m_records.Find(CPriceSortKeyMaker::LocatorWord(locator));
+    if (!node)
         return nullptr;
-    UnindexCompany(entry->second);
-    std::unique_ptr<CZQRecord> record = std::move(entry->second.record);
+    UnindexCompany(*node);
+    std::unique_ptr<CZQRecord> record(node->record);
     if (CInstPriceList* list = FindInstPriceList(record->GetInstLocator()))
-        list->Remove(*record);
-    m_records.erase(entry);
+        list->Unplace(*node);
+    m_records.Erase(node);
+    m_pool->Free(node);
     return record;
 }
 
@@ -123,8 +143,8 @@ CZQRecord* CZQRecordReg::Replace(const CPriceLocator& old, std::unique_ptr<CZQRe
 
 CZQRecord* CZQRecordReg::Find(const CPriceLocator& locator) const
 {
-    const auto entry = m_records.find(locator);
-    return entry != m_records.end() ? entry->second.record.get() : nullptr;
+    const CPriceNode* node = m_records.Find(CPriceSortKeyMaker::LocatorWord(locator));
+    return node ? node->record : nullptr;
 }
 
 std::unique_ptr<CZQRecord> CZQRecordReg::FindCopy(const CPriceLocator& locator) const
@@ -150,15 +170,16 @@ void CZQRecordReg::CollectMatching(const CPriceMatcher& matcher, CRecordPointers
     else if (flags & CPriceMatcher::COMPANY)
     {
         if (const auto company = m_companies.find(matcher.GetCompanyId()); company != m_companies.end())
-            for (CZQRecord* record : company->second)
-                if (matcher.Matches(*record))
-                    out.push_back(record);
+            for (const CPriceNode* node = company->second.first; node; node = node->companyNext)
+                if (matcher.Matches(*node->record))
+                    out.push_back(node->record);
     }
     else
     {
-        for (const auto& [locator, entry] : m_records)
-            if (matcher.Matches(*entry.record))
-                out.push_back(entry.record.get());
+        m_records.ForEach([&](const CPriceNode* node) {
+            if (matcher.Matches(*node->record))
+                out.push_back(node->record);
+        });
     }
 }
 
@@ -194,11 +215,20 @@ void CZQRecordReg::Reindex()
 {
     // The fresh lists and index are built while the old ones are kept aside:
     // when building throws part-way, the old ones, which still hold every
-    // record, come back before the exception passes on.
-    std::vector<CCompanyRecords::iterator> oldPositions;
-    oldPositions.reserve(m_records.size());
-    for (const auto& [locator, entry] : m_records)
-        oldPositions.push_back(entry.company);
+    // record, come back with each node's key and company links before the
+    // exception passes on.
+    struct CKeptNode
+    {
+        CPriceNode* node;
+        COrderKey key;
+        CPriceNode* companyPrevious;
+        CPriceNode* companyNext;
+    };
+    std::vector<CKeptNode> kept;
+    kept.reserve(m_records.GetSize());
+    m_records.ForEach([&kept](CPriceNode* node) {
+        kept.push_back({node, node->key, node->companyPrevious, node->companyNext});
+    });
     CListIndex oldIndex;
     CListMap oldLists;
     CCompanyIndex oldCompanies;
@@ -207,20 +237,22 @@ void CZQRecordReg::Reindex()
     oldCompanies.swap(m_companies);
     try
     {
-        for (auto& [locator, entry] : m_records)
-        {
-            ListFor(entry.record->GetInstLocator()).Insert(*entry.record);
-            IndexCompany(entry);
-        }
+        m_records.ForEach([this](CPriceNode* node) {
+            ListFor(node->record->GetInstLocator()).Place(*node);
+            IndexCompany(*node);
+        });
     }
     catch (...)
     {
         m_listIndex.swap(oldIndex);
         m_lists.swap(oldLists);
         m_companies.swap(oldCompanies);
-        size_t position = 0;
-        for (auto& [locator, entry] : m_records)
-            entry.company = oldPositions[position++];
+        for (const CKeptNode& entry : kept)
+        {
+            entry.node->key = entry.key;
+            entry.node->companyPrevious = entry.companyPrevious;
+            entry.node->companyNext = entry.companyNext;
+        }
         throw;
     }
 }

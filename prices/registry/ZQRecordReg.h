@@ -7,17 +7,20 @@
 // replaced whole. A record handed out stays valid until it leaves the
 // registry.
 //
+// Every record held has one node from the registry's pool, shared by the
+// hash table, the record's price list (which keeps the record's sort key in
+// it) and the company index (whose links it carries).
+//
 // The session's registry sorts lazily (bursts of inserts cost no sorting
 // until a list is read); the registries of bulk price commands sort at once.
 // Window thread only; no lock. It is also the registry the session's
 // server-action processing reads.
 
 #include "prices/registry/InstPriceList.h"
-#include "prices/registry/PriceLocatorHash.h"
+#include "prices/registry/PriceNodeTable.h"
 #include "prices/registry/RecordReg.h"
 #include "session/ZQRecordReg.h"
 
-#include <list>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -72,19 +75,18 @@ public:
     // no period kind. True when something was appended.
     bool CollectMatchingPriceLists(const CInstLocator& pattern, CPriceLists& out) const;
 
-    size_t GetRecordCount() const noexcept { return m_records.size(); }
+    size_t GetRecordCount() const noexcept { return m_records.GetSize(); }
     size_t GetPriceListCount() const noexcept { return m_lists.size(); }
 
 private:
-    // Each company's records in the order they came.
-    using CCompanyRecords = std::list<CZQRecord*>;
-    using CCompanyIndex = std::unordered_map<int32_t, CCompanyRecords>;
-    struct CEntry
+    // Each company's records in the order they came, linked through their
+    // nodes.
+    struct CCompanyChain
     {
-        std::unique_ptr<CZQRecord> record;
-        CCompanyRecords::iterator company;
+        CPriceNode* first = nullptr;
+        CPriceNode* last = nullptr;
     };
-    using CRecordMap = std::unordered_map<CPriceLocator, CEntry, CPriceLocatorHash>;
+    using CCompanyIndex = std::unordered_map<int32_t, CCompanyChain>;
     using CListMap = std::map<CInstLocator, std::unique_ptr<CInstPriceList>>;
     // Lists are keyed by the locators' strict order: locators that differ
     // only in ids their flags do not select are one key.
@@ -100,13 +102,15 @@ private:
     using CListIndex = std::unordered_map<CInstLocator, CInstPriceList*, CKeyHash, CKeyEqual>;
 
     CInstPriceList& ListFor(const CInstLocator& instrument);
-    void IndexCompany(CEntry& entry);
-    void UnindexCompany(CEntry& entry);
+    void IndexCompany(CPriceNode& node);
+    void UnindexCompany(CPriceNode& node) noexcept;
 
     PriceSorting::IPriceSortingAlgorithmDB& m_algorithms;
     bool m_deferred;
+    std::shared_ptr<CPriceNodePool> m_pool;
     CListMap m_lists;
     CListIndex m_listIndex;
-    CRecordMap m_records;
+    // The nodes by price locator; each owns its record.
+    CPriceNodeTable m_records;
     CCompanyIndex m_companies;
 };

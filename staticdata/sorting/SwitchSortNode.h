@@ -56,6 +56,8 @@ public:
     void SetAlignable(bool alignable) override { m_alignable = alignable; }
     CSortNodeList& GetList() noexcept { return m_list; }
     const CSortNodeList& GetList() const noexcept { return m_list; }
+    // The test that splits the records.
+    const Predicate& GetPredicate() const noexcept { return m_predicate; }
 
 private:
     CSwitchSortNode(const CSwitchSortNode&) = default;
