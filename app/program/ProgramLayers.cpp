@@ -5,6 +5,7 @@
 #include "app/shell/ModuleExtensions.h"
 #include "app/accounts/ZentryAccountDialogs.h"
 #include "features/instruments/InstrumentSourcesModule.h"
+#include "features/macros/MacrosModule.h"
 #include "session/OrdoSession.h"
 
 void InstallProgramLayers()
@@ -21,4 +22,5 @@ void InstallProgramLayers()
         return dialog.DoModal() == gui::IDOK;
     };
     CInstrumentSourcesModule::Install();
+    CMacrosModule::Install();
 }
