@@ -1,5 +1,8 @@
 #include "features/macros/ExpandGridProperties.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+
 #include "platform/gui/SpinButtonCtrl.h"
 
 namespace ZqMacroActions
@@ -28,6 +31,14 @@ bool CExpandGrid::CProperties::OnInitDialog()
             delete spin;
     }
     CDialog::OnInitDialog();
+    // Two pairs of radio buttons, each exclusive by itself.
+    for (const auto& [first, second] : {std::pair{kRowsRadio, kColumnsRadio}, std::pair{kAbsoluteRadio, kRelativeRadio}})
+    {
+        auto* group = new QButtonGroup(this);
+        for (int id : {first, second})
+            if (auto* radio = qobject_cast<QAbstractButton*>(GetDlgItem(id)))
+                group->addButton(radio);
+    }
     const bool rows = (m_step.m_flags & kRows) != 0;
     const bool relative = (m_step.m_flags & kRelative) != 0;
     gui::CheckDlgButton(this, kRowsRadio, rows);
