@@ -13,6 +13,32 @@ namespace ZqMacro
 {
 namespace
 {
+// The grid's redraw lock for a run: taken when the grid was not locked, and
+// then released with the grid redrawn.
+class CRunLock
+{
+public:
+    explicit CRunLock(IMacroGrid& grid) : m_grid(grid), m_taken(!grid.IsLockUpdate())
+    {
+        if (m_taken)
+            m_grid.SetLockUpdate(true);
+    }
+    ~CRunLock()
+    {
+        if (m_taken)
+        {
+            m_grid.SetLockUpdate(false);
+            m_grid.Redraw();
+        }
+    }
+    CRunLock(const CRunLock&) = delete;
+    CRunLock& operator=(const CRunLock&) = delete;
+
+private:
+    IMacroGrid& m_grid;
+    bool m_taken;
+};
+
 // A failure inside the steps: thrown as the record's strict flag says.
 struct StepFailure
 {
@@ -110,7 +136,7 @@ void CMacro::Run(IMacroGrid* grid, int32_t column, int32_t row)
     if (!grid)
         return;
     {
-        GridHelper::CLockUpdateGrid lock(*grid);
+        CRunLock lock(*grid);
         for (const auto& step : m_steps)
             step->Execute(*grid, column, row);
     }

@@ -61,32 +61,3 @@ public:
     virtual bool PostToSplitterView(uint32_t message, uintptr_t wParam) = 0;
 };
 }
-
-namespace GridHelper
-{
-// The redraw lock for a scope: taken when the grid was not locked, and then
-// released (and the grid redrawn by invalidation) at the end.
-class CLockUpdateGrid
-{
-public:
-    explicit CLockUpdateGrid(ZqMacro::IMacroGrid& grid) : m_grid(grid), m_taken(!grid.IsLockUpdate())
-    {
-        if (m_taken)
-            m_grid.SetLockUpdate(true);
-    }
-    ~CLockUpdateGrid()
-    {
-        if (m_taken)
-        {
-            m_grid.SetLockUpdate(false);
-            m_grid.Redraw();
-        }
-    }
-    CLockUpdateGrid(const CLockUpdateGrid&) = delete;
-    CLockUpdateGrid& operator=(const CLockUpdateGrid&) = delete;
-
-private:
-    ZqMacro::IMacroGrid& m_grid;
-    bool m_taken;
-};
-}

@@ -3,6 +3,9 @@
 // the picture state after a macro ran, and the column letters of its editor.
 
 #include "features/macros/ExpandGrid.h"
+#include "features/macros/Macro.h"
+#include "features/macros/MacroGridCore.h"
+#include "platform/gridmodel/GXGridCore.h"
 #include "tests/features/macros/MacroTesting.h"
 
 #include <gtest/gtest.h>
@@ -192,5 +195,42 @@ TEST(ExpandGridStep, TheWizardConstructorAndTheExpandAllStep)
     grid.splitterPane = true;
     all.Execute(grid, 1, 1);
     EXPECT_EQ(grid.posted, (std::vector<std::pair<uint32_t, uintptr_t>>{{0x401, 0}}));
+}
+}
+
+namespace
+{
+TEST(ExpandGridStep, RunsOnTheGridModelsCore)
+{
+    gridmodel::CGXGridCore core;
+    core.SetRowCount(20);
+    core.SetColCount(5);
+    core.GetParam()->SetModifiedFlag(false);
+    ZqMacro::CMacroGridCore grid(core);
+
+    ZqMacro::CMacro macro;
+    macro.InsertStep(0, std::make_unique<CExpandGrid::CAction>(3, 2, true, true, true));
+    macro.Run(&grid, 1, 7);
+    EXPECT_TRUE(core.IsRowHidden(10));
+    EXPECT_TRUE(core.IsRowHidden(11));
+    EXPECT_FALSE(core.IsRowHidden(12));
+    int32_t mark = 0;
+    EXPECT_TRUE(grid.GetUserAttribute(true, 10, CExpandGrid::kRowMarkAttribute, mark));
+    EXPECT_EQ(mark, 1);
+    EXPECT_FALSE(core.GetParam()->IsModified());
+    EXPECT_FALSE(core.GetParam()->IsLockUpdate());
+
+    // A step without the mark cannot show the marked rows; the marking one can.
+    CExpandGrid::CAction plain(3, 2, true, false, true);
+    plain.Execute(grid, 1, 7);
+    EXPECT_TRUE(core.IsRowHidden(10));
+    macro.Run(&grid, 1, 7);
+    EXPECT_FALSE(core.IsRowHidden(10));
+    EXPECT_TRUE(grid.GetUserAttribute(true, 10, CExpandGrid::kRowMarkAttribute, mark));
+    EXPECT_EQ(mark, 0);
+
+    CExpandGrid::CAction columns(2, 1, false, false, false);
+    columns.Execute(grid, 1, 1);
+    EXPECT_TRUE(core.IsColHidden(2));
 }
 }
