@@ -5,6 +5,7 @@
 #include "app/shell/HtmlPopupWnd.h"
 #include "app/shell/WebPagePopupLauncher.h"
 #include "features/macros/MacroGrid.h"
+#include "features/macros/StepConfirmation.h"
 #include "foundation/BitBucket.h"
 #include "platform/files/ResourcePackage.h"
 #include "platform/gui/Resources.h"
@@ -75,19 +76,9 @@ void CHtmlPopup::CAction::Execute(ZqMacro::IMacroGrid& grid, int32_t, int32_t)
     const int32_t top = useDefault ? kUseDefault : m_top;
     if (IsWebPageAddress(m_url) && m_launcher)
     {
-        if (!m_confirmed)
-        {
-            const int answer = platform::MessageBox(
-                (boost::wformat(kConfirmText) % m_url).str(), caption,
-                platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2, grid.GetWindow());
-            if (answer != platform::IDYES)
-            {
-                platform::MessageBox(kRefusedText, caption, platform::MB_OK | platform::MB_ICONINFORMATION,
-                                     grid.GetWindow());
-                return;
-            }
-            m_confirmed = true;
-        }
+        if (!ZqMacro::ConfirmStepOnce(m_confirmed, (boost::wformat(kConfirmText) % m_url).str(), kRefusedText,
+                                      grid.GetWindow()))
+            return;
         if (m_launcher->Launch(static_cast<QWidget*>(grid.GetTopLevelParent()), m_url, left, top, m_width, m_height))
             return;
     }

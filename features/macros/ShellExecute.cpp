@@ -7,6 +7,7 @@
 
 #include "features/macros/MacroGrid.h"
 #include "features/macros/ShellCommand.h"
+#include "features/macros/StepConfirmation.h"
 #include "foundation/BitBucket.h"
 #include "platform/files/ResourcePackage.h"
 #include "platform/gui/Resources.h"
@@ -83,21 +84,11 @@ void CShellExecute::CAction::Execute(ZqMacro::IMacroGrid& grid, int32_t, int32_t
         platform::MessageBox(gui::LoadResourceString(kFailedString), caption, platform::MB_OK | platform::MB_ICONERROR);
         return;
     }
-    if (!m_confirmed)
-    {
-        const wchar_t* question =
-            launch->GetKind() == CShellLaunch::EKind::Program ? kConfirmProgramText : kConfirmOpenText;
-        const int answer = platform::MessageBox((boost::wformat(question) % launch->Describe()).str(), caption,
-                                                platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2,
-                                                grid.GetWindow());
-        if (answer != platform::IDYES)
-        {
-            platform::MessageBox(kRefusedText, caption, platform::MB_OK | platform::MB_ICONINFORMATION,
-                                 grid.GetWindow());
-            return;
-        }
-        m_confirmed = true;
-    }
+    const wchar_t* question =
+        launch->GetKind() == CShellLaunch::EKind::Program ? kConfirmProgramText : kConfirmOpenText;
+    if (!ZqMacro::ConfirmStepOnce(m_confirmed, (boost::wformat(question) % launch->Describe()).str(), kRefusedText,
+                                  grid.GetWindow()))
+        return;
     // The worker holds only its own copy of what it starts; a failure is
     // shown from the window thread, once.
     platform::IWindowThreadLoop* loop = m_loop;
