@@ -134,6 +134,7 @@ void CGeneralSettings::Load(const CPersistableDetails& details)
     ReadInt(details, L"PerInstDealCache", m_perInstDealCache);
     ReadBool(details, L"EnableEnergyFeatures", m_enableEnergyFeatures);
     ReadBool(details, L"EnableDeprecatedFeatures", m_enableDeprecatedFeatures);
+    ReadBool(details, L"MacroShellCommands", m_macroShellCommands);
 }
 
 void CGeneralSettings::Save(CPersistableDetails& details)
@@ -201,6 +202,8 @@ void CGeneralSettings::Save(CPersistableDetails& details)
         WriteBool(details, L"EnableEnergyFeatures", false);
     if (m_enableDeprecatedFeatures)
         WriteBool(details, L"EnableDeprecatedFeatures", true);
+    if (!m_macroShellCommands)
+        WriteBool(details, L"MacroShellCommands", false);
 }
 
 bool CGeneralSettings::GetOrderBookFontSize(double& size) const

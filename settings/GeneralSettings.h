@@ -114,6 +114,9 @@ public:
     int32_t GetPerInstDealCache() const noexcept { return m_perInstDealCache; }
     bool GetEnableEnergyFeatures() const noexcept { return m_enableEnergyFeatures; }
     bool GetEnableDeprecatedFeatures() const noexcept { return m_enableDeprecatedFeatures; }
+    // Whether macro steps may start programs and open files ("MacroShellCommands").
+    bool GetMacroShellCommands() const noexcept { return m_macroShellCommands; }
+    void SetMacroShellCommands(bool on) noexcept { m_macroShellCommands = on; }
 
     // Over the account sessions in order: enabled or disabled when they all
     // agree (a session whose state never came counts as disabled);
@@ -178,4 +181,5 @@ private:
     int32_t m_perInstDealCache = 100;
     bool m_enableEnergyFeatures = true;
     bool m_enableDeprecatedFeatures = false;
+    bool m_macroShellCommands = true;
 };

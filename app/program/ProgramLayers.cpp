@@ -5,6 +5,7 @@
 #include "app/shell/ModuleExtensions.h"
 #include "app/accounts/ZentryAccountDialogs.h"
 #include "features/instruments/InstrumentSourcesModule.h"
+#include "features/macros/MacrosModule.h"
 #include "session/OrdoSession.h"
 #include "trading/TradingModule.h"
 
@@ -23,4 +24,5 @@ void InstallProgramLayers()
     };
     CTradingModule::Install();
     CInstrumentSourcesModule::Install();
+    CMacrosModule::Install();
 }

@@ -143,7 +143,8 @@ void CZentryModule::CallExtensions(int point)
 
 bool CZentryModule::Start(void* ownerWindowHandle, CWebPagePopupLauncher::CFactory* launcherFactory)
 {
-    (void)launcherFactory; // given to the macro step kinds of the layer above
+    // Given to the macro step kinds of the layer above.
+    m_launcherFactory = launcherFactory;
     m_ownerWindowHandle = ownerWindowHandle;
     CToolsOptionsManager& options = ToolsOptions();
     // The accounts follow the general settings, which the tools options hold.

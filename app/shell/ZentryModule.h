@@ -193,6 +193,9 @@ public:
     Accounts::CAccountList* GetAccountList() override { return m_accountList.get(); }
     CBasket* GetBasket() override { return nullptr; }
     CDelayedActionMgr* GetDelayedActionMgr() override { return &m_delayedActions; }
+    // The application's factory of web-page pop-up launchers given to Start
+    // (null when none was).
+    CWebPagePopupLauncher::CFactory* GetWebPagePopupLauncherFactory() const { return m_launcherFactory; }
     CDDEServer* GetDDEServer() override { return nullptr; }
     CDealBasketDlg*& DealBasketWindowMember() override { return m_dealBasket; }
     CSingleInstanceDealsDlg*& SingleInstanceDealsWindowMember() override { return m_singleInstanceDeals; }
@@ -226,6 +229,7 @@ private:
     bool m_startupCompleted = false;
     CapabilityManifest::impl::CManifestManagerImpl m_manifest;
     void* m_ownerWindowHandle = nullptr;
+    CWebPagePopupLauncher::CFactory* m_launcherFactory = nullptr;
     std::wstring m_registryKey;
     CMwiMarshaller m_marshaller;
     std::unique_ptr<platform::IClockChangeSource> m_clockChanges;

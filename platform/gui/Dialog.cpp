@@ -340,6 +340,17 @@ void DDX_Text(CDataExchange& dx, int id, int& value)
     value = read;
 }
 
+void DDV_MinMaxInt(CDataExchange& dx, int id, int value, int minimum, int maximum)
+{
+    if (!dx.IsSaving() || dx.Failed() || (value >= minimum && value <= maximum))
+        return;
+    platform::MessageBox(L"Please enter an integer between " + std::to_wstring(minimum) + L" and " +
+                             std::to_wstring(maximum) + L".",
+                         FromQString(dx.Dialog().windowTitle()), platform::MB_OK | platform::MB_ICONWARNING,
+                         &dx.Dialog());
+    dx.Fail(id);
+}
+
 void DDX_Check(CDataExchange& dx, int id, int& value)
 {
     auto* box = qobject_cast<QCheckBox*>(dx.Dialog().GetDlgItem(id));

@@ -111,6 +111,9 @@ void DDX_Text(CDataExchange& dx, int id, std::wstring& value);
 // A whole number typed into an edit; a text that is no number fails the
 // exchange with a message box.
 void DDX_Text(CDataExchange& dx, int id, int& value);
+// Saving: a number outside minimum..maximum fails the exchange with a
+// message box naming the range.
+void DDV_MinMaxInt(CDataExchange& dx, int id, int value, int minimum, int maximum);
 // 0 unchecked, 1 checked, 2 indeterminate.
 void DDX_Check(CDataExchange& dx, int id, int& value);
 // The selected index of a combo box or list box, -1 for none.

@@ -44,7 +44,9 @@ bool CFileDialogPrompter::PromptFileName(platform::FileDialogRequest& request)
         filter = QtFilterOf(request.filter);
     QFileDialog dialog(OwnerWindowOf(request.owner), ToQString(request.title), ToQString(request.folder), filter);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(request.save          ? QFileDialog::AnyFile
+                       : request.multiSelect ? QFileDialog::ExistingFiles
+                                             : QFileDialog::ExistingFile);
     if (request.extension.size() > 1)
         dialog.setDefaultSuffix(ToQString(request.extension.substr(1)));
     if (!request.fileName.empty())
@@ -52,6 +54,9 @@ bool CFileDialogPrompter::PromptFileName(platform::FileDialogRequest& request)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     request.fileName = FromQString(dialog.selectedFiles().front());
+    request.fileNames.clear();
+    for (const QString& file : dialog.selectedFiles())
+        request.fileNames.push_back(FromQString(file));
     return true;
 }
 }

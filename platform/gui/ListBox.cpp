@@ -66,6 +66,53 @@ int CListBox::CompareItem(const std::wstring& a, const std::wstring& b) const
     return ToQString(a).compare(ToQString(b), Qt::CaseInsensitive);
 }
 
+void CListBox::SetStyle(uint32_t style)
+{
+    m_style = style;
+    setSelectionMode((style & LBS_EXTENDEDSEL)   ? QAbstractItemView::ExtendedSelection
+                     : (style & LBS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
+                                                 : QAbstractItemView::SingleSelection);
+}
+
+int CListBox::InsertString(int index, const std::wstring& text)
+{
+    if (index < 0 || index > count())
+        index = count();
+    insertItem(index, ToQString(text));
+    return index;
+}
+
+int CListBox::DeleteString(int index)
+{
+    if (index < 0 || index >= count())
+        return LB_ERR;
+    delete takeItem(index);
+    return count();
+}
+
+bool CListBox::GetSel(int index) const
+{
+    const QListWidgetItem* entry = item(index);
+    return entry && entry->isSelected();
+}
+
+int CListBox::SetSel(int index, bool select)
+{
+    QListWidgetItem* entry = item(index);
+    if (!entry)
+        return LB_ERR;
+    entry->setSelected(select);
+    return 0;
+}
+
+int CListBox::GetSelCount() const { return static_cast<int>(selectedItems().size()); }
+
+void CListBox::SetCaretIndex(int index)
+{
+    if (index >= 0 && index < count())
+        selectionModel()->setCurrentIndex(model()->index(index, 0), QItemSelectionModel::NoUpdate);
+}
+
 int CListBox::AddString(const std::wstring& text)
 {
     int index = count();

@@ -36,8 +36,9 @@ public:
     explicit CListBox(QWidget* parent = nullptr);
     ~CListBox() override;
 
-    // The LBS_ styles the list was made with.
-    void SetStyle(uint32_t style) { m_style = style; }
+    // The LBS_ styles the list was made with; LBS_MULTIPLESEL and
+    // LBS_EXTENDEDSEL let several items be selected.
+    void SetStyle(uint32_t style);
     uint32_t GetStyle() const { return m_style; }
 
     // The new item's index (its sorted place with LBS_SORT).
@@ -54,6 +55,20 @@ public:
     intptr_t GetItemData(int index) const;
     // LB_ERR for an index out of range.
     int SetItemData(int index, intptr_t data);
+
+    // Inserts before index (appends for -1 or past the end); answers the
+    // new item's index.
+    int InsertString(int index, const std::wstring& text);
+    // Answers the items left, LB_ERR for an index out of range.
+    int DeleteString(int index);
+    // Selection of single items (for lists with several selected items).
+    bool GetSel(int index) const;
+    int SetSel(int index, bool select);
+    int GetSelCount() const;
+    // The item with the focus rectangle, -1 for none.
+    int GetCaretIndex() const { return currentRow(); }
+    // Moves the focus without changing the selection.
+    void SetCaretIndex(int index);
 
     // The selected item, LB_ERR for none.
     int GetCurSel() const;

@@ -5,6 +5,7 @@
 // answers by itself. Code on every layer asks through PromptFileName below.
 
 #include <string>
+#include <vector>
 
 namespace platform
 {
@@ -28,6 +29,10 @@ struct FileDialogRequest
     std::wstring folder;
     // The window the dialog belongs to (a window of the GUI layer), or null.
     void* owner = nullptr;
+    // Opening only: several files may be chosen; fileNames then receives
+    // them all (fileName the first).
+    bool multiSelect = false;
+    std::vector<std::wstring> fileNames;
 };
 
 class IFileDialog

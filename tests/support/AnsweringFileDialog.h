@@ -1,7 +1,8 @@
 #pragma once
 // The file chooser of the tests: installed as the process-wide one while it
 // lives, it records every request and answers with the next queued name (an
-// empty name, or none left, cancels).
+// empty name, or none left, cancels). Where several files may be chosen, an
+// answer names them separated by line feeds.
 
 #include <deque>
 #include <string>
@@ -30,6 +31,19 @@ public:
         }
         request.fileName = answers.front();
         answers.pop_front();
+        request.fileNames.clear();
+        if (request.multiSelect)
+        {
+            for (size_t begin = 0; begin <= request.fileName.size();)
+            {
+                size_t end = request.fileName.find(L'\n', begin);
+                if (end == std::wstring::npos)
+                    end = request.fileName.size();
+                request.fileNames.push_back(request.fileName.substr(begin, end - begin));
+                begin = end + 1;
+            }
+            request.fileName = request.fileNames.front();
+        }
         return true;
     }
 
