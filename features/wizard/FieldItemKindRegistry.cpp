@@ -6,7 +6,7 @@ namespace nsWorkbookWiz
 {
 namespace
 {
-bool HasText(const std::wstring& text, const wchar_t* part)
+bool HasOptionName(const std::wstring& text, const wchar_t* part)
 {
     return text.find(part) != std::wstring::npos;
 }
@@ -29,8 +29,8 @@ CPersistantInterestFieldItem::CPersistantInterestFieldItem(const CPersistableDet
             m_excludeOwn = 1;
         else if (text != L"None")
         {
-            m_mergeOwnWithTradable = HasText(text, L"MergeOwnPricesWithTradable") ? 1 : 0;
-            m_partialOwnColouring = HasText(text, L"PartialOwnPriceColouring") ? 1 : 0;
+            m_mergeOwnWithTradable = HasOptionName(text, L"MergeOwnPricesWithTradable") ? 1 : 0;
+            m_partialOwnColouring = HasOptionName(text, L"PartialOwnPriceColouring") ? 1 : 0;
         }
     }
 }

@@ -8,8 +8,12 @@ CPersistantField::CPersistantField(const CPersistableDetails& details)
 {
     LoadFromDetails(details,
                     {
-                        {L"<Header>", [this](const CPersistableDetails& d) { m_header = std::make_unique<CPersistantFieldHeader>(d); }},
-                        {L"<FieldItem>", [this](const CPersistableDetails& d) { m_item = std::make_unique<CPersistantFieldItem>(d); }},
+                        {L"<Header>",
+                         [this](const CPersistableDetails& d) {
+                             m_header = std::make_unique<CPersistantFieldHeader>(d);
+                         }},
+                        {L"<FieldItem>",
+                         [this](const CPersistableDetails& d) { m_item = std::make_unique<CPersistantFieldItem>(d); }},
                     });
 }
 

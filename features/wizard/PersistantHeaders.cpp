@@ -18,7 +18,8 @@ CPersistantHeaders::CPersistantHeaders(const CPersistableDetails& details)
 {
     LoadFromDetails(details,
                     {
-                        {L"<SequencesAcross>", [this](const CPersistableDetails& d) { ReplaceByFirstField(m_across, d); }},
+                        {L"<SequencesAcross>",
+                         [this](const CPersistableDetails& d) { ReplaceByFirstField(m_across, d); }},
                         {L"<SequencesDown>", [this](const CPersistableDetails& d) { ReplaceByFirstField(m_down, d); }},
                     });
 }

@@ -7,7 +7,7 @@ namespace nsWorkbookWiz
 {
 namespace
 {
-template <typename T> std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& part)
+template <typename T> std::unique_ptr<T> CopyStylePart(const std::unique_ptr<T>& part)
 {
     return part ? std::make_unique<T>(*part) : nullptr;
 }
@@ -30,20 +30,24 @@ CPersistantStyle::CPersistantStyle(const CPersistableDetails& details, bool name
 {
     LoadFromDetails(details,
                     {
-                        {L"<Font>", [this](const CPersistableDetails& d) { m_font = std::make_unique<CPersistantFont>(d); }},
+                        {L"<Font>",
+                         [this](const CPersistableDetails& d) { m_font = std::make_unique<CPersistantFont>(d); }},
                         {L"<Alignment>",
-                         [this](const CPersistableDetails& d) { m_alignment = std::make_unique<CPersistantAlignment>(d); }},
+                         [this](const CPersistableDetails& d) {
+                             m_alignment = std::make_unique<CPersistantAlignment>(d);
+                         }},
                         {L"<Border>", [this](const CPersistableDetails& d) { m_borders.emplace_back(d, false); }},
-                        {L"<Brush>", [this](const CPersistableDetails& d) { m_brush = std::make_unique<CPersistantBrush>(d); }},
+                        {L"<Brush>",
+                         [this](const CPersistableDetails& d) { m_brush = std::make_unique<CPersistantBrush>(d); }},
                     });
 }
 
 CPersistantStyle::CPersistantStyle(const CPersistantStyle& other)
-    : CPersistantItem(other), m_id(other.m_id), m_font(CopyOf(other.m_font)), m_alignment(CopyOf(other.m_alignment)),
-      m_brush(CopyOf(other.m_brush)), m_borders(other.m_borders), m_backColour(other.m_backColour),
-      m_textColour(other.m_textColour), m_backTransparent(other.m_backTransparent),
-      m_textTransparent(other.m_textTransparent), m_frameGiven(other.m_frameGiven), m_frame(other.m_frame),
-      m_named(other.m_named)
+    : CPersistantItem(other), m_id(other.m_id), m_font(CopyStylePart(other.m_font)),
+      m_alignment(CopyStylePart(other.m_alignment)), m_brush(CopyStylePart(other.m_brush)),
+      m_borders(other.m_borders), m_backColour(other.m_backColour), m_textColour(other.m_textColour),
+      m_backTransparent(other.m_backTransparent), m_textTransparent(other.m_textTransparent),
+      m_frameGiven(other.m_frameGiven), m_frame(other.m_frame), m_named(other.m_named)
 {
 }
 

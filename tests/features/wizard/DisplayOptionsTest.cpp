@@ -13,7 +13,7 @@ using testsupport::Bytes;
 
 namespace
 {
-template <typename T> std::string Stored(T& options)
+template <typename T> std::string StoredOptionBytes(T& options)
 {
     platform::MemoryStream stream;
     platform::Archive archive(stream, platform::Archive::Mode::store);
@@ -21,7 +21,7 @@ template <typename T> std::string Stored(T& options)
     return std::string(stream.Bytes().begin(), stream.Bytes().end());
 }
 
-template <typename T> void ReadInto(T& options, const std::string& bytes)
+template <typename T> void ReadOptionBytes(T& options, const std::string& bytes)
 {
     platform::MemoryStream stream(bytes.data(), bytes.size());
     platform::Archive archive(stream, platform::Archive::Mode::load);
@@ -29,12 +29,12 @@ template <typename T> void ReadInto(T& options, const std::string& bytes)
 }
 
 // The tag's bytes: its length and its characters.
-std::string Tag(const std::string& tag)
+std::string OptionTagBytes(const std::string& tag)
 {
     return static_cast<char>(tag.size()) + tag;
 }
 
-bool IsBadSchema(const std::function<void()>& read)
+bool IsBadSchemaRead(const std::function<void()>& read)
 {
     try
     {
@@ -56,12 +56,13 @@ TEST(DisplayOptions, GridRecord)
     EXPECT_THROW(grid.SetOption(3, true), std::out_of_range);
     grid.SetOption(CGrid::kGridLines, true);
     grid.SetOption(CGrid::kColumnHeaders, true);
-    const std::string bytes = Tag("PSWGrid") + Bytes({1, 0, 0, 0, 3, 0, 0, 0, 1, 0, 1, 17, 0, 0, 0, 65, 0, 0, 0,
-                                                      100, 0, 0, 0});
-    EXPECT_EQ(Stored(grid), bytes);
+    const std::string bytes =
+        OptionTagBytes("PSWGrid") + Bytes({1, 0, 0, 0, 3, 0, 0, 0, 1, 0, 1, 17, 0, 0, 0, 65, 0, 0, 0, 100, 0, 0, 0});
+    EXPECT_EQ(StoredOptionBytes(grid), bytes);
 
     CGrid read;
-    ReadInto(read, Tag("PSWGrid") + Bytes({1, 0, 0, 0, 2, 0, 0, 0, 0, 1, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0}));
+    ReadOptionBytes(read, OptionTagBytes("PSWGrid") +
+                              Bytes({1, 0, 0, 0, 2, 0, 0, 0, 0, 1, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0}));
     EXPECT_FALSE(read.TestOption(CGrid::kGridLines));
     EXPECT_TRUE(read.TestOption(CGrid::kRowHeaders));
     EXPECT_FALSE(read.TestOption(CGrid::kColumnHeaders));
@@ -69,12 +70,14 @@ TEST(DisplayOptions, GridRecord)
 
     // Four stored bits, another tag, another version.
     CGrid refused;
-    EXPECT_TRUE(IsBadSchema([&] {
-        ReadInto(refused, Tag("PSWGrid") + Bytes({1, 0, 0, 0, 4, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                  0, 0}));
+    EXPECT_TRUE(IsBadSchemaRead([&] {
+        ReadOptionBytes(refused, OptionTagBytes("PSWGrid") +
+                                     Bytes({1, 0, 0, 0, 4, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     }));
-    EXPECT_TRUE(IsBadSchema([&] { ReadInto(refused, Tag("PSWGrix") + bytes.substr(8)); }));
-    EXPECT_TRUE(IsBadSchema([&] { ReadInto(refused, Tag("PSWGrid") + Bytes({2, 0, 0, 0}) + bytes.substr(12)); }));
+    EXPECT_TRUE(IsBadSchemaRead([&] { ReadOptionBytes(refused, OptionTagBytes("PSWGrix") + bytes.substr(8)); }));
+    EXPECT_TRUE(IsBadSchemaRead([&] {
+        ReadOptionBytes(refused, OptionTagBytes("PSWGrid") + Bytes({2, 0, 0, 0}) + bytes.substr(12));
+    }));
     EXPECT_FALSE(refused.TestOption(CGrid::kGridLines));
 }
 
@@ -85,17 +88,18 @@ TEST(DisplayOptions, CollapseMacrosRecord)
     EXPECT_EQ(macros.GetPictureId(), -1);
     macros.SetUsePicture(false);
     macros.SetPictureId(7);
-    const std::string bytes = Tag("PSWCollapseMacros") + Bytes({1, 0, 0, 0, 0xFF, 0xFE, 0xFF, 0, 1, 0, 7, 0, 0, 0});
-    EXPECT_EQ(Stored(macros), bytes);
+    const std::string bytes =
+        OptionTagBytes("PSWCollapseMacros") + Bytes({1, 0, 0, 0, 0xFF, 0xFE, 0xFF, 0, 1, 0, 7, 0, 0, 0});
+    EXPECT_EQ(StoredOptionBytes(macros), bytes);
     CCollapseMacros read;
-    ReadInto(read, bytes);
+    ReadOptionBytes(read, bytes);
     EXPECT_FALSE(read.GetUsePicture());
     EXPECT_EQ(read.GetPictureId(), 7);
     read.ResetPictureId();
     EXPECT_EQ(read.GetPictureId(), CCollapseMacros::kNoPicture);
     // A record cut short leaves the options as they were.
     CCollapseMacros cut;
-    EXPECT_THROW(ReadInto(cut, bytes.substr(0, bytes.size() - 2)), platform::ArchiveError);
+    EXPECT_THROW(ReadOptionBytes(cut, bytes.substr(0, bytes.size() - 2)), platform::ArchiveError);
     EXPECT_EQ(cut.GetPictureId(), -1);
 }
 
@@ -113,20 +117,21 @@ TEST(DisplayOptions, PriceSheetLayoutRecordAndAssignment)
     EXPECT_EQ(layout.GetEffectiveAttributeCount(), 0u);
     layout.SetSheetName(L"Ab");
     layout.SetAllAttributes(true);
-    const std::string bytes = Tag("PSWSheetLayout") + Bytes({1, 0, 0, 0, 0xFF, 0xFE, 0xFF, 2, 'A', 0, 'b', 0, 0xFF,
-                                                             0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0});
-    EXPECT_EQ(Stored(layout), bytes);
+    const std::string bytes =
+        OptionTagBytes("PSWSheetLayout") +
+        Bytes({1, 0, 0, 0, 0xFF, 0xFE, 0xFF, 2, 'A', 0, 'b', 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0});
+    EXPECT_EQ(StoredOptionBytes(layout), bytes);
 
     // The all-attributes flag is neither stored nor assigned.
     CPriceSheetLayout fresh;
-    ReadInto(fresh, bytes);
+    ReadOptionBytes(fresh, bytes);
     EXPECT_EQ(fresh.GetSheetName(), L"Ab");
     EXPECT_EQ(fresh.GetOrientation(), 0);
     EXPECT_TRUE(fresh.IsAllAttributeCount());
     EXPECT_FALSE(fresh.GetAllAttributes());
     CPriceSheetLayout existing;
     existing.SetAllAttributes(true);
-    ReadInto(existing, bytes);
+    ReadOptionBytes(existing, bytes);
     EXPECT_TRUE(existing.GetAllAttributes());
     CPriceSheetLayout target;
     target = layout;

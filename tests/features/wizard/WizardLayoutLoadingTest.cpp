@@ -134,8 +134,9 @@ TEST(BuiltInLayouts, BothResourcesReadWhole)
     ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
     FieldItemKindRegistry::Instance().RegisterWizardKinds();
 
-    CPersistableDataManager manager(std::make_unique<CWorkbookWizFileReader>(CWorkbookWizFileReader::kWizardLayoutResource),
-                                    CPersistableDataManager::kNeither);
+    CPersistableDataManager manager(
+        std::make_unique<CWorkbookWizFileReader>(CWorkbookWizFileReader::kWizardLayoutResource),
+        CPersistableDataManager::kNeither);
     ASSERT_TRUE(manager.Load());
     CWizardLayout layout(nullptr, nullptr);
     layout.Load(manager);
@@ -173,8 +174,9 @@ TEST(BuiltInLayouts, BothResourcesReadWhole)
     for (const wchar_t* id : {L"Thin", L"Block"})
         EXPECT_TRUE(settings.FindBorderStyle(id) && settings.FindBorderStyle(id)->IsValid());
 
-    CPersistableDataManager split(std::make_unique<CWorkbookWizFileReader>(CWorkbookWizFileReader::kSplitSheetFieldsResource),
-                                  CPersistableDataManager::kNeither);
+    CPersistableDataManager split(
+        std::make_unique<CWorkbookWizFileReader>(CWorkbookWizFileReader::kSplitSheetFieldsResource),
+        CPersistableDataManager::kNeither);
     ASSERT_TRUE(split.Load());
     const CPersistantFieldList fields(*split.GetSection(0));
     EXPECT_EQ(fields.GetDescriptions(), (std::vector<std::wstring>{L"Period", L"Bid", L"Ask"}));
