@@ -3,6 +3,9 @@
 #include "app/shell/WorkbookArchive.h"
 #include "features/wizard/DisplayOptionRecords.h"
 #include "platform/framework/Archive.h"
+#include "platform/gridmodel/GXGridCore.h"
+#include "platform/gridmodel/GXGridParam.h"
+#include "platform/gridmodel/GXProperties.h"
 
 namespace nsWorkbookWiz::nsDisplayOptions
 {
@@ -35,5 +38,15 @@ void CGrid::Serialize(platform::Archive& archive)
         archive >> value;
     m_options = options;
     m_values = values;
+}
+
+void CGrid::ApplyGridOptions(gridmodel::CGXGridCore& grid) const
+{
+    grid.HideRows(0, 0, !m_options.test(kColumnHeaders));
+    grid.HideCols(0, 0, !m_options.test(kRowHeaders));
+    gridmodel::CGXProperties& properties = grid.GetParam()->GetProperties();
+    properties.SetSwitch(gridmodel::CGXProperties::displayHorzLines, m_options.test(kGridLines));
+    properties.SetSwitch(gridmodel::CGXProperties::displayVertLines, m_options.test(kGridLines));
+    grid.Redraw(gridmodel::kUpdateNow);
 }
 }

@@ -12,6 +12,10 @@ namespace platform
 {
 class Archive;
 }
+namespace gridmodel
+{
+class CGXGridCore;
+}
 
 namespace nsWorkbookWiz::nsDisplayOptions
 {
@@ -35,6 +39,10 @@ public:
     void SetOption(size_t bit, bool on) { m_options.set(bit, on); }
     bool TestOption(size_t bit) const { return m_options.test(bit); }
     int32_t GetValue(size_t index) const { return m_values.at(index); }
+    // Hides the column-header row (row 0) unless bit 2 is set and the
+    // row-header column (column 0) unless bit 1 is set, and draws the
+    // horizontal and vertical grid lines as bit 0 says.
+    void ApplyGridOptions(gridmodel::CGXGridCore& grid) const;
 
     // The record "PSWGrid" version 1: the bit count (3), a bool a bit from
     // bit 0, then the three numbers. A stored count above 3 is refused with

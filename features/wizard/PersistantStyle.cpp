@@ -1,5 +1,7 @@
 #include "features/wizard/PersistantStyle.h"
 
+#include "features/wizard/SheetSettings.h"
+#include "platform/gridmodel/GXStyle.h"
 #include "settings/PersistableDetails.h"
 #include "settings/PriceColourKey.h"
 
@@ -85,5 +87,61 @@ void CPersistantStyle::Load(const CPersistableDetails& details)
         m_frameGiven = true;
         m_frame = frame == L"Raised" ? 1 : frame == L"Inset" ? 2 : 0;
     }
+}
+
+void CPersistantStyle::Apply(gridmodel::CGXStyle& style, const CSheetSettings* settings) const
+{
+    if (!m_named && !m_id.empty() && settings)
+        if (const CPersistantStyle* base = settings->FindStyle(m_id))
+            base->Apply(style, settings);
+
+    for (const CPersistantBorder& border : m_borders)
+    {
+        if (border.IsNamed())
+            continue;
+        const CPersistantBorder* pen = &border;
+        if (!border.GetId().empty())
+        {
+            const CPersistantBorder* named = settings ? settings->FindBorderStyle(border.GetId()) : nullptr;
+            pen = named && named->IsValid() ? named : nullptr;
+        }
+        if (!pen || pen->GetPenStyle() == CPersistantBorder::kPenUnset)
+            continue;
+        const auto side = static_cast<gridmodel::GXBorderType>(border.GetSide());
+        if (pen->GetPenStyle() == CPersistantBorder::kPenNone)
+            style.SetIncludeBorders(side, false);
+        else
+            style.SetBorders(side, gridmodel::CGXPen(static_cast<gridmodel::CGXPen::Style>(pen->GetPenStyle()),
+                                                     pen->GetPenWidth(), pen->GetPenColour()));
+    }
+
+    if (m_font)
+    {
+        gridmodel::CGXFont font;
+        font.SetFaceName(m_font->GetTypeface())
+            .SetSize(m_font->GetSize())
+            .SetWeight(m_font->IsBold() ? 700 : 400)
+            .SetItalic(m_font->IsItalic())
+            .SetUnderline(m_font->IsUnderline());
+        style.SetFont(font);
+    }
+    if (m_alignment)
+    {
+        if (m_alignment->GetHorizontal() != CPersistantAlignment::kUnset)
+            style.SetHorizontalAlignment(static_cast<gridmodel::GXHorizontalAlignment>(m_alignment->GetHorizontal()));
+        if (m_alignment->GetVertical() != CPersistantAlignment::kUnset)
+            style.SetVerticalAlignment(static_cast<gridmodel::GXVerticalAlignment>(m_alignment->GetVertical()));
+    }
+    if (m_brush)
+        style.SetInterior(gridmodel::CGXBrush(static_cast<gridmodel::CGXBrush::Kind>(m_brush->GetStyle()),
+                                              m_brush->GetHatch(), m_brush->GetColour(), m_brush->GetBackColour()));
+    if (m_textColour != kNoColour)
+        style.SetTextColour(m_textColour);
+    style.SetIncludeTextColour(!m_textTransparent);
+    if (m_backColour != kNoColour)
+        style.SetInterior(m_backColour);
+    style.SetIncludeInterior(!m_backTransparent);
+    if (m_frameGiven)
+        style.SetDraw3dFrame(static_cast<gridmodel::GX3dFrame>(m_frame));
 }
 }

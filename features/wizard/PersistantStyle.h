@@ -17,8 +17,15 @@
 #include "features/wizard/PersistantFont.h"
 #include "features/wizard/PersistantItem.h"
 
+namespace gridmodel
+{
+class CGXStyle;
+}
+
 namespace nsWorkbookWiz
 {
+class CSheetSettings;
+
 class CPersistantStyle : public CPersistantItem
 {
 public:
@@ -32,6 +39,14 @@ public:
 
     std::wstring GetPersistName() const override { return L"<Style>"; }
     void Load(const CPersistableDetails& details) override;
+
+    // Lays this style over a cell style of the grid: the named style of its
+    // Id first (an unnamed style only, when the tables are given), then its
+    // borders (an Id takes the named border style's pen), font, alignment,
+    // brush, text colour, background colour and frame. A transparent text or
+    // background colour takes the cell style's own out, so that it inherits;
+    // an absent one pins the colour the cell style had.
+    void Apply(gridmodel::CGXStyle& style, const CSheetSettings* settings) const;
 
     const std::wstring& GetId() const noexcept { return m_id; }
     bool IsNamed() const noexcept { return m_named; }

@@ -52,4 +52,10 @@ const CPersistantStyle* CSheetSettings::FindStyle(const std::wstring& id) const
     const auto found = m_styles.find(id);
     return found == m_styles.end() ? nullptr : &found->second;
 }
+
+void CSheetSettings::ApplyInvalidCombinationStyle(gridmodel::CGXStyle& style) const
+{
+    if (m_invalidCombination)
+        m_invalidCombination->Apply(style, this);
+}
 }

@@ -14,6 +14,11 @@
 #include "features/wizard/PersistantStyle.h"
 #include "platform/text/Text.h"
 
+namespace gridmodel
+{
+class CGXStyle;
+}
+
 namespace nsWorkbookWiz
 {
 class CPriceSheetWizard;
@@ -32,6 +37,9 @@ public:
     // The named entries of that Id, or null.
     const CPersistantBorder* FindBorderStyle(const std::wstring& id) const;
     const CPersistantStyle* FindStyle(const std::wstring& id) const;
+    // Lays the invalid-combination style over the cell style, when there is
+    // one.
+    void ApplyInvalidCombinationStyle(gridmodel::CGXStyle& style) const;
     const CPersistantHeaders* GetRowHeaders() const noexcept { return m_rowHeaders.get(); }
     const CPersistantStyle* GetInvalidCombinationStyle() const noexcept { return m_invalidCombination.get(); }
     CPriceSheetWizard* GetWizard() const noexcept { return m_wizard; }

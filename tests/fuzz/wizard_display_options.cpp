@@ -1,9 +1,10 @@
 // The price sheet wizard's display option records ("PSWGrid",
-// "PSWCollapseMacros", "PSWSheetLayout") over arbitrary bytes; the first byte
+// "PSWCollapseMacros", "PSWSheetLayout", "PSWGridStyle") over arbitrary bytes; the first byte
 // picks the record. A record either reads or fails with the archive's error,
 // and what reads writes and reads back to the same bytes.
 #include "features/wizard/CollapseMacros.h"
 #include "features/wizard/Grid.h"
+#include "features/wizard/GridStyle.h"
 #include "features/wizard/PriceSheetLayout.h"
 #include "platform/framework/Archive.h"
 
@@ -49,11 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using namespace nsWorkbookWiz::nsDisplayOptions;
     if (size == 0)
         return 0;
-    switch (data[0] % 3)
+    switch (data[0] % 4)
     {
     case 0: RoundTripOptions<CGrid>(data + 1, size - 1); break;
     case 1: RoundTripOptions<CCollapseMacros>(data + 1, size - 1); break;
-    default: RoundTripOptions<CPriceSheetLayout>(data + 1, size - 1); break;
+    case 2: RoundTripOptions<CPriceSheetLayout>(data + 1, size - 1); break;
+    default: RoundTripOptions<CGridStyle>(data + 1, size - 1); break;
     }
     return 0;
 }
