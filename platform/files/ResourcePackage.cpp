@@ -154,7 +154,7 @@ public:
              std::map<uint32_t, std::vector<AcceleratorResource>>& accelerators,
              std::map<uint32_t, DialogResource>& dialogs, std::map<uint32_t, ToolbarResource>& toolbars,
              std::map<uint32_t, ImageResource>& bitmaps, std::map<uint32_t, ImageResource>& icons,
-             std::wstring& error)
+             std::map<uint32_t, std::vector<uint8_t>>& xml, std::wstring& error)
     {
         std::vector<Token> t;
         bool haveVersion = false;
@@ -220,6 +220,13 @@ public:
                 if (t.size() != 2 || !ReadImage(image))
                     return Fail(error, L"malformed image");
                 fresh = (head == "BITMAP" ? bitmaps : icons).emplace(id, std::move(image)).second;
+            }
+            else if (head == "XML")
+            {
+                std::vector<uint8_t> bytes;
+                if (t.size() != 2 || !ReadTextLines(bytes))
+                    return Fail(error, L"malformed XML");
+                fresh = xml.emplace(id, std::move(bytes)).second;
             }
             else
                 return Fail(error, L"unknown kind of resource");
@@ -381,6 +388,25 @@ private:
         return false;
     }
 
+    // Quoted lines up to END, as UTF-16LE text with CR LF after each line.
+    bool ReadTextLines(std::vector<uint8_t>& bytes)
+    {
+        std::vector<Token> t;
+        std::string text;
+        while (m_reader.Next(t, m_error))
+        {
+            if (IsWord(t[0], "END") && t.size() == 1)
+            {
+                bytes.assign(text.begin(), text.end());
+                return true;
+            }
+            if (t.size() != 1 || !t[0].quoted)
+                return false;
+            AppendUtf16LE(text, Wide(t[0]) + L"\r\n");
+        }
+        return false;
+    }
+
     CLineReader m_reader;
     std::wstring m_error;
 };
@@ -399,7 +425,7 @@ bool CResourcePackage::Parse(const std::string& utf8, std::wstring& error)
     CResourcePackage fresh;
     CParser parser(utf8);
     if (!parser.Run(fresh.m_productVersion, fresh.m_strings, fresh.m_menus, fresh.m_accelerators, fresh.m_dialogs,
-                    fresh.m_toolbars, fresh.m_bitmaps, fresh.m_icons, error))
+                    fresh.m_toolbars, fresh.m_bitmaps, fresh.m_icons, fresh.m_xml, error))
         return false;
     *this = std::move(fresh);
     return true;
@@ -465,6 +491,7 @@ const DialogResource* CResourcePackage::FindDialog(uint32_t id) const { return F
 const ToolbarResource* CResourcePackage::FindToolbar(uint32_t id) const { return FindIn(m_toolbars, id); }
 const ImageResource* CResourcePackage::FindBitmap(uint32_t id) const { return FindIn(m_bitmaps, id); }
 const ImageResource* CResourcePackage::FindIcon(uint32_t id) const { return FindIn(m_icons, id); }
+const std::vector<uint8_t>* CResourcePackage::FindXml(uint32_t id) const { return FindIn(m_xml, id); }
 
 void SetResourcePackage(std::shared_ptr<const CResourcePackage> package)
 {

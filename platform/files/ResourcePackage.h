@@ -16,6 +16,8 @@
 //       CONTROL id CLASS "text" x y cx cy [style words]  ... END
 //   TOOLBAR id cx cy   ... BUTTON command ["theme icon name"] / SEPARATOR ... END
 //   BITMAP id / ICON id ... "XPM line" ... END
+//   XML id             ... "line" ... END   (a text document, kept as UTF-16LE
+//                      lines ending in CR LF, the form its readers take)
 
 #include <cstdint>
 #include <map>
@@ -105,6 +107,8 @@ public:
     const std::map<uint32_t, ToolbarResource>& GetToolbars() const { return m_toolbars; }
     const ImageResource* FindBitmap(uint32_t id) const;
     const ImageResource* FindIcon(uint32_t id) const;
+    // The bytes of the resource of type "XML" with the id, or null.
+    const std::vector<uint8_t>* FindXml(uint32_t id) const;
 
 private:
     std::wstring m_productVersion;
@@ -115,6 +119,7 @@ private:
     std::map<uint32_t, ToolbarResource> m_toolbars;
     std::map<uint32_t, ImageResource> m_bitmaps;
     std::map<uint32_t, ImageResource> m_icons;
+    std::map<uint32_t, std::vector<uint8_t>> m_xml;
 };
 
 // The package resources are loaded from; null until one is set.

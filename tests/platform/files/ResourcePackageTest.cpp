@@ -40,6 +40,10 @@ BITMAP 5
   ". c #FF0000"
   "."
 END
+XML 212
+  "<?xml?>"
+  "  <Value Name=\"a\"/>"
+END
 )";
 
 TEST(ResourcePackageTest, ReadsEveryKindOfResource)
@@ -81,6 +85,11 @@ TEST(ResourcePackageTest, ReadsEveryKindOfResource)
     ASSERT_NE(package.FindBitmap(5), nullptr);
     EXPECT_EQ(package.FindBitmap(5)->xpm.size(), 3u);
     EXPECT_EQ(package.FindIcon(5), nullptr);
+    // Text documents are UTF-16LE lines, each ending in CR LF.
+    ASSERT_NE(package.FindXml(212), nullptr);
+    EXPECT_EQ(std::string(package.FindXml(212)->begin(), package.FindXml(212)->end()),
+              platform::ToUtf16LE(L"<?xml?>\r\n  <Value Name=\"a\"/>\r\n"));
+    EXPECT_EQ(package.FindXml(5), nullptr);
 }
 
 TEST(ResourcePackageTest, MalformedPackagesAreRefusedWholeWithTheLine)
@@ -101,6 +110,7 @@ TEST(ResourcePackageTest, MalformedPackagesAreRefusedWholeWithTheLine)
         {"ProductVersion \"1\"\nTOOLBAR 1 16 15\n BUTTON 2 document-open\nEND\n", "TOOLBAR"},
         {"ProductVersion \"1\"\nSTRING 1 \"bad \\q escape\"\n", "escape"},
         {"ProductVersion \"1\"\nWIDGET 1\n", "unknown kind"},
+        {"ProductVersion \"1\"\nXML 1\n line\nEND\n", "XML"},
     };
     for (const Case& c : cases)
     {
