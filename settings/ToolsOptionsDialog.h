@@ -52,7 +52,7 @@ class CToolsOptionsDialog : public gui::CPropertySheet,
 {
 public:
     static constexpr const wchar_t* kCaption = L"Options";
-    static constexpr uint32_t kChatPageTemplate = 141;
+    static constexpr uint32_t kChatPageTemplate = 150;
     static constexpr uint32_t kDealConfirmPageTemplate = 142;
     static constexpr uint32_t kCountdownPageTemplate = 143;
 

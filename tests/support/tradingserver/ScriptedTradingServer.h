@@ -198,6 +198,14 @@ public:
     // The same for a package kind.
     void ScriptPackageAlways(CorePackageTypes::PackageKey key, ScriptedAnswer answer);
 
+    // Answers worked out from the request itself (a chat peer's rooms, users
+    // and messages): asked, on the connection's thread, for every request
+    // that has no queued answer, before the standing answers; nothing from it
+    // leaves the request to them. It runs under the server's lock and must not
+    // call the server.
+    using Responder = std::function<std::optional<ScriptedAnswer>(const CorePackageTypes::CPackage& request)>;
+    void SetResponder(Responder responder);
+
     // Sends the package to every logged-in connection as a pushed package,
     // its header word the next push sequence number.
     void Push(const CorePackageTypes::CPackagePtr& package);
@@ -237,6 +245,7 @@ private:
     std::map<std::wstring, ScriptedAnswer> m_standingAnswers;
     std::map<CorePackageTypes::PackageKey, std::deque<ScriptedAnswer>> m_packageAnswers;
     std::map<CorePackageTypes::PackageKey, ScriptedAnswer> m_standingPackageAnswers;
+    Responder m_responder;
     std::vector<ReceivedPackage> m_received;
     std::vector<boost::intrusive_ptr<CConnectionRecord>> m_loginRequests;
     std::vector<std::pair<std::wstring, int32_t>> m_commands;
