@@ -5,6 +5,7 @@
 
 #include "app/accounts/AccountUserInterface.h"
 #include "features/chat/ChatCollection.h"
+#include "features/chat/ChatRoomDlg.h"
 #include "features/chat/ChatEnvironment.h"
 #include "features/chat/ChatRoomWindow.h"
 #include "features/chat/ChatSession.h"
@@ -151,9 +152,11 @@ public:
         m_journal.push_back("change password");
         return changePasswordAnswer;
     }
-    nsChat::IChatRoomWindow* MakeRoomWindow(nsChat::CChatRoomDlgMgr& manager, nsChat::CChatSettings&,
+    nsChat::IChatRoomWindow* MakeRoomWindow(nsChat::CChatRoomDlgMgr& manager, nsChat::CChatSettings& settings,
                                             const CChat2RecordSearch& search, const CChatRoomRecord& room) override
     {
+        if (realWindows)
+            return new nsChat::CChatRoomDlg(nullptr, manager, settings, search, room);
         auto* made = new FakeRoomWindow(manager, search, room, m_journal);
         made->hasWindow = false;
         return made;
@@ -161,6 +164,8 @@ public:
 
     int sounds = 0;
     int soundChecks = 0;
+    // Real room windows over these settings instead of the fakes.
+    bool realWindows = false;
     bool changePasswordAnswer = false;
 
 private:
