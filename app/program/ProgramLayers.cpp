@@ -4,6 +4,7 @@
 #include "app/shell/CountdownWarningMsgDlg.h"
 #include "app/shell/ModuleExtensions.h"
 #include "app/accounts/ZentryAccountDialogs.h"
+#include "features/chat/ChatModule.h"
 #include "features/instruments/InstrumentSourcesModule.h"
 #include "session/OrdoSession.h"
 
@@ -21,4 +22,5 @@ void InstallProgramLayers()
         return dialog.DoModal() == gui::IDOK;
     };
     CInstrumentSourcesModule::Install();
+    nsChat::CChatModule::Install(parts);
 }

@@ -16,30 +16,31 @@ CChatCollection::CChatCollection(IChatEnvironment& environment, CToolsOptionsMan
 
 CChatCollection::~CChatCollection() = default;
 
+CChatSettings& CChatCollection::JoinedSettings(CToolsOptionsManager& options)
+{
+    auto* joined = dynamic_cast<CChatSettings*>(options.GetJoinedSettings(CToolsOptionsManager::ChatSettings));
+    if (joined)
+        return *joined;
+    try
+    {
+        options.JoinSettings(CToolsOptionsManager::ChatSettings, std::make_unique<CChatSettings>());
+    }
+    catch (const CChatSettings::XConversion&)
+    {
+        // The stored record was unreadable and is dropped: the defaults join
+        // instead.
+        options.JoinSettings(CToolsOptionsManager::ChatSettings, std::make_unique<CChatSettings>());
+    }
+    return dynamic_cast<CChatSettings&>(*options.GetJoinedSettings(CToolsOptionsManager::ChatSettings));
+}
+
 CChatSettings& CChatCollection::GetSettings()
 {
     if (m_settings)
         return *m_settings;
     if (m_options)
-    {
-        auto* joined = dynamic_cast<CChatSettings*>(m_options->GetJoinedSettings(CToolsOptionsManager::ChatSettings));
-        if (!joined)
-        {
-            try
-            {
-                m_options->JoinSettings(CToolsOptionsManager::ChatSettings, std::make_unique<CChatSettings>());
-            }
-            catch (const CChatSettings::XConversion&)
-            {
-                // The stored record was unreadable and is dropped: the
-                // defaults join instead.
-                m_options->JoinSettings(CToolsOptionsManager::ChatSettings, std::make_unique<CChatSettings>());
-            }
-            joined = dynamic_cast<CChatSettings*>(m_options->GetJoinedSettings(CToolsOptionsManager::ChatSettings));
-        }
-        m_settings = joined;
-    }
-    if (!m_settings)
+        m_settings = &JoinedSettings(*m_options);
+    else
     {
         m_ownSettings = std::make_unique<CChatSettings>();
         m_settings = m_ownSettings.get();

@@ -56,6 +56,9 @@ public:
     }
 
     CChatSettings& GetSettings();
+    // The chat settings of the options, joined to them when they have none
+    // (an unreadable stored record gives way to the defaults).
+    static CChatSettings& JoinedSettings(CToolsOptionsManager& options);
     IChatEnvironment& GetEnvironment() noexcept { return m_environment; }
     CToolsOptionsManager* GetOptions() const noexcept { return m_options; }
 

@@ -4,6 +4,7 @@
 
 #include "tests/features/chat/ChatFixture.h"
 
+#include "features/chat/ChatOptionPropertyPage.h"
 #include "features/chat/ChatRoomPropertiesDlg.h"
 #include "features/chat/ChatRoomSelectDlg.h"
 #include "features/chat/MsgDetailDlg.h"
@@ -13,7 +14,10 @@
 #include "tests/support/gui/FakeShellOpener.h"
 #include "tests/support/gui/GuiTest.h"
 
+#include "platform/gui/PropertySheet.h"
+
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTextBrowser>
 
@@ -309,6 +313,40 @@ TEST(ChatMessageDetail, ListsEveryAttributeAndOpensOnlyConfirmedWebAddresses)
     EXPECT_EQ(opener.opened, std::vector<std::wstring>{L"https://example.com/a?b=1"});
     detail->DestroyWindow();
     testsupport::ProcessEvents();
+}
+}
+}
+
+namespace chattest
+{
+namespace
+{
+TEST(ChatOptionsPage, ShowsTheSettingsAndWritesThemOnlyWhenChanged)
+{
+    testsupport::CGuiApplication application;
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    nsChat::CChatSettings settings;
+    settings.SetRestoreWindowOnNewMsg(true);
+    nsChat::CChatOptionPropertyPage page(settings);
+    gui::CPropertySheet sheet(L"Options", nullptr);
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create());
+    sheet.show();
+    testsupport::ProcessEvents();
+    EXPECT_EQ(gui::IsDlgButtonChecked(&page, nsChat::CChatOptionPropertyPage::kFlash), 1);
+    EXPECT_EQ(gui::IsDlgButtonChecked(&page, nsChat::CChatOptionPropertyPage::kRestore), 1);
+    EXPECT_EQ(qobject_cast<QLabel*>(page.GetDlgItem(nsChat::CChatOptionPropertyPage::kSample))->text(), "Arial");
+    EXPECT_FALSE(testsupport::GrabToPng(sheet, "chat_options_page").empty());
+    page.Commit();
+    EXPECT_EQ(settings.GetTextColour(), 0u);
+    page.GetTextCombo().SelectColourAndNotify(0x0000FF);
+    gui::CheckDlgButton(&page, nsChat::CChatOptionPropertyPage::kFlash, 0);
+    EXPECT_TRUE(page.IsModified());
+    page.Commit();
+    EXPECT_EQ(settings.GetTextColour(), 0x0000FFu);
+    EXPECT_FALSE(settings.GetFlashOnNewMsg());
+    EXPECT_TRUE(settings.GetRestoreWindowOnNewMsg());
+    sheet.hide();
 }
 }
 }
