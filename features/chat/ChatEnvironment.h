@@ -16,6 +16,10 @@ namespace Accounts
 {
 class IWaitWindow;
 }
+namespace Zentry::ServerConnection
+{
+class COrdoSession;
+}
 
 namespace nsChat
 {
@@ -41,6 +45,9 @@ public:
     // The modal change-password dialog for the session's own server; true on
     // OK.
     virtual bool RunChangePassword(CChatSession& session, void* owner) = 0;
+    // The trading session of the lowest id, whose logo heads the room
+    // windows; null when there is none.
+    virtual Zentry::ServerConnection::COrdoSession* GetFirstTradingSession() = 0;
     // A room window object (no window yet), owned by the manager's list.
     virtual IChatRoomWindow* MakeRoomWindow(CChatRoomDlgMgr& manager, CChatSettings& settings,
                                             const CChat2RecordSearch& search, const CChatRoomRecord& room) = 0;

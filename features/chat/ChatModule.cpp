@@ -9,6 +9,7 @@
 #include "features/chat/ChatRoomDlg.h"
 #include "features/chat/ChatSession.h"
 #include "session/ClientPasswordChange.h"
+#include "session/OrdoCollection.h"
 #include "session/ServerSessionAccount.h"
 #include "settings/ConfigurationFolder.h"
 #include "settings/SoundOptionPropertyPage.h"
@@ -67,6 +68,14 @@ public:
         CChatPasswordChange change(session);
         CChangePasswordDlg dialog(static_cast<QWidget*>(owner), change, std::wstring(), true);
         return dialog.DoModal() == gui::IDOK;
+    }
+    Zentry::ServerConnection::COrdoSession* GetFirstTradingSession() override
+    {
+        const auto& sessions = CModuleServices::Instance().GetSessionCollection().GetSessions();
+        for (const auto& [id, session] : sessions)
+            if (session)
+                return session;
+        return nullptr;
     }
     IChatRoomWindow* MakeRoomWindow(CChatRoomDlgMgr& manager, CChatSettings& settings,
                                     const CChat2RecordSearch& search, const CChatRoomRecord& room) override

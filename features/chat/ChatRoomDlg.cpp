@@ -7,7 +7,9 @@
 #include "features/chat/ChatSettings.h"
 #include "foundation/BitBucket.h"
 #include "packages/ChatRoomFlags.h"
+#include "platform/gui/DocView.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/WinApp.h"
 #include "platform/gui/Resources.h"
 #include "platform/windowing/Prompter.h"
 #include "settings/PersistableDetails.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStandardItemModel>
 
@@ -51,6 +54,7 @@ enum : uint32_t
     kChatProperties = 32806,
     kChatOnTop = 32809,
     kChatReply = 32982,
+    kChatRoomsOfMainWindow = 32981,
 };
 }
 
@@ -119,6 +123,7 @@ bool CChatRoomDlg::OnInitDialog()
     SubclassDlgItem(kListId, m_list);
     SubclassDlgItem(kTreeId, m_tree);
     setWindowIcon(gui::LoadIconResource(266));
+    m_manager.SetHeaderPicture(this, kPictureId, m_header);
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
         workspace->RestoreWindowPosition(*this, std::wstring());
     if (QWidget* place = GetDlgItem(kFilterPlaceId))
@@ -146,6 +151,15 @@ bool CChatRoomDlg::OnInitDialog()
     QObject::connect(&m_list, &QAbstractItemView::doubleClicked, this, [this] { ShowDetails(); });
     m_list.setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(&m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { OnListMenu(at); });
+    // The tree's pictures: all users, a company, a user.
+    if (m_treeImages.Create(16, 16, 0, 3, 0))
+        for (uint32_t bitmap : {143u, 142u, 144u})
+        {
+            gui::CBitmap picture;
+            picture.Attach(gui::LoadBitmapResource(bitmap).toImage());
+            m_treeImages.Add(picture, 0xFF00FF);
+        }
+    m_tree.SetImageList(&m_treeImages, gui::TVSIL_NORMAL);
     m_tree.ModifyStyle(0, gui::TVS_CHECKBOXES);
     m_tree.SetStyleFlags(1);
     QObject::connect(&m_tree, &gui::CTreeCtrl::Notify, this, [this](const gui::NMHDR*) {
@@ -655,6 +669,20 @@ void CChatRoomDlg::OnCommandId(uint32_t id)
     case kChatDetails: ShowDetails(); break;
     case kChatProperties: ShowProperties(); break;
     case kChatReply: Reply(); break;
+    case kChatRooms:
+        // The main window's own command, run once this menu has gone.
+        if (gui::CWinApp* application = gui::CWinApp::Get())
+            if (auto* frame = dynamic_cast<gui::CFrameWnd*>(application->GetMainWnd()))
+            {
+                QPointer<gui::CFrameWnd> target(frame);
+                QMetaObject::invokeMethod(
+                    frame, [target] {
+                        if (target)
+                            target->RouteCommand(kChatRoomsOfMainWindow);
+                    },
+                    Qt::QueuedConnection);
+            }
+        break;
     case kChatOnTop:
         m_alwaysOnTop = !m_alwaysOnTop;
         setWindowFlag(Qt::WindowStaysOnTopHint, m_alwaysOnTop);

@@ -16,6 +16,7 @@
 #include "features/chat/SingleAttributeFilter.h"
 #include "features/chat/UserReg.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/ImageList.h"
 #include "platform/gui/WidgetWindowAccess.h"
 #include "settings/PersistableWindow.h"
 #include "ui/lists/KXListCtrl.h"
@@ -144,6 +145,8 @@ private:
     std::deque<CChatMessage*> m_arrivals;
     CUserReg m_users;
     CSystemTime m_fromDate;
+    gui::CBitmap m_header;
+    gui::CImageList m_treeImages;
     bool m_alwaysOnTop = false;
     CChatRoomDlgMgr& m_manager;
     CChatSettings& m_settings;

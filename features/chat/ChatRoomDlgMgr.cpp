@@ -5,6 +5,7 @@
 #include "features/chat/ChatRoomWindow.h"
 #include "features/chat/ChatSession.h"
 #include "features/chat/ChatSettings.h"
+#include "app/shell/SessionWindows.h"
 #include "session/ServerSessionAccount.h"
 
 #include <algorithm>
@@ -244,6 +245,12 @@ std::wstring CChatRoomDlgMgr::GetConnectionCaption() const
 {
     return std::wstring(IsConnected() ? L"[Connected - " : L"[Disconnected - ") + m_session.GetAccount().GetName() +
            L"]";
+}
+
+void CChatRoomDlgMgr::SetHeaderPicture(QWidget* window, int controlId, gui::CBitmap& picture)
+{
+    if (const Zentry::ServerConnection::COrdoSession* trading = m_session.GetEnvironment().GetFirstTradingSession())
+        DrawServerLogo(*trading, window, controlId, picture);
 }
 
 void CChatRoomDlgMgr::Schedule(int32_t messageId, CChatCallbackKind kind, uint32_t delayMs)

@@ -17,6 +17,12 @@
 #include <list>
 #include <string>
 
+class QWidget;
+namespace gui
+{
+class CBitmap;
+}
+
 namespace nsChat
 {
 class CChatMessage;
@@ -54,6 +60,10 @@ public:
     IChatRoomWindow* FindHiddenWindow(int32_t roomId) const;
     bool RemoveWindow(IChatRoomWindow& window);
     std::wstring GetConnectionCaption() const;
+    // The logo of the first trading session (the program's own when it sent
+    // none) on the window's picture control; nothing without a trading
+    // session.
+    void SetHeaderPicture(QWidget* window, int controlId, gui::CBitmap& picture);
     void OnChatCallback(const CChatCallbackAction& callback);
     void HighlightByAge(CChatMessage& message);
     // Hands the callback to the delayed action manager; a refused one is

@@ -152,6 +152,7 @@ public:
         m_journal.push_back("change password");
         return changePasswordAnswer;
     }
+    Zentry::ServerConnection::COrdoSession* GetFirstTradingSession() override { return nullptr; }
     nsChat::IChatRoomWindow* MakeRoomWindow(nsChat::CChatRoomDlgMgr& manager, nsChat::CChatSettings& settings,
                                             const CChat2RecordSearch& search, const CChatRoomRecord& room) override
     {
@@ -260,22 +261,22 @@ protected:
 
     // The core, the chat session and its connection; the logon is left to
     // the progress the connection reports.
-    void Connect()
+    void Connect(uint16_t port = 0)
     {
         MakeCore();
         session = std::make_unique<nsChat::CChatSession>(account, *core);
         Zentry::ServerConnection::CServerSession::CServerDetails details;
         details.host = L"127.0.0.1";
-        details.port = server.Port();
+        details.port = port ? port : server.Port();
         details.connectionType = 8;
         std::wstring message;
         ASSERT_TRUE(session->Connect(L"Chat", details, false, nullptr, message));
     }
 
     // Connects and dispatches until the logon ran.
-    void ConnectAndLogOn()
+    void ConnectAndLogOn(uint16_t port = 0)
     {
-        Connect();
+        Connect(port);
         ASSERT_TRUE(DispatchUntil([this] { return Heard("wait destroyed"); }));
     }
 
