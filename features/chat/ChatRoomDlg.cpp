@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -154,11 +155,7 @@ bool CChatRoomDlg::OnInitDialog()
     // The tree's pictures: all users, a company, a user.
     if (m_treeImages.Create(16, 16, 0, 3, 0))
         for (uint32_t bitmap : {143u, 142u, 144u})
-        {
-            gui::CBitmap picture;
-            picture.Attach(gui::LoadBitmapResource(bitmap).toImage());
-            m_treeImages.Add(picture, 0xFF00FF);
-        }
+            m_treeImages.Add(QIcon(gui::LoadBitmapResource(bitmap)));
     m_tree.SetImageList(&m_treeImages, gui::TVSIL_NORMAL);
     m_tree.ModifyStyle(0, gui::TVS_CHECKBOXES);
     m_tree.SetStyleFlags(1);
