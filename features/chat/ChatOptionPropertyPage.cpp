@@ -5,8 +5,6 @@
 #include "ui/controls/LogFontQt.h"
 #include "ui/lists/KXListCtrl.h"
 
-#include <QFontDialog>
-#include <QFontInfo>
 
 namespace nsChat
 {
@@ -31,12 +29,7 @@ bool CChatOptionPropertyPage::OnInitDialog()
 void CChatOptionPropertyPage::ApplySampleFont(const platform::LOGFONTW& font)
 {
     m_sampleFont = font;
-    if (QWidget* sample = GetDlgItem(kSample))
-    {
-        gui::SetWindowTextOf(sample, font.lfFaceName);
-        sample->setFont(QFontFromLogFont(font));
-        sample->update();
-    }
+    ShowFontSample(GetDlgItem(kSample), font);
 }
 
 void CChatOptionPropertyPage::Changed()
@@ -47,17 +40,10 @@ void CChatOptionPropertyPage::Changed()
 
 void CChatOptionPropertyPage::ChooseFont()
 {
-    QFontDialog dialog(this);
-    dialog.setOption(QFontDialog::DontUseNativeDialog, true);
-    if (m_sampleFont)
-    {
-        QFont initial = QFontFromLogFont(*m_sampleFont);
-        initial.setFamily(QFontInfo(initial).family());
-        dialog.setCurrentFont(initial);
-    }
-    if (dialog.exec() != QDialog::Accepted)
+    platform::LOGFONTW chosen;
+    if (!ChooseFontRecord(this, m_sampleFont ? &*m_sampleFont : nullptr, chosen))
         return;
-    ApplySampleFont(LogFontFromQFont(dialog.selectedFont()));
+    ApplySampleFont(chosen);
     Changed();
 }
 

@@ -18,6 +18,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "tests/support/WaitFor.h"
+
 #include <csignal>
 
 using namespace connectiontest;
@@ -154,17 +156,7 @@ TEST_F(ConnectionLayer, TheProgramServesAScenario)
                             {"scripted_trading_server", (folder / "market.scenario").string()}, output[1], 2),
               0);
     ::close(output[1]);
-    std::string line;
-    pollfd readable{output[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && ::poll(&readable, 1, 20000) > 0)
-    {
-        char chunk[256];
-        const ssize_t n = ::read(output[0], chunk, sizeof chunk);
-        if (n <= 0)
-            break;
-        line.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(output[0]);
+    const std::string line = testsupport::ReadFirstLine(output[0]);
     const std::string prefix = "Scripted trading server listening on 127.0.0.1:";
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
     const auto port = static_cast<uint16_t>(std::stoi(line.substr(prefix.size())));

@@ -18,6 +18,7 @@
 #include "session/ClientCore.h"
 #include "tests/session/SessionFakes.h"
 #include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/WaitFor.h"
 #include "tests/support/tradingserver/ScriptedChatPeer.h"
 #include "tests/support/tradingserver/ScriptedTradingServer.h"
 
@@ -282,16 +283,7 @@ protected:
 
     bool DispatchUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10))
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        for (;;)
-        {
-            core->ProcessArrivedPackages();
-            if (condition())
-                return true;
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        return testsupport::PumpUntil([this] { core->ProcessArrivedPackages(); }, condition, limit);
     }
 
     // Moves the fake clock on and runs the callbacks that fell due.

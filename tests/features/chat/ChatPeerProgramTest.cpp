@@ -6,9 +6,9 @@
 
 #include "platform/system/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 #include "tests/support/tradingserver/ServerScenario.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 namespace chattest
@@ -72,17 +72,7 @@ protected:
                             output[1], 2) != 0)
             return 0;
         ::close(output[1]);
-        std::string line;
-        pollfd readable{output[0], POLLIN, 0};
-        while (line.find('\n') == std::string::npos && ::poll(&readable, 1, 20000) > 0)
-        {
-            char chunk[256];
-            const ssize_t n = ::read(output[0], chunk, sizeof chunk);
-            if (n <= 0)
-                break;
-            line.append(chunk, static_cast<size_t>(n));
-        }
-        ::close(output[0]);
+        const std::string line = testsupport::ReadFirstLine(output[0]);
         m_banner = line;
         const std::string prefix = "Scripted chat peer listening on 127.0.0.1:";
         if (line.rfind(prefix, 0) != 0)
