@@ -1,8 +1,5 @@
 #include "settings/AppearancePropertyPage.h"
 
-#include <QFontDialog>
-#include <QFontInfo>
-
 #include "platform/gui/QtText.h"
 #include "settings/AppearanceSettings.h"
 #include "ui/lists/KXListCtrl.h"
@@ -37,12 +34,7 @@ bool CAppearancePropertyPage::OnInitDialog()
 void CAppearancePropertyPage::ApplySampleFont(const platform::LOGFONTW& font)
 {
     m_sampleFont = font;
-    if (QWidget* sample = GetDlgItem(kSample))
-    {
-        gui::SetWindowTextOf(sample, font.lfFaceName);
-        sample->setFont(QFontFromLogFont(font));
-        sample->update();
-    }
+    ShowFontSample(GetDlgItem(kSample), font);
 }
 
 void CAppearancePropertyPage::EnableColour(CColourCombo& combo, int button, bool enable)
@@ -59,20 +51,10 @@ void CAppearancePropertyPage::Changed()
 
 void CAppearancePropertyPage::ChooseFont()
 {
-    QFontDialog dialog(this);
-    dialog.setOption(QFontDialog::DontUseNativeDialog, true);
-    dialog.setOption(QFontDialog::ScalableFonts, true);
-    if (m_sampleFont)
-    {
-        // The dialog lists the installed families: a face name that the font
-        // configuration maps to another starts on the family it maps to.
-        QFont initial = QFontFromLogFont(*m_sampleFont);
-        initial.setFamily(QFontInfo(initial).family());
-        dialog.setCurrentFont(initial);
-    }
-    if (dialog.exec() != QDialog::Accepted)
+    platform::LOGFONTW chosen;
+    if (!ChooseFontRecord(this, m_sampleFont ? &*m_sampleFont : nullptr, chosen))
         return;
-    ApplySampleFont(LogFontFromQFont(dialog.selectedFont()));
+    ApplySampleFont(chosen);
     Changed();
 }
 

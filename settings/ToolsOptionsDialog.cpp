@@ -56,6 +56,20 @@ public:
     void Apply() override { m_page.ApplyOco(); }
 };
 
+namespace
+{
+CToolsOptionsDialog::ChatPageFactory& ChatPageMaker()
+{
+    static CToolsOptionsDialog::ChatPageFactory factory;
+    return factory;
+}
+}
+
+void CToolsOptionsDialog::SetChatPageFactory(ChatPageFactory factory)
+{
+    ChatPageMaker() = std::move(factory);
+}
+
 CToolsOptionsDialog::CToolsOptionsDialog(CToolsOptionsManager& options, QWidget* parent, bool countdownOnly,
                                          const CEnvironment& environment)
     : gui::CPropertySheet(kCaption, parent), m_options(options)
@@ -67,7 +81,10 @@ CToolsOptionsDialog::CToolsOptionsDialog(CToolsOptionsManager& options, QWidget*
     m_connections = std::make_unique<CConnectionsPropertyPage>(general);
     m_priceColour = std::make_unique<CPriceColourPropertyPage>(options.GetPriceColourSettings());
     m_appearance = std::make_unique<CAppearancePropertyPage>(options.GetAppearanceSettings());
-    m_chat = std::make_unique<COptionPropertyPage>(kChatPageTemplate);
+    if (const ChatPageFactory& makeChatPage = ChatPageMaker())
+        m_chat = makeChatPage(options);
+    if (!m_chat)
+        m_chat = std::make_unique<COptionPropertyPage>(kChatPageTemplate);
     m_dealConfirm = std::make_unique<COptionPropertyPage>(kDealConfirmPageTemplate);
     m_sounds = std::make_unique<Zentry::Sounds::CSoundOptionPropertyPage>(Zentry::Sounds::GetSoundSettings());
     m_countdown = std::make_unique<COptionPropertyPage>(kCountdownPageTemplate);

@@ -11,6 +11,7 @@
 // drops the others already waiting.
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -52,11 +53,15 @@ class CToolsOptionsDialog : public gui::CPropertySheet,
 {
 public:
     static constexpr const wchar_t* kCaption = L"Options";
-    static constexpr uint32_t kChatPageTemplate = 141;
+    static constexpr uint32_t kChatPageTemplate = 150;
     static constexpr uint32_t kDealConfirmPageTemplate = 142;
     static constexpr uint32_t kCountdownPageTemplate = 143;
 
     using CEnvironment = CToolsOptionsEnvironment;
+    // The chat page comes with the chat: its maker is installed by that layer
+    // (empty: an empty page of the template).
+    using ChatPageFactory = std::function<std::unique_ptr<COptionPropertyPage>(CToolsOptionsManager&)>;
+    static void SetChatPageFactory(ChatPageFactory factory);
 
     // A view of one group of the general page for the container's apply.
     class DialogFacade

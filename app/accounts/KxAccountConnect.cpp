@@ -153,7 +153,8 @@ bool CKxAccount::Connect(void* parent, bool autoConnect)
                         {
                             m_chatAccount = std::make_unique<CChatAccount>(
                                 key, m_name, m_loginSettings.RememberedLogins(), m_keyDirectory,
-                                m_chatEndpoint.reconnectInterval, m_loginSettings.IsUnauthenticatedServerAllowed());
+                                m_chatEndpoint.reconnectInterval, m_loginSettings.IsUnauthenticatedServerAllowed(),
+                                [this] { Disconnect(); });
                             if (services.makeChatSession)
                                 m_chatSession = services.makeChatSession(*m_chatAccount);
                             else if (services.core)

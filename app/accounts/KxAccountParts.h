@@ -6,6 +6,8 @@
 #include "session/ClientConnectionMgr.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 
+#include <functional>
+
 namespace QuintrelServers
 {
 // The users and companies of the session's trading database.
@@ -23,9 +25,9 @@ class CKxAccount::CChatAccount : public Zentry::ServerConnection::IServerSession
 {
 public:
     CChatAccount(int32_t id, std::wstring name, const CPasswordHashSet& logins, const CKeyDirectory& keys,
-                 int32_t reconnectSeconds, bool allowUnauthenticated)
+                 int32_t reconnectSeconds, bool allowUnauthenticated, std::function<void()> disconnect = {})
         : m_id(id), m_name(std::move(name)), m_logins(logins), m_keys(keys), m_reconnectSeconds(reconnectSeconds),
-          m_allowUnauthenticated(allowUnauthenticated)
+          m_allowUnauthenticated(allowUnauthenticated), m_disconnect(std::move(disconnect))
     {
     }
     int32_t GetId() const override { return m_id; }
@@ -53,7 +55,14 @@ public:
         manager.SetPasswordHash(connector, m_logins);
     }
     int32_t GetReconnectIntervalSeconds() const override { return m_reconnectSeconds; }
-    void Disconnect() override {}
+    // A chat logon that failed disconnects the whole account, which
+    // destroys this object: the call is taken out of it first.
+    void Disconnect() override
+    {
+        const std::function<void()> disconnect = m_disconnect;
+        if (disconnect)
+            disconnect();
+    }
     void CompanyInFocusChanged(const CUserId&) override {}
 
 private:
@@ -63,6 +72,7 @@ private:
     CKeyDirectory m_keys;
     int32_t m_reconnectSeconds;
     bool m_allowUnauthenticated;
+    std::function<void()> m_disconnect;
 };
 
 }

@@ -4,6 +4,7 @@
 #include "app/shell/CountdownWarningMsgDlg.h"
 #include "app/shell/ModuleExtensions.h"
 #include "app/accounts/ZentryAccountDialogs.h"
+#include "features/chat/ChatModule.h"
 #include "features/instruments/InstrumentSourcesModule.h"
 #include "features/macros/MacrosModule.h"
 #include "session/OrdoSession.h"
@@ -25,4 +26,5 @@ void InstallProgramLayers()
     CTradingModule::Install();
     CInstrumentSourcesModule::Install();
     CMacrosModule::Install();
+    nsChat::CChatModule::Install(parts);
 }

@@ -38,7 +38,10 @@ class IAccountUserInterface;
 namespace Zentry::ServerConnection
 {
 class COrdoSession;
+class CServerSession;
+class IServerSessionAccount;
 }
+class CClientCore;
 
 class IModuleExtension
 {
@@ -93,6 +96,11 @@ struct CModuleParts
 {
     // The chat session registry over the package store.
     std::function<std::unique_ptr<nsChat::IChatCollection>(CClientPackageStorage&)> makeChatCollection;
+    // An account's chat session on the client core (its registry the one
+    // above); without it the account's chat side is a plain server session.
+    std::function<std::unique_ptr<Zentry::ServerConnection::CServerSession>(
+        Zentry::ServerConnection::IServerSessionAccount&, CClientCore&)>
+        makeChatSession;
     // The accounts' dialogs and windows.
     Accounts::IAccountUserInterface* accountUserInterface = nullptr;
     // A session's deal caches, summaries and market-events cache; without

@@ -254,6 +254,10 @@ bool CZentryModule::Start(void* ownerWindowHandle, CWebPagePopupLauncher::CFacto
                                                                   *m_userInterface});
         };
     }
+    if (Parts().makeChatSession)
+        services.makeChatSession = [this](Zentry::ServerConnection::IServerSessionAccount& chatAccount) {
+            return Parts().makeChatSession(chatAccount, *m_clientCore);
+        };
     m_registrar.Register(std::make_unique<QuintrelServers::CKxAccountType>(std::move(services)));
 
     CallExtensions(IModuleExtension::MacroStepKinds);

@@ -29,6 +29,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "tests/support/WaitFor.h"
+
 #include <csignal>
 #include <filesystem>
 
@@ -184,16 +186,10 @@ uint16_t StartProgram(platform::ChildProcess& program, const std::filesystem::pa
     const int started =
         program.Start(SCRIPTED_TRADING_SERVER_PATH, {"scripted_trading_server", scenario.string()}, output[1], 2);
     ::close(output[1]);
-    pollfd readable{output[0], POLLIN, 0};
-    while (started == 0 && line.find('\n') == std::string::npos && ::poll(&readable, 1, 20000) > 0)
-    {
-        char chunk[256];
-        const ssize_t n = ::read(output[0], chunk, sizeof chunk);
-        if (n <= 0)
-            break;
-        line.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(output[0]);
+    if (started == 0)
+        line = testsupport::ReadFirstLine(output[0]);
+    else
+        ::close(output[0]);
     const std::string prefix = "Scripted trading server listening on 127.0.0.1:";
     if (line.rfind(prefix, 0) != 0)
         return 0;

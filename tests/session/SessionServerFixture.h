@@ -16,6 +16,7 @@
 #include "tests/session/ConnectionLayerFixture.h"
 #include "tests/session/SessionFakes.h"
 #include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/WaitFor.h"
 #include "tests/support/tradingserver/ScriptedTradingServer.h"
 
 #include <gtest/gtest.h>
@@ -148,16 +149,7 @@ protected:
     // Runs the window thread's share until the condition holds.
     bool DispatchUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10))
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        for (;;)
-        {
-            core->ProcessArrivedPackages();
-            if (condition())
-                return true;
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        return testsupport::PumpUntil([this] { core->ProcessArrivedPackages(); }, condition, limit);
     }
 
     bool Heard(const std::string& entry) const

@@ -5,6 +5,11 @@
 #include <cstdlib>
 
 #include "platform/gui/QtText.h"
+#include "platform/gui/Dialog.h"
+
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QWidget>
 
 namespace
 {
@@ -57,4 +62,32 @@ platform::LOGFONTW LogFontFromQFont(const QFont& font)
     logFont.lfPitchAndFamily = static_cast<uint8_t>(family | (font.fixedPitch() ? kFixedPitch : 0));
     platform::SetFaceName(logFont, font.family().toStdWString().c_str());
     return logFont;
+}
+
+void ShowFontSample(QWidget* sample, const platform::LOGFONTW& font)
+{
+    if (!sample)
+        return;
+    gui::SetWindowTextOf(sample, font.lfFaceName);
+    sample->setFont(QFontFromLogFont(font));
+    sample->update();
+}
+
+bool ChooseFontRecord(QWidget* parent, const platform::LOGFONTW* start, platform::LOGFONTW& chosen)
+{
+    QFontDialog dialog(parent);
+    dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFontDialog::ScalableFonts, true);
+    if (start)
+    {
+        // The dialog lists the installed families: a face name that the font
+        // configuration maps to another starts on the family it maps to.
+        QFont initial = QFontFromLogFont(*start);
+        initial.setFamily(QFontInfo(initial).family());
+        dialog.setCurrentFont(initial);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    chosen = LogFontFromQFont(dialog.selectedFont());
+    return true;
 }

@@ -11,3 +11,11 @@
 
 QFont QFontFromLogFont(const platform::LOGFONTW& logFont);
 platform::LOGFONTW LogFontFromQFont(const QFont& font);
+
+class QWidget;
+
+// A font sample: the control shows the face name, drawn in the font.
+void ShowFontSample(QWidget* sample, const platform::LOGFONTW& font);
+// The font chooser over the parent, starting from the font given (when
+// there is one); true with the chosen font, false when cancelled.
+bool ChooseFontRecord(QWidget* parent, const platform::LOGFONTW* start, platform::LOGFONTW& chosen);

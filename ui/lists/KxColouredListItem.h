@@ -15,6 +15,8 @@ public:
 
     gui::COLORREF GetTextColour() const { return m_text; }
     gui::COLORREF GetBackgroundColour() const { return m_background; }
+    void SetTextColour(gui::COLORREF colour) { m_text = colour; }
+    void SetBackgroundColour(gui::COLORREF colour) { m_background = colour; }
 
 private:
     gui::COLORREF m_text = 0;

@@ -343,11 +343,16 @@ private:
                 m_server.m_commands.emplace_back(command->Command, command->IntegerArgs[0]);
                 auto& queue = m_server.m_commandAnswers[command->Command];
                 const auto standing = m_server.m_standingAnswers.find(command->Command);
+                std::optional<ScriptedAnswer> worked;
+                if (queue.empty() && m_server.m_responder)
+                    worked = m_server.m_responder(package);
                 if (!queue.empty())
                 {
                     answer = std::move(queue.front());
                     queue.pop_front();
                 }
+                else if (worked)
+                    answer = std::move(*worked);
                 else if (standing != m_server.m_standingAnswers.end())
                     answer = standing->second;
                 else
@@ -358,10 +363,18 @@ private:
             {
                 auto& queue = m_server.m_packageAnswers[package.GetKey()];
                 const auto standing = m_server.m_standingPackageAnswers.find(package.GetKey());
+                std::optional<ScriptedAnswer> worked;
+                if (queue.empty() && m_server.m_responder)
+                    worked = m_server.m_responder(package);
                 if (!queue.empty())
                 {
                     answer = std::move(queue.front());
                     queue.pop_front();
+                    scripted = true;
+                }
+                else if (worked)
+                {
+                    answer = std::move(*worked);
                     scripted = true;
                 }
                 else if (standing != m_server.m_standingPackageAnswers.end())

@@ -207,6 +207,14 @@ public:
     // Asked before the scripts; set before Start.
     void SetResponder(Responder responder);
 
+    // Answers worked out from the request itself (a chat peer's rooms, users
+    // and messages): asked, on the connection's thread, for every request
+    // that has no queued answer, before the standing answers; nothing from it
+    // leaves the request to them. It runs under the server's lock and must not
+    // call the server.
+    using Responder = std::function<std::optional<ScriptedAnswer>(const CorePackageTypes::CPackage& request)>;
+    void SetResponder(Responder responder);
+
     // Sends the package to every logged-in connection as a pushed package,
     // its header word the next push sequence number.
     void Push(const CorePackageTypes::CPackagePtr& package);

@@ -185,6 +185,22 @@ bool ParseEventAction(const std::vector<std::string>& words, ScenarioEventAction
 }
 
 constexpr const char* kEventStatuses[] = {"enabled", "disabled", "expired", "template"};
+
+bool KnowsChatRoom(const ServerScenario& scenario, int32_t id)
+{
+    for (const ScenarioChatRoom& room : scenario.rooms)
+        if (room.id == id)
+            return true;
+    return false;
+}
+
+bool KnowsChatUser(const ServerScenario& scenario, int32_t id)
+{
+    for (const ScenarioChatUser& user : scenario.chatUsers)
+        if (user.id == id)
+            return true;
+    return false;
+}
 }
 
 bool ParseScenario(const std::string& text, ServerScenario& scenario, std::string& error)
@@ -357,6 +373,56 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
             if (!ParseTimeOfDay(words[5], deal))
                 return fail("the time is not HH:MM, HH:MM:SS or HH:MM:SS.mmm");
             scenario.deals.push_back(deal);
+        }
+        else if (key == "room" && count == 5)
+        {
+            ScenarioChatRoom room;
+            if (!ParseNumber<int32_t>(words[1], room.id, 0x7FFFFFFF) || room.id == 0)
+                return fail("the room id is not a number from 1 to 2147483647");
+            if (KnowsChatRoom(scenario, room.id))
+                return fail("the room is given twice");
+            room.name = Wide(words[2]);
+            room.description = Wide(words[3]);
+            if (!ParseNumber<uint32_t>(words[4], room.flags, 0xFFFFFFFF))
+                return fail("the room flags are not a 32-bit number");
+            scenario.rooms.push_back(std::move(room));
+        }
+        else if (key == "chatuser" && count >= 6)
+        {
+            ScenarioChatUser user;
+            if (!ParseNumber<int32_t>(words[1], user.id, 0x7FFFFFFF) || user.id == 0)
+                return fail("the user id is not a number from 1 to 2147483647");
+            if (KnowsChatUser(scenario, user.id))
+                return fail("the chat user is given twice");
+            user.name = Wide(words[2]);
+            if (!ParseNumber<int32_t>(words[3], user.companyId, 0x7FFFFFFF))
+                return fail("the company id is not a number");
+            user.company = Wide(words[4]);
+            if (!ParseNumber<uint8_t>(words[5], user.kind, 255))
+                return fail("the kind is not a number from 0 to 255");
+            for (size_t i = 6; i < count; ++i)
+            {
+                int32_t room = 0;
+                if (!ParseNumber<int32_t>(words[i], room, 0x7FFFFFFF) || !KnowsChatRoom(scenario, room))
+                    return fail("the user is in a room not given before it");
+                user.rooms.push_back(room);
+            }
+            scenario.chatUsers.push_back(std::move(user));
+        }
+        else if (key == "message" && (count == 5 || count == 6))
+        {
+            ScenarioChatMessage message;
+            if (!ParseNumber<int32_t>(words[1], message.id, 0x7FFFFFFF) || message.id == 0)
+                return fail("the message id is not a number from 1 to 2147483647");
+            if (!ParseNumber<int32_t>(words[2], message.room, 0x7FFFFFFF) || !KnowsChatRoom(scenario, message.room))
+                return fail("the message is in a room not given before it");
+            if (!ParseNumber<int32_t>(words[3], message.sender, 0x7FFFFFFF) ||
+                !KnowsChatUser(scenario, message.sender))
+                return fail("the message's sender is no chat user given before it");
+            message.text = Wide(words[4]);
+            if (count == 6 && !ParseNumber<uint32_t>(words[5], message.minutesAgo, 525600))
+                return fail("the age is not a number of minutes from 0 to 525600");
+            scenario.messages.push_back(std::move(message));
         }
         else
             return fail("\"" + key + "\" with " + std::to_string(count - 1) + " values is not a setting");

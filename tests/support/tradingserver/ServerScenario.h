@@ -45,6 +45,19 @@
 //                                     the initiator did (buy or sell), price,
 //                                     quantity, time (HH:MM, HH:MM:SS or
 //                                     HH:MM:SS.mmm)
+//
+// The scripted chat peer reads the same files, with these lines as well:
+//
+//   room 1 "Desk" "Rates desk" 0x20F  a chat room: id, name, description, flags
+//                                     (0x200 open on every screen, 0x400
+//                                     anonymous, 0x800 disabled); the user may
+//                                     enter messages in it
+//   chatuser 11 ann 100 "Alpha" 2 1   a chat user: id, name, company id and
+//                                     name, kind (1 broker, 2 trader, 5 system
+//                                     administrator), then the rooms it is in
+//   message 50 1 11 "Morning" 5       a message kept in a room: id, room,
+//                                     sender, text, minutes ago (0 when left
+//                                     out)
 
 #include <cstdint>
 #include <map>
@@ -127,6 +140,33 @@ struct ScenarioRight
     int32_t level = 1;
 };
 
+struct ScenarioChatRoom
+{
+    int32_t id = 0;
+    std::wstring name;
+    std::wstring description;
+    uint32_t flags = 0x0F;
+};
+
+struct ScenarioChatUser
+{
+    int32_t id = 0;
+    std::wstring name;
+    int32_t companyId = 0;
+    std::wstring company;
+    uint8_t kind = 2;
+    std::vector<int32_t> rooms;
+};
+
+struct ScenarioChatMessage
+{
+    int32_t id = 0;
+    int32_t room = 0;
+    int32_t sender = 0;
+    std::wstring text;
+    uint32_t minutesAgo = 0;
+};
+
 struct ServerScenario
 {
     uint16_t port = 0;
@@ -146,11 +186,15 @@ struct ServerScenario
     int32_t eventResult = 0;
     std::vector<ScenarioFiring> firings;
     std::vector<ScenarioDeal> deals;
+    std::vector<ScenarioChatRoom> rooms;
+    std::vector<ScenarioChatUser> chatUsers;
+    std::vector<ScenarioChatMessage> messages;
 };
 
 // False, with "line N: ..." in error, at the first line it cannot take; a
 // price, a deal or a target must name an instrument given before it, a
-// target, an action or a firing an event given before it; TLS needs a
-// certificate and a key.
+// target, an action or a firing an event given before it, a chat user's
+// rooms and a message's room rooms given before them, a message's sender a
+// chat user given before it; TLS needs a certificate and a key.
 bool ParseScenario(const std::string& text, ServerScenario& scenario, std::string& error);
 }

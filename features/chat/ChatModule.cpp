@@ -1,0 +1,109 @@
+#include "features/chat/ChatModule.h"
+
+#include "app/accounts/AccountUserInterface.h"
+#include "app/accounts/ChangePasswordDlg.h"
+#include "app/shell/ModuleExtensions.h"
+#include "app/shell/ModuleServices.h"
+#include "features/chat/ChatCollection.h"
+#include "features/chat/ChatOptionPropertyPage.h"
+#include "features/chat/ChatRoomDlg.h"
+#include "features/chat/ChatSession.h"
+#include "session/ClientPasswordChange.h"
+#include "session/OrdoCollection.h"
+#include "session/ServerSessionAccount.h"
+#include "settings/ConfigurationFolder.h"
+#include "settings/SoundOptionPropertyPage.h"
+#include "settings/SoundSettings.h"
+#include "settings/ToolsOptionsDialog.h"
+#include "settings/ToolsOptionsManager.h"
+
+#include <QApplication>
+
+namespace nsChat
+{
+namespace
+{
+constexpr uint32_t kChatWaitIcon = 128;
+constexpr uint32_t kChatWaitTemplate = 10115;
+
+// The password change of a chat connection: the new password goes into the
+// chat account's credentials.
+class CChatPasswordChange : public CLocalPasswordChange
+{
+public:
+    explicit CChatPasswordChange(CChatSession& session)
+        : CLocalPasswordChange(session.GetConnectionMgr(), session.GetConnectorId()), m_session(session)
+    {
+    }
+    void OnChanged(const std::wstring& newPassword) override
+    {
+        m_session.GetAccount().SetPassword(newPassword);
+        m_session.GetAccount().ApplyCredentials(m_session.GetConnectionMgr(), m_session.GetConnectorId());
+        m_session.ClearPasswordChangeDemanded();
+    }
+
+private:
+    CChatSession& m_session;
+};
+
+class CProgramChatEnvironment : public IChatEnvironment
+{
+public:
+    CDelayedActionMgr& GetDelayedActions() override { return *CModuleServices::Instance().delayedActions; }
+    void PlayNewMessageSound() override { PlaySoundEvent(SoundNewChatMessage); }
+    void EnsureNewMessageSound() override
+    {
+        Zentry::Sounds::CSoundSettings& sounds = Zentry::Sounds::GetSoundSettings();
+        if (!sounds.IsEventSet(SoundNewChatMessage))
+            sounds.SetEventSound(SoundNewChatMessage, GetSoundMediaFolder() + L"chimes.wav");
+    }
+    std::unique_ptr<Accounts::IWaitWindow> CreateWaitWindow(const std::wstring& message,
+                                                            const std::wstring& caption) override
+    {
+        Accounts::IAccountUserInterface* ui = GetModuleParts().accountUserInterface;
+        return ui ? ui->CreateWaitWindow(message, caption, kChatWaitIcon, kChatWaitTemplate, nullptr) : nullptr;
+    }
+    bool RunChangePassword(CChatSession& session, void* owner) override
+    {
+        CChatPasswordChange change(session);
+        CChangePasswordDlg dialog(static_cast<QWidget*>(owner), change, std::wstring(), true);
+        return dialog.DoModal() == gui::IDOK;
+    }
+    Zentry::ServerConnection::COrdoSession* GetFirstTradingSession() override
+    {
+        const auto& sessions = CModuleServices::Instance().GetSessionCollection().GetSessions();
+        for (const auto& [id, session] : sessions)
+            if (session)
+                return session;
+        return nullptr;
+    }
+    IChatRoomWindow* MakeRoomWindow(CChatRoomDlgMgr& manager, CChatSettings& settings,
+                                    const CChat2RecordSearch& search, const CChatRoomRecord& room) override
+    {
+        return new CChatRoomDlg(CModuleServices::Instance().windowMarshaller, manager, settings, search, room);
+    }
+};
+}
+
+IChatEnvironment& CChatModule::GetProgramEnvironment()
+{
+    static CProgramChatEnvironment environment;
+    return environment;
+}
+
+void CChatModule::Install(CModuleParts& parts)
+{
+    parts.makeChatCollection = [](CClientPackageStorage&) -> std::unique_ptr<IChatCollection> {
+        return std::make_unique<CChatCollection>(
+            GetProgramEnvironment(),
+            &CToolsOptionsManager::Instance(GetConfigurationFolder().c_str(), GetProgramDefaultsFolder().c_str()));
+    };
+    CToolsOptionsDialog::SetChatPageFactory([](CToolsOptionsManager& options) -> std::unique_ptr<COptionPropertyPage> {
+        return std::make_unique<CChatOptionPropertyPage>(CChatCollection::JoinedSettings(options));
+    });
+    parts.makeChatSession = [](Zentry::ServerConnection::IServerSessionAccount& account, CClientCore& core)
+        -> std::unique_ptr<Zentry::ServerConnection::CServerSession> {
+        return std::make_unique<CChatSession>(account, core);
+    };
+}
+}

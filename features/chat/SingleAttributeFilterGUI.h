@@ -1,0 +1,57 @@
+#pragma once
+// The editor of a single-attribute filter (nested dialog 256): the attribute
+// name and the value, each typed or chosen among those the window's messages
+// carry, the match kind, and a button that clears the attribute. Only the
+// attribute and the value are stored; the kind starts as Equals.
+
+#include "features/chat/ChatFilterGUI.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class QComboBox;
+
+namespace nsChat
+{
+class CSingleAttributeFilter;
+
+class CSingleAttributeFilterGUI : public CChatFilterGUI
+{
+public:
+    static constexpr uint32_t kTemplateId = 256;
+    static constexpr int kAttributeId = 1784;
+    static constexpr int kValueId = 1789;
+    static constexpr int kKindId = 1869;
+    static constexpr int kClearId = 1797;
+
+    explicit CSingleAttributeFilterGUI(CSingleAttributeFilter& filter);
+
+    std::wstring GetPersistName() const override { return L"SingleAttributeFilter"; }
+    void Load(const CPersistableDetails& details) override;
+    void Save(CPersistableDetails& details) override;
+    void AddMessageAttributes(const CChatMessage& message) override;
+
+    // The user's actions, as the controls report them.
+    void OnAttributeText(const std::wstring& text);
+    void OnValueText(const std::wstring& text);
+    void OnKindChosen();
+    void OnClear();
+
+    const std::vector<std::wstring>& GetKnownNames() const noexcept { return m_names; }
+    const std::vector<std::wstring>* GetKnownValues(const std::wstring& name) const;
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code) override;
+
+private:
+    QComboBox* Combo(int id) const;
+    void FillValues();
+
+    CSingleAttributeFilter& m_filter;
+    std::vector<std::wstring> m_names;
+    std::map<std::wstring, std::vector<std::wstring>> m_known;
+    bool m_filling = false;
+};
+}

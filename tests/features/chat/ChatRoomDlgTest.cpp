@@ -1,0 +1,352 @@
+// The room window against the scripted chat peer: sending, the entry's
+// history, arriving messages, pruning, closing, saved state; and the small
+// dialogs. Every window is grabbed to a PNG.
+
+#include "tests/features/chat/ChatFixture.h"
+
+#include "features/chat/ChatOptionPropertyPage.h"
+#include "features/chat/ChatRoomPropertiesDlg.h"
+#include "features/chat/ChatRoomSelectDlg.h"
+#include "features/chat/MsgDetailDlg.h"
+#include "foundation/BitBucket.h"
+#include "settings/PersistableDetails.h"
+#include "tests/support/AnsweringPrompter.h"
+#include "tests/support/gui/FakeShellOpener.h"
+#include "tests/support/gui/GuiTest.h"
+
+#include "platform/gui/PropertySheet.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextBrowser>
+
+namespace chattest
+{
+namespace
+{
+class RoomWindow : public ChatServer
+{
+protected:
+    RoomWindow()
+    {
+        EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        environment.realWindows = true;
+        peer.AddRoom(Room(1, L"Desk"));
+        peer.AddUser(User(11, L"Ann", 100, L"Alpha"), {1});
+        peer.AddUser(User(12, L"Bob", 200, L"Beta"), {1});
+        peer.AddMessage(Message(50, 1, 11, L"Morning all"));
+        peer.AddMessage(Message(51, 1, 12, L"Rates at 10\r\nsee the sheet"));
+    }
+    ~RoomWindow() override
+    {
+        session.reset();
+        testsupport::ProcessEvents();
+    }
+
+    nsChat::CChatRoomDlg& Open(const CChatRoomRecord& room = Room(1, L"Desk"))
+    {
+        ConnectAndLogOn();
+        EXPECT_TRUE(session->OpenRoom(room));
+        auto* window = dynamic_cast<nsChat::CChatRoomDlg*>(session->GetRoomManager().GetWindows().back());
+        EXPECT_NE(window, nullptr);
+        return *window;
+    }
+
+    static void Type(nsChat::CChatRoomDlg& window, const std::wstring& text)
+    {
+        window.GetEntry()->setEditText(QString::fromStdWString(text));
+    }
+
+    static void CheckUser(nsChat::CChatRoomDlg& window, int32_t userId)
+    {
+        window.GetTree().SetCheck(window.GetUserReg().GetTreeItem(userId), true);
+        window.ApplyRoomRights();
+        Type(window, L"");
+    }
+
+    size_t SentCount() const
+    {
+        size_t count = 0;
+        for (const auto& received : server.GetReceived())
+            count += dynamic_cast<const CChat2Record*>(received.package.get()) != nullptr;
+        return count;
+    }
+
+    testsupport::CGuiApplication application;
+    testsupport::AnsweringPrompter prompter;
+};
+
+TEST_F(RoomWindow, ShowsItsHistoryAndUsersAndSendsToTheCheckedUsers)
+{
+    SetServerVersion(0x08050004);
+    nsChat::CChatRoomDlg& window = Open();
+    EXPECT_EQ(window.GetMessageCount(), 2u);
+    EXPECT_EQ(window.GetList().GetItemCount(), 2);
+    EXPECT_TRUE(window.GetUserReg().Contains(12));
+    testsupport::ProcessEvents();
+    EXPECT_FALSE(testsupport::GrabToPng(window, "chat_room_window").empty());
+
+    // Text alone is not enough while no user is checked.
+    Type(window, L"hello");
+    EXPECT_FALSE(window.IsSendEnabled());
+    CheckUser(window, 12);
+    Type(window, L"hello");
+    EXPECT_TRUE(window.IsSendEnabled());
+    window.Send();
+    const auto sent = peer.GetSentMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetText(), L"hello");
+    EXPECT_EQ(sent[0].GetRecipients(), std::set<int32_t>{12});
+    EXPECT_EQ(window.GetEntry()->currentText(), QString());
+}
+
+TEST_F(RoomWindow, TheEntryKeepsTwentyDistinctTextsNewestFirst)
+{
+    nsChat::CChatRoomDlg& window = Open(Room(1, L"Desk", ChatRoomFlags::Default | 0x100));
+    // A room with flag 0x100 needs no recipients.
+    for (int i = 1; i <= 21; ++i)
+    {
+        Type(window, L"text " + std::to_wstring(i));
+        EXPECT_TRUE(window.IsSendEnabled());
+        window.Send();
+    }
+    QComboBox* entry = window.GetEntry();
+    ASSERT_EQ(entry->count(), 20);
+    EXPECT_EQ(entry->itemText(0), QStringLiteral("text 21"));
+    EXPECT_EQ(entry->findText(QStringLiteral("text 1"), Qt::MatchFixedString), -1);
+    // A text already there (in any case) is not added again.
+    Type(window, L"TEXT 21");
+    window.Send();
+    EXPECT_EQ(entry->findText(QStringLiteral("text 21"), Qt::MatchFixedString), 0);
+    EXPECT_EQ(entry->findText(QStringLiteral("TEXT 21"), Qt::MatchFixedString | Qt::MatchCaseSensitive), -1);
+    EXPECT_TRUE(server.WaitUntil([this] { return SentCount() == 22; }));
+    for (const CChat2Record& message : peer.GetSentMessages())
+        EXPECT_TRUE(message.GetRecipients().empty());
+}
+
+TEST_F(RoomWindow, ASendThePeerRefusesIsShownAndTheTextComesBack)
+{
+    SetServerVersion(0x08050004);
+    nsChat::CChatRoomDlg& window = Open(Room(1, L"Desk", ChatRoomFlags::Default | 0x100));
+    testsupport::ScriptedAnswer refused;
+    refused.completion = testsupport::HandshakeAnswer{2, false, 0, 0, L"muted"};
+    server.ScriptPackage(CChat2Record::Key(), refused);
+    Type(window, L"are you there");
+    window.Send();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_NE(prompter.asked[0].text.find(L"\"Desk\""), std::wstring::npos);
+    EXPECT_EQ(window.GetEntry()->currentText(), QStringLiteral("are you there"));
+}
+
+TEST_F(RoomWindow, ArrivingMessagesAreShownOnceAndTheOldestArePruned)
+{
+    nsChat::CChatRoomDlg& window = Open();
+    auto push = [this](int32_t id, const CSystemTime& time) {
+        auto message = CorePackageTypes::AdoptPackage(new CChat2Record(Message(id, 1, 11, L"m", time)));
+        message->SetOwnerWord(kChatId);
+        collection->OnPackage(*message);
+    };
+    push(100, CSystemTime::Now());
+    push(100, CSystemTime::Now());
+    EXPECT_EQ(window.GetMessageCount(), 3u);
+    EXPECT_EQ(window.GetList().GetItemCount(), 3);
+    EXPECT_EQ(environment.sounds, 2);
+    // The 151st kept message pushes the oldest out.
+    for (int32_t id = 101; id < 249; ++id)
+        push(id, CSystemTime::Now());
+    EXPECT_EQ(window.GetMessageCount(), 150u);
+    push(249, CSystemTime::Now());
+    EXPECT_EQ(window.GetMessageCount(), 150u);
+    EXPECT_EQ(window.GetList().FindItemByData(0), -1);
+    EXPECT_EQ(window.GetList().GetItemCount(), 150);
+}
+
+TEST_F(RoomWindow, AKeptMessageOlderThanTheHistoryGoesWithTheNextArrival)
+{
+    nsChat::CChatRoomDlg& window = Open();
+    auto message = CorePackageTypes::AdoptPackage(
+        new CChat2Record(Message(300, 1, 11, L"stale", CSystemTime::Now() - CSystemTimeSpan(1, 13, 0, 0, 0))));
+    message->SetOwnerWord(kChatId);
+    collection->OnPackage(*message);
+    EXPECT_EQ(window.GetMessageCount(), 2u);
+}
+
+TEST_F(RoomWindow, ClosingTheOnlyWindowOfAnAlwaysOpenRoomHidesItUntilTheNextMessage)
+{
+    peer.AddRoom(Room(2, L"Market", ChatRoomFlags::Default | ChatRoomFlags::OpenOnLogin));
+    ConnectAndLogOn();
+    auto* window = dynamic_cast<nsChat::CChatRoomDlg*>(session->GetRoomManager().GetWindows().front());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsWindowVisible());
+    window->OnClose();
+    EXPECT_FALSE(window->IsWindowVisible());
+    EXPECT_EQ(session->GetRoomManager().GetWindows().size(), 1u);
+    auto message = CorePackageTypes::AdoptPackage(new CChat2Record(Message(400, 2, 11, L"news")));
+    message->SetOwnerWord(kChatId);
+    collection->OnPackage(*message);
+    EXPECT_TRUE(window->IsWindowVisible());
+    // A room that is not always open is left and its window goes.
+    ASSERT_TRUE(session->OpenRoom(Room(1, L"Desk")));
+    auto* desk = dynamic_cast<nsChat::CChatRoomDlg*>(session->GetRoomManager().GetWindows().back());
+    ASSERT_NE(desk, nullptr);
+    desk->OnClose();
+    EXPECT_EQ(session->GetRoomManager().GetWindows().size(), 1u);
+    const auto commands = Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), L"LEAVE CHATROOM"), 1);
+}
+
+TEST_F(RoomWindow, SavedStateTakesASplitterAbove16383As420AndTheFilterWithoutItsKind)
+{
+    nsChat::CChatRoomDlg& window = Open();
+    window.resize(900, 400);
+    CPersistableDetails details(window.GetPersistName());
+    EXPECT_EQ(details.GetName(), L"ChatRoomDlg$Desk");
+    window.GetFilter().SetAttribute(L"Company");
+    window.GetFilter().SetValue(L"Alpha");
+    window.GetFilter().SetMatchKind(nsChat::MatchContains);
+    window.Save(details);
+    details.SetInt32(L"SplitterRight", 20000);
+    window.GetFilter().SetAttribute(L"");
+    window.Load(details);
+    EXPECT_EQ(window.GetSplitterPosition(), 420);
+    EXPECT_EQ(window.GetFilter().GetAttribute(), L"Company");
+    EXPECT_EQ(window.GetFilter().GetMatchKind(), nsChat::MatchEquals);
+    // Column widths that claim more columns than their bytes hold are
+    // dropped, and the splitter with them.
+    kx::CBitBucket bad;
+    bad.WriteUInt32(0x10000000);
+    details.SetBytes(L"ColumnWidths", bad);
+    window.Load(details);
+    EXPECT_EQ(window.GetSplitterPosition(), 0);
+    // Company equal to "alpha" keeps Ann's message only.
+    window.GetFilter().SetAttribute(L"Company");
+    window.GetFilter().SetValue(L"alpha");
+    EXPECT_EQ(window.RefillList(), 1);
+}
+
+TEST_F(RoomWindow, TheChooserListsTheRoomsOfEverySession)
+{
+    ConnectAndLogOn();
+    nsChat::CChatCollection::RoomMap rooms;
+    auto first = std::make_unique<std::list<CChatRoomRecord>>();
+    first->push_back(Room(1, L"Desk"));
+    CChatRoomRecord disabled = Room(2, L"Closed", ChatRoomFlags::Disabled);
+    disabled.SetUserCount(4);
+    first->push_back(disabled);
+    CChatRoomRecord busy = Room(3, L"Busy");
+    busy.SetUserCount(12);
+    auto second = std::make_unique<std::list<CChatRoomRecord>>();
+    second->push_back(busy);
+    rooms[kChatId] = std::move(first);
+    rooms[0x40000063] = std::move(second);
+    nsChat::CChatRoomSelectDlg chooser(*collection, rooms, nullptr);
+    ASSERT_TRUE(chooser.Create());
+    chooser.show();
+    CKXListCtrl& list = chooser.GetList();
+    ASSERT_EQ(list.GetItemCount(), 3);
+    const int users = list.FindColumn(L"Users Logged in");
+    EXPECT_EQ(list.GetItemText(0, 0), L"Ann");
+    EXPECT_EQ(list.GetItemText(0, users), L"");
+    EXPECT_EQ(list.GetItemText(1, users), L"Disabled");
+    EXPECT_EQ(list.GetItemText(2, 0), L"Unknown");
+    EXPECT_EQ(list.GetItemText(2, users), L"12 Users");
+    EXPECT_FALSE(testsupport::GrabToPng(chooser, "chat_room_chooser").empty());
+    list.clearSelection();
+    list.SelectItem(2);
+    chooser.SendCommand(gui::IDOK, gui::BN_CLICKED);
+    EXPECT_EQ(chooser.GetSessionId(), 0x40000063);
+    EXPECT_EQ(chooser.GetRoom().GetName(), L"Busy");
+}
+
+TEST(ChatRoomProperties, ARoomWithoutFlagsGrantsNothing)
+{
+    testsupport::CGuiApplication application;
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    CChatRoomRecord room = Room(1, L"Quiet", 0, 0);
+    room.SetDescription(L"A quiet room");
+    EXPECT_EQ(nsChat::CChatRoomPropertiesDlg::BuildText(room),
+              L"A quiet room\r\n\r\nAll messages have user and company names\r\n\nBrokers:\r\nBrokers cannot enter "
+              L"messages\r\nBrokers only receive messages directly addressed to them\r\n\nTraders:\r\nTraders cannot "
+              L"enter messages\r\nTraders only receive messages directly addressed to them\r\nYou cannot enter "
+              L"messages in this chatroom");
+    nsChat::CChatRoomPropertiesDlg dialog(room, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    dialog.show();
+    EXPECT_FALSE(testsupport::GrabToPng(dialog, "chat_room_properties").empty());
+}
+
+TEST(ChatMessageDetail, ListsEveryAttributeAndOpensOnlyConfirmedWebAddresses)
+{
+    testsupport::CGuiApplication application;
+    testsupport::AnsweringPrompter prompter;
+    testsupport::FakeShellOpener opener;
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    nsChat::CChatSettings settings;
+    nsChat::CUserReg users;
+    users.Add(User(5, L"Feed", 1, L"Exchange", 1), nullptr);
+    CChat2Record record = Message(1, 1, 5,
+                                  L"<MESSAGE><ATTRIBUTE Name=\"Message\" Value=\"Short\"/><ATTRIBUTE Name=\"Desk\" "
+                                  L"Value=\"Rates\"/><BODY>See https://example.com/a?b=1 or file:///etc/passwd or "
+                                  L"javascript:alert(1)</BODY></MESSAGE>");
+    auto item = std::make_unique<nsChat::CChatMessage>(settings, users, record);
+    item->BuildAttributes(0, 0xFFFFFF, 0);
+    auto* detail = new nsChat::CMsgDetailDlg(settings, std::move(item), nullptr);
+    ASSERT_TRUE(detail->Create());
+    detail->show();
+    CKXListCtrl& fields = detail->GetFields();
+    ASSERT_EQ(fields.GetItemCount(), 2);
+    EXPECT_EQ(fields.GetItemText(0, 0), L"Desk:");
+    EXPECT_EQ(fields.GetItemText(1, 0), L"Message:");
+    EXPECT_TRUE(detail->GetBody().toHtml().contains(QStringLiteral("href=\"https://example.com/a?b=1\"")));
+    EXPECT_FALSE(testsupport::GrabToPng(*detail, "chat_message_detail").empty());
+
+    EXPECT_FALSE(detail->OnLinkClicked(L"file:///etc/passwd"));
+    EXPECT_FALSE(detail->OnLinkClicked(L"javascript:alert(1)"));
+    EXPECT_TRUE(prompter.asked.empty());
+    prompter.answers.push_back(platform::IDNO);
+    EXPECT_FALSE(detail->OnLinkClicked(L"https://example.com/a?b=1"));
+    prompter.answers.push_back(platform::IDYES);
+    EXPECT_TRUE(detail->OnLinkClicked(L"https://example.com/a?b=1"));
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_NE(prompter.asked[1].text.find(L"https://example.com/a?b=1"), std::wstring::npos);
+    EXPECT_EQ(opener.opened, std::vector<std::wstring>{L"https://example.com/a?b=1"});
+    detail->DestroyWindow();
+    testsupport::ProcessEvents();
+}
+}
+}
+
+namespace chattest
+{
+namespace
+{
+TEST(ChatOptionsPage, ShowsTheSettingsAndWritesThemOnlyWhenChanged)
+{
+    testsupport::CGuiApplication application;
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    nsChat::CChatSettings settings;
+    settings.SetRestoreWindowOnNewMsg(true);
+    nsChat::CChatOptionPropertyPage page(settings);
+    gui::CPropertySheet sheet(L"Options", nullptr);
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create());
+    sheet.show();
+    testsupport::ProcessEvents();
+    EXPECT_EQ(gui::IsDlgButtonChecked(&page, nsChat::CChatOptionPropertyPage::kFlash), 1);
+    EXPECT_EQ(gui::IsDlgButtonChecked(&page, nsChat::CChatOptionPropertyPage::kRestore), 1);
+    EXPECT_EQ(qobject_cast<QLabel*>(page.GetDlgItem(nsChat::CChatOptionPropertyPage::kSample))->text(), "Arial");
+    EXPECT_FALSE(testsupport::GrabToPng(sheet, "chat_options_page").empty());
+    page.Commit();
+    EXPECT_EQ(settings.GetTextColour(), 0u);
+    page.GetTextCombo().SelectColourAndNotify(0x0000FF);
+    gui::CheckDlgButton(&page, nsChat::CChatOptionPropertyPage::kFlash, 0);
+    EXPECT_TRUE(page.IsModified());
+    page.Commit();
+    EXPECT_EQ(settings.GetTextColour(), 0x0000FFu);
+    EXPECT_FALSE(settings.GetFlashOnNewMsg());
+    EXPECT_TRUE(settings.GetRestoreWindowOnNewMsg());
+    sheet.hide();
+}
+}
+}
