@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/gui/Dialog.h"
+#include "platform/gui/Drawing.h"
 #include "ui/controls/ColourCombo.h"
 
 using gridmodel::CGXPen;
@@ -33,9 +34,7 @@ protected:
             return;
         static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                                    Qt::DashDotDotLine, Qt::NoPen};
-        const COLORREF colour = m_pen.GetColour();
-        QPen line(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)), m_pen.GetWidth(),
-                  kStyles[m_pen.GetStyle()]);
+        QPen line(gui::ToQColor(m_pen.GetColour()), m_pen.GetWidth(), kStyles[m_pen.GetStyle()]);
         painter.setPen(line);
         const int y = box.center().y();
         painter.drawLine(box.left() + 4, y, box.right() - 4, y);

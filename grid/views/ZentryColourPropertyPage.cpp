@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/gui/ComboBox.h"
+#include "platform/gui/Drawing.h"
 #include "platform/windowing/SysColours.h"
 #include "ui/controls/ColourCombo.h"
 
@@ -12,18 +13,16 @@ using gridmodel::CGXBrush;
 
 namespace
 {
-QColor ColourPageColour(COLORREF colour) { return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
-
 // Fills a rectangle with a brush of the grid: the background colour, then
 // the pattern or hatch in the pattern colour over it.
 void PaintColourPageBrush(QPainter& painter, const QRect& box, const CGXBrush& brush)
 {
     if (brush.GetKind() == CGXBrush::solid)
     {
-        painter.fillRect(box, ColourPageColour(brush.GetPatternColour()));
+        painter.fillRect(box, gui::ToQColor(brush.GetPatternColour()));
         return;
     }
-    painter.fillRect(box, ColourPageColour(brush.GetBackColour()));
+    painter.fillRect(box, gui::ToQColor(brush.GetBackColour()));
     if (brush.GetKind() == CGXBrush::hollow)
         return;
     Qt::BrushStyle style = Qt::SolidPattern;
@@ -45,7 +44,7 @@ void PaintColourPageBrush(QPainter& painter, const QRect& box, const CGXBrush& b
             Qt::BDiagPattern,  Qt::CrossPattern,  Qt::DiagCrossPattern};
         style = kPatterns[brush.GetStyle() % (sizeof kPatterns / sizeof kPatterns[0])];
     }
-    painter.fillRect(box, QBrush(ColourPageColour(brush.GetPatternColour()), style));
+    painter.fillRect(box, QBrush(gui::ToQColor(brush.GetPatternColour()), style));
 }
 
 CGXBrush ColourPageBrushOfEntry(int entry, COLORREF pattern, COLORREF back)
@@ -117,7 +116,7 @@ protected:
         PaintColourPageBrush(painter, box, m_brush);
         if (m_frame == 1 || m_frame == 2)
         {
-            const QColor light = ColourPageColour(platform::GetSysColor(platform::COLOR_BTNHIGHLIGHT));
+            const QColor light = gui::ToQColor(platform::GetSysColor(platform::COLOR_BTNHIGHLIGHT));
             const QColor topLeft = m_frame == 1 ? light : QColor(Qt::black);
             const QColor bottomRight = m_frame == 1 ? QColor(Qt::black) : light;
             painter.setPen(topLeft);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "platform/gui/Drawing.h"
 #include "platform/gui/GXStyleSheet.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
@@ -77,7 +78,7 @@ protected:
         font.setUnderline(m_font.GetInclude(CGXFont::partUnderline) && m_font.GetUnderline());
         font.setStrikeOut(m_font.GetInclude(CGXFont::partStrikeOut) && m_font.GetStrikeOut());
         painter.setFont(font);
-        painter.setPen(QColor(GetRValue(m_colour), GetGValue(m_colour), GetBValue(m_colour)));
+        painter.setPen(gui::ToQColor(m_colour));
         painter.translate(rect().center());
         if (m_font.GetInclude(CGXFont::partOrientation))
             painter.rotate(-m_font.GetOrientation() / 10.0);

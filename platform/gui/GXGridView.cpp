@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "platform/gui/Drawing.h"
 #include "platform/gui/QtText.h"
 #include "platform/windowing/SysColours.h"
 
@@ -24,8 +25,6 @@ using gridmodel::ROWCOL;
 
 namespace
 {
-QColor GridViewColour(COLORREF colour) { return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
-
 QFont GridViewFont(const CGXStyle& style, int zoom, const QFont& base)
 {
     QFont font = base;
@@ -132,10 +131,10 @@ void CGXControl::Draw(QPainter& painter, const QRect& rect, ROWCOL, ROWCOL, cons
                       const std::wstring& text, bool selected)
 {
     if (style.GetIncludeInterior())
-        painter.fillRect(rect, GridViewColour(style.GetInterior().GetColour()));
+        painter.fillRect(rect, ToQColor(style.GetInterior().GetColour()));
     if (selected)
         painter.fillRect(rect, QColor(0, 0, 128, 60));
-    painter.setPen(GridViewColour(style.GetIncludeTextColour() ? style.GetTextColour() : RGB(0, 0, 0)));
+    painter.setPen(ToQColor(style.GetIncludeTextColour() ? style.GetTextColour() : RGB(0, 0, 0)));
     const QRect inner = rect.adjusted(2, 1, -2, -1);
     int flags = static_cast<int>(GridViewAlignment(style));
     if (style.GetWrapText())
@@ -147,7 +146,7 @@ void CGXControl::Draw(QPainter& painter, const QRect& rect, ROWCOL, ROWCOL, cons
         if (!style.GetIncludeBorders(type) || style.GetBorders(type).GetStyle() == gridmodel::CGXPen::nullLine)
             continue;
         const gridmodel::CGXPen& pen = style.GetBorders(type);
-        painter.setPen(QPen(GridViewColour(pen.GetColour()), pen.GetWidth()));
+        painter.setPen(QPen(ToQColor(pen.GetColour()), pen.GetWidth()));
         const QRect r = rect.adjusted(0, 0, -1, -1);
         switch (type)
         {
