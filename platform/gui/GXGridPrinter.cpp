@@ -1,0 +1,238 @@
+#include "platform/gui/GXGridPrinter.h"
+
+#include <functional>
+#include <set>
+
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include "platform/gridmodel/GXGridParam.h"
+#include "platform/gui/GXGridView.h"
+#include "platform/gui/QtText.h"
+
+namespace gui
+{
+using gridmodel::CGXProperties;
+using gridmodel::ROWCOL;
+
+namespace
+{
+// Grid sizes are pixels of a 96 dpi screen.
+constexpr double kGridDpi = 96.0;
+
+// Cuts one axis into bands that fit the length: hidden lines are left out,
+// a line longer than the length gets a band of its own, and a break after a
+// line ends its band.
+std::vector<std::pair<ROWCOL, ROWCOL>> PrintBands(ROWCOL count, int length, const std::function<int(ROWCOL)>& size,
+                                                 const std::set<ROWCOL>& breaks)
+{
+    std::vector<std::pair<ROWCOL, ROWCOL>> bands;
+    ROWCOL first = 0;
+    ROWCOL last = 0;
+    int used = 0;
+    for (ROWCOL line = 1; line <= count; ++line)
+    {
+        const int s = size(line);
+        if (s <= 0)
+            continue;
+        if (first != 0 && used + s > length)
+        {
+            bands.emplace_back(first, last);
+            first = 0;
+            used = 0;
+        }
+        if (first == 0)
+            first = line;
+        last = line;
+        used += s;
+        if (breaks.count(line) != 0)
+        {
+            bands.emplace_back(first, last);
+            first = 0;
+            used = 0;
+        }
+    }
+    if (first != 0)
+        bands.emplace_back(first, last);
+    return bands;
+}
+}
+
+int CGXGridPrinter::HeaderHeight() const
+{
+    return m_grid.GetParam()->GetProperties().GetPrintSwitch(CGXProperties::printColHeaders) ? m_grid.GetRowHeight(0)
+                                                                                             : 0;
+}
+
+int CGXGridPrinter::HeaderWidth() const
+{
+    return m_grid.GetParam()->GetProperties().GetPrintSwitch(CGXProperties::printRowHeaders) ? m_grid.GetColWidth(0)
+                                                                                             : 0;
+}
+
+std::vector<CGXGridPrinter::CPage> CGXGridPrinter::ComputePages(int width, int height) const
+{
+    const gridmodel::CGXGridParam& param = *m_grid.GetParam();
+    const auto rows = PrintBands(m_grid.GetRowCount(), std::max(1, height - HeaderHeight()),
+                                 [this](ROWCOL r) { return m_grid.GetRowHeight(r); }, param.GetRows().pageBreaks);
+    const auto cols = PrintBands(m_grid.GetColCount(), std::max(1, width - HeaderWidth()),
+                                 [this](ROWCOL c) { return m_grid.GetColWidth(c); }, param.GetCols().pageBreaks);
+    std::vector<CPage> pages;
+    const bool acrossFirst = param.GetProperties().GetPrintSwitch(CGXProperties::printAcrossThenDown);
+    if (acrossFirst)
+    {
+        for (const auto& r : rows)
+            for (const auto& c : cols)
+                pages.push_back(CPage{r.first, r.second, c.first, c.second});
+    }
+    else
+    {
+        for (const auto& c : cols)
+            for (const auto& r : rows)
+                pages.push_back(CPage{r.first, r.second, c.first, c.second});
+    }
+    return pages;
+}
+
+void CGXGridPrinter::DrawPage(QPainter& painter, const CPage& page, double scale, const QRect& area, int number)
+{
+    const CGXProperties& properties = m_grid.GetParam()->GetProperties();
+    painter.save();
+    painter.translate(area.topLeft());
+    painter.scale(scale, scale);
+    // Text of 8 points at the grid's 96 dpi, in the scaled grid pixels.
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    painter.setFont(font);
+    const bool lines = properties.GetPrintSwitch(CGXProperties::printGridLines);
+    auto cell = [&](const QRect& rect, ROWCOL row, ROWCOL col, bool header) {
+        if (header)
+            painter.fillRect(rect, QColor(224, 224, 224));
+        if (lines || header)
+        {
+            painter.setPen(QColor(160, 160, 160));
+            painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        }
+        painter.setPen(Qt::black);
+        const std::wstring text = m_grid.GetCellText(row, col);
+        if (!text.empty())
+            painter.drawText(rect.adjusted(2, 0, -2, 0),
+                             (header ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter, ToQString(text));
+    };
+    const int top = HeaderHeight();
+    const int left = HeaderWidth();
+    // Column headers and row headers.
+    int x = left;
+    for (ROWCOL c = page.left; c <= page.right; ++c)
+        if (const int w = m_grid.GetColWidth(c); w > 0)
+        {
+            if (top > 0)
+                cell(QRect(x, 0, w, top), 0, c, true);
+            x += w;
+        }
+    int y = top;
+    for (ROWCOL r = page.top; r <= page.bottom; ++r)
+        if (const int h = m_grid.GetRowHeight(r); h > 0)
+        {
+            if (left > 0)
+                cell(QRect(0, y, left, h), r, 0, true);
+            int cx = left;
+            for (ROWCOL c = page.left; c <= page.right; ++c)
+                if (const int w = m_grid.GetColWidth(c); w > 0)
+                {
+                    gridmodel::CGXRange block;
+                    if (m_grid.GetCoveredCellsRowCol(r, c, block) && (block.top != r || block.left != c))
+                    {
+                        cx += w;
+                        continue;
+                    }
+                    int bw = w;
+                    int bh = h;
+                    if (m_grid.GetCoveredCellsRowCol(r, c, block))
+                    {
+                        for (ROWCOL k = c + 1; k <= std::min(block.right, page.right); ++k)
+                            bw += m_grid.GetColWidth(k);
+                        for (ROWCOL k = r + 1; k <= std::min(block.bottom, page.bottom); ++k)
+                            bh += m_grid.GetRowHeight(k);
+                    }
+                    cell(QRect(cx, y, bw, bh), r, c, false);
+                    cx += w;
+                }
+            y += h;
+        }
+    painter.restore();
+    // Header and footer texts in the margins.
+    painter.save();
+    const std::wstring headerText = properties.GetHeaderText();
+    const std::wstring footerText = properties.GetFooterText();
+    const QString pageText = QString::number(properties.GetFirstPageNumber() + number);
+    if (!headerText.empty())
+        painter.drawText(QRect(area.left(), 0, area.width(), area.top()), Qt::AlignCenter,
+                         ToQString(headerText).replace(QStringLiteral("$P"), pageText));
+    if (!footerText.empty())
+        painter.drawText(QRect(area.left(), area.bottom(), area.width(), area.top()), Qt::AlignCenter,
+                         ToQString(footerText).replace(QStringLiteral("$P"), pageText));
+    painter.restore();
+}
+
+int CGXGridPrinter::Print(QPrinter& printer)
+{
+    const CGXProperties& properties = m_grid.GetParam()->GetProperties();
+    int32_t ml = 0;
+    int32_t mt = 0;
+    int32_t mr = 0;
+    int32_t mb = 0;
+    properties.GetMargins(ml, mt, mr, mb);
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return 0;
+    const double dpi = printer.resolution();
+    const QRect paper = printer.pageLayout().fullRectPixels(printer.resolution());
+    auto inch = [dpi](int32_t hundredths) { return static_cast<int>(hundredths * dpi / 100.0); };
+    const QRect area = paper.adjusted(inch(ml), inch(mt), -inch(mr), -inch(mb));
+    const double scale = dpi / kGridDpi;
+    const std::vector<CPage> pages = ComputePages(static_cast<int>(area.width() / scale),
+                                                  static_cast<int>(area.height() / scale));
+    int number = 0;
+    for (const CPage& page : pages)
+    {
+        if (number > 0)
+            printer.newPage();
+        DrawPage(painter, page, scale, area, number);
+        ++number;
+    }
+    painter.end();
+    return number;
+}
+
+bool CGXGridPrinter::PrintSetup(QPrinter& printer, QWidget* parent)
+{
+    QPageSetupDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+int CGXGridPrinter::PrintWithDialog(CGXGridView& grid, QPrinter& printer, bool showDialog)
+{
+    if (showDialog)
+    {
+        QPrintDialog dialog(&printer, &grid);
+        if (dialog.exec() != QDialog::Accepted)
+            return 0;
+    }
+    CGXGridPrinter printing(grid);
+    return printing.Print(printer);
+}
+
+int CGXGridPrinter::PrintPreview(CGXGridView& grid, QPrinter& printer)
+{
+    QPrintPreviewDialog dialog(&printer, &grid);
+    CGXGridPrinter printing(grid);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&printing](QPrinter* target) { printing.Print(*target); });
+    return dialog.exec();
+}
+}

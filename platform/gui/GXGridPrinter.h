@@ -1,0 +1,63 @@
+#pragma once
+// Printing a grid: the grid's cells cut into pages that fit the printer's
+// page within the grid's margins (rows down, then the next band of columns
+// across, or across first when the print settings say so), with the column
+// headers repeated at the top of every page and the row headers at its left
+// as the settings ask, a new page after every page break of the grid, hidden
+// rows and columns left out, and the header and footer texts. The same pages
+// go to a printer, a PDF file or a print preview. Also the print commands of
+// a grid window: print setup, print with or without the print dialog and the
+// print preview.
+
+#include <cstdint>
+#include <vector>
+
+#include <QRect>
+
+#include "platform/gridmodel/GXGridCore.h"
+
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace gui
+{
+class CGXGridView;
+
+// The framework's print commands.
+inline constexpr uint32_t ID_FILE_PRINT_SETUP = 57606;
+inline constexpr uint32_t ID_FILE_PRINT = 57607;
+inline constexpr uint32_t ID_FILE_PRINT_DIRECT = 57608;
+inline constexpr uint32_t ID_FILE_PRINT_PREVIEW = 57609;
+
+class CGXGridPrinter
+{
+public:
+    // One page: the first and last row and column of grid cells it holds.
+    struct CPage
+    {
+        gridmodel::ROWCOL top, bottom, left, right;
+    };
+
+    explicit CGXGridPrinter(gridmodel::CGXGridCore& grid) : m_grid(grid) {}
+
+    // The pages for a printable area of that many grid pixels.
+    std::vector<CPage> ComputePages(int width, int height) const;
+    // Prints every page on the printer (begun and ended here); answers the
+    // number of pages, 0 when the printer could not start.
+    int Print(QPrinter& printer);
+
+    // The print commands of a grid window: the page setup dialog, the print
+    // dialog and then printing (or printing at once), and the preview.
+    static bool PrintSetup(QPrinter& printer, QWidget* parent);
+    static int PrintWithDialog(CGXGridView& grid, QPrinter& printer, bool showDialog);
+    static int PrintPreview(CGXGridView& grid, QPrinter& printer);
+
+private:
+    void DrawPage(QPainter& painter, const CPage& page, double scale, const QRect& area, int number);
+    int HeaderHeight() const;
+    int HeaderWidth() const;
+
+    gridmodel::CGXGridCore& m_grid;
+};
+}

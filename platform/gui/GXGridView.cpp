@@ -1,0 +1,841 @@
+#include "platform/gui/GXGridView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "platform/gui/Drawing.h"
+#include "platform/gui/QtText.h"
+#include "platform/windowing/SysColours.h"
+
+namespace gui
+{
+using gridmodel::CGXRange;
+using gridmodel::CGXStyle;
+using gridmodel::ROWCOL;
+
+namespace
+{
+QFont GridViewFont(const CGXStyle& style, int zoom, const QFont& base)
+{
+    QFont font = base;
+    const gridmodel::CGXFont& f = style.GetFont();
+    if (f.GetInclude(gridmodel::CGXFont::partFaceName))
+        font.setFamily(ToQString(f.GetFaceName()));
+    const double points = f.GetInclude(gridmodel::CGXFont::partSize) ? f.GetSize() : 10.0;
+    font.setPointSizeF(points * zoom / 100.0);
+    if (f.GetInclude(gridmodel::CGXFont::partWeight))
+        font.setBold(f.GetWeight() >= 700);
+    if (f.GetInclude(gridmodel::CGXFont::partItalic))
+        font.setItalic(f.GetItalic());
+    if (f.GetInclude(gridmodel::CGXFont::partUnderline))
+        font.setUnderline(f.GetUnderline());
+    if (f.GetInclude(gridmodel::CGXFont::partStrikeOut))
+        font.setStrikeOut(f.GetStrikeOut());
+    return font;
+}
+
+Qt::Alignment GridViewAlignment(const CGXStyle& style)
+{
+    Qt::Alignment alignment = Qt::AlignLeft;
+    if (style.GetIncludeHorizontalAlignment())
+    {
+        if (style.GetHorizontalAlignment() == gridmodel::GXHorizontalAlignment::centre)
+            alignment = Qt::AlignHCenter;
+        else if (style.GetHorizontalAlignment() == gridmodel::GXHorizontalAlignment::right)
+            alignment = Qt::AlignRight;
+    }
+    if (style.GetIncludeVerticalAlignment() &&
+        style.GetVerticalAlignment() == gridmodel::GXVerticalAlignment::centre)
+        return alignment | Qt::AlignVCenter;
+    if (style.GetIncludeVerticalAlignment() &&
+        style.GetVerticalAlignment() == gridmodel::GXVerticalAlignment::bottom)
+        return alignment | Qt::AlignBottom;
+    return alignment | Qt::AlignTop;
+}
+
+// The kit's static text: shows, never edits.
+class CGXStaticControl : public CGXControl
+{
+public:
+    CGXStaticControl() : CGXControl(GX_IDS_CTRL_STATIC) {}
+    bool CanEdit(const CGXStyle&) const override { return false; }
+    QWidget* CreateEditor(QWidget*, const CGXStyle&) override { return nullptr; }
+};
+
+// The kit's combo box: the choices are the lines of the style's user
+// attribute 0 (the choice list), or free text.
+class CGXComboControl : public CGXControl
+{
+public:
+    CGXComboControl() : CGXControl(GX_IDS_CTRL_COMBOBOX) {}
+    QWidget* CreateEditor(QWidget* parent, const CGXStyle& style) override
+    {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        if (const auto* choices = style.GetUserAttribute(0))
+            for (const QString& line : ToQString(choices->GetValue()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                combo->addItem(line);
+        return combo;
+    }
+    void SetValue(QWidget* editor, const std::wstring& value) override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->setEditText(ToQString(value));
+    }
+    std::wstring GetValue(QWidget* editor) const override
+    {
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        return combo ? FromQString(combo->currentText()) : std::wstring();
+    }
+};
+
+// The kit's time picker: values as "hh:mm:ss".
+class CGXDateTimeControl : public CGXControl
+{
+public:
+    CGXDateTimeControl() : CGXControl(GX_IDS_CTRL_DATETIME) {}
+    QWidget* CreateEditor(QWidget* parent, const CGXStyle&) override
+    {
+        auto* edit = new QTimeEdit(parent);
+        edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        return edit;
+    }
+    void SetValue(QWidget* editor, const std::wstring& value) override
+    {
+        if (auto* edit = qobject_cast<QTimeEdit*>(editor))
+        {
+            const QTime time = QTime::fromString(ToQString(value), QStringLiteral("HH:mm:ss"));
+            edit->setTime(time.isValid() ? time : QTime(0, 0));
+        }
+    }
+    std::wstring GetValue(QWidget* editor) const override
+    {
+        auto* edit = qobject_cast<QTimeEdit*>(editor);
+        return edit ? FromQString(edit->time().toString(QStringLiteral("HH:mm:ss"))) : std::wstring();
+    }
+};
+}
+
+// The base control: the standard edit.
+void CGXControl::Draw(QPainter& painter, const QRect& rect, ROWCOL, ROWCOL, const CGXStyle& style,
+                      const std::wstring& text, bool selected)
+{
+    if (style.GetIncludeInterior())
+        painter.fillRect(rect, ToQColor(style.GetInterior().GetColour()));
+    if (selected)
+        painter.fillRect(rect, QColor(0, 0, 128, 60));
+    painter.setPen(ToQColor(style.GetIncludeTextColour() ? style.GetTextColour() : RGB(0, 0, 0)));
+    const QRect inner = rect.adjusted(2, 1, -2, -1);
+    int flags = static_cast<int>(GridViewAlignment(style));
+    if (style.GetWrapText())
+        flags |= Qt::TextWordWrap;
+    painter.drawText(inner, flags, ToQString(text));
+    for (int border = 0; border < 4; ++border)
+    {
+        const auto type = static_cast<gridmodel::GXBorderType>(border);
+        if (!style.GetIncludeBorders(type) || style.GetBorders(type).GetStyle() == gridmodel::CGXPen::nullLine)
+            continue;
+        const gridmodel::CGXPen& pen = style.GetBorders(type);
+        painter.setPen(QPen(ToQColor(pen.GetColour()), pen.GetWidth()));
+        const QRect r = rect.adjusted(0, 0, -1, -1);
+        switch (type)
+        {
+        case gridmodel::borderLeft: painter.drawLine(r.topLeft(), r.bottomLeft()); break;
+        case gridmodel::borderRight: painter.drawLine(r.topRight(), r.bottomRight()); break;
+        case gridmodel::borderTop: painter.drawLine(r.topLeft(), r.topRight()); break;
+        case gridmodel::borderBottom: painter.drawLine(r.bottomLeft(), r.bottomRight()); break;
+        }
+    }
+}
+
+QWidget* CGXControl::CreateEditor(QWidget* parent, const CGXStyle&) { return new QLineEdit(parent); }
+
+void CGXControl::SetValue(QWidget* editor, const std::wstring& value)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        edit->setText(ToQString(value));
+}
+
+std::wstring CGXControl::GetValue(QWidget* editor) const
+{
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    return edit ? FromQString(edit->text()) : std::wstring();
+}
+
+bool CGXControl::Store(CGXGridView& grid, ROWCOL row, ROWCOL col, const std::wstring& value)
+{
+    return grid.SetValueRange(CGXRange(row, col), value);
+}
+
+// The model.
+int CGXGridTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(std::min<ROWCOL>(m_view.GetRowCount(), INT32_MAX));
+}
+
+int CGXGridTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(std::min<ROWCOL>(m_view.GetColCount(), INT32_MAX));
+}
+
+QVariant CGXGridTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const auto row = static_cast<ROWCOL>(index.row() + 1);
+    const auto col = static_cast<ROWCOL>(index.column() + 1);
+    switch (role)
+    {
+    case Qt::DisplayRole: return ToQString(m_view.GetCellText(row, col));
+    case Qt::EditRole: return ToQString(m_view.GetValueRowCol(row, col));
+    case Qt::FontRole: return GridViewFont(m_view.LookupStyleRowCol(row, col), m_view.GetZoom(), m_view.font());
+    default: return {};
+    }
+}
+
+QVariant CGXGridTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::DisplayRole)
+    {
+        const auto place = static_cast<ROWCOL>(section + 1);
+        return ToQString(orientation == Qt::Horizontal ? m_view.GetCellText(0, place) : m_view.GetCellText(place, 0));
+    }
+    if (role == Qt::FontRole)
+        return GridViewFont(CGXStyle(), m_view.GetZoom(), m_view.font());
+    return {};
+}
+
+Qt::ItemFlags CGXGridTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const auto row = static_cast<ROWCOL>(index.row() + 1);
+    const auto col = static_cast<ROWCOL>(index.column() + 1);
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const CGXStyle style = m_view.LookupStyleRowCol(row, col);
+    if (CGXControl* control = m_view.GetControl(row, col); control && control->CanEdit(style))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool CGXGridTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    const auto row = static_cast<ROWCOL>(index.row() + 1);
+    const auto col = static_cast<ROWCOL>(index.column() + 1);
+    CGXControl* control = m_view.GetControl(row, col);
+    return control && control->Store(m_view, row, col, FromQString(value.toString()));
+}
+
+void CGXGridTableModel::Reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void CGXGridTableModel::CellsChanged(const CGXRange& range)
+{
+    if (!range.valid || rowCount() == 0 || columnCount() == 0)
+        return;
+    const int top = static_cast<int>(std::max<ROWCOL>(range.top, 1)) - 1;
+    const int left = static_cast<int>(std::max<ROWCOL>(range.left, 1)) - 1;
+    const int bottom = static_cast<int>(std::min<ROWCOL>(range.bottom, static_cast<ROWCOL>(rowCount()))) - 1;
+    const int right = static_cast<int>(std::min<ROWCOL>(range.right, static_cast<ROWCOL>(columnCount()))) - 1;
+    if (top <= bottom && left <= right)
+        emit dataChanged(index(top, left), index(bottom, right));
+}
+
+// The delegate.
+void CGXControlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto row = static_cast<ROWCOL>(index.row() + 1);
+    const auto col = static_cast<ROWCOL>(index.column() + 1);
+    const CGXStyle style = m_view.LookupStyleRowCol(row, col);
+    CGXControl* control = m_view.GetControl(row, col);
+    painter->save();
+    painter->setFont(GridViewFont(style, m_view.GetZoom(), m_view.font()));
+    if (control)
+        control->Draw(*painter, option.rect, row, col, style, m_view.GetCellText(row, col),
+                      option.state.testFlag(QStyle::State_Selected));
+    painter->restore();
+}
+
+QWidget* CGXControlDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    const auto row = static_cast<ROWCOL>(index.row() + 1);
+    const auto col = static_cast<ROWCOL>(index.column() + 1);
+    CGXControl* control = m_view.GetControl(row, col);
+    if (!control)
+        return nullptr;
+    QWidget* editor = control->CreateEditor(parent, m_view.LookupStyleRowCol(row, col));
+    if (editor)
+    {
+        editor->setProperty("gxControl", static_cast<qulonglong>(control->GetId()));
+        editor->setFont(GridViewFont(m_view.LookupStyleRowCol(row, col), m_view.GetZoom(), m_view.font()));
+    }
+    return editor;
+}
+
+void CGXControlDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const auto row = static_cast<ROWCOL>(index.row() + 1);
+    const auto col = static_cast<ROWCOL>(index.column() + 1);
+    if (CGXControl* control = m_view.GetControl(row, col))
+        control->SetValue(editor, m_view.GetValueRowCol(row, col));
+}
+
+void CGXControlDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    const auto row = static_cast<ROWCOL>(index.row() + 1);
+    const auto col = static_cast<ROWCOL>(index.column() + 1);
+    CGXControl* control = m_view.GetControl(row, col);
+    if (!control)
+        return;
+    model->setData(index, ToQString(control->GetValue(editor)), Qt::EditRole);
+    control->OnEndEditing(m_view);
+}
+
+bool CGXControlDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+    {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const auto id = static_cast<uint32_t>(object->property("gxControl").toULongLong());
+        if (CGXControl* control = m_view.GetRegisteredControl(id); control && text.size() == 1 && text[0].isPrint() &&
+                                                                   !control->ValidateChar(text[0].unicode()))
+            return true;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+// The view.
+CGXGridView::CGXGridView(QWidget* parent)
+    : QTableView(parent), m_model(std::make_unique<CGXGridTableModel>(*this)),
+      m_delegate(std::make_unique<CGXControlDelegate>(*this))
+{
+    RegisterControl(std::make_unique<CGXControl>(GX_IDS_CTRL_EDIT));
+    RegisterControl(std::make_unique<CGXStaticControl>());
+    RegisterControl(std::make_unique<CGXComboControl>());
+    RegisterControl(std::make_unique<CGXDateTimeControl>());
+    setModel(m_model.get());
+    setItemDelegate(m_delegate.get());
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                    QAbstractItemView::EditKeyPressed);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    horizontalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (!m_syncing && current.isValid())
+            CGXGridCore::SetCurrentCell(static_cast<ROWCOL>(current.row() + 1),
+                                        static_cast<ROWCOL>(current.column() + 1), gridmodel::kUpdateNone);
+    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_syncing)
+            return;
+        gridmodel::CGXRangeList& list = GetParam()->GetRangeList();
+        list.clear();
+        for (const QItemSelectionRange& range : selectionModel()->selection())
+            list.push_back(CGXRange(static_cast<ROWCOL>(range.top() + 1), static_cast<ROWCOL>(range.left() + 1),
+                                    static_cast<ROWCOL>(range.bottom() + 1), static_cast<ROWCOL>(range.right() + 1)));
+    });
+    SyncLayout();
+}
+
+CGXGridView::~CGXGridView()
+{
+    // The overlays and the view itself must let go of the model and the
+    // delegate before they go.
+    for (QTableView** overlay : {&m_frozenRows, &m_frozenCols, &m_frozenCorner})
+    {
+        QTableView* gone = *overlay;
+        *overlay = nullptr;
+        delete gone;
+    }
+    setModel(nullptr);
+}
+
+void CGXGridView::RegisterControl(std::unique_ptr<CGXControl> control)
+{
+    if (control)
+    {
+        const uint32_t id = control->GetId();
+        m_controls[id] = std::move(control);
+    }
+}
+
+CGXControl* CGXGridView::GetRegisteredControl(uint32_t id) const
+{
+    const auto found = m_controls.find(id);
+    return found == m_controls.end() ? nullptr : found->second.get();
+}
+
+CGXControl* CGXGridView::GetControl(ROWCOL row, ROWCOL col)
+{
+    const CGXStyle style = LookupStyleRowCol(row, col);
+    if (style.GetIncludeControl())
+        if (CGXControl* control = GetRegisteredControl(style.GetControl()))
+            return control;
+    return GetRegisteredControl(GX_IDS_CTRL_EDIT);
+}
+
+int CGXGridView::Zoomed(int pixels) const { return static_cast<int>(static_cast<int64_t>(pixels) * GetZoom() / 100); }
+
+void CGXGridView::ApplyAxes(QTableView& view)
+{
+    const ROWCOL rows = GetRowCount();
+    const ROWCOL cols = GetColCount();
+    const bool rowsOnly = &view == m_frozenRows || &view == m_frozenCorner;
+    const bool colsOnly = &view == m_frozenCols || &view == m_frozenCorner;
+    for (ROWCOL r = 1; r <= rows; ++r)
+    {
+        const bool hidden = IsRowHidden(r) || (rowsOnly && r > GetFrozenRows());
+        view.setRowHidden(static_cast<int>(r - 1), hidden);
+        if (!hidden)
+            view.setRowHeight(static_cast<int>(r - 1), Zoomed(GetRowHeight(r)));
+    }
+    for (ROWCOL c = 1; c <= cols; ++c)
+    {
+        const bool hidden = IsColHidden(c) || (colsOnly && c > GetFrozenCols());
+        view.setColumnHidden(static_cast<int>(c - 1), hidden);
+        if (!hidden)
+            view.setColumnWidth(static_cast<int>(c - 1), Zoomed(GetColWidth(c)));
+    }
+    view.horizontalHeader()->setFixedHeight(Zoomed(GetRowHeight(0)));
+    view.verticalHeader()->setFixedWidth(Zoomed(GetColWidth(0)));
+    QFont headerFont = font();
+    headerFont.setPointSizeF(10.0 * GetZoom() / 100.0);
+    view.horizontalHeader()->setFont(headerFont);
+    view.verticalHeader()->setFont(headerFont);
+}
+
+void CGXGridView::ApplySpans(QTableView& view)
+{
+    view.clearSpans();
+    for (const CGXRange& block : GetParam()->GetCoveredCells())
+        if (block.valid && block.top >= 1 && block.left >= 1)
+            view.setSpan(static_cast<int>(block.top - 1), static_cast<int>(block.left - 1),
+                         static_cast<int>(block.bottom - block.top + 1), static_cast<int>(block.right - block.left + 1));
+}
+
+QTableView* CGXGridView::MakeOverlay()
+{
+    auto* overlay = new QTableView(this);
+    overlay->setModel(m_model.get());
+    overlay->setSelectionModel(selectionModel());
+    overlay->setItemDelegate(new CGXControlDelegate(*this));
+    overlay->itemDelegate()->setParent(overlay);
+    overlay->setFocusPolicy(Qt::NoFocus);
+    overlay->setEditTriggers(editTriggers());
+    overlay->setSelectionMode(selectionMode());
+    overlay->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    overlay->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    overlay->horizontalHeader()->setMinimumSectionSize(0);
+    overlay->verticalHeader()->setMinimumSectionSize(0);
+    overlay->setFrameShape(QFrame::NoFrame);
+    overlay->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    overlay->show();
+    return overlay;
+}
+
+void CGXGridView::SyncLayout()
+{
+    m_syncing = true;
+    m_model->Reset();
+    ApplyAxes(*this);
+    ApplySpans(*this);
+    auto keep = [this](QTableView*& overlay, bool wanted) {
+        if (wanted && !overlay)
+            overlay = MakeOverlay();
+        else if (!wanted && overlay)
+        {
+            // Forgotten before it goes: its deletion may lay the view out.
+            QTableView* gone = overlay;
+            overlay = nullptr;
+            delete gone;
+        }
+    };
+    keep(m_frozenRows, GetFrozenRows() > 0);
+    keep(m_frozenCols, GetFrozenCols() > 0);
+    keep(m_frozenCorner, GetFrozenRows() > 0 && GetFrozenCols() > 0);
+    if (m_frozenRows)
+    {
+        m_frozenRows->horizontalHeader()->hide();
+        ApplyAxes(*m_frozenRows);
+        ApplySpans(*m_frozenRows);
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_frozenRows->horizontalScrollBar(),
+                &QScrollBar::setValue, Qt::UniqueConnection);
+    }
+    if (m_frozenCols)
+    {
+        m_frozenCols->verticalHeader()->hide();
+        ApplyAxes(*m_frozenCols);
+        ApplySpans(*m_frozenCols);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozenCols->verticalScrollBar(),
+                &QScrollBar::setValue, Qt::UniqueConnection);
+    }
+    if (m_frozenCorner)
+    {
+        m_frozenCorner->horizontalHeader()->hide();
+        m_frozenCorner->verticalHeader()->hide();
+        ApplyAxes(*m_frozenCorner);
+        ApplySpans(*m_frozenCorner);
+    }
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetCurrentCell(row, col) && row >= 1 && col >= 1 && row <= GetRowCount() && col <= GetColCount())
+        setCurrentIndex(m_model->index(static_cast<int>(row - 1), static_cast<int>(col - 1)));
+    m_syncing = false;
+    PlaceOverlays();
+    viewport()->update();
+}
+
+void CGXGridView::PlaceOverlays()
+{
+    const int frame = frameWidth();
+    const int headerWidth = verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
+    const int headerHeight = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
+    int rowsHeight = 0;
+    for (ROWCOL r = 1; r <= GetFrozenRows() && r <= GetRowCount(); ++r)
+        rowsHeight += isRowHidden(static_cast<int>(r - 1)) ? 0 : rowHeight(static_cast<int>(r - 1));
+    int colsWidth = 0;
+    for (ROWCOL c = 1; c <= GetFrozenCols() && c <= GetColCount(); ++c)
+        colsWidth += isColumnHidden(static_cast<int>(c - 1)) ? 0 : columnWidth(static_cast<int>(c - 1));
+    if (m_frozenRows)
+    {
+        m_frozenRows->setGeometry(frame, frame + headerHeight, headerWidth + viewport()->width(), rowsHeight);
+        m_frozenRows->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+        m_frozenRows->raise();
+    }
+    if (m_frozenCols)
+    {
+        m_frozenCols->setGeometry(frame + headerWidth, frame, colsWidth, headerHeight + viewport()->height());
+        m_frozenCols->horizontalHeader()->setFixedHeight(headerHeight);
+        m_frozenCols->verticalScrollBar()->setValue(verticalScrollBar()->value());
+        m_frozenCols->raise();
+    }
+    if (m_frozenCorner)
+    {
+        m_frozenCorner->setGeometry(frame + headerWidth, frame + headerHeight, colsWidth, rowsHeight);
+        m_frozenCorner->raise();
+    }
+}
+
+int CGXGridView::HitTest(const QPoint& point, ROWCOL& row, ROWCOL& col) const
+{
+    row = 0;
+    col = 0;
+    // The frozen panes lie over the viewport: they answer first.
+    for (QTableView* overlay : {m_frozenCorner, m_frozenRows, m_frozenCols})
+    {
+        if (!overlay)
+            continue;
+        const QPoint inOverlay = overlay->viewport()->mapFromGlobal(viewport()->mapToGlobal(point));
+        if (overlay->viewport()->rect().contains(inOverlay))
+        {
+            const QModelIndex index = overlay->indexAt(inOverlay);
+            if (!index.isValid())
+                return GX_NOHIT;
+            row = static_cast<ROWCOL>(index.row() + 1);
+            col = static_cast<ROWCOL>(index.column() + 1);
+            return GX_CELLHIT;
+        }
+    }
+    if (point.y() < 0 || point.x() < 0)
+    {
+        const int c = columnAt(point.x());
+        const int r = rowAt(point.y());
+        row = point.y() < 0 ? 0 : static_cast<ROWCOL>(r + 1);
+        col = point.x() < 0 ? 0 : static_cast<ROWCOL>(c + 1);
+        return (point.y() < 0 && c >= 0) || (point.x() < 0 && r >= 0) ? GX_HEADERHIT : GX_NOHIT;
+    }
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid())
+        return GX_NOHIT;
+    row = static_cast<ROWCOL>(index.row() + 1);
+    col = static_cast<ROWCOL>(index.column() + 1);
+    CGXRange block;
+    if (GetCoveredCellsRowCol(row, col, block))
+    {
+        row = block.top;
+        col = block.left;
+    }
+    return GX_CELLHIT;
+}
+
+QRect CGXGridView::CalcRectFromRowCol(ROWCOL row, ROWCOL col) const
+{
+    if (row < 1 || col < 1 || row > GetRowCount() || col > GetColCount())
+        return {};
+    return visualRect(m_model->index(static_cast<int>(row - 1), static_cast<int>(col - 1)));
+}
+
+// Clipboard.
+QString CGXGridView::RegisterClipboardFormat(const std::wstring& name)
+{
+    QString type = QStringLiteral("application/x-zentry-");
+    for (const QChar ch : ToQString(name))
+        type += ch.isLetterOrNumber() ? ch.toLower() : QLatin1Char('-');
+    return type;
+}
+
+QString CGXGridView::BlockFormat() { return RegisterClipboardFormat(L"grid block"); }
+
+std::unique_ptr<QMimeData> CGXGridView::MakeCopyData()
+{
+    gridmodel::CGXRangeList ranges;
+    if (!CopyRangeList(ranges, true) || ranges.empty())
+        return nullptr;
+    CGXRange range = ranges.front();
+    if (range.top == 0 || range.left == 0)
+        range = CGXRange(std::max<ROWCOL>(range.top, 1), std::max<ROWCOL>(range.left, 1),
+                         std::min(range.bottom, GetRowCount()), std::min(range.right, GetColCount()));
+    auto data = std::make_unique<QMimeData>();
+    data->setText(ToQString(CopyToText(range)));
+    const std::vector<uint8_t> block = CopyToBlock(range);
+    data->setData(BlockFormat(), QByteArray(reinterpret_cast<const char*>(block.data()),
+                                            static_cast<qsizetype>(block.size())));
+    OnCopyFormats(*data, range);
+    return data;
+}
+
+bool CGXGridView::Copy()
+{
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetCurrentCell(row, col))
+        if (CGXControl* control = GetControl(row, col); control && control->Copy(*this))
+            return true;
+    std::unique_ptr<QMimeData> data = MakeCopyData();
+    if (!data)
+        return false;
+    QApplication::clipboard()->setMimeData(data.release());
+    return true;
+}
+
+bool CGXGridView::Cut()
+{
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetCurrentCell(row, col))
+        if (CGXControl* control = GetControl(row, col); control && control->Cut(*this))
+            return true;
+    gridmodel::CGXRangeList ranges;
+    if (!Copy() || !CopyRangeList(ranges, true))
+        return false;
+    return ClearCells(ranges, true);
+}
+
+bool CGXGridView::PasteFrom(const QMimeData& data)
+{
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (!GetCurrentCell(row, col))
+        return false;
+    if (data.hasFormat(BlockFormat()))
+    {
+        const QByteArray bytes = data.data(BlockFormat());
+        try
+        {
+            return PasteBlock(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()),
+                              row, col);
+        }
+        catch (...)
+        {
+            // A malformed block changes nothing.
+            return false;
+        }
+    }
+    if (data.hasText())
+        return PasteText(FromQString(data.text()), row, col);
+    return false;
+}
+
+bool CGXGridView::Paste()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && PasteFrom(*data);
+}
+
+// Hooks.
+bool CGXGridView::OnGridKeyDown(QKeyEvent& event)
+{
+    if (event.matches(QKeySequence::Copy))
+        return Copy(), true;
+    if (event.matches(QKeySequence::Cut))
+        return Cut(), true;
+    if (event.matches(QKeySequence::Paste))
+        return Paste(), true;
+    if (event.key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState)
+    {
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        if (GetCurrentCell(row, col))
+            if (CGXControl* control = GetControl(row, col); control && control->Delete(*this))
+                return true;
+        gridmodel::CGXRangeList ranges;
+        if (CopyRangeList(ranges, true))
+            ClearCells(ranges, true);
+        return true;
+    }
+    return false;
+}
+
+void CGXGridView::keyPressEvent(QKeyEvent* event)
+{
+    if (OnGridKeyDown(*event))
+        return;
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetCurrentCell(row, col))
+        if (CGXControl* control = GetControl(row, col); control && control->OnKeyDown(*this, event->key(), event->modifiers()))
+            return;
+    QTableView::keyPressEvent(event);
+}
+
+void CGXGridView::mousePressEvent(QMouseEvent* event)
+{
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    HitTest(event->position().toPoint(), row, col);
+    if (OnGridMouseDown(*event, row, col))
+        return;
+    if (row && col)
+        if (CGXControl* control = GetControl(row, col); control && control->OnLButtonClick(*this, row, col))
+            return;
+    QTableView::mousePressEvent(event);
+}
+
+void CGXGridView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+    {
+        const QPoint point = event->position().toPoint();
+        if (!viewport()->rect().contains(point))
+        {
+            // The anchor of the auto-scroll: the cell at the edge the pointer left by.
+            const QPoint inside(std::clamp(point.x(), 0, viewport()->width() - 1),
+                                std::clamp(point.y(), 0, viewport()->height() - 1));
+            const QModelIndex index = indexAt(inside);
+            if (index.isValid())
+                OnAutoScroll(static_cast<ROWCOL>(index.row() + 1), static_cast<ROWCOL>(index.column() + 1));
+        }
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void CGXGridView::wheelEvent(QWheelEvent* event)
+{
+    if (OnGridMouseWheel(*event))
+        return;
+    QTableView::wheelEvent(event);
+}
+
+void CGXGridView::contextMenuEvent(QContextMenuEvent* event)
+{
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    HitTest(viewport()->mapFrom(this, event->pos()), row, col);
+    if (OnGridContextMenu(*event, row, col))
+        return;
+    QTableView::contextMenuEvent(event);
+}
+
+void CGXGridView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    ++m_drawCount;
+    OnGridDrawn();
+}
+
+void CGXGridView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    PlaceOverlays();
+}
+
+void CGXGridView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    CGXGridCore::SetTopRow(static_cast<ROWCOL>(std::max(rowAt(0), 0) + 1), gridmodel::kUpdateNone);
+    CGXGridCore::SetLeftCol(static_cast<ROWCOL>(std::max(columnAt(0), 0) + 1), gridmodel::kUpdateNone);
+    PlaceOverlays();
+}
+
+// The core's window hooks.
+void CGXGridView::Redraw(unsigned) { SyncLayout(); }
+
+void CGXGridView::RedrawRowCol(const CGXRange& range, unsigned)
+{
+    // Covering and uncovering a block redraws its range only.
+    ApplySpans(*this);
+    for (QTableView* overlay : {m_frozenRows, m_frozenCols, m_frozenCorner})
+        if (overlay)
+            ApplySpans(*overlay);
+    m_model->CellsChanged(range);
+    viewport()->update();
+    for (QTableView* overlay : {m_frozenRows, m_frozenCols, m_frozenCorner})
+        if (overlay)
+            overlay->viewport()->update();
+}
+
+void CGXGridView::Invalidate(bool) { SyncLayout(); }
+
+bool CGXGridView::SetCurrentCell(ROWCOL row, ROWCOL col, unsigned flags)
+{
+    if (!CGXGridCore::SetCurrentCell(row, col, flags))
+        return false;
+    if (row >= 1 && col >= 1 && row <= GetRowCount() && col <= GetColCount())
+    {
+        m_syncing = true;
+        selectionModel()->setCurrentIndex(m_model->index(static_cast<int>(row - 1), static_cast<int>(col - 1)),
+                                          QItemSelectionModel::NoUpdate);
+        m_syncing = false;
+    }
+    return true;
+}
+
+void CGXGridView::SelectRange(const CGXRange& range, bool select, unsigned flags)
+{
+    CGXGridCore::SelectRange(range, select, flags);
+    if (!range.valid || GetRowCount() == 0 || GetColCount() == 0)
+        return;
+    const int top = static_cast<int>(std::max<ROWCOL>(range.top, 1)) - 1;
+    const int left = static_cast<int>(std::max<ROWCOL>(range.left, 1)) - 1;
+    const int bottom = static_cast<int>(std::min(range.bottom, GetRowCount())) - 1;
+    const int right = static_cast<int>(std::min(range.right, GetColCount())) - 1;
+    if (top > bottom || left > right)
+        return;
+    m_syncing = true;
+    selectionModel()->select(QItemSelection(m_model->index(top, left), m_model->index(bottom, right)),
+                             select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    m_syncing = false;
+}
+
+bool CGXGridView::TransferCurrentCell(bool store, unsigned)
+{
+    if (state() != QAbstractItemView::EditingState)
+        return true;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        editor = focusWidget();
+    if (editor && store)
+        commitData(editor);
+    if (editor)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+}

@@ -1,0 +1,227 @@
+#pragma once
+// The grid kit's window over the grid model: a table view that shows a grid
+// core's parameter object. Row heights, column widths and hidden rows and
+// columns go to its headers, covered blocks become spans, frozen rows and
+// columns show in overlay views that share its model, selection and
+// scrolling, and the zoom scales fonts and sizes. Cells are drawn and edited
+// by the cell control their style names (registered by id); keys, mouse,
+// wheel and context menus reach overridable hooks before the view's own
+// handling, and a hook runs after each drawing pass. The clipboard carries
+// the kit's text and block forms and formats registered by name; what comes
+// back from it reaches the model only through the model's bounded readers.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include "platform/gridmodel/GXGridCore.h"
+
+class QMimeData;
+
+namespace gui
+{
+class CGXGridView;
+
+// The kit's cell control ids. The standard edit is the control of every cell
+// that names none; the static text shows a value that cannot be edited.
+inline constexpr uint32_t GX_IDS_CTRL_EDIT = 52512;
+inline constexpr uint32_t GX_IDS_CTRL_STATIC = 52513;
+inline constexpr uint32_t GX_IDS_CTRL_COMBOBOX = 52514;
+inline constexpr uint32_t GX_IDS_CTRL_DATETIME = 52515;
+
+// What a hit test found under a point.
+enum GXHitTest : int
+{
+    GX_NOHIT = 0,
+    GX_CELLHIT = 1,
+    GX_HEADERHIT = 2,
+};
+
+// A cell control: draws cells and makes, fills and reads their editor. The
+// program's controls derive from it and override its hooks.
+class CGXControl
+{
+public:
+    explicit CGXControl(uint32_t id) : m_id(id) {}
+    virtual ~CGXControl() = default;
+    uint32_t GetId() const { return m_id; }
+
+    // Drawing; the base draws the style's interior, text and borders.
+    virtual void Draw(QPainter& painter, const QRect& rect, gridmodel::ROWCOL row, gridmodel::ROWCOL col,
+                      const gridmodel::CGXStyle& style, const std::wstring& text, bool selected);
+    // Whether the cell may be edited at all (the static text says no).
+    virtual bool CanEdit(const gridmodel::CGXStyle& style) const { return !style.GetReadOnly(); }
+    // The editor widget (null: no editing), its value and reading it back.
+    virtual QWidget* CreateEditor(QWidget* parent, const gridmodel::CGXStyle& style);
+    virtual void SetValue(QWidget* editor, const std::wstring& value);
+    virtual std::wstring GetValue(QWidget* editor) const;
+    // A character typed into the editor: false drops it.
+    virtual bool ValidateChar(wchar_t /*ch*/) { return true; }
+    // Storing the edited value: false keeps the cell as it was.
+    virtual bool Store(CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col, const std::wstring& value);
+    // Clicks and keys on a cell of this control; true when handled.
+    virtual bool OnLButtonClick(CGXGridView& /*grid*/, gridmodel::ROWCOL /*row*/, gridmodel::ROWCOL /*col*/)
+    {
+        return false;
+    }
+    virtual bool OnKeyDown(CGXGridView& /*grid*/, int /*key*/, Qt::KeyboardModifiers /*modifiers*/) { return false; }
+    // Copying, cutting and deleting a cell's contents; false leaves it to the
+    // grid.
+    virtual bool Copy(CGXGridView& /*grid*/) { return false; }
+    virtual bool Cut(CGXGridView& /*grid*/) { return false; }
+    virtual bool Delete(CGXGridView& /*grid*/) { return false; }
+    // The editing of a cell ended (stored or dropped).
+    virtual void OnEndEditing(CGXGridView& /*grid*/) {}
+
+private:
+    uint32_t m_id;
+};
+
+// The model of the view: the core's cells as table cells (rows and columns
+// from 0), headers from the core's header cells.
+class CGXGridTableModel : public QAbstractTableModel
+{
+public:
+    explicit CGXGridTableModel(CGXGridView& view) : m_view(view) {}
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    // Everything changed (shape included).
+    void Reset();
+    void CellsChanged(const gridmodel::CGXRange& range);
+
+private:
+    CGXGridView& m_view;
+};
+
+// Draws and edits every cell through its control.
+class CGXControlDelegate : public QStyledItemDelegate
+{
+public:
+    explicit CGXControlDelegate(CGXGridView& view) : QStyledItemDelegate(nullptr), m_view(view) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    CGXGridView& m_view;
+};
+
+class CGXGridView : public QTableView, public gridmodel::CGXGridCore
+{
+public:
+    explicit CGXGridView(QWidget* parent = nullptr);
+    ~CGXGridView() override;
+
+    // Registers a control for its id (owned by the view; replaces one of the
+    // same id). The kit's controls are registered from the start.
+    void RegisterControl(std::unique_ptr<CGXControl> control);
+    // The control of a cell: the one its style names, else the edit.
+    CGXControl* GetRegisteredControl(uint32_t id) const;
+    CGXControl* GetControl(gridmodel::ROWCOL row, gridmodel::ROWCOL col);
+
+    // Brings headers, spans, frozen panes and fonts (the zoom) up to the
+    // model and repaints: what every redraw of the whole grid does, and
+    // Invalidate once the redraw lock ends.
+    void SyncLayout();
+    CGXGridTableModel& GetTableModel() { return *m_model; }
+    // The frozen-pane overlays (null while nothing is frozen on that side).
+    QTableView* GetFrozenRowsView() const { return m_frozenRows; }
+    QTableView* GetFrozenColsView() const { return m_frozenCols; }
+    QTableView* GetFrozenCornerView() const { return m_frozenCorner; }
+
+    // The cell (or header) under a point of the viewport.
+    int HitTest(const QPoint& point, gridmodel::ROWCOL& row, gridmodel::ROWCOL& col) const;
+    // The cell's rectangle in the viewport (a covered block's whole area).
+    QRect CalcRectFromRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL col) const;
+    // Pixels scaled by the zoom.
+    int Zoomed(int pixels) const;
+
+    // Clipboard.
+    bool Copy();
+    bool Cut();
+    bool Paste();
+    // The data that Copy puts on the clipboard for the selection: the text,
+    // the block, and the formats registered by name that OnCopyFormats adds.
+    std::unique_ptr<QMimeData> MakeCopyData();
+    // Pastes what the data holds at the current cell: the block when present
+    // (bounded reader; malformed bytes change nothing), else the text.
+    bool PasteFrom(const QMimeData& data);
+    // The mime type of a format registered by name.
+    static QString RegisterClipboardFormat(const std::wstring& name);
+    static QString BlockFormat();
+
+    // Hooks (true: handled, the view's own handling is skipped).
+    virtual bool OnGridKeyDown(QKeyEvent& event);
+    virtual bool OnGridMouseDown(QMouseEvent& /*event*/, gridmodel::ROWCOL /*row*/, gridmodel::ROWCOL /*col*/)
+    {
+        return false;
+    }
+    virtual bool OnGridMouseWheel(QWheelEvent& /*event*/) { return false; }
+    virtual bool OnGridContextMenu(QContextMenuEvent& /*event*/, gridmodel::ROWCOL /*row*/, gridmodel::ROWCOL /*col*/)
+    {
+        return false;
+    }
+    // While a drag selects beyond the window, the cell it scrolls towards.
+    virtual void OnAutoScroll(gridmodel::ROWCOL /*row*/, gridmodel::ROWCOL /*col*/) {}
+    // After every drawing pass.
+    virtual void OnGridDrawn() {}
+    // Whether the label (a header's text) may be edited: the label-edit query.
+    virtual bool CanEditLabel(gridmodel::ROWCOL /*row*/, gridmodel::ROWCOL /*col*/) { return false; }
+    // Adds the formats of the program to copied data.
+    virtual void OnCopyFormats(QMimeData& /*data*/, const gridmodel::CGXRange& /*range*/) {}
+
+    // The core's window hooks.
+    void Redraw(unsigned flags) override;
+    void RedrawRowCol(const gridmodel::CGXRange& range, unsigned flags) override;
+    void Invalidate(bool erase = true) override;
+    bool SetCurrentCell(gridmodel::ROWCOL row, gridmodel::ROWCOL col, unsigned flags = gridmodel::kUpdateNow) override;
+    void SelectRange(const gridmodel::CGXRange& range, bool select = true,
+                     unsigned flags = gridmodel::kUpdateNow) override;
+    bool TransferCurrentCell(bool store = true, unsigned flags = gridmodel::kUpdateNow) override;
+
+    // Whether the current cell's editor is open.
+    bool IsCurrentCellEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Drawing passes so far.
+    int GetDrawCount() const { return m_drawCount; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    QTableView* MakeOverlay();
+    void PlaceOverlays();
+    void ApplyAxes(QTableView& view);
+    void ApplySpans(QTableView& view);
+
+    std::unique_ptr<CGXGridTableModel> m_model;
+    std::unique_ptr<CGXControlDelegate> m_delegate;
+    std::map<uint32_t, std::unique_ptr<CGXControl>> m_controls;
+    QTableView* m_frozenRows = nullptr;
+    QTableView* m_frozenCols = nullptr;
+    QTableView* m_frozenCorner = nullptr;
+    int m_drawCount = 0;
+    bool m_syncing = false;
+};
+}

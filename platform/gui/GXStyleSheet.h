@@ -1,0 +1,163 @@
+#pragma once
+// The grid kit's style sheet: a tabbed modal dialog that edits one cell style
+// of a grid. Its pages take their values from the edited style when the
+// dialog is filled and write them back when it is accepted; cancelling leaves
+// the style as it was. The kit's own pages (alignment, number format, cell
+// control, base style) follow the pages a program puts in front of them.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gridmodel/GXStyle.h"
+#include "platform/gui/PropertySheet.h"
+
+namespace gridmodel
+{
+class CGXGridParam;
+}
+
+namespace gui
+{
+// A page of the kit's own.
+class CGXStylePage : public CPropertyPage
+{
+public:
+    using CPropertyPage::CPropertyPage;
+    // Values from the style (before the page's window exists, or again).
+    virtual void ReadStyle(const gridmodel::CGXStyle& style) = 0;
+    // The page's values (its controls' when it was shown) into the style.
+    virtual void WriteStyle(gridmodel::CGXStyle& style) = 0;
+};
+
+// Horizontal and vertical alignment and wrapping; an alignment left at
+// "(unchanged)" and an indeterminate wrap box take the attribute out.
+class CGXAlignmentPage : public CGXStylePage
+{
+public:
+    static constexpr uint32_t kTemplate = 30200;
+    static constexpr int kHorizontal = 30201;
+    static constexpr int kVertical = 30202;
+    static constexpr int kWrap = 30203;
+    CGXAlignmentPage() : CGXStylePage(kTemplate) {}
+    void ReadStyle(const gridmodel::CGXStyle& style) override;
+    void WriteStyle(gridmodel::CGXStyle& style) override;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    // -1 for not included.
+    int m_horizontal = -1;
+    int m_vertical = -1;
+    int m_wrap = 2;
+};
+
+// The number format and decimal places; empty fields take them out.
+class CGXFormatPage : public CGXStylePage
+{
+public:
+    static constexpr uint32_t kTemplate = 30210;
+    static constexpr int kFormat = 30211;
+    static constexpr int kPlaces = 30212;
+    CGXFormatPage() : CGXStylePage(kTemplate) {}
+    void ReadStyle(const gridmodel::CGXStyle& style) override;
+    void WriteStyle(gridmodel::CGXStyle& style) override;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    std::wstring m_format;
+    std::wstring m_places;
+};
+
+// The cell control (by id) and the read-only switch.
+class CGXControlPage : public CGXStylePage
+{
+public:
+    static constexpr uint32_t kTemplate = 30220;
+    static constexpr int kControl = 30221;
+    static constexpr int kReadOnly = 30222;
+    CGXControlPage() : CGXStylePage(kTemplate) {}
+    void ReadStyle(const gridmodel::CGXStyle& style) override;
+    void WriteStyle(gridmodel::CGXStyle& style) override;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    std::wstring m_control;
+    int m_readOnly = 2;
+};
+
+// The named base style the style builds on.
+class CGXBaseStylePage : public CGXStylePage
+{
+public:
+    static constexpr uint32_t kTemplate = 30230;
+    static constexpr int kBaseStyle = 30231;
+    explicit CGXBaseStylePage(const gridmodel::CGXGridParam* param) : CGXStylePage(kTemplate), m_param(param) {}
+    void ReadStyle(const gridmodel::CGXStyle& style) override;
+    void WriteStyle(gridmodel::CGXStyle& style) override;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    const gridmodel::CGXGridParam* m_param;
+    // The base style's id, -1 for none.
+    int m_base = -1;
+    std::vector<uint16_t> m_ids;
+};
+
+class CGXStyleSheet : public CPropertySheet
+{
+public:
+    enum KitPage
+    {
+        pageAlignment,
+        pageFormat,
+        pageControl,
+        pageBaseStyle,
+    };
+
+    // Edits a style of the grid whose parameter object is given (its base
+    // styles are offered).
+    CGXStyleSheet(const std::wstring& caption, const gridmodel::CGXGridParam* param, QWidget* parent = nullptr);
+    ~CGXStyleSheet() override;
+
+    gridmodel::CGXStyle& GetStyle() { return m_style; }
+    void SetStyle(const gridmodel::CGXStyle& style) { m_style = style; }
+    const gridmodel::CGXGridParam* GetParam() const { return m_param; }
+
+    // Makes the pages, fills them from the style and runs the sheet; OK
+    // writes the pages into the style. Answers IDOK or IDCANCEL.
+    int DoModal();
+    // The same without running: made, filled and shown modelessly; Accept
+    // then writes the pages as OK does.
+    bool CreateModeless(QWidget* parent = nullptr);
+    void Accept() { ExchangeStyle(true); }
+
+protected:
+    // Adds the pages in tab order; the kit sheet adds its own pages.
+    virtual void CreatePages();
+    // Appends one of the kit's pages (owned by the sheet).
+    void AddKitPage(KitPage page);
+    // Moves values between the style and the pages: into the style when
+    // save is set, into the pages otherwise. The kit sheet does its own pages.
+    virtual void ExchangeStyle(bool save);
+
+private:
+    void Prepare();
+
+    const gridmodel::CGXGridParam* m_param;
+    gridmodel::CGXStyle m_style;
+    std::vector<std::unique_ptr<CGXStylePage>> m_kitPages;
+    bool m_prepared = false;
+};
+
+// The font faces the kit offers, sorted.
+std::vector<std::wstring> GetKitFontFaces();
+}

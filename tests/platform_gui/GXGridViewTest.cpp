@@ -1,0 +1,287 @@
+// The grid window over the grid model: frozen panes, covered blocks, hidden
+// rows, zoom, the key hook, editing by typing, cell controls by id, the
+// redraw lock and the clipboard forms.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "platform/gridmodel/GXGridParam.h"
+#include "platform/gui/GXGridView.h"
+#include "tests/support/gui/GuiTest.h"
+
+namespace gx_grid_view_test
+{
+using gridmodel::CGXRange;
+using gridmodel::CGXStyle;
+
+// A view whose key hook swallows F2 and the letter q, and that counts its
+// drawing passes through the hook.
+class CHookedGrid : public gui::CGXGridView
+{
+public:
+    bool OnGridKeyDown(QKeyEvent& event) override
+    {
+        seen.push_back(event.key());
+        if (event.key() == Qt::Key_Q || event.key() == Qt::Key_F2)
+            return true;
+        return gui::CGXGridView::OnGridKeyDown(event);
+    }
+    void OnGridDrawn() override { ++drawn; }
+    std::vector<int> seen;
+    int drawn = 0;
+};
+
+// A control of the program's: upper-case letters only.
+class CUpperControl : public gui::CGXControl
+{
+public:
+    CUpperControl() : gui::CGXControl(40001) {}
+    bool ValidateChar(wchar_t ch) override { return ch >= L'A' && ch <= L'Z'; }
+};
+
+struct GXGridViewTest : ::testing::Test
+{
+    testsupport::CGuiApplication app;
+    CHookedGrid grid;
+
+    void SetUp() override
+    {
+        grid.SetRowCount(200, gridmodel::kUpdateNone);
+        grid.SetColCount(50, gridmodel::kUpdateNone);
+        grid.SyncLayout();
+        grid.resize(640, 400);
+        grid.show();
+        QApplication::setActiveWindow(&grid);
+        grid.setFocus();
+        testsupport::ProcessEvents();
+    }
+    QModelIndex Index(int row, int col) { return grid.model()->index(row - 1, col - 1); }
+    std::wstring Value(gridmodel::ROWCOL row, gridmodel::ROWCOL col) { return grid.GetValueRowCol(row, col); }
+};
+
+TEST_F(GXGridViewTest, FrozenRowsAndColumnsStayWhileTheGridScrolls)
+{
+    ASSERT_TRUE(grid.SetFrozenRows(2));
+    ASSERT_TRUE(grid.SetFrozenCols(1));
+    grid.SetValueRange(CGXRange(1, 1), L"corner");
+    ASSERT_NE(grid.GetFrozenRowsView(), nullptr);
+    ASSERT_NE(grid.GetFrozenColsView(), nullptr);
+    ASSERT_NE(grid.GetFrozenCornerView(), nullptr);
+    QTableView& rows = *grid.GetFrozenRowsView();
+    EXPECT_FALSE(rows.isRowHidden(1));
+    EXPECT_TRUE(rows.isRowHidden(2));
+    const QRect before = grid.GetFrozenCornerView()->visualRect(Index(1, 1));
+
+    grid.scrollTo(Index(180, 40));
+    testsupport::ProcessEvents();
+    EXPECT_GT(grid.verticalScrollBar()->value(), 100);
+    EXPECT_GT(grid.horizontalScrollBar()->value(), 20);
+    // The corner and the frozen rows do not scroll down, the frozen rows and
+    // columns follow the other axis.
+    EXPECT_EQ(grid.GetFrozenCornerView()->visualRect(Index(1, 1)), before);
+    EXPECT_EQ(rows.verticalScrollBar()->value(), 0);
+    EXPECT_EQ(rows.horizontalScrollBar()->value(), grid.horizontalScrollBar()->value());
+    EXPECT_EQ(grid.GetFrozenColsView()->verticalScrollBar()->value(), grid.verticalScrollBar()->value());
+    // A click on the frozen corner hits its cell.
+    gridmodel::ROWCOL row = 0;
+    gridmodel::ROWCOL col = 0;
+    const QPoint corner =
+        grid.viewport()->mapFromGlobal(grid.GetFrozenCornerView()->viewport()->mapToGlobal(before.center()));
+    EXPECT_EQ(grid.HitTest(corner, row, col), gui::GX_CELLHIT);
+    EXPECT_EQ(row, 1u);
+    EXPECT_EQ(col, 1u);
+
+    // Editing a scrolled cell leaves the frozen panes where they are.
+    grid.SetCurrentCell(180, 40);
+    QTest::keyClick(&grid, Qt::Key_Z);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    testsupport::ProcessEvents();
+    EXPECT_EQ(Value(180, 40), L"z");
+    EXPECT_EQ(grid.GetFrozenCornerView()->visualRect(Index(1, 1)), before);
+
+    ASSERT_TRUE(grid.SetFrozenRows(0));
+    EXPECT_EQ(grid.GetFrozenRowsView(), nullptr);
+    EXPECT_EQ(grid.GetFrozenCornerView(), nullptr);
+}
+
+TEST_F(GXGridViewTest, CoveredBlocksHiddenRowsAndZoom)
+{
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(5, 2, 6, 4));
+    EXPECT_EQ(grid.rowSpan(4, 1), 2);
+    EXPECT_EQ(grid.columnSpan(4, 1), 3);
+    const QRect block = grid.CalcRectFromRowCol(5, 2);
+    // The rectangle leaves out the grid line at its right and bottom.
+    EXPECT_EQ(block.width(), 3 * gridmodel::CGXGridParam::kDefaultColWidth - 1);
+    EXPECT_EQ(block.height(), 2 * gridmodel::CGXGridParam::kDefaultRowHeight - 1);
+    // A point inside the block hits its top-left cell, and a click selects it
+    // as one.
+    gridmodel::ROWCOL row = 0;
+    gridmodel::ROWCOL col = 0;
+    EXPECT_EQ(grid.HitTest(block.bottomRight() - QPoint(2, 2), row, col), gui::GX_CELLHIT);
+    EXPECT_EQ(row, 5u);
+    EXPECT_EQ(col, 2u);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, block.bottomRight() - QPoint(2, 2));
+    EXPECT_EQ(grid.currentIndex(), Index(5, 2));
+    EXPECT_TRUE(grid.GetCurrentCell(row, col));
+    EXPECT_EQ(row, 5u);
+    EXPECT_EQ(col, 2u);
+
+    ASSERT_TRUE(grid.HideRows(3, 3));
+    EXPECT_EQ(grid.GetRowHeight(3), 0);
+    EXPECT_TRUE(grid.isRowHidden(2));
+    EXPECT_EQ(grid.rowViewportPosition(3), grid.rowViewportPosition(1) + grid.rowHeight(1));
+
+    grid.SetZoom(150);
+    EXPECT_EQ(grid.columnWidth(0), gridmodel::CGXGridParam::kDefaultColWidth * 3 / 2);
+    EXPECT_EQ(grid.rowHeight(0), gridmodel::CGXGridParam::kDefaultRowHeight * 3 / 2);
+    EXPECT_EQ(grid.model()->data(Index(1, 1), Qt::FontRole).value<QFont>().pointSizeF(), 15.0);
+    EXPECT_EQ(grid.CalcRectFromRowCol(5, 2).width(), 3 * gridmodel::CGXGridParam::kDefaultColWidth * 3 / 2 - 1);
+    EXPECT_TRUE(grid.isRowHidden(2));
+}
+
+TEST_F(GXGridViewTest, TheKeyHookSeesKeysFirstAndTypingEditsTheCell)
+{
+    grid.SetCurrentCell(1, 1);
+    QTest::keyClick(&grid, Qt::Key_Q);
+    EXPECT_EQ(grid.seen, std::vector<int>{Qt::Key_Q});
+    EXPECT_FALSE(grid.IsCurrentCellEditing());
+
+    // A typed character begins an edit with it; Tab stores it and moves on.
+    QTest::keyClick(&grid, Qt::Key_A);
+    ASSERT_TRUE(grid.IsCurrentCellEditing());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_B);
+    EXPECT_EQ(editor->text(), QStringLiteral("ab"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(Value(1, 1), L"ab");
+    EXPECT_EQ(grid.currentIndex(), Index(1, 2));
+    EXPECT_TRUE(grid.CanUndo());
+
+    // Escape drops the edit.
+    QTest::keyClick(&grid, Qt::Key_Z);
+    ASSERT_TRUE(grid.IsCurrentCellEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(Value(1, 2), L"");
+    EXPECT_FALSE(grid.IsCurrentCellEditing());
+}
+
+TEST_F(GXGridViewTest, CellsUseTheControlTheirStyleNames)
+{
+    grid.RegisterControl(std::make_unique<CUpperControl>());
+    CGXStyle upper;
+    upper.SetControl(40001);
+    grid.SetStyleRange(CGXRange(2, 1), &upper);
+    CGXStyle fixed;
+    fixed.SetControl(gui::GX_IDS_CTRL_STATIC).SetValue(L"label");
+    grid.SetStyleRange(CGXRange(3, 1), &fixed);
+    EXPECT_EQ(grid.GetControl(1, 1)->GetId(), gui::GX_IDS_CTRL_EDIT);
+    EXPECT_EQ(grid.GetControl(2, 1)->GetId(), 40001u);
+    // An id nobody registered falls back to the edit.
+    CGXStyle unknown;
+    unknown.SetControl(1234);
+    grid.SetStyleRange(CGXRange(4, 1), &unknown);
+    EXPECT_EQ(grid.GetControl(4, 1)->GetId(), gui::GX_IDS_CTRL_EDIT);
+
+    // The program's character filter drops what it refuses.
+    grid.SetCurrentCell(2, 1);
+    QTest::keyClicks(&grid, QStringLiteral("A"));
+    ASSERT_TRUE(grid.IsCurrentCellEditing());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("b1C"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    testsupport::ProcessEvents();
+    EXPECT_EQ(Value(2, 1), L"AC");
+
+    // The static text does not edit.
+    grid.SetCurrentCell(3, 1);
+    QTest::keyClicks(&grid, QStringLiteral("x"));
+    EXPECT_FALSE(grid.IsCurrentCellEditing());
+    EXPECT_EQ(Value(3, 1), L"label");
+}
+
+TEST_F(GXGridViewTest, CopyOffersTheTextAndTheBlockAndPasteReadsThemBack)
+{
+    grid.SetValueRange(CGXRange(1, 1), L"a");
+    grid.SetValueRange(CGXRange(1, 2), L"b");
+    grid.SelectRange(CGXRange(1, 1, 1, 2));
+    std::unique_ptr<QMimeData> data = grid.MakeCopyData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), QStringLiteral("a\tb\r\n"));
+    ASSERT_TRUE(data->hasFormat(gui::CGXGridView::BlockFormat()));
+
+    grid.SetCurrentCell(10, 3);
+    ASSERT_TRUE(grid.PasteFrom(*data));
+    EXPECT_EQ(Value(10, 3), L"a");
+    EXPECT_EQ(Value(10, 4), L"b");
+
+    // Malformed block bytes change nothing.
+    QMimeData broken;
+    broken.setData(gui::CGXGridView::BlockFormat(), QByteArray("\x05\x00\x00\x00\xff", 5));
+    broken.setText(QStringLiteral("x"));
+    grid.SetCurrentCell(20, 1);
+    EXPECT_FALSE(grid.PasteFrom(broken));
+    EXPECT_EQ(Value(20, 1), L"");
+
+    // Text alone pastes as text.
+    QMimeData text;
+    text.setText(QStringLiteral("1\t2\r\n3\t4\r\n"));
+    ASSERT_TRUE(grid.PasteFrom(text));
+    EXPECT_EQ(Value(21, 2), L"4");
+
+    // Through the system clipboard with the keys.
+    grid.SelectRange(CGXRange(1, 1, 1, 2));
+    grid.SetCurrentCell(1, 1);
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a\tb\r\n"));
+}
+
+TEST_F(GXGridViewTest, TheRedrawLockHoldsRepaintsUntilItEnds)
+{
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(grid.model(), &QAbstractItemModel::modelReset);
+    grid.GetParam()->SetLockUpdate(true);
+    for (gridmodel::ROWCOL r = 1; r <= 10; ++r)
+        grid.SetValueRange(CGXRange(r, 1), L"v");
+    grid.SetColWidth(2, 2, 100);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(reset.count(), 0);
+    grid.GetParam()->SetLockUpdate(false);
+    grid.Invalidate(true);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(grid.columnWidth(1), 100);
+
+    const int before = grid.drawn;
+    grid.viewport()->update();
+    testsupport::ProcessEvents();
+    EXPECT_GT(grid.drawn, before);
+    EXPECT_EQ(grid.GetDrawCount(), grid.drawn);
+}
+
+TEST_F(GXGridViewTest, Screenshot)
+{
+    for (gridmodel::ROWCOL r = 1; r <= 12; ++r)
+        for (gridmodel::ROWCOL c = 1; c <= 8; ++c)
+            grid.SetValueRange(CGXRange(r, c), std::to_wstring(r * 100 + c));
+    CGXStyle bold;
+    bold.SetFont(gridmodel::CGXFont().SetBold(true)).SetInterior(RGB(255, 255, 192));
+    bold.SetHorizontalAlignment(gridmodel::GXHorizontalAlignment::centre);
+    grid.SetStyleRange(CGXRange(5, 3), &bold);
+    grid.SetValueRange(CGXRange(5, 3), L"covered block");
+    grid.SetCoveredCellsRowCol(5, 3, 7, 5);
+    grid.SetFrozenRows(2);
+    grid.SetFrozenCols(1);
+    // Scrolled down by two rows: rows 3 and 4 lie under the frozen ones.
+    grid.verticalScrollBar()->setValue(2);
+    testsupport::ProcessEvents();
+    testsupport::GrabToPng(grid, "grid_view_frozen_covered");
+}
+}
