@@ -94,6 +94,7 @@ public:
     std::wstring GetRU8URLTitlePrefix() const { return m_urlTitlePrefix; }
     void SetRU8URLTitlePrefix(const std::wstring& prefix) { m_urlTitlePrefix = prefix; }
     bool GetMultiAccounts() const noexcept { return m_multiAccounts; }
+    void SetMultiAccounts(bool on) noexcept { m_multiAccounts = on; }
     bool GetShowAllCompaniesFilter() const noexcept { return m_showAllCompaniesFilter; }
     bool GetAllowViewOrderHistory() const noexcept { return m_allowViewOrderHistory; }
     bool GetGoodTillDateIsAbsolute() const noexcept { return m_goodTillDateIsAbsolute; }
@@ -101,6 +102,7 @@ public:
     bool GetWarnWhenCrossingMarket() const noexcept { return m_warnWhenCrossingMarket; }
     void SetWarnWhenCrossingMarket(bool on) noexcept { m_warnWhenCrossingMarket = on; }
     bool GetDisableFormulaSheets() const noexcept { return m_disableFormulaSheets; }
+    void SetDisableFormulaSheets(bool on) noexcept { m_disableFormulaSheets = on; }
     bool GetEnableSubscriptionIndicator() const noexcept { return m_enableSubscriptionIndicator; }
     void SetEnableSubscriptionIndicator(bool on) noexcept { m_enableSubscriptionIndicator = on; }
     bool GetForceValidAccountForOrder() const noexcept { return m_forceValidAccountForOrder; }

@@ -132,5 +132,7 @@ public:
     virtual bool GetStartupWorkbook(std::wstring& text) const = 0;
     // The main server's name.
     virtual std::wstring GetServerName() const = 0;
+    // The user name the account logs in with, when it keeps one.
+    virtual std::wstring GetStoredUserName() const { return {}; }
 };
 }

@@ -16,7 +16,8 @@ constexpr uint32_t kNoAccountsText = 297;
 }
 
 CFoundAccount FindAccountForStored(CAccountList& list, std::unique_ptr<CAccount> stored,
-                                   IAccountUserInterface* userInterface, void* parent)
+                                   IAccountUserInterface* userInterface, void* parent,
+                                   const ConfirmNewAccount& confirmNew)
 {
     CFoundAccount found;
     if (!stored)
@@ -65,8 +66,11 @@ CFoundAccount FindAccountForStored(CAccountList& list, std::unique_ptr<CAccount>
                           : IAccountUserInterface::FindAnswer::Cancelled;
         if (answer == IAccountUserInterface::FindAnswer::Chosen)
             found.account = chosen;
-        newAccount = answer == IAccountUserInterface::FindAnswer::NewAccount;
+        newAccount = answer == IAccountUserInterface::FindAnswer::NewAccount &&
+                     (!confirmNew || confirmNew(*stored, parent));
     }
+    else if (confirmNew)
+        newAccount = confirmNew(*stored, parent);
     else
     {
         newAccount = platform::MessageBox(LoadAccountText(kNoAccountsText), stored->GetName(),

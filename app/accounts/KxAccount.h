@@ -161,6 +161,11 @@ public:
     bool GetAutoConnect() const override { return m_autoConnect; }
     bool GetStartupWorkbook(std::wstring& path) const override;
     std::wstring GetServerName() const override { return m_mainEndpoint.host; }
+    std::wstring GetStoredUserName() const override
+    {
+        std::wstring name;
+        return GetRememberedUserName(name) ? name : std::wstring();
+    }
 
     // Accessors.
     void SetAutoConnect(bool on) noexcept { m_autoConnect = on; }

@@ -49,11 +49,30 @@ public:
     uint32_t GetId() const noexcept { return m_id; }
     void SetId(uint32_t id) noexcept { m_id = id; }
     const std::wstring& GetName() const noexcept { return m_name; }
+    // Replaces the name and calls OnNameChanged (also for the same name).
     void SetName(const std::wstring& name)
     {
         m_name = name;
         OnNameChanged();
     }
+
+    // The name of a sheet made for reading, and of a new sheet with an id.
+    static constexpr const wchar_t* kUntitledName = L"Untitled Sheet";
+    static std::wstring DefaultName(uint32_t id);
+
+protected:
+    // A sheet made for reading ("Untitled Sheet", id 0), or a new sheet
+    // named after its id.
+    struct UntitledTag
+    {
+    };
+    explicit CBaseSheet(UntitledTag) : m_name(kUntitledName) {}
+    explicit CBaseSheet(uint32_t id) : m_id(id), m_name(DefaultName(id)) {}
+
+    // The base part of every sheet record: the "CBaseSheet" tag (versions 1
+    // to 3; none in a stream without class tags), the id and the name. The
+    // name read is taken without OnNameChanged.
+    void SerializeBasePart(platform::Archive& archive, const CSerializationContext& context);
 
 private:
     uint32_t m_id = 0;

@@ -1,5 +1,8 @@
 #include "app/shell/WorkbookArchive.h"
 
+#include "app/shell/AccountRelocator.h"
+#include "prices/registry/SubscribedInstLoc.h"
+
 #include "platform/text/Text.h"
 #include "records/BlobField.h"
 #include "records/InstLocator.h"
@@ -106,4 +109,68 @@ bool SerializeInstLocator(platform::Archive& archive, CInstLocator& locator, con
         return false;
     locator = read;
     return true;
+}
+
+void CheckArchiveCount(const platform::Archive& archive, uint64_t count, uint64_t limit)
+{
+    constexpr uint64_t kLargestFileLimit = 0x2000000;
+    const uint64_t fileLength = archive.GetStream().GetFileLength();
+    if (fileLength > 0 && fileLength < kLargestFileLimit)
+        limit = fileLength;
+    const size_t remaining = archive.Remaining();
+    if (count > limit || (remaining != SIZE_MAX && count > remaining))
+        ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
+}
+
+bool SerializeSubscribedInstLoc(platform::Archive& archive, CSubscribedInstLoc& locator,
+                                const CSerializationContext& context)
+{
+    CInstLocator plain = locator.Get();
+    if (archive.IsStoring())
+        return SerializeInstLocator(archive, plain, context);
+    CInstLocator read;
+    const bool result = SerializeInstLocator(archive, read, context);
+    if (result)
+        locator = read;
+    return result;
+}
+
+bool SerializeSessionLocator(platform::Archive& archive, int32_t& value, const CSerializationContext& context)
+{
+    static const std::wstring kTag = L"CSessionLocator";
+    constexpr uint32_t kFormVersion = 1;
+    if (archive.IsStoring())
+    {
+        archive.WriteWideString(kTag);
+        archive << kFormVersion << value;
+        return true;
+    }
+    if (!context.HasClassTags())
+    {
+        archive >> value;
+        return true;
+    }
+    if (archive.ReadAnyString() == kTag)
+    {
+        uint32_t version = 0;
+        archive >> version;
+        if (version == kFormVersion)
+        {
+            archive >> value;
+            return true;
+        }
+    }
+    value = -1;
+    return false;
+}
+
+bool SerializeAccountId(platform::Archive& archive, CAccountRelocator& relocator, Accounts::CAccountList& accounts,
+                        int32_t& accountId, const CSerializationContext& context, void* parent)
+{
+    if (archive.IsStoring())
+        return relocator.WriteAccount(archive, accounts, accountId & 0x3FFFFFFF, context);
+    int32_t found = -1;
+    const bool result = relocator.ReadAccount(archive, accounts, found, context, parent);
+    accountId = found;
+    return result;
 }

@@ -39,7 +39,8 @@ public:
     // Storing writes a reference to the account of the id; loading reads one
     // and gives the id of the current account it stands for (-1 when none
     // does). False when the reference cannot be written or read.
-    virtual bool SerializeAccountId(platform::Archive& archive, int32_t& accountId) = 0;
+    virtual bool SerializeAccountId(platform::Archive& archive, int32_t& accountId,
+                                    const CSerializationContext& context) = 0;
 };
 
 // The pictures that a workbook's sheets show.

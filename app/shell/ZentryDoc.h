@@ -185,6 +185,8 @@ public:
     IPictureRegistry& GetPictures() noexcept { return *m_pictures; }
     IMacroSet& GetMacros() noexcept { return *m_macros; }
     IFilterManager& GetFilters() noexcept { return *m_filters; }
+    // The filters, or null when the services gave none.
+    IFilterManager* FindFilters() noexcept { return m_filters.get(); }
     IInstrumentSourceRegistry& GetInstrumentSources() noexcept { return *m_sources; }
     IWorkbookServices& GetServices() noexcept { return m_services; }
 

@@ -31,14 +31,14 @@ bool CStandardInstrumentSpecifier::Serialize(IAccountRelocator& relocator, platf
     if (archive.IsStoring())
     {
         int32_t accountId = m_accountId;
-        if (!relocator.SerializeAccountId(archive, accountId) || !SerializeInstLocator(archive, m_locator, context))
+        if (!relocator.SerializeAccountId(archive, accountId, context) || !SerializeInstLocator(archive, m_locator, context))
             ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
         CRollable::Serialize(archive, context);
         return true;
     }
     int32_t accountId = 0;
     CInstLocator locator;
-    if (!relocator.SerializeAccountId(archive, accountId) || !SerializeInstLocator(archive, locator, context))
+    if (!relocator.SerializeAccountId(archive, accountId, context) || !SerializeInstLocator(archive, locator, context))
         ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
     CRollingTrigger trigger;
     trigger.Serialize(archive, context);

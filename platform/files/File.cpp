@@ -376,4 +376,10 @@ size_t FileStream::Remaining() const
     const uint64_t logical = position - (m_end - m_begin);
     return logical >= size ? 0 : static_cast<size_t>(size - logical);
 }
+
+uint64_t FileStream::GetFileLength() const
+{
+    uint64_t size = 0;
+    return m_file.GetSize(size) ? size : 0;
+}
 }

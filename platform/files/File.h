@@ -140,6 +140,7 @@ public:
     // Throws ArchiveError (generic) when the file refuses the bytes.
     void Write(const void* buffer, size_t size) override;
     size_t Remaining() const override;
+    uint64_t GetFileLength() const override;
 
 private:
     FileHandle& m_file;

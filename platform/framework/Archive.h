@@ -23,6 +23,9 @@ public:
     virtual void Write(const void* buffer, size_t size) = 0;
     // Bytes that remain to be read, when known; SIZE_MAX otherwise.
     virtual size_t Remaining() const { return SIZE_MAX; }
+    // The length of the file under the stream; 0 when there is no file or
+    // its length is unknown.
+    virtual uint64_t GetFileLength() const { return 0; }
 
     // The path of the file the bytes belong to, when there is one (archive
     // errors name it); empty otherwise.

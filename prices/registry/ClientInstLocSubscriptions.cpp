@@ -128,6 +128,19 @@ bool CClientInstLocSubscriptions::IsOversubscribed() const
     return IsActive() && GetTotalAfterFlush() > m_limit;
 }
 
+bool CClientInstLocSubscriptions::WouldExceedLimit(const CInstLocator& locator) const
+{
+    if (!IsActive() || m_limit == kNoLimit || GetTotalAfterFlush() < m_limit)
+        return false;
+    if (!CInstSubscriptionKey::CanSubscribe(locator))
+        return false;
+    const CInstSubscriptionKey key = CInstSubscriptionKey::FromLocator(locator);
+    const auto subscribed = m_subscribed.find(key);
+    const bool referenced = (subscribed != m_subscribed.end() && subscribed->second > 0) ||
+                            m_pendingAdditions.count(key) != 0;
+    return !referenced;
+}
+
 bool CClientInstLocSubscriptions::IsSubscribed(const CInstLocator& locator) const
 {
     return !IsActive() || m_subscribed.count(CInstSubscriptionKey::FromLocator(locator)) != 0;

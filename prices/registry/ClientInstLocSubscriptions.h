@@ -65,6 +65,10 @@ public:
     // The keys in force after the next flush beyond the limit (while active).
     uint32_t GetOversubscription() const;
     bool IsOversubscribed() const;
+    // Whether one more reference to the locator would go beyond the limit:
+    // active, the keys in force after the next flush are at the limit, and
+    // the locator's key is not referenced yet.
+    bool WouldExceedLimit(const CInstLocator& locator) const;
     bool IsActive() const noexcept { return m_started && m_limitEnforced && !m_allPricesGranted; }
     // 0 while not active.
     uint32_t GetLimit() const noexcept { return IsActive() ? m_limit : 0; }

@@ -19,8 +19,12 @@ CSubscribedInstLoc& CSubscribedInstLoc::operator=(const CSubscribedInstLoc& othe
 
 CSubscribedInstLoc& CSubscribedInstLoc::operator=(const CInstLocator& locator)
 {
-    // Subscribe first, so that a locator assigned to itself never drops to
-    // no reference in between.
+    // An equal locator (the copy of the sequence id is not compared) keeps
+    // its reference and its fields.
+    if (locator == m_locator)
+        return *this;
+    // Subscribe first, so that a locator still in use never drops to no
+    // reference in between.
     const CInstLocator old = m_locator;
     const bool held = m_held;
     Hold(locator);
@@ -53,4 +57,10 @@ void CSubscribedInstLoc::Release() noexcept
     m_held = false;
     if (CClientInstLocSubscriptions* subscriptions = GetClientInstLocSubscriptions())
         subscriptions->Unsubscribe(m_locator);
+}
+
+bool CSubscribedInstLoc::WouldExceedSubscriptionLimit(const CInstLocator& locator)
+{
+    const CClientInstLocSubscriptions* subscriptions = GetClientInstLocSubscriptions();
+    return subscriptions && subscriptions->WouldExceedLimit(locator);
 }

@@ -19,6 +19,11 @@ public:
     const CInstLocator& Get() const noexcept { return m_locator; }
     operator const CInstLocator&() const noexcept { return m_locator; }
 
+    // Whether the user's subscription limit would refuse the locator: the
+    // set is at its limit and does not hold the locator yet. False without a
+    // set or a limit.
+    static bool WouldExceedSubscriptionLimit(const CInstLocator& locator);
+
 private:
     void Hold(const CInstLocator& locator);
     void Release() noexcept;

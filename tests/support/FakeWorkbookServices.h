@@ -186,7 +186,7 @@ public:
     ~FakeRelocator() override { --m_alive; }
     // "CSessionLocator", 1 and the id with its two top bits cleared; a read
     // id is taken as it stands.
-    bool SerializeAccountId(platform::Archive& archive, int32_t& accountId) override
+    bool SerializeAccountId(platform::Archive& archive, int32_t& accountId, const CSerializationContext&) override
     {
         if (archive.IsStoring())
         {

@@ -3,6 +3,7 @@
 // start, the observers, the package's bytes and the subscribed locator.
 
 #include "packages/NetPackageFactory.h"
+#include "platform/framework/Archive.h"
 #include "prices/registry/ClientInstLocSubscriptions.h"
 #include "prices/registry/SubscribedInstLoc.h"
 #include "prices/registry/UpdateInstLocSubscriptionsPacket.h"
@@ -359,4 +360,57 @@ TEST(UpdateInstLocSubscriptionsPacketTest, BodyBytesAndRefusedBodies)
                  CorePackageTypes::CPackage::XBadPackageData);
     EXPECT_THROW(receive(CWireBytes().U32(13).U8(0).I32(0).U32(0).U32(0).U32(0).Get()),
                  CorePackageTypes::CPackage::XBadPackageData);
+}
+
+TEST(InstLocSubscriptionsTest, SubscribedLocatorAssignmentsAndTheLimitQuestion)
+{
+    CRecordingSet set;
+    set.Start(1, 2, 0, true, false);
+    SetClientInstLocSubscriptions(&set);
+    {
+        // Differs only in the copy of the sequence id: nothing moves, and
+        // the old copy stays.
+        CInstLocator sequenced(4, 0x105, 9, 1, 0);
+        CSubscribedInstLoc holder(sequenced);
+        set.Flush();
+        const int flushes = set.flushesScheduled;
+        CInstLocator copyDiffers;
+        {
+            platform::MemoryStream stream(std::vector<uint8_t>{4, 0, 0, 0, 5, 1, 0, 0, 9, 0, 0, 0, 99, 0, 0, 0,
+                                                                 1, 0, 0, 0, 0, 0, 0, 0});
+            platform::Archive archive(stream, platform::Archive::Mode::load);
+            copyDiffers.Serialize(archive);
+        }
+        ASSERT_TRUE(copyDiffers == sequenced);
+        holder = copyDiffers;
+        EXPECT_EQ(set.flushesScheduled, flushes);
+        EXPECT_EQ(holder.Get().GetSecondSequenceId(), 9u);
+
+        // A copy keeps the locator subscribed after the first holder goes;
+        // the last holder releases it.
+        auto first = std::make_unique<CSubscribedInstLoc>(Instrument(1));
+        auto copy = std::make_unique<CSubscribedInstLoc>(*first);
+        set.Flush();
+        first.reset();
+        set.Flush();
+        EXPECT_TRUE(set.IsSubscribed(Instrument(1)));
+
+        // The limit of 2 is reached: a new locator would exceed it, a held
+        // one would not.
+        EXPECT_TRUE(CSubscribedInstLoc::WouldExceedSubscriptionLimit(Instrument(3)));
+        EXPECT_FALSE(CSubscribedInstLoc::WouldExceedSubscriptionLimit(Instrument(1)));
+
+        // Another locator of the same instrument is subscribed before the
+        // old one is released: its count never drops to zero, so nothing is
+        // sent again.
+        const int before = set.flushesScheduled;
+        *copy = CInstLocator(1, 0, 0, 7, 0);
+        EXPECT_EQ(set.flushesScheduled, before);
+        copy.reset();
+        set.Flush();
+        EXPECT_FALSE(set.IsSubscribed(Instrument(1)));
+        EXPECT_FALSE(CSubscribedInstLoc::WouldExceedSubscriptionLimit(Instrument(3)));
+    }
+    SetClientInstLocSubscriptions(nullptr);
+    EXPECT_FALSE(CSubscribedInstLoc::WouldExceedSubscriptionLimit(Instrument(3)));
 }
