@@ -26,12 +26,12 @@ ScriptedChatPeer::ScriptedChatPeer(ScriptedTradingServer& server) : m_server(ser
     CorePackageTypes::RegisterPackageKind<CChatRoomRecord>(factory);
     CorePackageTypes::RegisterPackageKind<CActiveChatUserRecord>(factory);
     CorePackageTypes::RegisterPackageKind<CNetPackageBundle>(factory);
-    server.SetResponder([this](const CorePackageTypes::CPackage& request) { return Respond(request); });
+    server.SetRequestResponder([this](const CorePackageTypes::CPackage& request) { return Respond(request); });
 }
 
 ScriptedChatPeer::~ScriptedChatPeer()
 {
-    m_server.SetResponder(nullptr);
+    m_server.SetRequestResponder(nullptr);
 }
 
 void ScriptedChatPeer::AddRoom(const CChatRoomRecord& room)

@@ -344,8 +344,8 @@ private:
                 auto& queue = m_server.m_commandAnswers[command->Command];
                 const auto standing = m_server.m_standingAnswers.find(command->Command);
                 std::optional<ScriptedAnswer> worked;
-                if (queue.empty() && m_server.m_responder)
-                    worked = m_server.m_responder(package);
+                if (queue.empty() && m_server.m_requestResponder)
+                    worked = m_server.m_requestResponder(package);
                 if (!queue.empty())
                 {
                     answer = std::move(queue.front());
@@ -364,8 +364,8 @@ private:
                 auto& queue = m_server.m_packageAnswers[package.GetKey()];
                 const auto standing = m_server.m_standingPackageAnswers.find(package.GetKey());
                 std::optional<ScriptedAnswer> worked;
-                if (queue.empty() && m_server.m_responder)
-                    worked = m_server.m_responder(package);
+                if (queue.empty() && m_server.m_requestResponder)
+                    worked = m_server.m_requestResponder(package);
                 if (!queue.empty())
                 {
                     answer = std::move(queue.front());
@@ -557,6 +557,12 @@ void ScriptedTradingServer::SetResponder(Responder responder)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     m_responder = std::move(responder);
+}
+
+void ScriptedTradingServer::SetRequestResponder(RequestResponder responder)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_requestResponder = std::move(responder);
 }
 
 void ScriptedTradingServer::ScriptAlways(const std::wstring& command, ScriptedAnswer answer)

@@ -212,8 +212,8 @@ public:
     // that has no queued answer, before the standing answers; nothing from it
     // leaves the request to them. It runs under the server's lock and must not
     // call the server.
-    using Responder = std::function<std::optional<ScriptedAnswer>(const CorePackageTypes::CPackage& request)>;
-    void SetResponder(Responder responder);
+    using RequestResponder = std::function<std::optional<ScriptedAnswer>(const CorePackageTypes::CPackage& request)>;
+    void SetRequestResponder(RequestResponder responder);
 
     // Sends the package to every logged-in connection as a pushed package,
     // its header word the next push sequence number.
@@ -255,6 +255,7 @@ private:
     std::map<CorePackageTypes::PackageKey, std::deque<ScriptedAnswer>> m_packageAnswers;
     std::map<CorePackageTypes::PackageKey, ScriptedAnswer> m_standingPackageAnswers;
     Responder m_responder;
+    RequestResponder m_requestResponder;
     std::vector<ReceivedPackage> m_received;
     std::vector<boost::intrusive_ptr<CConnectionRecord>> m_loginRequests;
     std::vector<std::pair<std::wstring, int32_t>> m_commands;
