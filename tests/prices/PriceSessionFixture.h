@@ -8,7 +8,7 @@
 #include "PriceTesting.h"
 
 #include "actions/MultiActionRecord.h"
-#include "prices/registry/ClientInstLocSubscriptions.h"
+#include "tests/support/TestSubscriptions.h"
 #include "prices/registry/PriceCache.h"
 #include "prices/registry/ZQRecordReg.h"
 #include "prices/registry/ZentryServerActionProcessor.h"
@@ -80,23 +80,6 @@ public:
     Journal databaseJournal;
     CZQRecordReg* realRegistry = nullptr;
     CPriceCache* cache = nullptr;
-};
-
-// A client subscription set that sends nothing; its instruments are
-// subscribed at once.
-class CTestSubscriptions : public CClientInstLocSubscriptions
-{
-public:
-    CTestSubscriptions(int32_t connector, std::initializer_list<CInstLocator> instruments)
-    {
-        EXPECT_TRUE(Start(connector, 10, 8, true, false));
-        for (const CInstLocator& instrument : instruments)
-            Subscribe(instrument);
-        Flush();
-    }
-    bool SendSubscriptionPacket(int32_t, CUpdateInstLocSubscriptionsPacket&) override { return true; }
-    void ScheduleFlush() override {}
-    const CInstCollection* GetInstrumentCollection(int32_t) override { return nullptr; }
 };
 
 class PriceSessionFixture

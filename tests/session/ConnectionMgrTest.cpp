@@ -339,6 +339,9 @@ TEST_F(ConnectionLayer, AnExceptionInTheConnectionThreadFailsOnlyThatConnection)
     }
 
     negotiationFailure = nullptr;
+    // The failed logins' connection threads end with the manager, so that
+    // none of their progress reaches the store after it is cleared.
+    manager.reset();
     store.Clear();
     ConnectNow();
     store.onServerPackage = [] { throw std::runtime_error("the store is full"); };

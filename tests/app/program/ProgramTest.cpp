@@ -472,7 +472,9 @@ TEST(Program, ConnectingAnAccountMakesATradingSessionWithTheServersPricesAndDeal
         auto account = world.MakeAccount(name, L"127.0.0.1", login);
         account->GetMainEndpoint().port = port;
         account->SetAutoConnect(false);
-        account->SetFlags(CAccountLoginDetails::kOwnProxySettings | CAccountLoginDetails::kPasswordRemembered);
+        // The scenario's server has no key file.
+        account->SetFlags(CAccountLoginDetails::kOwnProxySettings | CAccountLoginDetails::kPasswordRemembered |
+                          CAccountLoginDetails::kUnauthenticatedServerAllowed);
         account->SetPassword(L"secret");
         world.list.Insert(std::move(account));
     }

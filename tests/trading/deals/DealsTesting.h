@@ -120,6 +120,8 @@ protected:
             });
         manager->SetConnectionLog(&log);
         manager->AddConnector(Id(), 1, L"127.0.0.1", server.Port(), 0);
+        // The scripted server here has no key file.
+        manager->AllowUnauthenticatedServer(Id(), true);
         manager->SetPassword(Id(), L"ann", L"secret");
         std::wstring error;
         uint32_t flags = 0;

@@ -13,6 +13,7 @@
 #include "prices/OrdoSessionFactory.h"
 #include "prices/registry/ZQRecordReg.h"
 #include "prices/registry/ZentryServerActionProcessor.h"
+#include "tests/support/TestSubscriptions.h"
 #include "staticdata/instruments/InstCollectionListPackage.h"
 #include "staticdata/tradingdb/StaticDataPackageKinds.h"
 #include "tests/session/SessionServerFixture.h"
@@ -49,7 +50,10 @@ protected:
             return observer.Negotiate(CapabilityManifest::CManifest());
         };
         actionProcessor = &m_processor;
+        // The scenario's instrument is subscribed: its prices are wanted.
+        SetClientInstLocSubscriptions(&m_subscriptions);
     }
+    ~TradingSession() override { SetClientInstLocSubscriptions(nullptr); }
 
     void StartSession()
     {
@@ -80,6 +84,7 @@ protected:
 
     CSessionDealCache& DealCache(int32_t side) { return dynamic_cast<CSessionDealCache&>(session->GetDealCache(side)); }
 
+    CTestSubscriptions m_subscriptions{1, {CInstLocator(5, 0, 0, 0, 0)}};
     Zentry::ServerConnection::CZentryServerActionProcessor m_processor;
     CTradingSessionParts m_parts;
     Zentry::ServerConnection::COrdoSessionFactory m_factory{m_parts};
