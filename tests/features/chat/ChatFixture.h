@@ -289,6 +289,9 @@ protected:
     // Moves the fake clock on and runs the callbacks that fell due.
     size_t RunDue(uint64_t ms, size_t expected)
     {
+        // The worker first takes in what was scheduled and sleeps again, so
+        // that time moves from where the callbacks were scheduled.
+        EXPECT_TRUE(clock.AwaitSleeper(clock.WaitsBegun()));
         clock.Advance(ms);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (delayed.GetReadyCount() < expected && std::chrono::steady_clock::now() < deadline)
