@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "platform/gui/DefaultColormap.h"
 #include "platform/gui/Resources.h"
 
 namespace gui
@@ -14,6 +15,7 @@ CWinApp::CWinApp(int& argc, char** argv)
     if (!QApplication::instance())
         m_ownApplication = std::make_unique<QApplication>(argc, argv);
     UseDesktopIconTheme();
+    UseDefaultColormapOnX11();
     m_loop = std::make_unique<CWindowThreadLoop>();
     // A prompter or chooser installed before (a test's) stays.
     if (!platform::GetPrompter())

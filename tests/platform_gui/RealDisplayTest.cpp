@@ -3,7 +3,9 @@
 // with the xcb platform. The program grabs the whole screen through the root
 // window while each window is up; in the grab, each window's area must show
 // what it paints: its light face and its dark text, not a black or unpainted
-// rectangle. (The offscreen tests render widgets and cannot see this.)
+// rectangle. (The offscreen tests render widgets and cannot see this.) The
+// same holds for the screen as xwd dumps it, which reads it window by window
+// and colormap by colormap.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <fstream>
 #include <thread>
+#include <vector>
 
 #include <QImage>
 
@@ -74,6 +78,41 @@ private:
     bool m_started = false;
     std::string m_display;
 };
+
+// The screen in an xwd dump of the root window (24-bit true colour in 3 or 4
+// bytes a pixel; xwd may name 24 bits a pixel and still store 4); a null image
+// for anything else.
+QImage ReadXwd(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto word = [&bytes](size_t index) -> uint32_t {
+        const size_t at = index * 4;
+        return at + 4 > bytes.size() ? 0
+                                     : (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) |
+                                           (uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
+    };
+    const uint64_t headerSize = word(0), format = word(2), width = word(4), height = word(5);
+    const uint64_t byteOrder = word(7), bitsPerPixel = word(11), bytesPerLine = word(12), colours = word(19);
+    const uint64_t start = headerSize + colours * 12;
+    if (format != 2 || (bitsPerPixel != 24 && bitsPerPixel != 32) || width == 0 || width > 10000 ||
+        height > 10000 || start + bytesPerLine * height > bytes.size())
+        return QImage();
+    const uint64_t step = bytesPerLine / width;
+    if (step != 3 && step != 4)
+        return QImage();
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    for (uint64_t y = 0; y < height; ++y)
+        for (uint64_t x = 0; x < width; ++x)
+        {
+            const unsigned char* p = &bytes[start + y * bytesPerLine + x * step];
+            uint32_t pixel = 0;
+            for (uint64_t i = 0; i < step; ++i)
+                pixel |= uint32_t(p[i]) << (8 * (byteOrder == 0 ? i : step - 1 - i));
+            image.setPixel(int(x), int(y), 0xff000000u | (pixel & 0xffffffu));
+        }
+    return image;
+}
 
 struct Shade
 {
@@ -141,12 +180,17 @@ TEST(WindowsOnARealDisplay, EveryWindowOverADialogPaintsItsFaceAndText)
     {
         SCOPED_TRACE(kind);
         ASSERT_EQ(grabbed.count(kind), 1u) << output;
-        const QImage screen(QString::fromStdString((folder / (std::string(kind) + ".png")).string()));
-        ASSERT_FALSE(screen.isNull());
-        const Shade shade = ShadeOf(screen, grabbed[kind]);
-        ASSERT_GT(shade.all, 0);
-        // Mostly its light face, and the dark strokes of its text.
-        EXPECT_GT(shade.light * 2, shade.all) << shade.light << " light of " << shade.all;
-        EXPECT_GE(shade.dark, 20) << shade.dark << " dark of " << shade.all;
+        const QImage grab(QString::fromStdString((folder / (std::string(kind) + ".png")).string()));
+        const QImage dump = ReadXwd(folder / (std::string(kind) + ".xwd"));
+        for (const auto& [how, screen] : {std::pair{"grabbed", &grab}, std::pair{"dumped by xwd", &dump}})
+        {
+            SCOPED_TRACE(how);
+            ASSERT_FALSE(screen->isNull());
+            const Shade shade = ShadeOf(*screen, grabbed[kind]);
+            ASSERT_GT(shade.all, 0);
+            // Mostly its light face, and the dark strokes of its text.
+            EXPECT_GT(shade.light * 2, shade.all) << shade.light << " light of " << shade.all;
+            EXPECT_GE(shade.dark, 20) << shade.dark << " dark of " << shade.all;
+        }
     }
 }

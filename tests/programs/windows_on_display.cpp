@@ -4,8 +4,10 @@
 // dialog a message box owned by it, a nested modal dialog, a pop-up menu of
 // its menu bar, and a window shown while a synchronous wait runs. While each
 // is up the whole screen is grabbed (the root window through the screen) into
-// <folder>/<kind>.png and "GRAB <kind> <x> <y> <width> <height>" is written
-// with the window's place on the screen. "DONE" ends a run in which every
+// <folder>/<kind>.png, and once more by xwd into <folder>/<kind>.xwd (xwd
+// reads the screen window by window and colormap by colormap, as capture
+// tools do), and "GRAB <kind> <x> <y> <width> <height>" is written with the
+// window's place on the screen. "DONE" ends a run in which every
 // window was shown.
 
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -44,6 +47,9 @@ void GrabWhileShown(const char* kind, QWidget* window)
     }
     const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
     screen.save(g_folder + QLatin1Char('/') + QLatin1String(kind) + QStringLiteral(".png"), "PNG");
+    QProcess::execute(QStringLiteral("/usr/bin/xwd"),
+                      {QStringLiteral("-root"), QStringLiteral("-silent"), QStringLiteral("-out"),
+                       g_folder + QLatin1Char('/') + QLatin1String(kind) + QStringLiteral(".xwd")});
     const QRect place = window->frameGeometry();
     std::printf("GRAB %s %d %d %d %d\n", kind, place.x(), place.y(), place.width(), place.height());
     std::fflush(stdout);
