@@ -39,7 +39,7 @@ if(ZENTRY_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 
 # Library sources are compiled in batches (unity build), as the test sources
-# are: the tree's and the libraries' headers are parsed once a batch instead of
+# are (a folder a batch, both): the tree's and the libraries' headers are parsed once a batch instead of
 # once a source. A library folder is one batch: against batches of 16 that
 # takes about half the compile time (the same templates are instantiated and
 # generated once, not once a batch). The rule that comes with it: names

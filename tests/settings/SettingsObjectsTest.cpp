@@ -155,10 +155,10 @@ TEST(GeneralSettings, TheOlderCompatibilityKeyWins)
 
 namespace
 {
-class Session : public IOcoPricesSession
+class OcoSession : public IOcoPricesSession
 {
 public:
-    Session(int32_t user, EOcoPricesState state, bool hasDb = true) : m_user(user), m_state(state), m_hasDb(hasDb) {}
+    OcoSession(int32_t user, EOcoPricesState state, bool hasDb = true) : m_user(user), m_state(state), m_hasDb(hasDb) {}
     bool HasTradingDB() const override { return m_hasDb; }
     EOcoPricesState GetOcoPricesState() const override { return m_state; }
     int32_t GetUserId() const override { return m_user; }
@@ -229,7 +229,7 @@ TEST(GeneralSettings, OcoPricesAcrossAccounts)
     struct Case
     {
         const char* what;
-        std::vector<Session> sessions;
+        std::vector<OcoSession> sessions;
         int expected; // 1 enabled, 0 disabled, -1 indeterminate
     };
     const std::vector<Case> cases = {
@@ -243,7 +243,7 @@ TEST(GeneralSettings, OcoPricesAcrossAccounts)
     {
         SCOPED_TRACE(c.what);
         std::vector<IOcoPricesSession*> pointers;
-        for (Session& session : c.sessions)
+        for (OcoSession& session : c.sessions)
             pointers.push_back(&session);
         Sessions sessions(pointers);
         const boost::logic::tribool state = settings.GetOcoPricesState();
@@ -255,9 +255,9 @@ TEST(GeneralSettings, OcoPricesAcrossAccounts)
 
     // Sending: one query per account; a failure posts 11050 with the flag;
     // the window is held until the last request ends.
-    Session first(7, EOcoPricesState::Disabled);
-    Session second(8, EOcoPricesState::Disabled);
-    Session refusing(9, EOcoPricesState::Disabled);
+    OcoSession first(7, EOcoPricesState::Disabled);
+    OcoSession second(8, EOcoPricesState::Disabled);
+    OcoSession refusing(9, EOcoPricesState::Disabled);
     refusing.refuse = true;
     Sessions sessions({&first, &second, &refusing});
     CRequestWindow window;

@@ -21,7 +21,7 @@ using testsupport::CRecordingStaticDataQuerier;
 
 namespace
 {
-GUID Revision(uint32_t seed)
+GUID TradingRevision(uint32_t seed)
 {
     GUID guid;
     guid.Data1 = seed;
@@ -93,7 +93,7 @@ std::unique_ptr<CICOLDeltaRecord> GoodDelta()
     added->SetPriceFormatId(7);
     testsupport::AddTo(after, std::move(added));
     auto record = std::make_unique<CICOLDeltaRecord>();
-    const auto delta = after.Diff(before, Revision(2), Revision(1));
+    const auto delta = after.Diff(before, TradingRevision(2), TradingRevision(1));
     CBlobField blob(nullptr, 3);
     Load(blob, Encode(*delta));
     EXPECT_TRUE(record->GetCollectionDelta().Read(blob));
@@ -116,7 +116,7 @@ TEST(TradingDBDeltaTest, ADeltaAppliesOnceAndOnlyOnItsBase)
     const auto record = GoodDelta();
     EXPECT_TRUE(loaded.database.ApplyCollectionDelta(*record));
     const auto after = loaded.Image();
-    EXPECT_EQ(Revision(2), after.revision);
+    EXPECT_EQ(TradingRevision(2), after.revision);
     EXPECT_EQ((std::vector<uint32_t>{10, 11, 20}), after.instruments);
     EXPECT_EQ((std::vector<uint32_t>{1, 2, 3}), after.engines);
     EXPECT_EQ((std::vector<std::wstring>{L"3:RENAMED"}), after.priceFormats);
@@ -131,8 +131,8 @@ TEST(TradingDBDeltaTest, ADeltaAppliesOnceAndOnlyOnItsBase)
 
     // Built on another revision: refused, nothing changes.
     CICOLDeltaRecord elsewhere;
-    elsewhere.GetCollectionDelta().SetBaseRevision(Revision(7));
-    elsewhere.GetCollectionDelta().SetNewRevision(Revision(8));
+    elsewhere.GetCollectionDelta().SetBaseRevision(TradingRevision(7));
+    elsewhere.GetCollectionDelta().SetNewRevision(TradingRevision(8));
     EXPECT_FALSE(loaded.database.ApplyCollectionDelta(elsewhere));
     EXPECT_EQ(after, loaded.Image());
 }
@@ -192,7 +192,7 @@ TEST(TradingDBDeltaTest, AnInstrumentSetReplacesWhatItCarries)
     CLoadedDB loaded;
     CInstrumentSetRecord set;
     set.GetInstCollection() = ScenarioInstruments();
-    set.GetInstCollection().SetRevisionGuid(Revision(5));
+    set.GetInstCollection().SetRevisionGuid(TradingRevision(5));
     CPriceFormatRecord format;
     format.GetDefinition().SetFormatId(8);
     set.GetPriceFormats().emplace(8, format);
@@ -207,7 +207,7 @@ TEST(TradingDBDeltaTest, AnInstrumentSetReplacesWhatItCarries)
 
     EXPECT_TRUE(loaded.database.ApplyInstrumentSet(set));
     const auto image = loaded.Image();
-    EXPECT_EQ(Revision(5), image.revision);
+    EXPECT_EQ(TradingRevision(5), image.revision);
     EXPECT_EQ((std::vector<std::wstring>{L"8:"}), image.priceFormats);
     EXPECT_EQ((std::vector<int32_t>{12}), image.sorters);
     EXPECT_EQ((std::vector<int32_t>{13}), image.bundles);

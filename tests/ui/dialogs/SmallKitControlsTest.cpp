@@ -16,7 +16,7 @@
 
 namespace
 {
-const char* kPackage = R"(ProductVersion "t"
+const char* kSmallControlsPackage = R"(ProductVersion "t"
 DIALOG 700 0 0 220 90 "Small controls" FONT 8 "MS Shell Dlg"
   CONTROL 0 STATIC "Count:" 7 9 40 8
   CONTROL 10 EDIT "" 60 7 40 12
@@ -34,7 +34,7 @@ END
 class SmallKitControlsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(testsupport::UseResourcePackageText(kPackage)); }
+    void SetUp() override { ASSERT_TRUE(testsupport::UseResourcePackageText(kSmallControlsPackage)); }
     void TearDown() override { platform::SetResourcePackage(nullptr); }
     testsupport::CGuiApplication gui;
 };
