@@ -23,6 +23,7 @@ class CGXGridCore;
 class CLinkClient : public CDDEServer::CClient, public ILinkClient
 {
 public:
+    class CLinkCommand;
     class CInsertLinkCommand;
     class CDeleteLinkCommand;
 
@@ -92,40 +93,38 @@ private:
     std::shared_ptr<CLinkClient*> m_self;
 };
 
-// Inserts its links for do and redo, removes them for undo and rollback.
-class CLinkClient::CInsertLinkCommand : public gridmodel::CGXCommand
+// What the two link commands share: the client they change (weakly: the
+// client goes when the sheet is renamed, and its commands then do nothing)
+// and the links, taken over from the creator, whose list is left empty.
+class CLinkClient::CLinkCommand : public gridmodel::CGXCommand
 {
 public:
-    CInsertLinkCommand(CLinkClient& client, CLinkEntryList& links) : m_client(client.m_self), m_links(std::move(links))
+    const CLinkEntryList& GetEntries() const noexcept { return m_links; }
+
+protected:
+    CLinkCommand(CLinkClient& client, CLinkEntryList& links) : m_client(client.m_self), m_links(std::move(links))
     {
         links.clear();
     }
-    bool Execute(gridmodel::CGXGridCore& grid, gridmodel::GXCmdType type) override;
-    std::wstring GetName() const override;
-    const CLinkEntryList& GetEntries() const noexcept { return m_links; }
 
-private:
-    // The client goes when the sheet is renamed; its commands then do
-    // nothing.
     std::weak_ptr<CLinkClient*> m_client;
     CLinkEntryList m_links;
 };
 
-// Removes its links for do and redo, inserts them for undo and rollback.
-class CLinkClient::CDeleteLinkCommand : public gridmodel::CGXCommand
+// Inserts its links for do and redo, removes them for undo and rollback.
+class CLinkClient::CInsertLinkCommand : public CLinkClient::CLinkCommand
 {
 public:
-    CDeleteLinkCommand(CLinkClient& client, CLinkEntryList& links) : m_client(client.m_self), m_links(std::move(links))
-    {
-        links.clear();
-    }
+    CInsertLinkCommand(CLinkClient& client, CLinkEntryList& links) : CLinkCommand(client, links) {}
     bool Execute(gridmodel::CGXGridCore& grid, gridmodel::GXCmdType type) override;
     std::wstring GetName() const override;
-    const CLinkEntryList& GetEntries() const noexcept { return m_links; }
+};
 
-private:
-    // The client goes when the sheet is renamed; its commands then do
-    // nothing.
-    std::weak_ptr<CLinkClient*> m_client;
-    CLinkEntryList m_links;
+// Removes its links for do and redo, inserts them for undo and rollback.
+class CLinkClient::CDeleteLinkCommand : public CLinkClient::CLinkCommand
+{
+public:
+    CDeleteLinkCommand(CLinkClient& client, CLinkEntryList& links) : CLinkCommand(client, links) {}
+    bool Execute(gridmodel::CGXGridCore& grid, gridmodel::GXCmdType type) override;
+    std::wstring GetName() const override;
 };
