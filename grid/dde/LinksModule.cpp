@@ -8,6 +8,7 @@
 #include "platform/dbus/DBusLinkBus.h"
 #include "platform/gui/ShellOpen.h"
 #include "platform/gui/WinApp.h"
+#include "platform/system/DebugOutput.h"
 #include "platform/windowing/Prompter.h"
 #include "settings/ToolsOptionsManager.h"
 
@@ -48,11 +49,16 @@ bool CLinksModule::OnSocketsStarted(CZentryModule& module)
                                                     platform::MB_DEFBUTTON2) == platform::IDYES;
     });
     server.SetFileStarter([](const std::wstring& file) { return gui::ShellOpen(file) > 32; });
-    if (!server.Start())
-        return false;
-    module.SetDDEServer(&server);
+    // Sheets keep, store and restore their links whether or not the service
+    // runs; without a session bus the program goes on without live links.
     m_factory = std::make_unique<CSheetLinkFactory>(server);
     SetSheetLinkFactory(m_factory.get());
+    if (!server.Start())
+    {
+        platform::OutputDebugString(L"Live links are off: the session bus cannot be reached.");
+        return true;
+    }
+    module.SetDDEServer(&server);
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The core module's extension for live links: once the sockets started it
-// starts the program's link service on the session bus, hands executed
-// open commands to the document manager and makes grid sheets' links over
-// it; at release it stops the service.
+// makes grid sheets' links over the program's link service and starts the
+// service on the session bus, handing executed open commands to the
+// document manager; at release it stops the service. A program without a
+// session bus runs on without live links (its sheets keep their links).
 
 #include <memory>
 

@@ -18,8 +18,10 @@ CPrivateSessionBus::CPrivateSessionBus()
         return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
+    // The reading end goes first: it may be the descriptor 3 the address is
+    // written to.
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
     char program[] = "dbus-daemon";
     char session[] = "--session";
     char nofork[] = "--nofork";
