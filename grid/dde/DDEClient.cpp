@@ -10,9 +10,11 @@
 
 CDDEServer::CClient::~CClient()
 {
-    StopAllAdvise();
+    // Out of the server's clients first: stopping the loops waits for the
+    // partners, and nothing may reach this client meanwhile.
     if (m_server)
         m_server->RemoveClient(m_name);
+    StopAllAdvise();
 }
 
 void CDDEServer::CClient::StopAllAdvise()

@@ -70,7 +70,9 @@ bool CDDEServer::AddTopic(const std::wstring& name, const std::shared_ptr<CTopic
     return true;
 }
 
-bool CDDEServer::RemoveTopic(const std::wstring& name) { return m_running && m_topics.erase(name) != 0; }
+// Entries go whether or not the service runs: a client or topic that is gone
+// must never be reached after a restart.
+bool CDDEServer::RemoveTopic(const std::wstring& name) { return m_topics.erase(name) != 0; }
 
 std::shared_ptr<CDDEServer::CTopic> CDDEServer::FindTopic(const std::wstring& name) const
 {
@@ -83,7 +85,7 @@ bool CDDEServer::AddClient(const std::wstring& name, CClient& client)
     return m_running && m_clients.emplace(name, &client).second;
 }
 
-bool CDDEServer::RemoveClient(const std::wstring& name) { return m_running && m_clients.erase(name) != 0; }
+bool CDDEServer::RemoveClient(const std::wstring& name) { return m_clients.erase(name) != 0; }
 
 std::vector<std::wstring> CDDEServer::GetTopicNames() const
 {

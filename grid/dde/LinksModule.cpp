@@ -23,6 +23,13 @@ CLinksModule::~CLinksModule()
 {
     if (m_factory && GetSheetLinkFactory() == m_factory.get())
         SetSheetLinkFactory(nullptr);
+    // The process-wide server outlives this extension: it keeps no bus that
+    // is gone.
+    if (m_bus && CDDEServer::Instance().GetBus() == m_bus.get())
+    {
+        CDDEServer::Instance().Stop();
+        CDDEServer::Instance().SetBus(nullptr);
+    }
 }
 
 bool CLinksModule::OnSocketsStarted(CZentryModule& module)

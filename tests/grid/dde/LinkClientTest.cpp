@@ -286,3 +286,24 @@ TEST_F(SheetLinks, ThePartnerLeavingDropsItsConversations)
     EXPECT_EQ(1u, client->GetContainer().GetFormulas().size());
 }
 }
+
+namespace
+{
+TEST_F(SheetLinks, AClientGoneWhileTheServiceWasStoppedIsNeverReachedAgain)
+{
+    auto client = MakeClient();
+    EXPECT_TRUE(client->InsertLinkAt(Formula(L"R1C1"), CGXRange(1, 1), gridmodel::cmdDo));
+    program.Stop();
+    client.reset();
+    ASSERT_TRUE(program.Start());
+    // An update that still arrives for the link finds no client.
+    CDDEServer::CTransaction update;
+    update.type = CDDEServer::CTransaction::AdviseData;
+    update.application = L"Spreadsheet";
+    update.topic = L"[Prices.xls]Sheet1";
+    update.item = L"R1C1";
+    update.data = L"9\r\n";
+    EXPECT_FALSE(program.DdeCallback(update).ok);
+    EXPECT_EQ(L"vR1C1", grid.GetValueRowCol(1, 1));
+}
+}
