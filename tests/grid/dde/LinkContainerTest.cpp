@@ -57,6 +57,24 @@ void PutCell(std::vector<uint8_t>& bytes, uint32_t row, uint32_t col)
     bytes.push_back(1);
 }
 
+// A whole record: the tag, the formula count, and each formula with its
+// cells.
+using StoredLinks = std::vector<std::pair<std::string, std::vector<std::pair<uint32_t, uint32_t>>>>;
+std::vector<uint8_t> LinkRecord(const StoredLinks& formulas)
+{
+    std::vector<uint8_t> bytes;
+    PutLinkTag(bytes, 1);
+    PutLinkU32(bytes, static_cast<uint32_t>(formulas.size()));
+    for (const auto& [formula, cells] : formulas)
+    {
+        PutFormula(bytes, formula);
+        PutLinkU32(bytes, static_cast<uint32_t>(cells.size()));
+        for (const auto& [row, col] : cells)
+            PutCell(bytes, row, col);
+    }
+    return bytes;
+}
+
 TEST(LinkContainer, InsertRemoveAndCollect)
 {
     CLinkContainer links;
@@ -103,16 +121,7 @@ TEST(LinkContainer, StoredFormMatchesHandBuiltBytesAndReadsBack)
     links.Insert(L"={B|T!R1C1}", CGXRange(1, 1));
     links.Insert(L"={B|T!R1C1}", CGXRange(2, 1));
 
-    std::vector<uint8_t> expected;
-    PutLinkTag(expected, 1);
-    PutLinkU32(expected, 2);
-    PutFormula(expected, "={A|T!R1C1}");
-    PutLinkU32(expected, 1);
-    PutCell(expected, 3, 2);
-    PutFormula(expected, "={B|T!R1C1}");
-    PutLinkU32(expected, 2);
-    PutCell(expected, 1, 1);
-    PutCell(expected, 2, 1);
+    const std::vector<uint8_t> expected = LinkRecord({{"={A|T!R1C1}", {{3, 2}}}, {"={B|T!R1C1}", {{1, 1}, {2, 1}}}});
     EXPECT_EQ(expected, StoredContainer(links));
 
     CLinkContainer read;
@@ -138,12 +147,7 @@ TEST(LinkContainer, MalformedRecordsFailWithTheArchiveError)
     PutLinkTag(unended, 1);
     PutLinkU32(unended, 1);
     unended.insert(unended.end(), {'=', 0, '{', 0});
-    std::vector<uint8_t> badKind;
-    PutLinkTag(badKind, 1);
-    PutLinkU32(badKind, 1);
-    PutFormula(badKind, "={A|T!R1C1}");
-    PutLinkU32(badKind, 1);
-    PutCell(badKind, 1, 1);
+    std::vector<uint8_t> badKind = LinkRecord({{"={A|T!R1C1}", {{1, 1}}}});
     badKind[badKind.size() - 2] = 9;
     for (const auto& bytes : {version2, hugeCount, hugeRanges, unended, badKind})
     {
@@ -152,15 +156,7 @@ TEST(LinkContainer, MalformedRecordsFailWithTheArchiveError)
     }
 
     // A cell stored twice keeps its first formula.
-    std::vector<uint8_t> twice;
-    PutLinkTag(twice, 1);
-    PutLinkU32(twice, 2);
-    PutFormula(twice, "={A|T!R1C1}");
-    PutLinkU32(twice, 1);
-    PutCell(twice, 1, 1);
-    PutFormula(twice, "={B|T!R1C1}");
-    PutLinkU32(twice, 1);
-    PutCell(twice, 1, 1);
+    const std::vector<uint8_t> twice = LinkRecord({{"={A|T!R1C1}", {{1, 1}}}, {"={B|T!R1C1}", {{1, 1}}}});
     CLinkContainer links;
     LoadContainer(links, twice);
     EXPECT_EQ(1u, links.GetFormulas().size());

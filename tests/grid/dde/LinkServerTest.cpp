@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QMimeData>
+
 #include "grid/dde/LinkServer.h"
+#include "platform/dbus/DdeItems.h"
 #include "platform/gridmodel/GXGridCore.h"
 #include "tests/support/FakeLinkBus.h"
 
@@ -114,5 +117,18 @@ TEST_F(ServedSheet, AnotherSheetCannotTakeTheNameAndAGoneSheetAnswersNothing)
     links.reset();
     EXPECT_EQ(L"", Request(L"R1C1"));
     EXPECT_TRUE(second->Register(L"Prices (old)[EUR]", 9));
+}
+
+TEST_F(ServedSheet, CopiedCellsOfferTheirLink)
+{
+    QMimeData data;
+    ASSERT_TRUE(links->CopyRangeLinkData(CGXRange(1, 2, 2, 2), &data));
+    const QByteArray bytes = data.data(QString::fromLatin1(kLinkMimeType));
+    EXPECT_EQ(std::string("Zentry8\0Prices (old)[EUR]\0R1C2:R2C2\0\0", 37), bytes.toStdString());
+    std::wstring formula;
+    std::wstring application, topic, item;
+    ASSERT_TRUE(ReadLinkBytes(bytes.toStdString(), application, topic, item));
+    ASSERT_TRUE(MakeLinkFormula(application, topic, item, formula));
+    EXPECT_EQ(L"={Zentry8|Prices (old)[EUR]!R1C2:R2C2}", formula);
 }
 }
