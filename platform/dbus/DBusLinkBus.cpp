@@ -81,25 +81,29 @@ CDBusLinkBus::CDBusLinkBus(IModalWait* wait, const QDBusConnection& connection)
     });
     m_partnerWatcher = std::make_unique<QDBusServiceWatcher>();
     m_partnerWatcher->setConnection(m_connection);
-    m_partnerWatcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-    connect(m_partnerWatcher.get(), &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& name) {
-        const auto found = m_partners.find(name);
-        if (found == m_partners.end())
-            return;
-        const std::wstring application = found->second;
-        m_partnerWatcher->removeWatchedService(name);
-        m_connection.disconnect(name, QString::fromLatin1(kLinkObjectPath), QString::fromLatin1(kLinkInterface),
-                                QStringLiteral("AdviseData"), this, SLOT(OnAdviseSignal(QDBusMessage)));
-        m_partners.erase(found);
-        if (m_sink)
-            m_sink->OnPartnerLeft(application);
-    });
+    m_partnerWatcher->setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+    connect(m_partnerWatcher.get(), &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString& service, const QString&, const QString&) { DropPartner(service); });
+}
+
+void CDBusLinkBus::DropPartner(const QString& service)
+{
+    const auto found = m_partners.find(service);
+    if (found == m_partners.end())
+        return;
+    const std::wstring application = found->second.application;
+    m_partnerWatcher->removeWatchedService(service);
+    m_connection.disconnect(service, QString::fromLatin1(kLinkObjectPath), QString::fromLatin1(kLinkInterface),
+                            QStringLiteral("AdviseData"), this, SLOT(OnAdviseSignal(QDBusMessage)));
+    m_partners.erase(found);
+    if (m_sink)
+        m_sink->OnPartnerLeft(application);
 }
 
 CDBusLinkBus::~CDBusLinkBus()
 {
     StopServing();
-    for (const auto& [service, application] : m_partners)
+    for (const auto& [service, partner] : m_partners)
         m_connection.disconnect(service, QString::fromLatin1(kLinkObjectPath), QString::fromLatin1(kLinkInterface),
                                 QStringLiteral("AdviseData"), this, SLOT(OnAdviseSignal(QDBusMessage)));
 }
@@ -308,12 +312,15 @@ void CDBusLinkBus::WatchPartner(const std::wstring& application)
     if (!IsValidLinkApplication(application))
         return;
     const QString service = ServiceNameOf(application);
-    if (m_partners.count(service))
+    QDBusConnectionInterface* bus = m_connection.interface();
+    if (m_partners.count(service) || !bus)
         return;
-    if (!m_connection.connect(service, QString::fromLatin1(kLinkObjectPath), QString::fromLatin1(kLinkInterface),
+    const QDBusReply<QString> owner = bus->serviceOwner(service);
+    if (!owner.isValid() ||
+        !m_connection.connect(service, QString::fromLatin1(kLinkObjectPath), QString::fromLatin1(kLinkInterface),
                               QStringLiteral("AdviseData"), this, SLOT(OnAdviseSignal(QDBusMessage))))
         return;
-    m_partners.emplace(service, application);
+    m_partners.emplace(service, CPartner{application, owner.value()});
     m_partnerWatcher->addWatchedService(service);
 }
 
@@ -325,16 +332,13 @@ void CDBusLinkBus::OnAdviseSignal(const QDBusMessage& message)
     for (const QVariant& argument : arguments)
         if (argument.metaType().id() != QMetaType::QString)
             return;
-    // The sender is the partner's unique name: find which partner owns it.
-    QDBusConnectionInterface* bus = m_connection.interface();
-    for (const auto& [service, application] : m_partners)
-    {
-        if (bus && bus->serviceOwner(service).value() == message.service())
+    // Only the partner that owned the service when watching began is heard.
+    for (const auto& [service, partner] : m_partners)
+        if (partner.owner == message.service())
         {
-            m_sink->OnAdviseData(application, arguments.at(0).toString().toStdWString(),
+            m_sink->OnAdviseData(partner.application, arguments.at(0).toString().toStdWString(),
                                  arguments.at(1).toString().toStdWString(), arguments.at(2).toString().toStdWString());
             return;
         }
-    }
 }
 }

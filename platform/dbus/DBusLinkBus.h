@@ -77,7 +77,15 @@ private:
     std::unique_ptr<QDBusServiceWatcher> m_callerWatcher;
     std::unique_ptr<QDBusServiceWatcher> m_partnerWatcher;
     std::set<std::string> m_callers;
-    // Partners whose AdviseData this bus takes, by their service name.
-    std::map<QString, std::wstring> m_partners;
+    // Partners whose AdviseData this bus takes, by their service name: the
+    // application and the unique name that owned the service when watching
+    // began (a new owner is another program: the old one counts as gone).
+    struct CPartner
+    {
+        std::wstring application;
+        QString owner;
+    };
+    std::map<QString, CPartner> m_partners;
+    void DropPartner(const QString& service);
 };
 }
