@@ -135,6 +135,7 @@ void CGeneralSettings::Load(const CPersistableDetails& details)
     ReadBool(details, L"EnableEnergyFeatures", m_enableEnergyFeatures);
     ReadBool(details, L"EnableDeprecatedFeatures", m_enableDeprecatedFeatures);
     ReadBool(details, L"MacroShellCommands", m_macroShellCommands);
+    ReadBool(details, L"LinkPartnerStarts", m_linkPartnerStarts);
 }
 
 void CGeneralSettings::Save(CPersistableDetails& details)
@@ -204,6 +205,8 @@ void CGeneralSettings::Save(CPersistableDetails& details)
         WriteBool(details, L"EnableDeprecatedFeatures", true);
     if (!m_macroShellCommands)
         WriteBool(details, L"MacroShellCommands", false);
+    if (!m_linkPartnerStarts)
+        WriteBool(details, L"LinkPartnerStarts", false);
 }
 
 bool CGeneralSettings::GetOrderBookFontSize(double& size) const

@@ -119,6 +119,11 @@ public:
     // Whether macro steps may start programs and open files ("MacroShellCommands").
     bool GetMacroShellCommands() const noexcept { return m_macroShellCommands; }
     void SetMacroShellCommands(bool on) noexcept { m_macroShellCommands = on; }
+    // Whether restoring a sheet's links may start the program of a linked
+    // workbook file, or ask a running one to open it, once the user agreed
+    // ("LinkPartnerStarts").
+    bool GetLinkPartnerStarts() const noexcept { return m_linkPartnerStarts; }
+    void SetLinkPartnerStarts(bool on) noexcept { m_linkPartnerStarts = on; }
 
     // Over the account sessions in order: enabled or disabled when they all
     // agree (a session whose state never came counts as disabled);
@@ -184,4 +189,5 @@ private:
     bool m_enableEnergyFeatures = true;
     bool m_enableDeprecatedFeatures = false;
     bool m_macroShellCommands = true;
+    bool m_linkPartnerStarts = true;
 };

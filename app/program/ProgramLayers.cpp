@@ -7,6 +7,7 @@
 #include "features/chat/ChatModule.h"
 #include "features/instruments/InstrumentSourcesModule.h"
 #include "features/macros/MacrosModule.h"
+#include "grid/dde/LinksModule.h"
 #include "session/OrdoSession.h"
 #include "trading/TradingModule.h"
 
@@ -23,6 +24,7 @@ void InstallProgramLayers()
         CChangePasswordDlg dialog(parent, change, oldPassword, demanded);
         return dialog.DoModal() == gui::IDOK;
     };
+    CLinksModule::Install();
     CTradingModule::Install();
     CInstrumentSourcesModule::Install();
     CMacrosModule::Install();

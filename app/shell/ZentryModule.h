@@ -196,7 +196,9 @@ public:
     // The application's factory of web-page pop-up launchers given to Start
     // (null when none was).
     CWebPagePopupLauncher::CFactory* GetWebPagePopupLauncherFactory() const { return m_launcherFactory; }
-    CDDEServer* GetDDEServer() override { return nullptr; }
+    CDDEServer* GetDDEServer() override { return m_ddeServer; }
+    // The link service the grid layer started (null: none runs).
+    void SetDDEServer(CDDEServer* server) noexcept { m_ddeServer = server; }
     CDealBasketDlg*& DealBasketWindowMember() override { return m_dealBasket; }
     CSingleInstanceDealsDlg*& SingleInstanceDealsWindowMember() override { return m_singleInstanceDeals; }
     CManageMarketEventsDlg*& MarketEventsWindowMember() override { return m_marketEvents; }
@@ -234,6 +236,7 @@ private:
     CMwiMarshaller m_marshaller;
     std::unique_ptr<platform::IClockChangeSource> m_clockChanges;
     std::unique_ptr<CHiddenDataWnd> m_hiddenWindow;
+    CDDEServer* m_ddeServer = nullptr;
     Accounts::CAccountTypeRegistrar m_registrar;
     std::unique_ptr<Accounts::CAccountList> m_accountList;
     std::unique_ptr<CZentryUserInterfaceHooks> m_userInterface;

@@ -312,11 +312,11 @@ bool CGridSheet::MoveLinks(const gridmodel::CGXRange& from, const gridmodel::CGX
     return m_pLinkClient && m_pLinkClient->MoveLinks(from, to);
 }
 
-bool CGridSheet::ShiftLinks(const gridmodel::CGXRange& block, const ILinkClient::GridChange& change)
+bool CGridSheet::ShiftLinks(const gridmodel::CGXRange& block, bool removing, const ILinkClient::GridChange& change)
 {
     if (!m_pLinkClient)
         return change();
-    return m_pLinkClient->ShiftLinks(block, change);
+    return m_pLinkClient->ShiftLinks(block, removing, change);
 }
 
 bool CGridSheet::DeleteLinks(const gridmodel::CGXRange& range)

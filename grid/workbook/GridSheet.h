@@ -105,7 +105,7 @@ public:
     bool CanMoveLinks(const gridmodel::CGXRange& from, const gridmodel::CGXRange& to) const;
     bool MoveLinks(const gridmodel::CGXRange& from, const gridmodel::CGXRange& to);
     // Without a client only runs the grid change.
-    bool ShiftLinks(const gridmodel::CGXRange& block, const ILinkClient::GridChange& change);
+    bool ShiftLinks(const gridmodel::CGXRange& block, bool removing, const ILinkClient::GridChange& change);
     bool DeleteLinks(const gridmodel::CGXRange& range);
     bool DeleteLinksInRanges(const gridmodel::CGXRangeList& ranges);
     bool SetLinkData(const gridmodel::CGXRange& range, const std::wstring& text);

@@ -58,7 +58,9 @@ public:
     virtual bool CanPasteLinkAt(const gridmodel::CGXRange& range) const = 0;
     virtual bool PasteLink() = 0;
     virtual bool MoveLinks(const gridmodel::CGXRange& from, const gridmodel::CGXRange& to) = 0;
-    virtual bool ShiftLinks(const gridmodel::CGXRange& block, const GridChange& change) = 0;
+    // Before rows or columns of the block are removed (removing) or inserted:
+    // the links move with their cells around the grid change.
+    virtual bool ShiftLinks(const gridmodel::CGXRange& block, bool removing, const GridChange& change) = 0;
     virtual bool DeleteLinks(const gridmodel::CGXRangeList& ranges) = 0;
     virtual bool SetLinkData(const gridmodel::CGXRange& range, const std::wstring& text) = 0;
 };

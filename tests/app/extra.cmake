@@ -20,3 +20,7 @@ target_compile_definitions(test_app PRIVATE PACWALKER_PATH="$<TARGET_FILE:pacwal
 # The program connects to the scripted trading server a person would start.
 add_dependencies(test_app scripted_trading_server)
 target_compile_definitions(test_app PRIVATE SCRIPTED_TRADING_SERVER_PATH="$<TARGET_FILE:scripted_trading_server>")
+
+# The running program's live-link service is read with zentrylink.
+add_dependencies(test_app zentrylink)
+target_compile_definitions(test_app PRIVATE ZENTRYLINK_PATH="$<TARGET_FILE:zentrylink>")

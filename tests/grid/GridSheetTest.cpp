@@ -231,7 +231,7 @@ TEST(GridSheetLinks, FlagsRenamesAndTopics)
     EXPECT_FALSE(none.IsLinkedCell(CGXRange(1, 1)));
     EXPECT_FALSE(none.RegisterLinkTopic(L"Book"));
     bool ran = false;
-    EXPECT_TRUE(none.ShiftLinks(CGXRange(1, 1), [&ran] { return ran = true; }));
+    EXPECT_TRUE(none.ShiftLinks(CGXRange(1, 1), false, [&ran] { return ran = true; }));
     EXPECT_TRUE(ran);
 
     CGridSheet both(3, 4);

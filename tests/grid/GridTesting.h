@@ -205,7 +205,7 @@ public:
     bool CanPasteLinkAt(const CGXRange&) const override { return true; }
     bool PasteLink() override { return true; }
     bool MoveLinks(const CGXRange&, const CGXRange&) override { return true; }
-    bool ShiftLinks(const CGXRange&, const GridChange& change) override { return change(); }
+    bool ShiftLinks(const CGXRange&, bool, const GridChange& change) override { return change(); }
     bool DeleteLinks(const gridmodel::CGXRangeList&) override { return true; }
     bool SetLinkData(const CGXRange&, const std::wstring&) override { return true; }
 

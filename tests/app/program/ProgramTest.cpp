@@ -11,6 +11,7 @@
 #include "ui/dialogs/KXAboutBox.h"
 
 #include "tests/app/AccountsFixture.h"
+#include "tests/support/PrivateSessionBus.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
 
@@ -342,6 +343,28 @@ TEST(Program, ALaterStartHandsItsFileToTheRunningProgramAndEnds)
     const ProgramRun run = first.Finish();
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(0, run.code);
+    EXPECT_TRUE(Contains(Messages(run), "\"" + workbook + "\" cannot be opened")) << run.out;
+}
+
+TEST(Program, ItServesItsTopicsOnTheSessionBusAndOpensWhatACallerAsks)
+{
+    ProgramUser user;
+    testsupport::CPrivateSessionBus bus;
+    ASSERT_TRUE(bus.IsRunning());
+    RunningProgram program(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"}, "wait");
+    ASSERT_TRUE(program.WaitForOutput("READY")) << program.Out();
+
+    const ProgramRun topics = RunProgram(ZENTRYLINK_PATH, {"topics"}, "");
+    EXPECT_EQ(0, topics.code) << topics.err;
+    EXPECT_EQ("System\n", topics.out);
+    const ProgramRun formats = RunProgram(ZENTRYLINK_PATH, {"request", "System", "Formats"}, "");
+    EXPECT_EQ("TEXT\tUNICODETEXT", formats.out);
+
+    const std::string workbook = (user / "linked.ru8").string();
+    const ProgramRun open = RunProgram(ZENTRYLINK_PATH, {"execute", "[open(\"" + workbook + "\")]"}, "");
+    EXPECT_EQ(0, open.code) << open.err;
+    const ProgramRun run = program.Finish();
+    ASSERT_TRUE(run.finished);
     EXPECT_TRUE(Contains(Messages(run), "\"" + workbook + "\" cannot be opened")) << run.out;
 }
 

@@ -1,0 +1,148 @@
+#include "grid/dde/LinkServer.h"
+
+#include <QtCore/QMimeData>
+
+#include "platform/dbus/DdeItems.h"
+#include "grid/dde/LinkClipboard.h"
+#include "platform/gridmodel/GXGridCore.h"
+
+namespace
+{
+bool ParseLinkServerItem(const std::wstring& item, gridmodel::CGXRange& range)
+{
+    uint32_t top = 0, left = 0, bottom = 0, right = 0;
+    if (!ParseDdeRangeItem(item, top, left, bottom, right))
+        return false;
+    range = gridmodel::CGXRange(top, left, bottom, right);
+    return true;
+}
+}
+
+bool CLinkServer::RegisterLinkServer(const std::wstring& topicName, uint32_t sheetId)
+{
+    if (!CDDEServer::CTopic::Register(m_ddeServer, shared_from_this(), topicName))
+        return false;
+    const size_t bracket = topicName.find(L'[');
+    m_workbook = bracket == std::wstring::npos ? topicName : topicName.substr(0, bracket);
+    m_sheetId = sheetId;
+    return true;
+}
+
+gridmodel::CGXGridCore* CLinkServer::FindGrid() const { return IsRegistered() ? m_grid : nullptr; }
+
+bool CLinkServer::IsValidItem(const std::wstring& item)
+{
+    gridmodel::CGXGridCore* grid = FindGrid();
+    gridmodel::CGXRange range;
+    return grid && ParseLinkServerItem(item, range) && range.bottom <= grid->GetRowCount() &&
+           range.right <= grid->GetColCount();
+}
+
+bool CLinkServer::StartAdvise(const std::wstring& item)
+{
+    gridmodel::CGXRange range;
+    if (!ParseLinkServerItem(item, range))
+        return false;
+    CAdviseItem& entry = m_adviseItems[item];
+    entry.range = range;
+    ++entry.callers;
+    return true;
+}
+
+bool CLinkServer::StopAdvise(const std::wstring& item)
+{
+    const auto found = m_adviseItems.find(item);
+    if (found == m_adviseItems.end())
+        return false;
+    if (--found->second.callers == 0)
+        m_adviseItems.erase(found);
+    return true;
+}
+
+uint32_t CLinkServer::GetAdviseCount(const std::wstring& item) const
+{
+    const auto found = m_adviseItems.find(item);
+    return found == m_adviseItems.end() ? 0 : found->second.callers;
+}
+
+bool CLinkServer::GetItemText(const std::wstring& item, std::wstring& text)
+{
+    gridmodel::CGXGridCore* grid = FindGrid();
+    gridmodel::CGXRange range;
+    if (!grid || !ParseLinkServerItem(item, range))
+        return false;
+    // A range partly outside the grid gives too few values and no text.
+    if (range.bottom > grid->GetRowCount() || range.right > grid->GetColCount())
+        return false;
+    std::vector<std::wstring> values;
+    values.reserve(uint64_t{range.GetHeight()} * range.GetWidth());
+    for (gridmodel::ROWCOL row = range.top; row <= range.bottom; ++row)
+        for (gridmodel::ROWCOL col = range.left; col <= range.right; ++col)
+            values.push_back(grid->GetValueRowCol(row, col));
+    return RenderDdeRangeText(values, range.GetHeight(), range.GetWidth(), text);
+}
+
+bool CLinkServer::Poke(const std::wstring& item, const std::wstring& text)
+{
+    gridmodel::CGXGridCore* grid = FindGrid();
+    gridmodel::CGXRange range;
+    if (!grid || !ParseLinkServerItem(item, range) || range.bottom > grid->GetRowCount() ||
+        range.right > grid->GetColCount())
+        return false;
+    std::vector<std::wstring> values;
+    if (!ParseDdeRangeText(text, range.GetHeight(), range.GetWidth(), values))
+        return false;
+    size_t index = 0;
+    for (gridmodel::ROWCOL row = range.top; row <= range.bottom; ++row)
+        for (gridmodel::ROWCOL col = range.left; col <= range.right; ++col)
+            if (!grid->SetValueRange(gridmodel::CGXRange(row, col), values[index++]))
+                return false;
+    return true;
+}
+
+bool CLinkServer::NotifyCellsChanged(const gridmodel::CGXRange& range)
+{
+    bool posted = true;
+    std::vector<std::wstring> items;
+    for (const auto& [item, entry] : m_adviseItems)
+        if (entry.range.Intersects(range))
+            items.push_back(item);
+    for (const std::wstring& item : items)
+        posted = PostAdvise(item) && posted;
+    return posted;
+}
+
+bool CLinkServer::AddPendingChange(const gridmodel::CGXRange& range)
+{
+    m_pending.insert(range);
+    return true;
+}
+
+bool CLinkServer::FlushPendingChanges()
+{
+    std::set<gridmodel::CGXRange, CLinkRangeLess> pending;
+    pending.swap(m_pending);
+    bool posted = true;
+    for (const gridmodel::CGXRange& range : pending)
+        posted = NotifyCellsChanged(range) && posted;
+    return posted;
+}
+
+bool CLinkServer::CopyRangeLinkData(const gridmodel::CGXRange& range, void* dataSource)
+{
+    std::wstring item;
+    std::string bytes;
+    if (!dataSource || !FormatDdeRangeItem(L'R', L'C', range.top, range.left, range.bottom, range.right, item) ||
+        !CopyLinkData(item, bytes))
+        return false;
+    PutLinkData(*static_cast<QMimeData*>(dataSource), bytes);
+    return true;
+}
+
+bool CLinkServer::IsRangeFree(const gridmodel::CGXRange& range) const
+{
+    for (const auto& [item, entry] : m_adviseItems)
+        if (entry.range.Intersects(range))
+            return false;
+    return true;
+}

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "grid/dde/DDEServer.h"
+#include "tests/support/FakeLinkBus.h"
+#include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/PumpedWindowLoop.h"
+
+namespace
+{
+// A topic that serves any item as "<item>=<n>" and records its loops.
+class RecordingTopic : public CDDEServer::CTopic
+{
+public:
+    bool IsValidItem(const std::wstring& item) override { return item != L"bad"; }
+    bool StartAdvise(const std::wstring& item) override
+    {
+        log.push_back(L"start " + item);
+        return true;
+    }
+    bool StopAdvise(const std::wstring& item) override
+    {
+        log.push_back(L"stop " + item);
+        return true;
+    }
+    bool Poke(const std::wstring&, const std::wstring&) override { return false; }
+    bool GetItemText(const std::wstring& item, std::wstring& text) override
+    {
+        text = item + L"=" + std::to_wstring(value);
+        return true;
+    }
+    std::vector<std::wstring> log;
+    int value = 1;
+};
+
+// Records the advise updates a caller receives.
+struct UpdateSink : platform::ILinkPartnerSink
+{
+    void OnAdviseData(const std::wstring& application, const std::wstring& topic, const std::wstring& item,
+                      const std::wstring& text) override
+    {
+        updates.push_back(application + L" " + topic + L" " + item + L" " + text);
+    }
+    void OnPartnerLeft(const std::wstring& application) override { updates.push_back(L"left " + application); }
+    std::vector<std::wstring> updates;
+};
+
+struct ServedProgram : ::testing::Test
+{
+    ServedProgram()
+    {
+        server.SetBus(&bus);
+        server.SetLoop(&loop);
+        server.SetServiceNameOverride(L"Zentry8");
+        server.SetCommandHandler(
+            [this](const std::wstring& command) {
+                commands.push_back(command);
+                return true;
+            },
+            [this] { return windowEnabled; });
+        EXPECT_TRUE(server.Start());
+        EXPECT_TRUE(CDDEServer::CTopic::Register(server, topic, L"Book[Sheet1]"));
+        caller.SetPartnerSink(&sink);
+    }
+
+    CFakeLinkNetwork network;
+    CFakeLinkBus bus{network, ":1.1"};
+    CFakeLinkBus caller{network, ":1.2"};
+    testsupport::FakeMonotonicClock clock;
+    testsupport::PumpedWindowLoop loop{clock};
+    CDDEServer server;
+    std::shared_ptr<RecordingTopic> topic = std::make_shared<RecordingTopic>();
+    UpdateSink sink;
+    std::vector<std::wstring> commands;
+    bool windowEnabled = true;
+};
+
+TEST_F(ServedProgram, SystemTopicAndTopicsAnswer)
+{
+    std::vector<std::wstring> topics;
+    ASSERT_TRUE(caller.CallTopics(L"Zentry8", topics));
+    EXPECT_EQ((std::vector<std::wstring>{L"Book[Sheet1]", L"System"}), topics);
+    const struct
+    {
+        const wchar_t* item;
+        const wchar_t* text;
+    } items[] = {{L"Topics", L"Book[Sheet1]\tSystem"},
+                 {L"SysItems", L"Topics\tSysItems\tFormats"},
+                 {L"TopicItemList", L"Topics\tSysItems\tFormats"},
+                 {L"Formats", L"TEXT\tUNICODETEXT"},
+                 {L"Other", L""}};
+    for (const auto& c : items)
+    {
+        std::wstring text;
+        EXPECT_EQ(*c.text != 0, caller.CallRequest(L"Zentry8", L"System", c.item, text)) << c.item;
+        EXPECT_EQ(c.text, text) << c.item;
+    }
+    // Names match exactly, letter case included; the system topic has no
+    // advise loops.
+    std::wstring text;
+    EXPECT_FALSE(caller.CallRequest(L"Zentry8", L"book[sheet1]", L"R1C1", text));
+    EXPECT_FALSE(caller.CallStartAdvise(L"Zentry8", L"System", L"Topics"));
+}
+
+TEST_F(ServedProgram, AdviseLoopsAreCountedPerCallerAndEndWhenTheCallerLeaves)
+{
+    CFakeLinkBus second(network, ":1.3");
+    UpdateSink secondSink;
+    second.SetPartnerSink(&secondSink);
+    ASSERT_TRUE(caller.CallStartAdvise(L"Zentry8", L"Book[Sheet1]", L"R1C1"));
+    ASSERT_TRUE(caller.CallStartAdvise(L"Zentry8", L"Book[Sheet1]", L"R1C1"));
+    ASSERT_TRUE(second.CallStartAdvise(L"Zentry8", L"Book[Sheet1]", L"R1C1"));
+    EXPECT_FALSE(caller.CallStartAdvise(L"Zentry8", L"Book[Sheet1]", L"bad"));
+    // The topic hears of each caller's first loop only.
+    EXPECT_EQ((std::vector<std::wstring>{L"start R1C1", L"start R1C1"}), topic->log);
+
+    topic->value = 2;
+    EXPECT_TRUE(topic->PostAdvise(L"R1C1"));
+    EXPECT_EQ((std::vector<std::wstring>{L"Zentry8 Book[Sheet1] R1C1 R1C1=2"}), sink.updates);
+    EXPECT_EQ((std::vector<std::wstring>{L"Zentry8 Book[Sheet1] R1C1 R1C1=2"}), secondSink.updates);
+
+    // Two starts need two stops.
+    EXPECT_TRUE(caller.CallStopAdvise(L"Zentry8", L"Book[Sheet1]", L"R1C1"));
+    EXPECT_EQ(2u, topic->log.size());
+    EXPECT_TRUE(caller.CallStopAdvise(L"Zentry8", L"Book[Sheet1]", L"R1C1"));
+    EXPECT_EQ(L"stop R1C1", topic->log.back());
+    EXPECT_FALSE(caller.CallStopAdvise(L"Zentry8", L"Book[Sheet1]", L"R1C1"));
+
+    // A caller that leaves ends its loops without stopping them.
+    second.Leave();
+    EXPECT_EQ((std::vector<std::wstring>{L"start R1C1", L"start R1C1", L"stop R1C1", L"stop R1C1"}), topic->log);
+    sink.updates.clear();
+    EXPECT_TRUE(topic->PostAdvise(L"R1C1"));
+    EXPECT_TRUE(sink.updates.empty());
+}
+
+TEST_F(ServedProgram, CallersOfAnotherUserAreRefused)
+{
+    CFakeLinkBus stranger(network, ":1.9", 1001);
+    std::vector<std::wstring> topics;
+    std::wstring text;
+    EXPECT_FALSE(stranger.CallTopics(L"Zentry8", topics));
+    EXPECT_FALSE(stranger.CallRequest(L"Zentry8", L"Book[Sheet1]", L"R1C1", text));
+    EXPECT_FALSE(stranger.CallStartAdvise(L"Zentry8", L"Book[Sheet1]", L"R1C1"));
+    EXPECT_FALSE(stranger.CallExecute(L"Zentry8", L"[open(\"/tmp/a.ru8\")]"));
+    EXPECT_TRUE(topic->log.empty());
+    loop.Pump();
+    EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(ServedProgram, ExecuteRunsOnlyTheOpenVerbLaterAndWhileTheWindowIsEnabled)
+{
+    const std::wstring open = L"[open(\"/home/ann/Prices.ru8\")]";
+    EXPECT_TRUE(caller.CallExecute(L"Zentry8", open));
+    // Answered first, run from the loop afterwards.
+    EXPECT_TRUE(commands.empty());
+    EXPECT_TRUE(caller.CallExecute(L"Zentry8", L"[new()]"));
+    EXPECT_TRUE(caller.CallExecute(L"Zentry8", L"[OPEN(\"" + std::wstring(260 - 10, L'a') + L"\")]"));
+    const std::wstring longest = L"[open(\"" + std::wstring(259 - 10, L'b') + L"\")]";
+    EXPECT_TRUE(caller.CallExecute(L"Zentry8", longest));
+    loop.Pump();
+    EXPECT_EQ((std::vector<std::wstring>{open, longest}), commands);
+
+    windowEnabled = false;
+    EXPECT_TRUE(caller.CallExecute(L"Zentry8", open));
+    loop.Pump();
+    EXPECT_EQ(2u, commands.size());
+}
+
+TEST_F(ServedProgram, ATopicNameHeldByALiveTopicIsNotTakenOver)
+{
+    auto other = std::make_shared<RecordingTopic>();
+    EXPECT_FALSE(CDDEServer::CTopic::Register(server, other, L"Book[Sheet1]"));
+    EXPECT_FALSE(other->IsRegistered());
+    EXPECT_EQ(&server, topic->GetServer());
+    topic.reset();
+    // The name is free once its topic is gone.
+    EXPECT_TRUE(CDDEServer::CTopic::Register(server, other, L"Book[Sheet1]"));
+    // A topic registered again under a new name leaves the old one.
+    EXPECT_TRUE(CDDEServer::CTopic::Register(server, other, L"Renamed[Sheet1]"));
+    EXPECT_EQ((std::vector<std::wstring>{L"Renamed[Sheet1]", L"System"}), server.GetTopicNames());
+}
+
+TEST_F(ServedProgram, StoppingTheServerEndsTheService)
+{
+    server.Stop();
+    std::vector<std::wstring> topics;
+    EXPECT_FALSE(caller.CallTopics(L"Zentry8", topics));
+    EXPECT_FALSE(CDDEServer::CTopic::Register(server, std::make_shared<RecordingTopic>(), L"New[S]"));
+    EXPECT_TRUE(server.Start());
+    EXPECT_TRUE(caller.CallTopics(L"Zentry8", topics));
+}
+}

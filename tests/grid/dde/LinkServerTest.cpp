@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QMimeData>
+
+#include "grid/dde/LinkServer.h"
+#include "platform/dbus/DdeItems.h"
+#include "platform/gridmodel/GXGridCore.h"
+#include "tests/support/FakeLinkBus.h"
+
+namespace
+{
+using gridmodel::CGXRange;
+
+struct UpdateLog : platform::ILinkPartnerSink
+{
+    void OnAdviseData(const std::wstring&, const std::wstring&, const std::wstring& item,
+                      const std::wstring& text) override
+    {
+        updates.push_back(item + L"=" + text);
+    }
+    void OnPartnerLeft(const std::wstring&) override {}
+    std::vector<std::wstring> updates;
+};
+
+struct ServedSheet : ::testing::Test
+{
+    ServedSheet()
+    {
+        server.SetBus(&bus);
+        server.SetServiceNameOverride(L"Zentry8");
+        EXPECT_TRUE(server.Start());
+        grid.SetRowCount(2);
+        grid.SetColCount(2);
+        grid.SetValueRange(CGXRange(1, 1), L"1");
+        grid.SetValueRange(CGXRange(2, 1), L"3");
+        grid.SetValueRange(CGXRange(2, 2), L"4");
+        EXPECT_TRUE(links->Register(L"Prices (old)[EUR]", 7));
+        first.SetPartnerSink(&firstLog);
+        second.SetPartnerSink(&secondLog);
+    }
+
+    std::wstring Request(const std::wstring& item)
+    {
+        std::wstring text;
+        first.CallRequest(L"Zentry8", L"Prices (old)[EUR]", item, text);
+        return text;
+    }
+
+    CFakeLinkNetwork network;
+    CFakeLinkBus bus{network, ":1.1"};
+    CFakeLinkBus first{network, ":1.2"};
+    CFakeLinkBus second{network, ":1.3"};
+    CDDEServer server;
+    gridmodel::CGXGridCore grid;
+    std::shared_ptr<CLinkServer> links = std::make_shared<CLinkServer>(server, &grid);
+    UpdateLog firstLog;
+    UpdateLog secondLog;
+};
+
+TEST_F(ServedSheet, ItemsRenderTheCellsOfTheGrid)
+{
+    EXPECT_EQ(L"Prices (old)", links->GetWorkbookIdentity());
+    EXPECT_EQ(7u, links->GetSheetId());
+    EXPECT_EQ(L"1\t#N/A\r\n3\t4\r\n", Request(L"R1C1:R2C2"));
+    EXPECT_EQ(L"4\r\n", Request(L"Z2S2"));
+    EXPECT_EQ(L"", Request(L"R1C1:R3C2"));
+    EXPECT_FALSE(first.CallStartAdvise(L"Zentry8", L"Prices (old)[EUR]", L"R1C1:R2C3"));
+    grid.SetRowCount(1);
+    EXPECT_FALSE(links->IsValidItem(L"R1C1:R2C2"));
+    EXPECT_EQ(L"", Request(L"R1C1:R2C2"));
+}
+
+TEST_F(ServedSheet, ChangesReachEveryCallerUntilItsLastStop)
+{
+    ASSERT_TRUE(first.CallStartAdvise(L"Zentry8", L"Prices (old)[EUR]", L"R1C1:R2C2"));
+    ASSERT_TRUE(second.CallStartAdvise(L"Zentry8", L"Prices (old)[EUR]", L"R1C1:R2C2"));
+    EXPECT_EQ(2u, links->GetAdviseCount(L"R1C1:R2C2"));
+    EXPECT_FALSE(links->IsRangeFree(CGXRange(2, 2)));
+
+    grid.SetValueRange(CGXRange(1, 2), L"2");
+    EXPECT_TRUE(links->NotifyCellsChanged(CGXRange(1, 2)));
+    EXPECT_EQ((std::vector<std::wstring>{L"R1C1:R2C2=1\t2\r\n3\t4\r\n"}), firstLog.updates);
+    EXPECT_EQ(firstLog.updates, secondLog.updates);
+    // A change outside every advised item posts nothing.
+    EXPECT_TRUE(links->NotifyCellsChanged(CGXRange(5, 5)));
+    EXPECT_EQ(1u, firstLog.updates.size());
+
+    // One caller stopping leaves the other's loop.
+    EXPECT_TRUE(first.CallStopAdvise(L"Zentry8", L"Prices (old)[EUR]", L"R1C1:R2C2"));
+    EXPECT_TRUE(links->NotifyCellsChanged(CGXRange(1, 1)));
+    EXPECT_EQ(2u, secondLog.updates.size());
+    EXPECT_EQ(1u, firstLog.updates.size());
+    second.Leave();
+    EXPECT_EQ(0u, links->GetAdviseCount(L"R1C1:R2C2"));
+    EXPECT_TRUE(links->IsRangeFree(CGXRange(2, 2)));
+}
+
+TEST_F(ServedSheet, FormulaCellsAreAnnouncedOnceAfterTheDrawingPass)
+{
+    ASSERT_TRUE(first.CallStartAdvise(L"Zentry8", L"Prices (old)[EUR]", L"R2C2"));
+    links->AddPendingChange(CGXRange(2, 2));
+    links->AddPendingChange(CGXRange(2, 2));
+    links->AddPendingChange(CGXRange(1, 1));
+    EXPECT_TRUE(firstLog.updates.empty());
+    EXPECT_TRUE(links->FlushPendingChanges());
+    EXPECT_EQ((std::vector<std::wstring>{L"R2C2=4\r\n"}), firstLog.updates);
+    EXPECT_TRUE(links->FlushPendingChanges());
+    EXPECT_EQ(1u, firstLog.updates.size());
+}
+
+TEST_F(ServedSheet, AnotherSheetCannotTakeTheNameAndAGoneSheetAnswersNothing)
+{
+    gridmodel::CGXGridCore other;
+    auto second = std::make_shared<CLinkServer>(server, &other);
+    EXPECT_FALSE(second->Register(L"Prices (old)[EUR]", 9));
+    EXPECT_EQ(7u, links->GetSheetId());
+    links.reset();
+    EXPECT_EQ(L"", Request(L"R1C1"));
+    EXPECT_TRUE(second->Register(L"Prices (old)[EUR]", 9));
+}
+
+TEST_F(ServedSheet, CopiedCellsOfferTheirLink)
+{
+    QMimeData data;
+    ASSERT_TRUE(links->CopyRangeLinkData(CGXRange(1, 2, 2, 2), &data));
+    const QByteArray bytes = data.data(QString::fromLatin1(kLinkMimeType));
+    EXPECT_EQ(std::string("Zentry8\0Prices (old)[EUR]\0R1C2:R2C2\0\0", 37), bytes.toStdString());
+    std::wstring formula;
+    std::wstring application, topic, item;
+    ASSERT_TRUE(ReadLinkBytes(bytes.toStdString(), application, topic, item));
+    ASSERT_TRUE(MakeLinkFormula(application, topic, item, formula));
+    EXPECT_EQ(L"={Zentry8|Prices (old)[EUR]!R1C2:R2C2}", formula);
+}
+}

@@ -1,0 +1,167 @@
+// The live links on a real session bus of the test's own, with the
+// zentrylink program as the other side.
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
+#include <fstream>
+
+#include "grid/dde/LinkClient.h"
+#include "grid/dde/LinkServer.h"
+#include "grid/dde/SheetLinkFactory.h"
+#include "grid/workbook/GridSheet.h"
+#include "platform/dbus/DBusLinkBus.h"
+#include "platform/gridmodel/GXGridCore.h"
+#include "tests/support/PrivateSessionBus.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTest.h"
+
+namespace
+{
+using gridmodel::CGXRange;
+
+const QString kZentryLink = QStringLiteral(ZENTRY_BINARY_DIR "/zentrylink/zentrylink");
+
+// Runs the loop until done() or the time is up.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done() && elapsed.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// zentrylink run to its end while this program answers.
+struct LinkRun
+{
+    int exitCode = -1;
+    QByteArray output;
+};
+
+LinkRun RunZentryLink(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(kZentryLink, arguments);
+    PumpUntil([&process] { return process.state() == QProcess::NotRunning; }, 15000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
+}
+
+class LiveLinksOnTheBus : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        testsupport::EnsureGuiApplication();
+        s_bus = new testsupport::CPrivateSessionBus;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_bus;
+        s_bus = nullptr;
+    }
+
+    LiveLinksOnTheBus()
+    {
+        EXPECT_TRUE(s_bus->IsRunning());
+        server.SetBus(&bus);
+        server.SetServiceNameOverride(L"Zentry8");
+        EXPECT_TRUE(server.Start());
+        EXPECT_TRUE(bus.HoldsServiceName());
+        grid.SetRowCount(2);
+        grid.SetColCount(2);
+        grid.SetValueRange(CGXRange(1, 1), L"1");
+        grid.SetValueRange(CGXRange(2, 1), L"3");
+        grid.SetValueRange(CGXRange(2, 2), L"4");
+    }
+
+    static testsupport::CPrivateSessionBus* s_bus;
+    platform::CDBusLinkBus bus;
+    CDDEServer server;
+    gridmodel::CGXGridCore grid;
+};
+
+testsupport::CPrivateSessionBus* LiveLinksOnTheBus::s_bus = nullptr;
+
+TEST_F(LiveLinksOnTheBus, ZentryLinkReadsAndFollowsASheet)
+{
+    auto links = std::make_shared<CLinkServer>(server, &grid);
+    ASSERT_TRUE(links->Register(L"Book[Sheet1]", 1));
+
+    LinkRun topics = RunZentryLink({"topics"});
+    EXPECT_EQ(0, topics.exitCode);
+    EXPECT_EQ("Book[Sheet1]\nSystem\n", topics.output.toStdString());
+    LinkRun range = RunZentryLink({"request", "Book[Sheet1]", "R1C1:R2C2"});
+    EXPECT_EQ(0, range.exitCode);
+    EXPECT_EQ("1\t#N/A\r\n3\t4\r\n", range.output.toStdString());
+    EXPECT_EQ(1, RunZentryLink({"request", "Book[Sheet1]", "R1C1:R3C3"}).exitCode);
+    EXPECT_EQ(1, RunZentryLink({"--app", "Nobody", "topics"}).exitCode);
+    EXPECT_EQ(2, RunZentryLink({"request", "Book[Sheet1]"}).exitCode);
+
+    // advise prints the value, then every update; killed, it leaves the bus
+    // without a stop and its loop ends.
+    QProcess advise;
+    advise.start(kZentryLink, {"advise", "Book[Sheet1]", "R2C2"});
+    ASSERT_TRUE(PumpUntil([&] { return advise.canReadLine(); }));
+    EXPECT_EQ("4\n", advise.readLine().toStdString());
+    ASSERT_TRUE(PumpUntil([&] { return links->GetAdviseCount(L"R2C2") == 1; }));
+    grid.SetValueRange(CGXRange(2, 2), L"5");
+    links->NotifyCellsChanged(CGXRange(2, 2));
+    ASSERT_TRUE(PumpUntil([&] { return advise.canReadLine(); }));
+    EXPECT_EQ("5\n", advise.readLine().toStdString());
+    advise.kill();
+    advise.waitForFinished();
+    EXPECT_TRUE(PumpUntil([&] { return links->GetAdviseCount(L"R2C2") == 0; }));
+
+    // Interrupted, it stops its loop itself.
+    advise.start(kZentryLink, {"advise", "Book[Sheet1]", "R1C1"});
+    ASSERT_TRUE(PumpUntil([&] { return advise.canReadLine() && links->GetAdviseCount(L"R1C1") == 1; }));
+    advise.terminate();
+    EXPECT_TRUE(PumpUntil([&] { return advise.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(0, advise.exitCode());
+    EXPECT_EQ(0u, links->GetAdviseCount(L"R1C1"));
+}
+
+TEST_F(LiveLinksOnTheBus, ASheetTakesValuesFromAServedFileAndItsChanges)
+{
+    testsupport::TempDir folder;
+    const std::string path = (folder.Path() / "cells.tsv").string();
+    std::ofstream(path) << "[Prices.xls]Sheet1\tR1C1\t5\n[Prices.xls]Sheet1\tR1C2\t6\n";
+    QProcess partner;
+    partner.start(kZentryLink, {"serve", "Spreadsheet", QString::fromStdString(path)});
+    ASSERT_TRUE(PumpUntil([&] { return partner.canReadLine(); }));
+    ASSERT_EQ("ready\n", partner.readLine().toStdString());
+
+    CLinkClient client(server, &grid, nullptr);
+    ASSERT_TRUE(client.Register(L"Book[Sheet1]"));
+    ASSERT_TRUE(client.InsertLinkAt(L"={Spreadsheet|[Prices.xls]Sheet1!R1C2}", CGXRange(2, 2), gridmodel::cmdDo));
+    EXPECT_EQ(L"6", grid.GetValueRowCol(2, 2));
+    partner.write("[Prices.xls]Sheet1\tR1C2\t7.5\n");
+    EXPECT_TRUE(PumpUntil([&] { return grid.GetValueRowCol(2, 2) == L"7.5"; }));
+    // A link to a topic the partner does not serve is not made.
+    EXPECT_FALSE(client.InsertLinkAt(L"={Spreadsheet|[Other.xls]Sheet1!R1C1}", CGXRange(1, 1), gridmodel::cmdDo));
+    partner.terminate();
+    partner.waitForFinished();
+    EXPECT_TRUE(PumpUntil([&] { return client.GetConversationCount() == 0; }));
+}
+
+TEST_F(LiveLinksOnTheBus, AfterSaveAsTheSheetAnswersUnderItsNewNameOnly)
+{
+    CSheetLinkFactory factory(server);
+    ISheetLinkFactory* previous = SetSheetLinkFactory(&factory);
+    {
+        CGridSheet sheet(CGridSheet::kServeLinks | CGridSheet::kTakeLinks, 1);
+        sheet.SetName(L"Sheet1");
+        sheet.AttachGrid(&grid);
+        ASSERT_TRUE(sheet.RegisterLinkTopic(L"Untitled"));
+        EXPECT_EQ(0, RunZentryLink({"request", "Untitled[Sheet1]", "R1C1"}).exitCode);
+        ASSERT_TRUE(sheet.SetDocumentPath(L"/home/ann/Prices.ru8"));
+        LinkRun renamed = RunZentryLink({"request", "Prices[Sheet1]", "R2C1"});
+        EXPECT_EQ(0, renamed.exitCode);
+        EXPECT_EQ("3\r\n", renamed.output.toStdString());
+        EXPECT_EQ(1, RunZentryLink({"request", "Untitled[Sheet1]", "R1C1"}).exitCode);
+    }
+    SetSheetLinkFactory(previous);
+}
+}
