@@ -339,3 +339,41 @@ TEST_F(InstrumentFilterTreeTest, TickedGroupGainsLaterInstrumentsAndLegacyListsU
     EXPECT_TRUE(tree().GetCheck(Item(Root(L"Beta"), {L"Oil", L"Brent"})));
 }
 }
+
+namespace
+{
+TEST_F(InstrumentFilterTreeTest, SequencesAsLeavesAreMarkedAndCollectedLikeInstruments)
+{
+    const CInstLocator months(30, CInstLocator::Sequence, 5, 0, 0);
+    pane.Init(&images, CKXTreeCtrl::kPropagateChecks | CKXTreeCtrl::kNotifyChecks, CInstrumentFilterTree::kSequencesAsLeaves);
+    pane.Populate(1, alpha, -1);
+    ASSERT_EQ(nullptr, Root(L"Beta"));
+    HTREEITEM sequence = Item(Root(L"Alpha"), {L"Power", L"Power", L"Months"});
+    ASSERT_NE(nullptr, sequence);
+    EXPECT_EQ(nullptr, tree().GetChildItem(sequence)) << "no period kinds below";
+    pane.ApplyCheckState();
+    EXPECT_EQ(Sorted({kBrent, kSpread, months, kGas}), List(1));
+
+    tree().SetCheck(sequence, false);
+    EXPECT_EQ(Sorted({kBrent, kSpread, kGas}), List(1));
+    // Built again, the store's marks come back on the sequence too.
+    pane.Populate(1, alpha, -1);
+    pane.ApplyCheckState();
+    sequence = Item(Root(L"Alpha"), {L"Power", L"Power", L"Months"});
+    EXPECT_FALSE(tree().GetCheck(sequence));
+    EXPECT_TRUE(tree().GetCheck(Item(Root(L"Alpha"), {L"Gas", L"Gas"})));
+    CheckedStore unchecked;
+    EXPECT_TRUE(pane.CollectAll(unchecked, DataDisplayTree::VisitUnchecked));
+    EXPECT_EQ((CheckedStore{{1, {months}}}), unchecked);
+    EXPECT_EQ(1, pane.GetCurrentSession());
+
+    // Expansion kept by the host between rebuilds.
+    tree().Expand(Item(Root(L"Alpha"), {L"Power"}), gui::TVE_EXPAND);
+    tree().Expand(Item(Root(L"Alpha"), {L"Oil"}), gui::TVE_COLLAPSE);
+    const CInstrumentFilterTree::ExpandedPaths kept = pane.GetExpandedPaths();
+    pane.Populate(1, alpha, -1);
+    pane.RestoreExpansion(kept);
+    EXPECT_TRUE(tree().GetItemState(Item(Root(L"Alpha"), {L"Power"}), gui::TVIS_EXPANDED) & gui::TVIS_EXPANDED);
+    EXPECT_FALSE(tree().GetItemState(Item(Root(L"Alpha"), {L"Oil"}), gui::TVIS_EXPANDED) & gui::TVIS_EXPANDED);
+}
+}

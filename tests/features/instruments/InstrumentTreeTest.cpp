@@ -372,3 +372,39 @@ TEST_F(InstrumentTreeTest, KitDialogsWalkTheSameTrees)
     EXPECT_EQ(0u, tree.GetCount());
 }
 }
+
+namespace
+{
+TEST_F(InstrumentTreeTest, AllInstrumentsUnderAnItemAndNodesDeletedWithoutTheirItems)
+{
+    const InstrumentTree::LiveInstNameFilter live(L"");
+    struct CAllCase
+    {
+        bool withSequences;
+        std::wstring shape;
+    };
+    const CAllCase cases[] = {
+        {true, std::wstring(L"All{Brent,Brent Spread,Power{") + kMonthsTypes + L"},Gas}"},
+        {false, L"All{Brent,Brent Spread,Power,Gas,Ghost}"},
+    };
+    for (const CAllCase& c : cases)
+    {
+        HTREEITEM all = InstrumentTree::AddGroupNode(tree, nullptr, L"All", 0, -1, GroupGuid(0));
+        InstrumentTree::AddAllInstruments(&collection, tree, all, c.withSequences, &live);
+        EXPECT_EQ(c.shape, Shape(tree, all));
+        DataDisplayTree::DeleteAllNodes(tree);
+    }
+
+    HTREEITEM root = InstrumentTree::FillTree(&collection, tree, 5, -1, nullptr, nullptr, false);
+    HTREEITEM oil = Find(tree, L"Oil");
+    DataDisplayTree::DeleteNode(tree, oil, false);
+    EXPECT_EQ(L"Instruments{Oil{Brent,Brent Spread},Power{Power{" + std::wstring(kMonthsTypes) + L"}},Gas{Gas,Coal}}",
+              Shape(tree, root))
+        << "the items stay";
+    for (HTREEITEM item : {oil, Find(tree, L"Brent"), Find(tree, L"Brent Spread")})
+        EXPECT_EQ(nullptr, DataDisplayTree::GetNode(tree, item));
+    CRecordingVisitor visitor;
+    DataDisplayTree::VisitNodes(tree, root, visitor, DataDisplayTree::VisitChildren);
+    EXPECT_EQ((std::vector<std::wstring>{L"group:Power", L"group:Gas"}), visitor.visited) << "items without nodes";
+}
+}
