@@ -25,6 +25,7 @@
 
 class CClientPackageStorage;
 class CZentryModule;
+class IInstrumentTreeServices;
 class ICountdownWarningWindow;
 class QWidget;
 namespace nsChat
@@ -103,6 +104,10 @@ struct CModuleParts
         makeChatSession;
     // The accounts' dialogs and windows.
     Accounts::IAccountUserInterface* accountUserInterface = nullptr;
+    // The instrument trees that the group chooser and the group visitors of
+    // the grid dialogs and trading windows walk; without them those dialogs
+    // show no tree.
+    IInstrumentTreeServices* instrumentTrees = nullptr;
     // A session's deal caches, summaries and market-events cache; without
     // them no trading session can be made.
     Zentry::ServerConnection::COrdoSessionFactory::IUpperParts* sessionUpperParts = nullptr;

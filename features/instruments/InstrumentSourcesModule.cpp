@@ -2,6 +2,7 @@
 
 #include "app/shell/ZentryModule.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
+#include "features/instruments/InstrumentTreeServices.h"
 #include "features/instruments/StandardInstrumentSource.h"
 #include "session/ClientCore.h"
 #include "staticdata/actions/RollingEngine.h"
@@ -53,4 +54,7 @@ void CInstrumentSourcesModule::OnRelease(CZentryModule&)
 void CInstrumentSourcesModule::Install()
 {
     RegisterModuleExtension(kInstrumentSourcesSubsystem, std::make_unique<CInstrumentSourcesModule>());
+    // The instrument trees of instrument selection serve the layers below.
+    static CInstrumentTreeServices trees;
+    GetModuleParts().instrumentTrees = &trees;
 }

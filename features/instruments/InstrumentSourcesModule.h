@@ -2,7 +2,8 @@
 // The core module's instrument sources: once its registries exist, the
 // process-wide rolling engine over the session collection and the
 // timed-callback manager, the process-wide instrument source registry and
-// its standard source; all released with the module.
+// its standard source; all released with the module. Installing it also
+// offers the instrument trees to the layers below.
 
 #include "app/shell/ModuleExtensions.h"
 

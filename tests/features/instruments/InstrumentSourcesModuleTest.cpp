@@ -46,6 +46,7 @@ TEST(InstrumentSourcesModule, LiveFromTheModulesStartToItsStop)
     // The module's tools options, in its folder, ended before the folder goes.
     const testsupport::CScopedToolsOptions options((folder.Path() / "config").wstring() + L"/");
     CInstrumentSourcesModule::Install();
+    EXPECT_NE(GetModuleParts().instrumentTrees, nullptr);
     {
         SourcesTestModule module((folder.Path() / "config").wstring() + L"/");
         EXPECT_EQ(CInstrumentSourceRegistry::GetProcessWide(), nullptr);

@@ -1,0 +1,17 @@
+#pragma once
+// The kit's view of the instrument trees, served by the instrument tree
+// nodes: the group chooser and the group visitors of the kit walk the same
+// trees that instrument selection builds.
+
+#include "ui/lists/InstrumentTreeServices.h"
+
+class CInstrumentTreeServices : public IInstrumentTreeServices
+{
+public:
+    bool CreateImageList(gui::CImageList& images) override;
+    // The groups of the collection (no instruments), the root as the last
+    // child of the parent or as the last top-level item.
+    gui::HTREEITEM FillTree(const CInstCollection* instruments, CKXTreeCtrl& tree, gui::HTREEITEM parent) override;
+    bool VisitNodes(CKXTreeCtrl& tree, gui::HTREEITEM start, IGroupTreeVisitor& visitor, int mode) override;
+    void DeleteAllNodes(CKXTreeCtrl& tree) override;
+};
