@@ -1,0 +1,45 @@
+#include "trading/dealentry/HqDealChooser.h"
+
+#include "prices/implied/PriceAdapt.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double kHiddenTolerance = 1e-7;
+}
+
+bool CHqDealChooser::CollectDeals(const CQuantity& wanted, CDeals& deals, CPrice& averagePrice)
+{
+    deals.clear();
+    averagePrice = CPrice(0);
+    if (!wanted)
+        return false;
+    m_predicate->Reset();
+    CQuantity remaining = wanted;
+    CQuantity allocated;
+    CPrice value;
+    Allocate(m_prices, false, remaining, allocated, value, deals);
+    // Prices taken whole that hide more at the same price.
+    CCandidates hiddenPrices;
+    for (const auto& [price, quantity] : deals)
+        if (quantity == m_adaptor->GetMaximumDealQuantity(*price) &&
+            m_adaptor->GetHiddenQuantity(*price).ToDouble() > kHiddenTolerance &&
+            std::abs(price->GetHiddenPriceDelta().ToDouble()) <= kHiddenTolerance)
+            hiddenPrices.push_back(price);
+    CDeals hiddenDeals;
+    Allocate(hiddenPrices, true, remaining, allocated, value, hiddenDeals);
+    auto deal = deals.begin();
+    for (const auto& [price, quantity] : hiddenDeals)
+    {
+        while (deal != deals.end() && !(deal->first->GetPriceLocator() == price->GetPriceLocator()))
+            ++deal;
+        if (deal == deals.end())
+            break;
+        deal->second += quantity;
+    }
+    if (!allocated)
+        return false;
+    averagePrice = Average(value, allocated);
+    return m_predicate->Finished(remaining);
+}
