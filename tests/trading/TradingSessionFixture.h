@@ -34,7 +34,8 @@ public:
         real = made.get();
         return made;
     }
-    std::unique_ptr<Zentry::ServerConnection::IZQRecordReg> MakeRecordReg(Zentry::ServerConnection::ISessionTradingDB&) override
+    std::unique_ptr<Zentry::ServerConnection::IZQRecordReg>
+    MakeRecordReg(Zentry::ServerConnection::ISessionTradingDB&) override
     {
         auto made = std::make_unique<CZQRecordReg>(algorithms, false);
         prices = made.get();

@@ -11,15 +11,11 @@ constexpr double kHiddenTolerance = 1e-7;
 
 bool CHqDealChooser::CollectDeals(const CQuantity& wanted, CDeals& deals, CPrice& averagePrice)
 {
-    deals.clear();
-    averagePrice = CPrice(0);
-    if (!wanted)
-        return false;
-    m_predicate->Reset();
-    CQuantity remaining = wanted;
+    CQuantity remaining;
     CQuantity allocated;
     CPrice value;
-    Allocate(m_prices, false, remaining, allocated, value, deals);
+    if (!CollectVisible(wanted, deals, averagePrice, remaining, allocated, value))
+        return false;
     // Prices taken whole that hide more at the same price.
     CCandidates hiddenPrices;
     for (const auto& [price, quantity] : deals)

@@ -51,17 +51,26 @@ void CSimpleDealChooser::Allocate(const CCandidates& prices, bool hidden, CQuant
     }
 }
 
-bool CSimpleDealChooser::CollectDeals(const CQuantity& wanted, CDeals& deals, CPrice& averagePrice)
+bool CSimpleDealChooser::CollectVisible(const CQuantity& wanted, CDeals& deals, CPrice& averagePrice,
+                                        CQuantity& remaining, CQuantity& allocated, CPrice& value)
 {
     deals.clear();
     averagePrice = CPrice(0);
     if (!wanted)
         return false;
     m_predicate->Reset();
-    CQuantity remaining = wanted;
+    remaining = wanted;
+    Allocate(m_prices, false, remaining, allocated, value, deals);
+    return true;
+}
+
+bool CSimpleDealChooser::CollectDeals(const CQuantity& wanted, CDeals& deals, CPrice& averagePrice)
+{
+    CQuantity remaining;
     CQuantity filled;
     CPrice value;
-    Allocate(m_prices, false, remaining, filled, value, deals);
+    if (!CollectVisible(wanted, deals, averagePrice, remaining, filled, value))
+        return false;
     averagePrice = Average(value, filled);
     return !remaining;
 }

@@ -34,6 +34,11 @@ protected:
     // the remainder holds.
     void Allocate(const CCandidates& prices, bool hidden, CQuantity& remaining, CQuantity& allocated, CPrice& value,
                   CDeals& deals);
+    // The start of a collection: the list emptied, the average zero, then
+    // the visible pass for the wanted quantity; false (nothing done) for a
+    // wanted quantity of zero.
+    bool CollectVisible(const CQuantity& wanted, CDeals& deals, CPrice& averagePrice, CQuantity& remaining,
+                        CQuantity& allocated, CPrice& value);
     // The stepping of both greedy choosers; whole says whether a price that
     // fits is taken whole (and capped by its maximum) rather than by steps.
     bool StepUpBy(CQuantity& quantity, bool whole) const;

@@ -8,7 +8,6 @@
 #include "session/ServerSessionAccount.h"
 #include "settings/ConfigurationFolder.h"
 #include "settings/FileReader.h"
-#include "settings/PersistableDataManager.h"
 #include "settings/PersistableDetails.h"
 #include "staticdata/properties/InstrumentPropertiesTree.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
@@ -172,23 +171,15 @@ void CAttributesDefaults::ResetInstance(std::unique_ptr<CAttributesDefaults> sto
 
 bool CAttributesDefaults::LoadFrom(const std::wstring& folder)
 {
-    auto reader = std::make_unique<CFileReader>(folder, kAttribDefaultsFile, kAttribDefaultsExtension);
+    const std::filesystem::path path(MakeFilePath(folder, kAttribDefaultsFile, kAttribDefaultsExtension));
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::path(reader->GetPath()), error))
+    if (!std::filesystem::exists(path, error))
         return false;
-    CPersistableDataManager manager(std::move(reader), CPersistableDataManager::kLoadOnly);
-    manager.LoadObject(*this);
+    LoadDefaultsFile(folder, kAttribDefaultsFile, *this);
     return true;
 }
 
-void CAttributesDefaults::SaveFile()
-{
-    CPersistableDataManager manager(
-        std::make_unique<CFileReader>(m_configurationFolder, kAttribDefaultsFile, kAttribDefaultsExtension),
-        CPersistableDataManager::kNeither);
-    manager.SaveObject(*this);
-    manager.Save();
-}
+void CAttributesDefaults::SaveFile() { SaveDefaultsFile(m_configurationFolder, kAttribDefaultsFile, *this); }
 
 void CAttributesDefaults::Load(const CPersistableDetails& details)
 {

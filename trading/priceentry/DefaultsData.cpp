@@ -11,8 +11,6 @@
 #include "session/ServerSessionAccount.h"
 #include "session/ZentryInternalNotification.h"
 #include "settings/ConfigurationFolder.h"
-#include "settings/FileReader.h"
-#include "settings/PersistableDataManager.h"
 #include "settings/PersistableDetails.h"
 #include "staticdata/properties/InstrumentPropertiesTree.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
@@ -26,7 +24,6 @@ using Zentry::ServerConnection::COrdoSession;
 namespace
 {
 constexpr wchar_t kUserDefaultsFile[] = L"UserDefaults";
-constexpr wchar_t kUserDefaultsExtension[] = L".cfg";
 constexpr uint8_t kUserDefaultsVersion = 1;
 constexpr uint8_t kUserDefaultsEntryVersion = 1;
 constexpr uint8_t kUserDefaultsValuesVersion = 2;
@@ -321,7 +318,10 @@ void CDefaultsData::Load(const CPersistableDetails& details)
         m_map = std::move(read);
 }
 
-void CDefaultsData::Save(CPersistableDetails& details) { details.SetBytes(GetPersistName(), WriteDefaultsStream(m_map)); }
+void CDefaultsData::Save(CPersistableDetails& details)
+{
+    details.SetBytes(GetPersistName(), WriteDefaultsStream(m_map));
+}
 
 bool CDefaultsData::OnInternalNotification(COrdoSession& session, const CZentryInternalNotification& notification)
 {
@@ -379,19 +379,6 @@ void CDefaultsData::SanitiseAll(CDefaultsMap& map) const
             Sanitise(map, *session);
 }
 
-void CDefaultsData::LoadFile()
-{
-    CPersistableDataManager manager(
-        std::make_unique<CFileReader>(m_context.configurationFolder, kUserDefaultsFile, kUserDefaultsExtension),
-        CPersistableDataManager::kLoadOnly);
-    manager.LoadObject(*this);
-}
+void CDefaultsData::LoadFile() { LoadDefaultsFile(m_context.configurationFolder, kUserDefaultsFile, *this); }
 
-void CDefaultsData::SaveFile()
-{
-    CPersistableDataManager manager(
-        std::make_unique<CFileReader>(m_context.configurationFolder, kUserDefaultsFile, kUserDefaultsExtension),
-        CPersistableDataManager::kNeither);
-    manager.SaveObject(*this);
-    manager.Save();
-}
+void CDefaultsData::SaveFile() { SaveDefaultsFile(m_context.configurationFolder, kUserDefaultsFile, *this); }

@@ -1,6 +1,29 @@
 #include "trading/priceentry/DefaultsStream.h"
 
+#include "settings/FileReader.h"
+#include "settings/PersistableDataManager.h"
+
 #include <cstring>
+
+namespace
+{
+constexpr wchar_t kDefaultsFileExtension[] = L".cfg";
+}
+
+void LoadDefaultsFile(const std::wstring& folder, const wchar_t* name, IPersistableObject& object)
+{
+    CPersistableDataManager manager(std::make_unique<CFileReader>(folder, name, kDefaultsFileExtension),
+                                    CPersistableDataManager::kLoadOnly);
+    manager.LoadObject(object);
+}
+
+void SaveDefaultsFile(const std::wstring& folder, const wchar_t* name, IPersistableObject& object)
+{
+    CPersistableDataManager manager(std::make_unique<CFileReader>(folder, name, kDefaultsFileExtension),
+                                    CPersistableDataManager::kNeither);
+    manager.SaveObject(object);
+    manager.Save();
+}
 
 bool CDefaultsStreamReader::Take(void* out, size_t count)
 {

@@ -10,7 +10,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
+
+class IPersistableObject;
+
+// The settings file <folder>/<name>.cfg of one persistable object: loading
+// hands the object its section (a missing file or section leaves it as it
+// was); saving writes a file of that one section.
+void LoadDefaultsFile(const std::wstring& folder, const wchar_t* name, IPersistableObject& object);
+void SaveDefaultsFile(const std::wstring& folder, const wchar_t* name, IPersistableObject& object);
 
 class CDefaultsStreamReader
 {

@@ -44,21 +44,17 @@ void CSettlementPriceLookup::Restart()
     m_timerRunning = true;
 }
 
-void CSettlementPriceLookup::PriceChanged()
+void CSettlementPriceLookup::Schedule(int32_t pending)
 {
     if (!m_enabled)
         return;
-    m_pending = PendingPrice;
+    m_pending = pending;
     Restart();
 }
 
-void CSettlementPriceLookup::SettlementChanged()
-{
-    if (!m_enabled)
-        return;
-    m_pending = PendingSettlement;
-    Restart();
-}
+void CSettlementPriceLookup::PriceChanged() { Schedule(PendingPrice); }
+
+void CSettlementPriceLookup::SettlementChanged() { Schedule(PendingSettlement); }
 
 void CSettlementPriceLookup::PriceLeft()
 {

@@ -69,6 +69,8 @@ public:
     int32_t GetPending() const noexcept { return m_pending; }
 
 private:
+    // Typing: the kind becomes pending and the timer (re)starts.
+    void Schedule(int32_t pending);
     void Restart();
     void StopTimer();
     // The package of the kind, or null when the bound attribute source gives

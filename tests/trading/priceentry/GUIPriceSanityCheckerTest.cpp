@@ -220,7 +220,8 @@ TEST_F(GUIPriceSanityCheckerTest, HiddenDeltaWorsening)
     EXPECT_FALSE(Run(*hidden(kBidSide), {platform::IDNO}));
     ASSERT_EQ(m_prompter.asked.size(), 1u);
     EXPECT_EQ(m_prompter.asked[0].text,
-              std::wstring(L"The Price after worsening by the specified Hidden Qty Delta must be between 10.00 and 20.00") +
+              std::wstring(L"The Price after worsening by the specified Hidden Qty Delta must be between 10.00 and "
+                           L"20.00") +
                   kSure);
     EXPECT_TRUE(Run(*hidden(kBidSide), {platform::IDYES}));
     // The offer worsens to 13 and passes.

@@ -40,7 +40,8 @@ protected:
           m_lookup(nullptr, m_loop, &m_check)
     {
         CorePackageTypes::RegisterPackageKind<CSettlementPricePackage>(packages);
-        server.SetRequestResponder([this](const CorePackageTypes::CPackage& request) -> std::optional<testsupport::ScriptedAnswer> {
+        server.SetRequestResponder([this](const CorePackageTypes::CPackage& request)
+                                       -> std::optional<testsupport::ScriptedAnswer> {
             const auto* query = dynamic_cast<const CSettlementPricePackage*>(&request);
             if (!query)
                 return std::nullopt;
