@@ -315,5 +315,28 @@ TEST(DealChoosersTest, HqChooserDealsHiddenQuantityAtTheSamePrice)
         CQuantity zero;
         EXPECT_FALSE(chooser.StepDown(zero));
         EXPECT_EQ(zero, CQuantity(0));
+
+        // Stepping reaches into the hidden quantity: a price is never taken
+        // whole or capped by what it shows, unlike the simple chooser.
+        CSimpleDealChooser simple(std::make_unique<CTableAdaptor>(CQuantity(1), CQuantity(1)), nullptr);
+        simple.Choose(prices.begin(), prices.end());
+        struct Step
+        {
+            CBestDealChooser* chooser;
+            bool up;
+            int64_t from;
+            bool moves;
+            int64_t to;
+        };
+        const Step steps[] = {
+            {&chooser, true, 10, true, 11}, {&simple, true, 10, false, 10},
+            {&chooser, false, 12, true, 11}, {&simple, false, 12, true, 10},
+        };
+        for (const Step& s : steps)
+        {
+            CQuantity quantity(s.from);
+            EXPECT_EQ(s.up ? s.chooser->StepUp(quantity) : s.chooser->StepDown(quantity), s.moves) << s.from;
+            EXPECT_EQ(quantity, CQuantity(s.to)) << s.from << (s.up ? " up" : " down");
+        }
     }
 }
