@@ -3,6 +3,8 @@
 #include "prices/summaries/SummaryInfo.h"
 #include "trading/deals/InstrumentDealCache.h"
 #include "trading/deals/SessionDealCache.h"
+#include "trading/priceentry/AttributesDefaults.h"
+#include "trading/priceentry/DefaultsData.h"
 
 namespace
 {
@@ -30,6 +32,12 @@ CTradingSessionParts& CTradingModule::GetSessionParts()
 {
     static CTradingSessionParts parts;
     return parts;
+}
+
+void CTradingModule::OnRelease(CZentryModule&)
+{
+    CDefaultsData::ResetInstance();
+    CAttributesDefaults::ResetInstance();
 }
 
 void CTradingModule::Install()

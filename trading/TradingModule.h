@@ -26,4 +26,8 @@ public:
     static void Install();
 
     static CTradingSessionParts& GetSessionParts();
+
+    // The order-default stores go while the session collection they follow
+    // still exists.
+    void OnRelease(CZentryModule& module) override;
 };

@@ -95,11 +95,27 @@ int CComboBox::DeleteString(int index)
 {
     if (index < 0 || index >= count())
         return CB_ERR;
+    if (m_ownerDraw)
+    {
+        DELETEITEMSTRUCT item{index, GetItemData(index)};
+        DeleteItem(item);
+    }
     removeItem(index);
     return count();
 }
 
-void CComboBox::ResetContent() { clear(); }
+void CComboBox::ResetContent()
+{
+    if (m_ownerDraw)
+        for (int index = count() - 1; index >= 0; --index)
+        {
+            DELETEITEMSTRUCT item{index, GetItemData(index)};
+            DeleteItem(item);
+        }
+    clear();
+}
+
+void CComboBox::DeleteItem(DELETEITEMSTRUCT&) {}
 
 int CComboBox::SetCurSel(int index)
 {

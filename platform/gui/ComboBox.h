@@ -58,6 +58,9 @@ public:
 
     virtual void DrawItem(DRAWITEMSTRUCT& draw);
     virtual void MeasureItem(int index, int& height);
+    // An owner-drawn combo tells each item it removes (DeleteString,
+    // ResetContent) before the item goes, so its text can still be read.
+    virtual void DeleteItem(DELETEITEMSTRUCT& item);
 
     // The extended keyboard interface: the down-arrow key opens the list
     // (instead of stepping to the next item) and F4 does nothing.

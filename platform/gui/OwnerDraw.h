@@ -29,4 +29,11 @@ struct DRAWITEMSTRUCT
     intptr_t itemData = 0;
     QPainter* painter = nullptr;
 };
+
+// An item an owner-drawn control is about to remove, told before it goes.
+struct DELETEITEMSTRUCT
+{
+    int itemID = -1;
+    intptr_t itemData = 0;
+};
 }

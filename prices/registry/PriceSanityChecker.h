@@ -71,6 +71,16 @@ public:
     bool CheckSpread(EOrderValidationResult& code) override;
     bool CheckHiddenDelta(EOrderValidationResult& code) override;
 
+    // The best price of the market of one side (as the rules see it), with
+    // or without the record's own order; null when there is none.
+    const CZQRecord* FindBestMarketPrice(int32_t side, bool excludeOwnOrder) const
+    {
+        return Best(MarketMatcher(side, excludeOwnOrder));
+    }
+    // Whether the instrument's sorter ranks a lower ask first (the normal
+    // orientation).
+    bool SortsLowerPricesFirst() const noexcept { return m_lowerPricesFirst; }
+
 private:
     // The market of one side: firm prices of the instrument that are neither
     // pending deletion nor implied, without untradable control flags, of the

@@ -1,0 +1,154 @@
+#include "trading/dealentry/OTCBestDealChooser.h"
+
+#include "prices/implied/PriceAdapt.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr double kCombinationTolerance = 1e-7;
+}
+
+COTCBestDealChooser::COTCBestDealChooser(std::unique_ptr<CDealChooserPriceAdaptor> adaptor, bool reversedOrdering,
+                                         std::unique_ptr<CPathPredicate> predicate, uint32_t limitMs,
+                                         platform::IMonotonicClock& clock)
+    : m_adaptor(std::move(adaptor)),
+      m_predicate(predicate ? std::move(predicate) : std::make_unique<CPathPredicate>()),
+      m_reversedOrdering(reversedOrdering), m_timeLimit(clock, limitMs, CChooserTimeLimit::kMessage)
+{
+}
+
+COTCBestDealChooser::~COTCBestDealChooser() = default;
+
+bool COTCBestDealChooser::Choose(CCandidate first, CCandidate last)
+{
+    m_paths.clear();
+    RequireValidSteps(*m_adaptor, first, last);
+    m_predicate->Reset();
+    m_timeLimit.Start();
+    for (CCandidate candidate = first; candidate != last; ++candidate)
+        AddPrice(**candidate);
+    return true;
+}
+
+bool COTCBestDealChooser::IsBetter(const CPrice& candidate, const CPrice& held) const
+{
+    return m_reversedOrdering ? held < candidate : candidate < held;
+}
+
+COTCBestDealChooser::CPathPtr COTCBestDealChooser::Extend(const CZQRecord& price, const CQuantity& quantity,
+                                                          const CPathPtr& previous) const
+{
+    if (quantity.ToDouble() <= kCombinationTolerance)
+        return nullptr;
+    CQuantity cumulativeQuantity = quantity;
+    CPrice cumulativeValue = ValueOf(price, quantity);
+    if (previous)
+    {
+        cumulativeQuantity += previous->GetCumulativeQuantity();
+        cumulativeValue += previous->GetCumulativeValue();
+    }
+    const auto held = m_paths.find(cumulativeQuantity);
+    if (held != m_paths.end() && !IsBetter(cumulativeValue, held->second->GetCumulativeValue()))
+        return nullptr;
+    if (!m_predicate->AcceptExtension(price, previous.get()))
+        return nullptr;
+    return std::make_shared<const CCombinationPath>(cumulativeQuantity, quantity, cumulativeValue, price, previous);
+}
+
+void COTCBestDealChooser::AddPrice(const CZQRecord& price)
+{
+    const CQuantity minimum = m_adaptor->GetMinimumDealQuantity(price);
+    const CQuantity maximum = m_adaptor->GetMaximumDealQuantity(price);
+    const CQuantity step = m_adaptor->GetQuantityStep(price);
+    // Every candidate is made from the map as it stood before this price,
+    // so the price is never combined with itself.
+    std::vector<CPathPtr> candidates;
+    for (CQuantity quantity = minimum; !(maximum < quantity); quantity += step)
+    {
+        m_timeLimit.Check();
+        bool produced = false;
+        if (CPathPtr path = Extend(price, quantity, nullptr))
+        {
+            candidates.push_back(std::move(path));
+            produced = true;
+        }
+        for (const auto& [cumulative, previous] : m_paths)
+        {
+            m_timeLimit.Check();
+            if (CPathPtr path = Extend(price, quantity, previous))
+            {
+                candidates.push_back(std::move(path));
+                produced = true;
+            }
+        }
+        // A quantity of the price that no combination can take drops the
+        // whole price.
+        if (!produced)
+            return;
+    }
+    for (CPathPtr& candidate : candidates)
+    {
+        m_timeLimit.Check();
+        const auto [held, inserted] = m_paths.try_emplace(candidate->GetCumulativeQuantity(), candidate);
+        if (inserted)
+        {
+            m_predicate->PathAdded(*candidate);
+            continue;
+        }
+        if (!IsBetter(candidate->GetCumulativeValue(), held->second->GetCumulativeValue()))
+            continue;
+        m_predicate->PathRemoved(*held->second);
+        held->second = std::move(candidate);
+        m_predicate->PathAdded(*held->second);
+    }
+}
+
+bool COTCBestDealChooser::NextQuantityAbove(CQuantity& quantity)
+{
+    const auto found = m_paths.find(quantity);
+    if (found == m_paths.end() || std::next(found) == m_paths.end())
+        return false;
+    quantity = std::next(found)->first;
+    return true;
+}
+
+bool COTCBestDealChooser::NextQuantityBelow(CQuantity& quantity)
+{
+    const auto found = m_paths.find(quantity);
+    if (found == m_paths.end() || found == m_paths.begin())
+        return false;
+    quantity = std::prev(found)->first;
+    return true;
+}
+
+bool COTCBestDealChooser::StepUp(CQuantity& quantity)
+{
+    const auto above = m_paths.upper_bound(quantity);
+    if (above == m_paths.end())
+        return false;
+    quantity = above->first;
+    return true;
+}
+
+bool COTCBestDealChooser::StepDown(CQuantity& quantity)
+{
+    const auto below = m_paths.lower_bound(quantity);
+    if (below == m_paths.begin())
+        return false;
+    quantity = std::prev(below)->first;
+    return true;
+}
+
+bool COTCBestDealChooser::CollectDeals(const CQuantity& wanted, CDeals& deals, CPrice& averagePrice)
+{
+    deals.clear();
+    const auto found = m_paths.find(wanted);
+    if (found == m_paths.end())
+        return false;
+    for (const CCombinationPath* path = found->second.get(); path; path = path->GetPrevious().get())
+        deals.emplace_back(&path->GetPrice(), path->GetStepQuantity());
+    std::reverse(deals.begin(), deals.end());
+    averagePrice = Average(found->second->GetCumulativeValue(), wanted);
+    return true;
+}
