@@ -132,10 +132,11 @@ TEST_F(PostDealInfo, RequestsOpenTwentyWindowsAndGoWithTheirDeals)
 TEST_F(PostDealInfo, TheTermsGoToTheServerAndAnAnsweredRequestGoes)
 {
     sessiontest::FakeSession& session = Session();
+    // Defaults are saved for the seller's side only: a bought deal has none,
+    // the right "Disable User Defaults" gives 2, a sold deal 1.
     savedSide = 2;
     Push(session, InfoDeal(1, 0x1400, true, true));
     EXPECT_EQ(windows.journal, (Journal{"info 1 mode 0"}));
-    // Sold by the initiator: the buyer side's defaults are not those.
     session.factory.database->rights = {{CPostDealInfoMgr::kDisableUserDefaultsRight, 2}};
     Push(session, InfoDeal(2, 0x400, false, true));
     auto sold = InfoDeal(3, 0x400, false, true);
