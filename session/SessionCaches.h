@@ -49,6 +49,9 @@ public:
     // The cached deal of the key: in the history first, then among the deals
     // awaiting confirmation; null when none.
     virtual std::shared_ptr<const CDealRecord> FindDeal(const CDealLocator& key) const = 0;
+    // Every cached deal once: the history in time order, then the deals
+    // awaiting confirmation that the history does not hold.
+    virtual std::vector<std::shared_ptr<const CDealRecord>> GetDealList() const = 0;
 };
 
 // Told of every deal that enters or leaves the per-instrument deal cache,

@@ -37,22 +37,6 @@ boost::intrusive_ptr<CMultiActionRecord> Package(std::vector<uint32_t> instrumen
     return package;
 }
 
-// The server's results: each a success with its text, or a failure when the
-// text starts with "!".
-CPackagePtr Results(std::vector<std::wstring> texts)
-{
-    auto results = CorePackageTypes::AdoptPackage(new CMultiActionResults());
-    for (const std::wstring& text : texts)
-    {
-        CMultiActionResult result;
-        result.SetText(text);
-        if (!text.empty() && text[0] == L'!')
-            result.SetData(std::make_unique<CFailedActionResult>(text.substr(1)));
-        results->GetRecords().push_back(std::move(result));
-    }
-    return results;
-}
-
 std::wstring Describe(const CMultiActionResult& result)
 {
     if (const auto* failed = dynamic_cast<const CFailedActionResult*>(result.GetData()))

@@ -4,6 +4,8 @@
 // interface hooks; and a subscriber that writes down what it hears.
 
 #include "actions/DealConfirmAction.h"
+#include "actions/FailedActionResult.h"
+#include "actions/MultiActionResults.h"
 #include "actions/DealPriceAction.h"
 #include "actions/DealSummaryAction.h"
 #include "actions/DealVolumeAction.h"
@@ -39,6 +41,22 @@
 
 namespace sessiontest
 {
+
+// The server's results of a multi-action package: each a success with its
+// text, or a failure when the text starts with "!".
+inline CorePackageTypes::CPackagePtr Results(const std::vector<std::wstring>& texts)
+{
+    auto results = CorePackageTypes::AdoptPackage(new CMultiActionResults());
+    for (const std::wstring& text : texts)
+    {
+        CMultiActionResult result;
+        result.SetText(text);
+        if (!text.empty() && text[0] == L'!')
+            result.SetData(std::make_unique<CFailedActionResult>(text.substr(1)));
+        results->GetRecords().push_back(std::move(result));
+    }
+    return results;
+}
 
 // A package of any family and id whose body nothing here reads.
 class CServerPushStandIn : public CorePackageTypes::CPackage

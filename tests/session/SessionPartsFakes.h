@@ -8,6 +8,7 @@
 #include "packages/EngineInstanceRecord.h"
 #include "packages/InstrumentState.h"
 #include "packages/InstrumentStatusPackages.h"
+#include "records/DealRecord.h"
 #include "records/InstLocator.h"
 #include "records/UserId.h"
 #include "records/ZQRecord.h"
@@ -188,7 +189,14 @@ public:
     CInstrumentStateCollection states;
     std::function<bool(ClientConnection::IClientConnectionMgr&, CSessionLocator, std::wstring&)> loader;
 
-    CClientTradingDB& GetTradingDB() override { throw std::logic_error("no trading database in this test"); }
+    // The test's own database, when it gives one.
+    CClientTradingDB* tradingDB = nullptr;
+    CClientTradingDB& GetTradingDB() override
+    {
+        if (!tradingDB)
+            throw std::logic_error("no trading database in this test");
+        return *tradingDB;
+    }
     const CInstCollection& GetInstCollection() const override { throw std::logic_error("no instruments here"); }
     void Clear() override { m_journal.push_back("database clear"); }
     bool Load(uint32_t mask, ClientConnection::IClientConnectionMgr& querier, CSessionLocator connector,
@@ -304,7 +312,16 @@ public:
         m_journal.push_back(Name() + " deal");
         return true;
     }
-    std::shared_ptr<const CDealRecord> FindDeal(const CDealLocator&) const override { return nullptr; }
+    std::shared_ptr<const CDealRecord> FindDeal(const CDealLocator& key) const override
+    {
+        for (const auto& deal : deals)
+            if (deal->GetDealKey() == key)
+                return deal;
+        return nullptr;
+    }
+    std::vector<std::shared_ptr<const CDealRecord>> GetDealList() const override { return deals; }
+    // The deals the cache holds.
+    std::vector<std::shared_ptr<const CDealRecord>> deals;
 
 private:
     std::string Name() const { return m_side == 1 ? "deleted deals" : "live deals"; }
@@ -397,11 +414,23 @@ public:
     void UnregisterAll() override { m_journal.push_back("implied unregister"); }
     void MarkForRecalculation() override { m_journal.push_back("implied mark"); }
     bool RunDeferredWork() override { return true; }
-    bool ComparePricesTieBreak(const CZQRecord&, const CZQRecord&) const override { return false; }
-    void DealOnImpliedPrice(const CZQRecord&, const CZQRecord::CQuantity&, const CActionTarget&,
-                            CoreActionTypes::CMultiActionRecord&, bool) override
+    // Ties are broken by order id when set; else no two prices differ.
+    bool tieBreakByOrder = false;
+    // Appends a deal's actions when set.
+    std::function<void(const CZQRecord&, const CZQRecord::CQuantity&, const CActionTarget&,
+                       CoreActionTypes::CMultiActionRecord&)>
+        dealActions;
+    bool ComparePricesTieBreak(const CZQRecord& first, const CZQRecord& second) const override
+    {
+        return tieBreakByOrder &&
+               second.GetPriceLocator().GetOrderId().Get() < first.GetPriceLocator().GetOrderId().Get();
+    }
+    void DealOnImpliedPrice(const CZQRecord& price, const CZQRecord::CQuantity& quantity, const CActionTarget& target,
+                            CoreActionTypes::CMultiActionRecord& package, bool) override
     {
         m_journal.push_back("implied deal");
+        if (dealActions)
+            dealActions(price, quantity, target, package);
     }
 
 private:

@@ -3,6 +3,11 @@
 #include "staticdata/properties/InstrumentPropertiesTree.h"
 #include "staticdata/tradingdb/CheckPermissions.h"
 #include "staticdata/tradingdb/UserRights.h"
+#include "records/InstLocator.h"
+#include "settings/GeneralSettings.h"
+#include "settings/ToolsOptionsManager.h"
+
+#include <array>
 
 namespace CommonManualDealUtils
 {
@@ -20,5 +25,58 @@ eManualDealAction CManualDealAccessibility::GetAction(const CInstLocator& instru
     if (m_permissions->HasUserRight(UserRightOverrideDealSession, UserRightLevelRead))
         return ManualDealAvailable;
     return InstrumentStateAllows(instrument, kManualDealAction) ? ManualDealAvailable : ManualDealUnavailable;
+}
+
+eManualDealAction GetSpreadManualDealAction(const CManualDealAccessibility& accessibility,
+                                            const CInstLocator& spread, bool backLegFirst)
+{
+    if ((spread.GetFlags() & CInstLocator::PeriodPair) == 0)
+        return ManualDealNotOffered;
+    constexpr uint32_t kLegFlags = CInstLocator::Sequence | CInstLocator::FirstItem | CInstLocator::SinglePeriod;
+    const CInstLocator front(spread.GetInstrumentId(), kLegFlags, spread.GetFirstSequenceId(),
+                             spread.GetFirstItemId(), 0);
+    const CInstLocator back(spread.GetInstrumentId(), kLegFlags, spread.GetFirstSequenceId(),
+                            spread.GetSecondItemId(), 0);
+    const std::array<const CInstLocator*, 3> asked{backLegFirst ? &back : &front, backLegFirst ? &front : &back,
+                                                   &spread};
+    for (const CInstLocator* locator : asked)
+        if (const eManualDealAction action = accessibility.GetAction(*locator); action != ManualDealAvailable)
+            return action;
+    return ManualDealAvailable;
+}
+
+eManualDealAction GetSpreadManualDealAction(const CManualDealAccessibility& accessibility, const CInstLocator& spread)
+{
+    const bool backFirst = CToolsOptionsManager::Instance(nullptr, nullptr)
+                               .GetGeneralSettings()
+                               .GetDisplayBackMonthFirstOnAddSpreadDeal();
+    return GetSpreadManualDealAction(accessibility, spread, backFirst);
+}
+
+eManualDealAction GetBestManualDealAction(const CManualDealAccessibility& accessibility,
+                                          const std::list<CInstLocator>& locators,
+                                          const CManualDealQuestion& question)
+{
+    bool offered = false;
+    for (const CInstLocator& locator : locators)
+    {
+        const eManualDealAction action = question(accessibility, locator);
+        if (action == ManualDealAvailable)
+            return ManualDealAvailable;
+        offered = offered || action == ManualDealUnavailable;
+    }
+    return offered ? ManualDealUnavailable : ManualDealNotOffered;
+}
+
+void KeepManualDealable(const CManualDealAccessibility& accessibility, std::list<CInstLocator>& locators,
+                        const CManualDealQuestion& question)
+{
+    locators.remove_if(
+        [&](const CInstLocator& locator) { return question(accessibility, locator) != ManualDealAvailable; });
+}
+
+eManualDealAction AskAction(const CManualDealAccessibility& accessibility, const CInstLocator& locator)
+{
+    return accessibility.GetAction(locator);
 }
 }

@@ -7,6 +7,8 @@
 // derived class's. Window thread only; the sources are only read.
 
 #include <cstdint>
+#include <functional>
+#include <list>
 
 class CInstLocator;
 class CInstrumentPropertiesTree;
@@ -50,4 +52,28 @@ private:
     const ICheckPermissions* m_permissions;
     const CInstrumentPropertiesTree* m_properties;
 };
+
+// The answer for one locator, as the list walks below ask it.
+using CManualDealQuestion = std::function<eManualDealAction(const CManualDealAccessibility&, const CInstLocator&)>;
+
+// An inter-period spread: its two legs (front first, or back first when
+// asked) and then the spread itself; the first answer that is not
+// "available" is the answer. Not a spread: not offered. The form without
+// the order reads the general setting "DisplayBackMonthFirstOnAddSpreadDeal".
+eManualDealAction GetSpreadManualDealAction(const CManualDealAccessibility& accessibility,
+                                            const CInstLocator& spread, bool backLegFirst);
+eManualDealAction GetSpreadManualDealAction(const CManualDealAccessibility& accessibility,
+                                            const CInstLocator& spread);
+// The best answer over a list: available as soon as one locator is, else
+// "offered, not now" when one was, else not offered (also for no locators).
+eManualDealAction GetBestManualDealAction(const CManualDealAccessibility& accessibility,
+                                          const std::list<CInstLocator>& locators,
+                                          const CManualDealQuestion& question);
+// Removes every locator whose answer is not "available", keeping the order
+// of the rest.
+void KeepManualDealable(const CManualDealAccessibility& accessibility, std::list<CInstLocator>& locators,
+                        const CManualDealQuestion& question);
+
+// The plain question, as a per-locator function.
+eManualDealAction AskAction(const CManualDealAccessibility& accessibility, const CInstLocator& locator);
 }

@@ -205,3 +205,15 @@ std::shared_ptr<const CDealRecord> CSessionDealCache::FindDeal(const CDealLocato
         return found;
     return m_confirmations.m_deals.FindDeal(key);
 }
+
+std::vector<std::shared_ptr<const CDealRecord>> CSessionDealCache::GetDealList() const
+{
+    std::vector<CDealPtr> deals;
+    deals.reserve(m_history.size() + m_confirmations.GetCount());
+    for (const auto& entry : m_history)
+        deals.push_back(entry.second);
+    for (const auto& entry : m_confirmations.m_deals)
+        if (!m_history.FindDeal(entry.second->GetDealKey()))
+            deals.push_back(entry.second);
+    return deals;
+}

@@ -104,6 +104,7 @@ public:
     void Trim(size_t count);
     // In the history, then in the confirmation list; nothing is loaded.
     std::shared_ptr<const CDealRecord> FindDeal(const CDealLocator& key) const override;
+    std::vector<std::shared_ptr<const CDealRecord>> GetDealList() const override;
 
     int32_t GetMode() const noexcept { return m_mode; }
     // All-zero while nothing is loaded.

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -95,7 +96,10 @@ inline testsupport::ServerOptions DealServerOptions()
 class DealsServer : public ::testing::Test
 {
 protected:
-    DealsServer() : server(DealServerOptions())
+    // The preparation registers further kinds with the server before it
+    // starts.
+    explicit DealsServer(const std::function<void(testsupport::ScriptedTradingServer&)>& prepare = nullptr)
+        : server(DealServerOptions())
     {
         recordstest::EnsureDealRecordTypes();
         recordstest::EnsurePriceRecordTypes();
@@ -103,6 +107,8 @@ protected:
         CorePackageTypes::RegisterPackageKind<CoreActionTypes::CMultiActionRecord>(factory);
         CorePackageTypes::RegisterPackageKind<CGetDealsResultsPackage>(factory);
         CorePackageTypes::RegisterPackageKind<CGetDealsPackage>(server.GetFactory());
+        if (prepare)
+            prepare(server);
         EXPECT_TRUE(server.Start());
         Reconnect();
     }

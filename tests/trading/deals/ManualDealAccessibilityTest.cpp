@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -104,4 +106,97 @@ TEST(ManualDealAccessibility, RightsPropertiesAndStateDecide)
         EXPECT_EQ(accessibility.asked.count(CManualDealAccessibility::kManualDealAction) != 0, c.askedManualState)
             << c.name;
     }
+}
+
+namespace
+{
+// States by locator; a locator without an entry has no state.
+class LocatorStates : public CManualDealAccessibility
+{
+public:
+    LocatorStates(const ICheckPermissions& permissions, const CInstrumentPropertiesTree& properties,
+                  std::map<CInstLocator, uint32_t> states)
+        : CManualDealAccessibility(permissions, properties), m_states(std::move(states))
+    {
+    }
+    bool InstrumentStateAllows(const CInstLocator& instrument, uint32_t mask) const override
+    {
+        const auto found = m_states.find(instrument);
+        return found != m_states.end() && (found->second & mask) != 0;
+    }
+
+private:
+    std::map<CInstLocator, uint32_t> m_states;
+};
+
+// Instrument 7's periods 3 (front) and 5 (back) and their spread.
+const CInstLocator kFront(7, 0x105, 12, 3, 0);
+const CInstLocator kBack(7, 0x105, 12, 5, 0);
+const CInstLocator kSpread(7, 0x20D, 12, 3, 5);
+}
+
+TEST(ManualDealAccessibility, SpreadsListsAndTheirBestAnswer)
+{
+    propertiestest::InitialiseRecords();
+    CInstCollection collection;
+    propertiestest::FillCollection(collection);
+    // The back leg has manual deals disabled.
+    propertiestest::CRecordList records;
+    auto disabled = std::make_unique<propertiestest::CRecord>();
+    // A record of single periods 5 to 5.
+    disabled->Locator = CInstLocator(7, 0x105, 12, 5, 5);
+    disabled->SectionMask = InstrumentProperties::CorePropertyFlags;
+    disabled->PropertyFlags = CManualDealAccessibility::kDisableManualDeal;
+    records.push_back(std::move(disabled));
+    CInstrumentPropertiesTree tree(collection);
+    ASSERT_TRUE(tree.Rebuild(records));
+    HeldRights rights;
+    rights.held = {{UserRightEnterManualDeals, 2}};
+    const CInstLocator plain(1, 0, 0, 0, 0);
+    // The front leg's session takes no manual deals: offered, not now.
+    const LocatorStates accessibility(rights, tree, {{kFront, 0x2}, {kSpread, 0x10}, {plain, 0x10}});
+    using CommonManualDealUtils::GetSpreadManualDealAction;
+    EXPECT_EQ(accessibility.GetAction(kFront), 2);
+    EXPECT_EQ(accessibility.GetAction(kBack), 0);
+    EXPECT_EQ(GetSpreadManualDealAction(accessibility, kSpread, false), 2);
+    EXPECT_EQ(GetSpreadManualDealAction(accessibility, kSpread, true), 0);
+    EXPECT_EQ(GetSpreadManualDealAction(accessibility, plain, false), 0);
+    // With both legs open the spread's own state answers last; the override
+    // right makes every part available.
+    HeldRights overriding;
+    overriding.held = {{UserRightEnterManualDeals, 2}, {UserRightOverrideDealSession, 1}};
+    CInstrumentPropertiesTree clean(collection);
+    ASSERT_TRUE(clean.Rebuild(propertiestest::CRecordList{}));
+    EXPECT_EQ(GetSpreadManualDealAction(LocatorStates(rights, clean, {{kFront, 0x10}, {kBack, 0x10}}), kSpread,
+                                        false),
+              2);
+    EXPECT_EQ(GetSpreadManualDealAction(LocatorStates(overriding, clean, {}), kSpread, true), 1);
+
+    using CommonManualDealUtils::AskAction;
+    using CommonManualDealUtils::GetBestManualDealAction;
+    struct Case
+    {
+        std::list<CInstLocator> locators;
+        int32_t best;
+        std::list<CInstLocator> kept;
+    };
+    const Case cases[] = {
+        {{}, 0, {}},
+        {{kBack}, 0, {}},
+        {{kBack, kFront}, 2, {}},
+        {{kFront, plain, kBack, kSpread}, 1, {plain, kSpread}},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(GetBestManualDealAction(accessibility, c.locators, AskAction), c.best) << c.locators.size();
+        std::list<CInstLocator> kept = c.locators;
+        CommonManualDealUtils::KeepManualDealable(accessibility, kept, AskAction);
+        EXPECT_EQ(kept, c.kept) << c.locators.size();
+    }
+    // The spread question over a list.
+    const CommonManualDealUtils::CManualDealQuestion spreads = [](const CManualDealAccessibility& a,
+                                                                  const CInstLocator& l) {
+        return GetSpreadManualDealAction(a, l, false);
+    };
+    EXPECT_EQ(GetBestManualDealAction(accessibility, {plain, kSpread}, spreads), 2);
 }

@@ -213,6 +213,18 @@ TEST(SessionDealCache, TheConfirmationListKeepsItsModesDealsAwaitingConfirmation
     }
 }
 
+// The session's deal list: the history in time order, then the deals
+// awaiting confirmation that the history does not hold.
+TEST(SessionDealCache, TheDealListHoldsEachDealOnce)
+{
+    CSessionDealCache cache(CSessionDealCache::CurrentDeals);
+    cache.TakeAnswer({Deal({.id = 2, .time = At(10, 0), .confirmState = 0x10}), Deal({.id = 1, .time = At(9, 0)})},
+                     At(8, 0), false);
+    cache.TakeConfirmations({Deal({.id = 2, .time = At(10, 0), .confirmState = 0x10}),
+                             Deal({.id = 3, .time = At(7, 0), .confirmState = 0x100})});
+    EXPECT_EQ(Ids(cache.GetDealList()), (std::vector<uint32_t>{1, 2, 3}));
+}
+
 TEST(SessionDealCache, TheHistoryKeepsTheNewest10000AndTellsTheTrim)
 {
     CSessionDealCache live(CSessionDealCache::CurrentDeals);

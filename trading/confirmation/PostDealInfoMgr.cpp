@@ -1,0 +1,228 @@
+#include "trading/confirmation/PostDealInfoMgr.h"
+
+#include "actions/DealConfirmAction.h"
+#include "actions/MultiActionRecord.h"
+#include "actions/PostDealInfoAction.h"
+#include "pricefmt/DataTypeDefCollection.h"
+#include "records/DealRecord.h"
+#include "session/ComsProgressPackage.h"
+#include "session/OrdoCollection.h"
+#include "session/OrdoSession.h"
+#include "session/SessionCaches.h"
+#include "session/SessionTradingDB.h"
+#include "staticdata/properties/InstrumentPropertiesTree.h"
+#include "staticdata/tradingdb/ClientTradingDB.h"
+#include "trading/confirmation/ConfirmationWindows.h"
+
+using Zentry::ServerConnection::COrdoSession;
+
+namespace
+{
+// The markers of the two sets of terms.
+constexpr uint32_t kAggressorMarker = 1;
+constexpr uint32_t kInitiatorMarker = 3;
+
+bool NeedsInformation(const CDealRecord& deal) noexcept
+{
+    return (deal.GetConfirmState() & (CPostDealInfoMgr::kInitiatorInfo | CPostDealInfoMgr::kAggressorInfo)) != 0;
+}
+
+// The primary price format of the deal's values; none (-1) when the values
+// have no primary entry.
+int32_t DealPrimaryFormat(const CDealRecord& deal)
+{
+    const PrcFmt::CAttribValsCollection& values = deal.GetAttributeValues();
+    return values.GetEntryCount() >= 2 ? values.GetPrimaryFormatId() : -1;
+}
+}
+
+CPostDealInfoMgr& CPostDealInfoMgr::Instance()
+{
+    static CPostDealInfoMgr manager;
+    return manager;
+}
+
+void CPostDealInfoMgr::Initialise(IConfirmationWindowMaker& windows, CSavedDefaultsTest savedDefaults)
+{
+    m_windows = &windows;
+    m_savedDefaults = std::move(savedDefaults);
+}
+
+bool CPostDealInfoMgr::UserAnswers(const CDealRecord& deal, int32_t userId) noexcept
+{
+    // Each side answers only the bit that asks it.
+    const uint32_t state = deal.GetConfirmState();
+    return ((state & kInitiatorInfo) != 0 && deal.GetInitiator().UserId == userId) ||
+           ((state & kAggressorInfo) != 0 && deal.GetAggressor().UserId == userId);
+}
+
+std::list<CPostDealInfoMgr::InfoRequest>::iterator CPostDealInfoMgr::Find(CSessionLocator sessionKey,
+                                                                          const CDealLocator& deal)
+{
+    for (auto it = m_requests.begin(); it != m_requests.end(); ++it)
+        if (it->sessionKey == sessionKey && it->deal->GetDealKey() == deal)
+            return it;
+    return m_requests.end();
+}
+
+bool CPostDealInfoMgr::OnDeal(COrdoSession& session, const std::shared_ptr<const CDealConfirmAction>& action)
+{
+    const CDealRecord& deal = action->GetDeal();
+    switch (deal.GetChangeKind())
+    {
+    case DealChangeDelete:
+        RemoveRequest(session.GetConnectorId(), deal.GetDealKey());
+        break;
+    case DealChangeUpdate:
+    case DealChangeInsert:
+        if (NeedsInformation(deal))
+            Consider(session, deal);
+        else
+            RemoveRequest(session.GetConnectorId(), deal.GetDealKey());
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CPostDealInfoMgr::RemoveRequest(CSessionLocator sessionKey, const CDealLocator& deal)
+{
+    if (const auto found = Find(sessionKey, deal); found != m_requests.end())
+    {
+        IPostDealInfoWindow* window = found->window;
+        m_requests.erase(found);
+        if (window)
+            window->Destroy();
+    }
+    ShowPending();
+}
+
+void CPostDealInfoMgr::Consider(COrdoSession& session, const CDealRecord& deal)
+{
+    if (!UserAnswers(deal, session.GetUserId()))
+        return;
+    const CSessionLocator key = session.GetConnectorId();
+    const CInstrumentPropertiesTree& properties =
+        session.GetTradingDB().GetInstrumentProperties().GetTree(deal.GetDealKey().GetEngineId());
+    if (DealPrimaryFormat(deal) == properties.GetPriceFormats(deal.GetInstLocator()).GetPrimaryFormatId())
+    {
+        if (Find(key, deal.GetDealKey()) == m_requests.end())
+            m_requests.push_back(InfoRequest{nullptr, std::make_shared<const CDealRecord>(deal), key, false});
+    }
+    else
+    {
+        // Terms in another format than the instrument's cannot be asked
+        // for: the deal is answered at once with none.
+        std::wstring ignored;
+        const CAdditionalDealInfoList none;
+        SendInfo(deal, key, &none, nullptr, ignored);
+    }
+    ShowPending();
+}
+
+void CPostDealInfoMgr::ShowPending()
+{
+    ShowFirstRequests(m_requests, kShownAtOnce, [this](InfoRequest& request) { return Show(request); });
+}
+
+bool CPostDealInfoMgr::Show(InfoRequest& request)
+{
+    if (request.shown)
+        return true;
+    COrdoSession* session = FindSession(request.sessionKey);
+    if (!session || !m_windows)
+        return false;
+    IPostDealInfoWindow::CParams params;
+    params.deal = request.deal;
+    params.session = session;
+    params.sessionKey = request.sessionKey;
+    if (session->GetSessionTradingDB().HasUserRight(kDisableUserDefaultsRight, 2))
+        params.saveDefaultsMode = 2;
+    else if (m_savedDefaults &&
+             m_savedDefaults(*request.deal, request.deal->GetSide() == 1 ? 1 : 2, request.sessionKey))
+        params.saveDefaultsMode = 1;
+    IPostDealInfoWindow* window = m_windows->MakePostDealInfoWindow(params);
+    if (!window)
+        return false;
+    request.window = window;
+    request.shown = true;
+    return true;
+}
+
+bool CPostDealInfoMgr::SendInfo(const CDealRecord& deal, CSessionLocator sessionKey,
+                                const CAdditionalDealInfoList* first, const CAdditionalDealInfoList* second,
+                                std::wstring& error)
+{
+    COrdoSession* session = FindSession(sessionKey);
+    if (!session)
+    {
+        error = kInvalidSession;
+        return false;
+    }
+    auto package = CorePackageTypes::AdoptPackage(new CoreActionTypes::CMultiActionRecord(kLabel));
+    if (first)
+        package->AddAction(
+            std::make_unique<CPostDealInfoAction>(deal.GetDealKey(), *first, deal.GetInstLocator(), kAggressorMarker));
+    if (second)
+        package->AddAction(std::make_unique<CPostDealInfoAction>(deal.GetDealKey(), *second, deal.GetInstLocator(),
+                                                                 kInitiatorMarker));
+    std::wstring text;
+    if (!session->TryExecuteActions(std::move(package), text))
+    {
+        error = text;
+        return false;
+    }
+    if (const auto found = Find(sessionKey, deal.GetDealKey()); found != m_requests.end())
+    {
+        // The window closes itself after a good answer.
+        m_requests.erase(found);
+        ShowPending();
+    }
+    return true;
+}
+
+void CPostDealInfoMgr::ForgetWindow(const IPostDealInfoWindow& window)
+{
+    for (InfoRequest& request : m_requests)
+        if (request.window == &window)
+        {
+            request.window = nullptr;
+            return;
+        }
+}
+
+void CPostDealInfoMgr::CloseAll()
+{
+    std::list<InfoRequest> requests;
+    requests.swap(m_requests);
+    for (const InfoRequest& request : requests)
+        if (request.window)
+            request.window->Destroy();
+}
+
+bool CPostDealInfoMgr::OnConnectionProgress(const CComsProgressPackage& progress)
+{
+    const CSessionLocator key = ConnectorIdOfOwnerWord(progress.GetOwnerWord());
+    switch (progress.GetProgressCode())
+    {
+    case CComsProgressPackage::ConnectionLost:
+    case CComsProgressPackage::ConnectorStopped:
+    {
+        for (const InfoRequest& request : TakeSessionItems(m_requests, key))
+            if (request.window)
+                request.window->Destroy();
+        ShowPending();
+        break;
+    }
+    case CComsProgressPackage::SessionStarted:
+        if (COrdoSession* session = FindSession(key))
+            for (const auto& deal : session->GetDealCache(0).GetDealList())
+                if (NeedsInformation(*deal))
+                    Consider(*session, *deal);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
