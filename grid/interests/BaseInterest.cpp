@@ -325,13 +325,9 @@ void CBaseInterest::NotifyFormulaSheet(const CInterestRefresh* refresh)
         grid->GetData().Recalc(false);
 }
 
-void CBaseInterest::RedrawItemRows(uint32_t first, uint32_t end)
+void CBaseInterest::RepaintWidened(CGXRange range)
 {
     gridmodel::CGXGridCore* grid = GetGrid();
-    if (!grid || first >= end || GetColCount() == 0)
-        return;
-    CGXRange range;
-    range.SetCells(GetTop() + first, GetLeft(), GetTop() + end - 1, GetLeft() + GetColCount() - 1);
     CGXRange covered;
     if (grid->GetCoveredCellsRowCol(range.top, range.right, covered))
         range.right = std::max(range.right, covered.right);
@@ -340,19 +336,22 @@ void CBaseInterest::RedrawItemRows(uint32_t first, uint32_t end)
     grid->RedrawRange(range, kRepaint);
 }
 
+void CBaseInterest::RedrawItemRows(uint32_t first, uint32_t end)
+{
+    if (!GetGrid() || first >= end || GetColCount() == 0)
+        return;
+    CGXRange range;
+    range.SetCells(GetTop() + first, GetLeft(), GetTop() + end - 1, GetLeft() + GetColCount() - 1);
+    RepaintWidened(range);
+}
+
 void CBaseInterest::RedrawItemColumns(uint32_t first, uint32_t end)
 {
-    gridmodel::CGXGridCore* grid = GetGrid();
-    if (!grid || first >= end || GetRowCount() == 0)
+    if (!GetGrid() || first >= end || GetRowCount() == 0)
         return;
     CGXRange range;
     range.SetCells(GetTop(), GetLeft() + first, GetTop() + GetRowCount() - 1, GetLeft() + end - 1);
-    CGXRange covered;
-    if (grid->GetCoveredCellsRowCol(range.bottom, range.left, covered))
-        range.bottom = std::max(range.bottom, covered.bottom);
-    if (grid->GetCoveredCellsRowCol(range.top, range.right, covered))
-        range.right = std::max(range.right, covered.right);
-    grid->RedrawRange(range, kRepaint);
+    RepaintWidened(range);
 }
 
 bool CBaseInterest::HasField(int32_t fieldId) const

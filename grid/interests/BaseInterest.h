@@ -176,6 +176,9 @@ private:
     // The link of the grid window, or null.
     const CDynamicInstLink* GetLink() const;
     bool IsCellVisible(ROWCOL row, ROWCOL col) const;
+    // Repaints the range widened to the covered cells at its right and
+    // bottom edges.
+    void RepaintWidened(gridmodel::CGXRange range);
     // Cancels and removes the pending callbacks in [first, end) of the map.
     template <typename Iterator> void CancelPending(Iterator first, Iterator last);
 

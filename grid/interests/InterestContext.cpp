@@ -6,6 +6,25 @@
 
 using Zentry::ServerConnection::COrdoSession;
 
+namespace
+{
+CInterestContext*& ProcessWideContext() noexcept
+{
+    static CInterestContext* context = nullptr;
+    return context;
+}
+}
+
+CInterestContext* CInterestContext::GetProcessWide() noexcept
+{
+    return ProcessWideContext();
+}
+
+void CInterestContext::SetProcessWide(CInterestContext* context) noexcept
+{
+    ProcessWideContext() = context;
+}
+
 COrdoSession* CInterestContext::FindSession(int32_t accountId) const
 {
     if (!Sessions)

@@ -16,8 +16,11 @@ class CInstPriceList;
 class CInterestReg;
 class CTopOfBookRegistry;
 class CZQRecordReg;
-class IChatCollection;
 class IDynamicInstLinkRegistry;
+namespace nsChat
+{
+class IChatCollection;
+}
 namespace Accounts
 {
 class CAccountList;
@@ -33,7 +36,7 @@ struct CInterestContext
     using CDelayedActionMgr = CDelayedActionMgrEx<CBaseCallbackAction, void*>;
 
     CInterestContext(Accounts::CAccountList* accounts, Zentry::ServerConnection::COrdoCollection* sessions,
-                     IChatCollection* chatSessions, CInterestReg* interestReg,
+                     nsChat::IChatCollection* chatSessions, CInterestReg* interestReg,
                      IDynamicInstLinkRegistry* dynamicInstLinks, CDelayedActionMgr* delayedActions,
                      CTopOfBookRegistry* topOfBook) noexcept
         : Accounts(accounts), Sessions(sessions), ChatSessions(chatSessions), InterestReg(interestReg),
@@ -47,9 +50,13 @@ struct CInterestContext
     CInstPriceList* FindInstPriceList(int32_t accountId, const CInstLocator& locator) const;
     CZQRecordReg* GetRecordReg(int32_t accountId) const;
 
+    // The context the core module made at start-up, or null.
+    static CInterestContext* GetProcessWide() noexcept;
+    static void SetProcessWide(CInterestContext* context) noexcept;
+
     Accounts::CAccountList* Accounts;
     Zentry::ServerConnection::COrdoCollection* Sessions;
-    IChatCollection* ChatSessions;
+    nsChat::IChatCollection* ChatSessions;
     CInterestReg* InterestReg;
     IDynamicInstLinkRegistry* DynamicInstLinks;
     CDelayedActionMgr* DelayedActions;

@@ -300,3 +300,20 @@ TEST(BaseInterestFlashTest, AFlashWithoutFollowUpDelaysWritesOnceAndEnds)
     EXPECT_EQ(interest.GetPendingCallbackCount(), 0u);
     EXPECT_EQ(timed.manager.GetPendingCount(), 0u);
 }
+
+TEST_F(BaseInterestTest, ItemRepaintsReachTheEdgesOfCoveredCells)
+{
+    FakeInterest interest(&context, &grid, 1, 1, 3, 4);
+    // Item 1's last cell (2, 3) covers up to column 5; item 2's first cell
+    // (3, 1) covers down to row 4.
+    grid.SetCoveredCellsRowCol(2, 3, 2, 5, gridmodel::kUpdateNone);
+    grid.SetCoveredCellsRowCol(3, 1, 4, 1, gridmodel::kUpdateNone);
+    grid.repainted.clear();
+    interest.RedrawItemRows(1, 3);
+    CGXRange expected;
+    expected.SetCells(2, 1, 4, 5);
+    EXPECT_EQ(grid.repainted, (std::vector<CGXRange>{expected}));
+    grid.repainted.clear();
+    interest.RedrawItemRows(2, 2);
+    EXPECT_TRUE(grid.repainted.empty());
+}

@@ -22,6 +22,7 @@
 #include "staticdata/instruments/InstCollection.h"
 #include "tests/grid/interests/InterestTesting.h"
 #include "tests/records/PriceRecordTypes.h"
+#include "tests/support/InstrumentGroupBlob.h"
 #include "tests/support/SessionCollectionWiring.h"
 
 namespace
@@ -30,27 +31,6 @@ using namespace interesttest;
 using sessiontest::FakeSession;
 
 const CInstLocator kInstrumentA(10, 0, 0, 0, 0);
-
-void AddRoutingGroup(CBlobField& blob, int32_t id, uint32_t guidFirst, std::initializer_list<int32_t> members)
-{
-    CBlobField::CWritableBloblet section(blob);
-    blob.WriteUInt8(1);
-    blob.WriteInt32(id);
-    blob.WriteInt32(-1);
-    blob.WriteStdString(L"G");
-    blob.WriteUInt32(0);
-    blob.WriteInt32(-1);
-    blob.WriteInt32(0);
-    GUID guid{};
-    guid.Data1 = guidFirst;
-    blob.WriteUInt32(guid.Data1);
-    blob.WriteInt16(0);
-    blob.WriteInt16(0);
-    blob.WriteSizedBytes(guid.Data4, 8);
-    blob.WriteInt32(static_cast<int32_t>(members.size()));
-    for (int32_t member : members)
-        blob.WriteInt32(member);
-}
 
 // Two sessions (accounts 1 and 2) and one object of each kind, mostly on
 // account 1 and instrument A; group 1 holds A, group 2 does not.
@@ -63,8 +43,8 @@ public:
         instruments.ResetIdCounters();
         CBlobField groups(4096, nullptr, 3);
         groups.WriteInt32(2);
-        AddRoutingGroup(groups, 1, 1, {10, 11});
-        AddRoutingGroup(groups, 2, 2, {20});
+        testsupport::WriteInstrumentGroup(groups, 1, 1, {10, 11});
+        testsupport::WriteInstrumentGroup(groups, 2, 2, {20});
         groups.SeekToBegin();
         EXPECT_TRUE(instruments.GetInstrumentGroups().Read(groups));
         first.instruments = &instruments;
@@ -232,8 +212,8 @@ TEST(InterestRoutingTest, SessionProgressReachesTheObjectsAndTheGroupIndex)
     // Group 2 now also holds A; the index follows at the session's start.
     CBlobField groups(4096, nullptr, 3);
     groups.WriteInt32(2);
-    AddRoutingGroup(groups, 1, 1, {10, 11});
-    AddRoutingGroup(groups, 2, 2, {20, 10});
+    testsupport::WriteInstrumentGroup(groups, 1, 1, {10, 11});
+    testsupport::WriteInstrumentGroup(groups, 2, 2, {20, 10});
     groups.SeekToBegin();
     ASSERT_TRUE(world.instruments.GetInstrumentGroups().Read(groups));
     EXPECT_TRUE(world.registry.OnConnectionProgress(CComsProgressPackage(1, 11)));

@@ -8,20 +8,18 @@
 #include <memory>
 #include <vector>
 
-#include "actions/PriceActionSerializers.h"
 #include "actions/PriceInsAction.h"
 #include "grid/interests/InterestReg.h"
 #include "packages/MarketEventPackages.h"
 #include "packages/TradingStaticDataLists.h"
 #include "prices/OrdoSessionFactory.h"
 #include "prices/registry/ZentryServerActionProcessor.h"
-#include "records/RecordSerializers.h"
-#include "records/SerializerRegistry.h"
 #include "staticdata/instruments/InstCollectionListPackage.h"
 #include "staticdata/tradingdb/StaticDataPackageKinds.h"
 #include "tests/grid/interests/InterestTesting.h"
 #include "tests/prices/FakeUpperParts.h"
 #include "tests/prices/PriceTesting.h"
+#include "tests/prices/SessionSerializers.h"
 #include "tests/session/SessionServerFixture.h"
 #include "tests/staticdata/ScenarioServer.h"
 #include "tests/support/TestSubscriptions.h"
@@ -30,39 +28,16 @@ namespace
 {
 using CoreActionTypes::CMultiActionRecord;
 
-std::shared_ptr<CSerializerContainer> InterestSessionSerializers()
-{
-    static Serialization::CSerializerRegistry registry;
-    static const bool registered = [] {
-        recordstest::EnsurePriceRecordTypes();
-        propertiestest::InitialiseRecords();
-        RegisterRecordSerializers(registry);
-        RegisterPriceActionSerializers(registry);
-        return true;
-    }();
-    (void)registered;
-    auto serializers = std::make_shared<CSerializerContainer>();
-    registry.FillContainer(CapabilityManifest::CManifest(), *serializers);
-    return serializers;
-}
-
-testsupport::ServerOptions InterestSessionOptions()
-{
-    testsupport::ServerOptions options;
-    options.negotiate = [](const CConnectionRecord&) { return InterestSessionSerializers(); };
-    return options;
-}
-
 class InterestSession : public sessiontest::SessionServer
 {
 protected:
-    InterestSession() : SessionServer(InterestSessionOptions(), staticdatatest::RegisterScenarioServerKinds)
+    InterestSession() : SessionServer(pricestest::SessionServerOptions(), staticdatatest::RegisterScenarioServerKinds)
     {
         RegisterStaticDataPackageKinds(packages);
         RegisterInstCollectionPackageKinds(packages);
         RegisterTradingStaticDataPackages(packages);
         RegisterMarketEventPackages(packages);
-        serializers = InterestSessionSerializers;
+        serializers = pricestest::SessionSerializers;
         actionProcessor = &m_processor;
         // The instrument is subscribed: its prices are wanted.
         SetClientInstLocSubscriptions(&m_subscriptions);
