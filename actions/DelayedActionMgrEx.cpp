@@ -1,5 +1,6 @@
 #include "actions/DelayedActionMgrEx.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -144,6 +145,17 @@ template <typename Action, typename Owner> std::uint32_t CDelayedActionMgrEx<Act
 {
     Locking::CLocker<Locking::CCriticalSection> locker(m_scheduleLock);
     return WaitTimeAt(ReadTick());
+}
+
+template <typename Action, typename Owner> bool CDelayedActionMgrEx<Action, Owner>::HasPending(Owner owner)
+{
+    Locking::CLocker<Locking::CCriticalSection> scheduleLocker(m_scheduleLock);
+    if (!m_running)
+        return false;
+    if (m_owners.count(owner) != 0)
+        return true;
+    Locking::CLocker<Locking::CCriticalSection> readyLocker(m_readyLock);
+    return std::any_of(m_ready.begin(), m_ready.end(), [owner](const auto& item) { return item.first == owner; });
 }
 
 template <typename Action, typename Owner> std::size_t CDelayedActionMgrEx<Action, Owner>::GetPendingCount()

@@ -66,6 +66,9 @@ public:
     // order of the others. True when the owner had a pending callback (ready
     // ones do not count).
     bool CancelOwner(Owner owner);
+    // Whether a callback of owner waits, pending or ready to run; false
+    // while no worker runs.
+    bool HasPending(Owner owner);
     // Window thread: the oldest ready callback, now the caller's; null when
     // none is ready.
     std::unique_ptr<Action> TakeReady();

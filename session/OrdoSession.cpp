@@ -734,26 +734,38 @@ IInstrumentSummary* COrdoSession::FindInstrumentSummary(const CInstLocator& inst
     return found == m_impl->instrumentSummaries.end() ? nullptr : found->second.get();
 }
 
-bool COrdoSession::ApplyInstrumentAttributes(const CInstAttributesDataAction& attributes)
+bool COrdoSession::ReadInstAttributesLocator(const CInstAttributesDataAction& attributes, CInstLocator& locator,
+                                             size_t& valuesStart)
 {
     // The section's contents: a version byte, the base part (a length word
     // and what it counts), then the locator's own section and the values.
     const std::vector<uint8_t>& contents = attributes.GetBody().GetContents();
     constexpr size_t kBaseStart = 1;
     if (contents.size() < kBaseStart + 4)
-        return true;
+        return false;
     uint32_t baseLength = 0;
     for (size_t i = 0; i < 4; ++i)
         baseLength |= static_cast<uint32_t>(contents[kBaseStart + i]) << (8 * i);
     if (baseLength > contents.size() - kBaseStart - 4)
-        return true;
+        return false;
     const size_t locatorStart = kBaseStart + 4 + baseLength;
     CBlobField blob(nullptr, 0);
-    CInstLocator locator;
+    CInstLocator read;
     if (!blob.AssignCopy(contents.data() + locatorStart, static_cast<uint32_t>(contents.size() - locatorStart), 0) ||
-        !locator.Read(blob))
+        !read.Read(blob))
+        return false;
+    locator = read;
+    valuesStart = locatorStart + blob.GetPosition();
+    return true;
+}
+
+bool COrdoSession::ApplyInstrumentAttributes(const CInstAttributesDataAction& attributes)
+{
+    CInstLocator locator;
+    size_t valuesStart = 0;
+    if (!ReadInstAttributesLocator(attributes, locator, valuesStart))
         return true;
-    const size_t valuesStart = locatorStart + blob.GetPosition();
+    const std::vector<uint8_t>& contents = attributes.GetBody().GetContents();
     if (valuesStart >= contents.size())
         m_impl->instrumentAttributes.erase(locator);
     else

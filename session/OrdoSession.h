@@ -288,6 +288,10 @@ public:
     // record without a value block removes the instrument's entry. A record
     // that does not read so is not kept. Always true.
     virtual bool ApplyInstrumentAttributes(const CInstAttributesDataAction& attributes);
+    // The instrument of an attribute record and where its value block
+    // starts; false when the record does not read so.
+    static bool ReadInstAttributesLocator(const CInstAttributesDataAction& attributes, CInstLocator& locator,
+                                          size_t& valuesStart);
     // The value block of the instrument's attribute record, or null.
     const std::vector<uint8_t>* FindInstrumentAttributes(const CInstLocator& instrument) const;
     void UpdatePriceSummary(const CZQRecord& record);

@@ -21,6 +21,7 @@ public:
         TraderInFocusChanged = 6,
         ServerTimeArrived = 8,
         ClocksDiffer = 9,               // server and local clocks differ beyond the threshold
+        PriceInterestSelected = 10,     // an instrument selection on a link channel
         PasswordChangeFailed = 12,      // a resume failed on a demanded password change
         TimeChanged = 13,               // the system time was set
         ResumeFailed = 14

@@ -8,6 +8,7 @@
 #include "features/instruments/InstrumentSourcesModule.h"
 #include "features/macros/MacrosModule.h"
 #include "grid/dde/LinksModule.h"
+#include "grid/interests/InterestModule.h"
 #include "session/OrdoSession.h"
 #include "trading/TradingModule.h"
 
@@ -25,6 +26,7 @@ void InstallProgramLayers()
         return dialog.DoModal() == gui::IDOK;
     };
     CLinksModule::Install();
+    CInterestModule::Install();
     CTradingModule::Install();
     CInstrumentSourcesModule::Install();
     CMacrosModule::Install();

@@ -57,6 +57,14 @@ void SetClientInstLocSubscriptions(CClientInstLocSubscriptions* subscriptions) n
     Registered() = subscriptions;
 }
 
+CInstLocSubscriptionsUpdatedProvider& GetInstLocSubscriptionsProvider() noexcept
+{
+    if (CClientInstLocSubscriptions* subscriptions = Registered())
+        return *subscriptions;
+    static CInstLocSubscriptionsUpdatedProvider idle;
+    return idle;
+}
+
 CClientInstLocSubscriptions::CClientInstLocSubscriptions()
 {
     CorePackageTypes::RegisterPackageKind<CUpdateInstLocSubscriptionsPacket>(CorePackageTypes::GetNetPackageFactory());

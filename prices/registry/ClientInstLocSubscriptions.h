@@ -107,6 +107,9 @@ private:
 // unregisters when destroyed; null while none is registered.
 CClientInstLocSubscriptions* GetClientInstLocSubscriptions() noexcept;
 void SetClientInstLocSubscriptions(CClientInstLocSubscriptions* subscriptions) noexcept;
+// The provider windows hear subscription changes from: the program's set,
+// or while none is registered an idle provider that never notifies.
+CInstLocSubscriptionsUpdatedProvider& GetInstLocSubscriptionsProvider() noexcept;
 
 // The locators a window shows for one subscribed locator, appended to target.
 // The instrument is looked up in instruments; each locator is added only when

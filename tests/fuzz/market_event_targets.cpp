@@ -9,33 +9,13 @@
 #include "staticdata/instruments/InstTypeAtomic.h"
 #include "staticdata/instruments/InstTypeSequential.h"
 #include "staticdata/instruments/MarketEventTargetLookups.h"
+#include "tests/support/InstrumentGroupBlob.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace
 {
-void AddTargetsGroup(CBlobField& blob, int32_t id, uint32_t guidFirst, std::initializer_list<int32_t> members)
-{
-    CBlobField::CWritableBloblet section(blob);
-    blob.WriteUInt8(1);
-    blob.WriteInt32(id);
-    blob.WriteInt32(-1);
-    blob.WriteStdString(L"G");
-    blob.WriteUInt32(0);
-    blob.WriteInt32(-1);
-    blob.WriteInt32(0);
-    GUID guid;
-    guid.Data1 = guidFirst;
-    blob.WriteUInt32(guid.Data1);
-    blob.WriteInt16(0);
-    blob.WriteInt16(0);
-    blob.WriteSizedBytes(guid.Data4, 8);
-    blob.WriteInt32(static_cast<int32_t>(members.size()));
-    for (int32_t member : members)
-        blob.WriteInt32(member);
-}
-
 // Atomic 10, sequential 20 with sequences 3 and 4, groups of GUIDs whose
 // first field is 1 (10, 20) and 2 (20, 99).
 const CInstCollection& TargetsCollection()
@@ -55,8 +35,8 @@ const CInstCollection& TargetsCollection()
         made.AddInstrument(base);
         CBlobField groups(4096, nullptr, 3);
         groups.WriteInt32(2);
-        AddTargetsGroup(groups, 1, 1, {10, 20});
-        AddTargetsGroup(groups, 2, 2, {20, 99});
+        testsupport::WriteInstrumentGroup(groups, 1, 1, {10, 20});
+        testsupport::WriteInstrumentGroup(groups, 2, 2, {20, 99});
         groups.SeekToBegin();
         made.GetInstrumentGroups().Read(groups);
         return made;

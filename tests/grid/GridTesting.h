@@ -159,6 +159,8 @@ struct LinkJournal
     std::vector<std::wstring> topics;
     int servers = 0;
     int clients = 0;
+    // The ranges the sheet's link server was told changed.
+    std::vector<CGXRange> changed;
 };
 
 class TestLinkServer : public ILinkServer
@@ -170,7 +172,11 @@ public:
         m_journal.topics.push_back(L"server " + topic);
         return true;
     }
-    bool NotifyCellsChanged(const CGXRange&) override { return true; }
+    bool NotifyCellsChanged(const CGXRange& range) override
+    {
+        m_journal.changed.push_back(range);
+        return true;
+    }
     bool AddPendingChange(const CGXRange&) override { return true; }
     bool FlushPendingChanges() override { return true; }
     bool CopyRangeLinkData(const CGXRange&, void*) override { return true; }

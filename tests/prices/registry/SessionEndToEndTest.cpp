@@ -22,6 +22,7 @@
 #include "staticdata/tradingdb/StaticDataPackageKinds.h"
 #include "tests/records/DealRecordTypes.h"
 #include "tests/prices/FakeUpperParts.h"
+#include "tests/prices/SessionSerializers.h"
 #include "tests/session/SessionServerFixture.h"
 #include "tests/staticdata/ScenarioServer.h"
 
@@ -34,37 +35,14 @@ using namespace sessiontest;
 using CoreActionTypes::CBaseAction;
 using CoreActionTypes::CMultiActionRecord;
 using Zentry::ServerConnection::COrdoSession;
+using pricestest::SessionServerOptions;
+using pricestest::SessionSerializers;
 
 constexpr int32_t kUser = 7;
 constexpr int32_t kOwnCompany = 6;
 constexpr uint32_t kFirstInstrument = 1000;
 // Engine 2 auto-matches: the client marks its prices tradable itself.
 constexpr uint32_t kMatchingEngine = 2;
-
-// What both ends of a connection serialise records with.
-std::shared_ptr<CSerializerContainer> SessionSerializers()
-{
-    static Serialization::CSerializerRegistry registry;
-    static const bool registered = [] {
-        recordstest::EnsurePriceRecordTypes();
-        recordstest::EnsureDealRecordTypes();
-        propertiestest::InitialiseRecords();
-        RegisterRecordSerializers(registry);
-        RegisterPriceActionSerializers(registry);
-        return true;
-    }();
-    (void)registered;
-    auto serializers = std::make_shared<CSerializerContainer>();
-    registry.FillContainer(CapabilityManifest::CManifest(), *serializers);
-    return serializers;
-}
-
-testsupport::ServerOptions SessionServerOptions()
-{
-    testsupport::ServerOptions options;
-    options.negotiate = [](const CConnectionRecord&) { return SessionSerializers(); };
-    return options;
-}
 
 // The scenario's instruments and as many atomic instruments more.
 CInstCollection Instruments(uint32_t count)

@@ -1,0 +1,74 @@
+#include "grid/interests/InterestModule.h"
+
+#include "app/shell/ZentryModule.h"
+#include "grid/interests/InterestContext.h"
+#include "grid/interests/InterestReg.h"
+#include "grid/views/DynamicInstLinkRegistry.h"
+#include "grid/views/GXPriceColourAttribute.h"
+#include "session/ClientCore.h"
+
+namespace
+{
+constexpr int kInterestFrameworkSubsystem = 19;
+}
+
+CInterestModule::CInterestModule() = default;
+
+CInterestModule::~CInterestModule()
+{
+    Release();
+    if (CInterestContext::GetProcessWide() == m_context.get())
+        CInterestContext::SetProcessWide(nullptr);
+}
+
+void CInterestModule::OnStart(CZentryModule& module, EStartPoint point)
+{
+    CClientCore* core = module.GetClientCore();
+    if (!core)
+        return;
+    if (point == RegistriesCreated)
+    {
+        Release();
+        CGXPriceColourAttribute::Register();
+        m_registry = std::make_unique<CInterestReg>(&core->GetSessionCollection(), module.GetCountdownWithdraw(),
+                                                    module.GetDelayedActionMgr());
+        m_links = std::make_unique<CChannelLinkRegistry>();
+    }
+    else if (point == InterestContext && m_registry)
+    {
+        const CInterestContext services(module.GetAccountList(), &core->GetSessionCollection(),
+                                        &core->GetChatCollection(), m_registry.get(), m_links.get(),
+                                        module.GetDelayedActionMgr(), module.GetTopOfBookRegistry());
+        // One context for the process: objects keep a pointer to it.
+        if (m_context)
+            *m_context = services;
+        else
+            m_context = std::make_unique<CInterestContext>(services);
+        CInterestContext::SetProcessWide(m_context.get());
+    }
+}
+
+void CInterestModule::Release() noexcept
+{
+    // The context stays (objects still hold it) but no longer leads to the
+    // services that go; the delayed action manager is the module's own and
+    // outlives every object, which cancels its callbacks there.
+    if (m_context)
+        *m_context = CInterestContext(nullptr, nullptr, nullptr, nullptr, nullptr, m_context->DelayedActions, nullptr);
+    if (m_registry)
+        m_registry->Clear();
+    m_registry.reset();
+    if (m_links)
+        m_links->Clear();
+    m_links.reset();
+}
+
+void CInterestModule::OnRelease(CZentryModule&)
+{
+    Release();
+}
+
+void CInterestModule::Install()
+{
+    RegisterModuleExtension(kInterestFrameworkSubsystem, std::make_unique<CInterestModule>());
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The core module's interest framework: once its registries exist, the
+// interest registry over the session collection, the countdown withdraw and
+// the delayed action manager, and the plain link registry (the trading
+// layer's registry takes its place when it installs one); at the interest
+// context's point, the process-wide context over all of them. The price
+// colour attribute of price cells is registered with the grid model so that
+// styles holding it read back. All released with the module.
+
+#include <memory>
+
+#include "app/shell/ModuleExtensions.h"
+
+class CInterestReg;
+class IDynamicInstLinkRegistry;
+struct CInterestContext;
+
+class CInterestModule : public IModuleExtension
+{
+public:
+    CInterestModule();
+    ~CInterestModule() override;
+
+    void OnStart(CZentryModule& module, EStartPoint point) override;
+    void OnRelease(CZentryModule& module) override;
+
+    // Enters the module extension under the interest framework's subsystem.
+    static void Install();
+
+    CInterestReg* GetInterestReg() const noexcept { return m_registry.get(); }
+
+private:
+    void Release() noexcept;
+
+    std::unique_ptr<IDynamicInstLinkRegistry> m_links;
+    std::unique_ptr<CInterestReg> m_registry;
+    std::unique_ptr<CInterestContext> m_context;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// The link-channel holder of a window that follows instrument selections:
+// windows joined into one numbered channel all follow one selection. Channel
+// 0 means the window is not linked; an unlinked window is never entered in
+// the link registry and shows no channel in its title. Grid views derive
+// from it; the trading objects on them follow selections through the
+// interest registry.
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/StringConversions.h"
+#include "records/InstLocator.h"
+#include "session/LinkChannelId.h"
+
+class CDynamicInstLink
+{
+public:
+    CDynamicInstLink() = default;
+    explicit CDynamicInstLink(nsDynamicInstLink::CChannelId channel) : m_channel(channel) {}
+    virtual ~CDynamicInstLink() = default;
+
+    // The text that names the window: its persisted identifier in the
+    // 36-character form without braces.
+    virtual std::wstring GetLinkIdentifier() const = 0;
+    virtual nsDynamicInstLink::CChannelId GetChannel() const { return m_channel; }
+    // True for windows that announce selections themselves (grid views,
+    // watch list views), false for windows that only follow.
+    virtual bool IsSelectionSource() const = 0;
+    // The window switches to the instrument; grid views keep this base,
+    // since their objects follow through the interest registry.
+    virtual void OnLinkedInstrumentSelected(const CInstLocator&) {}
+    virtual void SetChannel(nsDynamicInstLink::CChannelId channel) { m_channel = channel; }
+    // Whether the window follows only selections published under its own
+    // identifier. A selection source never does (see IsKeyRestricted).
+    virtual bool RestrictsToLinkIdentifier() const { return false; }
+
+    // The restriction that holds: a window that announces selections itself
+    // follows every selection of its channel, whatever it says.
+    bool IsKeyRestricted() const { return !IsSelectionSource() && RestrictsToLinkIdentifier(); }
+
+private:
+    nsDynamicInstLink::CChannelId m_channel = nsDynamicInstLink::kNoChannel;
+};
+
+// "-" for no channel, else the channel number in decimal.
+std::wstring LinkChannelToString(nsDynamicInstLink::CChannelId channel);
+// Puts "[", the channel and "] " in front of a window title; an unlinked
+// window keeps its title.
+void AddLinkChannelToTitle(std::wstring& title, nsDynamicInstLink::CChannelId channel);
+// The GUID's standard text (36 characters, no braces) as wide text.
+inline std::wstring GuidToWString(const GUID& guid)
+{
+    return GuidToString(guid);
+}

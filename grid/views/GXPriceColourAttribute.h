@@ -1,0 +1,53 @@
+#pragma once
+// The user attribute (id 16961) through which trading objects colour price
+// cells: a text colour, a background colour, whether each is used, and a
+// hashed-out marking. It is never stored with a style (its record is empty)
+// and its value text describes it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/gridmodel/GXAbstractUserAttribute.h"
+
+class CGXPriceColourAttribute : public gridmodel::CGXAbstractUserAttribute
+{
+public:
+    static constexpr uint16_t kUserAttributeId = 16961;
+    static constexpr const char* kClassName = "CGXPriceColourAttribute";
+
+    CGXPriceColourAttribute() { BuildDescription(); }
+    CGXPriceColourAttribute(uint32_t textColour, uint32_t backgroundColour, bool useTextColour,
+                            bool useBackgroundColour, bool hashedOut);
+
+    std::unique_ptr<gridmodel::CGXAbstractUserAttribute> Clone() const override
+    {
+        return std::make_unique<CGXPriceColourAttribute>(*this);
+    }
+    std::string GetClassName() const override { return kClassName; }
+    std::wstring GetValue() const override { return m_description; }
+    // The text is ignored.
+    gridmodel::CGXAbstractUserAttribute& SetValue(const std::wstring&) override { return *this; }
+    void Serialize(platform::Archive&) override {}
+    // Equal colours and flags.
+    bool IsEqual(const gridmodel::CGXAbstractUserAttribute& other) const override;
+
+    uint32_t GetTextColour() const noexcept { return m_textColour; }
+    uint32_t GetBackgroundColour() const noexcept { return m_backgroundColour; }
+    bool UsesTextColour() const noexcept { return m_useTextColour; }
+    bool UsesBackgroundColour() const noexcept { return m_useBackgroundColour; }
+    bool IsHashedOut() const noexcept { return m_hashedOut; }
+
+    // Registers the class so that styles holding it read back.
+    static void Register();
+
+private:
+    void BuildDescription();
+
+    uint32_t m_textColour = 0;
+    uint32_t m_backgroundColour = 0xFFFFFF;
+    bool m_useBackgroundColour = false;
+    bool m_useTextColour = false;
+    bool m_hashedOut = false;
+    std::wstring m_description;
+};
