@@ -18,7 +18,7 @@ namespace
 {
 const CInstLocator kSinglePeriod{10, 0x105, 3, 1, 0};
 const CInstLocator kOtherPeriod{10, 0x105, 3, 2, 0};
-const CInstLocator kSpread{10, 0x20D, 3, 1, 2};
+const CInstLocator kDefaultsSpread{10, 0x20D, 3, 1, 2};
 const CInstLocator kSequence{10, 0x1, 3, 0, 0};
 
 bool SameKey(const CDefaultsKey& a, const CDefaultsKey& b) { return !(a < b) && !(b < a); }
@@ -82,7 +82,7 @@ TEST(DefaultsKeyTest, LevelsOrderAndMatching)
     const Case levels[] = {
         {CInstLocator(0, 0x105, 3, 1, 0), DefaultsAccount}, {CInstLocator(10, 0, 0, 0, 0), DefaultsInstrument},
         {kSequence, DefaultsSequence},                       {kSinglePeriod, DefaultsPeriodKind},
-        {kSpread, DefaultsPeriodKind},
+        {kDefaultsSpread, DefaultsPeriodKind},
     };
     for (const Case& c : levels)
         EXPECT_EQ(MakeDefaultsKey(4, c.locator).level, c.level) << sessiontest::Narrow(c.locator.ToString());
@@ -90,7 +90,7 @@ TEST(DefaultsKeyTest, LevelsOrderAndMatching)
     // Single periods of one sequence share a key; a spread has its own; an
     // account key ignores the whole locator.
     EXPECT_TRUE(SameKey(MakeDefaultsKey(4, kSinglePeriod), MakeDefaultsKey(4, kOtherPeriod)));
-    EXPECT_FALSE(SameKey(MakeDefaultsKey(4, kSinglePeriod), MakeDefaultsKey(4, kSpread)));
+    EXPECT_FALSE(SameKey(MakeDefaultsKey(4, kSinglePeriod), MakeDefaultsKey(4, kDefaultsSpread)));
     EXPECT_FALSE(SameKey(MakeDefaultsKey(4, kSinglePeriod), MakeDefaultsKey(5, kSinglePeriod)));
     EXPECT_TRUE(SameKey(MakeDefaultsKey(4, CInstLocator(0, 1, 2, 3, 4)), MakeDefaultsKey(4, CInstLocator())));
     // Levels first, then account, instrument, sequence, flags.
@@ -99,9 +99,9 @@ TEST(DefaultsKeyTest, LevelsOrderAndMatching)
     EXPECT_TRUE(MakeDefaultsKey(1, CInstLocator(10, 1, 3, 0, 0)) < MakeDefaultsKey(1, CInstLocator(11, 1, 2, 0, 0)));
 
     EXPECT_TRUE(CDefaultsKey::Matches(MakeDefaultsKey(4, kSinglePeriod), MakeDefaultsKey(4, kOtherPeriod)));
-    EXPECT_FALSE(CDefaultsKey::Matches(MakeDefaultsKey(4, kSinglePeriod), MakeDefaultsKey(4, kSpread)));
-    EXPECT_TRUE(CDefaultsKey::Matches(MakeDefaultsKey(4, kSequence), MakeDefaultsKey(4, kSpread)));
-    EXPECT_FALSE(CDefaultsKey::Matches(MakeDefaultsKey(4, kSequence), MakeDefaultsKey(5, kSpread)));
+    EXPECT_FALSE(CDefaultsKey::Matches(MakeDefaultsKey(4, kSinglePeriod), MakeDefaultsKey(4, kDefaultsSpread)));
+    EXPECT_TRUE(CDefaultsKey::Matches(MakeDefaultsKey(4, kSequence), MakeDefaultsKey(4, kDefaultsSpread)));
+    EXPECT_FALSE(CDefaultsKey::Matches(MakeDefaultsKey(4, kSequence), MakeDefaultsKey(5, kDefaultsSpread)));
     EXPECT_EQ(MakeDefaultsKey(4, kSequence).ParentLevel().level, DefaultsInstrument);
     CDefaultsKey global{DefaultsGlobal, 4, kSequence};
     EXPECT_EQ(global.ParentLevel().ParentLevel().level, -1);
@@ -132,7 +132,7 @@ TEST(DefaultsDataTest, LookupDescendsToTheGlobalLevel)
     EXPECT_FALSE(values.timeInForce);
     // The global entry serves every account.
     values.Clear();
-    store.GetEffectiveDefaults(MakeDefaultsKey(8, kSpread), values);
+    store.GetEffectiveDefaults(MakeDefaultsKey(8, kDefaultsSpread), values);
     EXPECT_FALSE(values.quantity);
     EXPECT_EQ(values.expiry, 3600u);
     // A member the caller holds already is never replaced.
