@@ -298,11 +298,12 @@ int main(int argc, char** argv)
         const std::wstring item = Wide(args[2].c_str());
         CAdvisePrinter printer(topic, item);
         bus.SetPartnerSink(&printer);
+        // Before the first line: whoever reads it may interrupt at once.
+        QuitOnSignals(application);
         std::wstring text;
         if (!bus.CallRequest(target, topic, item, text) || !bus.CallStartAdvise(target, topic, item))
             return std::cerr << "zentrylink: the advise was refused\n", 1;
         std::cout << AdviseLine(text) << std::endl;
-        QuitOnSignals(application);
         const int result = application.exec();
         if (!printer.left)
             bus.CallStopAdvise(target, topic, item);
