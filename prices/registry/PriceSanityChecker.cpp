@@ -28,7 +28,9 @@ double Sum(const CZQRecord::CPrice& a, const CZQRecord::CPrice& b)
     }
 }
 
-std::optional<CDataTypeDefContainer> PrimaryFormat(const InstrumentProperties::CPriceFormatsImage& image)
+}
+
+std::optional<CDataTypeDefContainer> PrimaryPriceFormat(const InstrumentProperties::CPriceFormatsImage& image)
 {
     if (image.empty())
         return std::nullopt;
@@ -39,13 +41,12 @@ std::optional<CDataTypeDefContainer> PrimaryFormat(const InstrumentProperties::C
         return std::nullopt;
     return formats.GetPrimaryFormat();
 }
-}
 
 CPriceSanityChecker::CPriceSanityChecker(const CZQRecord& record, const CSortAwareRecordReg& registry,
                                          const InstrumentProperties::CRecord& properties, bool ownCompanyOnly)
     : m_record(record), m_registry(registry), m_properties(properties), m_ownCompanyOnly(ownCompanyOnly),
       m_lowerPricesFirst(registry.SortsLowerPricesFirst(record.GetInstLocator())),
-      m_priceFormat(PrimaryFormat(properties.PriceFormats))
+      m_priceFormat(PrimaryPriceFormat(properties.PriceFormats))
 {
 }
 

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class CInstrumentPropertiesTree;
 class CSortAwareRecordReg;
@@ -26,6 +27,10 @@ namespace InstrumentProperties
 {
 class CRecord;
 }
+
+// The primary price format of an instrument's price formats image, when the
+// image reads and holds one beside the base format.
+std::optional<CDataTypeDefContainer> PrimaryPriceFormat(const std::vector<uint8_t>& image);
 
 class IPriceSanityChecker
 {

@@ -64,11 +64,12 @@ public:
     // and their average price.
     virtual bool CollectDeals(const CQuantity& wanted, CDeals& deals, CPrice& averagePrice) = 0;
 
+    // The stored price times the quantity, as a price value.
+    static CPrice ValueOf(const CZQRecord& price, const CQuantity& quantity);
+
 protected:
     // Throws XInvalidStep when a candidate's step is not above zero.
     static void RequireValidSteps(const CDealChooserPriceAdaptor& adaptor, CCandidate first, CCandidate last);
-    // The stored price times the quantity, as a price value.
-    static CPrice ValueOf(const CZQRecord& price, const CQuantity& quantity);
     // The value over the quantity; zero for a zero quantity.
     static CPrice Average(const CPrice& value, const CQuantity& quantity);
 };
