@@ -4,8 +4,8 @@
 // implied-price engine, connected to the scripted trading server, which
 // records the "Zentry: Deal" package and answers it as each test scripts.
 
+#include "tests/prices/SessionSerializers.h"
 #include "tests/session/SessionServerFixture.h"
-#include "tests/trading/deals/DealsTesting.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/trading/TradingSessionFixture.h"
 
@@ -61,12 +61,9 @@ class TradeExecutorTest : public sessiontest::SessionServer
 protected:
     // Both sides speak the negotiated serializers, which write price
     // inserts and updates.
-    TradeExecutorTest() : SessionServer(dealstest::DealServerOptions())
+    TradeExecutorTest() : SessionServer(pricestest::SessionServerOptions())
     {
-        serializers = [] {
-            static CDefaultClientNegotiationObserver observer;
-            return observer.Negotiate(CapabilityManifest::CManifest());
-        };
+        serializers = pricestest::SessionSerializers;
         recordstest::EnsurePriceRecordTypes();
         m_previousPrompter = platform::SetPrompter(&m_prompter);
     }
