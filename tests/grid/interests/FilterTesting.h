@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/WorkbookServices.h"
+#include "tests/grid/interests/ArchiveBytes.h"
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
 
@@ -19,40 +20,7 @@ namespace filtertest
 {
 using CFilterContext = CFixedRangeSerializationContext<0, 1, 0>;
 
-// Little-endian bytes as a workbook stores them.
-struct FilterBytes
-{
-    std::vector<uint8_t> bytes;
-    FilterBytes& Tag(const std::string& tag)
-    {
-        bytes.push_back(static_cast<uint8_t>(tag.size()));
-        bytes.insert(bytes.end(), tag.begin(), tag.end());
-        return I32(1);
-    }
-    FilterBytes& I32(int32_t value)
-    {
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
-        return *this;
-    }
-    FilterBytes& Byte(uint8_t value)
-    {
-        bytes.push_back(value);
-        return *this;
-    }
-    FilterBytes& Wide(const std::wstring& text)
-    {
-        bytes.insert(bytes.end(), {0xFF, 0xFE, 0xFF, static_cast<uint8_t>(text.size())});
-        for (const wchar_t c : text)
-            bytes.insert(bytes.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8)});
-        return *this;
-    }
-    FilterBytes& Append(const std::vector<uint8_t>& more)
-    {
-        bytes.insert(bytes.end(), more.begin(), more.end());
-        return *this;
-    }
-};
+using FilterBytes = gridtest::ArchiveBytes;
 
 // Bytes read from a file of the given length.
 class FileLengthStream : public platform::MemoryStream
