@@ -1,5 +1,7 @@
 #include "grid/objects/FrontEndPrice.h"
 
+#include "actions/FillActionDropped.h"
+
 #include "actions/MultiActionRecord.h"
 #include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
@@ -378,6 +380,9 @@ bool CFrontEndPrice::ExecutePackage(boost::intrusive_ptr<CoreActionTypes::CMulti
     }
     if (status == COrdoSession::ExecutionSucceeded)
     {
+        // The server executed the package, but an order that only trades on
+        // arrival may have been dropped: that is no success for the user.
+        bool dropped = false;
         if (results)
             for (const CMultiActionResult& result : results->GetRecords())
                 if (const auto* price = dynamic_cast<const CPriceResult*>(result.GetData()))
@@ -385,8 +390,9 @@ bool CFrontEndPrice::ExecutePackage(boost::intrusive_ptr<CoreActionTypes::CMulti
                     if (!m_message.empty())
                         m_message += L"\n";
                     m_message += price->GetText();
+                    dropped = dropped || dynamic_cast<const CFillActionDropped*>(price) != nullptr;
                 }
-        return true;
+        return !dropped;
     }
     m_message = !text.empty() ? text
                 : status == COrdoSession::ExecutionFailed ? std::wstring(kExecutionFailed)

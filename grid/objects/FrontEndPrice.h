@@ -128,7 +128,8 @@ public:
     // only the instrument's state forbids says so in an error box.
     bool IsActionAllowed(int32_t kind) const;
     // Sends the action of the kind; message holds the failure, or the price
-    // results' texts of a successful send.
+    // results' texts. A package the server executed but whose results say
+    // an order was dropped (fill or kill, fill and kill, market) fails.
     bool Submit(int32_t kind, std::wstring& message);
     // A bid and an ask in one package; the working record is left as the ask.
     bool SubmitTwoWay(const CZQRecord::CPrice& bid, const CZQRecord::CPrice& ask, std::wstring& message);

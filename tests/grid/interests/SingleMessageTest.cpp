@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "grid/interests/SingleMessage.h"
+#include "tests/grid/interests/ArchiveBytes.h"
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
 
@@ -27,29 +28,7 @@ private:
     std::map<int32_t, std::wstring> m_values;
 };
 
-struct GoldenBytes
-{
-    std::vector<uint8_t> bytes;
-    GoldenBytes& Tag(const std::string& tag)
-    {
-        bytes.push_back(static_cast<uint8_t>(tag.size()));
-        bytes.insert(bytes.end(), tag.begin(), tag.end());
-        return U32(1);
-    }
-    GoldenBytes& U32(uint32_t value)
-    {
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<uint8_t>(value >> shift));
-        return *this;
-    }
-    GoldenBytes& Wide(const std::wstring& text)
-    {
-        bytes.insert(bytes.end(), {0xFF, 0xFE, 0xFF, static_cast<uint8_t>(text.size())});
-        for (const wchar_t c : text)
-            bytes.insert(bytes.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8)});
-        return *this;
-    }
-};
+using GoldenBytes = gridtest::ArchiveBytes;
 
 template <typename T> void LoadFrom(T& target, const std::vector<uint8_t>& bytes, const CSerializationContext& context)
 {

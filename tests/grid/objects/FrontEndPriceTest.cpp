@@ -155,23 +155,29 @@ TEST_F(FrontEndPriceTest, TheWorkingCopyIsPerformedByTheUserAndValidAgain)
 
 TEST_F(FrontEndPriceTest, SendOutcomesBecomeTheMessage)
 {
+    using Dropped = std::vector<CFillActionDropped::EFillActionType>;
+    const std::wstring fillOrKill = CFillActionDropped(CFillActionDropped::FillOrKill).GetText();
+    const std::wstring fillAndKill = CFillActionDropped(CFillActionDropped::FillAndKill).GetText();
     struct Case
     {
         const char* name;
         bool reached;
         int32_t status;
         std::wstring text;
+        Dropped dropped;
         bool sent;
         std::wstring message;
     } cases[] = {
-        {"executed", true, 0, L"", true,
-         CFillActionDropped(CFillActionDropped::FillOrKill).GetText() + L"\n" +
-             CFillActionDropped(CFillActionDropped::FillAndKill).GetText()},
-        {"failed without text", true, 1, L"", false, L"The server failed to execute this command."},
-        {"failed with text", true, 1, L"No", false, L"No"},
-        {"server error", true, 2, L"", false, L"Server Error"},
-        {"unreachable", false, 2, L"ignored", false, L"Unable to contact the server.\nPlease try again later."},
-        {"auction", false, 3, L"Held back", false, L"Held back"},
+        {"executed", true, 0, L"", {}, true, L""},
+        // The server executed the package but dropped the order.
+        {"executed, one order dropped", true, 0, L"", {CFillActionDropped::FillOrKill}, false, fillOrKill},
+        {"executed, two orders dropped", true, 0, L"",
+         {CFillActionDropped::FillOrKill, CFillActionDropped::FillAndKill}, false, fillOrKill + L"\n" + fillAndKill},
+        {"failed without text", true, 1, L"", {}, false, L"The server failed to execute this command."},
+        {"failed with text", true, 1, L"No", {CFillActionDropped::FillOrKill}, false, L"No"},
+        {"server error", true, 2, L"", {}, false, L"Server Error"},
+        {"unreachable", false, 2, L"ignored", {}, false, L"Unable to contact the server.\nPlease try again later."},
+        {"auction", false, 3, L"Held back", {}, false, L"Held back"},
     };
     for (const Case& c : cases)
     {
@@ -180,7 +186,7 @@ TEST_F(FrontEndPriceTest, SendOutcomesBecomeTheMessage)
         price.reached = c.reached;
         price.status = c.status;
         price.text = c.text;
-        price.priceResults = {CFillActionDropped::FillOrKill, CFillActionDropped::FillAndKill};
+        price.priceResults = c.dropped;
         std::wstring message = L"stale";
         EXPECT_EQ(price.Submit(PriceActionDelete, message), c.sent);
         EXPECT_EQ(message, c.message);
