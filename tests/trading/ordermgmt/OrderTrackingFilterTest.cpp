@@ -18,7 +18,7 @@ CSystemTime TrackingNoon(uint16_t year, uint16_t month, uint16_t day)
     return CSystemTime(year, month, 0, day, 12, 0, 0, 0);
 }
 
-struct CPeriodCase
+struct CTrackingPeriodCase
 {
     const char* name;
     int32_t kind;
@@ -30,7 +30,7 @@ struct CPeriodCase
 
 TEST(OrderTrackingFilterTest, PeriodKindsGiveTheirDayRanges)
 {
-    const std::vector<CPeriodCase> cases = {
+    const std::vector<CTrackingPeriodCase> cases = {
         // Sunday 13 December 2026: Monday the 7th to Monday the 14th.
         {"this week on a Sunday", 2, TrackingNoon(2026, 12, 13), 46363, 46370, 2},
         // Monday 7 December: the week starts today.
@@ -131,7 +131,7 @@ TEST(OrderTrackingFilterTest, AnIncompleteStoredFilterLeavesTheFilterAsItWas)
     }
 }
 
-struct CSelectionCase
+struct CTrackingSelectionCase
 {
     const char* name;
     int32_t company;
@@ -148,7 +148,7 @@ struct CSelectionCase
 
 TEST(OrderTrackingFilterTest, SelectionRule)
 {
-    const std::vector<CSelectionCase> cases = {
+    const std::vector<CTrackingSelectionCase> cases = {
         {"everything by default", -1, -1, 0x7DF, {}, 6, 7, 1, 10, true},
         {"own company", 6, -1, 0x7DF, {}, 6, 7, 1, 10, true},
         {"other company", 6, -1, 0x7DF, {}, 1, 7, 1, 10, false},
