@@ -328,8 +328,10 @@ int main(int argc, char** argv)
                 continue;
             if (const CorePackageTypes::CPackagePtr change = ApplyEventRequest(*received[requests].package, events))
             {
-                server.Push(change);
+                // The list answers the change before the change is pushed,
+                // so a client that heard of it lists the events as they stand.
                 scriptEvents();
+                server.Push(change);
                 std::cout << "Changed market events: " << events.size() << " listed" << std::endl;
             }
         }
