@@ -54,6 +54,13 @@ uint8_t DecimalsOf(const InstrumentProperties::CDisplayFormat& format)
     return format.maxDecimals;
 }
 
+// The edit's value rounded to the decimals, as the deal keeps it.
+CPrecisionDouble Rounded(double value, uint8_t decimals)
+{
+    return CPrecisionDouble(Quintrel_Numeric::RationalFromDouble<Quintrel_Numeric::CPriceTag>(value, decimals).ToDouble(),
+                            decimals);
+}
+
 // Sets or clears one bit of a word.
 void Assign(uint32_t& word, uint32_t bit, bool on)
 {
@@ -312,7 +319,7 @@ bool CDealPropertiesModel::ReadFields(CDealRecord& deal, std::wstring& error)
             messages.push_back(L"You have not selected buyer/seller.");
         else
         {
-            const CPrecisionDouble value(*price, priceDecimals);
+            const CPrecisionDouble value = Rounded(*price, priceDecimals);
             deal.SetSideAndPrice(side, side == 2 ? value : value.Negative());
         }
     }
@@ -324,14 +331,14 @@ bool CDealPropertiesModel::ReadFields(CDealRecord& deal, std::wstring& error)
     {
         std::wstring unit;
         instruments.GetUnitName(locator, unit);
-        deal.SetQuantityAndUnit(CPrecisionDouble(*quantity, quantityDecimals), unit);
+        deal.SetQuantityAndUnit(Rounded(*quantity, quantityDecimals), unit);
     }
     else
         messages.push_back(L"You have not entered a valid Quantity.");
 
     // Settlement price.
     if (properties.HasPropertyFlags(locator, kHasSettlementPriceProperty))
-        deal.SetSettlementPrice(CPrecisionDouble(m_form.GetSettlementPrice().value_or(0.0), priceDecimals));
+        deal.SetSettlementPrice(Rounded(m_form.GetSettlementPrice().value_or(0.0), priceDecimals));
     else
         deal.ClearSettlementPrice();
 

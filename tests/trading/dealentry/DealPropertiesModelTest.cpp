@@ -8,6 +8,8 @@
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/trading/TradingDatabaseFixture.h"
 
+#include "pricefmt/DataTypeDefString.h"
+#include "tests/staticdata/InstrumentPropertiesTestSupport.h"
 #include "trading/confirmation/DealConfirmNotificationDlg.h"
 #include "trading/dealentry/DealPropertiesModel.h"
 
@@ -41,6 +43,9 @@ public:
     bool sleeves[2] = {false, false};
     bool brokerage[2] = {true, true};
     PrcFmt::CAttribValsCollection attributes;
+    // Values of single panes (else the attributes above), and the panes read.
+    std::map<EAttributePane, PrcFmt::CAttribValsCollection> panes;
+    mutable std::vector<EAttributePane> readPanes;
     std::wstring paneError;
     std::wstring clearingId;
     int32_t clearingStatus = 0;
@@ -83,14 +88,16 @@ public:
     bool IsCrossingTicked() const override { return crossing; }
     bool IsSleeveTicked(bool initiator) const override { return sleeves[initiator ? 0 : 1]; }
     bool IsBrokerageTicked(bool initiator) const override { return brokerage[initiator ? 0 : 1]; }
-    bool ReadAttributes(EAttributePane, PrcFmt::CAttribValsCollection& values, std::wstring& error) const override
+    bool ReadAttributes(EAttributePane pane, PrcFmt::CAttribValsCollection& values, std::wstring& error) const override
     {
+        readPanes.push_back(pane);
         if (!paneError.empty())
         {
             error = paneError;
             return false;
         }
-        values = attributes;
+        const auto found = panes.find(pane);
+        values = found == panes.end() ? attributes : found->second;
         return true;
     }
     std::wstring GetClearingIdText() const override { return clearingId; }
@@ -221,6 +228,8 @@ TEST_F(DealPropertiesModelTest, ModesNameTheWindowAndTheButton)
 
 TEST_F(DealPropertiesModelTest, AnAddCommitsTheFormIntoTheTarget)
 {
+    // Rounded to the two price decimals.
+    form.price = 100.254;
     Model model(Inputs(Model::ModeAdd), form, confirmation);
     ASSERT_TRUE(model.OnOK()) << EditorText(LastMessage());
     EXPECT_EQ(deal.GetChangeKind(), DealChangeInsert);
@@ -234,7 +243,99 @@ TEST_F(DealPropertiesModelTest, AnAddCommitsTheFormIntoTheTarget)
     EXPECT_EQ(deal.GetAggressor().TraderId, 9);
     EXPECT_EQ(deal.GetAggressor().UserId, 9);
     EXPECT_TRUE(deal.HasFlags(CDealFlags::ManualDeal));
+    EXPECT_FALSE(deal.HasSettlementPrice());
     EXPECT_TRUE(prompter.asked.empty());
+
+    // An instrument with settlement prices takes the field's, rounded.
+    Load([](InstrumentProperties::CRecord& record) { record.PropertyFlags = 0x80000000ull; });
+    form.settlement = 99.996;
+    Model settled(Inputs(Model::ModeAdd), form, confirmation);
+    ASSERT_TRUE(settled.OnOK()) << EditorText(LastMessage());
+    EXPECT_TRUE(deal.HasSettlementPrice());
+    EXPECT_DOUBLE_EQ(deal.GetSettlementPrice().GetValue(), 100);
+}
+
+namespace
+{
+// A term format (2) with a common term; the primary format (3) with a
+// buyer, a seller, a both-sides and a common term.
+CDataTypeDefContainer EditorFormat(int32_t id, std::initializer_list<int32_t> counterparties)
+{
+    CDataTypeDefContainer format;
+    format.SetFormatId(id);
+    for (int32_t counterparty : counterparties)
+    {
+        auto definition = std::make_unique<CDataTypeDefString>();
+        definition->SetCounterparty(counterparty);
+        format.AddDefinition(std::move(definition));
+    }
+    return format;
+}
+
+// Values of every slot for the side, each the pane's name.
+PrcFmt::CAttribValsCollection PaneValues(PrcFmt::CAttribValsCollection values, int32_t side, const wchar_t* text)
+{
+    for (size_t entry = 0; entry < values.GetEntryCount(); ++entry)
+        for (size_t slot = 0; slot < values.GetEntry(entry).values.GetCount(); ++slot)
+            values.GetEntry(entry).values.GetWritableValue(slot, side).SetString(text);
+    return values;
+}
+
+std::wstring SlotText(const CDealRecord& deal, size_t entry, size_t slot, int32_t side)
+{
+    std::wstring text;
+    if (const CDataField* value = deal.GetAttributeValues().GetEntry(entry).values.GetValue(slot, side))
+        value->GetString(text);
+    return text;
+}
+}
+
+TEST_F(DealPropertiesModelTest, AttributePanesFillTheSlotsTheyServe)
+{
+    Load([](InstrumentProperties::CRecord& record) {
+        record.SectionMask |= InstrumentProperties::InstrumentDefinition;
+        record.PriceFormats = propertiestest::FormatsImage(
+            EditorFormat(2, {CounterpartyCommon}),
+            EditorFormat(3, {CounterpartyBuyer, CounterpartySeller, CounterpartyBoth,
+                             CounterpartyCommon}));
+    });
+    ASSERT_EQ(form.attributes.GetEntryCount(), 2u);
+    ASSERT_EQ(form.attributes.GetEntry(1).values.GetCount(), 4u);
+    form.panes[Form::PaneDeal] = PaneValues(form.attributes, PrcFmt::SideCommon, L"deal");
+    form.panes[Form::PaneBuyer] = PaneValues(form.attributes, PrcFmt::SideBuyer, L"buyer");
+    form.panes[Form::PaneSeller] = PaneValues(form.attributes, PrcFmt::SideSeller, L"seller");
+    struct Case
+    {
+        const char* name;
+        int32_t mode;
+        int32_t side;
+        bool crossing;
+        std::vector<Form::EAttributePane> read;
+    };
+    const Case cases[] = {
+        {"a trader's own side only", Model::ModeAdd, 2, false, {Form::PaneDeal, Form::PaneSeller}},
+        {"crossing: both sides", Model::ModeAdd, 2, true, {Form::PaneDeal, Form::PaneBuyer, Form::PaneSeller}},
+        {"an update: both sides", Model::ModeUpdate, 1, false, {Form::PaneDeal, Form::PaneBuyer, Form::PaneSeller}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        form.side = c.side;
+        form.crossing = c.crossing;
+        form.readPanes.clear();
+        Model model(Inputs(c.mode), form, confirmation);
+        ASSERT_TRUE(model.OnOK()) << EditorText(LastMessage());
+        EXPECT_EQ(form.readPanes, c.read);
+        const bool buyer = c.read.size() == 3;
+        EXPECT_EQ(SlotText(deal, 0, 0, PrcFmt::SideCommon), L"deal");
+        EXPECT_EQ(SlotText(deal, 1, 0, PrcFmt::SideBuyer), buyer ? L"buyer" : L"");
+        EXPECT_EQ(SlotText(deal, 1, 1, PrcFmt::SideSeller), L"seller");
+        EXPECT_EQ(SlotText(deal, 1, 2, PrcFmt::SideSeller), L"seller");
+        EXPECT_EQ(SlotText(deal, 1, 3, PrcFmt::SideCommon), L"deal");
+        // A pane's values of slots it does not serve stay out.
+        EXPECT_EQ(SlotText(deal, 1, 1, PrcFmt::SideBuyer), L"");
+        EXPECT_EQ(SlotText(deal, 1, 0, PrcFmt::SideCommon), L"");
+    }
 }
 
 TEST_F(DealPropertiesModelTest, OnlyTheFirstFieldMessageIsShown)
