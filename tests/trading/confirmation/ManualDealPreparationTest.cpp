@@ -6,9 +6,18 @@
 
 #include "tests/records/DealRecordTypes.h"
 #include "tests/support/AnsweringPrompter.h"
-#include "tests/trading/TradingDatabaseFixture.h"
+#include "tests/trading/TradingSessionFixture.h"
 
+#include "tests/settings/ScopedToolsOptions.h"
+#include "tests/support/FakeFavouritesAccount.h"
+#include "tests/support/SessionCollectionWiring.h"
+#include "tests/support/TempDir.h"
+
+#include "prices/registry/ZentryServerActionProcessor.h"
 #include "records/DealRecord.h"
+#include "session/OrdoSession.h"
+#include "settings/FavouriteSelectionManager.h"
+#include "trading/priceentry/DefaultsData.h"
 #include "staticdata/instruments/Unit.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
 #include "trading/confirmation/ManualDealPreparation.h"
@@ -31,11 +40,39 @@ struct CPreparationSetting
     bool withUnit = true;
 };
 
+// The scenario's answers for the setting.
+void ServePreparation(staticdatatest::CStaticDataScenario& scenario, const CPreparationSetting& setting)
+{
+    using staticdatatest::CStaticDataScenario;
+    scenario.serverFlags = setting.serverFlags;
+    scenario.userRights = setting.rights;
+    scenario.Answer(L"GET MY USERREC", [setting] {
+        auto user = CStaticDataScenario::User(7, 6);
+        dynamic_cast<CUserRecord&>(*user).SetUserType(setting.userType);
+        return std::vector<CorePackageTypes::CPackagePtr>{user};
+    });
+    scenario.Answer(L"GET INSTRUMENTS", [setting] {
+        auto list = CorePackageTypes::AdoptPackage(new CInstCollectionListPackage());
+        auto instruments = std::make_unique<CInstCollection>(staticdatatest::ScenarioInstruments());
+        if (setting.withUnit)
+        {
+            auto unit = std::make_unique<CUnit>(4, L"MW", L"Megawatt");
+            instruments->AddUnit(unit);
+            instruments->FindInstrument(10)->SetUnitId(4);
+        }
+        list->GetRecords().push_back(std::move(instruments));
+        return std::vector<CorePackageTypes::CPackagePtr>{list};
+    });
+    scenario.Answer(L"<3/90>", [setting] {
+        auto states = CorePackageTypes::AdoptPackage(new CInstrumentStatusPackage());
+        states->GetStates().SetInstrumentStatus(tradingtest::kInstrument, setting.state, L"Open");
+        return std::vector<CorePackageTypes::CPackagePtr>{states};
+    });
+}
+
 class ManualDealPreparationTest : public ::testing::Test
 {
 protected:
-    ManualDealPreparationTest() { recordstest::EnsureDealRecordTypes(); }
-
     void Load(const CPreparationSetting& setting)
     {
         database.Clear();
@@ -46,33 +83,7 @@ protected:
                 record.UseManualDealQuantities = true;
                 record.ManualDefaultQuantity = InstrumentProperties::CQuantity(25);
             },
-            [setting](staticdatatest::CStaticDataScenario& scenario) {
-                using staticdatatest::CStaticDataScenario;
-                scenario.serverFlags = setting.serverFlags;
-                scenario.userRights = setting.rights;
-                scenario.Answer(L"GET MY USERREC", [setting] {
-                    auto user = CStaticDataScenario::User(7, 6);
-                    dynamic_cast<CUserRecord&>(*user).SetUserType(setting.userType);
-                    return std::vector<CorePackageTypes::CPackagePtr>{user};
-                });
-                scenario.Answer(L"GET INSTRUMENTS", [setting] {
-                    auto list = CorePackageTypes::AdoptPackage(new CInstCollectionListPackage());
-                    auto instruments = std::make_unique<CInstCollection>(staticdatatest::ScenarioInstruments());
-                    if (setting.withUnit)
-                    {
-                        auto unit = std::make_unique<CUnit>(4, L"MW", L"Megawatt");
-                        instruments->AddUnit(unit);
-                        instruments->FindInstrument(10)->SetUnitId(4);
-                    }
-                    list->GetRecords().push_back(std::move(instruments));
-                    return std::vector<CorePackageTypes::CPackagePtr>{list};
-                });
-                scenario.Answer(L"<3/90>", [setting] {
-                    auto states = CorePackageTypes::AdoptPackage(new CInstrumentStatusPackage());
-                    states->GetStates().SetInstrumentStatus(tradingtest::kInstrument, setting.state, L"Open");
-                    return std::vector<CorePackageTypes::CPackagePtr>{states};
-                });
-            });
+            [setting](staticdatatest::CStaticDataScenario& scenario) { ServePreparation(scenario, setting); });
         for (int32_t company : setting.brokerCompanies)
             database.GetPermissions().AddMask(CPermissionsMgr::KindBrokerCompany, company, 0x12);
     }
@@ -254,4 +265,86 @@ TEST_F(ManualDealPreparationTest, OrderDefaultsAndAttributeDefaults)
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[0].caption, L"Error");
     EXPECT_EQ(prompter.asked[0].flags, platform::MB_OK | platform::MB_ICONERROR | platform::MB_TASKMODAL);
+}
+
+namespace
+{
+// A session's account that also keeps favourites.
+class CFavouriteSessionAccount : public sessiontest::FakeAccount, public testsupport::FakeFavouritesAccount
+{
+public:
+    using FakeAccount::FakeAccount;
+};
+
+class ManualDealSessionTest
+    : public ::testing::Test,
+      protected testsupport::SessionCollectionWiring<Zentry::ServerConnection::CZentryServerActionProcessor>
+{
+protected:
+    static constexpr int32_t kAccount = 7;
+
+    ManualDealSessionTest()
+    {
+        recordstest::EnsureDealRecordTypes();
+        m_factory.adjust = [](staticdatatest::CStaticDataScenario& scenario) { ServePreparation(scenario, {}); };
+        m_connections.known = {kAccount};
+        m_session = std::make_unique<Zentry::ServerConnection::COrdoSession>(
+            m_account, m_sessions, m_delayed,
+            Zentry::ServerConnection::COrdoSession::CServices{m_factory, m_settings, m_userInterface});
+    }
+    ~ManualDealSessionTest() override
+    {
+        ReleaseFavouriteSelection(m_account);
+        CDefaultsData::ResetInstance();
+    }
+
+    sessiontest::Journal m_parts;
+    testsupport::AnsweringPrompter m_prompter;
+    testsupport::TempDir m_folder;
+    // The general settings ("ManualDealDefaultSide" is "Seller").
+    testsupport::CScopedToolsOptions m_toolsOptions;
+    CFavouriteSessionAccount m_account{kAccount, m_parts};
+    sessiontest::FakeSessionSettings m_settings;
+    tradingtest::CTradingSessionFactory m_factory{m_parts};
+    std::unique_ptr<Zentry::ServerConnection::COrdoSession> m_session;
+};
+}
+
+TEST_F(ManualDealSessionTest, TheSessionGivesFavouritesAndOrderDefaults)
+{
+    // The account's manual deal quantity for instrument 10; another
+    // account's for every instrument.
+    CDefaultsMap map;
+    CDefaultValues own;
+    own.manualDealQuantity = InstrumentProperties::CQuantity(12);
+    SetLevelValues(map, MakeDefaultsKey(kAccount, tradingtest::kInstrument), own);
+    CDefaultValues other;
+    other.manualDealQuantity = InstrumentProperties::CQuantity(99);
+    SetLevelValues(map, MakeDefaultsKey(kAccount + 1, tradingtest::kInstrument), other);
+    auto store = std::make_unique<CDefaultsData>(
+        CDefaultsData::CContext{m_folder.Path().wstring(), [](int32_t) { return true; }, nullptr});
+    store->ReplaceAll(map);
+    CDefaultsData::ResetInstance(std::move(store));
+    // Account 1 "Main" of company 6 first among the favourites.
+    GetFavouriteSelection(m_account);
+    CFavouriteTradingAccounts& favourites = FindFavouriteSelection(m_account)->GetTradingAccounts();
+    favourites.Add(1);
+    favourites.MoveUp(1);
+    ASSERT_EQ(favourites.GetIds().front(), 1);
+
+    CDealRecord deal;
+    uint32_t options = 0;
+    ASSERT_TRUE(InitialiseManualDeal(m_session.get(), m_factory.real->GetTradingDB(), tradingtest::kInstrument, deal,
+                                     1, options, true));
+    EXPECT_EQ(deal.GetInitiator().AccountId, 1);
+    EXPECT_DOUBLE_EQ(deal.GetVolume().GetValue(), 12);
+    EXPECT_EQ(deal.GetSide(), 2);
+    EXPECT_TRUE(m_prompter.asked.empty());
+
+    // Without a session: the instrument's own quantity and no account.
+    deal = CDealRecord();
+    ASSERT_TRUE(InitialiseManualDeal(nullptr, m_factory.real->GetTradingDB(), tradingtest::kInstrument, deal, 2,
+                                     options, true));
+    EXPECT_EQ(deal.GetInitiator().AccountId, 0);
+    EXPECT_DOUBLE_EQ(deal.GetVolume().GetValue(), 1);
 }
