@@ -193,11 +193,8 @@ bool CDealPropertiesModel::ValidateAndCommit(bool confirm)
         return true;
     case ModeAddDefaults:
     {
+        // The flag items, "Deal is QRB" among them.
         CollectFlagItems(m_working);
-        if (IsTicked(Form::ItemDealIsQRB))
-            m_working.SetFlags(CDealFlags::QRB);
-        else
-            m_working.ClearFlags(CDealFlags::QRB);
         const auto initiator = m_form.GetPartySelection(true, Form::FieldBroker);
         const auto aggressor = m_form.GetPartySelection(false, Form::FieldBroker);
         m_working.SetInitiatorUser(initiator ? initiator->id : 0, L"");
