@@ -417,3 +417,154 @@ TEST_F(DepthWithoutSession, AColumnHiddenInTheGridStaysHiddenAfterSaveAndReload)
     EXPECT_TRUE(otherWindow.grid.IsColHidden(price));
     EXPECT_EQ(otherWindow.grid.GetColWidth(lots), 50);
 }
+
+namespace
+{
+std::unique_ptr<CDataTypeDef> DepthAttribute(const wchar_t* name, int32_t counterparty,
+                                             int32_t phase = PhasePrice)
+{
+    auto definition = std::make_unique<CDataTypeDefString>();
+    definition->Label = name;
+    definition->SetCounterparty(counterparty);
+    definition->SetPhase(phase);
+    return definition;
+}
+
+CDataTypeDefContainer DepthFormat(int32_t id, std::vector<std::unique_ptr<CDataTypeDef>> definitions)
+{
+    CDataTypeDefContainer format;
+    format.SetFormatId(id);
+    for (auto& definition : definitions)
+        format.AddDefinition(std::move(definition));
+    return format;
+}
+
+// Format 3, used by instrument 10: attributes "Ref" (both sides), "Lots"
+// (buyer), "Venue:Desk" (common) and a deal term. Format 4 is used too but
+// marked to stay out of the depth columns; format 5 is used by nobody.
+std::vector<CDataTypeDefContainer> ServedDepthFormats()
+{
+    std::vector<CDataTypeDefContainer> formats;
+    std::vector<std::unique_ptr<CDataTypeDef>> used;
+    used.push_back(DepthAttribute(L"Ref", CounterpartyBoth));
+    used.push_back(DepthAttribute(L"Lots", CounterpartyBuyer));
+    used.push_back(DepthAttribute(L"Venue:Desk", CounterpartyCommon));
+    used.push_back(DepthAttribute(L"Settle", CounterpartyCommon, PhaseDeal));
+    formats.push_back(DepthFormat(3, std::move(used)));
+    std::vector<std::unique_ptr<CDataTypeDef>> excluded;
+    excluded.push_back(DepthAttribute(L"Excluded", CounterpartyBoth));
+    formats.push_back(DepthFormat(4, std::move(excluded)));
+    std::vector<std::unique_ptr<CDataTypeDef>> unused;
+    unused.push_back(DepthAttribute(L"Unused", CounterpartyBoth));
+    formats.push_back(DepthFormat(5, std::move(unused)));
+    return formats;
+}
+
+void ServeDepthFormats(staticdatatest::CStaticDataScenario& scenario)
+{
+    scenario.Answer(L"GET PRICE FORMAT RECORDS", [] {
+        auto list = CorePackageTypes::AdoptPackage(new CPriceFormatListPackage());
+        for (const CDataTypeDefContainer& format : ServedDepthFormats())
+        {
+            auto record = std::make_unique<CPriceFormatRecord>();
+            record->GetDefinition() = format;
+            record->SetValue(format.GetFormatId() == 4 ? 1 : 0);
+            list->GetRecords().push_back(std::move(record));
+        }
+        return std::vector<CorePackageTypes::CPackagePtr>{list};
+    });
+    scenario.Answer(L"<3/106>", [] {
+        auto list = CorePackageTypes::AdoptPackage(new CBPFAssociationListPackage());
+        list->GetRecords().push_back(std::make_unique<CBPFAssociation>(10, 6, 3));
+        list->GetRecords().push_back(std::make_unique<CBPFAssociation>(10, 7, 4));
+        return std::vector<CorePackageTypes::CPackagePtr>{list};
+    });
+}
+
+class DepthWithSession : public tradingtest::TradingSessionFixture
+{
+protected:
+    DepthWithSession() : TradingSessionFixture(ServeDepthFormats)
+    {
+        // The instrument's own primary format lacks "Venue:Desk" and has its
+        // attributes in another order.
+        std::vector<std::unique_ptr<CDataTypeDef>> primary;
+        primary.push_back(DepthAttribute(L"Lots", CounterpartyBuyer));
+        primary.push_back(DepthAttribute(L"Ref", CounterpartyBoth));
+        const CDataTypeDefContainer term = DepthFormat(1, {});
+        const CDataTypeDefContainer instrumentFormat = DepthFormat(3, std::move(primary));
+        SetProperties([&](InstrumentProperties::CRecord& record) {
+            record.SectionMask |= InstrumentProperties::InstrumentDefinition;
+            record.PriceFormats = propertiestest::FormatsImage(term, instrumentFormat);
+        });
+    }
+};
+}
+
+TEST_F(DepthWithSession, AttributeColumnsFrameThePricesViewHiddenAndResolveByName)
+{
+    DepthWindowStandIn window;
+    CDepthColumns columns(window, m_sessions);
+    const std::vector<CMarketDepthColumnKey>& prices = columns.GetPricesColumns();
+    ASSERT_EQ(prices.size(), 58u);
+    const std::vector<CMarketDepthColumnKey> buyAttributes = {
+        DepthKey(105, 1000, 1, L"Ref"), DepthKey(105, 1001, 1, L"Lots"), DepthKey(105, 1002, 1, L"Venue:Desk")};
+    const std::vector<CMarketDepthColumnKey> sellAttributes = {DepthKey(105, 1002, 2, L"Venue:Desk"),
+                                                               DepthKey(105, 1000, 2, L"Ref")};
+    EXPECT_EQ(std::vector<CMarketDepthColumnKey>(prices.begin() + 1, prices.begin() + 4), buyAttributes);
+    EXPECT_EQ(std::vector<CMarketDepthColumnKey>(prices.end() - 2, prices.end()), sellAttributes);
+    for (const auto& key : buyAttributes)
+        EXPECT_EQ(columns.GetColumnDetails(key), CDepthDetails(false, 5000));
+
+    // By name in the instrument's primary format; a name it lacks gives an
+    // empty field that keeps its place.
+    const CBidAskFieldsList list = columns.GetPricesFieldList();
+    const std::vector<CBidAskFieldsList::Entry>& fields = list.GetEntries();
+    ASSERT_EQ(fields.size(), 57u);
+    EXPECT_EQ(fields[0], (CBidAskFieldsList::Entry{1001, 1}));
+    EXPECT_EQ(fields[1], (CBidAskFieldsList::Entry{1000, 1}));
+    EXPECT_EQ(fields[2], (CBidAskFieldsList::Entry{0, 1}));
+    EXPECT_EQ(fields[3], (CBidAskFieldsList::Entry{17, 1}));
+    EXPECT_EQ(fields[55], (CBidAskFieldsList::Entry{0, 2}));
+    EXPECT_EQ(fields[56], (CBidAskFieldsList::Entry{1001, 2}));
+
+    // Visibility taken from another object's field list: "Ref" is its field
+    // 1001, the prices fields by number on any side.
+    CBidAskFieldsList source;
+    source.AddField(1001, 2);
+    source.AddField(7, 1);
+    columns.ApplyFieldListVisibility(source, tradingtest::kInstrument);
+    EXPECT_TRUE(columns.GetColumnDetails(DepthKey(105, 1000, 1, L"Ref")).IsShown());
+    EXPECT_FALSE(columns.GetColumnDetails(DepthKey(105, 1001, 1, L"Lots")).IsShown());
+    EXPECT_TRUE(columns.GetColumnDetails(DepthKey(105, 7, 2)).IsShown());
+    EXPECT_FALSE(columns.GetColumnDetails(DepthKey(105, 6, 1)).IsShown());
+}
+
+TEST_F(DepthWithSession, AnInstrumentPropertiesChangeRebuildsAndLaysOutTheColumns)
+{
+    DepthWindowStandIn window;
+    CGridSheet sheet(0);
+    DepthTitledObject prices(105);
+    CDepthColumns columns(window, m_sessions);
+    columns.SetPricesInterest(&prices);
+
+    // Without a sheet the change is not the window's yet.
+    const CZentryInternalNotification changed(kConnector, CZentryInternalNotification::InstrumentPropertiesChanged);
+    EXPECT_TRUE(columns.OnInternalNotification(Session(), changed));
+    EXPECT_EQ(window.grid.GetColCount(), 0u);
+
+    window.sheet = &sheet;
+    window.grid.SetRowCount(4, gridmodel::kUpdateNone);
+    window.grid.SetValueRange(gridmodel::CGXRange(1, 1), L"typed");
+    ASSERT_TRUE(window.grid.CanUndo());
+    EXPECT_TRUE(columns.OnInternalNotification(Session(), changed));
+    EXPECT_EQ(window.grid.GetColCount(), 57u);
+    for (gridmodel::ROWCOL col : {1u, 2u, 3u, 56u, 57u})
+        EXPECT_TRUE(window.grid.IsColHidden(col)) << col;
+    EXPECT_FALSE(window.grid.IsColHidden(0));
+    EXPECT_EQ(prices.fieldListsSet, 1);
+    EXPECT_EQ(prices.fields.GetCount(), 57u);
+    EXPECT_EQ(window.grid.LookupStyleRowCol(0, 4).GetValue(), columns.GetShortTitles()[4]);
+    EXPECT_FALSE(window.grid.CanUndo());
+    EXPECT_FALSE(window.grid.CanRedo());
+}
