@@ -11,6 +11,7 @@
 #include "settings/AppearanceSettings.h"
 #include "settings/PersistableDetails.h"
 #include "settings/PersistableValue.h"
+#include "tests/grid/interests/InterestTesting.h"
 #include "tests/trading/TradingSessionFixture.h"
 
 #include <gtest/gtest.h>
@@ -567,4 +568,45 @@ TEST_F(DepthWithSession, AnInstrumentPropertiesChangeRebuildsAndLaysOutTheColumn
     EXPECT_EQ(window.grid.LookupStyleRowCol(0, 4).GetValue(), columns.GetShortTitles()[4]);
     EXPECT_FALSE(window.grid.CanUndo());
     EXPECT_FALSE(window.grid.CanRedo());
+}
+
+TEST(MarketDepthCellAlignmentTest, CentredAndRightAlignedCellsOfThePriceObjectBecomeLeftAligned)
+{
+    using gridmodel::GXHorizontalAlignment;
+    for (const bool fieldsAlongRows : {false, true})
+    {
+        SCOPED_TRACE(fieldsAlongRows);
+        gridmodel::CGXGridCore grid;
+        grid.SetRowCount(10, gridmodel::kUpdateNone);
+        grid.SetColCount(10, gridmodel::kUpdateNone);
+        // Three fields, two items: rows 2 to 3 and columns 1 to 3, or rows 2
+        // to 4 and columns 1 to 2 with the fields along the rows.
+        interesttest::FakeInterest object(nullptr, &grid, 2, 1, 3, 2, fieldsAlongRows);
+        const gridmodel::ROWCOL lastRow = fieldsAlongRows ? 4 : 3;
+        const gridmodel::ROWCOL lastCol = fieldsAlongRows ? 2 : 3;
+        const auto align = [&](gridmodel::ROWCOL row, gridmodel::ROWCOL col, GXHorizontalAlignment alignment) {
+            gridmodel::CGXStyle style;
+            style.SetHorizontalAlignment(alignment).SetValue(L"x");
+            grid.SetStyleRange(gridmodel::CGXRange(row, col), &style);
+        };
+        align(2, 1, GXHorizontalAlignment::centre);
+        align(lastRow, lastCol, GXHorizontalAlignment::right);
+        align(lastRow, 1, GXHorizontalAlignment::left);
+        grid.SetValueRange(gridmodel::CGXRange(2, 2), L"plain");
+        align(6, 1, GXHorizontalAlignment::centre);
+
+        CMarketDepthColumnManager::ResetCellAlignment(grid, object);
+        const auto alignmentAt = [&](gridmodel::ROWCOL row, gridmodel::ROWCOL col) {
+            gridmodel::CGXStyle style;
+            grid.GetStyleRowCol(row, col, style);
+            return style.GetIncludeHorizontalAlignment() ? std::optional(style.GetHorizontalAlignment())
+                                                         : std::nullopt;
+        };
+        EXPECT_EQ(alignmentAt(2, 1), GXHorizontalAlignment::left);
+        EXPECT_EQ(alignmentAt(lastRow, lastCol), GXHorizontalAlignment::left);
+        EXPECT_EQ(alignmentAt(lastRow, 1), GXHorizontalAlignment::left);
+        EXPECT_EQ(alignmentAt(2, 2), std::nullopt);
+        EXPECT_EQ(alignmentAt(6, 1), GXHorizontalAlignment::centre);
+        EXPECT_EQ(grid.LookupStyleRowCol(lastRow, lastCol).GetValue(), L"x");
+    }
 }
