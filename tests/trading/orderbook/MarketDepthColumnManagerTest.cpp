@@ -5,6 +5,8 @@
 #include "trading/orderbook/MarketDepthColumnManager.h"
 
 #include "grid/workbook/GridSheet.h"
+#include "platform/gui/GXGridPrinter.h"
+#include "platform/gui/GXGridView.h"
 #include "packages/BPFAssociation.h"
 #include "packages/StaticDataLists.h"
 #include "pricefmt/DataTypeDefString.h"
@@ -12,9 +14,15 @@
 #include "settings/PersistableDetails.h"
 #include "settings/PersistableValue.h"
 #include "tests/grid/interests/InterestTesting.h"
+#include "tests/support/gui/GuiTest.h"
 #include "tests/trading/TradingSessionFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <optional>
@@ -103,7 +111,7 @@ public:
 
     EViewMode GetViewMode() const override { return mode; }
     CInstLocator GetInstLocator() const override { return tradingtest::kInstrument; }
-    gridmodel::CGXGridCore* GetGridView() override { return withGrid ? &grid : nullptr; }
+    gridmodel::CGXGridCore* GetGridView() override { return withGrid ? (printedView ? printedView : &grid) : nullptr; }
     CGridSheet* GetSheet() override { return sheet; }
     const CAppearanceSettings& GetAppearanceSettings() const override { return appearance; }
     ICheckListChooser& GetColumnChooser() override { return chooser; }
@@ -112,6 +120,8 @@ public:
     bool withGrid = true;
     SevenPixelMeasurer measurer;
     gridmodel::CGXGridCore grid;
+    // A window's own grid view in place of the plain grid.
+    gridmodel::CGXGridCore* printedView = nullptr;
     CGridSheet* sheet = nullptr;
     CAppearanceSettings appearance;
     DepthChooserAnswer chooser;
@@ -609,4 +619,73 @@ TEST(MarketDepthCellAlignmentTest, CentredAndRightAlignedCellsOfThePriceObjectBe
         EXPECT_EQ(alignmentAt(6, 1), GXHorizontalAlignment::centre);
         EXPECT_EQ(grid.LookupStyleRowCol(lastRow, lastCol).GetValue(), L"x");
     }
+}
+
+namespace
+{
+// The left edge of each word on the first page of the PDF, in points.
+std::map<std::wstring, double> DepthWordLefts(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                   QStringLiteral("1"), path, QStringLiteral("-")});
+    std::map<std::wstring, double> lefts;
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return lefts;
+    const QString page = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    for (auto match = word.globalMatch(page); match.hasNext();)
+    {
+        const QRegularExpressionMatch found = match.next();
+        lefts.emplace(found.captured(2).toStdWString(), found.captured(1).toDouble());
+    }
+    return lefts;
+}
+}
+
+TEST_F(DepthWithoutSession, APrintedDepthGridKeepsItsColumnsInProportion)
+{
+    testsupport::CGuiApplication application;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    gui::CGXGridView view;
+    view.SetRowCount(3, gridmodel::kUpdateNone);
+    window.printedView = &view;
+    window.mode = IMarketDepthColumnWindow::AggregatedView;
+    // Shown: row numbers, 9, 3, 2 bid and 2, 3, 9 ask; the bid quantity
+    // twice as wide as the others.
+    columns.SetColumnDetails(DepthKey(110, 3, 1), CDepthDetails(true, 10000));
+    columns.ApplyColumnLayout(view);
+    const std::vector<int32_t> widths = columns.ComputeColumnWidths();
+    ASSERT_EQ(widths.size(), 11u);
+    for (gridmodel::ROWCOL col = 1; col <= 10; ++col)
+        view.SetValueRange(gridmodel::CGXRange(1, col), L"cell" + std::to_wstring(col));
+
+    const QString path = folder.filePath(QStringLiteral("depth.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    gui::CGXGridPrinter printing(view);
+    ASSERT_EQ(printing.Print(printer), 1);
+
+    const std::map<std::wstring, double> lefts = DepthWordLefts(path);
+    // Hidden columns are not printed.
+    for (const wchar_t* hidden : {L"cell4", L"cell5", L"cell6", L"cell7"})
+        EXPECT_EQ(lefts.count(hidden), 0u) << hidden;
+    // The distance from one shown column's text to the next is its column's
+    // width, all on one scale.
+    const std::vector<gridmodel::ROWCOL> shown = {1, 2, 3, 8, 9, 10};
+    for (gridmodel::ROWCOL col : shown)
+        ASSERT_EQ(lefts.count(L"cell" + std::to_wstring(col)), 1u) << col;
+    const double scale = (lefts.at(L"cell2") - lefts.at(L"cell1")) / widths[1];
+    ASSERT_GT(scale, 0.0);
+    for (size_t i = 0; i + 1 < shown.size(); ++i)
+    {
+        const double gap = lefts.at(L"cell" + std::to_wstring(shown[i + 1])) - lefts.at(L"cell" + std::to_wstring(shown[i]));
+        EXPECT_NEAR(gap / scale, widths[shown[i]], 1.0) << shown[i];
+    }
+    EXPECT_EQ(widths[2], 2 * widths[1]);
 }
