@@ -1,6 +1,13 @@
 #include "trading/TradingModule.h"
 
+#include "app/shell/ZentryModule.h"
+#include "grid/interests/InterestContext.h"
+#include "grid/views/DynamicInstLinkRegistry.h"
+#include "platform/gui/WinApp.h"
+#include "platform/gui/WindowThreadLoop.h"
+#include "platform/time/MonotonicClock.h"
 #include "prices/summaries/SummaryInfo.h"
+#include "session/ClientCore.h"
 #include "trading/deals/InstrumentDealCache.h"
 #include "trading/deals/SessionDealCache.h"
 #include "trading/priceentry/AttributesDefaults.h"
@@ -34,10 +41,45 @@ CTradingSessionParts& CTradingModule::GetSessionParts()
     return parts;
 }
 
+CTradingModule::CTradingModule() = default;
+
+CTradingModule::~CTradingModule() { ReleaseLinks(); }
+
+void CTradingModule::OnStart(CZentryModule& module, EStartPoint point)
+{
+    if (point == RegistriesCreated)
+    {
+        ReleaseLinks();
+        CClientCore* core = module.GetClientCore();
+        // The held selections wait on timers of the application's loop.
+        gui::CWinApp* app = gui::CWinApp::Get();
+        if (core && app)
+            m_links = std::make_unique<CDynamicInstLinkRegistry>(&core->GetSessionCollection(), app->GetLoop(),
+                                                                 platform::GetSystemMonotonicClock());
+    }
+    else if (point == InterestContext)
+    {
+        if (CInterestContext* context = CInterestContext::GetProcessWide())
+            context->DynamicInstLinks = m_links.get();
+    }
+}
+
+void CTradingModule::ReleaseLinks() noexcept
+{
+    if (!m_links)
+        return;
+    m_links->Clear();
+    if (CInterestContext* context = CInterestContext::GetProcessWide())
+        if (context->DynamicInstLinks == m_links.get())
+            context->DynamicInstLinks = nullptr;
+    m_links.reset();
+}
+
 void CTradingModule::OnRelease(CZentryModule&)
 {
     CDefaultsData::ResetInstance();
     CAttributesDefaults::ResetInstance();
+    ReleaseLinks();
 }
 
 void CTradingModule::Install()

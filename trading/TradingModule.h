@@ -3,9 +3,15 @@
 // live here (its two deal history caches, its per-instrument deal cache and
 // the instruments' deal summaries) for the module's session factory. Once
 // installed, every account of the maker's kind makes its trading session
-// over them.
+// over them. The layer also keeps the link registry of the linked windows:
+// made right after the interest registry, entered into the interest context
+// and emptied at shut-down.
+
+#include <memory>
 
 #include "app/shell/ModuleExtensions.h"
+
+class CDynamicInstLinkRegistry;
 
 // A session's parts from the trading layer.
 class CTradingSessionParts : public Zentry::ServerConnection::COrdoSessionFactory::IUpperParts
@@ -21,13 +27,24 @@ public:
 class CTradingModule : public IModuleExtension
 {
 public:
+    CTradingModule();
+    ~CTradingModule() override;
+
     // Enters the module extension under the deals' subsystem and the
     // session parts into the module parts.
     static void Install();
 
     static CTradingSessionParts& GetSessionParts();
 
-    // The order-default stores go while the session collection they follow
-    // still exists.
+    void OnStart(CZentryModule& module, EStartPoint point) override;
+    // The order-default stores and the link registry go while the session
+    // collection they follow still exists.
     void OnRelease(CZentryModule& module) override;
+
+    CDynamicInstLinkRegistry* GetLinkRegistry() const noexcept { return m_links.get(); }
+
+private:
+    void ReleaseLinks() noexcept;
+
+    std::unique_ptr<CDynamicInstLinkRegistry> m_links;
 };

@@ -16,7 +16,7 @@ class CInstPriceList;
 class CInterestReg;
 class CTopOfBookRegistry;
 class CZQRecordReg;
-class IDynamicInstLinkRegistry;
+class CDynamicInstLinkRegistry;
 namespace nsChat
 {
 class IChatCollection;
@@ -37,7 +37,7 @@ struct CInterestContext
 
     CInterestContext(Accounts::CAccountList* accounts, Zentry::ServerConnection::COrdoCollection* sessions,
                      nsChat::IChatCollection* chatSessions, CInterestReg* interestReg,
-                     IDynamicInstLinkRegistry* dynamicInstLinks, CDelayedActionMgr* delayedActions,
+                     CDynamicInstLinkRegistry* dynamicInstLinks, CDelayedActionMgr* delayedActions,
                      CTopOfBookRegistry* topOfBook) noexcept
         : Accounts(accounts), Sessions(sessions), ChatSessions(chatSessions), InterestReg(interestReg),
           DynamicInstLinks(dynamicInstLinks), DelayedActions(delayedActions), TopOfBook(topOfBook)
@@ -58,7 +58,7 @@ struct CInterestContext
     Zentry::ServerConnection::COrdoCollection* Sessions;
     nsChat::IChatCollection* ChatSessions;
     CInterestReg* InterestReg;
-    IDynamicInstLinkRegistry* DynamicInstLinks;
+    CDynamicInstLinkRegistry* DynamicInstLinks;
     CDelayedActionMgr* DelayedActions;
     CTopOfBookRegistry* TopOfBook;
 };

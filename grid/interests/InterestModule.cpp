@@ -3,8 +3,9 @@
 #include "app/shell/ZentryModule.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/InterestReg.h"
-#include "grid/views/DynamicInstLinkRegistry.h"
 #include "grid/views/GXPriceColourAttribute.h"
+#include "platform/gui/WinApp.h"
+#include "platform/gui/WindowThreadLoop.h"
 #include "session/ClientCore.h"
 
 namespace
@@ -30,14 +31,19 @@ void CInterestModule::OnStart(CZentryModule& module, EStartPoint point)
     {
         Release();
         CGXPriceColourAttribute::Register();
+        // The registry's selection waits are timers of the application's loop.
+        gui::CWinApp* app = gui::CWinApp::Get();
+        if (!app)
+            return;
         m_registry = std::make_unique<CInterestReg>(&core->GetSessionCollection(), module.GetCountdownWithdraw(),
-                                                    module.GetDelayedActionMgr());
-        m_links = std::make_unique<CChannelLinkRegistry>();
+                                                    module.GetDelayedActionMgr(), app->GetLoop());
     }
     else if (point == InterestContext && m_registry)
     {
+        // The link registry is the trading layer's: its extension, called
+        // after this one, enters it into the context.
         const CInterestContext services(module.GetAccountList(), &core->GetSessionCollection(),
-                                        &core->GetChatCollection(), m_registry.get(), m_links.get(),
+                                        &core->GetChatCollection(), m_registry.get(), nullptr,
                                         module.GetDelayedActionMgr(), module.GetTopOfBookRegistry());
         // One context for the process: objects keep a pointer to it.
         if (m_context)
@@ -58,9 +64,6 @@ void CInterestModule::Release() noexcept
     if (m_registry)
         m_registry->Clear();
     m_registry.reset();
-    if (m_links)
-        m_links->Clear();
-    m_links.reset();
 }
 
 void CInterestModule::OnRelease(CZentryModule&)

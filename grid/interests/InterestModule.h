@@ -1,9 +1,9 @@
 #pragma once
 // The core module's interest framework: once its registries exist, the
-// interest registry over the session collection, the countdown withdraw and
-// the delayed action manager, and the plain link registry (the trading
-// layer's registry takes its place when it installs one); at the interest
-// context's point, the process-wide context over all of them. The price
+// interest registry over the session collection, the countdown withdraw, the
+// delayed action manager and the application's loop; at the interest
+// context's point, the process-wide context over them (the trading layer
+// adds its link registry to it). The price
 // colour attribute of price cells is registered with the grid model so that
 // styles holding it read back. All released with the module.
 
@@ -12,7 +12,6 @@
 #include "app/shell/ModuleExtensions.h"
 
 class CInterestReg;
-class IDynamicInstLinkRegistry;
 struct CInterestContext;
 
 class CInterestModule : public IModuleExtension
@@ -32,7 +31,6 @@ public:
 private:
     void Release() noexcept;
 
-    std::unique_ptr<IDynamicInstLinkRegistry> m_links;
     std::unique_ptr<CInterestReg> m_registry;
     std::unique_ptr<CInterestContext> m_context;
 };

@@ -197,9 +197,10 @@ private:
 // Construction.
 
 CInterestReg::CInterestReg(Zentry::ServerConnection::COrdoCollection* sessions, CCountdownWithdraw* countdownWithdraw,
-                           CDelayedActionMgr* delayedActions, platform::IMonotonicClock& clock)
+                           CDelayedActionMgr* delayedActions, platform::IWindowThreadLoop& loop,
+                           platform::IMonotonicClock& clock)
     : m_sessions(sessions), m_countdownWithdraw(countdownWithdraw), m_delayedActions(delayedActions), m_clock(clock),
-      m_selectionPublisher(std::make_unique<CImmediateSelectionPublisher>(*this))
+      m_selectionPublisher(std::make_unique<CDelayedDynamicInstSelectionPublisher>(*this, loop, clock))
 {
     if (m_sessions)
         m_sessions->Subscribe(this);
@@ -215,13 +216,6 @@ CInterestReg::~CInterestReg()
     m_lastSelections.clear();
     m_subscriptionListener.reset();
     m_selectionPublisher.reset();
-}
-
-void CInterestReg::SetSelectionPublisher(
-    const std::function<std::unique_ptr<IDynamicInstSelectionPublisher>(IDynamicInstSelectionSubscriber&)>& factory)
-{
-    if (auto publisher = factory(*this))
-        m_selectionPublisher = std::move(publisher);
 }
 
 // Registration.

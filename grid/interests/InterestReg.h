@@ -29,7 +29,7 @@
 
 #include "grid/interests/InterestRefresh.h"
 #include "grid/interests/RegisteredInterests.h"
-#include "grid/views/DynamicInstSelectionPublisher.h"
+#include "grid/views/DelayedDynamicInstSelectionPublisher.h"
 #include "platform/time/MonotonicClock.h"
 #include "prices/registry/InstLocSubscriptionsUpdatedSubscriber.h"
 #include "records/InstLocator.h"
@@ -219,10 +219,11 @@ public:
     static constexpr uint32_t kMinimumPassInterval = 50;
     static constexpr uint32_t kDeferredPassDelay = 80;
 
-    // Subscribes to the session collection; the selection publisher passes
-    // selections on at once until SetSelectionPublisher replaces it.
+    // Subscribes to the session collection. Selections of link channels
+    // pass the registry's own throttling publisher, whose waits are timers of
+    // the loop; the clock times both those waits and the redraw passes.
     CInterestReg(Zentry::ServerConnection::COrdoCollection* sessions, CCountdownWithdraw* countdownWithdraw,
-                 CDelayedActionMgr* delayedActions,
+                 CDelayedActionMgr* delayedActions, platform::IWindowThreadLoop& loop,
                  platform::IMonotonicClock& clock = platform::GetSystemMonotonicClock());
     ~CInterestReg() override;
     CInterestReg(const CInterestReg&) = delete;
@@ -292,11 +293,6 @@ public:
     void ApplyLastSelection(IAggregatedInterest& interest) { ApplyLastSelectionTo(interest); }
     void ApplyLastSelection(IInstDetailsInterest& interest) { ApplyLastSelectionTo(interest); }
     void ApplyLastSelection(ITickerInterest& interest) { ApplyLastSelectionTo(interest); }
-    // Replaces the publisher of selections (the throttling one at start-up);
-    // the factory is given the registry's subscriber face.
-    void SetSelectionPublisher(
-        const std::function<std::unique_ptr<IDynamicInstSelectionPublisher>(IDynamicInstSelectionSubscriber&)>&
-            factory);
 
     // COrdoSubscriber.
     void OnServerEventsProcessed() override { ProcessPending(); }
@@ -374,7 +370,7 @@ private:
     CDelayedActionMgr* m_delayedActions;
     platform::IMonotonicClock& m_clock;
     uint32_t m_lastPassEnd = 0;
-    std::unique_ptr<IDynamicInstSelectionPublisher> m_selectionPublisher;
+    std::unique_ptr<CDelayedDynamicInstSelectionPublisher> m_selectionPublisher;
     std::unique_ptr<CRedrawPricesWhosSubscriptionStatusHasChanged> m_subscriptionListener;
     std::map<std::pair<nsDynamicInstLink::CChannelId, std::wstring>, CLastSelection> m_lastSelections;
     // The objects a running pass has still to draw.

@@ -13,6 +13,8 @@
 #include "records/InstLocator.h"
 #include "session/LinkChannelId.h"
 
+class CPersistableDetails;
+
 class CDynamicInstLink
 {
 public:
@@ -43,6 +45,12 @@ private:
     nsDynamicInstLink::CChannelId m_channel = nsDynamicInstLink::kNoChannel;
 };
 
+// Reads the channel stored under "ChannelId" and applies it through the
+// link's SetChannel (so the window moves its registration). False when the
+// value is absent; a stored value that is not 4 bytes long leaves the channel.
+bool LoadLinkChannel(CDynamicInstLink& link, const CPersistableDetails& details);
+// Stores the channel under "ChannelId" as 4 bytes.
+void SaveLinkChannel(const CDynamicInstLink& link, CPersistableDetails& details);
 // "-" for no channel, else the channel number in decimal.
 std::wstring LinkChannelToString(nsDynamicInstLink::CChannelId channel);
 // Puts "[", the channel and "] " in front of a window title; an unlinked

@@ -1,37 +1,66 @@
 #pragma once
-// What grid code asks of the process-wide registry of linked windows: enter
-// a window under its current channel and take it out again (a window
-// unregisters before its channel changes). The trading layer's registry,
-// which also fans selections out to the windows, takes this place at
-// start-up; CChannelLinkRegistry is the plain registry keyed by channel
-// that serves until then.
+// The process-wide registry of linked windows: it knows the windows of every
+// link channel and fans the channel's instrument selections out to them.
+// Selections arrive as internal notifications of the sessions (a window that
+// moves its current cell onto an instrument stores one in its session's
+// package store), pass the registry's throttling publisher and reach every
+// window of the channel, the one that made the selection included, unless
+// the channel already shows that instrument.
+//
+// Windows enter under their current channel while they are linked and leave
+// before their channel changes or they are destroyed. Window thread only.
 
-#include <cstddef>
 #include <map>
+#include <memory>
 
+#include "grid/views/DelayedDynamicInstSelectionPublisher.h"
+#include "records/InstLocator.h"
 #include "session/LinkChannelId.h"
+#include "session/ServerSubscriber.h"
 
 class CDynamicInstLink;
 
-class IDynamicInstLinkRegistry
+namespace Zentry::ServerConnection
 {
-public:
-    virtual ~IDynamicInstLinkRegistry() = default;
-    // Callers register only windows whose channel is not 0.
-    virtual void Register(CDynamicInstLink& link) = 0;
-    // Removes the first entry of the window under its current channel.
-    virtual void Unregister(CDynamicInstLink& link) = 0;
-    virtual void Clear() = 0;
-};
+class COrdoCollection;
+}
 
-class CChannelLinkRegistry : public IDynamicInstLinkRegistry
+class CDynamicInstLinkRegistry : public Zentry::ServerConnection::COrdoSubscriber,
+                                 public IDynamicInstSelectionSubscriber
 {
 public:
-    void Register(CDynamicInstLink& link) override;
-    void Unregister(CDynamicInstLink& link) override;
-    void Clear() override { m_links.clear(); }
-    size_t CountOnChannel(nsDynamicInstLink::CChannelId channel) const { return m_links.count(channel); }
+    // Makes the publisher over the loop and clock, then subscribes to the
+    // session collection (when there is one).
+    CDynamicInstLinkRegistry(Zentry::ServerConnection::COrdoCollection* sessions, platform::IWindowThreadLoop& loop,
+                             const platform::IMonotonicClock& clock);
+    ~CDynamicInstLinkRegistry() override;
+    CDynamicInstLinkRegistry(const CDynamicInstLinkRegistry&) = delete;
+    CDynamicInstLinkRegistry& operator=(const CDynamicInstLinkRegistry&) = delete;
+
+    // Enters the window under its current channel. Callers register only
+    // windows whose channel is not 0, once per registration.
+    void Register(CDynamicInstLink& link);
+    // Removes the first entry of the window under its current channel;
+    // nothing when there is none.
+    void Unregister(CDynamicInstLink& link);
+    // Removes every window; the channels' current instruments stay.
+    void Clear() { m_links.clear(); }
+
+    // Selections (type 10) go to the publisher; other notifications are
+    // not the registry's.
+    bool OnInternalNotification(Zentry::ServerConnection::COrdoSession& session,
+                                const CZentryInternalNotification& notification) override;
+    // The fan-out of a selection the publisher let through.
+    void OnInstSelection(const CPriceInterestSelectNotification& notification) override;
 
 private:
+    // Whether the window is still entered under the channel: a window
+    // reached through a copied list is asked nothing before this holds.
+    bool IsRegisteredOn(const CDynamicInstLink* link, nsDynamicInstLink::CChannelId channel) const;
+
     std::multimap<nsDynamicInstLink::CChannelId, CDynamicInstLink*> m_links;
+    Zentry::ServerConnection::COrdoCollection* m_sessions;
+    // The instrument last passed on per channel.
+    std::map<nsDynamicInstLink::CChannelId, CInstLocator> m_current;
+    std::unique_ptr<CDelayedDynamicInstSelectionPublisher> m_publisher;
 };

@@ -55,6 +55,17 @@ constexpr int32_t kFitMarginHeight = 4;
 
 CGXGridCore::CGXGridCore() : m_param(new CGXGridParam), m_ownsParam(true) {}
 
+int32_t CGXGridCore::GetAverageCharWidth() const
+{
+    static const CAverageGlyphMeasurer averageGlyphs;
+    const IGXTextMeasurer& measurer = m_measurer ? *m_measurer : averageGlyphs;
+    const int32_t letters =
+        measurer.MeasureText(L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",
+                             m_param->GetStylesMap().GetStandardStyle().GetFont())
+            .first;
+    return std::max<int32_t>(1, (letters / 26 + 1) / 2);
+}
+
 CGXGridCore::~CGXGridCore()
 {
     if (m_ownsParam)

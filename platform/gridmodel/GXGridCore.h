@@ -179,6 +179,11 @@ public:
     // Fits the heights of the range's rows (widths of its columns) to their
     // text, covered cells included; rows without text keep their height.
     void SetTextMeasurer(const IGXTextMeasurer* measurer) noexcept { m_measurer = measurer; }
+    // The average character width in pixels of the standard style's font,
+    // measured as the dialog units measure it: the width of "A" to "Z" and
+    // "a" to "z" over 52, rounded; at least 1. A printer's measurer gives
+    // the printer's width.
+    int32_t GetAverageCharWidth() const;
     virtual bool ResizeRowHeightsToFit(const CGXRange& range, unsigned flags = kUpdateNow, GXCmdType type = cmdDo);
     virtual bool ResizeColWidthsToFit(const CGXRange& range, unsigned flags = kUpdateNow, GXCmdType type = cmdDo);
     // The text a cell shows: its value, or the row number or column letters

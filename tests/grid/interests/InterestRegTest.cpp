@@ -24,7 +24,7 @@ struct InterestRegPassTest : testing::Test
         ASSERT_TRUE(timed.Settle([this] { registry.ProcessPending(); }));
     }
     TimedServices timed;
-    CInterestReg registry{nullptr, nullptr, &timed.manager, timed.clock};
+    CInterestReg registry{nullptr, nullptr, &timed.manager, timed.loop, timed.clock};
     CInterestContext context{nullptr, nullptr, nullptr, &registry, nullptr, &timed.manager, nullptr};
 };
 }

@@ -94,7 +94,8 @@ public:
     CInstCollection instruments{L"ORDO"};
     FakeSession first{1, m_sessions, m_delayed, m_journal};
     FakeSession second{2, m_sessions, m_delayed, m_journal};
-    CInterestReg registry{&m_sessions, nullptr, &m_delayed, m_clock};
+    testsupport::PumpedWindowLoop loop{m_clock};
+    CInterestReg registry{&m_sessions, nullptr, &m_delayed, loop, m_clock};
     CInterestContext context{nullptr, &m_sessions, nullptr, &registry, nullptr, &m_delayed, nullptr};
     FakeLinkedInterest<IPricesInterest> prices1{context, 1, kInstrumentA, false};
     FakeLinkedInterest<IPricesInterest> prices2{context, 2, kInstrumentA, false};

@@ -55,7 +55,8 @@ protected:
         server.ScriptAlways(L"GET ALL PRICES",
                             connectiontest::Answer({CorePackageTypes::AdoptPackage(new CMultiActionRecord())}));
         Connect(120, &m_factory);
-        m_registry = std::make_unique<CInterestReg>(&core->GetSessionCollection(), nullptr, &delayed, m_passClock);
+        m_registry = std::make_unique<CInterestReg>(&core->GetSessionCollection(), nullptr, &delayed, m_passLoop,
+                                                    m_passClock);
         sessiontest::RecordingProgress progress;
         session->Start(progress);
         session->AfterStart();
@@ -70,6 +71,7 @@ protected:
     // The registry's passes run on a clock of their own, moved past the
     // interval between passes before each push.
     testsupport::FakeMonotonicClock m_passClock{1000};
+    testsupport::PumpedWindowLoop m_passLoop{m_passClock};
     std::unique_ptr<CInterestReg> m_registry;
 };
 }

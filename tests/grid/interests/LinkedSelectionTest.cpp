@@ -44,7 +44,9 @@ struct LinkedSelectionTest : testing::Test
         registry.OnDynamicInstSelection(CPriceInterestSelectNotification(account, locator, channel, source));
     }
 
-    CInterestReg registry{nullptr, nullptr, nullptr};
+    testsupport::FakeMonotonicClock clock;
+    testsupport::PumpedWindowLoop loop{clock};
+    CInterestReg registry{nullptr, nullptr, nullptr, loop, clock};
     CInterestContext context{nullptr, nullptr, nullptr, &registry, nullptr, nullptr, nullptr};
     FakeTradingGrid sheetOne;
     FakeTradingGrid sheetTwo;
@@ -125,33 +127,41 @@ TEST_F(LinkedSelectionTest, TheCopyOfTheSequenceIdDoesNotCount)
 
 namespace
 {
-class RecordingPublisher : public IDynamicInstSelectionPublisher
-{
-public:
-    explicit RecordingPublisher(std::vector<int32_t>& published) : m_published(published) {}
-    void Publish(const CPriceInterestSelectNotification& notification) override
-    {
-        m_published.push_back(notification.GetChannel().Get());
-    }
-
-private:
-    std::vector<int32_t>& m_published;
-};
-
 struct LinkedSessionWorld : testsupport::SessionCollectionWiring<>
 {
+    using SessionCollectionWiring::m_clock;
     sessiontest::FakeSession session{1, m_sessions, m_delayed, m_journal};
-    CInterestReg registry{&m_sessions, nullptr, &m_delayed, m_clock};
+    testsupport::PumpedWindowLoop loop{m_clock};
+    CInterestReg registry{&m_sessions, nullptr, &m_delayed, loop, m_clock};
+    CInterestContext context{nullptr, &m_sessions, nullptr, &registry, nullptr, &m_delayed, nullptr};
+    FakeTradingGrid grid;
 };
 }
 
-TEST(LinkedSelectionPublishingTest, SelectionNotificationsGoThroughThePublisher)
+TEST(LinkedSelectionPublishingTest, SelectionNotificationsAreThrottledBeforeTheObjectsFollow)
 {
     LinkedSessionWorld world;
-    std::vector<int32_t> published;
-    world.registry.SetSelectionPublisher(
-        [&](IDynamicInstSelectionSubscriber&) { return std::make_unique<RecordingPublisher>(published); });
-    EXPECT_TRUE(world.registry.OnInternalNotification(
-        world.session, CPriceInterestSelectNotification(1, kB, CChannelId(3), L"source")));
-    EXPECT_EQ(published, (std::vector<int32_t>{3}));
+    world.grid.SetChannel(CChannelId(3));
+    auto interest = std::make_unique<CLinkedPrices>(world.context, 1, kA, true, &world.grid);
+    world.registry.Register(static_cast<IPricesInterest&>(*interest));
+    const CInstLocator kC(12, 0, 0, 0, 0);
+    auto select = [&](const CInstLocator& locator) {
+        EXPECT_TRUE(world.registry.OnInternalNotification(
+            world.session, CPriceInterestSelectNotification(1, locator, CChannelId(3), world.grid.identifier)));
+    };
+
+    select(kB);
+    EXPECT_EQ(interest->locator, kB);
+    // Within the interval: held, and the later of two held ones wins.
+    world.m_clock.Advance(100);
+    select(kA);
+    select(kC);
+    EXPECT_EQ(interest->locator, kB);
+    world.m_clock.Advance(349);
+    world.loop.Pump();
+    EXPECT_EQ(interest->locator, kB);
+    world.m_clock.Advance(1);
+    world.loop.Pump();
+    EXPECT_EQ(interest->locator, kC);
+    EXPECT_EQ(interest->follows, 2);
 }
