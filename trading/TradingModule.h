@@ -26,6 +26,9 @@ public:
     static void Install();
 
     static CTradingSessionParts& GetSessionParts();
+    // The market events window: made on first use over the module's session
+    // collection, shown by the workbook frame's command, destroyed at exit.
+    static void InstallMarketEventsWindow(CModuleParts& parts);
 
     // The order-default stores go while the session collection they follow
     // still exists.
