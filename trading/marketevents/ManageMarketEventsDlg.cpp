@@ -675,22 +675,39 @@ void CManageMarketEventsDlg::RunEventDialog(int mode, const CMarketEventPtr& eve
     RunDialog(dialog);
 }
 
+COrdoSession* CManageMarketEventsDlg::StartEditCommand(int button) const
+{
+    if (!IsButtonEnabled(button))
+        return nullptr;
+    COrdoSession* session = CheckSession();
+    return session && CheckRights(*session, true) ? session : nullptr;
+}
+
+bool CManageMarketEventsDlg::RefuseFixedEvents() const
+{
+    for (int row : SelectedRows())
+    {
+        const CMarketEvent* event = GetRowEvent(row);
+        if (event && (event->GetStatus() == MarketEventExpired || event->GetStatus() == MarketEventTemplate))
+        {
+            platform::MessageBox(kCannotUpdateText, kCannotUpdateCaption, platform::MB_OK | platform::MB_ICONWARNING,
+                                 static_cast<QWidget*>(const_cast<CManageMarketEventsDlg*>(this)));
+            return true;
+        }
+    }
+    return false;
+}
+
 void CManageMarketEventsDlg::OnAdd()
 {
-    if (!IsButtonEnabled(kAddId))
-        return;
-    COrdoSession* session = CheckSession();
-    if (!session || !CheckRights(*session, true))
+    if (!StartEditCommand(kAddId))
         return;
     RunEventDialog(CMarketEventDlg::ModeAdd, nullptr, true);
 }
 
 void CManageMarketEventsDlg::OnCopy()
 {
-    if (!IsButtonEnabled(kCopyId))
-        return;
-    COrdoSession* session = CheckSession();
-    if (!session || !CheckRights(*session, true))
+    if (!StartEditCommand(kCopyId))
         return;
     const std::vector<int> rows = SelectedRows();
     if (rows.empty() || !GetRowEvent(rows.front()))
@@ -714,15 +731,12 @@ void CManageMarketEventsDlg::OnView()
 
 void CManageMarketEventsDlg::OnDelete()
 {
-    if (!IsButtonEnabled(kDeleteId) || SelectedRows().empty())
-        return;
-    COrdoSession* session = CheckSession();
-    if (!session || !CheckRights(*session, true))
+    if (SelectedRows().empty() || !StartEditCommand(kDeleteId))
         return;
     if (platform::MessageBox(kConfirmDeleteText, kConfirmDeleteCaption, platform::MB_YESNO | platform::MB_ICONQUESTION,
                              static_cast<QWidget*>(this)) != platform::IDYES)
         return;
-    session = CheckSession();
+    COrdoSession* session = CheckSession();
     if (!session)
         return;
     try
@@ -739,27 +753,14 @@ void CManageMarketEventsDlg::OnEnableOrDisable(int32_t status)
 {
     COrdoSession* session = CheckSession();
     // Either change of status needs the right to change market events.
-    if (!session || !CheckRights(*session, true))
+    if (!session || !CheckRights(*session, true) || RefuseFixedEvents())
         return;
-    for (int row : SelectedRows())
-    {
-        const CMarketEvent* event = GetRowEvent(row);
-        if (event && (event->GetStatus() == MarketEventExpired || event->GetStatus() == MarketEventTemplate))
-        {
-            platform::MessageBox(kCannotUpdateText, kCannotUpdateCaption, platform::MB_OK | platform::MB_ICONWARNING,
-                                 static_cast<QWidget*>(this));
-            return;
-        }
-    }
     SendStatusForSelection(status);
 }
 
 void CManageMarketEventsDlg::OnUpdateStatus()
 {
-    if (!IsButtonEnabled(kUpdateStatusId))
-        return;
-    COrdoSession* session = CheckSession();
-    if (!session || !CheckRights(*session, true))
+    if (!StartEditCommand(kUpdateStatusId) || RefuseFixedEvents())
         return;
     std::optional<int32_t> common;
     bool mixed = false;
@@ -768,17 +769,8 @@ void CManageMarketEventsDlg::OnUpdateStatus()
         const CMarketEvent* event = GetRowEvent(row);
         if (!event)
             continue;
-        int32_t value = 0;
-        if (event->GetStatus() == MarketEventEnabled)
-            value = CMarketEventStatusDlg::kAllEnabled;
-        else if (event->GetStatus() == MarketEventDisabled)
-            value = CMarketEventStatusDlg::kAllDisabled;
-        else
-        {
-            platform::MessageBox(kCannotUpdateText, kCannotUpdateCaption, platform::MB_OK | platform::MB_ICONWARNING,
-                                 static_cast<QWidget*>(this));
-            return;
-        }
+        const int32_t value = event->GetStatus() == MarketEventEnabled ? CMarketEventStatusDlg::kAllEnabled
+                                                                       : CMarketEventStatusDlg::kAllDisabled;
         if (!common)
             common = value;
         else if (*common != value)

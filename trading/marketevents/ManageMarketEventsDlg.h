@@ -220,6 +220,11 @@ private:
     Zentry::ServerConnection::COrdoSession* CheckSession() const;
     bool CheckRights(Zentry::ServerConnection::COrdoSession& session, bool edit) const;
     void ShowError(const std::exception& error) const;
+    // The session of a command that changes events, when its button is
+    // enabled and both checks pass; else null (after saying why).
+    Zentry::ServerConnection::COrdoSession* StartEditCommand(int button) const;
+    // True, after saying so, when an Expired or Template event is selected.
+    bool RefuseFixedEvents() const;
 
     void OnAdd();
     void OnCopy();

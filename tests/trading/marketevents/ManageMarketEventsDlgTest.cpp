@@ -168,9 +168,16 @@ TEST_F(ManageMarketEventsDlgTest, WidthsAreKeptAcrossServersAndStoredForHiddenCo
     const std::vector<uint8_t> stored = {2, 0, 0, 0, 4, 0, 0, 0, 120, 0, 0, 0, 5, 0, 0, 0, 80, 0, 0, 0};
     CPersistableDetails details(L"ManageMarketEventsDlg");
     details.SetBytes(L"ColumnWidths", stored);
+    // A filter is taken only from a value of one byte.
+    const uint8_t on[] = {1, 1};
+    details.SetBinary(L"ShowExpired", on, 1);
+    details.SetBinary(L"ShowScheduled", on, 2);
     window.Load(details);
     EXPECT_EQ(window.GetList().GetColumnWidth(4), 120);
     EXPECT_EQ(window.GetList().GetColumnWidth(5), 80);
+    EXPECT_EQ(gui::IsDlgButtonChecked(&window, Window::kShowExpiredId), 1);
+    EXPECT_EQ(gui::IsDlgButtonChecked(&window, Window::kShowScheduledId), 0);
+    EXPECT_EQ(Sorted(Rows()), (std::vector<std::wstring>{L"3", L"4"}));
 
     // Bob may not change events: the scheduled column goes, its width stays.
     window.GetServerBox().SetCurSel(1);
@@ -472,4 +479,22 @@ TEST_F(ManageMarketEventsDlgTest, TheSameStatusIsStillSentAndAnAcceptedOneCloses
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->GetStatusMap(), (CUpdateMarketEventStatusPackage::CStatusMap{{0, {1}}}));
     EXPECT_TRUE(m_prompter.asked.empty());
+}
+
+TEST_F(ManageMarketEventsDlgTest, ARowWhoseTimeCannotBeShownKeepsItsOtherCells)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession(std::string("user Ann secret 34\n") + kEvents));
+    Window& window = OpenWindow();
+    ShowFilters(true, true, true);
+    // A display time beyond what a date can hold.
+    session->GetMarketEventsCache().GetMarketEvent(2)->SetDisplayTime(platform::FileTimeFromValue(~0ULL));
+    window.RefreshList(true);
+    ASSERT_EQ(window.GetList().GetItemCount(), 4);
+    const int row = window.GetList().FindItemByData(
+        reinterpret_cast<intptr_t>(session->GetMarketEventsCache().GetMarketEvent(2).get()));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(window.GetList().GetItemText(row, window.GetColumnIndex(Window::ColumnDisplayTime)), L"");
+    EXPECT_EQ(window.GetList().GetItemText(row, window.GetColumnIndex(Window::ColumnName)), L"A halt");
+    // The list draws again after the rebuild.
+    EXPECT_TRUE(window.GetList().updatesEnabled());
 }
