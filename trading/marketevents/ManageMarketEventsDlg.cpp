@@ -325,10 +325,14 @@ void CManageMarketEventsDlg::RefreshList(bool keepSelection)
     m_list.DeleteAllItems();
     m_heldEvents.clear();
     RebuildColumns();
+    const bool sizeToContents = m_columnWidths.empty();
     if (COrdoSession* session = GetCurrentSession())
     {
         session->GetMarketEventsCache().ForEachMarketEvent(
             [this, session](const CMarketEventPtr& event) { AddRow(event, *session); });
+        // Columns without stored widths fit the rows they now hold.
+        if (sizeToContents)
+            m_list.AutoSizeColumnsToHeader();
         SortRows();
         if (keepSelection)
             for (int row = 0; row < m_list.GetItemCount(); ++row)
