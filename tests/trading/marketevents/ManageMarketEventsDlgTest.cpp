@@ -270,7 +270,13 @@ TEST_F(ManageMarketEventsDlgTest, AnExpiringEventFlashesOnlyAVisibleWindowThatSh
     {
         SCOPED_TRACE(testing::Message() << c.visible << c.showExpired << c.status);
         ShowFilters(c.showExpired, true, true);
-        window.setVisible(c.visible);
+        // Closing only hides the window, which goes on following the events.
+        if (c.visible)
+            window.ShowWindow();
+        else
+            window.SendCommand(gui::IDCANCEL, gui::BN_CLICKED);
+        ASSERT_EQ(window.isVisible(), c.visible);
+        ASSERT_TRUE(window.IsWindowCreated());
         const int before = window.GetFlashCount();
         auto statuses = CorePackageTypes::AdoptPackage(new CUpdateMarketEventStatusPackage());
         const int32_t id = event == 1 ? 1 : 2;
@@ -280,6 +286,14 @@ TEST_F(ManageMarketEventsDlgTest, AnExpiringEventFlashesOnlyAVisibleWindowThatSh
             return session->GetMarketEventsCache().GetMarketEvent(id)->GetStatus() == c.status;
         }));
         EXPECT_EQ(window.GetFlashCount() - before, c.flashes);
+        // Shown or hidden, the list holds the new status.
+        const std::vector<std::wstring> rows = Rows();
+        const auto row = std::find(rows.begin(), rows.end(), std::to_wstring(id));
+        ASSERT_EQ(row != rows.end(), c.showExpired || c.status != MarketEventExpired);
+        if (row != rows.end())
+            EXPECT_EQ(window.GetList().GetItemText(static_cast<int>(row - rows.begin()),
+                                                   window.GetColumnIndex(Window::ColumnState)),
+                      GetStatusName(c.status));
         // Put the event back for the next case.
         auto back = CorePackageTypes::AdoptPackage(new CUpdateMarketEventStatusPackage());
         back->Add(id, MarketEventEnabled);
