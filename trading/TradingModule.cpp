@@ -8,6 +8,8 @@
 #include "platform/time/MonotonicClock.h"
 #include "prices/summaries/SummaryInfo.h"
 #include "session/ClientCore.h"
+#include "settings/ToolsOptionsManager.h"
+#include "trading/marketevents/ManageMarketEventsDlg.h"
 #include "trading/deals/InstrumentDealCache.h"
 #include "trading/deals/SessionDealCache.h"
 #include "trading/priceentry/AttributesDefaults.h"
@@ -85,5 +87,28 @@ void CTradingModule::OnRelease(CZentryModule&)
 void CTradingModule::Install()
 {
     RegisterModuleExtension(kDealsSubsystem, std::make_unique<CTradingModule>());
-    GetModuleParts().sessionUpperParts = &GetSessionParts();
+    CModuleParts& parts = GetModuleParts();
+    parts.sessionUpperParts = &GetSessionParts();
+    InstallMarketEventsWindow(parts);
+}
+
+void CTradingModule::InstallMarketEventsWindow(CModuleParts& parts)
+{
+    parts.marketEvents.create = [](CZentryModule& module) -> CManageMarketEventsDlg* {
+        CClientCore* core = module.GetClientCore();
+        if (!core)
+            return nullptr;
+        const bool multiAccounts =
+            CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().GetMultiAccounts();
+        auto window = std::make_unique<CManageMarketEventsDlg>(module.GetMainWindow(), &module.GetMarshaller(),
+                                                               core->GetSessionCollection(), multiAccounts,
+                                                               GetModuleParts().instrumentTrees);
+        return window->Create(module.GetMainWindow()) ? window.release() : nullptr;
+    };
+    parts.marketEvents.activate = [](CManageMarketEventsDlg& window) { window.ShowWindow(); };
+    parts.marketEvents.destroy = [](CManageMarketEventsDlg* window) {
+        if (window)
+            window->DestroyWindow();
+        delete window;
+    };
 }

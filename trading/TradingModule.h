@@ -35,6 +35,9 @@ public:
     static void Install();
 
     static CTradingSessionParts& GetSessionParts();
+    // The market events window: made on first use over the module's session
+    // collection, shown by the workbook frame's command, destroyed at exit.
+    static void InstallMarketEventsWindow(CModuleParts& parts);
 
     void OnStart(CZentryModule& module, EStartPoint point) override;
     // The order-default stores and the link registry go while the session

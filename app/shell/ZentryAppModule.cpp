@@ -28,6 +28,11 @@
 #include "platform/text/Text.h"
 #include "platform/gui/QtText.h"
 #include "records/RecordTypes.h"
+#include "session/ClientCore.h"
+#include "session/OrdoCollection.h"
+#include "session/OrdoSession.h"
+#include "staticdata/tradingdb/ClientTradingDB.h"
+#include "staticdata/tradingdb/MarketEventManager.h"
 #include "settings/ConfigurationFolder.h"
 #include "settings/FileReader.h"
 #include "settings/PersistableDispatch.h"
@@ -217,6 +222,17 @@ void CZentryAppModule::RegisterCommands()
     OnCommand(kReloadWorkspace, [this] { OnReloadWorkspace(); });
     OnCommand(kSetDefaultWorkspace, [] {
         CWorkspaceManager::Instance().SetAsDefaultWorkspace();
+    });
+    // The market events window, for a user who may see the events of one
+    // of the sessions.
+    OnCommand(kMarketEvents, [this] { ReopenMarketEvents(L""); });
+    OnUpdateCommandUI(kMarketEvents, [this](gui::CCmdUI& ui) {
+        bool mayView = false;
+        if (CClientCore* core = GetClientCore())
+            for (const auto& [key, session] : core->GetSessionCollection().GetSessions())
+                mayView = mayView || (session && CMarketEventManager::CanViewMarketEvents(
+                                                     session->GetTradingDB().GetPermissions()));
+        ui.Enable(mayView);
     });
 }
 

@@ -57,6 +57,7 @@ public:
         kOpenWorkspace = 32978,
         kReloadWorkspace = 33047,
         kSetDefaultWorkspace = 33111,
+        kMarketEvents = 33073,
     };
 
     static constexpr const wchar_t* kConfigMissingText = L"Could not find config.dll. The application will now exit.";

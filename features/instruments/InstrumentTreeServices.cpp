@@ -1,6 +1,8 @@
 #include "features/instruments/InstrumentTreeServices.h"
 
+#include "features/instruments/InstTreeView.h"
 #include "features/instruments/InstrumentTree.h"
+#include "staticdata/instruments/InstCollection.h"
 
 namespace
 {
@@ -15,6 +17,37 @@ public:
 
 private:
     IGroupTreeVisitor& m_visitor;
+};
+
+class CInstrumentTypeTree : public IInstrumentTypeTree
+{
+public:
+    CInstrumentTypeTree(const CKXTreeCtrl& tree) : m_tree(tree) {}
+
+    bool Fill(const CInstCollection& instruments, CKXTreeCtrl& tree)
+    {
+        return m_root.Build(instruments, nullptr) && m_root.Insert(tree);
+    }
+    bool GetItemLocator(gui::HTREEITEM item, CInstLocator& out) const override
+    {
+        const CInstTreeViewNodeBase* node = CInstTreeViewNodeBase::FromItem(m_tree, item);
+        if (!node)
+            return false;
+        node->GetLocator(out, nullptr);
+        return true;
+    }
+    gui::HTREEITEM FindTargetItem(const CInstLocator& locator) const override
+    {
+        const CInstTreeViewNodeBase* node = locator.HasSequence()
+                                                ? static_cast<CInstTreeViewNodeBase*>(m_root.FindSequenceNode(locator))
+                                                : m_root.FindNode(CInstLocator(locator.GetInstrumentId(), 0, 0, 0, 0),
+                                                                  false);
+        return node ? node->GetItem() : nullptr;
+    }
+
+private:
+    const CKXTreeCtrl& m_tree;
+    mutable CInstTreeViewNodeAll m_root{false};
 };
 }
 
@@ -35,3 +68,12 @@ bool CInstrumentTreeServices::VisitNodes(CKXTreeCtrl& tree, gui::HTREEITEM start
 }
 
 void CInstrumentTreeServices::DeleteAllNodes(CKXTreeCtrl& tree) { DataDisplayTree::DeleteAllNodes(tree); }
+
+std::unique_ptr<IInstrumentTypeTree> CInstrumentTreeServices::FillInstrumentTypeTree(const CInstCollection& instruments,
+                                                                                   CKXTreeCtrl& tree)
+{
+    auto made = std::make_unique<CInstrumentTypeTree>(tree);
+    if (!made->Fill(instruments, tree))
+        return nullptr;
+    return made;
+}

@@ -14,4 +14,8 @@ public:
     gui::HTREEITEM FillTree(const CInstCollection* instruments, CKXTreeCtrl& tree, gui::HTREEITEM parent) override;
     bool VisitNodes(CKXTreeCtrl& tree, gui::HTREEITEM start, IGroupTreeVisitor& visitor, int mode) override;
     void DeleteAllNodes(CKXTreeCtrl& tree) override;
+    // The instrument tree view's root over every instrument of the
+    // collection, with sequences and without period kinds.
+    std::unique_ptr<IInstrumentTypeTree> FillInstrumentTypeTree(const CInstCollection& instruments,
+                                                                CKXTreeCtrl& tree) override;
 };

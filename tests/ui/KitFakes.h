@@ -4,7 +4,11 @@
 #include <map>
 #include <memory>
 
+#include "records/InstLocator.h"
+#include "staticdata/instruments/InstCollection.h"
 #include "ui/KitSessions.h"
+#include "ui/lists/InstrumentTreeServices.h"
+#include "ui/lists/KXTreeCtrl.h"
 
 namespace kitfakes
 {
@@ -171,6 +175,28 @@ public:
     int count = 0;
 };
 
+// An instrument type tree: the locator of every item.
+class CTypeTree : public IInstrumentTypeTree
+{
+public:
+    bool GetItemLocator(gui::HTREEITEM item, CInstLocator& out) const override
+    {
+        const auto found = locators.find(item);
+        if (found == locators.end())
+            return false;
+        out = found->second;
+        return true;
+    }
+    gui::HTREEITEM FindTargetItem(const CInstLocator& locator) const override
+    {
+        for (const auto& [item, held] : locators)
+            if (held == locator)
+                return item;
+        return nullptr;
+    }
+    std::map<gui::HTREEITEM, CInstLocator> locators;
+};
+
 // Group trees: every item carries a node; groups have ids, instruments none.
 class CGroupNode : public IGroupTreeNode
 {
@@ -227,6 +253,20 @@ public:
         ++deletions;
         tree.DeleteAllItems();
         nodes.clear();
+    }
+    // The collection's name over one item per instrument, in id order.
+    std::unique_ptr<IInstrumentTypeTree> FillInstrumentTypeTree(const CInstCollection& instruments,
+                                                                CKXTreeCtrl& tree) override
+    {
+        auto made = std::make_unique<CTypeTree>();
+        const gui::HTREEITEM root = tree.InsertItem(instruments.GetName());
+        made->locators[root] = CInstLocator(0xFFFFFFFF, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
+        instruments.VisitInstruments([&](const CInstTypeBase& instrument) {
+            made->locators[tree.InsertItem(instrument.GetName(), root)] =
+                CInstLocator(instrument.GetInstrumentId(), 0, 0, 0, 0);
+            return true;
+        });
+        return made;
     }
 
     std::vector<std::unique_ptr<CGroupNode>> nodes;

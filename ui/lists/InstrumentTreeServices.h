@@ -9,11 +9,13 @@
 // false. Instrument selection implements it.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/text/Guid.h"
 #include "platform/gui/TreeCtrl.h"
 
 class CInstCollection;
+class CInstLocator;
 class CKXTreeCtrl;
 namespace gui
 {
@@ -38,6 +40,21 @@ public:
     virtual bool Visit(gui::HTREEITEM item, IGroupTreeNode& node) = 0;
 };
 
+// An instrument type tree placed in a tree control: every instrument of a
+// collection (sequential ones with their sequences) under one root item
+// "Server Name". Its nodes live as long as this object; the owner empties
+// the control before letting it go.
+class IInstrumentTypeTree
+{
+public:
+    virtual ~IInstrumentTypeTree() = default;
+    // The locator the item's node stands for; false for an item without one.
+    virtual bool GetItemLocator(gui::HTREEITEM item, CInstLocator& out) const = 0;
+    // The item of a reduced target locator: the sequence's item for a
+    // locator with the sequence flag, else the instrument's; null for none.
+    virtual gui::HTREEITEM FindTargetItem(const CInstLocator& locator) const = 0;
+};
+
 class IInstrumentTreeServices
 {
 public:
@@ -59,4 +76,8 @@ public:
     virtual bool VisitNodes(CKXTreeCtrl& tree, gui::HTREEITEM start, IGroupTreeVisitor& visitor, int mode) = 0;
     // Deletes every item and the node it carries.
     virtual void DeleteAllNodes(CKXTreeCtrl& tree) = 0;
+    // Fills the tree (at its top) with the instrument type tree of the
+    // collection; null when nothing could be placed.
+    virtual std::unique_ptr<IInstrumentTypeTree> FillInstrumentTypeTree(const CInstCollection& instruments,
+                                                                        CKXTreeCtrl& tree) = 0;
 };

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "features/instruments/InstrumentTreeServices.h"
+#include "packages/MarketEventTargets.h"
 #include "platform/gui/ImageList.h"
 #include "tests/features/instruments/InstrumentTreeFixture.h"
 #include "tests/support/gui/GuiTest.h"
@@ -370,6 +371,24 @@ TEST_F(InstrumentTreeTest, KitDialogsWalkTheSameTrees)
     EXPECT_EQ((std::set<int32_t>{3}), collector.GetGroups());
     services.DeleteAllNodes(tree);
     EXPECT_EQ(0u, tree.GetCount());
+
+    // The instrument type tree: a target finds its instrument or sequence
+    // item, and an item gives back the locator the target reduces to.
+    std::unique_ptr<IInstrumentTypeTree> types = services.FillInstrumentTypeTree(collection, tree);
+    ASSERT_NE(nullptr, types);
+    const CInstLocator targets[] = {CInstLocator(10, 0, 0, 0, 0), CInstLocator(30, CInstLocator::Sequence, 5, 0, 0)};
+    for (const CInstLocator& target : targets)
+    {
+        const HTREEITEM item = types->FindTargetItem(target);
+        ASSERT_NE(nullptr, item) << target.GetInstrumentId();
+        CInstLocator shown;
+        ASSERT_TRUE(types->GetItemLocator(item, shown));
+        EXPECT_EQ(ReduceLocator(shown), target) << target.GetInstrumentId();
+    }
+    EXPECT_EQ(L"Brent", tree.GetItemText(types->FindTargetItem(targets[0])));
+    EXPECT_EQ(nullptr, types->FindTargetItem(CInstLocator(77, 0, 0, 0, 0)));
+    EXPECT_EQ(nullptr, types->FindTargetItem(CInstLocator(30, CInstLocator::Sequence, 8, 0, 0)));
+    tree.DeleteAllItems();
 }
 }
 

@@ -250,6 +250,11 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
                 return fail("the capability is good-for-session");
             scenario.announceGoodForSession = true;
         }
+        else if (key == "serverflags" && count == 2)
+        {
+            if (!ParseNumber<uint32_t>(words[1], scenario.serverFlags, 0xFFFFFFFF))
+                return fail("the server flags are not a number");
+        }
         else if (key == "text" && count == 2)
             scenario.serverText = Wide(words[1]);
         else if (key == "user" && count >= 3)
@@ -267,6 +272,12 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
             }
             scenario.users[Wide(words[1])] = Wide(words[2]);
             scenario.userRights[Wide(words[1])] = rights;
+        }
+        else if (key == "broker" && count == 2)
+        {
+            if (!scenario.users.contains(Wide(words[1])))
+                return fail("a broker must be a user given before it");
+            scenario.brokers.insert(Wide(words[1]));
         }
         else if (key == "instrument" && count == 4)
         {

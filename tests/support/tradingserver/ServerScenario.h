@@ -15,6 +15,9 @@
 //                                     is used again at the next start
 //   version 0x080B0000                the server version word of the login
 //   text "Test server"                the server's text in the login response
+//   serverflags 0x180                 the server information flags (0x80 offers
+//                                     "Disallow order withdrawal", 0x100 grants
+//                                     order entry without trading)
 //   capability good-for-session       the login announces the order-processing
 //                                     capability: price actions then carry their
 //                                     good-for-session members (none announced
@@ -22,6 +25,8 @@
 //   user ann secret                   a user the login accepts (none: anyone)
 //   user bob secret 34 34:2           ... holding user rights, each a number at
 //                                     level 1 or number:level
+//   broker bob                        the user given before is a broker user
+//                                     (users are traders otherwise)
 //   instrument 101 BUND "Bund Future" an instrument: id, code, name
 //   price 101 bid 101.25 50           a price pushed when the client subscribes:
 //                                     instrument, bid or ask, price, quantity
@@ -61,6 +66,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -176,9 +182,11 @@ struct ServerScenario
     std::string publicKeyFile;
     uint32_t versionWord = 0x080B0000;
     std::wstring serverText = L"Scripted trading server";
+    uint32_t serverFlags = 0;
     bool announceGoodForSession = false;
     std::map<std::wstring, std::wstring> users;
     std::map<std::wstring, std::vector<ScenarioRight>> userRights;
+    std::set<std::wstring> brokers;
     std::vector<ScenarioInstrument> instruments;
     std::vector<ScenarioPrice> prices;
     std::vector<int32_t> rights;

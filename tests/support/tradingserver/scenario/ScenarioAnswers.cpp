@@ -44,6 +44,7 @@ using CorePackageTypes::CPackagePtr;
 constexpr int32_t kScenarioPriceFormat = 3;
 constexpr int32_t kScenarioEngine = 1;
 constexpr uint8_t kTraderType = 2;
+constexpr uint8_t kBrokerType = 1;
 // Instrument permission bits the users hold on every instrument.
 constexpr uint32_t kEveryPermission = 0xFF;
 
@@ -99,12 +100,17 @@ int32_t UserIdOf(const ServerScenario& scenario, const std::wstring& name)
     return kScenarioFirstUserId;
 }
 
-CPackagePtr UserRecord(int32_t id, const std::wstring& name)
+uint8_t UserTypeOf(const ServerScenario& scenario, const std::wstring& name)
+{
+    return scenario.brokers.contains(name) ? kBrokerType : kTraderType;
+}
+
+CPackagePtr UserRecord(int32_t id, const std::wstring& name, uint8_t type)
 {
     auto user = AdoptPackage(new CUserRecord());
     user->SetUserId(id);
     user->SetCompanyId(kScenarioOwnCompany);
-    user->SetUserType(kTraderType);
+    user->SetUserType(type);
     user->SetUserName(name);
     return user;
 }
@@ -113,7 +119,7 @@ CPackagePtr Permissions(const ServerScenario& scenario, const std::wstring& user
 {
     auto list = AdoptPackage(new CPermissionsListPackage());
     auto permissions = std::make_unique<CPermissionsMgr>();
-    permissions->SetIdentity(UserIdOf(scenario, user), kScenarioOwnCompany, kTraderType);
+    permissions->SetIdentity(UserIdOf(scenario, user), kScenarioOwnCompany, UserTypeOf(scenario, user));
     for (int32_t right : scenario.rights)
         permissions->AddMask(CPermissionsMgr::KindUserRight, UserRightKey(right, 1), CPermissionsMgr::kUserRightBit);
     if (const auto rights = scenario.userRights.find(user); rights != scenario.userRights.end())
@@ -211,6 +217,7 @@ void ScriptLoad(ScriptedTradingServer& server, const ServerScenario& scenario)
     info->SetVersionPart1(1);
     info->SetServerVersion(scenario.versionWord);
     info->SetVersionPart3(2);
+    info->SetServerFlags(scenario.serverFlags);
     server.ScriptAlways(L"GET SERVER INFO", Replies({info}));
 
     server.ScriptAlways(L"GET COMPANIES",
@@ -220,7 +227,7 @@ void ScriptLoad(ScriptedTradingServer& server, const ServerScenario& scenario)
                                                                  L"", 0x2))}));
     std::vector<CPackagePtr> users;
     for (const auto& [name, password] : scenario.users)
-        users.push_back(UserRecord(UserIdOf(scenario, name), name));
+        users.push_back(UserRecord(UserIdOf(scenario, name), name, UserTypeOf(scenario, name)));
     server.ScriptAlways(L"GET USERS", Replies(users));
 
     auto formats = AdoptPackage(new CPriceFormatListPackage());
@@ -425,7 +432,7 @@ void ServeScenario(ScriptedTradingServer& server, const ServerScenario& scenario
         if (const auto* command = dynamic_cast<const CorePackageTypes::CTSCommand*>(&request))
         {
             if (command->Command == L"GET MY USERREC")
-                return Replies({UserRecord(UserIdOf(scenario, user), user)});
+                return Replies({UserRecord(UserIdOf(scenario, user), user, UserTypeOf(scenario, user))});
             if (command->Command == L"GET PERMISSIONS")
                 return Replies({Permissions(scenario, user)});
             if (command->Command == L"GET DEALS")
