@@ -10,6 +10,7 @@
 #include "tests/support/SessionCollectionWiring.h"
 #include "tests/trading/TradingDatabaseFixture.h"
 
+#include "prices/implied/OrdoSessionImpliedPrices.h"
 #include "prices/registry/ZQRecordReg.h"
 #include "prices/registry/ZentryServerActionProcessor.h"
 #include "staticdata/properties/InstrumentPropertiesTree.h"
@@ -47,6 +48,22 @@ public:
     pricestest::CFixedAlgorithms algorithms;
     COrdoSessionTradingDB* real = nullptr;
     CZQRecordReg* prices = nullptr;
+};
+
+// The same with the session's real implied-price engine, which also answers
+// the session's price-sorter tie-break.
+class CImpliedPricesSessionFactory : public CTradingSessionFactory
+{
+public:
+    using CTradingSessionFactory::CTradingSessionFactory;
+    std::unique_ptr<Zentry::ServerConnection::ISessionImpliedPrices>
+    MakeImpliedPrices(Zentry::ServerConnection::ISessionTradingDB& database,
+                      Zentry::ServerConnection::IZQRecordReg& registry,
+                      Zentry::ServerConnection::COrdoSession& session) override
+    {
+        return std::make_unique<Zentry::ServerConnection::COrdoSessionImpliedPrices>(
+            database.GetTradingDB(), dynamic_cast<CZQRecordReg&>(registry), session);
+    }
 };
 
 class TradingSessionFixture

@@ -110,6 +110,31 @@ std::wstring AccountText(const CClientTradingDB& database, const CZQRecord& reco
     return name;
 }
 
+// The texts of the company, user and account columns, which are also their
+// sort keys.
+bool PartyText(const CClientTradingDB& database, const CZQRecord& record, int32_t column, std::wstring& text)
+{
+    switch (column)
+    {
+    case COrderListCtrl::ColumnBrokerCompany: text = CompanyText(database, record.GetBrokerCompanyId(), false); break;
+    case COrderListCtrl::ColumnBrokerCompanyCode: text = CompanyText(database, record.GetBrokerCompanyId(), true); break;
+    case COrderListCtrl::ColumnTraderCompany: text = CompanyText(database, record.GetCompanyId(), false); break;
+    case COrderListCtrl::ColumnTraderCompanyCode: text = CompanyText(database, record.GetCompanyId(), true); break;
+    case COrderListCtrl::ColumnPriceOwner: text = UserText(database, record.GetPriceOwnerId()); break;
+    case COrderListCtrl::ColumnLastModifier: text = UserText(database, record.GetActionUserId()); break;
+    case COrderListCtrl::ColumnTradingAccount: text = AccountText(database, record); break;
+    default: return false;
+    }
+    return true;
+}
+
+std::wstring PartyKey(const CClientTradingDB& database, const CZQRecord& record, int32_t column)
+{
+    std::wstring text;
+    PartyText(database, record, column, text);
+    return text;
+}
+
 // Text keys compare UTF-16 code units in order.
 int CompareOrdinal(const std::wstring& a, const std::wstring& b)
 {
@@ -275,12 +300,12 @@ void COrderListCtrl::SaveColumns(kx::CBitBucket& bucket) const
     }
 }
 
-void COrderListCtrl::LoadColumns(kx::CBitBucket& bucket)
+bool COrderListCtrl::ReadColumnLayout(kx::CBitBucket& bucket, std::vector<std::pair<int32_t, int>>& columns)
 {
+    columns.clear();
     int32_t count = 0;
     if (!bucket.ReadInt32(count))
-        return;
-    RemoveAllColumns();
+        return false;
     // Every pair takes 8 bytes: a count beyond what remains stops there.
     for (int32_t k = 0; k < count && bucket.GetRemaining() >= 8; ++k)
     {
@@ -289,9 +314,22 @@ void COrderListCtrl::LoadColumns(kx::CBitBucket& bucket)
         if (!bucket.ReadInt32(column) || !bucket.ReadInt32(width))
             break;
         // A column stored twice is shown once.
-        if (IsKnownColumn(column) && std::find(m_shown.begin(), m_shown.end(), column) == m_shown.end())
-            AddColumn(column, width);
+        const bool seen = std::any_of(columns.begin(), columns.end(),
+                                      [column](const std::pair<int32_t, int>& kept) { return kept.first == column; });
+        if (IsKnownColumn(column) && !seen)
+            columns.emplace_back(column, width);
     }
+    return true;
+}
+
+void COrderListCtrl::LoadColumns(kx::CBitBucket& bucket)
+{
+    std::vector<std::pair<int32_t, int>> columns;
+    if (!ReadColumnLayout(bucket, columns))
+        return;
+    RemoveAllColumns();
+    for (const auto& [column, width] : columns)
+        AddColumn(column, width);
 }
 
 std::wstring COrderListCtrl::GetAttributeText(const COrdoSession& session, const CZQRecord& record)
@@ -335,6 +373,8 @@ void COrderListCtrl::GetCellText(const COrdoSession& session, const OrderTrackin
     const CZQRecord& record = order.GetRecord();
     const CClientTradingDB& database = session.GetTradingDB();
     const CInstLocator& instrument = record.GetInstLocator();
+    if (PartyText(database, record, column, text))
+        return;
     switch (column)
     {
     case ColumnOrderId: text = std::to_wstring(record.GetPersistentOrderId()); break;
@@ -343,12 +383,6 @@ void COrderListCtrl::GetCellText(const COrdoSession& session, const OrderTrackin
         break;
     case ColumnPriceId: text = std::to_wstring(record.GetPriceLocator().GetOrderId().Get()); break;
     case ColumnInstrument: text = LocatorText(database, instrument); break;
-    case ColumnBrokerCompany: text = CompanyText(database, record.GetBrokerCompanyId(), false); break;
-    case ColumnBrokerCompanyCode: text = CompanyText(database, record.GetBrokerCompanyId(), true); break;
-    case ColumnTraderCompany: text = CompanyText(database, record.GetCompanyId(), false); break;
-    case ColumnTraderCompanyCode: text = CompanyText(database, record.GetCompanyId(), true); break;
-    case ColumnPriceOwner: text = UserText(database, record.GetPriceOwnerId()); break;
-    case ColumnLastModifier: text = UserText(database, record.GetActionUserId()); break;
     case ColumnSide:
         text = database.GetAliasForInstrument(instrument.GetInstrumentId(), SideAliasField(record.GetSide()));
         break;
@@ -365,7 +399,6 @@ void COrderListCtrl::GetCellText(const COrdoSession& session, const OrderTrackin
         text = record.HasActivationPrice() ? PriceText(database, instrument, record.GetActivationPriceValue())
                                            : std::wstring();
         break;
-    case ColumnTradingAccount: text = AccountText(database, record); break;
     default: text = L"Unknown"; break;
     }
 }
@@ -413,25 +446,12 @@ bool COrderListCtrl::CRowLess::Less(const OrderTrackingTypes::COrderTrackingReco
         break;
     case ColumnBrokerCompany:
     case ColumnBrokerCompanyCode:
-    {
-        const bool code = m_column == ColumnBrokerCompanyCode;
-        order = CompareOrdinal(CompanyText(database, a.GetBrokerCompanyId(), code),
-                               CompanyText(database, b.GetBrokerCompanyId(), code));
-        break;
-    }
     case ColumnTraderCompany:
     case ColumnTraderCompanyCode:
-    {
-        const bool code = m_column == ColumnTraderCompanyCode;
-        order = CompareOrdinal(CompanyText(database, a.GetCompanyId(), code),
-                               CompanyText(database, b.GetCompanyId(), code));
-        break;
-    }
     case ColumnPriceOwner:
-        order = CompareOrdinal(UserText(database, a.GetPriceOwnerId()), UserText(database, b.GetPriceOwnerId()));
-        break;
     case ColumnLastModifier:
-        order = CompareOrdinal(UserText(database, a.GetActionUserId()), UserText(database, b.GetActionUserId()));
+    case ColumnTradingAccount:
+        order = CompareOrdinal(PartyKey(database, a, m_column), PartyKey(database, b, m_column));
         break;
     case ColumnSide: order = CompareValues(a.GetSide(), b.GetSide()); break;
     case ColumnPriceState:
@@ -447,7 +467,6 @@ bool COrderListCtrl::CRowLess::Less(const OrderTrackingTypes::COrderTrackingReco
     case ColumnLastAction: order = CompareValues(firstRow.GetStateCode(), secondRow.GetStateCode()); break;
     case ColumnAttributes: order = CompareOrdinal(Attributes(a), Attributes(b)); break;
     case ColumnActivationPrice: order = CompareValues(a.GetActivationPrice(), b.GetActivationPrice()); break;
-    case ColumnTradingAccount: order = CompareOrdinal(AccountText(database, a), AccountText(database, b)); break;
     default: break;
     }
     return order < 0;

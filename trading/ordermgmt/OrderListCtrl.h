@@ -118,6 +118,10 @@ public:
     // Nothing changes when N cannot be read; else the columns are replaced
     // by the stored ones that name a known column, in stored order.
     void LoadColumns(kx::CBitBucket& bucket);
+    // The known columns of a stored layout with their widths, each once, in
+    // stored order; false when N cannot be read. Reads at most the pairs the
+    // bytes hold.
+    static bool ReadColumnLayout(kx::CBitBucket& bucket, std::vector<std::pair<int32_t, int>>& columns);
 
     // The text of one cell of an order (the price fields, and the order
     // state code for "Last Action"); "Unknown" for the columns the

@@ -27,20 +27,6 @@ using Actioner = CDealORDOActioner;
 namespace ExecutorFlags = InstrumentProperties::Flags;
 const CorePackageTypes::PackageKey kDealPackage(3, 40);
 
-class CExecutorSessionParts : public tradingtest::CTradingSessionFactory
-{
-public:
-    using CTradingSessionFactory::CTradingSessionFactory;
-    std::unique_ptr<Zentry::ServerConnection::ISessionImpliedPrices>
-    MakeImpliedPrices(Zentry::ServerConnection::ISessionTradingDB& database,
-                      Zentry::ServerConnection::IZQRecordReg& registry,
-                      Zentry::ServerConnection::COrdoSession& session) override
-    {
-        return std::make_unique<Zentry::ServerConnection::COrdoSessionImpliedPrices>(
-            database.GetTradingDB(), dynamic_cast<CZQRecordReg&>(registry), session);
-    }
-};
-
 // Results of every action: a success each, or a failure when the text
 // starts with "!".
 CorePackageTypes::CPackagePtr ExecutorResults(size_t count, const std::wstring& failure = {})
@@ -160,7 +146,7 @@ protected:
     const CZQRecord& Find(int32_t order) { return *m_parts.prices->Find(pricestest::Locator(order)); }
     Zentry::ServerConnection::COrdoSession& Session() { return *session; }
 
-    CExecutorSessionParts m_parts{parts};
+    tradingtest::CImpliedPricesSessionFactory m_parts{parts};
     testsupport::AnsweringPrompter m_prompter;
     platform::IPrompter* m_previousPrompter = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "tests/session/SessionServerFixture.h"
 #include "tests/support/FakeWorkbookServices.h"
+#include "tests/support/gui/GuiTest.h"
 #include "tests/trading/TradingSessionFixture.h"
 
 #include "grid/interests/InterestContext.h"
@@ -11,7 +12,9 @@
 #include "grid/views/GridDispObjMapper.h"
 #include "grid/workbook/GridSheet.h"
 #include "packages/CompanyRecord.h"
+#include "platform/files/ResourcePackage.h"
 #include "platform/framework/Archive.h"
+#include "platform/windowing/Prompter.h"
 #include "trading/ordermgmt/MassOrderEntryDoc.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +212,19 @@ TEST_F(MassOrderEntryDocTest, VersionsAndHeaderText)
         EXPECT_EQ(error.GetCause(), platform::ArchiveError::Cause::endOfFile);
     }
     EXPECT_EQ(MoeFields(truncated.GetLayout()), (std::vector<int32_t>{15, 7, 6}));
+}
+
+TEST_F(MassOrderEntryDocTest, AFailedReadIsReportedWithItsOwnText)
+{
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    MoeDoc document;
+    const platform::ArchiveError refused(platform::ArchiveError::Cause::badSchema, "CMassOrderEntryDoc");
+    document.ReportSaveLoadException(L"/tmp/x.moe", &refused, false, 0);
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].text,
+              L"The saved mass order entry layout could not be read and has been discarded.");
+    EXPECT_EQ(m_prompter.asked[0].flags & platform::MB_ICONMASK, platform::MB_ICONWARNING);
+    platform::SetResourcePackage(nullptr);
 }
 
 TEST_F(MassOrderEntryDocTest, LayoutChangesGiveGridPositions)

@@ -36,20 +36,6 @@ using CBulkPrice = CZQRecord::CPrice;
 const CorePackageTypes::PackageKey kBulkPackage(3, 40);
 constexpr const wchar_t* kBulkInstrument = L"A10";
 
-class CBulkSessionParts : public tradingtest::CTradingSessionFactory
-{
-public:
-    using CTradingSessionFactory::CTradingSessionFactory;
-    std::unique_ptr<Zentry::ServerConnection::ISessionImpliedPrices>
-    MakeImpliedPrices(Zentry::ServerConnection::ISessionTradingDB& database,
-                      Zentry::ServerConnection::IZQRecordReg& registry,
-                      Zentry::ServerConnection::COrdoSession& session) override
-    {
-        return std::make_unique<Zentry::ServerConnection::COrdoSessionImpliedPrices>(
-            database.GetTradingDB(), dynamic_cast<CZQRecordReg&>(registry), session);
-    }
-};
-
 // One result per action; the texts of the failed ones by index.
 CorePackageTypes::CPackagePtr BulkResults(size_t count, std::map<size_t, std::wstring> failures = {})
 {
@@ -194,7 +180,7 @@ protected:
     static CBulkPrice Cents(int64_t cents) { return CBulkPrice(cents, 100); }
 
     testsupport::CGuiApplication m_application;
-    CBulkSessionParts m_parts{parts};
+    tradingtest::CImpliedPricesSessionFactory m_parts{parts};
     testsupport::AnsweringPrompter m_prompter;
     CGeneralSettings m_general;
     QWidget m_owner;
