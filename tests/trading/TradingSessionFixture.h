@@ -43,6 +43,26 @@ public:
         return made;
     }
 
+    // Instrument 10's properties from now on: the base ones changed by the
+    // function, under a version of their own.
+    void ReplaceProperties(const std::function<void(InstrumentProperties::CRecord&)>& change, uint32_t version)
+    {
+        std::unique_ptr<InstrumentProperties::CRecord> records[] = {BaseProperties()};
+        change(*records[0]);
+        GUID guid{};
+        guid.Data1 = version;
+        ASSERT_TRUE(real->GetTradingDB().GetInstrumentProperties().ReplaceOwnRecords(records, guid));
+    }
+    // A live price of instrument 10 with the permitted actions; the
+    // registry's record.
+    const CZQRecord& Rest(pricestest::CPriceSpec spec, uint32_t permitted = 0xFFFFFFFF)
+    {
+        spec.instrument = kInstrument;
+        auto record = pricestest::Price(spec);
+        record->SetPermittedActions(permitted);
+        return *prices->Insert(record);
+    }
+
     // Changes the scenario's answers before the database loads.
     std::function<void(staticdatatest::CStaticDataScenario&)> adjust;
     pricestest::CFixedAlgorithms algorithms;
@@ -91,11 +111,7 @@ protected:
     // function.
     void SetProperties(const std::function<void(InstrumentProperties::CRecord&)>& change)
     {
-        std::unique_ptr<InstrumentProperties::CRecord> records[] = {BaseProperties()};
-        change(*records[0]);
-        GUID version{};
-        version.Data1 = 79;
-        ASSERT_TRUE(Database().GetInstrumentProperties().ReplaceOwnRecords(records, version));
+        m_factory.ReplaceProperties(change, 79);
     }
     // A resting price of instrument 10.
     void Rest(pricestest::CPriceSpec spec)

@@ -298,11 +298,8 @@ TEST_F(MassOrderEntryLayoutTest, TheRowsSessionsDecideTheLayout)
     broker.SetChangeKind(3);
     ASSERT_TRUE(database.ApplyCompanyRecord(broker));
     auto properties = [&](uint64_t flags) {
-        std::unique_ptr<InstrumentProperties::CRecord> records[] = {tradingtest::BaseProperties()};
-        records[0]->PropertyFlags = flags;
-        GUID version{};
-        version.Data1 = static_cast<uint32_t>(flags) + 300;
-        ASSERT_TRUE(database.GetInstrumentProperties().ReplaceOwnRecords(records, version));
+        m_parts.ReplaceProperties([flags](InstrumentProperties::CRecord& record) { record.PropertyFlags = flags; },
+                                  static_cast<uint32_t>(flags) + 300);
     };
     properties(0x400);
     EXPECT_EQ(document.UpdateColumns(context, changed), MoeDoc::ColumnsAdded);

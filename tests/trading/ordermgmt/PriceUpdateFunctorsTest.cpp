@@ -112,21 +112,15 @@ protected:
     }
     void Properties(const std::function<void(InstrumentProperties::CRecord&)>& change)
     {
-        std::unique_ptr<InstrumentProperties::CRecord> records[] = {tradingtest::BaseProperties()};
-        change(*records[0]);
-        GUID version{};
-        version.Data1 = ++m_propertiesVersion;
-        ASSERT_TRUE(m_parts.real->GetTradingDB().GetInstrumentProperties().ReplaceOwnRecords(records, version));
+        m_parts.ReplaceProperties(change, ++m_propertiesVersion);
     }
 
-    // A live price of instrument 10, the user's company's by default.
+    // A live price of instrument 10.
     const CZQRecord& Rest(pricestest::CPriceSpec spec, uint32_t permitted = 0xFFFFFFFF)
     {
-        spec.instrument = tradingtest::kInstrument;
-        auto record = pricestest::Price(spec);
-        record->SetPermittedActions(permitted);
-        return *m_parts.prices->Insert(record);
+        return m_parts.Rest(spec, permitted);
     }
+    // One of the user's company.
     const CZQRecord& Own(int32_t side, int64_t price, int32_t order, uint32_t state = ZQS_FIRM)
     {
         return Rest({.side = side, .price = price, .order = order, .state = state, .company = 6});
