@@ -10,6 +10,7 @@
 #include "tests/support/SessionCollectionWiring.h"
 #include "tests/trading/TradingDatabaseFixture.h"
 
+#include "prices/implied/OrdoSessionImpliedPrices.h"
 #include "prices/registry/ZQRecordReg.h"
 #include "prices/registry/ZentryServerActionProcessor.h"
 #include "staticdata/properties/InstrumentPropertiesTree.h"
@@ -42,11 +43,47 @@ public:
         return made;
     }
 
+    // Instrument 10's properties from now on: the base ones changed by the
+    // function, under a version of their own.
+    void ReplaceProperties(const std::function<void(InstrumentProperties::CRecord&)>& change, uint32_t version)
+    {
+        std::unique_ptr<InstrumentProperties::CRecord> records[] = {BaseProperties()};
+        change(*records[0]);
+        GUID guid{};
+        guid.Data1 = version;
+        ASSERT_TRUE(real->GetTradingDB().GetInstrumentProperties().ReplaceOwnRecords(records, guid));
+    }
+    // A live price of instrument 10 with the permitted actions; the
+    // registry's record.
+    const CZQRecord& Rest(pricestest::CPriceSpec spec, uint32_t permitted = 0xFFFFFFFF)
+    {
+        spec.instrument = kInstrument;
+        auto record = pricestest::Price(spec);
+        record->SetPermittedActions(permitted);
+        return *prices->Insert(record);
+    }
+
     // Changes the scenario's answers before the database loads.
     std::function<void(staticdatatest::CStaticDataScenario&)> adjust;
     pricestest::CFixedAlgorithms algorithms;
     COrdoSessionTradingDB* real = nullptr;
     CZQRecordReg* prices = nullptr;
+};
+
+// The same with the session's real implied-price engine, which also answers
+// the session's price-sorter tie-break.
+class CImpliedPricesSessionFactory : public CTradingSessionFactory
+{
+public:
+    using CTradingSessionFactory::CTradingSessionFactory;
+    std::unique_ptr<Zentry::ServerConnection::ISessionImpliedPrices>
+    MakeImpliedPrices(Zentry::ServerConnection::ISessionTradingDB& database,
+                      Zentry::ServerConnection::IZQRecordReg& registry,
+                      Zentry::ServerConnection::COrdoSession& session) override
+    {
+        return std::make_unique<Zentry::ServerConnection::COrdoSessionImpliedPrices>(
+            database.GetTradingDB(), dynamic_cast<CZQRecordReg&>(registry), session);
+    }
 };
 
 class TradingSessionFixture
@@ -74,11 +111,7 @@ protected:
     // function.
     void SetProperties(const std::function<void(InstrumentProperties::CRecord&)>& change)
     {
-        std::unique_ptr<InstrumentProperties::CRecord> records[] = {BaseProperties()};
-        change(*records[0]);
-        GUID version{};
-        version.Data1 = 79;
-        ASSERT_TRUE(Database().GetInstrumentProperties().ReplaceOwnRecords(records, version));
+        m_factory.ReplaceProperties(change, 79);
     }
     // A resting price of instrument 10.
     void Rest(pricestest::CPriceSpec spec)

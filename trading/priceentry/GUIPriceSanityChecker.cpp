@@ -49,13 +49,20 @@ bool AskYesNo(const std::wstring& text, void* parent)
 
 CGUIPriceSanityChecker::CGUIPriceSanityChecker(const CZQRecord& record, COrdoSession& session, bool matchingEngine,
                                                const CGeneralSettings& settings, void* parent)
+    : CGUIPriceSanityChecker(record, session, SessionRegistry(session), matchingEngine, settings, parent)
+{
+}
+
+CGUIPriceSanityChecker::CGUIPriceSanityChecker(const CZQRecord& record, COrdoSession& session,
+                                               const CSortAwareRecordReg& registry, bool matchingEngine,
+                                               const CGeneralSettings& settings, void* parent)
     : m_record(record), m_database(session.GetTradingDB()),
       m_instruments(m_database.GetInstCollection()), m_settings(settings), m_parent(parent),
       m_matchingEngine(matchingEngine),
       m_properties(m_database.GetInstrumentProperties()
                        .GetTree(record.GetBrokerCompanyId())
                        .GetRecord(record.GetInstLocator())),
-      m_checker(record, SessionRegistry(session), m_properties, matchingEngine)
+      m_checker(record, registry, m_properties, matchingEngine)
 {
 }
 

@@ -15,6 +15,7 @@
 class CClientTradingDB;
 class CGeneralSettings;
 class CInstCollection;
+class CSortAwareRecordReg;
 class CZQRecord;
 namespace Zentry::ServerConnection
 {
@@ -30,6 +31,11 @@ public:
     // checker; parent may be null.
     CGUIPriceSanityChecker(const CZQRecord& record, Zentry::ServerConnection::COrdoSession& session,
                            bool matchingEngine, const CGeneralSettings& settings, void* parent);
+    // The same against another registry than the session's (a bulk
+    // command's copies of the live prices); it must outlive the checker.
+    CGUIPriceSanityChecker(const CZQRecord& record, Zentry::ServerConnection::COrdoSession& session,
+                           const CSortAwareRecordReg& registry, bool matchingEngine, const CGeneralSettings& settings,
+                           void* parent);
     virtual ~CGUIPriceSanityChecker();
 
     // The price model's check: true with 0, or false with the first failing

@@ -27,20 +27,6 @@ using Actioner = CDealORDOActioner;
 namespace ExecutorFlags = InstrumentProperties::Flags;
 const CorePackageTypes::PackageKey kDealPackage(3, 40);
 
-class CExecutorSessionParts : public tradingtest::CTradingSessionFactory
-{
-public:
-    using CTradingSessionFactory::CTradingSessionFactory;
-    std::unique_ptr<Zentry::ServerConnection::ISessionImpliedPrices>
-    MakeImpliedPrices(Zentry::ServerConnection::ISessionTradingDB& database,
-                      Zentry::ServerConnection::IZQRecordReg& registry,
-                      Zentry::ServerConnection::COrdoSession& session) override
-    {
-        return std::make_unique<Zentry::ServerConnection::COrdoSessionImpliedPrices>(
-            database.GetTradingDB(), dynamic_cast<CZQRecordReg&>(registry), session);
-    }
-};
-
 // Results of every action: a success each, or a failure when the text
 // starts with "!".
 CorePackageTypes::CPackagePtr ExecutorResults(size_t count, const std::wstring& failure = {})
@@ -104,21 +90,19 @@ protected:
         {
             FAIL() << sessiontest::Narrow(GetExceptionMessage(e));
         }
-        std::unique_ptr<InstrumentProperties::CRecord> records[] = {tradingtest::BaseProperties()};
-        records[0]->PropertyFlags = flags | ExecutorFlags::ALLOW_VOLUME_DEALING | ExecutorFlags::ALLOW_SINGLE_DEALING;
-        GUID version{};
-        version.Data1 = 80;
-        ASSERT_TRUE(m_parts.real->GetTradingDB().GetInstrumentProperties().ReplaceOwnRecords(records, version));
+        m_parts.ReplaceProperties(
+            [flags](InstrumentProperties::CRecord& record) {
+                record.PropertyFlags =
+                    flags | ExecutorFlags::ALLOW_VOLUME_DEALING | ExecutorFlags::ALLOW_SINGLE_DEALING;
+            },
+            80);
     }
 
     // A resting price of instrument 10 (order ids name them); the registry's
     // record.
     const CZQRecord& Rest(pricestest::CPriceSpec spec, uint32_t permitted = 0xFFFFFFFF)
     {
-        spec.instrument = tradingtest::kInstrument;
-        auto record = pricestest::Price(spec);
-        record->SetPermittedActions(permitted);
-        return *m_parts.prices->Insert(record);
+        return m_parts.Rest(spec, permitted);
     }
     // Five firm asks of other companies, 100 to 104, 10 each, orders 1 to 5.
     void FiveAsks()
@@ -160,7 +144,7 @@ protected:
     const CZQRecord& Find(int32_t order) { return *m_parts.prices->Find(pricestest::Locator(order)); }
     Zentry::ServerConnection::COrdoSession& Session() { return *session; }
 
-    CExecutorSessionParts m_parts{parts};
+    tradingtest::CImpliedPricesSessionFactory m_parts{parts};
     testsupport::AnsweringPrompter m_prompter;
     platform::IPrompter* m_previousPrompter = nullptr;
 };
