@@ -45,6 +45,15 @@ bool CPictureManagementDlg::OnInitDialog()
     return true;
 }
 
+void CPictureManagementDlg::SelectRow(int row)
+{
+    for (int other = 0; other < m_list.GetItemCount(); ++other)
+        if (other != row)
+            m_list.SetItemState(other, 0, gui::LVIS_SELECTED);
+    if (row >= 0)
+        m_list.SelectItem(row);
+}
+
 int CPictureManagementDlg::SelectedRow() const { return m_list.GetNextItem(-1, gui::LVNI_SELECTED); }
 
 CZentryPictureReg::PicturePtr CPictureManagementDlg::GetSelectedPicture() const
@@ -127,7 +136,7 @@ void CPictureManagementDlg::OnAdd()
     RefreshList();
     if (firstAdded != 0)
         if (const int row = m_list.FindItemByData(firstAdded); row >= 0)
-            m_list.SelectItem(row);
+            SelectRow(row);
     UpdateButtons();
 }
 
@@ -146,7 +155,7 @@ void CPictureManagementDlg::OnRemove()
             update();
         }
         else
-            m_list.SelectItem(row > 0 ? row - 1 : 0);
+            SelectRow(row > 0 ? row - 1 : 0);
     }
     else
         platform::MessageBox(kInUseText, platform::GetApplicationTitle(), platform::MB_OK, this);

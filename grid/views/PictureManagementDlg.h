@@ -37,6 +37,8 @@ public:
     CZentryPictureReg::PicturePtr GetSelectedPicture() const;
 
     CKXListCtrl& GetList() { return m_list; }
+    // Makes the row the only one selected (none for -1).
+    void SelectRow(int row);
     CPictureCtrl* GetPreview() const { return m_preview; }
 
     // The name a file gets: its name without the folder, with " n" after it
