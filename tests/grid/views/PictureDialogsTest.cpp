@@ -10,6 +10,8 @@
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -24,6 +26,7 @@
 #include "grid/views/TradingGridWindow.h"
 #include "grid/workbook/GridSheet.h"
 #include "platform/files/File.h"
+#include "platform/gui/GXGridPrinter.h"
 #include "tests/grid/GridTesting.h"
 #include "tests/grid/views/PictureTesting.h"
 #include "tests/support/AnsweringFileDialog.h"
@@ -337,6 +340,26 @@ TEST_F(PictureCells, ASheetWithAPictureOnScreen)
             blue = shot.pixel(x, y) == kPictureBlue;
     EXPECT_TRUE(blue);
     testsupport::GrabToPng(m_view, "sheet_with_picture");
+}
+
+TEST_F(PictureCells, APrintedSheetShowsItsPictureOnItsPage)
+{
+    auto logo = m_registry.AddFromFile(L"logo", LogoPath(), 1);
+    Place(2, 2, logo);
+    m_view.SetValueRange(gridmodel::CGXRange(1, 1), L"beside the picture");
+    const QString path = QString::fromStdString((m_dir.Path() / "picture.pdf").string());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    ASSERT_EQ(gui::CGXGridPrinter(m_view).Print(printer), 1);
+    // The page holds one image: the picture.
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    ASSERT_TRUE(images.waitForFinished(30000));
+    const QStringList lines = QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    // Two heading lines, then one line per image with its page first.
+    ASSERT_EQ(lines.size(), 3) << images.readAllStandardOutput().toStdString();
+    EXPECT_EQ(lines[2].split(u' ', Qt::SkipEmptyParts).value(0), QStringLiteral("1"));
 }
 
 TEST_F(PictureWindows, PropertiesDialogBuildsTheFormatters)

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "grid/views/ZentryPictureReg.h"
+#include "platform/files/ResourcePackage.h"
 #include "tests/grid/GridTesting.h"
 #include "tests/grid/views/PictureTesting.h"
 #include "tests/support/TempDir.h"
@@ -268,4 +269,28 @@ TEST(PictureFrames, OneFrameOfAStripIsMeasuredAndDrawn)
     }
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(strip.pixel(i * 100 + 50, 10), colours[i]) << i;
+}
+
+TEST(PictureResources, AnImageOfTheResourcePackageLoadsWithItsBytes)
+{
+    testsupport::EnsureGuiApplication();
+    ASSERT_TRUE(testsupport::UseResourcePackageText("ProductVersion \"1\"\n"
+                                                    "IMAGE 7\n"
+                                                    "  \"4 2 2 1\"\n"
+                                                    "  \"r c #FF0000\"\n"
+                                                    "  \"b c #0000FF\"\n"
+                                                    "  \"rrbb\"\n"
+                                                    "  \"rrbb\"\n"
+                                                    "END\n"));
+    CPicture picture(2);
+    EXPECT_FALSE(picture.LoadFromResource(8));
+    ASSERT_TRUE(picture.LoadFromResource(7));
+    int width = 0, height = 0;
+    ASSERT_TRUE(picture.GetSizeInPixels(nullptr, width, height));
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(height, 2);
+    // The bytes are an image file of their own, stored and read again.
+    CPicture again;
+    EXPECT_TRUE(again.LoadFromBytes(picture.GetBytes()));
+    platform::SetResourcePackage(nullptr);
 }
