@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/windowing/EditControl.h"
 #include "ui/edits/NumEdit.h"
 
 CKXSpinButtonCtrl::CKXSpinButtonCtrl(CNumEdit* edit, double minimum, double maximum, double step, QWidget* parent)
@@ -53,16 +54,7 @@ int CKXSpinButtonCtrl::OnDeltaPos(int, int delta)
     if (std::fabs(next - x) < kTolerance)
         return 0;
     // Writing the value would move the selection the click is to keep.
-    platform::IEditControl* control = m_keepSelection ? m_edit->GetControl() : nullptr;
-    int start = 0, end = 0;
-    if (control)
-        control->GetSel(start, end);
-    m_edit->SetValue(next);
-    if (control)
-    {
-        control->SetSel(start, end);
-        control->ScrollCaret();
-    }
+    platform::KeepingSelection(m_keepSelection ? m_edit->GetControl() : nullptr, [&] { m_edit->SetValue(next); });
     return 0;
 }
 
@@ -71,9 +63,5 @@ void CKXSpinButtonCtrl::OnLButtonUp()
     platform::IEditControl* control = m_edit ? m_edit->GetControl() : nullptr;
     if (!m_keepSelection || !control)
         return;
-    int start = 0, end = 0;
-    control->GetSel(start, end);
-    gui::CSpinButtonCtrl::OnLButtonUp();
-    control->SetSel(start, end);
-    control->ScrollCaret();
+    platform::KeepingSelection(control, [this] { gui::CSpinButtonCtrl::OnLButtonUp(); });
 }
