@@ -9,6 +9,7 @@
 #include "grid/views/GridDispPicture.h"
 #include "grid/views/ZentryPictureReg.h"
 #include "tests/grid/GridTesting.h"
+#include "tests/grid/interests/ArchiveBytes.h"
 #include "tests/grid/views/PictureTesting.h"
 #include "tests/support/FakeWorkbookServices.h"
 #include "tests/support/TempDir.h"
@@ -189,12 +190,12 @@ TEST_F(PictureObjects, TheRecordInEveryForm)
     object.ApplyBaseStyle(false);
     object.SetMacro(m_macros.FindMacro(L"Toggle"));
     const auto tagged = Write(object, true);
-    CArchiveBytes expected;
-    expected.Tag("CGridDispPicture").U32(102).Tag("CGridDispObj").U32(2).U32(2).U32(3);
-    expected.U32(static_cast<uint32_t>(m_picture->GetId())).Wide("Toggle");
-    expected.Tag("CPictureFormatter").U32(1).U32(2);
-    expected.U32(1).Tag("CPictureRatioFormatter").U32(1).U32(1);
-    expected.U32(2).Tag("CPictureAlignFormatter").U32(1).U32(0x100).U32(0x100000);
+    ArchiveBytes expected;
+    expected.Tag("CGridDispPicture", 102).Tag("CGridDispObj", 2).U32(2).U32(3);
+    expected.U32(static_cast<uint32_t>(m_picture->GetId())).Wide(L"Toggle");
+    expected.Tag("CPictureFormatter", 1).U32(2);
+    expected.U32(1).Tag("CPictureRatioFormatter", 1).U32(1);
+    expected.U32(2).Tag("CPictureAlignFormatter", 1).U32(0x100).U32(0x100000);
     EXPECT_EQ(tagged, expected.bytes);
 
     CGridDispPicture read(&m_registry, &m_macros);
@@ -206,8 +207,8 @@ TEST_F(PictureObjects, TheRecordInEveryForm)
 
     // Untagged version 100: the range record, the version, the id and the
     // formatters without tags; no macro name.
-    CArchiveBytes old;
-    old.U32(4).U32(1).U32(4).U32(1).Raw({0, 1});
+    ArchiveBytes old;
+    old.U32(4).U32(1).U32(4).U32(1).Append({0, 1});
     old.U32(100).U32(static_cast<uint32_t>(m_picture->GetId())).U32(1).U32(1).U32(0x1000);
     CGridDispPicture oldRead(&m_registry, &m_macros);
     ASSERT_EQ(Read(oldRead, old.bytes, false), ObjectCause::none);
@@ -216,10 +217,10 @@ TEST_F(PictureObjects, TheRecordInEveryForm)
     EXPECT_EQ(oldRead.GetFormatters().Find(PicTestRatio::kType)->GetFlags(), PicTestRatio::kNaturalSize);
 
     // Untagged 102 and unknown formatter types are refused.
-    CArchiveBytes untagged102;
-    untagged102.U32(4).U32(1).U32(4).U32(1).Raw({0, 1}).U32(102).U32(0).Wide("").U32(0);
-    CArchiveBytes unknownType;
-    unknownType.U32(4).U32(1).U32(4).U32(1).Raw({0, 1}).U32(100).U32(0).U32(1).U32(3).U32(0);
+    ArchiveBytes untagged102;
+    untagged102.U32(4).U32(1).U32(4).U32(1).Append({0, 1}).U32(102).U32(0).Wide(L"").U32(0);
+    ArchiveBytes unknownType;
+    unknownType.U32(4).U32(1).U32(4).U32(1).Append({0, 1}).U32(100).U32(0).U32(1).U32(3).U32(0);
     for (const auto* bytes : {&untagged102.bytes, &unknownType.bytes})
     {
         CGridDispPicture refused(&m_registry, &m_macros);

@@ -8,6 +8,7 @@
 #include "grid/views/ZentryPictureReg.h"
 #include "platform/files/ResourcePackage.h"
 #include "tests/grid/GridTesting.h"
+#include "tests/grid/interests/ArchiveBytes.h"
 #include "tests/grid/views/PictureTesting.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
@@ -25,20 +26,20 @@ protected:
     PictureRegistry() { testsupport::EnsureGuiApplication(); }
 
     // A stored picture: the ZenPic part around a CPicture part.
-    static CArchiveBytes StoredPicture(uint32_t version, int32_t frames, const std::vector<uint8_t>& image, int32_t id,
-                                       const std::string& name)
+    static ArchiveBytes StoredPicture(uint32_t version, int32_t frames, const std::vector<uint8_t>& image, int32_t id,
+                                      const std::wstring& name)
     {
-        CArchiveBytes bytes;
-        bytes.Tag("ZenPic").U32(1).Tag("CPicture").U32(version);
+        ArchiveBytes bytes;
+        bytes.Tag("ZenPic", 1).Tag("CPicture", version);
         if (version > 2)
             bytes.U32(static_cast<uint32_t>(frames));
-        bytes.U32(static_cast<uint32_t>(image.size())).Raw(image).U32(static_cast<uint32_t>(id)).Wide(name);
+        bytes.U32(static_cast<uint32_t>(image.size())).Append(image).U32(static_cast<uint32_t>(id)).Wide(name);
         return bytes;
     }
-    static CArchiveBytes StoredRegistry(int32_t nextId, uint32_t count)
+    static ArchiveBytes StoredRegistry(int32_t nextId, uint32_t count)
     {
-        CArchiveBytes bytes;
-        bytes.Tag("ZenPixReg").U32(1).U32(static_cast<uint32_t>(nextId)).U32(count);
+        ArchiveBytes bytes;
+        bytes.Tag("ZenPixReg", 1).U32(static_cast<uint32_t>(nextId)).U32(count);
         return bytes;
     }
     PictureCause Read(CZentryPictureReg& registry, const std::vector<uint8_t>& bytes)
@@ -162,7 +163,7 @@ TEST_F(PictureRegistry, OlderPictureVersionsLoadWithOneFrame)
     for (const auto& [version, frames, expected] : cases)
     {
         CZentryPictureReg read;
-        const auto bytes = StoredRegistry(8, 1).Raw(StoredPicture(version, frames, TinyGif(), 7, "logo").bytes);
+        const auto bytes = StoredRegistry(8, 1).Append(StoredPicture(version, frames, TinyGif(), 7, L"logo").bytes);
         ASSERT_EQ(Read(read, bytes.bytes), PictureCause::none) << version;
         const auto picture = read.Lookup(7);
         ASSERT_NE(picture, nullptr);
@@ -175,22 +176,22 @@ TEST_F(PictureRegistry, OlderPictureVersionsLoadWithOneFrame)
 TEST_F(PictureRegistry, BadRecordsAreRefused)
 {
     auto truncated = StoredRegistry(2, 1);
-    truncated.Tag("ZenPic").U32(1).Tag("CPicture").U32(3).U32(1).U32(100).Raw({1, 2, 3});
+    truncated.Tag("ZenPic", 1).Tag("CPicture", 3).U32(1).U32(100).Append({1, 2, 3});
     auto oversized = StoredRegistry(2, 1);
-    oversized.Tag("ZenPic").U32(1).Tag("CPicture").U32(3).U32(1).U32(0xA00001);
+    oversized.Tag("ZenPic", 1).Tag("CPicture", 3).U32(1).U32(0xA00001);
     const std::pair<std::vector<uint8_t>, PictureCause> cases[] = {
         // Fewer image bytes than announced.
         {truncated.bytes, PictureCause::badSchema},
         {oversized.bytes, PictureCause::badSchema},
         // More pictures announced than bytes remain.
         {StoredRegistry(2, 0x10000000).bytes, PictureCause::badSchema},
-        {CArchiveBytes().Tag("ZenPixReg").U32(2).U32(1).U32(0).bytes, PictureCause::badSchema},
-        {CArchiveBytes().Tag("ZenPixRex").U32(1).U32(1).U32(0).bytes, PictureCause::badSchema},
-        {StoredRegistry(2, 1).Raw(StoredPicture(4, 1, TinyGif(), 1, "x").bytes).bytes, PictureCause::badSchema},
+        {ArchiveBytes().Tag("ZenPixReg", 2).U32(1).U32(0).bytes, PictureCause::badSchema},
+        {ArchiveBytes().Tag("ZenPixRex", 1).U32(1).U32(0).bytes, PictureCause::badSchema},
+        {StoredRegistry(2, 1).Append(StoredPicture(4, 1, TinyGif(), 1, L"x").bytes).bytes, PictureCause::badSchema},
         // Two pictures of one name.
         {StoredRegistry(3, 2)
-             .Raw(StoredPicture(3, 1, {}, 1, "x").bytes)
-             .Raw(StoredPicture(3, 1, {}, 2, "x").bytes)
+             .Append(StoredPicture(3, 1, {}, 1, L"x").bytes)
+             .Append(StoredPicture(3, 1, {}, 2, L"x").bytes)
              .bytes,
          PictureCause::badSchema},
     };
@@ -206,7 +207,7 @@ TEST_F(PictureRegistry, BadRecordsAreRefused)
 TEST_F(PictureRegistry, BytesThatDoNotDecodeAreKeptWithoutAnImage)
 {
     const std::vector<uint8_t> junk(1500, 0x42);
-    const auto bytes = StoredRegistry(2, 1).Raw(StoredPicture(3, 1, junk, 1, "odd").bytes);
+    const auto bytes = StoredRegistry(2, 1).Append(StoredPicture(3, 1, junk, 1, L"odd").bytes);
     CZentryPictureReg read;
     ASSERT_EQ(Read(read, bytes.bytes), PictureCause::none);
     const auto picture = read.Lookup(1);
@@ -226,9 +227,9 @@ TEST(PictureDecoding, ImagesTooLargeToDecodeAreRefused)
 {
     testsupport::EnsureGuiApplication();
     // A BMP header announcing 30000 x 30000 pixels, with no pixels after it.
-    CArchiveBytes bmp;
-    bmp.Raw({'B', 'M'}).U32(54).U32(0).U32(54).U32(40).U32(30000).U32(30000);
-    bmp.Raw({1, 0, 32, 0}).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0);
+    ArchiveBytes bmp;
+    bmp.Append({'B', 'M'}).U32(54).U32(0).U32(54).U32(40).U32(30000).U32(30000);
+    bmp.Append({1, 0, 32, 0}).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0);
     EXPECT_TRUE(DecodePictureBytes(bmp.bytes).isNull());
     CPicture picture;
     EXPECT_FALSE(picture.LoadFromBytes(bmp.bytes));

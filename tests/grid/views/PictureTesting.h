@@ -1,6 +1,5 @@
 #pragma once
-// Helpers of the picture tests: golden bytes built field by field in the
-// framework's archive forms, small images made in memory, and a macro
+// Helpers of the picture tests: small images made in memory, and a macro
 // collection that records what its macros are asked to do.
 
 #include <cstdint>
@@ -16,39 +15,6 @@
 
 namespace picturetest
 {
-// Bytes appended in the archive's forms.
-struct CArchiveBytes
-{
-    std::vector<uint8_t> bytes;
-
-    // A narrow string with its one-byte length (short texts only).
-    CArchiveBytes& Tag(const std::string& text)
-    {
-        bytes.push_back(static_cast<uint8_t>(text.size()));
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        return *this;
-    }
-    CArchiveBytes& U32(uint32_t value)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-        return *this;
-    }
-    // The wide form: 0xFF, 0xFFFE, a one-byte length, UTF-16LE (ASCII only).
-    CArchiveBytes& Wide(const std::string& text)
-    {
-        bytes.insert(bytes.end(), {0xFF, 0xFE, 0xFF, static_cast<uint8_t>(text.size())});
-        for (char c : text)
-            bytes.insert(bytes.end(), {static_cast<uint8_t>(c), 0});
-        return *this;
-    }
-    CArchiveBytes& Raw(const std::vector<uint8_t>& more)
-    {
-        bytes.insert(bytes.end(), more.begin(), more.end());
-        return *this;
-    }
-};
-
 // The smallest GIF: one transparent pixel.
 inline std::vector<uint8_t> TinyGif()
 {
