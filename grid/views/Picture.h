@@ -67,7 +67,7 @@ public:
     // the bytes. Loading throws the workbook archive error for a bad tag or
     // version, an oversized count or a short read; bytes that do not decode
     // are kept as they are, without an image.
-    void Serialize(platform::Archive& archive, const CSerializationContext& context);
+    virtual void Serialize(platform::Archive& archive, const CSerializationContext& context);
 
     bool HasImage() const noexcept { return !m_image.isNull(); }
     const std::vector<uint8_t>& GetBytes() const noexcept { return m_bytes; }

@@ -25,7 +25,7 @@ public:
     }
 
     // Loading throws the workbook archive error for a bad record.
-    void Serialize(platform::Archive& archive, const CSerializationContext& context);
+    void Serialize(platform::Archive& archive, const CSerializationContext& context) override;
 
     int32_t GetId() const noexcept { return m_id; }
     void SetId(int32_t id) noexcept { m_id = id; }

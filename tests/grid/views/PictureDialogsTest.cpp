@@ -81,6 +81,8 @@ protected:
         return names;
     }
 
+    // First: the application exists before any widget of a fixture.
+    testsupport::CGuiApplication m_app;
     testsupport::TempDir m_dir;
     std::filesystem::path m_logo;
     testsupport::AnsweringPrompter m_prompter;
