@@ -1,5 +1,7 @@
 #include "grid/workbook/WorkbookSheets.h"
 
+#include "grid/views/ZentryPictureReg.h"
+
 #include "app/shell/WorkbookArchive.h"
 #include "app/shell/ZentryDoc.h"
 #include "grid/workbook/GridSheet.h"
@@ -79,6 +81,11 @@ uint32_t GetWatchListAcceleratorId(bool designMode) { return GetSheetAccelerator
 std::unique_ptr<IAccountRelocator> CWorkbookSheetServices::CreateAccountRelocator(int32_t flags)
 {
     return ::CreateAccountRelocator(m_accounts, static_cast<uint32_t>(flags), GetSheetGeneralSettings().GetMultiAccounts());
+}
+
+std::unique_ptr<IPictureRegistry> CWorkbookSheetServices::CreatePictureRegistry()
+{
+    return std::make_unique<CZentryPictureReg>();
 }
 
 std::unique_ptr<CBaseSheet> CWorkbookSheetServices::CreateSheet(uint8_t type, uint32_t flags, uint32_t id)

@@ -52,6 +52,8 @@ public:
     // account unless the general setting "Multi-Accounts" is on.
     std::unique_ptr<IAccountRelocator> CreateAccountRelocator(int32_t flags) override;
     std::unique_ptr<CBaseSheet> CreateSheet(uint8_t type, uint32_t flags, uint32_t id) override;
+    // The workbook's picture registry.
+    std::unique_ptr<IPictureRegistry> CreatePictureRegistry() override;
     // The export tag and version, the kind, then the sheet's record.
     void ExportSheet(CBaseSheet& sheet, CZentryDoc& document, CSerializationContext& context,
                      platform::Archive& archive) override;

@@ -154,7 +154,8 @@ public:
              std::map<uint32_t, std::vector<AcceleratorResource>>& accelerators,
              std::map<uint32_t, DialogResource>& dialogs, std::map<uint32_t, ToolbarResource>& toolbars,
              std::map<uint32_t, ImageResource>& bitmaps, std::map<uint32_t, ImageResource>& icons,
-             std::map<uint32_t, std::vector<uint8_t>>& xml, std::wstring& error)
+             std::map<uint32_t, ImageResource>& images, std::map<uint32_t, std::vector<uint8_t>>& xml,
+             std::wstring& error)
     {
         std::vector<Token> t;
         bool haveVersion = false;
@@ -214,12 +215,13 @@ public:
                     return Fail(error, L"malformed TOOLBAR");
                 fresh = toolbars.emplace(id, std::move(toolbar)).second;
             }
-            else if (head == "BITMAP" || head == "ICON")
+            else if (head == "BITMAP" || head == "ICON" || head == "IMAGE")
             {
                 ImageResource image;
                 if (t.size() != 2 || !ReadImage(image))
                     return Fail(error, L"malformed image");
-                fresh = (head == "BITMAP" ? bitmaps : icons).emplace(id, std::move(image)).second;
+                auto& kind = head == "BITMAP" ? bitmaps : head == "ICON" ? icons : images;
+                fresh = kind.emplace(id, std::move(image)).second;
             }
             else if (head == "XML")
             {
@@ -425,7 +427,7 @@ bool CResourcePackage::Parse(const std::string& utf8, std::wstring& error)
     CResourcePackage fresh;
     CParser parser(utf8);
     if (!parser.Run(fresh.m_productVersion, fresh.m_strings, fresh.m_menus, fresh.m_accelerators, fresh.m_dialogs,
-                    fresh.m_toolbars, fresh.m_bitmaps, fresh.m_icons, fresh.m_xml, error))
+                    fresh.m_toolbars, fresh.m_bitmaps, fresh.m_icons, fresh.m_images, fresh.m_xml, error))
         return false;
     *this = std::move(fresh);
     return true;
@@ -490,6 +492,7 @@ const std::vector<AcceleratorResource>* CResourcePackage::FindAccelerators(uint3
 const DialogResource* CResourcePackage::FindDialog(uint32_t id) const { return FindIn(m_dialogs, id); }
 const ToolbarResource* CResourcePackage::FindToolbar(uint32_t id) const { return FindIn(m_toolbars, id); }
 const ImageResource* CResourcePackage::FindBitmap(uint32_t id) const { return FindIn(m_bitmaps, id); }
+const ImageResource* CResourcePackage::FindImage(uint32_t id) const { return FindIn(m_images, id); }
 const ImageResource* CResourcePackage::FindIcon(uint32_t id) const { return FindIn(m_icons, id); }
 const std::vector<uint8_t>* CResourcePackage::FindXml(uint32_t id) const { return FindIn(m_xml, id); }
 

@@ -15,7 +15,7 @@
 //   DIALOG id x y cx cy "caption" FONT points "face" [style words]
 //       CONTROL id CLASS "text" x y cx cy [style words]  ... END
 //   TOOLBAR id cx cy   ... BUTTON command ["theme icon name"] / SEPARATOR ... END
-//   BITMAP id / ICON id ... "XPM line" ... END
+//   BITMAP id / ICON id / IMAGE id ... "XPM line" ... END
 //   XML id             ... "line" ... END   (a text document, kept as UTF-16LE
 //                      lines ending in CR LF, the form its readers take)
 
@@ -107,6 +107,8 @@ public:
     const std::map<uint32_t, ToolbarResource>& GetToolbars() const { return m_toolbars; }
     const ImageResource* FindBitmap(uint32_t id) const;
     const ImageResource* FindIcon(uint32_t id) const;
+    // The images that workbooks may take as pictures.
+    const ImageResource* FindImage(uint32_t id) const;
     // The bytes of the resource of type "XML" with the id, or null.
     const std::vector<uint8_t>* FindXml(uint32_t id) const;
 
@@ -119,6 +121,7 @@ private:
     std::map<uint32_t, ToolbarResource> m_toolbars;
     std::map<uint32_t, ImageResource> m_bitmaps;
     std::map<uint32_t, ImageResource> m_icons;
+    std::map<uint32_t, ImageResource> m_images;
     std::map<uint32_t, std::vector<uint8_t>> m_xml;
 };
 

@@ -97,6 +97,15 @@ std::vector<CGXGridPrinter::CPage> CGXGridPrinter::ComputePages(int width, int h
     return pages;
 }
 
+namespace
+{
+bool IsKitControl(uint32_t id)
+{
+    return id == GX_IDS_CTRL_EDIT || id == GX_IDS_CTRL_STATIC || id == GX_IDS_CTRL_COMBOBOX ||
+           id == GX_IDS_CTRL_DATETIME;
+}
+}
+
 void CGXGridPrinter::DrawPage(QPainter& painter, const CPage& page, double scale, const QRect& area, int number)
 {
     const CGXProperties& properties = m_grid.GetParam()->GetProperties();
@@ -108,6 +117,7 @@ void CGXGridPrinter::DrawPage(QPainter& painter, const CPage& page, double scale
     font.setPixelSize(11);
     painter.setFont(font);
     const bool lines = properties.GetPrintSwitch(CGXProperties::printGridLines);
+    auto* view = dynamic_cast<CGXGridView*>(&m_grid);
     auto cell = [&](const QRect& rect, ROWCOL row, ROWCOL col, bool header) {
         if (header)
             painter.fillRect(rect, QColor(224, 224, 224));
@@ -117,6 +127,17 @@ void CGXGridPrinter::DrawPage(QPainter& painter, const CPage& page, double scale
             painter.drawRect(rect.adjusted(0, 0, -1, -1));
         }
         painter.setPen(Qt::black);
+        // A cell of one of the program's own controls (a picture) is drawn
+        // by its control; the kit's controls print their text.
+        if (!header && view)
+            if (CGXControl* control = view->GetControl(row, col); control && !IsKitControl(control->GetId()))
+            {
+                painter.save();
+                control->Draw(painter, rect, row, col, m_grid.LookupStyleRowCol(row, col), m_grid.GetCellText(row, col),
+                              false);
+                painter.restore();
+                return;
+            }
         const std::wstring text = m_grid.GetCellText(row, col);
         if (!text.empty())
             painter.drawText(rect.adjusted(2, 0, -2, 0),

@@ -839,3 +839,12 @@ bool CGXGridView::TransferCurrentCell(bool store, unsigned)
     return true;
 }
 }
+
+bool gui::CGXGridView::StoreStyleRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL col, const gridmodel::CGXStyle* style,
+                                   gridmodel::GXModifyType mt, int nType)
+{
+    if (style && row > 0 && col > 0)
+        if (gui::CGXControl* control = GetControl(row, col))
+            control->OnStoreStyle(*this, row, col, *style);
+    return gridmodel::CGXGridCore::StoreStyleRowCol(row, col, style, mt, nType);
+}

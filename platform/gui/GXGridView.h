@@ -78,6 +78,11 @@ public:
     virtual bool Delete(CGXGridView& /*grid*/) { return false; }
     // The editing of a cell ended (stored or dropped).
     virtual void OnEndEditing(CGXGridView& /*grid*/) {}
+    // A style is about to be stored into a cell of this control.
+    virtual void OnStoreStyle(CGXGridView& /*grid*/, gridmodel::ROWCOL /*row*/, gridmodel::ROWCOL /*col*/,
+                              const gridmodel::CGXStyle& /*style*/)
+    {
+    }
 
 private:
     uint32_t m_id;
@@ -193,6 +198,9 @@ public:
     void SelectRange(const gridmodel::CGXRange& range, bool select = true,
                      unsigned flags = gridmodel::kUpdateNow) override;
     bool TransferCurrentCell(bool store = true, unsigned flags = gridmodel::kUpdateNow) override;
+    // The cell's control hears of the style first.
+    bool StoreStyleRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL col, const gridmodel::CGXStyle* style,
+                          gridmodel::GXModifyType mt, int nType = 0) override;
 
     // Whether the current cell's editor is open.
     bool IsCurrentCellEditing() const { return state() == QAbstractItemView::EditingState; }

@@ -8,6 +8,7 @@
 // tests over a plain string.
 
 #include <string>
+#include <utility>
 
 namespace platform
 {
@@ -30,4 +31,19 @@ public:
     // The control's own undo of its last change.
     virtual bool Undo() = 0;
 };
+
+// Runs change and then puts the control's selection back as it was before,
+// scrolled into view (a spin button's click that must not move it). Without
+// a control only change runs.
+template <typename Change> void KeepingSelection(IEditControl* control, Change&& change)
+{
+    int start = 0, end = 0;
+    if (control)
+        control->GetSel(start, end);
+    std::forward<Change>(change)();
+    if (!control)
+        return;
+    control->SetSel(start, end);
+    control->ScrollCaret();
+}
 }

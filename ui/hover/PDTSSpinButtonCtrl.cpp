@@ -1,6 +1,7 @@
 #include "ui/hover/PDTSSpinButtonCtrl.h"
 
 #include "foundation/DiscriminatedRational.h"
+#include "platform/windowing/EditControl.h"
 #include "ui/edits/NumEdit.h"
 
 CPDTSSpinButtonCtrl::CPDTSSpinButtonCtrl(CNumEdit* buddy, const CPriceStepping* stepping, double minimum,
@@ -40,9 +41,5 @@ void CPDTSSpinButtonCtrl::OnLButtonUp()
     platform::IEditControl* control = m_buddy ? m_buddy->GetControl() : nullptr;
     if (!m_keepSelection || !control)
         return;
-    int start = 0, end = 0;
-    control->GetSel(start, end);
-    gui::CSpinButtonCtrl::OnLButtonUp();
-    control->SetSel(start, end);
-    control->ScrollCaret();
+    platform::KeepingSelection(control, [this] { gui::CSpinButtonCtrl::OnLButtonUp(); });
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Hand-written framework archive bytes for the interest tests: class tags
-// (length-prefixed name and version 1), little-endian 32-bit values, single
-// bytes and wide strings in the framework's form.
+// Hand-written framework archive bytes for the grid tests: class tags
+// (length-prefixed name and a version, 1 unless given), little-endian 32-bit
+// values, single bytes and wide strings in the framework's form.
 
 #include <cstdint>
 #include <string>
@@ -12,11 +12,11 @@ namespace gridtest
 struct ArchiveBytes
 {
     std::vector<uint8_t> bytes;
-    ArchiveBytes& Tag(const std::string& tag)
+    ArchiveBytes& Tag(const std::string& tag, uint32_t version = 1)
     {
         bytes.push_back(static_cast<uint8_t>(tag.size()));
         bytes.insert(bytes.end(), tag.begin(), tag.end());
-        return U32(1);
+        return U32(version);
     }
     ArchiveBytes& U32(uint32_t value)
     {

@@ -1,0 +1,94 @@
+#pragma once
+// Helpers of the picture tests: small images made in memory, and a macro
+// collection that records what its macros are asked to do.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QBuffer>
+#include <QImage>
+
+#include "grid/views/PictureMacro.h"
+
+namespace picturetest
+{
+// The smallest GIF: one transparent pixel.
+inline std::vector<uint8_t> TinyGif()
+{
+    return {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xFF, 0xFF,
+            0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00,
+            0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+}
+
+// A PNG strip of equally wide bands, one colour each, left to right.
+inline std::vector<uint8_t> BandsPng(int width, int height, const std::vector<QRgb>& colours)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    const int band = width / static_cast<int>(colours.size());
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y)
+            image.setPixel(x, y, colours[std::min<size_t>(x / band, colours.size() - 1)]);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return std::vector<uint8_t>(data.begin(), data.end());
+}
+
+struct CMacroJournal
+{
+    std::vector<std::string> calls;
+};
+
+class CRecordingMacro : public IPictureMacro
+{
+public:
+    CRecordingMacro(std::wstring name, CMacroJournal& journal) : m_name(std::move(name)), m_journal(journal) {}
+    std::wstring GetName() const override { return m_name; }
+    void Run(gridmodel::CGXGridCore&, int32_t column, int32_t row) override
+    {
+        m_journal.calls.push_back("run " + std::to_string(row) + "," + std::to_string(column));
+    }
+    void NotifyGridEvent(gridmodel::CGXGridCore&, int32_t, int32_t, PictureMacroEvent event) override
+    {
+        m_journal.calls.push_back("event " + std::to_string(static_cast<int>(event)));
+    }
+
+private:
+    std::wstring m_name;
+    CMacroJournal& m_journal;
+};
+
+// Macros by name; the chooser answers the macro named choice.
+class CRecordingMacros : public IPictureMacroCollection
+{
+public:
+    std::shared_ptr<IPictureMacro> Add(const std::wstring& name)
+    {
+        auto macro = std::make_shared<CRecordingMacro>(name, journal);
+        m_macros[name] = macro;
+        return macro;
+    }
+    std::shared_ptr<IPictureMacro> FindMacro(const std::wstring& name) const override
+    {
+        const auto found = m_macros.find(name);
+        return found == m_macros.end() ? nullptr : found->second;
+    }
+    bool ChooseMacro(QWidget*, std::shared_ptr<IPictureMacro>& macro) override
+    {
+        if (choice.empty())
+            return false;
+        macro = FindMacro(choice);
+        return true;
+    }
+
+    CMacroJournal journal;
+    std::wstring choice;
+
+private:
+    std::map<std::wstring, std::shared_ptr<IPictureMacro>> m_macros;
+};
+}
