@@ -12,6 +12,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/SystemTime.h"
+#include "foundation/ThreeWayCompare.h"
 #include "packages/MarketEventActions.h"
 #include "packages/MarketEventPackages.h"
 #include "packages/MarketEventTexts.h"
@@ -110,11 +111,6 @@ int CompareInLocale(const std::wstring& first, const std::wstring& second)
     const int order = QString::fromStdWString(first).toLower().localeAwareCompare(
         QString::fromStdWString(second).toLower());
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
-
-template <typename T> int CompareValues(const T& first, const T& second)
-{
-    return first < second ? -1 : (second < first ? 1 : 0);
 }
 
 // The two events by a logical column, the texts made afresh.

@@ -1,6 +1,7 @@
 #include "trading/ordermgmt/OrderListCtrl.h"
 
 #include "foundation/BitBucket.h"
+#include "foundation/ThreeWayCompare.h"
 #include "foundation/ValueText.h"
 #include "grid/objects/FrontEndPrice.h"
 #include "packages/AliasBundle.h"
@@ -139,11 +140,6 @@ std::wstring PartyKey(const CClientTradingDB& database, const CZQRecord& record,
 int CompareOrdinal(const std::wstring& a, const std::wstring& b)
 {
     return a.compare(b) < 0 ? -1 : (b.compare(a) < 0 ? 1 : 0);
-}
-
-template <typename T> int CompareValues(const T& a, const T& b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
 }
 
 // The order type, two good-till-date orders by their expiry.
