@@ -78,10 +78,17 @@ void CInstrumentList::SetItems(Items items)
 
 std::shared_ptr<CInstrumentListItem> CInstrumentList::GetItem(int64_t index, bool all) const
 {
-    const Items& from = all ? m_items : m_entries;
-    if (index < 0 || static_cast<uint64_t>(index) >= from.size())
+    if (index < 0)
         return nullptr;
-    return from[static_cast<size_t>(index)];
+    uint64_t at = static_cast<uint64_t>(index);
+    if (!all)
+    {
+        if (at < m_leadingEmpty)
+            return nullptr;
+        at -= m_leadingEmpty;
+    }
+    const Items& from = all ? m_items : m_entries;
+    return at < from.size() ? from[static_cast<size_t>(at)] : nullptr;
 }
 
 void CInstrumentList::AddSubscriber(ISubscriber* subscriber, int32_t position)
@@ -179,8 +186,9 @@ bool CInstrumentList::Passes(const CInstrumentListItem& item)
 void CInstrumentList::Rebuild()
 {
     m_entries.clear();
+    m_leadingEmpty = 0;
     if (m_mode == ScrollingWithASequence && m_offset < 0)
-        m_entries.resize(static_cast<size_t>(-int64_t{m_offset}));
+        m_leadingEmpty = static_cast<size_t>(-int64_t{m_offset});
     for (const auto& item : m_items)
         if (Passes(*item))
             m_entries.push_back(item);

@@ -89,7 +89,7 @@ public:
     void SetItems(Items items);
 
     // Stored items when all is set, else effective entries.
-    size_t GetCount(bool all) const noexcept { return all ? m_items.size() : m_entries.size(); }
+    size_t GetCount(bool all) const noexcept { return all ? m_items.size() : m_leadingEmpty + m_entries.size(); }
     // Empty when the index is out of range (an entry put in front by a
     // negative offset is empty too).
     std::shared_ptr<CInstrumentListItem> GetItem(int64_t index, bool all) const;
@@ -144,7 +144,11 @@ private:
     std::wstring m_name;
     int32_t m_account = 1;
     Items m_items;
+    // The effective entries after the empty ones a negative offset puts in
+    // front; those are only counted, so a stored offset never decides how
+    // much is allocated.
     Items m_entries;
+    size_t m_leadingEmpty = 0;
     uint32_t m_mode = UsingTradableItemsOnly;
     uint32_t m_sequence = 0;
     uint32_t m_reference = 0;

@@ -61,7 +61,7 @@ long CListEditDlg::CListItemHolder::OnCustomDraw(CKXListCtrl&, gui::NMLVCUSTOMDR
 CListEditDlg::CListEditDlg(CInstrumentList::COrdoCollection& sessions, std::shared_ptr<CInstrumentList> list,
                            QWidget* parent)
     : gui::CDialog(kTemplateId, parent), m_sessions(sessions), m_list(std::move(list)),
-      m_chooser(MakeListItemChooser(sessions, m_list->GetAccount())), m_mode(m_list->GetMode()),
+      m_chooser(MakeRollingChooser(sessions, m_list->GetAccount(), false)), m_mode(m_list->GetMode()),
       m_sequence(m_list->GetSequence()), m_offset(m_list->GetOffset())
 {
     m_sessions.Subscribe(this);

@@ -6,7 +6,7 @@
 // chooser forgets and regains a session's instruments.
 
 #include "features/instruments/InstrumentList.h"
-#include "features/instruments/ListItemChooser.h"
+#include "features/instruments/RollingChooser.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/SpinButtonCtrl.h"
 #include "session/ServerSubscriber.h"
@@ -75,7 +75,7 @@ public:
     uint32_t GetEditedSequence() const { return m_sequence; }
     int32_t GetEditedOffset() const { return m_offset; }
     CKXListCtrl& GetRows() { return m_rows; }
-    IListItemChooser* GetChooser() const { return m_chooser.get(); }
+    IRollingChooser* GetChooser() const { return m_chooser.get(); }
 
 protected:
     bool OnInitDialog() override;
@@ -97,7 +97,7 @@ private:
 
     CInstrumentList::COrdoCollection& m_sessions;
     std::shared_ptr<CInstrumentList> m_list;
-    std::unique_ptr<IListItemChooser> m_chooser;
+    std::unique_ptr<IRollingChooser> m_chooser;
     uint32_t m_mode;
     uint32_t m_sequence;
     int32_t m_offset;

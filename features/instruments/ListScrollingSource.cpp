@@ -1,6 +1,7 @@
 #include "features/instruments/ListScrollingSource.h"
 
 #include "app/shell/WorkbookArchive.h"
+#include "features/instruments/ListScrollingDlg.h"
 #include "grid/workbook/SheetManagementHelp.h"
 #include "platform/framework/Archive.h"
 #include "session/OrdoCollection.h"
@@ -46,6 +47,11 @@ CListScrollingSource::~CListScrollingSource()
 std::unique_ptr<CInstrumentSpecifier> CListScrollingSource::CreateSpecifier()
 {
     return std::make_unique<CListScrollingSpecifier>(*this);
+}
+
+std::unique_ptr<CInstrumentSourceDlg> CListScrollingSource::CreateDialog()
+{
+    return std::make_unique<CListScrollingDlg>(m_sessions, *this);
 }
 
 void CListScrollingSource::Start()

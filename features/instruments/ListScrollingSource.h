@@ -38,6 +38,8 @@ public:
 
     // This source, the null identifier and position 0.
     std::unique_ptr<CInstrumentSpecifier> CreateSpecifier() override;
+    // A CListScrollingDlg over this source.
+    std::unique_ptr<CInstrumentSourceDlg> CreateDialog() override;
     std::wstring GetName() const override { return L"Instrument Lists"; }
     // Starts or stops every list.
     void Start() override;

@@ -8,6 +8,7 @@
 #include "features/instruments/ListScrollingSource.h"
 #include "features/instruments/ListScrollingSpecifier.h"
 #include "features/instruments/StandardInstrumentSource.h"
+#include "features/instruments/StandardInstrumentSpecifier.h"
 
 #include "app/shell/WorkbookArchive.h"
 #include "platform/framework/Archive.h"
@@ -200,6 +201,13 @@ TEST_F(InstrumentLists, TheEffectiveEntriesFollowModeOffsetPeriodsAndPermission)
         EXPECT_EQ(Entries(*list), c.entries) << c.what;
         EXPECT_EQ(list->GetCount(true), c.items.size()) << c.what;
     }
+
+    // A stored offset far back counts its empty entries without making them.
+    const ListPtr far = MakeList(L"L", {Item(Month(1)), Item(Month(2))}, 2, INT32_MIN);
+    const size_t empty = size_t{1} << 31;
+    EXPECT_EQ(far->GetCount(false), empty + 2);
+    EXPECT_EQ(far->GetItem(static_cast<int64_t>(empty) - 1, false), nullptr);
+    EXPECT_EQ(far->GetItem(static_cast<int64_t>(empty) + 1, false)->GetInstLocator(), Month(2));
 
     // An item of an account without a session passes both tests.
     const ListPtr offline = MakeList(L"L", {Item(Month(1, kForbidden), 99)}, 1);
@@ -522,4 +530,17 @@ TEST_F(InstrumentLists, CopyingLeavesTheClipboardsOtherFormatsInPlace)
     clipboard->setText(QStringLiteral("no list"));
     CInstrumentList none(m_sessions, m_lists);
     EXPECT_THROW(none.PasteFromClipboard(m_relocator), platform::ArchiveError);
+}
+
+TEST_F(InstrumentLists, CopiesOfAStandardSpecifierRollApart)
+{
+    const CStandardInstrumentSpecifier original(m_sessions, kListAccount, Month(1),
+                                                CRollingTrigger(true, kMonthSequence, 1, 0, 0));
+    const auto copy = original.Clone();
+    auto& rolled = static_cast<CStandardInstrumentSpecifier&>(*copy);
+    const CSequence& months = *m_instruments.FindSequence(kMonthSequence);
+    EXPECT_TRUE(rolled.OnRoll(CSessionLocator(kListAccount), m_instruments, months, *months.GetItems().FindItem(2)));
+    EXPECT_EQ(rolled.GetInstLocator(), Month(2));
+    EXPECT_EQ(original.GetInstLocator(), Month(1));
+    EXPECT_EQ(original.GetTrigger().lastTriggerItemId, 1u);
 }

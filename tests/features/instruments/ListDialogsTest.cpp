@@ -2,12 +2,18 @@
 // manager's commands (new, remove, paste) and the list editor with a
 // stand-in instrument chooser; each grabbed to a picture.
 
+#include "features/instruments/InstSelectSourceDlg.h"
 #include "features/instruments/InstrumentList.h"
+#include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/ListEditDlg.h"
-#include "features/instruments/ListItemChooser.h"
+#include "features/instruments/RollingChooser.h"
 #include "features/instruments/ListManagementDlg.h"
 #include "features/instruments/ListNamingDlg.h"
+#include "features/instruments/ListScrollingDlg.h"
 #include "features/instruments/ListScrollingSource.h"
+#include "features/instruments/ListScrollingSpecifier.h"
+#include "features/instruments/StandardInstrumentSource.h"
+#include "features/instruments/StandardInstrumentSourceDlg.h"
 
 #include "platform/gui/Resources.h"
 #include "session/OrdoCollection.h"
@@ -17,6 +23,7 @@
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/FakeWorkbookServices.h"
 #include "tests/support/SessionCollectionWiring.h"
+#include "tests/features/instruments/RollingChooserStandIn.h"
 #include "tests/support/gui/GuiTest.h"
 
 #include <QApplication>
@@ -47,61 +54,10 @@ CInstLocator DialogMonth(uint32_t item)
     return CInstLocator(kDialogInstrument, 0x105, kDialogMonths, item, 0);
 }
 
-// The rolling chooser as the list editor sees it: a label in the
-// placeholder's place, a selection the test sets, and moving on one month
-// per advance.
-class StandInChooser : public IListItemChooser
-{
-public:
-    QWidget* Create(QWidget* parent, QWidget& placeholder, std::function<void()> onSelectionChanged) override
-    {
-        auto* label = new QLabel(QStringLiteral("instrument chooser"), parent);
-        label->setGeometry(placeholder.geometry());
-        label->setFrameShape(QFrame::Box);
-        label->show();
-        m_changed = std::move(onSelectionChanged);
-        return label;
-    }
-    int32_t GetSelectedSession() const override { return session; }
-    CInstLocator GetSelectedLocator() const override { return locator; }
-    bool IsSelectionValid() const override { return valid; }
-    CRollingTrigger GetRollingSpec() const override { return trigger; }
-    void SetRollingSpec(const CRollingTrigger& shown) override { trigger = shown; }
-    void AdvancePeriods() override
-    {
-        locator = DialogMonth(locator.GetFirstItemId() + 1);
-        Changed();
-    }
-    void SelectListItem(const CInstrumentListItem& item) override { selectedItems.push_back(item.GetInstLocator()); }
-    void RemoveSession(int32_t id) override { removed.push_back(id); }
-    void RefreshSession(int32_t id) override { refreshed.push_back(id); }
-
-    void Choose(const CInstLocator& chosen)
-    {
-        locator = chosen;
-        valid = true;
-        Changed();
-    }
-    void Changed()
-    {
-        if (m_changed)
-            m_changed();
-    }
-
-    int32_t session = kDialogAccount;
-    CInstLocator locator;
-    bool valid = false;
-    CRollingTrigger trigger{true, 99, 0, 0};
-    std::vector<CInstLocator> selectedItems;
-    std::vector<int32_t> removed;
-    std::vector<int32_t> refreshed;
-
-private:
-    std::function<void()> m_changed;
-};
 }
 
 using namespace listdialogs;
+using choosertest::StandInChooser;
 
 // One session (account 9) with months M1..M4 of sequence 5 from January;
 // the server's date is 10 February.
@@ -124,14 +80,17 @@ protected:
         EXPECT_TRUE(m_instruments.AddSequence(sequence));
         m_session.instruments = &m_instruments;
         m_session.serverTime = CSystemTime(2024, 2, 0, 10, 0, 0, 0, 0);
+        m_session.factory.database->permissions.insert({kDialogInstrument, 1});
         m_sessions.AddSession(m_session);
-        m_previousMaker = SetListItemChooserMaker([this](auto&, int32_t) {
+        m_previousMaker = SetRollingChooserMaker([this](auto&, int32_t account, bool rolling) {
+            chooserAccount = account;
+            chooserRolling = rolling;
             auto chooser = std::make_unique<StandInChooser>();
             lastChooser = chooser.get();
             return chooser;
         });
     }
-    ~ListDialogs() override { SetListItemChooserMaker(std::move(m_previousMaker)); }
+    ~ListDialogs() override { SetRollingChooserMaker(std::move(m_previousMaker)); }
 
     ListPtr MakeList(const std::wstring& name, std::initializer_list<uint32_t> months)
     {
@@ -184,9 +143,11 @@ protected:
     testsupport::AnsweringPrompter m_prompter;
     testsupport::FakeWorkbookServices m_services;
     StandInChooser* lastChooser = nullptr;
+    int32_t chooserAccount = 0;
+    bool chooserRolling = false;
 
 private:
-    ListItemChooserMaker m_previousMaker;
+    RollingChooserMaker m_previousMaker;
 };
 
 TEST_F(ListDialogs, TheNamingDialogRefusesEmptyAndTakenNamesOnly)
@@ -347,6 +308,8 @@ TEST_F(ListDialogs, TheEditorAddsReplacesAndAppliesOnlyOnOk)
     RunModal(editor, [&] {
         ASSERT_NE(lastChooser, nullptr);
         EXPECT_EQ(lastChooser->trigger, CRollingTrigger()); // shown cleared
+        EXPECT_EQ(chooserAccount, kDialogAccount);
+        EXPECT_FALSE(chooserRolling);
         lastChooser->trigger = CRollingTrigger(true, kDialogMonths, 0, 0);
         EXPECT_FALSE(IsEnabled(editor, CListEditDlg::kAdd));
         EXPECT_FALSE(IsEnabled(editor, CListEditDlg::kSequenceCombo)); // mode 1
@@ -414,4 +377,100 @@ TEST_F(ListDialogs, RowsTheListLeavesOutAreRed)
         EXPECT_EQ(colours(), "bbbb");
         Click(editor, gui::IDCANCEL);
     });
+}
+
+namespace listdialogs
+{
+// Hears what the source chooser tells its host.
+struct SourceHost : CInstSelectSourceDlg::IListener
+{
+    void OnSelectionChanged(bool valid, bool) override { heard.push_back(valid); }
+    std::vector<bool> heard;
+};
+}
+
+TEST_F(ListDialogs, TheSourceChooserHidesTheChoiceOfOneSourceAndEditsAListFollower)
+{
+    CInstrumentSourceRegistry registry(m_sessions);
+    CStandardInstrumentSource standard(m_sessions);
+    registry.RegisterSource(standard);
+    QWidget host;
+    SourceHost heard;
+    {
+        CInstSelectSourceDlg single(m_sessions, registry, 270);
+        single.SetListener(&heard);
+        ASSERT_TRUE(single.Create(&host, 0));
+        EXPECT_TRUE(single.GetDlgItem(CInstSelectSourceDlg::kSourceCombo)->isHidden());
+        EXPECT_EQ(single.GetDlgItem(CInstSelectSourceDlg::kHostFrame)->geometry().top(),
+                  single.GetDlgItem(CInstSelectSourceDlg::kLabel)->geometry().top());
+        ASSERT_NE(dynamic_cast<CStandardInstrumentSourceDlg*>(single.GetEditor()), nullptr);
+        EXPECT_EQ(chooserAccount, kEverySession);
+        EXPECT_TRUE(chooserRolling);
+        lastChooser->Choose(DialogMonth(3));
+        EXPECT_EQ(heard.heard.back(), true);
+        testsupport::GrabToPng(single, "instrument_source_chooser_standard");
+        single.DestroyWindow();
+    }
+
+    registry.RegisterSource(m_source);
+    const ListPtr metals = AddList(L"Metals", {2, 3, 4});
+    AddList(L"Oil", {1});
+    CInstSelectSourceDlg chooser(m_sessions, registry, 270);
+    chooser.SetListener(&heard);
+    ASSERT_TRUE(chooser.Create(&host, 0));
+    auto* sources = qobject_cast<QComboBox*>(chooser.GetDlgItem(CInstSelectSourceDlg::kSourceCombo));
+    EXPECT_FALSE(sources->isHidden());
+    EXPECT_EQ(sources->count(), 2);
+
+    // An object following position 5 of a list of three entries.
+    EXPECT_TRUE(chooser.SetSpecifier(CListScrollingSpecifier(m_source, metals->GetGuid(), 5)));
+    EXPECT_EQ(sources->currentText(), QStringLiteral("Instrument Lists"));
+    auto* editor = dynamic_cast<CListScrollingDlg*>(chooser.GetEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetSelectedListId(), metals->GetGuid());
+    EXPECT_EQ(editor->GetPosition(), 5);
+    auto* entries = qobject_cast<QListWidget*>(editor->GetDlgItem(CListScrollingDlg::kEntries));
+    EXPECT_EQ(entries->count(), 3);
+    EXPECT_EQ(entries->currentRow(), -1);
+    EXPECT_EQ(chooser.GetSelectedLocator(), CInstLocator());
+    EXPECT_TRUE(chooser.IsSelectionValid());
+
+    // Moving back onto an entry chooses it; Advance goes on by one whether
+    // or not the entry exists.
+    editor->SetSpecifier(CListScrollingSpecifier(m_source, metals->GetGuid(), 1));
+    EXPECT_EQ(chooser.GetSelectedLocator(), DialogMonth(3));
+    EXPECT_EQ(chooser.GetSelectedSession(), kDialogAccount);
+    editor->SetSpecifier(CListScrollingSpecifier(m_source, metals->GetGuid(), 4));
+    EXPECT_TRUE(editor->Advance());
+    EXPECT_EQ(editor->GetPosition(), 5);
+    const auto made = chooser.CreateSpecifier();
+    const auto* specifier = dynamic_cast<const CListScrollingSpecifier*>(made.get());
+    ASSERT_NE(specifier, nullptr);
+    EXPECT_EQ(specifier->GetListId(), metals->GetGuid());
+    EXPECT_EQ(specifier->GetPosition(), 5);
+    testsupport::ProcessEvents();
+    testsupport::GrabToPng(chooser, "instrument_source_chooser_lists");
+
+    // A removed session disables the editor and the choice of source.
+    EXPECT_TRUE(chooser.RemoveSession(kDialogAccount));
+    EXPECT_FALSE(sources->isEnabled());
+    EXPECT_FALSE(entries->isEnabled());
+    chooser.RefreshSession(kDialogAccount);
+    EXPECT_TRUE(entries->isEnabled());
+
+    // Back to the standard source: a fresh standard editor.
+    EXPECT_TRUE(chooser.SelectSource(0));
+    EXPECT_NE(dynamic_cast<CStandardInstrumentSourceDlg*>(chooser.GetEditor()), nullptr);
+    chooser.DestroyWindow();
+}
+
+TEST_F(ListDialogs, TheListEditorWithoutAListMakesNoSpecifier)
+{
+    AddList(L"Metals", {2});
+    QWidget host;
+    auto editor = m_source.CreateDialog();
+    ASSERT_TRUE(editor->Create(&host, 0));
+    EXPECT_FALSE(editor->IsSelectionValid());
+    EXPECT_EQ(editor->CreateSpecifier(), nullptr);
+    editor->DestroyWindow();
 }
