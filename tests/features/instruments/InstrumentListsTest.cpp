@@ -17,7 +17,7 @@
 #include "records/SerializationContext.h"
 #include "session/OrdoCollection.h"
 #include "staticdata/instruments/InstCollection.h"
-#include "staticdata/instruments/SequenceUserDefined.h"
+#include "tests/features/instruments/MonthlySequence.h"
 #include "tests/support/FakeWorkbookServices.h"
 #include "tests/support/PumpedWindowLoop.h"
 #include "tests/support/SessionCollectionWiring.h"
@@ -99,15 +99,8 @@ class InstrumentLists : public testing::Test, protected testsupport::SessionColl
 protected:
     InstrumentLists() : SessionCollectionWiring(5000)
     {
-        auto months = std::make_unique<CSequenceUserDefined>(kMonthSequence, L"Months");
-        for (uint16_t month = 1; month <= 4; ++month)
-        {
-            auto item = std::make_unique<CSequenceItem>(month, L"M" + std::to_wstring(month));
-            item->SetTradingWindow(DayOf(month, 1), DayOf(month + 1, 1));
-            EXPECT_TRUE(months->GetItems().Add(item));
-        }
         m_instruments.ResetIdCounters();
-        std::unique_ptr<CSequence> sequence = std::move(months);
+        std::unique_ptr<CSequence> sequence = monthlysequence::MakeMonths(kMonthSequence, 4);
         EXPECT_TRUE(m_instruments.AddSequence(sequence));
         m_session.instruments = &m_instruments;
         m_session.serverTime = DayOf(1, 15);

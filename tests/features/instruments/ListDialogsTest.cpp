@@ -18,9 +18,9 @@
 #include "platform/gui/Resources.h"
 #include "session/OrdoCollection.h"
 #include "staticdata/instruments/InstCollection.h"
-#include "staticdata/instruments/SequenceUserDefined.h"
 #include "tests/app/DialogScript.h"
 #include "tests/support/AnsweringPrompter.h"
+#include "tests/features/instruments/MonthlySequence.h"
 #include "tests/support/FakeWorkbookServices.h"
 #include "tests/support/SessionCollectionWiring.h"
 #include "tests/features/instruments/RollingChooserStandIn.h"
@@ -44,11 +44,6 @@ constexpr int32_t kDialogAccount = 9;
 constexpr uint32_t kDialogMonths = 5;
 constexpr uint32_t kDialogInstrument = 60;
 
-CSystemTime MonthStart(uint16_t month)
-{
-    return CSystemTime(2024, month, 0, 1, 0, 0, 0, 0);
-}
-
 CInstLocator DialogMonth(uint32_t item)
 {
     return CInstLocator(kDialogInstrument, 0x105, kDialogMonths, item, 0);
@@ -68,15 +63,8 @@ protected:
     {
         testsupport::EnsureGuiApplication();
         EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
-        auto months = std::make_unique<CSequenceUserDefined>(kDialogMonths, L"Months");
-        for (uint16_t month = 1; month <= 4; ++month)
-        {
-            auto item = std::make_unique<CSequenceItem>(month, L"M" + std::to_wstring(month));
-            item->SetTradingWindow(MonthStart(month), MonthStart(month + 1));
-            EXPECT_TRUE(months->GetItems().Add(item));
-        }
         m_instruments.ResetIdCounters();
-        std::unique_ptr<CSequence> sequence = std::move(months);
+        std::unique_ptr<CSequence> sequence = monthlysequence::MakeMonths(kDialogMonths, 4);
         EXPECT_TRUE(m_instruments.AddSequence(sequence));
         m_session.instruments = &m_instruments;
         m_session.serverTime = CSystemTime(2024, 2, 0, 10, 0, 0, 0, 0);
