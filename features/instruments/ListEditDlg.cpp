@@ -35,6 +35,12 @@ void EnableItem(const gui::CDialog& dialog, int id, bool enable)
 
 // The current period's id of the sequence for the session's server date; 0
 // when there is none.
+// A row's item data: the holder as the list control's custom item.
+intptr_t DataOf(CListEditDlg::CListItemHolder* holder)
+{
+    return reinterpret_cast<intptr_t>(static_cast<CKxCustomListItem*>(holder));
+}
+
 uint32_t CurrentPeriodAt(const Zentry::ServerConnection::COrdoSession* session, uint32_t sequenceId)
 {
     const CInstCollection* instruments = session ? session->GetInstCollection() : nullptr;
@@ -207,7 +213,7 @@ void CListEditDlg::AddRow(const std::shared_ptr<CInstrumentListItem>& item)
 {
     auto holder = std::make_unique<CListItemHolder>(*this, item);
     const int row = m_rows.InsertItem(gui::LVIF_TEXT | gui::LVIF_PARAM, m_rows.GetItemCount(), L"", 0, 0, -1,
-                                      reinterpret_cast<intptr_t>(holder.get()));
+                                      DataOf(holder.get()));
     if (row < 0)
         return;
     holder.release();
@@ -216,7 +222,8 @@ void CListEditDlg::AddRow(const std::shared_ptr<CInstrumentListItem>& item)
 
 CListEditDlg::CListItemHolder* CListEditDlg::HolderOf(int row) const
 {
-    return reinterpret_cast<CListItemHolder*>(m_rows.GetItemData(row));
+    // The list control paints through the item data as its custom item.
+    return static_cast<CListItemHolder*>(reinterpret_cast<CKxCustomListItem*>(m_rows.GetItemData(row)));
 }
 
 void CListEditDlg::DeleteHolders()
@@ -268,7 +275,7 @@ bool CListEditDlg::OnCommand(int id, int code)
             {
                 const int row = m_rows.GetNextItem(-1, gui::LVNI_SELECTED);
                 delete HolderOf(row);
-                m_rows.SetItemData(row, reinterpret_cast<intptr_t>(new CListItemHolder(*this, item)));
+                m_rows.SetItemData(row, DataOf(new CListItemHolder(*this, item)));
                 ShowRow(row, item);
             }
         return true;

@@ -129,9 +129,10 @@ void CListScrollingDlg::FillEntries()
         {
             text.clear();
             const Zentry::ServerConnection::COrdoSession* session = entry->GetSession();
-            if (const CInstCollection* instruments = session ? session->GetInstCollection() : nullptr)
-                instruments->GetLocatorName(entry->GetInstLocator(), text);
-            if (text.empty())
+            // An instrument the collection does not know is unknown, whatever
+            // text its periods give.
+            const CInstCollection* instruments = session ? session->GetInstCollection() : nullptr;
+            if (!instruments || !instruments->GetLocatorName(entry->GetInstLocator(), text) || text.empty())
                 text = L"<unknown instrument>";
         }
         auto* line = new QListWidgetItem(QString::fromStdWString(text), entries);

@@ -346,11 +346,12 @@ TEST_F(ListDialogs, RowsTheListLeavesOutAreRed)
         std::string shown;
         for (int row = 0; row < editor.GetRows().GetItemCount(); ++row)
         {
-            auto* holder = reinterpret_cast<CListEditDlg::CListItemHolder*>(editor.GetRows().GetItemData(row));
+            // As the list control paints a cell of the row.
             gui::NMLVCUSTOMDRAW draw;
             draw.dwDrawStage = gui::CDDS_ITEMPREPAINT | gui::CDDS_SUBITEM;
             draw.row = row;
-            holder->OnCustomDraw(editor.GetRows(), draw);
+            draw.itemData = editor.GetRows().GetItemData(row);
+            editor.GetRows().GetCustomDrawHook()(draw);
             shown += draw.clrText == CListEditDlg::kLeftOutColour ? 'r' : 'b';
         }
         return shown;
@@ -418,7 +419,9 @@ TEST_F(ListDialogs, TheSourceChooserHidesTheChoiceOfOneSourceAndEditsAListFollow
     EXPECT_EQ(editor->GetSelectedListId(), metals->GetGuid());
     EXPECT_EQ(editor->GetPosition(), 5);
     auto* entries = qobject_cast<QListWidget*>(editor->GetDlgItem(CListScrollingDlg::kEntries));
-    EXPECT_EQ(entries->count(), 3);
+    ASSERT_EQ(entries->count(), 3);
+    EXPECT_EQ(entries->item(0)->text(), QStringLiteral("<unknown instrument>"));
+    EXPECT_TRUE(entries->isVisibleTo(&chooser));
     EXPECT_EQ(entries->currentRow(), -1);
     EXPECT_EQ(chooser.GetSelectedLocator(), CInstLocator());
     EXPECT_TRUE(chooser.IsSelectionValid());
