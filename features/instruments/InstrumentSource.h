@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+class CInstrumentSourceDlg;
 class CSerializationContext;
 
 class CInstrumentSource : public IInstrumentSource
@@ -25,6 +26,8 @@ public:
 
     // A new specifier of the source's kind with default contents.
     virtual std::unique_ptr<CInstrumentSpecifier> CreateSpecifier() = 0;
+    // A new nested editor of the source's specifiers, not yet made.
+    virtual std::unique_ptr<CInstrumentSourceDlg> CreateDialog() = 0;
     virtual std::wstring GetName() const = 0;
     // Begin and end following rolling for everything the source holds.
     virtual void Start() = 0;

@@ -1,5 +1,7 @@
 #include "features/instruments/Rollable.h"
 
+#include "app/shell/WorkbookArchive.h"
+#include "app/shell/WorkbookServices.h"
 #include "foundation/SystemTimeSpan.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
@@ -206,4 +208,27 @@ bool CRollable::Shift(const CSequence& sequence, int64_t first, int64_t second, 
 void CRollable::Serialize(platform::Archive& archive, const CSerializationContext& context)
 {
     m_trigger.Serialize(archive, context);
+}
+
+void CRollable::SerializeItem(IAccountRelocator& relocator, platform::Archive& archive,
+                              const CSerializationContext& context)
+{
+    if (archive.IsStoring())
+    {
+        int32_t accountId = m_accountId;
+        if (!relocator.SerializeAccountId(archive, accountId, context) ||
+            !SerializeInstLocator(archive, m_locator, context))
+            ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
+        m_trigger.Serialize(archive, context);
+        return;
+    }
+    int32_t accountId = -1;
+    CInstLocator locator;
+    if (!relocator.SerializeAccountId(archive, accountId, context) || !SerializeInstLocator(archive, locator, context))
+        ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
+    CRollingTrigger trigger;
+    trigger.Serialize(archive, context);
+    m_accountId = accountId;
+    m_locator = locator;
+    m_trigger = trigger;
 }

@@ -22,6 +22,7 @@ namespace platform
 class Archive;
 }
 class CSerializationContext;
+class IAccountRelocator;
 
 class CRollable : public IRollingSubscriber
 {
@@ -64,6 +65,11 @@ public:
 
     // The trigger's archive form.
     void Serialize(platform::Archive& archive, const CSerializationContext& context);
+    // The stored item: the account reference through the relocator, the
+    // locator and the trigger. An account or locator that cannot be written
+    // or read raises the archive's bad-format error; reading changes the
+    // item only once all three are read.
+    void SerializeItem(IAccountRelocator& relocator, platform::Archive& archive, const CSerializationContext& context);
 
     COrdoCollection& GetSessions() const noexcept { return m_sessions; }
     int32_t GetAccountId() const noexcept { return m_accountId; }

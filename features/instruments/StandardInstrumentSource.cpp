@@ -1,6 +1,7 @@
 #include "features/instruments/StandardInstrumentSource.h"
 
 #include "app/shell/WorkbookArchive.h"
+#include "features/instruments/StandardInstrumentSourceDlg.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
 #include "staticdata/instruments/InstCollection.h"
@@ -18,6 +19,11 @@ CStandardInstrumentSource::~CStandardInstrumentSource()
 std::unique_ptr<CInstrumentSpecifier> CStandardInstrumentSource::CreateSpecifier()
 {
     return std::make_unique<CStandardInstrumentSpecifier>(m_sessions);
+}
+
+std::unique_ptr<CInstrumentSourceDlg> CStandardInstrumentSource::CreateDialog()
+{
+    return std::make_unique<CStandardInstrumentSourceDlg>(m_sessions);
 }
 
 void CStandardInstrumentSource::Start()

@@ -25,6 +25,8 @@ public:
 
     // No account and an empty locator.
     std::unique_ptr<CInstrumentSpecifier> CreateSpecifier() override;
+    // A CStandardInstrumentSourceDlg.
+    std::unique_ptr<CInstrumentSourceDlg> CreateDialog() override;
     std::wstring GetName() const override { return L"Standard Instrument Selection"; }
     // Both do nothing when the source is already in that state.
     void Start() override;

@@ -28,23 +28,7 @@ bool CStandardInstrumentSpecifier::Serialize(IAccountRelocator& relocator, platf
 {
     SerializeVersionTag(archive, "CStandardInstrumentSpecifier", 100, 100, 0, context);
     CInstrumentSpecifier::Serialize(relocator, archive, context);
-    if (archive.IsStoring())
-    {
-        int32_t accountId = m_accountId;
-        if (!relocator.SerializeAccountId(archive, accountId, context) || !SerializeInstLocator(archive, m_locator, context))
-            ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
-        CRollable::Serialize(archive, context);
-        return true;
-    }
-    int32_t accountId = 0;
-    CInstLocator locator;
-    if (!relocator.SerializeAccountId(archive, accountId, context) || !SerializeInstLocator(archive, locator, context))
-        ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
-    CRollingTrigger trigger;
-    trigger.Serialize(archive, context);
-    m_accountId = accountId;
-    m_locator = locator;
-    m_trigger = trigger;
+    SerializeItem(relocator, archive, context);
     return true;
 }
 

@@ -104,6 +104,7 @@ public:
         Note("create");
         return std::make_unique<OtherSpecifier>(GetId());
     }
+    std::unique_ptr<CInstrumentSourceDlg> CreateDialog() override { return nullptr; }
     std::wstring GetName() const override { return L"Journal"; }
     void Start() override { Note(std::string("start") + (m_registry && m_registry->IsActive() ? " active" : "")); }
     void Stop() override { Note(std::string("stop") + (m_registry && m_registry->IsActive() ? " active" : "")); }
