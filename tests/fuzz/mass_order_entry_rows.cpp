@@ -2,14 +2,13 @@
 // stream with or without class tags), without a session: reading never
 // crashes; a row that reads writes a record that reads back the same.
 #include "Check.h"
+#include "FakeSessionCollection.h"
 #include "StartUp.h"
 
 #include "features/ordermgmt/MassOrderEntryObj.h"
 #include "grid/interests/InterestContext.h"
 #include "platform/framework/Archive.h"
-#include "session/OrdoCollection.h"
 #include "settings/GeneralSettings.h"
-#include "tests/session/SessionFakes.h"
 #include "tests/support/FakeWorkbookServices.h"
 
 #include <cstdint>
@@ -17,17 +16,8 @@
 
 namespace
 {
-struct RowFuzzWorld
+struct RowFuzzWorld : fuzzsupport::FakeSessionCollection
 {
-    sessiontest::Journal journal;
-    CClientPackageStorage store;
-    sessiontest::FakeConnectionMgr connections;
-    sessiontest::FakeProcessor processor{journal};
-    sessiontest::FakeColourDurations durations;
-    sessiontest::FakeUserInterface userInterface{journal};
-    Zentry::ServerConnection::COrdoCollection::CDelayedActionMgr delayed;
-    Zentry::ServerConnection::COrdoCollection sessions{Zentry::ServerConnection::COrdoCollection::CServices{
-        connections, store, delayed, processor, durations, userInterface}};
     CInterestContext context{nullptr, &sessions, nullptr, nullptr, nullptr, nullptr, nullptr};
     CGeneralSettings settings;
     int relocatorsAlive = 0;
