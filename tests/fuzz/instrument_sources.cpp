@@ -10,8 +10,7 @@
 #include "features/instruments/StandardInstrumentSpecifier.h"
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
-#include "session/OrdoCollection.h"
-#include "tests/session/SessionFakes.h"
+#include "FakeSessionCollection.h"
 #include "tests/support/FakeWorkbookServices.h"
 
 #include <cstdint>
@@ -22,17 +21,8 @@ namespace
 {
 using Context = CFixedRangeSerializationContext<1, 5, 2>;
 
-struct World
+struct World : fuzzsupport::FakeSessionCollection
 {
-    sessiontest::Journal journal;
-    CClientPackageStorage store;
-    sessiontest::FakeConnectionMgr connections;
-    sessiontest::FakeProcessor processor{journal};
-    sessiontest::FakeColourDurations durations;
-    sessiontest::FakeUserInterface userInterface{journal};
-    CInstrumentSourceRegistry::COrdoCollection::CDelayedActionMgr delayed;
-    Zentry::ServerConnection::COrdoCollection sessions{Zentry::ServerConnection::COrdoCollection::CServices{
-        connections, store, delayed, processor, durations, userInterface}};
     CInstrumentSourceRegistry registry{sessions};
     CStandardInstrumentSource standard{sessions};
     CListScrollingSource lists{sessions};
