@@ -456,7 +456,7 @@ bool AttributeText(const PrcFmt::CAttribValsCollection& values, const CDataTypeD
     const PrcFmt::CAttribValueList* list = ValuesOfFormat(values, container.GetFormatId());
     const CDataTypeDef* definition = container.GetDefinition(attribute);
     return list && definition && list->GetCount() == container.GetDefinitionCount() &&
-           definition->GetDisplayText(*list, attribute, side, text, kind);
+           definition->GetValueText(*list, attribute, side, text, kind);
 }
 }
 
