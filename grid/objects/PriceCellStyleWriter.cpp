@@ -432,9 +432,6 @@ bool WritePriceValue(COrdoSession& session, const CZQRecord& record, CGXStyle& s
 
 namespace
 {
-// Definitions of this type show the instrument's attribute of their index.
-constexpr uint32_t kInstrumentAttributeType = 1000;
-
 CInstrumentAttributeText& InstrumentAttributeText()
 {
     static CInstrumentAttributeText text;
@@ -535,7 +532,7 @@ void WriteAllAttributes(COrdoSession& session, const CInstLocator& locator, int3
             const CDataTypeDef* definition = container.GetDefinition(n);
             std::wstring text;
             int32_t kind = 0;
-            if (definition && definition->GetType() == kInstrumentAttributeType)
+            if (definition && definition->IsInstrumentPhase())
             {
                 if (InstrumentAttributeText())
                     text = InstrumentAttributeText()(session, locator, n);

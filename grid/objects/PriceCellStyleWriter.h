@@ -175,7 +175,7 @@ void WriteAllAttributes(Zentry::ServerConnection::COrdoSession& session, const C
                         int32_t brokerCompanyId, const PrcFmt::CAttribValsCollection& values, int32_t side,
                         gridmodel::CGXStyle& style);
 // The text of attribute n of an instrument, for the attributes that stand
-// for one (definitions of type 1000); the deal confirmation layer installs
+// for one (definitions of the instrument phase, 1000); the deal confirmation layer installs
 // it. Without it such attributes show nothing.
 using CInstrumentAttributeText =
     std::function<std::wstring(Zentry::ServerConnection::COrdoSession&, const CInstLocator&, size_t)>;

@@ -12,15 +12,8 @@
 #include "grid/objects/PriceCellStyleWriter.h"
 #include "grid/views/GXPriceColourAttribute.h"
 #include "platform/gridmodel/GXStyle.h"
-#include "packages/PriceFormatRecord.h"
-#include "packages/StaticDataLists.h"
-#include "pricefmt/DataTypeDefContainer.h"
-#include "pricefmt/DataTypeDefInteger.h"
-#include "pricefmt/DataTypeDefString.h"
 #include "pricefmt/GridCellText.h"
 #include "records/AttribValsCollection.h"
-#include "records/InstrumentPropertiesRecord.h"
-#include "tests/staticdata/InstrumentPropertiesTestSupport.h"
 
 namespace
 {
@@ -317,58 +310,10 @@ TEST_F(PriceFlashTest, ASummaryCellTakesItsColoursAndFlashesWhenTheyChangeLater)
 
 namespace
 {
-// Instrument 10 with a term format (1: "Venue", text) and a primary format
-// (3: "Ref", text, and "Lots", a whole number); the broker's format 3 has
-// the same two definitions.
-CDataTypeDefContainer CellAttributeFormat(int32_t id, std::initializer_list<const wchar_t*> texts, bool lots)
-{
-    CDataTypeDefContainer format;
-    format.SetFormatId(id);
-    for (const wchar_t* label : texts)
-    {
-        auto text = std::make_unique<CDataTypeDefString>();
-        text->Label = label;
-        format.AddDefinition(std::move(text));
-    }
-    if (lots)
-    {
-        auto number = std::make_unique<CDataTypeDefInteger>();
-        number->Label = L"Lots";
-        number->MinValue = 1;
-        number->MaxValue = 100;
-        format.AddDefinition(std::move(number));
-    }
-    return format;
-}
-
-void AddCellAttributes(staticdatatest::CStaticDataScenario& scenario)
-{
-    scenario.Answer(L"GET ALL INSTRUMENT PROPERTIES", [] {
-        auto command = CorePackageTypes::AdoptPackage(
-            new InstrumentProperties::CCommand(L"GET ALL INSTRUMENT PROPERTIES"));
-        auto record = std::make_unique<InstrumentProperties::CRecord>();
-        record->Locator = CInstLocator(10, 0, 0, 0, 0);
-        record->SectionMask = InstrumentProperties::Quantities | InstrumentProperties::Prices |
-                              InstrumentProperties::InstrumentDefinition;
-        record->PriceFormats = propertiestest::FormatsImage(CellAttributeFormat(1, {L"Venue"}, false),
-                                                            CellAttributeFormat(3, {L"Ref"}, true));
-        command->Records.push_back(std::move(record));
-        command->VersionGuid.Data1 = 79;
-        return std::vector<CorePackageTypes::CPackagePtr>{command};
-    });
-    scenario.Answer(L"GET PRICE FORMAT RECORDS", [] {
-        auto list = CorePackageTypes::AdoptPackage(new CPriceFormatListPackage());
-        auto format = std::make_unique<CPriceFormatRecord>();
-        format->GetDefinition() = CellAttributeFormat(3, {L"Ref"}, true);
-        list->GetRecords().push_back(std::move(format));
-        return std::vector<CorePackageTypes::CPackagePtr>{list};
-    });
-}
-
 class PriceAttributeCellTest : public PriceWindowFixture
 {
 protected:
-    PriceAttributeCellTest() : PriceWindowFixture(true, AddCellAttributes) {}
+    PriceAttributeCellTest() : PriceWindowFixture(true, AddAttributeFormats) {}
 
     // A price carrying "V1" for the venue, "abc" for Ref and 5 lots.
     std::unique_ptr<CZQRecord> AttributedPrice()
@@ -406,7 +351,8 @@ TEST_F(PriceAttributeCellTest, AttributesOfTheInstrumentAndTheBrokerFormats)
         {"beyond the instrument's first format", false, 1, false, L"", GXValueType::string},
         {"broker reference", true, 0, true, L"abc", GXValueType::string},
         {"broker lots", true, 1, true, L"5", GXValueType::numeric},
-        {"beyond the broker's format", true, 2, false, L"", GXValueType::string},
+        {"a seller's attribute of a bid", true, 2, false, L"", GXValueType::string},
+        {"beyond the broker's format", true, 3, false, L"", GXValueType::string},
     };
     for (const Case& c : cases)
     {
