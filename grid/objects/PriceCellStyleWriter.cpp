@@ -21,7 +21,9 @@
 #include "pricefmt/PriceDisplayTreasury.h"
 #include "records/AttribValsCollection.h"
 #include "packages/PriceFormatRecord.h"
+#include "records/GoodForSessionFlag.h"
 #include "records/InstrumentPropertiesRecord.h"
+#include "records/ZQRecordOperations.h"
 #include "session/OrdoSession.h"
 #include "session/ServerSessionAccount.h"
 #include "session/ZQRecordReg.h"
@@ -56,12 +58,6 @@ constexpr uint32_t kGreyBackground = 0xC0C0C0;
 bool RightJustifyNumbers()
 {
     return CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().GetRightJustifyNumbers();
-}
-
-void SetTextValue(CGXStyle& style, std::wstring text)
-{
-    style.SetValue(std::move(text));
-    style.SetValueType(GXValueType::string);
 }
 
 const InstrumentProperties::CRecord& PropertiesOf(COrdoSession& session, const CInstLocator& locator)
@@ -278,7 +274,7 @@ bool WriteNumericValue(COrdoSession& session, double value, const CInstLocator& 
         int decimals = 0;
         if (GetUserNumberLocale().FormatDouble(value, format.minDecimals, format.maxDecimals, text, decimals, false))
         {
-            SetTextValue(style, std::move(text));
+            WriteTextValue(style, std::move(text));
             style.SetPlaces(places());
         }
     }
@@ -289,7 +285,7 @@ bool WriteNumericValue(COrdoSession& session, double value, const CInstLocator& 
                             Quintrel_Numeric::RationalFromDouble<Quintrel_Numeric::CPriceTag>(
                                 value, format.maxDecimals),
                             kind);
-        SetTextValue(style, std::move(text));
+        WriteTextValue(style, std::move(text));
     }
     else
     {
@@ -331,22 +327,22 @@ bool WritePriceValue(COrdoSession& session, const CZQRecord& record, CGXStyle& s
     switch (kind)
     {
     case AllOrNoneMarkKind:
-        SetTextValue(style, record.IsAllOrNone() ? L"*" : L"");
+        WriteTextValue(style, record.IsAllOrNone() ? L"*" : L"");
         return true;
     case BrokerCompanyCodeKind:
-        SetTextValue(style, database.GetCompanyCode(record.GetBrokerCompanyId()));
+        WriteTextValue(style, database.GetCompanyCode(record.GetBrokerCompanyId()));
         return true;
     case CompanyCodeKind:
-        SetTextValue(style, database.GetCompanyCode(record.GetCompanyId()));
+        WriteTextValue(style, database.GetCompanyCode(record.GetCompanyId()));
         return true;
     case OwnerNameKind:
-        SetTextValue(style, database.GetUserName(record.GetPriceOwnerId()));
+        WriteTextValue(style, database.GetUserName(record.GetPriceOwnerId()));
         return true;
     case LastUpdateKind:
     {
         std::wstring text;
         FormatDateTimeWithLocale(record.GetDateTime(), text);
-        SetTextValue(style, std::move(text));
+        WriteTextValue(style, std::move(text));
         if (RightJustifyNumbers())
             style.SetHorizontalAlignment(GXHorizontalAlignment::right);
         return true;
@@ -356,11 +352,11 @@ bool WritePriceValue(COrdoSession& session, const CZQRecord& record, CGXStyle& s
         std::wstring text;
         GetPriceValidityText(text, record, session.GetSessionTradingDB(),
                              CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings(), false);
-        SetTextValue(style, std::move(text));
+        WriteTextValue(style, std::move(text));
         return true;
     }
     case OptionalTextKind:
-        SetTextValue(style, record.HasPresence(ZQP_FREE_TEXT) ? record.GetFreeText() : L"");
+        WriteTextValue(style, record.HasPresence(ZQP_FREE_TEXT) ? record.GetFreeText() : L"");
         return false;
     default:
         break;
@@ -371,7 +367,7 @@ bool WritePriceValue(COrdoSession& session, const CZQRecord& record, CGXStyle& s
                         (kind == SettlementPriceKind && !record.HasPresence(ZQP_SETTLEMENT_PRICE));
     if (absent)
     {
-        SetTextValue(style, L"");
+        WriteTextValue(style, L"");
         return false;
     }
 
@@ -425,7 +421,7 @@ bool WritePriceValue(COrdoSession& session, const CZQRecord& record, CGXStyle& s
         const InstrumentProperties::CDisplayFormat format =
             PropertiesOf(session, record.GetInstLocator()).QuantityDisplayFormat;
         style.SetPlaces(CountDecimalPlaces(number, format.minDecimals, format.maxDecimals));
-        SetTextValue(style, text + marks);
+        WriteTextValue(style, text + marks);
     }
     return true;
 }
@@ -469,7 +465,7 @@ bool WriteAttributeValue(COrdoSession&, const PrcFmt::CAttribValsCollection& val
     int32_t kind = 0;
     if (formatId != container.GetFormatId() || !AttributeText(values, container, attribute, side, text, kind))
     {
-        SetTextValue(style, L"");
+        WriteTextValue(style, L"");
         return false;
     }
     if (kind == DataTypeInteger || kind == DataTypeDouble)
@@ -485,7 +481,7 @@ bool WriteAttributeValue(COrdoSession&, const PrcFmt::CAttribValsCollection& val
         style.SetValueType(GXValueType::numeric);
     }
     else
-        SetTextValue(style, std::move(text));
+        WriteTextValue(style, std::move(text));
     return true;
 }
 
@@ -495,7 +491,7 @@ bool WriteInstrumentAttributeValue(COrdoSession& session, const CZQRecord& recor
     const PrcFmt::CDataTypeDefCollection& formats = PropertiesFormatsOf(session, record.GetInstLocator());
     if (formats.GetFormatCount() == 0)
     {
-        SetTextValue(style, L"");
+        WriteTextValue(style, L"");
         return false;
     }
     const CDataTypeDefContainer& first = formats.GetFormat(0);
@@ -511,7 +507,7 @@ bool WriteBrokerAttributeValue(COrdoSession& session, const CZQRecord& record, C
         values.GetEntryCount() > 1 ? session.GetTradingDB().FindPriceFormat(values.GetPrimaryFormatId()) : nullptr;
     if (!format)
     {
-        SetTextValue(style, L"");
+        WriteTextValue(style, L"");
         return false;
     }
     return WriteAttributeValue(session, values, format->GetFormatId(), style, attribute, side,
@@ -539,14 +535,14 @@ void WriteAllAttributes(COrdoSession& session, const CInstLocator& locator, int3
                 if (text.empty())
                     continue;
             }
-            else if (!AttributeText(values, container, n, side, text, kind))
+            else if (!AttributeText(values, container, n, side, text, kind) || text.empty())
                 continue;
             if (!joined.empty())
                 joined += L"; ";
             joined += text;
         }
     }
-    SetTextValue(style, std::move(joined));
+    WriteTextValue(style, std::move(joined));
 }
 
 void WriteTradingAccount(const CClientTradingDB& database, const CZQRecord& record, CGXStyle& style)
@@ -556,7 +552,7 @@ void WriteTradingAccount(const CClientTradingDB& database, const CZQRecord& reco
         !TrAcc::FindAccountName(database.GetCompanyAccounts(), record.GetCompanyId(),
                                 CAccountId(record.GetAccountId()), name))
         name.clear();
-    SetTextValue(style, std::move(name));
+    WriteTextValue(style, std::move(name));
 }
 
 void WriteQuantityIndicator(COrdoSession& session, const CZQRecord& record, CGXStyle& style)
@@ -565,7 +561,7 @@ void WriteQuantityIndicator(COrdoSession& session, const CZQRecord& record, CGXS
         session.GetTradingDB().GetInstrumentProperties().GetOwnTree().GetDefaultQuantity(record.GetInstLocator(),
                                                                                           true);
     const CZQRecord::CQuantity& quantity = record.GetQuantity();
-    SetTextValue(style, quantity < standard ? L"-" : standard < quantity ? L"+" : L"");
+    WriteTextValue(style, quantity < standard ? L"-" : standard < quantity ? L"+" : L"");
 }
 
 namespace
@@ -591,25 +587,38 @@ void WriteDealCell(COrdoSession& session, const CZQRecord& record, CGXStyle& sty
         else if (IsPriceTradable(record))
             picture = kDealBitmap;
     }
-    SetTextValue(style, MakePictureValue(picture));
+    WriteTextValue(style, MakePictureValue(picture));
 }
 
 void WriteDealVolumeCell(COrdoSession& session, const CZQRecord& record, CGXStyle& style)
 {
     const bool shown = DealButtonsAllowed(session, record, kDealVolumeButton) && IsPriceTradable(record);
-    SetTextValue(style, MakePictureValue(shown ? kDealBitmap : -1));
+    WriteTextValue(style, MakePictureValue(shown ? kDealBitmap : -1));
 }
 
 void WriteGroupCtrlPicture(CGXStyle& style)
 {
-    SetTextValue(style, MakePictureValue(kGroupCtrlPicture));
+    WriteTextValue(style, MakePictureValue(kGroupCtrlPicture));
 }
 
 void WriteGroupCtrlButton(bool pressed, CGXStyle& style)
 {
-    SetTextValue(style, MakePictureValue(pressed ? kGroupCtrlPressed : kGroupCtrlReleased));
+    WriteTextValue(style, MakePictureValue(pressed ? kGroupCtrlPressed : kGroupCtrlReleased));
     style.SetHorizontalAlignment(GXHorizontalAlignment::centre);
     style.SetVerticalAlignment(gridmodel::GXVerticalAlignment::centre);
+}
+
+bool IsCurrentSessionOnlyPrice(const CZQRecord& record)
+{
+    const auto* flag =
+        dynamic_cast<const CGoodForSessionFlag*>(record.FindMember(ZQRecordMemberTypes::GoodForSessionFlag));
+    return flag && flag->GetValue();
+}
+
+void WriteTextValue(CGXStyle& style, std::wstring text)
+{
+    style.SetValue(std::move(text));
+    style.SetValueType(GXValueType::string);
 }
 
 std::wstring MakePictureValue(int32_t id)

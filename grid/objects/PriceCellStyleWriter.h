@@ -193,5 +193,10 @@ void WriteDealVolumeCell(Zentry::ServerConnection::COrdoSession& session, const 
                          gridmodel::CGXStyle& style);
 void WriteGroupCtrlPicture(gridmodel::CGXStyle& style);
 void WriteGroupCtrlButton(bool pressed, gridmodel::CGXStyle& style);
+// The price's current-session-only flag; false for a record without that
+// member.
+bool IsCurrentSessionOnlyPrice(const CZQRecord& record);
+// A text value (value type string).
+void WriteTextValue(gridmodel::CGXStyle& style, std::wstring text);
 // "#BMP(id)", or empty text for -1.
 std::wstring MakePictureValue(int32_t id);

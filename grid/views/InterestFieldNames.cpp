@@ -5,6 +5,7 @@
 #include "foundation/TimeSince.h"
 #include "foundation/ValueText.h"
 #include "grid/objects/FrontEndPrice.h"
+#include "grid/objects/PriceCellStyleWriter.h"
 #include "grid/views/InterestFieldAliasMaps.h"
 #include "packages/AliasBundle.h"
 #include "packages/AliasFields.h"
@@ -14,9 +15,7 @@
 #include "pricefmt/DataTypeDefContainer.h"
 #include "records/AttribValsCollection.h"
 #include "records/CalculatedZqRecord.h"
-#include "records/GoodForSessionFlag.h"
 #include "records/ZQRecord.h"
-#include "records/ZQRecordOperations.h"
 #include "session/OrdoSession.h"
 #include "settings/GeneralSettings.h"
 #include "settings/ToolsOptionsManager.h"
@@ -224,14 +223,6 @@ std::wstring QuantityText(const CClientTradingDB& database, const CInstLocator& 
     return text;
 }
 
-bool IsCurrentSessionOnly(const CZQRecord& record)
-{
-    // A record made without the member has no such flag to show.
-    const auto* flag =
-        dynamic_cast<const CGoodForSessionFlag*>(record.FindMember(ZQRecordMemberTypes::GoodForSessionFlag));
-    return flag && flag->GetValue();
-}
-
 // The attribute lines of the record's values of one phase.
 void AppendAttributeLines(const PrcFmt::CDataTypeDefCollection& formats, const CZQRecord& record, int32_t phase,
                           std::wstring& text)
@@ -363,7 +354,7 @@ void FormatPriceTip(COrdoSession& session, const CZQRecord& record, std::wstring
                              CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings(), false);
         text += alias(41) + L": " + validity + L"\n";
     }
-    if (IsCurrentSessionOnly(record))
+    if (IsCurrentSessionOnlyPrice(record))
         text += alias(81) + L": " + database.GetInstrumentStatusText(locator) + L"\n";
     std::wstring account;
     if (record.GetAccountId() > 0 && TrAcc::FindAccountName(database.GetCompanyAccounts(), record.GetCompanyId(),

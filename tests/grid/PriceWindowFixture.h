@@ -39,10 +39,11 @@ namespace pricewindowtest
 {
 using namespace sessiontest;
 
-// A price format whose definitions are all marked for tips: text
-// attributes of the labels, then, with lots, "Lots" (1 to 100) and "Desk"
-// (text, the seller's only).
-inline CDataTypeDefContainer TipAttributeFormat(int32_t id, std::initializer_list<const wchar_t*> texts, bool lots)
+// A price format: text attributes of the labels (marked for tips when
+// tipTexts is set), then, with lots, "Lots" (1 to 100) and "Desk" (text, the
+// seller's only), both marked for tips.
+inline CDataTypeDefContainer TipAttributeFormat(int32_t id, std::initializer_list<const wchar_t*> texts, bool lots,
+                                                bool tipTexts = true)
 {
     constexpr uint32_t kShownInTips = 0x10;
     CDataTypeDefContainer format;
@@ -51,7 +52,7 @@ inline CDataTypeDefContainer TipAttributeFormat(int32_t id, std::initializer_lis
     {
         auto text = std::make_unique<CDataTypeDefString>();
         text->Label = label;
-        text->Flags = kShownInTips;
+        text->Flags = tipTexts ? kShownInTips : 0;
         format.AddDefinition(std::move(text));
     }
     if (lots)
@@ -71,9 +72,9 @@ inline CDataTypeDefContainer TipAttributeFormat(int32_t id, std::initializer_lis
     return format;
 }
 
-// Instrument 10 with a term format (1: "Venue") and a primary format (3:
-// "Ref", "Lots" and "Desk"); the broker's format 3 has the primary's
-// definitions.
+// Instrument 10 with a term format (1: "Venue", not for tips) and a primary
+// format (3: "Ref", "Lots" and "Desk"); the broker's format 3 has the
+// primary's definitions.
 inline void AddAttributeFormats(staticdatatest::CStaticDataScenario& scenario)
 {
     scenario.Answer(L"GET ALL INSTRUMENT PROPERTIES", [] {
@@ -83,7 +84,7 @@ inline void AddAttributeFormats(staticdatatest::CStaticDataScenario& scenario)
         record->Locator = CInstLocator(10, 0, 0, 0, 0);
         record->SectionMask = InstrumentProperties::Quantities | InstrumentProperties::Prices |
                               InstrumentProperties::InstrumentDefinition;
-        record->PriceFormats = propertiestest::FormatsImage(TipAttributeFormat(1, {L"Venue"}, false),
+        record->PriceFormats = propertiestest::FormatsImage(TipAttributeFormat(1, {L"Venue"}, false, false),
                                                             TipAttributeFormat(3, {L"Ref"}, true));
         command->Records.push_back(std::move(record));
         command->VersionGuid.Data1 = 79;

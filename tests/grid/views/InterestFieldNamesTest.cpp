@@ -101,9 +101,9 @@ TEST_F(PriceTipTest, TheTipsOfAnInstrumentAndAPrice)
     const CInstLocator a10(10, 0, 0, 0, 0);
     std::wstring text;
     FormatInstrumentTip(Session(), a10, 3, text);
-    EXPECT_EQ(text, L"A10\nVenue: \nRef: \nLots: 0\nDesk: ") << "side 3 lists every side's attributes";
+    EXPECT_EQ(text, L"A10\nRef: \nLots: 0\nDesk: ") << "side 3 lists every side's tip attributes";
     FormatInstrumentTip(Session(), a10, 1, text);
-    EXPECT_EQ(text, L"A10 (Bid)\nVenue: \nRef: \nLots: 0");
+    EXPECT_EQ(text, L"A10 (Bid)\nRef: \nLots: 0");
 
     // Changed 65 seconds before the server's time now.
     auto record = TipPrice();
