@@ -21,7 +21,7 @@ namespace
 constexpr int32_t kFirstPriceSummaryField = 2000;
 constexpr int32_t kLastPriceSummaryField = 2048;
 
-bool IsOneOf(int32_t id, std::initializer_list<int32_t> ids)
+bool IsAmong(int32_t id, std::initializer_list<int32_t> ids)
 {
     for (const int32_t candidate : ids)
         if (candidate == id)
@@ -31,25 +31,25 @@ bool IsOneOf(int32_t id, std::initializer_list<int32_t> ids)
 
 bool IsSummaryQuantityField(int32_t id)
 {
-    return IsOneOf(id, {2001, 2003, 2005, 2007, 2021, 2025, 2035, 2039, 2047});
+    return IsAmong(id, {2001, 2003, 2005, 2007, 2021, 2025, 2035, 2039, 2047});
 }
 
 bool IsLeastDigitsField(int32_t id)
 {
-    return IsOneOf(id, {2012, 2014, 2016, 2018, 2022, 2026, 2034, 2038, 2046});
+    return IsAmong(id, {2012, 2014, 2016, 2018, 2022, 2026, 2034, 2038, 2046});
 }
 
 bool IsMostDigitsField(int32_t id)
 {
-    return IsOneOf(id, {2013, 2015, 2017, 2019, 2023, 2027, 2033, 2037, 2045});
+    return IsAmong(id, {2013, 2015, 2017, 2019, 2023, 2027, 2033, 2037, 2045});
 }
 
 // Best (0), best tradable (1) or trader's best (2).
 int PriceKindOf(int32_t id)
 {
-    if (IsOneOf(id, {2004, 2006, 2036, 2017, 2019, 2037, 2016, 2018, 2038, 2005, 2007, 2039}))
+    if (IsAmong(id, {2004, 2006, 2036, 2017, 2019, 2037, 2016, 2018, 2038, 2005, 2007, 2039}))
         return CPriceSummary::BestTradable;
-    if (IsOneOf(id, {2020, 2024, 2044, 2023, 2027, 2045, 2022, 2026, 2046, 2021, 2025, 2047}))
+    if (IsAmong(id, {2020, 2024, 2044, 2023, 2027, 2045, 2022, 2026, 2046, 2021, 2025, 2047}))
         return CPriceSummary::TradersBest;
     return CPriceSummary::Best;
 }
@@ -57,7 +57,7 @@ int PriceKindOf(int32_t id)
 // In the market (0) or tradable (1).
 int TotalKindOf(int32_t id)
 {
-    return IsOneOf(id, {2008, 2009, 2028, 2029, 2040, 2041}) ? 0 : 1;
+    return IsAmong(id, {2008, 2009, 2028, 2029, 2040, 2041}) ? 0 : 1;
 }
 
 // The summary's side of a field side: 0 bid, 1 ask, 2 both.
