@@ -21,6 +21,7 @@
 #include "pricefmt/DataTypeDefContainer.h"
 #include "pricefmt/DataTypeDefInteger.h"
 #include "pricefmt/DataTypeDefString.h"
+#include "records/AttribValsCollection.h"
 #include "records/InstrumentPropertiesRecord.h"
 #include "prices/registry/ZentryServerActionProcessor.h"
 #include "settings/GeneralSettings.h"
@@ -97,6 +98,19 @@ inline void AddAttributeFormats(staticdatatest::CStaticDataScenario& scenario)
         list->GetRecords().push_back(std::move(format));
         return std::vector<CorePackageTypes::CPackagePtr>{list};
     });
+}
+
+// Attribute values of instrument 10's formats of AddAttributeFormats: "V1"
+// for the venue, "abc" for Ref and 5 lots.
+inline void SetAttributeValues(CZQRecord& record, CClientTradingDB& database)
+{
+    const auto& formats = database.GetInstrumentProperties().GetOwnTree().GetPriceFormats(record.GetInstLocator());
+    PrcFmt::CAttribValsCollection values(formats, false);
+    formats.MakeAllDefaultValues(values);
+    values.GetEntry(0).values.GetWritableValue(0, PrcFmt::SideCommon).SetString(L"V1");
+    values.GetEntry(1).values.GetWritableValue(0, PrcFmt::SideCommon).SetString(L"abc");
+    values.GetEntry(1).values.GetWritableValue(1, PrcFmt::SideCommon).SetInt32(5);
+    record.GetAttributeValuesForChange() = values;
 }
 
 // The fake factory, or the real database loaded from the scenario.

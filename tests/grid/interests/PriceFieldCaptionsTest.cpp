@@ -45,13 +45,7 @@ protected:
         record->SetPriceOwnerId(8);
         record->SetBrokerCompanyId(1);
         record->SetPermittedActions(CZQRecord::kPermitTrade);
-        const auto& formats =
-            RealDatabase().GetInstrumentProperties().GetOwnTree().GetPriceFormats(record->GetInstLocator());
-        PrcFmt::CAttribValsCollection values(formats, false);
-        formats.MakeAllDefaultValues(values);
-        values.GetEntry(0).values.GetWritableValue(0, PrcFmt::SideCommon).SetString(L"V1");
-        values.GetEntry(1).values.GetWritableValue(0, PrcFmt::SideCommon).SetString(L"abc");
-        record->GetAttributeValuesForChange() = values;
+        SetAttributeValues(*record, RealDatabase());
         return record;
     }
 
