@@ -141,7 +141,7 @@ int CompareOrdinal(const std::wstring& a, const std::wstring& b)
     return a.compare(b) < 0 ? -1 : (b.compare(a) < 0 ? 1 : 0);
 }
 
-template <typename T> int CompareValues(const T& a, const T& b)
+template <typename T> int CompareOrderValues(const T& a, const T& b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -150,8 +150,8 @@ template <typename T> int CompareValues(const T& a, const T& b)
 int CompareValidity(const CZQRecord& a, const CZQRecord& b)
 {
     if (a.GetTimeInForce() == TIF_GoodTillDate && b.GetTimeInForce() == TIF_GoodTillDate)
-        return CompareValues<CSystemTime>(a.GetExpiryTime(), b.GetExpiryTime());
-    return CompareValues<int32_t>(a.GetTimeInForce(), b.GetTimeInForce());
+        return CompareOrderValues<CSystemTime>(a.GetExpiryTime(), b.GetExpiryTime());
+    return CompareOrderValues<int32_t>(a.GetTimeInForce(), b.GetTimeInForce());
 }
 }
 
@@ -432,13 +432,13 @@ bool COrderListCtrl::CRowLess::Less(const OrderTrackingTypes::COrderTrackingReco
     int order = 0;
     switch (m_column)
     {
-    case ColumnOrderId: order = CompareValues(a.GetPersistentOrderId(), b.GetPersistentOrderId()); break;
+    case ColumnOrderId: order = CompareOrderValues(a.GetPersistentOrderId(), b.GetPersistentOrderId()); break;
     case ColumnEngineId:
-        order = CompareValues(static_cast<uint32_t>(a.GetPriceLocator().GetEngineId().Get()),
+        order = CompareOrderValues(static_cast<uint32_t>(a.GetPriceLocator().GetEngineId().Get()),
                               static_cast<uint32_t>(b.GetPriceLocator().GetEngineId().Get()));
         break;
     case ColumnPriceId:
-        order = CompareValues(a.GetPriceLocator().GetOrderId().Get(), b.GetPriceLocator().GetOrderId().Get());
+        order = CompareOrderValues(a.GetPriceLocator().GetOrderId().Get(), b.GetPriceLocator().GetOrderId().Get());
         break;
     case ColumnInstrument:
         if (!(a.GetInstLocator() == b.GetInstLocator()))
@@ -453,20 +453,20 @@ bool COrderListCtrl::CRowLess::Less(const OrderTrackingTypes::COrderTrackingReco
     case ColumnTradingAccount:
         order = CompareOrdinal(PartyKey(database, a, m_column), PartyKey(database, b, m_column));
         break;
-    case ColumnSide: order = CompareValues(a.GetSide(), b.GetSide()); break;
+    case ColumnSide: order = CompareOrderValues(a.GetSide(), b.GetSide()); break;
     case ColumnPriceState:
-        order = CompareValues(a.GetState() & ~uint32_t(ZQS_DELETE_PENDING), b.GetState() & ~uint32_t(ZQS_DELETE_PENDING));
+        order = CompareOrderValues(a.GetState() & ~uint32_t(ZQS_DELETE_PENDING), b.GetState() & ~uint32_t(ZQS_DELETE_PENDING));
         break;
-    case ColumnPrice: order = CompareValues(a.GetPrice(), b.GetPrice()); break;
-    case ColumnQuantity: order = CompareValues(a.GetQuantity(), b.GetQuantity()); break;
-    case ColumnHiddenQuantity: order = CompareValues(a.GetHiddenQuantity(), b.GetHiddenQuantity()); break;
-    case ColumnHiddenPriceDelta: order = CompareValues(a.GetHiddenPriceDelta(), b.GetHiddenPriceDelta()); break;
-    case ColumnInsertTime: order = CompareValues<CSystemTime>(firstRow.GetStamp(), secondRow.GetStamp()); break;
-    case ColumnUpdateTime: order = CompareValues<CSystemTime>(a.GetDateTime(), b.GetDateTime()); break;
+    case ColumnPrice: order = CompareOrderValues(a.GetPrice(), b.GetPrice()); break;
+    case ColumnQuantity: order = CompareOrderValues(a.GetQuantity(), b.GetQuantity()); break;
+    case ColumnHiddenQuantity: order = CompareOrderValues(a.GetHiddenQuantity(), b.GetHiddenQuantity()); break;
+    case ColumnHiddenPriceDelta: order = CompareOrderValues(a.GetHiddenPriceDelta(), b.GetHiddenPriceDelta()); break;
+    case ColumnInsertTime: order = CompareOrderValues<CSystemTime>(firstRow.GetStamp(), secondRow.GetStamp()); break;
+    case ColumnUpdateTime: order = CompareOrderValues<CSystemTime>(a.GetDateTime(), b.GetDateTime()); break;
     case ColumnExpiry: order = CompareValidity(a, b); break;
-    case ColumnLastAction: order = CompareValues(firstRow.GetStateCode(), secondRow.GetStateCode()); break;
+    case ColumnLastAction: order = CompareOrderValues(firstRow.GetStateCode(), secondRow.GetStateCode()); break;
     case ColumnAttributes: order = CompareOrdinal(Attributes(a), Attributes(b)); break;
-    case ColumnActivationPrice: order = CompareValues(a.GetActivationPrice(), b.GetActivationPrice()); break;
+    case ColumnActivationPrice: order = CompareOrderValues(a.GetActivationPrice(), b.GetActivationPrice()); break;
     default: break;
     }
     return order < 0;
