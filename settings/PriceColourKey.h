@@ -62,6 +62,22 @@ struct PriceColourKey
     uint32_t baseRule = 0;
     uint32_t highlightRule = 2;
 
+    constexpr bool IsDelete() const noexcept { return state == Delete; }
+    constexpr bool IsOrderDealt() const noexcept { return state == OrderDealt; }
+    // Whether the user may choose the text or the background colour of the
+    // highlights (flash) or of the base entry: rules 0 and 2 allow the text
+    // colour, rules 1 and 2 the background colour, any other rule neither.
+    constexpr bool AllowsTextColour(bool flash) const noexcept
+    {
+        const uint32_t rule = flash ? highlightRule : baseRule;
+        return rule == 0 || rule == 2;
+    }
+    constexpr bool AllowsBackgroundColour(bool flash) const noexcept
+    {
+        const uint32_t rule = flash ? highlightRule : baseRule;
+        return rule == 1 || rule == 2;
+    }
+
     friend bool operator==(const PriceColourKey& a, const PriceColourKey& b) noexcept
     {
         return a.status == b.status && a.state == b.state;

@@ -19,9 +19,6 @@ constexpr const wchar_t* kDurationTail = L" (days/hours/mins/secs/ms):";
 COLORREF ShownText(COLORREF colour) { return colour == kInvalidColour ? kShownWhenNoText : colour; }
 COLORREF ShownBackground(COLORREF colour) { return colour == kInvalidColour ? kShownWhenNoBackground : colour; }
 
-bool EditsText(uint32_t rule) { return rule == 0 || rule == 2; }
-bool EditsBackground(uint32_t rule) { return rule == 1 || rule == 2; }
-
 // "dd-hh-mm-ss-mmm-".
 std::wstring DurationLabel(const CSystemTimeSpan& span)
 {
@@ -235,10 +232,9 @@ void CPriceColourPropertyPage::ShowSelection()
     ShowExample(text, background);
 
     const PriceColourKey& key = entry ? entry->GetKey() : selection.key;
-    const uint32_t rule = selection.index == 0 ? key.baseRule : key.highlightRule;
-    const bool editsText = EditsText(rule);
-    const bool editsBackground = selection.index != 0 && EditsBackground(rule);
     const bool highlight = selection.index != 0;
+    const bool editsText = key.AllowsTextColour(highlight);
+    const bool editsBackground = highlight && key.AllowsBackgroundColour(highlight);
     m_textCombo.setEnabled(editsText);
     EnableDlgItem(this, kTextCaption, editsText);
     EnableDlgItem(this, kTextButton, editsText);

@@ -3,6 +3,7 @@
 #include "app/shell/ZentryModule.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentTreeServices.h"
+#include "features/instruments/InterestSubscriberMaker.h"
 #include "features/instruments/StandardInstrumentSource.h"
 #include "session/ClientCore.h"
 #include "staticdata/actions/RollingEngine.h"
@@ -57,4 +58,7 @@ void CInstrumentSourcesModule::Install()
     // The instrument trees of instrument selection serve the layers below.
     static CInstrumentTreeServices trees;
     GetModuleParts().instrumentTrees = &trees;
+    // Sourced grid objects take their instruments from the sources.
+    static CInterestSubscriberMaker subscribers;
+    SetInterestSubscriberMaker(&subscribers);
 }

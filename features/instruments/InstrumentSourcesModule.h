@@ -3,7 +3,8 @@
 // process-wide rolling engine over the session collection and the
 // timed-callback manager, the process-wide instrument source registry and
 // its standard source; all released with the module. Installing it also
-// offers the instrument trees to the layers below.
+// offers the instrument trees and the sourced grid objects' subscribers to
+// the layers below.
 
 #include "app/shell/ModuleExtensions.h"
 

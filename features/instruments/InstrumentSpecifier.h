@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "grid/interests/SourcedInterest.h"
+
 namespace platform
 {
 class Archive;
@@ -15,10 +17,10 @@ class CInstrumentSubscriber;
 class CSerializationContext;
 class IAccountRelocator;
 
-class CInstrumentSpecifier
+class CInstrumentSpecifier : public IInterestInstrumentSpecifier
 {
 public:
-    virtual ~CInstrumentSpecifier() = default;
+    ~CInstrumentSpecifier() override = default;
 
     // A new copy, owned by the caller.
     virtual std::unique_ptr<CInstrumentSpecifier> Clone() const = 0;

@@ -163,14 +163,12 @@ public:
     std::wstring GetSheetName() const;
 
     CInterestContext* GetContext() const noexcept { return m_context; }
+    // The process-wide price colour settings.
+    virtual const CPriceColourSettings& GetPriceColourSettings() const;
     bool AreFieldsAlongRows() const noexcept { return m_fieldsAlongRows; }
     bool IsStoredLookKept() const noexcept { return m_storedLookKept; }
     uint32_t GetWrittenCount() const noexcept { return m_writtenCount; }
     uint32_t GetLastWrittenCount() const noexcept { return m_lastWrittenCount; }
-
-protected:
-    // The process-wide price colour settings.
-    virtual const CPriceColourSettings& GetPriceColourSettings() const;
 
 private:
     // The link of the grid window, or null.

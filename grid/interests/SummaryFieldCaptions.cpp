@@ -12,7 +12,7 @@
 
 namespace
 {
-struct CPriceSummaryBase
+struct CPriceSummaryFieldRow
 {
     const wchar_t* caption;
     int32_t bid;
@@ -20,7 +20,7 @@ struct CPriceSummaryBase
     int32_t either;
 };
 
-constexpr std::array<CPriceSummaryBase, 16> kPriceSummaryFields{{
+constexpr std::array<CPriceSummaryFieldRow, 16> kPriceSummaryFields{{
     {L"Best Price", 2000, 2002, 2032},
     {L"Best Price: MSDs Partial", 2013, 2015, 2033},
     {L"Best Price: LSDs Partial", 2012, 2014, 2034},
@@ -86,13 +86,13 @@ bool HasTradedTodayExtremes(const Zentry::ServerConnection::COrdoSession* sessio
 
 void AddPriceSummaryFieldCaptions(CInterestFieldList& list, bool eitherOnly)
 {
-    for (const CPriceSummaryBase& field : kPriceSummaryFields)
+    for (const CPriceSummaryFieldRow& field : kPriceSummaryFields)
         list.Add(field.either, eitherOnly ? std::wstring(field.caption) : std::wstring(field.caption) + L"(Either)");
     if (eitherOnly)
         return;
-    for (const CPriceSummaryBase& field : kPriceSummaryFields)
+    for (const CPriceSummaryFieldRow& field : kPriceSummaryFields)
         list.Add(field.bid, std::wstring(field.caption) + L"(Bid)");
-    for (const CPriceSummaryBase& field : kPriceSummaryFields)
+    for (const CPriceSummaryFieldRow& field : kPriceSummaryFields)
         list.Add(field.ask, std::wstring(field.caption) + L"(Ask)");
 }
 
@@ -179,7 +179,7 @@ bool IsDealSummaryField(int32_t fieldId) noexcept
 
 int32_t GetPriceSummaryFieldSide(int32_t fieldId) noexcept
 {
-    for (const CPriceSummaryBase& field : kPriceSummaryFields)
+    for (const CPriceSummaryFieldRow& field : kPriceSummaryFields)
     {
         if (field.bid == fieldId)
             return 1;

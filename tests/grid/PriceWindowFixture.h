@@ -12,9 +12,17 @@
 #include "tests/support/RecordingStaticDataQuerier.h"
 #include "tests/support/SessionCollectionWiring.h"
 #include "tests/support/gui/GuiTest.h"
+#include "tests/staticdata/InstrumentPropertiesTestSupport.h"
 
 #include "grid/objects/PriceEntryTools.h"
 #include "grid/objects/ZentryPrice.h"
+#include "packages/PriceFormatRecord.h"
+#include "packages/StaticDataLists.h"
+#include "pricefmt/DataTypeDefContainer.h"
+#include "pricefmt/DataTypeDefInteger.h"
+#include "pricefmt/DataTypeDefString.h"
+#include "records/AttribValsCollection.h"
+#include "records/InstrumentPropertiesRecord.h"
 #include "prices/registry/ZentryServerActionProcessor.h"
 #include "settings/GeneralSettings.h"
 #include "settings/PriceColourSettings.h"
@@ -31,6 +39,79 @@
 namespace pricewindowtest
 {
 using namespace sessiontest;
+
+// A price format: text attributes of the labels (marked for tips when
+// tipTexts is set), then, with lots, "Lots" (1 to 100) and "Desk" (text, the
+// seller's only), both marked for tips.
+inline CDataTypeDefContainer TipAttributeFormat(int32_t id, std::initializer_list<const wchar_t*> texts, bool lots,
+                                                bool tipTexts = true)
+{
+    constexpr uint32_t kShownInTips = 0x10;
+    CDataTypeDefContainer format;
+    format.SetFormatId(id);
+    for (const wchar_t* label : texts)
+    {
+        auto text = std::make_unique<CDataTypeDefString>();
+        text->Label = label;
+        text->Flags = tipTexts ? kShownInTips : 0;
+        format.AddDefinition(std::move(text));
+    }
+    if (lots)
+    {
+        auto number = std::make_unique<CDataTypeDefInteger>();
+        number->Label = L"Lots";
+        number->MinValue = 1;
+        number->MaxValue = 100;
+        number->Flags = kShownInTips;
+        format.AddDefinition(std::move(number));
+        auto desk = std::make_unique<CDataTypeDefString>();
+        desk->Label = L"Desk";
+        desk->Flags = kShownInTips;
+        desk->SetCounterparty(CounterpartySeller);
+        format.AddDefinition(std::move(desk));
+    }
+    return format;
+}
+
+// Instrument 10 with a term format (1: "Venue", not for tips) and a primary
+// format (3: "Ref", "Lots" and "Desk"); the broker's format 3 has the
+// primary's definitions.
+inline void AddAttributeFormats(staticdatatest::CStaticDataScenario& scenario)
+{
+    scenario.Answer(L"GET ALL INSTRUMENT PROPERTIES", [] {
+        auto command = CorePackageTypes::AdoptPackage(
+            new InstrumentProperties::CCommand(L"GET ALL INSTRUMENT PROPERTIES"));
+        auto record = std::make_unique<InstrumentProperties::CRecord>();
+        record->Locator = CInstLocator(10, 0, 0, 0, 0);
+        record->SectionMask = InstrumentProperties::Quantities | InstrumentProperties::Prices |
+                              InstrumentProperties::InstrumentDefinition;
+        record->PriceFormats = propertiestest::FormatsImage(TipAttributeFormat(1, {L"Venue"}, false, false),
+                                                            TipAttributeFormat(3, {L"Ref"}, true));
+        command->Records.push_back(std::move(record));
+        command->VersionGuid.Data1 = 79;
+        return std::vector<CorePackageTypes::CPackagePtr>{command};
+    });
+    scenario.Answer(L"GET PRICE FORMAT RECORDS", [] {
+        auto list = CorePackageTypes::AdoptPackage(new CPriceFormatListPackage());
+        auto format = std::make_unique<CPriceFormatRecord>();
+        format->GetDefinition() = TipAttributeFormat(3, {L"Ref"}, true);
+        list->GetRecords().push_back(std::move(format));
+        return std::vector<CorePackageTypes::CPackagePtr>{list};
+    });
+}
+
+// Attribute values of instrument 10's formats of AddAttributeFormats: "V1"
+// for the venue, "abc" for Ref and 5 lots.
+inline void SetAttributeValues(CZQRecord& record, CClientTradingDB& database)
+{
+    const auto& formats = database.GetInstrumentProperties().GetOwnTree().GetPriceFormats(record.GetInstLocator());
+    PrcFmt::CAttribValsCollection values(formats, false);
+    formats.MakeAllDefaultValues(values);
+    values.GetEntry(0).values.GetWritableValue(0, PrcFmt::SideCommon).SetString(L"V1");
+    values.GetEntry(1).values.GetWritableValue(0, PrcFmt::SideCommon).SetString(L"abc");
+    values.GetEntry(1).values.GetWritableValue(1, PrcFmt::SideCommon).SetInt32(5);
+    record.GetAttributeValuesForChange() = values;
+}
 
 // The fake factory, or the real database loaded from the scenario.
 class CWindowSessionFactory : public FakeSessionFactory

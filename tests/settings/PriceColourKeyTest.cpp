@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "settings/PriceColourKey.h"
 
@@ -76,4 +77,41 @@ TEST(PriceColourKey, ColourTexts)
     EXPECT_EQ(FormatColourText(RGB(10, 200, 3)), L"10;200;3");
     EXPECT_EQ(FormatColourText(kInvalidColour), L"InvalidColour");
     EXPECT_EQ(FormatColourText(0), L"0;0;0");
+}
+
+TEST(PriceColourKey, OnlyStatusAndStateIdentifyAKeyAndRulesSayWhichColoursApply)
+{
+    const PriceColourKey indicativeDelete(K::Indicative, K::Delete, 1, 1);
+    EXPECT_EQ(std::make_tuple(indicativeDelete.status, indicativeDelete.state, indicativeDelete.baseRule,
+                              indicativeDelete.highlightRule),
+              std::make_tuple(0u, 3u, 0u, 2u));
+    const PriceColourKey firmDelete(K::Firm, K::Delete, 1, 3);
+    EXPECT_EQ(std::make_tuple(firmDelete.baseRule, firmDelete.highlightRule), std::make_tuple(1u, 3u));
+    EXPECT_TRUE(firmDelete.IsDelete());
+    EXPECT_FALSE(firmDelete.IsOrderDealt());
+    EXPECT_TRUE(PriceColourKey(K::Firm, K::OrderDealt).IsOrderDealt());
+
+    const PriceColourKey countdown(K::Countdown, K::NonTradable, 3, 2);
+    const PriceColourKey sameCountdown(K::Countdown, K::NonTradable, 0, 2);
+    EXPECT_TRUE(countdown == sameCountdown);
+    EXPECT_FALSE(countdown < sameCountdown);
+    EXPECT_FALSE(sameCountdown < countdown);
+
+    struct Case
+    {
+        uint32_t rule;
+        bool text;
+        bool background;
+    };
+    const Case cases[] = {{0, true, false}, {1, false, true}, {2, true, true}, {3, false, false}, {4, false, false}};
+    for (const Case& c : cases)
+    {
+        const PriceColourKey base(K::Summary, K::NonTradable, c.rule, 3);
+        const PriceColourKey flash(K::Summary, K::NonTradable, 3, c.rule);
+        EXPECT_EQ(base.AllowsTextColour(false), c.text) << c.rule;
+        EXPECT_EQ(base.AllowsBackgroundColour(false), c.background) << c.rule;
+        EXPECT_EQ(flash.AllowsTextColour(true), c.text) << c.rule;
+        EXPECT_EQ(flash.AllowsBackgroundColour(true), c.background) << c.rule;
+        EXPECT_FALSE(flash.AllowsTextColour(false) || flash.AllowsBackgroundColour(false)) << c.rule;
+    }
 }

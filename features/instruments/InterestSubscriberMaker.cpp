@@ -1,0 +1,106 @@
+#include "features/instruments/InterestSubscriberMaker.h"
+
+#include <stdexcept>
+
+#include "features/instruments/InstrumentSourceRegistry.h"
+#include "features/instruments/InstrumentSpecifier.h"
+#include "features/instruments/InstrumentSubscriber.h"
+
+namespace
+{
+class CInterestInstrumentSubscriber : public CInstrumentSubscriber, public IInterestInstrumentSubscriber
+{
+public:
+    CInterestInstrumentSubscriber(CSourcedInterest& owner, int32_t accountId, const CInstLocator& locator)
+        : CInstrumentSubscriber(accountId, locator), m_owner(owner)
+    {
+    }
+    CInterestInstrumentSubscriber(CSourcedInterest& owner, CInstrumentSourceRegistry& registry,
+                                  const CInstrumentSpecifier& specifier)
+        : CInstrumentSubscriber(registry, specifier), m_owner(owner)
+    {
+    }
+    CInterestInstrumentSubscriber(CSourcedInterest& owner, CInstrumentSourceRegistry& registry)
+        : CInstrumentSubscriber(registry), m_owner(owner)
+    {
+    }
+    CInterestInstrumentSubscriber(CSourcedInterest& owner, const CInstrumentSubscriber& other)
+        : CInstrumentSubscriber(other), m_owner(owner)
+    {
+    }
+
+    // The source's word: recorded here, then the object follows.
+    void SetInstrument(int32_t accountId, const CInstLocator& locator) override
+    {
+        CInstrumentSubscriber::SetInstrument(accountId, locator);
+        m_owner.SetInstrument(accountId, locator);
+    }
+    void ClearInstrument() override
+    {
+        CInstrumentSubscriber::ClearInstrument();
+        m_owner.ClearInstrument();
+    }
+
+    int32_t GetAccountId() const override { return CInstrumentSubscriber::GetAccountId(); }
+    const CInstLocator& GetInstLocator() const override { return CInstrumentSubscriber::GetInstLocator(); }
+    void RecordInstrument(int32_t accountId, const CInstLocator& locator) override
+    {
+        CInstrumentSubscriber::SetInstrument(accountId, locator);
+    }
+    void RecordNoInstrument() override { CInstrumentSubscriber::ClearInstrument(); }
+    std::wstring DescribeSpecifier() const override { return GetRegistry().Describe(GetSpecifier()); }
+    bool Serialize(IAccountRelocator& relocator, platform::Archive& archive,
+                   const CSerializationContext& context) override
+    {
+        return CInstrumentSubscriber::Serialize(relocator, archive, context);
+    }
+
+private:
+    CSourcedInterest& m_owner;
+};
+
+CInstrumentSourceRegistry& SourcesOf(IInstrumentSourceRegistry& registry)
+{
+    auto* sources = dynamic_cast<CInstrumentSourceRegistry*>(&registry);
+    if (!sources)
+        throw std::invalid_argument("the registry is not of the instrument sources");
+    return *sources;
+}
+}
+
+std::unique_ptr<IInterestInstrumentSubscriber> CInterestSubscriberMaker::MakeFixed(CSourcedInterest& owner,
+                                                                                   int32_t accountId,
+                                                                                   const CInstLocator& locator)
+{
+    return std::make_unique<CInterestInstrumentSubscriber>(owner, accountId, locator);
+}
+
+std::unique_ptr<IInterestInstrumentSubscriber>
+CInterestSubscriberMaker::MakeChosen(CSourcedInterest& owner, IInstrumentSourceRegistry& registry,
+                                     const IInterestInstrumentSpecifier& specifier)
+{
+    const auto* chosen = dynamic_cast<const CInstrumentSpecifier*>(&specifier);
+    if (!chosen)
+        throw std::invalid_argument("the specifier is not of the instrument sources");
+    return std::make_unique<CInterestInstrumentSubscriber>(owner, SourcesOf(registry), *chosen);
+}
+
+std::unique_ptr<IInterestInstrumentSubscriber>
+CInterestSubscriberMaker::MakeForLoading(CSourcedInterest& owner, IInstrumentSourceRegistry* registry)
+{
+    if (registry)
+        return std::make_unique<CInterestInstrumentSubscriber>(owner, SourcesOf(*registry));
+    CInstrumentSourceRegistry* processWide = CInstrumentSourceRegistry::GetProcessWide();
+    if (!processWide)
+        throw std::logic_error("no process-wide instrument source registry");
+    return std::make_unique<CInterestInstrumentSubscriber>(owner, *processWide);
+}
+
+std::unique_ptr<IInterestInstrumentSubscriber> CInterestSubscriberMaker::MakeCopy(CSourcedInterest& owner,
+                                                                                  const IInterestInstrumentSubscriber& other)
+{
+    const auto* source = dynamic_cast<const CInstrumentSubscriber*>(&other);
+    if (!source)
+        throw std::invalid_argument("the subscriber is not of the instrument sources");
+    return std::make_unique<CInterestInstrumentSubscriber>(owner, *source);
+}
