@@ -52,6 +52,7 @@ public:
     {
         return std::make_unique<NumberSpecifier>(0, GetId());
     }
+    std::unique_ptr<CInstrumentSourceDlg> CreateDialog() override { return nullptr; }
     std::wstring GetName() const override { return L"Numbers"; }
     void Start() override {}
     void Stop() override {}
