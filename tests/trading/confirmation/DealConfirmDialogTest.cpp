@@ -27,7 +27,7 @@
 
 namespace
 {
-using Dlg = CDealConfirmNotificationDlg;
+using ConfirmDlg = CDealConfirmNotificationDlg;
 
 // Format 3: "Lots" (deal category, common), "Fee" (deal category, a value
 // per side) and "Term" (instrument category); format 2 is the first entry.
@@ -87,20 +87,20 @@ protected:
         return database.GetInstrumentProperties().GetOwnTree().GetPriceFormats(tradingtest::kInstrument);
     }
 
-    std::unique_ptr<Dlg> Open(uint32_t flags, const CDealRecord* second = nullptr)
+    std::unique_ptr<ConfirmDlg> Open(uint32_t flags, const CDealRecord* second = nullptr)
     {
-        auto dialog = std::make_unique<Dlg>(flags, &deal, second ? second : &deal, database, nullptr, 2);
+        auto dialog = std::make_unique<ConfirmDlg>(flags, &deal, second ? second : &deal, database, nullptr, 2);
         EXPECT_TRUE(dialog->Create());
         return dialog;
     }
 
-    static bool Hidden(const Dlg& dialog, int id)
+    static bool Hidden(const ConfirmDlg& dialog, int id)
     {
         QWidget* item = dialog.GetDlgItem(id);
         return !item || item->isHidden();
     }
-    static bool Enabled(const Dlg& dialog, int id) { return dialog.GetDlgItem(id)->isEnabled(); }
-    static std::wstring Text(const Dlg& dialog, int id)
+    static bool Enabled(const ConfirmDlg& dialog, int id) { return dialog.GetDlgItem(id)->isEnabled(); }
+    static std::wstring Text(const ConfirmDlg& dialog, int id)
     {
         QWidget* item = dialog.GetDlgItem(id);
         if (auto* label = qobject_cast<QLabel*>(item))
@@ -109,9 +109,9 @@ protected:
             return button->text().toStdWString();
         return L"";
     }
-    static void ClickReview(Dlg& dialog)
+    static void ClickReview(ConfirmDlg& dialog)
     {
-        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(Dlg::kReviewId))->click();
+        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(ConfirmDlg::kReviewId))->click();
     }
 
     // Deal records can be made once their types are set up.
@@ -145,12 +145,12 @@ TEST_F(DealConfirmDialog, EditorConfirmationsKeepTheReviewBoxAndLeaveThePaneOut)
         auto dialog = Open(test.flags, &edited);
         EXPECT_FALSE(dialog->AreAttributesEditable()) << test.flags;
         EXPECT_EQ(dialog->GetAttributesPane().GetPane(), nullptr);
-        EXPECT_FALSE(Hidden(*dialog, Dlg::kReviewId));
-        EXPECT_FALSE(Hidden(*dialog, Dlg::kPrintId));
+        EXPECT_FALSE(Hidden(*dialog, ConfirmDlg::kReviewId));
+        EXPECT_FALSE(Hidden(*dialog, ConfirmDlg::kPrintId));
         EXPECT_TRUE(Hidden(*dialog, gui::IDCANCEL));
         EXPECT_FALSE(Enabled(*dialog, gui::IDOK));
         EXPECT_EQ(dialog->GetWindowText(), test.caption);
-        EXPECT_EQ(Text(*dialog, Dlg::kInstructionId), test.instruction);
+        EXPECT_EQ(Text(*dialog, ConfirmDlg::kInstructionId), test.instruction);
         EXPECT_GT(dialog->GetList().GetItemCount(), 0);
         // OK follows the review box both ways.
         ClickReview(*dialog);
@@ -189,12 +189,12 @@ TEST_F(DealConfirmDialog, ACloneShowsThePaneOnlyForFittingValues)
 TEST_F(DealConfirmDialog, AnInformationRequestHidesTheReviewAndLeavesOkEnabled)
 {
     auto dialog = Open(InformationRequest | ShowSingleDeal);
-    for (int id : {Dlg::kPrintId, Dlg::kDismissId, Dlg::kReviewId, Dlg::kAccountLabelId, Dlg::kAccountComboId})
+    for (int id : {ConfirmDlg::kPrintId, ConfirmDlg::kDismissId, ConfirmDlg::kReviewId, ConfirmDlg::kAccountLabelId, ConfirmDlg::kAccountComboId})
         EXPECT_TRUE(Hidden(*dialog, id)) << id;
     EXPECT_TRUE(Enabled(*dialog, gui::IDOK));
     // Side 1 and acting for the aggressor: the user sells.
     EXPECT_EQ(dialog->GetWindowText(), L"Information Request - Seller Side");
-    EXPECT_EQ(Text(*dialog, Dlg::kInstructionId), L"Please enter additional terms for this deal");
+    EXPECT_EQ(Text(*dialog, ConfirmDlg::kInstructionId), L"Please enter additional terms for this deal");
     EXPECT_FALSE(testsupport::GrabToPng(*dialog, "DealConfirmDialogInformation").empty());
 }
 
@@ -208,19 +208,19 @@ TEST_F(DealConfirmDialog, ConfirmationRequestsNameTheUsersSideAndExpire)
     {
         auto dialog = Open(flags);
         EXPECT_EQ(dialog->GetWindowText(), caption);
-        EXPECT_EQ(Text(*dialog, Dlg::kInstructionId), L"Please review the deal and confirm below");
+        EXPECT_EQ(Text(*dialog, ConfirmDlg::kInstructionId), L"Please review the deal and confirm below");
         EXPECT_FALSE(Hidden(*dialog, gui::IDCANCEL));
     }
     auto dialog = Open(ConfirmationRequest | ShowSingleDeal);
     dialog->SetExpired(true);
     EXPECT_EQ(dialog->GetWindowText(), L"Deal Confirmation Period Expired");
     EXPECT_EQ(Text(*dialog, gui::IDCANCEL), L"Close");
-    for (int id : {gui::IDOK, Dlg::kDismissId, Dlg::kReviewId})
+    for (int id : {gui::IDOK, ConfirmDlg::kDismissId, ConfirmDlg::kReviewId})
         EXPECT_TRUE(Hidden(*dialog, id)) << id;
     dialog->SetExpired(false);
     EXPECT_EQ(dialog->GetWindowText(), L"Deal Confirmation Request - Seller Side");
     EXPECT_EQ(Text(*dialog, gui::IDCANCEL), L"Respond Later");
-    EXPECT_FALSE(Hidden(*dialog, Dlg::kReviewId));
+    EXPECT_FALSE(Hidden(*dialog, ConfirmDlg::kReviewId));
 }
 
 TEST_F(DealConfirmDialog, AnInitiatorsInformationRequestStartsFromTheDefaultFirstEntry)
@@ -265,10 +265,10 @@ TEST(ModifiableAttributes, ASideChangesOnlyItsOwnDealTerms)
 }
 
 // A confirmation that offers accounts 30 and 31, 31 chosen.
-class AccountChoosingDialog : public Dlg
+class AccountChoosingDialog : public ConfirmDlg
 {
 public:
-    using Dlg::Dlg;
+    using ConfirmDlg::ConfirmDlg;
 
 protected:
     bool ShowAccountChoice() override
@@ -315,7 +315,7 @@ TEST_F(DealConfirmDialog, TheAccountChoiceChangesTheUsersOwnSide)
         EXPECT_TRUE(dialog.ReadAccountChoice(change, initiator, aggressor));
         EXPECT_EQ(change, test.expected) << test.flags << " " << test.initiatorAccount;
         // The review box locks the choice.
-        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(Dlg::kReviewId))->click();
+        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(ConfirmDlg::kReviewId))->click();
         EXPECT_FALSE(dialog.GetAccountCombo().isEnabled());
     }
 }
@@ -341,7 +341,7 @@ TEST_F(DealConfirmDialog, TheEditorsConfirmationEndsWithOkOnlyAfterTheReview)
     const auto run = [this](std::vector<int> clicks) {
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&answer, &clicks] {
-            auto* dialog = dynamic_cast<Dlg*>(QApplication::activeModalWidget());
+            auto* dialog = dynamic_cast<ConfirmDlg*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
             answer.stop();
@@ -358,7 +358,7 @@ TEST_F(DealConfirmDialog, TheEditorsConfirmationEndsWithOkOnlyAfterTheReview)
         return confirmation.DoModal(params);
     };
     // OK does nothing before the review box is ticked.
-    EXPECT_EQ(run({gui::IDOK, Dlg::kDismissId}), gui::IDCANCEL);
-    EXPECT_EQ(run({Dlg::kReviewId, gui::IDOK}), gui::IDOK);
+    EXPECT_EQ(run({gui::IDOK, ConfirmDlg::kDismissId}), gui::IDCANCEL);
+    EXPECT_EQ(run({ConfirmDlg::kReviewId, gui::IDOK}), gui::IDOK);
 }
 }

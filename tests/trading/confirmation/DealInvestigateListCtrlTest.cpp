@@ -28,7 +28,7 @@
 
 namespace
 {
-using Rows = CDealInvestigateListCtrl::CRows;
+using FieldRows = CDealInvestigateListCtrl::CRows;
 
 class DealFieldList : public ::testing::Test
 {
@@ -74,14 +74,14 @@ protected:
         return deal;
     }
 
-    Rows Build(const CDealRecord& first, const CDealRecord* second, uint32_t flags)
+    FieldRows Build(const CDealRecord& first, const CDealRecord* second, uint32_t flags)
     {
-        Rows rows;
+        FieldRows rows;
         list.BuildRows(&first, second, flags, rows);
         return rows;
     }
 
-    static std::vector<std::wstring> Names(const Rows& rows)
+    static std::vector<std::wstring> Names(const FieldRows& rows)
     {
         std::vector<std::wstring> names;
         for (const CDealFieldRow& row : rows)
@@ -89,7 +89,7 @@ protected:
         return names;
     }
 
-    static const CDealFieldRow* Find(const Rows& rows, const std::wstring& name)
+    static const CDealFieldRow* Find(const FieldRows& rows, const std::wstring& name)
     {
         const auto found = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.name == name; });
         return found == rows.end() ? nullptr : &*found;
@@ -102,7 +102,7 @@ protected:
 
 TEST_F(DealFieldList, OneDealRowsComeInOrderWithTheBundlesLabels)
 {
-    const Rows rows = Build(MakeDeal(), nullptr, ShowSingleDeal);
+    const FieldRows rows = Build(MakeDeal(), nullptr, ShowSingleDeal);
     const std::vector<std::wstring> expected = {
         L"Deal ID", L"Instrument", L"Px", L"Quantity", L"Reporting Party Buy/Sell",
         L"Reporting Party Firm", L"Reporting Party Trader Name", L"Reporting Party Broker Company",
@@ -154,7 +154,7 @@ TEST_F(DealFieldList, RowsFollowTheFlagWordAndTheDeal)
     for (const Case& test : cases)
     {
         Load(test.userType);
-        const Rows rows = Build(MakeDeal(test.low, test.high), nullptr, test.flags);
+        const FieldRows rows = Build(MakeDeal(test.low, test.high), nullptr, test.flags);
         for (const std::wstring& name : test.present)
             EXPECT_NE(Find(rows, name), nullptr) << test.what << ": " << std::string(name.begin(), name.end());
         for (const std::wstring& name : test.absent)
@@ -168,7 +168,7 @@ TEST_F(DealFieldList, TwoDealRowsCompareAndMarkChanges)
     CDealRecord after = MakeDeal(0x40000000 | 0x40000, 0);
     before.SetSettlementPrice(Quintrel_Numeric::CPrecisionDouble(99.5, 1));
     after.SetQuantityAndUnit(Quintrel_Numeric::CPrecisionDouble(1500, 0), L"Tons");
-    const Rows rows = Build(before, &after, CompareDeals | ShowSingleDeal);
+    const FieldRows rows = Build(before, &after, CompareDeals | ShowSingleDeal);
 
     const CDealFieldRow* unit = Find(rows, L"Unit");
     ASSERT_NE(unit, nullptr);
@@ -184,7 +184,7 @@ TEST_F(DealFieldList, TwoDealRowsCompareAndMarkChanges)
     EXPECT_EQ(Find(rows, L"Deal Confirm State"), nullptr);
     // Unset flag rows show with two empty values unless only set flags are asked for.
     EXPECT_EQ(*Find(rows, L"Voice"), (CDealFieldRow{false, L"Voice", L"", L"", 0}));
-    const Rows setOnly = Build(before, &after, CompareDeals | SetFlagsOnly);
+    const FieldRows setOnly = Build(before, &after, CompareDeals | SetFlagsOnly);
     EXPECT_EQ(Find(setOnly, L"Voice"), nullptr);
     EXPECT_NE(Find(setOnly, L"QRB"), nullptr);
     // Without a second deal nothing is built.
@@ -225,7 +225,7 @@ TEST_F(DealFieldList, CompanyRowsCarryTheSideGlyphs)
     {
         CDealRecord deal = MakeDeal(test.low, 0);
         deal.SetSide(test.side);
-        const Rows rows = Build(deal, nullptr, ShowSingleDeal);
+        const FieldRows rows = Build(deal, nullptr, ShowSingleDeal);
         EXPECT_EQ(Find(rows, L"Reporting Party Firm")->glyph, test.reporting) << test.side << " " << test.low;
         EXPECT_EQ(Find(rows, L"Counterparty Firm")->glyph, test.counterparty) << test.side << " " << test.low;
         int32_t others = 0;
@@ -240,7 +240,7 @@ TEST_F(DealFieldList, WithoutAnAliasBundleTheLabelsAreEmpty)
     // Instrument 77 is unknown and the server has no system default bundle.
     CDealRecord deal = MakeDeal();
     deal.SetInstrument(CInstLocator(77, 0, 0, 0, 0), L"I77");
-    const Rows rows = Build(deal, nullptr, ShowSingleDeal);
+    const FieldRows rows = Build(deal, nullptr, ShowSingleDeal);
     EXPECT_EQ(rows.at(2).name, L"");
     EXPECT_NE(Find(rows, L"Reporting Party "), nullptr);
     EXPECT_NE(Find(rows, L"Counterparty "), nullptr);
