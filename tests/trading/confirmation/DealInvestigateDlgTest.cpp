@@ -1,16 +1,20 @@
 // The deal investigation window and the voice confirmation notification:
 // the height follows the rows, the notification's flag word and caption,
-// closing deletes the window; screenshots of both.
+// closing deletes the window; the deals of an order and how one opens;
+// screenshots of the windows.
 
 #include "tests/records/DealRecordTypes.h"
+#include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"
 #include "tests/trading/TradingSessionFixture.h"
 
 #include "records/DealRecord.h"
 #include "trading/confirmation/DealInvestigateDlg.h"
+#include "trading/confirmation/OrderDealsDlg.h"
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -88,5 +92,72 @@ TEST_F(DealInvestigation, TheNotificationHidesUnsetFlagsAndNamesTheCounterpartys
     notice->DestroyWindow();
     testsupport::ProcessEvents();
     EXPECT_FALSE(notice);
+}
+}
+
+namespace
+{
+class OrderDeals : public DealInvestigation
+{
+protected:
+    std::shared_ptr<const CDealRecord> Numbered(int32_t id, const wchar_t* instrument)
+    {
+        auto made = std::make_shared<CDealRecord>(deal);
+        made->SetDealKey(1, CDealId(static_cast<uint32_t>(id)));
+        made->SetInstrumentName(instrument);
+        return made;
+    }
+
+    testsupport::AnsweringPrompter prompter;
+};
+
+TEST_F(OrderDeals, AnOrderOfALostSessionListsNothingAndCannotOpenItsDeal)
+{
+    const COrderDealList deals = {Numbered(5, L"Bund"), Numbered(6, L"Bobl")};
+    COrderDealsDlg dialog(nullptr, nullptr, deals, m_sessions, CSessionLocator(99));
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(dialog.GetList().GetColumnCount(), 2);
+    EXPECT_EQ(dialog.GetList().GetItemCount(), 0);
+    EXPECT_FALSE(dialog.GetDlgItem(COrderDealsDlg::kOpenId)->isEnabled());
+    // Nothing selected: nothing opens.
+    dialog.OpenSelectedDeal();
+    EXPECT_TRUE(prompter.asked.empty());
+
+    OpenOrderDeal(nullptr, nullptr, m_sessions, CSessionLocator(99), *deals[0]);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, L"Deal not available!");
+    EXPECT_EQ(prompter.asked[0].flags & platform::MB_ICONMASK, platform::MB_ICONERROR);
+    dialog.DestroyWindow();
+}
+
+TEST_F(OrderDeals, TheDealsOfAnOrderOpenFromTheirRows)
+{
+    if (!m_sessions.FindSession(CSessionLocator(kConnector)))
+        m_sessions.AddSession(Session());
+    ASSERT_EQ(m_sessions.FindSession(CSessionLocator(kConnector)), &Session());
+    const COrderDealList deals = {Numbered(-12, L"Bund"), Numbered(1234567, L"Bobl")};
+    COrderDealsDlg dialog(nullptr, nullptr, deals, m_sessions, CSessionLocator(kConnector));
+    ASSERT_TRUE(dialog.Create());
+    ASSERT_EQ(dialog.GetList().GetItemCount(), 2);
+    EXPECT_EQ(dialog.GetList().GetItemText(0, 0), L"-12");
+    EXPECT_EQ(dialog.GetList().GetItemText(1, 0), L"1234567");
+    EXPECT_EQ(dialog.GetList().GetItemText(1, 1), L"Bobl");
+    dialog.GetList().SelectItem(1);
+    EXPECT_TRUE(dialog.GetDlgItem(COrderDealsDlg::kOpenId)->isEnabled());
+    EXPECT_FALSE(testsupport::GrabToPng(dialog, "OrderDealsDlg").empty());
+
+    dialog.OpenSelectedDeal();
+    EXPECT_TRUE(prompter.asked.empty());
+    int investigations = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* investigation = dynamic_cast<CDealInvestigateDlg*>(window); investigation && investigation->isVisible())
+        {
+            ++investigations;
+            EXPECT_EQ(investigation->GetList().GetItemText(0, 1), L"1234567");
+            investigation->DestroyWindow();
+        }
+    EXPECT_EQ(investigations, 1);
+    testsupport::ProcessEvents();
+    dialog.DestroyWindow();
 }
 }
