@@ -1,5 +1,6 @@
 #include "trading/confirmation/OrderDealsDlg.h"
 
+#include "platform/files/ResourcePackage.h"
 #include "platform/windowing/Prompter.h"
 #include "records/DealRecord.h"
 #include "session/OrdoCollection.h"
@@ -78,7 +79,8 @@ void OpenOrderDeal(CMwiMarshaller* marshaller, QWidget* parent,
     Zentry::ServerConnection::COrdoSession* session = sessions.FindSession(sessionKey);
     if (!session)
     {
-        platform::MessageBox(L"Deal not available!", L"", platform::MB_OK | platform::MB_ICONERROR, parent);
+        platform::MessageBox(L"Deal not available!", platform::GetApplicationTitle(),
+                             platform::MB_OK | platform::MB_ICONERROR, parent);
         return;
     }
     OpenDealInvestigation(deal, *session, marshaller, parent);

@@ -8,6 +8,7 @@
 #include "tests/support/gui/GuiTest.h"
 #include "tests/trading/TradingSessionFixture.h"
 
+#include "platform/files/ResourcePackage.h"
 #include "records/DealRecord.h"
 #include "trading/confirmation/DealInvestigateDlg.h"
 #include "trading/confirmation/OrderDealsDlg.h"
@@ -126,6 +127,7 @@ TEST_F(OrderDeals, AnOrderOfALostSessionListsNothingAndCannotOpenItsDeal)
     OpenOrderDeal(nullptr, nullptr, m_sessions, CSessionLocator(99), *deals[0]);
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, L"Deal not available!");
+    EXPECT_EQ(prompter.asked[0].caption, platform::GetApplicationTitle());
     EXPECT_EQ(prompter.asked[0].flags & platform::MB_ICONMASK, platform::MB_ICONERROR);
     dialog.DestroyWindow();
 }
