@@ -42,8 +42,9 @@ const std::wstring& No()
     static const std::wstring text = L"No";
     return text;
 }
+}
 
-std::wstring FormatNumber(CLocaleNumberBase& locale, const Quintrel_Numeric::CPrecisionDouble& value)
+std::wstring FormatExactNumber(CLocaleNumberBase& locale, const Quintrel_Numeric::CPrecisionDouble& value)
 {
     std::wstring text;
     const int decimals = value.GetDecimalPlaces();
@@ -51,14 +52,13 @@ std::wstring FormatNumber(CLocaleNumberBase& locale, const Quintrel_Numeric::CPr
     return text;
 }
 
-std::wstring FormatTime(const CSystemTime& time)
+std::wstring FormatDealTime(const CSystemTime& time)
 {
     std::wstring text;
     FormatDateTimeWithLocale(time, text);
     return text;
 }
 
-// The price as the instrument shows prices.
 std::wstring FormatDealPrice(const CClientTradingDB& database, const CDealRecord& deal)
 {
     const Quintrel_Numeric::CPrecisionDouble price = deal.GetPrice();
@@ -70,9 +70,7 @@ std::wstring FormatDealPrice(const CClientTradingDB& database, const CDealRecord
     return text;
 }
 
-// The formats the values name, from the database's price formats (an
-// unknown id leaves its entry empty).
-PrcFmt::CDataTypeDefCollection FormatsNamedBy(const CClientTradingDB& database,
+PrcFmt::CDataTypeDefCollection GetNamedPriceFormats(const CClientTradingDB& database,
                                               const PrcFmt::CAttribValsCollection& values)
 {
     const auto container = [&database](size_t entry, const PrcFmt::CAttribValsCollection& from) {
@@ -88,7 +86,6 @@ PrcFmt::CDataTypeDefCollection FormatsNamedBy(const CClientTradingDB& database,
         return format;
     };
     return PrcFmt::CDataTypeDefCollection(container(0, values), container(1, values));
-}
 }
 
 CDealItem::CDealItem(CSortedListCtrl& list, const CClientTradingDB& database, CDealPtr deal)
@@ -180,9 +177,9 @@ void CDealItem::FormatCells(const CClientTradingDB& database, const CDealRecord&
         SetCell(F::InitiatorAccount, initiator.AccountName);
         SetCell(F::InitiatorAccountID, std::to_wstring(initiator.AccountId));
     }
-    SetCell(F::Time, FormatTime(deal.GetDealTime()));
+    SetCell(F::Time, FormatDealTime(deal.GetDealTime()));
     SetCell(F::Price, FormatDealPrice(database, deal));
-    const std::wstring quantity = FormatNumber(GetUserNumberLocale(), deal.GetVolume());
+    const std::wstring quantity = FormatExactNumber(GetUserNumberLocale(), deal.GetVolume());
     SetCell(F::Quantity, quantity);
     SetCell(F::Amount, quantity + L" " + deal.GetUnit());
     SetCell(F::Unit, deal.GetUnit());
@@ -190,7 +187,7 @@ void CDealItem::FormatCells(const CClientTradingDB& database, const CDealRecord&
     const bool cleared = deal.GetClearingStatus() != 0;
     SetCell(F::ClearingID, cleared ? std::to_wstring(deal.GetClearingId().Get()) : std::wstring(L"N/A"));
     SetCell(F::ClearingHouse, cleared ? deal.GetClearingHouse() : std::wstring(L"N/A"));
-    SetCell(F::LastUpdateTime, FormatTime(deal.GetLastUpdateTime()));
+    SetCell(F::LastUpdateTime, FormatDealTime(deal.GetLastUpdateTime()));
     SetCell(F::UnderInvestigation, deal.HasFlags(CDealFlags::UnderInvestigation) ? Yes() : std::wstring());
     setYesWhen(F::InitiatorSleeve, IsInitiatorSleeve());
     setYesWhen(F::AggressorSleeve, IsAggressorSleeve());
@@ -228,8 +225,8 @@ void CDealItem::FormatCells(const CClientTradingDB& database, const CDealRecord&
     }
     setIdWhenSet(F::ForeignRelationshipId, deal.GetForeignRelationshipId().Get());
     if (deal.HasSettlementPrice())
-        SetCell(F::SettlementPrice, FormatNumber(GetUserCurrencyLocale(), deal.GetSettlementPrice()));
-    SetCell(F::Value, FormatNumber(GetUserCurrencyLocale(), deal.GetConsideration()));
+        SetCell(F::SettlementPrice, FormatExactNumber(GetUserCurrencyLocale(), deal.GetSettlementPrice()));
+    SetCell(F::Value, FormatExactNumber(GetUserCurrencyLocale(), deal.GetConsideration()));
     SetAttributeCells();
 }
 
@@ -248,7 +245,7 @@ void CDealItem::SetAttributeCells()
     PrcFmt::CDataTypeDefCollection named;
     const bool fits = own.IsCompatible(values);
     if (!fits)
-        named = FormatsNamedBy(*m_database, values);
+        named = GetNamedPriceFormats(*m_database, values);
     const PrcFmt::CDataTypeDefCollection& formats = fits ? own : named;
     for (const int32_t side : {kBuyerSide, kSellerSide})
         for (size_t entry = 0; entry < formats.GetFormatCount() && entry < values.GetEntryCount(); ++entry)

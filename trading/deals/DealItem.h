@@ -17,6 +17,23 @@
 #include <string>
 
 class CClientTradingDB;
+class CLocaleNumberBase;
+
+namespace PrcFmt
+{
+class CDataTypeDefCollection;
+}
+
+// Texts of a deal's values, as the deal lists and the deal field list show
+// them. The number with exactly its own decimals, grouped.
+std::wstring FormatExactNumber(CLocaleNumberBase& locale, const Quintrel_Numeric::CPrecisionDouble& value);
+std::wstring FormatDealTime(const CSystemTime& time);
+// The price as the instrument shows prices.
+std::wstring FormatDealPrice(const CClientTradingDB& database, const CDealRecord& deal);
+// The formats the values name, from the database's price formats (an
+// unknown id leaves its entry empty).
+PrcFmt::CDataTypeDefCollection GetNamedPriceFormats(const CClientTradingDB& database,
+                                                    const PrcFmt::CAttribValsCollection& values);
 
 namespace DealAccountId
 {
