@@ -1,10 +1,13 @@
 #include "platform/gui/GXGridView.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,6 +18,7 @@
 
 #include "platform/gui/Drawing.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/ToolTipCtrl.h"
 #include "platform/windowing/SysColours.h"
 
 namespace gui
@@ -708,6 +712,8 @@ void CGXGridView::keyPressEvent(QKeyEvent* event)
 
 void CGXGridView::mousePressEvent(QMouseEvent* event)
 {
+    if (m_cellTips)
+        m_cellTips->RelayEvent(*event);
     ROWCOL row = 0;
     ROWCOL col = 0;
     HitTest(event->position().toPoint(), row, col);
@@ -719,8 +725,58 @@ void CGXGridView::mousePressEvent(QMouseEvent* event)
     QTableView::mousePressEvent(event);
 }
 
+void CGXGridView::EnableCellTips(bool enable, int delay)
+{
+    if (!enable)
+    {
+        m_cellTips.reset();
+        return;
+    }
+    if (!m_cellTips)
+    {
+        m_cellTips = std::make_unique<CToolTipCtrl>(*viewport());
+        viewport()->setMouseTracking(true);
+    }
+    m_cellTips->SetDelayTime(CToolTipCtrl::TTDT_INITIAL, delay);
+}
+
+std::wstring CGXGridView::GetCellTipText(ROWCOL row, ROWCOL col)
+{
+    std::wstring text = GetCellText(row, col);
+    if (text.empty())
+        return text;
+    const QRect rect = CalcRectFromRowCol(row, col);
+    const CGXStyle style = LookupStyleRowCol(row, col);
+    const QFontMetrics metrics(GridViewFont(style, GetZoom(), font()));
+    // The room the control leaves the text: two pixels each side.
+    const QRect room = rect.adjusted(2, 0, -2, 0);
+    const int flags = style.GetWrapText() ? Qt::TextWordWrap : 0;
+    const QRect needed = metrics.boundingRect(QRect(0, 0, std::max(1, room.width()), 0x7FFF), flags, ToQString(text));
+    if (needed.width() <= room.width() && needed.height() <= room.height())
+        text.clear();
+    return text;
+}
+
+bool CGXGridView::viewportEvent(QEvent* event)
+{
+    if (m_cellTips && event->type() == QEvent::Leave)
+        m_cellTips->RelayEvent(*event);
+    return QTableView::viewportEvent(event);
+}
+
 void CGXGridView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_cellTips)
+    {
+        m_cellTips->RelayEvent(*event);
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        std::wstring text;
+        if (event->buttons() == Qt::NoButton && HitTest(event->position().toPoint(), row, col) == GX_CELLHIT)
+            text = GetCellTipText(row, col);
+        if (text != m_cellTips->GetTipText())
+            m_cellTips->UpdateTipText(text);
+    }
     if (event->buttons() & Qt::LeftButton)
     {
         const QPoint point = event->position().toPoint();

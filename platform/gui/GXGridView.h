@@ -27,6 +27,7 @@ class QMimeData;
 namespace gui
 {
 class CGXGridView;
+class CToolTipCtrl;
 
 // The kit's cell control ids. The standard edit is the control of every cell
 // that names none; the static text shows a value that cannot be edited.
@@ -187,6 +188,14 @@ public:
     virtual void OnGridDrawn() {}
     // Whether the label (a header's text) may be edited: the label-edit query.
     virtual bool CanEditLabel(gridmodel::ROWCOL /*row*/, gridmodel::ROWCOL /*col*/) { return false; }
+    // Cell tips: the pointer resting on a cell for the delay (milliseconds)
+    // shows the cell's tip text; disabling removes the tip.
+    void EnableCellTips(bool enable = true, int delay = 500);
+    CToolTipCtrl* GetCellTips() const { return m_cellTips.get(); }
+    // The tip of a cell: by default its whole text when the cell is too
+    // small to show it, else nothing (no tip).
+    virtual std::wstring GetCellTipText(gridmodel::ROWCOL row, gridmodel::ROWCOL col);
+
     // Adds the formats of the program to copied data.
     virtual void OnCopyFormats(QMimeData& /*data*/, const gridmodel::CGXRange& /*range*/) {}
 
@@ -216,6 +225,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     QTableView* MakeOverlay();
@@ -229,6 +239,7 @@ private:
     QTableView* m_frozenRows = nullptr;
     QTableView* m_frozenCols = nullptr;
     QTableView* m_frozenCorner = nullptr;
+    std::unique_ptr<CToolTipCtrl> m_cellTips;
     int m_drawCount = 0;
     bool m_syncing = false;
 };

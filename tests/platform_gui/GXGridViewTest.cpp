@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
@@ -15,6 +16,7 @@
 
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gui/GXGridView.h"
+#include "platform/gui/ToolTipCtrl.h"
 #include "tests/support/gui/GuiTest.h"
 
 namespace gx_grid_view_test
@@ -283,5 +285,87 @@ TEST_F(GXGridViewTest, Screenshot)
     grid.verticalScrollBar()->setValue(2);
     testsupport::ProcessEvents();
     testsupport::GrabToPng(grid, "grid_view_frozen_covered");
+}
+
+void MovePointerOver(QWidget& widget, const QPoint& point)
+{
+    QMouseEvent move(QEvent::MouseMove, point, widget.mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
+}
+
+// Cell tips show the whole text of a cell too narrow for it once the pointer
+// has rested for the delay; a cell whose text fits has none, and a click
+// takes the tip away.
+TEST_F(GXGridViewTest, CellTipsShowTheWholeTextOfANarrowCellAfterTheDelay)
+{
+    const std::wstring longText = L"a text far too long for its narrow column";
+    grid.SetValueRange(CGXRange(2, 2), longText);
+    grid.SetValueRange(CGXRange(3, 2), L"short");
+    EXPECT_EQ(grid.GetCellTipText(2, 2), longText);
+    EXPECT_EQ(grid.GetCellTipText(3, 2), L"");
+    EXPECT_EQ(grid.GetCellTipText(4, 2), L"");
+    grid.EnableCellTips(true, 80);
+    gui::CToolTipCtrl* tips = grid.GetCellTips();
+    ASSERT_NE(tips, nullptr);
+    QWidget& viewport = *grid.viewport();
+    const QPoint longCell = grid.CalcRectFromRowCol(2, 2).center();
+    const QPoint shortCell = grid.CalcRectFromRowCol(3, 2).center();
+
+    MovePointerOver(viewport, longCell);
+    EXPECT_FALSE(tips->IsTipShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tips->IsTipShown(); }, 3000));
+    EXPECT_TRUE(tips->GetTipWindow()->text().contains(QStringLiteral("far too long for its narrow column")));
+    testsupport::GrabToPng(*tips->GetTipWindow(), "grid_cell_tip");
+
+    MovePointerOver(viewport, shortCell);
+    EXPECT_FALSE(tips->IsTipShown());
+    QTest::qWait(200);
+    EXPECT_FALSE(tips->IsTipShown());
+
+    MovePointerOver(viewport, longCell);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tips->IsTipShown(); }, 3000));
+    QTest::mousePress(&viewport, Qt::LeftButton, Qt::NoModifier, longCell);
+    EXPECT_FALSE(tips->IsTipShown());
+    QTest::mouseRelease(&viewport, Qt::LeftButton, Qt::NoModifier, longCell);
+
+    grid.EnableCellTips(false);
+    EXPECT_EQ(grid.GetCellTips(), nullptr);
+}
+
+// A tip's title goes in bold above its (escaped) text; the pop-down delay
+// hides it, and a deactivated tip does not show.
+TEST(ToolTipCtrlTest, TitleTextPopDownAndDeactivation)
+{
+    testsupport::CGuiApplication app;
+    QWidget tool;
+    tool.resize(200, 100);
+    tool.show();
+    gui::CToolTipCtrl tip(tool);
+    tip.SetTitle(L"Bid");
+    tip.UpdateTipText(L"a < b\nfrom the desk");
+    tip.SetDelayTime(gui::CToolTipCtrl::TTDT_INITIAL, 0);
+    tip.SetDelayTime(gui::CToolTipCtrl::TTDT_RESHOW, 0);
+    tip.SetDelayTime(gui::CToolTipCtrl::TTDT_AUTOPOP, 100);
+    // The tool's mouse events reach the tip through RelayEvent.
+    auto RelayMove = [&](const QPoint& point) {
+        const QMouseEvent move(QEvent::MouseMove, point, tool.mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                               Qt::NoModifier);
+        tip.RelayEvent(move);
+    };
+
+    RelayMove(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tip.IsTipShown(); }, 3000));
+    EXPECT_EQ(tip.GetTipWindow()->text(), QStringLiteral("<b>Bid</b><br>a &lt; b<br>from the desk"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tip.IsTipShown(); }, 3000));
+
+    tip.Activate(false);
+    RelayMove(QPoint(20, 10));
+    QTest::qWait(50);
+    EXPECT_FALSE(tip.IsTipShown());
+    tip.Activate(true);
+    RelayMove(QPoint(30, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tip.IsTipShown(); }, 3000));
+    tip.UpdateTipText(L"");
+    EXPECT_FALSE(tip.IsTipShown());
 }
 }
