@@ -368,4 +368,80 @@ TEST(ToolTipCtrlTest, TitleTextPopDownAndDeactivation)
     tip.UpdateTipText(L"");
     EXPECT_FALSE(tip.IsTipShown());
 }
+
+// Drag and drop: the flags decide what a drag carries and what a drop takes;
+// the grid's own drag moves or copies the cells, other data is pasted at the
+// cell, and refused data or a drop beside the cells changes nothing.
+TEST_F(GXGridViewTest, DragsCarryWhatTheFlagsSayAndDropsMoveCopyOrPaste)
+{
+    grid.SetValueRange(CGXRange(2, 2), L"a");
+    grid.SetValueRange(CGXRange(2, 3), L"b");
+    grid.SelectRange(CGXRange(2, 2, 2, 3));
+    EXPECT_EQ(grid.MakeDragData(), nullptr);
+
+    struct
+    {
+        unsigned flags;
+        bool text, block;
+    } carried[] = {
+        {gui::GX_DNDTEXT, true, false},
+        {gui::GX_DNDSTYLES, false, true},
+        {0x138, true, true},
+    };
+    for (const auto& c : carried)
+    {
+        grid.EnableOleDataSource(c.flags);
+        const std::unique_ptr<QMimeData> data = grid.MakeDragData();
+        ASSERT_NE(data, nullptr) << c.flags;
+        EXPECT_EQ(data->hasText(), c.text) << c.flags;
+        EXPECT_EQ(data->hasFormat(gui::CGXGridView::BlockFormat()), c.block) << c.flags;
+    }
+    EXPECT_TRUE(grid.dragEnabled());
+
+    grid.EnableOleDropTarget(0xD8);
+    std::unique_ptr<QMimeData> own = grid.MakeDragData();
+    // A drop on the drag's own cell or off the grid does nothing.
+    EXPECT_FALSE(grid.DropData(*own, 2, 2, Qt::MoveAction));
+    EXPECT_FALSE(grid.DropData(*own, 0, 4, Qt::MoveAction));
+    EXPECT_FALSE(grid.DropData(*own, 201, 4, Qt::MoveAction));
+    ASSERT_TRUE(grid.DropData(*own, 10, 5, Qt::CopyAction));
+    EXPECT_EQ(Value(10, 5), L"a");
+    EXPECT_EQ(Value(2, 2), L"a");
+    ASSERT_TRUE(grid.DropData(*own, 20, 1, Qt::MoveAction));
+    EXPECT_EQ(Value(20, 2), L"b");
+    EXPECT_EQ(Value(2, 2), L"");
+    EXPECT_EQ(Value(2, 3), L"");
+
+    // Data from elsewhere: the text pasted at the cell, through the drop event.
+    QMimeData foreign;
+    foreign.setText(QStringLiteral("x\ty\r\n"));
+    const QPoint target = grid.CalcRectFromRowCol(5, 2).center();
+    QDragEnterEvent enter(target, Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(target), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(Value(5, 2), L"x");
+    EXPECT_EQ(Value(5, 3), L"y");
+
+    // A malformed block, foreign data without the foreign flag, or a form
+    // the target does not take change nothing.
+    QMimeData broken;
+    broken.setData(gui::CGXGridView::BlockFormat(), QByteArray("\x05\x00\x00\x00zz", 6));
+    EXPECT_FALSE(grid.DropData(broken, 7, 7, Qt::CopyAction));
+    grid.EnableOleDropTarget(gui::GX_DNDTEXT | gui::GX_DNDSTYLES);
+    EXPECT_FALSE(grid.DropData(foreign, 8, 8, Qt::CopyAction));
+    grid.EnableOleDropTarget(gui::GX_DNDSTYLES | gui::GX_DNDFOREIGN);
+    EXPECT_FALSE(grid.CanDrop(foreign));
+    EXPECT_EQ(Value(7, 7), L"");
+    EXPECT_EQ(Value(8, 8), L"");
+    // The grid's own drag names its range; a forged one is checked.
+    QMimeData forged;
+    forged.setData(gui::CGXGridView::BlockFormat(), own->data(gui::CGXGridView::BlockFormat()));
+    forged.setData(QStringLiteral("application/x-zentry-grid-drag-source"),
+                   own->data(QStringLiteral("application/x-zentry-grid-drag-source")).replace(",2,", ",9999999,"));
+    EXPECT_FALSE(grid.DropData(forged, 30, 1, Qt::MoveAction));
+    EXPECT_EQ(Value(30, 1), L"");
+}
 }
