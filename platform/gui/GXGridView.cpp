@@ -453,6 +453,8 @@ QTableView* CGXGridView::MakeOverlay()
     overlay->verticalHeader()->setMinimumSectionSize(0);
     overlay->setFrameShape(QFrame::NoFrame);
     overlay->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    overlay->viewport()->installEventFilter(this);
+    overlay->viewport()->setMouseTracking(m_cellTips != nullptr);
     overlay->show();
     return overlay;
 }
@@ -911,6 +913,9 @@ void CGXGridView::EnableCellTips(bool enable, int delay)
     {
         m_cellTips = std::make_unique<CToolTipCtrl>(*viewport());
         viewport()->setMouseTracking(true);
+        for (QTableView* overlay : {m_frozenCorner, m_frozenRows, m_frozenCols})
+            if (overlay)
+                overlay->viewport()->setMouseTracking(true);
     }
     m_cellTips->SetDelayTime(CToolTipCtrl::TTDT_INITIAL, delay);
 }
@@ -939,19 +944,45 @@ bool CGXGridView::viewportEvent(QEvent* event)
     return QTableView::viewportEvent(event);
 }
 
+void CGXGridView::TrackCellTip(const QMouseEvent& event)
+{
+    m_cellTips->RelayEvent(event);
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    std::wstring text;
+    if (event.buttons() == Qt::NoButton && HitTest(event.position().toPoint(), row, col) == GX_CELLHIT)
+        text = GetCellTipText(row, col);
+    if (text != m_cellTips->GetTipText())
+        m_cellTips->UpdateTipText(text);
+}
+
+bool CGXGridView::eventFilter(QObject* object, QEvent* event)
+{
+    // The frozen panes' pointer moves count for the cell tips as if they
+    // came to the grid's own viewport.
+    if (m_cellTips)
+        for (QTableView* overlay : {m_frozenCorner, m_frozenRows, m_frozenCols})
+            if (overlay && object == overlay->viewport())
+            {
+                if (event->type() == QEvent::MouseMove)
+                {
+                    const auto& move = static_cast<const QMouseEvent&>(*event);
+                    const QPoint point = viewport()->mapFromGlobal(overlay->viewport()->mapToGlobal(move.position().toPoint()));
+                    const QMouseEvent mapped(QEvent::MouseMove, point, move.globalPosition(), move.button(),
+                                             move.buttons(), move.modifiers());
+                    TrackCellTip(mapped);
+                }
+                else
+                    m_cellTips->RelayEvent(*event);
+                break;
+            }
+    return QTableView::eventFilter(object, event);
+}
+
 void CGXGridView::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_cellTips)
-    {
-        m_cellTips->RelayEvent(*event);
-        ROWCOL row = 0;
-        ROWCOL col = 0;
-        std::wstring text;
-        if (event->buttons() == Qt::NoButton && HitTest(event->position().toPoint(), row, col) == GX_CELLHIT)
-            text = GetCellTipText(row, col);
-        if (text != m_cellTips->GetTipText())
-            m_cellTips->UpdateTipText(text);
-    }
+        TrackCellTip(*event);
     if (event->buttons() & Qt::LeftButton)
     {
         const QPoint point = event->position().toPoint();

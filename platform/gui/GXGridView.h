@@ -261,6 +261,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -268,6 +269,8 @@ protected:
 
 private:
     QTableView* MakeOverlay();
+    // A pointer move (in the viewport's coordinates) for the cell tips.
+    void TrackCellTip(const QMouseEvent& event);
     void PlaceOverlays();
     void ApplyAxes(QTableView& view);
     void ApplySpans(QTableView& view);

@@ -126,9 +126,6 @@ public:
     explicit CGXUserAttributePage(const gridmodel::CGXGridParam* param) : CGXStylePage(kTemplate), m_param(param) {}
     void ReadStyle(const gridmodel::CGXStyle& style) override;
     void WriteStyle(gridmodel::CGXStyle& style) override;
-    // The attribute ids in row order and their values as shown.
-    const std::vector<uint16_t>& GetIds() const { return m_ids; }
-    const std::vector<std::wstring>& GetValues() const { return m_values; }
 
 protected:
     bool OnInitDialog() override;

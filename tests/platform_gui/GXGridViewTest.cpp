@@ -328,6 +328,16 @@ TEST_F(GXGridViewTest, CellTipsShowTheWholeTextOfANarrowCellAfterTheDelay)
     EXPECT_FALSE(tips->IsTipShown());
     QTest::mouseRelease(&viewport, Qt::LeftButton, Qt::NoModifier, longCell);
 
+    // The frozen rows show tips too.
+    grid.SetValueRange(CGXRange(1, 3), longText);
+    ASSERT_TRUE(grid.SetFrozenRows(1));
+    QWidget& frozen = *grid.GetFrozenRowsView()->viewport();
+    const QPoint frozenCell = frozen.mapFromGlobal(viewport.mapToGlobal(grid.CalcRectFromRowCol(1, 3).center()));
+    ASSERT_TRUE(frozen.rect().contains(frozenCell));
+    MovePointerOver(frozen, frozenCell);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tips->IsTipShown(); }, 3000));
+    EXPECT_EQ(tips->GetTipText(), longText);
+
     grid.EnableCellTips(false);
     EXPECT_EQ(grid.GetCellTips(), nullptr);
 }
