@@ -455,6 +455,7 @@ QTableView* CGXGridView::MakeOverlay()
     overlay->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
     overlay->viewport()->installEventFilter(this);
     overlay->viewport()->setMouseTracking(m_cellTips != nullptr);
+    overlay->viewport()->setAcceptDrops(m_dropTargetFlags != 0);
     overlay->show();
     return overlay;
 }
@@ -702,6 +703,9 @@ void CGXGridView::EnableOleDropTarget(unsigned flags)
     m_dropTargetFlags = flags;
     setAcceptDrops(flags != 0);
     viewport()->setAcceptDrops(flags != 0);
+    for (QTableView* overlay : {m_frozenCorner, m_frozenRows, m_frozenCols})
+        if (overlay)
+            overlay->viewport()->setAcceptDrops(flags != 0);
     setDropIndicatorShown(false);
 }
 
@@ -958,6 +962,34 @@ void CGXGridView::TrackCellTip(const QMouseEvent& event)
 
 bool CGXGridView::eventFilter(QObject* object, QEvent* event)
 {
+    // Drags over the frozen panes are drags over the grid.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)
+        for (QTableView* overlay : {m_frozenCorner, m_frozenRows, m_frozenCols})
+            if (overlay && object == overlay->viewport())
+            {
+                auto& drop = static_cast<QDropEvent&>(*event);
+                const QPoint point =
+                    viewport()->mapFromGlobal(overlay->viewport()->mapToGlobal(drop.position().toPoint()));
+                if (type == QEvent::Drop)
+                {
+                    QDropEvent mapped(QPointF(point), drop.possibleActions(), drop.mimeData(), drop.buttons(),
+                                      drop.modifiers());
+                    mapped.setDropAction(drop.dropAction());
+                    dropEvent(&mapped);
+                    drop.setDropAction(mapped.dropAction());
+                    drop.setAccepted(mapped.isAccepted());
+                }
+                else
+                {
+                    QDragMoveEvent mapped(point, drop.possibleActions(), drop.mimeData(), drop.buttons(),
+                                          drop.modifiers());
+                    dragMoveEvent(&mapped);
+                    drop.setDropAction(mapped.dropAction());
+                    drop.setAccepted(mapped.isAccepted());
+                }
+                return true;
+            }
     // The frozen panes' pointer moves count for the cell tips as if they
     // came to the grid's own viewport.
     if (m_cellTips)

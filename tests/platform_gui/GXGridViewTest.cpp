@@ -434,6 +434,17 @@ TEST_F(GXGridViewTest, DragsCarryWhatTheFlagsSayAndDropsMoveCopyOrPaste)
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(Value(5, 2), L"x");
     EXPECT_EQ(Value(5, 3), L"y");
+    // Dropped on a frozen row, the data lands on that row's cell.
+    ASSERT_TRUE(grid.SetFrozenRows(1));
+    QWidget& frozen = *grid.GetFrozenRowsView()->viewport();
+    const QPoint frozenCell = grid.GetFrozenRowsView()->visualRect(Index(1, 4)).center();
+    QDragEnterEvent frozenEnter(frozenCell, Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frozen, &frozenEnter);
+    EXPECT_TRUE(frozenEnter.isAccepted());
+    QDropEvent frozenDrop(QPointF(frozenCell), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frozen, &frozenDrop);
+    EXPECT_TRUE(frozenDrop.isAccepted());
+    EXPECT_EQ(Value(1, 4), L"x");
 
     // A malformed block, foreign data without the foreign flag, or a form
     // the target does not take change nothing.
