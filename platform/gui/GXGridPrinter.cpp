@@ -1,5 +1,6 @@
 #include "platform/gui/GXGridPrinter.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -109,8 +110,25 @@ bool IsKitControl(uint32_t id)
 void CGXGridPrinter::DrawPage(QPainter& painter, const CPage& page, double scale, const QRect& area, int number)
 {
     const CGXProperties& properties = m_grid.GetParam()->GetProperties();
+    const int top = HeaderHeight();
+    const int left = HeaderWidth();
+    // The printed size of the page's cells, for centring and the frame.
+    int usedWidth = left;
+    for (ROWCOL c = page.left; c <= page.right; ++c)
+        usedWidth += std::max(0, m_grid.GetColWidth(c));
+    int usedHeight = top;
+    for (ROWCOL r = page.top; r <= page.bottom; ++r)
+        usedHeight += std::max(0, m_grid.GetRowHeight(r));
+    double offsetX = 0;
+    double offsetY = 0;
+    if (properties.GetPrintSwitch(CGXProperties::printCentreHorizontally))
+        offsetX = std::max(0.0, (area.width() - usedWidth * scale) / 2);
+    if (properties.GetPrintSwitch(CGXProperties::printCentreVertically))
+        offsetY = std::max(0.0, (area.height() - usedHeight * scale) / 2);
+    const bool blackWhite = properties.GetPrintSwitch(CGXProperties::printBlackWhite);
+    const QColor lineColour = blackWhite ? QColor(Qt::black) : QColor(160, 160, 160);
     painter.save();
-    painter.translate(area.topLeft());
+    painter.translate(area.left() + offsetX, area.top() + offsetY);
     painter.scale(scale, scale);
     // Text of 8 points at the grid's 96 dpi, in the scaled grid pixels.
     QFont font = painter.font();
@@ -119,11 +137,11 @@ void CGXGridPrinter::DrawPage(QPainter& painter, const CPage& page, double scale
     const bool lines = properties.GetPrintSwitch(CGXProperties::printGridLines);
     auto* view = dynamic_cast<CGXGridView*>(&m_grid);
     auto cell = [&](const QRect& rect, ROWCOL row, ROWCOL col, bool header) {
-        if (header)
+        if (header && !blackWhite)
             painter.fillRect(rect, QColor(224, 224, 224));
         if (lines || header)
         {
-            painter.setPen(QColor(160, 160, 160));
+            painter.setPen(lineColour);
             painter.drawRect(rect.adjusted(0, 0, -1, -1));
         }
         painter.setPen(Qt::black);
@@ -143,8 +161,6 @@ void CGXGridPrinter::DrawPage(QPainter& painter, const CPage& page, double scale
             painter.drawText(rect.adjusted(2, 0, -2, 0),
                              (header ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter, ToQString(text));
     };
-    const int top = HeaderHeight();
-    const int left = HeaderWidth();
     // Column headers and row headers.
     int x = left;
     for (ROWCOL c = page.left; c <= page.right; ++c)
@@ -184,6 +200,12 @@ void CGXGridPrinter::DrawPage(QPainter& painter, const CPage& page, double scale
                 }
             y += h;
         }
+    if (properties.GetPrintSwitch(CGXProperties::printFrame))
+    {
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(0, 0, usedWidth, usedHeight).adjusted(0, 0, -1, -1));
+    }
     painter.restore();
     // Header and footer texts in the margins.
     painter.save();
@@ -208,14 +230,18 @@ int CGXGridPrinter::Print(QPrinter& printer)
     int32_t mb = 0;
     properties.GetMargins(ml, mt, mr, mb);
     printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return 0;
     const double dpi = printer.resolution();
     const QRect paper = printer.pageLayout().fullRectPixels(printer.resolution());
     auto inch = [dpi](int32_t hundredths) { return static_cast<int>(hundredths * dpi / 100.0); };
     const QRect area = paper.adjusted(inch(ml), inch(mt), -inch(mr), -inch(mb));
     const double scale = dpi / kGridDpi;
+    // Margins that leave less than a grid pixel of the page print nothing
+    // (rather than a page for every cell).
+    if (area.width() < scale || area.height() < scale)
+        return 0;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return 0;
     const std::vector<CPage> pages = ComputePages(static_cast<int>(area.width() / scale),
                                                   static_cast<int>(area.height() / scale));
     int number = 0;

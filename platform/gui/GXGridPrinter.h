@@ -4,7 +4,8 @@
 // across, or across first when the print settings say so), with the column
 // headers repeated at the top of every page and the row headers at its left
 // as the settings ask, a new page after every page break of the grid, hidden
-// rows and columns left out, and the header and footer texts. The same pages
+// rows and columns left out, and the header and footer texts; the page's
+// cells framed, centred and without grey as the settings ask. The same pages
 // go to a printer, a PDF file or a print preview. Also the print commands of
 // a grid window: print setup, print with or without the print dialog and the
 // print preview.

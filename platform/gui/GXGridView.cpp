@@ -1,10 +1,15 @@
 #include "platform/gui/GXGridView.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,6 +20,7 @@
 
 #include "platform/gui/Drawing.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/ToolTipCtrl.h"
 #include "platform/windowing/SysColours.h"
 
 namespace gui
@@ -447,6 +453,9 @@ QTableView* CGXGridView::MakeOverlay()
     overlay->verticalHeader()->setMinimumSectionSize(0);
     overlay->setFrameShape(QFrame::NoFrame);
     overlay->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    overlay->viewport()->installEventFilter(this);
+    overlay->viewport()->setMouseTracking(m_cellTips != nullptr);
+    overlay->viewport()->setAcceptDrops(m_dropTargetFlags != 0);
     overlay->show();
     return overlay;
 }
@@ -645,7 +654,12 @@ bool CGXGridView::PasteFrom(const QMimeData& data)
     ROWCOL col = 0;
     if (!GetCurrentCell(row, col))
         return false;
-    if (data.hasFormat(BlockFormat()))
+    return PasteAt(data, row, col);
+}
+
+bool CGXGridView::PasteAt(const QMimeData& data, ROWCOL row, ROWCOL col, bool block, bool text)
+{
+    if (block && data.hasFormat(BlockFormat()))
     {
         const QByteArray bytes = data.data(BlockFormat());
         try
@@ -659,9 +673,180 @@ bool CGXGridView::PasteFrom(const QMimeData& data)
             return false;
         }
     }
-    if (data.hasText())
+    if (text && data.hasText())
         return PasteText(FromQString(data.text()), row, col);
     return false;
+}
+
+// Drag and drop.
+namespace
+{
+// The grid a drag came from and the range it drags: the process, the view
+// and the range as text. Read back only by the view that wrote it.
+QString DragSourceFormat() { return QStringLiteral("application/x-zentry-grid-drag-source"); }
+
+QString DragSourceKey(const CGXGridView& view)
+{
+    return QString::number(QCoreApplication::applicationPid()) + QLatin1Char(':') +
+           QString::number(reinterpret_cast<quintptr>(&view), 16);
+}
+}
+
+void CGXGridView::EnableOleDataSource(unsigned flags)
+{
+    m_dataSourceFlags = flags;
+    setDragEnabled((flags & GX_DNDDRAGSELECTION) != 0 && (flags & (GX_DNDTEXT | GX_DNDSTYLES)) != 0);
+}
+
+void CGXGridView::EnableOleDropTarget(unsigned flags)
+{
+    m_dropTargetFlags = flags;
+    setAcceptDrops(flags != 0);
+    viewport()->setAcceptDrops(flags != 0);
+    for (QTableView* overlay : {m_frozenCorner, m_frozenRows, m_frozenCols})
+        if (overlay)
+            overlay->viewport()->setAcceptDrops(flags != 0);
+    setDropIndicatorShown(false);
+}
+
+std::unique_ptr<QMimeData> CGXGridView::MakeDragData()
+{
+    if ((m_dataSourceFlags & (GX_DNDTEXT | GX_DNDSTYLES)) == 0)
+        return nullptr;
+    gridmodel::CGXRangeList ranges;
+    if (!CopyRangeList(ranges, true) || ranges.empty())
+        return nullptr;
+    CGXRange range = ranges.front();
+    range = CGXRange(std::max<ROWCOL>(range.top, 1), std::max<ROWCOL>(range.left, 1),
+                     std::min(range.bottom, GetRowCount()), std::min(range.right, GetColCount()));
+    if (range.top > range.bottom || range.left > range.right)
+        return nullptr;
+    auto data = std::make_unique<QMimeData>();
+    if (m_dataSourceFlags & GX_DNDTEXT)
+        data->setText(ToQString(CopyToText(range)));
+    if (m_dataSourceFlags & GX_DNDSTYLES)
+    {
+        const std::vector<uint8_t> block = CopyToBlock(range);
+        data->setData(BlockFormat(), QByteArray(reinterpret_cast<const char*>(block.data()),
+                                                static_cast<qsizetype>(block.size())));
+    }
+    if (m_dataSourceFlags & GX_DNDPROGRAMFORMATS)
+        OnCopyFormats(*data, range);
+    data->setData(DragSourceFormat(), (DragSourceKey(*this) + QStringLiteral(":%1,%2,%3,%4")
+                                                                  .arg(range.top)
+                                                                  .arg(range.left)
+                                                                  .arg(range.bottom)
+                                                                  .arg(range.right))
+                                          .toUtf8());
+    return data;
+}
+
+bool CGXGridView::CanDrop(const QMimeData& data) const
+{
+    const QByteArray source = data.data(DragSourceFormat());
+    const bool own = source.startsWith((DragSourceKey(*this) + QLatin1Char(':')).toUtf8());
+    if (!own && (m_dropTargetFlags & GX_DNDFOREIGN) == 0)
+        return false;
+    return ((m_dropTargetFlags & GX_DNDSTYLES) && data.hasFormat(BlockFormat())) ||
+           ((m_dropTargetFlags & GX_DNDTEXT) && data.hasText());
+}
+
+bool CGXGridView::DropData(const QMimeData& data, ROWCOL row, ROWCOL col, Qt::DropAction action)
+{
+    if (row == 0 || col == 0 || row > GetRowCount() || col > GetColCount() || !CanDrop(data))
+        return false;
+    // The grid's own drag: its range, checked against the grid.
+    const QString key = DragSourceKey(*this) + QLatin1Char(':');
+    const QString source = QString::fromUtf8(data.data(DragSourceFormat()).left(128));
+    if (source.startsWith(key))
+    {
+        const QStringList parts = source.mid(key.size()).split(QLatin1Char(','));
+        ROWCOL bounds[4] = {};
+        bool valid = parts.size() == 4;
+        for (qsizetype i = 0; valid && i < 4; ++i)
+            bounds[i] = static_cast<ROWCOL>(parts[i].toUInt(&valid));
+        const CGXRange range(bounds[0], bounds[1], bounds[2], bounds[3]);
+        if (!valid || range.top == 0 || range.left == 0 || range.top > range.bottom || range.left > range.right ||
+            range.bottom > GetRowCount() || range.right > GetColCount())
+            return false;
+        if (range.top == row && range.left == col)
+            return false;
+        const bool moved = action == Qt::MoveAction ? MoveCells(range, row, col) : CopyCells(range, row, col);
+        if (moved)
+        {
+            m_ownDropDone = true;
+            SetCurrentCell(row, col);
+        }
+        return moved;
+    }
+    return PasteAt(data, row, col, (m_dropTargetFlags & GX_DNDSTYLES) != 0, (m_dropTargetFlags & GX_DNDTEXT) != 0);
+}
+
+void CGXGridView::startDrag(Qt::DropActions supportedActions)
+{
+    gridmodel::CGXRangeList ranges;
+    if (!CopyRangeList(ranges, true) || ranges.empty() || !OnGridStartDrag(ranges.front()))
+        return;
+    std::unique_ptr<QMimeData> data = MakeDragData();
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    m_ownDropDone = false;
+    // Cells moved to another window or program leave the grid.
+    if (drag->exec(supportedActions & (Qt::CopyAction | Qt::MoveAction), Qt::MoveAction) == Qt::MoveAction &&
+        !m_ownDropDone)
+    {
+        gridmodel::CGXRangeList dragged;
+        dragged.push_back(ranges.front());
+        ClearCells(dragged, true);
+    }
+}
+
+void CGXGridView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData() && CanDrop(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CGXGridView::dragMoveEvent(QDragMoveEvent* event)
+{
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    const QPoint point = event->position().toPoint();
+    if (!event->mimeData() || !CanDrop(*event->mimeData()) || HitTest(point, row, col) != GX_CELLHIT)
+    {
+        event->ignore();
+        return;
+    }
+    if (m_dropTargetFlags & GX_DNDEDGESCROLL)
+    {
+        // Near an edge the grid scrolls one line that way.
+        constexpr int kEdge = 16;
+        const QRect inner = viewport()->rect().adjusted(kEdge, kEdge, -kEdge, -kEdge);
+        if (point.y() < inner.top())
+            verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        else if (point.y() > inner.bottom())
+            verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        if (point.x() < inner.left())
+            horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        else if (point.x() > inner.right())
+            horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    }
+    event->acceptProposedAction();
+}
+
+void CGXGridView::dropEvent(QDropEvent* event)
+{
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (event->mimeData() && HitTest(event->position().toPoint(), row, col) == GX_CELLHIT &&
+        DropData(*event->mimeData(), row, col, event->dropAction()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 bool CGXGridView::Paste()
@@ -708,6 +893,8 @@ void CGXGridView::keyPressEvent(QKeyEvent* event)
 
 void CGXGridView::mousePressEvent(QMouseEvent* event)
 {
+    if (m_cellTips)
+        m_cellTips->RelayEvent(*event);
     ROWCOL row = 0;
     ROWCOL col = 0;
     HitTest(event->position().toPoint(), row, col);
@@ -719,8 +906,115 @@ void CGXGridView::mousePressEvent(QMouseEvent* event)
     QTableView::mousePressEvent(event);
 }
 
+void CGXGridView::EnableCellTips(bool enable, int delay)
+{
+    if (!enable)
+    {
+        m_cellTips.reset();
+        return;
+    }
+    if (!m_cellTips)
+    {
+        m_cellTips = std::make_unique<CToolTipCtrl>(*viewport());
+        viewport()->setMouseTracking(true);
+        for (QTableView* overlay : {m_frozenCorner, m_frozenRows, m_frozenCols})
+            if (overlay)
+                overlay->viewport()->setMouseTracking(true);
+    }
+    m_cellTips->SetDelayTime(CToolTipCtrl::TTDT_INITIAL, delay);
+}
+
+std::wstring CGXGridView::GetCellTipText(ROWCOL row, ROWCOL col)
+{
+    std::wstring text = GetCellText(row, col);
+    if (text.empty())
+        return text;
+    const QRect rect = CalcRectFromRowCol(row, col);
+    const CGXStyle style = LookupStyleRowCol(row, col);
+    const QFontMetrics metrics(GridViewFont(style, GetZoom(), font()));
+    // The room the control leaves the text: two pixels each side.
+    const QRect room = rect.adjusted(2, 0, -2, 0);
+    const int flags = style.GetWrapText() ? Qt::TextWordWrap : 0;
+    const QRect needed = metrics.boundingRect(QRect(0, 0, std::max(1, room.width()), 0x7FFF), flags, ToQString(text));
+    if (needed.width() <= room.width() && needed.height() <= room.height())
+        text.clear();
+    return text;
+}
+
+bool CGXGridView::viewportEvent(QEvent* event)
+{
+    if (m_cellTips && event->type() == QEvent::Leave)
+        m_cellTips->RelayEvent(*event);
+    return QTableView::viewportEvent(event);
+}
+
+void CGXGridView::TrackCellTip(const QMouseEvent& event)
+{
+    m_cellTips->RelayEvent(event);
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    std::wstring text;
+    if (event.buttons() == Qt::NoButton && HitTest(event.position().toPoint(), row, col) == GX_CELLHIT)
+        text = GetCellTipText(row, col);
+    if (text != m_cellTips->GetTipText())
+        m_cellTips->UpdateTipText(text);
+}
+
+bool CGXGridView::eventFilter(QObject* object, QEvent* event)
+{
+    // Drags over the frozen panes are drags over the grid.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)
+        for (QTableView* overlay : {m_frozenCorner, m_frozenRows, m_frozenCols})
+            if (overlay && object == overlay->viewport())
+            {
+                auto& drop = static_cast<QDropEvent&>(*event);
+                const QPoint point =
+                    viewport()->mapFromGlobal(overlay->viewport()->mapToGlobal(drop.position().toPoint()));
+                if (type == QEvent::Drop)
+                {
+                    QDropEvent mapped(QPointF(point), drop.possibleActions(), drop.mimeData(), drop.buttons(),
+                                      drop.modifiers());
+                    mapped.setDropAction(drop.dropAction());
+                    dropEvent(&mapped);
+                    drop.setDropAction(mapped.dropAction());
+                    drop.setAccepted(mapped.isAccepted());
+                }
+                else
+                {
+                    QDragMoveEvent mapped(point, drop.possibleActions(), drop.mimeData(), drop.buttons(),
+                                          drop.modifiers());
+                    dragMoveEvent(&mapped);
+                    drop.setDropAction(mapped.dropAction());
+                    drop.setAccepted(mapped.isAccepted());
+                }
+                return true;
+            }
+    // The frozen panes' pointer moves count for the cell tips as if they
+    // came to the grid's own viewport.
+    if (m_cellTips)
+        for (QTableView* overlay : {m_frozenCorner, m_frozenRows, m_frozenCols})
+            if (overlay && object == overlay->viewport())
+            {
+                if (event->type() == QEvent::MouseMove)
+                {
+                    const auto& move = static_cast<const QMouseEvent&>(*event);
+                    const QPoint point = viewport()->mapFromGlobal(overlay->viewport()->mapToGlobal(move.position().toPoint()));
+                    const QMouseEvent mapped(QEvent::MouseMove, point, move.globalPosition(), move.button(),
+                                             move.buttons(), move.modifiers());
+                    TrackCellTip(mapped);
+                }
+                else
+                    m_cellTips->RelayEvent(*event);
+                break;
+            }
+    return QTableView::eventFilter(object, event);
+}
+
 void CGXGridView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_cellTips)
+        TrackCellTip(*event);
     if (event->buttons() & Qt::LeftButton)
     {
         const QPoint point = event->position().toPoint();

@@ -27,6 +27,7 @@ class QMimeData;
 namespace gui
 {
 class CGXGridView;
+class CToolTipCtrl;
 
 // The kit's cell control ids. The standard edit is the control of every cell
 // that names none; the static text shows a value that cannot be edited.
@@ -34,6 +35,21 @@ inline constexpr uint32_t GX_IDS_CTRL_EDIT = 52512;
 inline constexpr uint32_t GX_IDS_CTRL_STATIC = 52513;
 inline constexpr uint32_t GX_IDS_CTRL_COMBOBOX = 52514;
 inline constexpr uint32_t GX_IDS_CTRL_DATETIME = 52515;
+
+// Drag-and-drop flags of a grid's data source (what a drag of its selection
+// carries) and of its drop target (what it accepts).
+// The text form, and the block of values and styles.
+inline constexpr unsigned GX_DNDTEXT = 0x0008;
+inline constexpr unsigned GX_DNDSTYLES = 0x0010;
+// Data source: the selection may be dragged (pressing on it and moving).
+inline constexpr unsigned GX_DNDDRAGSELECTION = 0x0020;
+// Drop target: scrolls while a drag hovers near the window's edge.
+inline constexpr unsigned GX_DNDEDGESCROLL = 0x0040;
+// Drop target: takes drops that come from other windows and programs
+// (without it only the grid's own drags).
+inline constexpr unsigned GX_DNDFOREIGN = 0x0080;
+// Data source: a drag carries the program's formats (OnCopyFormats) too.
+inline constexpr unsigned GX_DNDPROGRAMFORMATS = 0x0100;
 
 // What a hit test found under a point.
 enum GXHitTest : int
@@ -166,6 +182,26 @@ public:
     // Pastes what the data holds at the current cell: the block when present
     // (bounded reader; malformed bytes change nothing), else the text.
     bool PasteFrom(const QMimeData& data);
+    // Pastes what the data holds at a cell: the block when present and
+    // wanted (bounded reader; malformed bytes change nothing), else the text.
+    bool PasteAt(const QMimeData& data, gridmodel::ROWCOL row, gridmodel::ROWCOL col, bool block = true,
+                 bool text = true);
+
+    // Drag and drop: the flags (0 switches off), the data a drag of the
+    // selection carries (null when nothing is selected or the flags carry
+    // nothing) and a drop of data on a cell: the grid's own drag moves the
+    // cells (or copies them for a copy action) through MoveCells/CopyCells,
+    // other data is pasted as the drop target's flags allow.
+    void EnableOleDataSource(unsigned flags);
+    void EnableOleDropTarget(unsigned flags);
+    unsigned GetOleDataSourceFlags() const { return m_dataSourceFlags; }
+    unsigned GetOleDropTargetFlags() const { return m_dropTargetFlags; }
+    std::unique_ptr<QMimeData> MakeDragData();
+    bool CanDrop(const QMimeData& data) const;
+    bool DropData(const QMimeData& data, gridmodel::ROWCOL row, gridmodel::ROWCOL col, Qt::DropAction action);
+    // Before a drag of the range starts; false cancels it.
+    virtual bool OnGridStartDrag(const gridmodel::CGXRange& /*range*/) { return true; }
+
     // The mime type of a format registered by name.
     static QString RegisterClipboardFormat(const std::wstring& name);
     static QString BlockFormat();
@@ -187,6 +223,14 @@ public:
     virtual void OnGridDrawn() {}
     // Whether the label (a header's text) may be edited: the label-edit query.
     virtual bool CanEditLabel(gridmodel::ROWCOL /*row*/, gridmodel::ROWCOL /*col*/) { return false; }
+    // Cell tips: the pointer resting on a cell for the delay (milliseconds)
+    // shows the cell's tip text; disabling removes the tip.
+    void EnableCellTips(bool enable = true, int delay = 500);
+    CToolTipCtrl* GetCellTips() const { return m_cellTips.get(); }
+    // The tip of a cell: by default its whole text when the cell is too
+    // small to show it, else nothing (no tip).
+    virtual std::wstring GetCellTipText(gridmodel::ROWCOL row, gridmodel::ROWCOL col);
+
     // Adds the formats of the program to copied data.
     virtual void OnCopyFormats(QMimeData& /*data*/, const gridmodel::CGXRange& /*range*/) {}
 
@@ -216,9 +260,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QTableView* MakeOverlay();
+    // A pointer move (in the viewport's coordinates) for the cell tips.
+    void TrackCellTip(const QMouseEvent& event);
     void PlaceOverlays();
     void ApplyAxes(QTableView& view);
     void ApplySpans(QTableView& view);
@@ -229,6 +281,11 @@ private:
     QTableView* m_frozenRows = nullptr;
     QTableView* m_frozenCols = nullptr;
     QTableView* m_frozenCorner = nullptr;
+    std::unique_ptr<CToolTipCtrl> m_cellTips;
+    unsigned m_dataSourceFlags = 0;
+    unsigned m_dropTargetFlags = 0;
+    // Set when a drag of the grid's own ended in the grid itself.
+    bool m_ownDropDone = false;
     int m_drawCount = 0;
     bool m_syncing = false;
 };

@@ -5,7 +5,9 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableWidget>
 
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gui/QtText.h"
@@ -200,6 +202,72 @@ void CGXBaseStylePage::WriteStyle(gridmodel::CGXStyle& style)
         style.SetIncludeBaseStyle(false);
 }
 
+// User attributes.
+void CGXUserAttributePage::ReadStyle(const gridmodel::CGXStyle& style)
+{
+    m_ids.clear();
+    m_values.clear();
+    if (!m_param)
+        return;
+    for (const auto& [id, name] : m_param->GetStylesMap().GetUserAttributeNames())
+    {
+        m_ids.push_back(id);
+        const gridmodel::CGXAbstractUserAttribute* attribute = style.GetUserAttribute(id);
+        m_values.push_back(attribute ? attribute->GetValue() : std::wstring());
+    }
+}
+
+bool CGXUserAttributePage::OnInitDialog()
+{
+    if (!CGXStylePage::OnInitDialog())
+        return false;
+    m_table = new QTableWidget(static_cast<int>(m_ids.size()), 2);
+    if (!SubclassDlgItem(kList, *m_table))
+    {
+        delete m_table;
+        m_table = nullptr;
+        return true;
+    }
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Attribute"), QStringLiteral("Value")});
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    const auto& names = m_param->GetStylesMap().GetUserAttributeNames();
+    for (size_t i = 0; i < m_ids.size(); ++i)
+    {
+        const auto name = names.find(m_ids[i]);
+        auto* nameItem = new QTableWidgetItem(ToQString(name != names.end() ? name->second : std::wstring()));
+        nameItem->setFlags(Qt::ItemIsEnabled);
+        m_table->setItem(static_cast<int>(i), 0, nameItem);
+        m_table->setItem(static_cast<int>(i), 1, new QTableWidgetItem(ToQString(m_values[i])));
+    }
+    m_table->resizeColumnToContents(0);
+    return true;
+}
+
+void CGXUserAttributePage::WriteStyle(gridmodel::CGXStyle& style)
+{
+    if (IsWindowCreated() && m_table)
+        for (size_t i = 0; i < m_ids.size() && static_cast<int>(i) < m_table->rowCount(); ++i)
+            if (const QTableWidgetItem* item = m_table->item(static_cast<int>(i), 1))
+                m_values[i] = FromQString(item->text());
+    for (size_t i = 0; i < m_ids.size(); ++i)
+    {
+        const uint16_t id = m_ids[i];
+        const gridmodel::CGXAbstractUserAttribute* held = style.GetUserAttribute(id);
+        if (m_values[i].empty())
+            style.SetIncludeUserAttribute(id, false);
+        else if (!held)
+            style.SetUserAttribute(id, m_values[i]);
+        else if (held->GetValue() != m_values[i])
+        {
+            // The same class with the new value.
+            std::unique_ptr<gridmodel::CGXAbstractUserAttribute> changed = held->Clone();
+            changed->SetValue(m_values[i]);
+            style.SetUserAttributePtr(id, std::move(changed));
+        }
+    }
+}
+
 // The sheet.
 CGXStyleSheet::CGXStyleSheet(const std::wstring& caption, const gridmodel::CGXGridParam* param, QWidget* parent)
     : CPropertySheet(caption, parent), m_param(param)
@@ -213,6 +281,8 @@ void CGXStyleSheet::CreatePages()
 {
     for (KitPage page : {pageAlignment, pageFormat, pageControl, pageBaseStyle})
         AddKitPage(page);
+    if (m_param && m_param->GetStylesMap().HasUserAttributes())
+        AddKitPage(pageUserAttributes);
 }
 
 void CGXStyleSheet::AddKitPage(KitPage page)
@@ -224,6 +294,7 @@ void CGXStyleSheet::AddKitPage(KitPage page)
     case pageFormat: made = std::make_unique<CGXFormatPage>(); break;
     case pageControl: made = std::make_unique<CGXControlPage>(); break;
     case pageBaseStyle: made = std::make_unique<CGXBaseStylePage>(m_param); break;
+    case pageUserAttributes: made = std::make_unique<CGXUserAttributePage>(m_param); break;
     }
     AddPage(made.get());
     m_kitPages.push_back(std::move(made));

@@ -3,7 +3,8 @@
 // of a grid. Its pages take their values from the edited style when the
 // dialog is filled and write them back when it is accepted; cancelling leaves
 // the style as it was. The kit's own pages (alignment, number format, cell
-// control, base style) follow the pages a program puts in front of them.
+// control, base style, and the user attributes when the grid names any)
+// follow the pages a program puts in front of them.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,8 @@
 
 #include "platform/gridmodel/GXStyle.h"
 #include "platform/gui/PropertySheet.h"
+
+class QTableWidget;
 
 namespace gridmodel
 {
@@ -112,6 +115,28 @@ private:
     std::vector<uint16_t> m_ids;
 };
 
+// The user attributes the grid names (its styles map), one row each with
+// the style's value: an edited value is set (keeping the attribute's class),
+// an emptied one taken out; attributes the grid does not name stay as they are.
+class CGXUserAttributePage : public CGXStylePage
+{
+public:
+    static constexpr uint32_t kTemplate = 30270;
+    static constexpr int kList = 30271;
+    explicit CGXUserAttributePage(const gridmodel::CGXGridParam* param) : CGXStylePage(kTemplate), m_param(param) {}
+    void ReadStyle(const gridmodel::CGXStyle& style) override;
+    void WriteStyle(gridmodel::CGXStyle& style) override;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    const gridmodel::CGXGridParam* m_param;
+    std::vector<uint16_t> m_ids;
+    std::vector<std::wstring> m_values;
+    QTableWidget* m_table = nullptr;
+};
+
 class CGXStyleSheet : public CPropertySheet
 {
 public:
@@ -121,6 +146,7 @@ public:
         pageFormat,
         pageControl,
         pageBaseStyle,
+        pageUserAttributes,
     };
 
     // Edits a style of the grid whose parameter object is given (its base

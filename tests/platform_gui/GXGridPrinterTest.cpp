@@ -2,7 +2,12 @@
 // headers repeated on every page, the cells' text on the page they fall on,
 // and the print preview rendering the same pages.
 
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -14,6 +19,9 @@
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gui/GXGridPrinter.h"
 #include "platform/gui/GXGridView.h"
+#include "platform/gui/GXHeaderFooterDialog.h"
+#include "platform/gui/GXPrintPropertiesDialog.h"
+#include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"
 
 namespace gx_grid_printer_test
@@ -54,6 +62,7 @@ struct GXGridPrinterTest : ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
         grid.SetRowCount(300, gridmodel::kUpdateNone);
         grid.SetColCount(5, gridmodel::kUpdateNone);
         grid.SetValueRange(CGXRange(1, 1), L"first cell");
@@ -129,5 +138,120 @@ TEST_F(GXGridPrinterTest, ThePreviewRendersTheSamePages)
     preview.updatePreview();
     EXPECT_EQ(preview.pageCount(), 7);
     testsupport::GrabToPng(preview, "grid_print_preview");
+}
+
+QLineEdit* PrintDialogEdit(const gui::CDialog& dialog, int id) { return qobject_cast<QLineEdit*>(dialog.GetDlgItem(id)); }
+QAbstractButton* PrintDialogButton(const gui::CDialog& dialog, int id)
+{
+    return qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id));
+}
+
+// The print properties dialog shows the grid's settings, refuses a margin out
+// of range without closing, and changes the settings only on OK; the grid
+// then prints as they say.
+TEST_F(GXGridPrinterTest, PrintPropertiesDialogChangesTheSettingsOnlyOnOk)
+{
+    using Dlg = gui::CGXPrintPropertiesDialog;
+    testsupport::AnsweringPrompter prompter;
+    gridmodel::CGXProperties& properties = grid.GetParam()->GetProperties();
+    const gridmodel::CGXProperties before = properties;
+
+    Dlg cancelled(properties);
+    QTimer::singleShot(0, [&] {
+        PrintDialogButton(cancelled, Dlg::kColHeaders)->click();
+        PrintDialogEdit(cancelled, Dlg::kMarginLeft)->setText(QStringLiteral("10"));
+        PrintDialogButton(cancelled, gui::IDCANCEL)->click();
+    });
+    ASSERT_EQ(cancelled.DoModal(), gui::IDCANCEL);
+    EXPECT_EQ(properties, before);
+
+    Dlg dialog(properties);
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        // The settings as they stand.
+        EXPECT_TRUE(PrintDialogButton(dialog, Dlg::kRowHeaders)->isChecked());
+        EXPECT_TRUE(PrintDialogButton(dialog, Dlg::kColHeaders)->isChecked());
+        EXPECT_FALSE(PrintDialogButton(dialog, Dlg::kFrame)->isChecked());
+        EXPECT_TRUE(PrintDialogButton(dialog, Dlg::kDownThenAcross)->isChecked());
+        EXPECT_EQ(PrintDialogEdit(dialog, Dlg::kMarginTop)->text(), QStringLiteral("100"));
+        PrintDialogButton(dialog, Dlg::kColHeaders)->click();
+        PrintDialogButton(dialog, Dlg::kFrame)->click();
+        PrintDialogButton(dialog, Dlg::kCentreHorizontally)->click();
+        PrintDialogButton(dialog, Dlg::kAcrossThenDown)->click();
+        PrintDialogButton(dialog, Dlg::kSaveAsDefault)->click();
+        PrintDialogEdit(dialog, Dlg::kMarginLeft)->setText(QStringLiteral("401"));
+        PrintDialogButton(dialog, gui::IDOK)->click();
+        stayedOpen = dialog.IsModalLoopRunning() && dialog.isVisible();
+        PrintDialogEdit(dialog, Dlg::kMarginLeft)->setText(QStringLiteral("50"));
+        testsupport::GrabToPng(dialog, "grid_print_properties");
+        PrintDialogButton(dialog, gui::IDOK)->click();
+    });
+    ASSERT_EQ(dialog.DoModal(), gui::IDOK);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, L"Please enter an integer between 0 and 400.");
+    EXPECT_TRUE(dialog.GetSaveAsDefault());
+    using gridmodel::CGXProperties;
+    EXPECT_FALSE(properties.GetPrintSwitch(CGXProperties::printColHeaders));
+    EXPECT_TRUE(properties.GetPrintSwitch(CGXProperties::printRowHeaders));
+    EXPECT_TRUE(properties.GetPrintSwitch(CGXProperties::printFrame));
+    EXPECT_TRUE(properties.GetPrintSwitch(CGXProperties::printCentreHorizontally));
+    EXPECT_TRUE(properties.GetPrintSwitch(CGXProperties::printAcrossThenDown));
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    properties.GetMargins(left, top, right, bottom);
+    EXPECT_EQ(std::vector<int32_t>({left, top, right, bottom}), std::vector<int32_t>({50, 100, 75, 100}));
+
+    // Without the header row 46 rows of 20 pixels fit the 930 of a page.
+    const QString path = folder.filePath(QStringLiteral("settings.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    UsePdf(printer, path);
+    gui::CGXGridPrinter printing(grid);
+    ASSERT_EQ(printing.Print(printer), 7);
+    const QString first = PdfPageText(path, 1);
+    EXPECT_FALSE(first.contains(QRegularExpression(QStringLiteral("A\\s+B\\s+C\\s+D\\s+E")))) << first.toStdString();
+    EXPECT_TRUE(PdfPageText(path, 2).contains(QRegularExpression(QStringLiteral("^\\s*47\\b"),
+                                                                QRegularExpression::MultilineOption)));
+
+    // Margins that leave no room on the paper print nothing.
+    properties.SetMargins(400, 100, 400, 100);
+    printer.setPageSize(QPageSize(QPageSize::A6));
+    EXPECT_EQ(printing.Print(printer), 0);
+}
+
+// The header and footer texts and the first page number from the dialog
+// print on every page, "$P" as the page's number.
+TEST_F(GXGridPrinterTest, HeaderAndFooterDialogTextsPrintWithThePageNumbers)
+{
+    using Dlg = gui::CGXHeaderFooterDialog;
+    testsupport::AnsweringPrompter prompter;
+    gridmodel::CGXProperties& properties = grid.GetParam()->GetProperties();
+    Dlg dialog(properties);
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(PrintDialogEdit(dialog, Dlg::kFirstPage)->text(), QStringLiteral("1"));
+        PrintDialogEdit(dialog, Dlg::kHeader)->setText(QStringLiteral("Closing prices, page $P"));
+        PrintDialogEdit(dialog, Dlg::kFooter)->setText(QStringLiteral("Desk copy"));
+        PrintDialogEdit(dialog, Dlg::kFirstPage)->setText(QStringLiteral("five"));
+        PrintDialogButton(dialog, gui::IDOK)->click();
+        PrintDialogEdit(dialog, Dlg::kFirstPage)->setText(QStringLiteral("5"));
+        testsupport::GrabToPng(dialog, "grid_header_footer");
+        PrintDialogButton(dialog, gui::IDOK)->click();
+    });
+    ASSERT_EQ(dialog.DoModal(), gui::IDOK);
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(properties.GetHeaderText(), L"Closing prices, page $P");
+    EXPECT_EQ(properties.GetFooterText(), L"Desk copy");
+    EXPECT_EQ(properties.GetFirstPageNumber(), 5);
+
+    const QString path = folder.filePath(QStringLiteral("headed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    UsePdf(printer, path);
+    gui::CGXGridPrinter printing(grid);
+    ASSERT_EQ(printing.Print(printer), 7);
+    for (const auto& [page, number] : {std::pair{1, "5"}, std::pair{7, "11"}})
+    {
+        const QString text = PdfPageText(path, page);
+        EXPECT_TRUE(text.contains(QStringLiteral("Closing prices, page ") + QLatin1String(number))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Desk copy")));
+    }
 }
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
@@ -15,6 +16,7 @@
 
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gui/GXGridView.h"
+#include "platform/gui/ToolTipCtrl.h"
 #include "tests/support/gui/GuiTest.h"
 
 namespace gx_grid_view_test
@@ -283,5 +285,184 @@ TEST_F(GXGridViewTest, Screenshot)
     grid.verticalScrollBar()->setValue(2);
     testsupport::ProcessEvents();
     testsupport::GrabToPng(grid, "grid_view_frozen_covered");
+}
+
+void MovePointerOver(QWidget& widget, const QPoint& point)
+{
+    QMouseEvent move(QEvent::MouseMove, point, widget.mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
+}
+
+// Cell tips show the whole text of a cell too narrow for it once the pointer
+// has rested for the delay; a cell whose text fits has none, and a click
+// takes the tip away.
+TEST_F(GXGridViewTest, CellTipsShowTheWholeTextOfANarrowCellAfterTheDelay)
+{
+    const std::wstring longText = L"a text far too long for its narrow column";
+    grid.SetValueRange(CGXRange(2, 2), longText);
+    grid.SetValueRange(CGXRange(3, 2), L"short");
+    EXPECT_EQ(grid.GetCellTipText(2, 2), longText);
+    EXPECT_EQ(grid.GetCellTipText(3, 2), L"");
+    EXPECT_EQ(grid.GetCellTipText(4, 2), L"");
+    grid.EnableCellTips(true, 80);
+    gui::CToolTipCtrl* tips = grid.GetCellTips();
+    ASSERT_NE(tips, nullptr);
+    QWidget& viewport = *grid.viewport();
+    const QPoint longCell = grid.CalcRectFromRowCol(2, 2).center();
+    const QPoint shortCell = grid.CalcRectFromRowCol(3, 2).center();
+
+    MovePointerOver(viewport, longCell);
+    EXPECT_FALSE(tips->IsTipShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tips->IsTipShown(); }, 3000));
+    EXPECT_TRUE(tips->GetTipWindow()->text().contains(QStringLiteral("far too long for its narrow column")));
+    testsupport::GrabToPng(*tips->GetTipWindow(), "grid_cell_tip");
+
+    MovePointerOver(viewport, shortCell);
+    EXPECT_FALSE(tips->IsTipShown());
+    QTest::qWait(200);
+    EXPECT_FALSE(tips->IsTipShown());
+
+    MovePointerOver(viewport, longCell);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tips->IsTipShown(); }, 3000));
+    QTest::mousePress(&viewport, Qt::LeftButton, Qt::NoModifier, longCell);
+    EXPECT_FALSE(tips->IsTipShown());
+    QTest::mouseRelease(&viewport, Qt::LeftButton, Qt::NoModifier, longCell);
+
+    // The frozen rows show tips too.
+    grid.SetValueRange(CGXRange(1, 3), longText);
+    ASSERT_TRUE(grid.SetFrozenRows(1));
+    QWidget& frozen = *grid.GetFrozenRowsView()->viewport();
+    const QPoint frozenCell = frozen.mapFromGlobal(viewport.mapToGlobal(grid.CalcRectFromRowCol(1, 3).center()));
+    ASSERT_TRUE(frozen.rect().contains(frozenCell));
+    MovePointerOver(frozen, frozenCell);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tips->IsTipShown(); }, 3000));
+    EXPECT_EQ(tips->GetTipText(), longText);
+
+    grid.EnableCellTips(false);
+    EXPECT_EQ(grid.GetCellTips(), nullptr);
+}
+
+// A tip's title goes in bold above its (escaped) text; the pop-down delay
+// hides it, and a deactivated tip does not show.
+TEST(ToolTipCtrlTest, TitleTextPopDownAndDeactivation)
+{
+    testsupport::CGuiApplication app;
+    QWidget tool;
+    tool.resize(200, 100);
+    tool.show();
+    gui::CToolTipCtrl tip(tool);
+    tip.SetTitle(L"Bid");
+    tip.UpdateTipText(L"a < b\nfrom the desk");
+    tip.SetDelayTime(gui::CToolTipCtrl::TTDT_INITIAL, 0);
+    tip.SetDelayTime(gui::CToolTipCtrl::TTDT_RESHOW, 0);
+    tip.SetDelayTime(gui::CToolTipCtrl::TTDT_AUTOPOP, 100);
+    // The tool's mouse events reach the tip through RelayEvent.
+    auto RelayMove = [&](const QPoint& point) {
+        const QMouseEvent move(QEvent::MouseMove, point, tool.mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                               Qt::NoModifier);
+        tip.RelayEvent(move);
+    };
+
+    RelayMove(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tip.IsTipShown(); }, 3000));
+    EXPECT_EQ(tip.GetTipWindow()->text(), QStringLiteral("<b>Bid</b><br>a &lt; b<br>from the desk"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tip.IsTipShown(); }, 3000));
+
+    tip.Activate(false);
+    RelayMove(QPoint(20, 10));
+    QTest::qWait(50);
+    EXPECT_FALSE(tip.IsTipShown());
+    tip.Activate(true);
+    RelayMove(QPoint(30, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tip.IsTipShown(); }, 3000));
+    tip.UpdateTipText(L"");
+    EXPECT_FALSE(tip.IsTipShown());
+}
+
+// Drag and drop: the flags decide what a drag carries and what a drop takes;
+// the grid's own drag moves or copies the cells, other data is pasted at the
+// cell, and refused data or a drop beside the cells changes nothing.
+TEST_F(GXGridViewTest, DragsCarryWhatTheFlagsSayAndDropsMoveCopyOrPaste)
+{
+    grid.SetValueRange(CGXRange(2, 2), L"a");
+    grid.SetValueRange(CGXRange(2, 3), L"b");
+    grid.SelectRange(CGXRange(2, 2, 2, 3));
+    EXPECT_EQ(grid.MakeDragData(), nullptr);
+
+    struct
+    {
+        unsigned flags;
+        bool text, block;
+    } carried[] = {
+        {gui::GX_DNDTEXT, true, false},
+        {gui::GX_DNDSTYLES, false, true},
+        {0x138, true, true},
+    };
+    for (const auto& c : carried)
+    {
+        grid.EnableOleDataSource(c.flags);
+        const std::unique_ptr<QMimeData> data = grid.MakeDragData();
+        ASSERT_NE(data, nullptr) << c.flags;
+        EXPECT_EQ(data->hasText(), c.text) << c.flags;
+        EXPECT_EQ(data->hasFormat(gui::CGXGridView::BlockFormat()), c.block) << c.flags;
+    }
+    EXPECT_TRUE(grid.dragEnabled());
+
+    grid.EnableOleDropTarget(0xD8);
+    std::unique_ptr<QMimeData> own = grid.MakeDragData();
+    // A drop on the drag's own cell or off the grid does nothing.
+    EXPECT_FALSE(grid.DropData(*own, 2, 2, Qt::MoveAction));
+    EXPECT_FALSE(grid.DropData(*own, 0, 4, Qt::MoveAction));
+    EXPECT_FALSE(grid.DropData(*own, 201, 4, Qt::MoveAction));
+    ASSERT_TRUE(grid.DropData(*own, 10, 5, Qt::CopyAction));
+    EXPECT_EQ(Value(10, 5), L"a");
+    EXPECT_EQ(Value(2, 2), L"a");
+    ASSERT_TRUE(grid.DropData(*own, 20, 1, Qt::MoveAction));
+    EXPECT_EQ(Value(20, 2), L"b");
+    EXPECT_EQ(Value(2, 2), L"");
+    EXPECT_EQ(Value(2, 3), L"");
+
+    // Data from elsewhere: the text pasted at the cell, through the drop event.
+    QMimeData foreign;
+    foreign.setText(QStringLiteral("x\ty\r\n"));
+    const QPoint target = grid.CalcRectFromRowCol(5, 2).center();
+    QDragEnterEvent enter(target, Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(target), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(Value(5, 2), L"x");
+    EXPECT_EQ(Value(5, 3), L"y");
+    // Dropped on a frozen row, the data lands on that row's cell.
+    ASSERT_TRUE(grid.SetFrozenRows(1));
+    QWidget& frozen = *grid.GetFrozenRowsView()->viewport();
+    const QPoint frozenCell = grid.GetFrozenRowsView()->visualRect(Index(1, 4)).center();
+    QDragEnterEvent frozenEnter(frozenCell, Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frozen, &frozenEnter);
+    EXPECT_TRUE(frozenEnter.isAccepted());
+    QDropEvent frozenDrop(QPointF(frozenCell), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frozen, &frozenDrop);
+    EXPECT_TRUE(frozenDrop.isAccepted());
+    EXPECT_EQ(Value(1, 4), L"x");
+
+    // A malformed block, foreign data without the foreign flag, or a form
+    // the target does not take change nothing.
+    QMimeData broken;
+    broken.setData(gui::CGXGridView::BlockFormat(), QByteArray("\x05\x00\x00\x00zz", 6));
+    EXPECT_FALSE(grid.DropData(broken, 7, 7, Qt::CopyAction));
+    grid.EnableOleDropTarget(gui::GX_DNDTEXT | gui::GX_DNDSTYLES);
+    EXPECT_FALSE(grid.DropData(foreign, 8, 8, Qt::CopyAction));
+    grid.EnableOleDropTarget(gui::GX_DNDSTYLES | gui::GX_DNDFOREIGN);
+    EXPECT_FALSE(grid.CanDrop(foreign));
+    EXPECT_EQ(Value(7, 7), L"");
+    EXPECT_EQ(Value(8, 8), L"");
+    // The grid's own drag names its range; a forged one is checked.
+    QMimeData forged;
+    forged.setData(gui::CGXGridView::BlockFormat(), own->data(gui::CGXGridView::BlockFormat()));
+    forged.setData(QStringLiteral("application/x-zentry-grid-drag-source"),
+                   own->data(QStringLiteral("application/x-zentry-grid-drag-source")).replace(",2,", ",9999999,"));
+    EXPECT_FALSE(grid.DropData(forged, 30, 1, Qt::MoveAction));
+    EXPECT_EQ(Value(30, 1), L"");
 }
 }

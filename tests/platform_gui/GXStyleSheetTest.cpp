@@ -2,6 +2,7 @@
 // write into it on OK; Cancel leaves it alone.
 
 #include <QComboBox>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -65,5 +66,63 @@ TEST_F(GXStyleSheetTest, ReturnsTheEditedAlignmentAndBaseStyle)
     });
     EXPECT_EQ(cancelled.DoModal(), gui::IDCANCEL);
     EXPECT_EQ(cancelled.GetStyle(), start);
+}
+
+// An attribute class of the program's: its class must survive an edit.
+class CStyleSheetTestAttribute : public gridmodel::CGXUserAttribute
+{
+public:
+    using gridmodel::CGXUserAttribute::CGXUserAttribute;
+    std::unique_ptr<gridmodel::CGXAbstractUserAttribute> Clone() const override
+    {
+        return std::make_unique<CStyleSheetTestAttribute>(GetValue());
+    }
+    std::string GetClassName() const override { return "CStyleSheetTestAttribute"; }
+};
+
+// The user attributes page lists the attributes the grid names: an edited
+// value keeps its attribute's class, an emptied one goes, a new one comes,
+// and attributes the grid does not name stay. A grid naming none has no page.
+TEST_F(GXStyleSheetTest, UserAttributesPageEditsTheNamedAttributes)
+{
+    gui::CGXStyleSheet plain(L"Cell Style", &param);
+    QTimer::singleShot(0, [&] { plain.PressButton(gui::IDCANCEL); });
+    plain.DoModal();
+    EXPECT_EQ(plain.GetPageCount(), 4);
+
+    param.GetStylesMap().AddUserAttribute(500, L"Price colour");
+    param.GetStylesMap().AddUserAttribute(501, L"Spin minimum");
+    param.GetStylesMap().AddUserAttribute(502, L"Ellipsis");
+    CGXStyle start;
+    start.SetUserAttribute(500, CStyleSheetTestAttribute(L"red"));
+    start.SetUserAttribute(501, L"3");
+    start.SetUserAttribute(9, L"unnamed");
+    gui::CGXStyleSheet sheet(L"Cell Style", &param);
+    sheet.SetStyle(start);
+    QTimer::singleShot(0, [&] {
+        ASSERT_EQ(sheet.GetPageCount(), 5);
+        sheet.SetActivePage(4);
+        auto* table = qobject_cast<QTableWidget*>(sheet.GetActivePage()->GetDlgItem(gui::CGXUserAttributePage::kList));
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->rowCount(), 3);
+        EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("Price colour"));
+        EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("red"));
+        EXPECT_EQ(table->item(2, 1)->text(), QString());
+        table->item(0, 1)->setText(QStringLiteral("blue"));
+        table->item(1, 1)->setText(QString());
+        table->item(2, 1)->setText(QStringLiteral("on"));
+        testsupport::GrabToPng(sheet, "grid_style_sheet_user_attributes");
+        sheet.PressButton(gui::IDOK);
+    });
+    ASSERT_EQ(sheet.DoModal(), gui::IDOK);
+    const CGXStyle& out = sheet.GetStyle();
+    const auto* colour = dynamic_cast<const CStyleSheetTestAttribute*>(out.GetUserAttribute(500));
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour->GetValue(), L"blue");
+    EXPECT_FALSE(out.GetIncludeUserAttribute(501));
+    ASSERT_TRUE(out.GetIncludeUserAttribute(502));
+    EXPECT_EQ(out.GetUserAttribute(502)->GetValue(), L"on");
+    ASSERT_TRUE(out.GetIncludeUserAttribute(9));
+    EXPECT_EQ(out.GetUserAttribute(9)->GetValue(), L"unnamed");
 }
 }
