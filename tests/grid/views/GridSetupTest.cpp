@@ -2,13 +2,20 @@
 // standard style, the shape of a new grid, formula data) and the grid
 // dimensions dialog with its bounds.
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include "grid/views/DisplayPropertiesDialogue.h"
 #include "grid/views/ExcelStyleGridSetup.h"
 #include "grid/views/GridFormatOptions.h"
+#include "grid/views/GridStyleSheet.h"
+#include "grid/views/ZentryBordersPropertyPage.h"
+#include "grid/views/ZentryColourPropertyPage.h"
+#include "grid/views/ZentryFontPropertyPage.h"
 #include "platform/gridmodel/GXFormulaSheet.h"
 #include "platform/gui/GXGridView.h"
 #include "platform/gui/QtText.h"
@@ -182,5 +189,103 @@ TEST_F(GridFormatOptionsTest, AcceptsValuesWithinBoundsAndRefusesOthers)
                 EXPECT_EQ(values[i], before[i]);
         }
     }
+}
+}
+
+namespace display_properties_test
+{
+using gridmodel::CGXProperties;
+
+// A parent dialog that records the commands a modeless child reports.
+class CRecordingParentDialog : public gui::CDialog
+{
+public:
+    CRecordingParentDialog() : gui::CDialog(0) {}
+    std::vector<int> commands;
+
+protected:
+    bool OnCommand(int id, int code) override
+    {
+        commands.push_back(id);
+        (void)code;
+        return true;
+    }
+};
+
+struct DisplayPropertiesTest : ::testing::Test
+{
+    testsupport::CGuiApplication app;
+    gridmodel::CGXStylesMap styles;
+    void SetUp() override { ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE)); }
+};
+
+TEST_F(DisplayPropertiesTest, SwitchesAndColoursReachThePropertiesAndTheSample)
+{
+    CGXProperties properties;
+    properties.SetSwitch(CGXProperties::displayVertLines, true);
+    properties.SetSwitch(CGXProperties::markColHeader, false);
+    CDisplayPropertiesDialogue dialog(properties, styles, false);
+    QTimer::singleShot(0, [&] {
+        gui::CGXGridView* sample = dialog.GetSampleGrid();
+        ASSERT_NE(sample, nullptr);
+        EXPECT_EQ(sample->GetValueRowCol(1, 1), L"Hello,");
+        EXPECT_EQ(sample->LookupStyleRowCol(2, 1).GetHorizontalAlignment(), gridmodel::GXHorizontalAlignment::right);
+        EXPECT_EQ(sample->GetFrozenCols(), 1u);
+        EXPECT_FALSE(dialog.GetDlgItem(CDisplayPropertiesDialogue::kUserPropertiesId)->isVisible());
+        EXPECT_EQ(gui::IsDlgButtonChecked(&dialog, CDisplayPropertiesDialogue::kVerticalLinesId), 1);
+
+        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(CDisplayPropertiesDialogue::kVerticalLinesId))->click();
+        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(CDisplayPropertiesDialogue::kMarkColHeaderId))->click();
+        EXPECT_FALSE(sample->GetParam()->GetProperties().GetSwitch(CGXProperties::displayVertLines));
+        EXPECT_TRUE(sample->GetParam()->GetProperties().GetSwitch(CGXProperties::markColHeader));
+
+        // The background colour by its name, then a new colour for it.
+        auto* names = qobject_cast<QComboBox*>(dialog.GetDlgItem(CDisplayPropertiesDialogue::kColourNameId));
+        names->setCurrentIndex(CGXProperties::colourBackground);
+        dialog.SendCommand(CDisplayPropertiesDialogue::kColourNameId, gui::CBN_SELCHANGE);
+        EXPECT_EQ(GetComboSelectedData(dialog.GetColourCombo()),
+                  static_cast<intptr_t>(properties.GetColour(CGXProperties::colourBackground)));
+        dialog.GetColourCombo().SelectColourAndNotify(RGB(0, 128, 0));
+        EXPECT_EQ(sample->GetParam()->GetProperties().GetColour(CGXProperties::colourBackground), RGB(0, 128, 0));
+        testsupport::GrabToPng(dialog, "display_properties_dialog");
+        dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+    });
+    EXPECT_EQ(dialog.DoModal(), gui::IDOK);
+    EXPECT_FALSE(properties.GetSwitch(CGXProperties::displayVertLines));
+    EXPECT_TRUE(properties.GetSwitch(CGXProperties::markColHeader));
+    EXPECT_EQ(properties.GetColour(CGXProperties::colourBackground), RGB(0, 128, 0));
+}
+
+TEST_F(DisplayPropertiesTest, ModelessDialogReportsToItsParent)
+{
+    CRecordingParentDialog parent;
+    ASSERT_TRUE(parent.Create());
+    CGXProperties properties;
+    CDisplayPropertiesDialogue dialog(properties, styles, true, &parent);
+    ASSERT_TRUE(dialog.IsWindowCreated());
+    dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+    dialog.SendCommand(gui::IDCANCEL, gui::BN_CLICKED);
+    testsupport::ProcessEvents();
+    EXPECT_EQ(parent.commands, (std::vector<int>{gui::IDOK, gui::IDCANCEL}));
+}
+}
+
+namespace grid_style_sheet_test
+{
+TEST(GridStyleSheetTest, ProgramPagesComeBeforeTheKitPagesInOrder)
+{
+    testsupport::CGuiApplication app;
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    gridmodel::CGXGridParam param;
+    CGridStyleSheet sheet(L"Format Cells", &param);
+    ASSERT_TRUE(sheet.CreateModeless());
+    ASSERT_EQ(sheet.GetPageCount(), 7);
+    EXPECT_NE(dynamic_cast<CZentryFontPropertyPage*>(sheet.GetPage(0)), nullptr);
+    EXPECT_NE(dynamic_cast<CZentryColourPropertyPage*>(sheet.GetPage(1)), nullptr);
+    EXPECT_NE(dynamic_cast<CZentryBordersPropertyPage*>(sheet.GetPage(2)), nullptr);
+    EXPECT_NE(dynamic_cast<gui::CGXAlignmentPage*>(sheet.GetPage(3)), nullptr);
+    EXPECT_NE(dynamic_cast<gui::CGXFormatPage*>(sheet.GetPage(4)), nullptr);
+    EXPECT_NE(dynamic_cast<gui::CGXControlPage*>(sheet.GetPage(5)), nullptr);
+    EXPECT_NE(dynamic_cast<gui::CGXBaseStylePage*>(sheet.GetPage(6)), nullptr);
 }
 }
