@@ -2,7 +2,9 @@
 
 #include <QFontMetrics>
 
+#include "grid/views/GXInterestEditControl.h"
 #include "grid/views/GXPictureControl.h"
+#include "grid/views/GXPriceStaticControl.h"
 #include "platform/gridmodel/GXFormulaSheet.h"
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gui/GXGridView.h"
@@ -77,6 +79,8 @@ void CExcelStyleGridSetup::CreateParam(gui::CGXGridView& grid)
 void CExcelStyleGridSetup::RegisterControls(gui::CGXGridView& grid)
 {
     grid.RegisterControl(std::make_unique<CGXPictureControl>(grid));
+    grid.RegisterControl(std::make_unique<CGXInterestEditControl>());
+    grid.RegisterControl(std::make_unique<CGXPriceStaticControl>());
     for (uint32_t id : {kScrollBarControlId, kScrollPlaceholderControlId, kCompanyComboControlId,
                         kWithdrawTimeControlId})
         grid.RegisterControl(std::make_unique<CSetupStandInControl>(id));
