@@ -4,12 +4,14 @@
 
 #include "grid/views/GXInterestEditControl.h"
 #include "grid/views/GXPictureControl.h"
+#include "grid/views/GXPriceEditControl.h"
 #include "grid/views/GXPriceStaticControl.h"
 #include "platform/gridmodel/GXFormulaSheet.h"
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gui/GXGridView.h"
 #include "platform/gui/QtText.h"
 #include "platform/windowing/SysColours.h"
+#include "settings/GeneralSettings.h"
 
 namespace
 {
@@ -81,6 +83,9 @@ void CExcelStyleGridSetup::RegisterControls(gui::CGXGridView& grid)
     grid.RegisterControl(std::make_unique<CGXPictureControl>(grid));
     grid.RegisterControl(std::make_unique<CGXInterestEditControl>());
     grid.RegisterControl(std::make_unique<CGXPriceStaticControl>());
+    const bool shortcuts = !m_general || m_general->GetEnableLargeVolumeEntryShortcuts();
+    grid.RegisterControl(std::make_unique<CGXPriceEditControl>(CGXPriceEditControl::kNumberId, 0, shortcuts, true));
+    grid.RegisterControl(std::make_unique<CGXPriceEditControl>(CGXPriceEditControl::kCurrencyId, 1, false, false));
     for (uint32_t id : {kScrollBarControlId, kScrollPlaceholderControlId, kCompanyComboControlId,
                         kWithdrawTimeControlId})
         grid.RegisterControl(std::make_unique<CSetupStandInControl>(id));

@@ -8,9 +8,15 @@
 
 #include "grid/views/GridPropertiesAndStylesSetup.h"
 
+class CGeneralSettings;
+
 class CExcelStyleGridSetup : public CGridPropertiesAndStylesSetup
 {
 public:
+    // The general settings give the large-volume shortcuts of price entry
+    // cells, read when the controls are registered (null: the shortcuts on).
+    explicit CExcelStyleGridSetup(const CGeneralSettings* general = nullptr) : m_general(general) {}
+
     // The shape of a new grid.
     static constexpr uint32_t kInitialRows = 200;
     static constexpr uint32_t kInitialCols = 50;
@@ -34,4 +40,7 @@ public:
     // The standard font's height in pixels at zoom 100, plus 1: the default
     // row height and the column titles' height of a new grid.
     static int32_t StandardRowHeight(gui::CGXGridView& grid);
+
+private:
+    const CGeneralSettings* m_general;
 };
