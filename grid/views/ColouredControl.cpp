@@ -7,6 +7,7 @@
 
 #include "grid/views/DesignModeGridWindow.h"
 #include "grid/views/GXPriceColourAttribute.h"
+#include "grid/views/GridHelper.h"
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gui/GXGridView.h"
 #include "platform/gui/QtText.h"
@@ -17,23 +18,6 @@ QColor PriceCellColour(COLORREF colour)
 {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
-
-// Nothing that a copy changes for a moment is recorded for undo.
-class CPriceCopyUndoOff
-{
-public:
-    explicit CPriceCopyUndoOff(gridmodel::CGXGridParam& param) : m_param(param), m_saved(param.IsEnableUndo())
-    {
-        m_param.EnableUndo(false);
-    }
-    CPriceCopyUndoOff(const CPriceCopyUndoOff&) = delete;
-    CPriceCopyUndoOff& operator=(const CPriceCopyUndoOff&) = delete;
-    ~CPriceCopyUndoOff() { m_param.EnableUndo(m_saved); }
-
-private:
-    gridmodel::CGXGridParam& m_param;
-    bool m_saved;
-};
 }
 
 const CGXPriceColourAttribute* CColouredControl::GetPriceColourAttribute(const gridmodel::CGXStyle& style)
@@ -82,7 +66,8 @@ bool CColouredControl::CopyPriceCell(gui::CGXGridView& grid, gridmodel::ROWCOL r
         return false;
     gridmodel::CGXStyle stored;
     grid.GetStyleRowCol(row, col, stored);
-    CPriceCopyUndoOff undoOff(*grid.GetParam());
+    // Nothing that the copy changes for a moment is recorded for undo.
+    GridHelper::CNoUndoRecording undoOff(*grid.GetParam());
     const bool modified = grid.GetParam()->IsModified();
     gridmodel::CGXStyle editable;
     editable.SetControl(gui::GX_IDS_CTRL_EDIT).SetReadOnly(false);
@@ -102,5 +87,14 @@ bool CColouredControl::CopyPriceCell(gui::CGXGridView& grid, gridmodel::ROWCOL r
     // named no control.
     grid.gridmodel::CGXGridCore::StoreStyleRowCol(row, col, &stored, gridmodel::modifyCopy);
     grid.GetParam()->SetModifiedFlag(modified);
+    return true;
+}
+
+bool CColouredControl::CopyCurrentPriceCell(gui::CGXGridView& grid)
+{
+    gridmodel::ROWCOL row = 0;
+    gridmodel::ROWCOL col = 0;
+    if (grid.GetCurrentCell(row, col))
+        CopyPriceCell(grid, row, col);
     return true;
 }

@@ -43,4 +43,7 @@ public:
     // clipboard left alone) outside a workbook grid window and in design
     // mode.
     static bool CopyPriceCell(gui::CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col);
+    // The Copy hook of the price controls: the current cell as above; always
+    // handled, so that a refused copy leaves the clipboard alone.
+    static bool CopyCurrentPriceCell(gui::CGXGridView& grid);
 };

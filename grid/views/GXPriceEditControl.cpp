@@ -194,11 +194,7 @@ void CGXPriceEditControl::Draw(QPainter& painter, const QRect& rect, gridmodel::
 
 bool CGXPriceEditControl::Copy(gui::CGXGridView& grid)
 {
-    gridmodel::ROWCOL row = 0;
-    gridmodel::ROWCOL col = 0;
-    if (grid.GetCurrentCell(row, col))
-        CColouredControl::CopyPriceCell(grid, row, col);
-    return true;
+    return CColouredControl::CopyCurrentPriceCell(grid);
 }
 
 QWidget* CGXPriceEditControl::CreateEditor(QWidget* parent, const gridmodel::CGXStyle&)

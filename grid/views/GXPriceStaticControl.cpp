@@ -10,9 +10,5 @@ void CGXPriceStaticControl::Draw(QPainter& painter, const QRect& rect, gridmodel
 
 bool CGXPriceStaticControl::Copy(gui::CGXGridView& grid)
 {
-    gridmodel::ROWCOL row = 0;
-    gridmodel::ROWCOL col = 0;
-    if (grid.GetCurrentCell(row, col))
-        CColouredControl::CopyPriceCell(grid, row, col);
-    return true;
+    return CColouredControl::CopyCurrentPriceCell(grid);
 }

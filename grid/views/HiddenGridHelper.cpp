@@ -99,23 +99,6 @@ bool ReadHiddenRuns(kx::CBitBucket& bucket, HiddenRuns& runs)
 
 namespace
 {
-// Restoring is not a change the user could undo.
-class CUndoOffWhileRestoring
-{
-public:
-    explicit CUndoOffWhileRestoring(gridmodel::CGXGridParam& param) : m_param(param), m_saved(param.IsEnableUndo())
-    {
-        m_param.EnableUndo(false);
-    }
-    CUndoOffWhileRestoring(const CUndoOffWhileRestoring&) = delete;
-    CUndoOffWhileRestoring& operator=(const CUndoOffWhileRestoring&) = delete;
-    ~CUndoOffWhileRestoring() { m_param.EnableUndo(m_saved); }
-
-private:
-    gridmodel::CGXGridParam& m_param;
-    bool m_saved;
-};
-
 bool GuardMatches(const CPersistableDetails& details, const wchar_t* key, uint32_t expected)
 {
     std::vector<uint8_t> bytes;
@@ -172,7 +155,8 @@ bool RestoreHiddenRowsCols(const CPersistableDetails& details, gridmodel::CGXGri
         !GuardMatches(details, L"NumCols", grid.GetColCount()) ||
         !GuardMatches(details, L"SheetSig", layoutChecksum))
         return false;
-    CUndoOffWhileRestoring undoOff(*grid.GetParam());
+    // Restoring is not a change the user could undo.
+    GridHelper::CNoUndoRecording undoOff(*grid.GetParam());
     HiddenRowHelper rows(grid);
     HiddenColHelper cols(grid);
     RestoreRuns(details, L"HiddenRows", grid, rows);
