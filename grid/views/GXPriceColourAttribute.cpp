@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/gridmodel/GXStyle.h"
+
 namespace
 {
 std::wstring ColourText(uint32_t colour)
@@ -14,9 +16,36 @@ std::wstring ColourText(uint32_t colour)
 CGXPriceColourAttribute::CGXPriceColourAttribute(uint32_t textColour, uint32_t backgroundColour, bool useTextColour,
                                                  bool useBackgroundColour, bool hashedOut)
     : m_textColour(textColour), m_backgroundColour(backgroundColour), m_useBackgroundColour(useBackgroundColour),
-      m_useTextColour(useTextColour), m_hashedOut(hashedOut)
+      m_useTextColour(useTextColour), m_hashedOut(hashedOut), m_eraseBackground(useBackgroundColour)
 {
     BuildDescription();
+}
+
+std::unique_ptr<gridmodel::CGXAbstractUserAttribute> CGXPriceColourAttribute::Clone() const
+{
+    auto clone = std::make_unique<CGXPriceColourAttribute>(*this);
+    clone->m_eraseBackground = m_useBackgroundColour;
+    return clone;
+}
+
+void CGXPriceColourAttribute::Apply(gridmodel::CGXStyle& style)
+{
+    m_eraseBackground = m_useBackgroundColour;
+    if (m_useBackgroundColour)
+    {
+        if (style.GetIncludeInterior() && style.GetInterior().GetBackColour() == m_backgroundColour)
+            m_eraseBackground = false;
+        style.SetInterior(gridmodel::CGXBrush::Solid(m_backgroundColour));
+    }
+    if (m_useTextColour)
+        style.SetTextColour(m_textColour);
+    if (m_hashedOut)
+    {
+        const uint32_t base = style.GetIncludeInterior() ? style.GetInterior().GetColour() : 0xFFFFFFu;
+        style.SetInterior(gridmodel::CGXBrush(gridmodel::CGXBrush::hatched, kHatchBackwardDiagonal,
+                                              base ^ 0xFFFFFFu, base));
+        m_eraseBackground = true;
+    }
 }
 
 bool CGXPriceColourAttribute::IsEqual(const gridmodel::CGXAbstractUserAttribute& other) const

@@ -10,6 +10,11 @@
 
 #include "platform/gridmodel/GXAbstractUserAttribute.h"
 
+namespace gridmodel
+{
+class CGXStyle;
+}
+
 class CGXPriceColourAttribute : public gridmodel::CGXAbstractUserAttribute
 {
 public:
@@ -20,10 +25,9 @@ public:
     CGXPriceColourAttribute(uint32_t textColour, uint32_t backgroundColour, bool useTextColour,
                             bool useBackgroundColour, bool hashedOut);
 
-    std::unique_ptr<gridmodel::CGXAbstractUserAttribute> Clone() const override
-    {
-        return std::make_unique<CGXPriceColourAttribute>(*this);
-    }
+    // The same colours and flags; the clone repaints its background when it
+    // uses a background colour.
+    std::unique_ptr<gridmodel::CGXAbstractUserAttribute> Clone() const override;
     std::string GetClassName() const override { return kClassName; }
     std::wstring GetValue() const override { return m_description; }
     // The text is ignored.
@@ -38,6 +42,18 @@ public:
     bool UsesBackgroundColour() const noexcept { return m_useBackgroundColour; }
     bool IsHashedOut() const noexcept { return m_hashedOut; }
 
+    // Whether a price control must repaint the cell's background: set from
+    // the use of the background colour, recomputed by Apply.
+    bool GetEraseBackground() const noexcept { return m_eraseBackground; }
+    // Colours the style: a solid interior of the background colour (no
+    // repaint needed when the interior had that colour already), the text
+    // colour, and for a hashed-out price a backward-diagonal hatch in the
+    // inverse of the interior's colour over it.
+    void Apply(gridmodel::CGXStyle& style);
+
+    // The hatch style of hashed-out prices (backward diagonal lines).
+    static constexpr uint8_t kHatchBackwardDiagonal = 3;
+
     // Registers the class so that styles holding it read back.
     static void Register();
 
@@ -49,5 +65,6 @@ private:
     bool m_useBackgroundColour = false;
     bool m_useTextColour = false;
     bool m_hashedOut = false;
+    bool m_eraseBackground = false;
     std::wstring m_description;
 };

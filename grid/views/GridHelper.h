@@ -25,6 +25,25 @@ private:
     bool m_ownsLock = false;
 };
 
+// Switches a grid's undo recording off for its lifetime (changes that are no
+// user action: restoring saved state, a passing change during a copy) and
+// puts it back as it was, also when an exception leaves the block.
+class CNoUndoRecording
+{
+public:
+    explicit CNoUndoRecording(gridmodel::CGXGridParam& param) : m_param(param), m_saved(param.IsEnableUndo())
+    {
+        m_param.EnableUndo(false);
+    }
+    CNoUndoRecording(const CNoUndoRecording&) = delete;
+    CNoUndoRecording& operator=(const CNoUndoRecording&) = delete;
+    ~CNoUndoRecording() { m_param.EnableUndo(m_saved); }
+
+private:
+    gridmodel::CGXGridParam& m_param;
+    bool m_saved;
+};
+
 // Whether a grid object covering the range fits the grid.
 bool IsRangeOnGrid(const gridmodel::CGXRange& range, const gridmodel::CGXGridCore& grid);
 // Turns a row, column or table range into the block of cells it covers on

@@ -82,6 +82,17 @@ size_t MultiplierZeros(wchar_t key)
 }
 }
 
+bool ExpandLargeVolumeShortcut(wchar_t key, std::wstring& text, const std::wstring& before,
+                               const std::wstring& after, int& caret)
+{
+    const size_t zeros = MultiplierZeros(key);
+    if (zeros == 0)
+        return false;
+    text = before + std::wstring(zeros, L'0') + after;
+    caret += static_cast<int>(zeros);
+    return true;
+}
+
 void SanitiseNumberText(std::wstring& text, const CLocaleNumberBase& locale)
 {
     const wchar_t separator = locale.GetDecimalSeparator();

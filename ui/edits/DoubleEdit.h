@@ -80,3 +80,9 @@ void SanitiseNumberText(std::wstring& text, const CLocaleNumberBase& locale);
 // decimals (no rounding).
 void TruncateDecimals(std::wstring& text, const CLocaleNumberBase& locale, int decimals);
 void SanitiseAndTruncateNumberText(std::wstring& text, const CLocaleNumberBase& locale, int decimals);
+// The large-volume shortcuts: H (h) puts "00", K, T (k, t) "000" and M (m)
+// "000000" between the text before and after the selection and moves the
+// caret past them; true for these letters. Any other key: false, text and
+// caret unchanged.
+bool ExpandLargeVolumeShortcut(wchar_t key, std::wstring& text, const std::wstring& before,
+                               const std::wstring& after, int& caret);

@@ -1,0 +1,143 @@
+#include "grid/views/ExcelStyleGridSetup.h"
+
+#include <QFontMetrics>
+
+#include "grid/views/GXInterestEditControl.h"
+#include "grid/views/GXPictureControl.h"
+#include "grid/views/GXPriceEditControl.h"
+#include "grid/views/GXPriceStaticControl.h"
+#include "platform/gridmodel/GXFormulaSheet.h"
+#include "platform/gridmodel/GXGridParam.h"
+#include "platform/gui/GXGridView.h"
+#include "platform/gui/QtText.h"
+#include "platform/windowing/SysColours.h"
+#include "settings/GeneralSettings.h"
+
+namespace
+{
+using gridmodel::CGXStyle;
+
+// Cells of the controls that other parts of the program register when they
+// are present (the grid scroll bars and their placeholder, the company combo,
+// the withdraw-time picker) show their text and cannot be edited until then.
+class CSetupStandInControl : public gui::CGXControl
+{
+public:
+    explicit CSetupStandInControl(uint32_t id) : gui::CGXControl(id) {}
+    bool CanEdit(const CGXStyle&) const override { return false; }
+    QWidget* CreateEditor(QWidget*, const CGXStyle&) override { return nullptr; }
+};
+
+constexpr uint32_t kScrollBarControlId = 121;
+constexpr uint32_t kScrollPlaceholderControlId = 126;
+constexpr uint32_t kCompanyComboControlId = 3006;
+constexpr uint32_t kWithdrawTimeControlId = 3009;
+constexpr double kSetupFontPoints = 10.0;
+
+gridmodel::CGXFont SetupFont()
+{
+    gridmodel::CGXFont font;
+    font.SetSize(kSetupFontPoints);
+    return font;
+}
+}
+
+void CExcelStyleGridSetup::InitFormulaSupport(gui::CGXGridView& grid, int formulaMode)
+{
+    gridmodel::CGXGridParam& param = *grid.GetParam();
+    if (formulaMode == 1 && !param.IsFormulaSheet())
+        param.SetData(std::make_unique<gridmodel::CGXFormulaSheet>(param.GetData()));
+}
+
+void CExcelStyleGridSetup::CreateParam(gui::CGXGridView& grid)
+{
+    auto owned = std::make_unique<gridmodel::CGXGridParam>();
+    gridmodel::CGXGridParam* param = owned.release();
+    grid.SetParam(param, true);
+
+    param->SetTrackRowHeightMask(kTrackMask);
+    param->SetTrackColWidthMask(kTrackMask);
+    param->SetViewMode(1);
+
+    gridmodel::CGXProperties& properties = param->GetProperties();
+    properties.SetColour(gridmodel::CGXProperties::colourGridLines, RGB(0xC0, 0xC0, 0xC0));
+    properties.SetColour(gridmodel::CGXProperties::colourBackground, platform::GetSysColor(platform::COLOR_WINDOW));
+    properties.SetSwitch(gridmodel::CGXProperties::display3dHeaders, true);
+
+    gridmodel::CGXStylesMap& styles = param->GetStylesMap();
+    CGXStyle& rowHeader = styles.GetRowHeaderStyle();
+    rowHeader.SetBorders(gridmodel::borderLeft, gridmodel::CGXPen());
+    rowHeader.SetBorders(gridmodel::borderRight, gridmodel::CGXPen());
+    rowHeader.SetBorders(gridmodel::borderTop, gridmodel::CGXPen());
+    rowHeader.SetBorders(gridmodel::borderBottom, gridmodel::CGXPen());
+    rowHeader.SetFont(SetupFont());
+    CGXStyle& colHeader = styles.GetColHeaderStyle();
+    colHeader.SetBorders(gridmodel::borderTop, gridmodel::CGXPen(gridmodel::CGXPen::solidLine, 1, RGB(255, 255, 255)));
+    colHeader.SetHorizontalAlignment(gridmodel::GXHorizontalAlignment::centre);
+    colHeader.SetVerticalAlignment(gridmodel::GXVerticalAlignment::centre);
+    colHeader.SetFont(SetupFont());
+}
+
+void CExcelStyleGridSetup::RegisterControls(gui::CGXGridView& grid)
+{
+    grid.RegisterControl(std::make_unique<CGXPictureControl>(grid));
+    grid.RegisterControl(std::make_unique<CGXInterestEditControl>());
+    grid.RegisterControl(std::make_unique<CGXPriceStaticControl>());
+    const bool shortcuts = !m_general || m_general->GetEnableLargeVolumeEntryShortcuts();
+    grid.RegisterControl(std::make_unique<CGXPriceEditControl>(CGXPriceEditControl::kNumberId, 0, shortcuts, true));
+    grid.RegisterControl(std::make_unique<CGXPriceEditControl>(CGXPriceEditControl::kCurrencyId, 1, false, false));
+    for (uint32_t id : {kScrollBarControlId, kScrollPlaceholderControlId, kCompanyComboControlId,
+                        kWithdrawTimeControlId})
+        grid.RegisterControl(std::make_unique<CSetupStandInControl>(id));
+}
+
+void CExcelStyleGridSetup::SetupStandardStyle(gui::CGXGridView& grid)
+{
+    CGXStyle style;
+    style.SetUserAttribute(kEllipsisAttribute, kEllipsisDotsValue);
+    style.SetFont(SetupFont());
+    // Text neither wraps nor is read-only unless a cell asks for it.
+    style.SetWrapText(false);
+    style.SetReadOnly(false);
+    grid.SetStyleRange(gridmodel::CGXRange().SetTable(), &style, gridmodel::modifyOverride, 0, gridmodel::kUpdateNow,
+                       gridmodel::cmdDo);
+}
+
+int32_t CExcelStyleGridSetup::StandardRowHeight(gui::CGXGridView& grid)
+{
+    const gridmodel::CGXFont& standard = grid.GetParam()->GetStylesMap().GetStandardStyle().GetFont();
+    QFont font = grid.font();
+    if (standard.GetInclude(gridmodel::CGXFont::partFaceName))
+        font.setFamily(gui::ToQString(standard.GetFaceName()));
+    font.setPointSizeF(standard.GetInclude(gridmodel::CGXFont::partSize) ? standard.GetSize() : kSetupFontPoints);
+    if (standard.GetInclude(gridmodel::CGXFont::partWeight))
+        font.setBold(standard.GetWeight() >= 700);
+    return QFontMetrics(font).height() + 1;
+}
+
+void CExcelStyleGridSetup::InitGridShape(gui::CGXGridView& grid)
+{
+    if (grid.GetRowCount() != 0 || grid.GetColCount() != 0)
+        return;
+    const int zoom = grid.GetZoom();
+    grid.SetZoom(100, gridmodel::kUpdateNone);
+    const int32_t rowHeight = StandardRowHeight(grid);
+    grid.SetDefaultColWidth(kDefaultColWidth, gridmodel::kUpdateNow);
+    grid.SetDefaultRowHeight(rowHeight, gridmodel::kUpdateNow);
+    grid.SetRowCount(kInitialRows, gridmodel::kUpdateNow);
+    grid.SetColCount(kInitialCols, gridmodel::kUpdateNow);
+    grid.SetColWidth(0, 0, kRowNumberColWidth, gridmodel::kUpdateNow);
+    grid.SetRowHeight(0, 0, rowHeight, gridmodel::kUpdateNow);
+    grid.SetZoom(zoom, gridmodel::kUpdateNow);
+}
+
+void CExcelStyleGridSetup::InitFormulaEngine(gui::CGXGridView& grid)
+{
+    auto* formulas = dynamic_cast<gridmodel::CGXFormulaSheet*>(&grid.GetData());
+    if (!formulas)
+        return;
+    // Values follow their cells' changes without an explicit recalculation,
+    // with the engine's full chain depth.
+    formulas->SetRecalcMode(gridmodel::CGXFormulaSheet::recalcWhenRead);
+    formulas->SetMaxChainDepth(gridmodel::CGXFormulaSheet::kDefaultMaxChainDepth);
+}
