@@ -21,6 +21,7 @@
 #include "settings/ToolsOptionsManager.h"
 #include "staticdata/instruments/InstCollection.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
+#include "staticdata/tradingdb/RecordValueTexts.h"
 
 using Zentry::ServerConnection::COrdoSession;
 
@@ -208,21 +209,6 @@ std::wstring UnitCode(const COrdoSession& session, const CInstLocator& locator)
     return instruments ? instruments->GetUnitCode(locator) : std::wstring();
 }
 
-std::wstring PriceText(const CClientTradingDB& database, const CInstLocator& locator, const CZQRecord::CPrice& price)
-{
-    std::wstring text;
-    database.FormatPrice(locator, price, text, 0);
-    return text;
-}
-
-std::wstring QuantityText(const CClientTradingDB& database, const CInstLocator& locator,
-                          const CZQRecord::CQuantity& quantity)
-{
-    std::wstring text;
-    database.FormatQuantity(locator, quantity.numerator(), quantity.denominator(), text, false);
-    return text;
-}
-
 // The attribute lines of the record's values of one phase.
 void AppendAttributeLines(const PrcFmt::CDataTypeDefCollection& formats, const CZQRecord& record, int32_t phase,
                           std::wstring& text)
@@ -317,7 +303,7 @@ void FormatPriceTip(COrdoSession& session, const CZQRecord& record, std::wstring
 
     std::wstring settlement;
     if (record.HasPresence(ZQP_SETTLEMENT_PRICE))
-        settlement = alias(72) + L": " + PriceText(database, locator, record.GetSettlementPrice()) + L"\n";
+        settlement = alias(72) + L": " + RecordPriceText(database, locator, record.GetSettlementPrice()) + L"\n";
     std::wstring quantityUnit = unit;
     if (record.IsAllOrNone())
         quantityUnit += L" (" + alias(15) + L")";
@@ -326,18 +312,18 @@ void FormatPriceTip(COrdoSession& session, const CZQRecord& record, std::wstring
         state += DuviZode::IsLocallyCalculatedPrice(record) ? L", Implied (Native)" : L", Implied (External)";
     text = Printf(L"%s (%s)\n%s: %s \n%s%s: %s %s\n%s: %s\n",
                   {InstrumentName(session, locator), SideAlias(database, locator, record.GetSide()), alias(13),
-                   PriceText(database, locator, record.GetPriceValue()), settlement, alias(14),
-                   QuantityText(database, locator, record.GetQuantity()), quantityUnit, alias(22), state});
+                   RecordPriceText(database, locator, record.GetPriceValue()), settlement, alias(14),
+                   RecordQuantityText(database, locator, record.GetQuantity()), quantityUnit, alias(22), state});
 
     if (session.IsBrokerUser())
         text += L"Broker: " + database.GetCompanyName(record.GetBrokerCompanyId()) + L" (" +
                 database.GetCompanyCode(record.GetBrokerCompanyId()) + L")\n";
     if (record.HasPresence(ZQP_HIDDEN_QUANTITY))
         text += Printf(L"Hidden %s: %s %s (worsens by %s)\n",
-                       {alias(14), QuantityText(database, locator, record.GetHiddenQuantity()), unit,
-                        PriceText(database, locator, record.GetHiddenPriceDelta())});
+                       {alias(14), RecordQuantityText(database, locator, record.GetHiddenQuantity()), unit,
+                        RecordPriceText(database, locator, record.GetHiddenPriceDelta())});
     if (record.HasActivationPrice())
-        text += L"Activation Price: " + PriceText(database, locator, record.GetActivationPriceValue()) + L"\n";
+        text += L"Activation Price: " + RecordPriceText(database, locator, record.GetActivationPriceValue()) + L"\n";
     const std::wstring owner = database.GetUserName(record.GetPriceOwnerId());
     if (!owner.empty())
         text += alias(17) + L": " + owner + L"\n";

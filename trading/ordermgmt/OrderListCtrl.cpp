@@ -15,6 +15,7 @@
 #include "staticdata/instruments/InstCollection.h"
 #include "staticdata/properties/InstrumentPropertiesTree.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
+#include "staticdata/tradingdb/RecordValueTexts.h"
 
 #include <algorithm>
 
@@ -86,21 +87,6 @@ std::wstring LocatorText(const CClientTradingDB& database, const CInstLocator& l
 {
     std::wstring text;
     database.GetInstCollection().GetLocatorName(locator, text);
-    return text;
-}
-
-std::wstring PriceText(const CClientTradingDB& database, const CInstLocator& locator, const CZQRecord::CPrice& price)
-{
-    std::wstring text;
-    database.FormatPrice(locator, price, text, 0);
-    return text;
-}
-
-std::wstring QuantityText(const CClientTradingDB& database, const CInstLocator& locator,
-                          const CZQRecord::CQuantity& quantity)
-{
-    std::wstring text;
-    database.FormatQuantity(locator, quantity.numerator(), quantity.denominator(), text, false);
     return text;
 }
 
@@ -383,16 +369,16 @@ void COrderListCtrl::GetCellText(const COrdoSession& session, const OrderTrackin
         text = database.GetAliasForInstrument(instrument.GetInstrumentId(), SideAliasField(record.GetSide()));
         break;
     case ColumnPriceState: text = GetPriceStateDisplayName(record); break;
-    case ColumnPrice: text = PriceText(database, instrument, record.GetPriceValue()); break;
-    case ColumnQuantity: text = QuantityText(database, instrument, record.GetQuantity()); break;
-    case ColumnHiddenQuantity: text = QuantityText(database, instrument, record.GetHiddenQuantity()); break;
-    case ColumnHiddenPriceDelta: text = PriceText(database, instrument, record.GetHiddenPriceDelta()); break;
+    case ColumnPrice: text = RecordPriceText(database, instrument, record.GetPriceValue()); break;
+    case ColumnQuantity: text = RecordQuantityText(database, instrument, record.GetQuantity()); break;
+    case ColumnHiddenQuantity: text = RecordQuantityText(database, instrument, record.GetHiddenQuantity()); break;
+    case ColumnHiddenPriceDelta: text = RecordPriceText(database, instrument, record.GetHiddenPriceDelta()); break;
     case ColumnUpdateTime: FormatDateTimeWithLocale(record.GetDateTime(), text); break;
     case ColumnExpiry: GetPriceValidityText(text, record, session.GetSessionTradingDB(), m_settings, false); break;
     case ColumnLastAction: text = OrderTrackingTypes::GetOrderStateName(order.GetStateCode()); break;
     case ColumnAttributes: text = GetAttributeText(session, record); break;
     case ColumnActivationPrice:
-        text = record.HasActivationPrice() ? PriceText(database, instrument, record.GetActivationPriceValue())
+        text = record.HasActivationPrice() ? RecordPriceText(database, instrument, record.GetActivationPriceValue())
                                            : std::wstring();
         break;
     default: text = L"Unknown"; break;
