@@ -193,9 +193,11 @@ TEST_F(SourcedInterestTest, AClockRefreshNeverRunsAfterItsObjectClosed)
     SourcedObject details(102, &m_context, nullptr, 1, 1, false, m_registry, NumberSpecifier(1));
     details.ScheduleOwnCallback(std::make_unique<CServerTimeCallbackAction>(details, 11, 0, 0), 0);
     details.ScheduleOwnCallback(std::make_unique<CServerTimeCallbackAction>(details, 12, 0, 0), 1000);
-    EXPECT_EQ(m_delayed.GetPendingCount(), 2u);
+    // The worker may already have moved the one due at once to the ready
+    // queue: cancelling must take it from there too.
+    EXPECT_EQ(m_delayed.GetPendingCount() + m_delayed.GetReadyCount(), 2u);
     details.CancelOwnCallbacks();
-    EXPECT_EQ(m_delayed.GetPendingCount(), 0u);
+    EXPECT_EQ(m_delayed.GetPendingCount() + m_delayed.GetReadyCount(), 0u);
     m_delayed.ExecuteReady();
     EXPECT_TRUE(details.refreshes.empty());
     m_delayed.Stop();
