@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 #include "platform/framework/Archive.h"
 #include "platform/locale/DateFormat.h"
+#include "platform/locale/UserLocale.h"
 #include "platform/text/OleDateTime.h"
 #include "platform/time/TimeZone.h"
 
@@ -536,14 +537,7 @@ void DescribeTimeDistance(const SYSTEMTIME& time, const SYSTEMTIME& reference, s
     if (!localtime_r(&seconds, &local))
         return;
     std::wostringstream stream;
-    try
-    {
-        stream.imbue(std::locale(""));
-    }
-    catch (const std::runtime_error&)
-    {
-        // No usable user locale: the classic one stays.
-    }
+    stream.imbue(platform::GetUserDefaultLocale());
     stream << std::put_time(&local, L"%x %X");
     out = stream.str();
 }

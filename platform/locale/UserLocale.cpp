@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 
 namespace platform
@@ -11,7 +13,32 @@ namespace
 class EnvironmentLocaleSource : public IUserLocaleSource
 {
 public:
+    // Building a named locale reads a dozen locale files, and dates and
+    // numbers ask for it at every conversion: the locale is built once for
+    // each setting of the environment's locale variables and kept while they
+    // stay as they are.
     std::locale GetDefaultLocale() const override
+    {
+        std::string key;
+        for (const char* variable : {"LC_ALL", "LC_COLLATE", "LC_CTYPE", "LC_MONETARY", "LC_NUMERIC", "LC_TIME",
+                                     "LC_MESSAGES", "LANG"})
+        {
+            if (const char* value = std::getenv(variable))
+                key += value;
+            key += '\0';
+        }
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_built || key != m_key)
+        {
+            m_locale = Build();
+            m_key = std::move(key);
+            m_built = true;
+        }
+        return m_locale;
+    }
+
+private:
+    static std::locale Build()
     {
         try
         {
@@ -22,6 +49,11 @@ public:
             return std::locale::classic();
         }
     }
+
+    mutable std::mutex m_lock;
+    mutable bool m_built = false;
+    mutable std::string m_key;
+    mutable std::locale m_locale;
 };
 
 EnvironmentLocaleSource g_environmentSource;

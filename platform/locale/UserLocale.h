@@ -10,8 +10,8 @@
 
 namespace platform
 {
-// Where the user's default locale comes from. The real source reads the
-// environment each time it is asked; tests install a source of their own.
+// Where the user's default locale comes from. The real source follows the
+// environment (read each time it is asked); tests install a source of their own.
 class IUserLocaleSource
 {
 public:
