@@ -20,8 +20,8 @@
 // a success flag. Their sides are those of the cells: side 1 the paid
 // trades (the ask side's block, the buys), side 2 the given ones (the bid
 // side's block, the sells); "either side" values are those of the block of
-// the last trade. Price-like kinds: 0 last traded price (either side), 1 and 2 that
-// of side 1 and 2; 3 market movement (0 less the previous close); 4 the
+// the last trade. Price-like kinds: 0 last traded price (either side; the
+// instrument's own when that block holds none), 1 and 2 that of side 1 and 2; 3 market movement (0 less the previous close); 4 the
 // movement today (13 less today's opening); 5 previous close; 6 today's
 // opening; 7 to 9 the highest price traded today (either, side 1, side 2);
 // 10 to 12 the lowest; 13 last traded price today; 14, 30 and 31 the last

@@ -20,6 +20,7 @@
 #include "staticdata/instruments/InstCollection.h"
 #include "tests/app/WorkbookTesting.h"
 #include "tests/features/instruments/MonthlySequence.h"
+#include "tests/grid/GridTesting.h"
 #include "tests/support/FakeWorkbookServices.h"
 #include "tests/support/PumpedWindowLoop.h"
 #include "tests/support/SessionCollectionWiring.h"
@@ -542,23 +543,22 @@ TEST_F(InstrumentLists, CopiesOfAStandardSpecifierRollApart)
 
 namespace instrumentlists
 {
-// The grid layer's workbook services with fake pictures, macros, filters
-// and accounts; the instrument sources come from the installed maker.
-class SourcedWorkbookServices : public CWorkbookSheetServices
+// The grid layer's workbook services with the grid tests' fake parts and
+// fake accounts, but the instrument sources its own: from the installed maker.
+class SourcedWorkbookServices : public gridtest::GridWorkbookServices
 {
 public:
-    SourcedWorkbookServices() : CWorkbookSheetServices(CAccountRelocationServices{}) {}
-    std::unique_ptr<IPictureRegistry> CreatePictureRegistry() override
+    std::unique_ptr<IInstrumentSourceRegistry> CreateInstrumentSourceRegistry() override
     {
-        return std::make_unique<testsupport::FakePictures>();
+        return CWorkbookSheetServices::CreateInstrumentSourceRegistry();
     }
-    std::unique_ptr<IMacroSet> CreateMacroSet(std::function<void()> markModified) override
+    std::unique_ptr<IInstrumentSource> CreateStandardSource() override
     {
-        return std::make_unique<testsupport::FakeMacros>(std::move(markModified));
+        return CWorkbookSheetServices::CreateStandardSource();
     }
-    std::unique_ptr<IFilterManager> CreateFilterManager() override
+    std::unique_ptr<IInstrumentSource> CreateListScrollingSource() override
     {
-        return std::make_unique<testsupport::FakeFilters>();
+        return CWorkbookSheetServices::CreateListScrollingSource();
     }
     std::unique_ptr<IAccountRelocator> CreateAccountRelocator(int32_t) override
     {
