@@ -14,6 +14,29 @@
 // values, the time of its last trade, the broker user of its last trade and
 // its flag byte (bit 0: the last trade was synthetic). A side block is the
 // two statistics blocks and the three values.
+//
+// The summary also answers the deal summary cells by value kind, each for a
+// summary kind (1 the current statistics, 2 the previous session's) and with
+// a success flag. Their sides are those of the cells: side 1 the paid
+// trades (the ask side's block, the buys), side 2 the given ones (the bid
+// side's block, the sells); "either side" values are those of the block of
+// the last trade. Price-like kinds: 0 last traded price (either side; the
+// instrument's own when that block holds none), 1 and 2 that of side 1 and 2; 3 market movement (0 less the previous close); 4 the
+// movement today (13 less today's opening); 5 previous close; 6 today's
+// opening; 7 to 9 the highest price traded today (either, side 1, side 2);
+// 10 to 12 the lowest; 13 last traded price today; 14, 30 and 31 the last
+// aggregated price (either, side 1, side 2), 15, 16 and 32 likewise by side
+// then either; 17 the reference price; 19 to 21 the last traded value
+// (price times quantity: either, side 1, side 2); 22 to 24 the total value
+// traded today (both sides, side 1, side 2). Quantity-like kinds: 0 to 2 last
+// traded quantity (either, side 1, side 2); 6 to 8 total quantity traded
+// today (both, side 1, side 2); 15 last traded quantity today; 16, 25 and 26
+// the last aggregated quantity (either, side 1, side 2), 17, 18 and 27 by
+// side then either; 19 to 21 the number of trades today (both, side 1,
+// side 2). The aggregated figures are the side's first two further values
+// and belong to the current statistics only. Kinds the summary does not
+// carry (the automatched trades, the external and auction prices, the
+// quantities at the best and worst prices) give false.
 
 #include "actions/BaseSummary.h"
 #include "actions/OptionalRational.h"
@@ -22,6 +45,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 
 class CBlobField;
 
@@ -127,6 +151,25 @@ public:
     const std::optional<CSystemTime>& GetLastTradeTime() const noexcept { return m_lastTradeTime; }
     void SetLastTradeTime(const std::optional<CSystemTime>& time) noexcept { m_lastTradeTime = time; }
 
+    // The deal summary cells' values (see above); decimals are the places
+    // the exact value needs (at most 15). False for a kind not carried, a
+    // value not held, or a summary kind other than 1 or 2.
+    bool GetPriceValue(int32_t summaryKind, int32_t valueKind, double& value, uint8_t& decimals) const;
+    bool GetQuantityValue(int32_t summaryKind, int32_t valueKind, double& value, uint8_t& decimals) const;
+    // Time kind 0: the local time of the last trade as "hh:mm:ss".
+    bool GetTradeTimeText(int32_t summaryKind, int32_t timeKind, std::wstring& text) const;
+    // The side code of the last trade (1 given, 2 paid): the one sent for
+    // kind 1, the block with the later trade for kind 2.
+    bool GetLastTradeSide(int32_t summaryKind, int32_t& side) const;
+    // The broker user of the last trade; false when none is named.
+    bool GetLastTradeBroker(int32_t summaryKind, int32_t& userId) const;
+    // Whether the last trade of side 1 or 2 (any other: either side) was
+    // synthetic.
+    bool IsLastTradeSynthetic(int32_t summaryKind, int32_t side) const;
+    // When the last trade of side 1 or 2 (any other: either side) was made;
+    // an empty time when never.
+    CSystemTime GetChangeTime(int32_t summaryKind, int32_t side) const;
+
     // Equal in everything the server sent (the creation time and the
     // associated object are the client's own).
     bool SameFigures(const CDealSummary& other) const noexcept;
@@ -134,7 +177,23 @@ public:
     bool SameLastTradeTime(const CDealSummary& other) const noexcept;
 
 private:
+    struct CFigure;
     const CSideBlock& Side(int side) const noexcept { return side == 2 ? m_ask : m_bid; }
+    // The statistics of a summary kind's block (1 bid, 2 ask); null for
+    // another summary kind.
+    const CDealSummaryRecord* Record(int32_t summaryKind, int block) const noexcept;
+    // The block of the kind's last trade (1 when nothing tells), and the
+    // block of a cell side (any side but 1 and 2: the last trade's).
+    int LastBlock(int32_t summaryKind) const noexcept;
+    int BlockOf(int32_t summaryKind, int32_t side) const noexcept;
+    std::optional<CFigure> PriceFigure(int32_t summaryKind, int32_t valueKind) const;
+    std::optional<CFigure> QuantityFigure(int32_t summaryKind, int32_t valueKind) const;
+    std::optional<CFigure> Field(int32_t summaryKind, int block, size_t field) const;
+    std::optional<CFigure> BothSides(int32_t summaryKind, size_t field) const;
+    std::optional<CFigure> Extreme(int32_t summaryKind, size_t field, bool highest) const;
+    std::optional<CFigure> LastValue(int32_t summaryKind, int block) const;
+    std::optional<CFigure> SideValue(int32_t summaryKind, int block, size_t which) const;
+    std::optional<CFigure> InstrumentPrice(size_t which) const;
 
     CSideBlock m_bid;
     CSideBlock m_ask;

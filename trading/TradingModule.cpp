@@ -10,6 +10,7 @@
 #include "session/ClientCore.h"
 #include "settings/ToolsOptionsManager.h"
 #include "trading/marketevents/ManageMarketEventsDlg.h"
+#include "trading/deals/DealSummaryValues.h"
 #include "trading/deals/InstrumentDealCache.h"
 #include "trading/deals/SessionDealCache.h"
 #include "trading/priceentry/AttributesDefaults.h"
@@ -89,6 +90,8 @@ void CTradingModule::Install()
     RegisterModuleExtension(kDealsSubsystem, std::make_unique<CTradingModule>());
     CModuleParts& parts = GetModuleParts();
     parts.sessionUpperParts = &GetSessionParts();
+    // The deal summary cells read the summaries the sessions keep.
+    SetDealSummarySource(&CDealSummaryValues::FromSession);
     InstallMarketEventsWindow(parts);
 }
 

@@ -5,6 +5,7 @@
 #include "features/instruments/InstrumentTreeServices.h"
 #include "features/instruments/InterestSubscriberMaker.h"
 #include "features/instruments/StandardInstrumentSource.h"
+#include "features/instruments/WorkbookSourceMaker.h"
 #include "session/ClientCore.h"
 #include "staticdata/actions/RollingEngine.h"
 
@@ -34,10 +35,16 @@ void CInstrumentSourcesModule::OnStart(CZentryModule& module, EStartPoint point)
     m_standardSource = std::make_unique<CStandardInstrumentSource>(sessions);
     m_registry->RegisterSource(*m_standardSource);
     CInstrumentSourceRegistry::SetProcessWide(m_registry.get());
+    // Each workbook document makes its own registry and sources.
+    m_workbookSources = std::make_unique<CWorkbookSourceMaker>(sessions);
+    SetWorkbookSourceMaker(m_workbookSources.get());
 }
 
 void CInstrumentSourcesModule::Release() noexcept
 {
+    if (GetWorkbookSourceMaker() == m_workbookSources.get())
+        SetWorkbookSourceMaker(nullptr);
+    m_workbookSources.reset();
     if (m_registry)
         m_registry->StopSources();
     if (CInstrumentSourceRegistry::GetProcessWide() == m_registry.get())

@@ -2,7 +2,8 @@
 // The core module's instrument sources: once its registries exist, the
 // process-wide rolling engine over the session collection and the
 // timed-callback manager, the process-wide instrument source registry and
-// its standard source; all released with the module. Installing it also
+// its standard source, and the maker of workbook documents' sources; all
+// released with the module. Installing it also
 // offers the instrument trees and the sourced grid objects' subscribers to
 // the layers below.
 
@@ -12,6 +13,7 @@
 
 class CInstrumentSourceRegistry;
 class CStandardInstrumentSource;
+class CWorkbookSourceMaker;
 
 class CInstrumentSourcesModule : public IModuleExtension
 {
@@ -30,4 +32,5 @@ private:
 
     std::unique_ptr<CInstrumentSourceRegistry> m_registry;
     std::unique_ptr<CStandardInstrumentSource> m_standardSource;
+    std::unique_ptr<CWorkbookSourceMaker> m_workbookSources;
 };

@@ -54,6 +54,7 @@ public:
     {
         return CInstrumentSubscriber::Serialize(relocator, archive, context);
     }
+    void Resubscribe() override { CInstrumentSubscriber::Resubscribe(); }
 
 private:
     CSourcedInterest& m_owner;

@@ -46,6 +46,9 @@ public:
     // and keeps the specifier it had then.
     virtual bool Serialize(IAccountRelocator& relocator, platform::Archive& archive,
                            const CSerializationContext& context) = 0;
+    // Has the source tell the instrument again, then joins the source when
+    // not yet joined: how an object read from a workbook comes alive.
+    virtual void Resubscribe() = 0;
 };
 
 // Makes subscriber halves; each calls back the owner's SetInstrument and
@@ -75,7 +78,7 @@ public:
 IInterestSubscriberMaker* GetInterestSubscriberMaker() noexcept;
 IInterestSubscriberMaker* SetInterestSubscriberMaker(IInterestSubscriberMaker* maker) noexcept;
 
-class CSourcedInterest : public CBaseInterest
+class CSourcedInterest : public CBaseInterest, public ISourcedTradingObject
 {
 public:
     static constexpr const char* kClassTag = "CSourcedInterest";
@@ -109,6 +112,8 @@ public:
     int32_t GetAccountId() const { return m_subscriber->GetAccountId(); }
     const CInstLocator& GetInstLocator() const { return m_subscriber->GetInstLocator(); }
     IInterestInstrumentSubscriber& GetSubscriber() const noexcept { return *m_subscriber; }
+    // The sheet attached its grid: the subscriber resubscribes.
+    void AnnounceToSource() override { m_subscriber->Resubscribe(); }
 
     // Called by derived objects' Serialize. With legacy set only the base
     // interest's record; else the tag "CSourcedInterest", 100 (no other

@@ -12,6 +12,9 @@
 #include "settings/GeneralSettings.h"
 #include "settings/ToolsOptionsManager.h"
 
+#include <atomic>
+#include <stdexcept>
+
 namespace
 {
 const CGeneralSettings* g_sheetGeneralSettings = nullptr;
@@ -81,6 +84,41 @@ uint32_t GetWatchListAcceleratorId(bool designMode) { return GetSheetAccelerator
 std::unique_ptr<IAccountRelocator> CWorkbookSheetServices::CreateAccountRelocator(int32_t flags)
 {
     return ::CreateAccountRelocator(m_accounts, static_cast<uint32_t>(flags), GetSheetGeneralSettings().GetMultiAccounts());
+}
+
+namespace
+{
+std::atomic<IWorkbookSourceMaker*> g_workbookSourceMaker{nullptr};
+
+IWorkbookSourceMaker& InstalledSourceMaker()
+{
+    IWorkbookSourceMaker* maker = g_workbookSourceMaker.load();
+    if (!maker)
+        throw std::logic_error("no instrument sources are installed for workbooks");
+    return *maker;
+}
+}
+
+IWorkbookSourceMaker* GetWorkbookSourceMaker() noexcept { return g_workbookSourceMaker.load(); }
+
+IWorkbookSourceMaker* SetWorkbookSourceMaker(IWorkbookSourceMaker* maker) noexcept
+{
+    return g_workbookSourceMaker.exchange(maker);
+}
+
+std::unique_ptr<IInstrumentSourceRegistry> CWorkbookSheetServices::CreateInstrumentSourceRegistry()
+{
+    return InstalledSourceMaker().CreateRegistry();
+}
+
+std::unique_ptr<IInstrumentSource> CWorkbookSheetServices::CreateStandardSource()
+{
+    return InstalledSourceMaker().CreateStandardSource();
+}
+
+std::unique_ptr<IInstrumentSource> CWorkbookSheetServices::CreateListScrollingSource()
+{
+    return InstalledSourceMaker().CreateListScrollingSource();
 }
 
 std::unique_ptr<IPictureRegistry> CWorkbookSheetServices::CreatePictureRegistry()

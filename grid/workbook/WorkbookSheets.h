@@ -38,6 +38,22 @@ uint32_t GetWebSheetAcceleratorId(bool designMode);
 uint32_t GetWatchListMenuId(bool designMode, bool multiAccounts);
 uint32_t GetWatchListAcceleratorId(bool designMode);
 
+// Makes each workbook document's instrument source registry and its two
+// sources (the standard one and the list-scrolling one). The sources live in
+// the instrument selection layer above, which installs its maker at start-up.
+class IWorkbookSourceMaker
+{
+public:
+    virtual ~IWorkbookSourceMaker() = default;
+    virtual std::unique_ptr<IInstrumentSourceRegistry> CreateRegistry() = 0;
+    virtual std::unique_ptr<IInstrumentSource> CreateStandardSource() = 0;
+    virtual std::unique_ptr<IInstrumentSource> CreateListScrollingSource() = 0;
+};
+
+// The installed maker (not owned), or null; installing returns the one before.
+IWorkbookSourceMaker* GetWorkbookSourceMaker() noexcept;
+IWorkbookSourceMaker* SetWorkbookSourceMaker(IWorkbookSourceMaker* maker) noexcept;
+
 class CWorkbookSheetServices : public CPlainWorkbookServices
 {
 public:
@@ -51,6 +67,12 @@ public:
     // A workbook relocator with the flags as its detail mask, for one
     // account unless the general setting "Multi-Accounts" is on.
     std::unique_ptr<IAccountRelocator> CreateAccountRelocator(int32_t flags) override;
+    // A new registry and new sources for each document, from the installed
+    // maker; std::logic_error while none is installed (a document cannot
+    // exist without them).
+    std::unique_ptr<IInstrumentSourceRegistry> CreateInstrumentSourceRegistry() override;
+    std::unique_ptr<IInstrumentSource> CreateStandardSource() override;
+    std::unique_ptr<IInstrumentSource> CreateListScrollingSource() override;
     std::unique_ptr<CBaseSheet> CreateSheet(uint8_t type, uint32_t flags, uint32_t id) override;
     // The workbook's picture registry.
     std::unique_ptr<IPictureRegistry> CreatePictureRegistry() override;

@@ -2,9 +2,14 @@
 
 #include "actions/DealSummaryAction.h"
 #include "actions/DealSummaryTotals.h"
+#include "foundation/ValueText.h"
 #include "tests/support/WireBytes.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cwchar>
 
 using testsupport::CWireBytes;
 
@@ -212,4 +217,123 @@ TEST(DealSummaryTest, TotalsAddAndTakeAwayTheFiguresOfOneSide)
     EXPECT_FALSE(totals.GetValue(0, CDealSummaryRecord::kFieldCount, value));
     totals.Reset();
     EXPECT_FALSE(totals.GetValue(0, CDealSummaryRecord::LastPrice, value));
+}
+
+namespace dealsummarytest
+{
+// One statistics block: last price, last quantity, totals, highest and
+// lowest price, trades, the time of the last trade (hour on 5 March).
+CDealSummaryRecord Statistics(std::initializer_list<SummaryRational> fields, uint16_t hour, int32_t broker = 0,
+                              uint8_t flags = 0)
+{
+    CDealSummaryRecord record;
+    size_t field = 0;
+    for (const SummaryRational& value : fields)
+        record.SetField(field++, value);
+    if (hour != 0)
+        record.SetLastTradeTime(CSystemTime(2024, 3, 2, 5, hour, 0, 0, 0));
+    record.SetLastTradeBrokerUserId(broker);
+    record.SetFlags(flags);
+    return record;
+}
+
+// Given trades (the bid block) last at 101.5 for 3 at 10:00; paid trades
+// (the ask block) last at 102.25 for 2 at 11:00, synthetic, by broker user
+// 9, with an aggregated trade of 5 at 102; the previous session's last
+// paid trade at 99; reference 100, opening 101, close 100.5; the last
+// trade paid.
+CDealSummary TradedSummary()
+{
+    CDealSummary summary(CInstLocator(12, 0, 0, 0, 0));
+    summary.GetSide(1).current = Statistics({{203, 2}, 3, 10, 1012, 102, 101, 4}, 10);
+    summary.GetSide(2).current = Statistics({{409, 4}, 2, 6, 611, {205, 2}, {403, 4}, 3}, 11, 9, 1);
+    summary.GetSide(2).previous = Statistics({99}, 9);
+    summary.GetSide(2).values[0] = SummaryRational(102);
+    summary.GetSide(2).values[1] = SummaryRational(5);
+    const CSystemTime day(2024, 3, 2, 5, 0, 0, 0, 0);
+    summary.SetPrice(CDealSummary::ReferencePrice, SummaryRational(100), day);
+    summary.SetPrice(CDealSummary::OpeningPrice, SummaryRational(101), day);
+    summary.SetPrice(CDealSummary::ClosingPrice, SummaryRational(201, 2), day);
+    summary.SetLastTradeSide(2);
+    return summary;
+}
+}
+
+TEST(DealSummaryTest, TheCellsValuesFollowTheirKinds)
+{
+    const CDealSummary summary = TradedSummary();
+    struct Row
+    {
+        bool price;
+        int32_t summaryKind;
+        int32_t valueKind;
+        double value; // NaN: no value
+        uint8_t decimals;
+    };
+    const double none = std::nan("");
+    const Row rows[] = {
+        {true, 1, 0, 102.25, 2},  {true, 1, 1, 102.25, 2}, {true, 1, 2, 101.5, 1},  {true, 1, 3, 1.75, 2},
+        {true, 1, 4, 1.25, 2},    {true, 1, 5, 100.5, 1},  {true, 1, 6, 101, 0},    {true, 1, 7, 102.5, 1},
+        {true, 1, 8, 102.5, 1},   {true, 1, 9, 102, 0},    {true, 1, 10, 100.75, 2}, {true, 1, 12, 101, 0},
+        {true, 1, 13, 102.25, 2}, {true, 1, 14, 102, 0},   {true, 1, 15, 102, 0},   {true, 1, 16, none, 0},
+        {true, 1, 17, 100, 0},    {true, 1, 19, 204.5, 1}, {true, 1, 21, 304.5, 1}, {true, 1, 22, 1623, 0},
+        {true, 1, 23, 611, 0},    {true, 1, 24, 1012, 0},  {true, 1, 18, none, 0},  {true, 1, 27, none, 0},
+        {false, 1, 0, 2, 0},      {false, 1, 2, 3, 0},     {false, 1, 6, 16, 0},    {false, 1, 7, 6, 0},
+        {false, 1, 8, 10, 0},     {false, 1, 16, 5, 0},    {false, 1, 18, none, 0}, {false, 1, 19, 7, 0},
+        {false, 1, 21, 4, 0},     {false, 1, 9, none, 0},
+        // The previous session: its last trade was paid at 99; the side
+        // values are the current trading's only; kind 3 is no kind.
+        {true, 2, 0, 99, 0},      {true, 2, 2, none, 0},   {true, 2, 3, -1.5, 1},   {true, 2, 14, none, 0},
+        {true, 3, 0, none, 0},    {false, 0, 0, none, 0},
+    };
+    for (const Row& row : rows)
+    {
+        double value = -7;
+        uint8_t decimals = 99;
+        const bool given = row.price ? summary.GetPriceValue(row.summaryKind, row.valueKind, value, decimals)
+                                     : summary.GetQuantityValue(row.summaryKind, row.valueKind, value, decimals);
+        SCOPED_TRACE(testing::Message() << (row.price ? "P" : "Q") << row.valueKind << " of kind " << row.summaryKind);
+        ASSERT_EQ(given, !std::isnan(row.value));
+        if (given)
+        {
+            EXPECT_DOUBLE_EQ(value, row.value);
+            EXPECT_EQ(decimals, row.decimals);
+        }
+    }
+
+    int32_t side = 0;
+    ASSERT_TRUE(summary.GetLastTradeSide(1, side));
+    EXPECT_EQ(side, 2);
+    ASSERT_TRUE(summary.GetLastTradeSide(2, side));
+    EXPECT_EQ(side, 2) << "the previous session's later trade was paid";
+    int32_t broker = 0;
+    ASSERT_TRUE(summary.GetLastTradeBroker(1, broker));
+    EXPECT_EQ(broker, 9);
+    EXPECT_FALSE(summary.GetLastTradeBroker(2, broker));
+    EXPECT_TRUE(summary.IsLastTradeSynthetic(1, 1));
+    EXPECT_FALSE(summary.IsLastTradeSynthetic(1, 2));
+    EXPECT_TRUE(summary.IsLastTradeSynthetic(1, 3));
+    EXPECT_EQ(summary.GetChangeTime(1, 1).wHour, 11);
+    EXPECT_EQ(summary.GetChangeTime(1, 2).wHour, 10);
+    EXPECT_EQ(summary.GetChangeTime(2, 2).wYear, 0) << "no given trade in the previous session";
+
+    // The time of the last trade in local time; no automatched times.
+    SYSTEMTIME local{};
+    ASSERT_TRUE(UtcToLocalSystemTime(CSystemTime(2024, 3, 2, 5, 11, 0, 0, 0), local));
+    wchar_t expected[16];
+    std::swprintf(expected, 16, L"%02u:00:00", unsigned{local.wHour});
+    std::wstring text;
+    ASSERT_TRUE(summary.GetTradeTimeText(1, 0, text));
+    EXPECT_EQ(text, expected);
+    EXPECT_FALSE(summary.GetTradeTimeText(1, 1, text));
+    EXPECT_FALSE(CDealSummary().GetTradeTimeText(1, 0, text));
+    EXPECT_FALSE(CDealSummary().GetLastTradeSide(2, side));
+
+    // A last traded value beyond the exact range is no value, not a fault.
+    CDealSummary huge = summary;
+    huge.GetSide(2).current.SetField(CDealSummaryRecord::LastPrice, SummaryRational(INT64_MAX));
+    double value = 0;
+    uint8_t decimals = 0;
+    EXPECT_FALSE(huge.GetPriceValue(1, 19, value, decimals));
+    EXPECT_TRUE(huge.GetPriceValue(1, 0, value, decimals));
 }

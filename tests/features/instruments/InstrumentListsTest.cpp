@@ -9,6 +9,7 @@
 #include "features/instruments/ListScrollingSpecifier.h"
 #include "features/instruments/StandardInstrumentSource.h"
 #include "features/instruments/StandardInstrumentSpecifier.h"
+#include "features/instruments/WorkbookSourceMaker.h"
 
 #include "app/shell/WorkbookArchive.h"
 #include "platform/framework/Archive.h"
@@ -17,7 +18,9 @@
 #include "records/SerializationContext.h"
 #include "session/OrdoCollection.h"
 #include "staticdata/instruments/InstCollection.h"
+#include "tests/app/WorkbookTesting.h"
 #include "tests/features/instruments/MonthlySequence.h"
+#include "tests/grid/GridTesting.h"
 #include "tests/support/FakeWorkbookServices.h"
 #include "tests/support/PumpedWindowLoop.h"
 #include "tests/support/SessionCollectionWiring.h"
@@ -536,4 +539,81 @@ TEST_F(InstrumentLists, CopiesOfAStandardSpecifierRollApart)
     EXPECT_EQ(rolled.GetInstLocator(), Month(2));
     EXPECT_EQ(original.GetInstLocator(), Month(1));
     EXPECT_EQ(original.GetTrigger().lastTriggerItemId, 1u);
+}
+
+namespace instrumentlists
+{
+// The grid layer's workbook services with the grid tests' fake parts and
+// fake accounts, but the instrument sources its own: from the installed maker.
+class SourcedWorkbookServices : public gridtest::GridWorkbookServices
+{
+public:
+    std::unique_ptr<IInstrumentSourceRegistry> CreateInstrumentSourceRegistry() override
+    {
+        return CWorkbookSheetServices::CreateInstrumentSourceRegistry();
+    }
+    std::unique_ptr<IInstrumentSource> CreateStandardSource() override
+    {
+        return CWorkbookSheetServices::CreateStandardSource();
+    }
+    std::unique_ptr<IInstrumentSource> CreateListScrollingSource() override
+    {
+        return CWorkbookSheetServices::CreateListScrollingSource();
+    }
+    std::unique_ptr<IAccountRelocator> CreateAccountRelocator(int32_t) override
+    {
+        return std::make_unique<testsupport::FakeRelocator>(relocatorsAlive);
+    }
+    int relocatorsAlive = 0;
+};
+
+std::vector<std::wstring> ListNames(CZentryDoc& document)
+{
+    auto& registry = dynamic_cast<CInstrumentSourceRegistry&>(document.GetInstrumentSources());
+    auto* source = dynamic_cast<CListScrollingSource*>(registry.FindSource(CListScrollingSource::kSourceId));
+    std::vector<std::wstring> names;
+    if (!source)
+        return names;
+    std::vector<ListPtr> lists;
+    source->GetLists(lists);
+    for (const ListPtr& list : lists)
+        names.push_back(list->GetName());
+    return names;
+}
+}
+
+TEST_F(InstrumentLists, EachWorkbookDocumentHasItsOwnSourcesAndKeepsItsListsInItsFile)
+{
+    testsupport::EnsureGuiApplication();
+    SourcedWorkbookServices services;
+    EXPECT_THROW(CZentryDoc{services}, std::logic_error) << "no document without its sources";
+
+    CWorkbookSourceMaker maker(m_sessions);
+    IWorkbookSourceMaker* before = SetWorkbookSourceMaker(&maker);
+    {
+        CZentryDoc first(services);
+        CZentryDoc second(services);
+        auto& firstSources = dynamic_cast<CInstrumentSourceRegistry&>(first.GetInstrumentSources());
+        auto& secondSources = dynamic_cast<CInstrumentSourceRegistry&>(second.GetInstrumentSources());
+        ASSERT_NE(&firstSources, &secondSources);
+        EXPECT_NE(&firstSources, CInstrumentSourceRegistry::GetProcessWide());
+        EXPECT_NE(dynamic_cast<CStandardInstrumentSource*>(firstSources.FindSource(0)), nullptr);
+        auto* lists = dynamic_cast<CListScrollingSource*>(firstSources.FindSource(1));
+        ASSERT_NE(lists, nullptr);
+        EXPECT_NE(lists, secondSources.FindSource(1));
+        EXPECT_FALSE(firstSources.IsActive()) << "a document starts its sources when its frame shows it";
+
+        // A list of the first workbook travels in its file to the second.
+        auto list = std::make_shared<CInstrumentList>(m_sessions, *lists);
+        list->SetAccount(kListAccount);
+        list->SetName(L"Front months");
+        list->SetItems({Item(Month(1)), Item(Month(2))});
+        lists->AddList(list);
+        EXPECT_TRUE(ListNames(second).empty());
+        workbooktest::Load(second, workbooktest::Save(first));
+        EXPECT_EQ(ListNames(second), std::vector<std::wstring>{L"Front months"});
+        EXPECT_EQ(ListNames(first), std::vector<std::wstring>{L"Front months"});
+    }
+    SetWorkbookSourceMaker(before);
+    EXPECT_EQ(services.relocatorsAlive, 0);
 }

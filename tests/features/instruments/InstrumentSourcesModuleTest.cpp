@@ -1,12 +1,14 @@
 // The instrument sources as the core module makes them: the rolling engine
 // and the process-wide registry with its standard source exist from the
-// module's start and are gone after its stop.
+// module's start and are gone after its stop, and so is the maker of the
+// workbook documents' sources.
 
 #include "app/shell/ModuleExtensions.h"
 #include "app/shell/ZentryModule.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentSourcesModule.h"
 #include "features/instruments/StandardInstrumentSource.h"
+#include "grid/workbook/WorkbookSheets.h"
 #include "staticdata/actions/RollingEngine.h"
 
 #include "tests/support/FakeRegistry.h"
@@ -56,9 +58,13 @@ TEST(InstrumentSourcesModule, LiveFromTheModulesStartToItsStop)
         ASSERT_NE(sources, nullptr);
         EXPECT_NE(sources->FindSource(CStandardInstrumentSource::kSourceId), nullptr);
         EXPECT_NE(CRollingEngine::GetInstance(), nullptr);
+        // Workbook documents make their own registries meanwhile.
+        ASSERT_NE(GetWorkbookSourceMaker(), nullptr);
+        EXPECT_NE(GetWorkbookSourceMaker()->CreateRegistry().get(), nullptr);
 
         module.Stop();
         EXPECT_EQ(CInstrumentSourceRegistry::GetProcessWide(), nullptr);
+        EXPECT_EQ(GetWorkbookSourceMaker(), nullptr);
         EXPECT_EQ(CRollingEngine::GetInstance(), nullptr);
     }
     GetModuleExtensions().clear();

@@ -1,6 +1,7 @@
 // Sourced grid objects over the instrument sources: what the source resolves
 // reaches the object, the stored record round-trips its specifier, a kind
 // the registry does not know names the object as an error and fails a load,
+// a sheet that attaches its grid brings the objects read into it to life,
 // and a server details clock refresh never runs after its object closed.
 
 #include "features/instruments/InstrumentSource.h"
@@ -12,6 +13,7 @@
 #include "grid/interests/BidAskFieldsList.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/SourcedInterest.h"
+#include "grid/workbook/GridSheet.h"
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
 #include "tests/support/FakeMonotonicClock.h"
@@ -172,6 +174,22 @@ TEST_F(SourcedInterestTest, AStoredSpecifierComesBackAndAnUnknownKindFails)
         EXPECT_TRUE(loaded.Serialize(m_relocator, nullptr, in, loading));
         EXPECT_EQ(NameOf(loaded), L"number 42");
         EXPECT_TRUE(loaded.heard.empty()) << "reading neither refreshes nor subscribes";
+    }
+    {
+        // Read into a sheet: attaching the sheet's grid brings the object to
+        // life; its source tells it on the refresh and again as it joins.
+        stream.SeekToBegin();
+        platform::Archive in(stream, platform::Archive::Mode::load);
+        SourcedContext loading(5);
+        auto loaded = std::make_unique<SourcedObject>(105, &m_context, m_registry);
+        ASSERT_TRUE(loaded->Serialize(m_relocator, nullptr, in, loading));
+        SourcedObject& placed = *loaded;
+        CGridSheet sheet(0, 3);
+        sheet.AddDispObj(std::move(loaded));
+        EXPECT_TRUE(placed.heard.empty());
+        sheet.AttachGrid(nullptr);
+        EXPECT_EQ(placed.heard, (std::vector<uint32_t>{42, 42}));
+        EXPECT_EQ(placed.GetInstLocator().GetInstrumentId(), 42u);
     }
     {
         // The registry of this workbook has no source of the stored kind.

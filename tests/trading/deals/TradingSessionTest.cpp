@@ -3,9 +3,17 @@
 // caches without asking for deals, pushed deals reach the deleted and the
 // live cache, the session finds deals of either side, the day's deals load
 // on demand, and an instrument's deals are fetched once and kept up to the
-// per-instrument limit.
+// per-instrument limit; a deal summary the server pushes shows in the deal
+// summary cells.
 
 #include "tests/trading/deals/DealsTesting.h"
+
+#include "actions/DealSummaryAction.h"
+#include "grid/interests/InterestContext.h"
+#include "grid/interests/InterestSummaryDisplay.h"
+#include "tests/grid/interests/InterestTesting.h"
+#include "tests/settings/ScopedToolsOptions.h"
+#include "trading/deals/DealSummaryValues.h"
 
 #include "packages/GetDealsForInstPackage.h"
 #include "packages/MarketEventPackages.h"
@@ -166,4 +174,58 @@ TEST_F(TradingSession, TheManualDealIsAskedOfTheSessionsOwnData)
     ASSERT_NO_FATAL_FAILURE(StartSession());
     EXPECT_EQ(Zentry::GetManualDealAccess(*session, CInstLocator(5, 0, 0, 0, 0)),
               CommonManualDealUtils::ManualDealNotOffered);
+}
+
+TEST_F(TradingSession, APushedDealSummaryShowsInTheDealSummaryCells)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    const CInstLocator instrument(5, 0, 0, 0, 0);
+    EXPECT_EQ(CDealSummaryValues::FromSession(*session, instrument), nullptr) << "no summary before the server's";
+
+    // The server's summary of the scenario's two deals: 3 paid at 101.25 at
+    // 09:30 (the ask side's block), 4 given at 101.5 at 09:45 (the bid
+    // side's), the reference price 100.
+    using Rational = OptionalRational::Rational;
+    CDealSummary summary(instrument);
+    const auto statistics = [](Rational price, Rational quantity, uint16_t minute) {
+        CDealSummaryRecord record;
+        record.SetField(CDealSummaryRecord::LastPrice, price);
+        record.SetField(CDealSummaryRecord::LastQuantity, quantity);
+        record.SetField(CDealSummaryRecord::TotalQuantity, quantity);
+        record.SetField(CDealSummaryRecord::TotalValue, price * quantity);
+        record.SetField(CDealSummaryRecord::TradeCount, Rational(1));
+        record.SetLastTradeTime(At(9, minute));
+        return record;
+    };
+    summary.GetSide(2).current = statistics(Rational(405, 4), Rational(3), 30);
+    summary.GetSide(1).current = statistics(Rational(203, 2), Rational(4), 45);
+    summary.SetPrice(CDealSummary::ReferencePrice, Rational(100), At(0, 0));
+    summary.SetLastTradeSide(1);
+    summary.SetLastTradeTime(CSystemTime(At(9, 45)));
+    auto package = CorePackageTypes::AdoptPackage(new CoreActionTypes::CMultiActionRecord());
+    auto action = std::make_unique<CDealSummaryAction>();
+    action->SetSummary(summary);
+    package->AddAction(std::move(action));
+    server.Push(package);
+    ASSERT_TRUE(DispatchUntil([&] { return CDealSummaryValues::FromSession(*session, instrument) != nullptr; }));
+
+    // The cells read the session's summary through the source the trading
+    // layer installs: last price and quantity (the given trade), the paid
+    // price, the direction, the day's quantity, the movement from the
+    // reference and the day's average price.
+    testsupport::CScopedToolsOptions options;
+    SetDealSummarySource(&CDealSummaryValues::FromSession);
+    interesttest::FakeTradingGrid grid;
+    CInterestContext context{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    interesttest::FakeInterest owner(&context, &grid, 1, 1, 0, 1);
+    const int32_t fields[] = {1000, 1003, 1001, 1012, 1013, 1067, 1077};
+    for (const int32_t field : fields)
+        owner.Fields().AddField(field, 3);
+    CInterestDealSummaryDisplay display(&context, owner, false, CInterestDealSummaryDisplay::PictureIndicators);
+    display.WriteFields(*session, instrument, 0, nullptr);
+    SetDealSummarySource({});
+    std::wstring cells;
+    for (gridmodel::ROWCOL col = 1; col <= std::size(fields); ++col)
+        cells += (col > 1 ? L"|" : L"") + grid.GetValueRowCol(1, col);
+    EXPECT_EQ(cells, L"101.5|4|101.25|Given|7|1.5|101.39");
 }
