@@ -1,5 +1,7 @@
 #include "ui/dialogs/NumericEditDlg.h"
 
+#include <QLabel>
+
 #include "platform/gui/SpinButtonCtrl.h"
 #include "ui/edits/DoubleEditWnd.h"
 
@@ -56,6 +58,9 @@ bool CNumericEditDlg::OnInitDialog()
         return true;
     }
     m_edit = edit;
+    // The label's mnemonic moves the focus to the edit.
+    if (auto* label = qobject_cast<QLabel*>(GetDlgItem(kLabelId)))
+        label->setBuddy(edit);
     auto* spin = new CNumericEditSpin(*this);
     if (SubclassDlgItem(kSpinId, *spin))
         spin->SetBuddy(edit);

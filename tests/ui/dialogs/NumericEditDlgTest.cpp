@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +36,9 @@ TEST_F(NumericEditDlgTest, OpensWithCaptionLabelAndTheWholeValueSelected)
         testsupport::GrabToPng(dialog, "numeric_entry_dialog");
         EXPECT_EQ(dialog.GetWindowText(), L"Column Width");
         EXPECT_EQ(gui::GetWindowTextOf(dialog.GetDlgItem(CNumericEditDlg::kLabelId)), L"&Column Width:");
+        auto* label = qobject_cast<QLabel*>(dialog.GetDlgItem(CNumericEditDlg::kLabelId));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->buddy(), dialog.GetEditWnd());
         auto* edit = dialog.GetEditWnd();
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->text(), QString("65"));
