@@ -404,7 +404,7 @@ int CBasicTradingGrid::OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col)
             return 0;
         if (m_sheet && m_sheet->GetDispObjAt(row, col))
         {
-            CBaseGridView::OnCmdMsg(ID_EDIT_OBJECT, nullptr);
+            OnCmdMsg(ID_EDIT_OBJECT, nullptr);
             RedrawRange(CGXRange(row, col), gridmodel::kUpdateNow);
             return 1;
         }
@@ -762,10 +762,7 @@ bool CBasicTradingGrid::ChangeRowsCols(Change change, ROWCOL at, ROWCOL count,
                                        gridmodel::GXCmdType type)
 {
     if (!m_sheet)
-    {
-        Rollback();
         return false;
-    }
     const bool rows = change == Change::InsertRows || change == Change::RemoveRows;
     const bool removal = change == Change::RemoveRows || change == Change::RemoveCols;
     const ROWCOL total = rows ? GetRowCount() : GetColCount();
