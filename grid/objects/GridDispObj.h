@@ -47,6 +47,8 @@ enum InterestTypeId : uint32_t
 bool IsGridObjectTypeId(uint32_t typeId) noexcept;
 
 // A cell message handed to the object under a cell.
+class CMenuMgr;
+
 struct CCellMessage
 {
     IMwiMarshaller* marshaller = nullptr;
@@ -64,11 +66,24 @@ public:
     static constexpr uint32_t kVersion = 2;
     static constexpr const wchar_t* kNotEditableText = L"This object is not editable.";
 
-    // Raised for a generated object that does not lie on its grid.
+    // Raised for a generated object that does not lie on its grid; carries
+    // the range the object would have covered.
     class XRangeOffGrid : public kx::_std_exception<std::exception>
     {
     public:
         XRangeOffGrid() : kx::_std_exception<std::exception>(L"The object does not lie on the grid.") {}
+        XRangeOffGrid(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right)
+            : kx::_std_exception<std::exception>(L"The object does not lie on the grid."), m_top(top), m_left(left),
+              m_bottom(bottom), m_right(right)
+        {
+        }
+        gridmodel::CGXRange GetRange() const { return gridmodel::CGXRange(m_top, m_left, m_bottom, m_right); }
+
+    private:
+        ROWCOL m_top = 0;
+        ROWCOL m_left = 0;
+        ROWCOL m_bottom = 0;
+        ROWCOL m_right = 0;
     };
 
     CGridDispObj() = default;
@@ -101,6 +116,9 @@ public:
     {
         return false;
     }
+    // Adds and enables the object's own commands in a cell's context menu
+    // (the cell relative to the object); the base adds none.
+    virtual void AddContextMenuItems(CMenuMgr& /*manager*/, bool /*design*/, ROWCOL /*row*/, ROWCOL /*col*/) {}
     // The object's look without live values (live: as it goes live).
     virtual void ApplyBaseStyle(bool /*live*/) {}
     // Takes the object's look off its cells.

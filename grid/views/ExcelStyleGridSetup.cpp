@@ -1,4 +1,5 @@
 #include "grid/views/ExcelStyleGridSetup.h"
+#include "grid/views/GridPrintDefaults.h"
 
 #include <QFontMetrics>
 
@@ -59,7 +60,9 @@ void CExcelStyleGridSetup::CreateParam(gui::CGXGridView& grid)
     param->SetTrackColWidthMask(kTrackMask);
     param->SetViewMode(1);
 
+    // The user's saved defaults first; the program's look below wins over them.
     gridmodel::CGXProperties& properties = param->GetProperties();
+    GetGridPrintDefaults().Read(properties);
     properties.SetColour(gridmodel::CGXProperties::colourGridLines, RGB(0xC0, 0xC0, 0xC0));
     properties.SetColour(gridmodel::CGXProperties::colourBackground, platform::GetSysColor(platform::COLOR_WINDOW));
     properties.SetSwitch(gridmodel::CGXProperties::display3dHeaders, true);
@@ -119,8 +122,10 @@ void CExcelStyleGridSetup::InitGridShape(gui::CGXGridView& grid)
 {
     if (grid.GetRowCount() != 0 || grid.GetColCount() != 0)
         return;
+    // The sizes are measured at zoom 100; the passing zoom is the setup's
+    // own, not a user's request, so it goes straight to the grid engine.
     const int zoom = grid.GetZoom();
-    grid.SetZoom(100, gridmodel::kUpdateNone);
+    grid.gridmodel::CGXGridCore::SetZoom(100, gridmodel::kUpdateNone);
     const int32_t rowHeight = StandardRowHeight(grid);
     grid.SetDefaultColWidth(kDefaultColWidth, gridmodel::kUpdateNow);
     grid.SetDefaultRowHeight(rowHeight, gridmodel::kUpdateNow);
@@ -128,7 +133,7 @@ void CExcelStyleGridSetup::InitGridShape(gui::CGXGridView& grid)
     grid.SetColCount(kInitialCols, gridmodel::kUpdateNow);
     grid.SetColWidth(0, 0, kRowNumberColWidth, gridmodel::kUpdateNow);
     grid.SetRowHeight(0, 0, rowHeight, gridmodel::kUpdateNow);
-    grid.SetZoom(zoom, gridmodel::kUpdateNow);
+    grid.gridmodel::CGXGridCore::SetZoom(zoom, gridmodel::kUpdateNow);
 }
 
 void CExcelStyleGridSetup::InitFormulaEngine(gui::CGXGridView& grid)

@@ -3,6 +3,9 @@
 #include "platform/framework/Archive.h"
 #include "platform/gridmodel/GXArchiveHelpers.h"
 
+#include "platform/text/Text.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace gridmodel
@@ -32,18 +35,69 @@ constexpr ProfileSwitch kProfileSwitches[] = {
     {L"HorizontalLines", CGXProperties::displayHorzLines}, {L"MarkRowHeader", CGXProperties::markRowHeader},
     {L"MarkColumnHeader", CGXProperties::markColHeader},
 };
+
+// The print settings kept beside the display switches, with the bounds the
+// print dialogs allow (a value outside them is left unread).
+const wchar_t* const kPrintSwitchesName = L"PrintSwitches";
+const wchar_t* const kMarginNames[4] = {L"MarginLeft", L"MarginTop", L"MarginRight", L"MarginBottom"};
+const wchar_t* const kHeaderName = L"HeaderText";
+const wchar_t* const kFooterName = L"FooterText";
+const wchar_t* const kFirstPageName = L"FirstPageNumber";
+constexpr uint32_t kMaxProfileMargin = 400;
+constexpr uint32_t kMaxProfileFirstPage = 9999;
+// Texts longer than this many UTF-16 units are not read back.
+constexpr size_t kMaxProfileText = 4096;
+
+bool WriteDword(platform::IRegistry& registry, platform::RegistryKey key, const wchar_t* name, uint32_t value)
+{
+    return registry.SetValue(key, name, platform::kRegDword, &value, sizeof value) == platform::kRegistryOk;
+}
+
+bool WriteText(platform::IRegistry& registry, platform::RegistryKey key, const wchar_t* name,
+               const std::wstring& text)
+{
+    std::string bytes = platform::ToUtf16LE(text);
+    bytes.append(2, '\0');
+    return registry.SetValue(key, name, platform::kRegSz, bytes.data(), bytes.size()) == platform::kRegistryOk;
+}
+
+bool ReadDword(platform::IRegistry& registry, platform::RegistryKey key, const wchar_t* name, uint32_t& value)
+{
+    uint32_t kind = platform::kRegNone;
+    std::vector<uint8_t> data;
+    if (registry.QueryValue(key, name, kind, data) != platform::kRegistryOk || kind != platform::kRegDword ||
+        data.size() != sizeof(uint32_t))
+        return false;
+    std::memcpy(&value, data.data(), sizeof value);
+    return true;
+}
+
+bool ReadText(platform::IRegistry& registry, platform::RegistryKey key, const wchar_t* name, std::wstring& text)
+{
+    uint32_t kind = platform::kRegNone;
+    std::vector<uint8_t> data;
+    if (registry.QueryValue(key, name, kind, data) != platform::kRegistryOk || kind != platform::kRegSz ||
+        data.size() % 2 != 0 || data.size() / 2 > kMaxProfileText + 1)
+        return false;
+    size_t units = data.size() / 2;
+    while (units > 0 && data[2 * units - 2] == 0 && data[2 * units - 1] == 0)
+        --units;
+    text = platform::FromUtf16LE(data.data(), units);
+    return true;
+}
 }
 
 bool CGXProperties::WriteProfile(platform::IRegistry& registry, platform::RegistryKey key) const
 {
     bool written = true;
     for (const ProfileSwitch& entry : kProfileSwitches)
-    {
-        const uint32_t value = GetSwitch(entry.bit) ? 1 : 0;
-        written = registry.SetValue(key, entry.name, platform::kRegDword, &value, sizeof value) ==
-                      platform::kRegistryOk &&
-                  written;
-    }
+        written = WriteDword(registry, key, entry.name, GetSwitch(entry.bit) ? 1 : 0) && written;
+    written = WriteDword(registry, key, kPrintSwitchesName, m_printSwitches) && written;
+    for (size_t i = 0; i < 4; ++i)
+        written = WriteDword(registry, key, kMarginNames[i], static_cast<uint32_t>(m_margins[i])) && written;
+    written = WriteText(registry, key, kHeaderName, m_headerText) && written;
+    written = WriteText(registry, key, kFooterName, m_footerText) && written;
+    written = WriteDword(registry, key, kFirstPageName, static_cast<uint32_t>(m_firstPageNumber)) && written;
     return written;
 }
 
@@ -51,15 +105,23 @@ void CGXProperties::ReadProfile(platform::IRegistry& registry, platform::Registr
 {
     for (const ProfileSwitch& entry : kProfileSwitches)
     {
-        uint32_t kind = platform::kRegNone;
-        std::vector<uint8_t> data;
-        if (registry.QueryValue(key, entry.name, kind, data) != platform::kRegistryOk ||
-            kind != platform::kRegDword || data.size() != sizeof(uint32_t))
-            continue;
         uint32_t value = 0;
-        std::memcpy(&value, data.data(), sizeof value);
-        SetSwitch(entry.bit, value != 0);
+        if (ReadDword(registry, key, entry.name, value))
+            SetSwitch(entry.bit, value != 0);
     }
+    uint32_t value = 0;
+    if (ReadDword(registry, key, kPrintSwitchesName, value))
+        m_printSwitches = value & allPrintSwitches;
+    for (size_t i = 0; i < 4; ++i)
+        if (ReadDword(registry, key, kMarginNames[i], value) && value <= kMaxProfileMargin)
+            m_margins[i] = static_cast<int32_t>(value);
+    std::wstring text;
+    if (ReadText(registry, key, kHeaderName, text))
+        m_headerText = text;
+    if (ReadText(registry, key, kFooterName, text))
+        m_footerText = text;
+    if (ReadDword(registry, key, kFirstPageName, value) && value <= kMaxProfileFirstPage)
+        m_firstPageNumber = static_cast<int32_t>(value);
 }
 
 void CGXProperties::SetColour(size_t index, COLORREF colour)

@@ -88,11 +88,15 @@ public:
     int32_t GetFirstPageNumber() const noexcept { return m_firstPageNumber; }
     void SetFirstPageNumber(int32_t number) noexcept { m_firstPageNumber = number; }
 
-    // The display switches as a user's defaults: one number value per
-    // switch ("3dHeader", "VerticalLines", "HorizontalLines",
-    // "MarkRowHeader", "MarkColumnHeader", 1 on, 0 off) under an open key.
-    // Writing answers false when a value could not be set; reading keeps a
-    // switch whose value is missing or not a number.
+    // The display and print settings as a user's defaults, under an open
+    // key: one number value per display switch ("3dHeader", "VerticalLines",
+    // "HorizontalLines", "MarkRowHeader", "MarkColumnHeader", 1 on, 0 off),
+    // the print switches ("PrintSwitches"), the margins ("MarginLeft",
+    // "MarginTop", "MarginRight", "MarginBottom"), the header and footer
+    // texts ("HeaderText", "FooterText") and "FirstPageNumber". Writing
+    // answers false when a value could not be set; reading keeps a setting
+    // whose value is missing, of another kind or beyond what the print
+    // dialogs allow.
     bool WriteProfile(platform::IRegistry& registry, platform::RegistryKey key) const;
     void ReadProfile(platform::IRegistry& registry, platform::RegistryKey key);
 

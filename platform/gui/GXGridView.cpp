@@ -1088,6 +1088,20 @@ void CGXGridView::RedrawRowCol(const CGXRange& range, unsigned)
 
 void CGXGridView::Invalidate(bool) { SyncLayout(); }
 
+void CGXGridView::SetMergeCellsMode(int mode, bool redraw)
+{
+    GetParam()->SetMergeCellsMode(mode);
+    if (redraw)
+        RedrawGrid(gridmodel::kUpdateNow);
+}
+
+void CGXGridView::SetFloatCellsMode(int mode, bool redraw)
+{
+    GetParam()->SetFloatCellsMode(mode);
+    if (redraw)
+        RedrawGrid(gridmodel::kUpdateNow);
+}
+
 bool CGXGridView::SetCurrentCell(ROWCOL row, ROWCOL col, unsigned flags)
 {
     if (!CGXGridCore::SetCurrentCell(row, col, flags))

@@ -246,6 +246,11 @@ public:
     bool StoreStyleRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL col, const gridmodel::CGXStyle* style,
                           gridmodel::GXModifyType mt, int nType = 0) override;
 
+    // The parameter object's merged-cells and floating-cells modes (0 off),
+    // redrawing the grid when asked.
+    void SetMergeCellsMode(int mode, bool redraw = true);
+    void SetFloatCellsMode(int mode, bool redraw = true);
+
     // Whether the current cell's editor is open.
     bool IsCurrentCellEditing() const { return state() == QAbstractItemView::EditingState; }
     // Drawing passes so far.

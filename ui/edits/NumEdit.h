@@ -25,6 +25,12 @@ public:
     bool IsInRange(double x) const;
     double GetMinimum() const { return m_minimum; }
     double GetMaximum() const { return m_maximum; }
+    // New bounds; the value is left as it is.
+    void SetRange(double minimum, double maximum)
+    {
+        m_minimum = minimum;
+        m_maximum = maximum;
+    }
 
     virtual double GetValue() const = 0;
     virtual bool SetValue(double value) = 0;

@@ -41,4 +41,48 @@ TEST(GXPropertiesProfile, SwitchesGoToTheirNamedValuesAndComeBack)
     EXPECT_FALSE(read.GetSwitch(CGXProperties::markColHeader));
     registry.CloseKey(key);
 }
+TEST(GXPropertiesProfile, PrintSettingsComeBackAndOutOfBoundValuesAreIgnored)
+{
+    MemoryRegistry registry;
+    RegistryKey key = 0;
+    ASSERT_EQ(registry.CreateKey(kHkeyCurrentUser, L"Software\\Grid", kKeyAllAccess, key), kRegistryOk);
+    CGXProperties written;
+    written.SetPrintSwitch(CGXProperties::printGridLines, false);
+    written.SetPrintSwitch(CGXProperties::printAcrossThenDown, true);
+    written.SetMargins(10, 20, 30, 400);
+    written.SetHeaderText(L"Desk \u00e9 $P");
+    written.SetFooterText(L"");
+    written.SetFirstPageNumber(7);
+    ASSERT_TRUE(written.WriteProfile(registry, key));
+    CGXProperties read;
+    read.SetFooterText(L"was");
+    read.ReadProfile(registry, key);
+    EXPECT_EQ(read, written);
+
+    // Values beyond what the dialogs allow, or of the wrong size, stay unread.
+    struct Bad
+    {
+        const wchar_t* name;
+        uint32_t kind;
+        std::vector<uint8_t> data;
+    };
+    const Bad bad[] = {
+        {L"MarginLeft", kRegDword, {0x91, 0x01, 0, 0}},   // 401
+        {L"FirstPageNumber", kRegDword, {0x10, 0x27, 0, 0}}, // 10000
+        {L"HeaderText", kRegSz, {0x41, 0x00, 0x42}},        // odd size
+        {L"PrintSwitches", kRegDword, {0xFF, 0xFF}},
+    };
+    for (const Bad& b : bad)
+        ASSERT_EQ(registry.SetValue(key, b.name, b.kind, b.data.data(), b.data.size()), kRegistryOk);
+    CGXProperties kept;
+    kept.ReadProfile(registry, key);
+    int32_t margins[4] = {};
+    kept.GetMargins(margins[0], margins[1], margins[2], margins[3]);
+    EXPECT_EQ(margins[0], 75);
+    EXPECT_EQ(margins[3], 400);
+    EXPECT_EQ(kept.GetFirstPageNumber(), 1);
+    EXPECT_EQ(kept.GetHeaderText(), L"");
+    EXPECT_TRUE(kept.GetPrintSwitch(CGXProperties::printGridLines));
+    registry.CloseKey(key);
+}
 }
