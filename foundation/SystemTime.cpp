@@ -595,3 +595,12 @@ uint64_t FileTimeSubtract(const FILETIME& a, const FILETIME& b) noexcept
 {
     return platform::FileTimeToValue(a) - platform::FileTimeToValue(b);
 }
+
+uint32_t GetElapsedSeconds(const SYSTEMTIME& later, const SYSTEMTIME& earlier) noexcept
+{
+    const int64_t milliseconds = CSystemTime(later).Difference(earlier).TotalMilliseconds();
+    if (milliseconds <= 0)
+        return 0;
+    const int64_t seconds = (milliseconds + 500) / 1000;
+    return seconds > int64_t{UINT32_MAX} ? UINT32_MAX : static_cast<uint32_t>(seconds);
+}

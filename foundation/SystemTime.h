@@ -142,6 +142,10 @@ int GetDaysInPreviousMonth(int month, int year) noexcept;
 // 0 is Sunday.
 int GetDayOfWeek(int year, int month, int day) noexcept;
 
+// The whole seconds, rounded to the nearest, by which later is after
+// earlier; 0 when it is not after.
+uint32_t GetElapsedSeconds(const SYSTEMTIME& later, const SYSTEMTIME& earlier) noexcept;
+
 // The distance between two times: the span text when under 24 hours, else
 // the time as a local date and time in the user's locale.
 void DescribeTimeDistance(const SYSTEMTIME& time, const SYSTEMTIME& reference, std::wstring& out);

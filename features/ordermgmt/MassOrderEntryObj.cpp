@@ -7,7 +7,14 @@
 #include "platform/framework/Archive.h"
 #include "platform/gridmodel/GXGridParam.h"
 #include "records/SerializationContext.h"
+#include "actions/PriceDelAction.h"
+#include "actions/PriceInsAction.h"
+#include "actions/PriceUpdAction.h"
+#include "prices/registry/ClientInstLocSubscriptions.h"
+#include "session/ComsProgressPackage.h"
 #include "session/OrdoCollection.h"
+#include "session/OrdoSession.h"
+#include "session/ZentryInternalNotification.h"
 
 #include <string>
 
@@ -23,35 +30,45 @@ CRollingTrigger RowTrigger(const CInstLocator& locator, uint32_t firstPeriod, ui
 }
 
 // Switches the grid's undo recording off for a bulk change of cells and
-// back on afterwards.
+// back to what it was afterwards (the trading grids run with it off).
 class CRowUndoOff
 {
 public:
     explicit CRowUndoOff(gridmodel::CGXGridCore* grid) : m_param(grid ? grid->GetParam() : nullptr)
     {
         if (m_param)
+        {
+            m_was = m_param->IsEnableUndo();
             m_param->EnableUndo(false);
+        }
     }
     ~CRowUndoOff()
     {
         if (m_param)
-            m_param->EnableUndo(true);
+            m_param->EnableUndo(m_was);
     }
     CRowUndoOff(const CRowUndoOff&) = delete;
     CRowUndoOff& operator=(const CRowUndoOff&) = delete;
 
 private:
     gridmodel::CGXGridParam* m_param;
+    bool m_was = true;
 };
+
+// Progress codes and notification types a row redraws on.
+constexpr int32_t kRowSessionDisconnected = 6;
+constexpr int32_t kRowSessionClosed = 10;
+constexpr int32_t kRowSessionStarted = 11;
 }
 
 CMassOrderEntryObj::CMassOrderEntryObj(CInterestContext& context, const CGeneralSettings& settings,
-                                       int32_t accountId, const CInstLocator& locator, uint32_t firstPeriod,
-                                       uint32_t secondPeriod, const CZQRecord* bidOrder, const CZQRecord* askOrder,
-                                       gridmodel::CGXGridCore* grid, ROWCOL gridRow)
+                                       IPriceEntryTools& tools, int32_t accountId, const CInstLocator& locator,
+                                       uint32_t firstPeriod, uint32_t secondPeriod, const CZQRecord* bidOrder,
+                                       const CZQRecord* askOrder, gridmodel::CGXGridCore* grid, ROWCOL gridRow)
     : CGridDispObj(grid, gridRow, grid ? grid->GetFrozenCols() + 1 : 1),
       CRollable(*context.Sessions, locator, accountId, RowTrigger(locator, firstPeriod, secondPeriod), true),
-      m_context(context), m_settings(settings)
+      CInstLocSubscriptionsUpdatedSubscriber(GetInstLocSubscriptionsProvider()), m_context(context),
+      m_settings(settings), m_tools(tools)
 {
     if (bidOrder)
         m_sides.SetLiveOrder(kBidSide, *bidOrder);
@@ -59,15 +76,44 @@ CMassOrderEntryObj::CMassOrderEntryObj(CInterestContext& context, const CGeneral
         m_sides.SetLiveOrder(kAskSide, *askOrder);
 }
 
-CMassOrderEntryObj::CMassOrderEntryObj(CInterestContext& context, const CGeneralSettings& settings)
-    : CRollable(*context.Sessions), m_context(context), m_settings(settings)
+CMassOrderEntryObj::CMassOrderEntryObj(CInterestContext& context, const CGeneralSettings& settings,
+                                       IPriceEntryTools& tools)
+    : CRollable(*context.Sessions), CInstLocSubscriptionsUpdatedSubscriber(GetInstLocSubscriptionsProvider()),
+      m_context(context), m_settings(settings), m_tools(tools)
 {
 }
 
 CMassOrderEntryObj::CMassOrderEntryObj(const CMassOrderEntryObj& other)
-    : CGridDispObj(other), CRollable(other), IMassOrderEntryRow(other), m_context(other.m_context),
-      m_settings(other.m_settings), m_fields(other.m_fields), m_sides(other.m_sides)
+    : CGridDispObj(other), COrdoSubscriber(other), CRollable(other),
+      CInstLocSubscriptionsUpdatedSubscriber(GetInstLocSubscriptionsProvider()), IMassOrderEntryRow(other),
+      m_context(other.m_context), m_settings(other.m_settings), m_tools(other.m_tools), m_view(other.m_view),
+      m_fields(other.m_fields), m_sides(other.m_sides)
 {
+}
+
+CMassOrderEntryObj::~CMassOrderEntryObj()
+{
+    Unregister();
+}
+
+void CMassOrderEntryObj::Register()
+{
+    if (m_shown)
+        return;
+    if (m_context.Sessions)
+        m_context.Sessions->Subscribe(this);
+    CRollable::Subscribe();
+    m_shown = true;
+}
+
+void CMassOrderEntryObj::Unregister()
+{
+    if (!m_shown)
+        return;
+    CRollable::Unsubscribe();
+    if (m_context.Sessions)
+        m_context.Sessions->Unsubscribe(this);
+    m_shown = false;
 }
 
 CGridDispObj::ROWCOL CMassOrderEntryObj::GetColCount() const
@@ -140,8 +186,213 @@ void CMassOrderEntryObj::SetInstLocator(const CInstLocator& locator)
 
 void CMassOrderEntryObj::OnRolled()
 {
-    // The rolling engine calls only registered rows, and a row registers when
-    // it is shown; its cells follow the new instrument on the next redraw.
+    RedrawAll();
+}
+
+bool CMassOrderEntryObj::IsCellShown(ROWCOL row, ROWCOL col) const
+{
+    const gridmodel::CGXGridCore* grid = GetGrid();
+    if (!grid)
+        return false;
+    // The rows above the top row and the columns left of the left column
+    // are scrolled out of sight unless frozen.
+    const bool rowShown = row <= grid->GetFrozenRows() || row >= grid->GetTopRow();
+    const bool colShown = col <= grid->GetFrozenCols() || col >= grid->GetLeftCol();
+    return rowShown && colShown;
+}
+
+void CMassOrderEntryObj::RepaintColumn(int32_t column)
+{
+    gridmodel::CGXGridCore* grid = GetGrid();
+    const ROWCOL col = GetLeft() + static_cast<ROWCOL>(column);
+    if (grid && IsCellShown(GetTop(), col))
+        grid->RedrawRange(gridmodel::CGXRange(GetTop(), col), gridmodel::kUpdateNow);
+}
+
+void CMassOrderEntryObj::StoreColumnStyle(int32_t column, bool repaint, bool emptyEditable)
+{
+    gridmodel::CGXGridCore* grid = GetGrid();
+    if (!grid || column < 0 || static_cast<size_t>(column) >= m_fields.GetCount())
+        return;
+    gridmodel::CGXStyle style;
+    GetCellStyle(column, style);
+    if (emptyEditable && !style.GetReadOnly())
+        style.SetValue(std::wstring());
+    // The computed look replaces the cell's whole style, so nothing of an
+    // earlier control (a choice list, bounds) lingers.
+    grid->SetStyleRange(gridmodel::CGXRange(GetTop(), GetLeft() + static_cast<ROWCOL>(column)), &style,
+                        gridmodel::modifyCopy, 0, gridmodel::kUpdateNone);
+    if (repaint)
+        RepaintColumn(column);
+}
+
+void CMassOrderEntryObj::RedrawField(int32_t fieldId, int32_t side)
+{
+    const CRowUndoOff undoOff(GetGrid());
+    StoreColumnStyle(FindColumn(fieldId, side), true);
+}
+
+void CMassOrderEntryObj::RedrawAll()
+{
+    const CRowUndoOff undoOff(GetGrid());
+    for (size_t column = 0; column < m_fields.GetCount(); ++column)
+        StoreColumnStyle(static_cast<int32_t>(column), true);
+}
+
+void CMassOrderEntryObj::RefreshSide(int32_t side)
+{
+    const CRowUndoOff undoOff(GetGrid());
+    const auto entries = m_fields.GetEntries();
+    for (size_t column = 0; column < entries.size(); ++column)
+    {
+        if ((entries[column].side & side) == 0)
+            continue;
+        StoreColumnStyle(static_cast<int32_t>(column), true);
+        if (CZQRecord* order = m_sides.GetSideRecord(entries[column].side))
+            OnFieldChanged(*order, entries[column].fieldId);
+    }
+}
+
+void CMassOrderEntryObj::SetPriceState(int32_t side, uint32_t state)
+{
+    const int32_t before = m_sides.GetSideState(side);
+    if (!m_sides.SetPriceState(side, state))
+        return;
+    RedrawField(kPriceStatusField, side);
+    if (before != m_sides.GetSideState(side))
+        RedrawField(kStateField, side);
+    RedrawAll();
+}
+
+void CMassOrderEntryObj::ClearEntries(int32_t side)
+{
+    m_clearing = true;
+    // An Account or Instrument cell (either side) clears the whole row.
+    const int32_t sides = side == CBidAskFieldsList::SideEither ? kBidSide | kAskSide : side;
+    if (sides & kBidSide)
+        m_sides.ClearSide(kBidSide);
+    if (sides & kAskSide)
+        m_sides.ClearSide(kAskSide);
+    {
+        const CRowUndoOff undoOff(GetGrid());
+        const auto& entries = m_fields.GetEntries();
+        for (size_t column = 0; column < entries.size(); ++column)
+            if (entries[column].side != CBidAskFieldsList::SideEither && (entries[column].side & sides) != 0)
+                StoreColumnStyle(static_cast<int32_t>(column), true, true);
+    }
+    m_clearing = false;
+}
+
+void CMassOrderEntryObj::ApplyBaseStyle(bool active)
+{
+    {
+        const CRowUndoOff undoOff(GetGrid());
+        if (active)
+        {
+            for (size_t column = 0; column < m_fields.GetCount(); ++column)
+                StoreColumnStyle(static_cast<int32_t>(column), false);
+            Register();
+        }
+        else
+        {
+            Unregister();
+            if (GetGrid())
+            {
+                gridmodel::CGXStyle plain;
+                plain.SetControl(CBaseInterest::kKitEditControl).SetValue(std::wstring());
+                for (size_t column = 0; column < m_fields.GetCount(); ++column)
+                    GetGrid()->SetStyleRange(
+                        gridmodel::CGXRange(GetTop(), GetLeft() + static_cast<ROWCOL>(column)), &plain,
+                        gridmodel::modifyCopy, 0, gridmodel::kUpdateNone);
+            }
+        }
+    }
+    if (active)
+        RedrawAll();
+    else if (GetGrid())
+        for (size_t column = 0; column < m_fields.GetCount(); ++column)
+            RepaintColumn(static_cast<int32_t>(column));
+}
+
+bool CMassOrderEntryObj::AddContextMenuItems(IGridMenuItemStates& menu, ROWCOL, ROWCOL col)
+{
+    CBidAskFieldsList::Entry entry;
+    if (!ColumnAt(col, entry))
+        return true;
+    gridmodel::CGXStyle style;
+    GetCellStyle(static_cast<int32_t>(col - GetLeft()), style);
+    if (style.GetReadOnly())
+        return true;
+    gridmodel::CGXGridCore* grid = GetGrid();
+    menu.SetCommandEnabled(kPasteCommand, grid && grid->CanPaste());
+    menu.SetCommandEnabled(kGridPasteCommand, m_view && m_view->CanPasteIntoSelection());
+    menu.SetCommandEnabled(kClearCommand, grid && grid->CanClear());
+    menu.SetCommandText(kClearCommand, kClearEntriesText);
+    return true;
+}
+
+bool CMassOrderEntryObj::OnConnectionProgress(const CComsProgressPackage& progress)
+{
+    switch (progress.GetProgressCode())
+    {
+    case kRowSessionDisconnected: break;
+    case kRowSessionClosed:
+        if (m_shown)
+            CRollable::Unsubscribe();
+        break;
+    case kRowSessionStarted:
+        if (m_shown)
+            CRollable::Subscribe();
+        break;
+    default: return false;
+    }
+    RedrawAll();
+    return true;
+}
+
+bool CMassOrderEntryObj::OnPriceInsert(COrdoSession& session, const std::shared_ptr<const CPriceInsAction>& action)
+{
+    const CZQRecord* record = action ? action->GetRecord() : nullptr;
+    if (!record)
+        return false;
+    const int32_t side = m_sides.OnPriceInsert(*record);
+    if (side != 0 && session.GetConnectorId().Get() == m_accountId)
+        RedrawField(kStateField, side);
+    return side != 0;
+}
+
+bool CMassOrderEntryObj::OnPriceUpdate(COrdoSession& session, const std::shared_ptr<CPriceUpdAction>& action)
+{
+    if (!action || !action->GetOldRecord() || !action->GetNewRecord())
+        return false;
+    const int32_t side = m_sides.OnPriceUpdate(*action->GetOldRecord(), *action->GetNewRecord());
+    if (side != 0 && session.GetConnectorId().Get() == m_accountId)
+        RedrawField(kStateField, side);
+    return side != 0;
+}
+
+bool CMassOrderEntryObj::OnPriceDelete(COrdoSession& session, const std::shared_ptr<const CPriceDelAction>&,
+                                       const CZQRecord& deleted)
+{
+    const int32_t side = m_sides.OnPriceDelete(deleted);
+    if (side != 0 && session.GetConnectorId().Get() == m_accountId)
+        RedrawField(kStateField, side);
+    return side != 0;
+}
+
+bool CMassOrderEntryObj::OnInternalNotification(COrdoSession&, const CZentryInternalNotification& notification)
+{
+    const uint32_t type = notification.GetNotificationType();
+    if (type != CZentryInternalNotification::StaticDataChanged &&
+        type != CZentryInternalNotification::InstrumentPropertiesChanged)
+        return false;
+    RedrawAll();
+    return true;
+}
+
+void CMassOrderEntryObj::OnSubscriptionsUpdated(const CLocators&, const CLocators&)
+{
+    RedrawAll();
 }
 
 void CMassOrderEntryObj::Erase()

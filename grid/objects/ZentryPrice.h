@@ -41,6 +41,8 @@ public:
     // withdrawal says so over the parent.
     bool ChangeState(uint32_t state, void* parent);
     void ApplyDefaults(bool withAccount);
+    // The new price's locator (the instrument's engine, no order) and owner.
+    void PrepareNewPrice();
     // The state a new price starts in.
     uint32_t GetDefaultPriceState() const;
     bool SanityCheck(int32_t kind, const void* context);
@@ -68,8 +70,6 @@ public:
     bool GetLastSanityCheck() const noexcept { return m_lastSanityCheck; }
 
 private:
-    // The new price's locator (the instrument's engine, no order) and owner.
-    void PrepareNewPrice();
     bool HasExtendedFlags(uint32_t mask) const;
     bool IsAutoMatchingEngine() const;
 

@@ -297,6 +297,8 @@ void CGXStyle::TakeAttribute(const CGXStyle& from, uint32_t attribute)
     case attrVerticalAlignment: m_vAlign = from.m_vAlign; break;
     case attrWrapText: m_wrapText = from.m_wrapText; break;
     case attrBaseStyle: m_baseStyle = from.m_baseStyle; break;
+    case attrEnabled: m_enabled = from.m_enabled; break;
+    case attrChoiceList: m_choiceList = from.m_choiceList; break;
     default: return;
     }
     m_included |= attribute;
@@ -365,7 +367,9 @@ bool CGXStyle::operator==(const CGXStyle& other) const
         (has(attrHorizontalAlignment) && m_hAlign != other.m_hAlign) ||
         (has(attrVerticalAlignment) && m_vAlign != other.m_vAlign) ||
         (has(attrWrapText) && m_wrapText != other.m_wrapText) ||
-        (has(attrBaseStyle) && m_baseStyle != other.m_baseStyle))
+        (has(attrBaseStyle) && m_baseStyle != other.m_baseStyle) ||
+        (has(attrEnabled) && m_enabled != other.m_enabled) ||
+        (has(attrChoiceList) && m_choiceList != other.m_choiceList))
         return false;
     const auto ids = GetUserAttributeIds();
     if (ids != other.GetUserAttributeIds())
@@ -434,6 +438,10 @@ void CGXStyle::Write(platform::Archive& ar) const
             ar.Write(payload.Bytes().data(), payload.Bytes().size());
         }
     }
+    if (included & attrEnabled)
+        ar << m_enabled;
+    if (included & attrChoiceList)
+        ar.WriteWideString(m_choiceList);
 }
 
 void CGXStyle::Read(platform::Archive& ar)
@@ -536,6 +544,10 @@ void CGXStyle::Read(platform::Archive& ar)
             }
             style.m_userAttributes = std::move(list);
         }
+        if (included & attrEnabled)
+            style.SetEnabled(archive::ReadFlag(ar));
+        if (included & attrChoiceList)
+            style.SetChoiceList(ar.ReadAnyString());
         *this = std::move(style);
     });
 }

@@ -238,7 +238,9 @@ public:
         attrWrapText = 1u << 13,
         attrBaseStyle = 1u << 14,
         attrUserAttributes = 1u << 15,
-        allAttributes = (1u << 16) - 1,
+        attrEnabled = 1u << 16,
+        attrChoiceList = 1u << 17,
+        allAttributes = (1u << 18) - 1,
     };
 
     // Value.
@@ -326,6 +328,19 @@ public:
     bool GetIncludeBaseStyle() const noexcept { return Has(attrBaseStyle); }
     CGXStyle& SetIncludeBaseStyle(bool include) { return Include(attrBaseStyle, include); }
 
+    // Whether the cell takes focus and input (a disabled cell is drawn
+    // greyed and its control does not open).
+    CGXStyle& SetEnabled(bool enabled) { m_enabled = enabled; return Include(attrEnabled, true); }
+    bool GetEnabled() const noexcept { return m_enabled; }
+    bool GetIncludeEnabled() const noexcept { return Has(attrEnabled); }
+    CGXStyle& SetIncludeEnabled(bool include) { return Include(attrEnabled, include); }
+
+    // The lines a list control offers, each ended by a line break.
+    CGXStyle& SetChoiceList(std::wstring list) { m_choiceList = std::move(list); return Include(attrChoiceList, true); }
+    const std::wstring& GetChoiceList() const noexcept { return m_choiceList; }
+    bool GetIncludeChoiceList() const noexcept { return Has(attrChoiceList); }
+    CGXStyle& SetIncludeChoiceList(bool include) { return Include(attrChoiceList, include); }
+
     // User attributes by id. The style keeps its own copy of what it is given.
     CGXStyle& SetUserAttribute(uint16_t id, const std::wstring& value);
     CGXStyle& SetUserAttribute(uint16_t id, const CGXAbstractUserAttribute& attribute);
@@ -385,6 +400,8 @@ private:
     GXVerticalAlignment m_vAlign = GXVerticalAlignment::top;
     bool m_wrapText = false;
     uint16_t m_baseStyle = 0;
+    bool m_enabled = true;
+    std::wstring m_choiceList;
     // Shared between copies until one of them changes it.
     std::shared_ptr<const UserAttributeList> m_userAttributes;
 };

@@ -448,6 +448,16 @@ int32_t CClientTradingDB::CountPermittedBrokerCompanies() const
     return count;
 }
 
+int32_t CClientTradingDB::CountUsersWithCompanyRights() const
+{
+    int32_t count = 0;
+    for (const auto& [id, user] : m_users)
+        if (user && (m_permissions.GetMask(CPermissionsMgr::KindUser, id) & 0x6) != 0 &&
+            m_permissions.HasCompanyPermission(user->GetCompanyId(), 2, 0x12))
+            ++count;
+    return count;
+}
+
 bool CClientTradingDB::CanUseTradingAccounts() const
 {
     if (!m_permissions.HasUserRight(24, 2))

@@ -238,6 +238,9 @@ public:
     bool HasOstraString(int32_t key, const CInstLocator& locator, std::wstring& text) const;
     // Broker companies (flag 0x2 or 0x4) the user may see as such.
     int32_t CountPermittedBrokerCompanies() const;
+    // The users whose user permission mask has 0x2 or 0x4 and whose company
+    // passes the broker-company permission test.
+    int32_t CountUsersWithCompanyRights() const;
     bool CanUseTradingAccounts() const;
 
     // Displays by the instrument's properties: treasury notation for display

@@ -115,6 +115,25 @@ TEST(SystemTime, DifferenceAndMillisecondsUntil)
     EXPECT_EQ(CSystemTimeSpan(0, 0, 0, 1, 500), later.Difference(kExample));
 }
 
+TEST(SystemTime, ElapsedSecondsRoundToTheNearest)
+{
+    const CSystemTime midnight(2026, 12, 2, 15, 0, 0, 0, 0);
+    const struct
+    {
+        CSystemTime later;
+        uint32_t seconds;
+    } cases[] = {
+        {CSystemTime(2026, 12, 2, 15, 0, 0, 1, 499), 1},
+        {CSystemTime(2026, 12, 2, 15, 0, 0, 1, 500), 2},
+        {CSystemTime(2026, 12, 2, 15, 23, 59, 59, 0), 86399},
+        {CSystemTime(2026, 12, 3, 16, 0, 0, 0, 0), 86400},
+        {midnight, 0},
+        {CSystemTime(2026, 12, 1, 14, 23, 0, 0, 0), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetElapsedSeconds(c.later, midnight), c.seconds) << c.later.wHour << ":" << c.later.wSecond;
+}
+
 TEST(SystemTime, TextForms)
 {
     EXPECT_EQ(L"2009 03 05 14 03 07 045", kExample.FormatSpaced());

@@ -9,6 +9,7 @@
 #include "grid/interests/InterestContext.h"
 #include "platform/framework/Archive.h"
 #include "settings/GeneralSettings.h"
+#include "tests/features/ordermgmt/MassOrderEntryTesting.h"
 #include "tests/support/FakeWorkbookServices.h"
 
 #include <cstdint>
@@ -20,6 +21,7 @@ struct RowFuzzWorld : fuzzsupport::FakeSessionCollection
 {
     CInterestContext context{nullptr, &sessions, nullptr, nullptr, nullptr, nullptr, nullptr};
     CGeneralSettings settings;
+    moetest::RowEntryTools tools;
     int relocatorsAlive = 0;
     testsupport::FakeRelocator relocator{relocatorsAlive};
 };
@@ -55,11 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0 || size > 1 << 20)
         return 0;
     static RowFuzzWorld world;
-    CMassOrderEntryObj row(world.context, world.settings);
+    CMassOrderEntryObj row(world.context, world.settings, world.tools);
     if (!ReadRow(row, world, data + 1, size - 1, (data[0] & 1) ? 2 : 1))
         return 0;
     const std::vector<uint8_t> written = WriteRow(row, world);
-    CMassOrderEntryObj again(world.context, world.settings);
+    CMassOrderEntryObj again(world.context, world.settings, world.tools);
     fuzzsupport::Check(ReadRow(again, world, written.data(), written.size(), 2));
     fuzzsupport::Check(again.GetFieldList().GetEntries() == row.GetFieldList().GetEntries());
     fuzzsupport::Check(again.GetInstLocator() == row.GetInstLocator());

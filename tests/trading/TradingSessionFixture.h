@@ -86,21 +86,25 @@ public:
     }
 };
 
-class TradingSessionFixture
+// Connections: the session layer's connection manager fake, or one whose
+// connections succeed.
+template <class Connections = sessiontest::FakeConnectionMgr>
+class TradingSessionFixtureOver
     : public testing::Test,
-      protected testsupport::SessionCollectionWiring<Zentry::ServerConnection::CZentryServerActionProcessor>
+      protected testsupport::SessionCollectionWiring<Zentry::ServerConnection::CZentryServerActionProcessor,
+                                                     Connections>
 {
 protected:
     static constexpr int32_t kConnector = 7;
 
-    explicit TradingSessionFixture(std::function<void(staticdatatest::CStaticDataScenario&)> adjust = {})
+    explicit TradingSessionFixtureOver(std::function<void(staticdatatest::CStaticDataScenario&)> adjust = {})
     {
         recordstest::EnsurePriceRecordTypes();
         m_factory.adjust = std::move(adjust);
-        m_connections.known = {kConnector};
+        this->m_connections.known = {kConnector};
         m_session = std::make_unique<Zentry::ServerConnection::COrdoSession>(
-            m_account, m_sessions, m_delayed,
-            Zentry::ServerConnection::COrdoSession::CServices{m_factory, m_settings, m_userInterface});
+            m_account, this->m_sessions, this->m_delayed,
+            Zentry::ServerConnection::COrdoSession::CServices{m_factory, m_settings, this->m_userInterface});
     }
 
     CClientTradingDB& Database() { return m_factory.real->GetTradingDB(); }
@@ -127,5 +131,11 @@ protected:
     sessiontest::FakeSessionSettings m_settings;
     CTradingSessionFactory m_factory{m_parts};
     std::unique_ptr<Zentry::ServerConnection::COrdoSession> m_session;
+};
+
+class TradingSessionFixture : public TradingSessionFixtureOver<>
+{
+protected:
+    using TradingSessionFixtureOver::TradingSessionFixtureOver;
 };
 }

@@ -17,8 +17,9 @@ namespace
 {
 // Working orders are kept in blobs of UTF-16 strings.
 constexpr int32_t kSidesBlobEncoding = 3;
-// Firm prices allowed: bit 0 of the properties' second flag word.
-constexpr uint64_t kSidesFirmAllowed = 1ull << 32;
+// Firm prices allowed: bit 0 of the properties' second flag word (the
+// allowed price states).
+constexpr uint32_t kSidesFirmAllowed = 0x1;
 
 bool IsImmediateOrMarket(const CZQRecord& order)
 {
@@ -142,7 +143,7 @@ bool CMassOrderEntrySides::CanFirm(int32_t side, const COrdoSession* session) co
                                                           .GetInstrumentProperties()
                                                           .GetTree(order->GetBrokerCompanyId())
                                                           .GetRecord(order->GetInstLocator());
-    if (!(properties.PropertyFlags & kSidesFirmAllowed))
+    if (!(properties.AllowedPriceStates & kSidesFirmAllowed))
         return false;
     switch (GetSideState(side))
     {

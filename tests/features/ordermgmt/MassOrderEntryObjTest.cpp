@@ -12,6 +12,7 @@
 #include "tests/prices/PriceTesting.h"
 #include "tests/support/FakeWorkbookServices.h"
 #include "tests/support/SessionCollectionWiring.h"
+#include "tests/features/ordermgmt/MassOrderEntryTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ protected:
     CMassOrderEntryObj MakeRow(const CInstLocator& locator, const CZQRecord* bid = nullptr,
                                const CZQRecord* ask = nullptr, gridmodel::CGXGridCore* grid = nullptr)
     {
-        return CMassOrderEntryObj(m_context, m_general, 4, locator, 2, 3, bid, ask, grid, 5);
+        return CMassOrderEntryObj(m_context, m_general, m_tools, 4, locator, 2, 3, bid, ask, grid, 5);
     }
 
     std::vector<uint8_t> Write(CMassOrderEntryObj& row)
@@ -105,6 +106,7 @@ protected:
     }
 
     CGeneralSettings m_general;
+    moetest::RowEntryTools m_tools;
     CInterestContext m_context{nullptr, &m_sessions, nullptr, nullptr, nullptr, nullptr, nullptr};
     int m_relocators = 0;
     testsupport::FakeRelocator m_relocator{m_relocators};
@@ -215,7 +217,7 @@ TEST_F(MassOrderEntryObjTest, TheRowRecordByteForByte)
 
     // Read back without a session the working order is not live and belongs
     // to no live order; the bid keeps no working order.
-    CMassOrderEntryObj read(m_context, m_general);
+    CMassOrderEntryObj read(m_context, m_general, m_tools);
     ASSERT_TRUE(Read(read, expected.bytes));
     EXPECT_EQ(read.GetFieldList().GetEntries(), row.GetFieldList().GetEntries());
     EXPECT_EQ(read.GetInstLocator(), m_single);
@@ -251,14 +253,14 @@ TEST_F(MassOrderEntryObjTest, RowRecordsThatDoNotRead)
     const std::vector<uint8_t> cut(good.begin(), good.end() - 3);
     for (const std::vector<uint8_t>* bytes : std::initializer_list<const std::vector<uint8_t>*>{&version3, &longBlob, &notAnOrder, &cut})
     {
-        CMassOrderEntryObj read(m_context, m_general);
+        CMassOrderEntryObj read(m_context, m_general, m_tools);
         EXPECT_FALSE(Read(read, *bytes)) << (bytes == &cut ? "cut" : "changed");
     }
 
     // Version 1 reads; a side of length 0 keeps the state it stored.
     std::vector<uint8_t> version1 = good;
     version1[tagEnd] = 1;
-    CMassOrderEntryObj read(m_context, m_general);
+    CMassOrderEntryObj read(m_context, m_general, m_tools);
     EXPECT_TRUE(Read(read, version1));
     RowBytes emptyAsk;
     emptyAsk.Raw(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(askLength) - 4));
@@ -284,10 +286,10 @@ TEST_F(MassOrderEntryObjTest, AStreamWithoutClassTagsLeadsWithOne)
         bytes.I32(0).I32(0).I32(0).I32(0);
         return bytes.bytes;
     };
-    CMassOrderEntryObj read(m_context, m_general);
+    CMassOrderEntryObj read(m_context, m_general, m_tools);
     ASSERT_TRUE(Read(read, stream(1), 1));
     EXPECT_EQ(read.GetFieldList().GetEntries(), (std::vector<MoeRowEntry>{{23, 3}}));
     EXPECT_EQ(read.GetAccountId(), 4);
-    CMassOrderEntryObj refused(m_context, m_general);
+    CMassOrderEntryObj refused(m_context, m_general, m_tools);
     EXPECT_FALSE(Read(refused, stream(2), 1));
 }

@@ -71,6 +71,19 @@ TEST(GXStyle, ModifyModesChangeOnlyTheAttributesTheyShould)
     }
 }
 
+// The style written to its stored form and read back.
+CGXStyle StoredAndRead(const CGXStyle& style)
+{
+    platform::MemoryStream stream;
+    platform::Archive out(stream, platform::Archive::Mode::store);
+    style.Write(out);
+    stream.SeekToBegin();
+    platform::Archive in(stream, platform::Archive::Mode::load);
+    CGXStyle read;
+    read.Read(in);
+    return read;
+}
+
 TEST(GXStyle, UserAttributesAreKeptByIdThroughModesAndTheStoredForm)
 {
     CGXAbstractUserAttribute::RegisterClass(CRangeAttribute::kName, [] { return std::make_unique<CRangeAttribute>(); });
@@ -98,15 +111,30 @@ TEST(GXStyle, UserAttributesAreKeptByIdThroughModesAndTheStoredForm)
     EXPECT_EQ(style.GetUserAttribute(16961)->GetValue(), L"3-9");
 
     // Stored and read back as the same classes and values.
-    platform::MemoryStream stream;
-    platform::Archive out(stream, platform::Archive::Mode::store);
-    style.Write(out);
-    stream.SeekToBegin();
-    platform::Archive in(stream, platform::Archive::Mode::load);
-    CGXStyle read;
-    read.Read(in);
+    const CGXStyle read = StoredAndRead(style);
     EXPECT_EQ(read, style);
     ASSERT_NE(dynamic_cast<const CRangeAttribute*>(read.GetUserAttribute(16961)), nullptr);
+}
+
+TEST(GXStyle, EnabledAndChoiceListGoThroughModesAndTheStoredForm)
+{
+    CGXStyle style;
+    style.SetEnabled(false).SetChoiceList(L"Firm\nWithheld\n");
+    CGXStyle merged;
+    merged.SetEnabled(true).ChangeStyle(style, modifyApplyNew);
+    EXPECT_TRUE(merged.GetEnabled());
+    EXPECT_EQ(merged.GetChoiceList(), L"Firm\nWithheld\n");
+    merged.ChangeStyle(style, modifyOverride);
+    EXPECT_FALSE(merged.GetEnabled());
+
+    CGXStyle read = StoredAndRead(style);
+    EXPECT_EQ(read, style);
+
+    // An attribute bit beyond the choice list is refused.
+    const uint8_t unknown[] = {0, 0, 4, 0};
+    platform::MemoryStream bad(unknown, sizeof unknown);
+    platform::Archive badIn(bad, platform::Archive::Mode::load);
+    EXPECT_THROW(read.Read(badIn), platform::ArchiveError);
 }
 
 class GXComposition : public ::testing::Test

@@ -12,7 +12,7 @@
 namespace
 {
 using Sides = CMassOrderEntrySides;
-constexpr uint64_t kSidesTestFirmAllowed = 1ull << 32;
+constexpr uint32_t kSidesTestFirmAllowed = 0x1;
 
 // A working order of instrument 10: order 5 under price id 50, bid 99.
 std::unique_ptr<CZQRecord> SidesOrder(int32_t side = kBidSide, int32_t priceId = 50, int32_t order = 5)
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(MassOrderEntrySidesTest, WhatASideAllows)
 {
-    SetProperties([](InstrumentProperties::CRecord& record) { record.PropertyFlags = kSidesTestFirmAllowed; });
+    SetProperties([](InstrumentProperties::CRecord& record) { record.AllowedPriceStates = kSidesTestFirmAllowed; });
     enum Kind
     {
         Limit,
@@ -98,7 +98,7 @@ TEST_F(MassOrderEntrySidesTest, WhatASideAllows)
     EXPECT_FALSE(sides.CanSubmit(kBidSide, &Session()));
     EXPECT_TRUE(sides.CanSubmit(kBidSide, nullptr));
     // Without the firm right nothing is firmed.
-    SetProperties([](InstrumentProperties::CRecord& record) { record.PropertyFlags = 0; });
+    SetProperties([](InstrumentProperties::CRecord& record) { record.AllowedPriceStates = 0; });
     sides.SetPriceState(kBidSide, ZQS_WITHHELD);
     EXPECT_FALSE(sides.CanFirm(kBidSide, &Session()));
 }

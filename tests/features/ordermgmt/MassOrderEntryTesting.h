@@ -1,0 +1,55 @@
+#pragma once
+// Fakes of what a mass order entry row asks of its surroundings: the
+// trading tools (no dialogs, defaults as the test sets them), the hosting
+// view and the context menu.
+
+#include "features/ordermgmt/MassOrderEntryObj.h"
+#include "grid/objects/PriceEntryTools.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace moetest
+{
+class RowEntryTools : public IPriceEntryTools
+{
+public:
+    bool hasDefaultBroker = false;
+    int32_t defaultBroker = 0;
+    int32_t defaultAccount = 0;
+
+    bool RunPriceEntryDialog(int32_t, CZentryPrice&, void*, const void*) override { return false; }
+    bool RunDealVolumeDialog(CZentryPrice&, void*) override { return false; }
+    bool RunSanityCheck(const CZQRecord&, Zentry::ServerConnection::COrdoSession&, bool, const void*) override
+    {
+        return true;
+    }
+    void ApplyOrderDefaults(CZQRecord&, Zentry::ServerConnection::COrdoSession&) override {}
+    bool GetDefaultBrokerAccount(Zentry::ServerConnection::COrdoSession&, const CInstLocator&, int32_t& broker,
+                                 int32_t& account) override
+    {
+        broker = defaultBroker;
+        account = defaultAccount;
+        return hasDefaultBroker;
+    }
+};
+
+class RowView : public IMassOrderEntryRowView
+{
+public:
+    bool liveEdits = true;
+    bool pasteIntoSelection = false;
+    bool AreLiveEditsOn() const override { return liveEdits; }
+    bool CanPasteIntoSelection() const override { return pasteIntoSelection; }
+};
+
+class RowMenu : public IGridMenuItemStates
+{
+public:
+    std::map<uint32_t, bool> enabled;
+    std::map<uint32_t, std::wstring> texts;
+    void SetCommandEnabled(uint32_t command, bool on) override { enabled[command] = on; }
+    void SetCommandText(uint32_t command, const std::wstring& text) override { texts[command] = text; }
+};
+}
