@@ -1,7 +1,9 @@
 // Sort keys against the sort tree they are made from: for random records
 // under the built-in default sorter, an aligning sorter, sorters of every node
 // kind and polarity, and randomly built trees, the order and level answers
-// through the keys equal the tree's own Less and Compare for every pair.
+// through the keys equal the tree's own Less and Compare for every pair
+// checked, and sorting many records by their keys gives the tree's order and
+// the tree's levels.
 
 #include "prices/registry/PriceSortKeyMaker.h"
 #include "staticdata/sorting/PriceSortingAlgorithm.h"
@@ -13,7 +15,9 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
@@ -116,8 +120,9 @@ template <typename T> const T& PickKeyTestValue(std::mt19937& random, const std:
 }
 
 // Fields from small sets, so that records tie on some criteria and differ on
-// others, with the extremes of every value and times beyond the usual ranges.
-CZQRecord RandomKeyTestRecord(std::mt19937& random)
+// others, with the extremes of every value and, unless the times are to be
+// real ones, times beyond the usual ranges (which keys leave to the tree).
+CZQRecord RandomKeyTestRecord(std::mt19937& random, bool realTimes = false)
 {
     static const std::vector<CZQRecord::CPrice> prices = {
         CZQRecord::CPrice(9950, 100), CZQRecord::CPrice(995, 10), CZQRecord::CPrice(1, 3), CZQRecord::CPrice(0),
@@ -134,6 +139,9 @@ CZQRecord RandomKeyTestRecord(std::mt19937& random)
     static const std::vector<uint16_t> seconds = {0, 59, 63, 64};
     static const std::vector<uint16_t> milliseconds = {0, 999, 1023, 1024, 65535};
     static const std::vector<uint16_t> months = {1, 12, 15, 16};
+    static const std::vector<uint16_t> realSeconds = {0, 1, 59};
+    static const std::vector<uint16_t> realMilliseconds = {0, 1, 500, 999};
+    static const std::vector<uint16_t> realMonths = {1, 6, 12};
 
     const int32_t side = random() % 2 ? kBidSide : kAskSide;
     CZQRecord record(kInstrument, side);
@@ -144,13 +152,13 @@ CZQRecord RandomKeyTestRecord(std::mt19937& random)
     record.SetPriceLocator(CPriceLocator(CEngineId(PickKeyTestValue(random, engines)), COrderId(PickKeyTestValue(random, orders))));
     SYSTEMTIME time{};
     time.wYear = random() % 2 ? 2024 : 65535;
-    time.wMonth = PickKeyTestValue(random, months);
+    time.wMonth = PickKeyTestValue(random, realTimes ? realMonths : months);
     time.wDayOfWeek = static_cast<uint16_t>(random() % 7);
     time.wDay = 5;
-    time.wHour = random() % 2 ? 10 : 31;
+    time.wHour = random() % 2 ? 10 : (realTimes ? 23 : 31);
     time.wMinute = 0;
-    time.wSecond = PickKeyTestValue(random, seconds);
-    time.wMilliseconds = PickKeyTestValue(random, milliseconds);
+    time.wSecond = PickKeyTestValue(random, realTimes ? realSeconds : seconds);
+    time.wMilliseconds = PickKeyTestValue(random, realTimes ? realMilliseconds : milliseconds);
     record.SetDateTime(time);
     record.SetControlFlag(ZQQ_COUNTERPARTY_OK, random() % 4 != 0);
     record.SetControlFlag(ZQQ_QTY_NOT_VALID, random() % 4 == 0);
@@ -226,6 +234,88 @@ void ExpectKeysAnswerAsTheTree(const CPriceSortingAlgorithm& algorithm, size_t c
         expectPair(records[j], orderKeys[j], levelKeys[j], moved, movedKey, movedLevel);
     }
 }
+
+// Sorts `count` random records of distinct price locators by their order
+// keys, and again by their level keys, and asks the tree about every pair of
+// neighbours. Over distinct locators the tree's Less is a strict total order
+// and its Compare a weak one, so neighbours that the tree finds in order make
+// the whole sequence the tree's order, and neighbours whose level answers
+// agree make the same levels in the same order: n - 1 questions to the tree
+// prove what every pair would. The times are real ones, as a session's are,
+// so that the keys decide as they do in a book; the pairs of
+// ExpectKeysAnswerAsTheTree take the times beyond the usual ranges.
+// A book's worth of records of distinct price locators with real times,
+// made once for every sorter.
+const std::vector<CZQRecord>& SortTestRecords()
+{
+    static const std::vector<CZQRecord> records = [] {
+        recordstest::EnsurePriceRecordTypes();
+        std::mt19937 random(21);
+        static const uint32_t engines[] = {1, 2, 0x80000001u};
+        std::vector<CZQRecord> made;
+        made.reserve(100000);
+        for (uint32_t i = 0; i < 100000; ++i)
+        {
+            made.push_back(RandomKeyTestRecord(random, true));
+            // Order ids through an odd multiplier are distinct and of both signs.
+            const auto order = static_cast<int32_t>(i * 2654435761u);
+            made.back().SetPriceLocator(CPriceLocator(CEngineId(engines[random() % 3]), COrderId(order)));
+        }
+        return made;
+    }();
+    return records;
+}
+
+void ExpectKeysSortAsTheTree(const CPriceSortingAlgorithm& algorithm, size_t count)
+{
+    const CPriceSortKeyMaker maker(algorithm);
+    const std::vector<CZQRecord>& all = SortTestRecords();
+    ASSERT_LE(count, all.size());
+    const CZQRecord* records = all.data();
+    std::vector<COrderKey> orderKeys(count);
+    std::vector<CLevelKey> levelKeys(count);
+    std::vector<uint64_t> locators(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        maker.MakeOrderKey(records[i], orderKeys[i]);
+        maker.MakeLevelKey(records[i], levelKeys[i]);
+        locators[i] = CPriceSortKeyMaker::LocatorWord(records[i].GetPriceLocator());
+    }
+    std::vector<uint32_t> sequence(count);
+    std::iota(sequence.begin(), sequence.end(), 0u);
+    std::sort(sequence.begin(), sequence.end(), [&](uint32_t a, uint32_t b) {
+        return maker.Less(orderKeys[a], locators[a], records[a], orderKeys[b], locators[b], records[b]);
+    });
+    size_t failures = 0;
+    for (size_t i = 1; i < count && failures < 5; ++i)
+    {
+        const CZQRecord& before = records[sequence[i - 1]];
+        const CZQRecord& after = records[sequence[i]];
+        if (algorithm.Less(before, after))
+            continue;
+        ADD_FAILURE() << "sorted by keys, the tree puts " << DescribeKeyTestRecord(after) << " before "
+                      << DescribeKeyTestRecord(before);
+        ++failures;
+    }
+
+    const auto levelOrder = [&](uint32_t a, uint32_t b) {
+        return maker.CompareLevels(levelKeys[a], records[a], levelKeys[b],
+                                   [&]() -> const CZQRecord& { return records[b]; });
+    };
+    std::sort(sequence.begin(), sequence.end(),
+              [&](uint32_t a, uint32_t b) { return levelOrder(a, b) == PriceSorting::kCompareBefore; });
+    for (size_t i = 1; i < count && failures < 5; ++i)
+    {
+        const int keys = levelOrder(sequence[i - 1], sequence[i]);
+        const int tree = algorithm.Compare(records[sequence[i - 1]], records[sequence[i]]);
+        if (keys == tree && tree != PriceSorting::kCompareAfter)
+            continue;
+        ADD_FAILURE() << "sorted by level keys, neighbours compare " << keys << " by keys and " << tree
+                      << " by the tree: " << DescribeKeyTestRecord(records[sequence[i - 1]]) << " then "
+                      << DescribeKeyTestRecord(records[sequence[i]]);
+        ++failures;
+    }
+}
 }
 
 TEST(PriceSortKeyMakerTest, KeysOrderAndLevelAsTheSorterTree)
@@ -234,18 +324,22 @@ TEST(PriceSortKeyMakerTest, KeysOrderAndLevelAsTheSorterTree)
     {
         const char* name;
         CAlgorithm algorithm;
+        // Records sorted by their keys: a book's worth under the sorters a
+        // session has, fewer where the tree decides nearly every pair.
+        size_t sorted;
     } sorters[] = {
-        {"built-in default", CPriceSortingAlgorithm::CreateSystemDefault()},
-        {"aligning", AligningAlgorithm()},
-        {"every scalar", EveryScalarSorter()},
-        {"nested switches", NestedSwitchSorter()},
-        {"overflowing", OverflowingSorter()},
-        {"empty", boost::make_shared<CPriceSortingAlgorithm>()},
+        {"built-in default", CPriceSortingAlgorithm::CreateSystemDefault(), 100000},
+        {"aligning", AligningAlgorithm(), 100000},
+        {"every scalar", EveryScalarSorter(), 20000},
+        {"nested switches", NestedSwitchSorter(), 20000},
+        {"overflowing", OverflowingSorter(), 5000},
+        {"empty", boost::make_shared<CPriceSortingAlgorithm>(), 20000},
     };
     for (const auto& sorter : sorters)
     {
         SCOPED_TRACE(sorter.name);
-        ExpectKeysAnswerAsTheTree(*sorter.algorithm, 100000, 21);
+        ExpectKeysSortAsTheTree(*sorter.algorithm, sorter.sorted);
+        ExpectKeysAnswerAsTheTree(*sorter.algorithm, 5000, 22);
     }
 }
 
@@ -256,6 +350,7 @@ TEST(PriceSortKeyMakerTest, KeysOrderAndLevelAsRandomTrees)
     {
         SCOPED_TRACE(tree);
         const CAlgorithm algorithm = RandomKeyTestSorter(random);
-        ExpectKeysAnswerAsTheTree(*algorithm, 5000, 100 + static_cast<uint32_t>(tree));
+        ExpectKeysSortAsTheTree(*algorithm, 3000);
+        ExpectKeysAnswerAsTheTree(*algorithm, 1000, 200 + static_cast<uint32_t>(tree));
     }
 }
