@@ -9,6 +9,7 @@
 #include "packages/InstPermissionRecord.h"
 #include "records/DealRecord.h"
 #include "settings/DealConfirmSettings.h"
+#include "settings/ToolsOptionsManager.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
 #include "tests/staticdata/InstrumentPropertiesTestSupport.h"
@@ -96,6 +97,8 @@ protected:
         for (const int32_t id : {kOwnUser, kOtherUser})
             permissions.AddMask(CPermissionsMgr::KindUser, id, 0x2);
 
+        // The general settings the windows read live in the test's folder.
+        CToolsOptionsManager::Instance(defaultsFolder.Path().wstring().c_str(), nullptr);
         CAttributesDefaults::ResetInstance(
             std::make_unique<CAttributesDefaults>(defaultsFolder.Path().wstring(), defaultsFolder.Path().wstring()));
         postDealInfo.Initialise(maker, {});
@@ -118,6 +121,7 @@ protected:
         testsupport::ProcessEvents();
         delayed.Stop();
         CAttributesDefaults::ResetInstance();
+        CToolsOptionsManager::ReleaseInstance();
     }
 
     // A deal on instrument 10 in its price formats, bought by the initiator
