@@ -144,6 +144,12 @@ public:
     bool IsModalLoopRunning() const { return m_modal; }
 
     uint32_t GetTemplateId() const { return m_templateId; }
+    // Another template for a dialog not yet made (a made one keeps its own).
+    void SetTemplateId(uint32_t templateId)
+    {
+        if (!m_created)
+            m_templateId = templateId;
+    }
     // Whether the user may size the window (its template asks for a sizing
     // frame; a dialog without template may always be sized).
     bool HasSizingFrame() const { return m_sizingFrame; }

@@ -31,13 +31,13 @@ public:
         m_sessions = nullptr;
     }
 
-protected:
     // The session of the key; null when there is none or no collection.
     Zentry::ServerConnection::COrdoSession* FindSession(CSessionLocator key) const
     {
         return m_sessions ? m_sessions->FindSession(key) : nullptr;
     }
 
+protected:
     Zentry::ServerConnection::COrdoCollection* m_sessions = nullptr;
 };
 

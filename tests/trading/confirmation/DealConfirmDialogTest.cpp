@@ -7,10 +7,9 @@
 #include "tests/staticdata/InstrumentPropertiesTestSupport.h"
 #include "tests/support/gui/GuiTest.h"
 #include "tests/trading/TradingDatabaseFixture.h"
+#include "tests/trading/confirmation/ConfirmFormats.h"
 
 #include "pricefmt/AttribValueChangeList.h"
-#include "pricefmt/DataTypeControl.h"
-#include "pricefmt/DataTypeDefContainer.h"
 #include "pricefmt/DataTypeDefInteger.h"
 #include "records/DealRecord.h"
 #include "trading/confirmation/DealConfirmDialog.h"
@@ -29,31 +28,7 @@ namespace
 {
 using ConfirmDlg = CDealConfirmNotificationDlg;
 
-// Format 3: "Lots" (deal category, common), "Fee" (deal category, a value
-// per side) and "Term" (instrument category); format 2 is the first entry.
-CDataTypeDefContainer ConfirmFormat(int32_t id)
-{
-    CDataTypeDefContainer format;
-    format.SetFormatId(id);
-    const auto add = [&format](const wchar_t* label, int32_t phase, int32_t counterparty, int32_t value) {
-        auto definition = std::make_unique<CDataTypeDefInteger>();
-        definition->Label = label;
-        definition->SetPhase(phase);
-        definition->SetCounterparty(counterparty);
-        definition->Default = value;
-        definition->CreateControl(CDataTypeControl::KindText, DataTypeInteger);
-        format.AddDefinition(std::move(definition));
-    };
-    if (id == 3)
-    {
-        add(L"Lots", 1, 4, 7);
-        add(L"Fee", 1, 3, 2);
-        add(L"Term", 1000, 4, 4);
-    }
-    else
-        add(L"Venue", 0, 4, 5);
-    return format;
-}
+using confirmtest::ConfirmFormat;
 
 class DealConfirmDialog : public ::testing::Test
 {
