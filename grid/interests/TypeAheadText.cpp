@@ -1,5 +1,6 @@
 #include "grid/interests/TypeAheadText.h"
 
+#include "grid/views/DelayedStringStore.h"
 #include "platform/time/SystemClock.h"
 
 CTypeAheadText::CTypeAheadText(uint64_t timeoutMs, const platform::ISystemClock* clock)
@@ -21,15 +22,7 @@ const std::wstring& CTypeAheadText::AddKey(wchar_t character)
     if (ElapsedMs() > m_timeout)
         m_text.clear();
     m_lastKey = NowValue();
-    if (character == 8)
-    {
-        if (!m_text.empty())
-            m_text.pop_back();
-    }
-    else if (character == 27)
-        m_text.clear();
-    else
-        m_text.push_back(character);
+    CDelayedStringStore::ApplyTypedKey(m_text, character);
     return m_text;
 }
 

@@ -84,6 +84,14 @@ private:
     CScrollBarCtrlWnd& m_host;
 };
 
+// Makes the cell current, scrolls it into view and clears the selection.
+void MakeCurrentInView(gui::CGXGridView& grid, ROWCOL row, ROWCOL col)
+{
+    grid.SetCurrentCell(row, col);
+    grid.scrollTo(grid.GetTableModel().index(static_cast<int>(row) - 1, static_cast<int>(col) - 1));
+    grid.clearSelection();
+}
+
 QRect StripUnion(gui::CGXGridView& grid, const std::vector<std::pair<ROWCOL, ROWCOL>>& cells)
 {
     QRect all;
@@ -424,9 +432,7 @@ void CScrollBarCtrlWnd::OnKeyDown(uint32_t virtualKey)
     };
     const ROWCOL newRow = clampTo(row, int64_t{grid->GetHeaderRows()} + 1, grid->GetRowCount());
     const ROWCOL newCol = clampTo(col, int64_t{grid->GetHeaderCols()} + 1, grid->GetColCount());
-    grid->SetCurrentCell(newRow, newCol);
-    grid->scrollTo(grid->GetTableModel().index(static_cast<int>(newRow) - 1, static_cast<int>(newCol) - 1));
-    grid->clearSelection();
+    MakeCurrentInView(*grid, newRow, newCol);
     grid->setFocus(Qt::OtherFocusReason);
 }
 
@@ -442,8 +448,6 @@ void CScrollBarCtrlWnd::OnLButtonDown()
     ROWCOL col = 0;
     if (grid->GetCurrentCell(row, col) && row == anchorRow && col == anchorCol)
         return;
-    grid->SetCurrentCell(anchorRow, anchorCol);
-    grid->scrollTo(grid->GetTableModel().index(static_cast<int>(anchorRow) - 1, static_cast<int>(anchorCol) - 1));
-    grid->clearSelection();
+    MakeCurrentInView(*grid, anchorRow, anchorCol);
     grid->RedrawRowCol(gridmodel::CGXRange(anchorRow, anchorCol), gridmodel::kUpdateNow);
 }
