@@ -4,6 +4,7 @@
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/InterestReg.h"
 #include "grid/views/GXPriceColourAttribute.h"
+#include "grid/views/ScrollBarAttribute.h"
 #include "platform/gui/WinApp.h"
 #include "platform/gui/WindowThreadLoop.h"
 #include "session/ClientCore.h"
@@ -31,6 +32,7 @@ void CInterestModule::OnStart(CZentryModule& module, EStartPoint point)
     {
         Release();
         CGXPriceColourAttribute::Register();
+        CScrollBarAttribute::Register();
         // The registry's selection waits are timers of the application's loop.
         gui::CWinApp* app = gui::CWinApp::Get();
         if (!app)

@@ -1,54 +1,54 @@
 #pragma once
-// The grid objects that scroll their own contents (instrument groups and
-// order-book blocks) register here; a grid view gives them its key and
-// mouse-wheel messages before anything else, and they place their scroll
-// bars again when the view's layout changes. One registry per process,
-// window thread only.
+// The process-wide list of scrolling objects whose scroll-bar strip is
+// installed (they hear the grids' wheel and key messages and follow the
+// grids' scrolling) and of those whose strip cells a grid just drew (their
+// bar is refreshed when that grid finishes drawing). It also numbers the
+// scroll-bar host windows, so that a strip cell finds its host by number
+// and never through a pointer that may have outlived it. Window thread only.
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
-#include "platform/gridmodel/GXRange.h"
-
-namespace gridmodel
-{
-class CGXGridCore;
-}
-
-class IScrollInterest
-{
-public:
-    virtual ~IScrollInterest() = default;
-    // Whether the interest shows the cell of the grid.
-    virtual bool HoldsCell(const gridmodel::CGXGridCore& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col) const = 0;
-    // A key message (down, up or character); true when handled.
-    virtual bool OnKey(gridmodel::CGXGridCore& grid, uint32_t message, uint32_t key, uint32_t repeat,
-                       uint32_t flags) = 0;
-    // A wheel turn (the platform's delta, 120 a notch); true when handled.
-    virtual bool OnMouseWheel(gridmodel::CGXGridCore& grid, int delta) = 0;
-    virtual void PlaceScrollBar() = 0;
-};
+class CBaseScrollInterest;
+class CScrollBarCtrlWnd;
 
 class CScrollInterestRegistry
 {
 public:
-    // Registered once; a pending interest places its scroll bar with the
-    // next PlacePendingScrollBars.
-    void Register(IScrollInterest& interest, bool pending = false);
-    void Unregister(IScrollInterest& interest);
+    // Appends unless present; null is ignored.
+    void Add(CBaseScrollInterest* interest);
+    void AddPending(CBaseScrollInterest* interest);
+    // Out of both lists; nothing when absent.
+    void Remove(const CBaseScrollInterest* interest);
 
-    // The first registered interest that holds the grid's current cell gets
-    // the message; its answer, false when none does.
-    bool RouteKey(gridmodel::CGXGridCore& grid, uint32_t message, uint32_t key, uint32_t repeat, uint32_t flags);
-    bool RouteMouseWheel(gridmodel::CGXGridCore& grid, int delta);
-    void PlaceScrollBars();
-    void PlacePendingScrollBars();
+    // The first active object that holds the grid's current cell answers;
+    // false when none does.
+    bool RouteMouseWheel(uint32_t wParam, int32_t lParam);
+    bool RouteKey(void* sender, uint32_t message, uint32_t key, uint32_t repeatCount, uint32_t flags);
+    // Refreshes the bars of every active object, in order.
+    void UpdateAll();
+    // Refreshes the bars of every pending object, in order, then empties
+    // the pending list.
+    void ShowPending();
+
+    bool IsActive(const CBaseScrollInterest* interest) const;
+    bool IsPending(const CBaseScrollInterest* interest) const;
+    size_t GetActiveCount() const noexcept { return m_active.size(); }
+
+    // Host windows by number: a host takes a number when built and gives it
+    // back when destroyed. Null for a number no live host holds (0 is never
+    // given out).
+    uint32_t RegisterHost(CScrollBarCtrlWnd* host);
+    void UnregisterHost(uint32_t handle);
+    CScrollBarCtrlWnd* FindHost(uint32_t handle) const;
 
 private:
-    IScrollInterest* FindAtCurrentCell(const gridmodel::CGXGridCore& grid) const;
-
-    std::vector<IScrollInterest*> m_interests;
-    std::vector<IScrollInterest*> m_pending;
+    std::vector<CBaseScrollInterest*> m_active;
+    std::vector<CBaseScrollInterest*> m_pending;
+    std::map<uint32_t, CScrollBarCtrlWnd*> m_hosts;
+    uint32_t m_nextHandle = 1;
 };
 
+// Created on first use, kept until exit.
 CScrollInterestRegistry& GetScrollInterestRegistry();

@@ -10,6 +10,7 @@
 #include "app/shell/ZentryDoc.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/ScrollInterestRegistry.h"
+#include "grid/views/ScrollMessageRouting.h"
 #include "grid/objects/GridDispObj.h"
 #include "grid/views/GridFunctor.h"
 #include "grid/views/GridHelper.h"
@@ -317,7 +318,7 @@ void CBasicTradingGrid::SendCommandToParentFrame(uint32_t id)
 bool CBasicTradingGrid::ProcessKeys(uint32_t message, uint32_t key, uint32_t repeat, uint32_t flags,
                                     Qt::KeyboardModifiers modifiers, const QKeyEvent* event)
 {
-    if (GetScrollInterestRegistry().RouteKey(*this, message, key, repeat, flags))
+    if (GetScrollInterestRegistry().RouteKey(this, message, key, repeat, flags))
         return true;
     if (message == kWmKeyUp && key == kVkApps)
     {
@@ -383,7 +384,7 @@ void CBasicTradingGrid::keyReleaseEvent(QKeyEvent* event)
         if (ProcessKeys(kWmKeyUp, kVkApps, 0, 0, event->modifiers(), nullptr))
             return;
     }
-    else if (GetScrollInterestRegistry().RouteKey(*this, kWmKeyUp, static_cast<uint32_t>(event->key()), 0, 0))
+    else if (RouteKeyToScrollObjects(this, *event))
         return;
     CBaseGridView::keyReleaseEvent(event);
 }
@@ -599,9 +600,9 @@ void CBasicTradingGrid::mouseMoveEvent(QMouseEvent* event)
     CBaseGridView::mouseMoveEvent(event);
 }
 
-bool CBasicTradingGrid::RouteMouseWheel(int delta, const QPoint& point)
+bool CBasicTradingGrid::RouteMouseWheel(const QWheelEvent& event, const QPoint& point)
 {
-    if (!GetScrollInterestRegistry().RouteMouseWheel(*this, delta))
+    if (!RouteWheelToScrollObjects(event))
         return false;
     ROWCOL row = 0;
     ROWCOL col = 0;
@@ -613,7 +614,7 @@ bool CBasicTradingGrid::RouteMouseWheel(int delta, const QPoint& point)
 
 bool CBasicTradingGrid::OnGridMouseWheel(QWheelEvent& event)
 {
-    if (RouteMouseWheel(event.angleDelta().y(), viewport()->mapFrom(this, event.position().toPoint())))
+    if (RouteMouseWheel(event, viewport()->mapFrom(this, event.position().toPoint())))
         return true;
     return CBaseGridView::OnGridMouseWheel(event);
 }

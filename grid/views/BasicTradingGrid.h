@@ -97,7 +97,7 @@ public:
     bool ProcessKeys(uint32_t message, uint32_t key, uint32_t repeat, uint32_t flags, Qt::KeyboardModifiers modifiers,
                      const QKeyEvent* event);
     // A wheel turn (the platform's delta); true when a scrolling object took it.
-    bool RouteMouseWheel(int delta, const QPoint& point);
+    bool RouteMouseWheel(const QWheelEvent& event, const QPoint& point);
     // The pointer moved to a point of the viewport.
     void OnMouseMoveTooltip(const QPoint& point);
     gui::CToolTipCtrl* GetTooltip() const { return m_tooltip.get(); }

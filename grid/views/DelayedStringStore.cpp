@@ -5,17 +5,22 @@ CDelayedStringStore::CDelayedStringStore(platform::IWindowThreadLoop& loop, Call
 {
 }
 
-void CDelayedStringStore::AddKey(wchar_t key)
+void CDelayedStringStore::ApplyTypedKey(std::wstring& text, wchar_t key)
 {
     if (key == L'\b')
     {
-        if (!m_text.empty())
-            m_text.pop_back();
+        if (!text.empty())
+            text.pop_back();
     }
     else if (key == 27)
-        m_text.clear();
+        text.clear();
     else
-        m_text.push_back(key);
+        text.push_back(key);
+}
+
+void CDelayedStringStore::AddKey(wchar_t key)
+{
+    ApplyTypedKey(m_text, key);
     m_timer.SetCallbackTimer(kTimerId, m_delayMs, [this](uint32_t id) { OnTimer(id); });
     m_pending = true;
 }

@@ -20,6 +20,9 @@ public:
 
     CDelayedStringStore(platform::IWindowThreadLoop& loop, Callback callback, uint32_t delayMs);
 
+    // The typed-text rule: backspace takes the last character off, Escape
+    // empties the text, any other character is appended.
+    static void ApplyTypedKey(std::wstring& text, wchar_t key);
     void AddKey(wchar_t key);
     void OnTimer(uint32_t timerId);
     bool IsPending() const noexcept { return m_pending; }

@@ -7,6 +7,8 @@
 #include "grid/views/GXPictureControl.h"
 #include "grid/views/GXPriceEditControl.h"
 #include "grid/views/GXPriceStaticControl.h"
+#include "grid/views/PlaceHolderGridControl.h"
+#include "grid/views/ScrollBarGridControl.h"
 #include "platform/gridmodel/GXFormulaSheet.h"
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gui/GXGridView.h"
@@ -19,8 +21,7 @@ namespace
 using gridmodel::CGXStyle;
 
 // Cells of the controls that other parts of the program register when they
-// are present (the grid scroll bars and their placeholder, the company combo,
-// the withdraw-time picker) show their text and cannot be edited until then.
+// are present (the company combo, the withdraw-time picker) show their text and cannot be edited until then.
 class CSetupStandInControl : public gui::CGXControl
 {
 public:
@@ -29,8 +30,6 @@ public:
     QWidget* CreateEditor(QWidget*, const CGXStyle&) override { return nullptr; }
 };
 
-constexpr uint32_t kScrollBarControlId = 121;
-constexpr uint32_t kScrollPlaceholderControlId = 126;
 constexpr uint32_t kCompanyComboControlId = 3006;
 constexpr uint32_t kWithdrawTimeControlId = 3009;
 constexpr double kSetupFontPoints = 10.0;
@@ -89,8 +88,9 @@ void CExcelStyleGridSetup::RegisterControls(gui::CGXGridView& grid)
     const bool shortcuts = !m_general || m_general->GetEnableLargeVolumeEntryShortcuts();
     grid.RegisterControl(std::make_unique<CGXPriceEditControl>(CGXPriceEditControl::kNumberId, 0, shortcuts, true));
     grid.RegisterControl(std::make_unique<CGXPriceEditControl>(CGXPriceEditControl::kCurrencyId, 1, false, false));
-    for (uint32_t id : {kScrollBarControlId, kScrollPlaceholderControlId, kCompanyComboControlId,
-                        kWithdrawTimeControlId})
+    grid.RegisterControl(std::make_unique<CScrollBarGridControl>());
+    grid.RegisterControl(std::make_unique<CPlaceHolderGridControl>());
+    for (uint32_t id : {kCompanyComboControlId, kWithdrawTimeControlId})
         grid.RegisterControl(std::make_unique<CSetupStandInControl>(id));
 }
 

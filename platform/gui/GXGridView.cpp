@@ -346,8 +346,12 @@ CGXGridView::CGXGridView(QWidget* parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (!m_syncing && current.isValid())
-            CGXGridCore::SetCurrentCell(static_cast<ROWCOL>(current.row() + 1),
-                                        static_cast<ROWCOL>(current.column() + 1), gridmodel::kUpdateNone);
+        {
+            const auto row = static_cast<ROWCOL>(current.row() + 1);
+            const auto col = static_cast<ROWCOL>(current.column() + 1);
+            CGXGridCore::SetCurrentCell(row, col, gridmodel::kUpdateNone);
+            InitCurrentCellControl(row, col);
+        }
     });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_syncing)
@@ -1112,8 +1116,15 @@ bool CGXGridView::SetCurrentCell(ROWCOL row, ROWCOL col, unsigned flags)
         selectionModel()->setCurrentIndex(m_model->index(static_cast<int>(row - 1), static_cast<int>(col - 1)),
                                           QItemSelectionModel::NoUpdate);
         m_syncing = false;
+        InitCurrentCellControl(row, col);
     }
     return true;
+}
+
+void CGXGridView::InitCurrentCellControl(ROWCOL row, ROWCOL col)
+{
+    if (CGXControl* control = GetControl(row, col))
+        control->OnInitCurrentCell(*this, row, col);
 }
 
 void CGXGridView::SelectRange(const CGXRange& range, bool select, unsigned flags)

@@ -94,6 +94,8 @@ public:
     virtual bool Delete(CGXGridView& /*grid*/) { return false; }
     // The editing of a cell ended (stored or dropped).
     virtual void OnEndEditing(CGXGridView& /*grid*/) {}
+    // The cell became the grid's current cell.
+    virtual void OnInitCurrentCell(CGXGridView& /*grid*/, gridmodel::ROWCOL /*row*/, gridmodel::ROWCOL /*col*/) {}
     // A style is about to be stored into a cell of this control.
     virtual void OnStoreStyle(CGXGridView& /*grid*/, gridmodel::ROWCOL /*row*/, gridmodel::ROWCOL /*col*/,
                               const gridmodel::CGXStyle& /*style*/)
@@ -277,6 +279,8 @@ private:
     // A pointer move (in the viewport's coordinates) for the cell tips.
     void TrackCellTip(const QMouseEvent& event);
     void PlaceOverlays();
+    // Tells the current cell's control that the cell became current.
+    void InitCurrentCellControl(gridmodel::ROWCOL row, gridmodel::ROWCOL col);
     void ApplyAxes(QTableView& view);
     void ApplySpans(QTableView& view);
 

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/WorkbookFrame.h"
+#include "grid/interests/BaseScrollInterest.h"
+#include "grid/interests/BidAskFieldsList.h"
+#include "grid/interests/InterestContext.h"
 #include "grid/interests/ScrollInterestRegistry.h"
 #include "grid/views/BasicTradingGrid.h"
 #include "grid/workbook/GridSheet.h"
@@ -47,32 +50,48 @@ public:
 };
 
 // A scrolling object over a block of cells that takes every key and wheel.
-class CTestScrollInterest : public IScrollInterest
+class CTestScrollInterest : public CBaseScrollInterest
 {
 public:
-    explicit CTestScrollInterest(CGXRange block) : m_block(block) {}
-    bool HoldsCell(const gridmodel::CGXGridCore&, ROWCOL row, ROWCOL col) const override
+    CTestScrollInterest(CInterestContext* context, gridmodel::CGXGridCore* grid, CGXRange block)
+        : CBaseScrollInterest(kInstrumentGroupInterestId, context, grid, block.top, block.left, false), m_grid(grid),
+          m_block(block)
     {
-        return m_block.IsCellInRange(row, col);
+        m_fields.AddField(2000, 1);
     }
-    bool OnKey(gridmodel::CGXGridCore&, uint32_t message, uint32_t key, uint32_t, uint32_t) override
+    CTestScrollInterest(const CTestScrollInterest&) = default;
+
+    std::unique_ptr<CGridDispObj> Clone() const override { return std::make_unique<CTestScrollInterest>(*this); }
+    CInterestFieldListSpecificsInterface& GetFieldList() override { return m_fields; }
+    const CInterestFieldListSpecificsInterface& GetFieldSpecifics() const override { return m_fields; }
+    uint32_t GetItemCount() const override { return 3; }
+    void WriteValues(const CInterestRefresh*) override {}
+    void ScrollTo(int32_t) override {}
+    bool HasCurrentCell() const override
+    {
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        return m_grid->GetCurrentCell(row, col) && m_block.IsCellInRange(row, col);
+    }
+    bool OnKeyDown(void*, uint32_t message, uint32_t key, uint32_t, uint32_t) override
     {
         // Key-down messages (0x100) only; the releases come too.
         if (message == 0x100)
             keys.push_back(key);
         return true;
     }
-    bool OnMouseWheel(gridmodel::CGXGridCore&, int delta) override
+    bool OnMouseWheel(uint32_t wParam, int32_t) override
     {
-        wheels.push_back(delta);
+        wheels.push_back(static_cast<int16_t>(wParam >> 16));
         return true;
     }
-    void PlaceScrollBar() override {}
     std::vector<uint32_t> keys;
     std::vector<int> wheels;
 
 private:
+    gridmodel::CGXGridCore* m_grid;
     CGXRange m_block;
+    CBidAskFieldsList m_fields;
 };
 
 // Records the key combinations it is asked about and binds none.
@@ -242,12 +261,13 @@ TEST_F(BasicTradingGridTest, ShortcutsRouteToTheCoveringObject)
 
 TEST_F(BasicTradingGridTest, KeysAndWheelReachAScrollingObjectFirst)
 {
-    CTestScrollInterest scrolling(CGXRange(10, 2, 12, 4));
-    GetScrollInterestRegistry().Register(scrolling);
+    CInterestContext context{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    CTestScrollInterest scrolling(&context, &view, CGXRange(10, 2, 12, 4));
+    GetScrollInterestRegistry().Add(&scrolling);
     view.SetCurrentCell(11, 3);
     Key(Qt::Key_Down);
     Key(Qt::Key_End);
-    EXPECT_EQ(scrolling.keys, (std::vector<uint32_t>{uint32_t(Qt::Key_Down), uint32_t(Qt::Key_End)}));
+    EXPECT_EQ(scrolling.keys, (std::vector<uint32_t>{0x28u, 0x23u})) << "the platform's codes of Down and End";
     EXPECT_EQ(Current(), std::make_pair(ROWCOL(11), ROWCOL(3)));
     QWheelEvent wheel(QPointF(5, 5), view.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -258,7 +278,7 @@ TEST_F(BasicTradingGridTest, KeysAndWheelReachAScrollingObjectFirst)
     Key(Qt::Key_Down);
     EXPECT_EQ(Current(), std::make_pair(ROWCOL(6), ROWCOL(5)));
     EXPECT_EQ(scrolling.keys.size(), 2u);
-    GetScrollInterestRegistry().Unregister(scrolling);
+    GetScrollInterestRegistry().Remove(&scrolling);
 }
 
 TEST_F(BasicTradingGridTest, ABurstOfRecalculationRequestsRecalculatesOnceTheFirstFull)

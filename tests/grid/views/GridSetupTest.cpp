@@ -96,8 +96,8 @@ TEST_F(GridSetupTest, ParameterObjectStylesAndControls)
     EXPECT_EQ(colHeader.GetHorizontalAlignment(), gridmodel::GXHorizontalAlignment::centre);
     EXPECT_EQ(colHeader.GetBorders(gridmodel::borderTop).GetColour(), RGB(255, 255, 255));
 
-    // The picture control, and stand-ins that show but never edit for the
-    // controls other parts register when present.
+    // The picture control, the scroll strip controls, and stand-ins that
+    // show but never edit for the controls other parts register when present.
     EXPECT_NE(grid.GetRegisteredControl(31091), nullptr);
     for (uint32_t id : {121u, 126u, 3006u, 3009u})
     {
