@@ -318,7 +318,10 @@ void CBasicTradingGrid::SendCommandToParentFrame(uint32_t id)
 bool CBasicTradingGrid::ProcessKeys(uint32_t message, uint32_t key, uint32_t repeat, uint32_t flags,
                                     Qt::KeyboardModifiers modifiers, const QKeyEvent* event)
 {
-    if (GetScrollInterestRegistry().RouteKey(this, message, key, repeat, flags))
+    // Scrolling objects hear the platform's key codes: a Qt event is
+    // translated, a key made up here already names one.
+    if (event ? RouteKeyToScrollObjects(this, *event)
+              : GetScrollInterestRegistry().RouteKey(this, message, key, repeat, flags))
         return true;
     if (message == kWmKeyUp && key == kVkApps)
     {
