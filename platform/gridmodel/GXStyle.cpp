@@ -297,6 +297,9 @@ void CGXStyle::TakeAttribute(const CGXStyle& from, uint32_t attribute)
     case attrVerticalAlignment: m_vAlign = from.m_vAlign; break;
     case attrWrapText: m_wrapText = from.m_wrapText; break;
     case attrBaseStyle: m_baseStyle = from.m_baseStyle; break;
+    case attrFloatCell: m_floatCell = from.m_floatCell; break;
+    case attrFloodCell: m_floodCell = from.m_floodCell; break;
+    case attrMergeCell: m_mergeCell = from.m_mergeCell; break;
     default: return;
     }
     m_included |= attribute;
@@ -365,7 +368,10 @@ bool CGXStyle::operator==(const CGXStyle& other) const
         (has(attrHorizontalAlignment) && m_hAlign != other.m_hAlign) ||
         (has(attrVerticalAlignment) && m_vAlign != other.m_vAlign) ||
         (has(attrWrapText) && m_wrapText != other.m_wrapText) ||
-        (has(attrBaseStyle) && m_baseStyle != other.m_baseStyle))
+        (has(attrBaseStyle) && m_baseStyle != other.m_baseStyle) ||
+        (has(attrFloatCell) && m_floatCell != other.m_floatCell) ||
+        (has(attrFloodCell) && m_floodCell != other.m_floodCell) ||
+        (has(attrMergeCell) && m_mergeCell != other.m_mergeCell))
         return false;
     const auto ids = GetUserAttributeIds();
     if (ids != other.GetUserAttributeIds())
@@ -434,6 +440,12 @@ void CGXStyle::Write(platform::Archive& ar) const
             ar.Write(payload.Bytes().data(), payload.Bytes().size());
         }
     }
+    if (included & attrFloatCell)
+        ar << m_floatCell;
+    if (included & attrFloodCell)
+        ar << m_floodCell;
+    if (included & attrMergeCell)
+        ar << m_mergeCell;
 }
 
 void CGXStyle::Read(platform::Archive& ar)
@@ -536,6 +548,13 @@ void CGXStyle::Read(platform::Archive& ar)
             }
             style.m_userAttributes = std::move(list);
         }
+        // Records written before these attributes existed simply lack the bits.
+        if (included & attrFloatCell)
+            style.SetFloatCell(archive::ReadFlag(ar));
+        if (included & attrFloodCell)
+            style.SetFloodCell(archive::ReadFlag(ar));
+        if (included & attrMergeCell)
+            style.SetMergeCell(archive::ReadByteUpTo(ar, GX_MERGE_BOTH));
         *this = std::move(style);
     });
 }
