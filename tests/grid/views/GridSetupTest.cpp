@@ -19,6 +19,7 @@
 #include "platform/gridmodel/GXFormulaSheet.h"
 #include "platform/gui/GXGridView.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/ToolTipCtrl.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"
 
@@ -287,5 +288,19 @@ TEST(GridStyleSheetTest, ProgramPagesComeBeforeTheKitPagesInOrder)
     EXPECT_NE(dynamic_cast<gui::CGXFormatPage*>(sheet.GetPage(4)), nullptr);
     EXPECT_NE(dynamic_cast<gui::CGXControlPage*>(sheet.GetPage(5)), nullptr);
     EXPECT_NE(dynamic_cast<gui::CGXBaseStylePage*>(sheet.GetPage(6)), nullptr);
+
+    // With both cell modes on and a user attribute named, the floating-cells,
+    // merged-cells and user-attribute pages join before based-on.
+    param.SetFloatCellsMode(2);
+    param.SetMergeCellsMode(2);
+    param.GetStylesMap().AddUserAttribute(600, L"Note");
+    CGridStyleSheet full(L"Format Cells", &param);
+    ASSERT_TRUE(full.CreateModeless());
+    ASSERT_EQ(full.GetPageCount(), 10);
+    EXPECT_NE(dynamic_cast<gui::CGXControlPage*>(full.GetPage(5)), nullptr);
+    EXPECT_NE(dynamic_cast<gui::CGXFloatCellsPage*>(full.GetPage(6)), nullptr);
+    EXPECT_NE(dynamic_cast<gui::CGXMergeCellsPage*>(full.GetPage(7)), nullptr);
+    EXPECT_NE(dynamic_cast<gui::CGXUserAttributePage*>(full.GetPage(8)), nullptr);
+    EXPECT_NE(dynamic_cast<gui::CGXBaseStylePage*>(full.GetPage(9)), nullptr);
 }
 }
