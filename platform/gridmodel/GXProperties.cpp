@@ -62,10 +62,24 @@ void CGXProperties::ReadProfile(platform::IRegistry& registry, platform::Registr
     }
 }
 
+COLORREF CGXProperties::GetColour(size_t index) const
+{
+    if (index >= m_colours.size())
+        return 0;
+    const COLORREF colour = m_colours[index].colour;
+    return (colour & kSysColourFlag) ? platform::GetSysColor(static_cast<int>(colour & 0xFF)) : colour;
+}
+
 void CGXProperties::SetColour(size_t index, COLORREF colour)
 {
     if (index < m_colours.size())
         m_colours[index].colour = colour;
+}
+
+void CGXProperties::SetSysColour(size_t index, int sysColour)
+{
+    if (index < m_colours.size() && sysColour >= 0 && sysColour <= 0xFF)
+        m_colours[index].colour = kSysColourFlag | static_cast<COLORREF>(sysColour);
 }
 
 void CGXProperties::SetMargins(int32_t left, int32_t top, int32_t right, int32_t bottom)

@@ -60,9 +60,12 @@ public:
     struct CColour
     {
         std::wstring name;
+        // A system colour is kSysColourFlag with the system colour's index:
+        // it follows the desktop's colours.
         COLORREF colour = 0;
         bool operator==(const CColour& other) const = default;
     };
+    static constexpr COLORREF kSysColourFlag = 0x80000000u;
 
     CGXProperties();
 
@@ -75,8 +78,15 @@ public:
     }
 
     const std::vector<CColour>& GetColours() const noexcept { return m_colours; }
-    COLORREF GetColour(size_t index) const noexcept { return index < m_colours.size() ? m_colours[index].colour : 0; }
+    // The colour to draw with (a system colour as the desktop has it now).
+    COLORREF GetColour(size_t index) const;
     void SetColour(size_t index, COLORREF colour);
+    // Makes the colour the system colour of that index.
+    void SetSysColour(size_t index, int sysColour);
+    bool IsSysColour(size_t index) const noexcept
+    {
+        return index < m_colours.size() && (m_colours[index].colour & kSysColourFlag) != 0;
+    }
 
     // Margins in hundredths of an inch: left, top, right, bottom.
     void SetMargins(int32_t left, int32_t top, int32_t right, int32_t bottom);

@@ -86,6 +86,18 @@ TEST_F(GridSetupTest, ParameterObjectStylesAndControls)
     EXPECT_EQ(param.GetTrackRowHeightMask(), 0xBAu);
     EXPECT_EQ(param.GetProperties().GetColour(CGXProperties::colourGridLines), RGB(0xC0, 0xC0, 0xC0));
     EXPECT_TRUE(param.GetProperties().GetSwitch(CGXProperties::display3dHeaders));
+    // The background is the desktop's window colour, and follows it.
+    EXPECT_TRUE(param.GetProperties().IsSysColour(CGXProperties::colourBackground));
+    EXPECT_EQ(param.GetProperties().GetColour(CGXProperties::colourBackground),
+              platform::GetSysColor(platform::COLOR_WINDOW));
+    // Wheel scrolling, drops and drags of text, blocks and the program's
+    // formats, cell tips after half a second, fitting with real fonts.
+    EXPECT_TRUE(grid.IsMouseWheelEnabled());
+    EXPECT_EQ(grid.GetOleDropTargetFlags(), 0xD8u);
+    EXPECT_EQ(grid.GetOleDataSourceFlags(), 0x138u);
+    ASSERT_NE(grid.GetCellTips(), nullptr);
+    EXPECT_EQ(grid.GetCellTips()->GetDelayTime(gui::CToolTipCtrl::TTDT_INITIAL), 500);
+    EXPECT_TRUE(grid.IsCellSizeCalculationEnabled());
 
     const gridmodel::CGXStyle standard = grid.LookupStyleRowCol(3, 3);
     ASSERT_NE(standard.GetUserAttribute(CExcelStyleGridSetup::kEllipsisAttribute), nullptr);

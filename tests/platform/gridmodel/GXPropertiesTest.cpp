@@ -1,4 +1,6 @@
-// The grid's display switches kept as a user's defaults in the registry.
+// The grid's display switches kept as a user's defaults in the registry, and
+// colours that follow the desktop's.
+#include "platform/framework/Archive.h"
 #include "platform/gridmodel/GXProperties.h"
 #include "platform/registry/MemoryRegistry.h"
 
@@ -40,5 +42,45 @@ TEST(GXPropertiesProfile, SwitchesGoToTheirNamedValuesAndComeBack)
     EXPECT_FALSE(read.GetSwitch(CGXProperties::markRowHeader));
     EXPECT_FALSE(read.GetSwitch(CGXProperties::markColHeader));
     registry.CloseKey(key);
+}
+}
+
+namespace gx_properties_sys_colour_test
+{
+// Window colour green, everything else black.
+class CGreenWindowColours : public platform::ISysColourSource
+{
+public:
+    COLORREF GetSysColor(int index) const override { return index == platform::COLOR_WINDOW ? RGB(0, 255, 0) : 0; }
+};
+
+// A colour marked as a system colour follows the desktop's colours, keeps
+// its mark through the stored form, and loses it when a colour is chosen.
+TEST(GXPropertiesColours, ASystemColourFollowsTheDesktop)
+{
+    gridmodel::CGXProperties properties;
+    properties.SetSysColour(gridmodel::CGXProperties::colourBackground, platform::COLOR_WINDOW);
+    EXPECT_TRUE(properties.IsSysColour(gridmodel::CGXProperties::colourBackground));
+    EXPECT_FALSE(properties.IsSysColour(gridmodel::CGXProperties::colourGridLines));
+    EXPECT_EQ(properties.GetColour(gridmodel::CGXProperties::colourBackground),
+              platform::GetSysColor(platform::COLOR_WINDOW));
+    CGreenWindowColours green;
+    const platform::ISysColourSource* before = platform::SetSysColourSource(&green);
+    EXPECT_EQ(properties.GetColour(gridmodel::CGXProperties::colourBackground), RGB(0, 255, 0));
+
+    platform::MemoryStream stream;
+    platform::Archive out(stream, platform::Archive::Mode::store);
+    properties.Write(out);
+    stream.SeekToBegin();
+    platform::Archive in(stream, platform::Archive::Mode::load);
+    gridmodel::CGXProperties read;
+    read.Read(in);
+    EXPECT_EQ(read, properties);
+    EXPECT_TRUE(read.IsSysColour(gridmodel::CGXProperties::colourBackground));
+    platform::SetSysColourSource(before);
+
+    read.SetColour(gridmodel::CGXProperties::colourBackground, RGB(1, 2, 3));
+    EXPECT_FALSE(read.IsSysColour(gridmodel::CGXProperties::colourBackground));
+    EXPECT_EQ(read.GetColour(gridmodel::CGXProperties::colourBackground), RGB(1, 2, 3));
 }
 }
