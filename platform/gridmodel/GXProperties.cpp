@@ -2,6 +2,7 @@
 
 #include "platform/framework/Archive.h"
 #include "platform/gridmodel/GXArchiveHelpers.h"
+#include "platform/text/Text.h"
 
 #include <cstring>
 
@@ -44,7 +45,43 @@ bool CGXProperties::WriteProfile(platform::IRegistry& registry, platform::Regist
                       platform::kRegistryOk &&
                   written;
     }
+    for (const auto& [id, property] : m_userProperties)
+    {
+        std::string bytes = platform::ToUtf16LE(property.value);
+        bytes.append(2, '\0');
+        written = registry.SetValue(key, property.name, platform::kRegSz, bytes.data(), bytes.size()) ==
+                      platform::kRegistryOk &&
+                  written;
+    }
     return written;
+}
+
+void CGXProperties::AddUserProperty(uint16_t id, std::wstring name, std::wstring value)
+{
+    m_userProperties[id] = CUserProperty{std::move(name), std::move(value)};
+}
+
+std::vector<uint16_t> CGXProperties::GetUserPropertyIds() const
+{
+    std::vector<uint16_t> ids;
+    for (const auto& entry : m_userProperties)
+        ids.push_back(entry.first);
+    return ids;
+}
+
+const CGXProperties::CUserProperty* CGXProperties::GetUserProperty(uint16_t id) const
+{
+    const auto found = m_userProperties.find(id);
+    return found == m_userProperties.end() ? nullptr : &found->second;
+}
+
+bool CGXProperties::SetUserPropertyValue(uint16_t id, std::wstring value)
+{
+    const auto found = m_userProperties.find(id);
+    if (found == m_userProperties.end())
+        return false;
+    found->second.value = std::move(value);
+    return true;
 }
 
 void CGXProperties::ReadProfile(platform::IRegistry& registry, platform::RegistryKey key)
@@ -59,6 +96,18 @@ void CGXProperties::ReadProfile(platform::IRegistry& registry, platform::Registr
         uint32_t value = 0;
         std::memcpy(&value, data.data(), sizeof value);
         SetSwitch(entry.bit, value != 0);
+    }
+    for (auto& [id, property] : m_userProperties)
+    {
+        uint32_t kind = platform::kRegNone;
+        std::vector<uint8_t> data;
+        if (registry.QueryValue(key, property.name, kind, data) != platform::kRegistryOk ||
+            kind != platform::kRegSz)
+            continue;
+        std::wstring text = platform::FromUtf16LE(data.data(), data.size() / 2);
+        while (!text.empty() && text.back() == L'\0')
+            text.pop_back();
+        property.value = std::move(text);
     }
 }
 

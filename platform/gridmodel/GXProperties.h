@@ -7,6 +7,7 @@
 #include "platform/windowing/SysColours.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -98,11 +99,30 @@ public:
     int32_t GetFirstPageNumber() const noexcept { return m_firstPageNumber; }
     void SetFirstPageNumber(int32_t number) noexcept { m_firstPageNumber = number; }
 
+    // User properties: settings that the grid's owner adds by id, each with
+    // a name and a text value, which the display properties dialog edits.
+    struct CUserProperty
+    {
+        std::wstring name;
+        std::wstring value;
+        bool operator==(const CUserProperty& other) const = default;
+    };
+    // Adds (or renames and resets) the property of that id.
+    void AddUserProperty(uint16_t id, std::wstring name, std::wstring value);
+    // The ids in ascending order.
+    std::vector<uint16_t> GetUserPropertyIds() const;
+    // The property of that id, or null.
+    const CUserProperty* GetUserProperty(uint16_t id) const;
+    // False when no property has that id.
+    bool SetUserPropertyValue(uint16_t id, std::wstring value);
+
     // The display switches as a user's defaults: one number value per
     // switch ("3dHeader", "VerticalLines", "HorizontalLines",
-    // "MarkRowHeader", "MarkColumnHeader", 1 on, 0 off) under an open key.
+    // "MarkRowHeader", "MarkColumnHeader", 1 on, 0 off) under an open key,
+    // and each user property's value as a text value under its name.
     // Writing answers false when a value could not be set; reading keeps a
-    // switch whose value is missing or not a number.
+    // switch whose value is missing or not a number, and a user property
+    // whose value is missing or not a text.
     bool WriteProfile(platform::IRegistry& registry, platform::RegistryKey key) const;
     void ReadProfile(platform::IRegistry& registry, platform::RegistryKey key);
 
@@ -121,5 +141,6 @@ private:
     std::wstring m_headerText;
     std::wstring m_footerText;
     int32_t m_firstPageNumber;
+    std::map<uint16_t, CUserProperty> m_userProperties;
 };
 }

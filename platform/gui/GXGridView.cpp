@@ -174,6 +174,11 @@ private:
     CGXGridView& m_grid;
 };
 
+QString OverlayStyleSheet(const QColor& gridLines)
+{
+    return QStringLiteral("QTableView { border: none; gridline-color: %1; }").arg(gridLines.name());
+}
+
 // Measures text with the font a cell of the style is drawn with at zoom 100.
 class CGXFontMeasurer : public gridmodel::IGXTextMeasurer
 {
@@ -587,10 +592,17 @@ void CGXGridView::EnableCellSizeCalculation(bool enable)
 void CGXGridView::ApplyProperties(QTableView& view)
 {
     const gridmodel::CGXProperties& properties = GetParam()->GetProperties();
-    if (!m_gridStyle)
-        m_gridStyle = std::make_unique<CGXGridLineStyle>(*this);
-    if (view.style() != m_gridStyle.get())
-        view.setStyle(m_gridStyle.get());
+    const QColor lines = ToQColor(properties.GetColour(gridmodel::CGXProperties::colourGridLines));
+    if (&view == this)
+    {
+        if (!m_gridStyle)
+            m_gridStyle = std::make_unique<CGXGridLineStyle>(*this);
+        if (style() != m_gridStyle.get())
+            setStyle(m_gridStyle.get());
+    }
+    else
+        // The frozen panes draw through their style sheet, which names the colour.
+        view.setStyleSheet(OverlayStyleSheet(lines));
     // The area beyond the cells shows the background colour.
     QPalette palette = view.palette();
     palette.setColor(QPalette::Base, ToQColor(properties.GetColour(gridmodel::CGXProperties::colourBackground)));
@@ -668,7 +680,8 @@ QTableView* CGXGridView::MakeOverlay()
     overlay->horizontalHeader()->setMinimumSectionSize(0);
     overlay->verticalHeader()->setMinimumSectionSize(0);
     overlay->setFrameShape(QFrame::NoFrame);
-    overlay->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    overlay->setStyleSheet(OverlayStyleSheet(
+        ToQColor(GetParam()->GetProperties().GetColour(gridmodel::CGXProperties::colourGridLines))));
     overlay->viewport()->installEventFilter(this);
     overlay->viewport()->setMouseTracking(m_cellTips != nullptr);
     overlay->viewport()->setAcceptDrops(m_dropTargetFlags != 0);

@@ -18,6 +18,7 @@
 #include "grid/views/ZentryFontPropertyPage.h"
 #include "platform/gridmodel/GXFormulaSheet.h"
 #include "platform/gui/GXGridView.h"
+#include "platform/gui/GXUserPropertyGrid.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ToolTipCtrl.h"
 #include "tests/support/AnsweringPrompter.h"
@@ -267,6 +268,31 @@ TEST_F(DisplayPropertiesTest, SwitchesAndColoursReachThePropertiesAndTheSample)
     EXPECT_FALSE(properties.GetSwitch(CGXProperties::displayVertLines));
     EXPECT_TRUE(properties.GetSwitch(CGXProperties::markColHeader));
     EXPECT_EQ(properties.GetColour(CGXProperties::colourBackground), RGB(0, 128, 0));
+}
+
+// With user properties the dialog lists them by name and value; an edited
+// value reaches the properties on OK.
+TEST_F(DisplayPropertiesTest, UserPropertiesAreListedAndEdited)
+{
+    CGXProperties properties;
+    properties.AddUserProperty(2, L"Selection frame", L"on");
+    properties.AddUserProperty(1, L"Tip lines", L"2");
+    CDisplayPropertiesDialogue dialog(properties, styles, false);
+    QTimer::singleShot(0, [&] {
+        gui::CGXUserPropertyGrid* grid = dialog.GetUserPropertyGrid();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(grid->isVisible());
+        ASSERT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Tip lines"));
+        EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("on"));
+        grid->item(1, 1)->setText(QStringLiteral("off"));
+        testsupport::ProcessEvents();
+        testsupport::GrabToPng(dialog, "display_properties_user_properties");
+        dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+    });
+    EXPECT_EQ(dialog.DoModal(), gui::IDOK);
+    EXPECT_EQ(properties.GetUserProperty(2)->value, L"off");
+    EXPECT_EQ(properties.GetUserProperty(1)->value, L"2");
 }
 
 TEST_F(DisplayPropertiesTest, ModelessDialogReportsToItsParent)

@@ -84,3 +84,41 @@ TEST(GXPropertiesColours, ASystemColourFollowsTheDesktop)
     EXPECT_EQ(read.GetColour(gridmodel::CGXProperties::colourBackground), RGB(1, 2, 3));
 }
 }
+
+namespace gx_properties_user_test
+{
+using namespace gridmodel;
+using namespace platform;
+
+// User properties keep their values by id and go to the profile as texts
+// under their names; a missing or non-text value keeps the property's.
+TEST(GXPropertiesProfile, UserPropertiesGoToTheProfileAsTexts)
+{
+    CGXProperties written;
+    written.AddUserProperty(7, L"Selection frame", L"on");
+    written.AddUserProperty(3, L"Tip lines", L"2");
+    EXPECT_EQ(written.GetUserPropertyIds(), (std::vector<uint16_t>{3, 7}));
+    EXPECT_TRUE(written.SetUserPropertyValue(7, L"off"));
+    EXPECT_FALSE(written.SetUserPropertyValue(8, L"x"));
+    ASSERT_EQ(written.GetUserProperty(8), nullptr);
+
+    MemoryRegistry registry;
+    RegistryKey key = 0;
+    ASSERT_EQ(registry.CreateKey(kHkeyCurrentUser, L"Software\\Grid", kKeyAllAccess, key), kRegistryOk);
+    ASSERT_TRUE(written.WriteProfile(registry, key));
+    uint32_t kind = 0;
+    std::vector<uint8_t> data;
+    ASSERT_EQ(registry.QueryValue(key, L"Selection frame", kind, data), kRegistryOk);
+    EXPECT_EQ(kind, kRegSz);
+    EXPECT_EQ(data, (std::vector<uint8_t>{'o', 0, 'f', 0, 'f', 0, 0, 0}));
+
+    const uint32_t number = 5;
+    ASSERT_EQ(registry.SetValue(key, L"Tip lines", kRegDword, &number, sizeof number), kRegistryOk);
+    CGXProperties read;
+    read.AddUserProperty(7, L"Selection frame", L"on");
+    read.AddUserProperty(3, L"Tip lines", L"1");
+    read.ReadProfile(registry, key);
+    EXPECT_EQ(read.GetUserProperty(7)->value, L"off");
+    EXPECT_EQ(read.GetUserProperty(3)->value, L"1");
+}
+}
