@@ -8,6 +8,7 @@
 #include "platform/gridmodel/GXStylesMap.h"
 #include "platform/gui/GXGridPrinter.h"
 #include "platform/gui/GXGridView.h"
+#include "platform/gui/GXUserPropertyGrid.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WinApp.h"
 
@@ -86,12 +87,24 @@ bool CDisplayPropertiesDialogue::OnInitDialog()
         m_colour.Initialise(*this, colours.front().colour);
     }
 
-    // The kit's properties hold no user properties: their grid stays hidden.
-    if (QWidget* userProperties = GetDlgItem(kUserPropertiesId))
+    // The user properties in their grid; without any, the grid stays hidden.
+    if (!m_properties.GetUserPropertyIds().empty())
     {
-        userProperties->hide();
-        userProperties->setEnabled(false);
+        m_userPropertyGrid = new gui::CGXUserPropertyGrid(this);
+        if (SubclassDlgItem(kUserPropertiesId, *m_userPropertyGrid))
+            m_userPropertyGrid->Fill(m_properties);
+        else
+        {
+            delete m_userPropertyGrid;
+            m_userPropertyGrid = nullptr;
+        }
     }
+    if (!m_userPropertyGrid)
+        if (QWidget* userProperties = GetDlgItem(kUserPropertiesId))
+        {
+            userProperties->hide();
+            userProperties->setEnabled(false);
+        }
     return gui::CDialog::OnInitDialog();
 }
 
@@ -103,6 +116,13 @@ void CDisplayPropertiesDialogue::DoDataExchange(gui::CDataExchange& dx)
         gui::DDX_Check(dx, box.id, checked);
         if (dx.IsSaving())
             m_properties.SetSwitch(box.displaySwitch, checked != 0);
+    }
+    if (m_userPropertyGrid)
+    {
+        if (dx.IsSaving())
+            m_userPropertyGrid->Store(m_properties);
+        else
+            m_userPropertyGrid->Fill(m_properties);
     }
 }
 
@@ -188,6 +208,9 @@ void CDisplayPropertiesDialogue::showEvent(QShowEvent* event)
     gui::CDialog::showEvent(event);
     m_shown = true;
     UpdateData(false);
+    // The sample lays its frozen column out again now that it has its size.
+    if (m_sample)
+        m_sample->SyncLayout();
 }
 
 void CDisplayPropertiesDialogue::hideEvent(QHideEvent* event)

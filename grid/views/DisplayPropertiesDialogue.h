@@ -1,8 +1,8 @@
 #pragma once
 // The display properties of a grid: five display switches (three-dimensional
 // headers, vertical and horizontal grid lines, marking of the current row's
-// and column's headers), the colours of the grid's parts by name, and a
-// sample grid that shows every change at once. The caller passes a copy of
+// and column's headers), the colours of the grid's parts by name, the user
+// properties of the grid's properties (when it has any), and a sample grid that shows every change at once. The caller passes a copy of
 // the grid's properties and takes it back after OK. Modal, or made at once
 // as a modeless child that reports OK and Cancel to its parent dialog.
 
@@ -19,6 +19,7 @@ class CGXStylesMap;
 namespace gui
 {
 class CGXGridView;
+class CGXUserPropertyGrid;
 }
 
 class CDisplayPropertiesDialogue : public gui::CDialog
@@ -43,6 +44,8 @@ public:
                                bool modeless, QWidget* parent = nullptr);
 
     gui::CGXGridView* GetSampleGrid() const { return m_sample; }
+    // Null while the properties have no user properties.
+    gui::CGXUserPropertyGrid* GetUserPropertyGrid() const { return m_userPropertyGrid; }
     CColourCombo& GetColourCombo() { return m_colour; }
 
 protected:
@@ -65,5 +68,6 @@ private:
     gridmodel::CGXProperties& m_properties;
     const gridmodel::CGXStylesMap& m_styles;
     gui::CGXGridView* m_sample = nullptr;
+    gui::CGXUserPropertyGrid* m_userPropertyGrid = nullptr;
     CColourCombo m_colour;
 };

@@ -63,7 +63,8 @@ void CExcelStyleGridSetup::CreateParam(gui::CGXGridView& grid)
     gridmodel::CGXProperties& properties = param->GetProperties();
     GetGridPrintDefaults().Read(properties);
     properties.SetColour(gridmodel::CGXProperties::colourGridLines, RGB(0xC0, 0xC0, 0xC0));
-    properties.SetColour(gridmodel::CGXProperties::colourBackground, platform::GetSysColor(platform::COLOR_WINDOW));
+    // The background follows the desktop's window colour.
+    properties.SetSysColour(gridmodel::CGXProperties::colourBackground, platform::COLOR_WINDOW);
     properties.SetSwitch(gridmodel::CGXProperties::display3dHeaders, true);
 
     gridmodel::CGXStylesMap& styles = param->GetStylesMap();
@@ -78,6 +79,12 @@ void CExcelStyleGridSetup::CreateParam(gui::CGXGridView& grid)
     colHeader.SetHorizontalAlignment(gridmodel::GXHorizontalAlignment::centre);
     colHeader.SetVerticalAlignment(gridmodel::GXVerticalAlignment::centre);
     colHeader.SetFont(SetupFont());
+
+    grid.EnableMouseWheel(true);
+    grid.EnableOleDropTarget(kDropTargetFlags);
+    grid.EnableOleDataSource(kDataSourceFlags);
+    grid.EnableCellTips(true, kCellTipDelay);
+    grid.EnableCellSizeCalculation(true);
 }
 
 void CExcelStyleGridSetup::RegisterControls(gui::CGXGridView& grid)

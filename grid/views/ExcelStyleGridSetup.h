@@ -25,6 +25,11 @@ public:
     // The kit's option masks set for the grid (which edges of rows and
     // columns the user may drag).
     static constexpr uint32_t kTrackMask = 0xBA;
+    // Drops of text and blocks, also from other programs, scrolling at the
+    // edges; drags of the selection with text, blocks and the program's formats.
+    static constexpr unsigned kDropTargetFlags = 0xD8;
+    static constexpr unsigned kDataSourceFlags = 0x138;
+    static constexpr int kCellTipDelay = 500;
     // The user attribute that asks for an ellipsis where text is cut, and the
     // value the standard style gives it.
     static constexpr uint16_t kEllipsisAttribute = 52792;

@@ -9,11 +9,6 @@ void CGridStyleSheet::CreatePages()
     AddOwnedPage(std::make_shared<CZentryFontPropertyPage>());
     AddOwnedPage(std::make_shared<CZentryColourPropertyPage>());
     AddOwnedPage(std::make_shared<CZentryBordersPropertyPage>());
-    // The kit's pages in their order; the merged-cells, floating-cells and
-    // user-attribute pages join between format and based-on once the kit
-    // offers them.
-    AddKitPage(pageAlignment);
-    AddKitPage(pageFormat);
-    AddKitPage(pageControl);
-    AddKitPage(pageBaseStyle);
+    // Then the kit's own pages, as the grid's modes and styles map call for.
+    gui::CGXStyleSheet::CreatePages();
 }

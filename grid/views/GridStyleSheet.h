@@ -1,7 +1,6 @@
 #pragma once
 // The sheet that edits a cell style of a grid: the program's font, colour and
-// border pages in front of the grid kit's alignment, format, control and
-// based-on pages.
+// border pages in front of the grid kit's pages.
 
 #include "grid/views/ZentryPropertySheet.h"
 

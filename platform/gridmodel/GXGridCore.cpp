@@ -66,6 +66,15 @@ int32_t CGXGridCore::GetAverageCharWidth() const
     return std::max<int32_t>(1, (letters / 26 + 1) / 2);
 }
 
+int32_t CGXGridCore::CalcTextWidth(const std::wstring& text, const CGXStyle& style)
+{
+    // The room the drawn text leaves on each side of a cell.
+    constexpr int32_t kTextMargin = 2;
+    static const CAverageGlyphMeasurer averageGlyphs;
+    const IGXTextMeasurer& measurer = m_measurer ? *m_measurer : averageGlyphs;
+    return measurer.MeasureText(text, style.GetFont()).first + 2 * kTextMargin;
+}
+
 CGXGridCore::~CGXGridCore()
 {
     if (m_ownsParam)

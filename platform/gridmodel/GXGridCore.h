@@ -116,6 +116,50 @@ public:
     // The covered block that holds the cell.
     bool GetCoveredCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range) const;
 
+    // The covered block, or else the merged run, that holds the cell: what
+    // shows, is hit and is selected as one cell.
+    bool GetCellRangeRowCol(ROWCOL row, ROWCOL col, CGXRange& range);
+
+    // Merged cells. While the merge-cells mode is on (any mode but
+    // gxnMergeDisable), neighbouring cells that show the same text and whose
+    // styles merge that way show as one cell: a run across a row comes
+    // first; a cell that merges with no neighbour across merges down its
+    // column with the cells below and above that do likewise. Empty cells,
+    // header cells and covered cells never merge. The range is the run that
+    // holds the cell; false when the cell merges with none.
+    enum GXMergeCellsMode : int
+    {
+        gxnMergeDisable = 0,
+        gxnMergeEvalOnDisplay = 1,
+        gxnMergeDelayEval = 2,
+    };
+    virtual void SetMergeCellsMode(int mode, bool redraw = true);
+    int GetMergeCellsMode() const noexcept { return m_param->GetMergeCellsMode(); }
+    bool GetMergedCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range);
+
+    // Floating cells. While the floating-cells mode is on, a cell whose text
+    // is wider than the cell (and does not wrap) floats over the empty
+    // neighbours in its row that may be flooded, as far as the text needs:
+    // to the right when it is aligned left, to the left when aligned right,
+    // to both sides when centred. Covered and merged cells neither float nor
+    // are flooded. The range holds the cell and the neighbours its text
+    // covers; false when the cell does not float.
+    enum GXFloatCellsMode : int
+    {
+        gxnFloatDisable = 0,
+        gxnFloatEvalOnDisplay = 1,
+        gxnFloatDelayEval = 2,
+    };
+    virtual void SetFloatCellsMode(int mode, bool redraw = true);
+    int GetFloatCellsMode() const noexcept { return m_param->GetFloatCellsMode(); }
+    bool GetFloatedCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range);
+    // The floated ranges of a row that reach into the columns first to last,
+    // left to right.
+    std::vector<CGXRange> GetFloatedCellsInRow(ROWCOL row, ROWCOL first, ROWCOL last);
+    // The width in pixels (at zoom 100) a cell's text needs within the cell,
+    // its margins included; a window measures with its real fonts.
+    virtual int32_t CalcTextWidth(const std::wstring& text, const CGXStyle& style);
+
     // A new printed page starts after the row (column).
     virtual bool SetRowBreak(ROWCOL row, bool set = true, unsigned flags = kUpdateNow, GXCmdType type = cmdDo);
     virtual bool SetColBreak(ROWCOL col, bool set = true, unsigned flags = kUpdateNow, GXCmdType type = cmdDo);
@@ -288,6 +332,12 @@ private:
     void ChangeLines(bool rows, bool insert, ROWCOL first, ROWCOL count, bool adjust);
     bool ChangeAxis(bool rows, unsigned flags, GXCmdType type, const std::function<bool(CGXAxis&)>& change);
     bool ResizeToFit(bool rows, const CGXRange& range, unsigned flags, GXCmdType type);
+    // Merging and flooding: the cell's merge directions when it may merge at
+    // all, and whether it is empty and may be flooded.
+    uint8_t MergeDirections(ROWCOL row, ROWCOL col, std::wstring& text);
+    bool MergesAcross(ROWCOL row, ROWCOL col, ROWCOL other);
+    bool MergesDown(ROWCOL row, ROWCOL other, ROWCOL col);
+    bool IsFloodable(ROWCOL row, ROWCOL col);
     // The block of cells of a range within the grid (no header cells).
     CGXRange CellsOf(const CGXRange& range) const;
     void RecordCommand(std::unique_ptr<CGXCommand> command, GXCmdType type);

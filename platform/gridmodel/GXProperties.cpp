@@ -2,7 +2,6 @@
 
 #include "platform/framework/Archive.h"
 #include "platform/gridmodel/GXArchiveHelpers.h"
-
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -98,7 +97,37 @@ bool CGXProperties::WriteProfile(platform::IRegistry& registry, platform::Regist
     written = WriteText(registry, key, kHeaderName, m_headerText) && written;
     written = WriteText(registry, key, kFooterName, m_footerText) && written;
     written = WriteDword(registry, key, kFirstPageName, static_cast<uint32_t>(m_firstPageNumber)) && written;
+    for (const auto& [id, property] : m_userProperties)
+        written = WriteText(registry, key, property.name.c_str(), property.value) && written;
     return written;
+}
+
+void CGXProperties::AddUserProperty(uint16_t id, std::wstring name, std::wstring value)
+{
+    m_userProperties[id] = CUserProperty{std::move(name), std::move(value)};
+}
+
+std::vector<uint16_t> CGXProperties::GetUserPropertyIds() const
+{
+    std::vector<uint16_t> ids;
+    for (const auto& entry : m_userProperties)
+        ids.push_back(entry.first);
+    return ids;
+}
+
+const CGXProperties::CUserProperty* CGXProperties::GetUserProperty(uint16_t id) const
+{
+    const auto found = m_userProperties.find(id);
+    return found == m_userProperties.end() ? nullptr : &found->second;
+}
+
+bool CGXProperties::SetUserPropertyValue(uint16_t id, std::wstring value)
+{
+    const auto found = m_userProperties.find(id);
+    if (found == m_userProperties.end())
+        return false;
+    found->second.value = std::move(value);
+    return true;
 }
 
 void CGXProperties::ReadProfile(platform::IRegistry& registry, platform::RegistryKey key)
@@ -122,12 +151,29 @@ void CGXProperties::ReadProfile(platform::IRegistry& registry, platform::Registr
         m_footerText = text;
     if (ReadDword(registry, key, kFirstPageName, value) && value <= kMaxProfileFirstPage)
         m_firstPageNumber = static_cast<int32_t>(value);
+    for (auto& [id, property] : m_userProperties)
+        if (ReadText(registry, key, property.name.c_str(), text))
+            property.value = text;
+}
+
+COLORREF CGXProperties::GetColour(size_t index) const
+{
+    if (index >= m_colours.size())
+        return 0;
+    const COLORREF colour = m_colours[index].colour;
+    return (colour & kSysColourFlag) ? platform::GetSysColor(static_cast<int>(colour & 0xFF)) : colour;
 }
 
 void CGXProperties::SetColour(size_t index, COLORREF colour)
 {
     if (index < m_colours.size())
         m_colours[index].colour = colour;
+}
+
+void CGXProperties::SetSysColour(size_t index, int sysColour)
+{
+    if (index < m_colours.size() && sysColour >= 0 && sysColour <= 0xFF)
+        m_colours[index].colour = kSysColourFlag | static_cast<COLORREF>(sysColour);
 }
 
 void CGXProperties::SetMargins(int32_t left, int32_t top, int32_t right, int32_t bottom)

@@ -7,6 +7,7 @@
 #include "platform/windowing/SysColours.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,12 @@ public:
     struct CColour
     {
         std::wstring name;
+        // A system colour is kSysColourFlag with the system colour's index:
+        // it follows the desktop's colours.
         COLORREF colour = 0;
         bool operator==(const CColour& other) const = default;
     };
+    static constexpr COLORREF kSysColourFlag = 0x80000000u;
 
     CGXProperties();
 
@@ -75,8 +79,15 @@ public:
     }
 
     const std::vector<CColour>& GetColours() const noexcept { return m_colours; }
-    COLORREF GetColour(size_t index) const noexcept { return index < m_colours.size() ? m_colours[index].colour : 0; }
+    // The colour to draw with (a system colour as the desktop has it now).
+    COLORREF GetColour(size_t index) const;
     void SetColour(size_t index, COLORREF colour);
+    // Makes the colour the system colour of that index.
+    void SetSysColour(size_t index, int sysColour);
+    bool IsSysColour(size_t index) const noexcept
+    {
+        return index < m_colours.size() && (m_colours[index].colour & kSysColourFlag) != 0;
+    }
 
     // Margins in hundredths of an inch: left, top, right, bottom.
     void SetMargins(int32_t left, int32_t top, int32_t right, int32_t bottom);
@@ -88,15 +99,32 @@ public:
     int32_t GetFirstPageNumber() const noexcept { return m_firstPageNumber; }
     void SetFirstPageNumber(int32_t number) noexcept { m_firstPageNumber = number; }
 
+    // User properties: settings that the grid's owner adds by id, each with
+    // a name and a text value, which the display properties dialog edits.
+    struct CUserProperty
+    {
+        std::wstring name;
+        std::wstring value;
+        bool operator==(const CUserProperty& other) const = default;
+    };
+    // Adds (or renames and resets) the property of that id.
+    void AddUserProperty(uint16_t id, std::wstring name, std::wstring value);
+    // The ids in ascending order.
+    std::vector<uint16_t> GetUserPropertyIds() const;
+    // The property of that id, or null.
+    const CUserProperty* GetUserProperty(uint16_t id) const;
+    // False when no property has that id.
+    bool SetUserPropertyValue(uint16_t id, std::wstring value);
+
     // The display and print settings as a user's defaults, under an open
     // key: one number value per display switch ("3dHeader", "VerticalLines",
     // "HorizontalLines", "MarkRowHeader", "MarkColumnHeader", 1 on, 0 off),
     // the print switches ("PrintSwitches"), the margins ("MarginLeft",
     // "MarginTop", "MarginRight", "MarginBottom"), the header and footer
-    // texts ("HeaderText", "FooterText") and "FirstPageNumber". Writing
-    // answers false when a value could not be set; reading keeps a setting
-    // whose value is missing, of another kind or beyond what the print
-    // dialogs allow.
+    // texts ("HeaderText", "FooterText"), "FirstPageNumber", and each user
+    // property's value as a text value under its name. Writing answers false
+    // when a value could not be set; reading keeps a setting whose value is
+    // missing, of another kind or beyond what the print dialogs allow.
     bool WriteProfile(platform::IRegistry& registry, platform::RegistryKey key) const;
     void ReadProfile(platform::IRegistry& registry, platform::RegistryKey key);
 
@@ -115,5 +143,6 @@ private:
     std::wstring m_headerText;
     std::wstring m_footerText;
     int32_t m_firstPageNumber;
+    std::map<uint16_t, CUserProperty> m_userProperties;
 };
 }

@@ -299,6 +299,9 @@ void CGXStyle::TakeAttribute(const CGXStyle& from, uint32_t attribute)
     case attrBaseStyle: m_baseStyle = from.m_baseStyle; break;
     case attrEnabled: m_enabled = from.m_enabled; break;
     case attrChoiceList: m_choiceList = from.m_choiceList; break;
+    case attrFloatCell: m_floatCell = from.m_floatCell; break;
+    case attrFloodCell: m_floodCell = from.m_floodCell; break;
+    case attrMergeCell: m_mergeCell = from.m_mergeCell; break;
     default: return;
     }
     m_included |= attribute;
@@ -369,7 +372,10 @@ bool CGXStyle::operator==(const CGXStyle& other) const
         (has(attrWrapText) && m_wrapText != other.m_wrapText) ||
         (has(attrBaseStyle) && m_baseStyle != other.m_baseStyle) ||
         (has(attrEnabled) && m_enabled != other.m_enabled) ||
-        (has(attrChoiceList) && m_choiceList != other.m_choiceList))
+        (has(attrChoiceList) && m_choiceList != other.m_choiceList) ||
+        (has(attrFloatCell) && m_floatCell != other.m_floatCell) ||
+        (has(attrFloodCell) && m_floodCell != other.m_floodCell) ||
+        (has(attrMergeCell) && m_mergeCell != other.m_mergeCell))
         return false;
     const auto ids = GetUserAttributeIds();
     if (ids != other.GetUserAttributeIds())
@@ -442,6 +448,12 @@ void CGXStyle::Write(platform::Archive& ar) const
         ar << m_enabled;
     if (included & attrChoiceList)
         ar.WriteWideString(m_choiceList);
+    if (included & attrFloatCell)
+        ar << m_floatCell;
+    if (included & attrFloodCell)
+        ar << m_floodCell;
+    if (included & attrMergeCell)
+        ar << m_mergeCell;
 }
 
 void CGXStyle::Read(platform::Archive& ar)
@@ -548,6 +560,13 @@ void CGXStyle::Read(platform::Archive& ar)
             style.SetEnabled(archive::ReadFlag(ar));
         if (included & attrChoiceList)
             style.SetChoiceList(ar.ReadAnyString());
+        // Records written before these attributes existed simply lack the bits.
+        if (included & attrFloatCell)
+            style.SetFloatCell(archive::ReadFlag(ar));
+        if (included & attrFloodCell)
+            style.SetFloodCell(archive::ReadFlag(ar));
+        if (included & attrMergeCell)
+            style.SetMergeCell(archive::ReadByteUpTo(ar, GX_MERGE_BOTH));
         *this = std::move(style);
     });
 }

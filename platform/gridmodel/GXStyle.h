@@ -215,6 +215,13 @@ enum class GX3dFrame : uint8_t
     inset = 2,
 };
 
+// How a cell merges with neighbours that show the same text (a grid whose
+// merge-cells mode is on shows such a run as one cell).
+inline constexpr uint8_t GX_MERGE_DISABLED = 0;
+inline constexpr uint8_t GX_MERGE_HORIZONTAL = 1;
+inline constexpr uint8_t GX_MERGE_VERTICAL = 2;
+inline constexpr uint8_t GX_MERGE_BOTH = GX_MERGE_HORIZONTAL | GX_MERGE_VERTICAL;
+
 class CGXStyle
 {
 public:
@@ -240,7 +247,12 @@ public:
         attrUserAttributes = 1u << 15,
         attrEnabled = 1u << 16,
         attrChoiceList = 1u << 17,
-        allAttributes = (1u << 18) - 1,
+        // Whether the cell's text may float over empty neighbours.
+        attrFloatCell = 1u << 18,
+        // Whether a neighbour's text may float over the cell while it is empty.
+        attrFloodCell = 1u << 19,
+        attrMergeCell = 1u << 20,
+        allAttributes = (1u << 21) - 1,
     };
 
     // Value.
@@ -341,6 +353,24 @@ public:
     bool GetIncludeChoiceList() const noexcept { return Has(attrChoiceList); }
     CGXStyle& SetIncludeChoiceList(bool include) { return Include(attrChoiceList, include); }
 
+    // Floating and flooding; both are allowed where no style says otherwise
+    // (the grid's floating-cells mode decides whether text floats at all).
+    CGXStyle& SetFloatCell(bool on) { m_floatCell = on; return Include(attrFloatCell, true); }
+    bool GetFloatCell() const noexcept { return m_floatCell; }
+    bool GetIncludeFloatCell() const noexcept { return Has(attrFloatCell); }
+    CGXStyle& SetIncludeFloatCell(bool include) { return Include(attrFloatCell, include); }
+    CGXStyle& SetFloodCell(bool on) { m_floodCell = on; return Include(attrFloodCell, true); }
+    bool GetFloodCell() const noexcept { return m_floodCell; }
+    bool GetIncludeFloodCell() const noexcept { return Has(attrFloodCell); }
+    CGXStyle& SetIncludeFloodCell(bool include) { return Include(attrFloodCell, include); }
+
+    // The directions the cell merges in (GX_MERGE_*; the grid's merge-cells
+    // mode decides whether cells merge at all).
+    CGXStyle& SetMergeCell(uint8_t merge) { m_mergeCell = merge & GX_MERGE_BOTH; return Include(attrMergeCell, true); }
+    uint8_t GetMergeCell() const noexcept { return m_mergeCell; }
+    bool GetIncludeMergeCell() const noexcept { return Has(attrMergeCell); }
+    CGXStyle& SetIncludeMergeCell(bool include) { return Include(attrMergeCell, include); }
+
     // User attributes by id. The style keeps its own copy of what it is given.
     CGXStyle& SetUserAttribute(uint16_t id, const std::wstring& value);
     CGXStyle& SetUserAttribute(uint16_t id, const CGXAbstractUserAttribute& attribute);
@@ -402,6 +432,10 @@ private:
     uint16_t m_baseStyle = 0;
     bool m_enabled = true;
     std::wstring m_choiceList;
+
+    bool m_floatCell = true;
+    bool m_floodCell = true;
+    uint8_t m_mergeCell = GX_MERGE_DISABLED;
     // Shared between copies until one of them changes it.
     std::shared_ptr<const UserAttributeList> m_userAttributes;
 };

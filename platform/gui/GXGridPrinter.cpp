@@ -156,10 +156,47 @@ void CGXGridPrinter::DrawPage(QPainter& painter, const CPage& page, double scale
                 painter.restore();
                 return;
             }
+        // Floating text prints with the cells it floats over.
+        if (gridmodel::CGXRange floated; !header && m_grid.GetFloatedCellsRowCol(row, col, floated))
+            return;
         const std::wstring text = m_grid.GetCellText(row, col);
         if (!text.empty())
             painter.drawText(rect.adjusted(2, 0, -2, 0),
                              (header ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter, ToQString(text));
+    };
+    // Floating text prints over the cells it floats over (within the page),
+    // after the row's cells.
+    auto floats = [&](ROWCOL row, int y, int h) {
+        for (const gridmodel::CGXRange& range : m_grid.GetFloatedCellsInRow(row, page.left, page.right))
+        {
+            int from = left;
+            for (ROWCOL c = page.left; c < range.left; ++c)
+                from += std::max(0, m_grid.GetColWidth(c));
+            int width = 0;
+            ROWCOL source = 0;
+            for (ROWCOL c = std::max(range.left, page.left); c <= std::min(range.right, page.right); ++c)
+            {
+                width += std::max(0, m_grid.GetColWidth(c));
+                if (source == 0 && !m_grid.GetCellText(row, c).empty())
+                    source = c;
+            }
+            if (source == 0 || width <= 0)
+                continue;
+            const QRect area(from, y, width, h);
+            const QRect inner = lines ? area.adjusted(1, 1, -1, -1) : area;
+            painter.fillRect(inner, Qt::white);
+            const gridmodel::CGXStyle style = m_grid.LookupStyleRowCol(row, source);
+            Qt::Alignment alignment = Qt::AlignLeft;
+            if (style.GetIncludeHorizontalAlignment() &&
+                style.GetHorizontalAlignment() == gridmodel::GXHorizontalAlignment::centre)
+                alignment = Qt::AlignHCenter;
+            else if (style.GetIncludeHorizontalAlignment() &&
+                     style.GetHorizontalAlignment() == gridmodel::GXHorizontalAlignment::right)
+                alignment = Qt::AlignRight;
+            painter.setPen(Qt::black);
+            painter.drawText(area.adjusted(2, 0, -2, 0), alignment | Qt::AlignVCenter,
+                             ToQString(m_grid.GetCellText(row, source)));
+        }
     };
     // Column headers and row headers.
     int x = left;
@@ -180,15 +217,17 @@ void CGXGridPrinter::DrawPage(QPainter& painter, const CPage& page, double scale
             for (ROWCOL c = page.left; c <= page.right; ++c)
                 if (const int w = m_grid.GetColWidth(c); w > 0)
                 {
+                    // Covered blocks and merged runs print as their top-left cell.
                     gridmodel::CGXRange block;
-                    if (m_grid.GetCoveredCellsRowCol(r, c, block) && (block.top != r || block.left != c))
+                    const bool inBlock = m_grid.GetCellRangeRowCol(r, c, block);
+                    if (inBlock && (block.top != r || block.left != c))
                     {
                         cx += w;
                         continue;
                     }
                     int bw = w;
                     int bh = h;
-                    if (m_grid.GetCoveredCellsRowCol(r, c, block))
+                    if (inBlock)
                     {
                         for (ROWCOL k = c + 1; k <= std::min(block.right, page.right); ++k)
                             bw += m_grid.GetColWidth(k);
@@ -198,6 +237,7 @@ void CGXGridPrinter::DrawPage(QPainter& painter, const CPage& page, double scale
                     cell(QRect(cx, y, bw, bh), r, c, false);
                     cx += w;
                 }
+            floats(r, y, h);
             y += h;
         }
     if (properties.GetPrintSwitch(CGXProperties::printFrame))

@@ -1,6 +1,7 @@
 #include "platform/gui/GXGridView.h"
 
 #include <algorithm>
+#include <set>
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,9 +16,11 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "platform/gridmodel/GXProperties.h"
 #include "platform/gui/Drawing.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ToolTipCtrl.h"
@@ -129,6 +132,72 @@ public:
         auto* edit = qobject_cast<QTimeEdit*>(editor);
         return edit ? FromQString(edit->time().toString(QStringLiteral("HH:mm:ss"))) : std::wstring();
     }
+};
+}
+
+namespace
+{
+// A frozen pane: a table view over the grid's model that draws the floated
+// cells over its own cells as the grid does.
+class CGXFrozenPaneView : public QTableView
+{
+public:
+    explicit CGXFrozenPaneView(CGXGridView& grid) : QTableView(&grid), m_grid(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QTableView::paintEvent(event);
+        m_grid.DrawFloatedCells(*this);
+    }
+
+private:
+    CGXGridView& m_grid;
+};
+
+// The application's style, but with the grid lines in the grid's colour.
+class CGXGridLineStyle : public QProxyStyle
+{
+public:
+    explicit CGXGridLineStyle(CGXGridView& grid) : m_grid(grid) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_Table_GridLineColor)
+            return static_cast<int>(
+                ToQColor(m_grid.GetParam()->GetProperties().GetColour(gridmodel::CGXProperties::colourGridLines))
+                    .rgba());
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    CGXGridView& m_grid;
+};
+
+QString OverlayStyleSheet(const QColor& gridLines)
+{
+    return QStringLiteral("QTableView { border: none; gridline-color: %1; }").arg(gridLines.name());
+}
+
+// Measures text with the font a cell of the style is drawn with at zoom 100.
+class CGXFontMeasurer : public gridmodel::IGXTextMeasurer
+{
+public:
+    explicit CGXFontMeasurer(const QWidget& view) : m_view(view) {}
+    std::pair<int32_t, int32_t> MeasureText(const std::wstring& text, const gridmodel::CGXFont& font) const override
+    {
+        CGXStyle style;
+        style.SetFont(font);
+        const QFontMetrics metrics(GridViewFont(style, 100, m_view.font()));
+        const QStringList lines = ToQString(text).split(QLatin1Char('\n'));
+        int widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        return {widest, static_cast<int32_t>(metrics.height() * lines.size())};
+    }
+
+private:
+    const QWidget& m_view;
 };
 }
 
@@ -329,7 +398,7 @@ bool CGXControlDelegate::eventFilter(QObject* object, QEvent* event)
 // The view.
 CGXGridView::CGXGridView(QWidget* parent)
     : QTableView(parent), m_model(std::make_unique<CGXGridTableModel>(*this)),
-      m_delegate(std::make_unique<CGXControlDelegate>(*this))
+      m_delegate(std::make_unique<CGXControlDelegate>(*this)), m_fontMeasurer(std::make_unique<CGXFontMeasurer>(*this))
 {
     RegisterControl(std::make_unique<CGXControl>(GX_IDS_CTRL_EDIT));
     RegisterControl(std::make_unique<CGXStaticControl>());
@@ -345,13 +414,17 @@ CGXGridView::CGXGridView(QWidget* parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (!m_syncing && current.isValid())
+        if (m_syncing || !current.isValid())
+            return;
+        auto row = static_cast<ROWCOL>(current.row() + 1);
+        auto col = static_cast<ROWCOL>(current.column() + 1);
+        if (CGXRange run; GetMergedCellsRowCol(row, col, run))
         {
-            const auto row = static_cast<ROWCOL>(current.row() + 1);
-            const auto col = static_cast<ROWCOL>(current.column() + 1);
-            CGXGridCore::SetCurrentCell(row, col, gridmodel::kUpdateNone);
-            InitCurrentCellControl(row, col);
+            row = run.top;
+            col = run.left;
         }
+        CGXGridCore::SetCurrentCell(row, col, gridmodel::kUpdateNone);
+        InitCurrentCellControl(row, col);
     });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_syncing)
@@ -376,6 +449,8 @@ CGXGridView::~CGXGridView()
         delete gone;
     }
     setModel(nullptr);
+    // The grid-line style goes before the view does.
+    setStyle(QApplication::style());
 }
 
 void CGXGridView::RegisterControl(std::unique_ptr<CGXControl> control)
@@ -435,15 +510,165 @@ void CGXGridView::ApplyAxes(QTableView& view)
 void CGXGridView::ApplySpans(QTableView& view)
 {
     view.clearSpans();
-    for (const CGXRange& block : GetParam()->GetCoveredCells())
+    const auto span = [&view](const CGXRange& block) {
         if (block.valid && block.top >= 1 && block.left >= 1)
             view.setSpan(static_cast<int>(block.top - 1), static_cast<int>(block.left - 1),
                          static_cast<int>(block.bottom - block.top + 1), static_cast<int>(block.right - block.left + 1));
+    };
+    for (const CGXRange& block : GetParam()->GetCoveredCells())
+        span(block);
+    for (const CGXRange& block : m_mergedSpans)
+        span(block);
+}
+
+void CGXGridView::ApplySpansToAll()
+{
+    ComputeMergedSpans();
+    ApplySpans(*this);
+    for (QTableView* overlay : {m_frozenRows, m_frozenCols, m_frozenCorner})
+        if (overlay)
+            ApplySpans(*overlay);
+}
+
+void CGXGridView::ComputeMergedSpans()
+{
+    m_mergedSpans.clear();
+    const ROWCOL rows = GetRowCount();
+    const ROWCOL cols = GetColCount();
+    if (GetMergeCellsMode() == gxnMergeDisable || rows == 0 || cols == 0)
+        return;
+    // The cells in view and a margin around them, at most a fixed area, so
+    // that a large grid costs no more than a small one; scrolling looks again.
+    constexpr ROWCOL kRowMargin = 64;
+    constexpr ROWCOL kColMargin = 16;
+    constexpr ROWCOL kMaxRows = 256;
+    constexpr ROWCOL kMaxCols = 96;
+    const auto around = [](int first, int last, ROWCOL count, ROWCOL margin, ROWCOL most) {
+        const ROWCOL from = first < 0 ? 1 : static_cast<ROWCOL>(first) + 1;
+        ROWCOL to = last < 0 ? count : static_cast<ROWCOL>(last) + 1;
+        const ROWCOL start = from > margin ? from - margin : 1;
+        to = std::min({count, to + margin, start + most - 1});
+        return std::pair<ROWCOL, ROWCOL>(start, std::max(start, to));
+    };
+    const auto [top, bottom] = around(rowAt(0), rowAt(viewport()->height() - 1), rows, kRowMargin, kMaxRows);
+    const auto [left, right] = around(columnAt(0), columnAt(viewport()->width() - 1), cols, kColMargin, kMaxCols);
+    std::set<std::pair<ROWCOL, ROWCOL>> found;
+    const auto scan = [&](ROWCOL fromRow, ROWCOL toRow, ROWCOL fromCol, ROWCOL toCol) {
+        for (ROWCOL r = fromRow; r <= toRow && r <= rows; ++r)
+            for (ROWCOL c = fromCol; c <= toCol && c <= cols; ++c)
+            {
+                CGXRange run;
+                if (!GetMergedCellsRowCol(r, c, run))
+                    continue;
+                if (found.insert({run.top, run.left}).second)
+                    m_mergedSpans.push_back(run);
+                // The rest of a run across is the same run.
+                c = std::max(c, run.right);
+            }
+    };
+    scan(top, bottom, left, right);
+    // The frozen rows and columns show whatever the scrolling.
+    const ROWCOL frozenRows = std::min(GetFrozenRows(), kMaxRows);
+    const ROWCOL frozenCols = std::min(GetFrozenCols(), kMaxCols);
+    if (frozenRows > 0)
+        scan(1, frozenRows, left, right);
+    if (frozenCols > 0)
+        scan(top, bottom, 1, frozenCols);
+    if (frozenRows > 0 && frozenCols > 0)
+        scan(1, frozenRows, 1, frozenCols);
+}
+
+int32_t CGXGridView::CalcTextWidth(const std::wstring& text, const CGXStyle& style)
+{
+    // The control leaves two pixels on each side.
+    return m_fontMeasurer->MeasureText(text, style.GetFont()).first + 4;
+}
+
+void CGXGridView::EnableCellSizeCalculation(bool enable)
+{
+    m_cellSizeCalculation = enable;
+    SetTextMeasurer(enable ? m_fontMeasurer.get() : nullptr);
+}
+
+void CGXGridView::ApplyProperties(QTableView& view)
+{
+    const gridmodel::CGXProperties& properties = GetParam()->GetProperties();
+    const QColor lines = ToQColor(properties.GetColour(gridmodel::CGXProperties::colourGridLines));
+    if (&view == this)
+    {
+        if (!m_gridStyle)
+            m_gridStyle = std::make_unique<CGXGridLineStyle>(*this);
+        if (style() != m_gridStyle.get())
+            setStyle(m_gridStyle.get());
+    }
+    else
+        // The frozen panes draw through their style sheet, which names the colour.
+        view.setStyleSheet(OverlayStyleSheet(lines));
+    // The area beyond the cells shows the background colour.
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Base, ToQColor(properties.GetColour(gridmodel::CGXProperties::colourBackground)));
+    view.setPalette(palette);
+    view.setShowGrid(properties.GetSwitch(gridmodel::CGXProperties::displayVertLines) ||
+                     properties.GetSwitch(gridmodel::CGXProperties::displayHorzLines));
+}
+
+void CGXGridView::DrawFloatedCells(QTableView& view)
+{
+    if (GetFloatCellsMode() == gxnFloatDisable || GetRowCount() == 0 || GetColCount() == 0)
+        return;
+    QWidget* port = view.viewport();
+    const int firstRow = std::max(view.rowAt(0), 0);
+    int lastRow = view.rowAt(port->height() - 1);
+    if (lastRow < 0)
+        lastRow = static_cast<int>(std::min<ROWCOL>(GetRowCount(), INT32_MAX)) - 1;
+    const int firstCol = std::max(view.columnAt(0), 0);
+    int lastCol = view.columnAt(port->width() - 1);
+    if (lastCol < 0)
+        lastCol = static_cast<int>(std::min<ROWCOL>(GetColCount(), INT32_MAX)) - 1;
+    QPainter painter(port);
+    const QColor base = port->palette().color(QPalette::Base);
+    for (int r = firstRow; r <= lastRow; ++r)
+    {
+        if (view.isRowHidden(r))
+            continue;
+        const auto row = static_cast<ROWCOL>(r + 1);
+        for (const CGXRange& range :
+             GetFloatedCellsInRow(row, static_cast<ROWCOL>(firstCol + 1), static_cast<ROWCOL>(lastCol + 1)))
+        {
+            QRect area;
+            ROWCOL source = 0;
+            for (ROWCOL c = range.left; c <= range.right; ++c)
+            {
+                if (!view.isColumnHidden(static_cast<int>(c - 1)))
+                    area |= view.visualRect(m_model->index(r, static_cast<int>(c - 1)));
+                if (source == 0 && !GetCellText(row, c).empty())
+                    source = c;
+            }
+            CGXControl* control = source ? GetControl(row, source) : nullptr;
+            if (area.isEmpty() || !control)
+                continue;
+            // The grid lines around the range stay; those inside it go.
+            const QRect inner = area.adjusted(0, 0, -1, -1);
+            const CGXStyle style = LookupStyleRowCol(row, source);
+            painter.save();
+            painter.setClipRect(inner);
+            painter.fillRect(inner, base);
+            painter.setFont(GridViewFont(style, GetZoom(), font()));
+            control->Draw(painter, inner, row, source, style, GetCellText(row, source), false);
+            for (ROWCOL c = range.left; c <= range.right; ++c)
+            {
+                const QModelIndex index = m_model->index(r, static_cast<int>(c - 1));
+                if (view.selectionModel() && view.selectionModel()->isSelected(index))
+                    painter.fillRect(view.visualRect(index) & inner, QColor(0, 0, 128, 60));
+            }
+            painter.restore();
+        }
+    }
 }
 
 QTableView* CGXGridView::MakeOverlay()
 {
-    auto* overlay = new QTableView(this);
+    auto* overlay = new CGXFrozenPaneView(*this);
     overlay->setModel(m_model.get());
     overlay->setSelectionModel(selectionModel());
     overlay->setItemDelegate(new CGXControlDelegate(*this));
@@ -456,7 +681,8 @@ QTableView* CGXGridView::MakeOverlay()
     overlay->horizontalHeader()->setMinimumSectionSize(0);
     overlay->verticalHeader()->setMinimumSectionSize(0);
     overlay->setFrameShape(QFrame::NoFrame);
-    overlay->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    overlay->setStyleSheet(OverlayStyleSheet(
+        ToQColor(GetParam()->GetProperties().GetColour(gridmodel::CGXProperties::colourGridLines))));
     overlay->viewport()->installEventFilter(this);
     overlay->viewport()->setMouseTracking(m_cellTips != nullptr);
     overlay->viewport()->setAcceptDrops(m_dropTargetFlags != 0);
@@ -468,7 +694,9 @@ void CGXGridView::SyncLayout()
 {
     m_syncing = true;
     m_model->Reset();
+    ApplyProperties(*this);
     ApplyAxes(*this);
+    ComputeMergedSpans();
     ApplySpans(*this);
     auto keep = [this](QTableView*& overlay, bool wanted) {
         if (wanted && !overlay)
@@ -487,6 +715,7 @@ void CGXGridView::SyncLayout()
     if (m_frozenRows)
     {
         m_frozenRows->horizontalHeader()->hide();
+        ApplyProperties(*m_frozenRows);
         ApplyAxes(*m_frozenRows);
         ApplySpans(*m_frozenRows);
         connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_frozenRows->horizontalScrollBar(),
@@ -495,6 +724,7 @@ void CGXGridView::SyncLayout()
     if (m_frozenCols)
     {
         m_frozenCols->verticalHeader()->hide();
+        ApplyProperties(*m_frozenCols);
         ApplyAxes(*m_frozenCols);
         ApplySpans(*m_frozenCols);
         connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozenCols->verticalScrollBar(),
@@ -504,6 +734,7 @@ void CGXGridView::SyncLayout()
     {
         m_frozenCorner->horizontalHeader()->hide();
         m_frozenCorner->verticalHeader()->hide();
+        ApplyProperties(*m_frozenCorner);
         ApplyAxes(*m_frozenCorner);
         ApplySpans(*m_frozenCorner);
     }
@@ -580,8 +811,10 @@ int CGXGridView::HitTest(const QPoint& point, ROWCOL& row, ROWCOL& col) const
         return GX_NOHIT;
     row = static_cast<ROWCOL>(index.row() + 1);
     col = static_cast<ROWCOL>(index.column() + 1);
+    // Working out merged runs reads the cells' styles (which caches nothing
+    // that a const view could tell apart).
     CGXRange block;
-    if (GetCoveredCellsRowCol(row, col, block))
+    if (const_cast<CGXGridView*>(this)->GetCellRangeRowCol(row, col, block))
     {
         row = block.top;
         col = block.left;
@@ -933,7 +1166,11 @@ std::wstring CGXGridView::GetCellTipText(ROWCOL row, ROWCOL col)
     std::wstring text = GetCellText(row, col);
     if (text.empty())
         return text;
-    const QRect rect = CalcRectFromRowCol(row, col);
+    // Floating text has the room of the cells it floats over.
+    QRect rect = CalcRectFromRowCol(row, col);
+    if (CGXRange floated; GetFloatedCellsRowCol(row, col, floated))
+        for (ROWCOL c = floated.left; c <= floated.right; ++c)
+            rect |= CalcRectFromRowCol(row, c);
     const CGXStyle style = LookupStyleRowCol(row, col);
     const QFontMetrics metrics(GridViewFont(style, GetZoom(), font()));
     // The room the control leaves the text: two pixels each side.
@@ -1039,6 +1276,11 @@ void CGXGridView::wheelEvent(QWheelEvent* event)
 {
     if (OnGridMouseWheel(*event))
         return;
+    if (!m_wheelScrolling)
+    {
+        event->ignore();
+        return;
+    }
     QTableView::wheelEvent(event);
 }
 
@@ -1055,6 +1297,7 @@ void CGXGridView::contextMenuEvent(QContextMenuEvent* event)
 void CGXGridView::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
+    DrawFloatedCells(*this);
     ++m_drawCount;
     OnGridDrawn();
 }
@@ -1068,6 +1311,8 @@ void CGXGridView::resizeEvent(QResizeEvent* event)
 void CGXGridView::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
+    if (GetMergeCellsMode() != gxnMergeDisable)
+        ApplySpansToAll();
     CGXGridCore::SetTopRow(static_cast<ROWCOL>(std::max(rowAt(0), 0) + 1), gridmodel::kUpdateNone);
     CGXGridCore::SetLeftCol(static_cast<ROWCOL>(std::max(columnAt(0), 0) + 1), gridmodel::kUpdateNone);
     PlaceOverlays();
@@ -1078,11 +1323,9 @@ void CGXGridView::Redraw(unsigned) { SyncLayout(); }
 
 void CGXGridView::RedrawRowCol(const CGXRange& range, unsigned)
 {
-    // Covering and uncovering a block redraws its range only.
-    ApplySpans(*this);
-    for (QTableView* overlay : {m_frozenRows, m_frozenCols, m_frozenCorner})
-        if (overlay)
-            ApplySpans(*overlay);
+    // Covering and uncovering a block redraws its range only; a changed text
+    // may join or split merged runs.
+    ApplySpansToAll();
     m_model->CellsChanged(range);
     viewport()->update();
     for (QTableView* overlay : {m_frozenRows, m_frozenCols, m_frozenCorner})
@@ -1092,22 +1335,14 @@ void CGXGridView::RedrawRowCol(const CGXRange& range, unsigned)
 
 void CGXGridView::Invalidate(bool) { SyncLayout(); }
 
-void CGXGridView::SetMergeCellsMode(int mode, bool redraw)
-{
-    GetParam()->SetMergeCellsMode(mode);
-    if (redraw)
-        RedrawGrid(gridmodel::kUpdateNow);
-}
-
-void CGXGridView::SetFloatCellsMode(int mode, bool redraw)
-{
-    GetParam()->SetFloatCellsMode(mode);
-    if (redraw)
-        RedrawGrid(gridmodel::kUpdateNow);
-}
-
 bool CGXGridView::SetCurrentCell(ROWCOL row, ROWCOL col, unsigned flags)
 {
+    // A merged run is current as its top-left cell.
+    if (CGXRange run; GetMergedCellsRowCol(row, col, run))
+    {
+        row = run.top;
+        col = run.left;
+    }
     if (!CGXGridCore::SetCurrentCell(row, col, flags))
         return false;
     if (row >= 1 && col >= 1 && row <= GetRowCount() && col <= GetColCount())

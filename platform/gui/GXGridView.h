@@ -23,6 +23,7 @@
 #include "platform/gridmodel/GXGridCore.h"
 
 class QMimeData;
+class QProxyStyle;
 
 namespace gui
 {
@@ -167,7 +168,23 @@ public:
     QTableView* GetFrozenColsView() const { return m_frozenCols; }
     QTableView* GetFrozenCornerView() const { return m_frozenCorner; }
 
-    // The cell (or header) under a point of the viewport.
+    // Wheel scrolling (on unless switched off; the wheel hook hears the
+    // wheel either way).
+    void EnableMouseWheel(bool enable = true) { m_wheelScrolling = enable; }
+    bool IsMouseWheelEnabled() const { return m_wheelScrolling; }
+    // Fitting row heights and column widths to the text measures with the
+    // fonts the cells are drawn with (else with an average glyph).
+    void EnableCellSizeCalculation(bool enable = true);
+    bool IsCellSizeCalculationEnabled() const { return m_cellSizeCalculation; }
+
+    // Floating text: draws the floated ranges of the rows a view (the grid
+    // or a frozen pane) shows over what the cells drew, after every pass.
+    void DrawFloatedCells(QTableView& view);
+    // Text widths measured with the fonts the cells are drawn with.
+    int32_t CalcTextWidth(const std::wstring& text, const gridmodel::CGXStyle& style) override;
+
+    // The cell (or header) under a point of the viewport; a covered or
+    // merged block answers its top-left cell.
     int HitTest(const QPoint& point, gridmodel::ROWCOL& row, gridmodel::ROWCOL& col) const;
     // The cell's rectangle in the viewport (a covered block's whole area).
     QRect CalcRectFromRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL col) const;
@@ -248,10 +265,6 @@ public:
     bool StoreStyleRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL col, const gridmodel::CGXStyle* style,
                           gridmodel::GXModifyType mt, int nType = 0) override;
 
-    // The parameter object's merged-cells and floating-cells modes (0 off),
-    // redrawing the grid when asked.
-    void SetMergeCellsMode(int mode, bool redraw = true);
-    void SetFloatCellsMode(int mode, bool redraw = true);
 
     // Whether the current cell's editor is open.
     bool IsCurrentCellEditing() const { return state() == QAbstractItemView::EditingState; }
@@ -283,6 +296,13 @@ private:
     void InitCurrentCellControl(gridmodel::ROWCOL row, gridmodel::ROWCOL col);
     void ApplyAxes(QTableView& view);
     void ApplySpans(QTableView& view);
+    // The properties' grid-line and background colours and line switches.
+    void ApplyProperties(QTableView& view);
+    // While cells merge: the merged runs of the cells that show and of those
+    // near them, kept for ApplySpans.
+    void ComputeMergedSpans();
+    // Spans again for the grid and its panes (after cells or scrolling changed).
+    void ApplySpansToAll();
 
     std::unique_ptr<CGXGridTableModel> m_model;
     std::unique_ptr<CGXControlDelegate> m_delegate;
@@ -297,5 +317,12 @@ private:
     bool m_ownDropDone = false;
     int m_drawCount = 0;
     bool m_syncing = false;
+    // The merged runs the views show as spans.
+    std::vector<gridmodel::CGXRange> m_mergedSpans;
+    std::unique_ptr<gridmodel::IGXTextMeasurer> m_fontMeasurer;
+    // Draws the grid lines in the properties' colour (the grid and its panes).
+    std::unique_ptr<QProxyStyle> m_gridStyle;
+    bool m_wheelScrolling = true;
+    bool m_cellSizeCalculation = false;
 };
 }

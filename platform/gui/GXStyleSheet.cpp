@@ -162,6 +162,70 @@ void CGXControlPage::WriteStyle(gridmodel::CGXStyle& style)
         style.SetReadOnly(m_readOnly == 1);
 }
 
+// Floating cells.
+void CGXFloatCellsPage::ReadStyle(const gridmodel::CGXStyle& style)
+{
+    m_float = style.GetIncludeFloatCell() ? (style.GetFloatCell() ? 1 : 0) : 2;
+    m_flood = style.GetIncludeFloodCell() ? (style.GetFloodCell() ? 1 : 0) : 2;
+}
+
+bool CGXFloatCellsPage::OnInitDialog()
+{
+    if (!CGXStylePage::OnInitDialog())
+        return false;
+    CheckDlgButton(this, kFloat, m_float);
+    CheckDlgButton(this, kFlood, m_flood);
+    return true;
+}
+
+void CGXFloatCellsPage::WriteStyle(gridmodel::CGXStyle& style)
+{
+    if (IsWindowCreated())
+    {
+        m_float = IsDlgButtonChecked(this, kFloat);
+        m_flood = IsDlgButtonChecked(this, kFlood);
+    }
+    if (m_float == 2)
+        style.SetIncludeFloatCell(false);
+    else
+        style.SetFloatCell(m_float == 1);
+    if (m_flood == 2)
+        style.SetIncludeFloodCell(false);
+    else
+        style.SetFloodCell(m_flood == 1);
+}
+
+// Merged cells.
+void CGXMergeCellsPage::ReadStyle(const gridmodel::CGXStyle& style)
+{
+    m_merge = style.GetIncludeMergeCell() ? style.GetMergeCell() : -1;
+}
+
+bool CGXMergeCellsPage::OnInitDialog()
+{
+    if (!CGXStylePage::OnInitDialog())
+        return false;
+    if (QComboBox* merge = StyleSheetCombo(*this, kMerge))
+    {
+        // In the order of the directions' values, after "(unchanged)".
+        merge->addItems({QStringLiteral("(unchanged)"), QStringLiteral("Never"), QStringLiteral("Across"),
+                         QStringLiteral("Down"), QStringLiteral("Across and down")});
+        merge->setCurrentIndex(m_merge + 1);
+    }
+    return true;
+}
+
+void CGXMergeCellsPage::WriteStyle(gridmodel::CGXStyle& style)
+{
+    if (IsWindowCreated())
+        if (QComboBox* merge = StyleSheetCombo(*this, kMerge))
+            m_merge = merge->currentIndex() - 1;
+    if (m_merge >= gridmodel::GX_MERGE_DISABLED && m_merge <= gridmodel::GX_MERGE_BOTH)
+        style.SetMergeCell(static_cast<uint8_t>(m_merge));
+    else
+        style.SetIncludeMergeCell(false);
+}
+
 // Base style.
 void CGXBaseStylePage::ReadStyle(const gridmodel::CGXStyle& style)
 {
@@ -279,10 +343,15 @@ CGXStyleSheet::~CGXStyleSheet() = default;
 
 void CGXStyleSheet::CreatePages()
 {
-    for (KitPage page : {pageAlignment, pageFormat, pageControl, pageBaseStyle})
+    for (KitPage page : {pageAlignment, pageFormat, pageControl})
         AddKitPage(page);
+    if (m_param && m_param->GetFloatCellsMode() != 0)
+        AddKitPage(pageFloatCells);
+    if (m_param && m_param->GetMergeCellsMode() != 0)
+        AddKitPage(pageMergeCells);
     if (m_param && m_param->GetStylesMap().HasUserAttributes())
         AddKitPage(pageUserAttributes);
+    AddKitPage(pageBaseStyle);
 }
 
 void CGXStyleSheet::AddKitPage(KitPage page)
@@ -295,6 +364,8 @@ void CGXStyleSheet::AddKitPage(KitPage page)
     case pageControl: made = std::make_unique<CGXControlPage>(); break;
     case pageBaseStyle: made = std::make_unique<CGXBaseStylePage>(m_param); break;
     case pageUserAttributes: made = std::make_unique<CGXUserAttributePage>(m_param); break;
+    case pageFloatCells: made = std::make_unique<CGXFloatCellsPage>(); break;
+    case pageMergeCells: made = std::make_unique<CGXMergeCellsPage>(); break;
     }
     AddPage(made.get());
     m_kitPages.push_back(std::move(made));

@@ -3,8 +3,9 @@
 // of a grid. Its pages take their values from the edited style when the
 // dialog is filled and write them back when it is accepted; cancelling leaves
 // the style as it was. The kit's own pages (alignment, number format, cell
-// control, base style, and the user attributes when the grid names any)
-// follow the pages a program puts in front of them.
+// control, floating and merged cells while the grid's modes are on, the user
+// attributes when the grid names any, base style) follow the pages a program
+// puts in front of them.
 
 #include <cstdint>
 #include <memory>
@@ -95,6 +96,46 @@ private:
     int m_readOnly = 2;
 };
 
+// Floating text: whether the cell's text may float over empty neighbours,
+// and whether a neighbour's text may float over the cell; an indeterminate
+// box takes the attribute out.
+class CGXFloatCellsPage : public CGXStylePage
+{
+public:
+    static constexpr uint32_t kTemplate = 30280;
+    static constexpr int kFloat = 30281;
+    static constexpr int kFlood = 30282;
+    CGXFloatCellsPage() : CGXStylePage(kTemplate) {}
+    void ReadStyle(const gridmodel::CGXStyle& style) override;
+    void WriteStyle(gridmodel::CGXStyle& style) override;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    int m_float = 2;
+    int m_flood = 2;
+};
+
+// The directions the cell merges with neighbours of the same text;
+// "(unchanged)" takes the attribute out.
+class CGXMergeCellsPage : public CGXStylePage
+{
+public:
+    static constexpr uint32_t kTemplate = 30290;
+    static constexpr int kMerge = 30291;
+    CGXMergeCellsPage() : CGXStylePage(kTemplate) {}
+    void ReadStyle(const gridmodel::CGXStyle& style) override;
+    void WriteStyle(gridmodel::CGXStyle& style) override;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    // The directions (GX_MERGE_*), -1 for not included.
+    int m_merge = -1;
+};
+
 // The named base style the style builds on.
 class CGXBaseStylePage : public CGXStylePage
 {
@@ -147,6 +188,8 @@ public:
         pageControl,
         pageBaseStyle,
         pageUserAttributes,
+        pageFloatCells,
+        pageMergeCells,
     };
 
     // Edits a style of the grid whose parameter object is given (its base
@@ -167,7 +210,10 @@ public:
     void Accept() { ExchangeStyle(true); }
 
 protected:
-    // Adds the pages in tab order; the kit sheet adds its own pages.
+    // Adds the pages in tab order; the kit sheet adds its own pages:
+    // alignment, format, control, floating cells (while the grid's
+    // floating-cells mode is on), merged cells (while its merge-cells mode
+    // is on), user attributes (when its styles map names any), based-on.
     virtual void CreatePages();
     // Appends one of the kit's pages (owned by the sheet).
     void AddKitPage(KitPage page);

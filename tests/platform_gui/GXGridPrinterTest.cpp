@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -122,6 +123,53 @@ TEST_F(GXGridPrinterTest, BreaksAndHiddenRowsShapeThePages)
     EXPECT_EQ(printing.ComputePages(650, 930).size(), 6u);
     // Columns that do not fit go to a second band of pages.
     EXPECT_EQ(printing.ComputePages(40 + 3 * 64, 930).size(), 12u);
+}
+
+// Dark pixels of a PDF's first page rendered in grey.
+int PdfDarkPixels(const QString& path)
+{
+    QTemporaryDir out;
+    const QString stem = out.filePath(QStringLiteral("page"));
+    RunPoppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                                            QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                            QStringLiteral("-gray"), QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                                            path, stem});
+    const QImage image(stem + QStringLiteral(".png"));
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return image.isNull() ? -1 : dark;
+}
+
+// A merged run prints once, as one cell; a wide text prints whole over the
+// empty cells it floats over (clipped to its own cell while nothing floats).
+TEST_F(GXGridPrinterTest, MergedRunsAndFloatingTextPrintAsTheyShow)
+{
+    gridmodel::CGXStyle merging;
+    merging.SetMergeCell(gridmodel::GX_MERGE_HORIZONTAL);
+    grid.SetStyleRange(CGXRange(2, 1, 2, 5), &merging);
+    for (gridmodel::ROWCOL c = 1; c <= 3; ++c)
+        grid.SetValueRange(CGXRange(2, c), L"together");
+    grid.SetValueRange(CGXRange(4, 1), L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    const QString plain = folder.filePath(QStringLiteral("plain.pdf"));
+    const QString spans = folder.filePath(QStringLiteral("spans.pdf"));
+    for (const QString& path : {plain, spans})
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        UsePdf(printer, path);
+        gui::CGXGridPrinter printing(grid);
+        ASSERT_EQ(printing.Print(printer), 7);
+        grid.SetMergeCellsMode(gridmodel::CGXGridCore::gxnMergeDelayEval, false);
+        grid.SetFloatCellsMode(gridmodel::CGXGridCore::gxnFloatDelayEval, false);
+    }
+    EXPECT_EQ(PdfPageText(plain, 1).count(QStringLiteral("together")), 3);
+    EXPECT_EQ(PdfPageText(spans, 1).count(QStringLiteral("together")), 1);
+    const int clipped = PdfDarkPixels(plain);
+    const int floated = PdfDarkPixels(spans);
+    ASSERT_GT(clipped, 0);
+    // Three letters fit a cell; the thirty show when the text floats.
+    EXPECT_GT(floated, clipped + 50) << clipped << " " << floated;
 }
 
 TEST_F(GXGridPrinterTest, ThePreviewRendersTheSamePages)

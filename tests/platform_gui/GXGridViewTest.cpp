@@ -11,10 +11,12 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include "platform/gridmodel/GXGridParam.h"
+#include "platform/gridmodel/GXProperties.h"
 #include "platform/gui/GXGridView.h"
 #include "platform/gui/ToolTipCtrl.h"
 #include "tests/support/gui/GuiTest.h"
@@ -464,5 +466,146 @@ TEST_F(GXGridViewTest, DragsCarryWhatTheFlagsSayAndDropsMoveCopyOrPaste)
                    own->data(QStringLiteral("application/x-zentry-grid-drag-source")).replace(",2,", ",9999999,"));
     EXPECT_FALSE(grid.DropData(forged, 30, 1, Qt::MoveAction));
     EXPECT_EQ(Value(30, 1), L"");
+}
+}
+
+namespace gx_grid_view_test
+{
+// Pixels darker than mid-grey in a rectangle of an image (text strokes).
+int DarkPixels(const QImage& image, const QRect& rect)
+{
+    int dark = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 128)
+                ++dark;
+    return dark;
+}
+
+QImage GrabViewport(gui::CGXGridView& view)
+{
+    testsupport::ProcessEvents();
+    return view.viewport()->grab().toImage();
+}
+
+// Equal texts that merge across show as one cell: one span without the grid
+// line inside, hit and made current as its top-left cell, and split again
+// when a text changes. A wide text floats over its empty neighbours, and
+// stops at one that holds text.
+TEST_F(GXGridViewTest, MergedRunsShowAsOneCellAndWideTextFloats)
+{
+    CGXStyle merging;
+    merging.SetMergeCell(gridmodel::GX_MERGE_HORIZONTAL);
+    grid.SetStyleRange(CGXRange(2, 1, 2, 10), &merging);
+    for (gridmodel::ROWCOL c = 2; c <= 4; ++c)
+    {
+        grid.SetValueRange(CGXRange(2, c), L"same");
+        grid.SetValueRange(CGXRange(3, c), L"same");
+    }
+    const std::wstring wide = L"a wide text that floats over three empty cells";
+    grid.SetValueRange(CGXRange(5, 1), wide);
+    grid.SetValueRange(CGXRange(6, 1), wide);
+    grid.SetValueRange(CGXRange(6, 2), L"x");
+    const QImage before = GrabViewport(grid);
+    grid.SetMergeCellsMode(gridmodel::CGXGridCore::gxnMergeDelayEval, true);
+    grid.SetFloatCellsMode(gridmodel::CGXGridCore::gxnFloatDelayEval, true);
+    const QImage after = GrabViewport(grid);
+
+    EXPECT_EQ(grid.columnSpan(1, 1), 3);
+    EXPECT_EQ(grid.columnSpan(2, 1), 1);
+    const QRect run = grid.CalcRectFromRowCol(2, 2);
+    EXPECT_EQ(run.width(), 3 * gridmodel::CGXGridParam::kDefaultColWidth - 1);
+    gridmodel::ROWCOL row = 0;
+    gridmodel::ROWCOL col = 0;
+    EXPECT_EQ(grid.HitTest(run.topRight() + QPoint(-3, 3), row, col), gui::GX_CELLHIT);
+    EXPECT_EQ(std::make_pair(row, col), std::make_pair(gridmodel::ROWCOL(2), gridmodel::ROWCOL(2)));
+    grid.SetCurrentCell(2, 4);
+    ASSERT_TRUE(grid.GetCurrentCell(row, col));
+    EXPECT_EQ(std::make_pair(row, col), std::make_pair(gridmodel::ROWCOL(2), gridmodel::ROWCOL(2)));
+
+    // The grid line between the run's first two cells is gone in row 2 and
+    // still there in row 3 (no merging there).
+    const int lineX = grid.columnViewportPosition(1) + grid.columnWidth(1) - 1;
+    const int row2Y = grid.rowViewportPosition(1) + grid.rowHeight(1) / 2;
+    const int row3Y = grid.rowViewportPosition(2) + grid.rowHeight(2) / 2;
+    EXPECT_EQ(after.pixel(lineX, row3Y), before.pixel(lineX, row2Y));
+    EXPECT_NE(after.pixel(lineX, row2Y), after.pixel(lineX, row3Y));
+    // The run's text shows once, in its first column.
+    const QRect column3Row2(grid.columnViewportPosition(2), grid.rowViewportPosition(1), grid.columnWidth(2) - 1,
+                            grid.rowHeight(1) - 1);
+    EXPECT_EQ(DarkPixels(after, column3Row2), 0);
+    EXPECT_GT(DarkPixels(before, column3Row2), 10);
+
+    // The wide text shows in column 3 of row 5 only while it floats, never in
+    // row 6 where "x" stops it.
+    const QRect column3Row5 = grid.visualRect(Index(5, 3));
+    EXPECT_EQ(DarkPixels(before, column3Row5), 0);
+    EXPECT_GT(DarkPixels(after, column3Row5), 10);
+    EXPECT_EQ(DarkPixels(after, grid.visualRect(Index(6, 3))), 0);
+    testsupport::GrabToPng(grid, "grid_view_merged_floating");
+
+    // A changed text splits the run.
+    grid.SetValueRange(CGXRange(2, 3), L"other");
+    EXPECT_EQ(grid.columnSpan(1, 1), 1);
+    grid.SetFloatCellsMode(gridmodel::CGXGridCore::gxnFloatDisable, true);
+    EXPECT_EQ(DarkPixels(GrabViewport(grid), column3Row5), 0);
+}
+
+// Merged runs lower down the grid are found once it scrolls to them.
+TEST_F(GXGridViewTest, MergedRunsFollowScrolling)
+{
+    CGXStyle merging;
+    merging.SetMergeCell(gridmodel::GX_MERGE_VERTICAL);
+    grid.SetStyleRange(CGXRange().SetCols(7, 7), &merging);
+    for (gridmodel::ROWCOL r = 170; r <= 173; ++r)
+        grid.SetValueRange(CGXRange(r, 7), L"down");
+    grid.SetMergeCellsMode(gridmodel::CGXGridCore::gxnMergeDelayEval, true);
+    grid.scrollTo(Index(171, 7));
+    testsupport::ProcessEvents();
+    EXPECT_EQ(grid.rowSpan(169, 6), 4);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(Index(173, 7)).bottomLeft() + QPoint(3, -3));
+    gridmodel::ROWCOL row = 0;
+    gridmodel::ROWCOL col = 0;
+    ASSERT_TRUE(grid.GetCurrentCell(row, col));
+    EXPECT_EQ(std::make_pair(row, col), std::make_pair(gridmodel::ROWCOL(170), gridmodel::ROWCOL(7)));
+}
+}
+
+namespace gx_grid_view_test
+{
+// The grid draws its grid lines and the area beyond its cells in its
+// properties' colours, and no grid lines once both line switches are off; switched off, the wheel leaves
+// the grid where it is.
+TEST_F(GXGridViewTest, PropertiesColoursAndWheelSwitch)
+{
+    gridmodel::CGXProperties& properties = grid.GetParam()->GetProperties();
+    properties.SetColour(gridmodel::CGXProperties::colourGridLines, RGB(255, 0, 0));
+    properties.SetColour(gridmodel::CGXProperties::colourBackground, RGB(255, 255, 0));
+    grid.SyncLayout();
+    grid.SetColCount(3);
+    QImage image = GrabViewport(grid);
+    const QRect cell = grid.visualRect(Index(3, 3));
+    const int lineX = cell.right() + 1;
+    // Cells keep the standard style's white; beyond the last column lies the
+    // background.
+    EXPECT_EQ(QColor(image.pixel(cell.center())), QColor(255, 255, 255));
+    EXPECT_EQ(QColor(image.pixel(lineX + 20, cell.center().y())), QColor(255, 255, 0));
+    EXPECT_EQ(QColor(image.pixel(lineX, cell.center().y())), QColor(255, 0, 0));
+    properties.SetSwitch(gridmodel::CGXProperties::displayVertLines, false);
+    properties.SetSwitch(gridmodel::CGXProperties::displayHorzLines, false);
+    grid.SyncLayout();
+    image = GrabViewport(grid);
+    EXPECT_EQ(QColor(image.pixel(lineX, cell.center().y())), QColor(255, 255, 255));
+
+    const auto wheel = [&] {
+        QWheelEvent event(QPointF(50, 50), grid.viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid.viewport(), &event);
+        return grid.verticalScrollBar()->value();
+    };
+    grid.EnableMouseWheel(false);
+    EXPECT_EQ(wheel(), 0);
+    grid.EnableMouseWheel(true);
+    EXPECT_GT(wheel(), 0);
 }
 }

@@ -101,7 +101,8 @@ TEST_F(GXStyleSheetTest, UserAttributesPageEditsTheNamedAttributes)
     sheet.SetStyle(start);
     QTimer::singleShot(0, [&] {
         ASSERT_EQ(sheet.GetPageCount(), 5);
-        sheet.SetActivePage(4);
+        // Before based-on.
+        sheet.SetActivePage(3);
         auto* table = qobject_cast<QTableWidget*>(sheet.GetActivePage()->GetDlgItem(gui::CGXUserAttributePage::kList));
         ASSERT_NE(table, nullptr);
         ASSERT_EQ(table->rowCount(), 3);
@@ -124,5 +125,54 @@ TEST_F(GXStyleSheetTest, UserAttributesPageEditsTheNamedAttributes)
     EXPECT_EQ(out.GetUserAttribute(502)->GetValue(), L"on");
     ASSERT_TRUE(out.GetIncludeUserAttribute(9));
     EXPECT_EQ(out.GetUserAttribute(9)->GetValue(), L"unnamed");
+}
+
+// While the grid floats and merges cells, the sheet has a page for each: the
+// floating page's boxes set, clear or (indeterminate) take out the two
+// switches, the merged page's list the directions.
+TEST_F(GXStyleSheetTest, FloatingAndMergedCellsPagesEditTheirAttributes)
+{
+    param.SetFloatCellsMode(2);
+    param.SetMergeCellsMode(2);
+    CGXStyle start;
+    start.SetFloatCell(false).SetMergeCell(gridmodel::GX_MERGE_VERTICAL);
+    gui::CGXStyleSheet sheet(L"Cell Style", &param);
+    sheet.SetStyle(start);
+    QTimer::singleShot(0, [&] {
+        ASSERT_EQ(sheet.GetPageCount(), 6);
+        sheet.SetActivePage(3);
+        gui::CPropertyPage* floating = sheet.GetActivePage();
+        ASSERT_NE(dynamic_cast<gui::CGXFloatCellsPage*>(floating), nullptr);
+        EXPECT_EQ(gui::IsDlgButtonChecked(floating, gui::CGXFloatCellsPage::kFloat), 0);
+        EXPECT_EQ(gui::IsDlgButtonChecked(floating, gui::CGXFloatCellsPage::kFlood), 2);
+        gui::CheckDlgButton(floating, gui::CGXFloatCellsPage::kFloat, 2);
+        gui::CheckDlgButton(floating, gui::CGXFloatCellsPage::kFlood, 0);
+        testsupport::GrabToPng(sheet, "grid_style_sheet_floating_cells");
+        sheet.SetActivePage(4);
+        QComboBox* merge = Combo(sheet, gui::CGXMergeCellsPage::kMerge);
+        ASSERT_NE(merge, nullptr);
+        EXPECT_EQ(merge->currentText(), QStringLiteral("Down"));
+        merge->setCurrentIndex(merge->findText(QStringLiteral("Across and down")));
+        testsupport::GrabToPng(sheet, "grid_style_sheet_merged_cells");
+        sheet.PressButton(gui::IDOK);
+    });
+    ASSERT_EQ(sheet.DoModal(), gui::IDOK);
+    const CGXStyle& out = sheet.GetStyle();
+    EXPECT_FALSE(out.GetIncludeFloatCell());
+    ASSERT_TRUE(out.GetIncludeFloodCell());
+    EXPECT_FALSE(out.GetFloodCell());
+    EXPECT_EQ(out.GetMergeCell(), gridmodel::GX_MERGE_BOTH);
+
+    // "(unchanged)" takes the merging out.
+    gui::CGXStyleSheet again(L"Cell Style", &param);
+    again.SetStyle(out);
+    QTimer::singleShot(0, [&] {
+        again.SetActivePage(4);
+        Combo(again, gui::CGXMergeCellsPage::kMerge)->setCurrentIndex(0);
+        again.PressButton(gui::IDOK);
+    });
+    ASSERT_EQ(again.DoModal(), gui::IDOK);
+    EXPECT_FALSE(again.GetStyle().GetIncludeMergeCell());
+    EXPECT_FALSE(again.GetStyle().GetFloodCell());
 }
 }

@@ -18,7 +18,9 @@
 #include "grid/views/ZentryFontPropertyPage.h"
 #include "platform/gridmodel/GXFormulaSheet.h"
 #include "platform/gui/GXGridView.h"
+#include "platform/gui/GXUserPropertyGrid.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/ToolTipCtrl.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"
 
@@ -85,6 +87,18 @@ TEST_F(GridSetupTest, ParameterObjectStylesAndControls)
     EXPECT_EQ(param.GetTrackRowHeightMask(), 0xBAu);
     EXPECT_EQ(param.GetProperties().GetColour(CGXProperties::colourGridLines), RGB(0xC0, 0xC0, 0xC0));
     EXPECT_TRUE(param.GetProperties().GetSwitch(CGXProperties::display3dHeaders));
+    // The background is the desktop's window colour, and follows it.
+    EXPECT_TRUE(param.GetProperties().IsSysColour(CGXProperties::colourBackground));
+    EXPECT_EQ(param.GetProperties().GetColour(CGXProperties::colourBackground),
+              platform::GetSysColor(platform::COLOR_WINDOW));
+    // Wheel scrolling, drops and drags of text, blocks and the program's
+    // formats, cell tips after half a second, fitting with real fonts.
+    EXPECT_TRUE(grid.IsMouseWheelEnabled());
+    EXPECT_EQ(grid.GetOleDropTargetFlags(), 0xD8u);
+    EXPECT_EQ(grid.GetOleDataSourceFlags(), 0x138u);
+    ASSERT_NE(grid.GetCellTips(), nullptr);
+    EXPECT_EQ(grid.GetCellTips()->GetDelayTime(gui::CToolTipCtrl::TTDT_INITIAL), 500);
+    EXPECT_TRUE(grid.IsCellSizeCalculationEnabled());
 
     const gridmodel::CGXStyle standard = grid.LookupStyleRowCol(3, 3);
     ASSERT_NE(standard.GetUserAttribute(CExcelStyleGridSetup::kEllipsisAttribute), nullptr);
@@ -256,6 +270,31 @@ TEST_F(DisplayPropertiesTest, SwitchesAndColoursReachThePropertiesAndTheSample)
     EXPECT_EQ(properties.GetColour(CGXProperties::colourBackground), RGB(0, 128, 0));
 }
 
+// With user properties the dialog lists them by name and value; an edited
+// value reaches the properties on OK.
+TEST_F(DisplayPropertiesTest, UserPropertiesAreListedAndEdited)
+{
+    CGXProperties properties;
+    properties.AddUserProperty(2, L"Selection frame", L"on");
+    properties.AddUserProperty(1, L"Tip lines", L"2");
+    CDisplayPropertiesDialogue dialog(properties, styles, false);
+    QTimer::singleShot(0, [&] {
+        gui::CGXUserPropertyGrid* grid = dialog.GetUserPropertyGrid();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(grid->isVisible());
+        ASSERT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Tip lines"));
+        EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("on"));
+        grid->item(1, 1)->setText(QStringLiteral("off"));
+        testsupport::ProcessEvents();
+        testsupport::GrabToPng(dialog, "display_properties_user_properties");
+        dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+    });
+    EXPECT_EQ(dialog.DoModal(), gui::IDOK);
+    EXPECT_EQ(properties.GetUserProperty(2)->value, L"off");
+    EXPECT_EQ(properties.GetUserProperty(1)->value, L"2");
+}
+
 TEST_F(DisplayPropertiesTest, ModelessDialogReportsToItsParent)
 {
     CRecordingParentDialog parent;
@@ -287,5 +326,19 @@ TEST(GridStyleSheetTest, ProgramPagesComeBeforeTheKitPagesInOrder)
     EXPECT_NE(dynamic_cast<gui::CGXFormatPage*>(sheet.GetPage(4)), nullptr);
     EXPECT_NE(dynamic_cast<gui::CGXControlPage*>(sheet.GetPage(5)), nullptr);
     EXPECT_NE(dynamic_cast<gui::CGXBaseStylePage*>(sheet.GetPage(6)), nullptr);
+
+    // With both cell modes on and a user attribute named, the floating-cells,
+    // merged-cells and user-attribute pages join before based-on.
+    param.SetFloatCellsMode(2);
+    param.SetMergeCellsMode(2);
+    param.GetStylesMap().AddUserAttribute(600, L"Note");
+    CGridStyleSheet full(L"Format Cells", &param);
+    ASSERT_TRUE(full.CreateModeless());
+    ASSERT_EQ(full.GetPageCount(), 10);
+    EXPECT_NE(dynamic_cast<gui::CGXControlPage*>(full.GetPage(5)), nullptr);
+    EXPECT_NE(dynamic_cast<gui::CGXFloatCellsPage*>(full.GetPage(6)), nullptr);
+    EXPECT_NE(dynamic_cast<gui::CGXMergeCellsPage*>(full.GetPage(7)), nullptr);
+    EXPECT_NE(dynamic_cast<gui::CGXUserAttributePage*>(full.GetPage(8)), nullptr);
+    EXPECT_NE(dynamic_cast<gui::CGXBaseStylePage*>(full.GetPage(9)), nullptr);
 }
 }
