@@ -9,6 +9,10 @@
 #include "prices/summaries/SummaryInfo.h"
 #include "session/ClientCore.h"
 #include "settings/ToolsOptionsManager.h"
+#include "trading/confirmation/ConfirmationWindowMaker.h"
+#include "trading/confirmation/PostDealInfoMgr.h"
+#include "trading/confirmation/VoiceDealConfirmMngr.h"
+#include "trading/confirmation/VolumeWorkupManager.h"
 #include "trading/marketevents/ManageMarketEventsDlg.h"
 #include "trading/deals/DealSummaryValues.h"
 #include "trading/deals/InstrumentDealCache.h"
@@ -19,6 +23,22 @@
 namespace
 {
 constexpr int kDealsSubsystem = 25;
+
+// The maker of the deal workflow windows, as long-lived as the managers it
+// serves.
+CConfirmationWindowMaker& DealWorkflowWindows()
+{
+    static CConfirmationWindowMaker maker(CPostDealInfoMgr::Instance(), CVoiceDealConfirmMngr::Instance());
+    return maker;
+}
+
+// Whether the user keeps attribute defaults for the deal's instrument and
+// the side in the session of that server.
+bool HasSavedAttributeDefaults(const CDealRecord& deal, int32_t side, CSessionLocator server)
+{
+    Zentry::ServerConnection::COrdoSession* session = CPostDealInfoMgr::Instance().FindSession(server);
+    return session && CAttributesDefaults::Instance().Query(*session, deal.GetInstLocator(), side) == 1;
+}
 }
 
 std::unique_ptr<Zentry::ServerConnection::ISessionDealCache> CTradingSessionParts::MakeDealCache(int32_t side)
@@ -67,6 +87,27 @@ void CTradingModule::OnStart(CZentryModule& module, EStartPoint point)
     }
 }
 
+bool CTradingModule::OnSocketsStarted(CZentryModule& module)
+{
+    CClientCore* core = module.GetClientCore();
+    if (!core)
+        return true;
+    Zentry::ServerConnection::COrdoCollection& sessions = core->GetSessionCollection();
+    CConfirmationWindowMaker& windows = DealWorkflowWindows();
+    CVolumeWorkupManager& workup = CVolumeWorkupManager::Instance();
+    workup.Initialise(windows, &module.GetMarshaller(), module.GetMainWindow());
+    workup.Subscribe(sessions);
+    CVoiceDealConfirmMngr& voice = CVoiceDealConfirmMngr::Instance();
+    voice.Initialise(windows, &module.GetMarshaller(),
+                     CToolsOptionsManager::Instance(nullptr, nullptr).GetDealConfirmSettings(),
+                     *module.GetDelayedActionMgr());
+    voice.Subscribe(sessions);
+    CPostDealInfoMgr& postDeal = CPostDealInfoMgr::Instance();
+    postDeal.Initialise(windows, &HasSavedAttributeDefaults);
+    postDeal.Subscribe(sessions);
+    return true;
+}
+
 void CTradingModule::ReleaseLinks() noexcept
 {
     if (!m_links)
@@ -80,6 +121,10 @@ void CTradingModule::ReleaseLinks() noexcept
 
 void CTradingModule::OnRelease(CZentryModule&)
 {
+    CVolumeWorkupManager::Instance().Unsubscribe();
+    CVoiceDealConfirmMngr::Instance().Clear();
+    CPostDealInfoMgr::Instance().Clear();
+    DealWorkflowWindows().DestroyNotices();
     CDefaultsData::ResetInstance();
     CAttributesDefaults::ResetInstance();
     ReleaseLinks();

@@ -40,8 +40,13 @@ public:
     static void InstallMarketEventsWindow(CModuleParts& parts);
 
     void OnStart(CZentryModule& module, EStartPoint point) override;
-    // The order-default stores and the link registry go while the session
-    // collection they follow still exists.
+    // The deal workflow managers (volume workup, voice deal confirmation,
+    // post-deal information) get the window maker, the marshaller and the
+    // settings and follow the session collection. True.
+    bool OnSocketsStarted(CZentryModule& module) override;
+    // The deal workflow managers leave the session collection and close
+    // their windows; the order-default stores and the link registry go while
+    // the session collection they follow still exists.
     void OnRelease(CZentryModule& module) override;
 
     CDynamicInstLinkRegistry* GetLinkRegistry() const noexcept { return m_links.get(); }

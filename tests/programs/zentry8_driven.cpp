@@ -15,14 +15,19 @@
 //                cache holds; "SESSION <account> none" without a session
 //   status       "STATUS <text>" is written: the main frame's status bar
 //                message
+//   sleep:<ms>   the loop runs that many milliseconds
+//   windows      "WINDOW <title>" is written for every other visible
+//                top-level window, in the order of their titles
 //   exit         the Exit command runs
 //   wait         "READY" is written; the first message box then runs Exit
 // Afterwards "EXIT <code>" is written and the program ends with that code.
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -95,6 +100,10 @@ private:
                 ReportSession(step.substr(8));
             else if (step == "status")
                 ReportStatus(main);
+            else if (step.rfind("sleep:", 0) == 0)
+                Settle(std::atoi(step.c_str() + 6));
+            else if (step == "windows")
+                ReportWindows(main);
             else if (step == "exit")
                 OnCmdMsg(kExit, nullptr);
             else if (step == "wait")
@@ -107,11 +116,11 @@ private:
 
     // Runs the loop for a while: what the server's answers queued (prices,
     // progress) is handled.
-    static void Settle()
+    static void Settle(int milliseconds = 500)
     {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 500)
+        while (timer.elapsed() < milliseconds)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
 
@@ -160,6 +169,18 @@ private:
     {
         const auto* bar = main ? main->findChild<CCustomStatusBar*>() : nullptr;
         std::cout << "STATUS " << (bar ? platform::ToUtf8(bar->GetMessageText()) : std::string("none")) << std::endl;
+    }
+
+    static void ReportWindows(QWidget* main)
+    {
+        Settle();
+        std::vector<std::string> titles;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget != main && widget->isVisible() && widget->isWindow())
+                titles.push_back(widget->windowTitle().toStdString());
+        std::sort(titles.begin(), titles.end());
+        for (const std::string& title : titles)
+            std::cout << "WINDOW " << title << std::endl;
     }
 
     void ShowAccounts(const std::string& path)

@@ -56,6 +56,7 @@ TEST(ServerScenario, ReadsEverySetting)
                               "price 101 ask 131.30 20\r\n"
                               "deal 101 sell 131.275 5 09:15:30.250\n"
                               "deal 101 buy 131 1 17:00\n"
+                              "confirm 101 sell 131.5 7 eve 3\n"
                               "\n"
                               "right 34\n"
                               "event 5 template \"Halt BUND\"\n"
@@ -118,6 +119,10 @@ TEST(ServerScenario, ReadsEverySetting)
               std::vector<int>({9, 15, 30, 250}));
     EXPECT_EQ(scenario.deals[1].hour, 17);
     EXPECT_EQ(scenario.deals[1].second, 0);
+    ASSERT_EQ(scenario.confirmations.size(), 1u);
+    EXPECT_EQ(scenario.confirmations[0].confirmingUser, L"eve");
+    EXPECT_EQ(scenario.confirmations[0].pushSeconds, 3u);
+    EXPECT_EQ(scenario.confirmations[0].quantity, 7);
 }
 
 TEST(ServerScenario, RefusesWhatItCannotTake)
@@ -143,6 +148,9 @@ TEST(ServerScenario, RefusesWhatItCannotTake)
         {"instrument 5 A B\ndeal 5 buy 1 1 24:00", "line 2: the time is not HH:MM, HH:MM:SS or HH:MM:SS.mmm"},
         {"instrument 5 A B\ndeal 5 buy 1 1 10:00.500", "line 2: the time is not HH:MM, HH:MM:SS or HH:MM:SS.mmm"},
         {"instrument 5 A B\ndeal 5 buy 1 0 10:00", "line 2: the quantity is not a whole number above 0"},
+        {"instrument 5 A B\nconfirm 5 buy 1 1 eve 3", "line 2: the confirming user is not a user given before"},
+        {"user eve pw\ninstrument 5 A B\nconfirm 5 buy 1 1 eve 90000",
+         "line 3: the delay is not a number of seconds from 0 to 86400"},
         {"listen everywhere", "line 1: \"listen\" with 1 values is not a setting"},
         {"right 0", "line 1: the right is not a number above 0"},
         {"event 0 enabled A", "line 1: the event id is not a number from 1 to 2147483647"},
@@ -227,7 +235,7 @@ TEST_F(ConnectionLayer, TheProgramServesAScenario)
     std::string line;
     const uint16_t port = StartProgram(program, folder / "market.scenario", line);
     ASSERT_NE(port, 0) << line;
-    EXPECT_NE(line.find("with 1 instruments, 2 prices, 0 deals and 2 market events"), std::string::npos);
+    EXPECT_NE(line.find("with 1 instruments, 2 prices, 0 deals, 0 voice deals and 2 market events"), std::string::npos);
 
     RegisterMarketEventActions();
     RegisterMarketEventPackages(factory);

@@ -46,7 +46,22 @@ IVoiceConfirmNotificationWindow* CConfirmationWindowMaker::MakeVoiceNotification
     const std::shared_ptr<const CDealRecord>& deal, Zentry::ServerConnection::COrdoSession& session,
     CMwiMarshaller* marshaller)
 {
-    return deal ? OpenVoiceDealConfirmNotification(*deal, session, marshaller, m_notificationParent) : nullptr;
+    if (!deal)
+        return nullptr;
+    CVoiceDealConfirmNotificationDlg* notice =
+        OpenVoiceDealConfirmNotification(*deal, session, marshaller, m_notificationParent);
+    std::erase_if(m_notices, [](const QPointer<QWidget>& open) { return open.isNull(); });
+    if (notice)
+        m_notices.emplace_back(notice);
+    return notice;
+}
+
+void CConfirmationWindowMaker::DestroyNotices()
+{
+    std::vector<QPointer<QWidget>> notices;
+    notices.swap(m_notices);
+    for (const QPointer<QWidget>& notice : notices)
+        delete notice.data();
 }
 
 IPostDealInfoWindow* CConfirmationWindowMaker::MakePostDealInfoWindow(const IPostDealInfoWindow::CParams& params)

@@ -8,6 +8,10 @@
 #include "trading/confirmation/ConfirmationWindows.h"
 
 #include <functional>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
 
 class CPostDealInfoMgr;
 class CVoiceDealConfirmMngr;
@@ -36,10 +40,15 @@ public:
     void* RememberActiveWindow() override;
     // Activates the window when it is still one of the program's windows.
     void ReactivateWindow(void* window) override;
+    // Shut-down: the notices this maker opened that are still open are
+    // destroyed.
+    void DestroyNotices();
 
 private:
     CPostDealInfoMgr& m_postDealInfo;
     CVoiceDealConfirmMngr& m_voiceConfirm;
     QWidget* m_notificationParent;
     CWorkupWindowMaker m_workupMaker;
+    // The notices opened, forgotten by Qt as each is destroyed.
+    std::vector<QPointer<QWidget>> m_notices;
 };

@@ -201,6 +201,14 @@ void CPostDealInfoMgr::CloseAll()
             request.window->Destroy();
 }
 
+void CPostDealInfoMgr::Clear()
+{
+    Unsubscribe();
+    CloseAll();
+    m_windows = nullptr;
+    m_savedDefaults = nullptr;
+}
+
 bool CPostDealInfoMgr::OnConnectionProgress(const CComsProgressPackage& progress)
 {
     const CSessionLocator key = ConnectorIdOfOwnerWord(progress.GetOwnerWord());

@@ -68,6 +68,9 @@ public:
     void ForgetWindow(const IPostDealInfoWindow& window);
     // Shut-down: every window is destroyed and the list emptied.
     void CloseAll();
+    // The module's release: the subscription ends, the windows go and the
+    // window maker and defaults test given at start are forgotten.
+    void Clear();
 
     const std::list<InfoRequest>& GetRequests() const noexcept { return m_requests; }
 

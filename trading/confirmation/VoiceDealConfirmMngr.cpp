@@ -422,6 +422,18 @@ void CVoiceDealConfirmMngr::CloseAll()
         CloseWindows(request);
 }
 
+void CVoiceDealConfirmMngr::Clear()
+{
+    Unsubscribe();
+    CancelAllTimeouts();
+    CloseAll();
+    m_notifications.clear();
+    m_windows = nullptr;
+    m_marshaller = nullptr;
+    m_settings = nullptr;
+    m_delayedActions = nullptr;
+}
+
 void CVoiceDealConfirmMngr::Reschedule(COrdoSession& session, const CDealRecord& deal)
 {
     CancelTimeout(deal.GetDealKey());

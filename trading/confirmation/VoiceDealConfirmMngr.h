@@ -146,6 +146,11 @@ public:
     void ForgetWindow(const IVoiceConfirmRequestWindow& window);
     // Shut-down: every request window is asked to close.
     void CloseAll();
+    // The module's release: the subscription ends, the time-outs are
+    // cancelled, the request windows close and every record is forgotten,
+    // with the window maker, marshaller, settings and callback queue given
+    // at start (the manager outlives them).
+    void Clear();
 
     // A deadline ran out: the deal is answered for the user.
     void Expire(const CDealLocator& deal, CSessionLocator sessionKey);

@@ -455,6 +455,30 @@ private:
     platform::ChildProcess m_child;
     bool m_started = false;
 };
+
+// The accounts "Main" (ann) and "Events" (eve) on the scripted server at the
+// port, their passwords remembered as the program remembers them (sealed for
+// this user on this machine).
+void SaveScenarioAccounts(const ProgramUser& user, uint16_t port)
+{
+    std::wstring key;
+    ASSERT_TRUE(LoadProgramRegistryKey(key));
+    accountstest::AccountsWorld world;
+    world.type->GetServices().keyText = nullptr;
+    world.type->GetServices().machineKeyText = nullptr;
+    for (const auto& [name, login] : {std::pair{L"Main", L"ann"}, std::pair{L"Events", L"eve"}})
+    {
+        auto account = world.MakeAccount(name, L"127.0.0.1", login);
+        account->GetMainEndpoint().port = port;
+        account->SetAutoConnect(false);
+        // The scenario's server has no key file.
+        account->SetFlags(CAccountLoginDetails::kOwnProxySettings | CAccountLoginDetails::kPasswordRemembered |
+                          CAccountLoginDetails::kUnauthenticatedServerAllowed);
+        account->SetPassword(L"secret");
+        world.list.Insert(std::move(account));
+    }
+    ASSERT_TRUE(world.list.Save(key, user.Config().wstring() + L"/"));
+}
 }
 
 // The program's trading session: an account connects to the scripted
@@ -482,26 +506,8 @@ TEST(Program, ConnectingAnAccountMakesATradingSessionWithTheServersPricesAndDeal
     const uint16_t port = server.WaitForPort();
     ASSERT_NE(port, 0);
 
-    // The accounts of both users, their passwords remembered as the program
-    // remembers them (sealed for this user on this machine).
     ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
-    std::wstring key;
-    ASSERT_TRUE(LoadProgramRegistryKey(key));
-    accountstest::AccountsWorld world;
-    world.type->GetServices().keyText = nullptr;
-    world.type->GetServices().machineKeyText = nullptr;
-    for (const auto& [name, login] : {std::pair{L"Main", L"ann"}, std::pair{L"Events", L"eve"}})
-    {
-        auto account = world.MakeAccount(name, L"127.0.0.1", login);
-        account->GetMainEndpoint().port = port;
-        account->SetAutoConnect(false);
-        // The scenario's server has no key file.
-        account->SetFlags(CAccountLoginDetails::kOwnProxySettings | CAccountLoginDetails::kPasswordRemembered |
-                          CAccountLoginDetails::kUnauthenticatedServerAllowed);
-        account->SetPassword(L"secret");
-        world.list.Insert(std::move(account));
-    }
-    ASSERT_TRUE(world.list.Save(key, user.Config().wstring() + L"/"));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 
     const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_trading_session.png";
     fs::remove(png);
@@ -520,4 +526,40 @@ TEST(Program, ConnectingAnAccountMakesATradingSessionWithTheServersPricesAndDeal
                 Contains(run.out, "STATUS Sessions: Main (Scenario market), Events (Scenario market)\n"))
         << run.out;
     EXPECT_TRUE(fs::exists(png));
+}
+
+// A voice deal the user traded as the counterparty, pushed by the server
+// after the user connected, opens its confirmation request window when the
+// user asks for voice deal requests. A suite of its own, so a process of its
+// own: the key containers that seal remembered passwords are kept per
+// process, and an earlier test's home would be used for this one's.
+TEST(ProgramDealWorkflow, AVoiceDealAwaitingTheUsersAnswerOpensItsConfirmationRequest)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "voice.scenario", "port 0\n"
+                                                         "user ann secret\n"
+                                                         "user eve secret\n"
+                                                         "instrument 101 BUND \"Bund Future\"\n"
+                                                         "confirm 101 sell 131.27 5 eve 1\n");
+    ScenarioServerProgram server(user / "voice.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    std::string options = testsupport::ReadFileBytes(user.Config() / "ToolsOptions.cfg");
+    const std::string off = Utf16("\"VDConfirmRequest\",\"false\"");
+    const size_t request = options.find(off);
+    ASSERT_NE(request, std::string::npos);
+    options.replace(request, off.size(), Utf16("\"VDConfirmRequest\",\"true\""));
+    testsupport::WriteFileBytes(user.Config() / "ToolsOptions.cfg", options);
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      "windows;connect:Events;sleep:2500;windows;exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    const size_t connected = run.out.find("CONNECT Events ok\n");
+    ASSERT_NE(connected, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("WINDOW "), run.out.find("WINDOW ", connected)) << run.out;
+    EXPECT_TRUE(Contains(run.out.substr(connected), "WINDOW Deal Confirmation")) << run.out;
 }

@@ -367,7 +367,7 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
                 return fail("the delay is not a number of seconds from 0 to 86400");
             scenario.firings.push_back(firing);
         }
-        else if (key == "deal" && count == 6)
+        else if ((key == "deal" && count == 6) || (key == "confirm" && count == 7))
         {
             ScenarioDeal deal;
             if (!ParseNumber<uint32_t>(words[1], deal.instrument, 0x7FFFFFFE) ||
@@ -381,9 +381,19 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
             if (!ParseNumber<int64_t>(words[4], deal.quantity, std::numeric_limits<int64_t>::max()) ||
                 deal.quantity == 0)
                 return fail("the quantity is not a whole number above 0");
-            if (!ParseTimeOfDay(words[5], deal))
-                return fail("the time is not HH:MM, HH:MM:SS or HH:MM:SS.mmm");
-            scenario.deals.push_back(deal);
+            if (key == "deal")
+            {
+                if (!ParseTimeOfDay(words[5], deal))
+                    return fail("the time is not HH:MM, HH:MM:SS or HH:MM:SS.mmm");
+                scenario.deals.push_back(deal);
+                continue;
+            }
+            deal.confirmingUser = Wide(words[5]);
+            if (!scenario.users.contains(deal.confirmingUser))
+                return fail("the confirming user is not a user given before");
+            if (!ParseNumber<uint32_t>(words[6], deal.pushSeconds, 86400))
+                return fail("the delay is not a number of seconds from 0 to 86400");
+            scenario.confirmations.push_back(deal);
         }
         else if (key == "room" && count == 5)
         {

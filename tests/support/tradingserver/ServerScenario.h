@@ -50,6 +50,12 @@
 //                                     the initiator did (buy or sell), price,
 //                                     quantity, time (HH:MM, HH:MM:SS or
 //                                     HH:MM:SS.mmm)
+//   confirm 101 sell 101.25 5 eve 3   a voice deal the server pushes that many
+//                                     seconds after each start of a
+//                                     subscription, dealt now: instrument, what
+//                                     the initiator did, price, quantity, and
+//                                     the user who traded it as the
+//                                     counterparty and is asked to confirm it
 //
 // The scripted chat peer reads the same files, with these lines as well:
 //
@@ -137,6 +143,10 @@ struct ScenarioDeal
     uint16_t minute = 0;
     uint16_t second = 0;
     uint16_t millisecond = 0;
+    // A voice deal awaiting confirmation: the counterparty's trader and when
+    // it is pushed.
+    std::wstring confirmingUser;
+    uint32_t pushSeconds = 0;
 };
 
 // A user right held at a level (1 read, 2 read and write).
@@ -194,6 +204,7 @@ struct ServerScenario
     int32_t eventResult = 0;
     std::vector<ScenarioFiring> firings;
     std::vector<ScenarioDeal> deals;
+    std::vector<ScenarioDeal> confirmations;
     std::vector<ScenarioChatRoom> rooms;
     std::vector<ScenarioChatUser> chatUsers;
     std::vector<ScenarioChatMessage> messages;

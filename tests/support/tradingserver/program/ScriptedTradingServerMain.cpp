@@ -280,15 +280,17 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     std::cout << "Scripted trading server listening on 127.0.0.1:" << server.Port() << " with "
               << scenario.instruments.size() << " instruments, " << scenario.prices.size() << " prices, "
-              << scenario.deals.size() << " deals and " << scenario.events.size() << " market events" << std::endl;
+              << scenario.deals.size() << " deals, " << scenario.confirmations.size() << " voice deals and "
+              << scenario.events.size() << " market events" << std::endl;
     if (!keyFile.empty())
         std::cout << "Its public key is in the key file " << keyFile << std::endl;
 
     const CorePackageTypes::CPackagePtr prices = ScenarioPricesPackage(scenario);
     size_t subscriptions = 0;
     size_t requests = 0;
-    // The firings due, by when.
+    // The firings and the voice deals due, by when.
     std::multimap<std::chrono::steady_clock::time_point, int32_t> due;
+    std::multimap<std::chrono::steady_clock::time_point, size_t> confirmationsDue;
     while (!g_stop.load())
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -306,6 +308,8 @@ int main(int argc, char** argv)
             const auto now = std::chrono::steady_clock::now();
             for (const ScenarioFiring& firing : scenario.firings)
                 due.emplace(now + std::chrono::seconds(firing.seconds), firing.event);
+            for (size_t index = 0; index < scenario.confirmations.size(); ++index)
+                confirmationsDue.emplace(now + std::chrono::seconds(scenario.confirmations[index].pushSeconds), index);
         }
         subscriptions = seen;
 
@@ -319,6 +323,17 @@ int main(int argc, char** argv)
                 std::cout << "Fired market event " << event->first << std::endl;
             }
             due.erase(due.begin());
+        }
+        while (!confirmationsDue.empty() && confirmationsDue.begin()->first <= std::chrono::steady_clock::now())
+        {
+            if (const auto deal = ScenarioConfirmationPackage(scenario, confirmationsDue.begin()->second,
+                                                              CSystemTime::Now()))
+            {
+                server.Push(deal);
+                std::cout << "Pushed voice deal " << confirmationsDue.begin()->second + 1 << " for confirmation"
+                          << std::endl;
+            }
+            confirmationsDue.erase(confirmationsDue.begin());
         }
 
         const std::vector<ReceivedPackage> received = server.GetReceived();

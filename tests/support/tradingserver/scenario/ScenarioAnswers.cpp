@@ -356,37 +356,59 @@ CorePackageTypes::CPackagePtr ScenarioPricesPackage(const ServerScenario& scenar
     return package;
 }
 
+namespace
+{
+std::shared_ptr<CDealRecord> MakeScenarioDeal(const ServerScenario& scenario, const ScenarioDeal& entry,
+                                              const CSystemTime& time, uint32_t id)
+{
+    const std::wstring firstUser = scenario.users.empty() ? std::wstring(L"trader") : scenario.users.begin()->first;
+    auto deal = std::make_shared<CDealRecord>();
+    deal->SetDealKey(kScenarioEngine, CDealId(id));
+    const ScenarioInstrument* instrument = FindInstrument(scenario, entry.instrument);
+    deal->SetInstrument(CInstLocator(entry.instrument, 0, 0, 0, 0), instrument ? instrument->name : L"");
+    deal->SetDealTime(time);
+    deal->SetLastUpdateTime(time);
+    const double price = static_cast<double>(entry.numerator) / static_cast<double>(entry.denominator);
+    uint8_t decimals = 0;
+    for (int64_t d = entry.denominator; d > 1; d /= 10)
+        ++decimals;
+    // The stored price has its sign reversed unless the initiator sold.
+    deal->SetSideAndPrice(entry.side,
+                          Quintrel_Numeric::CPrecisionDouble(entry.side == 2 ? price : -price, decimals));
+    deal->SetQuantityAndUnit(Quintrel_Numeric::CPrecisionDouble(static_cast<double>(entry.quantity), 0), L"Lots");
+    deal->SetInitiatorCompany(kScenarioOwnCompany, L"Scripted Trading");
+    deal->SetInitiatorTrader(UserIdOf(scenario, firstUser), firstUser);
+    deal->SetInitiatorUser(UserIdOf(scenario, firstUser), firstUser);
+    deal->SetAggressorCompany(kScenarioCounterparty, L"Counterparty");
+    deal->SetChangeKind(DealChangeInsert);
+    return deal;
+}
+}
+
 std::vector<std::shared_ptr<CDealRecord>> ScenarioDeals(const ServerScenario& scenario, const CSystemTime& day)
 {
     std::vector<std::shared_ptr<CDealRecord>> deals;
-    const std::wstring firstUser = scenario.users.empty() ? std::wstring(L"trader") : scenario.users.begin()->first;
     uint32_t id = 1;
     for (const ScenarioDeal& entry : scenario.deals)
-    {
-        auto deal = std::make_shared<CDealRecord>();
-        deal->SetDealKey(kScenarioEngine, CDealId(id++));
-        const ScenarioInstrument* instrument = FindInstrument(scenario, entry.instrument);
-        deal->SetInstrument(CInstLocator(entry.instrument, 0, 0, 0, 0), instrument ? instrument->name : L"");
-        const CSystemTime time(day.wYear, day.wMonth, 0, day.wDay, entry.hour, entry.minute, entry.second,
-                               entry.millisecond);
-        deal->SetDealTime(time);
-        deal->SetLastUpdateTime(time);
-        const double price = static_cast<double>(entry.numerator) / static_cast<double>(entry.denominator);
-        uint8_t decimals = 0;
-        for (int64_t d = entry.denominator; d > 1; d /= 10)
-            ++decimals;
-        // The stored price has its sign reversed unless the initiator sold.
-        deal->SetSideAndPrice(entry.side,
-                              Quintrel_Numeric::CPrecisionDouble(entry.side == 2 ? price : -price, decimals));
-        deal->SetQuantityAndUnit(Quintrel_Numeric::CPrecisionDouble(static_cast<double>(entry.quantity), 0), L"Lots");
-        deal->SetInitiatorCompany(kScenarioOwnCompany, L"Scripted Trading");
-        deal->SetInitiatorTrader(UserIdOf(scenario, firstUser), firstUser);
-        deal->SetInitiatorUser(UserIdOf(scenario, firstUser), firstUser);
-        deal->SetAggressorCompany(kScenarioCounterparty, L"Counterparty");
-        deal->SetChangeKind(DealChangeInsert);
-        deals.push_back(std::move(deal));
-    }
+        deals.push_back(MakeScenarioDeal(scenario, entry, CSystemTime(day.wYear, day.wMonth, 0, day.wDay, entry.hour,
+                                                                      entry.minute, entry.second, entry.millisecond),
+                                         id++));
     return deals;
+}
+
+CPackagePtr ScenarioConfirmationPackage(const ServerScenario& scenario, size_t index, const CSystemTime& now)
+{
+    if (index >= scenario.confirmations.size())
+        return nullptr;
+    const ScenarioDeal& entry = scenario.confirmations[index];
+    // Numbered after the day's deals.
+    auto deal = MakeScenarioDeal(scenario, entry, now, static_cast<uint32_t>(scenario.deals.size() + index + 1));
+    const int32_t user = UserIdOf(scenario, entry.confirmingUser);
+    deal->SetAggressorTrader(user, entry.confirmingUser);
+    deal->SetAggressorUser(user, entry.confirmingUser);
+    // Awaiting the counterparty's answer.
+    deal->SetConfirmState(0x100);
+    return DealsPackage({deal});
 }
 
 std::map<int32_t, CMarketEventPtr> ScenarioMarketEvents(const ServerScenario& scenario)
