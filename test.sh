@@ -17,6 +17,16 @@ if [ ! -f build/build.ninja ] || ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++
     || { echo "test.sh: configuring the build failed" >&2; exit 1; }
 fi
 cmake --build build -j "$jobs" || { echo "test.sh: the build failed" >&2; exit 1; }
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 "$@" \
-  || { echo "test.sh: tests failed" >&2; exit 1; }
+# No test may leave anything in the user's real folders: they are listed once
+# before and once after the whole run (not around every test).
+before=$(./tools/run-isolated-test --list-real-folders)
+status=0
+ZENTRY_REAL_FOLDERS_WATCHED=1 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 "$@" || status=1
+appeared=$(LC_ALL=C comm -13 <(printf '%s\n' "$before") <(./tools/run-isolated-test --list-real-folders))
+if [ -n "$appeared" ]; then
+  echo "test.sh: the tests left files in the real user folders:" >&2
+  while IFS= read -r path; do echo "  $path" >&2; done <<<"$appeared"
+  status=1
+fi
+[ "$status" = 0 ] || { echo "test.sh: tests failed" >&2; exit 1; }
 echo "test.sh: all tests passed"
