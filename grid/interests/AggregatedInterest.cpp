@@ -84,11 +84,11 @@ CAggregatedInterest::CAggregatedInterest(CInterestContext* context, gridmodel::C
                                          const CBidAskFieldsList& fields, IInstrumentSourceRegistry& registry,
                                          const IInterestInstrumentSpecifier& specifier, bool ownFirmPricesAsTradable,
                                          bool partialOwnPriceColouring, bool excludeOwnPrices, bool dynamic)
-    : CSourcedInterest(kAggregatedInterestId, context, grid, top, left, false, registry, specifier),
+    : CLinkedSourcedInterest(kAggregatedInterestId, context, grid, top, left, false, registry, specifier),
       m_depthCount(lastLevel - firstLevel + 1), m_fields(fields), m_excludeOwnPrices(excludeOwnPrices),
-      m_ownFirmPricesAsTradable(ownFirmPricesAsTradable), m_partialOwnPriceColouring(partialOwnPriceColouring),
-      m_dynamic(dynamic)
+      m_ownFirmPricesAsTradable(ownFirmPricesAsTradable), m_partialOwnPriceColouring(partialOwnPriceColouring)
 {
+    m_dynamic = dynamic;
     CollectCumulativePositions();
 }
 
@@ -96,27 +96,29 @@ CAggregatedInterest::CAggregatedInterest(CInterestContext* context, gridmodel::C
                                          ROWCOL left, int32_t firstLevel, int32_t lastLevel,
                                          const CBidAskFieldsList& fields, int32_t accountId,
                                          const CInstLocator& locator, bool dynamic)
-    : CSourcedInterest(kAggregatedInterestId, context, grid, top, left, false, accountId, locator),
-      m_depthCount(lastLevel - firstLevel + 1), m_fields(fields), m_dynamic(dynamic)
+    : CLinkedSourcedInterest(kAggregatedInterestId, context, grid, top, left, false, accountId, locator),
+      m_depthCount(lastLevel - firstLevel + 1), m_fields(fields)
 {
+    m_dynamic = dynamic;
     CollectCumulativePositions();
 }
 
 CAggregatedInterest::CAggregatedInterest(CInterestContext* context, IInstrumentSourceRegistry& registry)
-    : CSourcedInterest(kAggregatedInterestId, context, registry)
+    : CLinkedSourcedInterest(kAggregatedInterestId, context, registry)
 {
 }
 
 CAggregatedInterest::CAggregatedInterest(const CAggregatedInterest& other)
-    : CSourcedInterest(other), m_depthCount(other.m_depthCount), m_fields(other.m_fields),
+    : CLinkedSourcedInterest(other), m_depthCount(other.m_depthCount), m_fields(other.m_fields),
       m_excludeOwnPrices(other.m_excludeOwnPrices), m_ownFirmPricesAsTradable(other.m_ownFirmPricesAsTradable),
-      m_partialOwnPriceColouring(other.m_partialOwnPriceColouring), m_dynamic(other.m_dynamic)
+      m_partialOwnPriceColouring(other.m_partialOwnPriceColouring)
 {
     CollectCumulativePositions();
 }
 
 CAggregatedInterest::~CAggregatedInterest()
 {
+    // Leaves the registry before its levels go.
     Unregister();
     ClearLevels();
 }
@@ -124,24 +126,6 @@ CAggregatedInterest::~CAggregatedInterest()
 std::unique_ptr<CGridDispObj> CAggregatedInterest::Clone() const
 {
     return std::make_unique<CAggregatedInterest>(*this);
-}
-
-void CAggregatedInterest::Register()
-{
-    CInterestContext* context = GetContext();
-    if (m_registered || !context || !context->InterestReg)
-        return;
-    context->InterestReg->Register(static_cast<IAggregatedInterest&>(*this));
-    m_registered = true;
-}
-
-void CAggregatedInterest::Unregister()
-{
-    if (!m_registered)
-        return;
-    m_registered = false;
-    if (CInterestContext* context = GetContext(); context && context->InterestReg)
-        context->InterestReg->Unregister(static_cast<IAggregatedInterest&>(*this));
 }
 
 void CAggregatedInterest::CollectCumulativePositions()
@@ -166,15 +150,6 @@ void CAggregatedInterest::ClearLevels()
     m_cumulative.clear();
 }
 
-int32_t CAggregatedInterest::FieldIdAt(int32_t position) const
-{
-    int32_t fieldId = 0;
-    int32_t side = 0;
-    if (position < 0 || !m_fields.GetAt(static_cast<size_t>(position), fieldId, side))
-        return -1;
-    return fieldId;
-}
-
 bool CAggregatedInterest::IsFieldInFirstSet(int32_t position) const
 {
     return FieldIdAt(position) == kAggregatedQuantityField;
@@ -185,44 +160,10 @@ bool CAggregatedInterest::IsFieldInSecondSet(int32_t position) const
     return FieldIdAt(position) == kPriceValueField;
 }
 
-void CAggregatedInterest::SetInstrument(int32_t accountId, const CInstLocator& locator)
-{
-    const bool registered = m_registered;
-    Unregister();
-    CSourcedInterest::SetInstrument(accountId, locator);
-    if (registered)
-        Register();
-    Update();
-}
-
-void CAggregatedInterest::ClearInstrument()
-{
-    const bool registered = m_registered;
-    Unregister();
-    CSourcedInterest::ClearInstrument();
-    if (registered)
-        Register();
-    Update();
-}
-
-void CAggregatedInterest::FollowLocator(const CInstLocator& locator)
-{
-    if (!m_dynamic)
-        return;
-    const bool registered = m_registered;
-    Unregister();
-    GetSubscriber().RecordInstrument(GetAccountId(), locator);
-    if (registered)
-        Register();
-}
-
 void CAggregatedInterest::OnPlaced()
 {
     CSourcedInterest::OnPlaced();
-    if (m_dynamic)
-        if (CInterestContext* context = GetContext(); context && context->InterestReg)
-            context->InterestReg->ApplyLastSelection(static_cast<IAggregatedInterest&>(*this));
-    Register();
+    GoLive();
 }
 
 void CAggregatedInterest::OnRemoved()
@@ -517,13 +458,6 @@ void CAggregatedInterest::WriteField(COrdoSession& session, const CZQRecord& lev
         WriteTextValue(style, kNotAvailableFieldText);
         break;
     }
-}
-
-void CAggregatedInterest::SplitCell(ROWCOL row, ROWCOL col, uint32_t& item, int32_t& position) const
-{
-    const bool alongRows = AreFieldsAlongRows();
-    position = static_cast<int32_t>(alongRows ? row : col);
-    item = static_cast<uint32_t>(alongRows ? col : row);
 }
 
 const CZQRecord* CAggregatedInterest::FindPriceAt(ROWCOL row, ROWCOL col) const

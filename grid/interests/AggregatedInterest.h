@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "grid/interests/BidAskFieldsList.h"
+#include "grid/interests/LinkedSourcedInterest.h"
 #include "grid/interests/RegisteredInterests.h"
-#include "grid/interests/SourcedInterest.h"
 #include "records/ZQRecord.h"
 #include "settings/PersistableObject.h"
 
@@ -58,7 +58,7 @@ public:
     bool partialOwnPriceColouring = false;
 };
 
-class CAggregatedInterest : public CSourcedInterest, public IAggregatedInterest
+class CAggregatedInterest : public CLinkedSourcedInterest<IAggregatedInterest>
 {
 public:
     static constexpr const char* kClassTag = "CAggregatedInterest";
@@ -131,16 +131,6 @@ public:
     void WriteValues(const CInterestRefresh* refresh) override;
     uint32_t GetItemCount() const override { return m_depthCount > 0 ? static_cast<uint32_t>(m_depthCount) : 0; }
 
-    void SetInstrument(int32_t accountId, const CInstLocator& locator) override;
-    void ClearInstrument() override;
-
-    // IAggregatedInterest.
-    CBaseInterest& GetInterest() override { return *this; }
-    int32_t GetAccountId() const override { return CSourcedInterest::GetAccountId(); }
-    CInstLocator GetInstLocator() const override { return CSourcedInterest::GetInstLocator(); }
-    bool IsDynamic() const override { return m_dynamic; }
-    void FollowLocator(const CInstLocator& locator) override;
-
     void SetPolicy(const CAggregationPolicy& policy);
     CAggregationPolicy GetPolicy() const;
     const CAliasBundle& FillFieldCaptions(CInterestFieldList& captions, const CAliasBundle* bundle) const;
@@ -159,7 +149,6 @@ public:
     int32_t GetCategory(const Zentry::ServerConnection::COrdoSession& session, const CZQRecord* price) const;
     int32_t GetDepthCount() const noexcept { return m_depthCount; }
     const CBidAskFieldsList& GetFields() const noexcept { return m_fields; }
-    bool IsRegistered() const noexcept { return m_registered; }
     using CLevels = std::vector<std::shared_ptr<CZQRecord>>;
     const CLevels& GetShownLevels(int32_t side) const noexcept { return side == 1 ? m_bids : m_asks; }
     // The cumulative quantity of a shown level; false when it has none.
@@ -168,8 +157,6 @@ public:
 private:
     using CCumulative = std::map<const CZQRecord*, CZQRecord::CQuantity>;
 
-    void Register();
-    void Unregister();
     void CollectCumulativePositions();
     void ClearLevels();
     bool IsOwn(const Zentry::ServerConnection::COrdoSession& session, const CZQRecord& price) const;
@@ -179,15 +166,12 @@ private:
     void WriteItems(Zentry::ServerConnection::COrdoSession& session, bool full);
     void WriteField(Zentry::ServerConnection::COrdoSession& session, const CZQRecord& level, int32_t fieldId,
                     gridmodel::CGXStyle& style, int32_t side) const;
-    void SplitCell(ROWCOL row, ROWCOL col, uint32_t& item, int32_t& position) const;
     // The side the menu and commands act on: the field's, for an either-side
     // field the level's (bid without a level or for a level of side 3).
     int32_t MenuSide(int32_t position, const CZQRecord* level) const;
-    int32_t FieldIdAt(int32_t position) const;
 
     int32_t m_depthCount = 0;
     CBidAskFieldsList m_fields;
-    bool m_registered = false;
     bool m_excludeOwnPrices = false;
     bool m_ownFirmPricesAsTradable = false;
     bool m_partialOwnPriceColouring = false;
@@ -197,7 +181,6 @@ private:
     CLevels m_newBids;
     CLevels m_newAsks;
     CCumulative m_newCumulative;
-    bool m_dynamic = false;
     std::vector<int32_t> m_bidCumulativePositions;
     std::vector<int32_t> m_askCumulativePositions;
 };

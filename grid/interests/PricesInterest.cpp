@@ -183,9 +183,10 @@ std::wstring AccountNameOrUnknown(const CInterestContext* context, int32_t accou
 CPricesInterest::CPricesInterest(CInterestContext* context, gridmodel::CGXGridCore* grid, ROWCOL top, ROWCOL left,
                                  uint32_t firstDepth, uint32_t lastDepth, const CBidAskFieldsList& fields,
                                  int32_t accountId, const CInstLocator& locator, bool dynamic)
-    : CSourcedInterest(kPricesInterestId, context, grid, top, left, false, accountId, locator),
-      m_firstDepth(firstDepth), m_lastDepth(std::max(firstDepth, lastDepth)), m_fields(fields), m_dynamic(dynamic)
+    : CLinkedSourcedInterest(kPricesInterestId, context, grid, top, left, false, accountId, locator),
+      m_firstDepth(firstDepth), m_lastDepth(std::max(firstDepth, lastDepth)), m_fields(fields)
 {
+    m_dynamic = dynamic;
     CollectCumulativePositions();
 }
 
@@ -193,52 +194,32 @@ CPricesInterest::CPricesInterest(CInterestContext* context, gridmodel::CGXGridCo
                                  uint32_t firstDepth, uint32_t lastDepth, const CBidAskFieldsList& fields,
                                  IInstrumentSourceRegistry& registry, const IInterestInstrumentSpecifier& specifier,
                                  bool dynamic)
-    : CSourcedInterest(kPricesInterestId, context, grid, top, left, false, registry, specifier),
-      m_firstDepth(firstDepth), m_lastDepth(std::max(firstDepth, lastDepth)), m_fields(fields), m_dynamic(dynamic)
+    : CLinkedSourcedInterest(kPricesInterestId, context, grid, top, left, false, registry, specifier),
+      m_firstDepth(firstDepth), m_lastDepth(std::max(firstDepth, lastDepth)), m_fields(fields)
 {
+    m_dynamic = dynamic;
     CollectCumulativePositions();
 }
 
-CPricesInterest::CPricesInterest(CInterestContext* context) : CSourcedInterest(kPricesInterestId, context) {}
+CPricesInterest::CPricesInterest(CInterestContext* context) : CLinkedSourcedInterest(kPricesInterestId, context) {}
 
 CPricesInterest::CPricesInterest(CInterestContext* context, IInstrumentSourceRegistry& registry)
-    : CSourcedInterest(kPricesInterestId, context, registry)
+    : CLinkedSourcedInterest(kPricesInterestId, context, registry)
 {
 }
 
 CPricesInterest::CPricesInterest(const CPricesInterest& other)
-    : CSourcedInterest(other), m_firstDepth(other.m_firstDepth), m_lastDepth(other.m_lastDepth),
-      m_fields(other.m_fields), m_dynamic(other.m_dynamic)
+    : CLinkedSourcedInterest(other), m_firstDepth(other.m_firstDepth), m_lastDepth(other.m_lastDepth),
+      m_fields(other.m_fields)
 {
     CollectCumulativePositions();
 }
 
-CPricesInterest::~CPricesInterest()
-{
-    Unregister();
-}
+CPricesInterest::~CPricesInterest() = default;
 
 std::unique_ptr<CGridDispObj> CPricesInterest::Clone() const
 {
     return std::make_unique<CPricesInterest>(*this);
-}
-
-void CPricesInterest::Register()
-{
-    CInterestContext* context = GetContext();
-    if (m_registered || !context || !context->InterestReg)
-        return;
-    context->InterestReg->Register(static_cast<IPricesInterest&>(*this));
-    m_registered = true;
-}
-
-void CPricesInterest::Unregister()
-{
-    if (!m_registered)
-        return;
-    m_registered = false;
-    if (CInterestContext* context = GetContext(); context && context->InterestReg)
-        context->InterestReg->Unregister(static_cast<IPricesInterest&>(*this));
 }
 
 void CPricesInterest::CollectCumulativePositions()
@@ -257,15 +238,6 @@ void CPricesInterest::ForgetShownRows()
         row = CShownRow(0, 0);
 }
 
-int32_t CPricesInterest::FieldIdAt(int32_t position) const
-{
-    int32_t fieldId = 0;
-    int32_t side = 0;
-    if (position < 0 || !m_fields.GetAt(static_cast<size_t>(position), fieldId, side))
-        return -1;
-    return fieldId;
-}
-
 bool CPricesInterest::IsFieldInFirstSet(int32_t position) const
 {
     const int32_t fieldId = FieldIdAt(position);
@@ -282,45 +254,11 @@ bool CPricesInterest::IsHashedOut() const
     return CSubscribedInstLoc::WouldExceedSubscriptionLimit(GetInstLocator());
 }
 
-void CPricesInterest::SetInstrument(int32_t accountId, const CInstLocator& locator)
-{
-    const bool registered = m_registered;
-    Unregister();
-    CSourcedInterest::SetInstrument(accountId, locator);
-    if (registered)
-        Register();
-    Update();
-}
-
-void CPricesInterest::ClearInstrument()
-{
-    const bool registered = m_registered;
-    Unregister();
-    CSourcedInterest::ClearInstrument();
-    if (registered)
-        Register();
-    Update();
-}
-
-void CPricesInterest::FollowLocator(const CInstLocator& locator)
-{
-    if (!m_dynamic)
-        return;
-    const bool registered = m_registered;
-    Unregister();
-    GetSubscriber().RecordInstrument(GetAccountId(), locator);
-    if (registered)
-        Register();
-}
-
 void CPricesInterest::OnPlaced()
 {
     ForgetShownRows();
     CSourcedInterest::OnPlaced();
-    if (m_dynamic)
-        if (CInterestContext* context = GetContext(); context && context->InterestReg)
-            context->InterestReg->ApplyLastSelection(static_cast<IPricesInterest&>(*this));
-    Register();
+    GoLive();
 }
 
 void CPricesInterest::OnRemoved()
@@ -341,13 +279,6 @@ void CPricesInterest::SetFieldList(const CBidAskFieldsList& fields)
 const CAliasBundle& CPricesInterest::FillFieldCaptions(CInterestFieldList& captions, const CAliasBundle* bundle) const
 {
     return FillPriceFieldCaptionsForInstrument(captions, GetAccountId(), GetInstLocator(), bundle);
-}
-
-void CPricesInterest::SplitCell(ROWCOL row, ROWCOL col, uint32_t& item, int32_t& position) const
-{
-    const bool alongRows = AreFieldsAlongRows();
-    position = static_cast<int32_t>(alongRows ? row : col);
-    item = static_cast<uint32_t>(alongRows ? col : row);
 }
 
 const CZQRecord* CPricesInterest::FindPriceAt(ROWCOL row, ROWCOL col) const

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "grid/interests/BidAskFieldsList.h"
+#include "grid/interests/LinkedSourcedInterest.h"
 #include "grid/interests/RegisteredInterests.h"
 #include "grid/interests/RowChangeTracker.h"
-#include "grid/interests/SourcedInterest.h"
 
 class CAliasBundle;
 class CInterestFieldList;
@@ -70,7 +70,7 @@ const wchar_t* YesNoText(bool value);
 // The name of the account, or "Unknown".
 std::wstring AccountNameOrUnknown(const CInterestContext* context, int32_t accountId);
 
-class CPricesInterest : public CSourcedInterest, public IPricesInterest
+class CPricesInterest : public CLinkedSourcedInterest<IPricesInterest>
 {
 public:
     static constexpr const char* kClassTag = "CPricesInterest";
@@ -142,19 +142,6 @@ public:
     void WriteValues(const CInterestRefresh* refresh) override { Redraw(refresh); }
     uint32_t GetItemCount() const override { return m_lastDepth - m_firstDepth + 1; }
 
-    // The source's instrument: the object registers again under it.
-    void SetInstrument(int32_t accountId, const CInstLocator& locator) override;
-    void ClearInstrument() override;
-
-    // IPricesInterest.
-    CBaseInterest& GetInterest() override { return *this; }
-    int32_t GetAccountId() const override { return CSourcedInterest::GetAccountId(); }
-    CInstLocator GetInstLocator() const override { return CSourcedInterest::GetInstLocator(); }
-    bool IsDynamic() const override { return m_dynamic; }
-    // Only a dynamic object follows: it takes the locator (the account
-    // stays) and registers again when it was registered.
-    void FollowLocator(const CInstLocator& locator) override;
-
     // Replaces the fields and writes every item at once, without a write
     // guard and without repainting (the market depth window redraws).
     void SetFieldList(const CBidAskFieldsList& fields);
@@ -171,27 +158,19 @@ public:
     uint32_t GetFirstDepth() const noexcept { return m_firstDepth; }
     uint32_t GetLastDepth() const noexcept { return m_lastDepth; }
     const CBidAskFieldsList& GetFields() const noexcept { return m_fields; }
-    bool IsRegistered() const noexcept { return m_registered; }
     // The (bid, ask) price ids each item showed after the last pass.
     using CShownRow = std::pair<int32_t, int32_t>;
     const std::vector<CShownRow>& GetShownRows() const noexcept { return m_shownRows; }
 
 private:
-    void Register();
-    void Unregister();
     void CollectCumulativePositions();
     void ForgetShownRows();
-    // The field position and the item of a cell relative to the object.
-    void SplitCell(ROWCOL row, ROWCOL col, uint32_t& item, int32_t& position) const;
     void RewriteCumulativeFields(uint32_t item, const CZQRecord* bid, const CZQRecord* ask,
                                  Zentry::ServerConnection::COrdoSession& session);
-    int32_t FieldIdAt(int32_t position) const;
 
     uint32_t m_firstDepth = 0;
     uint32_t m_lastDepth = 0;
     CBidAskFieldsList m_fields;
-    bool m_registered = false;
-    bool m_dynamic = false;
     CRowChangeTracker m_changedItems;
     std::vector<CShownRow> m_shownRows;
     std::vector<CShownRow> m_newRows;

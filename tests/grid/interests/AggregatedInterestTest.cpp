@@ -24,20 +24,13 @@ using priceobjecttest::PriceObjectSession;
 using priceobjecttest::ScopedPriceObjectMakers;
 using gridmodel::ROWCOL;
 
-using CAggregatedTagged = CFixedRangeSerializationContext<1, 1, 0>;
-using CAggregatedUntagged = CFixedRangeSerializationContext<0, 1, 0>;
+using CAggregatedTagged = priceobjecttest::CRecordTagged;
+using CAggregatedUntagged = priceobjecttest::CRecordUntagged;
 
-CBidAskFieldsList AggregatedFields(std::initializer_list<CBidAskFieldsList::Entry> entries)
-{
-    CBidAskFieldsList fields;
-    for (const auto& entry : entries)
-        fields.AddField(entry.fieldId, entry.side);
-    return fields;
-}
 
 // Bid price, aggregated quantity and cumulative quantity, ask price and
 // deal volume.
-const CBidAskFieldsList kLevelFields = AggregatedFields({{2, 1}, {3, 1}, {9, 1}, {2, 2}, {6, 2}});
+const CBidAskFieldsList kLevelFields = priceobjecttest::BidAskFields({{2, 1}, {3, 1}, {9, 1}, {2, 2}, {6, 2}});
 
 class AggregatedObjectLive : public PriceObjectSession
 {

@@ -13,12 +13,14 @@
 
 #include "app/shell/WorkbookArchive.h"
 #include "grid/interests/BaseInterest.h"
+#include "grid/interests/BidAskFieldsList.h"
 #include "grid/interests/InterestPropertiesEditor.h"
 #include "grid/interests/SourcedInterest.h"
 #include "grid/objects/GridDispObj.h"
 #include "grid/objects/PriceMenuHandler.h"
 #include "platform/framework/Archive.h"
 #include "prices/registry/SubscribedInstLoc.h"
+#include "records/SerializationContext.h"
 #include "records/ZQRecord.h"
 #include "tests/support/FakeWorkbookServices.h"
 
@@ -228,6 +230,18 @@ inline void WriteOldLocator(platform::Archive& archive, const CInstLocator& loca
     }
     archive << locator.GetInstrumentId() << uint32_t{0} << uint32_t{0} << uint32_t{0} << uint32_t{0}
             << uint32_t{0};
+}
+
+using CRecordTagged = CFixedRangeSerializationContext<1, 1, 0>;
+using CRecordUntagged = CFixedRangeSerializationContext<0, 1, 0>;
+
+// A field list of the entries in order.
+inline CBidAskFieldsList BidAskFields(std::initializer_list<CBidAskFieldsList::Entry> entries)
+{
+    CBidAskFieldsList fields;
+    for (const auto& entry : entries)
+        fields.AddField(entry.fieldId, entry.side);
+    return fields;
 }
 
 // Installs the test objects for the life of a test.

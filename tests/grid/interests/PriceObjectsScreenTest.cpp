@@ -37,13 +37,6 @@ protected:
     CPriceObjectsView m_view;
 };
 
-CBidAskFieldsList ScreenFields(std::initializer_list<CBidAskFieldsList::Entry> entries)
-{
-    CBidAskFieldsList fields;
-    for (const auto& entry : entries)
-        fields.AddField(entry.fieldId, entry.side);
-    return fields;
-}
 }
 
 TEST_F(PriceObjectsScreen, ALiveSheetShowsBothObjects)
@@ -51,12 +44,12 @@ TEST_F(PriceObjectsScreen, ALiveSheetShowsBothObjects)
     ASSERT_NO_FATAL_FAILURE(StartSession());
     using priceobjecttest::kPricedInstrument;
     // Depths 0 to 2: bid quantity, bid, ask, ask quantity.
-    CPricesInterest prices(context.get(), &m_view, 1, 1, 0, 2, ScreenFields({{7, 1}, {6, 1}, {6, 2}, {7, 2}}),
+    CPricesInterest prices(context.get(), &m_view, 1, 1, 0, 2, priceobjecttest::BidAskFields({{7, 1}, {6, 1}, {6, 2}, {7, 2}}),
                            kAccount, kPricedInstrument, false);
     // Three levels: bid quantity, bid, cumulative bid quantity, ask, ask
     // quantity.
     CAggregatedInterest levels(context.get(), &m_view, 6, 1, 0, 2,
-                               ScreenFields({{3, 1}, {2, 1}, {9, 1}, {2, 2}, {3, 2}}), kAccount, kPricedInstrument,
+                               priceobjecttest::BidAskFields({{3, 1}, {2, 1}, {9, 1}, {2, 2}, {3, 2}}), kAccount, kPricedInstrument,
                                false);
     prices.OnPlaced();
     levels.OnPlaced();

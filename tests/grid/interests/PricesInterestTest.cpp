@@ -24,16 +24,9 @@ using priceobjecttest::PriceObjectSession;
 using priceobjecttest::ScopedPriceObjectMakers;
 using gridmodel::ROWCOL;
 
-using CPricesTagged = CFixedRangeSerializationContext<1, 1, 0>;
-using CPricesUntagged = CFixedRangeSerializationContext<0, 1, 0>;
+using CPricesTagged = priceobjecttest::CRecordTagged;
+using CPricesUntagged = priceobjecttest::CRecordUntagged;
 
-CBidAskFieldsList PricesFields(std::initializer_list<CBidAskFieldsList::Entry> entries)
-{
-    CBidAskFieldsList fields;
-    for (const auto& entry : entries)
-        fields.AddField(entry.fieldId, entry.side);
-    return fields;
-}
 
 class PricesObjectLive : public PriceObjectSession
 {
@@ -43,7 +36,7 @@ protected:
 
 // Bid price, bid quantity, bid cumulative quantity, ask price, an unknown
 // field on either side.
-const CBidAskFieldsList kDepthFields = PricesFields({{6, 1}, {7, 1}, {39, 1}, {6, 2}, {99, 3}});
+const CBidAskFieldsList kDepthFields = priceobjecttest::BidAskFields({{6, 1}, {7, 1}, {39, 1}, {6, 2}, {99, 3}});
 }
 
 TEST_F(PricesObjectLive, APassRewritesTheItemsWhoseDepthsChangedAndTheCumulativeFieldsBelowAChange)
@@ -110,7 +103,7 @@ TEST_F(PricesObjectLive, APassRewritesTheItemsWhoseDepthsChangedAndTheCumulative
 TEST_F(PricesObjectLive, CellsDealThroughTheMenuHandlerAndDescribeThemselves)
 {
     ASSERT_NO_FATAL_FAILURE(StartSession());
-    const CBidAskFieldsList fields = PricesFields({{30, 1}, {31, 2}, {6, 1}, {6, 3}});
+    const CBidAskFieldsList fields = priceobjecttest::BidAskFields({{30, 1}, {31, 2}, {6, 1}, {6, 3}});
     CPricesInterest prices(context.get(), &grid, 1, 1, 0, 0, fields, kAccount, kPricedInstrument, false);
     prices.OnPlaced();
     Push(Batch(Insert(Price(kBidSide, 1, 101, 10)), Insert(Price(kAskSide, 11, 102, 5))), prices);
