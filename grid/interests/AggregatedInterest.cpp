@@ -548,8 +548,7 @@ void CAggregatedInterest::AddContextMenuItems(CMenuMgr& manager, bool design, RO
     SplitCell(row, col, item, position);
     const CZQRecord* price = FindPriceAt(row, col);
     const int32_t side = MenuSide(position, price);
-    CInterestContext* context = GetContext();
-    if (COrdoSession* session = context ? context->FindSession(GetAccountId()) : nullptr)
+    if (COrdoSession* session = FindSession())
         if (const CZQRecord* real = FindOwnOrAnyPrice(*session, side, price))
             price = real;
     AddPriceCellMenuItems(*this, manager, design, true, GetAccountId(), GetInstLocator(), side, price);
@@ -574,8 +573,7 @@ bool CAggregatedInterest::HandleCellMessage(const CCellMessage& message, ROWCOL 
 bool CAggregatedInterest::GetCellTipText(ROWCOL row, ROWCOL col, std::wstring& text) const
 {
     text.clear();
-    CInterestContext* context = GetContext();
-    COrdoSession* session = context ? context->FindSession(GetAccountId()) : nullptr;
+    COrdoSession* session = FindSession();
     if (!session || !session->GetSessionTradingDB().HasInstrumentPermission(GetInstLocator(), 0x1))
         return false;
     const CZQRecord* level = FindPriceAt(row, col);
@@ -613,8 +611,7 @@ bool CAggregatedInterest::GetCellDescription(ROWCOL row, ROWCOL col, std::wstrin
     m_fields.GetAt(static_cast<size_t>(position), fieldId, fieldSide);
 
     std::wstring instrument = CPricesInterest::kUnknownText;
-    CInterestContext* context = GetContext();
-    if (COrdoSession* session = context ? context->FindSession(GetAccountId()) : nullptr)
+    if (COrdoSession* session = FindSession())
     {
         std::wstring name;
         if (session->GetTradingDB().GetInstCollection().GetLocatorName(GetInstLocator(), name) && !name.empty())
@@ -625,7 +622,7 @@ bool CAggregatedInterest::GetCellDescription(ROWCOL row, ROWCOL col, std::wstrin
     std::wstring caption;
     if (!captions.Find(fieldId, caption) || caption.empty())
         caption = CPricesInterest::kUnknownText;
-    text = L"Aggregated Prices Object\nAccount: " + AccountNameOrUnknown(context, GetAccountId()) +
+    text = L"Aggregated Prices Object\nAccount: " + AccountNameOrUnknown(GetContext(), GetAccountId()) +
            L"\nInstrument: " + instrument + L"(" + DefaultSideAlias(side) + L")\nField: " + caption +
            L"\nExclude own prices: " + YesNoText(m_excludeOwnPrices) + L"\nPartial own price colouring: " +
            YesNoText(m_partialOwnPriceColouring) + L"\nMerge own prices with tradable: " +
@@ -635,23 +632,15 @@ bool CAggregatedInterest::GetCellDescription(ROWCOL row, ROWCOL col, std::wstrin
 
 CGridDispObj* CAggregatedInterest::EditProperties(void* parent)
 {
-    IInterestPropertiesEditor* editor = GetInterestPropertiesEditor();
-    if (!editor)
-        return CSourcedInterest::EditProperties(parent);
     CInterestProperties offered;
-    offered.typeId = kAggregatedInterestId;
-    offered.fieldsAlongRows = AreFieldsAlongRows();
     offered.firstRow = 0;
     offered.lastRow = GetItemCount() > 0 ? GetItemCount() - 1 : 0;
-    offered.registry = &GetSubscriber().GetSourceRegistry();
-    offered.specifier = &GetSubscriber().GetSpecifier();
     offered.fields = m_fields;
-    offered.dynamic = m_dynamic;
     offered.ownFirmPricesAsTradable = m_ownFirmPricesAsTradable;
     offered.partialOwnPriceColouring = m_partialOwnPriceColouring;
     offered.excludeOwnPrices = m_excludeOwnPrices;
-    const std::optional<CInterestProperties> edited = editor->Edit(offered, parent);
-    if (!edited || !edited->registry || !edited->chosenSpecifier)
+    const std::optional<CInterestProperties> edited = EditSettings(offered, parent);
+    if (!edited)
         return nullptr;
     return new CAggregatedInterest(GetContext(), GetGrid(), GetTop(), GetLeft(),
                                    static_cast<int32_t>(edited->firstRow), static_cast<int32_t>(edited->lastRow),
@@ -680,6 +669,7 @@ bool CAggregatedInterest::Serialize(IAccountRelocator& relocator, IFilterManager
     uint8_t partial = 0;
     uint8_t exclude = 0;
     uint8_t dynamic = 0;
+    uint32_t legacy = 0;
     if (tagged && version == kVersion)
     {
         if (!SerializeSource(relocator, filters, archive, context, false))
@@ -690,24 +680,15 @@ bool CAggregatedInterest::Serialize(IAccountRelocator& relocator, IFilterManager
     else
     {
         // The forms written before instrument sources.
-        if (!SerializeSource(relocator, filters, archive, context, true))
-            return false;
-        uint32_t legacy = version;
-        if (!tagged)
-        {
-            archive >> legacy;
-            if (legacy < kOldestVersion || legacy > kNewestPlainVersion)
-                ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
-        }
         CInstLocator locator;
-        if (!SerializeInstLocator(archive, locator, context))
-            ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
+        bool read = false;
+        legacy = ReadOldRecordStart(relocator, filters, archive, context, version, kOldestVersion,
+                                    kNewestPlainVersion, locator, read);
+        if (!read)
+            return false;
         archive >> depth;
         CheckStoredRowCount(archive, depth);
-        int32_t accountId = -1;
-        relocator.SerializeAccountId(archive, accountId, context);
-        GetSubscriber().RecordInstrument(accountId, locator);
-        GetSubscriber().ReadStandardSpecifier(archive, context, accountId, locator);
+        ReadOldAccount(relocator, archive, context, locator);
         if (legacy > 100)
             archive >> ownFirm >> partial;
         if (legacy > 101)

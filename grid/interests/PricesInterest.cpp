@@ -287,10 +287,9 @@ const CZQRecord* CPricesInterest::FindPriceAt(ROWCOL row, ROWCOL col) const
     int32_t position = 0;
     SplitCell(row, col, item, position);
     const int32_t side = GetFieldSide(position, false);
-    CInterestContext* context = GetContext();
-    if (!context || !context->FindSession(GetAccountId()))
+    if (!FindSession())
         return nullptr;
-    CInstPriceList* list = context->FindInstPriceList(GetAccountId(), GetInstLocator());
+    CInstPriceList* list = GetContext()->FindInstPriceList(GetAccountId(), GetInstLocator());
     if (!list)
         return nullptr;
     const uint64_t depth = uint64_t{item} + m_firstDepth;
@@ -450,8 +449,7 @@ void CPricesInterest::AddContextMenuItems(CMenuMgr& manager, bool design, ROWCOL
         // The side the user is more likely to act on: where the company in
         // focus has a bid, or has no ask.
         side = CBidAskFieldsList::SideBid;
-        CInterestContext* context = GetContext();
-        if (COrdoSession* session = context ? context->FindSession(GetAccountId()) : nullptr)
+        if (COrdoSession* session = FindSession())
             if (!session->FindPriceForCompanyInFocus(GetInstLocator(), CBidAskFieldsList::SideBid) &&
                 session->FindPriceForCompanyInFocus(GetInstLocator(), CBidAskFieldsList::SideAsk))
                 side = CBidAskFieldsList::SideAsk;
@@ -481,8 +479,7 @@ bool CPricesInterest::HandleCellMessage(const CCellMessage& message, ROWCOL row,
 bool CPricesInterest::GetCellTipText(ROWCOL row, ROWCOL col, std::wstring& text) const
 {
     text.clear();
-    CInterestContext* context = GetContext();
-    COrdoSession* session = context ? context->FindSession(GetAccountId()) : nullptr;
+    COrdoSession* session = FindSession();
     if (!session || !session->GetSessionTradingDB().HasInstrumentPermission(GetInstLocator(), 0x1))
         return false;
     if (const CZQRecord* price = FindPriceAt(row, col))
@@ -508,8 +505,7 @@ bool CPricesInterest::GetCellDescription(ROWCOL row, ROWCOL col, std::wstring& t
     m_fields.GetAt(static_cast<size_t>(position), fieldId, fieldSide);
 
     std::wstring instrument = kUnknownText;
-    CInterestContext* context = GetContext();
-    if (COrdoSession* session = context ? context->FindSession(GetAccountId()) : nullptr)
+    if (COrdoSession* session = FindSession())
     {
         std::wstring name;
         if (session->GetTradingDB().GetInstCollection().GetLocatorName(GetInstLocator(), name) && !name.empty())
@@ -523,7 +519,7 @@ bool CPricesInterest::GetCellDescription(ROWCOL row, ROWCOL col, std::wstring& t
 
     boost::wformat format(kDescriptionFormat);
     format.exceptions(boost::io::no_error_bits);
-    format % AccountNameOrUnknown(context, GetAccountId()) % instrument % DefaultSideAlias(side) % caption %
+    format % AccountNameOrUnknown(GetContext(), GetAccountId()) % instrument % DefaultSideAlias(side) % caption %
         YesNoText(m_dynamic);
     text = format.str();
     return true;
@@ -531,20 +527,12 @@ bool CPricesInterest::GetCellDescription(ROWCOL row, ROWCOL col, std::wstring& t
 
 CGridDispObj* CPricesInterest::EditProperties(void* parent)
 {
-    IInterestPropertiesEditor* editor = GetInterestPropertiesEditor();
-    if (!editor)
-        return CSourcedInterest::EditProperties(parent);
     CInterestProperties offered;
-    offered.typeId = kPricesInterestId;
-    offered.fieldsAlongRows = AreFieldsAlongRows();
     offered.firstRow = m_firstDepth;
     offered.lastRow = m_lastDepth;
-    offered.registry = &GetSubscriber().GetSourceRegistry();
-    offered.specifier = &GetSubscriber().GetSpecifier();
     offered.fields = m_fields;
-    offered.dynamic = m_dynamic;
-    const std::optional<CInterestProperties> edited = editor->Edit(offered, parent);
-    if (!edited || !edited->registry || !edited->chosenSpecifier)
+    const std::optional<CInterestProperties> edited = EditSettings(offered, parent);
+    if (!edited)
         return nullptr;
     return new CPricesInterest(GetContext(), GetGrid(), GetTop(), GetLeft(), edited->firstRow, edited->lastRow,
                                edited->fields, *edited->registry, *edited->chosenSpecifier, edited->dynamic);
@@ -584,27 +572,18 @@ bool CPricesInterest::Serialize(IAccountRelocator& relocator, IFilterManager* fi
 
     // The forms written before instrument sources: the base interest, the
     // instrument, the depths, the account and its rolling settings.
-    if (!SerializeSource(relocator, filters, archive, context, true))
-        return false;
-    uint32_t legacy = version;
-    if (!tagged)
-    {
-        archive >> legacy;
-        if (legacy < kOldestVersion || legacy > kNewestPlainVersion)
-            ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
-    }
     CInstLocator locator;
-    if (!SerializeInstLocator(archive, locator, context))
-        ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
+    bool read = false;
+    const uint32_t legacy = ReadOldRecordStart(relocator, filters, archive, context, version, kOldestVersion,
+                                               kNewestPlainVersion, locator, read);
+    if (!read)
+        return false;
     uint32_t first = 0;
     uint32_t last = 0;
     archive >> first >> last;
     CheckStoredRowCount(archive, int64_t{first} + 1);
     CheckStoredRowCount(archive, int64_t{last} + 1);
-    int32_t accountId = -1;
-    relocator.SerializeAccountId(archive, accountId, context);
-    GetSubscriber().RecordInstrument(accountId, locator);
-    GetSubscriber().ReadStandardSpecifier(archive, context, accountId, locator);
+    ReadOldAccount(relocator, archive, context, locator);
     uint8_t dynamic = 0;
     if (legacy >= kDynamicFlagVersion)
         archive >> dynamic;

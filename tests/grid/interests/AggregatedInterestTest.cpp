@@ -144,16 +144,8 @@ TEST_F(AggregatedObjectLive, LevelsMergeByPriceAndCategoryUnderEachOption)
 
 namespace
 {
-struct AggregatedObjectTest : testing::Test
+struct AggregatedObjectTest : priceobjecttest::OfflinePriceObjects
 {
-    ScopedPriceObjectMakers makers;
-    testsupport::FakeMonotonicClock clock;
-    testsupport::PumpedWindowLoop loop{clock};
-    CInterestReg registry{nullptr, nullptr, nullptr, loop, clock};
-    CInterestContext context{nullptr, nullptr, nullptr, &registry, nullptr, nullptr, nullptr};
-    interesttest::FakeTradingGrid grid;
-    int relocators = 0;
-    testsupport::FakeRelocator relocator{relocators};
 };
 
 const CInstLocator kAggregatedOther(11, 0, 0, 0, 0);
@@ -190,10 +182,8 @@ TEST_F(AggregatedObjectTest, RecordsOfEveryVersionReadTheirOptionsAndBadOnesFail
             platform::Archive archive(out, platform::Archive::Mode::store);
             ASSERT_TRUE(saved.Serialize(relocator, nullptr, archive, CAggregatedTagged()));
         }
-        platform::MemoryStream in(out.Bytes());
-        platform::Archive archive(in, platform::Archive::Mode::load);
         CAggregatedInterest read(&context, makers.subscribers.registry);
-        ASSERT_TRUE(read.Serialize(relocator, nullptr, archive, CAggregatedTagged(1)));
+        ASSERT_TRUE(ReadRecord(out.Bytes(), true, read));
         EXPECT_EQ(read.GetDepthCount(), 4);
         const CAggregationPolicy policy = read.GetPolicy();
         EXPECT_TRUE(policy.ownFirmPricesAsTradable);
@@ -227,44 +217,24 @@ TEST_F(AggregatedObjectTest, RecordsOfEveryVersionReadTheirOptionsAndBadOnesFail
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const CAggregatedTagged tagged;
-        const CAggregatedTagged taggedReading(1);
-        const CAggregatedUntagged untagged;
-        const CAggregatedUntagged untaggedReading(0);
-        const CSerializationContext& writing =
-            c.tagged ? static_cast<const CSerializationContext&>(tagged) : untagged;
-        const CSerializationContext& reading =
-            c.tagged ? static_cast<const CSerializationContext&>(taggedReading) : untaggedReading;
-        platform::MemoryStream out;
-        {
-            platform::Archive archive(out, platform::Archive::Mode::store);
-            if (c.tagged)
-                ReadWriteClassTag(archive, CAggregatedInterest::kClassTag, c.version);
-            interesttest::FakeInterest base(&context, &grid, 1, 1, 2, 1);
-            priceobjecttest::WriteOldBasePart(archive, base, relocator, writing, c.tagged, 110);
-            if (!c.tagged)
-                archive << c.version;
-            priceobjecttest::WriteOldLocator(archive, kAggregatedOther, writing, c.tagged);
-            archive << c.depth;
-            int32_t account = 7;
-            relocator.SerializeAccountId(archive, account, writing);
-            archive << uint32_t{42};
-            if (c.version > 100)
-                archive << uint8_t{1} << uint8_t{1}; // own firm as tradable, partial colouring
-            if (c.version > 101)
-                archive << uint8_t{1}; // exclude own prices
-            if (c.version == 104)
-                archive << uint8_t{1}; // dynamic
-        }
-        platform::MemoryStream in(out.Bytes());
-        platform::Archive archive(in, platform::Archive::Mode::load);
+        const std::vector<uint8_t> record = OldRecord(
+            c.tagged, CAggregatedInterest::kClassTag, c.version, kAggregatedInterestId, kAggregatedOther,
+            [&](platform::Archive& archive) { archive << c.depth; },
+            [&](platform::Archive& archive) {
+                if (c.version > 100)
+                    archive << uint8_t{1} << uint8_t{1}; // own firm as tradable, partial colouring
+                if (c.version > 101)
+                    archive << uint8_t{1}; // exclude own prices
+                if (c.version == 104)
+                    archive << uint8_t{1}; // dynamic
+            });
         CAggregatedInterest read(&context, makers.subscribers.registry);
         if (!c.reads)
         {
-            EXPECT_THROW(read.Serialize(relocator, nullptr, archive, reading), platform::ArchiveError);
+            EXPECT_THROW(ReadRecord(record, c.tagged, read), platform::ArchiveError);
             continue;
         }
-        ASSERT_TRUE(read.Serialize(relocator, nullptr, archive, reading));
+        ASSERT_TRUE(ReadRecord(record, c.tagged, read));
         EXPECT_EQ(read.GetDepthCount(), c.depth);
         const CAggregationPolicy policy = read.GetPolicy();
         EXPECT_EQ(policy.ownFirmPricesAsTradable, c.version > 100);

@@ -6,6 +6,7 @@
 // objects of PriceObjectTesting.h, and pushes of price actions that return
 // once the registry's pass has drawn the object.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "actions/PriceUpdAction.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/InterestReg.h"
+#include "platform/framework/Archive.h"
 #include "packages/MarketEventPackages.h"
 #include "packages/TradingStaticDataLists.h"
 #include "platform/gridmodel/GXStyle.h"
@@ -176,5 +178,60 @@ protected:
     testsupport::PumpedWindowLoop m_passLoop{m_passClock};
     std::unique_ptr<CInterestReg> m_registry;
     CInterestContext* m_contextBefore = nullptr;
+};
+
+// The test objects, the registry and a grid, without a session.
+struct OfflinePriceObjects : testing::Test
+{
+    using CWrite = std::function<void(platform::Archive&)>;
+
+    // A record written before instrument sources: the class tag (tagged
+    // only), the base interest, the plain version (untagged only), the
+    // instrument, what depths writes, account 7 and the rolling settings 42
+    // of the test objects, then what tail writes.
+    std::vector<uint8_t> OldRecord(bool tagged, const char* tag, uint32_t version, uint32_t typeId,
+                                   const CInstLocator& locator, const CWrite& depths, const CWrite& tail)
+    {
+        const CRecordTagged withTags;
+        const CRecordUntagged withoutTags;
+        const CSerializationContext& writing =
+            tagged ? static_cast<const CSerializationContext&>(withTags) : withoutTags;
+        platform::MemoryStream out;
+        {
+            platform::Archive archive(out, platform::Archive::Mode::store);
+            if (tagged)
+                ReadWriteClassTag(archive, tag, version);
+            interesttest::FakeInterest base(&context, &grid, 1, 1, 2, 1);
+            WriteOldBasePart(archive, base, relocator, writing, tagged, typeId);
+            if (!tagged)
+                archive << version;
+            WriteOldLocator(archive, locator, writing, tagged);
+            depths(archive);
+            int32_t account = 7;
+            relocator.SerializeAccountId(archive, account, writing);
+            archive << uint32_t{42};
+            tail(archive);
+        }
+        return out.Bytes();
+    }
+    // Reads the record into the object with the context of its kind.
+    template <typename Object> bool ReadRecord(const std::vector<uint8_t>& bytes, bool tagged, Object& object)
+    {
+        platform::MemoryStream in(bytes);
+        platform::Archive archive(in, platform::Archive::Mode::load);
+        const CRecordTagged withTags(1);
+        const CRecordUntagged withoutTags(0);
+        return object.Serialize(relocator, nullptr, archive,
+                                tagged ? static_cast<const CSerializationContext&>(withTags) : withoutTags);
+    }
+
+    ScopedPriceObjectMakers makers;
+    testsupport::FakeMonotonicClock clock;
+    testsupport::PumpedWindowLoop loop{clock};
+    CInterestReg registry{nullptr, nullptr, nullptr, loop, clock};
+    CInterestContext context{nullptr, nullptr, nullptr, &registry, nullptr, nullptr, nullptr};
+    interesttest::FakeTradingGrid grid;
+    int relocators = 0;
+    testsupport::FakeRelocator relocator{relocators};
 };
 }

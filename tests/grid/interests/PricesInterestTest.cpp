@@ -163,7 +163,7 @@ TEST_F(PricesObjectLive, CellsDealThroughTheMenuHandlerAndDescribeThemselves)
 
 namespace
 {
-struct PricesObjectTest : testing::Test
+struct PricesObjectTest : priceobjecttest::OfflinePriceObjects
 {
     PricesObjectTest() { grid.SetChannel(nsDynamicInstLink::CChannelId(3)); }
 
@@ -172,15 +172,6 @@ struct PricesObjectTest : testing::Test
         registry.OnDynamicInstSelection(
             CPriceInterestSelectNotification(account, locator, nsDynamicInstLink::CChannelId(3), grid.identifier));
     }
-
-    ScopedPriceObjectMakers makers;
-    testsupport::FakeMonotonicClock clock;
-    testsupport::PumpedWindowLoop loop{clock};
-    CInterestReg registry{nullptr, nullptr, nullptr, loop, clock};
-    CInterestContext context{nullptr, nullptr, nullptr, &registry, nullptr, nullptr, nullptr};
-    interesttest::FakeTradingGrid grid;
-    int relocators = 0;
-    testsupport::FakeRelocator relocator{relocators};
 };
 
 const CInstLocator kPricesOther(11, 0, 0, 0, 0);
@@ -258,10 +249,8 @@ TEST_F(PricesObjectTest, TheCurrentRecordKeepsTheSourceDepthsAndFlag)
         platform::Archive archive(out, platform::Archive::Mode::store);
         ASSERT_TRUE(saved.Serialize(relocator, nullptr, archive, CPricesTagged()));
     }
-    platform::MemoryStream in(out.Bytes());
-    platform::Archive archive(in, platform::Archive::Mode::load);
     CPricesInterest read(&context, makers.subscribers.registry);
-    ASSERT_TRUE(read.Serialize(relocator, nullptr, archive, CPricesTagged(1)));
+    ASSERT_TRUE(ReadRecord(out.Bytes(), true, read));
     EXPECT_EQ(read.GetFirstDepth(), 2u);
     EXPECT_EQ(read.GetLastDepth(), 4u);
     EXPECT_TRUE(read.IsDynamic());
@@ -302,39 +291,20 @@ TEST_F(PricesObjectTest, OldRecordsReloadWithAStandardSpecifierAndBadOnesFail)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const CPricesTagged tagged;
-        const CPricesTagged taggedReading(1);
-        const CPricesUntagged untagged;
-        const CPricesUntagged untaggedReading(0);
-        const CSerializationContext& context = c.tagged ? static_cast<const CSerializationContext&>(tagged) : untagged;
-        const CSerializationContext& reading =
-            c.tagged ? static_cast<const CSerializationContext&>(taggedReading) : untaggedReading;
-        platform::MemoryStream out;
-        {
-            platform::Archive archive(out, platform::Archive::Mode::store);
-            if (c.tagged)
-                ReadWriteClassTag(archive, CPricesInterest::kClassTag, c.version);
-            interesttest::FakeInterest base(&this->context, &grid, 1, 1, 2, 1);
-            priceobjecttest::WriteOldBasePart(archive, base, relocator, context, c.tagged, 105);
-            if (!c.tagged)
-                archive << c.version;
-            priceobjecttest::WriteOldLocator(archive, kPricesOther, context, c.tagged);
-            archive << c.first << c.last;
-            int32_t account = 7;
-            relocator.SerializeAccountId(archive, account, context);
-            archive << uint32_t{42};
-            if (c.version >= 102)
-                archive << uint8_t{1};
-        }
-        platform::MemoryStream in(out.Bytes());
-        platform::Archive archive(in, platform::Archive::Mode::load);
-        CPricesInterest read(&this->context, makers.subscribers.registry);
+        const std::vector<uint8_t> record = OldRecord(
+            c.tagged, CPricesInterest::kClassTag, c.version, kPricesInterestId, kPricesOther,
+            [&](platform::Archive& archive) { archive << c.first << c.last; },
+            [&](platform::Archive& archive) {
+                if (c.version >= 102)
+                    archive << uint8_t{1};
+            });
+        CPricesInterest read(&context, makers.subscribers.registry);
         if (!c.reads)
         {
-            EXPECT_THROW(read.Serialize(relocator, nullptr, archive, reading), platform::ArchiveError);
+            EXPECT_THROW(ReadRecord(record, c.tagged, read), platform::ArchiveError);
             continue;
         }
-        ASSERT_TRUE(read.Serialize(relocator, nullptr, archive, reading));
+        ASSERT_TRUE(ReadRecord(record, c.tagged, read));
         EXPECT_EQ(read.GetFirstDepth(), c.first);
         EXPECT_EQ(read.GetLastDepth(), c.last);
         EXPECT_EQ(read.IsDynamic(), c.dynamic);
