@@ -560,9 +560,9 @@ bool CAggregatedInterest::HandleCellMessage(const CCellMessage& message, ROWCOL 
     uint32_t item = 0;
     int32_t position = 0;
     SplitCell(row, col, item, position);
-    int32_t fieldId = 0;
-    int32_t fieldSide = 0;
-    if (!m_fields.GetAt(static_cast<size_t>(position), fieldId, fieldSide))
+    // A cell without a field: the message goes on unchanged.
+    const int32_t fieldId = FieldIdAt(position);
+    if (fieldId < 0)
         return false;
     const CZQRecord* level = FindPriceAt(row, col);
     return HandlePriceCellMessage(*this, message, row, col, view, true, GetAccountId(), GetInstLocator(),

@@ -464,10 +464,9 @@ bool CPricesInterest::HandleCellMessage(const CCellMessage& message, ROWCOL row,
     uint32_t item = 0;
     int32_t position = 0;
     SplitCell(row, col, item, position);
-    int32_t fieldId = 0;
-    int32_t fieldSide = 0;
     // A cell without a field: the message goes on unchanged.
-    if (!m_fields.GetAt(static_cast<size_t>(position), fieldId, fieldSide))
+    const int32_t fieldId = FieldIdAt(position);
+    if (fieldId < 0)
         return false;
     const uint32_t activation = fieldId == kDealField         ? kDealCommand
                                 : fieldId == kDealVolumeField ? kDealVolumeCommand

@@ -135,6 +135,13 @@ TEST_F(AggregatedObjectLive, LevelsMergeByPriceAndCategoryUnderEachOption)
     ASSERT_NE(dealable, nullptr);
     EXPECT_EQ(dealable->GetPriceLocator().GetOrderId().Get(), 11);
 
+    // Quantities whose sum is beyond the exact range: the level keeps the
+    // total it had and the pass goes on.
+    constexpr int64_t kHuge = 0x7000000000000000;
+    Push(Batch(Insert(Price(kBidSide, 21, 90, kHuge, 1)), Insert(Price(kBidSide, 22, 90, kHuge, 2))), levels);
+    ASSERT_EQ(levels.GetShownLevels(kBidSide).size(), 4u);
+    EXPECT_EQ(levels.GetShownLevels(kBidSide)[3]->GetQuantity(), CZQRecord::CQuantity(kHuge));
+
     std::wstring description;
     EXPECT_TRUE(levels.GetCellDescription(0, 0, description));
     EXPECT_EQ(description, L"Aggregated Prices Object\nAccount: Unknown\nInstrument: A10(Bid)\nField: Price\n"
@@ -193,6 +200,17 @@ TEST_F(AggregatedObjectTest, RecordsOfEveryVersionReadTheirOptionsAndBadOnesFail
         EXPECT_EQ(read.GetFields().GetEntries(), kLevelFields.GetEntries());
         EXPECT_EQ(static_cast<FakeSubscriber&>(read.GetSubscriber()).resolved, 0)
             << "the current record waits for its sheet";
+
+        // More levels than a sheet has rows make the record bad.
+        CAggregatedInterest deep(&context, &grid, 1, 1, 0, 2000, kLevelFields, makers.subscribers.registry,
+                                 FakeSpecifier(7, kAggregatedOther), false, false, false, false);
+        platform::MemoryStream deepOut;
+        {
+            platform::Archive archive(deepOut, platform::Archive::Mode::store);
+            ASSERT_TRUE(deep.Serialize(relocator, nullptr, archive, CAggregatedTagged()));
+        }
+        CAggregatedInterest refused(&context, makers.subscribers.registry);
+        EXPECT_THROW(ReadRecord(deepOut.Bytes(), true, refused), platform::ArchiveError);
     }
 
     // The records before instrument sources, by hand: each version appends

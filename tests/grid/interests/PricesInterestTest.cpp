@@ -259,6 +259,16 @@ TEST_F(PricesObjectTest, TheCurrentRecordKeepsTheSourceDepthsAndFlag)
     EXPECT_EQ(read.GetAccountId(), 7);
     EXPECT_EQ(read.GetInstLocator(), kPricedInstrument);
     EXPECT_EQ(static_cast<FakeSubscriber&>(read.GetSubscriber()).resolved, 1);
+
+    // A depth beyond the rows of a sheet makes the record bad.
+    CPricesInterest deep(&context, &grid, 1, 1, 0, 2000, kDepthFields, 7, kPricedInstrument, false);
+    platform::MemoryStream deepOut;
+    {
+        platform::Archive archive(deepOut, platform::Archive::Mode::store);
+        ASSERT_TRUE(deep.Serialize(relocator, nullptr, archive, CPricesTagged()));
+    }
+    CPricesInterest refused(&context, makers.subscribers.registry);
+    EXPECT_THROW(ReadRecord(deepOut.Bytes(), true, refused), platform::ArchiveError);
 }
 
 TEST_F(PricesObjectTest, OldRecordsReloadWithAStandardSpecifierAndBadOnesFail)
