@@ -1,9 +1,11 @@
 #pragma once
 // The face a sourced grid object turns towards the instrument sources: it
 // owns the object's specifier, knows the registry that serves it, and
-// remembers the account and the instrument locator its source last gave.
+// remembers the account and the instrument locator its source last gave,
+// holding that instrument's price subscription.
 // Window thread only.
 
+#include "prices/registry/SubscribedInstLoc.h"
 #include "records/InstLocator.h"
 
 #include <cstdint>
@@ -67,7 +69,7 @@ public:
     CInstrumentSpecifier& GetSpecifier() const noexcept { return *m_specifier; }
     CInstrumentSourceRegistry& GetRegistry() const noexcept { return m_registry; }
     int32_t GetAccountId() const noexcept { return m_accountId; }
-    const CInstLocator& GetInstLocator() const noexcept { return m_locator; }
+    const CInstLocator& GetInstLocator() const noexcept { return m_locator.Get(); }
     bool IsSubscribed() const noexcept { return m_subscribed; }
 
 private:
@@ -76,7 +78,8 @@ private:
     void ReplaceSpecifier(std::unique_ptr<CInstrumentSpecifier> specifier);
 
     int32_t m_accountId = 0;
-    CInstLocator m_locator;
+    // Holds the instrument's subscription while the object shows it.
+    CSubscribedInstLoc m_locator;
     CInstrumentSourceRegistry& m_registry;
     std::unique_ptr<CInstrumentSpecifier> m_specifier;
     bool m_subscribed = false;

@@ -5,6 +5,7 @@
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentSpecifier.h"
 #include "features/instruments/InstrumentSubscriber.h"
+#include "features/instruments/RollingTrigger.h"
 
 namespace
 {
@@ -48,13 +49,29 @@ public:
         CInstrumentSubscriber::SetInstrument(accountId, locator);
     }
     void RecordNoInstrument() override { CInstrumentSubscriber::ClearInstrument(); }
-    std::wstring DescribeSpecifier() const override { return GetRegistry().Describe(GetSpecifier()); }
+    std::wstring DescribeSpecifier() const override
+    {
+        return GetRegistry().Describe(CInstrumentSubscriber::GetSpecifier());
+    }
     bool Serialize(IAccountRelocator& relocator, platform::Archive& archive,
                    const CSerializationContext& context) override
     {
         return CInstrumentSubscriber::Serialize(relocator, archive, context);
     }
     void Resubscribe() override { CInstrumentSubscriber::Resubscribe(); }
+    bool ResolveNow() override { return Refresh(); }
+    void ReadStandardSpecifier(platform::Archive& archive, const CSerializationContext& context, int32_t accountId,
+                               const CInstLocator& locator) override
+    {
+        CRollingTrigger trigger;
+        trigger.Serialize(archive, context);
+        SetStandardSpecifier(accountId, locator, trigger);
+    }
+    IInstrumentSourceRegistry& GetSourceRegistry() const override { return GetRegistry(); }
+    const IInterestInstrumentSpecifier& GetSpecifier() const override
+    {
+        return CInstrumentSubscriber::GetSpecifier();
+    }
 
 private:
     CSourcedInterest& m_owner;

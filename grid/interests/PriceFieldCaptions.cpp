@@ -28,13 +28,27 @@ constexpr uint32_t kNumberedAttributes = 0x4;
 constexpr int32_t kOfferedPriceFields[] = {1,  2,  3,  4,  5,  6,  27, 26, 7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                            17, 18, 20, 21, 24, 25, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40};
 
-// The empty-value look: a plain text without number format or value type.
+constexpr uint32_t kAggregatedInterestType = 110;
+constexpr int32_t kOfferedAggregatedFields[] = {1, 2, 8, 5, 4, 3, 6, 7, 9, 10};
+
+// The given bundle, else the instrument's bundle of the account's session,
+// else the built-in names; session takes the account's session or null.
+const CAliasBundle& ChooseCaptionBundle(int32_t accountId, const CInstLocator& locator, const CAliasBundle* bundle,
+                                        COrdoSession*& session)
+{
+    const CInterestContext* context = CInterestContext::GetProcessWide();
+    session = context ? context->FindSession(accountId) : nullptr;
+    return bundle    ? *bundle
+           : session ? session->GetTradingDB().GetAliasBundleForInstrument(locator.GetInstrumentId())
+                     : GetInterestFieldNames();
+}
+}
+
 void WriteEmptyValueLook(CGXStyle& style, const std::wstring& text)
 {
     style.SetValue(text);
     style.SetIncludeValueType(false);
     style.SetIncludeFormat(false);
-}
 }
 
 void CBPFAttributeCounter::Process(uint32_t, int32_t, int32_t priceFormatId)
@@ -54,11 +68,8 @@ void FillPriceFieldCaptions(CInterestFieldList& captions, const CAliasBundle& bu
 const CAliasBundle& FillPriceFieldCaptionsForInstrument(CInterestFieldList& captions, int32_t accountId,
                                                         const CInstLocator& locator, const CAliasBundle* bundle)
 {
-    const CInterestContext* context = CInterestContext::GetProcessWide();
-    COrdoSession* session = context ? context->FindSession(accountId) : nullptr;
-    const CAliasBundle& used = bundle    ? *bundle
-                               : session ? session->GetTradingDB().GetAliasBundleForInstrument(locator.GetInstrumentId())
-                                         : GetInterestFieldNames();
+    COrdoSession* session = nullptr;
+    const CAliasBundle& used = ChooseCaptionBundle(accountId, locator, bundle, session);
     FillPriceFieldCaptions(captions, used);
     if (!session)
         return used;
@@ -84,6 +95,17 @@ const CAliasBundle& FillPriceFieldCaptionsForInstrument(CInterestFieldList& capt
         for (size_t n = 0; n < first->GetDefinitionCount(); ++n)
             if (const CDataTypeDef* definition = first->GetDefinition(n); definition && definition->Flags == 0)
                 captions.Add(kInstrumentAttributeFirst + static_cast<int32_t>(n), definition->Label);
+    return used;
+}
+
+const CAliasBundle& FillAggregatedFieldCaptionsForInstrument(CInterestFieldList& captions, int32_t accountId,
+                                                             const CInstLocator& locator, const CAliasBundle* bundle)
+{
+    COrdoSession* session = nullptr;
+    const CAliasBundle& used = ChooseCaptionBundle(accountId, locator, bundle, session);
+    captions.Add(0, L"<Spacer>");
+    for (const int32_t field : kOfferedAggregatedFields)
+        captions.Add(field, CInterestFieldNames::GetFieldName(kAggregatedInterestType, field, used));
     return used;
 }
 

@@ -35,6 +35,13 @@ void FillPriceFieldCaptions(CInterestFieldList& captions, const CAliasBundle& bu
 // attribute fields of the instrument's price formats. The bundle used.
 const CAliasBundle& FillPriceFieldCaptionsForInstrument(CInterestFieldList& captions, int32_t accountId,
                                                         const CInstLocator& locator, const CAliasBundle* bundle);
+// The aggregated prices object's fields: "<Spacer>" and its ten fields in
+// the order the editors offer them, captioned from the bundle chosen as
+// above; no attribute fields. The bundle used.
+const CAliasBundle& FillAggregatedFieldCaptionsForInstrument(CInterestFieldList& captions, int32_t accountId,
+                                                             const CInstLocator& locator, const CAliasBundle* bundle);
+// The empty-value look: a plain text without number format or value type.
+void WriteEmptyValueLook(gridmodel::CGXStyle& style, const std::wstring& text);
 // Writes the field's content for the price; side is the side of the field
 // being written (1, 2 or 3).
 void WritePriceField(Zentry::ServerConnection::COrdoSession& session, const CZQRecord& record, int32_t fieldId,

@@ -49,6 +49,19 @@ public:
     // Has the source tell the instrument again, then joins the source when
     // not yet joined: how an object read from a workbook comes alive.
     virtual void Resubscribe() = 0;
+    // Has the source of the specifier's kind tell the instrument now; its
+    // answer.
+    virtual bool ResolveNow() = 0;
+    // Records of objects written before instrument sources existed: reads
+    // the rolling settings that follow the account there, and a standard
+    // specifier of the account, the locator and those settings takes the
+    // specifier's place. Errors are the archive's exceptions.
+    virtual void ReadStandardSpecifier(platform::Archive& archive, const CSerializationContext& context,
+                                       int32_t accountId, const CInstLocator& locator) = 0;
+    // The registry that serves the specifier, and the specifier, for an
+    // editor that offers a copy of them.
+    virtual IInstrumentSourceRegistry& GetSourceRegistry() const = 0;
+    virtual const IInterestInstrumentSpecifier& GetSpecifier() const = 0;
 };
 
 // Makes subscriber halves; each calls back the owner's SetInstrument and

@@ -19,6 +19,7 @@
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/FakeWorkbookServices.h"
 #include "tests/support/SessionCollectionWiring.h"
+#include "tests/support/TestSubscriptions.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,28 @@ TEST_F(SourcedInterestTest, AStoredSpecifierComesBackAndAnUnknownKindFails)
     SourcedObject unknown(105, &m_context, nullptr, 1, 1, false, m_bareRegistry, NumberSpecifier(3));
     EXPECT_EQ(NameOf(unknown), L"Error: Unknown Interest Specifier)");
     EXPECT_EQ(unknown.GetAccountId(), 0);
+}
+
+TEST_F(SourcedInterestTest, AnObjectHoldsTheSubscriptionOfTheInstrumentItShows)
+{
+    CTestSubscriptions subscriptions(7, {});
+    SetClientInstLocSubscriptions(&subscriptions);
+    const CInstLocator first(42, 0, 0, 0, 0);
+    const CInstLocator second(9, 0, 0, 0, 0);
+    {
+        SourcedObject shown(105, &m_context, nullptr, 1, 1, false, m_registry, NumberSpecifier(42));
+        subscriptions.Flush();
+        EXPECT_TRUE(subscriptions.IsSubscribed(first));
+        auto& subscriber = dynamic_cast<CInstrumentSubscriber&>(shown.GetSubscriber());
+        static_cast<NumberSpecifier&>(subscriber.GetSpecifier()).value = 9;
+        subscriber.Refresh();
+        subscriptions.Flush();
+        EXPECT_FALSE(subscriptions.IsSubscribed(first));
+        EXPECT_TRUE(subscriptions.IsSubscribed(second));
+    }
+    subscriptions.Flush();
+    EXPECT_FALSE(subscriptions.IsSubscribed(second));
+    SetClientInstLocSubscriptions(nullptr);
 }
 
 TEST_F(SourcedInterestTest, AClockRefreshNeverRunsAfterItsObjectClosed)
