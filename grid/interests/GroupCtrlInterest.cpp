@@ -9,6 +9,7 @@
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/InterestReg.h"
 #include "grid/objects/PriceCellMenuHandler.h"
+#include "grid/objects/PriceCellStyleWriter.h"
 #include "packages/AliasBundle.h"
 #include "platform/framework/Archive.h"
 #include "platform/gui/GXGridView.h"
@@ -138,8 +139,6 @@ CInterestFieldList CGroupCtrlInterest::GetFieldCatalogue()
     return catalogue;
 }
 
-std::wstring CGroupCtrlInterest::PictureText(uint32_t picture) { return L"#BMP(" + std::to_wstring(picture) + L")"; }
-
 const CGroupCtrlInterest::ISessionView& CGroupCtrlInterest::Sessions() const
 {
     return m_sessionView ? *m_sessionView : *m_contextView;
@@ -210,15 +209,13 @@ void CGroupCtrlInterest::WriteValues(const CInterestRefresh*)
             case FieldFirmWithholdBid:
             case FieldFirmWithholdAsk:
             case FieldFirmWithholdBoth:
-                style.SetValue(PictureText(kButtonsPicture));
+                WriteGroupCtrlPicture(style);
                 break;
             case FieldToggleFirmOnUpdate:
-                style.SetValue(PictureText(m_KeepWithheldOnUpdate ? kKeepWithheldPicture : kFirmOnUpdatePicture));
-                style.SetHorizontalAlignment(gridmodel::GXHorizontalAlignment::centre);
-                style.SetVerticalAlignment(gridmodel::GXVerticalAlignment::centre);
+                WriteGroupCtrlButton(m_KeepWithheldOnUpdate, style);
                 break;
             default:
-                style.SetValue(std::wstring());
+                WriteTextValue(style, std::wstring());
                 break;
             }
         }
@@ -265,9 +262,12 @@ bool CGroupCtrlInterest::HitTestButtons(gridmodel::CGXGridCore* view, ROWCOL row
         return false;
     const ROWCOL cellRow = GetTop() + row;
     const ROWCOL cellCol = GetLeft() + col;
-    const QRect cell = window->CalcRectFromRowCol(cellRow, cellCol);
+    QRect cell = window->CalcRectFromRowCol(cellRow, cellCol);
     if (cell.isEmpty())
         return false;
+    // The view's rectangle leaves out the grid line that belongs to the cell.
+    if (window->showGrid())
+        cell.adjust(0, 0, 1, 1);
     const QPoint cursor = window->viewport()->mapFromGlobal(QCursor::pos()) - cell.topLeft();
     const gridmodel::CGXStyle style = window->LookupStyleRowCol(cellRow, cellCol);
     bool firm = false;

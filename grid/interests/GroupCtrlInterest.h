@@ -43,10 +43,6 @@ public:
         FieldFirmWithholdBoth = 3,
         FieldToggleFirmOnUpdate = 4,
     };
-    // The pictures of the cells.
-    static constexpr uint32_t kButtonsPicture = 241;
-    static constexpr uint32_t kKeepWithheldPicture = 243;
-    static constexpr uint32_t kFirmOnUpdatePicture = 203;
     static constexpr uint32_t kCellClick = 33034;
     static constexpr const wchar_t* kUnknown = L"Unknown";
 
@@ -99,8 +95,6 @@ public:
 
     // The catalogue of the object kind, in the order the dialog offers it.
     static CInterestFieldList GetFieldCatalogue();
-    // The picture text of a picture number: "#BMP(n)".
-    static std::wstring PictureText(uint32_t picture);
     // Which button a point of a button cell (w by h pixels, with the cell's
     // alignment) hits: false for neither; else firm is true for the firm
     // button (the left square) and false for the withhold button.

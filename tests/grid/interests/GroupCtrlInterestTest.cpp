@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <QCursor>
+
 #include "grid/interests/GroupCtrlInterest.h"
+#include "grid/objects/PriceCellMenuHandler.h"
+#include "platform/gui/GXGridView.h"
 #include "packages/AliasBundle.h"
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
@@ -19,6 +23,7 @@
 #include "tests/grid/interests/ArchiveBytes.h"
 #include "tests/grid/interests/FilterTesting.h"
 #include "tests/grid/interests/InterestTesting.h"
+#include "tests/support/gui/GuiTest.h"
 
 namespace
 {
@@ -403,4 +408,113 @@ TEST_F(GroupCtrlTest, EditingGivesANewObjectAndCancelKeepsTheOld)
         EXPECT_FALSE(result->IsRegistered());
     }
     CGroupCtrlInterest::SetPropertiesEditor(nullptr);
+}
+
+namespace
+{
+class RecordingPriceCellHandlers : public IPriceCellMenuHandlerMaker
+{
+public:
+    class Handler : public IPriceCellMenuHandler
+    {
+    public:
+        explicit Handler(RecordingPriceCellHandlers& owner) : m_owner(owner) {}
+        bool OnCommand(const CPriceCellCommand& command) override
+        {
+            m_owner.commands.push_back(command);
+            m_owner.firm.push_back(dynamic_cast<CGroupCtrlInterest&>(*command.object).IsFirmRequested());
+            return m_owner.answer;
+        }
+
+    private:
+        RecordingPriceCellHandlers& m_owner;
+    };
+    std::unique_ptr<IPriceCellMenuHandler> Make(CInterestContext*, int32_t accountId, uint32_t option,
+                                                bool dynamic) override
+    {
+        accounts.push_back(accountId);
+        EXPECT_EQ(option, 0u);
+        EXPECT_FALSE(dynamic);
+        return std::make_unique<Handler>(*this);
+    }
+    bool answer = true;
+    std::vector<int32_t> accounts;
+    std::vector<CPriceCellCommand> commands;
+    std::vector<bool> firm;
+};
+
+class GroupCtrlGrid : public gui::CGXGridView
+{
+public:
+    GroupCtrlGrid()
+    {
+        SetRowCount(10, gridmodel::kUpdateNone);
+        SetColCount(10, gridmodel::kUpdateNone);
+        SetDefaultRowHeight(20, gridmodel::kUpdateNone);
+        SetDefaultColWidth(100, gridmodel::kUpdateNone);
+        resize(800, 400);
+        SyncLayout();
+    }
+};
+}
+
+TEST_F(GroupCtrlTest, ButtonClicksGoToThePriceCellHandlerWithTheSideAndButton)
+{
+    testsupport::CGuiApplication app;
+    GroupCtrlGrid view;
+    view.show();
+    RecordingPriceCellHandlers handlers;
+    IPriceCellMenuHandlerMaker* before = SetPriceCellMenuHandlerMaker(&handlers);
+    auto object = std::make_unique<CGroupCtrlInterest>(&context, &view, 2, 3, 31, GroupGuid(31),
+                                                       Fields({1, 2, 3}), kGroupAccount);
+    object->SetSessionView(&sessions);
+    for (const gridmodel::ROWCOL col : {3u, 4u, 5u})
+        view.StoreStyleRowCol(2, col, &CGXStyle().SetHorizontalAlignment(GXHorizontalAlignment::centre),
+                              gridmodel::modifyOverride);
+    const auto pointAt = [&](gridmodel::ROWCOL col, int x) {
+        const QRect cell = view.CalcRectFromRowCol(2, col);
+        QCursor::setPos(view.viewport()->mapToGlobal(cell.topLeft() + QPoint(x, 5)));
+    };
+    struct Case
+    {
+        gridmodel::ROWCOL col;
+        int x;
+        bool handled;
+        int32_t side;
+        bool firm;
+    };
+    // Cells 100 by 20, centred: firm 30..49, withhold 50..69.
+    for (const Case& c : {Case{3, 35, true, 1, true}, Case{4, 55, true, 2, false}, Case{5, 49, true, 3, true},
+                          Case{5, 70, false, 3, false}})
+    {
+        SCOPED_TRACE(c.col * 1000 + c.x);
+        const size_t sent = handlers.commands.size();
+        pointAt(c.col, c.x);
+        CCellMessage click = Click();
+        click.commandData = 77;
+        EXPECT_EQ(object->HandleCellMessage(click, 0, c.col - 3, &view), c.handled);
+        EXPECT_EQ(object->GetSide(), c.side);
+        ASSERT_EQ(handlers.commands.size(), sent + (c.handled ? 1 : 0));
+        if (!c.handled)
+            continue;
+        const CPriceCellCommand& command = handlers.commands.back();
+        EXPECT_EQ(command.commandId, kGroupPricesCommand);
+        EXPECT_EQ(command.commandData, 77u);
+        EXPECT_EQ(command.first, 1);
+        EXPECT_EQ(command.second, 0);
+        EXPECT_EQ(command.col, c.col - 3);
+        EXPECT_EQ(command.side, c.side);
+        EXPECT_EQ(command.object, object.get());
+        EXPECT_EQ(command.price, nullptr);
+        EXPECT_EQ(handlers.firm.back(), c.firm);
+    }
+    EXPECT_EQ(handlers.accounts, (std::vector<int32_t>{kGroupAccount, kGroupAccount, kGroupAccount}));
+    // The handler's answer is the click's.
+    handlers.answer = false;
+    pointAt(3, 35);
+    EXPECT_FALSE(object->HandleCellMessage(Click(), 0, 0, &view));
+    // Without a handler maker nothing acts.
+    SetPriceCellMenuHandlerMaker(nullptr);
+    EXPECT_FALSE(object->HandleCellMessage(Click(), 0, 0, &view));
+    SetPriceCellMenuHandlerMaker(before);
 }
