@@ -409,8 +409,9 @@ CGridDispObj* CGroupCtrlInterest::EditProperties(void* parent)
 {
     const CInterestFieldList catalogue = GetFieldCatalogue();
     CServerDetailsInterestFieldList fields(m_Fields);
+    // Without the properties dialog the object says it cannot be edited.
     if (!g_groupCtrlEditor)
-        return nullptr;
+        return CBaseInterest::EditProperties(parent);
     IPropertiesEditor::CChoice choice;
     CInterestContext* context = GetContext();
     if (!g_groupCtrlEditor->Edit(context ? context->Sessions : nullptr, catalogue, fields, *this, parent, GetGrid(),

@@ -23,6 +23,7 @@
 #include "tests/grid/interests/ArchiveBytes.h"
 #include "tests/grid/interests/FilterTesting.h"
 #include "tests/grid/interests/InterestTesting.h"
+#include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"
 
 namespace
@@ -381,9 +382,16 @@ public:
 
 TEST_F(GroupCtrlTest, EditingGivesANewObjectAndCancelKeepsTheOld)
 {
+    auto object = Make({1});
+    {
+        // Without the properties dialog the user is told the object cannot be edited.
+        testsupport::AnsweringPrompter prompter;
+        EXPECT_EQ(object->EditProperties(nullptr), nullptr);
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].text, CGridDispObj::kNotEditableText);
+    }
     FakeGroupCtrlEditor editor;
     CGroupCtrlInterest::SetPropertiesEditor(&editor);
-    auto object = Make({1});
     editor.accept = false;
     EXPECT_EQ(object->EditProperties(nullptr), nullptr);
     std::vector<int32_t> offeredIds;
