@@ -19,6 +19,8 @@
 #include "platform/gui/Drawing.h"
 #include "platform/gui/SysColors.h"
 #include "tests/support/gui/GuiTest.h"
+#include "tests/ui/KitFakes.h"
+#include "ui/dialogs/EditServerInterestDlg.h"
 
 namespace
 {
@@ -244,4 +246,46 @@ TEST_F(FieldListPane, OnScreenGreyAndSelectedItems)
     EXPECT_TRUE(greyText);
     EXPECT_EQ(image.pixelColor(row.right - 3, row.top + 1), gui::ToQColor(gui::GetSysColor(gui::COLOR_GRAYTEXT)));
     EXPECT_FALSE(testsupport::GrabToPng(pane, "field_list_pane").empty());
+}
+
+namespace
+{
+// The count the server object dialog checks, read from the pane's list.
+class ChosenServerFields : public IServerDetailsFieldList
+{
+public:
+    explicit ChosenServerFields(const CServerDetailsInterestFieldList& fields) : m_fields(fields) {}
+    int GetCount() const override { return static_cast<int>(m_fields.GetCount()); }
+
+private:
+    const CServerDetailsInterestFieldList& m_fields;
+};
+}
+
+TEST_F(FieldListPane, InTheServerObjectDialogItOffersTheSessionsFields)
+{
+    kitfakes::CSessionMap sessions;
+    sessions.Add(3, L"London desk").serverFields = {{3, L"Desk"}, {9, L"Region"}};
+    CServerDetailsInterestFieldList fields;
+    ChosenServerFields chosen(fields);
+    CInterestFieldList available;
+    CFieldListDlg pane(fields, CInterestFieldList());
+    CEditServerInterestDlg dialog(sessions, available, chosen, pane);
+    dialog.SetAccountId(3);
+    ASSERT_TRUE(dialog.Create());
+    ASSERT_EQ(pane.parentWidget(), &dialog);
+    auto& offered = pane.GetEditor().GetAvailableBox();
+    ASSERT_EQ(offered.GetCount(), 9);
+    EXPECT_EQ(offered.FindItem(L"Desk"), 7);
+    EXPECT_EQ(offered.FindItem(L"Region"), 8);
+
+    Select(offered, {1, 7});
+    qobject_cast<QPushButton*>(pane.GetDlgItem(CFieldListDlg::kAddButton))->click();
+    EXPECT_EQ(fields.GetIds(), (std::vector<int32_t>{3, 2000003}));
+    EXPECT_EQ(Texts(pane.GetEditor().GetSelectedBox()), (std::vector<std::wstring>{L"Server Account", L"Desk"}));
+    dialog.show();
+    testsupport::ProcessEvents();
+    EXPECT_FALSE(testsupport::GrabToPng(dialog, "server_object_dialog_with_field_list").empty());
+    dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+    EXPECT_EQ(dialog.result(), gui::IDOK);
 }
