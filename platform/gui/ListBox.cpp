@@ -1,8 +1,11 @@
 #include "platform/gui/ListBox.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "platform/gui/Drawing.h"
@@ -43,7 +46,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        return QSize(m_list.viewport()->width(), m_list.GetItemHeight());
+        return QSize(std::max(m_list.viewport()->width(), m_list.GetHorizontalExtent()), m_list.GetItemHeight());
     }
 
 private:
@@ -218,6 +221,16 @@ int CListBox::ItemFromPoint(POINT point) const
     const QListWidgetItem* entry = itemAt(QPoint(point.x, point.y));
     return entry ? row(entry) : -1;
 }
+
+void CListBox::SetHorizontalExtent(int extent)
+{
+    m_horizontalExtent = std::max(extent, 0);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(m_horizontalExtent > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    doItemsLayout();
+}
+
+int CListBox::GetHorizontalScrollPos() const { return horizontalScrollBar()->value(); }
 
 int CListBox::MeasureItem() const { return QFontMetrics(font()).height(); }
 

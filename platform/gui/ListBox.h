@@ -82,6 +82,13 @@ public:
     bool GetItemRect(int index, RECT& rect) const;
     // The item at a point of the client area, -1 for none.
     int ItemFromPoint(POINT point) const;
+    // The width in pixels the list scrolls sideways over: wider than the
+    // client area, the list shows a horizontal scroll bar. 0 (the start)
+    // scrolls nothing.
+    void SetHorizontalExtent(int extent);
+    int GetHorizontalExtent() const { return m_horizontalExtent; }
+    // How far the list is scrolled sideways, in pixels.
+    int GetHorizontalScrollPos() const;
 
     virtual void DrawItem(DRAWITEMSTRUCT& draw);
     virtual int MeasureItem() const;
@@ -98,5 +105,6 @@ private:
     uint32_t m_style = LBS_NOTIFY;
     mutable int m_itemHeight = -1;
     bool m_heightSet = false;
+    int m_horizontalExtent = 0;
 };
 }

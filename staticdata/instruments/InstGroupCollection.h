@@ -15,6 +15,7 @@
 #include <list>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CInstGroupCollection
@@ -52,6 +53,11 @@ public:
     Ids GetGroupInstrumentsByGuid(const GUID& guid, int32_t order) const;
     // The group with the GUID, or null.
     const InstrumentGroups::CInstrumentGroup* FindGroup(const GUID& guid) const;
+    // The same, for setting the flags the client keeps on a group.
+    InstrumentGroups::CInstrumentGroup* FindGroup(const GUID& guid)
+    {
+        return const_cast<InstrumentGroups::CInstrumentGroup*>(std::as_const(*this).FindGroup(guid));
+    }
     // Ascending ids of the groups that list the instrument, and of their
     // ancestors.
     Ids GetGroupsOfInstrument(int32_t instrumentId) const;

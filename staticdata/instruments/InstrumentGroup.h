@@ -37,6 +37,9 @@ public:
     int32_t GetParentGroupId() const noexcept { return m_parentGroupId; }
     int32_t GetGroupValue() const noexcept { return m_groupValue; }
     const GUID& GetGuid() const noexcept { return m_guid; }
+    // The client's own flag of the group, never sent or stored: whether a
+    // price entered on an instrument of the group keeps (or starts in) the
+    // withheld state on update.
     bool GetMarker() const noexcept { return m_marker; }
     void SetMarker(bool marker) noexcept { m_marker = marker; }
 

@@ -1,6 +1,3 @@
-#include <fstream>
-#include <sstream>
-
 #include <QApplication>
 #include <QListWidget>
 #include <QTest>
@@ -18,22 +15,13 @@
 
 namespace
 {
-// The program's package with a field list editor's template.
-const char* kExtra = R"(
-DIALOG 108 0 0 240 140 "" FONT 8 "MS Shell Dlg" CHILD
-  CONTROL 0 STATIC "Fields offered and chosen" 0 0 200 10
-END
-)";
-
 class KitDialogsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        std::ifstream file(ZENTRY_CONFIG_PACKAGE);
-        std::stringstream text;
-        text << file.rdbuf() << kExtra;
-        ASSERT_TRUE(testsupport::UseResourcePackageText(text.str().c_str()));
+        // The program's package holds the field list pane's template.
+        ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
         auto& london = sessions.Add(3, L"London desk");
         london.companies = {{11, L"beta Bank"}, {12, L"Alpha Capital"}, {13, L"ALPHA CAPITAL"}, {14, L"Gamma"}};
         london.users = {{21, L"Zoe"}, {22, L"Adam"}};
