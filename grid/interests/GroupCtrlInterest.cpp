@@ -8,7 +8,7 @@
 #include "app/shell/WorkbookServices.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/InterestReg.h"
-#include "grid/objects/PriceCellMenuHandler.h"
+#include "grid/objects/PriceMenuHandler.h"
 #include "grid/objects/PriceCellStyleWriter.h"
 #include "packages/AliasBundle.h"
 #include "platform/framework/Archive.h"
@@ -300,8 +300,8 @@ bool CGroupCtrlInterest::HandleCellMessage(const CCellMessage& message, ROWCOL r
         m_Side = fieldId;
         if (!HitTestButtons(view, row, col))
             return false;
-        std::unique_ptr<IPriceCellMenuHandler> handler =
-            MakePriceCellMenuHandler(GetContext(), m_AccountId, 0, IsDynamicallyLinked());
+        std::unique_ptr<IPriceMenuHandler> handler =
+            MakePriceMenuHandler(GetContext(), m_AccountId, false, IsDynamicallyLinked());
         if (!handler)
             return false;
         CPriceCellCommand command;

@@ -13,11 +13,35 @@
 #include "platform/gridmodel/GXGridCore.h"
 
 class CBaseInterest;
+class CGridDispObj;
 class CInstLocator;
 class CMenuMgr;
 class CZQRecord;
 struct CCellMessage;
 struct CInterestContext;
+
+// A group control object's firm or withhold command for its group.
+inline constexpr uint32_t kGroupPricesCommand = 33040;
+
+// A command of a cell that names no instrument of its own: the grid window,
+// the command and its parameter, the cell (relative to the object), the side
+// (1 bid, 2 ask, 3 both), the object, the parent window and the price the
+// command is for (null: none).
+struct CPriceCellCommand
+{
+    gridmodel::CGXGridCore* window = nullptr;
+    uint32_t commandId = 0;
+    uintptr_t commandData = 0;
+    int32_t first = 0;
+    int32_t second = 0;
+    gridmodel::ROWCOL row = 0;
+    gridmodel::ROWCOL col = 0;
+    int32_t side = 0;
+    CGridDispObj* object = nullptr;
+    void* parent = nullptr;
+    const CZQRecord* price = nullptr;
+    uint32_t extra = 0;
+};
 
 class IPriceMenuHandler
 {
@@ -34,6 +58,9 @@ public:
     virtual bool ExecuteCommand(const CCellMessage& message, gridmodel::ROWCOL row, gridmodel::ROWCOL col,
                                 const CInstLocator& locator, int32_t side, const CZQRecord* price,
                                 CBaseInterest& object, gridmodel::CGXGridCore* view) = 0;
+    // Carries out a command that names no instrument (a group's firm or
+    // withhold); true when it was handled.
+    virtual bool OnCommand(const CPriceCellCommand& command) = 0;
 };
 
 class IPriceMenuHandlerMaker

@@ -14,7 +14,7 @@
 #include <QCursor>
 
 #include "grid/interests/GroupCtrlInterest.h"
-#include "grid/objects/PriceCellMenuHandler.h"
+#include "grid/objects/PriceMenuHandler.h"
 #include "platform/gui/GXGridView.h"
 #include "packages/AliasBundle.h"
 #include "platform/framework/Archive.h"
@@ -420,13 +420,24 @@ TEST_F(GroupCtrlTest, EditingGivesANewObjectAndCancelKeepsTheOld)
 
 namespace
 {
-class RecordingPriceCellHandlers : public IPriceCellMenuHandlerMaker
+class RecordingPriceCellHandlers : public IPriceMenuHandlerMaker
 {
 public:
-    class Handler : public IPriceCellMenuHandler
+    class Handler : public IPriceMenuHandler
     {
     public:
         explicit Handler(RecordingPriceCellHandlers& owner) : m_owner(owner) {}
+        bool OnPriceActivated(CMenuMgr&, bool, const CInstLocator&, int32_t, const CZQRecord*) override
+        {
+            ADD_FAILURE() << "a group control cell has no price menu";
+            return false;
+        }
+        bool ExecuteCommand(const CCellMessage&, gridmodel::ROWCOL, gridmodel::ROWCOL, const CInstLocator&, int32_t,
+                            const CZQRecord*, CBaseInterest&, gridmodel::CGXGridCore*) override
+        {
+            ADD_FAILURE() << "a group command names no instrument";
+            return false;
+        }
         bool OnCommand(const CPriceCellCommand& command) override
         {
             m_owner.commands.push_back(command);
@@ -437,11 +448,11 @@ public:
     private:
         RecordingPriceCellHandlers& m_owner;
     };
-    std::unique_ptr<IPriceCellMenuHandler> Make(CInterestContext*, int32_t accountId, uint32_t option,
-                                                bool dynamic) override
+    std::unique_ptr<IPriceMenuHandler> Make(CInterestContext*, int32_t accountId, bool aggregated,
+                                            bool dynamic) override
     {
         accounts.push_back(accountId);
-        EXPECT_EQ(option, 0u);
+        EXPECT_FALSE(aggregated);
         EXPECT_FALSE(dynamic);
         return std::make_unique<Handler>(*this);
     }
@@ -472,7 +483,7 @@ TEST_F(GroupCtrlTest, ButtonClicksGoToThePriceCellHandlerWithTheSideAndButton)
     GroupCtrlGrid view;
     view.show();
     RecordingPriceCellHandlers handlers;
-    IPriceCellMenuHandlerMaker* before = SetPriceCellMenuHandlerMaker(&handlers);
+    IPriceMenuHandlerMaker* before = SetPriceMenuHandlerMaker(&handlers);
     auto object = std::make_unique<CGroupCtrlInterest>(&context, &view, 2, 3, 31, GroupGuid(31),
                                                        Fields({1, 2, 3}), kGroupAccount);
     object->SetSessionView(&sessions);
@@ -522,7 +533,7 @@ TEST_F(GroupCtrlTest, ButtonClicksGoToThePriceCellHandlerWithTheSideAndButton)
     pointAt(3, 35);
     EXPECT_FALSE(object->HandleCellMessage(Click(), 0, 0, &view));
     // Without a handler maker nothing acts.
-    SetPriceCellMenuHandlerMaker(nullptr);
+    SetPriceMenuHandlerMaker(nullptr);
     EXPECT_FALSE(object->HandleCellMessage(Click(), 0, 0, &view));
-    SetPriceCellMenuHandlerMaker(before);
+    SetPriceMenuHandlerMaker(before);
 }

@@ -170,6 +170,11 @@ private:
             Note(false, message.commandId, locator, side, price);
             return true;
         }
+        bool OnCommand(const CPriceCellCommand&) override
+        {
+            ADD_FAILURE() << "price objects name their instrument";
+            return false;
+        }
 
     private:
         void Note(bool menu, uint32_t command, const CInstLocator& locator, int32_t side, const CZQRecord* price)
