@@ -65,7 +65,8 @@ void FillDetails(CPersistableDetails& details, const uint8_t* data, size_t size)
     {
         if (at >= size)
             return;
-        const size_t length = std::min<size_t>(data[at++] % 32, size - at);
+        const uint8_t wanted = data[at++];
+        const size_t length = std::min<size_t>(wanted % 32, size - at);
         details.SetBinary(key, data + at, length);
         at += length;
     }
