@@ -183,6 +183,24 @@ TEST_F(InstrumentGroupInterestTest, AChangeRepaintsOnlyTheLineOfAShownInstrument
     m_grid.GetStyleRowCol(2, 2, style);
     EXPECT_NE(style.GetUserAttribute(CGXPriceColourAttribute::kUserAttributeId), nullptr);
 
+    // The cells' instruments and prices, and their tips.
+    CInstLocator locator;
+    EXPECT_TRUE(object.GetLocatorAtCell(1, 3, locator));
+    EXPECT_EQ(locator, CInstLocator(11, 0, 0, 0, 0));
+    EXPECT_FALSE(object.GetLocatorAtCell(2, 0, locator)); // a line without an instrument
+    const CZQRecord* price = nullptr;
+    ASSERT_TRUE(object.ResolveCell(1, 1, 1, 3, locator, price));
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->GetPriceLocator().GetOrderId().Get(), 4);
+    ASSERT_TRUE(object.ResolveCell(1, 0, 3, 1, locator, price));
+    EXPECT_EQ(price, nullptr);
+    std::wstring tip;
+    EXPECT_TRUE(object.GetCellTipText(1, 1, tip));
+    EXPECT_EQ(tip.rfind(L"B11 (Bid)\nPrice: 100", 0), 0u) << std::string(tip.begin(), tip.end());
+    uint32_t line = 9;
+    EXPECT_TRUE(object.FindVisibleLine(CInstLocator(11, 0, 0, 0, 0), line));
+    EXPECT_EQ(line, 1u);
+
     // Flags the object does not show ask for nothing.
     CInterestRefresh status;
     status.SetFlag(CInterestRefresh::StatusChanged);
