@@ -1442,7 +1442,8 @@ bool CInstrumentGroupInterest::Serialize(IAccountRelocator& relocator, IFilterMa
         if (version != 100 && version != 101 && version != 102 && version != 104)
             badSchema();
     }
-    m_DefaultFilter.reset();
+    // The filters change only once the whole record has been read.
+    std::shared_ptr<CGroupFilter> defaultFilter;
     int32_t visibleLines = 0;
     int32_t marketDepth = 0;
     int32_t displayState = 0;
@@ -1500,7 +1501,7 @@ bool CInstrumentGroupInterest::Serialize(IAccountRelocator& relocator, IFilterMa
                 {
                     auto filter = std::make_shared<CGroupFilter>();
                     filter->Build(session->GetTradingDB(), static_cast<uint32_t>(m_GroupId), locators);
-                    m_DefaultFilter = std::move(filter);
+                    defaultFilter = std::move(filter);
                 }
             }
         }
@@ -1518,16 +1519,17 @@ bool CInstrumentGroupInterest::Serialize(IAccountRelocator& relocator, IFilterMa
     {
         auto filter = std::make_shared<CGroupFilter>();
         filter->Serialize(archive, context);
-        m_DefaultFilter = std::move(filter);
+        defaultFilter = std::move(filter);
     }
-    if (!m_DefaultFilter)
-        m_DefaultFilter = std::make_shared<CGroupFilter>();
+    if (!defaultFilter)
+        defaultFilter = std::make_shared<CGroupFilter>();
     if (version > 107)
     {
         int32_t totals = 0;
         archive >> totals;
         m_ShowTotalsRow = totals != 0;
     }
+    m_DefaultFilter = std::move(defaultFilter);
     m_Filter = m_DefaultFilter;
     m_DefaultMarketDepth = m_MarketDepth;
     m_DefaultDisplayState = m_DisplayState;

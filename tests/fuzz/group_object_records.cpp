@@ -3,6 +3,8 @@
 // and with a file length taken from the first byte. Reading succeeds or
 // throws the archive's error, never crashes; what reads stores, reads back
 // and stores again to the same bytes.
+#include "ArchiveFuzzing.h"
+
 #include "grid/interests/InstrumentGroupInterest.h"
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
@@ -15,39 +17,12 @@ namespace
 {
 using CGroupObjectFuzzContext = CFixedRangeSerializationContext<0, 1, 0>;
 
-// Stores and reads account ids as plain 32-bit values.
-class CGroupObjectFuzzRelocator : public IAccountRelocator
-{
-public:
-    bool SerializeAccountId(platform::Archive& archive, int32_t& accountId, const CSerializationContext&) override
-    {
-        if (archive.IsStoring())
-            archive << accountId;
-        else
-            archive >> accountId;
-        return true;
-    }
-};
-
-class GroupObjectFuzzStream : public platform::MemoryStream
-{
-public:
-    GroupObjectFuzzStream(std::vector<uint8_t> bytes, uint64_t length)
-        : platform::MemoryStream(std::move(bytes)), m_length(length)
-    {
-    }
-    uint64_t GetFileLength() const override { return m_length; }
-
-private:
-    uint64_t m_length;
-};
-
 bool ReadGroupObject(CInstrumentGroupInterest& object, const std::vector<uint8_t>& bytes, uint64_t fileLength,
                      uint32_t version)
 {
-    GroupObjectFuzzStream stream(bytes, fileLength);
+    fuzzarchive::CFileLengthStream stream(bytes, fileLength);
     platform::Archive archive(stream, platform::Archive::Mode::load);
-    CGroupObjectFuzzRelocator relocator;
+    fuzzarchive::CPlainRelocator relocator;
     try
     {
         object.Serialize(relocator, nullptr, archive, CGroupObjectFuzzContext(version));
@@ -63,7 +38,7 @@ std::vector<uint8_t> WriteGroupObject(CInstrumentGroupInterest& object)
 {
     platform::MemoryStream stream;
     platform::Archive archive(stream, platform::Archive::Mode::store);
-    CGroupObjectFuzzRelocator relocator;
+    fuzzarchive::CPlainRelocator relocator;
     object.Serialize(relocator, nullptr, archive, CGroupObjectFuzzContext());
     return stream.Bytes();
 }

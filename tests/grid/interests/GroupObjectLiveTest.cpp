@@ -5,26 +5,15 @@
 
 #include "actions/PriceInsAction.h"
 #include "grid/interests/InstrumentGroupInterest.h"
-#include "grid/interests/InterestReg.h"
 #include "grid/interests/ScrollInterestRegistry.h"
 #include "grid/views/ExcelStyleGridSetup.h"
-#include "packages/MarketEventPackages.h"
-#include "packages/TradingStaticDataLists.h"
 #include "platform/gui/GXGridView.h"
-#include "prices/OrdoSessionFactory.h"
-#include "prices/registry/ZentryServerActionProcessor.h"
 #include "staticdata/instruments/InstCollectionListPackage.h"
 #include "staticdata/instruments/InstTypeAtomic.h"
-#include "staticdata/tradingdb/StaticDataPackageKinds.h"
-#include "tests/grid/interests/InterestTesting.h"
-#include "tests/prices/FakeUpperParts.h"
 #include "tests/prices/PriceTesting.h"
-#include "tests/prices/SessionSerializers.h"
-#include "tests/session/SessionServerFixture.h"
+#include "tests/grid/interests/InterestSessionFixture.h"
 #include "tests/settings/ScopedToolsOptions.h"
-#include "tests/staticdata/ScenarioServer.h"
 #include "tests/support/InstrumentGroupBlob.h"
-#include "tests/support/TestSubscriptions.h"
 #include "tests/support/gui/GuiTest.h"
 
 #include <QWidget>
@@ -60,64 +49,34 @@ std::unique_ptr<CPriceInsAction> LiveInsert(uint32_t instrument, int32_t side, i
         1);
 }
 
-class GroupObjectLiveTest : public sessiontest::SessionServer
+class GroupObjectLiveTest : public interesttest::InterestSessionFixture
 {
 protected:
-    GroupObjectLiveTest()
-        : SessionServer(pricestest::SessionServerOptions(), staticdatatest::RegisterScenarioServerKinds)
+    GroupObjectLiveTest() : InterestSessionFixture({CInstLocator(10, 0, 0, 0, 0), CInstLocator(11, 0, 0, 0, 0)})
     {
-        RegisterStaticDataPackageKinds(packages);
-        RegisterInstCollectionPackageKinds(packages);
-        RegisterTradingStaticDataPackages(packages);
-        RegisterMarketEventPackages(packages);
-        serializers = pricestest::SessionSerializers;
-        actionProcessor = &m_processor;
-        SetClientInstLocSubscriptions(&m_subscriptions);
         m_scenario.Answer(L"GET INSTRUMENTS", [] {
             auto list = CorePackageTypes::AdoptPackage(new CInstCollectionListPackage());
             list->GetRecords().push_back(std::make_unique<CInstCollection>(LiveInstruments()));
             return std::vector<CorePackageTypes::CPackagePtr>{list};
         });
     }
-    ~GroupObjectLiveTest() override
-    {
-        m_registry.reset();
-        session.reset();
-        SetClientInstLocSubscriptions(nullptr);
-    }
 
-    void StartSession()
+    void StartLiveSession()
     {
-        staticdatatest::ScriptScenario(server, m_scenario);
         auto prices = CorePackageTypes::AdoptPackage(new CMultiActionRecord());
         prices->AddAction(LiveInsert(10, kBidSide, 250, 1));
         prices->AddAction(LiveInsert(11, kAskSide, 99, 2));
-        server.ScriptAlways(L"GET ALL PRICES", connectiontest::Answer({prices}));
-        Connect(120, &m_factory);
-        m_registry = std::make_unique<CInterestReg>(&core->GetSessionCollection(), nullptr, &delayed, m_passLoop,
-                                                    m_passClock);
-        sessiontest::RecordingProgress progress;
-        session->Start(progress);
-        session->AfterStart();
-        ASSERT_TRUE(DispatchUntil([this] { return !session->ArePricesLoaded(); }));
+        StartSession(prices);
     }
 
     testsupport::CGuiApplication m_application;
     testsupport::CScopedToolsOptions m_options;
-    CTestSubscriptions m_subscriptions{kAccount, {CInstLocator(10, 0, 0, 0, 0), CInstLocator(11, 0, 0, 0, 0)}};
-    staticdatatest::CStaticDataScenario m_scenario;
-    Zentry::ServerConnection::CZentryServerActionProcessor m_processor;
-    pricestest::FakeUpperParts m_upper{parts};
-    Zentry::ServerConnection::COrdoSessionFactory m_factory{m_upper};
-    testsupport::FakeMonotonicClock m_passClock{1000};
-    testsupport::PumpedWindowLoop m_passLoop{m_passClock};
-    std::unique_ptr<CInterestReg> m_registry;
 };
 }
 
 TEST_F(GroupObjectLiveTest, TheSessionsPricesFillTheCellsAndAPushedPriceChangesItsCell)
 {
-    ASSERT_NO_FATAL_FAILURE(StartSession());
+    ASSERT_NO_FATAL_FAILURE(StartLiveSession());
     CInterestContext context{nullptr, &core->GetSessionCollection(), nullptr, m_registry.get(), nullptr, &delayed,
                              nullptr};
     QWidget window;

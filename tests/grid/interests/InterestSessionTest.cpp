@@ -9,70 +9,17 @@
 #include <vector>
 
 #include "actions/PriceInsAction.h"
-#include "grid/interests/InterestReg.h"
-#include "packages/MarketEventPackages.h"
-#include "packages/TradingStaticDataLists.h"
-#include "prices/OrdoSessionFactory.h"
-#include "prices/registry/ZentryServerActionProcessor.h"
-#include "staticdata/instruments/InstCollectionListPackage.h"
-#include "staticdata/tradingdb/StaticDataPackageKinds.h"
-#include "tests/grid/interests/InterestTesting.h"
-#include "tests/prices/FakeUpperParts.h"
+#include "tests/grid/interests/InterestSessionFixture.h"
 #include "tests/prices/PriceTesting.h"
-#include "tests/prices/SessionSerializers.h"
-#include "tests/session/SessionServerFixture.h"
-#include "tests/staticdata/ScenarioServer.h"
-#include "tests/support/TestSubscriptions.h"
 
 namespace
 {
 using CoreActionTypes::CMultiActionRecord;
 
-class InterestSession : public sessiontest::SessionServer
+class InterestSession : public interesttest::InterestSessionFixture
 {
 protected:
-    InterestSession() : SessionServer(pricestest::SessionServerOptions(), staticdatatest::RegisterScenarioServerKinds)
-    {
-        RegisterStaticDataPackageKinds(packages);
-        RegisterInstCollectionPackageKinds(packages);
-        RegisterTradingStaticDataPackages(packages);
-        RegisterMarketEventPackages(packages);
-        serializers = pricestest::SessionSerializers;
-        actionProcessor = &m_processor;
-        // The instrument is subscribed: its prices are wanted.
-        SetClientInstLocSubscriptions(&m_subscriptions);
-    }
-    ~InterestSession() override
-    {
-        m_registry.reset();
-        session.reset();
-        SetClientInstLocSubscriptions(nullptr);
-    }
-
-    void StartSession()
-    {
-        staticdatatest::ScriptScenario(server, m_scenario);
-        server.ScriptAlways(L"GET ALL PRICES",
-                            connectiontest::Answer({CorePackageTypes::AdoptPackage(new CMultiActionRecord())}));
-        Connect(120, &m_factory);
-        m_registry = std::make_unique<CInterestReg>(&core->GetSessionCollection(), nullptr, &delayed, m_passLoop,
-                                                    m_passClock);
-        sessiontest::RecordingProgress progress;
-        session->Start(progress);
-        session->AfterStart();
-        ASSERT_TRUE(DispatchUntil([this] { return !session->ArePricesLoaded(); }));
-    }
-
-    CTestSubscriptions m_subscriptions{kAccount, {CInstLocator(10, 0, 0, 0, 0)}};
-    staticdatatest::CStaticDataScenario m_scenario;
-    Zentry::ServerConnection::CZentryServerActionProcessor m_processor;
-    pricestest::FakeUpperParts m_upper{parts};
-    Zentry::ServerConnection::COrdoSessionFactory m_factory{m_upper};
-    // The registry's passes run on a clock of their own, moved past the
-    // interval between passes before each push.
-    testsupport::FakeMonotonicClock m_passClock{1000};
-    testsupport::PumpedWindowLoop m_passLoop{m_passClock};
-    std::unique_ptr<CInterestReg> m_registry;
+    InterestSession() : InterestSessionFixture({CInstLocator(10, 0, 0, 0, 0)}) {}
 };
 }
 
