@@ -312,6 +312,9 @@ TEST_F(GroupSettingsTest, StoredSettingsUseTheObjectsNameAndKeysByteForByte)
 {
     CInstrumentGroupInterest& object = PlaceNumbered(7);
     EXPECT_EQ(object.GetSettingsName(), L"CGroupInterestSettingsPersister7:0");
+    // On sheet 3.
+    EXPECT_EQ(CInstrumentGroupInterest::CGroupInterestSettingsPersister(object, true, 3).GetPersistName(),
+              L"CGroupInterestSettingsPersister7:3");
     object.SetMarketDepth(3);
     object.SetDisplayState(2);
     auto own = std::make_unique<CGroupFilter>();
