@@ -67,6 +67,13 @@ int SummarySideOf(int32_t side)
 }
 }
 
+const CZQRecord* GetPriceSummaryRecord(const CPriceSummary& summary, int32_t fieldId, int32_t side)
+{
+    const int kind = PriceKindOf(fieldId);
+    const CZQRecord* bid = summary.GetBestRecord(kind, 0);
+    return side == 1 ? bid : side == 2 ? summary.GetBestRecord(kind, 1) : (bid ? bid : summary.GetBestRecord(kind, 1));
+}
+
 void SetSessionStateFont(CGXStyle& style, const COrdoSession& session)
 {
     gridmodel::CGXFont font;
@@ -109,10 +116,7 @@ void CPriceSummaryDisplay::WritePrice(COrdoSession& session, const CPriceSummary
                                       const CPriceColourContext& colours, int32_t fieldId, int32_t side,
                                       uint32_t item, uint32_t position)
 {
-    const int kind = PriceKindOf(fieldId);
-    const CZQRecord* bid = summary.GetBestRecord(kind, 0);
-    const CZQRecord* record = side == 1 ? bid : side == 2 ? summary.GetBestRecord(kind, 1)
-                                        : (bid ? bid : summary.GetBestRecord(kind, 1));
+    const CZQRecord* record = GetPriceSummaryRecord(summary, fieldId, side);
     CGXStyle style;
     if (!record)
     {

@@ -12,6 +12,7 @@
 class CBaseInterest;
 class CInstLocator;
 class CPriceSummary;
+class CZQRecord;
 struct CInterestContext;
 namespace Zentry::ServerConnection
 {
@@ -45,5 +46,8 @@ private:
     CPriceCellStyleWriter m_writer;
 };
 
+// The price a price summary field shows for the side (1 bid, 2 ask, 3 the
+// bid when there is one, else the ask); null when the summary has none.
+const CZQRecord* GetPriceSummaryRecord(const CPriceSummary& summary, int32_t fieldId, int32_t side);
 // The font of a cell while the session is or is not connected.
 void SetSessionStateFont(gridmodel::CGXStyle& style, const Zentry::ServerConnection::COrdoSession& session);

@@ -458,6 +458,13 @@ void SetInstrumentAttributeText(CInstrumentAttributeText text)
     InstrumentAttributeText() = std::move(text);
 }
 
+void WriteInstrumentAttributeText(COrdoSession& session, const CInstLocator& locator, size_t attribute,
+                                  CGXStyle& style)
+{
+    WriteTextValue(style, InstrumentAttributeText() ? InstrumentAttributeText()(session, locator, attribute)
+                                                    : std::wstring());
+}
+
 bool WriteAttributeValue(COrdoSession&, const PrcFmt::CAttribValsCollection& values, int32_t formatId,
                          CGXStyle& style, size_t attribute, int32_t side, const CDataTypeDefContainer& container)
 {

@@ -180,6 +180,9 @@ void WriteAllAttributes(Zentry::ServerConnection::COrdoSession& session, const C
 using CInstrumentAttributeText =
     std::function<std::wstring(Zentry::ServerConnection::COrdoSession&, const CInstLocator&, size_t)>;
 void SetInstrumentAttributeText(CInstrumentAttributeText text);
+// The installed text of an instrument's attribute n (empty without one).
+void WriteInstrumentAttributeText(Zentry::ServerConnection::COrdoSession& session, const CInstLocator& locator,
+                                  size_t attribute, gridmodel::CGXStyle& style);
 // The name of the price's trading account, or empty text.
 void WriteTradingAccount(const CClientTradingDB& database, const CZQRecord& record, gridmodel::CGXStyle& style);
 

@@ -31,5 +31,13 @@ bool RouteKeyToScrollObjects(QObject* sender, const QKeyEvent& event)
     platform::SetModifierKeyState(modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier),
                                   modifiers.testFlag(Qt::AltModifier));
     const auto flags = static_cast<uint32_t>(data);
-    return GetScrollInterestRegistry().RouteKey(sender, message, key, flags & 0xFFFF, flags >> 16);
+    bool handled = GetScrollInterestRegistry().RouteKey(sender, message, key, flags & 0xFFFF, flags >> 16);
+    // A key that types a character (Backspace and Escape included) follows
+    // as a character message, which type-ahead searches hear.
+    const QString text = event.text();
+    if (message == gui::WM_KEYDOWN && !handled && text.size() == 1 &&
+        (text[0].isPrint() || text[0] == QChar(0x08) || text[0] == QChar(0x1B)))
+        handled = GetScrollInterestRegistry().RouteKey(sender, gui::WM_CHAR, text[0].unicode(), flags & 0xFFFF,
+                                                       flags >> 16);
+    return handled;
 }

@@ -17,6 +17,7 @@ inline constexpr uint32_t WM_SETFOCUS = 0x0007;
 inline constexpr uint32_t WM_KILLFOCUS = 0x0008;
 inline constexpr uint32_t WM_KEYDOWN = 0x0100;
 inline constexpr uint32_t WM_KEYUP = 0x0101;
+inline constexpr uint32_t WM_CHAR = 0x0102;
 
 // The message an event stands for; false for the events without one.
 bool MessageFromEvent(const QEvent& event, uint32_t& message, uint32_t& wParam, int32_t& lParam);

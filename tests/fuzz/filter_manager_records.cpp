@@ -2,6 +2,8 @@
 // without class tags and with a file length taken from the first byte.
 // Reading succeeds or throws the archive's error, never crashes; what reads
 // stores and reads back to the same bytes.
+#include "ArchiveFuzzing.h"
+
 #include "grid/interests/FilterMan.h"
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
@@ -14,35 +16,11 @@ namespace
 {
 using CFilterFuzzContext = CFixedRangeSerializationContext<0, 1, 0>;
 
-// Stores and reads account ids as plain 32-bit values.
-class PlainFuzzRelocator : public IAccountRelocator
-{
-public:
-    bool SerializeAccountId(platform::Archive& archive, int32_t& accountId, const CSerializationContext&) override
-    {
-        if (archive.IsStoring())
-            archive << accountId;
-        else
-            archive >> accountId;
-        return true;
-    }
-};
-
-class FuzzFileStream : public platform::MemoryStream
-{
-public:
-    FuzzFileStream(std::vector<uint8_t> bytes, uint64_t length) : platform::MemoryStream(std::move(bytes)), m_length(length) {}
-    uint64_t GetFileLength() const override { return m_length; }
-
-private:
-    uint64_t m_length;
-};
-
 bool ReadFilters(FilterMan& manager, const std::vector<uint8_t>& bytes, uint64_t fileLength, uint32_t version)
 {
-    FuzzFileStream stream(bytes, fileLength);
+    fuzzarchive::CFileLengthStream stream(bytes, fileLength);
     platform::Archive archive(stream, platform::Archive::Mode::load);
-    PlainFuzzRelocator relocator;
+    fuzzarchive::CPlainRelocator relocator;
     CFilterFuzzContext context(version);
     try
     {
@@ -59,7 +37,7 @@ std::vector<uint8_t> WriteFilters(FilterMan& manager)
 {
     platform::MemoryStream stream;
     platform::Archive archive(stream, platform::Archive::Mode::store);
-    PlainFuzzRelocator relocator;
+    fuzzarchive::CPlainRelocator relocator;
     CFilterFuzzContext context;
     manager.Serialize(relocator, archive, context);
     return stream.Bytes();

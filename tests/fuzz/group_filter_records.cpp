@@ -3,6 +3,8 @@
 // its details form from values cut out of the same bytes. Reading succeeds
 // or throws the archive's error, never crashes; what reads stores and reads
 // back to an equal filter.
+#include "ArchiveFuzzing.h"
+
 #include "grid/objects/GroupFilter.h"
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
@@ -17,22 +19,9 @@ namespace
 {
 using CGroupFilterFuzzContext = CFixedRangeSerializationContext<0, 1, 0>;
 
-class GroupFilterFuzzStream : public platform::MemoryStream
-{
-public:
-    GroupFilterFuzzStream(std::vector<uint8_t> bytes, uint64_t length)
-        : platform::MemoryStream(std::move(bytes)), m_length(length)
-    {
-    }
-    uint64_t GetFileLength() const override { return m_length; }
-
-private:
-    uint64_t m_length;
-};
-
 bool ReadGroupFilter(CGroupFilter& filter, const std::vector<uint8_t>& bytes, uint64_t fileLength, uint32_t version)
 {
-    GroupFilterFuzzStream stream(bytes, fileLength);
+    fuzzarchive::CFileLengthStream stream(bytes, fileLength);
     platform::Archive archive(stream, platform::Archive::Mode::load);
     try
     {
@@ -65,7 +54,8 @@ void FillDetails(CPersistableDetails& details, const uint8_t* data, size_t size)
     {
         if (at >= size)
             return;
-        const size_t length = std::min<size_t>(data[at++] % 32, size - at);
+        const uint8_t wanted = data[at++];
+        const size_t length = std::min<size_t>(wanted % 32, size - at);
         details.SetBinary(key, data + at, length);
         at += length;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // One instrument group's section as the instrument collection reads it: the
 // group id, no parent, the name "G", the GUID whose first word is given, and
-// the member instrument ids.
+// the member instrument ids; a name and the group's second value (its price
+// format id, -1 for none) may be given.
 
 #include <cstdint>
 #include <initializer_list>
@@ -11,15 +12,16 @@
 
 namespace testsupport
 {
-inline void WriteInstrumentGroup(CBlobField& blob, int32_t id, uint32_t guidFirst, std::initializer_list<int32_t> members)
+inline void WriteInstrumentGroup(CBlobField& blob, int32_t id, uint32_t guidFirst, std::initializer_list<int32_t> members,
+                                 const wchar_t* name = L"G", int32_t value = -1)
 {
     CBlobField::CWritableBloblet section(blob);
     blob.WriteUInt8(1);
     blob.WriteInt32(id);
     blob.WriteInt32(-1);
-    blob.WriteStdString(L"G");
+    blob.WriteStdString(name);
     blob.WriteUInt32(0);
-    blob.WriteInt32(-1);
+    blob.WriteInt32(value);
     blob.WriteInt32(0);
     GUID guid{};
     guid.Data1 = guidFirst;

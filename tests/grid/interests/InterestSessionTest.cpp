@@ -9,18 +9,17 @@
 #include <vector>
 
 #include "actions/PriceInsAction.h"
-#include "grid/interests/InterestReg.h"
-#include "tests/grid/interests/InterestTesting.h"
-#include "tests/grid/interests/PriceObjectSession.h"
+#include "tests/grid/interests/InterestSessionFixture.h"
 #include "tests/prices/PriceTesting.h"
 
 namespace
 {
 using CoreActionTypes::CMultiActionRecord;
 
-// The scenario session with the registry over its session collection.
-class InterestSession : public priceobjecttest::PriceObjectSession
+class InterestSession : public interesttest::InterestSessionFixture
 {
+protected:
+    InterestSession() : InterestSessionFixture({CInstLocator(10, 0, 0, 0, 0)}) {}
 };
 }
 

@@ -17,22 +17,12 @@
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/InterestReg.h"
 #include "platform/framework/Archive.h"
-#include "packages/MarketEventPackages.h"
-#include "packages/TradingStaticDataLists.h"
 #include "platform/gridmodel/GXStyle.h"
-#include "prices/OrdoSessionFactory.h"
-#include "prices/registry/ZentryServerActionProcessor.h"
-#include "staticdata/instruments/InstCollectionListPackage.h"
-#include "staticdata/tradingdb/StaticDataPackageKinds.h"
+#include "tests/grid/interests/InterestSessionFixture.h"
 #include "tests/grid/interests/InterestTesting.h"
 #include "tests/grid/interests/PriceObjectTesting.h"
-#include "tests/prices/FakeUpperParts.h"
 #include "tests/prices/PriceTesting.h"
-#include "tests/prices/SessionSerializers.h"
-#include "tests/session/SessionServerFixture.h"
 #include "tests/settings/ScopedToolsOptions.h"
-#include "tests/staticdata/ScenarioServer.h"
-#include "tests/support/TestSubscriptions.h"
 
 namespace priceobjecttest
 {
@@ -41,44 +31,22 @@ using CActions = std::vector<std::unique_ptr<CoreActionTypes::CBaseAction>>;
 
 inline const CInstLocator kPricedInstrument(10, 0, 0, 0, 0);
 
-class PriceObjectSession : public sessiontest::SessionServer
+class PriceObjectSession : public interesttest::InterestSessionFixture
 {
 protected:
-    PriceObjectSession()
-        : SessionServer(pricestest::SessionServerOptions(), staticdatatest::RegisterScenarioServerKinds)
-    {
-        RegisterStaticDataPackageKinds(packages);
-        RegisterInstCollectionPackageKinds(packages);
-        RegisterTradingStaticDataPackages(packages);
-        RegisterMarketEventPackages(packages);
-        serializers = pricestest::SessionSerializers;
-        actionProcessor = &m_processor;
-        SetClientInstLocSubscriptions(&m_subscriptions);
-    }
-    ~PriceObjectSession() override
-    {
-        CInterestContext::SetProcessWide(m_contextBefore);
-        m_registry.reset();
-        session.reset();
-        SetClientInstLocSubscriptions(nullptr);
-    }
+    PriceObjectSession() : InterestSessionFixture({kPricedInstrument}) {}
+    ~PriceObjectSession() override { CInterestContext::SetProcessWide(m_contextBefore); }
 
+    // The session, with the interest context over its registry made the
+    // process-wide one before it starts.
     void StartSession()
     {
-        staticdatatest::ScriptScenario(server, m_scenario);
-        server.ScriptAlways(L"GET ALL PRICES",
-                            connectiontest::Answer({CorePackageTypes::AdoptPackage(new CMultiActionRecord())}));
-        Connect(120, &m_factory);
-        m_registry = std::make_unique<CInterestReg>(&core->GetSessionCollection(), nullptr, &delayed, m_passLoop,
-                                                    m_passClock);
-        context = std::make_unique<CInterestContext>(nullptr, &core->GetSessionCollection(), nullptr,
-                                                     m_registry.get(), nullptr, &delayed, nullptr);
-        m_contextBefore = CInterestContext::GetProcessWide();
-        CInterestContext::SetProcessWide(context.get());
-        sessiontest::RecordingProgress progress;
-        session->Start(progress);
-        session->AfterStart();
-        ASSERT_TRUE(DispatchUntil([this] { return !session->ArePricesLoaded(); }));
+        InterestSessionFixture::StartSession(nullptr, [this] {
+            context = std::make_unique<CInterestContext>(nullptr, &core->GetSessionCollection(), nullptr,
+                                                         m_registry.get(), nullptr, &delayed, nullptr);
+            m_contextBefore = CInterestContext::GetProcessWide();
+            CInterestContext::SetProcessWide(context.get());
+        });
     }
 
     // Pushes the actions in one package; returns once the session holds
@@ -169,14 +137,6 @@ protected:
     ScopedPriceObjectMakers makers;
     interesttest::FakeTradingGrid grid;
     std::unique_ptr<CInterestContext> context;
-    CTestSubscriptions m_subscriptions{kAccount, {kPricedInstrument}};
-    staticdatatest::CStaticDataScenario m_scenario;
-    Zentry::ServerConnection::CZentryServerActionProcessor m_processor;
-    pricestest::FakeUpperParts m_upper{parts};
-    Zentry::ServerConnection::COrdoSessionFactory m_factory{m_upper};
-    testsupport::FakeMonotonicClock m_passClock{1000};
-    testsupport::PumpedWindowLoop m_passLoop{m_passClock};
-    std::unique_ptr<CInterestReg> m_registry;
     CInterestContext* m_contextBefore = nullptr;
 };
 
