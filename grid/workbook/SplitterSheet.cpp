@@ -56,22 +56,14 @@ void CSplitterSheet::Serialize(IAccountRelocator& relocator, CZentryDoc& documen
 
 CBaseSheet* CSplitterSheet::FindByName(const std::wstring& name)
 {
-    if (GetName() == name)
-        return this;
-    for (const std::unique_ptr<CGridSheet>& child : m_children)
-        if (CBaseSheet* found = child->FindByName(name))
-            return found;
-    return nullptr;
+    return FindInSheet([&name](CBaseSheet& sheet) { return sheet.GetName() == name; },
+                       [&name](CGridSheet& child) { return child.FindByName(name); });
 }
 
 CBaseSheet* CSplitterSheet::FindById(uint32_t id)
 {
-    if (GetId() == id)
-        return this;
-    for (const std::unique_ptr<CGridSheet>& child : m_children)
-        if (CBaseSheet* found = child->FindById(id))
-            return found;
-    return nullptr;
+    return FindInSheet([id](CBaseSheet& sheet) { return sheet.GetId() == id; },
+                       [id](CGridSheet& child) { return child.FindById(id); });
 }
 
 void CSplitterSheet::OnNameChanged()

@@ -53,6 +53,17 @@ public:
     uint32_t GetLinkFlags() const noexcept { return m_linkFlags; }
 
 private:
+    // This sheet when it matches, else the first child's find result.
+    template <typename Matches, typename FindInChild> CBaseSheet* FindInSheet(Matches matches, FindInChild find)
+    {
+        if (matches(*this))
+            return this;
+        for (const std::unique_ptr<CGridSheet>& child : m_children)
+            if (CBaseSheet* found = find(*child))
+                return found;
+        return nullptr;
+    }
+
     uint32_t m_linkFlags;
     std::vector<std::unique_ptr<CGridSheet>> m_children;
     std::unique_ptr<nsWorkbookWiz::IWizardSettings> m_settings;

@@ -34,16 +34,6 @@ std::vector<std::wstring> Names(const CFavouritesList& list)
     return names;
 }
 
-void WhenFavouritesShown(std::function<void(CFavouriteWindowsDlg&)> step)
-{
-    QTimer::singleShot(10, [step] {
-        if (auto* dialog = dynamic_cast<CFavouriteWindowsDlg*>(QApplication::activeModalWidget()))
-            step(*dialog);
-        else
-            WhenFavouritesShown(step);
-    });
-}
-
 // Rename, Delete, Up and Down enabled as '1'.
 std::string Buttons(CFavouriteWindowsDlg& dialog)
 {
@@ -80,7 +70,7 @@ TEST_F(FavouriteWindows, EditsTheWorkingCopyAndCancelKeepsTheList)
     m_edit.entries = {std::wstring(L"Swaps"), std::wstring(L"Swap deals")};
     m_prompter.answers = {platform::IDNO, platform::IDYES};
     CFavouriteWindowsDlg dialog(nullptr, m_list);
-    WhenFavouritesShown([&](CFavouriteWindowsDlg& shown) {
+    testsupport::WhenModal<CFavouriteWindowsDlg>([&](CFavouriteWindowsDlg& shown) {
         gui::CListCtrl& list = shown.GetList();
         ASSERT_EQ(list.GetItemCount(), 3);
         gui::LVCOLUMN column;
@@ -143,7 +133,7 @@ TEST_F(FavouriteWindows, DeletingEveryFavouriteAndOk)
     m_prompter.answers = {platform::IDYES, platform::IDYES, platform::IDYES};
     const int32_t keptId = m_list.GetEntries()[1]->GetId();
     CFavouriteWindowsDlg dialog(nullptr, m_list);
-    WhenFavouritesShown([&](CFavouriteWindowsDlg& shown) {
+    testsupport::WhenModal<CFavouriteWindowsDlg>([&](CFavouriteWindowsDlg& shown) {
         // Deleting the first keeps the row at the old index selected.
         shown.SelectRow(0);
         shown.DeleteSelected();
@@ -159,7 +149,7 @@ TEST_F(FavouriteWindows, DeletingEveryFavouriteAndOk)
     EXPECT_EQ(m_list.GetEntries()[0]->GetId(), keptId);
 
     CFavouriteWindowsDlg last(nullptr, m_list);
-    WhenFavouritesShown([&](CFavouriteWindowsDlg& shown) {
+    testsupport::WhenModal<CFavouriteWindowsDlg>([&](CFavouriteWindowsDlg& shown) {
         shown.SelectRow(0);
         shown.DeleteSelected();
         EXPECT_EQ(shown.GetList().GetItemCount(), 0);

@@ -269,17 +269,6 @@ TEST_F(SheetTabs, BeamMenuListsSheetsAndHandsCommandsToTheFrame)
     EXPECT_EQ(m_frame.renames, 1);
 }
 
-// Runs step once the reorder dialog is the active modal window.
-void WhenReorderShown(std::function<void(CTabReorderDialog&)> step)
-{
-    QTimer::singleShot(10, [step] {
-        if (auto* dialog = dynamic_cast<CTabReorderDialog*>(QApplication::activeModalWidget()))
-            step(*dialog);
-        else
-            WhenReorderShown(step);
-    });
-}
-
 std::vector<int> SelectedRows(CTabReorderDialog& dialog)
 {
     std::vector<int> rows;
@@ -301,7 +290,7 @@ TEST(TabReorderDialog, MovesTheSelectedLabelsAndEnablesTheButtons)
     testsupport::EnsureGuiApplication();
     ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
     CTabReorderDialog dialog({L"A", L"B", L"C", L"D"});
-    WhenReorderShown([](CTabReorderDialog& shown) {
+    testsupport::WhenModal<CTabReorderDialog>([](CTabReorderDialog& shown) {
         const auto enabled = [&shown] {
             std::string states;
             for (const int id : {CTabReorderDialog::kUpId, CTabReorderDialog::kDownId, CTabReorderDialog::kTopId,

@@ -13,31 +13,7 @@ namespace splitter_sheet_test
 {
 using Cause = platform::ArchiveError::Cause;
 
-struct SplitterWorld
-{
-    GridWorkbookServices services;
-    TestObjectFactory factory;
-    TestLinkFactory links;
-    TestWizardFactory wizard;
-    CZentryDoc document{services};
-    int alive = 0;
-    testsupport::FakeRelocator relocator{alive};
-
-    std::vector<uint8_t> Write(CSplitterSheet& sheet)
-    {
-        return Store([&](platform::Archive& a) {
-            Tagged context;
-            sheet.Serialize(relocator, document, a, context);
-        });
-    }
-    Cause Read(CSplitterSheet& sheet, const std::vector<uint8_t>& bytes)
-    {
-        return Load(bytes, [&](platform::Archive& a) {
-            Tagged context;
-            sheet.Serialize(relocator, document, a, context);
-        });
-    }
-};
+using SplitterWorld = SheetTestWorld;
 
 std::vector<std::wstring> ChildNames(const CSplitterSheet& sheet)
 {
