@@ -5,6 +5,7 @@
 #include "app/shell/WorkbookArchive.h"
 #include "app/shell/ZentryDoc.h"
 #include "grid/workbook/GridSheet.h"
+#include "grid/workbook/SplitterSheet.h"
 #include "grid/workbook/WatchListSheet.h"
 #include "grid/workbook/WebSheet.h"
 #include "platform/framework/Archive.h"
@@ -42,6 +43,8 @@ std::unique_ptr<CBaseSheet> CreateSheet(uint8_t kind, uint32_t linkFlags)
         return std::make_unique<CGridSheet>(linkFlags);
     case CBaseSheet::WebSheet:
         return std::make_unique<CWebSheet>();
+    case CBaseSheet::SplitterSheet:
+        return std::make_unique<CSplitterSheet>(linkFlags);
     case CBaseSheet::WatchListSheet:
         return std::make_unique<CWatchListSheet>();
     default:
@@ -57,6 +60,8 @@ std::unique_ptr<CBaseSheet> CreateSheet(uint8_t kind, uint32_t linkFlags, uint32
         return std::make_unique<CGridSheet>(linkFlags, id);
     case CBaseSheet::WebSheet:
         return std::make_unique<CWebSheet>(id);
+    case CBaseSheet::SplitterSheet:
+        return std::make_unique<CSplitterSheet>(linkFlags, id);
     case CBaseSheet::WatchListSheet:
         return std::make_unique<CWatchListSheet>(id);
     default:

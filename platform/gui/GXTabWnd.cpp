@@ -142,16 +142,26 @@ bool CGXTabWnd::BeginEditLabel(int index)
 
 void CGXTabWnd::EndEditLabel(bool store)
 {
-    if (!m_labelEditor || m_editIndex < 0)
+    if (!m_labelEditor || m_editIndex < 0 || m_endingEdit)
         return;
     const int index = m_editIndex;
-    m_editIndex = -1;
     if (store)
     {
         std::wstring text = FromQString(m_labelEditor->text());
-        if (OnEndEditLabel(index, text))
+        m_endingEdit = true;
+        m_keepEditor = false;
+        const bool apply = OnEndEditLabel(index, text);
+        m_endingEdit = false;
+        if (m_keepEditor)
+        {
+            m_keepEditor = false;
+            m_labelEditor->setFocus();
+            return;
+        }
+        if (apply)
             m_beam->SetTabLabel(index, text);
     }
+    m_editIndex = -1;
     m_labelEditor->hide();
     m_labelEditor->deleteLater();
     m_labelEditor = nullptr;

@@ -59,6 +59,8 @@ public:
     virtual void OnTabDoubleClicked(int index);
     // The label edit ended with the text; false keeps the old label. The
     // editor's text may be changed here (it is what the tab then shows).
+    // Calling KeepLabelEditorOpen from here leaves the editor open with its
+    // text instead of closing it.
     virtual bool OnEndEditLabel(int index, std::wstring& text);
     // Dispatches a beam notice to the three above.
     void OnBeamNotice(int message, int wParam, int lParam);
@@ -67,6 +69,9 @@ public:
     virtual void RecalcLayout();
 
 protected:
+    // Called from OnEndEditLabel: the edit goes on (the label stays).
+    void KeepLabelEditorOpen() { m_keepEditor = true; }
+
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The client width the layout was last made for (0 to lay out again).
@@ -84,6 +89,10 @@ private:
     QScrollBar* m_vbar;
     QLineEdit* m_labelEditor = nullptr;
     int m_editIndex = -1;
+    // Set while the end-of-edit notice runs (a message box it shows takes
+    // the focus from the editor) and when the notice keeps the editor open.
+    bool m_endingEdit = false;
+    bool m_keepEditor = false;
     std::vector<QMetaObject::Connection> m_follow;
 };
 }

@@ -16,31 +16,7 @@ using Cause = platform::ArchiveError::Cause;
 
 namespace
 {
-struct SheetWorld
-{
-    GridWorkbookServices services;
-    TestObjectFactory factory;
-    TestLinkFactory links;
-    TestWizardFactory wizard;
-    CZentryDoc document{services};
-    int alive = 0;
-    testsupport::FakeRelocator relocator{alive};
-
-    std::vector<uint8_t> Write(CGridSheet& sheet)
-    {
-        return Store([&](platform::Archive& a) {
-            Tagged context;
-            sheet.Serialize(relocator, document, a, context);
-        });
-    }
-    Cause Read(CGridSheet& sheet, const std::vector<uint8_t>& bytes, uint32_t contextVersion = 2)
-    {
-        return Load(bytes, [&](platform::Archive& a) {
-            Tagged context(contextVersion);
-            sheet.Serialize(relocator, document, a, context);
-        });
-    }
-};
+using SheetWorld = SheetTestWorld;
 
 // The grid parameter object's stored form, by the model itself.
 std::vector<uint8_t> ParamBytes(const gridmodel::CGXGridParam& param)

@@ -357,4 +357,33 @@ inline platform::ArchiveError::Cause Load(const std::vector<uint8_t>& bytes,
 }
 
 using Tagged = CZentryDoc::CExportedSheetSerializationContext;
+
+// The grid layer's sheets with the test factories installed, and a document
+// and relocator to write and read their records with.
+struct SheetTestWorld
+{
+    GridWorkbookServices services;
+    TestObjectFactory factory;
+    TestLinkFactory links;
+    TestWizardFactory wizard;
+    CZentryDoc document{services};
+    int alive = 0;
+    testsupport::FakeRelocator relocator{alive};
+
+    std::vector<uint8_t> Write(CBaseSheet& sheet)
+    {
+        return Store([&](platform::Archive& a) {
+            Tagged context;
+            sheet.Serialize(relocator, document, a, context);
+        });
+    }
+    platform::ArchiveError::Cause Read(CBaseSheet& sheet, const std::vector<uint8_t>& bytes,
+                                       uint32_t contextVersion = 2)
+    {
+        return Load(bytes, [&](platform::Archive& a) {
+            Tagged context(contextVersion);
+            sheet.Serialize(relocator, document, a, context);
+        });
+    }
+};
 }

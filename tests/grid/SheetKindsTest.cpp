@@ -183,7 +183,7 @@ TEST(SheetKinds, CreationByKindAndMenus)
     EXPECT_EQ(CreateSheet(0, 1, 7)->GetName(), L"Sheet 7");
     EXPECT_EQ(CreateSheet(1, 0, 3)->GetSheetType(), CBaseSheet::WebSheet);
     EXPECT_EQ(CreateSheet(3, 0, 3)->GetSheetType(), CBaseSheet::WatchListSheet);
-    EXPECT_EQ(CreateSheet(2, 1, 3), nullptr);
+    EXPECT_EQ(CreateSheet(2, 1, 3)->GetSheetType(), CBaseSheet::SplitterSheet);
     EXPECT_EQ(CreateSheet(4, 1, 3), nullptr);
     EXPECT_EQ(GetSheetMenuId(true, true), 282u);
     EXPECT_EQ(GetSheetMenuId(false, false), 128u);

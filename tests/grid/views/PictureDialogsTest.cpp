@@ -41,17 +41,6 @@ namespace
 const QRgb kPictureBlue = qRgb(0, 0, 255);
 const QRgb kPictureRed = qRgb(255, 0, 0);
 
-// Runs step once the dialog of type T is the active modal window.
-template <typename T> void WhenModal(std::function<void(T&)> step)
-{
-    QTimer::singleShot(10, [step] {
-        if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget()))
-            step(*dialog);
-        else
-            WhenModal<T>(step);
-    });
-}
-
 void Click(gui::CDialog& dialog, int id) { qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id))->click(); }
 bool Enabled(gui::CDialog& dialog, int id) { return dialog.GetDlgItem(id)->isEnabled(); }
 
@@ -95,7 +84,7 @@ TEST_F(PictureWindows, AddingTheSameFileGivesNumberedNamesAndChoosingIt)
 {
     m_files.answers = {LogoPath(), LogoPath(), LogoPath(), L""};
     CPictureManagementDlg dialog(m_registry, nullptr);
-    WhenModal<CPictureManagementDlg>([&](CPictureManagementDlg& shown) {
+    testsupport::WhenModal<CPictureManagementDlg>([&](CPictureManagementDlg& shown) {
         for (int id : {CPictureManagementDlg::kEditButton, CPictureManagementDlg::kRemoveButton, gui::IDOK})
             EXPECT_FALSE(Enabled(shown, id)) << id;
         for (int i = 0; i < 4; ++i)
@@ -121,7 +110,7 @@ TEST_F(PictureWindows, RemovingPicturesInUseAndTheLast)
     const auto used = m_registry.AddFromFile(L"used", LogoPath(), 1);
     m_registry.AddFromFile(L"free", LogoPath(), 1);
     CPictureManagementDlg dialog(m_registry, nullptr);
-    WhenModal<CPictureManagementDlg>([&](CPictureManagementDlg& shown) {
+    testsupport::WhenModal<CPictureManagementDlg>([&](CPictureManagementDlg& shown) {
         CKXListCtrl& list = shown.GetList();
         EXPECT_EQ(list.GetItemText(0, list.FindColumn(L"In use")), L"Yes");
         shown.SelectRow(0);
@@ -144,7 +133,7 @@ TEST_F(PictureWindows, RemovingPicturesInUseAndTheLast)
     CZentryPictureReg lone;
     lone.AddFromFile(L"only", LogoPath(), 1);
     CPictureManagementDlg second(lone, nullptr);
-    WhenModal<CPictureManagementDlg>([&](CPictureManagementDlg& shown) {
+    testsupport::WhenModal<CPictureManagementDlg>([&](CPictureManagementDlg& shown) {
         shown.SelectRow(0);
         EXPECT_NE(shown.GetPreview()->GetPicture(), nullptr);
         Click(shown, CPictureManagementDlg::kRemoveButton);
@@ -164,7 +153,7 @@ TEST_F(PictureWindows, EditingNameAndImageCount)
     CPictureManagementDlg dialog(m_registry, nullptr);
     // Each edit: the name and count typed, then OK.
     const auto answerEdit = [](const QString& name, const QString& count, bool grab) {
-        WhenModal<CEditPicAttrDlg>([name, count, grab](CEditPicAttrDlg& edit) {
+        testsupport::WhenModal<CEditPicAttrDlg>([name, count, grab](CEditPicAttrDlg& edit) {
             qobject_cast<QLineEdit*>(edit.GetDlgItem(CEditPicAttrDlg::kNameEdit))->setText(name);
             qobject_cast<QLineEdit*>(edit.GetDlgItem(CEditPicAttrDlg::kCountEdit))->setText(count);
             if (grab)
@@ -172,7 +161,7 @@ TEST_F(PictureWindows, EditingNameAndImageCount)
             Click(edit, gui::IDOK);
         });
     };
-    WhenModal<CPictureManagementDlg>([&](CPictureManagementDlg& shown) {
+    testsupport::WhenModal<CPictureManagementDlg>([&](CPictureManagementDlg& shown) {
         shown.SelectRow(1);
         // Only the count: changed without a message.
         answerEdit("second", "3", true);
@@ -377,7 +366,7 @@ TEST_F(PictureWindows, PropertiesDialogBuildsTheFormatters)
     grid->SetColWidth(2, 2, 40);
 
     // Natural size, right and bottom, the macro chosen.
-    WhenModal<CPicturePropertiesDlg>([&](CPicturePropertiesDlg& shown) {
+    testsupport::WhenModal<CPicturePropertiesDlg>([&](CPicturePropertiesDlg& shown) {
         EXPECT_EQ(shown.windowTitle(), QStringLiteral("Properties For logo"));
         EXPECT_EQ(gui::IsDlgButtonChecked(&shown, CPicturePropertiesDlg::kScaledRadio), 1);
         EXPECT_EQ(gui::IsDlgButtonChecked(&shown, CPicturePropertiesDlg::kCentreRadio), 1);
@@ -407,7 +396,7 @@ TEST_F(PictureWindows, PropertiesDialogBuildsTheFormatters)
 
     // Both check boxes stretch; no alignment chosen stores 0 and leaves the
     // cell's alignment alone.
-    WhenModal<CPicturePropertiesDlg>([&](CPicturePropertiesDlg& shown) {
+    testsupport::WhenModal<CPicturePropertiesDlg>([&](CPicturePropertiesDlg& shown) {
         for (int id : {CPicturePropertiesDlg::kLeftRadio, CPicturePropertiesDlg::kCentreRadio,
                        CPicturePropertiesDlg::kRightRadio, CPicturePropertiesDlg::kTopRadio,
                        CPicturePropertiesDlg::kMiddleRadio, CPicturePropertiesDlg::kBottomRadio})
@@ -430,6 +419,6 @@ TEST_F(PictureWindows, PropertiesDialogBuildsTheFormatters)
     EXPECT_EQ(style.GetHorizontalAlignment(), gridmodel::GXHorizontalAlignment::right);
 
     // Cancel gives no object.
-    WhenModal<CPicturePropertiesDlg>([&](CPicturePropertiesDlg& shown) { Click(shown, gui::IDCANCEL); });
+    testsupport::WhenModal<CPicturePropertiesDlg>([&](CPicturePropertiesDlg& shown) { Click(shown, gui::IDCANCEL); });
     EXPECT_EQ(object.EditProperties(nullptr), nullptr);
 }

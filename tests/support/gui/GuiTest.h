@@ -4,7 +4,11 @@
 // window to a PNG file under the build's "screenshots" folder for a person to
 // look at.
 
+#include <functional>
 #include <string>
+
+#include <QApplication>
+#include <QTimer>
 
 class QWidget;
 
@@ -31,4 +35,15 @@ std::string GrabToPng(QWidget& window, const std::string& name);
 // Lets the event loop run posted events, paint and delete what was
 // deleted later.
 void ProcessEvents();
+// Runs step once a dialog of type T is the active modal window (polling
+// from the event loop that its modal run starts).
+template <typename T> void WhenModal(std::function<void(T&)> step)
+{
+    QTimer::singleShot(10, [step] {
+        if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget()))
+            step(*dialog);
+        else
+            WhenModal<T>(step);
+    });
+}
 }
