@@ -1,0 +1,551 @@
+// The workbook grid view: the design-mode look of objects, border and
+// formatting commands, the insertion commands with their enabling, the
+// link channel, deleting rows with their objects, and the saved view state.
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/StyleController.h"
+#include "grid/interests/InterestContext.h"
+#include "grid/views/DynamicInstLinkRegistry.h"
+#include "grid/views/ZentryGridPaneView.h"
+#include "grid/views/ZentryGridView.h"
+#include "grid/workbook/GridSheet.h"
+#include "platform/windowing/Menu.h"
+#include "session/PriceInterestSelectNotification.h"
+#include "settings/GeneralSettings.h"
+#include "settings/PersistableDetails.h"
+#include "settings/WorkspaceManager.h"
+#include "tests/grid/GridTesting.h"
+#include "tests/support/AnsweringPrompter.h"
+#include "tests/support/PumpedWindowLoop.h"
+#include "tests/support/SessionCollectionWiring.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTest.h"
+#include "ui/controls/MenuMgr.h"
+
+namespace zentry_grid_view_test
+{
+using gridmodel::CGXRange;
+using gridmodel::CGXStyle;
+using gridmodel::ROWCOL;
+using nsDynamicInstLink::CChannelId;
+using namespace gridtest;
+
+// A test object with a name, shown in its top-left cell in design mode.
+class CNamedObject : public TestObject
+{
+public:
+    using TestObject::TestObject;
+    std::unique_ptr<CGridDispObj> Clone() const override { return std::make_unique<CNamedObject>(*this); }
+    void GetName(std::wstring& name) const override { name = L"Prices"; }
+};
+
+class CFakeStyleBar : public CStyleController
+{
+public:
+    bool AttachCell(gridmodel::CGXGridCore*, ROWCOL row, ROWCOL col) override
+    {
+        attached = {row, col};
+        return true;
+    }
+    void DetachCell() override {}
+    COLORREF GetGridColour() const override { return 0x123456; }
+    COLORREF GetBackgroundColour() const override { return 0x00FF00; }
+    COLORREF GetTextColour() const override { return 0x0000FF; }
+    std::wstring GetFaceName() const override { return L"Courier"; }
+    int32_t GetFontSize() const override { return 14; }
+    void SetEnabled(bool) override {}
+    std::pair<ROWCOL, ROWCOL> attached{0, 0};
+};
+
+class CFakeViewFrame : public IGridViewFrame
+{
+public:
+    GUID GetWindowGuid() const override { return guid; }
+    void SetInClick(bool inClick) override { clicks.push_back(inClick); }
+    void AdaptMenu(int) override {}
+    void UpdateFrameTitle() override { ++titles; }
+    GUID guid = platform::GuidFromText("01234567-89ab-cdef-0123-456789abcdef").value();
+    std::vector<bool> clicks;
+    int titles = 0;
+};
+
+// Reads the states the view recorded: an item left unrecorded is removed.
+class CStateReader : public CMenuMgr
+{
+public:
+    bool TrackPopupMenu(unsigned, unsigned, int, int, platform::IWindow*, const platform::Rect*, int) override
+    {
+        return false;
+    }
+    // 0 enabled, 1 checked, 4 greyed, -1 not recorded.
+    int StateOf(uint32_t id) const
+    {
+        platform::Menu menu;
+        platform::MenuItem item;
+        item.id = id;
+        menu.AppendItem(std::move(item));
+        PrepareMenu(menu, MenuItemRemoved);
+        if (menu.GetItemCount() == 0)
+            return -1;
+        return menu.GetItem(0).grayed ? 4 : menu.GetItem(0).checked ? 1 : 0;
+    }
+};
+
+class CTestWorkbookView : public CZentryGridView
+{
+public:
+    using CZentryGridView::CZentryGridView;
+    void OnLinkedInstrumentSelected(const CInstLocator&) override { ++followed; }
+    std::vector<uint32_t> frameCommands;
+    int followed = 0;
+
+protected:
+    void SendCommandToParentFrame(uint32_t id) override { frameCommands.push_back(id); }
+};
+
+struct CContextInstaller
+{
+    explicit CContextInstaller(CInterestContext& context) { CInterestContext::SetProcessWide(&context); }
+    ~CContextInstaller() { CInterestContext::SetProcessWide(nullptr); }
+};
+
+struct ZentryGridViewTest : testsupport::SessionCollectionWiring<>, ::testing::Test
+{
+    testsupport::CGuiApplication app;
+    testsupport::TempDir settingsFolder;
+    testsupport::PumpedWindowLoop loop{m_clock};
+    CDynamicInstLinkRegistry links{&m_sessions, loop, m_clock};
+    CInterestContext context{nullptr, &m_sessions, nullptr, nullptr, &links, &m_delayed, nullptr};
+    CContextInstaller installer{context};
+    GridWorkbookServices services;
+    TestObjectFactory factory;
+    TestLinkFactory linkFactory;
+    CZentryDoc document{services};
+    CGridSheet sheet{1, 7};
+    CFakeStyleBar styleBar;
+    CFakeViewFrame frame;
+    testsupport::AnsweringPrompter prompter;
+    std::unique_ptr<sessiontest::FakeSession> session;
+    std::unique_ptr<CTestWorkbookView> view;
+
+    // The settings and window positions the view reaches are kept in a
+    // folder of the test's own.
+    void SetUp() override
+    {
+        CToolsOptionsManager::Instance(settingsFolder.Path().wstring().c_str(), nullptr);
+        CWorkspaceManager::Instance(settingsFolder.Path().wstring());
+        view = MakeView(sheet);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        CToolsOptionsManager::ReleaseInstance();
+    }
+    std::unique_ptr<CTestWorkbookView> MakeView(CGridSheet& shown)
+    {
+        auto made = std::make_unique<CTestWorkbookView>(nullptr, &loop);
+        made->OnCreate(0);
+        made->SetDocument(&document);
+        made->SetStyleController(&styleBar);
+        made->SetViewFrame(&frame);
+        made->AttachSheet(&shown);
+        made->OnInitialUpdate();
+        return made;
+    }
+    void Connect() { session = std::make_unique<sessiontest::FakeSession>(1, m_sessions, m_delayed, m_journal); }
+    void Design(bool on)
+    {
+        document.SetViewModeFlag(on);
+        view->OnViewModeChanged(on);
+    }
+    CGridDispObj& Place(ROWCOL top, ROWCOL left, ROWCOL rows, ROWCOL cols)
+    {
+        auto object = std::make_unique<CNamedObject>(rows, cols);
+        object->SetGrid(view.get());
+        object->SetTopLeft(top, left);
+        CGridDispObj& held = *object;
+        sheet.AddDispObj(std::move(object));
+        return held;
+    }
+    CGXStyle StoredStyle(ROWCOL row, ROWCOL col)
+    {
+        CGXStyle style;
+        view->GetStyleRowCol(row, col, style, gridmodel::modifyCopy);
+        return style;
+    }
+};
+
+TEST_F(ZentryGridViewTest, DesignModeBlendsTheObjectColourIntoItsCells)
+{
+    Place(2, 2, 2, 3);
+    Place(3, 4, 1, 2); // shares (3, 4) with the first
+    Design(true);
+    struct Case
+    {
+        ROWCOL row;
+        ROWCOL col;
+        bool ownBlack;
+        COLORREF expected;
+        const wchar_t* value;
+    };
+    const Case cases[] = {
+        // Top-left, grey frame on white: (204 + 51) x 0.6 + 0.4 x 128 = 204.2.
+        {2, 2, false, 0xCCCCCC, L"Prices"},
+        // Offsets (0, 1): w = 0.1 + 0.2 x 1 / 5 = 0.14, 255 x 0.86 + 0.14 x 128 = 237.2.
+        {2, 3, false, 0xEDEDED, L""},
+        // Own black interior: 204 x 0.6 + 0.4 x 128 = 173.6.
+        {2, 2, true, 0xADADAD, L"Prices"},
+        // Shared: red with w = 0.8; 255 x 0.2 comes to just under 51 in
+        // double arithmetic, truncated to 50 (0x32).
+        {3, 4, false, 0x3232FF, L""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.row << "," << c.col << (c.ownBlack ? " black" : ""));
+        CGXStyle style;
+        style.SetValue(std::wstring(L"cell text"));
+        if (c.ownBlack)
+            style.SetInterior(COLORREF(0));
+        view->ApplyDesignLook(c.row, c.col, style);
+        EXPECT_EQ(style.GetInterior().GetColour(), c.expected);
+        EXPECT_EQ(style.GetValue(), c.value);
+    }
+    // Outside drawing the cells keep their own look.
+    const CGXStyle looked = view->LookupStyleRowCol(2, 2);
+    EXPECT_NE(looked.GetValue(), L"Prices");
+    EXPECT_NE(looked.GetInterior().GetColour(), 0xCCCCCCu);
+}
+
+TEST_F(ZentryGridViewTest, BorderCommandsSetPensOnTheRangeAndUndoAsOne)
+{
+    Design(true);
+    using gridmodel::CGXPen;
+    const CGXPen thin(CGXPen::solidLine, 1, 0x123456);
+    const CGXPen thick(CGXPen::solidLine, 3, 0x123456);
+    struct Case
+    {
+        uint32_t command;
+        CGXRange range;
+        ROWCOL row;
+        ROWCOL col;
+        // left, right, top, bottom; null: no border.
+        const CGXPen* pens[4];
+    };
+    const Case cases[] = {
+        {32961, CGXRange(3, 3), 3, 3, {&thin, &thin, &thin, &thin}},
+        {32963, CGXRange(5, 5, 6, 6), 5, 5, {&thick, nullptr, &thick, nullptr}},
+        {32963, CGXRange(5, 5, 6, 6), 6, 6, {nullptr, &thick, nullptr, &thick}},
+        {32961, CGXRange(5, 5, 6, 6), 6, 6, {&thin, &thin, &thin, &thin}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.command << " at " << c.row << "," << c.col);
+        view->ClearSelection();
+        view->SetCurrentCell(c.range.top, c.range.left);
+        if (c.range.bottom != c.range.top || c.range.right != c.range.left)
+            view->SelectRange(c.range);
+        view->OnCmdMsg(c.command, nullptr);
+        const CGXStyle style = StoredStyle(c.row, c.col);
+        for (int side = 0; side < 4; ++side)
+        {
+            const auto border = static_cast<gridmodel::GXBorderType>(side);
+            ASSERT_EQ(style.GetIncludeBorders(border), c.pens[side] != nullptr) << "side " << side;
+            if (c.pens[side])
+                EXPECT_EQ(style.GetBorders(border), *c.pens[side]) << "side " << side;
+        }
+        EXPECT_EQ(view->GetUndoName(), L"BorderFormatting");
+        ASSERT_TRUE(view->Undo());
+        EXPECT_FALSE(StoredStyle(c.row, c.col).GetIncludeBorders());
+    }
+}
+
+TEST_F(ZentryGridViewTest, ColourAndFontCommandsTakeTheStyleBarsChoice)
+{
+    Design(true);
+    view->SetCurrentCell(4, 4);
+    view->OnCmdMsg(CZentryGridView::ID_BACKGROUND_COLOUR, nullptr);
+    view->OnCmdMsg(CZentryGridView::ID_TEXT_COLOUR, nullptr);
+    view->OnCmdMsg(CZentryGridView::ID_FONT_FACE, nullptr);
+    const CGXStyle style = StoredStyle(4, 4);
+    EXPECT_EQ(style.GetInterior().GetColour(), 0x00FF00u);
+    EXPECT_EQ(style.GetTextColour(), 0x0000FFu);
+    EXPECT_EQ(style.GetFont().GetFaceName(), L"Courier");
+    EXPECT_EQ(style.GetFont().GetSize(), 14);
+    EXPECT_TRUE(document.IsModified());
+
+    // Clearing the formats keeps the value.
+    view->SetValueRange(CGXRange(4, 4), L"kept");
+    view->OnCmdMsg(CZentryGridView::ID_CLEAR_FORMATS, nullptr);
+    EXPECT_FALSE(StoredStyle(4, 4).GetIncludeTextColour());
+    EXPECT_EQ(view->GetValueRowCol(4, 4), L"kept");
+}
+
+TEST_F(ZentryGridViewTest, InsertionCommandsAreEnabledByModeAndCell)
+{
+    Place(6, 6, 1, 1);
+    CGXStyle readOnly;
+    readOnly.SetReadOnly(true);
+    view->SetStyleRange(CGXRange(8, 8), &readOnly);
+    view->SetChannel(CChannelId(3));
+    struct Case
+    {
+        bool design;
+        ROWCOL row;
+        ROWCOL col;
+        bool groupControls;
+        int insert;
+        int edit;
+        int groupControl;
+        int channel3;
+    };
+    const Case cases[] = {
+        {true, 3, 3, false, 0, 4, -1, -1},  // a free cell
+        {true, 3, 3, true, 0, 4, 0, -1},    // group controls allowed
+        {true, 6, 6, true, 4, 0, 4, -1},    // an object's cell
+        {true, 8, 8, true, 4, 4, 4, -1},    // a read-only cell
+        {false, 3, 3, true, -1, -1, -1, 1}, // trading mode: the channels
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.design ? "design " : "trading ") << c.row << "," << c.col);
+        CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().SetAllowGroupControlObjects(
+            c.groupControls);
+        Design(c.design);
+        view->SetCurrentCell(c.row, c.col);
+        CStateReader menu;
+        view->UpdateMenuItemStates(menu, nullptr);
+        for (uint32_t id : {32874u, 32875u, 32877u, 32911u, 32926u, 32892u, 33019u, 33017u, 33028u})
+            EXPECT_EQ(menu.StateOf(id), c.insert) << id;
+        EXPECT_EQ(menu.StateOf(32873), c.edit);
+        EXPECT_EQ(menu.StateOf(33039), c.groupControl);
+        EXPECT_EQ(menu.StateOf(33103), c.channel3);
+        EXPECT_EQ(menu.StateOf(33101), c.channel3 < 0 ? -1 : 0);
+        if (c.design)
+        {
+            gui::CCmdUI ui(32874);
+            view->OnCmdMsg(32874, &ui);
+            EXPECT_EQ(ui.m_enabled, c.insert == 0 || (c.row == 6 && c.col == 6));
+        }
+    }
+}
+
+TEST_F(ZentryGridViewTest, InsertingWithoutASessionAsksToOpenTheAccounts)
+{
+    Design(true);
+    view->SetCurrentCell(3, 3);
+    prompter.answers = {platform::IDYES, platform::IDNO};
+    view->OnCmdMsg(CZentryGridView::ID_INSERT_SERVER_DETAILS, nullptr);
+    view->OnShortcutMessage(0x10006, 0);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[0].text, CZentryGridView::kNoSessionQuestion);
+    EXPECT_EQ(prompter.asked[0].flags, platform::MB_YESNO | platform::MB_ICONQUESTION);
+    EXPECT_EQ(view->frameCommands, std::vector<uint32_t>{CZentryGridView::ID_OPEN_ACCOUNTS});
+    EXPECT_TRUE(sheet.GetMapper().GetObjects().empty());
+}
+
+TEST_F(ZentryGridViewTest, AnObjectThatDoesNotFitIsDeletedWithItsMessage)
+{
+    Connect();
+    Design(true);
+    // The countdown opens no properties dialog; the factory makes it 1 x 2.
+    view->SetCurrentCell(3, view->GetColCount());
+    view->OnCmdMsg(CZentryGridView::ID_INSERT_COUNTDOWN, nullptr);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, CZentryGridView::kDoesNotFit);
+    EXPECT_TRUE(sheet.GetMapper().GetObjects().empty());
+
+    view->SetCurrentCell(3, 3);
+    view->OnCmdMsg(CZentryGridView::ID_INSERT_COUNTDOWN, nullptr);
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    CGridDispObj* placed = sheet.GetDispObjAt(3, 4);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->GetTypeId(), uint32_t(kCountdownInterestId));
+}
+
+TEST_F(ZentryGridViewTest, TheLinkChannelRegistersOnceAndNamesTheView)
+{
+    EXPECT_FALSE(view->IsLinkRegistered());
+    view->OnCmdMsg(33103, nullptr);
+    view->SetChannel(CChannelId(3));
+    EXPECT_EQ(view->GetChannel(), CChannelId(3));
+    EXPECT_EQ(frame.titles, 1);
+    links.OnInstSelection(CPriceInterestSelectNotification(1, CInstLocator(5, 0, 0, 0, 0), CChannelId(3), L"x"));
+    EXPECT_EQ(view->followed, 1);
+
+    EXPECT_EQ(view->GetLinkIdentifier(), L"01234567-89ab-cdef-0123-456789abcdef-7");
+    gui::CCmdUI ui(33103);
+    view->OnCmdMsg(33103, &ui);
+    EXPECT_TRUE(ui.m_radio && ui.m_check == 1);
+
+    view->SetChannel(nsDynamicInstLink::kNoChannel);
+    EXPECT_FALSE(view->IsLinkRegistered());
+    links.OnInstSelection(CPriceInterestSelectNotification(1, CInstLocator(6, 0, 0, 0, 0), CChannelId(3), L"x"));
+    EXPECT_EQ(view->followed, 1);
+}
+
+// Whole rows deleted in design mode go with the objects that start in them,
+// whether the Delete key or the delete command clears them.
+TEST_F(ZentryGridViewTest, DeletingTwoWholeRowsRemovesThemWithTheirObjects)
+{
+    for (bool command : {false, true})
+    {
+        SCOPED_TRACE(command ? "delete command" : "Delete key");
+        sheet.GetMapper().Clear();
+        Design(true);
+        const ROWCOL rows = view->GetRowCount();
+        Place(4, 2, 1, 2);
+        Place(10, 2, 1, 2);
+        view->ClearSelection();
+        view->SetCurrentCell(4, 1);
+        view->SelectRange(CGXRange::Rows(4, 5));
+        if (command)
+            view->OnCmdMsg(CBaseGridView::ID_DELETE, nullptr);
+        else
+            QTest::keyClick(view.get(), Qt::Key_Delete);
+        EXPECT_EQ(view->GetRowCount(), rows - 2);
+        EXPECT_EQ(sheet.GetDispObjAt(4, 2), nullptr);
+        EXPECT_NE(sheet.GetDispObjAt(8, 2), nullptr);
+        EXPECT_EQ(sheet.GetMapper().GetObjects().size(), 1u);
+    }
+}
+
+TEST_F(ZentryGridViewTest, ViewKeysHaveDefaultsAndRoundTrip)
+{
+    // A workbook saved without the view's keys.
+    view->HideRows(0, 0, false);
+    view->SetChannel(CChannelId(4));
+    CPersistableDetails empty(L"Sheet 1");
+    view->Load(empty);
+    EXPECT_TRUE(view->IsRowHidden(0));
+    EXPECT_TRUE(view->IsColHidden(0));
+    EXPECT_EQ(view->GetParam()->GetViewMode(), 2);
+    EXPECT_EQ(view->GetTopRow(), 1u);
+    EXPECT_EQ(view->GetLeftCol(), 1u);
+    EXPECT_EQ(view->GetZoom(), 100);
+    EXPECT_EQ(view->GetChannel(), nsDynamicInstLink::kNoChannel);
+    EXPECT_TRUE(view->GetParam()->IsEnableUndo());
+
+    view->HideRows(0, 0, false);
+    view->SetTopRow(5);
+    view->SetLeftCol(3);
+    view->GetParam()->SetViewMode(1);
+    view->SetZoom(150, true, gridmodel::kUpdateNow);
+    view->SetChannel(CChannelId(3));
+    view->SetDetached(true);
+    CPersistableDetails saved(L"Sheet 1");
+    view->Save(saved);
+    std::vector<uint8_t> bytes;
+    saved.GetBytes(L"ViewRowHeaders", bytes);
+    EXPECT_EQ(bytes, std::vector<uint8_t>{0});
+    saved.GetBytes(L"ViewColHeaders", bytes);
+    EXPECT_EQ(bytes, std::vector<uint8_t>{1});
+    saved.GetBytes(L"Zoom", bytes);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{150, 0, 0, 0}));
+    saved.GetBytes(L"ChannelId", bytes);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{3, 0, 0, 0}));
+    EXPECT_NE(saved.FindValue(L"HiddenRows"), nullptr);
+    EXPECT_NE(saved.FindValue(L"UniqueId"), nullptr);
+
+    CGridSheet other{1, 8};
+    auto loaded = MakeView(other);
+    loaded->Load(saved);
+    EXPECT_FALSE(loaded->IsRowHidden(0));
+    EXPECT_TRUE(loaded->IsColHidden(0));
+    EXPECT_EQ(loaded->GetParam()->GetViewMode(), 1);
+    EXPECT_EQ(loaded->GetTopRow(), 5u);
+    EXPECT_EQ(loaded->GetLeftCol(), 3u);
+    EXPECT_EQ(loaded->GetZoom(), 150);
+    EXPECT_EQ(loaded->GetChannel(), CChannelId(3));
+    EXPECT_TRUE(loaded->IsLinkRegistered());
+    EXPECT_TRUE(loaded->IsDetached());
+    EXPECT_EQ(loaded->GetUniqueId(), view->GetUniqueId());
+    EXPECT_EQ(loaded->GetPersistName(), other.GetName());
+
+    // A value of another length keeps its default.
+    CPersistableDetails odd(L"Sheet 1");
+    odd.SetBinary(L"Zoom", "\x96\x00", 2);
+    odd.SetBinary(L"ViewEquations", "\x00\x00", 2);
+    loaded->Load(odd);
+    EXPECT_EQ(loaded->GetZoom(), 100);
+    EXPECT_EQ(loaded->GetParam()->GetViewMode(), 2);
+}
+
+TEST_F(ZentryGridViewTest, CurrentCellGoesToTheStyleBar)
+{
+    view->SetCurrentCell(7, 5);
+    EXPECT_EQ(styleBar.attached, std::make_pair(ROWCOL(7), ROWCOL(5)));
+}
+
+TEST_F(ZentryGridViewTest, ScreenshotsInDesignAndTradingMode)
+{
+    view->resize(640, 300);
+    view->SetValueRange(CGXRange(1, 1), L"Bid");
+    view->SetValueRange(CGXRange(1, 2), L"Offer");
+    Place(3, 2, 3, 3);
+    Place(4, 6, 2, 2);
+    Place(5, 7, 2, 1);
+    Design(true);
+    view->show();
+    testsupport::ProcessEvents();
+    EXPECT_FALSE(testsupport::GrabToPng(*view, "workbook_grid_design").empty());
+    const QImage design = view->grab().toImage();
+    // The object's top-left cell is drawn in its design colour.
+    const QRect cell = view->CalcRectFromRowCol(3, 2);
+    const QPoint inside = view->viewport()->mapTo(view.get(), cell.center() + QPoint(cell.width() / 2 - 3, 0));
+    EXPECT_EQ(design.pixelColor(inside), QColor(204, 204, 204));
+
+    Design(false);
+    testsupport::ProcessEvents();
+    EXPECT_FALSE(testsupport::GrabToPng(*view, "workbook_grid_trading").empty());
+    EXPECT_NE(view->grab().toImage().pixelColor(inside), QColor(204, 204, 204));
+}
+
+// A pane tells the splitter view two levels above it what changed.
+class CRecordingSplitter : public QWidget, public IGridPaneOwner
+{
+public:
+    intptr_t OnPaneMessage(uint32_t message, CZentryGridPaneView&) override
+    {
+        messages.push_back(message);
+        return 0;
+    }
+    std::vector<uint32_t> messages;
+};
+
+TEST_F(ZentryGridViewTest, APaneNotifiesItsSplitterView)
+{
+    CRecordingSplitter splitter;
+    QWidget tabs(&splitter);
+    CGridSheet paneSheet{1, 9};
+    auto* pane = new CZentryGridPaneView(&tabs, &loop);
+    pane->OnCreate(0);
+    pane->SetDocument(&document);
+    pane->AttachSheet(&paneSheet);
+    EXPECT_FALSE(pane->GetNotifyParent());
+    pane->OnInitialUpdate();
+    ASSERT_TRUE(pane->GetNotifyParent());
+    splitter.messages.clear();
+
+    pane->SetLeftCol(3);
+    pane->SetColWidth(4, 5, 80);
+    pane->OnColWidthsChanged(0, 0);
+    EXPECT_EQ(pane->GetLastChangedCols(), std::make_pair(ROWCOL(0), ROWCOL(0)));
+    pane->SetZoom(120, true, gridmodel::kUpdateNow);
+    pane->OnRowHeightsChanged(0, 0);
+    pane->OnRowHeightsChanged(2, 2);
+    EXPECT_EQ(splitter.messages, (std::vector<uint32_t>{0x402, 0x403, 0x405, 0x404, 0x406}));
+    splitter.messages.clear();
+    pane->SetFrozenCols(2);
+    ASSERT_FALSE(splitter.messages.empty());
+    EXPECT_EQ(splitter.messages.back(), 0x407u);
+
+    // While the splitter view applies a change, the pane says nothing.
+    splitter.messages.clear();
+    pane->SetNotifyParent(false);
+    pane->SetLeftCol(1);
+    EXPECT_TRUE(splitter.messages.empty());
+}
+}
