@@ -4,7 +4,11 @@
 #include <cmath>
 #include <functional>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPrinter>
 
@@ -15,7 +19,10 @@
 #include "grid/interests/SourcedInterest.h"
 #include "grid/objects/GridDispObj.h"
 #include "grid/objects/GridObjectFactory.h"
+#include "foundation/Exception.h"
+#include "grid/views/ClipboardHelper.h"
 #include "grid/views/DynamicInstLinkRegistry.h"
+#include "grid/views/GXPriceStaticControl.h"
 #include "grid/views/GridDispPicture.h"
 #include "grid/views/GridHelper.h"
 #include "grid/views/HiddenGridHelper.h"
@@ -195,6 +202,8 @@ void CZentryGridView::RegisterWorkbookCommands()
     OnCommand(ID_FILE_PRINT, [this] { gui::CGXGridPrinter::PrintWithDialog(*this, GetPrinter(), true); });
     OnCommand(ID_FILE_PRINT_DIRECT, [this] { gui::CGXGridPrinter::PrintWithDialog(*this, GetPrinter(), false); });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] { gui::CGXGridPrinter::PrintPreview(*this, GetPrinter()); });
+    OnCommand(ID_EDIT_PASTE, [this] { OnEditPaste(); });
+    OnUpdateCommandUI(ID_EDIT_PASTE, [this](gui::CCmdUI& ui) { ui.Enable(CanPaste()); });
     OnCommand(ID_CLEAR_CELLS_ALL, [this] { ClearCellsCompletely(); });
     OnCommand(ID_CLEAR_FORMATS, [this] { ClearCellFormats(); });
     for (uint32_t id = ID_LINK_CHANNEL_FIRST; id <= ID_LINK_CHANNEL_LAST; ++id)
@@ -235,9 +244,9 @@ void CZentryGridView::OnInitialUpdate()
     CBasicTradingGrid::OnInitialUpdate();
     CToolsOptionsManager::Instance(nullptr, nullptr).AddListener(kOptionsKind, *this);
     // The program's formats are registered once per process.
-    CGXGridView::RegisterClipboardFormat(L"InterestFormat");
-    CGXGridView::RegisterClipboardFormat(L"ExpressionFormat");
-    CGXGridView::RegisterClipboardFormat(L"CoveredCellsFormat");
+    CClipboardHelper::InterestFormat();
+    CClipboardHelper::ExpressionFormat();
+    CClipboardHelper::CoveredCellsFormat();
     GetParam()->EnableUndo(true);
     m_repaintPeriod = kRepaintPeriodMs;
     ScheduleRepaint();
@@ -1057,3 +1066,386 @@ void CZentryGridView::Load(const CPersistableDetails& details)
     CZentryDetachableView::Load(details);
 }
 
+// Clipboard.
+namespace
+{
+std::vector<uint8_t> ZentryClipboardBytes(const QMimeData& data, const QString& format)
+{
+    const QByteArray bytes = data.data(format);
+    return std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                reinterpret_cast<const uint8_t*>(bytes.constData()) + bytes.size());
+}
+
+const QMimeData* ZentryClipboardData()
+{
+    return QApplication::clipboard() ? QApplication::clipboard()->mimeData() : nullptr;
+}
+
+// Pasted objects come from the document's object factory.
+class CZentryPasteCreator : public CClipboardHelper::IDispObjectCreator
+{
+public:
+    explicit CZentryPasteCreator(CZentryDoc& document) : m_document(document) {}
+    std::unique_ptr<CGridDispObj> Create(uint32_t typeId) override { return CreateGridObject(typeId, &m_document); }
+
+private:
+    CZentryDoc& m_document;
+};
+
+// A pasted object joins the sheet when it lies wholly on the grid.
+class CZentryPasteHandler : public CClipboardHelper::INewDispObjHandler
+{
+public:
+    CZentryPasteHandler(CGridSheet& sheet, gridmodel::CGXGridCore& grid) : m_sheet(sheet), m_grid(grid) {}
+    void Take(std::unique_ptr<CGridDispObj> object) override
+    {
+        object->SetGrid(&m_grid);
+        if (!object->IsOnGrid())
+            throw CClipboardHelper::XClipboardPasteError(CClipboardHelper::kDoesNotFit);
+        m_sheet.AddDispObj(std::move(object));
+    }
+
+private:
+    CGridSheet& m_sheet;
+    gridmodel::CGXGridCore& m_grid;
+};
+
+// The block of the kit's private format starts with its row and column
+// counts (two little-endian 32-bit values).
+bool ZentryBlockSize(const std::vector<uint8_t>& block, ROWCOL& rows, ROWCOL& cols)
+{
+    if (block.size() < 8)
+        return false;
+    auto read = [&](size_t at) {
+        return uint32_t(block[at]) | uint32_t(block[at + 1]) << 8 | uint32_t(block[at + 2]) << 16 |
+               uint32_t(block[at + 3]) << 24;
+    };
+    rows = read(0);
+    cols = read(4);
+    return rows > 0 && cols > 0;
+}
+
+// The range of the given size at a cell, cut at the grid's edges.
+CGXRange ZentryRangeAt(ROWCOL row, ROWCOL col, uint64_t rows, uint64_t cols, const gridmodel::CGXGridCore& grid)
+{
+    const uint64_t bottom = std::min<uint64_t>(uint64_t{row} + (rows ? rows - 1 : 0), grid.GetRowCount());
+    const uint64_t right = std::min<uint64_t>(uint64_t{col} + (cols ? cols - 1 : 0), grid.GetColCount());
+    return CGXRange(row, col, static_cast<ROWCOL>(bottom), static_cast<ROWCOL>(right));
+}
+}
+
+bool CZentryGridView::CanPaste()
+{
+    if (!CBasicTradingGrid::CanPaste() || !GetParam())
+        return false;
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (!GetCurrentCell(row, col) || GetParam()->GetRangeList().size() > 1)
+        return false;
+    // Cut here copies at once, so a paste never waits on a pending cut.
+    if (IsDesignMode())
+        return true;
+    uint64_t rows = 0;
+    uint64_t cols = 0;
+    const QMimeData* data = ZentryClipboardData();
+    if (data && data->hasFormat(CClipboardHelper::CoveredCellsFormat()))
+    {
+        const std::vector<uint8_t> bytes = ZentryClipboardBytes(*data, CClipboardHelper::CoveredCellsFormat());
+        uint32_t version = 0;
+        CGXRange source;
+        try
+        {
+            if (!CClipboardHelper::ReadCoveredCellsHeader(bytes.data(), bytes.size(), version, source))
+                return false;
+        }
+        catch (const CClipboardHelper::XClipboardPasteError&)
+        {
+            return false;
+        }
+        if (source.bottom >= source.top && source.right >= source.left)
+        {
+            rows = uint64_t{source.bottom} - source.top + 1;
+            cols = uint64_t{source.right} - source.left + 1;
+        }
+    }
+    return rows == 0 || cols == 0 || !IsRangeOccupied(ZentryRangeAt(row, col, rows, cols, *this));
+}
+
+void CZentryGridView::OnCopyFormats(QMimeData& data, const CGXRange& range)
+{
+    CGridSheet* sheet = GetSheet();
+    CZentryDoc* document = GetZentryDoc();
+    if (!sheet)
+        return;
+    std::vector<CGridDispObj*> objects;
+    sheet->GetDispObjsInRange(range, objects);
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [&](const CGridDispObj* object) {
+                                     return !range.IsCellInRange(object->GetTop(), object->GetLeft());
+                                 }),
+                  objects.end());
+    if (document)
+    {
+        CClipboardHelper helper(*document);
+        if (!objects.empty())
+            helper.WriteObjects(data, objects, range.top, range.left);
+        helper.WriteCoveredCells(data, range, *this);
+    }
+    sheet->CopyLinkData(range, &data);
+}
+
+bool CZentryGridView::OnEditPaste()
+{
+    const QMimeData* data = ZentryClipboardData();
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (!data || !GetParam() || !GetCurrentCell(row, col))
+        return false;
+    bool pasted = false;
+    {
+        CZentryGridBulkChange bulk(*GetParam());
+        BeginTrans(L"PasteFromClipboard");
+        try
+        {
+            pasted = PasteFrom(*data);
+            ROWCOL rows = 0;
+            ROWCOL cols = 0;
+            if (ZentryBlockSize(ZentryClipboardBytes(*data, BlockFormat()), rows, cols))
+                CClipboardHelper::UncoverRange(ZentryRangeAt(row, col, rows, cols, *this), *this);
+            if (data->hasFormat(CClipboardHelper::CoveredCellsFormat()))
+            {
+                const std::vector<uint8_t> covered = ZentryClipboardBytes(*data, CClipboardHelper::CoveredCellsFormat());
+                CClipboardHelper::ReadCoveredCells(covered.data(), covered.size(), *this, CGXRange(row, col));
+            }
+            CZentryDoc* document = GetZentryDoc();
+            if (IsDesignMode() && document && GetSheet() && data->hasFormat(CClipboardHelper::InterestFormat()))
+            {
+                const std::vector<uint8_t> objects = ZentryClipboardBytes(*data, CClipboardHelper::InterestFormat());
+                CZentryPasteCreator creator(*document);
+                CZentryPasteHandler handler(*GetSheet(), *this);
+                CClipboardHelper(*document).ReadObjects(objects.data(), objects.size(), creator, handler, row, col);
+            }
+            CommitTrans();
+        }
+        catch (const CClipboardHelper::XClipboardPasteError& error)
+        {
+            // The kit's paste was recorded in the transaction: it goes too.
+            Rollback();
+            pasted = false;
+            ShowPasteFailed(GetExceptionMessage(error));
+        }
+    }
+    Invalidate(true);
+    return pasted;
+}
+
+void CZentryGridView::ShowPasteFailed(const std::wstring& text)
+{
+    platform::MessageBox(L"Paste failed: " + text, platform::GetApplicationTitle(),
+                         platform::MB_OK | platform::MB_ICONERROR, this);
+}
+
+bool CZentryGridView::OnGridKeyDown(QKeyEvent& event)
+{
+    if (event.matches(QKeySequence::Paste))
+    {
+        if (CanPaste())
+            OnEditPaste();
+        return true;
+    }
+    return CBasicTradingGrid::OnGridKeyDown(event);
+}
+
+bool CZentryGridView::OnGridStartDrag(const CGXRange& range)
+{
+    // The covered blocks travel beside the drag on the clipboard, where the
+    // cell copy and move at the drop read them.
+    if (QClipboard* clipboard = QApplication::clipboard())
+    {
+        clipboard->clear();
+        const std::vector<CGXRange> blocks = CClipboardHelper::CollectCoveredCells(range, *this);
+        if (!blocks.empty())
+        {
+            auto data = std::make_unique<QMimeData>();
+            const std::vector<uint8_t> record = CClipboardHelper::WriteCoveredCellsRecord(range, blocks);
+            data->setData(CClipboardHelper::CoveredCellsFormat(),
+                          QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<qsizetype>(record.size())));
+            clipboard->setMimeData(data.release());
+        }
+    }
+    return CBasicTradingGrid::OnGridStartDrag(range);
+}
+
+bool CZentryGridView::IsInDataArea(const CGXRange& range) const
+{
+    return range.top > GetHeaderRows() && range.left > GetHeaderCols() && range.bottom <= GetRowCount() &&
+           range.right <= GetColCount() && range.top <= range.bottom && range.left <= range.right;
+}
+
+bool CZentryGridView::ApplyClipboardCoveredCells(const CGXRange& destination)
+{
+    const QMimeData* data = ZentryClipboardData();
+    if (!data || !data->hasFormat(CClipboardHelper::CoveredCellsFormat()))
+        return true;
+    const std::vector<uint8_t> covered = ZentryClipboardBytes(*data, CClipboardHelper::CoveredCellsFormat());
+    try
+    {
+        CClipboardHelper::ReadCoveredCells(covered.data(), covered.size(), *this, destination);
+        return true;
+    }
+    catch (const CClipboardHelper::XClipboardPasteError& error)
+    {
+        ShowPasteFailed(GetExceptionMessage(error));
+        return false;
+    }
+}
+
+bool CZentryGridView::CopyCells(const CGXRange& source, ROWCOL destRow, ROWCOL destCol, unsigned flags,
+                                gridmodel::GXCmdType type)
+{
+    CGridSheet* sheet = GetSheet();
+    if (!sheet)
+        return false;
+    if (type != gridmodel::cmdDo)
+        return CBasicTradingGrid::CopyCells(source, destRow, destCol, flags, type);
+    CGXRange destination = source;
+    destination.Offset(int64_t{destRow} - source.top, int64_t{destCol} - source.left);
+    if (!IsInDataArea(destination))
+        return false;
+    BeginTrans(L"CopyCells");
+    bool ok = CBasicTradingGrid::CopyCells(source, destRow, destCol, flags, type);
+    if (ok)
+    {
+        CClipboardHelper::UncoverRange(destination, *this);
+        ok = ApplyClipboardCoveredCells(destination);
+    }
+    if (ok && IsDesignMode() && sheet->IsRangeOccupied(source))
+        ok = sheet->CopyDispObjs(source, int64_t{destRow} - source.top, int64_t{destCol} - source.left);
+    if (ok)
+    {
+        CGXStyle writable;
+        writable.SetReadOnly(false);
+        SetStyleRange(destination, &writable, gridmodel::modifyOverride, 0, gridmodel::kUpdateNow);
+        const CGXStyle staticText = CGXStyle().SetControl(gui::GX_IDS_CTRL_STATIC);
+        for (ROWCOL row = destination.top; row <= destination.bottom; ++row)
+            for (ROWCOL col = destination.left; col <= destination.right; ++col)
+                if (dynamic_cast<CGXPriceStaticControl*>(GetControl(row, col)))
+                    SetStyleRange(CGXRange(row, col), &staticText, gridmodel::modifyOverride, 0,
+                                  gridmodel::kUpdateNow);
+    }
+    if (ok)
+    {
+        CommitTrans();
+        Invalidate(true);
+    }
+    else
+        Rollback();
+    return ok;
+}
+
+bool CZentryGridView::MoveLinkedCells(const CGXRange& source, const CGXRange& destination, gridmodel::GXCmdType type)
+{
+    CGridSheet& sheet = *GetSheet();
+    const bool fresh = type == gridmodel::cmdDo;
+    // The source styles are taken before any cell moves.
+    std::vector<CGXStyle> styles;
+    for (ROWCOL row = source.top; row <= source.bottom; ++row)
+        for (ROWCOL col = source.left; col <= source.right; ++col)
+        {
+            styles.emplace_back();
+            GetStyleRowCol(row, col, styles.back(), gridmodel::modifyCopy);
+        }
+    size_t index = 0;
+    for (ROWCOL row = source.top; row <= source.bottom; ++row)
+        for (ROWCOL col = source.left; col <= source.right; ++col, ++index)
+        {
+            const CGXRange from(row, col);
+            const CGXRange to(destination.top + (row - source.top), destination.left + (col - source.left));
+            if (sheet.IsLinkedCell(from))
+            {
+                CGXStyle withoutValue = styles[index];
+                withoutValue.SetIncludeValue(false);
+                const bool linkedTarget = sheet.IsLinkedCell(to);
+                bool ok = true;
+                if (linkedTarget)
+                {
+                    if (fresh)
+                        ok = sheet.MoveLinks(from, to);
+                    ok = ok && SetStyleRange(to, &withoutValue, gridmodel::modifyCopy, 0, gridmodel::kUpdateNow);
+                }
+                else
+                {
+                    if (withoutValue.GetIncludedAttributes() != 0)
+                        ok = SetStyleRange(to, &withoutValue, gridmodel::modifyCopy, 0, gridmodel::kUpdateNow);
+                    else
+                        ok = SetStyleRange(to, nullptr, gridmodel::modifyRemove, 0, gridmodel::kUpdateNow);
+                    if (ok && fresh)
+                        ok = sheet.MoveLinks(from, to);
+                }
+                if (!ok || !SetStyleRange(from, nullptr, gridmodel::modifyRemove, 0, gridmodel::kUpdateNow))
+                    return false;
+            }
+            else
+            {
+                if (sheet.IsLinkedCell(to) && !sheet.DeleteLinks(to))
+                    return false;
+                if (!CBasicTradingGrid::MoveCells(from, to.top, to.left, gridmodel::kUpdateNow, type))
+                    return false;
+            }
+        }
+    return true;
+}
+
+bool CZentryGridView::MoveCells(const CGXRange& source, ROWCOL destRow, ROWCOL destCol, unsigned flags,
+                                gridmodel::GXCmdType type)
+{
+    CGridSheet* sheet = GetSheet();
+    if (!sheet)
+        return false;
+    CGXRange destination = source;
+    destination.Offset(int64_t{destRow} - source.top, int64_t{destCol} - source.left);
+    if (!IsInDataArea(destination))
+        return false;
+    const bool fresh = type == gridmodel::cmdDo;
+    const int64_t rowOffset = int64_t{destRow} - source.top;
+    const int64_t colOffset = int64_t{destCol} - source.left;
+    std::unique_ptr<CZentryGridBulkChange> bulk;
+    if (fresh)
+    {
+        BeginTrans(L"MoveCells");
+        bulk = std::make_unique<CZentryGridBulkChange>(*GetParam());
+    }
+    bool ok = true;
+    if (fresh && IsDesignMode())
+        ok = sheet->PrepareMoveDispObjs(source, rowOffset, colOffset);
+    if (ok)
+    {
+        if (sheet->HasLinksInRange(source))
+            ok = sheet->CanMoveLinks(source, destination) && MoveLinkedCells(source, destination, type);
+        else
+        {
+            if (fresh && sheet->HasLinksInRange(destination))
+                ok = sheet->DeleteLinks(destination);
+            ok = ok && CBasicTradingGrid::MoveCells(source, destRow, destCol, flags, type);
+        }
+    }
+    if (ok && fresh && IsDesignMode())
+        ok = sheet->CommitMoveDispObjs();
+    if (fresh)
+    {
+        if (ok)
+        {
+            ok = ApplyClipboardCoveredCells(destination);
+            // A move ends what the clipboard carried for it.
+            if (QClipboard* clipboard = QApplication::clipboard())
+                clipboard->clear();
+        }
+        if (ok)
+            CommitTrans();
+        else
+            Rollback();
+    }
+    if (ok)
+        Invalidate(true);
+    return ok;
+}

@@ -22,6 +22,7 @@
 
 class CGridDispObj;
 class CStyleController;
+class QMimeData;
 class QPrinter;
 class CZentryDoc;
 namespace gridmodel
@@ -183,6 +184,19 @@ public:
     // interior and the object's name in its top-left cell only.
     void ApplyDesignLook(gridmodel::ROWCOL row, gridmodel::ROWCOL col, gridmodel::CGXStyle& style);
 
+    // Clipboard and cell moves: the kit's cells with the program's grid
+    // objects, covered blocks and link data beside them.
+    bool CanPaste() override;
+    void OnCopyFormats(QMimeData& data, const gridmodel::CGXRange& range) override;
+    // Pastes the clipboard at the current cell as one undoable step; a
+    // refused object rolls the whole paste back with "Paste failed: ".
+    bool OnEditPaste();
+    bool OnGridStartDrag(const gridmodel::CGXRange& range) override;
+    bool CopyCells(const gridmodel::CGXRange& source, gridmodel::ROWCOL destRow, gridmodel::ROWCOL destCol,
+                   unsigned flags = gridmodel::kUpdateNow, gridmodel::GXCmdType type = gridmodel::cmdDo) override;
+    bool MoveCells(const gridmodel::CGXRange& source, gridmodel::ROWCOL destRow, gridmodel::ROWCOL destCol,
+                   unsigned flags = gridmodel::kUpdateNow, gridmodel::GXCmdType type = gridmodel::cmdDo) override;
+
     // Settings listener: trading objects refresh when the settings change.
     void OnOptionsChanged(int32_t kind) override;
 
@@ -203,6 +217,7 @@ public:
     static uint32_t BlendDesignColour(uint32_t cell, uint32_t object, double weight);
 
 protected:
+    bool OnGridKeyDown(QKeyEvent& event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -216,6 +231,14 @@ protected:
 
 private:
     void RegisterWorkbookCommands();
+    // The destination of a copy or move lies inside the data area.
+    bool IsInDataArea(const gridmodel::CGXRange& range) const;
+    // Applies the clipboard's covered-cells record to the destination; a
+    // malformed record shows "Paste failed: " and answers false.
+    bool ApplyClipboardCoveredCells(const gridmodel::CGXRange& destination);
+    void ShowPasteFailed(const std::wstring& text);
+    bool MoveLinkedCells(const gridmodel::CGXRange& source, const gridmodel::CGXRange& destination,
+                         gridmodel::GXCmdType type);
     void ScheduleRepaint();
     void RebuildServerTimes();
     void ApplyBordersToRange(const gridmodel::CGXRange& range, const int (&kinds)[5], bool recolour);

@@ -2,12 +2,16 @@
 // formatting commands, the insertion commands with their enabling, the
 // link channel, deleting rows with their objects, and the saved view state.
 
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "app/shell/StyleController.h"
 #include "grid/interests/InterestContext.h"
+#include "grid/views/ClipboardHelper.h"
 #include "grid/views/DynamicInstLinkRegistry.h"
 #include "grid/views/ZentryGridPaneView.h"
 #include "grid/views/ZentryGridView.h"
@@ -547,5 +551,132 @@ TEST_F(ZentryGridViewTest, APaneNotifiesItsSplitterView)
     pane->SetNotifyParent(false);
     pane->SetLeftCol(1);
     EXPECT_TRUE(splitter.messages.empty());
+}
+
+// The clipboard and cell moves carry the grid objects and covered blocks.
+struct ZentryGridClipboardTest : ZentryGridViewTest
+{
+    void SelectBlock(const CGXRange& range)
+    {
+        view->ClearSelection();
+        view->SetCurrentCell(range.top, range.left);
+        view->SelectRange(range);
+    }
+};
+
+TEST_F(ZentryGridClipboardTest, CopyAndPasteTwoRowsDownMovesTheObjects)
+{
+    Design(true);
+    Place(3, 2, 1, 2);
+    Place(2, 5, 2, 1); // starts above the copied block: not copied
+    view->SetValueRange(CGXRange(3, 2), L"bid");
+    SelectBlock(CGXRange(3, 2, 4, 5));
+    ASSERT_TRUE(view->Copy());
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasFormat(CClipboardHelper::InterestFormat()));
+    EXPECT_TRUE(data->hasFormat(CClipboardHelper::CoveredCellsFormat()));
+    EXPECT_TRUE(data->hasText());
+
+    view->ClearSelection();
+    view->SetCurrentCell(5, 2);
+    ASSERT_TRUE(view->CanPaste());
+    EXPECT_TRUE(view->OnEditPaste());
+    CGridDispObj* pasted = sheet.GetDispObjAt(5, 2);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->GetTop(), 5u);
+    EXPECT_EQ(sheet.GetDispObjAt(4, 5), nullptr);
+    EXPECT_EQ(sheet.GetMapper().GetObjects().size(), 3u);
+    EXPECT_EQ(view->GetValueRowCol(5, 2), L"bid");
+
+    // One step undoes the cells and the objects.
+    EXPECT_EQ(view->GetUndoName(), L"PasteFromClipboard");
+    ASSERT_TRUE(view->Undo());
+    EXPECT_EQ(sheet.GetDispObjAt(5, 2), nullptr);
+    EXPECT_EQ(view->GetValueRowCol(5, 2), L"");
+}
+
+TEST_F(ZentryGridClipboardTest, APasteWhoseObjectDoesNotFitIsRolledBackWithItsMessage)
+{
+    Design(true);
+    Place(3, 2, 1, 2);
+    view->SetValueRange(CGXRange(3, 2), L"bid");
+    SelectBlock(CGXRange(3, 2, 3, 3));
+    ASSERT_TRUE(view->Copy());
+
+    view->ClearSelection();
+    const ROWCOL lastCol = view->GetColCount();
+    view->SetCurrentCell(8, lastCol);
+    EXPECT_FALSE(view->OnEditPaste());
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, L"Paste failed: one or more pasted objects will not fit on the grid");
+    EXPECT_EQ(prompter.asked[0].flags, platform::MB_OK | platform::MB_ICONERROR);
+    EXPECT_EQ(view->GetValueRowCol(8, lastCol), L"");
+    EXPECT_EQ(sheet.GetMapper().GetObjects().size(), 1u);
+}
+
+TEST_F(ZentryGridClipboardTest, TradingModePasteAsksTheCoveredCellsRecord)
+{
+    Place(6, 6, 1, 1);
+    SelectBlock(CGXRange(3, 3, 4, 4));
+    ASSERT_TRUE(view->Copy());
+    view->ClearSelection();
+    struct Case
+    {
+        bool design;
+        bool versionZero;
+        ROWCOL row;
+        ROWCOL col;
+        bool expected;
+    };
+    const Case cases[] = {
+        {false, false, 2, 2, true},  // a free 2 x 2 target
+        {false, false, 5, 5, false}, // the target reaches the object
+        {true, false, 5, 5, true},   // design mode pastes anywhere
+        {false, true, 2, 2, false},  // version 0: nothing to paste by
+        {true, true, 2, 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.design ? "design " : "trading ") << c.row << "," << c.col
+                                        << (c.versionZero ? " version 0" : ""));
+        if (c.versionZero)
+        {
+            auto data = std::make_unique<QMimeData>();
+            data->setData(CClipboardHelper::CoveredCellsFormat(), QByteArray(4, '\0'));
+            QApplication::clipboard()->setMimeData(data.release());
+        }
+        Design(c.design);
+        view->SetCurrentCell(c.row, c.col);
+        EXPECT_EQ(view->CanPaste(), c.expected);
+    }
+}
+
+TEST_F(ZentryGridClipboardTest, MovingCellsTakesTheirObjectsAndCoveredBlocks)
+{
+    Design(true);
+    Place(3, 2, 1, 2);
+    view->SetCoveredCellsRowCol(3, 2, 3, 3);
+    const CGXRange source(3, 2, 3, 3);
+    ASSERT_TRUE(view->OnGridStartDrag(source));
+    ASSERT_TRUE(view->MoveCells(source, 6, 2));
+    EXPECT_EQ(sheet.GetDispObjAt(3, 2), nullptr);
+    ASSERT_NE(sheet.GetDispObjAt(6, 2), nullptr);
+    CGXRange covered;
+    ASSERT_TRUE(view->GetCoveredCellsRowCol(6, 3, covered));
+    EXPECT_EQ(covered.top, 6u);
+    EXPECT_EQ(covered.left, 2u);
+    EXPECT_EQ(covered.right, 3u);
+    EXPECT_EQ(view->GetUndoName(), L"MoveCells");
+
+    // A destination outside the data area is refused before anything moves.
+    EXPECT_FALSE(view->MoveCells(CGXRange(6, 2, 6, 3), 6, view->GetColCount()));
+    EXPECT_FALSE(view->CopyCells(CGXRange(6, 2, 6, 3), view->GetRowCount() + 1, 2));
+    EXPECT_NE(sheet.GetDispObjAt(6, 2), nullptr);
+
+    // Copying in design mode copies the objects too.
+    ASSERT_TRUE(view->CopyCells(CGXRange(6, 2, 6, 3), 9, 2));
+    EXPECT_NE(sheet.GetDispObjAt(9, 3), nullptr);
+    EXPECT_NE(sheet.GetDispObjAt(6, 2), nullptr);
 }
 }
