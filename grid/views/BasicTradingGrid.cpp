@@ -12,6 +12,7 @@
 #include "grid/interests/ScrollInterestRegistry.h"
 #include "grid/views/ScrollMessageRouting.h"
 #include "grid/objects/GridDispObj.h"
+#include "grid/views/GXPriceEditControl.h"
 #include "grid/views/GridFunctor.h"
 #include "grid/views/GridHelper.h"
 #include "grid/views/GridPropertiesAndStylesSetup.h"
@@ -435,7 +436,15 @@ void CBasicTradingGrid::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && HitTest(event->position().toPoint(), row, col) == gui::GX_CELLHIT)
     {
         const int handled = OnLButtonDblClkRowCol(row, col);
-        if (handled >= 0)
+        if (handled > 0 || (handled == 0 && IsDesignMode()))
+            return;
+        // What the view leaves in trading mode goes to the cell's price
+        // entry control: the object under it, or editing in place. Once the
+        // edit is open the table's own double-click would only close it.
+        auto* price = dynamic_cast<CGXPriceEditControl*>(GetControl(row, col));
+        if (price && (price->OnDoubleClick(*this, row, col) || IsCurrentCellEditing()))
+            return;
+        if (handled == 0 && !price)
             return;
     }
     CBaseGridView::mouseDoubleClickEvent(event);

@@ -12,7 +12,9 @@
 #include "app/shell/StyleController.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/views/ClipboardHelper.h"
+#include "grid/views/DirectPriceEntryObject.h"
 #include "grid/views/DynamicInstLinkRegistry.h"
+#include "grid/views/GXPriceEditControl.h"
 #include "grid/views/ZentryGridPaneView.h"
 #include "grid/views/ZentryGridView.h"
 #include "grid/workbook/GridSheet.h"
@@ -23,6 +25,7 @@
 #include "settings/WorkspaceManager.h"
 #include "tests/grid/GridTesting.h"
 #include "tests/support/AnsweringPrompter.h"
+#include "tests/support/FakeUserLocale.h"
 #include "tests/support/PumpedWindowLoop.h"
 #include "tests/support/SessionCollectionWiring.h"
 #include "tests/support/TempDir.h"
@@ -678,5 +681,59 @@ TEST_F(ZentryGridClipboardTest, MovingCellsTakesTheirObjectsAndCoveredBlocks)
     ASSERT_TRUE(view->CopyCells(CGXRange(6, 2, 6, 3), 9, 2));
     EXPECT_NE(sheet.GetDispObjAt(9, 3), nullptr);
     EXPECT_NE(sheet.GetDispObjAt(6, 2), nullptr);
+}
+
+// A price entry cell takes the double-click the view leaves in trading
+// mode: an object that takes no typed prices handles it, else the cell is
+// edited in place.
+class CEntryCellObject : public TestObject, public IDirectPriceEntryObject
+{
+public:
+    CEntryCellObject() : TestObject(2, 2) {}
+    std::unique_ptr<CGridDispObj> Clone() const override { return std::make_unique<CEntryCellObject>(*this); }
+    bool AllowsDirectPriceEntry() const override { return allows; }
+    bool CanEditCell(ROWCOL, ROWCOL) const override { return true; }
+    void BeginCellEdit(ROWCOL, ROWCOL) override {}
+    void CommitCellValue(ROWCOL, ROWCOL, double, bool, bool, CGXPriceEditControl&) override {}
+    bool OnPriceCellDoubleClick(ROWCOL, ROWCOL, bool, CGXPriceEditControl&) override
+    {
+        ++doubleClicks;
+        return true;
+    }
+    bool allows = true;
+    int doubleClicks = 0;
+};
+
+TEST_F(ZentryGridViewTest, DoubleClickOnAPriceCellReachesItsControl)
+{
+    const testsupport::FakeUserLocale::Symbols fullStop{L'.', L',', "\3"};
+    testsupport::FakeUserLocale locale(fullStop, fullStop);
+    auto entry = std::make_unique<CEntryCellObject>();
+    entry->SetGrid(view.get());
+    entry->SetTopLeft(3, 3);
+    CEntryCellObject& object = *entry;
+    sheet.AddDispObj(std::move(entry));
+    CGXStyle style;
+    style.SetControl(CGXPriceEditControl::kNumberId).SetValue(std::wstring(L"101.5"));
+    view->SetStyleRange(CGXRange(3, 3, 4, 4), &style);
+    view->resize(500, 300);
+    view->show();
+    view->setFocus();
+    testsupport::ProcessEvents();
+    auto* control = dynamic_cast<CGXPriceEditControl*>(view->GetControl(3, 3));
+    ASSERT_NE(control, nullptr);
+    const QPoint point = view->CalcRectFromRowCol(4, 4).center();
+    view->SetCurrentCell(4, 4);
+
+    object.allows = false;
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    EXPECT_EQ(object.doubleClicks, 1);
+    EXPECT_FALSE(view->IsCurrentCellEditing());
+
+    object.allows = true;
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    EXPECT_EQ(object.doubleClicks, 1);
+    EXPECT_TRUE(view->IsCurrentCellEditing());
+    EXPECT_EQ(control->GetEditMode(), CGXPriceEditControl::inPlaceMode);
 }
 }
