@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include "grid/views/GXPriceEditControl.h"
 #include "grid/views/ZentryGridPaneView.h"
 #include "grid/views/ZentryGridView.h"
+#include "grid/workbook/CreateInterestCollection.h"
 #include "grid/workbook/GridSheet.h"
 #include "platform/windowing/Menu.h"
 #include "session/PriceInterestSelectNotification.h"
@@ -480,10 +484,20 @@ TEST_F(ZentryGridViewTest, ViewKeysHaveDefaultsAndRoundTrip)
     EXPECT_EQ(loaded->GetParam()->GetViewMode(), 2);
 }
 
-TEST_F(ZentryGridViewTest, CurrentCellGoesToTheStyleBar)
+TEST_F(ZentryGridViewTest, ActivationAndClicksReachTheFrameAndTheStyleBar)
 {
     view->SetCurrentCell(7, 5);
     EXPECT_EQ(styleBar.attached, std::make_pair(ROWCOL(7), ROWCOL(5)));
+    styleBar.attached = {0, 0};
+    view->OnActivateView(true);
+    EXPECT_EQ(styleBar.attached, std::make_pair(ROWCOL(7), ROWCOL(5)));
+    EXPECT_EQ(frame.titles, 1);
+
+    view->resize(400, 200);
+    view->show();
+    testsupport::ProcessEvents();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->CalcRectFromRowCol(2, 2).center());
+    EXPECT_EQ(frame.clicks, (std::vector<bool>{true, false}));
 }
 
 TEST_F(ZentryGridViewTest, ScreenshotsInDesignAndTradingMode)
@@ -508,6 +522,165 @@ TEST_F(ZentryGridViewTest, ScreenshotsInDesignAndTradingMode)
     testsupport::ProcessEvents();
     EXPECT_FALSE(testsupport::GrabToPng(*view, "workbook_grid_trading").empty());
     EXPECT_NE(view->grab().toImage().pixelColor(inside), QColor(204, 204, 204));
+}
+
+// Objects made through the trading object properties dialog open it over a
+// collection that starts at the current cell.
+class CRecordingInterestDialog : public IEditInterestDialogRunner
+{
+public:
+    CRecordingInterestDialog() : m_previous(SetEditInterestDialogRunner(this)) {}
+    ~CRecordingInterestDialog() override { SetEditInterestDialogRunner(m_previous); }
+    bool Run(Accounts::CAccountList*, IInstrumentSourceRegistry&, uint32_t templateId, uint32_t typeId,
+             CCreateInterestCollection&, gui::CGXGridView&) override
+    {
+        runs.emplace_back(templateId, typeId);
+        return false;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> runs;
+
+private:
+    IEditInterestDialogRunner* m_previous;
+};
+
+TEST_F(ZentryGridViewTest, CollectionKindsOpenThePropertiesDialog)
+{
+    Connect();
+    Design(true);
+    CRecordingInterestDialog dialog;
+    view->SetCurrentCell(3, 3);
+    view->OnCmdMsg(CZentryGridView::ID_INSERT_PRICES, nullptr);
+    view->OnShortcutMessage(0x10007, 0);
+    EXPECT_EQ(dialog.runs, (std::vector<std::pair<uint32_t, uint32_t>>{{113, 105}, {114, 103}}));
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+// An object whose properties dialog answers an edited copy.
+class CEditableObject : public CNamedObject
+{
+public:
+    CEditableObject(ROWCOL rows, ROWCOL cols, ROWCOL moveTo) : CNamedObject(rows, cols), m_moveTo(moveTo) {}
+    std::unique_ptr<CGridDispObj> Clone() const override { return std::make_unique<CEditableObject>(*this); }
+    CGridDispObj* EditProperties(void*) override
+    {
+        auto copy = std::make_unique<CEditableObject>(*this);
+        copy->SetTopLeft(m_moveTo, GetLeft());
+        return copy.release();
+    }
+
+private:
+    ROWCOL m_moveTo;
+};
+
+TEST_F(ZentryGridViewTest, EditedPropertiesReplaceTheObjectWhenItStillFits)
+{
+    Design(true);
+    const ROWCOL last = view->GetRowCount();
+    struct Case
+    {
+        ROWCOL moveTo;
+        bool replaced;
+        const wchar_t* message;
+    };
+    const Case cases[] = {{5, true, nullptr}, {last, false, CZentryGridView::kNoLongerFits}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.moveTo);
+        sheet.GetMapper().Clear();
+        prompter.asked.clear();
+        auto object = std::make_unique<CEditableObject>(2, 2, c.moveTo);
+        object->SetGrid(view.get());
+        object->SetTopLeft(3, 3);
+        sheet.AddDispObj(std::move(object));
+        view->SetCurrentCell(3, 3);
+        view->OnShortcutMessage(0x1000D, 0);
+        EXPECT_EQ(sheet.GetDispObjAt(3, 3) == nullptr, c.replaced);
+        EXPECT_EQ(sheet.GetDispObjAt(c.moveTo, 3) != nullptr, c.replaced);
+        ASSERT_EQ(prompter.asked.size(), c.message ? 1u : 0u);
+        if (c.message)
+            EXPECT_EQ(prompter.asked[0].text, c.message);
+    }
+    // A cell shared by two objects is not edited.
+    Place(6, 6, 1, 1);
+    Place(6, 6, 1, 2);
+    prompter.asked.clear();
+    view->SetCurrentCell(6, 6);
+    view->OnCmdMsg(CZentryGridView::ID_EDIT_PROPERTIES, nullptr);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, CZentryGridView::kBreakOverlap);
+}
+
+// A grid object that shows an instrument in each of its cells.
+class CInstrumentRowsObject : public TestObject, public ICellInstrumentObject
+{
+public:
+    CInstrumentRowsObject() : TestObject(3, 2, kInstrumentGroupInterestId) {}
+    std::unique_ptr<CGridDispObj> Clone() const override { return std::make_unique<CInstrumentRowsObject>(*this); }
+    bool GetCellInstrument(ROWCOL row, ROWCOL, int32_t& accountId, CInstLocator& locator) const override
+    {
+        accountId = 1;
+        locator = CInstLocator(20 + row, 0, 0, 0, 0);
+        return true;
+    }
+};
+
+TEST_F(ZentryGridViewTest, TradingModePublishesTheInstrumentUnderTheCurrentCell)
+{
+    Connect();
+    auto object = std::make_unique<CInstrumentRowsObject>();
+    object->SetGrid(view.get());
+    object->SetTopLeft(4, 2);
+    sheet.AddDispObj(std::move(object));
+    view->SetChannel(CChannelId(2));
+    CorePackageTypes::CPackagePtr package;
+    while (m_store.TakeNextPackage(package))
+    {
+    }
+    view->SetCurrentCell(6, 3);
+    ASSERT_TRUE(m_store.TakeNextPackage(package));
+    const auto* selection = dynamic_cast<const CPriceInterestSelectNotification*>(package.get());
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->GetAccountId(), 1);
+    EXPECT_EQ(selection->GetInstLocator(), CInstLocator(22, 0, 0, 0, 0));
+    EXPECT_EQ(selection->GetChannel(), CChannelId(2));
+    EXPECT_EQ(selection->GetSource(), view->GetLinkIdentifier());
+
+    // Design mode and cells without an instrument publish nothing.
+    view->SetCurrentCell(9, 9);
+    Design(true);
+    view->SetCurrentCell(5, 2);
+    EXPECT_FALSE(m_store.TakeNextPackage(package));
+}
+
+TEST_F(ZentryGridViewTest, ModeChangesKeepTheModifiedFlagAndLockCellsForTrading)
+{
+    document.SetModifiedFlag(false);
+    Design(true);
+    view->SetValueRange(CGXRange(2, 2), L"x");
+    EXPECT_TRUE(view->CanUndo());
+    EXPECT_FALSE(view->GetParam()->IsLockReadOnly());
+    EXPECT_EQ(view->GetOleDataSourceFlags(), CZentryGridView::kOleDesignFlags);
+    document.SetModifiedFlag(false);
+    Design(false);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_FALSE(view->CanUndo());
+    EXPECT_TRUE(view->GetParam()->IsLockReadOnly());
+    EXPECT_EQ(view->GetOleDataSourceFlags(), 0u);
+}
+
+TEST_F(ZentryGridViewTest, DirectPrintWritesTheSheetToThePrinter)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sheet.pdf"));
+    view->SetValueRange(CGXRange(2, 2), L"Quintrel Offer");
+    view->GetPrinter().setOutputFormat(QPrinter::PdfFormat);
+    view->GetPrinter().setOutputFileName(path);
+    view->OnCmdMsg(CZentryGridView::ID_FILE_PRINT_DIRECT, nullptr);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                             QStringLiteral("1"), path, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Quintrel Offer")));
 }
 
 // A pane tells the splitter view two levels above it what changed.
