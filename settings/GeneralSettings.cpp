@@ -190,7 +190,9 @@ void CGeneralSettings::Save(CPersistableDetails& details)
     WriteBool(details, L"GoodTillDateIsAbsolute", m_goodTillDateIsAbsolute);
     WriteBool(details, L"WarnWhenCrossingMarket", m_warnWhenCrossingMarket);
     WriteBool(details, L"DisableFormulaSheets", m_disableFormulaSheets);
-    WriteBool(details, L"AllowGroupControlObjects", m_allowGroupControlObjects);
+    // A switch set by hand in the file; written only while it is on.
+    if (m_allowGroupControlObjects)
+        WriteBool(details, L"AllowGroupControlObjects", true);
     WriteBool(details, L"EnableSubscriptionIndicator", m_enableSubscriptionIndicator);
     // Read only, but a value set by hand in the file survives a save.
     if (m_forceValidAccountForOrderRead)

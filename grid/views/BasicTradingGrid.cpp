@@ -15,6 +15,7 @@
 #include "grid/views/GXPriceEditControl.h"
 #include "grid/views/GridFunctor.h"
 #include "grid/views/GridHelper.h"
+#include "grid/views/GridParamFlagGuard.h"
 #include "grid/views/GridPropertiesAndStylesSetup.h"
 #include "grid/workbook/GridSheet.h"
 #include "platform/gridmodel/GXFormulaSheet.h"
@@ -64,23 +65,6 @@ struct CFrameRoute
     uint32_t command;
 };
 constexpr CFrameRoute kFrameRoutes[] = {{0x10018, 32998}, {0x10019, 33001}, {0x10028, 32999}, {0x1002D, 33179}};
-
-// Restores the bulk-change flag of a parameter object when it ends.
-class CTradingGridBulkChange
-{
-public:
-    explicit CTradingGridBulkChange(gridmodel::CGXGridParam& param) : m_param(param), m_saved(param.IsBulkChange())
-    {
-        m_param.SetBulkChange(true);
-    }
-    ~CTradingGridBulkChange() { m_param.SetBulkChange(m_saved); }
-    CTradingGridBulkChange(const CTradingGridBulkChange&) = delete;
-    CTradingGridBulkChange& operator=(const CTradingGridBulkChange&) = delete;
-
-private:
-    gridmodel::CGXGridParam& m_param;
-    bool m_saved;
-};
 }
 
 CBasicTradingGrid::CBasicTradingGrid(QWidget* parent, platform::IWindowThreadLoop* loop)
@@ -781,7 +765,7 @@ bool CBasicTradingGrid::ChangeRowsCols(Change change, ROWCOL at, ROWCOL count,
     const ROWCOL total = rows ? GetRowCount() : GetColCount();
     const ROWCOL first = std::min(at, total);
     const CGXRange affected = rows ? CGXRange::Rows(first, total) : CGXRange::Cols(first, total);
-    CTradingGridBulkChange bulk(*GetParam());
+    CGridBulkChangeGuard bulk(*GetParam());
     if (type != gridmodel::cmdDo)
         return kit(type);
 

@@ -1,6 +1,7 @@
 #include "grid/views/ZentryGridPaneView.h"
 
 #include "grid/objects/GridDispObj.h"
+#include "grid/views/GridParamFlagGuard.h"
 #include "grid/workbook/GridSheet.h"
 
 using gridmodel::ROWCOL;
@@ -85,9 +86,7 @@ void CZentryGridPaneView::ExpandAll(bool collapse)
     if (!sheet)
         return;
     {
-        gridmodel::CGXGridParam& param = *GetParam();
-        const bool bulk = param.IsBulkChange();
-        param.SetBulkChange(true);
+        CGridBulkChangeGuard bulk(*GetParam());
         sheet->GetMapper().ForEachObjectOfKind<IExpandableGridObject>([&](IExpandableGridObject& expandable) {
             auto* object = dynamic_cast<CGridDispObj*>(&expandable);
             if (!object || !expandable.IsExpandable())
@@ -96,7 +95,6 @@ void CZentryGridPaneView::ExpandAll(bool collapse)
             if (GetCoveredCellsRowCol(object->GetTop(), object->GetLeft(), covered))
                 ToggleRows(object->GetTop() + 1, covered.bottom, collapse);
         });
-        param.SetBulkChange(bulk);
     }
     Redraw(gridmodel::kUpdateNow);
 }

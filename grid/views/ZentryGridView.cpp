@@ -25,6 +25,7 @@
 #include "grid/views/GXPriceStaticControl.h"
 #include "grid/views/GridDispPicture.h"
 #include "grid/views/GridHelper.h"
+#include "grid/views/GridParamFlagGuard.h"
 #include "grid/views/HiddenGridHelper.h"
 #include "grid/views/PictureManagementDlg.h"
 #include "grid/views/ZentryPictureReg.h"
@@ -109,6 +110,19 @@ constexpr CInsertCommand kInsertCommands[] = {
     {CZentryGridView::ID_INSERT_COMPANY_IN_FOCUS, kCompanyInFocusInterestId},
 };
 
+// The design-mode shortcuts and the commands they run.
+struct CDesignShortcut
+{
+    int32_t shortcut;
+    uint32_t command;
+};
+constexpr CDesignShortcut kDesignShortcuts[] = {
+    {0x10006, CZentryGridView::ID_INSERT_SERVER_DETAILS}, {0x10007, CZentryGridView::ID_INSERT_INST_DETAILS},
+    {0x1000A, CZentryGridView::ID_INSERT_PRICES},         {0x1000D, CZentryGridView::ID_EDIT_PROPERTIES},
+    {0x1000F, CZentryGridView::ID_INSERT_COMPANY_IN_FOCUS}, {0x10010, CZentryGridView::ID_INSERT_GROUP},
+    {0x10011, CZentryGridView::ID_INSERT_PICTURE},
+};
+
 // Kinds made through the trading object properties dialog over a
 // collection; the others are made one at the current cell.
 bool IsCollectionType(uint32_t type)
@@ -133,23 +147,6 @@ public:
 private:
     CZentryGridView& m_view;
     std::function<void()> m_again;
-};
-
-// Restores a parameter object's bulk-change flag when it ends.
-class CZentryGridBulkChange
-{
-public:
-    explicit CZentryGridBulkChange(gridmodel::CGXGridParam& param) : m_param(param), m_saved(param.IsBulkChange())
-    {
-        m_param.SetBulkChange(true);
-    }
-    ~CZentryGridBulkChange() { m_param.SetBulkChange(m_saved); }
-    CZentryGridBulkChange(const CZentryGridBulkChange&) = delete;
-    CZentryGridBulkChange& operator=(const CZentryGridBulkChange&) = delete;
-
-private:
-    gridmodel::CGXGridParam& m_param;
-    bool m_saved;
 };
 
 CInterestContext* ZentryGridContext()
@@ -287,7 +284,7 @@ void CZentryGridView::OnViewModeChanged(bool design)
     else
         EnableOleDataSource(kOleDesignFlags);
     {
-        CZentryGridBulkChange bulk(*GetParam());
+        CGridBulkChangeGuard bulk(*GetParam());
         if (design)
             RebuildServerTimes();
         if (CGridSheet* sheet = GetSheet())
@@ -561,32 +558,13 @@ intptr_t CZentryGridView::OnShortcutMessage(int32_t shortcut, uintptr_t data)
     ROWCOL col = 0;
     if (!GetSheet() || !GetCurrentCell(row, col))
         return 0;
-    switch (shortcut)
-    {
-    case 0x10006:
-        InsertObject(kServerDetailsInterestId);
-        return 1;
-    case 0x10007:
-        InsertObject(kInstDetailsInterestId);
-        return 1;
-    case 0x1000A:
-        OnCmdMsg(ID_INSERT_PRICES, nullptr);
-        return 1;
-    case 0x1000D:
-        OnCmdMsg(ID_EDIT_PROPERTIES, nullptr);
-        return 1;
-    case 0x1000F:
-        OnCmdMsg(ID_INSERT_COMPANY_IN_FOCUS, nullptr);
-        return 1;
-    case 0x10010:
-        OnCmdMsg(ID_INSERT_GROUP, nullptr);
-        return 1;
-    case 0x10011:
-        OnCmdMsg(ID_INSERT_PICTURE, nullptr);
-        return 1;
-    default:
-        return 0;
-    }
+    for (const CDesignShortcut& entry : kDesignShortcuts)
+        if (entry.shortcut == shortcut)
+        {
+            OnCmdMsg(entry.command, nullptr);
+            return 1;
+        }
+    return 0;
 }
 
 bool CZentryGridView::OnCmdMsg(uint32_t id, gui::CCmdUI* ui)
@@ -1203,7 +1181,7 @@ bool CZentryGridView::OnEditPaste()
         return false;
     bool pasted = false;
     {
-        CZentryGridBulkChange bulk(*GetParam());
+        CGridBulkChangeGuard bulk(*GetParam());
         BeginTrans(L"PasteFromClipboard");
         try
         {
@@ -1409,11 +1387,11 @@ bool CZentryGridView::MoveCells(const CGXRange& source, ROWCOL destRow, ROWCOL d
     const bool fresh = type == gridmodel::cmdDo;
     const int64_t rowOffset = int64_t{destRow} - source.top;
     const int64_t colOffset = int64_t{destCol} - source.left;
-    std::unique_ptr<CZentryGridBulkChange> bulk;
+    std::unique_ptr<CGridBulkChangeGuard> bulk;
     if (fresh)
     {
         BeginTrans(L"MoveCells");
-        bulk = std::make_unique<CZentryGridBulkChange>(*GetParam());
+        bulk = std::make_unique<CGridBulkChangeGuard>(*GetParam());
     }
     bool ok = true;
     if (fresh && IsDesignMode())
