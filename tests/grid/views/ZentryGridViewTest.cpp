@@ -482,6 +482,16 @@ TEST_F(ZentryGridViewTest, ViewKeysHaveDefaultsAndRoundTrip)
     loaded->Load(odd);
     EXPECT_EQ(loaded->GetZoom(), 100);
     EXPECT_EQ(loaded->GetParam()->GetViewMode(), 2);
+
+    // Values beyond the view's ranges are brought into them.
+    CPersistableDetails wild(L"Sheet 1");
+    wild.SetInt32(L"Zoom", 100000);
+    wild.SetDWord(L"TopRow", 0xFFFFFFFF);
+    wild.SetDWord(L"LeftCol", 0);
+    loaded->Load(wild);
+    EXPECT_EQ(loaded->GetZoom(), CBaseGridView::kMaxZoom);
+    EXPECT_EQ(loaded->GetTopRow(), loaded->GetRowCount());
+    EXPECT_EQ(loaded->GetLeftCol(), 1u);
 }
 
 TEST_F(ZentryGridViewTest, ActivationAndClicksReachTheFrameAndTheStyleBar)
@@ -681,6 +691,19 @@ TEST_F(ZentryGridViewTest, DirectPrintWritesTheSheetToThePrinter)
                                              QStringLiteral("1"), path, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Quintrel Offer")));
+}
+
+TEST_F(ZentryGridViewTest, TheRepaintIsScheduledOnceAndCancelledWithTheView)
+{
+    ASSERT_TRUE(m_delayed.Start());
+    CGridSheet other{1, 8};
+    auto repainted = MakeView(other);
+    const CZentryGridView* owner = repainted.get();
+    EXPECT_TRUE(m_delayed.HasPending(const_cast<CZentryGridView*>(owner)));
+    EXPECT_EQ(m_delayed.GetPendingCount(), 1u);
+    repainted.reset();
+    EXPECT_EQ(m_delayed.GetPendingCount(), 0u);
+    m_delayed.Stop();
 }
 
 // A pane tells the splitter view two levels above it what changed.
