@@ -149,6 +149,9 @@ private:
     std::function<void()> m_again;
 };
 
+// The kit's flags for clearing the current cell.
+constexpr unsigned kClearCellFlags = 10;
+
 CInterestContext* ZentryGridContext()
 {
     return CInterestContext::GetProcessWide();
@@ -938,8 +941,9 @@ void CZentryGridView::mousePressEvent(QMouseEvent* event)
     ROWCOL col = 0;
     if (m_focusLost && GetCurrentCell(row, col) && GetControl(row, col))
     {
-        // The cell's control starts afresh with the click.
-        TransferCurrentCell(false);
+        // The grid comes back with no current cell: the click makes one
+        // afresh, so its control starts from the cell's value.
+        SetCurrentCell(gridmodel::kInvalidRowCol, gridmodel::kInvalidRowCol, kClearCellFlags);
         m_focusLost = false;
     }
     CBasicTradingGrid::mousePressEvent(event);

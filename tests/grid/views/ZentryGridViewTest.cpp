@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
@@ -508,6 +509,16 @@ TEST_F(ZentryGridViewTest, ActivationAndClicksReachTheFrameAndTheStyleBar)
     testsupport::ProcessEvents();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->CalcRectFromRowCol(2, 2).center());
     EXPECT_EQ(frame.clicks, (std::vector<bool>{true, false}));
+
+    // After the grid lost the focus, the next press starts without the old
+    // current cell.
+    view->SetCurrentCell(7, 5);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(view.get(), &out);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->CalcRectFromRowCol(2, 2).center());
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    EXPECT_FALSE(view->GetCurrentCell(row, col) && row == 7 && col == 5);
 }
 
 TEST_F(ZentryGridViewTest, ScreenshotsInDesignAndTradingMode)
