@@ -1258,10 +1258,16 @@ bool CZentryGridView::OnGridStartDrag(const CGXRange& range)
     return CBasicTradingGrid::OnGridStartDrag(range);
 }
 
-bool CZentryGridView::IsInDataArea(const CGXRange& range) const
+bool CZentryGridView::GetCellsDestination(const CGXRange& source, ROWCOL destRow, ROWCOL destCol,
+                                          CGXRange& destination) const
 {
-    return range.top > GetHeaderRows() && range.left > GetHeaderCols() && range.bottom <= GetRowCount() &&
-           range.right <= GetColCount() && range.top <= range.bottom && range.left <= range.right;
+    if (!GetSheet())
+        return false;
+    destination = source;
+    destination.Offset(int64_t{destRow} - source.top, int64_t{destCol} - source.left);
+    return destination.top > GetHeaderRows() && destination.left > GetHeaderCols() &&
+           destination.bottom <= GetRowCount() && destination.right <= GetColCount() &&
+           destination.top <= destination.bottom && destination.left <= destination.right;
 }
 
 bool CZentryGridView::ApplyClipboardCoveredCells(const CGXRange& destination)
@@ -1286,13 +1292,10 @@ bool CZentryGridView::CopyCells(const CGXRange& source, ROWCOL destRow, ROWCOL d
                                 gridmodel::GXCmdType type)
 {
     CGridSheet* sheet = GetSheet();
-    if (!sheet)
-        return false;
-    if (type != gridmodel::cmdDo)
+    if (sheet && type != gridmodel::cmdDo)
         return CBasicTradingGrid::CopyCells(source, destRow, destCol, flags, type);
-    CGXRange destination = source;
-    destination.Offset(int64_t{destRow} - source.top, int64_t{destCol} - source.left);
-    if (!IsInDataArea(destination))
+    CGXRange destination;
+    if (!GetCellsDestination(source, destRow, destCol, destination))
         return false;
     BeginTrans(L"CopyCells");
     bool ok = CBasicTradingGrid::CopyCells(source, destRow, destCol, flags, type);
@@ -1382,11 +1385,8 @@ bool CZentryGridView::MoveCells(const CGXRange& source, ROWCOL destRow, ROWCOL d
                                 gridmodel::GXCmdType type)
 {
     CGridSheet* sheet = GetSheet();
-    if (!sheet)
-        return false;
-    CGXRange destination = source;
-    destination.Offset(int64_t{destRow} - source.top, int64_t{destCol} - source.left);
-    if (!IsInDataArea(destination))
+    CGXRange destination;
+    if (!GetCellsDestination(source, destRow, destCol, destination))
         return false;
     const bool fresh = type == gridmodel::cmdDo;
     const int64_t rowOffset = int64_t{destRow} - source.top;

@@ -231,8 +231,10 @@ protected:
 
 private:
     void RegisterWorkbookCommands();
-    // The destination of a copy or move lies inside the data area.
-    bool IsInDataArea(const gridmodel::CGXRange& range) const;
+    // The destination of a copy or move: the source moved to the cell;
+    // false without a sheet or when it leaves the data area.
+    bool GetCellsDestination(const gridmodel::CGXRange& source, gridmodel::ROWCOL destRow,
+                             gridmodel::ROWCOL destCol, gridmodel::CGXRange& destination) const;
     // Applies the clipboard's covered-cells record to the destination; a
     // malformed record shows "Paste failed: " and answers false.
     bool ApplyClipboardCoveredCells(const gridmodel::CGXRange& destination);
