@@ -124,6 +124,7 @@ void CGeneralSettings::Load(const CPersistableDetails& details)
     ReadBool(details, L"GoodTillDateIsAbsolute", m_goodTillDateIsAbsolute);
     ReadBool(details, L"WarnWhenCrossingMarket", m_warnWhenCrossingMarket);
     ReadBool(details, L"DisableFormulaSheets", m_disableFormulaSheets);
+    ReadBool(details, L"AllowGroupControlObjects", m_allowGroupControlObjects);
     ReadBool(details, L"EnableSubscriptionIndicator", m_enableSubscriptionIndicator);
     m_forceValidAccountForOrderRead = ReadBool(details, L"ForceValidAccountForOrder", m_forceValidAccountForOrder);
     ReadBool(details, L"UseUserDefaultsOnJoinTheMarket", m_useUserDefaultsOnJoinTheMarket);
@@ -189,6 +190,9 @@ void CGeneralSettings::Save(CPersistableDetails& details)
     WriteBool(details, L"GoodTillDateIsAbsolute", m_goodTillDateIsAbsolute);
     WriteBool(details, L"WarnWhenCrossingMarket", m_warnWhenCrossingMarket);
     WriteBool(details, L"DisableFormulaSheets", m_disableFormulaSheets);
+    // A switch set by hand in the file; written only while it is on.
+    if (m_allowGroupControlObjects)
+        WriteBool(details, L"AllowGroupControlObjects", true);
     WriteBool(details, L"EnableSubscriptionIndicator", m_enableSubscriptionIndicator);
     // Read only, but a value set by hand in the file survives a save.
     if (m_forceValidAccountForOrderRead)

@@ -103,6 +103,10 @@ public:
     void SetWarnWhenCrossingMarket(bool on) noexcept { m_warnWhenCrossingMarket = on; }
     bool GetDisableFormulaSheets() const noexcept { return m_disableFormulaSheets; }
     void SetDisableFormulaSheets(bool on) noexcept { m_disableFormulaSheets = on; }
+    // Whether the workbook grid view offers the insertion of group-control
+    // objects.
+    bool GetAllowGroupControlObjects() const noexcept { return m_allowGroupControlObjects; }
+    void SetAllowGroupControlObjects(bool on) noexcept { m_allowGroupControlObjects = on; }
     bool GetEnableSubscriptionIndicator() const noexcept { return m_enableSubscriptionIndicator; }
     void SetEnableSubscriptionIndicator(bool on) noexcept { m_enableSubscriptionIndicator = on; }
     bool GetForceValidAccountForOrder() const noexcept { return m_forceValidAccountForOrder; }
@@ -177,6 +181,7 @@ private:
     bool m_goodTillDateIsAbsolute = true;
     bool m_warnWhenCrossingMarket = true;
     bool m_disableFormulaSheets = false;
+    bool m_allowGroupControlObjects = false;
     bool m_enableSubscriptionIndicator = false;
     bool m_forceValidAccountForOrder = false;
     bool m_forceValidAccountForOrderRead = false;

@@ -12,8 +12,10 @@
 #include "grid/interests/ScrollInterestRegistry.h"
 #include "grid/views/ScrollMessageRouting.h"
 #include "grid/objects/GridDispObj.h"
+#include "grid/views/GXPriceEditControl.h"
 #include "grid/views/GridFunctor.h"
 #include "grid/views/GridHelper.h"
+#include "grid/views/GridParamFlagGuard.h"
 #include "grid/views/GridPropertiesAndStylesSetup.h"
 #include "grid/workbook/GridSheet.h"
 #include "platform/gridmodel/GXFormulaSheet.h"
@@ -63,23 +65,6 @@ struct CFrameRoute
     uint32_t command;
 };
 constexpr CFrameRoute kFrameRoutes[] = {{0x10018, 32998}, {0x10019, 33001}, {0x10028, 32999}, {0x1002D, 33179}};
-
-// Restores the bulk-change flag of a parameter object when it ends.
-class CTradingGridBulkChange
-{
-public:
-    explicit CTradingGridBulkChange(gridmodel::CGXGridParam& param) : m_param(param), m_saved(param.IsBulkChange())
-    {
-        m_param.SetBulkChange(true);
-    }
-    ~CTradingGridBulkChange() { m_param.SetBulkChange(m_saved); }
-    CTradingGridBulkChange(const CTradingGridBulkChange&) = delete;
-    CTradingGridBulkChange& operator=(const CTradingGridBulkChange&) = delete;
-
-private:
-    gridmodel::CGXGridParam& m_param;
-    bool m_saved;
-};
 }
 
 CBasicTradingGrid::CBasicTradingGrid(QWidget* parent, platform::IWindowThreadLoop* loop)
@@ -435,7 +420,15 @@ void CBasicTradingGrid::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && HitTest(event->position().toPoint(), row, col) == gui::GX_CELLHIT)
     {
         const int handled = OnLButtonDblClkRowCol(row, col);
-        if (handled >= 0)
+        if (handled > 0 || (handled == 0 && IsDesignMode()))
+            return;
+        // What the view leaves in trading mode goes to the cell's price
+        // entry control: the object under it, or editing in place. Once the
+        // edit is open the table's own double-click would only close it.
+        auto* price = dynamic_cast<CGXPriceEditControl*>(GetControl(row, col));
+        if (price && (price->OnDoubleClick(*this, row, col) || IsCurrentCellEditing()))
+            return;
+        if (handled == 0 && !price)
             return;
     }
     CBaseGridView::mouseDoubleClickEvent(event);
@@ -772,7 +765,7 @@ bool CBasicTradingGrid::ChangeRowsCols(Change change, ROWCOL at, ROWCOL count,
     const ROWCOL total = rows ? GetRowCount() : GetColCount();
     const ROWCOL first = std::min(at, total);
     const CGXRange affected = rows ? CGXRange::Rows(first, total) : CGXRange::Cols(first, total);
-    CTradingGridBulkChange bulk(*GetParam());
+    CGridBulkChangeGuard bulk(*GetParam());
     if (type != gridmodel::cmdDo)
         return kit(type);
 

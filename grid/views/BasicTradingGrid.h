@@ -90,7 +90,7 @@ public:
     // Mouse hooks of the kit (the cell under the pointer).
     bool OnLButtonClickedRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL col);
     // Answers the hook's result: 0 nothing, 1 handled.
-    int OnLButtonDblClkRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL col);
+    virtual int OnLButtonDblClkRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL col);
     bool OnRButtonClickedRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL col, const QPoint& point);
     // Key hook: the key message with its key, repeat count and flags; true
     // when handled.

@@ -258,8 +258,10 @@ bool CGXPriceEditControl::OnDoubleClick(gui::CGXGridView& grid, gridmodel::ROWCO
     const auto* design = dynamic_cast<const IDesignModeGridWindow*>(&grid);
     if (object && !object->AllowsDirectPriceEntry() && design)
         return object->OnPriceCellDoubleClick(row, col, design->IsDesignMode(), *this);
+    // Editing starts in place; the grid decides whether its own handling
+    // follows.
     BeginInPlaceEdit(grid);
-    return true;
+    return false;
 }
 
 bool CGXPriceEditControl::OnEditKey(gui::CGXGridView& grid, QWidget& window, QKeyEvent& event)

@@ -60,6 +60,9 @@ public:
     // F2, and the first character typed into the cell while it is not
     // being edited.
     bool OnKeyDown(gui::CGXGridView& grid, int key, Qt::KeyboardModifiers modifiers) override;
+    // A double-click on a cell of the control: an object that takes no
+    // typed prices handles it (its answer), else editing begins in place and
+    // the answer is false: the grid's own handling may follow.
     bool OnDoubleClick(gui::CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col);
 
     // The edit window's keys, before the window's own handling: answers

@@ -1,7 +1,8 @@
 #pragma once
 // Lifts a grid's read-only lock while code writes into locked cells, and puts
 // it back as it was: when Restore is called, and at the latest when the guard
-// ends (also when an exception leaves the block).
+// ends (also when an exception leaves the block). The bulk-change guard sets
+// the parameter object's bulk-change flag for a block in the same way.
 
 #include "platform/gridmodel/GXGridParam.h"
 
@@ -22,4 +23,20 @@ public:
 private:
     gridmodel::CGXGridParam& m_param;
     bool m_savedLock;
+};
+
+class CGridBulkChangeGuard
+{
+public:
+    explicit CGridBulkChangeGuard(gridmodel::CGXGridParam& param) : m_param(param), m_saved(param.IsBulkChange())
+    {
+        m_param.SetBulkChange(true);
+    }
+    CGridBulkChangeGuard(const CGridBulkChangeGuard&) = delete;
+    CGridBulkChangeGuard& operator=(const CGridBulkChangeGuard&) = delete;
+    ~CGridBulkChangeGuard() { m_param.SetBulkChange(m_saved); }
+
+private:
+    gridmodel::CGXGridParam& m_param;
+    bool m_saved;
 };
