@@ -36,10 +36,6 @@ constexpr int32_t kTakenIdOffset = kServerFieldIdOffset;
 // The record of an upstream entry's account name, and of its status.
 constexpr int32_t kUpstreamNameOffset = 500000;
 constexpr int32_t kUpstreamStatusOffset = 600000;
-
-// The context menu of the grid's cells takes an object's commands at its top,
-// before the first of its own.
-constexpr uint32_t kObjectCommandsPlaceholder = 57635;
 }
 
 IServerDetailsPropertiesRunner* SetServerDetailsPropertiesRunner(IServerDetailsPropertiesRunner* runner) noexcept
@@ -355,8 +351,7 @@ void CServerDetailsInterest::AddContextMenuItems(CMenuMgr& manager, bool design,
     if (upstreamId == 0 || !session->IsTraderUser())
         return;
     auto add = [&manager](uint32_t command, const std::wstring& text) {
-        manager.AddSubmenuItem(kObjectCommandsPlaceholder, command, MenuItemEnabled);
-        manager.SetItemText(command, text);
+        AddObjectMenuItem(manager, command, MenuItemEnabled, text);
     };
     const int32_t status = GetUpstreamStatus(upstreamId);
     if (IsUpstreamConnected(upstreamId) && status != Accounts::UpstreamOther &&
@@ -369,8 +364,7 @@ void CServerDetailsInterest::AddContextMenuItems(CMenuMgr& manager, bool design,
         add(kChangeUpstreamPasswordCommand, L"Change " + name + L" Password");
     }
     add(kAddUpstreamAccountCommand, L"Add Upstream Account");
-    // A separator between the object's commands and the cell's own.
-    manager.AddSubmenuItem(kObjectCommandsPlaceholder, 0, MenuItemEnabled);
+    AddObjectMenuSeparator(manager);
 }
 
 bool CServerDetailsInterest::HandleCellMessage(const CCellMessage& message, ROWCOL, ROWCOL col,
