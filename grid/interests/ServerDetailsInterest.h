@@ -70,7 +70,7 @@ public:
     // changes passwords of upstream accounts.
     static constexpr uint32_t kUpstreamCommandsVersion = 0x08020007;
     // The grid's number format under which a date value shows as a date.
-    static constexpr uint16_t kDateFormat = 11;
+    static constexpr uint16_t kDateFormat = gridmodel::CGXGridCore::kDateFormat;
     // The time texts are formatted into a buffer of this many characters.
     static constexpr size_t kTimeBufferChars = 16;
     static constexpr uint32_t kNoPosition = 0xFFFFFFFF;

@@ -106,22 +106,24 @@ std::string TimePictureOf(const std::string& localeName, bool withSeconds)
     return picture;
 }
 
-std::optional<std::wstring> FormatUserTimeOfDay(const SYSTEMTIME& time, bool withSeconds, size_t maxChars)
+namespace
 {
-    if (time.wHour > 23 || time.wMinute > 59 || time.wSecond > 59 || time.wMilliseconds > 999)
-        return std::nullopt;
-    const std::string name = GetUserDefaultLocale().name();
-    const std::string picture = TimePictureOf(name, withSeconds);
-    const CTimeLocale locale(TimeCategoryName(name));
+// The text of the picture for the time in the LC_TIME category of the
+// locale name; empty when it cannot be formatted or is longer than maxChars.
+std::optional<std::wstring> FormatPicture(const std::string& localeName, const std::string& picture,
+                                          const SYSTEMTIME& time, size_t maxChars)
+{
+    const CTimeLocale locale(TimeCategoryName(localeName));
     if (!locale.Get())
         return std::nullopt;
     std::tm parts{};
     parts.tm_hour = time.wHour;
     parts.tm_min = time.wMinute;
     parts.tm_sec = time.wSecond;
-    parts.tm_year = time.wYear >= 1900 ? time.wYear - 1900 : 0;
-    parts.tm_mon = time.wMonth >= 1 && time.wMonth <= 12 ? time.wMonth - 1 : 0;
-    parts.tm_mday = time.wDay >= 1 && time.wDay <= 31 ? time.wDay : 1;
+    parts.tm_year = time.wYear - 1900;
+    parts.tm_mon = time.wMonth - 1;
+    parts.tm_mday = time.wDay;
+    parts.tm_wday = time.wDayOfWeek % 7;
     char bytes[256];
     const size_t written = strftime_l(bytes, sizeof bytes, picture.c_str(), &parts, locale.Get());
     if (written == 0)
@@ -141,5 +143,30 @@ std::optional<std::wstring> FormatUserTimeOfDay(const SYSTEMTIME& time, bool wit
     if (text.size() > maxChars)
         return std::nullopt;
     return text;
+}
+}
+
+std::optional<std::wstring> FormatUserTimeOfDay(const SYSTEMTIME& time, bool withSeconds, size_t maxChars)
+{
+    if (time.wHour > 23 || time.wMinute > 59 || time.wSecond > 59 || time.wMilliseconds > 999)
+        return std::nullopt;
+    // The date parts do not show; they only have to be valid.
+    SYSTEMTIME day = time;
+    day.wYear = 2000;
+    day.wMonth = 1;
+    day.wDay = 1;
+    const std::string name = GetUserDefaultLocale().name();
+    return FormatPicture(name, TimePictureOf(name, withSeconds), day, maxChars);
+}
+
+std::optional<std::wstring> FormatUserDate(const SYSTEMTIME& date)
+{
+    if (date.wYear < 1601 || date.wYear > 9999 || date.wMonth < 1 || date.wMonth > 12 || date.wDay < 1 ||
+        date.wDay > 31)
+        return std::nullopt;
+    const std::string name = GetUserDefaultLocale().name();
+    const CTimeLocale locale(TimeCategoryName(name));
+    const char* picture = locale.Get() ? nl_langinfo_l(D_FMT, locale.Get()) : "";
+    return FormatPicture(name, picture && *picture ? picture : "%m/%d/%y", date, 64);
 }
 }

@@ -9,8 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "grid/interests/CountdownInterest.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/ServerDetailsInterest.h"
+#include "grid/views/DesignModeGridWindow.h"
+#include "platform/gui/GXGridView.h"
+#include "settings/PriceColourSettings.h"
+#include "tests/settings/ScopedToolsOptions.h"
+#include "tests/support/gui/GuiTest.h"
 #include "platform/framework/Archive.h"
 #include "platform/locale/TimeFormat.h"
 #include "platform/text/OleDateTime.h"
@@ -422,4 +428,48 @@ TEST_F(ServerDetailsTest, ALiveObjectIsRegisteredUnderItsAccountAndSoIsItsCopy)
     copy.reset();
     object.reset();
     m_context.InterestReg = nullptr;
+}
+
+namespace
+{
+// A grid view in trading mode.
+class LiveSheetView : public gui::CGXGridView, public IDesignModeGridWindow
+{
+public:
+    LiveSheetView()
+    {
+        SetRowCount(8, gridmodel::kUpdateNone);
+        SetColCount(7, gridmodel::kUpdateNone);
+        SetDefaultRowHeight(20, gridmodel::kUpdateNone);
+        SetDefaultColWidth(110, gridmodel::kUpdateNone);
+        resize(820, 200);
+        SyncLayout();
+    }
+    bool IsDesignMode() const override { return false; }
+};
+}
+
+TEST_F(ServerDetailsTest, ALiveSheetShowsAServerDetailsAndACountdownObject)
+{
+    testsupport::CScopedToolsOptions options;
+    CPriceColourEntry& entry =
+        options.Get().GetPriceColourSettings().GetActiveInfo().Ensure(CCountdownInterest::kColourKey);
+    entry.SetTextColour(0xFFFFFF);
+    entry.SetBackgroundColour(0x800000);
+    LiveSheetView view;
+    CServerDetailsInterest details(&m_context, &view, 1, 1);
+    CInterestFieldList fields;
+    for (const int32_t id : {3, 2, 4, 6, 5, 2000003, 500009})
+        fields.Add(id, L"");
+    details.Fields() = CServerDetailsInterestFieldList(fields);
+    details.SetAccountId(kConnector);
+    details.WriteValues(nullptr);
+    CCountdownInterest countdown(&m_context, &view, nullptr, 3, 1);
+    countdown.ShowRemaining(599400);
+    EXPECT_EQ(view.GetValueRowCol(1, 1), L"desk");
+    EXPECT_EQ(view.GetValueRowCol(3, 1), L"00:09:59");
+    view.show();
+    testsupport::ProcessEvents();
+    EXPECT_FALSE(testsupport::GrabToPng(view, "live_sheet_server_details_countdown").empty());
+    details.OnRemoved();
 }
