@@ -68,6 +68,12 @@ private:
 
 using CTimedCallbackManager = CDelayedActionMgrEx<CBaseCallbackAction, void*>;
 
+// Queues a callback of the kind (with its value, object number and command)
+// due at once, the withdraw as owner. False when the manager refuses it (its
+// worker is not running): the callback is then destroyed unrun and the
+// refusal written to the debugger output.
+bool ScheduleCountdownCallBack(CTimedCallbackManager& manager, int32_t kind, uint32_t value, uint32_t objectId,
+                               int32_t command);
 // Queue, with delay 0 and the withdraw as owner, a start (command 3), a pause
 // until a live price (command 4) or a reset (kind 3). False when the manager
 // refuses the callback (its worker is not running): the callback is then

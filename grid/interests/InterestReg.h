@@ -260,6 +260,8 @@ public:
     // Countdown objects go to the countdown withdraw service.
     bool AddCountdownInterest(uint32_t id, ICountdownObject& object);
     void RemoveCountdownInterest(uint32_t id);
+    // The countdown withdraw service, or null.
+    CCountdownWithdraw* GetCountdownService() const noexcept { return m_countdownWithdraw; }
 
     // Marks every object of the account with the bit (0 to 2).
     void MarkSessionDirty(int32_t accountId, uint32_t bit);

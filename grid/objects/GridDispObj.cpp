@@ -6,11 +6,29 @@
 #include "platform/framework/Archive.h"
 #include "platform/windowing/Prompter.h"
 #include "records/SerializationContext.h"
+#include "ui/controls/MenuMgr.h"
+
+namespace
+{
+// The first command of the grid's cell menu.
+constexpr uint32_t kCellMenuFirstCommand = 57635;
+}
 
 bool IsGridObjectTypeId(uint32_t typeId) noexcept
 {
     return (typeId >= kServerDetailsInterestId && typeId <= kWatchListInterestId && typeId != 104) ||
            (typeId >= kGridDispPictureId && typeId <= kMassOrderEntryObjId);
+}
+
+void AddObjectMenuItem(CMenuMgr& manager, uint32_t command, int state, const std::wstring& text)
+{
+    manager.AddSubmenuItem(kCellMenuFirstCommand, command, state);
+    manager.SetItemText(command, text);
+}
+
+void AddObjectMenuSeparator(CMenuMgr& manager)
+{
+    manager.AddSubmenuItem(kCellMenuFirstCommand, 0, MenuItemEnabled);
 }
 
 bool CGridDispObj::Serialize(IAccountRelocator&, IFilterManager*, platform::Archive& archive,

@@ -49,6 +49,12 @@ bool IsGridObjectTypeId(uint32_t typeId) noexcept;
 // A cell message handed to the object under a cell.
 class CMenuMgr;
 
+// The grid's cell menu takes an object's own commands at its top, in the
+// order they are added, before the cell's commands; a separator may follow
+// them.
+void AddObjectMenuItem(CMenuMgr& manager, uint32_t command, int state, const std::wstring& text);
+void AddObjectMenuSeparator(CMenuMgr& manager);
+
 struct CCellMessage
 {
     IMwiMarshaller* marshaller = nullptr;

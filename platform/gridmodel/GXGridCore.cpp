@@ -3,9 +3,13 @@
 #include "platform/gridmodel/GXClipboard.h"
 #include "platform/gridmodel/GXCoreCommands.h"
 #include "platform/gridmodel/GXFormulaSheet.h"
+#include "platform/locale/TimeFormat.h"
+#include "platform/text/OleDateTime.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
+#include <cwchar>
 #include <set>
 
 namespace gridmodel
@@ -755,6 +759,20 @@ std::wstring CGXGridCore::GetCellText(ROWCOL row, ROWCOL col)
         return ColumnName(col);
     if (text.empty() && col == 0 && row != 0)
         return std::to_wstring(row);
+    // A number under the date format shows as the date it stands for.
+    if (!text.empty() && row != 0 && col != 0 && (std::iswdigit(text.front()) || text.front() == L'-'))
+    {
+        const CGXStyle style = LookupStyleRowCol(row, col);
+        if (style.GetIncludeFormat() && style.GetFormat() == kDateFormat)
+        {
+            wchar_t* end = nullptr;
+            const double date = std::wcstod(text.c_str(), &end);
+            SYSTEMTIME day{};
+            if (end && *end == L'\0' && platform::VariantTimeToSystemTime(date, day))
+                if (const auto shown = platform::FormatUserDate(day))
+                    return *shown;
+        }
+    }
     return text;
 }
 

@@ -230,8 +230,12 @@ public:
     int32_t GetAverageCharWidth() const;
     virtual bool ResizeRowHeightsToFit(const CGXRange& range, unsigned flags = kUpdateNow, GXCmdType type = cmdDo);
     virtual bool ResizeColWidthsToFit(const CGXRange& range, unsigned flags = kUpdateNow, GXCmdType type = cmdDo);
-    // The text a cell shows: its value, or the row number or column letters
-    // of a header cell without one.
+    // The number format under which a cell's number shows as a date (an OLE
+    // date: days since 30 December 1899, the time of day as the fraction).
+    static constexpr uint16_t kDateFormat = 11;
+    // The text a cell shows: its value (a number under the date format as
+    // the date in the user's locale), or the row number or column letters of
+    // a header cell without one.
     virtual std::wstring GetCellText(ROWCOL row, ROWCOL col);
 
     // Computes the formula data again (nothing for plain data).
