@@ -38,7 +38,7 @@ using CGroupCtrlUntagged = CFixedRangeSerializationContext<0, 1, 0>;
 
 constexpr int32_t kGroupAccount = 7;
 
-GUID GroupGuid(uint32_t key)
+GUID CtrlGroupGuid(uint32_t key)
 {
     GUID guid;
     guid.Data1 = key;
@@ -71,7 +71,7 @@ public:
         return accountId == kGroupAccount && aliases && bundleId == aliases->GetId() ? &*aliases : nullptr;
     }
 
-    mutable std::list<InstrumentGroups::CInstrumentGroup> groups{{31, L"Euro Govies", -1, 0, -1, GroupGuid(31)}};
+    mutable std::list<InstrumentGroups::CInstrumentGroup> groups{{31, L"Euro Govies", -1, 0, -1, CtrlGroupGuid(31)}};
     std::optional<CAliasBundle> aliases;
 };
 
@@ -88,7 +88,7 @@ struct GroupCtrlTest : testing::Test
     std::unique_ptr<CGroupCtrlInterest> Make(std::initializer_list<int32_t> ids, int32_t groupId = 31,
                                              uint32_t guidKey = 31)
     {
-        auto object = std::make_unique<CGroupCtrlInterest>(&context, &grid, 2, 3, groupId, GroupGuid(guidKey),
+        auto object = std::make_unique<CGroupCtrlInterest>(&context, &grid, 2, 3, groupId, CtrlGroupGuid(guidKey),
                                                            Fields(ids), kGroupAccount);
         object->SetSessionView(&sessions);
         return object;
@@ -247,7 +247,7 @@ TEST_F(GroupCtrlTest, RecordHoldsAccountAndGuidAndLoadingLeavesTheGroupFlag)
         read.SetSessionView(&sessions);
         ASSERT_TRUE(read.Serialize(relocator, nullptr, archive, CGroupCtrlTagged(1)));
         EXPECT_EQ(read.GetAccountId(), kGroupAccount);
-        EXPECT_EQ(read.GetGroupGuid(), GroupGuid(known));
+        EXPECT_EQ(read.GetGroupGuid(), CtrlGroupGuid(known));
         EXPECT_EQ(read.GetInstrumentGroupId(), known == 31 ? 31 : 0);
         EXPECT_EQ(read.GetFields().GetIds(), (std::vector<int32_t>{1, 4}));
         EXPECT_EQ(read.GetLoadedVersion(), 100u);
@@ -403,13 +403,13 @@ TEST_F(GroupCtrlTest, EditingGivesANewObjectAndCancelKeepsTheOld)
     for (const bool chooseGroup : {false, true})
     {
         SCOPED_TRACE(chooseGroup ? "another group" : "no group chosen");
-        editor.choice = {.accountId = 9, .hasGroup = chooseGroup, .groupId = 44, .groupGuid = GroupGuid(44)};
+        editor.choice = {.accountId = 9, .hasGroup = chooseGroup, .groupId = 44, .groupGuid = CtrlGroupGuid(44)};
         std::unique_ptr<CGridDispObj> edited(object->EditProperties(nullptr));
         auto* result = dynamic_cast<CGroupCtrlInterest*>(edited.get());
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(result->GetAccountId(), 9);
         EXPECT_EQ(result->GetInstrumentGroupId(), chooseGroup ? 44 : 31);
-        EXPECT_EQ(result->GetGroupGuid(), GroupGuid(chooseGroup ? 44 : 31));
+        EXPECT_EQ(result->GetGroupGuid(), CtrlGroupGuid(chooseGroup ? 44 : 31));
         EXPECT_EQ(result->GetFields().GetIds(), (std::vector<int32_t>{1, 2}));
         EXPECT_EQ(result->GetTop(), 2u);
         EXPECT_EQ(result->GetLeft(), 3u);
@@ -484,7 +484,7 @@ TEST_F(GroupCtrlTest, ButtonClicksGoToThePriceCellHandlerWithTheSideAndButton)
     view.show();
     RecordingPriceCellHandlers handlers;
     IPriceMenuHandlerMaker* before = SetPriceMenuHandlerMaker(&handlers);
-    auto object = std::make_unique<CGroupCtrlInterest>(&context, &view, 2, 3, 31, GroupGuid(31),
+    auto object = std::make_unique<CGroupCtrlInterest>(&context, &view, 2, 3, 31, CtrlGroupGuid(31),
                                                        Fields({1, 2, 3}), kGroupAccount);
     object->SetSessionView(&sessions);
     for (const gridmodel::ROWCOL col : {3u, 4u, 5u})
