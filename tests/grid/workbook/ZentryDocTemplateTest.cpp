@@ -205,39 +205,49 @@ TEST_F(ZentryDocTemplateTest, NewWorkbooksAreNumberedInNewFrames)
 
 // The frame a request lands in, by the link's open mode and what the frames
 // show: a main frame with a blank workbook and a second frame that shows the
-// file "Rates.ru8".
+// file "Rates.ru8"; the request opens that file or "Spreads.ru8", into the
+// frame the template chooses or into the main frame.
 TEST_F(ZentryDocTemplateTest, OpenModesChooseTheFrame)
 {
     enum Target
     {
         Main,
         Loaded,
-        New,
-        None
+        New
     };
     struct Case
     {
         const char* name;
         std::wstring options;
+        bool spreads;
+        bool intoMain;
+        bool force;
         bool mainModified;
         std::vector<int> answers;
         Target target;
         std::vector<std::wstring> captions;
         bool loadsAgain;
     };
-    const std::wstring rates = L"Rates.ru8";
+    const std::wstring spreadsPath = platform::FromUtf8((folder / "Spreads.ru8").string());
+    WriteWorkbook(spreadsPath);
+    const std::wstring title = platform::GetApplicationTitle();
     const std::vector<Case> cases = {
-        {"default: the frame that shows it, selecting the sheet", L"?SHEET=2", false, {}, Loaded, {}, false},
-        {"new: a new frame", L"?FRAME=new", false, {}, New, {}, true},
-        {"current: the main frame's blank workbook is replaced", L"?FRAME=current", false, {}, Main, {}, true},
-        {"current: a modified workbook is saved or dropped first",
-         L"?FRAME=current",
-         true,
-         {platform::IDNO},
-         Main,
-         {platform::GetApplicationTitle()},
+        {"default: the frame that shows it, selecting the sheet", L"?SHEET=2", false, false, false, false, {},
+         Loaded, {}, false},
+        {"default, forced: the frame that shows it reads it again", L"", false, false, true, false, {}, Loaded, {},
          true},
-        {"prompt: shown already, nothing asked", L"?FRAME=prompt", false, {}, Loaded, {}, false},
+        {"default: another workbook goes into the blank frame", L"", true, false, false, false, {}, Main, {}, true},
+        {"default: a modified blank frame is not taken", L"", true, false, false, true, {}, New, {}, true},
+        {"new: a new frame", L"?FRAME=new", false, false, false, false, {}, New, {}, true},
+        {"current: the main frame's blank workbook is replaced", L"?FRAME=current", false, false, false, false, {},
+         Main, {}, true},
+        {"current: a modified workbook is saved or dropped first", L"?FRAME=current", false, false, false, true,
+         {platform::IDNO}, Main, {title}, true},
+        {"prompt: shown already, nothing asked", L"?FRAME=prompt", false, false, false, false, {}, Loaded, {}, false},
+        {"given frame, modified: Yes saves or drops, then replaces", L"", true, true, false, true,
+         {platform::IDYES, platform::IDNO}, Main, {L"Spreads.ru8", title}, true},
+        {"given frame, modified: No opens a new frame", L"", true, true, false, true, {platform::IDNO}, New,
+         {L"Spreads.ru8"}, true},
     };
     for (const Case& c : cases)
     {
@@ -252,20 +262,20 @@ TEST_F(ZentryDocTemplateTest, OpenModesChooseTheFrame)
         prompter.asked.clear();
         prompter.answers.assign(c.answers.begin(), c.answers.end());
         const size_t framesBefore = madeFrames.size();
+        const std::wstring& path = c.spreads ? spreadsPath : bookPath;
 
-        CZentryDoc* shown = docTemplate->OpenWorkbook(bookPath + c.options, true, nullptr, false, nullptr, false);
+        CZentryDoc* shown = docTemplate->OpenWorkbook(path + c.options, true, nullptr, c.force,
+                                                      c.intoMain ? mainFrame : nullptr, false);
 
         EXPECT_EQ(Captions(), c.captions);
+        EXPECT_EQ(madeFrames.size(), framesBefore + (c.target == New ? 1u : 0u));
         TemplateTestFrame* expected = c.target == Main     ? mainFrame
                                       : c.target == Loaded ? loadedFrame
-                                      : c.target == New
-                                          ? (madeFrames.size() > framesBefore ? madeFrames.back().data() : nullptr)
-                                          : nullptr;
-        EXPECT_EQ(madeFrames.size(), framesBefore + (c.target == New ? 1u : 0u));
+                                                           : madeFrames.back().data();
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(FrameOf(shown), expected);
-        EXPECT_EQ(shown->GetTitle(), rates);
-        EXPECT_EQ(shown->GetPathName(), bookPath);
+        EXPECT_EQ(shown->GetTitle(), c.spreads ? L"Spreads.ru8" : L"Rates.ru8");
+        EXPECT_EQ(shown->GetPathName(), path);
         EXPECT_EQ(shown == loaded, !c.loadsAgain);
         EXPECT_FALSE(shown->IsModified());
         EXPECT_FALSE(shown->IsFresh());
