@@ -389,12 +389,7 @@ std::unique_ptr<platform::ByteStream> CZentryDocTemplate::OpenWorkbookStream(con
     connection = account;
     auto memory = std::make_unique<platform::MemoryStream>();
     std::wstring error;
-    // The server's name of the workbook uses "/".
-    std::wstring serverPath = link.path;
-    for (wchar_t& ch : serverPath)
-        if (ch == L'\\')
-            ch = L'/';
-    if (!m_servers->FetchWorkbook(*account, serverPath, *memory, error))
+    if (!m_servers->FetchWorkbook(*account, link.path, *memory, error))
     {
         platform::MessageBox(error, link.host, platform::MB_OK | platform::MB_ICONERROR, owner);
         return nullptr;

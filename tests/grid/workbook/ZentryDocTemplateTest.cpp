@@ -388,7 +388,7 @@ TEST_F(ZentryDocTemplateTest, ServerWorkbooksAreFetchedThroughTheirAccount)
         docTemplate->OpenWorkbook(L"RU8://Alpha/Desk/Power?TABNAME=Spot", true, nullptr, false, nullptr, false);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(servers->connected, std::vector<std::wstring>{L"Alpha"});
-    EXPECT_EQ(servers->fetched, std::vector<std::wstring>{L"Desk/Power"});
+    EXPECT_EQ(servers->fetched, std::vector<std::wstring>{L"Desk\\Power"});
     EXPECT_EQ(shown->GetTitle(), L"RU8://Alpha/Desk/Power");
     EXPECT_EQ(shown->GetLinkAccountId(), 7);
     EXPECT_EQ(FrameOf(shown)->journal.back(), L"tab Spot");
