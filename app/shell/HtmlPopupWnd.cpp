@@ -36,9 +36,13 @@ CHtmlPopupView::CHtmlPopupView(QWidget* parent) : QTextBrowser(parent)
     // Links go to the desktop's browser, never into this view.
     setOpenLinks(false);
     setOpenExternalLinks(false);
-    connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& link) {
-        const std::wstring target = gui::FromQString(link.toString());
-        if (IsWebPageAddress(target))
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+        const std::wstring target = gui::FromQString(document()->baseUrl().resolved(link).toString());
+        if (!IsWebPageAddress(target))
+            return;
+        if (m_linkHandler)
+            m_linkHandler(target);
+        else
             gui::ShellOpen(target);
     });
 }
@@ -72,6 +76,13 @@ bool CHtmlPopupView::Navigate(const std::wstring& url)
 void CHtmlPopupView::ShowPage(const CWebPageLoad& load)
 {
     m_shown = std::move(m_load);
+    Display(load);
+    if (m_pageHandler)
+        m_pageHandler(m_location, load.Succeeded());
+}
+
+void CHtmlPopupView::Display(const CWebPageLoad& load)
+{
     if (!load.Succeeded())
     {
         setPlainText(QStringLiteral("The page could not be opened."));
@@ -79,10 +90,23 @@ void CHtmlPopupView::ShowPage(const CWebPageLoad& load)
     }
     document()->setBaseUrl(load.GetAddress());
     setHtml(load.GetText());
-    // The page's title replaces the address in the frame's caption.
-    const QString title = documentTitle();
-    if (!title.isEmpty())
-        window()->setWindowTitle(title);
+}
+
+void CHtmlPopupView::Stop()
+{
+    if (!m_load)
+        return;
+    m_load.reset();
+    if (m_shown)
+    {
+        m_location = gui::FromQString(m_shown->GetAddress().toString());
+        Display(*m_shown);
+    }
+    else
+    {
+        m_location.clear();
+        clear();
+    }
 }
 
 QVariant CHtmlPopupView::loadResource(int type, const QUrl& name)
@@ -141,6 +165,12 @@ CHtmlPopupWnd::CHtmlPopupWnd(CMwiMarshaller* marshaller, QWidget* parent, const 
     move(x, y);
     if (width != 0 && height != 0)
         resize(width, height);
+    // The page's title replaces the address in the caption.
+    m_view->SetPageHandler([this](const std::wstring&, bool shown) {
+        const QString title = m_view->documentTitle();
+        if (shown && !title.isEmpty())
+            setWindowTitle(title);
+    });
     show();
     m_view->Navigate(url);
 }

@@ -8,6 +8,7 @@
 // opens in the desktop's browser. The caption shows the address until the
 // page gives its title.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,19 @@ public:
     bool IsLoading() const { return m_load != nullptr; }
     void OnEnable(bool enable) override { EnableMainWindow(enable); }
 
+    // Drops the load under way (its page is never shown); the view shows
+    // again the page it showed before, if any.
+    void Stop();
+
+    // Told on the window thread each time a navigation ended: the address
+    // and whether its page is shown.
+    using PageHandler = std::function<void(const std::wstring& address, bool shown)>;
+    void SetPageHandler(PageHandler handler) { m_pageHandler = std::move(handler); }
+    // With a handler, a link clicked in the page goes to it (http and https
+    // links only) instead of to the desktop's browser.
+    using LinkHandler = std::function<void(const std::wstring& address)>;
+    void SetLinkHandler(LinkHandler handler) { m_linkHandler = std::move(handler); }
+
     // Only what the load fetched: the window thread never fetches.
     QVariant loadResource(int type, const QUrl& name) override;
 
@@ -43,6 +57,10 @@ protected:
 
 private:
     void ShowPage(const CWebPageLoad& load);
+    void Display(const CWebPageLoad& load);
+
+    PageHandler m_pageHandler;
+    LinkHandler m_linkHandler;
 
     std::wstring m_location;
     // The load under way; the one whose page is shown.

@@ -118,37 +118,46 @@ bool CZentryDoc::OnOpenDocument(const std::wstring& path)
         ReportSaveLoadException(path, nullptr, false, gui::kFailedToOpenStringId);
         return false;
     }
-    gui::CWaitCursor wait;
-    DeleteContents();
-    bool read = false;
     uint64_t length = 0;
-    if (file.GetSize(length) && length == 0)
-    {
-        read = OnNewDocument();
-        SetModifiedFlag(false);
-    }
-    else
-    {
-        SetModifiedFlag(true);
-        try
-        {
-            platform::FileStream stream(file);
-            stream.SetFilePath(path);
-            platform::Archive archive(stream, platform::Archive::Mode::load);
-            Serialize(archive);
-            SetModifiedFlag(false);
-            read = true;
-        }
-        catch (const platform::ArchiveError&)
-        {
-            DeleteContents();
-            std::wstring caption = LoadResourceString(kWarningCaptionStringId);
-            platform::MessageBox(kUnexpectedFormat, caption.empty() ? platform::GetApplicationTitle() : caption,
-                                 platform::MB_OK | platform::MB_ICONWARNING, MainWindow());
-        }
-    }
+    const bool empty = file.GetSize(length) && length == 0;
+    platform::FileStream stream(file);
+    stream.SetFilePath(path);
+    const bool read = ReadWorkbookStream(stream, empty);
     SetPathName(path);
     return read;
+}
+
+bool CZentryDoc::LoadFromStream(platform::ByteStream& stream)
+{
+    return ReadWorkbookStream(stream, stream.Remaining() == 0);
+}
+
+bool CZentryDoc::ReadWorkbookStream(platform::ByteStream& stream, bool empty)
+{
+    gui::CWaitCursor wait;
+    DeleteContents();
+    if (empty)
+    {
+        const bool made = OnNewDocument();
+        SetModifiedFlag(false);
+        return made;
+    }
+    SetModifiedFlag(true);
+    try
+    {
+        platform::Archive archive(stream, platform::Archive::Mode::load);
+        Serialize(archive);
+        SetModifiedFlag(false);
+        return true;
+    }
+    catch (const platform::ArchiveError&)
+    {
+        DeleteContents();
+        std::wstring caption = LoadResourceString(kWarningCaptionStringId);
+        platform::MessageBox(kUnexpectedFormat, caption.empty() ? platform::GetApplicationTitle() : caption,
+                             platform::MB_OK | platform::MB_ICONWARNING, MainWindow());
+    }
+    return false;
 }
 
 bool CZentryDoc::OnSaveDocument(const std::wstring& path)

@@ -28,6 +28,10 @@
 #include "records/DataField.h"
 #include "records/SerializationContext.h"
 
+namespace platform
+{
+class ByteStream;
+}
 class IFilterManager;
 class IInstrumentSource;
 class IInstrumentSourceRegistry;
@@ -135,6 +139,9 @@ public:
     // Reads the file; an empty file is a new workbook. A file that is no
     // workbook shows "Unexpected file format" and answers false.
     bool OnOpenDocument(const std::wstring& path) override;
+    // Reads a workbook from the stream as from a file (an empty stream is a
+    // new workbook); the path is left as it is.
+    bool LoadFromStream(platform::ByteStream& stream);
     // Refuses (XMalformedWorkbookLink) a path whose extension is neither the
     // workbook's nor the workspace's; throws XOnSaveDocumentFailed when the
     // framework's save fails.
@@ -210,6 +217,7 @@ private:
     void WriteMetaInformation(platform::Archive& archive, CMetaRollback& rollback);
     void ReadMetaInformation(platform::Archive& archive, CMetaRollback& rollback);
     bool ReadFile(const std::wstring& path);
+    bool ReadWorkbookStream(platform::ByteStream& stream, bool empty);
     bool SaveWith(bool askForName);
     void* GetMessageOwner() const;
 

@@ -8,6 +8,7 @@
 #include "grid/workbook/SplitterSheet.h"
 #include "grid/workbook/WatchListSheet.h"
 #include "grid/workbook/WebSheet.h"
+#include "grid/workbook/ZqUrl.h"
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
 #include "settings/GeneralSettings.h"
@@ -183,4 +184,13 @@ CBaseSheet* CWorkbookSheetServices::ImportSheet(CZentryDoc& document, CSerializa
     }
     sheet->SetId(id);
     return sheet;
+}
+
+bool CWorkbookSheetServices::IsLocalFileLink(const std::wstring& text, std::wstring& path)
+{
+    const CZqUrl link(text);
+    if (!link.IsFileLink())
+        return false;
+    path = link.path;
+    return true;
 }

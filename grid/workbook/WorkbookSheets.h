@@ -86,6 +86,10 @@ public:
     CBaseSheet* ImportSheet(CZentryDoc& document, CSerializationContext& context,
                             platform::Archive& archive) override;
 
+    // The text parsed as a workbook link: true with its path when it is a
+    // file link; throws XMalformedWorkbookLink for no workbook link.
+    bool IsLocalFileLink(const std::wstring& text, std::wstring& path) override;
+
     CAccountRelocationServices& GetAccountServices() noexcept { return m_accounts; }
 
 private:

@@ -46,6 +46,12 @@ void SetRecentFileListAdder(std::function<void(const std::wstring&)> adder)
     RecentFileListAdder() = std::move(adder);
 }
 
+void AddToRecentFileList(const std::wstring& name)
+{
+    if (const auto& adder = RecentFileListAdder(); adder && !name.empty())
+        adder(name);
+}
+
 std::wstring GetFileTitle(const std::wstring& path, size_t limit)
 {
     const size_t slash = path.find_last_of(L"/\\");
@@ -67,9 +73,8 @@ void CDocument::SetPathName(const std::wstring& path, bool addToRecentFiles)
 {
     m_pathName = path;
     SetTitle(GetFileTitle(path));
-    if (addToRecentFiles && !path.empty())
-        if (const auto& adder = RecentFileListAdder())
-            adder(path);
+    if (addToRecentFiles)
+        AddToRecentFileList(path);
 }
 
 void CDocument::Serialize(platform::Archive&) {}

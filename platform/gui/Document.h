@@ -108,6 +108,8 @@ private:
 // The recent-file list that SetPathName adds paths to; the application
 // installs it (an empty function: none).
 void SetRecentFileListAdder(std::function<void(const std::wstring&)> adder);
+// Adds the name (a path or a link) to the installed recent-file list.
+void AddToRecentFileList(const std::wstring& name);
 
 // The file title of a path: its last component (after "/" or "\"), cut to
 // at most limit characters.
