@@ -294,14 +294,11 @@ void CVolumeWorkupDialog::OnProposalPeriod(uint32_t secondsLeft, const CDealReco
             m_edit->GetEdit().UpdateText();
         }
         SetSpinRange();
-        const bool hqVolume = m_database.GetInstrumentProperties()
-                                  .GetTree(m_propertiesKey)
-                                  .HasPropertyFlags(m_deal->GetInstLocator(),
-                                                    InstrumentProperties::Flags::USE_HQ_DEAL_VOLUME_ALGORITHM);
-        if (hqVolume)
-            for (int id : {kVolumeId, kVolumeLabelId})
-                if (QWidget* control = GetDlgItem(id))
-                    control->hide();
+        m_hqVolume = m_database.GetInstrumentProperties()
+                         .GetTree(m_propertiesKey)
+                         .HasPropertyFlags(m_deal->GetInstLocator(),
+                                           InstrumentProperties::Flags::USE_HQ_DEAL_VOLUME_ALGORITHM);
+        HideVolumeForHqDeals();
         m_shown = true;
         show();
     }
@@ -382,6 +379,9 @@ void CVolumeWorkupDialog::Withdraw()
     }
     m_phase = Entering;
     ShowVolume(true, false);
+    // Otherwise the status would still read as waiting (the countdown may
+    // be over and no longer refresh it).
+    ShowStatus();
     ShowControlState();
     FocusEdit();
 }
@@ -586,6 +586,15 @@ void CVolumeWorkupDialog::ArrangeControls()
     arranger.FitDialog();
 }
 
+void CVolumeWorkupDialog::HideVolumeForHqDeals()
+{
+    if (!m_hqVolume)
+        return;
+    for (int id : {kVolumeId, kVolumeLabelId})
+        if (QWidget* control = GetDlgItem(id))
+            control->hide();
+}
+
 void CVolumeWorkupDialog::FocusEdit()
 {
     if (!m_edit)
@@ -627,6 +636,8 @@ bool CVolumeWorkupDialog::OnCommand(int id, int code)
         {
             Touch();
             ArrangeControls();
+            // Arranging shows the volume row again.
+            HideVolumeForHqDeals();
             return true;
         }
     }

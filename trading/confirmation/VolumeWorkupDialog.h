@@ -154,6 +154,8 @@ private:
     void SetSpinRange();
     void RefillList();
     void ArrangeControls();
+    // Deals of the instrument's HQ volume rules show no volume row.
+    void HideVolumeForHqDeals();
     void FocusEdit();
     void FlashAndRaise();
     void ShowError(const std::wstring& text);
@@ -168,6 +170,7 @@ private:
     int32_t m_secondsLeft = 0;
     bool m_untouched = true;
     bool m_shown = false;
+    bool m_hqVolume = false;
     const bool m_initiator;
     const int32_t m_propertiesKey;
     const std::wstring m_accountName;

@@ -284,6 +284,7 @@ TEST_F(VolumeWorkupWindow, WithdrawFinishAndFailuresAsTheManagerAnswers)
     Click(CVolumeWorkupDialog::kFinishId);
     EXPECT_EQ(dialog.GetPhase(), CVolumeWorkupDialog::Entering);
     EXPECT_EQ(Text(CVolumeWorkupDialog::kVolumeId), L"30 Lots");
+    EXPECT_EQ(Text(CVolumeWorkupDialog::kStatusId), L"  Enter proposal, timeout in 30 seconds");
     EXPECT_TRUE(dialog.GetDlgItem(CVolumeWorkupDialog::kProposeId)->isEnabled());
 
     // A refused proposal shows the server's text and ends the part.
@@ -374,5 +375,20 @@ TEST_F(VolumeWorkupWindow, TheFieldListShowsAsSavedAndTheStateIsKept)
     EXPECT_TRUE(details.GetBool(L"NegotiationExpanded", expanded));
     EXPECT_FALSE(expanded);
     EXPECT_FALSE(testsupport::GrabToPng(dialog, "VolumeWorkupDialogCollapsed").empty());
+}
+
+TEST_F(VolumeWorkupWindow, HqVolumeDealsShowNoVolumeRowWhateverTheFieldList)
+{
+    SetProperties([](InstrumentProperties::CRecord& record) {
+        record.SectionMask |= InstrumentProperties::CorePropertyFlags;
+        record.PropertyFlags |= InstrumentProperties::Flags::USE_HQ_DEAL_VOLUME_ALGORITHM;
+    });
+    CVolumeWorkupDialog& dialog = Open();
+    for (int clicks = 0; clicks < 2; ++clicks)
+    {
+        EXPECT_FALSE(dialog.GetDlgItem(CVolumeWorkupDialog::kVolumeId)->isVisible()) << clicks;
+        EXPECT_FALSE(dialog.GetDlgItem(CVolumeWorkupDialog::kVolumeLabelId)->isVisible()) << clicks;
+        Click(CVolumeWorkupDialog::kExpandId);
+    }
 }
 }
