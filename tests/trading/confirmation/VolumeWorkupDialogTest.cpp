@@ -7,6 +7,7 @@
 #include "tests/records/DealRecordTypes.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/PumpedWindowLoop.h"
+#include "tests/settings/ScopedToolsOptions.h"
 #include "tests/support/gui/GuiTest.h"
 #include "tests/trading/TradingSessionFixture.h"
 
@@ -130,6 +131,8 @@ protected:
     }
     std::wstring LastMessage() const { return m_prompter.asked.empty() ? L"" : m_prompter.asked.back().text; }
 
+    // The always-on-top feature reads the process-wide tools options.
+    testsupport::CScopedToolsOptions options;
     bool m_dealTypes = (recordstest::EnsureDealRecordTypes(), true);
     CDealRecord deal;
     WorkupCommandsRecorder commands;
