@@ -12,6 +12,7 @@
 #include "trading/confirmation/ConfirmationWindowMaker.h"
 #include "trading/confirmation/PostDealInfoMgr.h"
 #include "trading/confirmation/VoiceDealConfirmMngr.h"
+#include "trading/confirmation/VolumeWorkupDialog.h"
 #include "trading/confirmation/VolumeWorkupManager.h"
 #include "trading/marketevents/ManageMarketEventsDlg.h"
 #include "trading/deals/DealSummaryValues.h"
@@ -95,6 +96,11 @@ bool CTradingModule::OnSocketsStarted(CZentryModule& module)
     Zentry::ServerConnection::COrdoCollection& sessions = core->GetSessionCollection();
     CConfirmationWindowMaker& windows = DealWorkflowWindows();
     CVolumeWorkupManager& workup = CVolumeWorkupManager::Instance();
+    // The workup windows count down on the application's loop.
+    if (gui::CWinApp* app = gui::CWinApp::Get())
+        windows.SetWorkupWindowMaker([&workup, &loop = app->GetLoop()](const IVolumeWorkupWindow::CParams& params) {
+            return static_cast<IVolumeWorkupWindow*>(CreateVolumeWorkupDialog(workup, loop, params));
+        });
     workup.Initialise(windows, &module.GetMarshaller(), module.GetMainWindow());
     workup.Subscribe(sessions);
     CVoiceDealConfirmMngr& voice = CVoiceDealConfirmMngr::Instance();

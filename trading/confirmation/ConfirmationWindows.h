@@ -5,6 +5,7 @@
 // when destroyed and then tells its manager (ForgetWindow). Window thread
 // only.
 
+#include "foundation/DiscriminatedRational.h"
 #include "session/SessionLocator.h"
 
 #include <cstdint>
@@ -47,6 +48,23 @@ public:
     virtual void OnNegotiationEnded(const CDealRecord& deal) = 0;
     // The session went: the negotiation ends without its last state.
     virtual void EndNegotiation() = 0;
+};
+
+// What a workup window asks of the manager that runs its negotiation. The
+// commands answer false without a text when the manager holds no record of
+// the window; else true when the server executed them, with the error text
+// to show when it did not.
+class IVolumeWorkupCommands
+{
+public:
+    using CVolume = Quintrel_Numeric::CDiscriminatedRational<Quintrel_Numeric::CQuantityTag>;
+
+    virtual ~IVolumeWorkupCommands() = default;
+    virtual bool ProposeMoreVolume(const IVolumeWorkupWindow& window, const CVolume& volume, std::wstring& error) = 0;
+    virtual bool CancelProposal(const IVolumeWorkupWindow& window, std::wstring& error) = 0;
+    virtual bool FinishNegotiation(const IVolumeWorkupWindow& window, std::wstring& error) = 0;
+    // The window is being destroyed.
+    virtual void ForgetWindow(const IVolumeWorkupWindow& window) = 0;
 };
 
 // The user's answer to a voice deal confirmation, for one side of a deal.

@@ -8,6 +8,7 @@
 // thread only.
 
 #include "packages/VolumeWorkupPackage.h"
+#include "trading/confirmation/ConfirmationWindows.h"
 #include "trading/confirmation/SessionCollectionSubscriber.h"
 #include "session/SessionLocator.h"
 
@@ -18,10 +19,9 @@
 class CMwiMarshaller;
 class CPostTradeNegotiationPackage;
 class IConfirmationWindowMaker;
-class IVolumeWorkupWindow;
 class QWidget;
 
-class CVolumeWorkupManager : public CSessionCollectionSubscriber
+class CVolumeWorkupManager : public CSessionCollectionSubscriber, public IVolumeWorkupCommands
 {
 public:
     using CVolume = CVolumeWorkupPackage::CVolume;
@@ -60,11 +60,11 @@ public:
     // The window's commands. False without a text when no record holds the
     // window; else true when the server executed it, with the server's text
     // or the command's default text as the error when it did not.
-    bool ProposeMoreVolume(const IVolumeWorkupWindow& window, const CVolume& volume, std::wstring& error);
-    bool CancelProposal(const IVolumeWorkupWindow& window, std::wstring& error);
-    bool FinishNegotiation(const IVolumeWorkupWindow& window, std::wstring& error);
+    bool ProposeMoreVolume(const IVolumeWorkupWindow& window, const CVolume& volume, std::wstring& error) override;
+    bool CancelProposal(const IVolumeWorkupWindow& window, std::wstring& error) override;
+    bool FinishNegotiation(const IVolumeWorkupWindow& window, std::wstring& error) override;
     // The window is being destroyed; its record stays.
-    void ForgetWindow(const IVolumeWorkupWindow& window);
+    void ForgetWindow(const IVolumeWorkupWindow& window) override;
 
     const std::list<WorkupNegotiation>& GetNegotiations() const noexcept { return m_negotiations; }
 
