@@ -9,6 +9,9 @@ real=$2
 rm -rf "$real" && mkdir -p "$real/config" || exit 1
 trap 'rm -rf "$real"' EXIT
 export XDG_CONFIG_HOME="$real/config"
+# The runner watches the real folders itself here (./test.sh lets it leave
+# that to one listing around the whole run).
+unset ZENTRY_REAL_FOLDERS_WATCHED
 
 # Private folders: another configuration home, an existing home folder.
 REAL="$real/config" "$runner" sh -c '
@@ -23,4 +26,10 @@ for command in 'touch "$REAL/stray"' 'touch left-behind' 'exit 3'; do
     exit 1
   fi
 done
+
+# The listing the whole run compares shows what a program left there.
+before=$("$runner" --list-real-folders)
+touch "$real/config/left-by-a-run"
+after=$("$runner" --list-real-folders)
+test "$before" != "$after" || { echo "the real folders' listing missed a new file" >&2; exit 1; }
 exit 0
