@@ -124,8 +124,11 @@ bool CGroupInterestSettingsDlg::OnInitDialog()
     QObject::connect(&m_depthEdit, &QLineEdit::textChanged, this, [this] { EnableOk(); });
     if (QComboBox* states = DisplayCombo(*this))
         QObject::connect(states, &QComboBox::currentIndexChanged, this, [this, states](int index) {
-            if (index >= 0)
-                m_displayState = states->itemData(index).toInt();
+            if (index < 0)
+                return;
+            m_displayState = states->itemData(index).toInt();
+            // A new display state is a change to keep as much as a new depth.
+            EnableOk();
         });
 
     m_initialised = true;

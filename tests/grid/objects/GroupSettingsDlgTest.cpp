@@ -372,8 +372,12 @@ TEST_F(GroupSettingsDlgTest, NameFilterFillsTheObjectsOwnTreeAfterAPause)
         EXPECT_EQ(pane_->filters[1].text, L"Gas");
         // Filtering alone changes nothing to keep.
         EXPECT_FALSE(OkEnabled(*dialog));
-        dialogscript::Click(*dialog, gui::IDCANCEL);
+        // Choosing another display state alone can be kept.
+        States(*dialog)->setCurrentIndex(1);
+        EXPECT_TRUE(OkEnabled(*dialog));
+        dialogscript::Click(*dialog, gui::IDOK);
     });
+    EXPECT_EQ(dialog->GetDisplayState(), CGroupInterestSettingsDlg::OnlyWithPrices);
     m_sessions.RemoveSession(second);
 }
 
