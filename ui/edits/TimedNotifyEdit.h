@@ -20,6 +20,12 @@ public:
     ~CTimedNotifyEdit() override;
 
     bool IsTimerRunning() const { return m_timerId != 0; }
+    uint32_t GetDelay() const { return m_delay; }
+    // The pause that later changes wait for.
+    void SetDelay(uint32_t delayMs) { m_delay = delayMs; }
+    // Starts the pause again as a change of the text does, so the owner is
+    // told even when the text stayed the same.
+    void NotifyLater() { OnChange(); }
 
 protected:
     // The delay ran out: the timer stops and the owner is told.
