@@ -1,6 +1,7 @@
 #include "grid/interests/InterestModule.h"
 
 #include "app/shell/ZentryModule.h"
+#include "grid/interests/GridObjectMakers.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/InterestReg.h"
 #include "grid/views/GXPriceColourAttribute.h"
@@ -14,11 +15,17 @@ namespace
 constexpr int kInterestFrameworkSubsystem = 19;
 }
 
-CInterestModule::CInterestModule() = default;
+CInterestModule::CInterestModule()
+{
+    RegisterGridObjectMakers(m_objects);
+    SetGridObjectFactory(&m_objects);
+}
 
 CInterestModule::~CInterestModule()
 {
     Release();
+    if (IGridObjectFactory* installed = SetGridObjectFactory(nullptr); installed != &m_objects)
+        SetGridObjectFactory(installed);
     if (CInterestContext::GetProcessWide() == m_context.get())
         CInterestContext::SetProcessWide(nullptr);
 }

@@ -5,11 +5,14 @@
 // context's point, the process-wide context over them (the trading layer
 // adds its link registry to it). The price
 // colour attribute of price cells is registered with the grid model so that
-// styles holding it read back. All released with the module.
+// styles holding it read back. The module also holds the program's grid
+// object factory with the grid layer's kinds and installs it while it
+// lives. All released with the module.
 
 #include <memory>
 
 #include "app/shell/ModuleExtensions.h"
+#include "grid/objects/GridObjectFactory.h"
 
 class CInterestReg;
 struct CInterestContext;
@@ -27,10 +30,13 @@ public:
     static void Install();
 
     CInterestReg* GetInterestReg() const noexcept { return m_registry.get(); }
+    // Where the layers above enter the makers of their kinds.
+    CGridObjectFactory& GetObjectFactory() noexcept { return m_objects; }
 
 private:
     void Release() noexcept;
 
     std::unique_ptr<CInterestReg> m_registry;
     std::unique_ptr<CInterestContext> m_context;
+    CGridObjectFactory m_objects;
 };

@@ -486,11 +486,9 @@ void CZentryGridView::InsertObject(uint32_t type)
         collection.EditAndCreate(type);
         return;
     }
-    std::unique_ptr<CGridDispObj> object = CreateGridObject(type, document);
+    std::unique_ptr<CGridDispObj> object = CreateGridObjectAt(this, type, row, col);
     if (!object)
         return;
-    object->SetGrid(this);
-    object->SetTopLeft(row, col);
     if (type != kCountdownInterestId)
     {
         CGridDispObj* answer = object->EditProperties(this);

@@ -123,6 +123,17 @@ public:
             return nullptr;
         return std::make_unique<TestObject>(1, 2, typeId);
     }
+    std::unique_ptr<CGridDispObj> CreateGridObjectAt(gridmodel::CGXGridCore* grid, uint32_t typeId,
+                                                     gridmodel::ROWCOL row, gridmodel::ROWCOL col) override
+    {
+        std::unique_ptr<CGridDispObj> object = CreateGridObject(typeId, nullptr);
+        if (object)
+        {
+            object->SetGrid(grid);
+            object->SetTopLeft(row, col);
+        }
+        return object;
+    }
 
 private:
     IGridObjectFactory* m_previous;
