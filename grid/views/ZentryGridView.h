@@ -17,6 +17,7 @@
 #include "grid/views/BasicTradingGrid.h"
 #include "grid/views/DynamicInstLink.h"
 #include "grid/views/ZentryDetachableView.h"
+#include "grid/workbook/SheetTabView.h"
 #include "foundation/SystemTime.h"
 #include "settings/ToolsOptionsManager.h"
 
@@ -62,7 +63,8 @@ public:
 class CZentryGridView : public CBasicTradingGrid,
                         public CToolsOptionsManager::COptionsListener,
                         public CZentryDetachableView,
-                        public CDynamicInstLink
+                        public CDynamicInstLink,
+                        public ISheetTabView
 {
 public:
     // Commands of the resource package's menus and accelerators.
@@ -202,6 +204,8 @@ public:
 
     // Persistence.
     std::wstring GetPersistName() const override;
+    // The tab's label may be edited in place exactly in design mode.
+    bool CanEditTabLabel() const override { return IsDesignMode(); }
     void Save(CPersistableDetails& details) override;
     void Load(const CPersistableDetails& details) override;
 

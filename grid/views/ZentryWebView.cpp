@@ -4,7 +4,6 @@
 
 #include "app/shell/HtmlPopupWnd.h"
 #include "app/shell/WorkbookFrame.h"
-#include "app/shell/ZentryDoc.h"
 #include "grid/workbook/WebSheet.h"
 #include "platform/files/ResourcePackage.h"
 #include "platform/windowing/Prompter.h"
@@ -59,10 +58,9 @@ void CZentryWebView::OnActivateView(bool activate, gui::CView* activated, gui::C
     }
 }
 
-bool CZentryWebView::CanEditLabel() const
+bool CZentryWebView::CanEditTabLabel() const
 {
-    const auto* document = dynamic_cast<const CZentryDoc*>(GetDocument());
-    return document && document->GetViewModeFlag();
+    return IsSheetViewInDesignMode(*this);
 }
 
 bool CZentryWebView::Navigate(const std::wstring& url)

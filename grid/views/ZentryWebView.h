@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "grid/views/ZentryDetachableView.h"
+#include "grid/workbook/SheetTabView.h"
 #include "platform/gui/DocView.h"
 
 class CHtmlPopupView;
@@ -29,7 +30,7 @@ public:
     virtual void DetachHoverCell() = 0;
 };
 
-class CZentryWebView : public gui::CView, public CZentryDetachableView
+class CZentryWebView : public gui::CView, public CZentryDetachableView, public ISheetTabView
 {
 public:
     // Commands.
@@ -64,7 +65,7 @@ public:
     // menus and its hover style bar lets go of its cell.
     void OnActivateView(bool activate, gui::CView* activated, gui::CView* deactivated);
     // Whether the tab's label may be edited: in design mode only.
-    bool CanEditLabel() const;
+    bool CanEditTabLabel() const override;
 
     // Goes to the address, which joins the history; false (nothing shown)
     // for an address that is neither a web page nor the blank page.

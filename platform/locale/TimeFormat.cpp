@@ -8,6 +8,9 @@
 #include <locale.h>
 
 #include <cwchar>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace platform
 {
@@ -53,6 +56,20 @@ private:
     locale_t m_locale = nullptr;
 };
 
+// The time locale of a category name, made once for each name the user's
+// locale has had (opening a locale reads its files, and grid cells format
+// times and dates on every paint).
+const CTimeLocale& TimeLocaleOf(const std::string& categoryName)
+{
+    static std::mutex guard;
+    static std::map<std::string, std::unique_ptr<CTimeLocale>> made;
+    const std::lock_guard<std::mutex> lock(guard);
+    std::unique_ptr<CTimeLocale>& locale = made[categoryName];
+    if (!locale)
+        locale = std::make_unique<CTimeLocale>(categoryName);
+    return *locale;
+}
+
 // A conversion's length at the position: "%" plus its flags, width and
 // modifiers, then the conversion letter.
 size_t ConversionLength(const std::string& picture, size_t at)
@@ -66,7 +83,7 @@ size_t ConversionLength(const std::string& picture, size_t at)
 
 std::string TimePictureOf(const std::string& localeName, bool withSeconds)
 {
-    const CTimeLocale locale(TimeCategoryName(localeName));
+    const CTimeLocale& locale = TimeLocaleOf(TimeCategoryName(localeName));
     std::string picture = locale.Get() ? nl_langinfo_l(T_FMT, locale.Get()) : "";
     if (picture.empty())
         picture = "%H:%M:%S";
@@ -113,7 +130,7 @@ namespace
 std::optional<std::wstring> FormatPicture(const std::string& localeName, const std::string& picture,
                                           const SYSTEMTIME& time, size_t maxChars)
 {
-    const CTimeLocale locale(TimeCategoryName(localeName));
+    const CTimeLocale& locale = TimeLocaleOf(TimeCategoryName(localeName));
     if (!locale.Get())
         return std::nullopt;
     std::tm parts{};
@@ -165,7 +182,7 @@ std::optional<std::wstring> FormatUserDate(const SYSTEMTIME& date)
         date.wDay > 31)
         return std::nullopt;
     const std::string name = GetUserDefaultLocale().name();
-    const CTimeLocale locale(TimeCategoryName(name));
+    const CTimeLocale& locale = TimeLocaleOf(TimeCategoryName(name));
     const char* picture = locale.Get() ? nl_langinfo_l(D_FMT, locale.Get()) : "";
     return FormatPicture(name, picture && *picture ? picture : "%m/%d/%y", date, 64);
 }

@@ -677,6 +677,8 @@ TEST_F(ZentryGridViewTest, ModeChangesKeepTheModifiedFlagAndLockCellsForTrading)
 {
     document.SetModifiedFlag(false);
     Design(true);
+    // The tab window asks the view whether its label may be edited in place.
+    EXPECT_TRUE(static_cast<const ISheetTabView&>(*view).CanEditTabLabel());
     view->SetValueRange(CGXRange(2, 2), L"x");
     EXPECT_TRUE(view->CanUndo());
     EXPECT_FALSE(view->GetParam()->IsLockReadOnly());
@@ -684,6 +686,7 @@ TEST_F(ZentryGridViewTest, ModeChangesKeepTheModifiedFlagAndLockCellsForTrading)
     document.SetModifiedFlag(false);
     Design(false);
     EXPECT_FALSE(document.IsModified());
+    EXPECT_FALSE(static_cast<const ISheetTabView&>(*view).CanEditTabLabel());
     EXPECT_FALSE(view->CanUndo());
     EXPECT_TRUE(view->GetParam()->IsLockReadOnly());
     EXPECT_EQ(view->GetOleDataSourceFlags(), 0u);

@@ -231,9 +231,9 @@ TEST_F(ZentryWebViewTest, TellsItsFrameWhenItBecomesActive)
     view->OnActivateView(true, view, nullptr);
     EXPECT_EQ(frame.journal, (std::vector<std::wstring>{L"menu 1", L"detach cell"}));
 
-    EXPECT_FALSE(view->CanEditLabel());
+    EXPECT_FALSE(view->CanEditTabLabel());
     document.SetViewModeFlag(true);
-    EXPECT_TRUE(view->CanEditLabel());
+    EXPECT_TRUE(view->CanEditTabLabel());
     document.SetViewModeFlag(false);
 
     // It keeps the detachable view's details as they are.
