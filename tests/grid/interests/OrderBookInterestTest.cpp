@@ -146,9 +146,9 @@ protected:
     {
         m_menusBefore = SetPriceMenuHandlerMaker(&m_menus);
         m_bulkBefore = SetBulkPriceCommandMaker(&m_bulk);
-        AddBookPrice(CInstLocator(10, 0, 0, 0, 0), kBidSide, 250, 1);
-        AddBookPrice(CInstLocator(10, 0, 0, 0, 0), kAskSide, 260, 2);
-        AddBookPrice(CInstLocator(11, 0, 0, 0, 0), kBidSide, 99, 3);
+        AddPrice(CInstLocator(10, 0, 0, 0, 0), kBidSide, 250, 1);
+        AddPrice(CInstLocator(10, 0, 0, 0, 0), kAskSide, 260, 2);
+        AddPrice(CInstLocator(11, 0, 0, 0, 0), kBidSide, 99, 3);
     }
     ~OrderBookTest() override
     {
@@ -156,14 +156,6 @@ protected:
         SetPriceMenuHandlerMaker(m_menusBefore);
         SetBulkPriceCommandMaker(m_bulkBefore);
         SetGroupInstrumentCommandRunner(nullptr);
-    }
-
-    const CZQRecord* AddBookPrice(const CInstLocator& instrument, int32_t side, int64_t price, int32_t order,
-                                  uint32_t state = ZQS_FIRM)
-    {
-        auto record = pricestest::Price(CPriceSpec{.side = side, .price = price, .order = order, .state = state,
-                                                   .company = 6, .instrument = instrument});
-        return Registry().Insert(record);
     }
 
     static CBidAskFieldsList BookFields()
@@ -588,9 +580,9 @@ protected:
 
 TEST_F(OrderBookScreenTest, ABookOnAGridShowsItsLevelsInFittedColumns)
 {
-    AddBookPrice(CInstLocator(10, 0, 0, 0, 0), kBidSide, 249, 4);
-    AddBookPrice(CInstLocator(10, 0, 0, 0, 0), kBidSide, 248, 5);
-    AddBookPrice(CInstLocator(10, 0, 0, 0, 0), kAskSide, 262, 6);
+    AddPrice(CInstLocator(10, 0, 0, 0, 0), kBidSide, 249, 4);
+    AddPrice(CInstLocator(10, 0, 0, 0, 0), kBidSide, 248, 5);
+    AddPrice(CInstLocator(10, 0, 0, 0, 0), kAskSide, 262, 6);
     const wchar_t* captions[] = {L"Instrument", L"Bid", L"Ask", L"Best of either side"};
     for (ROWCOL col = 1; col <= 4; ++col)
         m_view->SetValueRange(CGXRange(0, col), captions[col - 1]);
