@@ -221,6 +221,10 @@ TEST_F(OrderBookTest, CellsNameTheLivePricesTheyShow)
     EXPECT_EQ(book.GetTypeId(), kInstrumentGroupInterestId);
     EXPECT_TRUE(book.UsesInstrumentColour());
     EXPECT_GE(m_owner.drawn, 1);
+    // The design look is never put on a window's book (it would blank the
+    // cells); the live look is.
+    book.ApplyBaseStyle(false);
+    EXPECT_EQ(Cell(1, 2), L"250");
     struct Case
     {
         ROWCOL row;
