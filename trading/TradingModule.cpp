@@ -15,6 +15,7 @@
 #include "trading/confirmation/VolumeWorkupDialog.h"
 #include "trading/confirmation/VolumeWorkupManager.h"
 #include "trading/marketevents/ManageMarketEventsDlg.h"
+#include "trading/ordermgmt/OrderBookBulkCommands.h"
 #include "trading/deals/DealSummaryValues.h"
 #include "trading/deals/InstrumentDealCache.h"
 #include "trading/deals/SessionDealCache.h"
@@ -143,6 +144,8 @@ void CTradingModule::Install()
     parts.sessionUpperParts = &GetSessionParts();
     // The deal summary cells read the summaries the sessions keep.
     SetDealSummarySource(&CDealSummaryValues::FromSession);
+    // The order book's commands on many prices at once.
+    COrderBookBulkCommands::Install();
     InstallMarketEventsWindow(parts);
 }
 

@@ -309,8 +309,14 @@ void CInstrumentGroupInterest::Register()
         return;
     if (CInterestContext* context = GetContext(); context && context->InterestReg)
         context->InterestReg->Register(static_cast<IInstrumentGroupInterest&>(*this));
-    m_IsRegistered = true;
-    m_ShowsSessionStatus = m_Fields.Contains(34) || m_Fields.Contains(35);
+    MarkRegistered(true);
+}
+
+void CInstrumentGroupInterest::MarkRegistered(bool registered)
+{
+    m_IsRegistered = registered;
+    if (registered)
+        m_ShowsSessionStatus = m_Fields.Contains(34) || m_Fields.Contains(35);
 }
 
 void CInstrumentGroupInterest::Unregister()

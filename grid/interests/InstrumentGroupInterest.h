@@ -297,6 +297,11 @@ public:
     static int32_t GetNextObjectNumber() noexcept;
     static void SetNextObjectNumber(int32_t number) noexcept;
 
+protected:
+    // For objects that register elsewhere: the flag the lifecycle tests
+    // (placing registers an object that is not, removing one that is).
+    void MarkRegistered(bool registered);
+
 private:
     friend class CGroupInterestSettingsPersister;
 

@@ -47,6 +47,9 @@ class IPriceMenuHandler
 {
 public:
     virtual ~IPriceMenuHandler() = default;
+    // Adds the general entries that need no price; false when suppressed
+    // or without a session of the account.
+    virtual bool AppendMenuItems(CMenuMgr& menu, bool suppress) = 0;
     // Adds the entries of the price, or of the instrument's side when there
     // is none; false when suppressed, without a session of the account or
     // for a locator that fails validation.

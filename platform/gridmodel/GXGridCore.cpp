@@ -776,6 +776,19 @@ std::wstring CGXGridCore::GetCellText(ROWCOL row, ROWCOL col)
     return text;
 }
 
+std::pair<int32_t, int32_t> CGXGridCore::CalcCellSize(ROWCOL row, ROWCOL col)
+{
+    const std::wstring text = GetCellText(row, col);
+    if (text.empty())
+        return {0, 0};
+    static const CAverageGlyphMeasurer averageGlyphs;
+    const IGXTextMeasurer& measurer = m_measurer ? *m_measurer : averageGlyphs;
+    CGXStyle style;
+    ComposeStyleRowCol(row, col, style);
+    const auto [width, height] = measurer.MeasureText(text, style.GetFont());
+    return {width + kFitMarginWidth, height + kFitMarginHeight};
+}
+
 bool CGXGridCore::ResizeToFit(bool rows, const CGXRange& range, unsigned flags, GXCmdType type)
 {
     if (!range.valid)
@@ -786,10 +799,7 @@ bool CGXGridCore::ResizeToFit(bool rows, const CGXRange& range, unsigned flags, 
     block.right = std::min(block.right, GetColCount());
     if (block.top > block.bottom || block.left > block.right)
         return false;
-    static const CAverageGlyphMeasurer averageGlyphs;
-    const IGXTextMeasurer& measurer = m_measurer ? *m_measurer : averageGlyphs;
     std::map<ROWCOL, int32_t> fitted;
-    CGXStyle style;
     for (ROWCOL row = block.top; row <= block.bottom; ++row)
         for (ROWCOL col = block.left; col <= block.right; ++col)
         {
@@ -801,12 +811,10 @@ bool CGXGridCore::ResizeToFit(bool rows, const CGXRange& range, unsigned flags, 
                     continue;
                 span = rows ? covered->GetHeight() : covered->GetWidth();
             }
-            const std::wstring text = GetCellText(row, col);
-            if (text.empty())
+            const auto [width, height] = CalcCellSize(row, col);
+            if (width == 0 && height == 0)
                 continue;
-            ComposeStyleRowCol(row, col, style);
-            const auto [width, height] = measurer.MeasureText(text, style.GetFont());
-            const int32_t need = rows ? height + kFitMarginHeight : width + kFitMarginWidth;
+            const int32_t need = rows ? height : width;
             const int32_t share = static_cast<int32_t>((need + span - 1) / span);
             const ROWCOL line = rows ? row : col;
             for (ROWCOL i = 0; i < span; ++i)

@@ -228,6 +228,9 @@ public:
     // "a" to "z" over 52, rounded; at least 1. A printer's measurer gives
     // the printer's width.
     int32_t GetAverageCharWidth() const;
+    // The width and height a cell needs for its text in its composed style,
+    // margins included; (0, 0) for a cell without text.
+    std::pair<int32_t, int32_t> CalcCellSize(ROWCOL row, ROWCOL col);
     virtual bool ResizeRowHeightsToFit(const CGXRange& range, unsigned flags = kUpdateNow, GXCmdType type = cmdDo);
     virtual bool ResizeColWidthsToFit(const CGXRange& range, unsigned flags = kUpdateNow, GXCmdType type = cmdDo);
     // The number format under which a cell's number shows as a date (an OLE

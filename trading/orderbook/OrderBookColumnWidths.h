@@ -5,6 +5,7 @@
 // is saved and reopened. The view owns one; the order book object takes the
 // grid's widths into it and applies them from it.
 
+#include "grid/interests/OrderBookInterest.h"
 #include "settings/PersistableObject.h"
 
 #include <cstddef>
@@ -25,7 +26,7 @@ public:
     virtual bool HasFieldCaption(int32_t field) const = 0;
 };
 
-class COrderBookColumnWidths : public IPersistableObject
+class COrderBookColumnWidths : public IPersistableObject, public IOrderBookColumnWidths
 {
 public:
     // One column of the book: its field and its side (1 bid, 2 ask, 3 neither).
@@ -55,10 +56,10 @@ public:
 
     // False when the index is beyond the key list or no width is stored
     // under the column's key.
-    bool GetWidth(size_t index, int32_t& width) const;
+    bool GetWidth(size_t index, int32_t& width) const override;
     // Stores the width under the key of the column at the index; nothing
     // for an index beyond the key list.
-    void SetWidth(size_t index, int32_t width);
+    void SetWidth(size_t index, int32_t width) override;
     // Erases every width of 1 or less (hidden columns), so that those
     // columns are sized to their content again.
     void RemoveHiddenWidths();

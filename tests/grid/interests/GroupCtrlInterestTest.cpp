@@ -427,6 +427,11 @@ public:
     {
     public:
         explicit Handler(RecordingPriceCellHandlers& owner) : m_owner(owner) {}
+        bool AppendMenuItems(CMenuMgr&, bool) override
+        {
+            ADD_FAILURE() << "a group control cell has no price menu";
+            return false;
+        }
         bool OnPriceActivated(CMenuMgr&, bool, const CInstLocator&, int32_t, const CZQRecord*) override
         {
             ADD_FAILURE() << "a group control cell has no price menu";

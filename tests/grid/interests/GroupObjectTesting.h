@@ -112,10 +112,11 @@ protected:
         ASSERT_TRUE(Database().GetInstCollection().GetInstrumentGroups().Read(groups));
     }
 
-    const CZQRecord* AddPrice(const CInstLocator& instrument, int32_t side, int64_t price, int32_t order)
+    const CZQRecord* AddPrice(const CInstLocator& instrument, int32_t side, int64_t price, int32_t order,
+                              uint32_t state = ZQS_FIRM)
     {
-        auto record = pricestest::Price(CPriceSpec{.side = side, .price = price, .order = order, .company = 6,
-                                                   .instrument = instrument});
+        auto record = pricestest::Price(CPriceSpec{.side = side, .price = price, .order = order, .state = state,
+                                                   .company = 6, .instrument = instrument});
         return Registry().Insert(record);
     }
 

@@ -157,6 +157,11 @@ private:
     {
     public:
         Handler(FakeMenuHandlerMaker& maker, bool aggregated) : m_maker(maker), m_aggregated(aggregated) {}
+        bool AppendMenuItems(CMenuMgr&, bool) override
+        {
+            ADD_FAILURE() << "price objects always name an instrument";
+            return false;
+        }
         bool OnPriceActivated(CMenuMgr&, bool, const CInstLocator& locator, int32_t side,
                               const CZQRecord* price) override
         {

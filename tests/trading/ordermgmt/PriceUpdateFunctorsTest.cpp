@@ -23,6 +23,7 @@
 #include "trading/ordermgmt/BasePriceUpdateFunctor.h"
 #include "trading/ordermgmt/BulkPriceCommand.h"
 #include "trading/ordermgmt/DeletePriceFunctor.h"
+#include "trading/ordermgmt/OrderBookBulkCommands.h"
 #include "ui/dialogs/MultiError.h"
 
 #include <QApplication>
@@ -495,4 +496,43 @@ TEST_F(PriceUpdateFunctorsTest, LaterUpdatesAreCheckedAgainstEarlierOnes)
     EXPECT_EQ(updates[0]->GetSide(), kAskSide);
     EXPECT_EQ(m_listed, std::vector<std::wstring>{std::wstring(kBulkInstrument) +
                                                   L" (Bid): Invalid Spread. Your Bid is higher than the best Ask"});
+}
+
+// The order book's bulk commands are these functors: each collects the
+// prices it is applied to and sends them in one package when executed.
+TEST_F(PriceUpdateFunctorsTest, TheOrderBooksBulkCommandsSendWhatTheyCollected)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    COrderBookBulkCommands maker(&m_general);
+    struct Case
+    {
+        const char* name;
+        bool erase;
+        uint32_t state;
+    };
+    int32_t order = 0;
+    for (const Case c : {Case{"withhold", false, ZQS_WITHHELD}, Case{"delete", true, 0}})
+    {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<IBulkPriceCommand> command =
+            c.erase ? maker.MakeDelete(Session()) : maker.MakeStateChange(Session(), c.state);
+        ASSERT_NE(command, nullptr);
+        command->Apply(Own(kBidSide, 99, ++order));
+        command->Apply(Own(kAskSide, 101, ++order));
+        server.ScriptPackage(kBulkPackage, sessiontest::Answer({BulkResults(2)}));
+        RunReading([&] { command->Execute(true, &m_owner); });
+        ASSERT_NE(Sent(), nullptr);
+        EXPECT_EQ(Sent()->GetLabel(), L"Zentry: Order Book");
+        ASSERT_EQ(Sent()->GetActions().size(), 2u);
+        for (const auto& action : Sent()->GetActions())
+            if (c.erase)
+                EXPECT_NE(dynamic_cast<const CPriceDelAction*>(action.get()), nullptr);
+            else
+            {
+                const auto* update = dynamic_cast<const CPriceUpdAction*>(action.get());
+                ASSERT_NE(update, nullptr);
+                EXPECT_EQ(update->GetNewRecord()->GetState(), c.state);
+            }
+        EXPECT_FALSE(m_listShown);
+    }
 }
