@@ -278,3 +278,73 @@ TEST_F(InterestEditDataTest, CataloguesForAChosenInstrumentByKind)
     EXPECT_EQ(secondary.GetFields(), (std::vector<CInterestFieldList::Field>{{10, L"secondary"}}));
 }
 }
+
+#include "grid/views/TradingGridWindow.h"
+#include "tests/grid/interests/PriceObjectSession.h"
+
+namespace interest_edit_data_test
+{
+// A grid window of a trading sheet as the objects a record builds see it.
+class CTradingView : public gui::CGXGridView, public ITradingGridWindow
+{
+public:
+    CGridSheet* GetSheet() const override { return nullptr; }
+    ROWCOL GetLastVisibleRow() const override { return 30; }
+    ROWCOL GetLastVisibleCol() const override { return 15; }
+    bool IsDocumentModified() const override { return false; }
+    void SetDocumentModified(bool) override {}
+    void PostRecalcSheet(bool) override {}
+};
+
+struct InterestEditDataLive : priceobjecttest::PriceObjectSession
+{
+    std::wstring Shown(ROWCOL row, ROWCOL col)
+    {
+        gridmodel::CGXStyle style;
+        view.GetStyleRowCol(row, col, style);
+        return style.GetValue();
+    }
+
+    testsupport::CGuiApplication app;
+    CTradingView view;
+};
+
+TEST_F(InterestEditDataLive, ObjectsOfRecordsShowTheScenariosPricesAndFollowAPushedChange)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    view.SetRowCount(20, gridmodel::kUpdateNone);
+    view.SetColCount(10, gridmodel::kUpdateNone);
+    IInstrumentSourceRegistry& sources = makers.subscribers.registry;
+    const FakeSpecifier chosen(kAccount, priceobjecttest::kPricedInstrument);
+
+    // Bid price and quantity of two depths; the aggregated level's price
+    // and quantity below them.
+    const CInterestEditData pricesRecord(105, false, 0, 1, &sources, &chosen,
+                                         priceobjecttest::BidAskFields({{6, 1}, {7, 1}}), false, false);
+    const CInterestEditData levelsRecord(false, 0, 0, &sources, &chosen,
+                                         priceobjecttest::BidAskFields({{2, 1}, {3, 1}}), false, false, false, false);
+    const auto pricesObject = pricesRecord.CreateInterest(*context, 1, 1, view);
+    const auto levelsObject = levelsRecord.CreateInterest(*context, 5, 1, view);
+    auto& prices = dynamic_cast<CPricesInterest&>(*pricesObject);
+    auto& levels = dynamic_cast<CAggregatedInterest&>(*levelsObject);
+    prices.OnPlaced();
+    levels.OnPlaced();
+
+    Push(Batch(Insert(Price(kBidSide, 1, 101, 10)), Insert(Price(kBidSide, 2, 100, 20))), prices);
+    Push(Batch(), levels);
+    EXPECT_EQ(Shown(1, 1), L"101");
+    EXPECT_EQ(Shown(1, 2), L"10");
+    EXPECT_EQ(Shown(2, 1), L"100");
+    EXPECT_EQ(Shown(5, 1), L"101");
+    EXPECT_EQ(Shown(5, 2), L"10");
+
+    Push(Batch(Update(Price(kBidSide, 1, 102, 15))), prices);
+    Push(Batch(), levels);
+    EXPECT_EQ(Shown(1, 1), L"102");
+    EXPECT_EQ(Shown(1, 2), L"15");
+    EXPECT_EQ(Shown(5, 1), L"102");
+    EXPECT_EQ(Shown(5, 2), L"15");
+    prices.OnRemoved();
+    levels.OnRemoved();
+}
+}
