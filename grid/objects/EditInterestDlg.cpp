@@ -207,26 +207,23 @@ bool CEditInterestDlg::OnInitDialog()
 
 void CEditInterestDlg::InitRowControls()
 {
-    if (Has(kFirstRowEdit))
+    InitRowEdit(kFirstRowEdit, kFirstRowSpin, m_firstRow, m_firstSpin, m_settings.GetFirstRow() + 1);
+    InitRowEdit(kLastRowEdit, kLastRowSpin, m_lastRow, m_lastSpin, m_settings.GetLastRow() + 1);
+}
+
+void CEditInterestDlg::InitRowEdit(int editId, int spinId, CIntEditWnd& edit, gui::CSpinButtonCtrl& spin,
+                                   int32_t value)
+{
+    if (!Has(editId))
+        return;
+    SubclassDlgItem(editId, edit);
+    edit.GetEdit().SetValue(value);
+    if (Has(spinId))
     {
-        SubclassDlgItem(kFirstRowEdit, m_firstRow);
-        if (Has(kFirstRowSpin))
-            SubclassDlgItem(kFirstRowSpin, m_firstSpin);
-        m_firstRow.GetEdit().SetValue(m_settings.GetFirstRow() + 1);
-        if (Has(kFirstRowSpin))
-            m_firstRow.AttachSpin(m_firstSpin);
-        m_firstRow.GetEdit().UpdateText();
+        SubclassDlgItem(spinId, spin);
+        edit.AttachSpin(spin);
     }
-    if (Has(kLastRowEdit))
-    {
-        SubclassDlgItem(kLastRowEdit, m_lastRow);
-        if (Has(kLastRowSpin))
-            SubclassDlgItem(kLastRowSpin, m_lastSpin);
-        m_lastRow.GetEdit().SetValue(m_settings.GetLastRow() + 1);
-        if (Has(kLastRowSpin))
-            m_lastRow.AttachSpin(m_lastSpin);
-        m_lastRow.GetEdit().UpdateText();
-    }
+    edit.GetEdit().UpdateText();
 }
 
 void CEditInterestDlg::ShrinkForEditMode()

@@ -117,6 +117,8 @@ protected:
 private:
     void MakePanes();
     void InitRowControls();
+    // Shows the 1-based value in the edit and its spin, where the edit is.
+    void InitRowEdit(int editId, int spinId, CIntEditWnd& edit, gui::CSpinButtonCtrl& spin, int32_t value);
     void InitKindControls();
     void ShrinkForEditMode();
     void RefreshCatalogues();
