@@ -2,12 +2,13 @@
 
 #include "features/instruments/InstrumentSource.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
+#include "grid/interests/InterestEditData.h"
 
 #include <QComboBox>
 
 CInstSelectSourceDlg::CInstSelectSourceDlg(COrdoCollection& sessions, CInstrumentSourceRegistry& registry,
                                            uint32_t templateId)
-    : CNestedDlg(templateId), m_sessions(sessions), m_registry(registry)
+    : CAbstractInstSelectionDlg(templateId), m_sessions(sessions), m_registry(registry)
 {
 }
 
@@ -15,9 +16,7 @@ CInstSelectSourceDlg::~CInstSelectSourceDlg() = default;
 
 bool CInstSelectSourceDlg::OnInitDialog()
 {
-    CNestedDlg::OnInitDialog();
-    if (!m_listener)
-        m_listener = dynamic_cast<IListener*>(parentWidget());
+    CAbstractInstSelectionDlg::OnInitDialog();
     std::vector<CInstrumentSource*> sources;
     m_registry.GetSources(sources);
     auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kSourceCombo));
@@ -76,6 +75,12 @@ bool CInstSelectSourceDlg::SetSpecifier(const CInstrumentSpecifier& specifier)
     return m_editor && m_editor->SetSpecifier(specifier);
 }
 
+bool CInstSelectSourceDlg::SetSpecifier(const IInterestInstrumentSpecifier& specifier)
+{
+    const auto* ours = dynamic_cast<const CInstrumentSpecifier*>(&specifier);
+    return ours && SetSpecifier(*ours);
+}
+
 int32_t CInstSelectSourceDlg::GetSelectedSession() const
 {
     return m_editor ? m_editor->GetSelectedSession() : 0;
@@ -96,6 +101,23 @@ std::unique_ptr<CInstrumentSpecifier> CInstSelectSourceDlg::CreateSpecifier() co
     return m_editor ? m_editor->CreateSpecifier() : nullptr;
 }
 
+std::unique_ptr<CInterestEditData>
+CInstSelectSourceDlg::CreateEditData(int32_t typeId, bool orientation, int32_t firstRow, int32_t lastRow,
+                                     const CInterestFieldListSpecificsInterface& fields, bool readOnly, bool dynamic,
+                                     bool excludeOwnPrices, bool ownFirmPricesAsTradable,
+                                     bool partialOwnPriceColouring) const
+{
+    const std::unique_ptr<CInstrumentSpecifier> specifier = CreateSpecifier();
+    if (!specifier)
+        return nullptr;
+    if (typeId == CInterestEditData::kAggregatedType)
+        return std::make_unique<CInterestEditData>(orientation, firstRow, lastRow, &m_registry, specifier.get(),
+                                                   fields, dynamic, excludeOwnPrices, ownFirmPricesAsTradable,
+                                                   partialOwnPriceColouring);
+    return std::make_unique<CInterestEditData>(typeId, orientation, firstRow, lastRow, &m_registry, specifier.get(),
+                                               fields, readOnly, dynamic);
+}
+
 bool CInstSelectSourceDlg::RemoveSession(int32_t sessionId)
 {
     if (m_editor)
@@ -113,8 +135,4 @@ void CInstSelectSourceDlg::RefreshSession(int32_t sessionId)
         combo->setEnabled(true);
 }
 
-void CInstSelectSourceDlg::OnSourceSelectionChanged()
-{
-    if (m_listener)
-        m_listener->OnSelectionChanged(IsSelectionValid(), false);
-}
+void CInstSelectSourceDlg::OnSourceSelectionChanged() { NotifyListener(); }

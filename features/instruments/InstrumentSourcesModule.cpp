@@ -3,6 +3,7 @@
 #include "app/shell/ZentryModule.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentTreeServices.h"
+#include "features/instruments/InstSelectionPanes.h"
 #include "features/instruments/InterestSubscriberMaker.h"
 #include "features/instruments/StandardInstrumentSource.h"
 #include "features/instruments/WorkbookSourceMaker.h"
@@ -68,4 +69,7 @@ void CInstrumentSourcesModule::Install()
     // Sourced grid objects take their instruments from the sources.
     static CInterestSubscriberMaker subscribers;
     SetInterestSubscriberMaker(&subscribers);
+    // The trading object properties dialog chooses instruments from them.
+    static CInstSelectionPanes panes;
+    SetInstSelectionPaneMaker(&panes);
 }

@@ -77,6 +77,14 @@ private:
     CSourcedInterest& m_owner;
 };
 
+const CInstrumentSpecifier& SpecifierOf(const IInterestInstrumentSpecifier& specifier)
+{
+    const auto* ours = dynamic_cast<const CInstrumentSpecifier*>(&specifier);
+    if (!ours)
+        throw std::invalid_argument("the specifier is not of the instrument sources");
+    return *ours;
+}
+
 CInstrumentSourceRegistry& SourcesOf(IInstrumentSourceRegistry& registry)
 {
     auto* sources = dynamic_cast<CInstrumentSourceRegistry*>(&registry);
@@ -97,10 +105,7 @@ std::unique_ptr<IInterestInstrumentSubscriber>
 CInterestSubscriberMaker::MakeChosen(CSourcedInterest& owner, IInstrumentSourceRegistry& registry,
                                      const IInterestInstrumentSpecifier& specifier)
 {
-    const auto* chosen = dynamic_cast<const CInstrumentSpecifier*>(&specifier);
-    if (!chosen)
-        throw std::invalid_argument("the specifier is not of the instrument sources");
-    return std::make_unique<CInterestInstrumentSubscriber>(owner, SourcesOf(registry), *chosen);
+    return std::make_unique<CInterestInstrumentSubscriber>(owner, SourcesOf(registry), SpecifierOf(specifier));
 }
 
 std::unique_ptr<IInterestInstrumentSubscriber>
@@ -121,4 +126,25 @@ std::unique_ptr<IInterestInstrumentSubscriber> CInterestSubscriberMaker::MakeCop
     if (!source)
         throw std::invalid_argument("the subscriber is not of the instrument sources");
     return std::make_unique<CInterestInstrumentSubscriber>(owner, *source);
+}
+
+std::unique_ptr<IInterestInstrumentSpecifier>
+CInterestSubscriberMaker::CloneSpecifier(const IInterestInstrumentSpecifier& specifier)
+{
+    return SpecifierOf(specifier).Clone();
+}
+
+std::unique_ptr<IInterestInstrumentSpecifier>
+CInterestSubscriberMaker::MakeDefaultSpecifier(IInstrumentSourceRegistry& registry)
+{
+    const CInstrumentSpecifier* standard = SourcesOf(registry).GetDefaultSpecifier();
+    if (!standard)
+        return nullptr;
+    return standard->Clone();
+}
+
+std::wstring CInterestSubscriberMaker::DescribeSpecifier(IInstrumentSourceRegistry& registry,
+                                                         const IInterestInstrumentSpecifier& specifier)
+{
+    return SourcesOf(registry).Describe(SpecifierOf(specifier));
 }

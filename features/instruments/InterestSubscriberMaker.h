@@ -19,4 +19,8 @@ public:
                                                                   IInstrumentSourceRegistry* registry) override;
     std::unique_ptr<IInterestInstrumentSubscriber> MakeCopy(CSourcedInterest& owner,
                                                             const IInterestInstrumentSubscriber& other) override;
+    std::unique_ptr<IInterestInstrumentSpecifier> CloneSpecifier(const IInterestInstrumentSpecifier& specifier) override;
+    std::unique_ptr<IInterestInstrumentSpecifier> MakeDefaultSpecifier(IInstrumentSourceRegistry& registry) override;
+    std::wstring DescribeSpecifier(IInstrumentSourceRegistry& registry,
+                                   const IInterestInstrumentSpecifier& specifier) override;
 };

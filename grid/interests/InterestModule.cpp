@@ -19,6 +19,8 @@ CInterestModule::CInterestModule()
 {
     RegisterGridObjectMakers(m_objects);
     SetGridObjectFactory(&m_objects);
+    SetEditInterestDialogRunner(&m_editDialogs);
+    SetInterestPropertiesEditor(&m_editDialogs);
 }
 
 CInterestModule::~CInterestModule()
@@ -26,6 +28,10 @@ CInterestModule::~CInterestModule()
     Release();
     if (IGridObjectFactory* installed = SetGridObjectFactory(nullptr); installed != &m_objects)
         SetGridObjectFactory(installed);
+    if (IEditInterestDialogRunner* installed = SetEditInterestDialogRunner(nullptr); installed != &m_editDialogs)
+        SetEditInterestDialogRunner(installed);
+    if (IInterestPropertiesEditor* installed = SetInterestPropertiesEditor(nullptr); installed != &m_editDialogs)
+        SetInterestPropertiesEditor(installed);
     if (CInterestContext::GetProcessWide() == m_context.get())
         CInterestContext::SetProcessWide(nullptr);
 }

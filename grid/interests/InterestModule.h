@@ -7,11 +7,13 @@
 // colour attribute of price cells is registered with the grid model so that
 // styles holding it read back. The module also holds the program's grid
 // object factory with the grid layer's kinds and installs it while it
-// lives. All released with the module.
+// lives, and the trading object properties dialog. All released with the
+// module.
 
 #include <memory>
 
 #include "app/shell/ModuleExtensions.h"
+#include "grid/objects/EditInterestDlg.h"
 #include "grid/objects/GridObjectFactory.h"
 
 class CInterestReg;
@@ -39,4 +41,7 @@ private:
     std::unique_ptr<CInterestReg> m_registry;
     std::unique_ptr<CInterestContext> m_context;
     CGridObjectFactory m_objects;
+    // The trading object properties dialog of the insert commands and of
+    // the prices objects' properties commands.
+    CEditInterestDialogs m_editDialogs;
 };

@@ -85,6 +85,16 @@ public:
     // The other's registry and a copy of its specifier, registered.
     virtual std::unique_ptr<IInterestInstrumentSubscriber> MakeCopy(CSourcedInterest& owner,
                                                                     const IInterestInstrumentSubscriber& other) = 0;
+
+    // A copy of a specifier, owned by the caller.
+    virtual std::unique_ptr<IInterestInstrumentSpecifier> CloneSpecifier(const IInterestInstrumentSpecifier& specifier) = 0;
+    // A copy of the registry's default specifier (of its source 0), owned by
+    // the caller; null when the registry has no such source.
+    virtual std::unique_ptr<IInterestInstrumentSpecifier> MakeDefaultSpecifier(IInstrumentSourceRegistry& registry) = 0;
+    // How the registry words the specifier; "Error: Unknown Interest
+    // Specifier)" when none of its sources knows it.
+    virtual std::wstring DescribeSpecifier(IInstrumentSourceRegistry& registry,
+                                           const IInterestInstrumentSpecifier& specifier) = 0;
 };
 
 // The installed maker, or null; installing returns the one before.

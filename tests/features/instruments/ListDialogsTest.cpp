@@ -3,6 +3,8 @@
 // stand-in instrument chooser; each grabbed to a picture.
 
 #include "features/instruments/InstSelectSourceDlg.h"
+#include "features/instruments/InterestSubscriberMaker.h"
+#include "grid/interests/InterestEditData.h"
 #include "features/instruments/InstrumentList.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/ListEditDlg.h"
@@ -452,6 +454,61 @@ TEST_F(ListDialogs, TheSourceChooserHidesTheChoiceOfOneSourceAndEditsAListFollow
     // Back to the standard source: a fresh standard editor.
     EXPECT_TRUE(chooser.SelectSource(0));
     EXPECT_NE(dynamic_cast<CStandardInstrumentSourceDlg*>(chooser.GetEditor()), nullptr);
+    chooser.DestroyWindow();
+}
+
+TEST_F(ListDialogs, TheSourceChooserMakesTheSettingsRecordOfANewObject)
+{
+    CInterestSubscriberMaker maker;
+    struct CMakerInstalled
+    {
+        explicit CMakerInstalled(IInterestSubscriberMaker& maker) : before(SetInterestSubscriberMaker(&maker)) {}
+        ~CMakerInstalled() { SetInterestSubscriberMaker(before); }
+        IInterestSubscriberMaker* before;
+    } installed(maker);
+    CInstrumentSourceRegistry registry(m_sessions);
+    CStandardInstrumentSource standard(m_sessions);
+    registry.RegisterSource(standard);
+    registry.RegisterSource(m_source);
+    const ListPtr metals = AddList(L"Metals", {2, 3, 4});
+    QWidget host;
+    CInstSelectSourceDlg chooser(m_sessions, registry, 270);
+    ASSERT_TRUE(chooser.Create(&host, 0));
+    CBidAskFieldsList fields;
+    fields.AddField(6, 1);
+    fields.AddField(6, 2);
+
+    // No list chosen: the editor makes no specifier, so no record.
+    ASSERT_TRUE(chooser.SelectSource(1));
+    EXPECT_EQ(chooser.CreateEditData(105, false, 0, 2, fields, false, false, false, false, false), nullptr);
+
+    ASSERT_TRUE(chooser.SetSpecifier(CListScrollingSpecifier(m_source, metals->GetGuid(), 5)));
+    const auto prices = chooser.CreateEditData(105, true, 1, 3, fields, true, true, true, true, true);
+    ASSERT_NE(prices, nullptr);
+    EXPECT_EQ(prices->GetType(), 105);
+    EXPECT_TRUE(prices->GetOrientation());
+    EXPECT_EQ(prices->GetFirstRow(), 1);
+    EXPECT_EQ(prices->GetLastRow(), 3);
+    EXPECT_TRUE(prices->IsReadOnly());
+    EXPECT_TRUE(prices->IsDynamic());
+    EXPECT_FALSE(prices->GetExcludeOwnPrices()) << "only aggregated prices take the options";
+    EXPECT_EQ(prices->GetBidAskFields().GetEntries(), fields.GetEntries());
+    EXPECT_EQ(prices->GetSourceRegistry(), &registry);
+    const auto* kept = dynamic_cast<const CListScrollingSpecifier*>(prices->GetSpecifier());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetListId(), metals->GetGuid());
+    EXPECT_EQ(kept->GetPosition(), 5);
+    EXPECT_EQ(prices->Describe(), L"Metals[5](Error: Invalid index.), Number of Fields: 2, Depth: 3, Read Only");
+
+    // Aggregated prices: the aggregated form, never read only.
+    const auto aggregated = chooser.CreateEditData(110, false, 0, 4, fields, true, false, true, false, true);
+    ASSERT_NE(aggregated, nullptr);
+    EXPECT_EQ(aggregated->GetType(), 110);
+    EXPECT_FALSE(aggregated->IsReadOnly());
+    EXPECT_TRUE(aggregated->GetExcludeOwnPrices());
+    EXPECT_FALSE(aggregated->GetOwnFirmPricesAsTradable());
+    EXPECT_TRUE(aggregated->GetPartialOwnPriceColouring());
+    EXPECT_NE(aggregated->GetSpecifier(), prices->GetSpecifier());
     chooser.DestroyWindow();
 }
 

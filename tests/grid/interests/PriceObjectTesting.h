@@ -120,7 +120,29 @@ public:
         return Made(owner, static_cast<const FakeSubscriber&>(other).Specifier());
     }
 
+    std::unique_ptr<IInterestInstrumentSpecifier> CloneSpecifier(const IInterestInstrumentSpecifier& specifier) override
+    {
+        return std::make_unique<FakeSpecifier>(dynamic_cast<const FakeSpecifier&>(specifier));
+    }
+    // Account 0 and no instrument, unless the test took the default away.
+    std::unique_ptr<IInterestInstrumentSpecifier> MakeDefaultSpecifier(IInstrumentSourceRegistry&) override
+    {
+        if (!hasDefault)
+            return nullptr;
+        return std::make_unique<FakeSpecifier>(0, CInstLocator());
+    }
+    // "Account <id>"; a negative account stands for a specifier no source
+    // knows.
+    std::wstring DescribeSpecifier(IInstrumentSourceRegistry&, const IInterestInstrumentSpecifier& specifier) override
+    {
+        const auto& fake = dynamic_cast<const FakeSpecifier&>(specifier);
+        if (fake.accountId < 0)
+            return CSourcedInterest::kUnknownSpecifierText;
+        return L"Account " + std::to_wstring(fake.accountId);
+    }
+
     testsupport::FakeSources registry;
+    bool hasDefault = true;
 
 private:
     std::unique_ptr<IInterestInstrumentSubscriber> Made(CSourcedInterest& owner, const FakeSpecifier& specifier)
