@@ -403,7 +403,14 @@ TEST_F(InstDetailsOffline, AReadOnlyObjectTakesCommandsOnlyWhenForced)
     ASSERT_EQ(makers.menus.requests.size(), 1u);
     EXPECT_EQ(makers.menus.requests[0].command, 33013u);
     EXPECT_EQ(makers.menus.requests[0].side, 3);
-    EXPECT_FALSE(object->IsFieldInFirstSet(2));
+    // The best tradable quantity (either side) is in neither set; the
+    // trader's best bid quantity is in the first.
+    CInstDetailsInterest quantities(&context, &grid, 1, 1, DetailFields({2039, 2021, 2020}), false, 7,
+                                    kPricedInstrument, true);
+    EXPECT_FALSE(quantities.IsFieldInFirstSet(0));
+    EXPECT_FALSE(quantities.IsFieldInSecondSet(0));
+    EXPECT_TRUE(quantities.IsFieldInFirstSet(1));
+    EXPECT_TRUE(quantities.IsFieldInSecondSet(2));
 }
 
 TEST_F(InstDetailsOffline, TheDescriptionSaysUnknownForWhatItCannotFind)
