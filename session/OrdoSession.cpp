@@ -467,9 +467,14 @@ void COrdoSession::SetPricesLoaded(bool loaded)
 {
     const bool wasLoaded = m_pricesLoaded;
     m_pricesLoaded = loaded;
+    // A load starts the summaries afresh; they go on following the prices
+    // once the load is over (disabling them then would freeze every price
+    // summary cell at the state of the last load).
     if (loaded)
+    {
         m_impl->priceSummaries->Reset();
-    m_impl->priceSummaries->Enable(loaded);
+        m_impl->priceSummaries->Enable(true);
+    }
     m_impl->priceSummaries->SetTraderFilter(GetTraderInFocus());
     if (!loaded && wasLoaded && m_impl->priceCache)
         m_impl->priceCache->NotifyChangeSubscribers();

@@ -4,6 +4,7 @@
 #include "grid/interests/AggregatedInterest.h"
 #include "grid/interests/CountdownInterest.h"
 #include "grid/interests/GroupCtrlInterest.h"
+#include "grid/interests/InstDetailsInterest.h"
 #include "grid/interests/InstrumentGroupInterest.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/PricesInterest.h"
@@ -72,6 +73,7 @@ void RegisterGridObjectMakers(CGridObjectFactory& factory)
 {
     factory.SetMaker(kServerDetailsInterestId, ContextMaker<CServerDetailsInterest>());
     factory.SetMaker(kPricesInterestId, SourcedMaker<CPricesInterest>());
+    factory.SetMaker(kInstDetailsInterestId, SourcedMaker<CInstDetailsInterest>());
     // A stored order book reports the instrument group's kind too and reads
     // back as an instrument group object.
     factory.SetMaker(kInstrumentGroupInterestId, ContextMaker<CInstrumentGroupInterest>());

@@ -1266,6 +1266,14 @@ void CInstrumentGroupInterest::SetUtcClock(UtcClock clock)
     UtcClockOfDayEnd() = std::move(clock);
 }
 
+CSystemTime CInstrumentGroupInterest::GetServerDayNow(const COrdoSession* session)
+{
+    CSystemTime now = DayEndUtcNow();
+    if (session)
+        now += session->GetTradingDB().GetServerTimeDifference();
+    return now;
+}
+
 void CInstrumentGroupInterest::ScheduleDayEndCheck()
 {
     CInterestContext* context = GetContext();
@@ -1275,10 +1283,8 @@ void CInstrumentGroupInterest::ScheduleDayEndCheck()
     m_PendingCheck = false;
     std::unique_ptr<CBaseCallbackAction> action = std::make_unique<CCallFunctionAction>([this] { OnDayEndCheck(); });
     // The server's day: the UTC clock moved by the server's time difference.
-    CSystemTime now = DayEndUtcNow();
-    if (const COrdoSession* session = GetSession())
-        now += session->GetTradingDB().GetServerTimeDifference();
-    m_PendingCheck = context->DelayedActions->ScheduleAction(GetDayEndDelay(now), action, &m_PendingCheck);
+    m_PendingCheck =
+        context->DelayedActions->ScheduleAction(GetDayEndDelay(GetServerDayNow(GetSession())), action, &m_PendingCheck);
 }
 
 void CInstrumentGroupInterest::OnDayEndCheck()

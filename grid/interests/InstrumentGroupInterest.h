@@ -284,6 +284,9 @@ public:
     // The clock of the day-end check when the account has no session (and
     // the base of the session's server time); UTC now by default.
     static void SetUtcClock(UtcClock clock);
+    // The day-end clock's now moved by the session's server time difference
+    // (the clock alone without a session).
+    static CSystemTime GetServerDayNow(const Zentry::ServerConnection::COrdoSession* session);
     static void SetSettingsDataResolver(CSettingsDataResolver resolver);
 
     // The text of an instrument field of a locator; false (with the error

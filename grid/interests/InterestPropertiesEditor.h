@@ -2,7 +2,7 @@
 // The trading object properties dialog as the prices and aggregated prices
 // objects reach it: the object offers its settings (type, orientation, first
 // and last row, its source registry with a copy of its specifier, fields,
-// the dynamic flag and the aggregation options) and gets the edited ones
+// the dynamic flag, the aggregation options and the details options) and gets the edited ones
 // back, or nothing when the user cancelled. The dialog's layer installs the
 // editor at start-up; without one such objects cannot be edited.
 // Window thread only.
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "grid/interests/BidAskFieldsList.h"
 
@@ -32,6 +33,11 @@ struct CInterestProperties
     bool ownFirmPricesAsTradable = false;
     bool partialOwnPriceColouring = false;
     bool excludeOwnPrices = false;
+    // The instrument details object: its fields, whether it is read only,
+    // and the option that lets the trader type prices into its cells.
+    std::vector<int32_t> detailFieldIds;
+    bool readOnly = false;
+    bool detailsOption = false;
 };
 
 class IInterestPropertiesEditor

@@ -61,6 +61,9 @@ struct CCellMessage
     uint32_t commandId = 0;
     uintptr_t commandData = 0;
     bool design = false;
+    // The command is to be carried out even by an object that takes no
+    // commands of its own (a read-only one).
+    bool forced = false;
 };
 
 // The states a cell's context menu shows, which the object under the

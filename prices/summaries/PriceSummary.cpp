@@ -221,7 +221,11 @@ std::shared_ptr<const CPriceMatcher> CPriceSummary::MakeMatcher(int kind, int si
         return nullptr;
     auto matcher = std::make_shared<CPriceMatcher>();
     matcher->SetBidAsk(side == 0 ? kBidSide : kAskSide);
-    matcher->SetPriceStates(ZQS_FIRM);
+    // The trader's own best price counts in whatever state it is (the
+    // details object firms a withheld one and withholds a firm one); the
+    // market's best prices are firm ones.
+    if (kind != TradersBest)
+        matcher->SetPriceStates(ZQS_FIRM);
     matcher->SetDenyPriceStates(ZQS_DELETE_PENDING | ZQS_IMPLIED);
     if (kind == BestTradable)
         matcher->SetTradeableOnly();

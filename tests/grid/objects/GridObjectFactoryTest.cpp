@@ -11,6 +11,7 @@
 #include "grid/interests/CountdownInterest.h"
 #include "grid/interests/GridObjectMakers.h"
 #include "grid/interests/GroupCtrlInterest.h"
+#include "grid/interests/InstDetailsInterest.h"
 #include "grid/interests/InstrumentGroupInterest.h"
 #include "grid/interests/PricesInterest.h"
 #include "grid/interests/ServerDetailsInterest.h"
@@ -74,6 +75,15 @@ TEST_F(GridObjectFactoryTest, ARecordOfEachKindReadsBackAsItsClassByteForByte)
     };
     const std::vector<Case> cases = {
         {kServerDetailsInterestId, typeid(CServerDetailsInterest), placed(kServerDetailsInterestId)},
+        {kInstDetailsInterestId, typeid(CInstDetailsInterest),
+         [this]() -> std::unique_ptr<CGridDispObj> {
+             CServerDetailsInterestFieldList fields;
+             fields.AddField(1, 0);
+             fields.AddField(2020, 0);
+             return std::make_unique<CInstDetailsInterest>(&context, &grid, 3, 2, fields, true,
+                                                           makers.subscribers.registry,
+                                                           FakeSpecifier(7, kPricedInstrument), false, true, 1, true);
+         }},
         {kPricesInterestId, typeid(CPricesInterest),
          [this]() -> std::unique_ptr<CGridDispObj> {
              return std::make_unique<CPricesInterest>(&context, &grid, 3, 2, 1, 3, kFactoryDepthFields, 7,
@@ -127,12 +137,13 @@ TEST_F(GridObjectFactoryTest, KindsItDoesNotMakeGiveNullAndStopTheRecord)
     // Not entered (watch list, a number between kinds, company in focus,
     // the kinds other layers enter), and a document-bound kind without a
     // document.
-    for (uint32_t typeId : {113u, 104u, 204u, 0u, 103u, 107u, 109u, 112u, 202u, 203u})
+    for (uint32_t typeId : {113u, 104u, 204u, 0u, 107u, 109u, 112u, 202u, 203u})
     {
         SCOPED_TRACE(typeId);
         EXPECT_EQ(CreateGridObject(typeId, &document), nullptr);
     }
     EXPECT_EQ(CreateGridObject(kPricesInterestId, nullptr), nullptr);
+    EXPECT_EQ(CreateGridObject(kInstDetailsInterestId, nullptr), nullptr);
 
     // Only the server details, group, countdown and group control objects
     // are made at a cell, already placed on the grid.
