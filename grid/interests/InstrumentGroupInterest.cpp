@@ -690,21 +690,44 @@ bool CInstrumentGroupInterest::GetInstrumentFieldText(const COrdoSession& sessio
 
 void CInstrumentGroupInterest::AddFieldCaptions(CInterestFieldList& captions) const
 {
-    const CAliasBundle& names = GetInterestFieldNames();
-    for (const int32_t id : kFieldChooserOrder)
-        captions.Add(id, id == 0 ? std::wstring(L"<Spacer>")
-                                 : CInterestFieldNames::GetFieldName(kInstrumentGroupInterestId, id, names));
-    AddDealSummaryFieldCaptions(GetSession(), captions, false);
-    AddPriceSummaryFieldCaptions(captions, false);
+    AddFieldCaptionsFor(GetSession(), captions);
 }
 
 bool CInstrumentGroupInterest::AddAttributeFieldCaptions(CInterestFieldList& captions) const
 {
+    return AddAttributeFieldCaptionsFor(GetSession(), FindGroup(), m_PriceFormatId, captions);
+}
+
+void CInstrumentGroupInterest::GetCaptionsFor(int32_t accountId, const GUID& groupGuid, CInterestFieldList& captions,
+                                              CInterestFieldList& attributes) const
+{
+    CInterestContext* context = GetContext();
+    COrdoSession* session = context ? context->FindSession(accountId) : nullptr;
+    const CInstCollection* collection = GroupCollectionOf(session);
+    const InstrumentGroups::CInstrumentGroup* group =
+        collection ? collection->GetInstrumentGroups().FindGroup(groupGuid) : nullptr;
+    AddFieldCaptionsFor(session, captions);
+    AddAttributeFieldCaptionsFor(session, group, group ? group->GetGroupValue() : -1, attributes);
+}
+
+void CInstrumentGroupInterest::AddFieldCaptionsFor(COrdoSession* session, CInterestFieldList& captions) const
+{
+    const CAliasBundle& names = GetInterestFieldNames();
+    for (const int32_t id : kFieldChooserOrder)
+        captions.Add(id, id == 0 ? std::wstring(L"<Spacer>")
+                                 : CInterestFieldNames::GetFieldName(kInstrumentGroupInterestId, id, names));
+    AddDealSummaryFieldCaptions(session, captions, false);
+    AddPriceSummaryFieldCaptions(captions, false);
+}
+
+bool CInstrumentGroupInterest::AddAttributeFieldCaptionsFor(COrdoSession* session,
+                                                            const InstrumentGroups::CInstrumentGroup* group,
+                                                            int32_t priceFormatId, CInterestFieldList& captions) const
+{
     captions.Add(39, L"All Attributes");
-    COrdoSession* session = GetSession();
-    if (!session || !FindGroup())
+    if (!session || !group)
         return false;
-    const CPriceFormatRecord* format = session->GetTradingDB().FindPriceFormat(m_PriceFormatId);
+    const CPriceFormatRecord* format = session->GetTradingDB().FindPriceFormat(priceFormatId);
     if (!format || format->GetDefinition().GetDefinitionCount() == 0)
         return false;
     const CDataTypeDefContainer& definitions = format->GetDefinition();

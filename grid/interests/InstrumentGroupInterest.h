@@ -199,6 +199,10 @@ public:
     // "All Attributes" and the attribute fields of the group's price format;
     // false when the group, its format or its definitions are missing.
     virtual bool AddAttributeFieldCaptions(CInterestFieldList& captions) const;
+    // Both kinds of captions as they would be for another account and group
+    // (the properties dialog's choice).
+    void GetCaptionsFor(int32_t accountId, const GUID& groupGuid, CInterestFieldList& captions,
+                        CInterestFieldList& attributes) const;
     // Re-reads the group record by GUID and blanks the fields.
     virtual void OnGroupChanged();
     virtual bool UsesInstrumentColour() const { return false; }
@@ -301,6 +305,10 @@ private:
     friend class CGroupInterestSettingsPersister;
 
     void InitDefaults();
+    void AddFieldCaptionsFor(Zentry::ServerConnection::COrdoSession* session, CInterestFieldList& captions) const;
+    bool AddAttributeFieldCaptionsFor(Zentry::ServerConnection::COrdoSession* session,
+                                      const InstrumentGroups::CInstrumentGroup* group, int32_t priceFormatId,
+                                      CInterestFieldList& captions) const;
     void RereadGroup();
     void RebuildRows(Zentry::ServerConnection::COrdoSession& session);
     void PaintRow(Zentry::ServerConnection::COrdoSession& session, uint32_t item, size_t rowIndex,

@@ -4,6 +4,7 @@
 #include "grid/interests/GridObjectMakers.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/InterestReg.h"
+#include "grid/objects/EditGroupCtrlInterest.h"
 #include "grid/views/GXPriceColourAttribute.h"
 #include "grid/views/ScrollBarAttribute.h"
 #include "platform/gui/WinApp.h"
@@ -19,11 +20,16 @@ CInterestModule::CInterestModule()
 {
     RegisterGridObjectMakers(m_objects);
     SetGridObjectFactory(&m_objects);
+    m_groupCtrlEditor = std::make_unique<CGroupCtrlPropertiesEditor>();
+    CGroupCtrlInterest::SetPropertiesEditor(m_groupCtrlEditor.get());
 }
 
 CInterestModule::~CInterestModule()
 {
     Release();
+    if (CGroupCtrlInterest::IPropertiesEditor* installed = CGroupCtrlInterest::SetPropertiesEditor(nullptr);
+        installed != m_groupCtrlEditor.get())
+        CGroupCtrlInterest::SetPropertiesEditor(installed);
     if (IGridObjectFactory* installed = SetGridObjectFactory(nullptr); installed != &m_objects)
         SetGridObjectFactory(installed);
     if (CInterestContext::GetProcessWide() == m_context.get())

@@ -6,14 +6,16 @@
 // adds its link registry to it). The price
 // colour attribute of price cells is registered with the grid model so that
 // styles holding it read back. The module also holds the program's grid
-// object factory with the grid layer's kinds and installs it while it
-// lives. All released with the module.
+// object factory with the grid layer's kinds and the group control object's
+// properties dialog, and installs them while it lives. All released with
+// the module.
 
 #include <memory>
 
 #include "app/shell/ModuleExtensions.h"
 #include "grid/objects/GridObjectFactory.h"
 
+class CGroupCtrlPropertiesEditor;
 class CInterestReg;
 struct CInterestContext;
 
@@ -39,4 +41,7 @@ private:
     std::unique_ptr<CInterestReg> m_registry;
     std::unique_ptr<CInterestContext> m_context;
     CGridObjectFactory m_objects;
+    // The group control object's properties dialog, installed while the
+    // module lives.
+    std::unique_ptr<CGroupCtrlPropertiesEditor> m_groupCtrlEditor;
 };
