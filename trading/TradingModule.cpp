@@ -18,6 +18,7 @@
 #include "trading/deals/DealSummaryValues.h"
 #include "trading/deals/InstrumentDealCache.h"
 #include "trading/deals/SessionDealCache.h"
+#include "trading/deals/SessionManualDealAnswers.h"
 #include "trading/priceentry/AttributesDefaults.h"
 #include "trading/priceentry/DefaultsData.h"
 
@@ -143,6 +144,9 @@ void CTradingModule::Install()
     parts.sessionUpperParts = &GetSessionParts();
     // The deal summary cells read the summaries the sessions keep.
     SetDealSummarySource(&CDealSummaryValues::FromSession);
+    // The trading objects' deal menu items and commands ask the sessions.
+    static const CSessionManualDealAnswers manualDeals;
+    SetManualDealAnswers(&manualDeals);
     InstallMarketEventsWindow(parts);
 }
 

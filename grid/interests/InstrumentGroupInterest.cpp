@@ -227,16 +227,7 @@ CInstrumentGroupInterest::CInstrumentGroupInterest(const CInstrumentGroupInteres
     m_IncludeFlag = true;
     m_ObjectNumber = -1;
     if (!m_Fields.Contains(kScrollBarField) && (!m_ShowTotalsRow || m_VisibleLines != 0))
-    {
-        // The scroll bar's column goes in at position 3 (or at the end of a
-        // shorter list).
-        std::vector<CBidAskFieldsList::Entry> entries = m_Fields.GetEntries();
-        entries.insert(entries.begin() + std::min<size_t>(3, entries.size()),
-                       CBidAskFieldsList::Entry{kScrollBarField, CBidAskFieldsList::SideEither});
-        m_Fields.Clear();
-        for (const auto& entry : entries)
-            m_Fields.AddField(entry.fieldId, entry.side);
-    }
+        InsertScrollBarField(m_Fields);
     Refresh();
     if (other.m_IsRegistered)
         Register();
@@ -357,6 +348,16 @@ void CInstrumentGroupInterest::RedrawAll()
 
 // ---------------------------------------------------------------------------
 // Accessors.
+
+void CInstrumentGroupInterest::InsertScrollBarField(CBidAskFieldsList& fields)
+{
+    std::vector<CBidAskFieldsList::Entry> entries = fields.GetEntries();
+    entries.insert(entries.begin() + std::min<size_t>(3, entries.size()),
+                   CBidAskFieldsList::Entry{kScrollBarField, CBidAskFieldsList::SideEither});
+    fields.Clear();
+    for (const auto& entry : entries)
+        fields.AddField(entry.fieldId, entry.side);
+}
 
 COrdoSession* CInstrumentGroupInterest::GetSession() const
 {

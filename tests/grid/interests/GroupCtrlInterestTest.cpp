@@ -433,9 +433,14 @@ public:
             return false;
         }
         bool ExecuteCommand(const CCellMessage&, gridmodel::ROWCOL, gridmodel::ROWCOL, const CInstLocator&, int32_t,
-                            const CZQRecord*, CBaseInterest&, gridmodel::CGXGridCore*) override
+                            const CZQRecord*, CBaseInterest&, gridmodel::CGXGridCore*, bool) override
         {
             ADD_FAILURE() << "a group command names no instrument";
+            return false;
+        }
+        bool AppendMenuItems(CMenuMgr&, bool) override
+        {
+            ADD_FAILURE() << "a group control cell has no price menu";
             return false;
         }
         bool OnCommand(const CPriceCellCommand& command) override
