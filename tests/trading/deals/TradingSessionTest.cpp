@@ -175,7 +175,9 @@ TEST_F(TradingSession, TheManualDealIsAskedOfTheSessionsOwnData)
     ASSERT_NO_FATAL_FAILURE(StartSession());
     EXPECT_EQ(Zentry::GetManualDealAccess(*session, CInstLocator(5, 0, 0, 0, 0)),
               CommonManualDealUtils::ManualDealNotOffered);
-    // The trading objects' answers for a list of the session's instruments.
+    // The trading objects' answers for a list of the session's instruments
+    // (the spread answer reads the general settings).
+    testsupport::CScopedToolsOptions options;
     const CSessionManualDealAnswers answers;
     std::vector<CInstLocator> instruments{CInstLocator(5, 0, 0, 0, 0)};
     EXPECT_EQ(answers.GetDealAction(*session, instruments), IManualDealAnswers::NotOffered);
