@@ -19,6 +19,7 @@
 #include "trading/deals/DealSummaryValues.h"
 #include "trading/deals/InstrumentDealCache.h"
 #include "trading/deals/SessionDealCache.h"
+#include "trading/deals/SessionManualDealAnswers.h"
 #include "trading/priceentry/AttributesDefaults.h"
 #include "trading/priceentry/DefaultsData.h"
 
@@ -146,6 +147,9 @@ void CTradingModule::Install()
     SetDealSummarySource(&CDealSummaryValues::FromSession);
     // The order book's commands on many prices at once.
     COrderBookBulkCommands::Install();
+    // The trading objects' deal menu items and commands ask the sessions.
+    static const CSessionManualDealAnswers manualDeals;
+    SetManualDealAnswers(&manualDeals);
     InstallMarketEventsWindow(parts);
 }
 

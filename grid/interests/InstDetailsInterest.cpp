@@ -575,7 +575,8 @@ bool CInstDetailsInterest::HandleCellMessage(const CCellMessage& message, ROWCOL
 
     std::unique_ptr<IPriceMenuHandler> handler =
         MakePriceMenuHandler(GetContext(), GetAccountId(), false, IsDynamicallyLinked());
-    return handler && handler->ExecuteCommand(command, row, col, GetInstLocator(), side, price, *this, view);
+    return handler && handler->ExecuteCommand(command, row, col, GetInstLocator(), side, price, *this, view,
+                                              false);
 }
 
 bool CInstDetailsInterest::GetCellTipText(ROWCOL row, ROWCOL col, std::wstring& text) const
@@ -745,7 +746,7 @@ bool CInstDetailsInterest::ActivateCell(ROWCOL row, ROWCOL col, bool design, voi
     message.commandId = kActivateCommand;
     message.design = design;
     return handler && handler->ExecuteCommand(message, row - GetTop(), col - GetLeft(), GetInstLocator(), side,
-                                              price, *this, static_cast<gridmodel::CGXGridCore*>(owner));
+                                              price, *this, static_cast<gridmodel::CGXGridCore*>(owner), false);
 }
 
 bool CInstDetailsInterest::OnPriceCellDoubleClick(ROWCOL row, ROWCOL col, bool designMode, CGXPriceEditControl&)

@@ -227,16 +227,7 @@ CInstrumentGroupInterest::CInstrumentGroupInterest(const CInstrumentGroupInteres
     m_IncludeFlag = true;
     m_ObjectNumber = -1;
     if (!m_Fields.Contains(kScrollBarField) && (!m_ShowTotalsRow || m_VisibleLines != 0))
-    {
-        // The scroll bar's column goes in at position 3 (or at the end of a
-        // shorter list).
-        std::vector<CBidAskFieldsList::Entry> entries = m_Fields.GetEntries();
-        entries.insert(entries.begin() + std::min<size_t>(3, entries.size()),
-                       CBidAskFieldsList::Entry{kScrollBarField, CBidAskFieldsList::SideEither});
-        m_Fields.Clear();
-        for (const auto& entry : entries)
-            m_Fields.AddField(entry.fieldId, entry.side);
-    }
+        InsertScrollBarField(m_Fields);
     Refresh();
     if (other.m_IsRegistered)
         Register();
@@ -363,6 +354,16 @@ void CInstrumentGroupInterest::RedrawAll()
 
 // ---------------------------------------------------------------------------
 // Accessors.
+
+void CInstrumentGroupInterest::InsertScrollBarField(CBidAskFieldsList& fields)
+{
+    std::vector<CBidAskFieldsList::Entry> entries = fields.GetEntries();
+    entries.insert(entries.begin() + std::min<size_t>(3, entries.size()),
+                   CBidAskFieldsList::Entry{kScrollBarField, CBidAskFieldsList::SideEither});
+    fields.Clear();
+    for (const auto& entry : entries)
+        fields.AddField(entry.fieldId, entry.side);
+}
 
 COrdoSession* CInstrumentGroupInterest::GetSession() const
 {
@@ -696,21 +697,44 @@ bool CInstrumentGroupInterest::GetInstrumentFieldText(const COrdoSession& sessio
 
 void CInstrumentGroupInterest::AddFieldCaptions(CInterestFieldList& captions) const
 {
-    const CAliasBundle& names = GetInterestFieldNames();
-    for (const int32_t id : kFieldChooserOrder)
-        captions.Add(id, id == 0 ? std::wstring(L"<Spacer>")
-                                 : CInterestFieldNames::GetFieldName(kInstrumentGroupInterestId, id, names));
-    AddDealSummaryFieldCaptions(GetSession(), captions, false);
-    AddPriceSummaryFieldCaptions(captions, false);
+    AddFieldCaptionsFor(GetSession(), captions);
 }
 
 bool CInstrumentGroupInterest::AddAttributeFieldCaptions(CInterestFieldList& captions) const
 {
+    return AddAttributeFieldCaptionsFor(GetSession(), FindGroup(), m_PriceFormatId, captions);
+}
+
+void CInstrumentGroupInterest::GetCaptionsFor(int32_t accountId, const GUID& groupGuid, CInterestFieldList& captions,
+                                              CInterestFieldList& attributes) const
+{
+    CInterestContext* context = GetContext();
+    COrdoSession* session = context ? context->FindSession(accountId) : nullptr;
+    const CInstCollection* collection = GroupCollectionOf(session);
+    const InstrumentGroups::CInstrumentGroup* group =
+        collection ? collection->GetInstrumentGroups().FindGroup(groupGuid) : nullptr;
+    AddFieldCaptionsFor(session, captions);
+    AddAttributeFieldCaptionsFor(session, group, group ? group->GetGroupValue() : -1, attributes);
+}
+
+void CInstrumentGroupInterest::AddFieldCaptionsFor(COrdoSession* session, CInterestFieldList& captions) const
+{
+    const CAliasBundle& names = GetInterestFieldNames();
+    for (const int32_t id : kFieldChooserOrder)
+        captions.Add(id, id == 0 ? std::wstring(L"<Spacer>")
+                                 : CInterestFieldNames::GetFieldName(kInstrumentGroupInterestId, id, names));
+    AddDealSummaryFieldCaptions(session, captions, false);
+    AddPriceSummaryFieldCaptions(captions, false);
+}
+
+bool CInstrumentGroupInterest::AddAttributeFieldCaptionsFor(COrdoSession* session,
+                                                            const InstrumentGroups::CInstrumentGroup* group,
+                                                            int32_t priceFormatId, CInterestFieldList& captions) const
+{
     captions.Add(39, L"All Attributes");
-    COrdoSession* session = GetSession();
-    if (!session || !FindGroup())
+    if (!session || !group)
         return false;
-    const CPriceFormatRecord* format = session->GetTradingDB().FindPriceFormat(m_PriceFormatId);
+    const CPriceFormatRecord* format = session->GetTradingDB().FindPriceFormat(priceFormatId);
     if (!format || format->GetDefinition().GetDefinitionCount() == 0)
         return false;
     const CDataTypeDefContainer& definitions = format->GetDefinition();

@@ -44,7 +44,12 @@ class CInterestRefresh;
 class CPersistableDetails;
 class CZQRecord;
 class CZQRecordReg;
+class QWidget;
 class ZqFilter;
+namespace platform
+{
+class IWindowThreadLoop;
+}
 namespace InstrumentGroups
 {
 class CInstrumentGroup;
@@ -138,6 +143,23 @@ public:
     // check runs.
     static constexpr uint32_t kDayEndMargin = 147;
     static constexpr uint32_t kScrollBarField = 29;
+    // Commands of the object's cells and menu.
+    static constexpr uint32_t kPickInstrumentCommand = 32878;
+    static constexpr uint32_t kAddDealCommand = 32947;
+    static constexpr uint32_t kSettingsCommand = 33012;
+    static constexpr uint32_t kDealCommand = 33013;
+    static constexpr uint32_t kDealVolumeCommand = 33033;
+    static constexpr uint32_t kCellDealCommand = 33034;
+    static constexpr uint32_t kAddSpreadDealCommand = 33065;
+    static constexpr uint32_t kOtherInstrumentCommand = 33095;
+    static constexpr uint32_t kOtherInstrumentPlace = 33096;
+    static constexpr uint32_t kFirstTypedCommand = 65562;
+    static constexpr uint32_t kLastTypedCommand = 65573;
+    static constexpr int32_t kDealField = 30;
+    static constexpr int32_t kDealVolumeField = 31;
+    static constexpr uint8_t kReadOnlyTrader = 6;
+    static constexpr const wchar_t* kOtherInstrumentText = L"Add %s for Other Instrument...";
+    static constexpr const wchar_t* kSettingsText = L"Group Settings...";
 
     using CLineRange = std::pair<int32_t, int32_t>;
     using UtcClock = std::function<CSystemTime()>;
@@ -173,6 +195,23 @@ public:
     void OnRemoved() override;
     bool GetCellTipText(ROWCOL row, ROWCOL col, std::wstring& text) const override;
     bool GetCellDescription(ROWCOL row, ROWCOL col, std::wstring& text) const override;
+    // The price menu of the cell's line (or the general items of a line
+    // without an instrument), the deal items and the settings command.
+    void AddContextMenuItems(CMenuMgr& manager, bool design, ROWCOL row, ROWCOL col) override;
+    bool HandleCellMessage(const CCellMessage& message, ROWCOL row, ROWCOL col,
+                           gridmodel::CGXGridCore* view) override;
+    // The properties dialog; a new object in this one's place, or null.
+    CGridDispObj* EditProperties(void* parent) override;
+
+    // A command where the cell names no price: the user picks one of the
+    // group's instruments (starting from the cell's line, or the fallback).
+    bool HandleInstrumentCommand(const CCellMessage& message, ROWCOL row, ROWCOL col, gridmodel::CGXGridCore* view,
+                                 const CInstLocator& fallback);
+    // The settings dialog, again and again until the user cancels or the
+    // chosen instruments pass the display limit; nothing without a session.
+    void RunSettingsLoop(QWidget* parent);
+    // The loop the settings dialog's timers run on (null: the application's).
+    static void SetDialogLoop(platform::IWindowThreadLoop* loop) noexcept;
 
     // CBaseInterest.
     void OnSessionStarted() override;
@@ -199,6 +238,10 @@ public:
     // "All Attributes" and the attribute fields of the group's price format;
     // false when the group, its format or its definitions are missing.
     virtual bool AddAttributeFieldCaptions(CInterestFieldList& captions) const;
+    // Both kinds of captions as they would be for another account and group
+    // (the properties dialog's choice).
+    void GetCaptionsFor(int32_t accountId, const GUID& groupGuid, CInterestFieldList& captions,
+                        CInterestFieldList& attributes) const;
     // Re-reads the group record by GUID and blanks the fields.
     virtual void OnGroupChanged();
     virtual bool UsesInstrumentColour() const { return false; }
@@ -304,11 +347,28 @@ protected:
     // For objects that register elsewhere: the flag the lifecycle tests
     // (placing registers an object that is not, removing one that is).
     void MarkRegistered(bool registered);
+    // Whether the user is typing an instrument's name into the object.
+    bool IsTypeAheadActive() const { return m_TypeAhead.IsActive(); }
 
 private:
     friend class CGroupInterestSettingsPersister;
 
     void InitDefaults();
+    // The deal answer of the command (32947 or 33065) for the group's
+    // instruments; not offered without answers.
+    int32_t GetDealAction(Zentry::ServerConnection::COrdoSession& session, uint32_t command) const;
+    // The command through a selector over the group's instruments.
+    bool RunWithInstrumentChoice(const CCellMessage& message, ROWCOL row, ROWCOL col, gridmodel::CGXGridCore* view,
+                                 int32_t itemKind, const CInstLocator& locator,
+                                 const std::vector<CInstLocator>& instruments);
+    // The scroll bar's column at position 3 (or at the end of a shorter list).
+    static void InsertScrollBarField(CBidAskFieldsList& fields);
+    // The field id and item kind of a cell, or false when it has no field.
+    bool GetCellField(ROWCOL row, ROWCOL col, int32_t& fieldId, int32_t& itemKind) const;
+    void AddFieldCaptionsFor(Zentry::ServerConnection::COrdoSession* session, CInterestFieldList& captions) const;
+    bool AddAttributeFieldCaptionsFor(Zentry::ServerConnection::COrdoSession* session,
+                                      const InstrumentGroups::CInstrumentGroup* group, int32_t priceFormatId,
+                                      CInterestFieldList& captions) const;
     void RereadGroup();
     void RebuildRows(Zentry::ServerConnection::COrdoSession& session);
     void PaintRow(Zentry::ServerConnection::COrdoSession& session, uint32_t item, size_t rowIndex,

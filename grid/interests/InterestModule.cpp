@@ -4,6 +4,7 @@
 #include "grid/interests/GridObjectMakers.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/InterestReg.h"
+#include "grid/objects/EditGroupCtrlInterest.h"
 #include "grid/views/GXPriceColourAttribute.h"
 #include "grid/views/ScrollBarAttribute.h"
 #include "platform/gui/WinApp.h"
@@ -21,11 +22,16 @@ CInterestModule::CInterestModule()
     SetGridObjectFactory(&m_objects);
     SetEditInterestDialogRunner(&m_editDialogs);
     SetInterestPropertiesEditor(&m_editDialogs);
+    m_groupCtrlEditor = std::make_unique<CGroupCtrlPropertiesEditor>();
+    CGroupCtrlInterest::SetPropertiesEditor(m_groupCtrlEditor.get());
 }
 
 CInterestModule::~CInterestModule()
 {
     Release();
+    if (CGroupCtrlInterest::IPropertiesEditor* installed = CGroupCtrlInterest::SetPropertiesEditor(nullptr);
+        installed != m_groupCtrlEditor.get())
+        CGroupCtrlInterest::SetPropertiesEditor(installed);
     if (IGridObjectFactory* installed = SetGridObjectFactory(nullptr); installed != &m_objects)
         SetGridObjectFactory(installed);
     if (IEditInterestDialogRunner* installed = SetEditInterestDialogRunner(nullptr); installed != &m_editDialogs)

@@ -6,9 +6,9 @@
 // adds its link registry to it). The price
 // colour attribute of price cells is registered with the grid model so that
 // styles holding it read back. The module also holds the program's grid
-// object factory with the grid layer's kinds and installs it while it
-// lives, and the trading object properties dialog. All released with the
-// module.
+// object factory with the grid layer's kinds, the trading object properties
+// dialog and the group control object's properties dialog, and installs them
+// while it lives. All released with the module.
 
 #include <memory>
 
@@ -16,6 +16,7 @@
 #include "grid/objects/EditInterestDlg.h"
 #include "grid/objects/GridObjectFactory.h"
 
+class CGroupCtrlPropertiesEditor;
 class CInterestReg;
 struct CInterestContext;
 
@@ -44,4 +45,7 @@ private:
     // The trading object properties dialog of the insert commands and of
     // the prices objects' properties commands.
     CEditInterestDialogs m_editDialogs;
+    // The group control object's properties dialog, installed while the
+    // module lives.
+    std::unique_ptr<CGroupCtrlPropertiesEditor> m_groupCtrlEditor;
 };

@@ -442,7 +442,7 @@ bool COrderBookInterest::RunPriceCommand(const CPriceLocators& locators, const C
             command.commandId = kUpdateCommand;
         first = false;
         answer = handler->ExecuteCommand(command, row, col, record->GetInstLocator(), record->GetSide(), record, *this,
-                                         view);
+                                         view, IsTypeAheadActive());
     }
     return answer;
 }

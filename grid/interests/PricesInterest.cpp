@@ -153,7 +153,7 @@ bool HandlePriceCellMessage(CBaseInterest& interest, const CCellMessage& message
     }
     std::unique_ptr<IPriceMenuHandler> handler =
         MakePriceMenuHandler(interest.GetContext(), accountId, aggregated, interest.IsDynamicallyLinked());
-    return handler && handler->ExecuteCommand(command, row, col, locator, side, price, interest, view);
+    return handler && handler->ExecuteCommand(command, row, col, locator, side, price, interest, view, false);
 }
 
 const wchar_t* DefaultSideAlias(int32_t side)

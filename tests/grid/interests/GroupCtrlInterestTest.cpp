@@ -438,7 +438,7 @@ public:
             return false;
         }
         bool ExecuteCommand(const CCellMessage&, gridmodel::ROWCOL, gridmodel::ROWCOL, const CInstLocator&, int32_t,
-                            const CZQRecord*, CBaseInterest&, gridmodel::CGXGridCore*) override
+                            const CZQRecord*, CBaseInterest&, gridmodel::CGXGridCore*, bool) override
         {
             ADD_FAILURE() << "a group command names no instrument";
             return false;

@@ -70,7 +70,8 @@ private:
             return m_owner.answer;
         }
         bool ExecuteCommand(const CCellMessage& message, gridmodel::ROWCOL, gridmodel::ROWCOL, const CInstLocator&,
-                            int32_t side, const CZQRecord* price, CBaseInterest&, gridmodel::CGXGridCore*) override
+                            int32_t side, const CZQRecord* price, CBaseInterest&, gridmodel::CGXGridCore*,
+                            bool) override
         {
             m_owner.calls.push_back(std::to_string(message.commandId) + " " + Describe(price, side));
             return m_owner.answer;

@@ -192,7 +192,7 @@ private:
         }
         bool ExecuteCommand(const CCellMessage& message, gridmodel::ROWCOL, gridmodel::ROWCOL,
                             const CInstLocator& locator, int32_t side, const CZQRecord* price, CBaseInterest&,
-                            gridmodel::CGXGridCore*) override
+                            gridmodel::CGXGridCore*, bool) override
         {
             Note(false, message.commandId, locator, side, price);
             return true;

@@ -14,6 +14,7 @@
 #include "tests/grid/interests/InterestTesting.h"
 #include "tests/settings/ScopedToolsOptions.h"
 #include "trading/deals/DealSummaryValues.h"
+#include "trading/deals/SessionManualDealAnswers.h"
 
 #include "packages/GetDealsForInstPackage.h"
 #include "packages/MarketEventPackages.h"
@@ -174,6 +175,15 @@ TEST_F(TradingSession, TheManualDealIsAskedOfTheSessionsOwnData)
     ASSERT_NO_FATAL_FAILURE(StartSession());
     EXPECT_EQ(Zentry::GetManualDealAccess(*session, CInstLocator(5, 0, 0, 0, 0)),
               CommonManualDealUtils::ManualDealNotOffered);
+    // The trading objects' answers for a list of the session's instruments
+    // (the spread answer reads the general settings).
+    testsupport::CScopedToolsOptions options;
+    const CSessionManualDealAnswers answers;
+    std::vector<CInstLocator> instruments{CInstLocator(5, 0, 0, 0, 0)};
+    EXPECT_EQ(answers.GetDealAction(*session, instruments), IManualDealAnswers::NotOffered);
+    EXPECT_EQ(answers.GetSpreadDealAction(*session, instruments), IManualDealAnswers::NotOffered);
+    answers.KeepDealable(*session, instruments);
+    EXPECT_TRUE(instruments.empty());
 }
 
 TEST_F(TradingSession, APushedDealSummaryShowsInTheDealSummaryCells)
