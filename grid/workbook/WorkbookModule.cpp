@@ -3,6 +3,7 @@
 #include "app/accounts/AccountList.h"
 #include "app/shell/MwiMarshaller.h"
 #include "app/shell/ZentryModule.h"
+#include "grid/interests/FilterMan.h"
 #include "grid/workbook/ServerWorkbookAccess.h"
 #include "grid/workbook/ZentryDocTemplate.h"
 #include "grid/workbook/ZentryWorkbookFrame.h"
@@ -11,6 +12,23 @@ namespace
 {
 // The sheets' subsystem: the live links hold the workbooks' own number.
 constexpr int kWorkbookFrameSubsystem = 17;
+
+WorkbookMacroSetMaker& MacroSetMaker()
+{
+    static WorkbookMacroSetMaker maker;
+    return maker;
+}
+}
+
+void SetWorkbookMacroSetMaker(WorkbookMacroSetMaker maker) { MacroSetMaker() = std::move(maker); }
+
+std::unique_ptr<IFilterManager> CGridWorkbookServices::CreateFilterManager() { return std::make_unique<FilterMan>(false); }
+
+std::unique_ptr<IMacroSet> CGridWorkbookServices::CreateMacroSet(std::function<void()> markModified)
+{
+    if (!MacroSetMaker())
+        throw std::logic_error("No macro set can be made for a workbook.");
+    return MacroSetMaker()(std::move(markModified));
 }
 
 std::unique_ptr<IZentryDocTemplate> CGridWorkbookServices::CreateDocTemplate(const std::wstring&,

@@ -6,12 +6,19 @@
 // starts, before the document manager is made; they stay while documents
 // may hold them and go with the extension.
 
+#include <functional>
 #include <memory>
 
 #include "app/shell/ModuleExtensions.h"
 #include "grid/workbook/WorkbookSheets.h"
 
 class IDetachedWindowMaker;
+
+// Makes each workbook's macro set, which calls markModified whenever the
+// user changes a macro. The macro layer above installs it at start-up
+// (empty: none installed).
+using WorkbookMacroSetMaker = std::function<std::unique_ptr<IMacroSet>(std::function<void()> markModified)>;
+void SetWorkbookMacroSetMaker(WorkbookMacroSetMaker maker);
 
 class CGridWorkbookServices : public CWorkbookSheetServices
 {
@@ -23,6 +30,12 @@ public:
     std::unique_ptr<IZentryDocTemplate> CreateDocTemplate(const std::wstring& name, CZentryFrameContext& frameContext,
                                                           Accounts::IAccountList& accounts, CClientCore* clientCore,
                                                           int32_t flags, IMwiMarshaller& marshaller) override;
+
+    // The workbook's price filters.
+    std::unique_ptr<IFilterManager> CreateFilterManager() override;
+    // The installed maker's macro set; std::logic_error while none is
+    // installed (a document cannot exist without one).
+    std::unique_ptr<IMacroSet> CreateMacroSet(std::function<void()> markModified) override;
 
     // Where the frames' detached windows come from (not owned; null: views
     // stay in their tabs).
