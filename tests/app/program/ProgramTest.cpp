@@ -338,12 +338,12 @@ TEST(Program, ALaterStartHandsItsFileToTheRunningProgramAndEnds)
     ASSERT_TRUE(later.finished);
     EXPECT_EQ(0, later.code) << later.out << later.err;
 
-    // The running program took the file (it has no sheets to show it in, and
+    // The running program took the file (there is no such workbook, and it
     // says so), and ended by the Exit its driver runs after a message.
     const ProgramRun run = first.Finish();
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(0, run.code);
-    EXPECT_TRUE(Contains(Messages(run), "\"" + workbook + "\" cannot be opened")) << run.out;
+    EXPECT_TRUE(Contains(Messages(run), "Failed to load workbook : " + workbook)) << run.out;
 }
 
 TEST(Program, ItServesItsTopicsOnTheSessionBusAndOpensWhatACallerAsks)
@@ -356,7 +356,8 @@ TEST(Program, ItServesItsTopicsOnTheSessionBusAndOpensWhatACallerAsks)
 
     const ProgramRun topics = RunProgram(ZENTRYLINK_PATH, {"topics"}, "");
     EXPECT_EQ(0, topics.code) << topics.err;
-    EXPECT_EQ("System\n", topics.out);
+    // The system topic and the sheet of the new workbook the program opened.
+    EXPECT_EQ("System\nWorkbook1[Sheet 1]\n", topics.out);
     const ProgramRun formats = RunProgram(ZENTRYLINK_PATH, {"request", "System", "Formats"}, "");
     EXPECT_EQ("TEXT\tUNICODETEXT", formats.out);
 
@@ -365,7 +366,7 @@ TEST(Program, ItServesItsTopicsOnTheSessionBusAndOpensWhatACallerAsks)
     EXPECT_EQ(0, open.code) << open.err;
     const ProgramRun run = program.Finish();
     ASSERT_TRUE(run.finished);
-    EXPECT_TRUE(Contains(Messages(run), "\"" + workbook + "\" cannot be opened")) << run.out;
+    EXPECT_TRUE(Contains(Messages(run), "Failed to load workbook : " + workbook)) << run.out;
 }
 
 namespace
