@@ -118,7 +118,8 @@ CZentryWorkbookFrame::~CZentryWorkbookFrame()
 {
     if (m_listening)
         CToolsOptionsManager::Instance(nullptr, nullptr).RemoveListener(kGeneralSettingsKind, *this);
-    // Detached windows hand their views back while the frame still exists.
+    // Detached windows go with the frame; their views stay with them.
+    m_destroying = true;
     CloseDetachedWindows(false);
     for (QWidget* view : m_pending)
         delete view;

@@ -333,4 +333,7 @@ private:
     std::unique_ptr<IWorkbookFrameCommandHandler> m_commands;
     mutable gui::CWidgetWindowAccess m_access;
     bool m_listening = false;
+    // Set while the frame is destroyed: detached windows then go without
+    // handing their views back.
+    bool m_destroying = false;
 };

@@ -664,6 +664,8 @@ void CZentryWorkbookFrame::ReattachView(IDetachedWindow& window)
     if (listed == m_detached.end())
         return;
     m_detached.erase(listed);
+    if (m_destroying)
+        return;
     QWidget* old = window.GetView();
     CBaseSheet* sheet = SheetOfView(old);
     CZentryDetachableView* oldView = DetachableOf(old);

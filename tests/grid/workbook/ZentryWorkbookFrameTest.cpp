@@ -4,6 +4,7 @@
 // belong, and the layout saved and loaded.
 
 #include <QCloseEvent>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -461,6 +462,39 @@ TEST_F(ZentryWorkbookFrameTest, TabsMoveAndGoWithTheDocumentsSheets)
     frame->DeleteCurrentSheet();
     EXPECT_EQ(SheetNames(document), Labels{L"B"});
     EXPECT_EQ(frame->GetTabCount(), 1);
+
+    // A tab removed while a grid view handles a click keeps its view until
+    // the click ends, and the frame does not close meanwhile.
+    CZentryDoc& clicked = Workbook({L"A", L"B"});
+    auto clickFrame = Frame(clicked);
+    QPointer<QWidget> view = clickFrame->GetTabView(1);
+    clickFrame->SetInClick(true);
+    clickFrame->RemoveTab(1);
+    EXPECT_EQ(clickFrame->GetTabCount(), 1);
+    EXPECT_FALSE(view.isNull());
+    EXPECT_TRUE(clickFrame->RefusesClose());
+    clickFrame->SetInClick(false);
+    EXPECT_TRUE(view.isNull());
+    EXPECT_FALSE(clickFrame->RefusesClose());
+}
+
+TEST_F(ZentryWorkbookFrameTest, AModifiedWorkbookWithoutANameHoldsBackTheEndOfTheSession)
+{
+    CZentryDoc& document = Workbook({L"A"});
+    auto frame = Frame(document);
+    SingleFrameMode(true);
+    services.settings.SetSaveWorkspaceOnExit(true);
+    EXPECT_TRUE(frame->OnQueryEndSession());
+    document.SetModifiedFlag(true);
+    EXPECT_FALSE(frame->OnQueryEndSession());
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, CZentryWorkbookFrame::kSaveWorkspaceOnExitText);
+    EXPECT_EQ(prompter.asked[0].caption, CZentryWorkbookFrame::kSaveWorkspaceOnExitCaption);
+    document.SetPathName(L"/home/ann/Desk.ru8", false);
+    EXPECT_TRUE(frame->OnQueryEndSession());
+    SingleFrameMode(false);
+    document.SetPathName(L"", false);
+    EXPECT_TRUE(frame->OnQueryEndSession());
 }
 
 TEST_F(ZentryWorkbookFrameTest, NewDuplicatedAndImportedSheetsTakeTheCurrentPlace)
