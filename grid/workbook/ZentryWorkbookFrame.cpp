@@ -30,6 +30,7 @@
 #include "platform/gui/Resources.h"
 #include "platform/text/Text.h"
 #include "platform/windowing/Prompter.h"
+#include "ui/hover/HoverDIBCache.h"
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
 
@@ -450,6 +451,10 @@ void CZentryWorkbookFrame::changeEvent(QEvent* event)
     if (event->type() == QEvent::EnabledChange)
         for (IDetachedWindow* window : m_detached)
             window->GetFrameWnd().setEnabled(isEnabled());
+    // The system colours changed: the hover toolbars' images are made again
+    // in the new colours.
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        CHoverDIBCache::Instance().Clear();
     CMwiApplicationFrame::changeEvent(event);
 }
 
