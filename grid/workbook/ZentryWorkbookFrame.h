@@ -286,6 +286,11 @@ private:
     void ApplyModeStyle(CZentryGridView& view, bool designMode);
     CZentryGridView* NewGridView(QWidget* parent, bool formula);
     int AddTabView(QWidget* view, const std::wstring& label);
+    // A framework view of the class as a new last tab, in the document.
+    template <typename View> View* AddDocumentView(const std::wstring& label);
+    void AddWebSheetTab(CWebSheet& sheet);
+    // Asks for a worksheet file to import or export; false when cancelled.
+    bool AskSheetFile(bool save, std::wstring& file);
     void RegisterSheetLinks(CBaseSheet& sheet);
     // A name no other sheet of the document has.
     void MakeSheetNameUnique(CBaseSheet& sheet);

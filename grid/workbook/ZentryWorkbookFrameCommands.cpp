@@ -106,9 +106,7 @@ void CZentryWorkbookFrame::InsertSheet(uint8_t type, bool formula)
         return;
     if (type == CBaseSheet::WebSheet)
     {
-        CZentryWebView* view = AddWebSheetView(sheet->GetName());
-        view->SetWebSheet(static_cast<CWebSheet*>(sheet));
-        view->OnInitialUpdate();
+        AddWebSheetTab(static_cast<CWebSheet&>(*sheet));
         InsertNewTabAtCurrent();
         return;
     }
@@ -156,21 +154,30 @@ void CZentryWorkbookFrame::RunReorderDialog()
     m_tabs->GetBeam().update();
 }
 
-void CZentryWorkbookFrame::ImportSheet()
+bool CZentryWorkbookFrame::AskSheetFile(bool save, std::wstring& file)
 {
-    if (!m_document)
-        return;
     platform::FileDialogRequest request;
-    request.save = false;
+    request.save = save;
     request.filter = kSheetFileFilter;
     request.extension = std::wstring(L".") + kSheetFileExtension;
     request.owner = this;
     if (!platform::PromptFileName(request))
+        return false;
+    file = request.fileName;
+    return true;
+}
+
+void CZentryWorkbookFrame::ImportSheet()
+{
+    if (!m_document)
+        return;
+    std::wstring file;
+    if (!AskSheetFile(false, file))
         return;
     CBaseSheet* sheet = nullptr;
     try
     {
-        sheet = m_document->ImportSheetFromFile(request.fileName);
+        sheet = m_document->ImportSheetFromFile(file);
     }
     catch (const platform::ArchiveError&)
     {
@@ -196,16 +203,12 @@ void CZentryWorkbookFrame::ExportSheet()
     const int position = GetSheetIndex(GetCurrentTab());
     if (!m_document || position < 0)
         return;
-    platform::FileDialogRequest request;
-    request.save = true;
-    request.filter = kSheetFileFilter;
-    request.extension = std::wstring(L".") + kSheetFileExtension;
-    request.owner = this;
-    if (!platform::PromptFileName(request))
+    std::wstring file;
+    if (!AskSheetFile(true, file))
         return;
     try
     {
-        m_document->ExportSheetToFile(static_cast<size_t>(position), request.fileName);
+        m_document->ExportSheetToFile(static_cast<size_t>(position), file);
     }
     catch (const std::exception& error)
     {

@@ -171,22 +171,30 @@ CZentryGridView* CZentryWorkbookFrame::AddZentryGridSheet(CGridSheet& sheet, con
     return view;
 }
 
-CZentryWebView* CZentryWorkbookFrame::AddWebSheetView(const std::wstring& label)
+template <typename View> View* CZentryWorkbookFrame::AddDocumentView(const std::wstring& label)
 {
-    auto* view = new CZentryWebView();
+    auto* view = new View();
     if (m_document)
         m_document->AddView(view);
     AddTabView(view, label);
     return view;
 }
 
+CZentryWebView* CZentryWorkbookFrame::AddWebSheetView(const std::wstring& label)
+{
+    return AddDocumentView<CZentryWebView>(label);
+}
+
 CZentrySplitterView* CZentryWorkbookFrame::AddSplitterSheetView(const std::wstring& label)
 {
-    auto* view = new CZentrySplitterView();
-    if (m_document)
-        m_document->AddView(view);
-    AddTabView(view, label);
-    return view;
+    return AddDocumentView<CZentrySplitterView>(label);
+}
+
+void CZentryWorkbookFrame::AddWebSheetTab(CWebSheet& sheet)
+{
+    CZentryWebView* view = AddWebSheetView(sheet.GetName());
+    view->SetWebSheet(&sheet);
+    view->OnInitialUpdate();
 }
 
 void CZentryWorkbookFrame::AttachGridView(CZentryGridView& view, CGridSheet& sheet)
@@ -273,9 +281,7 @@ void CZentryWorkbookFrame::AddSheetViews(CBaseSheet& sheet)
     case CBaseSheet::WebSheet:
     {
         // An imported or copied web sheet gets its tab like the others.
-        CZentryWebView* view = AddWebSheetView(sheet.GetName());
-        view->SetWebSheet(static_cast<CWebSheet*>(&sheet));
-        view->OnInitialUpdate();
+        AddWebSheetTab(static_cast<CWebSheet&>(sheet));
         break;
     }
     case CBaseSheet::SplitterSheet:
@@ -318,9 +324,7 @@ void CZentryWorkbookFrame::CreateViewsForDocument(const std::wstring& linkName)
             }
             case CBaseSheet::WebSheet:
             {
-                CZentryWebView* view = AddWebSheetView(sheet.GetName());
-                view->SetWebSheet(static_cast<CWebSheet*>(&sheet));
-                view->OnInitialUpdate();
+                AddWebSheetTab(static_cast<CWebSheet&>(sheet));
                 created = true;
                 break;
             }
