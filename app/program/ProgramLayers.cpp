@@ -9,6 +9,7 @@
 #include "features/macros/MacrosModule.h"
 #include "grid/dde/LinksModule.h"
 #include "grid/interests/InterestModule.h"
+#include "grid/workbook/WorkbookModule.h"
 #include "session/OrdoSession.h"
 #include "trading/TradingModule.h"
 
@@ -27,6 +28,7 @@ void InstallProgramLayers()
     };
     CLinksModule::Install();
     CInterestModule::Install();
+    CWorkbookModule::Install();
     CTradingModule::Install();
     CInstrumentSourcesModule::Install();
     CMacrosModule::Install();

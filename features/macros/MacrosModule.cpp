@@ -5,7 +5,9 @@
 #include "features/macros/ExpandAll.h"
 #include "features/macros/ExpandGrid.h"
 #include "features/macros/HtmlPopup.h"
+#include "features/macros/MacroManager.h"
 #include "features/macros/ShellExecute.h"
+#include "grid/workbook/WorkbookModule.h"
 #include "platform/gui/WinApp.h"
 #include "settings/ToolsOptionsManager.h"
 
@@ -40,5 +42,12 @@ void CMacrosModule::Install()
 {
     auto extension = std::make_unique<CMacrosModule>();
     g_installed = extension.get();
+    // Every workbook keeps its macros in a macro manager over the step kinds.
+    SetWorkbookMacroSetMaker([](std::function<void()> markModified) -> std::unique_ptr<IMacroSet> {
+        ZqMacro::CActionTypeRegistry* registry = GetRegistry();
+        if (!registry)
+            throw std::logic_error("No macro step kinds are registered.");
+        return std::make_unique<ZqMacro::CMacroManager>(*registry, std::move(markModified));
+    });
     RegisterModuleExtension(kMacrosSubsystem, std::move(extension));
 }

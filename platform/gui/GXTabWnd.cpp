@@ -55,6 +55,22 @@ QWidget* CGXTabWnd::DetachWnd(int index)
     return pane;
 }
 
+bool CGXTabWnd::MoveTab(int from, int to)
+{
+    const int count = m_stack->count();
+    if (from < 0 || from >= count || to < 0 || to >= count)
+        return false;
+    if (from == to)
+        return true;
+    QWidget* current = m_stack->currentWidget();
+    QWidget* pane = m_stack->widget(from);
+    m_stack->removeWidget(pane);
+    m_stack->insertWidget(to, pane);
+    if (current)
+        m_stack->setCurrentWidget(current);
+    return m_beam->MoveTab(from, to);
+}
+
 int CGXTabWnd::GetPaneCount() const { return m_stack->count(); }
 QWidget* CGXTabWnd::GetPane(int index) const { return m_stack->widget(index); }
 QWidget* CGXTabWnd::GetActivePane() const { return m_stack->currentWidget(); }

@@ -31,6 +31,9 @@ public:
     int AttachWnd(QWidget* pane, const std::wstring& label);
     // Takes a pane and its tab out (the pane is given back to the caller).
     QWidget* DetachWnd(int index);
+    // Moves the pane and its tab to another place; the current pane stays
+    // current. False when either place lies outside the tabs.
+    bool MoveTab(int from, int to);
     int GetPaneCount() const;
     QWidget* GetPane(int index) const;
     QWidget* GetActivePane() const;

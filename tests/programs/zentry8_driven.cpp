@@ -18,6 +18,11 @@
 //   sleep:<ms>   the loop runs that many milliseconds
 //   windows      "WINDOW <title>" is written for every other visible
 //                top-level window, in the order of their titles
+//   tabs         "TABS <label>|<label>..." is written: the tabs of the main
+//                window when it is a workbook frame ("TABS none" otherwise)
+//   sheet:<name> a grid sheet of that name joins the main window's workbook
+//   saveas:<path>  the main window's workbook is saved under the path;
+//                "SAVED <path> ok" (or failed) is written
 //   exit         the Exit command runs
 //   wait         "READY" is written; the first message box then runs Exit
 // Afterwards "EXIT <code>" is written and the program ends with that code.
@@ -38,7 +43,9 @@
 #include "app/accounts/AccountList.h"
 #include "app/accounts/AccountsDlg.h"
 #include "app/accounts/KxAccount.h"
+#include "app/shell/ZentryDoc.h"
 #include "app/shell/ZentryStatusBar.h"
+#include "grid/workbook/ZentryWorkbookFrame.h"
 #include "prices/registry/ZQRecordReg.h"
 #include "session/OrdoSession.h"
 #include "session/SessionCaches.h"
@@ -104,6 +111,12 @@ private:
                 Settle(std::atoi(step.c_str() + 6));
             else if (step == "windows")
                 ReportWindows(main);
+            else if (step == "tabs")
+                ReportTabs(main);
+            else if (step.rfind("sheet:", 0) == 0)
+                AddSheet(main, step.substr(6));
+            else if (step.rfind("saveas:", 0) == 0)
+                SaveWorkbook(main, step.substr(7));
             else if (step == "exit")
                 OnCmdMsg(kExit, nullptr);
             else if (step == "wait")
@@ -181,6 +194,34 @@ private:
         std::sort(titles.begin(), titles.end());
         for (const std::string& title : titles)
             std::cout << "WINDOW " << title << std::endl;
+    }
+
+    static void ReportTabs(QWidget* main)
+    {
+        auto* frame = dynamic_cast<CZentryWorkbookFrame*>(main);
+        std::string labels;
+        for (int tab = 0; frame && tab < frame->GetTabCount(); ++tab)
+            labels += (tab ? "|" : "") + platform::ToUtf8(frame->GetTabLabel(tab));
+        std::cout << "TABS " << (frame ? labels : std::string("none")) << std::endl;
+    }
+
+    static void AddSheet(QWidget* main, const std::string& name)
+    {
+        auto* frame = dynamic_cast<CZentryWorkbookFrame*>(main);
+        CZentryDoc* document = frame ? frame->GetDocument() : nullptr;
+        if (CBaseSheet* sheet = document ? document->AddGridSheet() : nullptr)
+        {
+            sheet->SetName(platform::FromUtf8(name));
+            frame->AddSheetViews(*sheet);
+        }
+    }
+
+    static void SaveWorkbook(QWidget* main, const std::string& path)
+    {
+        auto* frame = dynamic_cast<CZentryWorkbookFrame*>(main);
+        CZentryDoc* document = frame ? frame->GetDocument() : nullptr;
+        const bool saved = document && document->DoSave(platform::FromUtf8(path));
+        std::cout << "SAVED " << path << (saved ? " ok" : " failed") << std::endl;
     }
 
     void ShowAccounts(const std::string& path)

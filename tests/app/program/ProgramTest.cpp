@@ -338,12 +338,12 @@ TEST(Program, ALaterStartHandsItsFileToTheRunningProgramAndEnds)
     ASSERT_TRUE(later.finished);
     EXPECT_EQ(0, later.code) << later.out << later.err;
 
-    // The running program took the file (it has no sheets to show it in, and
+    // The running program took the file (there is no such workbook, and it
     // says so), and ended by the Exit its driver runs after a message.
     const ProgramRun run = first.Finish();
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(0, run.code);
-    EXPECT_TRUE(Contains(Messages(run), "\"" + workbook + "\" cannot be opened")) << run.out;
+    EXPECT_TRUE(Contains(Messages(run), "Failed to load workbook : " + workbook)) << run.out;
 }
 
 TEST(Program, ItServesItsTopicsOnTheSessionBusAndOpensWhatACallerAsks)
@@ -356,7 +356,8 @@ TEST(Program, ItServesItsTopicsOnTheSessionBusAndOpensWhatACallerAsks)
 
     const ProgramRun topics = RunProgram(ZENTRYLINK_PATH, {"topics"}, "");
     EXPECT_EQ(0, topics.code) << topics.err;
-    EXPECT_EQ("System\n", topics.out);
+    // The system topic and the sheet of the new workbook the program opened.
+    EXPECT_EQ("System\nWorkbook1[Sheet 1]\n", topics.out);
     const ProgramRun formats = RunProgram(ZENTRYLINK_PATH, {"request", "System", "Formats"}, "");
     EXPECT_EQ("TEXT\tUNICODETEXT", formats.out);
 
@@ -365,7 +366,7 @@ TEST(Program, ItServesItsTopicsOnTheSessionBusAndOpensWhatACallerAsks)
     EXPECT_EQ(0, open.code) << open.err;
     const ProgramRun run = program.Finish();
     ASSERT_TRUE(run.finished);
-    EXPECT_TRUE(Contains(Messages(run), "\"" + workbook + "\" cannot be opened")) << run.out;
+    EXPECT_TRUE(Contains(Messages(run), "Failed to load workbook : " + workbook)) << run.out;
 }
 
 namespace
@@ -562,4 +563,35 @@ TEST(ProgramDealWorkflow, AVoiceDealAwaitingTheUsersAnswerOpensItsConfirmationRe
     ASSERT_NE(connected, std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("WINDOW "), run.out.find("WINDOW ", connected)) << run.out;
     EXPECT_TRUE(Contains(run.out.substr(connected), "WINDOW Deal Confirmation")) << run.out;
+}
+
+// New makes a workbook frame with one grid sheet; a workbook saved with
+// more sheets and opened by the next start shows the same tabs. A suite of
+// its own, so a process of its own.
+TEST(ProgramWorkbooks, NewMakesAWorkbookFrameAndASavedWorkbookOpensWithItsTabs)
+{
+    ProgramUser user;
+    const fs::path book = user / "Desk.ru8";
+    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_workbook_frame.png";
+    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
+    fs::remove(png);
+    const ProgramRun first =
+        RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                   "tabs;sheet:Spreads;sheet:Futures;tabs;saveas:" + book.string() + ";grab:" + png + ";exit");
+    ASSERT_TRUE(first.finished) << first.out << first.err;
+    EXPECT_EQ(0, first.code) << first.out << first.err;
+    EXPECT_EQ("", Messages(first)) << first.out;
+    EXPECT_TRUE(Contains(first.out, "MAIN Workbook1 - Zentry\n")) << first.out;
+    EXPECT_TRUE(Contains(first.out, "TABS Sheet 1\n")) << first.out;
+    EXPECT_TRUE(Contains(first.out, "TABS Futures|Spreads|Sheet 1\n")) << first.out;
+    EXPECT_TRUE(Contains(first.out, "SAVED " + book.string() + " ok\n")) << first.out;
+    EXPECT_TRUE(fs::exists(png));
+
+    const ProgramRun second = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash", book.string()}, "tabs;exit");
+    ASSERT_TRUE(second.finished) << second.out << second.err;
+    EXPECT_EQ(0, second.code) << second.out << second.err;
+    EXPECT_EQ("", Messages(second)) << second.out;
+    EXPECT_TRUE(Contains(second.out, "MAIN Desk.ru8 - Zentry\n")) << second.out;
+    EXPECT_TRUE(Contains(second.out, "TABS Futures|Spreads|Sheet 1\n")) << second.out;
 }

@@ -1,0 +1,727 @@
+// The workbook frame: the drone switch, titles, the obsolete-interest
+// warnings, the sheet and tab commands with their enabling, tabs kept in
+// step with the document's sheet order, detached views put back where they
+// belong, and the layout saved and loaded.
+
+#include <QCloseEvent>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/ZentryFrameContext.h"
+#include "foundation/BitBucket.h"
+#include "grid/interests/InterestContext.h"
+#include "grid/views/DynamicInstLinkRegistry.h"
+#include "grid/views/ZentryDetachableView.h"
+#include "grid/workbook/DetachedWindowMaker.h"
+#include "grid/workbook/GridSheet.h"
+#include "grid/workbook/TabReorderDialog.h"
+#include "grid/workbook/WebSheet.h"
+#include "grid/workbook/WorkbookFrameCommandHandler.h"
+#include "grid/workbook/ZentryWorkbookFrame.h"
+#include "platform/gui/GXTabBeam.h"
+#include "settings/PersistableDetails.h"
+#include "settings/SettingsValues.h"
+#include "settings/ToolsOptionsManager.h"
+#include "settings/WorkspaceManager.h"
+#include "tests/grid/GridTesting.h"
+#include "tests/support/AnsweringFileDialog.h"
+#include "tests/support/AnsweringPrompter.h"
+#include "tests/support/PumpedWindowLoop.h"
+#include "tests/support/SessionCollectionWiring.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTest.h"
+
+namespace zentry_workbook_frame_test
+{
+using namespace gridtest;
+
+class FakeToolbars : public CZentryToolbarsManager
+{
+public:
+    bool Create(gui::CFrameWnd&) override { return true; }
+    void Save(CPersistableDetails&) override {}
+    void Load(const CPersistableDetails&) override {}
+    bool IsBarVisible(int kind) const override { return visible[kind]; }
+    void ToggleBar(int kind) override { visible[kind] = !visible[kind]; }
+    void CheckButton(int kind, unsigned id, bool pressed) override
+    {
+        if (kind == 0 && id == CZentryWorkbookFrame::ID_SWITCH_MODE)
+            modeButton = pressed;
+    }
+    int HideAllBands() override { return 0; }
+    bool AreAllBandsHidden() const override { return false; }
+    CHoverStyleBar* GetHoverStyleBar() override { return nullptr; }
+
+    bool visible[6] = {true, true, true, true, true, true};
+    bool modeButton = false;
+};
+
+class FakeFrameContext : public CZentryFrameContext, public CZentryToolbarsManager::CFactory
+{
+public:
+    bool SuppressesPlacementRestore() const override { return false; }
+    bool GetWatchListViewFlag() const override { return false; }
+    bool IsDesignModeAllowed() const override { return designAllowed; }
+    CZentryFrameMenuManagerFactory* GetFrameMenuManagerFactory() override { return nullptr; }
+    CZentryStatusBar::CFactory* GetStatusBarFactory() override { return nullptr; }
+    CZentryToolbarsManager::CFactory* GetToolbarsManagerFactory() override { return this; }
+    CMenuMgrFactory* GetWindowsMenuManagerFactory() override { return nullptr; }
+    CKBShortcutMapper* GetShortcutMapper() override { return nullptr; }
+    std::unique_ptr<CZentryToolbarsManager> Create() override
+    {
+        auto made = std::make_unique<FakeToolbars>();
+        toolbars = made.get();
+        return made;
+    }
+
+    bool designAllowed = true;
+    FakeToolbars* toolbars = nullptr;
+};
+
+// A detached window as the frame sees one: it takes the view, remembers
+// where it was placed and gives the view back when it goes.
+class FakeDetachedWindow : public gui::CFrameWnd, public IDetachedWindow, public IDetachedViewFrame
+{
+public:
+    explicit FakeDetachedWindow(CZentryWorkbookFrame& owner) : m_owner(owner) { resize(300, 200); }
+    ~FakeDetachedWindow() override { m_owner.ReattachView(*this); }
+
+    gui::CFrameWnd& GetFrameWnd() override { return *this; }
+    void TakeView(QWidget& view) override
+    {
+        m_view = &view;
+        setCentralWidget(&view);
+        if (auto* grid = dynamic_cast<CZentryGridView*>(&view); grid && grid->GetSheet())
+            setWindowTitle(QString::fromStdWString(grid->GetSheet()->GetName()));
+        else if (auto* web = dynamic_cast<CZentryWebView*>(&view); web && web->GetWebSheet())
+            setWindowTitle(QString::fromStdWString(web->GetWebSheet()->GetName()));
+    }
+    QWidget* GetView() const override { return m_view; }
+    void PlaceWindow(const QRect& rectangle) override
+    {
+        placed = rectangle;
+        setGeometry(rectangle);
+    }
+    void StorePosition() override { ++stored; }
+    void RestoreZOrder() override { ++restacked; }
+    std::wstring GetSheetName() const override { return windowTitle().toStdWString(); }
+    void Destroy() override { delete this; }
+    IWorkbookFrame* GetOwnerFrame() const override { return &m_owner; }
+
+    QRect placed;
+    int stored = 0;
+    int restacked = 0;
+
+private:
+    CZentryWorkbookFrame& m_owner;
+    QWidget* m_view = nullptr;
+};
+
+class FakeDetachedWindowMaker : public IDetachedWindowMaker
+{
+public:
+    IDetachedWindow* CreateDetachedWindow(CZentryWorkbookFrame& owner) override
+    {
+        auto* window = new FakeDetachedWindow(owner);
+        made.push_back(window);
+        return window;
+    }
+    std::vector<FakeDetachedWindow*> made;
+};
+
+class FakeCommandHandler : public IWorkbookFrameCommandHandler
+{
+public:
+    bool OnCommand(unsigned id) override
+    {
+        ran.push_back(id);
+        return id == 32896;
+    }
+    std::optional<bool> IsEnabled(unsigned id) override
+    {
+        if (id == 32896)
+            return false;
+        return std::nullopt;
+    }
+    std::vector<unsigned> ran;
+};
+
+struct ContextInstaller
+{
+    explicit ContextInstaller(CInterestContext& context) { CInterestContext::SetProcessWide(&context); }
+    ~ContextInstaller() { CInterestContext::SetProcessWide(nullptr); }
+};
+
+struct ZentryWorkbookFrameTest : testsupport::SessionCollectionWiring<>, ::testing::Test
+{
+    testsupport::CGuiApplication app;
+    testsupport::TempDir settingsFolder;
+    testsupport::PumpedWindowLoop loop{m_clock};
+    CDynamicInstLinkRegistry links{&m_sessions, loop, m_clock};
+    CInterestContext context{nullptr, &m_sessions, nullptr, nullptr, &links, &m_delayed, nullptr};
+    ContextInstaller installer{context};
+    GridWorkbookServices services;
+    TestObjectFactory factory;
+    TestLinkFactory linkFactory;
+    testsupport::AnsweringPrompter prompter;
+    FakeFrameContext frameContext;
+    FakeDetachedWindowMaker windows;
+    std::vector<std::unique_ptr<CZentryDoc>> documents;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        CToolsOptionsManager::Instance(settingsFolder.Path().wstring().c_str(), nullptr);
+        CWorkspaceManager::Instance(settingsFolder.Path().wstring());
+        SingleFrameMode(false);
+    }
+    void TearDown() override
+    {
+        CWorkspaceManager::ReleaseInstance();
+        CToolsOptionsManager::ReleaseInstance();
+    }
+
+    void SingleFrameMode(bool on)
+    {
+        CPersistableDetails details(L"GeneralSettings");
+        services.settings.Save(details);
+        SettingsValues::WriteBool(details, L"SingleFrameMode", on);
+        services.settings.Load(details);
+    }
+    // A workbook with grid sheets of these names (a "~" before a name makes
+    // it a web sheet).
+    CZentryDoc& Workbook(const std::vector<std::wstring>& names)
+    {
+        documents.push_back(std::make_unique<CZentryDoc>(services));
+        CZentryDoc& document = *documents.back();
+        document.SetTitle(L"Desk.ru8");
+        for (const std::wstring& name : names)
+        {
+            CBaseSheet* sheet = name[0] == L'~' ? document.AddWebSheet() : document.AddGridSheet();
+            sheet->SetName(name[0] == L'~' ? name.substr(1) : name);
+        }
+        return document;
+    }
+    std::unique_ptr<CZentryWorkbookFrame> Frame(CZentryDoc& document)
+    {
+        auto frame = std::make_unique<CZentryWorkbookFrame>(nullptr, frameContext, nullptr, &loop);
+        frame->setAttribute(Qt::WA_DeleteOnClose, false);
+        frame->SetDetachedWindowMaker(&windows);
+        frame->resize(720, 420);
+        frame->ShowDocument(document, true);
+        return frame;
+    }
+    static std::vector<std::wstring> TabsOf(const CZentryWorkbookFrame& frame)
+    {
+        std::vector<std::wstring> labels;
+        for (int tab = 0; tab < frame.GetTabCount(); ++tab)
+            labels.push_back(frame.GetTabLabel(tab));
+        return labels;
+    }
+    static std::vector<std::wstring> SheetNames(const CZentryDoc& document)
+    {
+        std::vector<std::wstring> names;
+        for (const auto& sheet : document.GetSheets().GetSheets())
+            names.push_back(sheet->GetName());
+        return names;
+    }
+    static int32_t Logical(QWidget* view) { return dynamic_cast<CZentryDetachableView&>(*view).GetLogicalPosition(); }
+    static bool Enabled(CZentryWorkbookFrame& frame, uint32_t id)
+    {
+        gui::CCmdUI ui(id);
+        return frame.OnCmdMsg(id, &ui) && ui.m_enabled;
+    }
+};
+
+using Labels = std::vector<std::wstring>;
+
+TEST_F(ZentryWorkbookFrameTest, TheDroneSwitchNamesTheParentWindowInUpperCaseOnly)
+{
+    struct Case
+    {
+        const wchar_t* line;
+        bool found;
+        intptr_t parent;
+    } cases[] = {
+        {L"Zentry8 /DRONE:12345", true, 12345},   {L"Zentry8 /drone:12345", false, 0},
+        {L"Zentry8 /DRONE:", true, 0},            {L"Zentry8 /DRONE:77x /File", true, 77},
+        {L"Zentry8 a/DRONE:-5", true, -5},        {L"Zentry8 /DRONE:window", true, 0},
+        {L"Zentry8 /Drone:1", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        intptr_t parent = 0;
+        EXPECT_EQ(CZentryWorkbookFrame::FindDroneParent(c.line, parent), c.found) << c.line;
+        EXPECT_EQ(parent, c.parent) << c.line;
+    }
+
+    // Offscreen nothing can be embedded: the frame keeps the drone's style
+    // and parent number and its title stays its own.
+    CZentryWorkbookFrame frame(nullptr, frameContext, nullptr, &loop);
+    frame.setWindowTitle(QStringLiteral("Drone"));
+    frame.ApplyDroneMode(L"Zentry8 /DRONE:12345");
+    EXPECT_TRUE(frame.IsDrone());
+    EXPECT_EQ(frame.GetDroneParent(), 12345);
+    frame.OnUpdateFrameTitle(true);
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Drone"));
+    CZentryWorkbookFrame lower(nullptr, frameContext, nullptr, &loop);
+    lower.ApplyDroneMode(L"Zentry8 /drone:12345");
+    EXPECT_FALSE(lower.IsDrone());
+}
+
+TEST_F(ZentryWorkbookFrameTest, TitlesFollowTheDocumentTheLinkAndTheSettings)
+{
+    CZentryWorkbookFrame empty(nullptr, frameContext, nullptr, &loop);
+    empty.OnUpdateFrameTitle(true);
+    EXPECT_EQ(empty.windowTitle(), QStringLiteral("Untitled - Zentry"));
+
+    auto frame = Frame(Workbook({L"Rates"}));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Desk.ru8 - Zentry"));
+    frame->SetName(L"RU8://srv/Books/Desk.ru8");
+    frame->OnUpdateFrameTitle(true);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Desk.ru8 - Zentry"));
+    services.settings.SetRU8URLTitleShowOnlyLastComponent(true);
+    services.settings.SetRU8URLTitlePrefix(L"Desk: ");
+    frame->OnUpdateFrameTitle(true);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Desk: Desk.ru8 - Zentry"));
+    // A file workbook keeps its title with the setting on.
+    frame->SetName(L"/home/ann/Desk.ru8");
+    frame->OnUpdateFrameTitle(true);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Desk.ru8 - Zentry"));
+    frame->OnUpdateFrameTitle(false);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Untitled - Zentry"));
+}
+
+TEST_F(ZentryWorkbookFrameTest, ObsoleteTickerWarningsShowOnTheFirstSwitchToDesignModeOnly)
+{
+    CZentryDoc& document = Workbook({L"Rates", L"News", L"Plain"});
+    auto frame = Frame(document);
+    auto place = [&](int tab, uint32_t kind) {
+        auto& view = dynamic_cast<CZentryGridView&>(*frame->GetTabView(tab));
+        auto object = std::make_unique<TestObject>(1, 2, kind);
+        object->SetGrid(&view);
+        object->SetTopLeft(2, 2);
+        view.GetSheet()->AddDispObj(std::move(object));
+    };
+    place(0, kDealTickerInterestId);
+    place(1, kDealTickerInterestId);
+    place(1, kMarketEventInterestId);
+    document.SetModifiedFlag(false);
+
+    document.SetViewModeFlag(true);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[0].text, std::wstring(CZentryWorkbookFrame::kDealTickerWarning) +
+                                          L"   Rates\r\n   News\r\n");
+    EXPECT_EQ(prompter.asked[1].text, std::wstring(CZentryWorkbookFrame::kMarketEventTickerWarning) + L"   News\r\n");
+    // Restyled for design mode without becoming modified; the design
+    // toolbar shows and the mode button is pressed.
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_TRUE(frameContext.toolbars->visible[CZentryWorkbookFrame::kDesignToolbar]);
+    EXPECT_TRUE(frameContext.toolbars->modeButton);
+    auto& grid = dynamic_cast<CZentryGridView&>(*frame->GetTabView(2));
+    EXPECT_FALSE(grid.GetParam()->GetStylesMap().GetStandardStyle().GetReadOnly());
+
+    document.SetViewModeFlag(false);
+    EXPECT_TRUE(grid.GetParam()->GetStylesMap().GetStandardStyle().GetReadOnly());
+    EXPECT_FALSE(frameContext.toolbars->visible[CZentryWorkbookFrame::kDesignToolbar]);
+    document.SetViewModeFlag(true);
+    EXPECT_EQ(prompter.asked.size(), 2u);
+
+    // Another frame whose workbook has no tickers says nothing.
+    CZentryDoc& plain = Workbook({L"Plain"});
+    auto other = Frame(plain);
+    plain.SetViewModeFlag(true);
+    EXPECT_EQ(prompter.asked.size(), 2u);
+    EXPECT_TRUE(other->WarningsShown());
+}
+
+TEST_F(ZentryWorkbookFrameTest, SheetCommandsAreEnabledByModeTabsAndPermission)
+{
+    CZentryDoc& document = Workbook({L"A", L"B"});
+    auto frame = Frame(document);
+    using F = CZentryWorkbookFrame;
+    struct Case
+    {
+        const char* state;
+        std::function<void()> set;
+        std::vector<std::pair<uint32_t, bool>> expected;
+    } cases[] = {
+        {"trading, first of two",
+         [&] { frame->SwitchToTab(0); },
+         {{F::ID_SWITCH_MODE, true},
+          {F::ID_INSERT_GRID_SHEET, false},
+          {F::ID_INSERT_FORMULA_SHEET, false},
+          {F::ID_INSERT_WEB_SHEET, false},
+          {F::ID_DELETE_SHEET, true},
+          {F::ID_DELETE_WIZARD_SHEET, false},
+          {F::ID_MOVE_TAB_LEFT, false},
+          {F::ID_MOVE_TAB_RIGHT, true},
+          {F::ID_REATTACH_ALL, false},
+          {F::ID_DUPLICATE_SHEET, true},
+          {F::ID_DETACH_TAB, true}}},
+        {"design, last of two",
+         [&] {
+             document.SetViewModeFlag(true);
+             frame->SwitchToTab(1);
+         },
+         {{F::ID_INSERT_GRID_SHEET, true},
+          {F::ID_INSERT_FORMULA_SHEET, true},
+          {F::ID_INSERT_WEB_SHEET, true},
+          {F::ID_MOVE_TAB_LEFT, true},
+          {F::ID_MOVE_TAB_RIGHT, false}}},
+        {"one tab left, one detached",
+         [&] { frame->DetachTab(0); },
+         {{F::ID_DELETE_SHEET, false}, {F::ID_REATTACH_ALL, true}, {F::ID_MOVE_TAB_LEFT, false}}},
+        {"wizard layout on the current sheet",
+         [&] {
+             frame->CloseDetachedWindows(true);
+             testsupport::ProcessEvents();
+             gridmodel::CGXStyle style;
+             style.SetUserAttribute(F::kWizardLayoutAttribute, L"layout");
+             frame->GetCurrentGridView()->SetStyleRange(gridmodel::CGXRange(0, 0), &style);
+         },
+         {{F::ID_DELETE_WIZARD_SHEET, true}, {F::ID_REATTACH_ALL, false}}},
+        {"without the permission",
+         [&] { frameContext.designAllowed = false; },
+         {{F::ID_SWITCH_MODE, false}, {F::ID_INSERT_GRID_SHEET, false}}},
+    };
+    for (const Case& c : cases)
+    {
+        c.set();
+        for (const auto& [id, enabled] : c.expected)
+            EXPECT_EQ(Enabled(*frame, id), enabled) << c.state << " " << id;
+    }
+    // The update of the mode command took the workbook out of design mode.
+    EXPECT_FALSE(document.GetViewModeFlag());
+
+    // Design mode refused: the command does nothing while disabled is not
+    // the frame's to check, but the next update puts it back.
+    frame->RouteCommand(F::ID_SWITCH_MODE);
+    EXPECT_FALSE(Enabled(*frame, F::ID_SWITCH_MODE));
+    EXPECT_FALSE(document.GetViewModeFlag());
+}
+
+TEST_F(ZentryWorkbookFrameTest, OtherCommandsGoToTheInstalledHandler)
+{
+    auto frame = Frame(Workbook({L"A"}));
+    EXPECT_FALSE(Enabled(*frame, 32896));
+    auto handler = std::make_unique<FakeCommandHandler>();
+    FakeCommandHandler& held = *handler;
+    frame->SetCommandHandler(std::move(handler));
+    gui::CCmdUI ui(32896);
+    EXPECT_TRUE(frame->OnCmdMsg(32896, &ui));
+    EXPECT_FALSE(ui.m_enabled);
+    EXPECT_TRUE(frame->RouteCommand(32896));
+    // The frame's own commands never reach it.
+    frame->RouteCommand(CZentryWorkbookFrame::ID_NEXT_TAB);
+    EXPECT_EQ(held.ran, std::vector<unsigned>{32896});
+}
+
+TEST_F(ZentryWorkbookFrameTest, TabsMoveAndGoWithTheDocumentsSheets)
+{
+    using F = CZentryWorkbookFrame;
+    struct Case
+    {
+        const char* what;
+        int current;
+        uint32_t command;
+        Labels tabs;
+        int currentAfter;
+    } cases[] = {
+        {"delete tab 0 of three", 0, F::ID_DELETE_SHEET, {L"B", L"C"}, 0},
+        {"delete the middle tab", 1, F::ID_DELETE_SHEET, {L"A", L"C"}, 0},
+        {"delete the last tab", 2, F::ID_DELETE_SHEET, {L"A", L"B"}, 1},
+        {"move the middle tab left", 1, F::ID_MOVE_TAB_LEFT, {L"B", L"A", L"C"}, 0},
+        {"move the middle tab right", 1, F::ID_MOVE_TAB_RIGHT, {L"A", L"C", L"B"}, 2},
+        {"previous on the first tab", 0, F::ID_PREVIOUS_TAB, {L"A", L"B", L"C"}, 0},
+        {"next on the last tab", 2, F::ID_NEXT_TAB, {L"A", L"B", L"C"}, 2},
+        {"next", 0, F::ID_NEXT_TAB, {L"A", L"B", L"C"}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        CZentryDoc& document = Workbook({L"A", L"B", L"C"});
+        auto frame = Frame(document);
+        frame->SwitchToTab(c.current);
+        prompter.answers.push_back(platform::IDYES);
+        frame->RouteCommand(c.command);
+        prompter.answers.clear();
+        EXPECT_EQ(TabsOf(*frame), c.tabs) << c.what;
+        EXPECT_EQ(SheetNames(document), c.tabs) << c.what;
+        EXPECT_EQ(frame->GetCurrentTab(), c.currentAfter) << c.what;
+    }
+
+    // The question's No keeps the sheet; a single sheet is never deleted.
+    CZentryDoc& document = Workbook({L"A", L"B"});
+    auto frame = Frame(document);
+    prompter.answers.push_back(platform::IDNO);
+    frame->RouteCommand(F::ID_DELETE_SHEET);
+    EXPECT_EQ(prompter.asked.back().text, F::kDeleteSheetQuestion);
+    EXPECT_EQ(frame->GetTabCount(), 2);
+    frame->DeleteCurrentSheet();
+    frame->DeleteCurrentSheet();
+    EXPECT_EQ(SheetNames(document), Labels{L"B"});
+    EXPECT_EQ(frame->GetTabCount(), 1);
+
+    // A tab removed while a grid view handles a click keeps its view until
+    // the click ends, and the frame does not close meanwhile.
+    CZentryDoc& clicked = Workbook({L"A", L"B"});
+    auto clickFrame = Frame(clicked);
+    QPointer<QWidget> view = clickFrame->GetTabView(1);
+    clickFrame->SetInClick(true);
+    clickFrame->RemoveTab(1);
+    EXPECT_EQ(clickFrame->GetTabCount(), 1);
+    EXPECT_FALSE(view.isNull());
+    EXPECT_TRUE(clickFrame->RefusesClose());
+    clickFrame->SetInClick(false);
+    EXPECT_TRUE(view.isNull());
+    EXPECT_FALSE(clickFrame->RefusesClose());
+}
+
+TEST_F(ZentryWorkbookFrameTest, AModifiedWorkbookWithoutANameHoldsBackTheEndOfTheSession)
+{
+    CZentryDoc& document = Workbook({L"A"});
+    auto frame = Frame(document);
+    SingleFrameMode(true);
+    services.settings.SetSaveWorkspaceOnExit(true);
+    EXPECT_TRUE(frame->OnQueryEndSession());
+    document.SetModifiedFlag(true);
+    EXPECT_FALSE(frame->OnQueryEndSession());
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, CZentryWorkbookFrame::kSaveWorkspaceOnExitText);
+    EXPECT_EQ(prompter.asked[0].caption, CZentryWorkbookFrame::kSaveWorkspaceOnExitCaption);
+    document.SetPathName(L"/home/ann/Desk.ru8", false);
+    EXPECT_TRUE(frame->OnQueryEndSession());
+    SingleFrameMode(false);
+    document.SetPathName(L"", false);
+    EXPECT_TRUE(frame->OnQueryEndSession());
+}
+
+TEST_F(ZentryWorkbookFrameTest, NewDuplicatedAndImportedSheetsTakeTheCurrentPlace)
+{
+    CZentryDoc& document = Workbook({L"A", L"~Web", L"C"});
+    auto frame = Frame(document);
+    document.SetViewModeFlag(true);
+    frame->SwitchToTab(1);
+    frame->RouteCommand(CZentryWorkbookFrame::ID_DUPLICATE_SHEET);
+    // The copy of the web sheet has its tab, under a name of its own.
+    EXPECT_EQ(TabsOf(*frame), (Labels{L"A", L"Web (2)", L"Web", L"C"}));
+    EXPECT_EQ(SheetNames(document), TabsOf(*frame));
+    EXPECT_NE(dynamic_cast<CZentryWebView*>(frame->GetTabView(1)), nullptr);
+    EXPECT_EQ(frame->GetCurrentTab(), 1);
+    EXPECT_EQ(Logical(frame->GetTabView(1)), 1);
+    EXPECT_EQ(Logical(frame->GetTabView(2)), 2);
+
+    frame->SwitchToTab(3);
+    frame->RouteCommand(CZentryWorkbookFrame::ID_INSERT_GRID_SHEET);
+    EXPECT_EQ(frame->GetTabCount(), 5);
+    EXPECT_EQ(frame->GetCurrentTab(), 3);
+    EXPECT_NE(frame->GetCurrentGridView(), nullptr);
+    EXPECT_EQ(SheetNames(document), TabsOf(*frame));
+
+    // Export C, import it back: the taken name gets a number.
+    testsupport::AnsweringFileDialog files;
+    const std::wstring exported = (settingsFolder.Path() / "C.zwt").wstring();
+    frame->SwitchToTab(4);
+    files.answers = {exported, exported};
+    frame->RouteCommand(CZentryWorkbookFrame::ID_EXPORT_SHEET);
+    frame->RouteCommand(CZentryWorkbookFrame::ID_IMPORT_SHEET);
+    EXPECT_EQ(files.asked[1].filter, L"Worksheets (*.zwt)|*.zwt||");
+    EXPECT_EQ(frame->GetTabLabel(4), L"C (2)");
+    EXPECT_EQ(frame->GetTabCount(), 6);
+
+    // A file of another format adds nothing and says why.
+    const std::filesystem::path other = settingsFolder.Path() / "other.zwt";
+    testsupport::WriteFileBytes(other, "not a sheet at all");
+    files.answers = {other.wstring()};
+    frame->RouteCommand(CZentryWorkbookFrame::ID_IMPORT_SHEET);
+    EXPECT_EQ(prompter.asked.back().text, CZentryWorkbookFrame::kInvalidImportFormat);
+    EXPECT_EQ(frame->GetTabCount(), 6);
+    EXPECT_EQ(document.GetSheets().GetCount(), 6u);
+}
+
+TEST_F(ZentryWorkbookFrameTest, DetachingKeepsTheModifiedFlagAndClosingPutsTheViewBackInOrder)
+{
+    CZentryDoc& document = Workbook({L"A", L"B", L"C"});
+    auto frame = Frame(document);
+    frame->resize(800, 600);
+    for (const bool modified : {false, true})
+    {
+        document.SetModifiedFlag(modified);
+        frame->SwitchToTab(1);
+        QWidget* old = frame->GetTabView(1);
+        const QRect expected = QRect(old->mapToGlobal(QPoint(0, 0)), old->size()).translated(30, 30);
+        frame->RouteCommand(CZentryWorkbookFrame::ID_DETACH_TAB);
+        ASSERT_EQ(frame->GetDetachedWindows().size(), 1u);
+        FakeDetachedWindow& window = *windows.made.back();
+        EXPECT_EQ(window.placed, expected);
+        EXPECT_EQ(TabsOf(*frame), (Labels{L"A", L"C"}));
+        EXPECT_EQ(frame->GetCurrentTab(), 0);
+        EXPECT_EQ(document.IsModified(), modified);
+        auto* view = dynamic_cast<CZentryGridView*>(window.GetView());
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->IsDetached());
+        EXPECT_EQ(view->GetLogicalPosition(), 1);
+        EXPECT_EQ(view->GetSheet(), document.GetSheets().GetAt(1));
+
+        // Closing the window puts B back before C, the first tab whose place
+        // lies after it.
+        window.close();
+        testsupport::ProcessEvents();
+        EXPECT_TRUE(frame->GetDetachedWindows().empty());
+        EXPECT_EQ(TabsOf(*frame), (Labels{L"A", L"B", L"C"}));
+        EXPECT_EQ(SheetNames(document), TabsOf(*frame));
+        EXPECT_EQ(frame->GetCurrentTab(), 1);
+        EXPECT_FALSE(dynamic_cast<CZentryDetachableView&>(*frame->GetTabView(1)).IsDetached());
+        EXPECT_EQ(document.IsModified(), modified);
+        windows.made.clear();
+    }
+
+    // The last tab of a frame stays.
+    CZentryDoc& single = Workbook({L"Only"});
+    auto lone = Frame(single);
+    lone->DetachTab(0);
+    EXPECT_EQ(lone->GetTabCount(), 1);
+    EXPECT_TRUE(windows.made.empty());
+}
+
+TEST_F(ZentryWorkbookFrameTest, AWebViewKeepsItsPageWhenDetached)
+{
+    CZentryDoc& document = Workbook({L"A", L"~Web"});
+    static_cast<CWebSheet*>(document.GetSheets().GetAt(1))->SetHomeUrl(L"about:blank");
+    auto frame = Frame(document);
+    document.SetModifiedFlag(false);
+    frame->DetachTab(1);
+    ASSERT_EQ(windows.made.size(), 1u);
+    auto* web = dynamic_cast<CZentryWebView*>(windows.made.back()->GetView());
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->GetLocation(), L"about:blank");
+    EXPECT_EQ(web->GetWebSheet()->GetCurrentUrl(), L"about:blank");
+    frame->CloseDetachedWindows(false);
+    auto* back = dynamic_cast<CZentryWebView*>(frame->GetTabView(1));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetLocation(), L"about:blank");
+    EXPECT_FALSE(document.IsModified());
+}
+
+TEST_F(ZentryWorkbookFrameTest, ReorderingWithADetachedTitleSetsItsPlaceWithoutMovingTabs)
+{
+    CZentryDoc& document = Workbook({L"A", L"B", L"C", L"D"});
+    auto frame = Frame(document);
+    frame->DetachTab(1);
+    EXPECT_EQ(frame->GetReorderLabels(), (Labels{L"A", L"B #", L"C", L"D"}));
+
+    frame->SwitchToTab(1);
+    testsupport::WhenModal<CTabReorderDialog>([](CTabReorderDialog& dialog) {
+        dialog.EndDialog(gui::IDOK);
+    });
+    frame->RouteCommand(CZentryWorkbookFrame::ID_REORDER_TABS);
+    EXPECT_TRUE(frame->IsTabOrderCustomised());
+
+    frame->ReorderTabs({L"D", L"B #", L"C", L"A"}, true);
+    EXPECT_EQ(TabsOf(*frame), (Labels{L"D", L"C", L"A"}));
+    EXPECT_EQ(Logical(frame->GetTabView(0)), 0);
+    EXPECT_EQ(Logical(frame->GetTabView(1)), 2);
+    EXPECT_EQ(Logical(frame->GetTabView(2)), 3);
+    EXPECT_EQ(Logical(windows.made.back()->GetView()), 1);
+    EXPECT_EQ(frame->GetTabLabel(frame->GetCurrentTab()), L"C");
+    EXPECT_TRUE(document.IsModified());
+    // Back from its window, B goes before C.
+    frame->CloseDetachedWindows(true);
+    testsupport::ProcessEvents();
+    EXPECT_EQ(TabsOf(*frame), (Labels{L"D", L"B", L"C", L"A"}));
+}
+
+TEST_F(ZentryWorkbookFrameTest, ThreeTabsAreSavedAndLoadedWithTheirOrderCurrentTabAndDetachedView)
+{
+    CZentryDoc& document = Workbook({L"A", L"B", L"C"});
+    auto frame = Frame(document);
+    testsupport::WhenModal<CTabReorderDialog>([](CTabReorderDialog& dialog) { dialog.EndDialog(gui::IDOK); });
+    frame->RouteCommand(CZentryWorkbookFrame::ID_REORDER_TABS);
+    frame->ReorderTabs({L"C", L"A", L"B"}, false);
+    frame->SwitchToTabByLabel(L"A");
+    frame->DetachTab(2);
+    frame->SetName(L"/home/ann/Desk.ru8");
+
+    CPersistableDetails details(frame->GetPersistName());
+    frame->Save(details);
+    EXPECT_EQ(details.GetName(), L"/home/ann/Desk.ru8");
+    // One byte of the flag, the count, then each label by the bucket's
+    // string form (its length in bytes and UTF-16 text).
+    kx::CBitBucket order;
+    ASSERT_TRUE(details.GetBytes(CZentryWorkbookFrame::kTabOrderKey, order));
+    const std::vector<uint8_t> expected = {1, 2, 0, 0, 0, 2, 0, 0, 0, 'C', 0, 2, 0, 0, 0, 'A', 0};
+    EXPECT_EQ(order.GetBytes(), expected);
+    std::wstring text;
+    EXPECT_TRUE(details.GetString(CZentryWorkbookFrame::kCurrentTabNameKey, text));
+    EXPECT_EQ(text, L"A");
+    EXPECT_TRUE(details.GetString(CZentryWorkbookFrame::kWorkbookUrlKey, text));
+    EXPECT_EQ(text, L"/home/ann/Desk.ru8");
+    EXPECT_EQ(windows.made.back()->stored, 1);
+    EXPECT_EQ(details.FindValue(CZentryWorkbookFrame::kAlwaysOnTopKey), nullptr);
+
+    // The same workbook read again shows the saved layout.
+    windows.made.clear();
+    CZentryDoc& again = Workbook({L"A", L"B", L"C"});
+    auto reopened = Frame(again);
+    reopened->Load(details);
+    EXPECT_EQ(TabsOf(*reopened), (Labels{L"C", L"A"}));
+    EXPECT_EQ(reopened->GetTabLabel(reopened->GetCurrentTab()), L"A");
+    ASSERT_EQ(reopened->GetDetachedWindows().size(), 1u);
+    EXPECT_EQ(windows.made.back()->windowTitle(), QStringLiteral("B"));
+    EXPECT_TRUE(reopened->IsTabOrderCustomised());
+    EXPECT_FALSE(again.IsModified());
+
+    // A layout from before tabs could be reordered keeps the document's
+    // order; a list that does not read completely is ignored.
+    for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{}, std::vector<uint8_t>{1, 9, 0, 0, 0, 2, 0}})
+    {
+        CPersistableDetails old(L"old");
+        if (!bytes.empty())
+            old.SetBytes(CZentryWorkbookFrame::kTabOrderKey, bytes);
+        CZentryDoc& plain = Workbook({L"A", L"B", L"C"});
+        auto restored = Frame(plain);
+        restored->Load(old);
+        EXPECT_EQ(TabsOf(*restored), (Labels{L"A", L"B", L"C"}));
+        EXPECT_EQ(Logical(restored->GetTabView(2)), 2);
+        EXPECT_EQ(restored->GetCurrentTab(), 0);
+    }
+}
+
+TEST_F(ZentryWorkbookFrameTest, AlwaysOnTopIsSavedAndAppliedInSingleFrameModeOnly)
+{
+    auto frame = Frame(Workbook({L"A"}));
+    CPersistableDetails on(L"on");
+    on.SetBool(CZentryWorkbookFrame::kAlwaysOnTopKey, true);
+    frame->Load(on);
+    EXPECT_FALSE(frame->IsTopmost());
+
+    SingleFrameMode(true);
+    frame->Load(on);
+    EXPECT_TRUE(frame->IsTopmost());
+    CPersistableDetails saved(L"saved");
+    frame->Save(saved);
+    bool topmost = false;
+    EXPECT_TRUE(saved.GetBool(CZentryWorkbookFrame::kAlwaysOnTopKey, topmost));
+    EXPECT_TRUE(topmost);
+}
+
+TEST_F(ZentryWorkbookFrameTest, ScreenshotOfThreeTabsAndADetachedView)
+{
+    CZentryDoc& document = Workbook({L"Rates", L"Spreads", L"Futures", L"Options"});
+    auto frame = Frame(document);
+    for (int tab = 0; tab < frame->GetTabCount(); ++tab)
+        if (auto* grid = dynamic_cast<CZentryGridView*>(frame->GetTabView(tab)))
+        {
+            gridmodel::CGXStyle style;
+            style.SetValue(frame->GetTabLabel(tab));
+            grid->GetParam()->GetData().StoreStyleRowCol(1, 1, &style, gridmodel::modifyOverride);
+        }
+    frame->DetachTab(3);
+    frame->SwitchToTab(0);
+    testsupport::ProcessEvents();
+    EXPECT_FALSE(testsupport::GrabToPng(*frame, "workbook_frame").empty());
+    ASSERT_EQ(windows.made.size(), 1u);
+    EXPECT_FALSE(testsupport::GrabToPng(*windows.made.back(), "workbook_detached_view").empty());
+}
+}
