@@ -25,6 +25,7 @@
 #include "staticdata/tradingdb/CheckPermissions.h"
 #include "tests/session/SessionPartsFakes.h"
 #include "tests/support/AccountStandIn.h"
+#include "tests/support/AnsweringFileDialog.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/FakeWorkbookServices.h"
 #include "tests/support/SessionCollectionWiring.h"
@@ -342,6 +343,49 @@ TEST_F(WorkbookFrameCommandsTest, DesignModeNeedsTheRightFromEveryConnectedSessi
     }
     CGrantingSession refusing(false);
     EXPECT_FALSE(Cmd::IsDesignModeAllowed());
+}
+
+TEST_F(WorkbookFrameCommandsTest, SavingUnderANewNameMovesTheFrameAndTheSheetsWithIt)
+{
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    ASSERT_TRUE(document.OnNewDocument());
+    auto* sheet = dynamic_cast<testsupport::FakeSheet*>(document.GetSheets().GetAt(0));
+    ASSERT_NE(sheet, nullptr);
+    testsupport::AnsweringFileDialog files;
+    const std::wstring book = (folder.Path() / "book.ru8").wstring();
+    const std::wstring other = (folder.Path() / "other.ru8").wstring();
+    CWorkbookFrameCommands commands(site);
+    EXPECT_EQ(commands.IsEnabled(Cmd::kReopenFromLink), std::optional<bool>(false));
+
+    // The first save asks for the name.
+    document.SetModifiedFlag(true);
+    files.answers = {book};
+    EXPECT_TRUE(commands.OnCommand(Cmd::kFrameworkFileSave));
+    EXPECT_EQ(site.persister.GetName(), book);
+    EXPECT_EQ(sheet->documentPath, book);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(commands.IsEnabled(Cmd::kReopenFromLink), std::optional<bool>(true));
+
+    // Saved again under the same name, the sheets are not told again.
+    sheet->documentPath.clear();
+    document.SetModifiedFlag(true);
+    EXPECT_TRUE(commands.OnCommand(Cmd::kSaveWorkbook));
+    EXPECT_TRUE(sheet->documentPath.empty());
+    EXPECT_FALSE(document.IsModified());
+
+    // Save as another file.
+    files.answers = {other};
+    EXPECT_TRUE(commands.OnCommand(Cmd::kSaveWorkbookAs));
+    EXPECT_EQ(site.persister.GetName(), other);
+    EXPECT_EQ(sheet->documentPath, other);
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "other.ru8"));
+
+    // A save as the user cancels changes nothing.
+    files.answers = {L""};
+    document.SetModifiedFlag(true);
+    EXPECT_TRUE(commands.OnCommand(Cmd::kSaveWorkbookAs));
+    EXPECT_EQ(site.persister.GetName(), other);
+    EXPECT_TRUE(document.IsModified());
 }
 
 // Records what the desktop was asked to open.
