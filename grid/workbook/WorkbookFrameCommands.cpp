@@ -4,6 +4,8 @@
 
 #include <boost/format.hpp>
 
+#include <QAction>
+#include <QMenu>
 #include <QMetaObject>
 
 #include "app/accounts/Account.h"
@@ -12,7 +14,10 @@
 #include "app/shell/ZentryFrameContext.h"
 #include "grid/workbook/FavouriteWindowsDlg.h"
 #include "platform/gui/DocView.h"
+#include "platform/gui/QtText.h"
+#include "platform/gui/Resources.h"
 #include "platform/gui/ShellOpen.h"
+#include "platform/windowing/Menu.h"
 #include "platform/windowing/Prompter.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
@@ -234,6 +239,32 @@ std::optional<bool> CWorkbookFrameCommands::IsChecked(unsigned id)
     if (found == m_commands.end() || !found->second.checked)
         return std::nullopt;
     return found->second.checked();
+}
+
+void CWorkbookFrameCommands::UpdateFavouritesMenu(QMenu& menu)
+{
+    for (QAction* action : menu.actions())
+    {
+        const uint32_t id = gui::CommandOf(action);
+        if (id >= kFirstFavourite && id <= kLastFavourite)
+        {
+            menu.removeAction(action);
+            delete action;
+        }
+    }
+    CFavouritesList& favourites = m_site.GetFavourites();
+    platform::Menu entries;
+    favourites.BuildFavouritesMenu(entries);
+    gui::CFrameWnd& frame = m_site.GetFrameWindow();
+    for (int position = 0; position < entries.GetItemCount(); ++position)
+    {
+        const platform::MenuItem& item = entries.GetItem(position);
+        QAction* action = menu.addAction(gui::ToQString(item.text));
+        gui::SetCommandOf(action, item.id);
+        const uint32_t id = item.id;
+        QObject::connect(action, &QAction::triggered, &frame, [&frame, id] { frame.RouteCommand(id); });
+    }
+    menu.menuAction()->setEnabled(entries.GetItemCount() > 0);
 }
 
 bool CWorkbookFrameCommands::IsDesignModeAllowed()

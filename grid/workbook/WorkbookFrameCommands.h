@@ -18,6 +18,8 @@
 #include "grid/workbook/WorkbookCommandSite.h"
 #include "grid/workbook/WorkbookFrameCommandHandler.h"
 
+class QMenu;
+
 class CWorkbookFrameCommands : public IWorkbookFrameCommandHandler
 {
 public:
@@ -98,6 +100,12 @@ public:
     bool OnCommand(unsigned id) override;
     std::optional<bool> IsEnabled(unsigned id) override;
     std::optional<bool> IsChecked(unsigned id) override;
+
+    // The update of the favourite windows entry: the menu that holds it gets
+    // one entry per favourite after its own (commands from 33117, which then
+    // open those favourites), and the menu's own entry is disabled while
+    // there are no favourites. The frame runs it as that menu opens.
+    void UpdateFavouritesMenu(QMenu& menu);
 
     // Design mode may be switched on: every connected session grants right
     // 21 at level 2, and at least one is connected.

@@ -8,11 +8,16 @@
 #include <memory>
 #include <set>
 
+#include <QAction>
+#include <QMenu>
+
 #include <gtest/gtest.h>
 
 #include "app/shell/ZentryDoc.h"
 #include "app/shell/ZentryFrameContext.h"
 #include "platform/gui/DocView.h"
+#include "platform/gui/Resources.h"
+#include "settings/PersistableDetails.h"
 #include "platform/gui/ShellOpen.h"
 #include "session/OrdoSession.h"
 #include "settings/ConfigurationFolder.h"
@@ -432,6 +437,24 @@ TEST_F(WorkbookFrameCommandsTest, WindowCommandsToggleTheFrameAndItsToolbarsAndO
     EXPECT_EQ(commands.IsEnabled(Cmd::kHideAllToolbars), std::optional<bool>(true));
     EXPECT_TRUE(commands.OnCommand(Cmd::kHideAllToolbars));
     EXPECT_EQ(commands.IsEnabled(Cmd::kHideAllToolbars), std::optional<bool>(false));
+
+    // The favourites menu lists the favourites after its own entry; its
+    // commands open them.
+    QMenu favouritesMenu;
+    gui::SetCommandOf(favouritesMenu.addAction(QStringLiteral("Favourite Windows...")), Cmd::kFavouriteWindows);
+    commands.UpdateFavouritesMenu(favouritesMenu);
+    EXPECT_FALSE(favouritesMenu.menuAction()->isEnabled());
+    EXPECT_EQ(favouritesMenu.actions().size(), 1);
+    CPersistableDetails saved(L"Window");
+    site.favourites.Add(std::make_shared<CFavouriteWindow>(L"Rates", 1, saved, false));
+    site.favourites.Add(std::make_shared<CFavouriteWindow>(L"Spreads", 1, saved, true));
+    commands.UpdateFavouritesMenu(favouritesMenu);
+    commands.UpdateFavouritesMenu(favouritesMenu);
+    EXPECT_TRUE(favouritesMenu.menuAction()->isEnabled());
+    ASSERT_EQ(favouritesMenu.actions().size(), 3);
+    EXPECT_EQ(gui::CommandOf(favouritesMenu.actions()[1]), Cmd::kFirstFavourite);
+    EXPECT_EQ(favouritesMenu.actions()[2]->text(), QStringLiteral("Spreads"));
+    EXPECT_EQ(gui::CommandOf(favouritesMenu.actions()[2]), Cmd::kFirstFavourite + 1);
 
     // Exactly 52 favourite commands.
     EXPECT_EQ(commands.IsEnabled(Cmd::kFirstFavourite), std::optional<bool>(true));
