@@ -1,7 +1,5 @@
 #include "grid/workbook/WorkbookFrameCommands.h"
 
-#include <filesystem>
-
 #include <boost/format.hpp>
 
 #include <QAction>
@@ -36,15 +34,6 @@ namespace
 CGeneralSettings& GeneralSettings()
 {
     return CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings();
-}
-
-// A path made absolute against the program's folder.
-std::wstring AbsoluteToProgram(const std::wstring& path)
-{
-    const std::filesystem::path given(path);
-    if (given.is_absolute())
-        return path;
-    return (std::filesystem::path(GetApplicationFolder()) / given).lexically_normal().wstring();
 }
 }
 
@@ -171,7 +160,7 @@ CWorkbookFrameCommands::CWorkbookFrameCommands(IWorkbookCommandSite& site) : m_s
         if (!workspace || !workspace->IsWorkspaceOpen())
             return false;
         const std::wstring& defaultWorkbook = GeneralSettings().GetDefaultWorkbook();
-        return defaultWorkbook.empty() || workspace->GetWorkspacePath() != AbsoluteToProgram(defaultWorkbook);
+        return workspace->GetWorkspacePath() != ResolveRelativeLocation(GetStartupDirectory(), defaultWorkbook);
     };
     m_commands[kReloadWorkbooks].enabled = [this]
     { return m_site.GetWorkbookDocument() == nullptr || IsTradingMode(); };
@@ -392,7 +381,7 @@ void CWorkbookFrameCommands::ShowHelp()
         platform::MessageBox(kNoHelpFile, kHelpError, platform::MB_OK | platform::MB_ICONWARNING, MessageOwner());
         return;
     }
-    const std::wstring path = AbsoluteToProgram(helpFile);
+    const std::wstring path = ResolveRelativeLocation(GetApplicationFolder(), helpFile);
     const int result = gui::ShellOpen(path);
     if (result <= 32)
         platform::MessageBox((boost::wformat(kCannotOpenHelp) % path % result).str(), kHelpError,

@@ -17,6 +17,7 @@
 
 #include "app/shell/HtmlPopupWnd.h"
 #include "app/shell/ZentryDoc.h"
+#include "grid/views/DynamicInstLink.h"
 #include "grid/views/ZentryWebView.h"
 #include "grid/workbook/WebSheet.h"
 #include "platform/gui/QtText.h"
@@ -62,6 +63,14 @@ class CPersistableStandIn : public QWidget, public IPersistableWindow
 {
 public:
     std::wstring GetPersistName() const override { return L"StandIn"; }
+};
+
+// A view that follows a link channel.
+class CLinkedView : public gui::CView, public CZentryDetachableView, public CDynamicInstLink
+{
+public:
+    std::wstring GetLinkIdentifier() const override { return L"linked"; }
+    bool IsSelectionSource() const override { return true; }
 };
 
 class ZentryDetachedWndTest : public ::testing::Test
@@ -240,5 +249,18 @@ TEST_F(ZentryDetachedWndTest, KeysAndCommandsTheViewLeavesReachTheWorkbookFrame)
     EXPECT_FALSE(window->RouteCommand(1));
     delete window;
     EXPECT_EQ(owner.reattached, std::vector<std::wstring>{L"Rates"});
+}
+
+TEST_F(ZentryDetachedWndTest, AViewOnALinkChannelShowsItsChannelInTheTitle)
+{
+    auto* window = new CZentryDetachedWnd(owner, &marshaller);
+    auto* view = new CLinkedView;
+    window->TakeView(view);
+    window->UpdateFrameTitle();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("[-] "));
+    view->SetChannel(nsDynamicInstLink::CChannelId(3));
+    window->UpdateFrameTitle();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("[3] "));
+    delete window;
 }
 }
