@@ -29,7 +29,8 @@ constexpr int kMostRestackDepth = 32;
 
 CZentryDetachedWnd::CZentryDetachedWnd(IDetachedWndOwner& owner, CMwiMarshaller* marshaller)
     : CZentryCtrlTabSupport<gui::CFrameWnd>(marshaller, &owner.GetOwnerFrameWindow()),
-      CMwiTopLevelPopup(marshaller, this), m_owner(owner), m_marshaller(marshaller), m_access(this)
+      CMwiTopLevelPopup(marshaller, this), m_owner(owner), m_ownerWindow(&owner.GetOwnerFrameWindow()),
+      m_marshaller(marshaller), m_access(this)
 {
     // A window of its own that stays with its owner: caption, system menu,
     // sizing frame and a minimise box, which puts the view back; no
@@ -40,9 +41,12 @@ CZentryDetachedWnd::CZentryDetachedWnd(IDetachedWndOwner& owner, CMwiMarshaller*
 
 CZentryDetachedWnd::~CZentryDetachedWnd()
 {
-    if (!m_positionStored)
-        StorePosition();
-    m_owner.ReattachView(*this);
+    if (GetLiveOwnerFrame())
+    {
+        if (!m_positionStored)
+            StorePosition();
+        m_owner.ReattachView(*this);
+    }
     SetActiveView(nullptr);
 }
 
@@ -227,14 +231,19 @@ bool CZentryDetachedWnd::IsDesignMode() const
     return false;
 }
 
+gui::CFrameWnd* CZentryDetachedWnd::GetLiveOwnerFrame() const
+{
+    return dynamic_cast<gui::CFrameWnd*>(m_ownerWindow.data());
+}
+
 IWorkbookFrame* CZentryDetachedWnd::GetOwnerFrame() const
 {
-    return dynamic_cast<IWorkbookFrame*>(&m_owner.GetOwnerFrameWindow());
+    return dynamic_cast<IWorkbookFrame*>(GetLiveOwnerFrame());
 }
 
 IGridViewFrame* CZentryDetachedWnd::GetOwnerViewFrame() const
 {
-    return dynamic_cast<IGridViewFrame*>(&m_owner.GetOwnerFrameWindow());
+    return dynamic_cast<IGridViewFrame*>(GetLiveOwnerFrame());
 }
 
 GUID CZentryDetachedWnd::GetWindowGuid() const
@@ -261,7 +270,8 @@ bool CZentryDetachedWnd::OnCmdMsg(uint32_t id, gui::CCmdUI* ui)
         return true;
     if (gui::CCmdTarget::OnCmdMsg(id, ui))
         return true;
-    return m_owner.GetOwnerFrameWindow().OnCmdMsg(id, ui);
+    gui::CFrameWnd* owner = GetLiveOwnerFrame();
+    return owner && owner->OnCmdMsg(id, ui);
 }
 
 void CZentryDetachedWnd::closeEvent(QCloseEvent* event)

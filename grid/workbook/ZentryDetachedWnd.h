@@ -56,7 +56,8 @@ public:
     // none; see ModuleMarshaller). Not shown yet; no view, no accelerators.
     CZentryDetachedWnd(IDetachedWndOwner& owner, CMwiMarshaller* marshaller);
     // The owner's frame gets the view back (after the window's place was
-    // stored), then the window and the view go.
+    // stored), then the window and the view go. A window that goes with its
+    // owner frame (the frame destroyed first) gives nothing back.
     ~CZentryDetachedWnd() override;
 
     // The core module's marshaller, or null while no module runs.
@@ -125,9 +126,14 @@ private:
     // True when the key went to a command of the mode's table.
     bool TranslateAccelerator(const QKeyEvent& event);
     IGridViewFrame* GetOwnerViewFrame() const;
+    // The owner frame, or null once it is going.
+    gui::CFrameWnd* GetLiveOwnerFrame() const;
     void RestoreZOrder(int depth);
 
     IDetachedWndOwner& m_owner;
+    // The owner's window; while the owner is being destroyed (its children
+    // go from its QWidget part) it is no frame any more.
+    QPointer<QWidget> m_ownerWindow;
     CMwiMarshaller* m_marshaller;
     QPointer<gui::CView> m_view;
     CKeyTable m_tradingKeys;

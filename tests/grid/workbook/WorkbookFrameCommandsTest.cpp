@@ -27,11 +27,11 @@
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableWindow.h"
 #include "settings/ToolsOptionsManager.h"
-#include "staticdata/tradingdb/CheckPermissions.h"
 #include "tests/session/SessionPartsFakes.h"
 #include "tests/support/AccountStandIn.h"
 #include "tests/support/AnsweringFileDialog.h"
 #include "tests/support/AnsweringPrompter.h"
+#include "tests/support/DesignRightStandIn.h"
 #include "tests/support/FakeWorkbookServices.h"
 #include "tests/support/SessionCollectionWiring.h"
 #include "tests/support/TempDir.h"
@@ -308,33 +308,15 @@ TEST_F(SessionActionsTest, WithdrawAndDeleteShowWhichSessionsFailedUnderTheirCap
     EXPECT_TRUE(prompter.asked.empty());
 }
 
-// Grants one right to the connected-permissions set while it lives.
-class CGrantingSession : public ICheckPermissions
+// A connected session that grants design mode or not, while it lives.
+class CGrantingSession : public testsupport::DesignRightStandIn
 {
 public:
-    explicit CGrantingSession(bool grantsDesign) : m_grantsDesign(grantsDesign)
+    explicit CGrantingSession(bool grantsDesign) : DesignRightStandIn(grantsDesign)
     {
         CConnectedPermissions::Instance().Add(*this);
     }
     ~CGrantingSession() override { CConnectedPermissions::Instance().Remove(*this); }
-    bool HasUserRight(int32_t right, int32_t level) const override
-    {
-        return m_grantsDesign && right == 21 && level == 2;
-    }
-    bool HasInstrumentPermission(const CInstLocator&, uint32_t) const override { return false; }
-    bool HasCompanyPermission(int32_t, uint8_t, uint32_t) const override { return false; }
-    bool HasUserPermission(int32_t, uint32_t) const override { return false; }
-    bool CheckTradePermissions(const CInstLocator&, int32_t, int32_t, int32_t, uint32_t) const override
-    {
-        return false;
-    }
-    bool CheckTradePermissionsEx(const CInstLocator&, int32_t, int32_t, int32_t, uint32_t, int32_t&) const override
-    {
-        return false;
-    }
-
-private:
-    bool m_grantsDesign;
 };
 
 TEST_F(WorkbookFrameCommandsTest, DesignModeNeedsTheRightFromEveryConnectedSession)

@@ -199,6 +199,17 @@ TEST_F(ZentryDetachedWndTest, MinimisingPutsTheViewBackAndMaximisingIsIgnored)
     EXPECT_EQ(owner.reattached, std::vector<std::wstring>{L"Spreads"});
 }
 
+TEST_F(ZentryDetachedWndTest, AFrameDestroyedFirstTakesItsWindowsWithoutBeingCalledBack)
+{
+    auto frame = std::make_unique<COwnerFrame>();
+    auto* window = new CZentryDetachedWnd(*frame, &marshaller);
+    auto* view = new CZentryWebView(window);
+    window->TakeView(view);
+    QPointer<CZentryDetachedWnd> held(window);
+    frame.reset();
+    EXPECT_TRUE(held.isNull());
+}
+
 TEST_F(ZentryDetachedWndTest, TwoWindowsRestoreTheirStackingBelowTheWindowsAboveThem)
 {
     CPersistableStandIn standIn;
