@@ -97,6 +97,7 @@ public:
     void SetMultiAccounts(bool on) noexcept { m_multiAccounts = on; }
     bool GetShowAllCompaniesFilter() const noexcept { return m_showAllCompaniesFilter; }
     bool GetAllowViewOrderHistory() const noexcept { return m_allowViewOrderHistory; }
+    void SetAllowViewOrderHistory(bool on) noexcept { m_allowViewOrderHistory = on; }
     bool GetGoodTillDateIsAbsolute() const noexcept { return m_goodTillDateIsAbsolute; }
     void SetGoodTillDateIsAbsolute(bool on) noexcept { m_goodTillDateIsAbsolute = on; }
     bool GetWarnWhenCrossingMarket() const noexcept { return m_warnWhenCrossingMarket; }

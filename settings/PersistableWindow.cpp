@@ -30,6 +30,16 @@ uint32_t ScreenNameCrc(const std::wstring& name)
     return ~crc.GetValue();
 }
 
+bool IsPlacementOnItsScreen(const platform::WINDOWPLACEMENT& placement, uint32_t screenCrc,
+                            const platform::IWindowAccess& window)
+{
+    if (screenCrc != 0)
+        for (const platform::ScreenInfo& screen : window.GetScreens())
+            if (ScreenNameCrc(screen.name) == screenCrc)
+                return RectsOverlap(placement, screen.rect);
+    return IsRectOnDesktop(placement, &window);
+}
+
 IPersistableWindow::IPersistableWindow()
 {
     if (!platform::CreateGuid(m_identifier))
@@ -146,23 +156,7 @@ void IPersistableWindow::RestorePlacement(const CPersistableDetails& details)
         uint32_t monitor = 0;
         if (details.GetValueSize(kMonitorPlaceKey) == 4)
             details.GetDWord(kMonitorPlaceKey, monitor);
-        bool usable = false;
-        bool screenKnown = false;
-        if (monitor != 0)
-        {
-            for (const platform::ScreenInfo& screen : window->GetScreens())
-            {
-                if (ScreenNameCrc(screen.name) == monitor)
-                {
-                    screenKnown = true;
-                    usable = RectsOverlap(placement, screen.rect);
-                    break;
-                }
-            }
-        }
-        if (!screenKnown)
-            usable = IsRectOnDesktop(placement, window);
-        if (usable)
+        if (IsPlacementOnItsScreen(placement, monitor, *window))
             window->SetWindowPlacement(placement);
     }
     if (frame)

@@ -14,6 +14,7 @@
 namespace platform
 {
 class IWindowAccess;
+struct WINDOWPLACEMENT;
 }
 
 class IPersistableWindow : public IPersistableObject
@@ -74,6 +75,11 @@ private:
 
 // The CRC-32 of a screen's name, under which "MonitorPlace" records it.
 uint32_t ScreenNameCrc(const std::wstring& name);
+// Whether a saved placement may be applied to the window: its normal
+// rectangle overlaps the screen whose name has the CRC, or, when the window's
+// desktop has no such screen (or the CRC is 0), the desktop.
+bool IsPlacementOnItsScreen(const platform::WINDOWPLACEMENT& placement, uint32_t screenCrc,
+                            const platform::IWindowAccess& window);
 
 // The window that the saved details of the named window at the location
 // record as its owner; null when there is none. Linked windows call it while

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <QApplication>
+
 #include "app/shell/MwiApplicationFrame.h"
 #include "app/shell/TopLevelAndFlashWindowDlgBase.h"
 #include "app/shell/ZentryGuiEnvironment.h"
@@ -328,6 +330,45 @@ bool CMwiMarshaller::CloseAllFrames()
 std::vector<gui::CFrameWnd*> CMwiMarshaller::GetApplicationFrames() const
 {
     return std::vector<gui::CFrameWnd*>(m_frames.begin(), m_frames.end());
+}
+
+std::vector<QWidget*> CMwiMarshaller::GetStackingOrder() const
+{
+    std::vector<QWidget*> windows;
+    for (const QPointer<QWidget>& window : m_order)
+        if (window && window->isWindow())
+            windows.push_back(window.data());
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (std::find(windows.begin(), windows.end(), widget) == windows.end())
+            windows.push_back(widget);
+    return windows;
+}
+
+void CMwiMarshaller::BringToTop(QWidget* window)
+{
+    if (!window)
+        return;
+    MoveToFront(window);
+    window->raise();
+}
+
+void CMwiMarshaller::PlaceBelow(QWidget* window, QWidget* anchor)
+{
+    if (!window || !anchor || window == anchor)
+        return;
+    if (auto it = Find(window); it != m_order.end())
+        m_order.erase(it);
+    auto at = Find(anchor);
+    if (at == m_order.end())
+        at = m_order.insert(m_order.end(), anchor);
+    const auto placed = m_order.insert(std::next(at), window);
+    window->raise();
+    for (auto above = placed; above != m_order.begin();)
+    {
+        --above;
+        if (*above && (*above)->isVisible())
+            (*above)->raise();
+    }
 }
 
 std::deque<QWidget*> CMwiMarshaller::GetActivationOrder() const

@@ -70,6 +70,13 @@ public:
     void RemoveWindow(QWidget* window);
     // Focus to the first cyclable window of the order.
     void ActivateFrontWindow();
+    // Stacking without activation: the window goes to the front of the order
+    // and is raised on screen.
+    void BringToTop(QWidget* window);
+    // The window goes directly behind the anchor in the order (an anchor not
+    // in the order joins it at the back first), and on screen directly below
+    // it: the window is raised, then the windows in front of it again.
+    void PlaceBelow(QWidget* window, QWidget* anchor);
 
     void AddFrame(CMwiApplicationFrame* frame);
     void AddPopup(CMwiTopLevelPopup* popup);
@@ -115,6 +122,9 @@ public:
 
     // The activation order, front first (windows that went away are null).
     std::deque<QWidget*> GetActivationOrder() const;
+    // The program's top-level windows from the top of the stacking order
+    // down: the activation order, then the other top-level windows.
+    std::vector<QWidget*> GetStackingOrder() const;
     QWidget* GetLastActivated() const { return m_lastActivated; }
 
     // The two process-wide flags.

@@ -20,15 +20,8 @@ CWorkspaceWindows::~CWorkspaceWindows() = default;
 
 std::vector<IPersistableWindow*> CWorkspaceWindows::GetTopLevelWindows() const
 {
-    std::vector<QWidget*> widgets;
-    for (QWidget* widget : m_marshaller.GetActivationOrder())
-        if (widget && widget->isWindow())
-            widgets.push_back(widget);
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (std::find(widgets.begin(), widgets.end(), widget) == widgets.end())
-            widgets.push_back(widget);
     std::vector<IPersistableWindow*> windows;
-    for (QWidget* widget : widgets)
+    for (QWidget* widget : m_marshaller.GetStackingOrder())
         if (auto* window = dynamic_cast<IPersistableWindow*>(widget))
             windows.push_back(window);
     return windows;

@@ -6,6 +6,7 @@
 #include "settings/ConnectedPermissions.h"
 #include "staticdata/tradingdb/CheckPermissions.h"
 #include "tests/session/SessionFakes.h"
+#include "tests/support/DesignRightStandIn.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "ui/controls/MenuMgr.h"
 
@@ -185,26 +186,7 @@ public:
     std::unique_ptr<CZentryToolbarsManager> Create() override { return nullptr; }
 };
 
-class Rights : public ICheckPermissions
-{
-public:
-    explicit Rights(bool design) : m_design(design) {}
-    bool HasUserRight(int32_t right, int32_t level) const override { return right == 21 && level == 2 && m_design; }
-    bool HasInstrumentPermission(const CInstLocator&, uint32_t) const override { return false; }
-    bool HasCompanyPermission(int32_t, uint8_t, uint32_t) const override { return false; }
-    bool HasUserPermission(int32_t, uint32_t) const override { return false; }
-    bool CheckTradePermissions(const CInstLocator&, int32_t, int32_t, int32_t, uint32_t) const override
-    {
-        return false;
-    }
-    bool CheckTradePermissionsEx(const CInstLocator&, int32_t, int32_t, int32_t, uint32_t, int32_t&) const override
-    {
-        return false;
-    }
-
-private:
-    bool m_design;
-};
+using Rights = testsupport::DesignRightStandIn;
 
 CStandardApplicationFrameContext::CFactoryMakers Makers()
 {
