@@ -1,5 +1,6 @@
 #include "trading/TradingModule.h"
 
+#include "app/accounts/KxAccount.h"
 #include "app/shell/ZentryModule.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/views/DynamicInstLinkRegistry.h"
@@ -10,6 +11,7 @@
 #include "session/ClientCore.h"
 #include "settings/ToolsOptionsManager.h"
 #include "trading/confirmation/ConfirmationWindowMaker.h"
+#include "trading/confirmation/DealConfirmMsgBox.h"
 #include "trading/confirmation/PostDealInfoMgr.h"
 #include "trading/confirmation/VoiceDealConfirmMngr.h"
 #include "trading/confirmation/VolumeWorkupDialog.h"
@@ -144,6 +146,22 @@ void CTradingModule::Install()
     // The deal summary cells read the summaries the sessions keep.
     SetDealSummarySource(&CDealSummaryValues::FromSession);
     InstallMarketEventsWindow(parts);
+    InstallDealConfirmBox(parts);
+}
+
+void CTradingModule::InstallDealConfirmBox(CModuleParts& parts)
+{
+    parts.makeDealConfirmBox = [](CZentryModule& module, Accounts::CAccount& account) -> QWidget* {
+        auto* connected = dynamic_cast<QuintrelServers::CKxAccount*>(&account);
+        CClientCore* core = module.GetClientCore();
+        if (!connected || !connected->GetSession() || !core)
+            return nullptr;
+        auto box = std::make_unique<CDealConfirmMsgBox>(
+            &module.GetMarshaller(), core->GetSessionCollection(),
+            CToolsOptionsManager::Instance(nullptr, nullptr).GetDealConfirmSettings(), connected->GetName(),
+            connected->GetSession(), module.GetOwnerWindow());
+        return box->CreateBox() ? box.release() : nullptr;
+    };
 }
 
 void CTradingModule::InstallMarketEventsWindow(CModuleParts& parts)

@@ -13,10 +13,7 @@
 #include "platform/gui/Resources.h"
 #include "ui/controls/LogFontQt.h"
 
-namespace
-{
-// The box's first font: Arial bold, 14 pixels.
-platform::LOGFONTW DefaultFontRecord()
+platform::LOGFONTW CZQMsgBox::DefaultListFont()
 {
     platform::LOGFONTW font;
     font.lfHeight = -14;
@@ -27,11 +24,10 @@ platform::LOGFONTW DefaultFontRecord()
     platform::SetFaceName(font, L"Arial");
     return font;
 }
-}
 
 CZQMsgBox::CZQMsgBox(QWidget* parent)
     : gui::CDialog(kTemplateId, parent), CTopLevelAndFlashWindowDlgBase(this), m_parent(parent),
-      m_fontRecord(DefaultFontRecord())
+      m_fontRecord(DefaultListFont())
 {
 }
 

@@ -24,6 +24,9 @@ public:
     static constexpr int kMinimumWidth = 500;
     static constexpr int kMinimumHeight = 150;
 
+    // The list's first font: Arial bold, 14 pixels.
+    static platform::LOGFONTW DefaultListFont();
+
     // The window is made later, by CreateBox, with parent as its parent.
     explicit CZQMsgBox(QWidget* parent = nullptr);
     ~CZQMsgBox() override;
