@@ -11,6 +11,8 @@
 #include "session/ClientCore.h"
 #include "settings/ToolsOptionsManager.h"
 #include "trading/confirmation/ConfirmationWindowMaker.h"
+#include "trading/confirmation/Basket.h"
+#include "trading/confirmation/DealBasketDlg.h"
 #include "trading/confirmation/DealConfirmMsgBox.h"
 #include "trading/confirmation/PostDealInfoMgr.h"
 #include "trading/confirmation/VoiceDealConfirmMngr.h"
@@ -147,6 +149,30 @@ void CTradingModule::Install()
     SetDealSummarySource(&CDealSummaryValues::FromSession);
     InstallMarketEventsWindow(parts);
     InstallDealConfirmBox(parts);
+    InstallDealBasketWindow(parts);
+}
+
+void CTradingModule::InstallDealBasketWindow(CModuleParts& parts)
+{
+    // The basket lives as long as its window.
+    static std::unique_ptr<CBasket> basket;
+    parts.dealBasket.create = [](CZentryModule& module) -> CDealBasketDlg* {
+        CClientCore* core = module.GetClientCore();
+        if (!core)
+            return nullptr;
+        auto made = std::make_unique<CBasket>(core->GetSessionCollection());
+        auto window = std::make_unique<CDealBasketDlg>(&module.GetMarshaller(), core->GetSessionCollection(), *made,
+                                                       module.GetOwnerWindow());
+        if (!window->CreateWindow())
+            return nullptr;
+        basket = std::move(made);
+        return window.release();
+    };
+    parts.dealBasket.activate = [](CDealBasketDlg& window) { window.Activate(); };
+    parts.dealBasket.destroy = [](CDealBasketDlg* window) {
+        delete window;
+        basket.reset();
+    };
 }
 
 void CTradingModule::InstallDealConfirmBox(CModuleParts& parts)

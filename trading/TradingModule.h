@@ -40,6 +40,8 @@ public:
     static void InstallMarketEventsWindow(CModuleParts& parts);
     // Each connected account's deal confirmation box.
     static void InstallDealConfirmBox(CModuleParts& parts);
+    // The deal basket and its window, made on first need.
+    static void InstallDealBasketWindow(CModuleParts& parts);
 
     void OnStart(CZentryModule& module, EStartPoint point) override;
     // The deal workflow managers (volume workup, voice deal confirmation,
