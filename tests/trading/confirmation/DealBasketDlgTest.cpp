@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -240,4 +241,49 @@ TEST_F(DealBasketWindow, ClosingAsksOnlyWhenTheBasketHasEntries)
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(basket.IsEmpty());
     EXPECT_TRUE(window->IsShowingNoPrices());
+}
+
+TEST_F(DealBasketWindow, DealingWithNoAccountChosenKeepsTheEntriesAccounts)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_TRUE(window->AccountListApplies());
+    auto* combo = qobject_cast<QComboBox*>(window->GetDlgItem(CDealBasketDlg::kAccountId));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->isVisibleTo(window.get()));
+    struct Case
+    {
+        const char* name;
+        int32_t before;
+        int32_t chosen;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {"<None> keeps the account", 1, 0, 1},
+        {"an account is given to every entry", 0, 1, 1},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        basket.Unlock();
+        basket.Clear();
+        Add(1, 101);
+        basket.SetAccount(test.before);
+        window->RefreshAccounts();
+        // The session keeps no favourites: the account is listed as a
+        // favourite would be.
+        if (combo->findData(test.chosen) < 0)
+            combo->addItem(QStringLiteral("Main"), test.chosen);
+        const int index = combo->findData(test.chosen);
+        ASSERT_GE(index, 0);
+        combo->setCurrentIndex(index);
+        Click(CDealBasketDlg::kLockId);
+        ASSERT_TRUE(basket.IsLocked());
+        server.ScriptPackage(kMultiActionKey, connectiontest::Answer({Results({L"ok"})}));
+        Click(CDealBasketDlg::kDealId);
+        ASSERT_FALSE(basket.GetEntries().empty());
+        EXPECT_EQ(basket.GetEntries().begin()->second.accountId, test.after);
+        // Dealing unlocks the basket.
+        EXPECT_FALSE(basket.IsLocked());
+        EXPECT_EQ(gui::IsDlgButtonChecked(window.get(), CDealBasketDlg::kLockId), 0);
+    }
 }
