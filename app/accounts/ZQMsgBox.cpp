@@ -152,15 +152,20 @@ platform::Menu CZQMsgBox::BuildContextMenu() const
     return menu;
 }
 
-void CZQMsgBox::OnListRightClick(const QPoint& at)
+void RunPopupMenuCommand(gui::CDialog& dialog, const platform::Menu& menu, const QPoint& at)
 {
     platform::IMenuPlatform* menus = platform::GetMenuPlatform();
     if (!menus)
         return;
     const int command =
-        menus->TrackPopupMenu(BuildContextMenu(), platform::TPM_RETURNCMD, at.x(), at.y(), gui::WindowOf(this), nullptr);
+        menus->TrackPopupMenu(menu, platform::TPM_RETURNCMD, at.x(), at.y(), gui::WindowOf(&dialog), nullptr);
     if (command != 0)
-        OnCommand(command, gui::BN_CLICKED);
+        dialog.SendCommand(command, gui::BN_CLICKED);
+}
+
+void CZQMsgBox::OnListRightClick(const QPoint& at)
+{
+    RunPopupMenuCommand(*this, BuildContextMenu(), at);
 }
 
 void CZQMsgBox::contextMenuEvent(QContextMenuEvent* event)

@@ -14,6 +14,13 @@
 #include "platform/gui/Dialog.h"
 #include "ui/lists/KXListCtrl.h"
 
+class QPoint;
+
+// Shows the menu at the screen point for the dialog and runs the chosen
+// command through the dialog's command handling; nothing without a menu
+// platform.
+void RunPopupMenuCommand(gui::CDialog& dialog, const platform::Menu& menu, const QPoint& at);
+
 class CZQMsgBox : public gui::CDialog, public CTopLevelAndFlashWindowDlgBase
 {
 public:

@@ -560,13 +560,7 @@ platform::Menu CDealConfirmMsgBox::BuildContextMenu() const
 
 void CDealConfirmMsgBox::ShowContextMenu(const QPoint& at)
 {
-    platform::IMenuPlatform* menus = platform::GetMenuPlatform();
-    if (!menus)
-        return;
-    const int command =
-        menus->TrackPopupMenu(BuildContextMenu(), platform::TPM_RETURNCMD, at.x(), at.y(), gui::WindowOf(this), nullptr);
-    if (command != 0)
-        OnCommand(command, gui::BN_CLICKED);
+    RunPopupMenuCommand(*this, BuildContextMenu(), at);
 }
 
 bool CDealConfirmMsgBox::OnCommand(int id, int code)
