@@ -1,5 +1,6 @@
 #include "trading/TradingModule.h"
 
+#include "app/accounts/KxAccount.h"
 #include "app/shell/ZentryModule.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/views/DynamicInstLinkRegistry.h"
@@ -10,6 +11,9 @@
 #include "session/ClientCore.h"
 #include "settings/ToolsOptionsManager.h"
 #include "trading/confirmation/ConfirmationWindowMaker.h"
+#include "trading/confirmation/Basket.h"
+#include "trading/confirmation/DealBasketDlg.h"
+#include "trading/confirmation/DealConfirmMsgBox.h"
 #include "trading/confirmation/PostDealInfoMgr.h"
 #include "trading/confirmation/VoiceDealConfirmMngr.h"
 #include "trading/confirmation/VolumeWorkupDialog.h"
@@ -151,6 +155,46 @@ void CTradingModule::Install()
     static const CSessionManualDealAnswers manualDeals;
     SetManualDealAnswers(&manualDeals);
     InstallMarketEventsWindow(parts);
+    InstallDealConfirmBox(parts);
+    InstallDealBasketWindow(parts);
+}
+
+void CTradingModule::InstallDealBasketWindow(CModuleParts& parts)
+{
+    // The basket lives as long as its window.
+    static std::unique_ptr<CBasket> basket;
+    parts.dealBasket.create = [](CZentryModule& module) -> CDealBasketDlg* {
+        CClientCore* core = module.GetClientCore();
+        if (!core)
+            return nullptr;
+        auto made = std::make_unique<CBasket>(core->GetSessionCollection());
+        auto window = std::make_unique<CDealBasketDlg>(&module.GetMarshaller(), core->GetSessionCollection(), *made,
+                                                       module.GetOwnerWindow());
+        if (!window->CreateWindow())
+            return nullptr;
+        basket = std::move(made);
+        return window.release();
+    };
+    parts.dealBasket.activate = [](CDealBasketDlg& window) { window.Activate(); };
+    parts.dealBasket.destroy = [](CDealBasketDlg* window) {
+        delete window;
+        basket.reset();
+    };
+}
+
+void CTradingModule::InstallDealConfirmBox(CModuleParts& parts)
+{
+    parts.makeDealConfirmBox = [](CZentryModule& module, Accounts::CAccount& account) -> QWidget* {
+        auto* connected = dynamic_cast<QuintrelServers::CKxAccount*>(&account);
+        CClientCore* core = module.GetClientCore();
+        if (!connected || !connected->GetSession() || !core)
+            return nullptr;
+        auto box = std::make_unique<CDealConfirmMsgBox>(
+            &module.GetMarshaller(), core->GetSessionCollection(),
+            CToolsOptionsManager::Instance(nullptr, nullptr).GetDealConfirmSettings(), connected->GetName(),
+            connected->GetSession(), module.GetOwnerWindow());
+        return box->CreateBox() ? box.release() : nullptr;
+    };
 }
 
 void CTradingModule::InstallMarketEventsWindow(CModuleParts& parts)

@@ -38,6 +38,10 @@ public:
     // The market events window: made on first use over the module's session
     // collection, shown by the workbook frame's command, destroyed at exit.
     static void InstallMarketEventsWindow(CModuleParts& parts);
+    // Each connected account's deal confirmation box.
+    static void InstallDealConfirmBox(CModuleParts& parts);
+    // The deal basket and its window, made on first need.
+    static void InstallDealBasketWindow(CModuleParts& parts);
 
     void OnStart(CZentryModule& module, EStartPoint point) override;
     // The deal workflow managers (volume workup, voice deal confirmation,

@@ -13,10 +13,7 @@
 #include "platform/gui/Resources.h"
 #include "ui/controls/LogFontQt.h"
 
-namespace
-{
-// The box's first font: Arial bold, 14 pixels.
-platform::LOGFONTW DefaultFontRecord()
+platform::LOGFONTW CZQMsgBox::DefaultListFont()
 {
     platform::LOGFONTW font;
     font.lfHeight = -14;
@@ -27,11 +24,10 @@ platform::LOGFONTW DefaultFontRecord()
     platform::SetFaceName(font, L"Arial");
     return font;
 }
-}
 
 CZQMsgBox::CZQMsgBox(QWidget* parent)
     : gui::CDialog(kTemplateId, parent), CTopLevelAndFlashWindowDlgBase(this), m_parent(parent),
-      m_fontRecord(DefaultFontRecord())
+      m_fontRecord(DefaultListFont())
 {
 }
 
@@ -156,15 +152,20 @@ platform::Menu CZQMsgBox::BuildContextMenu() const
     return menu;
 }
 
-void CZQMsgBox::OnListRightClick(const QPoint& at)
+void RunPopupMenuCommand(gui::CDialog& dialog, const platform::Menu& menu, const QPoint& at)
 {
     platform::IMenuPlatform* menus = platform::GetMenuPlatform();
     if (!menus)
         return;
     const int command =
-        menus->TrackPopupMenu(BuildContextMenu(), platform::TPM_RETURNCMD, at.x(), at.y(), gui::WindowOf(this), nullptr);
+        menus->TrackPopupMenu(menu, platform::TPM_RETURNCMD, at.x(), at.y(), gui::WindowOf(&dialog), nullptr);
     if (command != 0)
-        OnCommand(command, gui::BN_CLICKED);
+        dialog.SendCommand(command, gui::BN_CLICKED);
+}
+
+void CZQMsgBox::OnListRightClick(const QPoint& at)
+{
+    RunPopupMenuCommand(*this, BuildContextMenu(), at);
 }
 
 void CZQMsgBox::contextMenuEvent(QContextMenuEvent* event)

@@ -14,6 +14,13 @@
 #include "platform/gui/Dialog.h"
 #include "ui/lists/KXListCtrl.h"
 
+class QPoint;
+
+// Shows the menu at the screen point for the dialog and runs the chosen
+// command through the dialog's command handling; nothing without a menu
+// platform.
+void RunPopupMenuCommand(gui::CDialog& dialog, const platform::Menu& menu, const QPoint& at);
+
 class CZQMsgBox : public gui::CDialog, public CTopLevelAndFlashWindowDlgBase
 {
 public:
@@ -23,6 +30,9 @@ public:
     static constexpr uint32_t kSmallIconId = 2002;
     static constexpr int kMinimumWidth = 500;
     static constexpr int kMinimumHeight = 150;
+
+    // The list's first font: Arial bold, 14 pixels.
+    static platform::LOGFONTW DefaultListFont();
 
     // The window is made later, by CreateBox, with parent as its parent.
     explicit CZQMsgBox(QWidget* parent = nullptr);

@@ -86,9 +86,36 @@ void CZentryAccountDialogs::RunAddUpstreamAccountDialog(void* parent, CAddUpstre
     dialog.DoModal();
 }
 
-// The program has no deal notification or deal confirmation windows yet.
-void CZentryAccountDialogs::EnsureDealWindows(CAccount&) {}
-void CZentryAccountDialogs::DestroyDealWindows(CAccount&) {}
+// The deal confirmation box comes from the layer that owns it; the program
+// has no deal notification window yet.
+void CZentryAccountDialogs::EnsureDealWindows(CAccount& account)
+{
+    CZentryModule* module = CZentryModule::Get();
+    const CModuleParts& parts = GetModuleParts();
+    if (!module || !parts.makeDealConfirmBox)
+        return;
+    QPointer<QWidget>& box = m_dealBoxes[&account];
+    if (!box)
+        box = parts.makeDealConfirmBox(*module, account);
+    if (!box)
+        m_dealBoxes.erase(&account);
+}
+
+void CZentryAccountDialogs::DestroyDealWindows(CAccount& account)
+{
+    const auto found = m_dealBoxes.find(&account);
+    if (found == m_dealBoxes.end())
+        return;
+    QPointer<QWidget> box = found->second;
+    m_dealBoxes.erase(found);
+    delete box.data();
+}
+
+QWidget* CZentryAccountDialogs::FindDealConfirmBox(const CAccount& account) const
+{
+    const auto found = m_dealBoxes.find(&account);
+    return found == m_dealBoxes.end() ? nullptr : found->second.data();
+}
 
 bool CZentryAccountDialogs::IsMultiAccounts() const { return AccountWindowsOptions().GetGeneralSettings().GetMultiAccounts(); }
 }

@@ -8,6 +8,11 @@
 
 #include "app/accounts/AccountDialogs.h"
 
+#include <map>
+
+#include <QPointer>
+#include <QWidget>
+
 struct CModuleParts;
 
 namespace Accounts
@@ -20,8 +25,16 @@ public:
     void EnsureDealWindows(CAccount& account) override;
     void DestroyDealWindows(CAccount& account) override;
 
+    // The account's deal confirmation box, while it has one.
+    QWidget* FindDealConfirmBox(const CAccount& account) const;
+
 protected:
     bool IsMultiAccounts() const override;
+
+private:
+    // The boxes of the connected accounts; a box whose window was deleted
+    // is made again at the next connect.
+    std::map<const CAccount*, QPointer<QWidget>> m_dealBoxes;
 };
 }
 

@@ -34,6 +34,7 @@ class IChatCollection;
 }
 namespace Accounts
 {
+class CAccount;
 class IAccountUserInterface;
 }
 namespace Zentry::ServerConnection
@@ -118,6 +119,11 @@ struct CModuleParts
     // to the front; and the rebuilding of its list.
     std::function<void(CZentryModule&)> showAccountsWindow;
     std::function<void()> refreshAccountsList;
+
+    // The deal confirmation box of an account that has connected, made over
+    // its session; null when none can be made. The accounts' user interface
+    // owns it until the account disconnects.
+    std::function<QWidget*(CZentryModule&, Accounts::CAccount&)> makeDealConfirmBox;
 
     CToolWindowFactory<CDealBasketDlg> dealBasket;
     CToolWindowFactory<CSingleInstanceDealsDlg> singleInstanceDeals;

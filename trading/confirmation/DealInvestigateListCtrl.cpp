@@ -110,16 +110,7 @@ public:
         return std::to_wstring(static_cast<int32_t>(m_deal.GetDealKey().GetDealId().Get()));
     }
     std::wstring Price() const { return FormatDealPrice(m_database, m_deal); }
-    std::wstring Settlement() const
-    {
-        // The exact price of the stored double and its decimals, back as a double.
-        const Quintrel_Numeric::CPrecisionDouble price = m_deal.GetSettlementPrice();
-        const double scale = std::pow(10.0, std::min<int>(price.GetDecimalPlaces(), 15));
-        const double exact = static_cast<double>(std::llround(price.GetValue() * scale)) / scale;
-        std::wstring text;
-        GetUserNumberLocale().Format(exact, 0, 7, text, true);
-        return text;
-    }
+    std::wstring Settlement() const { return FormatSettlementPrice(m_deal); }
     std::wstring Quantity() const { return FormatExactNumber(GetUserNumberLocale(), m_deal.GetVolume()); }
     std::wstring Side() const { return SideText(m_deal.GetSide() == 1); }
     std::wstring CounterpartySide() const { return SideText(m_deal.GetSide() != 1); }

@@ -13,6 +13,7 @@
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "ui/hover/BuySellImageList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -67,6 +68,17 @@ std::wstring FormatDealPrice(const CClientTradingDB& database, const CDealRecord
     database.FormatPrice(deal.GetInstLocator(),
                          CPriceDisplay::CPrice(std::llround(price.GetValue() * static_cast<double>(scale)), scale), text,
                          1);
+    return text;
+}
+
+std::wstring FormatSettlementPrice(const CDealRecord& deal)
+{
+    // The exact price of the stored double and its decimals, back as a double.
+    const Quintrel_Numeric::CPrecisionDouble price = deal.GetSettlementPrice();
+    const double scale = std::pow(10.0, std::min<int>(price.GetDecimalPlaces(), 15));
+    const double exact = static_cast<double>(std::llround(price.GetValue() * scale)) / scale;
+    std::wstring text;
+    GetUserNumberLocale().Format(exact, 0, 7, text, true);
     return text;
 }
 

@@ -30,6 +30,9 @@ std::wstring FormatExactNumber(CLocaleNumberBase& locale, const Quintrel_Numeric
 std::wstring FormatDealTime(const CSystemTime& time);
 // The price as the instrument shows prices.
 std::wstring FormatDealPrice(const CClientTradingDB& database, const CDealRecord& deal);
+// The settlement price as a number of the user's locale with 0 to 7
+// decimals.
+std::wstring FormatSettlementPrice(const CDealRecord& deal);
 // The formats the values name, from the database's price formats (an
 // unknown id leaves its entry empty).
 PrcFmt::CDataTypeDefCollection GetNamedPriceFormats(const CClientTradingDB& database,
