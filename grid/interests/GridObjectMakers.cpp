@@ -7,6 +7,7 @@
 #include "grid/interests/InstDetailsInterest.h"
 #include "grid/interests/InstrumentGroupInterest.h"
 #include "grid/interests/InterestContext.h"
+#include "grid/interests/InterestEditData.h"
 #include "grid/interests/PricesInterest.h"
 #include "grid/interests/ServerDetailsInterest.h"
 #include "grid/objects/GridObjectFactory.h"
@@ -74,6 +75,7 @@ void RegisterGridObjectMakers(CGridObjectFactory& factory)
     factory.SetMaker(kServerDetailsInterestId, ContextMaker<CServerDetailsInterest>());
     factory.SetMaker(kPricesInterestId, SourcedMaker<CPricesInterest>());
     factory.SetMaker(kInstDetailsInterestId, SourcedMaker<CInstDetailsInterest>());
+    SetInterestEditKind(CInterestEditData::kDetailsType, &InstDetailsEditKind());
     // A stored order book reports the instrument group's kind too and reads
     // back as an instrument group object.
     factory.SetMaker(kInstrumentGroupInterestId, ContextMaker<CInstrumentGroupInterest>());

@@ -8,6 +8,7 @@
 #include "foundation/DiscriminatedRational.h"
 #include "grid/interests/InstrumentGroupInterest.h"
 #include "grid/interests/InterestContext.h"
+#include "grid/interests/InterestEditData.h"
 #include "grid/interests/InterestPropertiesEditor.h"
 #include "grid/interests/InterestRefresh.h"
 #include "grid/interests/InterestSummaryDisplay.h"
@@ -154,6 +155,44 @@ CZQRecord::CQuantity TypedQuantity(double value)
 IPriceEntryTools* SetDirectEntryPriceTools(IPriceEntryTools* tools) noexcept
 {
     return std::exchange(g_directEntryTools, tools);
+}
+
+namespace
+{
+class CInstDetailsEditKind : public IInterestEditKind
+{
+public:
+    void FillDefaultCatalogue(const CInterestEditData& record, CInterestFieldList& catalogue) const override
+    {
+        CInstDetailsInterest::BuildDetailsCatalogue(record.GetAccountKey(), catalogue);
+    }
+    void FillCatalogues(int32_t accountKey, const CInstLocator& locator, CInterestFieldList& primary,
+                        CInterestFieldList&) const override
+    {
+        CInstDetailsInterest::BuildDetailsCatalogue(accountKey, primary);
+        CInstDetailsInterest::AddAttributeFields(accountKey, locator, primary);
+    }
+    // A chosen specifier makes a sourced object; a record of one fixed
+    // instrument (no specifier) makes the fixed object of its account.
+    std::unique_ptr<CGridDispObj> CreateInterest(const CInterestEditData& record, CInterestContext& context,
+                                                 ROWCOL row, ROWCOL col, gui::CGXGridView& grid) const override
+    {
+        if (record.GetSourceRegistry() && record.GetSpecifier())
+            return std::make_unique<CInstDetailsInterest>(
+                &context, &grid, row, col, record.GetDetailsFields(), record.GetOrientation(),
+                *record.GetSourceRegistry(), *record.GetSpecifier(), record.IsReadOnly(), record.IsDynamic(),
+                uint8_t{0}, record.GetDetailsOption());
+        return std::make_unique<CInstDetailsInterest>(&context, &grid, row, col, record.GetDetailsFields(),
+                                                      record.GetOrientation(), record.GetAccountKey(),
+                                                      record.GetInstLocator(), record.IsReadOnly());
+    }
+};
+} // namespace
+
+IInterestEditKind& InstDetailsEditKind()
+{
+    static CInstDetailsEditKind kind;
+    return kind;
 }
 
 CInstDetailsInterest::CInstDetailsInterest(CInterestContext* context, gridmodel::CGXGridCore* grid, ROWCOL top,

@@ -34,6 +34,11 @@ class COrdoSession;
 // object's cells take no typed prices.
 IPriceEntryTools* SetDirectEntryPriceTools(IPriceEntryTools* tools) noexcept;
 
+class IInterestEditKind;
+// The instrument details object as the trading object properties dialog
+// edits it: its catalogues and the object an edited record describes.
+IInterestEditKind& InstDetailsEditKind();
+
 class CInstDetailsInterest : public CLinkedSourcedInterest<IInstDetailsInterest>,
                              public Zentry::ServerConnection::IPriceSummaryObserver,
                              public IDirectPriceEntryObject

@@ -362,11 +362,11 @@ bool COrderBookInterest::HandleCellMessage(const CCellMessage& message, ROWCOL r
     if (locators.empty())
     {
         const CGroupInstrumentCommandRunner& runner = GroupInstrumentCommandRunner();
-        if (!runner)
-            return false;
         CInstLocator fallback;
         if (m_InstrumentIdLink && *m_InstrumentIdLink != 0)
             fallback = CInstLocator(static_cast<uint32_t>(*m_InstrumentIdLink), 0, 0, 0, 0);
+        if (!runner)
+            return HandleInstrumentCommand(message, row, col, view, fallback);
         return runner(*this, message, row, col, view, fallback);
     }
     if (locators.size() == 1)

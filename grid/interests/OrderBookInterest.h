@@ -79,8 +79,8 @@ IBulkPriceCommandMaker* SetBulkPriceCommandMaker(IBulkPriceCommandMaker* maker) 
 
 // The group object's commands on a line that shows no price (its instrument
 // commands), for a cell relative to the object, preselecting the cell's
-// instrument or else the fallback locator. The group object's menus install
-// it; without one such a command is not handled.
+// instrument or else the fallback locator. Without one installed the group
+// object's own instrument commands run (a test may observe them here).
 using CGroupInstrumentCommandRunner =
     std::function<bool(CInstrumentGroupInterest& group, const CCellMessage& message, gridmodel::ROWCOL row,
                        gridmodel::ROWCOL col, gridmodel::CGXGridCore* view, const CInstLocator& fallback)>;

@@ -9,6 +9,7 @@
 
 class QRect;
 class QWidget;
+class CZentryDetachedWnd;
 class CZentryWorkbookFrame;
 namespace gui
 {
@@ -48,4 +49,17 @@ public:
     // A new, not yet shown detached window owned by the frame (its icon set),
     // or null when none can be made.
     virtual IDetachedWindow* CreateDetachedWindow(CZentryWorkbookFrame& owner) = 0;
+};
+
+// What a detached window needs of the workbook frame it belongs to.
+class IDetachedWndOwner
+{
+public:
+    virtual ~IDetachedWndOwner() = default;
+    // The frame as a window: the owner the detached window stays above, and
+    // the command target that gets the commands the window and its view leave.
+    virtual gui::CFrameWnd& GetOwnerFrameWindow() = 0;
+    // The window goes: its view is shown again as a tab of the frame (its
+    // details carried over) and the window leaves the frame's list.
+    virtual void ReattachView(CZentryDetachedWnd& window) = 0;
 };

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QMenu;
+
 class IWorkbookFrameCommandHandler
 {
 public:
@@ -18,4 +20,6 @@ public:
     // The command's check mark (true checked); nothing when the command
     // shows none.
     virtual std::optional<bool> IsChecked(unsigned) { return std::nullopt; }
+    // A menu of the frame opens: the handler may add or remove its entries.
+    virtual void OnMenuOpening(QMenu&) {}
 };

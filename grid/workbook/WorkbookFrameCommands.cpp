@@ -230,6 +230,20 @@ std::optional<bool> CWorkbookFrameCommands::IsChecked(unsigned id)
     return found->second.checked();
 }
 
+void CWorkbookFrameCommands::OnMenuOpening(QMenu& menu)
+{
+    for (QAction* action : menu.actions())
+    {
+        if (QMenu* sub = action->menu())
+            OnMenuOpening(*sub);
+        else if (gui::CommandOf(action) == kFavouriteWindows)
+        {
+            UpdateFavouritesMenu(menu);
+            return;
+        }
+    }
+}
+
 void CWorkbookFrameCommands::UpdateFavouritesMenu(QMenu& menu)
 {
     for (QAction* action : menu.actions())

@@ -100,6 +100,9 @@ public:
     bool OnCommand(unsigned id) override;
     std::optional<bool> IsEnabled(unsigned id) override;
     std::optional<bool> IsChecked(unsigned id) override;
+    // A menu holding the favourite windows entry is updated as below, its
+    // submenus searched too.
+    void OnMenuOpening(QMenu& menu) override;
 
     // The update of the favourite windows entry: the menu that holds it gets
     // one entry per favourite after its own (commands from 33117, which then

@@ -5,6 +5,8 @@
 #include "app/shell/ZentryModule.h"
 #include "grid/interests/FilterMan.h"
 #include "grid/workbook/ServerWorkbookAccess.h"
+#include "grid/workbook/WorkbookFrameCommandSite.h"
+#include "grid/workbook/ZentryDetachedWnd.h"
 #include "grid/workbook/ZentryDocTemplate.h"
 #include "grid/workbook/ZentryWorkbookFrame.h"
 
@@ -48,6 +50,7 @@ std::unique_ptr<IZentryDocTemplate> CGridWorkbookServices::CreateDocTemplate(con
         std::move(servers), [made, frames, &frameContext, detached]() -> gui::CFrameWnd* {
             auto* frame = new CZentryWorkbookFrame(frames, frameContext, *made);
             frame->SetDetachedWindowMaker(detached);
+            frame->SetCommandHandler(MakeModuleFrameCommands(*frame));
             return frame;
         });
     *made = docTemplate.get();
@@ -65,6 +68,8 @@ void CWorkbookModule::OnStart(CZentryModule& module, EStartPoint point)
     accounts.workbookAccounts = &module.GetWorkbookAccountMap();
     accounts.userInterface = GetModuleParts().accountUserInterface;
     m_services = std::make_unique<CGridWorkbookServices>(accounts);
+    m_detachedWindows = std::make_unique<CZentryDetachedWndMaker>();
+    m_services->SetDetachedWindowMaker(m_detachedWindows.get());
     SetWorkbookServices(m_services.get());
 }
 

@@ -60,4 +60,5 @@ private:
     void Remove() noexcept;
 
     std::unique_ptr<CGridWorkbookServices> m_services;
+    std::unique_ptr<IDetachedWindowMaker> m_detachedWindows;
 };

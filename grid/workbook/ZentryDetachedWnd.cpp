@@ -15,6 +15,7 @@
 #include "grid/workbook/SheetTabView.h"
 #include "grid/workbook/SplitterSheet.h"
 #include "grid/workbook/WebSheet.h"
+#include "grid/workbook/ZentryWorkbookFrame.h"
 #include "platform/files/ResourcePackage.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
@@ -37,6 +38,19 @@ CZentryDetachedWnd::CZentryDetachedWnd(IDetachedWndOwner& owner, CMwiMarshaller*
     // maximise box.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+}
+
+IDetachedWindow* CZentryDetachedWndMaker::CreateDetachedWindow(CZentryWorkbookFrame& owner)
+{
+    auto* window = new CZentryDetachedWnd(owner, CZentryDetachedWnd::ModuleMarshaller());
+    window->SetWindowIcon();
+    return window;
+}
+
+void CZentryDetachedWnd::PlaceWindow(const QRect& rectangle)
+{
+    PlaceWindow(platform::Rect{rectangle.left(), rectangle.top(), rectangle.left() + rectangle.width(),
+                               rectangle.top() + rectangle.height()});
 }
 
 CZentryDetachedWnd::~CZentryDetachedWnd()
@@ -83,11 +97,13 @@ CZentryDetachedWnd::CKeyTable CZentryDetachedWnd::LoadKeyTable(uint32_t id)
     return table;
 }
 
-void CZentryDetachedWnd::TakeView(gui::CView* view)
+void CZentryDetachedWnd::TakeView(QWidget* view)
 {
     m_view = view;
     setCentralWidget(view);
-    SetActiveView(view);
+    // Grid views are table widgets that route their own commands; the
+    // framework's active view is kept for the views that are framework views.
+    SetActiveView(dynamic_cast<gui::CView*>(view));
     uint32_t trading = 0;
     uint32_t design = 0;
     if (dynamic_cast<CZentryGridView*>(view) || dynamic_cast<CZentrySplitterView*>(view))
@@ -103,6 +119,7 @@ void CZentryDetachedWnd::TakeView(gui::CView* view)
         m_designKeys = LoadKeyTable(design);
     if (CZentryDetachableView* detachable = GetDetachableView())
         detachable->SetDetached(true);
+    UpdateFrameTitle();
 }
 
 CZentryDetachableView* CZentryDetachedWnd::GetDetachableView() const
@@ -266,7 +283,7 @@ void CZentryDetachedWnd::AdaptMenu(int sheetKind)
 
 bool CZentryDetachedWnd::OnCmdMsg(uint32_t id, gui::CCmdUI* ui)
 {
-    if (m_view && m_view->OnCmdMsg(id, ui))
+    if (auto* target = dynamic_cast<gui::CCmdTarget*>(m_view.data()); target && target->OnCmdMsg(id, ui))
         return true;
     if (gui::CCmdTarget::OnCmdMsg(id, ui))
         return true;

@@ -21,27 +21,24 @@
 #include "app/shell/WorkbookFrame.h"
 #include "app/shell/ZentryCtrlTabSupport.h"
 #include "grid/views/ZentryGridView.h"
+#include "grid/workbook/DetachedWindowMaker.h"
 #include "platform/gui/DocView.h"
 #include "platform/gui/WidgetWindowAccess.h"
 
 class CZentryDetachableView;
 class CZentryDetachedWnd;
 
-// What a detached window needs of the workbook frame it belongs to.
-class IDetachedWndOwner
+// The maker the workbook frames use: a window of the frame's, ordered by the
+// core module's marshaller, with the program's icon.
+class CZentryDetachedWndMaker : public IDetachedWindowMaker
 {
 public:
-    virtual ~IDetachedWndOwner() = default;
-    // The frame as a window: the owner the detached window stays above, and
-    // the command target that gets the commands the window and its view leave.
-    virtual gui::CFrameWnd& GetOwnerFrameWindow() = 0;
-    // The window goes: its view is shown again as a tab of the frame (its
-    // details carried over) and the window leaves the frame's list.
-    virtual void ReattachView(CZentryDetachedWnd& window) = 0;
+    IDetachedWindow* CreateDetachedWindow(CZentryWorkbookFrame& owner) override;
 };
 
 class CZentryDetachedWnd : public CZentryCtrlTabSupport<gui::CFrameWnd>,
                            public CMwiTopLevelPopup,
+                           public IDetachedWindow,
                            public IDetachedViewFrame,
                            public IGridViewFrame
 {
@@ -67,8 +64,8 @@ public:
     void SetWindowIcon();
     // The view (made with this window as parent) becomes the window's view
     // and active view; the accelerators of its kind are loaded once; it is
-    // marked detached.
-    void TakeView(gui::CView* view);
+    // marked detached; the window takes its title.
+    void TakeView(QWidget* view);
     // Puts the window where the view's details say it stood, when that
     // still lies on its screen (or, without a known screen, on the
     // desktop); otherwise at the rectangle given (left, top, right, bottom
@@ -76,19 +73,19 @@ public:
     void PlaceWindow(const platform::Rect& rect);
     // The view takes the window's placement and screen, and the id of the
     // window directly above this one (all zero when there is none).
-    void StorePosition();
+    void StorePosition() override;
     // Puts the window back directly below the window whose id the view
     // keeps (restacking that one first when it is a detached window too),
     // or on top when it keeps none; never activates it.
-    void RestoreZOrder();
+    void RestoreZOrder() override;
     // The sheet the view shows: its name; empty for a view without one.
-    std::wstring GetSheetName() const;
+    std::wstring GetSheetName() const override;
     // The title: the sheet name, after "[channel] " for a view that follows
     // a link channel ("-" while it is in none).
     void UpdateFrameTitle() override;
 
     IDetachedWndOwner& GetOwner() const { return m_owner; }
-    gui::CView* GetView() const { return m_view; }
+    QWidget* GetView() const override { return m_view; }
     // The view's detachable details, or null.
     CZentryDetachableView* GetDetachableView() const;
     // True while the accelerator table of the mode is held.
@@ -96,6 +93,13 @@ public:
     // The mode the accelerators follow: design for a grid view or splitter
     // view whose workbook is in design mode.
     bool IsDesignMode() const;
+
+    // IDetachedWindow: what the workbook frame asks of the window.
+    gui::CFrameWnd& GetFrameWnd() override { return *this; }
+    void TakeView(QWidget& view) override { TakeView(&view); }
+    void PlaceWindow(const QRect& rectangle) override;
+    // Destroyed at once, without asking; the view goes back to the owner.
+    void Destroy() override { delete this; }
 
     // IDetachedViewFrame
     IWorkbookFrame* GetOwnerFrame() const override;
@@ -135,7 +139,7 @@ private:
     // go from its QWidget part) it is no frame any more.
     QPointer<QWidget> m_ownerWindow;
     CMwiMarshaller* m_marshaller;
-    QPointer<gui::CView> m_view;
+    QPointer<QWidget> m_view;
     CKeyTable m_tradingKeys;
     CKeyTable m_designKeys;
     gui::CWidgetWindowAccess m_access;

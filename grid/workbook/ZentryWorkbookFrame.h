@@ -22,6 +22,7 @@
 #include "app/shell/MwiApplicationFrame.h"
 #include "grid/views/ZentryGridView.h"
 #include "grid/views/ZentryWebView.h"
+#include "grid/workbook/DetachedWindowMaker.h"
 #include "grid/workbook/WorkbookTabFrame.h"
 #include "grid/workbook/ZentryDocTemplate.h"
 #include "grid/workbook/ZentryTabWnd.h"
@@ -56,7 +57,8 @@ class CZentryWorkbookFrame : public CMwiApplicationFrame,
                              public IZentryWorkbookFrame,
                              public IWorkbookTabFrame,
                              public IGridViewFrame,
-                             public IZentryWebViewFrame
+                             public IZentryWebViewFrame,
+                             public IDetachedWndOwner
 {
 public:
     // Commands of sheets and tabs.
@@ -254,6 +256,9 @@ public:
     void DetachTabByLabel(const std::wstring& label);
     // The window is being destroyed: its view comes back as a tab.
     void ReattachView(IDetachedWindow& window);
+    // IDetachedWndOwner
+    gui::CFrameWnd& GetOwnerFrameWindow() override { return *this; }
+    void ReattachView(CZentryDetachedWnd& window) override;
     // Closes every detached window: asking each (it may stay) or at once.
     void CloseDetachedWindows(bool ask);
     void RestoreDetachedZOrder();
@@ -271,6 +276,7 @@ public:
 protected:
     void CloseDetachedWindows() override { CloseDetachedWindows(false); }
     void OnClose(QCloseEvent* event) override;
+    void OnMenuOpening(QMenu& menu) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -19,6 +19,12 @@
 #include "platform/windowing/FileDialog.h"
 #include "platform/windowing/Prompter.h"
 
+void CZentryWorkbookFrame::OnMenuOpening(QMenu& menu)
+{
+    if (m_commands)
+        m_commands->OnMenuOpening(menu);
+}
+
 bool CZentryWorkbookFrame::OnCmdMsg(uint32_t id, gui::CCmdUI* ui)
 {
     if (auto* view = dynamic_cast<gui::CCmdTarget*>(GetTabView(GetCurrentTab())); view && view->OnCmdMsg(id, ui))

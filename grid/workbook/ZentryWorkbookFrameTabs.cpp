@@ -23,6 +23,7 @@
 #include "grid/workbook/SheetManagementHelp.h"
 #include "grid/workbook/SplitterSheet.h"
 #include "grid/workbook/WebSheet.h"
+#include "grid/workbook/ZentryDetachedWnd.h"
 #include "grid/workbook/ZentryWorkbookFrame.h"
 #include "platform/gui/GXTabBeam.h"
 #include "platform/windowing/Prompter.h"
@@ -716,6 +717,8 @@ void CZentryWorkbookFrame::ReattachView(IDetachedWindow& window)
     // window's destruction no longer reaches it.
     old->deleteLater();
 }
+
+void CZentryWorkbookFrame::ReattachView(CZentryDetachedWnd& window) { ReattachView(static_cast<IDetachedWindow&>(window)); }
 
 void CZentryWorkbookFrame::CloseDetachedWindows(bool ask)
 {

@@ -169,7 +169,10 @@ void CFrameWnd::SetMenuFromResource(const platform::MenuItemResource* root)
         QMenu* menu = CreateMenuFromResource(item, bar);
         menu->setTitle(ToQString(item.text));
         bar->addMenu(menu);
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            OnMenuOpening(*menu);
+            UpdateMenu(menu);
+        });
         ConnectCommands(menu);
     }
 }

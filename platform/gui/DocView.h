@@ -89,6 +89,9 @@ public:
     void UpdateToolbars();
 
 protected:
+    // A menu of the bar opens, before its entries are updated: a frame may
+    // add or remove entries here.
+    virtual void OnMenuOpening(QMenu&) {}
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

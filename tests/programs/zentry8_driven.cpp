@@ -21,6 +21,9 @@
 //   tabs         "TABS <label>|<label>..." is written: the tabs of the main
 //                window when it is a workbook frame ("TABS none" otherwise)
 //   sheet:<name> a grid sheet of that name joins the main window's workbook
+//   detach:<label> the main window's tab of that label goes into a window
+//                of its own
+//   command:<id> the main window runs the command
 //   saveas:<path>  the main window's workbook is saved under the path;
 //                "SAVED <path> ok" (or failed) is written
 //   exit         the Exit command runs
@@ -117,6 +120,18 @@ private:
                 AddSheet(main, step.substr(6));
             else if (step.rfind("saveas:", 0) == 0)
                 SaveWorkbook(main, step.substr(7));
+            else if (step.rfind("detach:", 0) == 0)
+            {
+                if (auto* frame = dynamic_cast<CZentryWorkbookFrame*>(main))
+                    frame->DetachTabByLabel(platform::FromUtf8(step.substr(7)));
+                Settle(100);
+            }
+            else if (step.rfind("command:", 0) == 0)
+            {
+                if (auto* frame = dynamic_cast<gui::CFrameWnd*>(main))
+                    frame->RouteCommand(static_cast<uint32_t>(std::strtoul(step.c_str() + 8, nullptr, 10)));
+                Settle(100);
+            }
             else if (step == "exit")
                 OnCmdMsg(kExit, nullptr);
             else if (step == "wait")

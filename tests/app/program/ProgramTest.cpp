@@ -595,3 +595,16 @@ TEST(ProgramWorkbooks, NewMakesAWorkbookFrameAndASavedWorkbookOpensWithItsTabs)
     EXPECT_TRUE(Contains(second.out, "MAIN Desk.ru8 - Zentry\n")) << second.out;
     EXPECT_TRUE(Contains(second.out, "TABS Futures|Spreads|Sheet 1\n")) << second.out;
 }
+
+TEST(ProgramWorkbooks, ATabDetachesIntoItsOwnWindowAndComesBackToItsPlace)
+{
+    ProgramUser user;
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      "sheet:Spreads;detach:Spreads;tabs;windows;command:33115;tabs;windows;saveas:" +
+                                          (user / "Detached.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out;
+    const std::string expected = "TABS Sheet 1\nWINDOW [-] Spreads\nTABS Spreads|Sheet 1\n";
+    EXPECT_TRUE(Contains(run.out, expected)) << run.out;
+}

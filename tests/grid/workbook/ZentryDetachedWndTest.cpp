@@ -123,7 +123,7 @@ TEST_F(ZentryDetachedWndTest, OpensBesideItsTabFirstAndWhereItLastStoodAfterward
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
     // The old view's client area, 30 pixels right and down.
-    window->PlaceWindow({130, 160, 530, 460});
+    window->PlaceWindow(platform::Rect{130, 160, 530, 460});
     window->UpdateFrameTitle();
     window->show();
     EXPECT_EQ(Geometry(*window), (platform::Rect{130, 160, 530, 460}));
@@ -150,7 +150,7 @@ TEST_F(ZentryDetachedWndTest, OpensBesideItsTabFirstAndWhereItLastStoodAfterward
 
     // Detached again: back where it stood, not at the rectangle given.
     CZentryDetachedWnd* again = Detach(L"Rates", &owner.details);
-    again->PlaceWindow({130, 160, 530, 460});
+    again->PlaceWindow(platform::Rect{130, 160, 530, 460});
     EXPECT_EQ(Geometry(*again), (platform::Rect{220, 140, 520, 340}));
     delete again;
 
@@ -175,7 +175,7 @@ TEST_F(ZentryDetachedWndTest, OpensBesideItsTabFirstAndWhereItLastStoodAfterward
         placement.rcNormalPosition = c.place;
         details->SetWindowPlacement(placement);
         details->SetMonitor(c.monitor);
-        moved->PlaceWindow({130, 160, 530, 460});
+        moved->PlaceWindow(platform::Rect{130, 160, 530, 460});
         EXPECT_EQ(Geometry(*moved), (platform::Rect{130, 160, 530, 460}));
         delete moved;
     }
@@ -185,7 +185,7 @@ TEST_F(ZentryDetachedWndTest, MinimisingPutsTheViewBackAndMaximisingIsIgnored)
 {
     owner.show();
     QPointer<CZentryDetachedWnd> window(Detach(L"Spreads"));
-    window->PlaceWindow({40, 40, 440, 340});
+    window->PlaceWindow(platform::Rect{40, 40, 440, 340});
     window->show();
     window->setWindowState(Qt::WindowMaximized);
     testsupport::ProcessEvents();

@@ -1,0 +1,107 @@
+#include "grid/workbook/WorkbookFrameCommandSite.h"
+
+#include <stdexcept>
+
+#include "app/accounts/AccountList.h"
+#include "app/shell/ModuleExtensions.h"
+#include "app/shell/ModuleServices.h"
+#include "app/shell/ZentryModule.h"
+#include "grid/workbook/WorkbookFrameCommands.h"
+#include "grid/workbook/ZentryWorkbookFrame.h"
+#include "settings/ConfigurationFolder.h"
+#include "settings/FavouritesList.h"
+#include "settings/WorkspaceManager.h"
+
+gui::CFrameWnd& CModuleWorkbookCommandSite::GetFrameWindow() { return m_frame; }
+
+CZentryDoc* CModuleWorkbookCommandSite::GetWorkbookDocument() { return m_frame.GetDocument(); }
+
+IPersistableWindow& CModuleWorkbookCommandSite::GetPersistableFrame() { return m_frame; }
+
+CFramePersister& CModuleWorkbookCommandSite::GetFramePersister() { return m_frame; }
+
+CWorkspaceManager* CModuleWorkbookCommandSite::GetWorkspaceManager()
+{
+    CZentryModule* module = CZentryModule::Get();
+    return module ? &CWorkspaceManager::Instance(GetConfigurationFolder()) : nullptr;
+}
+
+CZentryToolbarsManager* CModuleWorkbookCommandSite::GetToolbarsManager() { return m_frame.GetToolbarsManager(); }
+
+CFavouritesList& CModuleWorkbookCommandSite::GetFavourites()
+{
+    if (CZentryModule* module = CZentryModule::Get(); module && module->GetShortcutMapper().GetFavourites())
+        return *module->GetShortcutMapper().GetFavourites();
+    return CFavouritesList::Instance();
+}
+
+Zentry::ServerConnection::COrdoCollection* CModuleWorkbookCommandSite::GetSessions()
+{
+    try
+    {
+        return &CModuleServices::Instance().GetSessionCollection();
+    }
+    catch (const std::logic_error&)
+    {
+        return nullptr;
+    }
+}
+
+Accounts::CAccount* CModuleWorkbookCommandSite::GetFirstAccount()
+{
+    CZentryModule* module = CZentryModule::Get();
+    Accounts::CAccountList* accounts = module ? module->GetAccountList() : nullptr;
+    if (!accounts)
+        return nullptr;
+    const std::vector<Accounts::CAccount*> all = accounts->GetAccounts();
+    return all.empty() ? nullptr : all.front();
+}
+
+bool CModuleWorkbookCommandSite::OpenWorkbookLink(const std::wstring& link) { return TryOpenWorkbook(link); }
+
+bool CModuleWorkbookCommandSite::CanOpenTradingWindow(EWorkbookTradingWindow window)
+{
+    if (!CZentryModule::Get())
+        return false;
+    switch (window)
+    {
+    case EWorkbookTradingWindow::DealBasket:
+        return static_cast<bool>(GetModuleParts().dealBasket);
+    case EWorkbookTradingWindow::MarketEvents:
+        return static_cast<bool>(GetModuleParts().marketEvents);
+    default:
+        return false;
+    }
+}
+
+void CModuleWorkbookCommandSite::OpenTradingWindow(EWorkbookTradingWindow window)
+{
+    CZentryModule* module = CZentryModule::Get();
+    if (!module || !CanOpenTradingWindow(window))
+        return;
+    if (window == EWorkbookTradingWindow::DealBasket)
+        module->ReopenDealBasket(std::wstring());
+    else if (window == EWorkbookTradingWindow::MarketEvents)
+        module->ReopenMarketEvents(std::wstring());
+}
+
+namespace
+{
+// The site goes with the commands that use it; it is made first.
+struct CSiteHolder
+{
+    explicit CSiteHolder(CZentryWorkbookFrame& frame) : site(frame) {}
+    CModuleWorkbookCommandSite site;
+};
+
+class CModuleFrameCommands : private CSiteHolder, public CWorkbookFrameCommands
+{
+public:
+    explicit CModuleFrameCommands(CZentryWorkbookFrame& frame) : CSiteHolder(frame), CWorkbookFrameCommands(site) {}
+};
+} // namespace
+
+std::unique_ptr<IWorkbookFrameCommandHandler> MakeModuleFrameCommands(CZentryWorkbookFrame& frame)
+{
+    return std::make_unique<CModuleFrameCommands>(frame);
+}
