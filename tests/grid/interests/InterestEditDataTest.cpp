@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "grid/interests/AggregatedInterest.h"
+#include "grid/interests/InstDetailsInterest.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/InterestEditData.h"
 #include "grid/interests/InterestReg.h"
@@ -249,6 +250,26 @@ TEST_F(InterestEditDataTest, EachKindBuildsItsObjectWithTheRecordsSettings)
     // Prices without an instrument choice cannot be built.
     const CInterestEditData unchosen(105, false, 0, 2, &sources, nullptr, BidAsk(), false, false);
     EXPECT_THROW(unchosen.CreateInterest(context, 1, 1, grid), std::invalid_argument);
+}
+
+TEST_F(InterestEditDataTest, TheDetailsKindBuildsADetailsObjectOfTheChosenInstrument)
+{
+    IInterestEditKind* fake = SetInterestEditKind(103, &InstDetailsEditKind());
+    const FakeSpecifier chosen(7, kChosen);
+    CInterestEditData record(103, true, 0, 0, &sources, &chosen, Details({1, 2, 4}), false, true);
+    record.SetDetailsOption(true);
+    const auto object = record.CreateInterest(context, 2, 3, grid);
+    SetInterestEditKind(103, fake);
+    const auto* details = dynamic_cast<const CInstDetailsInterest*>(object.get());
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->GetTop(), 2u);
+    EXPECT_EQ(details->GetLeft(), 3u);
+    EXPECT_EQ(details->GetFields().GetCount(), 3u);
+    EXPECT_TRUE(details->AreFieldsAlongRows());
+    EXPECT_FALSE(details->IsReadOnly());
+    EXPECT_TRUE(details->IsDynamic());
+    EXPECT_TRUE(details->IsDirectEntry());
+    EXPECT_EQ(details->GetInstLocator(), kChosen);
 }
 
 TEST_F(InterestEditDataTest, CataloguesForAChosenInstrumentByKind)
