@@ -437,6 +437,13 @@ TEST_F(WorkbookFrameCommandsTest, WindowCommandsToggleTheFrameAndItsToolbarsAndO
     EXPECT_EQ(gui::CommandOf(favouritesMenu.actions()[1]), Cmd::kFirstFavourite);
     EXPECT_EQ(favouritesMenu.actions()[2]->text(), QStringLiteral("Spreads"));
     EXPECT_EQ(gui::CommandOf(favouritesMenu.actions()[2]), Cmd::kFirstFavourite + 1);
+    // A frame menu opening finds the favourites sub-menu inside it.
+    QMenu windowMenu;
+    QMenu* nested = windowMenu.addMenu(QStringLiteral("Favourites"));
+    gui::SetCommandOf(nested->addAction(QStringLiteral("Favourite Windows...")), Cmd::kFavouriteWindows);
+    commands.OnMenuOpening(windowMenu);
+    EXPECT_EQ(nested->actions().size(), 3);
+    EXPECT_TRUE(nested->menuAction()->isEnabled());
 
     // Exactly 52 favourite commands.
     EXPECT_EQ(commands.IsEnabled(Cmd::kFirstFavourite), std::optional<bool>(true));
