@@ -10,9 +10,9 @@
 #include <memory>
 #include <unordered_map>
 
+#include "grid/objects/GridDispObj.h"
 #include "platform/gridmodel/GXGridCore.h"
 
-class CGridDispObj;
 class CZentryDoc;
 
 class IGridObjectFactory

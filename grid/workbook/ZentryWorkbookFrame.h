@@ -277,6 +277,8 @@ protected:
     void CloseDetachedWindows() override { CloseDetachedWindows(false); }
     void OnClose(QCloseEvent* event) override;
     void OnMenuOpening(QMenu& menu) override;
+    // The document's title is shown in the frame's own form.
+    void OnDocumentTitleChanged(const std::wstring&) override { OnUpdateFrameTitle(true); }
     void changeEvent(QEvent* event) override;
 
 private:

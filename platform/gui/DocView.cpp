@@ -87,7 +87,7 @@ void CDocument::SetTitle(const std::wstring& title)
     m_title = title;
     for (CView* view : m_views)
         if (CFrameWnd* frame = view->GetParentFrame())
-            frame->setWindowTitle(ToQString(title));
+            frame->OnDocumentTitleChanged(title);
 }
 
 void CDocument::AddView(CView* view)
@@ -176,6 +176,8 @@ void CFrameWnd::SetMenuFromResource(const platform::MenuItemResource* root)
         ConnectCommands(menu);
     }
 }
+
+void CFrameWnd::OnDocumentTitleChanged(const std::wstring& title) { setWindowTitle(ToQString(title)); }
 
 bool CFrameWnd::LoadAccelTable(uint32_t acceleratorId)
 {

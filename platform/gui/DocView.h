@@ -82,6 +82,8 @@ public:
 
     // Active view (and its document), this frame, then the application.
     bool OnCmdMsg(uint32_t id, CCmdUI* ui) override;
+    // A document shown in the frame has a new title; the frame shows it.
+    virtual void OnDocumentTitleChanged(const std::wstring& title);
     // Runs a command through the routing; false when no target handles it.
     bool RouteCommand(uint32_t id);
     // Update-UI for every action of a menu (and its submenus) or of the toolbars.

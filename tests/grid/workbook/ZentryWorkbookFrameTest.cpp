@@ -291,6 +291,10 @@ TEST_F(ZentryWorkbookFrameTest, TitlesFollowTheDocumentTheLinkAndTheSettings)
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Desk.ru8 - Zentry"));
     frame->OnUpdateFrameTitle(false);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Untitled - Zentry"));
+    // A document that takes a new title (saved under another name) is shown
+    // in the frame's form too.
+    frame->GetDocument()->SetTitle(L"Other.ru8");
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Other.ru8 - Zentry"));
 }
 
 TEST_F(ZentryWorkbookFrameTest, ObsoleteTickerWarningsShowOnTheFirstSwitchToDesignModeOnly)
