@@ -215,5 +215,14 @@ TEST_F(GroupFilterTest, DetailsKeysHoldCountsAndNumberedLocators)
     loaded.Load(none);
     EXPECT_TRUE(loaded.GetOrder().empty());
     EXPECT_TRUE(loaded.GetHidden().empty());
+
+    // A stored hidden count of 2^31 reads the record's few values rather
+    // than walking two billion keys; the order's numbers then start past
+    // every stored key.
+    details.SetDWord(L"FilteredInstLocators", 0x80000000u);
+    CGroupFilter huge;
+    huge.Load(details);
+    EXPECT_EQ(huge.GetHidden(), (std::set<CInstLocator>{Inst(11), Inst(13), Inst(12), CInstLocator()}));
+    EXPECT_TRUE(huge.GetOrder().empty());
 }
 }
