@@ -158,10 +158,13 @@ TEST_F(GroupFilterTest, ArchiveRecordMatchesHandWrittenBytes)
     other[1] = 'g';
     std::vector<uint8_t> huge(expected.begin(), expected.begin() + 16);
     huge.insert(huge.end(), {0xFF, 0xFF, 0xFF, 0x7F});
+    std::vector<uint8_t> order(expected.begin(), expected.begin() + 68);
+    order.insert(order.end(), {0, 0, 0, 0x80}); // 2^31 ordered locators
     const Bad bad[] = {
         {"another tag", other},
         {"cut", std::vector<uint8_t>(expected.begin(), expected.end() - 5)},
         {"count beyond the bytes", huge},
+        {"an order count of 2^31", order},
     };
     for (const Bad& b : bad)
     {
