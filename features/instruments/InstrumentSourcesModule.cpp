@@ -1,6 +1,7 @@
 #include "features/instruments/InstrumentSourcesModule.h"
 
 #include "app/shell/ZentryModule.h"
+#include "features/instruments/GroupSummaryCalculator.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentTreeServices.h"
 #include "features/instruments/InstSelectionPanes.h"
@@ -72,4 +73,6 @@ void CInstrumentSourcesModule::Install()
     // The trading object properties dialog chooses instruments from them.
     static CInstSelectionPanes panes;
     SetInstSelectionPaneMaker(&panes);
+    // Instrument group objects sum their instruments on their totals line.
+    SetGroupTotalsRowMaker(&CGroupSummaryCalculator::Make);
 }

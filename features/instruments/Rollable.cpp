@@ -1,5 +1,7 @@
 #include "features/instruments/Rollable.h"
 
+#include "features/instruments/RollingUtils.h"
+
 #include "app/shell/WorkbookArchive.h"
 #include "app/shell/WorkbookServices.h"
 #include "foundation/SystemTimeSpan.h"
@@ -11,16 +13,7 @@
 
 namespace
 {
-// The item of a sequence that a tenor of the item names; the item itself for
-// tenor 0.
-const CSequenceItem* Follow(const CSequence& sequence, const CSequenceItem* item, uint32_t tenor)
-{
-    if (!item || tenor == 0)
-        return item;
-    const auto& entries = item->GetTenors().GetEntries();
-    const auto found = entries.find(tenor);
-    return found == entries.end() ? nullptr : sequence.GetItems().FindItem(found->second);
-}
+using nsRollingUtils::FollowTenor;
 
 bool Contains(const CSequenceItem& item, const CSystemTime& instant)
 {
@@ -144,9 +137,9 @@ bool CRollable::OnRoll(CSessionLocator, const CInstCollection& instruments, cons
     if (!last)
         return false;
 
-    const CSequenceItem* oldItem = Follow(*sequence, MapItem(triggerSequence, *last, *sequence), m_trigger.firstTenor);
+    const CSequenceItem* oldItem = FollowTenor(*sequence, MapItem(triggerSequence, *last, *sequence), m_trigger.firstTenor);
     const CSequenceItem* newItem =
-        Follow(*sequence, MapItem(triggerSequence, current, *sequence), m_trigger.firstTenor);
+        FollowTenor(*sequence, MapItem(triggerSequence, current, *sequence), m_trigger.firstTenor);
     if (oldItem && newItem)
     {
         const int64_t first = static_cast<int64_t>(newItem->GetPosition()) - oldItem->GetPosition();
@@ -154,8 +147,8 @@ bool CRollable::OnRoll(CSessionLocator, const CInstCollection& instruments, cons
         bool moved = true;
         if (m_trigger.secondTenor != m_trigger.firstTenor)
         {
-            const CSequenceItem* oldSecond = Follow(*sequence, oldItem, m_trigger.secondTenor);
-            const CSequenceItem* newSecond = Follow(*sequence, newItem, m_trigger.secondTenor);
+            const CSequenceItem* oldSecond = FollowTenor(*sequence, oldItem, m_trigger.secondTenor);
+            const CSequenceItem* newSecond = FollowTenor(*sequence, newItem, m_trigger.secondTenor);
             moved = oldSecond && newSecond;
             if (moved)
                 second = static_cast<int64_t>(newSecond->GetPosition()) - oldSecond->GetPosition();
@@ -205,9 +198,42 @@ bool CRollable::Shift(const CSequence& sequence, int64_t first, int64_t second, 
     return true;
 }
 
-void CRollable::Serialize(platform::Archive& archive, const CSerializationContext& context)
+void CRollable::Serialize(platform::Archive& archive, const CSerializationContext& context, bool legacy)
 {
-    m_trigger.Serialize(archive, context);
+    if (archive.IsStoring() || !legacy)
+    {
+        m_trigger.Serialize(archive, context);
+        return;
+    }
+    // The embedded form of old records: a presence byte, then a version
+    // that must be 1, an unused value and how many items before the
+    // locator's first item the roll began.
+    uint8_t present = 0;
+    archive >> present;
+    if (present == 0)
+    {
+        m_trigger = CRollingTrigger();
+        return;
+    }
+    uint32_t version = 0;
+    uint32_t unused = 0;
+    uint32_t offset = 0;
+    archive >> version;
+    if (version != 1)
+        throw platform::ArchiveError(platform::ArchiveError::Cause::badSchema, "CRollingTrigger");
+    archive >> unused >> offset;
+    // The item rolls along its own sequence, from the earlier of the item
+    // the offset names and the one current now.
+    m_trigger = CRollingTrigger(true, m_locator.GetFirstSequenceId(), 0, 0);
+    const COrdoSession* session = GetSession();
+    const CInstCollection* instruments = session ? session->GetInstCollection() : nullptr;
+    const CSequence* sequence = instruments ? instruments->FindSequence(m_locator.GetFirstSequenceId()) : nullptr;
+    const CSequenceItem* first = sequence ? sequence->GetItems().FindItem(m_locator.GetFirstItemId()) : nullptr;
+    const CSequenceItem* start = first ? ItemAt(*sequence, int64_t{first->GetPosition()} - offset) : nullptr;
+    const CSequenceItem* current = session ? GetCurrentTriggerItem(*session) : nullptr;
+    if (start && current)
+        m_trigger.lastTriggerItemId =
+            start->GetPosition() < current->GetPosition() ? start->GetItemId() : current->GetItemId();
 }
 
 void CRollable::SerializeItem(IAccountRelocator& relocator, platform::Archive& archive,

@@ -63,8 +63,10 @@ public:
     // The last trigger item becomes the one current now, when there is one.
     void RefreshLastTriggerItem();
 
-    // The trigger's archive form.
-    void Serialize(platform::Archive& archive, const CSerializationContext& context);
+    // The trigger's archive form; with legacy set, loading reads the
+    // embedded form of old records instead (a version other than 1 raises
+    // the archive's bad-schema error).
+    void Serialize(platform::Archive& archive, const CSerializationContext& context, bool legacy = false);
     // The stored item: the account reference through the relocator, the
     // locator and the trigger. An account or locator that cannot be written
     // or read raises the archive's bad-format error; reading changes the

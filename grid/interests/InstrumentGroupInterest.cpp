@@ -934,7 +934,7 @@ void CInstrumentGroupInterest::RebuildRows(COrdoSession& session)
     const ZqFilter* filter = m_FilterRef ? m_FilterRef->GetFilter() : nullptr;
     const int32_t filterKey = m_FilterRef ? m_FilterRef->GetId() : 0;
     if (m_ShowTotalsRow && TotalsRowMaker())
-        m_TotalsRow = TotalsRowMaker()(*registry, database, filter);
+        m_TotalsRow = TotalsRowMaker()(*registry, database, filter, filterKey);
     m_RowCache = std::make_unique<CDisplayRowCache>(*registry, database,
                                                     static_cast<uint32_t>(std::max(m_MarketDepth, 0)), filterKey,
                                                     filter, this);

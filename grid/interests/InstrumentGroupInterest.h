@@ -75,10 +75,11 @@ public:
     virtual void Paint(CBaseInterest& owner, uint32_t item) = 0;
 };
 // The maker of totals lines: from the account's price registry, the trading
-// database and the object's price filter (may be null). Without a maker no
-// totals line is built and the line stays blank.
+// database, the object's price filter (may be null) and the key its rows
+// test prices with. Without a maker no totals line is built and the line
+// stays blank.
 using CGroupTotalsRowMaker =
-    std::function<std::unique_ptr<IGroupTotalsRow>(CZQRecordReg&, CClientTradingDB&, const ZqFilter*)>;
+    std::function<std::unique_ptr<IGroupTotalsRow>(CZQRecordReg&, CClientTradingDB&, const ZqFilter*, int32_t)>;
 void SetGroupTotalsRowMaker(CGroupTotalsRowMaker maker);
 
 // A timed callback that runs a stored function once.

@@ -215,24 +215,29 @@ void CPriceSummary::SetTrader(const CUserId& trader)
     Recount();
 }
 
-std::shared_ptr<const CPriceMatcher> CPriceSummary::MakeMatcher(int kind, int side) const
+std::shared_ptr<const CPriceMatcher> CPriceSummary::MakeMarketMatcher(int kind, int side)
 {
-    if (kind == TradersBest && m_trader == CUserId::Null)
-        return nullptr;
     auto matcher = std::make_shared<CPriceMatcher>();
     matcher->SetBidAsk(side == 0 ? kBidSide : kAskSide);
-    // The trader's own best price counts in whatever state it is (the
-    // details object firms a withheld one and withholds a firm one); the
-    // market's best prices are firm ones.
-    if (kind != TradersBest)
-        matcher->SetPriceStates(ZQS_FIRM);
+    matcher->SetPriceStates(ZQS_FIRM);
     matcher->SetDenyPriceStates(ZQS_DELETE_PENDING | ZQS_IMPLIED);
     if (kind == BestTradable)
         matcher->SetTradeableOnly();
-    if (kind == TradersBest)
-    {
-        matcher->SetCompany(m_trader.CompanyId());
-        matcher->SetPriceOwner(m_trader.UserId());
-    }
+    return matcher;
+}
+
+std::shared_ptr<const CPriceMatcher> CPriceSummary::MakeMatcher(int kind, int side) const
+{
+    if (kind != TradersBest)
+        return MakeMarketMatcher(kind, side);
+    if (m_trader == CUserId::Null)
+        return nullptr;
+    // The trader's own best price counts in whatever state it is (the
+    // details object firms a withheld one and withholds a firm one).
+    auto matcher = std::make_shared<CPriceMatcher>();
+    matcher->SetBidAsk(side == 0 ? kBidSide : kAskSide);
+    matcher->SetDenyPriceStates(ZQS_DELETE_PENDING | ZQS_IMPLIED);
+    matcher->SetCompany(m_trader.CompanyId());
+    matcher->SetPriceOwner(m_trader.UserId());
     return matcher;
 }

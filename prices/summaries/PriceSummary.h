@@ -120,6 +120,11 @@ public:
     void SetTrader(const CUserId& trader);
     const CUserId& GetTrader() const noexcept { return m_trader; }
 
+    // The matcher of the market's kinds (0 best, 1 best tradable) for a
+    // side (0 bid, 1 ask): firm prices, not deleted and not implied, and
+    // tradable ones for kind 1.
+    static std::shared_ptr<const CPriceMatcher> MakeMarketMatcher(int kind, int side);
+
 private:
     std::shared_ptr<const CPriceMatcher> MakeMatcher(int kind, int side) const;
 

@@ -1,6 +1,7 @@
 // The instrument-sources section of a workbook (with user lists), a sourced
-// object's subscriber record, a user list's record and a list's clipboard
-// block, read with class headers (the first byte picks which). Whatever
+// object's subscriber record, a user list's record, a list's clipboard
+// block and the rolling trigger embedded in old records, read with class
+// headers (the first byte picks which). Whatever
 // reads must write and read again to the same record.
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentList.h"
@@ -126,6 +127,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (data[0] % 4 == 3)
         {
             ListRoundTrip(world, data[0] % 8 == 7, data + 1, size - 1);
+            return 0;
+        }
+        if (data[0] % 8 == 5)
+        {
+            // What an old record's trigger reads as writes and reads back
+            // in the current form.
+            CStandardInstrumentSpecifier item(world.sessions, 1, CInstLocator(40, 0x105, 3, 2, 0));
+            platform::MemoryStream stream(data + 1, size - 1);
+            platform::Archive in(stream, platform::Archive::Mode::load);
+            static_cast<CRollable&>(item).Serialize(in, Context(5), true);
+            platform::MemoryStream written;
+            platform::Archive out(written, platform::Archive::Mode::store);
+            CRollingTrigger trigger = item.GetTrigger();
+            trigger.Serialize(out, Context());
+            platform::MemoryStream reread(written.Bytes());
+            platform::Archive back(reread, platform::Archive::Mode::load);
+            CRollingTrigger again;
+            again.Serialize(back, Context(5));
+            if (!(again == item.GetTrigger()))
+                std::abort();
             return 0;
         }
         CInstrumentSubscriber subscriber(world.registry);

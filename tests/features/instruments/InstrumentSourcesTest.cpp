@@ -5,17 +5,21 @@
 #include "features/instruments/InstrumentSource.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentSubscriber.h"
+#include "features/instruments/RollingUtils.h"
 #include "features/instruments/StandardInstrumentSource.h"
 #include "features/instruments/StandardInstrumentSpecifier.h"
 
 #include "app/shell/WorkbookArchive.h"
+#include "foundation/Exception.h"
 #include "platform/framework/Archive.h"
 #include "platform/threads/LoopMessageWindow.h"
 #include "records/SerializationContext.h"
 #include "session/OrdoCollection.h"
 #include "session/ZentryInternalNotification.h"
 #include "staticdata/instruments/InstCollection.h"
+#include "staticdata/instruments/SequenceItemContainer.h"
 #include "staticdata/instruments/SequenceUserDefined.h"
+#include "tests/features/instruments/MonthlySequence.h"
 #include "tests/support/FakeWorkbookServices.h"
 #include "tests/support/PumpedWindowLoop.h"
 #include "tests/support/SessionCollectionWiring.h"
@@ -524,5 +528,85 @@ TEST(RollingTrigger, OlderVersionsReadWithoutTenorsAndNewerOnesAreRefused)
     {
         EXPECT_EQ(e.GetCause(), platform::ArchiveError::Cause::badSchema);
         EXPECT_EQ(e.GetClassName(), "CRollingTrigger");
+    }
+}
+
+TEST_F(InstrumentSources, TheLegacyTriggerRollsAlongTheItemsOwnSequence)
+{
+    // March is current: item 3.
+    m_session.serverTime = Day(3, 15);
+    const auto legacy = [](std::initializer_list<uint8_t> bytes) {
+        return std::vector<uint8_t>(bytes);
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        CRollingTrigger trigger;
+    };
+    const Case cases[] = {
+        // Two items before April is February, before March: it rolled then.
+        {"an offset before the current item", legacy({1, 1, 0, 0, 0, 0xAA, 0, 0, 0, 2, 0, 0, 0}),
+         {true, kMonths, 2, 0, 0}},
+        {"an offset after it", legacy({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), {true, kMonths, 3, 0, 0}},
+        {"an offset before the first item", legacy({1, 1, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0}),
+         {true, kMonths, 0, 0, 0}},
+        {"absent", legacy({0}), {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto specifier = m_registry.CreateStandardSpecifier(kAccount, Single(4), {true, kWeeks, 101, 1, 2});
+        platform::MemoryStream bytes(c.bytes);
+        platform::Archive in(bytes, platform::Archive::Mode::load);
+        static_cast<CRollable&>(*specifier).Serialize(in, WorkbookContext(5), true);
+        EXPECT_EQ(specifier->GetTrigger(), c.trigger);
+        EXPECT_EQ(bytes.Remaining(), 0u);
+    }
+    // Only version 1 is known.
+    const auto specifier = m_registry.CreateStandardSpecifier(kAccount, Single(4), {});
+    platform::MemoryStream bytes(legacy({1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    platform::Archive in(bytes, platform::Archive::Mode::load);
+    try
+    {
+        static_cast<CRollable&>(*specifier).Serialize(in, WorkbookContext(5), true);
+        ADD_FAILURE() << "version 2 read";
+    }
+    catch (const platform::ArchiveError& e)
+    {
+        EXPECT_EQ(e.GetCause(), platform::ArchiveError::Cause::badSchema);
+        EXPECT_EQ(e.GetClassName(), "CRollingTrigger");
+    }
+}
+
+TEST(RollingDistance, PositionsApartOnceFollowedThroughTheTenor)
+{
+    const std::unique_ptr<CSequence> months = monthlysequence::MakeMonths(kMonths, 6);
+    CSequenceItemContainer& items = months->GetItems();
+    // Tenor 7 leads from month 1 to month 3 and from month 2 to month 5.
+    ASSERT_TRUE(items.FindItem(1)->GetTenors().Insert(7, 3));
+    ASSERT_TRUE(items.FindItem(2)->GetTenors().Insert(7, 5));
+    struct Case
+    {
+        uint32_t a;
+        uint32_t b;
+        uint32_t tenor;
+        int32_t distance;
+    };
+    const Case cases[] = {
+        {1, 4, 0, 3}, {4, 1, 0, -3}, {2, 2, 0, 0}, {1, 2, 7, 2}, {2, 1, 7, -2}, {0, 4, 7, 0}, {1, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nsRollingUtils::RollingDistance(*months, items.FindItem(c.a), items.FindItem(c.b), c.tenor),
+                  c.distance)
+            << c.a << " to " << c.b << " through " << c.tenor;
+    try
+    {
+        nsRollingUtils::RollingDistance(*months, items.FindItem(1), items.FindItem(4), 7);
+        ADD_FAILURE() << "month 4 has no tenor 7";
+    }
+    catch (const nsRollingUtils::XInvalidRollingItem& e)
+    {
+        EXPECT_EQ(std::wstring(GetExceptionMessage(e)), L"Invalid sequence for rolling");
     }
 }

@@ -41,7 +41,7 @@ protected:
     GroupObjectScreenTest()
     {
         SetGroupTotalsRowMaker(
-            [](CZQRecordReg&, CClientTradingDB&, const ZqFilter*) { return std::make_unique<TotalsCaption>(); });
+            [](CZQRecordReg&, CClientTradingDB&, const ZqFilter*, int32_t) { return std::make_unique<TotalsCaption>(); });
         m_view = new gui::CGXGridView(&m_window);
         CExcelStyleGridSetup().RegisterControls(*m_view);
         m_view->SetRowCount(20, gridmodel::kUpdateNone);

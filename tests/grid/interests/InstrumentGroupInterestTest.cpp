@@ -40,7 +40,7 @@ class InstrumentGroupInterestTest : public GroupObjectFixture
 protected:
     InstrumentGroupInterestTest()
     {
-        SetGroupTotalsRowMaker([this](CZQRecordReg&, CClientTradingDB&, const ZqFilter*) {
+        SetGroupTotalsRowMaker([this](CZQRecordReg&, CClientTradingDB&, const ZqFilter*, int32_t) {
             m_totalsShown.clear();
             return std::make_unique<CountingTotals>(m_totalsShown);
         });

@@ -158,10 +158,13 @@ TEST_F(GroupFilterTest, ArchiveRecordMatchesHandWrittenBytes)
     other[1] = 'g';
     std::vector<uint8_t> huge(expected.begin(), expected.begin() + 16);
     huge.insert(huge.end(), {0xFF, 0xFF, 0xFF, 0x7F});
+    std::vector<uint8_t> order(expected.begin(), expected.begin() + 68);
+    order.insert(order.end(), {0, 0, 0, 0x80}); // 2^31 ordered locators
     const Bad bad[] = {
         {"another tag", other},
         {"cut", std::vector<uint8_t>(expected.begin(), expected.end() - 5)},
         {"count beyond the bytes", huge},
+        {"an order count of 2^31", order},
     };
     for (const Bad& b : bad)
     {
@@ -215,5 +218,14 @@ TEST_F(GroupFilterTest, DetailsKeysHoldCountsAndNumberedLocators)
     loaded.Load(none);
     EXPECT_TRUE(loaded.GetOrder().empty());
     EXPECT_TRUE(loaded.GetHidden().empty());
+
+    // A stored hidden count of 2^31 reads the record's few values rather
+    // than walking two billion keys; the order's numbers then start past
+    // every stored key.
+    details.SetDWord(L"FilteredInstLocators", 0x80000000u);
+    CGroupFilter huge;
+    huge.Load(details);
+    EXPECT_EQ(huge.GetHidden(), (std::set<CInstLocator>{Inst(11), Inst(13), Inst(12), CInstLocator()}));
+    EXPECT_TRUE(huge.GetOrder().empty());
 }
 }
