@@ -1,13 +1,14 @@
 // The instrument sources as the core module makes them: the rolling engine
 // and the process-wide registry with its standard source exist from the
 // module's start and are gone after its stop, and so is the maker of the
-// workbook documents' sources.
+// workbook documents' sources. Installing it offers the filter manager.
 
 #include "app/shell/ModuleExtensions.h"
 #include "app/shell/ZentryModule.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentSourcesModule.h"
 #include "features/instruments/StandardInstrumentSource.h"
+#include "grid/objects/InstSelectionPane.h"
 #include "grid/workbook/WorkbookSheets.h"
 #include "staticdata/actions/RollingEngine.h"
 
@@ -49,6 +50,7 @@ TEST(InstrumentSourcesModule, LiveFromTheModulesStartToItsStop)
     const testsupport::CScopedToolsOptions options((folder.Path() / "config").wstring() + L"/");
     CInstrumentSourcesModule::Install();
     EXPECT_NE(GetModuleParts().instrumentTrees, nullptr);
+    EXPECT_TRUE(HasFilterManagerDialogRunner());
     {
         SourcesTestModule module((folder.Path() / "config").wstring() + L"/");
         EXPECT_EQ(CInstrumentSourceRegistry::GetProcessWide(), nullptr);
