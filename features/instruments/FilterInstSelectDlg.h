@@ -56,12 +56,19 @@ public:
 protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
+    // Enter and Escape belong to the window the pane sits in: they reach it
+    // as its own key presses. Without one, Enter does nothing and Escape
+    // cancels the pane.
+    void OnOK() override;
+    void OnCancel() override;
 
 private:
     CFilterInstSelectDlg(std::unique_ptr<COrdoKitSessions> owned, int32_t chosenSession);
     // Shows the chosen session's instruments with their ticks.
     void ShowChosenSession();
     void OnCheckChanged(const CKXTreeCtrl::NMTVCHECKCHANGE& note);
+    // False when the pane sits in no other window.
+    bool ForwardKeyToFrame(int key);
 
     std::unique_ptr<COrdoKitSessions> m_ownedSessions;
     const IKitSessionMap& m_sessions;

@@ -18,7 +18,9 @@
 #include "tests/support/gui/GuiTest.h"
 #include "ui/dialogs/FilterDlg.h"
 
+#include <QDialog>
 #include <QListWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,19 @@ TEST_F(FilterChoosers, TwoSessionsShowTheChosenOneAtATime)
     pane.resize(300, 280);
     testsupport::GrabToPng(pane, "filter_inst_select_two_sessions");
     pane.DestroyWindow();
+
+    // Escape and Enter in the pane are the host window's.
+    struct Frame : QDialog
+    {
+        void reject() override { ++escaped; }
+        int escaped = 0;
+    } frame;
+    CFilterInstSelectDlg nested(sessions, 1);
+    ASSERT_TRUE(nested.Create(&frame, 0));
+    QTest::keyClick(&nested, Qt::Key_Escape);
+    EXPECT_EQ(frame.escaped, 1);
+    EXPECT_TRUE(nested.isVisibleTo(&frame));
+    nested.DestroyWindow();
 
     // A chosen account without session falls back to the chooser's first.
     CFilterInstSelectDlg unknown(sessions, 7);

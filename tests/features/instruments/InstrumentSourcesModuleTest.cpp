@@ -8,6 +8,8 @@
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentSourcesModule.h"
 #include "features/instruments/StandardInstrumentSource.h"
+#include "grid/interests/FilterMan.h"
+#include "grid/interests/InterestContext.h"
 #include "grid/objects/InstSelectionPane.h"
 #include "grid/workbook/WorkbookSheets.h"
 #include "staticdata/actions/RollingEngine.h"
@@ -51,6 +53,13 @@ TEST(InstrumentSourcesModule, LiveFromTheModulesStartToItsStop)
     CInstrumentSourcesModule::Install();
     EXPECT_NE(GetModuleParts().instrumentTrees, nullptr);
     EXPECT_TRUE(HasFilterManagerDialogRunner());
+    {
+        // Without the interest context there are no sessions to show: the
+        // object keeps its filter.
+        ASSERT_EQ(CInterestContext::GetProcessWide(), nullptr);
+        FilterMan filters(false);
+        EXPECT_EQ(RunFilterManagerDialog(filters, 9, 3, nullptr), 3);
+    }
     {
         SourcesTestModule module((folder.Path() / "config").wstring() + L"/");
         EXPECT_EQ(CInstrumentSourceRegistry::GetProcessWide(), nullptr);
