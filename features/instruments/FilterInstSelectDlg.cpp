@@ -22,11 +22,13 @@ constexpr uint32_t kTreeStyles = gui::TVS_HASBUTTONS | gui::TVS_HASLINES | gui::
                                  gui::TVS_SHOWSELALWAYS | gui::TVS_CHECKBOXES | gui::TVS_TRACKSELECT;
 // Checks propagate to branches and parents and are told; several items
 // may be selected.
-constexpr uint32_t kTreeStyleFlags = CKXTreeCtrl::kPropagateChecks | CKXTreeCtrl::kNotifyChecks | CKXTreeCtrl::kMultiSelect;
+constexpr uint32_t kTreeStyleFlags =
+    CKXTreeCtrl::kPropagateChecks | CKXTreeCtrl::kNotifyChecks | CKXTreeCtrl::kMultiSelect;
 }
 
 CFilterInstSelectDlg::CFilterInstSelectDlg(const IKitSessionMap& sessions, int32_t chosenSession)
-    : CAbstractInstSelectionDlg(TemplateFor(sessions)), m_sessions(sessions), m_pane(m_store, CInstrumentFilterTree::kStoreChecked), m_chooser(sessions), m_chosenSession(chosenSession)
+    : CAbstractInstSelectionDlg(TemplateFor(sessions)), m_sessions(sessions),
+      m_pane(m_store, CInstrumentFilterTree::kStoreChecked), m_chooser(sessions), m_chosenSession(chosenSession)
 {
 }
 
@@ -47,13 +49,12 @@ CFilterInstSelectDlg::CFilterInstSelectDlg(std::unique_ptr<COrdoKitSessions> own
 // The pane's tree deletes its nodes when the pane goes.
 CFilterInstSelectDlg::~CFilterInstSelectDlg() = default;
 
-bool CFilterInstSelectDlg::HasChooser() const { return m_sessions.GetSessions().size() > 1; }
-
 bool CFilterInstSelectDlg::OnInitDialog()
 {
     SubclassDlgItem(kTree, m_pane.GetTree());
-    if (HasChooser())
-        SubclassDlgItem(kSessionChooser, m_chooser);
+    // The template was chosen by the sessions there were when the pane was
+    // made; the chooser is shown only where the template has it.
+    m_hasChooser = GetTemplateId() == kChooserTemplate && SubclassDlgItem(kSessionChooser, m_chooser);
     CAbstractInstSelectionDlg::OnInitDialog();
 
     // The pane records a check change in the store first (it hears its
@@ -68,13 +69,12 @@ bool CFilterInstSelectDlg::OnInitDialog()
     m_pane.GetTree().ModifyStyle(0, kTreeStyles);
     m_pane.Init(&m_images, kTreeStyleFlags, 0);
 
-    const size_t sessionCount = m_sessions.GetSessions().size();
-    if (sessionCount > 1)
+    if (m_hasChooser)
     {
         m_chooser.Fill(m_chosenSession);
         ShowChosenSession();
     }
-    else if (sessionCount == 1)
+    else if (!m_sessions.GetSessions().empty())
     {
         m_pane.AddAllSessions(m_sessions, -1, std::wstring());
         m_pane.ApplyCheckState();

@@ -51,7 +51,7 @@ public:
     const CheckedStore& GetStore() const { return m_store; }
     CInstrumentFilterTree& GetPane() { return m_pane; }
     int32_t GetChosenSession() const { return m_chosenSession; }
-    bool HasChooser() const;
+    bool HasChooser() const { return m_hasChooser; }
 
 protected:
     bool OnInitDialog() override;
@@ -79,4 +79,5 @@ private:
     CInstLocator m_locator;
     CSessionChooserComboBox m_chooser;
     int32_t m_chosenSession;
+    bool m_hasChooser = false;
 };

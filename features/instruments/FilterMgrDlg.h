@@ -23,7 +23,8 @@ public:
     static constexpr int kNewButton = 1124;
     static constexpr int kEditButton = 1242;
     static constexpr int kRemoveButton = 1123;
-    static constexpr const wchar_t* kRemoveText = L"Are you sure you want to remove the filter %s?\r\nThis cannot be undone.";
+    static constexpr const wchar_t* kRemoveText =
+        L"Are you sure you want to remove the filter %s?\r\nThis cannot be undone.";
     static constexpr const wchar_t* kRemoveCaption = L"Confirm Remove Filter";
 
     // account points at the account whose filters are managed; sessions
