@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "features/instruments/FilterInstSelectDlg.h"
 #include "features/instruments/InstSelectSourceDlg.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 
@@ -15,8 +16,8 @@ CInstSelectionPanes::MakeSourcePane(Zentry::ServerConnection::COrdoCollection& s
     return std::make_unique<CInstSelectSourceDlg>(sessions, *sources, templateId);
 }
 
-std::unique_ptr<CAbstractInstSelectionDlg> CInstSelectionPanes::MakeFilterPane(Zentry::ServerConnection::COrdoCollection&,
-                                                                              int32_t)
+std::unique_ptr<CAbstractInstSelectionDlg>
+CInstSelectionPanes::MakeFilterPane(Zentry::ServerConnection::COrdoCollection& sessions, int32_t accountKey)
 {
-    return nullptr;
+    return std::make_unique<CFilterInstSelectDlg>(sessions, accountKey);
 }

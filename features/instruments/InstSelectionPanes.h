@@ -1,7 +1,7 @@
 #pragma once
 // The instrument selection panes that the trading object properties dialog
-// embeds: the chooser over a workbook's instrument sources. Installed with
-// the instrument sources.
+// embeds: the chooser over a workbook's instrument sources, and the check
+// tree of the ticker kinds. Installed with the instrument sources.
 
 #include "grid/objects/AbstractInstSelectionDlg.h"
 
@@ -13,7 +13,7 @@ public:
     std::unique_ptr<CAbstractInstSelectionDlg> MakeSourcePane(Zentry::ServerConnection::COrdoCollection& sessions,
                                                               IInstrumentSourceRegistry& registry,
                                                               uint32_t templateId) override;
-    // The ticker kinds' filter chooser is not part of this layer yet: none.
+    // The ticker kinds' check tree over the sessions, the account shown first.
     std::unique_ptr<CAbstractInstSelectionDlg> MakeFilterPane(Zentry::ServerConnection::COrdoCollection& sessions,
                                                               int32_t accountKey) override;
 };

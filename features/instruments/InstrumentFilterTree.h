@@ -105,6 +105,8 @@ public:
 
     CheckedStore& GetStore() { return m_store; }
     int32_t GetCurrentSession() const { return m_currentSession; }
+    // The session a host took a selection for (collecting sets it too).
+    void SetCurrentSession(int32_t sessionId) { m_currentSession = sessionId; }
     // The session id a root item stands for; false for a root without one.
     bool GetRootSession(gui::HTREEITEM root, int32_t& sessionId) const;
     // The path text that names an item independently of its handle.

@@ -1,13 +1,17 @@
 #include "features/instruments/InstrumentSourcesModule.h"
 
 #include "app/shell/ZentryModule.h"
+#include "features/instruments/FilterMgrDlg.h"
 #include "features/instruments/GroupSummaryCalculator.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentTreeServices.h"
 #include "features/instruments/InstSelectionPanes.h"
 #include "features/instruments/InterestSubscriberMaker.h"
+#include "features/instruments/OrdoKitSessions.h"
 #include "features/instruments/StandardInstrumentSource.h"
 #include "features/instruments/WorkbookSourceMaker.h"
+#include "grid/interests/InterestContext.h"
+#include "grid/objects/InstSelectionPane.h"
 #include "session/ClientCore.h"
 #include "staticdata/actions/RollingEngine.h"
 
@@ -75,4 +79,12 @@ void CInstrumentSourcesModule::Install()
     SetInstSelectionPaneMaker(&panes);
     // Instrument group objects sum their instruments on their totals line.
     SetGroupTotalsRowMaker(&CGroupSummaryCalculator::Make);
+    // The group object's settings manage the workbook's filters here.
+    SetFilterManagerDialogRunner([](FilterMan& filters, int32_t account, int32_t current, QWidget* parent) {
+        const CInterestContext* context = CInterestContext::GetProcessWide();
+        if (!context || !context->Sessions)
+            return current;
+        const COrdoKitSessions sessions(*context->Sessions);
+        return CFilterMgrDlg::Run(filters, account, current, sessions, parent);
+    });
 }

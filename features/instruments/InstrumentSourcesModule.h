@@ -4,8 +4,8 @@
 // timed-callback manager, the process-wide instrument source registry and
 // its standard source, and the maker of workbook documents' sources; all
 // released with the module. Installing it also
-// offers the instrument trees and the sourced grid objects' subscribers to
-// the layers below.
+// offers the instrument trees, the sourced grid objects' subscribers and the
+// workbook filter manager's dialog to the layers below.
 
 #include "app/shell/ModuleExtensions.h"
 

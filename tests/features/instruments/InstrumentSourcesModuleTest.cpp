@@ -1,13 +1,16 @@
 // The instrument sources as the core module makes them: the rolling engine
 // and the process-wide registry with its standard source exist from the
 // module's start and are gone after its stop, and so is the maker of the
-// workbook documents' sources.
+// workbook documents' sources. Installing it offers the filter manager.
 
 #include "app/shell/ModuleExtensions.h"
 #include "app/shell/ZentryModule.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentSourcesModule.h"
 #include "features/instruments/StandardInstrumentSource.h"
+#include "grid/interests/FilterMan.h"
+#include "grid/interests/InterestContext.h"
+#include "grid/objects/InstSelectionPane.h"
 #include "grid/workbook/WorkbookSheets.h"
 #include "staticdata/actions/RollingEngine.h"
 
@@ -49,6 +52,14 @@ TEST(InstrumentSourcesModule, LiveFromTheModulesStartToItsStop)
     const testsupport::CScopedToolsOptions options((folder.Path() / "config").wstring() + L"/");
     CInstrumentSourcesModule::Install();
     EXPECT_NE(GetModuleParts().instrumentTrees, nullptr);
+    EXPECT_TRUE(HasFilterManagerDialogRunner());
+    {
+        // Without the interest context there are no sessions to show: the
+        // object keeps its filter.
+        ASSERT_EQ(CInterestContext::GetProcessWide(), nullptr);
+        FilterMan filters(false);
+        EXPECT_EQ(RunFilterManagerDialog(filters, 9, 3, nullptr), 3);
+    }
     {
         SourcesTestModule module((folder.Path() / "config").wstring() + L"/");
         EXPECT_EQ(CInstrumentSourceRegistry::GetProcessWide(), nullptr);
