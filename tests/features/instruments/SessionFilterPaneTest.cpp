@@ -105,9 +105,14 @@ TEST_F(SessionFilterPane, TheFilterDialogShowsTheTreeAndTakesItsChecksOnOk)
     testsupport::ProcessEvents();
     EXPECT_FALSE(testsupport::GrabToPng(dialog, "DealConfirmFilterDlg").empty());
 
+    // Nothing is taken before OK; OK takes the checks as they are then.
+    const CDealConfirmFilterDlg::CValues before = values;
+    tree.SetCheck(tree.GetChildItem(tree.GetRootItem()), false);
+    EXPECT_EQ(values, before);
     dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
     ASSERT_EQ(values.instruments.count(kConnector), 1u);
-    EXPECT_EQ(values.instruments[kConnector].chosen, std::set<CInstLocator>{kTen});
+    EXPECT_TRUE(values.instruments[kConnector].chosen.empty());
+    EXPECT_EQ(values.instruments[kConnector].unchecked, std::set<CInstLocator>{kTen});
     EXPECT_EQ(values.companyId, 6);
     EXPECT_EQ(values.buySell, 0);
 }
