@@ -58,16 +58,26 @@ public:
 
 namespace
 {
-CToolsOptionsDialog::ChatPageFactory& ChatPageMaker()
+std::map<int32_t, CToolsOptionsDialog::PageFactory>& PageMakers()
 {
-    static CToolsOptionsDialog::ChatPageFactory factory;
-    return factory;
+    static std::map<int32_t, CToolsOptionsDialog::PageFactory> factories;
+    return factories;
+}
+
+// The installed page of a kind, else an empty page of the template.
+std::unique_ptr<COptionPropertyPage> MakeLayerPage(int32_t kind, uint32_t templateId, CToolsOptionsManager& options)
+{
+    std::unique_ptr<COptionPropertyPage> page;
+    const auto found = PageMakers().find(kind);
+    if (found != PageMakers().end() && found->second)
+        page = found->second(options);
+    return page ? std::move(page) : std::make_unique<COptionPropertyPage>(templateId);
 }
 }
 
-void CToolsOptionsDialog::SetChatPageFactory(ChatPageFactory factory)
+void CToolsOptionsDialog::SetPageFactory(int32_t kind, PageFactory factory)
 {
-    ChatPageMaker() = std::move(factory);
+    PageMakers()[kind] = std::move(factory);
 }
 
 CToolsOptionsDialog::CToolsOptionsDialog(CToolsOptionsManager& options, QWidget* parent, bool countdownOnly,
@@ -81,11 +91,8 @@ CToolsOptionsDialog::CToolsOptionsDialog(CToolsOptionsManager& options, QWidget*
     m_connections = std::make_unique<CConnectionsPropertyPage>(general);
     m_priceColour = std::make_unique<CPriceColourPropertyPage>(options.GetPriceColourSettings());
     m_appearance = std::make_unique<CAppearancePropertyPage>(options.GetAppearanceSettings());
-    if (const ChatPageFactory& makeChatPage = ChatPageMaker())
-        m_chat = makeChatPage(options);
-    if (!m_chat)
-        m_chat = std::make_unique<COptionPropertyPage>(kChatPageTemplate);
-    m_dealConfirm = std::make_unique<COptionPropertyPage>(kDealConfirmPageTemplate);
+    m_chat = MakeLayerPage(CToolsOptionsManager::Chat, kChatPageTemplate, options);
+    m_dealConfirm = MakeLayerPage(CToolsOptionsManager::DealConfirmation, kDealConfirmPageTemplate, options);
     m_sounds = std::make_unique<Zentry::Sounds::CSoundOptionPropertyPage>(Zentry::Sounds::GetSoundSettings());
     m_countdown = std::make_unique<COptionPropertyPage>(kCountdownPageTemplate);
 

@@ -58,10 +58,11 @@ public:
     static constexpr uint32_t kCountdownPageTemplate = 143;
 
     using CEnvironment = CToolsOptionsEnvironment;
-    // The chat page comes with the chat: its maker is installed by that layer
-    // (empty: an empty page of the template).
-    using ChatPageFactory = std::function<std::unique_ptr<COptionPropertyPage>(CToolsOptionsManager&)>;
-    static void SetChatPageFactory(ChatPageFactory factory);
+    // The chat and deal confirmation pages come with the layers that own
+    // them: each page's maker is installed by its layer under the page's
+    // settings kind (none: an empty page of the template).
+    using PageFactory = std::function<std::unique_ptr<COptionPropertyPage>(CToolsOptionsManager&)>;
+    static void SetPageFactory(int32_t kind, PageFactory factory);
 
     // A view of one group of the general page for the container's apply.
     class DialogFacade

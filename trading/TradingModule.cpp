@@ -9,11 +9,13 @@
 #include "platform/time/MonotonicClock.h"
 #include "prices/summaries/SummaryInfo.h"
 #include "session/ClientCore.h"
+#include "settings/ToolsOptionsDialog.h"
 #include "settings/ToolsOptionsManager.h"
 #include "trading/confirmation/ConfirmationWindowMaker.h"
 #include "trading/confirmation/Basket.h"
 #include "trading/confirmation/DealBasketDlg.h"
 #include "trading/confirmation/DealConfirmMsgBox.h"
+#include "trading/confirmation/DealConfirmOptionPropertyPage.h"
 #include "trading/confirmation/PostDealInfoMgr.h"
 #include "trading/confirmation/VoiceDealConfirmMngr.h"
 #include "trading/confirmation/VolumeWorkupDialog.h"
@@ -195,6 +197,18 @@ void CTradingModule::InstallDealConfirmBox(CModuleParts& parts)
             connected->GetSession(), module.GetOwnerWindow());
         return box->CreateBox() ? box.release() : nullptr;
     };
+    // The box's settings command opens the options at the deal confirmation
+    // page, whose filter button runs the filter dialog over the module's
+    // sessions.
+    CToolsOptionsDialog::SetPageFactory(
+        CToolsOptionsManager::DealConfirmation,
+        [](CToolsOptionsManager& options) -> std::unique_ptr<COptionPropertyPage> {
+            CZentryModule* module = CZentryModule::Get();
+            CClientCore* core = module ? module->GetClientCore() : nullptr;
+            return std::make_unique<CDealConfirmOptionPropertyPage>(
+                options.GetDealConfirmSettings(), core ? &core->GetSessionCollection() : nullptr,
+                GetModuleParts().instrumentTrees);
+        });
 }
 
 void CTradingModule::InstallMarketEventsWindow(CModuleParts& parts)

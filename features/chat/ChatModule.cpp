@@ -98,9 +98,10 @@ void CChatModule::Install(CModuleParts& parts)
             GetProgramEnvironment(),
             &CToolsOptionsManager::Instance(GetConfigurationFolder().c_str(), GetProgramDefaultsFolder().c_str()));
     };
-    CToolsOptionsDialog::SetChatPageFactory([](CToolsOptionsManager& options) -> std::unique_ptr<COptionPropertyPage> {
-        return std::make_unique<CChatOptionPropertyPage>(CChatCollection::JoinedSettings(options));
-    });
+    CToolsOptionsDialog::SetPageFactory(
+        CToolsOptionsManager::Chat, [](CToolsOptionsManager& options) -> std::unique_ptr<COptionPropertyPage> {
+            return std::make_unique<CChatOptionPropertyPage>(CChatCollection::JoinedSettings(options));
+        });
     parts.makeChatSession = [](Zentry::ServerConnection::IServerSessionAccount& account, CClientCore& core)
         -> std::unique_ptr<Zentry::ServerConnection::CServerSession> {
         return std::make_unique<CChatSession>(account, core);

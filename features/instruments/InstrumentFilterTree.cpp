@@ -7,11 +7,15 @@
 #include <QObject>
 #include <QWidget>
 
+#include "features/instruments/CollectionKitSessions.h"
 #include "features/instruments/InstrumentTree.h"
 #include "features/instruments/InstrumentTreeServices.h"
 #include "features/instruments/TreeCheckStateMemento.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/ImageList.h"
+#include "session/OrdoCollection.h"
+#include "session/OrdoSession.h"
+#include "staticdata/tradingdb/ClientTradingDB.h"
 #include "staticdata/instruments/InstCollection.h"
 #include "ui/KitSessions.h"
 #include "ui/dialogs/SelectInstGroupDlg.h"
@@ -194,6 +198,28 @@ void CInstrumentFilterTree::Populate(int32_t sessionId, const IKitSession& sessi
 {
     Clear();
     AddSession(sessionId, session, startGroup, std::wstring());
+}
+
+void CInstrumentFilterTree::Populate(const Zentry::ServerConnection::COrdoCollection& sessions,
+                                     const std::wstring& text)
+{
+    // The roots of the old views go before the views themselves.
+    Clear();
+    if (!m_collectionSessions)
+        m_collectionSessions = std::make_unique<CCollectionKitSessions>(sessions);
+    else
+        m_collectionSessions->Refresh();
+    const auto ownPermissions = [&sessions](int32_t sessionId) -> const ICheckPermissions* {
+        const Zentry::ServerConnection::COrdoSession* session = sessions.FindSession(CSessionLocator(sessionId));
+        return session ? &session->GetTradingDB().GetPermissions() : nullptr;
+    };
+    const bool hostLookup = static_cast<bool>(m_permissions);
+    if (!hostLookup)
+        m_permissions = ownPermissions;
+    AddAllSessions(*m_collectionSessions, -1, text);
+    if (!hostLookup)
+        m_permissions = nullptr;
+    ShowTreeOrStatus();
 }
 
 void CInstrumentFilterTree::Clear()

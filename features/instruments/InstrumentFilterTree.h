@@ -22,8 +22,10 @@
 #include <string>
 
 #include "features/instruments/CheckedStore.h"
+#include "ui/lists/InstrumentFilterPane.h"
 #include "ui/lists/KXTreeCtrl.h"
 
+class CCollectionKitSessions;
 class CGroupAwareTreeCheckStateMemento;
 class ICheckPermissions;
 class IKitSession;
@@ -34,7 +36,7 @@ namespace gui
 class CImageList;
 }
 
-class CInstrumentFilterTree
+class CInstrumentFilterTree : public IInstrumentFilterPane
 {
 public:
     using ExpandedPaths = std::map<std::wstring, bool>;
@@ -51,11 +53,11 @@ public:
     static constexpr const wchar_t* kNothingFoundText = L"No Instruments Found";
 
     CInstrumentFilterTree(CheckedStore& store, int mode);
-    ~CInstrumentFilterTree();
+    ~CInstrumentFilterTree() override;
     CInstrumentFilterTree(const CInstrumentFilterTree&) = delete;
     CInstrumentFilterTree& operator=(const CInstrumentFilterTree&) = delete;
 
-    CKXTreeCtrl& GetTree() { return m_tree; }
+    CKXTreeCtrl& GetTree() override { return m_tree; }
     // The host's static text that stands in for the tree while it is
     // rebuilt or empty (may be null).
     void SetStatusText(QWidget* text) { m_statusText = text; }
@@ -65,16 +67,20 @@ public:
 
     // The image list (made by the host) and the tree's style flags; the tree
     // gets check boxes.
-    bool Init(gui::CImageList* images, uint32_t treeStyleFlags, uint32_t paneOptions);
+    bool Init(gui::CImageList* images, uint32_t treeStyleFlags, uint32_t paneOptions) override;
 
     void AddSession(int32_t sessionId, const IKitSession& session, int32_t startGroup, const std::wstring& text);
     bool AddAllSessions(const IKitSessionMap& sessions, int32_t startGroup, const std::wstring& text);
     void Populate(int32_t sessionId, const IKitSession& session, int32_t startGroup);
-    void Clear();
+    // Every session of the collection under its connector id; without a
+    // permission lookup of the host's, each session's own permissions
+    // decide which instruments show.
+    void Populate(const Zentry::ServerConnection::COrdoCollection& sessions, const std::wstring& text) override;
+    void Clear() override;
 
     // Sets every root's check marks from the store: a session without an
     // entry is checked whole.
-    int ApplyCheckState();
+    int ApplyCheckState() override;
     void UncheckInstruments(const std::vector<CInstLocator>& locators);
     // Records a check change of the tree in the store of the session whose
     // root holds the item, and re-marks that root's branch.
@@ -83,7 +89,7 @@ public:
     // Replaces the session's list with the leaves the visit mode selects
     // (0 all, 3 checked, 4 unchecked); false when the root has no session.
     bool CollectBranch(gui::HTREEITEM root, CheckedStore& store, int visitMode);
-    bool CollectAll(CheckedStore& store, int visitMode);
+    bool CollectAll(CheckedStore& store, int visitMode) override;
     bool GetCheckedInstruments();
     int CountUnchecked();
 
@@ -144,4 +150,6 @@ private:
     uint32_t m_options = 0;
     std::list<CRootSession> m_rootSessions;
     std::function<const ICheckPermissions*(int32_t)> m_permissions;
+    // The views of the collection the tree was last populated from.
+    std::unique_ptr<CCollectionKitSessions> m_collectionSessions;
 };

@@ -1,6 +1,7 @@
 #include "features/instruments/InstrumentTreeServices.h"
 
 #include "features/instruments/InstTreeView.h"
+#include "features/instruments/InstrumentFilterTree.h"
 #include "features/instruments/InstrumentTree.h"
 #include "staticdata/instruments/InstCollection.h"
 
@@ -76,4 +77,10 @@ std::unique_ptr<IInstrumentTypeTree> CInstrumentTreeServices::FillInstrumentType
     if (!made->Fill(instruments, tree))
         return nullptr;
     return made;
+}
+
+std::unique_ptr<IInstrumentFilterPane> CInstrumentTreeServices::MakeFilterPane(IInstrumentFilterPane::CStore& store,
+                                                                               int mode)
+{
+    return std::make_unique<CInstrumentFilterTree>(store, mode);
 }

@@ -18,4 +18,6 @@ public:
     // collection, with sequences and without period kinds.
     std::unique_ptr<IInstrumentTypeTree> FillInstrumentTypeTree(const CInstCollection& instruments,
                                                                 CKXTreeCtrl& tree) override;
+    // The filter dialogs' instrument check-tree pane.
+    std::unique_ptr<IInstrumentFilterPane> MakeFilterPane(IInstrumentFilterPane::CStore& store, int mode) override;
 };

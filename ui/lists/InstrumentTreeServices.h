@@ -14,6 +14,8 @@
 #include "platform/text/Guid.h"
 #include "platform/gui/TreeCtrl.h"
 
+#include "ui/lists/InstrumentFilterPane.h"
+
 class CInstCollection;
 class CInstLocator;
 class CKXTreeCtrl;
@@ -80,4 +82,12 @@ public:
     // collection; null when nothing could be placed.
     virtual std::unique_ptr<IInstrumentTypeTree> FillInstrumentTypeTree(const CInstCollection& instruments,
                                                                         CKXTreeCtrl& tree) = 0;
+    // The instrument filter pane over a store the caller keeps alive as long
+    // as the pane; mode 1: the store lists the checked instruments (any
+    // other: the unchecked ones). Null where no pane can be made.
+    virtual std::unique_ptr<IInstrumentFilterPane> MakeFilterPane(IInstrumentFilterPane::CStore& /*store*/,
+                                                                  int /*mode*/)
+    {
+        return nullptr;
+    }
 };
