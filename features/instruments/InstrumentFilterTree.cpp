@@ -7,9 +7,9 @@
 #include <QObject>
 #include <QWidget>
 
-#include "features/instruments/CollectionKitSessions.h"
 #include "features/instruments/InstrumentTree.h"
 #include "features/instruments/InstrumentTreeServices.h"
+#include "features/instruments/OrdoKitSessions.h"
 #include "features/instruments/TreeCheckStateMemento.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/ImageList.h"
@@ -205,10 +205,7 @@ void CInstrumentFilterTree::Populate(const Zentry::ServerConnection::COrdoCollec
 {
     // The roots of the old views go before the views themselves.
     Clear();
-    if (!m_collectionSessions)
-        m_collectionSessions = std::make_unique<CCollectionKitSessions>(sessions);
-    else
-        m_collectionSessions->Refresh();
+    m_collectionSessions = std::make_unique<COrdoKitSessions>(sessions);
     const auto ownPermissions = [&sessions](int32_t sessionId) -> const ICheckPermissions* {
         const Zentry::ServerConnection::COrdoSession* session = sessions.FindSession(CSessionLocator(sessionId));
         return session ? &session->GetTradingDB().GetPermissions() : nullptr;

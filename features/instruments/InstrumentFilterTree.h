@@ -25,7 +25,7 @@
 #include "ui/lists/InstrumentFilterPane.h"
 #include "ui/lists/KXTreeCtrl.h"
 
-class CCollectionKitSessions;
+class COrdoKitSessions;
 class CGroupAwareTreeCheckStateMemento;
 class ICheckPermissions;
 class IKitSession;
@@ -151,5 +151,5 @@ private:
     std::list<CRootSession> m_rootSessions;
     std::function<const ICheckPermissions*(int32_t)> m_permissions;
     // The views of the collection the tree was last populated from.
-    std::unique_ptr<CCollectionKitSessions> m_collectionSessions;
+    std::unique_ptr<COrdoKitSessions> m_collectionSessions;
 };
