@@ -77,7 +77,7 @@ public:
     // be made. Throws what the fill throws.
     bool CreateWindow(const CZQRecord& price);
 
-    // The columns' headings, in order, and the rows' price locators.
+    // The price locator of each row, in row order.
     const std::vector<CPriceLocator>& GetRowPrices() const noexcept { return m_rowPrices; }
     bool HasToDealColumn() const noexcept { return m_hasToDeal; }
     bool IsRootInvestigable() const noexcept { return m_rootInvestigable; }
@@ -151,7 +151,8 @@ private:
 class CInvestigateGeneratedDlg::CFillControls : public DuviZode::CPriceCallback
 {
 public:
-    // The database must outlive the visitor; the colours are not needed.
+    // The database must outlive the visitor. The to-deal cells are made only
+    // with the flag.
     CFillControls(Zentry::ServerConnection::ISessionTradingDB& database, bool withToDeal);
 
     using CPriceCallback::OnPrice;

@@ -5,6 +5,7 @@
 // that may be investigated and what they open, the end of the session);
 // screenshots of both windows.
 
+#include "tests/settings/ScopedToolsOptions.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"
 #include "tests/trading/TradingSessionFixture.h"
@@ -165,6 +166,7 @@ protected:
         return nullptr;
     }
 
+    testsupport::CScopedToolsOptions m_toolsOptions;
     testsupport::AnsweringPrompter m_boxes;
     InvestigationMenus m_menus;
 };
