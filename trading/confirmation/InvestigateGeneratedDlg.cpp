@@ -59,6 +59,9 @@ constexpr uint32_t kIndicativeState = 0x2;
 constexpr uint32_t kReferenceState = 0x4;
 constexpr uint32_t kWithheldState = 0x8;
 constexpr uint32_t kMarkedQualifier = 0x10;
+// The tradable test's waiver of the counterparty standing, which is tested
+// apart.
+constexpr uint32_t kWaiveCounterparty = 0x4;
 
 // Image offsets by the kind of price.
 enum : int
@@ -196,18 +199,20 @@ std::wstring CInvestigateGeneratedDlg::CFillControls::FormatQuantity(const CZQRe
 int CInvestigateGeneratedDlg::CFillControls::GetImage(const CZQRecord& price, bool reachedThroughLeg)
 {
     const int base = price.GetSide() == kBidSide ? kBidImage : kAskImage;
-    bool tradable = price.IsTradable(0);
+    bool counterpartyOk = price.IsCounterpartyOk();
     bool marked = (price.GetControlFlags() & kMarkedQualifier) != 0;
     const CCalculatedZqRecord* generated = CCalculatedZqRecord::AsImplied(price);
+    // Under a generated price, the allocator of a price the server calculated
+    // decides its counterparty standing.
+    if (generated && reachedThroughLeg && generated->GetCalculationKind() == DuviZode::ServerCalculation)
+        if (const auto* external = dynamic_cast<const DuviZode::CExternalCalRecord*>(generated))
+        {
+            external->GetDealAllocator().AdjustCounterpartyOk(counterpartyOk);
+            external->GetDealAllocator().AdjustUndetermined(marked);
+        }
+    const bool tradable = price.IsTradable(kWaiveCounterparty) && counterpartyOk;
     if (generated)
     {
-        // The server's allocator decides how a price it calculated deals.
-        if (reachedThroughLeg && generated->GetCalculationKind() == DuviZode::ServerCalculation)
-            if (const auto* external = dynamic_cast<const DuviZode::CExternalCalRecord*>(generated))
-            {
-                external->GetDealAllocator().AdjustCounterpartyOk(tradable);
-                external->GetDealAllocator().AdjustUndetermined(marked);
-            }
         if (price.HasStateIn(kIndicativeState))
             return base + kImpliedMarkedOffset;
         if (!tradable)

@@ -488,6 +488,61 @@ TEST_F(PriceInvestigationTest, TheSessionsEndDisablesTheWindowForGood)
     EXPECT_FALSE(window);
 }
 
+TEST_F(PriceInvestigationTest, EachKindOfPriceHasItsColouredImage)
+{
+    using Fill = CInvestigateGeneratedDlg::CFillControls;
+    const auto plain = [](int32_t side, uint32_t state, bool permitted) {
+        auto record = GeneratedPrices::PriceInvestigationTest_Plain(1, 10);
+        record->SetSide(side);
+        record->SetState(state);
+        record->SetPermittedActions(permitted ? 0xFFFFFFFF : 0);
+        return record;
+    };
+    struct Case
+    {
+        const char* name;
+        std::unique_ptr<CZQRecord> price;
+        bool throughLeg;
+        int image;
+    };
+    GeneratedPrices prices;
+    const auto generated = [&](uint32_t state, bool permitted, bool marked) {
+        CSystemCalRecord& made = prices.System(9, 5);
+        made.SetState(state | ZQS_IMPLIED);
+        made.SetPermittedActions(permitted ? 0xFFFFFFFF : 0);
+        made.SetControlFlag(ZQQ_COUNTERPARTY_OK, true);
+        made.SetControlFlag(DuviZode::kCounterpartyUndetermined, marked);
+        return made.Clone();
+    };
+    const auto server = [&](bool indirect) {
+        auto* made = new CExternalCalRecord();
+        prices.Generated(9, 5, made);
+        made->SetPermittedActions(0xFFFFFFFF);
+        made->SetControlFlag(ZQQ_COUNTERPARTY_OK, false);
+        if (indirect)
+            made->SetDealAllocator(std::make_unique<DuviZode::CIndirectlyAggressingDealAllocator>());
+        return made->Clone();
+    };
+    std::vector<Case> cases;
+    cases.push_back({"tradable ask", plain(kAskSide, ZQS_FIRM, true), true, 2 + 2});
+    cases.push_back({"untradable bid", plain(kBidSide, ZQS_FIRM, false), true, 1});
+    cases.push_back({"indicative", plain(kAskSide, ZQS_INDICATIVE, true), true, 2 + 12});
+    cases.push_back({"withheld", plain(kAskSide, ZQS_WITHHELD, true), true, 2 + 14});
+    cases.push_back({"reference", plain(kBidSide, ZQS_REFERENCE, true), true, 1 + 16});
+    cases.push_back({"generated indicative", generated(ZQS_INDICATIVE, true, false), true, 2 + 10});
+    cases.push_back({"generated untradable", generated(ZQS_FIRM, false, false), true, 2 + 4});
+    cases.push_back({"generated tradable", generated(ZQS_FIRM, true, false), true, 2 + 6});
+    cases.push_back({"generated tradable and marked", generated(ZQS_FIRM, true, true), true, 2 + 10});
+    cases.push_back({"server's, its allocator under a leg", server(true), true, 2 + 10});
+    cases.push_back({"server's, its allocator not at the top", server(true), false, 2 + 4});
+    cases.push_back({"server's, directly aggressing", server(false), true, 2 + 4});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Fill::GetImage(*c.price, c.throughLeg), c.image);
+    }
+}
+
 TEST_F(PriceInvestigationTest, InvestigatePriceChoosesTheWindowAndReportsFailures)
 {
     GeneratedPrices prices;
