@@ -519,3 +519,10 @@ bool InvestigatePrice(CMwiMarshaller* marshaller, ISessionTradingDB& database, c
         return false;
     }
 }
+
+bool InvestigateSessionPrice(COrdoSession& session, CMwiMarshaller* marshaller, const CZQRecord& price,
+                             QWidget* parent)
+{
+    return InvestigatePrice(marshaller, session.GetSessionTradingDB(), price, session.GetCollection(),
+                            session.GetConnectorId(), session.GetCompanyInFocus(), parent, true, false);
+}

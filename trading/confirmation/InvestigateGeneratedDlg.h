@@ -33,6 +33,7 @@ class CPriceColourSettings;
 namespace Zentry::ServerConnection
 {
 class COrdoCollection;
+class COrdoSession;
 class ISessionTradingDB;
 }
 
@@ -190,3 +191,11 @@ bool InvestigatePrice(CMwiMarshaller* marshaller, Zentry::ServerConnection::ISes
                       const CZQRecord& price, Zentry::ServerConnection::COrdoCollection& sessions,
                       CSessionLocator connection, int32_t actingCompany, QWidget* parent, bool withSettlement,
                       bool forcePlain);
+
+// The investigation of a price of the session, as its price cells ask for
+// it: on the session's database and collection, for the company the user
+// acts for (the company in focus for brokers and administrators, the own
+// company otherwise), the settlement price listed and a generated price
+// opened as such.
+bool InvestigateSessionPrice(Zentry::ServerConnection::COrdoSession& session, CMwiMarshaller* marshaller,
+                             const CZQRecord& price, QWidget* parent);

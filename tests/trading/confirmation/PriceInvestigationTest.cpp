@@ -559,6 +559,17 @@ TEST_F(PriceInvestigationTest, InvestigatePriceChoosesTheWindowAndReportsFailure
                                  CSessionLocator(kConnector), 6, &owner, true, true));
     EXPECT_NE(FindPairList(L"Investigate Trade"), nullptr);
     EXPECT_TRUE(m_boxes.asked.empty());
+    // Through the session: an ordinary price opens its pair list, with the
+    // settlement price.
+    std::unique_ptr<CZQRecord> settled = Plain(45, kAskSide, 10);
+    settled->SetSettlementPrice(CZQRecord::CPrice(99));
+    EXPECT_TRUE(InvestigateSessionPrice(Session(), nullptr, *settled, &owner));
+    CPairListDlg* plain = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* pairs = dynamic_cast<CPairListDlg*>(window); pairs && pairs->GetList().GetItemText(0, 1) == L"45")
+            plain = pairs;
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetList().GetItemText(4, 0), L"Settlement Price");
 
     // Without its template the window cannot be made: the system error is
     // shown over the parent, with its code; without a parent nothing shows.
