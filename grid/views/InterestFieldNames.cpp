@@ -213,6 +213,15 @@ std::wstring UnitCode(const COrdoSession& session, const CInstLocator& locator)
 void AppendAttributeLines(const PrcFmt::CDataTypeDefCollection& formats, const CZQRecord& record, int32_t phase,
                           std::wstring& text)
 {
+    ForEachPriceAttributeText(formats, record, phase, [&text](const std::wstring& label, const std::wstring& value) {
+        text += L"\n" + label + L": " + value;
+    });
+}
+}
+
+void ForEachPriceAttributeText(const PrcFmt::CDataTypeDefCollection& formats, const CZQRecord& record, int32_t phase,
+                               const std::function<void(const std::wstring&, const std::wstring&)>& visit)
+{
     const PrcFmt::CAttribValsCollection& values = record.GetAttributeValues();
     const int32_t side = record.GetSide();
     for (size_t f = 0; f < formats.GetFormatCount() && f < values.GetEntryCount(); ++f)
@@ -230,10 +239,9 @@ void AppendAttributeLines(const PrcFmt::CDataTypeDefCollection& formats, const C
             int32_t kind = 0;
             const int32_t wanted = side == kBidSide || side == kAskSide ? side : 3;
             if (definition->GetValueText(list, n, wanted, value, kind) && !value.empty())
-                text += L"\n" + definition->Label + L": " + value;
+                visit(definition->Label, value);
         }
     }
-}
 }
 
 const CAliasBundle& CInterestFieldNames::GetFullNames()

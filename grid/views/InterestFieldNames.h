@@ -6,9 +6,14 @@
 // fields have fixed captions. Window thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CAliasBundle;
+namespace PrcFmt
+{
+class CDataTypeDefCollection;
+}
 class CInstLocator;
 class CZQRecord;
 namespace Zentry::ServerConnection
@@ -44,3 +49,9 @@ void FormatInstrumentTip(Zentry::ServerConnection::COrdoSession& session, const 
 // current-session-only, trading account and free text lines that apply, the
 // age of the last update and the order's attributes.
 void FormatPriceTip(Zentry::ServerConnection::COrdoSession& session, const CZQRecord& record, std::wstring& text);
+// Every attribute of the record's values of one phase (0 price, 100 system)
+// that has a label and a value text for the record's side (both sides for a
+// record of neither side), in format and definition order; formats whose
+// values do not match them are passed over.
+void ForEachPriceAttributeText(const PrcFmt::CDataTypeDefCollection& formats, const CZQRecord& record, int32_t phase,
+                               const std::function<void(const std::wstring& label, const std::wstring& value)>& visit);

@@ -21,6 +21,8 @@ constexpr int kListCtrlDataRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
 // The check mark last told about (the state image index).
 constexpr int kToldCheckRole = Qt::UserRole + 4;
+// How many image widths the row's first cell is moved to the right.
+constexpr int kIndentRole = Qt::UserRole + 5;
 
 Qt::Alignment AlignmentOf(int fmt)
 {
@@ -70,7 +72,9 @@ public:
         const auto column = static_cast<size_t>(index.column());
         if (column >= m_list.m_cellColours.size())
         {
-            QStyledItemDelegate::paint(painter, option, index);
+            QStyleOptionViewItem cell(option);
+            cell.rect.adjust(IndentOf(index), 0, 0, 0);
+            QStyledItemDelegate::paint(painter, cell, index);
             return;
         }
         const CellColours& colours = m_list.m_cellColours[column];
@@ -80,12 +84,18 @@ public:
             painter->fillRect(option.rect, ToQColor(colours.clrTextBk));
             cell.palette.setColor(QPalette::Base, ToQColor(colours.clrTextBk));
         }
+        cell.rect.adjust(IndentOf(index), 0, 0, 0);
         if (colours.text)
         {
             cell.palette.setColor(QPalette::Text, ToQColor(colours.clrText));
             cell.palette.setColor(QPalette::HighlightedText, ToQColor(colours.clrText));
         }
         QStyledItemDelegate::paint(painter, cell, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(IndentOf(index), 0);
     }
 
 protected:
@@ -112,6 +122,18 @@ protected:
     }
 
 private:
+    // The first cell's indent in pixels: one small image's width per level.
+    int IndentOf(const QModelIndex& index) const
+    {
+        if (index.column() != 0)
+            return 0;
+        const int levels = index.data(kIndentRole).toInt();
+        if (levels <= 0)
+            return 0;
+        const int step = m_list.m_smallImages ? m_list.m_smallImages->GetImageSize().cx : 16;
+        return levels * step;
+    }
+
     const CListCtrl& m_list;
 };
 
@@ -381,6 +403,21 @@ intptr_t CListCtrl::GetItemData(int row) const
 {
     const QStandardItem* item = m_model->item(row, 0);
     return item ? static_cast<intptr_t>(item->data(kListCtrlDataRole).toLongLong()) : 0;
+}
+
+bool CListCtrl::SetItemIndent(int row, int indent)
+{
+    QStandardItem* item = m_model->item(row, 0);
+    if (!item)
+        return false;
+    item->setData(std::max(indent, 0), kIndentRole);
+    return true;
+}
+
+int CListCtrl::GetItemIndent(int row) const
+{
+    const QStandardItem* item = m_model->item(row, 0);
+    return item ? item->data(kIndentRole).toInt() : 0;
 }
 
 bool CListCtrl::SetItemData(int row, intptr_t data)

@@ -143,6 +143,10 @@ public:
     std::wstring GetItemText(int row, int subItem) const;
     int GetItemImage(int row) const;
     intptr_t GetItemData(int row) const;
+    // The row's first cell moved right by that many small-image widths (a
+    // tree drawn in a flat list); 0 by default.
+    bool SetItemIndent(int row, int indent);
+    int GetItemIndent(int row) const;
     bool SetItemData(int row, intptr_t data);
     bool SetItemState(int row, uint32_t state, uint32_t mask);
     uint32_t GetItemState(int row, uint32_t mask) const;
