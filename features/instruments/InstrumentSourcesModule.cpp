@@ -5,6 +5,7 @@
 #include "features/instruments/InstrumentTreeServices.h"
 #include "features/instruments/InstSelectionPanes.h"
 #include "features/instruments/InterestSubscriberMaker.h"
+#include "features/instruments/PriceMenuHandler.h"
 #include "features/instruments/StandardInstrumentSource.h"
 #include "features/instruments/WorkbookSourceMaker.h"
 #include "session/ClientCore.h"
@@ -72,4 +73,7 @@ void CInstrumentSourcesModule::Install()
     // The trading object properties dialog chooses instruments from them.
     static CInstSelectionPanes panes;
     SetInstSelectionPaneMaker(&panes);
+    // The trading objects' price cells carry out their commands here.
+    static CPriceMenuHandlerMaker priceMenus;
+    SetPriceMenuHandlerMaker(&priceMenus);
 }
