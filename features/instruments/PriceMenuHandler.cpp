@@ -96,25 +96,6 @@ bool EntersOrTrades(uint32_t command)
     }
 }
 
-// The session's menu entries into the menu manager: states, texts, and the
-// values bound to commands (an order id, a market event's id).
-void RecordSessionMenu(const CSessionMenu& entries, CMenuMgr& menu)
-{
-    for (const auto& [command, entry] : entries)
-    {
-        const int state = entry.state == Zentry::ServerConnection::CSessionMenuEntry::Disabled ? MenuItemGrayed
-                                                                                                : MenuItemEnabled;
-        if (entry.parent != 0)
-            menu.AddSubmenuItem(entry.parent, command, state);
-        else
-            menu.SetItemState(command, state);
-        if (entry.text)
-            menu.SetItemText(command, *entry.text);
-        if (entry.value)
-            menu.SetItemData(command, *entry.value);
-    }
-}
-
 bool StartsWithDigit(const std::wstring& token)
 {
     return !token.empty() && std::iswdigit(token[0]) != 0;
@@ -254,21 +235,15 @@ bool CPriceMenuHandler::OnPriceActivated(CMenuMgr& menu, bool suppress, const CI
     COrdoSession* session = FindSession();
     if (!session || !ValidateLocator(*session, locator, false, nullptr))
         return false;
+    // The session fills the menu: its own items, the window-side price's and
+    // the favourites'.
     CSessionMenu entries;
     const uint32_t favourites = m_linked ? 1u : 0u;
     if (price)
-    {
         session->AddPriceMenuItems(*price, entries, m_aggregated, favourites);
-        AddPriceMenuItems(*price, *session, entries, m_aggregated,
-                          CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings());
-    }
     else
-    {
         session->AddInstrumentCellMenuItems(locator, side, entries, m_aggregated, favourites);
-        AddInstrumentMenuItems(locator, *session, entries, m_aggregated);
-    }
     RecordSessionMenu(entries, menu);
-    CFavouritesList::Instance().AddLinkMenuItems(menu, true);
     return true;
 }
 

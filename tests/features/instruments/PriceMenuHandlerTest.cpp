@@ -14,13 +14,17 @@
 #include "grid/objects/ManualDealAnswers.h"
 #include "grid/objects/PriceEntryTools.h"
 #include "session/SessionPriceWindows.h"
+#include "settings/ToolsOptionsManager.h"
+#include "tests/features/instruments/PriceMenuTesting.h"
 #include "tests/grid/PriceWindowFixture.h"
+#include "tests/support/TempDir.h"
 #include "ui/controls/MenuMgr.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -282,17 +286,7 @@ protected:
     {
         // The instruments, the user and the aliases come from the scenario's
         // database; flags, states and engines from the fake.
-        staticdatatest::CStaticDataScenario scenario;
-        if (adjust)
-            adjust(scenario);
-        testsupport::CRecordingStaticDataQuerier querier;
-        querier.loginVersion = CVersionTriple{1, 0x08070000, 2};
-        scenario.Serve(querier);
-        std::wstring error;
-        EXPECT_TRUE(m_static.GetTradingDB().Load(CClientTradingDB::kSessionStartMask, querier, error)) << error;
-        // Instrument 10 is live.
-        if (CInstTypeBase* live = m_static.GetTradingDB().GetInstCollection().FindInstrument(10))
-            live->SetFlags(live->GetFlags() | CInstTypeBase::FlagLiveInstrument);
+        pricemenutest::LoadScenarioDatabase(m_static, adjust);
         m_session.reset();
         m_factory.setUpDatabase = [this](FakeTradingDB& database) {
             database.tradingDB = &m_static.GetTradingDB();
@@ -307,9 +301,13 @@ protected:
             COrdoSession::CServices{m_factory, m_settings, m_userInterface, &m_priceWindows});
         m_windowsBefore = SetPriceCellWindows(&m_windows);
         m_dealsBefore = SetManualDealAnswers(&m_deals);
+        // The general settings the handler reads live in a folder of the
+        // test's own.
+        CToolsOptionsManager::Instance(m_settingsFolder.Path().wstring().c_str(), nullptr);
     }
     ~PriceMenuHandlerTest() override
     {
+        CToolsOptionsManager::ReleaseInstance();
         SetManualDealAnswers(m_dealsBefore);
         SetPriceCellWindows(m_windowsBefore);
     }
@@ -328,6 +326,22 @@ protected:
     }
     std::vector<std::string> Log() { return std::exchange(m_log, {}); }
 
+    // The text of the general "Add" item of the account's handler; none when
+    // the handler adds no such item.
+    std::optional<std::wstring> AddItemText(int32_t accountId = kConnector, bool suppress = false)
+    {
+        MenuRecorder menu;
+        CPriceMenuHandler handler(&m_context, accountId, false, false, &m_pages);
+        EXPECT_FALSE(handler.AppendMenuItems(menu, suppress));
+        platform::Menu made;
+        made.AppendItem(platform::MenuItem{CPriceMenuHandler::kAddPrice, L"x"});
+        menu.PrepareMenu(made, MenuItemRemoved);
+        if (made.GetItemCount() == 0)
+            return std::nullopt;
+        return made.GetItem(0).text;
+    }
+
+    testsupport::TempDir m_settingsFolder;
     COrdoSessionTradingDB m_static;
     std::vector<std::string> m_log;
     RecordingPriceWindows m_priceWindows{m_log};
@@ -559,31 +573,11 @@ TEST_F(PriceMenuHandlerTest, AnInvalidInstrumentIsReportedAndAGoneMarketEventIsI
 
 TEST_F(PriceMenuHandlerTest, TheAddItemIsNamedByTheServersAliasAndOffersAPrice)
 {
-    MenuRecorder menu;
-    CPriceMenuHandler handler(&m_context, kConnector, false, false, &m_pages);
-    EXPECT_FALSE(handler.AppendMenuItems(menu, false));
-    const std::unique_ptr<platform::Menu> prepared = [&] {
-        auto made = std::make_unique<platform::Menu>();
-        made->AppendItem(platform::MenuItem{CPriceMenuHandler::kAddPrice, L"x"});
-        menu.PrepareMenu(*made, MenuItemRemoved);
-        return made;
-    }();
-    ASSERT_EQ(1, prepared->GetItemCount());
-    // The scenario's server has no default bundle: the built-in word.
-    EXPECT_EQ(L"Add Order", prepared->GetItem(0).text);
-    // Suppressed: nothing.
-    MenuRecorder suppressed;
-    EXPECT_FALSE(handler.AppendMenuItems(suppressed, true));
-
-    // Without a session the built-in caption.
-    MenuRecorder detached;
-    CPriceMenuHandler stranger(&m_context, 99, false, false, &m_pages);
-    EXPECT_FALSE(stranger.AppendMenuItems(detached, false));
-    auto item = std::make_unique<platform::Menu>();
-    item->AppendItem(platform::MenuItem{CPriceMenuHandler::kAddPrice, L"x"});
-    detached.PrepareMenu(*item, MenuItemRemoved);
-    ASSERT_EQ(1, item->GetItemCount());
-    EXPECT_EQ(L"Add Order", item->GetItem(0).text);
+    // The scenario's server has no default bundle: the built-in word; so
+    // without a session. Suppressed: no item.
+    EXPECT_EQ(L"Add Order", AddItemText());
+    EXPECT_EQ(L"Add Order", AddItemText(99));
+    EXPECT_EQ(std::nullopt, AddItemText(kConnector, true));
 
     // The "Add" command adds at the cell's side; 65578 and 65579 on a side of
     // their own.
@@ -591,6 +585,82 @@ TEST_F(PriceMenuHandlerTest, TheAddItemIsNamedByTheServersAliasAndOffersAPrice)
     EXPECT_TRUE(Run(CPriceMenuHandler::kAddAskPrice, nullptr, 1));
     EXPECT_TRUE(Run(CPriceMenuHandler::kAddBidPrice, nullptr, 2));
     EXPECT_EQ((std::vector<std::string>{"add side 2", "add side 2", "add side 1"}), Log());
+}
+
+// Picks the instrument the test says, or cancels.
+class Picker : public IInstLocatorSelector
+{
+public:
+    bool cancel = false;
+    int asked = 0;
+    bool SelectLocator(CInstLocator& locator) override
+    {
+        ++asked;
+        if (cancel)
+            return false;
+        locator = CInstLocator(kInstrument, 0, 0, 0, 0);
+        return true;
+    }
+};
+
+TEST_F(PriceMenuHandlerTest, CommandsWithoutAnInstrumentRunOnThePickedOne)
+{
+    CPriceMenuHandler handler(&m_context, kConnector, false, false, &m_pages);
+    Picker picker;
+    CPriceCellCommand command;
+    command.commandId = CPriceMenuHandler::kAddPrice;
+    command.side = 2;
+    command.object = &m_object;
+    // Without a selector the command cannot pick an instrument.
+    EXPECT_FALSE(handler.OnCommand(command));
+    command.selector = &picker;
+    EXPECT_TRUE(handler.OnCommand(command));
+    command.commandId = CPriceMenuHandler::kAddDeal;
+    EXPECT_TRUE(handler.OnCommand(command));
+    picker.cancel = true;
+    EXPECT_TRUE(handler.OnCommand(command));
+    EXPECT_EQ(3, picker.asked);
+    EXPECT_EQ((std::vector<std::string>{"add side 2", "deal side 2 10 channel 0"}), Log());
+    // Commands it does not take, and the group's firm command on an object
+    // that is no group control.
+    command.commandId = CPriceMenuHandler::kUpdate;
+    EXPECT_FALSE(handler.OnCommand(command));
+    command.commandId = kGroupPricesCommand;
+    EXPECT_FALSE(handler.OnCommand(command));
+}
+
+TEST_F(PriceMenuHandlerTest, APricesMenuCarriesTheSessionsItemsWithTheirValues)
+{
+    m_factory.database->permissions.insert({kInstrument, 0x1});
+    m_factory.database->rights.insert({34, 1});
+    m_factory.marketEvents->events[kInstrument] = {{44, L"Halt"}, {45, L"Open"}};
+    const auto price = Price(5, kOtherCompany);
+    MenuRecorder menu;
+    CPriceMenuHandler handler(&m_context, kConnector, false, false, &m_pages);
+    EXPECT_TRUE(handler.OnPriceActivated(menu, false, CInstLocator(kInstrument, 0, 0, 0, 0), 1, price.get()));
+    // The market events' commands carry their events' ids.
+    EXPECT_EQ(44u, menu.GetItemData(CPriceMenuHandler::kFirstMarketEvent));
+    EXPECT_EQ(45u, menu.GetItemData(CPriceMenuHandler::kFirstMarketEvent + 1));
+    auto made = std::make_unique<platform::Menu>();
+    made->AppendItem(platform::MenuItem{CPriceMenuHandler::kUpdate, L"x"});
+    made->AppendItem(platform::MenuItem{CPriceMenuHandler::kInstrumentDeals, L"Deals"});
+    made->AppendItem(platform::MenuItem{CPriceMenuHandler::kDealSingle, L"Deal"});
+    menu.PrepareMenu(*made, MenuItemRemoved);
+    // The price's own items, the instrument's and the single deal of a
+    // single-dealing instrument.
+    ASSERT_EQ(3, made->GetItemCount());
+    EXPECT_EQ(L"Update Order", made->GetItem(0).text);
+    EXPECT_EQ(L"Deals", made->GetItem(1).text);
+    EXPECT_EQ(CPriceMenuHandler::kDealSingle, made->GetItem(2).id);
+
+    // Suppressed, without a session, or for an instrument that does not
+    // validate: no items.
+    MenuRecorder none;
+    EXPECT_FALSE(handler.OnPriceActivated(none, true, CInstLocator(kInstrument, 0, 0, 0, 0), 1, price.get()));
+    EXPECT_FALSE(handler.OnPriceActivated(none, false, CInstLocator(99, 0, 0, 0, 0), 1, nullptr));
+    CPriceMenuHandler stranger(&m_context, 99, false, false, &m_pages);
+    EXPECT_FALSE(stranger.OnPriceActivated(none, false, CInstLocator(kInstrument, 0, 0, 0, 0), 1, nullptr));
+    EXPECT_TRUE(m_prompter.asked.empty());
 }
 
 class AliasedServerTest : public PriceMenuHandlerTest
@@ -612,14 +682,7 @@ protected:
 
 TEST_F(AliasedServerTest, TheAddItemFollowsTheServersAlias)
 {
-    MenuRecorder menu;
-    CPriceMenuHandler handler(&m_context, kConnector, false, false, &m_pages);
-    EXPECT_FALSE(handler.AppendMenuItems(menu, false));
-    auto item = std::make_unique<platform::Menu>();
-    item->AppendItem(platform::MenuItem{CPriceMenuHandler::kAddPrice, L"x"});
-    menu.PrepareMenu(*item, MenuItemRemoved);
-    ASSERT_EQ(1, item->GetItemCount());
-    EXPECT_EQ(L"Add Quote", item->GetItem(0).text);
+    EXPECT_EQ(L"Add Quote", AddItemText());
 }
 
 class ReadOnlyTraderTest : public PriceMenuHandlerTest
@@ -641,13 +704,7 @@ protected:
 
 TEST_F(ReadOnlyTraderTest, GetsNoAddItemTradeOrPriceEntry)
 {
-    MenuRecorder menu;
-    CPriceMenuHandler handler(&m_context, kConnector, false, false, &m_pages);
-    EXPECT_FALSE(handler.AppendMenuItems(menu, false));
-    auto item = std::make_unique<platform::Menu>();
-    item->AppendItem(platform::MenuItem{CPriceMenuHandler::kAddPrice, L"x"});
-    menu.PrepareMenu(*item, MenuItemRemoved);
-    EXPECT_EQ(0, item->GetItemCount());
+    EXPECT_EQ(std::nullopt, AddItemText());
 
     const auto other = Price(5, kOtherCompany);
     for (uint32_t command : {65567u, 65573u, CPriceMenuHandler::kAddPrice, CPriceMenuHandler::kDealSingle,

@@ -15,9 +15,10 @@
 #include "packages/MarketEventActionFactory.h"
 #include "packages/MarketEventActions.h"
 #include "packages/MarketEventPackages.h"
-#include "platform/gui/GXGridView.h"
 #include "prices/marketevents/OrdoMarketEventsCache.h"
 #include "records/BlobField.h"
+#include "tests/features/instruments/PriceMenuTesting.h"
+#include "tests/grid/interests/GroupCtrlGrid.h"
 #include "tests/session/SessionServerFixture.h"
 #include "tests/staticdata/ScenarioServer.h"
 #include "tests/staticdata/StaticDataScenario.h"
@@ -94,15 +95,7 @@ protected:
         RegisterMarketEventActions();
         RegisterMarketEventPackages(packages);
         // The instruments and groups of the scenario's database.
-        staticdatatest::CStaticDataScenario scenario;
-        testsupport::CRecordingStaticDataQuerier querier;
-        querier.loginVersion = CVersionTriple{1, 0x08070000, 2};
-        scenario.Serve(querier);
-        std::wstring error;
-        EXPECT_TRUE(m_static.GetTradingDB().Load(CClientTradingDB::kSessionStartMask, querier, error)) << error;
-        // Instrument 10 is live.
-        if (CInstTypeBase* live = m_static.GetTradingDB().GetInstCollection().FindInstrument(10))
-            live->SetFlags(live->GetFlags() | CInstTypeBase::FlagLiveInstrument);
+        pricemenutest::LoadScenarioDatabase(m_static);
         CBlobField groups(4096, nullptr, 3);
         groups.WriteInt32(1);
         testsupport::WriteInstrumentGroup(groups, kGroupId, kGroupGuidWord, {4, 5, 10});
@@ -218,26 +211,12 @@ TEST_F(PriceMenuServer, AMarketEventCommandFiresACopyForTheInstrumentOnlyWhenCon
     EXPECT_EQ(MarketEventTemplate, session->GetMarketEventsCache().GetMarketEvent(12)->GetStatus());
 }
 
-// The group control's buttons over a grid view: firm withheld prices, or
-// withhold live ones, of the group's instruments that have an engine.
-class GroupCtrlGrid : public gui::CGXGridView
-{
-public:
-    GroupCtrlGrid()
-    {
-        SetRowCount(10, gridmodel::kUpdateNone);
-        SetColCount(10, gridmodel::kUpdateNone);
-        SetDefaultRowHeight(20, gridmodel::kUpdateNone);
-        SetDefaultColWidth(100, gridmodel::kUpdateNone);
-        resize(800, 400);
-        SyncLayout();
-    }
-};
-
 TEST_F(PriceMenuServer, TheGroupButtonsFirmOrWithholdTheGroupsPricesInOneUpdate)
 {
     ASSERT_NO_FATAL_FAILURE(StartSession({}));
-    GroupCtrlGrid view;
+    // The buttons over a grid view: firm withheld prices, or withhold live
+    // ones, of the group's instruments that have an engine.
+    groupctrltest::GroupCtrlGrid view;
     view.show();
     GUID guid{};
     guid.Data1 = kGroupGuidWord;

@@ -9,6 +9,7 @@
 #include "records/AttribValueList.h"
 #include "records/BlobField.h"
 #include "tests/grid/PriceWindowFixture.h"
+#include "tests/session/InstAttributesTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -207,26 +208,10 @@ protected:
     {
         CBlobField written(values.GetSerialisedSize() + 64, nullptr, 0);
         EXPECT_TRUE(values.Serialise(written));
-        const uint8_t* valueBytes = nullptr;
-        uint32_t valueSize = 0;
-        EXPECT_TRUE(written.GetBuffer(valueBytes, valueSize));
-        std::vector<uint8_t> section = {1, 1, 0, 0, 0, 0};
-        CBlobField locator(CInstLocator::GetSerializedSize(), nullptr, 0);
-        EXPECT_TRUE(CInstLocator(10, 0, 0, 0, 0).Write(locator));
         const uint8_t* bytes = nullptr;
         uint32_t size = 0;
-        EXPECT_TRUE(locator.GetBuffer(bytes, size));
-        section.insert(section.end(), bytes, bytes + locator.GetPosition());
-        section.insert(section.end(), valueBytes, valueBytes + written.GetPosition());
-        std::vector<uint8_t> blobBytes(4);
-        for (size_t i = 0; i < 4; ++i)
-            blobBytes[i] = static_cast<uint8_t>(section.size() >> (8 * i));
-        blobBytes.insert(blobBytes.end(), section.begin(), section.end());
-        CBlobField blob(nullptr, 0);
-        EXPECT_TRUE(blob.AssignCopy(blobBytes.data(), static_cast<uint32_t>(blobBytes.size()), 0));
-        auto action = std::make_unique<CInstAttributesDataAction>();
-        EXPECT_TRUE(action->Deserialise(blob));
-        return action;
+        EXPECT_TRUE(written.GetBuffer(bytes, size));
+        return sessiontest::AttributesFor(10, std::vector<uint8_t>(bytes, bytes + written.GetPosition()));
     }
 };
 
