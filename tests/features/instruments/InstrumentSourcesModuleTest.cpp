@@ -7,6 +7,7 @@
 #include "app/shell/ZentryModule.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentSourcesModule.h"
+#include "features/instruments/PriceMenuHandler.h"
 #include "features/instruments/StandardInstrumentSource.h"
 #include "grid/workbook/WorkbookSheets.h"
 #include "staticdata/actions/RollingEngine.h"
@@ -49,6 +50,8 @@ TEST(InstrumentSourcesModule, LiveFromTheModulesStartToItsStop)
     const testsupport::CScopedToolsOptions options((folder.Path() / "config").wstring() + L"/");
     CInstrumentSourcesModule::Install();
     EXPECT_NE(GetModuleParts().instrumentTrees, nullptr);
+    // The trading objects' price cells get their handler from here.
+    EXPECT_NE(dynamic_cast<CPriceMenuHandler*>(MakePriceMenuHandler(nullptr, 7, false, false).get()), nullptr);
     {
         SourcesTestModule module((folder.Path() / "config").wstring() + L"/");
         EXPECT_EQ(CInstrumentSourceRegistry::GetProcessWide(), nullptr);
