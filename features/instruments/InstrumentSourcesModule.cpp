@@ -8,6 +8,7 @@
 #include "features/instruments/InstSelectionPanes.h"
 #include "features/instruments/InterestSubscriberMaker.h"
 #include "features/instruments/OrdoKitSessions.h"
+#include "features/instruments/PriceMenuHandler.h"
 #include "features/instruments/StandardInstrumentSource.h"
 #include "features/instruments/WorkbookSourceMaker.h"
 #include "grid/interests/InterestContext.h"
@@ -87,4 +88,7 @@ void CInstrumentSourcesModule::Install()
         const COrdoKitSessions sessions(*context->Sessions);
         return CFilterMgrDlg::Run(filters, account, current, sessions, parent);
     });
+    // The trading objects' price cells carry out their commands here.
+    static CPriceMenuHandlerMaker priceMenus;
+    SetPriceMenuHandlerMaker(&priceMenus);
 }

@@ -15,6 +15,19 @@ namespace Zentry::ServerConnection
 class COrdoSession;
 }
 
+// How the price entry starts when a price cell opens it (handed to the
+// dialog as its context): active, the character already typed (0xFFFF for
+// none), whether no character is to be shown, and whether typing goes to
+// the quantity first.
+struct CPriceEntryOptions
+{
+    static constexpr uint16_t kNoCharacter = 0xFFFF;
+    bool active = false;
+    uint16_t character = kNoCharacter;
+    bool noCharacter = false;
+    bool quantityFirst = false;
+};
+
 class IPriceEntryTools
 {
 public:

@@ -123,10 +123,8 @@ void AddPriceMenuItems(const CZQRecord& record, COrdoSession& session, CSessionM
             order);
 }
 
-uint32_t TrackPriceMenu(const CSessionMenu& menu, CMenuMgr& manager, int x, int y, platform::IWindow* owner,
-                        uint32_t& value)
+void RecordSessionMenu(const CSessionMenu& menu, CMenuMgr& manager)
 {
-    manager.ClearAllItemStates();
     for (const auto& [command, entry] : menu)
     {
         const int state = entry.state == kGreyed ? MenuItemGrayed : MenuItemEnabled;
@@ -139,6 +137,13 @@ uint32_t TrackPriceMenu(const CSessionMenu& menu, CMenuMgr& manager, int x, int 
         if (entry.value)
             manager.SetItemData(command, *entry.value);
     }
+}
+
+uint32_t TrackPriceMenu(const CSessionMenu& menu, CMenuMgr& manager, int x, int y, platform::IWindow* owner,
+                        uint32_t& value)
+{
+    manager.ClearAllItemStates();
+    RecordSessionMenu(menu, manager);
     value = 0;
     // The command comes back to the caller rather than to the owner.
     const std::unique_ptr<platform::Menu> prepared = manager.LoadPreparedMenu(kPriceMenuResource, MenuItemRemoved);

@@ -59,6 +59,10 @@ void AddPriceMenuItems(const CZQRecord& record, Zentry::ServerConnection::COrdoS
                        Zentry::ServerConnection::CSessionMenu& menu, bool restricted,
                        const CGeneralSettings& settings);
 
+// Records the entries in the menu manager: their states (an entry of a
+// submenu inserted at its placeholder), texts and bound values.
+void RecordSessionMenu(const Zentry::ServerConnection::CSessionMenu& menu, CMenuMgr& manager);
+
 // The menu on screen: a popup of the resource at the screen point holding
 // the menu's entries with their texts, states and bound values (the
 // resource's other entries left out). The chosen command, or 0; value takes

@@ -483,7 +483,9 @@ bool CBasicTradingGrid::TrackContextMenu(CMenuMgr& manager, const QPoint& screen
     if (!menu || menu->GetItemCount() <= kContextSubmenu || !menu->GetItem(kContextSubmenu).submenu)
         return false;
     platform::Menu& popup = *menu->GetItem(kContextSubmenu).submenu;
-    manager.PrepareMenu(popup, MenuItemEnabled);
+    // Only the items recorded for the cell show: the cell menu holds every
+    // command that any object's cells offer.
+    manager.PrepareMenu(popup, MenuItemRemoved);
     const int command = menus->TrackPopupMenu(popup, platform::TPM_RETURNCMD, screenPoint.x(), screenPoint.y(),
                                               gui::WindowOf(this), nullptr);
     if (command > 0)

@@ -7,6 +7,7 @@
 #include "app/shell/ZentryModule.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentSourcesModule.h"
+#include "features/instruments/PriceMenuHandler.h"
 #include "features/instruments/StandardInstrumentSource.h"
 #include "grid/interests/FilterMan.h"
 #include "grid/interests/InterestContext.h"
@@ -60,6 +61,8 @@ TEST(InstrumentSourcesModule, LiveFromTheModulesStartToItsStop)
         FilterMan filters(false);
         EXPECT_EQ(RunFilterManagerDialog(filters, 9, 3, nullptr), 3);
     }
+    // The trading objects' price cells get their handler from here.
+    EXPECT_NE(dynamic_cast<CPriceMenuHandler*>(MakePriceMenuHandler(nullptr, 7, false, false).get()), nullptr);
     {
         SourcesTestModule module((folder.Path() / "config").wstring() + L"/");
         EXPECT_EQ(CInstrumentSourceRegistry::GetProcessWide(), nullptr);

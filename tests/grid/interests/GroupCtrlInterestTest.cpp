@@ -15,6 +15,7 @@
 
 #include "grid/interests/GroupCtrlInterest.h"
 #include "grid/objects/PriceMenuHandler.h"
+#include "tests/grid/interests/GroupCtrlGrid.h"
 #include "platform/gui/GXGridView.h"
 #include "packages/AliasBundle.h"
 #include "platform/framework/Archive.h"
@@ -467,19 +468,7 @@ public:
     std::vector<bool> firm;
 };
 
-class GroupCtrlGrid : public gui::CGXGridView
-{
-public:
-    GroupCtrlGrid()
-    {
-        SetRowCount(10, gridmodel::kUpdateNone);
-        SetColCount(10, gridmodel::kUpdateNone);
-        SetDefaultRowHeight(20, gridmodel::kUpdateNone);
-        SetDefaultColWidth(100, gridmodel::kUpdateNone);
-        resize(800, 400);
-        SyncLayout();
-    }
-};
+using groupctrltest::GroupCtrlGrid;
 }
 
 TEST_F(GroupCtrlTest, ButtonClicksGoToThePriceCellHandlerWithTheSideAndButton)
