@@ -125,6 +125,27 @@ std::wstring CGridCompanyInFocusComboBox::GetValue(QWidget* editor) const
     return combo ? gui::FromQString(combo->currentText()) : std::wstring();
 }
 
+void CGridCompanyInFocusComboBox::OnInitCurrentCell(gui::CGXGridView& grid, ROWCOL row, ROWCOL col)
+{
+    const auto* view = dynamic_cast<CZentryGridView*>(&grid);
+    if (!view || view->IsDesignMode())
+        return;
+    std::weak_ptr<int> alive = m_alive;
+    QMetaObject::invokeMethod(
+        &grid,
+        [this, alive, &grid, row, col] {
+            ROWCOL currentRow = 0;
+            ROWCOL currentCol = 0;
+            if (alive.expired() || grid.IsCurrentCellEditing() || !grid.GetCurrentCell(currentRow, currentCol) ||
+                currentRow != row || currentCol != col || grid.GetControl(row, col) != this)
+                return;
+            const QModelIndex index = grid.model()->index(static_cast<int>(row - 1), static_cast<int>(col - 1));
+            if (index.flags().testFlag(Qt::ItemIsEditable))
+                grid.edit(index);
+        },
+        Qt::QueuedConnection);
+}
+
 bool CGridCompanyInFocusComboBox::FindContext(CCompanyInFocusInterest*& object, COrdoSession*& session) const
 {
     auto* view = dynamic_cast<CZentryGridView*>(&m_grid);

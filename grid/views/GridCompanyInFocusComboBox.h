@@ -53,6 +53,10 @@ public:
     // text and keeps its style; false in design mode or outside a workbook
     // grid view.
     bool Copy(gui::CGXGridView& grid) override;
+    // In trading mode on a workbook grid view the combo window shows over
+    // the cell as soon as the cell becomes current (once the grid has
+    // finished moving there).
+    void OnInitCurrentCell(gui::CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col) override;
 
     // Fills the combo (see above); false, with the list left empty, outside
     // the context, for a user who is no broker or administrator, or without

@@ -215,14 +215,12 @@ protected:
     {
         return *dynamic_cast<CGridCompanyInFocusComboBox*>(view->GetRegisteredControl(CGridCompanyInFocusComboBox::kId));
     }
-    // The combo opened over the object's cell.
+    // The combo that shows once the object's cell is current.
     QComboBox* OpenEditor()
     {
         view->SetCurrentCell(2, 2);
-        const QModelIndex index = view->model()->index(1, 1);
-        view->setCurrentIndex(index);
-        view->edit(index);
-        return qobject_cast<QComboBox*>(view->indexWidget(index));
+        testsupport::ProcessEvents();
+        return qobject_cast<QComboBox*>(view->indexWidget(view->model()->index(1, 1)));
     }
     static QStringList Texts(const QComboBox& combo)
     {
@@ -270,6 +268,15 @@ TEST_F(CompanyInFocusTest, OneAccountIsTakenWithoutTheDialogAndSeveralAreAsked)
     ASSERT_NE(edited, nullptr);
     EXPECT_NE(edited.get(), &fresh);
     EXPECT_EQ(dynamic_cast<CCompanyInFocusInterest&>(*edited).GetAccountId(), kAccount);
+    EXPECT_TRUE(prompter.asked.empty());
+    // The view's insert command places one at the current cell in the same
+    // way.
+    Trading(false);
+    view->SetCurrentCell(3, 3);
+    view->InsertObject(kCompanyInFocusInterestId);
+    const auto* inserted = dynamic_cast<CCompanyInFocusInterest*>(sheet.GetDispObjAt(3, 3));
+    ASSERT_NE(inserted, nullptr);
+    EXPECT_EQ(inserted->GetAccountId(), kAccount);
     EXPECT_TRUE(prompter.asked.empty());
 
     // Two accounts: the dialog lists both, the first chosen for a new object
