@@ -663,6 +663,8 @@ TEST_F(CompanyInFocusTest, TheOpenListReachesFurtherDownOnTheSheet)
     testsupport::ProcessEvents();
     QComboBox* combo = OpenEditor();
     ASSERT_NE(combo, nullptr);
+    // Closed, the combo shows the cell's text over the cell.
+    EXPECT_FALSE(testsupport::GrabToPng(*view, "sheet_company_combo").empty());
     combo->showPopup();
     testsupport::ProcessEvents();
     QWidget* popup = combo->view()->window();
