@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/shell/WorkbookArchive.h"
+#include "app/shell/WorkbookServices.h"
 #include "grid/interests/GridWriteGuard.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/InterestFieldListSpecificsInterface.h"
@@ -131,6 +132,30 @@ bool CBaseInterest::Serialize(IAccountRelocator& relocator, IFilterManager* filt
             m_storedLookKept = true;
     }
     return GetFieldList().Serialize(archive, context);
+}
+
+bool CBaseInterest::SerializeAccountReference(IAccountRelocator& relocator, platform::Archive& archive,
+                                              const CSerializationContext& context, uint32_t version,
+                                              uint32_t untaggedVersion, int32_t& accountId)
+{
+    if (archive.IsStoring())
+    {
+        int32_t stored = accountId & 0x3FFFFFFF;
+        if (!relocator.SerializeAccountId(archive, stored, context))
+            ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
+        return true;
+    }
+    if (version == 0)
+    {
+        uint32_t explicitVersion = 0;
+        archive >> explicitVersion;
+        if (explicitVersion != untaggedVersion)
+            ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
+    }
+    int32_t read = -1;
+    const bool result = relocator.SerializeAccountId(archive, read, context);
+    accountId = read;
+    return result;
 }
 
 void CBaseInterest::ApplyBaseStyle(bool live)

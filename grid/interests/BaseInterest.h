@@ -79,6 +79,15 @@ public:
     // type id, the orientation byte and the field list's record.
     bool Serialize(IAccountRelocator& relocator, IFilterManager* filters, platform::Archive& archive,
                    const CSerializationContext& context) override;
+    // The account reference that follows the records of the objects of one
+    // account. Storing: the id's low 30 bits through the relocator (a
+    // failure throws bad schema); true. Reading: a stream without class tags
+    // (version 0) first holds the plain version untaggedVersion (anything
+    // else is bad schema); the relocator's id (preset -1) is given and its
+    // result answered.
+    static bool SerializeAccountReference(IAccountRelocator& relocator, platform::Archive& archive,
+                                          const CSerializationContext& context, uint32_t version,
+                                          uint32_t untaggedVersion, int32_t& accountId);
     void ApplyBaseStyle(bool live) override;
     void Erase() override;
     // Live mode: the live look (unless the stored look is kept) and a full

@@ -13,6 +13,7 @@
 #include "grid/objects/GridObjectFactory.h"
 #include "grid/views/GridDispPicture.h"
 #include "grid/views/ZentryPictureReg.h"
+#include "grid/workbook/CompanyInFocusInterest.h"
 #include "platform/gui/GXGridView.h"
 
 namespace
@@ -83,9 +84,11 @@ void RegisterGridObjectMakers(CGridObjectFactory& factory)
     factory.SetMaker(kAggregatedInterestId, SourcedMaker<CAggregatedInterest>());
     factory.SetMaker(kGroupCtrlInterestId, ContextMaker<CGroupCtrlInterest>());
     factory.SetMaker(kGridDispPictureId, MakeStoredPicture);
+    factory.SetMaker(kCompanyInFocusInterestId, ContextMaker<CCompanyInFocusInterest>());
 
     factory.SetPlacedMaker(kServerDetailsInterestId, PlacedContextMaker<CServerDetailsInterest>());
     factory.SetPlacedMaker(kInstrumentGroupInterestId, PlacedContextMaker<CInstrumentGroupInterest>());
     factory.SetPlacedMaker(kCountdownInterestId, MakePlacedCountdown);
     factory.SetPlacedMaker(kGroupCtrlInterestId, PlacedContextMaker<CGroupCtrlInterest>());
+    factory.SetPlacedMaker(kCompanyInFocusInterestId, PlacedContextMaker<CCompanyInFocusInterest>());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The grid layer's kinds of grid objects in the program's object factory:
 // the server details, instrument details, prices, instrument group,
-// countdown, aggregated prices, group control and picture objects. Each new
+// countdown, aggregated prices, group control, picture and company view
+// objects. Each new
 // object gets the process-wide interest context of the moment it is made;
 // the instrument details, prices and aggregated prices objects also follow
 // the document's instrument sources,

@@ -467,22 +467,5 @@ bool CServerDetailsInterest::Serialize(IAccountRelocator& relocator, IFilterMana
     const uint32_t version = SerializeVersionTag(archive, kClassTag, kOldestVersion, kVersion, 0, context);
     if (!CBaseInterest::Serialize(relocator, filters, archive, context))
         return false;
-    if (archive.IsStoring())
-    {
-        int32_t accountId = m_accountId & 0x3FFFFFFF;
-        if (!relocator.SerializeAccountId(archive, accountId, context))
-            ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
-        return true;
-    }
-    if (version == 0)
-    {
-        uint32_t explicitVersion = 0;
-        archive >> explicitVersion;
-        if (explicitVersion != kOldestVersion)
-            ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
-    }
-    int32_t accountId = -1;
-    const bool read = relocator.SerializeAccountId(archive, accountId, context);
-    m_accountId = accountId;
-    return read;
+    return SerializeAccountReference(relocator, archive, context, version, kOldestVersion, m_accountId);
 }

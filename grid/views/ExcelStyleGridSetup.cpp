@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 
 #include "grid/views/GXInterestEditControl.h"
+#include "grid/views/GridCompanyInFocusComboBox.h"
 #include "grid/views/GXPictureControl.h"
 #include "grid/views/GXPriceEditControl.h"
 #include "grid/views/GXPriceStaticControl.h"
@@ -21,7 +22,7 @@ namespace
 using gridmodel::CGXStyle;
 
 // Cells of the controls that other parts of the program register when they
-// are present (the company combo, the withdraw-time picker) show their text and cannot be edited until then.
+// are present (the withdraw-time picker) show their text and cannot be edited until then.
 class CSetupStandInControl : public gui::CGXControl
 {
 public:
@@ -30,7 +31,6 @@ public:
     QWidget* CreateEditor(QWidget*, const CGXStyle&) override { return nullptr; }
 };
 
-constexpr uint32_t kCompanyComboControlId = 3006;
 constexpr uint32_t kWithdrawTimeControlId = 3009;
 constexpr double kSetupFontPoints = 10.0;
 
@@ -97,8 +97,8 @@ void CExcelStyleGridSetup::RegisterControls(gui::CGXGridView& grid)
     grid.RegisterControl(std::make_unique<CGXPriceEditControl>(CGXPriceEditControl::kCurrencyId, 1, false, false));
     grid.RegisterControl(std::make_unique<CScrollBarGridControl>());
     grid.RegisterControl(std::make_unique<CPlaceHolderGridControl>());
-    for (uint32_t id : {kCompanyComboControlId, kWithdrawTimeControlId})
-        grid.RegisterControl(std::make_unique<CSetupStandInControl>(id));
+    grid.RegisterControl(std::make_unique<CGridCompanyInFocusComboBox>(grid));
+    grid.RegisterControl(std::make_unique<CSetupStandInControl>(kWithdrawTimeControlId));
 }
 
 void CExcelStyleGridSetup::SetupStandardStyle(gui::CGXGridView& grid)

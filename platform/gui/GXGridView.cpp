@@ -845,7 +845,14 @@ std::unique_ptr<QMimeData> CGXGridView::MakeCopyData()
     gridmodel::CGXRangeList ranges;
     if (!CopyRangeList(ranges, true) || ranges.empty())
         return nullptr;
-    CGXRange range = ranges.front();
+    return MakeCopyData(ranges.front());
+}
+
+std::unique_ptr<QMimeData> CGXGridView::MakeCopyData(const CGXRange& copied)
+{
+    if (!copied.valid)
+        return nullptr;
+    CGXRange range = copied;
     if (range.top == 0 || range.left == 0)
         range = CGXRange(std::max<ROWCOL>(range.top, 1), std::max<ROWCOL>(range.left, 1),
                          std::min(range.bottom, GetRowCount()), std::min(range.right, GetColCount()));
@@ -865,7 +872,15 @@ bool CGXGridView::Copy()
     if (GetCurrentCell(row, col))
         if (CGXControl* control = GetControl(row, col); control && control->Copy(*this))
             return true;
-    std::unique_ptr<QMimeData> data = MakeCopyData();
+    gridmodel::CGXRangeList ranges;
+    if (!CopyRangeList(ranges, true) || ranges.empty())
+        return false;
+    return CopyRange(ranges.front());
+}
+
+bool CGXGridView::CopyRange(const CGXRange& range)
+{
+    std::unique_ptr<QMimeData> data = MakeCopyData(range);
     if (!data)
         return false;
     QApplication::clipboard()->setMimeData(data.release());

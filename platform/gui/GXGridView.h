@@ -198,6 +198,11 @@ public:
     // The data that Copy puts on the clipboard for the selection: the text,
     // the block, and the formats registered by name that OnCopyFormats adds.
     std::unique_ptr<QMimeData> MakeCopyData();
+    // The same data for one range of cells, whatever is selected.
+    std::unique_ptr<QMimeData> MakeCopyData(const gridmodel::CGXRange& range);
+    // Puts one range of cells on the clipboard as Copy does (no control is
+    // asked first); false when there is nothing to copy.
+    bool CopyRange(const gridmodel::CGXRange& range);
     // Pastes what the data holds at the current cell: the block when present
     // (bounded reader; malformed bytes change nothing), else the text.
     bool PasteFrom(const QMimeData& data);

@@ -17,6 +17,7 @@
 #include "grid/interests/ServerDetailsInterest.h"
 #include "grid/objects/GridObjectFactory.h"
 #include "grid/views/GridDispObjMapper.h"
+#include "grid/workbook/CompanyInFocusInterest.h"
 #include "grid/views/GridDispPicture.h"
 #include "tests/grid/GridTesting.h"
 #include "tests/grid/interests/PriceObjectSession.h"
@@ -100,6 +101,7 @@ TEST_F(GridObjectFactoryTest, ARecordOfEachKindReadsBackAsItsClassByteForByte)
                                                           true, false, true, false);
          }},
         {kGroupCtrlInterestId, typeid(CGroupCtrlInterest), placed(kGroupCtrlInterestId)},
+        {kCompanyInFocusInterestId, typeid(CCompanyInFocusInterest), placed(kCompanyInFocusInterestId)},
         {kGridDispPictureId, typeid(CGridDispPicture),
          [this]() -> std::unique_ptr<CGridDispObj> {
              return std::make_unique<CGridDispPicture>(nullptr, nullptr, &grid, 3, 2, nullptr);
@@ -134,10 +136,9 @@ TEST_F(GridObjectFactoryTest, ARecordOfEachKindReadsBackAsItsClassByteForByte)
 
 TEST_F(GridObjectFactoryTest, KindsItDoesNotMakeGiveNullAndStopTheRecord)
 {
-    // Not entered (watch list, a number between kinds, company in focus,
-    // the kinds other layers enter), and a document-bound kind without a
-    // document.
-    for (uint32_t typeId : {113u, 104u, 204u, 0u, 107u, 109u, 112u, 202u, 203u})
+    // Not entered (watch list, a number between kinds, the kinds other
+    // layers enter), and a document-bound kind without a document.
+    for (uint32_t typeId : {113u, 104u, 204u, 0u, 107u, 109u, 112u, 203u})
     {
         SCOPED_TRACE(typeId);
         EXPECT_EQ(CreateGridObject(typeId, &document), nullptr);
@@ -145,13 +146,13 @@ TEST_F(GridObjectFactoryTest, KindsItDoesNotMakeGiveNullAndStopTheRecord)
     EXPECT_EQ(CreateGridObject(kPricesInterestId, nullptr), nullptr);
     EXPECT_EQ(CreateGridObject(kInstDetailsInterestId, nullptr), nullptr);
 
-    // Only the server details, group, countdown and group control objects
-    // are made at a cell, already placed on the grid.
+    // Only the server details, group, countdown, group control and company
+    // view objects are made at a cell, already placed on the grid.
     for (uint32_t typeId : {102u, 103u, 105u, 106u, 107u, 108u, 109u, 110u, 111u, 112u, 113u, 201u, 202u, 203u})
     {
         SCOPED_TRACE(typeId);
         std::unique_ptr<CGridDispObj> made = CreateGridObjectAt(&grid, typeId, 4, 5);
-        const bool placedKind = typeId == 102 || typeId == 106 || typeId == 108 || typeId == 111;
+        const bool placedKind = typeId == 102 || typeId == 106 || typeId == 108 || typeId == 111 || typeId == 202;
         ASSERT_EQ(made != nullptr, placedKind);
         if (!made)
             continue;

@@ -11,6 +11,7 @@
 
 #include "grid/views/DisplayPropertiesDialogue.h"
 #include "grid/views/ExcelStyleGridSetup.h"
+#include "grid/views/GridCompanyInFocusComboBox.h"
 #include "grid/views/GridFormatOptions.h"
 #include "grid/views/GridStyleSheet.h"
 #include "grid/views/ZentryBordersPropertyPage.h"
@@ -110,10 +111,11 @@ TEST_F(GridSetupTest, ParameterObjectStylesAndControls)
     EXPECT_EQ(colHeader.GetHorizontalAlignment(), gridmodel::GXHorizontalAlignment::centre);
     EXPECT_EQ(colHeader.GetBorders(gridmodel::borderTop).GetColour(), RGB(255, 255, 255));
 
-    // The picture control, the scroll strip controls, and stand-ins that
-    // show but never edit for the controls other parts register when present.
+    // The picture control, the company combo, the scroll strip controls, and
+    // a stand-in that shows but never edits for the withdraw-time picker.
     EXPECT_NE(grid.GetRegisteredControl(31091), nullptr);
-    for (uint32_t id : {121u, 126u, 3006u, 3009u})
+    EXPECT_NE(dynamic_cast<CGridCompanyInFocusComboBox*>(grid.GetRegisteredControl(3006)), nullptr);
+    for (uint32_t id : {121u, 126u, 3009u})
     {
         gui::CGXControl* control = grid.GetRegisteredControl(id);
         ASSERT_NE(control, nullptr) << id;
