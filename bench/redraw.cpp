@@ -17,7 +17,8 @@
 //
 // - action_*: one action through the session collection (price registry,
 //   then every subscriber); route_*: the interest registry's share of it
-//   (routing the action to the objects and marking them).
+//   (routing the action to the objects and marking them), also as the mean
+//   per kind of action (route_ins, route_upd, route_del).
 // - pass_*: one redraw pass (every marked object redrawn into the grid);
 //   writes/pass: the cells the pass stored, cells/pass: the distinct ones.
 // - base_*: the baseline: the styles of the cells a pass wrote, as the pass
@@ -370,6 +371,8 @@ public:
     struct CFigures
     {
         std::vector<double> actions, routing, passes, baseline, writes, cells;
+        // The registry's share by kind of action: insert, update, delete.
+        std::vector<double> routingOf[3];
         double actionTotal = 0;
         int64_t busyBatchEnds = 0;
     };
@@ -476,6 +479,9 @@ private:
         figures->actions.push_back(Nanoseconds(start, end));
         figures->actionTotal += figures->actions.back();
         figures->routing.push_back(Nanoseconds(m_beforeRegistry.at, m_afterRegistry.at));
+        const uint32_t type = action.GetTypeCode();
+        const int kind = type == CPriceInsAction::kTypeCode ? 0 : type == CPriceUpdAction::kTypeCode ? 1 : 2;
+        figures->routingOf[kind].push_back(figures->routing.back());
     }
 
     void Insert(std::unique_ptr<CZQRecord> record, CFigures* figures)
@@ -590,6 +596,10 @@ void LivePrices(benchmark::State& state)
     state.counters["route_mean_ns"] = Sum(figures.routing) / static_cast<double>(figures.routing.size());
     state.counters["route_p50_ns"] = Percentile(figures.routing, 0.5);
     state.counters["route_p99_ns"] = Percentile(figures.routing, 0.99);
+    const char* const kinds[] = {"route_ins_ns", "route_upd_ns", "route_del_ns"};
+    for (int kind = 0; kind < 3; ++kind)
+        state.counters[kinds[kind]] =
+            Sum(figures.routingOf[kind]) / static_cast<double>(std::max<size_t>(figures.routingOf[kind].size(), 1));
     state.counters["passes"] = static_cast<double>(figures.passes.size());
     state.counters["busy_ends"] = static_cast<double>(figures.busyBatchEnds);
     state.counters["pass_p50_us"] = Percentile(figures.passes, 0.5) / 1000;
