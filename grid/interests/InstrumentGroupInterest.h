@@ -26,6 +26,7 @@
 #include "grid/interests/RowChangeTracker.h"
 #include "grid/interests/TypeAheadText.h"
 #include "grid/objects/DisplayRowCache.h"
+#include "platform/text/Guid.h"
 #include "prices/registry/SubscribedInstLoc.h"
 #include "records/InstLocator.h"
 #include "session/PriceSummaryProvider.h"
