@@ -1,7 +1,7 @@
 #include "features/instruments/FilterInstSelectDlg.h"
 
 #include "features/instruments/InstrumentTree.h"
-#include "features/instruments/OrdoKitSessions.h"
+#include "grid/interests/OrdoKitSessions.h"
 #include "grid/interests/InterestEditData.h"
 #include "grid/interests/SingleMessage.h"
 

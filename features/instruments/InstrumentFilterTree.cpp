@@ -9,7 +9,7 @@
 
 #include "features/instruments/InstrumentTree.h"
 #include "features/instruments/InstrumentTreeServices.h"
-#include "features/instruments/OrdoKitSessions.h"
+#include "grid/interests/OrdoKitSessions.h"
 #include "features/instruments/TreeCheckStateMemento.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/ImageList.h"

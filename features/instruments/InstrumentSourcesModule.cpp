@@ -7,7 +7,7 @@
 #include "features/instruments/InstrumentTreeServices.h"
 #include "features/instruments/InstSelectionPanes.h"
 #include "features/instruments/InterestSubscriberMaker.h"
-#include "features/instruments/OrdoKitSessions.h"
+#include "grid/interests/OrdoKitSessions.h"
 #include "features/instruments/PriceMenuHandler.h"
 #include "features/instruments/StandardInstrumentSource.h"
 #include "features/instruments/WorkbookSourceMaker.h"

@@ -4,7 +4,7 @@
 
 #include "app/shell/WorkbookArchive.h"
 #include "grid/interests/InterestContext.h"
-#include "grid/interests/InterestKitSessions.h"
+#include "grid/interests/OrdoKitSessions.h"
 #include "grid/interests/InterestReg.h"
 #include "grid/workbook/EditCompanyInFocusInterestDlg.h"
 #include "records/UserId.h"
@@ -171,7 +171,7 @@ bool CCompanyInFocusInterest::HandleCellMessage(const CCellMessage& message, ROW
 
 CGridDispObj* CCompanyInFocusInterest::EditProperties(void* parent)
 {
-    CInterestKitSessions sessions(GetContext() ? GetContext()->Sessions : nullptr);
+    COrdoKitSessions sessions(GetContext() ? GetContext()->Sessions : nullptr);
     int32_t accountId = m_nAccountId;
     const IKitSessionMap::SessionMap listed = sessions.GetSessions();
     if (accountId <= 0 && listed.size() == 1)

@@ -20,7 +20,7 @@
 #include "foundation/Exception.h"
 #include "grid/interests/GridObjectMakers.h"
 #include "grid/interests/InterestContext.h"
-#include "grid/interests/InterestKitSessions.h"
+#include "grid/interests/OrdoKitSessions.h"
 #include "grid/interests/InterestReg.h"
 #include "grid/objects/GridObjectFactory.h"
 #include "grid/views/DynamicInstLinkRegistry.h"
@@ -324,7 +324,7 @@ TEST_F(CompanyInFocusTest, OneAccountIsTakenWithoutTheDialogAndSeveralAreAsked)
 TEST_F(CompanyInFocusTest, TheDialogWantsAnAccountAndIsShown)
 {
     // Without any session OK asks for an account and the dialog stays.
-    CInterestKitSessions none(nullptr);
+    COrdoKitSessions none(nullptr);
     CEditCompanyInFocusInterestDlg empty(none);
     bool stayed = false;
     testsupport::WhenModal<CEditCompanyInFocusInterestDlg>([&](CEditCompanyInFocusInterestDlg& dialog) {
@@ -340,7 +340,7 @@ TEST_F(CompanyInFocusTest, TheDialogWantsAnAccountAndIsShown)
 
     Connect(main, sessiontest::FakeTradingDB::CompanyBroker);
     Connect(other, sessiontest::FakeTradingDB::CompanyTrader);
-    CInterestKitSessions sessions(&m_sessions);
+    COrdoKitSessions sessions(&m_sessions);
     CEditCompanyInFocusInterestDlg dialog(sessions);
     dialog.SetAccountId(kOtherAccount);
     std::string shot;

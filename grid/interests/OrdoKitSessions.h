@@ -22,6 +22,8 @@ class COrdoKitSessions : public IKitSessionMap
 {
 public:
     explicit COrdoKitSessions(const Zentry::ServerConnection::COrdoCollection& sessions);
+    // sessions may be null: no session at all.
+    explicit COrdoKitSessions(const Zentry::ServerConnection::COrdoCollection* sessions);
     ~COrdoKitSessions() override;
     COrdoKitSessions(const COrdoKitSessions&) = delete;
     COrdoKitSessions& operator=(const COrdoKitSessions&) = delete;
@@ -37,6 +39,6 @@ private:
     // object lives at that account id.
     CSession* ViewOf(int32_t accountId, Zentry::ServerConnection::COrdoSession* session) const;
 
-    const Zentry::ServerConnection::COrdoCollection& m_sessions;
+    const Zentry::ServerConnection::COrdoCollection* m_sessions;
     mutable std::map<int32_t, std::unique_ptr<CSession>> m_views;
 };

@@ -1,4 +1,4 @@
-#include "features/instruments/OrdoKitSessions.h"
+#include "grid/interests/OrdoKitSessions.h"
 
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
@@ -46,7 +46,9 @@ private:
     COrdoSession& m_session;
 };
 
-COrdoKitSessions::COrdoKitSessions(const Zentry::ServerConnection::COrdoCollection& sessions) : m_sessions(sessions) {}
+COrdoKitSessions::COrdoKitSessions(const Zentry::ServerConnection::COrdoCollection& sessions) : m_sessions(&sessions) {}
+
+COrdoKitSessions::COrdoKitSessions(const Zentry::ServerConnection::COrdoCollection* sessions) : m_sessions(sessions) {}
 
 COrdoKitSessions::~COrdoKitSessions() = default;
 
@@ -63,7 +65,9 @@ COrdoKitSessions::CSession* COrdoKitSessions::ViewOf(int32_t accountId, COrdoSes
 IKitSessionMap::SessionMap COrdoKitSessions::GetSessions() const
 {
     SessionMap sessions;
-    for (const auto& [accountId, session] : m_sessions.GetSessions())
+    if (!m_sessions)
+        return sessions;
+    for (const auto& [accountId, session] : m_sessions->GetSessions())
         if (CSession* view = ViewOf(accountId, session))
             sessions.emplace(accountId, view);
     return sessions;
@@ -71,14 +75,18 @@ IKitSessionMap::SessionMap COrdoKitSessions::GetSessions() const
 
 IKitSession* COrdoKitSessions::FindSession(int32_t accountId) const
 {
-    const auto& sessions = m_sessions.GetSessions();
+    if (!m_sessions)
+        return nullptr;
+    const auto& sessions = m_sessions->GetSessions();
     const auto found = sessions.find(accountId);
     return found == sessions.end() ? nullptr : ViewOf(accountId, found->second);
 }
 
 const ICheckPermissions* COrdoKitSessions::FindPermissions(int32_t accountId) const
 {
-    const auto& sessions = m_sessions.GetSessions();
+    if (!m_sessions)
+        return nullptr;
+    const auto& sessions = m_sessions->GetSessions();
     const auto found = sessions.find(accountId);
     if (found == sessions.end() || !found->second)
         return nullptr;
