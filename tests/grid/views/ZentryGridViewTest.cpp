@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "app/shell/StyleController.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/views/ClipboardHelper.h"
@@ -23,6 +26,8 @@
 #include "grid/views/ZentryGridView.h"
 #include "grid/workbook/CreateInterestCollection.h"
 #include "grid/workbook/GridSheet.h"
+#include "platform/files/ResourcePackage.h"
+#include "platform/gui/QtWindow.h"
 #include "platform/windowing/Menu.h"
 #include "session/PriceInterestSelectNotification.h"
 #include "settings/GeneralSettings.h"
@@ -342,6 +347,35 @@ TEST_F(ZentryGridViewTest, InsertionCommandsAreEnabledByModeAndCell)
             EXPECT_EQ(ui.m_enabled, c.insert == 0 || (c.row == 6 && c.col == 6));
         }
     }
+
+    // The cell menu the view tracks holds every command it records, so what
+    // is recorded can be chosen: in design mode the insertions, the
+    // properties and the new row and column.
+    Design(true);
+    view->SetCurrentCell(3, 3);
+    CStateReader recorded;
+    view->UpdateMenuItemStates(recorded, nullptr);
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    gui::CQtMenuPlatform menus;
+    std::unique_ptr<platform::Menu> resource = menus.LoadMenu(93);
+    platform::SetResourcePackage(nullptr);
+    ASSERT_TRUE(resource && resource->GetItemCount() > 2 && resource->GetItem(2).submenu);
+    platform::Menu& cell = *resource->GetItem(2).submenu;
+    ASSERT_TRUE(recorded.PrepareMenu(cell, MenuItemRemoved));
+    std::set<uint32_t> shown;
+    const std::function<void(const platform::Menu&)> collect = [&](const platform::Menu& menu) {
+        for (int position = 0; position < menu.GetItemCount(); ++position)
+        {
+            const platform::MenuItem& item = menu.GetItem(position);
+            if (item.submenu)
+                collect(*item.submenu);
+            else if (!item.IsSeparator())
+                shown.insert(item.id);
+        }
+    };
+    collect(cell);
+    for (uint32_t id : {32874u, 32875u, 32877u, 32911u, 32926u, 32892u, 33019u, 33017u, 33028u, 33039u, 32844u, 32845u})
+        EXPECT_TRUE(shown.count(id)) << id;
 }
 
 TEST_F(ZentryGridViewTest, InsertingWithoutASessionAsksToOpenTheAccounts)
