@@ -4,9 +4,11 @@
 
 #include <QPainter>
 
+#include "app/shell/ZentryDoc.h"
 #include "grid/views/DesignModeGridWindow.h"
 #include "grid/views/GridDispPicture.h"
 #include "grid/views/TradingGridWindow.h"
+#include "grid/views/ZentryGridView.h"
 #include "grid/workbook/GridSheet.h"
 #include "platform/gui/Drawing.h"
 
@@ -16,6 +18,19 @@ CGridDispPicture* CGXPictureControl::FindPicture(const gui::CGXGridView& grid, g
     const auto* window = dynamic_cast<const ITradingGridWindow*>(&grid);
     CGridSheet* sheet = window ? window->GetSheet() : nullptr;
     return sheet ? dynamic_cast<CGridDispPicture*>(sheet->GetDispObjAt(row, col)) : nullptr;
+}
+
+CGridDispPicture* CGXPictureControl::FindPictureInDocument(const gui::CGXGridView& grid, gridmodel::ROWCOL row,
+                                                           gridmodel::ROWCOL col, const CZentryDoc* document)
+{
+    if (CGridDispPicture* found = FindPicture(grid, row, col))
+        return found;
+    if (!document)
+        return nullptr;
+    for (const auto& sheet : document->GetSheets().GetSheets())
+        if (auto* grids = dynamic_cast<CGridSheet*>(sheet.get()); grids && &grids->GetParam() == grid.GetParam())
+            return dynamic_cast<CGridDispPicture*>(grids->GetDispObjAt(row, col));
+    return nullptr;
 }
 
 bool CGXPictureControl::CanCut(const gui::CGXGridView& grid)
@@ -29,7 +44,8 @@ void CGXPictureControl::Draw(QPainter& painter, const QRect& rect, gridmodel::RO
 {
     // The cell's interior and borders without its text.
     gui::CGXControl::Draw(painter, rect, row, col, style, std::wstring(), selected);
-    CGridDispPicture* object = FindPicture(m_grid, row, col);
+    const auto* view = dynamic_cast<const CZentryGridView*>(&m_grid);
+    CGridDispPicture* object = FindPictureInDocument(m_grid, row, col, view ? view->GetZentryDoc() : nullptr);
     if (!object)
         return;
     const gui::RECT cell = gui::FromQRect(rect);

@@ -9,6 +9,7 @@
 #include "platform/gui/GXGridView.h"
 
 class CGridDispPicture;
+class CZentryDoc;
 
 class CGXPictureControl : public gui::CGXControl
 {
@@ -33,6 +34,11 @@ public:
     static bool CanCut(const gui::CGXGridView& grid);
     // The picture object at the cell of the grid's sheet; null when none.
     static CGridDispPicture* FindPicture(const gui::CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col);
+    // FindPicture, or else the picture object at the cell of the first grid
+    // sheet of the document whose grid is this grid (a window that shows a
+    // sheet without being its trading window); null when none.
+    static CGridDispPicture* FindPictureInDocument(const gui::CGXGridView& grid, gridmodel::ROWCOL row,
+                                                   gridmodel::ROWCOL col, const CZentryDoc* document);
 
 private:
     gui::CGXGridView& m_grid;

@@ -220,6 +220,9 @@ public:
     // (204 + 0.2 c) (1 - w) + w o, truncated.
     static uint32_t BlendDesignColour(uint32_t cell, uint32_t object, double weight);
 
+    // The workbook the view shows, or null.
+    CZentryDoc* GetZentryDoc() const;
+
 protected:
     bool OnGridKeyDown(QKeyEvent& event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -228,7 +231,6 @@ protected:
     // The question without a session; yes asks the frame for the accounts
     // dialog. False when no account is connected.
     bool RequireSession();
-    CZentryDoc* GetZentryDoc() const;
     // Adds a new object when it lies wholly on the grid, else says so and
     // deletes it.
     bool PlaceNewObject(std::unique_ptr<CGridDispObj> object, const wchar_t* refusal);

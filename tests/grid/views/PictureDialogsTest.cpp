@@ -18,6 +18,7 @@
 
 #include "grid/views/DesignModeGridWindow.h"
 #include "grid/views/EditPicAttrDlg.h"
+#include "app/shell/ZentryDoc.h"
 #include "grid/views/GXPictureControl.h"
 #include "grid/views/GridDispPicture.h"
 #include "grid/views/PictureCtrl.h"
@@ -312,6 +313,32 @@ TEST_F(PictureCells, ClicksRunMacrosInTradingModeAndCutsOnlyInDesignMode)
     m_view.SetCurrentCell(5, 1);
     EXPECT_FALSE(control->OnLButtonClick(m_view, 5, 1));
     (void)plain;
+}
+
+TEST_F(PictureCells, AGridThatIsNoSheetWindowFindsItsPictureThroughTheDocument)
+{
+    auto logo = m_registry.AddFromFile(L"logo", LogoPath(), 1);
+    gridtest::GridWorkbookServices services;
+    CZentryDoc document{services};
+    auto* sheet = dynamic_cast<CGridSheet*>(document.AddGridSheet());
+    ASSERT_NE(sheet, nullptr);
+    gui::CGXGridView grid;
+    grid.SetParam(&sheet->GetParam(), false);
+    grid.SetRowCount(4, gridmodel::kUpdateNone);
+    grid.SetColCount(4, gridmodel::kUpdateNone);
+    auto object = std::make_unique<CGridDispPicture>(&m_registry, &m_macros, &grid, 2, 2, logo);
+    CGridDispPicture* placed = object.get();
+    sheet->AddDispObj(std::move(object));
+
+    EXPECT_EQ(CGXPictureControl::FindPicture(grid, 2, 2), nullptr);
+    EXPECT_EQ(CGXPictureControl::FindPictureInDocument(grid, 2, 2, &document), placed);
+    EXPECT_EQ(CGXPictureControl::FindPictureInDocument(grid, 3, 3, &document), nullptr);
+    EXPECT_EQ(CGXPictureControl::FindPictureInDocument(grid, 2, 2, nullptr), nullptr);
+    // The sheet window's own sheet comes first.
+    Place(2, 2, logo);
+    EXPECT_EQ(CGXPictureControl::FindPictureInDocument(m_view, 2, 2, &document),
+              CGXPictureControl::FindPicture(m_view, 2, 2));
+    sheet->RemoveDispObj(placed);
 }
 
 TEST_F(PictureCells, ASheetWithAPictureOnScreen)
