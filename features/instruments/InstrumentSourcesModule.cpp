@@ -3,6 +3,7 @@
 #include "app/shell/ZentryModule.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentTreeServices.h"
+#include "features/instruments/InstSelectDlg.h"
 #include "features/instruments/InstSelectionPanes.h"
 #include "features/instruments/InterestSubscriberMaker.h"
 #include "features/instruments/StandardInstrumentSource.h"
@@ -72,4 +73,15 @@ void CInstrumentSourcesModule::Install()
     // The trading object properties dialog chooses instruments from them.
     static CInstSelectionPanes panes;
     SetInstSelectionPaneMaker(&panes);
+    // The group objects' edit dialogs choose an account's group in the
+    // instrument tree.
+    InstSelectionPaneMaker groupPanes = [](Zentry::ServerConnection::COrdoCollection* sessions,
+                                           const IInstSelectionPane::COptions& options,
+                                           IInstSelectionPane::IListener& listener) {
+        auto pane = std::make_unique<CInstSelectDlg>(sessions, options.mode == 1, options.accountFilter,
+                                                     options.templateId, options.flags);
+        pane->SetListener(&listener);
+        return std::unique_ptr<IInstSelectionPane>(std::move(pane));
+    };
+    SetInstSelectionPaneMaker(std::move(groupPanes));
 }
