@@ -31,11 +31,12 @@
 //                it is not in it; "MODE design" (or trading) is written: the
 //                mode it is in afterwards
 //   cell:<row>,<col>  the current cell of the main window's sheet moves there
-//   answer:<account>|<group>|<field>@<side>,...  the next dialog that opens
-//                with an instrument selection pane chooses the account's group
-//                in the pane's tree (by the captions the tree shows), adds
-//                the fields of those captions in its field list pane (each
-//                with the side of that caption, when given) and is confirmed
+//   answer:<account>|<group>|<field>@<side>,...|<path>  the next dialog
+//                that opens with an instrument selection pane chooses the
+//                account's group in the pane's tree (by the captions the tree
+//                shows), adds the fields of those captions in its field list
+//                pane (each with the side of that caption, when given), is
+//                written to a PNG file when a path is given and is confirmed
 //                with OK; "ANSWERED <dialog title> ok" is written when it
 //                closed, or "ANSWERED <dialog title> failed" with what was
 //                missing (and the fields offered), after which it is
@@ -403,7 +404,7 @@ private:
         std::istringstream split(answer);
         for (std::string part; std::getline(split, part, '|');)
             parts.push_back(part);
-        parts.resize(3);
+        parts.resize(4);
         auto* poll = new QTimer();
         QObject::connect(poll, &QTimer::timeout, poll, [poll, parts] {
             auto* dialog = dynamic_cast<gui::CDialog*>(QApplication::activeModalWidget());
@@ -446,6 +447,8 @@ private:
                     return "no field " + field + " among " + OfferedFields(*fields);
             }
         }
+        if (!parts[3].empty())
+            dialog.grab().save(QString::fromStdString(parts[3]), "PNG");
         auto* ok = qobject_cast<QPushButton*>(dialog.GetDlgItem(gui::IDOK));
         if (!ok || !ok->isEnabled())
             return "OK is disabled";

@@ -644,12 +644,14 @@ TEST(ProgramLivePrices, AGroupObjectOnANewWorkbookShowsTheServersPricesAsTheyCha
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 
     const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_live_group_prices.png";
+    const std::string dialog = ZENTRY_BINARY_DIR "/screenshots/zentry8_group_object_dialog.png";
     fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
     fs::remove(png);
+    fs::remove(dialog);
     const ProgramRun run = RunProgram(
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
         "connect:Main;mode:design;cell:2,2;"
-        "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask;"
+        "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|" + dialog + ";"
         "command:32926;object:2,2;mode:trading;text:2,4=131.25;cells:2,2,3,7;text:2,4=131.26;cells:2,2,3,7;grab:" +
             png + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
@@ -669,4 +671,5 @@ TEST(ProgramLivePrices, AGroupObjectOnANewWorkbookShowsTheServersPricesAsTheyCha
         << run.out;
     EXPECT_EQ(2u, Occurrences(run.out, "CELLS 3 Bobl Future|10|117.02||117.05|")) << run.out;
     EXPECT_TRUE(fs::exists(png));
+    EXPECT_TRUE(fs::exists(dialog));
 }
