@@ -26,6 +26,8 @@
 #include "staticdata/instruments/InstCollectionListPackage.h"
 #include "staticdata/tradingdb/StaticDataPackageKinds.h"
 #include "tests/session/SessionServerFixture.h"
+#include "records/ManifestManagerImpl.h"
+#include "records/RecordTypes.h"
 #include "tests/support/InstrumentGroupBlob.h"
 #include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
 #include "trading/TradingModule.h"
@@ -247,6 +249,9 @@ TEST_F(TradingSession, APushedDealSummaryShowsInTheDealSummaryCells)
 // the prices a subscription starts with.
 TEST(ScenarioMarket, GroupsAndLaterPricesTakeTheServersForms)
 {
+    // Price records are made as the records' start-up allows.
+    CapabilityManifest::impl::CManifestManagerImpl manifests;
+    InitialiseRecordTypes(manifests);
     testsupport::ServerScenario scenario;
     std::string error;
     ASSERT_TRUE(testsupport::ParseScenario("instrument 101 BUND \"Bund Future\"\n"
