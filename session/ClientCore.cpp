@@ -27,6 +27,7 @@ CClientCore::CClientCore(CDelayedActionMgr& delayedActions, const ConnectionMgrF
 
 CClientCore::~CClientCore()
 {
+    m_delayedActions.CancelOwner(this);
     // The threads may still report progress until the manager is gone.
     m_chat.reset();
     m_collection.reset();
@@ -80,6 +81,24 @@ bool CClientCore::ProcessArrivedPackages()
         handled = DispatchPackage(*current) || handled;
     } while (m_store->TakeNextPackage(package));
     if (handled)
-        m_collection->ProcessEndOfBatch();
+        RunEndOfBatch();
     return handled;
+}
+
+class CClientCore::CEndOfBatchCallback : public CBaseCallbackAction
+{
+public:
+    explicit CEndOfBatchCallback(CClientCore& core) : m_core(core) {}
+    void Execute() override { m_core.RunEndOfBatch(); }
+
+private:
+    CClientCore& m_core;
+};
+
+void CClientCore::RunEndOfBatch()
+{
+    if (m_collection->ProcessEndOfBatch() || m_delayedActions.HasPending(this))
+        return;
+    std::unique_ptr<CBaseCallbackAction> again = std::make_unique<CEndOfBatchCallback>(*this);
+    m_delayedActions.ScheduleAction(kEndOfBatchRetryMs, again, this);
 }

@@ -277,13 +277,14 @@ bool COrdoCollection::ProcessStaticData(COrdoSession& session, const CorePackage
     return ProcessInternalNotification(session, changed);
 }
 
-void COrdoCollection::ProcessEndOfBatch()
+bool COrdoCollection::ProcessEndOfBatch()
 {
     bool quiet = true;
     for (const auto& [connector, session] : m_sessions)
         quiet = m_services.processor.RunDeferredImpliedWork(*session) && quiet;
     if (quiet)
         Publish(&COrdoSubscriber::OnServerEventsProcessed);
+    return quiet;
 }
 
 bool COrdoCollection::ProcessConnectionProgress(const CComsProgressPackage& progress)

@@ -131,8 +131,9 @@ public:
     bool HandleServerPackage(const CorePackageTypes::CPackage& package);
     // Once after a batch of packages in which one needed it: every session's
     // deferred implied-price work runs, and when none of it produced anything
-    // subscribers hear that the server events have been processed.
-    void ProcessEndOfBatch();
+    // subscribers hear that the server events have been processed. False
+    // when some work was done: the step is to run again later.
+    bool ProcessEndOfBatch();
 
     // The progress route: the session reacts to codes 1, 4, 6 and 8, then
     // every subscriber hears of the progress (unless a resume failed); true.

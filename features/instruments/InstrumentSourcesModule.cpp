@@ -5,13 +5,14 @@
 #include "features/instruments/GroupSummaryCalculator.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentTreeServices.h"
+#include "features/instruments/InstSelectDlg.h"
 #include "features/instruments/InstSelectionPanes.h"
 #include "features/instruments/InterestSubscriberMaker.h"
-#include "grid/interests/OrdoKitSessions.h"
 #include "features/instruments/PriceMenuHandler.h"
 #include "features/instruments/StandardInstrumentSource.h"
 #include "features/instruments/WorkbookSourceMaker.h"
 #include "grid/interests/InterestContext.h"
+#include "grid/interests/OrdoKitSessions.h"
 #include "grid/objects/InstSelectionPane.h"
 #include "session/ClientCore.h"
 #include "staticdata/actions/RollingEngine.h"
@@ -91,4 +92,15 @@ void CInstrumentSourcesModule::Install()
     // The trading objects' price cells carry out their commands here.
     static CPriceMenuHandlerMaker priceMenus;
     SetPriceMenuHandlerMaker(&priceMenus);
+    // The group objects' edit dialogs choose an account's group in the
+    // instrument tree.
+    InstSelectionPaneMaker groupPanes = [](Zentry::ServerConnection::COrdoCollection* sessions,
+                                           const IInstSelectionPane::COptions& options,
+                                           IInstSelectionPane::IListener& listener) {
+        auto pane = std::make_unique<CInstSelectDlg>(sessions, options.mode == 1, options.accountFilter,
+                                                     options.templateId, options.flags);
+        pane->SetListener(&listener);
+        return std::unique_ptr<IInstSelectionPane>(std::move(pane));
+    };
+    SetInstSelectionPaneMaker(std::move(groupPanes));
 }

@@ -26,11 +26,35 @@
 //   command:<id> the main window runs the command
 //   saveas:<path>  the main window's workbook is saved under the path;
 //                "SAVED <path> ok" (or failed) is written
+//   mode:design  the main window's workbook goes into design mode (or
+//                mode:trading into trading mode) by the switch command when
+//                it is not in it; "MODE design" (or trading) is written: the
+//                mode it is in afterwards
+//   cell:<row>,<col>  the current cell of the main window's sheet moves there
+//   answer:<account>|<group>|<field>@<side>,...|<path>  the next dialog
+//                that opens with an instrument selection pane chooses the
+//                account's group in the pane's tree (by the captions the tree
+//                shows), adds the fields of those captions in its field list
+//                pane (each with the side of that caption, when given), is
+//                written to a PNG file when a path is given and is confirmed
+//                with OK; "ANSWERED <dialog title> ok" is written when it
+//                closed, or "ANSWERED <dialog title> failed" with what was
+//                missing (and the fields offered), after which it is
+//                cancelled
+//   text:<row>,<col>=<text>  waits up to 30 s until the cell of the main
+//                window's sheet shows the text; "CELL <row>,<col> <text>" is
+//                written with the text the cell shows at the end
+//   cells:<top>,<left>,<bottom>,<right>  "CELLS <row> <text>|<text>..." is
+//                written for each row of the block
+//   object:<row>,<col>  "OBJECT <row>,<col> <type id> <top>,<left>-<bottom>,
+//                <right>" is written for the grid object at the cell of the
+//                main window's sheet ("OBJECT <row>,<col> none" without one)
 //   exit         the Exit command runs
 //   wait         "READY" is written; the first message box then runs Exit
 // Afterwards "EXIT <code>" is written and the program ends with that code.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -38,8 +62,10 @@
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -48,6 +74,10 @@
 #include "app/accounts/KxAccount.h"
 #include "app/shell/ZentryDoc.h"
 #include "app/shell/ZentryStatusBar.h"
+#include "features/instruments/InstSelectDlg.h"
+#include "grid/objects/FieldListDlg.h"
+#include "grid/views/ZentryGridView.h"
+#include "grid/workbook/GridSheet.h"
 #include "grid/workbook/ZentryWorkbookFrame.h"
 #include "prices/registry/ZQRecordReg.h"
 #include "session/OrdoSession.h"
@@ -132,6 +162,18 @@ private:
                     frame->RouteCommand(static_cast<uint32_t>(std::strtoul(step.c_str() + 8, nullptr, 10)));
                 Settle(100);
             }
+            else if (step.rfind("mode:", 0) == 0)
+                SwitchMode(main, step.substr(5) == "design");
+            else if (step.rfind("cell:", 0) == 0)
+                MoveToCell(main, step.substr(5));
+            else if (step.rfind("answer:", 0) == 0)
+                AnswerNextSelection(step.substr(7));
+            else if (step.rfind("text:", 0) == 0)
+                WaitForCellText(main, step.substr(5));
+            else if (step.rfind("cells:", 0) == 0)
+                ReportCells(main, step.substr(6));
+            else if (step.rfind("object:", 0) == 0)
+                ReportObject(main, step.substr(7));
             else if (step == "exit")
                 OnCmdMsg(kExit, nullptr);
             else if (step == "wait")
@@ -237,6 +279,221 @@ private:
         CZentryDoc* document = frame ? frame->GetDocument() : nullptr;
         const bool saved = document && document->DoSave(platform::FromUtf8(path));
         std::cout << "SAVED " << path << (saved ? " ok" : " failed") << std::endl;
+    }
+
+    static void SwitchMode(QWidget* main, bool design)
+    {
+        auto* frame = dynamic_cast<CZentryWorkbookFrame*>(main);
+        if (frame && frame->IsDesignMode() != design)
+            frame->RouteCommand(CZentryWorkbookFrame::ID_SWITCH_MODE);
+        Settle(100);
+        std::cout << "MODE " << (frame && frame->IsDesignMode() ? "design" : "trading") << std::endl;
+    }
+
+    // The grid view of the main window's current tab.
+    static CZentryGridView* CurrentGrid(QWidget* main)
+    {
+        auto* frame = dynamic_cast<CZentryWorkbookFrame*>(main);
+        return frame ? dynamic_cast<CZentryGridView*>(frame->GetTabView(frame->GetCurrentTab())) : nullptr;
+    }
+
+    // "<row>,<col>" and what follows it.
+    static bool ParseCell(const std::string& text, gridmodel::ROWCOL& row, gridmodel::ROWCOL& col, size_t& end)
+    {
+        char* after = nullptr;
+        row = static_cast<gridmodel::ROWCOL>(std::strtoul(text.c_str(), &after, 10));
+        if (*after != ',')
+            return false;
+        col = static_cast<gridmodel::ROWCOL>(std::strtoul(after + 1, &after, 10));
+        end = static_cast<size_t>(after - text.c_str());
+        return true;
+    }
+
+    static void MoveToCell(QWidget* main, const std::string& text)
+    {
+        gridmodel::ROWCOL row = 0;
+        gridmodel::ROWCOL col = 0;
+        size_t end = 0;
+        if (CZentryGridView* grid = CurrentGrid(main); grid && ParseCell(text, row, col, end))
+            grid->SetCurrentCell(row, col);
+        Settle(100);
+    }
+
+    static std::string CellText(CZentryGridView* grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col)
+    {
+        return grid ? platform::ToUtf8(grid->GetValueRowCol(row, col)) : std::string();
+    }
+
+    static void WaitForCellText(QWidget* main, const std::string& text)
+    {
+        gridmodel::ROWCOL row = 0;
+        gridmodel::ROWCOL col = 0;
+        size_t end = 0;
+        if (!ParseCell(text, row, col, end) || end >= text.size() || text[end] != '=')
+            return;
+        const std::string wanted = text.substr(end + 1);
+        QElapsedTimer timer;
+        timer.start();
+        while (CellText(CurrentGrid(main), row, col) != wanted && timer.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        Settle(100);
+        std::cout << "CELL " << row << "," << col << " " << CellText(CurrentGrid(main), row, col) << std::endl;
+    }
+
+    static void ReportCells(QWidget* main, const std::string& text)
+    {
+        unsigned top = 0, left = 0, bottom = 0, right = 0;
+        if (std::sscanf(text.c_str(), "%u,%u,%u,%u", &top, &left, &bottom, &right) != 4)
+            return;
+        CZentryGridView* grid = CurrentGrid(main);
+        for (unsigned row = top; row <= bottom; ++row)
+        {
+            std::string line;
+            for (unsigned col = left; col <= right; ++col)
+                line += (col > left ? "|" : "") + CellText(grid, row, col);
+            std::cout << "CELLS " << row << " " << line << std::endl;
+        }
+    }
+
+    static void ReportObject(QWidget* main, const std::string& text)
+    {
+        gridmodel::ROWCOL row = 0;
+        gridmodel::ROWCOL col = 0;
+        size_t end = 0;
+        CZentryGridView* grid = CurrentGrid(main);
+        if (!grid || !ParseCell(text, row, col, end))
+            return;
+        std::cout << "OBJECT " << row << "," << col;
+        const CGridDispObj* object = grid->GetSheet() ? grid->GetSheet()->GetDispObjAt(row, col) : nullptr;
+        if (!object)
+        {
+            std::cout << " none" << std::endl;
+            return;
+        }
+        const gridmodel::CGXRange range = object->GetRange();
+        std::cout << " " << object->GetTypeId() << " " << range.top << "," << range.left << "-" << range.bottom << ","
+                  << range.right << std::endl;
+    }
+
+    // The item of that caption among the item's children (the top-level
+    // items for none).
+    static gui::HTREEITEM FindChild(const CKXTreeCtrl& tree, gui::HTREEITEM parent, const std::wstring& caption)
+    {
+        for (gui::HTREEITEM item = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); item;
+             item = tree.GetNextSiblingItem(item))
+            if (tree.GetItemText(item) == caption)
+                return item;
+        return nullptr;
+    }
+
+    // The first child window of that class (the panes declare no meta
+    // object of their own, so a run-time type test finds them).
+    template <typename Pane> static Pane* ChildOf(QWidget& parent)
+    {
+        for (QWidget* child : parent.findChildren<QWidget*>())
+            if (auto* pane = dynamic_cast<Pane*>(child))
+                return pane;
+        return nullptr;
+    }
+
+    // Looks for the dialog with a selection pane until one opens, then
+    // chooses and confirms.
+    static void AnswerNextSelection(const std::string& answer)
+    {
+        std::vector<std::string> parts;
+        std::istringstream split(answer);
+        for (std::string part; std::getline(split, part, '|');)
+            parts.push_back(part);
+        parts.resize(4);
+        auto* poll = new QTimer();
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, parts] {
+            auto* dialog = dynamic_cast<gui::CDialog*>(QApplication::activeModalWidget());
+            auto* pane = dialog ? ChildOf<CInstSelectDlg>(*dialog) : nullptr;
+            if (!pane || !pane->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            const std::string title = dialog->windowTitle().toStdString();
+            const std::string missing = Answer(*dialog, *pane, parts);
+            if (!missing.empty())
+            {
+                std::cout << "ANSWERED " << title << " failed: " << missing << std::endl;
+                dialog->EndDialog(gui::IDCANCEL);
+                return;
+            }
+            std::cout << "ANSWERED " << title << " ok" << std::endl;
+        });
+        poll->start(50);
+    }
+
+    // Chooses the group and the fields and presses OK; what was missing, or
+    // nothing when the dialog closed.
+    static std::string Answer(gui::CDialog& dialog, CInstSelectDlg& pane, const std::vector<std::string>& parts)
+    {
+        CKXTreeCtrl& tree = pane.GetTree();
+        gui::HTREEITEM item =
+            FindChild(tree, FindChild(tree, nullptr, platform::FromUtf8(parts[0])), platform::FromUtf8(parts[1]));
+        if (!item)
+            return "no group " + parts[1] + " of " + parts[0];
+        tree.SelectItem(item);
+        Settle(100);
+        if (auto* fields = ChildOf<CFieldListDlg>(dialog))
+        {
+            std::istringstream list(parts[2]);
+            for (std::string field; std::getline(list, field, ',');)
+            {
+                const size_t at = field.find('@');
+                if (!AddField(*fields, field.substr(0, at), at == std::string::npos ? "" : field.substr(at + 1)))
+                    return "no field " + field + " among " + OfferedFields(*fields);
+            }
+        }
+        if (!parts[3].empty())
+            dialog.grab().save(QString::fromStdString(parts[3]), "PNG");
+        auto* ok = qobject_cast<QPushButton*>(dialog.GetDlgItem(gui::IDOK));
+        if (!ok || !ok->isEnabled())
+            return "OK is disabled";
+        ok->click();
+        Settle(200);
+        if (dialog.isVisible())
+            return "the dialog stayed open";
+        return {};
+    }
+
+    static std::string OfferedFields(CFieldListDlg& fields)
+    {
+        CEditFieldList::CFieldListBox& available = fields.GetEditor().GetAvailableBox();
+        std::string offered;
+        for (int index = 0; index < available.GetCount(); ++index)
+        {
+            std::wstring text;
+            available.GetItemText(index, text);
+            offered += (index ? "," : "") + platform::ToUtf8(text);
+        }
+        return offered;
+    }
+
+    // Selects the field alone in the offered box, picks the side and adds it.
+    static bool AddField(CFieldListDlg& fields, const std::string& caption, const std::string& side)
+    {
+        CEditFieldList::CFieldListBox& available = fields.GetEditor().GetAvailableBox();
+        const int index = available.FindItem(platform::FromUtf8(caption));
+        if (index < 0)
+            return false;
+        for (int other = 0; other < available.GetCount(); ++other)
+            available.SetSel(other, other == index);
+        if (auto* sides = qobject_cast<QComboBox*>(fields.GetDlgItem(CFieldListDlg::kSideCombo)); sides && !side.empty())
+        {
+            const int chosen = sides->findText(QString::fromStdString(side));
+            if (chosen < 0)
+                return false;
+            sides->setCurrentIndex(chosen);
+        }
+        auto* add = qobject_cast<QPushButton*>(fields.GetDlgItem(CFieldListDlg::kAddButton));
+        if (!add || !add->isEnabled())
+            return false;
+        add->click();
+        Settle(50);
+        return true;
     }
 
     void ShowAccounts(const std::string& path)

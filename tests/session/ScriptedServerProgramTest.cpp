@@ -57,6 +57,8 @@ TEST(ServerScenario, ReadsEverySetting)
                               "deal 101 sell 131.275 5 09:15:30.250\n"
                               "deal 101 buy 131 1 17:00\n"
                               "confirm 101 sell 131.5 7 eve 3\n"
+                              "push 101 bid 131.26 40 8\n"
+                              "group 7 Futures 101\n"
                               "\n"
                               "right 34\n"
                               "event 5 template \"Halt BUND\"\n"
@@ -123,6 +125,14 @@ TEST(ServerScenario, ReadsEverySetting)
     EXPECT_EQ(scenario.confirmations[0].confirmingUser, L"eve");
     EXPECT_EQ(scenario.confirmations[0].pushSeconds, 3u);
     EXPECT_EQ(scenario.confirmations[0].quantity, 7);
+    ASSERT_EQ(scenario.pushedPrices.size(), 1u);
+    EXPECT_EQ(scenario.pushedPrices[0].numerator, 13126);
+    EXPECT_EQ(scenario.pushedPrices[0].quantity, 40);
+    EXPECT_EQ(scenario.pushedPrices[0].pushSeconds, 8u);
+    ASSERT_EQ(scenario.groups.size(), 1u);
+    EXPECT_EQ(scenario.groups[0].id, 7);
+    EXPECT_EQ(scenario.groups[0].name, L"Futures");
+    EXPECT_EQ(scenario.groups[0].members, std::vector<int32_t>{101});
 }
 
 TEST(ServerScenario, RefusesWhatItCannotTake)
@@ -153,6 +163,11 @@ TEST(ServerScenario, RefusesWhatItCannotTake)
          "line 3: the delay is not a number of seconds from 0 to 86400"},
         {"listen everywhere", "line 1: \"listen\" with 1 values is not a setting"},
         {"right 0", "line 1: the right is not a number above 0"},
+        {"push 5 bid 1 1 3", "line 1: the price names an instrument not given before it"},
+        {"instrument 5 A B\npush 5 bid 1 1 90000", "line 2: the delay is not a number of seconds from 0 to 86400"},
+        {"group 7 G 5", "line 1: the group names an instrument not given before it"},
+        {"group 0 G", "line 1: the group id is not a number from 1 to 2147483646"},
+        {"group 7 G\ngroup 7 H", "line 2: the group is given twice"},
         {"event 0 enabled A", "line 1: the event id is not a number from 1 to 2147483647"},
         {"event 5 enabled A\nevent 5 disabled B", "line 2: the event is given twice"},
         {"event 5 active A", "line 1: the status is enabled, disabled, expired or template"},

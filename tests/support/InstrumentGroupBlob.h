@@ -1,8 +1,8 @@
 #pragma once
 // One instrument group's section as the instrument collection reads it: the
 // group id, no parent, the name "G", the GUID whose first word is given, and
-// the member instrument ids; a name and the group's second value (its price
-// format id, -1 for none) may be given.
+// the member instrument ids; a name, the group's second value (its price
+// format id, -1 for none), a parent and the GUID's second word may be given.
 
 #include <cstdint>
 #include <initializer_list>
@@ -13,12 +13,13 @@
 namespace testsupport
 {
 inline void WriteInstrumentGroup(CBlobField& blob, int32_t id, uint32_t guidFirst, std::initializer_list<int32_t> members,
-                                 const wchar_t* name = L"G", int32_t value = -1)
+                                 const wchar_t* name = L"G", int32_t value = -1, int32_t parent = -1,
+                                 uint16_t guidSecond = 0)
 {
     CBlobField::CWritableBloblet section(blob);
     blob.WriteUInt8(1);
     blob.WriteInt32(id);
-    blob.WriteInt32(-1);
+    blob.WriteInt32(parent);
     blob.WriteStdString(name);
     blob.WriteUInt32(0);
     blob.WriteInt32(value);
@@ -26,7 +27,7 @@ inline void WriteInstrumentGroup(CBlobField& blob, int32_t id, uint32_t guidFirs
     GUID guid{};
     guid.Data1 = guidFirst;
     blob.WriteUInt32(guid.Data1);
-    blob.WriteInt16(0);
+    blob.WriteInt16(static_cast<int16_t>(guidSecond));
     blob.WriteInt16(0);
     blob.WriteSizedBytes(guid.Data4, 8);
     blob.WriteInt32(static_cast<int32_t>(members.size()));

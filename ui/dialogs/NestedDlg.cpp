@@ -8,8 +8,12 @@ bool CNestedDlg::Create(QWidget* parent, int id)
 {
     if (!gui::CDialog::Create(parent))
         return false;
-    // A dialog inside another window is a child, whatever its template says.
+    // A dialog inside another window is a child, whatever its template says,
+    // and takes the size its host gives it: a template without the child
+    // style would otherwise keep it at the template's size.
     setWindowFlags(Qt::Widget);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (auto* splitter = qobject_cast<QSplitter*>(parent))
     {
         gui::SetDlgCtrlID(this, id);

@@ -163,6 +163,14 @@ std::string Package() { return testsupport::ReadFileBytes(ZENTRY_CONFIG_PACKAGE)
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 // The tools-options file that a first run of the program, ended by Exit,
 // leaves in the user's folder.
 std::string FirstRunToolsOptions(const ProgramUser& user)
@@ -607,4 +615,61 @@ TEST(ProgramWorkbooks, ATabDetachesIntoItsOwnWindowAndComesBackToItsPlace)
     EXPECT_EQ("", Messages(run)) << run.out;
     const std::string expected = "TABS Sheet 1\nWINDOW [-] Spreads\nTABS Spreads|Sheet 1\n";
     EXPECT_TRUE(Contains(run.out, expected)) << run.out;
+}
+
+// A trader connects, puts an instrument group object on the new workbook's
+// sheet in design mode (the edit dialog answered with the account and its
+// group) and, back in trading mode, sees the group's prices in its cells,
+// and a price the server pushes later as it comes. A suite of its own, so a
+// process of its own.
+TEST(ProgramLivePrices, AGroupObjectOnANewWorkbookShowsTheServersPricesAsTheyChange)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "group.scenario", "port 0\n"
+                                                         "text \"Scenario market\"\n"
+                                                         "user ann secret 21:2\n"
+                                                         "user eve secret\n"
+                                                         "instrument 101 BUND \"Bund Future\"\n"
+                                                         "instrument 102 BOBL \"Bobl Future\"\n"
+                                                         "group 7 Futures 101 102\n"
+                                                         "price 101 bid 131.25 50\n"
+                                                         "price 101 ask 131.30 20\n"
+                                                         "price 102 bid 117.02 10\n"
+                                                         "price 102 ask 117.05 15\n"
+                                                         "push 101 bid 131.26 40 8\n");
+    ScenarioServerProgram server(user / "group.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_live_group_prices.png";
+    const std::string dialog = ZENTRY_BINARY_DIR "/screenshots/zentry8_group_object_dialog.png";
+    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
+    fs::remove(png);
+    fs::remove(dialog);
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "connect:Main;mode:design;cell:2,2;"
+        "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|" + dialog + ";"
+        "command:32926;object:2,2;mode:trading;text:2,4=131.25;cells:2,2,3,7;text:2,4=131.26;cells:2,2,3,7;grab:" +
+            png + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "CONNECT Main ok\nMODE design\nANSWERED Instrument Group Object ok\n")) << run.out;
+    // The object takes its five lines from the current cell, the scroll bar
+    // among its fields.
+    EXPECT_TRUE(Contains(run.out, "OBJECT 2,2 106 2,2-6,7\nMODE trading\n")) << run.out;
+    // The group's instruments with the server's prices, then the bid the
+    // server pushed later on top of the first.
+    EXPECT_TRUE(Contains(run.out, "CELL 2,4 131.25\n"
+                                  "CELLS 2 Bund Future|50|131.25||131.3|"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "CELL 2,4 131.26\n"
+                                  "CELLS 2 Bund Future|40|131.26||131.3|"))
+        << run.out;
+    EXPECT_EQ(2u, Occurrences(run.out, "CELLS 3 Bobl Future|10|117.02||117.05|")) << run.out;
+    EXPECT_TRUE(fs::exists(png));
+    EXPECT_TRUE(fs::exists(dialog));
 }

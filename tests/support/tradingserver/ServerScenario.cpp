@@ -125,6 +125,25 @@ bool KnowsInstrument(const ServerScenario& scenario, uint32_t id)
     return false;
 }
 
+// "<instrument> bid|ask <price> <quantity>" of a price line.
+bool ParsePrice(const ServerScenario& scenario, const std::vector<std::string>& words, ScenarioPrice& price,
+                std::string& why)
+{
+    if (!ParseNumber<uint32_t>(words[1], price.instrument, 0x7FFFFFFE))
+        why = "the instrument id is not a number";
+    else if (!KnowsInstrument(scenario, price.instrument))
+        why = "the price names an instrument not given before it";
+    else if (words[2] != "bid" && words[2] != "ask")
+        why = "the side is bid or ask";
+    else if (!ParseDecimal(words[3], price.numerator, price.denominator))
+        why = "the price is not a decimal number";
+    else if (!ParseNumber<int64_t>(words[4], price.quantity, std::numeric_limits<int64_t>::max()) ||
+             price.quantity == 0)
+        why = "the quantity is not a whole number above 0";
+    price.side = words[2] == "bid" ? 1 : 2;
+    return why.empty();
+}
+
 ScenarioEvent* FindEvent(ServerScenario& scenario, int32_t id)
 {
     for (ScenarioEvent& event : scenario.events)
@@ -288,22 +307,41 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
             instrument.name = Wide(words[3]);
             scenario.instruments.push_back(instrument);
         }
-        else if (key == "price" && count == 5)
+        else if ((key == "price" && count == 5) || (key == "push" && count == 6))
         {
             ScenarioPrice price;
-            if (!ParseNumber<uint32_t>(words[1], price.instrument, 0x7FFFFFFE))
-                return fail("the instrument id is not a number");
-            if (!KnowsInstrument(scenario, price.instrument))
-                return fail("the price names an instrument not given before it");
-            if (words[2] != "bid" && words[2] != "ask")
-                return fail("the side is bid or ask");
-            price.side = words[2] == "bid" ? 1 : 2;
-            if (!ParseDecimal(words[3], price.numerator, price.denominator))
-                return fail("the price is not a decimal number");
-            if (!ParseNumber<int64_t>(words[4], price.quantity, std::numeric_limits<int64_t>::max()) ||
-                price.quantity == 0)
-                return fail("the quantity is not a whole number above 0");
-            scenario.prices.push_back(price);
+            std::string why;
+            if (!ParsePrice(scenario, words, price, why))
+                return fail(why);
+            if (key == "price")
+            {
+                scenario.prices.push_back(price);
+                continue;
+            }
+            if (!ParseNumber<uint32_t>(words[5], price.pushSeconds, 86400))
+                return fail("the delay is not a number of seconds from 0 to 86400");
+            scenario.pushedPrices.push_back(price);
+        }
+        else if (key == "group" && count >= 3)
+        {
+            ScenarioGroup group;
+            if (!ParseNumber<int32_t>(words[1], group.id, 0x7FFFFFFE) || group.id == 0)
+                return fail("the group id is not a number from 1 to 2147483646");
+            for (const ScenarioGroup& other : scenario.groups)
+                if (other.id == group.id)
+                    return fail("the group is given twice");
+            group.name = Wide(words[2]);
+            if (group.name.empty() || group.name.size() > 255)
+                return fail("the group name is empty or longer than 255 characters");
+            for (size_t word = 3; word < count; ++word)
+            {
+                uint32_t instrument = 0;
+                if (!ParseNumber<uint32_t>(words[word], instrument, 0x7FFFFFFE) ||
+                    !KnowsInstrument(scenario, instrument))
+                    return fail("the group names an instrument not given before it");
+                group.members.push_back(static_cast<int32_t>(instrument));
+            }
+            scenario.groups.push_back(std::move(group));
         }
         else if (key == "right" && count == 2)
         {

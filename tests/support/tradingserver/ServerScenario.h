@@ -30,6 +30,12 @@
 //   instrument 101 BUND "Bund Future" an instrument: id, code, name
 //   price 101 bid 101.25 50           a price pushed when the client subscribes:
 //                                     instrument, bid or ask, price, quantity
+//   push 101 bid 101.30 40 5          a price pushed that many seconds after
+//                                     each start of a subscription: instrument,
+//                                     bid or ask, price, quantity, delay
+//   group 7 Futures 101 102           an instrument group under the server's
+//                                     root group "All Instruments": id (1 or
+//                                     more), name, then its instruments
 //   right 34                          a user right every user holds (at level 1):
 //                                     33 sees market events, 34 also changes them
 //   event 5 enabled "Open BUND"       a market event the server lists: id (1 or
@@ -94,6 +100,16 @@ struct ScenarioPrice
     int64_t numerator = 0;
     int64_t denominator = 1;
     int64_t quantity = 0;
+    // A price pushed later: seconds after each start of a subscription.
+    uint32_t pushSeconds = 0;
+};
+
+// An instrument group under the server's root group.
+struct ScenarioGroup
+{
+    int32_t id = 0;
+    std::wstring name;
+    std::vector<int32_t> members;
 };
 
 struct ScenarioEventAction
@@ -199,6 +215,8 @@ struct ServerScenario
     std::set<std::wstring> brokers;
     std::vector<ScenarioInstrument> instruments;
     std::vector<ScenarioPrice> prices;
+    std::vector<ScenarioPrice> pushedPrices;
+    std::vector<ScenarioGroup> groups;
     std::vector<int32_t> rights;
     std::vector<ScenarioEvent> events;
     int32_t eventResult = 0;
@@ -211,8 +229,8 @@ struct ServerScenario
 };
 
 // False, with "line N: ..." in error, at the first line it cannot take; a
-// price, a deal or a target must name an instrument given before it, a
-// target, an action or a firing an event given before it, a chat user's
+// price, a pushed price, a group's member, a deal or a target must name an
+// instrument given before it, a target, an action or a firing an event given before it, a chat user's
 // rooms and a message's room rooms given before them, a message's sender a
 // chat user given before it; TLS needs a certificate and a key.
 bool ParseScenario(const std::string& text, ServerScenario& scenario, std::string& error);

@@ -26,6 +26,9 @@
 #include "staticdata/instruments/InstCollectionListPackage.h"
 #include "staticdata/tradingdb/StaticDataPackageKinds.h"
 #include "tests/session/SessionServerFixture.h"
+#include "records/ManifestManagerImpl.h"
+#include "records/RecordTypes.h"
+#include "tests/support/InstrumentGroupBlob.h"
 #include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
 #include "trading/TradingModule.h"
 #include "trading/deals/InstrumentDealCache.h"
@@ -238,4 +241,51 @@ TEST_F(TradingSession, APushedDealSummaryShowsInTheDealSummaryCells)
     for (gridmodel::ROWCOL col = 1; col <= std::size(fields); ++col)
         cells += (col > 1 ? L"|" : L"") + grid.GetValueRowCol(1, col);
     EXPECT_EQ(cells, L"101.5|4|101.25|Given|7|1.5|101.39");
+}
+
+// The scenario's groups reach the client inside its instrument collection:
+// a root group "All Instruments" and each group under it, written as the
+// collection's group list; a later price is a price insert numbered after
+// the prices a subscription starts with.
+TEST(ScenarioMarket, GroupsAndLaterPricesTakeTheServersForms)
+{
+    // Price records are made as the records' start-up allows.
+    CapabilityManifest::impl::CManifestManagerImpl manifests;
+    InitialiseRecordTypes(manifests);
+    testsupport::ServerScenario scenario;
+    std::string error;
+    ASSERT_TRUE(testsupport::ParseScenario("instrument 101 BUND \"Bund Future\"\n"
+                                           "instrument 102 BOBL \"Bobl Future\"\n"
+                                           "group 7 Futures 101 102\n"
+                                           "price 101 bid 131.25 50\n"
+                                           "push 101 bid 131.26 40 8\n",
+                                           scenario, error))
+        << error;
+    const CInstCollection instruments = testsupport::ScenarioInstruments(scenario);
+    CBlobField written(4096, nullptr, 3);
+    ASSERT_TRUE(instruments.GetInstrumentGroups().Write(written));
+    CBlobField expected(4096, nullptr, 3);
+    expected.WriteInt32(2);
+    testsupport::WriteInstrumentGroup(expected, 0, 1, {}, L"All Instruments", -1, -1, 0x5347);
+    testsupport::WriteInstrumentGroup(expected, 7, 8, {101, 102}, L"Futures", -1, 0, 0x5347);
+    const uint8_t* writtenBytes = nullptr;
+    const uint8_t* expectedBytes = nullptr;
+    uint32_t writtenSize = 0;
+    uint32_t expectedSize = 0;
+    ASSERT_TRUE(written.GetBuffer(writtenBytes, writtenSize));
+    ASSERT_TRUE(expected.GetBuffer(expectedBytes, expectedSize));
+    EXPECT_EQ(std::vector<uint8_t>(expectedBytes, expectedBytes + expectedSize),
+              std::vector<uint8_t>(writtenBytes, writtenBytes + writtenSize));
+    // The instruments trade.
+    EXPECT_TRUE(instruments.FindInstrument(101)->HasFlag(CInstTypeBase::FlagLiveInstrument));
+
+    const auto pushed = testsupport::ScenarioPushedPricePackage(scenario, 0);
+    const auto* actions = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(pushed.get());
+    ASSERT_NE(actions, nullptr);
+    ASSERT_EQ(actions->GetActions().size(), 1u);
+    const auto* insert = dynamic_cast<const CPriceInsAction*>(actions->GetActions()[0].get());
+    ASSERT_TRUE(insert && insert->GetRecord());
+    EXPECT_EQ(insert->GetRecord()->GetPriceLocator().GetOrderId(), COrderId(2));
+    EXPECT_EQ(insert->GetRecord()->GetQuantity(), CZQRecord::CQuantity(40));
+    EXPECT_EQ(testsupport::ScenarioPushedPricePackage(scenario, 1), nullptr);
 }

@@ -4,9 +4,9 @@
 // data with the scenario's instruments and users, "GET ALL PRICES" with its
 // prices, "GET DEALS" and the deals query with its deals, the market events
 // request with its events) and, whenever the client starts or resumes its
-// subscription, pushes the scenario's prices as price inserts and fires the
-// scenario's events when they are due. Market-event inserts, status changes
-// and deletes get the scenario's result; when it is success the server makes
+// subscription, pushes the scenario's prices as price inserts, and its
+// later prices and voice deals and fires its events when they are due.
+// Market-event inserts, status changes and deletes get the scenario's result; when it is success the server makes
 // the change and pushes it back. Every other command is answered "executed
 // ok". It runs until interrupted. With a key file named in the
 // scenario it writes its public key there, so that a client loading that
@@ -291,6 +291,7 @@ int main(int argc, char** argv)
     // The firings and the voice deals due, by when.
     std::multimap<std::chrono::steady_clock::time_point, int32_t> due;
     std::multimap<std::chrono::steady_clock::time_point, size_t> confirmationsDue;
+    std::multimap<std::chrono::steady_clock::time_point, size_t> pricesDue;
     while (!g_stop.load())
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -310,6 +311,8 @@ int main(int argc, char** argv)
                 due.emplace(now + std::chrono::seconds(firing.seconds), firing.event);
             for (size_t index = 0; index < scenario.confirmations.size(); ++index)
                 confirmationsDue.emplace(now + std::chrono::seconds(scenario.confirmations[index].pushSeconds), index);
+            for (size_t index = 0; index < scenario.pushedPrices.size(); ++index)
+                pricesDue.emplace(now + std::chrono::seconds(scenario.pushedPrices[index].pushSeconds), index);
         }
         subscriptions = seen;
 
@@ -334,6 +337,16 @@ int main(int argc, char** argv)
                           << std::endl;
             }
             confirmationsDue.erase(confirmationsDue.begin());
+        }
+
+        while (!pricesDue.empty() && pricesDue.begin()->first <= std::chrono::steady_clock::now())
+        {
+            if (const auto price = ScenarioPushedPricePackage(scenario, pricesDue.begin()->second))
+            {
+                server.Push(price);
+                std::cout << "Pushed price " << pricesDue.begin()->second + 1 << std::endl;
+            }
+            pricesDue.erase(pricesDue.begin());
         }
 
         const std::vector<ReceivedPackage> received = server.GetReceived();

@@ -22,6 +22,7 @@
 #include "packages/UserRecord.h"
 #include "platform/time/SystemClock.h"
 #include "platform/time/WinTime.h"
+#include "records/BlobField.h"
 #include "records/InstrumentPropertiesRecord.h"
 #include "records/ZQRecord.h"
 #include "staticdata/instruments/InstCollectionListPackage.h"
@@ -55,6 +56,21 @@ ScriptedAnswer Replies(std::vector<CPackagePtr> replies)
     return answer;
 }
 
+// A firm order of the counterparty on engine 1, as a price insert.
+std::unique_ptr<CPriceInsAction> PriceInsert(const ScenarioPrice& price, int32_t order)
+{
+    auto record = std::make_unique<CZQRecord>();
+    record->SetPriceLocator(CPriceLocator(CEngineId(kScenarioEngine), COrderId(order)));
+    record->SetInstLocator(CInstLocator(price.instrument, 0, 0, 0, 0));
+    record->SetSide(price.side);
+    record->SetBidAskPrice(price.side, CZQRecord::CPrice(price.numerator, price.denominator));
+    record->SetQuantity(CZQRecord::CQuantity(price.quantity));
+    record->SetState(ZQS_FIRM);
+    record->SetCompanyId(kScenarioCounterparty);
+    record->SetDateTime(CSystemTime::Now());
+    return std::make_unique<CPriceInsAction>(std::move(record), 1);
+}
+
 ScriptedAnswer Refusal(const std::wstring& text)
 {
     ScriptedAnswer answer;
@@ -62,7 +78,17 @@ ScriptedAnswer Refusal(const std::wstring& text)
     return answer;
 }
 
-CInstCollection Instruments(const ServerScenario& scenario)
+}
+
+GUID ScenarioGroupGuid(int32_t groupId)
+{
+    GUID guid{};
+    guid.Data1 = static_cast<uint32_t>(groupId) + 1;
+    guid.Data2 = kScenarioGroupGuidMark;
+    return guid;
+}
+
+CInstCollection ScenarioInstruments(const ServerScenario& scenario)
 {
     CInstCollection collection(L"ORDO");
     collection.ResetIdCounters();
@@ -70,13 +96,39 @@ CInstCollection Instruments(const ServerScenario& scenario)
     {
         std::unique_ptr<CInstTypeBase> atomic =
             std::make_unique<CInstTypeAtomic>(instrument.id, instrument.code, instrument.name);
+        // The scenario's market trades its instruments.
+        atomic->SetFlags(atomic->GetFlags() | CInstTypeBase::FlagLiveInstrument);
         collection.AddInstrument(atomic);
+    }
+    if (!scenario.groups.empty())
+    {
+        // The root first, then its groups: the list's depth-first order.
+        std::vector<InstrumentGroups::CInstrumentGroup> groups;
+        groups.emplace_back(kScenarioRootGroup, L"All Instruments", -1, 0, -1, ScenarioGroupGuid(kScenarioRootGroup));
+        for (const ScenarioGroup& described : scenario.groups)
+        {
+            groups.emplace_back(described.id, described.name, kScenarioRootGroup, 0, -1,
+                                ScenarioGroupGuid(described.id));
+            groups.back().GetMembers().assign(described.members.begin(), described.members.end());
+        }
+        CBlobField blob(4096, nullptr, 3);
+        blob.WriteInt32(static_cast<int32_t>(groups.size()));
+        bool written = true;
+        for (const InstrumentGroups::CInstrumentGroup& group : groups)
+            written = written && group.Serialise(blob);
+        blob.SeekToBegin();
+        if (!written || !collection.GetInstrumentGroups().Read(blob))
+            collection.GetInstrumentGroups().Clear();
     }
     GUID revision{};
     revision.Data1 = 1;
     collection.SetRevisionGuid(revision);
     return collection;
 }
+
+namespace
+{
+CInstCollection Instruments(const ServerScenario& scenario) { return ScenarioInstruments(scenario); }
 
 const ScenarioInstrument* FindInstrument(const ServerScenario& scenario, uint32_t id)
 {
@@ -341,18 +393,18 @@ CorePackageTypes::CPackagePtr ScenarioPricesPackage(const ServerScenario& scenar
     auto package = AdoptPackage(new CoreActionTypes::CMultiActionRecord());
     int32_t order = 1;
     for (const ScenarioPrice& price : scenario.prices)
-    {
-        auto record = std::make_unique<CZQRecord>();
-        record->SetPriceLocator(CPriceLocator(CEngineId(kScenarioEngine), COrderId(order++)));
-        record->SetInstLocator(CInstLocator(price.instrument, 0, 0, 0, 0));
-        record->SetSide(price.side);
-        record->SetBidAskPrice(price.side, CZQRecord::CPrice(price.numerator, price.denominator));
-        record->SetQuantity(CZQRecord::CQuantity(price.quantity));
-        record->SetState(ZQS_FIRM);
-        record->SetCompanyId(kScenarioCounterparty);
-        record->SetDateTime(CSystemTime::Now());
-        package->AddAction(std::make_unique<CPriceInsAction>(std::move(record), 1));
-    }
+        package->AddAction(PriceInsert(price, order++));
+    return package;
+}
+
+CorePackageTypes::CPackagePtr ScenarioPushedPricePackage(const ServerScenario& scenario, size_t index)
+{
+    if (index >= scenario.pushedPrices.size())
+        return nullptr;
+    const ScenarioPrice& price = scenario.pushedPrices[index];
+    auto package = AdoptPackage(new CoreActionTypes::CMultiActionRecord());
+    // Numbered after the prices the subscription starts with.
+    package->AddAction(PriceInsert(price, static_cast<int32_t>(scenario.prices.size() + index + 1)));
     return package;
 }
 

@@ -11,11 +11,14 @@
 // and the counterparty company 2; the users with ids from 11 in the order of
 // their names; price format 3; the scenario's instruments (atomic, prices
 // shown with two decimals or the most a price of theirs has), all
-// permitted; engine 1; the prices as firm orders of engine 1; the deals as
-// deals of engine 1 (ids from 1) on the day the server started, the first
-// user's company initiating them against the counterparty.
+// permitted, and its groups; engine 1; the prices as firm orders of
+// engine 1; the deals as deals of engine 1 (ids from 1) on the day the
+// server started, the first user's company initiating them against the
+// counterparty.
 
 #include "packages/MarketEvent.h"
+#include "platform/text/Guid.h"
+#include "staticdata/instruments/InstCollection.h"
 #include "records/DealRecord.h"
 #include "tests/support/tradingserver/ScriptedTradingServer.h"
 #include "tests/support/tradingserver/ServerScenario.h"
@@ -30,6 +33,14 @@ inline constexpr int32_t kScenarioOwnCompany = 1;
 inline constexpr int32_t kScenarioCounterparty = 2;
 inline constexpr int32_t kScenarioFirstUserId = 11;
 
+// The scenario's groups lie under a root group of this id; the GUID of a
+// group: its id plus 1 in the first word and the mark in the second.
+inline constexpr int32_t kScenarioRootGroup = 0;
+inline constexpr uint16_t kScenarioGroupGuidMark = 0x5347;
+GUID ScenarioGroupGuid(int32_t groupId);
+// The scenario's instruments, and its groups under the root group.
+CInstCollection ScenarioInstruments(const ServerScenario& scenario);
+
 // The kinds the server reads besides named commands: the market-event
 // packages (the instrument status request among them), the association
 // request, the deals query and multi-action packages.
@@ -41,6 +52,9 @@ void ServeScenario(ScriptedTradingServer& server, const ServerScenario& scenario
 
 // The scenario's prices as one multi-action package of price inserts.
 CorePackageTypes::CPackagePtr ScenarioPricesPackage(const ServerScenario& scenario);
+// The scenario's pushed price of that index as one price insert (numbered
+// after the scenario's prices); null for an index beyond them.
+CorePackageTypes::CPackagePtr ScenarioPushedPricePackage(const ServerScenario& scenario, size_t index);
 // The scenario's market events by id, scheduled an hour from now.
 std::map<int32_t, CMarketEventPtr> ScenarioMarketEvents(const ServerScenario& scenario);
 // The market events answer listing the events.

@@ -1,0 +1,348 @@
+#include "features/instruments/InstSelectDlg.h"
+
+#include <QResizeEvent>
+
+#include "features/instruments/InstrumentTree.h"
+#include "session/OrdoCollection.h"
+#include "session/OrdoSession.h"
+#include "session/ServerSessionAccount.h"
+#include "staticdata/instruments/InstCollection.h"
+#include "staticdata/tradingdb/ClientTradingDB.h"
+
+using Zentry::ServerConnection::COrdoCollection;
+using Zentry::ServerConnection::COrdoSession;
+
+namespace
+{
+// The locator an item stands for: an instrument's own, or a sequence's
+// (its instrument with both sequence fields set); false for other items.
+class CLocatorOfItem : public InstrumentTree::CInstrumentNode::CVisitor,
+                       public InstrumentTree::CSequenceAdaptorNode::CVisitor
+{
+public:
+    using InstrumentTree::CInstrumentNode::CVisitor::Visit;
+    bool Visit(CKXTreeCtrl&, gui::HTREEITEM, InstrumentTree::CInstrumentNode& node) override
+    {
+        node.GetLocator(locator);
+        found = true;
+        return false;
+    }
+    bool Visit(CKXTreeCtrl&, gui::HTREEITEM, InstrumentTree::CSequenceAdaptorNode& node) override
+    {
+        locator = CInstLocator(node.GetInstrumentId(), 1, node.GetSequenceId(), 0, 0);
+        found = true;
+        return false;
+    }
+    CInstLocator locator;
+    bool found = false;
+};
+
+// The first instrument item showing the wanted instrument, flags and
+// sequence (whatever its periods).
+class CFindInstrument : public InstrumentTree::CInstrumentNode::CVisitor
+{
+public:
+    explicit CFindInstrument(const CInstLocator& wanted) : m_wanted(wanted) {}
+    using InstrumentTree::CInstrumentNode::CVisitor::Visit;
+    bool Visit(CKXTreeCtrl&, gui::HTREEITEM item, InstrumentTree::CInstrumentNode& node) override
+    {
+        CInstLocator locator;
+        node.GetLocator(locator);
+        if (locator.GetInstrumentId() != m_wanted.GetInstrumentId() || locator.GetFlags() != m_wanted.GetFlags() ||
+            locator.GetFirstSequenceId() != m_wanted.GetFirstSequenceId())
+            return true;
+        found = item;
+        return false;
+    }
+    gui::HTREEITEM found = nullptr;
+
+private:
+    CInstLocator m_wanted;
+};
+
+class CFindGroup : public DataDisplayTree::CNode::CVisitor
+{
+public:
+    explicit CFindGroup(int32_t groupId) : m_groupId(groupId) {}
+    bool Visit(CKXTreeCtrl&, gui::HTREEITEM item, DataDisplayTree::CNode& node) override
+    {
+        if (!node.IsGroupNode() || node.GetGroupId() != m_groupId)
+            return true;
+        found = item;
+        return false;
+    }
+    gui::HTREEITEM found = nullptr;
+
+private:
+    int32_t m_groupId;
+};
+
+void ShowItem(CKXTreeCtrl& tree, gui::HTREEITEM item)
+{
+    tree.SelectItem(item);
+    tree.Expand(item, gui::TVE_EXPAND);
+    tree.EnsureVisible(item);
+}
+}
+
+CInstSelectDlg::CInstSelectDlg(COrdoCollection* sessions, bool groupsOnly, int32_t startGroupId, uint32_t templateId,
+                               uint32_t dialogOptions)
+    : CNestedDlg(templateId), m_sessions(sessions), m_startGroup(startGroupId), m_groupsOnly(groupsOnly),
+      m_dialogOptions(dialogOptions)
+{
+    QObject::connect(&m_tree, &gui::CTreeCtrl::Notify, this, [this](const gui::NMHDR* header) {
+        if (header && header->code == gui::TVN_SELCHANGEDW)
+            OnSelectionChanged();
+    });
+}
+
+CInstSelectDlg::~CInstSelectDlg()
+{
+    // The host hears nothing of a pane that goes: emptying the tree moves
+    // its caret, and the host may be half gone already.
+    m_listener = nullptr;
+    QObject::disconnect(&m_tree, &gui::CTreeCtrl::Notify, this, nullptr);
+    // The nodes belong to the items; they go with the tree's content.
+    m_tree.setUpdatesEnabled(false);
+    DataDisplayTree::DeleteAllNodes(m_tree);
+}
+
+bool CInstSelectDlg::CreateNested(QWidget* parent, QWidget* placeholder)
+{
+    return CreateInPlaceOf(parent, placeholder, true);
+}
+
+bool CInstSelectDlg::OnInitDialog()
+{
+    SubclassDlgItem(kTreeId, m_tree);
+    CNestedDlg::OnInitDialog();
+    if (InstrumentTree::CreateImageList(m_images))
+        m_tree.SetImageList(&m_images, gui::TVSIL_NORMAL);
+    FillAllSessions();
+    LayoutControls(width(), height());
+    return true;
+}
+
+uint32_t CInstSelectDlg::FillOptions() const
+{
+    return m_groupsOnly ? InstrumentTree::kWithSequences
+                        : InstrumentTree::kWithSequences | InstrumentTree::kWithInstruments;
+}
+
+COrdoSession* CInstSelectDlg::FindSession(int32_t sessionId) const
+{
+    if (!m_sessions || sessionId <= 0)
+        return nullptr;
+    const auto& sessions = m_sessions->GetSessions();
+    const auto found = sessions.find(sessionId);
+    return found == sessions.end() ? nullptr : found->second;
+}
+
+bool CInstSelectDlg::AddSession(COrdoSession& session, int32_t startGroupId, uint32_t options)
+{
+    const int32_t sessionId = session.GetConnectorId().Get();
+    if (FindRoot(sessionId))
+        return true;
+    const InstrumentTree::LiveInstNameFilter filter;
+    gui::HTREEITEM root = InstrumentTree::FillTree(&session.GetTradingDB().GetInstCollection(), m_tree, options,
+                                                   startGroupId, &session.GetTradingDB().GetPermissions(), &filter,
+                                                   false);
+    if (!root)
+        return false;
+    m_tree.Expand(root, gui::TVE_EXPAND);
+    m_tree.SetItemText(root, session.GetAccount().GetName());
+    m_roots[root] = sessionId;
+    return true;
+}
+
+void CInstSelectDlg::FillAllSessions()
+{
+    if (m_sessions && m_shownSession <= 0)
+    {
+        for (const auto& [sessionId, session] : m_sessions->GetSessions())
+            if (session)
+                AddSession(*session, -1, FillOptions());
+    }
+    else if (COrdoSession* session = FindSession(m_shownSession))
+        AddSession(*session, m_startGroup, FillOptions());
+    if (m_pendingSession <= 0)
+        return;
+    const int32_t session = m_pendingSession;
+    m_pendingSession = 0;
+    if (m_pendingGroup == -1)
+    {
+        SelectGroup(session, m_startGroup);
+        SelectInstrument(session, m_pendingLocator);
+    }
+    else
+        SelectGroup(session, m_pendingGroup);
+}
+
+gui::HTREEITEM CInstSelectDlg::FindRoot(int32_t sessionId) const
+{
+    for (const auto& [root, session] : m_roots)
+        if (session == sessionId)
+            return root;
+    return nullptr;
+}
+
+int32_t CInstSelectDlg::GroupAtOrAbove(gui::HTREEITEM item) const
+{
+    for (; item; item = m_tree.GetParentItem(item))
+        if (const DataDisplayTree::CNode* node = DataDisplayTree::GetNode(m_tree, item); node && node->IsGroupNode())
+            return node->GetGroupId();
+    return -1;
+}
+
+void CInstSelectDlg::OnSelectionChanged()
+{
+    const gui::HTREEITEM caret = m_tree.GetSelectedItem();
+    gui::HTREEITEM root = caret;
+    while (root && m_tree.GetParentItem(root))
+        root = m_tree.GetParentItem(root);
+    if (const auto found = m_roots.find(root); found != m_roots.end())
+        m_selectedSession = found->second;
+    m_selectedGroup = GroupAtOrAbove(caret);
+    CLocatorOfItem locator;
+    if (caret)
+        DataDisplayTree::VisitNodes(m_tree, caret, locator, DataDisplayTree::VisitItemOnly);
+    m_selectedLocator = locator.found ? locator.locator : CInstLocator();
+    UpdatePeriods();
+    NotifyListener();
+}
+
+void CInstSelectDlg::NotifyListener()
+{
+    if (m_listener)
+        m_listener->OnSelectionChanged(IsSelectionValid());
+}
+
+bool CInstSelectDlg::IsLeafSelected() const
+{
+    const gui::HTREEITEM caret = m_tree.GetSelectedItem();
+    return caret && !m_tree.GetChildItem(caret);
+}
+
+bool CInstSelectDlg::IsSelectionValid() const
+{
+    // The groups tree offers groups: any group of a session will do.
+    if (m_groupsOnly)
+        return m_selectedSession > 0 && GetSelectedGroup() != nullptr;
+    return IsLeafSelected() && m_selectedLocator.IsValid();
+}
+
+bool CInstSelectDlg::SelectInstrument(int32_t sessionId, const CInstLocator& locator)
+{
+    if (!IsWindowCreated())
+    {
+        m_pendingSession = sessionId;
+        m_pendingLocator = locator;
+        m_pendingGroup = -1;
+        return sessionId > 0 && locator.IsValid();
+    }
+    const gui::HTREEITEM root = FindRoot(sessionId);
+    if (!root)
+        return false;
+    CFindInstrument find(locator);
+    DataDisplayTree::VisitNodes(m_tree, root, find, DataDisplayTree::VisitAll);
+    if (!find.found)
+        return false;
+    ShowItem(m_tree, find.found);
+    m_selectedSession = sessionId;
+    m_selectedLocator = locator;
+    m_selectedGroup = GroupAtOrAbove(m_tree.GetSelectedItem());
+    UpdatePeriods();
+    return true;
+}
+
+void CInstSelectDlg::SelectInstrument(int32_t accountId, int32_t groupId)
+{
+    SelectGroup(accountId, groupId);
+}
+
+bool CInstSelectDlg::SelectGroup(int32_t sessionId, int32_t groupId)
+{
+    if (!IsWindowCreated())
+    {
+        m_pendingSession = sessionId;
+        m_pendingGroup = groupId;
+        return sessionId > 0;
+    }
+    const gui::HTREEITEM root = FindRoot(sessionId);
+    if (!root)
+        return false;
+    CFindGroup find(groupId);
+    DataDisplayTree::VisitNodes(m_tree, root, find, DataDisplayTree::VisitAll);
+    if (!find.found)
+        return false;
+    ShowItem(m_tree, find.found);
+    m_selectedSession = sessionId;
+    m_selectedGroup = groupId;
+    m_selectedLocator = CInstLocator();
+    NotifyListener();
+    return true;
+}
+
+const CInstCollection* CInstSelectDlg::GetSelectedCollection() const
+{
+    const COrdoSession* session = FindSession(m_selectedSession);
+    return session ? &session->GetTradingDB().GetInstCollection() : nullptr;
+}
+
+const InstrumentGroups::CInstrumentGroup* CInstSelectDlg::GetSelectedGroup() const
+{
+    const CInstCollection* collection = GetSelectedCollection();
+    if (!collection || m_selectedGroup == -1)
+        return nullptr;
+    for (const InstrumentGroups::CInstrumentGroup& group : collection->GetInstrumentGroups().GetGroups())
+        if (group.GetGroupId() == m_selectedGroup)
+            return &group;
+    return nullptr;
+}
+
+std::optional<IInstSelectionPane::CGroupChoice> CInstSelectDlg::GetSelectedInstrument() const
+{
+    const InstrumentGroups::CInstrumentGroup* group = GetSelectedGroup();
+    if (!group)
+        return std::nullopt;
+    return CGroupChoice{group->GetGroupId(), group->GetGuid()};
+}
+
+bool CInstSelectDlg::RemoveSession(int32_t sessionId)
+{
+    const gui::HTREEITEM root = FindRoot(sessionId);
+    if (!root)
+        return false;
+    m_roots.erase(root);
+    DataDisplayTree::DeleteNode(m_tree, root, true);
+    return true;
+}
+
+void CInstSelectDlg::RefreshSession(int32_t sessionId)
+{
+    COrdoSession* session = FindSession(sessionId);
+    if (!session)
+        return;
+    RemoveSession(sessionId);
+    AddSession(*session, -1, FillOptions());
+}
+
+void CInstSelectDlg::LayoutControls(int width, int height)
+{
+    const QPoint corner = m_tree.geometry().topLeft();
+    m_tree.setGeometry(corner.x(), corner.y(), width, height);
+}
+
+void CInstSelectDlg::resizeEvent(QResizeEvent* event)
+{
+    CNestedDlg::resizeEvent(event);
+    if (IsWindowCreated())
+        LayoutControls(event->size().width(), event->size().height());
+}
+
+void CInstSelectDlg::focusInEvent(QFocusEvent* event)
+{
+    CNestedDlg::focusInEvent(event);
+    m_tree.setFocus();
+    NotifyListener();
+}
