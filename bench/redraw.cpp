@@ -10,10 +10,10 @@
 // publishes that the server events are processed, which it skips while a
 // session's implied-price work reports work; the engine reports work for
 // every batch that moved a best price, even with no relation to recalculate.
-// With rerun 0 the batch end runs once per package, as the collection runs
-// it today; with rerun 1 it runs again until the session is idle (the
-// collection's call again later), so the pass keeps its 50 ms. Five seconds
-// of that stream:
+// The collection then queues its batch end again as a timed callback, and
+// the window thread runs the due callbacks before the next package. With
+// rerun 0 that is all; with rerun 1 the batch end is also called again
+// straight away until the session is idle. Five seconds of that stream:
 //
 // - action_*: one action through the session collection (price registry,
 //   then every subscriber); route_*: the interest registry's share of it
@@ -25,8 +25,9 @@
 //   left them, stored once each straight into a grid model of the same
 //   shape; x_base: the pass against it (p50 over p50).
 // - us/s: the window thread's time per second of stream (actions, batch
-//   ends and passes), and base_us/s the baseline's per second; busy_ends:
-//   the batch ends that published nothing.
+//   ends with their queued repeats, and passes), and base_us/s the
+//   baseline's per second; busy_ends: the packages after which nothing was
+//   published before the next one.
 //
 // The objects show 20 or 100 lines each (a screenful, or the whole group's
 // first third); the book starts at 4 bids and 4 asks per instrument, so every
@@ -85,6 +86,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -129,7 +131,8 @@ double Sum(const std::vector<double>& samples)
 
 // The harness's parts that stand for the program around the session: the
 // account, the chat side, the price colour durations (no held-back deletes),
-// a clock that moves when told and a window loop that runs nothing.
+// a clock that moves when told and a window loop that runs nothing (the
+// stream runs the timed callbacks itself).
 
 class CBenchAccount : public Zentry::ServerConnection::IServerSessionAccount
 {
@@ -274,6 +277,8 @@ public:
             return true;
         }();
         (void)initialised;
+        if (!m_delayed.Start())
+            throw std::runtime_error("the timed callbacks did not start");
         m_folder = std::filesystem::temp_directory_path() / ("zentry-bench-redraw-" + std::to_string(getpid()));
         std::filesystem::create_directories(m_folder);
         CToolsOptionsManager::ReleaseInstance();
@@ -364,6 +369,7 @@ public:
         CToolsOptionsManager::ReleaseInstance();
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
+        m_delayed.Stop();
     }
     CLiveSheet(const CLiveSheet&) = delete;
     CLiveSheet& operator=(const CLiveSheet&) = delete;
@@ -394,11 +400,10 @@ public:
             const auto start = Clock::now();
             const int before = m_afterRegistry.processed;
             sessions.ProcessEndOfBatch();
-            // Until the session is idle, as the collection's own call
-            // again later would do before the next package.
+            // Until the session is idle.
             for (int again = 0; again < kMaxBatchEndCalls && rerun && m_afterRegistry.processed == before; ++again)
                 sessions.ProcessEndOfBatch();
-            const double elapsed = Nanoseconds(start, Clock::now());
+            const double elapsed = Nanoseconds(start, Clock::now()) + RunQueuedBatchEnds();
             if (m_afterRegistry.processed == before)
                 ++figures.busyBatchEnds;
             if (!pending || AnyPending())
@@ -414,6 +419,27 @@ public:
 
 private:
     COrdoCollection& Sessions() { return m_core->GetSessionCollection(); }
+
+    // The window thread's share of the timed callbacks: while the collection
+    // has its batch end queued, the ready callbacks run (the wait for the
+    // callback thread to hand them over is not timed); the time they took.
+    double RunQueuedBatchEnds()
+    {
+        double elapsed = 0;
+        void* const collection = &Sessions();
+        for (size_t ran = 0; ran < kMaxBatchEndCalls && m_delayed.HasPending(collection);)
+        {
+            if (m_delayed.GetReadyCount() == 0)
+            {
+                std::this_thread::yield();
+                continue;
+            }
+            const auto start = Clock::now();
+            ran += m_delayed.ExecuteReady();
+            elapsed += Nanoseconds(start, Clock::now());
+        }
+        return elapsed;
+    }
 
     // The instruments, their groups, and the right to see every instrument.
     static void FillTradingDB(CClientTradingDB& database)

@@ -27,7 +27,6 @@ CClientCore::CClientCore(CDelayedActionMgr& delayedActions, const ConnectionMgrF
 
 CClientCore::~CClientCore()
 {
-    m_delayedActions.CancelOwner(this);
     // The threads may still report progress until the manager is gone.
     m_chat.reset();
     m_collection.reset();
@@ -81,24 +80,6 @@ bool CClientCore::ProcessArrivedPackages()
         handled = DispatchPackage(*current) || handled;
     } while (m_store->TakeNextPackage(package));
     if (handled)
-        RunEndOfBatch();
+        m_collection->ProcessEndOfBatch();
     return handled;
-}
-
-class CClientCore::CEndOfBatchCallback : public CBaseCallbackAction
-{
-public:
-    explicit CEndOfBatchCallback(CClientCore& core) : m_core(core) {}
-    void Execute() override { m_core.RunEndOfBatch(); }
-
-private:
-    CClientCore& m_core;
-};
-
-void CClientCore::RunEndOfBatch()
-{
-    if (m_collection->ProcessEndOfBatch() || m_delayedActions.HasPending(this))
-        return;
-    std::unique_ptr<CBaseCallbackAction> again = std::make_unique<CEndOfBatchCallback>(*this);
-    m_delayedActions.ScheduleAction(kEndOfBatchRetryMs, again, this);
 }

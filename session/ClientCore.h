@@ -13,7 +13,6 @@
 #include "session/ComsProgressFunctor.h"
 #include "session/OrdoCollection.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -62,9 +61,7 @@ public:
     bool DispatchPackage(const CorePackageTypes::CPackage& package);
     // Window thread: takes and routes every package in the store, also those
     // stored by the handlers meanwhile. True when one was handled; then the
-    // collection's end-of-batch step runs, and while its deferred work
-    // reports work it runs again shortly after, until a step finds none (so
-    // that subscribers hear of the processed events however the work went). What a handler throws passes
+    // collection's end-of-batch step runs once. What a handler throws passes
     // out after its package is released; the packages after it stay queued.
     bool ProcessArrivedPackages();
 
@@ -74,14 +71,7 @@ public:
     nsChat::IChatCollection& GetChatCollection() noexcept { return *m_chat; }
     CDelayedActionMgr& GetDelayedActionMgr() noexcept { return m_delayedActions; }
 
-    // The delay before an end-of-batch step that found work runs again.
-    static constexpr std::uint32_t kEndOfBatchRetryMs = 20;
-
 private:
-    class CEndOfBatchCallback;
-    // The end-of-batch step, scheduled again while it finds work.
-    void RunEndOfBatch();
-
     CDelayedActionMgr& m_delayedActions;
     std::unique_ptr<CClientPackageStorage> m_store;
     std::unique_ptr<CComsProgressFunctor> m_progressForwarder;

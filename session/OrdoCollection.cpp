@@ -135,6 +135,7 @@ COrdoCollection::COrdoCollection(const CServices& services) : m_services(service
 
 COrdoCollection::~COrdoCollection()
 {
+    m_services.delayedActions.CancelOwner(this);
     if (m_connectionObserver)
         Unsubscribe(m_connectionObserver.get());
 }
@@ -277,14 +278,38 @@ bool COrdoCollection::ProcessStaticData(COrdoSession& session, const CorePackage
     return ProcessInternalNotification(session, changed);
 }
 
-bool COrdoCollection::ProcessEndOfBatch()
+// The end-of-batch step again, queued while some session's implied-price work
+// went on.
+class COrdoCollection::CEndOfBatchCallback : public CBaseCallbackAction
+{
+public:
+    explicit CEndOfBatchCallback(COrdoCollection& collection) : m_collection(collection) {}
+    void Execute() override { m_collection.ProcessEndOfBatch(); }
+
+private:
+    COrdoCollection& m_collection;
+};
+
+void COrdoCollection::ProcessEndOfBatch()
 {
     bool quiet = true;
     for (const auto& [connector, session] : m_sessions)
         quiet = m_services.processor.RunDeferredImpliedWork(*session) && quiet;
     if (quiet)
+    {
+        // Every session is idle: a repeat still queued would only announce
+        // the same events again.
+        m_services.delayedActions.CancelOwner(this);
         Publish(&COrdoSubscriber::OnServerEventsProcessed);
-    return quiet;
+        return;
+    }
+    // One repeat at a time: a stream of busy batches must not push it back.
+    // Without a running callback queue (the module shutting down) the rest
+    // waits for the next batch's step.
+    if (m_services.delayedActions.HasPending(this))
+        return;
+    std::unique_ptr<CBaseCallbackAction> again = std::make_unique<CEndOfBatchCallback>(*this);
+    m_services.delayedActions.ScheduleAction(kEndOfBatchRepeatDelayMs, again, this);
 }
 
 bool COrdoCollection::ProcessConnectionProgress(const CComsProgressPackage& progress)

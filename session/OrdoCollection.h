@@ -131,9 +131,11 @@ public:
     bool HandleServerPackage(const CorePackageTypes::CPackage& package);
     // Once after a batch of packages in which one needed it: every session's
     // deferred implied-price work runs, and when none of it produced anything
-    // subscribers hear that the server events have been processed. False
-    // when some work was done: the step is to run again later.
-    bool ProcessEndOfBatch();
+    // subscribers hear that the server events have been processed. While some
+    // session's work went on, the step queues itself (once) as a timed
+    // callback and runs again once the window thread is free, until every
+    // session is idle; a step that finds them all idle drops a queued repeat.
+    void ProcessEndOfBatch();
 
     // The progress route: the session reacts to codes 1, 4, 6 and 8, then
     // every subscriber hears of the progress (unless a resume failed); true.
@@ -157,6 +159,12 @@ public:
 
 private:
     class CBulkBatch;
+    class CEndOfBatchCallback;
+
+    // The end-of-batch step comes again this many milliseconds after a call
+    // in which some session's implied-price work went on: as soon as the
+    // window thread has handled what is queued before it.
+    static constexpr uint32_t kEndOfBatchRepeatDelayMs = 0;
 
     bool ProcessDealConfirm(COrdoSession& session, std::shared_ptr<CDealConfirmAction> action);
     bool ProcessDealSummary(COrdoSession& session, std::shared_ptr<CDealSummaryAction> action);

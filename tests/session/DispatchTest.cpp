@@ -180,38 +180,3 @@ TEST_F(Dispatch, NothingIsDispatchedWhileTheWindowThreadWaitsForAQuery)
                                "deferred work 7", "subscriber: events processed", "timed callback"}));
     stored.get_future().wait();
 }
-
-// Implied-price work done at the end of a batch holds back the news that the
-// events were processed; the step runs again shortly after until it finds no
-// work, so the subscribers (the grids among them) hear of the batch even
-// when the work produced no packages of its own.
-TEST_F(Dispatch, AnEndOfBatchThatFoundWorkRunsAgainUntilItFindsNone)
-{
-    ASSERT_TRUE(m_delayed.Start());
-    ASSERT_TRUE(m_clock.AwaitSleeper(1));
-    // Pumps; each scheduling wakes the timer thread, which sleeps again.
-    const auto pumpAndSettle = [this] {
-        const std::uint64_t waits = m_clock.WaitsBegun();
-        Journal journal = Pump();
-        EXPECT_TRUE(m_clock.AwaitSleeper(waits + 1));
-        return journal;
-    };
-    // Lets the retry fall due: the thread wakes, posts it and sleeps again.
-    const auto retryFallsDue = [this] {
-        const std::uint64_t waits = m_clock.WaitsBegun();
-        m_clock.Advance(CClientCore::kEndOfBatchRetryMs);
-        EXPECT_TRUE(m_clock.AwaitSleeper(waits + 1));
-    };
-    m_processor.sessionsWithDeferredWork = {7};
-    Store(Call("price"));
-    EXPECT_EQ(pumpAndSettle(), (Journal{"price", "deferred work 7"}));
-    // Still at work when the step runs again: nothing published yet.
-    retryFallsDue();
-    EXPECT_EQ(pumpAndSettle(), Journal{"deferred work 7"});
-    m_processor.sessionsWithDeferredWork.clear();
-    retryFallsDue();
-    EXPECT_EQ(Pump(), (Journal{"deferred work 7", "subscriber: events processed"}));
-    // Once quiet, nothing more is scheduled.
-    EXPECT_EQ(m_delayed.GetReadyCount(), 0u);
-    EXPECT_FALSE(m_delayed.HasPending(&m_core));
-}

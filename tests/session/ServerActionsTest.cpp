@@ -8,7 +8,9 @@
 #include "tests/records/DealRecordTypes.h"
 #include "tests/records/PriceRecordTypes.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace
 {
@@ -406,6 +408,50 @@ TEST_F(ServerActions, ImpliedPriceActionsGoToTheProcessor)
     actions.push_back(std::make_unique<DuviZode::CCalInsAction>());
     actions.push_back(std::make_unique<DuviZode::CCalDelAction>());
     EXPECT_EQ(Push(std::move(actions)), (Journal{"implied action 8388619", "implied action 8388620"}));
+}
+
+// Live prices keep the implied-price work of some session busy after most
+// batches; the end-of-batch step then comes back through the callback queue
+// until every session is idle, so the stream cannot hold back the
+// announcement that the server events are processed, and it is made once.
+TEST_F(ServerActions, TheEndOfBatchRunsAgainUntilEverySessionIsIdleAndIsAnnouncedOnce)
+{
+    FakeSession other{8, m_core.GetSessionCollection(), m_delayed, m_journal};
+    m_core.GetSessionCollection().AddSession(other);
+    ForgetStoredPackages();
+    const void* const collection = &m_core.GetSessionCollection();
+
+    // Session 8's work goes on for the batch's own step and one repeat; each
+    // repeat visits every session.
+    m_processor.deferredWorkSteps = {{8, 2}};
+    m_journal.clear();
+    Store(new CServerPushStandIn(3, 69, 7));
+    Journal heard;
+    for (int pumps = 0; pumps < 1000 && (heard.empty() || heard.back() != "subscriber: events processed"); ++pumps)
+    {
+        m_loop.Pump();
+        heard = m_journal;
+        if (heard.empty() || heard.back() != "subscriber: events processed")
+            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the callback thread hands the repeat over
+    }
+    EXPECT_EQ(heard, (Journal{"static data 69 for 7", "deferred work 7", "deferred work 8", "deferred work 7",
+                              "deferred work 8", "deferred work 7", "deferred work 8",
+                              "subscriber: events processed"}));
+    // Nothing stays queued to announce it again.
+    EXPECT_FALSE(m_delayed.HasPending(const_cast<void*>(collection)));
+    EXPECT_EQ(Pump(), Journal{});
+
+    // A repeat ready to run when a later step finds every session idle is
+    // dropped: that step's announcement is the only one.
+    m_processor.deferredWorkSteps = {{8, 1}};
+    std::size_t posted = m_loop.PostedCount();
+    m_journal.clear();
+    m_core.GetSessionCollection().ProcessEndOfBatch();
+    ASSERT_TRUE(m_loop.AwaitPosted(posted + 1)); // the repeat waits in the queue
+    m_core.GetSessionCollection().ProcessEndOfBatch();
+    EXPECT_EQ(m_journal, (Journal{"deferred work 7", "deferred work 8", "deferred work 7", "deferred work 8",
+                                  "subscriber: events processed"}));
+    EXPECT_EQ(Pump(), Journal{});
 }
 
 TEST_F(ServerActions, TheEndOfBatchIsPublishedOnlyWhenNoSessionHasDeferredWork)

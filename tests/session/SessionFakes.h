@@ -570,6 +570,8 @@ public:
 
     bool staticDataChanges = true;
     std::set<int32_t> sessionsWithDeferredWork;
+    // Sessions whose deferred work goes on for that many more steps.
+    std::map<int32_t, int> deferredWorkSteps;
     std::set<uint32_t> unwantedInstruments;
     bool impliedAllowed = true;
 
@@ -620,7 +622,13 @@ public:
     bool RunDeferredImpliedWork(Zentry::ServerConnection::COrdoSession& session) override
     {
         m_journal.push_back("deferred work " + std::to_string(session.GetConnectorId().Get()));
-        return sessionsWithDeferredWork.count(session.GetConnectorId().Get()) == 0;
+        const int32_t connector = session.GetConnectorId().Get();
+        if (const auto steps = deferredWorkSteps.find(connector); steps != deferredWorkSteps.end() && steps->second > 0)
+        {
+            --steps->second;
+            return false;
+        }
+        return sessionsWithDeferredWork.count(connector) == 0;
     }
     bool IsWanted(const CZQRecord& record) const override
     {
