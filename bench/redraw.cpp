@@ -41,7 +41,8 @@
 // instrument (book 10 starts with every depth the objects show filled; the
 // stream keeps the book's size on average, not each instrument's). obj_cells/pass: the cells of the prices and aggregated
 // objects among a pass's distinct ones; route_obj_ns: the registry's mean
-// share of an action on an instrument that such an object shows.
+// share of an action on an instrument that such an object shows. With
+// objects 0 the sheet holds the group objects alone.
 #include "actions/ActionKindRegistration.h"
 #include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
@@ -762,9 +763,10 @@ void LivePrices(benchmark::State& state)
 
 void LivePricesWithObjects(benchmark::State& state)
 {
+    const bool objects = state.range(3) != 0;
     const CSheetShape shape{.visibleLines = 20,
-                            .pricesObjects = 200,
-                            .aggregatedObjects = 50,
+                            .pricesObjects = objects ? 200 : 0,
+                            .aggregatedObjects = objects ? 50 : 0,
                             .levelsPerSide = static_cast<int32_t>(state.range(2))};
     StreamAndReport(state, shape, state.range(0), state.range(1) != 0);
 }
@@ -777,9 +779,13 @@ BENCHMARK(LivePrices)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The sheet with the objects; and the group objects alone on the book of 10
+// a side (alone on the book of 4 they are LivePrices with 20 lines).
 BENCHMARK(LivePricesWithObjects)
-    ->ArgNames({"rate", "rerun", "book"})
-    ->ArgsProduct({{10000, 50000}, {0, 1}, {4, 10}})
+    ->ArgNames({"rate", "rerun", "book", "objects"})
+    ->ArgsProduct({{10000, 50000}, {0, 1}, {4, 10}, {1}})
+    ->Args({10000, 1, 10, 0})
+    ->Args({50000, 1, 10, 0})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
