@@ -32,15 +32,34 @@
 // The objects show 20 or 100 lines each (a screenful, or the whole group's
 // first third); the book starts at 4 bids and 4 asks per instrument, so every
 // object holds 300 lines of 8 cells behind its visible ones.
+//
+// LivePricesWithObjects puts the same group objects (20 lines) on a sheet
+// with 200 prices objects (depths 1 to 10, 8 fields) and 50 aggregated
+// prices objects (levels 1 to 10, 8 fields) below them, each on an
+// instrument of its own, named by a standard specifier of the program's own
+// instrument source registry: 20 000 more live cells, under the same stream,
+// pass and baseline. The book starts at 4 or at 10 prices a side for every
+// instrument (book 10 starts with every depth the objects show filled; the
+// stream keeps the book's size on average, not each instrument's). obj_cells/pass: the cells of the prices and aggregated
+// objects among a pass's distinct ones; route_obj_ns: the registry's mean
+// share of an action on an instrument that such an object shows. With
+// objects 0 the sheet holds the group objects alone.
 #include "actions/ActionKindRegistration.h"
 #include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
 #include "actions/PriceUpdAction.h"
 #include "app/shell/ZentryUserInterfaceHooks.h"
+#include "features/instruments/InstrumentSourceRegistry.h"
+#include "features/instruments/InterestSubscriberMaker.h"
+#include "features/instruments/RollingTrigger.h"
+#include "features/instruments/StandardInstrumentSource.h"
+#include "features/instruments/StandardInstrumentSpecifier.h"
+#include "grid/interests/AggregatedInterest.h"
 #include "grid/interests/BidAskFieldsList.h"
 #include "grid/interests/InstrumentGroupInterest.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/InterestReg.h"
+#include "grid/interests/PricesInterest.h"
 #include "grid/objects/InstrumentsInGroupBuilder.h"
 #include "packages/InstPermissionRecord.h"
 #include "packages/NetPackageFactory.h"
@@ -83,6 +102,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -103,6 +124,14 @@ constexpr int32_t kPerGroup = 100;
 constexpr int32_t kInstruments = kGroups * kPerGroup;
 constexpr int32_t kDepth = 3;
 constexpr int32_t kLevelsPerSide = 4;
+// The prices and aggregated objects of the mixed sheet: each shows items 0
+// to kObjectDepth - 1 of 8 fields.
+constexpr int32_t kObjectDepth = 10;
+// Instruments of the prices objects: 1, 11, 21, ...; of the aggregated
+// objects: 6, 46, 86, ... (never one of a prices object).
+constexpr int32_t kPricesStride = 10;
+constexpr int32_t kAggregatedFirst = 6;
+constexpr int32_t kAggregatedStride = 40;
 constexpr uint32_t kGuidBase = 0x6200;
 constexpr uint64_t kStreamMs = 5000;
 constexpr int kMaxBatchEndCalls = 8;
@@ -263,11 +292,21 @@ std::unique_ptr<CZQRecord> MakePrice(std::mt19937& random, int32_t order, int32_
     return record;
 }
 
-// The session and everything it runs in, the sheet and its group objects.
+// What a sheet holds: the group objects' visible lines, the prices and
+// aggregated objects below them, and the book's prices a side at the start.
+struct CSheetShape
+{
+    int32_t visibleLines = 20;
+    int32_t pricesObjects = 0;
+    int32_t aggregatedObjects = 0;
+    int32_t levelsPerSide = kLevelsPerSide;
+};
+
+// The session and everything it runs in, the sheet and its objects.
 class CLiveSheet
 {
 public:
-    explicit CLiveSheet(int32_t visibleLines)
+    explicit CLiveSheet(const CSheetShape& shape)
     {
         static const bool initialised = [] {
             // The program's start-up of the record and action kinds.
@@ -313,17 +352,21 @@ public:
             *m_session, CZentryInternalNotification(kAccount, CZentryInternalNotification::PricesReloading));
         for (int32_t instrument = 1; instrument <= kInstruments; ++instrument)
             for (const int32_t side : {kBidSide, kAskSide})
-                for (int32_t level = 0; level < kLevelsPerSide; ++level)
+                for (int32_t level = 0; level < shape.levelsPerSide; ++level)
                     Insert(MakePrice(m_random, m_nextOrder++, instrument, side), nullptr);
         m_session->SetPricesLoaded(false);
         sessions.ProcessEndOfBatch();
 
-        // The sheet: the objects one under the other, a blank line between.
+        // The sheet: the objects one under the other, a blank line between;
+        // the group objects first.
+        const int32_t visibleLines = shape.visibleLines;
         auto data = std::make_unique<CCountingData>();
         m_data = data.get();
         m_grid.GetParam()->SetData(std::move(data));
         m_grid.GetParam()->EnableUndo(false);
-        const auto rows = static_cast<gridmodel::ROWCOL>(kGroups * (visibleLines + 1));
+        m_groupRows = static_cast<gridmodel::ROWCOL>(kGroups * (visibleLines + 1));
+        const int32_t instrumentObjects = shape.pricesObjects + shape.aggregatedObjects;
+        const auto rows = m_groupRows + static_cast<gridmodel::ROWCOL>(instrumentObjects * (kObjectDepth + 1));
         m_grid.SetRowCount(rows, gridmodel::kUpdateNone);
         m_grid.SetColCount(8, gridmodel::kUpdateNone);
         m_baseline.GetParam()->EnableUndo(false);
@@ -350,6 +393,8 @@ public:
             object->Update();
             m_objects.push_back(std::move(object));
         }
+        if (shape.pricesObjects > 0 || shape.aggregatedObjects > 0)
+            PlaceInstrumentObjects(shape);
         m_data->written.clear();
         static_cast<gridmodel::CGXData&>(m_baseline.GetData()) = static_cast<const gridmodel::CGXData&>(*m_data);
     }
@@ -359,6 +404,12 @@ public:
         for (auto& object : m_objects)
             object->OnRemoved();
         m_objects.clear();
+        if (m_sources)
+        {
+            m_standardSource.reset();
+            m_sources.reset();
+            SetInterestSubscriberMaker(m_subscribersBefore);
+        }
         m_context.reset();
         Sessions().Unsubscribe(&m_afterRegistry);
         m_registry.reset();
@@ -379,6 +430,9 @@ public:
         std::vector<double> actions, routing, passes, baseline, writes, cells;
         // The registry's share by kind of action: insert, update, delete.
         std::vector<double> routingOf[3];
+        // The registry's share of the actions on an instrument of a prices
+        // or aggregated object; the cells of those objects a pass wrote.
+        std::vector<double> routingObjects, objectCells;
         double actionTotal = 0;
         int64_t busyBatchEnds = 0;
     };
@@ -413,7 +467,7 @@ public:
             }
             figures.passes.push_back(elapsed);
             figures.writes.push_back(static_cast<double>(m_data->written.size()));
-            figures.baseline.push_back(WriteBaseline(figures.cells));
+            figures.baseline.push_back(WriteBaseline(figures));
         }
     }
 
@@ -493,9 +547,77 @@ private:
         return false;
     }
 
+    // The prices and aggregated objects below the group objects, each on an
+    // instrument of its own named by a standard specifier, with the
+    // program's subscriber maker over a registry of the standard source.
+    void PlaceInstrumentObjects(const CSheetShape& shape)
+    {
+        const int32_t instrumentObjects = shape.pricesObjects + shape.aggregatedObjects;
+        static CInterestSubscriberMaker subscribers;
+        m_subscribersBefore = SetInterestSubscriberMaker(&subscribers);
+        m_sources = std::make_unique<CInstrumentSourceRegistry>(Sessions());
+        m_standardSource = std::make_unique<CStandardInstrumentSource>(Sessions());
+        m_sources->RegisterSource(*m_standardSource);
+
+        // Four bid fields, then the same on the ask side in mirror order.
+        const auto mirrored = [](std::initializer_list<int32_t> bidFields) {
+            CBidAskFieldsList fields;
+            for (const int32_t field : bidFields)
+                fields.AddField(field, CBidAskFieldsList::SideBid);
+            for (auto it = std::rbegin(bidFields); it != std::rend(bidFields); ++it)
+                fields.AddField(*it, CBidAskFieldsList::SideAsk);
+            return fields;
+        };
+        // Company, cumulative quantity, quantity and price.
+        const CBidAskFieldsList priceFields = mirrored({1, 39, 7, 6});
+        // Deal volume, cumulative quantity, aggregated quantity and price.
+        const CBidAskFieldsList levelFields = mirrored({6, 9, 3, 2});
+
+        const CRollingTrigger noRolling;
+        gridmodel::ROWCOL top = m_groupRows + 1;
+        const auto place = [&](std::unique_ptr<CBaseInterest> object) {
+            object->OnPlaced();
+            object->Update();
+            m_objects.push_back(std::move(object));
+            top += kObjectDepth + 1;
+        };
+        m_objectInstruments.assign(kInstruments + 1, false);
+        for (int32_t i = 0; i < shape.pricesObjects; ++i)
+        {
+            const int32_t instrument = 1 + i * kPricesStride;
+            m_objectInstruments.at(static_cast<size_t>(instrument)) = true;
+            const auto specifier = m_sources->CreateStandardSpecifier(
+                kAccount, CInstLocator(static_cast<uint32_t>(instrument), 0, 0, 0, 0), noRolling);
+            place(std::make_unique<CPricesInterest>(m_context.get(), &m_grid, top, 1, 0, kObjectDepth - 1, priceFields,
+                                                    *m_sources, *specifier, false));
+        }
+        for (int32_t i = 0; i < shape.aggregatedObjects; ++i)
+        {
+            const int32_t instrument = kAggregatedFirst + i * kAggregatedStride;
+            m_objectInstruments.at(static_cast<size_t>(instrument)) = true;
+            const auto specifier = m_sources->CreateStandardSpecifier(
+                kAccount, CInstLocator(static_cast<uint32_t>(instrument), 0, 0, 0, 0), noRolling);
+            place(std::make_unique<CAggregatedInterest>(m_context.get(), &m_grid, top, 1, 0, kObjectDepth - 1,
+                                                        levelFields, *m_sources, *specifier, false, false, false,
+                                                        false));
+        }
+        // The first of each kind shows its instrument's best bid price (the
+        // fourth field of both).
+        for (const int32_t first : {0, shape.pricesObjects})
+            if (first < instrumentObjects && CellText(m_groupRows + 1 + first * (kObjectDepth + 1), 4).empty())
+                throw std::runtime_error("a prices or aggregated object shows no price");
+    }
+
+    std::wstring CellText(gridmodel::ROWCOL row, gridmodel::ROWCOL col)
+    {
+        gridmodel::CGXStyle style;
+        m_grid.GetStyleRowCol(row, col, style);
+        return style.GetValue();
+    }
+
     // One action through the collection, timed as a whole and the registry's
     // share of it.
-    void Apply(const CoreActionTypes::CBaseAction& action, CFigures* figures)
+    void Apply(const CoreActionTypes::CBaseAction& action, int32_t instrument, CFigures* figures)
     {
         const auto start = Clock::now();
         Sessions().ProcessAction(*m_session, action, Zentry::FlashingOn);
@@ -508,12 +630,15 @@ private:
         const uint32_t type = action.GetTypeCode();
         const int kind = type == CPriceInsAction::kTypeCode ? 0 : type == CPriceUpdAction::kTypeCode ? 1 : 2;
         figures->routingOf[kind].push_back(figures->routing.back());
+        if (!m_objectInstruments.empty() && m_objectInstruments.at(static_cast<size_t>(instrument)))
+            figures->routingObjects.push_back(figures->routing.back());
     }
 
     void Insert(std::unique_ptr<CZQRecord> record, CFigures* figures)
     {
         m_held.push_back(record->GetPriceLocator());
-        Apply(CPriceInsAction(std::move(record), OrderTrackingTypes::OrderInserted), figures);
+        const auto instrument = static_cast<int32_t>(record->GetInstLocator().GetInstrumentId());
+        Apply(CPriceInsAction(std::move(record), OrderTrackingTypes::OrderInserted), instrument, figures);
     }
 
     void OneAction(CFigures& figures)
@@ -531,13 +656,14 @@ private:
         const CZQRecord* live = m_session->GetRecordReg().Find(locator);
         if (!live)
             throw std::runtime_error("a held price is not in the registry");
+        const auto instrument = static_cast<int32_t>(live->GetInstLocator().GetInstrumentId());
         if (kind == 1)
         {
             m_held[victim] = m_held.back();
             m_held.pop_back();
             Apply(CPriceDelAction(locator, CActionTarget(1, 7, 7, 0, 0), CSystemTime(2024, 3, 0, 5, 10, 0, 0, 0),
                                   OrderTrackingTypes::OrderCancelled),
-                  &figures);
+                  instrument, &figures);
             return;
         }
         auto record = std::make_unique<CZQRecord>(*live);
@@ -545,17 +671,20 @@ private:
         const int64_t ticks = side == kBidSide ? 9900 + m_random() % 100 : 10000 + m_random() % 100;
         record->SetBidAskPrice(side, CZQRecord::CPrice(ticks, 100));
         record->SetQuantity(CZQRecord::CQuantity(1 + m_random() % 50));
-        Apply(CPriceUpdAction(locator, std::move(record), OrderTrackingTypes::OrderUpdated), &figures);
+        Apply(CPriceUpdAction(locator, std::move(record), OrderTrackingTypes::OrderUpdated), instrument, &figures);
     }
 
     // The cells the pass wrote, once each with the style the pass left,
     // stored straight into the baseline grid; the time it took.
-    double WriteBaseline(std::vector<double>& cells)
+    double WriteBaseline(CFigures& figures)
     {
         std::vector<uint64_t>& keys = m_data->written;
         std::sort(keys.begin(), keys.end());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        cells.push_back(static_cast<double>(keys.size()));
+        figures.cells.push_back(static_cast<double>(keys.size()));
+        figures.objectCells.push_back(static_cast<double>(
+            std::count_if(keys.begin(), keys.end(),
+                          [this](uint64_t key) { return gridmodel::CGXData::KeyRow(key) > m_groupRows; })));
         std::vector<std::pair<uint64_t, gridmodel::CGXStyle>> styles;
         styles.reserve(keys.size());
         for (const uint64_t key : keys)
@@ -596,53 +725,93 @@ private:
     gridmodel::CGXGridCore m_grid;
     gridmodel::CGXGridCore m_baseline;
     CCountingData* m_data = nullptr;
-    std::vector<std::unique_ptr<CInstrumentGroupInterest>> m_objects;
+    gridmodel::ROWCOL m_groupRows = 0;
+    IInterestSubscriberMaker* m_subscribersBefore = nullptr;
+    std::unique_ptr<CInstrumentSourceRegistry> m_sources;
+    std::unique_ptr<CStandardInstrumentSource> m_standardSource;
+    // Whether a prices or aggregated object shows the instrument, by id.
+    std::vector<bool> m_objectInstruments;
+    std::vector<std::unique_ptr<CBaseInterest>> m_objects;
     std::mt19937 m_random{7};
     int32_t m_nextOrder = 1;
     std::vector<CPriceLocator> m_held;
 };
 
-void LivePrices(benchmark::State& state)
+double Mean(const std::vector<double>& samples)
 {
-    const int64_t rate = state.range(0);
-    const auto visible = static_cast<int32_t>(state.range(1));
-    const bool rerun = state.range(2) != 0;
+    return samples.empty() ? 0 : Sum(samples) / static_cast<double>(samples.size());
+}
+
+// Streams over a fresh sheet of the shape and reports the figures.
+void StreamAndReport(benchmark::State& state, const CSheetShape& shape, int64_t rate, bool rerun)
+{
     CLiveSheet::CFigures figures;
     for (auto _ : state)
     {
-        CLiveSheet sheet(visible);
+        CLiveSheet sheet(shape);
         figures = {};
         sheet.Stream(rate, rerun, figures);
         state.SetIterationTime((figures.actionTotal + Sum(figures.passes)) * 1e-9);
     }
     const double seconds = static_cast<double>(kStreamMs) / 1000.0;
-    state.counters["action_mean_ns"] = Sum(figures.actions) / static_cast<double>(figures.actions.size());
+    state.counters["action_mean_ns"] = Mean(figures.actions);
     state.counters["action_p50_ns"] = Percentile(figures.actions, 0.5);
     state.counters["action_p99_ns"] = Percentile(figures.actions, 0.99);
-    state.counters["route_mean_ns"] = Sum(figures.routing) / static_cast<double>(figures.routing.size());
+    state.counters["route_mean_ns"] = Mean(figures.routing);
     state.counters["route_p50_ns"] = Percentile(figures.routing, 0.5);
     state.counters["route_p99_ns"] = Percentile(figures.routing, 0.99);
     const char* const kinds[] = {"route_ins_ns", "route_upd_ns", "route_del_ns"};
     for (int kind = 0; kind < 3; ++kind)
-        state.counters[kinds[kind]] =
-            Sum(figures.routingOf[kind]) / static_cast<double>(std::max<size_t>(figures.routingOf[kind].size(), 1));
+        state.counters[kinds[kind]] = Mean(figures.routingOf[kind]);
+    if (shape.pricesObjects > 0 || shape.aggregatedObjects > 0)
+    {
+        state.counters["route_obj_ns"] = Mean(figures.routingObjects);
+        state.counters["obj_cells/pass"] = Mean(figures.objectCells);
+    }
     state.counters["passes"] = static_cast<double>(figures.passes.size());
     state.counters["busy_ends"] = static_cast<double>(figures.busyBatchEnds);
     state.counters["pass_p50_us"] = Percentile(figures.passes, 0.5) / 1000;
     state.counters["pass_p99_us"] = Percentile(figures.passes, 0.99) / 1000;
-    state.counters["writes/pass"] = Sum(figures.writes) / static_cast<double>(figures.writes.size());
-    state.counters["cells/pass"] = Sum(figures.cells) / static_cast<double>(figures.cells.size());
+    state.counters["writes/pass"] = Mean(figures.writes);
+    state.counters["cells/pass"] = Mean(figures.cells);
     state.counters["base_p50_us"] = Percentile(figures.baseline, 0.5) / 1000;
     state.counters["base_p99_us"] = Percentile(figures.baseline, 0.99) / 1000;
     state.counters["x_base"] = Percentile(figures.passes, 0.5) / Percentile(figures.baseline, 0.5);
     state.counters["us/s"] = (figures.actionTotal + Sum(figures.passes)) / 1000 / seconds;
     state.counters["base_us/s"] = Sum(figures.baseline) / 1000 / seconds;
 }
+
+void LivePrices(benchmark::State& state)
+{
+    StreamAndReport(state, CSheetShape{.visibleLines = static_cast<int32_t>(state.range(1))}, state.range(0),
+                    state.range(2) != 0);
+}
+
+void LivePricesWithObjects(benchmark::State& state)
+{
+    const bool objects = state.range(3) != 0;
+    const CSheetShape shape{.visibleLines = 20,
+                            .pricesObjects = objects ? 200 : 0,
+                            .aggregatedObjects = objects ? 50 : 0,
+                            .levelsPerSide = static_cast<int32_t>(state.range(2))};
+    StreamAndReport(state, shape, state.range(0), state.range(1) != 0);
+}
 }
 
 BENCHMARK(LivePrices)
     ->ArgNames({"rate", "lines", "rerun"})
     ->ArgsProduct({{10000, 50000}, {20, 100}, {0, 1}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The sheet with the objects; and the group objects alone on the book of 10
+// a side (alone on the book of 4 they are LivePrices with 20 lines).
+BENCHMARK(LivePricesWithObjects)
+    ->ArgNames({"rate", "rerun", "book", "objects"})
+    ->ArgsProduct({{10000, 50000}, {0, 1}, {4, 10}, {1}})
+    ->Args({10000, 1, 10, 0})
+    ->Args({50000, 1, 10, 0})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
