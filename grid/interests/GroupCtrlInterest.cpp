@@ -262,12 +262,11 @@ bool CGroupCtrlInterest::HitTestButtons(gridmodel::CGXGridCore* view, ROWCOL row
         return false;
     const ROWCOL cellRow = GetTop() + row;
     const ROWCOL cellCol = GetLeft() + col;
-    QRect cell = window->CalcRectFromRowCol(cellRow, cellCol);
+    // The rectangle the cell's picture is drawn in (the grid line left
+    // out), so that the buttons hit are the buttons drawn.
+    const QRect cell = window->CalcRectFromRowCol(cellRow, cellCol);
     if (cell.isEmpty())
         return false;
-    // The view's rectangle leaves out the grid line that belongs to the cell.
-    if (window->showGrid())
-        cell.adjust(0, 0, 1, 1);
     const QPoint cursor = window->viewport()->mapFromGlobal(QCursor::pos()) - cell.topLeft();
     const gridmodel::CGXStyle style = window->LookupStyleRowCol(cellRow, cellCol);
     bool firm = false;
