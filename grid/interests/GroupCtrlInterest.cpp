@@ -232,26 +232,12 @@ bool CGroupCtrlInterest::GetCellField(ROWCOL row, ROWCOL col, int32_t& fieldId) 
 bool CGroupCtrlInterest::HitTestButtons(int x, int y, int width, int height, const gridmodel::CGXStyle& cellStyle,
                                         bool& firm)
 {
-    const int s = std::min(width / 2, height);
-    int x0 = 0;
-    if (cellStyle.GetIncludeHorizontalAlignment())
-    {
-        if (cellStyle.GetHorizontalAlignment() == gridmodel::GXHorizontalAlignment::centre)
-            x0 = width / 2 - s;
-        else if (cellStyle.GetHorizontalAlignment() == gridmodel::GXHorizontalAlignment::right)
-            x0 = width - 2 * s;
-    }
-    int y0 = 0;
-    if (cellStyle.GetIncludeVerticalAlignment())
-    {
-        if (cellStyle.GetVerticalAlignment() == gridmodel::GXVerticalAlignment::centre)
-            y0 = height / 2 - s / 2;
-        else if (cellStyle.GetVerticalAlignment() == gridmodel::GXVerticalAlignment::bottom)
-            y0 = height - s;
-    }
-    if (y < y0 || y >= y0 + s || x < x0 || x >= x0 + 2 * s)
+    // Two squares side by side, placed in the cell as the grid places its
+    // pictures: side min(width / 2, height), by the cell's alignment.
+    const QRect buttons = gui::CellPictureRect(QRect(0, 0, width, height), QSize(2, 1), cellStyle);
+    if (!buttons.contains(x, y))
         return false;
-    firm = x < x0 + s;
+    firm = x < buttons.left() + buttons.height();
     return true;
 }
 
@@ -262,12 +248,11 @@ bool CGroupCtrlInterest::HitTestButtons(gridmodel::CGXGridCore* view, ROWCOL row
         return false;
     const ROWCOL cellRow = GetTop() + row;
     const ROWCOL cellCol = GetLeft() + col;
-    QRect cell = window->CalcRectFromRowCol(cellRow, cellCol);
+    // The rectangle the cell's picture is drawn in (the grid line left
+    // out), so that the buttons hit are the buttons drawn.
+    const QRect cell = window->CalcRectFromRowCol(cellRow, cellCol);
     if (cell.isEmpty())
         return false;
-    // The view's rectangle leaves out the grid line that belongs to the cell.
-    if (window->showGrid())
-        cell.adjust(0, 0, 1, 1);
     const QPoint cursor = window->viewport()->mapFromGlobal(QCursor::pos()) - cell.topLeft();
     const gridmodel::CGXStyle style = window->LookupStyleRowCol(cellRow, cellCol);
     bool firm = false;

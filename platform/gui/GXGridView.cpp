@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -23,6 +25,7 @@
 #include "platform/gridmodel/GXProperties.h"
 #include "platform/gui/Drawing.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/Resources.h"
 #include "platform/gui/ToolTipCtrl.h"
 #include "platform/windowing/SysColours.h"
 
@@ -210,11 +213,21 @@ void CGXControl::Draw(QPainter& painter, const QRect& rect, ROWCOL, ROWCOL, cons
     if (selected)
         painter.fillRect(rect, QColor(0, 0, 128, 60));
     painter.setPen(ToQColor(style.GetIncludeTextColour() ? style.GetTextColour() : RGB(0, 0, 0)));
-    const QRect inner = rect.adjusted(2, 1, -2, -1);
-    int flags = static_cast<int>(GridViewAlignment(style));
-    if (style.GetWrapText())
-        flags |= Qt::TextWordWrap;
-    painter.drawText(inner, flags, ToQString(text));
+    if (const QPixmap picture = CellPicture(text); !picture.isNull())
+    {
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+        painter.drawPixmap(CellPictureRect(rect, picture.size(), style), picture);
+        painter.restore();
+    }
+    else
+    {
+        const QRect inner = rect.adjusted(2, 1, -2, -1);
+        int flags = static_cast<int>(GridViewAlignment(style));
+        if (style.GetWrapText())
+            flags |= Qt::TextWordWrap;
+        painter.drawText(inner, flags, ToQString(text));
+    }
     for (int border = 0; border < 4; ++border)
     {
         const auto type = static_cast<gridmodel::GXBorderType>(border);
@@ -231,6 +244,81 @@ void CGXControl::Draw(QPainter& painter, const QRect& rect, ROWCOL, ROWCOL, cons
         case gridmodel::borderBottom: painter.drawLine(r.bottomLeft(), r.bottomRight()); break;
         }
     }
+}
+
+bool ParseCellPictureText(const std::wstring& text, uint32_t& id)
+{
+    static constexpr std::wstring_view kOpen = L"#BMP(";
+    if (text.size() < kOpen.size() + 2 || text.compare(0, kOpen.size(), kOpen) != 0 || text.back() != L')')
+        return false;
+    const size_t last = text.size() - 1;
+    // Decimal digits only, and no more than fit in 32 bits.
+    if (last - kOpen.size() > 9)
+        return false;
+    uint32_t number = 0;
+    for (size_t i = kOpen.size(); i < last; ++i)
+    {
+        if (text[i] < L'0' || text[i] > L'9')
+            return false;
+        number = number * 10 + static_cast<uint32_t>(text[i] - L'0');
+    }
+    id = number;
+    return true;
+}
+
+QPixmap CellPicture(const std::wstring& text)
+{
+    uint32_t id = 0;
+    if (!ParseCellPictureText(text, id))
+        return {};
+    const auto package = platform::GetResourcePackage();
+    if (!package)
+        return {};
+    // Bitmaps are made once per package: a new package starts a new
+    // generation of cache keys.
+    static std::weak_ptr<const platform::CResourcePackage> cachedFrom;
+    static uint64_t generation = 0;
+    if (cachedFrom.lock() != package)
+    {
+        cachedFrom = package;
+        ++generation;
+    }
+    const QString key = QStringLiteral("zentry-cell-bitmap/%1/%2").arg(generation).arg(id);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = LoadBitmapResource(id);
+    if (!picture.isNull())
+        QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+QRect CellPictureRect(const QRect& cell, const QSize& picture, const CGXStyle& style)
+{
+    const int w = cell.width();
+    const int h = cell.height();
+    if (picture.isEmpty() || w <= 0 || h <= 0)
+        return {};
+    // The largest size that fits with the picture's proportions.
+    const int height = static_cast<int>(std::min<int64_t>(int64_t{w} * picture.height() / picture.width(), h));
+    const int width = static_cast<int>(int64_t{height} * picture.width() / picture.height());
+    int x = 0;
+    if (style.GetIncludeHorizontalAlignment())
+    {
+        if (style.GetHorizontalAlignment() == gridmodel::GXHorizontalAlignment::centre)
+            x = w / 2 - width / 2;
+        else if (style.GetHorizontalAlignment() == gridmodel::GXHorizontalAlignment::right)
+            x = w - width;
+    }
+    int y = 0;
+    if (style.GetIncludeVerticalAlignment())
+    {
+        if (style.GetVerticalAlignment() == gridmodel::GXVerticalAlignment::centre)
+            y = h / 2 - height / 2;
+        else if (style.GetVerticalAlignment() == gridmodel::GXVerticalAlignment::bottom)
+            y = h - height;
+    }
+    return QRect(cell.left() + x, cell.top() + y, width, height);
 }
 
 QWidget* CGXControl::CreateEditor(QWidget* parent, const CGXStyle&) { return new QLineEdit(parent); }
@@ -580,6 +668,9 @@ void CGXGridView::ComputeMergedSpans()
 
 int32_t CGXGridView::CalcTextWidth(const std::wstring& text, const CGXStyle& style)
 {
+    // A picture is drawn to fit its cell and never floats over others.
+    if (!CellPicture(text).isNull())
+        return 0;
     // The control leaves two pixels on each side.
     return m_fontMeasurer->MeasureText(text, style.GetFont()).first + 4;
 }
@@ -1179,8 +1270,9 @@ void CGXGridView::EnableCellTips(bool enable, int delay)
 std::wstring CGXGridView::GetCellTipText(ROWCOL row, ROWCOL col)
 {
     std::wstring text = GetCellText(row, col);
-    if (text.empty())
-        return text;
+    // A picture is drawn to fit its cell: nothing of it is cut off.
+    if (text.empty() || !CellPicture(text).isNull())
+        return {};
     // Floating text has the room of the cells it floats over.
     QRect rect = CalcRectFromRowCol(row, col);
     if (CGXRange floated; GetFloatedCellsRowCol(row, col, floated))

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -59,6 +60,20 @@ enum GXHitTest : int
     GX_CELLHIT = 1,
     GX_HEADERHIT = 2,
 };
+
+// Picture cells: a cell whose text is "#BMP(" number ")" shows the bitmap
+// resource of that number in place of the text, scaled to the largest size
+// that fits the cell with its proportions kept and placed by the cell's
+// alignment (left and top where the style names none). A picture text whose
+// bitmap the resource package lacks shows as text.
+// The number of a picture text; false for any other text.
+bool ParseCellPictureText(const std::wstring& text, uint32_t& id);
+// The bitmap a cell text shows; null when the text is no picture text or the
+// package has no such bitmap.
+QPixmap CellPicture(const std::wstring& text);
+// Where a picture of that size is drawn in a cell (empty when either is
+// empty).
+QRect CellPictureRect(const QRect& cell, const QSize& picture, const gridmodel::CGXStyle& style);
 
 // A cell control: draws cells and makes, fills and reads their editor. The
 // program's controls derive from it and override its hooks.

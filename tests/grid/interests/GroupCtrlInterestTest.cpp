@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QCursor>
+#include <QImage>
 
 #include "grid/interests/GroupCtrlInterest.h"
 #include "grid/objects/PriceMenuHandler.h"
@@ -496,9 +497,10 @@ TEST_F(GroupCtrlTest, ButtonClicksGoToThePriceCellHandlerWithTheSideAndButton)
         int32_t side;
         bool firm;
     };
-    // Cells 100 by 20, centred: firm 30..49, withhold 50..69.
-    for (const Case& c : {Case{3, 35, true, 1, true}, Case{4, 55, true, 2, false}, Case{5, 49, true, 3, true},
-                          Case{5, 70, false, 3, false}})
+    // Columns 100 by 20 with their grid lines, so cells drawn 99 by 19,
+    // centred: firm 30..48, withhold 49..67.
+    for (const Case& c : {Case{3, 35, true, 1, true}, Case{4, 55, true, 2, false}, Case{5, 48, true, 3, true},
+                          Case{5, 49, true, 3, false}, Case{5, 68, false, 3, false}})
     {
         SCOPED_TRACE(c.col * 1000 + c.x);
         const size_t sent = handlers.commands.size();
@@ -521,7 +523,7 @@ TEST_F(GroupCtrlTest, ButtonClicksGoToThePriceCellHandlerWithTheSideAndButton)
         EXPECT_EQ(command.price, nullptr);
         EXPECT_EQ(handlers.firm.back(), c.firm);
     }
-    EXPECT_EQ(handlers.accounts, (std::vector<int32_t>{kGroupAccount, kGroupAccount, kGroupAccount}));
+    EXPECT_EQ(handlers.accounts, std::vector<int32_t>(4, kGroupAccount));
     // The handler's answer is the click's.
     handlers.answer = false;
     pointAt(3, 35);
@@ -530,4 +532,160 @@ TEST_F(GroupCtrlTest, ButtonClicksGoToThePriceCellHandlerWithTheSideAndButton)
     SetPriceMenuHandlerMaker(nullptr);
     EXPECT_FALSE(object->HandleCellMessage(Click(), 0, 0, &view));
     SetPriceMenuHandlerMaker(before);
+}
+
+namespace
+{
+// Solid pictures: every pixel drawn tells which button or toggle state it
+// shows.
+constexpr const char* kSolidPictures = R"(
+ProductVersion "0"
+BITMAP 241
+  "2 1 2 1"
+  "g c #00FF00"
+  "r c #FF0000"
+  "gr"
+END
+BITMAP 243
+  "1 1 1 1"
+  "b c #0000FF"
+  "b"
+END
+BITMAP 203
+  "1 1 1 1"
+  "y c #FFFF00"
+  "y"
+END
+)";
+
+QImage DrawnCells(GroupCtrlGrid& view)
+{
+    testsupport::ProcessEvents();
+    return view.viewport()->grab().toImage();
+}
+
+QColor PixelOf(const QImage& image, const QRect& cell, int x, int y)
+{
+    return QColor(image.pixel(cell.left() + x, cell.top() + y));
+}
+}
+
+TEST_F(GroupCtrlTest, TheButtonsDrawnAreTheButtonsHit)
+{
+    testsupport::CGuiApplication app;
+    ASSERT_TRUE(testsupport::UseResourcePackageText(kSolidPictures));
+    GroupCtrlGrid view;
+    // A cell half as wide as the others and narrower than twice its height.
+    view.SetColWidth(4, 4, 31, gridmodel::kUpdateNone);
+    view.SyncLayout();
+    view.show();
+    view.StoreStyleRowCol(2, 3, &CGXStyle().SetHorizontalAlignment(GXHorizontalAlignment::centre),
+                          gridmodel::modifyOverride);
+    auto object = std::make_unique<CGroupCtrlInterest>(&context, &view, 2, 3, 31, CtrlGroupGuid(31),
+                                                       Fields({3, 1}), kGroupAccount);
+    object->SetSessionView(&sessions);
+    object->WriteValues(nullptr);
+    const QImage image = DrawnCells(view);
+    const QColor green(0, 255, 0);
+    const QColor red(255, 0, 0);
+    for (const gridmodel::ROWCOL col : {3u, 4u})
+    {
+        SCOPED_TRACE(col);
+        const QRect cell = view.CalcRectFromRowCol(2, col);
+        const CGXStyle style = view.LookupStyleRowCol(2, col);
+        int firmPixels = 0;
+        int withholdPixels = 0;
+        int wrong = 0;
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x)
+            {
+                bool firm = false;
+                const bool hit = CGroupCtrlInterest::HitTestButtons(x, y, cell.width(), cell.height(), style, firm);
+                const QColor drawn = PixelOf(image, cell, x, y);
+                const QColor expected = hit ? (firm ? green : red) : QColor();
+                const bool right = hit ? drawn == expected : drawn != green && drawn != red;
+                if (!right && wrong++ == 0)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " drawn " << drawn.name().toStdString()
+                                  << (hit ? (firm ? " in the firm button" : " in the withhold button") : " off them");
+                firmPixels += hit && firm;
+                withholdPixels += hit && !firm;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(firmPixels, 0);
+        EXPECT_EQ(firmPixels, withholdPixels);
+    }
+    // The narrow cell is filled edge to edge by its two buttons.
+    const QRect narrow = view.CalcRectFromRowCol(2, 4);
+    EXPECT_EQ(PixelOf(image, narrow, 0, 0), green);
+    EXPECT_EQ(PixelOf(image, narrow, narrow.width() - 1, 0), red);
+    platform::SetResourcePackage(nullptr);
+}
+
+TEST_F(GroupCtrlTest, TheToggleShowsItsStateCentred)
+{
+    testsupport::CGuiApplication app;
+    ASSERT_TRUE(testsupport::UseResourcePackageText(kSolidPictures));
+    GroupCtrlGrid view;
+    view.show();
+    auto object = std::make_unique<CGroupCtrlInterest>(&context, &view, 2, 3, 31, CtrlGroupGuid(31), Fields({4}),
+                                                       kGroupAccount);
+    object->SetSessionView(&sessions);
+    object->WriteValues(nullptr);
+    const QRect cell = view.CalcRectFromRowCol(2, 3);
+    // A square as high as the cell, in its middle.
+    const int side = cell.height();
+    const int left = cell.width() / 2 - side / 2;
+    const auto shows = [&](const QColor& colour) {
+        const QImage image = DrawnCells(view);
+        return PixelOf(image, cell, left, 0) == colour && PixelOf(image, cell, left + side - 1, side - 1) == colour &&
+               PixelOf(image, cell, left - 1, side / 2) != colour && PixelOf(image, cell, left + side, 0) != colour;
+    };
+    const QColor firmOnUpdate(255, 255, 0);
+    const QColor keptWithheld(0, 0, 255);
+    EXPECT_TRUE(shows(firmOnUpdate));
+    ASSERT_TRUE(object->HandleCellMessage(Click(), 0, 0, &view));
+    EXPECT_EQ(view.LookupStyleRowCol(2, 3).GetValue(), L"#BMP(243)");
+    EXPECT_TRUE(shows(keptWithheld));
+    ASSERT_TRUE(object->HandleCellMessage(Click(), 0, 0, &view));
+    EXPECT_TRUE(shows(firmOnUpdate));
+    EXPECT_FALSE(Group().GetMarker());
+    platform::SetResourcePackage(nullptr);
+}
+
+// The program's own pictures have the shapes the hit test reads: two squares
+// side by side for the buttons, one square for each toggle state.
+TEST_F(GroupCtrlTest, ProgramPicturesHaveTheButtonShapes)
+{
+    testsupport::CGuiApplication app;
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    const QPixmap buttons = gui::CellPicture(L"#BMP(241)");
+    ASSERT_FALSE(buttons.isNull());
+    EXPECT_EQ(buttons.width(), 2 * buttons.height());
+    for (const wchar_t* toggle : {L"#BMP(243)", L"#BMP(203)"})
+    {
+        const QPixmap picture = gui::CellPicture(toggle);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.width(), picture.height());
+    }
+    // Both sides, bid, ask, the toggle off and on, a spacer.
+    GroupCtrlGrid view;
+    view.SetDefaultRowHeight(24, gridmodel::kUpdateNone);
+    view.SyncLayout();
+    view.show();
+    for (gridmodel::ROWCOL col = 2; col <= 7; ++col)
+        view.StoreStyleRowCol(2, col,
+                              &CGXStyle()
+                                   .SetHorizontalAlignment(GXHorizontalAlignment::centre)
+                                   .SetVerticalAlignment(GXVerticalAlignment::centre),
+                              gridmodel::modifyOverride);
+    auto object = std::make_unique<CGroupCtrlInterest>(&context, &view, 2, 2, 31, CtrlGroupGuid(31),
+                                                       Fields({3, 1, 2, 4}), kGroupAccount);
+    object->SetSessionView(&sessions);
+    object->WriteValues(nullptr);
+    auto toggled = std::make_unique<CGroupCtrlInterest>(&context, &view, 2, 6, 31, CtrlGroupGuid(31),
+                                                        Fields({4, 0}), kGroupAccount);
+    toggled->SetSessionView(&sessions);
+    ASSERT_TRUE(toggled->HandleCellMessage(Click(), 0, 0, &view));
+    EXPECT_FALSE(testsupport::GrabToPng(view, "group-control-cells").empty());
+    platform::SetResourcePackage(nullptr);
 }
