@@ -667,6 +667,11 @@ TEST_F(GroupCtrlTest, ProgramPicturesHaveTheButtonShapes)
         ASSERT_FALSE(picture.isNull());
         EXPECT_EQ(picture.width(), picture.height());
     }
+    // Every other picture the trading objects write: the deal summary
+    // movements, the deal buttons and the details' firm and withheld marks.
+    for (const wchar_t* other : {L"#BMP(167)", L"#BMP(168)", L"#BMP(169)", L"#BMP(170)", L"#BMP(171)",
+                                 L"#BMP(172)", L"#BMP(218)", L"#BMP(219)", L"#BMP(244)", L"#BMP(245)"})
+        EXPECT_FALSE(gui::CellPicture(other).isNull()) << platform::ToUtf8(other);
     // Both sides, bid, ask, the toggle off and on, a spacer.
     GroupCtrlGrid view;
     view.SetDefaultRowHeight(24, gridmodel::kUpdateNone);
