@@ -10,6 +10,7 @@
 #include "grid/interests/OrdoKitSessions.h"
 #include "features/instruments/PriceMenuHandler.h"
 #include "features/instruments/StandardInstrumentSource.h"
+#include "features/instruments/TradingPriceCellWindows.h"
 #include "features/instruments/WorkbookSourceMaker.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/objects/InstSelectionPane.h"
@@ -91,4 +92,7 @@ void CInstrumentSourcesModule::Install()
     // The trading objects' price cells carry out their commands here.
     static CPriceMenuHandlerMaker priceMenus;
     SetPriceMenuHandlerMaker(&priceMenus);
+    // ... and open the other subsystems' windows the program has.
+    static CTradingPriceCellWindows cellWindows;
+    SetPriceCellWindows(&cellWindows);
 }
