@@ -58,6 +58,7 @@ class CInstLocator;
 class CMultiActionConditioner;
 class CZentryInternalNotification;
 class CZQRecord;
+class IMwiMarshaller;
 class CPureORDOQuery;
 
 namespace CoreActionTypes
@@ -86,6 +87,7 @@ class ISessionImpliedPrices;
 class ISessionInstrumentDealCache;
 class ISessionMarketEventsCache;
 class ISessionPriceCache;
+class ISessionPriceInvestigator;
 class ISessionPriceWindows;
 class ISessionSettings;
 class ISessionTimeRefresher;
@@ -145,6 +147,9 @@ public:
         // The windows' side of prices and deals; without it the price front
         // doors open nothing and the menus hold only the session's items.
         ISessionPriceWindows* priceWindows = nullptr;
+        // The investigation window of a price; without it a price cannot
+        // be investigated.
+        ISessionPriceInvestigator* investigator = nullptr;
     };
 
     // The state changes a price's menu asks for.
@@ -416,6 +421,9 @@ public:
     // The first price of the side, in price order, that the company in focus
     // may act on; null when none.
     const CZQRecord* FindPriceForCompanyInFocus(const CInstLocator& instrument, int32_t side);
+    // The price's investigation window over the parent, through the window
+    // marshaller; false when none opened.
+    bool InvestigatePrice(IMwiMarshaller* marshaller, const CZQRecord& price, void* parent);
 
     // Context menus: the instrument's items, a price's, and those of a price
     // cell without a price.

@@ -6,6 +6,7 @@
 
 #include "records/ZQRecord.h"
 #include "session/SessionCaches.h"
+#include "session/SessionPriceInvestigator.h"
 #include "session/SessionPriceWindows.h"
 #include "session/SessionSettings.h"
 #include "session/SessionTradingDB.h"
@@ -203,6 +204,12 @@ const CZQRecord* COrdoSession::FindPriceForCompanyInFocus(const CInstLocator& in
 {
     ISessionPriceWindows* windows = m_services.priceWindows;
     return windows ? windows->FindPriceForCompanyInFocus(*this, instrument, side) : nullptr;
+}
+
+bool COrdoSession::InvestigatePrice(IMwiMarshaller* marshaller, const CZQRecord& price, void* parent)
+{
+    ISessionPriceInvestigator* investigator = m_services.investigator;
+    return investigator && investigator->InvestigatePrice(*this, marshaller, price, parent);
 }
 
 // Menus.

@@ -17,6 +17,7 @@
 #include "trading/confirmation/DealConfirmMsgBox.h"
 #include "trading/confirmation/DealConfirmOptionPropertyPage.h"
 #include "trading/confirmation/PostDealInfoMgr.h"
+#include "trading/confirmation/SessionPriceInvestigator.h"
 #include "trading/confirmation/VoiceDealConfirmMngr.h"
 #include "trading/confirmation/VolumeWorkupDialog.h"
 #include "trading/confirmation/VolumeWorkupManager.h"
@@ -149,6 +150,9 @@ void CTradingModule::Install()
     RegisterModuleExtension(kDealsSubsystem, std::make_unique<CTradingModule>());
     CModuleParts& parts = GetModuleParts();
     parts.sessionUpperParts = &GetSessionParts();
+    // The sessions' prices open their investigation window here.
+    static CSessionPriceInvestigator investigator;
+    parts.sessionInvestigator = &investigator;
     // The deal summary cells read the summaries the sessions keep.
     SetDealSummarySource(&CDealSummaryValues::FromSession);
     // The order book's commands on many prices at once.
@@ -175,9 +179,20 @@ void CTradingModule::InstallDealBasketWindow(CModuleParts& parts)
         if (!window->CreateWindow())
             return nullptr;
         basket = std::move(made);
+        // The owner frame may take the window with it (at exit, in single
+        // frame mode): the module then forgets it, and its basket goes too
+        // rather than keep telling a window that is gone.
+        QObject::connect(window.get(), &QObject::destroyed, [gone = window.get()] {
+            CZentryModule* owner = CZentryModule::Get();
+            if (!owner || owner->DealBasketWindowMember() != gone)
+                return;
+            owner->DealBasketWindowMember() = nullptr;
+            basket.reset();
+        });
         return window.release();
     };
     parts.dealBasket.activate = [](CDealBasketDlg& window) { window.Activate(); };
+    parts.dealBasketContents = [](CDealBasketDlg& window) { return &window.GetBasket(); };
     parts.dealBasket.destroy = [](CDealBasketDlg* window) {
         delete window;
         basket.reset();

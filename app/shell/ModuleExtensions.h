@@ -42,6 +42,7 @@ namespace Zentry::ServerConnection
 class COrdoSession;
 class CServerSession;
 class IServerSessionAccount;
+class ISessionPriceInvestigator;
 }
 class CClientCore;
 
@@ -86,6 +87,7 @@ template <typename Window> struct CToolWindowFactory
     explicit operator bool() const { return static_cast<bool>(create); }
 };
 
+class CBasket;
 class CConnectionMsgBox;
 class CCountdownWarningMsgDlg;
 class CDealBasketDlg;
@@ -112,6 +114,9 @@ struct CModuleParts
     // A session's deal caches, summaries and market-events cache; without
     // them no trading session can be made.
     Zentry::ServerConnection::COrdoSessionFactory::IUpperParts* sessionUpperParts = nullptr;
+    // The investigation window of a session's price; without it the
+    // sessions' prices cannot be investigated.
+    Zentry::ServerConnection::ISessionPriceInvestigator* sessionInvestigator = nullptr;
     // The change-password dialog over its parent window; true on OK.
     std::function<bool(QWidget*, Zentry::ServerConnection::COrdoSession&, const std::wstring&, bool)>
         runChangePasswordDialog;
@@ -126,6 +131,8 @@ struct CModuleParts
     std::function<QWidget*(CZentryModule&, Accounts::CAccount&)> makeDealConfirmBox;
 
     CToolWindowFactory<CDealBasketDlg> dealBasket;
+    // The basket the deal basket window holds.
+    std::function<CBasket*(CDealBasketDlg&)> dealBasketContents;
     CToolWindowFactory<CSingleInstanceDealsDlg> singleInstanceDeals;
     CToolWindowFactory<CManageMarketEventsDlg> marketEvents;
     CToolWindowFactory<COrderTrackingDlg> orderTracking;

@@ -87,7 +87,10 @@ CSingleInstanceOrderManDlg* CModuleServices::GetSingleInstanceOrderWindow()
 
 CBasket* CModuleServices::GetBasket()
 {
+    // The basket comes with the window: what was copied before the window
+    // existed (or before it was made again) is stale.
     GetDealBasketWindow();
+    basket = m_module->GetBasket();
     return basket;
 }
 

@@ -105,6 +105,7 @@ public:
     CRegistryEx* moduleRegistry = nullptr;
     Zentry::ServerConnection::CConnectionsStatus* connectionsStatus = nullptr;
     Accounts::CAccountList* accountList = nullptr;
+    // The deal basket window's basket as GetBasket last found it.
     CBasket* basket = nullptr;
     CDelayedActionMgr* delayedActions = nullptr;
     CDDEServer* ddeServer = nullptr;

@@ -248,10 +248,11 @@ bool CZentryModule::Start(void* ownerWindowHandle, CWebPagePopupLauncher::CFacto
     {
         m_sessionFactory = std::make_unique<Zentry::ServerConnection::COrdoSessionFactory>(*Parts().sessionUpperParts);
         services.makeSession = [this](QuintrelServers::CKxAccount& account) {
-            return std::make_unique<Zentry::ServerConnection::COrdoSession>(
-                account, *m_clientCore, m_delayedActions,
-                Zentry::ServerConnection::COrdoSession::CServices{*m_sessionFactory, *m_sessionSettings,
-                                                                  *m_userInterface});
+            Zentry::ServerConnection::COrdoSession::CServices sessionServices{*m_sessionFactory, *m_sessionSettings,
+                                                                              *m_userInterface};
+            sessionServices.investigator = Parts().sessionInvestigator;
+            return std::make_unique<Zentry::ServerConnection::COrdoSession>(account, *m_clientCore,
+                                                                            m_delayedActions, sessionServices);
         };
     }
     if (Parts().makeChatSession)
@@ -808,6 +809,11 @@ void CZentryModule::ReopenOrderTracking(const std::wstring&)
     COrderTrackingDlg* window = GetOrderTrackingWindow();
     if (window && Parts().orderTracking.activate)
         Parts().orderTracking.activate(*window);
+}
+
+CBasket* CZentryModule::GetBasket()
+{
+    return m_dealBasket && Parts().dealBasketContents ? Parts().dealBasketContents(*m_dealBasket) : nullptr;
 }
 
 CDealBasketDlg* CZentryModule::CreateDealBasketWindow()

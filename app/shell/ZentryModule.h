@@ -191,7 +191,8 @@ public:
     CRegistryEx* GetModuleRegistry() override { return m_moduleRegistry.get(); }
     Zentry::ServerConnection::CConnectionsStatus* GetConnectionsStatus() override;
     Accounts::CAccountList* GetAccountList() override { return m_accountList.get(); }
-    CBasket* GetBasket() override { return nullptr; }
+    // The deal basket window's basket; null while the window does not exist.
+    CBasket* GetBasket() override;
     CDelayedActionMgr* GetDelayedActionMgr() override { return &m_delayedActions; }
     // The application's factory of web-page pop-up launchers given to Start
     // (null when none was).

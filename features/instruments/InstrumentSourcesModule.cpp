@@ -10,6 +10,7 @@
 #include "features/instruments/InterestSubscriberMaker.h"
 #include "features/instruments/PriceMenuHandler.h"
 #include "features/instruments/StandardInstrumentSource.h"
+#include "features/instruments/TradingPriceCellWindows.h"
 #include "features/instruments/WorkbookSourceMaker.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/OrdoKitSessions.h"
@@ -92,6 +93,9 @@ void CInstrumentSourcesModule::Install()
     // The trading objects' price cells carry out their commands here.
     static CPriceMenuHandlerMaker priceMenus;
     SetPriceMenuHandlerMaker(&priceMenus);
+    // ... and open the other subsystems' windows the program has.
+    static CTradingPriceCellWindows cellWindows;
+    SetPriceCellWindows(&cellWindows);
     // The group objects' edit dialogs choose an account's group in the
     // instrument tree.
     InstSelectionPaneMaker groupPanes = [](Zentry::ServerConnection::COrdoCollection* sessions,

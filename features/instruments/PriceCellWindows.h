@@ -1,10 +1,11 @@
 #pragma once
 // The windows and dialogs of other subsystems that a price cell's commands
 // open: instrument deals, market depth, order management, manual deals,
-// option exercise, user defaults, the ticker, price investigation, order
-// history and the deal basket. The layers that own those windows install
-// their opener at start-up; while none is installed the commands open
-// nothing. Window thread only.
+// option exercise, user defaults, the ticker, order history and the deal
+// basket. The layers that own those windows install their opener at
+// start-up. The commands of a window the opener cannot open (or of every
+// window, while none is installed) are greyed and open nothing. A price's
+// investigation goes through its session. Window thread only.
 
 #include <cstdint>
 #include <string>
@@ -16,7 +17,6 @@
 class CBaseInterest;
 class CInstLocator;
 class CZQRecord;
-class IMwiMarshaller;
 struct CInterestContext;
 namespace Zentry::ServerConnection
 {
@@ -34,6 +34,22 @@ class IPriceCellWindows
 {
 public:
     virtual ~IPriceCellWindows() = default;
+
+    enum EWindow : int
+    {
+        InstrumentDeals,
+        MarketDepth,
+        OrderManagement,
+        ManualDeal,
+        OptionExercise,
+        UserDefaults,
+        Ticker,
+        OrderHistory,
+        DealBasket,
+    };
+    // Whether the window can be opened; the other members are called only
+    // for a window that can.
+    virtual bool IsAvailable(EWindow window) const = 0;
 
     // The instrument's deals, modeless and owned by the top-level frame;
     // channel kNoChannel: not linked.
@@ -59,9 +75,6 @@ public:
     // A ticker window over the instruments, shown at once.
     virtual void OpenTicker(Zentry::ServerConnection::COrdoSession& session,
                             const std::vector<CInstLocator>& instruments, void* parent) = 0;
-    // The investigation window of the price, through the window marshaller.
-    virtual void InvestigatePrice(Zentry::ServerConnection::COrdoSession& session, const CZQRecord& price,
-                                  IMwiMarshaller* marshaller, void* parent) = 0;
     // The history of the price's order.
     virtual void OpenOrderHistory(Zentry::ServerConnection::COrdoSession& session, const CZQRecord& price,
                                   void* parent) = 0;

@@ -114,6 +114,46 @@ int ToNumber(const std::wstring& token)
 }
 }
 
+namespace
+{
+// The commands that open a window of another subsystem, by that window.
+struct CWindowCommand
+{
+    uint32_t command;
+    IPriceCellWindows::EWindow window;
+};
+constexpr CWindowCommand kWindowCommands[] = {
+    {CPriceMenuHandler::kInstrumentDeals, IPriceCellWindows::InstrumentDeals},
+    {CPriceMenuHandler::kLinkedInstrumentDeals, IPriceCellWindows::InstrumentDeals},
+    {CPriceMenuHandler::kMarketDepth, IPriceCellWindows::MarketDepth},
+    {CPriceMenuHandler::kLinkedMarketDepth, IPriceCellWindows::MarketDepth},
+    {CPriceMenuHandler::kOrderManagement, IPriceCellWindows::OrderManagement},
+    {CPriceMenuHandler::kLinkedOrderManagement, IPriceCellWindows::OrderManagement},
+    {CPriceMenuHandler::kAddDeal, IPriceCellWindows::ManualDeal},
+    {CPriceMenuHandler::kAddSpreadDeal, IPriceCellWindows::ManualDeal},
+    {CPriceMenuHandler::kExerciseOption, IPriceCellWindows::OptionExercise},
+    {CPriceMenuHandler::kUserDefaults, IPriceCellWindows::UserDefaults},
+    {CPriceMenuHandler::kTicker, IPriceCellWindows::Ticker},
+    {CPriceMenuHandler::kOrderHistory, IPriceCellWindows::OrderHistory},
+    {CPriceMenuHandler::kAddToBasket, IPriceCellWindows::DealBasket},
+};
+
+// The installed opener when it can open the window; null otherwise.
+IPriceCellWindows* OpenerOf(IPriceCellWindows::EWindow window)
+{
+    IPriceCellWindows* windows = GetPriceCellWindows();
+    return windows && windows->IsAvailable(window) ? windows : nullptr;
+}
+
+// The menu's entries whose window cannot be opened are greyed.
+void GreyWindowsNotAvailable(CSessionMenu& menu)
+{
+    for (const CWindowCommand& entry : kWindowCommands)
+        if (const auto found = menu.find(entry.command); found != menu.end() && !OpenerOf(entry.window))
+            found->second.state = Zentry::ServerConnection::CSessionMenuEntry::Disabled;
+}
+}
+
 IPriceCellWindows* SetPriceCellWindows(IPriceCellWindows* windows) noexcept
 {
     IPriceCellWindows* before = g_priceCellWindows;
@@ -243,6 +283,7 @@ bool CPriceMenuHandler::OnPriceActivated(CMenuMgr& menu, bool suppress, const CI
         session->AddPriceMenuItems(*price, entries, m_aggregated, favourites);
     else
         session->AddInstrumentCellMenuItems(locator, side, entries, m_aggregated, favourites);
+    GreyWindowsNotAvailable(entries);
     RecordSessionMenu(entries, menu);
     return true;
 }
@@ -350,7 +391,6 @@ bool CPriceMenuHandler::ExecuteCommand(const CCellMessage& message, gridmodel::R
 bool CPriceMenuHandler::RunInstrumentCommand(COrdoSession& session, CCommand& command, bool& handled)
 {
     handled = true;
-    IPriceCellWindows* windows = GetPriceCellWindows();
     const nsDynamicInstLink::CChannelId channel = command.object->GetLinkChannel();
     const uint32_t id = command.id;
     switch (id)
@@ -364,20 +404,20 @@ bool CPriceMenuHandler::RunInstrumentCommand(COrdoSession& session, CCommand& co
     }
     case kInstrumentDeals:
     case kLinkedInstrumentDeals:
-        if (windows)
+        if (IPriceCellWindows* windows = OpenerOf(IPriceCellWindows::InstrumentDeals))
             windows->OpenInstrumentDeals(session, command.locator,
                                          id == kLinkedInstrumentDeals ? channel : nsDynamicInstLink::kNoChannel,
                                          command.parent);
         return true;
     case kLinkedMarketDepth:
     case kMarketDepth:
-        if (windows)
+        if (IPriceCellWindows* windows = OpenerOf(IPriceCellWindows::MarketDepth))
             windows->OpenMarketDepth(*command.object, m_accountId, command.locator,
                                      id == kLinkedMarketDepth ? channel : nsDynamicInstLink::kNoChannel, command.parent);
         return true;
     case kOrderManagement:
     case kLinkedOrderManagement:
-        if (windows)
+        if (IPriceCellWindows* windows = OpenerOf(IPriceCellWindows::OrderManagement))
             windows->OpenOrderManagement(session, command.locator,
                                          id == kLinkedOrderManagement ? channel : nsDynamicInstLink::kNoChannel,
                                          command.parent);
@@ -398,16 +438,16 @@ bool CPriceMenuHandler::RunInstrumentCommand(COrdoSession& session, CCommand& co
             platform::MessageBox(L"Manual deals are not permitted for this session.",
                                  spread ? L"Add Spread Deal Error" : L"Add Deal Error",
                                  platform::MB_OK | platform::MB_ICONERROR | platform::MB_TASKMODAL, command.parent);
-        else if (windows)
+        else if (IPriceCellWindows* windows = OpenerOf(IPriceCellWindows::ManualDeal))
             windows->OpenManualDeal(m_context, session, command.locator, command.side, spread, command.parent);
         return true;
     }
     case kExerciseOption:
-        if (windows)
+        if (IPriceCellWindows* windows = OpenerOf(IPriceCellWindows::OptionExercise))
             windows->OpenOptionExercise(session, command.locator, command.parent);
         return true;
     case kUserDefaults:
-        if (windows)
+        if (IPriceCellWindows* windows = OpenerOf(IPriceCellWindows::UserDefaults))
         {
             try
             {
@@ -437,7 +477,7 @@ bool CPriceMenuHandler::RunInstrumentCommand(COrdoSession& session, CCommand& co
             default:
                 break;
             }
-        if (windows && !instruments.empty())
+        if (IPriceCellWindows* windows = OpenerOf(IPriceCellWindows::Ticker); windows && !instruments.empty())
             windows->OpenTicker(session, instruments, command.parent);
         return true;
     }
@@ -572,7 +612,6 @@ bool CPriceMenuHandler::RunRecordCommand(COrdoSession& session, CCommand& comman
         }
     }
 
-    IPriceCellWindows* windows = GetPriceCellWindows();
     switch (command.id)
     {
     case kUpdate:
@@ -597,8 +636,7 @@ bool CPriceMenuHandler::RunRecordCommand(COrdoSession& session, CCommand& comman
         session.RequestPriceState(*record, command.parent, COrdoSession::MakeIndicative);
         return true;
     case kInvestigate:
-        if (windows)
-            windows->InvestigatePrice(session, *record, command.marshaller, command.parent);
+        session.InvestigatePrice(command.marshaller, *record, command.parent);
         return true;
     case kDealVolume:
         if (session.CanDeal(record->GetInstLocator()))
@@ -643,16 +681,19 @@ bool CPriceMenuHandler::RunRecordCommand(COrdoSession& session, CCommand& comman
         return true;
     }
     case kOrderHistory:
-        if (windows)
+        if (IPriceCellWindows* windows = OpenerOf(IPriceCellWindows::OrderHistory))
             windows->OpenOrderHistory(session, *record, command.parent);
         return true;
     case kAddToBasket:
+    {
+        IPriceCellWindows* windows = OpenerOf(IPriceCellWindows::DealBasket);
         if (tests.tradingAllowed && tests.singleDealing &&
             session.GetSessionTradingDB().HasPropertyControlFlags(command.locator, kAllowBasketTrading) && windows &&
             !windows->AddToDealBasket(session, *record))
             if (auto* parent = static_cast<QWidget*>(command.parent))
                 parent->setFocus();
         return true;
+    }
     case 0:
         return true;
     default:

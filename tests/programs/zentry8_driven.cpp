@@ -13,6 +13,15 @@
 //                the day's deals are asked for); then "MARKET EVENTS
 //                <account> <n>", the events the session's market events
 //                cache holds; "SESSION <account> none" without a session
+//   investigate:<account>  the first bid of the account's session is
+//                investigated through the session; "INVESTIGATE <account> ok"
+//                (or failed) is written
+//   basket:<account>  the first bid of the account's session goes into
+//                the deal basket through the price cells' opener; "BASKET
+//                <account> added" (or refused) is written, with "basket held"
+//                when the core module then holds a basket ("basket none")
+//   openers      "OPENERS <window>..." is written: the windows the installed
+//                price-cell opener can open ("OPENERS none" without one)
 //   status       "STATUS <text>" is written: the main frame's status bar
 //                message
 //   sleep:<ms>   the loop runs that many milliseconds
@@ -75,11 +84,14 @@
 #include "app/shell/ZentryDoc.h"
 #include "app/shell/ZentryStatusBar.h"
 #include "features/instruments/InstSelectDlg.h"
+#include "features/instruments/PriceCellWindows.h"
 #include "grid/objects/FieldListDlg.h"
 #include "grid/views/ZentryGridView.h"
 #include "grid/workbook/GridSheet.h"
 #include "grid/workbook/ZentryWorkbookFrame.h"
+#include "prices/registry/InstPriceList.h"
 #include "prices/registry/ZQRecordReg.h"
+#include "records/ZQRecord.h"
 #include "session/OrdoSession.h"
 #include "session/SessionCaches.h"
 #include "trading/deals/SessionDealCache.h"
@@ -138,6 +150,12 @@ private:
                 ConnectAccount(step.substr(8), main);
             else if (step.rfind("session:", 0) == 0)
                 ReportSession(step.substr(8));
+            else if (step.rfind("investigate:", 0) == 0)
+                InvestigateFirstPrice(step.substr(12), main);
+            else if (step.rfind("basket:", 0) == 0)
+                AddFirstPriceToBasket(step.substr(7));
+            else if (step == "openers")
+                ReportOpeners();
             else if (step == "status")
                 ReportStatus(main);
             else if (step.rfind("sleep:", 0) == 0)
@@ -233,6 +251,56 @@ private:
         size_t events = 0;
         session->GetMarketEventsCache().ForEachMarketEvent([&events](const CMarketEventPtr&) { ++events; });
         std::cout << "MARKET EVENTS " << name << " " << events << std::endl;
+    }
+
+    // The account's session and the first bid it holds (each null when none).
+    std::pair<Zentry::ServerConnection::COrdoSession*, const CZQRecord*> FirstBid(const std::string& name)
+    {
+        QuintrelServers::CKxAccount* account = FindAccount(name);
+        Zentry::ServerConnection::COrdoSession* session = account ? account->GetSession() : nullptr;
+        const auto* registry = session ? dynamic_cast<const CZQRecordReg*>(&session->GetRecordReg()) : nullptr;
+        const CZQRecord* price = nullptr;
+        CZQRecordReg::CLocatorPointers instruments;
+        if (registry)
+            registry->CollectInstrumentLocators(instruments);
+        for (const CInstLocator* instrument : instruments)
+            if (CInstPriceList* list = price ? nullptr : registry->FindInstPriceList(*instrument))
+                price = list->FirstOnSide(1);
+        return {session, price};
+    }
+
+    void InvestigateFirstPrice(const std::string& name, QWidget* main)
+    {
+        const auto [session, price] = FirstBid(name);
+        const bool opened = price && session->InvestigatePrice(&GetMarshaller(), *price, main);
+        std::cout << "INVESTIGATE " << name << (opened ? " ok" : " failed") << std::endl;
+    }
+
+    void AddFirstPriceToBasket(const std::string& name)
+    {
+        const auto [session, price] = FirstBid(name);
+        IPriceCellWindows* windows = GetPriceCellWindows();
+        const bool added = price && windows && windows->AddToDealBasket(*session, *price);
+        std::cout << "BASKET " << name << (added ? " added" : " refused") << " basket "
+                  << (GetBasket() ? "held" : "none") << std::endl;
+    }
+
+    static void ReportOpeners()
+    {
+        static const std::pair<IPriceCellWindows::EWindow, const char*> kWindows[] = {
+            {IPriceCellWindows::InstrumentDeals, "deals"}, {IPriceCellWindows::MarketDepth, "depth"},
+            {IPriceCellWindows::OrderManagement, "orders"}, {IPriceCellWindows::ManualDeal, "manual"},
+            {IPriceCellWindows::OptionExercise, "exercise"}, {IPriceCellWindows::UserDefaults, "defaults"},
+            {IPriceCellWindows::Ticker, "ticker"},         {IPriceCellWindows::OrderHistory, "history"},
+            {IPriceCellWindows::DealBasket, "basket"}};
+        IPriceCellWindows* windows = GetPriceCellWindows();
+        std::cout << "OPENERS";
+        if (!windows)
+            std::cout << " none";
+        for (const auto& [window, label] : kWindows)
+            if (windows && windows->IsAvailable(window))
+                std::cout << " " << label;
+        std::cout << std::endl;
     }
 
     static void ReportStatus(QWidget* main)

@@ -79,6 +79,8 @@ public:
     // The modeless window from its template, hidden; false when it cannot
     // be made.
     bool CreateWindow();
+    // The basket the window shows and deals.
+    CBasket& GetBasket() noexcept { return m_basket; }
 
     // CBasketWindow
     bool OnEntryAdded(const CBasketItem& entry) override;

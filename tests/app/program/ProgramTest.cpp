@@ -537,6 +537,38 @@ TEST(Program, ConnectingAnAccountMakesATradingSessionWithTheServersPricesAndDeal
     EXPECT_TRUE(fs::exists(png));
 }
 
+// The program's start-up installs the price cells' window opener (of the
+// windows the program has: the deal basket) and the sessions' price
+// investigation: a price of a session on the scripted trading server opens
+// its investigation window, and goes to the deal basket the core module then
+// holds. A suite of its own, so a process of its own.
+TEST(ProgramPriceWindows, StartUpInstallsTheOpenersAndASessionsPriceOpensItsInvestigation)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "prices.scenario", "port 0\n"
+                                                          "user ann secret\n"
+                                                          "user eve secret\n"
+                                                          "instrument 101 BUND \"Bund Future\"\n"
+                                                          "price 101 bid 131.25 50\n");
+    ScenarioServerProgram server(user / "prices.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      "openers;connect:Main;session:Main;investigate:Main;windows;basket:Main;exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    // The price the server sent is not firm: the basket, made with its
+    // window on first need, refuses it in its own words.
+    EXPECT_EQ("Deal Basket|This order is not tradable.\n", Messages(run)) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "OPENERS basket\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "SESSION Main prices 1 ")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "INVESTIGATE Main ok\nWINDOW Investigate ")) << run.out;
+    std::cout << run.out;
+}
+
 // A voice deal the user traded as the counterparty, pushed by the server
 // after the user connected, opens its confirmation request window when the
 // user asks for voice deal requests. A suite of its own, so a process of its

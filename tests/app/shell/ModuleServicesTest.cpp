@@ -50,7 +50,8 @@ public:
     CRegistryEx* GetModuleRegistry() override { return nullptr; }
     Zentry::ServerConnection::CConnectionsStatus* GetConnectionsStatus() override { return nullptr; }
     Accounts::CAccountList* GetAccountList() override { return nullptr; }
-    CBasket* GetBasket() override { return basket; }
+    // As the module: the basket comes with the deal basket window.
+    CBasket* GetBasket() override { return dealBasket ? basket : nullptr; }
     CModuleServices::CDelayedActionMgr* GetDelayedActionMgr() override { return nullptr; }
     CDDEServer* GetDDEServer() override { return nullptr; }
 
@@ -155,9 +156,11 @@ TEST_F(ModuleServicesTest, TheTableReachesTheModulesServicesAndWindows)
     EXPECT_EQ(module.marketEvents, events);
     EXPECT_EQ(*table.marketEventsWindow, events);
 
-    // The basket comes once the deal basket window exists; a window the
-    // module closed is made again.
+    // The basket comes once the deal basket window exists, though the table
+    // was filled before; a window the module closed is made again.
+    EXPECT_EQ(table.basket, nullptr);
     EXPECT_EQ(table.GetBasket(), module.basket);
+    EXPECT_EQ(table.basket, module.basket);
     EXPECT_NE(module.dealBasket, nullptr);
     EXPECT_EQ(table.GetDealBasketWindow(), module.dealBasket);
     module.orderTracking = nullptr;

@@ -165,6 +165,26 @@ TEST_F(CoreModule, ToolWindowsAreMadeOnceAndCloseInOrder)
     module.Stop();
 }
 
+// The basket is the deal basket window's: none before the window is made or
+// once it is closed.
+TEST_F(CoreModule, TheBasketIsTheDealBasketWindowsWhileTheWindowExists)
+{
+    fs::create_directories(folder.Path() / "config");
+    int basketToken = 0;
+    CBasket* const basket = reinterpret_cast<CBasket*>(&basketToken);
+    const auto* const window = reinterpret_cast<CDealBasketDlg*>(&tokens[1]);
+    GetModuleParts().dealBasketContents = [&](CDealBasketDlg& of) { return &of == window ? basket : nullptr; };
+    TestModule module(Folder());
+    ASSERT_TRUE(module.Start(nullptr, nullptr));
+    EXPECT_EQ(nullptr, module.GetBasket());
+    EXPECT_EQ(basket, CModuleServices::Instance().GetBasket());
+    EXPECT_EQ(basket, module.GetBasket());
+    EXPECT_EQ((std::vector<std::string>{"make basket"}), journal);
+    module.CloseModelessWindows();
+    EXPECT_EQ(nullptr, module.GetBasket());
+    module.Stop();
+}
+
 TEST_F(CoreModule, ExitCheckAndStopAfterAnIncompleteStart)
 {
     fs::create_directories(folder.Path() / "config");

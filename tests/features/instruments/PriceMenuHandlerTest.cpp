@@ -4,6 +4,7 @@
 // cell opens or starts, and what it refuses.
 
 #include "features/instruments/PriceCellWindows.h"
+#include "session/SessionPriceInvestigator.h"
 #include "features/instruments/PriceMenuHandler.h"
 
 #include "app/shell/WebPagePopupLauncher.h"
@@ -25,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -160,12 +162,30 @@ private:
     std::vector<std::string>& m_log;
 };
 
+// The session's investigation window, noted.
+class RecordingInvestigator : public Zentry::ServerConnection::ISessionPriceInvestigator
+{
+public:
+    explicit RecordingInvestigator(std::vector<std::string>& log) : m_log(log) {}
+    bool InvestigatePrice(COrdoSession&, IMwiMarshaller*, const CZQRecord& price, void*) override
+    {
+        m_log.push_back("investigate " + std::to_string(price.GetPriceLocator().GetOrderId().Get()));
+        return true;
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
 // The other subsystems' windows, noted.
 class RecordingWindows : public IPriceCellWindows
 {
 public:
     explicit RecordingWindows(std::vector<std::string>& log) : m_log(log) {}
     bool refuseDefaults = false;
+    std::set<EWindow> unavailable;
+
+    bool IsAvailable(EWindow window) const override { return unavailable.count(window) == 0; }
 
     void OpenInstrumentDeals(COrdoSession&, const CInstLocator& locator, nsDynamicInstLink::CChannelId channel,
                              void*) override
@@ -200,10 +220,6 @@ public:
     void OpenTicker(COrdoSession&, const std::vector<CInstLocator>& instruments, void*) override
     {
         m_log.push_back("ticker of " + std::to_string(instruments.size()));
-    }
-    void InvestigatePrice(COrdoSession&, const CZQRecord& price, IMwiMarshaller*, void*) override
-    {
-        m_log.push_back("investigate " + std::to_string(price.GetPriceLocator().GetOrderId().Get()));
     }
     void OpenOrderHistory(COrdoSession&, const CZQRecord& price, void*) override
     {
@@ -296,9 +312,9 @@ protected:
             database.propertyFlags[kInstrument] = 0x1 | 0x2 | 0x8;
             database.stateMasks[kInstrument] = 0x3;
         };
-        m_session = std::make_unique<COrdoSession>(
-            m_account, m_sessions, m_delayed,
-            COrdoSession::CServices{m_factory, m_settings, m_userInterface, &m_priceWindows});
+        COrdoSession::CServices services{m_factory, m_settings, m_userInterface, &m_priceWindows};
+        services.investigator = &m_investigator;
+        m_session = std::make_unique<COrdoSession>(m_account, m_sessions, m_delayed, services);
         m_windowsBefore = SetPriceCellWindows(&m_windows);
         m_dealsBefore = SetManualDealAnswers(&m_deals);
         // The general settings the handler reads live in a folder of the
@@ -346,6 +362,7 @@ protected:
     std::vector<std::string> m_log;
     RecordingPriceWindows m_priceWindows{m_log};
     RecordingWindows m_windows{m_log};
+    RecordingInvestigator m_investigator{m_log};
     RecordingPages m_pages;
     ManualDealAnswers m_deals;
     CInterestContext m_context{nullptr, &m_sessions, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -660,6 +677,42 @@ TEST_F(PriceMenuHandlerTest, APricesMenuCarriesTheSessionsItemsWithTheirValues)
     EXPECT_FALSE(handler.OnPriceActivated(none, false, CInstLocator(99, 0, 0, 0, 0), 1, nullptr));
     CPriceMenuHandler stranger(&m_context, 99, false, false, &m_pages);
     EXPECT_FALSE(stranger.OnPriceActivated(none, false, CInstLocator(kInstrument, 0, 0, 0, 0), 1, nullptr));
+    EXPECT_TRUE(m_prompter.asked.empty());
+}
+
+// A window the opener cannot open (or any, while no opener is installed):
+// its command is greyed in the price's menu and opens nothing.
+TEST_F(PriceMenuHandlerTest, CommandsOfWindowsThatCannotOpenAreGreyedAndOpenNothing)
+{
+    m_factory.database->permissions.insert({kInstrument, 0x1});
+    const auto price = Price(5, kOtherCompany);
+    const auto greyed = [&](uint32_t command) {
+        MenuRecorder menu;
+        CPriceMenuHandler handler(&m_context, kConnector, false, false, &m_pages);
+        EXPECT_TRUE(handler.OnPriceActivated(menu, false, CInstLocator(kInstrument, 0, 0, 0, 0), 1, price.get()));
+        platform::Menu made;
+        made.AppendItem(platform::MenuItem{command, L"x"});
+        made.AppendItem(platform::MenuItem{CPriceMenuHandler::kUpdate, L"y"});
+        menu.PrepareMenu(made, MenuItemRemoved);
+        EXPECT_EQ(2, made.GetItemCount());
+        EXPECT_FALSE(made.GetItem(1).grayed);
+        return made.GetItemCount() == 2 && made.GetItem(0).grayed;
+    };
+    EXPECT_FALSE(greyed(CPriceMenuHandler::kInstrumentDeals));
+
+    m_windows.unavailable = {IPriceCellWindows::InstrumentDeals, IPriceCellWindows::UserDefaults};
+    EXPECT_TRUE(greyed(CPriceMenuHandler::kInstrumentDeals));
+    for (uint32_t command : {CPriceMenuHandler::kInstrumentDeals, CPriceMenuHandler::kLinkedInstrumentDeals,
+                             CPriceMenuHandler::kUserDefaults, CPriceMenuHandler::kTicker})
+        EXPECT_TRUE(Run(command)) << command;
+    EXPECT_EQ(std::vector<std::string>{"ticker of 1"}, Log());
+
+    SetPriceCellWindows(nullptr);
+    EXPECT_TRUE(greyed(CPriceMenuHandler::kInstrumentDeals));
+    EXPECT_TRUE(Run(CPriceMenuHandler::kTicker));
+    // Investigating goes through the session, opener or not.
+    EXPECT_TRUE(Run(CPriceMenuHandler::kInvestigate, price.get()));
+    EXPECT_EQ(std::vector<std::string>{"investigate 5"}, Log());
     EXPECT_TRUE(m_prompter.asked.empty());
 }
 

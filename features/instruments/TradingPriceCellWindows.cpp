@@ -1,0 +1,69 @@
+#include "features/instruments/TradingPriceCellWindows.h"
+
+#include "app/shell/ModuleExtensions.h"
+#include "app/shell/ModuleServices.h"
+#include "app/shell/ZentryModule.h"
+#include "records/ZQRecord.h"
+#include "session/OrdoSession.h"
+#include "trading/confirmation/Basket.h"
+
+bool CTradingPriceCellWindows::IsAvailable(EWindow window) const
+{
+    return window == DealBasket && CZentryModule::Get() && GetModuleParts().dealBasket &&
+           GetModuleParts().dealBasketContents;
+}
+
+// The windows that are not part of the program: IsAvailable keeps their
+// commands from coming here.
+void CTradingPriceCellWindows::OpenInstrumentDeals(Zentry::ServerConnection::COrdoSession&, const CInstLocator&,
+                                                   nsDynamicInstLink::CChannelId, void*)
+{
+}
+
+void CTradingPriceCellWindows::OpenMarketDepth(CBaseInterest&, int32_t, const CInstLocator&,
+                                               nsDynamicInstLink::CChannelId, void*)
+{
+}
+
+void CTradingPriceCellWindows::OpenOrderManagement(Zentry::ServerConnection::COrdoSession&, const CInstLocator&,
+                                                   nsDynamicInstLink::CChannelId, void*)
+{
+}
+
+void CTradingPriceCellWindows::OpenManualDeal(CInterestContext*, Zentry::ServerConnection::COrdoSession&,
+                                              const CInstLocator&, int32_t, bool, void*)
+{
+}
+
+void CTradingPriceCellWindows::OpenOptionExercise(Zentry::ServerConnection::COrdoSession&, const CInstLocator&,
+                                                  void*)
+{
+}
+
+void CTradingPriceCellWindows::OpenUserDefaults(CInterestContext*, Zentry::ServerConnection::COrdoSession&,
+                                                const CInstLocator&, void*)
+{
+}
+
+void CTradingPriceCellWindows::OpenTicker(Zentry::ServerConnection::COrdoSession&, const std::vector<CInstLocator>&,
+                                          void*)
+{
+}
+
+void CTradingPriceCellWindows::OpenOrderHistory(Zentry::ServerConnection::COrdoSession&, const CZQRecord&, void*) {}
+
+bool CTradingPriceCellWindows::AddToDealBasket(Zentry::ServerConnection::COrdoSession& session,
+                                               const CZQRecord& price)
+{
+    if (!IsAvailable(DealBasket))
+        return false;
+    CBasket* basket = CModuleServices::Instance().GetBasket();
+    if (!basket)
+        return false;
+    CBasketItem entry;
+    entry.sessionKey = session.GetConnectorId().Get();
+    entry.locator = price.GetPriceLocator();
+    entry.price = price.Clone();
+    entry.quantity = price.GetQuantity();
+    return basket->Add(std::move(entry));
+}
