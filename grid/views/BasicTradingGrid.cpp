@@ -444,7 +444,7 @@ bool CBasicTradingGrid::OnGridContextMenu(QContextMenuEvent& event, ROWCOL row, 
 {
     if (m_contextMenuSuppressed)
         return true;
-    return OnRButtonClickedRowCol(row, col, viewport()->mapFrom(this, event.pos()));
+    return OnRButtonClickedRowCol(row, col, viewport()->mapFromGlobal(event.globalPos()));
 }
 
 bool CBasicTradingGrid::OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, const QPoint& point)

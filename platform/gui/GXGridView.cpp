@@ -1395,7 +1395,9 @@ void CGXGridView::contextMenuEvent(QContextMenuEvent* event)
 {
     ROWCOL row = 0;
     ROWCOL col = 0;
-    HitTest(viewport()->mapFrom(this, event->pos()), row, col);
+    // The scroll area hands on the viewport's events with the viewport's
+    // co-ordinates, others with its own: the screen position serves both.
+    HitTest(viewport()->mapFromGlobal(event->globalPos()), row, col);
     if (OnGridContextMenu(*event, row, col))
         return;
     QTableView::contextMenuEvent(event);

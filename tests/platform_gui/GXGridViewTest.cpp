@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,8 +40,14 @@ public:
         return gui::CGXGridView::OnGridKeyDown(event);
     }
     void OnGridDrawn() override { ++drawn; }
+    bool OnGridContextMenu(QContextMenuEvent&, gridmodel::ROWCOL row, gridmodel::ROWCOL col) override
+    {
+        menus.emplace_back(row, col);
+        return true;
+    }
     std::vector<int> seen;
     int drawn = 0;
+    std::vector<std::pair<gridmodel::ROWCOL, gridmodel::ROWCOL>> menus;
 };
 
 // A control of the program's: upper-case letters only.
@@ -607,5 +614,22 @@ TEST_F(GXGridViewTest, PropertiesColoursAndWheelSwitch)
     EXPECT_EQ(wheel(), 0);
     grid.EnableMouseWheel(true);
     EXPECT_GT(wheel(), 0);
+}
+}
+
+namespace gx_grid_view_test
+{
+TEST_F(GXGridViewTest, AContextMenuIsForTheCellUnderThePointer)
+{
+    // As a right click arrives: at the viewport, in its co-ordinates, and
+    // as the menu key arrives: at the view, in the view's.
+    const QRect cell = grid.visualRect(Index(4, 3));
+    const QPoint global = grid.viewport()->mapToGlobal(cell.center());
+    QContextMenuEvent click(QContextMenuEvent::Mouse, cell.center(), global);
+    QApplication::sendEvent(grid.viewport(), &click);
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, grid.mapFromGlobal(global), global);
+    QApplication::sendEvent(&grid, &key);
+    using Cell = std::pair<gridmodel::ROWCOL, gridmodel::ROWCOL>;
+    EXPECT_EQ(grid.menus, (std::vector<Cell>{{4, 3}, {4, 3}}));
 }
 }
