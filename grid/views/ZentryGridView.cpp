@@ -831,6 +831,13 @@ void CZentryGridView::ComposeStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style
         ApplyDesignLook(row, col, style);
 }
 
+void CZentryGridView::SetModifiedFlag(bool modified)
+{
+    CBasicTradingGrid::SetModifiedFlag(modified);
+    if (modified && IsDesignMode())
+        MarkDocumentModified();
+}
+
 bool CZentryGridView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, gridmodel::GXModifyType mt,
                                        int nType)
 {

@@ -176,6 +176,9 @@ public:
     void ComposeStyleRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL col, gridmodel::CGXStyle& style) override;
     bool StoreStyleRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL col, const gridmodel::CGXStyle* style,
                           gridmodel::GXModifyType mt, int nType = 0) override;
+    // Objects added to or taken from the sheet in design mode modify the
+    // workbook, as every design-mode change does.
+    void SetModifiedFlag(bool modified = true) override;
     bool SetCurrentCell(gridmodel::ROWCOL row, gridmodel::ROWCOL col,
                         unsigned flags = gridmodel::kUpdateNow) override;
     void OnGridDrawn() override;

@@ -685,11 +685,13 @@ TEST(ProgramLivePrices, AGroupObjectOnANewWorkbookShowsTheServersPricesAsTheyCha
         "connect:Main;mode:design;cell:2,2;"
         "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|" + dialog + ";"
         "command:32926;object:2,2;mode:trading;text:2,4=131.25;cells:2,2,3,7;text:2,4=131.26;cells:2,2,3,7;grab:" +
-            png + ";exit");
+            png + ";saveas:" + (user / "Live.ru8").string() + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_EQ("", Messages(run)) << run.out << run.err;
     EXPECT_TRUE(Contains(run.out, "CONNECT Main ok\nMODE design\nANSWERED Instrument Group Object ok\n")) << run.out;
+    // The new object is a change to the workbook: it is saved with it.
+    EXPECT_TRUE(Contains(run.out, "SAVED " + (user / "Live.ru8").string() + " ok\n")) << run.out;
     // The object takes its five lines from the current cell, the scroll bar
     // among its fields.
     EXPECT_TRUE(Contains(run.out, "OBJECT 2,2 106 2,2-6,7\nMODE trading\n")) << run.out;

@@ -724,6 +724,13 @@ TEST_F(ZentryGridViewTest, ModeChangesKeepTheModifiedFlagAndLockCellsForTrading)
     EXPECT_FALSE(view->CanUndo());
     EXPECT_TRUE(view->GetParam()->IsLockReadOnly());
     EXPECT_EQ(view->GetOleDataSourceFlags(), 0u);
+
+    // An object put on the sheet in design mode is a change to keep: the
+    // workbook asks to be saved.
+    Design(true);
+    document.SetModifiedFlag(false);
+    Place(4, 4, 1, 1);
+    EXPECT_TRUE(document.IsModified());
 }
 
 TEST_F(ZentryGridViewTest, DirectPrintWritesTheSheetToThePrinter)
