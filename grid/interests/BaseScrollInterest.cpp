@@ -144,20 +144,28 @@ bool CBaseScrollInterest::OnKeyDown(void*, uint32_t message, uint32_t key, uint3
     return true;
 }
 
-void CBaseScrollInterest::GetScrollBarAnchor(ROWCOL& row, ROWCOL& col) const
+std::optional<uint32_t> CBaseScrollInterest::GetScrollBarFieldPosition() const
 {
     CGXRange range;
     GetRange(range);
-    if (AreFieldsAlongRows())
+    if (range.bottom < range.top || range.right < range.left)
+        return std::nullopt;
+    return static_cast<uint32_t>(AreFieldsAlongRows() ? range.bottom - range.top : range.right - range.left);
+}
+
+void CBaseScrollInterest::GetScrollBarAnchor(ROWCOL& row, ROWCOL& col) const
+{
+    const auto cells = GetStripCells();
+    if (!cells.empty())
     {
-        row = range.bottom;
-        col = range.left;
+        row = cells.front().first;
+        col = cells.front().second;
+        return;
     }
-    else
-    {
-        row = range.top;
-        col = range.right;
-    }
+    CGXRange range;
+    GetRange(range);
+    row = range.top;
+    col = range.left;
 }
 
 std::vector<std::pair<gridmodel::ROWCOL, gridmodel::ROWCOL>> CBaseScrollInterest::GetStripCells() const
@@ -165,14 +173,23 @@ std::vector<std::pair<gridmodel::ROWCOL, gridmodel::ROWCOL>> CBaseScrollInterest
     CGXRange range;
     GetRange(range);
     std::vector<std::pair<ROWCOL, ROWCOL>> cells;
-    if (range.bottom < range.top || range.right < range.left)
+    const std::optional<uint32_t> position = GetScrollBarFieldPosition();
+    if (!position || range.bottom < range.top || range.right < range.left)
         return cells;
     if (AreFieldsAlongRows())
+    {
+        if (*position > range.bottom - range.top)
+            return cells;
         for (ROWCOL col = range.left; col <= range.right; ++col)
-            cells.emplace_back(range.bottom, col);
+            cells.emplace_back(range.top + *position, col);
+    }
     else
+    {
+        if (*position > range.right - range.left)
+            return cells;
         for (ROWCOL row = range.top; row <= range.bottom; ++row)
-            cells.emplace_back(row, range.right);
+            cells.emplace_back(row, range.left + *position);
+    }
     return cells;
 }
 

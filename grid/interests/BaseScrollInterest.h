@@ -13,6 +13,7 @@
 // for items before its first or beyond its last full page.
 
 #include <cstdint>
+#include <optional>
 
 #include "grid/interests/BaseInterest.h"
 #include "grid/views/ScrollBarCtrlWnd.h"
@@ -54,10 +55,18 @@ public:
     // exist yet, then moves the host onto its strip.
     void RefreshScrollBar();
 
-    // The strip: the right-most column of a vertical object, the bottom row
-    // of a horizontal one; the anchor is its first cell.
+    // The field line that carries the bar, counted from the object's first
+    // field (a column of a vertical object, a row of a horizontal one): by
+    // default the last one. An object whose fields keep a line of their own
+    // for the bar answers that line, and nothing when it has none; it then
+    // has no strip, so the bar never covers a field's values.
+    virtual std::optional<uint32_t> GetScrollBarFieldPosition() const;
+    // The strip: the bar's field line over the scrolling range (by default
+    // the right-most column of a vertical object, the bottom row of a
+    // horizontal one); the anchor is its first cell, or the range's first
+    // cell when there is no strip.
     void GetScrollBarAnchor(ROWCOL& row, ROWCOL& col) const;
-    // The strip's cells in order.
+    // The strip's cells in order; empty without a strip.
     std::vector<std::pair<ROWCOL, ROWCOL>> GetStripCells() const;
     // Creates the hidden host window and its bar; true when it exists.
     bool CreateScrollBarWindow();

@@ -558,6 +558,15 @@ void CInstrumentGroupInterest::GetRange(CGXRange& range) const
         --range.bottom;
 }
 
+std::optional<uint32_t> CInstrumentGroupInterest::GetScrollBarFieldPosition() const
+{
+    const auto& entries = m_Fields.GetEntries();
+    for (size_t position = 0; position < entries.size(); ++position)
+        if (entries[position].fieldId == static_cast<int32_t>(kScrollBarField))
+            return static_cast<uint32_t>(position);
+    return std::nullopt;
+}
+
 bool CInstrumentGroupInterest::CellToItem(ROWCOL row, ROWCOL col, uint32_t& item, uint32_t& position) const
 {
     const ROWCOL itemIndex = AreFieldsAlongRows() ? col : row;

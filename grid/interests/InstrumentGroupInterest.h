@@ -233,6 +233,9 @@ public:
     void ScrollTo(int32_t position) override;
     bool OnKeyDown(void* sender, uint32_t message, uint32_t key, uint32_t repeatCount, uint32_t flags) override;
     void GetRange(gridmodel::CGXRange& range) const override;
+    // The bar sits in the line of the scroll-bar field, which shows no value
+    // of its own; without that field the object has no bar.
+    std::optional<uint32_t> GetScrollBarFieldPosition() const override;
 
     // The field chooser's captions: the group object's own fields, then the
     // deal and price summary fields.

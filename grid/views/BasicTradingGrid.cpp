@@ -753,6 +753,20 @@ void CBasicTradingGrid::OnGridDrawn()
     CBaseGridView::OnGridDrawn();
     if (m_sheet)
         m_sheet->FlushLinksCellsChanged();
+    // Scroll objects whose strip cells this pass drew put their bars on them.
+    GetScrollInterestRegistry().ShowPending();
+}
+
+void CBasicTradingGrid::scrollContentsBy(int dx, int dy)
+{
+    CBaseGridView::scrollContentsBy(dx, dy);
+    GetScrollInterestRegistry().UpdateAll();
+}
+
+void CBasicTradingGrid::resizeEvent(QResizeEvent* event)
+{
+    CBaseGridView::resizeEvent(event);
+    GetScrollInterestRegistry().UpdateAll();
 }
 
 // Rows and columns.

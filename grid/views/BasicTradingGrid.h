@@ -150,6 +150,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Scrolling moves every scroll object's bar onto its strip again.
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
     // The end of an edit that stores its value: a link in the edited cell
     // goes, the typed value replaces it.
     void commitData(QWidget* editor) override;

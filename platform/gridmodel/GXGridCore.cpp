@@ -10,7 +10,10 @@
 #include <cmath>
 #include <cwctype>
 #include <cwchar>
+#include <iomanip>
+#include <locale>
 #include <set>
+#include <sstream>
 
 namespace gridmodel
 {
@@ -771,6 +774,20 @@ std::wstring CGXGridCore::GetCellText(ROWCOL row, ROWCOL col)
             if (end && *end == L'\0' && platform::VariantTimeToSystemTime(date, day))
                 if (const auto shown = platform::FormatUserDate(day))
                     return *shown;
+        }
+        // A number under the fixed or number format shows its cell's places.
+        if (style.GetIncludeFormat() && (style.GetFormat() == kFixedFormat || style.GetFormat() == kNumberFormat) &&
+            style.GetIncludePlaces())
+        {
+            wchar_t* end = nullptr;
+            const double number = std::wcstod(text.c_str(), &end);
+            if (end && *end == L'\0' && std::isfinite(number))
+            {
+                std::wostringstream shown;
+                shown.imbue(std::locale::classic());
+                shown << std::fixed << std::setprecision(std::min<int>(style.GetPlaces(), kMaxShownPlaces)) << number;
+                return shown.str();
+            }
         }
     }
     return text;

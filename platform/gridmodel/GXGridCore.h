@@ -236,8 +236,14 @@ public:
     // The number format under which a cell's number shows as a date (an OLE
     // date: days since 30 December 1899, the time of day as the fraction).
     static constexpr uint16_t kDateFormat = 11;
+    // The fixed-point and number formats, under which a number shows with
+    // its cell's places (at most kMaxShownPlaces).
+    static constexpr uint16_t kFixedFormat = 2;
+    static constexpr uint16_t kNumberFormat = 23;
+    static constexpr int kMaxShownPlaces = 15;
     // The text a cell shows: its value (a number under the date format as
-    // the date in the user's locale), or the row number or column letters of
+    // the date in the user's locale, a number under the fixed or number
+    // format with the cell's places), or the row number or column letters of
     // a header cell without one.
     virtual std::wstring GetCellText(ROWCOL row, ROWCOL col);
 

@@ -54,7 +54,8 @@
 //                window's sheet shows the text; "CELL <row>,<col> <text>" is
 //                written with the text the cell shows at the end
 //   cells:<top>,<left>,<bottom>,<right>  "CELLS <row> <text>|<text>..." is
-//                written for each row of the block
+//                written for each row of the block, with the texts the
+//                cells show
 //   object:<row>,<col>  "OBJECT <row>,<col> <type id> <top>,<left>-<bottom>,
 //                <right>" is written for the grid object at the cell of the
 //                main window's sheet ("OBJECT <row>,<col> none" without one)
@@ -389,7 +390,7 @@ private:
 
     static std::string CellText(CZentryGridView* grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col)
     {
-        return grid ? platform::ToUtf8(grid->GetValueRowCol(row, col)) : std::string();
+        return grid ? platform::ToUtf8(grid->GetCellText(row, col)) : std::string();
     }
 
     static void WaitForCellText(QWidget* main, const std::string& text)

@@ -692,18 +692,20 @@ TEST(ProgramLivePrices, AGroupObjectOnANewWorkbookShowsTheServersPricesAsTheyCha
     EXPECT_TRUE(Contains(run.out, "CONNECT Main ok\nMODE design\nANSWERED Instrument Group Object ok\n")) << run.out;
     // The new object is a change to the workbook: it is saved with it.
     EXPECT_TRUE(Contains(run.out, "SAVED " + (user / "Live.ru8").string() + " ok\n")) << run.out;
-    // The object takes its five lines from the current cell, the scroll bar
-    // among its fields.
+    // The object takes its five lines from the current cell, the scroll bar's
+    // own column among its fields (column E, after the bid); every field
+    // keeps its column, the ask quantity included.
     EXPECT_TRUE(Contains(run.out, "OBJECT 2,2 106 2,2-6,7\nMODE trading\n")) << run.out;
-    // The group's instruments with the server's prices, then the bid the
-    // server pushed later on top of the first.
+    // The group's instruments with the server's prices, each price with the
+    // two decimals of the instrument's price format, then the bid the server
+    // pushed later on top of the first.
     EXPECT_TRUE(Contains(run.out, "CELL 2,4 131.25\n"
-                                  "CELLS 2 Bund Future|50|131.25||131.3|"))
+                                  "CELLS 2 Bund Future|50|131.25||131.30|20\n"))
         << run.out;
     EXPECT_TRUE(Contains(run.out, "CELL 2,4 131.26\n"
-                                  "CELLS 2 Bund Future|40|131.26||131.3|"))
+                                  "CELLS 2 Bund Future|40|131.26||131.30|20\n"))
         << run.out;
-    EXPECT_EQ(2u, Occurrences(run.out, "CELLS 3 Bobl Future|10|117.02||117.05|")) << run.out;
+    EXPECT_EQ(2u, Occurrences(run.out, "CELLS 3 Bobl Future|10|117.02||117.05|15\n")) << run.out;
     EXPECT_TRUE(fs::exists(png));
     EXPECT_TRUE(fs::exists(dialog));
 }

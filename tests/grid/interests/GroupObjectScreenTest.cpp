@@ -10,6 +10,8 @@
 #include "grid/interests/ScrollInterestRegistry.h"
 #include "grid/views/ExcelStyleGridSetup.h"
 #include "grid/views/GXPriceColourAttribute.h"
+#include "grid/views/PlaceHolderGridControl.h"
+#include "grid/views/ScrollBarGridControl.h"
 #include "platform/gui/GXGridView.h"
 
 #include <QImage>
@@ -59,6 +61,21 @@ protected:
         SetGroupTotalsRowMaker(nullptr);
     }
 
+    // Places and draws the object; the strip cells the grid drew put the bar
+    // on them.
+    CInstrumentGroupInterest& Show(std::unique_ptr<CInstrumentGroupInterest> owned)
+    {
+        CInstrumentGroupInterest& object = *owned;
+        m_objects.push_back(std::move(owned));
+        object.OnPlaced();
+        object.Update();
+        m_view->SyncLayout();
+        testsupport::ProcessEvents();
+        (void)m_view->viewport()->grab();
+        GetScrollInterestRegistry().ShowPending();
+        return object;
+    }
+
     QWidget m_window;
     gui::CGXGridView* m_view = nullptr;
 };
@@ -76,14 +93,7 @@ TEST_F(GroupObjectScreenTest, ScrollBarTotalsLineAndAChangedPriceInItsColours)
     auto owned = std::make_unique<CInstrumentGroupInterest>(&m_context, m_view, 1, 1, kConnector, fields, nullptr,
                                                              GroupGuid(), kGroupId, 2, 1, 0, false, true, true, true,
                                                              3);
-    CInstrumentGroupInterest& object = *owned;
-    m_objects.push_back(std::move(owned));
-    object.OnPlaced();
-    object.Update();
-    m_view->SyncLayout();
-    testsupport::ProcessEvents();
-    (void)m_view->viewport()->grab();
-    GetScrollInterestRegistry().ShowPending();
+    CInstrumentGroupInterest& object = Show(std::move(owned));
 
     // Three lines, two shown: one position to scroll over.
     CScrollBarCtrlWnd& host = object.GetScrollHost();
@@ -122,4 +132,102 @@ TEST_F(GroupObjectScreenTest, ScrollBarTotalsLineAndAChangedPriceInItsColours)
                                           m_view->CalcRectFromRowCol(2, 3).top() + 2);
     EXPECT_NE(plain, pixel);
     object.OnRemoved();
+}
+
+// The bar takes the line of the scroll-bar field, which a copy inserts at
+// position 3; every other field keeps its values in view. Without that
+// field the object has no bar and nothing covers its cells.
+TEST_F(GroupObjectScreenTest, TheBarSitsOnTheScrollBarFieldAndCoversNoValue)
+{
+    SetGroup({10, 11, 12});
+    AddPrice(CInstLocator(10, 0, 0, 0, 0), kBidSide, 250, 1);
+    AddPrice(CInstLocator(10, 0, 0, 0, 0), kAskSide, 260, 2);
+    AddPrice(CInstLocator(11, 0, 0, 0, 0), kBidSide, 99, 3);
+    AddPrice(CInstLocator(11, 0, 0, 0, 0), kAskSide, 101, 4);
+    // Name, bid quantity, bid, ask, ask quantity.
+    CBidAskFieldsList five;
+    five.AddField(1, CBidAskFieldsList::SideEither);
+    five.AddField(4, CBidAskFieldsList::SideBid);
+    five.AddField(3, CBidAskFieldsList::SideBid);
+    five.AddField(3, CBidAskFieldsList::SideAsk);
+    five.AddField(4, CBidAskFieldsList::SideAsk);
+
+    struct Case
+    {
+        const char* name;
+        bool copied;
+        bool alongRows;
+        std::vector<std::wstring> firstLine;
+    };
+    const std::wstring bar = L"<bar>";
+    const Case cases[] = {
+        {"copied", true, false, {L"A10", L"10", L"250", bar, L"260", L"10"}},
+        {"copied, fields along rows", true, true, {L"A10", L"10", L"250", bar, L"260", L"10"}},
+        {"without the bar's field", false, false, {L"A10", L"10", L"250", L"260", L"10"}},
+    };
+    for (const Case& c : cases)
+    {
+        auto made = std::make_unique<CInstrumentGroupInterest>(&m_context, m_view, 1, 1, kConnector, five, nullptr,
+                                                                GroupGuid(), kGroupId, 2, 1, 0, false, true, false,
+                                                                true, 3, c.alongRows);
+        std::unique_ptr<CInstrumentGroupInterest> owned;
+        if (c.copied)
+            owned.reset(static_cast<CInstrumentGroupInterest*>(made->Clone().release()));
+        else
+            owned = std::move(made);
+        CInstrumentGroupInterest& object = Show(std::move(owned));
+        testsupport::ProcessEvents();
+
+        ASSERT_EQ(object.GetFieldSpecifics().GetCount(), c.firstLine.size()) << c.name;
+        std::vector<std::pair<ROWCOL, ROWCOL>> barCells;
+        std::vector<QRect> valueCells;
+        for (uint32_t position = 0; position < c.firstLine.size(); ++position)
+            for (uint32_t item = 0; item < 2; ++item)
+            {
+                ROWCOL row = 0;
+                ROWCOL col = 0;
+                object.GetFieldCell(item, position, row, col);
+                CGXStyle style;
+                m_view->ComposeStyleRowCol(row, col, style);
+                const bool marked = style.GetIncludeControl() &&
+                                    (style.GetControl() == CScrollBarGridControl::kId ||
+                                     style.GetControl() == CPlaceHolderGridControl::kId);
+                if (c.firstLine[position] == bar)
+                {
+                    barCells.emplace_back(row, col);
+                    EXPECT_TRUE(marked) << c.name << " " << position << "," << item;
+                    continue;
+                }
+                EXPECT_FALSE(marked) << c.name << " " << position << "," << item;
+                valueCells.push_back(m_view->CalcRectFromRowCol(row, col));
+                if (item == 0)
+                    EXPECT_EQ(m_view->GetValueRowCol(row, col), c.firstLine[position]) << c.name << " " << position;
+                else
+                    EXPECT_FALSE(m_view->GetValueRowCol(row, col).empty()) << c.name << " " << position;
+            }
+        EXPECT_EQ(object.GetStripCells(), barCells) << c.name;
+        // The bar's window lies over the bar's cells and over no value.
+        const QWidget* host = object.GetScrollHost().GetWindow();
+        ASSERT_NE(host, nullptr) << c.name;
+        if (barCells.empty())
+            EXPECT_TRUE(host->geometry().isEmpty()) << c.name;
+        else
+        {
+            QRect strip;
+            for (const auto& [row, col] : barCells)
+                strip = strip.united(m_view->CalcRectFromRowCol(row, col));
+            EXPECT_TRUE(host->isVisible()) << c.name;
+            EXPECT_FALSE(host->geometry().isEmpty()) << c.name;
+            EXPECT_TRUE(strip.contains(host->geometry())) << c.name;
+        }
+        for (const QRect& cell : valueCells)
+            EXPECT_FALSE(host->geometry().intersects(cell)) << c.name;
+        if (c.copied && !c.alongRows)
+            EXPECT_FALSE(testsupport::GrabToPng(m_window, "group_object_bar_field").empty());
+        object.OnRemoved();
+        m_objects.clear();
+        gridmodel::CGXRangeList all;
+        all.push_back(CGXRange(1, 1, 20, 8));
+        m_view->ClearCells(all, false);
+    }
 }

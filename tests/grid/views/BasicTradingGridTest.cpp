@@ -4,6 +4,7 @@
 // undoable step.
 
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -278,6 +279,35 @@ TEST_F(BasicTradingGridTest, KeysAndWheelReachAScrollingObjectFirst)
     Key(Qt::Key_Down);
     EXPECT_EQ(Current(), std::make_pair(ROWCOL(6), ROWCOL(5)));
     EXPECT_EQ(scrolling.keys.size(), 2u);
+    GetScrollInterestRegistry().Remove(&scrolling);
+}
+
+TEST_F(BasicTradingGridTest, DrawingAndScrollingPutAScrollingObjectsBarOnItsStrip)
+{
+    CInterestContext context{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    CTestScrollInterest scrolling(&context, &view, CGXRange(3, 2, 5, 2));
+    ASSERT_TRUE(scrolling.CreateScrollBarWindow());
+    scrolling.InstallScrollBarCells();
+    GetScrollInterestRegistry().Add(&scrolling);
+    view.resize(400, 300);
+    view.SyncLayout();
+    const QWidget* host = scrolling.GetScrollHost().GetWindow();
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->geometry().isEmpty());
+
+    // Drawing the strip's cells puts the bar on them.
+    (void)view.viewport()->grab();
+    const QRect drawn = scrolling.GetScrollHost().GetHostTargetRect();
+    EXPECT_FALSE(drawn.isEmpty());
+    EXPECT_EQ(host->geometry(), drawn);
+    EXPECT_TRUE(view.CalcRectFromRowCol(3, 2).contains(drawn.topLeft()));
+
+    // Scrolling the grid moves it along.
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() + 1);
+    const QRect scrolled = scrolling.GetScrollHost().GetHostTargetRect();
+    EXPECT_NE(scrolled, drawn);
+    EXPECT_EQ(host->geometry(), scrolled);
+    scrolling.RemoveScrollBarCells();
     GetScrollInterestRegistry().Remove(&scrolling);
 }
 
