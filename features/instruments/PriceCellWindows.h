@@ -56,7 +56,7 @@ public:
     virtual void OpenInstrumentDeals(Zentry::ServerConnection::COrdoSession& session, const CInstLocator& locator,
                                      nsDynamicInstLink::CChannelId channel, void* parent) = 0;
     // Market depth for the object's instrument (a prices or aggregated
-    // prices object gives its own specification), else for the account and
+    // prices object gives its own instrument specifier), else for the account and
     // locator.
     virtual void OpenMarketDepth(CBaseInterest& object, int32_t accountId, const CInstLocator& locator,
                                  nsDynamicInstLink::CChannelId channel, void* parent) = 0;
