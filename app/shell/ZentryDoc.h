@@ -53,6 +53,8 @@ public:
     static constexpr uint32_t kChunkSize = 65536;
     // A stored body longer than this is refused; nothing longer is saved.
     static constexpr uint32_t kMaxBodySize = 1u << 30;
+    // Deflate never inflates one byte to more than this many.
+    static constexpr uint32_t kMaxInflateRatio = 1032;
     static constexpr const wchar_t* kExportedSheetHeader = L"Quintrel Zentry Exported Sheet";
     static constexpr uint32_t kExportedSheetVersion = 2;
 

@@ -9,6 +9,7 @@
 #include "NetUtils/Zlib.h"
 #include "platform/files/File.h"
 #include "platform/files/ResourcePackage.h"
+#include "platform/system/LargeBuffer.h"
 #include "platform/time/WinTime.h"
 #include "records/BlobField.h"
 #include "records/StringSerializer.h"
@@ -207,6 +208,16 @@ void CZentryDoc::ReadWorkbook(platform::Archive& archive)
         const uint32_t chunkCapacity = zlib.GetMaxCompressedSize(kChunkSize);
         std::vector<uint8_t> chunk(chunkCapacity);
         std::vector<uint8_t> body;
+        // Room for the whole body at once when the compressed bytes that
+        // remain could inflate to it (deflate expands at most 1032 to 1), so
+        // the pieces are never moved as it grows; otherwise it grows as they
+        // arrive.
+        if (const size_t remaining = archive.Remaining();
+            remaining != SIZE_MAX && total / kMaxInflateRatio <= remaining)
+        {
+            body.reserve(total);
+            platform::AdviseLargeBuffer(body.data(), body.capacity());
+        }
         while (body.size() < total)
         {
             uint32_t compressed = 0;

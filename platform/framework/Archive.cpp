@@ -1,4 +1,5 @@
 #include "platform/framework/Archive.h"
+#include "platform/system/LargeBuffer.h"
 
 #include "platform/text/Text.h"
 
@@ -288,22 +289,43 @@ void Archive::WriteWideString(std::wstring_view text)
     Write(units.data(), units.size());
 }
 
-std::string Archive::ReadBounded(uint64_t size)
+template <typename Bytes> void Archive::ReadBoundedInto(Bytes& out, uint64_t size)
 {
     // Never trust a length before the bytes are there: when the stream knows
-    // what remains, check against it; otherwise grow as the data arrives.
-    if (size > Remaining())
+    // what remains, check against it and read in one step; otherwise grow as
+    // the data arrives.
+    const size_t remaining = Remaining();
+    if (size > remaining)
         throw ArchiveError(ArchiveError::Cause::endOfFile);
-    std::string raw;
-    constexpr size_t kChunk = 64 * 1024;
-    while (raw.size() < size)
+    out.clear();
+    if (remaining != SIZE_MAX)
     {
-        const size_t step = static_cast<size_t>(std::min<uint64_t>(kChunk, size - raw.size()));
-        const size_t old = raw.size();
-        raw.resize(old + step);
-        ReadExact(raw.data() + old, step);
+        out.reserve(static_cast<size_t>(size));
+        AdviseLargeBuffer(out.data(), out.capacity());
+        out.resize(static_cast<size_t>(size));
+        ReadExact(out.data(), out.size());
+        return;
     }
+    constexpr size_t kChunk = 64 * 1024;
+    while (out.size() < size)
+    {
+        const size_t step = static_cast<size_t>(std::min<uint64_t>(kChunk, size - out.size()));
+        const size_t old = out.size();
+        out.resize(old + step);
+        ReadExact(out.data() + old, step);
+    }
+}
+
+std::string Archive::ReadBounded(uint64_t size)
+{
+    std::string raw;
+    ReadBoundedInto(raw, size);
     return raw;
+}
+
+void Archive::ReadBounded(uint64_t size, std::vector<uint8_t>& into)
+{
+    ReadBoundedInto(into, size);
 }
 
 std::wstring Archive::ReadAnyString()

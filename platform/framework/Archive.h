@@ -114,6 +114,8 @@ public:
     // Reads exactly size bytes into a new string, checking the size against
     // what remains before anything is allocated.
     std::string ReadBounded(uint64_t size);
+    // The same into a byte vector (its old content is dropped).
+    void ReadBounded(uint64_t size, std::vector<uint8_t>& into);
 
     Archive& operator<<(uint8_t v) { return Put(v); }
     Archive& operator<<(int8_t v) { return Put(v); }
@@ -171,6 +173,7 @@ public:
 private:
     template <typename T> Archive& Put(T v);
     template <typename T> Archive& Get(T& v);
+    template <typename Bytes> void ReadBoundedInto(Bytes& out, uint64_t size);
     void RequireStoring() const;
     void RequireLoading() const;
 

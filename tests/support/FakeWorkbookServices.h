@@ -46,8 +46,7 @@ public:
         SetName(archive.ReadAnyString());
         uint32_t size = 0;
         archive >> size;
-        const std::string bytes = archive.ReadBounded(size);
-        payload.assign(bytes.begin(), bytes.end());
+        archive.ReadBounded(size, payload);
     }
     CBaseSheet* FindByName(const std::wstring& name) override { return GetName() == name ? this : nullptr; }
     CBaseSheet* FindById(uint32_t id) override { return GetId() == id ? this : nullptr; }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <string>
@@ -212,5 +214,55 @@ TEST(PlatformArchive, LengthBeyondTheDataFailsBeforeAllocating)
     catch (const platform::ArchiveError& e)
     {
         EXPECT_EQ(platform::ArchiveError::Cause::endOfFile, e.GetCause());
+    }
+}
+
+namespace
+{
+// A stream that does not know how much remains and hands out a few bytes a
+// read, as a pipe would.
+class TricklingStream : public platform::ByteStream
+{
+public:
+    explicit TricklingStream(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    size_t Read(void* buffer, size_t size) override
+    {
+        const size_t n = std::min({size, size_t{3}, m_bytes.size() - m_at});
+        std::memcpy(buffer, m_bytes.data() + m_at, n);
+        m_at += n;
+        return n;
+    }
+    void Write(const void*, size_t) override {}
+
+private:
+    std::vector<uint8_t> m_bytes;
+    size_t m_at = 0;
+};
+}
+
+TEST(PlatformArchive, BoundedReadsGiveTheSameBytesWhetherOrNotTheStreamKnowsItsLength)
+{
+    // Long enough to span the pieces an unknown-length read grows by, and
+    // read after a peek so the looked-ahead bytes come first.
+    std::vector<uint8_t> bytes(200000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    const std::vector<uint8_t> expected(bytes.begin() + 1, bytes.end() - 5);
+
+    platform::MemoryStream known(bytes);
+    TricklingStream unknown(bytes);
+    for (platform::ByteStream* stream : {static_cast<platform::ByteStream*>(&known),
+                                         static_cast<platform::ByteStream*>(&unknown)})
+    {
+        platform::Archive ar(*stream, platform::Archive::Mode::load);
+        uint8_t first = 0;
+        ar >> first;
+        uint8_t peeked[4] = {};
+        ASSERT_TRUE(ar.Peek(peeked, sizeof peeked));
+        std::vector<uint8_t> into{9, 9};
+        ar.ReadBounded(expected.size(), into);
+        EXPECT_EQ(expected, into);
+        // Six bytes are asked for where five remain.
+        EXPECT_THROW(ar.ReadBounded(6, into), platform::ArchiveError);
     }
 }
