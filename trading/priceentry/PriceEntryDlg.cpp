@@ -349,6 +349,23 @@ bool CPriceEntryDlg::OnInitDialog()
                     if (edit)
                         m_keypad->AttachEdit(edit, false);
                 m_keypad->SetTarget(m_priceEdit);
+                // The range keys: each of the instrument's five levels, up and
+                // down, in ticks when the stepping has bands.
+                const bool bands = !properties.PriceStepping.GetBands().empty();
+                const uint8_t places = properties.PriceDisplayFormat.maxDecimals;
+                for (int level = 0; level < 5; ++level)
+                    for (int row = 0; row < 2; ++row)
+                    {
+                        const int sign = row == 0 ? 1 : -1;
+                        wchar_t text[64];
+                        if (bands)
+                            std::swprintf(text, 64, L"%+ix", sign * properties.PriceRangeTicks[level]);
+                        else
+                            std::swprintf(text, 64, L"%+.*f", static_cast<int>(places),
+                                          sign * properties.PriceRangeLevels[level].ToDouble());
+                        m_keypad->SetStepText(level, row, text);
+                    }
+                m_keypad->FitStepKeyFonts();
                 place->resize(CHoverKeypad::kWidth, CHoverKeypad::kHeight);
             }
             else
@@ -526,7 +543,7 @@ void CPriceEntryDlg::ArrangeGroups()
             first = false;
         }
     if (!first)
-        resize(m_horizontalGap + 2 * m_originX + all.width(), m_verticalGap + 2 * m_originY + all.height());
+        setFixedSize(m_horizontalGap + 2 * m_originX + all.width(), m_verticalGap + 2 * m_originY + all.height());
 }
 
 void CPriceEntryDlg::RefreshAttributes()
