@@ -145,6 +145,18 @@ public:
     const CSystemTime& GetPriceTime(size_t which) const noexcept;
     void SetPrice(size_t which, const OptionalRational& value, const SYSTEMTIME& time) noexcept;
 
+    // A field of the current statistics of the first (bid) side; none when
+    // the field is out of range or the summary holds no value for it. A new
+    // order's price defaults to the last price (field 0) when the instrument
+    // has no live price.
+    std::optional<OptionalRational::Rational> GetFirstSideField(size_t field) const noexcept
+    {
+        OptionalRational::Rational value;
+        if (field >= CDealSummaryRecord::kFieldCount || !m_bid.current.GetField(field).Get(value))
+            return std::nullopt;
+        return value;
+    }
+
     // The side of the last trade: 1 bid (given), 2 ask (paid), else none.
     uint8_t GetLastTradeSide() const noexcept { return m_lastTradeSide; }
     void SetLastTradeSide(uint8_t side) noexcept { m_lastTradeSide = side; }

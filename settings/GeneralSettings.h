@@ -111,6 +111,7 @@ public:
     bool GetEnableSubscriptionIndicator() const noexcept { return m_enableSubscriptionIndicator; }
     void SetEnableSubscriptionIndicator(bool on) noexcept { m_enableSubscriptionIndicator = on; }
     bool GetForceValidAccountForOrder() const noexcept { return m_forceValidAccountForOrder; }
+    void SetForceValidAccountForOrder(bool on) noexcept { m_forceValidAccountForOrder = on; }
     bool GetUseUserDefaultsOnJoinTheMarket() const noexcept { return m_useUserDefaultsOnJoinTheMarket; }
     // The stored value in single-frame mode; false otherwise.
     bool GetSaveWorkspaceOnExit() const noexcept { return m_singleFrameMode && m_saveWorkspaceOnExit; }

@@ -10,6 +10,9 @@
 #include "prices/summaries/SummaryInfo.h"
 #include "session/ClientCore.h"
 #include "settings/ToolsOptionsDialog.h"
+#include "grid/interests/InstDetailsInterest.h"
+#include "settings/GeneralSettings.h"
+#include "settings/PriceColourSettings.h"
 #include "settings/ToolsOptionsManager.h"
 #include "trading/confirmation/ConfirmationWindowMaker.h"
 #include "trading/confirmation/Basket.h"
@@ -29,6 +32,7 @@
 #include "trading/deals/SessionManualDealAnswers.h"
 #include "trading/priceentry/AttributesDefaults.h"
 #include "trading/priceentry/DefaultsData.h"
+#include "trading/priceentry/PriceEntryWindows.h"
 
 namespace
 {
@@ -153,6 +157,7 @@ void CTradingModule::Install()
     // The sessions' prices open their investigation window here.
     static CSessionPriceInvestigator investigator;
     parts.sessionInvestigator = &investigator;
+    InstallPriceEntryWindows(parts);
     // The deal summary cells read the summaries the sessions keep.
     SetDealSummarySource(&CDealSummaryValues::FromSession);
     // The order book's commands on many prices at once.
@@ -163,6 +168,30 @@ void CTradingModule::Install()
     InstallMarketEventsWindow(parts);
     InstallDealConfirmBox(parts);
     InstallDealBasketWindow(parts);
+}
+
+void CTradingModule::InstallPriceEntryWindows(CModuleParts& parts)
+{
+    // The window-side prices of every session, with their entry dialogs
+    // over the user's settings, price colours, shortcut keys and order
+    // defaults; the same tools serve the instrument details' direct entry.
+    const auto settings = []() -> const CGeneralSettings& {
+        return CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings();
+    };
+    static CPriceEntryWindowTools tools(CPriceEntryWindowTools::CServices{
+        settings,
+        []() -> const CPriceColourSettings* {
+            return &CToolsOptionsManager::Instance(nullptr, nullptr).GetPriceColourSettings();
+        },
+        []() -> const CKBShortcutMapper* {
+            CZentryModule* module = CZentryModule::Get();
+            return module ? &module->GetShortcutMapper() : nullptr;
+        },
+        []() -> CDefaultsData* { return &CDefaultsData::Instance(); },
+        nullptr});
+    static CSessionPriceEntryWindows windows(tools, settings);
+    parts.sessionPriceWindows = &windows;
+    SetDirectEntryPriceTools(&tools);
 }
 
 void CTradingModule::InstallDealBasketWindow(CModuleParts& parts)

@@ -40,6 +40,8 @@ public:
     static void InstallMarketEventsWindow(CModuleParts& parts);
     // Each connected account's deal confirmation box.
     static void InstallDealConfirmBox(CModuleParts& parts);
+    // The sessions' window-side prices and their price entry dialogs.
+    static void InstallPriceEntryWindows(CModuleParts& parts);
     // The deal basket and its window, made on first need.
     static void InstallDealBasketWindow(CModuleParts& parts);
 

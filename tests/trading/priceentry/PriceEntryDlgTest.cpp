@@ -1,0 +1,485 @@
+// The price entry dialog over instrument 10 of the order-entry session
+// (engine type 3, the user a trader with firm prices on it): its modes and
+// start keys, the side choice, the order types and their effects, the
+// validation that fills the working record and what the price object sends,
+// the two-way entry, the deal-volume variant, and the read-only trader.
+
+#include "tests/trading/TradingSessionFixture.h"
+
+#include "actions/DealSummary.h"
+#include "actions/MultiActionResults.h"
+#include "actions/PriceInsAction.h"
+#include "actions/PriceUpdAction.h"
+#include "grid/objects/ZentryPrice.h"
+#include "packages/EngineInstanceRecord.h"
+#include "platform/text/Text.h"
+#include "settings/GeneralSettings.h"
+#include "staticdata/tradingdb/PermissionsMgr.h"
+#include "tests/support/gui/GuiTest.h"
+#include "trading/priceentry/PriceEntryDlg.h"
+#include "trading/priceentry/PriceEntryWindows.h"
+#include "ui/edits/NumEditWnd.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+
+using namespace tradingtest;
+using C = CPriceEntryController;
+using CPrice = CZQRecord::CPrice;
+using CQuantity = CZQRecord::CQuantity;
+
+namespace
+{
+// Answers every send as executed, keeping the packages.
+class SentPrice : public CZentryPrice
+{
+public:
+    using CZentryPrice::CZentryPrice;
+    std::vector<boost::intrusive_ptr<CoreActionTypes::CMultiActionRecord>> sent;
+
+protected:
+    bool Execute(boost::intrusive_ptr<CoreActionTypes::CMultiActionRecord> package, std::wstring& reply,
+                 boost::intrusive_ptr<CMultiActionResults>& results, int32_t& status) override
+    {
+        sent.push_back(package);
+        results = CorePackageTypes::AdoptPackage(new CMultiActionResults());
+        results->GetRecords().emplace_back();
+        reply.clear();
+        status = 0;
+        return true;
+    }
+};
+
+// The scenario with engine 1 auto-matching and the user of the type given,
+// allowed to enter firm prices on instrument 10.
+std::function<void(staticdatatest::CStaticDataScenario&)> Scenario(uint8_t userType)
+{
+    return [userType](staticdatatest::CStaticDataScenario& scenario) {
+        // No gateway: the server's own engines take the orders.
+        scenario.serverFlags = 0;
+        scenario.Answer(L"GET MY USERREC", [userType] {
+            auto user = CorePackageTypes::AdoptPackage(new CUserRecord());
+            user->SetUserId(7);
+            user->SetCompanyId(6);
+            user->SetUserType(userType);
+            user->SetUserName(L"user7");
+            return std::vector<CorePackageTypes::CPackagePtr>{user};
+        });
+        scenario.Answer(L"GET TRANSACTION ENGINE INSTANCES COLLECTION", [] {
+            auto list = CorePackageTypes::AdoptPackage(new CEngineInstanceListPackage());
+            list->GetRecords().emplace_back(3, CEngineId(1), L"one");
+            return std::vector<CorePackageTypes::CPackagePtr>{list};
+        });
+        scenario.Answer(L"GET INSTRUMENTS", [] {
+            auto list = CorePackageTypes::AdoptPackage(new CInstCollectionListPackage());
+            auto instruments = std::make_unique<CInstCollection>(staticdatatest::ScenarioInstruments());
+            instruments->FindInstrument(10)->SetEngineId(CEngineId(1));
+            list->GetRecords().push_back(std::move(instruments));
+            return std::vector<CorePackageTypes::CPackagePtr>{list};
+        });
+        scenario.Answer(L"GET PERMISSIONS", [userType] {
+            auto list = CorePackageTypes::AdoptPackage(new CPermissionsListPackage());
+            auto permissions = std::make_unique<CPermissionsMgr>();
+            permissions->SetIdentity(7, 6, userType);
+            permissions->AddMask(CPermissionsMgr::KindUserRight, UserRightKey(24, 2), CPermissionsMgr::kUserRightBit);
+            // The user and the own company may enter firm prices.
+            permissions->AddMask(CPermissionsMgr::KindUser, 7, 0x6);
+            permissions->AddMask(CPermissionsMgr::KindCompany, 6, 0x6);
+            CInstPermissionRecord all(CInstLocator(2147483647, 0, 0, 0, 0), 0, 0, 0);
+            all.SetPermissionMask(0x7);
+            permissions->AddPendingRecord(all);
+            const CInstCollection instruments = staticdatatest::ScenarioInstruments();
+            permissions->SetInstCollection(&instruments);
+            permissions->BuildInstrumentTree();
+            permissions->SetInstCollection(nullptr);
+            list->GetRecords().push_back(std::move(permissions));
+            return std::vector<CorePackageTypes::CPackagePtr>{list};
+        });
+    };
+}
+
+class PriceEntryDlgTest : public TradingSessionFixture
+{
+protected:
+    explicit PriceEntryDlgTest(uint8_t userType = 2) : TradingSessionFixture(Scenario(userType))
+    {
+        EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        C::ClearRememberedExpiryTypes();
+        SetProperties([](InstrumentProperties::CRecord& record) {
+            record.PropertyFlags = CPriceEntryController::kAllowMarketOrder | CPriceEntryController::kEnableAllOrNone |
+                                   CPriceEntryController::kEnableHiddenQuantity |
+                                   CPriceEntryController::kAllowGoodTillDate;
+            record.AllowedPriceStates = 0x3F;
+            record.QuantityDisplayFormat = {0, 2};
+            record.PriceDisplayFormat = {2, 2};
+            record.QuantityIncrement = CQuantity(1, 2);
+        });
+    }
+
+    // Opens the dialog through the tools: the step answers it (a modeless
+    // copy of the modal run).
+    bool Open(int32_t mode, SentPrice& price, std::function<void(CPriceEntryDlg&)> step,
+              const CPriceEntryOptions* options = nullptr)
+    {
+        m_step = std::move(step);
+        return m_tools.RunPriceEntryDialog(mode, price, nullptr, options);
+    }
+    std::unique_ptr<SentPrice> NewPrice(int32_t side)
+    {
+        auto price = std::make_unique<SentPrice>(kInstrument, side, Session(), m_tools, m_general);
+        price->PrepareNewPrice();
+        price->GetRecord().SetQuantity(CQuantity(5));
+        price->GetRecord().SetPriceState(ZQS_FIRM);
+        return price;
+    }
+    std::unique_ptr<SentPrice> OwnOrder(int32_t side, const CPrice& value)
+    {
+        auto record = pricestest::Price({.side = side, .order = 90, .state = ZQS_FIRM, .company = 6,
+                                         .instrument = kInstrument});
+        record->SetBidAskPrice(side, value);
+        record->SetQuantity(CQuantity(3));
+        return std::make_unique<SentPrice>(*record, Session(), m_tools, m_general);
+    }
+    static void Status(CPriceEntryDlg& dialog, uint32_t data)
+    {
+        auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(CPriceEntryDlg::kStatusCombo));
+        ASSERT_NE(combo, nullptr);
+        const int index = combo->findData(data);
+        ASSERT_GE(index, 0) << data;
+        combo->setCurrentIndex(index);
+        dialog.SendCommand(CPriceEntryDlg::kStatusCombo, gui::CBN_SELCHANGE);
+    }
+    static void Type(CNumEditWnd* edit, const QString& text)
+    {
+        ASSERT_NE(edit, nullptr);
+        edit->setText(text);
+    }
+    static void Ok(CPriceEntryDlg& dialog) { dialog.SendCommand(gui::IDOK, gui::BN_CLICKED); }
+    static const CZQRecord* Inserted(const SentPrice& price)
+    {
+        if (price.sent.empty() || price.sent.back()->GetActions().empty())
+            return nullptr;
+        const auto* insert = dynamic_cast<const CPriceInsAction*>(price.sent.back()->GetActions().back().get());
+        return insert ? insert->GetRecord() : nullptr;
+    }
+
+    testsupport::CGuiApplication m_application;
+    CGeneralSettings m_general;
+    std::function<void(CPriceEntryDlg&)> m_step;
+    int m_opened = 0;
+    CPriceEntryWindowTools m_tools{CPriceEntryWindowTools::CServices{
+        [this]() -> const CGeneralSettings& { return m_general; }, nullptr, nullptr, nullptr,
+        [this](CPriceEntryDlg& dialog) {
+            ++m_opened;
+            dialog.Create(nullptr);
+            dialog.show();
+            if (m_step)
+                m_step(dialog);
+            const int result = dialog.result();
+            dialog.DestroyWindow();
+            return result;
+        }}};
+};
+
+class ReadOnlyPriceEntryTest : public PriceEntryDlgTest
+{
+protected:
+    ReadOnlyPriceEntryTest() : PriceEntryDlgTest(6) {}
+};
+}
+
+TEST_F(PriceEntryDlgTest, ANewBidIsEnteredWithItsStatusQuantityAndPriceAndReachesThePriceObject)
+{
+    auto price = NewPrice(kBidSide);
+    EXPECT_TRUE(Open(0, *price, [](CPriceEntryDlg& dialog) {
+        const C::CForm& form = dialog.GetController().Form();
+        EXPECT_EQ(L"OK", form.okCaption);
+        // Firm and its immediate order types, indicative, the conditional
+        // orders and the withheld ones.
+        std::vector<uint32_t> statuses;
+        for (const auto& entry : form.statuses)
+            statuses.push_back(entry.data);
+        EXPECT_EQ((std::vector<uint32_t>{C::StatusFirm, C::StatusFillAndKill, C::StatusMarket, C::StatusIndicative,
+                                         C::StatusStopOrder, C::StatusTakeProfit, C::StatusWithheld,
+                                         C::StatusWithheldStop, C::StatusWithheldTakeProfit}),
+                  statuses);
+        EXPECT_TRUE(form.firstChecked);
+        EXPECT_FALSE(dialog.GetController().GetSections()[C::SectionAdditionalTerms]);
+        testsupport::GrabToPng(dialog, "PriceEntryDlg_SingleSide");
+        Type(dialog.GetPriceEdit(), QStringLiteral("99.5"));
+        Type(dialog.GetQuantityEdit(), QStringLiteral("7"));
+        Ok(dialog);
+    }));
+    const CZQRecord* sent = Inserted(*price);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(kBidSide, sent->GetSide());
+    EXPECT_EQ(CPrice(199, 2), sent->GetPriceValue());
+    EXPECT_EQ(CQuantity(7), sent->GetQuantity());
+    EXPECT_EQ(ZQS_FIRM, sent->GetState() & 0xFF);
+}
+
+TEST_F(PriceEntryDlgTest, UpdateModeSaysUpdateAndOffersNoTwoWayAndAPrefilledOrderStartsWithoutItsOrderId)
+{
+    m_general.SetAllowTwoWayPriceEntry(true);
+    auto own = OwnOrder(kAskSide, CPrice(101));
+    EXPECT_TRUE(Open(1, *own, [](CPriceEntryDlg& dialog) {
+        const C::CForm& form = dialog.GetController().Form();
+        EXPECT_EQ(L"Upd&ate", form.okCaption);
+        EXPECT_EQ(L"Upd&ate", gui::GetWindowTextOf(dialog.GetDlgItem(gui::IDOK)));
+        ASSERT_EQ(2u, form.sideChoices.size());
+        EXPECT_EQ(1, form.sideIndex);
+        Ok(dialog);
+    }));
+    ASSERT_EQ(1u, own->sent.size());
+    EXPECT_NE(nullptr, dynamic_cast<const CPriceUpdAction*>(own->sent[0]->GetActions().back().get()));
+
+    auto from = OwnOrder(kAskSide, CPrice(101));
+    EXPECT_TRUE(Open(3, *from, [](CPriceEntryDlg& dialog) {
+        EXPECT_EQ(COrderId(), dialog.GetController().GetRecord().GetPriceLocator().GetOrderId());
+        EXPECT_EQ(3u, dialog.GetController().Form().sideChoices.size());
+        Ok(dialog);
+    }));
+    EXPECT_NE(nullptr, Inserted(*from));
+}
+
+TEST_F(PriceEntryDlgTest, AStartKeyIsTypedIntoThePriceOrTheQuantityOrOnlyMovesTheFocus)
+{
+    struct Case
+    {
+        uint16_t character;
+        bool focusOnly;
+        bool quantity;
+        const char* price;
+        const char* quantityText;
+        bool quantityFocus;
+    } cases[] = {
+        {'7', false, false, "7", "5", false},
+        {'7', false, true, "", "7", true},
+        {'x', false, false, "", "5", false},
+        {CPriceEntryOptions::kNoCharacter, true, true, "", "5", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.character);
+        auto price = NewPrice(kBidSide);
+        CPriceEntryOptions options;
+        options.active = true;
+        options.character = c.character;
+        options.noCharacter = c.focusOnly;
+        options.quantityFirst = c.quantity;
+        Open(0, *price, [&](CPriceEntryDlg& dialog) {
+            EXPECT_EQ(c.price, dialog.GetPriceEdit()->text().toStdString());
+            EXPECT_EQ(c.quantityText, dialog.GetQuantityEdit()->text().toStdString());
+            EXPECT_EQ(c.quantityFocus ? C::FocusQuantity : C::FocusPrice, dialog.GetController().Form().focus);
+        }, &options);
+    }
+}
+
+TEST_F(PriceEntryDlgTest, RefusalsNameTheFieldAndKeepTheDialogOpen)
+{
+    auto price = NewPrice(0);
+    Open(0, *price, [this](CPriceEntryDlg& dialog) {
+        // No side chosen.
+        Type(dialog.GetPriceEdit(), QStringLiteral("99"));
+        Ok(dialog);
+        ASSERT_EQ(1u, m_prompter.asked.size());
+        EXPECT_EQ(L"Warning", m_prompter.asked[0].caption);
+        EXPECT_EQ(0u, m_prompter.asked[0].text.find(L"Please select "));
+        EXPECT_TRUE(dialog.isVisible());
+        // A side, but no price.
+        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(dialog.GetSecondRadioId()))->click();
+        Type(dialog.GetPriceEdit(), QString());
+        Ok(dialog);
+        ASSERT_EQ(2u, m_prompter.asked.size());
+        EXPECT_EQ(0u, m_prompter.asked[1].text.find(L"Please enter a "));
+        // A market order needs none: it goes with the side alone.
+        Status(dialog, C::StatusMarket);
+        EXPECT_FALSE(dialog.GetPriceEdit()->isEnabled());
+        EXPECT_FALSE(dialog.GetDlgItem(CPriceEntryDlg::kAllOrNone)->isEnabled());
+        EXPECT_EQ(C::FocusQuantity, dialog.GetController().Form().focus);
+        Ok(dialog);
+        EXPECT_EQ(2u, m_prompter.asked.size());
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    const CZQRecord* sent = Inserted(*price);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(TIF_MarketOrder, sent->GetTimeInForce());
+    EXPECT_EQ(kAskSide, sent->GetSide());
+    EXPECT_FALSE(sent->HasPresence(ZQP_PRICE));
+}
+
+TEST_F(PriceEntryDlgTest, AWithheldStopOrderIsStoredWithheldWithItsActivationPrice)
+{
+    auto price = NewPrice(kAskSide);
+    Open(0, *price, [this](CPriceEntryDlg& dialog) {
+        Type(dialog.GetPriceEdit(), QStringLiteral("100"));
+        Status(dialog, C::StatusWithheldStop);
+        // A conditional order needs its activation price.
+        Ok(dialog);
+        ASSERT_EQ(1u, m_prompter.asked.size());
+        EXPECT_EQ(C::kActivationMissing, m_prompter.asked[0].text);
+        Type(dynamic_cast<CNumEditWnd*>(dialog.GetDlgItem(CPriceEntryDlg::kActivationEdit)), QStringLiteral("98.5"));
+        Ok(dialog);
+    });
+    const CZQRecord* sent = Inserted(*price);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(ZQS_WITHHELD, sent->GetState() & 0xFF);
+    EXPECT_TRUE(sent->HasStopActivationPrice());
+    EXPECT_EQ(CPrice(197, 2), sent->GetActivationPriceValue());
+}
+
+TEST_F(PriceEntryDlgTest, OnlyWithheldPermittedLeavesOneEntryAndADisabledCombo)
+{
+    SetProperties([](InstrumentProperties::CRecord& record) { record.AllowedPriceStates = ZQS_WITHHELD; });
+    auto price = NewPrice(kBidSide);
+    Open(0, *price, [](CPriceEntryDlg& dialog) {
+        const C::CForm& form = dialog.GetController().Form();
+        ASSERT_EQ(1u, form.statuses.size());
+        EXPECT_EQ(L"Withheld", form.statuses[0].text);
+        EXPECT_FALSE(dialog.GetDlgItem(CPriceEntryDlg::kStatusCombo)->isEnabled());
+    });
+}
+
+TEST_F(PriceEntryDlgTest, HiddenQuantitiesAreRoundedToTheInstrumentsPlacesBeforeTheyAreCheckedAndSent)
+{
+    struct Case
+    {
+        const char* hidden;
+        const char* delta;
+        bool sent;
+        CQuantity quantity;
+        CPrice sentDelta;
+    } cases[] = {
+        // Off the grid by less than a half of the last place: rounded onto it.
+        {"10.004", "0.014", true, CQuantity(10), CPrice(1, 100)},
+        {"2.5", "0", true, CQuantity(5, 2), CPrice(0)},
+        // A hidden quantity of nothing, or off the increment, is refused.
+        {"0", "0", false, CQuantity(0), CPrice(0)},
+        {"2.25", "0", false, CQuantity(0), CPrice(0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hidden);
+        m_prompter.asked.clear();
+        auto price = NewPrice(kBidSide);
+        Open(0, *price, [&](CPriceEntryDlg& dialog) {
+            Type(dialog.GetPriceEdit(), QStringLiteral("99"));
+            qobject_cast<QAbstractButton*>(dialog.GetDlgItem(CPriceEntryDlg::kHiddenCheck))->click();
+            EXPECT_TRUE(dialog.GetDlgItem(CPriceEntryDlg::kHiddenEdit)->isEnabled());
+            Type(dynamic_cast<CNumEditWnd*>(dialog.GetDlgItem(CPriceEntryDlg::kHiddenEdit)), c.hidden);
+            Type(dynamic_cast<CNumEditWnd*>(dialog.GetDlgItem(CPriceEntryDlg::kDeltaEdit)), c.delta);
+            Ok(dialog);
+        });
+        const CZQRecord* sent = Inserted(*price);
+        EXPECT_EQ(c.sent, sent != nullptr);
+        if (sent)
+        {
+            EXPECT_EQ(c.quantity, sent->GetHiddenQuantity());
+            EXPECT_EQ(c.sentDelta, sent->GetHiddenPriceDelta());
+            EXPECT_TRUE(m_prompter.asked.empty());
+        }
+        else
+        {
+            ASSERT_EQ(1u, m_prompter.asked.size());
+            EXPECT_EQ(L"Error", m_prompter.asked[0].caption);
+        }
+    }
+}
+
+TEST_F(PriceEntryDlgTest, ATwoWayEntrySendsTheOfferTheSpreadAboveTheBidExactly)
+{
+    m_general.SetAllowTwoWayPriceEntry(true);
+    m_general.SetShowKeypad(true);
+    auto price = NewPrice(0);
+    Open(0, *price, [](CPriceEntryDlg& dialog) {
+        C::CForm& form = dialog.GetController().Form();
+        ASSERT_EQ(4u, form.sideChoices.size());
+        EXPECT_EQ(C::kSelectType, form.sideChoices[0].text);
+        EXPECT_NE(nullptr, dialog.GetKeypad());
+        testsupport::GrabToPng(dialog, "PriceEntryDlg_TwoWayKeypad");
+        auto* sides = qobject_cast<QComboBox*>(dialog.GetDlgItem(CPriceEntryDlg::kSideCombo));
+        sides->setCurrentIndex(sides->findData(EntrySideTwoWay));
+        dialog.SendCommand(CPriceEntryDlg::kSideCombo, gui::CBN_SELCHANGE);
+        // The placeholder goes once a side is chosen.
+        EXPECT_EQ(3u, form.sideChoices.size());
+        EXPECT_TRUE(dialog.GetSpreadEdit()->isEnabled());
+        Type(dialog.GetPriceEdit(), QStringLiteral("99.5"));
+        Type(dialog.GetSpreadEdit(), QStringLiteral("0.25"));
+        Ok(dialog);
+    });
+    ASSERT_EQ(1u, price->sent.size());
+    const auto& actions = price->sent[0]->GetActions();
+    ASSERT_EQ(2u, actions.size());
+    const auto* bid = dynamic_cast<const CPriceInsAction*>(actions[0].get());
+    const auto* offer = dynamic_cast<const CPriceInsAction*>(actions[1].get());
+    ASSERT_TRUE(bid && offer);
+    EXPECT_EQ(CPrice(199, 2), bid->GetRecord()->GetPriceValue());
+    EXPECT_EQ(CPrice(399, 4), offer->GetRecord()->GetPriceValue());
+}
+
+TEST_F(PriceEntryDlgTest, TheAccountIsAskedForWhenTheSettingDemandsOne)
+{
+    auto price = NewPrice(kBidSide);
+    Open(0, *price, [this](CPriceEntryDlg& dialog) {
+        EXPECT_TRUE(dialog.GetController().GetSections()[C::SectionTradingAccount]);
+        Type(dialog.GetPriceEdit(), QStringLiteral("99"));
+        m_general.SetForceValidAccountForOrder(true);
+        Ok(dialog);
+        ASSERT_EQ(1u, m_prompter.asked.size());
+        EXPECT_EQ(C::kSelectAccount, m_prompter.asked[0].text);
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    EXPECT_TRUE(price->sent.empty());
+}
+
+TEST_F(PriceEntryDlgTest, TheDealVolumeVariantTurnsTheSideAndPreparesAFillAndKillOrder)
+{
+    auto record = pricestest::Price({.side = kBidSide, .order = 91, .state = ZQS_FIRM, .company = 1,
+                                     .instrument = kInstrument});
+    record->SetBidAskPrice(kBidSide, CPrice(98));
+    record->SetQuantity(CQuantity(4));
+    SentPrice dealt(*record, Session(), m_tools, m_general);
+    m_step = [](CPriceEntryDlg& dialog) {
+        const C::CForm& form = dialog.GetController().Form();
+        EXPECT_TRUE(form.secondChecked);
+        EXPECT_FALSE(form.firstChecked);
+        ASSERT_TRUE(form.price);
+        EXPECT_DOUBLE_EQ(98.0, *form.price);
+        ASSERT_GE(form.statusIndex, 0);
+        EXPECT_EQ(C::StatusFillAndKill, form.statuses[static_cast<size_t>(form.statusIndex)].data);
+        EXPECT_EQ(COrderId(), dialog.GetController().GetRecord().GetPriceLocator().GetOrderId());
+        Ok(dialog);
+    };
+    EXPECT_TRUE(dealt.EditDealVolume(nullptr));
+    const CZQRecord* sent = Inserted(dealt);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(kAskSide, sent->GetSide());
+    EXPECT_EQ(TIF_FillAndKill, sent->GetTimeInForce());
+}
+
+TEST_F(ReadOnlyPriceEntryTest, AReadOnlyTraderGetsNoEntryDialogFromAnyDoor)
+{
+    auto price = NewPrice(kBidSide);
+    EXPECT_FALSE(Open(0, *price, {}));
+    CPriceEntryOptions shortcut;
+    shortcut.active = true;
+    shortcut.character = '7';
+    EXPECT_FALSE(Open(0, *price, {}, &shortcut));
+    EXPECT_FALSE(price->EditDealVolume(nullptr));
+    CSessionPriceEntryWindows windows(m_tools, [this]() -> const CGeneralSettings& { return m_general; });
+    EXPECT_FALSE(windows.MakePrice(Session(), kInstrument, kBidSide, nullptr)->Add(nullptr, &shortcut));
+    EXPECT_EQ(0, m_opened);
+    EXPECT_TRUE(price->sent.empty());
+}
+
+TEST(DealSummaryFirstSide, TheFirstSidesFieldIsGivenOnlyWhenHeld)
+{
+    CDealSummary summary;
+    EXPECT_FALSE(summary.GetFirstSideField(0));
+    summary.GetSide(1).current.SetField(0, OptionalRational(CPrice(13125, 100)));
+    summary.GetSide(2).current.SetField(1, OptionalRational(CPrice(7)));
+    ASSERT_TRUE(summary.GetFirstSideField(0));
+    EXPECT_EQ(CPrice(525, 4), *summary.GetFirstSideField(0));
+    EXPECT_FALSE(summary.GetFirstSideField(1));
+    EXPECT_FALSE(summary.GetFirstSideField(CDealSummaryRecord::kFieldCount));
+}

@@ -1,0 +1,129 @@
+// The session's price front door, as a price cell or its shortcut key opens
+// it, over a session on the scripted trading server: a read-only trader's
+// key opens nothing and sends nothing.
+
+#include "tests/prices/PriceTesting.h"
+#include "tests/records/PriceRecordTypes.h"
+#include "tests/session/SessionServerFixture.h"
+#include "tests/staticdata/ScenarioServer.h"
+#include "tests/support/AnsweringPrompter.h"
+#include "tests/support/gui/GuiTest.h"
+#include "tests/trading/TradingDatabaseFixture.h"
+
+#include "actions/MultiActionResults.h"
+#include "foundation/Exception.h"
+#include "platform/text/Text.h"
+#include "actions/PriceInsAction.h"
+#include "grid/objects/PriceEntryTools.h"
+#include "grid/objects/ZentryPrice.h"
+#include "packages/EngineInstanceRecord.h"
+#include "prices/registry/ZQRecordReg.h"
+#include "settings/GeneralSettings.h"
+#include "staticdata/tradingdb/OrdoSessionTradingDB.h"
+#include "trading/priceentry/PriceEntryDlg.h"
+#include "trading/priceentry/PriceEntryWindows.h"
+#include "ui/edits/NumEditWnd.h"
+
+#include <optional>
+
+namespace
+{
+using namespace sessiontest;
+const CorePackageTypes::PackageKey kMultiAction(3, 40);
+
+// The session's parts are the fakes but for the price registry, which the
+// interactive check reads.
+class RegistryFactory : public FakeSessionFactory
+{
+public:
+    using FakeSessionFactory::FakeSessionFactory;
+    std::unique_ptr<Zentry::ServerConnection::IZQRecordReg>
+    MakeRecordReg(Zentry::ServerConnection::ISessionTradingDB&) override
+    {
+        return std::make_unique<CZQRecordReg>(algorithms, false);
+    }
+    pricestest::CFixedAlgorithms algorithms;
+};
+
+class PriceEntryServer : public SessionServer
+{
+protected:
+    PriceEntryServer()
+        : SessionServer(staticdatatest::ScenarioServerOptions(), staticdatatest::RegisterScenarioServerKinds)
+    {
+        EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        recordstest::EnsurePriceRecordTypes();
+        tradingtest::LoadTradingDatabase(m_static.GetTradingDB(), [](InstrumentProperties::CRecord& record) {
+            record.AllowedPriceStates = 0x3F;
+            record.PriceDisplayFormat = {2, 2};
+        });
+        m_factory.setUpDatabase = [this](FakeTradingDB& database) {
+            database.tradingDB = &m_static.GetTradingDB();
+            database.serverTime = CSystemTime::Now();
+            database.rights = {{34, 1}};
+            database.companyType = m_userType;
+            database.userId = 7;
+            database.companyId = 6;
+            database.engines.emplace(10, CEngineInstanceRecord(3, CEngineId(11), L"E"));
+            database.permissions = {{10, 1}, {10, 2}, {10, 4}};
+            database.stateMasks[10] = 0x3;
+        };
+        priceWindows = &m_windows;
+    }
+    ~PriceEntryServer() override { session.reset(); }
+
+    void StartSession()
+    {
+        server.ScriptAlways(L"GET ALL PRICES", Answer({Prices()}));
+        Connect(120, &m_factory);
+        RecordingProgress progress;
+        try
+        {
+            session->Start(progress);
+            session->AfterStart();
+        }
+        catch (const std::exception& error)
+        {
+            FAIL() << platform::ToUtf8(GetExceptionMessage(error));
+        }
+    }
+
+    std::vector<const CZQRecord*> InsertedPrices() const
+    {
+        std::vector<const CZQRecord*> found;
+        for (const auto& package : SentPackages())
+            for (const auto& action : package->GetActions())
+                if (const auto* insert = dynamic_cast<const CPriceInsAction*>(action.get()))
+                    found.push_back(insert->GetRecord());
+        return found;
+    }
+
+    testsupport::CGuiApplication m_application;
+    testsupport::AnsweringPrompter m_prompter;
+    COrdoSessionTradingDB m_static;
+    uint8_t m_userType = FakeTradingDB::CompanyTrader;
+    RegistryFactory m_factory{parts};
+    CGeneralSettings m_general;
+    int m_opened = 0;
+    CPriceEntryWindowTools m_tools{CPriceEntryWindowTools::CServices{
+        [this]() -> const CGeneralSettings& { return m_general; }, nullptr, nullptr, nullptr,
+        [this](CPriceEntryDlg& dialog) {
+            ++m_opened;
+            return dialog.DoModal();
+        }}};
+    CSessionPriceEntryWindows m_windows{m_tools, [this]() -> const CGeneralSettings& { return m_general; }};
+};
+}
+
+TEST_F(PriceEntryServer, AReadOnlyTradersShortcutOpensNothingAndSendsNothing)
+{
+    m_userType = FakeTradingDB::CompanyTraderReadOnly;
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    CPriceEntryOptions options;
+    options.active = true;
+    options.character = '1';
+    EXPECT_FALSE(session->DoPriceAction(tradingtest::kInstrument, 1, 0, nullptr, &options));
+    EXPECT_EQ(0, m_opened);
+    EXPECT_TRUE(InsertedPrices().empty());
+}
+

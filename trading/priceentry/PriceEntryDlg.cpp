@@ -1,0 +1,1109 @@
+#include "trading/priceentry/PriceEntryDlg.h"
+
+#include "app/shell/SessionWindows.h"
+#include "grid/objects/ZentryPrice.h"
+#include "grid/workbook/KXSpinButtonCtrl.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/DateTimeCtrl.h"
+#include "platform/gui/KeyTable.h"
+#include "platform/gui/QtText.h"
+#include "platform/gui/WidgetWindowAccess.h"
+#include "platform/windowing/Prompter.h"
+#include "pricefmt/DataTypeDef.h"
+#include "pricefmt/DataTypeDefCollection.h"
+#include "pricefmt/FieldSelector.h"
+#include "prices/registry/InstPriceList.h"
+#include "prices/registry/ZQRecordReg.h"
+#include "records/AttribValsCollection.h"
+#include "records/InstrumentPropertiesRecord.h"
+#include "session/OrdoSession.h"
+#include "session/SessionTradingDB.h"
+#include "settings/GeneralSettings.h"
+#include "settings/KBShortcutMapper.h"
+#include "settings/KeyCombination.h"
+#include "settings/PersistableDetails.h"
+#include "staticdata/properties/InstrumentPropertiesTree.h"
+#include "staticdata/tradingdb/ClientTradingDB.h"
+#include "ui/dialogs/AttributesUI.h"
+#include "ui/edits/DoubleEditWnd.h"
+#include "ui/edits/ExpiryAdaptor.h"
+#include "ui/edits/PriceEdit.h"
+#include "ui/hover/HoverKeypad.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+
+using Zentry::ServerConnection::COrdoSession;
+using CPrice = CZQRecord::CPrice;
+
+namespace
+{
+using C = CPriceEntryController;
+
+// Which attribute fields a pane of a side shows: never a private field,
+// always a common one, else those of the pane's side.
+class CEntryAttribSelector : public PrcFmt::CFieldSelector
+{
+public:
+    explicit CEntryAttribSelector(int side) : m_side(side) {}
+    uint8_t Select(const CDataTypeDef& definition) const override
+    {
+        if ((definition.Flags & CDataTypeDef::FlagPrivate) != 0)
+            return 0;
+        if (definition.IsCommon())
+            return 1;
+        const int32_t code = definition.GetCounterparty();
+        if (m_side == 1 || m_side == 3)
+            return (code & CounterpartyBuyer) != 0 ? 1 : 0;
+        return (code & CounterpartySeller) != 0 ? 1 : 0;
+    }
+
+private:
+    int m_side;
+};
+
+QComboBox* EntryCombo(const QWidget* dialog, int id)
+{
+    return qobject_cast<QComboBox*>(gui::FindDlgItem(dialog, id));
+}
+
+QAbstractButton* EntryButton(const QWidget* dialog, int id)
+{
+    return qobject_cast<QAbstractButton*>(gui::FindDlgItem(dialog, id));
+}
+
+void FillEntryCombo(QComboBox* combo, const std::vector<C::CChoice>& choices, int index)
+{
+    if (!combo)
+        return;
+    combo->clear();
+    for (const C::CChoice& choice : choices)
+        combo->addItem(gui::ToQString(choice.text), choice.data);
+    combo->setCurrentIndex(index);
+}
+
+// Sections and their controls (display mode 0 unless given).
+struct CSectionControl
+{
+    int section;
+    int id;
+    int mode = 0;
+};
+const CSectionControl kEntrySectionControls[] = {
+    {C::SectionLogo, CPriceEntryDlg::kLogo},
+    {C::SectionKeypad, CPriceEntryDlg::kKeypadPlace, 1},
+    {C::SectionSingleSide, CPriceEntryDlg::kFirstRadio},
+    {C::SectionSingleSide, CPriceEntryDlg::kSecondRadio},
+    {C::SectionSingleSide, CPriceEntryDlg::kPriceLabel},
+    {C::SectionSingleSide, CPriceEntryDlg::kPriceEdit},
+    {C::SectionSingleSide, CPriceEntryDlg::kPriceSpin},
+    {C::SectionSingleSide, CPriceEntryDlg::kQuantityLabel},
+    {C::SectionSingleSide, CPriceEntryDlg::kQuantityEdit},
+    {C::SectionSingleSide, CPriceEntryDlg::kQuantitySpin},
+    {C::SectionTwoWay, CPriceEntryDlg::kTwoWayTitle},
+    {C::SectionTwoWay, CPriceEntryDlg::kSideCombo},
+    {C::SectionTwoWay, CPriceEntryDlg::kTwoWayPriceEdit},
+    {C::SectionTwoWay, CPriceEntryDlg::kTwoWayPriceSpin},
+    {C::SectionTwoWay, CPriceEntryDlg::kSpreadLabel},
+    {C::SectionTwoWay, CPriceEntryDlg::kSpreadEdit},
+    {C::SectionTwoWay, CPriceEntryDlg::kSpreadSpin},
+    {C::SectionTwoWay, CPriceEntryDlg::kTwoWayQuantityLabel},
+    {C::SectionTwoWay, CPriceEntryDlg::kTwoWayQuantityEdit},
+    {C::SectionTwoWay, CPriceEntryDlg::kTwoWayQuantitySpin},
+    {C::SectionQuantityFirst, CPriceEntryDlg::kSwapFirstRadio},
+    {C::SectionQuantityFirst, CPriceEntryDlg::kSwapSecondRadio},
+    {C::SectionQuantityFirst, CPriceEntryDlg::kSwapQuantityLabel},
+    {C::SectionQuantityFirst, CPriceEntryDlg::kSwapQuantityEdit},
+    {C::SectionQuantityFirst, CPriceEntryDlg::kSwapQuantitySpin},
+    {C::SectionQuantityFirst, CPriceEntryDlg::kSwapPriceLabel},
+    {C::SectionQuantityFirst, CPriceEntryDlg::kSwapPriceEdit},
+    {C::SectionQuantityFirst, CPriceEntryDlg::kSwapPriceSpin},
+    {C::SectionPriceDetails, CPriceEntryDlg::kDetailsFrame},
+    {C::SectionPriceDetails, CPriceEntryDlg::kStatusLabel},
+    {C::SectionPriceDetails, CPriceEntryDlg::kStatusCombo},
+    {C::SectionPriceDetails, CPriceEntryDlg::kAllOrNone},
+    {C::SectionPriceDetails, CPriceEntryDlg::kExpiryTypeLabel},
+    {C::SectionPriceDetails, CPriceEntryDlg::kExpiryTypeCombo},
+    {C::SectionPriceDetails, CPriceEntryDlg::kExpiryLabel, 2},
+    {C::SectionPriceDetails, CPriceEntryDlg::kExpiryTime, 2},
+    {C::SectionPriceDetails, CPriceEntryDlg::kDurations, 2},
+    {C::SectionPriceDetails, CPriceEntryDlg::kGoodForSession, 2},
+    {C::SectionHiddenQuantity, CPriceEntryDlg::kHiddenFrame},
+    {C::SectionHiddenQuantity, CPriceEntryDlg::kHiddenCheck},
+    {C::SectionHiddenQuantity, CPriceEntryDlg::kHiddenLabel},
+    {C::SectionHiddenQuantity, CPriceEntryDlg::kHiddenEdit},
+    {C::SectionHiddenQuantity, CPriceEntryDlg::kHiddenSpin},
+    {C::SectionHiddenQuantity, CPriceEntryDlg::kDeltaLabel},
+    {C::SectionHiddenQuantity, CPriceEntryDlg::kDeltaEdit},
+    {C::SectionHiddenQuantity, CPriceEntryDlg::kDeltaSpin},
+    {C::SectionAdditionalTerms, CPriceEntryDlg::kTermsFrame},
+    {C::SectionAdditionalTerms, CPriceEntryDlg::kTermsPlace, 1},
+    {C::SectionAdditionalTerms, CPriceEntryDlg::kBlankLabel, 2},
+    {C::SectionCompanyTrader, CPriceEntryDlg::kCompanyLabel},
+    {C::SectionCompanyTrader, CPriceEntryDlg::kCompanyCombo},
+    {C::SectionCompanyTrader, CPriceEntryDlg::kTraderLabel},
+    {C::SectionCompanyTrader, CPriceEntryDlg::kTraderCombo},
+    {C::SectionCompanyTrader, CPriceEntryDlg::kBrokerTraderList, 1},
+    {C::SectionBroker, CPriceEntryDlg::kBrokerLabel},
+    {C::SectionBroker, CPriceEntryDlg::kBrokerList},
+    {C::SectionTradingAccount, CPriceEntryDlg::kAccountFrame},
+    {C::SectionTradingAccount, CPriceEntryDlg::kAccountLabel},
+    {C::SectionTradingAccount, CPriceEntryDlg::kAccountCombo},
+    {C::SectionButtons, gui::IDOK},
+    {C::SectionButtons, gui::IDCANCEL},
+    {C::SectionActivation, CPriceEntryDlg::kActivationFrame},
+    {C::SectionActivation, CPriceEntryDlg::kActivationLabel},
+    {C::SectionActivation, CPriceEntryDlg::kActivationEdit},
+    {C::SectionActivation, CPriceEntryDlg::kActivationSpin},
+    {C::SectionSettlement, CPriceEntryDlg::kSettlementFrame},
+    {C::SectionSettlement, CPriceEntryDlg::kSettlementLabel},
+    {C::SectionSettlement, CPriceEntryDlg::kSettlementEdit},
+};
+}
+
+CPriceEntryDlg::CPriceEntryDlg(int32_t mode, CZentryPrice& price, const CGeneralSettings& settings,
+                               const PriceEntryStart& start, QWidget* parent, const CPriceColourSettings* colours)
+    : CCollapsibleLayoutDlg(kTemplateId, parent), m_controller(mode, price, settings, start, colours),
+      m_settings(settings)
+{
+}
+
+CPriceEntryDlg::~CPriceEntryDlg() = default;
+
+int CPriceEntryDlg::EntrySection() const
+{
+    const auto& sections = m_controller.GetSections();
+    if (sections[C::SectionTwoWay])
+        return C::SectionTwoWay;
+    if (sections[C::SectionQuantityFirst])
+        return C::SectionQuantityFirst;
+    return C::SectionSingleSide;
+}
+
+int CPriceEntryDlg::GetFirstRadioId() const
+{
+    return EntrySection() == C::SectionQuantityFirst ? kSwapFirstRadio : kFirstRadio;
+}
+
+int CPriceEntryDlg::GetSecondRadioId() const
+{
+    return EntrySection() == C::SectionQuantityFirst ? kSwapSecondRadio : kSecondRadio;
+}
+
+CNumEditWnd* CPriceEntryDlg::MakePriceEdit(int id, int spinId)
+{
+    const InstrumentProperties::CRecord& properties =
+        m_controller.GetSession().GetTradingDB().GetInstrumentProperties().GetTree(m_controller.GetRoutingBroker())
+            .GetRecord(m_controller.GetRecord().GetInstLocator());
+    std::unique_ptr<CNumEditWnd> made = CreatePriceEdit(properties);
+    if (!made)
+        made = std::make_unique<CDoubleEditWnd>(0, 0, properties.PriceDisplayFormat.maxDecimals, -1000000000.0,
+                                                1000000000.0);
+    made->GetNumEdit().SetRange(-1000000000.0, 1000000000.0);
+    if (!SubclassDlgItem(id, *made))
+        return nullptr;
+    CNumEditWnd* edit = made.release();
+    edit->setParent(this);
+    auto* spin = new CKXSpinButtonCtrl(&edit->GetNumEdit(), properties.FirstPriceBounds[0].ToDouble(),
+                                       properties.FirstPriceBounds[1].ToDouble(),
+                                       properties.PriceTick.ToDouble(), this);
+    if (SubclassDlgItem(spinId, *spin))
+    {
+        spin->SetBuddy(edit);
+        spin->SetKeepSelection(true);
+    }
+    else
+        delete spin;
+    return edit;
+}
+
+CDoubleEditWnd* CPriceEntryDlg::MakeNumberEdit(int id, int spinId, int decimals)
+{
+    auto* edit = new CDoubleEditWnd(0, 0, decimals, 0, 1000000000.0, this);
+    if (!SubclassDlgItem(id, *edit))
+    {
+        delete edit;
+        return nullptr;
+    }
+    edit->setText(QString());
+    if (spinId)
+    {
+        auto* spin = new CKXSpinButtonCtrl(&edit->GetEdit(), 0, 1000000000.0, 1, this);
+        if (SubclassDlgItem(spinId, *spin))
+            spin->SetBuddy(edit);
+        else
+            delete spin;
+    }
+    return edit;
+}
+
+bool CPriceEntryDlg::OnInitDialog()
+{
+    SetSuppressInvalidation(true);
+    m_controller.Initialise();
+    const auto& sections = m_controller.GetSections();
+    CZQRecord& record = m_controller.GetRecord();
+    COrdoSession& session = m_controller.GetSession();
+    const CInstLocator& instrument = record.GetInstLocator();
+    const auto& properties =
+        session.GetTradingDB().GetInstrumentProperties().GetTree(m_controller.GetRoutingBroker()).GetRecord(
+            instrument);
+
+    // The edits of the layout in use.
+    const int entry = EntrySection();
+    if (entry == C::SectionTwoWay)
+    {
+        m_priceEdit = MakePriceEdit(kTwoWayPriceEdit, kTwoWayPriceSpin);
+        m_spreadEdit = MakePriceEdit(kSpreadEdit, kSpreadSpin);
+        m_quantityEdit = MakeNumberEdit(kTwoWayQuantityEdit, kTwoWayQuantitySpin,
+                                        properties.QuantityDisplayFormat.maxDecimals);
+    }
+    else if (entry == C::SectionQuantityFirst)
+    {
+        m_priceEdit = MakePriceEdit(kSwapPriceEdit, kSwapPriceSpin);
+        m_quantityEdit =
+            MakeNumberEdit(kSwapQuantityEdit, kSwapQuantitySpin, properties.QuantityDisplayFormat.maxDecimals);
+    }
+    else
+    {
+        m_priceEdit = MakePriceEdit(kPriceEdit, kPriceSpin);
+        m_quantityEdit = MakeNumberEdit(kQuantityEdit, kQuantitySpin, properties.QuantityDisplayFormat.maxDecimals);
+    }
+    m_activationEdit = MakePriceEdit(kActivationEdit, kActivationSpin);
+    m_settlementEdit = MakeNumberEdit(kSettlementEdit, 0, properties.SettlementPriceDisplayFormat.maxDecimals);
+    m_hiddenEdit = MakeNumberEdit(kHiddenEdit, kHiddenSpin, properties.QuantityDisplayFormat.maxDecimals);
+    m_deltaEdit = MakePriceEdit(kDeltaEdit, kDeltaSpin);
+    QFont big(QStringLiteral("Arial"));
+    big.setPixelSize(17);
+    big.setBold(true);
+    for (CNumEditWnd* edit : {m_priceEdit, m_spreadEdit, m_activationEdit})
+        if (edit)
+            edit->setFont(big);
+    auto* expiry = new gui::CDateTimeCtrl(this);
+    if (SubclassDlgItem(kExpiryTime, *expiry))
+        m_expiryTime = expiry;
+    else
+        delete expiry;
+
+    // Labels in the instrument's own words.
+    const auto label = [this](int id, const std::wstring& text) {
+        if (QWidget* control = GetDlgItem(id))
+            gui::SetWindowTextOf(control, text);
+    };
+    std::wstring unit = L" (" + session.GetTradingDB().GetInstCollection().GetUnitCode(instrument) + L")";
+    for (int id : {kQuantityLabel, kTwoWayQuantityLabel, kSwapQuantityLabel})
+        label(id, m_controller.Alias(14) + unit);
+    label(kExpiryTypeLabel, m_controller.Alias(41));
+    label(kExpiryLabel, m_controller.Alias(40));
+    label(kAllOrNone, m_controller.Alias(15));
+    label(kSwapPriceLabel, m_controller.Alias(13));
+    label(kPriceLabel, m_controller.Alias(13));
+    label(kStatusLabel, m_controller.Alias(22));
+    label(kHiddenLabel, m_controller.Alias(30));
+    label(kHiddenCheck, m_controller.Alias(30));
+    label(kDeltaLabel, m_controller.Alias(31));
+    label(kAccountLabel, m_controller.Alias(71));
+    label(kSettlementLabel, m_controller.Alias(72));
+    label(kTwoWayTitle, L"Price Entry");
+    label(kBlankLabel, L"Section blank until " + m_controller.Alias(0) + L"/" + m_controller.Alias(1) + L" selected");
+    std::wstring name;
+    if (session.GetTradingDB().GetInstCollection().GetLocatorDisplayName(instrument, session.GetServerTime(), name))
+        SetWindowText(name);
+    if (QWidget* ok = GetDlgItem(gui::IDOK))
+        gui::SetWindowTextOf(ok, m_controller.Form().okCaption);
+    // The older button order puts Cancel first.
+    const int32_t compatibility = m_settings.GetPriceEntryCompatability();
+    if (compatibility == 0 || compatibility == 2)
+        if (QWidget* ok = GetDlgItem(gui::IDOK))
+            if (QWidget* cancel = GetDlgItem(gui::IDCANCEL))
+            {
+                const QRect okRect = ok->geometry();
+                ok->setGeometry(cancel->geometry());
+                cancel->setGeometry(okRect);
+            }
+    gui::CBitmap logo;
+    DrawServerLogo(session, this, kLogo, logo);
+
+    // The keypad sits at its placeholder.
+    if (sections[C::SectionKeypad])
+        if (QWidget* place = GetDlgItem(kKeypadPlace))
+        {
+            m_keypad = std::make_unique<CHoverKeypad>();
+            if (m_keypad->Create(place->x(), place->y(), this))
+            {
+                m_keypad->m_minimum = properties.FirstPriceBounds[0].ToDouble();
+                m_keypad->m_maximum = properties.FirstPriceBounds[1].ToDouble();
+                m_keypad->m_stepping = properties.PriceStepping;
+                for (CNumEditWnd* edit : {m_priceEdit, m_spreadEdit, m_activationEdit, m_deltaEdit})
+                    if (edit)
+                        m_keypad->AttachEdit(edit, true);
+                for (CNumEditWnd* edit : {m_quantityEdit, m_settlementEdit, m_hiddenEdit})
+                    if (edit)
+                        m_keypad->AttachEdit(edit, false);
+                m_keypad->SetTarget(m_priceEdit);
+                // The range keys: each of the instrument's five levels, up and
+                // down, in ticks when the stepping has bands.
+                const bool bands = !properties.PriceStepping.GetBands().empty();
+                const uint8_t places = properties.PriceDisplayFormat.maxDecimals;
+                for (int level = 0; level < 5; ++level)
+                    for (int row = 0; row < 2; ++row)
+                    {
+                        const int sign = row == 0 ? 1 : -1;
+                        wchar_t text[64];
+                        if (bands)
+                            std::swprintf(text, 64, L"%+ix", sign * properties.PriceRangeTicks[level]);
+                        else
+                            std::swprintf(text, 64, L"%+.*f", static_cast<int>(places),
+                                          sign * properties.PriceRangeLevels[level].ToDouble());
+                        m_keypad->SetStepText(level, row, text);
+                    }
+                m_keypad->FitStepKeyFonts();
+                place->resize(CHoverKeypad::kWidth, CHoverKeypad::kHeight);
+            }
+            else
+                m_keypad.reset();
+        }
+
+    // The attribute panes share the placeholder.
+    if (sections[C::SectionAdditionalTerms])
+        if (QWidget* place = GetDlgItem(kTermsPlace))
+        {
+            const PrcFmt::CDataTypeDefCollection& formats =
+                session.GetTradingDB().GetInstrumentProperties().GetTree(m_controller.GetRoutingBroker())
+                    .GetPriceFormats(instrument);
+            int tallest = 0;
+            for (int pane = 0; pane < 2; ++pane)
+            {
+                PrcFmt::CAttribValsCollection values = record.GetAttributeValues();
+                if (record.GetSide() != pane + 1 || record.GetSide() == 3)
+                {
+                    values = PrcFmt::CAttribValsCollection();
+                    formats.MakeDefaultValues(values, static_cast<uint8_t>(pane + 1));
+                }
+                const QRect r = place->geometry();
+                m_panes[pane] = std::make_unique<CAttributesUI>();
+                if (!m_panes[pane]->Create(gui::RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, formats,
+                                           values, this, CEntryAttribSelector(pane + 1), true, 1))
+                    m_panes[pane].reset();
+                else
+                    tallest = std::max(tallest, m_panes[pane]->GetHeight());
+            }
+            if (tallest > place->height())
+            {
+                place->resize(place->width(), tallest);
+                if (QWidget* frame = GetDlgItem(kTermsFrame))
+                    frame->resize(frame->width(), place->y() - frame->y() + tallest + 8);
+            }
+        }
+
+    // The status combo: coloured entries.
+    if (QComboBox* status = EntryCombo(this, kStatusCombo))
+        status->setMaxVisibleItems(12);
+
+    RegisterSections();
+    ShowForm();
+    SetGaps(2, 2);
+    for (int section = 0; section < C::kSectionCount; ++section)
+        ShowGroup(section, sections[static_cast<size_t>(section)]);
+    // Without good-till-date the expiry time controls stay hidden.
+    const bool goodTillDate = (properties.PropertyFlags & C::kAllowGoodTillDate) != 0;
+    for (int id : {kExpiryLabel, kExpiryTime, kDurations})
+        if (QWidget* control = GetDlgItem(id))
+            control->setVisible(goodTillDate && !IsGroupCollapsed(C::SectionPriceDetails));
+    if (QWidget* check = GetDlgItem(kGoodForSession))
+        check->setVisible((properties.PropertyFlags & C::kAllowGoodForSession) != 0 &&
+                          !IsGroupCollapsed(C::SectionPriceDetails));
+    const bool hidden = (properties.PropertyFlags & C::kEnableHiddenQuantity) != 0;
+    for (int id : {kHiddenCheck, kHiddenEdit, kHiddenSpin, kHiddenLabel, kDeltaEdit, kDeltaLabel, kDeltaSpin})
+        if (QWidget* control = GetDlgItem(id); control && !hidden)
+            control->setEnabled(false);
+    int32_t engine = 0;
+    if (session.GetEngineType(instrument, engine) && engine == C::kFifoEngine)
+        for (int id : {kDeltaEdit, kDeltaLabel, kDeltaSpin})
+            if (QWidget* control = GetDlgItem(id))
+                control->hide();
+
+    if (IWorkspaceServices* workspace = GetWorkspaceServices())
+        workspace->RestoreWindowPosition(*this, kPersistName);
+    SetSuppressInvalidation(false);
+    ArrangeAndRepaint();
+    ApplyFocus();
+    return false;
+}
+
+void CPriceEntryDlg::RegisterSections()
+{
+    for (const CSectionControl& control : kEntrySectionControls)
+        AddControl(control.id, control.section, control.mode);
+    for (int pane = 0; pane < 2; ++pane)
+        if (m_panes[pane] && m_panes[pane]->GetPane())
+            AddControl(m_panes[pane]->GetPane(), C::SectionAdditionalTerms, 2);
+    if (m_keypad)
+        AddControl(m_keypad.get(), C::SectionKeypad, 0);
+    // The collapsible sections with their captions, the frame as anchor.
+    const struct
+    {
+        int section;
+        int frame;
+        std::wstring title;
+    } collapsible[] = {
+        {C::SectionSettlement, kSettlementFrame, m_controller.Alias(72)},
+        {C::SectionPriceDetails, kDetailsFrame, L"Price Details"},
+        {C::SectionActivation, kActivationFrame, L"Activation Details"},
+        {C::SectionAdditionalTerms, kTermsFrame, L"Additional terms"},
+        {C::SectionHiddenQuantity, kHiddenFrame, m_controller.Alias(30)},
+        {C::SectionTradingAccount, kAccountFrame, m_controller.Alias(71)},
+    };
+    QWidget* last = nullptr;
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->focusPolicy() & Qt::TabFocus)
+            last = child;
+    for (const auto& entry : collapsible)
+        SetGroupCollapsible(entry.section, true, entry.title, GetDlgItem(entry.frame), last);
+    FitFrameToGroup(kDetailsFrame, C::SectionPriceDetails);
+    FitFrameToGroup(kHiddenFrame, C::SectionHiddenQuantity);
+}
+
+void CPriceEntryDlg::ArrangeGroups()
+{
+    const auto& sections = m_controller.GetSections();
+    const int entry = EntrySection();
+    if (FindGroup(C::SectionKeypad) && IsGroupVisible(C::SectionKeypad))
+    {
+        PlaceGroupAtOrigin(C::SectionLogo);
+        PlaceGroupBelow(C::SectionKeypad, C::SectionLogo);
+        PlaceGroupRightOf(entry, C::SectionKeypad);
+        AlignGroup(SideTop, entry, C::SectionLogo);
+    }
+    else
+    {
+        PlaceGroupAtOrigin(C::SectionLogo);
+        PlaceGroupBelow(entry, C::SectionLogo);
+    }
+    int last = entry;
+    for (const int section : {C::SectionSettlement, C::SectionPriceDetails, C::SectionActivation,
+                              C::SectionAdditionalTerms, C::SectionHiddenQuantity, C::SectionTradingAccount,
+                              C::SectionBroker})
+        if (sections[static_cast<size_t>(section)] && IsGroupVisible(section))
+        {
+            PlaceGroupBelow(section, last);
+            last = section;
+        }
+    if (sections[C::SectionCompanyTrader] && IsGroupVisible(C::SectionCompanyTrader))
+    {
+        PlaceGroupRightOf(C::SectionCompanyTrader, entry);
+        last = C::SectionCompanyTrader;
+    }
+
+    // The buttons: bottom right of the outermost sections, or below the last
+    // placed one when that overlaps.
+    const bool suppressed = IsInvalidationSuppressed();
+    SetSuppressInvalidation(true);
+    QWidget* ok = GetDlgItem(gui::IDOK);
+    QWidget* cancel = GetDlgItem(gui::IDCANCEL);
+    const QRect okBefore = ok ? ok->geometry() : QRect();
+    const QRect cancelBefore = cancel ? cancel->geometry() : QRect();
+    const auto placeButtons = [&] {
+        AlignToOutermostGroup(SideBottom, C::SectionButtons);
+        AlignToOutermostGroup(SideRight, C::SectionButtons);
+        if (GroupOverlapsOthers(C::SectionButtons))
+        {
+            PlaceGroupBelow(C::SectionButtons, last);
+            AlignToOutermostGroup(SideRight, C::SectionButtons);
+        }
+    };
+    placeButtons();
+    if (!suppressed && ok && cancel && (ok->geometry() != okBefore || cancel->geometry() != cancelBefore))
+    {
+        ok->setGeometry(okBefore);
+        cancel->setGeometry(cancelBefore);
+        SetSuppressInvalidation(false);
+        placeButtons();
+    }
+    SetSuppressInvalidation(suppressed);
+
+    RefreshAttributes();
+
+    // The dialog takes the size of its visible sections.
+    SetOriginFromControl(kLogo);
+    QRect all;
+    bool first = true;
+    for (const auto& group : m_groups)
+        if (group->IsVisible() && !group->GetControls().empty())
+        {
+            all = first ? group->GetRect() : all.united(group->GetRect());
+            first = false;
+        }
+    if (!first)
+        setFixedSize(m_horizontalGap + 2 * m_originX + all.width(), m_verticalGap + 2 * m_originY + all.height());
+}
+
+void CPriceEntryDlg::RefreshAttributes()
+{
+    for (auto& pane : m_panes)
+        if (pane)
+        {
+            pane->Show(false);
+            pane->ShowSaveAsDefaults(false);
+        }
+    const PriceEntrySide side = m_controller.GetSideSelection();
+    m_currentPane = side == EntrySideSecond ? m_panes[1].get() : (side == EntrySideNone ? nullptr : m_panes[0].get());
+    if (!FindGroup(C::SectionAdditionalTerms) || !IsGroupVisible(C::SectionAdditionalTerms) ||
+        IsGroupCollapsed(C::SectionAdditionalTerms))
+        return;
+    QWidget* blank = GetDlgItem(kBlankLabel);
+    const bool routing = m_controller.IsBrokerRoutingMode();
+    const bool brokerSelected = m_controller.Form().brokerIndex >= 0;
+    if (m_currentPane)
+    {
+        const bool show = !routing || brokerSelected;
+        m_currentPane->Show(show);
+        m_currentPane->ShowSaveAsDefaults(show);
+        std::wstring text;
+        if (m_currentPane->GetRowCount() == 0)
+            text = L"No additional terms available";
+        if (routing && !brokerSelected)
+            text = L"No broker selected";
+        if (blank)
+        {
+            gui::SetWindowTextOf(blank, text);
+            blank->setVisible(!text.empty());
+        }
+    }
+    else if (blank)
+    {
+        gui::SetWindowTextOf(blank, L"Section blank until " + m_controller.Alias(0) + L"/" + m_controller.Alias(1) +
+                                        L" selected");
+        blank->setVisible(true);
+    }
+}
+
+// The form and the controls.
+
+void CPriceEntryDlg::ShowValue(CNumEditWnd* edit, const std::optional<double>& value)
+{
+    if (!edit)
+        return;
+    if (value)
+        edit->GetNumEdit().SetValue(*value);
+    else
+        edit->setText(QString());
+}
+
+std::optional<double> CPriceEntryDlg::ReadValue(CNumEditWnd* edit) const
+{
+    if (!edit || edit->text().trimmed().isEmpty())
+        return std::nullopt;
+    return edit->GetNumEdit().GetValue();
+}
+
+void CPriceEntryDlg::ShowForm()
+{
+    m_showing = true;
+    const C::CForm& form = m_controller.Form();
+    if (EntrySection() == C::SectionTwoWay)
+        FillEntryCombo(EntryCombo(this, kSideCombo), form.sideChoices, form.sideIndex);
+    else
+    {
+        if (QAbstractButton* first = EntryButton(this, GetFirstRadioId()))
+        {
+            first->setText(gui::ToQString(form.firstLabel));
+            first->setAutoExclusive(false);
+            first->setChecked(form.firstChecked);
+        }
+        if (QAbstractButton* second = EntryButton(this, GetSecondRadioId()))
+        {
+            second->setText(gui::ToQString(form.secondLabel));
+            second->setAutoExclusive(false);
+            second->setChecked(form.secondChecked);
+        }
+    }
+    ShowValue(m_priceEdit, form.price);
+    ShowValue(m_spreadEdit, form.spread);
+    ShowValue(m_quantityEdit, form.quantity);
+    ShowValue(m_activationEdit, form.activation);
+    ShowValue(m_hiddenEdit, form.hiddenQuantity);
+    ShowValue(m_deltaEdit, form.hiddenDelta);
+    if (m_priceEdit)
+        m_priceEdit->setEnabled(form.priceEnabled);
+    if (m_settlementEdit)
+        m_settlementEdit->setEnabled(form.priceEnabled);
+    if (m_keypad)
+        m_keypad->setEnabled(form.priceEnabled);
+    if (m_spreadEdit)
+        m_spreadEdit->setEnabled(form.spreadEnabled);
+    if (QWidget* spin = GetDlgItem(kSpreadSpin))
+        spin->setEnabled(form.spreadEnabled);
+
+    if (QComboBox* status = EntryCombo(this, kStatusCombo))
+    {
+        status->clear();
+        for (const C::CStatusEntry& entry : form.statuses)
+        {
+            status->addItem(gui::ToQString(entry.text), entry.data);
+            if (entry.colour != 0)
+                status->setItemData(status->count() - 1,
+                                    QColor(entry.colour & 0xFF, (entry.colour >> 8) & 0xFF, (entry.colour >> 16) & 0xFF),
+                                    Qt::ForegroundRole);
+        }
+        status->setCurrentIndex(form.statusIndex);
+        status->setEnabled(form.statusEnabled);
+    }
+    if (QAbstractButton* aon = EntryButton(this, kAllOrNone))
+    {
+        aon->setChecked(form.allOrNone);
+        aon->setEnabled(form.allOrNoneEnabled);
+    }
+    FillEntryCombo(EntryCombo(this, kExpiryTypeCombo), form.expiryTypes, form.expiryIndex);
+    if (QWidget* combo = GetDlgItem(kExpiryTypeCombo))
+        combo->setEnabled(form.expiryTypeEnabled);
+    if (QWidget* label = GetDlgItem(kExpiryTypeLabel))
+        label->setEnabled(form.expiryTypeEnabled);
+    if (m_expiryTime)
+    {
+        m_expiryTime->setEnabled(form.expiryTimeEnabled);
+        if (form.absoluteExpiry)
+        {
+            m_expiryTime->SetFormat(L"dd/MM/yyyy HH:mm:ss");
+            if (form.expiryLocal.wYear != 0)
+                m_expiryTime->SetTime(form.expiryLocal);
+        }
+        else
+        {
+            m_expiryTime->SetFormat(L"HH:mm:ss");
+            CSystemTime time = CSystemTime::Now();
+            time.wHour = static_cast<uint16_t>(form.expirySeconds / 3600 % 24);
+            time.wMinute = static_cast<uint16_t>(form.expirySeconds / 60 % 60);
+            time.wSecond = static_cast<uint16_t>(form.expirySeconds % 60);
+            time.wMilliseconds = 0;
+            m_expiryTime->SetTime(time);
+        }
+    }
+    if (QWidget* label = GetDlgItem(kExpiryLabel))
+        label->setEnabled(form.expiryTimeEnabled);
+    if (QWidget* durations = GetDlgItem(kDurations))
+        durations->setEnabled(form.durationsEnabled);
+    if (QAbstractButton* session = EntryButton(this, kGoodForSession))
+    {
+        session->setText(gui::ToQString(form.goodForSessionText));
+        session->setChecked(form.goodForSession);
+    }
+    for (int id : {kActivationEdit, kActivationSpin})
+        if (QWidget* control = GetDlgItem(id))
+            control->setEnabled(form.activationEnabled);
+    if (QAbstractButton* hidden = EntryButton(this, kHiddenCheck))
+    {
+        hidden->setChecked(form.hiddenChecked);
+        hidden->setEnabled(form.hiddenCheckEnabled);
+    }
+    for (int id : {kHiddenEdit, kHiddenSpin, kHiddenLabel, kDeltaEdit, kDeltaSpin, kDeltaLabel})
+        if (QWidget* control = GetDlgItem(id))
+            control->setEnabled(form.hiddenEditsEnabled);
+    if (auto* brokers = qobject_cast<QListWidget*>(GetDlgItem(kBrokerList)))
+    {
+        brokers->clear();
+        for (const C::CChoice& broker : form.brokers)
+        {
+            auto* item = new QListWidgetItem(gui::ToQString(broker.text), brokers);
+            item->setData(Qt::UserRole, broker.data);
+        }
+        brokers->setCurrentRow(form.brokerIndex);
+    }
+    if (QComboBox* accounts = EntryCombo(this, kAccountCombo))
+    {
+        accounts->clear();
+        accounts->addItem(QStringLiteral("<None>"), -2);
+        if (form.account && *form.account > 0)
+        {
+            accounts->addItem(QString::number(*form.account), *form.account);
+            accounts->setCurrentIndex(1);
+        }
+    }
+    m_showing = false;
+}
+
+void CPriceEntryDlg::ReadForm()
+{
+    C::CForm& form = m_controller.Form();
+    if (EntrySection() == C::SectionTwoWay)
+    {
+        if (QComboBox* sides = EntryCombo(this, kSideCombo))
+            form.sideIndex = sides->currentIndex();
+    }
+    else
+    {
+        if (QAbstractButton* first = EntryButton(this, GetFirstRadioId()))
+            form.firstChecked = first->isChecked();
+        if (QAbstractButton* second = EntryButton(this, GetSecondRadioId()))
+            form.secondChecked = second->isChecked();
+    }
+    form.price = ReadValue(m_priceEdit);
+    form.spread = ReadValue(m_spreadEdit);
+    form.quantity = ReadValue(m_quantityEdit);
+    form.activation = ReadValue(m_activationEdit);
+    form.hiddenQuantity = ReadValue(m_hiddenEdit);
+    form.hiddenDelta = ReadValue(m_deltaEdit);
+    if (QComboBox* status = EntryCombo(this, kStatusCombo))
+        form.statusIndex = status->currentIndex();
+    if (QAbstractButton* aon = EntryButton(this, kAllOrNone))
+        form.allOrNone = aon->isChecked();
+    if (QComboBox* expiry = EntryCombo(this, kExpiryTypeCombo))
+        form.expiryIndex = expiry->currentIndex();
+    if (m_expiryTime)
+    {
+        SYSTEMTIME time{};
+        if (m_expiryTime->GetTime(time))
+        {
+            if (form.absoluteExpiry)
+                form.expiryLocal = time;
+            else
+                form.expirySeconds = time.wHour * 3600u + time.wMinute * 60u + time.wSecond;
+        }
+    }
+    if (QAbstractButton* session = EntryButton(this, kGoodForSession))
+        form.goodForSession = session->isChecked();
+    if (QAbstractButton* hidden = EntryButton(this, kHiddenCheck))
+        form.hiddenChecked = hidden->isChecked();
+    if (auto* brokers = qobject_cast<QListWidget*>(GetDlgItem(kBrokerList)))
+        form.brokerIndex = brokers->currentRow();
+    if (QComboBox* accounts = EntryCombo(this, kAccountCombo))
+    {
+        const int account = accounts->currentData().toInt();
+        if (account > 0)
+            form.account = account;
+        else
+            form.account.reset();
+    }
+}
+
+void CPriceEntryDlg::ApplyFocus()
+{
+    C::CForm& form = m_controller.Form();
+    QWidget* target = nullptr;
+    switch (form.focus)
+    {
+    case C::FocusPrice:
+        target = m_priceEdit;
+        break;
+    case C::FocusSpread:
+        target = m_spreadEdit;
+        break;
+    case C::FocusQuantity:
+        target = m_quantityEdit;
+        break;
+    case C::FocusStatus:
+        target = GetDlgItem(kStatusCombo);
+        break;
+    case C::FocusActivation:
+        target = m_activationEdit;
+        break;
+    case C::FocusHiddenQuantity:
+        target = m_hiddenEdit;
+        break;
+    case C::FocusHiddenDelta:
+        target = m_deltaEdit;
+        break;
+    case C::FocusExpiry:
+        target = GetDlgItem(kExpiryLabel);
+        break;
+    case C::FocusBroker:
+        target = GetDlgItem(kBrokerList);
+        break;
+    case C::FocusCompany:
+        target = GetDlgItem(kCompanyCombo);
+        break;
+    case C::FocusAccount:
+        target = GetDlgItem(kAccountCombo);
+        break;
+    default:
+        break;
+    }
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+    if (form.typed)
+    {
+        if (auto* edit = dynamic_cast<CNumEditWnd*>(target))
+        {
+            edit->setText(QString());
+            edit->GetNumEdit().TypeKey(*form.typed);
+        }
+        form.typed.reset();
+    }
+    else if (auto* edit = dynamic_cast<CNumEditWnd*>(target))
+        edit->selectAll();
+}
+
+void CPriceEntryDlg::AfterSideChange()
+{
+    RefreshAttributes();
+    if (m_priceEdit)
+        m_priceEdit->update();
+}
+
+bool CPriceEntryDlg::OnCommand(int id, int code)
+{
+    if (m_showing)
+        return true;
+    switch (id)
+    {
+    case kFirstRadio:
+    case kSwapFirstRadio:
+    case kSecondRadio:
+    case kSwapSecondRadio:
+        if (code != gui::BN_CLICKED)
+            return true;
+        {
+            const bool first = id == kFirstRadio || id == kSwapFirstRadio;
+            ReadForm();
+            m_controller.SetSideSelection(first ? EntrySideFirst : EntrySideSecond);
+            ShowForm();
+            AfterSideChange();
+        }
+        return true;
+    case kSideCombo:
+        if (code == gui::CBN_SELCHANGE)
+        {
+            ReadForm();
+            m_controller.SetSideSelection(m_controller.GetSideSelection());
+            ShowForm();
+            AfterSideChange();
+        }
+        return true;
+    case kStatusCombo:
+        if (code == gui::CBN_SELCHANGE)
+        {
+            ReadForm();
+            m_controller.OnStatusChanged();
+            ShowForm();
+            ApplyFocus();
+        }
+        return true;
+    case kExpiryTypeCombo:
+        if (code == gui::CBN_SELCHANGE)
+        {
+            ReadForm();
+            m_controller.OnExpiryTypeChanged();
+            ShowForm();
+        }
+        return true;
+    case kAllOrNone:
+        ReadForm();
+        m_controller.OnAllOrNoneClicked();
+        return true;
+    case kHiddenCheck:
+        ReadForm();
+        m_controller.OnHiddenClicked();
+        ShowForm();
+        return true;
+    case kBrokerList:
+        if (code == gui::LBN_SELCHANGE)
+        {
+            ReadForm();
+            m_controller.OnBrokerChanged(this);
+            ShowForm();
+            RefreshAttributes();
+        }
+        return true;
+    case kDurations:
+        if (code == gui::BN_CLICKED)
+        {
+            QMenu menu(this);
+            for (const auto& [seconds, text] : m_controller.GetDurations())
+                menu.addAction(gui::ToQString(text))->setData(seconds);
+            if (QAction* chosen = menu.exec(QCursor::pos()))
+            {
+                ReadForm();
+                m_controller.Form().expirySeconds = chosen->data().toUInt();
+                ShowForm();
+            }
+        }
+        return true;
+    default:
+        return CCollapsibleLayoutDlg::OnCommand(id, code);
+    }
+}
+
+void CPriceEntryDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (m_shortcuts)
+    {
+        uint32_t modifiers = 0;
+        if (event->modifiers() & Qt::ControlModifier)
+            modifiers |= CKeyCombination::kCtrl;
+        if (event->modifiers() & Qt::ShiftModifier)
+            modifiers |= CKeyCombination::kShift;
+        if (event->modifiers() & Qt::AltModifier)
+            modifiers |= CKeyCombination::kAlt;
+        const uint32_t key = gui::VirtualKeyFromQtKey(event->key(), event->modifiers());
+        const int32_t command = m_shortcuts->FindCommand(CKeyCombination(key, modifiers));
+        if (command == static_cast<int32_t>(C::kFirstSideCommand) ||
+            command == static_cast<int32_t>(C::kSecondSideCommand))
+        {
+            ReadForm();
+            m_controller.OnCommandKey(static_cast<uint32_t>(command));
+            ShowForm();
+            AfterSideChange();
+            event->accept();
+            return;
+        }
+    }
+    CCollapsibleLayoutDlg::keyPressEvent(event);
+}
+
+bool CPriceEntryDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    return CCollapsibleLayoutDlg::eventFilter(watched, event);
+}
+
+bool CPriceEntryDlg::Submit()
+{
+    CZentryPrice& price = m_controller.GetPrice();
+    if (m_controller.GetSideSelection() == EntrySideTwoWay)
+    {
+        CPrice bid;
+        CPrice offer;
+        if (!m_controller.GetTwoWayPrices(bid, offer))
+            return false;
+        // Both sides pass the interactive check before both go.
+        CZQRecord& record = price.GetRecord();
+        const CZQRecord saved = record;
+        record.SetBidAskPrice(kBidSide, bid);
+        if (!price.SanityCheck(m_controller.GetMode(), this))
+        {
+            record = saved;
+            return false;
+        }
+        record.SetBidAskPrice(kAskSide, offer);
+        if (!price.SanityCheck(m_controller.GetMode(), this))
+        {
+            record = saved;
+            return false;
+        }
+        record = saved;
+        std::wstring message;
+        const bool sent = price.SubmitTwoWay(bid, offer, message);
+        if (!sent && !message.empty())
+            platform::MessageBox(message, CZentryPrice::kSubmitFailedCaption,
+                                 platform::MB_OK | platform::MB_ICONERROR, this);
+        return sent;
+    }
+    return price.Submit(m_controller.GetMode() == PriceEditUpdate ? PriceActionUpdate : PriceActionInsert, this);
+}
+
+void CPriceEntryDlg::OnOK()
+{
+    ReadForm();
+    m_failureCode = 0;
+    if (!m_controller.ValidateEntry(this))
+    {
+        ShowForm();
+        ApplyFocus();
+        return;
+    }
+    if (m_currentPane && m_controller.GetSections()[C::SectionAdditionalTerms])
+    {
+        std::wstring message;
+        CZQRecord& record = m_controller.GetRecord();
+        if (!m_currentPane->ReadValues(record.GetAttributeValuesForChange(), message))
+        {
+            platform::MessageBox(message, C::kIncorrectEntry, platform::MB_OK | platform::MB_ICONERROR, this);
+            return;
+        }
+    }
+    if (!Submit())
+    {
+        m_controller.Form().focus = C::FocusForFailure(m_failureCode);
+        ApplyFocus();
+        return;
+    }
+    EndDialog(gui::IDOK);
+}
+
+void CPriceEntryDlg::OnDestroy()
+{
+    if (IWorkspaceServices* workspace = GetWorkspaceServices())
+        workspace->SaveWindowPosition(*this, kPersistName);
+}
+
+void CPriceEntryDlg::Save(CPersistableDetails& details)
+{
+    platform::WINDOWPLACEMENT placement;
+    placement.rcNormalPosition = platform::Rect{x(), y(), x() + width(), y() + height()};
+    placement.showCmd = platform::SW_SHOWNORMAL;
+    details.SetWindowPlacement(kPlacementKey, placement);
+    SaveCollapseState(details);
+}
+
+void CPriceEntryDlg::Load(const CPersistableDetails& details)
+{
+    LoadCollapseState(details);
+    std::vector<uint8_t> bytes;
+    platform::WINDOWPLACEMENT placement;
+    if (details.GetBytes(kPlacementKey, bytes) && bytes.size() == platform::kWindowPlacementSize &&
+        details.GetWindowPlacement(kPlacementKey, placement) && placement.length == platform::kWindowPlacementSize)
+        // The position is kept; the size is the dialog's own.
+        move(placement.rcNormalPosition.left, placement.rcNormalPosition.top);
+}
+
+// The deal-volume variant.
+
+CPriceEntryDealVolumeDlg::CPriceEntryDealVolumeDlg(CZentryPrice& price, const CGeneralSettings& settings,
+                                                   QWidget* parent, const CPriceColourSettings* colours)
+    : CPriceEntryDlg(PriceEditAdd, price, settings, PriceEntryStart{}, parent, colours)
+{
+}
+
+bool CPriceEntryDealVolumeDlg::OnInitDialog()
+{
+    CZentryPrice& price = GetController().GetPrice();
+    // The dealt price: its level's quantity and its value.
+    const CZQRecord dealt = price.GetRecord();
+    CPriceEntryDlg::OnInitDialog();
+    C::CForm& form = GetController().Form();
+    COrdoSession& session = price.GetSession();
+    if (const auto* registry = dynamic_cast<const CZQRecordReg*>(&static_cast<const COrdoSession&>(session).GetRecordReg()))
+        if (CInstPriceList* list = registry->FindInstPriceList(dealt.GetInstLocator()))
+            form.quantity = list->GetCumulativeQuantity(dealt, false).ToDouble();
+    // The order goes against the price: the other side.
+    if (form.firstChecked || dealt.GetSide() == kBidSide)
+    {
+        GetController().SetSideSelection(EntrySideSecond);
+        form.price = (-dealt.GetPrice()).ToDouble();
+    }
+    else
+    {
+        GetController().SetSideSelection(EntrySideFirst);
+        form.price = dealt.GetPrice().ToDouble();
+    }
+    bool fillAndKill = false;
+    for (size_t index = 0; index < form.statuses.size(); ++index)
+        if (form.statuses[index].data == C::StatusFillAndKill)
+        {
+            form.statusIndex = static_cast<int>(index);
+            fillAndKill = true;
+        }
+    if (fillAndKill)
+        GetController().OnStatusChanged();
+    else
+    {
+        for (size_t index = 0; index < form.expiryTypes.size(); ++index)
+            if (form.expiryTypes[index].data == TIF_GoodTillCancelled)
+                form.expiryIndex = static_cast<int>(index);
+        GetController().OnExpiryTypeChanged();
+    }
+    // A new order of the company and trader in focus.
+    price.PrepareNewPrice();
+    form.companyId = price.GetRecord().GetCompanyId();
+    form.traderId = price.GetRecord().GetPriceOwnerId();
+    ShowForm();
+    ArrangeAndRepaint();
+    return false;
+}

@@ -1,0 +1,191 @@
+#pragma once
+// The modal price entry dialog: one order (a price) on one instrument, an
+// amendment of an existing order, or a two-way order (a bid and the offer a
+// spread above it). Its controls sit in sections that the controller shows
+// and the dialog arranges top to bottom; the price details, hidden quantity,
+// additional terms, trading account, activation and settlement sections
+// collapse behind their headers. OK copies the controls into the price
+// object's working record and submits it through the price object; a refusal
+// keeps the dialog open with the focus on the offending control.
+// CPriceEntryDealVolumeDlg prepares an aggressing fill-and-kill order against
+// a price of a price-priority engine.
+// Window thread only.
+
+#include "settings/PersistableWindow.h"
+#include "trading/priceentry/CollapsibleLayoutDlg.h"
+#include "trading/priceentry/PriceEntryController.h"
+
+#include <memory>
+
+class CAttributesUI;
+class CCompanyTraderSelectionUI;
+class CGeneralSettings;
+class CHoverKeypad;
+class CKBShortcutMapper;
+class CNumEditWnd;
+class CDoubleEditWnd;
+class CPriceColourSettings;
+class CZentryPrice;
+class QComboBox;
+class QListWidget;
+namespace gui
+{
+class CDateTimeCtrl;
+}
+
+class CPriceEntryDlg : public CCollapsibleLayoutDlg, public IPersistableWindow
+{
+public:
+    static constexpr uint32_t kTemplateId = 200;
+    static constexpr const wchar_t* kPersistName = L"PriceEntry";
+    static constexpr const wchar_t* kPlacementKey = L"Placement";
+    // Control ids of the template.
+    enum : int
+    {
+        kLogo = 1700,
+        kKeypadPlace = 1701,
+        kFirstRadio = 1702,
+        kSecondRadio = 1703,
+        kPriceLabel = 1704,
+        kPriceEdit = 1705,
+        kPriceSpin = 1706,
+        kQuantityLabel = 1707,
+        kQuantityEdit = 1708,
+        kQuantitySpin = 1709,
+        kTwoWayTitle = 1711,
+        kSideCombo = 1712,
+        kTwoWayPriceEdit = 1713,
+        kTwoWayPriceSpin = 1714,
+        kSpreadLabel = 1715,
+        kSpreadEdit = 1716,
+        kSpreadSpin = 1717,
+        kTwoWayQuantityLabel = 1718,
+        kTwoWayQuantityEdit = 1719,
+        kTwoWayQuantitySpin = 1720,
+        kSwapFirstRadio = 1721,
+        kSwapSecondRadio = 1722,
+        kSwapQuantityLabel = 1723,
+        kSwapQuantityEdit = 1724,
+        kSwapQuantitySpin = 1725,
+        kSwapPriceLabel = 1726,
+        kSwapPriceEdit = 1727,
+        kSwapPriceSpin = 1728,
+        kDetailsFrame = 1730,
+        kStatusLabel = 1731,
+        kStatusCombo = 1732,
+        kAllOrNone = 1733,
+        kExpiryTypeLabel = 1737,
+        kExpiryTypeCombo = 1738,
+        kExpiryLabel = 1739,
+        kDurations = 1740,
+        kExpiryTime = 1741,
+        kGoodForSession = 1742,
+        kHiddenFrame = 1743,
+        kHiddenCheck = 1744,
+        kHiddenLabel = 1745,
+        kHiddenEdit = 1746,
+        kHiddenSpin = 1747,
+        kDeltaLabel = 1748,
+        kDeltaEdit = 1749,
+        kDeltaSpin = 1750,
+        kTermsFrame = 1751,
+        kTermsPlace = 1752,
+        kBlankLabel = 1753,
+        kCompanyLabel = 1754,
+        kCompanyCombo = 1755,
+        kTraderLabel = 1756,
+        kTraderCombo = 1757,
+        kBrokerTraderList = 1758,
+        kBrokerLabel = 1759,
+        kBrokerList = 1760,
+        kAccountFrame = 1761,
+        kAccountLabel = 1762,
+        kAccountCombo = 1763,
+        kActivationFrame = 1764,
+        kActivationLabel = 1765,
+        kActivationEdit = 1766,
+        kActivationSpin = 1767,
+        kSettlementFrame = 1768,
+        kSettlementLabel = 1769,
+        kSettlementEdit = 1770,
+    };
+
+    CPriceEntryDlg(int32_t mode, CZentryPrice& price, const CGeneralSettings& settings, const PriceEntryStart& start,
+                   QWidget* parent = nullptr, const CPriceColourSettings* colours = nullptr);
+    ~CPriceEntryDlg() override;
+
+    CPriceEntryController& GetController() { return m_controller; }
+    // The shortcut keys that choose a side; none without a mapper.
+    void SetShortcutMapper(const CKBShortcutMapper* mapper) { m_shortcuts = mapper; }
+    // The submission of the price object: true when it reached the server.
+    // Tests and the deal-volume variant share it.
+    virtual bool Submit();
+    // The last failure code of the interactive check (0 when none).
+    void SetLastFailureCode(int32_t code) { m_failureCode = code; }
+
+    // The persisted state: the placement and the collapsed sections.
+    std::wstring GetPersistName() const override { return kPersistName; }
+    void Load(const CPersistableDetails& details) override;
+    void Save(CPersistableDetails& details) override;
+    bool CanRestorePlacement() const override { return false; }
+
+    void ArrangeGroups() override;
+
+    // The form is shown in the controls, and the controls' values read back.
+    void ShowForm();
+    void ReadForm();
+    CNumEditWnd* GetPriceEdit() const { return m_priceEdit; }
+    CNumEditWnd* GetQuantityEdit() const { return m_quantityEdit; }
+    CNumEditWnd* GetSpreadEdit() const { return m_spreadEdit; }
+    CHoverKeypad* GetKeypad() const { return m_keypad.get(); }
+    // The side radio buttons (or the side combo) of the layout in use.
+    int GetFirstRadioId() const;
+    int GetSecondRadioId() const;
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code) override;
+    void OnOK() override;
+    void OnDestroy() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct CEditPair;
+    int EntrySection() const;
+    CNumEditWnd* MakePriceEdit(int id, int spinId);
+    CDoubleEditWnd* MakeNumberEdit(int id, int spinId, int decimals);
+    void RegisterSections();
+    void ApplyFocus();
+    void AfterSideChange();
+    void RefreshAttributes();
+    void ShowValue(CNumEditWnd* edit, const std::optional<double>& value);
+    std::optional<double> ReadValue(CNumEditWnd* edit) const;
+
+    CPriceEntryController m_controller;
+    const CGeneralSettings& m_settings;
+    const CKBShortcutMapper* m_shortcuts = nullptr;
+    CNumEditWnd* m_priceEdit = nullptr;
+    CNumEditWnd* m_spreadEdit = nullptr;
+    CNumEditWnd* m_quantityEdit = nullptr;
+    CNumEditWnd* m_activationEdit = nullptr;
+    CNumEditWnd* m_settlementEdit = nullptr;
+    CNumEditWnd* m_hiddenEdit = nullptr;
+    CNumEditWnd* m_deltaEdit = nullptr;
+    gui::CDateTimeCtrl* m_expiryTime = nullptr;
+    std::unique_ptr<CHoverKeypad> m_keypad;
+    std::unique_ptr<CAttributesUI> m_panes[2];
+    CAttributesUI* m_currentPane = nullptr;
+    bool m_showing = false;
+    int32_t m_failureCode = 0;
+};
+
+class CPriceEntryDealVolumeDlg : public CPriceEntryDlg
+{
+public:
+    CPriceEntryDealVolumeDlg(CZentryPrice& price, const CGeneralSettings& settings, QWidget* parent = nullptr,
+                             const CPriceColourSettings* colours = nullptr);
+
+protected:
+    bool OnInitDialog() override;
+};

@@ -1,0 +1,98 @@
+#pragma once
+// The windows' side of a trading session's prices: the window-side price of
+// an instrument and side (a CZentryPrice over the trading tools below), the
+// deal-volume entry that a price of a price-priority engine opens instead of
+// the trade dialog, and the order of a side's prices; and the trading tools
+// the window-side prices ask for: the modal price entry and deal-volume
+// dialogs, the interactive sanity check and the user's order defaults.
+// A read-only trader enters no orders: no entry dialog opens for one, from a
+// menu or from a shortcut key alike.
+// Window thread only.
+
+#include "grid/objects/PriceEntryTools.h"
+#include "session/SessionPriceWindows.h"
+
+#include <functional>
+
+class CDefaultsData;
+class CGeneralSettings;
+class CKBShortcutMapper;
+class CPriceColourSettings;
+class CPriceEntryDlg;
+
+class CPriceEntryWindowTools : public IPriceEntryTools
+{
+public:
+    // What the tools read; each is asked when needed, and may give null
+    // (no colours, no shortcut keys, no stored defaults).
+    struct CServices
+    {
+        std::function<const CGeneralSettings&()> settings;
+        std::function<const CPriceColourSettings*()> colours;
+        std::function<const CKBShortcutMapper*()> shortcuts;
+        std::function<CDefaultsData*()> defaults;
+        // Runs a dialog made here (tests answer it); DoModal when unset.
+        std::function<int(CPriceEntryDlg&)> run;
+    };
+
+    explicit CPriceEntryWindowTools(CServices services);
+
+    // A Trader Read Only user of the session enters no orders.
+    static bool MayEnterOrders(Zentry::ServerConnection::COrdoSession& session);
+
+    bool RunPriceEntryDialog(int32_t mode, CZentryPrice& price, void* parent, const void* context) override;
+    bool RunDealVolumeDialog(CZentryPrice& price, void* parent) override;
+    bool RunSanityCheck(const CZQRecord& record, Zentry::ServerConnection::COrdoSession& session,
+                        bool autoMatchingEngine, const void* context) override;
+    void ApplyOrderDefaults(CZQRecord& record, Zentry::ServerConnection::COrdoSession& session) override;
+    // No account controller chooses a default broker account: false.
+    bool GetDefaultBrokerAccount(Zentry::ServerConnection::COrdoSession& session, const CInstLocator& instrument,
+                                 int32_t& brokerCompanyId, int32_t& accountId) override;
+
+    // The failure code of the last sanity check (0 when it passed).
+    int32_t GetLastFailureCode() const noexcept { return m_lastFailure; }
+
+private:
+    int Run(CPriceEntryDlg& dialog);
+
+    CServices m_services;
+    int32_t m_lastFailure = 0;
+    CPriceEntryDlg* m_open = nullptr;
+};
+
+class CSessionPriceEntryWindows : public Zentry::ServerConnection::ISessionPriceWindows
+{
+public:
+    CSessionPriceEntryWindows(IPriceEntryTools& tools, std::function<const CGeneralSettings&()> settings);
+
+    std::unique_ptr<IPrice> MakePrice(Zentry::ServerConnection::COrdoSession& session, const CInstLocator& instrument,
+                                      int32_t side, const CZQRecord* record) override;
+    // The trade dialog is not among these windows: nothing opens.
+    bool OpenTradeDialog(Zentry::ServerConnection::COrdoSession& session, void* parent, const CZQRecord& price,
+                         uint32_t flag) override;
+    bool OpenTradeDialog(Zentry::ServerConnection::COrdoSession& session, void* parent,
+                         const CInstLocator& instrument, int32_t side) override;
+    // The deal-volume entry against the price.
+    bool OpenNewOrderEntry(Zentry::ServerConnection::COrdoSession& session, void* parent,
+                           const CZQRecord& price) override;
+    // Not offered here.
+    int32_t GetManualDealAccess(Zentry::ServerConnection::COrdoSession& session,
+                                const CInstLocator& instrument) override;
+    int32_t GetSpreadDealAccess(Zentry::ServerConnection::COrdoSession& session,
+                                const CInstLocator& instrument) override;
+    int32_t GetOptionExerciseAccess(Zentry::ServerConnection::COrdoSession& session,
+                                    const CInstLocator& instrument) override;
+    void AddFavouritesItems(Zentry::ServerConnection::CSessionMenu& menu, const CInstLocator& instrument,
+                            uint32_t favouritesValue) override;
+    const CZQRecord* FindPriceForCompanyInFocus(Zentry::ServerConnection::COrdoSession& session,
+                                                const CInstLocator& instrument, int32_t side) override;
+    bool SortsBefore(Zentry::ServerConnection::COrdoSession& session, const CZQRecord& own,
+                     const CZQRecord& other) override;
+    bool AreAligned(Zentry::ServerConnection::COrdoSession& session, const CZQRecord& own,
+                    const CZQRecord& other) override;
+    bool IsDealBasketOn() const override;
+
+private:
+    IPriceEntryTools& m_tools;
+    std::function<const CGeneralSettings&()> m_settings;
+};
