@@ -42,43 +42,36 @@ void CopyCaptions(const CInterestFieldList& captions, IMarketDepthPriceObject::C
         names.push_back(entry);
 }
 
-// The column manager's view of the window's prices object.
-class CPricesTitles : public IMarketDepthPricesObject
+// The column manager's view of the window's price object of either kind:
+// its type, fields and field captions.
+template <class Object, class Base, int32_t Type> class CDepthTitles : public Base
 {
 public:
-    explicit CPricesTitles(CPricesInterest& object) : m_object(object) {}
-    int32_t GetInterestType() const override { return CMarketDepthColumnKey::kPricesInterest; }
+    explicit CDepthTitles(Object& object) : m_object(object) {}
+    int32_t GetInterestType() const override { return Type; }
     const CBidAskFieldsList& GetBidAskFields() const override { return m_object.GetFields(); }
-    CAliasBundle GetFieldNames(CFieldNames& names) const override
+    CAliasBundle GetFieldNames(IMarketDepthPriceObject::CFieldNames& names) const override
     {
         CInterestFieldList captions;
         const CAliasBundle& bundle = m_object.FillFieldCaptions(captions, nullptr);
         CopyCaptions(captions, names);
         return bundle;
     }
-    void SetFieldList(const CBidAskFieldsList& fields) override { m_object.SetFieldList(fields); }
 
-private:
-    CPricesInterest& m_object;
+protected:
+    Object& m_object;
 };
 
-// And of its aggregated prices object.
-class CAggregatedTitles : public IMarketDepthPriceObject
+using CAggregatedTitles =
+    CDepthTitles<CAggregatedInterest, IMarketDepthPriceObject, CMarketDepthColumnKey::kAggregatedInterest>;
+
+// The prices object also takes new field lists.
+class CPricesTitles
+    : public CDepthTitles<CPricesInterest, IMarketDepthPricesObject, CMarketDepthColumnKey::kPricesInterest>
 {
 public:
-    explicit CAggregatedTitles(CAggregatedInterest& object) : m_object(object) {}
-    int32_t GetInterestType() const override { return CMarketDepthColumnKey::kAggregatedInterest; }
-    const CBidAskFieldsList& GetBidAskFields() const override { return m_object.GetFields(); }
-    CAliasBundle GetFieldNames(CFieldNames& names) const override
-    {
-        CInterestFieldList captions;
-        const CAliasBundle& bundle = m_object.FillFieldCaptions(captions, nullptr);
-        CopyCaptions(captions, names);
-        return bundle;
-    }
-
-private:
-    CAggregatedInterest& m_object;
+    using CDepthTitles::CDepthTitles;
+    void SetFieldList(const CBidAskFieldsList& fields) override { m_object.SetFieldList(fields); }
 };
 
 gridmodel::CGXFont ToGridFont(const platform::CFont& font)
