@@ -40,6 +40,18 @@ bool IsPlacementOnItsScreen(const platform::WINDOWPLACEMENT& placement, uint32_t
     return IsRectOnDesktop(placement, &window);
 }
 
+namespace
+{
+// Content loads under way on the window thread.
+int g_contentLoads = 0;
+}
+
+bool IPersistableWindow::GetSaveFavourite() noexcept { return g_contentLoads > 0; }
+
+IPersistableWindow::CContentLoadScope::CContentLoadScope() noexcept { ++g_contentLoads; }
+
+IPersistableWindow::CContentLoadScope::~CContentLoadScope() { --g_contentLoads; }
+
 IPersistableWindow::IPersistableWindow()
 {
     if (!platform::CreateGuid(m_identifier))

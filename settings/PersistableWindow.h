@@ -54,6 +54,20 @@ public:
 
     IPersistableWindow* AsPersistableWindow() noexcept override { return this; }
 
+    // True while windows are loaded together with their content (a
+    // workspace or a favourite window is opened): a window made without
+    // content of its own then takes it from its details.
+    static bool GetSaveFavourite() noexcept;
+    // Marks such a load for as long as it lives; loads may nest.
+    class CContentLoadScope
+    {
+    public:
+        CContentLoadScope() noexcept;
+        CContentLoadScope(const CContentLoadScope&) = delete;
+        CContentLoadScope& operator=(const CContentLoadScope&) = delete;
+        ~CContentLoadScope();
+    };
+
     const GUID& GetIdentifier() const noexcept { return m_identifier; }
     // Unregisters, takes the identifier and registers again.
     void SetIdentifier(const GUID& identifier);

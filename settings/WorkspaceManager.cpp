@@ -82,6 +82,8 @@ public:
 private:
     bool& m_restoring;
     IWorkspaceWindows* m_windows;
+    // The windows a workspace reopens take their content from it.
+    IPersistableWindow::CContentLoadScope m_content;
 };
 }
 

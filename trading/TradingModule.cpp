@@ -25,6 +25,7 @@
 #include "trading/confirmation/VolumeWorkupDialog.h"
 #include "trading/confirmation/VolumeWorkupManager.h"
 #include "trading/marketevents/ManageMarketEventsDlg.h"
+#include "trading/orderbook/MarketDepth.h"
 #include "trading/ordermgmt/OrderBookBulkCommands.h"
 #include "trading/deals/DealSummaryValues.h"
 #include "trading/deals/InstrumentDealCache.h"
@@ -168,6 +169,23 @@ void CTradingModule::Install()
     InstallMarketEventsWindow(parts);
     InstallDealConfirmBox(parts);
     InstallDealBasketWindow(parts);
+    InstallMarketDepthWindows(parts);
+}
+
+void CTradingModule::InstallMarketDepthWindows(CModuleParts& parts)
+{
+    // A workspace's market depth window: made without content, which its
+    // details then give it.
+    parts.reopenWindow[CMarketDepth::kPersistName] = [](CZentryModule& module, const std::wstring& name) {
+        CClientCore* core = module.GetClientCore();
+        if (!core)
+            return;
+        CInterestContext* context = CInterestContext::GetProcessWide();
+        QWidget* parent = module.IsSingleFrameMode() ? module.GetOwnerWindow() : module.GetMainWindow();
+        RestoreMarketDepth(&module.GetMarshaller(), &module.GetShortcutMapper(), parent, name,
+                           context ? context->DynamicInstLinks : nullptr, core->GetSessionCollection(),
+                           nsDynamicInstLink::kNoChannel);
+    };
 }
 
 void CTradingModule::InstallPriceEntryWindows(CModuleParts& parts)

@@ -44,6 +44,8 @@ public:
     static void InstallPriceEntryWindows(CModuleParts& parts);
     // The deal basket and its window, made on first need.
     static void InstallDealBasketWindow(CModuleParts& parts);
+    // The market depth windows a workspace reopens.
+    static void InstallMarketDepthWindows(CModuleParts& parts);
 
     void OnStart(CZentryModule& module, EStartPoint point) override;
     // The deal workflow managers (volume workup, voice deal confirmation,

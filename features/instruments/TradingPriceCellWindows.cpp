@@ -3,14 +3,19 @@
 #include "app/shell/ModuleExtensions.h"
 #include "app/shell/ModuleServices.h"
 #include "app/shell/ZentryModule.h"
+#include "grid/interests/InterestContext.h"
+#include "session/ClientCore.h"
+#include "trading/orderbook/MarketDepth.h"
 #include "records/ZQRecord.h"
 #include "session/OrdoSession.h"
 #include "trading/confirmation/Basket.h"
 
 bool CTradingPriceCellWindows::IsAvailable(EWindow window) const
 {
-    return window == DealBasket && CZentryModule::Get() && GetModuleParts().dealBasket &&
-           GetModuleParts().dealBasketContents;
+    CZentryModule* module = CZentryModule::Get();
+    if (window == MarketDepth)
+        return module && module->GetClientCore();
+    return window == DealBasket && module && GetModuleParts().dealBasket && GetModuleParts().dealBasketContents;
 }
 
 // The windows that are not part of the program: IsAvailable keeps their
@@ -20,9 +25,31 @@ void CTradingPriceCellWindows::OpenInstrumentDeals(Zentry::ServerConnection::COr
 {
 }
 
-void CTradingPriceCellWindows::OpenMarketDepth(CBaseInterest&, int32_t, const CInstLocator&,
-                                               nsDynamicInstLink::CChannelId, void*)
+void CTradingPriceCellWindows::OpenMarketDepth(CBaseInterest& object, int32_t accountId, const CInstLocator& locator,
+                                               nsDynamicInstLink::CChannelId channel, void* parent)
 {
+    CZentryModule* module = CZentryModule::Get();
+    CClientCore* core = module ? module->GetClientCore() : nullptr;
+    if (!core)
+        return;
+    // A prices or aggregated prices object gives the window its own fields
+    // and options; any other cell its account and instrument.
+    std::unique_ptr<CMarketDepthSource> source;
+    if (const auto* prices = dynamic_cast<const CPricesInterest*>(&object))
+        source = std::make_unique<CMarketDepthSource>(*prices);
+    else if (const auto* aggregated = dynamic_cast<const CAggregatedInterest*>(&object))
+        source = std::make_unique<CMarketDepthSource>(*aggregated);
+    else
+        source = std::make_unique<CMarketDepthSource>(locator, accountId,
+                                                      object.GetContext() ? object.GetContext()
+                                                                          : CInterestContext::GetProcessWide());
+    CInterestContext* context = source->GetContext();
+    // The window is owned by the frame the cell's view sits in.
+    auto* view = static_cast<QWidget*>(parent);
+    QWidget* owner = view ? dynamic_cast<gui::CFrameWnd*>(view->window()) : nullptr;
+    CreateMarketDepth(&module->GetMarshaller(), &module->GetShortcutMapper(), owner,
+                      context ? context->DynamicInstLinks : nullptr, core->GetSessionCollection(), channel,
+                      std::move(source));
 }
 
 void CTradingPriceCellWindows::OpenOrderManagement(Zentry::ServerConnection::COrdoSession&, const CInstLocator&,

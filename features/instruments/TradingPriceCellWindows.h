@@ -1,17 +1,19 @@
 #pragma once
 // The windows a price cell's commands open in the program, as far as the
 // trading layer has them: a price goes into the deal basket the core module
-// keeps (its window made on first need). The instrument deals, market depth,
-// order management, manual deal, option exercise, user defaults, ticker and
-// order history windows are not part of the program: their commands are
-// greyed. Window thread only.
+// keeps (its window made on first need), and the market depth window opens
+// on the cell's object (linked to the cell's channel for the linked
+// command). The instrument deals, order management, manual deal, option
+// exercise, user defaults, ticker and order history windows are not part of
+// the program: their commands are greyed. Window thread only.
 
 #include "features/instruments/PriceCellWindows.h"
 
 class CTradingPriceCellWindows : public IPriceCellWindows
 {
 public:
-    // The deal basket while the core module runs with a deal basket window.
+    // The market depth while the core module runs with a client core; the
+    // deal basket while it runs with a deal basket window.
     bool IsAvailable(EWindow window) const override;
 
     void OpenInstrumentDeals(Zentry::ServerConnection::COrdoSession& session, const CInstLocator& locator,

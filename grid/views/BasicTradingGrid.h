@@ -156,6 +156,8 @@ protected:
     // The end of an edit that stores its value: a link in the edited cell
     // goes, the typed value replaces it.
     void commitData(QWidget* editor) override;
+    // The factory of the context menus; null without one.
+    CMenuMgrFactory* GetMenuFactory() const noexcept { return m_menuFactory.get(); }
     // Sends a command to the frame the view sits in.
     virtual void SendCommandToParentFrame(uint32_t id);
     // Shows the context menu of the manager at the screen point; false when
