@@ -18,7 +18,7 @@
 class CChecklistDlg : public Layout::CLayoutDialog
 {
 public:
-    static constexpr uint32_t kTemplateId = 335;
+    static constexpr uint32_t kTemplateId = 30300;
     static constexpr int kListId = 1993;
 
     using CItems = std::vector<CCheckListItem*>;
