@@ -3,12 +3,16 @@
 #include "app/shell/ModuleExtensions.h"
 #include "app/shell/ModuleServices.h"
 #include "app/shell/ZentryModule.h"
+#include "features/ticker/TickerServices.h"
+#include "grid/interests/InterestContext.h"
 #include "records/ZQRecord.h"
 #include "session/OrdoSession.h"
 #include "trading/confirmation/Basket.h"
 
 bool CTradingPriceCellWindows::IsAvailable(EWindow window) const
 {
+    if (window == Ticker)
+        return CZentryModule::Get() != nullptr;
     return window == DealBasket && CZentryModule::Get() && GetModuleParts().dealBasket &&
            GetModuleParts().dealBasketContents;
 }
@@ -45,9 +49,10 @@ void CTradingPriceCellWindows::OpenUserDefaults(CInterestContext*, Zentry::Serve
 {
 }
 
-void CTradingPriceCellWindows::OpenTicker(Zentry::ServerConnection::COrdoSession&, const std::vector<CInstLocator>&,
-                                          void*)
+void CTradingPriceCellWindows::OpenTicker(Zentry::ServerConnection::COrdoSession& session,
+                                          const std::vector<CInstLocator>& instruments, void* parent)
 {
+    OpenTickerWindow(CInterestContext::GetProcessWide(), &session, instruments, nullptr, static_cast<QWidget*>(parent));
 }
 
 void CTradingPriceCellWindows::OpenOrderHistory(Zentry::ServerConnection::COrdoSession&, const CZQRecord&, void*) {}
