@@ -20,7 +20,7 @@ namespace
 {
 using CTickerFuzzContext = CFixedRangeSerializationContext<0, 1, 0>;
 
-std::unique_ptr<CTickerInterestBase> MakeObject(uint32_t kind)
+std::unique_ptr<CTickerInterestBase> MakeTickerObject(uint32_t kind)
 {
     // Objects without an interest context: no session, no timed callbacks.
     switch (kind % 3)
@@ -34,7 +34,7 @@ std::unique_ptr<CTickerInterestBase> MakeObject(uint32_t kind)
     }
 }
 
-bool ReadObject(CTickerInterestBase& object, const std::vector<uint8_t>& bytes, uint64_t fileLength, uint32_t version)
+bool ReadTickerObject(CTickerInterestBase& object, const std::vector<uint8_t>& bytes, uint64_t fileLength, uint32_t version)
 {
     fuzzarchive::CFileLengthStream stream(bytes, fileLength);
     platform::Archive archive(stream, platform::Archive::Mode::load);
@@ -50,7 +50,7 @@ bool ReadObject(CTickerInterestBase& object, const std::vector<uint8_t>& bytes, 
     }
 }
 
-std::vector<uint8_t> WriteObject(CTickerInterestBase& object)
+std::vector<uint8_t> WriteTickerObject(CTickerInterestBase& object)
 {
     platform::MemoryStream stream;
     platform::Archive archive(stream, platform::Archive::Mode::store);
@@ -69,12 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint64_t fileLength = (data[0] >> 1) * 64u; // 0: no file
     const uint32_t kind = data[1];
 
-    std::unique_ptr<CTickerInterestBase> object = MakeObject(kind);
-    if (ReadObject(*object, bytes, fileLength, version))
+    std::unique_ptr<CTickerInterestBase> object = MakeTickerObject(kind);
+    if (ReadTickerObject(*object, bytes, fileLength, version))
     {
-        const std::vector<uint8_t> written = WriteObject(*object);
-        std::unique_ptr<CTickerInterestBase> again = MakeObject(kind);
-        if (!ReadObject(*again, written, written.size(), 1) || WriteObject(*again) != written)
+        const std::vector<uint8_t> written = WriteTickerObject(*object);
+        std::unique_ptr<CTickerInterestBase> again = MakeTickerObject(kind);
+        if (!ReadTickerObject(*again, written, written.size(), 1) || WriteTickerObject(*again) != written)
             std::abort();
     }
     return 0;

@@ -543,10 +543,9 @@ private:
         poll->start(50);
     }
 
-    // A dialog built without a template (the watch list's instrument
-    // chooser): chooses the group, adds it with the button "Add >", and
-    // presses the button "OK".
-    static std::string AnswerPlain(QDialog& dialog, CInstSelectDlg& pane, const std::vector<std::string>& parts)
+    // Selects the account's group in the pane's tree; what was missing, or
+    // nothing.
+    static std::string ChooseGroup(CInstSelectDlg& pane, const std::vector<std::string>& parts)
     {
         CKXTreeCtrl& tree = pane.GetTree();
         gui::HTREEITEM item =
@@ -555,6 +554,16 @@ private:
             return "no group " + parts[1] + " of " + parts[0];
         tree.SelectItem(item);
         Settle(100);
+        return {};
+    }
+
+    // A dialog built without a template (the watch list's instrument
+    // chooser): chooses the group, adds it with the button "Add >", and
+    // presses the button "OK".
+    static std::string AnswerPlain(QDialog& dialog, CInstSelectDlg& pane, const std::vector<std::string>& parts)
+    {
+        if (std::string missing = ChooseGroup(pane, parts); !missing.empty())
+            return missing;
         QPushButton* add = nullptr;
         QPushButton* ok = nullptr;
         for (QPushButton* button : dialog.findChildren<QPushButton*>())
@@ -582,13 +591,8 @@ private:
     // nothing when the dialog closed.
     static std::string Answer(gui::CDialog& dialog, CInstSelectDlg& pane, const std::vector<std::string>& parts)
     {
-        CKXTreeCtrl& tree = pane.GetTree();
-        gui::HTREEITEM item =
-            FindChild(tree, FindChild(tree, nullptr, platform::FromUtf8(parts[0])), platform::FromUtf8(parts[1]));
-        if (!item)
-            return "no group " + parts[1] + " of " + parts[0];
-        tree.SelectItem(item);
-        Settle(100);
+        if (std::string missing = ChooseGroup(pane, parts); !missing.empty())
+            return missing;
         if (auto* fields = ChildOf<CFieldListDlg>(dialog))
         {
             std::istringstream list(parts[2]);

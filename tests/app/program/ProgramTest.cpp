@@ -785,11 +785,24 @@ TEST(ProgramWatchList, ANewWatchListShowsTheChosenInstrumentsAndItsDuplicateOpen
     const ProgramRun run = RunProgram(
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
         "connect:Main;tabs;answer:Nobody|Futures||;command:33179;tabs;answer:Main|Futures||" + dialog +
-            ";command:33179;tabs;sleep:500;grab:" + png + ";command:33183;tabs;windows;exit");
+            ";command:33179;tabs;sleep:500;grab:" + png + ";command:33183;tabs;windows;saveas:" +
+            (user / "Watch.ru8").string() + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, "ANSWERED Watch List Instruments failed: no group Futures of Nobody\n")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "ANSWERED Watch List Instruments ok\n")) << run.out;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    // Cancelled: the workbook keeps its one tab.
+    EXPECT_TRUE(Contains(run.out, "TABS Sheet 1\n"
+                                  "ANSWERED Watch List Instruments failed: no group Futures of Nobody\n"
+                                  "TABS Sheet 1\n"))
+        << run.out;
+    // Chosen: the watch list's tab joins at the current place; its
+    // duplicate leaves the tabs as they are and opens in its own window.
+    EXPECT_TRUE(Contains(run.out, "ANSWERED Watch List Instruments ok\n"
+                                  "TABS Sheet 3|Sheet 1\n"
+                                  "TABS Sheet 3|Sheet 1\n"
+                                  "WINDOW [-] Sheet "))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "SAVED " + (user / "Watch.ru8").string() + " ok\n")) << run.out;
     EXPECT_TRUE(fs::exists(png));
     EXPECT_TRUE(fs::exists(dialog));
 }
