@@ -740,18 +740,18 @@ TEST(ProgramTicker, TheInstrumentTickerShowsTheDaysOrdersAndTheEventsTheServerFi
     fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
     fs::remove(png);
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-                                      "connect:Events;command:33094;ticker:3;ticker:4|" + png + ";exit");
+                                      "connect:Events;command:33094;ticker:4|" + png + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_EQ("", Messages(run)) << run.out << run.err;
-    // The history as the session started, newest first.
-    EXPECT_TRUE(Contains(run.out, "TICKER 3\n"
+    // The event the server fired after the session started lies on top (it
+    // may come before or after the window opens), then the history as the
+    // session started, newest first.
+    EXPECT_TRUE(Contains(run.out, "TICKER 4\nTICKERLINE Open the market: Set Instrument Status "
+                                  " (Allow order entry, Allow trading)\n"
                                   "TICKERLINE Buy Bund Future 5 at 131.2: Dealt\n"
                                   "TICKERLINE Sell Bobl Future 3 at 117.1: Cancelled\n"
                                   "TICKERLINE Buy Bund Future 5 at 131.2: Inserted\n"))
-        << run.out;
-    // The fired event on top.
-    EXPECT_TRUE(Contains(run.out, "TICKER 4\nTICKERLINE Open the market: Set Instrument Status "))
         << run.out;
     EXPECT_TRUE(fs::exists(png));
 }
