@@ -7,6 +7,8 @@
 #include "features/chat/ChatModule.h"
 #include "features/instruments/InstrumentSourcesModule.h"
 #include "features/macros/MacrosModule.h"
+#include "features/ticker/TickerModule.h"
+#include "features/watchlist/WatchListModule.h"
 #include "grid/dde/LinksModule.h"
 #include "grid/interests/InterestModule.h"
 #include "grid/workbook/WorkbookModule.h"
@@ -28,6 +30,8 @@ void InstallProgramLayers()
     };
     CLinksModule::Install();
     CInterestModule::Install();
+    CTickerModule::Install();
+    CWatchListModule::Install();
     CWorkbookModule::Install();
     CTradingModule::Install();
     CInstrumentSourcesModule::Install();

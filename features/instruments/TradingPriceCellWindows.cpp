@@ -3,6 +3,7 @@
 #include "app/shell/ModuleExtensions.h"
 #include "app/shell/ModuleServices.h"
 #include "app/shell/ZentryModule.h"
+#include "features/ticker/TickerServices.h"
 #include "grid/interests/InterestContext.h"
 #include "session/ClientCore.h"
 #include "trading/orderbook/MarketDepth.h"
@@ -15,6 +16,8 @@ bool CTradingPriceCellWindows::IsAvailable(EWindow window) const
     CZentryModule* module = CZentryModule::Get();
     if (window == MarketDepth)
         return module && module->GetClientCore();
+    if (window == Ticker)
+        return module != nullptr;
     return window == DealBasket && module && GetModuleParts().dealBasket && GetModuleParts().dealBasketContents;
 }
 
@@ -72,9 +75,10 @@ void CTradingPriceCellWindows::OpenUserDefaults(CInterestContext*, Zentry::Serve
 {
 }
 
-void CTradingPriceCellWindows::OpenTicker(Zentry::ServerConnection::COrdoSession&, const std::vector<CInstLocator>&,
-                                          void*)
+void CTradingPriceCellWindows::OpenTicker(Zentry::ServerConnection::COrdoSession& session,
+                                          const std::vector<CInstLocator>& instruments, void* parent)
 {
+    OpenTickerWindow(CInterestContext::GetProcessWide(), &session, instruments, nullptr, static_cast<QWidget*>(parent));
 }
 
 void CTradingPriceCellWindows::OpenOrderHistory(Zentry::ServerConnection::COrdoSession&, const CZQRecord&, void*) {}

@@ -1,4 +1,6 @@
 #include "grid/workbook/ZentryDetachedWnd.h"
+#include "grid/workbook/WatchListSheet.h"
+#include "grid/workbook/WatchListSheetView.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -113,6 +115,12 @@ void CZentryDetachedWnd::TakeView(QWidget* view)
     }
     else if (dynamic_cast<CZentryWebView*>(view))
         trading = design = kWebAccelerators;
+    else if (AsWatchListView(view))
+    {
+        // Watch lists take the grid views' keys.
+        trading = kGridTradingAccelerators;
+        design = kGridDesignAccelerators;
+    }
     if (trading != 0 && m_tradingKeys.empty())
         m_tradingKeys = LoadKeyTable(trading);
     if (design != 0 && m_designKeys.empty())
@@ -228,6 +236,8 @@ std::wstring CZentryDetachedWnd::GetSheetName() const
         sheet = web->GetWebSheet();
     else if (const auto* splitter = dynamic_cast<const CZentrySplitterView*>(m_view.data()))
         sheet = splitter->GetSheet();
+    else if (const IWatchListSheetView* watchList = AsWatchListView(m_view.data()))
+        sheet = watchList->GetWatchListSheet();
     return sheet ? sheet->GetName() : std::wstring();
 }
 

@@ -1,4 +1,5 @@
 #include "grid/workbook/ZentryWorkbookFrame.h"
+#include "grid/workbook/WatchListSheetView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -300,6 +301,8 @@ int CZentryWorkbookFrame::GetActiveViewKind() const
     QWidget* view = GetTabView(GetCurrentTab());
     if (dynamic_cast<CZentryWebView*>(view))
         return 1;
+    if (AsWatchListView(view))
+        return 3;
     return 0;
 }
 
@@ -326,8 +329,12 @@ void CZentryWorkbookFrame::OnViewModeChanged(bool designMode)
         if (m_document)
             keep = std::make_unique<CKeepModifiedFlag>(*m_document);
         for (QWidget* view : CollectViews())
+        {
             if (auto* grid = dynamic_cast<CZentryGridView*>(view))
                 ApplyModeStyle(*grid, designMode);
+            else if (IWatchListSheetView* watchList = AsWatchListView(view))
+                watchList->SetViewMode(designMode);
+        }
     }
     if (m_toolbars)
     {

@@ -50,6 +50,8 @@ class IDetachedWindow;
 class IDetachedWindowMaker;
 class IWorkbookFrameCommandHandler;
 
+class IWatchListSheetView;
+class CWatchListSheet;
 class CZentryWorkbookFrame : public CMwiApplicationFrame,
                              public CFramePersister,
                              public IPersistableWindow,
@@ -320,6 +322,13 @@ private:
     void ExportSheet();
     bool IsWizardSheet() const;
     bool IsWatchListTab(int index) const;
+    // A watch-list view as a new last tab (null without the watch list's
+    // layer), and its set-up for its sheet.
+    IWatchListSheetView* AddWatchListSheetView(const std::wstring& label);
+    void AttachWatchListView(IWatchListSheetView& view, CWatchListSheet& sheet);
+    // The insert watch-list command: a new sheet whose view asks for its
+    // instruments; a cancelled choice deletes the sheet again.
+    void InsertWatchList();
 
     CZentryFrameContext& m_context;
     CMwiMarshaller* m_marshaller;

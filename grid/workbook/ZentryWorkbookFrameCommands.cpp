@@ -10,6 +10,8 @@
 #include "grid/workbook/SheetManagementHelp.h"
 #include "grid/workbook/SplitterSheet.h"
 #include "grid/workbook/TabReorderDialog.h"
+#include "grid/workbook/WatchListSheet.h"
+#include "grid/workbook/WatchListSheetView.h"
 #include "grid/workbook/WebSheet.h"
 #include "grid/workbook/WorkbookFrameCommandHandler.h"
 #include "grid/workbook/ZentryWorkbookFrame.h"
@@ -74,7 +76,21 @@ void CZentryWorkbookFrame::RegisterCommands()
     OnCommand(ID_INSERT_WEB_SHEET, [this] { InsertSheet(CBaseSheet::WebSheet, false); });
     OnUpdateCommandUI(ID_INSERT_WEB_SHEET, designWithDocument);
 
-    auto duplicate = [this] { DuplicateSheet(GetSheetIndex(GetCurrentTab())); };
+    OnCommand(ID_INSERT_WATCH_LIST, [this] { InsertWatchList(); });
+    OnUpdateCommandUI(ID_INSERT_WATCH_LIST,
+                      [this](gui::CCmdUI& ui) { ui.Enable(m_document && GetWatchListViewMaker() != nullptr); });
+    OnCommand(ID_DELETE_WATCH_LIST, [this] { ConfirmAndDeleteCurrentSheet(); });
+    OnUpdateCommandUI(ID_DELETE_WATCH_LIST, [this](gui::CCmdUI& ui) {
+        ui.Enable(GetTabCount() > 1 && IsWatchListTab(GetCurrentTab()));
+    });
+
+    // A duplicated watch list opens in a window of its own.
+    auto duplicate = [this] {
+        const bool watchList = IsWatchListTab(GetCurrentTab());
+        CBaseSheet* copy = DuplicateSheet(GetSheetIndex(GetCurrentTab()));
+        if (copy && watchList)
+            DetachTabByLabel(copy->GetName());
+    };
     OnCommand(ID_DUPLICATE_SHEET, duplicate);
     OnCommand(ID_DUPLICATE_SHEET_MENU, duplicate);
 
@@ -126,6 +142,32 @@ void CZentryWorkbookFrame::InsertSheet(uint8_t type, bool formula)
     m_formulaView = before;
     RegisterSheetLinks(grid);
     InsertNewTabAtCurrent();
+}
+
+void CZentryWorkbookFrame::InsertWatchList()
+{
+    if (!m_document || !GetWatchListViewMaker())
+        return;
+    const bool modified = m_document->IsModified();
+    auto* sheet = static_cast<CWatchListSheet*>(m_document->AddWatchListSheet());
+    if (!sheet)
+        return;
+    IWatchListSheetView* view = AddWatchListSheetView(sheet->GetName());
+    if (!view)
+    {
+        const int position = m_document->GetSheets().IndexOf(sheet);
+        if (position >= 0)
+            m_document->GetSheets().RemoveAt(static_cast<size_t>(position));
+        m_document->SetModifiedFlag(modified);
+        return;
+    }
+    AttachWatchListView(*view, *sheet);
+    InsertNewTabAtCurrent();
+    if (!view->ChooseInstruments())
+    {
+        DeleteCurrentSheet();
+        m_document->SetModifiedFlag(modified);
+    }
 }
 
 void CZentryWorkbookFrame::ConfirmAndDeleteCurrentSheet()

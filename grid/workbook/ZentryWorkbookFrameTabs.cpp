@@ -25,6 +25,8 @@
 #include "grid/workbook/WebSheet.h"
 #include "grid/workbook/ZentryDetachedWnd.h"
 #include "grid/workbook/ZentryWorkbookFrame.h"
+#include "grid/workbook/WatchListSheet.h"
+#include "grid/workbook/WatchListSheetView.h"
 #include "platform/gui/GXTabBeam.h"
 #include "platform/windowing/Prompter.h"
 #include "settings/PersistableDetails.h"
@@ -106,6 +108,8 @@ CBaseSheet* CZentryWorkbookFrame::SheetOfView(QWidget* view) const
         return splitter->GetSheet();
     if (auto* web = dynamic_cast<CZentryWebView*>(view))
         return web->GetWebSheet();
+    if (IWatchListSheetView* watchList = AsWatchListView(view))
+        return watchList->GetWatchListSheet();
     return nullptr;
 }
 
@@ -246,6 +250,11 @@ QWidget* CZentryWorkbookFrame::CreateViewFor(CBaseSheet& sheet, QWidget* parent)
         view = new CZentryWebView(parent);
     else if (dynamic_cast<CSplitterSheet*>(&sheet))
         view = new CZentrySplitterView(parent);
+    else if (dynamic_cast<CWatchListSheet*>(&sheet) && GetWatchListViewMaker())
+    {
+        if (IWatchListSheetView* watchList = GetWatchListViewMaker()->CreateView(parent))
+            view = &watchList->GetWidget();
+    }
     if (auto* framework = dynamic_cast<gui::CView*>(view); framework && m_document)
         m_document->AddView(framework);
     return view;
@@ -265,7 +274,27 @@ void CZentryWorkbookFrame::BindView(QWidget& view, CBaseSheet& sheet)
     }
     else if (auto* splitter = dynamic_cast<CZentrySplitterView*>(&view))
         AttachSplitterPanes(*splitter, static_cast<CSplitterSheet&>(sheet));
+    else if (IWatchListSheetView* watchList = AsWatchListView(&view))
+        AttachWatchListView(*watchList, static_cast<CWatchListSheet&>(sheet));
 }
+
+IWatchListSheetView* CZentryWorkbookFrame::AddWatchListSheetView(const std::wstring& label)
+{
+    IWatchListViewMaker* maker = GetWatchListViewMaker();
+    IWatchListSheetView* view = maker ? maker->CreateView(nullptr) : nullptr;
+    if (!view)
+        return nullptr;
+    AddTabView(&view->GetWidget(), label);
+    return view;
+}
+
+void CZentryWorkbookFrame::AttachWatchListView(IWatchListSheetView& view, CWatchListSheet& sheet)
+{
+    view.Attach(sheet, m_document, m_marshaller);
+    view.SetViewMode(IsDesignMode());
+}
+
+bool CZentryWorkbookFrame::IsWatchListTab(int index) const { return AsWatchListView(GetTabView(index)) != nullptr; }
 
 void CZentryWorkbookFrame::AddSheetViews(CBaseSheet& sheet)
 {
@@ -293,9 +322,17 @@ void CZentryWorkbookFrame::AddSheetViews(CBaseSheet& sheet)
         RegisterSheetLinks(splitter);
         break;
     }
+    case CBaseSheet::WatchListSheet:
+    {
+        auto& watchList = static_cast<CWatchListSheet&>(sheet);
+        IWatchListSheetView* view = AddWatchListSheetView(watchList.GetName());
+        // Without the watch list's layer the sheet stays without a tab.
+        if (!view)
+            return;
+        AttachWatchListView(*view, watchList);
+        break;
+    }
     default:
-        // The watch-list view is not part of this program yet: its sheet
-        // stays in the workbook without a tab.
         return;
     }
     InsertNewTabAtCurrent();
@@ -337,6 +374,16 @@ void CZentryWorkbookFrame::CreateViewsForDocument(const std::wstring& linkName)
                 splitter.GetPanes(panes);
                 linked.insert(linked.end(), panes.begin(), panes.end());
                 created = true;
+                break;
+            }
+            case CBaseSheet::WatchListSheet:
+            {
+                auto& watchList = static_cast<CWatchListSheet&>(sheet);
+                if (IWatchListSheetView* view = AddWatchListSheetView(watchList.GetName()))
+                {
+                    AttachWatchListView(*view, watchList);
+                    created = true;
+                }
                 break;
             }
             default:

@@ -59,6 +59,11 @@
 //   object:<row>,<col>  "OBJECT <row>,<col> <type id> <top>,<left>-<bottom>,
 //                <right>" is written for the grid object at the cell of the
 //                main window's sheet ("OBJECT <row>,<col> none" without one)
+//   ticker:<n>|<path>  waits up to 30 s until an open ticker window shows
+//                at least n lines; "TICKER <lines>" is written, then
+//                "TICKERLINE <text>" for each line, top first, and the window
+//                is written to a PNG file when a path is given ("TICKER
+//                none" without a ticker window)
 //   exit         the Exit command runs
 //   wait         "READY" is written; the first message box then runs Exit
 // Afterwards "EXIT <code>" is written and the program ends with that code.
@@ -73,6 +78,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QPushButton>
@@ -86,6 +92,7 @@
 #include "app/shell/ZentryStatusBar.h"
 #include "features/instruments/InstSelectDlg.h"
 #include "features/instruments/PriceCellWindows.h"
+#include "features/ticker/TickerDlg.h"
 #include "grid/objects/FieldListDlg.h"
 #include "grid/views/ZentryGridView.h"
 #include "grid/workbook/GridSheet.h"
@@ -193,6 +200,8 @@ private:
                 ReportCells(main, step.substr(6));
             else if (step.rfind("object:", 0) == 0)
                 ReportObject(main, step.substr(7));
+            else if (step.rfind("ticker:", 0) == 0)
+                ReportTicker(step.substr(7));
             else if (step == "exit")
                 OnCmdMsg(kExit, nullptr);
             else if (step == "wait")
@@ -320,6 +329,41 @@ private:
         std::sort(titles.begin(), titles.end());
         for (const std::string& title : titles)
             std::cout << "WINDOW " << title << std::endl;
+    }
+
+    static CTickerDlg* FindTickerWindow()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* ticker = dynamic_cast<CTickerDlg*>(widget); ticker && ticker->isVisible())
+                return ticker;
+        return nullptr;
+    }
+
+    static void ReportTicker(const std::string& text)
+    {
+        const size_t bar = text.find('|');
+        const size_t wanted = static_cast<size_t>(std::strtoul(text.c_str(), nullptr, 10));
+        QElapsedTimer timer;
+        timer.start();
+        CTickerDlg* ticker = FindTickerWindow();
+        while ((!ticker || ticker->GetLines().size() < wanted) && timer.elapsed() < 30000)
+        {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            ticker = FindTickerWindow();
+        }
+        Settle(100);
+        ticker = FindTickerWindow();
+        if (!ticker)
+        {
+            std::cout << "TICKER none" << std::endl;
+            return;
+        }
+        const std::vector<std::wstring> lines = ticker->GetLines();
+        std::cout << "TICKER " << lines.size() << std::endl;
+        for (const std::wstring& line : lines)
+            std::cout << "TICKERLINE " << platform::ToUtf8(line) << std::endl;
+        if (bar != std::string::npos && bar + 1 < text.size())
+            ticker->grab().save(QString::fromStdString(text.substr(bar + 1)), "PNG");
     }
 
     static void ReportTabs(QWidget* main)
@@ -476,18 +520,22 @@ private:
         parts.resize(4);
         auto* poll = new QTimer();
         QObject::connect(poll, &QTimer::timeout, poll, [poll, parts] {
-            auto* dialog = dynamic_cast<gui::CDialog*>(QApplication::activeModalWidget());
-            auto* pane = dialog ? ChildOf<CInstSelectDlg>(*dialog) : nullptr;
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* pane = modal ? ChildOf<CInstSelectDlg>(*modal) : nullptr;
             if (!pane || !pane->isVisible())
                 return;
             poll->stop();
             poll->deleteLater();
-            const std::string title = dialog->windowTitle().toStdString();
-            const std::string missing = Answer(*dialog, *pane, parts);
+            const std::string title = modal->windowTitle().toStdString();
+            auto* dialog = dynamic_cast<gui::CDialog*>(modal);
+            const std::string missing = dialog ? Answer(*dialog, *pane, parts) : AnswerPlain(*modal, *pane, parts);
             if (!missing.empty())
             {
                 std::cout << "ANSWERED " << title << " failed: " << missing << std::endl;
-                dialog->EndDialog(gui::IDCANCEL);
+                if (dialog)
+                    dialog->EndDialog(gui::IDCANCEL);
+                else
+                    modal->reject();
                 return;
             }
             std::cout << "ANSWERED " << title << " ok" << std::endl;
@@ -495,9 +543,9 @@ private:
         poll->start(50);
     }
 
-    // Chooses the group and the fields and presses OK; what was missing, or
-    // nothing when the dialog closed.
-    static std::string Answer(gui::CDialog& dialog, CInstSelectDlg& pane, const std::vector<std::string>& parts)
+    // Selects the account's group in the pane's tree; what was missing, or
+    // nothing.
+    static std::string ChooseGroup(CInstSelectDlg& pane, const std::vector<std::string>& parts)
     {
         CKXTreeCtrl& tree = pane.GetTree();
         gui::HTREEITEM item =
@@ -506,6 +554,45 @@ private:
             return "no group " + parts[1] + " of " + parts[0];
         tree.SelectItem(item);
         Settle(100);
+        return {};
+    }
+
+    // A dialog built without a template (the watch list's instrument
+    // chooser): chooses the group, adds it with the button "Add >", and
+    // presses the button "OK".
+    static std::string AnswerPlain(QDialog& dialog, CInstSelectDlg& pane, const std::vector<std::string>& parts)
+    {
+        if (std::string missing = ChooseGroup(pane, parts); !missing.empty())
+            return missing;
+        QPushButton* add = nullptr;
+        QPushButton* ok = nullptr;
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        {
+            if (button->text() == QStringLiteral("Add >"))
+                add = button;
+            else if (button->text() == QStringLiteral("OK"))
+                ok = button;
+        }
+        if (add)
+            add->click();
+        Settle(100);
+        if (!parts[3].empty())
+            dialog.grab().save(QString::fromStdString(parts[3]), "PNG");
+        if (!ok || !ok->isEnabled())
+            return "OK is disabled";
+        ok->click();
+        Settle(200);
+        if (dialog.isVisible())
+            return "the dialog stayed open";
+        return {};
+    }
+
+    // Chooses the group and the fields and presses OK; what was missing, or
+    // nothing when the dialog closed.
+    static std::string Answer(gui::CDialog& dialog, CInstSelectDlg& pane, const std::vector<std::string>& parts)
+    {
+        if (std::string missing = ChooseGroup(pane, parts); !missing.empty())
+            return missing;
         if (auto* fields = ChildOf<CFieldListDlg>(dialog))
         {
             std::istringstream list(parts[2]);

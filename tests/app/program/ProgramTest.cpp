@@ -563,7 +563,7 @@ TEST(ProgramPriceWindows, StartUpInstallsTheOpenersAndASessionsPriceOpensItsInve
     // The price the server sent is not firm: the basket, made with its
     // window on first need, refuses it in its own words.
     EXPECT_EQ("Deal Basket|This order is not tradable.\n", Messages(run)) << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, "OPENERS basket\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "OPENERS ticker basket\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "SESSION Main prices 1 ")) << run.out;
     EXPECT_TRUE(Contains(run.out, "INVESTIGATE Main ok\nWINDOW Investigate ")) << run.out;
     std::cout << run.out;
@@ -706,6 +706,103 @@ TEST(ProgramLivePrices, AGroupObjectOnANewWorkbookShowsTheServersPricesAsTheyCha
                                   "CELLS 2 Bund Future|40|131.26||131.30|20\n"))
         << run.out;
     EXPECT_EQ(2u, Occurrences(run.out, "CELLS 3 Bobl Future|10|117.02||117.05|15\n")) << run.out;
+    EXPECT_TRUE(fs::exists(png));
+    EXPECT_TRUE(fs::exists(dialog));
+}
+
+// The instrument ticker command opens a ticker window for the only session:
+// it lists the day's states of the user's orders that the server's history
+// holds, newest first, and a market event the server fires joins it on top.
+TEST(ProgramTicker, TheInstrumentTickerShowsTheDaysOrdersAndTheEventsTheServerFires)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "ticker.scenario", "port 0\n"
+                                                          "text \"Scenario market\"\n"
+                                                          "user ann secret\n"
+                                                          "user eve secret 33 34\n"
+                                                          "instrument 101 BUND \"Bund Future\"\n"
+                                                          "instrument 102 BOBL \"Bobl Future\"\n"
+                                                          "price 101 bid 131.25 50\n"
+                                                          "order 101 bid 131.20 5 00:00:01 1\n"
+                                                          "order 102 ask 117.10 3 00:00:02 57007\n"
+                                                          "order 101 bid 131.20 5 00:00:03 57006\n"
+                                                          "event 1 enabled \"Open the market\"\n"
+                                                          "target 1 101\n"
+                                                          "action 1 status 0x3 Open\n"
+                                                          "fire 1 2\n");
+    ScenarioServerProgram server(user / "ticker.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_ticker_window.png";
+    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
+    fs::remove(png);
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      "connect:Events;command:33094;ticker:4|" + png + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    // The event the server fired after the session started lies on top (it
+    // may come before or after the window opens), then the history as the
+    // session started, newest first.
+    EXPECT_TRUE(Contains(run.out, "TICKER 4\nTICKERLINE Open the market: Set Instrument Status "
+                                  " (Allow order entry, Allow trading)\n"
+                                  "TICKERLINE Buy Bund Future 5 at 131.2: Dealt\n"
+                                  "TICKERLINE Sell Bobl Future 3 at 117.1: Cancelled\n"
+                                  "TICKERLINE Buy Bund Future 5 at 131.2: Inserted\n"))
+        << run.out;
+    EXPECT_TRUE(fs::exists(png));
+}
+
+// A new watch list asks for its instruments: a cancelled choice takes the
+// new sheet away again; a chosen group's instruments become its rows, and a
+// duplicate of it opens in a window of its own.
+TEST(ProgramWatchList, ANewWatchListShowsTheChosenInstrumentsAndItsDuplicateOpensDetached)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "watch.scenario", "port 0\n"
+                                                         "text \"Scenario market\"\n"
+                                                         "user ann secret 21:2\n"
+                                                         "user eve secret\n"
+                                                         "instrument 101 BUND \"Bund Future\"\n"
+                                                         "instrument 102 BOBL \"Bobl Future\"\n"
+                                                         "group 7 Futures 101 102\n"
+                                                         "price 101 bid 131.25 50\n"
+                                                         "deal 101 buy 131.27 5 00:00:01\n");
+    ScenarioServerProgram server(user / "watch.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_watch_list.png";
+    const std::string dialog = ZENTRY_BINARY_DIR "/screenshots/zentry8_watch_list_instruments.png";
+    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
+    fs::remove(png);
+    fs::remove(dialog);
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "connect:Main;tabs;answer:Nobody|Futures||;command:33179;tabs;answer:Main|Futures||" + dialog +
+            ";command:33179;tabs;sleep:500;grab:" + png + ";command:33183;tabs;windows;saveas:" +
+            (user / "Watch.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    // Cancelled: the workbook keeps its one tab.
+    EXPECT_TRUE(Contains(run.out, "TABS Sheet 1\n"
+                                  "ANSWERED Watch List Instruments failed: no group Futures of Nobody\n"
+                                  "TABS Sheet 1\n"))
+        << run.out;
+    // Chosen: the watch list's tab joins at the current place; its
+    // duplicate leaves the tabs as they are and opens in its own window.
+    EXPECT_TRUE(Contains(run.out, "ANSWERED Watch List Instruments ok\n"
+                                  "TABS Sheet 3|Sheet 1\n"
+                                  "TABS Sheet 3|Sheet 1\n"
+                                  "WINDOW [-] Sheet "))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "SAVED " + (user / "Watch.ru8").string() + " ok\n")) << run.out;
     EXPECT_TRUE(fs::exists(png));
     EXPECT_TRUE(fs::exists(dialog));
 }

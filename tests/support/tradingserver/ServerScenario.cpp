@@ -433,6 +433,25 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
                 return fail("the delay is not a number of seconds from 0 to 86400");
             scenario.confirmations.push_back(deal);
         }
+        else if (key == "order" && count == 7)
+        {
+            ScenarioOrderState state;
+            if (!ParseNumber<uint32_t>(words[1], state.order.instrument, 0x7FFFFFFE) ||
+                !KnowsInstrument(scenario, state.order.instrument))
+                return fail("the order names an instrument not given before it");
+            if (words[2] != "bid" && words[2] != "ask")
+                return fail("the order's side is bid or ask");
+            state.order.side = words[2] == "bid" ? 1 : 2;
+            if (!ParseDecimal(words[3], state.order.numerator, state.order.denominator))
+                return fail("the price is not a decimal number");
+            if (!ParseNumber<int64_t>(words[4], state.order.quantity, std::numeric_limits<int64_t>::max()))
+                return fail("the quantity is not a whole number");
+            if (!ParseTimeOfDay(words[5], state.order))
+                return fail("the time is not HH:MM, HH:MM:SS or HH:MM:SS.mmm");
+            if (!ParseNumber<int32_t>(words[6], state.state, 57010) || state.state == 0)
+                return fail("the state is not an order state code");
+            scenario.orderStates.push_back(state);
+        }
         else if (key == "room" && count == 5)
         {
             ScenarioChatRoom room;

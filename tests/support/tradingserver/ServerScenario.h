@@ -56,6 +56,12 @@
 //                                     the initiator did (buy or sell), price,
 //                                     quantity, time (HH:MM, HH:MM:SS or
 //                                     HH:MM:SS.mmm)
+//   order 101 bid 101.20 5 10:14:00 4 a state of the user's order today, in
+//                                     the history of the day the server
+//                                     answers: instrument, bid or ask, price,
+//                                     quantity, time (as a deal's), state code
+//                                     (1 inserted, 2 updated, 3 partially
+//                                     dealt, 57006 dealt, 57007 cancelled...)
 //   confirm 101 sell 101.25 5 eve 3   a voice deal the server pushes that many
 //                                     seconds after each start of a
 //                                     subscription, dealt now: instrument, what
@@ -165,6 +171,14 @@ struct ScenarioDeal
     uint32_t pushSeconds = 0;
 };
 
+// A state of one of the user's orders today: the deal fields hold the
+// order's instrument, side (1 bid, 2 ask), price, quantity and time.
+struct ScenarioOrderState
+{
+    ScenarioDeal order;
+    int32_t state = 1;
+};
+
 // A user right held at a level (1 read, 2 read and write).
 struct ScenarioRight
 {
@@ -223,6 +237,7 @@ struct ServerScenario
     std::vector<ScenarioFiring> firings;
     std::vector<ScenarioDeal> deals;
     std::vector<ScenarioDeal> confirmations;
+    std::vector<ScenarioOrderState> orderStates;
     std::vector<ScenarioChatRoom> rooms;
     std::vector<ScenarioChatUser> chatUsers;
     std::vector<ScenarioChatMessage> messages;

@@ -13,6 +13,7 @@
 #include "packages/InstrumentStatusPackages.h"
 #include "packages/MarketEventActions.h"
 #include "packages/MarketEventPackages.h"
+#include "packages/OrderTrackingRecord.h"
 #include "packages/ServerInfoRecord.h"
 #include "packages/ServerInterestFields.h"
 #include "packages/StaticDataLists.h"
@@ -492,9 +493,34 @@ CorePackageTypes::CPackagePtr MarketEventsPackage(const std::map<int32_t, CMarke
     return package;
 }
 
+CPackagePtr ScenarioHistoryPackage(const ServerScenario& scenario, const CSystemTime& day)
+{
+    auto package = AdoptPackage(new OrderTrackingTypes::COrderTrackingPackage());
+    int32_t order = 1000;
+    for (const ScenarioOrderState& entry : scenario.orderStates)
+    {
+        const ScenarioDeal& o = entry.order;
+        CZQRecord record;
+        record.SetPriceLocator(CPriceLocator(CEngineId(kScenarioEngine), COrderId(order++)));
+        record.SetInstLocator(CInstLocator(o.instrument, 0, 0, 0, 0));
+        record.SetSide(o.side);
+        record.SetBidAskPrice(o.side, CZQRecord::CPrice(o.numerator, o.denominator));
+        record.SetQuantity(CZQRecord::CQuantity(o.quantity));
+        record.SetState(ZQS_FIRM);
+        record.SetCompanyId(kScenarioOwnCompany);
+        const CSystemTime time(day.wYear, day.wMonth, 0, day.wDay, o.hour, o.minute, o.second, o.millisecond);
+        record.SetDateTime(time);
+        package->GetRecords().push_back(OrderTrackingTypes::COrderTrackingRecord(
+            OrderTrackingTypes::COrderStateRecord(record, entry.state), time));
+    }
+    return package;
+}
+
 void ServeScenario(ScriptedTradingServer& server, const ServerScenario& scenario, const CSystemTime& day)
 {
     ScriptLoad(server, scenario);
+    // Today's history of the user's orders, for the ticker.
+    server.ScriptAlways(L"GET TODAYS HISTORY", Replies({ScenarioHistoryPackage(scenario, day)}));
     server.ScriptPackageAlways(CGetMarketEventsPackage::Key(),
                                Replies({MarketEventsPackage(ScenarioMarketEvents(scenario))}));
     for (const CorePackageTypes::PackageKey key :

@@ -1,0 +1,57 @@
+#pragma once
+// The ticker window of one trading session: the ticker cache's history of
+// the session (the states of the user's orders and the market events that
+// fired), newest first, one line per item rendered with the default ticker
+// template. Order states show only for the window's instruments (none: all
+// instruments). New items join at the top as the cache hears of them. A
+// window without a session shows nothing. Window thread only.
+
+#include <QDialog>
+
+#include <memory>
+#include <vector>
+
+#include "features/ticker/TickerFields.h"
+#include "prices/ticker/TickerCache.h"
+#include "records/InstLocator.h"
+
+class QTreeWidget;
+class QLabel;
+struct CInterestContext;
+class IMwiMarshaller;
+namespace Zentry::ServerConnection
+{
+class COrdoSession;
+}
+
+class CTickerDlg : public QDialog, public CTickerCache::IListener
+{
+public:
+    static constexpr const wchar_t* kTitle = L"Ticker";
+    static constexpr const wchar_t* kNoSessionText = L"No trading session";
+    static constexpr const char* kPersistName = "TickerDlg";
+
+    CTickerDlg(CInterestContext* context, Zentry::ServerConnection::COrdoSession* session,
+               const std::vector<CInstLocator>& instruments, IMwiMarshaller* marshaller, QWidget* owner);
+    ~CTickerDlg() override;
+
+    void OnTickerOrderState(CSessionLocator session, const CTickerCache::COrderStatePtr& state) override;
+    void OnTickerMarketEvent(CSessionLocator session, const CMarketEventPtr& event) override;
+
+    // The lines shown, top first.
+    std::vector<std::wstring> GetLines() const;
+    QTreeWidget& GetList() noexcept { return *m_list; }
+    // Fills the list afresh from the cache.
+    void Reload();
+
+private:
+    bool Accepts(const CTickerLine& line) const;
+    void AddLine(const CTickerLine& line, bool atTop);
+
+    CTickerCache& m_cache;
+    Zentry::ServerConnection::COrdoSession* m_session;
+    std::vector<CInstLocator> m_instruments;
+    CSingleMessage m_message;
+    QTreeWidget* m_list = nullptr;
+    QLabel* m_status = nullptr;
+};
