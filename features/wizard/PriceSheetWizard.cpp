@@ -17,6 +17,7 @@
 #include "grid/workbook/GridSheet.h"
 #include "grid/workbook/SplitterSheet.h"
 #include "platform/gridmodel/GXGridCore.h"
+#include "platform/gridmodel/GXProperties.h"
 #include "platform/windowing/Prompter.h"
 #include "session/OrdoSession.h"
 #include "settings/PersistableDataManager.h"
@@ -317,10 +318,23 @@ void CPriceSheetWizard::SeparateBlock(gridmodel::CGXGridCore& grid, const CGXRan
 
 // ---- Building.
 
-void CPriceSheetWizard::ReportFailure(gridmodel::CGXGridCore& grid, bool readOnly, const std::wstring& message)
+CPriceSheetWizard::CGridState CPriceSheetWizard::SaveState(gridmodel::CGXGridCore& grid)
+{
+    gridmodel::CGXGridParam& param = *grid.GetParam();
+    return CGridState{param.IsLockReadOnly(), std::make_unique<gridmodel::CGXProperties>(param.GetProperties())};
+}
+
+void CPriceSheetWizard::RollBack(gridmodel::CGXGridCore& grid, CGridState& state)
 {
     grid.Rollback();
-    grid.GetParam()->SetLockReadOnly(readOnly);
+    gridmodel::CGXGridParam& param = *grid.GetParam();
+    param.SetProperties(std::move(state.properties));
+    param.SetLockReadOnly(state.readOnly);
+}
+
+void CPriceSheetWizard::ReportFailure(gridmodel::CGXGridCore& grid, CGridState& state, const std::wstring& message)
+{
+    RollBack(grid, state);
     platform::MessageBox(message, kErrorCaption, platform::MB_OK | platform::MB_ICONWARNING, WindowOf(grid));
 }
 
@@ -360,7 +374,7 @@ bool CPriceSheetWizard::BuildIntoGrid(gridmodel::CGXGridCore& grid, CZentryDoc* 
     if (m_instruments.empty() || m_periodTypes.empty())
         return true;
     gridmodel::CGXGridParam& param = *grid.GetParam();
-    const bool readOnly = param.IsLockReadOnly();
+    CGridState state = SaveState(grid);
     param.SetLockReadOnly(false);
     grid.BeginTrans(kTransactionName);
     try
@@ -369,23 +383,22 @@ bool CPriceSheetWizard::BuildIntoGrid(gridmodel::CGXGridCore& grid, CZentryDoc* 
     }
     catch (const XGridSizeExceeded& error)
     {
-        ReportFailure(grid, readOnly, GetExceptionMessage(error));
+        ReportFailure(grid, state, GetExceptionMessage(error));
         return false;
     }
     catch (const XInvalidXMLFormat&)
     {
-        ReportFailure(grid, readOnly, kOptionsFileInvalid);
+        ReportFailure(grid, state, kOptionsFileInvalid);
         return false;
     }
     catch (...)
     {
         // Nothing half built stays behind whatever went wrong.
-        grid.Rollback();
-        param.SetLockReadOnly(readOnly);
+        RollBack(grid, state);
         throw;
     }
     grid.CommitTrans();
-    param.SetLockReadOnly(readOnly);
+    param.SetLockReadOnly(state.readOnly);
     return true;
 }
 
@@ -454,7 +467,7 @@ bool CPriceSheetWizard::BuildSplitSheet(CSplitterSheet& sheet, CZentryDoc* docum
         gridmodel::CGXGridCore& grid = paneGrid.Get();
         gridmodel::CGXGridParam& param = *grid.GetParam();
         const bool locked = param.IsLockUpdate();
-        const bool readOnly = param.IsLockReadOnly();
+        CGridState state = SaveState(grid);
         param.SetLockUpdate(true);
         param.SetLockReadOnly(false);
         grid.BeginTrans(kTransactionName);
@@ -473,8 +486,7 @@ bool CPriceSheetWizard::BuildSplitSheet(CSplitterSheet& sheet, CZentryDoc* docum
         }
         catch (...)
         {
-            grid.Rollback();
-            param.SetLockReadOnly(readOnly);
+            RollBack(grid, state);
             param.SetLockUpdate(locked);
             throw;
         }
@@ -482,12 +494,12 @@ bool CPriceSheetWizard::BuildSplitSheet(CSplitterSheet& sheet, CZentryDoc* docum
         {
             // The pane is left as it was, unlocked and drawn again.
             param.SetLockUpdate(locked);
-            ReportFailure(grid, readOnly, failure);
+            ReportFailure(grid, state, failure);
             grid.RedrawGrid(gridmodel::kUpdateNow);
             return false;
         }
         grid.CommitTrans();
-        param.SetLockReadOnly(readOnly);
+        param.SetLockReadOnly(state.readOnly);
         param.SetLockUpdate(locked);
         grid.RedrawGrid(gridmodel::kUpdateNow);
         GoLive(grid, pane);

@@ -29,6 +29,7 @@ class CZentryDoc;
 namespace gridmodel
 {
 class CGXGridCore;
+class CGXProperties;
 }
 
 namespace nsWorkbookWiz
@@ -124,9 +125,18 @@ private:
     // The build steps inside the transaction (errors pass out).
     void BuildBlocks(gridmodel::CGXGridCore& grid, CZentryDoc* document, ROWCOL firstRow, ROWCOL firstCol);
     void BuildPane(gridmodel::CGXGridCore& grid, CGridSheet& pane, CZentryDoc* document, size_t index);
-    // Rolls the transaction back, restores the read-only lock and shows the
-    // message over the grid's window.
-    static void ReportFailure(gridmodel::CGXGridCore& grid, bool readOnly, const std::wstring& message);
+    // What a rollback does not undo: the read-only lock and the grid's
+    // properties (its grid lines).
+    struct CGridState
+    {
+        bool readOnly;
+        std::unique_ptr<gridmodel::CGXProperties> properties;
+    };
+    static CGridState SaveState(gridmodel::CGXGridCore& grid);
+    // Rolls the transaction back and restores the state.
+    static void RollBack(gridmodel::CGXGridCore& grid, CGridState& state);
+    // RollBack, then the message over the grid's window.
+    static void ReportFailure(gridmodel::CGXGridCore& grid, CGridState& state, const std::wstring& message);
 
     std::vector<std::unique_ptr<CPeriodType>> m_periodTypes;
     std::vector<std::unique_ptr<CInstTypeBase>> m_instruments;

@@ -21,13 +21,13 @@ bool CSheetPreview::Create(QWidget* parent)
 {
     if (m_window && m_sheet)
         m_sheet->AttachGrid(nullptr);
-    m_window.reset();
+    delete m_window.data();
     if (!m_sheet && m_document)
         m_sheet = dynamic_cast<CGridSheet*>(m_document->AddGridSheet());
     if (!m_sheet)
         return false;
 
-    m_window = std::make_unique<CZentryGridView>(parent);
+    m_window = new CZentryGridView(parent);
     CZentryGridView& grid = *m_window;
     grid.setObjectName(QStringLiteral("SheetPreview"));
     grid.OnCreate(0);
@@ -82,6 +82,6 @@ void CSheetPreview::RemoveSheet()
 void CSheetPreview::Destroy()
 {
     RemoveSheet();
-    m_window.reset();
+    delete m_window.data();
 }
 }

@@ -6,9 +6,12 @@
 
 #include <memory>
 
+#include <QPointer>
+
+#include "grid/views/ZentryGridView.h"
+
 class CGridSheet;
 class CZentryDoc;
-class CZentryGridView;
 class QWidget;
 
 namespace nsWorkbookWiz
@@ -36,11 +39,12 @@ public:
     // RemoveSheet, then the window goes.
     void Destroy();
 
-    CZentryGridView* GetWindow() const noexcept { return m_window.get(); }
+    CZentryGridView* GetWindow() const noexcept { return m_window.data(); }
     CGridSheet* GetSheet() const noexcept { return m_sheet; }
 
 private:
-    std::unique_ptr<CZentryGridView> m_window;
+    // A child of the page: the page may delete it first.
+    QPointer<CZentryGridView> m_window;
     CGridSheet* m_sheet = nullptr;
     CZentryDoc* m_document;
     CPriceSheetWizard& m_wizard;
