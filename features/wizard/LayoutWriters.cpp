@@ -222,7 +222,8 @@ std::unique_ptr<CPersistantField> CSheetSettings::MakeCollapseField(uint32_t row
 
 const gridmodel::CGXStyle* CWizardLayout::AreaStyle(size_t index) const
 {
-    if (!m_wizard || index >= nsDisplayOptions::CGridStyle::kPresetCount)
+    // Stored settings may hold fewer presets than the five.
+    if (!m_wizard || index >= m_wizard->GetGridStyle().GetPresetCount())
         return nullptr;
     return &m_wizard->GetGridStyle().GetPreset(index);
 }

@@ -467,6 +467,7 @@ bool CPriceSheetWizard::BuildSplitSheet(CSplitterSheet& sheet, CZentryDoc* docum
         gridmodel::CGXGridCore& grid = paneGrid.Get();
         gridmodel::CGXGridParam& param = *grid.GetParam();
         const bool locked = param.IsLockUpdate();
+        const uint32_t id = pane.GetId();
         CGridState state = SaveState(grid);
         param.SetLockUpdate(true);
         param.SetLockReadOnly(false);
@@ -493,6 +494,7 @@ bool CPriceSheetWizard::BuildSplitSheet(CSplitterSheet& sheet, CZentryDoc* docum
         if (!failure.empty())
         {
             // The pane is left as it was, unlocked and drawn again.
+            pane.SetId(id);
             param.SetLockUpdate(locked);
             ReportFailure(grid, state, failure);
             grid.RedrawGrid(gridmodel::kUpdateNow);

@@ -110,7 +110,12 @@ public:
     void SeparateBlock(gridmodel::CGXGridCore& grid, const gridmodel::CGXRange& area, ROWCOL& nextRow,
                        ROWCOL& nextCol);
     void ApplyGridOptions(gridmodel::CGXGridCore& grid) const { m_gridOptions.ApplyGridOptions(grid); }
-    void ApplyBaseStyle(gridmodel::CGXGridCore& grid) const { m_gridStyle.ApplyBaseStyle(grid); }
+    // Stored settings may hold no background preset: nothing to merge then.
+    void ApplyBaseStyle(gridmodel::CGXGridCore& grid) const
+    {
+        if (m_gridStyle.GetPresetCount() > nsDisplayOptions::CGridStyle::kGridBackground)
+            m_gridStyle.ApplyBaseStyle(grid);
+    }
 
     // The preview of the last page (owned; made on first use).
     CSheetPreview& GetPreview();

@@ -19,8 +19,12 @@ CSheetPreview::~CSheetPreview() { Destroy(); }
 
 bool CSheetPreview::Create(QWidget* parent)
 {
-    if (m_window && m_sheet)
+    if (m_sheet)
+    {
+        // The sheet of an earlier preview is built afresh.
         m_sheet->AttachGrid(nullptr);
+        m_sheet->GetMapper().Clear();
+    }
     delete m_window.data();
     if (!m_sheet && m_document)
         m_sheet = dynamic_cast<CGridSheet*>(m_document->AddGridSheet());

@@ -620,6 +620,7 @@ TEST_F(SheetBuilding, SplitSheetsBuildOnePanePerTypeAndUnlockAFailedPane)
     for (CGridSheet* pane : panes)
         pane->GetParam().SetLockReadOnly(true);
     const uint32_t id = panes[2]->GetId();
+    const ROWCOL rowsBefore = panes[2]->GetParam().GetData().GetRowCount();
 
     EXPECT_FALSE(m_wizard->BuildSplitSheet(*split, m_document.get()));
     EXPECT_EQ(split->GetName(), L"Split");
@@ -634,8 +635,9 @@ TEST_F(SheetBuilding, SplitSheetsBuildOnePanePerTypeAndUnlockAFailedPane)
               L"Resultant price sheet has too many rows. Remove some sequences or reduce market depth.");
     EXPECT_TRUE(panes[2]->GetParam().IsLockReadOnly());
     EXPECT_FALSE(panes[2]->GetParam().IsLockUpdate());
-    EXPECT_EQ(panes[2]->GetParam().GetData().GetRowCount(), panes[2]->GetParam().GetData().GetRowCount());
-    EXPECT_NE(panes[2]->GetId(), id) << "the pane had its new id before it failed";
+    EXPECT_EQ(panes[2]->GetParam().GetData().GetRowCount(), rowsBefore);
+    EXPECT_EQ(panes[2]->GetId(), id);
+    EXPECT_NE(panes[1]->GetId(), panes[0]->GetId()) << "each built pane has a new id";
     // The name column's details objects of a pane collapse their rows.
     size_t expandable = 0;
     panes[0]->GetMapper().ForEachObjectOfKind<CInstDetailsInterest>(
@@ -662,8 +664,10 @@ TEST_F(SheetBuilding, ThePreviewShowsTheSheetAndLeavesNoSheetBehind)
     EXPECT_FALSE(testsupport::GrabToPng(page, "wizard_sheet_preview").empty());
 
     // Building again reuses the sheet; going back removes it.
+    const size_t objects = preview.GetSheet()->GetMapper().GetObjects().size();
     ASSERT_TRUE(preview.Create(&page));
     EXPECT_EQ(m_document->GetSheets().GetCount(), sheets + 1);
+    EXPECT_EQ(preview.GetSheet()->GetMapper().GetObjects().size(), objects);
     preview.RemoveSheet();
     EXPECT_EQ(m_document->GetSheets().GetCount(), sheets);
     preview.Destroy();
