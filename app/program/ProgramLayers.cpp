@@ -9,6 +9,8 @@
 #include "features/macros/MacrosModule.h"
 #include "features/ticker/TickerModule.h"
 #include "features/watchlist/WatchListModule.h"
+#include "features/wizard/WizardSettings.h"
+#include "features/wizard/WizardTopLevelAttribute.h"
 #include "grid/dde/LinksModule.h"
 #include "grid/interests/InterestModule.h"
 #include "grid/workbook/WorkbookModule.h"
@@ -36,5 +38,9 @@ void InstallProgramLayers()
     CTradingModule::Install();
     CInstrumentSourcesModule::Install();
     CMacrosModule::Install();
+    // Price sheets keep the wizard's settings and mark their extent with the
+    // wizard's cell attribute.
+    nsWorkbookWiz::CWizardSettingsFactory::Install();
+    nsWorkbookWiz::CWizardTopLevelAttribute::Register();
     nsChat::CChatModule::Install(parts);
 }

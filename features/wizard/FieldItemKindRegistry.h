@@ -31,6 +31,8 @@ public:
 
     explicit CPersistantInterestFieldItem(const CPersistableDetails& details);
     std::unique_ptr<CPersistantBaseFieldItem> Clone() const override;
+    void Apply(gridmodel::CGXGridCore& grid, CInterestCollector& collector, const CInstLocator& locator,
+               gridmodel::ROWCOL row, gridmodel::ROWCOL col, gridmodel::ROWCOL rows) const override;
 
     int32_t GetKind() const noexcept { return m_kind; }
     int32_t GetFieldNumber() const noexcept { return m_fieldNumber; }
@@ -57,6 +59,8 @@ class CPersistantTextFieldItem : public CPersistantFieldItem::CPersistantBaseFie
 public:
     explicit CPersistantTextFieldItem(const CPersistableDetails& details);
     std::unique_ptr<CPersistantBaseFieldItem> Clone() const override;
+    void Apply(gridmodel::CGXGridCore& grid, CInterestCollector& collector, const CInstLocator& locator,
+               gridmodel::ROWCOL row, gridmodel::ROWCOL col, gridmodel::ROWCOL rows) const override;
     const std::wstring& GetText() const noexcept { return m_text; }
 
 private:
@@ -72,6 +76,8 @@ public:
 
     explicit CPersistantCollapseFieldItem(const CPersistableDetails& details);
     std::unique_ptr<CPersistantBaseFieldItem> Clone() const override;
+    void Apply(gridmodel::CGXGridCore& grid, CInterestCollector& collector, const CInstLocator& locator,
+               gridmodel::ROWCOL row, gridmodel::ROWCOL col, gridmodel::ROWCOL rows) const override;
     int32_t GetPictureId() const noexcept { return m_pictureId; }
     uint32_t GetRowsToCollapse() const noexcept { return m_rowsToCollapse; }
     // The rows the macro collapses for an item that spans rowCount rows.
@@ -88,6 +94,8 @@ class CPersistentCollapseAllFieldItem : public CPersistantFieldItem::CPersistant
 public:
     explicit CPersistentCollapseAllFieldItem(const CPersistableDetails& details);
     std::unique_ptr<CPersistantBaseFieldItem> Clone() const override;
+    void Apply(gridmodel::CGXGridCore& grid, CInterestCollector& collector, const CInstLocator& locator,
+               gridmodel::ROWCOL row, gridmodel::ROWCOL col, gridmodel::ROWCOL rows) const override;
     // -1: the picture registry's default picture.
     int32_t GetPictureId() const noexcept { return m_pictureId; }
 

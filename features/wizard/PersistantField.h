@@ -29,6 +29,12 @@ public:
     const std::wstring& GetDescription() const noexcept { return m_description; }
     int32_t GetWidth() const noexcept { return m_width; }
 
+    // Writes the header at the cell (the grid grows to row + 1 rows when it
+    // is shorter); answers the row after it.
+    gridmodel::ROWCOL WriteHeader(const CSheetSettings* settings, CZentryDoc* document, gridmodel::CGXGridCore& grid,
+                                  int32_t accountId, const CInstLocator& locator, gridmodel::ROWCOL row,
+                                  gridmodel::ROWCOL col, const gridmodel::CGXStyle* areaStyle, bool rolling) const;
+
 private:
     std::unique_ptr<CPersistantFieldHeader> m_header;
     std::unique_ptr<CPersistantFieldItem> m_item;

@@ -10,6 +10,9 @@
 
 #include "features/wizard/PersistantField.h"
 #include "features/wizard/PersistantItem.h"
+#include "platform/gridmodel/GXRange.h"
+
+class CZentryDoc;
 
 namespace nsWorkbookWiz
 {
@@ -30,6 +33,24 @@ public:
     void AddBack(const CPersistableDetails& details) { m_fields.emplace_back(details); }
     // The descriptions of the fields, in order.
     std::vector<std::wstring> GetDescriptions() const;
+
+    // The field items from the cell, one column per field and rows tall,
+    // their price and details cells gathered into grid objects placed on
+    // the grid's sheet; answers the last column written (col - 1 for an
+    // empty list). The grid grows to hold the block.
+    gridmodel::ROWCOL WriteItems(const CSheetSettings* settings, CZentryDoc* document, gridmodel::CGXGridCore& grid,
+                                 int32_t accountId, const CInstLocator& locator, gridmodel::ROWCOL row,
+                                 gridmodel::ROWCOL col, gridmodel::ROWCOL rows, const gridmodel::CGXStyle* areaStyle,
+                                 bool rolling) const;
+    // The fields' widths on the columns from col.
+    void WriteWidths(gridmodel::CGXGridCore& grid, gridmodel::ROWCOL col) const;
+    // The block header cell at (row, col), covered across the fields'
+    // columns, and each field's header in the row below; answers the last
+    // column, nextRow the row after the headers.
+    gridmodel::ROWCOL WriteHeaders(const CSheetSettings* settings, CZentryDoc* document, gridmodel::CGXGridCore& grid,
+                                   int32_t accountId, const CInstLocator& locator, gridmodel::ROWCOL row,
+                                   gridmodel::ROWCOL col, gridmodel::ROWCOL& nextRow,
+                                   const gridmodel::CGXStyle* areaStyle, bool rolling) const;
 
 private:
     std::deque<CPersistantField> m_fields;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "features/wizard/PersistantBorder.h"
+#include "features/wizard/PersistantFieldList.h"
 #include "features/wizard/PersistantHeaders.h"
 #include "features/wizard/PersistantItem.h"
 #include "features/wizard/PersistantStyle.h"
@@ -43,6 +44,22 @@ public:
     const CPersistantHeaders* GetRowHeaders() const noexcept { return m_rowHeaders.get(); }
     const CPersistantStyle* GetInvalidCombinationStyle() const noexcept { return m_invalidCombination.get(); }
     CPriceSheetWizard* GetWizard() const noexcept { return m_wizard; }
+
+    // The field list of the block header cell: the row headers' across
+    // field in orientation 1, else the down field (none when the layout
+    // lacks it).
+    std::unique_ptr<CPersistantFieldList> MakeBlockHeaderList() const;
+    // The row-header column's fields: the collapse column (when a collapse
+    // picture is chosen) for groups of that size, then the down field in
+    // orientation 1, else the across field.
+    std::unique_ptr<CPersistantFieldList> MakeRowHeaderColumnList(uint32_t groupSize) const;
+    // The collapse column for the rows, read from a generated "<Field>"
+    // record as a column of the layout file would be.
+    std::unique_ptr<CPersistantField> MakeCollapseField(uint32_t rows) const;
+    // The orientation and collapse picture of the wizard's options (the
+    // defaults without a wizard).
+    int32_t GetOrientation() const;
+    int32_t GetCollapsePictureId() const;
 
 private:
     CPriceSheetWizard* m_wizard;

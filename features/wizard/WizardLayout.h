@@ -11,13 +11,26 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "features/wizard/PersistantAttributeOptions.h"
 #include "features/wizard/PersistantFieldList.h"
 #include "features/wizard/SheetSettings.h"
+#include "platform/gridmodel/GXRange.h"
 
+class CInstLocator;
 class CPersistableDataManager;
 class CZentryDoc;
+
+namespace gridmodel
+{
+class CGXGridCore;
+class CGXStyle;
+}
+namespace PrcFmt
+{
+class CDataTypeDefCollection;
+}
 
 namespace nsWorkbookWiz
 {
@@ -60,7 +73,53 @@ public:
     CZentryDoc* GetDocument() const noexcept { return m_document; }
     const CPersistableDataManager* GetDataManager() const noexcept { return m_manager.get(); }
 
+    using ROWCOL = gridmodel::ROWCOL;
+
+    // The writers of a price block. Each works on a copy of the field set's
+    // list with the attribute columns added, and writes nothing when the
+    // layout has no such list. Field items take area style 1, the
+    // row-header column 2, the field headers and the block header cell 3.
+    // Field items from (row, col), rows tall; answers the last column.
+    ROWCOL WriteFieldItems(int fieldSet, CZentryDoc* document, gridmodel::CGXGridCore& grid, int32_t accountId,
+                           const CInstLocator& locator, ROWCOL row, ROWCOL col, ROWCOL rows, bool rolling) const;
+    void WriteFieldWidths(int fieldSet, gridmodel::CGXGridCore& grid, ROWCOL col, CZentryDoc* document,
+                          int32_t accountId, const CInstLocator& locator) const;
+    // Answers the last column; nextRow is the row after the two header rows.
+    ROWCOL WriteFieldHeaders(int fieldSet, CZentryDoc* document, gridmodel::CGXGridCore& grid, int32_t accountId,
+                             const CInstLocator& locator, ROWCOL row, ROWCOL col, ROWCOL& nextRow,
+                             bool rolling) const;
+    // The list's items with the area style of the index.
+    ROWCOL WriteList(const CPersistantFieldList& list, size_t areaIndex, CZentryDoc* document,
+                     gridmodel::CGXGridCore& grid, int32_t accountId, const CInstLocator& locator, ROWCOL row,
+                     ROWCOL col, ROWCOL rows, bool rolling) const;
+    // The row-header column (with the collapse column first when a picture
+    // is chosen) for groups of the size.
+    ROWCOL WriteRowHeaderColumn(CZentryDoc* document, gridmodel::CGXGridCore& grid, int32_t accountId,
+                                const CInstLocator& locator, ROWCOL row, ROWCOL col, ROWCOL rows, ROWCOL groupSize,
+                                bool rolling) const;
+    // 2 with a collapse column, else 1; 0 without sheet settings.
+    ROWCOL GetRowHeaderColumnCount() const;
+    // A black 1-pixel line on the top of the range's first row (topOrLeft),
+    // else on the left of its first column.
+    static void DrawBlockEdge(gridmodel::CGXGridCore& grid, bool topOrLeft, const gridmodel::CGXRange& range);
+    void MarkInvalidCombination(gridmodel::CGXGridCore& grid, const gridmodel::CGXRange& range) const;
+    // The descriptions of the field set's fields, appended in order.
+    void ListFieldDescriptions(int fieldSet, std::vector<std::wstring>& descriptions) const;
+    // The price-attribute columns of the account's instrument: buyer columns
+    // in front, seller columns behind, and the "All Attributes" pair when
+    // chosen.
+    void AddAttributeColumns(CZentryDoc* document, int32_t accountId, const CInstLocator& locator,
+                             CPersistantFieldList& list) const;
+    // The same over the instrument's price formats (null: none).
+    void AddAttributeColumnsFrom(const PrcFmt::CDataTypeDefCollection* formats, CPersistantFieldList& list) const;
+
 private:
+    // The field set's list with the attribute columns; null without one.
+    std::unique_ptr<CPersistantFieldList> MakeFieldList(int fieldSet, CZentryDoc* document, int32_t accountId,
+                                                        const CInstLocator& locator) const;
+    // The wizard's area style of the index, or null without a wizard.
+    const gridmodel::CGXStyle* AreaStyle(size_t index) const;
+
     // Loads the manager's layout into the model; false when the reader found
     // no element. The reader's and the model's errors pass on.
     bool LoadManager(std::unique_ptr<CPersistableDataManager> manager);

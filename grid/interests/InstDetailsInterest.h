@@ -18,6 +18,7 @@
 #include "grid/interests/LinkedSourcedInterest.h"
 #include "grid/interests/RegisteredInterests.h"
 #include "grid/interests/ServerDetailsInterestFieldList.h"
+#include "grid/objects/ExpandableGridObject.h"
 #include "grid/views/DirectPriceEntryObject.h"
 #include "session/PriceSummaryProvider.h"
 
@@ -41,7 +42,8 @@ IInterestEditKind& InstDetailsEditKind();
 
 class CInstDetailsInterest : public CLinkedSourcedInterest<IInstDetailsInterest>,
                              public Zentry::ServerConnection::IPriceSummaryObserver,
-                             public IDirectPriceEntryObject
+                             public IDirectPriceEntryObject,
+                             public IExpandableGridObject
 {
 public:
     static constexpr const char* kClassTag = "CInstDetailsInterest";
@@ -192,6 +194,11 @@ public:
     bool IsReadOnly() const noexcept { return m_readOnly; }
     bool IsDirectEntry() const noexcept { return m_directEntry; }
     uint8_t GetSpareFlag() const noexcept { return m_spareFlag; }
+    // The stored flag that marks the object as a collapsible row header of
+    // a split sheet's pane: the pane hides and shows the rows it covers
+    // below its first.
+    bool IsExpandable() const override { return m_spareFlag != 0; }
+    void SetExpandable(bool expandable) noexcept { m_spareFlag = expandable ? 1 : 0; }
     const CServerDetailsInterestFieldList& GetFields() const noexcept { return m_fields; }
     const CZQRecord* GetEditStartPrice() const noexcept { return m_editStart.get(); }
     bool IsObservingSummary() const noexcept { return m_observing; }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "grid/objects/ExpandableGridObject.h"
 #include "grid/views/ZentryGridView.h"
 
 class CZentryGridPaneView;
@@ -19,15 +20,6 @@ public:
     virtual ~IGridPaneOwner() = default;
     // A pane's change notification (one of the pane messages below).
     virtual intptr_t OnPaneMessage(uint32_t message, CZentryGridPaneView& pane) = 0;
-};
-
-// A grid object whose rows below its first can be shown and hidden by a
-// double click (an expandable instrument-details object).
-class IExpandableGridObject
-{
-public:
-    virtual ~IExpandableGridObject() = default;
-    virtual bool IsExpandable() const = 0;
 };
 
 class CZentryGridPaneView : public CZentryGridView

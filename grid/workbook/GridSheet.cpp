@@ -187,7 +187,7 @@ void CGridSheet::Serialize(IAccountRelocator& relocator, CZentryDoc& document, p
         const bool hasOptions = m_bHasDisplayOptions && m_pDisplayOptions;
         archive << static_cast<uint8_t>(hasOptions ? 1 : 0);
         if (hasOptions)
-            m_pDisplayOptions->Serialize(archive, context);
+            m_pDisplayOptions->Serialize(relocator, archive, context);
         return;
     }
 
@@ -228,7 +228,7 @@ void CGridSheet::Serialize(IAccountRelocator& relocator, CZentryDoc& document, p
             std::unique_ptr<nsWorkbookWiz::IWizardSettings> settings = wizard ? wizard->CreateSettings() : nullptr;
             if (!settings)
                 ThrowWorkbookArchiveException(archive, GridSheetCause::badSchema);
-            settings->Serialize(archive, context);
+            settings->Serialize(relocator, archive, context);
             m_pDisplayOptions = std::move(settings);
         }
     }

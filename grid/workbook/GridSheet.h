@@ -50,6 +50,8 @@ public:
     // take the grid, sourced objects announce themselves to their sources
     // again, and the link objects are made as the flags say.
     void AttachGrid(gridmodel::CGXGridCore* grid);
+    // The grid the sheet is bound to, or null.
+    gridmodel::CGXGridCore* GetGrid() const noexcept { return m_grid; }
     // Registers the link objects under "document[sheet]" (brackets of the
     // document's name become parentheses); false without link objects or
     // when a registration fails.

@@ -27,7 +27,7 @@ void CSplitterSheet::Serialize(IAccountRelocator& relocator, CZentryDoc& documen
             child->Serialize(relocator, document, archive, context);
         archive << static_cast<uint8_t>(m_settings ? 1 : 0);
         if (m_settings)
-            m_settings->Serialize(archive, context);
+            m_settings->Serialize(relocator, archive, context);
         return;
     }
 
@@ -51,7 +51,7 @@ void CSplitterSheet::Serialize(IAccountRelocator& relocator, CZentryDoc& documen
     if (!settings)
         ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
     m_settings = std::move(settings);
-    m_settings->Serialize(archive, context);
+    m_settings->Serialize(relocator, archive, context);
 }
 
 CBaseSheet* CSplitterSheet::FindByName(const std::wstring& name)

@@ -10,6 +10,7 @@ namespace platform
 class Archive;
 }
 class CSerializationContext;
+class IAccountRelocator;
 
 namespace nsWorkbookWiz
 {
@@ -17,8 +18,10 @@ class IWizardSettings
 {
 public:
     virtual ~IWizardSettings() = default;
-    // Reading throws the archive's bad-schema error for a malformed record.
-    virtual void Serialize(platform::Archive& archive, const CSerializationContext& context) = 0;
+    // Reading throws the archive's bad-schema error for a malformed record;
+    // the relocator of the load or save maps the account the settings name.
+    virtual void Serialize(IAccountRelocator& relocator, platform::Archive& archive,
+                           const CSerializationContext& context) = 0;
     virtual std::unique_ptr<IWizardSettings> Clone() const = 0;
 };
 

@@ -257,7 +257,7 @@ private:
 class TestWizardSettings : public nsWorkbookWiz::IWizardSettings
 {
 public:
-    void Serialize(platform::Archive& archive, const CSerializationContext&) override
+    void Serialize(IAccountRelocator&, platform::Archive& archive, const CSerializationContext&) override
     {
         if (ReadWriteClassTag(archive, "PSWDefaultSettings", 1) != 1)
             ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
