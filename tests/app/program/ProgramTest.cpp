@@ -737,13 +737,14 @@ TEST(ProgramInstrumentChoosers, APricesObjectTakesTheInstrumentChosenInTheStanda
     fs::remove(dialog);
     const ProgramRun run = RunProgram(
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-        "connect:Main;mode:design;cell:2,2;pick:Main|Futures/Bobl Future|Instrument Name|" + dialog +
-            ";command:32877;object:2,2;mode:trading;text:2,2=Bobl Future;exit");
+        "connect:Main;mode:design;cell:2,2;pick:Main|Futures/Bobl Future|Price,Quantity|" + dialog +
+            ";command:32877;object:2,2;mode:trading;text:2,2=117.02;cells:2,2,2,3;saveas:" +
+            (user / "Prices.ru8").string() + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_EQ("", Messages(run)) << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, "MODE design\nANSWERED ")) << run.out;
-    EXPECT_TRUE(Contains(run.out, " ok\nOBJECT 2,2 105 ")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "CELL 2,2 Bobl Future\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "MODE design\nANSWERED Prices Object ok\nOBJECT 2,2 105 2,2-4,3\n")) << run.out;
+    // The chosen instrument's bid, not the other instrument's.
+    EXPECT_TRUE(Contains(run.out, "CELL 2,2 117.02\nCELLS 2 117.02|10\n")) << run.out;
     EXPECT_TRUE(fs::exists(dialog));
 }
