@@ -155,11 +155,7 @@ void CInstSelectPeriodDlg::UpdatePeriods()
             ComboBoxPeriod::FillFrom(filler, *sequence, *reference, ItemOf(*sequence, locator.GetFirstItemId()),
                                      ComboBoxPeriod::kWithTenors);
         }
-        if (const CEntry* start = GetEntryAt(m_startList, m_startList.GetCurSel()))
-        {
-            SetFirstItem(locator, start->first->GetItemId());
-            m_startValue = start->second;
-        }
+        TakeStart(GetEntryAt(m_startList, m_startList.GetCurSel()));
         if (locator.GetFlags() & kNeedsEnd)
         {
             const CSequenceItem* end = ItemOf(*sequence, locator.GetSecondItemId());
@@ -169,11 +165,7 @@ void CInstSelectPeriodDlg::UpdatePeriods()
                 CFiller filler(m_endList, m_endEntries);
                 ComboBoxPeriod::FillFrom(filler, *sequence, *reference, end, ComboBoxPeriod::kWithTenors);
             }
-            if (const CEntry* chosen = GetEntryAt(m_endList, m_endList.GetCurSel()))
-            {
-                SetSecondItem(locator, chosen->first->GetItemId());
-                m_endValue = chosen->second;
-            }
+            TakeEnd(GetEntryAt(m_endList, m_endList.GetCurSel()));
         }
     }
     SetLabelsAndEnabling();
@@ -221,51 +213,40 @@ void CInstSelectPeriodDlg::AdvancePeriods()
     };
     if (locator.HasPeriodSpecifier())
     {
-        if (const CEntry* start = advance(m_startList))
-        {
-            SetFirstItem(locator, start->first->GetItemId());
-            m_startValue = start->second;
-        }
+        TakeStart(advance(m_startList));
         if (locator.GetFlags() & kNeedsEnd)
-            if (const CEntry* end = advance(m_endList))
-            {
-                SetSecondItem(locator, end->first->GetItemId());
-                m_endValue = end->second;
-            }
+            TakeEnd(advance(m_endList));
     }
     NotifyListener(false);
 }
 
-void CInstSelectPeriodDlg::OnStartChosen()
+void CInstSelectPeriodDlg::TakeStart(const CEntry* entry)
 {
-    if (const CEntry* start = GetEntryAt(m_startList, m_startList.GetCurSel()))
-    {
-        SetFirstItem(SelectedLocator(), start->first->GetItemId());
-        m_startValue = start->second;
-    }
-    NotifyListener(false);
+    if (!entry)
+        return;
+    SetFirstItem(SelectedLocator(), entry->first->GetItemId());
+    m_startValue = entry->second;
 }
 
-void CInstSelectPeriodDlg::OnEndChosen()
+void CInstSelectPeriodDlg::TakeEnd(const CEntry* entry)
 {
-    if (const CEntry* end = GetEntryAt(m_endList, m_endList.GetCurSel()))
-    {
-        SetSecondItem(SelectedLocator(), end->first->GetItemId());
-        m_endValue = end->second;
-    }
-    NotifyListener(false);
+    if (!entry)
+        return;
+    SetSecondItem(SelectedLocator(), entry->first->GetItemId());
+    m_endValue = entry->second;
 }
 
 bool CInstSelectPeriodDlg::OnCommand(int id, int code)
 {
-    if (code == gui::CBN_SELCHANGE && id == kStartList)
+    // A choice in a list takes its period (a start choice leaves the end
+    // list as it is).
+    if (code == gui::CBN_SELCHANGE && (id == kStartList || id == kEndList))
     {
-        OnStartChosen();
-        return true;
-    }
-    if (code == gui::CBN_SELCHANGE && id == kEndList)
-    {
-        OnEndChosen();
+        if (id == kStartList)
+            TakeStart(GetEntryAt(m_startList, m_startList.GetCurSel()));
+        else
+            TakeEnd(GetEntryAt(m_endList, m_endList.GetCurSel()));
+        NotifyListener(false);
         return true;
     }
     return CInstSelectDlg::OnCommand(id, code);

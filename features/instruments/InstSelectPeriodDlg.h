@@ -87,8 +87,10 @@ protected:
     void MoveDown(int id, int distance);
 
 private:
-    void OnStartChosen();
-    void OnEndChosen();
+    // The entry's period becomes the start (or end) of the choice; nothing
+    // for none.
+    void TakeStart(const CEntry* entry);
+    void TakeEnd(const CEntry* entry);
     void SetLabelsAndEnabling();
     // The trading grid view the user works in, or null.
     CZentryGridView* FindActiveGridView() const;
