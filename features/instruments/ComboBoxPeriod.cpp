@@ -17,15 +17,15 @@ void CComboFillAdapter::SetCurSel(int index) { m_combo.SetCurSel(index); }
 int CDefaultFillAdapter::AddTenorItem(const CSequenceItem& item, const std::wstring& tenorName, uint32_t,
                                       bool selected)
 {
-    return Append(item, tenorName, selected);
+    return AppendEntry(tenorName, reinterpret_cast<intptr_t>(&item), selected);
 }
 
 int CDefaultFillAdapter::AddItem(const CSequenceItem& item, const std::wstring& itemName, bool selected)
 {
-    return Append(item, itemName, selected);
+    return AppendEntry(itemName, reinterpret_cast<intptr_t>(&item), selected);
 }
 
-int CDefaultFillAdapter::Append(const CSequenceItem& item, const std::wstring& text, bool selected)
+int CComboFillAdapter::AppendEntry(const std::wstring& text, intptr_t data, bool selected)
 {
     const int before = m_combo.GetCurSel();
     const int index = m_combo.AddString(text);
@@ -37,7 +37,7 @@ int CDefaultFillAdapter::Append(const CSequenceItem& item, const std::wstring& t
         m_combo.SetCurSel(before);
     // An entry without its item (or not selected as asked) would mislead
     // the reader of the list, so it goes again.
-    if (m_combo.SetItemData(index, reinterpret_cast<intptr_t>(&item)) == gui::CB_ERR ||
+    if (m_combo.SetItemData(index, data) == gui::CB_ERR ||
         (selected && m_combo.SetCurSel(index) == gui::CB_ERR))
     {
         m_combo.DeleteString(index);

@@ -51,6 +51,11 @@ public:
     void SetCurSel(int index) override;
 
 protected:
+    // Appends the text with the data; selects it when asked and otherwise
+    // keeps the selection as it was. -1, and no entry, when the data or
+    // the selection could not be set.
+    int AppendEntry(const std::wstring& text, intptr_t data, bool selected);
+
     gui::CComboBox& m_combo;
 };
 
@@ -63,9 +68,6 @@ public:
     int AddTenorItem(const CSequenceItem& item, const std::wstring& tenorName, uint32_t tenorId,
                      bool selected) override;
     int AddItem(const CSequenceItem& item, const std::wstring& itemName, bool selected) override;
-
-private:
-    int Append(const CSequenceItem& item, const std::wstring& text, bool selected);
 };
 
 // Lists the tenors (with kWithTenors) that the first item names, then the

@@ -5,9 +5,6 @@
 #include "grid/interests/InterestEditData.h"
 #include "grid/interests/SingleMessage.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
-
 namespace
 {
 uint32_t TemplateFor(const IKitSessionMap& sessions)
@@ -112,16 +109,6 @@ bool CFilterInstSelectDlg::OnCommand(int id, int code)
         return true;
     }
     return CAbstractInstSelectionDlg::OnCommand(id, code);
-}
-
-bool CFilterInstSelectDlg::ForwardKeyToFrame(int key)
-{
-    QWidget* frame = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!frame || frame == this)
-        return false;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame, &press);
-    return true;
 }
 
 void CFilterInstSelectDlg::OnOK() { ForwardKeyToFrame(Qt::Key_Return); }

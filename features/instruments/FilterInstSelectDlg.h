@@ -67,8 +67,6 @@ private:
     // Shows the chosen session's instruments with their ticks.
     void ShowChosenSession();
     void OnCheckChanged(const CKXTreeCtrl::NMTVCHECKCHANGE& note);
-    // False when the pane sits in no other window.
-    bool ForwardKeyToFrame(int key);
 
     std::unique_ptr<COrdoKitSessions> m_ownedSessions;
     const IKitSessionMap& m_sessions;

@@ -1,8 +1,16 @@
 #include "features/instruments/InstSelectDlg.h"
 
+#include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
 
 #include "features/instruments/InstrumentTree.h"
+#include "grid/interests/InterestContext.h"
+#include "grid/interests/InterestEditData.h"
+#include "grid/interests/SingleMessage.h"
+#include "settings/PersistableDetails.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
 #include "session/ServerSessionAccount.h"
@@ -85,14 +93,52 @@ void ShowItem(CKXTreeCtrl& tree, gui::HTREEITEM item)
 }
 }
 
+bool CInstSelectDlg::CTree::OnReflectNotify(gui::NMHDR& header, intptr_t& result)
+{
+    if (header.code == gui::TVN_ITEMEXPANDINGW && (m_dialog.m_dialogOptions & kFirstRootFixed))
+    {
+        const auto& note = reinterpret_cast<const gui::NMTREEVIEW&>(header);
+        if (note.action == gui::TVE_COLLAPSE && note.itemNew.hItem && note.itemNew.hItem == GetRootItem())
+        {
+            result = 1;
+            return true;
+        }
+    }
+    return CKXTreeCtrl::OnReflectNotify(header, result);
+}
+
+namespace
+{
+COrdoCollection* ProcessWideSessions()
+{
+    const CInterestContext* context = CInterestContext::GetProcessWide();
+    return context ? context->Sessions : nullptr;
+}
+}
+
+CInstSelectDlg::CInstSelectDlg(uint32_t templateId, uint32_t dialogOptions)
+    : CInstSelectDlg(ProcessWideSessions(), nullptr, false, -1, templateId, dialogOptions)
+{
+}
+
 CInstSelectDlg::CInstSelectDlg(COrdoCollection* sessions, bool groupsOnly, int32_t startGroupId, uint32_t templateId,
                                uint32_t dialogOptions)
-    : CNestedDlg(templateId), m_sessions(sessions), m_startGroup(startGroupId), m_groupsOnly(groupsOnly),
-      m_dialogOptions(dialogOptions)
+    : CInstSelectDlg(sessions, nullptr, groupsOnly, startGroupId, templateId, dialogOptions)
+{
+}
+
+CInstSelectDlg::CInstSelectDlg(COrdoCollection* sessions, const InstrumentList* instrumentList, bool groupsOnly,
+                               int32_t startGroupId, uint32_t templateId, uint32_t dialogOptions)
+    : CAbstractInstSelectionDlg(templateId), m_sessions(sessions), m_instrumentList(instrumentList), m_tree(*this),
+      m_startGroup(startGroupId), m_groupsOnly(groupsOnly), m_dialogOptions(dialogOptions)
 {
     QObject::connect(&m_tree, &gui::CTreeCtrl::Notify, this, [this](const gui::NMHDR* header) {
-        if (header && header->code == gui::TVN_SELCHANGEDW)
+        if (!header)
+            return;
+        if (header->code == gui::TVN_SELCHANGEDW)
             OnSelectionChanged();
+        else if (header->code == gui::NM_DBLCLK)
+            NotifyListener(true);
     });
 }
 
@@ -100,7 +146,8 @@ CInstSelectDlg::~CInstSelectDlg()
 {
     // The host hears nothing of a pane that goes: emptying the tree moves
     // its caret, and the host may be half gone already.
-    m_listener = nullptr;
+    m_paneListener = nullptr;
+    SetListener(static_cast<CAbstractInstSelectionDlg::IListener*>(nullptr));
     QObject::disconnect(&m_tree, &gui::CTreeCtrl::Notify, this, nullptr);
     // The nodes belong to the items; they go with the tree's content.
     m_tree.setUpdatesEnabled(false);
@@ -109,13 +156,13 @@ CInstSelectDlg::~CInstSelectDlg()
 
 bool CInstSelectDlg::CreateNested(QWidget* parent, QWidget* placeholder)
 {
-    return CreateInPlaceOf(parent, placeholder, true);
+    return CAbstractInstSelectionDlg::CreateNested(parent, placeholder);
 }
 
 bool CInstSelectDlg::OnInitDialog()
 {
     SubclassDlgItem(kTreeId, m_tree);
-    CNestedDlg::OnInitDialog();
+    CAbstractInstSelectionDlg::OnInitDialog();
     if (InstrumentTree::CreateImageList(m_images))
         m_tree.SetImageList(&m_images, gui::TVSIL_NORMAL);
     FillAllSessions();
@@ -143,10 +190,14 @@ bool CInstSelectDlg::AddSession(COrdoSession& session, int32_t startGroupId, uin
     const int32_t sessionId = session.GetConnectorId().Get();
     if (FindRoot(sessionId))
         return true;
-    const InstrumentTree::LiveInstNameFilter filter;
+    std::unique_ptr<InstrumentTree::InstFilter> filter;
+    if (m_instrumentList)
+        filter = std::make_unique<InstrumentTree::InstListFilter>(*m_instrumentList);
+    else
+        filter = std::make_unique<InstrumentTree::LiveInstNameFilter>();
     gui::HTREEITEM root = InstrumentTree::FillTree(&session.GetTradingDB().GetInstCollection(), m_tree, options,
-                                                   startGroupId, &session.GetTradingDB().GetPermissions(), &filter,
-                                                   false);
+                                                   startGroupId, &session.GetTradingDB().GetPermissions(),
+                                                   filter.get(), false);
     if (!root)
         return false;
     m_tree.Expand(root, gui::TVE_EXPAND);
@@ -207,14 +258,17 @@ void CInstSelectDlg::OnSelectionChanged()
     if (caret)
         DataDisplayTree::VisitNodes(m_tree, caret, locator, DataDisplayTree::VisitItemOnly);
     m_selectedLocator = locator.found ? locator.locator : CInstLocator();
+    m_startValue = 0;
+    m_endValue = 0;
     UpdatePeriods();
     NotifyListener();
 }
 
-void CInstSelectDlg::NotifyListener()
+void CInstSelectDlg::NotifyListener(bool activated)
 {
-    if (m_listener)
-        m_listener->OnSelectionChanged(IsSelectionValid());
+    CAbstractInstSelectionDlg::NotifyListener(activated);
+    if (m_paneListener)
+        m_paneListener->OnSelectionChanged(IsSelectionValid());
 }
 
 bool CInstSelectDlg::IsLeafSelected() const
@@ -250,6 +304,8 @@ bool CInstSelectDlg::SelectInstrument(int32_t sessionId, const CInstLocator& loc
     ShowItem(m_tree, find.found);
     m_selectedSession = sessionId;
     m_selectedLocator = locator;
+    m_startValue = 0;
+    m_endValue = 0;
     m_selectedGroup = GroupAtOrAbove(m_tree.GetSelectedItem());
     UpdatePeriods();
     return true;
@@ -279,6 +335,8 @@ bool CInstSelectDlg::SelectGroup(int32_t sessionId, int32_t groupId)
     m_selectedSession = sessionId;
     m_selectedGroup = groupId;
     m_selectedLocator = CInstLocator();
+    m_startValue = 0;
+    m_endValue = 0;
     NotifyListener();
     return true;
 }
@@ -327,6 +385,151 @@ void CInstSelectDlg::RefreshSession(int32_t sessionId)
     AddSession(*session, -1, FillOptions());
 }
 
+bool CInstSelectDlg::SetSelection(int32_t sessionId, const std::vector<CInstLocator>& instruments)
+{
+    return instruments.size() == 1 && SelectInstrument(sessionId, instruments.front());
+}
+
+std::unique_ptr<CInterestEditData>
+CInstSelectDlg::CreateEditData(int32_t typeId, bool orientation, int32_t firstRow, int32_t lastRow,
+                               const CInterestFieldListSpecificsInterface& fields, bool readOnly, bool dynamic, bool,
+                               bool, bool) const
+{
+    return std::make_unique<CInterestEditData>(typeId, orientation, firstRow, lastRow, m_selectedSession,
+                                               m_selectedLocator, CInterestEditData::InstrumentList{}, fields,
+                                               CSingleMessage(), readOnly, dynamic, false);
+}
+
+void CInstSelectDlg::Refill()
+{
+    const int32_t group = m_selectedGroup;
+    const CInstLocator locator = m_selectedLocator;
+    const int32_t session = m_selectedSession;
+    m_tree.setUpdatesEnabled(false);
+    DataDisplayTree::DeleteAllNodes(m_tree);
+    m_roots.clear();
+    FillAllSessions();
+    if (SelectGroup(session, group))
+        SelectInstrument(session, locator);
+    m_tree.setUpdatesEnabled(true);
+}
+
+void CInstSelectDlg::OnOK() { ForwardKeyToFrame(Qt::Key_Return); }
+
+void CInstSelectDlg::keyPressEvent(QKeyEvent* event)
+{
+    // A pane has no default button of its own: Enter is its OK.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+    {
+        OnOK();
+        return;
+    }
+    CAbstractInstSelectionDlg::keyPressEvent(event);
+}
+
+void CInstSelectDlg::OnCancel()
+{
+    if (!ForwardKeyToFrame(Qt::Key_Escape))
+        CAbstractInstSelectionDlg::OnCancel();
+}
+
+namespace
+{
+// The scroll-info record's fields, little-endian, in their order.
+enum EScrollField
+{
+    ScrollSize,
+    ScrollMask,
+    ScrollMin,
+    ScrollMax,
+    ScrollPage,
+    ScrollPos,
+    ScrollTrackPos,
+    ScrollFieldCount
+};
+// Range, page, position and track position.
+constexpr uint32_t kScrollInfoAll = 0x17;
+
+void PutField(std::array<uint8_t, CInstSelectDlg::kScrollInfoSize>& info, int field, int32_t value)
+{
+    const auto raw = static_cast<uint32_t>(value);
+    for (int byte = 0; byte < 4; ++byte)
+        info[static_cast<size_t>(field * 4 + byte)] = static_cast<uint8_t>(raw >> (8 * byte));
+}
+
+int32_t GetField(const std::vector<uint8_t>& info, int field)
+{
+    uint32_t raw = 0;
+    for (int byte = 0; byte < 4; ++byte)
+        raw |= static_cast<uint32_t>(info[static_cast<size_t>(field * 4 + byte)]) << (8 * byte);
+    return static_cast<int32_t>(raw);
+}
+
+// The range as a scroll-info record has it: its maximum counts the page
+// in, and a bar that does not scroll has the range 0 to 0.
+int32_t RecordMaximum(const QScrollBar& bar)
+{
+    if (bar.maximum() <= bar.minimum())
+        return 0;
+    return bar.maximum() + bar.pageStep() - 1;
+}
+}
+
+std::array<uint8_t, CInstSelectDlg::kScrollInfoSize> CInstSelectDlg::GetScrollInfo(const QScrollBar& bar)
+{
+    std::array<uint8_t, kScrollInfoSize> info{};
+    PutField(info, ScrollSize, static_cast<int32_t>(kScrollInfoSize));
+    PutField(info, ScrollMask, static_cast<int32_t>(kScrollInfoAll));
+    PutField(info, ScrollMin, bar.minimum());
+    PutField(info, ScrollMax, RecordMaximum(bar));
+    PutField(info, ScrollPage, bar.pageStep());
+    PutField(info, ScrollPos, bar.value());
+    PutField(info, ScrollTrackPos, bar.sliderPosition());
+    return info;
+}
+
+bool CInstSelectDlg::ApplyScrollInfo(QScrollBar& bar, const std::vector<uint8_t>& info)
+{
+    if (info.size() != kScrollInfoSize)
+        return false;
+    // A bar that was never set has the range 0 to 100; one that does not
+    // scroll 0 to 0: only a tree that really scrolls takes the record.
+    const int32_t current = RecordMaximum(bar);
+    if (current == 0 || current == 100)
+        return false;
+    const int32_t minimum = GetField(info, ScrollMin);
+    const int32_t maximum = GetField(info, ScrollMax);
+    const int32_t page = GetField(info, ScrollPage);
+    if (page < 0 || maximum < minimum)
+        return false;
+    // The record's maximum counts the page in.
+    const int32_t last = page > 0 ? maximum - page + 1 : maximum;
+    bar.setRange(minimum, std::max(minimum, last));
+    if (page > 0)
+        bar.setPageStep(page);
+    bar.setValue(GetField(info, ScrollPos));
+    return true;
+}
+
+void CInstSelectDlg::Save(CPersistableDetails& details)
+{
+    const auto horizontal = GetScrollInfo(*m_tree.horizontalScrollBar());
+    const auto vertical = GetScrollInfo(*m_tree.verticalScrollBar());
+    details.SetBinary(L"HScrollInfo", horizontal.data(), horizontal.size());
+    details.SetBinary(L"VScrollInfo", vertical.data(), vertical.size());
+}
+
+void CInstSelectDlg::Load(const CPersistableDetails& details)
+{
+    std::vector<uint8_t> info;
+    if (details.GetBytes(L"HScrollInfo", info))
+        ApplyScrollInfo(*m_tree.horizontalScrollBar(), info);
+    info.clear();
+    if (details.GetBytes(L"VScrollInfo", info))
+        ApplyScrollInfo(*m_tree.verticalScrollBar(), info);
+}
+
 void CInstSelectDlg::LayoutControls(int width, int height)
 {
     const QPoint corner = m_tree.geometry().topLeft();
@@ -335,14 +538,14 @@ void CInstSelectDlg::LayoutControls(int width, int height)
 
 void CInstSelectDlg::resizeEvent(QResizeEvent* event)
 {
-    CNestedDlg::resizeEvent(event);
+    CAbstractInstSelectionDlg::resizeEvent(event);
     if (IsWindowCreated())
         LayoutControls(event->size().width(), event->size().height());
 }
 
 void CInstSelectDlg::focusInEvent(QFocusEvent* event)
 {
-    CNestedDlg::focusInEvent(event);
+    CAbstractInstSelectionDlg::focusInEvent(event);
     m_tree.setFocus();
     NotifyListener();
 }

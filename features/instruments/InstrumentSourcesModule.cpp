@@ -2,6 +2,7 @@
 
 #include "app/shell/ZentryModule.h"
 #include "features/instruments/FilterMgrDlg.h"
+#include "features/instruments/GroupInterestInstLocator.h"
 #include "features/instruments/GroupSummaryCalculator.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentTreeServices.h"
@@ -9,6 +10,7 @@
 #include "features/instruments/InstSelectionPanes.h"
 #include "features/instruments/InterestSubscriberMaker.h"
 #include "features/instruments/PriceMenuHandler.h"
+#include "features/instruments/RollingChooserPane.h"
 #include "features/instruments/StandardInstrumentSource.h"
 #include "features/instruments/TradingPriceCellWindows.h"
 #include "features/instruments/WorkbookSourceMaker.h"
@@ -107,4 +109,9 @@ void CInstrumentSourcesModule::Install()
         return std::unique_ptr<IInstSelectionPane>(std::move(pane));
     };
     SetInstSelectionPaneMaker(std::move(groupPanes));
+    // The standard source's editor and the list editor choose instruments
+    // with their periods and rolling here.
+    SetRollingChooserMaker(&CRollingChooserPane::Make);
+    // The group objects' commands pick the instrument they are for here.
+    SetGroupInstLocatorMaker(&CGroupInterestInstLocator::Make);
 }

@@ -36,8 +36,10 @@ public:
 
     explicit CAbstractInstSelectionDlg(uint32_t templateId) : CNestedDlg(templateId) {}
 
-    // The pane in the place of the host's placeholder control.
-    bool CreateNested(QWidget* host, QWidget* placeholder) { return CreateInPlaceOf(host, placeholder, true); }
+    // The pane in the place of the host's placeholder control, sized to it;
+    // the host (or the window it sits in) becomes the listener when it
+    // listens.
+    bool CreateNested(QWidget* host, QWidget* placeholder);
 
     // The account of the selection (0 for none), and its instrument.
     virtual int32_t GetSelectedSession() const = 0;
@@ -63,11 +65,19 @@ public:
 
     // The host is the listener when it listens; tests may set another.
     void SetListener(IListener* listener) { m_listener = listener; }
-    // Tells the listener whether the selection is valid now.
+    IListener* GetListener() const { return m_listener; }
+    // The parent when it listens, else the nearest window above it that is
+    // no child and listens; the listener before stays when neither does.
+    void FindListener(QWidget* parent);
+    // Tells the listener whether the selection is valid now, and whether
+    // the user activated it (a double click).
     void NotifyListener(bool activated = false);
 
 protected:
     bool OnInitDialog() override;
+    // Enter and Escape belong to the window the pane sits in: they reach it
+    // as its own key presses. False when the pane sits in no other window.
+    bool ForwardKeyToFrame(int key);
 
 private:
     IListener* m_listener = nullptr;

@@ -417,9 +417,18 @@ bool CDialog::BuildWindow(QWidget* parent)
         if (resource->HasStyle(L"CHILD"))
             setWindowFlags(Qt::Widget);
         setWindowTitle(ToQString(resource->caption));
+        // A static text's mnemonic moves to the control after it.
+        QLabel* mnemonicLabel = nullptr;
         for (const auto& control : resource->controls)
         {
             QWidget* widget = CreateTemplateControl(control, this);
+            if (mnemonicLabel)
+                mnemonicLabel->setBuddy(widget);
+            auto* label = qobject_cast<QLabel*>(widget);
+            mnemonicLabel = label && !(GetStaticStyle(label) & SS_NOPREFIX) &&
+                                    label->text().replace(QStringLiteral("&&"), QString()).contains(u'&')
+                                ? label
+                                : nullptr;
             const RECT r = MapDialogRect(RECT{control.x, control.y, control.x + control.cx, control.y + control.cy});
             // A combo box's template height includes its dropped-down list;
             // the closed box is as tall as the toolkit draws it.
@@ -511,6 +520,10 @@ bool CDialog::SubclassDlgItem(int id, QWidget& widget)
             toLabel->setPixmap(fromLabel->pixmap());
         SetStaticStyle(toLabel, GetStaticStyle(fromLabel));
     }
+    // A static text whose mnemonic led to the old control leads to the new.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->buddy() == placeholder)
+            label->setBuddy(&widget);
     delete placeholder;
     SetDlgCtrlID(&widget, id);
     return true;

@@ -873,6 +873,14 @@ void CTreeCtrl::mouseMoveEvent(QMouseEvent* event)
 
 void CTreeCtrl::keyPressEvent(QKeyEvent* event)
 {
+    // Enter and Escape belong to the dialog the tree sits in, as they do
+    // for a tree in a dialog under the dialog manager.
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
+    {
+        event->ignore();
+        return;
+    }
     gui::SetKeyStateFrom(*event);
     const int virtualKey = static_cast<int>(VirtualKeyFromQtKey(event->key(), event->modifiers()));
     const QString text = event->text();

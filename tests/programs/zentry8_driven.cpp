@@ -50,6 +50,12 @@
 //                closed, or "ANSWERED <dialog title> failed" with what was
 //                missing (and the fields offered), after which it is
 //                cancelled
+//   pick:<account>|<caption>/<caption>...|<field>@<side>,...|<path>  the
+//                same for the trading object properties dialog: the item
+//                under the account found by its captions is chosen in the
+//                pane's tree (an instrument's period kind chooses the
+//                current period), the fields are added, Add adds the object
+//                and OK places it
 //   text:<row>,<col>=<text>  waits up to 30 s until the cell of the main
 //                window's sheet shows the text; "CELL <row>,<col> <text>" is
 //                written with the text the cell shows at the end
@@ -93,6 +99,7 @@
 #include "features/instruments/InstSelectDlg.h"
 #include "features/instruments/PriceCellWindows.h"
 #include "features/ticker/TickerDlg.h"
+#include "grid/objects/EditInterestDlg.h"
 #include "grid/objects/FieldListDlg.h"
 #include "grid/views/ZentryGridView.h"
 #include "grid/workbook/GridSheet.h"
@@ -193,7 +200,9 @@ private:
             else if (step.rfind("cell:", 0) == 0)
                 MoveToCell(main, step.substr(5));
             else if (step.rfind("answer:", 0) == 0)
-                AnswerNextSelection(step.substr(7));
+                AnswerNextSelection(step.substr(7), false);
+            else if (step.rfind("pick:", 0) == 0)
+                AnswerNextSelection(step.substr(5), true);
             else if (step.rfind("text:", 0) == 0)
                 WaitForCellText(main, step.substr(5));
             else if (step.rfind("cells:", 0) == 0)
@@ -511,7 +520,7 @@ private:
 
     // Looks for the dialog with a selection pane until one opens, then
     // chooses and confirms.
-    static void AnswerNextSelection(const std::string& answer)
+    static void AnswerNextSelection(const std::string& answer, bool addFirst)
     {
         std::vector<std::string> parts;
         std::istringstream split(answer);
@@ -519,7 +528,7 @@ private:
             parts.push_back(part);
         parts.resize(4);
         auto* poll = new QTimer();
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, parts] {
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, parts, addFirst] {
             auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             auto* pane = modal ? ChildOf<CInstSelectDlg>(*modal) : nullptr;
             if (!pane || !pane->isVisible())
@@ -528,7 +537,8 @@ private:
             poll->deleteLater();
             const std::string title = modal->windowTitle().toStdString();
             auto* dialog = dynamic_cast<gui::CDialog*>(modal);
-            const std::string missing = dialog ? Answer(*dialog, *pane, parts) : AnswerPlain(*modal, *pane, parts);
+            const std::string missing =
+                dialog ? Answer(*dialog, *pane, parts, addFirst) : AnswerPlain(*modal, *pane, parts);
             if (!missing.empty())
             {
                 std::cout << "ANSWERED " << title << " failed: " << missing << std::endl;
@@ -543,15 +553,17 @@ private:
         poll->start(50);
     }
 
-    // Selects the account's group in the pane's tree; what was missing, or
-    // nothing.
+    // Selects the item of that path under the account in the pane's tree;
+    // what was missing, or nothing.
     static std::string ChooseGroup(CInstSelectDlg& pane, const std::vector<std::string>& parts)
     {
         CKXTreeCtrl& tree = pane.GetTree();
-        gui::HTREEITEM item =
-            FindChild(tree, FindChild(tree, nullptr, platform::FromUtf8(parts[0])), platform::FromUtf8(parts[1]));
+        gui::HTREEITEM item = FindChild(tree, nullptr, platform::FromUtf8(parts[0]));
+        std::istringstream path(parts[1]);
+        for (std::string caption; item && std::getline(path, caption, '/');)
+            item = FindChild(tree, item, platform::FromUtf8(caption));
         if (!item)
-            return "no group " + parts[1] + " of " + parts[0];
+            return "no item " + parts[1] + " of " + parts[0];
         tree.SelectItem(item);
         Settle(100);
         return {};
@@ -589,7 +601,8 @@ private:
 
     // Chooses the group and the fields and presses OK; what was missing, or
     // nothing when the dialog closed.
-    static std::string Answer(gui::CDialog& dialog, CInstSelectDlg& pane, const std::vector<std::string>& parts)
+    static std::string Answer(gui::CDialog& dialog, CInstSelectDlg& pane, const std::vector<std::string>& parts,
+                              bool addFirst)
     {
         if (std::string missing = ChooseGroup(pane, parts); !missing.empty())
             return missing;
@@ -605,6 +618,14 @@ private:
         }
         if (!parts[3].empty())
             dialog.grab().save(QString::fromStdString(parts[3]), "PNG");
+        if (addFirst)
+        {
+            auto* add = qobject_cast<QPushButton*>(dialog.GetDlgItem(CEditInterestDlg::kAddButton));
+            if (!add || !add->isEnabled())
+                return "Add is disabled";
+            add->click();
+            Settle(100);
+        }
         auto* ok = qobject_cast<QPushButton*>(dialog.GetDlgItem(gui::IDOK));
         if (!ok || !ok->isEnabled())
             return "OK is disabled";

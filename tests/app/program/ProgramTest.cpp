@@ -792,7 +792,7 @@ TEST(ProgramWatchList, ANewWatchListShowsTheChosenInstrumentsAndItsDuplicateOpen
     EXPECT_EQ("", Messages(run)) << run.out << run.err;
     // Cancelled: the workbook keeps its one tab.
     EXPECT_TRUE(Contains(run.out, "TABS Sheet 1\n"
-                                  "ANSWERED Watch List Instruments failed: no group Futures of Nobody\n"
+                                  "ANSWERED Watch List Instruments failed: no item Futures of Nobody\n"
                                   "TABS Sheet 1\n"))
         << run.out;
     // Chosen: the watch list's tab joins at the current place; its
@@ -804,5 +804,44 @@ TEST(ProgramWatchList, ANewWatchListShowsTheChosenInstrumentsAndItsDuplicateOpen
         << run.out;
     EXPECT_TRUE(Contains(run.out, "SAVED " + (user / "Watch.ru8").string() + " ok\n")) << run.out;
     EXPECT_TRUE(fs::exists(png));
+    EXPECT_TRUE(fs::exists(dialog));
+}
+
+// A trader puts a prices object on the new workbook's sheet: the properties
+// dialog's standard instrument source chooses the instrument in the
+// instrument chooser under the account, and the object shows the server's
+// prices of it. A suite of its own, so a process of its own.
+TEST(ProgramInstrumentChoosers, APricesObjectTakesTheInstrumentChosenInTheStandardSource)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "prices.scenario", "port 0\n"
+                                                          "text \"Scenario market\"\n"
+                                                          "user ann secret 21:2\n"
+                                                          "user eve secret\n"
+                                                          "instrument 101 BUND \"Bund Future\"\n"
+                                                          "instrument 102 BOBL \"Bobl Future\"\n"
+                                                          "group 7 Futures 101 102\n"
+                                                          "price 102 bid 117.02 10\n"
+                                                          "price 102 ask 117.05 15\n");
+    ScenarioServerProgram server(user / "prices.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string dialog = ZENTRY_BINARY_DIR "/screenshots/zentry8_prices_object_dialog.png";
+    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
+    fs::remove(dialog);
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "connect:Main;mode:design;cell:2,2;pick:Main|Futures/Bobl Future|Price,Quantity|" + dialog +
+            ";command:32877;object:2,2;mode:trading;text:2,2=117.02;cells:2,2,2,3;saveas:" +
+            (user / "Prices.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "MODE design\nANSWERED Prices Object ok\nOBJECT 2,2 105 2,2-4,3\n")) << run.out;
+    // The chosen instrument's bid, not the other instrument's.
+    EXPECT_TRUE(Contains(run.out, "CELL 2,2 117.02\nCELLS 2 117.02|10\n")) << run.out;
     EXPECT_TRUE(fs::exists(dialog));
 }

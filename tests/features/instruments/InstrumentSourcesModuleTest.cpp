@@ -1,10 +1,12 @@
 // The instrument sources as the core module makes them: the rolling engine
 // and the process-wide registry with its standard source exist from the
 // module's start and are gone after its stop, and so is the maker of the
-// workbook documents' sources. Installing it offers the filter manager.
+// workbook documents' sources. Installing it offers the filter manager and
+// the group objects' instrument locator.
 
 #include "app/shell/ModuleExtensions.h"
 #include "app/shell/ZentryModule.h"
+#include "features/instruments/GroupInterestInstLocator.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentSourcesModule.h"
 #include "features/instruments/PriceMenuHandler.h"
@@ -61,6 +63,10 @@ TEST(InstrumentSourcesModule, LiveFromTheModulesStartToItsStop)
         FilterMan filters(false);
         EXPECT_EQ(RunFilterManagerDialog(filters, 9, 3, nullptr), 3);
     }
+    // The group objects pick their instruments here.
+    EXPECT_NE(dynamic_cast<CGroupInterestInstLocator*>(
+                  MakeGroupInstLocator(nullptr, -1, nullptr, 0, CInstLocator(10, 0, 0, 0, 0), {}).get()),
+              nullptr);
     // The trading objects' price cells get their handler from here.
     EXPECT_NE(dynamic_cast<CPriceMenuHandler*>(MakePriceMenuHandler(nullptr, 7, false, false).get()), nullptr);
     {
