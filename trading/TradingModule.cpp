@@ -23,6 +23,7 @@
 #include "trading/confirmation/VolumeWorkupManager.h"
 #include "trading/marketevents/ManageMarketEventsDlg.h"
 #include "trading/ordermgmt/OrderBookBulkCommands.h"
+#include "trading/TradingPriceWindows.h"
 #include "trading/deals/DealSummaryValues.h"
 #include "trading/deals/InstrumentDealCache.h"
 #include "trading/deals/SessionDealCache.h"
@@ -153,6 +154,10 @@ void CTradingModule::Install()
     // The sessions' prices open their investigation window here.
     static CSessionPriceInvestigator investigator;
     parts.sessionInvestigator = &investigator;
+    // The sessions' trade entry points and deal rules open the trading
+    // windows here.
+    static CTradingPriceWindows priceWindows;
+    parts.sessionPriceWindows = &priceWindows;
     // The deal summary cells read the summaries the sessions keep.
     SetDealSummarySource(&CDealSummaryValues::FromSession);
     // The order book's commands on many prices at once.

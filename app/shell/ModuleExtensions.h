@@ -43,6 +43,7 @@ class COrdoSession;
 class CServerSession;
 class IServerSessionAccount;
 class ISessionPriceInvestigator;
+class ISessionPriceWindows;
 }
 class CClientCore;
 
@@ -117,6 +118,9 @@ struct CModuleParts
     // The investigation window of a session's price; without it the
     // sessions' prices cannot be investigated.
     Zentry::ServerConnection::ISessionPriceInvestigator* sessionInvestigator = nullptr;
+    // The windows' side of the sessions' prices and deals (trade dialog,
+    // manual deal rules); without it the price front doors open nothing.
+    Zentry::ServerConnection::ISessionPriceWindows* sessionPriceWindows = nullptr;
     // The change-password dialog over its parent window; true on OK.
     std::function<bool(QWidget*, Zentry::ServerConnection::COrdoSession&, const std::wstring&, bool)>
         runChangePasswordDialog;

@@ -251,6 +251,7 @@ bool CZentryModule::Start(void* ownerWindowHandle, CWebPagePopupLauncher::CFacto
             Zentry::ServerConnection::COrdoSession::CServices sessionServices{*m_sessionFactory, *m_sessionSettings,
                                                                               *m_userInterface};
             sessionServices.investigator = Parts().sessionInvestigator;
+            sessionServices.priceWindows = Parts().sessionPriceWindows;
             return std::make_unique<Zentry::ServerConnection::COrdoSession>(account, *m_clientCore,
                                                                             m_delayedActions, sessionServices);
         };

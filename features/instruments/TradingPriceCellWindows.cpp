@@ -5,10 +5,15 @@
 #include "app/shell/ZentryModule.h"
 #include "records/ZQRecord.h"
 #include "session/OrdoSession.h"
+#include "session/SessionTradingDB.h"
 #include "trading/confirmation/Basket.h"
+#include "trading/dealentry/ManualDeal.h"
+#include "trading/dealentry/ManualSpreadDeal.h"
 
 bool CTradingPriceCellWindows::IsAvailable(EWindow window) const
 {
+    if (window == ManualDeal)
+        return true;
     return window == DealBasket && CZentryModule::Get() && GetModuleParts().dealBasket &&
            GetModuleParts().dealBasketContents;
 }
@@ -30,9 +35,21 @@ void CTradingPriceCellWindows::OpenOrderManagement(Zentry::ServerConnection::COr
 {
 }
 
-void CTradingPriceCellWindows::OpenManualDeal(CInterestContext*, Zentry::ServerConnection::COrdoSession&,
-                                              const CInstLocator&, int32_t, bool, void*)
+void CTradingPriceCellWindows::OpenManualDeal(CInterestContext*, Zentry::ServerConnection::COrdoSession& session,
+                                              const CInstLocator& locator, int32_t side, bool spread, void* parent)
 {
+    // A trader read only enters no deals, whichever way he asked.
+    if (session.GetSessionTradingDB().GetCompanyType() == Zentry::ServerConnection::ISessionTradingDB::CompanyTraderReadOnly)
+        return;
+    const int32_t key = session.GetConnectorId().Get();
+    if (spread)
+    {
+        Zentry::ManualDeals::CManualSpreadDeal deal(session.GetTradingDB(), locator);
+        deal.Start(session.GetCollection(), key, side, parent);
+        return;
+    }
+    Zentry::ManualDeals::CManualDeal deal(session.GetTradingDB(), locator);
+    deal.Start(session.GetCollection(), key, side, parent);
 }
 
 void CTradingPriceCellWindows::OpenOptionExercise(Zentry::ServerConnection::COrdoSession&, const CInstLocator&,
