@@ -211,6 +211,10 @@ CManualSpreadDeal::CInterPeriodDealLegs::CInterPeriodDealLegs(Zentry::ServerConn
         leg.deal = std::make_unique<CDealRecord>();
         uint32_t lockMask = 0;
         PrefillManualDeal(session, database, locator, *leg.deal, side, lockMask, true);
+        // A leg is found by its locator, whatever the pre-fill managed, and
+        // the legs stand on opposite sides even where a default side is set.
+        leg.deal->SetInstLocator(locator);
+        leg.deal->SetSide(side);
         leg.lockMask = lockMask | Model::LockAttributesReadOnlyKept;
         leg.deal->SetChangeKind(DealChangeInsert);
         leg.deal->SetFlags(kSpreadManualDealFlag, 0);
@@ -266,10 +270,14 @@ CManualSpreadDeal::~CManualSpreadDeal() = default;
 bool CManualSpreadDeal::Start(Zentry::ServerConnection::COrdoCollection& sessions, int32_t sessionKey, int32_t side,
                               void* parent)
 {
-    if (!m_legs)
-        m_legs = std::make_unique<CInterPeriodDealLegs>(sessions.FindSession(CSessionLocator(sessionKey)), m_spread,
-                                                        m_database, side);
+    BuildLegs(sessions.FindSession(CSessionLocator(sessionKey)), side);
     return RunWizard(sessions, sessionKey, true, parent);
+}
+
+void CManualSpreadDeal::BuildLegs(Zentry::ServerConnection::COrdoSession* session, int32_t side)
+{
+    if (!m_legs)
+        m_legs = std::make_unique<CInterPeriodDealLegs>(session, m_spread, m_database, side);
 }
 
 bool CManualSpreadDeal::RunWizard(Zentry::ServerConnection::COrdoCollection& sessions, int32_t sessionKey,

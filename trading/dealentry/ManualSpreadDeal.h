@@ -158,6 +158,8 @@ public:
     ~CManualSpreadDeal();
 
     bool Start(Zentry::ServerConnection::COrdoCollection& sessions, int32_t sessionKey, int32_t side, void* parent);
+    // The legs, made once for the life of the object.
+    void BuildLegs(Zentry::ServerConnection::COrdoSession* session, int32_t side);
     bool RunWizard(Zentry::ServerConnection::COrdoCollection& sessions, int32_t sessionKey, bool firstRun,
                    void* parent);
     bool Send(Zentry::ServerConnection::COrdoSession* session, std::wstring& error);

@@ -4,12 +4,9 @@
 // connected to the scripted trading server, which records the "Zentry:
 // Deal" package and answers it as each test scripts.
 
-#include "tests/prices/SessionSerializers.h"
-#include "tests/session/SessionServerFixture.h"
 #include "tests/settings/ScopedToolsOptions.h"
-#include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"
-#include "tests/trading/TradingSessionFixture.h"
+#include "tests/trading/dealentry/TradeServerFixture.h"
 
 #include "actions/DealPriceAction.h"
 #include "actions/FailedActionResult.h"
@@ -27,98 +24,15 @@
 
 namespace
 {
-using CQuantity = CZQRecord::CQuantity;
 using Actioner = CDealORDOActioner;
 namespace DealFlags = InstrumentProperties::Flags;
-const CorePackageTypes::PackageKey kTradePackage(3, 40);
+using tradingtest::ExecutorResults;
+using tradingtest::kDealPackage;
 
-CorePackageTypes::CPackagePtr TradeResults(size_t count, const std::wstring& failure = {})
-{
-    auto results = CorePackageTypes::AdoptPackage(new CMultiActionResults());
-    for (size_t i = 0; i < count; ++i)
-    {
-        CMultiActionResult result;
-        if (i == 0 && !failure.empty())
-            result.SetData(std::make_unique<CFailedActionResult>(failure));
-        results->GetRecords().push_back(std::move(result));
-    }
-    return results;
-}
-
-class DealEntryTest : public sessiontest::SessionServer
+class DealEntryTest : public tradingtest::TradeServerFixture
 {
 protected:
-    DealEntryTest() : SessionServer(pricestest::SessionServerOptions())
-    {
-        serializers = pricestest::SessionSerializers;
-        recordstest::EnsurePriceRecordTypes();
-        EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
-    }
-
-    // A session for the user of the type with the extra user rights, on
-    // instrument 10 with the property flags (volume and single dealing
-    // besides).
-    void Open(uint64_t flags, uint8_t userType = 2, std::vector<std::pair<int32_t, int32_t>> rights = {})
-    {
-        m_parts.adjust = [userType, rights](staticdatatest::CStaticDataScenario& scenario) {
-            for (const auto& right : rights)
-                scenario.userRights.push_back(right);
-            scenario.Answer(L"GET MY USERREC", [userType] {
-                auto user = staticdatatest::CStaticDataScenario::User(7, 6);
-                dynamic_cast<CUserRecord&>(*user).SetUserType(userType);
-                return std::vector<CorePackageTypes::CPackagePtr>{user};
-            });
-            scenario.Answer(L"GET INSTRUMENTS", [] {
-                auto list = CorePackageTypes::AdoptPackage(new CInstCollectionListPackage());
-                auto instruments = std::make_unique<CInstCollection>(staticdatatest::ScenarioInstruments());
-                instruments->FindInstrument(10)->SetEngineId(CEngineId(1));
-                list->GetRecords().push_back(std::move(instruments));
-                return std::vector<CorePackageTypes::CPackagePtr>{list};
-            });
-            scenario.Answer(L"GET TRANSACTION ENGINE INSTANCES COLLECTION", [] {
-                auto list = CorePackageTypes::AdoptPackage(new CEngineInstanceListPackage());
-                list->GetRecords().emplace_back(0, CEngineId(1), L"one");
-                return std::vector<CorePackageTypes::CPackagePtr>{list};
-            });
-        };
-        session.reset();
-        core.reset();
-        try
-        {
-            Connect(120, &m_parts);
-        }
-        catch (const std::exception& e)
-        {
-            FAIL() << sessiontest::Narrow(GetExceptionMessage(e));
-        }
-        m_parts.ReplaceProperties(
-            [flags](InstrumentProperties::CRecord& record) {
-                record.PropertyFlags = flags | DealFlags::ALLOW_VOLUME_DEALING | DealFlags::ALLOW_SINGLE_DEALING;
-            },
-            80);
-    }
-
-    const CZQRecord& Rest(pricestest::CPriceSpec spec, uint32_t permitted = 0xFFFFFFFF)
-    {
-        return m_parts.Rest(spec, permitted);
-    }
-    // Five firm asks of another company, 100 to 104, 10 each, orders 1 to 5.
-    void FiveAsks()
-    {
-        for (int32_t i = 0; i < 5; ++i)
-            Rest({.price = 100 + i, .order = i + 1});
-    }
-    const CZQRecord& Find(int32_t order) { return *m_parts.prices->Find(pricestest::Locator(order)); }
-    Zentry::ServerConnection::COrdoSession& Session() { return *session; }
-
-    const CoreActionTypes::CMultiActionRecord* Sent() const
-    {
-        const CoreActionTypes::CMultiActionRecord* found = nullptr;
-        for (const auto& received : server.GetReceived())
-            if (const auto* package = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(received.package.get()))
-                found = package;
-        return found;
-    }
+    DealEntryTest() { EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE)); }
 
     static QAbstractButton* Button(CDealEntryDlg& dialog, int id)
     {
@@ -133,8 +47,6 @@ protected:
 
     testsupport::CGuiApplication m_application;
     testsupport::CScopedToolsOptions m_options;
-    tradingtest::CImpliedPricesSessionFactory m_parts{parts};
-    testsupport::AnsweringPrompter m_prompter;
 };
 }
 
@@ -231,7 +143,7 @@ TEST_F(DealEntryTest, OwnOrdersWithheldByRuleAreLockedAndHandCheckedOnesKept)
 
 TEST_F(DealEntryTest, DoubleConfirmDisabledTradesInOneClick)
 {
-    ASSERT_NO_FATAL_FAILURE(Open(DealFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM, 2, {{22, 2}}));
+    ASSERT_NO_FATAL_FAILURE(Open(DealFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM, 2, 0, {{22, 2}}));
     FiveAsks();
     Actioner executor(Session(), Actioner::DealQuantity, 6, 7, Find(1));
     CDealEntryDlg dialog(executor, Session(), CDealEntryDlg::kTraderTemplate, 0, nullptr);
@@ -249,7 +161,7 @@ TEST_F(DealEntryTest, DoubleConfirmDisabledTradesInOneClick)
     TypeQuantity(dialog, "10");
     ASSERT_TRUE(Button(dialog, gui::IDOK)->isEnabled());
 
-    server.ScriptPackage(kTradePackage, sessiontest::Answer({TradeResults(1)}));
+    server.ScriptPackage(kDealPackage, sessiontest::Answer({ExecutorResults(1)}));
     QTest::mouseClick(Button(dialog, gui::IDOK), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), gui::IDOK);
     const auto* package = Sent();
@@ -293,7 +205,7 @@ TEST_F(DealEntryTest, OrderModeShowsThePriceDetailsAndAFailedTradeIsNoSuccess)
         QTest::mouseClick(Button(dialog, CDealEntryDlg::kConfirmId), Qt::LeftButton);
         ASSERT_TRUE(dialog.IsArmed());
         // The server refuses: in order mode nothing is chosen again.
-        server.ScriptPackage(kTradePackage, sessiontest::Answer({TradeResults(1, L"!Refused")}));
+        server.ScriptPackage(kDealPackage, sessiontest::Answer({ExecutorResults(1, L"!Refused")}));
         m_prompter.answers.push_back(gui::IDOK);
         QTest::mouseClick(Button(dialog, gui::IDOK), Qt::LeftButton);
     });
