@@ -109,6 +109,7 @@ inline constexpr uint64_t ALLOW_SINGLE_DEALING = 0x8;
 inline constexpr uint64_t TRADE_IMPLIED_PRICES = 0x80;
 inline constexpr uint64_t FIND_BEST_SINGLE_DEAL = 0x200;
 inline constexpr uint64_t ENABLE_HIDDENQTY = 0x400;
+inline constexpr uint64_t ALLOW_CLIENT_DEALVOL = 0x1000;
 inline constexpr uint64_t USE_SIMPLE_DEAL_VOLUME_ALGORITHM = 0x4000;
 inline constexpr uint64_t ALLOW_GOOD_FOR_DAY = 0x80000;
 inline constexpr uint64_t ALLOW_GOOD_TILL_DATE = 0x100000;

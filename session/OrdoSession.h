@@ -409,15 +409,16 @@ public:
     bool DoPriceAction(const CInstLocator& instrument, int32_t side, int32_t code, void* dialog, const void* defaults);
     bool DoPriceAction(const CZQRecord& price, int32_t code, void* dialog, const void* defaults);
     bool RequestPriceState(const CZQRecord& price, void* dialog, EStateRequest request);
-    // A price priority FIFO instrument's price opens the price entry for a
-    // new order (never for a hidden price); others open the trade dialog.
-    // False without an engine.
-    bool TradePrice(const CZQRecord& price, void* dialog, uint32_t flag);
-    // The trade dialog for an instrument with an engine other than FIFO.
-    bool TradeInstrument(const CInstLocator& instrument, int32_t side, void* dialog);
-    // The trade dialog whatever the engine.
-    bool TradeFromPrice(const CZQRecord& price, void* dialog, uint32_t flag);
-    bool TradeFromInstrument(const CInstLocator& instrument, int32_t side, void* dialog);
+    // The trade entry points of the price cells and shortcuts. Quantity mode
+    // from a price: a price priority FIFO instrument's price opens the price
+    // entry for a new order (never for a hidden price), others the trade
+    // dialog; false without an engine.
+    bool TradeQuantity(const CZQRecord& price, void* dialog, uint32_t flag);
+    // Quantity mode on an instrument side with an engine other than FIFO.
+    bool TradeQuantityAt(const CInstLocator& instrument, int32_t side, void* dialog);
+    // Order mode, whatever the engine.
+    bool TradeOrder(const CZQRecord& price, void* dialog, uint32_t flag);
+    bool TradeOrderAt(const CInstLocator& instrument, int32_t side, void* dialog);
     // The first price of the side, in price order, that the company in focus
     // may act on; null when none.
     const CZQRecord* FindPriceForCompanyInFocus(const CInstLocator& instrument, int32_t side);

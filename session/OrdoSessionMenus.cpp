@@ -168,7 +168,7 @@ bool COrdoSession::RequestPriceState(const CZQRecord& record, void* dialog, ESta
     return false;
 }
 
-bool COrdoSession::TradePrice(const CZQRecord& price, void* dialog, uint32_t flag)
+bool COrdoSession::TradeQuantity(const CZQRecord& price, void* dialog, uint32_t flag)
 {
     ISessionPriceWindows* windows = m_services.priceWindows;
     int32_t type = 0;
@@ -176,28 +176,28 @@ bool COrdoSession::TradePrice(const CZQRecord& price, void* dialog, uint32_t fla
         return false;
     if (type == kMenuFifoEngine)
         return (price.GetState() & kHiddenPrice) == 0 && windows->OpenNewOrderEntry(*this, dialog, price);
-    return windows->OpenTradeDialog(*this, dialog, price, flag);
+    return windows->OpenTradeDialog(*this, dialog, ISessionPriceWindows::TradeQuantityMode, price, flag);
 }
 
-bool COrdoSession::TradeInstrument(const CInstLocator& instrument, int32_t side, void* dialog)
+bool COrdoSession::TradeQuantityAt(const CInstLocator& instrument, int32_t side, void* dialog)
 {
     ISessionPriceWindows* windows = m_services.priceWindows;
     int32_t type = 0;
     if (!windows || !GetEngineType(instrument, type) || type == kMenuFifoEngine)
         return false;
-    return windows->OpenTradeDialog(*this, dialog, instrument, side);
+    return windows->OpenTradeDialog(*this, dialog, ISessionPriceWindows::TradeQuantityMode, instrument, side);
 }
 
-bool COrdoSession::TradeFromPrice(const CZQRecord& price, void* dialog, uint32_t flag)
+bool COrdoSession::TradeOrder(const CZQRecord& price, void* dialog, uint32_t flag)
 {
     ISessionPriceWindows* windows = m_services.priceWindows;
-    return windows && windows->OpenTradeDialog(*this, dialog, price, flag);
+    return windows && windows->OpenTradeDialog(*this, dialog, ISessionPriceWindows::TradeOrderMode, price, flag);
 }
 
-bool COrdoSession::TradeFromInstrument(const CInstLocator& instrument, int32_t side, void* dialog)
+bool COrdoSession::TradeOrderAt(const CInstLocator& instrument, int32_t side, void* dialog)
 {
     ISessionPriceWindows* windows = m_services.priceWindows;
-    return windows && windows->OpenTradeDialog(*this, dialog, instrument, side);
+    return windows && windows->OpenTradeDialog(*this, dialog, ISessionPriceWindows::TradeOrderMode, instrument, side);
 }
 
 const CZQRecord* COrdoSession::FindPriceForCompanyInFocus(const CInstLocator& instrument, int32_t side)

@@ -60,10 +60,18 @@ public:
 
     virtual std::unique_ptr<IPrice> MakePrice(COrdoSession& session, const CInstLocator& instrument, int32_t side,
                                               const CZQRecord* record) = 0;
-    // The trade dialog for a price, or for an instrument and side.
-    virtual bool OpenTradeDialog(COrdoSession& session, void* parent, const CZQRecord& price, uint32_t flag) = 0;
-    virtual bool OpenTradeDialog(COrdoSession& session, void* parent, const CInstLocator& instrument,
-                                 int32_t side) = 0;
+    // Trade modes of the trade dialog.
+    enum ETradeMode : int32_t
+    {
+        TradeQuantityMode = 1,
+        TradeOrderMode = 2,
+    };
+    // The trade dialog for a price, or for an instrument and side; true when
+    // it ended with OK.
+    virtual bool OpenTradeDialog(COrdoSession& session, void* parent, int32_t tradeMode, const CZQRecord& price,
+                                 uint32_t flag) = 0;
+    virtual bool OpenTradeDialog(COrdoSession& session, void* parent, int32_t tradeMode,
+                                 const CInstLocator& instrument, int32_t side) = 0;
     // The price entry for a new order prefilled from the price.
     virtual bool OpenNewOrderEntry(COrdoSession& session, void* parent, const CZQRecord& price) = 0;
 

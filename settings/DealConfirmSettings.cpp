@@ -159,6 +159,7 @@ void CDealConfirmSettings::Load(const CPersistableDetails& details)
         m_treeState = bytes;
     ReadBool(details, L"VDConfirmNotify", m_voiceDealNotify);
     ReadBool(details, L"VDConfirmRequest", m_voiceDealRequest);
+    ReadBool(details, L"ManualDealEntryConfirm", m_manualDealEntryConfirm);
 }
 
 void CDealConfirmSettings::Save(CPersistableDetails& details)
@@ -187,6 +188,7 @@ void CDealConfirmSettings::Save(CPersistableDetails& details)
     details.SetBytes(L"TreeState", m_treeState);
     WriteBool(details, L"VDConfirmNotify", m_voiceDealNotify);
     WriteBool(details, L"VDConfirmRequest", m_voiceDealRequest);
+    WriteBool(details, L"ManualDealEntryConfirm", m_manualDealEntryConfirm);
 }
 
 void CDealConfirmSettings::SetInstrumentFilter(const CInstrumentFilter& filter)

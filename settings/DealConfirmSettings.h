@@ -104,6 +104,9 @@ public:
     void SetVoiceDealConfirmNotify(bool on) noexcept { m_voiceDealNotify = on; }
     bool GetVoiceDealConfirmRequest() const noexcept { return m_voiceDealRequest; }
     void SetVoiceDealConfirmRequest(bool on) noexcept { m_voiceDealRequest = on; }
+    // A manual deal is confirmed before it is committed.
+    bool GetManualDealEntryConfirm() const noexcept { return m_manualDealEntryConfirm; }
+    void SetManualDealEntryConfirm(bool on) noexcept { m_manualDealEntryConfirm = on; }
 
     // The byte form of the instrument filter: the connection count, then per
     // connection its id, the chosen locators and the unchecked locators, each
@@ -137,4 +140,5 @@ private:
     std::vector<uint8_t> m_treeState;
     bool m_voiceDealNotify = false;
     bool m_voiceDealRequest = false;
+    bool m_manualDealEntryConfirm = false;
 };

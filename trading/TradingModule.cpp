@@ -27,6 +27,7 @@
 #include "trading/marketevents/ManageMarketEventsDlg.h"
 #include "trading/orderbook/MarketDepth.h"
 #include "trading/ordermgmt/OrderBookBulkCommands.h"
+#include "trading/TradingPriceWindows.h"
 #include "trading/deals/DealSummaryValues.h"
 #include "trading/deals/InstrumentDealCache.h"
 #include "trading/deals/SessionDealCache.h"

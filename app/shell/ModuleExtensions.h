@@ -118,9 +118,9 @@ struct CModuleParts
     // The investigation window of a session's price; without it the
     // sessions' prices cannot be investigated.
     Zentry::ServerConnection::ISessionPriceInvestigator* sessionInvestigator = nullptr;
-    // The windows' side of a session's prices (the window-side price, its
-    // entry dialogs); without it the sessions' price front doors open
-    // nothing.
+    // The windows' side of the sessions' prices and deals (the window-side
+    // price, its entry dialogs, the trade dialog, manual deal rules); without
+    // it the sessions' price front doors open nothing.
     Zentry::ServerConnection::ISessionPriceWindows* sessionPriceWindows = nullptr;
     // The change-password dialog over its parent window; true on OK.
     std::function<bool(QWidget*, Zentry::ServerConnection::COrdoSession&, const std::wstring&, bool)>

@@ -644,7 +644,7 @@ bool CPriceMenuHandler::RunRecordCommand(COrdoSession& session, CCommand& comman
             if (m_aggregated)
                 TradeThroughAggregated(session, command, record, 0);
             else
-                session.TradePrice(*record, command.parent, 0);
+                session.TradeQuantity(*record, command.parent, 0);
         }
         return true;
     case kDealSingle:
@@ -656,9 +656,9 @@ bool CPriceMenuHandler::RunRecordCommand(COrdoSession& session, CCommand& comman
             if (m_aggregated)
                 TradeThroughAggregated(session, command, record, flag);
             else if (command.id == kTradeVolume)
-                session.TradePrice(*record, command.parent, flag);
+                session.TradeQuantity(*record, command.parent, flag);
             else
-                session.TradeFromPrice(*record, command.parent, flag);
+                session.TradeOrder(*record, command.parent, flag);
         }
         return true;
     case kJoin:
@@ -737,9 +737,9 @@ bool CPriceMenuHandler::RunWithoutRecord(COrdoSession& session, CCommand& comman
         if (m_aggregated)
             TradeThroughAggregated(session, command, nullptr, 0);
         else if (command.id == kDealVolume)
-            session.TradeInstrument(command.locator, command.side, command.parent);
+            session.TradeQuantityAt(command.locator, command.side, command.parent);
         else
-            session.TradeFromInstrument(command.locator, command.side, command.parent);
+            session.TradeOrderAt(command.locator, command.side, command.parent);
     }
     return true;
 }
@@ -751,7 +751,7 @@ bool CPriceMenuHandler::TradeThroughAggregated(COrdoSession& session, const CCom
     if (!aggregated)
         return false;
     const CZQRecord* price = aggregated->FindDealablePrice(session, command.side, record);
-    return price && price->IsTradable(0) && session.TradePrice(*price, command.parent, flag);
+    return price && price->IsTradable(0) && session.TradeQuantity(*price, command.parent, flag);
 }
 
 void CPriceMenuHandler::JoinFromRecord(COrdoSession& session, const CCommand& command, bool opposite)

@@ -9,7 +9,10 @@
 #include "trading/orderbook/MarketDepth.h"
 #include "records/ZQRecord.h"
 #include "session/OrdoSession.h"
+#include "session/SessionTradingDB.h"
 #include "trading/confirmation/Basket.h"
+#include "trading/dealentry/ManualDeal.h"
+#include "trading/dealentry/ManualSpreadDeal.h"
 
 bool CTradingPriceCellWindows::IsAvailable(EWindow window) const
 {
@@ -18,6 +21,8 @@ bool CTradingPriceCellWindows::IsAvailable(EWindow window) const
         return module && module->GetClientCore();
     if (window == Ticker)
         return module != nullptr;
+    if (window == ManualDeal)
+        return true;
     return window == DealBasket && module && GetModuleParts().dealBasket && GetModuleParts().dealBasketContents;
 }
 
@@ -60,9 +65,21 @@ void CTradingPriceCellWindows::OpenOrderManagement(Zentry::ServerConnection::COr
 {
 }
 
-void CTradingPriceCellWindows::OpenManualDeal(CInterestContext*, Zentry::ServerConnection::COrdoSession&,
-                                              const CInstLocator&, int32_t, bool, void*)
+void CTradingPriceCellWindows::OpenManualDeal(CInterestContext*, Zentry::ServerConnection::COrdoSession& session,
+                                              const CInstLocator& locator, int32_t side, bool spread, void* parent)
 {
+    // A trader read only enters no deals, whichever way he asked.
+    if (session.GetSessionTradingDB().GetCompanyType() == Zentry::ServerConnection::ISessionTradingDB::CompanyTraderReadOnly)
+        return;
+    const int32_t key = session.GetConnectorId().Get();
+    if (spread)
+    {
+        Zentry::ManualDeals::CManualSpreadDeal deal(session.GetTradingDB(), locator);
+        deal.Start(session.GetCollection(), key, side, parent);
+        return;
+    }
+    Zentry::ManualDeals::CManualDeal deal(session.GetTradingDB(), locator);
+    deal.Start(session.GetCollection(), key, side, parent);
 }
 
 void CTradingPriceCellWindows::OpenOptionExercise(Zentry::ServerConnection::COrdoSession&, const CInstLocator&,

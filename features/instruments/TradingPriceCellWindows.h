@@ -1,11 +1,12 @@
 #pragma once
 // The windows a price cell's commands open in the program, as far as the
 // trading layer has them: a price goes into the deal basket the core module
-// keeps (its window made on first need), and the market depth window opens
-// on the cell's object (linked to the cell's channel for the linked
-// command). The instrument deals, order management, manual deal, option
-// exercise, user defaults, ticker and order history windows are not part of
-// the program: their commands are greyed. Window thread only.
+// keeps (its window made on first need), the market depth window on the
+// cell's object (linked to the cell's channel for the linked command), the
+// ticker, the manual deal dialog and the manual spread deal wizard. The
+// instrument deals, order management, option exercise, user defaults and
+// order history windows are not part of the program: their commands are
+// greyed. Window thread only.
 
 #include "features/instruments/PriceCellWindows.h"
 

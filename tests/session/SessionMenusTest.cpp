@@ -93,15 +93,16 @@ public:
                                                    std::to_string(instrument.GetInstrumentId()) + "/" +
                                                    std::to_string(side));
     }
-    bool OpenTradeDialog(COrdoSession&, void*, const CZQRecord& price, uint32_t flag) override
+    bool OpenTradeDialog(COrdoSession&, void*, int32_t mode, const CZQRecord& price, uint32_t flag) override
     {
-        m_journal.push_back("trade price " + std::to_string(price.GetPriceLocator().GetOrderId().Get()) + " flag " +
+        m_journal.push_back("trade" + std::to_string(mode) + " price " +
+                            std::to_string(price.GetPriceLocator().GetOrderId().Get()) + " flag " +
                             std::to_string(flag));
         return true;
     }
-    bool OpenTradeDialog(COrdoSession&, void*, const CInstLocator& instrument, int32_t side) override
+    bool OpenTradeDialog(COrdoSession&, void*, int32_t mode, const CInstLocator& instrument, int32_t side) override
     {
-        m_journal.push_back("trade instrument " + std::to_string(instrument.GetInstrumentId()) + "/" +
+        m_journal.push_back("trade" + std::to_string(mode) + " instrument " + std::to_string(instrument.GetInstrumentId()) + "/" +
                             std::to_string(side));
         return true;
     }
@@ -299,15 +300,15 @@ TEST_F(SessionMenus, PriceFrontDoors)
 
     // Trading: by the instrument's engine.
     parts.clear();
-    EXPECT_TRUE(session->TradePrice(Price(4, 1, 1, 5), nullptr, 9));
-    EXPECT_TRUE(session->TradePrice(Price(6, 1, 1, 6), nullptr, 9));
-    EXPECT_FALSE(session->TradePrice(Price(6, 1, 1 | 0x2000000, 7), nullptr, 9));
-    EXPECT_FALSE(session->TradePrice(Price(5, 1, 1, 8), nullptr, 9));
-    EXPECT_TRUE(session->TradeInstrument(CInstLocator(4, 0, 0, 0, 0), 2, nullptr));
-    EXPECT_FALSE(session->TradeInstrument(CInstLocator(6, 0, 0, 0, 0), 2, nullptr));
-    EXPECT_TRUE(session->TradeFromPrice(Price(6, 1, 1, 6), nullptr, 0));
-    EXPECT_TRUE(session->TradeFromInstrument(CInstLocator(6, 0, 0, 0, 0), 1, nullptr));
-    EXPECT_EQ(parts, (Journal{"trade price 5 flag 9", "new order from 6", "trade instrument 4/2", "trade price 6 flag 0",
-                              "trade instrument 6/1"}));
+    EXPECT_TRUE(session->TradeQuantity(Price(4, 1, 1, 5), nullptr, 9));
+    EXPECT_TRUE(session->TradeQuantity(Price(6, 1, 1, 6), nullptr, 9));
+    EXPECT_FALSE(session->TradeQuantity(Price(6, 1, 1 | 0x2000000, 7), nullptr, 9));
+    EXPECT_FALSE(session->TradeQuantity(Price(5, 1, 1, 8), nullptr, 9));
+    EXPECT_TRUE(session->TradeQuantityAt(CInstLocator(4, 0, 0, 0, 0), 2, nullptr));
+    EXPECT_FALSE(session->TradeQuantityAt(CInstLocator(6, 0, 0, 0, 0), 2, nullptr));
+    EXPECT_TRUE(session->TradeOrder(Price(6, 1, 1, 6), nullptr, 0));
+    EXPECT_TRUE(session->TradeOrderAt(CInstLocator(6, 0, 0, 0, 0), 1, nullptr));
+    EXPECT_EQ(parts, (Journal{"trade1 price 5 flag 9", "new order from 6", "trade1 instrument 4/2",
+                              "trade2 price 6 flag 0", "trade2 instrument 6/1"}));
 }
 }

@@ -63,6 +63,14 @@ bool InitialiseManualDeal(const CManualDealContext& context, const CClientTradin
                           const CInstLocator& locator, CDealRecord& deal, int32_t side, uint32_t& options,
                           bool applyAttributeDefaults);
 
+// The pre-fill of a manual deal under the name its callers know.
+inline bool PrefillManualDeal(Zentry::ServerConnection::COrdoSession* session, const CClientTradingDB& database,
+                              const CInstLocator& locator, CDealRecord& deal, int32_t side, uint32_t& lockMask,
+                              bool applyAttributeDefaults)
+{
+    return InitialiseManualDeal(session, database, locator, deal, side, lockMask, applyAttributeDefaults);
+}
+
 // The one company flagged as broker company (0x2) that the user may use as
 // such; none when no company or several do.
 std::optional<int32_t> FindSingleBrokerCompany(const CClientTradingDB& database);

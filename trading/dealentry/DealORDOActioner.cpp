@@ -160,26 +160,40 @@ void CDealORDOActioner::MakeChooser()
     }
 }
 
-bool CDealORDOActioner::MayPassOver(const CZQRecord& price) const
+namespace
 {
-    return price.IsImplied() || price.GetCompanyId() != m_company ||
-           CanAmendPrice(price, m_session.GetSessionTradingDB());
+// An untradable price that a walk over the side passes over: calculated,
+// another company's, or the user's own.
+bool MayPassOver(const Zentry::ServerConnection::COrdoSession& session, const CZQRecord& price, int32_t company)
+{
+    return price.IsImplied() || price.GetCompanyId() != company || CanAmendPrice(price, session.GetSessionTradingDB());
+}
+}
+
+const CZQRecord* CDealORDOActioner::FindBestTradable(Zentry::ServerConnection::COrdoSession& session,
+                                                     const CInstLocator& instrument, int32_t side, int32_t company)
+{
+    auto* registry = dynamic_cast<CZQRecordReg*>(&session.GetRecordReg());
+    CInstPriceList* list = registry ? registry->FindInstPriceList(instrument) : nullptr;
+    if (!list)
+        return nullptr;
+    for (auto it = list->BeginSide(side), end = list->EndSide(side); it != end; ++it)
+    {
+        const CZQRecord& price = **it;
+        if (IsPriceTradable(price))
+            return &price;
+        if (!MayPassOver(session, price, company))
+            break;
+    }
+    return nullptr;
 }
 
 const CZQRecord& CDealORDOActioner::FindBestTradablePrice() const
 {
-    CInstPriceList* list = FindPriceList();
-    if (!list)
+    const CZQRecord* best = FindBestTradable(m_session, m_instrument, m_side, m_company);
+    if (!best)
         throw XNoPrice();
-    for (auto it = list->BeginSide(m_side), end = list->EndSide(m_side); it != end; ++it)
-    {
-        const CZQRecord& price = **it;
-        if (IsPriceTradable(price))
-            return price;
-        if (!MayPassOver(price))
-            break;
-    }
-    throw XNoPrice();
+    return *best;
 }
 
 void CDealORDOActioner::CollectVolumePrices(const CZQRecord& clicked)
@@ -214,7 +228,7 @@ void CDealORDOActioner::CollectVolumePrices(const CZQRecord& clicked)
             if (!clickedPassed || m_chosen.empty())
                 m_chosen.emplace_back(m_candidates.back().get(), price.GetQuantity());
         }
-        else if (!MayPassOver(price))
+        else if (!MayPassOver(m_session, price, m_company))
             break;
         if (SameOrder(price, clicked))
             clickedPassed = true;

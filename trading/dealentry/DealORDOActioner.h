@@ -105,6 +105,13 @@ public:
     // success is told to the user over the parent window.
     int Execute(bool separateDeals, void* parent);
 
+    // The first tradable price of the instrument's side in price order for
+    // the company: a price that is not tradable ends the walk unless it is
+    // calculated, another company's, or one the user may amend. Null when
+    // there is none (or no price list).
+    static const CZQRecord* FindBestTradable(Zentry::ServerConnection::COrdoSession& session,
+                                             const CInstLocator& instrument, int32_t side, int32_t company);
+
     int32_t GetTradeMode() const noexcept { return m_tradeMode; }
     int32_t GetTargetSide() const noexcept { return m_side; }
     const CRecords& GetCandidates() const noexcept { return m_candidates; }
@@ -129,9 +136,6 @@ private:
     // The first tradable price of the side in price order, skipping the
     // untradable prices that cannot end the walk; throws XNoPrice.
     const CZQRecord& FindBestTradablePrice() const;
-    // An untradable price that a walk over the side passes over: calculated,
-    // another company's, or the user's own.
-    bool MayPassOver(const CZQRecord& price) const;
     bool IsPartyPermitted() const;
     void ClearLists();
 

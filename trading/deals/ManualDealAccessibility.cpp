@@ -7,7 +7,6 @@
 #include "settings/GeneralSettings.h"
 #include "settings/ToolsOptionsManager.h"
 
-#include <array>
 
 namespace CommonManualDealUtils
 {
@@ -27,20 +26,38 @@ eManualDealAction CManualDealAccessibility::GetAction(const CInstLocator& instru
     return InstrumentStateAllows(instrument, kManualDealAction) ? ManualDealAvailable : ManualDealUnavailable;
 }
 
-eManualDealAction GetSpreadManualDealAction(const CManualDealAccessibility& accessibility,
-                                            const CInstLocator& spread, bool backLegFirst)
+void SpreadLegLocators(const CInstLocator& spread, bool backLegFirst, std::list<CInstLocator>& legs)
 {
     if ((spread.GetFlags() & CInstLocator::PeriodPair) == 0)
-        return ManualDealNotOffered;
+        return;
     constexpr uint32_t kLegFlags = CInstLocator::Sequence | CInstLocator::FirstItem | CInstLocator::SinglePeriod;
     const CInstLocator front(spread.GetInstrumentId(), kLegFlags, spread.GetFirstSequenceId(),
                              spread.GetFirstItemId(), 0);
     const CInstLocator back(spread.GetInstrumentId(), kLegFlags, spread.GetFirstSequenceId(),
                             spread.GetSecondItemId(), 0);
-    const std::array<const CInstLocator*, 3> asked{backLegFirst ? &back : &front, backLegFirst ? &front : &back,
-                                                   &spread};
-    for (const CInstLocator* locator : asked)
-        if (const eManualDealAction action = accessibility.GetAction(*locator); action != ManualDealAvailable)
+    legs.push_back(backLegFirst ? back : front);
+    legs.push_back(backLegFirst ? front : back);
+}
+
+void SpreadLegLocators(const CInstLocator& spread, std::list<CInstLocator>& legs)
+{
+    SpreadLegLocators(spread,
+                      CToolsOptionsManager::Instance(nullptr, nullptr)
+                          .GetGeneralSettings()
+                          .GetDisplayBackMonthFirstOnAddSpreadDeal(),
+                      legs);
+}
+
+eManualDealAction GetSpreadManualDealAction(const CManualDealAccessibility& accessibility,
+                                            const CInstLocator& spread, bool backLegFirst)
+{
+    std::list<CInstLocator> asked;
+    SpreadLegLocators(spread, backLegFirst, asked);
+    if (asked.empty())
+        return ManualDealNotOffered;
+    asked.push_back(spread);
+    for (const CInstLocator& locator : asked)
+        if (const eManualDealAction action = accessibility.GetAction(locator); action != ManualDealAvailable)
             return action;
     return ManualDealAvailable;
 }

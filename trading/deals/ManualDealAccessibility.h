@@ -74,6 +74,20 @@ eManualDealAction GetBestManualDealAction(const CManualDealAccessibility& access
 void KeepManualDealable(const CManualDealAccessibility& accessibility, std::list<CInstLocator>& locators,
                         const CManualDealQuestion& question);
 
+// The two legs of an inter-period spread (kind 0x20D) as single periods of
+// its instrument and sequence, at its first and at its second item (the
+// second first when asked); nothing for any other locator. The form without
+// the order reads the general setting "DisplayBackMonthFirstOnAddSpreadDeal".
+void SpreadLegLocators(const CInstLocator& spread, bool backLegFirst, std::list<CInstLocator>& legs);
+void SpreadLegLocators(const CInstLocator& spread, std::list<CInstLocator>& legs);
+// The manual spread deal's access: not offered for a locator that is not a
+// spread; else the answers of the first leg, the second leg and the spread
+// itself, the first that is not "available" being the answer.
+inline eManualDealAction CheckSpreadAccess(const CManualDealAccessibility& accessibility, const CInstLocator& spread)
+{
+    return GetSpreadManualDealAction(accessibility, spread, false);
+}
+
 // The plain question, as a per-locator function.
 eManualDealAction AskAction(const CManualDealAccessibility& accessibility, const CInstLocator& locator);
 }

@@ -140,16 +140,6 @@ CSessionPriceEntryWindows::MakePrice(COrdoSession& session, const CInstLocator& 
     return std::make_unique<CZentryPrice>(instrument, side, session, m_tools, m_settings());
 }
 
-bool CSessionPriceEntryWindows::OpenTradeDialog(COrdoSession&, void*, const CZQRecord&, uint32_t)
-{
-    return false;
-}
-
-bool CSessionPriceEntryWindows::OpenTradeDialog(COrdoSession&, void*, const CInstLocator&, int32_t)
-{
-    return false;
-}
-
 bool CSessionPriceEntryWindows::OpenNewOrderEntry(COrdoSession& session, void* parent, const CZQRecord& price)
 {
     // An implied price cannot be dealt this way.
@@ -157,38 +147,6 @@ bool CSessionPriceEntryWindows::OpenNewOrderEntry(COrdoSession& session, void* p
         return false;
     CZentryPrice entry(price, session, m_tools, m_settings());
     return entry.EditDealVolume(parent);
-}
-
-int32_t CSessionPriceEntryWindows::GetManualDealAccess(COrdoSession&, const CInstLocator&)
-{
-    return 0;
-}
-
-int32_t CSessionPriceEntryWindows::GetSpreadDealAccess(COrdoSession&, const CInstLocator&)
-{
-    return 0;
-}
-
-int32_t CSessionPriceEntryWindows::GetOptionExerciseAccess(COrdoSession&, const CInstLocator&)
-{
-    return 0;
-}
-
-void CSessionPriceEntryWindows::AddFavouritesItems(CSessionMenu&, const CInstLocator&, uint32_t)
-{
-}
-
-const CZQRecord* CSessionPriceEntryWindows::FindPriceForCompanyInFocus(COrdoSession& session,
-                                                                       const CInstLocator& instrument, int32_t side)
-{
-    auto* list = const_cast<CInstPriceList*>(EntryPriceListOf(session, instrument));
-    if (!list)
-        return nullptr;
-    const int32_t company = session.GetTraderInFocus().CompanyId();
-    for (auto it = list->BeginSide(side); it != list->EndSide(side); ++it)
-        if (const CZQRecord* price = *it; price && price->GetCompanyId() == company)
-            return price;
-    return nullptr;
 }
 
 bool CSessionPriceEntryWindows::SortsBefore(COrdoSession& session, const CZQRecord& own, const CZQRecord& other)
@@ -203,7 +161,3 @@ bool CSessionPriceEntryWindows::AreAligned(COrdoSession& session, const CZQRecor
     return list && list->Compare(own, other) == 0;
 }
 
-bool CSessionPriceEntryWindows::IsDealBasketOn() const
-{
-    return false;
-}

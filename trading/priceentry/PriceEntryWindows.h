@@ -11,6 +11,7 @@
 
 #include "grid/objects/PriceEntryTools.h"
 #include "session/SessionPriceWindows.h"
+#include "trading/TradingPriceWindows.h"
 
 #include <functional>
 
@@ -60,37 +61,22 @@ private:
     CPriceEntryDlg* m_open = nullptr;
 };
 
-class CSessionPriceEntryWindows : public Zentry::ServerConnection::ISessionPriceWindows
+// The sessions' prices with their entry dialogs, over the trading layer's
+// trade dialog and deal rules.
+class CSessionPriceEntryWindows : public CTradingPriceWindows
 {
 public:
     CSessionPriceEntryWindows(IPriceEntryTools& tools, std::function<const CGeneralSettings&()> settings);
 
     std::unique_ptr<IPrice> MakePrice(Zentry::ServerConnection::COrdoSession& session, const CInstLocator& instrument,
                                       int32_t side, const CZQRecord* record) override;
-    // The trade dialog is not among these windows: nothing opens.
-    bool OpenTradeDialog(Zentry::ServerConnection::COrdoSession& session, void* parent, const CZQRecord& price,
-                         uint32_t flag) override;
-    bool OpenTradeDialog(Zentry::ServerConnection::COrdoSession& session, void* parent,
-                         const CInstLocator& instrument, int32_t side) override;
     // The deal-volume entry against the price.
     bool OpenNewOrderEntry(Zentry::ServerConnection::COrdoSession& session, void* parent,
                            const CZQRecord& price) override;
-    // Not offered here.
-    int32_t GetManualDealAccess(Zentry::ServerConnection::COrdoSession& session,
-                                const CInstLocator& instrument) override;
-    int32_t GetSpreadDealAccess(Zentry::ServerConnection::COrdoSession& session,
-                                const CInstLocator& instrument) override;
-    int32_t GetOptionExerciseAccess(Zentry::ServerConnection::COrdoSession& session,
-                                    const CInstLocator& instrument) override;
-    void AddFavouritesItems(Zentry::ServerConnection::CSessionMenu& menu, const CInstLocator& instrument,
-                            uint32_t favouritesValue) override;
-    const CZQRecord* FindPriceForCompanyInFocus(Zentry::ServerConnection::COrdoSession& session,
-                                                const CInstLocator& instrument, int32_t side) override;
     bool SortsBefore(Zentry::ServerConnection::COrdoSession& session, const CZQRecord& own,
                      const CZQRecord& other) override;
     bool AreAligned(Zentry::ServerConnection::COrdoSession& session, const CZQRecord& own,
                     const CZQRecord& other) override;
-    bool IsDealBasketOn() const override;
 
 private:
     IPriceEntryTools& m_tools;

@@ -538,7 +538,7 @@ TEST(Program, ConnectingAnAccountMakesATradingSessionWithTheServersPricesAndDeal
 }
 
 // The program's start-up installs the price cells' window opener (of the
-// windows the program has: the deal basket) and the sessions' price
+// windows the program has: the manual deals and the deal basket) and the sessions' price
 // investigation: a price of a session on the scripted trading server opens
 // its investigation window, and goes to the deal basket the core module then
 // holds. A suite of its own, so a process of its own.
@@ -563,7 +563,7 @@ TEST(ProgramPriceWindows, StartUpInstallsTheOpenersAndASessionsPriceOpensItsInve
     // The price the server sent is not firm: the basket, made with its
     // window on first need, refuses it in its own words.
     EXPECT_EQ("Deal Basket|This order is not tradable.\n", Messages(run)) << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, "OPENERS ticker basket\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "OPENERS manual ticker basket\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "SESSION Main prices 1 ")) << run.out;
     EXPECT_TRUE(Contains(run.out, "INVESTIGATE Main ok\nWINDOW Investigate ")) << run.out;
     std::cout << run.out;

@@ -129,13 +129,13 @@ public:
     {
         return std::make_unique<Price>(m_log, record, side);
     }
-    bool OpenTradeDialog(COrdoSession&, void*, const CZQRecord& price, uint32_t flag) override
+    bool OpenTradeDialog(COrdoSession&, void*, int32_t, const CZQRecord& price, uint32_t flag) override
     {
         m_log.push_back("trade " + std::to_string(price.GetPriceLocator().GetOrderId().Get()) + " flag " +
                         std::to_string(flag));
         return true;
     }
-    bool OpenTradeDialog(COrdoSession&, void*, const CInstLocator&, int32_t side) override
+    bool OpenTradeDialog(COrdoSession&, void*, int32_t, const CInstLocator&, int32_t side) override
     {
         m_log.push_back("trade side " + std::to_string(side));
         return true;

@@ -4,10 +4,7 @@
 // implied-price engine, connected to the scripted trading server, which
 // records the "Zentry: Deal" package and answers it as each test scripts.
 
-#include "tests/prices/SessionSerializers.h"
-#include "tests/session/SessionServerFixture.h"
-#include "tests/support/AnsweringPrompter.h"
-#include "tests/trading/TradingSessionFixture.h"
+#include "tests/trading/dealentry/TradeServerFixture.h"
 
 #include "actions/DealPriceAction.h"
 #include "actions/DealVolumeAction.h"
@@ -25,108 +22,12 @@ using CQuantity = CZQRecord::CQuantity;
 using CPrice = CZQRecord::CPrice;
 using Actioner = CDealORDOActioner;
 namespace ExecutorFlags = InstrumentProperties::Flags;
-const CorePackageTypes::PackageKey kDealPackage(3, 40);
+using tradingtest::ExecutorResults;
+using tradingtest::kDealPackage;
 
-// Results of every action: a success each, or a failure when the text
-// starts with "!".
-CorePackageTypes::CPackagePtr ExecutorResults(size_t count, const std::wstring& failure = {})
-{
-    auto results = CorePackageTypes::AdoptPackage(new CMultiActionResults());
-    for (size_t i = 0; i < count; ++i)
-    {
-        CMultiActionResult result;
-        if (i == 0 && !failure.empty())
-            result.SetData(std::make_unique<CFailedActionResult>(failure));
-        results->GetRecords().push_back(std::move(result));
-    }
-    return results;
-}
-
-class TradeExecutorTest : public sessiontest::SessionServer
+class TradeExecutorTest : public tradingtest::TradeServerFixture
 {
 protected:
-    // Both sides speak the negotiated serializers, which write price
-    // inserts and updates.
-    TradeExecutorTest() : SessionServer(pricestest::SessionServerOptions())
-    {
-        serializers = pricestest::SessionSerializers;
-        recordstest::EnsurePriceRecordTypes();
-        m_previousPrompter = platform::SetPrompter(&m_prompter);
-    }
-    ~TradeExecutorTest() override { platform::SetPrompter(m_previousPrompter); }
-
-    // A session for the user of the type, on instrument 10 with the
-    // property flags (volume and single dealing besides).
-    void Open(uint64_t flags, uint8_t userType = 2, int32_t engineType = 0)
-    {
-        m_parts.adjust = [userType, engineType](staticdatatest::CStaticDataScenario& scenario) {
-            scenario.Answer(L"GET MY USERREC", [userType] {
-                auto user = staticdatatest::CStaticDataScenario::User(7, 6);
-                dynamic_cast<CUserRecord&>(*user).SetUserType(userType);
-                return std::vector<CorePackageTypes::CPackagePtr>{user};
-            });
-            // Instrument 10 trades on engine 1.
-            scenario.Answer(L"GET INSTRUMENTS", [] {
-                auto list = CorePackageTypes::AdoptPackage(new CInstCollectionListPackage());
-                auto instruments = std::make_unique<CInstCollection>(staticdatatest::ScenarioInstruments());
-                instruments->FindInstrument(10)->SetEngineId(CEngineId(1));
-                list->GetRecords().push_back(std::move(instruments));
-                return std::vector<CorePackageTypes::CPackagePtr>{list};
-            });
-            scenario.Answer(L"GET TRANSACTION ENGINE INSTANCES COLLECTION", [engineType] {
-                auto list = CorePackageTypes::AdoptPackage(new CEngineInstanceListPackage());
-                list->GetRecords().emplace_back(engineType, CEngineId(1), L"one");
-                return std::vector<CorePackageTypes::CPackagePtr>{list};
-            });
-        };
-        // A session of its own for each opening.
-        session.reset();
-        core.reset();
-        try
-        {
-            Connect(120, &m_parts);
-        }
-        catch (const std::exception& e)
-        {
-            FAIL() << sessiontest::Narrow(GetExceptionMessage(e));
-        }
-        m_parts.ReplaceProperties(
-            [flags](InstrumentProperties::CRecord& record) {
-                record.PropertyFlags =
-                    flags | ExecutorFlags::ALLOW_VOLUME_DEALING | ExecutorFlags::ALLOW_SINGLE_DEALING;
-            },
-            80);
-    }
-
-    // A resting price of instrument 10 (order ids name them); the registry's
-    // record.
-    const CZQRecord& Rest(pricestest::CPriceSpec spec, uint32_t permitted = 0xFFFFFFFF)
-    {
-        return m_parts.Rest(spec, permitted);
-    }
-    // Five firm asks of other companies, 100 to 104, 10 each, orders 1 to 5.
-    void FiveAsks()
-    {
-        for (int32_t i = 0; i < 5; ++i)
-            Rest({.price = 100 + i, .order = i + 1});
-    }
-
-    // The last package the server received, or null.
-    const CoreActionTypes::CMultiActionRecord* Sent() const
-    {
-        const CoreActionTypes::CMultiActionRecord* found = nullptr;
-        for (const auto& received : server.GetReceived())
-            if (const auto* package = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(received.package.get()))
-                found = package;
-        return found;
-    }
-    template <typename T> const T* SentAction(size_t index) const
-    {
-        const auto* package = Sent();
-        if (!package || index >= package->GetActions().size())
-            return nullptr;
-        return dynamic_cast<const T*>(package->GetActions()[index].get());
-    }
     std::vector<int32_t> Orders(const Actioner::CRecords& records) const
     {
         std::vector<int32_t> orders;
@@ -141,12 +42,6 @@ protected:
             orders.push_back(price->GetPriceLocator().GetOrderId().Get());
         return orders;
     }
-    const CZQRecord& Find(int32_t order) { return *m_parts.prices->Find(pricestest::Locator(order)); }
-    Zentry::ServerConnection::COrdoSession& Session() { return *session; }
-
-    tradingtest::CImpliedPricesSessionFactory m_parts{parts};
-    testsupport::AnsweringPrompter m_prompter;
-    platform::IPrompter* m_previousPrompter = nullptr;
 };
 }
 

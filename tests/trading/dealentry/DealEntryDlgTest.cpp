@@ -1,0 +1,246 @@
+// The trade dialog and its launchers over a session with the real trading
+// database (the small static-data scenario: instrument 10 on engine 1, the
+// user 7 of company 6), the real price registry and implied-price engine,
+// connected to the scripted trading server, which records the "Zentry:
+// Deal" package and answers it as each test scripts.
+
+#include "tests/settings/ScopedToolsOptions.h"
+#include "tests/support/gui/GuiTest.h"
+#include "tests/trading/dealentry/TradeServerFixture.h"
+
+#include "actions/DealPriceAction.h"
+#include "actions/FailedActionResult.h"
+#include "platform/gui/SpinButtonCtrl.h"
+#include "trading/TradingPriceWindows.h"
+#include "trading/dealentry/DealEntryDlg.h"
+#include "trading/dealentry/DealEntryLauncher.h"
+#include "ui/edits/DoubleEditWnd.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Actioner = CDealORDOActioner;
+namespace DealFlags = InstrumentProperties::Flags;
+using tradingtest::ExecutorResults;
+using tradingtest::kDealPackage;
+
+class DealEntryTest : public tradingtest::TradeServerFixture
+{
+protected:
+    DealEntryTest() { EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE)); }
+
+    static QAbstractButton* Button(CDealEntryDlg& dialog, int id)
+    {
+        return qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id));
+    }
+    static void TypeQuantity(CDealEntryDlg& dialog, const QString& text)
+    {
+        CDoubleEditWnd* edit = dialog.GetQuantityEdit();
+        ASSERT_NE(edit, nullptr);
+        edit->setText(text);
+    }
+
+    testsupport::CGuiApplication m_application;
+    testsupport::CScopedToolsOptions m_options;
+};
+}
+
+TEST_F(DealEntryTest, QuantityModeListsTheDealsAndStepsThroughAchievableQuantities)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(DealFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM));
+    FiveAsks();
+    Actioner executor(Session(), Actioner::DealQuantity, 6, 7, Find(3));
+    CDealEntryDlg dialog(executor, Session(), CDealEntryDlg::kTraderTemplate, 0, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    dialog.show();
+
+    // Five candidates, the first three chosen for 30.
+    CKXListCtrl& list = dialog.GetDealList();
+    ASSERT_EQ(list.GetItemCount(), 5);
+    EXPECT_FALSE(list.GetItemText(0, 4).empty());
+    EXPECT_FALSE(list.GetItemText(2, 4).empty());
+    EXPECT_TRUE(list.GetItemText(3, 4).empty());
+    EXPECT_EQ(dialog.GetQuantityEdit()->GetEdit().GetValue(), 30.0);
+    EXPECT_EQ(gui::GetWindowTextOf(dialog.GetDlgItem(gui::IDOK)), L"Buy");
+    EXPECT_TRUE(gui::GetWindowTextOf(dialog.GetDlgItem(CDealEntryDlg::kPriceLabelId)).starts_with(L"Approx. "));
+    // Disarmed: OK waits for the confirmation.
+    EXPECT_FALSE(dialog.IsArmed());
+    EXPECT_FALSE(Button(dialog, gui::IDOK)->isEnabled());
+    EXPECT_FALSE(testsupport::GrabToPng(dialog, "DealEntryQuantityMode").empty());
+
+    // Spinning walks the achievable quantities; past the largest (all five
+    // asks) the quantity stays.
+    EXPECT_TRUE(dialog.OnQuantitySpin(1));
+    EXPECT_EQ(dialog.GetQuantityEdit()->GetEdit().GetValue(), 31.0);
+    EXPECT_TRUE(dialog.OnQuantitySpin(-1));
+    EXPECT_EQ(dialog.GetQuantityEdit()->GetEdit().GetValue(), 30.0);
+    TypeQuantity(dialog, "50");
+    EXPECT_FALSE(dialog.HasError());
+    EXPECT_FALSE(dialog.OnQuantitySpin(1));
+    EXPECT_EQ(dialog.GetQuantityEdit()->GetEdit().GetValue(), 50.0);
+
+    // A quantity the chooser cannot fill shows the error and blocks the
+    // confirmation.
+    TypeQuantity(dialog, "60");
+    EXPECT_EQ(dialog.GetErrorText(), L"Error: Invalid Quantity Selected");
+    EXPECT_FALSE(Button(dialog, CDealEntryDlg::kConfirmId)->isEnabled());
+    TypeQuantity(dialog, "20");
+    EXPECT_FALSE(dialog.HasError());
+    EXPECT_TRUE(Button(dialog, CDealEntryDlg::kConfirmId)->isEnabled());
+
+    // Confirming arms; a quantity change disarms.
+    QTest::mouseClick(Button(dialog, CDealEntryDlg::kConfirmId), Qt::LeftButton);
+    EXPECT_TRUE(dialog.IsArmed());
+    EXPECT_TRUE(Button(dialog, gui::IDOK)->isEnabled());
+    EXPECT_FALSE(dialog.GetQuantityEdit()->isEnabled());
+    dialog.GetQuantityEdit()->setText("10");
+    EXPECT_FALSE(dialog.IsArmed());
+    dialog.DestroyWindow();
+}
+
+TEST_F(DealEntryTest, OwnOrdersWithheldByRuleAreLockedAndHandCheckedOnesKept)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(DealFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM));
+    FiveAsks();
+    // Own bids of the company in focus: one at 103 would stand ahead of the
+    // asks bought up to 103 (it must be withheld), one far below.
+    Rest({.side = kBidSide, .price = 103, .order = 20, .company = 6});
+    Rest({.side = kBidSide, .price = 90, .order = 21, .company = 6});
+    Actioner executor(Session(), Actioner::DealQuantity, 6, 7, Find(4));
+    CDealEntryDlg dialog(executor, Session(), CDealEntryDlg::kTraderTemplate, 0, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    CCheckListBoxEx& own = dialog.GetOwnOrders();
+    ASSERT_EQ(own.GetCount(), 2);
+    int forced = -1;
+    int free = -1;
+    for (int index = 0; index < own.GetCount(); ++index)
+        (reinterpret_cast<const CZQRecord*>(own.GetItemData(index))->GetPriceLocator().GetOrderId().Get() == 20
+             ? forced
+             : free) = index;
+    ASSERT_GE(forced, 0);
+    ASSERT_GE(free, 0);
+    if (executor.MustWithhold(*reinterpret_cast<const CZQRecord*>(own.GetItemData(forced))))
+    {
+        EXPECT_EQ(own.GetCheck(forced), 1);
+        EXPECT_FALSE(own.IsEnabled(forced));
+    }
+    EXPECT_TRUE(own.IsEnabled(free));
+    EXPECT_EQ(own.GetCheck(free), 0);
+
+    // The user checks the free one: it stays checked after a quantity change.
+    own.SetCheck(free, 1);
+    gui::NotifyDialog(&own, gui::CLBN_CHKCHANGE);
+    EXPECT_EQ(dialog.GetRemembered().size(), 1u);
+    TypeQuantity(dialog, "10");
+    EXPECT_EQ(own.GetCheck(free), 1);
+    dialog.DestroyWindow();
+}
+
+TEST_F(DealEntryTest, DoubleConfirmDisabledTradesInOneClick)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(DealFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM, 2, 0, {{22, 2}}));
+    FiveAsks();
+    Actioner executor(Session(), Actioner::DealQuantity, 6, 7, Find(1));
+    CDealEntryDlg dialog(executor, Session(), CDealEntryDlg::kTraderTemplate, 0, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    dialog.show();
+    testsupport::ProcessEvents();
+    EXPECT_TRUE(dialog.GetDlgItem(CDealEntryDlg::kConfirmId)->isHidden());
+    EXPECT_TRUE(Button(dialog, gui::IDOK)->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), dialog.GetQuantityEdit());
+    EXPECT_FALSE(testsupport::GrabToPng(dialog, "DealEntryOneClick").empty());
+
+    // An unfillable quantity disables OK itself.
+    TypeQuantity(dialog, "99");
+    EXPECT_FALSE(Button(dialog, gui::IDOK)->isEnabled());
+    TypeQuantity(dialog, "10");
+    ASSERT_TRUE(Button(dialog, gui::IDOK)->isEnabled());
+
+    server.ScriptPackage(kDealPackage, sessiontest::Answer({ExecutorResults(1)}));
+    QTest::mouseClick(Button(dialog, gui::IDOK), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), gui::IDOK);
+    const auto* package = Sent();
+    ASSERT_NE(package, nullptr);
+    EXPECT_EQ(package->GetLabel(), L"Zentry: Deal");
+    dialog.DestroyWindow();
+}
+
+TEST_F(DealEntryTest, ArmFlagArmsAtOnceAndMakesOkTheDefault)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(DealFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM));
+    FiveAsks();
+    Actioner executor(Session(), Actioner::DealQuantity, 6, 7, Find(2));
+    CDealEntryDlg dialog(executor, Session(), CDealEntryDlg::kTraderTemplate, 2, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_TRUE(dialog.IsArmed());
+    EXPECT_EQ(gui::IsDlgButtonChecked(&dialog, CDealEntryDlg::kConfirmId), 1);
+    auto* ok = qobject_cast<QPushButton*>(dialog.GetDlgItem(gui::IDOK));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_TRUE(ok->isDefault());
+    // Opened armed, the quantity stays editable.
+    EXPECT_TRUE(dialog.GetQuantityEdit()->isEnabled());
+    dialog.DestroyWindow();
+}
+
+TEST_F(DealEntryTest, OrderModeShowsThePriceDetailsAndAFailedTradeIsNoSuccess)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(0));
+    FiveAsks();
+    CTradingPriceWindows windows;
+    bool opened = false;
+    testsupport::WhenModal<CDealEntryDlg>([&](CDealEntryDlg& dialog) {
+        opened = true;
+        CKXListCtrl& details = dialog.GetDealList();
+        ASSERT_GE(details.GetItemCount(), 3);
+        EXPECT_EQ(details.GetItemText(0, 0), L"Bid/Ask");
+        EXPECT_EQ(details.GetItemText(0, 1), L"Ask");
+        EXPECT_EQ(details.GetItemText(1, 0), L"Price");
+        EXPECT_FALSE(testsupport::GrabToPng(dialog, "DealEntryOrderMode").empty());
+        QTest::mouseClick(Button(dialog, CDealEntryDlg::kConfirmId), Qt::LeftButton);
+        ASSERT_TRUE(dialog.IsArmed());
+        // The server refuses: in order mode nothing is chosen again.
+        server.ScriptPackage(kDealPackage, sessiontest::Answer({ExecutorResults(1, L"!Refused")}));
+        m_prompter.answers.push_back(gui::IDOK);
+        QTest::mouseClick(Button(dialog, gui::IDOK), Qt::LeftButton);
+    });
+    EXPECT_FALSE(windows.OpenTradeDialog(Session(), nullptr, CTradingPriceWindows::TradeOrderMode, Find(3), 0));
+    EXPECT_TRUE(opened);
+    ASSERT_FALSE(m_prompter.asked.empty());
+    EXPECT_EQ(m_prompter.asked.back().caption, L"Trade Failed");
+}
+
+TEST_F(DealEntryTest, NoDialogForAReadOnlyTrader)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(DealFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM, 6));
+    FiveAsks();
+    EXPECT_EQ(CDealEntryLauncher::TemplateFor(6), 0u);
+    EXPECT_EQ(CDealEntryLauncher::TemplateFor(2), CDealEntryDlg::kTraderTemplate);
+    EXPECT_EQ(CDealEntryLauncher::TemplateFor(5), CDealEntryDlg::kBrokerTemplate);
+    CDealEntryLauncher launcher(Session(), nullptr);
+    // Nothing modal opens: the calls return at once.
+    EXPECT_FALSE(launcher.TradeQuantity(Find(1), 1));
+    EXPECT_FALSE(launcher.TradeOrderAt(tradingtest::kInstrument, kAskSide));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(DealEntryTest, ABrokerActingForAPartyItMayNotActForNeverArms)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(DealFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM, 1));
+    FiveAsks();
+    Actioner executor(Session(), Actioner::DealQuantity, 6, 7, Find(2));
+    ASSERT_FALSE(executor.IsPartyAllowed());
+    CDealEntryDlg dialog(executor, Session(), CDealEntryDlg::kBrokerTemplate, 2, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_TRUE(dialog.HasError());
+    EXPECT_EQ(dialog.GetErrorText(), CDealEntryDlg::kPartyError);
+    EXPECT_FALSE(dialog.IsArmed());
+    EXPECT_FALSE(Button(dialog, gui::IDOK)->isEnabled());
+    EXPECT_FALSE(testsupport::GrabToPng(dialog, "DealEntryBroker").empty());
+    dialog.DestroyWindow();
+}

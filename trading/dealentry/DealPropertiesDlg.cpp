@@ -1,0 +1,1122 @@
+#include "trading/dealentry/DealPropertiesDlg.h"
+
+#include "packages/CompanyAccounts.h"
+#include "packages/CompanyRecord.h"
+#include "packages/UserRecord.h"
+#include "platform/gui/DateTimeCtrl.h"
+#include "platform/windowing/Prompter.h"
+#include "records/InstrumentPropertiesRecord.h"
+#include "staticdata/instruments/InstCollection.h"
+#include "staticdata/properties/InstrumentPropertiesTree.h"
+#include "staticdata/tradingdb/ClientTradingDB.h"
+#include "staticdata/tradingdb/UserRights.h"
+#include "ui/edits/DoubleEditWnd.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace
+{
+using Model = CDealPropertiesModel;
+
+constexpr int kPageAliasPrice = 13;
+constexpr int kPageAliasQuantity = 14;
+constexpr int kPageAliasFirstParty = 67; // to 71
+constexpr int kPageAliasSettlement = 72;
+constexpr int kPageAliasInitiator = 78;
+constexpr int kPageAliasAggressor = 79;
+
+// Flag words of the deal record.
+constexpr uint32_t kPageInitiatorSleeve = 0x10000;
+constexpr uint32_t kPageAggressorSleeve = 0x20000;
+constexpr uint32_t kPageDealIsQrb = 0x40000;
+constexpr uint32_t kPageVoiceDeal = 0x100000;
+constexpr uint32_t kPageNoInitiatorBrokerage = 0x10;
+constexpr uint32_t kPageNoAggressorBrokerage = 0x20;
+constexpr uint32_t kPageStartHvq = 0x2;
+constexpr uint32_t kPageOtcGiveUp = 0x200;
+
+constexpr uint64_t kPageConfirmVoiceDealsProperty = 0x1000000;
+constexpr uint64_t kPageQrbExemptProperty = 0x1;
+constexpr uint64_t kPageSettlementProperty = 0x80000000ull;
+
+constexpr uint32_t kPageBrokerCompanyType = 0x2;
+constexpr uint32_t kPageTradingCompanyType = 0x1;
+constexpr uint32_t kPageListPermission = 8;
+
+const wchar_t* const kPageNone = L"<None>";
+
+struct PageCFlagItemText
+{
+    IDealPropertiesForm::EFlagItem item;
+    const wchar_t* text;
+};
+// The list's order.
+const PageCFlagItemText kPageFlagItems[] = {
+    {IDealPropertiesForm::ItemForceDeal, L"Force Deal"},
+    {IDealPropertiesForm::ItemOverrideCredit, L"Override Credit"},
+    {IDealPropertiesForm::ItemVoiceDeal, L"Voice Deal"},
+    {IDealPropertiesForm::ItemDealIsQRB, L"Deal is QRB"},
+    {IDealPropertiesForm::ItemPopupConfirmation, L"Popup Confirmation"},
+    {IDealPropertiesForm::ItemOverrideMinimumQuantity, L"Override Minimum Quantity"},
+    {IDealPropertiesForm::ItemOverrideSession, L"Override Session (Manual Deals)"},
+    {IDealPropertiesForm::ItemStartHVQSession, L"Start HVQ session"},
+    {IDealPropertiesForm::ItemOTCGiveUp, L"OTC Give Up"},
+};
+
+bool PageIsSpecialUser(int32_t id) { return id == -10 || id == -11 || id == -12; }
+
+CSystemTime PageCurrentUtc()
+{
+    return CSystemTime::Now();
+}
+}
+
+// The page's model: its attribute-defaults operations are the page's.
+class CDealPropertiesDlg::CPageModel : public CDealPropertiesModel
+{
+public:
+    CPageModel(const CInputs& inputs, CDealPropertiesDlg& page, IDealConfirmNotificationDlg& confirmation)
+        : CDealPropertiesModel(inputs, page, confirmation), m_page(page)
+    {
+    }
+    int32_t GetAttributeDefaultsMode(const CDealRecord& deal) override
+    {
+        return m_page.GetAttributeDefaultsMode(deal);
+    }
+    void ApplyAttributeDefaults(CDealRecord& deal) override { m_page.ApplyAttributeDefaults(deal); }
+    void SaveAttributeDefaults(const CDealRecord& deal) override { m_page.SaveAttributeDefaults(deal); }
+
+    int32_t BaseMode(const CDealRecord& deal) { return CDealPropertiesModel::GetAttributeDefaultsMode(deal); }
+    void BaseApply(CDealRecord& deal) { CDealPropertiesModel::ApplyAttributeDefaults(deal); }
+    void BaseSave(const CDealRecord& deal) { CDealPropertiesModel::SaveAttributeDefaults(deal); }
+
+private:
+    CDealPropertiesDlg& m_page;
+};
+
+int32_t CDealPropertiesDlg::GetAttributeDefaultsMode(const CDealRecord& deal)
+{
+    return static_cast<CPageModel&>(*m_model).BaseMode(deal);
+}
+
+void CDealPropertiesDlg::ApplyAttributeDefaults(CDealRecord& deal)
+{
+    static_cast<CPageModel&>(*m_model).BaseApply(deal);
+}
+
+void CDealPropertiesDlg::SaveAttributeDefaults(const CDealRecord& deal)
+{
+    static_cast<CPageModel&>(*m_model).BaseSave(deal);
+}
+
+CDealPropertiesDlg::CDealPropertiesDlg(const CDealPropertiesModel::CInputs& inputs,
+                                       IDealConfirmNotificationDlg& confirmation, QWidget* parent, uint32_t templateId)
+    : gui::CPropertyPage(templateId), m_confirmation(confirmation),
+      m_model(std::make_unique<CPageModel>(inputs, *this, confirmation))
+{
+    if (parent)
+        setParent(parent, windowFlags());
+    std::fill(std::begin(m_itemIndex), std::end(m_itemIndex), -1);
+}
+
+CDealPropertiesDlg::~CDealPropertiesDlg() = default;
+
+const CClientTradingDB& CDealPropertiesDlg::Database() const { return *m_model->GetInputs().database; }
+
+uint8_t CDealPropertiesDlg::OwnUserType() const { return Database().GetOwnUserRecord().GetUserType(); }
+
+bool CDealPropertiesDlg::IsTraderUser() const
+{
+    const uint8_t type = OwnUserType();
+    return type == 2 || type == 6;
+}
+
+bool CDealPropertiesDlg::IsBrokerUser() const
+{
+    const uint8_t type = OwnUserType();
+    return type == 1 || type == 5;
+}
+
+bool CDealPropertiesDlg::HasRight(int32_t right, int32_t level) const
+{
+    return Database().GetPermissions().HasUserRight(right, level);
+}
+
+std::wstring CDealPropertiesDlg::Alias(int field) const
+{
+    const uint32_t instrument = m_model->GetWorkingCopy().GetInstLocator().GetInstrumentId();
+    return Database().GetAliasForInstrument(instrument, field);
+}
+
+int CDealPropertiesDlg::RowId(bool initiator, ERow row) const
+{
+    return (initiator ? kReportingFirstId : kCounterpartyFirstId) + row;
+}
+
+QComboBox* CDealPropertiesDlg::PartyCombo(bool initiator, ERow row) const
+{
+    return qobject_cast<QComboBox*>(GetDlgItem(RowId(initiator, row)));
+}
+
+void CDealPropertiesDlg::EnableControl(int id, bool enable)
+{
+    if (QWidget* control = GetDlgItem(id))
+        control->setEnabled(enable);
+}
+
+void CDealPropertiesDlg::SetChecked(int id, bool checked) { gui::CheckDlgButton(this, id, checked ? 1 : 0); }
+
+bool CDealPropertiesDlg::IsChecked(int id) const { return gui::IsDlgButtonChecked(this, id) == 1; }
+
+// Set-up.
+
+bool CDealPropertiesDlg::OnInitDialog()
+{
+    SubclassDlgItem(kFlagListId, m_flags);
+    for (auto [id, member] : {std::pair{kPriceId, &m_price}, std::pair{kQuantityId, &m_quantity},
+                              std::pair{kSettlementId, &m_settlement}})
+    {
+        auto* edit = new CDoubleEditWnd(0, 0, 4, -CDoubleEdit::kDefaultBound, CDoubleEdit::kDefaultBound, this);
+        if (SubclassDlgItem(id, *edit))
+            *member = edit;
+        else
+            delete edit;
+    }
+    gui::CPropertyPage::OnInitDialog();
+    SetLabels();
+    if (!GetDlgItem(kDatePlaceholderId))
+    {
+        platform::MessageBox(L"Error in CDealEditDlg::OnInitDialog.", L"", platform::MB_OK | platform::MB_ICONERROR,
+                             this);
+        return true;
+    }
+    m_date = new gui::CDateTimeCtrl(this);
+    SubclassDlgItem(kDatePlaceholderId, *m_date);
+    m_date->SetFormat(L"dd-MMM-yyyy HH:mm:ss");
+    setTabOrder(GetDlgItem(kInstrumentButtonId), m_date);
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(kClearingIdId)))
+        edit->setReadOnly(true);
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(kClearingHouseId)))
+        edit->setReadOnly(true);
+    EnableControl(kClearingStatusId, false);
+    if (auto* side = qobject_cast<QComboBox*>(GetDlgItem(kSideId)))
+    {
+        side->addItem(QStringLiteral("BUYER"), 1);
+        side->addItem(QStringLiteral("SELLER"), 2);
+        if (m_model->GetMode() == Model::ModeAddDefaults)
+            side->addItem(QString(), 0);
+    }
+    BuildFlagList();
+    EnableItem(ItemForceDeal, false);
+    SetItemTicked(ItemForceDeal, false);
+    EnableItem(ItemOverrideCredit, false);
+    SetItemTicked(ItemOverrideCredit, false);
+    setWindowTitle(QString::fromStdWString(m_model->GetTitle()));
+    if (const std::wstring caption = m_model->GetOkCaption(); !caption.empty())
+        gui::SetWindowTextOf(GetDlgItem(gui::IDOK), caption);
+
+    const uint32_t options = m_model->GetOptionFlags();
+    const auto tickOptions = [this, options] {
+        SetItemTicked(ItemForceDeal, (options & Model::OptionForceDeal) != 0);
+        SetItemTicked(ItemOverrideCredit, (options & Model::OptionOverrideCredit) != 0);
+        SetItemTicked(ItemOverrideMinimumQuantity, (options & Model::OptionIgnoreMinimumQuantity) != 0);
+        SetItemTicked(ItemOverrideSession, (options & Model::OptionIgnoreSessionManualDeals) != 0);
+    };
+    switch (m_model->GetMode())
+    {
+    case Model::ModeDeal:
+    case Model::ModeDelete:
+        SetEditable(false);
+        PopulateReadOnly();
+        for (EFlagItem item : {ItemPopupConfirmation, ItemOverrideMinimumQuantity, ItemOverrideSession})
+        {
+            EnableItem(item, false);
+            SetItemTicked(item, false);
+        }
+        if (m_model->GetMode() == Model::ModeDeal)
+            EnableControl(gui::IDOK, false);
+        break;
+    case Model::ModeAdd:
+    case Model::ModeClone:
+    {
+        SetEditable(true);
+        CDealRecord& working = m_model->GetWorkingCopy();
+        if (m_model->GetMode() == Model::ModeAdd && !Locked(Model::LockKeepDealTime))
+            working.SetDealTime(Database().GetServerTime());
+        SetChecked(kInitiatorBrokerageId, true);
+        SetChecked(kAggressorBrokerageId, true);
+        m_model->SetShownTime(working.GetDealTime());
+        PopulateEditable();
+        EnableItem(ItemPopupConfirmation, !Locked(Model::LockFlagItems));
+        SetItemTicked(ItemPopupConfirmation, (options & Model::OptionPopupConfirm) != 0);
+        EnableItem(ItemForceDeal, true);
+        EnableItem(ItemOverrideCredit, true);
+        tickOptions();
+        if (IsTraderUser())
+        {
+            if (QWidget* sleeve = GetDlgItem(kInitiatorSleeveId))
+                sleeve->hide();
+            if (QWidget* sleeve = GetDlgItem(kAggressorSleeveId))
+                sleeve->hide();
+            EnableItem(ItemDealIsQRB, !Locked(Model::LockFlagItems));
+            SetItemTicked(ItemDealIsQRB, false);
+            working.ClearFlags(kPageDealIsQrb, 0);
+        }
+        EnableControl(kInstrumentButtonId,
+                      !Locked(Model::LockInstrument) &&
+                          (HasRight(UserRightEnterManualDeals, UserRightLevelReadWrite) ||
+                           HasRight(UserRightDealEditing, UserRightLevelReadWrite)));
+        UpdateVoiceDealItem();
+        UpdateHvqItem();
+        if (m_model->GetInputs().restoreFlagBoxes)
+            SetChecksFromFlags();
+        UpdateFlagItems();
+        break;
+    }
+    case Model::ModeUpdate:
+        SetEditable(true);
+        PopulateEditable();
+        EnableItem(ItemForceDeal, true);
+        EnableItem(ItemOverrideCredit, true);
+        tickOptions();
+        UpdateFlagItems();
+        break;
+    case Model::ModeRestore:
+        SetEditable(false);
+        PopulateReadOnly();
+        EnableItem(ItemPopupConfirmation, false);
+        SetItemTicked(ItemPopupConfirmation, false);
+        for (EFlagItem item : {ItemForceDeal, ItemOverrideCredit, ItemOverrideMinimumQuantity})
+            EnableItem(item, true);
+        UpdateFlagItems();
+        EnableControl(kDatePlaceholderId, false);
+        break;
+    case Model::ModeAddDefaults:
+        for (EFlagItem item : {ItemOverrideMinimumQuantity, ItemOverrideSession})
+        {
+            EnableItem(item, false);
+            SetItemTicked(item, false);
+        }
+        m_model->GetWorkingCopy().SetDealTime(PageCurrentUtc());
+        PopulateEditable();
+        for (int id : {kInstrumentButtonId, kInstrumentNameId, kPriceId, kQuantityId, kInitiatorSleeveId,
+                       kAggressorSleeveId, kInitiatorBrokerageId, kAggressorBrokerageId, kClearingStatusId,
+                       RowId(true, RowCompany), RowId(false, RowCompany), RowId(true, RowTrader),
+                       RowId(false, RowTrader)})
+            EnableControl(id, false);
+        for (int id : {RowId(true, RowBrokerCompany), RowId(false, RowBrokerCompany), RowId(true, RowBroker),
+                       RowId(false, RowBroker), kUnlockClearingId})
+            EnableControl(id, true);
+        EnableItem(ItemPopupConfirmation, !Locked(Model::LockFlagItems));
+        SetItemTicked(ItemPopupConfirmation, (options & Model::OptionPopupConfirm) != 0);
+        UpdateFlagItems();
+        if (QWidget* reset = GetDlgItem(kResetId))
+        {
+            reset->show();
+            reset->setEnabled(true);
+        }
+        break;
+    default:
+        break;
+    }
+    if (Locked(Model::LockPopupConfirmation))
+    {
+        EnableItem(ItemPopupConfirmation, false);
+        SetItemTicked(ItemPopupConfirmation, false);
+    }
+    const bool settlement = Database().GetInstrumentProperties().GetOwnTree().HasPropertyFlags(
+        m_model->GetWorkingCopy().GetInstLocator(), kPageSettlementProperty);
+    if (QWidget* field = GetDlgItem(kSettlementId))
+        field->setVisible(settlement);
+    if (QWidget* label = GetDlgItem(kSettlementLabelId))
+        label->setVisible(settlement);
+    if (m_quantity)
+        m_quantity->GetEdit().SetMultiplierKeys(m_model->GetInputs().largeVolumeShortcuts);
+    if (QWidget* button = GetDlgItem(kInstrumentButtonId))
+        button->setFocus();
+    return true;
+}
+
+void CDealPropertiesDlg::SetLabels()
+{
+    for (bool initiator : {true, false})
+        for (int row = 0; row < 5; ++row)
+            gui::SetWindowTextOf(
+                GetDlgItem((initiator ? kReportingLabelFirstId : kCounterpartyLabelFirstId) + row),
+                Alias(kPageAliasFirstParty + row) + L":");
+    gui::SetWindowTextOf(GetDlgItem(kPriceLabelId), Alias(kPageAliasPrice) + L":");
+    gui::SetWindowTextOf(GetDlgItem(kQuantityLabelId), Alias(kPageAliasQuantity) + L":");
+    gui::SetWindowTextOf(GetDlgItem(kSettlementLabelId), Alias(kPageAliasSettlement) + L":");
+    gui::SetWindowTextOf(GetDlgItem(kReportingGroupId), Alias(kPageAliasInitiator) + L" Details");
+    gui::SetWindowTextOf(GetDlgItem(kCounterpartyGroupId), Alias(kPageAliasAggressor) + L" Details");
+    if (m_model->GetInputs().swapPriceQuantity)
+    {
+        // The quantity comes first; the price stays the price.
+        QWidget* price = GetDlgItem(kPriceId);
+        QWidget* quantity = GetDlgItem(kQuantityId);
+        QWidget* priceLabel = GetDlgItem(kPriceLabelId);
+        QWidget* quantityLabel = GetDlgItem(kQuantityLabelId);
+        if (price && quantity && priceLabel && quantityLabel)
+        {
+            const QRect field = price->geometry();
+            price->setGeometry(quantity->geometry());
+            quantity->setGeometry(field);
+            const QRect label = priceLabel->geometry();
+            priceLabel->setGeometry(quantityLabel->geometry());
+            quantityLabel->setGeometry(label);
+            setTabOrder(quantity, price);
+        }
+    }
+}
+
+void CDealPropertiesDlg::BuildFlagList()
+{
+    const bool dealEditing = HasRight(UserRightDealEditing, UserRightLevelReadWrite);
+    const int32_t mode = m_model->GetMode();
+    for (const PageCFlagItemText& entry : kPageFlagItems)
+    {
+        bool present = true;
+        switch (entry.item)
+        {
+        case ItemForceDeal:
+        case ItemOverrideCredit:
+            present = dealEditing;
+            break;
+        case ItemOverrideMinimumQuantity:
+            present = HasRight(UserRightIgnoreMinimumQuantity, UserRightLevelRead);
+            break;
+        case ItemOverrideSession:
+            present = HasRight(UserRightOverrideDealSession, UserRightLevelRead);
+            break;
+        case ItemStartHVQSession:
+            present = HasRight(UserRightJoinTheTrade, UserRightLevelRead) && IsBrokerUser() &&
+                      (mode == Model::ModeAdd || mode == Model::ModeClone);
+            break;
+        default:
+            break;
+        }
+        if (!present)
+            continue;
+        m_itemIndex[entry.item] = m_flags.GetCount();
+        m_flags.AddItem(entry.text, entry.item, 0, false, nullptr);
+    }
+}
+
+int CDealPropertiesDlg::ItemIndex(EFlagItem item) const
+{
+    return item >= 0 && item < FlagItemCount ? m_itemIndex[item] : -1;
+}
+
+bool CDealPropertiesDlg::HasItem(EFlagItem item) const { return ItemIndex(item) >= 0; }
+
+bool CDealPropertiesDlg::IsItemEnabled(EFlagItem item) const
+{
+    const int index = ItemIndex(item);
+    return index >= 0 && m_flags.IsEnabled(index);
+}
+
+void CDealPropertiesDlg::EnableItem(EFlagItem item, bool enable)
+{
+    if (const int index = ItemIndex(item); index >= 0)
+        m_flags.Enable(index, enable);
+}
+
+void CDealPropertiesDlg::SetItemTicked(EFlagItem item, bool ticked)
+{
+    if (const int index = ItemIndex(item); index >= 0)
+        m_flags.SetCheck(index, ticked ? 1 : 0);
+}
+
+bool CDealPropertiesDlg::IsItemTicked(EFlagItem item) const
+{
+    const int index = ItemIndex(item);
+    return index >= 0 && m_flags.GetCheck(index) == 1;
+}
+
+// Enabling.
+
+void CDealPropertiesDlg::SetEditable(bool editable)
+{
+    const bool w = editable && !Locked(Model::LockReportingParty);
+    const bool counter = editable && !Locked(Model::LockCounterparty);
+    EnableControl(kInstrumentButtonId, editable && !Locked(Model::LockInstrument));
+    EnableControl(kDatePlaceholderId, editable && !Locked(Model::LockDealDate));
+    EnableControl(kPriceId, editable);
+    EnableControl(kSettlementId, editable && !Locked(Model::LockSettlementPrice));
+    EnableControl(kQuantityId, editable && !Locked(Model::LockQuantity));
+    EnableControl(RowId(true, RowBrokerCompany), w && !Locked(Model::LockBrokerCompanies));
+    EnableControl(RowId(true, RowBroker), w);
+    EnableControl(RowId(true, RowCompany), w && !Locked(Model::LockInitiatorCompany));
+    EnableControl(RowId(true, RowTrader), w && !Locked(Model::LockInitiatorTrader));
+    EnableControl(RowId(true, RowAccount), w && !Locked(Model::LockAccounts));
+    for (int id : {kCrossingId, kInitiatorBrokerageId, kAggressorBrokerageId})
+        EnableControl(id, w);
+    EnableControl(kSideId, w && !Locked(Model::LockSide));
+    EnableControl(RowId(false, RowBrokerCompany), counter && !Locked(Model::LockBrokerCompanies));
+    for (ERow row : {RowBroker, RowCompany, RowTrader})
+        EnableControl(RowId(false, row), counter);
+    EnableControl(RowId(false, RowAccount), counter && !Locked(Model::LockAccounts));
+    for (int id : {kInitiatorSleeveId, kAggressorSleeveId})
+        EnableControl(id, editable && !Locked(Model::LockSleeves));
+    EnableControl(kUnlockClearingId,
+                  editable && !Locked(Model::LockClearingUnlock) && !Locked(Model::LockFlagItems));
+    if (Locked(Model::LockFlagItems))
+    {
+        for (const PageCFlagItemText& entry : kPageFlagItems)
+            if (entry.item != ItemForceDeal)
+                EnableItem(entry.item, false);
+        return;
+    }
+    for (EFlagItem item : {ItemDealIsQRB, ItemVoiceDeal, ItemOverrideCredit, ItemStartHVQSession, ItemOTCGiveUp})
+        EnableItem(item, editable);
+}
+
+// Filling.
+
+void CDealPropertiesDlg::FillCompanies(ERow row, bool initiator, uint32_t typeBit, int32_t selected)
+{
+    QComboBox* combo = PartyCombo(initiator, row);
+    if (!combo)
+        return;
+    combo->clear();
+    const CPermissionsMgr& permissions = Database().GetPermissions();
+    const uint8_t testFlag = typeBit == kPageBrokerCompanyType ? 0x2 : 0x1;
+    for (const auto& [id, company] : Database().GetCompanies())
+        if (company && (company->GetFlags() & typeBit) != 0 && permissions.HasCompanyPermission(id, testFlag, kPageListPermission))
+            combo->addItem(QString::fromStdWString(Database().GetCompanyName(id)), id);
+    combo->setCurrentIndex(combo->findData(selected));
+}
+
+void CDealPropertiesDlg::FillUsers(bool initiator, ERow row, int32_t companyId, int32_t selected)
+{
+    QComboBox* combo = PartyCombo(initiator, row);
+    if (!combo)
+        return;
+    combo->clear();
+    const bool brokers = row == RowBroker;
+    if (brokers)
+        combo->addItem(QString::fromStdWString(kPageNone), 0);
+    const CPermissionsMgr& permissions = Database().GetPermissions();
+    for (const auto& [id, user] : Database().GetUsers())
+    {
+        if (!user || user->GetCompanyId() != companyId)
+            continue;
+        const uint8_t type = user->GetUserType();
+        const bool fits = brokers ? (type == 1 || type == 5) && permissions.HasUserPermission(id, kPageListPermission)
+                                  : (type == 2 || type == 6);
+        if (fits)
+            combo->addItem(QString::fromStdWString(Database().GetUserName(id)), id);
+    }
+    if (brokers && selected < 1 && !PageIsSpecialUser(selected))
+        selected = 0;
+    combo->setCurrentIndex(combo->findData(selected));
+}
+
+void CDealPropertiesDlg::FillAccounts(bool initiator, int32_t companyId, int32_t selected)
+{
+    QComboBox* combo = PartyCombo(initiator, RowAccount);
+    if (!combo)
+        return;
+    combo->clear();
+    combo->addItem(QString::fromStdWString(kPageNone), 0);
+    const auto found = Database().GetCompanyAccounts().find(companyId);
+    if (found != Database().GetCompanyAccounts().end() && found->second)
+        for (const auto& account : found->second->GetAccounts())
+            combo->addItem(QString::fromStdWString(account.name), account.accountId.Get());
+    combo->setCurrentIndex(std::max(combo->findData(selected), 0));
+}
+
+void CDealPropertiesDlg::FillClearing()
+{
+    auto* status = qobject_cast<QComboBox*>(GetDlgItem(kClearingStatusId));
+    const CDealRecord& working = m_model->GetWorkingCopy();
+    if (status)
+    {
+        status->clear();
+        for (auto [alias, value] : {std::pair{80, 0}, std::pair{32, 1}, std::pair{33, 2}, std::pair{34, 4}})
+            status->addItem(QString::fromStdWString(Alias(alias)), value);
+        const int index = status->findData(working.GetClearingStatus());
+        status->setCurrentIndex(index >= 0 ? index : 1);
+    }
+    const auto id = working.GetClearingId().Get();
+    gui::SetWindowTextOf(GetDlgItem(kClearingIdId), id == 0 ? std::wstring() : std::to_wstring(id));
+    gui::SetWindowTextOf(GetDlgItem(kClearingHouseId), working.GetClearingHouse());
+}
+
+void CDealPropertiesDlg::SetChecksFromFlags()
+{
+    const CDealRecord& working = m_model->GetWorkingCopy();
+    const uint32_t first = working.GetFlags().GetFirst();
+    const uint32_t second = working.GetFlags().GetSecond();
+    SetChecked(kInitiatorSleeveId, (first & kPageInitiatorSleeve) != 0);
+    SetChecked(kAggressorSleeveId, (first & kPageAggressorSleeve) != 0);
+    SetItemTicked(ItemDealIsQRB, (first & kPageDealIsQrb) != 0);
+    SetItemTicked(ItemVoiceDeal, (first & kPageVoiceDeal) != 0);
+    SetChecked(kInitiatorBrokerageId, (second & kPageNoInitiatorBrokerage) == 0);
+    SetChecked(kAggressorBrokerageId, (second & kPageNoAggressorBrokerage) == 0);
+    SetItemTicked(ItemStartHVQSession, (second & kPageStartHvq) != 0);
+    SetItemTicked(ItemOTCGiveUp, (second & kPageOtcGiveUp) != 0);
+}
+
+void CDealPropertiesDlg::SetDealTime(const CSystemTime& time)
+{
+    if (m_date)
+        m_date->SetTime(time);
+}
+
+void CDealPropertiesDlg::PopulateEditable()
+{
+    m_filling = true;
+    CDealRecord& working = m_model->GetWorkingCopy();
+    gui::SetWindowTextOf(GetDlgItem(kInstrumentNameId), working.GetInstrumentName());
+    const CDealParty& initiator = working.GetInitiator();
+    const CDealParty& aggressor = working.GetAggressor();
+    FillCompanies(RowBrokerCompany, true, kPageBrokerCompanyType, initiator.BrokerId);
+    FillCompanies(RowBrokerCompany, false, kPageBrokerCompanyType, aggressor.BrokerId);
+    FillCompanies(RowCompany, true, kPageTradingCompanyType, initiator.CompanyId);
+    FillCompanies(RowCompany, false, kPageTradingCompanyType, aggressor.CompanyId);
+    m_rememberedCounterBrokerCompany = aggressor.BrokerId;
+    const auto brokerOf = [](const CDealParty& party) { return party.UserId == party.TraderId ? 0 : party.UserId; };
+    FillUsers(true, RowBroker, initiator.BrokerId, brokerOf(initiator));
+    FillUsers(false, RowBroker, aggressor.BrokerId, brokerOf(aggressor));
+    FillUsers(true, RowTrader, initiator.CompanyId, initiator.TraderId);
+    FillUsers(false, RowTrader, aggressor.CompanyId, aggressor.TraderId);
+    m_rememberedCounterBroker = brokerOf(aggressor);
+    if (auto* side = qobject_cast<QComboBox*>(GetDlgItem(kSideId)))
+        side->setCurrentIndex(side->findData(Locked(Model::LockUseDefaultSide) ? m_model->GetInputs().defaultSide
+                                                                               : working.GetSide()));
+    SetChecksFromFlags();
+    SetChecked(kAdvancedId, m_model->GetInputs().showAdvancedOptions);
+    ShowAdvanced(m_model->GetInputs().showAdvancedOptions);
+    FillClearing();
+    SetDealTime(working.GetDealTime());
+    const InstrumentProperties::CRecord& properties =
+        Database().GetInstrumentProperties().GetOwnTree().GetRecord(working.GetInstLocator());
+    const auto setNumber = [](CDoubleEditWnd* edit, const InstrumentProperties::CDisplayFormat& format, double value) {
+        if (!edit)
+            return;
+        edit->GetEdit().SetDecimals(format.minDecimals, format.maxDecimals);
+        edit->GetEdit().SetValue(value);
+        edit->GetEdit().UpdateText();
+    };
+    setNumber(m_price, properties.PriceDisplayFormat, working.GetPrice().GetValue());
+    setNumber(m_quantity, properties.QuantityDisplayFormat, working.GetVolume().GetValue());
+    if (working.HasSettlementPrice())
+        setNumber(m_settlement, properties.PriceDisplayFormat, working.GetSettlementPrice().GetValue());
+    if (Locked(Model::LockEmptyPrice) && m_price)
+        m_price->clear();
+    FillAccounts(true, initiator.CompanyId, initiator.AccountId);
+    FillAccounts(false, aggressor.CompanyId, aggressor.AccountId);
+    const int32_t crossing = m_model->GetInputs().initialCrossing;
+    SetChecked(kCrossingId, crossing == 1 || (crossing == 0 && IsSamePerson()));
+    m_filling = false;
+    MirrorReportingParty();
+}
+
+void CDealPropertiesDlg::PopulateReadOnly()
+{
+    m_filling = true;
+    const CDealRecord& working = m_model->GetWorkingCopy();
+    const auto one = [this](bool initiator, ERow row, const std::wstring& text, int32_t id) {
+        if (QComboBox* combo = PartyCombo(initiator, row))
+        {
+            combo->clear();
+            combo->addItem(QString::fromStdWString(text), id);
+            combo->setCurrentIndex(0);
+        }
+    };
+    for (bool initiator : {true, false})
+    {
+        const CDealParty& party = initiator ? working.GetInitiator() : working.GetAggressor();
+        one(initiator, RowBrokerCompany, party.BrokerName, party.BrokerId);
+        one(initiator, RowCompany, party.CompanyName, party.CompanyId);
+        one(initiator, RowTrader, party.TraderName, party.TraderId);
+        one(initiator, RowAccount, party.AccountName, party.AccountId);
+        if (party.UserName == party.TraderName)
+            one(initiator, RowBroker, kPageNone, 0);
+        else
+            one(initiator, RowBroker, party.UserName, party.UserId);
+    }
+    if (auto* side = qobject_cast<QComboBox*>(GetDlgItem(kSideId)))
+        side->setCurrentIndex(side->findData(working.GetSide()));
+    FillClearing();
+    SetDealTime(working.GetDealTime());
+    gui::SetWindowTextOf(GetDlgItem(kInstrumentNameId), working.GetInstrumentName());
+    if (m_price)
+        m_price->setText(QString::number(working.GetPrice().GetValue()));
+    if (m_quantity)
+        m_quantity->setText(QString::number(working.GetVolume().GetValue()));
+    SetChecksFromFlags();
+    SetChecked(kCrossingId, IsSamePerson());
+    m_filling = false;
+}
+
+void CDealPropertiesDlg::RefillFromWorkingCopy()
+{
+    if (m_model->IsEditable())
+        PopulateEditable();
+    else
+        PopulateReadOnly();
+}
+
+// The party rules.
+
+bool CDealPropertiesDlg::IsSamePerson() const
+{
+    for (ERow row : {RowBrokerCompany, RowBroker, RowCompany, RowTrader})
+    {
+        const QComboBox* mine = PartyCombo(true, row);
+        const QComboBox* theirs = PartyCombo(false, row);
+        if (!mine || !theirs || mine->currentIndex() < 0 || theirs->currentIndex() < 0 ||
+            mine->currentText() != theirs->currentText() || mine->currentData() != theirs->currentData())
+            return false;
+    }
+    return true;
+}
+
+bool CDealPropertiesDlg::ChoosePartyEntry(bool initiator, ERow row, int32_t id)
+{
+    QComboBox* combo = PartyCombo(initiator, row);
+    if (!combo)
+        return false;
+    const int index = combo->findData(id);
+    if (index < 0)
+        return false;
+    combo->setCurrentIndex(index);
+    OnPartyChanged(initiator, row, true);
+    return true;
+}
+
+void CDealPropertiesDlg::OnPartyChanged(bool initiator, ERow row, bool fromUser)
+{
+    if (m_filling)
+        return;
+    CDealRecord& working = m_model->GetWorkingCopy();
+    CDealParty& party = initiator ? working.GetInitiator() : working.GetAggressor();
+    QComboBox* combo = PartyCombo(initiator, row);
+    if (!combo)
+        return;
+    const int32_t id = combo->currentIndex() >= 0 ? combo->currentData().toInt() : 0;
+    const std::wstring text = combo->currentText().toStdWString();
+    const bool crossing = IsChecked(kCrossingId);
+    const auto mirror = [this, row](int index) {
+        if (QComboBox* twin = PartyCombo(false, row))
+        {
+            twin->setCurrentIndex(index);
+            twin->setEnabled(false);
+            OnPartyChanged(false, row, false);
+        }
+    };
+    switch (row)
+    {
+    case RowBrokerCompany:
+        party.SetBroker(id, text);
+        m_filling = true;
+        FillUsers(initiator, RowBroker, id, 0);
+        m_filling = false;
+        if (initiator && crossing)
+            mirror(combo->currentIndex());
+        break;
+    case RowCompany:
+        party.SetCompany(id, text);
+        m_filling = true;
+        FillUsers(initiator, RowTrader, id, -1);
+        if (initiator || !crossing || m_model->GetMode() != Model::ModeUpdate)
+        {
+            party.AccountId = 0;
+            party.AccountName.clear();
+            FillAccounts(initiator, id, 0);
+        }
+        m_filling = false;
+        if (initiator && crossing)
+            mirror(combo->currentIndex());
+        break;
+    case RowBroker:
+    case RowTrader:
+        if (initiator && crossing)
+            mirror(combo->currentIndex());
+        else if (fromUser)
+            AskCrossing(initiator, row);
+        break;
+    case RowAccount:
+        party.AccountId = id;
+        party.AccountName = text == kPageNone ? std::wstring() : text;
+        break;
+    }
+}
+
+void CDealPropertiesDlg::AskCrossing(bool initiator, ERow row)
+{
+    if (IsChecked(kCrossingId) || !IsSamePerson())
+        return;
+    const int answer =
+        platform::MessageBox(kCrossingQuestion, kCrossingCaption,
+                             platform::MB_YESNO | platform::MB_ICONWARNING, this);
+    if (answer == platform::IDYES)
+    {
+        SetChecked(kCrossingId, true);
+        MirrorReportingParty();
+        return;
+    }
+    if (QComboBox* combo = PartyCombo(initiator, row))
+        combo->setCurrentIndex(-1);
+}
+
+void CDealPropertiesDlg::MirrorReportingParty()
+{
+    if (!IsChecked(kCrossingId))
+    {
+        SetEditable(m_model->IsEditable());
+        const bool defaults = m_model->GetMode() == Model::ModeAddDefaults;
+        EnableItem(ItemForceDeal, !defaults);
+        EnableItem(ItemOverrideCredit, !defaults);
+        SetItemTicked(ItemForceDeal, false);
+        SetItemTicked(ItemOverrideCredit, false);
+        UpdateVoiceDealItem();
+        UpdateFlagItems();
+        LockSingleChoices();
+        return;
+    }
+    LockSingleChoices();
+    for (ERow row : {RowBrokerCompany, RowBroker, RowCompany, RowTrader})
+    {
+        QComboBox* mine = PartyCombo(true, row);
+        QComboBox* theirs = PartyCombo(false, row);
+        if (!mine || !theirs)
+            continue;
+        if (row == RowBroker || row == RowTrader)
+        {
+            // The lists follow the companies mirrored just before.
+            m_filling = true;
+            const CDealParty& aggressor = m_model->GetWorkingCopy().GetAggressor();
+            FillUsers(false, row, row == RowBroker ? aggressor.BrokerId : aggressor.CompanyId, -1);
+            m_filling = false;
+        }
+        theirs->setCurrentIndex(theirs->findData(mine->currentData()));
+        theirs->setEnabled(false);
+        OnPartyChanged(false, row, false);
+    }
+}
+
+void CDealPropertiesDlg::LockSingleChoices()
+{
+    bool choice = false;
+    const std::pair<ERow, ERow> pairs[] = {{RowBrokerCompany, RowBroker}, {RowCompany, RowTrader}};
+    for (bool initiator : {true, false})
+        for (const auto& [first, second] : pairs)
+            for (ERow row : {first, second})
+            {
+                QComboBox* combo = PartyCombo(initiator, row);
+                if (!combo)
+                    continue;
+                if (combo->isEnabled() && combo->count() == 1)
+                {
+                    combo->setEnabled(false);
+                    if (combo->currentIndex() != 0)
+                    {
+                        combo->setCurrentIndex(0);
+                        OnPartyChanged(initiator, row, false);
+                    }
+                }
+                else if (combo->count() > 1)
+                    choice = true;
+            }
+    if (!choice)
+    {
+        SetChecked(kCrossingId, true);
+        EnableControl(kCrossingId, false);
+    }
+}
+
+void CDealPropertiesDlg::OnCrossingClicked()
+{
+    MirrorReportingParty();
+    CDealParty& aggressor = m_model->GetWorkingCopy().GetAggressor();
+    if (IsChecked(kCrossingId))
+    {
+        aggressor.AccountId = 0;
+        aggressor.AccountName.clear();
+        FillAccounts(false, aggressor.CompanyId, 0);
+        return;
+    }
+    m_filling = true;
+    if (QComboBox* brokers = PartyCombo(false, RowBrokerCompany))
+        brokers->setCurrentIndex(brokers->findData(m_rememberedCounterBrokerCompany));
+    aggressor.SetBroker(m_rememberedCounterBrokerCompany, Database().GetCompanyName(m_rememberedCounterBrokerCompany));
+    FillUsers(false, RowBroker, m_rememberedCounterBrokerCompany, m_rememberedCounterBroker);
+    if (QComboBox* companies = PartyCombo(false, RowCompany))
+        companies->setCurrentIndex(-1);
+    for (ERow row : {RowTrader, RowAccount})
+        if (QComboBox* combo = PartyCombo(false, row))
+            combo->clear();
+    m_filling = false;
+}
+
+// Flag items.
+
+bool CDealPropertiesDlg::CountsAsVoiceDeal() const
+{
+    const CDealRecord& working = m_model->GetWorkingCopy();
+    return Database().GetInstrumentProperties().GetOwnTree().HasPropertyFlags(working.GetInstLocator(),
+                                                                              kPageConfirmVoiceDealsProperty) ||
+           working.GetConfirmState() != 0;
+}
+
+void CDealPropertiesDlg::UpdateVoiceDealItem()
+{
+    const bool voice = CountsAsVoiceDeal();
+    EnableItem(ItemVoiceDeal, !Locked(Model::LockFlagItems) &&
+                                  (HasRight(UserRightDealEditing, UserRightLevelReadWrite) ||
+                                   (HasRight(UserRightEnterManualDeals, UserRightLevelReadWrite) && !voice)));
+    SetItemTicked(ItemVoiceDeal, IsItemTicked(ItemVoiceDeal) || voice);
+}
+
+void CDealPropertiesDlg::UpdateFlagItems()
+{
+    const CInstLocator& locator = m_model->GetWorkingCopy().GetInstLocator();
+    if (IsItemTicked(ItemVoiceDeal) && CountsAsVoiceDeal())
+    {
+        const bool exempt =
+            Database().GetInstrumentProperties().GetOwnTree().HasPropertyFlags(locator, kPageQrbExemptProperty);
+        EnableItem(ItemDealIsQRB, false);
+        SetItemTicked(ItemDealIsQRB, !exempt);
+    }
+    else if (!Locked(Model::LockFlagItems))
+    {
+        EnableItem(ItemDealIsQRB, true);
+        if (!Locked(Model::LockPopupConfirmation))
+            EnableItem(ItemPopupConfirmation, true);
+    }
+    if (IsItemTicked(ItemStartHVQSession))
+    {
+        EnableItem(ItemVoiceDeal, false);
+        SetItemTicked(ItemVoiceDeal, true);
+        SetDealTime(Database().GetServerTime());
+        EnableControl(kDatePlaceholderId, false);
+        m_model->ClearEnteredTime();
+    }
+    else
+        EnableControl(kDatePlaceholderId,
+                      m_model->GetMode() != Model::ModeRestore && !Locked(Model::LockDealDate));
+}
+
+void CDealPropertiesDlg::UpdateHvqItem()
+{
+    const CInstLocator& locator = m_model->GetWorkingCopy().GetInstLocator();
+    const bool offers = Database().GetInstrumentProperties().GetOwnTree().GetRecord(locator).HvqFirstFlag;
+    EnableItem(ItemStartHVQSession, offers);
+    if (!offers)
+        SetItemTicked(ItemStartHVQSession, false);
+}
+
+void CDealPropertiesDlg::ShowAdvanced(bool show)
+{
+    for (int id : {kInitiatorSleeveId, kAggressorSleeveId, kInitiatorBrokerageId, kAggressorBrokerageId, kFlagListId,
+                   kClearingStatusId, kClearingIdId, kClearingHouseId, kUnlockClearingId, 1882, 1883, 1884})
+        if (QWidget* control = GetDlgItem(id))
+        {
+            const bool traderHidden =
+                IsTraderUser() && (id == kInitiatorSleeveId || id == kAggressorSleeveId ||
+                                   id == kInitiatorBrokerageId || id == kAggressorBrokerageId);
+            control->setVisible(show && !traderHidden);
+        }
+}
+
+void CDealPropertiesDlg::UnlockClearing()
+{
+    for (int id : {kClearingIdId, kClearingHouseId})
+        if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id)))
+            edit->setReadOnly(false);
+    EnableControl(kClearingStatusId, true);
+    EnableControl(kUnlockClearingId, false);
+    if (QWidget* house = GetDlgItem(kClearingHouseId))
+        house->setFocus();
+}
+
+void CDealPropertiesDlg::ResetDefaults()
+{
+    CDealRecord fresh;
+    fresh.SetInstLocator(m_model->GetWorkingCopy().GetInstLocator());
+    fresh.SetDealTime(PageCurrentUtc());
+    m_model->GetWorkingCopy() = fresh;
+    PopulateEditable();
+    SetItemTicked(ItemPopupConfirmation, true);
+    for (EFlagItem item : {ItemDealIsQRB, ItemVoiceDeal, ItemOverrideMinimumQuantity, ItemStartHVQSession,
+                           ItemOverrideSession, ItemOTCGiveUp})
+    {
+        EnableItem(item, !Locked(Model::LockFlagItems));
+        SetItemTicked(item, false);
+    }
+    for (EFlagItem item : {ItemForceDeal, ItemOverrideCredit})
+    {
+        EnableItem(item, false);
+        SetItemTicked(item, false);
+    }
+}
+
+// Commands.
+
+bool CDealPropertiesDlg::OnCommand(int id, int code)
+{
+    if (id >= kReportingFirstId && id < kReportingFirstId + 5 && code == gui::CBN_SELCHANGE)
+    {
+        OnPartyChanged(true, static_cast<ERow>(id - kReportingFirstId), true);
+        return true;
+    }
+    if (id >= kCounterpartyFirstId && id < kCounterpartyFirstId + 5 && code == gui::CBN_SELCHANGE)
+    {
+        OnPartyChanged(false, static_cast<ERow>(id - kCounterpartyFirstId), true);
+        return true;
+    }
+    switch (id)
+    {
+    case kSideId:
+        if (code == gui::CBN_SELCHANGE)
+        {
+            // A new side starts from the instrument's attribute defaults.
+            m_model->GetWorkingCopy().SetSide(GetSide());
+            m_model->ApplyAttributeDefaults(m_model->GetWorkingCopy());
+        }
+        return true;
+    case kClearingStatusId:
+        if (code == gui::CBN_SELCHANGE)
+            m_model->GetWorkingCopy().SetClearingStatus(GetClearingStatus());
+        return true;
+    case kFlagListId:
+        if (code == gui::CLBN_CHKCHANGE)
+            UpdateFlagItems();
+        return true;
+    case kAdvancedId:
+        ShowAdvanced(IsChecked(kAdvancedId));
+        return true;
+    case kCrossingId:
+        OnCrossingClicked();
+        return true;
+    case kUnlockClearingId:
+        UnlockClearing();
+        return true;
+    case kResetId:
+        ResetDefaults();
+        return true;
+    default:
+        return gui::CPropertyPage::OnCommand(id, code);
+    }
+}
+
+void CDealPropertiesDlg::OnOK()
+{
+    // In a sheet the sheet's buttons decide.
+    if (!GetSheet() && m_model->OnOK())
+        EndDialog(gui::IDOK);
+}
+
+void CDealPropertiesDlg::OnCancel()
+{
+    if (!GetSheet())
+        EndDialog(gui::IDCANCEL);
+}
+
+// The form as the model reads it.
+
+bool CDealPropertiesDlg::ReadDealTime(CSystemTime& time) const
+{
+    SYSTEMTIME read{};
+    if (!m_date || !m_date->GetTime(read))
+        return false;
+    time = read;
+    return true;
+}
+
+int32_t CDealPropertiesDlg::GetSide() const
+{
+    const auto* side = qobject_cast<const QComboBox*>(GetDlgItem(kSideId));
+    return side && side->currentIndex() >= 0 ? side->currentData().toInt() : 0;
+}
+
+namespace
+{
+std::optional<double> PageReadNumber(const CDoubleEditWnd* edit)
+{
+    if (!edit)
+        return std::nullopt;
+    if (edit->text().trimmed().isEmpty())
+        return std::nullopt;
+    return edit->GetEdit().GetValue();
+}
+}
+
+std::optional<double> CDealPropertiesDlg::GetPrice() const { return PageReadNumber(m_price); }
+
+std::optional<double> CDealPropertiesDlg::GetQuantity() const { return PageReadNumber(m_quantity); }
+
+std::optional<double> CDealPropertiesDlg::GetSettlementPrice() const
+{
+    if (!m_settlement || m_settlement->isHidden())
+        return std::nullopt;
+    return PageReadNumber(m_settlement);
+}
+
+std::optional<IDealPropertiesForm::CSelection> CDealPropertiesDlg::GetPartySelection(bool initiator,
+                                                                                    EPartyField field) const
+{
+    ERow row = RowBrokerCompany;
+    switch (field)
+    {
+    case FieldBrokerCompany:
+        row = RowBrokerCompany;
+        break;
+    case FieldCompany:
+        row = RowCompany;
+        break;
+    case FieldTrader:
+        row = RowTrader;
+        break;
+    case FieldBroker:
+        row = RowBroker;
+        break;
+    }
+    const QComboBox* combo = PartyCombo(initiator, row);
+    if (!combo || combo->currentIndex() < 0)
+        return std::nullopt;
+    return CSelection{combo->currentData().toInt(), combo->currentText().toStdWString()};
+}
+
+bool CDealPropertiesDlg::IsCompanyFieldEnabled(bool initiator) const
+{
+    const QComboBox* combo = PartyCombo(initiator, RowCompany);
+    return combo && combo->isEnabled();
+}
+
+bool CDealPropertiesDlg::IsCrossingTicked() const { return IsChecked(kCrossingId); }
+
+bool CDealPropertiesDlg::IsSleeveTicked(bool initiator) const
+{
+    return IsChecked(initiator ? kInitiatorSleeveId : kAggressorSleeveId);
+}
+
+bool CDealPropertiesDlg::IsBrokerageTicked(bool initiator) const
+{
+    return IsChecked(initiator ? kInitiatorBrokerageId : kAggressorBrokerageId);
+}
+
+bool CDealPropertiesDlg::ReadAttributes(EAttributePane, PrcFmt::CAttribValsCollection& values, std::wstring&) const
+{
+    // Without panes the deal keeps the values it has.
+    values = m_model->GetWorkingCopy().GetAttributeValues();
+    return true;
+}
+
+std::wstring CDealPropertiesDlg::GetClearingIdText() const { return gui::GetWindowTextOf(GetDlgItem(kClearingIdId)); }
+
+int32_t CDealPropertiesDlg::GetClearingStatus() const
+{
+    const auto* status = qobject_cast<const QComboBox*>(GetDlgItem(kClearingStatusId));
+    return status && status->currentIndex() >= 0 ? status->currentData().toInt() : 0;
+}
+
+std::wstring CDealPropertiesDlg::GetClearingHouse() const
+{
+    return gui::GetWindowTextOf(GetDlgItem(kClearingHouseId));
+}
