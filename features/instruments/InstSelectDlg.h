@@ -87,8 +87,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
-private:
+    // The tree options of the pane's kind (groups only or with instruments).
     uint32_t FillOptions() const;
+
+private:
     void FillAllSessions();
     void OnSelectionChanged();
     gui::HTREEITEM FindRoot(int32_t sessionId) const;

@@ -69,6 +69,8 @@ bool CModuleWorkbookCommandSite::CanOpenTradingWindow(EWorkbookTradingWindow win
         return static_cast<bool>(GetModuleParts().dealBasket);
     case EWorkbookTradingWindow::MarketEvents:
         return static_cast<bool>(GetModuleParts().marketEvents);
+    case EWorkbookTradingWindow::NewOrderBook:
+        return GetModuleParts().reopenWindow.count(L"OrderBook") != 0;
     default:
         return false;
     }
@@ -83,6 +85,8 @@ void CModuleWorkbookCommandSite::OpenTradingWindow(EWorkbookTradingWindow window
         module->ReopenDealBasket(std::wstring());
     else if (window == EWorkbookTradingWindow::MarketEvents)
         module->ReopenMarketEvents(std::wstring());
+    else if (window == EWorkbookTradingWindow::NewOrderBook)
+        module->ReopenOrderBook(std::wstring());
 }
 
 namespace
