@@ -414,7 +414,7 @@ void COrderBookFrame::Refresh()
     m_priceStateFilter = m_pane->GetPriceState();
     const int32_t states = m_priceStateFilter == 0 ? kAllStatesMask : m_priceStateFilter;
     if (const InstrumentGroups::CInstrumentGroup* group = m_pane->GetSelectedGroup())
-        m_view->ShowOrderBook(m_pane->GetSelectedAccount(), group, m_pane->GetSelectedInstrument(), m_companyFilter,
+        m_view->ShowOrderBook(m_pane->GetSelectedAccount(), group, m_pane->GetSelectedInstrumentLocator(), m_companyFilter,
                               m_userFilter, states);
     UpdateTitle();
     m_disconnectFilter = std::make_unique<CPersistableDetails>(kDisconnectFilterName);
@@ -532,7 +532,7 @@ void COrderBookFrame::SaveFilter(CPersistableDetails& details) const
     if (groupSelected)
         details.SetGuid(L"GroupId", group->GetGuid());
     details.SetBinary(L"IsGroupSelected", groupSelected ? "\1" : "\0", 1);
-    const CInstLocator instrument = m_pane->GetSelectedInstrument();
+    const CInstLocator instrument = m_pane->GetSelectedInstrumentLocator();
     const bool instrumentSelected = instrument.GetInstrumentId() != 0;
     details.SetBinary(L"IsInstrumentSelected", instrumentSelected ? "\1" : "\0", 1);
     if (instrumentSelected)

@@ -55,7 +55,7 @@ public:
     // instrument (id 0 for the whole group).
     virtual int32_t GetSelectedAccount() const = 0;
     virtual const InstrumentGroups::CInstrumentGroup* GetSelectedGroup() const = 0;
-    virtual CInstLocator GetSelectedInstrument() const = 0;
+    virtual CInstLocator GetSelectedInstrumentLocator() const = 0;
     virtual bool SelectAccount(int32_t accountId) = 0;
     virtual bool SelectGroup(int32_t accountId, const GUID& group) = 0;
     virtual bool SelectInstrument(int32_t accountId, const CInstLocator& instrument) = 0;

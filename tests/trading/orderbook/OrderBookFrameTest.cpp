@@ -63,7 +63,7 @@ public:
     void TypeIntoSearch(wchar_t character) override { typed += character; }
     int32_t GetSelectedAccount() const override { return account; }
     const InstrumentGroups::CInstrumentGroup* GetSelectedGroup() const override { return group; }
-    CInstLocator GetSelectedInstrument() const override { return CInstLocator(); }
+    CInstLocator GetSelectedInstrumentLocator() const override { return CInstLocator(); }
     bool SelectAccount(int32_t accountId) override
     {
         account = accountId;
