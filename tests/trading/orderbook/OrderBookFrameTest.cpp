@@ -18,6 +18,7 @@
 #include "grid/interests/InterestContext.h"
 #include "packages/UserRecord.h"
 #include "platform/gridmodel/GXRange.h"
+#include "session/ComsProgressPackage.h"
 #include "session/OrdoCollection.h"
 #include "settings/PersistableDetails.h"
 #include "staticdata/instruments/InstrumentGroup.h"
@@ -69,7 +70,14 @@ public:
         account = accountId;
         return true;
     }
-    bool SelectGroup(int32_t accountId, const GUID&) override { return SelectAccount(accountId); }
+    bool SelectGroup(int32_t accountId, const GUID& guid) override
+    {
+        // Only the group the session has.
+        if (!known || guid != known->GetGuid())
+            return false;
+        group = known;
+        return SelectAccount(accountId);
+    }
     bool SelectInstrument(int32_t accountId, const CInstLocator&) override { return SelectAccount(accountId); }
     void AddSession(Zentry::ServerConnection::COrdoSession&) override {}
     void RemoveSession(int32_t) override {}
@@ -84,6 +92,7 @@ public:
     std::wstring typed;
     int32_t account = 0;
     const InstrumentGroups::CInstrumentGroup* group = nullptr;
+    const InstrumentGroups::CInstrumentGroup* known = nullptr;
 };
 
 class OrderBookFrameTest : public sessiontest::SessionServer
@@ -164,6 +173,7 @@ protected:
         guid.Data1 = kBookGroupWord;
         m_pane->group = m_parts.real->GetTradingDB().GetInstCollection().GetInstrumentGroups().FindGroup(guid);
         ASSERT_NE(m_pane->group, nullptr);
+        m_pane->known = m_pane->group;
         m_pane->owner->OnPaneChanged();
     }
     const CZQRecord& Rest(int32_t side, int64_t price, int32_t order, int32_t company, uint32_t permitted = 0xFFFFFFFF)
@@ -338,4 +348,32 @@ TEST_F(OrderBookFrameTest, TickCountsLoadOnlyAllFourAndOnlyWithinRange)
     MakeFrame();
     m_frame->Load(saved);
     EXPECT_EQ(m_frame->GetTicks(), (std::array<int32_t, 4>{5, 10, 1, 1}));
+}
+
+TEST_F(OrderBookFrameTest, AReconnectRestoresTheChoicesAndALostGroupLeavesTheAccountAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(ChooseGroup());
+    const int32_t account = session->GetConnectorId().Get();
+    CPersistableDetails saved(L"");
+    m_frame->Save(saved);
+    // The connection goes: the pane forgets the account; when the session
+    // starts again the same choices come back.
+    m_pane->account = 0;
+    m_pane->group = nullptr;
+    m_frame->OnConnectionProgress(CComsProgressPackage(static_cast<uint32_t>(account), 7));
+    EXPECT_EQ(m_frame->windowTitle().toStdWString(), L"Order Book - Disconnected");
+    m_frame->OnConnectionProgress(CComsProgressPackage(static_cast<uint32_t>(account), 11));
+    EXPECT_EQ(m_pane->account, account);
+    EXPECT_EQ(m_pane->group, m_pane->known);
+    EXPECT_NE(m_frame->GetView().GetBook(), nullptr);
+    // A saved group the session no longer has: the first account alone.
+    GUID lost{};
+    lost.Data1 = 0x7777;
+    saved.SetGuid(L"GroupId", lost);
+    MakeFrame();
+    m_pane->known = nullptr;
+    m_frame->Load(saved);
+    EXPECT_EQ(m_pane->account, account);
+    EXPECT_EQ(m_pane->group, nullptr);
 }
