@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -37,6 +38,7 @@ namespace
 constexpr int32_t kFramePriceStates[] = {1, 8, 2, 16, 32};
 constexpr int32_t kFrameOrderWordAlias = 28;
 constexpr size_t kFrameTipLength = 79;
+constexpr int kButtonStatePeriodMs = 250;
 const uint32_t kMoveCommands[4] = {COrderBookFrame::kDecrement, COrderBookFrame::kIncrement,
                                    COrderBookFrame::kNarrow, COrderBookFrame::kWiden};
 const wchar_t* const kMoveTips[4] = {L"Decrement selected %ss by %d tick%s", L"Increment selected %ss by %d tick%s",
@@ -129,6 +131,10 @@ COrderBookFrame::COrderBookFrame(IMwiMarshaller* marshaller, CKBShortcutMapper* 
             m_pane->GetWidget()->setFocus();
     }
     UpdateButtonStates();
+    // The buttons follow the selection and the focus as the user works.
+    auto* buttonStates = new QTimer(this);
+    connect(buttonStates, &QTimer::timeout, this, [this] { UpdateButtonStates(); });
+    buttonStates->start(kButtonStatePeriodMs);
 }
 
 COrderBookFrame::~COrderBookFrame()
@@ -443,11 +449,6 @@ void COrderBookFrame::keyPressEvent(QKeyEvent* event)
         return;
     }
     gui::CFrameWnd::keyPressEvent(event);
-}
-
-void COrderBookFrame::closeEvent(QCloseEvent* event)
-{
-    gui::CFrameWnd::closeEvent(event);
 }
 
 bool COrderBookFrame::OnCmdMsg(uint32_t id, gui::CCmdUI* ui)

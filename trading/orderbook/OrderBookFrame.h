@@ -123,7 +123,6 @@ public:
 protected:
     bool OnCmdMsg(uint32_t id, gui::CCmdUI* ui) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     Zentry::ServerConnection::COrdoSession* FindSelectedSession() const;
