@@ -26,6 +26,7 @@
 #include "trading/confirmation/VolumeWorkupManager.h"
 #include "trading/marketevents/ManageMarketEventsDlg.h"
 #include "trading/orderbook/MarketDepth.h"
+#include "trading/orderbook/OrderBookFrame.h"
 #include "trading/ordermgmt/OrderBookBulkCommands.h"
 #include "trading/TradingPriceWindows.h"
 #include "trading/deals/DealSummaryValues.h"
@@ -168,6 +169,7 @@ void CTradingModule::Install()
     static const CSessionManualDealAnswers manualDeals;
     SetManualDealAnswers(&manualDeals);
     InstallMarketEventsWindow(parts);
+    InstallOrderBookWindow(parts);
     InstallDealConfirmBox(parts);
     InstallDealBasketWindow(parts);
     InstallMarketDepthWindows(parts);
@@ -292,5 +294,18 @@ void CTradingModule::InstallMarketEventsWindow(CModuleParts& parts)
         if (window)
             window->DestroyWindow();
         delete window;
+    };
+}
+
+void CTradingModule::InstallOrderBookWindow(CModuleParts& parts)
+{
+    // A new order book window on the trader's command, or one a workspace
+    // reopens; each window goes when it is closed or with its owner.
+    parts.reopenWindow[L"OrderBook"] = [](CZentryModule& module, const std::wstring&) {
+        auto* frame = new COrderBookFrame(&module.GetMarshaller(), &module.GetShortcutMapper(),
+                                          CInterestContext::GetProcessWide(), module.GetOwnerWindow());
+        frame->setWindowFlag(Qt::Window, true);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->show();
     };
 }

@@ -38,6 +38,7 @@ public:
     // The market events window: made on first use over the module's session
     // collection, shown by the workbook frame's command, destroyed at exit.
     static void InstallMarketEventsWindow(CModuleParts& parts);
+    static void InstallOrderBookWindow(CModuleParts& parts);
     // Each connected account's deal confirmation box.
     static void InstallDealConfirmBox(CModuleParts& parts);
     // The sessions' window-side prices and their price entry dialogs.

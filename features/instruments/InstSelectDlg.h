@@ -144,6 +144,9 @@ protected:
     int32_t m_startValue = 0;
     int32_t m_endValue = 0;
 
+    // The tree options of the pane's kind (groups only or with instruments).
+    uint32_t FillOptions() const;
+
 private:
     // The tree refuses to collapse the first root when the options say so.
     class CTree : public CKXTreeCtrl
@@ -158,7 +161,6 @@ private:
         CInstSelectDlg& m_dialog;
     };
 
-    uint32_t FillOptions() const;
     void FillAllSessions();
     void OnSelectionChanged();
     gui::HTREEITEM FindRoot(int32_t sessionId) const;

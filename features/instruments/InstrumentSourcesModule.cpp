@@ -1,4 +1,5 @@
 #include "features/instruments/InstrumentSourcesModule.h"
+#include "features/instruments/OrderBookInstSelectDlg.h"
 
 #include "app/shell/ZentryModule.h"
 #include "features/instruments/FilterMgrDlg.h"
@@ -72,6 +73,8 @@ void CInstrumentSourcesModule::OnRelease(CZentryModule&)
 
 void CInstrumentSourcesModule::Install()
 {
+    // The order book windows' selection pane.
+    InstallOrderBookPane();
     RegisterModuleExtension(kInstrumentSourcesSubsystem, std::make_unique<CInstrumentSourcesModule>());
     // The instrument trees of instrument selection serve the layers below.
     static CInstrumentTreeServices trees;

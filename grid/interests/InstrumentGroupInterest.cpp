@@ -405,6 +405,12 @@ void CInstrumentGroupInterest::RereadGroup()
     SetGroup(FindGroup());
 }
 
+void CInstrumentGroupInterest::SetFilterRef(std::shared_ptr<CFilterRef> filterRef)
+{
+    m_FilterRef = std::move(filterRef);
+    ReleaseRows();
+}
+
 void CInstrumentGroupInterest::SetAccount(int32_t accountId)
 {
     m_AccountId = accountId;

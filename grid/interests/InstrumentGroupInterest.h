@@ -280,6 +280,9 @@ public:
     bool GetShowTotalsRow() const noexcept { return m_ShowTotalsRow; }
     int32_t GetPriceFormatId() const noexcept { return m_PriceFormatId; }
     const std::shared_ptr<CFilterRef>& GetFilterRef() const noexcept { return m_FilterRef; }
+    // A new price filter (its id is the key the filter's items see); the
+    // rows are read again.
+    void SetFilterRef(std::shared_ptr<CFilterRef> filterRef);
     std::pair<int32_t, int32_t> GetGroupKey() const noexcept { return {m_AccountId, m_GroupId}; }
 
     // The session of the account, or null.

@@ -105,6 +105,18 @@ COrderBookInterest::COrderBookInterest(CInterestContext* context, IOrderBookOwne
 }
 
 COrderBookInterest::COrderBookInterest(CInterestContext* context, IOrderBookOwner* owner, CGXGridCore* grid,
+                                       int32_t accountId, const InstrumentGroups::CInstrumentGroup* group,
+                                       const CBidAskFieldsList& fields, std::shared_ptr<CFilterRef> filter,
+                                       int32_t marketDepth, int32_t lines, const int32_t* instrumentIdLink,
+                                       int32_t priceFormatId)
+    : CInstrumentGroupInterest(context, grid, 1, 1, accountId, fields, std::move(filter),
+                               group ? group->GetGuid() : GUID{}, group ? group->GetGroupId() : 0, lines,
+                               marketDepth, 0, false, true, false, true, priceFormatId),
+      m_Owner(owner), m_InstrumentIdLink(instrumentIdLink)
+{
+}
+
+COrderBookInterest::COrderBookInterest(CInterestContext* context, IOrderBookOwner* owner, CGXGridCore* grid,
                                        ROWCOL top, ROWCOL left, const int32_t* instrumentIdLink)
     : CInstrumentGroupInterest(context, grid, top, left), m_Owner(owner), m_InstrumentIdLink(instrumentIdLink)
 {

@@ -118,6 +118,12 @@ public:
                        int32_t accountId, const InstrumentGroups::CInstrumentGroup* group,
                        const CBidAskFieldsList& fields, int32_t marketDepth, int32_t lines,
                        const int32_t* instrumentIdLink);
+    // The order book window's form: the prices through the filter (its id
+    // the key its items see), in the price format given.
+    COrderBookInterest(CInterestContext* context, IOrderBookOwner* owner, gridmodel::CGXGridCore* grid,
+                       int32_t accountId, const InstrumentGroups::CInstrumentGroup* group,
+                       const CBidAskFieldsList& fields, std::shared_ptr<CFilterRef> filter, int32_t marketDepth,
+                       int32_t lines, const int32_t* instrumentIdLink, int32_t priceFormatId);
     COrderBookInterest(CInterestContext* context, IOrderBookOwner* owner, gridmodel::CGXGridCore* grid, ROWCOL top,
                        ROWCOL left, const int32_t* instrumentIdLink);
     COrderBookInterest(CInterestContext* context, const int32_t* instrumentIdLink);

@@ -1,5 +1,7 @@
 #include "grid/interests/ZqFilter.h"
 
+#include "grid/interests/InterestContext.h"
+
 #include <stdexcept>
 
 #include "app/shell/ModuleServices.h"
@@ -38,7 +40,8 @@ const Zentry::ServerConnection::COrdoSession* FindFilterSession(int32_t accountK
 }
 }
 
-ZqFilter::ZqFilter(const ZqFilter& other) : m_name(other.m_name), m_items(CloneFilterItems(other.m_items)), m_accountKey(0)
+ZqFilter::ZqFilter(const ZqFilter& other)
+    : m_name(other.m_name), m_items(CloneFilterItems(other.m_items)), m_accountKey(0), m_context(other.m_context)
 {
 }
 
@@ -99,12 +102,13 @@ void ZqFilter::RemoveItem(int32_t type) noexcept
 
 bool ZqFilter::Matches(int32_t groupKey, const CZQRecord& record) const
 {
-    return MatchesIn(FindFilterSession(m_accountKey), groupKey, record);
+    return MatchesIn(m_context ? m_context->FindSession(m_accountKey) : FindFilterSession(m_accountKey), groupKey,
+                     record);
 }
 
 bool ZqFilter::MatchesDeal(int32_t, const CDealRecord& deal) const
 {
-    return MatchesDealIn(FindFilterSession(m_accountKey), deal);
+    return MatchesDealIn(m_context ? m_context->FindSession(m_accountKey) : FindFilterSession(m_accountKey), deal);
 }
 
 bool ZqFilter::MatchesIn(const COrdoSession* session, int32_t groupKey, const CZQRecord& record) const

@@ -13,6 +13,8 @@
 #include "grid/interests/BaseFilterItem.h"
 #include "ui/dialogs/FilterItems.h"
 
+struct CInterestContext;
+
 class ZqFilter : public IZqFilter
 {
 public:
@@ -45,6 +47,9 @@ public:
     bool MatchesDealIn(const COrdoSession* session, const CDealRecord& deal) const;
 
     int32_t GetAccountKey() const noexcept { return m_accountKey; }
+    // The sessions the account is looked up in (a window's own context);
+    // null: the running program's sessions. Copies keep it.
+    void SetContext(const CInterestContext* context) noexcept { m_context = context; }
     void SetAccountKey(int32_t accountKey) noexcept { m_accountKey = accountKey; }
 
     // Tag "ZqFilter" version 1, the name, the slot count, then per slot
@@ -62,4 +67,5 @@ private:
     std::wstring m_name;
     std::vector<std::unique_ptr<CBaseFilterItem>> m_items;
     int32_t m_accountKey;
+    const CInterestContext* m_context = nullptr;
 };

@@ -71,6 +71,8 @@ bool CModuleWorkbookCommandSite::CanOpenTradingWindow(EWorkbookTradingWindow win
         return static_cast<bool>(GetModuleParts().marketEvents);
     case EWorkbookTradingWindow::InstrumentTicker:
         return GetModuleParts().reopenWindow.count(L"TickerDlg") != 0;
+    case EWorkbookTradingWindow::NewOrderBook:
+        return GetModuleParts().reopenWindow.count(L"OrderBook") != 0;
     default:
         return false;
     }
@@ -87,6 +89,8 @@ void CModuleWorkbookCommandSite::OpenTradingWindow(EWorkbookTradingWindow window
         module->ReopenMarketEvents(std::wstring());
     else if (window == EWorkbookTradingWindow::InstrumentTicker)
         module->ReopenTicker(std::wstring());
+    else if (window == EWorkbookTradingWindow::NewOrderBook)
+        module->ReopenOrderBook(std::wstring());
 }
 
 namespace

@@ -1,0 +1,182 @@
+// The order book's selection pane over a session of the group fixture with
+// two more instruments, "Brent Jan" and "brent feb": auto-completion in the
+// search edit, Find by either name ignoring case, the price-state combo and
+// the company combo's choices.
+
+#include "features/instruments/OrderBookInstSelectDlg.h"
+#include "session/OrdoSession.h"
+#include "session/SessionTradingDB.h"
+
+namespace grouptest
+{
+using Zentry::ServerConnection::COrdoSession;
+using Zentry::ServerConnection::ISessionTradingDB;
+}
+
+#include "tests/grid/interests/GroupObjectTesting.h"
+
+#include "platform/files/ResourcePackage.h"
+#include "tests/grid/GridTesting.h"
+#include "tests/support/PumpedWindowLoop.h"
+#include "trading/orderbook/OrderBookFrame.h"
+#include "trading/orderbook/OrderBookView.h"
+#include "tests/support/AnsweringPrompter.h"
+#include "tests/support/gui/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class RecordingOwner : public IOrderBookPane::IOwner
+{
+public:
+    void OnPaneChanged() override { ++changes; }
+    int changes = 0;
+};
+
+class OrderBookInstSelectDlgTest : public grouptest::GroupObjectFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        for (const auto& [id, code, name] :
+             {std::tuple{40, L"BRJ", L"Brent Jan"}, std::tuple{41, L"BRF", L"brent feb"}})
+        {
+            auto instrument = std::make_unique<CInstTypeAtomic>(id, code, name);
+            instrument->SetFlags(CInstTypeBase::FlagLiveInstrument);
+            testsupport::AddTo(Database().GetInstCollection(), std::move(instrument));
+        }
+        SetGroup({10, 11, 40, 41});
+        m_pane = std::make_unique<COrderBookInstSelectDlg>(&m_context);
+        m_pane->SetOwner(&m_owner);
+        m_pane->SetPriceStates({1, 8, 2, 16, 32});
+        ASSERT_TRUE(static_cast<gui::CDialog&>(*m_pane).Create(nullptr));
+        m_pane->resize(220, 360);
+    }
+    void TearDown() override
+    {
+        m_pane.reset();
+        platform::SetResourcePackage(nullptr);
+    }
+    // The edit's text and its selected part.
+    std::pair<std::wstring, std::wstring> Shown()
+    {
+        int start = 0;
+        int end = 0;
+        m_pane->GetSearchEdit().GetSel(start, end);
+        const std::wstring text = m_pane->GetSearchEdit().GetText();
+        return {text, text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start))};
+    }
+    void Type(const std::wstring& text)
+    {
+        for (const wchar_t c : text)
+            m_pane->OnSearchKey(0, c);
+    }
+
+    testsupport::CGuiApplication m_application;
+    testsupport::AnsweringPrompter m_prompter;
+    RecordingOwner m_owner;
+    std::unique_ptr<COrderBookInstSelectDlg> m_pane;
+};
+}
+
+TEST_F(OrderBookInstSelectDlgTest, TypingCompletesAndTheArrowsStepThroughTheCandidates)
+{
+    ASSERT_EQ(m_pane->GetNameIndex().count(kConnector), 1u);
+    Type(L"bre");
+    EXPECT_EQ(Shown(), std::make_pair(std::wstring(L"brent feb"), std::wstring(L"nt feb")));
+    m_pane->OnSearchKey(Qt::Key_Down, 0);
+    EXPECT_EQ(Shown().first, L"Brent Jan");
+    m_pane->OnSearchKey(Qt::Key_Down, 0);
+    EXPECT_EQ(Shown().first, L"Brent Jan");
+    m_pane->OnSearchKey(Qt::Key_Up, 0);
+    EXPECT_EQ(Shown(), std::make_pair(std::wstring(L"brent feb"), std::wstring(L"nt feb")));
+    // Backspace takes the completion away, then a typed character.
+    m_pane->OnSearchKey(Qt::Key_Backspace, 0);
+    EXPECT_EQ(Shown().first, L"bre");
+    m_pane->OnSearchKey(Qt::Key_Backspace, 0);
+    EXPECT_EQ(Shown().first, L"br");
+    // An ampersand or a parenthesis is typed like any other character.
+    m_pane->GetSearchEdit().SetText(L"");
+    Type(L"b&(");
+    // The completion shown last gave the first letter its case.
+    EXPECT_EQ(Shown(), std::make_pair(std::wstring(L"B&("), std::wstring()));
+    // A letter the grid passes on lands in the search.
+    m_pane->GetSearchEdit().SetText(L"");
+    m_pane->TypeIntoSearch(L'c');
+    EXPECT_EQ(Shown(), std::make_pair(std::wstring(L"C12"), std::wstring(L"12")));
+}
+
+TEST_F(OrderBookInstSelectDlgTest, FindMatchesWholeNamesIgnoringCaseOrSaysSo)
+{
+    m_pane->GetSearchEdit().SetText(L"bravo");
+    m_pane->Find();
+    EXPECT_TRUE(m_prompter.asked.empty());
+    EXPECT_EQ(m_pane->GetSelectedAccount(), kConnector);
+    EXPECT_EQ(m_pane->GetSelectedInstrumentLocator().GetInstrumentId(), 11u);
+    EXPECT_GT(m_owner.changes, 0);
+    m_pane->GetSearchEdit().SetText(L"brj");
+    m_pane->Find();
+    EXPECT_EQ(m_pane->GetSelectedInstrumentLocator().GetInstrumentId(), 40u);
+    // Only whole names match.
+    m_pane->GetSearchEdit().SetText(L"Brav");
+    m_pane->Find();
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].text, L"No instrument found that matches Brav");
+    EXPECT_EQ(m_prompter.asked[0].caption, L"Instrument not found");
+    EXPECT_EQ(m_pane->GetSelectedInstrumentLocator().GetInstrumentId(), 40u);
+    EXPECT_EQ(Shown().second, L"Brav");
+}
+
+TEST_F(OrderBookInstSelectDlgTest, TheFiltersOfferThePriceStatesAndTheTradersCompanyOnly)
+{
+    m_pane->SetFilters(0, 0, 8);
+    gui::CComboBox& states = m_pane->GetPriceStateCombo();
+    ASSERT_EQ(states.GetCount(), 6);
+    EXPECT_EQ(states.GetLBText(0), L"<All Prices>");
+    EXPECT_EQ(states.GetLBText(1), L"Firm");
+    EXPECT_EQ(states.GetLBText(2), L"Withheld");
+    EXPECT_EQ(m_pane->GetPriceState(), 8);
+    m_pane->SetFilters(0, 0, 64);
+    EXPECT_EQ(m_pane->GetPriceState(), -1);
+    // A trader's book offers no own-company entry and, by default, no
+    // "<All Companies>".
+    const gui::CComboBox& companies = m_pane->GetCompanyCombo().GetComboBox();
+    for (int i = 0; i < companies.GetCount(); ++i)
+    {
+        EXPECT_NE(companies.GetLBText(i).rfind(L"<My Company", 0), 0u);
+        EXPECT_NE(companies.GetLBText(i), L"<All Companies>");
+    }
+    EXPECT_EQ(m_pane->GetUserCombo().GetLBText(0), L"<All Traders>");
+    // A user choice refreshes the book.
+    const int before = m_owner.changes;
+    gui::NotifyDialog(&m_pane->GetUserCombo(), gui::CBN_SELCHANGE);
+    EXPECT_EQ(m_owner.changes, before + 1);
+    EXPECT_FALSE(testsupport::GrabToPng(*m_pane, "order_book_pane").empty());
+}
+
+TEST_F(OrderBookInstSelectDlgTest, TheWindowShowsThePaneBesideTheBook)
+{
+    gridtest::GridWorkbookServices services;
+    testsupport::FakeMonotonicClock clock;
+    testsupport::PumpedWindowLoop loop{clock};
+    InstallOrderBookPane();
+    AddPrice(CInstLocator(10, 0, 0, 0, 0), kBidSide, 250, 1);
+    AddPrice(CInstLocator(10, 0, 0, 0, 0), kAskSide, 260, 2);
+    AddPrice(CInstLocator(11, 0, 0, 0, 0), kBidSide, 99, 3);
+    {
+        COrderBookFrame frame(nullptr, nullptr, &m_context, nullptr, &loop);
+        ASSERT_NE(frame.GetPane(), nullptr);
+        ASSERT_TRUE(frame.GetPane()->SelectGroup(kConnector, grouptest::GroupGuid()));
+        frame.Refresh();
+        ASSERT_NE(frame.GetView().GetBook(), nullptr);
+        EXPECT_NE(frame.GetView().GetTracker()->FindPriceRow(3), 0u);
+        EXPECT_NE(frame.windowTitle().toStdWString().find(L"Order Book for"), std::wstring::npos);
+        frame.resize(900, 420);
+        frame.show();
+        QApplication::processEvents();
+        EXPECT_FALSE(testsupport::GrabToPng(frame, "order_book_window").empty());
+    }
+    SetOrderBookPaneMaker(nullptr);
+}
