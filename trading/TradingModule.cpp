@@ -1,6 +1,9 @@
 #include "trading/TradingModule.h"
 
+#include "trading/priceentry/WithdrawDlg.h"
+
 #include "app/accounts/KxAccount.h"
+#include "app/shell/ModuleServices.h"
 #include "app/shell/ZentryModule.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/views/DynamicInstLinkRegistry.h"
@@ -23,6 +26,7 @@
 #include "trading/confirmation/VolumeWorkupManager.h"
 #include "trading/marketevents/ManageMarketEventsDlg.h"
 #include "trading/ordermgmt/OrderBookBulkCommands.h"
+#include "trading/priceentry/WithdrawDlg.h"
 #include "trading/deals/DealSummaryValues.h"
 #include "trading/deals/InstrumentDealCache.h"
 #include "trading/deals/SessionDealCache.h"
@@ -163,6 +167,18 @@ void CTradingModule::Install()
     InstallMarketEventsWindow(parts);
     InstallDealConfirmBox(parts);
     InstallDealBasketWindow(parts);
+    InstallTradingTools(parts);
+}
+
+void CTradingModule::InstallTradingTools(CModuleParts& parts)
+{
+    parts.runWithdrawDialog = [](CZentryModule& module, QWidget* parent) {
+        CClientCore* core = module.GetClientCore();
+        if (!core || !HasWithdrawableSession(core->GetSessionCollection()))
+            return;
+        CWithdrawDlg dialog(parent, core->GetSessionCollection(), CModuleServices::Instance().connectionsStatus);
+        dialog.DoModal();
+    };
 }
 
 void CTradingModule::InstallDealBasketWindow(CModuleParts& parts)

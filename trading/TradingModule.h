@@ -42,6 +42,7 @@ public:
     static void InstallDealConfirmBox(CModuleParts& parts);
     // The deal basket and its window, made on first need.
     static void InstallDealBasketWindow(CModuleParts& parts);
+    static void InstallTradingTools(CModuleParts& parts);
 
     void OnStart(CZentryModule& module, EStartPoint point) override;
     // The deal workflow managers (volume workup, voice deal confirmation,

@@ -6,9 +6,14 @@
 #include "records/ZQRecord.h"
 #include "session/OrdoSession.h"
 #include "trading/confirmation/Basket.h"
+#include "trading/priceentry/OptionExerciseDlg.h"
+
+#include <QWidget>
 
 bool CTradingPriceCellWindows::IsAvailable(EWindow window) const
 {
+    if (window == OptionExercise)
+        return true;
     return window == DealBasket && CZentryModule::Get() && GetModuleParts().dealBasket &&
            GetModuleParts().dealBasketContents;
 }
@@ -35,9 +40,10 @@ void CTradingPriceCellWindows::OpenManualDeal(CInterestContext*, Zentry::ServerC
 {
 }
 
-void CTradingPriceCellWindows::OpenOptionExercise(Zentry::ServerConnection::COrdoSession&, const CInstLocator&,
-                                                  void*)
+void CTradingPriceCellWindows::OpenOptionExercise(Zentry::ServerConnection::COrdoSession& session,
+                                                  const CInstLocator& locator, void* parent)
 {
+    ::OpenOptionExercise(locator, session, parent ? static_cast<QWidget*>(parent)->window() : nullptr);
 }
 
 void CTradingPriceCellWindows::OpenUserDefaults(CInterestContext*, Zentry::ServerConnection::COrdoSession&,

@@ -69,6 +69,10 @@ bool CModuleWorkbookCommandSite::CanOpenTradingWindow(EWorkbookTradingWindow win
         return static_cast<bool>(GetModuleParts().dealBasket);
     case EWorkbookTradingWindow::MarketEvents:
         return static_cast<bool>(GetModuleParts().marketEvents);
+    case EWorkbookTradingWindow::WithdrawDialog:
+        return static_cast<bool>(GetModuleParts().runWithdrawDialog);
+    case EWorkbookTradingWindow::UserDefaults:
+        return static_cast<bool>(GetModuleParts().runUserDefaults);
     default:
         return false;
     }
@@ -83,6 +87,10 @@ void CModuleWorkbookCommandSite::OpenTradingWindow(EWorkbookTradingWindow window
         module->ReopenDealBasket(std::wstring());
     else if (window == EWorkbookTradingWindow::MarketEvents)
         module->ReopenMarketEvents(std::wstring());
+    else if (window == EWorkbookTradingWindow::WithdrawDialog)
+        GetModuleParts().runWithdrawDialog(*module, &m_frame);
+    else if (window == EWorkbookTradingWindow::UserDefaults)
+        GetModuleParts().runUserDefaults(*module, &m_frame);
 }
 
 namespace
