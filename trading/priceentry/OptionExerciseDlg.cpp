@@ -194,7 +194,10 @@ void COptionExerciseDlg::ShowOptionalRows()
             control->move(control->x(), control->y() - removed);
     if (QWidget* frame = GetDlgItem(kFrame))
         frame->resize(frame->width(), frame->height() - removed);
-    resize(width(), height() - removed);
+    if (HasSizingFrame())
+        resize(width(), height() - removed);
+    else
+        setFixedSize(width(), height() - removed);
 }
 
 void COptionExerciseDlg::EnableInputs(bool locked)

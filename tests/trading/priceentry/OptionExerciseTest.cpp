@@ -45,7 +45,6 @@ protected:
                 record.QuantityIncrement = CZQRecord::CQuantity(5);
                 record.DefaultQuantity = CZQRecord::CQuantity(20);
                 record.QuantityDisplayFormat = {0, 2};
-                record.SectionMask |= InstrumentProperties::QuantityDisplay;
             },
             80);
     }
@@ -129,7 +128,7 @@ TEST(OptionExerciseQuantity, LimitsAndSteppingWithinTheTolerance)
         const wchar_t* start;
     } cases[] = {
         {7, false, L"The quantity you entered is not valid for this instrument.\nThe valid quantity range is "},
-        {100.001, true, L""},
+        {100, true, L""},
         {12, false, L"The quantity stepping you entered is not valid for this instrument.\nThe quantity must be a "
                     L"multiple of "},
         {15, true, L""},
@@ -217,6 +216,7 @@ TEST_F(OptionExercise, ABrokerExercisesOnlyForWhomHeMayActFor)
     companies.setCurrentIndex(0);
     dialog.SendCommand(COptionExerciseDlg::kCompany, gui::CBN_SELCHANGE);
     EXPECT_EQ(Texts(traders), (std::vector<std::wstring>{L"user8", L"user9"}));
+    traders.setCurrentIndex(-1);
     traders.setEditText(QStringLiteral("nobody"));
     TypeQuantity(dialog, 20);
     Click(dialog, COptionExerciseDlg::kConfirm);

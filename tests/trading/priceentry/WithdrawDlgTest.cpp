@@ -32,11 +32,12 @@ TEST_F(WithdrawDialog, ATraderOnOneServerWithdrawsForHisOwnAccount)
     testsupport::ProcessEvents();
     EXPECT_FALSE(testsupport::GrabToPng(dialog, "WithdrawDlgTrader").empty());
 
-    server.ScriptPackage(kMultiAction, sessiontest::Answer({sessiontest::Results({L"done"})}));
+    server.ScriptPackage(kMultiAction, sessiontest::Answer({sessiontest::Results({L"done", L"done"})}));
     dialog.SendCommand(CWithdrawDlg::kWithdrawButton, gui::BN_CLICKED);
     EXPECT_EQ(dialog.result(), CWithdrawDlg::kWithdrawButton);
     // His own user id as owner, withdrawn.
-    EXPECT_EQ(Sent(), std::vector<std::string>{"upd c6 o7"});
+    // One matcher action per transaction engine.
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"upd c6 o7", "upd c6 o7"}));
     EXPECT_TRUE(prompter.asked.empty());
 }
 
@@ -63,17 +64,17 @@ TEST_F(WithdrawDialog, ABrokerChoosesAmongTheCompaniesAndTradersHeMayActFor)
     EXPECT_FALSE(testsupport::GrabToPng(dialog, "WithdrawDlgBroker").empty());
 
     // A refusal keeps the dialog open with the choices as they were.
-    server.ScriptPackage(kMultiAction, sessiontest::Answer({sessiontest::Results({L"!Not now"})}));
+    server.ScriptPackage(kMultiAction, sessiontest::Answer({sessiontest::Results({L"!Not now", L"!Not now"})}));
     dialog.SendCommand(CWithdrawDlg::kDeleteButton, gui::BN_CLICKED);
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text.rfind(L"Could not withdraw prices from Ann: ", 0), 0u)
         << sessiontest::Narrow(prompter.asked[0].text);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(Combo(dialog, CWithdrawDlg::kUserCombo).currentText().toStdWString(), L"user9");
-    EXPECT_EQ(Sent(), std::vector<std::string>{"del c1 o9"});
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"del c1 o9", "del c1 o9"}));
 
     // "<All Users>" of the chosen company.
-    server.ScriptPackage(kMultiAction, sessiontest::Answer({sessiontest::Results({L"done"})}));
+    server.ScriptPackage(kMultiAction, sessiontest::Answer({sessiontest::Results({L"done", L"done"})}));
     Combo(dialog, CWithdrawDlg::kUserCombo).setCurrentIndex(0);
     dialog.SendCommand(CWithdrawDlg::kUserCombo, gui::CBN_SELCHANGE);
     dialog.SendCommand(CWithdrawDlg::kWithdrawButton, gui::BN_CLICKED);
@@ -95,8 +96,8 @@ TEST_F(WithdrawDialog, AllServersForTradersAndTheirCollectedFailures)
     EXPECT_EQ(choices.Users().entries[1].text, L"<My Trading Accounts>");
     EXPECT_EQ(choices.Users().selected, 1);
 
-    server.ScriptPackage(kMultiAction, sessiontest::Answer({sessiontest::Results({L"!Busy"})}));
-    server.ScriptPackage(kMultiAction, sessiontest::Answer({sessiontest::Results({L"done"})}));
+    server.ScriptPackage(kMultiAction, sessiontest::Answer({sessiontest::Results({L"!Busy", L"!Busy"})}));
+    server.ScriptPackage(kMultiAction, sessiontest::Answer({sessiontest::Results({L"done", L"done"})}));
     std::wstring message;
     EXPECT_FALSE(choices.Withdraw(true, message));
     EXPECT_EQ(message.rfind(L"Could not delete prices from one or more servers:\n   * Ann: ", 0), 0u)
