@@ -1,5 +1,6 @@
 #include "trading/TradingModule.h"
 
+#include "trading/priceentry/DefaultsDlg.h"
 #include "trading/priceentry/WithdrawDlg.h"
 
 #include "app/accounts/KxAccount.h"
@@ -26,6 +27,7 @@
 #include "trading/confirmation/VolumeWorkupManager.h"
 #include "trading/marketevents/ManageMarketEventsDlg.h"
 #include "trading/ordermgmt/OrderBookBulkCommands.h"
+#include "trading/priceentry/DefaultsDlg.h"
 #include "trading/priceentry/WithdrawDlg.h"
 #include "trading/deals/DealSummaryValues.h"
 #include "trading/deals/InstrumentDealCache.h"
@@ -177,6 +179,13 @@ void CTradingModule::InstallTradingTools(CModuleParts& parts)
         if (!core || !HasWithdrawableSession(core->GetSessionCollection()))
             return;
         CWithdrawDlg dialog(parent, core->GetSessionCollection(), CModuleServices::Instance().connectionsStatus);
+        dialog.DoModal();
+    };
+    parts.runUserDefaults = [](CZentryModule& module, QWidget* parent) {
+        CClientCore* core = module.GetClientCore();
+        if (!core)
+            return;
+        CDefaultsDlg dialog(core->GetSessionCollection(), parent);
         dialog.DoModal();
     };
 }

@@ -6,13 +6,14 @@
 #include "records/ZQRecord.h"
 #include "session/OrdoSession.h"
 #include "trading/confirmation/Basket.h"
+#include "trading/priceentry/DefaultsDlg.h"
 #include "trading/priceentry/OptionExerciseDlg.h"
 
 #include <QWidget>
 
 bool CTradingPriceCellWindows::IsAvailable(EWindow window) const
 {
-    if (window == OptionExercise)
+    if (window == OptionExercise || window == UserDefaults)
         return true;
     return window == DealBasket && CZentryModule::Get() && GetModuleParts().dealBasket &&
            GetModuleParts().dealBasketContents;
@@ -46,9 +47,13 @@ void CTradingPriceCellWindows::OpenOptionExercise(Zentry::ServerConnection::COrd
     ::OpenOptionExercise(locator, session, parent ? static_cast<QWidget*>(parent)->window() : nullptr);
 }
 
-void CTradingPriceCellWindows::OpenUserDefaults(CInterestContext*, Zentry::ServerConnection::COrdoSession&,
-                                                const CInstLocator&, void*)
+void CTradingPriceCellWindows::OpenUserDefaults(CInterestContext*, Zentry::ServerConnection::COrdoSession& session,
+                                                const CInstLocator& locator, void* parent)
 {
+    // Throws XInstrumentNotInGroup, which the menu handler shows.
+    CDefaultsDlg dialog(session.GetCollection(), parent ? static_cast<QWidget*>(parent)->window() : nullptr,
+                        session.GetConnectorId().Get(), locator);
+    dialog.DoModal();
 }
 
 void CTradingPriceCellWindows::OpenTicker(Zentry::ServerConnection::COrdoSession&, const std::vector<CInstLocator>&,

@@ -1,11 +1,11 @@
 #pragma once
 // The windows a price cell's commands open in the program, as far as the
 // trading layer has them: a price goes into the deal basket the core module
-// keeps (its window made on first need), and an option instrument opens the
-// option exercise dialog. The instrument deals, market depth, order
-// management, manual deal, user defaults, ticker and order history windows
-// are not part of the program: their commands are greyed. Window thread
-// only.
+// keeps (its window made on first need); an option instrument opens the
+// option exercise dialog and an instrument its order defaults. The
+// instrument deals, market depth, order management, manual deal, ticker and
+// order history windows are not part of the program: their commands are
+// greyed. Window thread only.
 
 #include "features/instruments/PriceCellWindows.h"
 
