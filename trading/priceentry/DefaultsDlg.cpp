@@ -154,6 +154,15 @@ bool CDefaultsDlg::OnInitDialog()
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] { FlushSelectionChange(); });
 
+    // Where the template puts each row's controls, before any row moves.
+    for (const int row : kDefaultsRows)
+        for (const int id : {LabelId(row), EditorId(row), SourceId(row)})
+            if (QWidget* control = GetDlgItem(id))
+                m_homeRows[id] = control->y();
+    for (const int id : {kExpiryCheck, kExpiryTime})
+        if (QWidget* control = GetDlgItem(id))
+            m_homeRows[id] = control->y();
+
     bool anyInstruments = false;
     if (m_pane)
         m_pane->CreateNested(this, GetDlgItem(kPanePlaceholder));
@@ -421,12 +430,10 @@ void CDefaultsDlg::LayOutRows()
         if (QWidget* control = GetDlgItem(id))
             control->show();
     // Each visible row below the previous one, from the first row's place.
-    QWidget* first = GetDlgItem(LabelId(DefaultsRowQuantity));
-    QWidget* second = GetDlgItem(LabelId(DefaultsRowAllOrNone));
-    if (!first || !second)
+    if (m_homeRows.empty())
         return;
-    const int top = first->y();
-    const int pitch = second->y() - first->y();
+    const int top = m_homeRows[LabelId(DefaultsRowQuantity)];
+    const int pitch = m_homeRows[LabelId(DefaultsRowAllOrNone)] - top;
     int index = 0;
     for (const int row : m_rows->VisibleRows())
     {
@@ -439,11 +446,14 @@ void CDefaultsDlg::LayOutRows()
         std::vector<int> ids{LabelId(row), EditorId(row), SourceId(row)};
         if (row == DefaultsRowExpiry)
             ids = {LabelId(row), kExpiryCheck, kExpiryTime, SourceId(row)};
+        const auto home = [this](int id) {
+            const auto found = m_homeRows.find(id);
+            return found == m_homeRows.end() ? 0 : found->second;
+        };
         for (const int id : ids)
             if (QWidget* control = GetDlgItem(id))
             {
-                const int offset = control->y() - GetDlgItem(LabelId(row))->y();
-                control->move(control->x(), y + offset);
+                control->move(control->x(), y + home(id) - home(LabelId(row)));
                 control->show();
             }
         ++index;

@@ -14,6 +14,7 @@
 #include "trading/priceentry/DefaultsData.h"
 #include "trading/priceentry/DefaultsRows.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,4 +121,5 @@ private:
     bool m_filling = false;
     QTimer* m_timer = nullptr;
     gui::CDateTimeCtrl* m_expiryTime = nullptr;
+    std::map<int, int> m_homeRows;
 };
