@@ -169,4 +169,10 @@ CDiscriminatedRational<Tag, Int> RationalFromDouble(double x, std::uint8_t place
     const RationalArithmetic::Parts parts = RationalArithmetic::FromDouble(x, places);
     return CDiscriminatedRational<Tag, Int>(parts.numerator, parts.denominator);
 }
+
+// A quantity typed as a double, exact at the instrument's decimal places.
+inline CDiscriminatedRational<CQuantityTag> QuantityFromDouble(double x, std::uint8_t places)
+{
+    return RationalFromDouble<CQuantityTag>(x, places);
+}
 }

@@ -82,6 +82,16 @@ public:
     static CSystemTime LocalToUtc(const SYSTEMTIME& local, const TIME_ZONE_INFORMATION& zone);
     static CSystemTime UtcToLocal(const SYSTEMTIME& utc);
     static CSystemTime UtcToLocal(const SYSTEMTIME& utc, const TIME_ZONE_INFORMATION& zone);
+    // The same in a named zone (a server's): its local time to UTC and back;
+    // XBadConversion when the time does not convert.
+    static CSystemTime ZoneToUtc(const SYSTEMTIME& local, const TIME_ZONE_INFORMATION& zone)
+    {
+        return LocalToUtc(local, zone);
+    }
+    static CSystemTime UtcToZone(const SYSTEMTIME& utc, const TIME_ZONE_INFORMATION& zone)
+    {
+        return UtcToLocal(utc, zone);
+    }
     // UTC now minus local now.
     static CSystemTimeSpan GetUtcBias();
     // True when the local time survives a trip to UTC and back; times in the

@@ -79,3 +79,10 @@ private:
     int16_t m_seconds = 0;
     int16_t m_milliseconds = 0;
 };
+
+// The span in words, as CSystemTimeSpan::ToText writes it ("1 hour, 5 mins",
+// "2 mins, 1 second"); empty for a span without hours, minutes and seconds.
+inline void FormatTimeSpan(const CSystemTimeSpan& span, std::wstring& out)
+{
+    span.ToText(out);
+}

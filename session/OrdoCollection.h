@@ -193,4 +193,10 @@ private:
     CServices m_services;
     std::unique_ptr<CZentryServerConnectionObserver> m_connectionObserver;
 };
+
+// The session of that server (its account's id), or null.
+inline COrdoSession* FindSessionByServerId(const COrdoCollection& sessions, CSessionLocator serverId)
+{
+    return sessions.FindSession(serverId);
+}
 }

@@ -393,6 +393,11 @@ public:
     // independently.
     bool WithdrawOrDeletePricesByMatcher(int32_t companyId, int32_t firstUserId, int32_t secondUserId, bool remove,
                                          std::wstring& error);
+    bool WithdrawOrDeletePrices(int32_t companyId, int32_t firstUserId, int32_t secondUserId, bool remove,
+                                std::wstring& error)
+    {
+        return WithdrawOrDeletePricesByMatcher(companyId, firstUserId, secondUserId, remove, error);
+    }
     // Moves the prices of the company and trader on each listed instrument
     // in the price states given (and on one side for match type 1 or 2) to
     // the update value, in one package.

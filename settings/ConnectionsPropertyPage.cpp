@@ -63,3 +63,10 @@ void CConnectionsPropertyPage::Commit()
     }
     m_modified = false;
 }
+
+bool CConnectionsPropertyPage::WithholdsOrRemovesPrices() const
+{
+    if (!IsWindowCreated())
+        return m_settings.GetWithholdPrices() || m_settings.GetRemovePrices();
+    return gui::IsDlgButtonChecked(this, kWithholdPrices) == 1 || gui::IsDlgButtonChecked(this, kRemovePrices) == 1;
+}

@@ -26,6 +26,9 @@ public:
 
     bool IsModified() const override { return m_modified; }
     void Commit() override;
+    // The price choice as the page shows it (as stored until the page is
+    // made): withhold or remove prices when a connection drops.
+    bool WithholdsOrRemovesPrices() const;
 
 protected:
     bool OnInitDialog() override;

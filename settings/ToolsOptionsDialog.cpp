@@ -7,6 +7,7 @@
 #include "platform/windowing/Prompter.h"
 #include "settings/AppearancePropertyPage.h"
 #include "settings/ConnectionsPropertyPage.h"
+#include "settings/CountdownPropertyPage.h"
 #include "settings/GeneralOptionPropertyPage.h"
 #include "settings/PriceColourPropertyPage.h"
 #include "settings/PriceColourSettings.h"
@@ -94,7 +95,7 @@ CToolsOptionsDialog::CToolsOptionsDialog(CToolsOptionsManager& options, QWidget*
     m_chat = MakeLayerPage(CToolsOptionsManager::Chat, kChatPageTemplate, options);
     m_dealConfirm = MakeLayerPage(CToolsOptionsManager::DealConfirmation, kDealConfirmPageTemplate, options);
     m_sounds = std::make_unique<Zentry::Sounds::CSoundOptionPropertyPage>(Zentry::Sounds::GetSoundSettings());
-    m_countdown = std::make_unique<COptionPropertyPage>(kCountdownPageTemplate);
+    m_countdown = std::make_unique<CCountdownPropertyPage>(options.GetCountdownSettings(), m_connections.get());
 
     if (countdownOnly)
     {

@@ -55,7 +55,6 @@ public:
     static constexpr const wchar_t* kCaption = L"Options";
     static constexpr uint32_t kChatPageTemplate = 150;
     static constexpr uint32_t kDealConfirmPageTemplate = 142;
-    static constexpr uint32_t kCountdownPageTemplate = 143;
 
     using CEnvironment = CToolsOptionsEnvironment;
     // The chat and deal confirmation pages come with the layers that own

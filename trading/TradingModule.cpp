@@ -1,6 +1,10 @@
 #include "trading/TradingModule.h"
 
+#include "trading/priceentry/DefaultsDlg.h"
+#include "trading/priceentry/WithdrawDlg.h"
+
 #include "app/accounts/KxAccount.h"
+#include "app/shell/ModuleServices.h"
 #include "app/shell/ZentryModule.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/views/DynamicInstLinkRegistry.h"
@@ -29,6 +33,8 @@
 #include "trading/orderbook/OrderBookFrame.h"
 #include "trading/ordermgmt/OrderBookBulkCommands.h"
 #include "trading/TradingPriceWindows.h"
+#include "trading/priceentry/DefaultsDlg.h"
+#include "trading/priceentry/WithdrawDlg.h"
 #include "trading/deals/DealSummaryValues.h"
 #include "trading/deals/InstrumentDealCache.h"
 #include "trading/deals/SessionDealCache.h"
@@ -172,6 +178,7 @@ void CTradingModule::Install()
     InstallOrderBookWindow(parts);
     InstallDealConfirmBox(parts);
     InstallDealBasketWindow(parts);
+    InstallTradingTools(parts);
     InstallMarketDepthWindows(parts);
 }
 
@@ -213,6 +220,24 @@ void CTradingModule::InstallPriceEntryWindows(CModuleParts& parts)
     static CSessionPriceEntryWindows windows(tools, settings);
     parts.sessionPriceWindows = &windows;
     SetDirectEntryPriceTools(&tools);
+}
+
+void CTradingModule::InstallTradingTools(CModuleParts& parts)
+{
+    parts.runWithdrawDialog = [](CZentryModule& module, QWidget* parent) {
+        CClientCore* core = module.GetClientCore();
+        if (!core || !HasWithdrawableSession(core->GetSessionCollection()))
+            return;
+        CWithdrawDlg dialog(parent, core->GetSessionCollection(), CModuleServices::Instance().connectionsStatus);
+        dialog.DoModal();
+    };
+    parts.runUserDefaults = [](CZentryModule& module, QWidget* parent) {
+        CClientCore* core = module.GetClientCore();
+        if (!core)
+            return;
+        CDefaultsDlg dialog(core->GetSessionCollection(), parent);
+        dialog.DoModal();
+    };
 }
 
 void CTradingModule::InstallDealBasketWindow(CModuleParts& parts)

@@ -47,6 +47,8 @@ public:
     static void InstallDealBasketWindow(CModuleParts& parts);
     // The market depth windows a workspace reopens.
     static void InstallMarketDepthWindows(CModuleParts& parts);
+    // The withdraw and order defaults dialogs of the workbook frame.
+    static void InstallTradingTools(CModuleParts& parts);
 
     void OnStart(CZentryModule& module, EStartPoint point) override;
     // The deal workflow managers (volume workup, voice deal confirmation,

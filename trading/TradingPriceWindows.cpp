@@ -7,6 +7,7 @@
 #include "trading/dealentry/DealEntryLauncher.h"
 #include "trading/dealentry/DealORDOActioner.h"
 #include "trading/deals/ZentryManualDealAccessibility.h"
+#include "trading/priceentry/OptionExercise.h"
 
 #include <QWidget>
 
@@ -58,10 +59,9 @@ int32_t CTradingPriceWindows::GetSpreadDealAccess(COrdoSession& session, const C
     return static_cast<int32_t>(CommonManualDealUtils::CheckSpreadAccess(Accessibility(session), instrument));
 }
 
-int32_t CTradingPriceWindows::GetOptionExerciseAccess(COrdoSession&, const CInstLocator&)
+int32_t CTradingPriceWindows::GetOptionExerciseAccess(COrdoSession& session, const CInstLocator& instrument)
 {
-    // The option exercise belongs to the price entry windows.
-    return 0;
+    return ::GetOptionExerciseAccess(session, instrument);
 }
 
 void CTradingPriceWindows::AddFavouritesItems(CSessionMenu&, const CInstLocator&, uint32_t) {}

@@ -1,10 +1,10 @@
 #pragma once
 // The trading layer's side of the sessions' prices and deals: the trade
 // dialog of the session's trade entry points, the manual and spread deal
-// rules of the menus and the best tradable price of the company in focus.
-// The price entry dialogs and their menu items belong to the price entry
-// windows; until those are installed a price has no window-side object
-// here. Window thread only.
+// rules of the menus, the option exercise item and the best tradable price
+// of the company in focus. The price entry dialogs belong to the price entry
+// windows built on this class; here a price has no window-side object.
+// Window thread only.
 
 #include "session/SessionPriceWindows.h"
 

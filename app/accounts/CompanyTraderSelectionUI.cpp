@@ -102,7 +102,7 @@ bool CCompanyTraderSelectionUI::FillCompanies()
 {
     m_companies.clear();
     for (const auto& [id, company] : m_database.GetCompanies())
-        if (company && (company->GetFlags() & 0x1))
+        if (company && (company->GetFlags() & 0x1) && MayActForCompany(m_database, id))
             m_companies.addItem(gui::ToQString(company->GetCode()), QVariant::fromValue<int32_t>(id));
     m_companies.setCurrentIndex(m_companies.findData(QVariant::fromValue<int32_t>(m_companyId)));
     return true;
@@ -112,7 +112,8 @@ bool CCompanyTraderSelectionUI::FillTraders(int32_t companyId, int32_t selectedU
 {
     m_traders.clear();
     for (const auto& [id, user] : m_database.GetUsers())
-        if (user && (user->GetUserType() == 2 || user->GetUserType() == 6) && user->GetCompanyId() == companyId)
+        if (user && (user->GetUserType() == 2 || user->GetUserType() == 6) && user->GetCompanyId() == companyId &&
+            MayActForTrader(m_database, id))
             m_traders.addItem(gui::ToQString(user->GetUserName()), QVariant::fromValue<int32_t>(id));
     m_traders.setCurrentIndex(m_traders.findData(QVariant::fromValue<int32_t>(selectedUserId)));
     return true;
@@ -315,4 +316,14 @@ bool CFavouriteBrokerController::IsFavouriteBrokerUsable(const CInstLocator& loc
         return false;
     return m_database.GetCompanies().Find(broker) != nullptr &&
            m_database.GetPermissions().HasCompanyPermission(broker, 2, 2);
+}
+
+bool MayActForCompany(const CClientTradingDB& database, int32_t companyId)
+{
+    return database.GetPermissions().HasCompanyPermission(companyId, 1, kActForMask);
+}
+
+bool MayActForTrader(const CClientTradingDB& database, int32_t userId)
+{
+    return database.GetPermissions().HasUserPermission(userId, kActForMask);
 }

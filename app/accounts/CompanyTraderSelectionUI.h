@@ -60,6 +60,7 @@ public:
     bool Validate(int32_t& companyId, int32_t& userId, std::wstring& message);
     // Selects the favourite of the validated company and trader, or none.
     void SelectMatchingFavourite();
+    void RefreshTraders() { SelectMatchingFavourite(); }
     void EnableControls(bool enable);
 
 protected:
@@ -135,6 +136,12 @@ private:
     const CClientTradingDB& m_database;
     const IFavouritesAccount& m_account;
 };
+
+// Whom a broker or administrator may act for: a company whose company mask
+// grants the acting bit, a trader whose user mask grants it.
+inline constexpr uint32_t kActForMask = 0x10;
+bool MayActForCompany(const CClientTradingDB& database, int32_t companyId);
+bool MayActForTrader(const CClientTradingDB& database, int32_t userId);
 
 // A company id that stands for a company: above 0, or one of the reserved
 // ids -10 and -11.

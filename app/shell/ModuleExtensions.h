@@ -147,6 +147,11 @@ struct CModuleParts
     std::function<ICountdownWarningWindow*(CCountdownWarningMsgDlg&)> countdownWarningWindow;
     CToolWindowFactory<CConnectionMsgBox> connectionMessageBox;
 
+    // The modal trading tools of the workbook frame, over its window: the
+    // withdraw dialog and the per-instrument order defaults.
+    std::function<void(CZentryModule&, QWidget*)> runWithdrawDialog;
+    std::function<void(CZentryModule&, QWidget*)> runUserDefaults;
+
     // How a workspace reopens the windows of a kind that a layer above
     // owns, by the kind's name; called with the window's persistence name.
     std::map<std::wstring, std::function<void(CZentryModule&, const std::wstring&)>> reopenWindow;

@@ -77,6 +77,15 @@ public:
     void SelectInstrument(int32_t accountId, int32_t groupId) override;
     int32_t GetSelectedAccount() const override { return m_selectedSession; }
     std::optional<CGroupChoice> GetSelectedInstrument() const override;
+    CInstLocator GetChosenLocator() const override { return m_selectedLocator; }
+    bool IsGroupChosen() const override { return GetSelectedGroup() && !IsLeafSelected(); }
+    bool ChooseInstrument(int32_t sessionId, const CInstLocator& locator) override
+    {
+        return SelectInstrument(sessionId, locator);
+    }
+    bool RemoveSessionBranch(int32_t sessionId) override { return RemoveSession(sessionId); }
+    void RefreshSessionBranch(int32_t sessionId) override { RefreshSession(sessionId); }
+    QWidget* GetPaneWindow() override { return this; }
 
     int32_t GetSelectedSession() const override { return m_selectedSession; }
     CInstLocator GetSelectedLocator() const override { return m_selectedLocator; }

@@ -13,6 +13,7 @@
 
 #include "foundation/Exception.h"
 #include "session/LinkChannelId.h"
+#include "trading/priceentry/InstrumentNotInGroup.h"
 
 class CBaseInterest;
 class CInstLocator;
@@ -22,13 +23,6 @@ namespace Zentry::ServerConnection
 {
 class COrdoSession;
 }
-
-// The user defaults dialog's refusal: the instrument belongs to no group.
-class XInstrumentNotInGroup : public kx::_std_exception<std::exception>
-{
-public:
-    explicit XInstrumentNotInGroup(const std::wstring& text) : kx::_std_exception<std::exception>(text) {}
-};
 
 class IPriceCellWindows
 {

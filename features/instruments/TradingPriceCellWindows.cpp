@@ -13,6 +13,10 @@
 #include "trading/confirmation/Basket.h"
 #include "trading/dealentry/ManualDeal.h"
 #include "trading/dealentry/ManualSpreadDeal.h"
+#include "trading/priceentry/DefaultsDlg.h"
+#include "trading/priceentry/OptionExerciseDlg.h"
+
+#include <QWidget>
 
 bool CTradingPriceCellWindows::IsAvailable(EWindow window) const
 {
@@ -21,7 +25,7 @@ bool CTradingPriceCellWindows::IsAvailable(EWindow window) const
         return module && module->GetClientCore();
     if (window == Ticker)
         return module != nullptr;
-    if (window == ManualDeal)
+    if (window == ManualDeal || window == OptionExercise || window == UserDefaults)
         return true;
     return window == DealBasket && module && GetModuleParts().dealBasket && GetModuleParts().dealBasketContents;
 }
@@ -82,14 +86,19 @@ void CTradingPriceCellWindows::OpenManualDeal(CInterestContext*, Zentry::ServerC
     deal.Start(session.GetCollection(), key, side, parent);
 }
 
-void CTradingPriceCellWindows::OpenOptionExercise(Zentry::ServerConnection::COrdoSession&, const CInstLocator&,
-                                                  void*)
+void CTradingPriceCellWindows::OpenOptionExercise(Zentry::ServerConnection::COrdoSession& session,
+                                                  const CInstLocator& locator, void* parent)
 {
+    ::OpenOptionExercise(locator, session, parent ? static_cast<QWidget*>(parent)->window() : nullptr);
 }
 
-void CTradingPriceCellWindows::OpenUserDefaults(CInterestContext*, Zentry::ServerConnection::COrdoSession&,
-                                                const CInstLocator&, void*)
+void CTradingPriceCellWindows::OpenUserDefaults(CInterestContext*, Zentry::ServerConnection::COrdoSession& session,
+                                                const CInstLocator& locator, void* parent)
 {
+    // Throws XInstrumentNotInGroup, which the menu handler shows.
+    CDefaultsDlg dialog(session.GetCollection(), parent ? static_cast<QWidget*>(parent)->window() : nullptr,
+                        session.GetConnectorId().Get(), locator);
+    dialog.DoModal();
 }
 
 void CTradingPriceCellWindows::OpenTicker(Zentry::ServerConnection::COrdoSession& session,

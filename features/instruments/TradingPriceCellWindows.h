@@ -3,8 +3,9 @@
 // trading layer has them: a price goes into the deal basket the core module
 // keeps (its window made on first need), the market depth window on the
 // cell's object (linked to the cell's channel for the linked command), the
-// ticker, the manual deal dialog and the manual spread deal wizard. The
-// instrument deals, order management, option exercise, user defaults and
+// ticker, the manual deal dialog and the manual spread deal wizard; an
+// option instrument opens the option exercise dialog and an instrument its
+// order defaults. The instrument deals, order management and
 // order history windows are not part of the program: their commands are
 // greyed. Window thread only.
 

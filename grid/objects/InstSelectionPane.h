@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/text/Guid.h"
+#include "records/InstLocator.h"
 
 class QWidget;
 namespace Zentry::ServerConnection
@@ -52,6 +53,18 @@ public:
     virtual int32_t GetSelectedAccount() const = 0;
     // The chosen group, or none.
     virtual std::optional<CGroupChoice> GetSelectedInstrument() const = 0;
+
+    // What the order defaults dialog asks beyond the choice of a group: the
+    // chosen instrument (empty for none), whether a group without an
+    // instrument is chosen, choosing an instrument of a session, and the
+    // sessions' branches going or being rebuilt.
+    virtual CInstLocator GetChosenLocator() const { return CInstLocator(); }
+    virtual bool IsGroupChosen() const { return false; }
+    virtual bool ChooseInstrument(int32_t /*sessionId*/, const CInstLocator& /*locator*/) { return false; }
+    virtual bool RemoveSessionBranch(int32_t /*sessionId*/) { return false; }
+    virtual void RefreshSessionBranch(int32_t /*sessionId*/) {}
+    // The pane's window, once made.
+    virtual QWidget* GetPaneWindow() { return nullptr; }
 };
 
 using InstSelectionPaneMaker = std::function<std::unique_ptr<IInstSelectionPane>(

@@ -73,6 +73,10 @@ bool CModuleWorkbookCommandSite::CanOpenTradingWindow(EWorkbookTradingWindow win
         return GetModuleParts().reopenWindow.count(L"TickerDlg") != 0;
     case EWorkbookTradingWindow::NewOrderBook:
         return GetModuleParts().reopenWindow.count(L"OrderBook") != 0;
+    case EWorkbookTradingWindow::WithdrawDialog:
+        return static_cast<bool>(GetModuleParts().runWithdrawDialog);
+    case EWorkbookTradingWindow::UserDefaults:
+        return static_cast<bool>(GetModuleParts().runUserDefaults);
     default:
         return false;
     }
@@ -91,6 +95,10 @@ void CModuleWorkbookCommandSite::OpenTradingWindow(EWorkbookTradingWindow window
         module->ReopenTicker(std::wstring());
     else if (window == EWorkbookTradingWindow::NewOrderBook)
         module->ReopenOrderBook(std::wstring());
+    else if (window == EWorkbookTradingWindow::WithdrawDialog)
+        GetModuleParts().runWithdrawDialog(*module, &m_frame);
+    else if (window == EWorkbookTradingWindow::UserDefaults)
+        GetModuleParts().runUserDefaults(*module, &m_frame);
 }
 
 namespace

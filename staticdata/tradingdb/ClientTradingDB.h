@@ -209,6 +209,9 @@ public:
     std::wstring GetUserName(int32_t userId) const;
     std::wstring GetUserSecondName(int32_t userId) const;
     bool GetUserType(int32_t userId, uint8_t& type) const;
+    // The names the company combos and the option exercise use.
+    std::wstring FindCompanyCode(int32_t companyId) const { return GetCompanyCode(companyId); }
+    bool FindUserType(int32_t userId, uint8_t& type) const { return GetUserType(userId, type); }
     const CPriceFormatRecord* FindPriceFormat(int32_t formatId) const;
     const CEngineInstanceRecord* FindEngineInstance(CEngineId engineId) const;
     // The instrument's association for the own company; -1 without one.

@@ -18,6 +18,9 @@
 #include "prices/registry/ClientInstLocSubscriptions.h"
 #include "settings/AppearancePropertyPage.h"
 #include "settings/ConnectionsPropertyPage.h"
+#include "settings/CountdownPropertyPage.h"
+#include "settings/CountdownSettings.h"
+#include "platform/gui/DateTimeCtrl.h"
 #include "settings/GeneralOptionPropertyPage.h"
 #include "settings/PriceColourPropertyPage.h"
 #include "settings/PriceColourSettings.h"
@@ -629,4 +632,85 @@ TEST_F(ToolsOptionsDialogTest, PriceColourResetThenCancelKeepsTheSettings)
     EXPECT_TRUE(real == before);
     EXPECT_TRUE(recorder.kinds.empty());
 }
+}
+
+TEST(CountdownTimeOfDay, MillisecondsAndTimesOfDayConvertBothWays)
+{
+    const SYSTEMTIME ten = MillisecondsToTimeOfDay(600000);
+    EXPECT_EQ(ten.wHour, 0);
+    EXPECT_EQ(ten.wMinute, 10);
+    EXPECT_EQ(ten.wSecond, 0);
+    EXPECT_EQ(TimeOfDayToMilliseconds(ten), 600000u);
+    SYSTEMTIME time{};
+    time.wHour = 1;
+    time.wMinute = 30;
+    time.wSecond = 5;
+    EXPECT_EQ(TimeOfDayToMilliseconds(time), 5405000u);
+    // To the nearest second.
+    time.wMilliseconds = 500;
+    EXPECT_EQ(TimeOfDayToMilliseconds(time), 5406000u);
+    time.wMilliseconds = 499;
+    EXPECT_EQ(TimeOfDayToMilliseconds(time), 5405000u);
+}
+
+TEST_F(ToolsOptionsDialogTest, CountdownPageEditsTheCountdownSettings)
+{
+    CCountdownSettings& countdown = options.GetCountdownSettings();
+    options.GetGeneralSettings().SetWithholdPrices(true);
+    RunSheet(
+        CToolsOptionsManager::Countdown,
+        [&](CToolsOptionsDialog& sheet) {
+            auto* page = dynamic_cast<CCountdownPropertyPage*>(sheet.GetPage(0));
+            ASSERT_NE(page, nullptr);
+            testsupport::ProcessEvents();
+            // Filling the page marks nothing.
+            EXPECT_FALSE(page->IsModified());
+            EXPECT_EQ(Edit(*page, CCountdownPropertyPage::kWarningSeconds)->text(), "120");
+            EXPECT_EQ(Edit(*page, CCountdownPropertyPage::kFlashSeconds)->text(), "10");
+            auto* picker = dynamic_cast<gui::CDateTimeCtrl*>(page->GetDlgItem(CCountdownPropertyPage::kDefaultTime));
+            ASSERT_NE(picker, nullptr);
+            EXPECT_EQ(picker->text(), "00:10:00");
+            EXPECT_FALSE(page->GetDlgItem(CCountdownPropertyPage::kDisabledNote)->isVisibleTo(page));
+            // The default time is used only with the default radio.
+            EXPECT_FALSE(picker->isEnabled());
+            EXPECT_FALSE(testsupport::GrabToPng(sheet, "settings_options_countdown").empty());
+
+            // The same value again leaves the page unmarked.
+            Edit(*page, CCountdownPropertyPage::kWarningSeconds)->setText("120");
+            EXPECT_FALSE(page->IsModified());
+            Click(*page, CCountdownPropertyPage::kUseDefault);
+            EXPECT_TRUE(page->IsModified());
+            EXPECT_TRUE(picker->isEnabled());
+            SYSTEMTIME time = MillisecondsToTimeOfDay(0);
+            time.wHour = 1;
+            time.wMinute = 30;
+            time.wSecond = 5;
+            picker->SetTime(time);
+            Click(*page, CCountdownPropertyPage::kFlash);
+            EXPECT_FALSE(page->GetDlgItem(CCountdownPropertyPage::kFlashSeconds)->isEnabled());
+            sheet.PressButton(gui::IDOK);
+        },
+        false);
+    EXPECT_EQ(countdown.GetDefaultValue(), 5405000u);
+    EXPECT_FALSE(countdown.GetAlwaysUpdate());
+    EXPECT_FALSE(countdown.GetFlashOn());
+    EXPECT_EQ(countdown.GetWarningDlgValue(), 120000u);
+    EXPECT_TRUE(recorder.kinds.count(CToolsOptionsManager::Countdown));
+}
+
+TEST_F(ToolsOptionsDialogTest, CountdownPageIsUnavailableWhenPricesStayOnDisconnect)
+{
+    options.GetGeneralSettings().SetWithholdPrices(false);
+    options.GetGeneralSettings().SetRemovePrices(false);
+    RunSheet(CToolsOptionsManager::Countdown, [&](CToolsOptionsDialog& sheet) {
+        auto* page = dynamic_cast<CCountdownPropertyPage*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        testsupport::ProcessEvents();
+        EXPECT_TRUE(page->GetDlgItem(CCountdownPropertyPage::kDisabledNote)->isVisibleTo(page));
+        for (const int id : {CCountdownPropertyPage::kEnable, CCountdownPropertyPage::kWarningDialog,
+                             CCountdownPropertyPage::kWarningSeconds, CCountdownPropertyPage::kFlash,
+                             CCountdownPropertyPage::kAlwaysUpdate, CCountdownPropertyPage::kDefaultTime})
+            EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;
+        testsupport::GrabToPng(sheet, "settings_options_countdown_unavailable");
+    });
 }

@@ -74,5 +74,12 @@ inline bool PrefillManualDeal(Zentry::ServerConnection::COrdoSession* session, c
 // The one company flagged as broker company (0x2) that the user may use as
 // such; none when no company or several do.
 std::optional<int32_t> FindSingleBrokerCompany(const CClientTradingDB& database);
+inline bool FindSingleBrokerCompany(const CClientTradingDB& database, int32_t& companyId)
+{
+    const std::optional<int32_t> found = FindSingleBrokerCompany(database);
+    if (found)
+        companyId = *found;
+    return found.has_value();
+}
 // A Broker or System Administrator with at least two usable broker companies.
 bool MayChooseBrokerCompany(const CClientTradingDB& database);

@@ -151,6 +151,11 @@ protected:
                                       CClientTradingDB::LoadAliasBundles,
                                   querier, error))
             << sessiontest::Narrow(error);
+        // The user may act for every trading company and trader.
+        for (const int32_t company : {1, 2, 3})
+            database.GetPermissions().AddMask(CPermissionsMgr::KindCompany, company, kActForMask);
+        for (const int32_t user : {11, 12, 13, 14, 15})
+            database.GetPermissions().AddMask(CPermissionsMgr::KindUser, user, kActForMask);
     }
 
     const TrAcc::CCompanyAccounts* OwnAccounts() const { return database.GetCompanyAccounts().at(6).get(); }

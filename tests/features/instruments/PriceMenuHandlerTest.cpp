@@ -541,6 +541,7 @@ TEST_F(PriceMenuHandlerTest, ProductInformationOpensOnlyWebPages)
         {L"640, 480 http://example.test/b", "http://example.test/b -1,-1 640x480"},
         {L"200 100 640 480 http://example.test/c", "http://example.test/c 200,100 640x480"},
         {L"file:///etc/passwd", ""},
+        {L"javascript:alert(1)", ""},
         {L"", ""},
     };
     for (const auto& row : table)

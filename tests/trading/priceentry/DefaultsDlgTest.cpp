@@ -1,0 +1,230 @@
+// The per-instrument defaults dialog over a trading session's database with
+// a test pane in place of the instrument selection pane: edits kept across
+// selections, Cancel storing nothing, the range check returning to the
+// instrument, Clear's question, the legend and the refusal of an
+// instrument outside every group.
+
+#include "trading/priceentry/DefaultsDlg.h"
+
+#include "records/BlobField.h"
+#include "settings/ToolsOptionsManager.h"
+#include "tests/settings/ScopedToolsOptions.h"
+#include "tests/support/InstrumentGroupBlob.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTest.h"
+#include "tests/trading/TradingSessionFixture.h"
+#include "ui/edits/DoubleEditWnd.h"
+#include "ui/edits/EditColour.h"
+
+#include <QComboBox>
+
+namespace
+{
+using namespace tradingtest;
+
+const CInstLocator kOther{20, 0, 0, 0, 0};
+
+// The pane as the dialog sees it: the test chooses, the dialog hears.
+class CTestPane : public IInstSelectionPane
+{
+public:
+    explicit CTestPane(IListener& listener) : m_listener(listener) {}
+    bool CreateNested(QWidget* parent, QWidget* placeholder) override
+    {
+        m_window = new QWidget(parent);
+        if (placeholder)
+            m_window->setGeometry(placeholder->geometry());
+        return true;
+    }
+    void SelectInstrument(int32_t, int32_t) override {}
+    int32_t GetSelectedAccount() const override { return account; }
+    std::optional<CGroupChoice> GetSelectedInstrument() const override { return CGroupChoice{7, {}}; }
+    CInstLocator GetChosenLocator() const override { return locator; }
+    bool IsGroupChosen() const override { return group; }
+    bool ChooseInstrument(int32_t session, const CInstLocator& chosen) override
+    {
+        account = session;
+        locator = chosen;
+        group = false;
+        m_listener.OnSelectionChanged(true);
+        return true;
+    }
+    bool RemoveSessionBranch(int32_t session) override
+    {
+        removed.push_back(session);
+        return true;
+    }
+    QWidget* GetPaneWindow() override { return m_window; }
+
+    int32_t account = 0;
+    CInstLocator locator;
+    bool group = false;
+    std::vector<int32_t> removed;
+
+private:
+    IListener& m_listener;
+    QWidget* m_window = nullptr;
+};
+
+class DefaultsDialog : public TradingSessionFixture
+{
+protected:
+    DefaultsDialog()
+        : TradingSessionFixture([](staticdatatest::CStaticDataScenario&) {})
+    {
+        testsupport::EnsureGuiApplication();
+        EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        m_previousMaker = SetInstSelectionPaneMaker(
+            [this](Zentry::ServerConnection::COrdoCollection*, const IInstSelectionPane::COptions&,
+                   IInstSelectionPane::IListener& listener) {
+                auto pane = std::make_unique<CTestPane>(listener);
+                m_pane = pane.get();
+                return std::unique_ptr<IInstSelectionPane>(std::move(pane));
+            });
+        CDefaultsData::ResetInstance(std::make_unique<CDefaultsData>(
+            CDefaultsData::CContext{m_folder.Path().wstring(), [](int32_t) { return true; }, nullptr}));
+        // Instruments 10 and 20 in group 7; quantities 10 to 100 by 5.
+        CBlobField blob(4096, nullptr, 3);
+        blob.WriteInt32(1);
+        testsupport::WriteInstrumentGroup(blob, 7, 8, {10, 20}, L"Futures");
+        blob.SeekToBegin();
+        EXPECT_TRUE(Database().GetInstCollection().GetInstrumentGroups().Read(blob));
+        SetProperties([](InstrumentProperties::CRecord& record) {
+            record.MinQuantity = CZQRecord::CQuantity(10);
+            record.MaxQuantity = CZQRecord::CQuantity(100);
+            record.QuantityIncrement = CZQRecord::CQuantity(5);
+        });
+    }
+    ~DefaultsDialog() override
+    {
+        CDefaultsData::ResetInstance();
+        SetInstSelectionPaneMaker(std::move(m_previousMaker));
+    }
+
+    void Choose(CDefaultsDlg& dialog, const CInstLocator& locator)
+    {
+        m_pane->ChooseInstrument(kConnector, locator);
+        dialog.FlushSelectionChange();
+    }
+    static void TypeQuantity(CDefaultsDlg& dialog, std::optional<double> value)
+    {
+        CDefaultsEditors editors = dialog.ReadEditors();
+        editors.quantity = value;
+        dialog.SetEditors(editors);
+    }
+    static std::wstring Source(CDefaultsDlg& dialog, int row)
+    {
+        return dynamic_cast<CEditColour*>(dialog.GetDlgItem(CDefaultsDlg::SourceId(row)))->text().toStdWString();
+    }
+
+    testsupport::CScopedToolsOptions m_options;
+    testsupport::TempDir m_folder;
+    CTestPane* m_pane = nullptr;
+    InstSelectionPaneMaker m_previousMaker;
+};
+}
+
+TEST_F(DefaultsDialog, EditsAreKeptAcrossSelectionsAndOnlyOkStoresThem)
+{
+    {
+        CDefaultsDlg dialog(m_sessions, nullptr);
+        ASSERT_TRUE(dialog.Create());
+        Choose(dialog, kInstrument);
+        TypeQuantity(dialog, 25);
+        EXPECT_EQ(Source(dialog, DefaultsRowQuantity), L"25");
+        Choose(dialog, kOther);
+        // B shows nothing of A's; back on A its edit is there.
+        EXPECT_FALSE(dialog.ReadEditors().quantity.has_value());
+        Choose(dialog, kInstrument);
+        EXPECT_EQ(dialog.ReadEditors().quantity, 25);
+        dialog.show();
+        testsupport::ProcessEvents();
+        EXPECT_FALSE(testsupport::GrabToPng(dialog, "DefaultsDlg").empty());
+        // Cancel: the store is untouched.
+    }
+    CDefaultValues stored;
+    CDefaultsData::Instance().GetEffectiveDefaults(MakeDefaultsKey(kConnector, kInstrument), stored);
+    EXPECT_FALSE(stored.quantity.has_value());
+
+    CDefaultsDlg dialog(m_sessions, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    Choose(dialog, kInstrument);
+    TypeQuantity(dialog, 30);
+    dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+    EXPECT_EQ(dialog.result(), gui::IDOK);
+    CDefaultsData::Instance().GetEffectiveDefaults(MakeDefaultsKey(kConnector, kInstrument), stored);
+    EXPECT_EQ(stored.quantity, CZQRecord::CQuantity(30));
+}
+
+TEST_F(DefaultsDialog, AQuantityOutOfRangeReturnsThePaneToTheInstrument)
+{
+    CDefaultsDlg dialog(m_sessions, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    Choose(dialog, kInstrument);
+    TypeQuantity(dialog, 7);
+    Choose(dialog, kOther);
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].caption, CDefaultsDlg::kCheckCaption);
+    EXPECT_EQ(m_prompter.asked[0].text.rfind(L"The default ", 0), 0u);
+    EXPECT_NE(m_prompter.asked[0].text.find(L" should be in the range (10, 100)"), std::wstring::npos)
+        << sessiontest::Narrow(m_prompter.asked[0].text);
+    // Back on A, with the edit as typed and nothing stored for it.
+    dialog.FlushSelectionChange();
+    EXPECT_EQ(m_pane->locator, kInstrument);
+    EXPECT_EQ(dialog.ReadEditors().quantity, 7);
+    EXPECT_EQ(dialog.GetWorkingMap().count(MakeDefaultsKey(kConnector, kInstrument)), 0u);
+    // A step off the increment is refused the same way.
+    TypeQuantity(dialog, 12);
+    Choose(dialog, kOther);
+    ASSERT_EQ(m_prompter.asked.size(), 2u);
+    EXPECT_NE(m_prompter.asked[1].text.find(L" should be a multiple of 5"), std::wstring::npos);
+}
+
+TEST_F(DefaultsDialog, ClearAsksOnlyAtTheAccountLevel)
+{
+    CDefaultsDlg dialog(m_sessions, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    Choose(dialog, kInstrument);
+    TypeQuantity(dialog, 20);
+    Choose(dialog, CInstLocator());
+    TypeQuantity(dialog, 15);
+    // The account level: asked, and No keeps everything.
+    m_prompter.answers.push_back(platform::IDNO);
+    dialog.SendCommand(CDefaultsDlg::kClear, gui::BN_CLICKED);
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].text, CDefaultsDlg::kClearQuestion);
+    EXPECT_EQ(m_prompter.asked[0].flags & platform::MB_DEFMASK, platform::MB_DEFBUTTON2);
+    EXPECT_EQ(dialog.ReadEditors().quantity, 15);
+    // The instrument: cleared without a question.
+    Choose(dialog, kInstrument);
+    EXPECT_EQ(dialog.ReadEditors().quantity, 20);
+    dialog.SendCommand(CDefaultsDlg::kClear, gui::BN_CLICKED);
+    EXPECT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_FALSE(dialog.ReadEditors().quantity.has_value());
+    EXPECT_EQ(dialog.GetWorkingMap().count(MakeDefaultsKey(kConnector, kInstrument)), 0u);
+}
+
+TEST_F(DefaultsDialog, AnInstrumentOutsideEveryGroupIsRefused)
+{
+    EXPECT_THROW(CDefaultsDlg(m_sessions, nullptr, kConnector, CInstLocator(30, 0, 0, 0, 0)), XInstrumentNotInGroup);
+    try
+    {
+        CDefaultsDlg(m_sessions, nullptr, kConnector, CInstLocator(30, 0, 0, 0, 0));
+    }
+    catch (const XInstrumentNotInGroup& e)
+    {
+        EXPECT_EQ(GetExceptionMessage(e), L"The selected instrument does not belong to a group");
+    }
+    EXPECT_NO_THROW(CDefaultsDlg(m_sessions, nullptr, kConnector, kInstrument));
+}
+
+TEST(DefaultsLegend, TheRichTextIsBuiltExactly)
+{
+    EXPECT_EQ(BuildDefaultsLegendRtf("MS Shell Dlg", -8, false),
+              "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 MS Shell Dlg;}}"
+              "{\\colortbl ;\\red255\\green0\\blue0;}\\viewkind4\\uc1\\pard\\cf1\\f0\\fs16There aren't any "
+              "instruments available for the current user.");
+    const std::string legend = BuildDefaultsLegendRtf("Arial", 9, true);
+    EXPECT_TRUE(legend.ends_with("\\cf3 Application default values appear in BLACK.}"));
+    EXPECT_NE(legend.find("\\fs18 Default values set at a higher level"), std::string::npos);
+}
