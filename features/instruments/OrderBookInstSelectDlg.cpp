@@ -75,7 +75,7 @@ COrderBookInstSelectDlg::COrderBookInstSelectDlg(CInterestContext* context)
     SetListener(this);
 }
 
-COrderBookInstSelectDlg::~COrderBookInstSelectDlg() { SetListener(nullptr); }
+COrderBookInstSelectDlg::~COrderBookInstSelectDlg() { SetListener(static_cast<IInstSelectionPane::IListener*>(nullptr)); }
 
 bool COrderBookInstSelectDlg::OnInitDialog()
 {
@@ -227,12 +227,12 @@ bool COrderBookInstSelectDlg::AddSession(COrdoSession& session, int32_t startGro
     return CInstSelectDlg::AddSession(session, startGroupId, options);
 }
 
-void COrderBookInstSelectDlg::RemoveSession(int32_t accountId)
+bool COrderBookInstSelectDlg::RemoveSession(int32_t accountId)
 {
     m_names.erase(accountId);
     m_searchArray.RemoveGroupsOf(CSessionLocator(accountId));
     m_candidates.reset();
-    CInstSelectDlg::RemoveSession(accountId);
+    return CInstSelectDlg::RemoveSession(accountId);
 }
 
 void COrderBookInstSelectDlg::RebuildTree()

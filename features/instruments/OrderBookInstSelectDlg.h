@@ -83,7 +83,8 @@ public:
     using CInstSelectDlg::SelectInstrument;
     bool SelectInstrument(int32_t accountId, const CInstLocator& instrument) override;
     void AddSession(Zentry::ServerConnection::COrdoSession& session) override;
-    void RemoveSession(int32_t accountId) override;
+    bool RemoveSession(int32_t accountId) override;
+    void RemoveAccount(int32_t accountId) override { RemoveSession(accountId); }
     void RebuildTree() override;
     std::wstring GetPersistName() const override { return L"COrderBookInstSelectDlg"; }
     void Load(const CPersistableDetails&) override {}

@@ -469,7 +469,7 @@ bool COrderBookFrame::OnConnectionProgress(const CComsProgressPackage& progress)
     {
         if (m_pane)
         {
-            m_pane->RemoveSession(accountId);
+            m_pane->RemoveAccount(accountId);
             m_pane->SetFilters(m_companyFilter, m_userFilter, m_priceStateFilter);
         }
         Refresh();

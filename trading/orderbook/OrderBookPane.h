@@ -62,7 +62,7 @@ public:
 
     // A session started, left, or changed its static data.
     virtual void AddSession(Zentry::ServerConnection::COrdoSession& session) = 0;
-    virtual void RemoveSession(int32_t accountId) = 0;
+    virtual void RemoveAccount(int32_t accountId) = 0;
     virtual void RebuildTree() = 0;
 
     // The pane's own details, a child of the window's.

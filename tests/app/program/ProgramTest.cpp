@@ -563,9 +563,9 @@ TEST(ProgramPriceWindows, StartUpInstallsTheOpenersAndASessionsPriceOpensItsInve
     // The price the server sent is not firm: the basket, made with its
     // window on first need, refuses it in its own words.
     EXPECT_EQ("Deal Basket|This order is not tradable.\n", Messages(run)) << run.out << run.err;
-    // The price cells open the manual deal, the option exercise, the order
-    // defaults, the ticker and the basket.
-    EXPECT_TRUE(Contains(run.out, "OPENERS manual exercise defaults ticker basket\n")) << run.out;
+    // The price cells open the market depth, the manual deal, the option
+    // exercise, the order defaults, the ticker and the basket.
+    EXPECT_TRUE(Contains(run.out, "OPENERS depth manual exercise defaults ticker basket\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "SESSION Main prices 1 ")) << run.out;
     EXPECT_TRUE(Contains(run.out, "INVESTIGATE Main ok\nWINDOW Investigate ")) << run.out;
     std::cout << run.out;

@@ -12,6 +12,7 @@
 #include "features/instruments/InstSelectDlg.h"
 #include "session/OrdoSession.h"
 #include "session/SessionTradingDB.h"
+#include "settings/WorkspaceManager.h"
 
 namespace grouptest
 {
@@ -21,6 +22,7 @@ using Zentry::ServerConnection::ISessionTradingDB;
 #include "tests/grid/interests/GroupObjectTesting.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/PumpedWindowLoop.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
 
 #include "grid/workbook/WatchListSheet.h"
@@ -75,6 +77,9 @@ class WatchListViewTest : public grouptest::GroupObjectFixture
 protected:
     WatchListViewTest()
     {
+        // The window positions the view and its dialogs keep go to a folder
+        // of the test's own.
+        CWorkspaceManager::Instance(m_settingsFolder.Path().wstring());
         CInterestContext::SetProcessWide(&m_context);
         m_servicesBefore = SetWatchListSheetServices(&m_services);
         m_choosersBefore = CZentryWatchListView::SetChoosers(&m_choosers);
@@ -91,6 +96,7 @@ protected:
         CZentryWatchListView::SetChoosers(m_choosersBefore);
         SetWatchListSheetServices(m_servicesBefore);
         CInterestContext::SetProcessWide(nullptr);
+        CWorkspaceManager::ReleaseInstance();
     }
 
     // The view's column of a caption; 0 when it shows none.
@@ -116,6 +122,7 @@ protected:
         return row;
     }
 
+    testsupport::TempDir m_settingsFolder;
     testsupport::FakeMonotonicClock m_clock;
     testsupport::PumpedWindowLoop m_loop{m_clock};
     CWatchListSheetServices m_services;

@@ -80,7 +80,7 @@ public:
     }
     bool SelectInstrument(int32_t accountId, const CInstLocator&) override { return SelectAccount(accountId); }
     void AddSession(Zentry::ServerConnection::COrdoSession&) override {}
-    void RemoveSession(int32_t) override {}
+    void RemoveAccount(int32_t) override {}
     void RebuildTree() override {}
     std::wstring GetPersistName() const override { return L"Pane"; }
     void Load(const CPersistableDetails&) override {}
