@@ -486,7 +486,7 @@ TEST_F(InstrumentChoosers, OnlySequencesWithLongerPeriodsAreOfferedAsTriggers)
     tree.SelectItem(Find(tree, {L"Ann", L"Energy", L"Power", L"Months", L"Single Period"}));
     EXPECT_EQ(Selected(dialog.GetTriggerList()), L"Quarters");
 
-    // Rolling off: the spec says so.
+    // Unticking the roll box turns rolling off and greys the triggers.
     roll->click();
     EXPECT_FALSE(dialog.GetTriggerList().isEnabled());
     EXPECT_FALSE(dialog.GetRollingSpec().enabled);

@@ -29,7 +29,6 @@
 namespace
 {
 using namespace sessiontest;
-const CorePackageTypes::PackageKey kEntryMultiAction(3, 40);
 
 // The session's parts are the fakes but for the price registry, which the
 // interactive check reads.
