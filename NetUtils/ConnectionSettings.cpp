@@ -7,6 +7,7 @@
 #include "platform/proxy/InternetOptions.h"
 #include "platform/files/ResourcePackage.h"
 #include "platform/security/SecureWipe.h"
+#include "platform/text/Text.h"
 
 #include <cwctype>
 #include <string_view>
@@ -65,14 +66,6 @@ ProxyAddress ReadAddress(std::wstring_view text, uint16_t defaultPort)
     return address;
 }
 
-std::wstring Lower(std::wstring_view text)
-{
-    std::wstring lower(text);
-    for (wchar_t& c : lower)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return lower;
-}
-
 // What a proxy list text names: "host:port" for every scheme, or entries of
 // "scheme=host:port", separated by ';' or white space. The HTTP proxy is the
 // "http=" entry, else the "https=" entry (a tunnel through either reaches
@@ -102,7 +95,7 @@ ProxyHosts ReadProxyListText(std::wstring_view text)
                 every = ReadAddress(entry, 80);
             continue;
         }
-        const std::wstring scheme = Lower(entry.substr(0, equals));
+        const std::wstring scheme = platform::ToLower(entry.substr(0, equals));
         const std::wstring_view value = entry.substr(equals + 1);
         if (scheme == L"http" && !http.IsSet())
             http = ReadAddress(value, 80);

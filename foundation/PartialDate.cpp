@@ -1,4 +1,5 @@
 #include "foundation/PartialDate.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -14,13 +15,6 @@ using MonthTable = std::array<std::wstring, 12>;
 const MonthTable kEnglishMonths = {L"jan", L"feb", L"mar", L"apr", L"may", L"jun",
                                    L"jul", L"aug", L"sep", L"oct", L"nov", L"dec"};
 
-std::wstring ToLower(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    return text;
-}
-
 MonthTable BuildStartupMonths()
 {
     MonthTable table;
@@ -32,7 +26,7 @@ MonthTable BuildStartupMonths()
         time.tm_mday = 1;
         wchar_t name[64] = {};
         const size_t length = std::wcsftime(name, std::size(name), L"%b", &time);
-        table[static_cast<size_t>(month)] = ToLower(std::wstring(name, std::min<size_t>(length, 4)));
+        table[static_cast<size_t>(month)] = platform::ToLower(std::wstring(name, std::min<size_t>(length, 4)));
     }
     return table;
 }
@@ -245,7 +239,7 @@ bool MonthNameFromNumber(int month, std::wstring& name)
 
 bool MonthNumberFromName(const std::wstring& text, int& number)
 {
-    const std::wstring lower = ToLower(text);
+    const std::wstring lower = platform::ToLower(text);
     for (const MonthTable* table : {static_cast<const MonthTable*>(&StartupMonths()), &kEnglishMonths})
     {
         const auto found = std::find(table->begin(), table->end(), lower);

@@ -4,6 +4,7 @@
 
 #include "session/OrdoSession.h"
 
+#include "platform/text/Text.h"
 #include "records/ZQRecord.h"
 #include "session/SessionCaches.h"
 #include "session/SessionPriceInvestigator.h"
@@ -82,12 +83,6 @@ void PutOffer(CSessionMenu& menu, uint32_t command, const wchar_t* text, int32_t
     if (text)
         entry.text = text;
     entry.state = answer == 1 ? CSessionMenuEntry::Enabled : CSessionMenuEntry::Disabled;
-}
-
-std::wstring Lower(std::wstring text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towlower(c); });
-    return text;
 }
 }
 
@@ -252,7 +247,7 @@ void COrdoSession::AddInstrumentMenuItems(const CInstLocator& instrument, int32_
             menu[command].value = static_cast<uint32_t>(startable[index].id);
         }
         std::stable_sort(byName.begin(), byName.end(),
-                         [](const auto& a, const auto& b) { return Lower(a.first) < Lower(b.first); });
+                         [](const auto& a, const auto& b) { return platform::ToLower(a.first) < platform::ToLower(b.first); });
         for (size_t position = 0; position < byName.size(); ++position)
         {
             CSessionMenuEntry& entry = menu[byName[position].second];

@@ -10,6 +10,7 @@
 #include "grid/interests/InterestContext.h"
 #include "packages/CompanyRecord.h"
 #include "packages/UserRecord.h"
+#include "platform/text/Text.h"
 #include "platform/windowing/Prompter.h"
 #include "records/ZQRecord.h"
 #include "session/OrdoCollection.h"
@@ -37,11 +38,6 @@ bool IsBrokerDatabase(const CClientTradingDB& database)
     return type == kBrokerType || type == kAdministratorType;
 }
 
-std::wstring Lower(std::wstring text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towlower(c); });
-    return text;
-}
 }
 
 // ---------------------------------------------------------------------------
@@ -301,17 +297,17 @@ void COrderBookInstSelectDlg::OnSearchKey(int key, wchar_t character)
         m_candidates = std::make_unique<CCandidates>();
         m_candidates->prefix = text;
         std::set<std::wstring> seen;
-        const std::wstring lowered = Lower(text);
+        const std::wstring lowered = platform::ToLower(text);
         for (const auto& [session, names] : m_names)
             for (const std::wstring& name : names)
             {
-                if (name.size() < text.size() || Lower(name.substr(0, text.size())) != lowered)
+                if (name.size() < text.size() || platform::ToLower(name.substr(0, text.size())) != lowered)
                     continue;
-                if (seen.insert(Lower(name)).second)
+                if (seen.insert(platform::ToLower(name)).second)
                     m_candidates->names.push_back(name);
             }
         std::stable_sort(m_candidates->names.begin(), m_candidates->names.end(),
-                         [](const std::wstring& a, const std::wstring& b) { return Lower(a) < Lower(b); });
+                         [](const std::wstring& a, const std::wstring& b) { return platform::ToLower(a) < platform::ToLower(b); });
     }
     std::wstring taken;
     if (m_candidates && !m_candidates->names.empty() && !backspace)

@@ -14,6 +14,7 @@
 #include "platform/gridmodel/GXStyle.h"
 #include "platform/gui/WinApp.h"
 #include "platform/gui/WindowThreadLoop.h"
+#include "platform/text/Text.h"
 #include "session/ClientPackageStorage.h"
 #include "session/OrdoSession.h"
 #include "session/PriceInterestSelectNotification.h"
@@ -45,12 +46,6 @@ uint32_t SearchDelay()
     }
 }
 
-std::wstring LowerCode(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
 }
 
 IWatchListChoosers* CZentryWatchListView::SetChoosers(IWatchListChoosers* choosers) noexcept
@@ -252,7 +247,7 @@ bool CZentryWatchListView::FindByCode(const std::wstring& text)
     Zentry::ServerConnection::COrdoSession* session =
         context ? context->FindSession(static_cast<int32_t>(m_sheet->GetSetAccount())) : nullptr;
     const CInstCollection* collection = session ? session->GetInstCollection() : nullptr;
-    const std::wstring wanted = LowerCode(text);
+    const std::wstring wanted = platform::ToLower(text);
     const std::vector<CInstLocator>& instruments = m_sheet->GetInstSet().GetInstruments();
     for (size_t index = 0; index < instruments.size(); ++index)
     {
@@ -262,7 +257,7 @@ bool CZentryWatchListView::FindByCode(const std::wstring& text)
                 code = instrument->GetCode();
         if (code.empty())
             code = GetShownText(static_cast<int>(index + 1), 0);
-        if (LowerCode(code).rfind(wanted, 0) == 0)
+        if (platform::ToLower(code).rfind(wanted, 0) == 0)
         {
             ROWCOL row = 0;
             ROWCOL col = 1;

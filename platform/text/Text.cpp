@@ -155,6 +155,14 @@ bool EqualIgnoringCase(std::wstring_view left, std::wstring_view right) noexcept
     return true;
 }
 
+std::wstring ToLower(std::wstring_view text)
+{
+    std::wstring lower(text);
+    for (wchar_t& c : lower)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return lower;
+}
+
 int CompareUtf16(std::wstring_view left, std::wstring_view right) noexcept
 {
     CUtf16Units a(left);

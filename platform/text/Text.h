@@ -41,6 +41,9 @@ int CompareUtf16(std::wstring_view left, std::wstring_view right) noexcept;
 // Whether the texts are equal when each character is taken in lower case
 // (towlower); for host names and other names the user types.
 bool EqualIgnoringCase(std::wstring_view left, std::wstring_view right) noexcept;
+// The text with each character in lower case (towlower), for matching what
+// the user types against names.
+std::wstring ToLower(std::wstring_view text);
 // The strict order of CompareUtf16, for ordered containers of names.
 struct Utf16Less
 {

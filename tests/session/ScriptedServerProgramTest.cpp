@@ -17,6 +17,8 @@
 #include "platform/system/ChildProcess.h"
 #include "records/RecordTypes.h"
 #include "records/ZQRecord.h"
+#include "platform/framework/Archive.h"
+#include "session/GetFileQuery.h"
 #include "session/Query2Q.h"
 #include "session/QueryObject.h"
 #include "session/SingleQueryTemplate.h"
@@ -31,6 +33,7 @@
 
 #include "tests/support/WaitFor.h"
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 
@@ -287,6 +290,18 @@ TEST_F(ConnectionLayer, TheProgramServesAScenario)
     CQuery2Q rights([](const CorePackageTypes::CPackage&) {}, nullptr);
     rights.SetPackage(&rightsCommand.GetCommand());
     EXPECT_TRUE(manager->Query(Id(), rights));
+    // The market keeps no workbooks: the home page is refused at once, not
+    // left to the query's time-out.
+    platform::MemoryStream homePageFile;
+    uint32_t homePageSize = 0;
+    uint32_t homePageWritten = 0;
+    CQueryObject homePageCommand(CQueryObject::MakeCommand(L"GET HOME PAGE"));
+    CGetFileQuery homePage(homePageFile, homePageSize, homePageWritten, 120000);
+    homePage.SetPackage(&homePageCommand.GetCommand());
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_TRUE(manager->Query(Id(), homePage));
+    EXPECT_FALSE(homePage.Succeeded());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(30));
 
     // The market events, and a delete that the server makes and pushes back.
     const auto listEvents = [&] {

@@ -45,6 +45,8 @@ public:
         ++m_clock.m_waitsBegun;
         m_clock.m_lastTimeout = timeoutMs;
         ++m_clock.m_sleeping;
+        const EventWait wait{&m_set, limited, deadline};
+        m_clock.m_eventWaits.push_back(&wait);
         m_clock.m_changed.notify_all();
         unsigned index = platform::FirstSetEvent(m_set);
         while (index == platform::kWaitTimedOut && !(limited && m_clock.m_now >= deadline))
@@ -52,6 +54,7 @@ public:
             m_clock.m_changed.wait(lock);
             index = platform::FirstSetEvent(m_set);
         }
+        m_clock.m_eventWaits.erase(std::find(m_clock.m_eventWaits.begin(), m_clock.m_eventWaits.end(), &wait));
         --m_clock.m_sleeping;
         return index;
     }
@@ -150,7 +153,16 @@ std::uint64_t FakeMonotonicClock::WaitsBegun() const
 bool FakeMonotonicClock::AwaitSleeper(std::uint64_t count) const
 {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, kRealTimeLimit, [&] { return m_waitsBegun >= count && m_sleeping > 0; });
+    return m_changed.wait_for(lock, kRealTimeLimit,
+                              [&] { return m_waitsBegun >= count && m_sleeping > 0 && AllEventWaitsIdle(); });
+}
+
+bool FakeMonotonicClock::AllEventWaitsIdle() const
+{
+    return std::all_of(m_eventWaits.begin(), m_eventWaits.end(), [&](const EventWait* wait) {
+        return platform::FirstSetEvent(*wait->set) == platform::kWaitTimedOut &&
+               !(wait->limited && m_now >= wait->deadline);
+    });
 }
 
 std::uint32_t FakeMonotonicClock::LastTimeout() const

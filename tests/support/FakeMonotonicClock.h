@@ -30,8 +30,10 @@ public:
 
     // How many waits have begun on this clock's event groups so far.
     std::uint64_t WaitsBegun() const;
-    // Blocks until at least count waits have begun and the last of them is
-    // still waiting (its thread is asleep). False when that does not happen
+    // Blocks until at least count waits have begun, one is still waiting and
+    // every wait on an event group is idle: asleep with none of its events
+    // set and its deadline not passed (a waiter that has been woken but has
+    // not yet run does not count as asleep). False when that does not happen
     // within a generous real-time limit, so a broken test fails instead of
     // hanging.
     bool AwaitSleeper(std::uint64_t count) const;
@@ -41,12 +43,21 @@ public:
 
 private:
     class EventGroup;
+    struct EventWait
+    {
+        const std::vector<bool>* set;
+        bool limited;
+        std::uint64_t deadline;
+    };
+    bool AllEventWaitsIdle() const;
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::uint64_t m_now;
     std::uint64_t m_waitsBegun = 0;
     unsigned m_sleeping = 0;
+    // The event group waits under way, for AwaitSleeper.
+    std::vector<const EventWait*> m_eventWaits;
     std::uint32_t m_lastTimeout = platform::kInfiniteWait;
     // The wake-up descriptors of the polls under way, written by Advance.
     std::vector<int> m_pollWakers;

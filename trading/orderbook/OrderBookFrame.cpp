@@ -17,6 +17,7 @@
 #include "packages/AliasBundle.h"
 #include "packages/CompanyRecord.h"
 #include "platform/gui/WaitCursor.h"
+#include "platform/text/Text.h"
 #include "session/ComsProgressPackage.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
@@ -359,8 +360,7 @@ std::wstring COrderBookFrame::OrderWord() const
         word = session->GetTradingDB().GetDefaultAliasBundle().GetAlias(kFrameOrderWordAlias);
     if (word.empty())
         word = L"Order";
-    std::transform(word.begin(), word.end(), word.begin(), [](wchar_t c) { return std::towlower(c); });
-    return word;
+    return platform::ToLower(word);
 }
 
 std::wstring COrderBookFrame::GetToolTipText(uint32_t id) const

@@ -5,6 +5,7 @@
 #include "grid/objects/ZentryPrice.h"
 #include "packages/CompanyRecord.h"
 #include "packages/EngineInstanceRecord.h"
+#include "platform/text/Text.h"
 #include "platform/windowing/Prompter.h"
 #include "prices/registry/InstPriceList.h"
 #include "prices/registry/ZQRecordReg.h"
@@ -1009,9 +1010,7 @@ bool CPriceEntryController::ValidateEntry(void* parent)
         record.SetBidAskPrice(side, price);
     if (priceEmpty && !market)
     {
-        std::wstring alias = Alias(kEntryAliasPrice);
-        std::transform(alias.begin(), alias.end(), alias.begin(), [](wchar_t c) { return std::towlower(c); });
-        return Refuse(parent, L"Please enter a " + alias, L"Warning", platform::MB_ICONWARNING, FocusPrice);
+        return Refuse(parent, L"Please enter a " + platform::ToLower(Alias(kEntryAliasPrice)), L"Warning", platform::MB_ICONWARNING, FocusPrice);
     }
     record.SetControlFlag(ZQQ_ALLORNONE, m_form.allOrNone);
 

@@ -159,6 +159,10 @@ struct TimedServices
     // Runs a scheduling step and waits until the worker sleeps again.
     template <typename Step> bool Settle(const Step& step)
     {
+        // The worker first takes every earlier wake-up, so the step's own
+        // wake-up is the one waited for below.
+        if (!clock.AwaitSleeper(clock.WaitsBegun()))
+            return false;
         const uint64_t waits = clock.WaitsBegun();
         step();
         return clock.AwaitSleeper(waits + 1);
@@ -167,6 +171,9 @@ struct TimedServices
     // what is ready.
     void AdvanceQuietly(uint64_t ms)
     {
+        // The worker first takes every wake-up, so its time-out is reckoned
+        // before time moves.
+        (void)clock.AwaitSleeper(clock.WaitsBegun());
         clock.Advance(ms);
         loop.Pump();
     }

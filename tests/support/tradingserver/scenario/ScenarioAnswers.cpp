@@ -306,6 +306,10 @@ void ScriptLoad(ScriptedTradingServer& server, const ServerScenario& scenario)
     server.ScriptAlways(L"GET UPGRADE PACKAGES", Replies({}));
     server.ScriptAlways(L"DO GROUP ACTION", Replies({AdoptPackage(new CGroupListPackage())}));
     server.ScriptAlways(L"GET ALL PRICES", Replies({ScenarioPricesPackage(scenario)}));
+    // The market keeps no workbooks: a file query is refused at once rather
+    // than accepted with no bytes and never closed.
+    server.ScriptAlways(L"GET HOME PAGE", Refusal(L"No home page."));
+    server.ScriptAlways(L"GET SERVER WORKBOOK", Refusal(L"No such workbook."));
 }
 
 // "'YYYYMMDD HH:MM:SS:mmm'" as the client writes it; false for anything else.
