@@ -44,6 +44,8 @@
 // objects among a pass's distinct ones; route_obj_ns: the registry's mean
 // share of an action on an instrument that such an object shows. With
 // objects 0 the sheet holds the group objects alone.
+#include "bench/BenchSession.h"
+
 #include "actions/ActionKindRegistration.h"
 #include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
@@ -118,7 +120,7 @@ using Clock = std::chrono::steady_clock;
 using Zentry::ServerConnection::COrdoCollection;
 using Zentry::ServerConnection::COrdoSession;
 
-constexpr int32_t kAccount = 7;
+using benchsession::kAccount;
 constexpr int32_t kGroups = 20;
 constexpr int32_t kPerGroup = 100;
 constexpr int32_t kInstruments = kGroups * kPerGroup;
@@ -134,109 +136,18 @@ constexpr int32_t kAggregatedFirst = 6;
 constexpr int32_t kAggregatedStride = 40;
 constexpr uint32_t kGuidBase = 0x6200;
 constexpr uint64_t kStreamMs = 5000;
-constexpr int kMaxBatchEndCalls = 8;
+using benchsession::kMaxBatchEndCalls;
 
-double Nanoseconds(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::nano>(to - from).count();
-}
-
-double Percentile(std::vector<double> samples, double fraction)
-{
-    if (samples.empty())
-        return 0;
-    const size_t at = static_cast<size_t>(fraction * static_cast<double>(samples.size() - 1));
-    std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(at), samples.end());
-    return samples[at];
-}
-
-double Sum(const std::vector<double>& samples)
-{
-    double sum = 0;
-    for (const double sample : samples)
-        sum += sample;
-    return sum;
-}
-
-// The harness's parts that stand for the program around the session: the
-// account, the chat side, the price colour durations (no held-back deletes),
-// a clock that moves when told and a window loop that runs nothing (the
-// stream runs the timed callbacks itself).
-
-class CBenchAccount : public Zentry::ServerConnection::IServerSessionAccount
-{
-public:
-    int32_t GetId() const override { return kAccount; }
-    std::wstring GetName() const override { return L"Bench"; }
-    bool HasFlags(uint32_t flags) const override { return (m_flags & flags) == flags; }
-    void SetFlags(uint32_t flags) override { m_flags |= flags; }
-    void ClearFlags(uint32_t flags) override { m_flags &= ~flags; }
-    void RestorePendingChanges() override {}
-    bool TakeFirstPendingChange(std::wstring&) override { return false; }
-    void SetPassword(const std::wstring&) override {}
-    void ApplyCredentials(ClientConnection::IClientConnectionSetup&, CSessionLocator) override {}
-    void ApplyPassword(ClientConnection::IClientConnectionSetup&, CSessionLocator) override {}
-    int32_t GetReconnectIntervalSeconds() const override { return 0; }
-    void Disconnect() override {}
-    void CompanyInFocusChanged(const CUserId&) override {}
-
-private:
-    uint32_t m_flags = 0;
-};
-
-class CNoChat : public nsChat::IChatCollection
-{
-public:
-    bool HandlePackage(const CorePackageTypes::CPackage&) override { return false; }
-    bool HandleConnectionProgress(const CorePackageTypes::CPackage&) override { return false; }
-};
-
-class CNoHoldBack : public Zentry::ServerConnection::IPriceColourDurations
-{
-public:
-    uint32_t GetDeletedPriceDurationMs() const override { return 0; }
-    uint32_t GetDealtOrderDurationMs() const override { return 0; }
-};
-
-class CSteppedClock : public platform::IMonotonicClock
-{
-public:
-    uint64_t NowMs() const override { return m_now; }
-    std::unique_ptr<platform::IEventGroup> CreateEventGroup(unsigned count) override
-    {
-        return platform::GetSystemMonotonicClock().CreateEventGroup(count);
-    }
-    void Advance(uint64_t ms) { m_now += ms; }
-
-private:
-    uint64_t m_now = 1000;
-};
-
-class CIdleLoop : public platform::IWindowThreadLoop
-{
-public:
-    bool Post(Work) override { return true; }
-    TimerId SetTimer(uint32_t, TimerCallback) override { return ++m_timers; }
-    void KillTimer(TimerId) override {}
-
-private:
-    TimerId m_timers = 0;
-};
-
-// The client's subscription set, granted every instrument's prices.
-class CAllPrices : public CClientInstLocSubscriptions
-{
-public:
-    CAllPrices()
-    {
-        Start(kAccount, 0, 0, true, true);
-        SetClientInstLocSubscriptions(this);
-    }
-    ~CAllPrices() override { SetClientInstLocSubscriptions(nullptr); }
-    bool SendSubscriptionPacket(int32_t, CUpdateInstLocSubscriptionsPacket&) override { return true; }
-    void ScheduleFlush() override {}
-    const CInstCollection* GetInstrumentCollection(int32_t) override { return nullptr; }
-};
+using benchsession::CAllPrices;
+using benchsession::CBenchAccount;
+using benchsession::CIdleLoop;
+using benchsession::CNoChat;
+using benchsession::CNoHoldBack;
+using benchsession::CSteppedClock;
+using benchsession::Mean;
+using benchsession::Nanoseconds;
+using benchsession::Percentile;
+using benchsession::Sum;
 
 // Grid data that counts the cells stored into it and keeps where.
 class CCountingData : public gridmodel::CGXData
@@ -736,11 +647,6 @@ private:
     int32_t m_nextOrder = 1;
     std::vector<CPriceLocator> m_held;
 };
-
-double Mean(const std::vector<double>& samples)
-{
-    return samples.empty() ? 0 : Sum(samples) / static_cast<double>(samples.size());
-}
 
 // Streams over a fresh sheet of the shape and reports the figures.
 void StreamAndReport(benchmark::State& state, const CSheetShape& shape, int64_t rate, bool rerun)

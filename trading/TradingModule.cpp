@@ -326,9 +326,10 @@ void CTradingModule::InstallOrderBookWindow(CModuleParts& parts)
 {
     // A new order book window on the trader's command, or one a workspace
     // reopens; each window goes when it is closed or with its owner.
-    parts.reopenWindow[L"OrderBook"] = [](CZentryModule& module, const std::wstring&) {
+    // A reopened window loads the details its workspace entry saved.
+    parts.reopenWindow[L"OrderBook"] = [](CZentryModule& module, const std::wstring& name) {
         auto* frame = new COrderBookFrame(&module.GetMarshaller(), &module.GetShortcutMapper(),
-                                          CInterestContext::GetProcessWide(), module.GetOwnerWindow());
+                                          CInterestContext::GetProcessWide(), module.GetOwnerWindow(), nullptr, name);
         frame->setWindowFlag(Qt::Window, true);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->show();

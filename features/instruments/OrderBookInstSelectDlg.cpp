@@ -371,8 +371,16 @@ void COrderBookInstSelectDlg::OpenSelection()
     // A read-only trader enters no prices.
     if (!session || session->GetTradingDB().GetOwnUserRecord().GetUserType() == kReadOnlyTrader)
         return;
-    const CInstLocator locator = GetSelectedLocator();
+    CInstLocator locator = GetSelectedLocator();
     if (locator.GetInstrumentId() == 0)
+        return;
+    // An instrument whose locator names no single instrument (a sequence
+    // resolved by period) is chosen by the user first; a cancel opens nothing.
+    if (!m_groupLocator)
+        m_groupLocator = std::make_unique<CGroupInterestInstLocator>(m_context ? m_context->Sessions : nullptr, -1,
+                                                                     this, std::nullopt, std::nullopt, std::nullopt);
+    m_groupLocator->SetSelection(GetSelectedSession(), locator);
+    if (!m_groupLocator->SelectLocator(locator) || locator.GetInstrumentId() == 0)
         return;
     session->DoPriceAction(locator, 0, 0, this, nullptr);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "features/instruments/GroupInterestInstLocator.h"
 #include "features/instruments/InstSelectDlg.h"
 #include "grid/objects/InstSelectionPane.h"
 #include "platform/gui/ComboBox.h"
@@ -87,8 +88,9 @@ public:
     void RemoveAccount(int32_t accountId) override { RemoveSession(accountId); }
     void RebuildTree() override;
     std::wstring GetPersistName() const override { return L"COrderBookInstSelectDlg"; }
-    void Load(const CPersistableDetails&) override {}
-    void Save(CPersistableDetails&) override {}
+    // The tree's scroll positions, as the instrument selection keeps them.
+    void Load(const CPersistableDetails& details) override { CInstSelectDlg::Load(details); }
+    void Save(CPersistableDetails& details) override { CInstSelectDlg::Save(details); }
 
     // The tree's session roots are built with the session's search data.
     bool AddSession(Zentry::ServerConnection::COrdoSession& session, int32_t startGroupId, uint32_t options) override;
@@ -123,6 +125,9 @@ private:
     void NotifyOwner();
 
     CInterestContext* m_context;
+    // Resolves the tree's instrument to one locator, asking where it must;
+    // made on first use.
+    std::unique_ptr<CGroupInterestInstLocator> m_groupLocator;
     IOrderBookPane::IOwner* m_owner = nullptr;
     COrderBookCompanyCombo m_companies;
     CTraderCombo m_users;

@@ -1,6 +1,7 @@
 #include "trading/orderbook/OrderBookFrame.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSplitter>
@@ -16,6 +17,7 @@
 #include "grid/interests/InterestContext.h"
 #include "packages/AliasBundle.h"
 #include "packages/CompanyRecord.h"
+#include "platform/gui/Resources.h"
 #include "platform/gui/WaitCursor.h"
 #include "platform/text/Text.h"
 #include "session/ComsProgressPackage.h"
@@ -25,11 +27,13 @@
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
 #include "settings/ToolsOptionsManager.h"
+#include "settings/WorkspaceServices.h"
 #include "staticdata/instruments/InstrumentGroup.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "trading/orderbook/OrderBookDoc.h"
 #include "trading/orderbook/OrderBookView.h"
 #include "trading/ordermgmt/BasePriceUpdateFunctor.h"
+#include "ui/controls/TrueColourToolbar.h"
 #include "ui/dialogs/NumericEditDlg.h"
 
 using Zentry::ServerConnection::COrdoSession;
@@ -40,6 +44,8 @@ constexpr int32_t kFramePriceStates[] = {1, 8, 2, 16, 32};
 constexpr int32_t kFrameOrderWordAlias = 28;
 constexpr size_t kFrameTipLength = 79;
 constexpr int kButtonStatePeriodMs = 250;
+constexpr int32_t kFramePriceColoursKind = 0;
+constexpr gui::COLORREF kFrameToolBarMask = 0xC0C0C0;
 const uint32_t kMoveCommands[4] = {COrderBookFrame::kDecrement, COrderBookFrame::kIncrement,
                                    COrderBookFrame::kNarrow, COrderBookFrame::kWiden};
 const wchar_t* const kMoveTips[4] = {L"Decrement selected %ss by %d tick%s", L"Increment selected %ss by %d tick%s",
@@ -89,14 +95,19 @@ const std::vector<int32_t>& COrderBookFrame::GetTickSteps()
 }
 
 COrderBookFrame::COrderBookFrame(IMwiMarshaller* marshaller, CKBShortcutMapper* mapper, CInterestContext* context,
-                                 QWidget* parent, platform::IWindowThreadLoop* loop)
-    : gui::CFrameWnd(parent), m_marshaller(marshaller), m_mapper(mapper), m_context(context),
-      m_document(std::make_unique<COrderBookDoc>()), m_askTicks(&AskTicksInDialog)
+                                 QWidget* parent, platform::IWindowThreadLoop* loop, const std::wstring& persistName)
+    : CZentryCtrlTabSupport<gui::CFrameWnd>(dynamic_cast<CMwiMarshaller*>(marshaller), parent),
+      CMwiTopLevelPopup(dynamic_cast<CMwiMarshaller*>(marshaller), this), m_marshaller(marshaller),
+      m_mapper(mapper), m_context(context), m_document(std::make_unique<COrderBookDoc>()),
+      m_askTicks(&AskTicksInDialog), m_persistName(persistName.empty() ? std::wstring(kPersistName) : persistName)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QString::fromStdWString(kDisconnectedTitle));
+    setWindowIcon(gui::LoadIconResource(kIconId));
     setMinimumSize(200, 200);
     BuildToolBar();
+    LoadButtonIcons();
+    LoadAccelTable(kAcceleratorsId);
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(false);
     m_pane = MakeOrderBookPane(context, m_splitter);
@@ -123,7 +134,16 @@ COrderBookFrame::COrderBookFrame(IMwiMarshaller* marshaller, CKBShortcutMapper* 
         m_pane->SetFilters(m_companyFilter, m_userFilter, m_priceStateFilter);
         m_pane->SetOwner(this);
     }
+    // Off for a new window; a saved window brings its own state.
+    m_alwaysOnTop.AddSystemMenuItem(false);
+    SetName(std::wstring());
+    // A window a workspace reopens takes its saved details here.
+    if (!persistName.empty())
+        if (IWorkspaceServices* workspace = GetWorkspaceServices())
+            workspace->RestoreWindowPosition(*this, persistName);
     UpdateButtonTexts();
+    CToolsOptionsManager::Instance(nullptr, nullptr).AddListener(kFramePriceColoursKind, *this);
+    m_listening = true;
     if (m_context && m_context->Sessions)
     {
         m_context->Sessions->Subscribe(this);
@@ -140,6 +160,8 @@ COrderBookFrame::COrderBookFrame(IMwiMarshaller* marshaller, CKBShortcutMapper* 
 
 COrderBookFrame::~COrderBookFrame()
 {
+    if (m_listening)
+        CToolsOptionsManager::Instance(nullptr, nullptr).RemoveListener(kFramePriceColoursKind, *this);
     if (m_subscribed && m_context && m_context->Sessions)
         m_context->Sessions->Unsubscribe(this);
     if (m_pane)
@@ -187,6 +209,24 @@ void COrderBookFrame::BuildToolBar()
     addButton(kSelectAll, L"Select all")->setCheckable(true);
     m_toolbar->addSeparator();
     addButton(kShowAllColumns, L"Show all columns");
+}
+
+void COrderBookFrame::LoadButtonIcons()
+{
+    // The pictures come from the toolbar layout of the resource package, in
+    // button order; a button the layout does not name keeps its text alone.
+    CTrueColourToolbar pictures(false);
+    if (!pictures.LoadToolBarResource(kToolBarId, kFrameToolBarMask))
+        return;
+    for (QAction* action : pictures.actions())
+        if (!action->isSeparator())
+            if (QToolButton* button = GetButton(gui::CommandOf(action)))
+            {
+                button->setIcon(action->icon());
+                button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            }
+    m_toolbar->setIconSize(QSize(pictures.GetImageSize().cx, pictures.GetImageSize().cy));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
 QToolButton* COrderBookFrame::GetButton(uint32_t command) const
@@ -304,6 +344,9 @@ bool COrderBookFrame::RunCommand(uint32_t id)
         m_view->ShowAllColumns();
         break;
     }
+    case kAlwaysOnTopCommand:
+        m_alwaysOnTop.Toggle();
+        return true;
     default:
         return false;
     }
@@ -455,7 +498,45 @@ bool COrderBookFrame::OnCmdMsg(uint32_t id, gui::CCmdUI* ui)
 {
     if (!ui && RunCommand(id))
         return true;
-    return gui::CFrameWnd::OnCmdMsg(id, ui);
+    return CZentryCtrlTabSupport<gui::CFrameWnd>::OnCmdMsg(id, ui);
+}
+
+void COrderBookFrame::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        OnEnable(isEnabled());
+    CZentryCtrlTabSupport<gui::CFrameWnd>::changeEvent(event);
+}
+
+void COrderBookFrame::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Outside the pane and the grid: the window's own menu with "Always on
+    // Top".
+    if (QMenu* system = m_alwaysOnTop.GetSystemMenu())
+        system->exec(event->globalPos());
+    event->accept();
+}
+
+void COrderBookFrame::OnClose(QCloseEvent* event)
+{
+    if (!m_closing)
+    {
+        m_closing = true;
+        if (m_listening)
+            CToolsOptionsManager::Instance(nullptr, nullptr).RemoveListener(kFramePriceColoursKind, *this);
+        m_listening = false;
+        if (IWorkspaceServices* workspace = GetWorkspaceServices())
+            workspace->SaveWindowPosition(*this, std::wstring());
+    }
+    CZentryCtrlTabSupport<gui::CFrameWnd>::OnClose(event);
+}
+
+void COrderBookFrame::OnOptionsChanged(int32_t kind)
+{
+    if (kind != kFramePriceColoursKind)
+        return;
+    if (COrderBookInterest* book = m_view->GetBook())
+        book->RedrawAll();
 }
 
 // ---------------------------------------------------------------------------
@@ -595,6 +676,7 @@ void COrderBookFrame::LoadFilter(const CPersistableDetails& details)
 
 void COrderBookFrame::Save(CPersistableDetails& details)
 {
+    IPersistableWindow::Save(details);
     const QList<int> sizes = m_splitter->sizes();
     details.SetInt32(L"SplitWidth", sizes.isEmpty() ? 200 : sizes.front());
     details.SetInt32(L"SplitMinWidth", 160);
@@ -607,10 +689,12 @@ void COrderBookFrame::Save(CPersistableDetails& details)
     details.RemoveChild(m_view->GetPersistName());
     details.AddChild(std::move(view));
     SaveFilter(details);
+    m_alwaysOnTop.Save(details);
 }
 
 void COrderBookFrame::Load(const CPersistableDetails& details)
 {
+    IPersistableWindow::Load(details);
     int32_t width = 0;
     int32_t minimum = 0;
     if (details.GetInt32(L"SplitWidth", width) && details.GetInt32(L"SplitMinWidth", minimum))
@@ -635,6 +719,7 @@ void COrderBookFrame::Load(const CPersistableDetails& details)
     if (const CPersistableDetails* view = details.FindChild(m_view->GetPersistName()))
         m_view->Load(*view);
     LoadFilter(details);
+    m_alwaysOnTop.Restore(details);
     UpdateButtonTexts();
     Refresh();
 }

@@ -6,7 +6,7 @@
 // show-all-columns buttons. The frame joins the pane's choices into one
 // request to show the book, sends the bulk commands, keeps its title and
 // button tips, follows the sessions' events, and saves and restores its
-// layout, tick counts and filter. Window thread only.
+// layout, tick counts, filter and "Always on Top" state. Window thread only.
 
 #include <array>
 #include <cstdint>
@@ -16,9 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/MwiMarshaller.h"
+#include "app/shell/TopLevelAndFlashWindowDlgBase.h"
+#include "app/shell/ZentryCtrlTabSupport.h"
 #include "platform/gui/DocView.h"
+#include "platform/gui/WidgetWindowAccess.h"
 #include "session/ServerSubscriber.h"
-#include "settings/PersistableObject.h"
+#include "settings/FramePersister.h"
+#include "settings/PersistableWindow.h"
+#include "settings/ToolsOptionsManager.h"
 #include "trading/orderbook/OrderBookPane.h"
 
 class COrderBookDoc;
@@ -40,8 +46,11 @@ namespace Zentry::ServerConnection
 class COrdoSession;
 }
 
-class COrderBookFrame : public gui::CFrameWnd,
-                        public IPersistableObject,
+class COrderBookFrame : public CZentryCtrlTabSupport<gui::CFrameWnd>,
+                        public IPersistableWindow,
+                        public CFramePersister,
+                        public CMwiTopLevelPopup,
+                        public CToolsOptionsManager::COptionsListener,
                         public IOrderBookPane::IOwner,
                         public Zentry::ServerConnection::COrdoSubscriber
 {
@@ -72,13 +81,22 @@ public:
     static constexpr const wchar_t* kDisconnectedTitle = L"Order Book - Disconnected";
     static constexpr const wchar_t* kPackageLabel = L"Zentry: Order Book";
     static constexpr const wchar_t* kDisconnectFilterName = L"OnDisconnectFilterData";
+    // The window kind a workspace reopens the window through.
+    static constexpr const wchar_t* kPersistName = L"OrderBook";
+    static constexpr uint32_t kIconId = 2005;
+    static constexpr uint32_t kToolBarId = 163;
+    static constexpr uint32_t kAcceleratorsId = 76;
+    static constexpr uint32_t kAlwaysOnTopCommand = CTopLevelAndFlashWindowDlgBase::kAlwaysOnTopCommand;
 
     // The number of ticks "Other..." asks for; none when the user cancels.
     using TickCountAsker = std::function<std::optional<double>(QWidget* parent)>;
 
     // loop: the loop the grid's requests run on (null: the application's).
+    // persistName: the name of the workspace entry the window reopens from
+    // (empty: a new window); its saved details are loaded at once.
     COrderBookFrame(IMwiMarshaller* marshaller, CKBShortcutMapper* mapper, CInterestContext* context,
-                    QWidget* parent = nullptr, platform::IWindowThreadLoop* loop = nullptr);
+                    QWidget* parent = nullptr, platform::IWindowThreadLoop* loop = nullptr,
+                    const std::wstring& persistName = std::wstring());
     ~COrderBookFrame() override;
 
     // The steps of the tick menus.
@@ -88,6 +106,7 @@ public:
     IOrderBookPane* GetPane() const noexcept { return m_pane.get(); }
     QToolBar& GetToolBar() const noexcept { return *m_toolbar; }
     QToolButton* GetButton(uint32_t command) const;
+    CTopLevelAndFlashWindowDlgBase& GetAlwaysOnTop() noexcept { return m_alwaysOnTop; }
     // The tick counts of the four move buttons, in button order.
     const std::array<int32_t, 4>& GetTicks() const noexcept { return m_ticks; }
 
@@ -115,14 +134,26 @@ public:
     bool OnInternalNotification(Zentry::ServerConnection::COrdoSession& session,
                                 const CZentryInternalNotification& notification) override;
 
-    // IPersistableObject.
-    std::wstring GetPersistName() const override { return std::wstring(); }
+    // IPersistableWindow: the placement, the layout, the tick counts, the
+    // filter and "OnTop".
+    std::wstring GetPersistName() const override { return m_persistName; }
     void Load(const CPersistableDetails& details) override;
     void Save(CPersistableDetails& details) override;
+    platform::IWindowAccess* GetWindowHandle() const override { return &m_access; }
+    platform::IWindowAccess* GetPersistedWindow() const override { return &m_access; }
+
+    // CMwiTopLevelPopup: a modal window over the frame enables or disables
+    // the program's main window with it.
+    void OnEnable(bool enable) override { EnableMainWindow(enable); }
+    // The price colour settings changed: the book draws again.
+    void OnOptionsChanged(int32_t kind) override;
 
 protected:
     bool OnCmdMsg(uint32_t id, gui::CCmdUI* ui) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void OnClose(QCloseEvent* event) override;
 
 private:
     Zentry::ServerConnection::COrdoSession* FindSelectedSession() const;
@@ -132,6 +163,7 @@ private:
     void UpdateButtonTexts();
     void UpdateButtonStates();
     void BuildToolBar();
+    void LoadButtonIcons();
     void SaveFilter(CPersistableDetails& details) const;
     void LoadFilter(const CPersistableDetails& details);
     // The price word of the session (lower case), for the tips.
@@ -153,4 +185,9 @@ private:
     std::optional<bool> m_gridFocus;
     TickCountAsker m_askTicks;
     bool m_subscribed = false;
+    bool m_listening = false;
+    bool m_closing = false;
+    std::wstring m_persistName;
+    CTopLevelAndFlashWindowDlgBase m_alwaysOnTop{this};
+    mutable gui::CWidgetWindowAccess m_access{this};
 };

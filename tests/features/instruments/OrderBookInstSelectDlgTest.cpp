@@ -15,6 +15,10 @@ using Zentry::ServerConnection::ISessionTradingDB;
 
 #include "tests/grid/interests/GroupObjectTesting.h"
 
+#include "packages/UserRecord.h"
+#include "settings/PersistableDetails.h"
+#include "tests/features/instruments/PriceMenuTesting.h"
+
 #include "platform/files/ResourcePackage.h"
 #include "tests/grid/GridTesting.h"
 #include "tests/support/PumpedWindowLoop.h"
@@ -40,6 +44,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        MakePane();
+    }
+    void MakePane()
+    {
         for (const auto& [id, code, name] :
              {std::tuple{40, L"BRJ", L"Brent Jan"}, std::tuple{41, L"BRF", L"brent feb"}})
         {
@@ -79,6 +87,44 @@ protected:
     RecordingOwner m_owner;
     std::unique_ptr<COrderBookInstSelectDlg> m_pane;
 };
+
+// The pane over a session whose own user is of the type given,
+// with the session's price windows noted.
+class OrderBookEntryTest : public OrderBookInstSelectDlgTest
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE)); }
+    void Reconnect(uint8_t userType)
+    {
+        m_pane.reset();
+        m_sessions.RemoveSession(*m_session);
+        m_session.reset();
+        m_groupFactory.adjustScenario = [userType](staticdatatest::CStaticDataScenario& scenario) {
+            pricewindowtest::AddAttributeFormats(scenario);
+            scenario.Answer(L"GET MY USERREC", [userType] {
+                auto user = staticdatatest::CStaticDataScenario::User(7, 6);
+                dynamic_cast<CUserRecord&>(*user).SetUserType(userType);
+                return std::vector<CorePackageTypes::CPackagePtr>{user};
+            });
+        };
+        m_session = std::make_unique<COrdoSession>(
+            m_account, m_sessions, m_delayed,
+            COrdoSession::CServices{m_groupFactory, m_settings, m_userInterface, &m_windows});
+        m_sessions.AddSession(*m_session);
+        if (CInstTypeBase* a10 = Database().GetInstCollection().FindInstrument(10))
+            a10->SetFlags(a10->GetFlags() | CInstTypeBase::FlagLiveInstrument);
+        auto second = std::make_unique<CInstTypeAtomic>(11, L"B11", L"Bravo");
+        second->SetFlags(CInstTypeBase::FlagLiveInstrument);
+        testsupport::AddTo(Database().GetInstCollection(), std::move(second));
+        Database().GetPermissions().AddPendingRecord(
+            CInstPermissionRecord(CInstLocator(CInstLocator::kWildcard, 0, 0, 0, 0), 0, 0, 0x1));
+        ASSERT_TRUE(Database().GetPermissions().BuildInstrumentTree());
+        ASSERT_NO_FATAL_FAILURE(MakePane());
+    }
+
+    std::vector<std::string> m_log;
+    pricemenutest::RecordingPriceWindows m_windows{m_log};
+};
 }
 
 TEST_F(OrderBookInstSelectDlgTest, TypingCompletesAndTheArrowsStepThroughTheCandidates)
@@ -106,6 +152,12 @@ TEST_F(OrderBookInstSelectDlgTest, TypingCompletesAndTheArrowsStepThroughTheCand
     m_pane->GetSearchEdit().SetText(L"");
     m_pane->TypeIntoSearch(L'c');
     EXPECT_EQ(Shown(), std::make_pair(std::wstring(L"C12"), std::wstring(L"12")));
+    // The pane keeps what the instrument selection keeps: the tree's scroll
+    // positions.
+    CPersistableDetails saved(m_pane->GetPersistName());
+    m_pane->Save(saved);
+    EXPECT_GT(saved.GetValueSize(L"HScrollInfo"), 0);
+    EXPECT_GT(saved.GetValueSize(L"VScrollInfo"), 0);
 }
 
 TEST_F(OrderBookInstSelectDlgTest, FindMatchesWholeNamesIgnoringCaseOrSaysSo)
@@ -180,3 +232,19 @@ TEST_F(OrderBookInstSelectDlgTest, TheWindowShowsThePaneBesideTheBook)
     }
     SetOrderBookPaneMaker(nullptr);
 }
+
+// A trader enters a new price of the instrument opened in the tree; a
+// read-only trader (type 6) gets no entry.
+TEST_F(OrderBookEntryTest, OnlyATraderWhoMayTradeOpensAnEntryFromTheTree)
+{
+    for (const auto& [type, opened] : {std::pair<uint8_t, bool>{2, true}, std::pair<uint8_t, bool>{6, false}})
+    {
+        SCOPED_TRACE(static_cast<int>(type));
+        ASSERT_NO_FATAL_FAILURE(Reconnect(type));
+        m_log.clear();
+        ASSERT_TRUE(m_pane->SelectInstrument(kConnector, CInstLocator(11, 0, 0, 0, 0)));
+        m_pane->OpenSelection();
+        EXPECT_EQ(m_log, opened ? std::vector<std::string>{"add side 0"} : std::vector<std::string>{});
+    }
+}
+

@@ -9,6 +9,7 @@
 #include "tests/session/SessionServerFixture.h"
 #include "tests/settings/ScopedToolsOptions.h"
 #include "tests/support/AnsweringPrompter.h"
+#include "tests/support/FakeWorkspaceServices.h"
 #include "tests/support/InstrumentGroupBlob.h"
 #include "tests/support/PumpedWindowLoop.h"
 #include "tests/support/gui/GuiTest.h"
@@ -20,7 +21,9 @@
 #include "platform/gridmodel/GXRange.h"
 #include "session/ComsProgressPackage.h"
 #include "session/OrdoCollection.h"
+#include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
+#include "settings/ToolsOptionsManager.h"
 #include "staticdata/instruments/InstrumentGroup.h"
 #include "trading/orderbook/OrderBookFrame.h"
 #include "trading/orderbook/OrderBookView.h"
@@ -28,6 +31,7 @@
 #include <boost/rational.hpp>
 
 #include <QApplication>
+#include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -247,6 +251,12 @@ TEST_F(OrderBookFrameTest, AFirstWindowShowsOneTickAndIsDisconnectedUntilAnAccou
     // Letters typed in the grid go to the pane's search.
     m_frame->OnViewKey(Qt::Key_B);
     EXPECT_EQ(m_pane->typed, L"b");
+    // Every button shows its picture beside its text; the window's keys
+    // come from its accelerator table.
+    for (const uint32_t command : {32943u, 32944u, 32945u, 32946u, 32993u, 32992u, 32994u, 32995u, 33098u})
+        EXPECT_FALSE(m_frame->GetButton(command)->icon().isNull()) << command;
+    EXPECT_TRUE(m_frame->HasAccelTable());
+    EXPECT_FALSE(m_frame->windowIcon().isNull());
     m_frame->show();
     QApplication::processEvents();
     EXPECT_FALSE(testsupport::GrabToPng(*m_frame, "order_book_frame").empty());
@@ -342,12 +352,47 @@ TEST_F(OrderBookFrameTest, TickCountsLoadOnlyAllFourAndOnlyWithinRange)
     m_frame->Load(all);
     EXPECT_EQ(m_frame->GetTicks(), (std::array<int32_t, 4>{5, 10, 1, 1}));
     EXPECT_EQ(Text(COrderBookFrame::kIncrement), L"x 10");
-    // What is saved comes back in a new window.
-    CPersistableDetails saved(L"");
-    m_frame->Save(saved);
+    // "Always on Top" (not offered with one frame) starts off and toggles
+    // from the window's own menu.
+    {
+        CPersistableDetails general(L"General");
+        general.SetString(L"SingleFrameMode", L"false");
+        CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().Load(general);
+    }
+    const std::array<int32_t, 4> ticks = m_frame->GetTicks();
     MakeFrame();
+    m_frame->Load(all);
+    ASSERT_EQ(m_frame->GetTicks(), ticks);
+    CTopLevelAndFlashWindowDlgBase& onTop = m_frame->GetAlwaysOnTop();
+    EXPECT_FALSE(onTop.IsAlwaysOnTop());
+    ASSERT_NE(onTop.GetSystemMenu(), nullptr);
+    const QList<QAction*> items = onTop.GetSystemMenu()->actions();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0]->text().toStdWString(), L"Always on Top");
+    EXPECT_TRUE(m_frame->RunCommand(COrderBookFrame::kAlwaysOnTopCommand));
+    EXPECT_TRUE(onTop.IsAlwaysOnTop());
+    EXPECT_TRUE(items[0]->isChecked());
+    EXPECT_TRUE(m_frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // What is saved comes back in the window a workspace reopens: the
+    // workspace is asked for the entry's details as the window is made.
+    CPersistableDetails saved(L"OrderBook");
+    m_frame->Save(saved);
+    EXPECT_EQ(saved.GetValueSize(L"OnTop"), 1);
+    EXPECT_EQ(saved.GetValueSize(L"Identifier"), 16);
+    testsupport::FakeWorkspaceServices workspace;
+    m_frame = std::make_unique<COrderBookFrame>(nullptr, nullptr, m_context.get(), nullptr, &m_loop, L"OrderBook");
+    ASSERT_EQ(workspace.restored.size(), 1u);
+    EXPECT_EQ(workspace.restored[0].first, m_frame.get());
+    EXPECT_EQ(workspace.restored[0].second, L"OrderBook");
+    EXPECT_EQ(m_frame->GetPersistName(), L"OrderBook");
     m_frame->Load(saved);
     EXPECT_EQ(m_frame->GetTicks(), (std::array<int32_t, 4>{5, 10, 1, 1}));
+    EXPECT_TRUE(m_frame->GetAlwaysOnTop().IsAlwaysOnTop());
+    // Closing stores the placement with the workspace.
+    m_frame->close();
+    ASSERT_EQ(workspace.saved.size(), 1u);
+    EXPECT_EQ(workspace.saved[0].first, m_frame.get());
+    m_frame.reset();
 }
 
 TEST_F(OrderBookFrameTest, AReconnectRestoresTheChoicesAndALostGroupLeavesTheAccountAlone)
