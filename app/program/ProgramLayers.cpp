@@ -7,6 +7,7 @@
 #include "features/chat/ChatModule.h"
 #include "features/instruments/InstrumentSourcesModule.h"
 #include "features/macros/MacrosModule.h"
+#include "features/ordermgmt/MassOrderEntryModule.h"
 #include "features/ticker/TickerModule.h"
 #include "features/watchlist/WatchListModule.h"
 #include "features/wizard/WizardSettings.h"
@@ -38,6 +39,7 @@ void InstallProgramLayers()
     CTradingModule::Install();
     CInstrumentSourcesModule::Install();
     CMacrosModule::Install();
+    CMassOrderEntryModule::Install();
     // Price sheets keep the wizard's settings and mark their extent with the
     // wizard's cell attribute.
     nsWorkbookWiz::CWizardSettingsFactory::Install();

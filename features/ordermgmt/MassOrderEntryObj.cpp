@@ -29,8 +29,9 @@ CRollingTrigger RowTrigger(const CInstLocator& locator, uint32_t firstPeriod, ui
     return CRollingTrigger(true, locator.GetFirstSequenceId(), firstPeriod, secondPeriod);
 }
 
-// Switches the grid's undo recording off for a bulk change of cells and
-// back to what it was afterwards (the trading grids run with it off).
+// The row writing its own cells: the grid's undo recording is off and its
+// read-only lock lifted (the row's static cells are read-only to the user,
+// not to the row), both back to what they were afterwards.
 class CRowUndoOff
 {
 public:
@@ -39,20 +40,26 @@ public:
         if (m_param)
         {
             m_was = m_param->IsEnableUndo();
+            m_locked = m_param->IsLockReadOnly();
             m_param->EnableUndo(false);
+            m_param->SetLockReadOnly(false);
         }
     }
     ~CRowUndoOff()
     {
         if (m_param)
+        {
             m_param->EnableUndo(m_was);
+            m_param->SetLockReadOnly(m_locked);
+        }
     }
     CRowUndoOff(const CRowUndoOff&) = delete;
     CRowUndoOff& operator=(const CRowUndoOff&) = delete;
 
 private:
     gridmodel::CGXGridParam* m_param;
-    bool m_was = true;
+    bool m_was = false;
+    bool m_locked = false;
 };
 
 // Progress codes and notification types a row redraws on.

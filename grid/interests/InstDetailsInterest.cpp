@@ -157,6 +157,8 @@ IPriceEntryTools* SetDirectEntryPriceTools(IPriceEntryTools* tools) noexcept
     return std::exchange(g_directEntryTools, tools);
 }
 
+IPriceEntryTools* GetDirectEntryPriceTools() noexcept { return g_directEntryTools; }
+
 namespace
 {
 class CInstDetailsEditKind : public IInterestEditKind

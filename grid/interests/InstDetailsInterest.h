@@ -34,6 +34,7 @@ class COrdoSession;
 // (not owned; null removes them); answers the ones before. Without them the
 // object's cells take no typed prices.
 IPriceEntryTools* SetDirectEntryPriceTools(IPriceEntryTools* tools) noexcept;
+IPriceEntryTools* GetDirectEntryPriceTools() noexcept;
 
 class IInterestEditKind;
 // The instrument details object as the trading object properties dialog

@@ -77,6 +77,8 @@ bool CModuleWorkbookCommandSite::CanOpenTradingWindow(EWorkbookTradingWindow win
         return static_cast<bool>(GetModuleParts().runWithdrawDialog);
     case EWorkbookTradingWindow::UserDefaults:
         return static_cast<bool>(GetModuleParts().runUserDefaults);
+    case EWorkbookTradingWindow::MassOrderEntry:
+        return GetModuleParts().reopenWindow.count(L"MassOrderEntry") != 0;
     default:
         return false;
     }
@@ -99,6 +101,8 @@ void CModuleWorkbookCommandSite::OpenTradingWindow(EWorkbookTradingWindow window
         GetModuleParts().runWithdrawDialog(*module, &m_frame);
     else if (window == EWorkbookTradingWindow::UserDefaults)
         GetModuleParts().runUserDefaults(*module, &m_frame);
+    else if (window == EWorkbookTradingWindow::MassOrderEntry)
+        module->ReopenMassOrderEntry(std::wstring());
 }
 
 namespace

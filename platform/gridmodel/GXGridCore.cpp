@@ -990,6 +990,13 @@ bool CGXGridCore::PasteBlock(const uint8_t* bytes, size_t size, ROWCOL row, ROWC
     return true;
 }
 
+bool CGXGridCore::SetControlTextRowCol(ROWCOL row, ROWCOL col, const std::wstring& text)
+{
+    CGXStyle value;
+    value.SetValue(text);
+    return StoreStyleRowCol(row, col, &value, modifyOverride, 0);
+}
+
 bool CGXGridCore::PasteText(const std::wstring& text, ROWCOL row, ROWCOL col, unsigned flags, GXCmdType type)
 {
     const auto table = ParseClipboardText(text);
@@ -1003,14 +1010,12 @@ bool CGXGridCore::PasteText(const std::wstring& text, ROWCOL row, ROWCOL col, un
     if (!CanChangeCells(to))
         return false;
     std::vector<CGXCellStylesCommand::CEntry> entries;
-    CGXStyle value;
     for (ROWCOL r = to.top; r <= to.bottom; ++r)
         for (ROWCOL c = to.left; c <= to.right; ++c)
         {
             const auto& line = table[r - to.top];
             entries.push_back(CGXCellStylesCommand::Capture(*this, Place::cell, r, c));
-            value.SetValue(c - to.left < line.size() ? line[c - to.left] : std::wstring());
-            StoreStyleRowCol(r, c, &value, modifyOverride, 0);
+            SetControlTextRowCol(r, c, c - to.left < line.size() ? line[c - to.left] : std::wstring());
         }
     SetModifiedFlag();
     RecordCommand(std::make_unique<CGXCellStylesCommand>(std::move(entries)), type);

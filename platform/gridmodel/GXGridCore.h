@@ -177,6 +177,9 @@ public:
     // (nType -1) without recording anything; every change of a stored style
     // goes through here.
     virtual bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType mt, int nType = 0);
+    // Stores pasted text as a cell's value (a window lets the cell's control
+    // take it); nothing is recorded.
+    virtual bool SetControlTextRowCol(ROWCOL row, ROWCOL col, const std::wstring& text);
     // The stored style applied to the given one with the mode.
     bool GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mt = modifyCopy, int nType = 0) const;
     // The effective style: the cell's own style over its row's, its

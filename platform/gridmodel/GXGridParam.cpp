@@ -171,8 +171,9 @@ void CGXGridParam::Read(platform::Archive& ar)
         for (uint32_t i = 0; i < coveredCount; ++i)
         {
             const CGXRange range = CGXRange::Read(ar);
-            archive::Require(range.IsCells() && range.IsValid() && range.top >= 1 && range.left >= 1 &&
-                             range.top <= range.bottom && range.left <= range.right &&
+            // Header cells may be covered too (a caption over several
+            // columns), as the core lets them be.
+            archive::Require(range.IsCells() && range.IsValid() && range.top <= range.bottom && range.left <= range.right &&
                              range.bottom <= data->GetRowCount() && range.right <= data->GetColCount() &&
                              (range.top != range.bottom || range.left != range.right));
             covered.push_back(range);

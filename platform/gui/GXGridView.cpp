@@ -340,6 +340,13 @@ bool CGXControl::Store(CGXGridView& grid, ROWCOL row, ROWCOL col, const std::wst
     return grid.SetValueRange(CGXRange(row, col), value);
 }
 
+bool CGXControl::SetControlText(CGXGridView& grid, ROWCOL row, ROWCOL col, const std::wstring& text)
+{
+    CGXStyle value;
+    value.SetValue(text);
+    return grid.StoreStyleRowCol(row, col, &value, gridmodel::modifyOverride, 0);
+}
+
 // The model.
 int CGXGridTableModel::rowCount(const QModelIndex& parent) const
 {
@@ -1244,7 +1251,7 @@ void CGXGridView::mousePressEvent(QMouseEvent* event)
     if (OnGridMouseDown(*event, row, col))
         return;
     if (row && col)
-        if (CGXControl* control = GetControl(row, col); control && control->OnLButtonClick(*this, row, col))
+        if (CGXControl* control = GetControl(row, col); control && control->OnLButtonClickAt(*this, row, col, event->pos()))
             return;
     QTableView::mousePressEvent(event);
 }
@@ -1510,4 +1517,12 @@ bool gui::CGXGridView::StoreStyleRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL
         if (gui::CGXControl* control = GetControl(row, col))
             control->OnStoreStyle(*this, row, col, *style);
     return gridmodel::CGXGridCore::StoreStyleRowCol(row, col, style, mt, nType);
+}
+
+bool gui::CGXGridView::SetControlTextRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL col, const std::wstring& text)
+{
+    if (row > 0 && col > 0)
+        if (gui::CGXControl* control = GetControl(row, col))
+            return control->SetControlText(*this, row, col, text);
+    return gridmodel::CGXGridCore::SetControlTextRowCol(row, col, text);
 }

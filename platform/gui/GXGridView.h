@@ -103,6 +103,16 @@ public:
         return false;
     }
     virtual bool OnKeyDown(CGXGridView& /*grid*/, int /*key*/, Qt::KeyboardModifiers /*modifiers*/) { return false; }
+    // A click with the point in the viewport; by default the plain click.
+    virtual bool OnLButtonClickAt(CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col,
+                                  const QPoint& /*point*/)
+    {
+        return OnLButtonClick(grid, row, col);
+    }
+    // Text given to the cell from outside the editor (pasted text): by
+    // default it becomes the cell's value.
+    virtual bool SetControlText(CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col,
+                                const std::wstring& text);
     // Copying, cutting and deleting a cell's contents; false leaves it to the
     // grid.
     virtual bool Copy(CGXGridView& /*grid*/) { return false; }
@@ -284,6 +294,8 @@ public:
     // The cell's control hears of the style first.
     bool StoreStyleRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL col, const gridmodel::CGXStyle* style,
                           gridmodel::GXModifyType mt, int nType = 0) override;
+    // Pasted text goes to the cell's control.
+    bool SetControlTextRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL col, const std::wstring& text) override;
 
 
     // Whether the current cell's editor is open.

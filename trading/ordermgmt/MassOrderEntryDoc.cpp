@@ -111,6 +111,9 @@ void CMassOrderEntryDoc::Serialize(platform::Archive& archive)
     m_showAccount = showAccount != 0;
     m_layout = std::move(layout);
     m_previousLayout = m_layout;
+    // The grid read replaces the one the document was made with, so that
+    // its first sheet is the one read.
+    GetSheets().DeleteAll();
     CZentryDoc::Serialize(archive);
 }
 

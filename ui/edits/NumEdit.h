@@ -8,6 +8,8 @@
 
 #include "platform/windowing/EditControl.h"
 
+#include <string>
+
 class CNumEdit
 {
 public:
@@ -20,6 +22,11 @@ public:
     // The control the edit works on (not owned); it must outlive its use.
     void Attach(platform::IEditControl& control) { m_control = &control; }
     platform::IEditControl* GetControl() const { return m_control; }
+
+    // A typed number made fit for a cell: '.' becomes the decimal separator,
+    // only '-', digits and the (first) separator stay, and the digits after
+    // the separator are cut to maxDecimals.
+    static std::wstring CleanNumberText(const std::wstring& text, wchar_t decimalSeparator, unsigned maxDecimals);
 
     // Within the bounds, allowing a difference of 1e-7 at either end.
     bool IsInRange(double x) const;

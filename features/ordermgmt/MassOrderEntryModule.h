@@ -1,0 +1,11 @@
+#pragma once
+// Makes the mass order entry window reachable: the module's window kind
+// "MassOrderEntry" (the workbook frame's command, workspaces and favourite
+// windows open it through it) opens the one window over the program's
+// sessions, settings and price entry tools.
+
+class CMassOrderEntryModule
+{
+public:
+    static void Install();
+};

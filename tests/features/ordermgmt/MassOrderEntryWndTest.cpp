@@ -1,0 +1,464 @@
+// The mass order entry window over a session of the small static-data
+// scenario (instrument 10, user 7 of company 6) connected to the scripted
+// trading server, which records each "Zentry: Mass Order Entry" package and
+// answers it as the test scripts. Values are typed into the cells through
+// the cell controls; message boxes are answered by the test's prompter.
+
+#include "features/ordermgmt/MassOrderEntryControls.h"
+#include "features/ordermgmt/MassOrderEntryView.h"
+#include "features/ordermgmt/MassOrderEntryWnd.h"
+
+#include "tests/features/ordermgmt/MassOrderEntryTesting.h"
+#include "tests/prices/SessionSerializers.h"
+#include "tests/session/SessionServerFixture.h"
+#include "tests/support/AnsweringPrompter.h"
+#include "tests/support/FakeWorkbookServices.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTest.h"
+#include "tests/trading/TradingSessionFixture.h"
+
+#include "actions/FailedActionResult.h"
+#include "actions/PriceDelAction.h"
+#include "actions/PriceInsAction.h"
+#include "actions/PriceUpdAction.h"
+#include "grid/interests/InterestContext.h"
+#include "grid/workbook/GridSheet.h"
+#include "platform/gridmodel/GXGridParam.h"
+#include "settings/GeneralSettings.h"
+#include "trading/ordermgmt/MassOrderEntryDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+namespace
+{
+using gridmodel::ROWCOL;
+using WndRow = CMassOrderEntryObj;
+const CorePackageTypes::PackageKey kMoePackage(3, 40);
+
+// A workbook's parts with real grid sheets.
+class WndWorkbookServices : public testsupport::FakeWorkbookServices
+{
+public:
+    std::unique_ptr<CBaseSheet> CreateSheet(uint8_t type, uint32_t flags, uint32_t id) override
+    {
+        if (type == CBaseSheet::GridSheet)
+            return std::make_unique<CGridSheet>(flags, id);
+        return FakeWorkbookServices::CreateSheet(type, flags, id);
+    }
+};
+
+// One result per action: the failures by index, the others naming a price
+// of engine 1 (order 100 + index, persistent order 500 + index).
+CorePackageTypes::CPackagePtr WndResults(size_t count, std::map<size_t, std::wstring> failures = {})
+{
+    auto results = CorePackageTypes::AdoptPackage(new CMultiActionResults());
+    for (size_t i = 0; i < count; ++i)
+    {
+        CMultiActionResult result;
+        if (const auto failed = failures.find(i); failed != failures.end())
+            result.SetData(std::make_unique<CFailedActionResult>(failed->second));
+        else
+            result.SetValues(1, static_cast<int32_t>(100 + i), static_cast<int32_t>(500 + i));
+        results->GetRecords().push_back(std::move(result));
+    }
+    return results;
+}
+
+class MassOrderEntryWndTest : public sessiontest::SessionServer
+{
+protected:
+    MassOrderEntryWndTest() : SessionServer(pricestest::SessionServerOptions())
+    {
+        EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        serializers = pricestest::SessionSerializers;
+        recordstest::EnsurePriceRecordTypes();
+    }
+    ~MassOrderEntryWndTest() override { m_window.reset(); }
+
+    void Open()
+    {
+        ASSERT_NO_FATAL_FAILURE(Connect(120, &m_parts));
+        m_context.emplace(nullptr, &core->GetSessionCollection(), nullptr, nullptr, nullptr, nullptr, nullptr);
+        m_window = MakeWindow();
+    }
+
+    std::unique_ptr<CMassOrderEntryWnd> MakeWindow()
+    {
+        return std::make_unique<CMassOrderEntryWnd>(CMassOrderEntryWnd::CServices{
+            *m_context, m_general, m_tools, nullptr, nullptr, m_folder.Path().wstring(),
+            [this](CMassOrderEntrySelectionDlg& dialog) {
+                m_dialogs.push_back(&dialog);
+                return m_selectionAnswer;
+            },
+            nullptr});
+    }
+
+    CMassOrderEntryView& View() { return m_window->GetView(); }
+
+    // Adds rows of instrument 10 for the session's account.
+    void AddRows(int32_t count)
+    {
+        MassOrderEntrySelection selection;
+        selection.accountId = kAccount;
+        selection.locator = tradingtest::kInstrument;
+        selection.rows = count;
+        m_window->AddRows({selection});
+    }
+    WndRow* Row(size_t index)
+    {
+        CGridSheet* sheet = m_window->GetDocument().GetGridSheet();
+        return dynamic_cast<WndRow*>(
+            sheet->GetDispObjAt(CMassOrderEntryView::kFirstDataRow + static_cast<ROWCOL>(index), 1));
+    }
+    static ROWCOL Col(const WndRow& row, int32_t field, int32_t side = kBidSide)
+    {
+        return row.GetLeft() + static_cast<ROWCOL>(row.FindColumn(field, side));
+    }
+    // Text given to a cell as the cell's control takes it.
+    void Type(WndRow& row, int32_t field, int32_t side, const std::wstring& text)
+    {
+        View().SetControlTextRowCol(row.GetTop(), Col(row, field, side), text);
+    }
+    // A complete working order on the side.
+    void Order(WndRow& row, int32_t side, const std::wstring& status = L"Firm")
+    {
+        Type(row, WndRow::kQuantityField, side, L"5");
+        Type(row, WndRow::kPriceField, side, side == kBidSide ? L"10" : L"11");
+        Type(row, WndRow::kPriceStatusField, side, status);
+    }
+    void SelectAll()
+    {
+        View().ClearSelection();
+        m_window->RunCommand(CMassOrderEntryWnd::kSelectAll);
+    }
+    static std::vector<const CZQRecord*> Inserted(const CoreActionTypes::CMultiActionRecord& package)
+    {
+        std::vector<const CZQRecord*> records;
+        for (const auto& action : package.GetActions())
+            if (const auto* insert = dynamic_cast<const CPriceInsAction*>(action.get()))
+                records.push_back(insert->GetRecord());
+        return records;
+    }
+
+    testsupport::CGuiApplication m_application;
+    WndWorkbookServices m_services;
+    tradingtest::CTradingSessionFactory m_parts{parts};
+    testsupport::AnsweringPrompter m_prompter;
+    testsupport::TempDir m_folder;
+    CGeneralSettings m_general;
+    moetest::RowEntryTools m_tools;
+    std::optional<CInterestContext> m_context;
+    std::unique_ptr<CMassOrderEntryWnd> m_window;
+    std::vector<CMassOrderEntrySelectionDlg*> m_dialogs;
+    bool m_selectionAnswer = false;
+};
+}
+
+TEST_F(MassOrderEntryWndTest, TheGridLaysOutTheBidAndAskBlocksAndTheirToggles)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CMassOrderEntryView& view = View();
+    // The default layout (15, 7, 6): 10 columns after the row headers.
+    ASSERT_EQ(view.GetColCount(), 10u);
+    EXPECT_EQ(view.GetRowCount(), 2u);
+    const std::vector<std::wstring> captions{L"Account",      L"Instrument", L"State",    L"Price Status",
+                                             L"Quantity",     L"Price",      L"Price",    L"Quantity",
+                                             L"Price Status", L"State"};
+    for (ROWCOL col = 1; col <= 10; ++col)
+        EXPECT_EQ(view.GetValueRowCol(1, col), captions[col - 1]) << col;
+    gridmodel::CGXRange cover;
+    ASSERT_TRUE(view.GetCoveredCellsRowCol(0, 4, cover));
+    EXPECT_EQ(cover.left, 3u);
+    EXPECT_EQ(cover.right, 6u);
+    ASSERT_TRUE(view.GetCoveredCellsRowCol(0, 9, cover));
+    EXPECT_EQ(cover.left, 7u);
+    EXPECT_EQ(cover.right, 10u);
+    EXPECT_EQ(view.GetValueRowCol(0, 3), L"Bid");
+    EXPECT_EQ(view.GetValueRowCol(0, 7), L"Ask");
+    EXPECT_TRUE(view.LookupStyleRowCol(2, 5).GetReadOnly());
+    // The account column is hidden while no row asks for it.
+    EXPECT_TRUE(view.IsColHidden(1));
+
+    // Hiding Quantity hides its bid and ask columns together; the header
+    // menu ticks the fields the layout holds.
+    view.ShowField(WndRow::kQuantityField, false);
+    EXPECT_TRUE(view.IsColHidden(5));
+    EXPECT_TRUE(view.IsColHidden(8));
+    EXPECT_FALSE(view.IsColHidden(6));
+    view.ShowField(WndRow::kQuantityField, true);
+    EXPECT_FALSE(view.IsColHidden(5) || view.IsColHidden(8));
+    // A toggle of a field the layout lacks changes nothing.
+    view.ToggleField(CMassOrderEntryView::kToggleHiddenQuantity);
+    EXPECT_EQ(view.GetColCount(), 10u);
+
+    // Rows 0 and 1 never become current; narrow drags and hidden columns
+    // are refused.
+    EXPECT_FALSE(view.SetCurrentCell(1, 4));
+    EXPECT_FALSE(view.SetCurrentCell(0, 4));
+    EXPECT_FALSE(view.CanTakeColumnWidth(4, 4));
+    EXPECT_TRUE(view.CanTakeColumnWidth(4, 5));
+    EXPECT_FALSE(view.CanStartColumnResize(1));
+}
+
+TEST_F(MassOrderEntryWndTest, SubmittingInsertsOnePackagePerAccountAndWithheldOrdersGoFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(2);
+    ASSERT_NE(Row(0), nullptr);
+    ASSERT_NE(Row(1), nullptr);
+    EXPECT_EQ(View().GetRowCount(), 4u);
+
+    // A value in an empty side makes its working order; a text that is no
+    // number shows in bold italics until it is corrected.
+    const auto font = [this](WndRow& row) {
+        return View().LookupStyleRowCol(row.GetTop(), Col(row, WndRow::kQuantityField)).GetFont();
+    };
+    Type(*Row(0), WndRow::kQuantityField, kBidSide, L"5x");
+    EXPECT_TRUE(font(*Row(0)).GetWeight() >= 700 && font(*Row(0)).GetItalic());
+    Type(*Row(0), WndRow::kQuantityField, kBidSide, L"5");
+    EXPECT_FALSE(font(*Row(0)).GetWeight() >= 700 || font(*Row(0)).GetItalic());
+    ASSERT_NE(Row(0)->GetSideRecord(kBidSide), nullptr);
+    EXPECT_EQ(Row(0)->GetSideState(kBidSide), CMassOrderEntrySides::NotLive);
+    EXPECT_EQ(Row(0)->GetSideRecord(kAskSide), nullptr);
+    Order(*Row(0), kBidSide);
+    Order(*Row(0), kAskSide);
+    Order(*Row(1), kBidSide, L"Withheld");
+
+    // Only Account or Instrument cells selected: nothing to send.
+    View().SelectRange(gridmodel::CGXRange(2, 1, 3, 2));
+    EXPECT_FALSE(m_window->IsCommandEnabled(CMassOrderEntryWnd::kSubmit));
+    EXPECT_TRUE(m_window->IsCommandEnabled(CMassOrderEntryWnd::kRemove));
+
+    SelectAll();
+    EXPECT_TRUE(m_window->IsSelectAllChecked());
+    ASSERT_TRUE(m_window->IsCommandEnabled(CMassOrderEntryWnd::kSubmit));
+    server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(1)}));
+    server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(2)}));
+    m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+    EXPECT_TRUE(m_prompter.asked.empty()) << (m_prompter.asked.empty() ? "" : sessiontest::Narrow(m_prompter.asked[0].text));
+
+    const auto sent = SentPackages();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0]->GetLabel(), L"Zentry: Mass Order Entry");
+    EXPECT_TRUE(sent[0]->HasOptions(CMassOrderEntryWnd::kWithheldRecordFlag));
+    ASSERT_EQ(Inserted(*sent[0]).size(), 1u);
+    EXPECT_TRUE(Inserted(*sent[0])[0]->IsWithheld());
+    EXPECT_FALSE(sent[1]->HasOptions(CMassOrderEntryWnd::kWithheldRecordFlag));
+    const auto firm = Inserted(*sent[1]);
+    ASSERT_EQ(firm.size(), 2u);
+    EXPECT_EQ(firm[0]->GetSide() + firm[1]->GetSide(), kBidSide + kAskSide);
+    EXPECT_TRUE(firm[0]->HasPresence(0x100));
+
+    // The results name the new prices: the sides are submitted.
+    for (const auto& [row, side] : {std::pair{Row(0), kBidSide}, {Row(0), kAskSide}, {Row(1), kBidSide}})
+    {
+        EXPECT_EQ(row->GetSideState(side), CMassOrderEntrySides::Submitted);
+        EXPECT_EQ(row->GetPendingAction(side), CMassOrderEntrySides::PendingInsert);
+        EXPECT_EQ(row->GetSideRecord(side)->GetPriceLocator().GetEngineId().Get(), 1u);
+    }
+    EXPECT_EQ(View().GetValueRowCol(Row(0)->GetTop(), Col(*Row(0), WndRow::kStateField)), L"Submitted");
+
+    // Delete sends a delete for each submitted side.
+    server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(1)}));
+    server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(2)}));
+    m_window->RunCommand(CMassOrderEntryWnd::kDelete);
+    const auto deleted = SentPackages();
+    ASSERT_EQ(deleted.size(), 4u);
+    size_t deletes = 0;
+    for (size_t i = 2; i < 4; ++i)
+        for (const auto& action : deleted[i]->GetActions())
+            deletes += dynamic_cast<const CPriceDelAction*>(action.get()) != nullptr;
+    EXPECT_EQ(deletes, 3u);
+    EXPECT_EQ(Row(0)->GetSideState(kBidSide), CMassOrderEntrySides::NotLive);
+    EXPECT_EQ(Row(0)->GetPendingAction(kBidSide), CMassOrderEntrySides::PendingDelete);
+}
+
+TEST_F(MassOrderEntryWndTest, AFailedFirstPackageStopsTheSecondAndEightFailuresAreCut)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(8);
+    Order(*Row(0), kBidSide, L"Withheld");
+    for (size_t i = 1; i < 8; ++i)
+        Order(*Row(i), kBidSide);
+    SelectAll();
+    server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(1)}, sessiontest::HandshakeAnswer{
+                                                                             5, false, 0, 0, L"Refused."}));
+    m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+    ASSERT_EQ(SentPackages().size(), 1u);
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].caption, L"Mass Order Entry - Submission Error");
+    EXPECT_NE(m_prompter.asked[0].text.find(L"None of the actions were executed. Refused."), std::wstring::npos)
+        << sessiontest::Narrow(m_prompter.asked[0].text);
+    // The withheld package's results apply even though it did not execute.
+    EXPECT_EQ(Row(0)->GetSideState(kBidSide), CMassOrderEntrySides::Submitted);
+
+    // Eight failures: the header, an empty line, five failures, the rest
+    // counted.
+    Type(*Row(0), WndRow::kPriceStatusField, kBidSide, L"Firm");
+    m_prompter.asked.clear();
+    std::map<size_t, std::wstring> failures;
+    for (size_t i = 0; i < 8; ++i)
+        failures[i] = L"No " + std::to_wstring(i) + L".";
+    server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(8, failures)}));
+    m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+    ASSERT_EQ(SentPackages().size(), 2u);
+    EXPECT_EQ(SentPackages()[1]->GetActions().size(), 8u);
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    const std::wstring& text = m_prompter.asked[0].text;
+    EXPECT_EQ(text.rfind(L"The orders could not be submitted. Errors occurred at:\n\n", 0), 0u) << sessiontest::Narrow(text);
+    EXPECT_NE(text.find(L"No 4."), std::wstring::npos);
+    EXPECT_EQ(text.find(L"No 5."), std::wstring::npos);
+    const std::wstring tail = L"\n ... 3 more not submitted.\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+TEST_F(MassOrderEntryWndTest, AnAlteredSideEqualToItsLiveOrderIsNotSent)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const CZQRecord& live = m_parts.Rest({.side = kBidSide, .price = 10, .order = 7, .company = 6});
+    AddRows(1);
+    WndRow& row = *Row(0);
+    Type(row, WndRow::kQuantityField, kBidSide, L"5");
+    row.SetSideOrder(live.GetPriceLocator(), live.GetPersistentOrderId(), kBidSide, CMassOrderEntrySides::Altered);
+    // The working order as the live one.
+    const_cast<CZQRecord&>(*row.GetSideRecord(kBidSide)) = live;
+    row.SetSideOrder(live.GetPriceLocator(), live.GetPersistentOrderId(), kBidSide, CMassOrderEntrySides::Altered);
+
+    CMassOrderEntryWnd::CRecordMap withheld, others;
+    ASSERT_TRUE(m_window->BuildActions({{&row, kBidSide}}, withheld, others, CMassOrderEntryWnd::EMode::Submit));
+    EXPECT_TRUE(withheld.empty() && others.empty());
+    EXPECT_EQ(row.GetSideState(kBidSide), CMassOrderEntrySides::Submitted);
+
+    // Altered for real: an update of the live price.
+    const_cast<CZQRecord&>(*row.GetSideRecord(kBidSide)).SetQuantity(CZQRecord::CQuantity(9, 1));
+    row.SetSideOrder(live.GetPriceLocator(), live.GetPersistentOrderId(), kBidSide, CMassOrderEntrySides::Altered);
+    ASSERT_TRUE(m_window->BuildActions({{&row, kBidSide}}, withheld, others, CMassOrderEntryWnd::EMode::Submit));
+    const auto& entries = withheld.empty() ? others : withheld;
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries.begin()->second.record->GetActions().size(), 1u);
+    const auto* update =
+        dynamic_cast<const CPriceUpdAction*>(entries.begin()->second.record->GetActions()[0].get());
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->GetNewRecord()->GetQuantity(), CZQRecord::CQuantity(9, 1));
+
+    // An immediate order has nothing to delete.
+    const_cast<CZQRecord&>(*row.GetSideRecord(kBidSide)).SetTimeInForce(TIF_FillAndKill);
+    CMassOrderEntryWnd::CRecordMap none, also;
+    ASSERT_TRUE(m_window->BuildActions({{&row, kBidSide}}, none, also, CMassOrderEntryWnd::EMode::Delete));
+    EXPECT_TRUE(none.empty() && also.empty());
+}
+
+TEST_F(MassOrderEntryWndTest, AnAccountIsDemandedWhenTheSettingsSaySo)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    m_general.SetForceValidAccountForOrder(true);
+    AddRows(1);
+    Order(*Row(0), kBidSide);
+    SelectAll();
+    m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+    EXPECT_TRUE(SentPackages().empty());
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_NE(m_prompter.asked[0].text.find(L"An account has not been selected."), std::wstring::npos);
+    EXPECT_EQ(m_prompter.asked[0].text.rfind(L"The orders could not be submitted. Errors occurred at:\n\n", 0), 0u);
+}
+
+TEST_F(MassOrderEntryWndTest, TheGridIsKeptInItsFileAndAnUnreadableOneIsKeptAside)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(2);
+    Order(*Row(1), kBidSide);
+    View().ShowField(WndRow::kQuantityField, false);
+    m_window->GetDocument().SetColumnVisibleAt(m_window->GetDocument().FindColumn(WndRow::kQuantityField), false);
+    m_window.reset();
+    const auto file = m_folder / "MoeData.cfg";
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    m_window = MakeWindow();
+    ASSERT_NE(Row(0), nullptr) << View().GetRowCount();
+    ASSERT_NE(Row(1), nullptr);
+    EXPECT_EQ(View().GetRowCount(), 4u);
+    EXPECT_EQ(Row(1)->GetInstLocator(), tradingtest::kInstrument);
+    ASSERT_NE(Row(1)->GetSideRecord(kBidSide), nullptr);
+    EXPECT_EQ(Row(1)->GetSideState(kBidSide), CMassOrderEntrySides::NotLive);
+    EXPECT_TRUE(View().IsColHidden(Col(*Row(1), WndRow::kQuantityField)));
+    EXPECT_EQ(View().GetValueRowCol(1, 3), L"State");
+    EXPECT_TRUE(m_prompter.asked.empty());
+    m_window.reset();
+
+    // A file that cannot be read: an empty grid, the user told, the file
+    // kept beside the new one.
+    const std::string whole = testsupport::ReadFileBytes(file);
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    testsupport::WriteFileBytes(file, cut);
+    m_window = MakeWindow();
+    EXPECT_EQ(View().GetRowCount(), 2u);
+    EXPECT_FALSE(m_prompter.asked.empty());
+    m_window.reset();
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 2u);
+    EXPECT_NE(testsupport::ReadFileBytes(file), cut);
+}
+
+TEST_F(MassOrderEntryWndTest, ScreenshotsOfTheWindowAndTheSelectionDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(3);
+    Order(*Row(0), kBidSide);
+    Type(*Row(1), WndRow::kQuantityField, kAskSide, L"7");
+    m_window->resize(900, 240);
+    m_window->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(testsupport::GrabToPng(*m_window, "mass_order_entry_window").empty());
+
+    CMassOrderEntrySelectionDlg dialog(*m_context, m_window.get());
+    dialog.Create();
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(testsupport::GrabToPng(dialog, "mass_order_entry_selection").empty());
+    dialog.close();
+}
+
+TEST_F(MassOrderEntryWndTest, TheSelectionListRemovesTheChoiceItsItemShows)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CMassOrderEntrySelectionDlg dialog(*m_context, m_window.get());
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_FALSE(dialog.GetDlgItem(gui::IDOK)->isEnabled());
+    EXPECT_FALSE(dialog.GetDlgItem(CMassOrderEntrySelectionDlg::kAddButton)->isEnabled());
+    EXPECT_FALSE(dialog.GetDlgItem(CMassOrderEntrySelectionDlg::kRemoveButton)->isEnabled());
+
+    // A choice whose account has no session is not listed.
+    const auto choice = [](int32_t account, int32_t rows) {
+        MassOrderEntrySelection selection;
+        selection.accountId = account;
+        selection.locator = tradingtest::kInstrument;
+        selection.rows = rows;
+        return selection;
+    };
+    dialog.AddSelection(choice(99, 3));
+    dialog.AddSelection(choice(kAccount, 1));
+    dialog.AddSelection(choice(kAccount, 2));
+    gui::CListCtrl& list = dialog.GetList();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemText(0, 1), L"1");
+    EXPECT_EQ(list.GetItemText(1, 1), L"2");
+    EXPECT_FALSE(list.GetItemText(0, 0).empty());
+    EXPECT_TRUE(dialog.GetDlgItem(gui::IDOK)->isEnabled());
+
+    // Removing the second item removes the third choice, not the second.
+    list.SetItemState(1, gui::LVIS_SELECTED, gui::LVIS_SELECTED);
+    EXPECT_TRUE(dialog.GetDlgItem(CMassOrderEntrySelectionDlg::kRemoveButton)->isEnabled());
+    dialog.OnRemove();
+    ASSERT_EQ(dialog.GetSelections().size(), 2u);
+    EXPECT_EQ(dialog.GetSelections()[0].accountId, 99);
+    EXPECT_EQ(dialog.GetSelections()[1].rows, 1);
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetItemText(0, 1), L"1");
+    dialog.close();
+}
