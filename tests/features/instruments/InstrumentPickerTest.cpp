@@ -67,20 +67,26 @@ protected:
         testsupport::ProcessEvents();
     }
 
-    // Presses OK in the modal run; answers the dialog's result and leaves
-    // with Cancel when OK kept it open.
-    int PressOk(CInstrumentPickerDlg& picker, const std::function<void(CInstrumentPickerDlg&)>& before = {})
+    // Opens the picker modally and presses OK; answers the result (leaving
+    // with Cancel when OK kept it open) and the locator picked.
+    int PressOk(const CInstLocator& start, CInstLocator& picked,
+                const std::function<void(CInstrumentPickerDlg&)>& before = {})
     {
-        testsupport::WhenModal<CInstrumentPickerDlg>([before](CInstrumentPickerDlg& dialog) {
+        m_start = start;
+        CInstrumentPickerDlg picker(database, m_start, trees, nullptr);
+        testsupport::WhenModal<CInstrumentPickerDlg>([this, before](CInstrumentPickerDlg& dialog) {
             if (before)
                 before(dialog);
+            const size_t shown = prompter.asked.size();
             if (auto* ok = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(gui::IDOK)))
                 ok->click();
-            testsupport::ProcessEvents();
-            if (dialog.IsModalLoopRunning())
+            // A refusal tells the user and keeps the picker open.
+            if (prompter.asked.size() > shown)
                 dialog.EndDialog(gui::IDCANCEL);
         });
-        return picker.DoModal();
+        const int result = picker.DoModal();
+        picked = picker.GetPickedLocator();
+        return result;
     }
 
     testsupport::CGuiApplication app;
@@ -135,25 +141,22 @@ TEST_F(InstrumentPickerTest, ASpreadOpensWithItsPeriodsAndTheLaterFirstPeriodMov
 TEST_F(InstrumentPickerTest, OnlyBrokersTakeAnInstrumentOutsideItsTradingWindow)
 {
     const CInstLocator period(30, 0x105, 5, 2, 0);
+    CInstLocator picked;
     Load(2);
-    auto picker = Open(period);
-    EXPECT_EQ(PressOk(*picker), gui::IDCANCEL);
+    EXPECT_EQ(PressOk(period, picked), gui::IDCANCEL);
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, L"This instrument cannot be traded at this time.");
     EXPECT_EQ(prompter.asked[0].caption, L"Deal Editor");
     EXPECT_EQ(prompter.asked[0].flags, platform::MB_OK | platform::MB_ICONERROR);
-    picker->DestroyWindow();
 
     for (uint8_t type : {uint8_t(1), uint8_t(5)})
     {
         SCOPED_TRACE(type);
         Load(type);
         prompter.asked.clear();
-        picker = Open(period);
-        EXPECT_EQ(PressOk(*picker), gui::IDOK);
+        EXPECT_EQ(PressOk(period, picked), gui::IDOK);
         EXPECT_TRUE(prompter.asked.empty());
-        EXPECT_EQ(picker->GetPickedLocator(), period);
-        picker->DestroyWindow();
+        EXPECT_EQ(picked, period);
     }
 }
 
@@ -165,20 +168,19 @@ TEST_F(InstrumentPickerTest, AGroupIsNoInstrumentAndAnAtomicOneIsTaken)
     ASSERT_TRUE(trees.GetInstrumentLocator(picker->GetTree(), picker->GetTree().GetSelectedItem(), caret));
     EXPECT_EQ(caret, CInstLocator(10, 0, 0, 0, 0));
     EXPECT_FALSE(picker->GetFirstList().isEnabled());
+    picker->DestroyWindow();
     // The group above it.
-    const int result = PressOk(*picker, [](CInstrumentPickerDlg& dialog) {
+    CInstLocator picked;
+    const int result = PressOk(CInstLocator(10, 0, 0, 0, 0), picked, [](CInstrumentPickerDlg& dialog) {
         dialog.GetTree().SelectItem(dialog.GetTree().GetParentItem(dialog.GetTree().GetSelectedItem()));
     });
     EXPECT_EQ(result, gui::IDCANCEL);
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, CInstrumentPickerDlg::kNotValid);
     EXPECT_EQ(prompter.asked[0].caption, L"Instrument Picker");
-    picker->DestroyWindow();
 
     prompter.asked.clear();
-    picker = Open(CInstLocator(10, 0, 0, 0, 0));
-    EXPECT_EQ(PressOk(*picker), gui::IDOK);
+    EXPECT_EQ(PressOk(CInstLocator(10, 0, 0, 0, 0), picked), gui::IDOK);
     EXPECT_TRUE(prompter.asked.empty());
-    EXPECT_EQ(picker->GetPickedLocator(), CInstLocator(10, 0, 0, 0, 0));
-    picker->DestroyWindow();
+    EXPECT_EQ(picked, CInstLocator(10, 0, 0, 0, 0));
 }
