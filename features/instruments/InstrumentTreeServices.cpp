@@ -1,5 +1,6 @@
 #include "features/instruments/InstrumentTreeServices.h"
 
+#include "features/instruments/ComboBoxPeriod.h"
 #include "features/instruments/InstTreeView.h"
 #include "features/instruments/InstrumentFilterTree.h"
 #include "features/instruments/InstrumentTree.h"
@@ -77,6 +78,36 @@ std::unique_ptr<IInstrumentTypeTree> CInstrumentTreeServices::FillInstrumentType
     if (!made->Fill(instruments, tree))
         return nullptr;
     return made;
+}
+
+gui::HTREEITEM CInstrumentTreeServices::FillInstrumentTree(const CInstCollection& instruments, CKXTreeCtrl& tree,
+                                                          const ICheckPermissions* permissions)
+{
+    const InstrumentTree::InstFilter everything;
+    return InstrumentTree::FillTree(&instruments, tree, InstrumentTree::kWithSequences | InstrumentTree::kWithInstruments,
+                                    -1, permissions, &everything, false);
+}
+
+bool CInstrumentTreeServices::GetInstrumentLocator(const CKXTreeCtrl& tree, gui::HTREEITEM item, CInstLocator& out)
+{
+    const auto* node = item ? dynamic_cast<const InstrumentTree::CInstrumentNode*>(DataDisplayTree::GetNode(tree, item))
+                            : nullptr;
+    if (!node)
+        return false;
+    node->GetLocator(out);
+    return true;
+}
+
+int CInstrumentTreeServices::FillPeriodList(gui::CComboBox& list, const CSequence& sequence,
+                                            const CSequenceItem& first, const CSequenceItem* current)
+{
+    ComboBoxPeriod::CDefaultFillAdapter adapter(list);
+    return ComboBoxPeriod::FillFrom(adapter, sequence, first, current, 0);
+}
+
+const CSequenceItem* CInstrumentTreeServices::GetPeriodAt(const gui::CComboBox& list, int index)
+{
+    return ComboBoxPeriod::GetItemAt(list, index);
 }
 
 std::unique_ptr<IInstrumentFilterPane> CInstrumentTreeServices::MakeFilterPane(IInstrumentFilterPane::CStore& store,

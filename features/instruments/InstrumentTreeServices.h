@@ -18,6 +18,14 @@ public:
     // collection, with sequences and without period kinds.
     std::unique_ptr<IInstrumentTypeTree> FillInstrumentTypeTree(const CInstCollection& instruments,
                                                                 CKXTreeCtrl& tree) override;
+    // Every group with its instruments, sequences and period kinds.
+    gui::HTREEITEM FillInstrumentTree(const CInstCollection& instruments, CKXTreeCtrl& tree,
+                                      const ICheckPermissions* permissions) override;
+    bool GetInstrumentLocator(const CKXTreeCtrl& tree, gui::HTREEITEM item, CInstLocator& out) override;
+    // The default period filler, without tenors.
+    int FillPeriodList(gui::CComboBox& list, const CSequence& sequence, const CSequenceItem& first,
+                       const CSequenceItem* current) override;
+    const CSequenceItem* GetPeriodAt(const gui::CComboBox& list, int index) override;
     // The filter dialogs' instrument check-tree pane.
     std::unique_ptr<IInstrumentFilterPane> MakeFilterPane(IInstrumentFilterPane::CStore& store, int mode) override;
 };

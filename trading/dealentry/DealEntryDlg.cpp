@@ -6,6 +6,9 @@
 #include "foundation/Exception.h"
 #include "foundation/DiscriminatedRational.h"
 #include "packages/CompanyRecord.h"
+#include "pricefmt/DataTypeDef.h"
+#include "pricefmt/DataTypeDefCollection.h"
+#include "staticdata/properties/InstrumentPropertiesTree.h"
 #include "platform/windowing/Prompter.h"
 #include "records/InstrumentPropertiesRecord.h"
 #include "session/OrdoCollection.h"
@@ -561,6 +564,27 @@ void CDealEntryDlg::FillOrderDetails()
     if ((m_session.GetSessionTradingDB().GetServerFlags() & kDealServerGateways) != 0 &&
         database.HasOstraString(price.GetBrokerCompanyId(), price.GetInstLocator(), foreign))
         append(database.GetCompanyCode(price.GetBrokerCompanyId()), foreign);
+    // The instrument's attributes of the first display group, then those of
+    // group 100, with the price's values for its side.
+    const PrcFmt::CDataTypeDefCollection& formats =
+        database.GetInstrumentProperties().GetOwnTree().GetPriceFormats(m_locator);
+    const PrcFmt::CAttribValsCollection& values = price.GetAttributeValues();
+    const size_t entries = std::min(formats.GetFormatCount(), values.GetEntryCount());
+    for (int32_t group : {0, 100})
+        for (size_t entry = 0; entry < entries; ++entry)
+        {
+            const CDataTypeDefContainer& format = formats.GetFormat(entry);
+            for (size_t slot = 0; slot < format.GetDefinitionCount(); ++slot)
+            {
+                const CDataTypeDef* definition = format.GetDefinition(slot);
+                if (!definition || definition->AuxCode != group)
+                    continue;
+                std::wstring text;
+                int32_t kind = 0;
+                if (definition->GetValueText(values.GetEntry(entry).values, slot, price.GetSide(), text, kind))
+                    append(definition->Label, text);
+            }
+        }
     m_dealList.SetColumnWidth(0, gui::LVSCW_AUTOSIZE);
     m_dealList.SetColumnWidth(1, gui::LVSCW_AUTOSIZE_USEHEADER);
 }

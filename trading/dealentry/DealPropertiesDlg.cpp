@@ -1,6 +1,16 @@
 #include "trading/dealentry/DealPropertiesDlg.h"
 
+#include "app/shell/ModuleExtensions.h"
 #include "packages/CompanyAccounts.h"
+#include "packages/PriceFormatRecord.h"
+#include "platform/gui/WinApp.h"
+#include "pricefmt/DataTypeDef.h"
+#include "pricefmt/DataTypeDefCollection.h"
+#include "trading/dealentry/InstrumentPickerDlg.h"
+#include "trading/priceentry/SettlementPriceLookup.h"
+#include "ui/dialogs/AttributesUI.h"
+#include "ui/edits/PriceFieldCheck.h"
+#include "ui/layout/ControlGroupArranger.h"
 #include "packages/CompanyRecord.h"
 #include "packages/UserRecord.h"
 #include "platform/gui/DateTimeCtrl.h"
@@ -13,8 +23,11 @@
 #include "ui/edits/DoubleEditWnd.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+
+#include <tuple>
 
 namespace
 {
@@ -67,11 +80,46 @@ const PageCFlagItemText kPageFlagItems[] = {
 
 bool PageIsSpecialUser(int32_t id) { return id == -10 || id == -11 || id == -12; }
 
+bool HasAnyAttributeSlot(const PrcFmt::CAttribValsCollection& values)
+{
+    for (size_t entry = 0; entry < values.GetEntryCount(); ++entry)
+        if (values.GetEntry(entry).values.GetCount() > 0)
+            return true;
+    return false;
+}
+
 CSystemTime PageCurrentUtc()
 {
     return CSystemTime::Now();
 }
 }
+
+uint8_t CRestrictToCounterparty::Select(const CDataTypeDef& definition) const
+{
+    // System and instrument attributes are never the deal's to edit.
+    if (definition.GetPhase() >= PhaseSystem || (definition.GetCounterparty() & m_role) == 0)
+        return 0;
+    return m_role;
+}
+
+// What the settlement price lookup sends along: the deal's attribute values
+// with the panes' settlement attributes read over them.
+class CDealPropertiesDlg::CPaneValues : public CSettlementPriceLookup::IAttributeSource
+{
+public:
+    explicit CPaneValues(const CDealPropertiesDlg& page) : m_page(page) {}
+    bool ReadValues(PrcFmt::CAttribValsCollection& values) const override
+    {
+        values = m_page.m_model->GetWorkingCopy().GetAttributeValues();
+        for (const auto& pane : m_page.m_panes)
+            if (pane && !pane->ReadSettlementAttributes(values))
+                return false;
+        return true;
+    }
+
+private:
+    const CDealPropertiesDlg& m_page;
+};
 
 // The page's model: its attribute-defaults operations are the page's.
 class CDealPropertiesDlg::CPageModel : public CDealPropertiesModel
@@ -114,14 +162,21 @@ void CDealPropertiesDlg::SaveAttributeDefaults(const CDealRecord& deal)
 CDealPropertiesDlg::CDealPropertiesDlg(const CDealPropertiesModel::CInputs& inputs,
                                        IDealConfirmNotificationDlg& confirmation, QWidget* parent, uint32_t templateId)
     : gui::CPropertyPage(templateId), m_confirmation(confirmation),
-      m_model(std::make_unique<CPageModel>(inputs, *this, confirmation))
+      m_model(std::make_unique<CPageModel>(inputs, *this, confirmation)),
+      m_paneValues(std::make_unique<CPaneValues>(*this))
 {
     if (parent)
         setParent(parent, windowFlags());
     std::fill(std::begin(m_itemIndex), std::end(m_itemIndex), -1);
 }
 
-CDealPropertiesDlg::~CDealPropertiesDlg() = default;
+CDealPropertiesDlg::~CDealPropertiesDlg()
+{
+    // The lookup's timer and the panes go before the fields they refer to.
+    m_lookup.reset();
+    for (auto& pane : m_panes)
+        pane.reset();
+}
 
 const CClientTradingDB& CDealPropertiesDlg::Database() const { return *m_model->GetInputs().database; }
 
@@ -186,6 +241,12 @@ bool CDealPropertiesDlg::OnInitDialog()
     }
     gui::CPropertyPage::OnInitDialog();
     SetLabels();
+    if (m_model->GetInputs().swapPriceQuantity)
+        SwapPriceAndQuantity();
+    RememberGeometry();
+    for (int id : {kDealAttributesId, kReportingAttributesId, kCounterpartyAttributesId})
+        if (QWidget* placeholder = GetDlgItem(id))
+            placeholder->hide();
     if (!GetDlgItem(kDatePlaceholderId))
     {
         platform::MessageBox(L"Error in CDealEditDlg::OnInitDialog.", L"", platform::MB_OK | platform::MB_ICONERROR,
@@ -326,17 +387,43 @@ bool CDealPropertiesDlg::OnInitDialog()
         EnableItem(ItemPopupConfirmation, false);
         SetItemTicked(ItemPopupConfirmation, false);
     }
+    ShowSettlementField();
+    if (m_quantity)
+        m_quantity->GetEdit().SetMultiplierKeys(m_model->GetInputs().largeVolumeShortcuts);
+    BindSettlementLookup();
+    m_laidOut = true;
+    SetupAttributePanes(RequestDeal | RequestReporting | RequestCounterparty, false);
+    RedoLayout();
+    if (QWidget* button = GetDlgItem(kInstrumentButtonId))
+        button->setFocus();
+    return true;
+}
+
+void CDealPropertiesDlg::ShowSettlementField()
+{
     const bool settlement = Database().GetInstrumentProperties().GetOwnTree().HasPropertyFlags(
         m_model->GetWorkingCopy().GetInstLocator(), kPageSettlementProperty);
     if (QWidget* field = GetDlgItem(kSettlementId))
         field->setVisible(settlement);
     if (QWidget* label = GetDlgItem(kSettlementLabelId))
         label->setVisible(settlement);
-    if (m_quantity)
-        m_quantity->GetEdit().SetMultiplierKeys(m_model->GetInputs().largeVolumeShortcuts);
-    if (QWidget* button = GetDlgItem(kInstrumentButtonId))
-        button->setFocus();
-    return true;
+}
+
+void CDealPropertiesDlg::BindSettlementLookup()
+{
+    const CInstLocator& locator = m_model->GetWorkingCopy().GetInstLocator();
+    CInstrumentPropertiesTree& tree = m_model->GetInputs().database->GetInstrumentProperties().GetOwnTree();
+    if (!m_lookup)
+    {
+        gui::CWinApp* app = gui::CWinApp::Get();
+        if (!app || !m_price || !m_settlement)
+            return;
+        m_priceCheck = std::make_unique<PriceFieldCheck>(&tree, locator, PriceFieldCheck::DealPrice);
+        m_lookup = std::make_unique<CSettlementPriceLookup>(m_model->GetInputs().settlementSource, app->GetLoop(),
+                                                            m_priceCheck.get());
+    }
+    m_priceCheck->locator = locator;
+    m_lookup->Bind(&m_price->GetEdit(), &m_settlement->GetEdit(), tree.GetRecord(locator), m_paneValues.get());
 }
 
 void CDealPropertiesDlg::SetLabels()
@@ -351,24 +438,26 @@ void CDealPropertiesDlg::SetLabels()
     gui::SetWindowTextOf(GetDlgItem(kSettlementLabelId), Alias(kPageAliasSettlement) + L":");
     gui::SetWindowTextOf(GetDlgItem(kReportingGroupId), Alias(kPageAliasInitiator) + L" Details");
     gui::SetWindowTextOf(GetDlgItem(kCounterpartyGroupId), Alias(kPageAliasAggressor) + L" Details");
-    if (m_model->GetInputs().swapPriceQuantity)
-    {
-        // The quantity comes first; the price stays the price.
-        QWidget* price = GetDlgItem(kPriceId);
-        QWidget* quantity = GetDlgItem(kQuantityId);
-        QWidget* priceLabel = GetDlgItem(kPriceLabelId);
-        QWidget* quantityLabel = GetDlgItem(kQuantityLabelId);
-        if (price && quantity && priceLabel && quantityLabel)
-        {
-            const QRect field = price->geometry();
-            price->setGeometry(quantity->geometry());
-            quantity->setGeometry(field);
-            const QRect label = priceLabel->geometry();
-            priceLabel->setGeometry(quantityLabel->geometry());
-            quantityLabel->setGeometry(label);
-            setTabOrder(quantity, price);
-        }
-    }
+    gui::SetWindowTextOf(GetDlgItem(kReportingAttributesGroupId), Alias(kPageAliasInitiator) + L" Attributes");
+    gui::SetWindowTextOf(GetDlgItem(kCounterpartyAttributesGroupId), Alias(kPageAliasAggressor) + L" Attributes");
+}
+
+void CDealPropertiesDlg::SwapPriceAndQuantity()
+{
+    // The quantity comes first; the price stays the price.
+    QWidget* price = GetDlgItem(kPriceId);
+    QWidget* quantity = GetDlgItem(kQuantityId);
+    QWidget* priceLabel = GetDlgItem(kPriceLabelId);
+    QWidget* quantityLabel = GetDlgItem(kQuantityLabelId);
+    if (!price || !quantity || !priceLabel || !quantityLabel)
+        return;
+    const QRect field = price->geometry();
+    price->setGeometry(quantity->geometry());
+    quantity->setGeometry(field);
+    const QRect label = priceLabel->geometry();
+    priceLabel->setGeometry(quantityLabel->geometry());
+    quantityLabel->setGeometry(label);
+    setTabOrder(quantity, price);
 }
 
 void CDealPropertiesDlg::BuildFlagList()
@@ -427,6 +516,15 @@ void CDealPropertiesDlg::SetItemTicked(EFlagItem item, bool ticked)
 {
     if (const int index = ItemIndex(item); index >= 0)
         m_flags.SetCheck(index, ticked ? 1 : 0);
+}
+
+bool CDealPropertiesDlg::TickItem(EFlagItem item, bool ticked)
+{
+    if (!IsItemEnabled(item))
+        return false;
+    SetItemTicked(item, ticked);
+    UpdateFlagItems();
+    return true;
 }
 
 bool CDealPropertiesDlg::IsItemTicked(EFlagItem item) const
@@ -613,6 +711,7 @@ void CDealPropertiesDlg::PopulateEditable()
     SetChecked(kCrossingId, crossing == 1 || (crossing == 0 && IsSamePerson()));
     m_filling = false;
     MirrorReportingParty();
+    RedoLayout();
 }
 
 void CDealPropertiesDlg::PopulateReadOnly()
@@ -651,6 +750,7 @@ void CDealPropertiesDlg::PopulateReadOnly()
     SetChecksFromFlags();
     SetChecked(kCrossingId, IsSamePerson());
     m_filling = false;
+    RedoLayout();
 }
 
 void CDealPropertiesDlg::RefillFromWorkingCopy()
@@ -659,6 +759,7 @@ void CDealPropertiesDlg::RefillFromWorkingCopy()
         PopulateEditable();
     else
         PopulateReadOnly();
+    SetupAttributePanes(RequestDeal | RequestReporting | RequestCounterparty, false);
 }
 
 // The party rules.
@@ -718,6 +819,8 @@ void CDealPropertiesDlg::OnPartyChanged(bool initiator, ERow row, bool fromUser)
         m_filling = false;
         if (initiator && crossing)
             mirror(combo->currentIndex());
+        else if (!initiator && !crossing)
+            SetupAttributePanes(RequestCounterparty, false);
         break;
     case RowCompany:
         party.SetCompany(id, text);
@@ -732,6 +835,8 @@ void CDealPropertiesDlg::OnPartyChanged(bool initiator, ERow row, bool fromUser)
         m_filling = false;
         if (initiator && crossing)
             mirror(combo->currentIndex());
+        else if (!initiator && !crossing)
+            SetupAttributePanes(RequestCounterparty, false);
         break;
     case RowBroker:
     case RowTrader:
@@ -758,6 +863,7 @@ void CDealPropertiesDlg::AskCrossing(bool initiator, ERow row)
     {
         SetChecked(kCrossingId, true);
         MirrorReportingParty();
+        SetupAttributePanes(RequestCounterparty, false);
         return;
     }
     if (QComboBox* combo = PartyCombo(initiator, row))
@@ -839,6 +945,7 @@ void CDealPropertiesDlg::OnCrossingClicked()
         aggressor.AccountId = 0;
         aggressor.AccountName.clear();
         FillAccounts(false, aggressor.CompanyId, 0);
+        SetupAttributePanes(RequestCounterparty, false);
         return;
     }
     m_filling = true;
@@ -852,6 +959,7 @@ void CDealPropertiesDlg::OnCrossingClicked()
         if (QComboBox* combo = PartyCombo(false, row))
             combo->clear();
     m_filling = false;
+    SetupAttributePanes(RequestCounterparty, false);
 }
 
 // Flag items.
@@ -956,6 +1064,433 @@ void CDealPropertiesDlg::ResetDefaults()
     }
 }
 
+// Attribute panes.
+
+CAttributesUI* CDealPropertiesDlg::GetAttributePane(EAttributePane pane) const
+{
+    return pane >= PaneDeal && pane <= PaneSeller ? m_panes[pane].get() : nullptr;
+}
+
+int32_t CDealPropertiesDlg::GetAttributeEditMode() const
+{
+    const int32_t mode = m_model->GetMode();
+    if (mode == Model::ModeDeal || mode == Model::ModeDelete || mode == Model::ModeRestore ||
+        Locked(Model::LockAttributes))
+        return 0;
+    return Locked(Model::LockAttributesReadOnlyKept) ? 1 : 2;
+}
+
+bool CDealPropertiesDlg::MayEditPartyPane(bool reportingPlaceholder) const
+{
+    if (IsBrokerUser())
+        return true;
+    if (IsTraderUser() && (IsChecked(kCrossingId) || IsSamePerson()))
+        return true;
+    const int32_t mode = m_model->GetMode();
+    return (mode != Model::ModeAdd && mode != Model::ModeClone) || reportingPlaceholder;
+}
+
+void CDealPropertiesDlg::RemovePane(EAttributePane pane)
+{
+    m_panes[pane].reset();
+}
+
+void CDealPropertiesDlg::ResetAttributeValues()
+{
+    CDealRecord& working = m_model->GetWorkingCopy();
+    const PrcFmt::CDataTypeDefCollection& formats =
+        Database().GetInstrumentProperties().GetOwnTree().GetPriceFormats(working.GetInstLocator());
+    PrcFmt::CAttribValsCollection values(formats, false);
+    formats.MakeAllDefaultValues(values);
+    working.SetAttributeValues(values);
+    m_model->ApplyAttributeDefaults(working);
+}
+
+bool CDealPropertiesDlg::BuildPane(EAttributePane pane, int placeholderId,
+                                   const PrcFmt::CDataTypeDefCollection& formats, uint8_t role)
+{
+    m_panes[pane].reset();
+    const QWidget* placeholder = GetDlgItem(placeholderId);
+    if (!placeholder)
+        return false;
+    const QRect area = placeholder->geometry();
+    const int checkBoxMode = placeholderId == kReportingAttributesId ? 1 : 2;
+    auto made = std::make_unique<CAttributesUI>();
+    // The pane measures its rows in a tall area and is then cut to them.
+    if (!made->Create(gui::RECT{area.left(), area.top(), area.left() + area.width(), area.top() + kPanePlaceHeight},
+                      formats, m_model->GetWorkingCopy().GetAttributeValues(), this, CRestrictToCounterparty(role),
+                      false, checkBoxMode))
+        return false;
+    if (made->GetRowCount() == 0)
+        return true; // nothing of this role to show
+    made->ShowSaveAsDefaults(placeholderId == kReportingAttributesId);
+    m_panes[pane] = std::move(made);
+    return true;
+}
+
+void CDealPropertiesDlg::SetupAttributePanes(uint32_t request, bool reset)
+{
+    if (IsBrokerUser() && request == RequestCounterparty)
+        return;
+    CDealRecord& working = m_model->GetWorkingCopy();
+    if (!working.GetInstLocator().IsValid())
+        return;
+    const int32_t mode = m_model->GetMode();
+    const PrcFmt::CDataTypeDefCollection& instrumentFormats =
+        Database().GetInstrumentProperties().GetOwnTree().GetPriceFormats(working.GetInstLocator());
+    const PrcFmt::CDataTypeDefCollection* formats = &instrumentFormats;
+    PrcFmt::CDataTypeDefCollection stored;
+    // A deal that never had attribute values has nothing to lose: it starts
+    // from the instrument's defaults.
+    if (!reset && !HasAnyAttributeSlot(working.GetAttributeValues()) &&
+        !instrumentFormats.IsCompatible(working.GetAttributeValues()))
+        reset = true;
+    if (!reset && !instrumentFormats.IsCompatible(working.GetAttributeValues()))
+    {
+        if (mode == Model::ModeUpdate &&
+            platform::MessageBox(kOutdatedAttributes, L"Deal Attributes",
+                                 platform::MB_YESNO | platform::MB_ICONERROR, this) == platform::IDYES)
+            ResetAttributeValues();
+        else
+        {
+            const PrcFmt::CAttribValsCollection& values = working.GetAttributeValues();
+            const CPriceFormatRecord* record =
+                values.GetEntryCount() >= 2 ? Database().FindPriceFormat(values.GetPrimaryFormatId()) : nullptr;
+            if (!record)
+            {
+                platform::MessageBox(kUnknownAttributeFormat, L"Deal Attributes Format Error",
+                                     platform::MB_OK | platform::MB_ICONERROR, this);
+                for (auto& pane : m_panes)
+                    pane.reset();
+                RedoLayout();
+                return;
+            }
+            stored = PrcFmt::CDataTypeDefCollection(record->GetDefinition());
+            formats = &stored;
+        }
+    }
+    if (reset)
+        ResetAttributeValues();
+
+    bool built = true;
+    if ((request & RequestDeal) || !m_panes[PaneDeal])
+        built = BuildPane(PaneDeal, kDealAttributesId, *formats, CounterpartyCommon) && built;
+    const int32_t side = GetSide();
+    const int editMode = GetAttributeEditMode();
+    if (side == 1 || side == 2)
+    {
+        working.SetSide(side);
+        m_buyerPlaceholder = side == 1 ? kReportingAttributesId : kCounterpartyAttributesId;
+        const int sellerPlaceholder = side == 1 ? kCounterpartyAttributesId : kReportingAttributesId;
+        const bool reporting = (request & RequestReporting) != 0;
+        const bool counterparty = (request & RequestCounterparty) != 0;
+        const auto rebuild = [&](EAttributePane pane, int placeholder, uint8_t role) {
+            if (MayEditPartyPane(placeholder == kReportingAttributesId))
+                built = BuildPane(pane, placeholder, *formats, role) && built;
+            else
+                RemovePane(pane);
+        };
+        if ((reporting && side == 1) || (counterparty && side == 2))
+            rebuild(PaneBuyer, m_buyerPlaceholder, CounterpartyBuyer);
+        if ((reporting && side == 2) || (counterparty && side == 1))
+            rebuild(PaneSeller, sellerPlaceholder, CounterpartySeller);
+        if ((mode == Model::ModeAdd || mode == Model::ModeUpdate) &&
+            !Locked(Model::LockAccounts | Model::LockCounterparty))
+            EnableControl(RowId(false, RowAccount), MayEditPartyPane(false));
+        for (auto& pane : m_panes)
+            if (pane)
+                pane->SetEditMode(editMode);
+        if (!built && (mode == Model::ModeAdd || mode == Model::ModeClone || mode == Model::ModeUpdate ||
+                       mode == Model::ModeAddDefaults))
+        {
+            if (platform::MessageBox(kAttributesNotSet, L"Deal Attributes",
+                                     platform::MB_YESNO | platform::MB_ICONERROR, this) == platform::IDYES)
+            {
+                ResetAttributeValues();
+                for (auto [pane, placeholder, role] :
+                     {std::tuple{PaneDeal, kDealAttributesId, uint8_t(CounterpartyCommon)},
+                      std::tuple{PaneBuyer, m_buyerPlaceholder, uint8_t(CounterpartyBuyer)},
+                      std::tuple{PaneSeller, sellerPlaceholder, uint8_t(CounterpartySeller)}})
+                {
+                    if (pane != PaneDeal && !MayEditPartyPane(placeholder == kReportingAttributesId))
+                        RemovePane(pane);
+                    else if (BuildPane(pane, placeholder, instrumentFormats, role) && m_panes[pane])
+                        m_panes[pane]->SetEditMode(editMode);
+                }
+            }
+        }
+    }
+    else if (m_panes[PaneDeal])
+        m_panes[PaneDeal]->SetEditMode(editMode);
+    RedoLayout();
+}
+
+// Layout.
+
+void CDealPropertiesDlg::RememberGeometry()
+{
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (const int id = gui::GetDlgCtrlID(child); id != 0)
+            m_templateGeometry[id] = child->geometry();
+}
+
+void CDealPropertiesDlg::RedoLayout()
+{
+    if (!m_laidOut || m_templateGeometry.empty())
+        return;
+    for (const auto& [id, rect] : m_templateGeometry)
+        if (QWidget* control = GetDlgItem(id))
+            control->setGeometry(rect);
+
+    // A trader's party rows without a choice are left out; the rows below
+    // close up and the frame shrinks to what is left.
+    const bool trader = IsTraderUser();
+    for (bool initiator : {true, false})
+    {
+        const int labelFirst = initiator ? kReportingLabelFirstId : kCounterpartyLabelFirstId;
+        int slot = 0;
+        int bottom = 0;
+        for (int row = 0; row < 5; ++row)
+        {
+            QWidget* combo = GetDlgItem(RowId(initiator, static_cast<ERow>(row)));
+            QWidget* label = GetDlgItem(labelFirst + row);
+            if (!combo || !label)
+                continue;
+            const bool shown = !trader || combo->isEnabled();
+            combo->setVisible(shown);
+            label->setVisible(shown);
+            if (!shown)
+                continue;
+            const int slotY = m_templateGeometry[RowId(initiator, static_cast<ERow>(slot))].y();
+            const int labelY = m_templateGeometry[labelFirst + slot].y();
+            combo->move(combo->x(), slotY);
+            label->move(label->x(), labelY);
+            bottom = combo->geometry().bottom();
+            ++slot;
+        }
+        if (QWidget* frame = GetDlgItem(initiator ? kReportingGroupId : kCounterpartyGroupId))
+        {
+            const QRect rect = m_templateGeometry[initiator ? kReportingGroupId : kCounterpartyGroupId];
+            const int firstTop = m_templateGeometry[RowId(initiator, RowBrokerCompany)].y();
+            frame->resize(rect.width(), slot == 0 ? firstTop - rect.y() + 4 : bottom + (firstTop - rect.y()) - rect.y());
+        }
+    }
+
+    // The attribute placeholders take their panes' heights.
+    const auto fitPlaceholder = [this](int id, const CAttributesUI* pane) {
+        if (QWidget* placeholder = GetDlgItem(id))
+            placeholder->resize(placeholder->width(), pane ? std::min(pane->GetHeight(), kPanePlaceHeight) : 0);
+    };
+    const CAttributesUI* reportingPane =
+        m_buyerPlaceholder == kReportingAttributesId ? m_panes[PaneBuyer].get() : m_panes[PaneSeller].get();
+    const CAttributesUI* counterPane =
+        m_buyerPlaceholder == kReportingAttributesId ? m_panes[PaneSeller].get() : m_panes[PaneBuyer].get();
+    fitPlaceholder(kDealAttributesId, m_panes[PaneDeal].get());
+    fitPlaceholder(kReportingAttributesId, reportingPane);
+    fitPlaceholder(kCounterpartyAttributesId, counterPane);
+    for (auto [frameId, placeholderId, pane] : {std::tuple{kReportingAttributesGroupId, kReportingAttributesId, reportingPane},
+                                                std::tuple{kCounterpartyAttributesGroupId, kCounterpartyAttributesId, counterPane}})
+        if (QWidget* frame = GetDlgItem(frameId))
+        {
+            const QWidget* placeholder = GetDlgItem(placeholderId);
+            frame->setVisible(pane != nullptr);
+            if (placeholder)
+                frame->resize(frame->width(), placeholder->geometry().bottom() - frame->y() + 6);
+        }
+
+    enum EBlock : uint32_t
+    {
+        BlockInstrument = 1,
+        BlockParties,
+        BlockSide,
+        BlockFields,
+        BlockDealAttributes,
+        BlockPartyAttributes,
+        BlockAdvancedBox,
+        BlockAdvanced,
+        BlockButtons,
+    };
+    CControlGroupArranger arranger(*this);
+    arranger.SetBorderX(kLayoutMargin);
+    arranger.SetBorderY(kLayoutMargin);
+    arranger.SetExtraSize(kLayoutSpacing, kLayoutSpacing);
+    const auto add = [&arranger](std::initializer_list<int> ids, uint32_t block) {
+        for (int id : ids)
+            arranger.AddControl(static_cast<uint32_t>(id), block);
+    };
+    add({kInstrumentButtonId, kInstrumentNameId, kDatePlaceholderId}, BlockInstrument);
+    add({kReportingGroupId, kCounterpartyGroupId}, BlockParties);
+    for (int row = 0; row < 5; ++row)
+        for (int id : {RowId(true, static_cast<ERow>(row)), RowId(false, static_cast<ERow>(row)),
+                       kReportingLabelFirstId + row, kCounterpartyLabelFirstId + row})
+            if (const QWidget* control = GetDlgItem(id); control && !control->isHidden())
+                add({id}, BlockParties);
+    add({kSideId, kCrossingId}, BlockSide);
+    add({kPriceId, kPriceLabelId, kQuantityId, kQuantityLabelId}, BlockFields);
+    if (QWidget* settlement = GetDlgItem(kSettlementId); settlement && !settlement->isHidden())
+        add({kSettlementId, kSettlementLabelId}, BlockFields);
+    add({kDealAttributesId}, BlockDealAttributes);
+    add({kReportingAttributesGroupId, kReportingAttributesId, kCounterpartyAttributesGroupId,
+         kCounterpartyAttributesId},
+        BlockPartyAttributes);
+    add({kAdvancedId}, BlockAdvancedBox);
+    add({kInitiatorSleeveId, kAggressorSleeveId, kInitiatorBrokerageId, kAggressorBrokerageId, kFlagListId,
+         kClearingStatusId, kClearingIdId, kClearingHouseId, kUnlockClearingId, kClearingStatusLabelId,
+         kClearingIdLabelId, kClearingHouseLabelId},
+        BlockAdvanced);
+    add({kResetId, gui::IDOK, gui::IDCANCEL}, BlockButtons);
+
+    const bool advanced = IsChecked(kAdvancedId);
+    ShowAdvanced(advanced);
+    const bool dealPane = m_panes[PaneDeal] != nullptr;
+    const bool partyPanes = reportingPane || counterPane;
+    uint32_t previous = BlockInstrument;
+    arranger.PlaceGroupAtOrigin(BlockInstrument);
+    for (uint32_t block : {BlockParties, BlockSide, BlockFields, BlockDealAttributes, BlockPartyAttributes,
+                           BlockAdvancedBox, BlockAdvanced, BlockButtons})
+    {
+        const bool shown = (block != BlockDealAttributes || dealPane) && (block != BlockPartyAttributes || partyPanes) &&
+                           (block != BlockAdvanced || advanced);
+        if (!shown)
+            continue;
+        arranger.PlaceGroupBelow(block, previous);
+        previous = block;
+    }
+    // The buttons sit at the right edge.
+    if (QWidget* cancel = GetDlgItem(gui::IDCANCEL))
+        if (const QWidget* frame = GetDlgItem(kCounterpartyGroupId))
+        {
+            const int dx = frame->geometry().right() - cancel->geometry().right();
+            for (int id : {gui::IDOK, gui::IDCANCEL})
+                if (QWidget* button = GetDlgItem(id))
+                    button->move(button->x() + dx, button->y());
+        }
+
+    // The panes sit on their placeholders.
+    const auto place = [this](CAttributesUI* pane, int id) {
+        const QWidget* placeholder = GetDlgItem(id);
+        if (!pane || !placeholder)
+            return;
+        const QRect rect = placeholder->geometry();
+        pane->SetWindowPos(nullptr, rect.x(), rect.y(), rect.width(), rect.height(), 0x4);
+        pane->Show(true);
+    };
+    place(m_panes[PaneDeal].get(), kDealAttributesId);
+    place(m_buyerPlaceholder == kReportingAttributesId ? m_panes[PaneBuyer].get() : m_panes[PaneSeller].get(),
+          kReportingAttributesId);
+    place(m_buyerPlaceholder == kReportingAttributesId ? m_panes[PaneSeller].get() : m_panes[PaneBuyer].get(),
+          kCounterpartyAttributesId);
+    // Tab order: the deal's pane after the fields, the reporting party's
+    // after the crossing box, the counterparty's after its account.
+    const int dealAfter = GetDlgItem(kSettlementId) && !GetDlgItem(kSettlementId)->isHidden() ? kSettlementId : kQuantityId;
+    if (m_panes[PaneDeal] && m_panes[PaneDeal]->GetPane())
+        setTabOrder(GetDlgItem(dealAfter), m_panes[PaneDeal]->GetPane());
+    if (reportingPane && reportingPane->GetPane())
+        setTabOrder(GetDlgItem(kCrossingId), reportingPane->GetPane());
+    if (counterPane && counterPane->GetPane())
+        setTabOrder(GetDlgItem(RowId(false, RowAccount)), counterPane->GetPane());
+
+    arranger.FitDialog();
+    if (!GetSheet())
+        adjustSize();
+}
+
+// Choosing another instrument.
+
+bool CDealPropertiesDlg::RunInstrumentPicker(CInstLocator& picked)
+{
+    IInstrumentTreeServices* trees = GetModuleParts().instrumentTrees;
+    if (!trees)
+        return false;
+    CInstrumentPickerDlg picker(Database(), m_model->GetWorkingCopy().GetInstLocator(), *trees, this);
+    if (picker.DoModal() != gui::IDOK)
+        return false;
+    picked = picker.GetPickedLocator();
+    return true;
+}
+
+void CDealPropertiesDlg::PickInstrument()
+{
+    CInstLocator picked;
+    if (!RunInstrumentPicker(picked))
+        return;
+    const CClientTradingDB& database = Database();
+    try
+    {
+        database.GetInstCollection().ValidateLocator(picked, database.GetServerTime(), 255);
+    }
+    catch (const CInstCollection::XValidationFailure& failure)
+    {
+        std::wstring text = CInstCollection::GetInstrumentValidationText(failure.GetCode());
+        if (text.empty())
+            text = L"The selected instrument is not valid on this server.";
+        if (!HasItem(ItemForceDeal))
+        {
+            platform::MessageBox(text + L" You need permission to force deals through to submit this deal.",
+                                 L"Deal Editor", platform::MB_OK | platform::MB_ICONERROR, this);
+            return;
+        }
+        if (platform::MessageBox(
+                text + L" To continue using this Instrument, \"Force Deal\" must be enabled. Do you want to continue?",
+                L"Deal Editor", platform::MB_YESNO | platform::MB_ICONERROR, this) == platform::IDNO)
+            return;
+        EnableItem(ItemForceDeal, true);
+        SetItemTicked(ItemForceDeal, true);
+    }
+
+    CDealRecord& working = m_model->GetWorkingCopy();
+    const CInstrumentPropertiesTree& tree = database.GetInstrumentProperties().GetOwnTree();
+    const InstrumentProperties::CRecord before = tree.GetRecord(working.GetInstLocator());
+    const std::wstring previousPrice = m_price ? m_price->text().toStdWString() : std::wstring();
+    std::wstring name;
+    if (!database.GetInstCollection().GetInstrumentText(picked, name))
+        name.clear();
+    working.SetInstLocator(picked);
+    working.SetInstrumentName(name);
+    gui::SetWindowTextOf(GetDlgItem(kInstrumentNameId), name);
+    const InstrumentProperties::CRecord& after = tree.GetRecord(picked);
+    const bool sameDisplay = before.PriceDisplayFormat.minDecimals == after.PriceDisplayFormat.minDecimals &&
+                             before.PriceDisplayFormat.maxDecimals == after.PriceDisplayFormat.maxDecimals;
+    const int32_t mode = m_model->GetMode();
+    if (mode != Model::ModeUpdate && mode != Model::ModeClone && m_quantity)
+    {
+        const auto& quantity = after.UseManualDealQuantities ? after.ManualDefaultQuantity : after.DefaultQuantity;
+        m_quantity->GetEdit().SetDecimals(after.QuantityDisplayFormat.minDecimals, after.QuantityDisplayFormat.maxDecimals);
+        m_quantity->GetEdit().SetValue(quantity.ToDouble());
+        m_quantity->GetEdit().UpdateText();
+    }
+    ApplyPriceFormats();
+    if (m_price)
+    {
+        // A new price display starts empty; the same one keeps the text.
+        m_price->clear();
+        if (sameDisplay && !previousPrice.empty())
+            m_price->setText(QString::fromStdWString(previousPrice));
+    }
+    ResetAttributeValues();
+    BindSettlementLookup();
+    ShowSettlementField();
+    SetupAttributePanes(RequestDeal | RequestReporting | RequestCounterparty, false);
+    UpdateVoiceDealItem();
+    UpdateHvqItem();
+    UpdateFlagItems();
+    SetLabels();
+    RedoLayout();
+}
+
+void CDealPropertiesDlg::ApplyPriceFormats()
+{
+    const InstrumentProperties::CRecord& properties =
+        Database().GetInstrumentProperties().GetOwnTree().GetRecord(m_model->GetWorkingCopy().GetInstLocator());
+    for (CDoubleEditWnd* edit : {m_price, m_settlement})
+        if (edit)
+            edit->GetEdit().SetDecimals(properties.PriceDisplayFormat.minDecimals,
+                                        properties.PriceDisplayFormat.maxDecimals);
+    if (m_quantity)
+        m_quantity->GetEdit().SetDecimals(properties.QuantityDisplayFormat.minDecimals,
+                                          properties.QuantityDisplayFormat.maxDecimals);
+}
+
 // Commands.
 
 bool CDealPropertiesDlg::OnCommand(int id, int code)
@@ -977,9 +1512,24 @@ bool CDealPropertiesDlg::OnCommand(int id, int code)
         {
             // A new side starts from the instrument's attribute defaults.
             m_model->GetWorkingCopy().SetSide(GetSide());
-            m_model->ApplyAttributeDefaults(m_model->GetWorkingCopy());
+            SetupAttributePanes(RequestReporting | RequestCounterparty | (m_panes[PaneDeal] ? 0u : RequestDeal), true);
         }
         return true;
+    case kInstrumentButtonId:
+        if (code == gui::BN_CLICKED)
+            PickInstrument();
+        return true;
+    case kPriceId:
+    case kSettlementId:
+        if (m_lookup && !m_filling && (code == gui::EN_CHANGE || code == gui::EN_KILLFOCUS))
+        {
+            const bool price = id == kPriceId;
+            if (code == gui::EN_CHANGE)
+                price ? m_lookup->PriceChanged() : m_lookup->SettlementChanged();
+            else
+                price ? m_lookup->PriceLeft() : m_lookup->SettlementLeft();
+        }
+        return gui::CPropertyPage::OnCommand(id, code);
     case kClearingStatusId:
         if (code == gui::CBN_SELCHANGE)
             m_model->GetWorkingCopy().SetClearingStatus(GetClearingStatus());
@@ -989,7 +1539,7 @@ bool CDealPropertiesDlg::OnCommand(int id, int code)
             UpdateFlagItems();
         return true;
     case kAdvancedId:
-        ShowAdvanced(IsChecked(kAdvancedId));
+        RedoLayout();
         return true;
     case kCrossingId:
         OnCrossingClicked();
@@ -1101,11 +1651,13 @@ bool CDealPropertiesDlg::IsBrokerageTicked(bool initiator) const
     return IsChecked(initiator ? kInitiatorBrokerageId : kAggressorBrokerageId);
 }
 
-bool CDealPropertiesDlg::ReadAttributes(EAttributePane, PrcFmt::CAttribValsCollection& values, std::wstring&) const
+bool CDealPropertiesDlg::ReadAttributes(EAttributePane pane, PrcFmt::CAttribValsCollection& values,
+                                        std::wstring& error) const
 {
-    // Without panes the deal keeps the values it has.
+    // A pane that is not shown leaves the deal's values as they are.
     values = m_model->GetWorkingCopy().GetAttributeValues();
-    return true;
+    CAttributesUI* shown = GetAttributePane(pane);
+    return !shown || shown->ReadValues(values, error);
 }
 
 std::wstring CDealPropertiesDlg::GetClearingIdText() const { return gui::GetWindowTextOf(GetDlgItem(kClearingIdId)); }

@@ -9,22 +9,47 @@
 // only.
 
 #include "platform/gui/PropertySheet.h"
+#include "pricefmt/FieldSelector.h"
 #include "trading/dealentry/DealPropertiesForm.h"
 #include "trading/dealentry/DealPropertiesModel.h"
 #include "ui/lists/ToolTipCheckListBox.h"
 
+#include <QRect>
+
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+class CAttributesUI;
 class CDoubleEditWnd;
+class CSettlementPriceLookup;
+struct PriceFieldCheck;
+class IInstrumentTreeServices;
 class QComboBox;
+namespace PrcFmt
+{
+class CDataTypeDefCollection;
+}
 
 namespace gui
 {
 class CDateTimeCtrl;
 }
+
+// Which attributes a deal editor pane shows: those below the system phase
+// whose side bits hold the pane's role (1 buyer, 2 seller, 4 the deal's
+// common terms), edited for that role.
+class CRestrictToCounterparty : public PrcFmt::CFieldSelector
+{
+public:
+    explicit CRestrictToCounterparty(uint8_t role) : m_role(role) {}
+    uint8_t Select(const CDataTypeDef& definition) const override;
+
+private:
+    uint8_t m_role;
+};
 
 // A page, so that the spread deal wizard shows it as one; on its own it runs
 // as a modal dialog.
@@ -61,6 +86,28 @@ public:
     static constexpr int kUnlockClearingId = 1878;
     static constexpr int kAdvancedId = 1879;
     static constexpr int kResetId = 1880;
+    static constexpr int kClearingStatusLabelId = 1882;
+    static constexpr int kClearingIdLabelId = 1883;
+    static constexpr int kClearingHouseLabelId = 1884;
+    static constexpr int kReportingAttributesGroupId = 1885;
+    static constexpr int kCounterpartyAttributesGroupId = 1886;
+    static constexpr int kDealAttributesId = 1890;
+    static constexpr int kReportingAttributesId = 1891;
+    static constexpr int kCounterpartyAttributesId = 1892;
+
+    // The panes SetupAttributePanes builds.
+    enum EPaneRequest : uint32_t
+    {
+        RequestDeal = 0x1,
+        RequestReporting = 0x2,
+        RequestCounterparty = 0x4,
+    };
+
+    // The layout's margins and the space between its blocks, in pixels;
+    // the most an attribute pane is given before it scrolls.
+    static constexpr int kLayoutMargin = 5;
+    static constexpr int kLayoutSpacing = 8;
+    static constexpr int kPanePlaceHeight = 160;
 
     // Row positions within a party's five combos.
     enum ERow : int
@@ -75,6 +122,13 @@ public:
     static constexpr const wchar_t* kCrossingQuestion =
         L"You have set the buyer and seller to be the same person.\nDo you want to create a crossing deal?";
     static constexpr const wchar_t* kCrossingCaption = L"Do you want to create a crossing deal?";
+    static constexpr const wchar_t* kOutdatedAttributes =
+        L"This deal uses an outdated set of attributes. Do you want to reset all attributes to enable deal "
+        L"modification ?";
+    static constexpr const wchar_t* kUnknownAttributeFormat =
+        L"The attributes for this deal cannot be viewed as the attribute definition is not available";
+    static constexpr const wchar_t* kAttributesNotSet =
+        L"The Attributes for this deal could not be set. Do you wish to create a default set of Attributes?";
 
     // The confirmation is not owned and must outlive the page.
     CDealPropertiesDlg(const CDealPropertiesModel::CInputs& inputs, IDealConfirmNotificationDlg& confirmation,
@@ -87,6 +141,9 @@ public:
     bool HasItem(EFlagItem item) const;
     bool IsItemEnabled(EFlagItem item) const;
     void SetItemTicked(EFlagItem item, bool ticked);
+    // Ticks or unticks an enabled item and runs the flag rules, as the
+    // user's click would; false for an item that is absent or disabled.
+    bool TickItem(EFlagItem item, bool ticked);
     QComboBox* PartyCombo(bool initiator, ERow row) const;
     // Selects the entry of the combo with the item data and runs its rule,
     // as the user's choice would.
@@ -94,6 +151,14 @@ public:
     // Both sides name the same person (broker company, broker, company and
     // trader, each with the same text and id).
     bool IsSamePerson() const;
+    // The attribute pane of a pane kind; null while it is not built.
+    CAttributesUI* GetAttributePane(EAttributePane pane) const;
+    // 0 locks every attribute, 1 all but the read-only ones, 2 none.
+    int32_t GetAttributeEditMode() const;
+    // The instrument button: the picker, then the new instrument.
+    void PickInstrument();
+    // The settlement price lookup, while the instrument has one.
+    CSettlementPriceLookup* GetSettlementLookup() const { return m_lookup.get(); }
 
     // IDealPropertiesForm.
     bool IsItemTicked(EFlagItem item) const override;
@@ -121,6 +186,9 @@ public:
     virtual void SaveAttributeDefaults(const CDealRecord& deal);
 
 protected:
+    // Opens the instrument picker on the deal's instrument; true with the
+    // chosen locator on OK.
+    virtual bool RunInstrumentPicker(CInstLocator& picked);
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
     void OnOK() override;
@@ -168,6 +236,21 @@ private:
     void UnlockClearing();
     void ResetDefaults();
 
+    // The attribute panes (a set of EPaneRequest), from the instrument's
+    // defaults when asked.
+    void SetupAttributePanes(uint32_t request, bool reset);
+    void ResetAttributeValues();
+    bool MayEditPartyPane(bool initiatorSide) const;
+    void RemovePane(EAttributePane pane);
+    bool BuildPane(EAttributePane pane, int placeholderId, const PrcFmt::CDataTypeDefCollection& formats,
+                   uint8_t role);
+    void BindSettlementLookup();
+    void ShowSettlementField();
+    void ApplyPriceFormats();
+    void SwapPriceAndQuantity();
+    void RememberGeometry();
+    void RedoLayout();
+
     int ItemIndex(EFlagItem item) const;
     void EnableItem(EFlagItem item, bool enable);
     void EnableControl(int id, bool enable);
@@ -181,6 +264,16 @@ private:
     CDoubleEditWnd* m_quantity = nullptr;
     CDoubleEditWnd* m_settlement = nullptr;
     gui::CDateTimeCtrl* m_date = nullptr;
+    // Deal, buyer and seller panes; which placeholder the buyer's pane sits
+    // in.
+    std::unique_ptr<CAttributesUI> m_panes[3];
+    int m_buyerPlaceholder = 0;
+    class CPaneValues;
+    std::unique_ptr<CPaneValues> m_paneValues;
+    std::unique_ptr<PriceFieldCheck> m_priceCheck;
+    std::unique_ptr<CSettlementPriceLookup> m_lookup;
+    std::map<int, QRect> m_templateGeometry;
+    bool m_laidOut = false;
     int m_itemIndex[FlagItemCount];
     int32_t m_rememberedCounterBrokerCompany = 0;
     int32_t m_rememberedCounterBroker = 0;

@@ -19,8 +19,12 @@
 class CInstCollection;
 class CInstLocator;
 class CKXTreeCtrl;
+class CSequence;
+class CSequenceItem;
+class ICheckPermissions;
 namespace gui
 {
+class CComboBox;
 class CImageList;
 }
 
@@ -82,6 +86,32 @@ public:
     // collection; null when nothing could be placed.
     virtual std::unique_ptr<IInstrumentTypeTree> FillInstrumentTypeTree(const CInstCollection& instruments,
                                                                         CKXTreeCtrl& tree) = 0;
+    // The whole instrument tree of a collection as a new top-level item:
+    // every group level with its instruments, their sequences and the kinds
+    // of period each offers, as far as the permissions (null: all) let them
+    // through. Answers the root item, null when nothing was placed.
+    virtual gui::HTREEITEM FillInstrumentTree(const CInstCollection& /*instruments*/, CKXTreeCtrl& /*tree*/,
+                                              const ICheckPermissions* /*permissions*/)
+    {
+        return nullptr;
+    }
+    // The locator of the item's instrument node (an instrument, or a kind of
+    // period of one of its sequences); false for any other item.
+    virtual bool GetInstrumentLocator(const CKXTreeCtrl& /*tree*/, gui::HTREEITEM /*item*/, CInstLocator& /*out*/)
+    {
+        return false;
+    }
+    // Fills a period list with the sequence's items from the first item on
+    // (from the current item when that lies before it), each entry carrying
+    // its item, and selects the current item (the first entry without one).
+    // Answers the selected index, -1 for an empty list.
+    virtual int FillPeriodList(gui::CComboBox& /*list*/, const CSequence& /*sequence*/, const CSequenceItem& /*first*/,
+                               const CSequenceItem* /*current*/)
+    {
+        return -1;
+    }
+    // The item of a period list's entry; null for none.
+    virtual const CSequenceItem* GetPeriodAt(const gui::CComboBox& /*list*/, int /*index*/) { return nullptr; }
     // The instrument filter pane over a store the caller keeps alive as long
     // as the pane; mode 1: the store lists the checked instruments (any
     // other: the unchecked ones). Null where no pane can be made.

@@ -18,6 +18,8 @@
 #include "trading/dealentry/ManualSpreadDeal.h"
 #include "trading/deals/ManualDealAccessibility.h"
 
+#include <QAbstractButton>
+
 #include <gtest/gtest.h>
 
 #include <list>
@@ -213,4 +215,33 @@ TEST_F(ManualDealTest, TheEditorAndTheSummaryPage)
     EXPECT_GT(summary.GetList(true).GetItemCount(), 0);
     EXPECT_FALSE(testsupport::GrabToPng(summary, "SpreadDealSummary").empty());
     summary.DestroyWindow();
+}
+
+TEST_F(ManualDealTest, FinishWaitsForTheReviewAndGoingBackUnticksIt)
+{
+    ASSERT_NE(session, nullptr);
+    const CDealRecord first = InsertedDeal(tradingtest::kInstrument);
+    CDealRecord second = first;
+    second.SetSide(2);
+    gui::CPropertySheet sheet;
+    CSpreadDealConfirmPage before(Database(), first, second);
+    CSpreadDealConfirmPage summary(Database(), first, second);
+    sheet.AddPage(&before);
+    sheet.AddPage(&summary);
+    ASSERT_TRUE(sheet.Create());
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    EXPECT_EQ(sheet.GetWizardButtons(), gui::PSWIZB_BACK | gui::PSWIZB_DISABLEDFINISH);
+    auto* reviewed = qobject_cast<QAbstractButton*>(summary.GetDlgItem(CSpreadDealConfirmPage::kReviewedId));
+    ASSERT_NE(reviewed, nullptr);
+    reviewed->click();
+    testsupport::ProcessEvents();
+    EXPECT_EQ(sheet.GetWizardButtons(), gui::PSWIZB_BACK | gui::PSWIZB_FINISH);
+    // Back: the review is to be done again.
+    sheet.PressButton(gui::ID_WIZBACK);
+    testsupport::ProcessEvents();
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_EQ(gui::IsDlgButtonChecked(&summary, CSpreadDealConfirmPage::kReviewedId), 0);
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    EXPECT_EQ(sheet.GetWizardButtons(), gui::PSWIZB_BACK | gui::PSWIZB_DISABLEDFINISH);
+    sheet.hide();
 }
