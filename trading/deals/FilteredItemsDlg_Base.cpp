@@ -372,7 +372,7 @@ void CFilteredItemsDlg_Base::setMenuBar(QMenuBar* bar)
     m_menuBar = bar;
     if (layout())
         layout()->setMenuBar(bar);
-    else
+    else if (bar)
         bar->setGeometry(0, 0, width(), bar->sizeHint().height());
     RelayoutClient();
 }
@@ -969,9 +969,15 @@ void CFilteredItemsDlg_Base::ApplyDefaultColumns()
     m_list->RestoreColumnLayout(layout);
     FormatColumns();
     m_list->AutoSizeColumnsToHeader();
-    for (const auto& [name, shown] : columns)
-        if (!shown)
-            m_list->SetColumnVisible(CFieldName(name), false, 0);
+    // Then the columns not shown by default are hidden.
+    CKXListCtrl::ColumnLayout sized;
+    m_list->GetColumnLayout(sized);
+    for (auto& [name, width] : sized)
+        for (const auto& [column, shown] : columns)
+            if (column == name && !shown)
+                width = 0;
+    m_list->RestoreColumnLayout(sized);
+    FormatColumns();
 }
 
 void CFilteredItemsDlg_Base::AddPriceFormatFieldNames(CNameSet& names)

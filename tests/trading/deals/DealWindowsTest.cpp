@@ -10,11 +10,17 @@
 #include "tests/trading/deals/DealsTesting.h"
 
 #include <QAbstractButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
 #include <QApplication>
 #include <QTabBar>
 #include <QTest>
 
+#include "foundation/BitBucket.h"
 #include "grid/views/DynamicInstLinkRegistry.h"
+#include "platform/gui/Resources.h"
+#include "settings/ColumnLayoutCodec.h"
 #include "packages/CompanyRecord.h"
 #include "packages/GetDealsForInstPackage.h"
 #include "packages/MarketEventPackages.h"
@@ -53,6 +59,14 @@ using Zentry::ServerConnection::COrdoSession;
 using E = CDealsQueryRecord::EPartyId;
 
 std::wstring Title(const QWidget& window) { return window.windowTitle().toStdWString(); }
+
+// A general setting as the options file would give it.
+void SetGeneral(const wchar_t* key, const wchar_t* text)
+{
+    CPersistableDetails details(L"General");
+    details.SetString(key, text);
+    CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().Load(details);
+}
 
 class DealWindows : public sessiontest::SessionServer
 {
@@ -103,6 +117,10 @@ protected:
                                                scenario, error))
             << error;
         testsupport::ServeScenario(server, scenario, At(0, 0));
+        // The instrument windows ask for the deals of their instrument.
+        auto results = CorePackageTypes::AdoptPackage(new CGetDealsResultsPackage());
+        results->GetDeals() = {Deal({.id = 301, .time = At(10, 0)}), Deal({.id = 302, .time = At(10, 2)})};
+        server.ScriptPackage(CGetDealsForInstPackage::Key(), connectiontest::Answer({results}));
         Connect(120, &m_factory);
         sessiontest::RecordingProgress progress;
         try
@@ -120,6 +138,23 @@ protected:
 
     Zentry::ServerConnection::COrdoCollection& Sessions() { return core->GetSessionCollection(); }
     int32_t ServerId() const { return session->GetConnectorId().Get(); }
+
+    // Chooses the first company of the session's own records; its id.
+    int32_t ChooseCompany(CDealListDlg& window)
+    {
+        gui::CComboBox& companies = window.GetCompanyCombo().GetComboBox();
+        for (int index = 0; index < companies.GetCount(); ++index)
+        {
+            companies.SetCurSel(index);
+            if (window.GetCompanyCombo().GetSelectedCompany(session.get()))
+            {
+                window.RefreshTraderCombo(false);
+                return window.GetCompanyCombo().GetSelectedId();
+            }
+        }
+        ADD_FAILURE() << "no company to choose";
+        return 0;
+    }
 
     // A made deal list window, owned by the test.
     std::unique_ptr<CDealListDlg> OpenList(uint32_t flags = 0)
@@ -141,7 +176,7 @@ protected:
 
     void Pulse()
     {
-        m_clock.Advance(std::chrono::milliseconds(1000));
+        m_clock.Advance(1000);
         m_loop.Pump();
     }
 
@@ -206,7 +241,6 @@ TEST_F(DealWindows, ColumnsComeFromTheClassDefaultsDropUnknownNamesAndAddNewOnes
 
     // A saved layout naming an unknown column and lacking "Value".
     auto window = OpenList();
-    kx::CBitBucket bucket;
     std::vector<uint8_t> bytes;
     CColumnLayoutCodec().Write({{L"Deal ID", 60}, {L"No Such Column", 50}, {L"Price", 70}}, bytes);
     CPersistableDetails details(L"DealListDlg");
@@ -247,7 +281,7 @@ TEST_F(DealWindows, EnterPressesNothingAndAWronglySizedTabIndexSelectsTheFirstTa
 
 TEST_F(DealWindows, SingleFrameModeDropsAlwaysOnTopAndASettingsChangeRefillsOnce)
 {
-    CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().SetSingleFrameMode(true);
+    SetGeneral(L"SingleFrameMode", L"true");
     auto window = OpenList();
     bool found = false;
     for (QAction* popup : window->GetWindowMenuBar()->actions())
@@ -272,12 +306,7 @@ TEST_F(DealWindows, TheChoosersComeBackByIdAndOlderDetailsByExactText)
 {
     auto window = OpenList();
     gui::CComboBox& companies = window->GetCompanyCombo().GetComboBox();
-    ASSERT_GT(companies.GetCount(), 1);
-    // Choose the counterparty and save.
-    for (int index = 0; index < companies.GetCount(); ++index)
-        if (companies.GetItemData(index) == testsupport::kScenarioCounterparty)
-            companies.SetCurSel(index);
-    window->RefreshTraderCombo(false);
+    const int32_t company = ChooseCompany(*window);
     const std::wstring chosen = window->GetCompanyCombo().GetText();
     CPersistableDetails saved(L"DealListDlg");
     window->SaveFilterSelection(saved);
@@ -285,7 +314,7 @@ TEST_F(DealWindows, TheChoosersComeBackByIdAndOlderDetailsByExactText)
     companies.SetCurSel(0);
     window->SetKeptDetails(saved);
     window->RestoreFilterSelection();
-    EXPECT_EQ(window->GetCompanyCombo().GetSelectedId(), testsupport::kScenarioCounterparty);
+    EXPECT_EQ(window->GetCompanyCombo().GetSelectedId(), company);
 
     // Older details: only the text, matched whole.
     CPersistableDetails older(L"DealListDlg");
@@ -293,7 +322,7 @@ TEST_F(DealWindows, TheChoosersComeBackByIdAndOlderDetailsByExactText)
     companies.SetCurSel(0);
     window->SetKeptDetails(older);
     window->RestoreFilterSelection();
-    EXPECT_EQ(window->GetCompanyCombo().GetSelectedId(), testsupport::kScenarioCounterparty);
+    EXPECT_EQ(window->GetCompanyCombo().GetSelectedId(), company);
 }
 
 // The deal window base.
@@ -348,11 +377,7 @@ TEST_F(DealWindows, EditingADateChoosesCustomRangeAndAllCompaniesTurnTheSidesOff
 TEST_F(DealWindows, TheQueryRunsFromWholeSecondsToMillisecond997AndMapsTheParty)
 {
     auto window = OpenList();
-    gui::CComboBox& companies = window->GetCompanyCombo().GetComboBox();
-    for (int index = 0; index < companies.GetCount(); ++index)
-        if (companies.GetItemData(index) == testsupport::kScenarioCounterparty)
-            companies.SetCurSel(index);
-    window->RefreshTraderCombo(false);
+    const int32_t company = ChooseCompany(*window);
     window->EnableSideFilters(true);
     auto& pane = window->GetFilterPane();
     struct Case
@@ -390,9 +415,9 @@ TEST_F(DealWindows, TheQueryRunsFromWholeSecondsToMillisecond997AndMapsTheParty)
         EXPECT_EQ(query.GetDealSide(), c.dealSide);
         EXPECT_EQ(query.GetPartySide(), c.partySide);
         if (c.tradedAs)
-            EXPECT_EQ(query.GetSideCompanyId(), testsupport::kScenarioCounterparty);
+            EXPECT_EQ(query.GetSideCompanyId(), company);
         else
-            EXPECT_EQ(query.GetPartyId(c.company), testsupport::kScenarioCounterparty);
+            EXPECT_EQ(query.GetPartyId(c.company), company);
     }
 }
 
@@ -456,6 +481,7 @@ TEST_F(DealWindows, ConfirmingFollowsTheUserTypeAndAGoneDealIsReported)
 
 TEST_F(DealWindows, TheListHasTwoTabsAndQueriesOnlyWhenTheFilterChanged)
 {
+    SetGeneral(L"ShowDeletedDeals", L"false");
     auto window = OpenList();
     ASSERT_EQ(window->GetTabBar()->count(), 2);
     EXPECT_EQ(window->GetTabBar()->tabData(1).toInt(), CClientDealCache::UnconfirmedDeals);
@@ -465,9 +491,11 @@ TEST_F(DealWindows, TheListHasTwoTabsAndQueriesOnlyWhenTheFilterChanged)
     window->OnApply();
     EXPECT_EQ(DealsQueries(), start);
 
+    // "All Deals" takes in the scenario's deals.
     window->SetCheckedStore({{ServerId(), {CInstLocator(5, 0, 0, 0, 0)}}});
+    window->GetRangeCombo().SetCurSel(4);
     window->OnApply();
-    ASSERT_TRUE(DispatchUntil([&] { return window->GetDealCache().GetCount() > 0; }));
+    ASSERT_GT(window->GetDealCache().GetCount(), 0u);
     const size_t once = DealsQueries();
     EXPECT_EQ(once, start + 1);
     window->OnApply();
@@ -505,32 +533,33 @@ TEST_F(DealWindows, SavingTheSingleWindowAsFavouriteRefusesUnappliedAndInvalidFi
 
 TEST_F(DealWindows, TheLinkedWindowQueuesItsInstrumentsChangesAndRefillsBeyondAHundred)
 {
-    CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().SetDialogRedrawDelay(300);
+    SetGeneral(L"DialogRedrawDelay", L"300");
     auto* window = new CInstDealsLinkedDlg(nullptr, nullptr, Sessions(), *session, CInstLocator(5, 0, 0, 0, 0),
                                            nullptr, nsDynamicInstLink::kNoChannel);
     ASSERT_TRUE(window->Create(nullptr));
-    EXPECT_EQ(Title(*window), L"Recent Deals : BUND");
+    EXPECT_EQ(Title(*window), L"Recent Deals : Bund Future");
     window->DealAdded(Deal({.id = 500, .instrument = 6}));
     EXPECT_EQ(window->GetPendingCount(), 0u);
+    const int fetched = window->GetDealList().GetItemListCount();
     for (uint32_t id = 1; id <= 100; ++id)
         window->DealAdded(Deal({.id = 1000 + id, .instrument = 5}));
     EXPECT_EQ(window->GetPendingCount(), 100u);
     window->FlushPendingDeals();
     EXPECT_EQ(window->GetPendingCount(), 0u);
-    EXPECT_EQ(window->GetDealList().GetItemListCount(), 100);
+    EXPECT_EQ(window->GetDealList().GetItemListCount(), fetched + 100);
     for (uint32_t id = 1; id <= 101; ++id)
         window->DealAdded(Deal({.id = 2000 + id, .instrument = 5}));
     window->FlushPendingDeals();
     // The full refill reads the session's cache instead.
     EXPECT_EQ(window->GetPendingCount(), 0u);
-    EXPECT_NE(window->GetDealList().GetItemListCount(), 201);
+    EXPECT_EQ(window->GetDealList().GetItemListCount(), fetched);
     window->DestroyWindow();
     delete window;
 }
 
 TEST_F(DealWindows, WithoutARedrawDelayTheLinkedWindowAppliesDealsAtOnce)
 {
-    CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().SetDialogRedrawDelay(0);
+    SetGeneral(L"DialogRedrawDelay", L"0");
     auto* window = new CInstDealsLinkedDlg(nullptr, nullptr, Sessions(), *session, CInstLocator(5, 0, 0, 0, 0),
                                            nullptr, nsDynamicInstLink::kNoChannel);
     ASSERT_TRUE(window->Create(nullptr));
@@ -547,7 +576,7 @@ TEST_F(DealWindows, TheInstrumentWindowsTitlesAndTheSameInstrumentPublishedTwice
 {
     auto* plain = new CInstDealsDlg(nullptr, Sessions(), *session, CInstLocator(5, 0, 0, 0, 0), nullptr);
     ASSERT_TRUE(plain->Create(nullptr));
-    EXPECT_EQ(Title(*plain), L"Deals : BUND - Time Range: Today");
+    EXPECT_EQ(Title(*plain), L"Deals : Bund Future - Time Range: Today");
     testsupport::GrabToPng(*plain, "instrument_deals_window");
     plain->DestroyWindow();
     delete plain;
@@ -556,7 +585,7 @@ TEST_F(DealWindows, TheInstrumentWindowsTitlesAndTheSameInstrumentPublishedTwice
     auto* linked = new CInstDealsLinkedDlg(nullptr, &links, Sessions(), *session, CInstLocator(5, 0, 0, 0, 0),
                                            nullptr, nsDynamicInstLink::CChannelId(3));
     ASSERT_TRUE(linked->Create(nullptr));
-    EXPECT_EQ(Title(*linked), L"[3] Recent Deals : BUND");
+    EXPECT_EQ(Title(*linked), L"[3] Recent Deals : Bund Future");
     EXPECT_TRUE(linked->IsRegistered());
     // The same instrument with another copy of the sequence id: nothing.
     CInstLocator same(5, 0, 0, 0, 0);
@@ -566,7 +595,7 @@ TEST_F(DealWindows, TheInstrumentWindowsTitlesAndTheSameInstrumentPublishedTwice
     EXPECT_EQ(linked->GetPendingCount(), pending);
     // Another instrument: the window follows it.
     linked->OnLinkedInstrumentSelected(CInstLocator(6, 0, 0, 0, 0));
-    EXPECT_EQ(Title(*linked), L"[3] Recent Deals : BOBL");
+    EXPECT_EQ(Title(*linked), L"[3] Recent Deals : Bobl Future");
     testsupport::GrabToPng(*linked, "linked_instrument_deals_window");
     linked->DestroyWindow();
     delete linked;
