@@ -86,6 +86,8 @@ bool CDealNotifyDlg::CreateNotifyWindow()
     }
     m_picture->show();
     RelayoutClient();
+    // Hidden until the first deal that asks for the user's attention.
+    hide();
     return true;
 }
 

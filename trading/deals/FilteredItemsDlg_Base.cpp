@@ -316,7 +316,10 @@ COrdoSession* CFilteredItemsDlg_Base::FirstSession() const
 bool CFilteredItemsDlg_Base::OnInitDialog()
 {
     if (m_list)
+    {
         SubclassDlgItem(kListId, *m_list);
+        m_list->PreSubclassWindow();
+    }
     m_tabs = new QTabBar(this);
     SubclassDlgItem(kTabId, *m_tabs);
     m_tabs->setDrawBase(true);
@@ -419,8 +422,11 @@ void CFilteredItemsDlg_Base::ApplyPaneLimits()
 
 void CFilteredItemsDlg_Base::PlaceFilterPane(const gui::RECT& rect)
 {
+    gui::RECT area = rect;
+    if (m_menuBar)
+        area.top = std::max<long>(area.top, m_menuBar->sizeHint().height());
     if (m_pane.IsWindowCreated())
-        m_pane.PlaceInRect(rect);
+        m_pane.PlaceInRect(area);
 }
 
 void CFilteredItemsDlg_Base::PlaceListPane(const gui::RECT& rect)

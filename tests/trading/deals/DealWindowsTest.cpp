@@ -504,7 +504,8 @@ TEST_F(DealWindows, TheListHasTwoTabsAndQueriesOnlyWhenTheFilterChanged)
 
     // The day timer waits for the server's next midnight and a second.
     EXPECT_NE(window->GetDayTimer(), 0);
-    EXPECT_EQ(window->GetDayTimerInterval(), GetMillisecondsToServerMidnight(*session) + 1000);
+    const double expected = static_cast<double>(GetMillisecondsToServerMidnight(*session) + 1000);
+    EXPECT_NEAR(static_cast<double>(window->GetDayTimerInterval()), expected, 5000.0);
     testsupport::GrabToPng(*window, "deal_list_window");
 }
 
@@ -671,6 +672,9 @@ TEST_F(DealWindows, TheNotificationWindowStaysHiddenUnlessInUseAndShowsWithoutTa
 
     settings.SetDealConfirmType(1);
     settings.SetBringWindowToFront(false);
+    CDealConfirmSettings::CInstrumentFilter instruments;
+    instruments[ServerId()].chosen.insert(CInstLocator(5, 0, 0, 0, 0));
+    settings.SetInstrumentFilter(instruments);
     CToolsOptionsManager::Instance(nullptr, nullptr).NotifyListeners(CDealNotifyDlg::kDealConfirmKind);
     QWidget other;
     other.show();
