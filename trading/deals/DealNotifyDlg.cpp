@@ -131,16 +131,17 @@ void CDealNotifyDlg::ApplySettingsColumns()
         layout.emplace_back(name, width);
         named.insert(name);
     }
+    // Settings without columns of their own leave the window's defaults.
+    if (named.empty())
+    {
+        ApplyDefaultColumns();
+        return;
+    }
     CKXListCtrl::ColumnLayout current;
     m_list.GetColumnLayout(current);
     for (const auto& [name, width] : current)
         if (!named.contains(name))
             layout.emplace_back(name, 0);
-    if (layout.empty())
-    {
-        ApplyDefaultColumns();
-        return;
-    }
     m_list.RestoreColumnLayout(layout);
     FormatColumns();
 }
