@@ -174,6 +174,7 @@ void CDealListDlg::ApplyFilter(bool readChoosers)
             const bool valid = ValidateFilter(message);
             if (QWidget* label = GetFilterPane().GetDlgItem(kMessageId))
                 gui::SetWindowTextOf(label, message);
+            ApplyPaneColours();
             GetFilterPane().update();
             if (valid)
             {

@@ -456,6 +456,18 @@ void CFilteredItemsDlg_Base::PlaceListPane(const gui::RECT& rect)
         update();
 }
 
+void CFilteredItemsDlg_Base::ApplyPaneColours()
+{
+    for (QWidget* child : m_pane.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    {
+        const QColor colour = OnPaneCtlColor(child);
+        QPalette palette = child->palette();
+        palette.setColor(QPalette::WindowText,
+                         colour.isValid() ? colour : m_pane.palette().color(QPalette::WindowText));
+        child->setPalette(palette);
+    }
+}
+
 void CFilteredItemsDlg_Base::ShowFilterPane(bool show)
 {
     SetSplitEnabled(show);

@@ -255,6 +255,9 @@ public:
     static bool ReadCheckedStore(const CPersistableDetails& details, CCheckedStore& store);
     void OnInitMenuPopup(QMenu* popup) override;
     QMenuBar* GetWindowMenuBar() const { return m_menuBar; }
+    // Gives every control of the pane the text colour OnPaneCtlColor asks
+    // for (the palette's own where it asks none).
+    void ApplyPaneColours();
     void ToggleFilterPane();
     void ToggleAlwaysOnTop();
     bool IsAlwaysOnTop() const;

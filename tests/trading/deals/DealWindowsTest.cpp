@@ -530,6 +530,22 @@ TEST_F(DealWindows, SavingTheSingleWindowAsFavouriteRefusesUnappliedAndInvalidFi
     window.DestroyWindow();
 }
 
+TEST_F(DealWindows, AnInvalidRangeEmptiesTheListAndShowsItsMessageInRed)
+{
+    auto window = OpenList();
+    const CSystemTime later(2024, 3, 0, 6, 10, 0, 0, 0);
+    const CSystemTime earlier(2024, 3, 0, 5, 10, 0, 0, 0);
+    window->SetPickerTime(CFilteredItemsDlg_Base::kFromDateId, &later);
+    window->SetPickerTime(CFilteredItemsDlg_Base::kToDateId, &earlier);
+    window->OnApply();
+    auto& pane = window->GetFilterPane();
+    EXPECT_EQ(gui::GetWindowTextOf(pane.GetDlgItem(CFilteredDealsDlg_Base::kMessageId)), CDealListDlg::kInvalidRange);
+    for (int id : {CFilteredDealsDlg_Base::kMessageId, CFilteredDealsDlg_Base::kFromLabelId,
+                   CFilteredDealsDlg_Base::kToLabelId})
+        EXPECT_EQ(pane.GetDlgItem(id)->palette().color(QPalette::WindowText), QColor(255, 0, 0)) << id;
+    EXPECT_EQ(window->GetDealCache().GetCount(), 0u);
+}
+
 // The instrument deal windows.
 
 TEST_F(DealWindows, TheLinkedWindowQueuesItsInstrumentsChangesAndRefillsBeyondAHundred)
