@@ -35,7 +35,11 @@
 #include "trading/TradingPriceWindows.h"
 #include "trading/priceentry/DefaultsDlg.h"
 #include "trading/priceentry/WithdrawDlg.h"
+#include "trading/deals/DealListDlg.h"
+#include "trading/deals/DealNotifyDlg.h"
 #include "trading/deals/DealSummaryValues.h"
+#include "trading/deals/InstDealsDlg.h"
+#include "settings/FavouriteWindow.h"
 #include "trading/deals/InstrumentDealCache.h"
 #include "trading/deals/SessionDealCache.h"
 #include "trading/deals/SessionManualDealAnswers.h"
@@ -180,6 +184,7 @@ void CTradingModule::Install()
     InstallDealBasketWindow(parts);
     InstallTradingTools(parts);
     InstallMarketDepthWindows(parts);
+    InstallDealListWindows(parts);
 }
 
 void CTradingModule::InstallMarketDepthWindows(CModuleParts& parts)
@@ -334,4 +339,111 @@ void CTradingModule::InstallOrderBookWindow(CModuleParts& parts)
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->show();
     };
+}
+
+namespace
+{
+// Opens a deal list window of the module: a new one, or one re-created
+// from details; it deletes itself when closed.
+CDealListDlg* OpenDealListWindow(CZentryModule& module, int32_t favourite)
+{
+    CClientCore* core = module.GetClientCore();
+    if (!core)
+        return nullptr;
+    auto* window = new CDealListDlg(&module.GetMarshaller(), core->GetSessionCollection(), module.GetOwnerWindow(), 0,
+                                    favourite);
+    if (!window->CreateWindow())
+    {
+        delete window;
+        return nullptr;
+    }
+    window->Activate();
+    return window;
+}
+
+template <typename Window> void ShowInstrumentDealsWindow(Window* window)
+{
+    if (!window->Create(window->parentWidget()))
+    {
+        delete window;
+        return;
+    }
+    window->Activate();
+}
+}
+
+void CTradingModule::InstallDealListWindows(CModuleParts& parts)
+{
+    parts.singleInstanceDeals.create = [](CZentryModule& module) -> CSingleInstanceDealsDlg* {
+        CClientCore* core = module.GetClientCore();
+        if (!core)
+            return nullptr;
+        auto window = std::make_unique<CSingleInstanceDealsDlg>(&module.GetMarshaller(),
+                                                                 core->GetSessionCollection(), module.GetOwnerWindow());
+        return window->CreateWindow() ? window.release() : nullptr;
+    };
+    parts.singleInstanceDeals.activate = [](CSingleInstanceDealsDlg& window) { window.Activate(); };
+    parts.singleInstanceDeals.destroy = [](CSingleInstanceDealsDlg* window) {
+        if (window && window->IsWindowCreated())
+            window->DestroyWindow();
+        delete window;
+    };
+    // A new deal list window, on the trader's command or from a workspace.
+    parts.reopenWindow[CDealListDlg::kPersistName] = [](CZentryModule& module, const std::wstring&) {
+        OpenDealListWindow(module, 0);
+    };
+    parts.reopenWindow[CInstDealsDlg::kPersistName] = [](CZentryModule& module, const std::wstring&) {
+        CClientCore* core = module.GetClientCore();
+        if (!core)
+            return;
+        ShowInstrumentDealsWindow(
+            new CInstDealsDlg(&module.GetMarshaller(), core->GetSessionCollection(), module.GetMainWindow(), 0));
+    };
+    parts.reopenWindow[CInstDealsLinkedDlg::kPersistName] = [](CZentryModule& module, const std::wstring&) {
+        CClientCore* core = module.GetClientCore();
+        if (!core)
+            return;
+        CInterestContext* context = CInterestContext::GetProcessWide();
+        ShowInstrumentDealsWindow(new CInstDealsLinkedDlg(&module.GetMarshaller(),
+                                                          context ? context->DynamicInstLinks : nullptr,
+                                                          core->GetSessionCollection(), module.GetMainWindow(),
+                                                          nsDynamicInstLink::kNoChannel, 0));
+    };
+    // The favourite deal lists open as deal list windows of their own.
+    CFavouriteWindow::SetOpener(CFavouriteWindow::DealList,
+                                [](void*, int32_t, const CInstLocator*, int32_t favouriteId) {
+                                    if (CZentryModule* module = CZentryModule::Get())
+                                        OpenDealListWindow(*module, favouriteId);
+                                });
+    // Each account that connects has its deal notification window.
+    parts.makeDealNotifyWindow = [](CZentryModule& module, Accounts::CAccount& account) -> QWidget* {
+        auto* connected = dynamic_cast<QuintrelServers::CKxAccount*>(&account);
+        CClientCore* core = module.GetClientCore();
+        if (!connected || !connected->GetSession() || !core)
+            return nullptr;
+        auto window = std::make_unique<CDealNotifyDlg>(
+            &module.GetMarshaller(), core->GetSessionCollection(),
+            CToolsOptionsManager::Instance(nullptr, nullptr).GetDealConfirmSettings(), connected->GetName(),
+            connected->GetSession(), module.GetOwnerWindow());
+        return window->CreateNotifyWindow() ? window.release() : nullptr;
+    };
+}
+
+void OpenInstrumentDealsWindow(Zentry::ServerConnection::COrdoSession& session, const CInstLocator& locator,
+                               nsDynamicInstLink::CChannelId channel, QWidget* parent)
+{
+    CZentryModule* module = CZentryModule::Get();
+    CClientCore* core = module ? module->GetClientCore() : nullptr;
+    if (!core)
+        return;
+    if (channel == nsDynamicInstLink::kNoChannel)
+    {
+        ShowInstrumentDealsWindow(new CInstDealsDlg(&module->GetMarshaller(), core->GetSessionCollection(), session,
+                                                    locator, parent));
+        return;
+    }
+    CInterestContext* context = CInterestContext::GetProcessWide();
+    ShowInstrumentDealsWindow(new CInstDealsLinkedDlg(&module->GetMarshaller(),
+                                                      context ? context->DynamicInstLinks : nullptr,
+                                                      core->GetSessionCollection(), session, locator, parent, channel));
 }

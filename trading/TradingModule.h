@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/shell/ModuleExtensions.h"
+#include "session/LinkChannelId.h"
 
 class CDynamicInstLinkRegistry;
 
@@ -49,6 +50,9 @@ public:
     static void InstallMarketDepthWindows(CModuleParts& parts);
     // The withdraw and order defaults dialogs of the workbook frame.
     static void InstallTradingTools(CModuleParts& parts);
+    // The deal list windows, the instrument deal windows and each account's
+    // deal notification window.
+    static void InstallDealListWindows(CModuleParts& parts);
 
     void OnStart(CZentryModule& module, EStartPoint point) override;
     // The deal workflow managers (volume workup, voice deal confirmation,
@@ -67,3 +71,10 @@ private:
 
     std::unique_ptr<CDynamicInstLinkRegistry> m_links;
 };
+
+class CInstLocator;
+class QWidget;
+// The instrument deal window of a price cell: the plain one, or the linked
+// one on a link channel.
+void OpenInstrumentDealsWindow(Zentry::ServerConnection::COrdoSession& session, const CInstLocator& locator,
+                               nsDynamicInstLink::CChannelId channel, QWidget* parent);

@@ -86,29 +86,52 @@ void CZentryAccountDialogs::RunAddUpstreamAccountDialog(void* parent, CAddUpstre
     dialog.DoModal();
 }
 
-// The deal confirmation box comes from the layer that owns it; the program
-// has no deal notification window yet.
+// The deal confirmation box and the deal notification window come from the
+// layer that owns them.
 void CZentryAccountDialogs::EnsureDealWindows(CAccount& account)
 {
     CZentryModule* module = CZentryModule::Get();
     const CModuleParts& parts = GetModuleParts();
-    if (!module || !parts.makeDealConfirmBox)
+    if (!module)
         return;
-    QPointer<QWidget>& box = m_dealBoxes[&account];
-    if (!box)
-        box = parts.makeDealConfirmBox(*module, account);
-    if (!box)
-        m_dealBoxes.erase(&account);
+    if (parts.makeDealConfirmBox)
+    {
+        QPointer<QWidget>& box = m_dealBoxes[&account];
+        if (!box)
+            box = parts.makeDealConfirmBox(*module, account);
+        if (!box)
+            m_dealBoxes.erase(&account);
+    }
+    if (parts.makeDealNotifyWindow)
+    {
+        QPointer<QWidget>& window = m_dealNotifyWindows[&account];
+        if (!window)
+            window = parts.makeDealNotifyWindow(*module, account);
+        if (!window)
+            m_dealNotifyWindows.erase(&account);
+    }
 }
 
 void CZentryAccountDialogs::DestroyDealWindows(CAccount& account)
 {
+    if (const auto notify = m_dealNotifyWindows.find(&account); notify != m_dealNotifyWindows.end())
+    {
+        QPointer<QWidget> window = notify->second;
+        m_dealNotifyWindows.erase(notify);
+        delete window.data();
+    }
     const auto found = m_dealBoxes.find(&account);
     if (found == m_dealBoxes.end())
         return;
     QPointer<QWidget> box = found->second;
     m_dealBoxes.erase(found);
     delete box.data();
+}
+
+QWidget* CZentryAccountDialogs::FindDealNotifyWindow(const CAccount& account) const
+{
+    const auto found = m_dealNotifyWindows.find(&account);
+    return found == m_dealNotifyWindows.end() ? nullptr : found->second.data();
 }
 
 QWidget* CZentryAccountDialogs::FindDealConfirmBox(const CAccount& account) const

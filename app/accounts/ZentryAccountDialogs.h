@@ -27,6 +27,7 @@ public:
 
     // The account's deal confirmation box, while it has one.
     QWidget* FindDealConfirmBox(const CAccount& account) const;
+    QWidget* FindDealNotifyWindow(const CAccount& account) const;
 
 protected:
     bool IsMultiAccounts() const override;
@@ -35,6 +36,7 @@ private:
     // The boxes of the connected accounts; a box whose window was deleted
     // is made again at the next connect.
     std::map<const CAccount*, QPointer<QWidget>> m_dealBoxes;
+    std::map<const CAccount*, QPointer<QWidget>> m_dealNotifyWindows;
 };
 }
 

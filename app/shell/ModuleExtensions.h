@@ -134,6 +134,10 @@ struct CModuleParts
     // its session; null when none can be made. The accounts' user interface
     // owns it until the account disconnects.
     std::function<QWidget*(CZentryModule&, Accounts::CAccount&)> makeDealConfirmBox;
+    // The deal notification window of an account that has connected, made
+    // over its session (hidden); null when none can be made. Owned like the
+    // deal confirmation box.
+    std::function<QWidget*(CZentryModule&, Accounts::CAccount&)> makeDealNotifyWindow;
 
     CToolWindowFactory<CDealBasketDlg> dealBasket;
     // The basket the deal basket window holds.

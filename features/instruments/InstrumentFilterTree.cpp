@@ -475,3 +475,9 @@ void CInstrumentFilterTree::ExpandChecked()
     if (HTREEITEM root = m_tree.GetRootItem())
         ExpandCheckedBranch(m_tree, root);
 }
+
+void CInstrumentFilterTree::ScrollToTop()
+{
+    if (gui::HTREEITEM root = m_tree.GetRootItem())
+        m_tree.EnsureVisible(root);
+}

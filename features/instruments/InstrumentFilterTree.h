@@ -108,6 +108,9 @@ public:
     void RestoreExpansion(const ExpandedPaths& paths);
     const ExpandedPaths& GetExpandedPaths() const { return m_expanded; }
     void ExpandChecked();
+    std::map<std::wstring, bool> GetBranchStates() const override { return m_expanded; }
+    void ApplyBranchStates(const std::map<std::wstring, bool>& states) override { RestoreExpansion(states); }
+    void ScrollToTop() override;
 
     CheckedStore& GetStore() { return m_store; }
     int32_t GetCurrentSession() const { return m_currentSession; }

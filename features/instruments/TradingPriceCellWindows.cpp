@@ -15,6 +15,7 @@
 #include "trading/dealentry/ManualSpreadDeal.h"
 #include "trading/priceentry/DefaultsDlg.h"
 #include "trading/priceentry/OptionExerciseDlg.h"
+#include "trading/TradingModule.h"
 
 #include <QWidget>
 
@@ -25,17 +26,24 @@ bool CTradingPriceCellWindows::IsAvailable(EWindow window) const
         return module && module->GetClientCore();
     if (window == Ticker)
         return module != nullptr;
+    if (window == InstrumentDeals)
+        return module && module->GetClientCore();
     if (window == ManualDeal || window == OptionExercise || window == UserDefaults)
         return true;
     return window == DealBasket && module && GetModuleParts().dealBasket && GetModuleParts().dealBasketContents;
 }
 
+void CTradingPriceCellWindows::OpenInstrumentDeals(Zentry::ServerConnection::COrdoSession& session,
+                                                   const CInstLocator& locator, nsDynamicInstLink::CChannelId channel,
+                                                   void* parent)
+{
+    // The window is owned by the frame the cell's view sits in.
+    auto* view = static_cast<QWidget*>(parent);
+    OpenInstrumentDealsWindow(session, locator, channel, view ? view->window() : nullptr);
+}
+
 // The windows that are not part of the program: IsAvailable keeps their
 // commands from coming here.
-void CTradingPriceCellWindows::OpenInstrumentDeals(Zentry::ServerConnection::COrdoSession&, const CInstLocator&,
-                                                   nsDynamicInstLink::CChannelId, void*)
-{
-}
 
 void CTradingPriceCellWindows::OpenMarketDepth(CBaseInterest& object, int32_t accountId, const CInstLocator& locator,
                                                nsDynamicInstLink::CChannelId channel, void* parent)

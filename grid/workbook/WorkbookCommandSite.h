@@ -37,6 +37,8 @@ enum class EWorkbookTradingWindow
     OrderManagement,
     MarketEvents,
     DealList,
+    // A new deal list window beside the one of the show-deals command.
+    NewDealList,
     DealBasket,
     NewOrderBook,
     JoinChatRoom,

@@ -67,6 +67,10 @@ bool CModuleWorkbookCommandSite::CanOpenTradingWindow(EWorkbookTradingWindow win
     {
     case EWorkbookTradingWindow::DealBasket:
         return static_cast<bool>(GetModuleParts().dealBasket);
+    case EWorkbookTradingWindow::DealList:
+        return static_cast<bool>(GetModuleParts().singleInstanceDeals);
+    case EWorkbookTradingWindow::NewDealList:
+        return GetModuleParts().reopenWindow.count(L"DealListDlg") != 0;
     case EWorkbookTradingWindow::MarketEvents:
         return static_cast<bool>(GetModuleParts().marketEvents);
     case EWorkbookTradingWindow::InstrumentTicker:
@@ -91,6 +95,10 @@ void CModuleWorkbookCommandSite::OpenTradingWindow(EWorkbookTradingWindow window
         return;
     if (window == EWorkbookTradingWindow::DealBasket)
         module->ReopenDealBasket(std::wstring());
+    else if (window == EWorkbookTradingWindow::DealList)
+        module->ReopenSingleInstanceDeals(std::wstring());
+    else if (window == EWorkbookTradingWindow::NewDealList)
+        module->ReopenDealList(std::wstring());
     else if (window == EWorkbookTradingWindow::MarketEvents)
         module->ReopenMarketEvents(std::wstring());
     else if (window == EWorkbookTradingWindow::InstrumentTicker)

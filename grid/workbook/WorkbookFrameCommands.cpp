@@ -130,7 +130,7 @@ CWorkbookFrameCommands::CWorkbookFrameCommands(IWorkbookCommandSite& site) : m_s
                          return false;
                      });
     AddTradingWindow(kDealList, EWorkbookTradingWindow::DealList, present);
-    AddTradingWindow(kDealList2, EWorkbookTradingWindow::DealList, present);
+    AddTradingWindow(kDealList2, EWorkbookTradingWindow::NewDealList, present);
     AddTradingWindow(kDealBasket, EWorkbookTradingWindow::DealBasket, present);
     AddTradingWindow(kDealBasket2, EWorkbookTradingWindow::DealBasket, present);
     AddTradingWindow(kNewOrderBook, EWorkbookTradingWindow::NewOrderBook, present);

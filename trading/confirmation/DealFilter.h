@@ -34,6 +34,19 @@ public:
         AwaitingConfirmation = 6,
     };
     // Roles in which the company or trader must appear.
+    // The side choices of the deal windows' filters ("BuySell", "InitAgg").
+    enum EBuySell : int32_t
+    {
+        Buy = 0,
+        Sell = 1,
+        BuyOrSell = 2,
+    };
+    enum EInitAgg : int32_t
+    {
+        Initiator = 0,
+        Aggressor = 1,
+        InitiatorOrAggressor = 2,
+    };
     enum ETradedAs : uint32_t
     {
         AsBuyer = 0x1,

@@ -49,4 +49,10 @@ public:
     virtual bool CollectAll(CStore& store, int visitMode) = 0;
     // Deletes every item and the node it carries.
     virtual void Clear() = 0;
+    // Which branches are open, by the path text of their items; applying
+    // opens and closes the branches named.
+    virtual std::map<std::wstring, bool> GetBranchStates() const { return {}; }
+    virtual void ApplyBranchStates(const std::map<std::wstring, bool>& /*states*/) {}
+    // Brings the first item into view.
+    virtual void ScrollToTop() {}
 };

@@ -465,6 +465,18 @@ bool CSortedListCtrl::RemoveAt(int position)
     return m_hasWindow ? DeleteItem(position) : true;
 }
 
+void CSortedListCtrl::SetItems(ItemList& batch)
+{
+    const ItemPtr selected = GetItem(GetSelectedIndex());
+    DeleteAllItems();
+    AddItems(batch);
+    if (!selected || !m_hasWindow)
+        return;
+    const int position = FindItem(*selected);
+    if (position >= 0)
+        SetItemState(position, gui::LVIS_SELECTED | gui::LVIS_FOCUSED, gui::LVIS_SELECTED | gui::LVIS_FOCUSED);
+}
+
 bool CSortedListCtrl::UpdateItem(const ItemPtr& item)
 {
     const int position = item ? FindItem(*item) : -1;

@@ -124,7 +124,13 @@ public:
     void AddItem(const ItemPtr& item, bool ensureVisible);
     // Adds a batch; the caller's list may come back empty.
     void AddItems(ItemList& batch);
-    // Replaces the item that IsSameItem the given one; false when there is none.
+    // Replaces every row by the batch in one step; the selected item stays
+    // selected when the batch holds an item of the same record.
+    void SetItems(ItemList& batch);
+    // Sorts by the column of that name in the direction.
+    void SortList(const std::wstring& column, bool ascending) { SetSortColumn(CFieldName(column), ascending); }
+    // Replaces the item that IsSameItem the given one (the row is sorted
+    // again); false when there is none.
     bool UpdateItem(const ItemPtr& item);
     // Removes the item that IsSameItem the given one and its row; false when
     // there is none, else whether the row went.

@@ -163,7 +163,8 @@ TEST_F(WorkbookFrameCommandsTest, EnablingFollowsTheWorkbooksModeAndTheSessions)
         EWorkbookTradingWindow::WithdrawDialog, EWorkbookTradingWindow::UserDefaults,
         EWorkbookTradingWindow::MassOrderEntry, EWorkbookTradingWindow::OrderHistory,
         EWorkbookTradingWindow::OrderManagement, EWorkbookTradingWindow::MarketEvents,
-        EWorkbookTradingWindow::DealList,       EWorkbookTradingWindow::DealBasket,
+        EWorkbookTradingWindow::DealList,       EWorkbookTradingWindow::NewDealList,
+        EWorkbookTradingWindow::DealBasket,
         EWorkbookTradingWindow::NewOrderBook,   EWorkbookTradingWindow::JoinChatRoom,
         EWorkbookTradingWindow::InstrumentTicker};
     const std::vector<Facts> none;

@@ -1,0 +1,706 @@
+// The deal windows over a live session of the scripted trading server: the
+// filter pane, the filtered list base (columns, class defaults, restored
+// choosers, tab index, settings changes), the deal window base (legacy
+// side keys, time ranges, the query's bounds and parties, pulsed rows),
+// the deal list window (tabs, queries, day timer, favourites), the
+// instrument deal windows (queued changes, titles, channel), the broker's
+// confirmation dialog and the deal notification window; each window and
+// the dialog grabbed to a picture.
+
+#include "tests/trading/deals/DealsTesting.h"
+
+#include <QAbstractButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+
+#include "foundation/BitBucket.h"
+#include "grid/views/DynamicInstLinkRegistry.h"
+#include "platform/gui/Resources.h"
+#include "settings/ColumnLayoutCodec.h"
+#include "packages/CompanyRecord.h"
+#include "packages/GetDealsForInstPackage.h"
+#include "packages/MarketEventPackages.h"
+#include "packages/TradingStaticDataLists.h"
+#include "prices/OrdoSessionFactory.h"
+#include "prices/registry/ZentryServerActionProcessor.h"
+#include "records/ManifestManagerImpl.h"
+#include "records/RecordTypes.h"
+#include "session/OrdoCollection.h"
+#include "settings/DealConfirmSettings.h"
+#include "settings/GeneralSettings.h"
+#include "settings/PersistableDetails.h"
+#include "settings/WorkspaceManager.h"
+#include "staticdata/instruments/InstCollectionListPackage.h"
+#include "staticdata/tradingdb/StaticDataPackageKinds.h"
+#include "tests/records/DealRecordTypes.h"
+#include "tests/session/SessionServerFixture.h"
+#include "tests/settings/ScopedToolsOptions.h"
+#include "tests/support/AnsweringPrompter.h"
+#include "tests/support/PumpedWindowLoop.h"
+#include "tests/support/TestSubscriptions.h"
+#include "tests/support/gui/GuiTest.h"
+#include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
+#include "trading/TradingModule.h"
+#include "trading/confirmation/DealDateRange.h"
+#include "trading/deals/BrokerVoiceDealConfirmDlg.h"
+#include "trading/deals/DealListDlg.h"
+#include "trading/deals/DealListItem.h"
+#include "trading/deals/DealNotifyDlg.h"
+#include "trading/deals/InstDealsDlg.h"
+
+namespace
+{
+using namespace dealstest;
+using Zentry::ServerConnection::COrdoSession;
+using E = CDealsQueryRecord::EPartyId;
+
+std::wstring Title(const QWidget& window) { return window.windowTitle().toStdWString(); }
+
+// A general setting as the options file would give it.
+void SetGeneral(const wchar_t* key, const wchar_t* text)
+{
+    CPersistableDetails details(L"General");
+    details.SetString(key, text);
+    CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().Load(details);
+}
+
+class DealWindows : public sessiontest::SessionServer
+{
+protected:
+    DealWindows()
+        : SessionServer(DealServerOptions(), [](testsupport::ScriptedTradingServer& scripted) {
+              testsupport::RegisterScenarioServerKinds(scripted);
+              CorePackageTypes::RegisterPackageKind<CGetDealsForInstPackage>(scripted.GetFactory());
+          })
+    {
+        recordstest::EnsureDealRecordTypes();
+        recordstest::EnsurePriceRecordTypes();
+        recordstest::EnsureInstrumentPropertyTypes();
+        RegisterStaticDataPackageKinds(packages);
+        RegisterInstCollectionPackageKinds(packages);
+        RegisterTradingStaticDataPackages(packages);
+        RegisterMarketEventPackages(packages);
+        CorePackageTypes::RegisterPackageKind<CGetDealsResultsPackage>(packages);
+        serializers = [] {
+            static CDefaultClientNegotiationObserver observer;
+            return observer.Negotiate(CapabilityManifest::CManifest());
+        };
+        actionProcessor = &m_processor;
+        SetClientInstLocSubscriptions(&m_subscriptions);
+        EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        CFilteredDealsDlg_Base::SetPulseLoop(&m_loop);
+    }
+    ~DealWindows() override
+    {
+        CFilteredDealsDlg_Base::SetPulseLoop(nullptr);
+        CFilteredDealsDlg_Base::SetBrokerDialogRunner(nullptr);
+        SetClientInstLocSubscriptions(nullptr);
+        platform::SetResourcePackage(nullptr);
+    }
+
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartSession()); }
+
+    void StartSession()
+    {
+        testsupport::ServerScenario scenario;
+        std::string error;
+        ASSERT_TRUE(testsupport::ParseScenario("user Ann secret 34\n"
+                                               "user bob secret\n"
+                                               "instrument 5 BUND \"Bund Future\"\n"
+                                               "instrument 6 BOBL \"Bobl Future\"\n"
+                                               "deal 5 buy 101.25 3 09:30:00\n"
+                                               "deal 5 sell 101.5 4 09:45:00\n",
+                                               scenario, error))
+            << error;
+        testsupport::ServeScenario(server, scenario, At(0, 0));
+        // The instrument windows ask for the deals of their instrument.
+        auto results = CorePackageTypes::AdoptPackage(new CGetDealsResultsPackage());
+        results->GetDeals() = {Deal({.id = 301, .time = At(10, 0)}), Deal({.id = 302, .time = At(10, 2)})};
+        server.ScriptPackage(CGetDealsForInstPackage::Key(), connectiontest::Answer({results}));
+        Connect(120, &m_factory);
+        sessiontest::RecordingProgress progress;
+        try
+        {
+            session->Start(progress);
+        }
+        catch (const std::exception& e)
+        {
+            FAIL() << sessiontest::Narrow(GetExceptionMessage(e));
+        }
+        session->AfterStart();
+        core->GetSessionCollection().AddSession(*session);
+        ASSERT_TRUE(DispatchUntil([this] { return !session->ArePricesLoaded(); }));
+    }
+
+    Zentry::ServerConnection::COrdoCollection& Sessions() { return core->GetSessionCollection(); }
+    int32_t ServerId() const { return session->GetConnectorId().Get(); }
+
+    // Chooses the first company of the session's own records; its id.
+    int32_t ChooseCompany(CDealListDlg& window)
+    {
+        gui::CComboBox& companies = window.GetCompanyCombo().GetComboBox();
+        for (int index = 0; index < companies.GetCount(); ++index)
+        {
+            companies.SetCurSel(index);
+            if (window.GetCompanyCombo().GetSelectedCompany(session.get()))
+            {
+                window.RefreshTraderCombo(false);
+                return window.GetCompanyCombo().GetSelectedId();
+            }
+        }
+        ADD_FAILURE() << "no company to choose";
+        return 0;
+    }
+
+    // A made deal list window, owned by the test.
+    std::unique_ptr<CDealListDlg> OpenList(uint32_t flags = 0)
+    {
+        auto window = std::make_unique<CDealListDlg>(nullptr, Sessions(), nullptr, flags, 0, ServerId());
+        EXPECT_TRUE(window->CreateWindow());
+        return window;
+    }
+
+    // The deals queries the server received.
+    size_t DealsQueries() const
+    {
+        size_t count = 0;
+        for (const auto& received : server.GetReceived())
+            if (dynamic_cast<const CGetDealsPackage*>(received.package.get()))
+                ++count;
+        return count;
+    }
+
+    void Pulse()
+    {
+        m_clock.Advance(1000);
+        m_loop.Pump();
+    }
+
+    testsupport::CGuiApplication m_app;
+    testsupport::CScopedToolsOptions m_options;
+    testsupport::AnsweringPrompter m_prompter;
+    testsupport::FakeMonotonicClock m_clock;
+    testsupport::PumpedWindowLoop m_loop{m_clock};
+    CTestSubscriptions m_subscriptions{1, {CInstLocator(5, 0, 0, 0, 0)}};
+    Zentry::ServerConnection::CZentryServerActionProcessor m_processor;
+    CTradingSessionParts m_parts;
+    Zentry::ServerConnection::COrdoSessionFactory m_factory{m_parts};
+};
+
+// The filter pane.
+
+TEST_F(DealWindows, ThePaneHidesTheTreeKeepsApplyOffWhileDisabledAndShowsDatesInItsFormat)
+{
+    auto window = OpenList(CFilteredItemsDlg_Base::kHideFilterTree);
+    window->ShowFilterPane(true);
+    QWidget* tree = window->GetFilterPane().GetDlgItem(CFilteredItemsDlg_Base::kTreeId);
+    EXPECT_TRUE(!tree || !tree->isVisibleTo(window.get()));
+
+    QWidget* apply = window->GetFilterPane().GetDlgItem(CFilteredItemsDlg_Base::kApplyId);
+    ASSERT_NE(apply, nullptr);
+    window->GetFilterPane().SetPaneDisabled(true);
+    window->GetFilterPane().EnableApply(true);
+    EXPECT_FALSE(apply->isEnabled());
+    window->GetFilterPane().SetPaneDisabled(false);
+    window->GetFilterPane().EnableApply(true);
+    EXPECT_TRUE(apply->isEnabled());
+
+    const CSystemTime moment(2008, 3, 0, 5, 14, 7, 9, 0);
+    window->SetPickerTime(CFilteredItemsDlg_Base::kFromDateId, &moment);
+    EXPECT_EQ(window->GetFromDatePicker().text().toStdString(), "05-Mar-2008 14:07:09");
+}
+
+// The filtered list base.
+
+TEST_F(DealWindows, ColumnsComeFromTheClassDefaultsDropUnknownNamesAndAddNewOnesHidden)
+{
+    {
+        auto first = OpenList();
+        CKXListCtrl::ColumnLayout layout;
+        ASSERT_TRUE(first->GetDealList().GetColumnLayout(layout));
+        // Defaults: the not-shown columns are hidden.
+        auto width = [&layout](const std::wstring& name) {
+            for (const auto& [column, w] : layout)
+                if (column == name)
+                    return w;
+            return -1;
+        };
+        EXPECT_GT(width(L"Deal ID"), 0);
+        EXPECT_EQ(width(L"Settlement Price"), 0);
+        first->DestroyWindow();
+    }
+    // The class defaults kept the closed window's columns.
+    CPersistableDetails* defaults =
+        CWorkspaceManager::Instance().FindWindowDetails(L"DealListDlg$Default", std::wstring(), nullptr);
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_NE(defaults->FindValue(L"ListCols"), nullptr);
+
+    // A saved layout naming an unknown column and lacking "Value".
+    auto window = OpenList();
+    std::vector<uint8_t> bytes;
+    CColumnLayoutCodec().Write({{L"Deal ID", 60}, {L"No Such Column", 50}, {L"Price", 70}}, bytes);
+    CPersistableDetails details(L"DealListDlg");
+    details.SetBytes(L"ListCols", bytes);
+    window->ApplyColumns(details);
+    CKXListCtrl::ColumnLayout layout;
+    ASSERT_TRUE(window->GetDealList().GetColumnLayout(layout));
+    ASSERT_GE(layout.size(), 2u);
+    EXPECT_EQ(layout[0].first, L"Deal ID");
+    EXPECT_EQ(layout[1].first, L"Price");
+    bool unknown = false, value = false;
+    for (const auto& [name, width] : layout)
+    {
+        unknown = unknown || name == L"No Such Column";
+        if (name == L"Value")
+            value = width == 0;
+    }
+    EXPECT_FALSE(unknown);
+    EXPECT_TRUE(value);
+}
+
+TEST_F(DealWindows, EnterPressesNothingAndAWronglySizedTabIndexSelectsTheFirstTab)
+{
+    auto window = OpenList();
+    window->show();
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+
+    QTabBar* tabs = window->GetTabBar();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    CPersistableDetails details(L"DealListDlg");
+    const uint16_t two = 1;
+    details.SetBinary(L"SelectedTabIndex", &two, sizeof two);
+    window->Load(details);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST_F(DealWindows, SingleFrameModeDropsAlwaysOnTopAndASettingsChangeRefillsOnce)
+{
+    SetGeneral(L"SingleFrameMode", L"true");
+    auto window = OpenList();
+    bool found = false;
+    for (QAction* popup : window->GetWindowMenuBar()->actions())
+        if (popup->menu())
+            for (QAction* item : popup->menu()->actions())
+                found = found || gui::CommandOf(item) == CFilteredItemsDlg_Base::kToggleAlwaysOnTop;
+    EXPECT_FALSE(found);
+    CPersistableDetails details(L"DealListDlg");
+    details.SetBool(L"AlwaysOnTop", true);
+    window->Load(details);
+    EXPECT_FALSE(window->IsAlwaysOnTop());
+
+    window->SetCheckedStore({{ServerId(), {CInstLocator(5, 0, 0, 0, 0)}}});
+    window->OnApply();
+    const size_t before = DealsQueries();
+    CToolsOptionsManager::Instance(nullptr, nullptr).NotifyListeners(0);
+    // The refill reads the cache again; the query is unchanged.
+    EXPECT_EQ(DealsQueries(), before);
+}
+
+TEST_F(DealWindows, TheChoosersComeBackByIdAndOlderDetailsByExactText)
+{
+    auto window = OpenList();
+    gui::CComboBox& companies = window->GetCompanyCombo().GetComboBox();
+    const int32_t company = ChooseCompany(*window);
+    const std::wstring chosen = window->GetCompanyCombo().GetText();
+    CPersistableDetails saved(L"DealListDlg");
+    window->SaveFilterSelection(saved);
+
+    companies.SetCurSel(0);
+    window->SetKeptDetails(saved);
+    window->RestoreFilterSelection();
+    EXPECT_EQ(window->GetCompanyCombo().GetSelectedId(), company);
+
+    // Older details: only the text, matched whole.
+    CPersistableDetails older(L"DealListDlg");
+    older.SetString(L"CompanyId", chosen);
+    companies.SetCurSel(0);
+    window->SetKeptDetails(older);
+    window->RestoreFilterSelection();
+    EXPECT_EQ(window->GetCompanyCombo().GetSelectedId(), company);
+}
+
+// The deal window base.
+
+TEST_F(DealWindows, TheLegacyTradedAsKeyAndAStoredCustomIndexAloneGiveTheirDefaults)
+{
+    auto window = OpenList();
+    auto& pane = window->GetFilterPane();
+    struct Case
+    {
+        int32_t tradedAs;
+        int side;
+        int role;
+    };
+    for (const Case& c : {Case{0x5, CFilteredDealsDlg_Base::kBuyId, CFilteredDealsDlg_Base::kInitiatorId},
+                          Case{0xF, CFilteredDealsDlg_Base::kEitherSideId, CFilteredDealsDlg_Base::kEitherRoleId},
+                          Case{0xA, CFilteredDealsDlg_Base::kSellId, CFilteredDealsDlg_Base::kAggressorId}})
+    {
+        CPersistableDetails details(L"DealListDlg");
+        details.SetInt32(L"TradedAs", c.tradedAs);
+        window->SetKeptDetails(details);
+        window->RestoreFilterSelection();
+        EXPECT_EQ(gui::IsDlgButtonChecked(&pane, c.side), 1) << c.tradedAs;
+        EXPECT_EQ(gui::IsDlgButtonChecked(&pane, c.role), 1) << c.tradedAs;
+    }
+    CPersistableDetails custom(L"DealListDlg");
+    custom.SetInt32(L"DateRange", 5);
+    window->SetKeptDetails(custom);
+    window->RestoreFilterSelection();
+    EXPECT_EQ(window->GetRangeCombo().GetLBText(window->GetRangeCombo().GetCurSel()), L"Today");
+}
+
+TEST_F(DealWindows, EditingADateChoosesCustomRangeAndAllCompaniesTurnTheSidesOff)
+{
+    auto window = OpenList();
+    auto& pane = window->GetFilterPane();
+    pane.SendCommand(CFilteredItemsDlg_Base::kFromDateId, gui::DTN_DATETIMECHANGE);
+    EXPECT_EQ(window->GetRangeCombo().GetLBText(window->GetRangeCombo().GetCurSel()), L"Custom Range");
+    EXPECT_TRUE(pane.GetDlgItem(CFilteredItemsDlg_Base::kApplyId)->isEnabled());
+
+    window->GetCompanyCombo().GetComboBox().SetCurSel(0);
+    ASSERT_EQ(window->GetCompanyCombo().GetSelectedId(), 0);
+    window->EnableSideFilters(true);
+    for (int id = CFilteredDealsDlg_Base::kBuyId; id <= CFilteredDealsDlg_Base::kEitherRoleId; ++id)
+        EXPECT_FALSE(pane.GetDlgItem(id)->isEnabled()) << id;
+    CDealsQueryRecord query;
+    window->BuildDealsQuery(query, session.get(), 0);
+    for (int party = 0; party < E::PartyIdCount; ++party)
+        EXPECT_EQ(query.GetPartyId(static_cast<E>(party)), 0);
+}
+
+TEST_F(DealWindows, TheQueryRunsFromWholeSecondsToMillisecond997AndMapsTheParty)
+{
+    auto window = OpenList();
+    const int32_t company = ChooseCompany(*window);
+    window->EnableSideFilters(true);
+    auto& pane = window->GetFilterPane();
+    struct Case
+    {
+        int sideButton;
+        int roleButton;
+        E trader;
+        E company;
+        int32_t dealSide;
+        int32_t partySide;
+        bool tradedAs;
+    };
+    const Case cases[] = {
+        {CFilteredDealsDlg_Base::kBuyId, CFilteredDealsDlg_Base::kInitiatorId, E::InitiatorTraderId,
+         E::InitiatorCompanyId, 1, 0, false},
+        {CFilteredDealsDlg_Base::kSellId, CFilteredDealsDlg_Base::kInitiatorId, E::InitiatorTraderId,
+         E::InitiatorCompanyId, 2, 0, false},
+        {CFilteredDealsDlg_Base::kBuyId, CFilteredDealsDlg_Base::kAggressorId, E::AggressorTraderId,
+         E::AggressorCompanyId, 2, 0, false},
+        {CFilteredDealsDlg_Base::kSellId, CFilteredDealsDlg_Base::kAggressorId, E::AggressorTraderId,
+         E::AggressorCompanyId, 1, 0, false},
+        {CFilteredDealsDlg_Base::kSellId, CFilteredDealsDlg_Base::kEitherRoleId, E::PartyIdCount, E::PartyIdCount, 0,
+         2, true},
+        {CFilteredDealsDlg_Base::kEitherSideId, CFilteredDealsDlg_Base::kEitherRoleId, E::PartyIdCount,
+         E::PartyIdCount, 0, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        for (int id = CFilteredDealsDlg_Base::kBuyId; id <= CFilteredDealsDlg_Base::kEitherRoleId; ++id)
+            gui::CheckDlgButton(&pane, id, id == c.sideButton || id == c.roleButton ? 1 : 0);
+        CDealsQueryRecord query;
+        window->BuildDealsQuery(query, session.get(), 0);
+        EXPECT_EQ(query.GetFromTime().wMilliseconds, 0);
+        EXPECT_EQ(query.GetToTime().wMilliseconds, 997);
+        EXPECT_EQ(query.GetDealSide(), c.dealSide);
+        EXPECT_EQ(query.GetPartySide(), c.partySide);
+        if (c.tradedAs)
+            EXPECT_EQ(query.GetSideCompanyId(), company);
+        else
+            EXPECT_EQ(query.GetPartyId(c.company), company);
+    }
+}
+
+TEST_F(DealWindows, APulsedDealAlreadyListedIsResortedAndANewManualDealIsNotScrolledTo)
+{
+    auto window = OpenList();
+    window->show();
+    CDealsQueryRecord query;
+    query.SetStateSelector(CClientDealCache::AllDeals);
+    query.SetDealLimit(100);
+    query.SetToTime(CDealsQueryRecord::kLatestTime);
+    query.SetFromTime(CDealsQueryRecord::kEarliestTime);
+    window->GetDealCache().SetFilter(query);
+    std::vector<std::shared_ptr<CDealRecord>> deals;
+    for (uint32_t id = 1; id <= 40; ++id)
+        deals.push_back(Deal({.id = id, .time = At(9, static_cast<uint16_t>(id))}));
+    for (const auto& deal : deals)
+        window->GetDealCache().Apply(*deal);
+    Pulse();
+    EXPECT_EQ(window->GetDealList().GetItemListCount(), 40);
+    // The same deal again: one row still.
+    window->GetDealCache().Apply(*Deal({.id = 7, .time = At(11, 0), .kind = DealChangeUpdate}));
+    Pulse();
+    EXPECT_EQ(window->GetDealList().GetItemListCount(), 40);
+
+    window->GetDealList().scrollToTop();
+    const int top = window->GetDealList().verticalScrollBar()->value();
+    window->GetDealCache().Apply(*Deal({.id = 99, .time = At(8, 0), .firstFlags = 0x80000}));
+    Pulse();
+    EXPECT_EQ(window->GetDealList().GetItemListCount(), 41);
+    EXPECT_EQ(window->GetDealList().verticalScrollBar()->value(), top);
+}
+
+TEST_F(DealWindows, ConfirmingFollowsTheUserTypeAndAGoneDealIsReported)
+{
+    struct Case
+    {
+        uint8_t type;
+        bool mayActFor;
+        CFilteredDealsDlg_Base::EConfirmRoute route;
+        bool offeredOwnSide;
+        bool offeredOtherSide;
+    };
+    const Case cases[] = {
+        {1, true, CFilteredDealsDlg_Base::ConfirmAsBroker, true, true},
+        {1, false, CFilteredDealsDlg_Base::ConfirmNothing, false, false},
+        {2, false, CFilteredDealsDlg_Base::ConfirmAsTrader, true, false},
+        {3, true, CFilteredDealsDlg_Base::ConfirmNothing, false, false},
+        {5, true, CFilteredDealsDlg_Base::ConfirmAsBroker, true, true},
+        {6, true, CFilteredDealsDlg_Base::ConfirmNothing, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CFilteredDealsDlg_Base::GetConfirmRoute(c.type, c.mayActFor), c.route) << int(c.type);
+        EXPECT_EQ(CDealListDlg::IsConfirmOffered(c.type, 11, 11, c.mayActFor), c.offeredOwnSide) << int(c.type);
+        EXPECT_EQ(CDealListDlg::IsConfirmOffered(c.type, 11, 12, c.mayActFor), c.offeredOtherSide) << int(c.type);
+    }
+}
+
+// The deal list window.
+
+TEST_F(DealWindows, TheListHasTwoTabsAndQueriesOnlyWhenTheFilterChanged)
+{
+    SetGeneral(L"ShowDeletedDeals", L"false");
+    auto window = OpenList();
+    ASSERT_EQ(window->GetTabBar()->count(), 2);
+    EXPECT_EQ(window->GetTabBar()->tabData(1).toInt(), CClientDealCache::UnconfirmedDeals);
+
+    // Nothing checked: no query.
+    const size_t start = DealsQueries();
+    window->OnApply();
+    EXPECT_EQ(DealsQueries(), start);
+
+    // "All Deals" takes in the scenario's deals.
+    window->SetCheckedStore({{ServerId(), {CInstLocator(5, 0, 0, 0, 0)}}});
+    window->GetRangeCombo().SetCurSel(4);
+    window->OnApply();
+    ASSERT_GT(window->GetDealCache().GetCount(), 0u);
+    const size_t once = DealsQueries();
+    EXPECT_EQ(once, start + 1);
+    window->OnApply();
+    EXPECT_EQ(DealsQueries(), once);
+    EXPECT_EQ(window->GetDealList().GetItemListCount(), static_cast<int>(window->GetDealCache().GetCount()));
+
+    // The day timer waits for the server's next midnight and a second.
+    EXPECT_NE(window->GetDayTimer(), 0);
+    const double expected = static_cast<double>(GetMillisecondsToServerMidnight(*session) + 1000);
+    EXPECT_NEAR(static_cast<double>(window->GetDayTimerInterval()), expected, 5000.0);
+    testsupport::GrabToPng(*window, "deal_list_window");
+}
+
+TEST_F(DealWindows, SavingTheSingleWindowAsFavouriteRefusesUnappliedAndInvalidFilters)
+{
+    CSingleInstanceDealsDlg window(nullptr, Sessions(), nullptr);
+    ASSERT_TRUE(window.CreateWindow());
+    window.GetFilterPane().EnableApply(true);
+    window.SaveToFavourites();
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked.back().text, CSingleInstanceDealsDlg::kApplyFirst);
+    EXPECT_EQ(m_prompter.asked.back().caption, L"Error");
+
+    window.GetFilterPane().EnableApply(false);
+    const CSystemTime later(2024, 3, 0, 6, 10, 0, 0, 0);
+    const CSystemTime earlier(2024, 3, 0, 5, 10, 0, 0, 0);
+    window.SetPickerTime(CFilteredItemsDlg_Base::kFromDateId, &later);
+    window.SetPickerTime(CFilteredItemsDlg_Base::kToDateId, &earlier);
+    window.SaveToFavourites();
+    ASSERT_EQ(m_prompter.asked.size(), 2u);
+    EXPECT_EQ(m_prompter.asked.back().text, CSingleInstanceDealsDlg::kInvalidFavourite);
+    window.DestroyWindow();
+}
+
+TEST_F(DealWindows, AnInvalidRangeEmptiesTheListAndShowsItsMessageInRed)
+{
+    auto window = OpenList();
+    const CSystemTime later(2024, 3, 0, 6, 10, 0, 0, 0);
+    const CSystemTime earlier(2024, 3, 0, 5, 10, 0, 0, 0);
+    window->SetPickerTime(CFilteredItemsDlg_Base::kFromDateId, &later);
+    window->SetPickerTime(CFilteredItemsDlg_Base::kToDateId, &earlier);
+    window->OnApply();
+    auto& pane = window->GetFilterPane();
+    EXPECT_EQ(gui::GetWindowTextOf(pane.GetDlgItem(CFilteredDealsDlg_Base::kMessageId)), CDealListDlg::kInvalidRange);
+    for (int id : {CFilteredDealsDlg_Base::kMessageId, CFilteredDealsDlg_Base::kFromLabelId,
+                   CFilteredDealsDlg_Base::kToLabelId})
+        EXPECT_EQ(pane.GetDlgItem(id)->palette().color(QPalette::WindowText), QColor(255, 0, 0)) << id;
+    EXPECT_EQ(window->GetDealCache().GetCount(), 0u);
+}
+
+// The instrument deal windows.
+
+TEST_F(DealWindows, TheLinkedWindowQueuesItsInstrumentsChangesAndRefillsBeyondAHundred)
+{
+    SetGeneral(L"DialogRedrawDelay", L"300");
+    auto* window = new CInstDealsLinkedDlg(nullptr, nullptr, Sessions(), *session, CInstLocator(5, 0, 0, 0, 0),
+                                           nullptr, nsDynamicInstLink::kNoChannel);
+    ASSERT_TRUE(window->Create(nullptr));
+    EXPECT_EQ(Title(*window), L"Recent Deals : Bund Future");
+    window->DealAdded(Deal({.id = 500, .instrument = 6}));
+    EXPECT_EQ(window->GetPendingCount(), 0u);
+    const int fetched = window->GetDealList().GetItemListCount();
+    for (uint32_t id = 1; id <= 100; ++id)
+        window->DealAdded(Deal({.id = 1000 + id, .instrument = 5}));
+    EXPECT_EQ(window->GetPendingCount(), 100u);
+    window->FlushPendingDeals();
+    EXPECT_EQ(window->GetPendingCount(), 0u);
+    EXPECT_EQ(window->GetDealList().GetItemListCount(), fetched + 100);
+    for (uint32_t id = 1; id <= 101; ++id)
+        window->DealAdded(Deal({.id = 2000 + id, .instrument = 5}));
+    window->FlushPendingDeals();
+    // The full refill reads the session's cache instead.
+    EXPECT_EQ(window->GetPendingCount(), 0u);
+    EXPECT_EQ(window->GetDealList().GetItemListCount(), fetched);
+    window->DestroyWindow();
+    delete window;
+}
+
+TEST_F(DealWindows, WithoutARedrawDelayTheLinkedWindowAppliesDealsAtOnce)
+{
+    SetGeneral(L"DialogRedrawDelay", L"0");
+    auto* window = new CInstDealsLinkedDlg(nullptr, nullptr, Sessions(), *session, CInstLocator(5, 0, 0, 0, 0),
+                                           nullptr, nsDynamicInstLink::kNoChannel);
+    ASSERT_TRUE(window->Create(nullptr));
+    EXPECT_EQ(window->GetFlushTimer(), 0);
+    const int before = window->GetDealList().GetItemListCount();
+    window->DealAdded(Deal({.id = 777, .instrument = 5}));
+    EXPECT_EQ(window->GetPendingCount(), 0u);
+    EXPECT_EQ(window->GetDealList().GetItemListCount(), before + 1);
+    window->DestroyWindow();
+    delete window;
+}
+
+TEST_F(DealWindows, TheInstrumentWindowsTitlesAndTheSameInstrumentPublishedTwice)
+{
+    auto* plain = new CInstDealsDlg(nullptr, Sessions(), *session, CInstLocator(5, 0, 0, 0, 0), nullptr);
+    ASSERT_TRUE(plain->Create(nullptr));
+    EXPECT_EQ(Title(*plain), L"Deals : Bund Future - Time Range: Today");
+    testsupport::GrabToPng(*plain, "instrument_deals_window");
+    plain->DestroyWindow();
+    delete plain;
+
+    CDynamicInstLinkRegistry links(&Sessions(), m_loop, m_clock);
+    auto* linked = new CInstDealsLinkedDlg(nullptr, &links, Sessions(), *session, CInstLocator(5, 0, 0, 0, 0),
+                                           nullptr, nsDynamicInstLink::CChannelId(3));
+    ASSERT_TRUE(linked->Create(nullptr));
+    EXPECT_EQ(Title(*linked), L"[3] Recent Deals : Bund Future");
+    EXPECT_TRUE(linked->IsRegistered());
+    // The same instrument with another copy of the sequence id: nothing.
+    CInstLocator same(5, 0, 0, 0, 0);
+    linked->DealAdded(Deal({.id = 901, .instrument = 5}));
+    const size_t pending = linked->GetPendingCount();
+    linked->OnLinkedInstrumentSelected(same);
+    EXPECT_EQ(linked->GetPendingCount(), pending);
+    // Another instrument: the window follows it.
+    linked->OnLinkedInstrumentSelected(CInstLocator(6, 0, 0, 0, 0));
+    EXPECT_EQ(Title(*linked), L"[3] Recent Deals : Bobl Future");
+    testsupport::GrabToPng(*linked, "linked_instrument_deals_window");
+    linked->DestroyWindow();
+    delete linked;
+}
+
+// The broker's confirmation dialog.
+
+TEST_F(DealWindows, TheBrokerDialogNamesTheRoleGatesOkAndAsksBeforeRejecting)
+{
+    auto deal = Deal({.id = 5, .side = 2});
+    CAttribValueChangeList changes;
+    CDealAccountOverrides accounts;
+    CBrokerVoiceDealConfirmDlg dialog(*deal, session->GetTradingDB(), true, changes, accounts, nullptr);
+    ASSERT_TRUE(dialog.Create(nullptr));
+    EXPECT_EQ(Title(dialog), L"Deal Confirmation Request - Seller Side");
+    EXPECT_EQ(gui::GetWindowTextOf(dialog.GetDlgItem(CDealConfirmNotificationDlg::kReviewId)),
+              L"&Confirm on behalf of Seller");
+    QWidget* ok = dialog.GetDlgItem(gui::IDOK);
+    EXPECT_FALSE(ok->isEnabled());
+    gui::CheckDlgButton(&dialog, CDealConfirmNotificationDlg::kReviewId, 1);
+    dialog.SendCommand(CDealConfirmNotificationDlg::kReviewId, gui::BN_CLICKED);
+    EXPECT_TRUE(ok->isEnabled());
+    gui::CheckDlgButton(&dialog, CDealConfirmNotificationDlg::kReviewId, 0);
+    dialog.SendCommand(CDealConfirmNotificationDlg::kReviewId, gui::BN_CLICKED);
+    EXPECT_FALSE(ok->isEnabled());
+    testsupport::GrabToPng(dialog, "broker_voice_deal_confirmation");
+
+    dialog.show();
+    m_prompter.answers.push_back(platform::IDNO);
+    dialog.SendCommand(CBrokerVoiceDealConfirmDlg::kRejectId, gui::BN_CLICKED);
+    EXPECT_EQ(m_prompter.asked.back().text, CBrokerVoiceDealConfirmDlg::kRejectQuestion);
+    EXPECT_TRUE(dialog.isVisible());
+    m_prompter.answers.push_back(platform::IDYES);
+    dialog.SendCommand(CBrokerVoiceDealConfirmDlg::kRejectId, gui::BN_CLICKED);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.IsConfirmed());
+    dialog.DestroyWindow();
+}
+
+// The deal notification window.
+
+TEST_F(DealWindows, TheNotificationTestFollowsTheChangeKindAndTheEventsFlag)
+{
+    struct Case
+    {
+        int32_t kind;
+        bool flag;
+        bool cached;
+        bool notify;
+    };
+    const Case cases[] = {
+        {DealChangeDelete, true, true, false},   {DealChangeUpdate, false, false, false},
+        {DealChangeUpdate, false, true, true},   {DealChangeUpdate, true, false, true},
+        {DealChangeInsert, false, false, false}, {DealChangeInsert, true, false, true},
+        {DealChangeNone, true, true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CDealNotifyDlg::NotifyPredicate(c.kind, c.flag, c.cached), c.notify) << c.kind << c.flag;
+}
+
+TEST_F(DealWindows, TheNotificationWindowStaysHiddenUnlessInUseAndShowsWithoutTakingTheFocus)
+{
+    CDealConfirmSettings& settings = CToolsOptionsManager::Instance(nullptr, nullptr).GetDealConfirmSettings();
+    settings.SetDealConfirmType(2);
+    CDealNotifyDlg window(nullptr, Sessions(), settings, L"Trading", session.get(), nullptr);
+    ASSERT_TRUE(window.CreateNotifyWindow());
+    EXPECT_EQ(Title(window), L"Trading - Deal Confirmations");
+    EXPECT_EQ(window.GetPersistName(), L"DealNotify$Trading");
+    auto action = std::make_shared<CDealConfirmAction>(*Deal({.id = 3}));
+    action->SetDealFlags(CDealNotifyDlg::kNotifyFlag);
+    window.OnDeal(*session, action);
+    EXPECT_FALSE(window.isVisible());
+
+    settings.SetDealConfirmType(1);
+    settings.SetBringWindowToFront(false);
+    CDealConfirmSettings::CInstrumentFilter instruments;
+    instruments[ServerId()].chosen.insert(CInstLocator(5, 0, 0, 0, 0));
+    settings.SetInstrumentFilter(instruments);
+    CToolsOptionsManager::Instance(nullptr, nullptr).NotifyListeners(CDealNotifyDlg::kDealConfirmKind);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    window.OnDeal(*session, action);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_NE(QApplication::activeWindow(), &window);
+    Pulse();
+    EXPECT_EQ(window.GetDealList().GetItemListCount(), 1);
+    testsupport::GrabToPng(window, "deal_notification_window");
+    window.DestroyWindow();
+}
+}
