@@ -7,6 +7,9 @@
 #include "session/OrdoSession.h"
 #include "session/SessionCaches.h"
 #include "trading/confirmation/DealFilter.h"
+#include "trading/confirmation/DealInvestigateDlg.h"
+
+#include <QWidget>
 
 CDealTickerInterest::CDealTickerInterest(CInterestContext* context, gridmodel::CGXGridCore* grid, ROWCOL row,
                                          ROWCOL col, int32_t firstRow, int32_t lastRow, int32_t accountKey,
@@ -65,4 +68,27 @@ void CDealTickerInterest::AppendLines(std::vector<std::unique_ptr<CTickerLine>>&
     for (const auto& deal : session->GetDealCache(0).GetDealList())
         if (deal && filter.Accepts(*deal))
             lines.push_back(CTickerLine::FromDeal(deal, &session->GetTradingDB()));
+}
+
+std::shared_ptr<const CDealRecord> CDealTickerInterest::GetItemDeal(uint32_t item) const
+{
+    const std::vector<std::unique_ptr<CTickerLine>> lines = CollectLines();
+    size_t index = 0;
+    if (!GetItemLineIndex(item, lines.size(), index))
+        return nullptr;
+    return lines[index]->GetDeal();
+}
+
+bool CDealTickerInterest::HandleCellMessage(const CCellMessage& message, ROWCOL row, ROWCOL col,
+                                            gridmodel::CGXGridCore* view)
+{
+    if (message.design || message.commandId != kActivateCommand)
+        return false;
+    Zentry::ServerConnection::COrdoSession* session = FindSession();
+    const std::shared_ptr<const CDealRecord> deal = GetItemDeal(GetCellItem(row, col));
+    if (!session || !deal)
+        return false;
+    OpenDealInvestigation(*deal, *session, dynamic_cast<CMwiMarshaller*>(message.marshaller),
+                          dynamic_cast<QWidget*>(view));
+    return true;
 }

@@ -25,6 +25,14 @@ public:
 
     bool OnDeal(Zentry::ServerConnection::COrdoSession& session,
                 const std::shared_ptr<const CDealConfirmAction>& action) override;
+    // A double click (the activation the Enter key also gives) on a deal's
+    // line opens the deal's investigation window.
+    bool HandleCellMessage(const CCellMessage& message, ROWCOL row, ROWCOL col,
+                           gridmodel::CGXGridCore* view) override;
+    // The deal an item shows, or null.
+    std::shared_ptr<const CDealRecord> GetItemDeal(uint32_t item) const;
+
+    static constexpr uint32_t kActivateCommand = static_cast<uint32_t>(-1);
 
 protected:
     const char* GetRecordTag() const override { return kClassTag; }

@@ -2,12 +2,16 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "features/instruments/InstrumentTree.h"
 #include "features/ticker/TickerServices.h"
+#include "grid/interests/InterestContext.h"
+#include "grid/interests/OrdoKitSessions.h"
 #include "session/OrdoSession.h"
 
 using Zentry::ServerConnection::COrdoSession;
@@ -15,12 +19,20 @@ using Zentry::ServerConnection::COrdoSession;
 namespace
 {
 QString ToQt(const std::wstring& text) { return QString::fromStdWString(text); }
+
+// The check tree's look, and its checks propagating to branches and told.
+constexpr uint32_t kTickerTreeStyles = gui::TVS_HASBUTTONS | gui::TVS_HASLINES | gui::TVS_LINESATROOT |
+                                 gui::TVS_SHOWSELALWAYS | gui::TVS_CHECKBOXES;
+constexpr uint32_t kTickerTreeStyleFlags =
+    CKXTreeCtrl::kPropagateChecks | CKXTreeCtrl::kNotifyChecks | CKXTreeCtrl::kMultiSelect;
 }
 
 CTickerDlg::CTickerDlg(CInterestContext* context, COrdoSession* session, const std::vector<CInstLocator>& instruments,
                        IMwiMarshaller*, QWidget* owner)
     : QDialog(owner, Qt::Window), m_cache(GetTickerCache(context)), m_session(session), m_instruments(instruments),
-      m_message(MakeDefaultTickerMessage(false))
+      m_message(MakeDefaultTickerMessage(false)),
+      m_kitSessions(context && context->Sessions ? std::make_unique<COrdoKitSessions>(*context->Sessions) : nullptr),
+      m_pane(m_store, CInstrumentFilterTree::kStoreChecked)
 {
     setObjectName(kPersistName);
     std::wstring title = kTitle;
@@ -29,29 +41,67 @@ CTickerDlg::CTickerDlg(CInterestContext* context, COrdoSession* session, const s
     setWindowTitle(ToQt(title));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    m_list = new QTreeWidget(this);
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(&m_pane.GetTree());
+    m_list = new QTreeWidget(splitter);
     m_list->setColumnCount(2);
     m_list->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Activity")});
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->header()->setStretchLastSection(true);
     m_list->setColumnWidth(0, 130);
-    layout->addWidget(m_list);
+    splitter->addWidget(m_list);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({180, 520});
+    layout->addWidget(splitter, 1);
     m_status = new QLabel(this);
     layout->addWidget(m_status);
-    resize(520, 300);
+    resize(720, 320);
+    // The pane records a tick in its store first (it hears its tree before
+    // anyone else); the list follows.
+    QObject::connect(&m_pane.GetTree(), &gui::CTreeCtrl::Notify, this, [this](const gui::NMHDR* header) {
+        if (header && header->code == CKXTreeCtrl::TVN_CHECKCHANGE)
+            Reload();
+    });
+    FillPane();
     Reload();
     m_cache.AddListener(*this);
 }
 
 CTickerDlg::~CTickerDlg() { m_cache.RemoveListener(*this); }
 
+void CTickerDlg::FillPane()
+{
+    COrdoKitSessions* sessions = m_kitSessions.get();
+    const IKitSession* kit = m_session && sessions ? sessions->FindSession(m_session->GetConnectorId().Get()) : nullptr;
+    if (!kit)
+    {
+        m_pane.GetTree().hide();
+        return;
+    }
+    m_pane.SetPermissionLookup([sessions](int32_t account) { return sessions->FindPermissions(account); });
+    InstrumentTree::CreateImageList(m_images);
+    m_pane.GetTree().ModifyStyle(0, kTickerTreeStyles);
+    m_pane.Init(&m_images, kTickerTreeStyleFlags, 0);
+    const int32_t id = m_session->GetConnectorId().Get();
+    // The window's instruments ticked; without any, the whole session.
+    if (!m_instruments.empty())
+        m_store[id] = m_instruments;
+    m_pane.Populate(id, *kit, -1);
+    m_pane.ApplyCheckState();
+    m_pane.SetCurrentSession(id);
+}
+
 bool CTickerDlg::Accepts(const CTickerLine& line) const
 {
-    // Market events name no instrument; the instruments filter order states.
-    if (m_instruments.empty() || line.GetInstLocator() == CInstLocator())
+    // Market events name no instrument; the ticks filter order states.
+    if (line.GetInstLocator() == CInstLocator())
         return true;
-    return std::find(m_instruments.begin(), m_instruments.end(), line.GetInstLocator()) != m_instruments.end();
+    const auto ticked = m_session ? m_store.find(m_session->GetConnectorId().Get()) : m_store.end();
+    if (ticked == m_store.end())
+        return m_instruments.empty() ||
+               std::find(m_instruments.begin(), m_instruments.end(), line.GetInstLocator()) != m_instruments.end();
+    return std::find(ticked->second.begin(), ticked->second.end(), line.GetInstLocator()) != ticked->second.end();
 }
 
 void CTickerDlg::AddLine(const CTickerLine& line, bool atTop)
@@ -98,6 +148,13 @@ void CTickerDlg::OnTickerMarketEvent(CSessionLocator session, const CMarketEvent
 {
     if (m_session && session == m_session->GetConnectorId() && event)
         AddLine(*CTickerLine::FromMarketEvent(event), true);
+}
+
+void CTickerDlg::OnTickerHistoryLoaded(CSessionLocator session)
+{
+    // The history joins below what came meanwhile: the list is filled anew.
+    if (m_session && session == m_session->GetConnectorId())
+        Reload();
 }
 
 std::vector<std::wstring> CTickerDlg::GetLines() const

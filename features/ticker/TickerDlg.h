@@ -2,8 +2,11 @@
 // The ticker window of one trading session: the ticker cache's history of
 // the session (the states of the user's orders and the market events that
 // fired), newest first, one line per item rendered with the default ticker
-// template. Order states show only for the window's instruments (none: all
-// instruments). New items join at the top as the cache hears of them. A
+// template. Beside the list, the filter tree pane ticks the session's
+// instruments whose order states show (at first the window's instruments;
+// none given: all of them); market events name no single instrument and
+// always show. New items join at the top as the cache hears of them; a
+// history answered later, or a change of the ticks, fills the list anew. A
 // window without a session shows nothing. Window thread only.
 
 #include <QDialog>
@@ -11,12 +14,16 @@
 #include <memory>
 #include <vector>
 
+#include "features/instruments/CheckedStore.h"
+#include "features/instruments/InstrumentFilterTree.h"
 #include "features/ticker/TickerFields.h"
+#include "platform/gui/ImageList.h"
 #include "prices/ticker/TickerCache.h"
 #include "records/InstLocator.h"
 
 class QTreeWidget;
 class QLabel;
+class COrdoKitSessions;
 struct CInterestContext;
 class IMwiMarshaller;
 namespace Zentry::ServerConnection
@@ -37,21 +44,30 @@ public:
 
     void OnTickerOrderState(CSessionLocator session, const CTickerCache::COrderStatePtr& state) override;
     void OnTickerMarketEvent(CSessionLocator session, const CMarketEventPtr& event) override;
+    void OnTickerHistoryLoaded(CSessionLocator session) override;
 
     // The lines shown, top first.
     std::vector<std::wstring> GetLines() const;
     QTreeWidget& GetList() noexcept { return *m_list; }
+    CInstrumentFilterTree& GetFilterPane() noexcept { return m_pane; }
     // Fills the list afresh from the cache.
     void Reload();
 
 private:
     bool Accepts(const CTickerLine& line) const;
     void AddLine(const CTickerLine& line, bool atTop);
+    // The session's instruments in the pane, ticked as the store says.
+    void FillPane();
 
     CTickerCache& m_cache;
     Zentry::ServerConnection::COrdoSession* m_session;
     std::vector<CInstLocator> m_instruments;
     CSingleMessage m_message;
+    std::unique_ptr<COrdoKitSessions> m_kitSessions;
+    CheckedStore m_store;
+    // Before the pane: its tree lets go of the pictures when it goes.
+    gui::CImageList m_images;
+    CInstrumentFilterTree m_pane;
     QTreeWidget* m_list = nullptr;
     QLabel* m_status = nullptr;
 };

@@ -19,6 +19,7 @@ public:
 
     void OnTickerOrderState(CSessionLocator session, const CTickerCache::COrderStatePtr& state) override;
     void OnTickerMarketEvent(CSessionLocator session, const CMarketEventPtr& event) override;
+    void OnTickerHistoryLoaded(CSessionLocator session) override { Heard(session); }
 
 protected:
     // Appends the lines of the cache's items the object shows.

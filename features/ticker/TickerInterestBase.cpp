@@ -134,22 +134,24 @@ std::wstring CTickerInterestBase::GetLineFieldText(const CTickerLine& line, int3
     return text;
 }
 
+bool CTickerInterestBase::GetItemLineIndex(uint32_t item, size_t lineCount, size_t& index) const
+{
+    const uint32_t count = GetItemCount();
+    const size_t shown = std::min<size_t>(lineCount, count);
+    if (item >= count)
+        return false;
+    // Bottom order: the newest line on the last item row.
+    index = m_bottomOrder ? (item + shown >= count ? count - 1 - item : shown) : item;
+    return index < shown;
+}
+
 std::wstring CTickerInterestBase::GetShownText(uint32_t item, uint32_t position) const
 {
     const std::vector<std::unique_ptr<CTickerLine>> lines = CollectLines();
-    const uint32_t count = GetItemCount();
-    const size_t shown = std::min<size_t>(lines.size(), count);
-    // Bottom order: the newest line on the last item row.
-    size_t index = item;
-    if (m_bottomOrder)
-    {
-        if (item + shown < count)
-            return std::wstring();
-        index = count - 1 - item;
-    }
+    size_t index = 0;
     int32_t fieldId = 0;
     int32_t side = 0;
-    if (index >= shown || !m_fields.GetAt(position, fieldId, side))
+    if (!GetItemLineIndex(item, lines.size(), index) || !m_fields.GetAt(position, fieldId, side))
         return std::wstring();
     return GetLineFieldText(*lines[index], fieldId);
 }
@@ -158,19 +160,17 @@ void CTickerInterestBase::WriteValues(const CInterestRefresh*)
 {
     const std::vector<std::unique_ptr<CTickerLine>> lines = CollectLines();
     const uint32_t count = GetItemCount();
-    const size_t shown = std::min<size_t>(lines.size(), count);
     for (uint32_t item = 0; item < count; ++item)
     {
-        size_t index = item;
-        if (m_bottomOrder)
-            index = item + shown >= count ? count - 1 - item : shown;
+        size_t index = 0;
+        const bool hasLine = GetItemLineIndex(item, lines.size(), index);
         for (uint32_t position = 0; position < m_fields.GetCount(); ++position)
         {
             int32_t fieldId = 0;
             int32_t side = 0;
             m_fields.GetAt(position, fieldId, side);
             gridmodel::CGXStyle style;
-            style.SetValue(index < shown ? GetLineFieldText(*lines[index], fieldId) : std::wstring());
+            style.SetValue(hasLine ? GetLineFieldText(*lines[index], fieldId) : std::wstring());
             ApplyFieldStyle(item, position, style, gridmodel::modifyOverride);
         }
     }

@@ -76,6 +76,11 @@ public:
     // The text the object shows at an item and field position; empty when
     // the item has no line.
     std::wstring GetShownText(uint32_t item, uint32_t position) const;
+    // The index into the collected lines (newest first) of the line an item
+    // shows, given how many lines there are; false when the item shows none.
+    bool GetItemLineIndex(uint32_t item, size_t lineCount, size_t& index) const;
+    // The item of a cell relative to the object.
+    uint32_t GetCellItem(ROWCOL row, ROWCOL col) const { return AreFieldsAlongRows() ? col : row; }
 
 protected:
     // The object's own tag.

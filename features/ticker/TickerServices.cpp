@@ -5,7 +5,7 @@
 #include "session/ComsProgressPackage.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
-#include "staticdata/tradingdb/ConnectorStaticDataQuerier.h"
+#include "session/ClientPackageStorage.h"
 
 using Zentry::ServerConnection::COrdoCollection;
 using Zentry::ServerConnection::COrdoSession;
@@ -34,10 +34,11 @@ public:
         {
             if (COrdoSession* session = m_sessions->FindSession(CSessionLocator(static_cast<int32_t>(progress.GetOwnerWord()))))
             {
-                std::wstring failure;
-                // A history that cannot be loaded leaves the ticker with the
-                // lines that come from now on.
-                LoadTickerHistory(*this, *session, failure);
+                // Asked without holding the window thread up (a server that
+                // does not answer would freeze the program until the
+                // query's time-out). A history that cannot be loaded leaves
+                // the ticker with the lines that come from now on.
+                RequestTickerHistory(*this, *session, m_sessions->GetPackageStore());
             }
             return true;
         }
@@ -63,10 +64,9 @@ CTickerCache& GetTickerCache(CInterestContext* context)
     return *cache;
 }
 
-bool LoadTickerHistory(CTickerCache& cache, COrdoSession& session, std::wstring& failure)
+bool RequestTickerHistory(CTickerCache& cache, COrdoSession& session, IStorePackages& sink)
 {
-    CConnectorStaticDataQuerier querier(session.GetConnectionMgr(), session.GetConnectorId());
-    return cache.LoadHistory(session.GetConnectorId(), querier, failure);
+    return cache.RequestHistory(session.GetConnectorId(), session.GetConnectionMgr(), sink);
 }
 
 void ReleaseTickerCache() { ProcessCache().reset(); }

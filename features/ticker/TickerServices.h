@@ -12,6 +12,7 @@
 struct CInterestContext;
 class CTickerDlg;
 class IMwiMarshaller;
+class IStorePackages;
 class QWidget;
 namespace Zentry::ServerConnection
 {
@@ -21,9 +22,11 @@ class COrdoSession;
 // The process-wide ticker cache, made on the first call (with the
 // context's sessions, when it has any).
 CTickerCache& GetTickerCache(CInterestContext* context);
-// Loads the session's history into the cache now; false with the failure's
-// text when the query failed.
-bool LoadTickerHistory(CTickerCache& cache, Zentry::ServerConnection::COrdoSession& session, std::wstring& failure);
+// Asks for the session's history without waiting; the answer joins the
+// cache when the window thread takes it from the sink. False when the query
+// could not be queued.
+bool RequestTickerHistory(CTickerCache& cache, Zentry::ServerConnection::COrdoSession& session,
+                          IStorePackages& sink);
 // Lets the process-wide cache go (at the module's release).
 void ReleaseTickerCache();
 

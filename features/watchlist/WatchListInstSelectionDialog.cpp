@@ -56,8 +56,9 @@ CWatchListInstSelectionDialog::CWatchListInstSelectionDialog(Zentry::ServerConne
     m_pane->SetListener(this);
     m_pane->CreateNested(this, placeholder);
 
-    // The set's instruments to start with.
+    // The set's account and instruments to start with.
     const CWatchListInstSet& set = sheet.GetInstSet();
+    m_account = static_cast<int32_t>(set.GetAccountKey());
     Zentry::ServerConnection::COrdoSession* session =
         sessions ? sessions->FindSession(CSessionLocator(static_cast<int32_t>(set.GetAccountKey()))) : nullptr;
     for (const CInstLocator& locator : set.GetInstruments())

@@ -109,7 +109,37 @@ void CWatchListColumns::Update(const std::vector<CField>& fields, const std::vec
             keep(std::move(column));
     }
     std::stable_sort(columns.begin(), columns.end(), CompareColumnCaptions);
+    // A user's own order (a list no longer in caption order) survives the
+    // rebuild: the columns it still holds keep it, new ones follow in
+    // caption order.
+    if (!std::is_sorted(m_columns.begin(), m_columns.end(), CompareColumnCaptions))
+    {
+        CWatchListColumnList ordered;
+        ordered.reserve(columns.size());
+        for (const CWatchListColumnPtr& current : m_columns)
+            if (const CWatchListColumnPtr column = FindMatchingColumn(*current, columns))
+                if (std::find(ordered.begin(), ordered.end(), column) == ordered.end())
+                    ordered.push_back(column);
+        for (const CWatchListColumnPtr& column : columns)
+            if (std::find(ordered.begin(), ordered.end(), column) == ordered.end())
+                ordered.push_back(column);
+        columns = std::move(ordered);
+    }
     m_columns = std::move(columns);
+}
+
+void CWatchListColumns::SetOrder(const CWatchListColumnList& order)
+{
+    CWatchListColumnList ordered;
+    ordered.reserve(m_columns.size());
+    for (const CWatchListColumnPtr& column : order)
+        if (std::find(m_columns.begin(), m_columns.end(), column) != m_columns.end() &&
+            std::find(ordered.begin(), ordered.end(), column) == ordered.end())
+            ordered.push_back(column);
+    for (const CWatchListColumnPtr& column : m_columns)
+        if (std::find(ordered.begin(), ordered.end(), column) == ordered.end())
+            ordered.push_back(column);
+    m_columns = std::move(ordered);
 }
 
 void CWatchListColumns::Serialize(platform::Archive& archive, const CSerializationContext&)

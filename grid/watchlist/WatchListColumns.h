@@ -2,7 +2,7 @@
 // The column catalogue of a watch list: native columns (price and deal
 // summary fields, by field id) and attribute columns (instrument attributes,
 // by name), each with its caption, display kind, width and visibility,
-// sorted by caption. Display kinds: 0 text, 1 numeric, 2 date-time,
+// sorted by caption until the user puts them in an order of their own. Display kinds: 0 text, 1 numeric, 2 date-time,
 // 3 direction. Window thread only.
 
 #include <cstdint>
@@ -83,8 +83,13 @@ public:
     // Rebuilds the catalogue: one native column per field and one attribute
     // column per attribute name (the first kind given wins), each keeping
     // the width and visibility of the column it matches in the current
-    // catalogue; then stably sorted by caption.
+    // catalogue; then stably sorted by caption. A catalogue in an order of
+    // the user's (not in caption order) keeps it for the columns it still
+    // has, the new ones after them in caption order.
     void Update(const std::vector<CField>& fields, const std::vector<CAttribute>& attributes);
+    // Puts the catalogue's columns in the order given (columns it does not
+    // hold are ignored; those the order leaves out follow in their order).
+    void SetOrder(const CWatchListColumnList& order);
 
     const CWatchListColumnList& GetColumns() const noexcept { return m_columns; }
 

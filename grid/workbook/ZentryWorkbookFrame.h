@@ -31,6 +31,11 @@
 #include "settings/PersistableWindow.h"
 #include "settings/ToolsOptionsManager.h"
 
+namespace Zentry::ServerConnection
+{
+class COrdoSession;
+}
+
 namespace platform
 {
 class IWindowThreadLoop;
@@ -326,9 +331,20 @@ private:
     // layer), and its set-up for its sheet.
     IWatchListSheetView* AddWatchListSheetView(const std::wstring& label);
     void AttachWatchListView(IWatchListSheetView& view, CWatchListSheet& sheet);
-    // The insert watch-list command: a new sheet whose view asks for its
+    // The insert watch-list command: the session first (none chosen: no
+    // sheet), then a new sheet of that account whose view asks for its
     // instruments; a cancelled choice deletes the sheet again.
     void InsertWatchList();
+public:
+    // The session a command of the frame acts on: the only one, else the
+    // one the account chooser picks (none when cancelled). With no session
+    // at all the frame is sent the account manager command (Multi-Accounts
+    // on) or the connect command, and there is none.
+    Zentry::ServerConnection::COrdoSession* ChooseSession();
+    static constexpr unsigned kAccountManagerCommand = 32872;
+    static constexpr unsigned kConnectCommand = 33066;
+
+private:
 
     CZentryFrameContext& m_context;
     CMwiMarshaller* m_marshaller;

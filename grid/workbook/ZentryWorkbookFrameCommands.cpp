@@ -2,7 +2,13 @@
 // rules, and the routing that offers every other command to the active
 // view, the document, the installed handler and the application.
 
+#include "app/accounts/AccountChooser.h"
 #include "app/shell/ZentryDoc.h"
+#include "grid/interests/InterestContext.h"
+#include "grid/workbook/WorkbookSheets.h"
+#include "session/OrdoCollection.h"
+#include "session/OrdoSession.h"
+#include "settings/GeneralSettings.h"
 #include "app/shell/ZentryFrameContext.h"
 #include "foundation/Exception.h"
 #include "grid/views/ZentrySplitterView.h"
@@ -144,14 +150,36 @@ void CZentryWorkbookFrame::InsertSheet(uint8_t type, bool formula)
     InsertNewTabAtCurrent();
 }
 
+Zentry::ServerConnection::COrdoSession* CZentryWorkbookFrame::ChooseSession()
+{
+    CInterestContext* context = CInterestContext::GetProcessWide();
+    Zentry::ServerConnection::COrdoCollection* sessions = context ? context->Sessions : nullptr;
+    if (!sessions || sessions->GetSessions().empty())
+    {
+        OnCmdMsg(GetSheetGeneralSettings().GetMultiAccounts() ? kAccountManagerCommand : kConnectCommand, nullptr);
+        return nullptr;
+    }
+    if (sessions->GetSessions().size() == 1)
+        return sessions->GetSessions().begin()->second;
+    CAccountChooser chooser(*sessions, this);
+    if (chooser.DoModal() != gui::IDOK)
+        return nullptr;
+    return chooser.GetSession();
+}
+
 void CZentryWorkbookFrame::InsertWatchList()
 {
     if (!m_document || !GetWatchListViewMaker())
+        return;
+    Zentry::ServerConnection::COrdoSession* session = ChooseSession();
+    if (!session)
         return;
     const bool modified = m_document->IsModified();
     auto* sheet = static_cast<CWatchListSheet*>(m_document->AddWatchListSheet());
     if (!sheet)
         return;
+    // The chosen account is the new list's until its instruments are chosen.
+    sheet->GetInstSet().SetInstruments(static_cast<uint32_t>(session->GetConnectorId().Get()), {});
     IWatchListSheetView* view = AddWatchListSheetView(sheet->GetName());
     if (!view)
     {

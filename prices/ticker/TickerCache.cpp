@@ -4,8 +4,12 @@
 #include "packages/OrderTrackingRecord.h"
 #include "packages/TSCommand.h"
 #include "platform/text/OleDateTime.h"
+#include "session/ClientConnectionMgr.h"
 #include "session/ComsProgressPackage.h"
 #include "session/OrdoSession.h"
+#include "session/StorePackages.h"
+#include "session/ZentryFunCallPackage.h"
+#include "staticdata/tradingdb/ConnectorStaticDataQuerier.h"
 #include "staticdata/tradingdb/StaticDataQuerier.h"
 
 #include <algorithm>
@@ -50,20 +54,173 @@ CorePackageTypes::CTSCommand CTickerCache::MakeHistoryRequest(CSessionLocator se
     return command;
 }
 
+// A history query in flight. The connection manager holds its functor and
+// observer until the outcome, so it keeps itself alive until then; the
+// outcome is only posted from the connection thread, and the cache takes
+// the reply on the window thread unless the request was abandoned.
+class CTickerCache::CHistoryRequest : public ClientConnection::CQueryObserver
+{
+public:
+    CHistoryRequest(CTickerCache& cache, CSessionLocator session, size_t position, IStorePackages& sink,
+                    ClientConnection::IServerQuerier& querier)
+        : m_cache(cache), m_session(session), m_position(position), m_sink(sink), m_querier(querier),
+          m_command(cache.MakeHistoryRequest(session)),
+          m_query(m_command, CorePackageTypes::PackageKey(3, 62), kHistoryTimeoutMs, false)
+    {
+    }
+
+    void Hold(std::shared_ptr<CHistoryRequest> self) { m_self = std::move(self); }
+    // Window thread: the answer, when it comes, changes nothing; a query
+    // still waiting in the connector's queue is taken out of it.
+    void Abandon()
+    {
+        if (m_abandoned)
+            return;
+        m_abandoned = true;
+        if (auto* manager = dynamic_cast<CClientConnectionMgr*>(&m_querier))
+        {
+            try
+            {
+                manager->CancelQuery(m_session, m_query);
+            }
+            catch (const ClientConnection::XBadConnector&)
+            {
+                // The connector went with its query.
+            }
+        }
+    }
+    bool IsAbandoned() const noexcept { return m_abandoned; }
+    CClientConnectionFunctor& GetFunctor() noexcept { return m_query; }
+    CSessionLocator GetSession() const noexcept { return m_session; }
+    size_t GetPosition() const noexcept { return m_position; }
+    const CStaticDataReply& GetReply() const noexcept { return m_reply; }
+
+    void OnQuerySucceeded(ClientConnection::IServerQuerier&, CSessionLocator, CClientConnectionFunctor&) override
+    {
+        Done(true);
+    }
+    void OnQueryFailed(ClientConnection::IServerQuerier&, CSessionLocator, CClientConnectionFunctor&) override
+    {
+        Done(false);
+    }
+
+private:
+    // Connection thread (or the window thread for a query that never ran).
+    void Done(bool succeeded)
+    {
+        m_query.TakeReply(succeeded, m_reply);
+        std::shared_ptr<CHistoryRequest> self = std::move(m_self);
+        m_sink.Store(CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(new CZentryFunCallPackage([self] {
+            if (self && !self->m_abandoned)
+                self->m_cache.OnHistoryAnswer(*self);
+        })));
+    }
+
+    CTickerCache& m_cache;
+    const CSessionLocator m_session;
+    const size_t m_position;
+    IStorePackages& m_sink;
+    ClientConnection::IServerQuerier& m_querier;
+    CorePackageTypes::CTSCommand m_command;
+    CConnectorStaticDataQuerier::CQuery m_query;
+    CStaticDataReply m_reply;
+    std::shared_ptr<CHistoryRequest> m_self;
+    bool m_abandoned = false;
+};
+
+CTickerCache::~CTickerCache()
+{
+    for (auto& [session, request] : m_requests)
+        request->Abandon();
+}
+
 bool CTickerCache::LoadHistory(CSessionLocator session, IStaticDataQuerier& querier, std::wstring& failure)
 {
     CorePackageTypes::CTSCommand command = MakeHistoryRequest(session);
     CorePackageTypes::CPackagePtr result;
     if (!querier.QuerySingle(command, CorePackageTypes::PackageKey(3, 62), kHistoryTimeoutMs, result, failure))
         return false;
+    return AddHistory(session, GetHistory(session).size(), result, failure);
+}
+
+bool CTickerCache::RequestHistory(CSessionLocator session, ClientConnection::IServerQuerier& querier,
+                                  IStorePackages& sink)
+{
+    CancelHistoryRequest(session);
+    auto request = std::make_shared<CHistoryRequest>(*this, session, GetHistory(session).size(), sink, querier);
+    request->Hold(request);
+    m_requests[session] = request;
+    bool queued = false;
+    try
+    {
+        // Refused, the request has been told of the failure already: its
+        // answer is on its way to the window thread.
+        queued = querier.QueryAsync(session, request->GetFunctor(), request.get());
+    }
+    catch (const ClientConnection::XBadConnector&)
+    {
+        request->OnQueryFailed(querier, session, request->GetFunctor());
+    }
+    return queued;
+}
+
+bool CTickerCache::IsHistoryRequested(CSessionLocator session) const { return m_requests.count(session) != 0; }
+
+const std::wstring& CTickerCache::GetHistoryFailure(CSessionLocator session) const
+{
+    static const std::wstring none;
+    const auto found = m_failures.find(session);
+    return found == m_failures.end() ? none : found->second;
+}
+
+void CTickerCache::CancelHistoryRequest(CSessionLocator session)
+{
+    const auto found = m_requests.find(session);
+    if (found == m_requests.end())
+        return;
+    const std::shared_ptr<CHistoryRequest> request = found->second;
+    m_requests.erase(found);
+    request->Abandon();
+}
+
+void CTickerCache::OnHistoryAnswer(CHistoryRequest& request)
+{
+    const auto found = m_requests.find(request.GetSession());
+    if (found == m_requests.end() || found->second.get() != &request)
+        return;
+    const std::shared_ptr<CHistoryRequest> held = found->second;
+    m_requests.erase(found);
+    const CStaticDataReply& reply = request.GetReply();
+    std::wstring failure = reply.failure;
+    if (reply.ExecutedOk() && !reply.results.empty() && reply.results.front())
+        AddHistory(request.GetSession(), request.GetPosition(), reply.results.front(), failure);
+    else if (failure.empty())
+        failure = L"Client timeout during query.";
+    m_failures[request.GetSession()] = failure;
+}
+
+bool CTickerCache::AddHistory(CSessionLocator session, size_t position, const CorePackageTypes::CPackagePtr& result,
+                              std::wstring& failure)
+{
     const auto* tracking = dynamic_cast<const OrderTrackingTypes::COrderTrackingPackage*>(result.get());
     if (!tracking)
     {
         failure = L"The server did not send a result in response to a query that demands one.";
         return false;
     }
+    CHistory& history = m_history[session];
+    std::vector<CItem> added;
     for (const OrderTrackingTypes::COrderTrackingRecord& record : tracking->GetRecords())
-        AddOrderState(session, OrderTrackingTypes::COrderStateRecord(record.GetRecord(), record.GetStateCode()));
+    {
+        const OrderTrackingTypes::COrderStateRecord state(record.GetRecord(), record.GetStateCode());
+        if (history.keys.insert(KeyOf(state)).second)
+            added.push_back(CItem{std::make_shared<const OrderTrackingTypes::COrderStateRecord>(state), nullptr});
+    }
+    if (added.empty())
+        return true;
+    const size_t at = std::min(position, history.items.size());
+    history.items.insert(history.items.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+    TellListeners([&](IListener& listener) { listener.OnTickerHistoryLoaded(session); });
     return true;
 }
 
@@ -120,6 +277,10 @@ CTickerCache::COrderStatePtr CTickerCache::GetLatestOpenOrder(CSessionLocator se
 
 bool CTickerCache::OnConnectionProgress(const CComsProgressPackage& progress)
 {
-    return progress.GetProgressCode() == CComsProgressPackage::SessionRemoved &&
-           m_history.erase(ConnectorIdOfOwnerWord(progress.GetOwnerWord())) != 0;
+    if (progress.GetProgressCode() != CComsProgressPackage::SessionRemoved)
+        return false;
+    const CSessionLocator session = ConnectorIdOfOwnerWord(progress.GetOwnerWord());
+    CancelHistoryRequest(session);
+    m_failures.erase(session);
+    return m_history.erase(session) != 0;
 }

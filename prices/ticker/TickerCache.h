@@ -9,6 +9,7 @@
 
 #include "packages/MarketEvent.h"
 #include "packages/OrderStateRecord.h"
+#include "packages/Package.h"
 #include "session/ServerSubscriber.h"
 #include "session/SessionLocator.h"
 
@@ -21,6 +22,12 @@
 #include <vector>
 
 class IStaticDataQuerier;
+class IStorePackages;
+
+namespace ClientConnection
+{
+class IServerQuerier;
+}
 
 namespace CorePackageTypes
 {
@@ -50,7 +57,16 @@ public:
         virtual void OnTickerOrderState(CSessionLocator session, const COrderStatePtr& state) = 0;
         // A fired market event joined the session's history.
         virtual void OnTickerMarketEvent(CSessionLocator session, const CMarketEventPtr& event) = 0;
+        // A history reply added order states to the session's history
+        // (where the history stood when it was asked for).
+        virtual void OnTickerHistoryLoaded(CSessionLocator session) = 0;
     };
+
+    CTickerCache() = default;
+    // Requests still running are abandoned: their answers change nothing.
+    ~CTickerCache() override;
+    CTickerCache(const CTickerCache&) = delete;
+    CTickerCache& operator=(const CTickerCache&) = delete;
 
     // Listeners are told in the order they were added; one added twice is
     // told once.
@@ -66,6 +82,20 @@ public:
     // held already. False, with the failure's text and the history as it
     // was, when the query fails.
     bool LoadHistory(CSessionLocator session, IStaticDataQuerier& querier, std::wstring& failure);
+    // The same without waiting: the query is queued on the session's
+    // connector and the call returns at once. Its answer reaches the window
+    // thread through the sink, and its order states join the history at
+    // the place the history had reached when it was asked for, so that what
+    // came meanwhile stays newer. A request replaces one of the session
+    // still running; the session's removal abandons it. False when the
+    // query could not be queued. The querier and the sink must outlive the
+    // request (or the cache).
+    bool RequestHistory(CSessionLocator session, ClientConnection::IServerQuerier& querier, IStorePackages& sink);
+    // A request of the session is running.
+    bool IsHistoryRequested(CSessionLocator session) const;
+    // The failure of the session's last answered request; empty when it
+    // succeeded or none was answered.
+    const std::wstring& GetHistoryFailure(CSessionLocator session) const;
     // Adds an order state to the session's history and tells the listeners;
     // false when the history holds it already (same price, state and time).
     bool AddOrderState(CSessionLocator session, const OrderTrackingTypes::COrderStateRecord& state);
@@ -84,6 +114,16 @@ public:
                            const CFireMarketEventPackage& package) override;
 
 private:
+    class CHistoryRequest;
+
+    // Adds the order states of a history reply at the position (the end
+    // when beyond it) and tells the listeners once; false with the failure
+    // when the reply is not an order tracking list.
+    bool AddHistory(CSessionLocator session, size_t position, const CorePackageTypes::CPackagePtr& result,
+                    std::wstring& failure);
+    void OnHistoryAnswer(CHistoryRequest& request);
+    void CancelHistoryRequest(CSessionLocator session);
+
     // What tells two order states apart: the price, the state and the time.
     using CItemKey = std::tuple<int64_t, int32_t, uint64_t>;
     struct CHistory
@@ -98,4 +138,6 @@ private:
 
     std::map<CSessionLocator, CHistory> m_history;
     std::vector<IListener*> m_listeners;
+    std::map<CSessionLocator, std::shared_ptr<CHistoryRequest>> m_requests;
+    std::map<CSessionLocator, std::wstring> m_failures;
 };

@@ -9,6 +9,22 @@
 #include "features/ticker/TickerDlg.h"
 #include "features/ticker/TickerModule.h"
 #include "features/ticker/TickerServices.h"
+#include "app/shell/ZentryDoc.h"
+#include "grid/views/ZentryGridView.h"
+#include "grid/workbook/GridSheet.h"
+#include "grid/workbook/ZentryWorkbookFrame.h"
+#include "platform/files/ResourcePackage.h"
+#include "settings/ToolsOptionsManager.h"
+#include "settings/WorkspaceManager.h"
+#include "tests/grid/GridTesting.h"
+#include "tests/grid/workbook/WorkbookFrameFakes.h"
+#include "tests/support/AnsweringPrompter.h"
+#include "tests/support/PumpedWindowLoop.h"
+#include "tests/support/TempDir.h"
+#include "records/DealRecord.h"
+#include "tests/records/DealRecordTypes.h"
+#include "tests/session/SessionPartsFakes.h"
+#include "trading/confirmation/DealInvestigateDlg.h"
 
 #include "session/OrdoSession.h"
 #include "session/SessionTradingDB.h"
@@ -28,6 +44,7 @@ using Zentry::ServerConnection::ISessionTradingDB;
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
 
+#include <QApplication>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -274,4 +291,153 @@ TEST_F(TickerObjectsTest, TheWindowListsTheSessionsHistoryNewestFirstAndTakesNew
     // Without a session it shows nothing and says so.
     CTickerDlg empty(&m_context, nullptr, {}, nullptr, nullptr);
     EXPECT_TRUE(empty.GetLines().empty());
+}
+
+TEST_F(TickerObjectsTest, ADoubleClickOnADealOpensItsInvestigationWindow)
+{
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    auto* deals = dynamic_cast<sessiontest::FakeDealCache*>(&m_session->GetDealCache(0));
+    ASSERT_NE(deals, nullptr);
+    recordstest::EnsureDealRecordTypes();
+    auto deal = std::make_shared<CDealRecord>();
+    deal->SetDealKey(1, CDealId(77));
+    deal->SetInstrument(kA10, L"A10");
+    deal->SetDealTime(Database().GetServerTime());
+    deal->SetLastUpdateTime(Database().GetServerTime());
+    deal->SetSide(1);
+    deals->deals.push_back(deal);
+
+    m_objects.push_back(std::make_unique<CDealTickerInterest>(&m_context, nullptr, 1, 1, 0, 2, kConnector,
+                                                              Fields({TickerFields::Instrument}),
+                                                              CInterestEditData::InstrumentList{}, false,
+                                                              MakeDefaultTickerMessage()));
+    auto& ticker = static_cast<CDealTickerInterest&>(*m_objects.back());
+    ASSERT_EQ(ticker.GetItemDeal(0), deal);
+    EXPECT_EQ(ticker.GetItemDeal(1), nullptr);
+
+    auto investigations = [] {
+        std::vector<CDealInvestigateDlg*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = dynamic_cast<CDealInvestigateDlg*>(widget); window && window->isVisible())
+                found.push_back(window);
+        return found;
+    };
+    // The activation of the double click (and the Enter key) only, in
+    // trading mode, on an item that shows a deal.
+    CCellMessage activate;
+    activate.commandId = CDealTickerInterest::kActivateCommand;
+    CCellMessage design = activate;
+    design.design = true;
+    CCellMessage investigate = activate;
+    investigate.commandId = 32889;
+    EXPECT_FALSE(ticker.HandleCellMessage(activate, 1, 0, nullptr));
+    EXPECT_FALSE(ticker.HandleCellMessage(design, 0, 0, nullptr));
+    EXPECT_FALSE(ticker.HandleCellMessage(investigate, 0, 0, nullptr));
+    EXPECT_TRUE(investigations().empty());
+
+    EXPECT_TRUE(ticker.HandleCellMessage(activate, 0, 0, nullptr));
+    const std::vector<CDealInvestigateDlg*> opened = investigations();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_GT(opened[0]->GetList().GetItemCount(), 0);
+    testsupport::GrabToPng(*opened[0], "ticker_deal_investigation");
+    opened[0]->DestroyWindow();
+    platform::SetResourcePackage(nullptr);
+}
+
+TEST_F(TickerObjectsTest, TheWindowsFilterPaneTicksTheInstrumentsWhoseOrdersShow)
+{
+    AddOrder(1, OrderTrackingTypes::OrderInserted, 1);
+    AddOrder(2, OrderTrackingTypes::OrderInserted, 2, CInstLocator(11, 0, 0, 0, 0));
+    FireEvent(6, L"Close the market");
+    m_window = std::make_unique<CTickerDlg>(&m_context, m_session.get(), std::vector<CInstLocator>{}, nullptr,
+                                            nullptr);
+    // Nothing given: the whole session is ticked.
+    CInstrumentFilterTree& pane = m_window->GetFilterPane();
+    CKXTreeCtrl& tree = pane.GetTree();
+    ASSERT_NE(tree.GetRootItem(), nullptr);
+    EXPECT_TRUE(tree.GetCheck(tree.GetRootItem()));
+    EXPECT_EQ(m_window->GetLines().size(), 3u);
+
+    // Unticking the whole session leaves the market event; ticking it again
+    // brings the orders back.
+    tree.SetCheck(tree.GetRootItem(), false);
+    std::vector<std::wstring> lines = m_window->GetLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(L"Close the market"), std::wstring::npos) << lines[0];
+    tree.SetCheck(tree.GetRootItem(), true);
+    EXPECT_EQ(m_window->GetLines().size(), 3u);
+
+    // A history answered later fills the list anew, the ticks kept.
+    tree.SetCheck(tree.GetRootItem(), false);
+    m_window->OnTickerHistoryLoaded(CSessionLocator(kConnector));
+    EXPECT_EQ(m_window->GetLines().size(), 1u);
+
+    m_window->show();
+    testsupport::GrabToPng(*m_window, "ticker_window_filter_pane");
+}
+
+// A workbook whose sheets hold deal tickers and market event tickers (made
+// by the factory and read back from their records) warns of them when its
+// frame first goes to design mode.
+TEST_F(TickerObjectsTest, TheObsoleteTickerWarningsFindTheTickersOfAWorkbook)
+{
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    testsupport::TempDir folder;
+    CToolsOptionsManager::Instance(folder.Path().wstring().c_str(), nullptr);
+    CWorkspaceManager::Instance(folder.Path().wstring());
+    CInterestContext::SetProcessWide(&m_context);
+    {
+        gridtest::GridWorkbookServices services;
+        testsupport::AnsweringPrompter prompter;
+        testsupport::PumpedWindowLoop loop{m_clock};
+        workbookframetest::FakeFrameContext frameContext;
+        CGridObjectFactory factory;
+        RegisterTickerMakers(factory);
+
+        CZentryDoc document(services);
+        document.SetTitle(L"Desk.ru8");
+        for (const wchar_t* name : {L"Rates", L"News", L"Plain"})
+            document.AddGridSheet()->SetName(name);
+        CZentryWorkbookFrame frame(nullptr, frameContext, nullptr, &loop);
+        frame.setAttribute(Qt::WA_DeleteOnClose, false);
+        frame.ShowDocument(document, true);
+
+        auto place = [&](int tab, std::unique_ptr<CTickerInterestBase> made) {
+            auto& view = dynamic_cast<CZentryGridView&>(*frame.GetTabView(tab));
+            std::unique_ptr<CGridDispObj> read = factory.CreateGridObject(made->GetTypeId(), nullptr);
+            ASSERT_NE(read, nullptr);
+            const std::vector<uint8_t> bytes = Store(*made);
+            platform::MemoryStream stream(bytes);
+            platform::Archive archive(stream, platform::Archive::Mode::load);
+            ASSERT_TRUE(read->Serialize(m_relocator, nullptr, archive, CTagged(1)));
+            read->SetGrid(&view);
+            read->SetTopLeft(2, 2);
+            view.GetSheet()->AddDispObj(std::move(read));
+        };
+        const CSingleMessage message = MakeDefaultTickerMessage();
+        auto dealTicker = [&] {
+            return std::make_unique<CDealTickerInterest>(&m_context, nullptr, 2, 2, 0, 2, kConnector, Fields({1}),
+                                                         CInterestEditData::InstrumentList{}, false, message);
+        };
+        place(0, dealTicker());
+        place(1, dealTicker());
+        place(1, std::make_unique<CMarketEventInterest>(&m_context, nullptr, 2, 2, 0, 2, kConnector, Fields({7}),
+                                                        CInterestEditData::InstrumentList{}, false, message, true));
+        place(2, std::make_unique<CTickerInterest>(&m_context, nullptr, 2, 2, 0, 2, kConnector, Fields({6}),
+                                                   CInterestEditData::InstrumentList{}, false, message, true, false));
+
+        document.SetViewModeFlag(true);
+        ASSERT_EQ(prompter.asked.size(), 2u);
+        EXPECT_EQ(prompter.asked[0].text,
+                  std::wstring(CZentryWorkbookFrame::kDealTickerWarning) + L"   Rates\r\n   News\r\n");
+        EXPECT_EQ(prompter.asked[1].text, std::wstring(CZentryWorkbookFrame::kMarketEventTickerWarning) +
+                                              L"   News\r\n");
+        document.SetViewModeFlag(false);
+        document.SetViewModeFlag(true);
+        EXPECT_EQ(prompter.asked.size(), 2u);
+    }
+    CInterestContext::SetProcessWide(nullptr);
+    CWorkspaceManager::ReleaseInstance();
+    CToolsOptionsManager::ReleaseInstance();
+    platform::SetResourcePackage(nullptr);
 }

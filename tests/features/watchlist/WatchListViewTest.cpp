@@ -33,6 +33,8 @@ using Zentry::ServerConnection::ISessionTradingDB;
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace watchlisttest
 {
 const CInstLocator kWatchA10(10, 0, 0, 0, 0);
@@ -265,6 +267,33 @@ TEST_F(WatchListViewTest, TheChoosersChangeTheSheetOnlyOnOk)
         again.SetShown(0, false);
         again.accept();
         EXPECT_FALSE(m_sheet->GetColumns().GetColumns().front()->IsVisible());
+    }
+    {
+        // The user's order: the first column goes to the end, the last one
+        // to the front. It outlives the catalogue's next rebuild.
+        auto captions = [this] {
+            std::vector<std::wstring> texts;
+            for (const CWatchListColumnPtr& column : m_sheet->GetColumns().GetColumns())
+                texts.push_back(column->GetCaption());
+            return texts;
+        };
+        std::vector<std::wstring> wanted = captions();
+        ASSERT_GE(wanted.size(), 3u);
+        CWatchListColReorderDlg dialog(*m_sheet);
+        const int last = dialog.GetList().count() - 1;
+        EXPECT_FALSE(dialog.Move(0, -1));
+        EXPECT_FALSE(dialog.Move(last, 1));
+        for (int row = 0; row < last; ++row)
+            ASSERT_TRUE(dialog.Move(row, 1));
+        for (int row = last - 1; row > 0; --row)
+            ASSERT_TRUE(dialog.Move(row, -1));
+        dialog.accept();
+        std::rotate(wanted.begin(), wanted.begin() + 1, wanted.end());
+        std::rotate(wanted.begin(), wanted.end() - 2, wanted.end() - 1);
+        EXPECT_EQ(captions(), wanted);
+        EXPECT_FALSE(m_sheet->GetColumns().GetColumns()[wanted.size() - 1]->IsVisible()) << "keeps its tick";
+        m_sheet->RefreshColumns();
+        EXPECT_EQ(captions(), wanted);
     }
     platform::SetResourcePackage(nullptr);
 }

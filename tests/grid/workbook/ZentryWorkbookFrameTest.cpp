@@ -25,6 +25,7 @@
 #include "settings/ToolsOptionsManager.h"
 #include "settings/WorkspaceManager.h"
 #include "tests/grid/GridTesting.h"
+#include "tests/grid/workbook/WorkbookFrameFakes.h"
 #include "tests/support/AnsweringFileDialog.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/PumpedWindowLoop.h"
@@ -36,48 +37,8 @@ namespace zentry_workbook_frame_test
 {
 using namespace gridtest;
 
-class FakeToolbars : public CZentryToolbarsManager
-{
-public:
-    bool Create(gui::CFrameWnd&) override { return true; }
-    void Save(CPersistableDetails&) override {}
-    void Load(const CPersistableDetails&) override {}
-    bool IsBarVisible(int kind) const override { return visible[kind]; }
-    void ToggleBar(int kind) override { visible[kind] = !visible[kind]; }
-    void CheckButton(int kind, unsigned id, bool pressed) override
-    {
-        if (kind == 0 && id == CZentryWorkbookFrame::ID_SWITCH_MODE)
-            modeButton = pressed;
-    }
-    int HideAllBands() override { return 0; }
-    bool AreAllBandsHidden() const override { return false; }
-    CHoverStyleBar* GetHoverStyleBar() override { return nullptr; }
-
-    bool visible[6] = {true, true, true, true, true, true};
-    bool modeButton = false;
-};
-
-class FakeFrameContext : public CZentryFrameContext, public CZentryToolbarsManager::CFactory
-{
-public:
-    bool SuppressesPlacementRestore() const override { return false; }
-    bool GetWatchListViewFlag() const override { return false; }
-    bool IsDesignModeAllowed() const override { return designAllowed; }
-    CZentryFrameMenuManagerFactory* GetFrameMenuManagerFactory() override { return nullptr; }
-    CZentryStatusBar::CFactory* GetStatusBarFactory() override { return nullptr; }
-    CZentryToolbarsManager::CFactory* GetToolbarsManagerFactory() override { return this; }
-    CMenuMgrFactory* GetWindowsMenuManagerFactory() override { return nullptr; }
-    CKBShortcutMapper* GetShortcutMapper() override { return nullptr; }
-    std::unique_ptr<CZentryToolbarsManager> Create() override
-    {
-        auto made = std::make_unique<FakeToolbars>();
-        toolbars = made.get();
-        return made;
-    }
-
-    bool designAllowed = true;
-    FakeToolbars* toolbars = nullptr;
-};
+using workbookframetest::FakeFrameContext;
+using workbookframetest::FakeToolbars;
 
 // A detached window as the frame sees one: it takes the view, remembers
 // where it was placed and gives the view back when it goes.

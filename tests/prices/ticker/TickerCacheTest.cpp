@@ -8,6 +8,11 @@
 #include "session/ComsProgressPackage.h"
 #include "tests/support/RecordingStaticDataQuerier.h"
 #include "tests/support/SessionCollectionWiring.h"
+#include "tests/prices/SessionSerializers.h"
+#include "tests/session/SessionServerFixture.h"
+#include "session/ZentryFunCallPackage.h"
+
+#include <chrono>
 
 #include <optional>
 
@@ -48,6 +53,8 @@ struct CRecordingListener : CTickerCache::IListener
     {
         events.emplace_back(session.Get(), event);
     }
+    void OnTickerHistoryLoaded(CSessionLocator session) override { loads.push_back(session.Get()); }
+    std::vector<int32_t> loads;
     std::vector<std::pair<int32_t, int32_t>> heard;
     std::vector<std::pair<int32_t, CMarketEventPtr>> events;
 };
@@ -82,7 +89,9 @@ TEST(TickerCacheTest, TodaysHistoryLoadsFromTheSessionsQuerier)
     EXPECT_EQ(querier.queries[0].results, IStaticDataQuerier::EResults::One);
     ASSERT_EQ(cache.GetHistory(session).size(), 3u);
     EXPECT_EQ(cache.GetHistory(session)[1].orderState->GetStateCode(), OrderTrackingTypes::OrderPartiallyDealt);
-    EXPECT_EQ(listener.heard, (std::vector<std::pair<int32_t, int32_t>>{{3, 10}, {3, 11}, {3, 12}}));
+    // A history reply is told once, as a whole.
+    EXPECT_TRUE(listener.heard.empty());
+    EXPECT_EQ(listener.loads, std::vector<int32_t>{3});
     EXPECT_TRUE(cache.GetHistory(CSessionLocator(4)).empty());
 
     // The next request starts from the latest open order (order 11; 12 is
@@ -95,7 +104,8 @@ TEST(TickerCacheTest, TodaysHistoryLoadsFromTheSessionsQuerier)
                             Tracked(13, OrderTrackingTypes::OrderUpdated, 30)}));
     ASSERT_TRUE(cache.LoadHistory(session, querier, failure));
     EXPECT_EQ(cache.GetHistory(session).size(), 4u);
-    EXPECT_EQ(listener.heard.back(), std::make_pair(3, 13));
+    EXPECT_EQ(cache.GetHistory(session).back().orderState->GetRecord().GetPriceLocator().GetOrderId().Get(), 13);
+    EXPECT_EQ(listener.loads, (std::vector<int32_t>{3, 3}));
 
     // A failed query changes nothing and says why.
     querier.Fail(L"Client timeout during query.");
@@ -111,7 +121,7 @@ TEST(TickerCacheTest, TodaysHistoryLoadsFromTheSessionsQuerier)
     EXPECT_TRUE(cache.GetHistory(session).empty());
     cache.RemoveListener(listener);
     cache.AddOrderState(session, Tracked(14, OrderTrackingTypes::OrderInserted, 1));
-    EXPECT_EQ(listener.heard.size(), 4u);
+    EXPECT_TRUE(listener.heard.empty());
 }
 
 namespace tickercachetest
@@ -162,4 +172,102 @@ TEST_F(TickerSession, AFiredEventJoinsTheSessionsHistoryUntilTheSessionGoes)
     m_session.reset();
     EXPECT_TRUE(m_cache.GetHistory(session).empty());
     m_cache.RemoveListener(listener);
+}
+
+namespace tickercachetest
+{
+// The cache over a real session of the connection manager, logged in to
+// the scripted trading server.
+class TickerHistoryServer : public sessiontest::SessionServer
+{
+protected:
+    TickerHistoryServer() : SessionServer(pricestest::SessionServerOptions())
+    {
+        CorePackageTypes::RegisterPackageKind<COrderTrackingPackage>(packages);
+        serializers = pricestest::SessionSerializers;
+    }
+
+    // A call that runs when the window thread takes it from the store.
+    void PostMarker()
+    {
+        core->GetPackageStore().Store(CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(
+            new CZentryFunCallPackage([this] { ++markers; })));
+    }
+
+    int markers = 0;
+};
+}
+
+TEST_F(TickerHistoryServer, TheHistoryIsAskedWithoutHoldingTheWindowThreadAndJoinsBelowWhatCameMeanwhile)
+{
+    testsupport::ScriptedAnswer slow;
+    slow.replies = {History({Tracked(10, OrderTrackingTypes::OrderInserted, 5),
+                             Tracked(11, OrderTrackingTypes::OrderDealt, 9)})};
+    slow.delay = std::chrono::milliseconds(1500);
+    server.Script(L"GET TODAYS HISTORY", slow);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    const CSessionLocator id = session->GetConnectorId();
+    CTickerCache cache;
+    CRecordingListener listener;
+    cache.AddListener(listener);
+
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(cache.RequestHistory(id, *manager, core->GetPackageStore()));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
+    EXPECT_TRUE(cache.IsHistoryRequested(id));
+
+    // The window thread goes on while the server thinks: posted work runs,
+    // and a live order state joins the history.
+    PostMarker();
+    ASSERT_TRUE(DispatchUntil([this] { return markers == 1; }, std::chrono::milliseconds(1000)));
+    EXPECT_TRUE(cache.IsHistoryRequested(id));
+    cache.AddOrderState(id, Tracked(20, OrderTrackingTypes::OrderInserted, 40));
+
+    // The answer: the history lies below the state that came meanwhile.
+    ASSERT_TRUE(DispatchUntil([&] { return !cache.IsHistoryRequested(id); }));
+    const auto& history = cache.GetHistory(id);
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_EQ(history[0].orderState->GetRecord().GetPriceLocator().GetOrderId().Get(), 10);
+    EXPECT_EQ(history[1].orderState->GetRecord().GetPriceLocator().GetOrderId().Get(), 11);
+    EXPECT_EQ(history[2].orderState->GetRecord().GetPriceLocator().GetOrderId().Get(), 20);
+    EXPECT_EQ(listener.loads, std::vector<int32_t>{id.Get()});
+    EXPECT_EQ(cache.GetHistoryFailure(id), L"");
+    const CorePackageTypes::CTSCommand* sent = sessiontest::LastCommand(server, L"GET TODAYS HISTORY");
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->IntegerArgs[0], 0);
+}
+
+TEST_F(TickerHistoryServer, ASilentServerHoldsNothingUpAndAnAbandonedRequestChangesNothing)
+{
+    testsupport::ScriptedAnswer silent;
+    silent.completion.reset();
+    server.Script(L"GET TODAYS HISTORY", silent);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    const CSessionLocator id = session->GetConnectorId();
+    auto cache = std::make_unique<CTickerCache>();
+    CRecordingListener listener;
+    cache->AddListener(listener);
+
+    ASSERT_TRUE(cache->RequestHistory(id, *manager, core->GetPackageStore()));
+    ASSERT_TRUE(server.WaitUntil([this] { return sessiontest::LastCommand(server, L"GET TODAYS HISTORY"); }));
+    for (int round = 1; round <= 3; ++round)
+    {
+        PostMarker();
+        ASSERT_TRUE(DispatchUntil([&] { return markers == round; }, std::chrono::milliseconds(1000)));
+    }
+    EXPECT_TRUE(cache->IsHistoryRequested(id));
+
+    // The session's removal abandons the request; the cache may go too.
+    EXPECT_FALSE(cache->OnConnectionProgress(CComsProgressPackage(id.Get(), CComsProgressPackage::SessionRemoved)));
+    EXPECT_FALSE(cache->IsHistoryRequested(id));
+    cache->AddOrderState(id, Tracked(20, OrderTrackingTypes::OrderInserted, 40));
+    ASSERT_TRUE(cache->RequestHistory(id, *manager, core->GetPackageStore()));
+    cache.reset();
+    PostMarker();
+    ASSERT_TRUE(DispatchUntil([&] { return markers == 4; }, std::chrono::milliseconds(1000)));
+    // The connection's end ends the query; its answer changes nothing.
+    server.DropConnections();
+    PostMarker();
+    ASSERT_TRUE(DispatchUntil([&] { return markers == 5; }, std::chrono::milliseconds(1000)));
+    EXPECT_TRUE(listener.loads.empty());
 }

@@ -1,0 +1,54 @@
+#pragma once
+// The frame context a workbook frame under test runs in: toolbars that only
+// remember what was shown and pressed, no menus, status bar or shortcuts.
+
+#include <memory>
+
+#include "app/shell/ZentryFrameContext.h"
+#include "grid/workbook/ZentryWorkbookFrame.h"
+
+namespace workbookframetest
+{
+class FakeToolbars : public CZentryToolbarsManager
+{
+public:
+    bool Create(gui::CFrameWnd&) override { return true; }
+    void Save(CPersistableDetails&) override {}
+    void Load(const CPersistableDetails&) override {}
+    bool IsBarVisible(int kind) const override { return visible[kind]; }
+    void ToggleBar(int kind) override { visible[kind] = !visible[kind]; }
+    void CheckButton(int kind, unsigned id, bool pressed) override
+    {
+        if (kind == 0 && id == CZentryWorkbookFrame::ID_SWITCH_MODE)
+            modeButton = pressed;
+    }
+    int HideAllBands() override { return 0; }
+    bool AreAllBandsHidden() const override { return false; }
+    CHoverStyleBar* GetHoverStyleBar() override { return nullptr; }
+
+    bool visible[6] = {true, true, true, true, true, true};
+    bool modeButton = false;
+};
+
+class FakeFrameContext : public CZentryFrameContext, public CZentryToolbarsManager::CFactory
+{
+public:
+    bool SuppressesPlacementRestore() const override { return false; }
+    bool GetWatchListViewFlag() const override { return false; }
+    bool IsDesignModeAllowed() const override { return designAllowed; }
+    CZentryFrameMenuManagerFactory* GetFrameMenuManagerFactory() override { return nullptr; }
+    CZentryStatusBar::CFactory* GetStatusBarFactory() override { return nullptr; }
+    CZentryToolbarsManager::CFactory* GetToolbarsManagerFactory() override { return this; }
+    CMenuMgrFactory* GetWindowsMenuManagerFactory() override { return nullptr; }
+    CKBShortcutMapper* GetShortcutMapper() override { return nullptr; }
+    std::unique_ptr<CZentryToolbarsManager> Create() override
+    {
+        auto made = std::make_unique<FakeToolbars>();
+        toolbars = made.get();
+        return made;
+    }
+
+    bool designAllowed = true;
+    FakeToolbars* toolbars = nullptr;
+};
+}
