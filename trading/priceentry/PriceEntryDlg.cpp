@@ -1364,6 +1364,8 @@ bool CPriceEntryDealVolumeDlg::OnInitDialog()
     price.PrepareNewPrice();
     form.companyId = price.GetRecord().GetCompanyId();
     form.traderId = price.GetRecord().GetPriceOwnerId();
+    if (CCompanyTraderSelectionUI* selection = GetSelection())
+        selection->Select(CUserId(form.companyId, form.traderId));
     ShowForm();
     ArrangeAndRepaint();
     return false;

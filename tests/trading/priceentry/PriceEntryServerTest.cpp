@@ -1,6 +1,7 @@
 // The session's price front door, as a price cell or its shortcut key opens
 // it, over a session on the scripted trading server: a read-only trader's
-// key opens nothing and sends nothing.
+// key opens nothing and sends nothing; an order entered in the dialog
+// reaches the server.
 
 #include "tests/prices/PriceTesting.h"
 #include "tests/prices/SessionSerializers.h"
