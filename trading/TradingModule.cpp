@@ -221,7 +221,10 @@ void CTradingModule::InstallPriceEntryWindows(CModuleParts& parts)
             return module ? &module->GetShortcutMapper() : nullptr;
         },
         []() -> CDefaultsData* { return &CDefaultsData::Instance(); },
-        nullptr});
+        nullptr,
+        []() -> const CAppearanceSettings* {
+            return &CToolsOptionsManager::Instance(nullptr, nullptr).GetAppearanceSettings();
+        }});
     static CSessionPriceEntryWindows windows(tools, settings);
     parts.sessionPriceWindows = &windows;
     SetDirectEntryPriceTools(&tools);

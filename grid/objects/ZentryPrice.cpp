@@ -249,6 +249,13 @@ bool CZentryPrice::EditDealVolume(void* parent)
 
 bool CZentryPrice::Submit(int32_t kind, void* parent)
 {
+    std::wstring information;
+    return Submit(kind, parent, information);
+}
+
+bool CZentryPrice::Submit(int32_t kind, void* parent, std::wstring& information)
+{
+    information.clear();
     if (!SanityCheck(kind, nullptr))
         return false;
     Zentry::CWaitCursor cursor(GetSession().GetUserInterface());
@@ -256,6 +263,8 @@ bool CZentryPrice::Submit(int32_t kind, void* parent)
     const bool submitted = CFrontEndPrice::Submit(kind, message);
     if (!submitted && !message.empty())
         platform::MessageBox(message, kSubmitFailedCaption, platform::MB_OK | platform::MB_ICONERROR, parent);
+    if (submitted)
+        information = message;
     return submitted;
 }
 

@@ -49,6 +49,9 @@ public:
     bool EditDealVolume(void* parent);
     // The sanity check, then the submission; a failure with a text is shown.
     bool Submit(int32_t kind, void* parent);
+    // The same; a submission that succeeds gives the server's texts, if any,
+    // as information.
+    bool Submit(int32_t kind, void* parent, std::wstring& information);
 
     // The session's window-side price.
     bool Allows(int32_t code) const override { return IsActionAllowed(code); }

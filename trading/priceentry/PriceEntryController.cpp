@@ -1,6 +1,9 @@
 #include "trading/priceentry/PriceEntryController.h"
 
 #include "actions/DealSummary.h"
+#include "app/accounts/CompanyTraderSelectionUI.h"
+#include "settings/FavouriteSelectionManager.h"
+#include "settings/FavouritesAccount.h"
 #include "foundation/DiscriminatedRational.h"
 #include "grid/objects/ZentryPrice.h"
 #include "packages/CompanyRecord.h"
@@ -895,13 +898,71 @@ void CPriceEntryController::FillBrokers()
             continue;
         m_form.brokers.push_back({company->GetName(), id});
     }
-    for (size_t index = 0; index < m_form.brokers.size(); ++index)
-        if (m_form.brokers[index].data == GetRecord().GetBrokerCompanyId() && m_mode != PriceEditAdd)
+    const auto rowOf = [this](int32_t broker) {
+        for (size_t index = 0; index < m_form.brokers.size(); ++index)
+            if (m_form.brokers[index].data == broker)
+                return static_cast<int>(index);
+        return -1;
+    };
+    const auto choose = [this](int row, int32_t broker) {
+        m_form.brokerIndex = row;
+        m_selectedBrokerRow = row;
+        m_routingBroker = broker;
+    };
+    // The record's broker first.
+    if (const int row = rowOf(GetRecord().GetBrokerCompanyId()); row >= 0)
+        choose(row, GetRecord().GetBrokerCompanyId());
+    if (m_mode == PriceEditAdd)
+    {
+        // A new order goes to the instrument's favourite broker when it can
+        // still be used; without one no broker is chosen.
+        m_form.brokerIndex = -1;
+        m_selectedBrokerRow = -1;
+        const auto* account = dynamic_cast<const IFavouritesAccount*>(&session.GetAccount());
+        const CFavouriteSelectionManager* selection = account ? FindFavouriteSelection(*account) : nullptr;
+        if (account && selection && CFavouriteBrokerController(database, *account).IsFavouriteBrokerUsable(instrument))
         {
-            m_form.brokerIndex = static_cast<int>(index);
-            m_selectedBrokerRow = m_form.brokerIndex;
-            m_routingBroker = m_form.brokers[index].data;
+            const int32_t favourite = selection->GetBrokers().GetBroker(instrument);
+            int row = rowOf(favourite);
+            const int32_t fallback = selection->GetBrokers().GetDefaultBroker();
+            if (row < 0 && fallback != 0)
+                row = rowOf(fallback);
+            m_form.brokerIndex = row;
+            m_selectedBrokerRow = row;
+            m_routingBroker = favourite;
         }
+    }
+    UpdateTitle();
+}
+
+void CPriceEntryController::UpdateTitle()
+{
+    m_form.title.clear();
+    if (!IsGatewayMode())
+        return;
+    COrdoSession& session = GetSession();
+    const CClientTradingDB& database = session.GetTradingDB();
+    const CInstLocator& instrument = GetRecord().GetInstLocator();
+    std::wstring name;
+    if (!database.GetInstCollection().GetLocatorDisplayName(instrument, session.GetServerTime(), name))
+        return;
+    if (m_routingBroker == database.GetOwnCompanyId())
+    {
+        m_form.title = name;
+        return;
+    }
+    std::wstring mapping;
+    m_form.title = database.HasOstraString(m_routingBroker, instrument, mapping) ? name + L" - " + mapping
+                                                                                : std::wstring(L"Mapping not found");
+}
+
+void CPriceEntryController::StoreFavouriteBroker()
+{
+    if (!IsBrokerRoutingMode())
+        return;
+    auto* account = dynamic_cast<IFavouritesAccount*>(&GetSession().GetAccount());
+    if (CFavouriteSelectionManager* selection = account ? FindFavouriteSelection(*account) : nullptr)
+        selection->GetBrokers().SetBroker(GetRecord().GetInstLocator(), m_routingBroker);
 }
 
 bool CPriceEntryController::OnBrokerChanged(void* parent)
@@ -956,10 +1017,12 @@ bool CPriceEntryController::OnBrokerChanged(void* parent)
         if (allOrNone)
             UpdateAllOrNone();
         UpdateHiddenEnabling();
+        UpdateTitle();
         return true;
     }
     m_routingBroker = broker;
     m_selectedBrokerRow = m_form.brokerIndex;
+    UpdateTitle();
     return true;
 }
 
@@ -1021,6 +1084,12 @@ bool CPriceEntryController::ValidateEntry(void* parent)
             return Refuse(parent, m_form.selectionMessage, L"Warning", platform::MB_ICONWARNING, FocusCompany);
         record.SetCompanyId(m_form.companyId);
         record.SetPriceOwnerId(m_form.traderId);
+        if (m_form.selectionBroker)
+        {
+            if (!EntryValidBroker(*m_form.selectionBroker))
+                return Refuse(parent, kSelectBroker, L"Error", platform::MB_ICONERROR, FocusCompany);
+            record.SetBrokerCompanyId(*m_form.selectionBroker);
+        }
     }
 
     // Hidden quantity, for the broker that carries the order.

@@ -218,6 +218,9 @@ public:
         int32_t traderId = 0;
         std::wstring selectionMessage;
         bool selectionValid = true;
+        // The broker the broker-trader selection chose, when it offers
+        // brokers.
+        std::optional<int32_t> selectionBroker;
 
         // The chosen trading account; empty when none is chosen.
         std::optional<int32_t> account;
@@ -267,6 +270,10 @@ public:
     // A broker row was chosen; false when the user declined the change (the
     // previous row is then selected again).
     bool OnBrokerChanged(void* parent);
+    // After a submission that reached the server without an information
+    // text: on a broker-routing server the routing broker becomes the
+    // instrument's favourite broker.
+    void StoreFavouriteBroker();
     // The durations menu's entries: (seconds, text) the expiry accepts.
     std::vector<std::pair<uint32_t, std::wstring>> GetDurations() const;
 
@@ -317,6 +324,7 @@ private:
     void FillExpiryTypes(bool initial);
     void UpdateExpiryControls();
     void FillBrokers();
+    void UpdateTitle();
     void InitialiseHidden();
     bool Refuse(void* parent, const std::wstring& text, const wchar_t* caption, uint32_t icon, EFocus focus);
     CZQRecord::CPrice PriceOf(double value) const;

@@ -1,5 +1,7 @@
 #include "trading/priceentry/PriceEntryDlg.h"
 
+#include "app/accounts/CompanyTraderSelectionUI.h"
+#include "app/accounts/FavouriteAccountsDlg.h"
 #include "app/shell/SessionWindows.h"
 #include "grid/objects/ZentryPrice.h"
 #include "grid/workbook/KXSpinButtonCtrl.h"
@@ -21,6 +23,8 @@
 #include "settings/GeneralSettings.h"
 #include "settings/KBShortcutMapper.h"
 #include "settings/KeyCombination.h"
+#include "settings/FavouriteSelectionManager.h"
+#include "settings/FavouritesAccount.h"
 #include "settings/PersistableDetails.h"
 #include "staticdata/properties/InstrumentPropertiesTree.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
@@ -28,7 +32,12 @@
 #include "ui/edits/DoubleEditWnd.h"
 #include "ui/edits/ExpiryAdaptor.h"
 #include "ui/edits/PriceEdit.h"
+#include "ui/WndOrdoNotifier.h"
+#include "ui/edits/PriceFieldCheck.h"
 #include "ui/hover/HoverKeypad.h"
+#include "trading/dealentry/DealEntryBrokers.h"
+#include "trading/priceentry/AttributesDefaults.h"
+#include "trading/priceentry/SettlementPriceLookup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -169,11 +178,33 @@ const CSectionControl kEntrySectionControls[] = {
 };
 }
 
-CPriceEntryDlg::CPriceEntryDlg(int32_t mode, CZentryPrice& price, const CGeneralSettings& settings,
-                               const PriceEntryStart& start, QWidget* parent, const CPriceColourSettings* colours)
-    : CCollapsibleLayoutDlg(kTemplateId, parent), m_controller(mode, price, settings, start, colours),
-      m_settings(settings)
+// The attributes that go with a settlement lookup: those of the pane of the
+// side chosen.
+class CPriceEntryDlg::CPaneAttributes : public CSettlementPriceLookup::IAttributeSource
 {
+public:
+    explicit CPaneAttributes(const CPriceEntryDlg& dialog) : m_dialog(dialog) {}
+    bool ReadValues(PrcFmt::CAttribValsCollection& values) const override
+    {
+        values = m_dialog.m_controller.GetRecord().GetAttributeValues();
+        return !m_dialog.m_currentPane || m_dialog.m_currentPane->ReadSettlementAttributes(values);
+    }
+
+private:
+    const CPriceEntryDlg& m_dialog;
+};
+
+CPriceEntryDlg::CPriceEntryDlg(int32_t mode, CZentryPrice& price, const CGeneralSettings& settings,
+                               const PriceEntryStart& start, QWidget* parent, const CPriceColourSettings* colours,
+                               CColourings colourings)
+    : CCollapsibleLayoutDlg(kTemplateId, parent), m_controller(mode, price, settings, start, colours),
+      m_settings(settings), m_colourings(colourings)
+{
+    // The dialog goes with its session.
+    COrdoSession& session = m_controller.GetSession();
+    m_notifier = std::make_unique<CWndOrdoNotifier>(session.GetCollection(), session.GetConnectorId().Get(), this);
+    if (const auto* favourites = dynamic_cast<const IFavouritesAccount*>(&session.GetAccount()))
+        m_favouriteAccounts.Load(*favourites);
 }
 
 CPriceEntryDlg::~CPriceEntryDlg() = default;
@@ -314,9 +345,7 @@ bool CPriceEntryDlg::OnInitDialog()
     label(kSettlementLabel, m_controller.Alias(72));
     label(kTwoWayTitle, L"Price Entry");
     label(kBlankLabel, L"Section blank until " + m_controller.Alias(0) + L"/" + m_controller.Alias(1) + L" selected");
-    std::wstring name;
-    if (session.GetTradingDB().GetInstCollection().GetLocatorDisplayName(instrument, session.GetServerTime(), name))
-        SetWindowText(name);
+    UpdateTitle();
     if (QWidget* ok = GetDlgItem(gui::IDOK))
         gui::SetWindowTextOf(ok, m_controller.Form().okCaption);
     // The older button order puts Cancel first.
@@ -380,18 +409,37 @@ bool CPriceEntryDlg::OnInitDialog()
                 session.GetTradingDB().GetInstrumentProperties().GetTree(m_controller.GetRoutingBroker())
                     .GetPriceFormats(instrument);
             int tallest = 0;
+            const int32_t mode = m_controller.GetMode();
+            CAttributesDefaults& defaults = CAttributesDefaults::Instance();
             for (int pane = 0; pane < 2; ++pane)
             {
+                const int32_t side = pane + 1;
+                // The record's own values for its side, fresh ones otherwise.
+                const bool own = record.GetSide() == side;
                 PrcFmt::CAttribValsCollection values = record.GetAttributeValues();
-                if (record.GetSide() != pane + 1 || record.GetSide() == 3)
+                if (!own)
                 {
                     values = PrcFmt::CAttribValsCollection();
-                    formats.MakeDefaultValues(values, static_cast<uint8_t>(pane + 1));
+                    formats.MakeDefaultValues(values, static_cast<uint8_t>(side));
+                }
+                // The user's defaults, but never over an order's own terms
+                // when it is amended.
+                if (!(own && mode == PriceEditUpdate))
+                {
+                    PrcFmt::CAttribValsCollection defaulted =
+                        mode == PriceEditAddFrom ? record.GetAttributeValues() : values;
+                    std::wstring message;
+                    if (!defaults.Apply(session, side, defaulted, message, 0) && !message.empty())
+                        platform::MessageBox(message, L"", platform::MB_OK | platform::MB_ICONWARNING, this);
+                    if (mode != PriceEditAddFrom || m_settings.GetUseUserDefaultsOnJoinTheMarket() ||
+                        record.IsImplied())
+                        values = defaulted;
                 }
                 const QRect r = place->geometry();
                 m_panes[pane] = std::make_unique<CAttributesUI>();
                 if (!m_panes[pane]->Create(gui::RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, formats,
-                                           values, this, CEntryAttribSelector(pane + 1), true, 1))
+                                           values, this, CEntryAttribSelector(side), true,
+                                           defaults.Query(session, instrument, side)))
                     m_panes[pane].reset();
                 else
                     tallest = std::max(tallest, m_panes[pane]->GetHeight());
@@ -410,6 +458,8 @@ bool CPriceEntryDlg::OnInitDialog()
 
     RegisterSections();
     ShowForm();
+    InitialiseSelection();
+    FillAccounts();
     SetGaps(2, 2);
     for (int section = 0; section < C::kSectionCount; ++section)
         ShowGroup(section, sections[static_cast<size_t>(section)]);
@@ -421,6 +471,8 @@ bool CPriceEntryDlg::OnInitDialog()
     if (QWidget* check = GetDlgItem(kGoodForSession))
         check->setVisible((properties.PropertyFlags & C::kAllowGoodForSession) != 0 &&
                           !IsGroupCollapsed(C::SectionPriceDetails));
+    if (!goodTillDate)
+        PlaceGoodForSession();
     const bool hidden = (properties.PropertyFlags & C::kEnableHiddenQuantity) != 0;
     for (int id : {kHiddenCheck, kHiddenEdit, kHiddenSpin, kHiddenLabel, kDeltaEdit, kDeltaLabel, kDeltaSpin})
         if (QWidget* control = GetDlgItem(id); control && !hidden)
@@ -431,6 +483,9 @@ bool CPriceEntryDlg::OnInitDialog()
             if (QWidget* control = GetDlgItem(id))
                 control->hide();
 
+    BindSettlementLookup();
+    UpdateDeltaRange();
+    ColourPriceEdit();
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
         workspace->RestoreWindowPosition(*this, kPersistName);
     SetSuppressInvalidation(false);
@@ -717,16 +772,6 @@ void CPriceEntryDlg::ShowForm()
         }
         brokers->setCurrentRow(form.brokerIndex);
     }
-    if (QComboBox* accounts = EntryCombo(this, kAccountCombo))
-    {
-        accounts->clear();
-        accounts->addItem(QStringLiteral("<None>"), -2);
-        if (form.account && *form.account > 0)
-        {
-            accounts->addItem(QString::number(*form.account), *form.account);
-            accounts->setCurrentIndex(1);
-        }
-    }
     m_showing = false;
 }
 
@@ -844,8 +889,8 @@ void CPriceEntryDlg::ApplyFocus()
 void CPriceEntryDlg::AfterSideChange()
 {
     RefreshAttributes();
-    if (m_priceEdit)
-        m_priceEdit->update();
+    BindSettlementLookup();
+    ColourPriceEdit();
 }
 
 bool CPriceEntryDlg::OnCommand(int id, int code)
@@ -902,6 +947,7 @@ bool CPriceEntryDlg::OnCommand(int id, int code)
         ReadForm();
         m_controller.OnHiddenClicked();
         ShowForm();
+        UpdateDeltaRange();
         return true;
     case kBrokerList:
         if (code == gui::LBN_SELCHANGE)
@@ -910,7 +956,55 @@ bool CPriceEntryDlg::OnCommand(int id, int code)
             m_controller.OnBrokerChanged(this);
             ShowForm();
             RefreshAttributes();
+            UpdateTitle();
         }
+        return true;
+    case kCompanyCombo:
+        if (!m_selection)
+            return true;
+        if (code == gui::CBN_SELCHANGE)
+        {
+            m_selection->OnCompanyChanged(true);
+            m_selection->RefreshTraders();
+            FillAccounts();
+        }
+        else if (code == gui::CBN_EDITCHANGE && m_selection->OnCompanyChanged(false))
+        {
+            m_selection->RefreshTraders();
+            FillAccounts();
+        }
+        return true;
+    case kTraderCombo:
+        if (m_selection && (code == gui::CBN_SELCHANGE || code == gui::CBN_EDITCHANGE))
+        {
+            m_selection->RefreshTraders();
+            FillAccounts();
+        }
+        return true;
+    case kBrokerTraderList:
+        if (m_selection && code == gui::LBN_SELCHANGE && m_selection->OnFavouriteChosen())
+            FillAccounts();
+        return true;
+    case kAccountCombo:
+        if (code == gui::CBN_SELCHANGE)
+            if (QComboBox* combo = EntryCombo(this, kAccountCombo))
+                SelectAccountFromCombo(*combo, m_favouriteAccounts,
+                                       GetCompanyTradingAccounts(m_selection.get(), m_controller.GetSession().GetTradingDB()),
+                                       m_controller.GetSession().GetTradingDB());
+        return true;
+    case kPriceEdit:
+    case kSwapPriceEdit:
+    case kTwoWayPriceEdit:
+        if (code == gui::EN_CHANGE)
+        {
+            if (m_lookup)
+                m_lookup->PriceChanged();
+            UpdateDeltaRange();
+        }
+        return true;
+    case kSettlementEdit:
+        if (code == gui::EN_CHANGE && m_lookup)
+            m_lookup->SettlementChanged();
         return true;
     case kDurations:
         if (code == gui::BN_CLICKED)
@@ -960,7 +1054,159 @@ void CPriceEntryDlg::keyPressEvent(QKeyEvent* event)
 
 bool CPriceEntryDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    // Leaving the price or the settlement price asks for the other at once.
+    if (event->type() == QEvent::FocusOut && m_lookup)
+    {
+        if (m_priceEdit && watched == m_priceEdit)
+            m_lookup->PriceLeft();
+        else if (m_settlementEdit && watched == m_settlementEdit)
+            m_lookup->SettlementLeft();
+    }
     return CCollapsibleLayoutDlg::eventFilter(watched, event);
+}
+
+void CPriceEntryDlg::UpdateTitle()
+{
+    std::wstring title = m_controller.Form().title;
+    COrdoSession& session = m_controller.GetSession();
+    if (title.empty() && !session.GetTradingDB().GetInstCollection().GetLocatorDisplayName(
+                             m_controller.GetRecord().GetInstLocator(), session.GetServerTime(), title))
+        return;
+    SetWindowText(title);
+}
+
+void CPriceEntryDlg::InitialiseSelection()
+{
+    if (!m_controller.IsBrokerUser())
+        return;
+    auto* companies = EntryCombo(this, kCompanyCombo);
+    auto* traders = EntryCombo(this, kTraderCombo);
+    auto* list = qobject_cast<QListWidget*>(GetDlgItem(kBrokerTraderList));
+    if (!companies || !traders || !list)
+        return;
+    COrdoSession& session = m_controller.GetSession();
+    const CClientTradingDB& database = session.GetTradingDB();
+    const CZQRecord& record = m_controller.GetRecord();
+    const CInstLocator& instrument = record.GetInstLocator();
+    auto* account = dynamic_cast<IFavouritesAccount*>(&session.GetAccount());
+    CFavouriteSelectionManager* favourites = account ? FindFavouriteSelection(*account) : nullptr;
+    // Brokers choose the broker company on a broker-routing server when
+    // several users hold company rights; otherwise their favourite traders.
+    constexpr uint32_t kBrokerRoutingServer = 0x2;
+    constexpr uint32_t kBrokerRoutingPermission = 0x40;
+    const auto& sessionDatabase = session.GetSessionTradingDB();
+    if ((sessionDatabase.GetServerFlags() & kBrokerRoutingServer) != 0 && database.CountUsersWithCompanyRights() > 1 &&
+        sessionDatabase.HasInstrumentPermission(instrument, kBrokerRoutingPermission))
+        m_selection = std::make_unique<CBrokerTraderSelectionUI>(database, *companies, *traders, *list, instrument,
+                                                                *this, record.GetBrokerCompanyId(),
+                                                                &FillDealBrokerList);
+    else
+        m_selection = std::make_unique<CCompanyTraderSelectionUI>(
+            database, favourites ? &favourites->GetCompanies() : nullptr, *companies, *traders, *list, *this);
+    CUserId id(record.GetCompanyId(), record.GetPriceOwnerId());
+    if (id == CUserId() && favourites)
+        id = favourites->GetCompanyInFocus();
+    m_selection->Select(id);
+}
+
+void CPriceEntryDlg::ReadSelection()
+{
+    C::CForm& form = m_controller.Form();
+    form.selectionBroker.reset();
+    if (!m_selection)
+        return;
+    std::wstring message;
+    int32_t company = 0;
+    int32_t trader = 0;
+    form.selectionValid = m_selection->Validate(company, trader, message);
+    form.selectionMessage = message;
+    form.companyId = company;
+    form.traderId = trader;
+    if (auto* brokers = dynamic_cast<CBrokerTraderSelectionUI*>(m_selection.get()))
+        form.selectionBroker = brokers->GetBrokerId();
+}
+
+void CPriceEntryDlg::FillAccounts()
+{
+    QComboBox* combo = EntryCombo(this, kAccountCombo);
+    const CClientTradingDB& database = m_controller.GetSession().GetTradingDB();
+    if (!combo || !database.CanUseTradingAccounts())
+        return;
+    // The order's own account when it is amended, none for a new one,
+    // unless one is chosen already.
+    int32_t selected = m_controller.GetMode() == PriceEditUpdate ? m_controller.Form().account.value_or(-2) : -2;
+    if (combo->currentIndex() >= 0)
+        selected = combo->currentData().toInt();
+    m_showing = true;
+    FillTradingAccountCombo(m_selection.get(), database, *combo, m_favouriteAccounts, selected);
+    m_showing = false;
+}
+
+void CPriceEntryDlg::PlaceGoodForSession()
+{
+    // Without the expiry time the check sits just below the expiry type, or
+    // below all-or-none when there is no expiry type.
+    QWidget* check = GetDlgItem(kGoodForSession);
+    QWidget* combo = GetDlgItem(kExpiryTypeCombo);
+    QWidget* above = combo && !combo->isHidden() ? combo : GetDlgItem(kAllOrNone);
+    if (!check || !above)
+        return;
+    check->move(check->x(), above->geometry().bottom() + 1 + 5);
+}
+
+void CPriceEntryDlg::BindSettlementLookup()
+{
+    if (!m_controller.GetSections()[C::SectionSettlement] || !m_priceEdit || !m_settlementEdit)
+        return;
+    COrdoSession& session = m_controller.GetSession();
+    CInstrumentPropertiesTree& tree =
+        session.GetTradingDB().GetInstrumentProperties().GetTree(m_controller.GetRoutingBroker());
+    const CInstLocator& instrument = m_controller.GetRecord().GetInstLocator();
+    if (!m_lookup)
+    {
+        m_priceCheck = std::make_unique<PriceFieldCheck>(&tree, instrument, PriceFieldCheck::OrderPrice);
+        m_paneAttributes = std::make_unique<CPaneAttributes>(*this);
+        m_lookup = std::make_unique<CSettlementPriceLookup>(&session, m_loop, m_priceCheck.get());
+        m_priceEdit->installEventFilter(this);
+        m_settlementEdit->installEventFilter(this);
+    }
+    m_priceCheck->properties = &tree;
+    m_lookup->Bind(&m_priceEdit->GetNumEdit(), &m_settlementEdit->GetNumEdit(), tree.GetRecord(instrument),
+                   m_paneAttributes.get());
+}
+
+void CPriceEntryDlg::ColourPriceEdit()
+{
+    auto* edit = dynamic_cast<CEditColour*>(m_priceEdit);
+    if (!edit)
+        return;
+    if (!m_priceEditBackground)
+    {
+        gui::COLORREF text = 0;
+        m_priceEditBackground = edit->CtlColor(false, text);
+    }
+    const PriceEntrySide side = m_controller.GetSideSelection();
+    std::optional<uint32_t> colour;
+    if (side == EntrySideFirst || side == EntrySideTwoWay)
+        colour = m_colourings.bid;
+    else if (side == EntrySideSecond)
+        colour = m_colourings.offer;
+    edit->SetBackgroundColour(colour ? *colour : *m_priceEditBackground);
+}
+
+void CPriceEntryDlg::UpdateDeltaRange()
+{
+    // The delta may take the price up to the instrument's highest price.
+    const C::CForm& form = m_controller.Form();
+    auto* spin = dynamic_cast<CKXSpinButtonCtrl*>(GetDlgItem(kDeltaSpin));
+    if (!spin || !form.hiddenEditsEnabled)
+        return;
+    COrdoSession& session = m_controller.GetSession();
+    const auto& properties = session.GetTradingDB().GetInstrumentProperties().GetTree(m_controller.GetRoutingBroker())
+                                 .GetRecord(m_controller.GetRecord().GetInstLocator());
+    const std::optional<double> price = ReadValue(m_priceEdit);
+    const double highest = properties.FirstPriceBounds[1].ToDouble();
+    spin->SetRange(0, std::max(0.0, highest - price.value_or(0)), properties.PriceTick.ToDouble());
 }
 
 bool CPriceEntryDlg::Submit()
@@ -993,15 +1239,20 @@ bool CPriceEntryDlg::Submit()
         if (!sent && !message.empty())
             platform::MessageBox(message, CZentryPrice::kSubmitFailedCaption,
                                  platform::MB_OK | platform::MB_ICONERROR, this);
+        if (sent)
+            m_information = message;
         return sent;
     }
-    return price.Submit(m_controller.GetMode() == PriceEditUpdate ? PriceActionUpdate : PriceActionInsert, this);
+    return price.Submit(m_controller.GetMode() == PriceEditUpdate ? PriceActionUpdate : PriceActionInsert, this,
+                        m_information);
 }
 
 void CPriceEntryDlg::OnOK()
 {
     ReadForm();
+    ReadSelection();
     m_failureCode = 0;
+    m_information.clear();
     if (!m_controller.ValidateEntry(this))
     {
         ShowForm();
@@ -1024,7 +1275,16 @@ void CPriceEntryDlg::OnOK()
         ApplyFocus();
         return;
     }
+    CZQRecord& record = m_controller.GetRecord();
+    if (m_currentPane && m_currentPane->IsSaveAsDefaultsChecked())
+        CAttributesDefaults::Instance().Store(m_controller.GetSession(), record.GetSide() == kAskSide ? 2 : 1,
+                                              record.GetAttributeValues());
     EndDialog(gui::IDOK);
+    if (!m_information.empty())
+        platform::MessageBox(m_information, L"Information", platform::MB_OK | platform::MB_ICONINFORMATION,
+                             parentWidget());
+    else
+        m_controller.StoreFavouriteBroker();
 }
 
 void CPriceEntryDlg::OnDestroy()
@@ -1056,8 +1316,9 @@ void CPriceEntryDlg::Load(const CPersistableDetails& details)
 // The deal-volume variant.
 
 CPriceEntryDealVolumeDlg::CPriceEntryDealVolumeDlg(CZentryPrice& price, const CGeneralSettings& settings,
-                                                   QWidget* parent, const CPriceColourSettings* colours)
-    : CPriceEntryDlg(PriceEditAdd, price, settings, PriceEntryStart{}, parent, colours)
+                                                   QWidget* parent, const CPriceColourSettings* colours,
+                                                   CColourings colourings)
+    : CPriceEntryDlg(PriceEditAdd, price, settings, PriceEntryStart{}, parent, colours, colourings)
 {
 }
 
@@ -1103,6 +1364,8 @@ bool CPriceEntryDealVolumeDlg::OnInitDialog()
     price.PrepareNewPrice();
     form.companyId = price.GetRecord().GetCompanyId();
     form.traderId = price.GetRecord().GetPriceOwnerId();
+    if (CCompanyTraderSelectionUI* selection = GetSelection())
+        selection->Select(CUserId(form.companyId, form.traderId));
     ShowForm();
     ArrangeAndRepaint();
     return false;

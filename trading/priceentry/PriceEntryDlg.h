@@ -11,6 +11,8 @@
 // a price of a price-priority engine.
 // Window thread only.
 
+#include "platform/gui/WindowThreadLoop.h"
+#include "settings/FavouriteTradingAccounts.h"
 #include "settings/PersistableWindow.h"
 #include "trading/priceentry/CollapsibleLayoutDlg.h"
 #include "trading/priceentry/PriceEntryController.h"
@@ -25,7 +27,10 @@ class CKBShortcutMapper;
 class CNumEditWnd;
 class CDoubleEditWnd;
 class CPriceColourSettings;
+class CSettlementPriceLookup;
+class CWndOrdoNotifier;
 class CZentryPrice;
+struct PriceFieldCheck;
 class QComboBox;
 class QListWidget;
 namespace gui
@@ -110,8 +115,17 @@ public:
         kSettlementEdit = 1770,
     };
 
+    // The background colours of the bid and the offer price edits (none:
+    // the dialog's own).
+    struct CColourings
+    {
+        std::optional<uint32_t> bid;
+        std::optional<uint32_t> offer;
+    };
+
     CPriceEntryDlg(int32_t mode, CZentryPrice& price, const CGeneralSettings& settings, const PriceEntryStart& start,
-                   QWidget* parent = nullptr, const CPriceColourSettings* colours = nullptr);
+                   QWidget* parent = nullptr, const CPriceColourSettings* colours = nullptr,
+                   CColourings colourings = {});
     ~CPriceEntryDlg() override;
 
     CPriceEntryController& GetController() { return m_controller; }
@@ -137,7 +151,14 @@ public:
     CNumEditWnd* GetPriceEdit() const { return m_priceEdit; }
     CNumEditWnd* GetQuantityEdit() const { return m_quantityEdit; }
     CNumEditWnd* GetSpreadEdit() const { return m_spreadEdit; }
+    CNumEditWnd* GetSettlementEdit() const { return m_settlementEdit; }
+    CNumEditWnd* GetDeltaEdit() const { return m_deltaEdit; }
     CHoverKeypad* GetKeypad() const { return m_keypad.get(); }
+    CCompanyTraderSelectionUI* GetSelection() const { return m_selection.get(); }
+    CSettlementPriceLookup* GetSettlementLookup() const { return m_lookup.get(); }
+    CAttributesUI* GetCurrentPane() const { return m_currentPane; }
+    // The text the last successful submission brought back, if any.
+    const std::wstring& GetInformation() const noexcept { return m_information; }
     // The side radio buttons (or the side combo) of the layout in use.
     int GetFirstRadioId() const;
     int GetSecondRadioId() const;
@@ -150,8 +171,21 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The information text of a submission that succeeded.
+    std::wstring m_information;
+
 private:
     struct CEditPair;
+    class CPaneAttributes;
+    void InitialiseSelection();
+    void FillAccounts();
+    void ReadSelection();
+    void PlaceGoodForSession();
+    void BindSettlementLookup();
+    void ColourPriceEdit();
+    void UpdateDeltaRange();
+    void UpdateTitle();
+    void BuildPanes();
     int EntrySection() const;
     CNumEditWnd* MakePriceEdit(int id, int spinId);
     CDoubleEditWnd* MakeNumberEdit(int id, int spinId, int decimals);
@@ -178,13 +212,22 @@ private:
     CAttributesUI* m_currentPane = nullptr;
     bool m_showing = false;
     int32_t m_failureCode = 0;
+    CColourings m_colourings;
+    std::unique_ptr<CCompanyTraderSelectionUI> m_selection;
+    CFavouriteTradingAccounts m_favouriteAccounts;
+    std::unique_ptr<CWndOrdoNotifier> m_notifier;
+    gui::CWindowThreadLoop m_loop;
+    std::unique_ptr<PriceFieldCheck> m_priceCheck;
+    std::unique_ptr<CPaneAttributes> m_paneAttributes;
+    std::unique_ptr<CSettlementPriceLookup> m_lookup;
+    std::optional<uint32_t> m_priceEditBackground;
 };
 
 class CPriceEntryDealVolumeDlg : public CPriceEntryDlg
 {
 public:
     CPriceEntryDealVolumeDlg(CZentryPrice& price, const CGeneralSettings& settings, QWidget* parent = nullptr,
-                             const CPriceColourSettings* colours = nullptr);
+                             const CPriceColourSettings* colours = nullptr, CColourings colourings = {});
 
 protected:
     bool OnInitDialog() override;

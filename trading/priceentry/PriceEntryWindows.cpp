@@ -1,6 +1,11 @@
 #include "trading/priceentry/PriceEntryWindows.h"
 
+#include "app/accounts/CompanyTraderSelectionUI.h"
 #include "grid/objects/ZentryPrice.h"
+#include "settings/AppearanceSettings.h"
+#include "settings/FavouriteSelectionManager.h"
+#include "settings/FavouritesAccount.h"
+#include "staticdata/tradingdb/ClientTradingDB.h"
 #include "prices/registry/InstPriceList.h"
 #include "prices/registry/ZQRecordReg.h"
 #include "records/UserId.h"
@@ -65,7 +70,7 @@ bool CPriceEntryWindowTools::RunPriceEntryDialog(int32_t mode, CZentryPrice& pri
     if (!MayEnterOrders(price.GetSession()))
         return false;
     CPriceEntryDlg dialog(mode, price, m_services.settings(), EntryStartOf(context), static_cast<QWidget*>(parent),
-                          m_services.colours ? m_services.colours() : nullptr);
+                          m_services.colours ? m_services.colours() : nullptr, Colourings());
     return Run(dialog) == gui::IDOK;
 }
 
@@ -74,7 +79,7 @@ bool CPriceEntryWindowTools::RunDealVolumeDialog(CZentryPrice& price, void* pare
     if (!MayEnterOrders(price.GetSession()))
         return false;
     CPriceEntryDealVolumeDlg dialog(price, m_services.settings(), static_cast<QWidget*>(parent),
-                                    m_services.colours ? m_services.colours() : nullptr);
+                                    m_services.colours ? m_services.colours() : nullptr, Colourings());
     return Run(dialog) == gui::IDOK;
 }
 
@@ -120,9 +125,31 @@ void CPriceEntryWindowTools::ApplyOrderDefaults(CZQRecord& record, COrdoSession&
                                  values.hiddenPriceDelta.value_or(CZQRecord::CPrice(0)));
 }
 
-bool CPriceEntryWindowTools::GetDefaultBrokerAccount(COrdoSession&, const CInstLocator&, int32_t&, int32_t&)
+CPriceEntryDlg::CColourings CPriceEntryWindowTools::Colourings() const
 {
-    return false;
+    CPriceEntryDlg::CColourings colourings;
+    if (const CAppearanceSettings* appearance = m_services.appearance ? m_services.appearance() : nullptr)
+    {
+        COLORREF colour = 0;
+        if (appearance->GetBuyBackColour(colour))
+            colourings.bid = colour;
+        if (appearance->GetSellBackColour(colour))
+            colourings.offer = colour;
+    }
+    return colourings;
+}
+
+bool CPriceEntryWindowTools::GetDefaultBrokerAccount(COrdoSession& session, const CInstLocator& instrument,
+                                                     int32_t& brokerCompanyId, int32_t& accountId)
+{
+    const CClientTradingDB& database = session.GetTradingDB();
+    accountId = 0;
+    brokerCompanyId = session.GetSessionTradingDB().GetUserCompanyId();
+    const auto* account = dynamic_cast<const IFavouritesAccount*>(&session.GetAccount());
+    const CFavouriteSelectionManager* selection = account ? FindFavouriteSelection(*account) : nullptr;
+    if (selection && CFavouriteBrokerController(database, *account).IsFavouriteBrokerUsable(instrument))
+        brokerCompanyId = selection->GetBrokers().GetBroker(instrument);
+    return true;
 }
 
 CSessionPriceEntryWindows::CSessionPriceEntryWindows(IPriceEntryTools& tools,

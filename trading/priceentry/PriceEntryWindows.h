@@ -10,11 +10,13 @@
 // Window thread only.
 
 #include "grid/objects/PriceEntryTools.h"
+#include "trading/priceentry/PriceEntryDlg.h"
 #include "session/SessionPriceWindows.h"
 #include "trading/TradingPriceWindows.h"
 
 #include <functional>
 
+class CAppearanceSettings;
 class CDefaultsData;
 class CGeneralSettings;
 class CKBShortcutMapper;
@@ -34,6 +36,9 @@ public:
         std::function<CDefaultsData*()> defaults;
         // Runs a dialog made here (tests answer it); DoModal when unset.
         std::function<int(CPriceEntryDlg&)> run;
+        // The appearance settings that colour the price edits (may give
+        // null).
+        std::function<const CAppearanceSettings*()> appearance;
     };
 
     explicit CPriceEntryWindowTools(CServices services);
@@ -46,7 +51,8 @@ public:
     bool RunSanityCheck(const CZQRecord& record, Zentry::ServerConnection::COrdoSession& session,
                         bool autoMatchingEngine, const void* context) override;
     void ApplyOrderDefaults(CZQRecord& record, Zentry::ServerConnection::COrdoSession& session) override;
-    // No account controller chooses a default broker account: false.
+    // A trader's favourite broker of the instrument while it can still be
+    // used, else the user's own company; no account.
     bool GetDefaultBrokerAccount(Zentry::ServerConnection::COrdoSession& session, const CInstLocator& instrument,
                                  int32_t& brokerCompanyId, int32_t& accountId) override;
 
@@ -55,6 +61,7 @@ public:
 
 private:
     int Run(CPriceEntryDlg& dialog);
+    CPriceEntryDlg::CColourings Colourings() const;
 
     CServices m_services;
     int32_t m_lastFailure = 0;

@@ -13,7 +13,10 @@
 #include "grid/objects/ZentryPrice.h"
 #include "packages/EngineInstanceRecord.h"
 #include "platform/text/Text.h"
+#include "grid/workbook/KXSpinButtonCtrl.h"
+#include "settings/AppearanceSettings.h"
 #include "settings/GeneralSettings.h"
+#include "ui/edits/EditColour.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
 #include "tests/support/gui/GuiTest.h"
 #include "trading/priceentry/PriceEntryDlg.h"
@@ -178,7 +181,9 @@ protected:
             const int result = dialog.result();
             dialog.DestroyWindow();
             return result;
-        }}};
+        },
+        [this]() -> const CAppearanceSettings* { return &m_appearance; }}};
+    CAppearanceSettings m_appearance;
 };
 
 class ReadOnlyPriceEntryTest : public PriceEntryDlgTest
@@ -482,4 +487,43 @@ TEST(DealSummaryFirstSide, TheFirstSidesFieldIsGivenOnlyWhenHeld)
     EXPECT_EQ(CPrice(525, 4), *summary.GetFirstSideField(0));
     EXPECT_FALSE(summary.GetFirstSideField(1));
     EXPECT_FALSE(summary.GetFirstSideField(CDealSummaryRecord::kFieldCount));
+}
+
+TEST_F(PriceEntryDlgTest, ThePriceEditTakesTheSidesColourAndTheDeltaMayReachTheHighestPrice)
+{
+    m_appearance.SetBuyBackColour(true, RGB(0, 0, 200));
+    m_appearance.SetSellBackColour(true, RGB(200, 0, 0));
+    SetProperties([](InstrumentProperties::CRecord& record) {
+        record.PropertyFlags = CPriceEntryController::kEnableHiddenQuantity | CPriceEntryController::kAllowGoodForSession;
+        record.AllowedPriceStates = 0x3F;
+        record.PriceDisplayFormat = {2, 2};
+        record.PriceTick = CPrice(5, 100);
+        record.FirstPriceBounds[1] = CPrice(150);
+    });
+    auto price = NewPrice(kBidSide);
+    Open(0, *price, [](CPriceEntryDlg& dialog) {
+        auto* edit = dynamic_cast<CEditColour*>(dialog.GetPriceEdit());
+        ASSERT_NE(edit, nullptr);
+        gui::COLORREF text = 0;
+        EXPECT_EQ(RGB(0, 0, 200), edit->CtlColor(false, text));
+        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(dialog.GetSecondRadioId()))->click();
+        EXPECT_EQ(RGB(200, 0, 0), edit->CtlColor(false, text));
+
+        // With the hidden quantity on, the delta steps by the tick up to
+        // the highest price less the price entered.
+        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(CPriceEntryDlg::kHiddenCheck))->click();
+        Type(dialog.GetPriceEdit(), QStringLiteral("99.5"));
+        auto* spin = dynamic_cast<CKXSpinButtonCtrl*>(dialog.GetDlgItem(CPriceEntryDlg::kDeltaSpin));
+        ASSERT_NE(spin, nullptr);
+        EXPECT_DOUBLE_EQ(0, spin->GetMinimum());
+        EXPECT_DOUBLE_EQ(50.5, spin->GetMaximum());
+        EXPECT_DOUBLE_EQ(0.05, spin->GetStep());
+
+        // Without the expiry time the good-for-session check sits 5 pixels
+        // below the expiry type.
+        const QWidget* check = dialog.GetDlgItem(CPriceEntryDlg::kGoodForSession);
+        const QWidget* combo = dialog.GetDlgItem(CPriceEntryDlg::kExpiryTypeCombo);
+        EXPECT_TRUE(check->isVisible());
+        EXPECT_EQ(combo->geometry().bottom() + 6, check->y());
+    });
 }

@@ -1,8 +1,10 @@
 // The session's price front door, as a price cell or its shortcut key opens
 // it, over a session on the scripted trading server: a read-only trader's
-// key opens nothing and sends nothing.
+// key opens nothing and sends nothing; an order entered in the dialog
+// reaches the server.
 
 #include "tests/prices/PriceTesting.h"
+#include "tests/prices/SessionSerializers.h"
 #include "tests/records/PriceRecordTypes.h"
 #include "tests/session/SessionServerFixture.h"
 #include "tests/staticdata/ScenarioServer.h"
@@ -30,6 +32,7 @@ namespace
 {
 using namespace sessiontest;
 
+
 // The session's parts are the fakes but for the price registry, which the
 // interactive check reads.
 class RegistryFactory : public FakeSessionFactory
@@ -48,8 +51,11 @@ class PriceEntryServer : public SessionServer
 {
 protected:
     PriceEntryServer()
-        : SessionServer(staticdatatest::ScenarioServerOptions(), staticdatatest::RegisterScenarioServerKinds)
+        : SessionServer(pricestest::SessionServerOptions(), staticdatatest::RegisterScenarioServerKinds)
     {
+        // Both ends write price records and price actions with the same
+        // serialisers, as after a real login.
+        serializers = pricestest::SessionSerializers;
         EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
         recordstest::EnsurePriceRecordTypes();
         tradingtest::LoadTradingDatabase(m_static.GetTradingDB(), [](InstrumentProperties::CRecord& record) {
@@ -108,8 +114,17 @@ protected:
         [this]() -> const CGeneralSettings& { return m_general; }, nullptr, nullptr, nullptr,
         [this](CPriceEntryDlg& dialog) {
             ++m_opened;
-            return dialog.DoModal();
+            if (!m_step)
+                return dialog.DoModal();
+            // A modeless copy of the modal run that the step answers.
+            dialog.Create(nullptr);
+            dialog.show();
+            m_step(dialog);
+            const int result = dialog.result();
+            dialog.DestroyWindow();
+            return result;
         }}};
+    std::function<void(CPriceEntryDlg&)> m_step;
     CSessionPriceEntryWindows m_windows{m_tools, [this]() -> const CGeneralSettings& { return m_general; }};
 };
 }
@@ -126,3 +141,26 @@ TEST_F(PriceEntryServer, AReadOnlyTradersShortcutOpensNothingAndSendsNothing)
     EXPECT_TRUE(InsertedPrices().empty());
 }
 
+
+TEST_F(PriceEntryServer, AnOrderEnteredInTheDialogReachesTheServer)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    auto results = CorePackageTypes::AdoptPackage(new CMultiActionResults());
+    results->GetRecords().emplace_back();
+    server.ScriptPackage(CorePackageTypes::PackageKey(3, 40), Answer({results}));
+    m_step = [](CPriceEntryDlg& dialog) {
+        dialog.GetPriceEdit()->setText(QStringLiteral("99.5"));
+        dialog.GetQuantityEdit()->setText(QStringLiteral("7"));
+        dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+    };
+    EXPECT_TRUE(session->DoPriceAction(tradingtest::kInstrument, 1, 0, nullptr, nullptr));
+    EXPECT_EQ(1, m_opened);
+    for (const auto& asked : m_prompter.asked)
+        ADD_FAILURE() << platform::ToUtf8(asked.text);
+    const auto inserted = InsertedPrices();
+    ASSERT_EQ(1u, inserted.size());
+    EXPECT_EQ(kBidSide, inserted[0]->GetSide());
+    EXPECT_EQ(CZQRecord::CPrice(199, 2), inserted[0]->GetPriceValue());
+    EXPECT_EQ(CZQRecord::CQuantity(7), inserted[0]->GetQuantity());
+    EXPECT_TRUE(session->IsConnected());
+}
