@@ -1,5 +1,6 @@
 #include "features/wizard/FieldSetupDlg.h"
 
+#include <QAbstractButton>
 #include <QMouseEvent>
 
 #include "features/wizard/PriceSheetWizard.h"
@@ -34,6 +35,9 @@ bool CFieldSelectListBoxControl::OnInitDialog()
     }
     CResizingDialog::OnInitDialog();
     AddResizableControl(kFields, Stretch, Stretch);
+    // The dialog keeps one panel selected; each button alone may be unchecked.
+    if (auto* selector = qobject_cast<QAbstractButton*>(GetDlgItem(kSelector)))
+        selector->setAutoExclusive(false);
     return true;
 }
 

@@ -101,6 +101,18 @@ void CModuleWorkbookCommandSite::OpenTradingWindow(EWorkbookTradingWindow window
         GetModuleParts().runUserDefaults(*module, &m_frame);
 }
 
+bool CModuleWorkbookCommandSite::IsPriceSheetWizardEnabled(unsigned id)
+{
+    const auto& enabled = GetModuleParts().isPriceSheetWizardEnabled;
+    return enabled && enabled(m_frame, id);
+}
+
+void CModuleWorkbookCommandSite::RunPriceSheetWizard(unsigned id)
+{
+    if (IsPriceSheetWizardEnabled(id))
+        GetModuleParts().runPriceSheetWizard(m_frame, id);
+}
+
 namespace
 {
 // The site goes with the commands that use it; it is made first.
