@@ -29,6 +29,8 @@
 #include "platform/gridmodel/GXStylesMap.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/ListCtrl.h"
+#include "settings/ToolsOptionsManager.h"
+#include "settings/WorkspaceManager.h"
 #include "staticdata/instruments/InstTypeSequential.h"
 #include "staticdata/instruments/SequenceUserDefined.h"
 #include "tests/grid/GridTesting.h"
@@ -451,6 +453,8 @@ protected:
     void SetUp() override
     {
         WizardWindows::SetUp();
+        CToolsOptionsManager::Instance(m_folder.Path().wstring().c_str(), nullptr);
+        CWorkspaceManager::Instance(m_folder.Path().wstring());
         m_document = std::make_unique<CZentryDoc>(m_services);
         m_wizard = std::make_unique<CPriceSheetWizard>(m_document.get(), kAccount, m_folder.Path().wstring() + L"/");
     }
@@ -458,6 +462,8 @@ protected:
     {
         m_wizard.reset();
         m_document.reset();
+        CWorkspaceManager::ReleaseInstance();
+        CToolsOptionsManager::ReleaseInstance();
         WizardWindows::TearDown();
     }
 
