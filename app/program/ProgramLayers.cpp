@@ -10,6 +10,7 @@
 #include "features/ordermgmt/MassOrderEntryModule.h"
 #include "features/ticker/TickerModule.h"
 #include "features/watchlist/WatchListModule.h"
+#include "features/wizard/PriceSheetWizardCommands.h"
 #include "features/wizard/WizardSettings.h"
 #include "features/wizard/WizardTopLevelAttribute.h"
 #include "grid/dde/LinksModule.h"
@@ -44,5 +45,6 @@ void InstallProgramLayers()
     // wizard's cell attribute.
     nsWorkbookWiz::CWizardSettingsFactory::Install();
     nsWorkbookWiz::CWizardTopLevelAttribute::Register();
+    nsWorkbookWiz::CPriceSheetWizardCommands::Install(parts);
     nsChat::CChatModule::Install(parts);
 }

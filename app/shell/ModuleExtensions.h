@@ -28,6 +28,10 @@ class CZentryModule;
 class IInstrumentTreeServices;
 class ICountdownWarningWindow;
 class QWidget;
+namespace gui
+{
+class CFrameWnd;
+}
 namespace nsChat
 {
 class IChatCollection;
@@ -155,6 +159,12 @@ struct CModuleParts
     // withdraw dialog and the per-instrument order defaults.
     std::function<void(CZentryModule&, QWidget*)> runWithdrawDialog;
     std::function<void(CZentryModule&, QWidget*)> runUserDefaults;
+
+    // The workbook frame's price sheet wizard commands (new, edit, copy, new
+    // workbook): whether one is enabled on the frame, and running it;
+    // without them those commands stay disabled.
+    std::function<bool(gui::CFrameWnd&, unsigned)> isPriceSheetWizardEnabled;
+    std::function<void(gui::CFrameWnd&, unsigned)> runPriceSheetWizard;
 
     // How a workspace reopens the windows of a kind that a layer above
     // owns, by the kind's name; called with the window's persistence name.

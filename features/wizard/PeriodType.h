@@ -75,6 +75,7 @@ public:
 
     uint32_t GetSequenceId() const noexcept { return m_sequenceId; }
     uint32_t GetDefaultMarketDepth() const noexcept { return m_defaultDepth; }
+    void SetDefaultMarketDepth(uint32_t depth) noexcept { m_defaultDepth = depth; }
     const std::wstring& GetName() const noexcept { return m_name; }
     int32_t GetAccountId() const noexcept { return m_accountId; }
     const Periods& GetPeriods() const noexcept { return m_periods; }

@@ -1,9 +1,21 @@
 #include "features/wizard/PriceSheetWizard.h"
 
 #include <algorithm>
+#include <map>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QPixmap>
 
 #include "app/shell/ZentryDoc.h"
 #include "features/wizard/FieldItemKindRegistry.h"
+#include "features/wizard/InstSelectionPage.h"
+#include "features/wizard/OverallSelectionPage.h"
+#include "features/wizard/SequenceTypeSelectionPage.h"
+#include "features/wizard/WelcomePage.h"
+#include "ui/WndOrdoNotifier.h"
+#include "ui/dialogs/WizardWithTitle.h"
 #include "features/wizard/GridSizeExceeded.h"
 #include "features/wizard/InvalidXMLFormat.h"
 #include "features/wizard/PeriodOperations.h"
@@ -17,6 +29,12 @@
 #include "grid/workbook/GridSheet.h"
 #include "grid/workbook/SplitterSheet.h"
 #include "platform/gridmodel/GXGridCore.h"
+#include "platform/gui/ListCtrl.h"
+#include "platform/gui/Resources.h"
+#include "settings/ConfigurationFolder.h"
+#include "staticdata/instruments/InstCollection.h"
+#include "staticdata/instruments/InstTypeSequential.h"
+#include "staticdata/instruments/Sequence.h"
 #include "platform/gridmodel/GXProperties.h"
 #include "platform/windowing/Prompter.h"
 #include "session/OrdoSession.h"
@@ -33,6 +51,8 @@ using gridmodel::CGXRange;
 using gridmodel::ROWCOL;
 
 constexpr uint32_t kGatewayServerFlag = 4;
+// The instrument option the wizard offers instruments by.
+constexpr uint32_t kOfferedInstrumentFlag = 1;
 constexpr uint16_t kSeparatorWidth = 2;
 constexpr uint32_t kSeparatorColour = 0;
 
@@ -97,10 +117,16 @@ void DrawSeparator(gridmodel::CGXGridCore& grid, gridmodel::GXBorderType border,
 }
 
 CPriceSheetWizard::CPriceSheetWizard(CZentryDoc* document, int32_t accountId)
+    : CPriceSheetWizard(document, accountId, GetApplicationFolder())
+{
+}
+
+CPriceSheetWizard::CPriceSheetWizard(CZentryDoc* document, int32_t accountId, const std::wstring& programFolder)
     : m_document(document), m_accountId(accountId)
 {
     FieldItemKindRegistry::Instance().RegisterWizardKinds();
     m_layout = std::make_unique<CWizardLayout>(document, this);
+    m_layout->LoadFromFolder(programFolder);
 }
 
 CPriceSheetWizard::~CPriceSheetWizard() = default;
@@ -126,11 +152,7 @@ void CPriceSheetWizard::LoadSettings(const CWizardSettings& settings)
     m_fieldSet = settings.fieldSet;
     m_gridStyle = settings.gridStyle;
     m_gridOptions = settings.gridOptions;
-    bool gateway = false;
-    if (CInterestContext* context = CInterestContext::GetProcessWide())
-        if (Zentry::ServerConnection::COrdoSession* session = context->FindSession(m_accountId))
-            gateway = (session->GetTradingDB().GetServerInfo().GetServerFlags() & kGatewayServerFlag) != 0;
-    if (gateway)
+    if (IsGatewayServer())
     {
         m_layoutOption.SetAttributeCount(0);
         m_layoutOption.SetAllAttributes(true);
@@ -167,6 +189,166 @@ CSheetPreview& CPriceSheetWizard::GetPreview()
     if (!m_preview)
         m_preview = std::make_unique<CSheetPreview>(*this, m_document);
     return *m_preview;
+}
+
+void CPriceSheetWizard::DiscardPreview()
+{
+    if (m_preview)
+        m_preview->Destroy();
+    m_preview.reset();
+}
+
+int CPriceSheetWizard::Run(CZentryDoc* document, Zentry::ServerConnection::COrdoSession* session, QWidget* frame,
+                           bool editing)
+{
+    CWizardWithTitle wizard(CBaseWizardDialog::kHideHelp, frame);
+    std::unique_ptr<CWndOrdoNotifier> notifier;
+    CInterestContext* context = CInterestContext::GetProcessWide();
+    if (session && context && context->Sessions)
+        notifier = std::make_unique<CWndOrdoNotifier>(*context->Sessions, session->GetConnectorId().Get(), &wizard);
+    CWelcomePage welcome(*this, document, IsGatewayServer());
+    CInstSelectionPage instruments(*this, document);
+    CSequenceTypeSelectionPage periods(*this, document);
+    COverallSelectionPage overview(*this, document);
+    welcome.SetEditing(editing);
+    for (CBaseWizardPage* page : std::initializer_list<CBaseWizardPage*>{&welcome, &instruments, &periods, &overview})
+        wizard.AddPage(page);
+    const int result = wizard.DoModal();
+    // The preview's sheet never stays in the workbook.
+    DiscardPreview();
+    return result;
+}
+
+Zentry::ServerConnection::COrdoSession* CPriceSheetWizard::FindSession() const
+{
+    CInterestContext* context = CInterestContext::GetProcessWide();
+    return context ? context->FindSession(m_accountId) : nullptr;
+}
+
+bool CPriceSheetWizard::IsGatewayServer() const
+{
+    Zentry::ServerConnection::COrdoSession* session = FindSession();
+    return session && (session->GetTradingDB().GetServerInfo().GetServerFlags() & kGatewayServerFlag) != 0;
+}
+
+std::vector<const CInstTypeBase*> CPriceSheetWizard::GetOfferedInstruments() const
+{
+    std::vector<const CInstTypeBase*> offered;
+    Zentry::ServerConnection::COrdoSession* session = FindSession();
+    if (!session)
+        return offered;
+    const CInstCollection& collection = session->GetTradingDB().GetInstCollection();
+    for (const auto& [id, instrument] : collection.GetInstruments().GetById())
+        if (instrument && instrument->HasFlag(kOfferedInstrumentFlag) && instrument->IsValid() &&
+            collection.HasInstrumentGroupEntry(*instrument) &&
+            dynamic_cast<const CInstTypeSequential*>(instrument.get()))
+            offered.push_back(instrument.get());
+    return offered;
+}
+
+std::vector<const CSequence*> CPriceSheetWizard::GetSequences() const
+{
+    std::vector<const CSequence*> sequences;
+    if (Zentry::ServerConnection::COrdoSession* session = FindSession())
+        for (const auto& [name, sequence] : session->GetTradingDB().GetInstCollection().GetSequences().GetByName())
+            if (sequence)
+                sequences.push_back(&*sequence);
+    return sequences;
+}
+
+std::unique_ptr<CSequence> CPriceSheetWizard::FindSequence(const std::vector<std::unique_ptr<CSequence>>& sequences,
+                                                           uint32_t sequenceId)
+{
+    for (const auto& sequence : sequences)
+        if (sequence && sequence->GetSequenceId() == sequenceId)
+            return sequence->Clone();
+    return nullptr;
+}
+
+namespace
+{
+// The button bitmaps, loaded once for the process and released when the
+// application goes.
+struct CBitmapCache
+{
+    std::map<uint32_t, QPixmap> bitmaps;
+    std::map<uint32_t, int> loads;
+};
+
+CBitmapCache& BitmapCache()
+{
+    static CBitmapCache* cache = []
+    {
+        auto* made = new CBitmapCache;
+        qAddPostRoutine([] { BitmapCache().bitmaps.clear(); });
+        return made;
+    }();
+    return *cache;
+}
+}
+
+void CPriceSheetWizard::SetButtonBitmap(QAbstractButton* button, int index)
+{
+    if (!button || index < 0 || index >= kButtonBitmapCount)
+        return;
+    const uint32_t id = kFirstButtonBitmap + static_cast<uint32_t>(index);
+    CBitmapCache& cache = BitmapCache();
+    auto found = cache.bitmaps.find(id);
+    if (found == cache.bitmaps.end())
+    {
+        ++cache.loads[id];
+        QPixmap bitmap = gui::LoadBitmapResource(id);
+        if (bitmap.isNull())
+        {
+            button->setIcon(QIcon());
+            return;
+        }
+        found = cache.bitmaps.emplace(id, std::move(bitmap)).first;
+    }
+    button->setIcon(QIcon(found->second));
+    button->setIconSize(found->second.size());
+}
+
+int CPriceSheetWizard::GetBitmapLoadCount(uint32_t resourceId)
+{
+    const auto found = BitmapCache().loads.find(resourceId);
+    return found == BitmapCache().loads.end() ? 0 : found->second;
+}
+
+void CPriceSheetWizard::MoveSelectedItems(gui::CListCtrl& list, int offset)
+{
+    std::vector<int> selected;
+    for (int row = list.GetNextItem(-1, gui::LVNI_SELECTED); row >= 0; row = list.GetNextItem(row, gui::LVNI_SELECTED))
+        selected.push_back(row);
+    const int count = list.GetItemCount();
+    if (selected.empty() || selected.front() + offset < 0 || selected.back() + offset >= count)
+        return;
+    struct CRow
+    {
+        intptr_t data;
+        std::vector<std::wstring> texts;
+    };
+    const int columns = std::max(list.GetHeaderItemCount(), 1);
+    std::map<int, CRow> moved;
+    for (const int row : selected)
+    {
+        CRow entry{list.GetItemData(row), {}};
+        for (int column = 0; column < columns; ++column)
+            entry.texts.push_back(list.GetItemText(row, column));
+        moved.emplace(row + offset, std::move(entry));
+    }
+    list.SetRedraw(false);
+    for (auto row = selected.rbegin(); row != selected.rend(); ++row)
+        list.DeleteItem(*row);
+    for (const auto& [row, entry] : moved)
+    {
+        const int at = list.InsertItem(row, entry.texts.front());
+        for (int column = 1; column < columns; ++column)
+            list.SetItemText(at, column, entry.texts[static_cast<size_t>(column)]);
+        list.SetItemData(at, entry.data);
+        list.SetItemState(at, gui::LVIS_SELECTED, gui::LVIS_SELECTED);
+    }
+    list.SetRedraw(true);
 }
 
 CInstLocator CPriceSheetWizard::MakeLocator(uint32_t instrumentId, const CPeriodType& type, const CPeriod& period)

@@ -23,6 +23,17 @@
 class CGridSheet;
 class CInstTypeBase;
 class CSequence;
+class QAbstractButton;
+class QWidget;
+
+namespace gui
+{
+class CListCtrl;
+}
+namespace Zentry::ServerConnection
+{
+class COrdoSession;
+}
 class CSplitterSheet;
 class CZentryDoc;
 
@@ -49,9 +60,16 @@ public:
     static constexpr const wchar_t* kOptionsFileInvalid =
         L"Your options file is invalid.  Please locate the FieldOptions.xml file and either remove or correct it";
 
-    // Registers the layout's field item kinds and makes the (empty) wizard
-    // layout for the document.
+    static constexpr int kFinished = 12325;
+    static constexpr uint32_t kFirstButtonBitmap = 206;
+    static constexpr int kButtonBitmapCount = 6;
+
+    // Registers the layout's field item kinds, makes the wizard layout for
+    // the document and loads it from the program's folder (the file
+    // "WorkbookWiz/FieldOptions.xml", else the built-in layout).
     CPriceSheetWizard(CZentryDoc* document, int32_t accountId);
+    // The same with the layout loaded from the folder given (tests).
+    CPriceSheetWizard(CZentryDoc* document, int32_t accountId, const std::wstring& programFolder);
     CPriceSheetWizard(const CPriceSheetWizard&) = delete;
     CPriceSheetWizard& operator=(const CPriceSheetWizard&) = delete;
     ~CPriceSheetWizard();
@@ -119,6 +137,36 @@ public:
 
     // The preview of the last page (owned; made on first use).
     CSheetPreview& GetPreview();
+    // The preview goes: its temporary sheet leaves the workbook.
+    void DiscardPreview();
+    CSheetPreview* FindPreview() const noexcept { return m_preview.get(); }
+
+    // Runs the wizard's four pages modally over the frame window for the
+    // account's session; answers the wizard's exit code (kFinished when the
+    // user finished). The wizard closes when the session goes away.
+    int Run(CZentryDoc* document, Zentry::ServerConnection::COrdoSession* session, QWidget* frame, bool editing);
+
+    // The account's session, or null.
+    Zentry::ServerConnection::COrdoSession* FindSession() const;
+    // The account's server runs exchange gateways (server flag 4).
+    bool IsGatewayServer() const;
+    // The period-based instrument types the instrument page offers: live,
+    // valid, in an instrument group and sequential, in instrument id order.
+    std::vector<const CInstTypeBase*> GetOfferedInstruments() const;
+    // The account's sequences in name order (the collection's own).
+    std::vector<const CSequence*> GetSequences() const;
+    // A clone of the first sequence with the id, or null.
+    static std::unique_ptr<CSequence> FindSequence(const std::vector<std::unique_ptr<CSequence>>& sequences,
+                                                   uint32_t sequenceId);
+    // Sets bitmap index (0 to 5: resources 206 to 211) as the button's image;
+    // each bitmap is loaded once for the process.
+    static void SetButtonBitmap(QAbstractButton* button, int index);
+    // How often a button bitmap was loaded from the resources.
+    static int GetBitmapLoadCount(uint32_t resourceId);
+    // Moves the selected rows of the list by the offset (-1 up, +1 down),
+    // with their texts, item data and selection; nothing moves when any
+    // selected row would leave the list.
+    static void MoveSelectedItems(gui::CListCtrl& list, int offset);
 
 private:
     // The locator of the instrument for the period.

@@ -72,4 +72,8 @@ public:
     // it (with the frame's marshaller, shortcut mapper and owner window).
     virtual bool CanOpenTradingWindow(EWorkbookTradingWindow window) = 0;
     virtual void OpenTradingWindow(EWorkbookTradingWindow window) = 0;
+    // The price sheet wizard's commands, once the layer that owns the wizard
+    // has installed them; disabled otherwise.
+    virtual bool IsPriceSheetWizardEnabled(unsigned /*id*/) { return false; }
+    virtual void RunPriceSheetWizard(unsigned /*id*/) {}
 };

@@ -113,6 +113,18 @@ void CModuleWorkbookCommandSite::OpenTradingWindow(EWorkbookTradingWindow window
         module->ReopenMassOrderEntry(std::wstring());
 }
 
+bool CModuleWorkbookCommandSite::IsPriceSheetWizardEnabled(unsigned id)
+{
+    const auto& enabled = GetModuleParts().isPriceSheetWizardEnabled;
+    return enabled && enabled(m_frame, id);
+}
+
+void CModuleWorkbookCommandSite::RunPriceSheetWizard(unsigned id)
+{
+    if (IsPriceSheetWizardEnabled(id))
+        GetModuleParts().runPriceSheetWizard(m_frame, id);
+}
+
 namespace
 {
 // The site goes with the commands that use it; it is made first.

@@ -29,6 +29,8 @@ public:
     // installed them with the core module; no other window is reached here.
     bool CanOpenTradingWindow(EWorkbookTradingWindow window) override;
     void OpenTradingWindow(EWorkbookTradingWindow window) override;
+    bool IsPriceSheetWizardEnabled(unsigned id) override;
+    void RunPriceSheetWizard(unsigned id) override;
 
 private:
     CZentryWorkbookFrame& m_frame;

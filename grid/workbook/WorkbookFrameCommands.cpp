@@ -144,9 +144,11 @@ CWorkbookFrameCommands::CWorkbookFrameCommands(IWorkbookCommandSite& site) : m_s
                          return document && AreSessionsPresent();
                      });
 
-    // The price sheet wizard: the program has none to run yet.
+    // The price sheet wizard, through the layer that owns it.
     for (const unsigned id : {kNewPriceSheet, kEditPriceSheet, kCopyPriceSheet, kNewWorkbookFromWizard})
-        Add(id, {}, [] { return false; });
+        Add(
+            id, [this, id] { m_site.RunPriceSheetWizard(id); },
+            [this, id] { return m_site.IsPriceSheetWizardEnabled(id); });
 
     // Entries whose commands are handled elsewhere, enabled here.
     m_commands[kReloadWorkspace].enabled = [this]

@@ -6,7 +6,8 @@
 // windows, chat, ticker), and the enabling of the workspace, reload and
 // connection entries. The frame hands these commands here and reaches
 // everything through its command site. The price sheet wizard's commands
-// stay disabled while the program has no wizard to run. Window thread only.
+// are the site's, disabled while the program has no wizard to run. Window
+// thread only.
 
 #include <cstdint>
 #include <functional>

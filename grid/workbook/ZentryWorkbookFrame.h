@@ -242,6 +242,11 @@ public:
     std::vector<QWidget*> CollectViews() const;
     // The position in the document of the sheet the tab shows; -1 without.
     int GetSheetIndex(int tab) const;
+    // The current tab shows a price sheet the wizard built.
+    bool IsWizardSheet() const;
+    // The sheet's links (each pane's for a split sheet) under the workbook's
+    // link name.
+    void RegisterSheetLinks(CBaseSheet& sheet);
 
     // Views for sheets.
     CZentryGridView* AddZentryGridSheet(CGridSheet& sheet, const std::wstring& label);
@@ -306,7 +311,6 @@ private:
     void AddWebSheetTab(CWebSheet& sheet);
     // Asks for a worksheet file to import or export; false when cancelled.
     bool AskSheetFile(bool save, std::wstring& file);
-    void RegisterSheetLinks(CBaseSheet& sheet);
     // A name no other sheet of the document has.
     void MakeSheetNameUnique(CBaseSheet& sheet);
     void MoveLogicalPositions(int32_t from, int32_t by);
@@ -325,7 +329,6 @@ private:
     void RunReorderDialog();
     void ImportSheet();
     void ExportSheet();
-    bool IsWizardSheet() const;
     bool IsWatchListTab(int index) const;
     // A watch-list view as a new last tab (null without the watch list's
     // layer), and its set-up for its sheet.

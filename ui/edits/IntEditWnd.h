@@ -32,3 +32,17 @@ protected:
 private:
     CIntEdit m_edit;
 };
+
+// The value typed so far: the text's leading digits when they lie within the
+// bounds, else the value held before.
+inline int32_t ReadIntEdit(CIntEditWnd& edit)
+{
+    edit.GetEdit().CommitText();
+    return edit.GetEdit().GetValue();
+}
+// Shows the value when it lies within the bounds.
+inline void ShowIntEdit(CIntEditWnd& edit, int32_t value)
+{
+    edit.GetEdit().SetValue(value);
+    edit.GetEdit().UpdateText();
+}

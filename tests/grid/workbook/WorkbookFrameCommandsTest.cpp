@@ -240,7 +240,8 @@ TEST_F(WorkbookFrameCommandsTest, EnablingFollowsTheWorkbooksModeAndTheSessions)
     CCommandsOverFacts commands(site);
     EXPECT_EQ(commands.IsEnabled(32838), std::nullopt);
     EXPECT_FALSE(commands.OnCommand(32838));
-    EXPECT_FALSE(commands.OnCommand(Cmd::kNewPriceSheet));
+    // The wizard's commands are the handler's; the site runs them.
+    EXPECT_TRUE(commands.OnCommand(Cmd::kNewPriceSheet));
     EXPECT_EQ(commands.IsEnabled(Cmd::kConnect), std::optional<bool>(true));
     EXPECT_EQ(commands.IsEnabled(Cmd::kDisconnect), std::optional<bool>(false));
     site.account.connecting = true;
