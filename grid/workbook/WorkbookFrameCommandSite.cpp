@@ -69,6 +69,8 @@ bool CModuleWorkbookCommandSite::CanOpenTradingWindow(EWorkbookTradingWindow win
         return static_cast<bool>(GetModuleParts().dealBasket);
     case EWorkbookTradingWindow::MarketEvents:
         return static_cast<bool>(GetModuleParts().marketEvents);
+    case EWorkbookTradingWindow::OrderHistory:
+        return static_cast<bool>(GetModuleParts().orderTracking);
     case EWorkbookTradingWindow::InstrumentTicker:
         return GetModuleParts().reopenWindow.count(L"TickerDlg") != 0;
     case EWorkbookTradingWindow::NewOrderBook:
@@ -91,6 +93,8 @@ void CModuleWorkbookCommandSite::OpenTradingWindow(EWorkbookTradingWindow window
         module->ReopenDealBasket(std::wstring());
     else if (window == EWorkbookTradingWindow::MarketEvents)
         module->ReopenMarketEvents(std::wstring());
+    else if (window == EWorkbookTradingWindow::OrderHistory)
+        module->ReopenOrderTracking(std::wstring());
     else if (window == EWorkbookTradingWindow::InstrumentTicker)
         module->ReopenTicker(std::wstring());
     else if (window == EWorkbookTradingWindow::NewOrderBook)
