@@ -32,6 +32,10 @@
 #include "trading/orderbook/MarketDepth.h"
 #include "trading/orderbook/OrderBookFrame.h"
 #include "trading/ordermgmt/OrderBookBulkCommands.h"
+#include "trading/ordermgmt/OrderTrackingDlg.h"
+#include "trading/ordermgmt/OrderTrackingFiltersDlg.h"
+#include "grid/interests/OrdoKitSessions.h"
+#include "platform/time/SystemClock.h"
 #include "trading/TradingPriceWindows.h"
 #include "trading/priceentry/DefaultsDlg.h"
 #include "trading/priceentry/WithdrawDlg.h"
@@ -179,6 +183,7 @@ void CTradingModule::Install()
     static const CSessionManualDealAnswers manualDeals;
     SetManualDealAnswers(&manualDeals);
     InstallMarketEventsWindow(parts);
+    InstallOrderTrackingWindow(parts);
     InstallOrderBookWindow(parts);
     InstallDealConfirmBox(parts);
     InstallDealBasketWindow(parts);
@@ -324,6 +329,38 @@ void CTradingModule::InstallMarketEventsWindow(CModuleParts& parts)
     };
     parts.marketEvents.activate = [](CManageMarketEventsDlg& window) { window.ShowWindow(); };
     parts.marketEvents.destroy = [](CManageMarketEventsDlg* window) {
+        if (window)
+            window->DestroyWindow();
+        delete window;
+    };
+}
+
+void CTradingModule::InstallOrderTrackingWindow(CModuleParts& parts)
+{
+    parts.orderTracking.create = [](CZentryModule& module) -> COrderTrackingDlg* {
+        CClientCore* core = module.GetClientCore();
+        if (!core)
+            return nullptr;
+        auto window = std::make_unique<COrderTrackingDlg>(&module.GetMarshaller(), module.GetMainWindow(),
+                                                          core->GetSessionCollection(), platform::GetSystemClock());
+        // The filters dialog chooses the instrument group from the trees
+        // the module holds; without them there is nothing to choose from.
+        window->SetFiltersRunner([&sessions = core->GetSessionCollection()](QWidget* parent, int32_t serverId,
+                                                                            COrderTrackingFilter& filter) {
+            IInstrumentTreeServices* trees = GetModuleParts().instrumentTrees;
+            if (!trees)
+                return false;
+            const COrdoKitSessions kitSessions(sessions);
+            COrderTrackingFiltersDlg dialog(parent, sessions, serverId, filter, kitSessions, *trees);
+            if (dialog.DoModal() != gui::IDOK)
+                return false;
+            filter = dialog.GetFilter();
+            return true;
+        });
+        return window->CreateWindow() ? window.release() : nullptr;
+    };
+    parts.orderTracking.activate = [](COrderTrackingDlg& window) { window.Show(); };
+    parts.orderTracking.destroy = [](COrderTrackingDlg* window) {
         if (window)
             window->DestroyWindow();
         delete window;

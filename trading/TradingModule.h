@@ -39,6 +39,10 @@ public:
     // The market events window: made on first use over the module's session
     // collection, shown by the workbook frame's command, destroyed at exit.
     static void InstallMarketEventsWindow(CModuleParts& parts);
+    // The order tracking window: made on first use over the module's
+    // session collection, shown by the workbook frame's order history
+    // command, hidden when closed and destroyed at exit.
+    static void InstallOrderTrackingWindow(CModuleParts& parts);
     static void InstallOrderBookWindow(CModuleParts& parts);
     // Each connected account's deal confirmation box.
     static void InstallDealConfirmBox(CModuleParts& parts);

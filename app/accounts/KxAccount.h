@@ -108,6 +108,14 @@ public:
     bool Write(kx::CBitBucket& bucket, uint32_t saveFlags) const override;
     bool GetNamedData(const std::wstring& name, kx::CBitBucket& bucket) const override;
     void SetNamedData(const std::wstring& name, const kx::CBitBucket* bucket) override;
+    // A window's settings kept with the account under the window's name (its
+    // named data): a copy of the stored bucket, or an empty one and false.
+    bool GetWindowSettings(const std::wstring& window, kx::CBitBucket& bucket) const
+    {
+        return GetNamedData(window, bucket);
+    }
+    // Stores a copy under the name; none removes the entry.
+    void SetWindowSettings(const std::wstring& window, const kx::CBitBucket* bucket) { SetNamedData(window, bucket); }
     bool HasDatabaseFlag4() const override;
     bool IsConnecting() const override { return m_connecting; }
     bool IsConnected() const override;

@@ -15,6 +15,7 @@
 #include "trading/dealentry/ManualSpreadDeal.h"
 #include "trading/priceentry/DefaultsDlg.h"
 #include "trading/priceentry/OptionExerciseDlg.h"
+#include "trading/ordermgmt/OrderHistoryDlg.h"
 #include "trading/TradingModule.h"
 
 #include <QWidget>
@@ -24,7 +25,7 @@ bool CTradingPriceCellWindows::IsAvailable(EWindow window) const
     CZentryModule* module = CZentryModule::Get();
     if (window == MarketDepth)
         return module && module->GetClientCore();
-    if (window == Ticker)
+    if (window == Ticker || window == OrderHistory)
         return module != nullptr;
     if (window == InstrumentDeals)
         return module && module->GetClientCore();
@@ -115,7 +116,14 @@ void CTradingPriceCellWindows::OpenTicker(Zentry::ServerConnection::COrdoSession
     OpenTickerWindow(CInterestContext::GetProcessWide(), &session, instruments, nullptr, static_cast<QWidget*>(parent));
 }
 
-void CTradingPriceCellWindows::OpenOrderHistory(Zentry::ServerConnection::COrdoSession&, const CZQRecord&, void*) {}
+void CTradingPriceCellWindows::OpenOrderHistory(Zentry::ServerConnection::COrdoSession& session,
+                                                const CZQRecord& price, void* parent)
+{
+    CZentryModule* module = CZentryModule::Get();
+    auto* window = static_cast<QWidget*>(parent);
+    ShowOrderHistory(module ? &module->GetMarshaller() : nullptr, window, window ? window->window() : nullptr, session,
+                     price.GetPriceLocator().GetOrderId().Get());
+}
 
 bool CTradingPriceCellWindows::AddToDealBasket(Zentry::ServerConnection::COrdoSession& session,
                                                const CZQRecord& price)

@@ -5,9 +5,9 @@
 // cell's object (linked to the cell's channel for the linked command), the
 // ticker, the manual deal dialog and the manual spread deal wizard; an
 // option instrument opens the option exercise dialog and an instrument its
-// order defaults. The instrument deals, order management and
-// order history windows are not part of the program: their commands are
-// greyed. Window thread only.
+// order defaults; a price's order opens its history. The instrument deals
+// and order management windows are not part of the program: their commands
+// are greyed. Window thread only.
 
 #include "features/instruments/PriceCellWindows.h"
 

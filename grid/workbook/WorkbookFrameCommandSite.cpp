@@ -73,6 +73,8 @@ bool CModuleWorkbookCommandSite::CanOpenTradingWindow(EWorkbookTradingWindow win
         return GetModuleParts().reopenWindow.count(L"DealListDlg") != 0;
     case EWorkbookTradingWindow::MarketEvents:
         return static_cast<bool>(GetModuleParts().marketEvents);
+    case EWorkbookTradingWindow::OrderHistory:
+        return static_cast<bool>(GetModuleParts().orderTracking);
     case EWorkbookTradingWindow::InstrumentTicker:
         return GetModuleParts().reopenWindow.count(L"TickerDlg") != 0;
     case EWorkbookTradingWindow::NewOrderBook:
@@ -101,6 +103,8 @@ void CModuleWorkbookCommandSite::OpenTradingWindow(EWorkbookTradingWindow window
         module->ReopenDealList(std::wstring());
     else if (window == EWorkbookTradingWindow::MarketEvents)
         module->ReopenMarketEvents(std::wstring());
+    else if (window == EWorkbookTradingWindow::OrderHistory)
+        module->ReopenOrderTracking(std::wstring());
     else if (window == EWorkbookTradingWindow::InstrumentTicker)
         module->ReopenTicker(std::wstring());
     else if (window == EWorkbookTradingWindow::NewOrderBook)

@@ -82,18 +82,21 @@ bool COrderStateFilter::Matches(const CPriceCache::COrderState& state) const
 bool COrderStateFilter::Collect(CPriceCache::CForEachPrice& visitor, std::wstring& failure) const
 {
     auto* cache = dynamic_cast<CPriceCache*>(m_session.GetPriceCache());
-    if (!cache)
-        return true;
+    return !cache || Collect(*cache, visitor, failure);
+}
+
+bool COrderStateFilter::Collect(CPriceCache& cache, CPriceCache::CForEachPrice& visitor, std::wstring& failure) const
+{
     const bool live = (flags & LiveOrders) != 0;
     const bool finished = (flags & FinishedOrders) != 0;
     if (live && finished)
-        return cache->ForEachOrder(visitor, company, owner, failure);
+        return cache.ForEachOrder(visitor, company, owner, failure);
     if (live)
     {
-        cache->ForEachLiveOrder(visitor, company, owner);
+        cache.ForEachLiveOrder(visitor, company, owner);
         return true;
     }
     if (finished)
-        return cache->ForEachHistoricalOrder(visitor, company, owner, failure);
+        return cache.ForEachHistoricalOrder(visitor, company, owner, failure);
     return true;
 }

@@ -51,6 +51,8 @@ public:
     // company and owner; false, with the failure, when the history could not
     // be fetched.
     bool Collect(CPriceCache::CForEachPrice& visitor, std::wstring& failure) const;
+    // The same over a given cache.
+    bool Collect(CPriceCache& cache, CPriceCache::CForEachPrice& visitor, std::wstring& failure) const;
 
 private:
     Zentry::ServerConnection::COrdoSession& m_session;

@@ -8,6 +8,7 @@
 #include "session/ClientConnectionMgr.h"
 #include "staticdata/tradingdb/StaticDataQuerier.h"
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -28,6 +29,8 @@ public:
         CorePackageTypes::PackageKey resultKind;
         uint32_t timeoutMs;
         EResults results;
+        // The double slots of a named command.
+        std::array<double, CorePackageTypes::CTSCommand::kDoubleSlots> doubles{};
     };
 
     static constexpr const wchar_t* kNoResultText =
@@ -68,7 +71,7 @@ public:
         const auto* command = dynamic_cast<const CorePackageTypes::CTSCommand*>(&request);
         queries.push_back({command ? command->Command : std::wstring(), command ? command->IntegerArgs[0] : 0,
                            CorePackageTypes::PackageKey(request.GetFamily(), request.GetTypeId()), resultKind,
-                           timeoutMs, results});
+                           timeoutMs, results, command ? command->DoubleArgs : decltype(CQuery::doubles){}});
         reply = CStaticDataReply();
         if (responder)
         {

@@ -564,8 +564,9 @@ TEST(ProgramPriceWindows, StartUpInstallsTheOpenersAndASessionsPriceOpensItsInve
     // window on first need, refuses it in its own words.
     EXPECT_EQ("Deal Basket|This order is not tradable.\n", Messages(run)) << run.out << run.err;
     // The price cells open the market depth, the manual deal, the option
-    // exercise, the order defaults, the ticker and the basket.
-    EXPECT_TRUE(Contains(run.out, "OPENERS depth manual exercise defaults ticker basket\n")) << run.out;
+    // exercise, the order defaults, the ticker, the order history and the
+    // basket.
+    EXPECT_TRUE(Contains(run.out, "OPENERS depth manual exercise defaults ticker history basket\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "SESSION Main prices 1 ")) << run.out;
     EXPECT_TRUE(Contains(run.out, "INVESTIGATE Main ok\nWINDOW Investigate ")) << run.out;
     std::cout << run.out;

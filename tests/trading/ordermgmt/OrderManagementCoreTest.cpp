@@ -1,0 +1,295 @@
+// The order management rows and commands over a session with the real
+// trading database of the small scenario (instrument 10, user 7 of company
+// 6), the real price registry and an order-state cache of the test's own:
+// the batches of changes, the refill and its midnight timer, the action
+// limit, historical orders left out of commands, and what keys may run.
+
+#include "tests/grid/PriceWindowFixture.h"
+#include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/PumpedWindowLoop.h"
+#include "tests/support/RecordingStaticDataQuerier.h"
+#include "tests/trading/TradingSessionFixture.h"
+
+#include "actions/PriceInsAction.h"
+#include "packages/UserRecord.h"
+#include "platform/windowing/Menu.h"
+#include "settings/GeneralSettings.h"
+#include "settings/PersistableDetails.h"
+#include "settings/KBShortcutMapper.h"
+#include "settings/PriceColourSettings.h"
+#include "trading/ordermgmt/OrderManagementCore.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using pricestest::CPriceSpec;
+constexpr int32_t kCompany = 6;
+
+// Connections that log in and count the queries the session sends (and
+// fail them).
+class CountingConnections : public sessiontest::FakeConnectionMgr
+{
+public:
+    int32_t Connect(CSessionLocator connector, uint32_t&, std::wstring&, CServerLoginResponsePtr*) override
+    {
+        loggedIn.insert(connector.Get());
+        return ClientConnection::ConnectSucceeded;
+    }
+    bool Query(CSessionLocator, CClientConnectionFunctor&) override
+    {
+        ++queries;
+        return false;
+    }
+    int queries = 0;
+};
+
+// The core over the test's cache.
+class TestCore : public COrderManagementCore
+{
+public:
+    TestCore(Zentry::ServerConnection::COrdoCollection& sessions, CPriceListCtrl& list, const CServices& services,
+             CPriceCache& cache)
+        : COrderManagementCore(sessions, list, services, nullptr), m_cache(cache)
+    {
+        Subscribe();
+    }
+    ~TestCore() override { Unsubscribe(); }
+
+protected:
+    CPriceCache* FindCache(Zentry::ServerConnection::COrdoSession&) const override { return &m_cache; }
+
+private:
+    CPriceCache& m_cache;
+};
+
+class OrderManagementCoreTest : public tradingtest::TradingSessionFixtureOver<CountingConnections>
+{
+protected:
+    explicit OrderManagementCoreTest(std::function<void(staticdatatest::CStaticDataScenario&)> adjust = {})
+        : TradingSessionFixtureOver(std::move(adjust))
+    {
+        m_list.PreSubclassWindow();
+        m_shortcuts.ResetToDefaults();
+        SetRedrawDelay(300);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        std::wstring message;
+        ASSERT_TRUE(Session().Connect(L"Zentry", {}, true, nullptr, message));
+    }
+
+    TestCore& Core()
+    {
+        if (!m_core)
+        {
+            m_core = std::make_unique<TestCore>(this->m_sessions, m_list,
+                                                COrderManagementCore::CServices{{m_colours, m_general, m_tools}, m_loop,
+                                                                                m_clock, &m_shortcuts},
+                                                m_cache);
+            m_core->companyId = kCompany;
+            // Instrument 10 is checked in the filter tree.
+            m_core->checkedInstruments[kConnector] = {tradingtest::kInstrument};
+        }
+        return *m_core;
+    }
+    // A live order of company 6 in the registry and the cache.
+    void Live(int32_t order, int64_t quantity = 10)
+    {
+        auto record = pricestest::Price(CPriceSpec{.order = order, .quantity = quantity, .company = kCompany,
+                                                   .instrument = tradingtest::kInstrument});
+        record->SetPriceOwnerId(7);
+        std::unique_ptr<CZQRecord> copy = record->Clone();
+        ASSERT_NE(Prices().Insert(copy), nullptr);
+        m_cache.OnPriceInsert(Session(), std::make_shared<const CPriceInsAction>(std::move(record), 1));
+    }
+    CPriceCache::COrderStatePtr State(int32_t order, int32_t code, int32_t company = kCompany, int64_t quantity = 10)
+    {
+        auto record = pricestest::Price(CPriceSpec{.order = order, .quantity = quantity, .company = company,
+                                                   .instrument = tradingtest::kInstrument});
+        return std::make_shared<CPriceCache::COrderState>(*record, code);
+    }
+    std::vector<std::pair<int32_t, double>> Rows() const
+    {
+        std::vector<std::pair<int32_t, double>> rows;
+        for (const auto& item : m_list.GetItems())
+        {
+            const auto& record = static_cast<const CPriceItem&>(*item).GetRecord();
+            rows.emplace_back(record.GetPriceLocator().GetOrderId().Get(),
+                              static_cast<double>(record.GetQuantity().numerator()) /
+                                  static_cast<double>(record.GetQuantity().denominator()));
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    void SelectAll()
+    {
+        for (int row = 0; row < m_list.GetItemCount(); ++row)
+            m_list.SetItemState(row, gui::LVIS_SELECTED, gui::LVIS_SELECTED);
+    }
+    void SetRedrawDelay(uint32_t milliseconds)
+    {
+        CPersistableDetails details(L"General");
+        details.SetString(L"DialogRedrawDelay", std::to_wstring(milliseconds));
+        m_general.Load(details);
+    }
+    void Wait(uint64_t ms)
+    {
+        m_clock.Advance(ms);
+        m_loop.Pump();
+    }
+
+    testsupport::CGuiApplication m_application;
+    testsupport::CRecordingStaticDataQuerier m_querier;
+    CPriceCache m_cache{Session(), &m_querier};
+    CGeneralSettings m_general;
+    CPriceColourSettings m_colours;
+    sessiontest::Journal m_journal;
+    pricewindowtest::FakeEntryTools m_tools{m_journal};
+    CKBShortcutMapper m_shortcuts{nullptr};
+    testsupport::FakeMonotonicClock m_clock;
+    testsupport::PumpedWindowLoop m_loop{m_clock};
+    CPriceListCtrl m_list{FieldNames::PriceOwner, FieldNames::PriceOwnerAction, 0x11};
+    std::unique_ptr<TestCore> m_core;
+};
+}
+
+TEST_F(OrderManagementCoreTest, ChangesComeInBatchesOnePerOrder)
+{
+    Core().StartRedrawTimer();
+    ASSERT_TRUE(Core().HasRedrawTimer());
+    Core().PriceUpdated(State(1, 2, kCompany, 10));
+    Core().PriceUpdated(State(1, 2, kCompany, 12));
+    // Another company's order is not the window's even when it matches.
+    Core().PriceUpdated(State(2, 1, 99));
+    EXPECT_EQ(Core().GetPendingCount(), 1u);
+    EXPECT_TRUE(Rows().empty());
+    Wait(300);
+    EXPECT_EQ(Rows(), (std::vector<std::pair<int32_t, double>>{{1, 12.0}}));
+
+    // Historical orders hidden: the order that ends leaves at the next batch.
+    Core().statusFlags = COrderManagementCore::ShowLive;
+    Core().PriceUpdated(State(1, 57006));
+    EXPECT_EQ(Rows().size(), 1u);
+    Wait(300);
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(OrderManagementCoreTest, WithoutARedrawDelayChangesShowAtOnce)
+{
+    SetRedrawDelay(0);
+    Core().StartRedrawTimer();
+    EXPECT_FALSE(Core().HasRedrawTimer());
+    Core().PriceUpdated(State(5, 1));
+    EXPECT_EQ(Rows().size(), 1u);
+    Core().PriceRemoved(State(5, 1));
+    EXPECT_TRUE(Rows().empty());
+    // A command starts no fast refresh.
+    Core().RunCommand(COrderManagementCore::CommandFirm);
+    EXPECT_FALSE(Core().IsFastRefresh());
+}
+
+TEST_F(OrderManagementCoreTest, ARefillShowsTheOrdersTheStatusBitsAsk)
+{
+    for (int32_t order : {11, 12, 13})
+        Live(order);
+    Core().statusFlags = COrderManagementCore::ShowLive;
+    Core().Refill();
+    EXPECT_EQ(Rows().size(), 3u);
+    Core().statusFlags = 0;
+    Core().Refill();
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(m_querier.queries.empty());
+
+    // The refill after midnight: one second into the next day.
+    struct CCase
+    {
+        uint16_t hour, minute, second, millisecond;
+        uint32_t expected;
+    };
+    for (const CCase& test : {CCase{23, 59, 59, 0, 1000}, CCase{0, 0, 0, 0, 86400000}, CCase{12, 0, 0, 500, 43199500}})
+        EXPECT_EQ(COrderManagementCore::NextMidnightDelay(
+                      CSystemTime(2024, 3, 0, 5, test.hour, test.minute, test.second, test.millisecond)),
+                  test.expected);
+}
+
+TEST_F(OrderManagementCoreTest, FirmCarriesAtMost2000Orders)
+{
+    for (int32_t order = 1; order <= 2001; ++order)
+        Live(order);
+    Core().statusFlags = COrderManagementCore::ShowLive;
+    Core().Refill();
+    ASSERT_EQ(m_list.GetItemCount(), 2001);
+    SelectAll();
+    Core().RunCommand(COrderManagementCore::CommandFirm);
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].caption, L"Maximum price action limit exceeded");
+    EXPECT_EQ(m_prompter.asked[0].text, L"Maximum price action limit exceeded\nA maximum of 2000 actions are allowed "
+                                        L"in any single command.\n");
+    EXPECT_EQ(this->m_connections.queries, 0);
+
+    m_list.SetItemState(0, 0, gui::LVIS_SELECTED);
+    Core().RunCommand(COrderManagementCore::CommandWithhold);
+    EXPECT_EQ(this->m_connections.queries, 1);
+}
+
+TEST_F(OrderManagementCoreTest, HistoricalOrdersAreLeftOutOfCommands)
+{
+    Core().PriceUpdated(State(8, 57006));
+    ASSERT_EQ(m_list.GetItemCount(), 1);
+    SelectAll();
+    EXPECT_TRUE(Core().CollectSelection(COrderManagementCore::SelectedLive).empty());
+    EXPECT_EQ(Core().CollectSelection(COrderManagementCore::SelectedNotLive).size(), 1u);
+    const std::unique_ptr<platform::Menu> menu = Core().BuildContextMenu();
+    ASSERT_NE(menu, nullptr);
+    for (int position = 0; position < menu->GetItemCount(); ++position)
+    {
+        const platform::MenuItem& item = menu->GetItem(position);
+        if (item.id == COrderManagementCore::CommandUpdate || item.id == COrderManagementCore::CommandDelete ||
+            item.id == COrderManagementCore::CommandFirm)
+            EXPECT_TRUE(item.grayed) << item.id;
+    }
+    Core().RunCommand(COrderManagementCore::CommandDelete);
+    // An empty command still goes out as nothing: no package is sent.
+    EXPECT_EQ(this->m_connections.queries, 0);
+    // The delete key on it is taken but runs nothing.
+    EXPECT_TRUE(Core().HandleKey(0x2E, 0));
+    EXPECT_EQ(this->m_connections.queries, 0);
+}
+
+// The logged-on user 7 is a read-only trader.
+class ReadOnlyTraderTest : public OrderManagementCoreTest
+{
+protected:
+    ReadOnlyTraderTest()
+        : OrderManagementCoreTest([](staticdatatest::CStaticDataScenario& scenario) {
+              scenario.Answer(L"GET MY USERREC", [] {
+                  auto user = staticdatatest::CStaticDataScenario::User(7, kCompany);
+                  dynamic_cast<CUserRecord&>(*user).SetUserType(6);
+                  return std::vector<CorePackageTypes::CPackagePtr>{user};
+              });
+          })
+    {
+    }
+};
+
+TEST_F(ReadOnlyTraderTest, MayNotRunCommandsByKey)
+{
+    Live(21);
+    Core().Refill();
+    SelectAll();
+    const std::unique_ptr<platform::Menu> menu = Core().BuildContextMenu();
+    for (int position = 0; position < menu->GetItemCount(); ++position)
+        if (menu->GetItem(position).id >= COrderManagementCore::CommandFirm &&
+            menu->GetItem(position).id <= COrderManagementCore::CommandDelete)
+            EXPECT_TRUE(menu->GetItem(position).grayed) << menu->GetItem(position).id;
+    // Ctrl+F is bound to firm: taken, nothing sent.
+    EXPECT_EQ(Core().FindKeyCommand('F', COrderManagementCore::kCtrl), COrderManagementCore::CommandFirm);
+    EXPECT_TRUE(Core().HandleKey('F', COrderManagementCore::kCtrl));
+    EXPECT_TRUE(Core().HandleKey(0x2E, 0));
+    EXPECT_EQ(this->m_connections.queries, 0);
+    EXPECT_TRUE(m_journal.empty());
+    // Unbound keys are not the window's.
+    EXPECT_FALSE(Core().HandleKey('Q', COrderManagementCore::kCtrl | COrderManagementCore::kAlt));
+}
