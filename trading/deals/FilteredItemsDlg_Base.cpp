@@ -283,8 +283,8 @@ CFilteredItemsDlg_Base::CFilteredItemsDlg_Base(uint32_t templateId, CMwiMarshall
                                                CSortedListCtrl* list, int minimumHeight, int minimumPaneWidth,
                                                uint32_t flags)
     : CZentryCtrlTabSupport<CSplitterDlg>(marshaller, templateId, parent), CMwiTopLevelPopup(marshaller, this),
-      m_sessions(sessions), m_menus(std::make_shared<CStandardWindowsMenuManager::CMyFactory>()),
-      m_pane(*this, minimumHeight, minimumPaneWidth), m_list(list), m_flags(flags), m_access(this)
+      m_list(list), m_sessions(sessions), m_menus(std::make_shared<CStandardWindowsMenuManager::CMyFactory>()),
+      m_pane(*this, minimumHeight, minimumPaneWidth), m_flags(flags), m_access(this)
 {
     if (CZentryModule* module = CZentryModule::Get())
         m_shortcuts = &module->GetShortcutMapper();

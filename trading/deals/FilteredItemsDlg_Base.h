@@ -313,13 +313,15 @@ protected:
 
 private:
     void ApplyBranchStates(const std::map<std::wstring, bool>& states);
+    // First of the members: the event filter reads it while the filter pane
+    // is being made.
+    CSortedListCtrl* m_list;
     std::unique_ptr<CPersistableDetails> m_kept;
     Zentry::ServerConnection::COrdoCollection& m_sessions;
     std::shared_ptr<CMenuMgrFactory> m_menus;
     std::map<std::wstring, bool> m_branchStates;
     CCheckedStore m_checked;
     CItemListFilterDlg m_pane;
-    CSortedListCtrl* m_list;
     QTabBar* m_tabs = nullptr;
     QMenuBar* m_menuBar = nullptr;
     bool m_newItemsVisible = true;

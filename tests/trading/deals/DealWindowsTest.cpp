@@ -41,6 +41,7 @@
 #include "tests/settings/ScopedToolsOptions.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/PumpedWindowLoop.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestSubscriptions.h"
 #include "tests/support/gui/GuiTest.h"
 #include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
@@ -71,6 +72,7 @@ void SetGeneral(const wchar_t* key, const wchar_t* text)
 class DealWindows : public sessiontest::SessionServer
 {
 protected:
+    testsupport::TempDir m_workspaceFolder;
     DealWindows()
         : SessionServer(DealServerOptions(), [](testsupport::ScriptedTradingServer& scripted) {
               testsupport::RegisterScenarioServerKinds(scripted);
@@ -93,9 +95,12 @@ protected:
         SetClientInstLocSubscriptions(&m_subscriptions);
         EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
         CFilteredDealsDlg_Base::SetPulseLoop(&m_loop);
+        // Window placements go to a folder of the test's own.
+        CWorkspaceManager::Instance(m_workspaceFolder.Path().wstring());
     }
     ~DealWindows() override
     {
+        CWorkspaceManager::ReleaseInstance();
         CFilteredDealsDlg_Base::SetPulseLoop(nullptr);
         CFilteredDealsDlg_Base::SetBrokerDialogRunner(nullptr);
         SetClientInstLocSubscriptions(nullptr);
