@@ -2,6 +2,7 @@
 // the one before, the reasons no window opens, and the window over a
 // history with deals (its columns, its buttons, its picture).
 
+#include "tests/settings/ScopedToolsOptions.h"
 #include "tests/records/DealRecordTypes.h"
 #include "tests/support/RecordingStaticDataQuerier.h"
 #include "tests/support/gui/GuiTest.h"
@@ -46,6 +47,8 @@ COrderHistoryDlg* OpenHistoryWindow()
 class OrderHistoryDlgTest : public tradingtest::TradingSessionFixture
 {
 protected:
+    // The tools options of the test, in a folder of its own.
+    testsupport::CScopedToolsOptions m_toolsOptions;
     OrderHistoryDlgTest()
         : TradingSessionFixture([](staticdatatest::CStaticDataScenario& scenario) { scenario.serverFlags = 0; })
     {
@@ -155,6 +158,9 @@ TEST_F(OrderHistoryDlgTest, NoWindowOpensWithoutAHistory)
 // The scenario's server runs exchange gateways.
 class GatewayHistoryTest : public tradingtest::TradingSessionFixture
 {
+protected:
+    // The tools options of the test, in a folder of its own.
+    testsupport::CScopedToolsOptions m_toolsOptions;
 };
 
 TEST_F(GatewayHistoryTest, AGatewayServerHasNoHistory)

@@ -4,6 +4,7 @@
 // the batches of changes, the refill and its midnight timer, the action
 // limit, historical orders left out of commands, and what keys may run.
 
+#include "tests/settings/ScopedToolsOptions.h"
 #include "tests/grid/PriceWindowFixture.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/PumpedWindowLoop.h"
@@ -66,6 +67,8 @@ private:
 class OrderManagementCoreTest : public tradingtest::TradingSessionFixtureOver<CountingConnections>
 {
 protected:
+    // The tools options of the test, in a folder of its own.
+    testsupport::CScopedToolsOptions m_toolsOptions;
     explicit OrderManagementCoreTest(std::function<void(staticdatatest::CStaticDataScenario&)> adjust = {})
         : TradingSessionFixtureOver(std::move(adjust))
     {

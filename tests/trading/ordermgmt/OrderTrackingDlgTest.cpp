@@ -2,6 +2,7 @@
 // querier: the "GET ORDERS" request, the refresh rate limit, the type-ahead
 // search, sorting, the account that goes away, and its picture.
 
+#include "tests/settings/ScopedToolsOptions.h"
 #include "tests/support/FakeSystemClock.h"
 #include "tests/support/RecordingStaticDataQuerier.h"
 #include "tests/support/gui/GuiTest.h"
@@ -61,6 +62,8 @@ std::vector<int32_t> Shown(const COrderTrackingDlg& window)
 class OrderTrackingDlgTest : public tradingtest::TradingSessionFixtureOver<LoggingInConnections>
 {
 protected:
+    // The tools options of the test, in a folder of its own.
+    testsupport::CScopedToolsOptions m_toolsOptions;
     OrderTrackingDlgTest()
         : TradingSessionFixtureOver([](staticdatatest::CStaticDataScenario& scenario) { scenario.serverFlags = 0; })
     {
