@@ -15,6 +15,7 @@
 #include "features/wizard/WizardTopLevelAttribute.h"
 #include "grid/dde/LinksModule.h"
 #include "grid/interests/InterestModule.h"
+#include "grid/workbook/ModalEditDlg.h"
 #include "grid/workbook/WorkbookModule.h"
 #include "session/OrdoSession.h"
 #include "trading/TradingModule.h"
@@ -32,6 +33,9 @@ void InstallProgramLayers()
         CChangePasswordDlg dialog(parent, change, oldPassword, demanded);
         return dialog.DoModal() == gui::IDOK;
     };
+    // Names asked for by the program (a favourite window, a sheet) are
+    // entered in the modal edit dialog.
+    InstallModalEditDialog();
     CLinksModule::Install();
     CInterestModule::Install();
     CTickerModule::Install();

@@ -22,6 +22,9 @@
 //                when the core module then holds a basket ("basket none")
 //   openers      "OPENERS <window>..." is written: the windows the installed
 //                price-cell opener can open ("OPENERS none" without one)
+//   nameentry    "NAMEENTRY dialog" is written when names the program asks
+//                for (a favourite's, a sheet's) are entered in a dialog,
+//                "NAMEENTRY none" when nothing would ask
 //   status       "STATUS <text>" is written: the main frame's status bar
 //                message
 //   sleep:<ms>   the loop runs that many milliseconds
@@ -109,6 +112,7 @@
 #include "records/ZQRecord.h"
 #include "session/OrdoSession.h"
 #include "session/SessionCaches.h"
+#include "settings/ModalEditValidityCheck.h"
 #include "trading/deals/SessionDealCache.h"
 #include "app/shell/ZentryAppModule.h"
 #include "app/program/ProgramLayers.h"
@@ -169,6 +173,8 @@ private:
                 InvestigateFirstPrice(step.substr(12), main);
             else if (step.rfind("basket:", 0) == 0)
                 AddFirstPriceToBasket(step.substr(7));
+            else if (step == "nameentry")
+                ReportNameEntry();
             else if (step == "openers")
                 ReportOpeners();
             else if (step == "status")
@@ -320,6 +326,13 @@ private:
             if (windows && windows->IsAvailable(window))
                 std::cout << " " << label;
         std::cout << std::endl;
+    }
+
+    static void ReportNameEntry()
+    {
+        ModalEditRunner installed = SetModalEditRunner({});
+        std::cout << "NAMEENTRY " << (installed ? "dialog" : "none") << std::endl;
+        SetModalEditRunner(std::move(installed));
     }
 
     static void ReportStatus(QWidget* main)

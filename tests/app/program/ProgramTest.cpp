@@ -557,7 +557,7 @@ TEST(ProgramPriceWindows, StartUpInstallsTheOpenersAndASessionsPriceOpensItsInve
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-                                      "openers;connect:Main;session:Main;investigate:Main;windows;basket:Main;exit");
+                                      "nameentry;openers;connect:Main;session:Main;investigate:Main;windows;basket:Main;exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
     // The price the server sent is not firm: the basket, made with its
@@ -569,6 +569,8 @@ TEST(ProgramPriceWindows, StartUpInstallsTheOpenersAndASessionsPriceOpensItsInve
     EXPECT_TRUE(Contains(run.out, "OPENERS deals depth manual exercise defaults ticker history basket\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "SESSION Main prices 1 ")) << run.out;
     EXPECT_TRUE(Contains(run.out, "INVESTIGATE Main ok\nWINDOW Investigate ")) << run.out;
+    // Saving a favourite window or naming a sheet asks in a dialog.
+    EXPECT_TRUE(Contains(run.out, "NAMEENTRY dialog\n")) << run.out;
     std::cout << run.out;
 }
 
