@@ -1461,6 +1461,15 @@ bool CGXGridView::SetCurrentCell(ROWCOL row, ROWCOL col, unsigned flags)
     }
     if (!CGXGridCore::SetCurrentCell(row, col, flags))
         return false;
+    if (row == gridmodel::kInvalidRowCol || col == gridmodel::kInvalidRowCol)
+    {
+        // No current cell: the view forgets its current index too, so a click
+        // on the cell that was current makes it current again.
+        m_syncing = true;
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        m_syncing = false;
+        return true;
+    }
     if (row >= 1 && col >= 1 && row <= GetRowCount() && col <= GetColCount())
     {
         m_syncing = true;

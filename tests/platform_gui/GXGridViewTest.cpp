@@ -158,6 +158,23 @@ TEST_F(GXGridViewTest, CoveredBlocksHiddenRowsAndZoom)
     EXPECT_TRUE(grid.isRowHidden(2));
 }
 
+TEST_F(GXGridViewTest, AClickMakesTheFormerCurrentCellCurrentAgainAfterItWasCleared)
+{
+    const QPoint inside = grid.CalcRectFromRowCol(3, 2).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, inside);
+    gridmodel::ROWCOL row = 0;
+    gridmodel::ROWCOL col = 0;
+    ASSERT_TRUE(grid.GetCurrentCell(row, col));
+    ASSERT_TRUE(grid.SetCurrentCell(gridmodel::kInvalidRowCol, gridmodel::kInvalidRowCol));
+    EXPECT_FALSE(grid.GetCurrentCell(row, col));
+    // The same cell clicked again is current again (the commands of a cell's
+    // context menu are those of the current cell).
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, inside);
+    ASSERT_TRUE(grid.GetCurrentCell(row, col));
+    EXPECT_EQ(row, 3u);
+    EXPECT_EQ(col, 2u);
+}
+
 TEST_F(GXGridViewTest, TheKeyHookSeesKeysFirstAndTypingEditsTheCell)
 {
     grid.SetCurrentCell(1, 1);
