@@ -142,10 +142,21 @@ public:
 
     ~COrdoSession_Impl() override
     {
+        LeaveCollection();
+        registry->Clear();
+    }
+
+    // The collection tells its listeners that the session goes while the
+    // session is still whole: they may still read its parts (a deal window
+    // refills its company list from the sessions that remain).
+    void LeaveCollection()
+    {
+        if (left)
+            return;
+        left = true;
         settings.RemoveListener(ISessionSettings::GeneralOptions, *this);
         settings.RemoveListener(ISessionSettings::ImpliedPriceOptions, *this);
         collection.RemoveSession(session);
-        registry->Clear();
     }
 
     COrdoSession_Impl(const COrdoSession_Impl&) = delete;
@@ -178,6 +189,7 @@ public:
     std::unique_ptr<ISessionInstrumentDealCache> instrumentDeals;
     std::set<CInstLocator> fetchedDeals;
     bool pricesReloaded = false;
+    bool left = false;
 };
 
 COrdoSession::COrdoPasswordChange::COrdoPasswordChange(COrdoSession& session)
@@ -232,6 +244,8 @@ COrdoSession::~COrdoSession()
         {
         }
     }
+    if (m_impl)
+        m_impl->LeaveCollection();
     m_timeRefresher.reset();
     m_impl.reset();
     m_conditioner.reset();

@@ -58,6 +58,39 @@ TEST_F(SessionServer, ASessionAnnouncesItselfAndConnectsUnderItsAccount)
     EXPECT_EQ(first->GetOwnerWord(), 0x40000007u);
 }
 
+// A listener told that a session goes may still read the session's parts,
+// as a deal window refilling its company list does.
+TEST_F(SessionServer, ListenersToldOfTheRemovalStillReachTheSessionsParts)
+{
+    class PartsReader : public Zentry::ServerConnection::COrdoSubscriber
+    {
+    public:
+        explicit PartsReader(Zentry::ServerConnection::COrdoCollection& sessions) : m_sessions(sessions) {}
+        bool OnConnectionProgress(const CComsProgressPackage& progress) override
+        {
+            if (progress.GetProgressCode() != CComsProgressPackage::SessionRemoved)
+                return false;
+            for (const auto& [id, found] : m_sessions.GetSessions())
+                if (found)
+                    companies.push_back(found->GetSessionTradingDB().GetUserCompanyId());
+            return false;
+        }
+        std::vector<int32_t> companies;
+
+    private:
+        Zentry::ServerConnection::COrdoCollection& m_sessions;
+    };
+    MakeCore();
+    session = std::make_unique<COrdoSession>(account, *core, delayed,
+                                             COrdoSession::CServices{factory, settings, userInterface});
+    PartsReader reader(core->GetSessionCollection());
+    core->GetSessionCollection().Subscribe(&reader);
+    session.reset();
+    EXPECT_EQ(reader.companies.size(), 1u);
+    EXPECT_TRUE(core->GetSessionCollection().GetSessions().empty());
+    core->GetSessionCollection().Unsubscribe(&reader);
+}
+
 // The keepalive setting reaches the connector clamped, the server's flags
 // come back, and the account follows the option the server granted.
 TEST_F(SessionServer, ConnectTakesTheServersFlags)
