@@ -728,7 +728,11 @@ bool CPriceMenuHandler::RunWithoutRecord(COrdoSession& session, CCommand& comman
         }
         return true;
     }
-    if ((command.id == kDealVolume || command.id == kDealSingle) && tests.tradingAllowed)
+    if (command.id != kDealVolume && command.id != kDealSingle)
+        // Not a command of an empty price cell: the frame's own commands
+        // (Disconnect, Deals...) go on to the frame.
+        return false;
+    if (tests.tradingAllowed)
     {
         if (command.side != 1 && command.side != 2)
             command.side = session.FindPriceForCompanyInFocus(command.locator, 1)   ? 1

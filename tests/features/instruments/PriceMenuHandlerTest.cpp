@@ -357,6 +357,17 @@ TEST_F(PriceMenuHandlerTest, TypedKeysStartOrderEntryWithTheCharacter)
     EXPECT_EQ(std::vector<std::string>{"add side 1 typed ."}, Log());
 }
 
+TEST_F(PriceMenuHandlerTest, AnEmptyCellLeavesOtherCommandsToTheFrame)
+{
+    // A command the price cells do not know (the frame's "Disconnect") is not
+    // taken on an empty cell, as on a price.
+    constexpr uint32_t kDisconnect = 33070;
+    EXPECT_FALSE(Run(kDisconnect));
+    const auto other = Price(5, kOtherCompany);
+    EXPECT_FALSE(Run(kDisconnect, other.get()));
+    EXPECT_TRUE(Log().empty());
+}
+
 TEST_F(PriceMenuHandlerTest, SideThreeTradesOnTheSideOfTheCompanysOwnPrice)
 {
     const auto own = Price(9, kOwnCompany, 2);
