@@ -73,6 +73,14 @@
 //                "TICKERLINE <text>" for each line, top first, and the window
 //                is written to a PNG file when a path is given ("TICKER
 //                none" without a ticker window)
+//   entry:<price>|<quantity>|<status>|<path>  the next price entry dialog
+//                that opens is answered: "ENTRY <title> statuses <text>|
+//                <text>..." is written with the texts its price status list
+//                offers; the status of that text is chosen (when given), the
+//                price and the quantity are typed, the dialog is written to a
+//                PNG file when a path is given and OK is pressed; "ENTERED ok"
+//                is written when it closed, else "ENTERED failed: <why>",
+//                after which it is cancelled
 //   exit         the Exit command runs
 //   wait         "READY" is written; the first message box then runs Exit
 // Afterwards "EXIT <code>" is written and the program ends with that code.
@@ -89,6 +97,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
@@ -114,6 +123,8 @@
 #include "session/SessionCaches.h"
 #include "settings/ModalEditValidityCheck.h"
 #include "trading/deals/SessionDealCache.h"
+#include "trading/priceentry/PriceEntryDlg.h"
+#include "ui/edits/NumEditWnd.h"
 #include "app/shell/ZentryAppModule.h"
 #include "app/program/ProgramLayers.h"
 #include "platform/windowing/Prompter.h"
@@ -217,6 +228,8 @@ private:
                 ReportObject(main, step.substr(7));
             else if (step.rfind("ticker:", 0) == 0)
                 ReportTicker(step.substr(7));
+            else if (step.rfind("entry:", 0) == 0)
+                AnswerNextPriceEntry(step.substr(6));
             else if (step == "exit")
                 OnCmdMsg(kExit, nullptr);
             else if (step == "wait")
@@ -564,6 +577,62 @@ private:
             std::cout << "ANSWERED " << title << " ok" << std::endl;
         });
         poll->start(50);
+    }
+
+    // Looks for the price entry dialog until one opens, then reports its
+    // statuses, fills it in and confirms.
+    static void AnswerNextPriceEntry(const std::string& answer)
+    {
+        std::vector<std::string> parts;
+        std::istringstream split(answer);
+        for (std::string part; std::getline(split, part, '|');)
+            parts.push_back(part);
+        parts.resize(4);
+        auto* poll = new QTimer();
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, parts] {
+            auto* dialog = dynamic_cast<CPriceEntryDlg*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            std::cout << "ENTRY " << dialog->windowTitle().toStdString() << " statuses ";
+            auto* statuses = qobject_cast<QComboBox*>(dialog->GetDlgItem(CPriceEntryDlg::kStatusCombo));
+            for (int index = 0; statuses && index < statuses->count(); ++index)
+                std::cout << (index ? "|" : "") << statuses->itemText(index).toStdString();
+            std::cout << std::endl;
+            const std::string failure = EnterPrice(*dialog, statuses, parts);
+            if (!failure.empty())
+            {
+                std::cout << "ENTERED failed: " << failure << std::endl;
+                dialog->EndDialog(gui::IDCANCEL);
+                return;
+            }
+            std::cout << "ENTERED ok" << std::endl;
+        });
+        poll->start(50);
+    }
+
+    static std::string EnterPrice(CPriceEntryDlg& dialog, QComboBox* statuses, const std::vector<std::string>& parts)
+    {
+        if (!parts[2].empty())
+        {
+            const int chosen = statuses ? statuses->findText(QString::fromStdString(parts[2])) : -1;
+            if (chosen < 0)
+                return "no status " + parts[2];
+            statuses->setCurrentIndex(chosen);
+        }
+        if (!dialog.GetPriceEdit() || !dialog.GetQuantityEdit())
+            return "no price or quantity edit";
+        dialog.GetPriceEdit()->setText(QString::fromStdString(parts[0]));
+        dialog.GetQuantityEdit()->setText(QString::fromStdString(parts[1]));
+        Settle(100);
+        if (!parts[3].empty())
+            dialog.grab().save(QString::fromStdString(parts[3]), "PNG");
+        dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+        Settle(500);
+        if (dialog.isVisible())
+            return "the dialog stayed open";
+        return {};
     }
 
     // Selects the item of that path under the account in the pane's tree;

@@ -449,14 +449,21 @@ public:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (m_started && std::chrono::steady_clock::now() < end)
         {
-            std::string text;
-            uint64_t size = 0;
-            m_out.ReadHead(1 << 16, text, size);
+            const std::string text = Output();
             if (const size_t at = text.find(prefix); at != std::string::npos && text.find('\n', at) != std::string::npos)
                 return static_cast<uint16_t>(std::stoi(text.substr(at + prefix.size())));
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return 0;
+    }
+
+    // What it wrote so far.
+    std::string Output()
+    {
+        std::string text;
+        uint64_t size = 0;
+        m_out.ReadHead(1 << 16, text, size);
+        return text;
     }
 
 private:
@@ -849,4 +856,62 @@ TEST(ProgramInstrumentChoosers, APricesObjectTakesTheInstrumentChosenInTheStanda
     // The chosen instrument's bid, not the other instrument's.
     EXPECT_TRUE(Contains(run.out, "CELL 2,2 117.02\nCELLS 2 117.02|10\n")) << run.out;
     EXPECT_TRUE(fs::exists(dialog));
+}
+
+// A trader on the example market puts an instrument group object on the
+// sheet and, on a bid cell, adds an order: the price entry dialog offers the
+// states the market allows, firm first, and the firm order entered in it
+// reaches the server and comes back as the best bid in the sheet. A suite of
+// its own, so a process of its own.
+TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBestBid)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "example.scenario", "port 0\n"
+                                                           "text \"Scripted trading server: example market\"\n"
+                                                           "user ann secret 21:2\n"
+                                                           "user eve secret 33 34\n"
+                                                           "instrument 101 BUND \"Bund Future\"\n"
+                                                           "instrument 102 BOBL \"Bobl Future\"\n"
+                                                           "price 101 bid 131.25 50\n"
+                                                           "price 101 ask 131.30 20\n"
+                                                           "price 102 bid 117.02 10\n"
+                                                           "group 7 Futures 101 102\n"
+                                                           "event 1 template \"Halt trading\"\n"
+                                                           "action 1 override 0x0 \"Halted\"\n"
+                                                           "event 2 enabled \"Open the market\"\n"
+                                                           "target 2 101\n"
+                                                           "target 2 102\n"
+                                                           "action 2 status 0x3 \"Open\"\n"
+                                                           "action 2 message \"The market is open\"\n"
+                                                           "event 3 enabled \"Closing auction\"\n"
+                                                           "target 3 101\n"
+                                                           "action 3 status 0x1 \"Auction call\"\n"
+                                                           "action 3 auction on\n"
+                                                           "fire 2 1\n");
+    ScenarioServerProgram server(user / "example.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string dialog = ZENTRY_BINARY_DIR "/screenshots/zentry8_add_order_dialog.png";
+    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_order_entered.png";
+    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
+    fs::remove(dialog);
+    fs::remove(png);
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "connect:Main;mode:design;cell:2,2;"
+        "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|;"
+        "command:32926;mode:trading;text:2,4=131.25;sleep:1500;cell:2,4;entry:131.27|5|Firm|" + dialog +
+            ";command:32878;text:2,4=131.27;cells:2,2,3,6;grab:" + png + ";saveas:" + (user / "Order.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    // Firm first, then what else the market allows.
+    EXPECT_TRUE(Contains(run.out, "ENTRY Bund Future statuses Firm|Indicative|Withheld\nENTERED ok\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "CELL 2,4 131.27\nCELLS 2 Bund Future|5|131.27||131.30\n")) << run.out;
+    EXPECT_TRUE(Contains(server.Output(), "Pushed back the orders of a package of 1 actions\n")) << server.Output();
+    EXPECT_TRUE(fs::exists(dialog));
+    EXPECT_TRUE(fs::exists(png));
 }

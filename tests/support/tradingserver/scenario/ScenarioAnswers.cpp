@@ -2,6 +2,7 @@
 
 #include "actions/DealConfirmAction.h"
 #include "actions/MultiActionRecord.h"
+#include "actions/MultiActionResults.h"
 #include "actions/PriceInsAction.h"
 #include "packages/BPFAssociationCommand.h"
 #include "packages/CompanyRecord.h"
@@ -179,6 +180,10 @@ CPackagePtr Permissions(const ServerScenario& scenario, const std::wstring& user
         for (const ScenarioRight& held : rights->second)
             permissions->AddMask(CPermissionsMgr::KindUserRight, UserRightKey(held.right, held.level),
                                  CPermissionsMgr::kUserRightBit);
+    // Every user of the market is of the own company, with every user
+    // permission (a firm order names its trader, who needs them).
+    for (const auto& [name, password] : scenario.users)
+        permissions->AddMask(CPermissionsMgr::KindUser, UserIdOf(scenario, name), kEveryPermission);
     CInstPermissionRecord all(CInstLocator(INT_MAX, 0, 0, 0, 0), 0, 0, 0);
     all.SetPermissionMask(kEveryPermission);
     permissions->AddPendingRecord(all);
@@ -219,6 +224,8 @@ CPackagePtr InstrumentProperties(const ServerScenario& scenario)
         record->Locator = CInstLocator(instrument.id, 0, 0, 0, 0);
         record->SectionMask = InstrumentProperties::Quantities | InstrumentProperties::Prices;
         record->QuantityDisplayFormat = {0, 0};
+        // Orders may be entered firm, indicative or withheld.
+        record->AllowedPriceStates = ZQS_FIRM | ZQS_INDICATIVE | ZQS_WITHHELD;
         const uint8_t decimals = PriceDecimals(scenario, instrument.id);
         record->PriceDisplayFormat = {decimals, decimals};
         command->Records.push_back(std::move(record));
@@ -400,6 +407,32 @@ CorePackageTypes::CPackagePtr ScenarioPricesPackage(const ServerScenario& scenar
     for (const ScenarioPrice& price : scenario.prices)
         package->AddAction(PriceInsert(price, order++));
     return package;
+}
+
+CorePackageTypes::CPackagePtr ScenarioActionResults(const CoreActionTypes::CMultiActionRecord& request)
+{
+    auto results = AdoptPackage(new CMultiActionResults());
+    results->GetRecords().resize(request.GetActions().size());
+    return results;
+}
+
+CorePackageTypes::CPackagePtr ScenarioEnteredOrdersPackage(const CoreActionTypes::CMultiActionRecord& request,
+                                                           int32_t& nextOrder)
+{
+    auto package = AdoptPackage(new CoreActionTypes::CMultiActionRecord());
+    for (const auto& action : request.GetActions())
+    {
+        const auto* insert = dynamic_cast<const CPriceInsAction*>(action.get());
+        if (!insert || !insert->GetRecord())
+            continue;
+        std::unique_ptr<CZQRecord> record = insert->GetRecord()->Clone();
+        record->SetPriceLocator(CPriceLocator(CEngineId(kScenarioEngine), COrderId(nextOrder++)));
+        if (record->GetCompanyId() == 0)
+            record->SetCompanyId(kScenarioOwnCompany);
+        record->SetDateTime(CSystemTime::Now());
+        package->AddAction(std::make_unique<CPriceInsAction>(std::move(record), 1));
+    }
+    return package->GetActions().empty() ? nullptr : package;
 }
 
 CorePackageTypes::CPackagePtr ScenarioPushedPricePackage(const ServerScenario& scenario, size_t index)

@@ -10,12 +10,14 @@
 // The scenario's market: the own company 1 "Scripted Trading" (every user's)
 // and the counterparty company 2; the users with ids from 11 in the order of
 // their names; price format 3; the scenario's instruments (atomic, prices
-// shown with two decimals or the most a price of theirs has), all
-// permitted, and its groups; engine 1; the prices as firm orders of
+// shown with two decimals or the most a price of theirs has, orders
+// entered firm, indicative or withheld), all permitted to every user, and
+// its groups; engine 1; the prices as firm orders of
 // engine 1; the deals as deals of engine 1 (ids from 1) on the day the
 // server started, the first user's company initiating them against the
 // counterparty.
 
+#include "actions/MultiActionRecord.h"
 #include "packages/MarketEvent.h"
 #include "platform/text/Guid.h"
 #include "staticdata/instruments/InstCollection.h"
@@ -55,6 +57,15 @@ CorePackageTypes::CPackagePtr ScenarioPricesPackage(const ServerScenario& scenar
 // The scenario's pushed price of that index as one price insert (numbered
 // after the scenario's prices); null for an index beyond them.
 CorePackageTypes::CPackagePtr ScenarioPushedPricePackage(const ServerScenario& scenario, size_t index);
+// The answer to a multi-action package: one result without data (done)
+// per action.
+CorePackageTypes::CPackagePtr ScenarioActionResults(const CoreActionTypes::CMultiActionRecord& request);
+// The orders a multi-action package enters, as the market publishes them:
+// one package of price inserts, each the order as the client entered it,
+// numbered from the next order id (which moves on), of the own company when
+// the client named none, dated now; null when the package enters none.
+CorePackageTypes::CPackagePtr ScenarioEnteredOrdersPackage(const CoreActionTypes::CMultiActionRecord& request,
+                                                           int32_t& nextOrder);
 // The scenario's market events by id, scheduled an hour from now.
 std::map<int32_t, CMarketEventPtr> ScenarioMarketEvents(const ServerScenario& scenario);
 // The market events answer listing the events.
