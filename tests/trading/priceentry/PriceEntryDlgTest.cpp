@@ -7,11 +7,17 @@
 #include "tests/trading/TradingSessionFixture.h"
 
 #include "actions/DealSummary.h"
+#include "app/accounts/FavouriteAccountsDlg.h"
 #include "actions/MultiActionResults.h"
 #include "actions/PriceInsAction.h"
 #include "actions/PriceUpdAction.h"
 #include "grid/objects/ZentryPrice.h"
 #include "packages/EngineInstanceRecord.h"
+#include "packages/CompanyRecord.h"
+#include "packages/InstrumentLookup.h"
+#include "packages/OstraStringLookup.h"
+#include "packages/TradingStaticDataLists.h"
+#include "ui/edits/DoubleEditWnd.h"
 #include "platform/text/Text.h"
 #include "grid/workbook/KXSpinButtonCtrl.h"
 #include "settings/AppearanceSettings.h"
@@ -21,10 +27,21 @@
 #include "tests/support/gui/GuiTest.h"
 #include "trading/priceentry/PriceEntryDlg.h"
 #include "trading/priceentry/PriceEntryWindows.h"
+#include "trading/priceentry/AttributesDefaults.h"
+#include "ui/dialogs/AttributesUI.h"
+#include "pricefmt/DataTypeDefString.h"
+#include "packages/StaticDataLists.h"
+#include "tests/support/TempDir.h"
+#include "trading/priceentry/SettlementPriceLookup.h"
+#include "session/ComsProgressPackage.h"
 #include "ui/edits/NumEditWnd.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 
 using namespace tradingtest;
 using C = CPriceEntryController;
@@ -54,10 +71,12 @@ protected:
 };
 
 // The scenario with engine 1 auto-matching and the user of the type given,
-// allowed to enter firm prices on instrument 10.
-std::function<void(staticdatatest::CStaticDataScenario&)> Scenario(uint8_t userType)
+// allowed to enter firm prices on instrument 10 (the instrument mask given),
+// through the routing brokers given.
+std::function<void(staticdatatest::CStaticDataScenario&)> Scenario(uint8_t userType, uint32_t instrumentMask = 0x7,
+                                                                   std::vector<int32_t> routingBrokers = {})
 {
-    return [userType](staticdatatest::CStaticDataScenario& scenario) {
+    return [userType, instrumentMask, routingBrokers](staticdatatest::CStaticDataScenario& scenario) {
         // No gateway: the server's own engines take the orders.
         scenario.serverFlags = 0;
         scenario.Answer(L"GET MY USERREC", [userType] {
@@ -80,16 +99,21 @@ std::function<void(staticdatatest::CStaticDataScenario&)> Scenario(uint8_t userT
             list->GetRecords().push_back(std::move(instruments));
             return std::vector<CorePackageTypes::CPackagePtr>{list};
         });
-        scenario.Answer(L"GET PERMISSIONS", [userType] {
+        scenario.Answer(L"GET PERMISSIONS", [userType, instrumentMask, routingBrokers] {
             auto list = CorePackageTypes::AdoptPackage(new CPermissionsListPackage());
             auto permissions = std::make_unique<CPermissionsMgr>();
             permissions->SetIdentity(7, 6, userType);
             permissions->AddMask(CPermissionsMgr::KindUserRight, UserRightKey(24, 2), CPermissionsMgr::kUserRightBit);
-            // The user and the own company may enter firm prices.
+            // The user and the own company may enter firm prices; a broker
+            // may act for company 1 and its trader 8 only.
             permissions->AddMask(CPermissionsMgr::KindUser, 7, 0x6);
             permissions->AddMask(CPermissionsMgr::KindCompany, 6, 0x6);
+            permissions->AddMask(CPermissionsMgr::KindCompany, 1, 0x16);
+            permissions->AddMask(CPermissionsMgr::KindUser, 8, 0x16);
+            for (const int32_t broker : routingBrokers)
+                permissions->AddMask(CPermissionsMgr::KindBrokerCompany, broker, 0x12);
             CInstPermissionRecord all(CInstLocator(2147483647, 0, 0, 0, 0), 0, 0, 0);
-            all.SetPermissionMask(0x7);
+            all.SetPermissionMask(instrumentMask);
             permissions->AddPendingRecord(all);
             const CInstCollection instruments = staticdatatest::ScenarioInstruments();
             permissions->SetInstCollection(&instruments);
@@ -104,7 +128,9 @@ std::function<void(staticdatatest::CStaticDataScenario&)> Scenario(uint8_t userT
 class PriceEntryDlgTest : public TradingSessionFixture
 {
 protected:
-    explicit PriceEntryDlgTest(uint8_t userType = 2) : TradingSessionFixture(Scenario(userType))
+    explicit PriceEntryDlgTest(uint8_t userType = 2) : PriceEntryDlgTest(Scenario(userType)) {}
+    explicit PriceEntryDlgTest(std::function<void(staticdatatest::CStaticDataScenario&)> scenario)
+        : TradingSessionFixture(std::move(scenario))
     {
         EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
         C::ClearRememberedExpiryTypes();
@@ -526,4 +552,310 @@ TEST_F(PriceEntryDlgTest, ThePriceEditTakesTheSidesColourAndTheDeltaMayReachTheH
         EXPECT_TRUE(check->isVisible());
         EXPECT_EQ(combo->geometry().bottom() + 6, check->y());
     });
+}
+
+TEST_F(PriceEntryDlgTest, TheSettlementLookupFollowsTheEditsAndTheRemovedSessionClosesTheDialog)
+{
+    SetProperties([](InstrumentProperties::CRecord& record) {
+        record.PropertyFlags = CPriceEntryController::kHasSettlementPrice;
+        record.AllowedPriceStates = 0x3F;
+        record.PriceDisplayFormat = {2, 2};
+        record.SettlementPriceDisplayFormat = {2, 2};
+    });
+    auto price = NewPrice(kBidSide);
+    bool closed = false;
+    Open(0, *price, [this, &closed](CPriceEntryDlg& dialog) {
+        ASSERT_TRUE(dialog.GetController().GetSections()[C::SectionSettlement]);
+        // A trader without favourite accounts chooses none or edits them.
+        auto* accounts = qobject_cast<QComboBox*>(dialog.GetDlgItem(CPriceEntryDlg::kAccountCombo));
+        ASSERT_NE(accounts, nullptr);
+        EXPECT_GE(accounts->findData(QVariant::fromValue<int32_t>(kNoAccountItem)), 0);
+        EXPECT_GE(accounts->findData(QVariant::fromValue<int32_t>(kEditAccountsItem)), 0);
+        CSettlementPriceLookup* lookup = dialog.GetSettlementLookup();
+        ASSERT_NE(lookup, nullptr);
+        EXPECT_TRUE(lookup->IsEnabled());
+        // Typing in either field waits for the pause; the other side keeps
+        // the lookup bound to the same fields.
+        struct
+        {
+            CNumEditWnd* edit;
+            int32_t pending;
+        } typed[] = {{dialog.GetPriceEdit(), CSettlementPriceLookup::PendingPrice},
+                     {dialog.GetSettlementEdit(), CSettlementPriceLookup::PendingSettlement}};
+        for (const auto& t : typed)
+        {
+            ASSERT_NE(t.edit, nullptr);
+            QTest::keyClick(t.edit, Qt::Key_5);
+            EXPECT_EQ(lookup->GetPending(), t.pending);
+        }
+        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(dialog.GetSecondRadioId()))->click();
+        EXPECT_EQ(dialog.GetSettlementLookup(), lookup);
+        EXPECT_TRUE(lookup->IsEnabled());
+
+        // Another session going changes nothing; this one's removal (code
+        // 10) cancels the dialog.
+        m_sessions.PublishConnectionProgress(
+            CComsProgressPackage(static_cast<uint32_t>(kConnector + 1), CComsProgressPackage::SessionRemoved));
+        testsupport::ProcessEvents();
+        EXPECT_TRUE(dialog.isVisible());
+        m_sessions.PublishConnectionProgress(
+            CComsProgressPackage(static_cast<uint32_t>(kConnector), CComsProgressPackage::SessionRemoved));
+        testsupport::ProcessEvents();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(dialog.IsWindowCreated());
+        closed = true;
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(price->sent.empty());
+}
+
+namespace
+{
+// A gateway server: brokers ONE (1) and NIN (9) mapped as "X1" and "X9",
+// LOC (4) a local broker without mapping, the own company OWN (6). The
+// trader may route instrument 10 to each of them; NIN's instrument
+// properties are its own (five price decimals, no price states).
+std::function<void(staticdatatest::CStaticDataScenario&)> GatewayScenario()
+{
+    return [](staticdatatest::CStaticDataScenario& scenario) {
+        // Routing through each broker.
+        Scenario(2, 0x47, {1, 4, 9})(scenario);
+        using CorePackageTypes::AdoptPackage;
+        using CorePackageTypes::CPackagePtr;
+        scenario.serverFlags = 0x4;
+        scenario.Answer(L"GET COMPANIES", [] {
+            return std::vector<CPackagePtr>{AdoptPackage(new CCompanyRecord(1, L"ONE", L"First", L"", 0x2)),
+                                            AdoptPackage(new CCompanyRecord(4, L"LOC", L"Local", L"", 0x6)),
+                                            AdoptPackage(new CCompanyRecord(6, L"OWN", L"Own", L"", 0x4)),
+                                            AdoptPackage(new CCompanyRecord(9, L"NIN", L"Nine", L"", 0x2))};
+        });
+        scenario.Answer(L"GET ALL OSTRA STRINGS", [] {
+            std::vector<CPackagePtr> lists;
+            for (int32_t key : {1, 9})
+            {
+                auto list = AdoptPackage(new COstraStringLookupListPackage());
+                auto lookup = std::make_unique<COstraStringLookup>();
+                lookup->SetKey(key);
+                lookup->AddInstrumentLookup(CInstrumentLookup(10, L"X" + std::to_wstring(key)));
+                list->GetRecords().push_back(std::move(lookup));
+                lists.push_back(list);
+            }
+            return lists;
+        });
+    };
+}
+
+class GatewayPriceEntryTest : public PriceEntryDlgTest
+{
+protected:
+    GatewayPriceEntryTest() : PriceEntryDlgTest(GatewayScenario()) {}
+};
+}
+
+TEST_F(GatewayPriceEntryTest, TheBrokersAreTheMappedOnesAndAChangeBringsTheBrokersFormats)
+{
+    auto price = NewPrice(kBidSide);
+    Open(0, *price, [this](CPriceEntryDlg& dialog) {
+        ASSERT_TRUE(dialog.GetController().IsGatewayMode());
+        auto* brokers = qobject_cast<QListWidget*>(dialog.GetDlgItem(CPriceEntryDlg::kBrokerList));
+        ASSERT_NE(brokers, nullptr);
+        QStringList names;
+        for (int row = 0; row < brokers->count(); ++row)
+            names << brokers->item(row)->text();
+        EXPECT_EQ(names, (QStringList{QStringLiteral("First"), QStringLiteral("Local"), QStringLiteral("Nine")}));
+        // A new order without a favourite broker starts with none.
+        EXPECT_EQ(brokers->currentRow(), -1);
+        dialog.show();
+        testsupport::ProcessEvents();
+        EXPECT_FALSE(testsupport::GrabToPng(dialog, "PriceEntryDlgGateway").empty());
+
+        const struct
+        {
+            int row;
+            const wchar_t* title;
+            int decimals;
+        } choices[] = {{0, L" - X1", 2}, {1, L"Mapping not found", 2}, {2, L" - X9", 5}};
+        for (const auto& c : choices)
+        {
+            brokers->setCurrentRow(c.row);
+            dialog.SendCommand(CPriceEntryDlg::kBrokerList, gui::LBN_SELCHANGE);
+            const std::wstring title = dialog.windowTitle().toStdWString();
+            EXPECT_TRUE(title.ends_with(c.title)) << platform::ToUtf8(title);
+            // The instrument's name before the mapping.
+            if (c.title[0] == L' ')
+                EXPECT_EQ(title, std::wstring(L"A10") + c.title);
+            auto* edit = dynamic_cast<CDoubleEditWnd*>(dialog.GetPriceEdit());
+            ASSERT_NE(edit, nullptr);
+            edit->GetEdit().SetValue(1.123456);
+            edit->GetEdit().UpdateText();
+            EXPECT_EQ(edit->text().section(QLatin1Char('.'), 1).size(), c.decimals) << c.row;
+        }
+        // NIN permits no price state: its constraints differed and the
+        // question was answered yes.
+        ASSERT_FALSE(m_prompter.asked.empty());
+        EXPECT_EQ(m_prompter.asked.back().text, CPriceEntryController::kBrokerConstraints);
+    });
+}
+
+namespace
+{
+class BrokerPriceEntryTest : public PriceEntryDlgTest
+{
+protected:
+    // Company 1 trades; the broker's own company 6 does not.
+    BrokerPriceEntryTest()
+        : PriceEntryDlgTest([](staticdatatest::CStaticDataScenario& scenario) {
+              Scenario(1)(scenario);
+              scenario.Answer(L"GET COMPANIES", [] {
+                  return std::vector<CorePackageTypes::CPackagePtr>{
+                      CorePackageTypes::AdoptPackage(new CCompanyRecord(1, L"ONE", L"First", L"", 0x1)),
+                      CorePackageTypes::AdoptPackage(new CCompanyRecord(6, L"OWN", L"Own", L"", 0x4))};
+              });
+          })
+    {
+    }
+};
+}
+
+TEST_F(BrokerPriceEntryTest, ABrokerEntersForACompanyAndTraderHeMayActFor)
+{
+    auto price = NewPrice(kBidSide);
+    Open(0, *price, [this](CPriceEntryDlg& dialog) {
+        auto* companies = qobject_cast<QComboBox*>(dialog.GetDlgItem(CPriceEntryDlg::kCompanyCombo));
+        auto* traders = qobject_cast<QComboBox*>(dialog.GetDlgItem(CPriceEntryDlg::kTraderCombo));
+        ASSERT_NE(companies, nullptr);
+        ASSERT_NE(traders, nullptr);
+        ASSERT_NE(dialog.GetSelection(), nullptr);
+        // Only the company the broker may act for; its traders once chosen.
+        QStringList names;
+        for (int i = 0; i < companies->count(); ++i)
+            names << companies->itemText(i);
+        EXPECT_TRUE(names.contains(QStringLiteral("ONE"))) << names.join(QLatin1Char(',')).toStdString();
+        EXPECT_FALSE(names.contains(QStringLiteral("OWN")));
+        dialog.show();
+        testsupport::ProcessEvents();
+        EXPECT_FALSE(testsupport::GrabToPng(dialog, "PriceEntryDlgBroker").empty());
+
+        // No trader yet: refused with the selection's message.
+        Type(dialog.GetPriceEdit(), QStringLiteral("99"));
+        companies->setCurrentIndex(companies->findText(QStringLiteral("ONE")));
+        dialog.SendCommand(CPriceEntryDlg::kCompanyCombo, gui::CBN_SELCHANGE);
+        traders->setCurrentIndex(-1);
+        traders->setEditText(QString());
+        Ok(dialog);
+        ASSERT_EQ(1u, m_prompter.asked.size());
+        EXPECT_EQ(L"Warning", m_prompter.asked[0].caption);
+        EXPECT_TRUE(dialog.isVisible());
+
+        const int trader = traders->findText(QStringLiteral("user8"));
+        ASSERT_GE(trader, 0);
+        traders->setCurrentIndex(trader);
+        dialog.SendCommand(CPriceEntryDlg::kTraderCombo, gui::CBN_SELCHANGE);
+        Ok(dialog);
+    });
+    const CZQRecord* sent = Inserted(*price);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(1, sent->GetCompanyId());
+    EXPECT_EQ(8, sent->GetPriceOwnerId());
+}
+
+namespace
+{
+// Instrument 10 with two price terms, each a common text of a format of its
+// own (term format 2, primary format 3).
+CDataTypeDefContainer EntryTermsFormat(int32_t id)
+{
+    auto term = std::make_unique<CDataTypeDefString>();
+    term->SetCounterparty(CounterpartyCommon);
+    term->SetPhase(PhasePrice);
+    CDataTypeDefContainer format;
+    format.SetFormatId(id);
+    format.AddDefinition(std::move(term));
+    return format;
+}
+
+class TermsPriceEntryTest : public PriceEntryDlgTest
+{
+protected:
+    TermsPriceEntryTest()
+        : PriceEntryDlgTest([](staticdatatest::CStaticDataScenario& scenario) {
+              Scenario(2)(scenario);
+              scenario.Answer(L"GET PRICE FORMAT RECORDS", [] {
+                  auto list = CorePackageTypes::AdoptPackage(new CPriceFormatListPackage());
+                  for (int32_t id : {2, 3})
+                  {
+                      auto record = std::make_unique<CPriceFormatRecord>();
+                      record->GetDefinition() = EntryTermsFormat(id);
+                      list->GetRecords().push_back(std::move(record));
+                  }
+                  return std::vector<CorePackageTypes::CPackagePtr>{list};
+              });
+          })
+    {
+        SetProperties([](InstrumentProperties::CRecord& record) {
+            record.AllowedPriceStates = 0x3F;
+            record.QuantityDisplayFormat = {0, 2};
+            record.PriceDisplayFormat = {2, 2};
+            record.SectionMask |= InstrumentProperties::InstrumentDefinition;
+            record.PriceFormats = propertiestest::FormatsImage(EntryTermsFormat(2), EntryTermsFormat(3));
+        });
+        CAttributesDefaults::ResetInstance(std::make_unique<CAttributesDefaults>(m_folder.Path().wstring(), L""));
+    }
+    ~TermsPriceEntryTest() override { CAttributesDefaults::ResetInstance(); }
+
+    // The texts of the terms a record carries.
+    static std::vector<std::wstring> Terms(const CZQRecord& record)
+    {
+        std::vector<std::wstring> texts;
+        const PrcFmt::CAttribValsCollection& values = record.GetAttributeValues();
+        for (size_t entry = 0; entry < 2; ++entry)
+        {
+            std::wstring text;
+            const CDataField* value = values.GetEntry(entry).values.GetValue(0, PrcFmt::SideCommon);
+            if (value && value->GetString(text))
+                texts.push_back(text);
+            else
+                texts.emplace_back();
+        }
+        return texts;
+    }
+
+    testsupport::TempDir m_folder;
+};
+}
+
+TEST_F(TermsPriceEntryTest, SaveAsDefaultsStoresTheTermsAndTheNextOrderStartsFromThem)
+{
+    auto first = NewPrice(kBidSide);
+    Open(0, *first, [](CPriceEntryDlg& dialog) {
+        ASSERT_TRUE(dialog.GetController().GetSections()[C::SectionAdditionalTerms]);
+        CAttributesUI* pane = dialog.GetCurrentPane();
+        ASSERT_NE(pane, nullptr);
+        const QList<QLineEdit*> edits = pane->GetPane()->findChildren<QLineEdit*>();
+        ASSERT_FALSE(edits.isEmpty()) << pane->GetRowCount() << " rows, "
+                                      << pane->GetPane()->findChildren<QWidget*>().size() << " widgets";
+        edits.front()->setText(QStringLiteral("desk B"));
+        QCheckBox* save = pane->GetSaveAsDefaultsButton();
+        ASSERT_NE(save, nullptr);
+        EXPECT_TRUE(save->isVisibleTo(&dialog));
+        save->setChecked(true);
+        Type(dialog.GetPriceEdit(), QStringLiteral("99"));
+        Ok(dialog);
+    });
+    const CZQRecord* sent = Inserted(*first);
+    ASSERT_NE(sent, nullptr);
+    const std::vector<std::wstring> typed = Terms(*sent);
+    ASSERT_NE(std::find(typed.begin(), typed.end(), L"desk B"), typed.end());
+    EXPECT_EQ(CAttributesDefaults::Instance().Query(Session(), kInstrument, 1), 1);
+
+    // The next bid starts from the stored terms; the offer side has none.
+    auto second = NewPrice(kBidSide);
+    Open(0, *second, [](CPriceEntryDlg& dialog) {
+        Type(dialog.GetPriceEdit(), QStringLiteral("98"));
+        Ok(dialog);
+    });
+    sent = Inserted(*second);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(Terms(*sent), typed);
+    EXPECT_EQ(CAttributesDefaults::Instance().Query(Session(), kInstrument, 2), 0);
 }
