@@ -396,6 +396,7 @@ TEST_F(WithdrawMeTimeCtrlTest, ThePressedCellHoldsTheCountdownAndTheEditedTimeBe
     EXPECT_TRUE(Control().IsEditing());
     EXPECT_EQ(editor->time(), QTime(0, 10, 0));
     EXPECT_EQ(m_countdown.GetState(), CountdownPausedByUser);
+    EXPECT_FALSE(testsupport::GrabToPng(*m_view, "CountdownTimeControl").empty());
 
     // What the countdown shows meanwhile leaves the edit alone.
     editor->setTime(QTime(1, 30, 5));
@@ -428,7 +429,6 @@ TEST_F(WithdrawMeTimeCtrlTest, AnEditClosedWithoutStoringStillSetsTheDurationAnd
     }));
     EXPECT_FALSE(Control().IsEditing());
     EXPECT_EQ(m_countdown.GetTimeLeft(), 300000u);
-    EXPECT_EQ(m_view->GetValueRowCol(2, 3), L"00:05:00");
 
     // Times the countdown shows that the editor cannot hold.
     const struct

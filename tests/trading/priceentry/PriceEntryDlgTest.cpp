@@ -29,6 +29,7 @@
 #include "trading/priceentry/PriceEntryWindows.h"
 #include "trading/priceentry/AttributesDefaults.h"
 #include "ui/dialogs/AttributesUI.h"
+#include "pricefmt/DataTypeControl.h"
 #include "pricefmt/DataTypeDefString.h"
 #include "packages/StaticDataLists.h"
 #include "tests/support/TempDir.h"
@@ -612,20 +613,22 @@ TEST_F(PriceEntryDlgTest, TheSettlementLookupFollowsTheEditsAndTheRemovedSession
 namespace
 {
 // A gateway server: brokers ONE (1) and NIN (9) mapped as "X1" and "X9",
-// LOC (4) a local broker without mapping, the own company OWN (6). The
+// LOC (4) the gateway's own local company, LCL (5) another local broker
+// without mapping, the user's company OWN (6). The
 // trader may route instrument 10 to each of them; NIN's instrument
 // properties are its own (five price decimals, no price states).
 std::function<void(staticdatatest::CStaticDataScenario&)> GatewayScenario()
 {
     return [](staticdatatest::CStaticDataScenario& scenario) {
         // Routing through each broker.
-        Scenario(2, 0x47, {1, 4, 9})(scenario);
+        Scenario(2, 0x47, {1, 4, 5, 9})(scenario);
         using CorePackageTypes::AdoptPackage;
         using CorePackageTypes::CPackagePtr;
         scenario.serverFlags = 0x4;
         scenario.Answer(L"GET COMPANIES", [] {
             return std::vector<CPackagePtr>{AdoptPackage(new CCompanyRecord(1, L"ONE", L"First", L"", 0x2)),
                                             AdoptPackage(new CCompanyRecord(4, L"LOC", L"Local", L"", 0x6)),
+                                            AdoptPackage(new CCompanyRecord(5, L"LCL", L"Other local", L"", 0x6)),
                                             AdoptPackage(new CCompanyRecord(6, L"OWN", L"Own", L"", 0x4)),
                                             AdoptPackage(new CCompanyRecord(9, L"NIN", L"Nine", L"", 0x2))};
         });
@@ -662,28 +665,27 @@ TEST_F(GatewayPriceEntryTest, TheBrokersAreTheMappedOnesAndAChangeBringsTheBroke
         QStringList names;
         for (int row = 0; row < brokers->count(); ++row)
             names << brokers->item(row)->text();
-        EXPECT_EQ(names, (QStringList{QStringLiteral("First"), QStringLiteral("Local"), QStringLiteral("Nine")}));
+        EXPECT_EQ(names, (QStringList{QStringLiteral("First"), QStringLiteral("Local"), QStringLiteral("Other local"),
+                                      QStringLiteral("Nine")}));
         // A new order without a favourite broker starts with none.
         EXPECT_EQ(brokers->currentRow(), -1);
         dialog.show();
         testsupport::ProcessEvents();
         EXPECT_FALSE(testsupport::GrabToPng(dialog, "PriceEntryDlgGateway").empty());
 
+        // A mapped broker adds its mapping to the name, the gateway's own
+        // local company shows the name, another local one has no mapping.
         const struct
         {
             int row;
             const wchar_t* title;
             int decimals;
-        } choices[] = {{0, L" - X1", 2}, {1, L"Mapping not found", 2}, {2, L" - X9", 5}};
+        } choices[] = {{0, L"A10 - X1", 2}, {1, L"A10", 2}, {2, L"Mapping not found", 2}, {3, L"A10 - X9", 5}};
         for (const auto& c : choices)
         {
             brokers->setCurrentRow(c.row);
             dialog.SendCommand(CPriceEntryDlg::kBrokerList, gui::LBN_SELCHANGE);
-            const std::wstring title = dialog.windowTitle().toStdWString();
-            EXPECT_TRUE(title.ends_with(c.title)) << platform::ToUtf8(title);
-            // The instrument's name before the mapping.
-            if (c.title[0] == L' ')
-                EXPECT_EQ(title, std::wstring(L"A10") + c.title);
+            EXPECT_EQ(dialog.windowTitle().toStdWString(), c.title);
             auto* edit = dynamic_cast<CDoubleEditWnd*>(dialog.GetPriceEdit());
             ASSERT_NE(edit, nullptr);
             edit->GetEdit().SetValue(1.123456);
@@ -768,6 +770,7 @@ CDataTypeDefContainer EntryTermsFormat(int32_t id)
     auto term = std::make_unique<CDataTypeDefString>();
     term->SetCounterparty(CounterpartyCommon);
     term->SetPhase(PhasePrice);
+    term->CreateControl(CDataTypeControl::KindText, DataTypeString);
     CDataTypeDefContainer format;
     format.SetFormatId(id);
     format.AddDefinition(std::move(term));
