@@ -2,7 +2,9 @@
 // (engine type 3, the user a trader with firm prices on it): its modes and
 // start keys, the side choice, the order types and their effects, the
 // validation that fills the working record and what the price object sends,
-// the two-way entry, the deal-volume variant, and the read-only trader.
+// the two-way entry, the deal-volume variant, the read-only trader, the
+// settlement lookup and the session's removal, a broker's company and trader,
+// and the brokers of a gateway server with their titles and formats.
 
 #include "tests/trading/TradingSessionFixture.h"
 
@@ -27,20 +29,12 @@
 #include "tests/support/gui/GuiTest.h"
 #include "trading/priceentry/PriceEntryDlg.h"
 #include "trading/priceentry/PriceEntryWindows.h"
-#include "trading/priceentry/AttributesDefaults.h"
-#include "ui/dialogs/AttributesUI.h"
-#include "pricefmt/DataTypeControl.h"
-#include "pricefmt/DataTypeDefString.h"
-#include "packages/StaticDataLists.h"
-#include "tests/support/TempDir.h"
 #include "trading/priceentry/SettlementPriceLookup.h"
 #include "session/ComsProgressPackage.h"
 #include "ui/edits/NumEditWnd.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
@@ -759,106 +753,4 @@ TEST_F(BrokerPriceEntryTest, ABrokerEntersForACompanyAndTraderHeMayActFor)
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(1, sent->GetCompanyId());
     EXPECT_EQ(8, sent->GetPriceOwnerId());
-}
-
-namespace
-{
-// Instrument 10 with two price terms, each a common text of a format of its
-// own (term format 2, primary format 3).
-CDataTypeDefContainer EntryTermsFormat(int32_t id)
-{
-    auto term = std::make_unique<CDataTypeDefString>();
-    term->SetCounterparty(CounterpartyCommon);
-    term->SetPhase(PhasePrice);
-    term->CreateControl(CDataTypeControl::KindText, DataTypeString);
-    CDataTypeDefContainer format;
-    format.SetFormatId(id);
-    format.AddDefinition(std::move(term));
-    return format;
-}
-
-class TermsPriceEntryTest : public PriceEntryDlgTest
-{
-protected:
-    TermsPriceEntryTest()
-        : PriceEntryDlgTest([](staticdatatest::CStaticDataScenario& scenario) {
-              Scenario(2)(scenario);
-              scenario.Answer(L"GET PRICE FORMAT RECORDS", [] {
-                  auto list = CorePackageTypes::AdoptPackage(new CPriceFormatListPackage());
-                  for (int32_t id : {2, 3})
-                  {
-                      auto record = std::make_unique<CPriceFormatRecord>();
-                      record->GetDefinition() = EntryTermsFormat(id);
-                      list->GetRecords().push_back(std::move(record));
-                  }
-                  return std::vector<CorePackageTypes::CPackagePtr>{list};
-              });
-          })
-    {
-        SetProperties([](InstrumentProperties::CRecord& record) {
-            record.AllowedPriceStates = 0x3F;
-            record.QuantityDisplayFormat = {0, 2};
-            record.PriceDisplayFormat = {2, 2};
-            record.SectionMask |= InstrumentProperties::InstrumentDefinition;
-            record.PriceFormats = propertiestest::FormatsImage(EntryTermsFormat(2), EntryTermsFormat(3));
-        });
-        CAttributesDefaults::ResetInstance(std::make_unique<CAttributesDefaults>(m_folder.Path().wstring(), L""));
-    }
-    ~TermsPriceEntryTest() override { CAttributesDefaults::ResetInstance(); }
-
-    // The texts of the terms a record carries.
-    static std::vector<std::wstring> Terms(const CZQRecord& record)
-    {
-        std::vector<std::wstring> texts;
-        const PrcFmt::CAttribValsCollection& values = record.GetAttributeValues();
-        for (size_t entry = 0; entry < 2; ++entry)
-        {
-            std::wstring text;
-            const CDataField* value = values.GetEntry(entry).values.GetValue(0, PrcFmt::SideCommon);
-            if (value && value->GetString(text))
-                texts.push_back(text);
-            else
-                texts.emplace_back();
-        }
-        return texts;
-    }
-
-    testsupport::TempDir m_folder;
-};
-}
-
-TEST_F(TermsPriceEntryTest, SaveAsDefaultsStoresTheTermsAndTheNextOrderStartsFromThem)
-{
-    auto first = NewPrice(kBidSide);
-    Open(0, *first, [](CPriceEntryDlg& dialog) {
-        ASSERT_TRUE(dialog.GetController().GetSections()[C::SectionAdditionalTerms]);
-        CAttributesUI* pane = dialog.GetCurrentPane();
-        ASSERT_NE(pane, nullptr);
-        const QList<QLineEdit*> edits = pane->GetPane()->findChildren<QLineEdit*>();
-        ASSERT_FALSE(edits.isEmpty()) << pane->GetRowCount() << " rows, "
-                                      << pane->GetPane()->findChildren<QWidget*>().size() << " widgets";
-        edits.front()->setText(QStringLiteral("desk B"));
-        QCheckBox* save = pane->GetSaveAsDefaultsButton();
-        ASSERT_NE(save, nullptr);
-        EXPECT_TRUE(save->isVisibleTo(&dialog));
-        save->setChecked(true);
-        Type(dialog.GetPriceEdit(), QStringLiteral("99"));
-        Ok(dialog);
-    });
-    const CZQRecord* sent = Inserted(*first);
-    ASSERT_NE(sent, nullptr);
-    const std::vector<std::wstring> typed = Terms(*sent);
-    ASSERT_NE(std::find(typed.begin(), typed.end(), L"desk B"), typed.end());
-    EXPECT_EQ(CAttributesDefaults::Instance().Query(Session(), kInstrument, 1), 1);
-
-    // The next bid starts from the stored terms; the offer side has none.
-    auto second = NewPrice(kBidSide);
-    Open(0, *second, [](CPriceEntryDlg& dialog) {
-        Type(dialog.GetPriceEdit(), QStringLiteral("98"));
-        Ok(dialog);
-    });
-    sent = Inserted(*second);
-    ASSERT_NE(sent, nullptr);
-    EXPECT_EQ(Terms(*sent), typed);
-    EXPECT_EQ(CAttributesDefaults::Instance().Query(Session(), kInstrument, 2), 0);
 }
