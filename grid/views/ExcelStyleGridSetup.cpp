@@ -10,6 +10,7 @@
 #include "grid/views/GXPriceStaticControl.h"
 #include "grid/views/PlaceHolderGridControl.h"
 #include "grid/views/ScrollBarGridControl.h"
+#include "grid/views/WithdrawMeTimeCtrl.h"
 #include "platform/gridmodel/GXFormulaSheet.h"
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gui/GXGridView.h"
@@ -21,17 +22,6 @@ namespace
 {
 using gridmodel::CGXStyle;
 
-// Cells of the controls that other parts of the program register when they
-// are present (the withdraw-time picker) show their text and cannot be edited until then.
-class CSetupStandInControl : public gui::CGXControl
-{
-public:
-    explicit CSetupStandInControl(uint32_t id) : gui::CGXControl(id) {}
-    bool CanEdit(const CGXStyle&) const override { return false; }
-    QWidget* CreateEditor(QWidget*, const CGXStyle&) override { return nullptr; }
-};
-
-constexpr uint32_t kWithdrawTimeControlId = 3009;
 constexpr double kSetupFontPoints = 10.0;
 
 gridmodel::CGXFont SetupFont()
@@ -98,7 +88,7 @@ void CExcelStyleGridSetup::RegisterControls(gui::CGXGridView& grid)
     grid.RegisterControl(std::make_unique<CScrollBarGridControl>());
     grid.RegisterControl(std::make_unique<CPlaceHolderGridControl>());
     grid.RegisterControl(std::make_unique<CGridCompanyInFocusComboBox>(grid));
-    grid.RegisterControl(std::make_unique<CSetupStandInControl>(kWithdrawTimeControlId));
+    grid.RegisterControl(std::make_unique<CWithdrawMeTimeCtrl>(grid));
 }
 
 void CExcelStyleGridSetup::SetupStandardStyle(gui::CGXGridView& grid)

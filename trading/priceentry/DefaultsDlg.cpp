@@ -14,16 +14,27 @@
 #include "staticdata/instruments/InstCollection.h"
 #include "staticdata/properties/InstrumentPropertiesTree.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
+#include "settings/PriceColourSettings.h"
 #include "trading/StepMultiple.h"
+#include "trading/priceentry/ColouredComboBox.h"
+#include "trading/priceentry/PriceStateColour.h"
+#include "ui/controls/ColourStatic.h"
 #include "ui/edits/DoubleEditWnd.h"
 #include "ui/edits/EditColour.h"
+#include "ui/edits/WindowsDTRelativeAdaptor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTextEdit>
 #include <QTimer>
 
+#include <QColor>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 using Zentry::ServerConnection::COrdoSession;
 
@@ -32,6 +43,9 @@ namespace
 constexpr int32_t kDisableUserDefaultsRight = 23;
 constexpr int32_t kManualDealsRight = 19;
 constexpr uint32_t kFirmPermission = 0x4;
+// The expiry editor's range; the relative editor keeps at most a day less a
+// second of it.
+constexpr uint32_t kLongestExpirySeconds = 4233599;
 constexpr int kDefaultsRows[] = {DefaultsRowQuantity,       DefaultsRowAllOrNone,   DefaultsRowPriceState,
                                  DefaultsRowExpiryType,     DefaultsRowExpiry,      DefaultsRowHiddenQuantity,
                                  DefaultsRowHiddenDelta,    DefaultsRowManualQuantity};
@@ -49,6 +63,115 @@ gui::COLORREF AsColour(uint32_t bgr)
     return static_cast<gui::COLORREF>(bgr);
 }
 
+}
+
+namespace
+{
+// The legend's rich text as the text edit shows it: the font table's face,
+// the colour table, and in the body \\cfN (colour), \\fsN (half points),
+// \\line and plain text; other control words and groups are skipped.
+QString LegendRtfToHtml(const std::string& rtf)
+{
+    QString face;
+    std::vector<QString> colours{QStringLiteral("#000000")};
+    QString html;
+    QString colour = colours[0];
+    int halfPoints = 0;
+    bool spanOpen = false;
+    const auto closeSpan = [&] {
+        if (spanOpen)
+            html += QStringLiteral("</span>");
+        spanOpen = false;
+    };
+    size_t i = 0;
+    while (i < rtf.size())
+    {
+        const char c = rtf[i];
+        if (c == '{')
+        {
+            ++i;
+            // The two tables are read here whole.
+            for (const char* table : {"\\fonttbl", "\\colortbl"})
+                if (rtf.compare(i, std::strlen(table), table) == 0)
+                {
+                    const size_t end = rtf.find('}', i);
+                    if (end == std::string::npos)
+                        return html;
+                    std::string body = rtf.substr(i + std::strlen(table), end - i - std::strlen(table));
+                    if (table[1] == 'f')
+                    {
+                        const size_t close = rtf.find("}}", i);
+                        const size_t nameStart = body.find(' ');
+                        if (nameStart != std::string::npos)
+                            face = QString::fromStdString(body.substr(nameStart + 1, body.find(';', nameStart) -
+                                                                                          nameStart - 1));
+                        i = close == std::string::npos ? rtf.size() : close + 2;
+                    }
+                    else
+                    {
+                        int r = 0, g = 0, b = 0;
+                        size_t at = 0;
+                        while ((at = body.find("\\red", at)) != std::string::npos &&
+                               std::sscanf(body.c_str() + at, "\\red%d\\green%d\\blue%d", &r, &g, &b) == 3)
+                        {
+                            colours.push_back(QColor(r, g, b).name());
+                            ++at;
+                        }
+                        i = end;
+                    }
+                    break;
+                }
+            continue;
+        }
+        if (c == '}')
+        {
+            ++i;
+            continue;
+        }
+        if (c == '\\')
+        {
+            size_t j = i + 1;
+            while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j])))
+                ++j;
+            const std::string word = rtf.substr(i + 1, j - i - 1);
+            size_t k = j;
+            if (k < rtf.size() && (rtf[k] == '-' || std::isdigit(static_cast<unsigned char>(rtf[k]))))
+                ++k;
+            while (k < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[k])))
+                ++k;
+            const int number = k > j ? std::atoi(rtf.c_str() + j) : 0;
+            if (k < rtf.size() && rtf[k] == ' ')
+                ++k;
+            if (word == "cf")
+                colour = number >= 0 && static_cast<size_t>(number) < colours.size() ? colours[number] : colours[0];
+            else if (word == "fs")
+                halfPoints = number;
+            else if (word == "line")
+            {
+                closeSpan();
+                html += QStringLiteral("<br>");
+            }
+            i = k;
+            continue;
+        }
+        if (!spanOpen)
+        {
+            html += QStringLiteral("<span style=\"color:%1").arg(colour);
+            if (!face.isEmpty())
+                html += QStringLiteral("; font-family:'%1'").arg(face);
+            if (halfPoints > 0)
+                html += QStringLiteral("; font-size:%1pt").arg(halfPoints / 2.0);
+            html += QStringLiteral("\">");
+            spanOpen = true;
+        }
+        const size_t next = rtf.find_first_of("\\{}", i);
+        const size_t end = next == std::string::npos ? rtf.size() : next;
+        html += QString::fromStdString(rtf.substr(i, end - i)).toHtmlEscaped();
+        i = end;
+    }
+    closeSpan();
+    return html;
+}
 }
 
 std::string BuildDefaultsLegendRtf(const std::string& faceName, int pointSize, bool hasInstruments)
@@ -134,12 +257,36 @@ bool CDefaultsDlg::OnInitDialog()
         if (!SubclassDlgItem(EditorId(row), *edit))
             delete edit;
     }
+    // Labels are black colour statics; the price states are drawn in the
+    // user's colours.
+    for (const int row : kDefaultsRows)
+    {
+        auto* label = new CColourStatic(this);
+        label->SetTextColour(AsColour(0));
+        if (!SubclassDlgItem(LabelId(row), *label))
+            delete label;
+    }
+    {
+        auto* states = new CColouredComboBox(this);
+        if (!SubclassDlgItem(EditorId(DefaultsRowPriceState), *states))
+            delete states;
+    }
     if (QComboBox* allOrNone = Combo(DefaultsRowAllOrNone))
         for (int item = 0; item < 3; ++item)
             allOrNone->addItem(gui::ToQString(CDefaultsRows::AllOrNoneText(item)));
     m_expiryTime = new gui::CDateTimeCtrl(this, true);
     if (SubclassDlgItem(kExpiryTime, *m_expiryTime))
-        m_expiryTime->SetFormat(L"HH:mm:ss");
+    {
+        // A duration of up to a day less a second, counted from the midnight
+        // of the server's day.
+        m_expiryAdaptor = std::make_unique<CWindowsDTRelativeAdaptor>(*m_expiryTime);
+        const CSystemTime base = m_session ? m_session->GetTradingDB().GetServerTime() : CSystemTime::Now();
+        m_expiryAdaptor->Setup(1, kLongestExpirySeconds,
+                               CToolsOptionsManager::Instance(nullptr, nullptr)
+                                   .GetGeneralSettings()
+                                   .GetPriceExpiryDefaultInsertDuration(),
+                               base, true);
+    }
     else
     {
         delete m_expiryTime;
@@ -223,6 +370,9 @@ CDefaultsRowsContext CDefaultsDlg::MakeContext() const
     CDefaultsRowsContext context;
     const CGeneralSettings& general = CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings();
     context.defaultExpirySeconds = general.GetPriceExpiryDefaultInsertDuration();
+    const CPriceColourSettings* colours =
+        &CToolsOptionsManager::Instance(nullptr, nullptr).GetPriceColourSettings();
+    context.stateColour = [colours](uint32_t state) { return PriceStateTextColour(*colours, state); };
     if (!m_session)
         return context;
     const CClientTradingDB& database = m_session->GetTradingDB();
@@ -317,8 +467,17 @@ void CDefaultsDlg::ShowSelection(bool store)
         if (QComboBox* combo = Combo(row))
         {
             combo->clear();
+            auto* coloured = dynamic_cast<CColouredComboBox*>(combo);
             for (const CDefaultsRows::CItem& item : items)
-                combo->addItem(gui::ToQString(item.text), QVariant::fromValue<uint32_t>(item.data));
+            {
+                if (!coloured)
+                {
+                    combo->addItem(gui::ToQString(item.text), QVariant::fromValue<uint32_t>(item.data));
+                    continue;
+                }
+                const int index = coloured->AddItem(item.text, AsColour(item.colour));
+                combo->setItemData(index, QVariant::fromValue<uint32_t>(item.data));
+            }
         }
     m_filling = false;
     LayOutRows();
@@ -355,8 +514,8 @@ void CDefaultsDlg::SetEditors(const CDefaultsEditors& editors)
             combo->setCurrentIndex(index >= 0 ? index : 0);
         }
     gui::CheckDlgButton(this, kExpiryCheck, editors.expiryChecked);
-    if (m_expiryTime)
-        m_expiryTime->SetTime(MillisecondsToTimeOfDay(editors.expirySeconds * 1000u));
+    if (m_expiryAdaptor)
+        m_expiryAdaptor->SetDuration(editors.expirySeconds);
     m_filling = false;
     UpdateExpiryEnabling();
     UpdateSources();
@@ -380,9 +539,8 @@ CDefaultsEditors CDefaultsDlg::ReadEditors() const
     if (QComboBox* expiries = Combo(DefaultsRowExpiryType); expiries && expiries->currentIndex() >= 0)
         editors.expiryType = expiries->currentData().value<uint32_t>();
     editors.expiryChecked = gui::IsDlgButtonChecked(this, kExpiryCheck) == 1;
-    SYSTEMTIME time{};
-    if (m_expiryTime && m_expiryTime->GetTime(time))
-        editors.expirySeconds = TimeOfDayToMilliseconds(time) / 1000u;
+    if (m_expiryAdaptor)
+        editors.expirySeconds = m_expiryAdaptor->GetDuration();
     return editors;
 }
 
@@ -466,17 +624,13 @@ void CDefaultsDlg::ShowLegend(bool hasInstruments)
     if (!legend)
         return;
     legend->setReadOnly(true);
-    // The rich text as the legend's colours show it.
-    if (hasInstruments)
-        legend->setHtml(QStringLiteral(
-            "<span style='color:#0000ff'>Default values set at a higher level that are not overridden at the "
-            "current level appear in BLUE.</span><br><span style='color:#ff0000'>Default values specifically set "
-            "at the current level are displayed in RED.</span><br><span style='color:#000000'>Application default "
-            "values appear in BLACK.</span>"));
-    else
-        legend->setHtml(
-            QStringLiteral("<span style='color:#ff0000'>There aren't any instruments available for the current "
-                           "user.</span>"));
+    // The rich text in the dialog's font: its pixel height in points.
+    const QFont font = this->font();
+    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    const int points = font.pointSizeF() > 0 ? static_cast<int>(std::lround(font.pointSizeF()))
+                                             : std::abs(static_cast<int>(std::lround(font.pixelSize() * 72.0 / dpi)));
+    m_legendRtf = BuildDefaultsLegendRtf(font.family().toStdString(), points, hasInstruments);
+    legend->setHtml(LegendRtfToHtml(m_legendRtf));
     legend->show();
 }
 

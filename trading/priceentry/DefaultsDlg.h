@@ -20,6 +20,7 @@
 #include <string>
 
 class CDoubleEditWnd;
+class CWindowsDTRelativeAdaptor;
 class CEditColour;
 class QCheckBox;
 class QComboBox;
@@ -85,6 +86,9 @@ public:
     CDefaultsEditors ReadEditors() const;
     void SetEditors(const CDefaultsEditors& editors);
 
+    // The legend's rich text as last shown.
+    const std::string& GetLegendRtf() const noexcept { return m_legendRtf; }
+
 protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
@@ -121,5 +125,7 @@ private:
     bool m_filling = false;
     QTimer* m_timer = nullptr;
     gui::CDateTimeCtrl* m_expiryTime = nullptr;
+    std::unique_ptr<CWindowsDTRelativeAdaptor> m_expiryAdaptor;
     std::map<int, int> m_homeRows;
+    std::string m_legendRtf;
 };

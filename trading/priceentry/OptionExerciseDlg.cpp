@@ -7,10 +7,13 @@
 #include "grid/workbook/KXSpinButtonCtrl.h"
 #include "platform/files/ResourcePackage.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/QtWindow.h"
 #include "platform/windowing/Prompter.h"
 #include "session/OrdoSession.h"
 #include "settings/FavouriteSelectionManager.h"
 #include "settings/FavouritesAccount.h"
+#include "settings/PersistableDetails.h"
+#include "settings/WorkspaceServices.h"
 #include "staticdata/instruments/InstCollection.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "trading/priceentry/DefaultsData.h"
@@ -21,6 +24,7 @@
 #include <QListWidget>
 
 #include <algorithm>
+#include <utility>
 #include <climits>
 #include <vector>
 
@@ -47,7 +51,7 @@ CFavouriteSelectionManager* ExerciseSessionFavourites(const Zentry::ServerConnec
 
 COptionExerciseDlg::COptionExerciseDlg(const CInstLocator& instrument, Zentry::ServerConnection::COrdoSession& session,
                                        QWidget* parent)
-    : gui::CDialog(kTemplateId, parent), m_instrument(instrument), m_session(session),
+    : Layout::CLayoutDialog(kTemplateId, parent), m_instrument(instrument), m_session(session),
       m_database(session.GetTradingDB()),
       m_notifier(std::make_unique<CWndOrdoNotifier>(session.GetCollection(), session.GetConnectorId().Get(), this))
 {
@@ -67,7 +71,6 @@ QComboBox* COptionExerciseDlg::Combo(int id) const
 
 bool COptionExerciseDlg::OnInitDialog()
 {
-    gui::CDialog::OnInitDialog();
     m_quantityEdit = new CDoubleEditWnd(0, 0, 0, 0, CDoubleEdit::kDefaultBound, this);
     if (!SubclassDlgItem(kQuantity, *m_quantityEdit))
     {
@@ -85,9 +88,11 @@ bool COptionExerciseDlg::OnInitDialog()
     }
     DrawServerLogo(m_session, this, kLogo, m_logo);
     SetupTexts();
+    ShowOptionalRows();
+    // The layout is built from the controls as they now are.
+    Layout::CLayoutDialog::OnInitDialog();
     SetupQuantity();
     EnableInputs(false);
-    ShowOptionalRows();
 
     m_parties.userId = m_session.GetUserId();
     QComboBox* companies = Combo(kCompany);
@@ -109,7 +114,89 @@ bool COptionExerciseDlg::OnInitDialog()
         m_parties.traderId = m_session.GetUserId();
     }
     FillAccounts();
+    if (IWorkspaceServices* workspace = GetWorkspaceServices())
+        workspace->RestoreWindowPosition(*this, kPersistName);
     return true;
+}
+
+Layout::CObjectPtr COptionExerciseDlg::CreateLayout()
+{
+    using Layout::CConstraint;
+    constexpr auto kMeasured = static_cast<uint32_t>(-2);
+    constexpr auto kNone = static_cast<uint32_t>(-1);
+    const auto window = [this](int id) { return gui::WindowOf(GetDlgItem(id)); };
+    const CConstraint growing(80, kNone, 1.0f);
+    const CConstraint lineHigh(14, 14, 0.0f);
+    const auto caption = [&](int id) {
+        return Layout::MakeControl(window(id), CConstraint(40, 40, 0.0f), lineHigh);
+    };
+    const auto row = [&](int captionId, const Layout::CObjectPtr& control) {
+        auto line = Layout::AddHorizontal(Layout::CGroup::AlignCentre, Layout::CGroup::GapsBetween, 0);
+        line->Add(caption(captionId))->Add(control);
+        return line;
+    };
+
+    // The rows of the frame; rows of hidden controls are left out.
+    auto quantity = Layout::AddHorizontal(Layout::CGroup::AlignCentre, Layout::CGroup::NoGaps, 0);
+    quantity->Add(Layout::MakeControl(window(kQuantity), growing, lineHigh))
+        ->Add(Layout::MakeControl(window(kQuantitySpin)));
+    auto rows = Layout::AddVertical(Layout::CGroup::AlignStart, Layout::CGroup::GapsBetween, 0);
+    rows->Add(row(kQuantityCaption, quantity));
+    if (m_actsForOthers)
+    {
+        rows->Add(row(kCompanyCaption, Layout::MakeDropDown(window(kCompany), growing, lineHigh)))
+            ->Add(row(kTraderCaption, Layout::MakeDropDown(window(kTrader), growing, lineHigh)))
+            ->Add(row(kFavouritesCaption, Layout::MakeControl(window(kFavourites), growing,
+                                                              CConstraint(kMeasured, kNone, 1.0f))));
+    }
+    if (m_useAccounts)
+        rows->Add(row(kAccountCaption, Layout::MakeDropDown(window(kAccount), growing, lineHigh)));
+    if (m_actsForOthers)
+        rows->Add(Layout::MakeControl(window(kIgnoreSession), growing, lineHigh));
+
+    auto buttons = Layout::AddHorizontal(Layout::CGroup::AlignStart, Layout::CGroup::GapsBetween, 0);
+    buttons->Add(Layout::MakePadding(CConstraint(0, kNone, 1.0f), CConstraint(0, 0, 0.0f)))
+        ->Add(Layout::MakeControl(window(gui::IDOK)))
+        ->Add(Layout::MakeControl(window(gui::IDCANCEL)));
+
+    auto root = Layout::AddVertical(Layout::CGroup::AlignStart, Layout::CGroup::GapsBetween, 0);
+    if (QWidget* logo = GetDlgItem(kLogo))
+        root->Add(Layout::MakeConstantPixelSizeCtrl(gui::WindowOf(logo), static_cast<uint32_t>(logo->width()),
+                                                    static_cast<uint32_t>(logo->height())));
+    root->Add(Layout::MakeGroupBox(window(kFrame), rows))
+        ->Add(Layout::MakeControl(window(kConfirm), growing, lineHigh))
+        ->Add(buttons)
+        ->Add(Layout::MakePadding(CConstraint(0, kNone, 0.0f), CConstraint(3, 3, 0.0f)));
+    return root;
+}
+
+void COptionExerciseDlg::Save(CPersistableDetails& details)
+{
+    platform::WINDOWPLACEMENT placement;
+    placement.rcNormalPosition = platform::Rect{x(), y(), x() + width(), y() + height()};
+    placement.showCmd = platform::SW_SHOWNORMAL;
+    details.SetWindowPlacement(kPlacementKey, placement);
+}
+
+void COptionExerciseDlg::Load(const CPersistableDetails& details)
+{
+    std::vector<uint8_t> bytes;
+    platform::WINDOWPLACEMENT placement;
+    if (details.GetBytes(kPlacementKey, bytes) && bytes.size() == platform::kWindowPlacementSize &&
+        details.GetWindowPlacement(kPlacementKey, placement) && placement.length == platform::kWindowPlacementSize)
+        // The top-left corner, with the window's own size.
+        move(placement.rcNormalPosition.left, placement.rcNormalPosition.top);
+}
+
+void COptionExerciseDlg::OnDestroy()
+{
+    SavePosition();
+}
+
+void COptionExerciseDlg::SavePosition()
+{
+    if (IWorkspaceServices* workspace = GetWorkspaceServices())
+        workspace->SaveWindowPosition(*this, kPersistName);
 }
 
 void COptionExerciseDlg::SetupTexts()
@@ -146,58 +233,17 @@ void COptionExerciseDlg::SetupQuantity()
 
 void COptionExerciseDlg::ShowOptionalRows()
 {
-    // Rows of controls the user's type or the account rule leaves out close
-    // up, and the dialog shrinks by them.
-    struct CRow
-    {
-        std::vector<int> ids;
-        bool shown;
-    };
-    const CRow rows[] = {
-        {{kCompanyCaption, kCompany}, m_actsForOthers},
-        {{kTraderCaption, kTrader}, m_actsForOthers},
-        {{kFavouritesCaption, kFavourites}, m_actsForOthers},
+    // Rows of controls the user's type or the account rule leaves out are
+    // hidden; the layout leaves them out.
+    const std::pair<std::vector<int>, bool> rows[] = {
+        {{kCompanyCaption, kCompany, kTraderCaption, kTrader, kFavouritesCaption, kFavourites, kIgnoreSession},
+         m_actsForOthers},
         {{kAccountCaption, kAccount}, m_useAccounts},
-        {{kIgnoreSession}, m_actsForOthers},
     };
-    int removed = 0;
-    int lastBottom = 0;
-    std::vector<QWidget*> moved;
-    for (const CRow& row : rows)
-    {
-        int top = INT32_MAX;
-        int bottom = 0;
-        for (const int id : row.ids)
+    for (const auto& [ids, shown] : rows)
+        for (const int id : ids)
             if (QWidget* control = GetDlgItem(id))
-            {
-                top = std::min(top, control->y());
-                bottom = std::max(bottom, control->y() + control->height());
-                control->setVisible(row.shown);
-            }
-        if (top == INT32_MAX)
-            continue;
-        if (!row.shown)
-        {
-            const int gap = lastBottom > 0 ? top - lastBottom : 0;
-            removed += bottom - top + std::max(gap, 0);
-        }
-        else
-            for (const int id : row.ids)
-                if (QWidget* control = GetDlgItem(id))
-                    control->move(control->x(), control->y() - removed);
-        lastBottom = bottom;
-    }
-    if (removed == 0)
-        return;
-    for (const int id : {kConfirm, gui::IDOK, gui::IDCANCEL})
-        if (QWidget* control = GetDlgItem(id))
-            control->move(control->x(), control->y() - removed);
-    if (QWidget* frame = GetDlgItem(kFrame))
-        frame->resize(frame->width(), frame->height() - removed);
-    if (HasSizingFrame())
-        resize(width(), height() - removed);
-    else
-        setFixedSize(width(), height() - removed);
+                control->setVisible(shown);
 }
 
 void COptionExerciseDlg::EnableInputs(bool locked)
@@ -352,7 +398,7 @@ bool COptionExerciseDlg::OnCommand(int id, int code)
                     *accounts, *m_favouriteAccounts, GetCompanyTradingAccounts(m_selection.get(), m_database),
                     m_database);
         return true;
-    default: return gui::CDialog::OnCommand(id, code);
+    default: return Layout::CLayoutDialog::OnCommand(id, code);
     }
 }
 

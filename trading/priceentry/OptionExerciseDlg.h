@@ -4,13 +4,16 @@
 // ignore the trading session's option exercise rule), the trading account
 // where accounts are in use, and an explicit confirmation. Ticking the
 // confirmation checks and locks the inputs; Exercise sends one option
-// exercise action and waits for the server. Window thread only.
+// exercise action and waits for the server. The layout engine places the
+// rows the user's type and the account rule show; the position is kept
+// under "OptionExercise". Window thread only.
 
 #include "foundation/TolerantDouble.h"
-#include "platform/gui/Dialog.h"
 #include "platform/gui/ImageList.h"
 #include "records/InstLocator.h"
+#include "settings/PersistableWindow.h"
 #include "trading/priceentry/OptionExercise.h"
+#include "ui/layout/LayoutDialog.h"
 
 #include <memory>
 #include <string>
@@ -28,10 +31,12 @@ namespace Zentry::ServerConnection
 class COrdoSession;
 }
 
-class COptionExerciseDlg : public gui::CDialog
+class COptionExerciseDlg : public Layout::CLayoutDialog, public IPersistableWindow
 {
 public:
     static constexpr uint32_t kTemplateId = 335;
+    static constexpr const wchar_t* kPersistName = L"OptionExercise";
+    static constexpr const wchar_t* kPlacementKey = L"Pos";
     static constexpr int kLogo = 1000;
     static constexpr int kFrame = 1001;
     static constexpr int kQuantityCaption = 1002;
@@ -60,15 +65,25 @@ public:
     const COptionExerciseParties& GetParties() const noexcept { return m_parties; }
     bool ActsForOthers() const noexcept { return m_actsForOthers; }
 
+    // The position: a 44-byte placement under "Pos", of which only the
+    // top-left corner is applied.
+    std::wstring GetPersistName() const override { return kPersistName; }
+    void Load(const CPersistableDetails& details) override;
+    void Save(CPersistableDetails& details) override;
+    bool CanRestorePlacement() const override { return false; }
+
 protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
     void OnOK() override;
+    void OnDestroy() override;
+    Layout::CObjectPtr CreateLayout() override;
 
 private:
     void SetupTexts();
     void SetupQuantity();
     void ShowOptionalRows();
+    void SavePosition();
     void EnableInputs(bool locked);
     void OnConfirmClicked();
     bool ReadSelection();

@@ -26,6 +26,7 @@
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
 #include "trading/priceentry/HiddenOrderChecks.h"
+#include "trading/priceentry/PriceStateColour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,30 +277,7 @@ bool CPriceEntryController::HasSideSpecificVisibleField(const PrcFmt::CDataTypeD
 
 uint32_t CPriceEntryController::StateColour(uint32_t state) const
 {
-    if (!m_colours)
-        return 0;
-    uint32_t status = PriceColourKey::Firm;
-    switch (state)
-    {
-    case ZQS_INDICATIVE:
-        status = PriceColourKey::Indicative;
-        break;
-    case ZQS_REFERENCE:
-        status = PriceColourKey::Reference;
-        break;
-    case ZQS_WITHHELD:
-        status = PriceColourKey::Withheld;
-        break;
-    case ZQS_STOP_ORDER:
-        status = PriceColourKey::StopOrder;
-        break;
-    case ZQS_TAKE_PROFIT_ORDER:
-        status = PriceColourKey::TakeProfit;
-        break;
-    default:
-        break;
-    }
-    return m_colours->GetPriceColourEntry(PriceColourKey(status, PriceColourKey::Tradable)).GetTextColour();
+    return m_colours ? PriceStateTextColour(*m_colours, state) : 0;
 }
 
 // Initialisation.

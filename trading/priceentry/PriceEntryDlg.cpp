@@ -252,7 +252,11 @@ CNumEditWnd* CPriceEntryDlg::MakePriceEdit(int id, int spinId)
         spin->SetKeepSelection(true);
     }
     else
+    {
         delete spin;
+        spin = nullptr;
+    }
+    m_priceEdits.push_back({edit, spin});
     return edit;
 }
 
@@ -953,7 +957,10 @@ bool CPriceEntryDlg::OnCommand(int id, int code)
         if (code == gui::LBN_SELCHANGE)
         {
             ReadForm();
+            const int32_t before = m_controller.GetRoutingBroker();
             m_controller.OnBrokerChanged(this);
+            if (m_controller.IsGatewayMode() && m_controller.GetRoutingBroker() != before)
+                RefreshBrokerFormats();
             ShowForm();
             RefreshAttributes();
             UpdateTitle();
@@ -1192,6 +1199,43 @@ void CPriceEntryDlg::ColourPriceEdit()
     else if (side == EntrySideSecond)
         colour = m_colourings.offer;
     edit->SetBackgroundColour(colour ? *colour : *m_priceEditBackground);
+}
+
+void CPriceEntryDlg::RefreshBrokerFormats()
+{
+    // The number edits take the new broker's display formats and the price
+    // spins its bounds and tick.
+    const InstrumentProperties::CRecord& properties =
+        m_controller.GetSession().GetTradingDB().GetInstrumentProperties().GetTree(m_controller.GetRoutingBroker())
+            .GetRecord(m_controller.GetRecord().GetInstLocator());
+    for (const auto& [edit, spin] : m_priceEdits)
+    {
+        if (auto* decimal = dynamic_cast<CDoubleEditWnd*>(edit))
+            decimal->GetEdit().SetDecimals(0, properties.PriceDisplayFormat.maxDecimals);
+        if (spin)
+            spin->SetRange(properties.FirstPriceBounds[0].ToDouble(), properties.FirstPriceBounds[1].ToDouble(),
+                           properties.PriceTick.ToDouble());
+    }
+    for (CNumEditWnd* edit : {m_quantityEdit, m_hiddenEdit})
+        if (auto* decimal = dynamic_cast<CDoubleEditWnd*>(edit))
+            decimal->GetEdit().SetDecimals(0, properties.QuantityDisplayFormat.maxDecimals);
+    if (auto* settlement = dynamic_cast<CDoubleEditWnd*>(m_settlementEdit))
+        settlement->GetEdit().SetDecimals(0, properties.SettlementPriceDisplayFormat.maxDecimals);
+    if (m_keypad)
+    {
+        m_keypad->m_minimum = properties.FirstPriceBounds[0].ToDouble();
+        m_keypad->m_maximum = properties.FirstPriceBounds[1].ToDouble();
+        m_keypad->m_stepping = properties.PriceStepping;
+    }
+    // The panes may be edited only where the broker defines attributes.
+    const PrcFmt::CDataTypeDefCollection& formats =
+        m_controller.GetSession().GetTradingDB().GetInstrumentProperties().GetTree(m_controller.GetRoutingBroker())
+            .GetPriceFormats(m_controller.GetRecord().GetInstLocator());
+    const int mode = formats.GetDefinitionCount() > 0 ? 1 : 0;
+    for (auto& pane : m_panes)
+        if (pane)
+            pane->SetEditMode(mode);
+    UpdateDeltaRange();
 }
 
 void CPriceEntryDlg::UpdateDeltaRange()

@@ -18,11 +18,14 @@
 #include "trading/priceentry/PriceEntryController.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CAttributesUI;
 class CCompanyTraderSelectionUI;
 class CGeneralSettings;
 class CHoverKeypad;
+class CKXSpinButtonCtrl;
 class CKBShortcutMapper;
 class CNumEditWnd;
 class CDoubleEditWnd;
@@ -184,6 +187,9 @@ private:
     void BindSettlementLookup();
     void ColourPriceEdit();
     void UpdateDeltaRange();
+    // After a gateway broker change: the edits' formats and steps, the
+    // keypad's bounds and the panes' edit mode follow the new broker.
+    void RefreshBrokerFormats();
     void UpdateTitle();
     void BuildPanes();
     int EntrySection() const;
@@ -221,6 +227,8 @@ private:
     std::unique_ptr<CPaneAttributes> m_paneAttributes;
     std::unique_ptr<CSettlementPriceLookup> m_lookup;
     std::optional<uint32_t> m_priceEditBackground;
+    // The price edits with their spins (null when the layout has none).
+    std::vector<std::pair<CNumEditWnd*, CKXSpinButtonCtrl*>> m_priceEdits;
 };
 
 class CPriceEntryDealVolumeDlg : public CPriceEntryDlg

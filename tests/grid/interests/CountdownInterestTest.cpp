@@ -1,7 +1,13 @@
 // The countdown object over the real countdown withdraw on a fake clock: the
 // time texts and colours it shows, its tips by the countdown's state, its
 // numbers, its life on a sheet (registration, the service's refresh, the
-// design look) and the countdown's menu and commands.
+// design look) and the countdown's menu and commands; and the grid's time
+// control editing the countdown's duration in the object's cell.
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimeEdit>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +21,15 @@
 #include "grid/interests/InterestReg.h"
 #include "grid/views/DesignModeGridWindow.h"
 #include "grid/views/GXPriceColourAttribute.h"
+#include "grid/views/WithdrawMeTimeCtrl.h"
+#include "grid/views/ZentryGridView.h"
+#include "grid/workbook/GridSheet.h"
+#include "app/shell/ZentryDoc.h"
+#include "platform/gui/QtText.h"
+#include "tests/grid/GridTesting.h"
+#include "tests/support/gui/GuiTest.h"
+#include "tests/support/TempDir.h"
+#include "settings/WorkspaceManager.h"
 #include "platform/windowing/Menu.h"
 #include "records/ZQRecord.h"
 #include "settings/CountdownSettings.h"
@@ -29,6 +44,7 @@
 namespace
 {
 using gridmodel::CGXStyle;
+using gridmodel::ROWCOL;
 
 constexpr int32_t kCountdownServer = 7;
 constexpr int32_t kCountdownTrader = 40;
@@ -300,4 +316,140 @@ TEST_F(CountdownInterestTest, TheMenuIsTheServicesAndItsCommandsGoToTheService)
     CCellMessage other;
     other.commandId = 33034;
     EXPECT_FALSE(object->HandleCellMessage(other, 0, 0, &m_grid));
+}
+
+namespace
+{
+// A workbook grid view that notes the cells whose context menu was asked for.
+class CountdownGridView : public CZentryGridView
+{
+public:
+    using CZentryGridView::CZentryGridView;
+    std::vector<std::pair<ROWCOL, ROWCOL>> menus;
+
+protected:
+    bool OnGridContextMenu(QContextMenuEvent&, ROWCOL row, ROWCOL col) override
+    {
+        menus.emplace_back(row, col);
+        return true;
+    }
+};
+
+// The countdown object on a sheet of a workbook grid view in trading mode,
+// its cell edited through the grid's time control.
+class WithdrawMeTimeCtrlTest : public CountdownInterestTest
+{
+protected:
+    WithdrawMeTimeCtrlTest()
+    {
+        CWorkspaceManager::Instance(m_folder.Path().wstring());
+        m_view = std::make_unique<CountdownGridView>(nullptr, &m_timed.loop);
+        m_view->OnCreate(0);
+        m_view->SetDocument(&m_document);
+        m_view->AttachSheet(&m_sheet);
+        m_view->OnInitialUpdate();
+        m_view->resize(400, 200);
+        m_view->show();
+    }
+    ~WithdrawMeTimeCtrlTest() override
+    {
+        m_view.reset();
+        CWorkspaceManager::ReleaseInstance();
+    }
+
+    CCountdownInterest& Place()
+    {
+        auto made = std::make_unique<CCountdownInterest>(&m_context, m_view.get(), nullptr, 2, 3);
+        CCountdownInterest& object = *made;
+        m_sheet.AddDispObj(std::move(made));
+        return object;
+    }
+    CWithdrawMeTimeCtrl& Control()
+    {
+        return *dynamic_cast<CWithdrawMeTimeCtrl*>(m_view->GetRegisteredControl(CWithdrawMeTimeCtrl::kId));
+    }
+    QTimeEdit* Editor() { return qobject_cast<QTimeEdit*>(m_view->indexWidget(m_view->model()->index(1, 2))); }
+    QPoint CellCentre() { return m_view->CalcRectFromRowCol(2, 3).center(); }
+
+    testsupport::CGuiApplication m_app;
+    gridtest::GridWorkbookServices m_services;
+    CZentryDoc m_document{m_services};
+    CGridSheet m_sheet{1, 7};
+    testsupport::TempDir m_folder;
+    std::unique_ptr<CountdownGridView> m_view;
+};
+}
+
+TEST_F(WithdrawMeTimeCtrlTest, ThePressedCellHoldsTheCountdownAndTheEditedTimeBecomesItsDuration)
+{
+    CCountdownInterest& object = Place();
+    ASSERT_NO_FATAL_FAILURE(Run(object));
+    object.ShowRemaining(600000);
+    EXPECT_EQ(m_view->GetValueRowCol(2, 3), L"00:10:00");
+    EXPECT_NE(dynamic_cast<CWithdrawMeTimeCtrl*>(m_view->GetControl(2, 3)), nullptr);
+
+    // One press opens the editor (whatever the grid's own activation) and
+    // holds the countdown.
+    ASSERT_TRUE(Posting([&] { QTest::mousePress(m_view->viewport(), Qt::LeftButton, {}, CellCentre()); }));
+    QTimeEdit* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(Control().IsEditing());
+    EXPECT_EQ(editor->time(), QTime(0, 10, 0));
+    EXPECT_EQ(m_countdown.GetState(), CountdownPausedByUser);
+    EXPECT_FALSE(testsupport::GrabToPng(*m_view, "CountdownTimeControl").empty());
+
+    // What the countdown shows meanwhile leaves the edit alone.
+    editor->setTime(QTime(1, 30, 5));
+    object.ShowRemaining(42000);
+    testsupport::ProcessEvents();
+    EXPECT_EQ(editor->time(), QTime(1, 30, 5));
+
+    // A right-button release on the editor opens the cell's menu.
+    QTest::mouseRelease(editor, Qt::RightButton, {}, QPoint(4, 4));
+    ASSERT_EQ(m_view->menus.size(), 1u);
+    EXPECT_EQ(m_view->menus[0], std::make_pair(ROWCOL(2), ROWCOL(3)));
+
+    // Leaving the cell stores the time as the countdown's duration.
+    ASSERT_TRUE(Posting([&] { m_view->TransferCurrentCell(true); }));
+    EXPECT_FALSE(Control().IsEditing());
+    EXPECT_EQ(m_countdown.GetTimeLeft(), 5405000u);
+}
+
+TEST_F(WithdrawMeTimeCtrlTest, AnEditClosedWithoutStoringStillSetsTheDurationAndDesignModeTouchesNothing)
+{
+    CCountdownInterest& object = Place();
+    ASSERT_NO_FATAL_FAILURE(Run(object));
+    object.ShowRemaining(600000);
+    ASSERT_TRUE(Posting([&] { QTest::mousePress(m_view->viewport(), Qt::LeftButton, {}, CellCentre()); }));
+    ASSERT_NE(Editor(), nullptr);
+    Editor()->setTime(QTime(0, 5, 0));
+    ASSERT_TRUE(Posting([&] {
+        m_view->TransferCurrentCell(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }));
+    EXPECT_FALSE(Control().IsEditing());
+    EXPECT_EQ(m_countdown.GetTimeLeft(), 300000u);
+
+    // Times the countdown shows that the editor cannot hold.
+    const struct
+    {
+        const wchar_t* text;
+        QTime time;
+    } cases[] = {{L"30:00:00", QTime(23, 59, 59)}, {L"", QTime(0, 0)}, {L"1:2", QTime(0, 0)},
+                 {L"00:00:12", QTime(0, 0, 12)}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CWithdrawMeTimeCtrl::ParseTime(c.text), c.time) << gui::ToQString(c.text).toStdString();
+
+    // In design mode the control finds no countdown to hold or set.
+    m_document.SetViewModeFlag(true);
+    const uint32_t left = m_countdown.GetTimeLeft();
+    m_view->SetCurrentCell(2, 3);
+    m_view->edit(m_view->model()->index(1, 2));
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_TRUE(Control().IsEditing());
+    Editor()->setTime(QTime(0, 1, 0));
+    m_view->TransferCurrentCell(true);
+    m_timed.loop.Pump();
+    EXPECT_FALSE(Control().IsEditing());
+    EXPECT_EQ(m_countdown.GetTimeLeft(), left);
 }

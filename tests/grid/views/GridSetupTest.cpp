@@ -12,6 +12,7 @@
 #include "grid/views/DisplayPropertiesDialogue.h"
 #include "grid/views/ExcelStyleGridSetup.h"
 #include "grid/views/GridCompanyInFocusComboBox.h"
+#include "grid/views/WithdrawMeTimeCtrl.h"
 #include "grid/views/GridFormatOptions.h"
 #include "grid/views/GridStyleSheet.h"
 #include "grid/views/ZentryBordersPropertyPage.h"
@@ -111,11 +112,12 @@ TEST_F(GridSetupTest, ParameterObjectStylesAndControls)
     EXPECT_EQ(colHeader.GetHorizontalAlignment(), gridmodel::GXHorizontalAlignment::centre);
     EXPECT_EQ(colHeader.GetBorders(gridmodel::borderTop).GetColour(), RGB(255, 255, 255));
 
-    // The picture control, the company combo, the scroll strip controls, and
-    // a stand-in that shows but never edits for the withdraw-time picker.
+    // The picture control, the company combo, the countdown's time control
+    // and the scroll strip controls.
     EXPECT_NE(grid.GetRegisteredControl(31091), nullptr);
     EXPECT_NE(dynamic_cast<CGridCompanyInFocusComboBox*>(grid.GetRegisteredControl(3006)), nullptr);
-    for (uint32_t id : {121u, 126u, 3009u})
+    EXPECT_NE(dynamic_cast<CWithdrawMeTimeCtrl*>(grid.GetRegisteredControl(3009)), nullptr);
+    for (uint32_t id : {121u, 126u})
     {
         gui::CGXControl* control = grid.GetRegisteredControl(id);
         ASSERT_NE(control, nullptr) << id;

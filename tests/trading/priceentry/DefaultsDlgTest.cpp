@@ -1,13 +1,17 @@
 // The per-instrument defaults dialog over a trading session's database with
 // a test pane in place of the instrument selection pane: edits kept across
 // selections, Cancel storing nothing, the range check returning to the
-// instrument, Clear's question, the legend and the refusal of an
-// instrument outside every group.
+// instrument, Clear's question, the legend, the refusal of an instrument
+// outside every group and the price states in the user's colours.
 
 #include "trading/priceentry/DefaultsDlg.h"
 
 #include "records/BlobField.h"
+#include "settings/PriceColourKey.h"
+#include "settings/PriceColourSettings.h"
 #include "settings/ToolsOptionsManager.h"
+#include "trading/priceentry/ColouredComboBox.h"
+#include "ui/controls/ColourStatic.h"
 #include "tests/settings/ScopedToolsOptions.h"
 #include "tests/support/InstrumentGroupBlob.h"
 #include "tests/support/TempDir.h"
@@ -16,7 +20,11 @@
 #include "ui/edits/DoubleEditWnd.h"
 #include "ui/edits/EditColour.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 namespace
 {
@@ -227,4 +235,107 @@ TEST(DefaultsLegend, TheRichTextIsBuiltExactly)
     const std::string legend = BuildDefaultsLegendRtf("Arial", 9, true);
     EXPECT_TRUE(legend.ends_with("\\cf3 Application default values appear in BLACK.}"));
     EXPECT_NE(legend.find("\\fs18 Default values set at a higher level"), std::string::npos);
+}
+
+TEST_F(DefaultsDialog, PriceStatesShowInTheUsersColoursAndLabelsInBlack)
+{
+    SetProperties([](InstrumentProperties::CRecord& record) {
+        record.AllowedPriceStates = ZQS_FIRM | ZQS_INDICATIVE | ZQS_WITHHELD;
+    });
+    CPriceColourSettings& colours = m_options.Get().GetPriceColourSettings();
+    const struct
+    {
+        uint32_t status;
+        COLORREF colour;
+    } userColours[] = {{PriceColourKey::Firm, RGB(0, 128, 0)},
+                       {PriceColourKey::Indicative, RGB(200, 0, 0)},
+                       {PriceColourKey::Withheld, RGB(0, 0, 210)}};
+    for (const auto& c : userColours)
+        colours.GetActiveInfo().Ensure(PriceColourKey(c.status, PriceColourKey::Tradable)).SetTextColour(c.colour);
+
+    CDefaultsDlg dialog(m_sessions, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    Choose(dialog, kInstrument);
+    auto* states = dynamic_cast<CColouredComboBox*>(dialog.GetDlgItem(CDefaultsDlg::EditorId(DefaultsRowPriceState)));
+    ASSERT_NE(states, nullptr);
+    const struct
+    {
+        const wchar_t* text;
+        COLORREF colour;
+    } shown[] = {{L"Default", RGB(0, 0, 0)},
+                 {L"Firm", RGB(0, 128, 0)},
+                 {L"Indicative", RGB(200, 0, 0)},
+                 {L"Withheld", RGB(0, 0, 210)}};
+    ASSERT_EQ(states->count(), static_cast<int>(std::size(shown)));
+    for (int i = 0; i < states->count(); ++i)
+    {
+        EXPECT_EQ(states->GetLBText(i), shown[i].text);
+        EXPECT_EQ(states->GetTextColour(shown[i].text), shown[i].colour) << i;
+    }
+    // The chosen state still reads back as its item's data.
+    states->setCurrentIndex(2);
+    EXPECT_EQ(dialog.ReadEditors().priceState, uint32_t(ZQS_INDICATIVE));
+    for (const int row : {DefaultsRowQuantity, DefaultsRowPriceState, DefaultsRowHiddenDelta})
+    {
+        auto* label = dynamic_cast<CColourStatic*>(dialog.GetDlgItem(CDefaultsDlg::LabelId(row)));
+        ASSERT_NE(label, nullptr) << row;
+        EXPECT_EQ(label->GetTextColour(), RGB(0, 0, 0));
+        EXPECT_FALSE(label->text().isEmpty()) << row;
+    }
+    dialog.show();
+    testsupport::ProcessEvents();
+    states->showPopup();
+    testsupport::ProcessEvents();
+    EXPECT_FALSE(testsupport::GrabToPng(*states->view()->window(), "DefaultsDlgPriceStates").empty());
+    states->hidePopup();
+}
+
+TEST_F(DefaultsDialog, TheLegendTakesTheDialogsFontAndTheExpiryIsADurationOfLessThanADay)
+{
+    CDefaultsDlg dialog(m_sessions, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    // The template's font, whatever it is, is the legend's.
+    QFont font = dialog.font();
+    font.setPointSize(11);
+    dialog.setFont(font);
+    Choose(dialog, kInstrument);
+    EXPECT_EQ(dialog.GetLegendRtf(), BuildDefaultsLegendRtf(font.family().toStdString(), 11, true));
+    EXPECT_NE(dialog.GetLegendRtf().find("\\fs22 Default values"), std::string::npos);
+    auto* legend = dynamic_cast<QTextEdit*>(dialog.GetDlgItem(CDefaultsDlg::kLegend));
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(legend->toPlainText(),
+              QStringLiteral("Default values set at a higher level that are not overridden at the current level "
+                             "appear in BLUE.\nDefault values specifically set at the current level are displayed in "
+                             "RED.\nApplication default values appear in BLACK."));
+    // Each line in its colour, in the dialog's face and size.
+    const struct
+    {
+        const char* words;
+        QColor colour;
+    } lines[] = {{"appear in BLUE", QColor(0, 0, 255)},
+                 {"displayed in RED", QColor(255, 0, 0)},
+                 {"appear in BLACK", QColor(0, 0, 0)}};
+    for (const auto& line : lines)
+    {
+        QTextCursor cursor = legend->document()->find(QString::fromLatin1(line.words));
+        ASSERT_FALSE(cursor.isNull()) << line.words;
+        EXPECT_EQ(cursor.charFormat().foreground().color(), line.colour) << line.words;
+        EXPECT_EQ(cursor.charFormat().fontPointSize(), 11.0) << line.words;
+        EXPECT_EQ(cursor.charFormat().fontFamilies().toStringList().value(0), dialog.font().family());
+    }
+
+    // The expiry edits seconds after midnight, within a day less a second.
+    const struct
+    {
+        uint32_t given;
+        uint32_t shown;
+    } expiries[] = {{3661, 3661}, {86399, 86399}, {90000, 86399}, {0, 1}};
+    for (const auto& c : expiries)
+    {
+        CDefaultsEditors editors = dialog.ReadEditors();
+        editors.expiryChecked = true;
+        editors.expirySeconds = c.given;
+        dialog.SetEditors(editors);
+        EXPECT_EQ(dialog.ReadEditors().expirySeconds, c.shown) << c.given;
+    }
 }

@@ -6,6 +6,7 @@
 #include "tests/trading/priceentry/TradingToolsServer.h"
 
 #include "actions/OptionExerciseAction.h"
+#include "settings/PersistableDetails.h"
 #include "trading/priceentry/OptionExercise.h"
 #include "trading/priceentry/OptionExerciseDlg.h"
 #include "ui/edits/DoubleEditWnd.h"
@@ -230,4 +231,50 @@ TEST_F(OptionExercise, ABrokerExercisesOnlyForWhomHeMayActFor)
     EXPECT_EQ(dialog.GetParties().companyId, 1);
     EXPECT_EQ(dialog.GetParties().traderId, 8);
     EXPECT_EQ(dialog.GetParties().brokerId, 6);
+}
+
+TEST_F(OptionExercise, TheLayoutLeavesOutTheRowsNotShownAndThePositionKeepsOnlyItsCorner)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectWith(2, kExercisable));
+    COptionExerciseDlg dialog(tradingtest::kInstrument, *session, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    dialog.show();
+    testsupport::ProcessEvents();
+    // The trader's frame holds the quantity row only: the confirmation
+    // follows the frame, the buttons the confirmation, nothing overlaps.
+    const QRect frame = Item(dialog, COptionExerciseDlg::kFrame)->geometry();
+    const QRect quantity = Item(dialog, COptionExerciseDlg::kQuantity)->geometry();
+    const QRect spin = Item(dialog, COptionExerciseDlg::kQuantitySpin)->geometry();
+    const QRect confirm = Item(dialog, COptionExerciseDlg::kConfirm)->geometry();
+    const QRect ok = Item(dialog, gui::IDOK)->geometry();
+    const QRect logo = Item(dialog, COptionExerciseDlg::kLogo)->geometry();
+    EXPECT_TRUE(frame.contains(quantity)) << frame.height();
+    EXPECT_EQ(spin.left(), quantity.right() + 1);
+    EXPECT_LE(logo.bottom(), frame.top());
+    EXPECT_GT(confirm.top(), frame.bottom());
+    EXPECT_LT(confirm.top() - frame.bottom(), 2 * quantity.height());
+    EXPECT_GT(ok.top(), confirm.bottom());
+    EXPECT_LE(ok.bottom(), dialog.height());
+    EXPECT_LT(frame.height(), 4 * quantity.height());
+
+    // The position: a 44-byte placement under "Pos"; loading applies its
+    // corner with the dialog's own size, and other lengths nothing.
+    EXPECT_EQ(dialog.GetPersistName(), L"OptionExercise");
+    CPersistableDetails details(L"OptionExercise");
+    dialog.move(40, 50);
+    dialog.Save(details);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(details.GetBytes(L"Pos", bytes));
+    EXPECT_EQ(bytes.size(), 44u);
+    const QSize size = dialog.size();
+    dialog.move(0, 0);
+    dialog.Load(details);
+    EXPECT_EQ(dialog.pos(), QPoint(40, 50));
+    EXPECT_EQ(dialog.size(), size);
+    CPersistableDetails shorter(L"OptionExercise");
+    bytes.resize(40);
+    shorter.SetBytes(L"Pos", bytes);
+    dialog.move(0, 0);
+    dialog.Load(shorter);
+    EXPECT_EQ(dialog.pos(), QPoint(0, 0));
 }

@@ -2,16 +2,24 @@
 // (engine type 3, the user a trader with firm prices on it): its modes and
 // start keys, the side choice, the order types and their effects, the
 // validation that fills the working record and what the price object sends,
-// the two-way entry, the deal-volume variant, and the read-only trader.
+// the two-way entry, the deal-volume variant, the read-only trader, the
+// settlement lookup and the session's removal, a broker's company and trader,
+// and the brokers of a gateway server with their titles and formats.
 
 #include "tests/trading/TradingSessionFixture.h"
 
 #include "actions/DealSummary.h"
+#include "app/accounts/FavouriteAccountsDlg.h"
 #include "actions/MultiActionResults.h"
 #include "actions/PriceInsAction.h"
 #include "actions/PriceUpdAction.h"
 #include "grid/objects/ZentryPrice.h"
 #include "packages/EngineInstanceRecord.h"
+#include "packages/CompanyRecord.h"
+#include "packages/InstrumentLookup.h"
+#include "packages/OstraStringLookup.h"
+#include "packages/TradingStaticDataLists.h"
+#include "ui/edits/DoubleEditWnd.h"
 #include "platform/text/Text.h"
 #include "grid/workbook/KXSpinButtonCtrl.h"
 #include "settings/AppearanceSettings.h"
@@ -21,10 +29,14 @@
 #include "tests/support/gui/GuiTest.h"
 #include "trading/priceentry/PriceEntryDlg.h"
 #include "trading/priceentry/PriceEntryWindows.h"
+#include "trading/priceentry/SettlementPriceLookup.h"
+#include "session/ComsProgressPackage.h"
 #include "ui/edits/NumEditWnd.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QListWidget>
+#include <QTest>
 
 using namespace tradingtest;
 using C = CPriceEntryController;
@@ -54,10 +66,12 @@ protected:
 };
 
 // The scenario with engine 1 auto-matching and the user of the type given,
-// allowed to enter firm prices on instrument 10.
-std::function<void(staticdatatest::CStaticDataScenario&)> Scenario(uint8_t userType)
+// allowed to enter firm prices on instrument 10 (the instrument mask given),
+// through the routing brokers given.
+std::function<void(staticdatatest::CStaticDataScenario&)> Scenario(uint8_t userType, uint32_t instrumentMask = 0x7,
+                                                                   std::vector<int32_t> routingBrokers = {})
 {
-    return [userType](staticdatatest::CStaticDataScenario& scenario) {
+    return [userType, instrumentMask, routingBrokers](staticdatatest::CStaticDataScenario& scenario) {
         // No gateway: the server's own engines take the orders.
         scenario.serverFlags = 0;
         scenario.Answer(L"GET MY USERREC", [userType] {
@@ -80,16 +94,21 @@ std::function<void(staticdatatest::CStaticDataScenario&)> Scenario(uint8_t userT
             list->GetRecords().push_back(std::move(instruments));
             return std::vector<CorePackageTypes::CPackagePtr>{list};
         });
-        scenario.Answer(L"GET PERMISSIONS", [userType] {
+        scenario.Answer(L"GET PERMISSIONS", [userType, instrumentMask, routingBrokers] {
             auto list = CorePackageTypes::AdoptPackage(new CPermissionsListPackage());
             auto permissions = std::make_unique<CPermissionsMgr>();
             permissions->SetIdentity(7, 6, userType);
             permissions->AddMask(CPermissionsMgr::KindUserRight, UserRightKey(24, 2), CPermissionsMgr::kUserRightBit);
-            // The user and the own company may enter firm prices.
+            // The user and the own company may enter firm prices; a broker
+            // may act for company 1 and its trader 8 only.
             permissions->AddMask(CPermissionsMgr::KindUser, 7, 0x6);
             permissions->AddMask(CPermissionsMgr::KindCompany, 6, 0x6);
+            permissions->AddMask(CPermissionsMgr::KindCompany, 1, 0x16);
+            permissions->AddMask(CPermissionsMgr::KindUser, 8, 0x16);
+            for (const int32_t broker : routingBrokers)
+                permissions->AddMask(CPermissionsMgr::KindBrokerCompany, broker, 0x12);
             CInstPermissionRecord all(CInstLocator(2147483647, 0, 0, 0, 0), 0, 0, 0);
-            all.SetPermissionMask(0x7);
+            all.SetPermissionMask(instrumentMask);
             permissions->AddPendingRecord(all);
             const CInstCollection instruments = staticdatatest::ScenarioInstruments();
             permissions->SetInstCollection(&instruments);
@@ -104,7 +123,9 @@ std::function<void(staticdatatest::CStaticDataScenario&)> Scenario(uint8_t userT
 class PriceEntryDlgTest : public TradingSessionFixture
 {
 protected:
-    explicit PriceEntryDlgTest(uint8_t userType = 2) : TradingSessionFixture(Scenario(userType))
+    explicit PriceEntryDlgTest(uint8_t userType = 2) : PriceEntryDlgTest(Scenario(userType)) {}
+    explicit PriceEntryDlgTest(std::function<void(staticdatatest::CStaticDataScenario&)> scenario)
+        : TradingSessionFixture(std::move(scenario))
     {
         EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
         C::ClearRememberedExpiryTypes();
@@ -526,4 +547,210 @@ TEST_F(PriceEntryDlgTest, ThePriceEditTakesTheSidesColourAndTheDeltaMayReachTheH
         EXPECT_TRUE(check->isVisible());
         EXPECT_EQ(combo->geometry().bottom() + 6, check->y());
     });
+}
+
+TEST_F(PriceEntryDlgTest, TheSettlementLookupFollowsTheEditsAndTheRemovedSessionClosesTheDialog)
+{
+    SetProperties([](InstrumentProperties::CRecord& record) {
+        record.PropertyFlags = CPriceEntryController::kHasSettlementPrice;
+        record.AllowedPriceStates = 0x3F;
+        record.PriceDisplayFormat = {2, 2};
+        record.SettlementPriceDisplayFormat = {2, 2};
+    });
+    auto price = NewPrice(kBidSide);
+    bool closed = false;
+    Open(0, *price, [this, &closed](CPriceEntryDlg& dialog) {
+        ASSERT_TRUE(dialog.GetController().GetSections()[C::SectionSettlement]);
+        // A trader without favourite accounts chooses none or edits them.
+        auto* accounts = qobject_cast<QComboBox*>(dialog.GetDlgItem(CPriceEntryDlg::kAccountCombo));
+        ASSERT_NE(accounts, nullptr);
+        EXPECT_GE(accounts->findData(QVariant::fromValue<int32_t>(kNoAccountItem)), 0);
+        EXPECT_GE(accounts->findData(QVariant::fromValue<int32_t>(kEditAccountsItem)), 0);
+        CSettlementPriceLookup* lookup = dialog.GetSettlementLookup();
+        ASSERT_NE(lookup, nullptr);
+        EXPECT_TRUE(lookup->IsEnabled());
+        // Typing in either field waits for the pause; the other side keeps
+        // the lookup bound to the same fields.
+        struct
+        {
+            CNumEditWnd* edit;
+            int32_t pending;
+        } typed[] = {{dialog.GetPriceEdit(), CSettlementPriceLookup::PendingPrice},
+                     {dialog.GetSettlementEdit(), CSettlementPriceLookup::PendingSettlement}};
+        for (const auto& t : typed)
+        {
+            ASSERT_NE(t.edit, nullptr);
+            QTest::keyClick(t.edit, Qt::Key_5);
+            EXPECT_EQ(lookup->GetPending(), t.pending);
+        }
+        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(dialog.GetSecondRadioId()))->click();
+        EXPECT_EQ(dialog.GetSettlementLookup(), lookup);
+        EXPECT_TRUE(lookup->IsEnabled());
+
+        // Another session going changes nothing; this one's removal (code
+        // 10) cancels the dialog.
+        m_sessions.PublishConnectionProgress(
+            CComsProgressPackage(static_cast<uint32_t>(kConnector + 1), CComsProgressPackage::SessionRemoved));
+        testsupport::ProcessEvents();
+        EXPECT_TRUE(dialog.isVisible());
+        m_sessions.PublishConnectionProgress(
+            CComsProgressPackage(static_cast<uint32_t>(kConnector), CComsProgressPackage::SessionRemoved));
+        testsupport::ProcessEvents();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(dialog.IsWindowCreated());
+        closed = true;
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(price->sent.empty());
+}
+
+namespace
+{
+// A gateway server: brokers ONE (1) and NIN (9) mapped as "X1" and "X9",
+// LOC (4) the gateway's own local company, LCL (5) another local broker
+// without mapping, the user's company OWN (6). The
+// trader may route instrument 10 to each of them; NIN's instrument
+// properties are its own (five price decimals, no price states).
+std::function<void(staticdatatest::CStaticDataScenario&)> GatewayScenario()
+{
+    return [](staticdatatest::CStaticDataScenario& scenario) {
+        // Routing through each broker.
+        Scenario(2, 0x47, {1, 4, 5, 9})(scenario);
+        using CorePackageTypes::AdoptPackage;
+        using CorePackageTypes::CPackagePtr;
+        scenario.serverFlags = 0x4;
+        scenario.Answer(L"GET COMPANIES", [] {
+            return std::vector<CPackagePtr>{AdoptPackage(new CCompanyRecord(1, L"ONE", L"First", L"", 0x2)),
+                                            AdoptPackage(new CCompanyRecord(4, L"LOC", L"Local", L"", 0x6)),
+                                            AdoptPackage(new CCompanyRecord(5, L"LCL", L"Other local", L"", 0x6)),
+                                            AdoptPackage(new CCompanyRecord(6, L"OWN", L"Own", L"", 0x4)),
+                                            AdoptPackage(new CCompanyRecord(9, L"NIN", L"Nine", L"", 0x2))};
+        });
+        scenario.Answer(L"GET ALL OSTRA STRINGS", [] {
+            std::vector<CPackagePtr> lists;
+            for (int32_t key : {1, 9})
+            {
+                auto list = AdoptPackage(new COstraStringLookupListPackage());
+                auto lookup = std::make_unique<COstraStringLookup>();
+                lookup->SetKey(key);
+                lookup->AddInstrumentLookup(CInstrumentLookup(10, L"X" + std::to_wstring(key)));
+                list->GetRecords().push_back(std::move(lookup));
+                lists.push_back(list);
+            }
+            return lists;
+        });
+    };
+}
+
+class GatewayPriceEntryTest : public PriceEntryDlgTest
+{
+protected:
+    GatewayPriceEntryTest() : PriceEntryDlgTest(GatewayScenario()) {}
+};
+}
+
+TEST_F(GatewayPriceEntryTest, TheBrokersAreTheMappedOnesAndAChangeBringsTheBrokersFormats)
+{
+    auto price = NewPrice(kBidSide);
+    Open(0, *price, [this](CPriceEntryDlg& dialog) {
+        ASSERT_TRUE(dialog.GetController().IsGatewayMode());
+        auto* brokers = qobject_cast<QListWidget*>(dialog.GetDlgItem(CPriceEntryDlg::kBrokerList));
+        ASSERT_NE(brokers, nullptr);
+        QStringList names;
+        for (int row = 0; row < brokers->count(); ++row)
+            names << brokers->item(row)->text();
+        EXPECT_EQ(names, (QStringList{QStringLiteral("First"), QStringLiteral("Local"), QStringLiteral("Other local"),
+                                      QStringLiteral("Nine")}));
+        // A new order without a favourite broker starts with none.
+        EXPECT_EQ(brokers->currentRow(), -1);
+        dialog.show();
+        testsupport::ProcessEvents();
+        EXPECT_FALSE(testsupport::GrabToPng(dialog, "PriceEntryDlgGateway").empty());
+
+        // A mapped broker adds its mapping to the name, the gateway's own
+        // local company shows the name, another local one has no mapping.
+        const struct
+        {
+            int row;
+            const wchar_t* title;
+            int decimals;
+        } choices[] = {{0, L"A10 - X1", 2}, {1, L"A10", 2}, {2, L"Mapping not found", 2}, {3, L"A10 - X9", 5}};
+        for (const auto& c : choices)
+        {
+            brokers->setCurrentRow(c.row);
+            dialog.SendCommand(CPriceEntryDlg::kBrokerList, gui::LBN_SELCHANGE);
+            EXPECT_EQ(dialog.windowTitle().toStdWString(), c.title);
+            auto* edit = dynamic_cast<CDoubleEditWnd*>(dialog.GetPriceEdit());
+            ASSERT_NE(edit, nullptr);
+            edit->GetEdit().SetValue(1.123456);
+            edit->GetEdit().UpdateText();
+            EXPECT_EQ(edit->text().section(QLatin1Char('.'), 1).size(), c.decimals) << c.row;
+        }
+        // NIN permits no price state: its constraints differed and the
+        // question was answered yes.
+        ASSERT_FALSE(m_prompter.asked.empty());
+        EXPECT_EQ(m_prompter.asked.back().text, CPriceEntryController::kBrokerConstraints);
+    });
+}
+
+namespace
+{
+class BrokerPriceEntryTest : public PriceEntryDlgTest
+{
+protected:
+    // Company 1 trades; the broker's own company 6 does not.
+    BrokerPriceEntryTest()
+        : PriceEntryDlgTest([](staticdatatest::CStaticDataScenario& scenario) {
+              Scenario(1)(scenario);
+              scenario.Answer(L"GET COMPANIES", [] {
+                  return std::vector<CorePackageTypes::CPackagePtr>{
+                      CorePackageTypes::AdoptPackage(new CCompanyRecord(1, L"ONE", L"First", L"", 0x1)),
+                      CorePackageTypes::AdoptPackage(new CCompanyRecord(6, L"OWN", L"Own", L"", 0x4))};
+              });
+          })
+    {
+    }
+};
+}
+
+TEST_F(BrokerPriceEntryTest, ABrokerEntersForACompanyAndTraderHeMayActFor)
+{
+    auto price = NewPrice(kBidSide);
+    Open(0, *price, [this](CPriceEntryDlg& dialog) {
+        auto* companies = qobject_cast<QComboBox*>(dialog.GetDlgItem(CPriceEntryDlg::kCompanyCombo));
+        auto* traders = qobject_cast<QComboBox*>(dialog.GetDlgItem(CPriceEntryDlg::kTraderCombo));
+        ASSERT_NE(companies, nullptr);
+        ASSERT_NE(traders, nullptr);
+        ASSERT_NE(dialog.GetSelection(), nullptr);
+        // Only the company the broker may act for; its traders once chosen.
+        QStringList names;
+        for (int i = 0; i < companies->count(); ++i)
+            names << companies->itemText(i);
+        EXPECT_TRUE(names.contains(QStringLiteral("ONE"))) << names.join(QLatin1Char(',')).toStdString();
+        EXPECT_FALSE(names.contains(QStringLiteral("OWN")));
+        dialog.show();
+        testsupport::ProcessEvents();
+        EXPECT_FALSE(testsupport::GrabToPng(dialog, "PriceEntryDlgBroker").empty());
+
+        // No trader yet: refused with the selection's message.
+        Type(dialog.GetPriceEdit(), QStringLiteral("99"));
+        companies->setCurrentIndex(companies->findText(QStringLiteral("ONE")));
+        dialog.SendCommand(CPriceEntryDlg::kCompanyCombo, gui::CBN_SELCHANGE);
+        traders->setCurrentIndex(-1);
+        traders->setEditText(QString());
+        Ok(dialog);
+        ASSERT_EQ(1u, m_prompter.asked.size());
+        EXPECT_EQ(L"Warning", m_prompter.asked[0].caption);
+        EXPECT_TRUE(dialog.isVisible());
+
+        const int trader = traders->findText(QStringLiteral("user8"));
+        ASSERT_GE(trader, 0);
+        traders->setCurrentIndex(trader);
+        dialog.SendCommand(CPriceEntryDlg::kTraderCombo, gui::CBN_SELCHANGE);
+        Ok(dialog);
+    });
+    const CZQRecord* sent = Inserted(*price);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(1, sent->GetCompanyId());
+    EXPECT_EQ(8, sent->GetPriceOwnerId());
 }
