@@ -400,11 +400,13 @@ private:
         if (auto* insert = dynamic_cast<CPriceInsAction*>(&action))
         {
             std::unique_ptr<CZQRecord> record = insert->GetRecord()->Clone();
-            const std::string text = "+" + Text(record->GetInstLocator()) + (record->IsBid() ? " bid " : " ask ") +
-                                     Text(record->GetPriceValue()) + " #" +
-                                     std::to_string(record->GetPriceLocator().GetOrderId().Get());
             if (journalling)
+            {
+                const std::string text = "+" + Text(record->GetInstLocator()) + (record->IsBid() ? " bid " : " ask ") +
+                                         Text(record->GetPriceValue()) + " #" +
+                                         std::to_string(record->GetPriceLocator().GetOrderId().Get());
                 journal.push_back(detailed ? text + Describe(*record) : text);
+            }
             Insert(std::move(record));
         }
         else if (auto* remove = dynamic_cast<CPriceDelAction*>(&action))
