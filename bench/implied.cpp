@@ -26,34 +26,18 @@ using namespace DuviZode;
 using testsupport::CImpliedPriceSession;
 using CPrice = CZQRecord::CPrice;
 
-constexpr uint32_t kSequence = 20;
-constexpr uint32_t kInstrument = 7;
 constexpr uint16_t kPeriods = 60;
 constexpr int kDepth = 3;
 
 CInstLocator Period(uint32_t item)
 {
-    return SinglePeriodLocator(kInstrument, kSequence, item);
+    return testsupport::QuotedPeriod(item);
 }
 
 // The session with every period quoted and the first end of batch done.
 std::unique_ptr<CImpliedPriceSession> MakeSession()
 {
-    auto session = std::make_unique<CImpliedPriceSession>();
-    session->journalling = false;
-    session->data.AddSequence(kSequence, testsupport::Months(1, 1, kPeriods));
-    session->data.AddSequential(kInstrument, 0x30, 70, {{kSequence, 0x300, 0xC, {}}});
-    session->data.SetPriceDecimals(kInstrument, 2);
-    session->Start();
-    int32_t order = 0;
-    for (uint32_t item = 1; item <= kPeriods; ++item)
-        for (int level = 0; level < kDepth; ++level)
-        {
-            session->Insert(Period(item), kBidSide, CPrice(10000 - 7 * item - level, 100), ++order);
-            session->Insert(Period(item), kAskSide, CPrice(10010 - 7 * item + level, 100), ++order);
-        }
-    session->EndOfBatch();
-    return session;
+    return testsupport::MakeQuotedSequentialSession(kPeriods, kDepth);
 }
 
 void OneTick(benchmark::State& state)

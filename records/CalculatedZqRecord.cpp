@@ -4,6 +4,7 @@
 #include "records/CalculationKind.h"
 #include "records/RationalBlob.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <set>
@@ -148,7 +149,7 @@ std::unique_ptr<CZQRecord> CCalculatedZqRecord::Clone() const
 
 const CCalculatedZqRecord* CCalculatedZqRecord::AsImplied(const CZQRecord& price) noexcept
 {
-    return price.IsImplied() ? dynamic_cast<const CCalculatedZqRecord*>(&price) : nullptr;
+    return price.IsImplied() ? price.GetCalculatedRecord() : nullptr;
 }
 
 bool IsLocallyCalculatedPrice(const CZQRecord& price) noexcept
@@ -166,6 +167,15 @@ const CZQRecord::CPrice& CCalculatedZqRecord::GetCalculationValue(const CZQRecor
 
 void CCalculatedZqRecord::Reset()
 {
+    // The copies of the plain prices wait for the next build of the record
+    // (a reset without plain entries leaves the spares of the one before).
+    if (!m_plain.empty())
+    {
+        m_spare.clear();
+        for (auto& owned : m_entries)
+            if (owned->IsOwning() && std::find(m_plain.begin(), m_plain.end(), owned.get()) != m_plain.end())
+                m_spare.push_back(std::move(owned));
+    }
     m_all.clear();
     m_plain.clear();
     m_implied.clear();
@@ -192,11 +202,28 @@ std::unique_ptr<CCalculatedZqRecord::CConstituent> CCalculatedZqRecord::MakeEntr
     return std::make_unique<CConstituent>(price.GetPriceLocator(), price.Clone());
 }
 
+std::unique_ptr<CCalculatedZqRecord::CConstituent> CCalculatedZqRecord::TakeSpare(const CZQRecord& price)
+{
+    for (auto it = m_spare.begin(); it != m_spare.end(); ++it)
+    {
+        const CZQRecord* held = (*it)->GetRecord();
+        if ((*it)->GetPriceLocator() == price.GetPriceLocator() && held && held->IsExactCopyOf(price))
+        {
+            std::unique_ptr<CConstituent> entry = std::move(*it);
+            m_spare.erase(it);
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
 void CCalculatedZqRecord::AddConstituent(const CZQRecord& price, const CQuantity& dealVolume, bool dealVolumePresent,
                                          const CRatio& ratio, bool ratioFlag)
 {
     const CCalculatedZqRecord* implied = AsImplied(price);
-    std::unique_ptr<CConstituent> entry = MakeEntry(price);
+    std::unique_ptr<CConstituent> entry = implied ? nullptr : TakeSpare(price);
+    if (!entry)
+        entry = MakeEntry(price);
     entry->SetDealVolume(dealVolume, dealVolumePresent);
     entry->SetRatio(ratio, ratioFlag);
     CConstituent* added = entry.get();

@@ -14,6 +14,8 @@
 #include "foundation/DiscriminatedRational.h"
 #include "records/ZQRecord.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -139,12 +141,16 @@ public:
         CRatio m_ratio;
         bool m_ratioFlag = false;
     };
-    using CConstituentPointers = std::vector<CConstituent*>;
+    // Most implied prices have two constituents: lists of up to two live
+    // inside the record.
+    using CConstituentPointers = boost::container::small_vector<CConstituent*, 2>;
 
     static constexpr uint8_t kCalculatedPartVersion = 2;
 
     CCalculatedZqRecord& operator=(const CCalculatedZqRecord&) = delete;
     ~CCalculatedZqRecord() override;
+
+    const CCalculatedZqRecord* GetCalculatedRecord() const noexcept override { return this; }
 
     // Clone as a price record: CloneCalculated.
     std::unique_ptr<CZQRecord> Clone() const override;
@@ -231,12 +237,18 @@ protected:
     uint32_t GetCalculatedPartSize(CBlobField& blob) const;
 
 private:
-    using COwnedConstituents = std::vector<std::unique_ptr<CConstituent>>;
+    using COwnedConstituents = boost::container::small_vector<std::unique_ptr<CConstituent>, 2>;
 
     std::unique_ptr<CConstituent> MakeEntry(const CZQRecord& price) const;
+    // A plain entry dropped by the last Reset whose copy of the price is
+    // exact, taken out of the spares; null when there is none.
+    std::unique_ptr<CConstituent> TakeSpare(const CZQRecord& price);
     void CopyConstituentsFrom(const CCalculatedZqRecord& source, bool deep);
 
     COwnedConstituents m_entries; // in the order added; owns every entry
+    // Plain entries the last Reset dropped: a record rebuilt on the same
+    // prices keeps its copies of them instead of copying them again.
+    COwnedConstituents m_spare;
     CConstituentPointers m_all;
     CConstituentPointers m_plain;
     CConstituentPointers m_implied;

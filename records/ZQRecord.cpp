@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 namespace
 {
@@ -345,6 +346,32 @@ bool CZQRecord::operator==(const CZQRecord& other) const
 {
     return m_priceLocator == other.m_priceLocator && m_dateTime == other.m_dateTime &&
            m_serverWord == other.m_serverWord && m_systemRank == other.m_systemRank && EqualsExceptAll(other, 0);
+}
+
+bool CZQRecord::IsExactCopyOf(const CZQRecord& other) const
+{
+    const CInstLocator& a = m_instLocator;
+    const CInstLocator& b = other.m_instLocator;
+    // A derived class may hold more than this class compares.
+    return typeid(*this) == typeid(CZQRecord) && typeid(other) == typeid(CZQRecord) && m_presence == other.m_presence &&
+           m_priceLocator == other.m_priceLocator && m_serverWord == other.m_serverWord &&
+           m_persistentOrderId == other.m_persistentOrderId && m_systemRank == other.m_systemRank &&
+           m_companyId == other.m_companyId && m_brokerCompanyId == other.m_brokerCompanyId &&
+           a.GetInstrumentId() == b.GetInstrumentId() && a.GetFlags() == b.GetFlags() &&
+           a.GetFirstSequenceId() == b.GetFirstSequenceId() && a.GetSecondSequenceId() == b.GetSecondSequenceId() &&
+           a.GetFirstItemId() == b.GetFirstItemId() && a.GetSecondItemId() == b.GetSecondItemId() &&
+           m_side == other.m_side && m_priceOwnerId == other.m_priceOwnerId && m_price == other.m_price &&
+           m_activationPrice == other.m_activationPrice && m_secondPrice == other.m_secondPrice &&
+           m_quantity == other.m_quantity && m_hiddenQuantity == other.m_hiddenQuantity &&
+           m_hiddenOrderQuantity == other.m_hiddenOrderQuantity && m_hiddenPriceDelta == other.m_hiddenPriceDelta &&
+           m_actionUserId == other.m_actionUserId && m_controlFlags == other.m_controlFlags &&
+           m_permittedActions == other.m_permittedActions && m_state == other.m_state &&
+           m_dateTime == other.m_dateTime && m_timeInForce == other.m_timeInForce &&
+           m_accountId == other.m_accountId && m_expiryTime == other.m_expiryTime &&
+           m_duration == other.m_duration && m_receiptTime == other.m_receiptTime &&
+           m_settlementPrice == other.m_settlementPrice && m_freeText == other.m_freeText &&
+           m_extraValue == other.m_extraValue && AttributeValuesEqual(other) &&
+           DynamicMembersEqual(ZQRecordOperations::GetFullComparison(), other, 0);
 }
 
 bool CZQRecord::IsIdenticalTo(const CZQRecord& other) const

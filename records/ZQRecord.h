@@ -22,6 +22,10 @@
 
 class CBlobField;
 class CZQRecordLegacySerializer;
+namespace DuviZode
+{
+class CCalculatedZqRecord;
+}
 namespace PrcFmt
 {
 class CAttribValsCollection;
@@ -152,6 +156,9 @@ public:
     virtual bool Deserialise(CBlobField& blob);
     virtual bool Serialise(CBlobField& blob) const;
     virtual uint32_t GetSerialisedSize(CBlobField& blob) const;
+    // Slot 5: the calculated part of an implied price's record; null for a
+    // record of any other class.
+    virtual const DuviZode::CCalculatedZqRecord* GetCalculatedRecord() const noexcept { return nullptr; }
 
     // Every fixed field to its default (date-time now, permitted actions all
     // bits, everything else zero or empty), then the members' reset.
@@ -308,6 +315,9 @@ public:
     bool operator!=(const CZQRecord& other) const { return !(*this == other); }
     // The same order in every respect, receipt time included.
     bool IsIdenticalTo(const CZQRecord& other) const;
+    // Both of this class (not a derived one) and equal in every field and
+    // member: a copy of the other would be indistinguishable from this record.
+    bool IsExactCopyOf(const CZQRecord& other) const;
 
 private:
     friend class CZQRecordLegacySerializer;

@@ -150,7 +150,6 @@ void CCachingClient::InsertPrice(CCalculatedZqRecord& record)
 
 void CCachingClient::DeletePrice(const CPriceLocator& price, const CInstLocator& locator, int32_t side)
 {
-    m_deleted.push_back(price);
     m_deletedSet.insert(price);
     const int index = SideIndex(side);
     if (index >= 0)
@@ -189,7 +188,6 @@ void CCachingClient::Touch(CNode& node)
 
 bool CCachingClient::Flush()
 {
-    m_deleted.clear();
     m_deletedSet.clear();
     bool changed = false;
     std::vector<CNode*> touched;

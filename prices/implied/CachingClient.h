@@ -87,7 +87,6 @@ private:
     // differ from what the session was given. A node emptied meanwhile stays
     // in the cache until the flush removes it.
     std::vector<CNode*> m_touched;
-    std::vector<CPriceLocator> m_deleted;
     std::unordered_set<CPriceLocator, CPriceLocatorHash> m_deletedSet;
     CIgnoreNestedDeleted m_ignoreNestedDeleted;
 };

@@ -190,7 +190,10 @@ void CSequentialInterperiod::EvaluateSingle(CCalsClient& client, size_t row, siz
     const int32_t spreadSide = earlier != HasFlag(SecondMinusFirst) ? side : OppositeSide(side);
     const CLeg partner{Single(via), side};
     const CLeg spread{Spread(std::min(row, via), std::max(row, via)), spreadSide};
-    Evaluate(client, SingleSlot(row, via, side), Single(row), side, m_rows[row].properties, partner, spread, enabled);
+    // The spread is looked up first: where it has no price (the usual case)
+    // the other period is not looked up at all. The legs' order in the
+    // record follows their periods, not the order of the lookups.
+    Evaluate(client, SingleSlot(row, via, side), Single(row), side, m_rows[row].properties, spread, partner, enabled);
 }
 
 void CSequentialInterperiod::Evaluate(CCalsClient& client, CSlot& slot, const CInstLocator& implied, int32_t side,

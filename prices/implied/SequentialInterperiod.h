@@ -104,7 +104,7 @@ private:
     void EvaluateSpread(CCalsClient& client, size_t first, size_t second, int32_t side, size_t changed,
                         bool enabled);
     // The implied price of the row on the side via the other row and their
-    // spread; the spread is the second leg.
+    // spread.
     void EvaluateSingle(CCalsClient& client, size_t row, size_t via, int32_t side, bool enabled);
     void Evaluate(CCalsClient& client, CSlot& slot, const CInstLocator& implied, int32_t side,
                   const InstrumentProperties::CRecord*& properties, const CLeg& first, const CLeg& second,

@@ -166,6 +166,56 @@ TEST_F(CalculatedRecords, HasConstituentComparesPlainPricesByContent)
     EXPECT_FALSE(record.HasConstituent(*Implied(10, {2})));
 }
 
+// A record reset and built again keeps its copy of a plain price only while
+// the price is the same in every field; any change is copied anew.
+TEST_F(CalculatedRecords, RebuildingKeepsOnlyExactCopiesOfPlainPrices)
+{
+    struct CCase
+    {
+        const char* name;
+        void (*change)(CZQRecord&);
+        bool (*holds)(const CZQRecord& held, const CZQRecord& price);
+    };
+    const CCase cases[] = {
+        {"unchanged", [](CZQRecord&) {}, [](const CZQRecord& h, const CZQRecord& p) { return h.IsIdenticalTo(p); }},
+        {"quantity", [](CZQRecord& p) { p.SetQuantity(CQuantity(6)); },
+         [](const CZQRecord& h, const CZQRecord&) { return h.GetQuantity() == CQuantity(6); }},
+        {"server word", [](CZQRecord& p) { p.SetServerWord(4); },
+         [](const CZQRecord& h, const CZQRecord&) { return h.GetServerWord() == 4u; }},
+        {"system rank", [](CZQRecord& p) { p.SetSystemRank(3); },
+         [](const CZQRecord& h, const CZQRecord&) { return h.GetSystemRank() == 3; }},
+        {"receipt time", [](CZQRecord& p) { p.SetReceiptTime(CSystemTime(2099, 1, 0, 2, 0, 0, 0, 0)); },
+         [](const CZQRecord& h, const CZQRecord& p) { return h.GetReceiptTime() == p.GetReceiptTime(); }},
+        {"free text", [](CZQRecord& p) { p.SetFreeText(L"b"); },
+         [](const CZQRecord& h, const CZQRecord&) { return h.GetFreeText() == L"b"; }},
+        {"extra value", [](CZQRecord& p) { p.SetExtraValue(2); },
+         [](const CZQRecord& h, const CZQRecord&) { return h.GetExtraValue() == 2; }},
+        {"instrument", [](CZQRecord& p) { p.SetInstLocator(CInstLocator(100, 0x105, 3, 12, 0)); },
+         [](const CZQRecord& h, const CZQRecord&) { return h.GetInstLocator().GetFirstItemId() == 12u; }},
+    };
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto price = Price(1, 5);
+        price->SetFreeText(L"a");
+        price->SetExtraValue(1);
+        CSystemCalRecord record(nullptr, PeriodSpreadCalculation, kOther);
+        record.AddConstituent(*price, CQuantity(), false, CRatio(1), true);
+        const CZQRecord* first = record.GetPlainConstituents()[0]->GetRecord();
+        record.Reset();
+        c.change(*price);
+        record.AddConstituent(*price, CQuantity(7), true, CRatio(2), false);
+        const CCalculatedZqRecord::CConstituent& entry = *record.GetPlainConstituents()[0];
+        ASSERT_TRUE(entry.IsOwning());
+        EXPECT_TRUE(c.holds(*entry.GetRecord(), *price));
+        EXPECT_EQ(entry.GetRecord() == first, std::string(c.name) == "unchanged") << "kept only when unchanged";
+        EXPECT_EQ(entry.GetDealVolume(), CQuantity(7));
+        EXPECT_EQ(entry.GetRatio(), CRatio(2));
+        EXPECT_FALSE(entry.GetRatioFlag());
+        EXPECT_EQ(record.GetConstituents().size(), 1u);
+    }
+}
+
 TEST_F(CalculatedRecords, DuplicateOrdersAndTheWalk)
 {
     EXPECT_TRUE(Implied(9, {1, 1})->HasDuplicateOrder());

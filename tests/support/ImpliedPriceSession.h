@@ -19,7 +19,9 @@
 #include "prices/implied/CalsSession.h"
 #include "prices/implied/FrontEndCalsClient.h"
 #include "prices/implied/OrdoSessionImpliedPrices.h"
+#include "prices/implied/RelationSupport.h"
 #include "prices/registry/ZQRecordReg.h"
+#include "records/CalculatedZqRecord.h"
 #include "records/InstrumentPropertiesRecord.h"
 #include "session/ClientPackageStorage.h"
 #include "staticdata/properties/ClientInstrumentPropertiesDB.h"
@@ -343,12 +345,39 @@ public:
             text << '-' << locator.GetSecondItemId();
         return text.str();
     }
-    static std::string Text(const CZQRecord::CPrice& price)
+    template <typename Tag> static std::string Text(const Quintrel_Numeric::CDiscriminatedRational<Tag>& price)
     {
         std::ostringstream text;
         text << price.numerator();
         if (price.denominator() != 1)
             text << '/' << price.denominator();
+        return text.str();
+    }
+    // What a subscriber could read of a price but its times: quantities,
+    // flags, state, rank, owner and, for an implied price, its calculated part
+    // with every constituent (nested ones in brackets).
+    static std::string Describe(const CZQRecord& record)
+    {
+        std::ostringstream text;
+        text << " q=" << Text(record.GetQuantity()) << " cf=" << std::hex << record.GetControlFlags()
+             << " pa=" << record.GetPermittedActions() << " st=" << record.GetState() << std::dec
+             << " rank=" << record.GetSystemRank() << " co=" << record.GetCompanyId();
+        const auto* implied = DuviZode::CCalculatedZqRecord::AsImplied(record);
+        if (!implied)
+            return text.str();
+        text << " calc=" << Text(implied->GetCalculationPrice()) << " min=" << Text(implied->GetMinimumQuantity())
+             << " inc=" << implied->GetQuantityIncrement().GetValue() << '/'
+             << int(implied->GetQuantityIncrement().GetDecimals()) << " depth=" << implied->GetGenerationDepth()
+             << " n=" << implied->GetConstituentCount() << " kind=" << implied->GetCalculationKind() << " [";
+        for (const auto* entry : implied->GetConstituents())
+        {
+            text << ' ' << entry->GetPriceLocator().GetEngineId().Get() << ':'
+                 << entry->GetPriceLocator().GetOrderId().Get();
+            if (const CZQRecord* held = entry->GetRecord())
+                text << '=' << Text(held->GetInstLocator()) << (held->IsBid() ? "b" : "a")
+                     << Text(held->GetPriceValue()) << (DuviZode::CCalculatedZqRecord::AsImplied(*held) ? "{" + Describe(*held) + " }" : "");
+        }
+        text << " ]";
         return text.str();
     }
 
@@ -361,6 +390,8 @@ public:
     Zentry::ServerConnection::CZentryExternalCalsClient& external;
     std::vector<std::string> journal;
     bool journalling = true;
+    // Inserts are journalled with every value of the record (Describe).
+    bool detailed = false;
     size_t packages = 0;
 
 private:
@@ -369,11 +400,13 @@ private:
         if (auto* insert = dynamic_cast<CPriceInsAction*>(&action))
         {
             std::unique_ptr<CZQRecord> record = insert->GetRecord()->Clone();
-            const std::string text = "+" + Text(record->GetInstLocator()) + (record->IsBid() ? " bid " : " ask ") +
-                                     Text(record->GetPriceValue()) + " #" +
-                                     std::to_string(record->GetPriceLocator().GetOrderId().Get());
             if (journalling)
-                journal.push_back(text);
+            {
+                const std::string text = "+" + Text(record->GetInstLocator()) + (record->IsBid() ? " bid " : " ask ") +
+                                         Text(record->GetPriceValue()) + " #" +
+                                         std::to_string(record->GetPriceLocator().GetOrderId().Get());
+                journal.push_back(detailed ? text + Describe(*record) : text);
+            }
             Insert(std::move(record));
         }
         else if (auto* remove = dynamic_cast<CPriceDelAction*>(&action))
@@ -388,4 +421,39 @@ private:
         }
     }
 };
+
+// A sequential instrument (id 7, two price decimals) over a sequence (id 20)
+// of monthly periods, every pair of periods related by period spreads under
+// the adaptor's flags, every period quoted at the depth on both sides (bids
+// 10000 - 7 * item - level, asks 10010 - 7 * item + level, in hundredths;
+// orders numbered from 1), and the first end of batch done.
+inline constexpr uint32_t kQuotedSequence = 20;
+inline constexpr uint32_t kQuotedInstrument = 7;
+
+inline CInstLocator QuotedPeriod(uint32_t item)
+{
+    return DuviZode::SinglePeriodLocator(kQuotedInstrument, kQuotedSequence, item);
+}
+
+inline std::unique_ptr<CImpliedPriceSession> MakeQuotedSequentialSession(uint16_t periods, int depth,
+                                                                        uint32_t adaptorFlags = 0xC,
+                                                                        bool journalling = false)
+{
+    using CPrice = CZQRecord::CPrice;
+    auto session = std::make_unique<CImpliedPriceSession>();
+    session->journalling = journalling;
+    session->data.AddSequence(kQuotedSequence, Months(1, 1, periods));
+    session->data.AddSequential(kQuotedInstrument, 0x30, 70, {{static_cast<int32_t>(kQuotedSequence), 0x300, adaptorFlags, {}}});
+    session->data.SetPriceDecimals(kQuotedInstrument, 2);
+    session->Start();
+    int32_t order = 0;
+    for (uint32_t item = 1; item <= periods; ++item)
+        for (int level = 0; level < depth; ++level)
+        {
+            session->Insert(QuotedPeriod(item), kBidSide, CPrice(10000 - 7 * item - level, 100), ++order);
+            session->Insert(QuotedPeriod(item), kAskSide, CPrice(10010 - 7 * item + level, 100), ++order);
+        }
+    session->EndOfBatch();
+    return session;
+}
 }
