@@ -848,3 +848,42 @@ TEST(ProgramInstrumentChoosers, APricesObjectTakesTheInstrumentChosenInTheStanda
     EXPECT_TRUE(Contains(run.out, "CELL 2,2 117.02\nCELLS 2 117.02|10\n")) << run.out;
     EXPECT_TRUE(fs::exists(dialog));
 }
+
+// The market depth command of a price cell opens the market depth window of
+// the cell's instrument, showing the server's prices. A suite of its own, so
+// a process of its own.
+TEST(ProgramMarketDepth, ThePriceCellsCommandOpensTheInstrumentsMarketDepth)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "depth.scenario", "port 0\n"
+                                                         "text \"Scenario market\"\n"
+                                                         "user ann secret 21:2\n"
+                                                         "user eve secret\n"
+                                                         "instrument 101 BUND \"Bund Future\"\n"
+                                                         "instrument 102 BOBL \"Bobl Future\"\n"
+                                                         "group 7 Futures 101 102\n"
+                                                         "price 102 bid 117.02 10\n"
+                                                         "price 102 bid 117.01 30\n"
+                                                         "price 102 ask 117.05 15\n");
+    ScenarioServerProgram server(user / "depth.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string dialog = ZENTRY_BINARY_DIR "/screenshots/zentry8_depth_prices_dialog.png";
+    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "connect:Main;mode:design;cell:2,2;pick:Main|Futures/Bobl Future|Price,Quantity|" + dialog +
+            ";command:32877;mode:trading;text:2,2=117.02;cell:2,2;windows;command:32910;windows;saveas:" +
+            (user / "Depth.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    // No market depth before the command; one on the cell's instrument after.
+    const size_t command = run.out.find("CELL 2,2 117.02\n");
+    ASSERT_NE(command, std::string::npos) << run.out;
+    const std::string after = run.out.substr(command);
+    EXPECT_EQ(1u, Occurrences(after, "WINDOW Market Depth - Bobl Future")) << run.out;
+}
