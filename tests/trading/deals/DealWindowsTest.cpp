@@ -7,7 +7,7 @@
 // confirmation dialog and the deal notification window; each window and
 // the dialog grabbed to a picture.
 
-#include "tests/trading/deals/DealsTesting.h"
+#include "tests/trading/deals/DealSessionServer.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -69,30 +69,12 @@ void SetGeneral(const wchar_t* key, const wchar_t* text)
     CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().Load(details);
 }
 
-class DealWindows : public sessiontest::SessionServer
+class DealWindows : public DealSessionServer
 {
 protected:
     testsupport::TempDir m_workspaceFolder;
     DealWindows()
-        : SessionServer(DealServerOptions(), [](testsupport::ScriptedTradingServer& scripted) {
-              testsupport::RegisterScenarioServerKinds(scripted);
-              CorePackageTypes::RegisterPackageKind<CGetDealsForInstPackage>(scripted.GetFactory());
-          })
     {
-        recordstest::EnsureDealRecordTypes();
-        recordstest::EnsurePriceRecordTypes();
-        recordstest::EnsureInstrumentPropertyTypes();
-        RegisterStaticDataPackageKinds(packages);
-        RegisterInstCollectionPackageKinds(packages);
-        RegisterTradingStaticDataPackages(packages);
-        RegisterMarketEventPackages(packages);
-        CorePackageTypes::RegisterPackageKind<CGetDealsResultsPackage>(packages);
-        serializers = [] {
-            static CDefaultClientNegotiationObserver observer;
-            return observer.Negotiate(CapabilityManifest::CManifest());
-        };
-        actionProcessor = &m_processor;
-        SetClientInstLocSubscriptions(&m_subscriptions);
         EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
         CFilteredDealsDlg_Base::SetPulseLoop(&m_loop);
         // Window placements go to a folder of the test's own.
@@ -103,7 +85,6 @@ protected:
         CWorkspaceManager::ReleaseInstance();
         CFilteredDealsDlg_Base::SetPulseLoop(nullptr);
         CFilteredDealsDlg_Base::SetBrokerDialogRunner(nullptr);
-        SetClientInstLocSubscriptions(nullptr);
         platform::SetResourcePackage(nullptr);
     }
 
@@ -111,34 +92,22 @@ protected:
 
     void StartSession()
     {
-        testsupport::ServerScenario scenario;
-        std::string error;
-        ASSERT_TRUE(testsupport::ParseScenario("user Ann secret 34\n"
-                                               "user bob secret\n"
-                                               "instrument 5 BUND \"Bund Future\"\n"
-                                               "instrument 6 BOBL \"Bobl Future\"\n"
-                                               "deal 5 buy 101.25 3 09:30:00\n"
-                                               "deal 5 sell 101.5 4 09:45:00\n",
-                                               scenario, error))
-            << error;
-        testsupport::ServeScenario(server, scenario, At(0, 0));
-        // The instrument windows ask for the deals of their instrument.
+        ASSERT_NO_FATAL_FAILURE(StartScenarioSession("user Ann secret 34\n"
+                                                     "user bob secret\n"
+                                                     "instrument 5 BUND \"Bund Future\"\n"
+                                                     "instrument 6 BOBL \"Bobl Future\"\n"
+                                                     "deal 5 buy 101.25 3 09:30:00\n"
+                                                     "deal 5 sell 101.5 4 09:45:00\n",
+                                                     [this] { ScriptInstrumentDeals(); }));
+        core->GetSessionCollection().AddSession(*session);
+    }
+
+    // The instrument windows ask for the deals of their instrument.
+    void ScriptInstrumentDeals()
+    {
         auto results = CorePackageTypes::AdoptPackage(new CGetDealsResultsPackage());
         results->GetDeals() = {Deal({.id = 301, .time = At(10, 0)}), Deal({.id = 302, .time = At(10, 2)})};
         server.ScriptPackage(CGetDealsForInstPackage::Key(), connectiontest::Answer({results}));
-        Connect(120, &m_factory);
-        sessiontest::RecordingProgress progress;
-        try
-        {
-            session->Start(progress);
-        }
-        catch (const std::exception& e)
-        {
-            FAIL() << sessiontest::Narrow(GetExceptionMessage(e));
-        }
-        session->AfterStart();
-        core->GetSessionCollection().AddSession(*session);
-        ASSERT_TRUE(DispatchUntil([this] { return !session->ArePricesLoaded(); }));
     }
 
     Zentry::ServerConnection::COrdoCollection& Sessions() { return core->GetSessionCollection(); }
@@ -190,10 +159,6 @@ protected:
     testsupport::AnsweringPrompter m_prompter;
     testsupport::FakeMonotonicClock m_clock;
     testsupport::PumpedWindowLoop m_loop{m_clock};
-    CTestSubscriptions m_subscriptions{1, {CInstLocator(5, 0, 0, 0, 0)}};
-    Zentry::ServerConnection::CZentryServerActionProcessor m_processor;
-    CTradingSessionParts m_parts;
-    Zentry::ServerConnection::COrdoSessionFactory m_factory{m_parts};
 };
 
 // The filter pane.
