@@ -810,6 +810,28 @@ TEST(ProgramWatchList, ANewWatchListShowsTheChosenInstrumentsAndItsDuplicateOpen
     EXPECT_TRUE(fs::exists(dialog));
 }
 
+namespace
+{
+// A market of two futures in group "Futures" for the user ann; the prices
+// follow.
+constexpr const char* kFuturesScenario = "port 0\n"
+                                         "text \"Scenario market\"\n"
+                                         "user ann secret 21:2\n"
+                                         "user eve secret\n"
+                                         "instrument 101 BUND \"Bund Future\"\n"
+                                         "instrument 102 BOBL \"Bobl Future\"\n"
+                                         "group 7 Futures 101 102\n";
+
+// The driver's steps that connect Main and place a prices object of Bobl
+// Future's price and quantity at cell 2,2 of the new workbook, its dialog
+// written to the picture.
+std::string PlaceBoblPricesObject(const std::string& dialogPng)
+{
+    return "connect:Main;mode:design;cell:2,2;pick:Main|Futures/Bobl Future|Price,Quantity|" + dialogPng +
+           ";command:32877;";
+}
+}
+
 // A trader puts a prices object on the new workbook's sheet: the properties
 // dialog's standard instrument source chooses the instrument in the
 // instrument chooser under the account, and the object shows the server's
@@ -817,13 +839,7 @@ TEST(ProgramWatchList, ANewWatchListShowsTheChosenInstrumentsAndItsDuplicateOpen
 TEST(ProgramInstrumentChoosers, APricesObjectTakesTheInstrumentChosenInTheStandardSource)
 {
     ProgramUser user;
-    testsupport::WriteFileBytes(user / "prices.scenario", "port 0\n"
-                                                          "text \"Scenario market\"\n"
-                                                          "user ann secret 21:2\n"
-                                                          "user eve secret\n"
-                                                          "instrument 101 BUND \"Bund Future\"\n"
-                                                          "instrument 102 BOBL \"Bobl Future\"\n"
-                                                          "group 7 Futures 101 102\n"
+    testsupport::WriteFileBytes(user / "prices.scenario", std::string(kFuturesScenario) +
                                                           "price 102 bid 117.02 10\n"
                                                           "price 102 ask 117.05 15\n");
     ScenarioServerProgram server(user / "prices.scenario");
@@ -837,8 +853,7 @@ TEST(ProgramInstrumentChoosers, APricesObjectTakesTheInstrumentChosenInTheStanda
     fs::remove(dialog);
     const ProgramRun run = RunProgram(
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-        "connect:Main;mode:design;cell:2,2;pick:Main|Futures/Bobl Future|Price,Quantity|" + dialog +
-            ";command:32877;object:2,2;mode:trading;text:2,2=117.02;cells:2,2,2,3;saveas:" +
+        PlaceBoblPricesObject(dialog) + "object:2,2;mode:trading;text:2,2=117.02;cells:2,2,2,3;saveas:" +
             (user / "Prices.ru8").string() + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
@@ -855,13 +870,7 @@ TEST(ProgramInstrumentChoosers, APricesObjectTakesTheInstrumentChosenInTheStanda
 TEST(ProgramMarketDepth, ThePriceCellsCommandOpensTheInstrumentsMarketDepth)
 {
     ProgramUser user;
-    testsupport::WriteFileBytes(user / "depth.scenario", "port 0\n"
-                                                         "text \"Scenario market\"\n"
-                                                         "user ann secret 21:2\n"
-                                                         "user eve secret\n"
-                                                         "instrument 101 BUND \"Bund Future\"\n"
-                                                         "instrument 102 BOBL \"Bobl Future\"\n"
-                                                         "group 7 Futures 101 102\n"
+    testsupport::WriteFileBytes(user / "depth.scenario", std::string(kFuturesScenario) +
                                                          "price 102 bid 117.02 10\n"
                                                          "price 102 bid 117.01 30\n"
                                                          "price 102 ask 117.05 15\n");
@@ -875,8 +884,7 @@ TEST(ProgramMarketDepth, ThePriceCellsCommandOpensTheInstrumentsMarketDepth)
     fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
     const ProgramRun run = RunProgram(
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-        "connect:Main;mode:design;cell:2,2;pick:Main|Futures/Bobl Future|Price,Quantity|" + dialog +
-            ";command:32877;mode:trading;text:2,2=117.02;cell:2,2;windows;command:32910;windows;saveas:" +
+        PlaceBoblPricesObject(dialog) + "mode:trading;text:2,2=117.02;cell:2,2;windows;command:32910;windows;saveas:" +
             (user / "Depth.ru8").string() + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
