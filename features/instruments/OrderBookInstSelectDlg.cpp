@@ -214,7 +214,9 @@ bool COrderBookInstSelectDlg::SelectInstrument(int32_t accountId, const CInstLoc
 
 void COrderBookInstSelectDlg::AddSession(COrdoSession& session)
 {
-    CInstSelectDlg::AddSession(session, -1, FillOptions());
+    // Through the pane's own overload: a session that connects later gets
+    // its search data as the first sessions did.
+    AddSession(session, -1, FillOptions());
 }
 
 bool COrderBookInstSelectDlg::AddSession(COrdoSession& session, int32_t startGroupId, uint32_t options)

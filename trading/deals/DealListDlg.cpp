@@ -203,7 +203,8 @@ void CDealListDlg::ApplyFilter(bool readChoosers)
         KillDayTimer();
         RedrawDealListFromCache(session);
         m_dayTimerInterval = GetMillisecondsToServerMidnight(*session) + 1000;
-        m_dayTimer = startTimer(static_cast<int>(std::min<uint64_t>(m_dayTimerInterval, 0x7FFFFFFF)));
+        m_dayTimer = GetPulseLoop().SetTimer(static_cast<uint32_t>(std::min<uint64_t>(m_dayTimerInterval, 0x7FFFFFFF)),
+                                             [this] { OnDayTimer(); });
     }
     else
         m_cache.Clear();
@@ -212,18 +213,8 @@ void CDealListDlg::ApplyFilter(bool readChoosers)
 void CDealListDlg::KillDayTimer()
 {
     if (m_dayTimer != 0)
-        killTimer(m_dayTimer);
+        GetPulseLoop().KillTimer(m_dayTimer);
     m_dayTimer = 0;
-}
-
-void CDealListDlg::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() == m_dayTimer)
-    {
-        OnDayTimer();
-        return;
-    }
-    CFilteredDealsDlg_Base::timerEvent(event);
 }
 
 void CDealListDlg::SaveFilterSelection(CPersistableDetails& details)

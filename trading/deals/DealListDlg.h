@@ -72,7 +72,7 @@ public:
     // trader his own side, a broker or administrator a side he may act for.
     static bool IsConfirmOffered(uint8_t userType, int32_t userId, int32_t partyTrader, bool mayActForParty);
     // The day timer (0 when none runs) and its next interval.
-    int GetDayTimer() const { return m_dayTimer; }
+    uint32_t GetDayTimer() const { return m_dayTimer; }
     uint64_t GetDayTimerInterval() const { return m_dayTimerInterval; }
     // What the day timer does when it fires.
     void OnDayTimer() { ApplyFilter(true); }
@@ -81,7 +81,6 @@ protected:
     bool OnInitDialog() override;
     void OnDestroy() override;
     void PostNcDestroy() override;
-    void timerEvent(QTimerEvent* event) override;
     void OnTabChanged(int index) override;
     void KillDayTimer();
 
@@ -89,7 +88,8 @@ protected:
     bool m_deleteOnDestroy = true;
 
 private:
-    int m_dayTimer = 0;
+    // A timer of the pulse loop, so that it runs on the loop's clock.
+    uint32_t m_dayTimer = 0;
     uint64_t m_dayTimerInterval = 0;
     bool m_filling = false;
 };

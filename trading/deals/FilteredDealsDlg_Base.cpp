@@ -167,6 +167,8 @@ CFilteredDealsDlg_Base::~CFilteredDealsDlg_Base() { m_cache.RemovePulseSubscribe
 
 void CFilteredDealsDlg_Base::SetPulseLoop(platform::IWindowThreadLoop* loop) { g_dealWindowPulseLoop = loop; }
 
+platform::IWindowThreadLoop& CFilteredDealsDlg_Base::GetPulseLoop() { return DealWindowPulseLoop(); }
+
 void CFilteredDealsDlg_Base::SetBrokerDialogRunner(CBrokerDialogRunner runner) { DealWindowBrokerRunner() = std::move(runner); }
 
 COrdoSession* CFilteredDealsDlg_Base::FindSession() const

@@ -152,6 +152,9 @@ public:
 protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
+    // The window-thread loop whose timers pulse the rows and run the deal
+    // windows' other timers (the one SetPulseLoop gave, else the program's).
+    static platform::IWindowThreadLoop& GetPulseLoop();
     void SetDealStateSelector(int32_t selector) { m_stateSelector = selector; }
     bool IsManualDeal(const CDealRecord& deal) const;
 

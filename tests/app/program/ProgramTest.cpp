@@ -819,6 +819,28 @@ TEST(ProgramWatchList, ANewWatchListShowsTheChosenInstrumentsAndItsDuplicateOpen
     EXPECT_TRUE(fs::exists(dialog));
 }
 
+namespace
+{
+// A market of two futures in group "Futures" for the user ann; the prices
+// follow.
+constexpr const char* kFuturesScenario = "port 0\n"
+                                         "text \"Scenario market\"\n"
+                                         "user ann secret 21:2\n"
+                                         "user eve secret\n"
+                                         "instrument 101 BUND \"Bund Future\"\n"
+                                         "instrument 102 BOBL \"Bobl Future\"\n"
+                                         "group 7 Futures 101 102\n";
+
+// The driver's steps that connect Main and place a prices object of Bobl
+// Future's price and quantity at cell 2,2 of the new workbook, its dialog
+// written to the picture.
+std::string PlaceBoblPricesObject(const std::string& dialogPng)
+{
+    return "connect:Main;mode:design;cell:2,2;pick:Main|Futures/Bobl Future|Price,Quantity|" + dialogPng +
+           ";command:32877;";
+}
+}
+
 // A trader puts a prices object on the new workbook's sheet: the properties
 // dialog's standard instrument source chooses the instrument in the
 // instrument chooser under the account, and the object shows the server's
@@ -826,13 +848,7 @@ TEST(ProgramWatchList, ANewWatchListShowsTheChosenInstrumentsAndItsDuplicateOpen
 TEST(ProgramInstrumentChoosers, APricesObjectTakesTheInstrumentChosenInTheStandardSource)
 {
     ProgramUser user;
-    testsupport::WriteFileBytes(user / "prices.scenario", "port 0\n"
-                                                          "text \"Scenario market\"\n"
-                                                          "user ann secret 21:2\n"
-                                                          "user eve secret\n"
-                                                          "instrument 101 BUND \"Bund Future\"\n"
-                                                          "instrument 102 BOBL \"Bobl Future\"\n"
-                                                          "group 7 Futures 101 102\n"
+    testsupport::WriteFileBytes(user / "prices.scenario", std::string(kFuturesScenario) +
                                                           "price 102 bid 117.02 10\n"
                                                           "price 102 ask 117.05 15\n");
     ScenarioServerProgram server(user / "prices.scenario");
@@ -846,8 +862,7 @@ TEST(ProgramInstrumentChoosers, APricesObjectTakesTheInstrumentChosenInTheStanda
     fs::remove(dialog);
     const ProgramRun run = RunProgram(
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-        "connect:Main;mode:design;cell:2,2;pick:Main|Futures/Bobl Future|Price,Quantity|" + dialog +
-            ";command:32877;object:2,2;mode:trading;text:2,2=117.02;cells:2,2,2,3;saveas:" +
+        PlaceBoblPricesObject(dialog) + "object:2,2;mode:trading;text:2,2=117.02;cells:2,2,2,3;saveas:" +
             (user / "Prices.ru8").string() + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
@@ -914,4 +929,36 @@ TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBe
     EXPECT_TRUE(Contains(server.Output(), "Pushed back the orders of a package of 1 actions\n")) << server.Output();
     EXPECT_TRUE(fs::exists(dialog));
     EXPECT_TRUE(fs::exists(png));
+}
+
+// The market depth command of a price cell opens the market depth window of
+// the cell's instrument, showing the server's prices. A suite of its own, so
+// a process of its own.
+TEST(ProgramMarketDepth, ThePriceCellsCommandOpensTheInstrumentsMarketDepth)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "depth.scenario", std::string(kFuturesScenario) +
+                                                         "price 102 bid 117.02 10\n"
+                                                         "price 102 bid 117.01 30\n"
+                                                         "price 102 ask 117.05 15\n");
+    ScenarioServerProgram server(user / "depth.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string dialog = ZENTRY_BINARY_DIR "/screenshots/zentry8_depth_prices_dialog.png";
+    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        PlaceBoblPricesObject(dialog) + "mode:trading;text:2,2=117.02;cell:2,2;windows;command:32910;windows;saveas:" +
+            (user / "Depth.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    // No market depth before the command; one on the cell's instrument after.
+    const size_t command = run.out.find("CELL 2,2 117.02\n");
+    ASSERT_NE(command, std::string::npos) << run.out;
+    const std::string after = run.out.substr(command);
+    EXPECT_EQ(1u, Occurrences(after, "WINDOW Market Depth - Bobl Future")) << run.out;
 }

@@ -4,6 +4,9 @@
 // the company combo's choices.
 
 #include "features/instruments/OrderBookInstSelectDlg.h"
+#include "features/instruments/PriceMenuHandler.h"
+#include "app/shell/WorkbookFrame.h"
+#include "settings/KBShortcutMapper.h"
 #include "session/OrdoSession.h"
 #include "session/SessionTradingDB.h"
 
@@ -31,6 +34,12 @@ using Zentry::ServerConnection::ISessionTradingDB;
 
 namespace
 {
+class NoFrames : public IMwiMarshaller
+{
+public:
+    std::vector<gui::CFrameWnd*> GetApplicationFrames() const override { return {}; }
+};
+
 class RecordingOwner : public IOrderBookPane::IOwner
 {
 public:
@@ -248,3 +257,88 @@ TEST_F(OrderBookEntryTest, OnlyATraderWhoMayTradeOpensAnEntryFromTheTree)
     }
 }
 
+
+// A session that connects after the pane was made joins the search: Find
+// reaches its instruments by whole name, ignoring case, and the completion
+// offers them.
+TEST_F(OrderBookInstSelectDlgTest, FindReachesASessionThatConnectedLater)
+{
+    constexpr int32_t kLater = 8;
+    pricewindowtest::CWindowSessionFactory factory{m_parts};
+    factory.realDatabase = true;
+    decltype(m_account) account{kLater, m_parts};
+    account.name = L"Bob";
+    COrdoSession later(account, m_sessions, m_delayed, COrdoSession::CServices{factory, m_settings, m_userInterface});
+    m_sessions.AddSession(later);
+    CClientTradingDB& database = factory.real->GetTradingDB();
+    auto brent = std::make_unique<CInstTypeAtomic>(50, L"BRM", L"Brent Mar");
+    brent->SetFlags(CInstTypeBase::FlagLiveInstrument);
+    testsupport::AddTo(database.GetInstCollection(), std::move(brent));
+    CBlobField groups(4096, nullptr, 3);
+    groups.WriteInt32(1);
+    testsupport::WriteInstrumentGroup(groups, 5, 0x5B5B, {50}, L"Oil", 3);
+    groups.SeekToBegin();
+    ASSERT_TRUE(database.GetInstCollection().GetInstrumentGroups().Read(groups));
+    database.GetPermissions().AddPendingRecord(
+        CInstPermissionRecord(CInstLocator(CInstLocator::kWildcard, 0, 0, 0, 0), 0, 0, 0x1));
+    ASSERT_TRUE(database.GetPermissions().BuildInstrumentTree());
+
+    static_cast<IOrderBookPane&>(*m_pane).AddSession(later);
+    ASSERT_EQ(m_pane->GetNameIndex().count(kLater), 1u);
+    m_pane->GetSearchEdit().SetText(L"BRENT MAR");
+    m_pane->Find();
+    EXPECT_TRUE(m_prompter.asked.empty());
+    EXPECT_EQ(m_pane->GetSelectedAccount(), kLater);
+    EXPECT_EQ(m_pane->GetSelectedInstrumentLocator().GetInstrumentId(), 50u);
+    m_pane->GetSearchEdit().SetText(L"brm");
+    m_pane->Find();
+    EXPECT_EQ(m_pane->GetSelectedInstrumentLocator().GetInstrumentId(), 50u);
+    m_pane->GetSearchEdit().SetText(L"Brent M");
+    m_pane->Find();
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].text, L"No instrument found that matches Brent M");
+    m_pane->GetSearchEdit().SetText(L"");
+    Type(L"brent m");
+    EXPECT_EQ(Shown(), std::make_pair(std::wstring(L"Brent Mar"), std::wstring(L"ar")));
+
+    // Leaving, the session takes its names with it.
+    m_pane->RemoveAccount(kLater);
+    EXPECT_EQ(m_pane->GetNameIndex().count(kLater), 0u);
+    m_sessions.RemoveSession(later);
+}
+
+// A double-click on a price of the book opens what Enter opens for a
+// trader; a read-only trader (type 6) gets nothing.
+TEST_F(OrderBookEntryTest, ADoubleClickOnABookPriceOpensNothingForAReadOnlyTrader)
+{
+    gridtest::GridWorkbookServices services;
+    testsupport::FakeMonotonicClock clock;
+    testsupport::PumpedWindowLoop loop{clock};
+    CPriceMenuHandlerMaker handlers;
+    IPriceMenuHandlerMaker* before = SetPriceMenuHandlerMaker(&handlers);
+    InstallOrderBookPane();
+    NoFrames marshaller;
+    CKBShortcutMapper shortcuts(nullptr);
+    shortcuts.ResetToDefaults();
+    for (const auto& [type, opened] : {std::pair<uint8_t, bool>{2, true}, std::pair<uint8_t, bool>{6, false}})
+    {
+        SCOPED_TRACE(static_cast<int>(type));
+        ASSERT_NO_FATAL_FAILURE(Reconnect(type));
+        AddPrice(CInstLocator(11, 0, 0, 0, 0), kBidSide, 99, 3);
+        COrderBookFrame frame(&marshaller, &shortcuts, &m_context, nullptr, &loop);
+        ASSERT_NE(frame.GetPane(), nullptr);
+        ASSERT_TRUE(frame.GetPane()->SelectGroup(kConnector, grouptest::GroupGuid()));
+        frame.Refresh();
+        COrderBookView& view = frame.GetView();
+        ASSERT_NE(view.GetBook(), nullptr);
+        const gridmodel::ROWCOL row = view.GetTracker()->FindPriceRow(3);
+        ASSERT_NE(row, 0u);
+        m_log.clear();
+        view.SetCurrentCell(row, 1);
+        const int handled = view.OnLButtonDblClkRowCol(row, 1);
+        EXPECT_EQ(handled, 1);
+        EXPECT_EQ(!m_log.empty(), opened) << (m_log.empty() ? std::string() : m_log.front());
+    }
+    SetOrderBookPaneMaker(nullptr);
+    SetPriceMenuHandlerMaker(before);
+}

@@ -7,7 +7,7 @@
 // confirmation dialog and the deal notification window; each window and
 // the dialog grabbed to a picture.
 
-#include "tests/trading/deals/DealsTesting.h"
+#include "tests/trading/deals/DealSessionServer.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -34,6 +34,16 @@
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
 #include "settings/WorkspaceManager.h"
+#include "settings/FavouriteWindow.h"
+#include "settings/FavouritesList.h"
+#include "platform/windowing/Menu.h"
+#include "app/shell/ZentryModule.h"
+#include "staticdata/tradingdb/PermissionsMgr.h"
+#include "staticdata/tradingdb/TimeQuery.h"
+#include "tests/staticdata/StaticDataScenario.h"
+#include "tests/support/FakeRegistry.h"
+#include "tests/support/RecordingStaticDataQuerier.h"
+#include "tests/support/ScriptedModalEdit.h"
 #include "staticdata/instruments/InstCollectionListPackage.h"
 #include "staticdata/tradingdb/StaticDataPackageKinds.h"
 #include "tests/records/DealRecordTypes.h"
@@ -69,30 +79,38 @@ void SetGeneral(const wchar_t* key, const wchar_t* text)
     CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().Load(details);
 }
 
-class DealWindows : public sessiontest::SessionServer
+// The server's clock set to the time given (UTC).
+void SetServerClock(CClientTradingDB& database, const CSystemTime& serverTime)
+{
+    testsupport::CRecordingStaticDataQuerier querier;
+    querier.Answer(staticdatatest::ReceivedTimeRecord(serverTime));
+    ASSERT_TRUE(database.SetServerTimeDifference(CTimeQuery(querier)));
+}
+
+// The core module as far as the favourites' opener asks for it: the
+// test's client core.
+class DealsTestModule : public CZentryModule
+{
+public:
+    DealsTestModule(const std::wstring& folder, CClientCore& core)
+        : CZentryModule(L"Software\\Tests\\Zentry8", folder, L""), m_core(core)
+    {
+    }
+    CZentryDocManager* GetDocManager() override { return nullptr; }
+    const CZentryDocManager* GetDocManager() const override { return nullptr; }
+    QWidget* GetMainWindow() const override { return nullptr; }
+    CClientCore* GetClientCore() override { return &m_core; }
+
+private:
+    CClientCore& m_core;
+};
+
+class DealWindows : public DealSessionServer
 {
 protected:
     testsupport::TempDir m_workspaceFolder;
     DealWindows()
-        : SessionServer(DealServerOptions(), [](testsupport::ScriptedTradingServer& scripted) {
-              testsupport::RegisterScenarioServerKinds(scripted);
-              CorePackageTypes::RegisterPackageKind<CGetDealsForInstPackage>(scripted.GetFactory());
-          })
     {
-        recordstest::EnsureDealRecordTypes();
-        recordstest::EnsurePriceRecordTypes();
-        recordstest::EnsureInstrumentPropertyTypes();
-        RegisterStaticDataPackageKinds(packages);
-        RegisterInstCollectionPackageKinds(packages);
-        RegisterTradingStaticDataPackages(packages);
-        RegisterMarketEventPackages(packages);
-        CorePackageTypes::RegisterPackageKind<CGetDealsResultsPackage>(packages);
-        serializers = [] {
-            static CDefaultClientNegotiationObserver observer;
-            return observer.Negotiate(CapabilityManifest::CManifest());
-        };
-        actionProcessor = &m_processor;
-        SetClientInstLocSubscriptions(&m_subscriptions);
         EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
         CFilteredDealsDlg_Base::SetPulseLoop(&m_loop);
         // Window placements go to a folder of the test's own.
@@ -103,7 +121,6 @@ protected:
         CWorkspaceManager::ReleaseInstance();
         CFilteredDealsDlg_Base::SetPulseLoop(nullptr);
         CFilteredDealsDlg_Base::SetBrokerDialogRunner(nullptr);
-        SetClientInstLocSubscriptions(nullptr);
         platform::SetResourcePackage(nullptr);
     }
 
@@ -111,34 +128,22 @@ protected:
 
     void StartSession()
     {
-        testsupport::ServerScenario scenario;
-        std::string error;
-        ASSERT_TRUE(testsupport::ParseScenario("user Ann secret 34\n"
-                                               "user bob secret\n"
-                                               "instrument 5 BUND \"Bund Future\"\n"
-                                               "instrument 6 BOBL \"Bobl Future\"\n"
-                                               "deal 5 buy 101.25 3 09:30:00\n"
-                                               "deal 5 sell 101.5 4 09:45:00\n",
-                                               scenario, error))
-            << error;
-        testsupport::ServeScenario(server, scenario, At(0, 0));
-        // The instrument windows ask for the deals of their instrument.
+        ASSERT_NO_FATAL_FAILURE(StartScenarioSession("user Ann secret 34\n"
+                                                     "user bob secret\n"
+                                                     "instrument 5 BUND \"Bund Future\"\n"
+                                                     "instrument 6 BOBL \"Bobl Future\"\n"
+                                                     "deal 5 buy 101.25 3 09:30:00\n"
+                                                     "deal 5 sell 101.5 4 09:45:00\n",
+                                                     [this] { ScriptInstrumentDeals(); }));
+        core->GetSessionCollection().AddSession(*session);
+    }
+
+    // The instrument windows ask for the deals of their instrument.
+    void ScriptInstrumentDeals()
+    {
         auto results = CorePackageTypes::AdoptPackage(new CGetDealsResultsPackage());
         results->GetDeals() = {Deal({.id = 301, .time = At(10, 0)}), Deal({.id = 302, .time = At(10, 2)})};
         server.ScriptPackage(CGetDealsForInstPackage::Key(), connectiontest::Answer({results}));
-        Connect(120, &m_factory);
-        sessiontest::RecordingProgress progress;
-        try
-        {
-            session->Start(progress);
-        }
-        catch (const std::exception& e)
-        {
-            FAIL() << sessiontest::Narrow(GetExceptionMessage(e));
-        }
-        session->AfterStart();
-        core->GetSessionCollection().AddSession(*session);
-        ASSERT_TRUE(DispatchUntil([this] { return !session->ArePricesLoaded(); }));
     }
 
     Zentry::ServerConnection::COrdoCollection& Sessions() { return core->GetSessionCollection(); }
@@ -190,10 +195,20 @@ protected:
     testsupport::AnsweringPrompter m_prompter;
     testsupport::FakeMonotonicClock m_clock;
     testsupport::PumpedWindowLoop m_loop{m_clock};
-    CTestSubscriptions m_subscriptions{1, {CInstLocator(5, 0, 0, 0, 0)}};
-    Zentry::ServerConnection::CZentryServerActionProcessor m_processor;
-    CTradingSessionParts m_parts;
-    Zentry::ServerConnection::COrdoSessionFactory m_factory{m_parts};
+};
+
+// The session's user is a broker.
+class BrokerDealWindows : public DealWindows
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartScenarioSession("user Ann secret 34\n"
+                                                     "broker Ann\n"
+                                                     "instrument 5 BUND \"Bund Future\"\n"
+                                                     "deal 5 buy 101.25 3 09:30:00\n"));
+        core->GetSessionCollection().AddSession(*session);
+    }
 };
 
 // The filter pane.
@@ -512,6 +527,156 @@ TEST_F(DealWindows, TheListHasTwoTabsAndQueriesOnlyWhenTheFilterChanged)
     const double expected = static_cast<double>(GetMillisecondsToServerMidnight(*session) + 1000);
     EXPECT_NEAR(static_cast<double>(window->GetDayTimerInterval()), expected, 5000.0);
     testsupport::GrabToPng(*window, "deal_list_window");
+}
+
+// The day timer runs on the deal windows' loop: once the server's day has
+// ended it fires, the list asks for the new day's deals and the timer waits
+// for the next midnight.
+TEST_F(DealWindows, TheDayTimerAsksForTheNewDaysDealsOnceTheServersDayEnded)
+{
+    const CSystemTime lastSeconds = CSystemTime::LocalToUtc(CSystemTime(2024, 3, 0, 5, 23, 59, 50, 0));
+    ASSERT_NO_FATAL_FAILURE(SetServerClock(session->GetTradingDB(), lastSeconds));
+    auto window = OpenList();
+    window->SetCheckedStore({{ServerId(), {CInstLocator(5, 0, 0, 0, 0)}}});
+    window->OnApply();
+    auto lastQueryDay = [this] {
+        uint16_t day = 0;
+        for (const auto& received : server.GetReceived())
+            if (const auto* query = dynamic_cast<const CGetDealsPackage*>(received.package.get()))
+                day = CSystemTime::UtcToLocal(query->GetQuery().GetFromTime()).wDay;
+        return day;
+    };
+    const size_t queries = DealsQueries();
+    ASSERT_GT(queries, 0u);
+    EXPECT_EQ(lastQueryDay(), 5);
+    // Ten seconds to midnight, and one more.
+    const uint64_t interval = window->GetDayTimerInterval();
+    EXPECT_GE(interval, 1000u);
+    EXPECT_LE(interval, 11000u);
+
+    // Nothing before the interval has passed on the loop's clock.
+    m_clock.Advance(interval - 1);
+    m_loop.Pump();
+    EXPECT_EQ(DealsQueries(), queries);
+
+    // The server's clock is past midnight when the timer fires.
+    ASSERT_NO_FATAL_FAILURE(
+        SetServerClock(session->GetTradingDB(), CSystemTime::LocalToUtc(CSystemTime(2024, 3, 0, 6, 0, 0, 1, 0))));
+    m_clock.Advance(1);
+    m_loop.Pump();
+    EXPECT_EQ(DealsQueries(), queries + 1);
+    EXPECT_EQ(lastQueryDay(), 6);
+    EXPECT_NE(window->GetDayTimer(), 0u);
+    EXPECT_GT(window->GetDayTimerInterval(), 23ull * 3600 * 1000);
+    window->DestroyWindow();
+}
+
+// A broker confirming a deal on a party's behalf: the deal confirmed
+// elsewhere while the dialog was open is not sent again; the user is told.
+TEST_F(BrokerDealWindows, ABrokersConfirmationOfADealGoneMeanwhileIsReported)
+{
+    ASSERT_EQ(session->GetTradingDB().GetOwnUserRecord().GetUserType(), 1);
+    SetGeneral(L"ShowDeletedDeals", L"false");
+    auto window = OpenList();
+    window->SetCheckedStore({{ServerId(), {CInstLocator(5, 0, 0, 0, 0)}}});
+    window->GetRangeCombo().SetCurSel(4);
+    window->OnApply();
+    ASSERT_TRUE(DispatchUntil([&] { return window->GetDealList().GetItemListCount() > 0; }));
+    window->GetDealList().SetItemState(0, gui::LVIS_SELECTED | gui::LVIS_FOCUSED,
+                                       gui::LVIS_SELECTED | gui::LVIS_FOCUSED);
+    const auto row = std::dynamic_pointer_cast<DealList::CDealListItem>(window->GetDealList().GetItem(0));
+    ASSERT_NE(row, nullptr);
+    const CDealRecord& listed = row->GetDeal();
+    // The broker may act for the buyer's company and trader.
+    const bool forInitiator = listed.GetSide() == 1;
+    const CDealParty& buyer = forInitiator ? listed.GetInitiator() : listed.GetAggressor();
+    CPermissionsMgr& permissions = session->GetTradingDB().GetPermissions();
+    permissions.AddMask(CPermissionsMgr::KindCompany, buyer.CompanyId, CFilteredDealsDlg_Base::kActForPermission);
+    permissions.AddMask(CPermissionsMgr::KindUser, buyer.TraderId, CFilteredDealsDlg_Base::kActForPermission);
+
+    const CDealLocator locator = listed.GetDealKey();
+    const uint32_t id = locator.GetDealId().Get();
+    const CSystemTime time = listed.GetDealTime();
+    const int32_t engine = locator.GetEngineId();
+    int dialogs = 0;
+    CFilteredDealsDlg_Base::SetBrokerDialogRunner(
+        [&](const CDealRecord&, const CClientTradingDB&, bool, CAttribValueChangeList&, CDealAccountOverrides&,
+            bool& confirmed, QWidget*) {
+            ++dialogs;
+            // Meanwhile the deal was confirmed elsewhere and left the list.
+            server.Push(DealsAnswer({Deal({.id = id, .time = time, .kind = DealChangeDelete, .firstFlags = 0x2000,
+                                           .engine = engine})}));
+            EXPECT_TRUE(DispatchUntil([&] { return window->GetDealCache().FindDeal(locator) == nullptr; }));
+            confirmed = true;
+            return gui::IDOK;
+        });
+    const size_t received = server.GetReceived().size();
+    window->ConfirmSelectedDeal(CFilteredDealsDlg_Base::kConfirmForBuyer);
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_FALSE(m_prompter.asked.empty());
+    EXPECT_EQ(m_prompter.asked.back().text, CFilteredDealsDlg_Base::kAlreadyConfirmed);
+    // Nothing went to the server.
+    EXPECT_FALSE(DispatchUntil([&] { return server.GetReceived().size() > received; }, std::chrono::milliseconds(300)));
+    window->DestroyWindow();
+}
+
+// A deal list saved as a favourite opens from the favourites menu as a
+// deal list window of its own, with the favourite's name and filter.
+TEST_F(DealWindows, ADealListFavouriteOpensFromTheFavouritesMenu)
+{
+    testsupport::FakeRegistry registry;
+    DealsTestModule module(m_workspaceFolder.Path().wstring() + L"/", *core);
+    CModuleParts parts;
+    CTradingModule::InstallDealListWindows(parts);
+    CFavouritesList& favourites = CFavouritesList::Instance();
+    CFavouritesList before(L"", L"");
+    before.Assign(favourites);
+    testsupport::ScriptedModalEdit names;
+    names.entries = {std::wstring(L"Bund deals")};
+
+    auto openLists = [] {
+        std::vector<CDealListDlg*> lists;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* list = dynamic_cast<CDealListDlg*>(widget);
+                list && !dynamic_cast<CSingleInstanceDealsDlg*>(list) && list->isVisible())
+                lists.push_back(list);
+        return lists;
+    };
+    {
+        CSingleInstanceDealsDlg single(nullptr, Sessions(), nullptr);
+        ASSERT_TRUE(single.CreateWindow());
+        single.SetCheckedStore({{ServerId(), {CInstLocator(5, 0, 0, 0, 0)}}});
+        single.GetRangeCombo().SetCurSel(4);
+        gui::NotifyDialog(&single.GetRangeCombo(), gui::CBN_SELCHANGE);
+        single.OnApply();
+        single.SaveToFavourites();
+        single.DestroyWindow();
+    }
+    ASSERT_TRUE(favourites.FindByName(L"Bund deals"));
+    // Saving opened the favourite's own window; it is closed again.
+    for (CDealListDlg* list : openLists())
+        list->DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(openLists().empty());
+
+    platform::Menu menu;
+    favourites.BuildFavouritesMenu(menu);
+    ASSERT_EQ(menu.GetItemCount(), 1);
+    EXPECT_EQ(menu.GetItem(0).text, L"Bund deals");
+    favourites.OpenByCommand(menu.GetItem(0).id, 0, nullptr);
+    const std::vector<CDealListDlg*> opened = openLists();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0]->IsFavourite());
+    EXPECT_EQ(opened[0]->GetFavouriteName(), L"Bund deals");
+    EXPECT_EQ(Title(*opened[0]).rfind(L"Bund deals", 0), 0u) << Title(*opened[0]);
+    EXPECT_EQ(opened[0]->GetRangeCombo().GetCurSel(), 4);
+    testsupport::GrabToPng(*opened[0], "deal_list_favourite");
+    opened[0]->DestroyWindow();
+    // The windows the opener made go before the session.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    CFavouriteWindow::SetOpener(CFavouriteWindow::DealList, {});
+    favourites.Assign(before);
 }
 
 TEST_F(DealWindows, SavingTheSingleWindowAsFavouriteRefusesUnappliedAndInvalidFilters)

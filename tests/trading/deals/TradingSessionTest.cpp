@@ -6,7 +6,7 @@
 // per-instrument limit; a deal summary the server pushes shows in the deal
 // summary cells.
 
-#include "tests/trading/deals/DealsTesting.h"
+#include "tests/trading/deals/DealSessionServer.h"
 
 #include "actions/DealSummaryAction.h"
 #include "grid/interests/InterestContext.h"
@@ -16,21 +16,8 @@
 #include "trading/deals/DealSummaryValues.h"
 #include "trading/deals/SessionManualDealAnswers.h"
 
-#include "packages/GetDealsForInstPackage.h"
-#include "packages/MarketEventPackages.h"
-#include "packages/TradingStaticDataLists.h"
-#include "prices/OrdoSessionFactory.h"
 #include "prices/registry/ZQRecordReg.h"
-#include "prices/registry/ZentryServerActionProcessor.h"
-#include "tests/support/TestSubscriptions.h"
-#include "staticdata/instruments/InstCollectionListPackage.h"
-#include "staticdata/tradingdb/StaticDataPackageKinds.h"
-#include "tests/session/SessionServerFixture.h"
-#include "records/ManifestManagerImpl.h"
-#include "records/RecordTypes.h"
 #include "tests/support/InstrumentGroupBlob.h"
-#include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
-#include "trading/TradingModule.h"
 #include "trading/deals/InstrumentDealCache.h"
 #include "trading/deals/SessionDealCache.h"
 #include "trading/deals/ZentryManualDealAccessibility.h"
@@ -40,66 +27,20 @@ namespace
 using namespace dealstest;
 using Zentry::ServerConnection::COrdoSession;
 
-class TradingSession : public sessiontest::SessionServer
+class TradingSession : public DealSessionServer
 {
 protected:
-    TradingSession()
-        : SessionServer(DealServerOptions(), [](testsupport::ScriptedTradingServer& scripted) {
-              testsupport::RegisterScenarioServerKinds(scripted);
-              CorePackageTypes::RegisterPackageKind<CGetDealsForInstPackage>(scripted.GetFactory());
-          })
-    {
-        recordstest::EnsureDealRecordTypes();
-        recordstest::EnsurePriceRecordTypes();
-        recordstest::EnsureInstrumentPropertyTypes();
-        RegisterStaticDataPackageKinds(packages);
-        RegisterInstCollectionPackageKinds(packages);
-        RegisterTradingStaticDataPackages(packages);
-        RegisterMarketEventPackages(packages);
-        CorePackageTypes::RegisterPackageKind<CGetDealsResultsPackage>(packages);
-        serializers = [] {
-            static CDefaultClientNegotiationObserver observer;
-            return observer.Negotiate(CapabilityManifest::CManifest());
-        };
-        actionProcessor = &m_processor;
-        // The scenario's instrument is subscribed: its prices are wanted.
-        SetClientInstLocSubscriptions(&m_subscriptions);
-    }
-    ~TradingSession() override { SetClientInstLocSubscriptions(nullptr); }
-
     void StartSession()
     {
-        testsupport::ServerScenario scenario;
-        std::string error;
-        ASSERT_TRUE(testsupport::ParseScenario("user Ann secret 34\n"
-                                               "user bob secret\n"
-                                               "instrument 5 BUND \"Bund Future\"\n"
-                                               "price 5 bid 101.25 10\n"
-                                               "deal 5 buy 101.25 3 09:30:00\n"
-                                               "deal 5 sell 101.5 4 09:45:00\n",
-                                               scenario, error))
-            << error;
-        testsupport::ServeScenario(server, scenario, At(0, 0));
-        Connect(120, &m_factory);
-        sessiontest::RecordingProgress progress;
-        try
-        {
-            session->Start(progress);
-        }
-        catch (const std::exception& e)
-        {
-            FAIL() << sessiontest::Narrow(GetExceptionMessage(e));
-        }
-        session->AfterStart();
-        ASSERT_TRUE(DispatchUntil([this] { return !session->ArePricesLoaded(); }));
+        StartScenarioSession("user Ann secret 34\n"
+                             "user bob secret\n"
+                             "instrument 5 BUND \"Bund Future\"\n"
+                             "price 5 bid 101.25 10\n"
+                             "deal 5 buy 101.25 3 09:30:00\n"
+                             "deal 5 sell 101.5 4 09:45:00\n");
     }
 
     CSessionDealCache& DealCache(int32_t side) { return dynamic_cast<CSessionDealCache&>(session->GetDealCache(side)); }
-
-    CTestSubscriptions m_subscriptions{1, {CInstLocator(5, 0, 0, 0, 0)}};
-    Zentry::ServerConnection::CZentryServerActionProcessor m_processor;
-    CTradingSessionParts m_parts;
-    Zentry::ServerConnection::COrdoSessionFactory m_factory{m_parts};
 };
 
 class InstrumentObserver : public Zentry::ServerConnection::IInstrumentDealObserver
