@@ -122,7 +122,8 @@ public:
             CFilteredItemsDlg_Base& m_owner;
         };
 
-        CItemListFilterDlg(CFilteredItemsDlg_Base& owner, int minimumHeight, int minimumPaneWidth);
+        CItemListFilterDlg(CFilteredItemsDlg_Base& owner, int minimumHeight, int minimumPaneWidth,
+                           uint32_t templateId = kPaneTemplateId);
         ~CItemListFilterDlg() override;
 
         void ShowPane(bool show);
@@ -170,7 +171,8 @@ public:
 
     CFilteredItemsDlg_Base(uint32_t templateId, CMwiMarshaller* marshaller,
                            Zentry::ServerConnection::COrdoCollection& sessions, QWidget* parent, CSortedListCtrl* list,
-                           int minimumHeight, int minimumPaneWidth, uint32_t flags);
+                           int minimumHeight, int minimumPaneWidth, uint32_t flags,
+                           uint32_t paneTemplateId = kPaneTemplateId);
     ~CFilteredItemsDlg_Base() override;
 
     // 1. .. 38. The operations the derived windows supply or change.
@@ -255,6 +257,9 @@ public:
     static bool ReadCheckedStore(const CPersistableDetails& details, CCheckedStore& store);
     void OnInitMenuPopup(QMenu* popup) override;
     QMenuBar* GetWindowMenuBar() const { return m_menuBar; }
+    // Puts the command and a separator at the top of the first menu of the
+    // window's menu bar (the single-instance windows' "Save to Favourites...").
+    void InsertFirstMenuCommand(int id, const wchar_t* text);
     // Gives every control of the pane the text colour OnPaneCtlColor asks
     // for (the palette's own where it asks none).
     void ApplyPaneColours();
