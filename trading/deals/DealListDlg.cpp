@@ -62,16 +62,6 @@ CDealListDlg::~CDealListDlg() { KillDayTimer(); }
 
 bool CDealListDlg::CreateWindow() { return Create(parentWidget()); }
 
-void CDealListDlg::Activate()
-{
-    if (isMinimized())
-        showNormal();
-    else
-        show();
-    raise();
-    activateWindow();
-}
-
 bool CDealListDlg::OnInitDialog()
 {
     if (!CFilteredDealsDlg_Base::OnInitDialog())

@@ -490,6 +490,16 @@ void CFilteredItemsDlg_Base::ShowFilterPane(bool show)
         ApplyPaneLimits();
 }
 
+void CFilteredItemsDlg_Base::Activate()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
 void CFilteredItemsDlg_Base::ToggleFilterPane()
 {
     ShowFilterPane(!IsSplitEnabled());

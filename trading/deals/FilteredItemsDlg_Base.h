@@ -1,9 +1,10 @@
 #pragma once
 // The base of the modeless list windows whose rows a filter chooses (the
 // deal windows and the order management windows): a splitter dialog with
-// the filter pane on the left (the instrument check tree, the company and
-// trader choosers, a general-purpose drop-down, two date pickers, six
-// buttons and Apply) and a tab strip with the list below it on the right.
+// the filter pane on the left (by default the instrument check tree, the
+// company and trader choosers, a general-purpose drop-down, two date
+// pickers, six buttons and Apply; a window may give a pane template of its
+// own) and a tab strip with the list below it on the right.
 // The base keeps the choosers, the checked instruments per server, the
 // window's persisted details (column layout, filter selection, tree state,
 // split, sort, tab), the class defaults of the column layout, the reaction
@@ -264,6 +265,8 @@ public:
     // for (the palette's own where it asks none).
     void ApplyPaneColours();
     void ToggleFilterPane();
+    // Shown (restored when minimised) and raised.
+    void Activate();
     void ToggleAlwaysOnTop();
     bool IsAlwaysOnTop() const;
     void OnApply();

@@ -218,16 +218,6 @@ COrdoSession* COrderManagementDlg::GetSession() const { return m_core->GetSessio
 
 bool COrderManagementDlg::CreateWindow() { return Create(parentWidget()); }
 
-void COrderManagementDlg::Activate()
-{
-    if (isMinimized())
-        showNormal();
-    else
-        show();
-    raise();
-    activateWindow();
-}
-
 bool COrderManagementDlg::OnInitDialog()
 {
     if (!CFilteredItemsDlg_Base::OnInitDialog())
