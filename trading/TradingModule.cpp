@@ -32,6 +32,7 @@
 #include "trading/orderbook/MarketDepth.h"
 #include "trading/orderbook/OrderBookFrame.h"
 #include "trading/ordermgmt/OrderBookBulkCommands.h"
+#include "trading/ordermgmt/OrderManagementDlg.h"
 #include "trading/ordermgmt/OrderTrackingDlg.h"
 #include "trading/ordermgmt/OrderTrackingFiltersDlg.h"
 #include "grid/interests/OrdoKitSessions.h"
@@ -190,6 +191,7 @@ void CTradingModule::Install()
     InstallTradingTools(parts);
     InstallMarketDepthWindows(parts);
     InstallDealListWindows(parts);
+    InstallOrderManagementWindows(parts);
 }
 
 void CTradingModule::InstallMarketDepthWindows(CModuleParts& parts)
@@ -486,4 +488,90 @@ void OpenInstrumentDealsWindow(Zentry::ServerConnection::COrdoSession& session, 
     ShowInstrumentDealsWindow(new CInstDealsLinkedDlg(&module->GetMarshaller(),
                                                       context ? context->DynamicInstLinks : nullptr,
                                                       core->GetSessionCollection(), session, locator, parent, channel));
+}
+
+namespace
+{
+// Makes and shows an order management window; it deletes itself when closed.
+void ShowOrderManagementWindow(COrderManagementDlg* window)
+{
+    if (!window->CreateWindow())
+    {
+        delete window;
+        return;
+    }
+    window->Activate();
+}
+
+CDynamicInstLinkRegistry* OrderWindowLinks()
+{
+    CInterestContext* context = CInterestContext::GetProcessWide();
+    return context ? context->DynamicInstLinks : nullptr;
+}
+}
+
+void CTradingModule::InstallOrderManagementWindows(CModuleParts& parts)
+{
+    parts.singleInstanceOrders.create = [](CZentryModule& module) -> CSingleInstanceOrderManDlg* {
+        CClientCore* core = module.GetClientCore();
+        if (!core)
+            return nullptr;
+        auto window = std::make_unique<CSingleInstanceOrderManDlg>(&module.GetMarshaller(),
+                                                                    core->GetSessionCollection(),
+                                                                    module.GetOwnerWindow());
+        return window->CreateWindow() ? window.release() : nullptr;
+    };
+    parts.singleInstanceOrders.activate = [](CSingleInstanceOrderManDlg& window) { window.Activate(); };
+    parts.singleInstanceOrders.destroy = [](CSingleInstanceOrderManDlg* window) {
+        if (window && window->IsWindowCreated())
+            window->DestroyWindow();
+        delete window;
+    };
+    parts.reopenWindow[COrderManagementDlg::kPersistName] = [](CZentryModule& module, const std::wstring&) {
+        if (CClientCore* core = module.GetClientCore())
+            ShowOrderManagementWindow(new COrderManagementDlg(&module.GetMarshaller(), core->GetSessionCollection(),
+                                                              module.GetOwnerWindow()));
+    };
+    parts.reopenWindow[COrderManagementLinked::kPersistName] = [](CZentryModule& module, const std::wstring&) {
+        if (CClientCore* core = module.GetClientCore())
+            ShowOrderManagementWindow(new COrderManagementLinked(&module.GetMarshaller(), core->GetSessionCollection(),
+                                                                 OrderWindowLinks(), module.GetOwnerWindow(),
+                                                                 nsDynamicInstLink::kNoChannel, 0));
+    };
+    // Favourite order windows: the plain window, or on a channel the linked
+    // one following the given instrument.
+    CFavouriteWindow::SetOpener(
+        CFavouriteWindow::OrderManagement,
+        [](void* parent, int32_t channel, const CInstLocator* locator, int32_t favouriteId) {
+            CZentryModule* module = CZentryModule::Get();
+            CClientCore* core = module ? module->GetClientCore() : nullptr;
+            if (!core)
+                return;
+            auto* owner = static_cast<QWidget*>(parent);
+            if (channel == 0)
+            {
+                ShowOrderManagementWindow(new COrderManagementDlg(&module->GetMarshaller(),
+                                                                  core->GetSessionCollection(),
+                                                                  owner ? owner : module->GetOwnerWindow(), false,
+                                                                  favouriteId));
+                return;
+            }
+            auto* window = new COrderManagementLinked(&module->GetMarshaller(), core->GetSessionCollection(),
+                                                      OrderWindowLinks(), owner,
+                                                      nsDynamicInstLink::CChannelId(channel), favouriteId);
+            if (locator)
+                window->SetInstrument(*locator);
+            ShowOrderManagementWindow(window);
+        });
+}
+
+void OpenOrderManagementWindow(Zentry::ServerConnection::COrdoSession&, const CInstLocator& locator,
+                               nsDynamicInstLink::CChannelId channel, QWidget* parent)
+{
+    CZentryModule* module = CZentryModule::Get();
+    CClientCore* core = module ? module->GetClientCore() : nullptr;
+    if (!core)
+        return;
+    OpenOrderManagementWindow(&module->GetMarshaller(), core->GetSessionCollection(), OrderWindowLinks(), locator,
+                              channel, parent);
 }

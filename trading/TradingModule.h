@@ -57,6 +57,9 @@ public:
     // The deal list windows, the instrument deal windows and each account's
     // deal notification window.
     static void InstallDealListWindows(CModuleParts& parts);
+    // The order management windows: the module's single-instance window,
+    // the plain and linked windows of workspaces and favourites.
+    static void InstallOrderManagementWindows(CModuleParts& parts);
 
     void OnStart(CZentryModule& module, EStartPoint point) override;
     // The deal workflow managers (volume workup, voice deal confirmation,
@@ -81,4 +84,8 @@ class QWidget;
 // The instrument deal window of a price cell: the plain one, or the linked
 // one on a link channel.
 void OpenInstrumentDealsWindow(Zentry::ServerConnection::COrdoSession& session, const CInstLocator& locator,
+                               nsDynamicInstLink::CChannelId channel, QWidget* parent);
+// The linked order management window of a price cell, on the channel (or
+// on none).
+void OpenOrderManagementWindow(Zentry::ServerConnection::COrdoSession& session, const CInstLocator& locator,
                                nsDynamicInstLink::CChannelId channel, QWidget* parent);

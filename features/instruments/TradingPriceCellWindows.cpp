@@ -27,7 +27,7 @@ bool CTradingPriceCellWindows::IsAvailable(EWindow window) const
         return module && module->GetClientCore();
     if (window == Ticker || window == OrderHistory)
         return module != nullptr;
-    if (window == InstrumentDeals)
+    if (window == InstrumentDeals || window == OrderManagement)
         return module && module->GetClientCore();
     if (window == ManualDeal || window == OptionExercise || window == UserDefaults)
         return true;
@@ -73,9 +73,13 @@ void CTradingPriceCellWindows::OpenMarketDepth(CBaseInterest& object, int32_t ac
                       std::move(source));
 }
 
-void CTradingPriceCellWindows::OpenOrderManagement(Zentry::ServerConnection::COrdoSession&, const CInstLocator&,
-                                                   nsDynamicInstLink::CChannelId, void*)
+void CTradingPriceCellWindows::OpenOrderManagement(Zentry::ServerConnection::COrdoSession& session,
+                                                   const CInstLocator& locator, nsDynamicInstLink::CChannelId channel,
+                                                   void* parent)
 {
+    // The window is owned by the frame the cell's view sits in.
+    auto* view = static_cast<QWidget*>(parent);
+    OpenOrderManagementWindow(session, locator, channel, view ? view->window() : nullptr);
 }
 
 void CTradingPriceCellWindows::OpenManualDeal(CInterestContext*, Zentry::ServerConnection::COrdoSession& session,

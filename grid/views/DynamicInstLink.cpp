@@ -32,6 +32,13 @@ std::wstring LinkChannelToString(nsDynamicInstLink::CChannelId channel)
     return std::to_wstring(channel.Get());
 }
 
+bool IsSameLinkedInstrument(const CInstLocator& a, const CInstLocator& b)
+{
+    return a.GetInstrumentId() == b.GetInstrumentId() && a.GetFlags() == b.GetFlags() &&
+           a.GetFirstSequenceId() == b.GetFirstSequenceId() && a.GetFirstItemId() == b.GetFirstItemId() &&
+           a.GetSecondItemId() == b.GetSecondItemId();
+}
+
 void AddLinkChannelToTitle(std::wstring& title, nsDynamicInstLink::CChannelId channel)
 {
     if (channel == nsDynamicInstLink::kNoChannel)

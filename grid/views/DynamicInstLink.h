@@ -53,6 +53,10 @@ bool LoadLinkChannel(CDynamicInstLink& link, const CPersistableDetails& details)
 void SaveLinkChannel(const CDynamicInstLink& link, CPersistableDetails& details);
 // "-" for no channel, else the channel number in decimal.
 std::wstring LinkChannelToString(nsDynamicInstLink::CChannelId channel);
+// Whether a published instrument is the one a window follows: instrument
+// id, flags, sequence id and both item ids (the copy of the sequence id is
+// not compared).
+bool IsSameLinkedInstrument(const CInstLocator& a, const CInstLocator& b);
 // Puts "[", the channel and "] " in front of a window title; an unlinked
 // window keeps its title.
 void AddLinkChannelToTitle(std::wstring& title, nsDynamicInstLink::CChannelId channel);

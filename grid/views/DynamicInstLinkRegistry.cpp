@@ -41,6 +41,25 @@ void CDynamicInstLinkRegistry::Unregister(CDynamicInstLink& link)
         }
 }
 
+void CDynamicInstLinkRegistry::MoveToChannel(CDynamicInstLinkRegistry* links, CDynamicInstLink& link,
+                                             bool& registered, nsDynamicInstLink::CChannelId channel)
+{
+    if (channel == link.GetChannel())
+        return;
+    if (registered)
+    {
+        if (links && link.GetChannel() != nsDynamicInstLink::kNoChannel)
+            links->Unregister(link);
+        registered = false;
+    }
+    link.CDynamicInstLink::SetChannel(channel);
+    if (channel != nsDynamicInstLink::kNoChannel && links)
+    {
+        links->Register(link);
+        registered = true;
+    }
+}
+
 bool CDynamicInstLinkRegistry::OnInternalNotification(Zentry::ServerConnection::COrdoSession&,
                                                       const CZentryInternalNotification& notification)
 {

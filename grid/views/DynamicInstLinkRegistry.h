@@ -43,6 +43,11 @@ public:
     // Removes the first entry of the window under its current channel;
     // nothing when there is none.
     void Unregister(CDynamicInstLink& link);
+    // Moves a following window to the channel: out of the registry (when
+    // registered under a real channel), the channel set, and in again under
+    // a real channel; registered follows. Nothing for the same channel.
+    static void MoveToChannel(CDynamicInstLinkRegistry* links, CDynamicInstLink& link, bool& registered,
+                              nsDynamicInstLink::CChannelId channel);
     // Removes every window; the channels' current instruments stay.
     void Clear() { m_links.clear(); }
 

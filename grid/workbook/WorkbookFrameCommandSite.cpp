@@ -75,6 +75,8 @@ bool CModuleWorkbookCommandSite::CanOpenTradingWindow(EWorkbookTradingWindow win
         return static_cast<bool>(GetModuleParts().marketEvents);
     case EWorkbookTradingWindow::OrderHistory:
         return static_cast<bool>(GetModuleParts().orderTracking);
+    case EWorkbookTradingWindow::OrderManagement:
+        return static_cast<bool>(GetModuleParts().singleInstanceOrders);
     case EWorkbookTradingWindow::InstrumentTicker:
         return GetModuleParts().reopenWindow.count(L"TickerDlg") != 0;
     case EWorkbookTradingWindow::NewOrderBook:
@@ -105,6 +107,8 @@ void CModuleWorkbookCommandSite::OpenTradingWindow(EWorkbookTradingWindow window
         module->ReopenMarketEvents(std::wstring());
     else if (window == EWorkbookTradingWindow::OrderHistory)
         module->ReopenOrderTracking(std::wstring());
+    else if (window == EWorkbookTradingWindow::OrderManagement)
+        module->ReopenSingleInstanceOrders(std::wstring());
     else if (window == EWorkbookTradingWindow::InstrumentTicker)
         module->ReopenTicker(std::wstring());
     else if (window == EWorkbookTradingWindow::NewOrderBook)

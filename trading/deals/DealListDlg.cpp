@@ -62,16 +62,6 @@ CDealListDlg::~CDealListDlg() { KillDayTimer(); }
 
 bool CDealListDlg::CreateWindow() { return Create(parentWidget()); }
 
-void CDealListDlg::Activate()
-{
-    if (isMinimized())
-        showNormal();
-    else
-        show();
-    raise();
-    activateWindow();
-}
-
 bool CDealListDlg::OnInitDialog()
 {
     if (!CFilteredDealsDlg_Base::OnInitDialog())
@@ -391,16 +381,7 @@ bool CSingleInstanceDealsDlg::OnInitDialog()
 {
     if (!CDealListDlg::OnInitDialog())
         return false;
-    if (QMenuBar* bar = GetWindowMenuBar())
-        if (!bar->actions().isEmpty())
-            if (QMenu* first = bar->actions().front()->menu())
-            {
-                QAction* before = first->actions().isEmpty() ? nullptr : first->actions().front();
-                auto* save = new QAction(QStringLiteral("Save to Favourites..."), first);
-                gui::SetCommandOf(save, kSaveToFavourites);
-                first->insertAction(before, save);
-                first->insertSeparator(before);
-            }
+    InsertFirstMenuCommand(kSaveToFavourites, L"Save to Favourites...");
     return true;
 }
 

@@ -35,8 +35,6 @@ public:
 
     // Makes the modeless window from its template under its parent.
     bool CreateWindow();
-    // Shown (restored when minimised) and raised.
-    void Activate();
 
     std::wstring GetPersistName() const override { return kPersistName; }
 

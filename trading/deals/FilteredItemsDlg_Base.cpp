@@ -112,8 +112,8 @@ bool CFilteredItemsDlg_Base::CItemListFilterDlg::CFilteredItemsCompanyCombo::Off
 }
 
 CFilteredItemsDlg_Base::CItemListFilterDlg::CItemListFilterDlg(CFilteredItemsDlg_Base& owner, int minimumHeight,
-                                                              int minimumPaneWidth)
-    : CNestedDlg(kPaneTemplateId), m_owner(owner), m_company(owner), m_minimumHeight(minimumHeight),
+                                                              int minimumPaneWidth, uint32_t templateId)
+    : CNestedDlg(templateId), m_owner(owner), m_company(owner), m_minimumHeight(minimumHeight),
       m_minimumPaneWidth(minimumPaneWidth)
 {
 }
@@ -281,10 +281,10 @@ int CFilteredItemsDlg_Base::CItemListFilterDlg::GetMinimumWidth() const
 CFilteredItemsDlg_Base::CFilteredItemsDlg_Base(uint32_t templateId, CMwiMarshaller* marshaller,
                                                Zentry::ServerConnection::COrdoCollection& sessions, QWidget* parent,
                                                CSortedListCtrl* list, int minimumHeight, int minimumPaneWidth,
-                                               uint32_t flags)
+                                               uint32_t flags, uint32_t paneTemplateId)
     : CZentryCtrlTabSupport<CSplitterDlg>(marshaller, templateId, parent), CMwiTopLevelPopup(marshaller, this),
       m_list(list), m_sessions(sessions), m_menus(std::make_shared<CStandardWindowsMenuManager::CMyFactory>()),
-      m_pane(*this, minimumHeight, minimumPaneWidth), m_flags(flags), m_access(this)
+      m_pane(*this, minimumHeight, minimumPaneWidth, paneTemplateId), m_flags(flags), m_access(this)
 {
     if (CZentryModule* module = CZentryModule::Get())
         m_shortcuts = &module->GetShortcutMapper();
@@ -368,6 +368,20 @@ bool CFilteredItemsDlg_Base::OnInitDialog()
         m_list->installEventFilter(this);
     }
     return true;
+}
+
+void CFilteredItemsDlg_Base::InsertFirstMenuCommand(int id, const wchar_t* text)
+{
+    if (!m_menuBar || m_menuBar->actions().isEmpty())
+        return;
+    QMenu* first = m_menuBar->actions().front()->menu();
+    if (!first)
+        return;
+    QAction* before = first->actions().isEmpty() ? nullptr : first->actions().front();
+    auto* command = new QAction(QString::fromWCharArray(text), first);
+    gui::SetCommandOf(command, static_cast<uint32_t>(id));
+    first->insertAction(before, command);
+    first->insertSeparator(before);
 }
 
 void CFilteredItemsDlg_Base::setMenuBar(QMenuBar* bar)
@@ -474,6 +488,16 @@ void CFilteredItemsDlg_Base::ShowFilterPane(bool show)
     m_pane.ShowPane(show);
     if (show)
         ApplyPaneLimits();
+}
+
+void CFilteredItemsDlg_Base::Activate()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
 }
 
 void CFilteredItemsDlg_Base::ToggleFilterPane()

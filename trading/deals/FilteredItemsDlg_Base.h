@@ -1,9 +1,10 @@
 #pragma once
 // The base of the modeless list windows whose rows a filter chooses (the
 // deal windows and the order management windows): a splitter dialog with
-// the filter pane on the left (the instrument check tree, the company and
-// trader choosers, a general-purpose drop-down, two date pickers, six
-// buttons and Apply) and a tab strip with the list below it on the right.
+// the filter pane on the left (by default the instrument check tree, the
+// company and trader choosers, a general-purpose drop-down, two date
+// pickers, six buttons and Apply; a window may give a pane template of its
+// own) and a tab strip with the list below it on the right.
 // The base keeps the choosers, the checked instruments per server, the
 // window's persisted details (column layout, filter selection, tree state,
 // split, sort, tab), the class defaults of the column layout, the reaction
@@ -122,7 +123,8 @@ public:
             CFilteredItemsDlg_Base& m_owner;
         };
 
-        CItemListFilterDlg(CFilteredItemsDlg_Base& owner, int minimumHeight, int minimumPaneWidth);
+        CItemListFilterDlg(CFilteredItemsDlg_Base& owner, int minimumHeight, int minimumPaneWidth,
+                           uint32_t templateId = kPaneTemplateId);
         ~CItemListFilterDlg() override;
 
         void ShowPane(bool show);
@@ -170,7 +172,8 @@ public:
 
     CFilteredItemsDlg_Base(uint32_t templateId, CMwiMarshaller* marshaller,
                            Zentry::ServerConnection::COrdoCollection& sessions, QWidget* parent, CSortedListCtrl* list,
-                           int minimumHeight, int minimumPaneWidth, uint32_t flags);
+                           int minimumHeight, int minimumPaneWidth, uint32_t flags,
+                           uint32_t paneTemplateId = kPaneTemplateId);
     ~CFilteredItemsDlg_Base() override;
 
     // 1. .. 38. The operations the derived windows supply or change.
@@ -255,10 +258,15 @@ public:
     static bool ReadCheckedStore(const CPersistableDetails& details, CCheckedStore& store);
     void OnInitMenuPopup(QMenu* popup) override;
     QMenuBar* GetWindowMenuBar() const { return m_menuBar; }
+    // Puts the command and a separator at the top of the first menu of the
+    // window's menu bar (the single-instance windows' "Save to Favourites...").
+    void InsertFirstMenuCommand(int id, const wchar_t* text);
     // Gives every control of the pane the text colour OnPaneCtlColor asks
     // for (the palette's own where it asks none).
     void ApplyPaneColours();
     void ToggleFilterPane();
+    // Shown (restored when minimised) and raised.
+    void Activate();
     void ToggleAlwaysOnTop();
     bool IsAlwaysOnTop() const;
     void OnApply();

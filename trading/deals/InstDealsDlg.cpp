@@ -251,17 +251,9 @@ void CInstDealsLinkedDlg::timerEvent(QTimerEvent* event)
         m_timer = startTimer(delay);
 }
 
-bool CInstDealsLinkedDlg::SameInstrument(const CInstLocator& a, const CInstLocator& b)
-{
-    // The copy of the sequence id is not compared.
-    return a.GetInstrumentId() == b.GetInstrumentId() && a.GetFlags() == b.GetFlags() &&
-           a.GetFirstSequenceId() == b.GetFirstSequenceId() && a.GetFirstItemId() == b.GetFirstItemId() &&
-           a.GetSecondItemId() == b.GetSecondItemId();
-}
-
 void CInstDealsLinkedDlg::OnLinkedInstrumentSelected(const CInstLocator& locator)
 {
-    if (SameInstrument(locator, m_locator))
+    if (IsSameLinkedInstrument(locator, m_locator))
         return;
     m_locator = locator;
     UpdateTitle();
@@ -272,18 +264,7 @@ void CInstDealsLinkedDlg::SetChannel(nsDynamicInstLink::CChannelId channel)
 {
     if (channel == GetChannel())
         return;
-    if (m_registered)
-    {
-        if (m_links && GetChannel() != nsDynamicInstLink::kNoChannel)
-            m_links->Unregister(*this);
-        m_registered = false;
-    }
-    CDynamicInstLink::SetChannel(channel);
-    if (channel != nsDynamicInstLink::kNoChannel && m_links)
-    {
-        m_links->Register(*this);
-        m_registered = true;
-    }
+    CDynamicInstLinkRegistry::MoveToChannel(m_links, *this, m_registered, channel);
     if (IsWindowCreated())
         UpdateTitle();
 }
@@ -292,7 +273,7 @@ void CInstDealsLinkedDlg::AfterTitleChanged(std::wstring& title) { AddLinkChanne
 
 void CInstDealsLinkedDlg::Queue(const std::shared_ptr<const CDealRecord>& deal, bool added)
 {
-    if (m_refilling || !deal || !FindSession() || !SameInstrument(deal->GetInstLocator(), m_locator))
+    if (m_refilling || !deal || !FindSession() || !IsSameLinkedInstrument(deal->GetInstLocator(), m_locator))
         return;
     m_pending.emplace_back(deal, added);
     // Without a redraw delay there is no timer: the change goes in at once.

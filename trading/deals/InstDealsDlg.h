@@ -119,7 +119,6 @@ protected:
 private:
     void SubscribeToSession();
     void Queue(const std::shared_ptr<const CDealRecord>& deal, bool added);
-    static bool SameInstrument(const CInstLocator& a, const CInstLocator& b);
 
     CDynamicInstLinkRegistry* m_links;
     bool m_registered = false;

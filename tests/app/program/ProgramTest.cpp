@@ -573,7 +573,7 @@ TEST(ProgramPriceWindows, StartUpInstallsTheOpenersAndASessionsPriceOpensItsInve
     // The price cells open the market depth, the manual deal, the option
     // exercise, the order defaults, the ticker, the order history and the
     // basket.
-    EXPECT_TRUE(Contains(run.out, "OPENERS deals depth manual exercise defaults ticker history basket\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "OPENERS deals depth orders manual exercise defaults ticker history basket\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "SESSION Main prices 1 ")) << run.out;
     EXPECT_TRUE(Contains(run.out, "INVESTIGATE Main ok\nWINDOW Investigate ")) << run.out;
     // Saving a favourite window or naming a sheet asks in a dialog.

@@ -1,0 +1,370 @@
+// The order management windows over a live session of the scripted trading
+// server, whose pushed price inserts are the user's own orders: the plain
+// window's rows, status boxes, batches, persistence and delete command; the
+// single-instance window's hiding and menu; the linked window's channel,
+// title, menu and instrument; each window grabbed to a picture.
+
+#include "tests/trading/deals/DealsTesting.h"
+
+#include <QAbstractButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include "actions/MultiActionResults.h"
+#include "actions/PriceDelAction.h"
+#include "actions/PriceInsAction.h"
+#include "grid/views/DynamicInstLinkRegistry.h"
+#include "packages/MarketEventPackages.h"
+#include "packages/TradingStaticDataLists.h"
+#include "platform/gui/Resources.h"
+#include "platform/windowing/Menu.h"
+#include "prices/OrdoSessionFactory.h"
+#include "prices/registry/ZentryServerActionProcessor.h"
+#include "records/RecordTypes.h"
+#include "records/ZQRecord.h"
+#include "session/OrdoCollection.h"
+#include "settings/GeneralSettings.h"
+#include "settings/KBShortcutMapper.h"
+#include "settings/PersistableDetails.h"
+#include "settings/ToolsOptionsManager.h"
+#include "settings/WorkspaceManager.h"
+#include "staticdata/instruments/InstCollectionListPackage.h"
+#include "staticdata/tradingdb/StaticDataPackageKinds.h"
+#include "tests/grid/PriceWindowFixture.h"
+#include "tests/session/SessionServerFixture.h"
+#include "tests/settings/ScopedToolsOptions.h"
+#include "tests/support/AnsweringPrompter.h"
+#include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/PumpedWindowLoop.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestSubscriptions.h"
+#include "tests/support/gui/GuiTest.h"
+#include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
+#include "trading/TradingModule.h"
+#include "trading/ordermgmt/OrderManagementDlg.h"
+
+namespace
+{
+using Zentry::ServerConnection::COrdoSession;
+using Cmd = COrderManagementCore::ECommand;
+constexpr int32_t kOrderWindowCompany = testsupport::kScenarioOwnCompany;
+const CInstLocator kOrderBund(5, 0, 0, 0, 0);
+const CInstLocator kOrderBobl(6, 0, 0, 0, 0);
+
+std::wstring OrderWindowTitle(const QWidget& window) { return window.windowTitle().toStdWString(); }
+
+void SetOrderWindowGeneral(const wchar_t* key, const wchar_t* text)
+{
+    CPersistableDetails details(L"General");
+    details.SetString(key, text);
+    CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().Load(details);
+}
+
+class OrderWindows : public sessiontest::SessionServer
+{
+protected:
+    testsupport::TempDir m_workspaceFolder;
+    OrderWindows()
+        : SessionServer(dealstest::DealServerOptions(),
+                        [](testsupport::ScriptedTradingServer& scripted) {
+                            testsupport::RegisterScenarioServerKinds(scripted);
+                        })
+    {
+        recordstest::EnsureDealRecordTypes();
+        recordstest::EnsurePriceRecordTypes();
+        recordstest::EnsureInstrumentPropertyTypes();
+        RegisterStaticDataPackageKinds(packages);
+        RegisterInstCollectionPackageKinds(packages);
+        RegisterTradingStaticDataPackages(packages);
+        RegisterMarketEventPackages(packages);
+        serializers = [] {
+            static CDefaultClientNegotiationObserver observer;
+            return observer.Negotiate(CapabilityManifest::CManifest());
+        };
+        actionProcessor = &m_processor;
+        SetClientInstLocSubscriptions(&m_subscriptions);
+        EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        CWorkspaceManager::Instance(m_workspaceFolder.Path().wstring());
+        m_shortcuts.ResetToDefaults();
+        COrderManagementDlg::SetTimerServices(&m_loop, &m_clock);
+        COrderManagementDlg::SetEntryTools(&m_tools);
+        COrderManagementDlg::SetShortcutMapper(&m_shortcuts);
+        SetOrderWindowGeneral(L"DialogRedrawDelay", L"300");
+    }
+    ~OrderWindows() override
+    {
+        COrderManagementDlg::SetTimerServices(nullptr, nullptr);
+        COrderManagementDlg::SetEntryTools(nullptr);
+        COrderManagementDlg::SetShortcutMapper(nullptr);
+        CWorkspaceManager::ReleaseInstance();
+        SetClientInstLocSubscriptions(nullptr);
+        platform::SetResourcePackage(nullptr);
+    }
+
+    void SetUp() override
+    {
+        testsupport::ServerScenario scenario;
+        std::string error;
+        ASSERT_TRUE(testsupport::ParseScenario("user Ann secret\n"
+                                               "instrument 5 BUND \"Bund Future\"\n"
+                                               "instrument 6 BOBL \"Bobl Future\"\n",
+                                               scenario, error))
+            << error;
+        testsupport::ServeScenario(server, scenario, dealstest::At(0, 0));
+        Connect(120, &m_factory);
+        sessiontest::RecordingProgress progress;
+        try
+        {
+            session->Start(progress);
+        }
+        catch (const std::exception& e)
+        {
+            FAIL() << sessiontest::Narrow(GetExceptionMessage(e));
+        }
+        session->AfterStart();
+        core->GetSessionCollection().AddSession(*session);
+        ASSERT_TRUE(DispatchUntil([this] { return !session->ArePricesLoaded(); }));
+    }
+
+    Zentry::ServerConnection::COrdoCollection& Sessions() { return core->GetSessionCollection(); }
+    int32_t ServerId() const { return session->GetConnectorId().Get(); }
+
+    std::unique_ptr<CZQRecord> Order(int32_t order, const CInstLocator& instrument, int32_t company, int64_t quantity)
+    {
+        auto record = std::make_unique<CZQRecord>();
+        record->SetPriceLocator(CPriceLocator(CEngineId(1), COrderId(order)));
+        record->SetInstLocator(instrument);
+        record->SetSide(1);
+        record->SetBidAskPrice(1, CZQRecord::CPrice(10125, 100));
+        record->SetQuantity(CZQRecord::CQuantity(quantity));
+        record->SetState(ZQS_FIRM);
+        record->SetCompanyId(company);
+        // The user's own orders (Ann is the only user).
+        record->SetPriceOwnerId(testsupport::kScenarioFirstUserId);
+        record->SetDateTime(CSystemTime::Now());
+        return record;
+    }
+    // The server pushes orders as one multi-action package of inserts.
+    void Push(const std::vector<std::tuple<int32_t, CInstLocator, int32_t>>& orders, int64_t quantity = 5)
+    {
+        auto package = CorePackageTypes::AdoptPackage(new CoreActionTypes::CMultiActionRecord());
+        for (const auto& [order, instrument, company] : orders)
+            package->AddAction(std::make_unique<CPriceInsAction>(Order(order, instrument, company, quantity), 1));
+        server.Push(package);
+        const CPriceLocator last(CEngineId(1), COrderId(std::get<0>(orders.back())));
+        ASSERT_TRUE(DispatchUntil([&] { return session->GetRecordReg().Find(last) != nullptr; }));
+    }
+    // One batch period of the windows' redraw timer.
+    void Batch()
+    {
+        m_clock.Advance(300);
+        m_loop.Pump();
+    }
+    std::vector<int32_t> Rows(COrderManagementDlg& window)
+    {
+        std::vector<int32_t> rows;
+        for (const auto& item : window.GetPriceList().GetItems())
+            rows.push_back(static_cast<const CPriceItem&>(*item).GetRecord().GetPriceLocator().GetOrderId().Get());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    template <typename Window> Window* Open(Window* window)
+    {
+        EXPECT_TRUE(window->CreateWindow());
+        return window;
+    }
+    static std::vector<uint32_t> MenuIds(const platform::Menu& menu)
+    {
+        std::vector<uint32_t> ids;
+        for (int position = 0; position < menu.GetItemCount(); ++position)
+            ids.push_back(menu.GetItem(position).id);
+        return ids;
+    }
+    void Click(COrderManagementDlg& window, int id)
+    {
+        auto* box = qobject_cast<QAbstractButton*>(window.GetFilterPane().GetDlgItem(id));
+        ASSERT_NE(box, nullptr);
+        box->click();
+    }
+
+    testsupport::CGuiApplication m_app;
+    testsupport::CScopedToolsOptions m_options;
+    testsupport::AnsweringPrompter m_prompter;
+    testsupport::FakeMonotonicClock m_clock;
+    testsupport::PumpedWindowLoop m_loop{m_clock};
+    sessiontest::Journal m_journal;
+    pricewindowtest::FakeEntryTools m_tools{m_journal};
+    CKBShortcutMapper m_shortcuts{nullptr};
+    CTestSubscriptions m_subscriptions{1, {kOrderBund, kOrderBobl}};
+    Zentry::ServerConnection::CZentryServerActionProcessor m_processor;
+    CTradingSessionParts m_parts;
+    Zentry::ServerConnection::COrdoSessionFactory m_factory{m_parts};
+};
+}
+
+TEST_F(OrderWindows, ThePlainWindowListsTheTradersOwnOrdersOfTheCheckedInstrumentsInBatches)
+{
+    std::unique_ptr<COrderManagementDlg> window(Open(new COrderManagementDlg(nullptr, Sessions(), nullptr)));
+    EXPECT_EQ(OrderWindowTitle(*window), L"Order Management");
+    // A trader sees his own company, chosen for him.
+    EXPECT_EQ(window->GetFilterCompanyId(), kOrderWindowCompany);
+    EXPECT_FALSE(window->GetFilterPane().GetDlgItem(CFilteredItemsDlg_Base::kCompanyId)->isEnabled());
+    EXPECT_EQ(window->GetStatusFlags(), 3u);
+
+    window->SetCheckedStore({{ServerId(), {kOrderBund}}});
+    window->ApplyFilter(true);
+    // Another company's order, and an order of an instrument not checked,
+    // are not the window's.
+    Push({{101, kOrderBund, kOrderWindowCompany}, {102, kOrderBund, kOrderWindowCompany}, {103, kOrderBund, 2}, {104, kOrderBobl, kOrderWindowCompany}});
+    EXPECT_TRUE(Rows(*window).empty());
+    Batch();
+    EXPECT_EQ(Rows(*window), (std::vector<int32_t>{101, 102}));
+
+    // The live box cleared: the live orders leave; the flags are kept.
+    Click(*window, COrderManagementDlg::kLiveOrdersId);
+    EXPECT_EQ(window->GetStatusFlags(), 2u);
+    EXPECT_TRUE(Rows(*window).empty());
+    CPersistableDetails saved(L"OrderManagementDlg");
+    window->Save(saved);
+    int32_t flags = -1;
+    EXPECT_TRUE(saved.GetInt32(COrderManagementDlg::kStatusFlagsKey, flags));
+    EXPECT_EQ(flags, 2);
+    Click(*window, COrderManagementDlg::kLiveOrdersId);
+    EXPECT_EQ(Rows(*window), (std::vector<int32_t>{101, 102}));
+    window->show();
+    testsupport::GrabToPng(*window, "order_management_window");
+
+    // A new window from the saved details: the flags and checked
+    // instruments come back.
+    std::unique_ptr<COrderManagementDlg> again(Open(new COrderManagementDlg(nullptr, Sessions(), nullptr)));
+    again->Load(saved);
+    again->RestorePosition();
+    EXPECT_EQ(again->GetStatusFlags(), 2u);
+    EXPECT_TRUE(Rows(*again).empty());
+    auto* live = qobject_cast<QAbstractButton*>(again->GetFilterPane().GetDlgItem(COrderManagementDlg::kLiveOrdersId));
+    ASSERT_NE(live, nullptr);
+    EXPECT_FALSE(live->isChecked());
+    Click(*again, COrderManagementDlg::kLiveOrdersId);
+    EXPECT_EQ(Rows(*again), (std::vector<int32_t>{101, 102}));
+    again->DestroyWindow();
+    window->DestroyWindow();
+}
+
+TEST_F(OrderWindows, DeleteOnTheSelectedOrdersSendsOneCommandAndTheListFollowsTheServer)
+{
+    SetOrderWindowGeneral(L"DialogRedrawDelay", L"0");
+    std::unique_ptr<COrderManagementDlg> window(Open(new COrderManagementDlg(nullptr, Sessions(), nullptr)));
+    window->SetCheckedStore({{ServerId(), {kOrderBund}}});
+    window->ApplyFilter(true);
+    Push({{201, kOrderBund, kOrderWindowCompany}, {202, kOrderBund, kOrderWindowCompany}});
+    // Without a redraw delay the rows come at once.
+    EXPECT_EQ(Rows(*window), (std::vector<int32_t>{201, 202}));
+
+    // The context menu of two selected live orders.
+    window->GetCore().RunCommand(Cmd::CommandSelectAll);
+    std::unique_ptr<platform::Menu> menu = window->BuildContextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(MenuIds(*menu), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 0, 7, 0, 8}));
+
+    // The Delete key runs the delete command: one package of two deletes.
+    auto results = CorePackageTypes::AdoptPackage(new CMultiActionResults());
+    results->GetRecords().emplace_back();
+    results->GetRecords().emplace_back();
+    server.ScriptPackage(CoreActionTypes::CMultiActionRecord::Key(), connectiontest::Answer({results}));
+    const size_t before = server.GetReceived().size();
+    window->GetPriceList().setFocus();
+    QTest::keyClick(&window->GetPriceList(), Qt::Key_Delete);
+    ASSERT_TRUE(DispatchUntil([&] { return server.GetReceived().size() > before; }));
+    size_t deletes = 0;
+    for (size_t index = before; index < server.GetReceived().size(); ++index)
+        if (auto* multi = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(
+                server.GetReceived()[index].package.get()))
+            for (const auto& action : multi->GetActions())
+                if (dynamic_cast<const CPriceDelAction*>(action.get()))
+                    ++deletes;
+    EXPECT_EQ(deletes, 2u);
+
+    // The server deletes one order: its row goes.
+    auto removal = CorePackageTypes::AdoptPackage(new CoreActionTypes::CMultiActionRecord());
+    removal->AddAction(std::make_unique<CPriceDelAction>(CPriceLocator(CEngineId(1), COrderId(201)), CActionTarget(),
+                                                         CSystemTime::Now(), 57007));
+    server.Push(removal);
+    ASSERT_TRUE(DispatchUntil([&] { return Rows(*window).size() == 1; }));
+    EXPECT_EQ(Rows(*window), (std::vector<int32_t>{202}));
+    window->DestroyWindow();
+}
+
+TEST_F(OrderWindows, TheSingleInstanceWindowHidesWhenClosedAndOffersToSaveAFavourite)
+{
+    std::unique_ptr<CSingleInstanceOrderManDlg> window(Open(new CSingleInstanceOrderManDlg(nullptr, Sessions(), nullptr)));
+    EXPECT_EQ(window->GetPersistName(), L"SingleInstanceOrderManDlg");
+    QMenuBar* bar = window->GetWindowMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_FALSE(bar->actions().isEmpty());
+    QMenu* first = bar->actions().front()->menu();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(gui::CommandOf(first->actions().front()),
+              static_cast<uint32_t>(CSingleInstanceOrderManDlg::kSaveToFavourites));
+    EXPECT_EQ(first->actions().front()->text().toStdWString(), L"Save to Favourites...");
+
+    window->Activate();
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(&window->GetPriceList(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->IsWindowCreated());
+    // Its session lost, the title says so and the rows go.
+    window->Activate();
+    window->OnSessionDisconnected();
+    EXPECT_EQ(OrderWindowTitle(*window), L"Order Management");
+    testsupport::GrabToPng(*window, "single_instance_order_management_window");
+    window->DestroyWindow();
+}
+
+TEST_F(OrderWindows, TheLinkedWindowFollowsItsChannelsInstrumentOnly)
+{
+    SetOrderWindowGeneral(L"DialogRedrawDelay", L"0");
+    Push({{301, kOrderBund, kOrderWindowCompany}, {302, kOrderBobl, kOrderWindowCompany}, {303, kOrderBobl, kOrderWindowCompany}});
+    CDynamicInstLinkRegistry links(&Sessions(), m_loop, m_clock);
+    const nsDynamicInstLink::CChannelId channel(3);
+    auto* window = Open(new COrderManagementLinked(nullptr, Sessions(), kOrderBund, &links, nullptr, channel));
+    EXPECT_TRUE(window->IsRegistered());
+    EXPECT_EQ(OrderWindowTitle(*window), L"[3] Order Management : Bund Future");
+    EXPECT_EQ(Rows(*window), (std::vector<int32_t>{301}));
+    EXPECT_FALSE(window->IsFilterTreeShown());
+
+    // The same instrument again, or one differing in the sequence copy only,
+    // leaves the rows alone; another instrument refills.
+    window->GetPriceList().DeleteAllItems();
+    window->OnLinkedInstrumentSelected(kOrderBund);
+    EXPECT_TRUE(Rows(*window).empty());
+    window->OnLinkedInstrumentSelected(kOrderBobl);
+    EXPECT_EQ(Rows(*window), (std::vector<int32_t>{302, 303}));
+    EXPECT_EQ(OrderWindowTitle(*window), L"[3] Order Management : Bobl Future");
+
+    // No "Add Order for Other Instrument" even with a selection.
+    window->GetCore().RunCommand(Cmd::CommandSelectAll);
+    std::unique_ptr<platform::Menu> menu = window->BuildContextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(MenuIds(*menu), (std::vector<uint32_t>{1, 2, 3, 5, 6, 0, 7, 0, 8}));
+
+    // The instrument is saved; the linked details name it.
+    CPersistableDetails saved(L"OrderMgmtLinked");
+    window->Save(saved);
+    CInstLocator stored;
+    EXPECT_TRUE(saved.GetInstLocator(COrderManagementLinked::kLocatorKey, stored));
+    EXPECT_EQ(stored, kOrderBobl);
+    window->show();
+    testsupport::GrabToPng(*window, "linked_order_management_window");
+
+    // Off the channel: out of the registry, no prefix.
+    window->SetChannel(nsDynamicInstLink::kNoChannel);
+    EXPECT_FALSE(window->IsRegistered());
+    EXPECT_EQ(OrderWindowTitle(*window), L"Order Management : Bobl Future");
+    // An instrument the session does not know.
+    window->OnLinkedInstrumentSelected(CInstLocator(99, 0, 0, 0, 0));
+    EXPECT_EQ(OrderWindowTitle(*window), L"Order Management : Instrument is not valid");
+    EXPECT_TRUE(Rows(*window).empty());
+    window->DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
