@@ -198,6 +198,7 @@ void CInstrumentFilterTree::Populate(int32_t sessionId, const IKitSession& sessi
 {
     Clear();
     AddSession(sessionId, session, startGroup, std::wstring());
+    ShowTreeOrStatus();
 }
 
 void CInstrumentFilterTree::Populate(const Zentry::ServerConnection::COrdoCollection& sessions,

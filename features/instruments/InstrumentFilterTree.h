@@ -61,6 +61,9 @@ public:
     // The host's static text that stands in for the tree while it is
     // rebuilt or empty (may be null).
     void SetStatusText(QWidget* text) { m_statusText = text; }
+    // The tree when it has any item; else the status text, reading "No
+    // Instruments Found", in its place. Every rebuild ends with it.
+    void ShowTreeOrStatus();
     // The permission checker of a session by id; without it trees show
     // every instrument.
     void SetPermissionLookup(std::function<const ICheckPermissions*(int32_t)> lookup);
@@ -142,7 +145,6 @@ private:
 
     void MarkBranch(gui::HTREEITEM root, const std::vector<CInstLocator>& list, bool listHoldsChecked);
     void ApplyExpandedPaths(gui::HTREEITEM item, const ExpandedPaths& paths);
-    void ShowTreeOrStatus();
 
     CTree m_tree;
     int32_t m_currentSession = -1;

@@ -42,7 +42,18 @@ CTickerDlg::CTickerDlg(CInterestContext* context, COrdoSession* session, const s
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     auto* splitter = new QSplitter(this);
-    splitter->addWidget(&m_pane.GetTree());
+    // The filter pane: its tree, or the status text in its place.
+    auto* filter = new QWidget(splitter);
+    auto* filterLayout = new QVBoxLayout(filter);
+    filterLayout->setContentsMargins(0, 0, 0, 0);
+    filterLayout->addWidget(&m_pane.GetTree(), 1);
+    m_paneStatus = new QLabel(filter);
+    m_paneStatus->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_paneStatus->setWordWrap(true);
+    m_paneStatus->hide();
+    filterLayout->addWidget(m_paneStatus, 1);
+    m_pane.SetStatusText(m_paneStatus);
+    splitter->addWidget(filter);
     m_list = new QTreeWidget(splitter);
     m_list->setColumnCount(2);
     m_list->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Activity")});
@@ -76,7 +87,7 @@ void CTickerDlg::FillPane()
     const IKitSession* kit = m_session && sessions ? sessions->FindSession(m_session->GetConnectorId().Get()) : nullptr;
     if (!kit)
     {
-        m_pane.GetTree().hide();
+        m_pane.ShowTreeOrStatus();
         return;
     }
     m_pane.SetPermissionLookup([sessions](int32_t account) { return sessions->FindPermissions(account); });

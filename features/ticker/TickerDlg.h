@@ -50,6 +50,7 @@ public:
     std::vector<std::wstring> GetLines() const;
     QTreeWidget& GetList() noexcept { return *m_list; }
     CInstrumentFilterTree& GetFilterPane() noexcept { return m_pane; }
+    QLabel& GetFilterStatus() noexcept { return *m_paneStatus; }
     // Fills the list afresh from the cache.
     void Reload();
 
@@ -70,4 +71,6 @@ private:
     CInstrumentFilterTree m_pane;
     QTreeWidget* m_list = nullptr;
     QLabel* m_status = nullptr;
+    // Stands in for the filter tree while it is empty.
+    QLabel* m_paneStatus = nullptr;
 };

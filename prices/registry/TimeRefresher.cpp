@@ -3,59 +3,10 @@
 #include "session/ClientConnectionMgr.h"
 #include "session/SessionTradingDB.h"
 #include "session/StorePackages.h"
-#include "session/ZentryFunCallPackage.h"
 #include "session/ZentryInternalNotification.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
-#include "staticdata/tradingdb/ConnectorStaticDataQuerier.h"
+#include "staticdata/tradingdb/PostedStaticDataQuery.h"
 #include "packages/TimeRecord.h"
-
-// The "GET GMT" query in flight. It keeps itself alive until its outcome has
-// reached the window thread, since the connection manager holds it until
-// then whatever the refresher does.
-class CTimeRefresher::CQueryCallback : public ClientConnection::CQueryObserver
-{
-public:
-    CQueryCallback(CTimeRefresher& refresher, IStorePackages& sink)
-        : m_refresher(refresher), m_sink(sink),
-          m_query(m_proxy.GetCommand(), CTimeRecord::Key(), CTimeQuery::CQueryProxy::kTimeoutMs, false)
-    {
-    }
-
-    // Window thread: held until the outcome.
-    void Hold(std::shared_ptr<CQueryCallback> self) { m_self = std::move(self); }
-    void Cancel() noexcept { m_cancelled = true; }
-    CClientConnectionFunctor& GetFunctor() noexcept { return m_query; }
-    const CTimeQuery::CQueryProxy& GetQuery() const noexcept { return m_proxy; }
-
-    void OnQuerySucceeded(ClientConnection::IServerQuerier&, CSessionLocator, CClientConnectionFunctor&) override
-    {
-        Done(true);
-    }
-    void OnQueryFailed(ClientConnection::IServerQuerier&, CSessionLocator, CClientConnectionFunctor&) override
-    {
-        Done(false);
-    }
-
-private:
-    // Connection thread (or the window thread for a query that never ran):
-    // only the posting happens here.
-    void Done(bool succeeded)
-    {
-        m_query.TakeReply(succeeded, m_proxy.GetReply());
-        std::shared_ptr<CQueryCallback> self = std::move(m_self);
-        m_sink.Store(CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(new CZentryFunCallPackage([self] {
-            if (self && !self->m_cancelled)
-                self->m_refresher.OnAnswer(*self);
-        })));
-    }
-
-    CTimeRefresher& m_refresher;
-    IStorePackages& m_sink;
-    CTimeQuery::CQueryProxy m_proxy;
-    CConnectorStaticDataQuerier::CQuery m_query;
-    std::shared_ptr<CQueryCallback> m_self;
-    bool m_cancelled = false;
-};
 
 class CTimeRefresher::CTimerCallback : public CBaseCallbackAction
 {
@@ -90,27 +41,18 @@ void CTimeRefresher::Start(uint32_t periodMs)
 {
     m_period = periodMs;
     Stop();
-    auto callback = std::make_shared<CQueryCallback>(*this, m_sink);
-    callback->Hold(callback);
-    m_pendingQuery = callback;
-    try
-    {
-        // Refused, the callback has been told of the failure already.
-        m_querier.QueryAsync(m_serverId, callback->GetFunctor(), callback.get());
-    }
-    catch (const ClientConnection::XBadConnector&)
-    {
-        callback->OnQueryFailed(m_querier, m_serverId, callback->GetFunctor());
-    }
+    CTimeQuery::CQueryProxy proxy;
+    m_pendingQuery = std::make_shared<CPostedStaticDataQuery>(
+        m_sink, proxy.GetCommand(), CTimeRecord::Key(), CTimeQuery::CQueryProxy::kTimeoutMs,
+        [this](CPostedStaticDataQuery& query) { OnAnswer(query); });
+    CPostedStaticDataQuery::Ask(m_pendingQuery, m_querier, m_serverId);
 }
 
 void CTimeRefresher::Stop()
 {
     if (m_pendingQuery)
     {
-        m_pendingQuery->Cancel();
-        if (auto* manager = dynamic_cast<CClientConnectionMgr*>(&m_querier))
-            manager->CancelQuery(m_serverId, m_pendingQuery->GetFunctor());
+        m_pendingQuery->Cancel(m_querier, m_serverId);
         m_pendingQuery.reset();
     }
     if (m_pendingTimer)
@@ -127,11 +69,11 @@ void CTimeRefresher::Refresh()
     Start(m_period);
 }
 
-void CTimeRefresher::OnAnswer(CQueryCallback& callback)
+void CTimeRefresher::OnAnswer(const CPostedStaticDataQuery& query)
 {
-    if (m_pendingQuery.get() == &callback)
+    if (m_pendingQuery.get() == &query)
         m_pendingQuery.reset();
-    m_lastAnswer = std::make_unique<CTimeQuery>(callback.GetQuery());
+    m_lastAnswer = std::make_unique<CTimeQuery>(query.GetReply());
     m_sink.Store(CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(new CZentryInternalNotification(
         static_cast<uint32_t>(m_serverId.Get()), CZentryInternalNotification::ServerTimeArrived)));
     if (m_period == 0)

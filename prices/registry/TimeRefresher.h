@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 
+class CPostedStaticDataQuery;
 class IStorePackages;
 
 namespace ClientConnection
@@ -28,7 +29,6 @@ class CTimeRefresher : public Zentry::ServerConnection::ISessionTimeRefresher
 public:
     using CDelayedActionMgr = CDelayedActionMgrEx<CBaseCallbackAction, void*>;
 
-    class CQueryCallback;
     class CTimerCallback;
 
     // None is owned; all must outlive the refresher (the store and the
@@ -48,7 +48,7 @@ public:
     void RefreshNow() override { Refresh(); }
     // The answer of the pending query: kept (valid only when the query
     // succeeded), notification 8 posted, the next query scheduled.
-    void OnAnswer(CQueryCallback& callback);
+    void OnAnswer(const CPostedStaticDataQuery& query);
     // Throws CTimeQuery::XTimeQueryInvalid without a valid answer.
     const CTimeQuery& GetTime() const;
 
@@ -66,7 +66,7 @@ private:
     ClientConnection::IClientConnectionMgr& m_querier;
     CSessionLocator m_serverId;
     uint32_t m_period = 0;
-    std::shared_ptr<CQueryCallback> m_pendingQuery;
+    std::shared_ptr<CPostedStaticDataQuery> m_pendingQuery;
     CTimerCallback* m_pendingTimer = nullptr;
     std::unique_ptr<CTimeQuery> m_lastAnswer;
 };

@@ -8,8 +8,7 @@
 #include "session/ComsProgressPackage.h"
 #include "session/OrdoSession.h"
 #include "session/StorePackages.h"
-#include "session/ZentryFunCallPackage.h"
-#include "staticdata/tradingdb/ConnectorStaticDataQuerier.h"
+#include "staticdata/tradingdb/PostedStaticDataQuery.h"
 #include "staticdata/tradingdb/StaticDataQuerier.h"
 
 #include <algorithm>
@@ -54,78 +53,26 @@ CorePackageTypes::CTSCommand CTickerCache::MakeHistoryRequest(CSessionLocator se
     return command;
 }
 
-// A history query in flight. The connection manager holds its functor and
-// observer until the outcome, so it keeps itself alive until then; the
-// outcome is only posted from the connection thread, and the cache takes
-// the reply on the window thread unless the request was abandoned.
-class CTickerCache::CHistoryRequest : public ClientConnection::CQueryObserver
+// A history query in flight: where its answer goes in the history, and the
+// querier that can take it out of the connector's queue again.
+class CTickerCache::CHistoryRequest
 {
 public:
-    CHistoryRequest(CTickerCache& cache, CSessionLocator session, size_t position, IStorePackages& sink,
-                    ClientConnection::IServerQuerier& querier)
-        : m_cache(cache), m_session(session), m_position(position), m_sink(sink), m_querier(querier),
-          m_command(cache.MakeHistoryRequest(session)),
-          m_query(m_command, CorePackageTypes::PackageKey(3, 62), kHistoryTimeoutMs, false)
+    CHistoryRequest(std::shared_ptr<CPostedStaticDataQuery> query, ClientConnection::IServerQuerier& querier,
+                    CSessionLocator session, size_t position)
+        : m_query(std::move(query)), m_querier(querier), m_session(session), m_position(position)
     {
     }
-
-    void Hold(std::shared_ptr<CHistoryRequest> self) { m_self = std::move(self); }
-    // Window thread: the answer, when it comes, changes nothing; a query
-    // still waiting in the connector's queue is taken out of it.
-    void Abandon()
-    {
-        if (m_abandoned)
-            return;
-        m_abandoned = true;
-        if (auto* manager = dynamic_cast<CClientConnectionMgr*>(&m_querier))
-        {
-            try
-            {
-                manager->CancelQuery(m_session, m_query);
-            }
-            catch (const ClientConnection::XBadConnector&)
-            {
-                // The connector went with its query.
-            }
-        }
-    }
-    bool IsAbandoned() const noexcept { return m_abandoned; }
-    CClientConnectionFunctor& GetFunctor() noexcept { return m_query; }
-    CSessionLocator GetSession() const noexcept { return m_session; }
+    // The answer, when it comes, changes nothing.
+    void Abandon() { m_query->Cancel(m_querier, m_session); }
+    const CPostedStaticDataQuery& GetQuery() const noexcept { return *m_query; }
     size_t GetPosition() const noexcept { return m_position; }
-    const CStaticDataReply& GetReply() const noexcept { return m_reply; }
-
-    void OnQuerySucceeded(ClientConnection::IServerQuerier&, CSessionLocator, CClientConnectionFunctor&) override
-    {
-        Done(true);
-    }
-    void OnQueryFailed(ClientConnection::IServerQuerier&, CSessionLocator, CClientConnectionFunctor&) override
-    {
-        Done(false);
-    }
 
 private:
-    // Connection thread (or the window thread for a query that never ran).
-    void Done(bool succeeded)
-    {
-        m_query.TakeReply(succeeded, m_reply);
-        std::shared_ptr<CHistoryRequest> self = std::move(m_self);
-        m_sink.Store(CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(new CZentryFunCallPackage([self] {
-            if (self && !self->m_abandoned)
-                self->m_cache.OnHistoryAnswer(*self);
-        })));
-    }
-
-    CTickerCache& m_cache;
+    std::shared_ptr<CPostedStaticDataQuery> m_query;
+    ClientConnection::IServerQuerier& m_querier;
     const CSessionLocator m_session;
     const size_t m_position;
-    IStorePackages& m_sink;
-    ClientConnection::IServerQuerier& m_querier;
-    CorePackageTypes::CTSCommand m_command;
-    CConnectorStaticDataQuerier::CQuery m_query;
-    CStaticDataReply m_reply;
-    std::shared_ptr<CHistoryRequest> m_self;
-    bool m_abandoned = false;
 };
 
 CTickerCache::~CTickerCache()
@@ -147,21 +94,12 @@ bool CTickerCache::RequestHistory(CSessionLocator session, ClientConnection::ISe
                                   IStorePackages& sink)
 {
     CancelHistoryRequest(session);
-    auto request = std::make_shared<CHistoryRequest>(*this, session, GetHistory(session).size(), sink, querier);
-    request->Hold(request);
-    m_requests[session] = request;
-    bool queued = false;
-    try
-    {
-        // Refused, the request has been told of the failure already: its
-        // answer is on its way to the window thread.
-        queued = querier.QueryAsync(session, request->GetFunctor(), request.get());
-    }
-    catch (const ClientConnection::XBadConnector&)
-    {
-        request->OnQueryFailed(querier, session, request->GetFunctor());
-    }
-    return queued;
+    auto query = std::make_shared<CPostedStaticDataQuery>(
+        sink, MakeHistoryRequest(session), CorePackageTypes::PackageKey(3, 62), kHistoryTimeoutMs,
+        [this, session](CPostedStaticDataQuery& answered) { OnHistoryAnswer(session, answered); });
+    m_requests[session] = std::make_shared<CHistoryRequest>(query, querier, session, GetHistory(session).size());
+    // Refused, the failure is on its way to the window thread all the same.
+    return CPostedStaticDataQuery::Ask(query, querier, session);
 }
 
 bool CTickerCache::IsHistoryRequested(CSessionLocator session) const { return m_requests.count(session) != 0; }
@@ -183,20 +121,20 @@ void CTickerCache::CancelHistoryRequest(CSessionLocator session)
     request->Abandon();
 }
 
-void CTickerCache::OnHistoryAnswer(CHistoryRequest& request)
+void CTickerCache::OnHistoryAnswer(CSessionLocator session, const CPostedStaticDataQuery& query)
 {
-    const auto found = m_requests.find(request.GetSession());
-    if (found == m_requests.end() || found->second.get() != &request)
+    const auto found = m_requests.find(session);
+    if (found == m_requests.end() || &found->second->GetQuery() != &query)
         return;
     const std::shared_ptr<CHistoryRequest> held = found->second;
     m_requests.erase(found);
-    const CStaticDataReply& reply = request.GetReply();
+    const CStaticDataReply& reply = query.GetReply();
     std::wstring failure = reply.failure;
     if (reply.ExecutedOk() && !reply.results.empty() && reply.results.front())
-        AddHistory(request.GetSession(), request.GetPosition(), reply.results.front(), failure);
+        AddHistory(session, held->GetPosition(), reply.results.front(), failure);
     else if (failure.empty())
         failure = L"Client timeout during query.";
-    m_failures[request.GetSession()] = failure;
+    m_failures[session] = failure;
 }
 
 bool CTickerCache::AddHistory(CSessionLocator session, size_t position, const CorePackageTypes::CPackagePtr& result,

@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+class CPostedStaticDataQuery;
 class IStaticDataQuerier;
 class IStorePackages;
 
@@ -121,7 +122,7 @@ private:
     // when the reply is not an order tracking list.
     bool AddHistory(CSessionLocator session, size_t position, const CorePackageTypes::CPackagePtr& result,
                     std::wstring& failure);
-    void OnHistoryAnswer(CHistoryRequest& request);
+    void OnHistoryAnswer(CSessionLocator session, const CPostedStaticDataQuery& query);
     void CancelHistoryRequest(CSessionLocator session);
 
     // What tells two order states apart: the price, the state and the time.

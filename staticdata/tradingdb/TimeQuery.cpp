@@ -36,9 +36,11 @@ CTimeQuery::CTimeQuery(IStaticDataQuerier& querier)
     ReadReply(query.GetReply());
 }
 
-CTimeQuery::CTimeQuery(const CQueryProxy& query)
+CTimeQuery::CTimeQuery(const CQueryProxy& query) : CTimeQuery(query.GetReply()) {}
+
+CTimeQuery::CTimeQuery(const CStaticDataReply& reply)
 {
-    ReadReply(query.GetReply());
+    ReadReply(reply);
 }
 
 void CTimeQuery::ReadReply(const CStaticDataReply& reply)

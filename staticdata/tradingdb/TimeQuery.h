@@ -40,6 +40,7 @@ public:
     explicit CTimeQuery(IStaticDataQuerier& querier);
     // Reads the answer of a query the caller ran itself.
     explicit CTimeQuery(const CQueryProxy& query);
+    explicit CTimeQuery(const CStaticDataReply& reply);
 
     bool IsValid() const noexcept { return m_valid; }
     // Throws XTimeQueryInvalid when the query did not succeed.

@@ -21,6 +21,7 @@
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "staticdata/tradingdb/UserRights.h"
 #include "ui/edits/DoubleEditWnd.h"
+#include "ui/edits/PriceEdit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -230,8 +231,9 @@ bool CDealPropertiesDlg::IsChecked(int id) const { return gui::IsDlgButtonChecke
 bool CDealPropertiesDlg::OnInitDialog()
 {
     SubclassDlgItem(kFlagListId, m_flags);
-    for (auto [id, member] : {std::pair{kPriceId, &m_price}, std::pair{kQuantityId, &m_quantity},
-                              std::pair{kSettlementId, &m_settlement}})
+    ReplacePriceField(
+        Database().GetInstrumentProperties().GetOwnTree().GetRecord(m_model->GetWorkingCopy().GetInstLocator()));
+    for (auto [id, member] : {std::pair{kQuantityId, &m_quantity}, std::pair{kSettlementId, &m_settlement}})
     {
         auto* edit = new CDoubleEditWnd(0, 0, 4, -CDoubleEdit::kDefaultBound, CDoubleEdit::kDefaultBound, this);
         if (SubclassDlgItem(id, *edit))
@@ -409,21 +411,75 @@ void CDealPropertiesDlg::ShowSettlementField()
         label->setVisible(settlement);
 }
 
+platform::IWindowThreadLoop* CDealPropertiesDlg::GetLookupLoop() const
+{
+    gui::CWinApp* app = gui::CWinApp::Get();
+    return app ? &app->GetLoop() : nullptr;
+}
+
 void CDealPropertiesDlg::BindSettlementLookup()
 {
     const CInstLocator& locator = m_model->GetWorkingCopy().GetInstLocator();
     CInstrumentPropertiesTree& tree = m_model->GetInputs().database->GetInstrumentProperties().GetOwnTree();
     if (!m_lookup)
     {
-        gui::CWinApp* app = gui::CWinApp::Get();
-        if (!app || !m_price || !m_settlement)
+        platform::IWindowThreadLoop* loop = GetLookupLoop();
+        if (!loop || !m_price || !m_settlement)
             return;
         m_priceCheck = std::make_unique<PriceFieldCheck>(&tree, locator, PriceFieldCheck::DealPrice);
-        m_lookup = std::make_unique<CSettlementPriceLookup>(m_model->GetInputs().settlementSource, app->GetLoop(),
+        m_lookup = std::make_unique<CSettlementPriceLookup>(m_model->GetInputs().settlementSource, *loop,
                                                             m_priceCheck.get());
     }
     m_priceCheck->locator = locator;
-    m_lookup->Bind(&m_price->GetEdit(), &m_settlement->GetEdit(), tree.GetRecord(locator), m_paneValues.get());
+    m_lookup->Bind(&m_price->GetNumEdit(), &m_settlement->GetEdit(), tree.GetRecord(locator), m_paneValues.get());
+}
+
+void CDealPropertiesDlg::ReplacePriceField(const InstrumentProperties::CRecord& properties)
+{
+    std::unique_ptr<CNumEditWnd> made = CreatePriceEdit(properties);
+    if (!made)
+        made = std::make_unique<CDoubleEditWnd>(0, 0, 4, -CDoubleEdit::kDefaultBound, CDoubleEdit::kDefaultBound);
+    made->GetNumEdit().SetRange(-CDoubleEdit::kDefaultBound, CDoubleEdit::kDefaultBound);
+    QWidget* before = m_price ? m_price->previousInFocusChain() : nullptr;
+    // The old field goes without a word to the lookup, which is bound to the
+    // new one at once.
+    const bool filling = m_filling;
+    m_filling = true;
+    const bool placed = SubclassDlgItem(kPriceId, *made);
+    m_filling = filling;
+    if (!placed)
+        return;
+    m_price = made.release();
+    m_price->clear();
+    if (before && before != m_price)
+        setTabOrder(before, m_price);
+    if (m_lookup)
+        BindSettlementLookup();
+}
+
+void CDealPropertiesDlg::SetPriceValue(double value)
+{
+    if (!m_price)
+        return;
+    if (!m_price->GetNumEdit().SetValue(value))
+    {
+        // A price the display cannot show (off the treasury grid) shows as
+        // a number.
+        m_price->setText(QString::number(value, 'g', 15));
+        return;
+    }
+    m_price->GetNumEdit().UpdateText();
+}
+
+void CDealPropertiesDlg::OnAttributeChanged(int32_t index)
+{
+    if (!m_lookup || m_filling)
+        return;
+    const PrcFmt::CDataTypeDefCollection& formats =
+        Database().GetInstrumentProperties().GetOwnTree().GetPriceFormats(m_model->GetWorkingCopy().GetInstLocator());
+    const CDataTypeDef* definition = CAttributesUI::DefinitionAt(formats, index);
+    if (definition && (definition->Flags & CDataTypeDef::FlagAffectsSettlementPrice))
+        m_lookup->PriceChanged();
 }
 
 void CDealPropertiesDlg::SetLabels()
@@ -699,7 +755,9 @@ void CDealPropertiesDlg::PopulateEditable()
         edit->GetEdit().SetValue(value);
         edit->GetEdit().UpdateText();
     };
-    setNumber(m_price, properties.PriceDisplayFormat, working.GetPrice().GetValue());
+    if (auto* decimal = dynamic_cast<CDoubleEditWnd*>(m_price))
+        decimal->GetEdit().SetDecimals(properties.PriceDisplayFormat.minDecimals, properties.PriceDisplayFormat.maxDecimals);
+    SetPriceValue(working.GetPrice().GetValue());
     setNumber(m_quantity, properties.QuantityDisplayFormat, working.GetVolume().GetValue());
     if (working.HasSettlementPrice())
         setNumber(m_settlement, properties.PriceDisplayFormat, working.GetSettlementPrice().GetValue());
@@ -743,8 +801,10 @@ void CDealPropertiesDlg::PopulateReadOnly()
     FillClearing();
     SetDealTime(working.GetDealTime());
     gui::SetWindowTextOf(GetDlgItem(kInstrumentNameId), working.GetInstrumentName());
-    if (m_price)
+    if (dynamic_cast<CDoubleEditWnd*>(m_price))
         m_price->setText(QString::number(working.GetPrice().GetValue()));
+    else
+        SetPriceValue(working.GetPrice().GetValue());
     if (m_quantity)
         m_quantity->setText(QString::number(working.GetVolume().GetValue()));
     SetChecksFromFlags();
@@ -1124,6 +1184,7 @@ bool CDealPropertiesDlg::BuildPane(EAttributePane pane, int placeholderId,
     if (made->GetRowCount() == 0)
         return true; // nothing of this role to show
     made->ShowSaveAsDefaults(placeholderId == kReportingAttributesId);
+    made->SetAttributeChangeHandler([this](int32_t index) { OnAttributeChanged(index); });
     m_panes[pane] = std::move(made);
     return true;
 }
@@ -1449,8 +1510,13 @@ void CDealPropertiesDlg::PickInstrument()
     working.SetInstrumentName(name);
     gui::SetWindowTextOf(GetDlgItem(kInstrumentNameId), name);
     const InstrumentProperties::CRecord& after = tree.GetRecord(picked);
-    const bool sameDisplay = before.PriceDisplayFormat.minDecimals == after.PriceDisplayFormat.minDecimals &&
-                             before.PriceDisplayFormat.maxDecimals == after.PriceDisplayFormat.maxDecimals;
+    const bool sameKind = before.PriceDisplayKind == after.PriceDisplayKind;
+    const bool sameDisplay = sameKind && (after.PriceDisplayKind != 0 ||
+                                          (before.PriceDisplayFormat.minDecimals == after.PriceDisplayFormat.minDecimals &&
+                                           before.PriceDisplayFormat.maxDecimals == after.PriceDisplayFormat.maxDecimals));
+    // Another price display gets a field of its own, empty.
+    if (!sameDisplay)
+        ReplacePriceField(after);
     const int32_t mode = m_model->GetMode();
     if (mode != Model::ModeUpdate && mode != Model::ModeClone && m_quantity)
     {
@@ -1460,13 +1526,10 @@ void CDealPropertiesDlg::PickInstrument()
         m_quantity->GetEdit().UpdateText();
     }
     ApplyPriceFormats();
-    if (m_price)
-    {
-        // A new price display starts empty; the same one keeps the text.
-        m_price->clear();
-        if (sameDisplay && !previousPrice.empty())
-            m_price->setText(QString::fromStdWString(previousPrice));
-    }
+    // The typed price comes back when the new field takes it as it stands.
+    if (m_price && !sameDisplay && sameKind && !previousPrice.empty() &&
+        m_price->GetNumEdit().IsValidText(previousPrice))
+        m_price->setText(QString::fromStdWString(previousPrice));
     ResetAttributeValues();
     BindSettlementLookup();
     ShowSettlementField();
@@ -1482,7 +1545,7 @@ void CDealPropertiesDlg::ApplyPriceFormats()
 {
     const InstrumentProperties::CRecord& properties =
         Database().GetInstrumentProperties().GetOwnTree().GetRecord(m_model->GetWorkingCopy().GetInstLocator());
-    for (CDoubleEditWnd* edit : {m_price, m_settlement})
+    for (CDoubleEditWnd* edit : {dynamic_cast<CDoubleEditWnd*>(m_price), m_settlement})
         if (edit)
             edit->GetEdit().SetDecimals(properties.PriceDisplayFormat.minDecimals,
                                         properties.PriceDisplayFormat.maxDecimals);
@@ -1587,13 +1650,13 @@ int32_t CDealPropertiesDlg::GetSide() const
 
 namespace
 {
-std::optional<double> PageReadNumber(const CDoubleEditWnd* edit)
+std::optional<double> PageReadNumber(const CNumEditWnd* edit)
 {
     if (!edit)
         return std::nullopt;
     if (edit->text().trimmed().isEmpty())
         return std::nullopt;
-    return edit->GetEdit().GetValue();
+    return edit->GetNumEdit().GetValue();
 }
 }
 

@@ -24,6 +24,7 @@
 
 class CAttributesUI;
 class CDoubleEditWnd;
+class CNumEditWnd;
 class CSettlementPriceLookup;
 struct PriceFieldCheck;
 class IInstrumentTreeServices;
@@ -36,6 +37,14 @@ class CDataTypeDefCollection;
 namespace gui
 {
 class CDateTimeCtrl;
+}
+namespace InstrumentProperties
+{
+class CRecord;
+}
+namespace platform
+{
+class IWindowThreadLoop;
 }
 
 // Which attributes a deal editor pane shows: those below the system phase
@@ -159,6 +168,9 @@ public:
     void PickInstrument();
     // The settlement price lookup, while the instrument has one.
     CSettlementPriceLookup* GetSettlementLookup() const { return m_lookup.get(); }
+    // The price field: a decimal or a treasury edit, by the instrument's
+    // price display.
+    CNumEditWnd* GetPriceEdit() const noexcept { return m_price; }
 
     // IDealPropertiesForm.
     bool IsItemTicked(EFlagItem item) const override;
@@ -197,7 +209,11 @@ protected:
     // Fills the form from the working copy again (the wizard's pages do so
     // on every activation).
     void RefillFromWorkingCopy();
-    CDoubleEditWnd* GetPriceEdit() const noexcept { return m_price; }
+    // The loop that times the settlement price lookup: the application's.
+    virtual platform::IWindowThreadLoop* GetLookupLoop() const;
+    // An attribute pane's change of the attribute numbered index: an
+    // attribute that affects the settlement price asks for it again.
+    void OnAttributeChanged(int32_t index);
 
 private:
     class CPageModel;
@@ -245,6 +261,10 @@ private:
     bool BuildPane(EAttributePane pane, int placeholderId, const PrcFmt::CDataTypeDefCollection& formats,
                    uint8_t role);
     void BindSettlementLookup();
+    // Puts a price field made for the instrument's price display in place
+    // of the current one (same id and place, empty).
+    void ReplacePriceField(const InstrumentProperties::CRecord& properties);
+    void SetPriceValue(double value);
     void ShowSettlementField();
     void ApplyPriceFormats();
     void SwapPriceAndQuantity();
@@ -260,7 +280,7 @@ private:
     IDealConfirmNotificationDlg& m_confirmation;
     std::unique_ptr<CDealPropertiesModel> m_model;
     CToolTipCheckListBox m_flags;
-    CDoubleEditWnd* m_price = nullptr;
+    CNumEditWnd* m_price = nullptr;
     CDoubleEditWnd* m_quantity = nullptr;
     CDoubleEditWnd* m_settlement = nullptr;
     gui::CDateTimeCtrl* m_date = nullptr;

@@ -15,6 +15,8 @@ bool CAttributesUI::Create(const gui::RECT& rect, const PrcFmt::CDataTypeDefColl
         Destroy();
         return false;
     }
+    if (m_changed)
+        m_editor->SetAttributeChangeHandler(m_changed);
     return true;
 }
 
@@ -76,4 +78,16 @@ bool CAttributesUI::ReadValues(PrcFmt::CAttribValsCollection& values, std::wstri
 bool CAttributesUI::ReadSettlementAttributes(PrcFmt::CAttribValsCollection& values)
 {
     return m_editor && m_editor->ReadSettlementAttributes(values);
+}
+
+void CAttributesUI::SetAttributeChangeHandler(std::function<void(int32_t index)> handler)
+{
+    m_changed = std::move(handler);
+    if (m_editor)
+        m_editor->SetAttributeChangeHandler(m_changed);
+}
+
+const CDataTypeDef* CAttributesUI::DefinitionAt(const PrcFmt::CDataTypeDefCollection& definitions, int32_t index)
+{
+    return CAttributesUIImpl::DefinitionAt(definitions, index);
 }

@@ -7,6 +7,7 @@
 // ReadSettlementAttributes.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/gui/WinTypes.h"
@@ -14,6 +15,7 @@
 class QCheckBox;
 class QWidget;
 class CAttributesUIImpl;
+class CDataTypeDef;
 
 namespace PrcFmt
 {
@@ -64,9 +66,17 @@ public:
     bool ReadValues(PrcFmt::CAttribValsCollection& values, std::wstring& message);
     // Reads the rows of the attributes that affect the settlement price.
     bool ReadSettlementAttributes(PrcFmt::CAttribValsCollection& values);
+    // Tells the owner, posted, the index of an attribute the user changed
+    // (the attribute's number in the formats' order, as DefinitionAt
+    // counts); the pane hears the date rows change. Kept for the editor
+    // made next.
+    void SetAttributeChangeHandler(std::function<void(int32_t index)> handler);
+    // The definition numbered index in the formats' order, or null.
+    static const CDataTypeDef* DefinitionAt(const PrcFmt::CDataTypeDefCollection& definitions, int32_t index);
 
     CAttributesUIImpl* GetEditor() const { return m_editor; }
 
 private:
     CAttributesUIImpl* m_editor = nullptr;
+    std::function<void(int32_t index)> m_changed;
 };

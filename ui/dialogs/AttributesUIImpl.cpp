@@ -721,6 +721,21 @@ void CAttributesUIImpl::FitGroup(int outerId, int innerId, QWidget& dialog) cons
     outer->resize(outer->width(), outer->height() - shrunk);
 }
 
+void CAttributesUIImpl::SetAttributeChangeHandler(std::function<void(int32_t key)> handler)
+{
+    if (m_pane)
+        m_pane->SetAttributeChangeHandler(std::move(handler));
+}
+
+const CDataTypeDef* CAttributesUIImpl::DefinitionAt(const PrcFmt::CDataTypeDefCollection& definitions, int32_t key)
+{
+    int32_t number = 0;
+    for (auto at = definitions.Begin(); at != definitions.End(); ++at, ++number)
+        if (number == key)
+            return at.IsValid() ? &at.GetDefinition() : nullptr;
+    return nullptr;
+}
+
 const CDataTypeDef* CAttributesUIImpl::FindDefinition(const CAttributePosition& position) const
 {
     if (position.format >= m_definitions.GetFormatCount())

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -247,6 +248,11 @@ public:
     void FitGroup(int outerId, int innerId, QWidget& dialog) const;
     bool ReadValues(PrcFmt::CAttribValsCollection& values, std::wstring& message);
     bool ReadSettlementAttributes(PrcFmt::CAttribValsCollection& values);
+    // What the pane posts when a row's attribute changes (its key).
+    void SetAttributeChangeHandler(std::function<void(int32_t key)> handler);
+    // A row's key is its definition's number in the collection's order,
+    // shown or not.
+    static const CDataTypeDef* DefinitionAt(const PrcFmt::CDataTypeDefCollection& definitions, int32_t key);
 
     const PrcFmt::CDataTypeDefCollection& GetDefinitions() const { return m_definitions; }
     const PrcFmt::CAttribValsCollection& GetValues() const { return m_values; }

@@ -45,6 +45,7 @@ using Zentry::ServerConnection::ISessionTradingDB;
 #include "records/SerializationContext.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -356,6 +357,7 @@ TEST_F(TickerObjectsTest, TheWindowsFilterPaneTicksTheInstrumentsWhoseOrdersShow
     CKXTreeCtrl& tree = pane.GetTree();
     ASSERT_NE(tree.GetRootItem(), nullptr);
     EXPECT_TRUE(tree.GetCheck(tree.GetRootItem()));
+    EXPECT_TRUE(m_window->GetFilterStatus().isHidden());
     EXPECT_EQ(m_window->GetLines().size(), 3u);
 
     // Unticking the whole session leaves the market event; ticking it again
@@ -374,6 +376,15 @@ TEST_F(TickerObjectsTest, TheWindowsFilterPaneTicksTheInstrumentsWhoseOrdersShow
 
     m_window->show();
     testsupport::GrabToPng(*m_window, "ticker_window_filter_pane");
+
+    // An empty tree gives its place to the status text.
+    m_window = std::make_unique<CTickerDlg>(&m_context, nullptr, std::vector<CInstLocator>{}, nullptr, nullptr);
+    m_window->show();
+    testsupport::ProcessEvents();
+    EXPECT_FALSE(m_window->GetFilterPane().GetTree().isVisible());
+    EXPECT_TRUE(m_window->GetFilterStatus().isVisible());
+    EXPECT_EQ(m_window->GetFilterStatus().text().toStdWString(), L"No Instruments Found");
+    testsupport::GrabToPng(*m_window, "ticker_window_no_instruments");
 }
 
 // A workbook whose sheets hold deal tickers and market event tickers (made

@@ -11,13 +11,19 @@
 
 #include "packages/CompanyRecord.h"
 #include "packages/UserRecord.h"
+#include "platform/gui/DateTimeCtrl.h"
 #include "pricefmt/DataTypeControl.h"
+#include "pricefmt/DataTypeDefDateTime.h"
 #include "pricefmt/DataTypeDefString.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
 #include "tests/staticdata/InstrumentPropertiesTestSupport.h"
 #include "trading/confirmation/DealConfirmNotificationDlg.h"
+#include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/PumpedWindowLoop.h"
 #include "trading/dealentry/DealPropertiesDlg.h"
+#include "trading/priceentry/SettlementPriceLookup.h"
 #include "ui/dialogs/AttributesUI.h"
+#include "ui/edits/NumEditWnd.h"
 
 #include <QComboBox>
 
@@ -49,6 +55,39 @@ protected:
         return chosen;
     }
 };
+
+// The settlement price lookup timed on the test's loop (the page asks for
+// it while it is made).
+class CLookupPage : public CDealPropertiesDlg
+{
+public:
+    using CDealPropertiesDlg::CDealPropertiesDlg;
+    static inline platform::IWindowThreadLoop* loop = nullptr;
+
+protected:
+    platform::IWindowThreadLoop* GetLookupLoop() const override { return loop; }
+};
+
+// Two dates of the deal's common terms; the first moves the settlement
+// price.
+CDataTypeDefContainer DateFormat(int32_t id)
+{
+    CDataTypeDefContainer format;
+    format.SetFormatId(id);
+    for (uint32_t flags : {CDataTypeDef::FlagAffectsSettlementPrice, 0u})
+    {
+        auto definition = std::make_unique<CDataTypeDefDateTime>();
+        definition->Label = flags ? L"Fixing" : L"Delivery";
+        definition->Default = CSystemTime(2026, 12, 0, 14, 0, 0, 0, 0);
+        definition->MinValue = CSystemTime(2000, 1, 0, 1, 0, 0, 0, 0);
+        definition->MaxValue = CSystemTime(2099, 12, 0, 31, 0, 0, 0, 0);
+        definition->Flags = flags;
+        definition->SetCounterparty(CounterpartyCommon);
+        EXPECT_TRUE(definition->CreateControl(CDataTypeControl::KindCalendar, DataTypeDateTime));
+        format.AddDefinition(std::move(definition));
+    }
+    return format;
+}
 
 CDataTypeDefContainer Format(int32_t id, std::initializer_list<int32_t> counterparties)
 {
@@ -384,5 +423,66 @@ TEST_F(DealPropertiesFormTest, AnInstrumentThatFailsValidationNeedsForceDeal)
     EXPECT_NE(prompter.asked[0].text.find(L" You need permission to force deals through to submit this deal."),
               std::wstring::npos);
     EXPECT_EQ(page->GetModel().GetWorkingCopy().GetInstLocator(), tradingtest::kInstrument);
+    page->DestroyWindow();
+}
+
+TEST_F(DealPropertiesFormTest, ASettlementTermChangedInAPaneAsksForTheSettlementPriceAgain)
+{
+    const auto settled = [](InstrumentProperties::CRecord& record) {
+        record.SectionMask |= InstrumentProperties::InstrumentDefinition;
+        record.PropertyFlags |= InstrumentProperties::Flags::HAS_SETTLEMENT_PRICE;
+        record.PriceFormats = propertiestest::FormatsImage(Format(2, {CounterpartyCommon}), DateFormat(3));
+    };
+    Load(2, settled);
+    testsupport::FakeMonotonicClock clock;
+    testsupport::PumpedWindowLoop loop(clock);
+    CLookupPage::loop = &loop;
+    auto page = Open<CLookupPage>(Inputs(Model::ModeAdd));
+    CLookupPage::loop = nullptr;
+    CSettlementPriceLookup* lookup = page->GetSettlementLookup();
+    ASSERT_NE(lookup, nullptr);
+    ASSERT_TRUE(lookup->IsEnabled());
+    if (lookup->GetPending() != CSettlementPriceLookup::PendingNone)
+        lookup->Run();
+    ASSERT_EQ(lookup->GetPending(), CSettlementPriceLookup::PendingNone);
+    CAttributesUI* pane = page->GetAttributePane(Form::PaneDeal);
+    ASSERT_NE(pane, nullptr) << Asked();
+    const QList<gui::CDateTimeCtrl*> dates = pane->GetPane()->findChildren<gui::CDateTimeCtrl*>();
+    ASSERT_EQ(dates.size(), 2);
+
+    // A date that does not move the settlement price asks nothing.
+    dates[1]->setDateTime(dates[1]->dateTime().addDays(1));
+    testsupport::ProcessEvents();
+    EXPECT_EQ(lookup->GetPending(), CSettlementPriceLookup::PendingNone);
+    // The fixing date does: the price is looked up again after the pause.
+    dates[0]->setDateTime(dates[0]->dateTime().addDays(1));
+    EXPECT_EQ(lookup->GetPending(), CSettlementPriceLookup::PendingNone); // posted, not sent
+    testsupport::ProcessEvents();
+    EXPECT_EQ(lookup->GetPending(), CSettlementPriceLookup::PendingPrice);
+    page->DestroyWindow();
+}
+
+TEST_F(DealPropertiesFormTest, AnInstrumentOfTheSamePriceDisplayKeepsThePriceField)
+{
+    Load(2, [](InstrumentProperties::CRecord& record) { record.PriceDisplayFormat = {2, 2}; },
+         {{UserRightDealEditing, 2}});
+    deal.SetSideAndPrice(2, Quintrel_Numeric::CPrecisionDouble(99.25, 2));
+    auto page = Open<CPickingPage>(Inputs(Model::ModeAdd));
+    CNumEditWnd* field = page->GetPriceEdit();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(page->GetDlgItem(CDealPropertiesDlg::kPriceId), field);
+    EXPECT_EQ(field->text().toStdWString(), L"99.25");
+
+    // Another instrument priced alike (forced through): the field and what
+    // the user typed stay.
+    field->setText(QStringLiteral("97.50"));
+    page->choice = CInstLocator(77, 0, 0, 0, 0);
+    page->chosen = true;
+    prompter.answers = {platform::IDYES};
+    page->PickInstrument();
+    ASSERT_EQ(page->GetModel().GetWorkingCopy().GetInstLocator(), page->choice) << Asked();
+    EXPECT_EQ(page->GetPriceEdit(), field);
+    EXPECT_EQ(field->text().toStdWString(), L"97.50");
+    EXPECT_DOUBLE_EQ(*page->GetPrice(), 97.5);
     page->DestroyWindow();
 }

@@ -17,8 +17,17 @@
 #include "trading/dealentry/ManualDeal.h"
 #include "trading/dealentry/ManualSpreadDeal.h"
 #include "trading/deals/ManualDealAccessibility.h"
+#include "packages/CompanyRecord.h"
+#include "staticdata/tradingdb/PermissionsMgr.h"
+#include "staticdata/tradingdb/UserRights.h"
+
+#include "platform/gui/DateTimeCtrl.h"
+#include "ui/edits/NumEditWnd.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +51,33 @@ protected:
     testsupport::CGuiApplication m_application;
     testsupport::CScopedToolsOptions m_options;
 };
+
+// Runs step once a dialog of type T is the active modal window and ready()
+// holds (polling from the event loop that its modal run starts). After
+// about ten seconds the dialog is cancelled instead.
+template <typename T> void WhenModalAnd(std::function<bool()> ready, std::function<void(T&)> step, int tries = 1000)
+{
+    QTimer::singleShot(10, [ready, step, tries] {
+        auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible() && ready())
+            step(*dialog);
+        else if (dialog && tries <= 0)
+        {
+            ADD_FAILURE() << "the dialog was not ready in time";
+            dialog->EndDialog(gui::IDCANCEL);
+        }
+        else
+            WhenModalAnd<T>(ready, step, tries - 1);
+    });
+}
+
+std::string Boxes(const std::vector<platform::MessageBoxRequest>& asked)
+{
+    std::string all;
+    for (const auto& box : asked)
+        all += sessiontest::Narrow(box.caption + L": " + box.text) + "\n";
+    return all;
+}
 
 CDealRecord InsertedDeal(const CInstLocator& locator)
 {
@@ -244,4 +280,147 @@ TEST_F(ManualDealTest, FinishWaitsForTheReviewAndGoingBackUnticksIt)
     ASSERT_TRUE(sheet.SetActivePage(1));
     EXPECT_EQ(sheet.GetWizardButtons(), gui::PSWIZB_BACK | gui::PSWIZB_DISABLEDFINISH);
     sheet.hide();
+}
+
+// A refusal shows the server's text and opens the dialog again with what the
+// user typed: the price no longer emptied, the side kept, and the date kept
+// only when the user entered one.
+TEST_F(ManualDealTest, ARefusedDealComesBackAsTypedKeepingOnlyAnEnteredDate)
+{
+    // Both companies trade and broker and the user may list them and their
+    // traders. The scenario's instrument is not live: the deal is forced
+    // through.
+    m_adjustScenario = [](staticdatatest::CStaticDataScenario& scenario) {
+        const auto rights = scenario.userRights;
+        scenario.Answer(L"GET COMPANIES", [] {
+            return std::vector<CorePackageTypes::CPackagePtr>{
+                CorePackageTypes::AdoptPackage(new CCompanyRecord(1, L"ONE", L"First", L"", 0x3)),
+                CorePackageTypes::AdoptPackage(new CCompanyRecord(6, L"OWN", L"Own", L"", 0x3))};
+        });
+        scenario.Answer(L"GET USERS", [] {
+            return std::vector<CorePackageTypes::CPackagePtr>{staticdatatest::CStaticDataScenario::User(7, 6),
+                                                             staticdatatest::CStaticDataScenario::User(9, 1)};
+        });
+        scenario.Answer(L"GET PERMISSIONS", [rights] {
+            auto list = CorePackageTypes::AdoptPackage(new CPermissionsListPackage());
+            auto permissions = std::make_unique<CPermissionsMgr>();
+            permissions->SetIdentity(7, 6, 2);
+            for (const auto& [right, level] : rights)
+                permissions->AddMask(CPermissionsMgr::KindUserRight, UserRightKey(right, level),
+                                     CPermissionsMgr::kUserRightBit);
+            for (int32_t company : {1, 6})
+            {
+                permissions->AddMask(CPermissionsMgr::KindCompany, company, 0xFF);
+                permissions->AddMask(CPermissionsMgr::KindBrokerCompany, company, 0xFF);
+            }
+            for (int32_t user : {7, 9})
+                permissions->AddMask(CPermissionsMgr::KindUser, user, 0xFF);
+            CInstPermissionRecord all(CInstLocator(2147483647, 0, 0, 0, 0), 0, 0, 0);
+            all.SetPermissionMask(0x5);
+            permissions->AddPendingRecord(all);
+            const CInstCollection instruments = staticdatatest::ScenarioInstruments();
+            permissions->SetInstCollection(&instruments);
+            permissions->BuildInstrumentTree();
+            permissions->SetInstCollection(nullptr);
+            list->GetRecords().push_back(std::move(permissions));
+            return std::vector<CorePackageTypes::CPackagePtr>{list};
+        });
+    };
+    Open(0, 2, 0,
+         {{UserRightEnterManualDeals, UserRightLevelReadWrite}, {UserRightDealEditing, UserRightLevelReadWrite}});
+    ASSERT_NE(session, nullptr);
+    using Model = CDealPropertiesModel;
+    const std::wstring refusal = L"Refused by the exchange";
+    for (const bool enterDate : {false, true})
+    {
+        SCOPED_TRACE(enterDate ? "entered date" : "server's time");
+        server.ScriptPackage(kDealPackage, sessiontest::Answer({ExecutorResults(1, refusal)}));
+        server.ScriptPackage(kDealPackage, sessiontest::Answer({ExecutorResults(1)}));
+        m_prompter.asked.clear();
+        const size_t sentBefore = server.GetReceived().size();
+        int32_t firstSide = 0;
+        uint32_t retryLocks = 0;
+        std::wstring retryPrice;
+        int32_t retrySide = 0;
+        std::string stuck;
+        const auto press = [&stuck, this](CZentryManualDealDlg& dialog) {
+            auto* ok = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(gui::IDOK));
+            ASSERT_NE(ok, nullptr);
+            ok->click();
+            if (dialog.isVisible())
+            {
+                stuck += Boxes(m_prompter.asked);
+                dialog.EndDialog(gui::IDCANCEL);
+            }
+        };
+        WhenModalAnd<CZentryManualDealDlg>([] { return true; }, [&](CZentryManualDealDlg& dialog) {
+            ASSERT_TRUE(dialog.HasItem(IDealPropertiesForm::ItemForceDeal));
+            dialog.SetItemTicked(IDealPropertiesForm::ItemForceDeal, true);
+            dialog.GetPriceEdit()->setText(QStringLiteral("101"));
+            auto* side = qobject_cast<QComboBox*>(dialog.GetDlgItem(CDealPropertiesDlg::kSideId));
+            ASSERT_NE(side, nullptr);
+            side->setCurrentIndex(side->findData(2));
+            emit side->activated(side->currentIndex());
+            // Each party row still open takes its first entry, as a user
+            // picks one.
+            for (int first : {CDealPropertiesDlg::kReportingFirstId, CDealPropertiesDlg::kCounterpartyFirstId})
+                for (int row = 0; row < 5; ++row)
+                    if (auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(first + row));
+                        combo && combo->isEnabled() && combo->currentIndex() < 0 && combo->count() > 0)
+                    {
+                        combo->setCurrentIndex(0);
+                        emit combo->activated(0);
+                    }
+            firstSide = dialog.GetSide();
+            if (enterDate)
+            {
+                auto* date = dynamic_cast<gui::CDateTimeCtrl*>(dialog.GetDlgItem(CDealPropertiesDlg::kDatePlaceholderId));
+                ASSERT_NE(date, nullptr);
+                date->setDateTime(date->dateTime().addDays(-1));
+            }
+            // The retry opens once the refusal has been shown.
+            WhenModalAnd<CZentryManualDealDlg>(
+                [this] { return !m_prompter.asked.empty(); },
+                [&](CZentryManualDealDlg& retry) {
+                    retryLocks = retry.GetModel().GetInputs().lockMask;
+                    retryPrice = retry.GetPriceEdit()->text().toStdWString();
+                    retrySide = retry.GetSide();
+                    press(retry);
+                });
+            press(dialog);
+        });
+        // The deal as the launcher prepares it, first shown with the price
+        // emptied and the default side.
+        CDealRecord record;
+        uint32_t lockMask = 0;
+        PrefillManualDeal(session.get(), Database(), tradingtest::kInstrument, record, 2, lockMask, false);
+        record.SetInstLocator(tradingtest::kInstrument);
+        lockMask |= Model::LockEmptyPrice | Model::LockUseDefaultSide;
+        Zentry::ManualDeals::CManualDeal deal(Database(), tradingtest::kInstrument);
+        EXPECT_TRUE(deal.ShowDialog(session->GetCollection(), session->GetConnectorId().Get(), 2, record, lockMask,
+                                    true, nullptr, 0, false))
+            << stuck;
+        ASSERT_TRUE(stuck.empty()) << stuck;
+
+        ASSERT_FALSE(m_prompter.asked.empty());
+        EXPECT_EQ(m_prompter.asked.size(), 1u) << Boxes(m_prompter.asked);
+        EXPECT_EQ(m_prompter.asked.front().caption, L"");
+        EXPECT_NE(m_prompter.asked.front().flags & platform::MB_ICONERROR, 0u);
+        EXPECT_EQ(retryPrice, L"101.00");
+        EXPECT_EQ(retrySide, firstSide);
+        EXPECT_EQ(retryLocks & (Model::LockEmptyPrice | Model::LockUseDefaultSide), 0u);
+        EXPECT_EQ((retryLocks & Model::LockKeepDealTime) != 0, enterDate);
+
+        // Two deals sent, the second as the user left it; the server's time
+        // only when no date was entered.
+        std::vector<const CoreActionTypes::CMultiActionRecord*> sent;
+        const auto received = server.GetReceived();
+        for (size_t i = sentBefore; i < received.size(); ++i)
+            if (const auto* package = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(received[i].package.get()))
+                sent.push_back(package);
+        ASSERT_EQ(sent.size(), 2u);
+        const auto& action = dynamic_cast<const CDealConfirmAction&>(*sent[1]->GetActions().at(0));
+        EXPECT_DOUBLE_EQ(action.GetDeal().GetPrice().GetValue(), 101.0);
+        EXPECT_EQ((action.GetDealFlags() & Model::OptionServerTime) != 0, !enterDate);
+    }
 }

@@ -55,9 +55,11 @@ protected:
     void Open(uint64_t flags, uint8_t userType = 2, int32_t engineType = 0,
               std::vector<std::pair<int32_t, int32_t>> rights = {})
     {
-        m_parts.adjust = [userType, engineType, rights](staticdatatest::CStaticDataScenario& scenario) {
+        m_parts.adjust = [userType, engineType, rights, this](staticdatatest::CStaticDataScenario& scenario) {
             for (const auto& right : rights)
                 scenario.userRights.push_back(right);
+            if (m_adjustScenario)
+                m_adjustScenario(scenario);
             scenario.Answer(L"GET MY USERREC", [userType] {
                 auto user = staticdatatest::CStaticDataScenario::User(7, 6);
                 dynamic_cast<CUserRecord&>(*user).SetUserType(userType);
@@ -129,6 +131,8 @@ protected:
         return dynamic_cast<const T*>(package->GetActions()[index].get());
     }
 
+    // A test's own answers, given after the fixture's (set before Open).
+    std::function<void(staticdatatest::CStaticDataScenario&)> m_adjustScenario;
     tradingtest::CImpliedPricesSessionFactory m_parts{parts};
     testsupport::AnsweringPrompter m_prompter;
 };
