@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include <QMetaObject>
+
 #include "app/accounts/AccountChooser.h"
 #include "app/shell/ModuleExtensions.h"
 #include "app/shell/ZentryDoc.h"
+#include "app/shell/ZentryDocManager.h"
 #include "features/wizard/PriceSheetWizard.h"
 #include "features/wizard/WizardSettings.h"
 #include "grid/interests/InterestContext.h"
@@ -33,8 +36,16 @@ bool CPriceSheetWizardCommands::IsEnabled(unsigned id) const
 {
     if (id == kNewPriceSheet || id == kNewWorkbookFromWizard)
         return true;
-    if (id == kEditPriceSheet || id == kCopyPriceSheet)
+    if (id == kCopyPriceSheet)
         return m_frame.IsWizardSheet();
+    if (id == kEditPriceSheet)
+    {
+        // A workbook opened from a workbook link is the server's: its sheets
+        // are edited only where design mode may be switched on.
+        const CZentryDoc* document = m_frame.GetDocument();
+        const bool linked = document && IsWorkbookLink(document->GetTitle());
+        return m_frame.IsWizardSheet() && (!linked || IsDesignModeAllowed());
+    }
     return false;
 }
 
@@ -89,7 +100,9 @@ std::optional<int32_t> CPriceSheetWizardCommands::ChooseAccount()
     return std::nullopt;
 }
 
-void CPriceSheetWizardCommands::RunConnect() { m_frame.RouteCommand(kConnect); }
+void CPriceSheetWizardCommands::RunConnect() { m_frame.RunConnectCommand(); }
+
+bool CPriceSheetWizardCommands::IsDesignModeAllowed() const { return m_frame.IsDesignModeAllowed(); }
 
 std::unique_ptr<CPriceSheetWizard> CPriceSheetWizardCommands::MakeWizard(int32_t accountId)
 {
@@ -239,7 +252,8 @@ void CPriceSheetWizardCommands::NewWorkbookFromWizard()
         built = RunWizard(nullptr, false);
     if (!built)
     {
-        m_frame.close();
+        // The frame is asked to close once this command has returned.
+        QMetaObject::invokeMethod(&m_frame, "close", Qt::QueuedConnection);
         return;
     }
     const int current = m_frame.GetCurrentTab();

@@ -30,7 +30,6 @@ public:
         kEditPriceSheet = 32999,
         kCopyPriceSheet = 33032,
         kNewWorkbookFromWizard = 33001,
-        kConnect = 33066,
     };
     static constexpr const wchar_t* kCaption = L"Price Sheet Wizard";
     static constexpr const wchar_t* kChangesLost = L"Changes to the workbook will be lost. Continue?";
@@ -59,8 +58,11 @@ protected:
     virtual std::vector<int32_t> GetSessionAccounts() const;
     // The account the user picks among the sessions; none when cancelled.
     virtual std::optional<int32_t> ChooseAccount();
-    // The frame's connect command.
+    // What the frame does when a command needs a session and there is none:
+    // its account manager or connect command.
     virtual void RunConnect();
+    // The frame's context allows design mode.
+    virtual bool IsDesignModeAllowed() const;
     virtual std::unique_ptr<CPriceSheetWizard> MakeWizard(int32_t accountId);
     // Runs the wizard's pages; answers its exit code.
     virtual int RunPages(CPriceSheetWizard& wizard, bool editing);

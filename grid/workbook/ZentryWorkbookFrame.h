@@ -344,6 +344,11 @@ public:
     // at all the frame is sent the account manager command (Multi-Accounts
     // on) or the connect command, and there is none.
     Zentry::ServerConnection::COrdoSession* ChooseSession();
+    // What a command that needs a session does when there is none: the
+    // account manager command (Multi-Accounts on) or the connect command.
+    void RunConnectCommand();
+    // The frame's context allows design mode.
+    bool IsDesignModeAllowed() const;
     static constexpr unsigned kAccountManagerCommand = 32872;
     static constexpr unsigned kConnectCommand = 33066;
 

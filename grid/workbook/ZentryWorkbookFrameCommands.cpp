@@ -156,7 +156,7 @@ Zentry::ServerConnection::COrdoSession* CZentryWorkbookFrame::ChooseSession()
     Zentry::ServerConnection::COrdoCollection* sessions = context ? context->Sessions : nullptr;
     if (!sessions || sessions->GetSessions().empty())
     {
-        OnCmdMsg(GetSheetGeneralSettings().GetMultiAccounts() ? kAccountManagerCommand : kConnectCommand, nullptr);
+        RunConnectCommand();
         return nullptr;
     }
     if (sessions->GetSessions().size() == 1)
@@ -166,6 +166,13 @@ Zentry::ServerConnection::COrdoSession* CZentryWorkbookFrame::ChooseSession()
         return nullptr;
     return chooser.GetSession();
 }
+
+void CZentryWorkbookFrame::RunConnectCommand()
+{
+    OnCmdMsg(GetSheetGeneralSettings().GetMultiAccounts() ? kAccountManagerCommand : kConnectCommand, nullptr);
+}
+
+bool CZentryWorkbookFrame::IsDesignModeAllowed() const { return m_context.IsDesignModeAllowed(); }
 
 void CZentryWorkbookFrame::InsertWatchList()
 {

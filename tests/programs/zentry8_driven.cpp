@@ -59,6 +59,18 @@
 //                pane's tree (an instrument's period kind chooses the
 //                current period), the fields are added, Add adds the object
 //                and OK places it
+//   wizard:<instrument>,...|<count>|<prefix>  the next price sheet wizard
+//                that opens goes through its pages: the welcome page as it
+//                is; the instruments of those names are chosen; a period type
+//                of the first sequence that lists periods is added in the
+//                period type dialog, with that many single periods from the
+//                first one listed; the sheet keeps the name the wizard gives
+//                it and Finish builds it. "WIZARD <page title>" is written
+//                for each page as it shows, then "WIZARD finished" (or
+//                "WIZARD failed: <what was missing>", after which it is
+//                cancelled); with a prefix each page is written to the PNG
+//                file <prefix>_<page number>.png and the period type dialog
+//                to <prefix>_periodtype.png
 //   text:<row>,<col>=<text>  waits up to 30 s until the cell of the main
 //                window's sheet shows the text; "CELL <row>,<col> <text>" is
 //                written with the text the cell shows at the end
@@ -89,6 +101,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,6 +124,11 @@
 #include "features/instruments/InstSelectDlg.h"
 #include "features/instruments/PriceCellWindows.h"
 #include "features/ticker/TickerDlg.h"
+#include "features/wizard/AddSequenceDlg.h"
+#include "features/wizard/InstSelectionPage.h"
+#include "features/wizard/OverallSelectionPage.h"
+#include "features/wizard/SequenceTypeSelectionPage.h"
+#include "features/wizard/WelcomePage.h"
 #include "grid/objects/EditInterestDlg.h"
 #include "grid/objects/FieldListDlg.h"
 #include "grid/views/ZentryGridView.h"
@@ -127,8 +145,10 @@
 #include "ui/edits/NumEditWnd.h"
 #include "app/shell/ZentryAppModule.h"
 #include "app/program/ProgramLayers.h"
+#include "platform/gui/ListBox.h"
 #include "platform/windowing/Prompter.h"
 #include "platform/text/Text.h"
+#include "ui/dialogs/WizardWithTitle.h"
 
 namespace
 {
@@ -220,6 +240,8 @@ private:
                 AnswerNextSelection(step.substr(7), false);
             else if (step.rfind("pick:", 0) == 0)
                 AnswerNextSelection(step.substr(5), true);
+            else if (step.rfind("wizard:", 0) == 0)
+                AnswerNextWizard(step.substr(7));
             else if (step.rfind("text:", 0) == 0)
                 WaitForCellText(main, step.substr(5));
             else if (step.rfind("cells:", 0) == 0)
@@ -753,6 +775,149 @@ private:
         add->click();
         Settle(50);
         return true;
+    }
+
+    // Looks for the price sheet wizard until it opens, then goes through
+    // its pages.
+    static void AnswerNextWizard(const std::string& answer)
+    {
+        std::vector<std::string> parts;
+        std::istringstream split(answer);
+        for (std::string part; std::getline(split, part, '|');)
+            parts.push_back(part);
+        parts.resize(3);
+        auto* poll = new QTimer();
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, parts] {
+            auto* wizard = dynamic_cast<CWizardWithTitle*>(QApplication::activeModalWidget());
+            if (!wizard || !wizard->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            const std::string missing = GoThroughWizard(*wizard, parts);
+            if (missing.empty())
+            {
+                std::cout << "WIZARD finished" << std::endl;
+                return;
+            }
+            std::cout << "WIZARD failed: " << missing << std::endl;
+            wizard->PressButton(gui::IDCANCEL);
+        });
+        poll->start(50);
+    }
+
+    // The page shown: its title written, the sheet grabbed.
+    static CBaseWizardPage* ShowPage(CWizardWithTitle& wizard, const std::string& prefix)
+    {
+        Settle(100);
+        auto* page = dynamic_cast<CBaseWizardPage*>(wizard.GetActivePage());
+        if (!page)
+            return nullptr;
+        std::cout << "WIZARD " << platform::ToUtf8(page->GetTitle()) << std::endl;
+        if (!prefix.empty())
+            wizard.grab().save(QString::fromStdString(prefix + "_" + std::to_string(wizard.GetActiveIndex() + 1) +
+                                                      ".png"),
+                               "PNG");
+        return page;
+    }
+
+    // Presses Next (or Finish) and answers what was missing.
+    static std::string PressOn(CWizardWithTitle& wizard, int button)
+    {
+        const int before = wizard.GetActiveIndex();
+        wizard.PressButton(button);
+        Settle(100);
+        if (button == gui::ID_WIZNEXT && wizard.GetActiveIndex() == before)
+            return "Next stayed on page " + std::to_string(before + 1);
+        return {};
+    }
+
+    static std::string GoThroughWizard(CWizardWithTitle& wizard, const std::vector<std::string>& parts)
+    {
+        const std::string& prefix = parts[2];
+        if (!dynamic_cast<nsWorkbookWiz::CWelcomePage*>(ShowPage(wizard, prefix)))
+            return "no welcome page";
+        if (std::string missing = PressOn(wizard, gui::ID_WIZNEXT); !missing.empty())
+            return missing;
+
+        auto* instruments = dynamic_cast<nsWorkbookWiz::CInstSelectionPage*>(wizard.GetActivePage());
+        gui::CListBox* available = instruments ? instruments->GetAvailableList() : nullptr;
+        if (!available)
+            return "no instrument page";
+        std::istringstream names(parts[0]);
+        for (std::string name; std::getline(names, name, ',');)
+        {
+            int found = -1;
+            for (int index = 0; index < available->GetCount() && found < 0; ++index)
+                if (available->GetText(index) == platform::FromUtf8(name))
+                    found = index;
+            if (found < 0)
+                return "no instrument " + name + " offered";
+            for (int index = 0; index < available->GetCount(); ++index)
+                available->SetSel(index, index == found);
+            instruments->SendCommand(nsWorkbookWiz::CInstSelectionPage::kAdd, gui::BN_CLICKED);
+        }
+        ShowPage(wizard, prefix);
+        if (std::string missing = PressOn(wizard, gui::ID_WIZNEXT); !missing.empty())
+            return missing;
+
+        auto* periods = dynamic_cast<nsWorkbookWiz::CSequenceTypeSelectionPage*>(wizard.GetActivePage());
+        if (!periods)
+            return "no period page";
+        auto result = std::make_shared<std::string>("the period type dialog did not open");
+        AnswerPeriodTypeDialog(parts[1], prefix, result);
+        periods->SendCommand(nsWorkbookWiz::CSequenceTypeSelectionPage::kAdd, gui::BN_CLICKED);
+        if (!result->empty())
+            return *result;
+        ShowPage(wizard, prefix);
+        if (std::string missing = PressOn(wizard, gui::ID_WIZNEXT); !missing.empty())
+            return missing;
+
+        if (!dynamic_cast<nsWorkbookWiz::COverallSelectionPage*>(ShowPage(wizard, prefix)))
+            return "no overview page";
+        PressOn(wizard, gui::ID_WIZFINISH);
+        if (wizard.isVisible())
+            return "Finish left the wizard open";
+        return {};
+    }
+
+    // The period type dialog, once it opens: the first sequence that lists
+    // periods, that many single periods from the first one, added and
+    // confirmed. What was missing goes to the result (empty when done).
+    static void AnswerPeriodTypeDialog(const std::string& count, const std::string& prefix,
+                                       std::shared_ptr<std::string> result)
+    {
+        auto* poll = new QTimer();
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, count, prefix, result] {
+            auto* dialog = dynamic_cast<nsWorkbookWiz::CAddSequenceDlg*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            auto* sequences =
+                qobject_cast<QComboBox*>(dialog->GetDlgItem(nsWorkbookWiz::CAddSequenceDlg::kSequence));
+            for (int index = 0; sequences && index < sequences->count() && dialog->GetEntries().empty(); ++index)
+            {
+                sequences->setCurrentIndex(index);
+                dialog->SendCommand(nsWorkbookWiz::CAddSequenceDlg::kSequence, gui::CBN_SELCHANGE);
+            }
+            if (dialog->GetEntries().empty())
+                *result = "no sequence lists periods";
+            else
+            {
+                gui::SetWindowTextOf(dialog->GetDlgItem(nsWorkbookWiz::CAddSequenceDlg::kSingleCount),
+                                     platform::FromUtf8(count));
+                dialog->SendCommand(nsWorkbookWiz::CAddSequenceDlg::kAdd, gui::BN_CLICKED);
+                Settle(100);
+                if (!prefix.empty())
+                    dialog->grab().save(QString::fromStdString(prefix + "_periodtype.png"), "PNG");
+                dialog->SendCommand(gui::IDOK, gui::BN_CLICKED);
+                Settle(100);
+                *result = dialog->isVisible() ? "the period type dialog stayed open" : "";
+            }
+            if (dialog->isVisible())
+                dialog->EndDialog(gui::IDCANCEL);
+        });
+        poll->start(50);
     }
 
     void ShowAccounts(const std::string& path)

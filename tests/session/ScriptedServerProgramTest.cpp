@@ -74,7 +74,12 @@ TEST(ServerScenario, ReadsEverySetting)
                               "action 6 revert\n"
                               "action 6 newday\n"
                               "result 215\n"
-                              "fire 6 30\n",
+                              "fire 6 30\n"
+                              "sequence 9 Months\n"
+                              "item 9 1 Prompt -1 30\n"
+                              "item 9 2 Second 30 60\n"
+                              "periodic 201 PWR \"Power Base\" 9\n"
+                              "price 201:2 bid 50.10 10\n",
                               scenario, error))
         << error;
     EXPECT_EQ(scenario.port, 7400);
@@ -85,9 +90,19 @@ TEST(ServerScenario, ReadsEverySetting)
     EXPECT_EQ(scenario.versionWord, 0x08040000u);
     EXPECT_EQ(scenario.serverText, L"Test server");
     EXPECT_EQ(scenario.users.at(L"ann"), L"secret");
-    ASSERT_EQ(scenario.instruments.size(), 1u);
+    ASSERT_EQ(scenario.instruments.size(), 2u);
     EXPECT_EQ(scenario.instruments[0].name, L"Bund Future");
-    ASSERT_EQ(scenario.prices.size(), 1u);
+    EXPECT_EQ(scenario.instruments[0].sequence, 0u);
+    EXPECT_EQ(scenario.instruments[1].sequence, 9u);
+    ASSERT_EQ(scenario.sequences.size(), 1u);
+    ASSERT_EQ(scenario.sequences[0].items.size(), 2u);
+    EXPECT_EQ(scenario.sequences[0].items[0].fromDays, -1);
+    EXPECT_EQ(scenario.sequences[0].items[1].name, L"Second");
+    EXPECT_EQ(scenario.sequences[0].items[1].toDays, 60);
+    ASSERT_EQ(scenario.prices.size(), 2u);
+    EXPECT_EQ(scenario.prices[0].item, 0u);
+    EXPECT_EQ(scenario.prices[1].instrument, 201u);
+    EXPECT_EQ(scenario.prices[1].item, 2u);
     EXPECT_EQ(scenario.prices[0].side, 2);
     EXPECT_EQ(scenario.prices[0].numerator, 13130);
     EXPECT_EQ(scenario.prices[0].denominator, 100);
@@ -185,6 +200,16 @@ TEST(ServerScenario, RefusesWhatItCannotTake)
         {"result -1", "line 1: the result is not a number from 0 to 2147483647"},
         {"fire 5 1", "line 1: the firing names an event not given before it"},
         {"event 5 enabled A\nfire 5 86401", "line 2: the delay is not a number of seconds from 0 to 86400"},
+        {"sequence 0 Months", "line 1: the sequence id is not a number from 1 to 2147483646"},
+        {"sequence 9 A\nsequence 9 B", "line 2: the sequence is given twice"},
+        {"item 9 1 Prompt 0 30", "line 1: an item must name a sequence given before it"},
+        {"sequence 9 A\nitem 9 0 Prompt 0 30", "line 2: the item id is not a number from 1 to 65535"},
+        {"sequence 9 A\nitem 9 1 Prompt x 30", "line 2: the trading window is two numbers of days from -36500 to 36500"},
+        {"sequence 9 A\nitem 9 1 Prompt 30 -1", "line 2: the trading window ends after it starts"},
+        {"periodic 201 PWR Power 9", "line 1: a sequential instrument must name a sequence given before it"},
+        {"sequence 9 A\nitem 9 1 P 0 1\nperiodic 201 PWR Power 9\nprice 201:2 bid 1 1",
+         "line 4: the period is not an item of the instrument's sequence"},
+        {"instrument 5 A B\nprice 5:1 bid 1 1", "line 2: the period is not an item of the instrument's sequence"},
     };
     for (const auto& c : cases)
     {

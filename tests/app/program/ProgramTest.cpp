@@ -962,3 +962,66 @@ TEST(ProgramMarketDepth, ThePriceCellsCommandOpensTheInstrumentsMarketDepth)
     const std::string after = run.out.substr(command);
     EXPECT_EQ(1u, Occurrences(after, "WINDOW Market Depth - Bobl Future")) << run.out;
 }
+
+// A trader runs the price sheet wizard from the new-price-sheet command: an
+// instrument of periods, a period type of two periods, Finish; the new tab's
+// price objects show the server's prices of those periods. A suite of its
+// own, so a process of its own.
+TEST(ProgramPriceSheetWizard, TheWizardBuildsASheetWhosePriceObjectsShowTheServersPrices)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "power.scenario", "port 0\n"
+                                                         "text \"Scenario market\"\n"
+                                                         "user ann secret 21:2\n"
+                                                         "user eve secret\n"
+                                                         "sequence 9 Months\n"
+                                                         "item 9 1 Prompt -1 30\n"
+                                                         "item 9 2 Second 30 60\n"
+                                                         "item 9 3 Third 60 90\n"
+                                                         "periodic 201 PWR \"Power Base\" 9\n"
+                                                         "instrument 101 BUND \"Bund Future\"\n"
+                                                         "group 7 Power 201 101\n"
+                                                         "price 201:1 bid 50.10 10\n"
+                                                         "price 201:1 ask 50.40 5\n"
+                                                         "price 201:2 bid 51.20 8\n"
+                                                         "price 101 bid 131.25 50\n");
+    ScenarioServerProgram server(user / "power.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string shots = ZENTRY_BINARY_DIR "/screenshots/zentry8_wizard";
+    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_wizard_sheet.png";
+    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
+    fs::remove(png);
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      "connect:Main;session:Main;tabs;wizard:Power Base|2|" + shots +
+                                          ";command:32998;tabs;text:3,5=50.10;cells:1,1,8,8;object:3,5;grab:" + png +
+                                          ";saveas:" + (user / "Power.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "TABS Sheet 1\n"
+                                  "WIZARD Welcome to the Price Sheet Wizard\n"
+                                  "WIZARD Selection of Instruments\n"
+                                  "WIZARD Selection of Period Types and Periods\n"
+                                  "WIZARD Overview and Sample Layout\n"
+                                  "WIZARD finished\n"
+                                  "TABS Sheet 2|Sheet 1\n"))
+        << run.out;
+    // The instrument across the top, a block of rows per period down the
+    // side, each with the counterparty's bid and ask of that period.
+    EXPECT_TRUE(Contains(run.out, "CELL 3,5 50.10\n"
+                                  "CELLS 1 ||Power Base|||||\n"
+                                  "CELLS 2 ||Buyer|Vol|Bid|Ask|Vol|Seller\n"
+                                  "CELLS 3 |Prompt|CPY|10|50.10|50.40|5|CPY\n"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "CELLS 6 |Second|CPY|8|51.20|||\n")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "131.25")) << run.out;
+    // A prices object (type 105) of the first period's three rows.
+    EXPECT_TRUE(Contains(run.out, "OBJECT 3,5 105 3,3-5,8\n")) << run.out;
+    EXPECT_TRUE(fs::exists(png));
+    EXPECT_TRUE(fs::exists(shots + "_1.png"));
+    EXPECT_TRUE(fs::exists(shots + "_periodtype.png"));
+}

@@ -36,6 +36,7 @@
 #include "staticdata/instruments/SequenceUserDefined.h"
 #include "staticdata/tradingdb/OrdoSessionTradingDB.h"
 #include "tests/features/wizard/LayoutText.h"
+#include "tests/features/wizard/WizardSession.h"
 #include "tests/grid/GridTesting.h"
 #include "tests/records/PriceRecordTypes.h"
 #include "tests/support/AnsweringPrompter.h"
@@ -121,45 +122,11 @@ std::unique_ptr<CPersistantFieldList> MakeList(const std::vector<std::vector<std
     return std::make_unique<CPersistantFieldList>(*manager->GetSection(0));
 }
 
-// The grid layer's workbook with real pictures, macros and instrument
-// sources.
-class SheetServices : public gridtest::GridWorkbookServices
-{
-public:
-    explicit SheetServices(const ZqMacro::CActionTypeRegistry& steps) : m_steps(steps) {}
-    std::unique_ptr<IInstrumentSourceRegistry> CreateInstrumentSourceRegistry() override
-    {
-        return CWorkbookSheetServices::CreateInstrumentSourceRegistry();
-    }
-    std::unique_ptr<IInstrumentSource> CreateStandardSource() override
-    {
-        return CWorkbookSheetServices::CreateStandardSource();
-    }
-    std::unique_ptr<IInstrumentSource> CreateListScrollingSource() override
-    {
-        return CWorkbookSheetServices::CreateListScrollingSource();
-    }
-    std::unique_ptr<IPictureRegistry> CreatePictureRegistry() override { return std::make_unique<CZentryPictureReg>(); }
-    std::unique_ptr<IMacroSet> CreateMacroSet(std::function<void()> markModified) override
-    {
-        return std::make_unique<ZqMacro::CMacroManager>(m_steps, std::move(markModified));
-    }
-
-private:
-    const ZqMacro::CActionTypeRegistry& m_steps;
-};
+using wizardtest::SheetServices;
 
 std::unique_ptr<CInstTypeBase> Sequential(uint32_t id, bool tradesSequence)
 {
-    auto instrument = std::make_unique<CInstTypeSequential>(id, L"I" + std::to_wstring(id), L"I" + std::to_wstring(id));
-    if (tradesSequence)
-    {
-        auto adaptor = std::make_unique<CSequenceAdaptor>(static_cast<int32_t>(kBuildSequence),
-                                                          CSequenceAdaptor::FormSingle | CSequenceAdaptor::FormSpread,
-                                                          0);
-        EXPECT_TRUE(instrument->AddSequenceAdaptor(adaptor, false));
-    }
-    return instrument;
+    return wizardtest::Sequential(id, tradesSequence ? std::optional<uint32_t>(kBuildSequence) : std::nullopt);
 }
 
 class SheetBuilding : public testing::Test, protected testsupport::SessionCollectionWiring<>

@@ -117,22 +117,49 @@ bool ParseTimeOfDay(const std::string& word, ScenarioDeal& deal)
     return true;
 }
 
-bool KnowsInstrument(const ServerScenario& scenario, uint32_t id)
+const ScenarioInstrument* FindScenarioInstrument(const ServerScenario& scenario, uint32_t id)
 {
     for (const ScenarioInstrument& instrument : scenario.instruments)
         if (instrument.id == id)
+            return &instrument;
+    return nullptr;
+}
+
+bool KnowsInstrument(const ServerScenario& scenario, uint32_t id) { return FindScenarioInstrument(scenario, id); }
+
+ScenarioSequence* FindSequence(ServerScenario& scenario, uint32_t id)
+{
+    for (ScenarioSequence& sequence : scenario.sequences)
+        if (sequence.id == id)
+            return &sequence;
+    return nullptr;
+}
+
+// The item a period's price names is one of its instrument's sequence.
+bool KnowsItem(ServerScenario& scenario, uint32_t instrument, uint32_t item)
+{
+    const ScenarioInstrument* found = FindScenarioInstrument(scenario, instrument);
+    const ScenarioSequence* sequence = found ? FindSequence(scenario, found->sequence) : nullptr;
+    if (!sequence)
+        return false;
+    for (const ScenarioSequenceItem& entry : sequence->items)
+        if (entry.id == item)
             return true;
     return false;
 }
 
 // "<instrument> bid|ask <price> <quantity>" of a price line.
-bool ParsePrice(const ServerScenario& scenario, const std::vector<std::string>& words, ScenarioPrice& price,
+bool ParsePrice(ServerScenario& scenario, const std::vector<std::string>& words, ScenarioPrice& price,
                 std::string& why)
 {
-    if (!ParseNumber<uint32_t>(words[1], price.instrument, 0x7FFFFFFE))
+    const size_t colon = words[1].find(':');
+    if (!ParseNumber<uint32_t>(words[1].substr(0, colon), price.instrument, 0x7FFFFFFE))
         why = "the instrument id is not a number";
     else if (!KnowsInstrument(scenario, price.instrument))
         why = "the price names an instrument not given before it";
+    else if (colon != std::string::npos && (!ParseNumber<uint32_t>(words[1].substr(colon + 1), price.item, 0xFFFFFFFF) ||
+                                            !KnowsItem(scenario, price.instrument, price.item)))
+        why = "the period is not an item of the instrument's sequence";
     else if (words[2] != "bid" && words[2] != "ask")
         why = "the side is bid or ask";
     else if (!ParseDecimal(words[3], price.numerator, price.denominator))
@@ -303,6 +330,48 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
             ScenarioInstrument instrument;
             if (!ParseNumber<uint32_t>(words[1], instrument.id, 0x7FFFFFFE) || instrument.id == 0)
                 return fail("the instrument id is not a number from 1 to 2147483646");
+            instrument.code = Wide(words[2]);
+            instrument.name = Wide(words[3]);
+            scenario.instruments.push_back(instrument);
+        }
+        else if (key == "sequence" && count == 3)
+        {
+            ScenarioSequence sequence;
+            if (!ParseNumber<uint32_t>(words[1], sequence.id, 0x7FFFFFFE) || sequence.id == 0)
+                return fail("the sequence id is not a number from 1 to 2147483646");
+            if (FindSequence(scenario, sequence.id))
+                return fail("the sequence is given twice");
+            sequence.name = Wide(words[2]);
+            scenario.sequences.push_back(sequence);
+        }
+        else if (key == "item" && count == 6)
+        {
+            uint32_t id = 0;
+            ScenarioSequenceItem item;
+            ScenarioSequence* sequence = ParseNumber<uint32_t>(words[1], id, 0x7FFFFFFE) ? FindSequence(scenario, id)
+                                                                                         : nullptr;
+            if (!sequence)
+                return fail("an item must name a sequence given before it");
+            if (!ParseNumber<uint32_t>(words[2], item.id, 0xFFFF) || item.id == 0)
+                return fail("the item id is not a number from 1 to 65535");
+            item.name = Wide(words[3]);
+            if (!ParseNumber<int32_t>(words[4].substr(words[4][0] == '-' ? 1 : 0), item.fromDays, 36500) ||
+                !ParseNumber<int32_t>(words[5].substr(words[5][0] == '-' ? 1 : 0), item.toDays, 36500))
+                return fail("the trading window is two numbers of days from -36500 to 36500");
+            item.fromDays = words[4][0] == '-' ? -item.fromDays : item.fromDays;
+            item.toDays = words[5][0] == '-' ? -item.toDays : item.toDays;
+            if (item.toDays <= item.fromDays)
+                return fail("the trading window ends after it starts");
+            sequence->items.push_back(item);
+        }
+        else if (key == "periodic" && count == 5)
+        {
+            ScenarioInstrument instrument;
+            if (!ParseNumber<uint32_t>(words[1], instrument.id, 0x7FFFFFFE) || instrument.id == 0)
+                return fail("the instrument id is not a number from 1 to 2147483646");
+            if (!ParseNumber<uint32_t>(words[4], instrument.sequence, 0x7FFFFFFE) ||
+                !FindSequence(scenario, instrument.sequence))
+                return fail("a sequential instrument must name a sequence given before it");
             instrument.code = Wide(words[2]);
             instrument.name = Wide(words[3]);
             scenario.instruments.push_back(instrument);

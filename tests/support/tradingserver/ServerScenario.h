@@ -28,8 +28,18 @@
 //   broker bob                        the user given before is a broker user
 //                                     (users are traders otherwise)
 //   instrument 101 BUND "Bund Future" an instrument: id, code, name
+//   sequence 9 Months                 a sequence of periods: id (1 or more), name
+//   item 9 1 Prompt -1 30             an item of the sequence given before it:
+//                                     id (1 or more), name, and its trading
+//                                     window in days from the server's start
+//                                     (from, to); items are in their order
+//   periodic 201 PWR "Power" 9        a sequential instrument trading single
+//                                     periods and spreads of the sequence given
+//                                     before it: id, code, name, sequence
 //   price 101 bid 101.25 50           a price pushed when the client subscribes:
-//                                     instrument, bid or ask, price, quantity
+//                                     instrument, bid or ask, price, quantity;
+//                                     201:1 names a single period (item 1) of a
+//                                     sequential instrument
 //   push 101 bid 101.30 40 5          a price pushed that many seconds after
 //                                     each start of a subscription: instrument,
 //                                     bid or ask, price, quantity, delay
@@ -95,6 +105,24 @@ struct ScenarioInstrument
     uint32_t id = 0;
     std::wstring code;
     std::wstring name;
+    // A sequential instrument's sequence; 0 for a plain instrument.
+    uint32_t sequence = 0;
+};
+
+struct ScenarioSequenceItem
+{
+    uint32_t id = 0;
+    std::wstring name;
+    // The trading window in days from the server's start.
+    int32_t fromDays = 0;
+    int32_t toDays = 0;
+};
+
+struct ScenarioSequence
+{
+    uint32_t id = 0;
+    std::wstring name;
+    std::vector<ScenarioSequenceItem> items;
 };
 
 struct ScenarioPrice
@@ -108,6 +136,9 @@ struct ScenarioPrice
     int64_t quantity = 0;
     // A price pushed later: seconds after each start of a subscription.
     uint32_t pushSeconds = 0;
+    // A single period of a sequential instrument: the item of its sequence
+    // (0: the instrument itself).
+    uint32_t item = 0;
 };
 
 // An instrument group under the server's root group.
@@ -227,6 +258,7 @@ struct ServerScenario
     std::map<std::wstring, std::wstring> users;
     std::map<std::wstring, std::vector<ScenarioRight>> userRights;
     std::set<std::wstring> brokers;
+    std::vector<ScenarioSequence> sequences;
     std::vector<ScenarioInstrument> instruments;
     std::vector<ScenarioPrice> prices;
     std::vector<ScenarioPrice> pushedPrices;
@@ -243,8 +275,9 @@ struct ServerScenario
     std::vector<ScenarioChatMessage> messages;
 };
 
-// False, with "line N: ..." in error, at the first line it cannot take; a
-// price, a pushed price, a group's member, a deal or a target must name an
+// False, with "line N: ..." in error, at the first line it cannot take; an
+// item or a sequential instrument must name a sequence given before it, a
+// period's price an item of its instrument's sequence; a price, a pushed price, a group's member, a deal or a target must name an
 // instrument given before it, a target, an action or a firing an event given before it, a chat user's
 // rooms and a message's room rooms given before them, a message's sender a
 // chat user given before it; TLS needs a certificate and a key.

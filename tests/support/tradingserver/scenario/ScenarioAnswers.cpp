@@ -29,6 +29,9 @@
 #include "records/ZQRecord.h"
 #include "staticdata/instruments/InstCollectionListPackage.h"
 #include "staticdata/instruments/InstTypeAtomic.h"
+#include "staticdata/instruments/InstTypeSequential.h"
+#include "staticdata/instruments/SequenceAdaptor.h"
+#include "staticdata/instruments/SequenceUserDefined.h"
 #include "staticdata/sorting/PriceSorter.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
 #include "staticdata/tradingdb/UserRights.h"
@@ -58,12 +61,25 @@ ScriptedAnswer Replies(std::vector<CPackagePtr> replies)
     return answer;
 }
 
+// The instrument a price is for: the instrument itself, or a single period
+// of a sequential instrument.
+CInstLocator PriceInstrument(const ServerScenario& scenario, const ScenarioPrice& price)
+{
+    if (price.item != 0)
+        for (const ScenarioInstrument& instrument : scenario.instruments)
+            if (instrument.id == price.instrument)
+                return CInstLocator(price.instrument,
+                                    CInstLocator::Sequence | CInstLocator::FirstItem | CInstLocator::SinglePeriod,
+                                    instrument.sequence, price.item, 0);
+    return CInstLocator(price.instrument, 0, 0, 0, 0);
+}
+
 // A firm order of the counterparty on engine 1, as a price insert.
-std::unique_ptr<CPriceInsAction> PriceInsert(const ScenarioPrice& price, int32_t order)
+std::unique_ptr<CPriceInsAction> PriceInsert(const ServerScenario& scenario, const ScenarioPrice& price, int32_t order)
 {
     auto record = std::make_unique<CZQRecord>();
     record->SetPriceLocator(CPriceLocator(CEngineId(kScenarioEngine), COrderId(order)));
-    record->SetInstLocator(CInstLocator(price.instrument, 0, 0, 0, 0));
+    record->SetInstLocator(PriceInstrument(scenario, price));
     record->SetSide(price.side);
     record->SetBidAskPrice(price.side, CZQRecord::CPrice(price.numerator, price.denominator));
     record->SetQuantity(CZQRecord::CQuantity(price.quantity));
@@ -94,10 +110,43 @@ CInstCollection ScenarioInstruments(const ServerScenario& scenario)
 {
     CInstCollection collection(L"ORDO");
     collection.ResetIdCounters();
+    const CSystemTime start = CSystemTime::Now();
+    for (const ScenarioSequence& described : scenario.sequences)
+    {
+        auto sequence = std::make_unique<CSequenceUserDefined>(described.id, described.name);
+        uint16_t position = 0;
+        for (const ScenarioSequenceItem& entry : described.items)
+        {
+            auto item = std::make_unique<CSequenceItem>(entry.id, entry.name);
+            item->SetPosition(++position);
+            item->SetTradingWindow(start + CSystemTimeSpan(entry.fromDays, 0, 0, 0, 0),
+                                   start + CSystemTimeSpan(entry.toDays, 0, 0, 0, 0));
+            sequence->GetItems().Add(item);
+        }
+        std::unique_ptr<CSequence> added = std::move(sequence);
+        collection.AddSequence(added);
+    }
     for (const ScenarioInstrument& instrument : scenario.instruments)
     {
-        std::unique_ptr<CInstTypeBase> atomic =
-            std::make_unique<CInstTypeAtomic>(instrument.id, instrument.code, instrument.name);
+        std::unique_ptr<CInstTypeBase> atomic;
+        if (instrument.sequence != 0)
+        {
+            auto sequential = std::make_unique<CInstTypeSequential>(instrument.id, instrument.code, instrument.name);
+            auto adaptor = std::make_unique<CSequenceAdaptor>(static_cast<int32_t>(instrument.sequence),
+                                                              CSequenceAdaptor::FormSingle | CSequenceAdaptor::FormSpread,
+                                                              0);
+            sequential->AddSequenceAdaptor(adaptor, false);
+            // Complete enough to report itself valid (the price sheet wizard
+            // offers only such instruments).
+            sequential->SetUnitId(1);
+            sequential->SetEngineId(CEngineId(kScenarioEngine));
+            sequential->SetValueC(1);
+            sequential->SetPriceSorterId(1);
+            sequential->SetAliasBundleId(1);
+            atomic = std::move(sequential);
+        }
+        else
+            atomic = std::make_unique<CInstTypeAtomic>(instrument.id, instrument.code, instrument.name);
         // The scenario's market trades its instruments.
         atomic->SetFlags(atomic->GetFlags() | CInstTypeBase::FlagLiveInstrument);
         collection.AddInstrument(atomic);
@@ -405,7 +454,7 @@ CorePackageTypes::CPackagePtr ScenarioPricesPackage(const ServerScenario& scenar
     auto package = AdoptPackage(new CoreActionTypes::CMultiActionRecord());
     int32_t order = 1;
     for (const ScenarioPrice& price : scenario.prices)
-        package->AddAction(PriceInsert(price, order++));
+        package->AddAction(PriceInsert(scenario, price, order++));
     return package;
 }
 
@@ -442,7 +491,7 @@ CorePackageTypes::CPackagePtr ScenarioPushedPricePackage(const ServerScenario& s
     const ScenarioPrice& price = scenario.pushedPrices[index];
     auto package = AdoptPackage(new CoreActionTypes::CMultiActionRecord());
     // Numbered after the prices the subscription starts with.
-    package->AddAction(PriceInsert(price, static_cast<int32_t>(scenario.prices.size() + index + 1)));
+    package->AddAction(PriceInsert(scenario, price, static_cast<int32_t>(scenario.prices.size() + index + 1)));
     return package;
 }
 
