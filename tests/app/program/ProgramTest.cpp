@@ -680,7 +680,7 @@ TEST(ProgramLivePrices, AGroupObjectOnANewWorkbookShowsTheServersPricesAsTheyCha
                                                          "price 101 ask 131.30 20\n"
                                                          "price 102 bid 117.02 10\n"
                                                          "price 102 ask 117.05 15\n"
-                                                         "push 101 bid 131.26 40 8\n");
+                                                         "push 101 bid 131.26 40 15\n");
     ScenarioServerProgram server(user / "group.scenario");
     const uint16_t port = server.WaitForPort();
     ASSERT_NE(port, 0);
