@@ -15,6 +15,7 @@
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "ui/edits/NumEdit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -423,8 +424,10 @@ bool CMassOrderEntrySpinControl::OnLButtonClickAt(gui::CGXGridView& grid, ROWCOL
     // becomes current and selected), then the editor opens on the value
     // written in the cell's decimals, all of it selected. Treasury cells,
     // read-only cells and a control already open only take the grid's.
+    // A press that extends the selection opens nothing.
     const CGXStyle style = grid.LookupStyleRowCol(row, col);
-    if (IsTreasuryCell(style) || style.GetReadOnly() || grid.IsCurrentCellEditing())
+    if (IsTreasuryCell(style) || style.GetReadOnly() || grid.IsCurrentCellEditing() ||
+        (QApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
         return false;
     QTimer::singleShot(0, &grid, [this, &grid, row, col] { Activate(grid, row, col); });
     return false;
