@@ -4,6 +4,7 @@
 // working order.
 
 #include "features/ordermgmt/MassOrderEntryObj.h"
+#include "features/ordermgmt/MassOrderEntryControls.h"
 
 #include "foundation/LocaleNumberBase.h"
 #include "foundation/PrecisionDouble.h"
@@ -14,6 +15,7 @@
 #include "packages/EngineInstanceRecord.h"
 #include "pricefmt/DataTypeDefCollection.h"
 #include "pricefmt/PriceDisplay.h"
+#include "pricefmt/PriceDisplayTreasury.h"
 #include "prices/registry/SubscribedInstLoc.h"
 #include "records/InstrumentPropertiesRecord.h"
 #include "records/OrderValidation.h"
@@ -669,6 +671,11 @@ void CMassOrderEntryObj::GetCellStyle(int32_t column, CGXStyle& style) const
         const auto [low, high] = tree.GetRationalPair(locator);
         MakeMoeSpin(style, tree.GetPriceTick(locator).ToDouble(), format, low.ToDouble(), high.ToDouble(),
                     low.ToDouble() > 0 ? low.ToDouble() : 0.0);
+        // Prices are read and shown in treasury notation or in the user's
+        // currency conventions, as the instrument's price display says.
+        const std::unique_ptr<CPriceDisplay> display = database.CreatePriceDisplay(locator, 0);
+        style.SetFormat(dynamic_cast<const CPriceDisplayTreasury*>(display.get()) ? moe::kTreasuryFormat
+                                                                                    : moe::kCurrencyFormat);
         style.SetValue(order && order->HasPresence(ZQP_PRICE) ? MoeValueText(order->GetPriceValue().ToDouble(), format)
                                                                : std::wstring());
         style.SetEnabled(!(order && order->GetTimeInForce() == TIF_MarketOrder));

@@ -15,14 +15,17 @@
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "ui/edits/NumEdit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
+#include <utility>
 
 using gridmodel::CGXRange;
 using gridmodel::CGXStyle;
@@ -311,7 +314,16 @@ void CMassOrderEntrySpinControl::WriteNumber(CGXStyle& style, const std::wstring
 void CMassOrderEntrySpinControl::Draw(QPainter& painter, const QRect& rect, ROWCOL row, ROWCOL col,
                                       const CGXStyle& style, const std::wstring& text, bool selected)
 {
-    CMassOrderEntryControl::Draw(painter, rect, row, col, style, text, selected);
+    // A treasury price shows in its notation.
+    double treasury = 0;
+    if (IsTreasuryCell(style) && !style.GetValue().empty() && !ParseTreasuryText(style.GetValue(), treasury))
+        CMassOrderEntryControl::Draw(
+            painter, rect, row, col, style,
+            CPriceDisplayTreasury::Instance().FormatDouble(ParseCellNumber(style, style.GetValue()),
+                                                           ReadSpinRules(style).maxDecimals),
+            selected);
+    else
+        CMassOrderEntryControl::Draw(painter, rect, row, col, style, text, selected);
     if (style.GetReadOnly() || rect.width() < 2 * kSpinStripLeft)
         return;
     // The two buttons: the upper and lower half of the strip at the right.
@@ -403,10 +415,62 @@ bool CMassOrderEntrySpinControl::OnLButtonClickAt(gui::CGXGridView& grid, ROWCOL
     const QRect cell = grid.CalcRectFromRowCol(row, col);
     const int stripLeft = cell.right() - kSpinStripLeft;
     const int stripRight = cell.right() - kSpinStripRight;
-    if (point.x() < stripLeft || point.x() > stripRight || !cell.contains(point))
+    if (point.x() >= stripLeft && point.x() <= stripRight && cell.contains(point))
+    {
+        OnSpinButton(grid, row, col, point.y() < cell.center().y());
+        return true;
+    }
+    // A press elsewhere in the cell: the grid's own handling (the cell
+    // becomes current and selected), then the editor opens on the value
+    // written in the cell's decimals, all of it selected. Treasury cells,
+    // read-only cells and a control already open only take the grid's.
+    // A press that extends the selection opens nothing.
+    const CGXStyle style = grid.LookupStyleRowCol(row, col);
+    if (IsTreasuryCell(style) || style.GetReadOnly() || grid.IsCurrentCellEditing() ||
+        (QApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
         return false;
-    OnSpinButton(grid, row, col, point.y() < cell.center().y());
+    QTimer::singleShot(0, &grid, [this, &grid, row, col] { Activate(grid, row, col); });
+    return false;
+}
+
+std::wstring CMassOrderEntrySpinControl::EditorText(const CGXStyle& style)
+{
+    // An empty cell stays empty: a number the user never typed is not put
+    // in front of them to be stored.
+    if (style.GetValue().empty())
+        return std::wstring();
+    const CSpinRules rules = ReadSpinRules(style);
+    std::wstring text;
+    Conventions(style).Format(ParseCellNumber(style, style.GetValue()), rules.minDecimals, rules.maxDecimals, text,
+                              false);
+    return text;
+}
+
+bool CMassOrderEntrySpinControl::Activate(gui::CGXGridView& grid, ROWCOL row, ROWCOL col)
+{
+    ROWCOL currentRow = 0;
+    ROWCOL currentCol = 0;
+    if (!grid.GetCurrentCell(currentRow, currentCol) || currentRow != row || currentCol != col ||
+        grid.IsCurrentCellEditing() || grid.GetControl(row, col) != this)
+        return false;
+    const CGXStyle style = grid.LookupStyleRowCol(row, col);
+    if (IsTreasuryCell(style) || style.GetReadOnly())
+        return false;
+    const QModelIndex index = grid.GetTableModel().index(static_cast<int>(row - 1), static_cast<int>(col - 1));
+    grid.edit(index);
+    auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(index));
+    if (!editor)
+        return false;
+    editor->setText(gui::ToQString(EditorText(style)));
+    editor->selectAll();
     return true;
+}
+
+std::wstring CMassOrderEntrySpinControl::GetValue(QWidget* editor) const
+{
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    m_editorModified = edit && edit->isModified();
+    return CMassOrderEntryControl::GetValue(editor);
 }
 
 bool CMassOrderEntrySpinControl::SetControlText(gui::CGXGridView& grid, ROWCOL row, ROWCOL col,
@@ -439,6 +503,9 @@ bool CMassOrderEntrySpinControl::JudgeNumber(CGXStyle& style, const std::wstring
 bool CMassOrderEntrySpinControl::Store(gui::CGXGridView& grid, ROWCOL row, ROWCOL col, const std::wstring& value)
 {
     m_active = false;
+    // An editor closed without a change stores nothing.
+    if (!std::exchange(m_editorModified, false))
+        return true;
     CMassOrderEntryObj* object = FindRowAt(grid, row, col);
     if (!object)
         return false;
@@ -474,15 +541,21 @@ bool CMassOrderEntrySpinControl::StoreStyle(gui::CGXGridView& grid, ROWCOL row, 
     const std::wstring typed = style.GetValue();
     if (IsTreasuryCell(style))
     {
-        double value = 0;
-        const bool read = ParseTreasuryText(typed, value);
-        if (!read)
-            value = ParseCellNumber(style, typed);
-        const double scaled = value * 128;
-        if (std::fabs(scaled - std::round(scaled)) < 1e-7)
+        // A treasury text or a number; the last accepted text may be either
+        // (it is the cell's value before a text was set).
+        const auto read = [&style](const std::wstring& text) {
+            double number = 0;
+            return ParseTreasuryText(text, number) ? number : ParseCellNumber(style, text);
+        };
+        const auto in128ths = [](double number) {
+            const double scaled = number * 128;
+            return std::fabs(scaled - std::round(scaled)) < 1e-7;
+        };
+        double value = read(typed);
+        if (!in128ths(value))
+            value = read(m_lastAccepted);
+        if (in128ths(value))
             m_lastAccepted = CPriceDisplayTreasury::Instance().FormatDouble(value, ReadSpinRules(style).maxDecimals);
-        else if (!ParseTreasuryText(m_lastAccepted, value))
-            value = 0;
         style.SetValue(value);
         SetInvalidFont(style, false);
         StoreAsKit(grid, row, col, style);

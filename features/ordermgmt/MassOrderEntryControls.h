@@ -125,8 +125,18 @@ public:
     QWidget* CreateEditor(QWidget* parent, const gridmodel::CGXStyle& style) override;
     void SetValue(QWidget* editor, const std::wstring& value) override;
     bool ValidateChar(wchar_t ch) override;
+    // The up and down buttons step the value; a press elsewhere opens the
+    // editor once the grid has made the cell current (Activate).
     bool OnLButtonClickAt(gui::CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col,
                           const QPoint& point) override;
+    // Opens the editor of the current cell on its value written with the
+    // cell's decimals, the whole text selected; false when the cell is not
+    // current, is a treasury or read-only cell, or the editor is open.
+    bool Activate(gui::CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col);
+    // The editor's text for the cell's value (empty for an empty cell).
+    static std::wstring EditorText(const gridmodel::CGXStyle& style);
+    // Notes whether the user changed the editor's text.
+    std::wstring GetValue(QWidget* editor) const override;
     void OnInitCurrentCell(gui::CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col) override;
     bool SetControlText(gui::CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col,
                         const std::wstring& text) override;
@@ -158,6 +168,7 @@ private:
 
     std::wstring m_lastAccepted;
     bool m_active = false;
+    mutable bool m_editorModified = false;
 };
 
 // The drop-down list (198): the value is the index of the chosen entry.

@@ -5,6 +5,7 @@
 #include "grid/dde/LinkClient.h"
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gridmodel/GXStylesMap.h"
+#include "platform/gui/GXUserAttributes.h"
 #include "session/OrdoSession.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "ui/controls/MenuMgr.h"
@@ -34,6 +35,7 @@ namespace
 constexpr int kMenuEnabled = 0;
 constexpr int kMenuGrayed = 4;
 constexpr int kMenuChecked = 8;
+constexpr const wchar_t* kEllipsisDots = L"1";
 }
 
 CMassOrderEntryView::CMassOrderEntryView(QWidget* parent, platform::IWindowThreadLoop* loop)
@@ -42,8 +44,11 @@ CMassOrderEntryView::CMassOrderEntryView(QWidget* parent, platform::IWindowThrea
     // Column widths follow the user's drags within the hooks; row heights
     // stay as the grid sets them.
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->viewport()->installEventFilter(this);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int oldSize, int newSize) {
-        if (m_resizing)
+        // Only the user's drags are checked and taken into the grid; the
+        // grid's own changes (hiding a column among them) come from it.
+        if (m_resizing || !m_userDragging)
             return;
         const auto col = static_cast<ROWCOL>(section + 1);
         if (!CanStartColumnResize(col) || !CanTakeColumnWidth(col, newSize))
@@ -60,6 +65,18 @@ CMassOrderEntryView::CMassOrderEntryView(QWidget* parent, platform::IWindowThrea
 }
 
 CMassOrderEntryView::~CMassOrderEntryView() = default;
+
+bool CMassOrderEntryView::eventFilter(QObject* object, QEvent* event)
+{
+    if (object == horizontalHeader()->viewport())
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_userDragging = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_userDragging = false;
+    }
+    return CBasicTradingGrid::eventFilter(object, event);
+}
 
 CMassOrderEntryDoc* CMassOrderEntryView::GetMoeDocument() const
 {
@@ -96,9 +113,15 @@ void CMassOrderEntryView::OnInitialUpdate()
     RegisterControl(std::make_unique<moe::CMassOrderEntryCheckBoxControl>());
     RegisterControl(std::make_unique<moe::CMassOrderEntryDateTimeControl>());
     gridmodel::CGXStylesMap& styles = param.GetStylesMap();
-    styles.GetColHeaderStyle().SetReadOnly(true).SetWrapText(true).SetFont(
-        gridmodel::CGXFont().SetSize(8).SetBold(true));
-    styles.GetStandardStyle().SetFont(gridmodel::CGXFont().SetSize(8).SetBold(false));
+    // Texts cut by their cell end in an ellipsis.
+    styles.GetColHeaderStyle()
+        .SetReadOnly(true)
+        .SetWrapText(true)
+        .SetFont(gridmodel::CGXFont().SetSize(8).SetBold(true))
+        .SetUserAttribute(gui::GX_IDS_UA_ELLIPSISTYPE, kEllipsisDots);
+    styles.GetStandardStyle()
+        .SetFont(gridmodel::CGXFont().SetSize(8).SetBold(false))
+        .SetUserAttribute(gui::GX_IDS_UA_ELLIPSISTYPE, kEllipsisDots);
     param.EnableUndo(true);
     // Every data row's view is this one.
     if (CGridSheet* sheet = GetSheet())
@@ -385,6 +408,13 @@ bool CMassOrderEntryView::OnGridContextMenu(QContextMenuEvent& event, ROWCOL row
 {
     m_menuRow = row;
     return CBasicTradingGrid::OnGridContextMenu(event, row, col);
+}
+
+std::wstring CMassOrderEntryView::GetCellText(ROWCOL row, ROWCOL col)
+{
+    if (row == 0 || col == 0)
+        return GetValueRowCol(row, col);
+    return CBasicTradingGrid::GetCellText(row, col);
 }
 
 bool CMassOrderEntryView::SetCurrentCell(ROWCOL row, ROWCOL col, unsigned flags)

@@ -85,6 +85,9 @@ public:
     // Which menu the point (in the viewport) hits: true on the header rows.
     void SetMenuRow(ROWCOL row) noexcept { m_menuRow = row; }
 
+    // The header cells show their own texts only: no column letters above
+    // the columns and no row numbers beside the rows.
+    std::wstring GetCellText(ROWCOL row, ROWCOL col) override;
     // Rows 0 and 1 never become the current cell.
     bool SetCurrentCell(ROWCOL row, ROWCOL col, unsigned flags = gridmodel::kUpdateNow) override;
     // The user may drag a column's width: not a hidden one, not below 5.
@@ -99,6 +102,8 @@ public:
     bool OnCmdMsg(uint32_t id, gui::CCmdUI* ui) override;
 
 protected:
+    // Notes the user's drags on the column header.
+    bool eventFilter(QObject* object, QEvent* event) override;
     bool OnGridContextMenu(QContextMenuEvent& event, ROWCOL row, ROWCOL col) override;
 
 private:
@@ -113,4 +118,5 @@ private:
     bool m_liveEdits = false;
     ROWCOL m_menuRow = 0;
     bool m_resizing = false;
+    bool m_userDragging = false;
 };

@@ -15,6 +15,7 @@
 #include "platform/framework/Archive.h"
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gui/Resources.h"
+#include "ui/controls/TrueColourToolbar.h"
 #include "platform/windowing/Prompter.h"
 #include "pricefmt/DataTypeDefCollection.h"
 #include "session/OrdoSession.h"
@@ -37,6 +38,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <sstream>
 
 using gridmodel::CGXRange;
@@ -118,8 +120,8 @@ private:
 CMassOrderEntryWnd* CMassOrderEntryWnd::GetInstance() noexcept { return g_window; }
 
 CMassOrderEntryWnd::CMassOrderEntryWnd(CServices services, QWidget* parent)
-    : gui::CFrameWnd(parent), m_services(std::move(services)), m_document(std::make_unique<CMassOrderEntryDoc>()),
-      m_access(this)
+    : CZentryCtrlTabSupport<gui::CFrameWnd>(services.marshaller, parent), CMwiTopLevelPopup(services.marshaller, this),
+      m_services(std::move(services)), m_document(std::make_unique<CMassOrderEntryDoc>()), m_access(this)
 {
     if (!m_document->GetGridSheet())
         throw XNotCreated();
@@ -135,9 +137,9 @@ CMassOrderEntryWnd::CMassOrderEntryWnd(CServices services, QWidget* parent)
     resize(900, 400);
     RestoreGrid();
     LoadAccelTable(kAcceleratorId);
+    // The sheet's live links go under the topic "MassOrderEntry[sheet]".
     if (CGridSheet* sheet = m_document->GetGridSheet())
-        if (ILinkClient* links = sheet->GetLinkClient())
-            links->Register(std::wstring(kPersistName) + L"[" + sheet->GetName() + L"]");
+        sheet->RegisterLinkTopic(kPersistName);
     UpdateButtonStates();
     auto* buttonStates = new QTimer(this);
     connect(buttonStates, &QTimer::timeout, this, [this] { UpdateButtonStates(); });
@@ -170,21 +172,41 @@ void CMassOrderEntryWnd::HideAccountColumn()
 
 void CMassOrderEntryWnd::BuildToolBar()
 {
-    m_toolbar = new QToolBar(this);
+    // A flat list-style toolbar: each button's text beside its picture, the
+    // pictures and the layout from the resource package. Without the layout
+    // the buttons show their texts alone.
+    auto* toolbar = new CTrueColourToolbar(false, this);
+    m_toolbar = toolbar;
     m_toolbar->setMovable(false);
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolbar->setFloatable(false);
     addToolBar(m_toolbar);
-    for (const CButton& button : kButtons)
+    if (!toolbar->LoadToolBarResource(kToolBarId, gui::RGB(192, 192, 192)))
     {
-        auto* tool = new QToolButton(m_toolbar);
-        tool->setText(QString::fromStdWString(button.text));
-        tool->setToolTip(tool->text());
-        tool->setCheckable(button.check);
-        tool->setAutoRaise(true);
-        m_toolbar->addWidget(tool)->setObjectName(QString::number(button.command));
-        tool->setObjectName(QString::number(button.command));
-        const uint32_t command = button.command;
-        connect(tool, &QToolButton::clicked, this, [this, command] { RunCommand(command); });
+        m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        for (const CButton& button : kButtons)
+            gui::SetCommandOf(m_toolbar->addAction(QString()), button.command);
+    }
+    else
+        m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    for (QAction* action : m_toolbar->actions())
+    {
+        const uint32_t command = gui::CommandOf(action);
+        const auto button = std::find_if(std::begin(kButtons), std::end(kButtons),
+                                         [command](const CButton& known) { return known.command == command; });
+        if (action->isSeparator() || button == std::end(kButtons))
+            continue;
+        action->setText(QString::fromStdWString(button->text));
+        action->setToolTip(action->text());
+        action->setCheckable(button->check);
+        if (auto* tool = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(action)))
+        {
+            // Sized to its text, one line.
+            tool->setMinimumSize(0, 0);
+            tool->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            tool->setAutoRaise(true);
+            tool->setObjectName(QString::number(command));
+        }
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
     }
 }
 
@@ -853,10 +875,17 @@ bool CMassOrderEntryWnd::SaveGrid()
     return m_saved;
 }
 
-void CMassOrderEntryWnd::closeEvent(QCloseEvent* event)
+void CMassOrderEntryWnd::changeEvent(QEvent* event)
+{
+    CZentryCtrlTabSupport<gui::CFrameWnd>::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        EnableMainWindow(isEnabled());
+}
+
+void CMassOrderEntryWnd::OnClose(QCloseEvent* event)
 {
     SaveGrid();
-    gui::CFrameWnd::closeEvent(event);
+    CZentryCtrlTabSupport<gui::CFrameWnd>::OnClose(event);
     if (event->isAccepted())
     {
         if (g_window == this)

@@ -11,6 +11,7 @@
 // Window thread only.
 
 #include "actions/MultiActionRecord.h"
+#include "app/shell/ZentryCtrlTabSupport.h"
 #include "features/ordermgmt/MassOrderEntryObj.h"
 #include "features/ordermgmt/MassOrderEntrySelectionDlg.h"
 #include "platform/gui/DocView.h"
@@ -36,13 +37,15 @@ class CMassOrderEntryDoc;
 class CMassOrderEntryView;
 class CMultiActionResult;
 class CPersistableDataManager;
-class IMwiMarshaller;
 class IPriceEntryTools;
 class QToolBar;
 class QToolButton;
 struct CInterestContext;
 
-class CMassOrderEntryWnd : public gui::CFrameWnd, public IPersistableWindow, public CFramePersister
+class CMassOrderEntryWnd : public CZentryCtrlTabSupport<gui::CFrameWnd>,
+                           public IPersistableWindow,
+                           public CFramePersister,
+                           public CMwiTopLevelPopup
 {
 public:
     enum ECommand : uint32_t
@@ -65,6 +68,7 @@ public:
     static constexpr uint32_t kWithheldRecordFlag = 0x4;
     static constexpr uint32_t kErrorCaptionId = 2033;
     static constexpr uint32_t kAcceleratorId = 76;
+    static constexpr uint32_t kToolBarId = 160;
     static constexpr const wchar_t* kSubmissionErrorCaption = L"Mass Order Entry - Submission Error";
     static constexpr const wchar_t* kErrorsHeader = L"The orders could not be submitted. Errors occurred at:\n\n";
     static constexpr const wchar_t* kLostConnection =
@@ -103,7 +107,7 @@ public:
         CInterestContext& context;
         const CGeneralSettings& settings;
         IPriceEntryTools& tools;
-        IMwiMarshaller* marshaller = nullptr;
+        CMwiMarshaller* marshaller = nullptr;
         CKBShortcutMapper* mapper = nullptr;
         // The folder of "MoeData.cfg".
         std::wstring folder;
@@ -167,8 +171,13 @@ public:
     void Load(const CPersistableDetails& details) override;
     platform::IWindowAccess* GetPersistedWindow() const override { return &m_access; }
 
+    // CMwiTopLevelPopup: a modal window over the program enables or
+    // disables this window, which passes the state on to the main window.
+    void OnEnable(bool enable) override { setEnabled(enable); }
+
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void OnClose(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool OnCmdMsg(uint32_t id, gui::CCmdUI* ui) override;
 
 private:

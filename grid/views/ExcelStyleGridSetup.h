@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "grid/views/GridPropertiesAndStylesSetup.h"
+#include "platform/gui/GXUserAttributes.h"
 
 class CGeneralSettings;
 
@@ -32,7 +33,7 @@ public:
     static constexpr int kCellTipDelay = 500;
     // The user attribute that asks for an ellipsis where text is cut, and the
     // value the standard style gives it.
-    static constexpr uint16_t kEllipsisAttribute = 52792;
+    static constexpr uint16_t kEllipsisAttribute = gui::GX_IDS_UA_ELLIPSISTYPE;
     static constexpr const wchar_t* kEllipsisDotsValue = L"2";
 
     void InitFormulaSupport(gui::CGXGridView& grid, int formulaMode) override;

@@ -24,6 +24,7 @@
 
 #include "platform/gridmodel/GXProperties.h"
 #include "platform/gui/Drawing.h"
+#include "platform/gui/GXUserAttributes.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
 #include "platform/gui/ToolTipCtrl.h"
@@ -158,6 +159,73 @@ private:
     CGXGridView& m_grid;
 };
 
+// The header of a grid or of a frozen pane: a covered block of header cells
+// (columns of row 0, rows of column 0) is drawn as one section spanning the
+// sections of the block that show, with the block's text; each section
+// paints its own part of the span, so the span scrolls and clips as the
+// sections do.
+class CGXHeaderView : public QHeaderView
+{
+public:
+    CGXHeaderView(Qt::Orientation orientation, CGXGridView& grid, QWidget* parent)
+        : QHeaderView(orientation, parent), m_grid(grid)
+    {
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        const QRect span = SpanRect(rect, logicalIndex);
+        if (span == rect && m_spanFirst == logicalIndex)
+        {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        painter->save();
+        painter->setClipRect(rect, Qt::IntersectClip);
+        QHeaderView::paintSection(painter, span, m_spanFirst);
+        painter->restore();
+    }
+
+private:
+    // The rectangle of the covered block the section lies in (the section's
+    // own when it lies in none); m_spanFirst names the block's first section.
+    QRect SpanRect(const QRect& rect, int logicalIndex) const
+    {
+        m_spanFirst = logicalIndex;
+        const auto place = static_cast<ROWCOL>(logicalIndex + 1);
+        const bool across = orientation() == Qt::Horizontal;
+        CGXRange block;
+        if (!m_grid.GetCoveredCellsRowCol(across ? 0 : place, across ? place : 0, block) || !block.valid)
+            return rect;
+        const ROWCOL first = across ? block.left : block.top;
+        const ROWCOL last = std::min<ROWCOL>(across ? block.right : block.bottom, static_cast<ROWCOL>(count()));
+        if (first < 1 || first >= last)
+            return rect;
+        int start = 0;
+        int end = 0;
+        bool any = false;
+        for (ROWCOL section = first; section <= last; ++section)
+        {
+            const int index = static_cast<int>(section - 1);
+            if (isSectionHidden(index))
+                continue;
+            const int position = sectionViewportPosition(index);
+            start = any ? std::min(start, position) : position;
+            end = any ? std::max(end, position + sectionSize(index)) : position + sectionSize(index);
+            any = true;
+        }
+        if (!any)
+            return rect;
+        m_spanFirst = static_cast<int>(first - 1);
+        return across ? QRect(start, rect.top(), end - start, rect.height())
+                      : QRect(rect.left(), start, rect.width(), end - start);
+    }
+
+    CGXGridView& m_grid;
+    mutable int m_spanFirst = 0;
+};
+
 // The application's style, but with the grid lines in the grid's colour.
 class CGXGridLineStyle : public QProxyStyle
 {
@@ -204,6 +272,51 @@ private:
 };
 }
 
+namespace
+{
+// The text as a cell with the ellipsis attribute shows it in the rectangle.
+QString ElideCellText(const QFontMetrics& metrics, const QRect& rect, int flags, const QString& text)
+{
+    if (metrics.boundingRect(rect, flags, text).width() <= rect.width() &&
+        metrics.boundingRect(rect, flags, text).height() <= rect.height())
+        return text;
+    if (!(flags & Qt::TextWordWrap))
+    {
+        // Each line on its own ends where the cell does.
+        QStringList lines = text.split(QLatin1Char('\n'));
+        for (QString& line : lines)
+            line = metrics.elidedText(line, Qt::ElideRight, rect.width());
+        return lines.join(QLatin1Char('\n'));
+    }
+    // Wrapped: as many words as fit in the lines the cell has room for, the
+    // last line ending in the ellipsis.
+    const int lineCount = std::max(1, rect.height() / std::max(1, metrics.lineSpacing()));
+    const QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList lines;
+    QString line;
+    int word = 0;
+    while (word < words.size() && lines.size() < lineCount - 1)
+    {
+        const QString longer = line.isEmpty() ? words[word] : line + QLatin1Char(' ') + words[word];
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > rect.width())
+        {
+            lines.push_back(line);
+            line.clear();
+            continue;
+        }
+        line = longer;
+        ++word;
+    }
+    if (lines.size() < lineCount - 1 && word == words.size())
+        return text;
+    QString rest = line;
+    for (; word < words.size(); ++word)
+        rest += (rest.isEmpty() ? QString() : QStringLiteral(" ")) + words[word];
+    lines.push_back(metrics.elidedText(rest, Qt::ElideRight, rect.width()));
+    return lines.join(QLatin1Char('\n'));
+}
+}
+
 // The base control: the standard edit.
 void CGXControl::Draw(QPainter& painter, const QRect& rect, ROWCOL, ROWCOL, const CGXStyle& style,
                       const std::wstring& text, bool selected)
@@ -226,7 +339,10 @@ void CGXControl::Draw(QPainter& painter, const QRect& rect, ROWCOL, ROWCOL, cons
         int flags = static_cast<int>(GridViewAlignment(style));
         if (style.GetWrapText())
             flags |= Qt::TextWordWrap;
-        painter.drawText(inner, flags, ToQString(text));
+        const auto* ellipsis = style.GetUserAttribute(GX_IDS_UA_ELLIPSISTYPE);
+        const bool elide = ellipsis && !ellipsis->GetValue().empty() && ellipsis->GetValue() != L"0";
+        painter.drawText(inner, flags, elide ? ElideCellText(painter.fontMetrics(), inner, flags, ToQString(text))
+                                             : ToQString(text));
     }
     for (int border = 0; border < 4; ++border)
     {
@@ -381,7 +497,13 @@ QVariant CGXGridTableModel::headerData(int section, Qt::Orientation orientation,
         return ToQString(orientation == Qt::Horizontal ? m_view.GetCellText(0, place) : m_view.GetCellText(place, 0));
     }
     if (role == Qt::FontRole)
-        return GridViewFont(CGXStyle(), m_view.GetZoom(), m_view.font());
+    {
+        // Header cells are drawn with their own style's font, as cells are.
+        const auto place = static_cast<ROWCOL>(section + 1);
+        return GridViewFont(orientation == Qt::Horizontal ? m_view.LookupStyleRowCol(0, place)
+                                                          : m_view.LookupStyleRowCol(place, 0),
+                            m_view.GetZoom(), m_view.font());
+    }
     return {};
 }
 
@@ -495,6 +617,8 @@ CGXGridView::CGXGridView(QWidget* parent)
     : QTableView(parent), m_model(std::make_unique<CGXGridTableModel>(*this)),
       m_delegate(std::make_unique<CGXControlDelegate>(*this)), m_fontMeasurer(std::make_unique<CGXFontMeasurer>(*this))
 {
+    setHorizontalHeader(new CGXHeaderView(Qt::Horizontal, *this, this));
+    setVerticalHeader(new CGXHeaderView(Qt::Vertical, *this, this));
     RegisterControl(std::make_unique<CGXControl>(GX_IDS_CTRL_EDIT));
     RegisterControl(std::make_unique<CGXStaticControl>());
     RegisterControl(std::make_unique<CGXComboControl>());
@@ -767,6 +891,8 @@ void CGXGridView::DrawFloatedCells(QTableView& view)
 QTableView* CGXGridView::MakeOverlay()
 {
     auto* overlay = new CGXFrozenPaneView(*this);
+    overlay->setHorizontalHeader(new CGXHeaderView(Qt::Horizontal, *this, overlay));
+    overlay->setVerticalHeader(new CGXHeaderView(Qt::Vertical, *this, overlay));
     overlay->setModel(m_model.get());
     overlay->setSelectionModel(selectionModel());
     overlay->setItemDelegate(new CGXControlDelegate(*this));

@@ -9,6 +9,8 @@
 #include "features/ordermgmt/MassOrderEntryWnd.h"
 
 #include "tests/features/ordermgmt/MassOrderEntryTesting.h"
+#include "tests/grid/GridTesting.h"
+#include "tests/features/instruments/InstrumentTreeFixture.h"
 #include "tests/prices/SessionSerializers.h"
 #include "tests/session/SessionServerFixture.h"
 #include "tests/support/AnsweringPrompter.h"
@@ -18,6 +20,7 @@
 #include "tests/trading/TradingSessionFixture.h"
 
 #include "actions/FailedActionResult.h"
+#include "app/shell/MwiMarshaller.h"
 #include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
 #include "actions/PriceUpdAction.h"
@@ -28,6 +31,15 @@
 #include "trading/ordermgmt/MassOrderEntryDoc.h"
 
 #include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QImage>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <filesystem>
 #include <optional>
@@ -193,6 +205,11 @@ TEST_F(MassOrderEntryWndTest, TheGridLaysOutTheBidAndAskBlocksAndTheirToggles)
     // A toggle of a field the layout lacks changes nothing.
     view.ToggleField(CMassOrderEntryView::kToggleHiddenQuantity);
     EXPECT_EQ(view.GetColCount(), 10u);
+
+    // The header cells show only their own texts.
+    EXPECT_EQ(view.GetCellText(0, 2), L"");
+    EXPECT_EQ(view.GetCellText(2, 0), L"");
+    EXPECT_EQ(view.GetCellText(0, 3), L"Bid");
 
     // Rows 0 and 1 never become current; narrow drags and hidden columns
     // are refused.
@@ -414,6 +431,45 @@ TEST_F(MassOrderEntryWndTest, ScreenshotsOfTheWindowAndTheSelectionDialog)
     m_window->resize(900, 240);
     m_window->show();
     QApplication::processEvents();
+
+    // The caption row lies under the column header, column for column with
+    // the rows beneath it, the account column hidden in both.
+    CMassOrderEntryView& view = View();
+    QTableView* captions = view.GetFrozenRowsView();
+    ASSERT_NE(captions, nullptr);
+    EXPECT_EQ(captions->geometry().top(), view.horizontalHeader()->geometry().bottom() + 1);
+    ASSERT_TRUE(view.IsColHidden(1));
+    for (int c = 0; c < static_cast<int>(view.GetColCount()); ++c)
+    {
+        EXPECT_EQ(captions->isColumnHidden(c), view.isColumnHidden(c)) << c;
+        if (!view.isColumnHidden(c))
+            EXPECT_EQ(captions->viewport()->mapTo(&view, QPoint(captions->columnViewportPosition(c), 0)).x(),
+                      view.viewport()->mapTo(&view, QPoint(view.columnViewportPosition(c), 0)).x())
+                << c;
+    }
+    // "Bid" spans columns 3 to 6 and "Ask" 7 to 10: no section edge is drawn
+    // inside a block, one is drawn where the blocks meet.
+    gridmodel::CGXRange bid, ask;
+    ASSERT_TRUE(view.GetCoveredCellsRowCol(0, 3, bid));
+    ASSERT_TRUE(view.GetCoveredCellsRowCol(0, bid.right + 1, ask));
+    EXPECT_EQ(ask.right, view.GetColCount());
+    QHeaderView& header = *view.horizontalHeader();
+    const QImage drawn = header.grab().toImage();
+    // Whether a section edge is drawn on the left of grid column c.
+    const auto edgeDrawn = [&](ROWCOL c) {
+        const int x = header.sectionViewportPosition(static_cast<int>(c - 1)) - 1;
+        const int y = drawn.height() / 5;
+        return drawn.pixel(x, y) != drawn.pixel(x - 4, y);
+    };
+    for (const gridmodel::CGXRange& block : {bid, ask})
+        for (ROWCOL c = block.left + 1; c <= block.right; ++c)
+            EXPECT_FALSE(edgeDrawn(c)) << c;
+    EXPECT_TRUE(edgeDrawn(ask.left));
+    EXPECT_TRUE(edgeDrawn(bid.left));
+    EXPECT_EQ(header.model()->headerData(static_cast<int>(bid.left - 1), Qt::Horizontal).toString(),
+              QStringLiteral("Bid"));
+    EXPECT_EQ(header.model()->headerData(static_cast<int>(ask.left - 1), Qt::Horizontal).toString(),
+              QStringLiteral("Ask"));
     EXPECT_FALSE(testsupport::GrabToPng(*m_window, "mass_order_entry_window").empty());
 
     CMassOrderEntrySelectionDlg dialog(*m_context, m_window.get());
@@ -460,5 +516,292 @@ TEST_F(MassOrderEntryWndTest, TheSelectionListRemovesTheChoiceItsItemShows)
     EXPECT_EQ(dialog.GetSelections()[1].rows, 1);
     ASSERT_EQ(list.GetItemCount(), 1);
     EXPECT_EQ(list.GetItemText(0, 1), L"1");
+    dialog.close();
+}
+
+TEST_F(MassOrderEntryWndTest, APressOpensTheSpinEditorOnTheValueAndEnterKeepsTheCell)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(1);
+    WndRow& row = *Row(0);
+    Order(row, kBidSide);
+    SelectAll();
+    server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(1)}));
+    m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+    ASSERT_EQ(row.GetSideState(kBidSide), CMassOrderEntrySides::Submitted);
+    View().ClearSelection();
+    m_window->resize(900, 240);
+    m_window->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+
+    CMassOrderEntryView& view = View();
+    const ROWCOL col = Col(row, WndRow::kPriceField);
+    const auto press = [&] {
+        const QRect cell = view.CalcRectFromRowCol(row.GetTop(), col);
+        // Away from the spin buttons at the right edge.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 4, cell.center().y()));
+        QApplication::processEvents();
+        return qobject_cast<QLineEdit*>(view.indexWidget(view.currentIndex()));
+    };
+    const auto current = [&] {
+        ROWCOL r = 0, c = 0;
+        return view.GetCurrentCell(r, c) ? std::pair{r, c} : std::pair<ROWCOL, ROWCOL>{};
+    };
+
+    // The press makes the cell current and opens its editor on the value
+    // written in the cell's decimals, all of it selected.
+    QLineEdit* editor = press();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(current(), (std::pair{row.GetTop(), col}));
+    const std::wstring shown = moe::CMassOrderEntrySpinControl::EditorText(view.LookupStyleRowCol(row.GetTop(), col));
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(editor->text().toStdWString(), shown);
+    EXPECT_EQ(editor->selectedText(), editor->text());
+
+    // Enter without a change: the editor closes, nothing is stored, the
+    // cell stays current.
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(view.IsCurrentCellEditing());
+    EXPECT_EQ(row.GetSideState(kBidSide), CMassOrderEntrySides::Submitted);
+    EXPECT_EQ(current(), (std::pair{row.GetTop(), col}));
+
+    // A price typed over the selection and Enter: stored, the side altered,
+    // the cell still current.
+    editor = press();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("12"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(view.IsCurrentCellEditing());
+    EXPECT_DOUBLE_EQ(std::stod(view.GetValueRowCol(row.GetTop(), col)), 12.0);
+    EXPECT_EQ(row.GetSideState(kBidSide), CMassOrderEntrySides::Altered);
+    EXPECT_EQ(current(), (std::pair{row.GetTop(), col}));
+}
+
+TEST_F(MassOrderEntryWndTest, TreasuryPricesAreKeptInTheirFractionsAndAnythingElseFallsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(1);
+    WndRow& row = *Row(0);
+    CMassOrderEntryView& view = View();
+    const ROWCOL top = row.GetTop();
+    const ROWCOL col = Col(row, WndRow::kPriceField);
+    auto& spin = dynamic_cast<moe::CMassOrderEntrySpinControl&>(*view.GetRegisteredControl(WndRow::kSpinControl));
+    // The price cell as a treasury-priced instrument's would be (90 to 110
+    // by a 32nd) holding the value; the row draws its cell anew after each
+    // store, so the cell is set up before each step.
+    const auto treasuryCell = [&](const std::wstring& value) {
+        gridmodel::CGXStyle treasury;
+        treasury.SetFormat(moe::kTreasuryFormat);
+        treasury.SetUserAttribute(moe::kMinimumAttribute, L"90");
+        treasury.SetUserAttribute(moe::kMaximumAttribute, L"110");
+        treasury.SetUserAttribute(moe::kStepAttribute, L"0.03125");
+        treasury.SetUserAttribute(moe::kMaxDecimalsAttribute, L"7");
+        treasury.SetValue(value);
+        view.gridmodel::CGXGridCore::StoreStyleRowCol(top, col, &treasury, gridmodel::modifyOverride, 0);
+        return view.LookupStyleRowCol(top, col);
+    };
+
+    // Typed texts: a treasury text or a number in 128ths becomes the
+    // accepted treasury text; any other number falls back to the value
+    // before.
+    const struct
+    {
+        const wchar_t* before;
+        const wchar_t* typed;
+        const wchar_t* accepted;
+    } typed[] = {
+        {L"", L"99-16", L"99-16"},
+        {L"99.5", L"99.3", L"99-16"},
+        {L"", L"100.25", L"100-08"},
+        {L"100.25", L"100-08+", L"100-08+"},
+    };
+    for (const auto& c : typed)
+    {
+        treasuryCell(c.before);
+        ASSERT_TRUE(view.SetControlTextRowCol(top, col, c.typed));
+        EXPECT_EQ(spin.GetLastAccepted(), c.accepted) << sessiontest::Narrow(c.typed);
+    }
+    EXPECT_NE(row.GetSideRecord(kBidSide), nullptr);
+
+    // The buttons step by a 32nd, within the bounds.
+    treasuryCell(L"100.25");
+    spin.OnSpinButton(view, top, col, true);
+    EXPECT_EQ(spin.GetLastAccepted(), L"100-09");
+    treasuryCell(L"90.03125");
+    spin.OnSpinButton(view, top, col, false);
+    EXPECT_EQ(spin.GetLastAccepted(), L"90-00");
+    treasuryCell(L"90");
+    spin.OnSpinButton(view, top, col, false);
+    EXPECT_EQ(spin.GetLastAccepted(), L"90-00");
+
+    // The editor's text: a treasury price within the bounds is kept, any
+    // other text returns to the last accepted one.
+    const gridmodel::CGXStyle style = treasuryCell(L"100");
+    EXPECT_EQ(spin.RefreshText(style, L"101-16+"), L"101-16+");
+    for (const wchar_t* refused : {L"120-00", L"99-32", L"89-31", L"abc"})
+        EXPECT_EQ(spin.RefreshText(style, refused), L"101-16+") << sessiontest::Narrow(refused);
+}
+
+TEST_F(MassOrderEntryWndTest, TheToolbarHasItsPicturesAndTheWindowJoinsTheProgramsWindows)
+{
+    gridtest::TestLinkFactory links;
+    ASSERT_NO_FATAL_FAILURE(Connect(120, &m_parts));
+    m_context.emplace(nullptr, &core->GetSessionCollection(), nullptr, nullptr, nullptr, nullptr, nullptr);
+    CMwiMarshaller marshaller(nullptr);
+    m_window = std::make_unique<CMassOrderEntryWnd>(CMassOrderEntryWnd::CServices{
+        *m_context, m_general, m_tools, &marshaller, nullptr, m_folder.Path().wstring(), nullptr, nullptr});
+
+    // The buttons in order, each with its text beside its picture.
+    const QStringList texts{"Add", "Remove", "Submit", "Firm", "Withhold", "Delete", "Select all"};
+    const QList<QAction*> actions = m_window->GetToolBar().actions();
+    ASSERT_EQ(actions.size(), texts.size());
+    for (qsizetype i = 0; i < actions.size(); ++i)
+    {
+        EXPECT_EQ(actions[i]->text(), texts[i]);
+        EXPECT_FALSE(actions[i]->icon().isNull()) << i;
+        EXPECT_EQ(actions[i]->isCheckable(), i == 6) << i;
+    }
+    EXPECT_EQ(m_window->GetToolBar().toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(m_window->GetButton(CMassOrderEntryWnd::kSubmit)->text(), QStringLiteral("Submit"));
+
+    // One of the program's pop-ups: Ctrl+Tab steps through the program's
+    // windows, a modal window over the program disables it.
+    EXPECT_TRUE(marshaller.HasPopup(m_window.get()));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(m_window->PreTranslateKey(tab));
+    m_window->OnEnable(false);
+    EXPECT_FALSE(m_window->isEnabled());
+    m_window->OnEnable(true);
+    EXPECT_TRUE(m_window->isEnabled());
+
+    // The sheet's live links go under "MassOrderEntry[sheet]".
+    const std::wstring sheet = m_window->GetDocument().GetGridSheet()->GetName();
+    EXPECT_EQ(links.journal.topics, (std::vector<std::wstring>{L"client MassOrderEntry[" + sheet + L"]"}));
+
+    m_window.reset();
+    EXPECT_EQ(marshaller.GetPopupCount(), 0u);
+}
+
+namespace
+{
+constexpr uint32_t kChooserMonths = 3;
+constexpr uint32_t kChooserMonthly = 20;
+constexpr uint32_t kChooserFeed = 30;
+constexpr uint32_t kChooserFeedEngine = 3;
+
+// The scenario's instruments in a group the chooser shows, on engines the
+// session knows: A10 and the monthly P20 (items M1 to M5, M1 current) on
+// engine 1, F30 on engine 3, a price feed engine.
+void ChooserInstruments(staticdatatest::CStaticDataScenario& scenario)
+{
+    const auto collection = [] {
+        CInstCollection instruments(L"ORDO");
+        instruments.ResetIdCounters();
+        auto months = std::make_unique<CSequenceUserDefined>(kChooserMonths, L"MONTHS");
+        CSystemTime start = CSystemTime::Now() - CSystemTimeSpan(10, 0, 0, 0, 0);
+        for (uint32_t id = 1; id <= 5; ++id)
+        {
+            auto item = std::make_unique<CSequenceItem>(id, L"M" + std::to_wstring(id));
+            item->SetPosition(id);
+            const CSystemTime end = start + CSystemTimeSpan(30, 0, 0, 0, 0);
+            item->SetTradingWindow(start, end);
+            item->SetPeriod(start, end);
+            EXPECT_TRUE(months->GetItems().Add(item));
+            start = end;
+        }
+        testsupport::AddTo(instruments, std::move(months));
+        auto atomic = instrumenttreetest::Make<CInstTypeAtomic>(10, L"A10");
+        atomic->SetAliasBundleId(5);
+        atomic->SetEngineId(CEngineId(1));
+        testsupport::AddTo(instruments, std::move(atomic));
+        auto monthly = instrumenttreetest::MakeSequentialOn(kChooserMonthly, L"P20", {{kChooserMonths, 0x100}});
+        monthly->SetEngineId(CEngineId(1));
+        testsupport::AddTo(instruments, std::move(monthly));
+        auto feed = instrumenttreetest::Make<CInstTypeAtomic>(kChooserFeed, L"F30");
+        feed->SetEngineId(CEngineId(kChooserFeedEngine));
+        testsupport::AddTo(instruments, std::move(feed));
+        instrumenttreetest::SetGroups(instruments, {{0, -1, L"Instruments", 0x80000000u, {}},
+                                                    {1, 0, L"Energy", 0x80000000u, {10, kChooserMonthly, kChooserFeed}}});
+        GUID revision{};
+        revision.Data1 = 2;
+        instruments.SetRevisionGuid(revision);
+        return instruments;
+    };
+    scenario.Answer(L"GET INSTRUMENTS", [collection] {
+        auto list = CorePackageTypes::AdoptPackage(new CInstCollectionListPackage());
+        list->GetRecords().push_back(std::make_unique<CInstCollection>(collection()));
+        return std::vector<CorePackageTypes::CPackagePtr>{list};
+    });
+    scenario.Answer(L"GET PERMISSIONS", [collection] {
+        auto list = CorePackageTypes::AdoptPackage(new CPermissionsListPackage());
+        auto permissions = std::make_unique<CPermissionsMgr>();
+        permissions->SetIdentity(7, 6, 2);
+        CInstPermissionRecord all(CInstLocator(CInstLocator::kWildcard, 0, 0, 0, 0), 0, 0, 0);
+        all.SetPermissionMask(0x5);
+        permissions->AddPendingRecord(all);
+        const CInstCollection instruments = collection();
+        permissions->SetInstCollection(&instruments);
+        permissions->BuildInstrumentTree();
+        permissions->SetInstCollection(nullptr);
+        list->GetRecords().push_back(std::move(permissions));
+        return std::vector<CorePackageTypes::CPackagePtr>{list};
+    });
+    scenario.Answer(L"GET TRANSACTION ENGINE INSTANCES COLLECTION", [] {
+        auto list = CorePackageTypes::AdoptPackage(new CEngineInstanceListPackage());
+        list->GetRecords().emplace_back(0, CEngineId(1), L"one");
+        list->GetRecords().emplace_back(CMassOrderEntrySelectionDlg::kPriceFeedEngine, CEngineId(kChooserFeedEngine),
+                                        L"feed");
+        return std::vector<CorePackageTypes::CPackagePtr>{list};
+    });
+}
+}
+
+TEST_F(MassOrderEntryWndTest, TheChoosersSelectionIsAddedPeriodAfterPeriodAndAPriceFeedIsRefused)
+{
+    m_parts.adjust = ChooserInstruments;
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CMassOrderEntrySelectionDlg dialog(*m_context, m_window.get());
+    ASSERT_TRUE(dialog.Create());
+    CInstSelectPeriodDlg& chooser = dialog.GetChooser();
+    QWidget& add = *dialog.GetDlgItem(CMassOrderEntrySelectionDlg::kAddButton);
+
+    // An instrument on a price feed engine cannot be added.
+    ASSERT_TRUE(chooser.SelectInstrument(kAccount, CInstLocator(kChooserFeed, 0, 0, 0, 0)));
+    EXPECT_TRUE(chooser.IsSelectionValid());
+    EXPECT_FALSE(add.isEnabled());
+
+    // Three presses on the monthly instrument: three consecutive entries of
+    // the period list, each with the rows typed.
+    ASSERT_TRUE(chooser.SelectInstrument(kAccount, CInstLocator(kChooserMonthly, 0x105, kChooserMonths, 1, 0)));
+    ASSERT_TRUE(add.isEnabled());
+    gui::CComboBox& periods = chooser.GetStartList();
+    ASSERT_GE(periods.GetCount(), 3);
+    const int first = periods.GetCurSel();
+    ASSERT_GE(first, 0);
+    std::vector<int32_t> offered;
+    std::vector<uint32_t> items;
+    for (int i = 0; i < 3; ++i)
+    {
+        offered.push_back(chooser.GetStartValue());
+        items.push_back(chooser.GetSelectedLocator().GetFirstItemId());
+        dialog.OnAdd();
+    }
+    EXPECT_EQ(items, (std::vector<uint32_t>{1, 2, 3}));
+    ASSERT_EQ(dialog.GetSelections().size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const MassOrderEntrySelection& chosen = dialog.GetSelections()[i];
+        EXPECT_EQ(chosen.accountId, kAccount);
+        EXPECT_EQ(chosen.locator.GetInstrumentId(), kChooserMonthly);
+        EXPECT_EQ(chosen.locator.GetFirstItemId(), items[i]);
+        EXPECT_EQ(chosen.rows, 1);
+        EXPECT_EQ(chosen.firstPeriod, offered[i]) << i;
+    }
+    EXPECT_EQ(periods.GetCurSel(), first + 3);
+    EXPECT_EQ(dialog.GetList().GetItemCount(), 3);
+    EXPECT_TRUE(dialog.GetDlgItem(gui::IDOK)->isEnabled());
     dialog.close();
 }
