@@ -453,7 +453,10 @@ bool CGridDispObjMapper::Serialize(IAccountRelocator& relocator, CZentryDoc* doc
                 return false;
             }
             object->SetGrid(nullptr);
-            m_objects.emplace(Cell(object->GetTop(), object->GetLeft()), ObjectPtr(std::move(object)));
+            // The cell is read before the object is moved: the order in which
+            // a call's arguments are evaluated is not fixed.
+            const Cell cell(object->GetTop(), object->GetLeft());
+            m_objects.emplace(cell, ObjectPtr(std::move(object)));
         }
     }
     catch (...)

@@ -215,7 +215,7 @@ void CFilteredItemsDlg_Base::CItemListFilterDlg::ShowPane(bool show)
 {
     if (m_root)
     {
-        Layout::CShowWindow visitor(show ? platform::SW_SHOW : platform::SW_HIDE);
+        Layout::CShowWindow visitor(show);
         m_root->ForEachWindow(visitor);
     }
     if (QWidget* tree = GetDlgItem(kTreeId))

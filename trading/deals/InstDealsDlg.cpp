@@ -217,7 +217,7 @@ CInstDealsLinkedDlg::~CInstDealsLinkedDlg()
 void CInstDealsLinkedDlg::SubscribeToSession()
 {
     if (COrdoSession* session = FindSession())
-        if (auto* cache = session->GetInstrumentDealCache())
+        if (session->GetInstrumentDealCache())
             session->RequestInstrumentDeals(m_locator, *this);
 }
 
