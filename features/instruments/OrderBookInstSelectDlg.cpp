@@ -82,6 +82,8 @@ bool COrderBookInstSelectDlg::OnInitDialog()
     CInstSelectDlg::OnInitDialog();
     m_search.installEventFilter(this);
     GetTree().installEventFilter(this);
+    // Mouse events reach a tree's viewport, not the tree itself.
+    GetTree().viewport()->installEventFilter(this);
     return true;
 }
 
@@ -417,10 +419,14 @@ bool COrderBookInstSelectDlg::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    else if (event->type() == QEvent::MouseButtonDblClick && watched == &GetTree())
+    else if (event->type() == QEvent::MouseButtonDblClick && watched == GetTree().viewport())
     {
-        OpenSelection();
-        return true;
+        // A group keeps the tree's own double click (it opens or closes).
+        if (IsLeafSelected())
+        {
+            OpenSelection();
+            return true;
+        }
     }
     else if (event->type() == QEvent::FocusIn && watched == &m_search)
         QMetaObject::invokeMethod(this, [this] { m_search.SetSel(0, -1); }, Qt::QueuedConnection);

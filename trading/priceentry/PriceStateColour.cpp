@@ -7,6 +7,7 @@
 uint32_t PriceStateTextColour(const CPriceColourSettings& colours, uint32_t state)
 {
     uint32_t status = PriceColourKey::Firm;
+    uint32_t condition = PriceColourKey::NonTradable;
     switch (state)
     {
     case ZQS_INDICATIVE: status = PriceColourKey::Indicative; break;
@@ -14,7 +15,7 @@ uint32_t PriceStateTextColour(const CPriceColourSettings& colours, uint32_t stat
     case ZQS_WITHHELD: status = PriceColourKey::Withheld; break;
     case ZQS_STOP_ORDER: status = PriceColourKey::StopOrder; break;
     case ZQS_TAKE_PROFIT_ORDER: status = PriceColourKey::TakeProfit; break;
-    default: break;
+    default: condition = PriceColourKey::Tradable; break;
     }
-    return colours.GetPriceColourEntry(PriceColourKey(status, PriceColourKey::Tradable)).GetTextColour();
+    return colours.GetPriceColourEntry(PriceColourKey(status, condition)).GetTextColour();
 }

@@ -30,6 +30,9 @@ using Zentry::ServerConnection::ISessionTradingDB;
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"
 
+#include "ui/lists/KXTreeCtrl.h"
+#include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace
@@ -255,6 +258,20 @@ TEST_F(OrderBookEntryTest, OnlyATraderWhoMayTradeOpensAnEntryFromTheTree)
         m_pane->OpenSelection();
         EXPECT_EQ(m_log, opened ? std::vector<std::string>{"add side 0"} : std::vector<std::string>{});
     }
+    // A trader's double click on the instrument in the tree opens the entry
+    // too (the click lands on the tree's viewport).
+    m_log.clear();
+    ASSERT_NO_FATAL_FAILURE(Reconnect(2));
+    ASSERT_TRUE(m_pane->SelectInstrument(kConnector, CInstLocator(11, 0, 0, 0, 0)));
+    m_pane->resize(300, 400);
+    m_pane->show();
+    QApplication::processEvents();
+    CKXTreeCtrl& tree = m_pane->GetTree();
+    ASSERT_NE(tree.currentItem(), nullptr);
+    tree.scrollToItem(tree.currentItem());
+    const QPoint at = tree.visualItemRect(tree.currentItem()).center();
+    QTest::mouseDClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(m_log, std::vector<std::string>{"add side 0"});
 }
 
 

@@ -11,6 +11,7 @@
 #include "settings/PriceColourSettings.h"
 #include "settings/ToolsOptionsManager.h"
 #include "trading/priceentry/ColouredComboBox.h"
+#include "trading/priceentry/PriceStateColour.h"
 #include "ui/controls/ColourStatic.h"
 #include "tests/settings/ScopedToolsOptions.h"
 #include "tests/support/InstrumentGroupBlob.h"
@@ -243,15 +244,23 @@ TEST_F(DefaultsDialog, PriceStatesShowInTheUsersColoursAndLabelsInBlack)
         record.AllowedPriceStates = ZQS_FIRM | ZQS_INDICATIVE | ZQS_WITHHELD;
     });
     CPriceColourSettings& colours = m_options.Get().GetPriceColourSettings();
+    // Out of the box each state has a visible colour of its own (an
+    // indicative or withheld price is never tradable: its colour is that of
+    // its class).
+    EXPECT_EQ(PriceStateTextColour(colours, ZQS_FIRM), RGB(0, 0, 0));
+    EXPECT_EQ(PriceStateTextColour(colours, ZQS_INDICATIVE), RGB(0, 128, 128));
+    EXPECT_EQ(PriceStateTextColour(colours, ZQS_WITHHELD), RGB(160, 160, 160));
+    EXPECT_EQ(PriceStateTextColour(colours, ZQS_REFERENCE), RGB(128, 0, 128));
     const struct
     {
         uint32_t status;
+        uint32_t condition;
         COLORREF colour;
-    } userColours[] = {{PriceColourKey::Firm, RGB(0, 128, 0)},
-                       {PriceColourKey::Indicative, RGB(200, 0, 0)},
-                       {PriceColourKey::Withheld, RGB(0, 0, 210)}};
+    } userColours[] = {{PriceColourKey::Firm, PriceColourKey::Tradable, RGB(0, 128, 0)},
+                       {PriceColourKey::Indicative, PriceColourKey::NonTradable, RGB(200, 0, 0)},
+                       {PriceColourKey::Withheld, PriceColourKey::NonTradable, RGB(0, 0, 210)}};
     for (const auto& c : userColours)
-        colours.GetActiveInfo().Ensure(PriceColourKey(c.status, PriceColourKey::Tradable)).SetTextColour(c.colour);
+        colours.GetActiveInfo().Ensure(PriceColourKey(c.status, c.condition)).SetTextColour(c.colour);
 
     CDefaultsDlg dialog(m_sessions, nullptr);
     ASSERT_TRUE(dialog.Create());

@@ -329,11 +329,13 @@ void ScriptLoad(ScriptedTradingServer& server, const ServerScenario& scenario)
     info->SetServerFlags(scenario.serverFlags);
     server.ScriptAlways(L"GET SERVER INFO", Replies({info}));
 
+    // Both companies are live (0x1: the company choosers list only those);
+    // 0x4 marks the users' own company.
     server.ScriptAlways(L"GET COMPANIES",
                         Replies({AdoptPackage(new CCompanyRecord(kScenarioOwnCompany, L"SCR", L"Scripted Trading",
-                                                                 L"", 0x4)),
+                                                                 L"", 0x5)),
                                  AdoptPackage(new CCompanyRecord(kScenarioCounterparty, L"CPY", L"Counterparty",
-                                                                 L"", 0x2))}));
+                                                                 L"", 0x3))}));
     std::vector<CPackagePtr> users;
     for (const auto& [name, password] : scenario.users)
         users.push_back(UserRecord(UserIdOf(scenario, name), name, UserTypeOf(scenario, name)));
