@@ -56,6 +56,7 @@ TEST(ServerScenario, ReadsEverySetting)
                               "user ann secret\n"
                               "user eve secret 33 34:2\n"
                               "instrument 101 BUND \"Bund Future\"\n"
+                              "tradable 101\n"
                               "price 101 ask 131.30 20\r\n"
                               "deal 101 sell 131.275 5 09:15:30.250\n"
                               "deal 101 buy 131 1 17:00\n"
@@ -108,6 +109,8 @@ TEST(ServerScenario, ReadsEverySetting)
     EXPECT_EQ(scenario.prices[0].denominator, 100);
     EXPECT_EQ(scenario.prices[0].quantity, 20);
     EXPECT_EQ(scenario.rights, std::vector<int32_t>{34});
+    EXPECT_TRUE(scenario.instruments[0].tradable);
+    EXPECT_FALSE(scenario.instruments[1].tradable);
     ASSERT_EQ(scenario.events.size(), 2u);
     EXPECT_EQ(scenario.events[0].id, 5);
     EXPECT_EQ(scenario.events[0].status, 3);
@@ -184,6 +187,8 @@ TEST(ServerScenario, RefusesWhatItCannotTake)
         {"push 5 bid 1 1 3", "line 1: the price names an instrument not given before it"},
         {"instrument 5 A B\npush 5 bid 1 1 90000", "line 2: the delay is not a number of seconds from 0 to 86400"},
         {"group 7 G 5", "line 1: the group names an instrument not given before it"},
+        {"instrument 5 A B\ntradable 5 6", "line 2: tradable names an instrument not given before it"},
+        {"tradable x", "line 1: tradable names an instrument not given before it"},
         {"group 0 G", "line 1: the group id is not a number from 1 to 2147483646"},
         {"group 7 G\ngroup 7 H", "line 2: the group is given twice"},
         {"event 0 enabled A", "line 1: the event id is not a number from 1 to 2147483647"},

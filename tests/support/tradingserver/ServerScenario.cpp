@@ -2,6 +2,7 @@
 
 #include "foundation/StringConversions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <sstream>
@@ -333,6 +334,21 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
             instrument.code = Wide(words[2]);
             instrument.name = Wide(words[3]);
             scenario.instruments.push_back(instrument);
+        }
+        else if (key == "tradable" && count >= 2)
+        {
+            for (size_t word = 1; word < count; ++word)
+            {
+                uint32_t id = 0;
+                if (!ParseNumber<uint32_t>(words[word], id, 0x7FFFFFFE))
+                    return fail("tradable names an instrument not given before it");
+                const auto instrument =
+                    std::find_if(scenario.instruments.begin(), scenario.instruments.end(),
+                                 [id](const ScenarioInstrument& given) { return given.id == id; });
+                if (instrument == scenario.instruments.end())
+                    return fail("tradable names an instrument not given before it");
+                instrument->tradable = true;
+            }
         }
         else if (key == "sequence" && count == 3)
         {

@@ -28,6 +28,9 @@
 //   broker bob                        the user given before is a broker user
 //                                     (users are traders otherwise)
 //   instrument 101 BUND "Bund Future" an instrument: id, code, name
+//   tradable 101 102                  instruments given before whose prices can
+//                                     be traded (single and volume dealing);
+//                                     orders of theirs are entered firm
 //   sequence 9 Months                 a sequence of periods: id (1 or more), name
 //   item 9 1 Prompt -1 30             an item of the sequence given before it:
 //                                     id (1 or more), name, and its trading
@@ -107,6 +110,8 @@ struct ScenarioInstrument
     std::wstring name;
     // A sequential instrument's sequence; 0 for a plain instrument.
     uint32_t sequence = 0;
+    // Its prices can be traded.
+    bool tradable = false;
 };
 
 struct ScenarioSequenceItem

@@ -53,6 +53,9 @@ constexpr uint8_t kTraderType = 2;
 constexpr uint8_t kBrokerType = 1;
 // Instrument permission bits the users hold on every instrument.
 constexpr uint32_t kEveryPermission = 0xFF;
+// Instrument property flags of a tradable instrument: tradable (0x1), volume
+// dealing (0x2) and single dealing (0x8).
+constexpr uint64_t kTradableProperties = 0x1 | 0x2 | 0x8;
 
 ScriptedAnswer Replies(std::vector<CPackagePtr> replies)
 {
@@ -86,6 +89,14 @@ std::unique_ptr<CPriceInsAction> PriceInsert(const ServerScenario& scenario, con
     record->SetState(ZQS_FIRM);
     record->SetCompanyId(kScenarioCounterparty);
     record->SetDateTime(CSystemTime::Now());
+    // A tradable instrument's prices may be traded by the users, and the
+    // counterparty accepts them.
+    if (std::any_of(scenario.instruments.begin(), scenario.instruments.end(),
+                    [&price](const ScenarioInstrument& given) { return given.id == price.instrument && given.tradable; }))
+    {
+        record->SetPermittedActions(0x2 | 0x4 | CZQRecord::kPermitTrade);
+        record->SetControlFlag(ZQQ_COUNTERPARTY_OK, true);
+    }
     return std::make_unique<CPriceInsAction>(std::move(record), 1);
 }
 
@@ -275,6 +286,11 @@ CPackagePtr InstrumentProperties(const ServerScenario& scenario)
         record->QuantityDisplayFormat = {0, 0};
         // Orders may be entered firm, indicative or withheld.
         record->AllowedPriceStates = ZQS_FIRM | ZQS_INDICATIVE | ZQS_WITHHELD;
+        if (instrument.tradable)
+        {
+            record->SectionMask |= InstrumentProperties::CorePropertyFlags;
+            record->PropertyFlags = kTradableProperties;
+        }
         const uint8_t decimals = PriceDecimals(scenario, instrument.id);
         record->PriceDisplayFormat = {decimals, decimals};
         command->Records.push_back(std::move(record));
