@@ -206,6 +206,7 @@ void CInstrumentFilterTree::Populate(const Zentry::ServerConnection::COrdoCollec
 {
     // The roots of the old views go before the views themselves.
     Clear();
+    m_collection = &sessions;
     m_collectionSessions = std::make_unique<COrdoKitSessions>(sessions);
     const auto ownPermissions = [&sessions](int32_t sessionId) -> const ICheckPermissions* {
         const Zentry::ServerConnection::COrdoSession* session = sessions.FindSession(CSessionLocator(sessionId));
@@ -345,7 +346,7 @@ void CInstrumentFilterTree::RestoreGroupAware(const IKitSessionMap& sessions, co
                                               const std::set<int32_t>& tickedGroups,
                                               std::optional<int32_t> groupsSession)
 {
-    AddAllSessions(sessions, -1, std::wstring());
+    RebuildAll(sessions);
     if (&ticked != &m_store)
         m_store = ticked;
     ApplyCheckState();
@@ -360,9 +361,17 @@ void CInstrumentFilterTree::RestoreGroupAware(const IKitSessionMap& sessions, co
     CGroupChecker(services, tickedGroups, m_tree);
 }
 
+void CInstrumentFilterTree::RebuildAll(const IKitSessionMap& sessions)
+{
+    if (m_collection)
+        Populate(*m_collection, std::wstring());
+    else
+        AddAllSessions(sessions, -1, std::wstring());
+}
+
 void CInstrumentFilterTree::RestoreLegacy(const IKitSessionMap& sessions, const CheckedStore& unticked)
 {
-    AddAllSessions(sessions, -1, std::wstring());
+    RebuildAll(sessions);
     CollectAll(m_store, DataDisplayTree::VisitAll);
     for (auto& [sessionId, list] : m_store)
     {

@@ -144,6 +144,10 @@ private:
     };
 
     void MarkBranch(gui::HTREEITEM root, const std::vector<CInstLocator>& list, bool listHoldsChecked);
+    // Every session afresh, without a name filter, for a memento: a tree
+    // populated from a collection is rebuilt from it (its roots then keep
+    // to the tree's own views and permissions), any other from the map.
+    void RebuildAll(const IKitSessionMap& sessions);
     void ApplyExpandedPaths(gui::HTREEITEM item, const ExpandedPaths& paths);
 
     CTree m_tree;
@@ -155,6 +159,7 @@ private:
     uint32_t m_options = 0;
     std::list<CRootSession> m_rootSessions;
     std::function<const ICheckPermissions*(int32_t)> m_permissions;
-    // The views of the collection the tree was last populated from.
+    // The collection the tree was last populated from, and its views.
+    const Zentry::ServerConnection::COrdoCollection* m_collection = nullptr;
     std::unique_ptr<COrdoKitSessions> m_collectionSessions;
 };

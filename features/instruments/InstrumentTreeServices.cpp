@@ -4,6 +4,8 @@
 #include "features/instruments/InstTreeView.h"
 #include "features/instruments/InstrumentFilterTree.h"
 #include "features/instruments/InstrumentTree.h"
+#include "features/instruments/TreeCheckStateMemento.h"
+#include "grid/interests/OrdoKitSessions.h"
 #include "staticdata/instruments/InstCollection.h"
 
 namespace
@@ -114,4 +116,54 @@ std::unique_ptr<IInstrumentFilterPane> CInstrumentTreeServices::MakeFilterPane(I
                                                                                int mode)
 {
     return std::make_unique<CInstrumentFilterTree>(store, mode);
+}
+
+namespace
+{
+// A memento over its own view of the session collection.
+class CFilterPaneMemento : public IFilterPaneMemento
+{
+public:
+    CFilterPaneMemento(std::unique_ptr<COrdoKitSessions> sessions, std::unique_ptr<ITreeCheckStateMemento> memento)
+        : m_sessions(std::move(sessions)), m_memento(std::move(memento))
+    {
+    }
+    void ApplyTo(IInstrumentFilterPane& pane) override
+    {
+        if (auto* tree = dynamic_cast<CInstrumentFilterTree*>(&pane))
+            m_memento->Apply(*tree);
+    }
+    void SaveTo(IDetailsValues& details) const override
+    {
+        // The older form is only read.
+        if (const auto* aware = dynamic_cast<const CGroupAwareTreeCheckStateMemento*>(m_memento.get()))
+            aware->Save(details);
+    }
+
+private:
+    // Before the memento, which reads it.
+    std::unique_ptr<COrdoKitSessions> m_sessions;
+    std::unique_ptr<ITreeCheckStateMemento> m_memento;
+};
+}
+
+std::unique_ptr<IFilterPaneMemento> CInstrumentTreeServices::CaptureCheckState(
+    IInstrumentFilterPane& pane, const Zentry::ServerConnection::COrdoCollection& sessions)
+{
+    auto* tree = dynamic_cast<CInstrumentFilterTree*>(&pane);
+    if (!tree)
+        return nullptr;
+    auto view = std::make_unique<COrdoKitSessions>(sessions);
+    std::unique_ptr<ITreeCheckStateMemento> memento = tree->CreateMemento(*view);
+    return std::make_unique<CFilterPaneMemento>(std::move(view), std::move(memento));
+}
+
+std::unique_ptr<IFilterPaneMemento> CInstrumentTreeServices::ReadCheckState(
+    const IDetailsValues& details, const Zentry::ServerConnection::COrdoCollection& sessions)
+{
+    auto view = std::make_unique<COrdoKitSessions>(sessions);
+    std::unique_ptr<ITreeCheckStateMemento> memento = CreateTreeCheckStateMemento(details, *view);
+    if (!memento)
+        return nullptr;
+    return std::make_unique<CFilterPaneMemento>(std::move(view), std::move(memento));
 }

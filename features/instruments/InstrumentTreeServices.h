@@ -28,4 +28,10 @@ public:
     const CSequenceItem* GetPeriodAt(const gui::CComboBox& list, int index) override;
     // The filter dialogs' instrument check-tree pane.
     std::unique_ptr<IInstrumentFilterPane> MakeFilterPane(IInstrumentFilterPane::CStore& store, int mode) override;
+    // Mementos of that pane's check marks, in the group-aware form (the
+    // older form is still read).
+    std::unique_ptr<IFilterPaneMemento> CaptureCheckState(IInstrumentFilterPane& pane,
+                                                          const Zentry::ServerConnection::COrdoCollection& sessions) override;
+    std::unique_ptr<IFilterPaneMemento> ReadCheckState(const IDetailsValues& details,
+                                                       const Zentry::ServerConnection::COrdoCollection& sessions) override;
 };

@@ -4,8 +4,8 @@
 
 #include "features/instruments/InstrumentFilterTree.h"
 #include "foundation/BitBucket.h"
-#include "settings/PersistableDetails.h"
 #include "staticdata/instruments/InstCollection.h"
+#include "ui/DetailsValues.h"
 #include "ui/KitSessions.h"
 
 namespace
@@ -21,6 +21,19 @@ const IKitSession* FindByAccountName(const IKitSessionMap& sessions, const std::
             return session;
         }
     return nullptr;
+}
+
+// A value of the details as a bucket to read from its start.
+bool GetBucket(const IDetailsValues& details, const wchar_t* key, kx::CBitBucket& bucket)
+{
+    std::vector<uint8_t> bytes;
+    return details.GetBytes(key, bytes) && bucket.Write(bytes.data(), bytes.size());
+}
+
+bool HasValue(const IDetailsValues& details, const wchar_t* key)
+{
+    std::vector<uint8_t> bytes;
+    return details.GetBytes(key, bytes);
 }
 
 // Writes one part of a bucket whole or not at all.
@@ -90,10 +103,10 @@ void ReadGroupIds(kx::CBitBucket& bucket, std::set<int32_t>& groups)
 
 CLegacyTreeCheckStateMemento::CLegacyTreeCheckStateMemento(const IKitSessionMap& sessions) : m_sessions(sessions) {}
 
-bool CLegacyTreeCheckStateMemento::Load(const CPersistableDetails& details)
+bool CLegacyTreeCheckStateMemento::Load(const IDetailsValues& details)
 {
     kx::CBitBucket bucket;
-    if (!details.GetBytes(kKey, bucket))
+    if (!GetBucket(details, kKey, bucket))
         return false;
     ReadSessionEntries(bucket, m_sessions, m_unticked);
     return true;
@@ -116,10 +129,10 @@ CGroupAwareTreeCheckStateMemento::CGroupAwareTreeCheckStateMemento(const IKitSes
 {
 }
 
-bool CGroupAwareTreeCheckStateMemento::Load(const CPersistableDetails& details)
+bool CGroupAwareTreeCheckStateMemento::Load(const IDetailsValues& details)
 {
     kx::CBitBucket instruments;
-    if (!details.GetBytes(kInstrumentsKey, instruments))
+    if (!GetBucket(details, kInstrumentsKey, instruments))
         return false;
     std::wstring firstAccount;
     ReadSessionEntries(instruments, m_sessions, m_ticked, &firstAccount);
@@ -127,12 +140,12 @@ bool CGroupAwareTreeCheckStateMemento::Load(const CPersistableDetails& details)
     if (FindByAccountName(m_sessions, firstAccount, sessionId))
         m_groupsSession = sessionId;
     kx::CBitBucket groups;
-    if (details.GetBytes(kGroupsKey, groups))
+    if (GetBucket(details, kGroupsKey, groups))
         ReadGroupIds(groups, m_groups);
     return true;
 }
 
-void CGroupAwareTreeCheckStateMemento::Save(CPersistableDetails& details) const
+void CGroupAwareTreeCheckStateMemento::Save(IDetailsValues& details) const
 {
     kx::CBitBucket instruments;
     for (const auto& entry : m_ticked)
@@ -154,8 +167,8 @@ void CGroupAwareTreeCheckStateMemento::Save(CPersistableDetails& details) const
             return true;
         });
     }
-    details.SetInt32(kInstrumentsSizeKey, static_cast<int32_t>(instruments.GetSize()));
-    details.SetBytes(kInstrumentsKey, instruments);
+    details.SetDWord(kInstrumentsSizeKey, static_cast<uint32_t>(instruments.GetSize()));
+    details.SetBytes(kInstrumentsKey, instruments.GetBytes());
 
     kx::CBitBucket groups;
     WriteWhole(groups, [&] {
@@ -166,8 +179,8 @@ void CGroupAwareTreeCheckStateMemento::Save(CPersistableDetails& details) const
                 return false;
         return true;
     });
-    details.SetInt32(kGroupsSizeKey, static_cast<int32_t>(groups.GetSize()));
-    details.SetBytes(kGroupsKey, groups);
+    details.SetDWord(kGroupsSizeKey, static_cast<uint32_t>(groups.GetSize()));
+    details.SetBytes(kGroupsKey, groups.GetBytes());
 }
 
 void CGroupAwareTreeCheckStateMemento::Apply(CInstrumentFilterTree& tree)
@@ -175,13 +188,13 @@ void CGroupAwareTreeCheckStateMemento::Apply(CInstrumentFilterTree& tree)
     tree.RestoreGroupAware(m_sessions, m_ticked, m_groups, m_groupsSession);
 }
 
-std::unique_ptr<ITreeCheckStateMemento> CreateTreeCheckStateMemento(const CPersistableDetails& details,
+std::unique_ptr<ITreeCheckStateMemento> CreateTreeCheckStateMemento(const IDetailsValues& details,
                                                                     const IKitSessionMap& sessions)
 {
     std::unique_ptr<ITreeCheckStateMemento> memento;
-    if (details.FindValue(CGroupAwareTreeCheckStateMemento::kInstrumentsKey))
+    if (HasValue(details, CGroupAwareTreeCheckStateMemento::kInstrumentsKey))
         memento = std::make_unique<CGroupAwareTreeCheckStateMemento>(sessions);
-    else if (details.FindValue(CLegacyTreeCheckStateMemento::kKey))
+    else if (HasValue(details, CLegacyTreeCheckStateMemento::kKey))
         memento = std::make_unique<CLegacyTreeCheckStateMemento>(sessions);
     else
         return nullptr;

@@ -24,7 +24,7 @@
 #include "features/instruments/CheckedStore.h"
 
 class CInstrumentFilterTree;
-class CPersistableDetails;
+class IDetailsValues;
 class IKitSessionMap;
 namespace kx
 {
@@ -38,7 +38,7 @@ public:
     // Makes the tree show the remembered check marks.
     virtual void Apply(CInstrumentFilterTree& tree) = 0;
     // False when the memento's key is absent.
-    virtual bool Load(const CPersistableDetails& details) = 0;
+    virtual bool Load(const IDetailsValues& details) = 0;
 };
 
 // The older form: every instrument ticked except those listed.
@@ -49,7 +49,7 @@ public:
 
     explicit CLegacyTreeCheckStateMemento(const IKitSessionMap& sessions);
     void Apply(CInstrumentFilterTree& tree) override;
-    bool Load(const CPersistableDetails& details) override;
+    bool Load(const IDetailsValues& details) override;
     const CheckedStore& GetUnticked() const { return m_unticked; }
 
 private:
@@ -70,9 +70,9 @@ public:
     CGroupAwareTreeCheckStateMemento(const IKitSessionMap& sessions, CheckedStore ticked, std::set<int32_t> groups,
                                      std::optional<int32_t> groupsSession);
     void Apply(CInstrumentFilterTree& tree) override;
-    bool Load(const CPersistableDetails& details) override;
+    bool Load(const IDetailsValues& details) override;
     // Sessions no longer known are left out.
-    void Save(CPersistableDetails& details) const;
+    void Save(IDetailsValues& details) const;
 
     const CheckedStore& GetTicked() const { return m_ticked; }
     const std::set<int32_t>& GetTickedGroups() const { return m_groups; }
@@ -90,7 +90,7 @@ private:
 
 // A group-aware memento when the details have "CheckedInstruments", else a
 // legacy one when they have "Instruments", else none; loaded from them.
-std::unique_ptr<ITreeCheckStateMemento> CreateTreeCheckStateMemento(const CPersistableDetails& details,
+std::unique_ptr<ITreeCheckStateMemento> CreateTreeCheckStateMemento(const IDetailsValues& details,
                                                                     const IKitSessionMap& sessions);
 
 // Reads the session entries of a bucket from its start into the store: an

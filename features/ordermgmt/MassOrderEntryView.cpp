@@ -105,6 +105,9 @@ void CMassOrderEntryView::OnInitialUpdate()
     gridmodel::CGXGridParam& param = *GetParam();
     param.EnableMoveRows(false);
     param.EnableMoveCols(false);
+    // Row heights are the grid's alone; column widths follow the user's
+    // drags within the hooks.
+    param.SetTrackRowHeightMask(0);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setDragEnabled(false);
     RegisterControl(std::make_unique<moe::CMassOrderEntrySpinControl>());

@@ -904,6 +904,10 @@ QTableView* CGXGridView::MakeOverlay()
     overlay->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     overlay->horizontalHeader()->setMinimumSectionSize(0);
     overlay->verticalHeader()->setMinimumSectionSize(0);
+    // Sizes come from the grid: a drag on a pane's header would size the
+    // pane's section alone.
+    overlay->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    overlay->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     overlay->setFrameShape(QFrame::NoFrame);
     overlay->setStyleSheet(OverlayStyleSheet(
         ToQColor(GetParam()->GetProperties().GetColour(gridmodel::CGXProperties::colourGridLines))));

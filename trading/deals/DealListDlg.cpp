@@ -224,21 +224,9 @@ void CDealListDlg::ApplyStoredDetails()
         ApplyColumns(*GetKeptDetails());
 }
 
-void CDealListDlg::LoadFilterTreeState(const CPersistableDetails& details)
-{
-    CCheckedStore store;
-    if (ReadCheckedStore(details, store))
-        SetCheckedStore(store);
-}
+void CDealListDlg::LoadFilterTreeState(const CPersistableDetails& details) { LoadKeptTreeMemento(details); }
 
-void CDealListDlg::ApplyFilterTreeState()
-{
-    IInstrumentFilterPane* tree = GetFilterTree();
-    if (!tree)
-        return;
-    tree->Populate(GetSessions(), std::wstring());
-    ApplyTreeChecks();
-}
+void CDealListDlg::ApplyFilterTreeState() { ApplyKeptTreeMemento(); }
 
 void CDealListDlg::OnSessionStarted()
 {

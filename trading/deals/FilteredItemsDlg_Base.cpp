@@ -748,7 +748,16 @@ void CFilteredItemsDlg_Base::SaveKeptFilterSelection()
 
 void CFilteredItemsDlg_Base::SaveFilterTreeState(CPersistableDetails& details)
 {
-    // The checked instruments per server as the tree recorded them.
+    // The tree's marks as a memento, kept for the tree's next rebuild.
+    IInstrumentFilterPane* tree = GetFilterTree();
+    IInstrumentTreeServices* trees = GetModuleParts().instrumentTrees;
+    if (std::unique_ptr<IFilterPaneMemento> memento = tree && trees ? trees->CaptureCheckState(*tree, m_sessions) : nullptr)
+    {
+        memento->SaveTo(details);
+        m_treeMemento = std::move(memento);
+        return;
+    }
+    // Without a tree: the checked instruments per server as they are.
     kx::CBitBucket bucket;
     bool written = bucket.WriteUInt32(static_cast<uint32_t>(m_checked.size()));
     for (const auto& [server, locators] : m_checked)
@@ -789,6 +798,29 @@ bool CFilteredItemsDlg_Base::ReadCheckedStore(const CPersistableDetails& details
         }
     }
     return true;
+}
+
+void CFilteredItemsDlg_Base::LoadKeptTreeMemento(const CPersistableDetails& details)
+{
+    IInstrumentTreeServices* trees = GetModuleParts().instrumentTrees;
+    m_treeMemento = trees ? trees->ReadCheckState(details, m_sessions) : nullptr;
+    CCheckedStore store;
+    if (!m_treeMemento && ReadCheckedStore(details, store))
+        m_checked = std::move(store);
+}
+
+void CFilteredItemsDlg_Base::ApplyKeptTreeMemento()
+{
+    IInstrumentFilterPane* tree = GetFilterTree();
+    if (!tree)
+        return;
+    if (m_treeMemento)
+        m_treeMemento->ApplyTo(*tree);
+    else
+    {
+        tree->Populate(m_sessions, std::wstring());
+        ApplyTreeChecks();
+    }
 }
 
 void CFilteredItemsDlg_Base::ApplyKeptSettings()

@@ -253,9 +253,20 @@ public:
     // the mask and belongs to at least one instrument group.
     static bool IsInstrumentAccepted(const CInstCollection& instruments, const CInstLocator& locator,
                                      const CSystemTime& time, uint32_t mask);
-    // The checked instruments per server, as SaveFilterTreeState writes them.
+    // The checked instruments per server, as SaveFilterTreeState writes them
+    // for a window without a filter tree.
     static constexpr const wchar_t* kCheckedStoreKey = L"CheckedInstrumentsByServer";
     static bool ReadCheckedStore(const CPersistableDetails& details, CCheckedStore& store);
+    // The kept memento of the filter tree's check marks, or null.
+    IFilterPaneMemento* GetKeptTreeMemento() const { return m_treeMemento.get(); }
+    // Keeps the memento the details hold in place of the earlier one (none
+    // when they hold none); the checked instruments they hold without a
+    // memento, if any, become the checked-instrument store.
+    void LoadKeptTreeMemento(const CPersistableDetails& details);
+    // Shows the kept memento in the filter tree, whose marks the store then
+    // holds; without one the tree is built afresh from every session and
+    // marked from the store.
+    void ApplyKeptTreeMemento();
     void OnInitMenuPopup(QMenu* popup) override;
     QMenuBar* GetWindowMenuBar() const { return m_menuBar; }
     // Puts the command and a separator at the top of the first menu of the
@@ -329,6 +340,7 @@ private:
     std::shared_ptr<CMenuMgrFactory> m_menus;
     std::map<std::wstring, bool> m_branchStates;
     CCheckedStore m_checked;
+    std::unique_ptr<IFilterPaneMemento> m_treeMemento;
     CItemListFilterDlg m_pane;
     QTabBar* m_tabs = nullptr;
     QMenuBar* m_menuBar = nullptr;

@@ -222,6 +222,8 @@ bool COrderManagementDlg::OnInitDialog()
 {
     if (!CFilteredItemsDlg_Base::OnInitDialog())
         return false;
+    if (const QIcon icon = gui::LoadIconResource(kIconId); !icon.isNull())
+        setWindowIcon(icon);
     m_list.raise();
     gui::InstallAccelerators(this, kPaneAccelerators,
                              [this](uint32_t command) { OnCommand(static_cast<int>(command), gui::BN_CLICKED); });
@@ -356,22 +358,13 @@ void COrderManagementDlg::FormatColumns()
         m_list.SetColumnFormat(column, 1);
 }
 
-void COrderManagementDlg::LoadFilterTreeState(const CPersistableDetails& details)
-{
-    CCheckedStore store;
-    if (ReadCheckedStore(details, store))
-        SetCheckedStore(store);
-}
+void COrderManagementDlg::LoadFilterTreeState(const CPersistableDetails& details) { LoadKeptTreeMemento(details); }
 
 void COrderManagementDlg::ApplyFilterTreeState()
 {
-    IInstrumentFilterPane* tree = GetFilterTree();
-    if (!tree)
-        return;
     // The tree's own events while it is filled refill nothing.
     m_refreshEnabled = false;
-    tree->Populate(GetSessions(), std::wstring());
-    ApplyTreeChecks();
+    ApplyKeptTreeMemento();
     m_refreshEnabled = true;
 }
 

@@ -41,6 +41,7 @@ class COrderManagementDlg : public CFilteredItemsDlg_Base, public CFavouriteSava
 public:
     static constexpr uint32_t kTemplateId = 333;
     static constexpr uint32_t kOrderPaneTemplateId = 336;
+    static constexpr uint32_t kIconId = 2039;
     static constexpr int kLiveOrdersId = 33192;
     static constexpr int kHistoricalOrdersId = 33193;
     static constexpr const wchar_t* kPersistName = L"OrderManagementDlg";
@@ -99,6 +100,8 @@ public:
     // IPersistableWindow
     void Load(const CPersistableDetails& details) override;
     void Save(CPersistableDetails& details) override;
+    // The plain window is linked to no owner: its details name none.
+    platform::IWindowAccess* GetWindowHandle() const override { return nullptr; }
     // CFavouriteSavableWindow
     void OnFavouriteChanged() override { UpdateTitle(); }
     bool IsLinkable() const override;
@@ -187,6 +190,8 @@ public:
     bool CanToggleFilterPane() const override { return false; }
     void Load(const CPersistableDetails& details) override;
     void Save(CPersistableDetails& details) override;
+    // The linked window is its owner's: its details name the owner.
+    platform::IWindowAccess* GetWindowHandle() const override { return GetPersistedWindow(); }
     std::unique_ptr<platform::Menu> BuildContextMenu() const override;
     void AddOrder(const CInstLocator* instrument, int32_t side) override;
     void UpdateTitle() override;

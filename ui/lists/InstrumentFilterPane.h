@@ -16,6 +16,7 @@
 #include "records/InstLocator.h"
 
 class CKXTreeCtrl;
+class IDetailsValues;
 namespace gui
 {
 class CImageList;
@@ -55,4 +56,21 @@ public:
     virtual void ApplyBranchStates(const std::map<std::wstring, bool>& /*states*/) {}
     // Brings the first item into view.
     virtual void ScrollToTop() {}
+};
+
+// What a pane's check marks were, kept by the pane's host between rebuilds
+// of the tree and inside the host's persisted details: sessions named by
+// their accounts, instruments by their locators (and what instrument
+// selection remembers besides). Made by instrument selection
+// (IInstrumentTreeServices), from a pane's current marks or from details.
+class IFilterPaneMemento
+{
+public:
+    virtual ~IFilterPaneMemento() = default;
+    // Rebuilds the pane's tree from every session and shows the remembered
+    // marks, which the pane's store then holds.
+    virtual void ApplyTo(IInstrumentFilterPane& pane) = 0;
+    // Writes the memento into the details (a form that is only read any
+    // more writes nothing).
+    virtual void SaveTo(IDetailsValues& details) const = 0;
 };

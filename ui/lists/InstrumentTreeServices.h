@@ -22,6 +22,7 @@ class CKXTreeCtrl;
 class CSequence;
 class CSequenceItem;
 class ICheckPermissions;
+class IDetailsValues;
 namespace gui
 {
 class CComboBox;
@@ -117,6 +118,20 @@ public:
     // other: the unchecked ones). Null where no pane can be made.
     virtual std::unique_ptr<IInstrumentFilterPane> MakeFilterPane(IInstrumentFilterPane::CStore& /*store*/,
                                                                   int /*mode*/)
+    {
+        return nullptr;
+    }
+    // A memento of the marks of a pane this object made, naming the sessions
+    // of the collection; null for another pane.
+    virtual std::unique_ptr<IFilterPaneMemento> CaptureCheckState(
+        IInstrumentFilterPane& /*pane*/, const Zentry::ServerConnection::COrdoCollection& /*sessions*/)
+    {
+        return nullptr;
+    }
+    // The memento the details hold, read against the collection's sessions;
+    // null when they hold none.
+    virtual std::unique_ptr<IFilterPaneMemento> ReadCheckState(
+        const IDetailsValues& /*details*/, const Zentry::ServerConnection::COrdoCollection& /*sessions*/)
     {
         return nullptr;
     }

@@ -27,6 +27,7 @@
 #include "grid/interests/InterestContext.h"
 #include "grid/workbook/GridSheet.h"
 #include "platform/gridmodel/GXGridParam.h"
+#include "prices/registry/PriceSanityChecker.h"
 #include "settings/GeneralSettings.h"
 #include "trading/ordermgmt/MassOrderEntryDoc.h"
 
@@ -218,6 +219,29 @@ TEST_F(MassOrderEntryWndTest, TheGridLaysOutTheBidAndAskBlocksAndTheirToggles)
     EXPECT_FALSE(view.CanTakeColumnWidth(4, 4));
     EXPECT_TRUE(view.CanTakeColumnWidth(4, 5));
     EXPECT_FALSE(view.CanStartColumnResize(1));
+
+    // The user may drag column widths only: no row height (the frozen
+    // caption row's neither), no moving of rows or columns, nothing dragged
+    // out or dropped in; changes can be undone.
+    const gridmodel::CGXGridParam& param = *view.GetParam();
+    EXPECT_FALSE(param.IsEnableMoveRows() || param.IsEnableMoveCols());
+    EXPECT_EQ(param.GetTrackRowHeightMask(), 0u);
+    EXPECT_TRUE(param.IsEnableUndo());
+    EXPECT_EQ(view.horizontalHeader()->sectionResizeMode(4), QHeaderView::Interactive);
+    const QList<QHeaderView*> headers = view.findChildren<QHeaderView*>();
+    size_t rowHeaders = 0;
+    for (const QHeaderView* header : headers)
+    {
+        EXPECT_FALSE(header->sectionsMovable());
+        if (header->orientation() == Qt::Vertical && header->count() > 1)
+        {
+            ++rowHeaders;
+            EXPECT_EQ(header->sectionResizeMode(1), QHeaderView::Fixed);
+        }
+    }
+    EXPECT_GE(rowHeaders, 2u);
+    EXPECT_FALSE(view.acceptDrops());
+    EXPECT_EQ(view.GetOleDataSourceFlags(), 0u);
 }
 
 TEST_F(MassOrderEntryWndTest, SubmittingInsertsOnePackagePerAccountAndWithheldOrdersGoFirst)
@@ -367,6 +391,74 @@ TEST_F(MassOrderEntryWndTest, AnAlteredSideEqualToItsLiveOrderIsNotSent)
     CMassOrderEntryWnd::CRecordMap none, also;
     ASSERT_TRUE(m_window->BuildActions({{&row, kBidSide}}, none, also, CMassOrderEntryWnd::EMode::Delete));
     EXPECT_TRUE(none.empty() && also.empty());
+}
+
+TEST_F(MassOrderEntryWndTest, TheSanityWarningsAskAndNoCancelsTheWholeSubmission)
+{
+    using CPrice = CZQRecord::CPrice;
+    // An ask of 11 above a sane range ending at 10.5; a bid of 10 more than
+    // 10% below another company's bid of 100.
+    struct Case
+    {
+        const char* name;
+        CPrice saneTop;
+        double offMarket;
+        bool bothSides;
+        const wchar_t* warning;
+    };
+    const Case cases[] = {
+        {"outside the sane range", CPrice(105, 10), CPriceSanityChecker::kOffMarketRuleOff, true,
+         L"This order is outside the sane price range for this instrument."},
+        {"off the market", CPrice(1000), 0.1, false, L"Your price is more than 10% off the market price."},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open());
+    uint32_t version = 100;
+    for (const Case& c : cases)
+    {
+        ASSERT_NO_FATAL_FAILURE(m_parts.ReplaceProperties(
+            [&c](InstrumentProperties::CRecord& properties) {
+                properties.SecondPriceBounds[0] = CPrice(1);
+                properties.SecondPriceBounds[1] = c.saneTop;
+                properties.PriceRangeFraction = c.offMarket;
+            },
+            ++version));
+        if (c.offMarket != CPriceSanityChecker::kOffMarketRuleOff)
+            m_parts.Rest({.side = kBidSide, .price = 100, .order = 50, .company = 1});
+        // A fresh row for each case.
+        if (Row(0))
+        {
+            SelectAll();
+            m_window->RunCommand(CMassOrderEntryWnd::kRemove);
+        }
+        AddRows(1);
+        Order(*Row(0), kBidSide);
+        if (c.bothSides)
+            Order(*Row(0), kAskSide);
+        SelectAll();
+        const size_t sent = SentPackages().size();
+
+        // No: nothing goes, not even the side that passed.
+        m_prompter.asked.clear();
+        m_prompter.answers.assign({platform::IDNO});
+        m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+        EXPECT_EQ(SentPackages().size(), sent) << c.name;
+        ASSERT_EQ(m_prompter.asked.size(), 1u) << c.name;
+        EXPECT_EQ(m_prompter.asked[0].caption, L"Order Warning") << c.name;
+        EXPECT_EQ(m_prompter.asked[0].flags, platform::MB_YESNO | platform::MB_ICONWARNING) << c.name;
+        EXPECT_EQ(m_prompter.asked[0].text.rfind(c.warning, 0), 0u) << sessiontest::Narrow(m_prompter.asked[0].text);
+        EXPECT_EQ(Row(0)->GetSideState(kBidSide), CMassOrderEntrySides::NotLive) << c.name;
+
+        // Yes: the orders go as one package.
+        m_prompter.asked.clear();
+        m_prompter.answers.assign({platform::IDYES});
+        const size_t orders = c.bothSides ? 2 : 1;
+        server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(orders)}));
+        m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+        EXPECT_EQ(m_prompter.asked.size(), 1u) << c.name;
+        ASSERT_EQ(SentPackages().size(), sent + 1) << c.name;
+        EXPECT_EQ(Inserted(*SentPackages().back()).size(), orders) << c.name;
+        EXPECT_EQ(Row(0)->GetSideState(kBidSide), CMassOrderEntrySides::Submitted) << c.name;
+    }
 }
 
 TEST_F(MassOrderEntryWndTest, AnAccountIsDemandedWhenTheSettingsSaySo)

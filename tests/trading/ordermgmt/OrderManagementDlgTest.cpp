@@ -368,3 +368,29 @@ TEST_F(OrderWindows, TheLinkedWindowFollowsItsChannelsInstrumentOnly)
     window->DestroyWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+TEST_F(OrderWindows, OnlyTheLinkedWindowAnswersItsHandleSoOnlyItsDetailsNameItsOwner)
+{
+    std::unique_ptr<COrderManagementDlg> owner(Open(new COrderManagementDlg(nullptr, Sessions(), nullptr)));
+    EXPECT_FALSE(owner->windowIcon().isNull());
+    EXPECT_EQ(owner->GetWindowHandle(), nullptr);
+    // A plain window under another names no owner; the linked one names it.
+    std::unique_ptr<COrderManagementDlg> plain(Open(new COrderManagementDlg(nullptr, Sessions(), owner.get())));
+    CDynamicInstLinkRegistry links(&Sessions(), m_loop, m_clock);
+    auto* linked =
+        Open(new COrderManagementLinked(nullptr, Sessions(), kOrderBund, &links, owner.get(), nsDynamicInstLink::kNoChannel));
+    ASSERT_NE(linked->GetWindowHandle(), nullptr);
+    EXPECT_EQ(linked->GetWindowHandle(), linked->GetPersistedWindow());
+    CPersistableDetails plainDetails(COrderManagementDlg::kPersistName);
+    plain->Save(plainDetails);
+    EXPECT_EQ(plainDetails.FindValue(IPersistableWindow::kOwnerKey), nullptr);
+    CPersistableDetails linkedDetails(COrderManagementLinked::kPersistName);
+    linked->Save(linkedDetails);
+    GUID named{};
+    ASSERT_TRUE(linkedDetails.GetGuid(IPersistableWindow::kOwnerKey, named));
+    EXPECT_EQ(named, owner->GetIdentifier());
+    linked->DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    plain->DestroyWindow();
+    owner->DestroyWindow();
+}
