@@ -30,6 +30,7 @@
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
 #include "trading/ordermgmt/MassOrderEntryDoc.h"
+#include "pricefmt/DefaultAttributeValues.h"
 #include "trading/priceentry/GUIPriceSanityChecker.h"
 #include "trading/priceentry/HiddenOrderChecks.h"
 
@@ -84,8 +85,8 @@ std::unique_ptr<CZQRecord> PrepareOrder(const CZQRecord& order, COrdoSession& se
 {
     std::unique_ptr<CZQRecord> prepared = order.Clone();
     const auto& tree = session.GetTradingDB().GetInstrumentProperties().GetTree(order.GetBrokerCompanyId());
-    tree.GetPriceFormats(order.GetInstLocator())
-        .MakeDefaultValues(prepared->GetAttributeValuesForChange(), static_cast<uint8_t>(order.GetSide()));
+    prepared->GetAttributeValuesForChange() = PrcFmt::MakeDefaultAttributeValues(
+        tree.GetPriceFormats(order.GetInstLocator()), static_cast<uint8_t>(order.GetSide()));
     prepared->SetPresence(ZQP_ATTRIBUTE_VALUES);
     prepared->SetPresence(kInsertPresenceFlag);
     return prepared;

@@ -5,6 +5,7 @@
 #include "packages/EngineInstanceRecord.h"
 #include "platform/windowing/Prompter.h"
 #include "pricefmt/DataTypeDefCollection.h"
+#include "pricefmt/DefaultAttributeValues.h"
 #include "records/UserId.h"
 #include "session/OrdoSession.h"
 #include "session/SessionSettings.h"
@@ -227,8 +228,8 @@ void CZentryPrice::ApplyDefaults(bool withAccount)
     record.SetControlFlag(ZQQ_ALLORNONE, (properties.GetPropertyFlags(instrument) & kDefaultAllOrNone) != 0);
     record.SetPriceState(GetDefaultPriceState());
     const int32_t side = record.GetSide();
-    properties.GetPriceFormats(instrument).MakeDefaultValues(record.GetAttributeValuesForChange(),
-                                                             static_cast<uint8_t>(side == kAskSide ? 2 : 1));
+    record.GetAttributeValuesForChange() = PrcFmt::MakeDefaultAttributeValues(
+        properties.GetPriceFormats(instrument), static_cast<uint8_t>(side == kAskSide ? 2 : 1));
     m_tools.ApplyOrderDefaults(record, session);
 }
 

@@ -87,8 +87,10 @@ public:
 };
 
 // Connections: the session layer's connection manager fake, or one whose
-// connections succeed.
-template <class Connections = sessiontest::FakeConnectionMgr>
+// connections succeed. Account: the session's account (constructed from the
+// connector id and the journal), the session layer's fake unless a test needs
+// one with more to it.
+template <class Connections = sessiontest::FakeConnectionMgr, class Account = sessiontest::FakeAccount>
 class TradingSessionFixtureOver
     : public testing::Test,
       protected testsupport::SessionCollectionWiring<Zentry::ServerConnection::CZentryServerActionProcessor,
@@ -127,7 +129,7 @@ protected:
 
     sessiontest::Journal m_parts;
     testsupport::AnsweringPrompter m_prompter;
-    sessiontest::FakeAccount m_account{kConnector, m_parts};
+    Account m_account{kConnector, m_parts};
     sessiontest::FakeSessionSettings m_settings;
     CTradingSessionFactory m_factory{m_parts};
     std::unique_ptr<Zentry::ServerConnection::COrdoSession> m_session;

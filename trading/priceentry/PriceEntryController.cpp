@@ -22,6 +22,7 @@
 #include "session/OrdoSession.h"
 #include "session/SessionTradingDB.h"
 #include "settings/GeneralSettings.h"
+#include "pricefmt/DefaultAttributeValues.h"
 #include "staticdata/properties/InstrumentPropertiesTree.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
@@ -1166,8 +1167,8 @@ bool CPriceEntryController::ValidateEntry(void* parent)
     // Attributes: the formats' defaults for the side when none are shown.
     const PrcFmt::CDataTypeDefCollection& formats = Formats();
     if (!HasVisibleField(formats))
-        formats.MakeDefaultValues(record.GetAttributeValuesForChange(),
-                                  static_cast<uint8_t>(side == EntrySideSecond ? 2 : 1));
+        record.GetAttributeValuesForChange() =
+            PrcFmt::MakeDefaultAttributeValues(formats, static_cast<uint8_t>(side == EntrySideSecond ? 2 : 1));
     return true;
 }
 

@@ -36,6 +36,7 @@
 #include "ui/edits/PriceFieldCheck.h"
 #include "ui/hover/HoverKeypad.h"
 #include "trading/dealentry/DealEntryBrokers.h"
+#include "pricefmt/DefaultAttributeValues.h"
 #include "trading/priceentry/AttributesDefaults.h"
 #include "trading/priceentry/SettlementPriceLookup.h"
 
@@ -58,7 +59,9 @@ namespace
 using C = CPriceEntryController;
 
 // Which attribute fields a pane of a side shows: never a private field,
-// always a common one, else those of the pane's side.
+// always a common one, else those of the pane's side. A shown field answers
+// the side whose value its row edits: the common value of a common field,
+// else the pane's side (the buyer's for a two-way pane).
 class CEntryAttribSelector : public PrcFmt::CFieldSelector
 {
 public:
@@ -68,11 +71,11 @@ public:
         if ((definition.Flags & CDataTypeDef::FlagPrivate) != 0)
             return 0;
         if (definition.IsCommon())
-            return 1;
+            return PrcFmt::SideCommon;
         const int32_t code = definition.GetCounterparty();
         if (m_side == 1 || m_side == 3)
-            return (code & CounterpartyBuyer) != 0 ? 1 : 0;
-        return (code & CounterpartySeller) != 0 ? 1 : 0;
+            return (code & CounterpartyBuyer) != 0 ? PrcFmt::SideBuyer : 0;
+        return (code & CounterpartySeller) != 0 ? PrcFmt::SideSeller : 0;
     }
 
 private:
@@ -422,10 +425,7 @@ bool CPriceEntryDlg::OnInitDialog()
                 const bool own = record.GetSide() == side;
                 PrcFmt::CAttribValsCollection values = record.GetAttributeValues();
                 if (!own)
-                {
-                    values = PrcFmt::CAttribValsCollection();
-                    formats.MakeDefaultValues(values, static_cast<uint8_t>(side));
-                }
+                    values = PrcFmt::MakeDefaultAttributeValues(formats, static_cast<uint8_t>(side));
                 // The user's defaults, but never over an order's own terms
                 // when it is amended.
                 if (!(own && mode == PriceEditUpdate))
@@ -502,9 +502,15 @@ void CPriceEntryDlg::RegisterSections()
 {
     for (const CSectionControl& control : kEntrySectionControls)
         AddControl(control.id, control.section, control.mode);
+    // The panes and their "Save As Defaults" boxes move with the section;
+    // the section refresh shows them.
     for (int pane = 0; pane < 2; ++pane)
         if (m_panes[pane] && m_panes[pane]->GetPane())
+        {
             AddControl(m_panes[pane]->GetPane(), C::SectionAdditionalTerms, 2);
+            if (QCheckBox* save = m_panes[pane]->GetSaveAsDefaultsButton())
+                AddControl(save, C::SectionAdditionalTerms, 2);
+        }
     if (m_keypad)
         AddControl(m_keypad.get(), C::SectionKeypad, 0);
     // The collapsible sections with their captions, the frame as anchor.

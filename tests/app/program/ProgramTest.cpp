@@ -873,36 +873,27 @@ TEST(ProgramInstrumentChoosers, APricesObjectTakesTheInstrumentChosenInTheStanda
     EXPECT_TRUE(fs::exists(dialog));
 }
 
-// A trader on the example market puts an instrument group object on the
-// sheet and, on a bid cell, adds an order: the price entry dialog offers the
-// states the market allows, firm first, and the firm order entered in it
-// reaches the server and comes back as the best bid in the sheet. A suite of
-// its own, so a process of its own.
+// A trader on the example market (the scenario file a person starts the
+// server with, on a free port and without its key file) puts an instrument
+// group object on the sheet and, on a bid cell, adds an order: the price entry
+// dialog offers the states the market allows, firm first, from the instrument
+// states the session loaded (the scenario's market-open event fires only 20 s
+// after the subscription), and the firm order entered in it reaches the server
+// and comes back as the best bid in the sheet. A suite of its own, so a
+// process of its own.
 TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBestBid)
 {
     ProgramUser user;
-    testsupport::WriteFileBytes(user / "example.scenario", "port 0\n"
-                                                           "text \"Scripted trading server: example market\"\n"
-                                                           "user ann secret 21:2\n"
-                                                           "user eve secret 33 34\n"
-                                                           "instrument 101 BUND \"Bund Future\"\n"
-                                                           "instrument 102 BOBL \"Bobl Future\"\n"
-                                                           "price 101 bid 131.25 50\n"
-                                                           "price 101 ask 131.30 20\n"
-                                                           "price 102 bid 117.02 10\n"
-                                                           "group 7 Futures 101 102\n"
-                                                           "event 1 template \"Halt trading\"\n"
-                                                           "action 1 override 0x0 \"Halted\"\n"
-                                                           "event 2 enabled \"Open the market\"\n"
-                                                           "target 2 101\n"
-                                                           "target 2 102\n"
-                                                           "action 2 status 0x3 \"Open\"\n"
-                                                           "action 2 message \"The market is open\"\n"
-                                                           "event 3 enabled \"Closing auction\"\n"
-                                                           "target 3 101\n"
-                                                           "action 3 status 0x1 \"Auction call\"\n"
-                                                           "action 3 auction on\n"
-                                                           "fire 2 1\n");
+    std::string scenario =
+        testsupport::ReadFileBytes(ZENTRY_SOURCE_DIR "/tests/support/tradingserver/scenarios/example.scenario");
+    for (const auto& [line, replacement] : {std::pair<std::string, std::string>{"port 11997\n", "port 0\n"},
+                                            std::pair<std::string, std::string>{"keyfile example.kxk\n", ""}})
+    {
+        const size_t at = scenario.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        scenario.replace(at, line.size(), replacement);
+    }
+    testsupport::WriteFileBytes(user / "example.scenario", scenario);
     ScenarioServerProgram server(user / "example.scenario");
     const uint16_t port = server.WaitForPort();
     ASSERT_NE(port, 0);

@@ -8,6 +8,9 @@
 
 #include "tests/trading/TradingSessionFixture.h"
 
+#include "tests/support/FakeFavouritesAccount.h"
+#include "tests/support/TempDir.h"
+
 #include "actions/DealSummary.h"
 #include "app/accounts/FavouriteAccountsDlg.h"
 #include "actions/MultiActionResults.h"
@@ -18,6 +21,12 @@
 #include "packages/CompanyRecord.h"
 #include "packages/InstrumentLookup.h"
 #include "packages/OstraStringLookup.h"
+#include "packages/StaticDataLists.h"
+#include "pricefmt/DataTypeDefString.h"
+#include "settings/FavouriteSelectionManager.h"
+#include "trading/priceentry/AttributesDefaults.h"
+#include "ui/dialogs/AttributesUI.h"
+#include "ui/dialogs/ScrollingAttributesPane.h"
 #include "packages/TradingStaticDataLists.h"
 #include "ui/edits/DoubleEditWnd.h"
 #include "platform/text/Text.h"
@@ -34,7 +43,9 @@
 #include "ui/edits/NumEditWnd.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
@@ -120,24 +131,91 @@ std::function<void(staticdatatest::CStaticDataScenario&)> Scenario(uint8_t userT
     };
 }
 
-class PriceEntryDlgTest : public TradingSessionFixture
+// A price format of one text term common to both sides, edited in a text
+// field: "Venue" for format 2, "Ref" for the others.
+CDataTypeDefContainer EntryTextTerm(int32_t formatId)
+{
+    CDataTypeDefContainer format;
+    format.SetFormatId(formatId);
+    auto text = std::make_unique<CDataTypeDefString>();
+    text->Label = formatId == 2 ? L"Venue" : L"Ref";
+    text->CreateControl(CDataTypeControl::KindText, DataTypeString);
+    format.AddDefinition(std::move(text));
+    return format;
+}
+
+// The server's price format records of formats 2 and 3.
+void ServeEntryTextTerms(staticdatatest::CStaticDataScenario& scenario)
+{
+    scenario.Answer(L"GET PRICE FORMAT RECORDS", [] {
+        auto list = CorePackageTypes::AdoptPackage(new CPriceFormatListPackage());
+        for (const int32_t id : {2, 3})
+        {
+            auto record = std::make_unique<CPriceFormatRecord>();
+            record->GetDefinition() = EntryTextTerm(id);
+            list->GetRecords().push_back(std::move(record));
+        }
+        return std::vector<CorePackageTypes::CPackagePtr>{list};
+    });
+}
+
+// The session's account, which also holds the per-account favourites (the
+// favourite brokers among them).
+class FavouritesSessionAccount : public sessiontest::FakeAccount, public testsupport::FakeFavouritesAccount
+{
+public:
+    using sessiontest::FakeAccount::FakeAccount;
+};
+
+class PriceEntryDlgTest
+    : public TradingSessionFixtureOver<sessiontest::FakeConnectionMgr, FavouritesSessionAccount>
 {
 protected:
     explicit PriceEntryDlgTest(uint8_t userType = 2) : PriceEntryDlgTest(Scenario(userType)) {}
     explicit PriceEntryDlgTest(std::function<void(staticdatatest::CStaticDataScenario&)> scenario)
-        : TradingSessionFixture(std::move(scenario))
+        : TradingSessionFixtureOver(std::move(scenario))
     {
         EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
         C::ClearRememberedExpiryTypes();
+        // Attribute defaults saved by an entry go to a folder of the test's.
+        CAttributesDefaults::ResetInstance(std::make_unique<CAttributesDefaults>(m_defaultsFolder.Path().wstring(), L""));
+        SetProperties(EntryProperties);
+    }
+    ~PriceEntryDlgTest() override
+    {
+        ReleaseFavouriteSelection(m_account);
+        CAttributesDefaults::ResetInstance();
+    }
+
+    // Instrument 10's properties of these tests.
+    static void EntryProperties(InstrumentProperties::CRecord& record)
+    {
+        record.PropertyFlags = CPriceEntryController::kAllowMarketOrder | CPriceEntryController::kEnableAllOrNone |
+                               CPriceEntryController::kEnableHiddenQuantity | CPriceEntryController::kAllowGoodTillDate;
+        record.AllowedPriceStates = 0x3F;
+        record.QuantityDisplayFormat = {0, 2};
+        record.PriceDisplayFormat = {2, 2};
+        record.QuantityIncrement = CQuantity(1, 2);
+    }
+    // The same with the price formats of EntryTextTerm 2 and 3.
+    void SetTermProperties()
+    {
         SetProperties([](InstrumentProperties::CRecord& record) {
-            record.PropertyFlags = CPriceEntryController::kAllowMarketOrder | CPriceEntryController::kEnableAllOrNone |
-                                   CPriceEntryController::kEnableHiddenQuantity |
-                                   CPriceEntryController::kAllowGoodTillDate;
-            record.AllowedPriceStates = 0x3F;
-            record.QuantityDisplayFormat = {0, 2};
-            record.PriceDisplayFormat = {2, 2};
-            record.QuantityIncrement = CQuantity(1, 2);
+            EntryProperties(record);
+            record.SectionMask |= InstrumentProperties::InstrumentDefinition;
+            record.PriceFormats = propertiestest::FormatsImage(EntryTextTerm(2), EntryTextTerm(3));
         });
+    }
+    // The text edit of the current attribute pane's row of the key (the
+    // definition's number over both formats).
+    static QLineEdit* Term(const CPriceEntryDlg& dialog, int32_t key)
+    {
+        const CAttributesUI* pane = dialog.GetCurrentPane();
+        if (!pane || !pane->GetPane())
+            return nullptr;
+        CScrollingAttributesPane::CAttributeBase* row =
+            static_cast<CScrollingAttributesPane*>(pane->GetPane())->GetAttribute(key);
+        return row ? dynamic_cast<QLineEdit*>(row->GetControl()) : nullptr;
     }
 
     // Opens the dialog through the tools: the step answers it (a modeless
@@ -147,6 +225,15 @@ protected:
     {
         m_step = std::move(step);
         return m_tools.RunPriceEntryDialog(mode, price, nullptr, options);
+    }
+    // A new order of the side as a price cell adds one: prepared with the
+    // user's defaults, then the dialog, which the step answers.
+    std::unique_ptr<SentPrice> Add(int32_t side, std::function<void(CPriceEntryDlg&)> step)
+    {
+        auto price = std::make_unique<SentPrice>(kInstrument, side, Session(), m_tools, m_general);
+        m_step = std::move(step);
+        price->Add(nullptr, nullptr);
+        return price;
     }
     std::unique_ptr<SentPrice> NewPrice(int32_t side)
     {
@@ -188,6 +275,7 @@ protected:
     }
 
     testsupport::CGuiApplication m_application;
+    testsupport::TempDir m_defaultsFolder;
     CGeneralSettings m_general;
     std::function<void(CPriceEntryDlg&)> m_step;
     int m_opened = 0;
@@ -753,4 +841,191 @@ TEST_F(BrokerPriceEntryTest, ABrokerEntersForACompanyAndTraderHeMayActFor)
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(1, sent->GetCompanyId());
     EXPECT_EQ(8, sent->GetPriceOwnerId());
+}
+
+namespace
+{
+// Instrument 10 with two text terms: "Venue" (term format 2) and "Ref"
+// (primary format 3).
+class AttributesPriceEntryTest : public PriceEntryDlgTest
+{
+protected:
+    AttributesPriceEntryTest()
+        : PriceEntryDlgTest([](staticdatatest::CStaticDataScenario& scenario) {
+              Scenario(2)(scenario);
+              ServeEntryTextTerms(scenario);
+          })
+    {
+        SetTermProperties();
+    }
+    static std::wstring TermValue(const CZQRecord& record, size_t format)
+    {
+        std::wstring text;
+        const PrcFmt::CAttribValsCollection& values = record.GetAttributeValues();
+        if (format < values.GetEntryCount())
+            if (const CDataField* value = values.GetEntry(format).values.GetValue(0, PrcFmt::SideCommon))
+                value->GetString(text);
+        return text;
+    }
+};
+}
+
+TEST_F(AttributesPriceEntryTest, TermsSavedAsDefaultsStartTheNextOrderOfTheSide)
+{
+    auto first = Add(kBidSide, [](CPriceEntryDlg& dialog) {
+        ASSERT_TRUE(dialog.GetController().GetSections()[C::SectionAdditionalTerms]);
+        const CAttributesUI* pane = dialog.GetCurrentPane();
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(2, pane->GetRowCount());
+        ASSERT_TRUE(Term(dialog, 0) && Term(dialog, 1));
+        EXPECT_FALSE(Term(dialog, 0)->isReadOnly());
+        QCheckBox* save = pane->GetSaveAsDefaultsButton();
+        ASSERT_NE(save, nullptr);
+        EXPECT_TRUE(save->isVisibleTo(&dialog));
+        Term(dialog, 0)->setText(QStringLiteral("Eurex"));
+        Term(dialog, 1)->setText(QStringLiteral("R-17"));
+        save->setChecked(true);
+        Type(dialog.GetPriceEdit(), QStringLiteral("99"));
+        Type(dialog.GetQuantityEdit(), QStringLiteral("5"));
+        Ok(dialog);
+    });
+    const CZQRecord* sent = Inserted(*first);
+    ASSERT_NE(sent, nullptr);
+    // The values name the formats they belong to.
+    ASSERT_EQ(2u, sent->GetAttributeValues().GetEntryCount());
+    EXPECT_EQ(2, sent->GetAttributeValues().GetFirstFormatId());
+    EXPECT_EQ(3, sent->GetAttributeValues().GetPrimaryFormatId());
+    EXPECT_EQ(L"Eurex", TermValue(*sent, 0));
+    EXPECT_EQ(L"R-17", TermValue(*sent, 1));
+    EXPECT_EQ(1u, CAttributesDefaults::Instance().GetMap().size());
+
+    // The next bid starts from the stored terms, its box unticked (they are
+    // stored already); the ask pane has none of them.
+    auto second = Add(kBidSide, [](CPriceEntryDlg& dialog) {
+        ASSERT_TRUE(Term(dialog, 0) && Term(dialog, 1));
+        EXPECT_EQ(QStringLiteral("Eurex"), Term(dialog, 0)->text());
+        EXPECT_EQ(QStringLiteral("R-17"), Term(dialog, 1)->text());
+        ASSERT_NE(dialog.GetCurrentPane()->GetSaveAsDefaultsButton(), nullptr);
+        EXPECT_FALSE(dialog.GetCurrentPane()->GetSaveAsDefaultsButton()->isChecked());
+        dialog.show();
+        testsupport::ProcessEvents();
+        EXPECT_FALSE(testsupport::GrabToPng(dialog, "PriceEntryDlgTerms").empty());
+        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(dialog.GetSecondRadioId()))->click();
+        ASSERT_TRUE(Term(dialog, 0) && Term(dialog, 1));
+        EXPECT_EQ(QString(), Term(dialog, 0)->text());
+        EXPECT_EQ(QString(), Term(dialog, 1)->text());
+    });
+}
+
+namespace
+{
+class GatewayTermsPriceEntryTest : public PriceEntryDlgTest
+{
+protected:
+    GatewayTermsPriceEntryTest()
+        : PriceEntryDlgTest([](staticdatatest::CStaticDataScenario& scenario) {
+              GatewayScenario()(scenario);
+              ServeEntryTextTerms(scenario);
+              // NIN's formats define no terms.
+              scenario.Answer(L"GET FOREIGN INSTRUMENT PROPERTIES", [] {
+                  auto command = CorePackageTypes::AdoptPackage(
+                      new InstrumentProperties::CCommand(L"GET FOREIGN INSTRUMENT PROPERTIES"));
+                  auto record = std::make_unique<InstrumentProperties::CRecord>();
+                  record->Locator = kInstrument;
+                  record->SectionMask = InstrumentProperties::Prices | InstrumentProperties::InstrumentDefinition;
+                  record->PriceDisplayFormat = {5, 5};
+                  record->PriceFormats = propertiestest::FormatsImage(1, 1);
+                  record->OwnerServerId = 9;
+                  command->Records.push_back(std::move(record));
+                  return std::vector<CorePackageTypes::CPackagePtr>{command};
+              });
+          })
+    {
+        SetTermProperties();
+    }
+    static void Choose(CPriceEntryDlg& dialog, int row)
+    {
+        auto* brokers = qobject_cast<QListWidget*>(dialog.GetDlgItem(CPriceEntryDlg::kBrokerList));
+        ASSERT_NE(brokers, nullptr);
+        brokers->setCurrentRow(row);
+        dialog.SendCommand(CPriceEntryDlg::kBrokerList, gui::LBN_SELCHANGE);
+    }
+};
+}
+
+// The own tree (which broker ONE falls back to) defines the terms; NIN's
+// own properties define none: the panes cannot be edited while it is chosen.
+TEST_F(GatewayTermsPriceEntryTest, ThePanesMayBeEditedOnlyWhereTheBrokersFormatsDefineTerms)
+{
+    auto price = Add(kBidSide, [](CPriceEntryDlg& dialog) {
+        ASSERT_TRUE(dialog.GetController().GetSections()[C::SectionAdditionalTerms]);
+        const struct
+        {
+            int row;
+            bool editable;
+        } choices[] = {{0, true}, {3, false}, {0, true}};
+        for (const auto& c : choices)
+        {
+            SCOPED_TRACE(c.row);
+            ASSERT_NO_FATAL_FAILURE(Choose(dialog, c.row));
+            // Both panes: the bid's, then the ask's.
+            for (const bool ask : {false, true})
+            {
+                qobject_cast<QAbstractButton*>(
+                    dialog.GetDlgItem(ask ? dialog.GetSecondRadioId() : dialog.GetFirstRadioId()))
+                    ->click();
+                ASSERT_NE(Term(dialog, 0), nullptr);
+                // Edit mode 0 leaves the text fields read-only.
+                EXPECT_EQ(c.editable, !Term(dialog, 0)->isReadOnly()) << ask;
+                EXPECT_EQ(c.editable, !Term(dialog, 1)->isReadOnly()) << ask;
+            }
+        }
+    });
+}
+
+// A trader's broker is stored as the instrument's favourite once the order
+// is entered; the next new order starts with it, a favourite that can no
+// longer be routed to (LCL: local but not the gateway's own, so unmapped)
+// with none.
+TEST_F(GatewayPriceEntryTest, TheBrokerOfAnEnteredOrderBecomesTheInstrumentsFavourite)
+{
+    GetFavouriteSelection(m_account);
+    CFavouriteSelectionManager* favourites = FindFavouriteSelection(m_account);
+    ASSERT_NE(favourites, nullptr);
+    auto first = NewPrice(kBidSide);
+    Open(0, *first, [](CPriceEntryDlg& dialog) {
+        auto* brokers = qobject_cast<QListWidget*>(dialog.GetDlgItem(CPriceEntryDlg::kBrokerList));
+        ASSERT_NE(brokers, nullptr);
+        EXPECT_EQ(brokers->currentRow(), -1);
+        brokers->setCurrentRow(0);
+        dialog.SendCommand(CPriceEntryDlg::kBrokerList, gui::LBN_SELCHANGE);
+        Type(dialog.GetPriceEdit(), QStringLiteral("99"));
+        Ok(dialog);
+    });
+    const CZQRecord* sent = Inserted(*first);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(1, sent->GetBrokerCompanyId());
+    EXPECT_EQ(1, favourites->GetBrokers().GetBroker(kInstrument));
+
+    auto second = NewPrice(kBidSide);
+    Open(0, *second, [](CPriceEntryDlg& dialog) {
+        auto* brokers = qobject_cast<QListWidget*>(dialog.GetDlgItem(CPriceEntryDlg::kBrokerList));
+        ASSERT_NE(brokers, nullptr);
+        EXPECT_EQ(brokers->currentRow(), 0);
+        EXPECT_EQ(dialog.GetController().GetRoutingBroker(), 1);
+        EXPECT_EQ(dialog.windowTitle().toStdWString(), L"A10 - X1");
+    });
+
+    // A cancelled entry stores nothing.
+    favourites->GetBrokers().SetBroker(kInstrument, 5);
+    auto third = NewPrice(kBidSide);
+    Open(0, *third, [](CPriceEntryDlg& dialog) {
+        auto* brokers = qobject_cast<QListWidget*>(dialog.GetDlgItem(CPriceEntryDlg::kBrokerList));
+        ASSERT_NE(brokers, nullptr);
+        EXPECT_EQ(brokers->currentRow(), -1);
+        brokers->setCurrentRow(3);
+        dialog.SendCommand(CPriceEntryDlg::kBrokerList, gui::LBN_SELCHANGE);
+        dialog.SendCommand(gui::IDCANCEL, gui::BN_CLICKED);
+    });
+    EXPECT_EQ(5, favourites->GetBrokers().GetBroker(kInstrument));
 }
