@@ -34,6 +34,13 @@ CInstPriceList::CInstPriceList(const CInstLocator& instrument, CAlgorithmPtr alg
 {
 }
 
+namespace
+{
+// Lists of up to this many levels have all their levels' leads fetched at
+// once before a search.
+constexpr size_t kPrefetchedLevelLeads = 256;
+}
+
 CInstPriceList::~CInstPriceList()
 {
     for (CInstPriceLevel& level : m_levels)
@@ -56,21 +63,63 @@ int CInstPriceList::CompareLevel(const CLevelKey& key, const CZQRecord& record, 
                                 [&level]() -> const CZQRecord& { return *level.GetRepresentative(); });
 }
 
-size_t CInstPriceList::FindLevelSlot(const CLevelKey& key, const CZQRecord& record) const
+size_t CInstPriceList::FindLevelSlot(const CLevelKey& key, uint64_t lead, const CZQRecord& record) const
 {
     if (m_keys.HasOneLevel())
         return 0;
+    const uint64_t* leads = m_levelLeads.data();
+    if (m_levelLeads.size() <= kPrefetchedLevelLeads)
+    {
+        const auto* first = reinterpret_cast<const char*>(leads);
+        const auto* last = reinterpret_cast<const char*>(leads + m_levelLeads.size());
+        for (const char* line = first; line < last; line += 64)
+            __builtin_prefetch(line);
+        if (first != last)
+            __builtin_prefetch(last - 1);
+    }
     size_t low = 0;
     size_t high = m_levels.size();
     while (low < high)
     {
         const size_t middle = low + (high - low) / 2;
-        if (CompareLevel(key, record, m_levels[middle]) == PriceSorting::kCompareAfter)
+        const bool after = lead != leads[middle]
+                               ? lead > leads[middle]
+                               : CompareLevel(key, record, m_levels[middle]) == PriceSorting::kCompareAfter;
+        if (after)
             low = middle + 1;
         else
             high = middle;
     }
     return low;
+}
+
+void CInstPriceList::InsertLevel(size_t slot, const CLevelKey& key, uint64_t lead)
+{
+    const auto at = static_cast<std::ptrdiff_t>(slot);
+    m_levelLeads.insert(m_levelLeads.begin() + at, lead);
+    try
+    {
+        m_levels.emplace(m_levels.begin() + at, key);
+    }
+    catch (...)
+    {
+        m_levelLeads.erase(m_levelLeads.begin() + at);
+        throw;
+    }
+    for (size_t& first : m_firstLevel)
+        if (first >= slot)
+            ++first;
+}
+
+void CInstPriceList::EraseLevel(size_t slot) noexcept
+{
+    const auto at = static_cast<std::ptrdiff_t>(slot);
+    m_levels[slot].Release();
+    m_levels.erase(m_levels.begin() + at);
+    m_levelLeads.erase(m_levelLeads.begin() + at);
+    for (size_t& first : m_firstLevel)
+        if (first > slot)
+            --first;
 }
 
 CInstPriceList::CQuantityCache& CInstPriceList::CacheOf(const CZQRecord& record) noexcept
@@ -115,33 +164,26 @@ void CInstPriceList::Place(CPriceNode& node)
         m_keys.MakeOrderKey(record, node.key);
         CLevelKey levelKey;
         m_keys.MakeLevelKey(record, levelKey);
-        const size_t slot = FindLevelSlot(levelKey, record);
-        const bool added = slot == m_levels.size() ||
-                           CompareLevel(levelKey, record, m_levels[slot]) != PriceSorting::kCompareSameLevel;
+        const uint64_t levelLead = m_keys.LevelLead(levelKey);
+        const size_t slot = FindLevelSlot(levelKey, levelLead, record);
+        // A level of another lead is another level.
+        const bool added =
+            slot == m_levels.size() || levelLead != m_levelLeads[slot] ||
+            CompareLevel(levelKey, record, m_levels[slot]) != PriceSorting::kCompareSameLevel;
         if (added)
-        {
-            m_levels.emplace(m_levels.begin() + static_cast<std::ptrdiff_t>(slot), levelKey);
-            for (size_t& first : m_firstLevel)
-                if (first >= slot)
-                    ++first;
-        }
+            InsertLevel(slot, levelKey, levelLead);
+        const auto less = NodeLess();
         try
         {
-            m_levels[slot].Side(side).Reserve();
+            m_levels[slot].Side(side).Reserve(less);
         }
         catch (...)
         {
             if (added)
-            {
-                m_levels[slot].Release();
-                m_levels.erase(m_levels.begin() + static_cast<std::ptrdiff_t>(slot));
-                for (size_t& first : m_firstLevel)
-                    if (first > slot)
-                        --first;
-            }
+                EraseLevel(slot);
             throw;
         }
-        m_levels[slot].Add(&node, side, m_deferred, NodeLess());
+        m_levels[slot].Add(&node, m_keys.OrderLead(node.key), side, m_deferred, less);
         size_t& first = FirstLevel(side);
         first = std::min(first, slot);
     }
@@ -157,24 +199,19 @@ CPriceNode* CInstPriceList::TakeOut(const CPriceNode& probe)
     CLevelKey levelKey;
     m_keys.MakeLevelKey(record, levelKey);
     const auto less = NodeLess();
-    size_t level = FindLevelSlot(levelKey, record);
-    CPriceNode* removed = level < m_levels.size() ? m_levels[level].Side(side).Remove(probe, less) : nullptr;
+    const uint64_t lead = m_keys.OrderLead(probe.key);
+    size_t level = FindLevelSlot(levelKey, m_keys.LevelLead(levelKey), record);
+    CPriceNode* removed = level < m_levels.size() ? m_levels[level].Side(side).Remove(probe, lead, less) : nullptr;
     // A safety net for a sorter whose levels are not consistent.
     for (size_t i = 0; !removed && i < m_levels.size(); ++i)
-        if (i != level && (removed = m_levels[i].Side(side).Remove(probe, less)) != nullptr)
+        if (i != level && (removed = m_levels[i].Side(side).Remove(probe, lead, less)) != nullptr)
             level = i;
     if (!removed)
         return nullptr;
     if (!m_levels[level].HasSide(side) && FirstLevel(side) == level)
         FirstLevel(side) = NextLevelWith(level + 1, side);
     if (m_levels[level].IsEmpty())
-    {
-        m_levels[level].Release();
-        m_levels.erase(m_levels.begin() + static_cast<std::ptrdiff_t>(level));
-        for (size_t& first : m_firstLevel)
-            if (first > level)
-                --first;
-    }
+        EraseLevel(level);
     ForgetTotals(record);
     return removed;
 }

@@ -2,8 +2,9 @@
 // under the built-in default sorter, an aligning sorter, sorters of every node
 // kind and polarity, and randomly built trees, the order and level answers
 // through the keys equal the tree's own Less and Compare for every pair
-// checked, and sorting many records by their keys gives the tree's order and
-// the tree's levels. A registry fed a stream of random inserts, replacements
+// checked, leads that differ say what the tree says, and sorting many
+// records by their leads and keys gives the tree's order and the tree's
+// levels. A registry fed a stream of random inserts, replacements
 // and removals under each sorter, sorting at once and deferred, holds every
 // side in the tree's order and splits its prices into the tree's levels.
 
@@ -210,9 +211,21 @@ void ExpectKeysAnswerAsTheTree(const CPriceSortingAlgorithm& algorithm, size_t c
                                 const COrderKey& bKey, const CLevelKey& bLevel) {
         const bool less = maker.Less(aKey, locatorOf(a), a, bKey, locatorOf(b), b);
         const int level = maker.CompareLevels(aLevel, a, bLevel, [&]() -> const CZQRecord& { return b; });
-        if (less == algorithm.Less(a, b) && level == algorithm.Compare(a, b))
+        // Leads that differ must give the tree's answer (an order lead
+        // only for records of distinct locators).
+        const uint64_t aLead = maker.OrderLead(aKey);
+        const uint64_t bLead = maker.OrderLead(bKey);
+        const uint64_t aLevelLead = maker.LevelLead(aLevel);
+        const uint64_t bLevelLead = maker.LevelLead(bLevel);
+        const bool leadsAgree =
+            (aLead == bLead || locatorOf(a) == locatorOf(b) || (aLead < bLead) == algorithm.Less(a, b)) &&
+            (aLevelLead == bLevelLead ||
+             (aLevelLead < bLevelLead ? PriceSorting::kCompareBefore : PriceSorting::kCompareAfter) ==
+                 algorithm.Compare(a, b));
+        if (less == algorithm.Less(a, b) && level == algorithm.Compare(a, b) && leadsAgree)
             return;
-        ADD_FAILURE() << "keys answer Less " << less << " Compare " << level << ", the tree "
+        ADD_FAILURE() << "keys answer Less " << less << " Compare " << level << " (leads agree " << leadsAgree
+                      << "), the tree "
                       << algorithm.Less(a, b) << " and " << algorithm.Compare(a, b) << " for "
                       << DescribeKeyTestRecord(a) << (&a == &b ? " itself" : " against ") << DescribeKeyTestRecord(b);
         ++failures;
@@ -278,15 +291,22 @@ void ExpectKeysSortAsTheTree(const CPriceSortingAlgorithm& algorithm, size_t cou
     std::vector<COrderKey> orderKeys(count);
     std::vector<CLevelKey> levelKeys(count);
     std::vector<uint64_t> locators(count);
+    std::vector<uint64_t> leads(count);
+    std::vector<uint64_t> levelLeads(count);
     for (size_t i = 0; i < count; ++i)
     {
         maker.MakeOrderKey(records[i], orderKeys[i]);
         maker.MakeLevelKey(records[i], levelKeys[i]);
         locators[i] = CPriceSortKeyMaker::LocatorWord(records[i].GetPriceLocator());
+        leads[i] = maker.OrderLead(orderKeys[i]);
+        levelLeads[i] = maker.LevelLead(levelKeys[i]);
     }
+    // As the price lists search: the leads first, the keys where they tie.
     std::vector<uint32_t> sequence(count);
     std::iota(sequence.begin(), sequence.end(), 0u);
     std::sort(sequence.begin(), sequence.end(), [&](uint32_t a, uint32_t b) {
+        if (leads[a] != leads[b])
+            return leads[a] < leads[b];
         return maker.Less(orderKeys[a], locators[a], records[a], orderKeys[b], locators[b], records[b]);
     });
     size_t failures = 0;
@@ -302,6 +322,8 @@ void ExpectKeysSortAsTheTree(const CPriceSortingAlgorithm& algorithm, size_t cou
     }
 
     const auto levelOrder = [&](uint32_t a, uint32_t b) {
+        if (levelLeads[a] != levelLeads[b])
+            return levelLeads[a] < levelLeads[b] ? PriceSorting::kCompareBefore : PriceSorting::kCompareAfter;
         return maker.CompareLevels(levelKeys[a], records[a], levelKeys[b],
                                    [&]() -> const CZQRecord& { return records[b]; });
     };
