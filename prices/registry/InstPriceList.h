@@ -87,8 +87,8 @@ public:
 
     const CInstLocator& GetInstLocator() const noexcept { return m_instrument; }
     const PriceSorting::CPriceSortingAlgorithm& GetAlgorithm() const noexcept { return *m_algorithm; }
-    size_t GetLevelCount() const noexcept { return m_levels.size(); }
-    bool IsEmpty() const noexcept { return m_levels.empty(); }
+    size_t GetLevelCount() const noexcept { return m_order.size(); }
+    bool IsEmpty() const noexcept { return m_order.empty(); }
 
 private:
     friend class CSideIterator;
@@ -120,7 +120,8 @@ private:
     CQuantityCache& CacheOf(const CZQRecord& record) noexcept;
     // Empties the cumulative totals of the record's side.
     void ForgetTotals(const CZQRecord& record) noexcept;
-    CInstPriceLevel& Level(size_t index) noexcept { return m_levels[index]; }
+    CInstPriceLevel& Level(size_t index) noexcept { return m_store[m_order[index]]; }
+    const CInstPriceLevel& Level(size_t index) const noexcept { return m_store[m_order[index]]; }
     // The first level, from `from` on, that has a record on the side.
     size_t NextLevelWith(size_t from, int32_t side) const;
     size_t& FirstLevel(int32_t side) noexcept { return m_firstLevel[side == 1 ? 0 : 1]; }
@@ -133,10 +134,16 @@ private:
     // Whether Remove gives a record's node back to the pool: only a list of
     // its own made the nodes it holds.
     bool m_ownsNodes;
-    // Held by value: a level is its key and two small sides, cheap to move.
-    std::vector<CInstPriceLevel> m_levels;
-    // The leads of the levels' keys, side by side, so that finding a level
-    // reads packed words and seldom a level.
+    // The levels stay where they were made (a level is its key and two
+    // small sides); the list orders their places, so that a level made or
+    // dropped (an aligning sorter's list has a level a price) shifts 4-byte
+    // places and 8-byte leads, not levels. A dropped level's place is
+    // reused.
+    std::vector<CInstPriceLevel> m_store;
+    std::vector<uint32_t> m_order;
+    std::vector<uint32_t> m_freePlaces;
+    // The leads of the levels' keys in list order, side by side, so that
+    // finding a level reads packed words and seldom a level.
     std::vector<uint64_t> m_levelLeads;
     // The first level that has bids, and asks; the level count when none.
     std::array<size_t, 2> m_firstLevel = {0, 0};
