@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -13,66 +14,132 @@ namespace
 {
 // Pending nodes a side holds before an addition sorts them in anyway.
 constexpr uint32_t kMostPending = (uint32_t{1} << 26) - 1;
+// Sides of up to this many nodes have all their leads fetched at once before
+// a search, rather than line after line as the search goes.
+constexpr size_t kPrefetchedLeads = 256;
+// Pending nodes that MergePending sorts without a heap buffer.
+constexpr size_t kStackPending = 64;
+}
+
+CPriceNode** CInstPriceLevel::CSide::NewBlock(unsigned log2) noexcept
+{
+    const size_t capacity = size_t{1} << log2;
+    void* block = ::operator new(capacity * (sizeof(uint64_t) + sizeof(CPriceNode*)), std::nothrow);
+    return block ? reinterpret_cast<CPriceNode**>(static_cast<uint64_t*>(block) + capacity) : nullptr;
+}
+
+void CInstPriceLevel::CSide::DeleteBlock(CPriceNode** nodes, unsigned log2) noexcept
+{
+    ::operator delete(reinterpret_cast<uint64_t*>(nodes) - (size_t{1} << log2));
 }
 
 void CInstPriceLevel::CSide::Release() noexcept
 {
     if (m_capacityLog2)
-        delete[] m_many;
+        DeleteBlock(m_many, m_capacityLog2);
     m_one = nullptr;
     m_size = 0;
     m_pending = 0;
     m_capacityLog2 = 0;
 }
 
-void CInstPriceLevel::CSide::Reserve()
+void CInstPriceLevel::CSide::Reserve(const CNodeLess& less)
 {
     if (m_size < Capacity())
         return;
     if (m_size == std::numeric_limits<uint32_t>::max())
         throw std::length_error("price level side");
-    const unsigned log2 = m_capacityLog2 + 1;
-    auto* block = new CPriceNode*[size_t{1} << log2];
-    std::memcpy(block, Data(), m_size * sizeof(CPriceNode*));
-    if (m_capacityLog2)
-        delete[] m_many;
-    m_many = block;
-    m_capacityLog2 = log2;
+    if (!Resize(m_capacityLog2 + 1, less))
+        throw std::bad_alloc();
 }
 
-bool CInstPriceLevel::CSide::Resize(unsigned log2) noexcept
+bool CInstPriceLevel::CSide::Resize(unsigned log2, const CNodeLess& less)
 {
-    CPriceNode** old = m_capacityLog2 ? m_many : nullptr;
     if (log2 == 0)
     {
-        m_one = m_size ? old[0] : nullptr;
+        CPriceNode* only = m_size ? m_many[0] : nullptr;
+        DeleteBlock(m_many, m_capacityLog2);
+        m_one = only;
+        m_capacityLog2 = 0;
+        return true;
     }
-    else
+    CPriceNode** nodes = NewBlock(log2);
+    if (!nodes)
+        return false;
+    uint64_t* leads = reinterpret_cast<uint64_t*>(nodes) - (size_t{1} << log2);
+    if (m_capacityLog2)
     {
-        auto* block = new (std::nothrow) CPriceNode*[size_t{1} << log2];
-        if (!block)
-            return false;
-        std::memcpy(block, Data(), m_size * sizeof(CPriceNode*));
-        m_many = block;
+        std::memcpy(nodes, m_many, m_size * sizeof(CPriceNode*));
+        std::memcpy(leads, Leads(), m_size * sizeof(uint64_t));
+        DeleteBlock(m_many, m_capacityLog2);
     }
-    delete[] old;
+    else if (m_size)
+    {
+        nodes[0] = m_one;
+        leads[0] = less.LeadOf(m_one);
+    }
+    m_many = nodes;
     m_capacityLog2 = log2;
     return true;
 }
 
-void CInstPriceLevel::CSide::InsertSorted(CPriceNode* node, const CNodeLess& less)
+size_t CInstPriceLevel::CSide::Bound(size_t count, uint64_t lead, const CPriceNode* node, const CNodeLess& less,
+                                     bool upper) const
 {
-    CPriceNode** data = Data();
-    CPriceNode** sortedEnd = data + (m_size - m_pending);
-    CPriceNode** at = std::lower_bound(data, sortedEnd, node, less);
-    std::memmove(at + 1, at, static_cast<size_t>(data + m_size - at) * sizeof(CPriceNode*));
-    *at = node;
+    CPriceNode* const* nodes = Data();
+    const auto before = [&](size_t index) {
+        const uint64_t held = LeadAt(index, less);
+        return upper ? !less(lead, node, held, nodes[index]) : less(held, nodes[index], lead, node);
+    };
+    if (m_capacityLog2 && less.leads && count <= kPrefetchedLeads)
+    {
+        const auto* first = reinterpret_cast<const char*>(Leads());
+        const auto* last = reinterpret_cast<const char*>(Leads() + count);
+        for (const char* line = first; line < last; line += 64)
+            __builtin_prefetch(line);
+        if (count)
+            __builtin_prefetch(last - 1);
+    }
+    size_t low = 0;
+    while (count > 0)
+    {
+        const size_t half = count / 2;
+        if (before(low + half))
+        {
+            low += half + 1;
+            count -= half + 1;
+        }
+        else
+            count = half;
+    }
+    return low;
+}
+
+void CInstPriceLevel::CSide::Put(size_t index, size_t end, CPriceNode* node, uint64_t lead) noexcept
+{
+    CPriceNode** nodes = Data();
+    std::memmove(nodes + index + 1, nodes + index, (end - index) * sizeof(CPriceNode*));
+    nodes[index] = node;
+    if (m_capacityLog2)
+    {
+        uint64_t* leads = Leads();
+        std::memmove(leads + index + 1, leads + index, (end - index) * sizeof(uint64_t));
+        leads[index] = lead;
+    }
+}
+
+void CInstPriceLevel::CSide::InsertSorted(CPriceNode* node, uint64_t lead, const CNodeLess& less)
+{
+    Put(Bound(m_size - m_pending, lead, node, less, false), m_size, node, lead);
     ++m_size;
 }
 
-void CInstPriceLevel::CSide::AppendPending(CPriceNode* node) noexcept
+void CInstPriceLevel::CSide::AppendPending(CPriceNode* node, uint64_t lead) noexcept
 {
-    Data()[m_size++] = node;
+    Data()[m_size] = node;
+    if (m_capacityLog2)
+        Leads()[m_size] = lead;
+    ++m_size;
     ++m_pending;
 }
 
@@ -80,56 +147,114 @@ void CInstPriceLevel::CSide::Sort(const CNodeLess& less)
 {
     if (m_pending == 0)
         return;
-    CPriceNode** data = Data();
-    CPriceNode** sortedEnd = data + (m_size - m_pending);
-    CPriceNode** end = data + m_size;
+    const size_t sorted = m_size - m_pending;
     if (m_pending == 1)
     {
-        CPriceNode* node = *sortedEnd;
-        CPriceNode** at = std::lower_bound(data, sortedEnd, node, less);
-        std::memmove(at + 1, at, static_cast<size_t>(sortedEnd - at) * sizeof(CPriceNode*));
-        *at = node;
+        CPriceNode* node = Data()[sorted];
+        const uint64_t lead = LeadAt(sorted, less);
+        Put(Bound(sorted, lead, node, less, false), sorted, node, lead);
     }
     else
-    {
-        std::stable_sort(sortedEnd, end, less);
-        // On equal keys the node already sorted comes first.
-        std::inplace_merge(data, sortedEnd, end, less);
-    }
+        MergePending(less);
     m_pending = 0;
 }
 
-CPriceNode* CInstPriceLevel::CSide::Remove(const CPriceNode& probe, const CNodeLess& less)
+void CInstPriceLevel::CSide::MergePending(const CNodeLess& less)
+{
+    // Several pending nodes lie in a block. They are sorted apart (stably)
+    // and merged in from the back, a sorted node first on equal keys.
+    struct CPending
+    {
+        uint64_t lead;
+        CPriceNode* node;
+    };
+    CPriceNode** nodes = m_many;
+    uint64_t* leads = Leads();
+    const size_t sorted = m_size - m_pending;
+    const size_t count = m_pending;
+    CPending onStack[kStackPending];
+    std::unique_ptr<CPending[]> onHeap;
+    CPending* pending = onStack;
+    if (count > kStackPending)
+    {
+        onHeap.reset(new (std::nothrow) CPending[count]);
+        pending = onHeap.get();
+    }
+    if (!pending)
+    {
+        // No room to sort them apart: each goes after the nodes it does not
+        // come before, which is the order the merge gives.
+        for (size_t at = sorted; at < m_size; ++at)
+        {
+            CPriceNode* node = nodes[at];
+            const uint64_t lead = leads[at];
+            Put(Bound(at, lead, node, less, true), at, node, lead);
+        }
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        pending[i] = CPending{leads[sorted + i], nodes[sorted + i]};
+    std::stable_sort(pending, pending + count, [&less](const CPending& a, const CPending& b) {
+        return less(a.lead, a.node, b.lead, b.node);
+    });
+    size_t left = sorted;
+    size_t right = count;
+    for (size_t to = m_size; right > 0;)
+    {
+        --to;
+        if (left > 0 && less(pending[right - 1].lead, pending[right - 1].node, leads[left - 1], nodes[left - 1]))
+        {
+            --left;
+            nodes[to] = nodes[left];
+            leads[to] = leads[left];
+        }
+        else
+        {
+            --right;
+            nodes[to] = pending[right].node;
+            leads[to] = pending[right].lead;
+        }
+    }
+}
+
+CPriceNode* CInstPriceLevel::CSide::Remove(const CPriceNode& probe, uint64_t lead, const CNodeLess& less)
 {
     Sort(less);
-    CPriceNode** data = Data();
-    CPriceNode** end = data + m_size;
+    CPriceNode** nodes = Data();
+    const size_t size = m_size;
     // Records are never changed while held, so the lower bound finds the
     // node; the scan is a safety net for an order that is not total.
-    CPriceNode** at = std::lower_bound(data, end, &probe, less);
-    if (at == end || (*at)->record != probe.record)
-        at = std::find_if(data, end, [&](const CPriceNode* node) { return node->record == probe.record; });
-    if (at == end)
+    size_t at = Bound(size, lead, &probe, less, false);
+    if (at == size || (nodes[at] != &probe && nodes[at]->record != probe.record))
+        at = static_cast<size_t>(std::find_if(nodes, nodes + size,
+                                              [&](const CPriceNode* node) { return node->record == probe.record; }) -
+                                 nodes);
+    if (at == size)
         return nullptr;
-    CPriceNode* node = *at;
-    std::memmove(at, at + 1, static_cast<size_t>(end - at - 1) * sizeof(CPriceNode*));
+    CPriceNode* node = nodes[at];
+    std::memmove(nodes + at, nodes + at + 1, (size - at - 1) * sizeof(CPriceNode*));
+    if (m_capacityLog2)
+    {
+        uint64_t* leads = Leads();
+        std::memmove(leads + at, leads + at + 1, (size - at - 1) * sizeof(uint64_t));
+    }
     --m_size;
     // A block a quarter full goes down to half (in place for one node).
     if (m_capacityLog2 && m_size * 4 <= Capacity())
-        Resize(m_size <= 1 ? 0 : m_capacityLog2 - 1);
+        Resize(m_size <= 1 ? 0 : m_capacityLog2 - 1, less);
     return node;
 }
 
-void CInstPriceLevel::Add(CPriceNode* node, int32_t side, bool deferred, const CNodeLess& less)
+void CInstPriceLevel::Add(CPriceNode* node, uint64_t lead, int32_t side, bool deferred, const CNodeLess& less)
 {
     CSide& nodes = Side(side);
     if (!deferred || nodes.IsEmpty())
-        nodes.InsertSorted(node, less);
+        nodes.InsertSorted(node, lead, less);
     else
     {
         if (nodes.GetPending() == kMostPending)
             nodes.Sort(less);
-        nodes.AppendPending(node);
+        nodes.AppendPending(node, lead);
     }
 }
 

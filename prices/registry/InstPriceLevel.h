@@ -24,18 +24,31 @@ class CPriceMatcher;
 class CInstPriceLevel
 {
 public:
-    // The order of two nodes under the list's sorter.
+    // The order of two nodes under the list's sorter. With leads, a node's
+    // lead (its order key's, see PriceSortKey.h) decides where it differs;
+    // a list whose records may share a price locator does without (the
+    // sorter orders such records in ways no key follows).
     struct CNodeLess
     {
         const CPriceSortKeyMaker* keys;
+        bool leads = false;
         bool operator()(const CPriceNode* a, const CPriceNode* b) const
         {
             return keys->Less(a->key, a->locator, *a->record, b->key, b->locator, *b->record);
         }
+        bool operator()(uint64_t aLead, const CPriceNode* a, uint64_t bLead, const CPriceNode* b) const
+        {
+            if (leads && aLead != bLead)
+                return aLead < bLead;
+            return (*this)(a, b);
+        }
+        uint64_t LeadOf(const CPriceNode* node) const noexcept { return keys->OrderLead(node->key); }
     };
 
     // The nodes of one side: a single node in place, more in a block of their
-    // own, the sorted ones first and then those waiting to be sorted in.
+    // own, the sorted ones first and then those waiting to be sorted in. A
+    // block keeps every node's lead in a packed array before the nodes, so
+    // that a search reads the leads and only seldom a node.
     // A side is plain data that the list moves as bytes when levels shift
     // (an aligning sorter's list has a level a price, and moving levels one
     // by one cost more than the rest of an insert); the list gives a block
@@ -55,21 +68,39 @@ public:
         CPriceNode* GetAt(size_t index) const noexcept { return Data()[index]; }
 
         // Makes room for one more node; bad_alloc leaves the side as it was.
-        void Reserve();
-        // Room must have been made.
-        void InsertSorted(CPriceNode* node, const CNodeLess& less);
-        void AppendPending(CPriceNode* node) noexcept;
+        void Reserve(const CNodeLess& less);
+        // Room must have been made; lead is the node's.
+        void InsertSorted(CPriceNode* node, uint64_t lead, const CNodeLess& less);
+        void AppendPending(CPriceNode* node, uint64_t lead) noexcept;
         void Sort(const CNodeLess& less);
         // Sorts, then takes out the node of that record; the node, or null.
-        CPriceNode* Remove(const CPriceNode& probe, const CNodeLess& less);
+        CPriceNode* Remove(const CPriceNode& probe, uint64_t lead, const CNodeLess& less);
 
     private:
         CPriceNode** Data() noexcept { return m_capacityLog2 ? m_many : &m_one; }
         CPriceNode* const* Data() const noexcept { return m_capacityLog2 ? m_many : &m_one; }
+        // The leads of a block (none in place).
+        uint64_t* Leads() const noexcept { return reinterpret_cast<uint64_t*>(m_many) - Capacity(); }
+        uint64_t LeadAt(size_t index, const CNodeLess& less) const noexcept
+        {
+            return m_capacityLog2 ? Leads()[index] : less.LeadOf(m_one);
+        }
         size_t Capacity() const noexcept { return size_t{1} << m_capacityLog2; }
-        // Moves the nodes into a block of 2^log2 (0: in place); false, with
-        // nothing changed, when the block cannot be had.
-        bool Resize(unsigned log2) noexcept;
+        // A block of 2^log2 leads and nodes; null when it cannot be had.
+        static CPriceNode** NewBlock(unsigned log2) noexcept;
+        static void DeleteBlock(CPriceNode** nodes, unsigned log2) noexcept;
+        // Moves the nodes into a block of 2^log2 (0: in place; the node in
+        // place has its lead made afresh when it moves to a block); false,
+        // with nothing changed, when the block cannot be had.
+        bool Resize(unsigned log2, const CNodeLess& less);
+        // The first of the first `count` nodes that is not before the given
+        // one (upper: that comes after it).
+        size_t Bound(size_t count, uint64_t lead, const CPriceNode* node, const CNodeLess& less, bool upper) const;
+        // Sorts several pending nodes and merges them in.
+        void MergePending(const CNodeLess& less);
+        // Puts the node and its lead at index, shifting those from there up
+        // to `end` one place on (room must have been made).
+        void Put(size_t index, size_t end, CPriceNode* node, uint64_t lead) noexcept;
 
         union
         {
@@ -97,7 +128,7 @@ public:
 
     // Adds a node to the side: in order in immediate mode; in deferred mode
     // behind the others unless the side is empty. Room must have been made.
-    void Add(CPriceNode* node, int32_t side, bool deferred, const CNodeLess& less);
+    void Add(CPriceNode* node, uint64_t lead, int32_t side, bool deferred, const CNodeLess& less);
     // The sorted nodes of the side, pending ones sorted in first.
     std::span<CPriceNode* const> GetSorted(int32_t side, const CNodeLess& less);
     // Null when the side has none.

@@ -5,6 +5,8 @@
 #include "staticdata/sorting/SortNode.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 
 namespace
 {
@@ -34,9 +36,16 @@ CInstPriceList::CInstPriceList(const CInstLocator& instrument, CAlgorithmPtr alg
 {
 }
 
+namespace
+{
+// Lists of up to this many levels have all their levels' leads fetched at
+// once before a search.
+constexpr size_t kPrefetchedLevelLeads = 256;
+}
+
 CInstPriceList::~CInstPriceList()
 {
-    for (CInstPriceLevel& level : m_levels)
+    for (CInstPriceLevel& level : m_store)
         level.Release();
 }
 
@@ -56,21 +65,84 @@ int CInstPriceList::CompareLevel(const CLevelKey& key, const CZQRecord& record, 
                                 [&level]() -> const CZQRecord& { return *level.GetRepresentative(); });
 }
 
-size_t CInstPriceList::FindLevelSlot(const CLevelKey& key, const CZQRecord& record) const
+size_t CInstPriceList::FindLevelSlot(const CLevelKey& key, uint64_t lead, const CZQRecord& record) const
 {
     if (m_keys.HasOneLevel())
         return 0;
+    const uint64_t* leads = m_levelLeads.data();
+    if (m_levelLeads.size() <= kPrefetchedLevelLeads)
+    {
+        const auto* first = reinterpret_cast<const char*>(leads);
+        const auto* last = reinterpret_cast<const char*>(leads + m_levelLeads.size());
+        for (const char* line = first; line < last; line += 64)
+            __builtin_prefetch(line);
+        if (first != last)
+            __builtin_prefetch(last - 1);
+    }
     size_t low = 0;
-    size_t high = m_levels.size();
+    size_t high = m_order.size();
     while (low < high)
     {
         const size_t middle = low + (high - low) / 2;
-        if (CompareLevel(key, record, m_levels[middle]) == PriceSorting::kCompareAfter)
+        const bool after = lead != leads[middle]
+                               ? lead > leads[middle]
+                               : CompareLevel(key, record, Level(middle)) == PriceSorting::kCompareAfter;
+        if (after)
             low = middle + 1;
         else
             high = middle;
     }
     return low;
+}
+
+void CInstPriceList::InsertLevel(size_t slot, const CLevelKey& key, uint64_t lead)
+{
+    const auto at = static_cast<std::ptrdiff_t>(slot);
+    // Room first, so that nothing changes when memory runs out and dropping
+    // a level never needs any.
+    const auto makeRoom = [](auto& vector, size_t size) {
+        if (vector.capacity() < size)
+            vector.reserve(std::max(size, 2 * vector.capacity()));
+    };
+    if (m_freePlaces.empty())
+    {
+        if (m_store.size() >= std::numeric_limits<uint32_t>::max())
+            throw std::length_error("price levels");
+        makeRoom(m_freePlaces, m_store.size() + 1);
+        makeRoom(m_store, m_store.size() + 1);
+    }
+    makeRoom(m_order, m_order.size() + 1);
+    makeRoom(m_levelLeads, m_levelLeads.size() + 1);
+    uint32_t place;
+    if (m_freePlaces.empty())
+    {
+        place = static_cast<uint32_t>(m_store.size());
+        m_store.emplace_back(key);
+    }
+    else
+    {
+        place = m_freePlaces.back();
+        m_freePlaces.pop_back();
+        m_store[place] = CInstPriceLevel(key);
+    }
+    m_order.insert(m_order.begin() + at, place);
+    m_levelLeads.insert(m_levelLeads.begin() + at, lead);
+    for (size_t& first : m_firstLevel)
+        if (first >= slot)
+            ++first;
+}
+
+void CInstPriceList::EraseLevel(size_t slot) noexcept
+{
+    const auto at = static_cast<std::ptrdiff_t>(slot);
+    const uint32_t place = m_order[slot];
+    m_store[place].Release();
+    m_freePlaces.push_back(place);
+    m_order.erase(m_order.begin() + at);
+    m_levelLeads.erase(m_levelLeads.begin() + at);
+    for (size_t& first : m_firstLevel)
+        if (first > slot)
+            --first;
 }
 
 CInstPriceList::CQuantityCache& CInstPriceList::CacheOf(const CZQRecord& record) noexcept
@@ -115,33 +187,26 @@ void CInstPriceList::Place(CPriceNode& node)
         m_keys.MakeOrderKey(record, node.key);
         CLevelKey levelKey;
         m_keys.MakeLevelKey(record, levelKey);
-        const size_t slot = FindLevelSlot(levelKey, record);
-        const bool added = slot == m_levels.size() ||
-                           CompareLevel(levelKey, record, m_levels[slot]) != PriceSorting::kCompareSameLevel;
+        const uint64_t levelLead = m_keys.LevelLead(levelKey);
+        const size_t slot = FindLevelSlot(levelKey, levelLead, record);
+        // A level of another lead is another level.
+        const bool added =
+            slot == m_order.size() || levelLead != m_levelLeads[slot] ||
+            CompareLevel(levelKey, record, Level(slot)) != PriceSorting::kCompareSameLevel;
         if (added)
-        {
-            m_levels.emplace(m_levels.begin() + static_cast<std::ptrdiff_t>(slot), levelKey);
-            for (size_t& first : m_firstLevel)
-                if (first >= slot)
-                    ++first;
-        }
+            InsertLevel(slot, levelKey, levelLead);
+        const auto less = NodeLess();
         try
         {
-            m_levels[slot].Side(side).Reserve();
+            Level(slot).Side(side).Reserve(less);
         }
         catch (...)
         {
             if (added)
-            {
-                m_levels[slot].Release();
-                m_levels.erase(m_levels.begin() + static_cast<std::ptrdiff_t>(slot));
-                for (size_t& first : m_firstLevel)
-                    if (first > slot)
-                        --first;
-            }
+                EraseLevel(slot);
             throw;
         }
-        m_levels[slot].Add(&node, side, m_deferred, NodeLess());
+        Level(slot).Add(&node, m_keys.OrderLead(node.key), side, m_deferred, less);
         size_t& first = FirstLevel(side);
         first = std::min(first, slot);
     }
@@ -152,29 +217,24 @@ CPriceNode* CInstPriceList::TakeOut(const CPriceNode& probe)
 {
     const CZQRecord& record = *probe.record;
     const int32_t side = LevelSide(record);
-    if (side == 0 || m_levels.empty())
+    if (side == 0 || m_order.empty())
         return nullptr;
     CLevelKey levelKey;
     m_keys.MakeLevelKey(record, levelKey);
     const auto less = NodeLess();
-    size_t level = FindLevelSlot(levelKey, record);
-    CPriceNode* removed = level < m_levels.size() ? m_levels[level].Side(side).Remove(probe, less) : nullptr;
+    const uint64_t lead = m_keys.OrderLead(probe.key);
+    size_t level = FindLevelSlot(levelKey, m_keys.LevelLead(levelKey), record);
+    CPriceNode* removed = level < m_order.size() ? Level(level).Side(side).Remove(probe, lead, less) : nullptr;
     // A safety net for a sorter whose levels are not consistent.
-    for (size_t i = 0; !removed && i < m_levels.size(); ++i)
-        if (i != level && (removed = m_levels[i].Side(side).Remove(probe, less)) != nullptr)
+    for (size_t i = 0; !removed && i < m_order.size(); ++i)
+        if (i != level && (removed = Level(i).Side(side).Remove(probe, lead, less)) != nullptr)
             level = i;
     if (!removed)
         return nullptr;
-    if (!m_levels[level].HasSide(side) && FirstLevel(side) == level)
+    if (!Level(level).HasSide(side) && FirstLevel(side) == level)
         FirstLevel(side) = NextLevelWith(level + 1, side);
-    if (m_levels[level].IsEmpty())
-    {
-        m_levels[level].Release();
-        m_levels.erase(m_levels.begin() + static_cast<std::ptrdiff_t>(level));
-        for (size_t& first : m_firstLevel)
-            if (first > level)
-                --first;
-    }
+    if (Level(level).IsEmpty())
+        EraseLevel(level);
     ForgetTotals(record);
     return removed;
 }
@@ -202,7 +262,7 @@ bool CInstPriceList::Unplace(const CPriceNode& node)
 
 size_t CInstPriceList::NextLevelWith(size_t from, int32_t side) const
 {
-    while (from < m_levels.size() && !m_levels[from].HasSide(side))
+    while (from < m_order.size() && !Level(from).HasSide(side))
         ++from;
     return from;
 }
@@ -215,7 +275,7 @@ CInstPriceList::CSideIterator CInstPriceList::BeginSide(int32_t side)
 
 CInstPriceList::CSideIterator CInstPriceList::EndSide(int32_t side)
 {
-    return CSideIterator(*this, m_levels.size(), IteratorSide(side));
+    return CSideIterator(*this, m_order.size(), IteratorSide(side));
 }
 
 CInstPriceList::CRowIterator CInstPriceList::BeginRows(int32_t side)
@@ -225,17 +285,17 @@ CInstPriceList::CRowIterator CInstPriceList::BeginRows(int32_t side)
 
 CInstPriceList::CRowIterator CInstPriceList::EndRows(int32_t side)
 {
-    return CRowIterator(*this, m_levels.size(), side);
+    return CRowIterator(*this, m_order.size(), side);
 }
 
 CZQRecord* CInstPriceList::FirstOnSide(int32_t side)
 {
     if (side == 3)
-        side = FirstLevel(kBidSide) < m_levels.size() ? kBidSide : kAskSide;
+        side = FirstLevel(kBidSide) < m_order.size() ? kBidSide : kAskSide;
     if (side != kBidSide && side != kAskSide)
         return nullptr;
     const size_t level = FirstLevel(side);
-    return level < m_levels.size() ? m_levels[level].GetFirst(side, NodeLess()) : nullptr;
+    return level < m_order.size() ? Level(level).GetFirst(side, NodeLess()) : nullptr;
 }
 
 CZQRecord* CInstPriceList::FindMatching(const CPriceMatcher& matcher, bool forward)
@@ -250,10 +310,10 @@ CZQRecord* CInstPriceList::FindMatching(const CPriceMatcher& matcher, bool forwa
     CPriceMatcher asks(hasSide ? CPriceMatcher() : matcher);
     bids.SetBidAsk(kBidSide);
     asks.SetBidAsk(kAskSide);
-    const size_t count = m_levels.size();
+    const size_t count = m_order.size();
     for (size_t i = 0; i < count; ++i)
     {
-        CInstPriceLevel& level = m_levels[forward ? i : count - 1 - i];
+        CInstPriceLevel& level = Level(forward ? i : count - 1 - i);
         CZQRecord* found = hasSide ? search(level, matcher, IteratorSide(matcher.GetBidAsk()))
                                    : search(level, bids, kBidSide);
         if (!found && !hasSide)
@@ -277,8 +337,8 @@ CZQRecord* CInstPriceList::FindLastMatching(const CPriceMatcher& matcher)
 void CInstPriceList::CollectMatching(const CPriceMatcher& matcher, CRecordPointers& out)
 {
     const auto less = NodeLess();
-    for (auto& level : m_levels)
-        for (int32_t side : {kBidSide, kAskSide})
+    for (uint32_t place : m_order)
+        for (CInstPriceLevel& level = m_store[place]; int32_t side : {kBidSide, kAskSide})
             for (CPriceNode* node : level.GetSorted(side, less))
                 if (matcher.Matches(*node->record))
                     out.push_back(node->record);
@@ -287,8 +347,8 @@ void CInstPriceList::CollectMatching(const CPriceMatcher& matcher, CRecordPointe
 size_t CInstPriceList::CollectAllRecords(CRecordPointers& out)
 {
     const auto less = NodeLess();
-    for (auto& level : m_levels)
-        for (int32_t side : {kAskSide, kBidSide})
+    for (uint32_t place : m_order)
+        for (CInstPriceLevel& level = m_store[place]; int32_t side : {kAskSide, kBidSide})
             for (CPriceNode* node : level.GetSorted(side, less))
                 out.push_back(node->record);
     return out.size();
@@ -336,7 +396,7 @@ CZQRecord::CQuantity CInstPriceList::GetCumulativeQuantity(const CZQRecord& reco
 
 CInstPriceList::CSideIterator& CInstPriceList::CSideIterator::operator++()
 {
-    if (m_level >= m_list->m_levels.size())
+    if (m_level >= m_list->m_order.size())
         return *this;
     if (++m_position < m_list->Level(m_level).GetSorted(m_side, m_list->NodeLess()).size())
         return *this;
@@ -349,7 +409,7 @@ bool CInstPriceList::CSideIterator::operator==(const CSideIterator& other) const
 {
     if (m_list != other.m_list || m_side != other.m_side)
         return false;
-    const size_t end = m_list->m_levels.size();
+    const size_t end = m_list->m_order.size();
     if (m_level >= end || other.m_level >= end)
         return m_level >= end && other.m_level >= end;
     return m_level == other.m_level && m_position == other.m_position;
@@ -367,7 +427,7 @@ void CInstPriceList::CRowIterator::EnterLevel()
     m_askPosition = 0;
     m_bid = nullptr;
     m_ask = nullptr;
-    if (m_level >= m_list->m_levels.size())
+    if (m_level >= m_list->m_order.size())
         return;
     CInstPriceLevel& level = m_list->Level(m_level);
     const auto less = m_list->NodeLess();
@@ -386,7 +446,7 @@ CZQRecord* CInstPriceList::CRowIterator::GetRecord(int32_t side) const noexcept
 
 CInstPriceList::CRowIterator& CInstPriceList::CRowIterator::operator++()
 {
-    if (m_level >= m_list->m_levels.size())
+    if (m_level >= m_list->m_order.size())
         return *this;
     CInstPriceLevel& level = m_list->Level(m_level);
     const auto less = m_list->NodeLess();

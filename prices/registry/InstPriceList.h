@@ -11,7 +11,7 @@
 // Levels are kept by value in ascending order of the sorter's level
 // comparison, each with its level key; every record of a level compares the
 // same against any other record, so the level of a record is found by binary
-// search. The list remembers the first level of each side, so the best price
+// search, over the levels' leads first (see PriceSortKey.h). The list remembers the first level of each side, so the best price
 // of a side is found at once. The records belong to the registry (or to the
 // caller of a list of its own); the list holds pointers. Reads sort what
 // deferred additions left pending, so iterators and queries are not const.
@@ -87,8 +87,8 @@ public:
 
     const CInstLocator& GetInstLocator() const noexcept { return m_instrument; }
     const PriceSorting::CPriceSortingAlgorithm& GetAlgorithm() const noexcept { return *m_algorithm; }
-    size_t GetLevelCount() const noexcept { return m_levels.size(); }
-    bool IsEmpty() const noexcept { return m_levels.empty(); }
+    size_t GetLevelCount() const noexcept { return m_order.size(); }
+    bool IsEmpty() const noexcept { return m_order.empty(); }
 
 private:
     friend class CSideIterator;
@@ -101,19 +101,27 @@ private:
     };
 
     CZQRecord* FindMatching(const CPriceMatcher& matcher, bool forward);
-    CInstPriceLevel::CNodeLess NodeLess() const noexcept { return CInstPriceLevel::CNodeLess{&m_keys}; }
+    // Leads decide where they differ, unless the list holds records of its
+    // own, which may share a price locator.
+    CInstPriceLevel::CNodeLess NodeLess() const noexcept { return CInstPriceLevel::CNodeLess{&m_keys, !m_ownsNodes}; }
     // The sorter's level comparison of a record (with its level key) against
     // a level.
     int CompareLevel(const CLevelKey& key, const CZQRecord& record, const CInstPriceLevel& level) const;
-    // The first level that the record does not come after.
-    size_t FindLevelSlot(const CLevelKey& key, const CZQRecord& record) const;
+    // The first level that the record (with its level key and that key's
+    // lead) does not come after.
+    size_t FindLevelSlot(const CLevelKey& key, uint64_t lead, const CZQRecord& record) const;
+    // Inserts a level with the key at slot; bad_alloc changes nothing.
+    void InsertLevel(size_t slot, const CLevelKey& key, uint64_t lead);
+    // Gives back the level's blocks and erases it.
+    void EraseLevel(size_t slot) noexcept;
     // Takes out the node of the probe's record (the probe's key and locator
     // made from it); the node held, or null.
     CPriceNode* TakeOut(const CPriceNode& probe);
     CQuantityCache& CacheOf(const CZQRecord& record) noexcept;
     // Empties the cumulative totals of the record's side.
     void ForgetTotals(const CZQRecord& record) noexcept;
-    CInstPriceLevel& Level(size_t index) noexcept { return m_levels[index]; }
+    CInstPriceLevel& Level(size_t index) noexcept { return m_store[m_order[index]]; }
+    const CInstPriceLevel& Level(size_t index) const noexcept { return m_store[m_order[index]]; }
     // The first level, from `from` on, that has a record on the side.
     size_t NextLevelWith(size_t from, int32_t side) const;
     size_t& FirstLevel(int32_t side) noexcept { return m_firstLevel[side == 1 ? 0 : 1]; }
@@ -126,8 +134,17 @@ private:
     // Whether Remove gives a record's node back to the pool: only a list of
     // its own made the nodes it holds.
     bool m_ownsNodes;
-    // Held by value: a level is its key and two small sides, cheap to move.
-    std::vector<CInstPriceLevel> m_levels;
+    // The levels stay where they were made (a level is its key and two
+    // small sides); the list orders their places, so that a level made or
+    // dropped (an aligning sorter's list has a level a price) shifts 4-byte
+    // places and 8-byte leads, not levels. A dropped level's place is
+    // reused.
+    std::vector<CInstPriceLevel> m_store;
+    std::vector<uint32_t> m_order;
+    std::vector<uint32_t> m_freePlaces;
+    // The leads of the levels' keys in list order, side by side, so that
+    // finding a level reads packed words and seldom a level.
+    std::vector<uint64_t> m_levelLeads;
     // The first level that has bids, and asks; the level count when none.
     std::array<size_t, 2> m_firstLevel = {0, 0};
     CQuantityCache m_bidCache;

@@ -19,6 +19,16 @@
 // branches of the tree, so they have values of the same criterion there:
 // comparing the words in order is comparing the criteria in order, the first
 // difference decides, and where one key holds no more the sorter decides.
+//
+// A key's lead is one word that never orders two records against their keys:
+// the switch decisions of the header (as many bits as the sorter ever puts
+// there) above a coarse, order-keeping summary of the first value when that
+// is a rational (a fixed-point quotient, clamped). Records that agree on the
+// decisions stand at the same criterion, so the summaries compare values of
+// one kind; where the first word is anything else the summary is 0. A
+// smaller lead therefore means the earlier record, and only equal leads need
+// the keys: sorted sequences keep their leads side by side, so a search
+// reads a few packed words and seldom a key.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +66,31 @@ inline int CompareRationals(int64_t an, int64_t ad, int64_t bn, int64_t bd) noex
     const __int128 left = static_cast<__int128>(an) * bd;
     const __int128 right = static_cast<__int128>(bn) * ad;
     return (left > right) - (left < right);
+}
+
+// The lead of a key whose header holds at most headerBits decision bits
+// (at most kHeaderBits).
+template <size_t N> uint64_t KeyLead(const CPriceSortKey<N>& key, unsigned headerBits) noexcept
+{
+    const unsigned valueBits = 64 - headerBits;
+    const uint64_t decisions = headerBits ? (key.header >> (64 - headerBits)) << valueBits : 0;
+    const unsigned kind = WordKind(key.header, 0);
+    if (kind != RationalWord && kind != DescendingRationalWord)
+        return decisions;
+    // value * 2^fraction, truncated (which keeps the order), clamped into
+    // valueBits signed bits (which keeps it too), then biased to unsigned.
+    const unsigned fraction = valueBits >= 48 ? 16 : valueBits / 4;
+    const auto numerator = static_cast<int64_t>(key.words[0]);
+    const auto denominator = static_cast<int64_t>(key.words[1]);
+    __int128 scaled = static_cast<__int128>(numerator) * (int64_t{1} << fraction);
+    if (denominator > 0)
+        scaled /= denominator;
+    const __int128 half = static_cast<__int128>(1) << (valueBits - 1);
+    scaled = scaled < -half ? -half : scaled >= half ? half - 1 : scaled;
+    uint64_t summary = static_cast<uint64_t>(scaled + half);
+    if (kind == DescendingRationalWord)
+        summary = (valueBits == 64 ? ~uint64_t{0} : (uint64_t{1} << valueBits) - 1) - summary;
+    return decisions | summary;
 }
 
 // -1 or 1 at the first criterion that differs; 0 when both keys are

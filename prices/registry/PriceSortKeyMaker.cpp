@@ -5,6 +5,8 @@
 #include "staticdata/sorting/SwitchSortNode.h"
 #include "staticdata/sorting/SystemSortNode.h"
 
+#include <algorithm>
+
 namespace
 {
 // The update time in 52 bits, in the order of its fields (year, month, day,
@@ -114,6 +116,28 @@ CPriceSortKeyMaker::CPriceSortKeyMaker(const PriceSorting::CPriceSortingAlgorith
 {
     CompileOrder(algorithm.GetRoot());
     CompileLevel(algorithm.GetRoot());
+    m_orderLeadBits = HeaderBits(m_order, true, 0, 0);
+    m_levelLeadBits = HeaderBits(m_level, false, 0, 0);
+}
+
+unsigned CPriceSortKeyMaker::HeaderBits(const std::vector<CStep>& steps, bool followSwitches, size_t at,
+                                        unsigned bits) const
+{
+    // A held switch leads into its own list, which ends the key where it
+    // ends; one not held goes on with the next step. Each list is walked
+    // once, so this is linear in the steps.
+    unsigned most = bits;
+    for (; bits < PriceSortKeys::kHeaderBits; ++at)
+    {
+        const CStep& step = steps[at];
+        if (step.kind != MemberSwitch && step.kind != NotMemberSwitch && step.kind != FunctionSwitch)
+            break;
+        ++bits;
+        if (followSwitches)
+            most = std::max(most, HeaderBits(steps, true, step.inner, bits));
+        most = std::max(most, bits);
+    }
+    return most;
 }
 
 CPriceSortKeyMaker::CStep CPriceSortKeyMaker::StepOf(const PriceSorting::CSortNode& node)

@@ -60,6 +60,10 @@ public:
             return TreeCompare(a, b());
         return order + 1;
     }
+    // The keys' leads (see PriceSortKey.h): a smaller lead is the earlier
+    // record, or level; equal leads leave it to the keys.
+    uint64_t OrderLead(const COrderKey& key) const noexcept { return PriceSortKeys::KeyLead(key, m_orderLeadBits); }
+    uint64_t LevelLead(const CLevelKey& key) const noexcept { return PriceSortKeys::KeyLead(key, m_levelLeadBits); }
     // True when every record falls into one level.
     bool HasOneLevel() const noexcept { return m_oneLevel; }
 
@@ -98,6 +102,9 @@ private:
     // nested in it; the index of the list's first step.
     uint32_t CompileOrder(const PriceSorting::ISortNodeContainer& list);
     void CompileLevel(const PriceSorting::ISortNodeContainer& root);
+    // The most switch decisions a record's path puts into the key's header
+    // before its first value, from step `at` with `bits` made.
+    unsigned HeaderBits(const std::vector<CStep>& steps, bool followSwitches, size_t at, unsigned bits) const;
     static CStep StepOf(const PriceSorting::CSortNode& node);
     static bool Holds(const CStep& step, const CZQRecord& record) noexcept;
     template <size_t N> static void Run(const std::vector<CStep>& steps, bool followSwitches, const CZQRecord& record,
@@ -109,4 +116,6 @@ private:
     std::vector<CStep> m_order;
     std::vector<CStep> m_level;
     bool m_oneLevel = true;
+    unsigned m_orderLeadBits = 0;
+    unsigned m_levelLeadBits = 0;
 };

@@ -2,10 +2,14 @@
 // under the built-in default sorter, an aligning sorter, sorters of every node
 // kind and polarity, and randomly built trees, the order and level answers
 // through the keys equal the tree's own Less and Compare for every pair
-// checked, and sorting many records by their keys gives the tree's order and
-// the tree's levels.
+// checked, leads that differ say what the tree says, and sorting many
+// records by their leads and keys gives the tree's order and the tree's
+// levels. A registry fed a stream of random inserts, replacements
+// and removals under each sorter, sorting at once and deferred, holds every
+// side in the tree's order and splits its prices into the tree's levels.
 
 #include "prices/registry/PriceSortKeyMaker.h"
+#include "prices/registry/ZQRecordReg.h"
 #include "staticdata/sorting/PriceSortingAlgorithm.h"
 #include "staticdata/sorting/SortNode.h"
 #include "staticdata/sorting/SortNodeContainer.h"
@@ -207,9 +211,21 @@ void ExpectKeysAnswerAsTheTree(const CPriceSortingAlgorithm& algorithm, size_t c
                                 const COrderKey& bKey, const CLevelKey& bLevel) {
         const bool less = maker.Less(aKey, locatorOf(a), a, bKey, locatorOf(b), b);
         const int level = maker.CompareLevels(aLevel, a, bLevel, [&]() -> const CZQRecord& { return b; });
-        if (less == algorithm.Less(a, b) && level == algorithm.Compare(a, b))
+        // Leads that differ must give the tree's answer (an order lead
+        // only for records of distinct locators).
+        const uint64_t aLead = maker.OrderLead(aKey);
+        const uint64_t bLead = maker.OrderLead(bKey);
+        const uint64_t aLevelLead = maker.LevelLead(aLevel);
+        const uint64_t bLevelLead = maker.LevelLead(bLevel);
+        const bool leadsAgree =
+            (aLead == bLead || locatorOf(a) == locatorOf(b) || (aLead < bLead) == algorithm.Less(a, b)) &&
+            (aLevelLead == bLevelLead ||
+             (aLevelLead < bLevelLead ? PriceSorting::kCompareBefore : PriceSorting::kCompareAfter) ==
+                 algorithm.Compare(a, b));
+        if (less == algorithm.Less(a, b) && level == algorithm.Compare(a, b) && leadsAgree)
             return;
-        ADD_FAILURE() << "keys answer Less " << less << " Compare " << level << ", the tree "
+        ADD_FAILURE() << "keys answer Less " << less << " Compare " << level << " (leads agree " << leadsAgree
+                      << "), the tree "
                       << algorithm.Less(a, b) << " and " << algorithm.Compare(a, b) << " for "
                       << DescribeKeyTestRecord(a) << (&a == &b ? " itself" : " against ") << DescribeKeyTestRecord(b);
         ++failures;
@@ -275,15 +291,22 @@ void ExpectKeysSortAsTheTree(const CPriceSortingAlgorithm& algorithm, size_t cou
     std::vector<COrderKey> orderKeys(count);
     std::vector<CLevelKey> levelKeys(count);
     std::vector<uint64_t> locators(count);
+    std::vector<uint64_t> leads(count);
+    std::vector<uint64_t> levelLeads(count);
     for (size_t i = 0; i < count; ++i)
     {
         maker.MakeOrderKey(records[i], orderKeys[i]);
         maker.MakeLevelKey(records[i], levelKeys[i]);
         locators[i] = CPriceSortKeyMaker::LocatorWord(records[i].GetPriceLocator());
+        leads[i] = maker.OrderLead(orderKeys[i]);
+        levelLeads[i] = maker.LevelLead(levelKeys[i]);
     }
+    // As the price lists search: the leads first, the keys where they tie.
     std::vector<uint32_t> sequence(count);
     std::iota(sequence.begin(), sequence.end(), 0u);
     std::sort(sequence.begin(), sequence.end(), [&](uint32_t a, uint32_t b) {
+        if (leads[a] != leads[b])
+            return leads[a] < leads[b];
         return maker.Less(orderKeys[a], locators[a], records[a], orderKeys[b], locators[b], records[b]);
     });
     size_t failures = 0;
@@ -299,6 +322,8 @@ void ExpectKeysSortAsTheTree(const CPriceSortingAlgorithm& algorithm, size_t cou
     }
 
     const auto levelOrder = [&](uint32_t a, uint32_t b) {
+        if (levelLeads[a] != levelLeads[b])
+            return levelLeads[a] < levelLeads[b] ? PriceSorting::kCompareBefore : PriceSorting::kCompareAfter;
         return maker.CompareLevels(levelKeys[a], records[a], levelKeys[b],
                                    [&]() -> const CZQRecord& { return records[b]; });
     };
@@ -353,4 +378,175 @@ TEST(PriceSortKeyMakerTest, KeysOrderAndLevelAsRandomTrees)
         ExpectKeysSortAsTheTree(*algorithm, 3000);
         ExpectKeysAnswerAsTheTree(*algorithm, 1000, 200 + static_cast<uint32_t>(tree));
     }
+}
+
+namespace
+{
+// The records of the registry test: distinct price locators, mostly real
+// times as a session's, one in eight beyond the usual ranges.
+std::vector<CZQRecord> RegistryTestRecords(size_t count)
+{
+    recordstest::EnsurePriceRecordTypes();
+    std::mt19937 random(31);
+    static const uint32_t engines[] = {1, 2, 0x80000001u};
+    std::vector<CZQRecord> made;
+    made.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        made.push_back(RandomKeyTestRecord(random, random() % 8 != 0));
+        const auto order = static_cast<int32_t>(i * 2654435761u);
+        made.back().SetPriceLocator(CPriceLocator(CEngineId(engines[random() % 3]), COrderId(order)));
+    }
+    return made;
+}
+
+// The tree's order of a side as a list shows it: level by level (the tree's
+// Compare), each level in the tree's Less.
+struct CTreeListOrder
+{
+    const CPriceSortingAlgorithm* algorithm;
+    bool operator()(const CZQRecord* a, const CZQRecord* b) const
+    {
+        const int level = algorithm->Compare(*a, *b);
+        return level == PriceSorting::kCompareBefore ||
+               (level == PriceSorting::kCompareSameLevel && algorithm->Less(*a, *b));
+    }
+};
+
+// Instruments the registry test spreads its records over: lists of a
+// thousand prices or so, as a busy book has.
+constexpr uint32_t kRegistryTestInstruments = 100;
+
+CInstLocator RegistryTestInstrument(uint32_t index)
+{
+    return CInstLocator(1000 + index, 0, 0, 0, 0);
+}
+
+// Feeds `count` records to a registry, spread over the instruments: each
+// inserted, and now and then a held price replaced by a changed one, one
+// removed, a price of a new locator inserted, or the best price of a side
+// read (which sorts what a deferred list left pending). Then every side of
+// every list must list its held records in the tree's order, and each list
+// must have as many levels as the tree's Compare makes of its records.
+void ExpectRegistryOrdersAsTheTree(const CAlgorithm& algorithm, size_t count, bool immediate)
+{
+    static const std::vector<CZQRecord> records = RegistryTestRecords(100000);
+    ASSERT_LE(count, records.size());
+    CFixedAlgorithms algorithms;
+    algorithms.algorithm = algorithm;
+    CZQRecordReg registry(algorithms, immediate);
+    std::mt19937 random(41);
+    std::vector<CPriceLocator> held;
+    uint32_t nextOrder = 1;
+    const auto copyOf = [&](const CZQRecord& record) {
+        auto copy = std::make_unique<CZQRecord>(record);
+        copy->SetInstLocator(RegistryTestInstrument(random() % kRegistryTestInstruments));
+        return copy;
+    };
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto record = copyOf(records[i]);
+        held.push_back(record->GetPriceLocator());
+        ASSERT_NE(registry.Insert(record), nullptr);
+        const uint32_t action = random() % 16;
+        if (action < 3)
+        {
+            // The same price locator, another price, time, state or list.
+            const size_t victim = random() % held.size();
+            auto changed = copyOf(records[random() % count]);
+            changed->SetPriceLocator(held[victim]);
+            ASSERT_NE(registry.Replace(held[victim], std::move(changed)), nullptr);
+        }
+        else if (action < 6)
+        {
+            const size_t victim = random() % held.size();
+            ASSERT_TRUE(registry.Remove(held[victim]));
+            held[victim] = held.back();
+            held.pop_back();
+        }
+        else if (action < 9)
+        {
+            auto late = copyOf(records[random() % count]);
+            late->SetPriceLocator(CPriceLocator(CEngineId(7), COrderId(static_cast<int32_t>(nextOrder++))));
+            held.push_back(late->GetPriceLocator());
+            ASSERT_NE(registry.Insert(late), nullptr);
+        }
+        else if (action < 12)
+        {
+            if (CInstPriceList* list =
+                    registry.FindInstPriceList(RegistryTestInstrument(random() % kRegistryTestInstruments)))
+                list->FirstOnSide(random() % 2 ? kBidSide : kAskSide);
+        }
+    }
+    ASSERT_EQ(registry.GetRecordCount(), held.size());
+
+    const CTreeListOrder order{algorithm.get()};
+    std::vector<std::vector<const CZQRecord*>> byList(kRegistryTestInstruments);
+    for (const CPriceLocator& locator : held)
+    {
+        const CZQRecord* record = registry.Find(locator);
+        byList[record->GetInstLocator().GetInstrumentId() - 1000].push_back(record);
+    }
+    size_t failures = 0;
+    for (uint32_t index = 0; index < kRegistryTestInstruments && failures < 5; ++index)
+    {
+        std::vector<const CZQRecord*>& all = byList[index];
+        CInstPriceList* list = registry.FindInstPriceList(RegistryTestInstrument(index));
+        ASSERT_NE(list, nullptr);
+        for (int32_t side : {kBidSide, kAskSide})
+        {
+            std::vector<const CZQRecord*> expected;
+            for (const CZQRecord* record : all)
+                if (record->GetSide() == side)
+                    expected.push_back(record);
+            std::stable_sort(expected.begin(), expected.end(), order);
+            std::vector<const CZQRecord*> listed;
+            for (auto at = list->BeginSide(side), end = list->EndSide(side); at != end; ++at)
+                listed.push_back(*at);
+            ASSERT_EQ(listed.size(), expected.size()) << "list " << index << " side " << side;
+            for (size_t i = 0; i < listed.size() && failures < 5; ++i)
+                if (listed[i] != expected[i])
+                {
+                    ADD_FAILURE() << "list " << index << " side " << side << " at " << i << " has "
+                                  << DescribeKeyTestRecord(*listed[i]) << ", the tree "
+                                  << DescribeKeyTestRecord(*expected[i]);
+                    ++failures;
+                }
+            EXPECT_EQ(list->FirstOnSide(side), expected.empty() ? nullptr : expected.front());
+        }
+        std::stable_sort(all.begin(), all.end(), [&](const CZQRecord* a, const CZQRecord* b) {
+            return algorithm->Compare(*a, *b) == PriceSorting::kCompareBefore;
+        });
+        size_t levels = all.empty() ? 0 : 1;
+        for (size_t i = 1; i < all.size(); ++i)
+            if (algorithm->Compare(*all[i - 1], *all[i]) != PriceSorting::kCompareSameLevel)
+                ++levels;
+        EXPECT_EQ(list->GetLevelCount(), levels) << "list " << index;
+    }
+}
+}
+
+TEST(PriceSortKeyMakerTest, RegistryListsOrderAsTheSorterTree)
+{
+    const struct
+    {
+        const char* name;
+        CAlgorithm algorithm;
+        // A book's worth of records under the sorters a session has, fewer
+        // where the tree decides nearly every pair.
+        size_t records;
+    } sorters[] = {
+        {"built-in default", CPriceSortingAlgorithm::CreateSystemDefault(), 100000},
+        {"aligning", AligningAlgorithm(), 100000},
+        {"every scalar", EveryScalarSorter(), 10000},
+        {"nested switches", NestedSwitchSorter(), 10000},
+        {"overflowing", OverflowingSorter(), 3000},
+        {"empty", boost::make_shared<CPriceSortingAlgorithm>(), 10000},
+    };
+    for (const auto& sorter : sorters)
+        for (bool immediate : {false, true})
+        {
+            SCOPED_TRACE(std::string(sorter.name) + (immediate ? ", sorting at once" : ", sorting deferred"));
+            ExpectRegistryOrdersAsTheTree(sorter.algorithm, sorter.records, immediate);
+        }
 }
