@@ -79,18 +79,6 @@ double CpuSeconds(clockid_t clock)
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The record types and action kinds, once in each process.
-void InitialiseProcess()
-{
-    static const bool initialised = [] {
-        static CapabilityManifest::impl::CManifestManagerImpl manifests;
-        InitialiseRecordTypes(manifests);
-        CoreActionTypes::RegisterProcessWideActionKinds();
-        return true;
-    }();
-    (void)initialised;
-}
-
 // The market: instruments 1 to 10 000, no prices at the start.
 testsupport::ServerScenario Market()
 {
@@ -318,7 +306,7 @@ class CLiveClient
 public:
     explicit CLiveClient(CKeyDirectory keys) : m_account(std::move(keys))
     {
-        InitialiseProcess();
+        InitialiseRecordsAndActions();
         static const bool kindsRegistered = [] {
             CorePackageTypes::INetPackageFactory& packages = CorePackageTypes::GetNetPackageFactory();
             CClientConnection::RegisterPackageKinds(packages);
@@ -442,7 +430,7 @@ class CFrames : public CPackageBuffer::CSender
 public:
     CFrames()
     {
-        InitialiseProcess();
+        InitialiseRecordsAndActions();
         const std::vector<CPackagePtr> packages = PushedPackages(Market());
         CPackageBufferSettings settings(&CorePackageTypes::GetNetPackageFactory());
         CPackageBuffer buffer(&settings, std::make_unique<CNullPackageCache>());

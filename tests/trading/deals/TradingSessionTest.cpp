@@ -253,6 +253,6 @@ TEST(ScenarioMarket, GroupsAndLaterPricesTakeTheServersForms)
         EXPECT_EQ(record.GetPriceLocator().GetOrderId(), COrderId(500 + static_cast<int32_t>(index)));
         EXPECT_EQ(record.GetInstLocator(), CInstLocator(generated[index].instrument, 0, 0, 0, 0));
         EXPECT_EQ(record.GetSide(), generated[index].side);
-        EXPECT_EQ(record.GetPrice(), CZQRecord::CPrice(13100 + static_cast<int64_t>(index), 100));
+        EXPECT_EQ(record.GetPriceValue(), CZQRecord::CPrice(13100 + static_cast<int64_t>(index), 100));
     }
 }
