@@ -91,6 +91,18 @@ inline double Mean(const std::vector<double>& samples)
     return samples.empty() ? 0 : Sum(samples) / static_cast<double>(samples.size());
 }
 
+// The record types and the process-wide action kinds, once.
+inline void InitialiseRecordsAndActions()
+{
+    static const bool initialised = [] {
+        static CapabilityManifest::impl::CManifestManagerImpl manifests;
+        InitialiseRecordTypes(manifests);
+        CoreActionTypes::RegisterProcessWideActionKinds();
+        return true;
+    }();
+    (void)initialised;
+}
+
 class CBenchAccount : public Zentry::ServerConnection::IServerSessionAccount
 {
 public:
@@ -172,13 +184,7 @@ class CBenchSession
 public:
     CBenchSession(const char* name, int32_t instruments, uint32_t groupGuid) : m_instruments(instruments)
     {
-        static const bool initialised = [] {
-            static CapabilityManifest::impl::CManifestManagerImpl manifests;
-            InitialiseRecordTypes(manifests);
-            CoreActionTypes::RegisterProcessWideActionKinds();
-            return true;
-        }();
-        (void)initialised;
+        InitialiseRecordsAndActions();
         if (!m_delayed.Start())
             throw std::runtime_error("the timed callbacks did not start");
         m_folder = std::filesystem::temp_directory_path() /

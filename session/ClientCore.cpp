@@ -36,6 +36,11 @@ CClientCore::~CClientCore()
 
 bool CClientCore::DispatchPackage(const CorePackageTypes::CPackage& package)
 {
+    return DispatchPackage(package, nullptr);
+}
+
+bool CClientCore::DispatchPackage(const CorePackageTypes::CPackage& package, CorePackageTypes::CPackage* owned)
+{
     if (package.IsType(CFrontEndPackage::kFamily, CZentryFunCallPackage::kTypeId))
     {
         static_cast<const CZentryFunCallPackage&>(package).Run();
@@ -49,7 +54,7 @@ bool CClientCore::DispatchPackage(const CorePackageTypes::CPackage& package)
     }
     if (package.GetFamily() == CFrontEndPackage::kFamily)
         return m_collection->HandleClientPackage(package);
-    if (m_collection->HandleServerPackage(package))
+    if (owned ? m_collection->HandleOwnedServerPackage(*owned) : m_collection->HandleServerPackage(package))
         return true;
     if (package.IsType(kServerFamily, kCollectionDeltas))
     {
@@ -77,7 +82,10 @@ bool CClientCore::ProcessArrivedPackages()
         // a call to run is recognised before the chat route, so it runs
         // whatever owner word it carries.
         const CorePackageTypes::CPackagePtr current = std::move(package);
-        handled = DispatchPackage(*current) || handled;
+        // A package nobody else holds goes away after its dispatch: its
+        // handlers may take what it carries instead of copying it.
+        CorePackageTypes::CPackage* owned = current->GetRefCount() == 1 ? current.get() : nullptr;
+        handled = DispatchPackage(*current, owned) || handled;
     } while (m_store->TakeNextPackage(package));
     if (handled)
         m_collection->ProcessEndOfBatch();

@@ -72,6 +72,10 @@ public:
     CDelayedActionMgr& GetDelayedActionMgr() noexcept { return m_delayedActions; }
 
 private:
+    // With owned (the package itself, held by nobody else), the handlers may
+    // take its contents.
+    bool DispatchPackage(const CorePackageTypes::CPackage& package, CorePackageTypes::CPackage* owned);
+
     CDelayedActionMgr& m_delayedActions;
     std::unique_ptr<CClientPackageStorage> m_store;
     std::unique_ptr<CComsProgressFunctor> m_progressForwarder;

@@ -16,14 +16,22 @@ CClientPackageStorage::~CClientPackageStorage()
 
 void CClientPackageStorage::Store(CPackagePtr package)
 {
-    StorePackage(package);
+    Append(std::move(package));
 }
 
 void CClientPackageStorage::StorePackage(const CPackagePtr& package)
 {
+    Append(CPackagePtr(package));
+}
+
+void CClientPackageStorage::Append(CPackagePtr package)
+{
+    // The reference moves into the queue before the consumer wakes: a
+    // package stored by a thread that keeps no reference of its own is then
+    // the queue's alone when the window thread takes it.
     {
         Locking::CLocker<Locking::CCriticalSection> locker(m_queueLock);
-        m_queue.push_back(package);
+        m_queue.push_back(std::move(package));
     }
     SignalConsumer();
 }

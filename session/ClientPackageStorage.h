@@ -41,6 +41,7 @@ public:
     std::size_t GetQueuedCount() const;
 
 private:
+    void Append(CorePackageTypes::CPackagePtr package);
     void SignalConsumer();
 
     mutable Locking::CCriticalSection m_queueLock;

@@ -60,19 +60,40 @@ constexpr ActionTypeCode kIgnoredAction = 10;
 constexpr ActionTypeCode kImpliedPriceInsert = 0x80000b;
 constexpr ActionTypeCode kImpliedPriceDelete = 0x80000c;
 
-// A clone of the action as its concrete class, shared by the handlers and
-// the subscribers; null when the action is not of that class.
-template <typename A> std::shared_ptr<A> CloneAs(const CoreActionTypes::CBaseAction& action)
+}
+
+// The action a handler works on: a clone of the caller's, or, when the
+// action is the package's own and the package is the window thread's alone,
+// the action itself, taken out of the package (the clone would be all the
+// package's action ever became, as the package goes away unread).
+class COrdoCollection::CActionSource
 {
-    std::unique_ptr<CoreActionTypes::CBaseAction> clone = action.Clone();
-    if (auto* typed = dynamic_cast<A*>(clone.get()))
+public:
+    explicit CActionSource(const CoreActionTypes::CBaseAction& action) : m_action(action) {}
+    explicit CActionSource(std::unique_ptr<CoreActionTypes::CBaseAction>& owned) : m_action(*owned), m_owned(&owned) {}
+
+    const CoreActionTypes::CBaseAction& Get() const noexcept { return m_action; }
+
+    // The action as its concrete class, shared by the handlers and the
+    // subscribers; null when the action is not of that class.
+    template <typename A> std::shared_ptr<A> Take()
     {
-        clone.release();
-        return std::shared_ptr<A>(typed);
+        std::unique_ptr<CoreActionTypes::CBaseAction> clone;
+        std::unique_ptr<CoreActionTypes::CBaseAction>& taken = m_owned ? *m_owned : clone;
+        if (!m_owned)
+            clone = m_action.Clone();
+        if (auto* typed = dynamic_cast<A*>(taken.get()))
+        {
+            taken.release();
+            return std::shared_ptr<A>(typed);
+        }
+        return nullptr;
     }
-    return nullptr;
-}
-}
+
+private:
+    const CoreActionTypes::CBaseAction& m_action;
+    std::unique_ptr<CoreActionTypes::CBaseAction>* m_owned = nullptr;
+};
 
 // The set-up of a bulk batch, undone on every way out: the wait cursor, the
 // main window's title and the wait dialog.
@@ -184,6 +205,17 @@ bool COrdoCollection::HandleClientPackage(const CorePackageTypes::CPackage& pack
 
 bool COrdoCollection::HandleServerPackage(const CorePackageTypes::CPackage& package)
 {
+    return HandleServerPackage(package, nullptr);
+}
+
+bool COrdoCollection::HandleOwnedServerPackage(CorePackageTypes::CPackage& package)
+{
+    return HandleServerPackage(package, &package);
+}
+
+bool COrdoCollection::HandleServerPackage(const CorePackageTypes::CPackage& package,
+                                          CorePackageTypes::CPackage* owned)
+{
     COrdoSession* found = FindSession(ConnectorIdOfOwnerWord(package.GetOwnerWord()));
     if (!found)
         return true;
@@ -211,6 +243,8 @@ bool COrdoCollection::HandleServerPackage(const CorePackageTypes::CPackage& pack
     case UpgradePackage:
         return true;
     case MultiAction:
+        if (auto* ownedActions = dynamic_cast<CoreActionTypes::CMultiActionRecord*>(owned))
+            return ProcessServerActions(session, *ownedActions, &ownedActions->GetActions());
         if (const auto* actions = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(&package))
             return ProcessServerActions(session, *actions);
         return false;
@@ -360,6 +394,12 @@ bool COrdoCollection::ProcessInternalNotification(COrdoSession& session,
 
 bool COrdoCollection::ProcessServerActions(COrdoSession& session, const CoreActionTypes::CMultiActionRecord& package)
 {
+    return ProcessServerActions(session, package, nullptr);
+}
+
+bool COrdoCollection::ProcessServerActions(COrdoSession& session, const CoreActionTypes::CMultiActionRecord& package,
+                                           std::vector<std::unique_ptr<CoreActionTypes::CBaseAction>>* owned)
+{
     const auto& actions = package.GetActions();
     const bool bulk = actions.size() >= kBulkBatchSize;
     std::unique_ptr<CBulkBatch> batch;
@@ -401,11 +441,24 @@ bool COrdoCollection::ProcessServerActions(COrdoSession& session, const CoreActi
 
     bool result = false;
     std::size_t processed = 0;
-    for (const auto& action : actions)
+    for (std::size_t index = 0; index < actions.size(); ++index)
     {
         if (userInterface.HasMainWindow())
             userInterface.PeekMainWindowMessages();
-        result = (action && ProcessAction(session, *action, policy)) || result;
+        if (owned)
+        {
+            std::unique_ptr<CoreActionTypes::CBaseAction>& action = (*owned)[index];
+            if (action)
+            {
+                CActionSource source(action);
+                result = ProcessAction(session, source, policy) || result;
+            }
+        }
+        else if (const auto& action = actions[index])
+        {
+            CActionSource source(*action);
+            result = ProcessAction(session, source, policy) || result;
+        }
         if (bulk && ++processed % kBulkBatchSize == 0)
             batch->Repaint();
     }
@@ -415,15 +468,22 @@ bool COrdoCollection::ProcessServerActions(COrdoSession& session, const CoreActi
 bool COrdoCollection::ProcessAction(COrdoSession& session, const CoreActionTypes::CBaseAction& action,
                                     EFlashingPolicy policy)
 {
+    CActionSource source(action);
+    return ProcessAction(session, source, policy);
+}
+
+bool COrdoCollection::ProcessAction(COrdoSession& session, CActionSource& source, EFlashingPolicy policy)
+{
+    const CoreActionTypes::CBaseAction& action = source.Get();
     COrdoServerActionProcessor& processor = m_services.processor;
     switch (action.GetTypeCode())
     {
     case CDealConfirmAction::kTypeCode:
-        if (auto deal = CloneAs<CDealConfirmAction>(action))
+        if (auto deal = source.Take<CDealConfirmAction>())
             return ProcessDealConfirm(session, std::move(deal));
         return false;
     case CDealSummaryAction::kTypeCode:
-        if (auto summary = CloneAs<CDealSummaryAction>(action))
+        if (auto summary = source.Take<CDealSummaryAction>())
             return ProcessDealSummary(session, std::move(summary));
         return false;
     case kIgnoredAction:
@@ -432,7 +492,7 @@ bool COrdoCollection::ProcessAction(COrdoSession& session, const CoreActionTypes
     {
         if (!session.ArePricesReloaded())
             return true;
-        auto insert = CloneAs<CPriceInsAction>(action);
+        auto insert = source.Take<CPriceInsAction>();
         if (!insert || !insert->GetRecord())
             return false;
         if (!processor.IsWanted(*insert->GetRecord()) || !processor.PassesImpliedTest(session, *insert->GetRecord()))
@@ -443,7 +503,7 @@ bool COrdoCollection::ProcessAction(COrdoSession& session, const CoreActionTypes
     {
         if (!session.ArePricesReloaded())
             return true;
-        auto update = CloneAs<CPriceUpdAction>(action);
+        auto update = source.Take<CPriceUpdAction>();
         if (!update || !update->GetNewRecord())
             return false;
         if (!processor.IsWanted(*update->GetNewRecord()))
@@ -454,7 +514,7 @@ bool COrdoCollection::ProcessAction(COrdoSession& session, const CoreActionTypes
     {
         if (!session.ArePricesReloaded())
             return true;
-        auto remove = CloneAs<CPriceDelAction>(action);
+        auto remove = source.Take<CPriceDelAction>();
         if (!remove)
             return false;
         if (remove->GetDeletedRecord() && !processor.IsWanted(*remove->GetDeletedRecord()))
@@ -462,15 +522,15 @@ bool COrdoCollection::ProcessAction(COrdoSession& session, const CoreActionTypes
         return ProcessPricePendingDelAction(session, std::move(remove), policy);
     }
     case CDealPriceAction::kTypeCode:
-        if (auto deal = CloneAs<const CDealPriceAction>(action))
+        if (auto deal = source.Take<const CDealPriceAction>())
             return Publish(&COrdoSubscriber::OnDealPrice, session, deal);
         return false;
     case CDealVolumeAction::kTypeCode:
-        if (auto deal = CloneAs<const CDealVolumeAction>(action))
+        if (auto deal = source.Take<const CDealVolumeAction>())
             return Publish(&COrdoSubscriber::OnDealVolume, session, deal);
         return false;
     case CInstAttributesDataAction::kTypeCode:
-        if (auto attributes = CloneAs<const CInstAttributesDataAction>(action))
+        if (auto attributes = source.Take<const CInstAttributesDataAction>())
         {
             session.ApplyInstrumentAttributes(*attributes);
             return Publish(&COrdoSubscriber::OnInstAttributes, session, attributes);

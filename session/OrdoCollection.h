@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 class CClientPackageStorage;
 class CComsProgressPackage;
@@ -129,6 +130,10 @@ public:
     // package for a connector without a session is handled by doing nothing
     // (true).
     bool HandleServerPackage(const CorePackageTypes::CPackage& package);
+    // The same for a package the caller holds the only reference to and
+    // drops afterwards: the handlers take a multi-action package's actions out
+    // of it instead of working on clones.
+    bool HandleOwnedServerPackage(CorePackageTypes::CPackage& package);
     // Once after a batch of packages in which one needed it: every session's
     // deferred implied-price work runs, and when none of it produced anything
     // subscribers hear that the server events have been processed. While some
@@ -158,6 +163,7 @@ public:
     bool PublishInternalNotification(COrdoSession& session, const CZentryInternalNotification& notification);
 
 private:
+    class CActionSource;
     class CBulkBatch;
     class CEndOfBatchCallback;
 
@@ -173,6 +179,12 @@ private:
     // The session applies the package as the kind P (apply answers whether
     // it did), then the subscribers hear it and their answer is the result;
     // false for a package not of the kind.
+    bool HandleServerPackage(const CorePackageTypes::CPackage& package, CorePackageTypes::CPackage* owned);
+    // With owned (the package's own actions), each handled action is taken
+    // out of it.
+    bool ProcessServerActions(COrdoSession& session, const CoreActionTypes::CMultiActionRecord& package,
+                              std::vector<std::unique_ptr<CoreActionTypes::CBaseAction>>* owned);
+    bool ProcessAction(COrdoSession& session, CActionSource& source, EFlashingPolicy policy);
     template <typename P, typename Apply>
     bool ApplyAndPublish(COrdoSession& session, const CorePackageTypes::CPackage& package, Apply apply,
                          bool (COrdoSubscriber::*event)(COrdoSession&, const P&));

@@ -69,14 +69,15 @@ protected:
     ~ServerActions() override { m_core.GetSessionCollection().Unsubscribe(&m_subscriber); }
 
     // Stores a pushed multi-action package of session 7 holding the actions
-    // and pumps the loop; the events heard, without the end-of-batch lines.
+    // (held by the store alone, as a connection's are) and pumps the loop;
+    // the events heard, without the end-of-batch lines.
     Journal Push(std::vector<std::unique_ptr<CBaseAction>> actions)
     {
         auto package = CorePackageTypes::AdoptPackage(new CMultiActionRecord());
         package->SetOwnerWord(7);
         for (auto& action : actions)
             package->AddAction(std::move(action));
-        m_core.GetPackageStore().Store(package);
+        m_core.GetPackageStore().Store(std::move(package));
         return Heard(Pump());
     }
     Journal Push(std::unique_ptr<CBaseAction> action)
@@ -191,6 +192,34 @@ TEST_F(ServerActions, UpdatesOfUnknownPricesAreInsertsUnlessImplied)
     auto& record = *static_cast<CPriceUpdAction&>(*implied).GetNewRecord();
     record.SetState(record.GetState() | ZQS_IMPLIED);
     EXPECT_EQ(Push(std::move(implied)), Journal{});
+}
+
+// A package only the store holds is the window thread's alone: the
+// subscribers hear its own actions. One held elsewhere as well keeps its
+// actions, and they hear copies.
+TEST_F(ServerActions, OnlyAPackageNobodyElseHoldsHandsOverItsActions)
+{
+    for (const bool held : {false, true})
+    {
+        SCOPED_TRACE(held ? "held elsewhere" : "the store's alone");
+        m_subscriber.inserts.clear();
+        auto package = CorePackageTypes::AdoptPackage(new CMultiActionRecord());
+        package->SetOwnerWord(7);
+        package->AddAction(Insert(5, held ? 2 : 1, 100));
+        const CBaseAction* own = package->GetActions()[0].get();
+        m_core.GetPackageStore().Store(package);
+        if (!held)
+            package.reset();
+        EXPECT_EQ(Heard(Pump()), Journal{held ? "subscriber: insert 5/2 q100" : "subscriber: insert 5/1 q100"});
+        ASSERT_EQ(m_subscriber.inserts.size(), 1u);
+        EXPECT_EQ(m_subscriber.inserts[0].get() == own, !held);
+        if (held)
+        {
+            ASSERT_EQ(package->GetActions().size(), 1u);
+            EXPECT_EQ(package->GetActions()[0].get(), own);
+        }
+    }
+    EXPECT_EQ(Registry(), "5/1 q100, 5/2 q100");
 }
 
 TEST_F(ServerActions, PriceActionsWaitForReloadedPricesAndWantedInstruments)

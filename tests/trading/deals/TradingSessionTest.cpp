@@ -229,4 +229,30 @@ TEST(ScenarioMarket, GroupsAndLaterPricesTakeTheServersForms)
     EXPECT_EQ(insert->GetRecord()->GetPriceLocator().GetOrderId(), COrderId(2));
     EXPECT_EQ(insert->GetRecord()->GetQuantity(), CZQRecord::CQuantity(40));
     EXPECT_EQ(testsupport::ScenarioPushedPricePackage(scenario, 1), nullptr);
+
+    // A generated set goes out as one package, in its order, numbered from
+    // the order given.
+    std::vector<testsupport::ScenarioPrice> generated(3);
+    for (size_t index = 0; index < generated.size(); ++index)
+    {
+        generated[index].instrument = index == 1 ? 102 : 101;
+        generated[index].side = index == 2 ? 2 : 1;
+        generated[index].numerator = 13100 + static_cast<int64_t>(index);
+        generated[index].denominator = 100;
+        generated[index].quantity = 5;
+    }
+    const auto many = testsupport::ScenarioPriceInsertsPackage(scenario, generated, 500);
+    const auto* manyActions = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(many.get());
+    ASSERT_NE(manyActions, nullptr);
+    ASSERT_EQ(manyActions->GetActions().size(), 3u);
+    for (size_t index = 0; index < generated.size(); ++index)
+    {
+        const auto* generatedInsert = dynamic_cast<const CPriceInsAction*>(manyActions->GetActions()[index].get());
+        ASSERT_TRUE(generatedInsert && generatedInsert->GetRecord());
+        const CZQRecord& record = *generatedInsert->GetRecord();
+        EXPECT_EQ(record.GetPriceLocator().GetOrderId(), COrderId(500 + static_cast<int32_t>(index)));
+        EXPECT_EQ(record.GetInstLocator(), CInstLocator(generated[index].instrument, 0, 0, 0, 0));
+        EXPECT_EQ(record.GetSide(), generated[index].side);
+        EXPECT_EQ(record.GetPriceValue(), CZQRecord::CPrice(13100 + static_cast<int64_t>(index), 100));
+    }
 }

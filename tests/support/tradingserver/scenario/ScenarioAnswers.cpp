@@ -469,9 +469,15 @@ void RegisterScenarioServerKinds(ScriptedTradingServer& server)
 
 CorePackageTypes::CPackagePtr ScenarioPricesPackage(const ServerScenario& scenario)
 {
+    return ScenarioPriceInsertsPackage(scenario, scenario.prices, 1);
+}
+
+CorePackageTypes::CPackagePtr ScenarioPriceInsertsPackage(const ServerScenario& scenario,
+                                                          const std::vector<ScenarioPrice>& prices, int32_t firstOrder)
+{
     auto package = AdoptPackage(new CoreActionTypes::CMultiActionRecord());
-    int32_t order = 1;
-    for (const ScenarioPrice& price : scenario.prices)
+    int32_t order = firstOrder;
+    for (const ScenarioPrice& price : prices)
         package->AddAction(PriceInsert(scenario, price, order++));
     return package;
 }

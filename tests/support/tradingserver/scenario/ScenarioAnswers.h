@@ -54,6 +54,10 @@ void ServeScenario(ScriptedTradingServer& server, const ServerScenario& scenario
 
 // The scenario's prices as one multi-action package of price inserts.
 CorePackageTypes::CPackagePtr ScenarioPricesPackage(const ServerScenario& scenario);
+// Prices of the scenario's instruments (a large generated set, say) as one
+// multi-action package of price inserts, numbered from firstOrder.
+CorePackageTypes::CPackagePtr ScenarioPriceInsertsPackage(const ServerScenario& scenario,
+                                                          const std::vector<ScenarioPrice>& prices, int32_t firstOrder);
 // The scenario's pushed price of that index as one price insert (numbered
 // after the scenario's prices); null for an index beyond them.
 CorePackageTypes::CPackagePtr ScenarioPushedPricePackage(const ServerScenario& scenario, size_t index);
