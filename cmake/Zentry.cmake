@@ -113,10 +113,13 @@ endfunction()
 # The GUI toolkit's headers cost a compile far more than the code that
 # includes them (a dialog source: 1.7 s of 2.1 s in the sanitised build), so
 # every library, program and test program whose link closure holds the
-# toolkit precompiles its most used headers once (0.4 s a source after a 6 s
-# header build; a window test folder compiles in about 15 % less time). The
-# set is chosen at the end of configuring, when every folder has declared what
-# it links, so a folder that starts using the toolkit needs nothing more.
+# toolkit and that compiles more than one translation unit precompiles its
+# most used headers once (0.4 s a source after a 6 s header build). A target
+# compiled as one batch parses them once anyway: there the header build is
+# pure cost (a settings folder: 2.5 s more of processor time with it than
+# without). The set is chosen at the end of configuring, when every folder has
+# declared what it links and compiles, so a folder that starts using the
+# toolkit needs nothing more.
 set(ZENTRY_QT_CORE_HEADERS <QtCore/QObject> <QtCore/QString>)
 set(ZENTRY_QT_WIDGETS_HEADERS ${ZENTRY_QT_CORE_HEADERS} <QtWidgets/QWidget> <QtWidgets/QDialog>)
 
@@ -153,6 +156,39 @@ function(zentry_link_closure target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# The number of C++ translation units the target compiles: its batches, the
+# sources left out of them and the toolkit's generated meta-object source.
+function(zentry_cxx_translation_units target out)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(unity ${target} UNITY_BUILD)
+  get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+  get_target_property(automoc ${target} AUTOMOC)
+  set(batched 0)
+  set(count 0)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(cpp|cxx|cc|C)$")
+      continue()
+    endif()
+    get_source_file_property(skip ${source} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    if(unity AND NOT skip)
+      math(EXPR batched "${batched} + 1")
+    else()
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+  if(batched GREATER 0)
+    if(NOT batch OR batch EQUAL 0)
+      math(EXPR count "${count} + 1")
+    else()
+      math(EXPR count "${count} + (${batched} + ${batch} - 1) / ${batch}")
+    endif()
+  endif()
+  if(automoc)
+    math(EXPR count "${count} + 1")
+  endif()
+  set(${out} ${count} PARENT_SCOPE)
+endfunction()
+
 function(zentry_precompile_toolkit_headers)
   get_property(libraries GLOBAL PROPERTY ZENTRY_LIBRARIES)
   get_property(programs GLOBAL PROPERTY ZENTRY_PROGRAMS)
@@ -160,6 +196,10 @@ function(zentry_precompile_toolkit_headers)
   foreach(target IN LISTS libraries programs test_programs)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    zentry_cxx_translation_units(${target} units)
+    if(units LESS 2)
       continue()
     endif()
     set(closure)
