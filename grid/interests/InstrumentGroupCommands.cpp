@@ -41,6 +41,15 @@ std::wstring GroupOrderAlias(const COrdoSession& session, const CInstLocator& lo
     return alias.empty() ? std::wstring(L"Order") : alias;
 }
 
+// The deal commands stand among the cell menu's price commands, where the
+// price cell's own offer of them shows too: the object gives them a state and
+// a text there rather than adding them again at the top.
+void RecordDealItem(CMenuMgr& manager, uint32_t command, int32_t answer, const wchar_t* text)
+{
+    manager.SetItemState(command, answer == IManualDealAnswers::Available ? MenuItemEnabled : MenuItemGrayed);
+    manager.SetItemText(command, text);
+}
+
 uint32_t CurrentOversubscription()
 {
     const CClientInstLocSubscriptions* subscriptions = GetClientInstLocSubscriptions();
@@ -98,13 +107,10 @@ void CInstrumentGroupInterest::AddContextMenuItems(CMenuMgr& manager, bool desig
         return;
     const int32_t dealAction = GetDealAction(*session, kAddDealCommand);
     if (locator.IsValid() && session->CanTradeInstrument(locator) && dealAction != IManualDealAnswers::NotOffered)
-        AddObjectMenuItem(manager, kAddDealCommand,
-                          dealAction == IManualDealAnswers::Available ? MenuItemEnabled : MenuItemGrayed, L"Add Deal");
+        RecordDealItem(manager, kAddDealCommand, dealAction, L"Add Deal");
     const int32_t spreadAction = GetDealAction(*session, kAddSpreadDealCommand);
     if (spreadAction != IManualDealAnswers::NotOffered)
-        AddObjectMenuItem(manager, kAddSpreadDealCommand,
-                          spreadAction == IManualDealAnswers::Available ? MenuItemEnabled : MenuItemGrayed,
-                          L"Add Spread Deal");
+        RecordDealItem(manager, kAddSpreadDealCommand, spreadAction, L"Add Spread Deal");
     AddObjectMenuSeparator(manager);
     // The settings dialog needs instrument selection's tree.
     AddObjectMenuItem(manager, kSettingsCommand, HasGroupSettingsTreePaneMaker() ? MenuItemEnabled : MenuItemGrayed,

@@ -474,19 +474,28 @@ bool CBasicTradingGrid::OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, const QPo
     return true;
 }
 
+std::unique_ptr<platform::Menu> CBasicTradingGrid::LoadCellMenu(const CMenuMgr& manager)
+{
+    platform::IMenuPlatform* menus = platform::GetMenuPlatform();
+    std::unique_ptr<platform::Menu> menu = menus ? menus->LoadMenu(kContextMenuId) : nullptr;
+    if (!menu || menu->GetItemCount() <= kContextSubmenu || !menu->GetItem(kContextSubmenu).submenu)
+        return nullptr;
+    std::unique_ptr<platform::Menu> popup = std::move(menu->GetItem(kContextSubmenu).submenu);
+    // Only the items recorded for the cell show: the cell menu holds every
+    // command that any object's cells offer.
+    if (!manager.PrepareMenu(*popup, MenuItemRemoved))
+        return nullptr;
+    CMenuMgr::RemoveRedundantSeparators(*popup);
+    return popup;
+}
+
 bool CBasicTradingGrid::TrackContextMenu(CMenuMgr& manager, const QPoint& screenPoint)
 {
     platform::IMenuPlatform* menus = platform::GetMenuPlatform();
-    if (!menus)
+    const std::unique_ptr<platform::Menu> popup = LoadCellMenu(manager);
+    if (!menus || !popup)
         return false;
-    std::unique_ptr<platform::Menu> menu = menus->LoadMenu(kContextMenuId);
-    if (!menu || menu->GetItemCount() <= kContextSubmenu || !menu->GetItem(kContextSubmenu).submenu)
-        return false;
-    platform::Menu& popup = *menu->GetItem(kContextSubmenu).submenu;
-    // Only the items recorded for the cell show: the cell menu holds every
-    // command that any object's cells offer.
-    manager.PrepareMenu(popup, MenuItemRemoved);
-    const int command = menus->TrackPopupMenu(popup, platform::TPM_RETURNCMD, screenPoint.x(), screenPoint.y(),
+    const int command = menus->TrackPopupMenu(*popup, platform::TPM_RETURNCMD, screenPoint.x(), screenPoint.y(),
                                               gui::WindowOf(this), nullptr);
     if (command > 0)
         OnCmdMsg(static_cast<uint32_t>(command), nullptr);

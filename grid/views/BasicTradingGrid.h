@@ -27,6 +27,10 @@ namespace gui
 {
 class CToolTipCtrl;
 }
+namespace platform
+{
+class Menu;
+}
 
 class CBasicTradingGrid : public CBaseGridView,
                           public Zentry::ServerConnection::COrdoSubscriber,
@@ -70,6 +74,10 @@ public:
 
     virtual void OnViewModeChanged(bool /*design*/) {}
     virtual void UpdateMenuItemStates(CMenuMgr& manager, CGridDispObj* object);
+    // The cell menu as the manager's records leave it: what is not recorded
+    // is gone, and so are the separators that left behind; null when the
+    // menu resource is missing or not a cell menu.
+    static std::unique_ptr<platform::Menu> LoadCellMenu(const CMenuMgr& manager);
     virtual std::wstring GetTooltipText(gridmodel::ROWCOL row, gridmodel::ROWCOL col, CGridDispObj*& object);
     virtual void OnKillFocusTooltip();
 

@@ -77,6 +77,13 @@
 //   cells:<top>,<left>,<bottom>,<right>  "CELLS <row> <text>|<text>..." is
 //                written for each row of the block, with the texts the
 //                cells show
+//   menu:<row>,<col>  the cell of the main window's sheet is right-clicked as
+//                a user does (button pressed and released over it, then the
+//                context menu asked for there); "MENU <item>|<item>..." is
+//                written with the items of the popup the view shows, top
+//                level first ("-" a separator, "<text>>" a submenu, a greyed
+//                item's text in brackets), and the popup closes without a
+//                choice ("MENU none" when the view showed none)
 //   object:<row>,<col>  "OBJECT <row>,<col> <type id> <top>,<left>-<bottom>,
 //                <right>" is written for the grid object at the cell of the
 //                main window's sheet ("OBJECT <row>,<col> none" without one)
@@ -102,6 +109,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,7 +118,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
@@ -146,6 +156,7 @@
 #include "app/shell/ZentryAppModule.h"
 #include "app/program/ProgramLayers.h"
 #include "platform/gui/ListBox.h"
+#include "platform/windowing/Menu.h"
 #include "platform/windowing/Prompter.h"
 #include "platform/text/Text.h"
 #include "ui/dialogs/WizardWithTitle.h"
@@ -248,6 +259,8 @@ private:
                 ReportCells(main, step.substr(6));
             else if (step.rfind("object:", 0) == 0)
                 ReportObject(main, step.substr(7));
+            else if (step.rfind("menu:", 0) == 0)
+                ReportCellMenu(main, step.substr(5));
             else if (step.rfind("ticker:", 0) == 0)
                 ReportTicker(step.substr(7));
             else if (step.rfind("entry:", 0) == 0)
@@ -543,6 +556,68 @@ private:
         const gridmodel::CGXRange range = object->GetRange();
         std::cout << " " << object->GetTypeId() << " " << range.top << "," << range.left << "-" << range.bottom << ","
                   << range.right << std::endl;
+    }
+
+    // The program's menus, except that a popup is written down and closed
+    // without a choice instead of shown.
+    class CRecordedPopups : public platform::IMenuPlatform
+    {
+    public:
+        explicit CRecordedPopups(platform::IMenuPlatform* real) : m_real(real) {}
+        std::unique_ptr<platform::Menu> LoadMenu(unsigned id) const override
+        {
+            return m_real ? m_real->LoadMenu(id) : nullptr;
+        }
+        int TrackPopupMenu(const platform::Menu& popup, unsigned, int, int, platform::IWindow*,
+                           const platform::Rect*) override
+        {
+            shown = Items(popup);
+            return 0;
+        }
+        std::optional<std::string> shown;
+
+    private:
+        static std::string Items(const platform::Menu& menu)
+        {
+            std::string items;
+            for (int position = 0; position < menu.GetItemCount(); ++position)
+            {
+                const platform::MenuItem& item = menu.GetItem(position);
+                std::string text = item.IsSeparator() ? std::string("-") : platform::ToUtf8(item.text);
+                if (item.submenu)
+                    text += ">";
+                if (item.grayed)
+                    text = "[" + text + "]";
+                items += (position > 0 ? "|" : "") + text;
+            }
+            return items;
+        }
+        platform::IMenuPlatform* m_real;
+    };
+
+    static void ReportCellMenu(QWidget* main, const std::string& text)
+    {
+        gridmodel::ROWCOL row = 0;
+        gridmodel::ROWCOL col = 0;
+        size_t end = 0;
+        CZentryGridView* grid = CurrentGrid(main);
+        if (!grid || !ParseCell(text, row, col, end))
+            return;
+        const QRect cell = grid->CalcRectFromRowCol(row, col);
+        QWidget* viewport = grid->viewport();
+        const QPoint at = cell.center();
+        const QPoint global = viewport->mapToGlobal(at);
+        CRecordedPopups popups(platform::GetMenuPlatform());
+        platform::IMenuPlatform* before = platform::SetMenuPlatform(&popups);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, global);
+        QApplication::sendEvent(viewport, &menu);
+        platform::SetMenuPlatform(before);
+        std::cout << "MENU " << popups.shown.value_or("none") << std::endl;
+        Settle(100);
     }
 
     // The item of that caption among the item's children (the top-level

@@ -954,6 +954,61 @@ TEST(ProgramMarketDepth, ThePriceCellsCommandOpensTheInstrumentsMarketDepth)
     EXPECT_EQ(1u, Occurrences(after, "WINDOW Market Depth - Bobl Future")) << run.out;
 }
 
+// A trader who may enter manual deals right-clicks a price cell of an
+// instrument group object on a tradable instrument: the cell's menu offers
+// "Add Deal" once, among the price's commands, greyed while the instrument's
+// state takes no manual deals and the trader may not override it. Beside the
+// object the sheet's own items show, without stray separators. A suite of
+// its own, so a process of its own.
+TEST(ProgramManualDeals, APriceCellsMenuOffersAddDealToATraderWhoMayEnterManualDeals)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "deals.scenario", "port 0\n"
+                                                         "text \"Scenario market\"\n"
+                                                         "user ann secret 21:2 19:2\n"
+                                                         "instrument 101 BUND \"Bund Future\"\n"
+                                                         "instrument 102 BOBL \"Bobl Future\"\n"
+                                                         "tradable 101 102\n"
+                                                         "group 7 Futures 101 102\n"
+                                                         "price 101 bid 131.25 50\n"
+                                                         "price 101 ask 131.30 20\n");
+    ScenarioServerProgram server(user / "deals.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "connect:Main;mode:design;cell:2,2;"
+        "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|;"
+        "command:32926;mode:trading;text:2,4=131.25;menu:2,4;menu:2,8;saveas:" + (user / "Deals.ru8").string() +
+            ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    const auto menuAfter = [&run](size_t from) {
+        const size_t start = run.out.find("MENU ", from);
+        return start == std::string::npos ? std::string()
+                                          : run.out.substr(start + 5, run.out.find('\n', start) - start - 5);
+    };
+    const size_t shown = run.out.find("CELL 2,4 131.25\nMENU ");
+    ASSERT_NE(shown, std::string::npos) << run.out;
+    const std::string priceMenu = menuAfter(shown);
+    EXPECT_EQ(1u, Occurrences(priceMenu, "Add Deal")) << priceMenu;
+    EXPECT_TRUE(Contains(priceMenu, "|Deal Side|Add to &Basket|[Add Deal]|")) << priceMenu;
+    EXPECT_EQ(0u, Occurrences(priceMenu, "Add Spread Deal")) << priceMenu;
+    EXPECT_EQ(1u, Occurrences(priceMenu, "Group Settings...")) << priceMenu;
+    const std::string besideMenu = menuAfter(run.out.find("MENU ", shown) + 5);
+    EXPECT_EQ("[Cu&t]|[&Copy]|&Paste|[Paste &Link]|-|[Cle&ar]|-|Link C&hannel>", besideMenu) << run.out;
+    for (const std::string& menu : {priceMenu, besideMenu})
+    {
+        EXPECT_NE(menu.rfind("-|", 0), 0u) << menu;
+        EXPECT_EQ(0u, Occurrences(menu, "|-|-|")) << menu;
+        EXPECT_FALSE(menu.ends_with("|-")) << menu;
+    }
+}
+
 // A trader runs the price sheet wizard from the new-price-sheet command: an
 // instrument of periods, a period type of two periods, Finish; the new tab's
 // price objects show the server's prices of those periods. A suite of its

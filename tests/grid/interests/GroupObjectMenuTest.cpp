@@ -12,7 +12,10 @@
 #include "grid/objects/InstSelectionPane.h"
 #include "grid/objects/ManualDealAnswers.h"
 #include "grid/objects/PriceMenuHandler.h"
+#include "grid/views/BasicTradingGrid.h"
 #include "platform/files/ResourcePackage.h"
+#include "platform/gui/QtWindow.h"
+#include "platform/windowing/Menu.h"
 #include "platform/gui/TreeCtrl.h"
 #include "staticdata/instruments/InstTypeBase.h"
 #include "platform/threads/WindowThreadLoop.h"
@@ -243,25 +246,25 @@ protected:
             *out << item.id << (item.grayed ? " grey " : " ") << QString::fromStdWString(item.text).toStdString();
         }
     };
-    // The object's items of the cell menu, in their order (separators as 0).
+    // The grid views' cell menu as the object leaves it: the items shown, in
+    // their order (separators as 0, submenus left out).
     std::vector<CItem> MenuOf(CInstrumentGroupInterest& object, gridmodel::ROWCOL row, gridmodel::ROWCOL col)
     {
         CStandardWindowsMenuManager manager;
         object.AddContextMenuItems(manager, false, row, col);
-        platform::Menu menu;
-        for (const uint32_t id : {CInstrumentGroupInterest::kOtherInstrumentPlace, 57635u})
-        {
-            platform::MenuItem item;
-            item.id = id;
-            menu.AppendItem(std::move(item));
-        }
-        manager.PrepareMenu(menu, MenuItemEnabled);
+        const std::shared_ptr<const platform::CResourcePackage> before = platform::GetResourcePackage();
+        EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        gui::CQtMenuPlatform menus;
+        platform::IMenuPlatform* installed = platform::SetMenuPlatform(&menus);
+        const std::unique_ptr<platform::Menu> menu = CBasicTradingGrid::LoadCellMenu(manager);
+        platform::SetMenuPlatform(installed);
+        platform::SetResourcePackage(before);
         std::vector<CItem> items;
-        for (int i = 0; i < menu.GetItemCount(); ++i)
+        for (int i = 0; menu && i < menu->GetItemCount(); ++i)
         {
-            const platform::MenuItem& item = menu.GetItem(i);
-            if (item.id != CInstrumentGroupInterest::kOtherInstrumentPlace && item.id != 57635)
-                items.push_back({item.IsSeparator() ? 0 : item.id, item.text, item.grayed});
+            const platform::MenuItem& item = menu->GetItem(i);
+            if (!item.submenu)
+                items.push_back({item.id, item.text, item.grayed});
         }
         return items;
     }
@@ -283,16 +286,16 @@ TEST_F(GroupObjectMenuTest, DealItemsFollowTheAnswersAndSettingsNeedsTheTree)
     {
         int32_t plain;
         int32_t spread;
-        std::vector<CItem> expected; // after the handler's items
+        std::vector<CItem> deals; // where the cell menu keeps its deal commands
     };
     const CItem separator{0, L"", false};
     const CItem settingsOff{CInstrumentGroupInterest::kSettingsCommand, L"Group Settings...", true};
     const Case cases[] = {
-        {0, 0, {separator, settingsOff}},
-        {1, 0, {{32947, L"Add Deal", false}, separator, settingsOff}},
-        {2, 0, {{32947, L"Add Deal", true}, separator, settingsOff}},
-        {0, 2, {{33065, L"Add Spread Deal", true}, separator, settingsOff}},
-        {2, 1, {{32947, L"Add Deal", true}, {33065, L"Add Spread Deal", false}, separator, settingsOff}},
+        {0, 0, {}},
+        {1, 0, {{32947, L"Add Deal", false}}},
+        {2, 0, {{32947, L"Add Deal", true}}},
+        {0, 2, {{33065, L"Add Spread Deal", true}}},
+        {2, 1, {{32947, L"Add Deal", true}, {33065, L"Add Spread Deal", false}}},
     };
     AddPrice(GroupMenuAtomic(10), 1, 250, 1);
     AddPrice(GroupMenuAtomic(11), 1, 99, 2);
@@ -302,8 +305,12 @@ TEST_F(GroupObjectMenuTest, DealItemsFollowTheAnswersAndSettingsNeedsTheTree)
     {
         m_answers.plain = entry.plain;
         m_answers.spread = entry.spread;
-        std::vector<CItem> expected{{33095, L"Add Order for Other Instrument...", false}};
-        expected.insert(expected.end(), entry.expected.begin(), entry.expected.end());
+        // The object's own item at the top, then the price commands, each
+        // once.
+        std::vector<CItem> expected{settingsOff, separator, {33095, L"Add Order for Other Instrument...", false}};
+        if (!entry.deals.empty())
+            expected.push_back(separator);
+        expected.insert(expected.end(), entry.deals.begin(), entry.deals.end());
         // Line 0 shows A10: its bid price cell.
         EXPECT_EQ(MenuOf(object, 0, 1), expected) << entry.plain << "/" << entry.spread;
     }
@@ -321,7 +328,7 @@ TEST_F(GroupObjectMenuTest, DealItemsFollowTheAnswersAndSettingsNeedsTheTree)
             return std::make_unique<CGroupMenuTreePane>(store);
         });
     EXPECT_EQ(MenuOf(object, 2, 1),
-              (std::vector<CItem>{separator, {CInstrumentGroupInterest::kSettingsCommand, L"Group Settings...", false}}));
+              (std::vector<CItem>{{CInstrumentGroupInterest::kSettingsCommand, L"Group Settings...", false}}));
     EXPECT_EQ(m_handlers.calls.back().what, "general");
     SetGroupSettingsTreePaneMaker(std::move(settingsOn));
 }

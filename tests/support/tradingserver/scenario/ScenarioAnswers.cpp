@@ -158,6 +158,11 @@ CInstCollection ScenarioInstruments(const ServerScenario& scenario)
         }
         else
             atomic = std::make_unique<CInstTypeAtomic>(instrument.id, instrument.code, instrument.name);
+        // A tradable instrument trades on the market's engine, as its prices
+        // do: the client grants the trade right only on an instrument whose
+        // engine it knows.
+        if (instrument.tradable)
+            atomic->SetEngineId(CEngineId(kScenarioEngine));
         // The scenario's market trades its instruments.
         atomic->SetFlags(atomic->GetFlags() | CInstTypeBase::FlagLiveInstrument);
         collection.AddInstrument(atomic);
