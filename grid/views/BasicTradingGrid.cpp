@@ -18,6 +18,7 @@
 #include "grid/views/GridParamFlagGuard.h"
 #include "grid/views/GridPropertiesAndStylesSetup.h"
 #include "grid/workbook/GridSheet.h"
+#include "platform/files/ResourcePackage.h"
 #include "platform/gridmodel/GXFormulaSheet.h"
 #include "platform/gui/DocView.h"
 #include "platform/gui/QtWindow.h"

@@ -914,8 +914,10 @@ TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBe
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_EQ("", Messages(run)) << run.out << run.err;
-    // Firm first, then what else the market allows.
-    EXPECT_TRUE(Contains(run.out, "ENTRY Bund Future statuses Firm|Indicative|Withheld\nENTERED ok\n")) << run.out;
+    // Firm first, then what else the market allows (its tradable instruments
+    // trade on a matching engine, which takes fill-and-kill orders).
+    EXPECT_TRUE(Contains(run.out, "ENTRY Bund Future statuses Firm|Firm - Fill And Kill|Indicative|Withheld\nENTERED ok\n"))
+        << run.out;
     EXPECT_TRUE(Contains(run.out, "CELL 2,4 131.27\nCELLS 2 Bund Future|5|131.27||131.30\n")) << run.out;
     EXPECT_TRUE(Contains(server.Output(), "Pushed back the orders of a package of 1 actions\n")) << server.Output();
     EXPECT_TRUE(fs::exists(dialog));
