@@ -981,6 +981,18 @@ bool CPriceEntryController::OnBrokerChanged(void* parent)
                 allOrNone = true;
             }
         }
+        // Terms that do not fit the new broker's formats give way to its
+        // defaults, whatever the answer.
+        CZQRecord& record = GetRecord();
+        const PrcFmt::CDataTypeDefCollection& formats =
+            GetSession().GetTradingDB().GetInstrumentProperties().GetTree(broker).GetPriceFormats(
+                record.GetInstLocator());
+        if (!formats.IsCompatible(record.GetAttributeValues()))
+        {
+            const int32_t side = record.GetSide();
+            record.GetAttributeValuesForChange() = PrcFmt::MakeDefaultAttributeValues(
+                formats, static_cast<uint8_t>(side == 1 || side == 2 ? side : 3));
+        }
         if (differs &&
             platform::MessageBox(kBrokerConstraints, L"Price Warning",
                                  platform::MB_YESNO | platform::MB_ICONWARNING, parent) != platform::IDYES)

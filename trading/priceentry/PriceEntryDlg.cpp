@@ -410,51 +410,7 @@ bool CPriceEntryDlg::OnInitDialog()
 
     // The attribute panes share the placeholder.
     if (sections[C::SectionAdditionalTerms])
-        if (QWidget* place = GetDlgItem(kTermsPlace))
-        {
-            const PrcFmt::CDataTypeDefCollection& formats =
-                session.GetTradingDB().GetInstrumentProperties().GetTree(m_controller.GetRoutingBroker())
-                    .GetPriceFormats(instrument);
-            int tallest = 0;
-            const int32_t mode = m_controller.GetMode();
-            CAttributesDefaults& defaults = CAttributesDefaults::Instance();
-            for (int pane = 0; pane < 2; ++pane)
-            {
-                const int32_t side = pane + 1;
-                // The record's own values for its side, fresh ones otherwise.
-                const bool own = record.GetSide() == side;
-                PrcFmt::CAttribValsCollection values = record.GetAttributeValues();
-                if (!own)
-                    values = PrcFmt::MakeDefaultAttributeValues(formats, static_cast<uint8_t>(side));
-                // The user's defaults, but never over an order's own terms
-                // when it is amended.
-                if (!(own && mode == PriceEditUpdate))
-                {
-                    PrcFmt::CAttribValsCollection defaulted =
-                        mode == PriceEditAddFrom ? record.GetAttributeValues() : values;
-                    std::wstring message;
-                    if (!defaults.Apply(session, side, defaulted, message, 0) && !message.empty())
-                        platform::MessageBox(message, L"", platform::MB_OK | platform::MB_ICONWARNING, this);
-                    if (mode != PriceEditAddFrom || m_settings.GetUseUserDefaultsOnJoinTheMarket() ||
-                        record.IsImplied())
-                        values = defaulted;
-                }
-                const QRect r = place->geometry();
-                m_panes[pane] = std::make_unique<CAttributesUI>();
-                if (!m_panes[pane]->Create(gui::RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, formats,
-                                           values, this, CEntryAttribSelector(side), true,
-                                           defaults.Query(session, instrument, side)))
-                    m_panes[pane].reset();
-                else
-                    tallest = std::max(tallest, m_panes[pane]->GetHeight());
-            }
-            if (tallest > place->height())
-            {
-                place->resize(place->width(), tallest);
-                if (QWidget* frame = GetDlgItem(kTermsFrame))
-                    frame->resize(frame->width(), place->y() - frame->y() + tallest + 8);
-            }
-        }
+        BuildPanes({});
 
     // The status combo: coloured entries.
     if (QComboBox* status = EntryCombo(this, kStatusCombo))
@@ -498,10 +454,102 @@ bool CPriceEntryDlg::OnInitDialog()
     return false;
 }
 
-void CPriceEntryDlg::RegisterSections()
+void ApplyDefaultedPaneValues(const PrcFmt::CDataTypeDefCollection& formats, PrcFmt::CAttribValsCollection& values,
+                              const PrcFmt::CAttribValsCollection& defaulted,
+                              const PrcFmt::CAttribValsCollection& recordValues, bool joining,
+                              bool useDefaultsOnJoin, bool implied)
 {
-    for (const CSectionControl& control : kEntrySectionControls)
-        AddControl(control.id, control.section, control.mode);
+    if (joining && !useDefaultsOnJoin && !implied)
+        return;
+    PrcFmt::ReplaceAttributeValues(formats, values, defaulted, [](const CDataTypeDef*) { return true; });
+    // Joining the market, the fields that are not copied keep the order's own.
+    if (joining)
+        PrcFmt::ReplaceAttributeValues(formats, values, recordValues, [](const CDataTypeDef* definition) {
+            return definition && (definition->Flags & kAttributeNotCopiedOnJoin) != 0;
+        });
+}
+
+void CPriceEntryDlg::BuildPanes(const std::array<std::optional<PrcFmt::CAttribValsCollection>, 2>& presets)
+{
+    QWidget* place = GetDlgItem(kTermsPlace);
+    if (!place)
+        return;
+    COrdoSession& session = m_controller.GetSession();
+    const CZQRecord& record = m_controller.GetRecord();
+    const CInstLocator& instrument = record.GetInstLocator();
+    const PrcFmt::CDataTypeDefCollection& formats =
+        session.GetTradingDB().GetInstrumentProperties().GetTree(m_controller.GetRoutingBroker())
+            .GetPriceFormats(instrument);
+    int tallest = 0;
+    const int32_t mode = m_controller.GetMode();
+    CAttributesDefaults& defaults = CAttributesDefaults::Instance();
+    for (int pane = 0; pane < 2; ++pane)
+    {
+        const int32_t side = pane + 1;
+        // The record's own values for its side, fresh ones otherwise.
+        const bool own = record.GetSide() == side;
+        PrcFmt::CAttribValsCollection values = record.GetAttributeValues();
+        if (!own || !formats.IsCompatible(values))
+            values = PrcFmt::MakeDefaultAttributeValues(formats, static_cast<uint8_t>(side));
+        // The user's defaults, but never over an order's own terms when it is
+        // amended.
+        if (!(own && mode == PriceEditUpdate))
+        {
+            PrcFmt::CAttribValsCollection defaulted = mode == PriceEditAddFrom ? record.GetAttributeValues() : values;
+            std::wstring message;
+            if (!defaults.Apply(session, side, defaulted, message, 0) && !message.empty())
+                platform::MessageBox(message, L"", platform::MB_OK | platform::MB_ICONWARNING, this);
+            ApplyDefaultedPaneValues(formats, values, defaulted, record.GetAttributeValues(),
+                                     mode == PriceEditAddFrom, m_settings.GetUseUserDefaultsOnJoinTheMarket(),
+                                     record.IsImplied());
+        }
+        // A rebuild keeps what the pane held, where its formats still fit.
+        if (presets[static_cast<size_t>(pane)])
+            PrcFmt::ReplaceAttributeValues(formats, values, *presets[static_cast<size_t>(pane)],
+                                           [](const CDataTypeDef*) { return true; });
+        const QRect r = place->geometry();
+        m_panes[pane] = std::make_unique<CAttributesUI>();
+        if (!m_panes[pane]->Create(gui::RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, formats, values, this,
+                                   CEntryAttribSelector(side), true, defaults.Query(session, instrument, side)))
+            m_panes[pane].reset();
+        else
+            tallest = std::max(tallest, m_panes[pane]->GetHeight());
+    }
+    if (tallest > place->height())
+    {
+        place->resize(place->width(), tallest);
+        if (QWidget* frame = GetDlgItem(kTermsFrame))
+            frame->resize(frame->width(), place->y() - frame->y() + tallest + 8);
+    }
+}
+
+void CPriceEntryDlg::RebuildPanes()
+{
+    if (!m_controller.GetSections()[C::SectionAdditionalTerms])
+        return;
+    // What both panes hold now is kept where the new formats still fit.
+    std::array<std::optional<PrcFmt::CAttribValsCollection>, 2> kept;
+    for (int pane = 0; pane < 2; ++pane)
+        if (m_panes[pane])
+        {
+            PrcFmt::CAttribValsCollection values;
+            std::wstring message;
+            if (m_panes[pane]->ReadValues(values, message))
+                kept[static_cast<size_t>(pane)] = std::move(values);
+            if (QWidget* window = m_panes[pane]->GetPane())
+                RemoveControl(window, C::SectionAdditionalTerms);
+            if (QCheckBox* save = m_panes[pane]->GetSaveAsDefaultsButton())
+                RemoveControl(save, C::SectionAdditionalTerms);
+        }
+    m_currentPane = nullptr;
+    for (auto& pane : m_panes)
+        pane.reset();
+    BuildPanes(kept);
+    AddPaneControls();
+}
+
+void CPriceEntryDlg::AddPaneControls()
+{
     // The panes and their "Save As Defaults" boxes move with the section;
     // the section refresh shows them.
     for (int pane = 0; pane < 2; ++pane)
@@ -511,6 +559,13 @@ void CPriceEntryDlg::RegisterSections()
             if (QCheckBox* save = m_panes[pane]->GetSaveAsDefaultsButton())
                 AddControl(save, C::SectionAdditionalTerms, 2);
         }
+}
+
+void CPriceEntryDlg::RegisterSections()
+{
+    for (const CSectionControl& control : kEntrySectionControls)
+        AddControl(control.id, control.section, control.mode);
+    AddPaneControls();
     if (m_keypad)
         AddControl(m_keypad.get(), C::SectionKeypad, 0);
     // The collapsible sections with their captions, the frame as anchor.
@@ -962,9 +1017,25 @@ bool CPriceEntryDlg::OnCommand(int id, int code)
     case kBrokerList:
         if (code == gui::LBN_SELCHANGE)
         {
+            const bool hadRow = m_controller.Form().brokerIndex >= 0;
             ReadForm();
+            // Whether the record's terms fit the chosen broker's formats.
+            bool compatible = true;
+            const C::CForm& form = m_controller.Form();
+            if (form.brokerIndex >= 0 && form.brokerIndex < static_cast<int>(form.brokers.size()))
+            {
+                const CZQRecord& record = m_controller.GetRecord();
+                compatible = m_controller.GetSession()
+                                 .GetTradingDB()
+                                 .GetInstrumentProperties()
+                                 .GetTree(form.brokers[static_cast<size_t>(form.brokerIndex)].data)
+                                 .GetPriceFormats(record.GetInstLocator())
+                                 .IsCompatible(record.GetAttributeValues());
+            }
             const int32_t before = m_controller.GetRoutingBroker();
             m_controller.OnBrokerChanged(this);
+            if (!compatible || !hadRow)
+                RebuildPanes();
             if (m_controller.IsGatewayMode() && m_controller.GetRoutingBroker() != before)
                 RefreshBrokerFormats();
             ShowForm();

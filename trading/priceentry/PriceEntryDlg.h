@@ -16,8 +16,12 @@
 #include "settings/PersistableWindow.h"
 #include "trading/priceentry/CollapsibleLayoutDlg.h"
 #include "trading/priceentry/PriceEntryController.h"
+#include "pricefmt/DataTypeDefCollection.h"
+#include "records/AttribValsCollection.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -40,6 +44,21 @@ namespace gui
 {
 class CDateTimeCtrl;
 }
+
+// The attribute definition flag of a term that stays with its order: a new
+// order made from it (joining the market) does not take the user's default
+// for it.
+constexpr uint32_t kAttributeNotCopiedOnJoin = 0x1;
+
+// A pane's values once the user's defaults were applied to a copy
+// (defaulted): the copy replaces them field by field, except when joining the
+// market (a new order from an existing one) unless the user's defaults apply
+// on joining or the order is implied; when joining, the fields flagged not
+// copied keep the existing order's values (recordValues).
+void ApplyDefaultedPaneValues(const PrcFmt::CDataTypeDefCollection& formats, PrcFmt::CAttribValsCollection& values,
+                              const PrcFmt::CAttribValsCollection& defaulted,
+                              const PrcFmt::CAttribValsCollection& recordValues, bool joining,
+                              bool useDefaultsOnJoin, bool implied);
 
 class CPriceEntryDlg : public CCollapsibleLayoutDlg, public IPersistableWindow
 {
@@ -191,7 +210,12 @@ private:
     // keypad's bounds and the panes' edit mode follow the new broker.
     void RefreshBrokerFormats();
     void UpdateTitle();
-    void BuildPanes();
+    // The two attribute panes over the terms placeholder, for the routing
+    // broker's formats; a preset replaces a pane's values where it fits.
+    void BuildPanes(const std::array<std::optional<PrcFmt::CAttribValsCollection>, 2>& presets);
+    // After a broker change: the panes again, keeping what they held.
+    void RebuildPanes();
+    void AddPaneControls();
     int EntrySection() const;
     CNumEditWnd* MakePriceEdit(int id, int spinId);
     CDoubleEditWnd* MakeNumberEdit(int id, int spinId, int decimals);

@@ -23,6 +23,7 @@
 #include "packages/OstraStringLookup.h"
 #include "packages/StaticDataLists.h"
 #include "pricefmt/DataTypeDefString.h"
+#include "pricefmt/DefaultAttributeValues.h"
 #include "settings/FavouriteSelectionManager.h"
 #include "trading/priceentry/AttributesDefaults.h"
 #include "ui/dialogs/AttributesUI.h"
@@ -953,33 +954,56 @@ protected:
 };
 }
 
-// The own tree (which broker ONE falls back to) defines the terms; NIN's
-// own properties define none: the panes cannot be edited while it is chosen.
-TEST_F(GatewayTermsPriceEntryTest, ThePanesMayBeEditedOnlyWhereTheBrokersFormatsDefineTerms)
+// The own tree (which brokers ONE and LCL fall back to) defines the terms;
+// NIN's own properties define none. A broker whose formats the terms do not
+// fit rebuilds the panes (and keeps what still fits); one with the same
+// formats leaves the panes and what was typed alone.
+TEST_F(GatewayTermsPriceEntryTest, ABrokerWithOtherFormatsRebuildsThePanes)
 {
     auto price = Add(kBidSide, [](CPriceEntryDlg& dialog) {
         ASSERT_TRUE(dialog.GetController().GetSections()[C::SectionAdditionalTerms]);
+        QWidget* blank = dialog.GetDlgItem(CPriceEntryDlg::kBlankLabel);
+        ASSERT_NE(blank, nullptr);
+        const auto side = [&dialog](bool ask) {
+            qobject_cast<QAbstractButton*>(
+                dialog.GetDlgItem(ask ? dialog.GetSecondRadioId() : dialog.GetFirstRadioId()))
+                ->click();
+        };
         const struct
         {
             int row;
-            bool editable;
-        } choices[] = {{0, true}, {3, false}, {0, true}};
+            int rows; // of both panes
+            const char* venue; // the bid pane's, once chosen
+        } choices[] = {{0, 2, ""}, {1, 2, "Eurex"}, {3, 0, nullptr}, {0, 2, ""}};
         for (const auto& c : choices)
         {
             SCOPED_TRACE(c.row);
             ASSERT_NO_FATAL_FAILURE(Choose(dialog, c.row));
-            // Both panes: the bid's, then the ask's.
-            for (const bool ask : {false, true})
+            for (const bool ask : {true, false})
             {
-                qobject_cast<QAbstractButton*>(
-                    dialog.GetDlgItem(ask ? dialog.GetSecondRadioId() : dialog.GetFirstRadioId()))
-                    ->click();
-                ASSERT_NE(Term(dialog, 0), nullptr);
-                // Edit mode 0 leaves the text fields read-only.
-                EXPECT_EQ(c.editable, !Term(dialog, 0)->isReadOnly()) << ask;
-                EXPECT_EQ(c.editable, !Term(dialog, 1)->isReadOnly()) << ask;
+                side(ask);
+                ASSERT_NE(dialog.GetCurrentPane(), nullptr);
+                EXPECT_EQ(c.rows, dialog.GetCurrentPane()->GetRowCount()) << ask;
+                EXPECT_EQ(c.rows == 0, blank->isVisibleTo(&dialog)) << ask;
+                if (c.rows == 0)
+                {
+                    EXPECT_EQ(L"No additional terms available", gui::GetWindowTextOf(blank));
+                    continue;
+                }
+                ASSERT_TRUE(Term(dialog, 0) && Term(dialog, 1));
+                EXPECT_FALSE(Term(dialog, 0)->isReadOnly()) << ask;
+                EXPECT_FALSE(Term(dialog, 1)->isReadOnly()) << ask;
+            }
+            // The bid pane is current again.
+            if (c.venue)
+            {
+                EXPECT_EQ(QString::fromLatin1(c.venue), Term(dialog, 0)->text());
+                Term(dialog, 0)->setText(QStringLiteral("Eurex"));
             }
         }
+        dialog.show();
+        testsupport::ProcessEvents();
+        EXPECT_FALSE(testsupport::GrabToPng(dialog, "PriceEntryDlgTermsRebuilt").empty());
     });
 }
 
@@ -1028,4 +1052,66 @@ TEST_F(GatewayPriceEntryTest, TheBrokerOfAnEnteredOrderBecomesTheInstrumentsFavo
         dialog.SendCommand(gui::IDCANCEL, gui::BN_CLICKED);
     });
     EXPECT_EQ(5, favourites->GetBrokers().GetBroker(kInstrument));
+}
+
+namespace
+{
+// Formats 2 ("Venue") and 3 ("Ref", flagged as not copied on joining) with
+// one text each.
+PrcFmt::CAttribValsCollection VenueAndRef(const PrcFmt::CDataTypeDefCollection& formats, const wchar_t* venue,
+                                          const wchar_t* ref)
+{
+    PrcFmt::CAttribValsCollection values = PrcFmt::MakeDefaultAttributeValues(formats, 3);
+    values.GetEntry(0).values.GetWritableValue(0, PrcFmt::SideCommon).SetString(venue);
+    values.GetEntry(1).values.GetWritableValue(0, PrcFmt::SideCommon).SetString(ref);
+    return values;
+}
+
+std::wstring SlotText(const PrcFmt::CAttribValsCollection& values, size_t entry)
+{
+    std::wstring text;
+    if (const CDataField* value = values.GetEntry(entry).values.GetValue(0, PrcFmt::SideCommon))
+        value->GetString(text);
+    return text;
+}
+}
+
+// The user's defaults over a pane's terms: a new order takes them all; an
+// order joining the market keeps its terms unless the defaults apply on
+// joining (or the order is implied), and even then its not-copied terms stay.
+TEST(PriceEntryPaneValuesTest, DefaultsReplaceTheTermsFieldByFieldExceptNotCopiedOnesWhenJoining)
+{
+    CDataTypeDefContainer ref = EntryTextTerm(3);
+    ref.GetDefinition(0)->Flags |= kAttributeNotCopiedOnJoin;
+    const PrcFmt::CDataTypeDefCollection formats(EntryTextTerm(2), ref);
+    const PrcFmt::CAttribValsCollection record = VenueAndRef(formats, L"rec-V", L"rec-R");
+    const PrcFmt::CAttribValsCollection defaulted = VenueAndRef(formats, L"def-V", L"def-R");
+    const struct
+    {
+        bool joining;
+        bool useDefaultsOnJoin;
+        bool implied;
+        const wchar_t* venue;
+        const wchar_t* ref;
+    } cases[] = {
+        {false, false, false, L"def-V", L"def-R"},
+        {false, true, true, L"def-V", L"def-R"},
+        {true, false, false, L"pane-V", L"pane-R"},
+        {true, true, false, L"def-V", L"rec-R"},
+        {true, false, true, L"def-V", L"rec-R"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.joining << c.useDefaultsOnJoin << c.implied);
+        PrcFmt::CAttribValsCollection pane = VenueAndRef(formats, L"pane-V", L"pane-R");
+        ApplyDefaultedPaneValues(formats, pane, defaulted, record, c.joining, c.useDefaultsOnJoin, c.implied);
+        EXPECT_EQ(c.venue, SlotText(pane, 0));
+        EXPECT_EQ(c.ref, SlotText(pane, 1));
+    }
+    // A replacement of other formats leaves the values as they are.
+    PrcFmt::CAttribValsCollection pane = VenueAndRef(formats, L"pane-V", L"pane-R");
+    const PrcFmt::CDataTypeDefCollection others(EntryTextTerm(4), EntryTextTerm(5));
+    ApplyDefaultedPaneValues(formats, pane, VenueAndRef(others, L"x", L"y"), record, false, false, false);
+    EXPECT_EQ(L"pane-V", SlotText(pane, 0));
+    EXPECT_EQ(L"pane-R", SlotText(pane, 1));
 }
