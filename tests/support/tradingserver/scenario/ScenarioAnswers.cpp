@@ -32,6 +32,7 @@
 #include "staticdata/instruments/InstTypeSequential.h"
 #include "staticdata/instruments/SequenceAdaptor.h"
 #include "staticdata/instruments/SequenceUserDefined.h"
+#include "staticdata/instruments/Unit.h"
 #include "staticdata/sorting/PriceSorter.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
 #include "staticdata/tradingdb/UserRights.h"
@@ -49,6 +50,7 @@ using CorePackageTypes::CPackagePtr;
 
 constexpr int32_t kScenarioPriceFormat = 3;
 constexpr int32_t kScenarioEngine = 1;
+constexpr int32_t kScenarioUnit = 1;
 constexpr uint8_t kTraderType = 2;
 constexpr uint8_t kBrokerType = 1;
 // Instrument permission bits the users hold on every instrument.
@@ -122,6 +124,10 @@ CInstCollection ScenarioInstruments(const ServerScenario& scenario)
     CInstCollection collection(L"ORDO");
     collection.ResetIdCounters();
     const CSystemTime start = CSystemTime::Now();
+    // Every instrument is traded in lots (an instrument without a unit takes
+    // no manual deals).
+    auto lots = std::make_unique<CUnit>(kScenarioUnit, L"LOT", L"Lots");
+    collection.AddUnit(lots);
     for (const ScenarioSequence& described : scenario.sequences)
     {
         auto sequence = std::make_unique<CSequenceUserDefined>(described.id, described.name);
@@ -149,7 +155,6 @@ CInstCollection ScenarioInstruments(const ServerScenario& scenario)
             sequential->AddSequenceAdaptor(adaptor, false);
             // Complete enough to report itself valid (the price sheet wizard
             // offers only such instruments).
-            sequential->SetUnitId(1);
             sequential->SetEngineId(CEngineId(kScenarioEngine));
             sequential->SetValueC(1);
             sequential->SetPriceSorterId(1);
@@ -163,6 +168,7 @@ CInstCollection ScenarioInstruments(const ServerScenario& scenario)
         // engine it knows.
         if (instrument.tradable)
             atomic->SetEngineId(CEngineId(kScenarioEngine));
+        atomic->SetUnitId(kScenarioUnit);
         // The scenario's market trades its instruments.
         atomic->SetFlags(atomic->GetFlags() | CInstTypeBase::FlagLiveInstrument);
         collection.AddInstrument(atomic);
