@@ -219,14 +219,7 @@ class CLiveSheet
 public:
     explicit CLiveSheet(const CSheetShape& shape)
     {
-        static const bool initialised = [] {
-            // The program's start-up of the record and action kinds.
-            static CapabilityManifest::impl::CManifestManagerImpl manifests;
-            InitialiseRecordTypes(manifests);
-            CoreActionTypes::RegisterProcessWideActionKinds();
-            return true;
-        }();
-        (void)initialised;
+        benchsession::InitialiseRecordsAndActions();
         if (!m_delayed.Start())
             throw std::runtime_error("the timed callbacks did not start");
         m_folder = std::filesystem::temp_directory_path() / ("zentry-bench-redraw-" + std::to_string(getpid()));
