@@ -353,12 +353,17 @@ bool COrderBookInterest::AddSelectionMenuItems(CMenuMgr& manager, bool restricte
         return false;
     const std::wstring word = session->GetTradingDB().GetDefaultAliasBundle().GetAlias(kPriceWordAlias);
     const CPriceStateChanges changes = PriceStateChangeScan(*session, locators);
-    const auto state = [](bool enabled) { return enabled ? MenuItemEnabled : MenuItemGrayed; };
-    AddObjectMenuItem(manager, kFirmCommand, state(changes.mayBecomeFirm), BookMenuText(L"Firm %s", word));
-    AddObjectMenuItem(manager, kIndicativeCommand, state(changes.mayBecomeIndicative),
-                      BookMenuText(L"Make %s Indicative", word));
-    AddObjectMenuItem(manager, kWithholdCommand, state(changes.mayBeWithheld), BookMenuText(L"Withhold %s", word));
-    AddObjectMenuItem(manager, kDeleteCommand, MenuItemEnabled, BookMenuText(L"Delete %s", word));
+    // The cell menu holds these commands among its price commands: they get
+    // their state and text where they stand rather than a second place at
+    // the top.
+    const auto record = [&manager](uint32_t command, bool enabled, const std::wstring& text) {
+        manager.SetItemState(command, enabled ? MenuItemEnabled : MenuItemGrayed);
+        manager.SetItemText(command, text);
+    };
+    record(kFirmCommand, changes.mayBecomeFirm, BookMenuText(L"Firm %s", word));
+    record(kIndicativeCommand, changes.mayBecomeIndicative, BookMenuText(L"Make %s Indicative", word));
+    record(kWithholdCommand, changes.mayBeWithheld, BookMenuText(L"Withhold %s", word));
+    record(kDeleteCommand, true, BookMenuText(L"Delete %s", word));
     return false;
 }
 

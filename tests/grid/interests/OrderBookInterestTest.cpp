@@ -12,10 +12,16 @@
 #include "grid/interests/ScrollInterestRegistry.h"
 #include "grid/objects/PriceMenuHandler.h"
 #include "grid/objects/PriceStateChangeScan.h"
+#include "grid/views/BasicTradingGrid.h"
+#include "platform/files/ResourcePackage.h"
+#include "platform/gui/QtWindow.h"
+#include "platform/windowing/Menu.h"
+#include "tests/support/gui/GuiTest.h"
 #include "foundation/Exception.h"
 #include "ui/controls/MenuMgr.h"
 
 #include <QWidget>
+#include <algorithm>
 
 #include <map>
 #include <optional>
@@ -204,6 +210,23 @@ protected:
         return items;
     }
 
+    // The grid views' cell menu as the manager leaves it (submenus left out).
+    static std::vector<std::tuple<uint32_t, std::wstring, bool>> CellMenuItems(const CStandardWindowsMenuManager& manager)
+    {
+        const std::shared_ptr<const platform::CResourcePackage> before = platform::GetResourcePackage();
+        EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        gui::CQtMenuPlatform menus;
+        platform::IMenuPlatform* installed = platform::SetMenuPlatform(&menus);
+        const std::unique_ptr<platform::Menu> menu = CBasicTradingGrid::LoadCellMenu(manager);
+        platform::SetMenuPlatform(installed);
+        platform::SetResourcePackage(before);
+        std::vector<std::tuple<uint32_t, std::wstring, bool>> items;
+        for (int i = 0; menu && i < menu->GetItemCount(); ++i)
+            if (!menu->GetItem(i).submenu)
+                items.emplace_back(menu->GetItem(i).id, menu->GetItem(i).text, menu->GetItem(i).grayed);
+        return items;
+    }
+
     BookOwnerFake m_owner;
     BookMenuHandlers m_menus;
     BookBulkCommands m_bulk;
@@ -349,22 +372,24 @@ TEST_F(OrderBookTest, TheMenuOffersTheHandlersItemsOrTheCommandsForSeveralPrices
         bool restricted;
         std::vector<Item> items;
     };
+    // The items stand where the grid views' cell menu keeps them, each once
+    // (0: a separator).
     const std::vector<Case> cases = {
         {"every price firm: firm greyed",
          ZQS_FIRM,
          false,
-         {Item{32887, L"Firm Order", true}, Item{32888, L"Make Order Indicative", false},
-          Item{32886, L"Withhold Order", false}, Item{32880, L"Delete Order", false}}},
+         {Item{32880, L"Delete Order", false}, Item{0, L"", false}, Item{32887, L"Firm Order", true},
+          Item{32888, L"Make Order Indicative", false}, Item{32886, L"Withhold Order", false}}},
         {"one withheld: every change",
          ZQS_WITHHELD,
          false,
-         {Item{32887, L"Firm Order", false}, Item{32888, L"Make Order Indicative", false},
-          Item{32886, L"Withhold Order", false}, Item{32880, L"Delete Order", false}}},
+         {Item{32880, L"Delete Order", false}, Item{0, L"", false}, Item{32887, L"Firm Order", false},
+          Item{32888, L"Make Order Indicative", false}, Item{32886, L"Withhold Order", false}}},
         {"a stop order clears what the firm bid allowed",
          ZQS_STOP_ORDER,
          false,
-         {Item{32887, L"Firm Order", true}, Item{32888, L"Make Order Indicative", true},
-          Item{32886, L"Withhold Order", false}, Item{32880, L"Delete Order", false}}},
+         {Item{32880, L"Delete Order", false}, Item{0, L"", false}, Item{32887, L"Firm Order", true},
+          Item{32888, L"Make Order Indicative", true}, Item{32886, L"Withhold Order", false}}},
         {"restricted: nothing", ZQS_FIRM, true, {}},
     };
     Select({CGXRange(1, 4)});
@@ -375,7 +400,7 @@ TEST_F(OrderBookTest, TheMenuOffersTheHandlersItemsOrTheCommandsForSeveralPrices
         m_menus.calls.clear();
         CStandardWindowsMenuManager several;
         EXPECT_FALSE(book.AddSelectionMenuItems(several, c.restricted));
-        EXPECT_EQ(ObjectItems(several), c.items);
+        EXPECT_EQ(CellMenuItems(several), c.items);
         EXPECT_TRUE(m_menus.calls.empty());
     }
 
