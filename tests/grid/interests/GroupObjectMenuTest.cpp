@@ -252,13 +252,7 @@ protected:
     {
         CStandardWindowsMenuManager manager;
         object.AddContextMenuItems(manager, false, row, col);
-        const std::shared_ptr<const platform::CResourcePackage> before = platform::GetResourcePackage();
-        EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
-        gui::CQtMenuPlatform menus;
-        platform::IMenuPlatform* installed = platform::SetMenuPlatform(&menus);
-        const std::unique_ptr<platform::Menu> menu = CBasicTradingGrid::LoadCellMenu(manager);
-        platform::SetMenuPlatform(installed);
-        platform::SetResourcePackage(before);
+        const std::unique_ptr<platform::Menu> menu = grouptest::LoadProgramCellMenu(manager);
         std::vector<CItem> items;
         for (int i = 0; menu && i < menu->GetItemCount(); ++i)
         {

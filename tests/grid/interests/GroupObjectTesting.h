@@ -13,6 +13,12 @@
 
 #include "grid/interests/InstrumentGroupInterest.h"
 #include "grid/objects/GroupFilter.h"
+#include "grid/views/BasicTradingGrid.h"
+#include "platform/files/ResourcePackage.h"
+#include "platform/gui/QtWindow.h"
+#include "platform/windowing/Menu.h"
+#include "tests/support/gui/GuiTest.h"
+#include "ui/controls/MenuMgr.h"
 #include "packages/InstPermissionRecord.h"
 #include "prices/registry/ZQRecordReg.h"
 #include "staticdata/instruments/InstTypeAtomic.h"
@@ -151,4 +157,18 @@ protected:
     CInterestContext m_context{nullptr, &m_sessions, nullptr, nullptr, nullptr, &m_delayed, nullptr};
     std::vector<std::unique_ptr<CInstrumentGroupInterest>> m_objects;
 };
+
+// The grid views' cell menu as the manager leaves it, loaded from the
+// program's resources with the toolkit's menus.
+inline std::unique_ptr<platform::Menu> LoadProgramCellMenu(const CMenuMgr& manager)
+{
+    const std::shared_ptr<const platform::CResourcePackage> before = platform::GetResourcePackage();
+    EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    gui::CQtMenuPlatform menus;
+    platform::IMenuPlatform* installed = platform::SetMenuPlatform(&menus);
+    std::unique_ptr<platform::Menu> menu = CBasicTradingGrid::LoadCellMenu(manager);
+    platform::SetMenuPlatform(installed);
+    platform::SetResourcePackage(before);
+    return menu;
+}
 }

@@ -12,11 +12,6 @@
 #include "grid/interests/ScrollInterestRegistry.h"
 #include "grid/objects/PriceMenuHandler.h"
 #include "grid/objects/PriceStateChangeScan.h"
-#include "grid/views/BasicTradingGrid.h"
-#include "platform/files/ResourcePackage.h"
-#include "platform/gui/QtWindow.h"
-#include "platform/windowing/Menu.h"
-#include "tests/support/gui/GuiTest.h"
 #include "foundation/Exception.h"
 #include "ui/controls/MenuMgr.h"
 
@@ -213,13 +208,7 @@ protected:
     // The grid views' cell menu as the manager leaves it (submenus left out).
     static std::vector<std::tuple<uint32_t, std::wstring, bool>> CellMenuItems(const CStandardWindowsMenuManager& manager)
     {
-        const std::shared_ptr<const platform::CResourcePackage> before = platform::GetResourcePackage();
-        EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
-        gui::CQtMenuPlatform menus;
-        platform::IMenuPlatform* installed = platform::SetMenuPlatform(&menus);
-        const std::unique_ptr<platform::Menu> menu = CBasicTradingGrid::LoadCellMenu(manager);
-        platform::SetMenuPlatform(installed);
-        platform::SetResourcePackage(before);
+        const std::unique_ptr<platform::Menu> menu = grouptest::LoadProgramCellMenu(manager);
         std::vector<std::tuple<uint32_t, std::wstring, bool>> items;
         for (int i = 0; menu && i < menu->GetItemCount(); ++i)
             if (!menu->GetItem(i).submenu)
