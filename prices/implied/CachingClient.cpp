@@ -92,20 +92,75 @@ bool CCachingClient::RanksAheadOf(const CZQRecord& a, CCalculatedZqRecord& b)
     return theirs.size() < mine.size();
 }
 
+CCachingClient::CPass::CPass(CCachingClient& client) noexcept : m_client(client), m_outer(!client.m_inPass)
+{
+    if (m_outer)
+    {
+        m_client.m_inPass = true;
+        m_client.m_remembered.clear();
+    }
+}
+
+CCachingClient::CPass::~CPass()
+{
+    if (m_outer)
+    {
+        m_client.m_inPass = false;
+        m_client.m_remembered.clear();
+    }
+}
+
+void CCachingClient::CollectNodes(const CInstLocator& locator, CNodes& into) const
+{
+    into.clear();
+    const auto range = m_cache.equal_range(locator);
+    for (auto it = range.first; it != range.second; ++it)
+        into.push_back(it->second.get());
+}
+
+const CCachingClient::CNodes& CCachingClient::NodesOf(const CInstLocator& locator)
+{
+    if (!m_inPass)
+    {
+        CollectNodes(locator, m_scratchNodes);
+        return m_scratchNodes;
+    }
+    const auto [position, inserted] = m_remembered.try_emplace(locator);
+    if (inserted)
+        CollectNodes(locator, position->second.nodes);
+    return position->second.nodes;
+}
+
+const CZQRecord* CCachingClient::FindSessionPrice(const CInstLocator& locator, int32_t side, int index,
+                                                  const CPricePredicate& fromSession, const CPricePredicate& further)
+{
+    if (!m_inPass || index < 0 || &further != &CNullPredicate::Get())
+        return CCalsClientProxy::FindBestPrice(locator, side, fromSession, further);
+    const auto [position, inserted] = m_remembered.try_emplace(locator);
+    CRemembered& remembered = position->second;
+    if (inserted)
+        CollectNodes(locator, remembered.nodes);
+    if (!remembered.asked[index])
+    {
+        remembered.best[index] = CCalsClientProxy::FindBestPrice(locator, side, fromSession, further);
+        remembered.asked[index] = true;
+    }
+    return remembered.best[index];
+}
+
 const CZQRecord* CCachingClient::FindBestPrice(const CInstLocator& locator, int32_t side,
                                                const CPricePredicate& predicate, const CPricePredicate& further)
 {
     const CChainPredicate stateAndFurther(GetStatePredicate(), further);
     const CChainPredicate fromSession(CNotGeneratedByCals::Get(), stateAndFurther);
-    const CZQRecord* best = CCalsClientProxy::FindBestPrice(locator, side, fromSession, further);
     const int index = SideIndex(side);
+    const CZQRecord* best = FindSessionPrice(locator, side, index, fromSession, further);
     if (index < 0)
         return best;
     const CChainPredicate relationAndDeleted(m_ignoreNestedDeleted, predicate);
     const CChainPredicate cached(stateAndFurther, relationAndDeleted);
-    const auto range = m_cache.equal_range(locator);
-    for (auto it = range.first; it != range.second; ++it)
-        for (CCalculatedZqRecord* record : it->second->lists[index])
+    for (CNode* node : NodesOf(locator))
+        for (CCalculatedZqRecord* record : node->lists[index])
         {
             if (record->GetConstituents().empty())
                 break;
@@ -127,16 +182,20 @@ void CCachingClient::InsertPrice(CCalculatedZqRecord& record)
     if (index >= 0)
     {
         CNode* node = nullptr;
-        const auto range = m_cache.equal_range(locator);
-        for (auto it = range.first; it != range.second && !node; ++it)
-            if (it->second->relationship == record.GetRelationship())
-                node = it->second.get();
+        for (CNode* candidate : NodesOf(locator))
+            if (candidate->relationship == record.GetRelationship())
+            {
+                node = candidate;
+                break;
+            }
         if (!node)
         {
             auto created = std::make_unique<CNode>();
             created->locator = locator;
             created->relationship = record.GetRelationship();
             node = m_cache.emplace(locator, std::move(created))->second.get();
+            if (m_inPass)
+                CollectNodes(locator, m_remembered[locator].nodes);
         }
         Touch(*node);
         std::vector<CCalculatedZqRecord*>& list = node->lists[index];
@@ -154,10 +213,9 @@ void CCachingClient::DeletePrice(const CPriceLocator& price, const CInstLocator&
     const int index = SideIndex(side);
     if (index >= 0)
     {
-        const auto range = m_cache.equal_range(locator);
-        for (auto it = range.first; it != range.second; ++it)
+        for (CNode* candidate : NodesOf(locator))
         {
-            CNode& node = *it->second;
+            CNode& node = *candidate;
             std::vector<CCalculatedZqRecord*>& list = node.lists[index];
             const auto found = std::find_if(list.begin(), list.end(), [&price](const CCalculatedZqRecord* record) {
                 return record->GetPriceLocator() == price;
@@ -189,6 +247,8 @@ void CCachingClient::Touch(CNode& node)
 bool CCachingClient::Flush()
 {
     m_deletedSet.clear();
+    // Nodes left empty go below: nothing remembered of them may outlive it.
+    m_remembered.clear();
     bool changed = false;
     std::vector<CNode*> touched;
     touched.swap(m_touched);

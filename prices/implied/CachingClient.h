@@ -65,6 +65,23 @@ public:
     // fewer constituents, then to the constituents' locators in order.
     bool RanksAheadOf(const CZQRecord& a, CCalculatedZqRecord& b);
 
+    // An engine pass: while it lasts the session's prices cannot change (the
+    // pass only queues packages), so what the session answers for a locator
+    // and side, and which cache nodes a locator has, are looked up once and
+    // remembered until the pass ends. Passes do not nest.
+    class CPass
+    {
+    public:
+        explicit CPass(CCachingClient& client) noexcept;
+        ~CPass();
+        CPass(const CPass&) = delete;
+        CPass& operator=(const CPass&) = delete;
+
+    private:
+        CCachingClient& m_client;
+        bool m_outer;
+    };
+
 private:
     struct CNode
     {
@@ -77,8 +94,26 @@ private:
     using CCache = std::unordered_multimap<CInstLocator, std::unique_ptr<CNode>, CInstLocatorHash,
                                            CInstLocatorEquivalent>;
 
+    using CNodes = std::vector<CNode*>;
+    // What a pass remembers of one locator: the session's best price per
+    // side (once asked) and the locator's cache nodes in the cache's order.
+    struct CRemembered
+    {
+        const CZQRecord* best[2] = {nullptr, nullptr};
+        bool asked[2] = {false, false};
+        CNodes nodes;
+    };
+    using CRememberedMap = std::unordered_map<CInstLocator, CRemembered, CInstLocatorHash, CInstLocatorEquivalent>;
+
     bool WasDeleted(const CPriceLocator& price) const { return m_deletedSet.count(price) != 0; }
     void Touch(CNode& node);
+    // The locator's cache nodes, in the cache's order.
+    const CNodes& NodesOf(const CInstLocator& locator);
+    void CollectNodes(const CInstLocator& locator, CNodes& into) const;
+    // The session's best price of the locator and side under the predicate
+    // (remembered for the pass when the further predicate is the null one).
+    const CZQRecord* FindSessionPrice(const CInstLocator& locator, int32_t side, int index,
+                                      const CPricePredicate& fromSession, const CPricePredicate& further);
     bool HasDeletedConstituent(const CZQRecord& price) const;
 
     CChangedInstruments m_changed;
@@ -89,5 +124,8 @@ private:
     std::vector<CNode*> m_touched;
     std::unordered_set<CPriceLocator, CPriceLocatorHash> m_deletedSet;
     CIgnoreNestedDeleted m_ignoreNestedDeleted;
+    bool m_inPass = false;
+    CRememberedMap m_remembered;
+    CNodes m_scratchNodes;
 };
 }
