@@ -132,14 +132,19 @@ const CCachingClient::CNodes& CCachingClient::NodesOf(const CInstLocator& locato
 }
 
 const CZQRecord* CCachingClient::FindSessionPrice(const CInstLocator& locator, int32_t side, int index,
-                                                  const CPricePredicate& fromSession, const CPricePredicate& further)
+                                                  const CPricePredicate& fromSession, const CPricePredicate& further,
+                                                  const CNodes*& nodes)
 {
     if (!m_inPass || index < 0 || &further != &CNullPredicate::Get())
+    {
+        nodes = &NodesOf(locator);
         return CCalsClientProxy::FindBestPrice(locator, side, fromSession, further);
+    }
     const auto [position, inserted] = m_remembered.try_emplace(locator);
     CRemembered& remembered = position->second;
     if (inserted)
         CollectNodes(locator, remembered.nodes);
+    nodes = &remembered.nodes;
     if (!remembered.asked[index])
     {
         remembered.best[index] = CCalsClientProxy::FindBestPrice(locator, side, fromSession, further);
@@ -154,12 +159,13 @@ const CZQRecord* CCachingClient::FindBestPrice(const CInstLocator& locator, int3
     const CChainPredicate stateAndFurther(GetStatePredicate(), further);
     const CChainPredicate fromSession(CNotGeneratedByCals::Get(), stateAndFurther);
     const int index = SideIndex(side);
-    const CZQRecord* best = FindSessionPrice(locator, side, index, fromSession, further);
+    const CNodes* nodes = nullptr;
+    const CZQRecord* best = FindSessionPrice(locator, side, index, fromSession, further, nodes);
     if (index < 0)
         return best;
     const CChainPredicate relationAndDeleted(m_ignoreNestedDeleted, predicate);
     const CChainPredicate cached(stateAndFurther, relationAndDeleted);
-    for (CNode* node : NodesOf(locator))
+    for (CNode* node : *nodes)
         for (CCalculatedZqRecord* record : node->lists[index])
         {
             if (record->GetConstituents().empty())
@@ -250,9 +256,9 @@ bool CCachingClient::Flush()
     // Nodes left empty go below: nothing remembered of them may outlive it.
     m_remembered.clear();
     bool changed = false;
-    std::vector<CNode*> touched;
-    touched.swap(m_touched);
-    for (CNode* node : touched)
+    m_flushing.clear();
+    m_flushing.swap(m_touched);
+    for (CNode* node : m_flushing)
     {
         node->touched = false;
         for (int index = 0; index < 2; ++index)
@@ -280,6 +286,7 @@ bool CCachingClient::Flush()
                 }
         }
     }
+    m_flushing.clear();
     return changed;
 }
 

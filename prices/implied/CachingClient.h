@@ -111,9 +111,11 @@ private:
     const CNodes& NodesOf(const CInstLocator& locator);
     void CollectNodes(const CInstLocator& locator, CNodes& into) const;
     // The session's best price of the locator and side under the predicate
-    // (remembered for the pass when the further predicate is the null one).
+    // (remembered for the pass when the further predicate is the null one),
+    // and the locator's cache nodes.
     const CZQRecord* FindSessionPrice(const CInstLocator& locator, int32_t side, int index,
-                                      const CPricePredicate& fromSession, const CPricePredicate& further);
+                                      const CPricePredicate& fromSession, const CPricePredicate& further,
+                                      const CNodes*& nodes);
     bool HasDeletedConstituent(const CZQRecord& price) const;
 
     CChangedInstruments m_changed;
@@ -122,6 +124,7 @@ private:
     // differ from what the session was given. A node emptied meanwhile stays
     // in the cache until the flush removes it.
     std::vector<CNode*> m_touched;
+    std::vector<CNode*> m_flushing; // the touched nodes a flush works through
     std::unordered_set<CPriceLocator, CPriceLocatorHash> m_deletedSet;
     CIgnoreNestedDeleted m_ignoreNestedDeleted;
     bool m_inPass = false;

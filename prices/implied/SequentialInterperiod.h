@@ -79,11 +79,13 @@ private:
         std::vector<CPairEntry> pairs; // spreads with every later period
         const InstrumentProperties::CRecord* properties = nullptr;
     };
-    // A leg: the locator and the side to find it on.
+    // A leg: the locator, the side to find it on, and the table's cache of
+    // the locator's property record.
     struct CLeg
     {
         CInstLocator locator;
         int32_t side;
+        const InstrumentProperties::CRecord*& properties;
     };
 
     bool HasFlag(uint32_t flag) const noexcept { return (m_flags & flag) != 0; }
