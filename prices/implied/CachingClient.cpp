@@ -97,7 +97,7 @@ CCachingClient::CPass::CPass(CCachingClient& client) noexcept : m_client(client)
     if (m_outer)
     {
         m_client.m_inPass = true;
-        m_client.m_remembered.clear();
+        ++m_client.m_pass;
     }
 }
 
@@ -106,7 +106,7 @@ CCachingClient::CPass::~CPass()
     if (m_outer)
     {
         m_client.m_inPass = false;
-        m_client.m_remembered.clear();
+        ++m_client.m_pass;
     }
 }
 
@@ -125,10 +125,19 @@ const CCachingClient::CNodes& CCachingClient::NodesOf(const CInstLocator& locato
         CollectNodes(locator, m_scratchNodes);
         return m_scratchNodes;
     }
-    const auto [position, inserted] = m_remembered.try_emplace(locator);
-    if (inserted)
-        CollectNodes(locator, position->second.nodes);
-    return position->second.nodes;
+    return Remembered(locator).nodes;
+}
+
+CCachingClient::CRemembered& CCachingClient::Remembered(const CInstLocator& locator)
+{
+    CRemembered& remembered = m_remembered[locator];
+    if (remembered.pass != m_pass)
+    {
+        remembered.pass = m_pass;
+        remembered.asked[0] = remembered.asked[1] = false;
+        CollectNodes(locator, remembered.nodes);
+    }
+    return remembered;
 }
 
 const CZQRecord* CCachingClient::FindSessionPrice(const CInstLocator& locator, int32_t side, int index,
@@ -140,10 +149,7 @@ const CZQRecord* CCachingClient::FindSessionPrice(const CInstLocator& locator, i
         nodes = &NodesOf(locator);
         return CCalsClientProxy::FindBestPrice(locator, side, fromSession, further);
     }
-    const auto [position, inserted] = m_remembered.try_emplace(locator);
-    CRemembered& remembered = position->second;
-    if (inserted)
-        CollectNodes(locator, remembered.nodes);
+    CRemembered& remembered = Remembered(locator);
     nodes = &remembered.nodes;
     if (!remembered.asked[index])
     {
@@ -201,7 +207,7 @@ void CCachingClient::InsertPrice(CCalculatedZqRecord& record)
             created->relationship = record.GetRelationship();
             node = m_cache.emplace(locator, std::move(created))->second.get();
             if (m_inPass)
-                CollectNodes(locator, m_remembered[locator].nodes);
+                CollectNodes(locator, Remembered(locator).nodes);
         }
         Touch(*node);
         std::vector<CCalculatedZqRecord*>& list = node->lists[index];
@@ -254,7 +260,7 @@ bool CCachingClient::Flush()
 {
     m_deletedSet.clear();
     // Nodes left empty go below: nothing remembered of them may outlive it.
-    m_remembered.clear();
+    ++m_pass;
     bool changed = false;
     m_flushing.clear();
     m_flushing.swap(m_touched);

@@ -11,6 +11,9 @@
 #include "prices/registry/PriceLocatorHash.h"
 #include "prices/implied/PricePredicate.h"
 
+#include <boost/container/small_vector.hpp>
+
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -94,11 +97,14 @@ private:
     using CCache = std::unordered_multimap<CInstLocator, std::unique_ptr<CNode>, CInstLocatorHash,
                                            CInstLocatorEquivalent>;
 
-    using CNodes = std::vector<CNode*>;
+    using CNodes = boost::container::small_vector<CNode*, 2>;
     // What a pass remembers of one locator: the session's best price per
     // side (once asked) and the locator's cache nodes in the cache's order.
+    // Entries stay from pass to pass (no allocation once every locator has
+    // one); an entry stamped with an earlier pass is stale and read again.
     struct CRemembered
     {
+        uint64_t pass = 0;
         const CZQRecord* best[2] = {nullptr, nullptr};
         bool asked[2] = {false, false};
         CNodes nodes;
@@ -109,6 +115,8 @@ private:
     void Touch(CNode& node);
     // The locator's cache nodes, in the cache's order.
     const CNodes& NodesOf(const CInstLocator& locator);
+    // The locator's entry for the current pass.
+    CRemembered& Remembered(const CInstLocator& locator);
     void CollectNodes(const CInstLocator& locator, CNodes& into) const;
     // The session's best price of the locator and side under the predicate
     // (remembered for the pass when the further predicate is the null one),
@@ -128,6 +136,8 @@ private:
     std::unordered_set<CPriceLocator, CPriceLocatorHash> m_deletedSet;
     CIgnoreNestedDeleted m_ignoreNestedDeleted;
     bool m_inPass = false;
+    // The current pass's stamp; a new one for every pass and every flush.
+    uint64_t m_pass = 1;
     CRememberedMap m_remembered;
     CNodes m_scratchNodes;
 };
