@@ -169,7 +169,10 @@ const CZQRecord* CCachingClient::FindBestPrice(const CInstLocator& locator, int3
     const CZQRecord* best = FindSessionPrice(locator, side, index, fromSession, further, nodes);
     if (index < 0)
         return best;
-    const CChainPredicate relationAndDeleted(m_ignoreNestedDeleted, predicate);
+    // Every predicate here only reads the record, so the order in which they
+    // are asked does not change the answer: the relation's own (usually the
+    // one that refuses) is asked before the walk through the deleted prices.
+    const CChainPredicate relationAndDeleted(predicate, m_ignoreNestedDeleted);
     const CChainPredicate cached(stateAndFurther, relationAndDeleted);
     for (CNode* node : *nodes)
         for (CCalculatedZqRecord* record : node->lists[index])
