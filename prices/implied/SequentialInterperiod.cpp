@@ -71,7 +71,13 @@ void CSequentialInterperiod::Grow(size_t rows)
 {
     if (rows <= m_rows.size())
         return;
+    const size_t had = m_rows.size();
     m_rows.resize(rows);
+    // The sequence does not change under a relation (a change of the
+    // instrument collection replaces every relation).
+    for (size_t row = had; row < rows; ++row)
+        m_rows[row].itemId =
+            m_sequence.GetItems().GetItemIdAtPosition(m_firstPosition + static_cast<uint32_t>(row));
     for (size_t row = 0; row < rows; ++row)
     {
         m_rows[row].bids.resize(rows - 1);
@@ -82,7 +88,7 @@ void CSequentialInterperiod::Grow(size_t rows)
 
 uint32_t CSequentialInterperiod::ItemOfRow(size_t row) const
 {
-    return m_sequence.GetItems().GetItemIdAtPosition(m_firstPosition + static_cast<uint32_t>(row));
+    return m_rows[row].itemId;
 }
 
 CInstLocator CSequentialInterperiod::Single(size_t row) const

@@ -78,6 +78,7 @@ private:
         std::vector<CSlot> asks;
         std::vector<CPairEntry> pairs; // spreads with every later period
         const InstrumentProperties::CRecord* properties = nullptr;
+        uint32_t itemId = 0; // the period's item, read from the sequence once
     };
     // A leg: the locator, the side to find it on, and the table's cache of
     // the locator's property record.
