@@ -92,20 +92,90 @@ bool CCachingClient::RanksAheadOf(const CZQRecord& a, CCalculatedZqRecord& b)
     return theirs.size() < mine.size();
 }
 
+CCachingClient::CPass::CPass(CCachingClient& client) noexcept : m_client(client), m_outer(!client.m_inPass)
+{
+    if (m_outer)
+    {
+        m_client.m_inPass = true;
+        ++m_client.m_pass;
+    }
+}
+
+CCachingClient::CPass::~CPass()
+{
+    if (m_outer)
+    {
+        m_client.m_inPass = false;
+        ++m_client.m_pass;
+    }
+}
+
+void CCachingClient::CollectNodes(const CInstLocator& locator, CNodes& into) const
+{
+    into.clear();
+    const auto range = m_cache.equal_range(locator);
+    for (auto it = range.first; it != range.second; ++it)
+        into.push_back(it->second.get());
+}
+
+const CCachingClient::CNodes& CCachingClient::NodesOf(const CInstLocator& locator)
+{
+    if (!m_inPass)
+    {
+        CollectNodes(locator, m_scratchNodes);
+        return m_scratchNodes;
+    }
+    return Remembered(locator).nodes;
+}
+
+CCachingClient::CRemembered& CCachingClient::Remembered(const CInstLocator& locator)
+{
+    CRemembered& remembered = m_remembered[locator];
+    if (remembered.pass != m_pass)
+    {
+        remembered.pass = m_pass;
+        remembered.asked[0] = remembered.asked[1] = false;
+        CollectNodes(locator, remembered.nodes);
+    }
+    return remembered;
+}
+
+const CZQRecord* CCachingClient::FindSessionPrice(const CInstLocator& locator, int32_t side, int index,
+                                                  const CPricePredicate& fromSession, const CPricePredicate& further,
+                                                  const CNodes*& nodes)
+{
+    if (!m_inPass || index < 0 || &further != &CNullPredicate::Get())
+    {
+        nodes = &NodesOf(locator);
+        return CCalsClientProxy::FindBestPrice(locator, side, fromSession, further);
+    }
+    CRemembered& remembered = Remembered(locator);
+    nodes = &remembered.nodes;
+    if (!remembered.asked[index])
+    {
+        remembered.best[index] = CCalsClientProxy::FindBestPrice(locator, side, fromSession, further);
+        remembered.asked[index] = true;
+    }
+    return remembered.best[index];
+}
+
 const CZQRecord* CCachingClient::FindBestPrice(const CInstLocator& locator, int32_t side,
                                                const CPricePredicate& predicate, const CPricePredicate& further)
 {
     const CChainPredicate stateAndFurther(GetStatePredicate(), further);
     const CChainPredicate fromSession(CNotGeneratedByCals::Get(), stateAndFurther);
-    const CZQRecord* best = CCalsClientProxy::FindBestPrice(locator, side, fromSession, further);
     const int index = SideIndex(side);
+    const CNodes* nodes = nullptr;
+    const CZQRecord* best = FindSessionPrice(locator, side, index, fromSession, further, nodes);
     if (index < 0)
         return best;
-    const CChainPredicate relationAndDeleted(m_ignoreNestedDeleted, predicate);
+    // Every predicate here only reads the record, so the order in which they
+    // are asked does not change the answer: the relation's own (usually the
+    // one that refuses) is asked before the walk through the deleted prices.
+    const CChainPredicate relationAndDeleted(predicate, m_ignoreNestedDeleted);
     const CChainPredicate cached(stateAndFurther, relationAndDeleted);
-    const auto range = m_cache.equal_range(locator);
-    for (auto it = range.first; it != range.second; ++it)
-        for (CCalculatedZqRecord* record : it->second->lists[index])
+    for (CNode* node : *nodes)
+        for (CCalculatedZqRecord* record : node->lists[index])
         {
             if (record->GetConstituents().empty())
                 break;
@@ -127,16 +197,20 @@ void CCachingClient::InsertPrice(CCalculatedZqRecord& record)
     if (index >= 0)
     {
         CNode* node = nullptr;
-        const auto range = m_cache.equal_range(locator);
-        for (auto it = range.first; it != range.second && !node; ++it)
-            if (it->second->relationship == record.GetRelationship())
-                node = it->second.get();
+        for (CNode* candidate : NodesOf(locator))
+            if (candidate->relationship == record.GetRelationship())
+            {
+                node = candidate;
+                break;
+            }
         if (!node)
         {
             auto created = std::make_unique<CNode>();
             created->locator = locator;
             created->relationship = record.GetRelationship();
             node = m_cache.emplace(locator, std::move(created))->second.get();
+            if (m_inPass)
+                CollectNodes(locator, Remembered(locator).nodes);
         }
         Touch(*node);
         std::vector<CCalculatedZqRecord*>& list = node->lists[index];
@@ -154,10 +228,9 @@ void CCachingClient::DeletePrice(const CPriceLocator& price, const CInstLocator&
     const int index = SideIndex(side);
     if (index >= 0)
     {
-        const auto range = m_cache.equal_range(locator);
-        for (auto it = range.first; it != range.second; ++it)
+        for (CNode* candidate : NodesOf(locator))
         {
-            CNode& node = *it->second;
+            CNode& node = *candidate;
             std::vector<CCalculatedZqRecord*>& list = node.lists[index];
             const auto found = std::find_if(list.begin(), list.end(), [&price](const CCalculatedZqRecord* record) {
                 return record->GetPriceLocator() == price;
@@ -189,10 +262,12 @@ void CCachingClient::Touch(CNode& node)
 bool CCachingClient::Flush()
 {
     m_deletedSet.clear();
+    // Nodes left empty go below: nothing remembered of them may outlive it.
+    ++m_pass;
     bool changed = false;
-    std::vector<CNode*> touched;
-    touched.swap(m_touched);
-    for (CNode* node : touched)
+    m_flushing.clear();
+    m_flushing.swap(m_touched);
+    for (CNode* node : m_flushing)
     {
         node->touched = false;
         for (int index = 0; index < 2; ++index)
@@ -220,6 +295,7 @@ bool CCachingClient::Flush()
                 }
         }
     }
+    m_flushing.clear();
     return changed;
 }
 

@@ -11,6 +11,9 @@
 #include "prices/registry/PriceLocatorHash.h"
 #include "prices/implied/PricePredicate.h"
 
+#include <boost/container/small_vector.hpp>
+
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -65,6 +68,23 @@ public:
     // fewer constituents, then to the constituents' locators in order.
     bool RanksAheadOf(const CZQRecord& a, CCalculatedZqRecord& b);
 
+    // An engine pass: while it lasts the session's prices cannot change (the
+    // pass only queues packages), so what the session answers for a locator
+    // and side, and which cache nodes a locator has, are looked up once and
+    // remembered until the pass ends. Passes do not nest.
+    class CPass
+    {
+    public:
+        explicit CPass(CCachingClient& client) noexcept;
+        ~CPass();
+        CPass(const CPass&) = delete;
+        CPass& operator=(const CPass&) = delete;
+
+    private:
+        CCachingClient& m_client;
+        bool m_outer;
+    };
+
 private:
     struct CNode
     {
@@ -77,8 +97,33 @@ private:
     using CCache = std::unordered_multimap<CInstLocator, std::unique_ptr<CNode>, CInstLocatorHash,
                                            CInstLocatorEquivalent>;
 
+    using CNodes = boost::container::small_vector<CNode*, 2>;
+    // What a pass remembers of one locator: the session's best price per
+    // side (once asked) and the locator's cache nodes in the cache's order.
+    // Entries stay from pass to pass (no allocation once every locator has
+    // one); an entry stamped with an earlier pass is stale and read again.
+    struct CRemembered
+    {
+        uint64_t pass = 0;
+        const CZQRecord* best[2] = {nullptr, nullptr};
+        bool asked[2] = {false, false};
+        CNodes nodes;
+    };
+    using CRememberedMap = std::unordered_map<CInstLocator, CRemembered, CInstLocatorHash, CInstLocatorEquivalent>;
+
     bool WasDeleted(const CPriceLocator& price) const { return m_deletedSet.count(price) != 0; }
     void Touch(CNode& node);
+    // The locator's cache nodes, in the cache's order.
+    const CNodes& NodesOf(const CInstLocator& locator);
+    // The locator's entry for the current pass.
+    CRemembered& Remembered(const CInstLocator& locator);
+    void CollectNodes(const CInstLocator& locator, CNodes& into) const;
+    // The session's best price of the locator and side under the predicate
+    // (remembered for the pass when the further predicate is the null one),
+    // and the locator's cache nodes.
+    const CZQRecord* FindSessionPrice(const CInstLocator& locator, int32_t side, int index,
+                                      const CPricePredicate& fromSession, const CPricePredicate& further,
+                                      const CNodes*& nodes);
     bool HasDeletedConstituent(const CZQRecord& price) const;
 
     CChangedInstruments m_changed;
@@ -87,7 +132,13 @@ private:
     // differ from what the session was given. A node emptied meanwhile stays
     // in the cache until the flush removes it.
     std::vector<CNode*> m_touched;
+    std::vector<CNode*> m_flushing; // the touched nodes a flush works through
     std::unordered_set<CPriceLocator, CPriceLocatorHash> m_deletedSet;
     CIgnoreNestedDeleted m_ignoreNestedDeleted;
+    bool m_inPass = false;
+    // The current pass's stamp; a new one for every pass and every flush.
+    uint64_t m_pass = 1;
+    CRememberedMap m_remembered;
+    CNodes m_scratchNodes;
 };
 }

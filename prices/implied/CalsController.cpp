@@ -119,6 +119,7 @@ void CCalsController::OnPriceChanged(const CZQRecord& price)
 
 bool CCalsController::RunRounds()
 {
+    const CCachingClient::CPass pass(*m_cache);
     m_lastRounds = 0;
     while (!m_changed.empty())
     {
@@ -155,6 +156,7 @@ bool CCalsController::RunRounds()
 
 void CCalsController::RecalculateAll()
 {
+    const CCachingClient::CPass pass(*m_cache);
     m_changed = CChangedInstruments(kInitialBuckets);
     CChangedInstruments discarded;
     m_cache->TakeChangedInstruments(discarded);

@@ -71,7 +71,13 @@ void CSequentialInterperiod::Grow(size_t rows)
 {
     if (rows <= m_rows.size())
         return;
+    const size_t had = m_rows.size();
     m_rows.resize(rows);
+    // The sequence does not change under a relation (a change of the
+    // instrument collection replaces every relation).
+    for (size_t row = had; row < rows; ++row)
+        m_rows[row].itemId =
+            m_sequence.GetItems().GetItemIdAtPosition(m_firstPosition + static_cast<uint32_t>(row));
     for (size_t row = 0; row < rows; ++row)
     {
         m_rows[row].bids.resize(rows - 1);
@@ -82,7 +88,7 @@ void CSequentialInterperiod::Grow(size_t rows)
 
 uint32_t CSequentialInterperiod::ItemOfRow(size_t row) const
 {
-    return m_sequence.GetItems().GetItemIdAtPosition(m_firstPosition + static_cast<uint32_t>(row));
+    return m_rows[row].itemId;
 }
 
 CInstLocator CSequentialInterperiod::Single(size_t row) const
@@ -177,8 +183,8 @@ void CSequentialInterperiod::EvaluateSpread(CCalsClient& client, size_t first, s
                                             size_t changed, bool enabled)
 {
     const int32_t firstSide = EarlierLegSide(side);
-    const CLeg earlier{Single(first), firstSide};
-    const CLeg later{Single(second), OppositeSide(firstSide)};
+    const CLeg earlier{Single(first), firstSide, m_rows[first].properties};
+    const CLeg later{Single(second), OppositeSide(firstSide), m_rows[second].properties};
     CPairEntry& pair = Pair(first, second);
     Evaluate(client, side == kBidSide ? pair.bid : pair.ask, Spread(first, second), side, pair.properties,
              changed == second ? earlier : later, changed == second ? later : earlier, enabled);
@@ -188,8 +194,10 @@ void CSequentialInterperiod::EvaluateSingle(CCalsClient& client, size_t row, siz
 {
     const bool earlier = row < via;
     const int32_t spreadSide = earlier != HasFlag(SecondMinusFirst) ? side : OppositeSide(side);
-    const CLeg partner{Single(via), side};
-    const CLeg spread{Spread(std::min(row, via), std::max(row, via)), spreadSide};
+    const size_t earlierRow = std::min(row, via);
+    const size_t laterRow = std::max(row, via);
+    const CLeg partner{Single(via), side, m_rows[via].properties};
+    const CLeg spread{Spread(earlierRow, laterRow), spreadSide, Pair(earlierRow, laterRow).properties};
     // The spread is looked up first: where it has no price (the usual case)
     // the other period is not looked up at all. The legs' order in the
     // record follows their periods, not the order of the lookups.
@@ -229,10 +237,12 @@ void CSequentialInterperiod::Evaluate(CCalsClient& client, CSlot& slot, const CI
                              IsSpreadLocator(b->GetInstLocator()));
     const CZQRecord& leg1 = firstLeads ? *a : *b;
     const CZQRecord& leg2 = firstLeads ? *b : *a;
+    const CLeg& lookup1 = firstLeads ? first : second;
+    const CLeg& lookup2 = firstLeads ? second : first;
     CSystemCalRecord& record = *slot;
     const bool done = RunGuarded([&] {
-        for (const CZQRecord* leg : {&leg1, &leg2})
-            record.AddLeg(leg, GetLegProperties(client, *leg, client.GetProperties(leg->GetInstLocator())));
+        record.AddLeg(&leg1, GetLegProperties(client, leg1, Cached(client, lookup1.properties, leg1.GetInstLocator())));
+        record.AddLeg(&leg2, GetLegProperties(client, leg2, Cached(client, lookup2.properties, leg2.GetInstLocator())));
         record.SetCalculationPrice(CCalculatedZqRecord::GetCalculationValue(leg1) +
                                    CCalculatedZqRecord::GetCalculationValue(leg2));
         record.SetSide(side);

@@ -78,12 +78,15 @@ private:
         std::vector<CSlot> asks;
         std::vector<CPairEntry> pairs; // spreads with every later period
         const InstrumentProperties::CRecord* properties = nullptr;
+        uint32_t itemId = 0; // the period's item, read from the sequence once
     };
-    // A leg: the locator and the side to find it on.
+    // A leg: the locator, the side to find it on, and the table's cache of
+    // the locator's property record.
     struct CLeg
     {
         CInstLocator locator;
         int32_t side;
+        const InstrumentProperties::CRecord*& properties;
     };
 
     bool HasFlag(uint32_t flag) const noexcept { return (m_flags & flag) != 0; }

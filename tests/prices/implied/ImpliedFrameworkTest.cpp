@@ -72,6 +72,7 @@ public:
     const CZQRecord* FindBestPrice(const CInstLocator& locator, int32_t side, const CPricePredicate& predicate,
                                    const CPricePredicate&) override
     {
+        ++lookups;
         std::vector<const CZQRecord*> candidates;
         for (const auto& price : prices)
             if (price->GetInstLocator() == locator && price->GetSide() == side && predicate.Accept(*price))
@@ -112,6 +113,7 @@ public:
     CPriceStatePredicate state;
     Journal journal;
     int32_t counter = 100;
+    int lookups = 0;
 };
 
 // An implied price of the relationship on a locator and side, made of the
@@ -290,6 +292,46 @@ TEST_F(CachingClientTest, ASessionPriceOfEqualRankWinsOverACachedOne)
     // The session's own implied prices are never taken from the session.
     session.Add(Implied(&relation, kC, kAskSide, 1, {leg.get()}));
     EXPECT_EQ(cache.FindBestPrice(kC, kAskSide, CNullPredicate::Get(), CNullPredicate::Get()), nullptr);
+}
+
+TEST_F(CachingClientTest, APassAsksTheSessionOnceAndStillSeesWhatItPublishes)
+{
+    session.Add(Plain(kB, kAskSide, 50, 7));
+    auto leg = Plain(kA, kAskSide, 100, 1);
+    auto ahead = Implied(&relation, kB, kAskSide, 49, {leg.get()});
+    CRelationship second;
+    auto further = Implied(&second, kB, kAskSide, 48, {leg.get()});
+    {
+        const CCachingClient::CPass pass(cache);
+        EXPECT_EQ(cache.FindBestPrice(kB, kAskSide, CNullPredicate::Get(), CNullPredicate::Get())->GetPriceLocator(),
+                  CPriceLocator(CEngineId(1), COrderId(7)));
+        EXPECT_EQ(cache.FindBestPrice(kB, kBidSide, CNullPredicate::Get(), CNullPredicate::Get()), nullptr);
+        // Publications of the pass (new cache nodes of a locator already
+        // looked up) are seen at once.
+        PublishRecord(cache, *ahead);
+        EXPECT_EQ(cache.FindBestPrice(kB, kAskSide, CNullPredicate::Get(), CNullPredicate::Get()), ahead.get());
+        PublishRecord(cache, *further);
+        EXPECT_EQ(cache.FindBestPrice(kB, kAskSide, CNullPredicate::Get(), CNullPredicate::Get()), further.get());
+        WithdrawRecord(cache, further.get());
+        EXPECT_EQ(cache.FindBestPrice(kB, kAskSide, CNullPredicate::Get(), CNullPredicate::Get()), ahead.get());
+        {
+            const CCachingClient::CPass nested(cache);
+            EXPECT_EQ(cache.FindBestPrice(kB, kAskSide, relation, CNullPredicate::Get())->GetPriceLocator(),
+                      CPriceLocator(CEngineId(1), COrderId(7)));
+        }
+        EXPECT_EQ(session.lookups, 2) << "the session is asked once per locator and side in a pass";
+        // A further predicate of the caller's is not remembered.
+        const CNotGeneratedByCals plain;
+        cache.FindBestPrice(kB, kAskSide, CNullPredicate::Get(), plain);
+        EXPECT_EQ(session.lookups, 3);
+        cache.Flush();
+        EXPECT_EQ(cache.FindBestPrice(kB, kAskSide, CNullPredicate::Get(), CNullPredicate::Get()), ahead.get());
+    }
+    // Once the pass is over the session is asked again: its prices may have
+    // changed meanwhile.
+    session.Add(Plain(kB, kAskSide, 40, 8));
+    EXPECT_EQ(cache.FindBestPrice(kB, kAskSide, CNullPredicate::Get(), CNullPredicate::Get())->GetPriceLocator(),
+              CPriceLocator(CEngineId(1), COrderId(8)));
 }
 
 TEST_F(CachingClientTest, PricesBuiltOnPricesDeletedInThePassAreNotUsed)
