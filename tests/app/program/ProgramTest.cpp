@@ -1001,6 +1001,8 @@ TEST(ProgramManualDeals, APriceCellsMenuOffersAddDealToATraderWhoMayEnterManualD
     EXPECT_TRUE(Contains(priceMenu, "|Deal Side|Add to &Basket|[Add Deal]|")) << priceMenu;
     EXPECT_EQ(0u, Occurrences(priceMenu, "Add Spread Deal")) << priceMenu;
     EXPECT_EQ(1u, Occurrences(priceMenu, "Group Settings...")) << priceMenu;
+    // Instrument selection's tree is there, so the group's settings are on.
+    EXPECT_EQ(0u, Occurrences(priceMenu, "[Group Settings...]")) << priceMenu;
     const std::string besideMenu = menuAfter(run.out.find("MENU ", shown) + 5);
     EXPECT_EQ("[Cu&t]|[&Copy]|&Paste|[Paste &Link]|-|[Cle&ar]|-|Link C&hannel>", besideMenu) << run.out;
     for (const std::string& menu : {priceMenu, besideMenu})
