@@ -277,12 +277,20 @@ bool CInstrumentFilterTree::OnCheckChanged(const CKXTreeCtrl::NMTVCHECKCHANGE& n
                          [&](HTREEITEM, const CInstLocator& locator) { changed.insert(locator); });
     DataDisplayTree::VisitNodes(m_tree, note.hItem, collect, DataDisplayTree::VisitAll);
     std::vector<CInstLocator>& list = m_store[sessionId];
+    // The branch's instruments whose mark the change turned: those not yet
+    // listed when checking, those listed when unchecking.
+    std::vector<CInstLocator> turned;
+    for (const CInstLocator& locator : changed)
+        if ((std::find(list.begin(), list.end(), locator) != list.end()) != (note.checked != 0))
+            turned.push_back(locator);
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const CInstLocator& locator) { return changed.count(locator) != 0; }),
                list.end());
     if (note.checked)
         list.insert(list.end(), changed.begin(), changed.end());
     MarkBranch(root, list, true);
+    if (m_checkListener && !turned.empty())
+        m_checkListener(turned, note.checked != 0);
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "features/instruments/CheckedStore.h"
 #include "ui/lists/InstrumentFilterPane.h"
@@ -40,6 +41,9 @@ class CInstrumentFilterTree : public IInstrumentFilterPane
 {
 public:
     using ExpandedPaths = std::map<std::wstring, bool>;
+    // The instruments a user's check change ticked or unticked (those whose
+    // mark it changed) and their new state.
+    using CheckListener = std::function<void(const std::vector<CInstLocator>& changed, bool checked)>;
     // Where the filter dialogs keep the tree and its status text.
     static constexpr int kTreeId = 1036;
     // The message a host receives after the user typed into its filter box.
@@ -67,6 +71,8 @@ public:
     // The permission checker of a session by id; without it trees show
     // every instrument.
     void SetPermissionLookup(std::function<const ICheckPermissions*(int32_t)> lookup);
+    // Hears every check change after the store recorded it.
+    void SetCheckListener(CheckListener listener) { m_checkListener = std::move(listener); }
 
     // The image list (made by the host) and the tree's style flags; the tree
     // gets check boxes.
@@ -159,6 +165,7 @@ private:
     uint32_t m_options = 0;
     std::list<CRootSession> m_rootSessions;
     std::function<const ICheckPermissions*(int32_t)> m_permissions;
+    CheckListener m_checkListener;
     // The collection the tree was last populated from, and its views.
     const Zentry::ServerConnection::COrdoCollection* m_collection = nullptr;
     std::unique_ptr<COrdoKitSessions> m_collectionSessions;

@@ -4,6 +4,7 @@
 #include "app/shell/ZentryModule.h"
 #include "features/instruments/FilterMgrDlg.h"
 #include "features/instruments/GroupInterestInstLocator.h"
+#include "features/instruments/GroupSettingsTree.h"
 #include "features/instruments/GroupSummaryCalculator.h"
 #include "features/instruments/InstrumentSourceRegistry.h"
 #include "features/instruments/InstrumentTreeServices.h"
@@ -117,4 +118,6 @@ void CInstrumentSourcesModule::Install()
     SetRollingChooserMaker(&CRollingChooserPane::Make);
     // The group objects' commands pick the instrument they are for here.
     SetGroupInstLocatorMaker(&CGroupInterestInstLocator::Make);
+    // ... and the settings dialog ticks the group's instruments in its tree.
+    SetGroupSettingsTreePaneMaker(&CGroupSettingsTree::Make);
 }

@@ -83,7 +83,18 @@
 //                written with the items of the popup the view shows, top
 //                level first ("-" a separator, "<text>>" a submenu, a greyed
 //                item's text in brackets), and the popup closes without a
-//                choice ("MENU none" when the view showed none)
+//                choice ("MENU none" when the view showed none); with
+//                "=<text>" after the cell the enabled top-level item of that
+//                text is chosen instead, as a user clicks it
+//   groupsettings:<item>|<path>  the next group settings dialog that opens
+//                is answered once its tree has filled: "GROUPTREE <item>
+//                <mark>|..." is written with the tree's items, top first,
+//                each with "+" when ticked and "-" when not; the tree's item
+//                of that text is clicked (ticked or unticked), "GROUPLIST
+//                <text>|..." is written with the list of shown instruments,
+//                the dialog is written to a PNG file when a path is given and
+//                OK is pressed ("GROUPTREE failed" and Cancel when the tree
+//                has no such item)
 //   object:<row>,<col>  "OBJECT <row>,<col> <type id> <top>,<left>-<bottom>,
 //                <right>" is written for the grid object at the cell of the
 //                main window's sheet ("OBJECT <row>,<col> none" without one)
@@ -141,6 +152,7 @@
 #include "features/wizard/WelcomePage.h"
 #include "grid/objects/EditInterestDlg.h"
 #include "grid/objects/FieldListDlg.h"
+#include "grid/objects/GroupInterestSettingsDlg.h"
 #include "grid/views/ZentryGridView.h"
 #include "grid/workbook/GridSheet.h"
 #include "grid/workbook/ZentryWorkbookFrame.h"
@@ -265,6 +277,8 @@ private:
                 ReportTicker(step.substr(7));
             else if (step.rfind("entry:", 0) == 0)
                 AnswerNextPriceEntry(step.substr(6));
+            else if (step.rfind("groupsettings:", 0) == 0)
+                AnswerNextGroupSettings(step.substr(14));
             else if (step == "exit")
                 OnCmdMsg(kExit, nullptr);
             else if (step == "wait")
@@ -572,9 +586,17 @@ private:
                            const platform::Rect*) override
         {
             shown = Items(popup);
+            for (int position = 0; !choice.empty() && position < popup.GetItemCount(); ++position)
+            {
+                const platform::MenuItem& item = popup.GetItem(position);
+                if (!item.submenu && !item.grayed && platform::ToUtf8(item.text) == choice)
+                    return static_cast<int>(item.id);
+            }
             return 0;
         }
         std::optional<std::string> shown;
+        // The text of the item the user chooses (none: the popup closes).
+        std::string choice;
 
     private:
         static std::string Items(const platform::Menu& menu)
@@ -608,6 +630,8 @@ private:
         const QPoint at = cell.center();
         const QPoint global = viewport->mapToGlobal(at);
         CRecordedPopups popups(platform::GetMenuPlatform());
+        if (end < text.size() && text[end] == '=')
+            popups.choice = text.substr(end + 1);
         platform::IMenuPlatform* before = platform::SetMenuPlatform(&popups);
         QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &press);
@@ -639,6 +663,72 @@ private:
             if (auto* pane = dynamic_cast<Pane*>(child))
                 return pane;
         return nullptr;
+    }
+
+    // The items of the tree below the item (the top-level ones for none),
+    // depth first, each with its mark.
+    static std::string TreeItems(const CKXTreeCtrl& tree, gui::HTREEITEM parent)
+    {
+        std::string items;
+        for (gui::HTREEITEM item = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); item;
+             item = tree.GetNextSiblingItem(item))
+        {
+            items += (items.empty() ? "" : "|") + platform::ToUtf8(tree.GetItemText(item)) +
+                     (tree.IsChecked(item) ? " +" : " -");
+            const std::string below = TreeItems(tree, item);
+            if (!below.empty())
+                items += "|" + below;
+        }
+        return items;
+    }
+
+    static gui::HTREEITEM FindItem(const CKXTreeCtrl& tree, gui::HTREEITEM parent, const std::wstring& caption)
+    {
+        for (gui::HTREEITEM item = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); item;
+             item = tree.GetNextSiblingItem(item))
+        {
+            if (tree.GetItemText(item) == caption)
+                return item;
+            if (gui::HTREEITEM below = FindItem(tree, item, caption))
+                return below;
+        }
+        return nullptr;
+    }
+
+    // Looks for the group settings dialog until one opens and its tree has
+    // filled, then clicks the item's check box and confirms.
+    static void AnswerNextGroupSettings(const std::string& answer)
+    {
+        const size_t bar = answer.find('|');
+        const std::wstring caption = platform::FromUtf8(answer.substr(0, bar));
+        const std::string png = bar == std::string::npos ? std::string() : answer.substr(bar + 1);
+        auto* poll = new QTimer();
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, caption, png] {
+            auto* dialog = dynamic_cast<CGroupInterestSettingsDlg*>(QApplication::activeModalWidget());
+            CKXTreeCtrl* tree = dialog ? ChildOf<CKXTreeCtrl>(*dialog) : nullptr;
+            if (!tree || !tree->GetRootItem())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            std::cout << "GROUPTREE " << TreeItems(*tree, nullptr) << std::endl;
+            gui::HTREEITEM item = FindItem(*tree, nullptr, caption);
+            if (!item)
+            {
+                std::cout << "GROUPTREE failed" << std::endl;
+                dialog->EndDialog(gui::IDCANCEL);
+                return;
+            }
+            tree->SetCheck(item, !tree->IsChecked(item));
+            std::string listed;
+            for (int row = 0; row < dialog->GetList().GetItemCount(); ++row)
+                listed += (row > 0 ? "|" : "") + platform::ToUtf8(dialog->GetList().GetItemText(row, 0));
+            std::cout << "GROUPLIST " << listed << std::endl;
+            if (!png.empty())
+                dialog->grab().save(QString::fromStdString(png), "PNG");
+            if (auto* ok = qobject_cast<QPushButton*>(dialog->GetDlgItem(gui::IDOK)))
+                ok->click();
+        });
+        poll->start(50);
     }
 
     // Looks for the dialog with a selection pane until one opens, then

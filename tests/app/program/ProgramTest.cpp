@@ -1001,6 +1001,8 @@ TEST(ProgramManualDeals, APriceCellsMenuOffersAddDealToATraderWhoMayEnterManualD
     EXPECT_TRUE(Contains(priceMenu, "|Deal Side|Add to &Basket|[Add Deal]|")) << priceMenu;
     EXPECT_EQ(0u, Occurrences(priceMenu, "Add Spread Deal")) << priceMenu;
     EXPECT_EQ(1u, Occurrences(priceMenu, "Group Settings...")) << priceMenu;
+    // Instrument selection's tree is there, so the group's settings are on.
+    EXPECT_EQ(0u, Occurrences(priceMenu, "[Group Settings...]")) << priceMenu;
     const std::string besideMenu = menuAfter(run.out.find("MENU ", shown) + 5);
     EXPECT_EQ("[Cu&t]|[&Copy]|&Paste|[Paste &Link]|-|[Cle&ar]|-|Link C&hannel>", besideMenu) << run.out;
     for (const std::string& menu : {priceMenu, besideMenu})
@@ -1009,6 +1011,48 @@ TEST(ProgramManualDeals, APriceCellsMenuOffersAddDealToATraderWhoMayEnterManualD
         EXPECT_EQ(0u, Occurrences(menu, "|-|-|")) << menu;
         EXPECT_FALSE(menu.ends_with("|-")) << menu;
     }
+}
+
+// A trader chooses "Group Settings..." on a price cell of an instrument
+// group object: the dialog shows the group's instruments ticked in
+// instrument selection's tree; unticking one and OK leaves the object
+// showing the other alone. A suite of its own, so a process of its own.
+TEST(ProgramGroupSettings, TheGroupsSettingsTickItsInstrumentsAndOkAppliesTheChoice)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "group.scenario", "port 0\n"
+                                                         "text \"Scenario market\"\n"
+                                                         "user ann secret\n"
+                                                         "instrument 101 BUND \"Bund Future\"\n"
+                                                         "instrument 102 BOBL \"Bobl Future\"\n"
+                                                         "group 7 Futures 101 102\n"
+                                                         "price 101 bid 131.25 50\n"
+                                                         "price 102 bid 117.02 30\n");
+    ScenarioServerProgram server(user / "group.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_group_settings.png";
+    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
+    fs::remove(png);
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "connect:Main;mode:design;cell:2,2;"
+        "answer:Main|Futures|Instrument Name,Price Value@Bid|;"
+        "command:32926;mode:trading;text:2,3=131.25;cells:2,2,3,3;groupsettings:Bobl Future|" + png +
+            ";menu:2,3=Group Settings...;cells:2,2,3,3;saveas:" + (user / "Group.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "CELLS 2 Bund Future|131.25\nCELLS 3 Bobl Future|117.02\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "GROUPTREE Main +|Futures +|Bund Future +|Bobl Future +\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "GROUPLIST Bund Future\n")) << run.out;
+    const size_t after = run.out.find("GROUPLIST ");
+    ASSERT_NE(after, std::string::npos) << run.out;
+    EXPECT_TRUE(Contains(run.out.substr(after), "CELLS 2 Bund Future|131.25\nCELLS 3 |\n")) << run.out;
+    EXPECT_TRUE(fs::exists(png));
 }
 
 // A trader runs the price sheet wizard from the new-price-sheet command: an

@@ -13,6 +13,7 @@
 #include "features/instruments/StandardInstrumentSource.h"
 #include "grid/interests/FilterMan.h"
 #include "grid/interests/InterestContext.h"
+#include "grid/objects/GroupSettingsTreePane.h"
 #include "grid/objects/InstSelectionPane.h"
 #include "grid/workbook/WorkbookSheets.h"
 #include "staticdata/actions/RollingEngine.h"
@@ -67,6 +68,8 @@ TEST(InstrumentSourcesModule, LiveFromTheModulesStartToItsStop)
     EXPECT_NE(dynamic_cast<CGroupInterestInstLocator*>(
                   MakeGroupInstLocator(nullptr, -1, nullptr, 0, CInstLocator(10, 0, 0, 0, 0), {}).get()),
               nullptr);
+    // The group objects' settings dialog gets its tree from here.
+    EXPECT_TRUE(HasGroupSettingsTreePaneMaker());
     // The trading objects' price cells get their handler from here.
     EXPECT_NE(dynamic_cast<CPriceMenuHandler*>(MakePriceMenuHandler(nullptr, 7, false, false).get()), nullptr);
     {

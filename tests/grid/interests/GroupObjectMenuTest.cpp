@@ -19,6 +19,7 @@
 #include "platform/gui/TreeCtrl.h"
 #include "staticdata/instruments/InstTypeBase.h"
 #include "platform/threads/WindowThreadLoop.h"
+#include "tests/support/HeldTimersLoop.h"
 #include "tests/app/DialogScript.h"
 #include "tests/grid/interests/GroupObjectTesting.h"
 #include "tests/support/TestSubscriptions.h"
@@ -156,21 +157,6 @@ private:
     CheckStateMap& m_store;
     gui::CTreeCtrl m_tree;
     CheckChange m_onChange;
-};
-
-class CGroupMenuLoop : public platform::IWindowThreadLoop
-{
-public:
-    bool Post(Work work) override
-    {
-        work();
-        return true;
-    }
-    TimerId SetTimer(std::uint32_t, TimerCallback) override { return ++m_last; }
-    void KillTimer(TimerId) override {}
-
-private:
-    TimerId m_last = 0;
 };
 
 // The selection pane of the properties dialog: the test's choice.
@@ -432,7 +418,7 @@ protected:
         return shown;
     }
 
-    CGroupMenuLoop m_loop;
+    testsupport::HeldTimersLoop m_loop;
     CGroupMenuTreePane* pane_ = nullptr;
     GroupSettingsTreePaneMaker m_previous;
 };

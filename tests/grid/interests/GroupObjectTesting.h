@@ -21,6 +21,8 @@
 #include "ui/controls/MenuMgr.h"
 #include "packages/InstPermissionRecord.h"
 #include "prices/registry/ZQRecordReg.h"
+#include "session/OrdoSession.h"
+#include "session/SessionTradingDB.h"
 #include "staticdata/instruments/InstTypeAtomic.h"
 #include "staticdata/instruments/InstTypeSequential.h"
 
@@ -53,7 +55,7 @@ class CGroupSessionFactory : public pricewindowtest::CWindowSessionFactory
 {
 public:
     using CWindowSessionFactory::CWindowSessionFactory;
-    std::unique_ptr<Zentry::ServerConnection::IZQRecordReg> MakeRecordReg(ISessionTradingDB&) override
+    std::unique_ptr<Zentry::ServerConnection::IZQRecordReg> MakeRecordReg(Zentry::ServerConnection::ISessionTradingDB&) override
     {
         auto made = std::make_unique<CZQRecordReg>(algorithms, true);
         realRegistry = made.get();
@@ -71,6 +73,7 @@ protected:
         m_session.reset();
         m_groupFactory.realDatabase = true;
         m_groupFactory.adjustScenario = pricewindowtest::AddAttributeFormats;
+        using Zentry::ServerConnection::COrdoSession;
         m_session = std::make_unique<COrdoSession>(
             m_account, m_sessions, m_delayed, COrdoSession::CServices{m_groupFactory, m_settings, m_userInterface});
         m_sessions.AddSession(*m_session);

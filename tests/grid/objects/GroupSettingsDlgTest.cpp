@@ -9,6 +9,7 @@
 #include "session/ComsProgressPackage.h"
 #include "tests/app/DialogScript.h"
 #include "tests/grid/interests/GroupObjectTesting.h"
+#include "tests/support/HeldTimersLoop.h"
 #include "tests/support/gui/GuiTest.h"
 
 #include <QComboBox>
@@ -19,40 +20,6 @@
 
 namespace
 {
-
-// Timers kept until the test runs them.
-class CSettingsTestLoop : public platform::IWindowThreadLoop
-{
-public:
-    bool Post(Work work) override
-    {
-        work();
-        return true;
-    }
-    TimerId SetTimer(std::uint32_t periodMs, TimerCallback callback) override
-    {
-        timers[++m_last] = {periodMs, std::move(callback)};
-        return m_last;
-    }
-    void KillTimer(TimerId id) override { timers.erase(id); }
-    // Runs every timer once; answers the periods run.
-    std::vector<uint32_t> RunTimers()
-    {
-        std::vector<uint32_t> periods;
-        auto running = timers;
-        for (auto& [id, timer] : running)
-            if (timers.count(id))
-            {
-                periods.push_back(timer.first);
-                timer.second();
-            }
-        return periods;
-    }
-    std::map<TimerId, std::pair<uint32_t, TimerCallback>> timers;
-
-private:
-    TimerId m_last = 0;
-};
 
 // The tree as the dialog drives it: what it was asked, and checks the test
 // makes as a user would.
@@ -175,7 +142,7 @@ protected:
             list.SelectItem(row);
     }
 
-    CSettingsTestLoop m_loop;
+    testsupport::HeldTimersLoop m_loop;
     CSettingsTestPane* pane_ = nullptr;
     GroupSettingsTreePaneMaker m_previous;
 };
