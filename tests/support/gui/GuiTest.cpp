@@ -58,11 +58,11 @@ void EnsureGuiApplication()
         // Fontconfig loses a pattern of the system's configuration files
         // while it reads them (its own leak, made once in every process).
         // The configuration is read here, with the leak checker looking
-        // away, before Qt asks for it: a leak the checker would report and
-        // then have to match against a suppression makes it start the
-        // symbolizer on the whole test program at the end of every window
-        // test process (about a second of work each). Leaks anywhere else,
-        // fontconfig's later work included, are reported as they occur.
+        // away, before Qt asks for it: a leak left to the suppression below
+        // makes the checker start the symbolizer on the whole test program
+        // at the end of every window test process (about a second of work
+        // each). Only this reading is left out; what is allocated after it
+        // is checked as before.
 #ifdef ZENTRY_LEAK_CHECKED
         __lsan::ScopedDisabler fontconfigReadsItsConfiguration;
 #endif
@@ -119,4 +119,14 @@ void ProcessEvents()
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+}
+
+// Qt's fontconfig font engine loses the pattern it matches fallback fonts
+// with (text with characters its first font lacks, as some of Qt's own
+// dialogs show); that memory is fontconfig's, allocated for Qt. Matching a
+// leak against this suppression needs the symbolizer, so only the processes
+// that fall back pay for it.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
 }
