@@ -118,6 +118,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -297,6 +298,22 @@ private:
         timer.start();
         while (timer.elapsed() < milliseconds)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+
+    // Runs the loop until the condition holds, 30 s at the most (what a
+    // step waits for takes longer on a loaded machine); whether it holds.
+    static bool SettleUntil(const std::function<bool()>& condition)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        return condition();
+    }
+    // Whether the dialog is still open after its wait.
+    static bool SettleUntilClosed(const QWidget& dialog)
+    {
+        return !SettleUntil([&dialog] { return !dialog.isVisible(); });
     }
 
     QuintrelServers::CKxAccount* FindAccount(const std::string& name)
@@ -816,8 +833,7 @@ private:
         if (!parts[3].empty())
             dialog.grab().save(QString::fromStdString(parts[3]), "PNG");
         dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
-        Settle(500);
-        if (dialog.isVisible())
+        if (SettleUntilClosed(dialog))
             return "the dialog stayed open";
         return {};
     }
@@ -862,8 +878,7 @@ private:
         if (!ok || !ok->isEnabled())
             return "OK is disabled";
         ok->click();
-        Settle(200);
-        if (dialog.isVisible())
+        if (SettleUntilClosed(dialog))
             return "the dialog stayed open";
         return {};
     }
@@ -899,8 +914,7 @@ private:
         if (!ok || !ok->isEnabled())
             return "OK is disabled";
         ok->click();
-        Settle(200);
-        if (dialog.isVisible())
+        if (SettleUntilClosed(dialog))
             return "the dialog stayed open";
         return {};
     }
@@ -990,8 +1004,9 @@ private:
     {
         const int before = wizard.GetActiveIndex();
         wizard.PressButton(button);
-        Settle(100);
-        if (button == gui::ID_WIZNEXT && wizard.GetActiveIndex() == before)
+        if (button != gui::ID_WIZNEXT)
+            Settle(100);
+        else if (!SettleUntil([&wizard, before] { return wizard.GetActiveIndex() != before; }))
             return "Next stayed on page " + std::to_string(before + 1);
         return {};
     }
@@ -1040,7 +1055,7 @@ private:
         if (!dynamic_cast<nsWorkbookWiz::COverallSelectionPage*>(ShowPage(wizard, prefix)))
             return "no overview page";
         PressOn(wizard, gui::ID_WIZFINISH);
-        if (wizard.isVisible())
+        if (SettleUntilClosed(wizard))
             return "Finish left the wizard open";
         return {};
     }
@@ -1076,8 +1091,7 @@ private:
                 if (!prefix.empty())
                     dialog->grab().save(QString::fromStdString(prefix + "_periodtype.png"), "PNG");
                 dialog->SendCommand(gui::IDOK, gui::BN_CLICKED);
-                Settle(100);
-                *result = dialog->isVisible() ? "the period type dialog stayed open" : "";
+                *result = SettleUntilClosed(*dialog) ? "the period type dialog stayed open" : "";
             }
             if (dialog->isVisible())
                 dialog->EndDialog(gui::IDCANCEL);

@@ -37,11 +37,18 @@ TEST_F(InterestSession, APushedPriceReachesItsPricesObject)
     auto package = CorePackageTypes::AdoptPackage(new CMultiActionRecord());
     package->AddAction(std::make_unique<CPriceInsAction>(
         pricestest::Price({.order = 1, .instrument = instrument}), 1));
-    m_passClock.Advance(CInterestReg::kMinimumPassInterval);
+    // A pass now, at the pass clock's present time: every batch end until
+    // the clock moves defers its pass (to a callback on the session's
+    // clock, which stands still), so the insert stays marked however its
+    // batch and the session's late answers (the time query of the start)
+    // are split up.
+    m_registry->ProcessPending();
     server.Push(package);
     ASSERT_TRUE(DispatchUntil([&] { return m_registry->IsPending(shown); }));
-    // The batch's end draws it once the session's implied prices have
-    // caught up with the insert (a batch end with their work pending waits).
+    // Past the interval between passes, the batch's end draws it once the
+    // session's implied prices have caught up with the insert (a batch end
+    // with their work pending waits).
+    m_passClock.Advance(CInterestReg::kMinimumPassInterval);
     ASSERT_TRUE(DispatchUntil([&] {
         core->GetSessionCollection().ProcessEndOfBatch();
         return shown.redraws > 0;

@@ -8,12 +8,25 @@
 
 #include <QApplication>
 #include <QDir>
+#include <fontconfig/fontconfig.h>
 #include <QPixmap>
 #include <QWidget>
 
 #include "ZentryVersionTable.h"
 #include "platform/files/ResourcePackage.h"
 #include "platform/text/Text.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define ZENTRY_LEAK_CHECKED 1
+#endif
+#endif
+#if !defined(ZENTRY_LEAK_CHECKED) && defined(__SANITIZE_ADDRESS__)
+#define ZENTRY_LEAK_CHECKED 1
+#endif
+#ifdef ZENTRY_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace
 {
@@ -41,6 +54,20 @@ void EnsureGuiApplication()
     // names to.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("FONTCONFIG_FILE", ZENTRY_SOURCE_DIR "/platform/gui/fonts.conf", 1);
+    {
+        // Fontconfig loses a pattern of the system's configuration files
+        // while it reads them (its own leak, made once in every process).
+        // The configuration is read here, with the leak checker looking
+        // away, before Qt asks for it: a leak left to the suppression below
+        // makes the checker start the symbolizer on the whole test program
+        // at the end of every window test process (about a second of work
+        // each). Only this reading is left out; what is allocated after it
+        // is checked as before.
+#ifdef ZENTRY_LEAK_CHECKED
+        __lsan::ScopedDisabler fontconfigReadsItsConfiguration;
+#endif
+        FcInit();
+    }
     static int argc = 1;
     static char name[] = "zentry-tests";
     static char* argv[] = {name, nullptr};
@@ -94,8 +121,11 @@ void ProcessEvents()
 }
 }
 
-// Fontconfig keeps its parsed configuration for the life of the process and
-// the leak checker cannot see all of it from the program's memory.
+// Qt's fontconfig font engine loses the pattern it matches fallback fonts
+// with (text with characters its first font lacks, as some of Qt's own
+// dialogs show); that memory is fontconfig's, allocated for Qt. Matching a
+// leak against this suppression needs the symbolizer, so only the processes
+// that fall back pay for it.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";

@@ -16,6 +16,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -45,6 +46,11 @@ public:
     {
         const int flags = ::fcntl(fd, F_GETFL, 0);
         ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+        // Each answer goes out at once: with Nagle's algorithm a frame's
+        // second write waits for the peer's delayed acknowledgement of the
+        // first (40 ms on Linux), which held up every query the tests make.
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         m_socket = fd;
         m_family = AF_INET;
     }
