@@ -231,6 +231,14 @@ void CBaseGridView::paintEvent(QPaintEvent* event)
     gui::CGXGridView::paintEvent(event);
 }
 
+void CBaseGridView::PaintFrozenPane(const std::function<void()>& paint)
+{
+    // The frozen rows and columns are drawn as the rest of the grid is (a
+    // design-mode look included).
+    CBaseGridUpdateScope scope(m_inGridUpdate);
+    paint();
+}
+
 void CBaseGridView::OnRowHeightsChanged(ROWCOL first, ROWCOL last)
 {
     MarkDocumentModified();

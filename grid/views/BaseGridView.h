@@ -93,7 +93,7 @@ public:
     virtual bool HandleClear() { return false; }
 
     // True only while the kit moves the current cell, redraws a block of
-    // cells or paints the grid through this view.
+    // cells or paints the grid or one of its frozen panes through this view.
     bool IsInGridUpdate() const { return m_inGridUpdate; }
 
     // The document the view shows (not owned), or null.
@@ -132,6 +132,7 @@ public:
                         unsigned flags = gridmodel::kUpdateNow) override;
     void RedrawRowCol(const gridmodel::CGXRange& range, unsigned flags) override;
     void UpdateWindow() override;
+    void PaintFrozenPane(const std::function<void()>& paint) override;
     void OnRowHeightsChanged(gridmodel::ROWCOL first, gridmodel::ROWCOL last) override;
     void OnColWidthsChanged(gridmodel::ROWCOL first, gridmodel::ROWCOL last) override;
 

@@ -208,6 +208,10 @@ void CGXGridParam::Read(platform::Archive& ar)
         m_sheetName = std::move(sheetName);
         m_stylesMap = std::move(stylesMap);
         m_properties = std::move(properties);
+        // What a view's set-up copies (styles, settings, default sizes,
+        // modes and options) is all in the stored form: the object read is
+        // set up as it was saved, and no view may overwrite it with its own.
+        m_init = true;
         m_selection.clear();
         m_cut.clear();
         m_undo.clear();

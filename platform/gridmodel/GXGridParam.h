@@ -106,7 +106,8 @@ public:
     // Set by every change; the owner clears it after saving.
     bool IsModified() const noexcept { return m_modified; }
     void SetModifiedFlag(bool modified = true) noexcept { m_modified = modified; }
-    // Whether a view has set the object up (SetupFrom).
+    // Whether the object is set up: by a view (SetupFrom) or by reading its
+    // stored form.
     bool IsInit() const noexcept { return m_init; }
     void SetInit(bool init = true) noexcept { m_init = init; }
 
@@ -154,9 +155,9 @@ public:
     // modes, base styles, settings and cells; not the selection, the cut or
     // the undo lists.
     void Write(platform::Archive& archive) const;
-    // Reads the stored form into this object. A truncated, oversized or
-    // otherwise malformed record throws the bad-schema archive error and
-    // leaves the object as it was.
+    // Reads the stored form into this object, which is then set up. A
+    // truncated, oversized or otherwise malformed record throws the
+    // bad-schema archive error and leaves the object as it was.
     void Read(platform::Archive& archive);
 
 private:

@@ -151,8 +151,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        QTableView::paintEvent(event);
-        m_grid.DrawFloatedCells(*this);
+        m_grid.PaintFrozenPane([this, event] {
+            QTableView::paintEvent(event);
+            m_grid.DrawFloatedCells(*this);
+        });
     }
 
 private:

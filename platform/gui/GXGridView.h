@@ -11,6 +11,7 @@
 // back from it reaches the model only through the model's bounded readers.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -205,6 +206,9 @@ public:
     // Floating text: draws the floated ranges of the rows a view (the grid
     // or a frozen pane) shows over what the cells drew, after every pass.
     void DrawFloatedCells(QTableView& view);
+    // A frozen pane's drawing pass runs inside this call, so that a derived
+    // view treats it as a drawing pass of its own, as it does the grid's.
+    virtual void PaintFrozenPane(const std::function<void()>& paint) { paint(); }
     // Text widths measured with the fonts the cells are drawn with.
     int32_t CalcTextWidth(const std::wstring& text, const gridmodel::CGXStyle& style) override;
 

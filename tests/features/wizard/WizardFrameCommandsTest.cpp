@@ -25,7 +25,13 @@
 #include "features/wizard/SampleGridBase.h"
 #include "features/wizard/SequenceTypeSelectionPage.h"
 #include "features/wizard/WelcomePage.h"
+#include "features/wizard/WizardSettings.h"
+#include "features/wizard/WizardTopLevelAttribute.h"
+#include "grid/interests/GridObjectMakers.h"
 #include "grid/interests/InterestContext.h"
+#include "grid/objects/GridObjectFactory.h"
+#include "grid/views/GXPriceColourAttribute.h"
+#include "grid/views/ScrollBarAttribute.h"
 #include "grid/views/DynamicInstLinkRegistry.h"
 #include "grid/views/ZentryGridView.h"
 #include "grid/views/ZentrySplitterView.h"
@@ -680,5 +686,161 @@ TEST_F(WizardEditAgain, TheOverviewTreeColoursWhatAnInstrumentCannotShow)
     // A type without periods has no node; each instrument shows its type.
     EXPECT_EQ(find({L"I40", L"Empty"}), nullptr);
     EXPECT_EQ(tree->GetChildItem(find({L"I40", L"Years"})) != nullptr, true);
+}
+
+// ---- A price sheet saved and opened again.
+
+// What the program registers at start-up for reading workbooks back: the
+// grid objects, the cell attributes of prices, scroll bars and the wizard's
+// extent, and the wizard's settings.
+class WorkbookReading
+{
+public:
+    WorkbookReading()
+    {
+        RegisterGridObjectMakers(m_objects);
+        m_objectsBefore = SetGridObjectFactory(&m_objects);
+        m_settingsBefore = SetWizardSettingsFactory(&m_settings);
+        CGXPriceColourAttribute::Register();
+        CScrollBarAttribute::Register();
+        CWizardTopLevelAttribute::Register();
+    }
+    ~WorkbookReading()
+    {
+        SetWizardSettingsFactory(m_settingsBefore);
+        SetGridObjectFactory(m_objectsBefore);
+    }
+
+private:
+    CGridObjectFactory m_objects;
+    IGridObjectFactory* m_objectsBefore = nullptr;
+    CWizardSettingsFactory m_settings;
+    IWizardSettingsFactory* m_settingsBefore = nullptr;
+};
+
+// What a sheet's view shows of the look a price sheet is built with.
+struct SheetLook
+{
+    bool horizontalLines = true;
+    bool verticalLines = true;
+    int32_t defaultRowHeight = 0;
+    std::vector<int32_t> rowHeights;
+    ROWCOL frozenRows = 0;
+    gridmodel::CGXStyle standard;
+
+    static SheetLook Of(CZentryGridView& view)
+    {
+        const gridmodel::CGXGridParam& param = *view.GetParam();
+        SheetLook look;
+        look.horizontalLines = param.GetProperties().GetSwitch(gridmodel::CGXProperties::displayHorzLines);
+        look.verticalLines = param.GetProperties().GetSwitch(gridmodel::CGXProperties::displayVertLines);
+        look.defaultRowHeight = view.GetDefaultRowHeight();
+        for (ROWCOL row = 0; row <= view.GetRowCount(); ++row)
+            look.rowHeights.push_back(view.GetRowHeight(row));
+        look.frozenRows = view.GetFrozenRows();
+        look.standard = param.GetStylesMap().GetStandardStyle();
+        return look;
+    }
+};
+
+// Pixels dark enough to be text within a rectangle of the image.
+int TextPixels(const QImage& image, const QRect& area)
+{
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y).lightness() < 96)
+                ++dark;
+    return dark;
+}
+
+// The caption cell over the block, as the frozen rows draw it.
+QRect CaptionRect(CZentryGridView& view, ROWCOL row, ROWCOL col)
+{
+    QTableView* pane = view.GetFrozenRowsView();
+    if (!pane)
+        return {};
+    const QRect cell = pane->visualRect(pane->model()->index(static_cast<int>(row - 1), static_cast<int>(col - 1)));
+    // Inside the cell's borders.
+    return QRect(pane->viewport()->mapTo(&view, cell.topLeft()), cell.size()).adjusted(2, 2, -2, -2);
+}
+
+// Saved in design mode and opened from the file into a new frame as the
+// program opens a workbook: the sheet keeps its look (no grid lines, the
+// row heights it was built with, the wizard's base style) instead of taking
+// a new sheet's, and in design mode the caption over the block, a covered
+// cell of the frozen rows, names its object as it did before saving.
+TEST_F(WizardFrameCommands, ASavedPriceSheetOpensAgainAsItWasBuilt)
+{
+    WorkbookReading reading;
+    m_commands->choose = [this](CPriceSheetWizard& wizard)
+    { Choose(wizard, {kTraded}, {YearsType({2030, 2031, 2032}, true)}); };
+    m_commands->Run(Cmd::kNewPriceSheet);
+    CGridSheet* built = nullptr;
+    CZentryGridView* view = m_frame->GetCurrentGridView(&built);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(built, nullptr);
+    m_document->SetViewModeFlag(true);
+    const SheetLook before = SheetLook::Of(*view);
+    ASSERT_FALSE(before.horizontalLines);
+    ASSERT_FALSE(before.verticalLines);
+    ASSERT_EQ(before.frozenRows, 2u);
+    ASSERT_NE(before.defaultRowHeight, gridmodel::CGXGridParam::kDefaultRowHeight)
+        << "the sheet's rows are not a new grid's";
+
+    // The caption: the covered block of the first row and the object at its
+    // top-left cell.
+    gridmodel::CGXRange caption;
+    ROWCOL captionCol = 1;
+    while (captionCol <= view->GetColCount() && !view->GetCoveredCellsRowCol(1, captionCol, caption))
+        ++captionCol;
+    ASSERT_LE(captionCol, view->GetColCount());
+    ASSERT_NE(built->GetDispObjAt(caption.top, caption.left), nullptr);
+    std::wstring captionName;
+    built->GetDispObjAt(caption.top, caption.left)->GetName(captionName);
+    EXPECT_EQ(captionName, L"I40 Y2030");
+    testsupport::ProcessEvents();
+    const QImage builtImage = view->grab().toImage();
+    EXPECT_GT(TextPixels(builtImage, CaptionRect(*view, caption.top, caption.left)), 0)
+        << "design mode names the caption's object";
+    testsupport::GrabToPng(*m_frame, "wizard_sheet_before_saving");
+
+    const std::wstring path = m_folder.Path().wstring() + L"/Desk.ru8";
+    ASSERT_TRUE(m_document->OnSaveDocument(path));
+    auto reopened = std::make_unique<CZentryDoc>(m_services);
+    ASSERT_TRUE(reopened->OnOpenDocument(path));
+    EXPECT_TRUE(m_prompter.asked.empty());
+    auto frame = std::make_unique<CZentryWorkbookFrame>(nullptr, m_frameContext, nullptr, &m_loop);
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    frame->resize(m_frame->size());
+    frame->ShowDocument(*reopened, true);
+    reopened->SetViewModeFlag(false);
+    reopened->SetViewModeFlag(true);
+    ASSERT_EQ(frame->GetTabLabel(frame->GetCurrentTab()), L"Sheet 2");
+    CGridSheet* sheet = nullptr;
+    CZentryGridView* again = frame->GetCurrentGridView(&sheet);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(sheet, nullptr);
+
+    const SheetLook after = SheetLook::Of(*again);
+    EXPECT_EQ(after.horizontalLines, before.horizontalLines);
+    EXPECT_EQ(after.verticalLines, before.verticalLines);
+    EXPECT_EQ(after.defaultRowHeight, before.defaultRowHeight);
+    EXPECT_EQ(after.rowHeights, before.rowHeights);
+    EXPECT_EQ(after.frozenRows, before.frozenRows);
+    EXPECT_TRUE(after.standard == before.standard) << "the wizard's base style";
+    ASSERT_NE(sheet->GetDispObjAt(caption.top, caption.left), nullptr);
+    std::wstring nameAgain;
+    sheet->GetDispObjAt(caption.top, caption.left)->GetName(nameAgain);
+    EXPECT_EQ(nameAgain, captionName);
+
+    testsupport::ProcessEvents();
+    const QImage reopenedImage = again->grab().toImage();
+    testsupport::GrabToPng(*frame, "wizard_sheet_opened_again");
+    EXPECT_GT(TextPixels(reopenedImage, CaptionRect(*again, caption.top, caption.left)), 0);
+    // Drawn alike, pixel for pixel.
+    EXPECT_TRUE(reopenedImage == builtImage);
+    frame.reset();
+    reopened.reset();
 }
 }

@@ -42,9 +42,15 @@ public:
     {
         return std::make_unique<ZqMacro::CMacroManager>(m_steps, std::move(markModified));
     }
+    // A saved workbook opens with the accounts it names, as the user's own.
+    std::unique_ptr<IAccountRelocator> CreateAccountRelocator(int32_t) override
+    {
+        return std::make_unique<testsupport::FakeRelocator>(m_relocators);
+    }
 
 private:
     const ZqMacro::CActionTypeRegistry& m_steps;
+    int m_relocators = 0;
 };
 
 // A sequential instrument "I<id>", trading single periods and spreads of

@@ -579,6 +579,41 @@ TEST_F(ZentryGridViewTest, ScreenshotsInDesignAndTradingMode)
     EXPECT_NE(view->grab().toImage().pixelColor(inside), QColor(204, 204, 204));
 }
 
+// The frozen rows are drawn as the rest of the grid: in design mode an
+// object's cell there shows its name over its design colour, though the
+// cell has a colour of its own (a caption covering several columns).
+TEST_F(ZentryGridViewTest, FrozenRowsShowTheDesignLookToo)
+{
+    view->resize(640, 300);
+    CGXStyle grey;
+    grey.SetInterior(gridmodel::CGXBrush::Solid(RGB(0x80, 0x80, 0x80)));
+    view->SetStyleRange(CGXRange(1, 2, 1, 4), &grey, gridmodel::modifyOverride);
+    view->SetCoveredCellsRowCol(1, 2, 1, 4);
+    Place(1, 2, 1, 1);
+    view->SetFrozenRows(2);
+    view->show();
+    testsupport::ProcessEvents();
+    QTableView* pane = view->GetFrozenRowsView();
+    ASSERT_NE(pane, nullptr);
+    const QRect cell = pane->visualRect(pane->model()->index(0, 1));
+    const QPoint inside = pane->viewport()->mapTo(view.get(), QPoint(cell.right() - 3, cell.center().y()));
+    const QColor own(0x80, 0x80, 0x80);
+    EXPECT_EQ(view->grab().toImage().pixelColor(inside), own);
+
+    Design(true);
+    testsupport::ProcessEvents();
+    EXPECT_FALSE(testsupport::GrabToPng(*view, "workbook_grid_design_frozen_rows").empty());
+    const QImage design = view->grab().toImage();
+    EXPECT_NE(design.pixelColor(inside), own);
+    // The name is written in the cell.
+    int dark = 0;
+    for (int x = cell.left() + 2; x < cell.right() - 2; ++x)
+        for (int y = cell.top() + 2; y < cell.bottom() - 2; ++y)
+            if (design.pixelColor(pane->viewport()->mapTo(view.get(), QPoint(x, y))).lightness() < 96)
+                ++dark;
+    EXPECT_GT(dark, 0);
+}
+
 // Objects made through the trading object properties dialog open it over a
 // collection that starts at the current cell.
 class CRecordingInterestDialog : public IEditInterestDialogRunner

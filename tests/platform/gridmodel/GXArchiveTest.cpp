@@ -167,7 +167,10 @@ TEST(GXArchive, TheParameterObjectIsStoredInItsDocumentedForm)
     EXPECT_EQ(Store(SmallGrid(grid)), golden);
 
     CGXGridParam read;
+    EXPECT_FALSE(read.IsInit());
     Load(read, golden);
+    // Set up as it was saved: a view takes it as it stands.
+    EXPECT_TRUE(read.IsInit());
     EXPECT_EQ(read.GetData().GetRowCount(), 2u);
     EXPECT_EQ(read.GetData().FindStyleRowCol(1, 1)->GetValue(), L"ab");
     EXPECT_EQ(Store(read), golden);
@@ -267,6 +270,7 @@ TEST(GXArchive, MalformedParameterRecordsAreRefusedAndChangeNothing)
         EXPECT_TRUE(RefusedAsBadSchema(param, bad));
         EXPECT_EQ(Store(param), before);
     }
+    EXPECT_FALSE(param.IsInit()) << "a refused record sets nothing up";
 }
 
 TEST(GXArchive, FormulaDataKeepsItsKindAndFormulas)
