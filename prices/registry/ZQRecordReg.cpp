@@ -13,22 +13,6 @@ CZQRecordReg::~CZQRecordReg()
     Clear();
 }
 
-size_t CZQRecordReg::CKeyHash::operator()(const CInstLocator& locator) const noexcept
-{
-    const uint32_t flags = locator.GetFlags();
-    uint64_t x = static_cast<uint64_t>(locator.GetInstrumentId()) << 32 | flags;
-    const auto mix = [&x](uint32_t value) {
-        x ^= value + 0x9E3779B97F4A7C15ull + (x << 6) + (x >> 2);
-    };
-    if (flags & CInstLocator::Sequence)
-        mix(locator.GetFirstSequenceId());
-    if (flags & CInstLocator::FirstItem)
-        mix(locator.GetFirstItemId());
-    if (flags & CInstLocator::SecondItem)
-        mix(locator.GetSecondItemId());
-    return CPriceLocatorHash::Mix(x);
-}
-
 void CZQRecordReg::Clear()
 {
     // The lists point at the records: they go first.

@@ -90,16 +90,7 @@ private:
     using CListMap = std::map<CInstLocator, std::unique_ptr<CInstPriceList>>;
     // Lists are keyed by the locators' strict order: locators that differ
     // only in ids their flags do not select are one key.
-    struct CKeyHash
-    {
-        size_t operator()(const CInstLocator& locator) const noexcept;
-    };
-    struct CKeyEqual
-    {
-        bool operator()(const CInstLocator& a, const CInstLocator& b) const noexcept { return !(a < b) && !(b < a); }
-    };
-    // The same lists by hash, for the lookups of every price action.
-    using CListIndex = std::unordered_map<CInstLocator, CInstPriceList*, CKeyHash, CKeyEqual>;
+    using CListIndex = std::unordered_map<CInstLocator, CInstPriceList*, CInstLocatorKeyHash, CInstLocatorKeyEqual>;
 
     CInstPriceList& ListFor(const CInstLocator& instrument);
     void IndexCompany(CPriceNode& node);
