@@ -63,17 +63,33 @@ void* CBlockPool::Allocate()
             list = cache.full;
             cache.full = CList();
         }
-        else
+        else if (!cache.freshCount)
         {
-            const CList batch = TakeBatch();
+            char* slice = nullptr;
+            size_t count = 0;
+            const CList batch = TakeBatch(slice, count);
             if (cache.closed)
             {
                 // Keep one block, give the rest back.
-                CFreeBlock* block = batch.head;
-                GiveBatch(CList{block->next, batch.count - 1});
-                return block;
+                if (!batch.head)
+                {
+                    for (size_t i = 1; i < count; ++i)
+                        Free(slice + i * m_blockSize);
+                    return slice;
+                }
+                GiveBatch(CList{batch.head->next, batch.count - 1});
+                return batch.head;
             }
             list = batch;
+            cache.fresh = slice;
+            cache.freshCount = count;
+        }
+        if (!list.head)
+        {
+            void* block = cache.fresh;
+            cache.fresh += m_blockSize;
+            --cache.freshCount;
+            return block;
         }
     }
     CFreeBlock* block = list.head;
@@ -103,7 +119,7 @@ void CBlockPool::Free(void* pointer) noexcept
     list = CList();
 }
 
-CBlockPool::CList CBlockPool::TakeBatch()
+CBlockPool::CList CBlockPool::TakeBatch(char*& slice, size_t& count)
 {
     std::lock_guard lock(m_mutex);
     if (!m_batches.empty())
@@ -120,18 +136,12 @@ CBlockPool::CList CBlockPool::TakeBatch()
         m_chunks.push_back(m_fresh);
         m_freshLeft = kChunkBytes;
     }
-    CList batch;
-    while (batch.count < kBatch && m_freshLeft >= m_blockSize)
-    {
-        CFreeBlock* block = reinterpret_cast<CFreeBlock*>(m_fresh);
-        block->next = batch.head;
-        batch.head = block;
-        ++batch.count;
-        m_fresh += m_blockSize;
-        m_freshLeft -= m_blockSize;
-    }
-    m_carved += batch.count;
-    return batch;
+    count = std::min(kBatch, m_freshLeft / m_blockSize);
+    slice = m_fresh;
+    m_fresh += count * m_blockSize;
+    m_freshLeft -= count * m_blockSize;
+    m_carved += count;
+    return CList();
 }
 
 void CBlockPool::GiveBatch(const CList& batch) noexcept
@@ -159,6 +169,15 @@ void CBlockPool::GiveBatch(const CList& batch) noexcept
 
 void CBlockPool::Close(CThreadCache& cache) noexcept
 {
+    CList fresh;
+    for (; cache.freshCount > 0; --cache.freshCount, cache.fresh += m_blockSize)
+    {
+        CFreeBlock* block = reinterpret_cast<CFreeBlock*>(cache.fresh);
+        block->next = fresh.head;
+        fresh.head = block;
+        ++fresh.count;
+    }
+    GiveBatch(fresh);
     GiveBatch(cache.current);
     GiveBatch(cache.full);
     cache.current = CList();

@@ -56,6 +56,9 @@ public:
         CBlockPool* pool;
         CList current;
         CList full; // a whole batch kept back before the shared list gets it
+        // Blocks of a chunk not handed out yet: touched first by their user.
+        char* fresh;
+        size_t freshCount;
         bool closed; // the thread's tables are gone: straight to the shared list
     };
 
@@ -67,8 +70,9 @@ private:
     static constexpr size_t kChunkBytes = 256 * 1024;
 
     CThreadCache& Cache() noexcept;
-    // The shared list's next batch, else new blocks; under the lock.
-    CList TakeBatch();
+    // The shared list's next batch, else a slice of a chunk (up to kBatch
+    // new blocks); the slice's first block and count.
+    CList TakeBatch(char*& slice, size_t& count);
     void GiveBatch(const CList& batch) noexcept;
     // The thread ends: its blocks go to the shared list.
     void Close(CThreadCache& cache) noexcept;

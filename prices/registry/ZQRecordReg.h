@@ -93,6 +93,8 @@ private:
     using CListIndex = std::unordered_map<CInstLocator, CInstPriceList*, CInstLocatorKeyHash, CInstLocatorKeyEqual>;
 
     CInstPriceList& ListFor(const CInstLocator& instrument);
+    // The algorithm compiled, once for every list of it.
+    CInstPriceList::CKeyMakerPtr CompiledSorter(const CInstPriceList::CAlgorithmPtr& algorithm);
     void IndexCompany(CPriceNode& node);
     void UnindexCompany(CPriceNode& node) noexcept;
 
@@ -101,6 +103,16 @@ private:
     std::shared_ptr<CPriceNodePool> m_pool;
     CListMap m_lists;
     CListIndex m_listIndex;
+    // The sorters compiled for the lists, by algorithm (held, so that its
+    // address is not reused while the entry lasts); entries no list uses
+    // any more are dropped as the table grows.
+    struct CCompiledSorter
+    {
+        CInstPriceList::CAlgorithmPtr algorithm;
+        CInstPriceList::CKeyMakerPtr keys;
+    };
+    std::unordered_map<const PriceSorting::CPriceSortingAlgorithm*, CCompiledSorter> m_compiled;
+    size_t m_compiledLimit = 16;
     // The nodes by price locator; each owns its record.
     CPriceNodeTable m_records;
     CCompanyIndex m_companies;
