@@ -24,6 +24,19 @@ CMember*& SeparateAt(std::byte* block, const CPlace& place) noexcept
     return *std::launder(reinterpret_cast<CMember**>(block + place.offset));
 }
 
+// What a moved-out instance refers to: a factory without members, so the
+// instance has none (as if it had been made empty).
+const CFactory& MovedOutFactory()
+{
+    static const CFactory* const factory = [] {
+        auto* empty = new CFactory(L"moved out");
+        CFactory::CBuilder builder;
+        empty->Finalise(builder);
+        return empty;
+    }();
+    return *factory;
+}
+
 void DestroyMember(const CPlace& place, CMember* member) noexcept
 {
     if (place.separate)
@@ -36,6 +49,7 @@ void DestroyMember(const CPlace& place, CMember* member) noexcept
 CInstanceBase::CInstanceBase(const CFactory& factory) : m_factory(&factory)
 {
     factory.RequireFinalised();
+    MovedOutFactory(); // made here, where failing may throw, not in a move
     Construct(nullptr);
 }
 
@@ -136,28 +150,28 @@ void CInstanceBase::Construct(const CInstanceBase* source)
 void CInstanceBase::TakeFrom(CInstanceBase& other) noexcept
 {
     if (!m_factory->IsBlockInline())
-    {
         m_heap = other.m_heap;
-        other.m_heap = nullptr;
-        return;
-    }
-    const std::vector<CPlace>& places = m_factory->GetPlaces();
-    std::memcpy(m_inline, other.m_inline, PresenceBytes(places.size()));
-    for (size_t index = 0; index < places.size(); ++index)
+    else
     {
-        CMember* member = other.MemberAt(index);
-        if (!member)
-            continue;
-        const CPlace& place = places[index];
-        if (place.separate)
+        const std::vector<CPlace>& places = m_factory->GetPlaces();
+        std::memcpy(m_inline, other.m_inline, PresenceBytes(places.size()));
+        for (size_t index = 0; index < places.size(); ++index)
         {
-            // The heap object changes owner.
-            SeparateAt(m_inline, place) = member;
-            other.MarkPresent(index, false);
+            CMember* member = other.MemberAt(index);
+            if (!member)
+                continue;
+            const CPlace& place = places[index];
+            if (place.separate)
+                SeparateAt(m_inline, place) = member; // the heap object changes owner
+            else
+            {
+                place.info->MoveAt(m_inline + place.offset, *member);
+                member->~CMember();
+            }
         }
-        else
-            place.info->MoveAt(m_inline + place.offset, *member);
     }
+    // The other is left without members.
+    other.m_factory = &MovedOutFactory();
 }
 
 void CInstanceBase::Destroy() noexcept

@@ -67,7 +67,8 @@ public:
     explicit CInstanceBase(const CFactory& factory);
     CInstanceBase(const CInstanceBase& other);
     CInstanceBase& operator=(const CInstanceBase& other);
-    // The other is left fit only to be destroyed or assigned to.
+    // The other is left without members (its walk is empty), fit to be
+    // destroyed or assigned to.
     CInstanceBase(CInstanceBase&& other) noexcept;
     CInstanceBase& operator=(CInstanceBase&& other) noexcept;
     ~CInstanceBase();
@@ -91,8 +92,7 @@ public:
     size_t size() const noexcept;
 
 private:
-    // The block: the presence bits, then the members' places. Null only
-    // after the block was moved out of a heap block instance.
+    // The block: the presence bits, then the members' places.
     std::byte* Block() const noexcept
     {
         return m_factory->IsBlockInline() ? const_cast<std::byte*>(m_inline) : m_heap;

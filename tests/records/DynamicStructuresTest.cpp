@@ -435,8 +435,13 @@ TEST(DynamicStructures, MemberBlockKeepsEveryInstanceOperation)
             Tracked(b, 2).value = 2;
             EXPECT_EQ(Describe(a), original);
 
-            // A move takes the members; the moved-from one can be assigned again.
+            // A move takes the members and leaves none behind; the moved-from
+            // one can be assigned again.
             CInstance<ETestMembers> c(std::move(b));
+            EXPECT_EQ(b.size(), 0u);
+            EXPECT_EQ(b.FindMember(2), nullptr);
+            EXPECT_EQ(b.begin(), b.end());
+            EXPECT_THROW(b.AddMember(6), XMemberNotPresent);
             EXPECT_EQ(Tracked(c, 2).value, 2);
             EXPECT_EQ(*Tracked(c, 2).text, longText);
             b = a;
