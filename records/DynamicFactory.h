@@ -5,16 +5,37 @@
 
 #include "records/DynamicMember.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace DynamicStructures
 {
+// An instance keeps its member block inside itself when the block fits in
+// this many bytes (the price record's members do), else in one allocation.
+inline constexpr size_t kInstanceInlineBytes = 64;
+inline constexpr size_t kInstanceBlockAlignment = alignof(void*);
+
 class CFactory
 {
 public:
     using MemberMap = std::map<MemberNumber, std::unique_ptr<CMemberInfo>>;
+
+    // Where an instance keeps one member. The block of an instance starts
+    // with the presence bits (one a member, in 64-bit words), followed by a
+    // place for each member: the member itself when it can be placed, else
+    // the pointer to a heap object of its own.
+    struct CPlace
+    {
+        MemberNumber number;
+        const CMemberInfo* info;
+        uint32_t offset;   // of the place in the block
+        int32_t shift;     // from a placed member's place to its CMember part
+        bool separate;     // the place holds a pointer
+    };
 
     class CBuilder
     {
@@ -62,8 +83,17 @@ public:
     MemberMap::const_iterator begin() const noexcept { return m_members.begin(); }
     MemberMap::const_iterator end() const noexcept { return m_members.end(); }
 
+    // The member places in ascending member number (empty until finalised),
+    // the block's size and whether it fits inside the instance. Finalising
+    // makes and destroys one member of each kind that can be placed.
+    const std::vector<CPlace>& GetPlaces() const noexcept { return m_places; }
+    size_t GetBlockSize() const noexcept { return m_blockSize; }
+    bool IsBlockInline() const noexcept { return m_blockSize <= kInstanceInlineBytes; }
+
 private:
     MemberMap m_members;
+    std::vector<CPlace> m_places;
+    size_t m_blockSize = 0;
     bool m_finalised = false;
     std::wstring m_name;
 };

@@ -1,14 +1,16 @@
 #pragma once
 // The dynamic members of one record: one slot per member of the record type's
 // finalised factory, in ascending member number. Mandatory members exist from
-// construction on; optional ones are added and removed by number.
+// construction on; optional ones are added and removed by number. The members
+// live in one block the factory lays out, kept inside the instance when it is
+// small (so making, copying and freeing a record allocates nothing more).
 
 #include "records/DynamicFactory.h"
 #include "records/DynamicMember.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
-#include <memory>
-#include <vector>
 
 namespace DynamicStructures
 {
@@ -17,12 +19,6 @@ namespace impl
 class CInstanceBase
 {
 public:
-    struct Entry
-    {
-        MemberNumber number;
-        std::unique_ptr<CMember> member; // null while an optional member is absent
-    };
-
     // One slot of the walk: number, description and member (null when absent).
     struct Slot
     {
@@ -41,11 +37,14 @@ public:
         using reference = Slot;
 
         const_iterator() = default;
-        Slot operator*() const { return Slot{m_entry->number, m_info->second.get(), m_entry->member.get()}; }
+        Slot operator*() const
+        {
+            const CFactory::CPlace& place = m_instance->m_factory->GetPlaces()[m_index];
+            return Slot{place.number, place.info, m_instance->MemberAt(m_index)};
+        }
         const_iterator& operator++()
         {
-            ++m_info;
-            ++m_entry;
+            ++m_index;
             return *this;
         }
         const_iterator operator++(int)
@@ -54,16 +53,13 @@ public:
             ++*this;
             return before;
         }
-        bool operator==(const const_iterator& other) const { return m_entry == other.m_entry; }
+        bool operator==(const const_iterator& other) const { return m_index == other.m_index; }
 
     private:
         friend class CInstanceBase;
-        const_iterator(CFactory::MemberMap::const_iterator info, std::vector<Entry>::const_iterator entry)
-            : m_info(info), m_entry(entry)
-        {
-        }
-        CFactory::MemberMap::const_iterator m_info;
-        std::vector<Entry>::const_iterator m_entry;
+        const_iterator(const CInstanceBase* instance, size_t index) : m_instance(instance), m_index(index) {}
+        const CInstanceBase* m_instance = nullptr;
+        size_t m_index = 0;
     };
 
     // Throws XFactoryNotFinalised (with the factory's name) when the factory
@@ -71,9 +67,11 @@ public:
     explicit CInstanceBase(const CFactory& factory);
     CInstanceBase(const CInstanceBase& other);
     CInstanceBase& operator=(const CInstanceBase& other);
-    CInstanceBase(CInstanceBase&&) noexcept = default;
-    CInstanceBase& operator=(CInstanceBase&&) noexcept = default;
-    ~CInstanceBase() = default;
+    // The other is left without members (its walk is empty), fit to be
+    // destroyed or assigned to.
+    CInstanceBase(CInstanceBase&& other) noexcept;
+    CInstanceBase& operator=(CInstanceBase&& other) noexcept;
+    ~CInstanceBase();
 
     const CFactory& GetFactory() const noexcept { return *m_factory; }
 
@@ -88,18 +86,38 @@ public:
     void AddMember(MemberNumber number, const CMember& value);
     void RemoveMember(MemberNumber number);
 
-    const_iterator begin() const noexcept { return const_iterator(m_factory->begin(), m_entries.begin()); }
-    const_iterator end() const noexcept { return const_iterator(m_factory->end(), m_entries.end()); }
-    size_t size() const noexcept { return m_entries.size(); }
-
-    // The entries in ascending member number (for the generic operations).
-    const std::vector<Entry>& GetEntries() const noexcept { return m_entries; }
+    // The slots in ascending member number.
+    const_iterator begin() const noexcept;
+    const_iterator end() const noexcept;
+    size_t size() const noexcept;
 
 private:
-    Entry* FindEntry(MemberNumber number) noexcept;
+    // The block: the presence bits, then the members' places.
+    std::byte* Block() const noexcept
+    {
+        return m_factory->IsBlockInline() ? const_cast<std::byte*>(m_inline) : m_heap;
+    }
+    uint64_t* PresenceWords() const noexcept { return reinterpret_cast<uint64_t*>(Block()); }
+    bool IsPresent(size_t index) const noexcept { return (PresenceWords()[index / 64] >> (index % 64)) & 1; }
+    void MarkPresent(size_t index, bool present) noexcept;
+    // The member at the index, or null while it is absent.
+    CMember* MemberAt(size_t index) const noexcept;
+    // The index of the member's place, or -1.
+    ptrdiff_t FindPlace(MemberNumber number) const noexcept;
+    // Fills the (fresh) block with new members, or copies of the other's.
+    void Construct(const CInstanceBase* source);
+    void TakeFrom(CInstanceBase& other) noexcept;
+    void Destroy() noexcept;
+    // Makes the absent or present member `index` the given one (a new default
+    // one when null).
+    void Replace(size_t index, const CMember* value);
 
     const CFactory* m_factory;
-    std::vector<Entry> m_entries;
+    union
+    {
+        alignas(kInstanceBlockAlignment) std::byte m_inline[kInstanceInlineBytes];
+        std::byte* m_heap;
+    };
 };
 }
 

@@ -3,6 +3,7 @@
 // periods of it, a record, subscription or setting is about. Six unsigned
 // 32-bit fields; 0x7FFFFFFF in an id field of a pattern matches any value.
 
+#include "foundation/HashMix.h"
 #include "records/DataField.h"
 
 #include <array>
@@ -100,6 +101,37 @@ private:
     uint32_t m_secondSequenceId = 0;
     uint32_t m_firstItemId = 0;
     uint32_t m_secondItemId = 0;
+};
+
+// Keys of hash maps by instrument under the locator order: locators that
+// differ only in ids their flags do not select are one key. The equality is
+// exactly !(a < b) && !(b < a), read field by field.
+struct CInstLocatorKeyHash
+{
+    size_t operator()(const CInstLocator& locator) const noexcept
+    {
+        const uint32_t flags = locator.GetFlags();
+        uint64_t x = static_cast<uint64_t>(locator.GetInstrumentId()) << 32 | flags;
+        const auto mix = [&x](uint32_t value) { x ^= value + 0x9E3779B97F4A7C15ull + (x << 6) + (x >> 2); };
+        if (flags & CInstLocator::Sequence)
+            mix(locator.GetFirstSequenceId());
+        if (flags & CInstLocator::FirstItem)
+            mix(locator.GetFirstItemId());
+        if (flags & CInstLocator::SecondItem)
+            mix(locator.GetSecondItemId());
+        return MixHash64(x);
+    }
+};
+struct CInstLocatorKeyEqual
+{
+    bool operator()(const CInstLocator& a, const CInstLocator& b) const noexcept
+    {
+        const uint32_t flags = a.GetFlags();
+        return a.GetInstrumentId() == b.GetInstrumentId() && flags == b.GetFlags() &&
+               (!(flags & CInstLocator::Sequence) || a.GetFirstSequenceId() == b.GetFirstSequenceId()) &&
+               (!(flags & CInstLocator::FirstItem) || a.GetFirstItemId() == b.GetFirstItemId()) &&
+               (!(flags & CInstLocator::SecondItem) || a.GetSecondItemId() == b.GetSecondItemId());
+    }
 };
 
 // Leaves the stream in decimal mode with '0' as its fill character.

@@ -92,7 +92,7 @@ void COperationTable::operator()(const impl::CInstanceBase& instance, void* argu
         throw XOperationNotFinalised();
     auto present = m_present.begin();
     auto absent = m_absent.begin();
-    for (const auto& entry : instance.GetEntries())
+    for (const auto entry : instance)
     {
         uint32_t status = kContinueWalk;
         if (entry.member)
@@ -153,16 +153,16 @@ void CBinaryOperationTable::operator()(const impl::CInstanceBase& first, const i
 {
     if (!m_finalised)
         throw XOperationNotFinalised();
-    const auto& a = first.GetEntries();
-    const auto& b = second.GetEntries();
     // Instances of one record type have the same slots; walking only the
-    // common length keeps a mismatched pair from reading past either vector.
-    const size_t count = std::min(a.size(), b.size());
+    // common length keeps a mismatched pair from reading past either block.
     auto handlerCursor = m_handlers.begin();
-    for (size_t i = 0; i < count; ++i)
+    const auto firstEnd = first.end();
+    const auto secondEnd = second.end();
+    for (auto a = first.begin(), b = second.begin(); a != firstEnd && b != secondEnd; ++a, ++b)
     {
-        const PairMemberHandler handler = Advance(handlerCursor, m_handlers, a[i].number, m_default);
-        if (handler && handler(a[i].number, a[i].member.get(), b[i].member.get(), argument) != kContinueWalk)
+        const auto slot = *a;
+        const PairMemberHandler handler = Advance(handlerCursor, m_handlers, slot.number, m_default);
+        if (handler && handler(slot.number, slot.member, (*b).member, argument) != kContinueWalk)
             return;
     }
 }

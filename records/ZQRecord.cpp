@@ -1,5 +1,6 @@
 #include "records/ZQRecord.h"
 
+#include "foundation/BlockPool.h"
 #include "foundation/ForwardingRegistry.h"
 #include "foundation/PrecisionDouble.h"
 #include "records/AttribValsCollection.h"
@@ -23,6 +24,26 @@ const PrcFmt::CAttribValsCollection& EmptyAttributeValues()
     return empty;
 }
 
+// The address sanitiser sees every record as a heap block of its own: a pool
+// would hide a record used after it was freed.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooledRecords = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooledRecords = false;
+#else
+constexpr bool kPooledRecords = true;
+#endif
+#else
+constexpr bool kPooledRecords = true;
+#endif
+
+CBlockPool& RecordPool()
+{
+    static CBlockPool* const pool = new CBlockPool(sizeof(CZQRecord));
+    return *pool;
+}
+
 // Not above zero, or within the tolerance of zero.
 bool IsNoQuantity(const CZQRecord::CQuantity& quantity) noexcept
 {
@@ -31,42 +52,64 @@ bool IsNoQuantity(const CZQRecord::CQuantity& quantity) noexcept
 }
 }
 
-CZQRecord::CAttributeValues::CAttributeValues() noexcept = default;
+void* CZQRecord::operator new(size_t size)
+{
+    if (kPooledRecords && size == sizeof(CZQRecord))
+        return RecordPool().Allocate();
+    return ::operator new(size);
+}
 
-CZQRecord::CAttributeValues::CAttributeValues(const CAttributeValues& other)
-    : m_values(other.m_values ? std::make_unique<PrcFmt::CAttribValsCollection>(*other.m_values) : nullptr)
+void CZQRecord::operator delete(void* block, size_t size) noexcept
+{
+    if (!block)
+        return;
+    if (kPooledRecords && size == sizeof(CZQRecord))
+        RecordPool().Free(block);
+    else
+        ::operator delete(block);
+}
+
+template <typename T> CZQRecord::CRareValue<T>::CRareValue() noexcept = default;
+
+template <typename T>
+CZQRecord::CRareValue<T>::CRareValue(const CRareValue& other)
+    : m_value(other.m_value ? std::make_unique<T>(*other.m_value) : nullptr)
 {
 }
 
-CZQRecord::CAttributeValues& CZQRecord::CAttributeValues::operator=(const CAttributeValues& other)
+template <typename T> CZQRecord::CRareValue<T>& CZQRecord::CRareValue<T>::operator=(const CRareValue& other)
 {
     if (this != &other)
     {
-        if (!other.m_values)
-            m_values.reset();
-        else if (m_values)
-            *m_values = *other.m_values;
+        if (!other.m_value)
+            m_value.reset();
+        else if (m_value)
+            *m_value = *other.m_value;
         else
-            m_values = std::make_unique<PrcFmt::CAttribValsCollection>(*other.m_values);
+            m_value = std::make_unique<T>(*other.m_value);
     }
     return *this;
 }
 
-CZQRecord::CAttributeValues::CAttributeValues(CAttributeValues&& other) noexcept = default;
-CZQRecord::CAttributeValues& CZQRecord::CAttributeValues::operator=(CAttributeValues&& other) noexcept = default;
-CZQRecord::CAttributeValues::~CAttributeValues() = default;
+template <typename T> CZQRecord::CRareValue<T>::CRareValue(CRareValue&& other) noexcept = default;
+template <typename T>
+CZQRecord::CRareValue<T>& CZQRecord::CRareValue<T>::operator=(CRareValue&& other) noexcept = default;
+template <typename T> CZQRecord::CRareValue<T>::~CRareValue() = default;
 
-PrcFmt::CAttribValsCollection& CZQRecord::CAttributeValues::GetForChange()
+template <typename T> T& CZQRecord::CRareValue<T>::GetForChange()
 {
-    if (!m_values)
-        m_values = std::make_unique<PrcFmt::CAttribValsCollection>();
-    return *m_values;
+    if (!m_value)
+        m_value = std::make_unique<T>();
+    return *m_value;
 }
 
-void CZQRecord::CAttributeValues::Reset() noexcept
+template <typename T> void CZQRecord::CRareValue<T>::Reset() noexcept
 {
-    m_values.reset();
+    m_value.reset();
 }
+
+template class CZQRecord::CRareValue<PrcFmt::CAttribValsCollection>;
+template class CZQRecord::CRareValue<std::wstring>;
 
 CZQRecord::CZQRecord() : DynamicStructures::CInstance<ZQRecordMemberTypes::EMembers>(ZQRecordOperations::GetFactory())
 {
@@ -131,7 +174,7 @@ void CZQRecord::ResetAt(const CSystemTime& now)
     m_expiryTime = CSystemTime();
     m_duration = 0;
     m_receiptTime = CSystemTime();
-    m_freeText.clear();
+    m_freeText.Reset();
     m_extraValue = 0;
     ZQRecordOperations::GetResetOperation()(*this, nullptr);
 }
@@ -249,6 +292,19 @@ const PrcFmt::CAttribValsCollection& CZQRecord::GetAttributeValues() const noexc
     return values ? *values : EmptyAttributeValues();
 }
 
+const std::wstring& CZQRecord::GetFreeText() const noexcept
+{
+    static const std::wstring empty;
+    const std::wstring* text = m_freeText.Get();
+    return text ? *text : empty;
+}
+
+void CZQRecord::SetFreeText(const std::wstring& text)
+{
+    m_freeText.GetForChange() = text;
+    m_presence |= ZQP_FREE_TEXT;
+}
+
 bool CZQRecord::IsPersistentTimeInForce() const noexcept
 {
     return m_timeInForce == TIF_GoodTillCancelled || m_timeInForce == TIF_GoodForDay ||
@@ -323,7 +379,7 @@ bool CZQRecord::EqualsExcept(const CZQRecord& other, uint32_t mask) const
            same(CMP_HIDDEN_PRICE_DELTA, m_hiddenPriceDelta == other.m_hiddenPriceDelta) &&
            same(CMP_ACCOUNT_ID, m_accountId == other.m_accountId) &&
            same(CMP_SETTLEMENT_PRICE, m_settlementPrice == other.m_settlementPrice) &&
-           same(CMP_FREE_TEXT, m_freeText == other.m_freeText);
+           same(CMP_FREE_TEXT, GetFreeText() == other.GetFreeText());
 }
 
 bool CZQRecord::EqualsExceptAll(const CZQRecord& other, uint32_t mask) const
@@ -369,7 +425,7 @@ bool CZQRecord::IsExactCopyOf(const CZQRecord& other) const
            m_dateTime == other.m_dateTime && m_timeInForce == other.m_timeInForce &&
            m_accountId == other.m_accountId && m_expiryTime == other.m_expiryTime &&
            m_duration == other.m_duration && m_receiptTime == other.m_receiptTime &&
-           m_settlementPrice == other.m_settlementPrice && m_freeText == other.m_freeText &&
+           m_settlementPrice == other.m_settlementPrice && GetFreeText() == other.GetFreeText() &&
            m_extraValue == other.m_extraValue && AttributeValuesEqual(other) &&
            DynamicMembersEqual(ZQRecordOperations::GetFullComparison(), other, 0);
 }

@@ -16,6 +16,7 @@
 #include "records/PriceLocator.h"
 #include "records/ZQRecordOperations.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -147,6 +148,12 @@ public:
     CZQRecord& operator=(CZQRecord&& other) noexcept = default;
     virtual ~CZQRecord() = default;
 
+    // Records of this class come from a pool of blocks of their size (a
+    // record's fields and its dynamic members are one block); records of a
+    // derived class of another size come from the heap.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
+
     // Slot 1: a new copy.
     virtual std::unique_ptr<CZQRecord> Clone() const;
     // Slots 2 to 4: through the serializer the blob's container holds for
@@ -195,7 +202,7 @@ public:
     void SetPriceState(uint32_t state);
     void SetSettlementPrice(const CPrice& price) { SetPresent(m_settlementPrice, price, ZQP_SETTLEMENT_PRICE); }
     void ClearSettlementPrice() noexcept { m_presence &= ~ZQP_SETTLEMENT_PRICE; }
-    void SetFreeText(const std::wstring& text) { SetPresent(m_freeText, text, ZQP_FREE_TEXT); }
+    void SetFreeText(const std::wstring& text);
     void ClearFreeText() noexcept { m_presence &= ~ZQP_FREE_TEXT; }
     void SetExtraValue(int64_t value) noexcept { SetPresent(m_extraValue, value, ZQP_EXTRA_VALUE); }
     void ClearExtraValue() noexcept { m_presence &= ~ZQP_EXTRA_VALUE; }
@@ -268,7 +275,7 @@ public:
     uint32_t GetDuration() const noexcept { return m_duration; }
     const CSystemTime& GetReceiptTime() const noexcept { return m_receiptTime; }
     const CPrice& GetSettlementPrice() const noexcept { return m_settlementPrice; }
-    const std::wstring& GetFreeText() const noexcept { return m_freeText; }
+    const std::wstring& GetFreeText() const noexcept;
     bool HasExtraValue() const noexcept { return (m_presence & ZQP_EXTRA_VALUE) != 0; }
     int64_t GetExtraValue() const noexcept { return m_extraValue; }
 
@@ -322,26 +329,27 @@ public:
 private:
     friend class CZQRecordLegacySerializer;
 
-    // Owns the attribute values while the price has some and copies them
-    // deeply; null while they are empty.
-    class CAttributeValues
+    // Owns a value most prices lack (the attribute values, the free text)
+    // while the price has it, and copies it deeply; null while it is empty.
+    template <typename T> class CRareValue
     {
     public:
-        CAttributeValues() noexcept;
-        CAttributeValues(const CAttributeValues& other);
-        CAttributeValues& operator=(const CAttributeValues& other);
-        CAttributeValues(CAttributeValues&& other) noexcept;
-        CAttributeValues& operator=(CAttributeValues&& other) noexcept;
-        ~CAttributeValues();
+        CRareValue() noexcept;
+        CRareValue(const CRareValue& other);
+        CRareValue& operator=(const CRareValue& other);
+        CRareValue(CRareValue&& other) noexcept;
+        CRareValue& operator=(CRareValue&& other) noexcept;
+        ~CRareValue();
 
-        const PrcFmt::CAttribValsCollection* Get() const noexcept { return m_values.get(); }
-        // Made empty when there are none yet.
-        PrcFmt::CAttribValsCollection& GetForChange();
+        const T* Get() const noexcept { return m_value.get(); }
+        // Made empty when there is none yet.
+        T& GetForChange();
         void Reset() noexcept;
 
     private:
-        std::unique_ptr<PrcFmt::CAttribValsCollection> m_values;
+        std::unique_ptr<T> m_value;
     };
+    using CAttributeValues = CRareValue<PrcFmt::CAttribValsCollection>;
 
     // Stores the value of an optional field and marks it present.
     template <typename T> void SetPresent(T& field, const T& value, uint32_t bit)
@@ -384,7 +392,7 @@ private:
     uint32_t m_duration = 0;
     CSystemTime m_receiptTime;
     CPrice m_settlementPrice;
-    std::wstring m_freeText;
+    CRareValue<std::wstring> m_freeText;
     int64_t m_extraValue = 0;
 };
 

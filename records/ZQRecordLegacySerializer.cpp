@@ -96,7 +96,7 @@ bool CZQRecordLegacySerializer::Write(const CZQRecord& r, CBlobField& blob) cons
            (!has(ZQP_STOP_ACTIVATION_PRICE) || WriteRational(blob, r.m_activationPrice)) &&
            (!has(ZQP_ACCOUNT_ID) || blob.WriteInt32(r.m_accountId)) &&
            (!has(ZQP_SETTLEMENT_PRICE) || WriteRational(blob, r.m_settlementPrice)) &&
-           (!has(ZQP_FREE_TEXT) || blob.WriteStdString(r.m_freeText)) &&
+           (!has(ZQP_FREE_TEXT) || blob.WriteStdString(r.GetFreeText())) &&
            (!has(ZQP_DISCONTINUED_RATIONAL) || WriteRational(blob, CZQRecord::CPrice())) &&
            (!has(ZQP_EXTRA_VALUE) || blob.WriteInt64(r.m_extraValue)) &&
            (!has(ZQP_TAKE_PROFIT_ACTIVATION_PRICE) || WriteRational(blob, r.m_activationPrice));
@@ -157,7 +157,7 @@ bool CZQRecordLegacySerializer::Read(CZQRecord& r, CBlobField& blob) const
                      [&] { return ReadRational(blob, r.m_activationPrice); });
             readFrom(kAccountVersion, ZQP_ACCOUNT_ID, [&] { return blob.ReadInt32(r.m_accountId); });
             readFrom(kSettlementVersion, ZQP_SETTLEMENT_PRICE, [&] { return ReadRational(blob, r.m_settlementPrice); });
-            readFrom(kFreeTextVersion, ZQP_FREE_TEXT, [&] { return blob.ReadStdString(r.m_freeText); });
+            readFrom(kFreeTextVersion, ZQP_FREE_TEXT, [&] { return blob.ReadStdString(r.m_freeText.GetForChange()); });
             readFrom(kDiscontinuedVersion, ZQP_DISCONTINUED_RATIONAL, [&] {
                 CZQRecord::CPrice dropped;
                 return ReadRational(blob, dropped);

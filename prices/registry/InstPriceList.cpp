@@ -31,7 +31,14 @@ CInstPriceList::CInstPriceList(const CInstLocator& instrument, CAlgorithmPtr alg
 
 CInstPriceList::CInstPriceList(const CInstLocator& instrument, CAlgorithmPtr algorithm, bool deferred,
                                std::shared_ptr<CPriceNodePool> pool)
-    : m_instrument(instrument), m_algorithm(std::move(algorithm)), m_keys(*m_algorithm), m_deferred(deferred),
+    : CInstPriceList(instrument, algorithm, std::make_shared<const CPriceSortKeyMaker>(*algorithm), deferred,
+                     std::move(pool))
+{
+}
+
+CInstPriceList::CInstPriceList(const CInstLocator& instrument, CAlgorithmPtr algorithm, CKeyMakerPtr keys,
+                               bool deferred, std::shared_ptr<CPriceNodePool> pool)
+    : m_instrument(instrument), m_algorithm(std::move(algorithm)), m_keys(std::move(keys)), m_deferred(deferred),
       m_pool(std::move(pool)), m_ownsNodes(false)
 {
 }
@@ -61,13 +68,13 @@ bool CInstPriceList::Less(const CZQRecord& a, const CZQRecord& b) const
 
 int CInstPriceList::CompareLevel(const CLevelKey& key, const CZQRecord& record, const CInstPriceLevel& level) const
 {
-    return m_keys.CompareLevels(key, record, level.GetKey(),
+    return m_keys->CompareLevels(key, record, level.GetKey(),
                                 [&level]() -> const CZQRecord& { return *level.GetRepresentative(); });
 }
 
 size_t CInstPriceList::FindLevelSlot(const CLevelKey& key, uint64_t lead, const CZQRecord& record) const
 {
-    if (m_keys.HasOneLevel())
+    if (m_keys->HasOneLevel())
         return 0;
     const uint64_t* leads = m_levelLeads.data();
     if (m_levelLeads.size() <= kPrefetchedLevelLeads)
@@ -184,10 +191,10 @@ void CInstPriceList::Place(CPriceNode& node)
     const int32_t side = LevelSide(record);
     if (side != 0)
     {
-        m_keys.MakeOrderKey(record, node.key);
+        m_keys->MakeOrderKey(record, node.key);
         CLevelKey levelKey;
-        m_keys.MakeLevelKey(record, levelKey);
-        const uint64_t levelLead = m_keys.LevelLead(levelKey);
+        m_keys->MakeLevelKey(record, levelKey);
+        const uint64_t levelLead = m_keys->LevelLead(levelKey);
         const size_t slot = FindLevelSlot(levelKey, levelLead, record);
         // A level of another lead is another level.
         const bool added =
@@ -206,7 +213,7 @@ void CInstPriceList::Place(CPriceNode& node)
                 EraseLevel(slot);
             throw;
         }
-        Level(slot).Add(&node, m_keys.OrderLead(node.key), side, m_deferred, less);
+        Level(slot).Add(&node, m_keys->OrderLead(node.key), side, m_deferred, less);
         size_t& first = FirstLevel(side);
         first = std::min(first, slot);
     }
@@ -220,10 +227,10 @@ CPriceNode* CInstPriceList::TakeOut(const CPriceNode& probe)
     if (side == 0 || m_order.empty())
         return nullptr;
     CLevelKey levelKey;
-    m_keys.MakeLevelKey(record, levelKey);
+    m_keys->MakeLevelKey(record, levelKey);
     const auto less = NodeLess();
-    const uint64_t lead = m_keys.OrderLead(probe.key);
-    size_t level = FindLevelSlot(levelKey, m_keys.LevelLead(levelKey), record);
+    const uint64_t lead = m_keys->OrderLead(probe.key);
+    size_t level = FindLevelSlot(levelKey, m_keys->LevelLead(levelKey), record);
     CPriceNode* removed = level < m_order.size() ? Level(level).Side(side).Remove(probe, lead, less) : nullptr;
     // A safety net for a sorter whose levels are not consistent.
     for (size_t i = 0; !removed && i < m_order.size(); ++i)
@@ -246,7 +253,7 @@ bool CInstPriceList::Remove(const CZQRecord& record)
     CPriceNode probe;
     probe.record = const_cast<CZQRecord*>(&record);
     probe.locator = CPriceSortKeyMaker::LocatorWord(record.GetPriceLocator());
-    m_keys.MakeOrderKey(record, probe.key);
+    m_keys->MakeOrderKey(record, probe.key);
     CPriceNode* removed = TakeOut(probe);
     if (!removed)
         return false;

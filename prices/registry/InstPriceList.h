@@ -33,6 +33,8 @@ class CInstPriceList
 {
 public:
     using CAlgorithmPtr = boost::shared_ptr<const PriceSorting::CPriceSortingAlgorithm>;
+    // The sorter compiled for the lists; lists of one sorter can share it.
+    using CKeyMakerPtr = std::shared_ptr<const CPriceSortKeyMaker>;
     using CRecordPointers = std::vector<CZQRecord*>;
     class CSideIterator;
     class CRowIterator;
@@ -42,6 +44,9 @@ public:
     // A registry's list: the registry places and takes out its own nodes,
     // made from the pool it shares with its lists.
     CInstPriceList(const CInstLocator& instrument, CAlgorithmPtr algorithm, bool deferred,
+                   std::shared_ptr<CPriceNodePool> pool);
+    // The same with the sorter compiled already (made from this algorithm).
+    CInstPriceList(const CInstLocator& instrument, CAlgorithmPtr algorithm, CKeyMakerPtr keys, bool deferred,
                    std::shared_ptr<CPriceNodePool> pool);
     CInstPriceList(const CInstPriceList&) = delete;
     CInstPriceList& operator=(const CInstPriceList&) = delete;
@@ -103,7 +108,7 @@ private:
     CZQRecord* FindMatching(const CPriceMatcher& matcher, bool forward);
     // Leads decide where they differ, unless the list holds records of its
     // own, which may share a price locator.
-    CInstPriceLevel::CNodeLess NodeLess() const noexcept { return CInstPriceLevel::CNodeLess{&m_keys, !m_ownsNodes}; }
+    CInstPriceLevel::CNodeLess NodeLess() const noexcept { return CInstPriceLevel::CNodeLess{m_keys.get(), !m_ownsNodes}; }
     // The sorter's level comparison of a record (with its level key) against
     // a level.
     int CompareLevel(const CLevelKey& key, const CZQRecord& record, const CInstPriceLevel& level) const;
@@ -128,7 +133,7 @@ private:
 
     CInstLocator m_instrument;
     CAlgorithmPtr m_algorithm;
-    CPriceSortKeyMaker m_keys;
+    CKeyMakerPtr m_keys;
     bool m_deferred;
     std::shared_ptr<CPriceNodePool> m_pool;
     // Whether Remove gives a record's node back to the pool: only a list of

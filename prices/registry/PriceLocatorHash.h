@@ -4,6 +4,7 @@
 // finaliser rather than combined by shifts and exclusive-or, which would put
 // neighbouring orders of different engines into the same buckets.
 
+#include "foundation/HashMix.h"
 #include "records/PriceLocator.h"
 
 #include <cstddef>
@@ -17,13 +18,5 @@ struct CPriceLocatorHash
                    static_cast<uint32_t>(locator.GetOrderId().Get()));
     }
     // A 64-bit finaliser: every input bit moves every output bit.
-    static size_t Mix(uint64_t x) noexcept
-    {
-        x ^= x >> 30;
-        x *= 0xBF58476D1CE4E5B9ull;
-        x ^= x >> 27;
-        x *= 0x94D049BB133111EBull;
-        x ^= x >> 31;
-        return static_cast<size_t>(x);
-    }
+    static size_t Mix(uint64_t x) noexcept { return MixHash64(x); }
 };

@@ -3,6 +3,8 @@
 #include "actions/PriceMatcher.h"
 #include "staticdata/sorting/PriceSortingAlgorithmDB.h"
 
+#include <algorithm>
+
 CZQRecordReg::CZQRecordReg(PriceSorting::IPriceSortingAlgorithmDB& algorithms, bool immediateSorting)
     : m_algorithms(algorithms), m_deferred(!immediateSorting), m_pool(std::make_shared<CPriceNodePool>())
 {
@@ -13,27 +15,12 @@ CZQRecordReg::~CZQRecordReg()
     Clear();
 }
 
-size_t CZQRecordReg::CKeyHash::operator()(const CInstLocator& locator) const noexcept
-{
-    const uint32_t flags = locator.GetFlags();
-    uint64_t x = static_cast<uint64_t>(locator.GetInstrumentId()) << 32 | flags;
-    const auto mix = [&x](uint32_t value) {
-        x ^= value + 0x9E3779B97F4A7C15ull + (x << 6) + (x >> 2);
-    };
-    if (flags & CInstLocator::Sequence)
-        mix(locator.GetFirstSequenceId());
-    if (flags & CInstLocator::FirstItem)
-        mix(locator.GetFirstItemId());
-    if (flags & CInstLocator::SecondItem)
-        mix(locator.GetSecondItemId());
-    return CPriceLocatorHash::Mix(x);
-}
-
 void CZQRecordReg::Clear()
 {
     // The lists point at the records: they go first.
     m_listIndex.clear();
     m_lists.clear();
+    m_compiled.clear();
     m_companies.clear();
     m_records.ForEach([](CPriceNode* node) { delete node->record; });
     m_records.Clear();
@@ -44,8 +31,9 @@ CInstPriceList& CZQRecordReg::ListFor(const CInstLocator& instrument)
 {
     if (const auto indexed = m_listIndex.find(instrument); indexed != m_listIndex.end())
         return *indexed->second;
-    auto list =
-        std::make_unique<CInstPriceList>(instrument, m_algorithms.GetAlgorithm(instrument), m_deferred, m_pool);
+    CInstPriceList::CAlgorithmPtr algorithm = m_algorithms.GetAlgorithm(instrument);
+    CInstPriceList::CKeyMakerPtr keys = CompiledSorter(algorithm);
+    auto list = std::make_unique<CInstPriceList>(instrument, std::move(algorithm), std::move(keys), m_deferred, m_pool);
     CInstPriceList& added = *list;
     m_listIndex.emplace(instrument, &added);
     try
@@ -58,6 +46,20 @@ CInstPriceList& CZQRecordReg::ListFor(const CInstLocator& instrument)
         throw;
     }
     return added;
+}
+
+CInstPriceList::CKeyMakerPtr CZQRecordReg::CompiledSorter(const CInstPriceList::CAlgorithmPtr& algorithm)
+{
+    if (const auto found = m_compiled.find(algorithm.get()); found != m_compiled.end())
+        return found->second.keys;
+    if (m_compiled.size() >= m_compiledLimit)
+    {
+        std::erase_if(m_compiled, [](const auto& entry) { return entry.second.keys.use_count() == 1; });
+        m_compiledLimit = std::max<size_t>(16, 2 * m_compiled.size());
+    }
+    auto keys = std::make_shared<const CPriceSortKeyMaker>(*algorithm);
+    m_compiled.emplace(algorithm.get(), CCompiledSorter{algorithm, keys});
+    return keys;
 }
 
 void CZQRecordReg::IndexCompany(CPriceNode& node)

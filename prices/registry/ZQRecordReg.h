@@ -90,18 +90,11 @@ private:
     using CListMap = std::map<CInstLocator, std::unique_ptr<CInstPriceList>>;
     // Lists are keyed by the locators' strict order: locators that differ
     // only in ids their flags do not select are one key.
-    struct CKeyHash
-    {
-        size_t operator()(const CInstLocator& locator) const noexcept;
-    };
-    struct CKeyEqual
-    {
-        bool operator()(const CInstLocator& a, const CInstLocator& b) const noexcept { return !(a < b) && !(b < a); }
-    };
-    // The same lists by hash, for the lookups of every price action.
-    using CListIndex = std::unordered_map<CInstLocator, CInstPriceList*, CKeyHash, CKeyEqual>;
+    using CListIndex = std::unordered_map<CInstLocator, CInstPriceList*, CInstLocatorKeyHash, CInstLocatorKeyEqual>;
 
     CInstPriceList& ListFor(const CInstLocator& instrument);
+    // The algorithm compiled, once for every list of it.
+    CInstPriceList::CKeyMakerPtr CompiledSorter(const CInstPriceList::CAlgorithmPtr& algorithm);
     void IndexCompany(CPriceNode& node);
     void UnindexCompany(CPriceNode& node) noexcept;
 
@@ -110,6 +103,16 @@ private:
     std::shared_ptr<CPriceNodePool> m_pool;
     CListMap m_lists;
     CListIndex m_listIndex;
+    // The sorters compiled for the lists, by algorithm (held, so that its
+    // address is not reused while the entry lasts); entries no list uses
+    // any more are dropped as the table grows.
+    struct CCompiledSorter
+    {
+        CInstPriceList::CAlgorithmPtr algorithm;
+        CInstPriceList::CKeyMakerPtr keys;
+    };
+    std::unordered_map<const PriceSorting::CPriceSortingAlgorithm*, CCompiledSorter> m_compiled;
+    size_t m_compiledLimit = 16;
     // The nodes by price locator; each owns its record.
     CPriceNodeTable m_records;
     CCompanyIndex m_companies;

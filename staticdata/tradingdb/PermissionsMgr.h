@@ -21,6 +21,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 class CBlobField;
@@ -138,7 +139,7 @@ private:
     const IInstCollection* m_collection;
     const CUserStorage* m_users = nullptr;
     const CCompanyStorage* m_companies = nullptr;
-    mutable std::map<CInstLocator, uint32_t> m_resolved;
+    mutable std::unordered_map<CInstLocator, uint32_t, CInstLocatorKeyHash, CInstLocatorKeyEqual> m_resolved;
 };
 
 // The text of a trade check's result code.

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 using namespace DynamicStructures;
@@ -313,4 +316,192 @@ TEST(DynamicStructures, BinaryWalkComparesPairs)
     a.Get<PriceSelector>()->value = 1;
     equal(a, b, &result);
     EXPECT_FALSE(result);
+}
+
+namespace
+{
+// Counts its live objects, and can be made to fail its copies.
+int g_liveTracked = 0;
+bool g_failTrackedCopy = false;
+
+struct CTracked : CMember
+{
+    CTracked() { ++g_liveTracked; }
+    CTracked(const CTracked& other)
+        : CMember(other), value(other.value), text(std::make_unique<std::wstring>(*other.text))
+    {
+        if (g_failTrackedCopy)
+            throw std::runtime_error("copy failed");
+        ++g_liveTracked;
+    }
+    CTracked(CTracked&& other) noexcept : CMember(other), value(other.value), text(std::move(other.text))
+    {
+        ++g_liveTracked;
+    }
+    CTracked& operator=(const CTracked&) = delete;
+    ~CTracked() override { --g_liveTracked; }
+
+    int value = 7;
+    std::unique_ptr<std::wstring> text = std::make_unique<std::wstring>(); // a heap part of its own
+};
+
+// The same, but moving it may throw: kept out of the block.
+struct CTrackedThrowingMove : CTracked
+{
+    CTrackedThrowingMove() = default;
+    CTrackedThrowingMove(const CTrackedThrowingMove& other) : CTracked(other) {}
+};
+
+using TrackedSelector = CMemberSelector<ETestMembers::Price, CTracked>;
+
+// Member 2 a tracked member, 6 optional; how the rest of the factory looks
+// decides where the members live.
+enum class ELayout
+{
+    Inline,   // the block inside the instance
+    HeapBlock, // the block on the heap
+    Separate, // members 3 and 6 their own heap objects
+};
+
+struct LayoutFactory
+{
+    CFactory factory{L"CLayoutRecord"};
+    explicit LayoutFactory(ELayout layout)
+    {
+        CFactory::CBuilder builder;
+        builder.RegisterMember<CTracked>(2, Mandatory);
+        if (layout == ELayout::Inline)
+            builder.RegisterMember<CTracked>(6, Optional);
+        else if (layout == ELayout::HeapBlock)
+        {
+            builder.RegisterMember<CTracked>(3, Mandatory);
+            builder.RegisterMember<CTracked>(6, Optional);
+            builder.RegisterMember<CTracked>(8, Mandatory);
+        }
+        else
+        {
+            builder.RegisterMember<CTrackedThrowingMove>(3, Mandatory);
+            builder.RegisterMember<CTrackedThrowingMove>(6, Optional);
+        }
+        factory.Finalise(builder);
+    }
+};
+
+CTracked& Tracked(impl::CInstanceBase& instance, MemberNumber number)
+{
+    CMember* member = instance.GetMember(number);
+    if (!member)
+        throw std::logic_error("member absent");
+    return static_cast<CTracked&>(*member);
+}
+
+// Member 2's value and text and, when present, member 6's value.
+std::wstring Describe(const impl::CInstanceBase& instance)
+{
+    std::wstring text;
+    for (const auto slot : instance)
+    {
+        text += std::to_wstring(slot.number) + L':';
+        if (const auto* tracked = dynamic_cast<const CTracked*>(slot.member))
+            text += std::to_wstring(tracked->value) + L'/' + *tracked->text;
+        else
+            text += slot.member ? L"?" : L"-";
+        text += L' ';
+    }
+    return text;
+}
+}
+
+TEST(DynamicStructures, MemberBlockKeepsEveryInstanceOperation)
+{
+    const std::wstring longText(40, L'x'); // beyond a string's own buffer
+    for (const ELayout layout : {ELayout::Inline, ELayout::HeapBlock, ELayout::Separate})
+    {
+        SCOPED_TRACE(static_cast<int>(layout));
+        {
+            LayoutFactory f(layout);
+            EXPECT_EQ(f.factory.IsBlockInline(), layout != ELayout::HeapBlock);
+            CInstance<ETestMembers> a(f.factory);
+            Tracked(a, 2).value = 1;
+            *Tracked(a, 2).text = longText;
+            a.AddMember(6);
+            Tracked(a, 6).value = 6;
+            const std::wstring original = Describe(a);
+
+            // Copies are deep and equal.
+            CInstance<ETestMembers> b(a);
+            EXPECT_EQ(Describe(b), original);
+            EXPECT_NE(b.GetMember(2), a.GetMember(2));
+            Tracked(b, 2).value = 2;
+            EXPECT_EQ(Describe(a), original);
+
+            // A move takes the members and leaves none behind; the moved-from
+            // one can be assigned again.
+            CInstance<ETestMembers> c(std::move(b));
+            EXPECT_EQ(b.size(), 0u);
+            EXPECT_EQ(b.FindMember(2), nullptr);
+            EXPECT_EQ(b.begin(), b.end());
+            EXPECT_THROW(b.AddMember(6), XMemberNotPresent);
+            EXPECT_EQ(Tracked(c, 2).value, 2);
+            EXPECT_EQ(*Tracked(c, 2).text, longText);
+            b = a;
+            EXPECT_EQ(Describe(b), original);
+            c = std::move(b);
+            EXPECT_EQ(Describe(c), original);
+            b = c;
+            EXPECT_EQ(Describe(b), original);
+
+            // Self-assignment and re-adding a member from itself keep it.
+            const auto& self = c;
+            c = self;
+            EXPECT_EQ(Describe(c), original);
+            c.AddMember(6, *c.GetMember(6));
+            EXPECT_EQ(Describe(c), original);
+            c.AddMember(6);
+            EXPECT_EQ(Tracked(c, 6).value, 7);
+            c.RemoveMember(6);
+            EXPECT_EQ(c.FindMember(6), nullptr);
+            CInstance<ETestMembers> d(c);
+            EXPECT_EQ(d.FindMember(6), nullptr);
+            d = a;
+            EXPECT_EQ(Describe(d), original);
+
+            // A failing copy leaves nothing behind, and the target as it was.
+            g_failTrackedCopy = true;
+            EXPECT_THROW(CInstance<ETestMembers> failed(a), std::runtime_error);
+            EXPECT_THROW(c = a, std::runtime_error);
+            EXPECT_THROW(c.AddMember(6, *a.GetMember(6)), std::runtime_error);
+            g_failTrackedCopy = false;
+            EXPECT_EQ(c.FindMember(6), nullptr);
+            EXPECT_EQ(*Tracked(c, 2).text, longText);
+        }
+        EXPECT_EQ(g_liveTracked, 0);
+    }
+}
+
+TEST(DynamicStructures, WalksAndComparisonsSeeTheBlockMembers)
+{
+    for (const ELayout layout : {ELayout::Inline, ELayout::HeapBlock, ELayout::Separate})
+    {
+        LayoutFactory f(layout);
+        CInstance<ETestMembers> a(f.factory);
+        CInstance<ETestMembers> b(a);
+        a.AddMember(6);
+        std::vector<MemberNumber> visited;
+        g_visited = &visited;
+        COperationTable walk;
+        COperationTable::CBuilder builder;
+        builder.SetDefaultHandler(RecordPresent);
+        builder.SetDefaultAbsentHandler(RecordAbsent);
+        walk.Finalise(builder, f.factory);
+        walk(a, nullptr);
+        walk(b, nullptr);
+        g_visited = nullptr;
+        const std::vector<MemberNumber> expected = layout == ELayout::Inline ? std::vector<MemberNumber>{2, 6, 2, -6}
+                                                   : layout == ELayout::HeapBlock
+                                                       ? std::vector<MemberNumber>{2, 3, 6, 8, 2, 3, -6, 8}
+                                                       : std::vector<MemberNumber>{2, 3, 6, 2, 3, -6};
+        EXPECT_EQ(visited, expected);
+    }
+    EXPECT_EQ(g_liveTracked, 0);
 }

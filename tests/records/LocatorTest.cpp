@@ -12,6 +12,7 @@
 #include <iomanip>
 #include <set>
 #include <sstream>
+#include <vector>
 
 using recordstest::Bytes;
 
@@ -138,6 +139,41 @@ TEST(InstLocator, OrderingAndEquality)
 
     std::set<CInstLocator> keys = {a, skewed, CInstLocator(5, 0, 0, 0, 0)};
     EXPECT_EQ(keys.size(), 2u);
+}
+
+TEST(InstLocator, KeyEqualityIsTheOrdersEquivalence)
+{
+    // Locators differing in each field in turn, under every combination of
+    // the selecting flags and the period flags.
+    std::vector<CInstLocator> locators;
+    for (const uint32_t period : {0u, 0x100u, 0x200u})
+        for (uint32_t select = 0; select < 8; ++select)
+        {
+            const uint32_t flags = period | (select & 1 ? CInstLocator::Sequence : 0) |
+                                   (select & 2 ? CInstLocator::FirstItem : 0) |
+                                   (select & 4 ? CInstLocator::SecondItem : 0);
+            for (const uint32_t instrument : {5u, 6u})
+                for (const uint32_t sequence : {3u, 4u})
+                    for (const uint32_t first : {10u, 11u})
+                        for (const uint32_t second : {20u, 21u})
+                            locators.push_back(CInstLocator(instrument, flags, sequence, first, second));
+        }
+    locators.push_back(WithSecondSequence(CInstLocator(5, 0x105, 3, 10, 0), 99));
+    const CInstLocatorKeyEqual equal;
+    const CInstLocatorKeyHash hash;
+    size_t equivalent = 0;
+    for (const CInstLocator& a : locators)
+        for (const CInstLocator& b : locators)
+        {
+            const bool expected = !(a < b) && !(b < a);
+            ASSERT_EQ(equal(a, b), expected) << a.ToString() << L" " << b.ToString();
+            if (expected)
+            {
+                ++equivalent;
+                ASSERT_EQ(hash(a), hash(b)) << a.ToString() << L" " << b.ToString();
+            }
+        }
+    EXPECT_GT(equivalent, locators.size()); // the unselected fields made some alike
 }
 
 TEST(InstLocator, TextForm)

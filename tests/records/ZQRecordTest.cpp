@@ -13,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -383,6 +386,77 @@ TEST_F(ZQRecord, IdentityComparisons)
     EXPECT_TRUE(Flag(moved).GetValue());
     record = std::move(moved);
     EXPECT_EQ(&record.GetAttributeValues(), values);
+}
+
+namespace
+{
+// A derived record of another size, and one of the record's own size.
+struct CTaggedRecord : CZQRecord
+{
+    using CZQRecord::CZQRecord;
+    std::unique_ptr<CZQRecord> Clone() const override { return std::make_unique<CTaggedRecord>(*this); }
+    int64_t tag[4] = {1, 2, 3, 4};
+};
+struct CSameSizeRecord : CZQRecord
+{
+    using CZQRecord::CZQRecord;
+    std::unique_ptr<CZQRecord> Clone() const override { return std::make_unique<CSameSizeRecord>(*this); }
+};
+}
+
+TEST_F(ZQRecord, DynamicMembersLiveInTheRecord)
+{
+    // Making, copying and freeing a record is one block: its members are in it.
+    EXPECT_TRUE(ZQRecordOperations::GetFactory().IsBlockInline());
+    const auto membersInside = [](const CZQRecord& record) {
+        const char* begin = reinterpret_cast<const char*>(&record);
+        size_t count = 0;
+        for (const auto slot : record)
+        {
+            const char* at = reinterpret_cast<const char*>(slot.member);
+            EXPECT_TRUE(at >= begin && at < begin + sizeof(CZQRecord)) << slot.number;
+            ++count;
+        }
+        return count;
+    };
+    CZQRecord record(kInstrument, kAskSide);
+    record.SetBidAskPrice(kAskSide, CPrice(7));
+    Flag(record).SetValue(true);
+    TotalQuantity(record).Value = CQuantity(12);
+    static_cast<LastServerSideAction::CLastServerSideAction*>(
+        record.GetMember(ZQRecordMemberTypes::LastServerSideAction))
+        ->Value = 3;
+    EXPECT_EQ(membersInside(record), 3u);
+
+    std::vector<std::unique_ptr<CZQRecord>> records;
+    records.push_back(record.Clone());
+    records.push_back(std::make_unique<CTaggedRecord>(kInstrument, kAskSide));
+    records.push_back(std::make_unique<CSameSizeRecord>(kInstrument, kAskSide));
+    for (size_t i = 1; i < records.size(); ++i)
+        static_cast<CZQRecord&>(*records[i]) = record;
+    for (const auto& held : records)
+    {
+        EXPECT_EQ(membersInside(*held), 3u);
+        EXPECT_TRUE(held->EqualsExceptAll(record, 0));
+        const std::unique_ptr<CZQRecord> clone = held->Clone();
+        const CZQRecord& cloned = *clone;
+        const CZQRecord& original = *held;
+        EXPECT_EQ(typeid(cloned), typeid(original));
+        EXPECT_TRUE(clone->EqualsExceptAll(record, 0));
+        CZQRecord moved(std::move(static_cast<CZQRecord&>(*clone)));
+        EXPECT_EQ(membersInside(moved), 3u);
+        EXPECT_TRUE(moved.IsExactCopyOf(record));
+    }
+    EXPECT_TRUE(records[0]->IsExactCopyOf(record));
+    EXPECT_FALSE(records[1]->IsExactCopyOf(record));
+
+    // The members still count in the comparisons.
+    Flag(*records[0]).SetValue(false);
+    EXPECT_FALSE(records[0]->EqualsExcept(record, 0));
+    CZQRecord assigned;
+    assigned = *records[0];
+    EXPECT_TRUE(assigned == *records[0]);
+    EXPECT_FALSE(assigned == record);
 }
 
 TEST_F(ZQRecord, FlagAndStateTexts)

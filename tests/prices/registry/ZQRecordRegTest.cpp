@@ -250,3 +250,55 @@ TEST(ZQRecordRegTest, ReindexFollowsTheAlgorithmSourceNow)
     EXPECT_TRUE(registry.Remove(Locator(2)));
     EXPECT_TRUE(OrdersOfCompany(registry, 2).empty());
 }
+
+TEST(ZQRecordRegTest, ListsCompileTheirOwnSorter)
+{
+    // Instrument 17 has the default sorter, 18 and 19 share one aligning
+    // sorter, and every instrument from 100 on has an aligning sorter object
+    // of its own (as sorters edited between two lists are).
+    class CMixedAlgorithms : public PriceSorting::IPriceSortingAlgorithmDB
+    {
+    public:
+        boost::shared_ptr<const PriceSorting::CPriceSortingAlgorithm> GetAlgorithm(const CInstLocator& locator) override
+        {
+            if (locator.GetInstrumentId() == 17)
+                return plain;
+            if (locator.GetInstrumentId() < 100)
+                return aligning;
+            return AligningAlgorithm();
+        }
+        boost::shared_ptr<const PriceSorting::CPriceSortingAlgorithm> plain =
+            PriceSorting::CPriceSortingAlgorithm::CreateSystemDefault();
+        boost::shared_ptr<const PriceSorting::CPriceSortingAlgorithm> aligning = AligningAlgorithm();
+    } algorithms;
+    std::vector<uint32_t> instruments = {17, 18, 19};
+    for (uint32_t id = 100; id < 140; ++id)
+        instruments.push_back(id);
+    CZQRecordReg registry(algorithms, false);
+    for (int round = 0; round < 2; ++round)
+    {
+        int32_t order = 1;
+        for (const uint32_t id : instruments)
+            for (const int64_t price : {105, 100})
+            {
+                auto record = Price({.price = price,
+                                     .order = order++,
+                                     .second = static_cast<uint16_t>(price),
+                                     .instrument = CInstLocator(id, 0, 0, 0, 0)});
+                ASSERT_NE(registry.Insert(record), nullptr);
+            }
+        for (const uint32_t id : instruments)
+        {
+            CInstPriceList* list = registry.FindInstPriceList(CInstLocator(id, 0, 0, 0, 0));
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->GetLevelCount(), id == 17 ? 1u : 2u) << id;
+            std::vector<CZQRecord*> asks;
+            for (auto at = list->BeginSide(kAskSide); at != list->EndSide(kAskSide); ++at)
+                asks.push_back(*at);
+            ASSERT_EQ(asks.size(), 2u);
+            EXPECT_TRUE(list->Less(*asks[0], *asks[1])) << id;
+            EXPECT_EQ(asks[0]->GetPrice(), CZQRecord::CPrice(100)) << id;
+        }
+        registry.Clear();
+    }
+}
