@@ -40,17 +40,7 @@ struct CInstLocatorHash
 
 // Equal under the locator order: the same instrument and flags, and the same
 // ids wherever the flags name them.
-struct CInstLocatorEquivalent
-{
-    bool operator()(const CInstLocator& a, const CInstLocator& b) const noexcept
-    {
-        const uint32_t flags = a.GetFlags();
-        return a.GetInstrumentId() == b.GetInstrumentId() && flags == b.GetFlags() &&
-               (!(flags & CInstLocator::Sequence) || a.GetFirstSequenceId() == b.GetFirstSequenceId()) &&
-               (!(flags & CInstLocator::FirstItem) || a.GetFirstItemId() == b.GetFirstItemId()) &&
-               (!(flags & CInstLocator::SecondItem) || a.GetSecondItemId() == b.GetSecondItemId());
-    }
-};
+using CInstLocatorEquivalent = CInstLocatorKeyEqual;
 
 using CChangedInstruments = std::unordered_map<CInstLocator, uint32_t, CInstLocatorHash, CInstLocatorEquivalent>;
 }
