@@ -96,8 +96,10 @@ TEST(BlockPool, BlocksFreedOnAnotherThreadComeBack)
             pool.Free(block);
     }
     maker.join();
-    // At most two rounds are out at a time, plus the batches the threads keep.
-    EXPECT_LE(pool.GetCarved(), 3 * kRound);
+    // At most three rounds are out at a time (one being freed, one handed
+    // over, one being made), plus the batches the threads keep: far below the
+    // twenty rounds made.
+    EXPECT_LE(pool.GetCarved(), 4 * kRound);
 
     // A thread's kept blocks go back when it ends.
     const size_t carved = pool.GetCarved();

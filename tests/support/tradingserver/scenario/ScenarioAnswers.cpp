@@ -255,12 +255,14 @@ CPackagePtr Permissions(const ServerScenario& scenario, const std::wstring& user
     // permission (a firm order names its trader, who needs them).
     for (const auto& [name, password] : scenario.users)
         permissions->AddMask(CPermissionsMgr::KindUser, UserIdOf(scenario, name), kEveryPermission);
-    // Both companies may be listed and dealt with as trading companies; the
-    // own company is the market's one broker company, which the users' deals
-    // are reported through.
+    // Both companies may be listed and dealt with as trading companies and as
+    // broker companies (the counterparty is the one that acts as a broker, so
+    // a manual deal is reported through it).
     for (const int32_t company : {kScenarioOwnCompany, kScenarioCounterparty})
+    {
         permissions->AddMask(CPermissionsMgr::KindCompany, company, kEveryPermission);
-    permissions->AddMask(CPermissionsMgr::KindBrokerCompany, kScenarioOwnCompany, kEveryPermission);
+        permissions->AddMask(CPermissionsMgr::KindBrokerCompany, company, kEveryPermission);
+    }
     CInstPermissionRecord all(CInstLocator(INT_MAX, 0, 0, 0, 0), 0, 0, 0);
     all.SetPermissionMask(kEveryPermission);
     permissions->AddPendingRecord(all);
@@ -363,11 +365,10 @@ void ScriptLoad(ScriptedTradingServer& server, const ServerScenario& scenario)
     server.ScriptAlways(L"GET SERVER INFO", Replies({info}));
 
     // Both companies are live (0x1: the company choosers list only those);
-    // the own company is a broker company too (0x2), and 0x4 marks it as the
-    // users' own.
+    // 0x4 marks the users' own company, 0x2 the counterparty as a broker.
     server.ScriptAlways(L"GET COMPANIES",
                         Replies({AdoptPackage(new CCompanyRecord(kScenarioOwnCompany, L"SCR", L"Scripted Trading",
-                                                                 L"", 0x7)),
+                                                                 L"", 0x5)),
                                  AdoptPackage(new CCompanyRecord(kScenarioCounterparty, L"CPY", L"Counterparty",
                                                                  L"", 0x3))}));
     std::vector<CPackagePtr> users;
