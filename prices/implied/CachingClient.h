@@ -71,7 +71,7 @@ public:
     // An engine pass: while it lasts the session's prices cannot change (the
     // pass only queues packages), so what the session answers for a locator
     // and side, and which cache nodes a locator has, are looked up once and
-    // remembered until the pass ends. Passes do not nest.
+    // remembered until the pass ends. A pass opened inside another joins it.
     class CPass
     {
     public:
