@@ -727,6 +727,10 @@ private:
                 return;
             poll->stop();
             poll->deleteLater();
+            // A parent's tick follows its children when the tree next paints;
+            // the poll can come before that first paint, and a user never
+            // sees the tree before it.
+            tree->UpdatePendingParents();
             std::cout << "GROUPTREE " << TreeItems(*tree, nullptr) << std::endl;
             gui::HTREEITEM item = FindItem(*tree, nullptr, caption);
             if (!item)
