@@ -106,8 +106,9 @@ bool CQuantityIncrement::Read(CBlobField& blob)
     return true;
 }
 
-CCalculatedZqRecord::CConstituent::CConstituent(const CPriceLocator& locator, std::unique_ptr<CZQRecord> clone) noexcept
-    : m_locator(locator), m_owned(std::move(clone)), m_record(m_owned.get())
+CCalculatedZqRecord::CConstituent::CConstituent(const CPriceLocator& locator,
+                                                std::shared_ptr<const CZQRecord> copy) noexcept
+    : m_locator(locator), m_owned(std::move(copy)), m_record(m_owned.get())
 {
 }
 
@@ -137,7 +138,7 @@ CCalculatedZqRecord::CCalculatedZqRecord(const CCalculatedZqRecord& other)
       m_generationDepth(other.m_generationDepth), m_constituentCount(other.m_constituentCount),
       m_calculationKind(other.m_calculationKind)
 {
-    CopyConstituentsFrom(other, true);
+    CopyConstituents(other, true, m_entries, m_all, m_plain, m_implied);
 }
 
 CCalculatedZqRecord::~CCalculatedZqRecord() = default;
@@ -172,9 +173,9 @@ void CCalculatedZqRecord::Reset()
     if (!m_plain.empty())
     {
         m_spare.clear();
-        for (auto& owned : m_entries)
-            if (owned->IsOwning() && std::find(m_plain.begin(), m_plain.end(), owned.get()) != m_plain.end())
-                m_spare.push_back(std::move(owned));
+        for (const CConstituent* entry : m_plain)
+            if (entry->IsOwning())
+                m_spare.push_back(entry->GetOwnedRecord());
     }
     m_all.clear();
     m_plain.clear();
@@ -195,23 +196,22 @@ void CCalculatedZqRecord::Reset()
     SetState(ZQS_IMPLIED | ZQS_FIRM);
 }
 
-std::unique_ptr<CCalculatedZqRecord::CConstituent> CCalculatedZqRecord::MakeEntry(const CZQRecord& price) const
+std::shared_ptr<CCalculatedZqRecord::CConstituent> CCalculatedZqRecord::MakeEntry(const CZQRecord& price) const
 {
     if (const CCalculatedZqRecord* implied = AsImplied(price))
         return MakeConstituentEntry(*implied);
-    return std::make_unique<CConstituent>(price.GetPriceLocator(), price.Clone());
+    return std::make_shared<CConstituent>(price.GetPriceLocator(), price.Clone());
 }
 
-std::unique_ptr<CCalculatedZqRecord::CConstituent> CCalculatedZqRecord::TakeSpare(const CZQRecord& price)
+std::shared_ptr<const CZQRecord> CCalculatedZqRecord::TakeSpare(const CZQRecord& price)
 {
     for (auto it = m_spare.begin(); it != m_spare.end(); ++it)
     {
-        const CZQRecord* held = (*it)->GetRecord();
-        if ((*it)->GetPriceLocator() == price.GetPriceLocator() && held && held->IsExactCopyOf(price))
+        if ((*it)->GetPriceLocator() == price.GetPriceLocator() && (*it)->IsExactCopyOf(price))
         {
-            std::unique_ptr<CConstituent> entry = std::move(*it);
+            std::shared_ptr<const CZQRecord> copy = std::move(*it);
             m_spare.erase(it);
-            return entry;
+            return copy;
         }
     }
     return nullptr;
@@ -221,12 +221,15 @@ void CCalculatedZqRecord::AddConstituent(const CZQRecord& price, const CQuantity
                                          const CRatio& ratio, bool ratioFlag)
 {
     const CCalculatedZqRecord* implied = AsImplied(price);
-    std::unique_ptr<CConstituent> entry = implied ? nullptr : TakeSpare(price);
+    std::shared_ptr<CConstituent> entry;
+    if (!implied)
+        if (std::shared_ptr<const CZQRecord> spare = TakeSpare(price))
+            entry = std::make_shared<CConstituent>(price.GetPriceLocator(), std::move(spare));
     if (!entry)
         entry = MakeEntry(price);
     entry->SetDealVolume(dealVolume, dealVolumePresent);
     entry->SetRatio(ratio, ratioFlag);
-    CConstituent* added = entry.get();
+    const CConstituent* added = entry.get();
     m_all.reserve(m_all.size() + 1);
     (implied ? m_implied : m_plain).reserve((implied ? m_implied : m_plain).size() + 1);
     m_entries.push_back(std::move(entry));
@@ -276,16 +279,16 @@ bool CCalculatedZqRecord::ReplaceConstituent(const CZQRecord* price)
     CConstituentPointers& kind = implied ? m_implied : m_plain;
     for (size_t i = 0; i < m_all.size(); ++i)
     {
-        CConstituent* old = m_all[i];
+        const CConstituent* old = m_all[i];
         if (old->GetPriceLocator() != locator)
             continue;
-        std::unique_ptr<CConstituent> replacement = MakeEntry(*price);
+        std::shared_ptr<CConstituent> replacement = MakeEntry(*price);
         replacement->CopyTermsFrom(*old);
         const auto slot = std::find(kind.begin(), kind.end(), old);
         if (slot == kind.end())
             return false;
         const auto owner = std::find_if(m_entries.begin(), m_entries.end(),
-                                        [old](const std::unique_ptr<CConstituent>& e) { return e.get() == old; });
+                                        [old](const std::shared_ptr<const CConstituent>& e) { return e.get() == old; });
         *slot = replacement.get();
         m_all[i] = replacement.get();
         *owner = std::move(replacement);
@@ -330,34 +333,59 @@ bool CCalculatedZqRecord::HasDuplicateOrder() const
     return MeetsOrderTwice(*this, visited);
 }
 
-void CCalculatedZqRecord::CopyConstituentsFrom(const CCalculatedZqRecord& source, bool deep)
+void CCalculatedZqRecord::CopyConstituents(const CCalculatedZqRecord& source, bool deep, COwnedConstituents& entries,
+                                           CConstituentPointers& all, CConstituentPointers& plain,
+                                           CConstituentPointers& implied)
 {
-    COwnedConstituents entries;
-    CConstituentPointers all, plain, implied;
-    entries.reserve(source.m_entries.size());
+    // An entry that owns its copy of the price, or has no record, never
+    // changes: the copy holds the same entry. So does an implied price
+    // referred to in a shallow copy. An implied price referred to (a live
+    // price of the engine) is cloned for a deep copy, and a plain price
+    // referred to is always cloned.
+    const auto shared = [deep](const CConstituent& entry, bool isImplied) {
+        return entry.IsOwning() || !entry.GetRecord() || (isImplied && !deep);
+    };
+    bool shareAll = true;
+    for (const CConstituent* from : source.m_plain)
+        shareAll = shareAll && shared(*from, false);
+    for (const CConstituent* from : source.m_implied)
+        shareAll = shareAll && shared(*from, true);
+    if (shareAll)
+    {
+        entries = source.m_entries;
+        all = source.m_all;
+        plain = source.m_plain;
+        implied = source.m_implied;
+        return;
+    }
+    entries.reserve(source.m_all.size());
     all.reserve(source.m_all.size());
     for (const CConstituent* from : source.m_all)
     {
         const bool isImplied = std::find(source.m_implied.begin(), source.m_implied.end(), from) != source.m_implied.end();
-        std::unique_ptr<CConstituent> copy;
-        const CZQRecord* record = from->GetRecord();
-        if (!record)
-            copy = std::make_unique<CConstituent>(from->GetPriceLocator());
-        else if (isImplied && !deep && !from->IsOwning())
-            copy = std::make_unique<CConstituent>(from->GetPriceLocator(), *record);
-        else if (const CCalculatedZqRecord* nested = isImplied ? AsImplied(*record) : nullptr)
-            copy = std::make_unique<CConstituent>(from->GetPriceLocator(), nested->CloneCalculated());
+        const auto held = std::find_if(source.m_entries.begin(), source.m_entries.end(),
+                                       [from](const std::shared_ptr<const CConstituent>& e) { return e.get() == from; });
+        std::shared_ptr<const CConstituent> copy;
+        if (held != source.m_entries.end() && shared(*from, isImplied))
+            copy = *held;
         else
-            copy = std::make_unique<CConstituent>(from->GetPriceLocator(), record->Clone());
-        copy->CopyTermsFrom(*from);
+        {
+            const CZQRecord* record = from->GetRecord();
+            const CCalculatedZqRecord* nested = isImplied && record ? AsImplied(*record) : nullptr;
+            std::shared_ptr<CConstituent> made;
+            if (!record)
+                made = std::make_shared<CConstituent>(from->GetPriceLocator());
+            else if (nested)
+                made = std::make_shared<CConstituent>(from->GetPriceLocator(), nested->CloneCalculated());
+            else
+                made = std::make_shared<CConstituent>(from->GetPriceLocator(), record->Clone());
+            made->CopyTermsFrom(*from);
+            copy = std::move(made);
+        }
         all.push_back(copy.get());
         (isImplied ? implied : plain).push_back(copy.get());
         entries.push_back(std::move(copy));
     }
-    m_entries = std::move(entries);
-    m_all = std::move(all);
-    m_plain = std::move(plain);
-    m_implied = std::move(implied);
 }
 
 void CCalculatedZqRecord::CopyFrom(const CCalculatedZqRecord& source, bool deep)
@@ -365,7 +393,13 @@ void CCalculatedZqRecord::CopyFrom(const CCalculatedZqRecord& source, bool deep)
     if (&source == this)
         return;
     CZQRecord record(source);
-    CopyConstituentsFrom(source, deep);
+    COwnedConstituents entries;
+    CConstituentPointers all, plain, implied;
+    CopyConstituents(source, deep, entries, all, plain, implied);
+    m_entries = std::move(entries);
+    m_all = std::move(all);
+    m_plain = std::move(plain);
+    m_implied = std::move(implied);
     static_cast<CZQRecord&>(*this) = std::move(record);
     m_increment = source.m_increment;
     m_minimumQuantity = source.m_minimumQuantity;
@@ -445,7 +479,8 @@ bool CCalculatedZqRecord::ReadCalculatedPart(CBlobField& blob)
         return false;
 
     COwnedConstituents entries;
-    CConstituentPointers all, plain, implied;
+    CConstituentPointers plain, implied;
+    boost::container::small_vector<CConstituent*, 2> all;
     entries.reserve(entryCount);
     for (uint32_t i = 0; i < entryCount; ++i)
     {
@@ -456,7 +491,7 @@ bool CCalculatedZqRecord::ReadCalculatedPart(CBlobField& blob)
         if (!blob.ReadInt32(entryKind) || (entryKind != kImpliedEntry && entryKind != kPlainEntry) ||
             !locator.Read(blob) || !Quintrel_Numeric::ReadRational(blob, volume) || !blob.ReadBool(present))
             return false;
-        auto entry = std::make_unique<CConstituent>(locator);
+        auto entry = std::make_shared<CConstituent>(locator);
         entry->SetDealVolume(volume, present);
         entry->SetRatio(CRatio(), true);
         all.push_back(entry.get());
@@ -474,7 +509,7 @@ bool CCalculatedZqRecord::ReadCalculatedPart(CBlobField& blob)
         }
 
     m_entries = std::move(entries);
-    m_all = std::move(all);
+    m_all.assign(all.begin(), all.end());
     m_plain = std::move(plain);
     m_implied = std::move(implied);
     m_increment = increment;

@@ -94,14 +94,18 @@ private:
 class CCalculatedZqRecord : public CZQRecord
 {
 public:
-    // One constituent price of an implied price.
+    // One constituent price of an implied price. A record's entries do not
+    // change once it holds them (a changed constituent is a new entry), so
+    // copies of the record share them.
     class CConstituent
     {
     public:
         // An entry without a record (as read from a blob).
         explicit CConstituent(const CPriceLocator& locator) noexcept : m_locator(locator) {}
-        // An owning entry on the clone.
-        CConstituent(const CPriceLocator& locator, std::unique_ptr<CZQRecord> clone) noexcept;
+        // An owning entry on a copy of the price (a clone handed over, or a
+        // copy another owning entry holds): a copy held by an owning entry
+        // is never changed, so every entry holding it reads it as its own.
+        CConstituent(const CPriceLocator& locator, std::shared_ptr<const CZQRecord> copy) noexcept;
         // An entry referring to a record that someone else keeps alive.
         CConstituent(const CPriceLocator& locator, const CZQRecord& reference) noexcept;
         CConstituent(const CConstituent&) = delete;
@@ -111,6 +115,8 @@ public:
         // Null until the constituent is resolved.
         const CZQRecord* GetRecord() const noexcept { return m_record; }
         bool IsOwning() const noexcept { return m_owned != nullptr; }
+        // The entry's own copy of the price (null for a referring entry).
+        const std::shared_ptr<const CZQRecord>& GetOwnedRecord() const noexcept { return m_owned; }
 
         bool HasDealVolume() const noexcept { return m_dealVolumePresent; }
         const CQuantity& GetDealVolume() const noexcept { return m_dealVolume; }
@@ -134,7 +140,8 @@ public:
 
     private:
         CPriceLocator m_locator;
-        std::unique_ptr<CZQRecord> m_owned;
+        // Immutable once made: copies of the calculated record share it.
+        std::shared_ptr<const CZQRecord> m_owned;
         const CZQRecord* m_record = nullptr;
         CQuantity m_dealVolume;
         bool m_dealVolumePresent = false;
@@ -143,7 +150,7 @@ public:
     };
     // Most implied prices have two constituents: lists of up to two live
     // inside the record.
-    using CConstituentPointers = boost::container::small_vector<CConstituent*, 2>;
+    using CConstituentPointers = boost::container::small_vector<const CConstituent*, 2>;
 
     static constexpr uint8_t kCalculatedPartVersion = 2;
 
@@ -169,7 +176,7 @@ public:
     virtual bool GetFlag() const = 0;
     // The entry for an implied price that is being added as a constituent
     // of this record (owning a clone, or referring to the price).
-    virtual std::unique_ptr<CConstituent> MakeConstituentEntry(const CCalculatedZqRecord& price) const = 0;
+    virtual std::shared_ptr<CConstituent> MakeConstituentEntry(const CCalculatedZqRecord& price) const = 0;
 
     // Drops every constituent and returns the calculated part to its empty
     // state: depth 1, count 0, empty increment, zero calculation price,
@@ -197,8 +204,10 @@ public:
     // constituents and leaving out those excluded from deals.
     bool HasDuplicateOrder() const;
     // Replaces the price record and calculated part with the source's;
-    // implied constituents are cloned when deep is set or the source entry
-    // owns its record, otherwise referred to; plain ones are always cloned.
+    // implied constituents are copied when deep is set or the source entry
+    // owns its record, otherwise referred to; plain ones are always copied.
+    // An entry owning its copy (or without a record) is shared, not cloned:
+    // it never changes, so sharing it reads exactly as a copy of its own.
     void CopyFrom(const CCalculatedZqRecord& source, bool deep);
 
     const CConstituentPointers& GetConstituents() const noexcept { return m_all; }
@@ -229,7 +238,8 @@ public:
 
 protected:
     CCalculatedZqRecord(const CRelationship* relationship, int32_t kind);
-    // A deep copy of the record and every constituent.
+    // A deep copy of the record and every constituent (the copies the
+    // other's entries own are shared; they never change).
     CCalculatedZqRecord(const CCalculatedZqRecord& other);
 
     bool WriteCalculatedPart(CBlobField& blob) const;
@@ -237,18 +247,22 @@ protected:
     uint32_t GetCalculatedPartSize(CBlobField& blob) const;
 
 private:
-    using COwnedConstituents = boost::container::small_vector<std::unique_ptr<CConstituent>, 2>;
+    using COwnedConstituents = boost::container::small_vector<std::shared_ptr<const CConstituent>, 2>;
+    using CSpareCopies = boost::container::small_vector<std::shared_ptr<const CZQRecord>, 2>;
 
-    std::unique_ptr<CConstituent> MakeEntry(const CZQRecord& price) const;
-    // A plain entry dropped by the last Reset whose copy of the price is
-    // exact, taken out of the spares; null when there is none.
-    std::unique_ptr<CConstituent> TakeSpare(const CZQRecord& price);
-    void CopyConstituentsFrom(const CCalculatedZqRecord& source, bool deep);
+    std::shared_ptr<CConstituent> MakeEntry(const CZQRecord& price) const;
+    // A copy of a plain price dropped by the last Reset that is exact, taken
+    // out of the spares; null when there is none.
+    std::shared_ptr<const CZQRecord> TakeSpare(const CZQRecord& price);
+    // The source's entries into empty lists.
+    static void CopyConstituents(const CCalculatedZqRecord& source, bool deep, COwnedConstituents& entries,
+                                 CConstituentPointers& all, CConstituentPointers& plain,
+                                 CConstituentPointers& implied);
 
-    COwnedConstituents m_entries; // in the order added; owns every entry
-    // Plain entries the last Reset dropped: a record rebuilt on the same
-    // prices keeps its copies of them instead of copying them again.
-    COwnedConstituents m_spare;
+    COwnedConstituents m_entries; // in the order added; holds every entry
+    // Copies of plain prices the last Reset dropped: a record rebuilt on the
+    // same prices keeps them instead of copying the prices again.
+    CSpareCopies m_spare;
     CConstituentPointers m_all;
     CConstituentPointers m_plain;
     CConstituentPointers m_implied;

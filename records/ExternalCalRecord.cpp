@@ -29,10 +29,10 @@ std::unique_ptr<CCalculatedZqRecord> CExternalCalRecord::CloneCalculated() const
     return std::make_unique<CExternalCalRecord>(*this);
 }
 
-std::unique_ptr<CCalculatedZqRecord::CConstituent>
+std::shared_ptr<CCalculatedZqRecord::CConstituent>
 CExternalCalRecord::MakeConstituentEntry(const CCalculatedZqRecord& price) const
 {
-    return std::make_unique<CConstituent>(price.GetPriceLocator(), price.CloneCalculated());
+    return std::make_shared<CConstituent>(price.GetPriceLocator(), price.CloneCalculated());
 }
 
 bool CExternalCalRecord::Serialise(CBlobField& blob) const

@@ -33,7 +33,7 @@ public:
     CRatio GetRatio() const override { return m_ratio; }
     bool GetFlag() const override { return m_flag; }
     // An owning entry on a clone of the price.
-    std::unique_ptr<CConstituent> MakeConstituentEntry(const CCalculatedZqRecord& price) const override;
+    std::shared_ptr<CConstituent> MakeConstituentEntry(const CCalculatedZqRecord& price) const override;
 
     const CExternalCalDealAllocator& GetDealAllocator() const noexcept { return *m_allocator; }
     void SetDealAllocator(std::unique_ptr<CExternalCalDealAllocator> allocator);

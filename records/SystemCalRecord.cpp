@@ -48,12 +48,12 @@ std::unique_ptr<CCalculatedZqRecord> CSystemCalRecord::CloneCalculated() const
     return std::make_unique<CSystemCalRecord>(*this);
 }
 
-std::unique_ptr<CCalculatedZqRecord::CConstituent>
+std::shared_ptr<CCalculatedZqRecord::CConstituent>
 CSystemCalRecord::MakeConstituentEntry(const CCalculatedZqRecord& price) const
 {
     if (price.GetCalculationKind() == ServerCalculation)
-        return std::make_unique<CConstituent>(price.GetPriceLocator(), price.CloneCalculated());
-    return std::make_unique<CConstituent>(price.GetPriceLocator(), price);
+        return std::make_shared<CConstituent>(price.GetPriceLocator(), price.CloneCalculated());
+    return std::make_shared<CConstituent>(price.GetPriceLocator(), price);
 }
 
 void CSystemCalRecord::AddLeg(const CZQRecord* leg, const InstrumentProperties::CRecord& properties)

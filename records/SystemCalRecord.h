@@ -32,7 +32,7 @@ public:
     bool GetFlag() const override { return true; }
     // A server-calculated price is held through a copy of its own, any
     // other implied price through a reference to the relation's record.
-    std::unique_ptr<CConstituent> MakeConstituentEntry(const CCalculatedZqRecord& price) const override;
+    std::shared_ptr<CConstituent> MakeConstituentEntry(const CCalculatedZqRecord& price) const override;
 
     // Adds the leg with ratio 1 and no deal volume, with the property record
     // of its instrument (for a plain leg: as its origin server sees it where

@@ -296,6 +296,55 @@ TEST_F(CalculatedRecords, ClonesAreDeepAndCopiesFollowTheDeepFlag)
     EXPECT_TRUE(holder.GetImpliedConstituents()[0]->IsOwning());
 }
 
+// A copy holds the same unchanging copies of the constituents as its source
+// instead of copying them again; it still reads as a copy of its own when the
+// source is rebuilt on other prices or destroyed.
+TEST_F(CalculatedRecords, CopiesShareTheirConstituentCopiesAndStayAsTheyWere)
+{
+    auto leg = Implied(9, {1, 2});
+    auto plain = Price(3, 5);
+    CExternalCalRecord server;
+    server.SetState(ZQS_IMPLIED | ZQS_FIRM);
+    server.SetPriceLocator(CPriceLocator(CEngineId(2), COrderId(4)));
+    server.AddConstituent(*Price(6, 2), CQuantity(), false, CRatio(1), true);
+    auto record = std::make_unique<CSystemCalRecord>(nullptr, PeriodSpreadCalculation, kOther);
+    record->AddConstituent(*leg, CQuantity(7), true, CRatio(1), true);
+    record->AddConstituent(*plain, CQuantity(), false, CRatio(3), false);
+    record->AddConstituent(server, CQuantity(), false, CRatio(1), true);
+
+    const std::unique_ptr<CCalculatedZqRecord> clone = record->CloneCalculated();
+    CSystemCalRecord shallow(nullptr, 0);
+    shallow.CopyFrom(*record, false);
+    for (const CCalculatedZqRecord* copy : {static_cast<const CCalculatedZqRecord*>(clone.get()),
+                                            static_cast<const CCalculatedZqRecord*>(&shallow)})
+    {
+        ASSERT_EQ(copy->GetConstituents().size(), 3u);
+        EXPECT_EQ(copy->GetPlainConstituents()[0]->GetRecord(), record->GetPlainConstituents()[0]->GetRecord());
+        EXPECT_EQ(copy->GetImpliedConstituents()[1]->GetRecord(), record->GetImpliedConstituents()[1]->GetRecord())
+            << "the server price's own copy is shared";
+        EXPECT_EQ(copy->GetConstituents()[1], copy->GetPlainConstituents()[0]);
+    }
+    EXPECT_NE(clone->GetImpliedConstituents()[0]->GetRecord(), leg.get()) << "a live leg is cloned";
+    EXPECT_EQ(shallow.GetImpliedConstituents()[0]->GetRecord(), leg.get());
+
+    // The source rebuilt on a changed price and then gone: the copies keep
+    // what they were made with.
+    record->Reset();
+    plain->SetQuantity(CQuantity(6));
+    record->AddConstituent(*plain, CQuantity(), false, CRatio(1), true);
+    EXPECT_EQ(record->GetPlainConstituents()[0]->GetRecord()->GetQuantity(), CQuantity(6));
+    record.reset();
+    const auto* kept = clone->GetPlainConstituents()[0];
+    EXPECT_EQ(kept->GetRecord()->GetQuantity(), CQuantity(5));
+    EXPECT_EQ(kept->GetRatio(), CRatio(3));
+    EXPECT_FALSE(kept->GetRatioFlag());
+    EXPECT_EQ(clone->GetImpliedConstituents()[0]->GetDealVolume(), CQuantity(7));
+    const auto* nested = CCalculatedZqRecord::AsImplied(*clone->GetImpliedConstituents()[1]->GetRecord());
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->GetPlainConstituents()[0]->GetRecord()->GetQuantity(), CQuantity(2));
+    EXPECT_EQ(shallow.GetPlainConstituents()[0]->GetRecord()->GetQuantity(), CQuantity(5));
+}
+
 // The calculated part's bytes: record (the stand-in's form), increment 5 at
 // one decimal, minimum 1, calculation price 21/2, depth 2, count 3, kind 5,
 // then the entries (an implied one with deal volume 7, a plain one) and, from
