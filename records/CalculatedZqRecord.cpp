@@ -77,8 +77,11 @@ CQuantityIncrement::CQuantity CQuantityIncrement::ToRational() const
 {
     if (!std::isfinite(m_value) || std::fabs(m_value) > kMaximumValue)
         throw Quintrel_Numeric::XRationalOverflow();
+    const bool whole = m_value == std::trunc(m_value);
+    if (whole && m_decimals == 0)
+        return CQuantity(static_cast<int64_t>(m_value));
     const CQuantity scale(DecimalScale(m_decimals));
-    if (m_value == std::trunc(m_value))
+    if (whole)
         return CQuantity(static_cast<int64_t>(m_value)) / scale;
     return Quintrel_Numeric::RationalFromDouble<Quintrel_Numeric::CQuantityTag>(m_value, 9) / scale;
 }

@@ -9,15 +9,28 @@ namespace
 using CPrice = CZQRecord::CPrice;
 using CQuantity = CZQRecord::CQuantity;
 
+// Whether the value is a whole multiple of a whole positive step, told in
+// 64-bit arithmetic (the usual quantities and increments); false when that
+// cannot tell.
+bool IsWholeMultiple(const CQuantity& value, const CQuantity& step) noexcept
+{
+    return value.denominator() == 1 && step.denominator() == 1 && step.numerator() > 0 &&
+           value.numerator() % step.numerator() == 0;
+}
+
 // The value rounded down (towards zero for the positive quantities here) to
 // a multiple of the step.
 CQuantity RoundDown(const CQuantity& value, const CQuantity& step)
 {
+    if (IsWholeMultiple(value, step))
+        return value;
     return value - value.Remainder(step);
 }
 
 CQuantity RoundUp(const CQuantity& value, const CQuantity& step)
 {
+    if (IsWholeMultiple(value, step))
+        return value;
     const CQuantity remainder = value.Remainder(step);
     return !remainder ? value : value - remainder + (remainder.numerator() > 0 ? step : -step);
 }
@@ -25,7 +38,12 @@ CQuantity RoundUp(const CQuantity& value, const CQuantity& step)
 
 CZQRecord::CPrice RoundImpliedPrice(const CPrice& value, uint8_t decimals)
 {
-    const CPrice unit(1, DecimalScale(decimals));
+    const int64_t scale = DecimalScale(decimals);
+    // A price already on the grid (its denominator divides the scale) is
+    // its own rounding.
+    if (scale % value.denominator() == 0)
+        return value;
+    const CPrice unit(1, scale);
     const CPrice remainder = value.Remainder(unit);
     CPrice rounded = value - remainder;
     if (remainder.numerator() > 0)

@@ -504,6 +504,8 @@ TEST_F(SystemRecordRules, PricesRoundAwayFromTheBetterSide)
         {kAskSide, CPrice(1033, 100), 1, CPrice(104, 10)},
         {kBidSide, CPrice(-1037, 100), 1, CPrice(103, 10)},
         {kAskSide, CPrice(103, 10), 1, CPrice(103, 10)},
+        {kBidSide, CPrice(-21, 4), 2, CPrice(525, 100)},
+        {kAskSide, CPrice(7), 0, CPrice(7)},
         {kBidSide, CPrice(-1021, 90), 1, CPrice(113, 10)},
         {kAskSide, CPrice(1021, 90), 1, CPrice(114, 10)},
         {kAskSide, CPrice(-1, 3), 0, CPrice(0)},
