@@ -366,8 +366,9 @@ void CCalculatedZqRecord::CopyConstituents(const CCalculatedZqRecord& source, bo
     for (const CConstituent* from : source.m_all)
     {
         const bool isImplied = std::find(source.m_implied.begin(), source.m_implied.end(), from) != source.m_implied.end();
-        const auto held = std::find_if(source.m_entries.begin(), source.m_entries.end(),
-                                       [from](const std::shared_ptr<const CConstituent>& e) { return e.get() == from; });
+        const auto held =
+            std::find_if(source.m_entries.begin(), source.m_entries.end(),
+                         [from](const std::shared_ptr<const CConstituent>& e) { return e.get() == from; });
         std::shared_ptr<const CConstituent> copy;
         if (held != source.m_entries.end() && shared(*from, isImplied))
             copy = *held;

@@ -3,6 +3,7 @@
 #include "records/CalculatedZqRecord.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace DuviZode
 {
@@ -37,6 +38,13 @@ const CInstLocator& ConstituentLocator(const CCalculatedZqRecord::CConstituent& 
     static const CInstLocator none;
     return entry.GetRecord() ? entry.GetRecord()->GetInstLocator() : none;
 }
+
+// A serial of its own for every caching client (0 is no client's).
+uint64_t NextClientSerial() noexcept
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 }
 
 bool CCachingClient::CIgnoreNestedDeleted::Accept(const CZQRecord& price) const
@@ -44,7 +52,10 @@ bool CCachingClient::CIgnoreNestedDeleted::Accept(const CZQRecord& price) const
     return !m_client.HasDeletedConstituent(price);
 }
 
-CCachingClient::CCachingClient(CCalsClient& inner) : CCalsClientProxy(inner), m_ignoreNestedDeleted(*this) {}
+CCachingClient::CCachingClient(CCalsClient& inner)
+    : CCalsClientProxy(inner), m_ignoreNestedDeleted(*this), m_serial(NextClientSerial())
+{
+}
 
 CCachingClient::~CCachingClient() = default;
 
@@ -128,9 +139,19 @@ const CCachingClient::CNodes& CCachingClient::NodesOf(const CInstLocator& locato
     return Remembered(locator).nodes;
 }
 
-CCachingClient::CRemembered& CCachingClient::Remembered(const CInstLocator& locator)
+CCachingClient::CRemembered& CCachingClient::Remembered(const CInstLocator& locator, CLookupNote* note)
 {
-    CRemembered& remembered = m_remembered[locator];
+    CRemembered* entry = nullptr;
+    if (note && note->client == m_serial && CInstLocatorEquivalent()(*note->locator, locator))
+        entry = static_cast<CRemembered*>(note->entry);
+    else
+    {
+        const auto found = m_remembered.try_emplace(locator).first;
+        entry = &found->second;
+        if (note)
+            *note = CLookupNote{m_serial, &found->first, entry};
+    }
+    CRemembered& remembered = *entry;
     if (remembered.pass != m_pass)
     {
         remembered.pass = m_pass;
@@ -142,14 +163,14 @@ CCachingClient::CRemembered& CCachingClient::Remembered(const CInstLocator& loca
 
 const CZQRecord* CCachingClient::FindSessionPrice(const CInstLocator& locator, int32_t side, int index,
                                                   const CPricePredicate& fromSession, const CPricePredicate& further,
-                                                  const CNodes*& nodes)
+                                                  const CNodes*& nodes, CLookupNote* note)
 {
     if (!m_inPass || index < 0 || &further != &CNullPredicate::Get())
     {
         nodes = &NodesOf(locator);
         return CCalsClientProxy::FindBestPrice(locator, side, fromSession, further);
     }
-    CRemembered& remembered = Remembered(locator);
+    CRemembered& remembered = Remembered(locator, note);
     nodes = &remembered.nodes;
     if (!remembered.asked[index])
     {
@@ -162,11 +183,24 @@ const CZQRecord* CCachingClient::FindSessionPrice(const CInstLocator& locator, i
 const CZQRecord* CCachingClient::FindBestPrice(const CInstLocator& locator, int32_t side,
                                                const CPricePredicate& predicate, const CPricePredicate& further)
 {
+    return Find(locator, side, predicate, further, nullptr);
+}
+
+const CZQRecord* CCachingClient::FindNotedBestPrice(const CInstLocator& locator, int32_t side,
+                                                    const CPricePredicate& predicate, const CPricePredicate& further,
+                                                    CLookupNote& note)
+{
+    return Find(locator, side, predicate, further, &note);
+}
+
+const CZQRecord* CCachingClient::Find(const CInstLocator& locator, int32_t side, const CPricePredicate& predicate,
+                                      const CPricePredicate& further, CLookupNote* note)
+{
     const CChainPredicate stateAndFurther(GetStatePredicate(), further);
     const CChainPredicate fromSession(CNotGeneratedByCals::Get(), stateAndFurther);
     const int index = SideIndex(side);
     const CNodes* nodes = nullptr;
-    const CZQRecord* best = FindSessionPrice(locator, side, index, fromSession, further, nodes);
+    const CZQRecord* best = FindSessionPrice(locator, side, index, fromSession, further, nodes, note);
     if (index < 0)
         return best;
     // Every predicate here only reads the record, so the order in which they

@@ -47,6 +47,10 @@ public:
     // it and passes every predicate, the relation's too.
     const CZQRecord* FindBestPrice(const CInstLocator& locator, int32_t side, const CPricePredicate& predicate,
                                    const CPricePredicate& further) override;
+    // The same; within a pass the note leads to what the pass remembers of
+    // the locator without looking it up.
+    const CZQRecord* FindNotedBestPrice(const CInstLocator& locator, int32_t side, const CPricePredicate& predicate,
+                                        const CPricePredicate& further, CLookupNote& note) override;
     // Into the cache, ranked; the locator's side counts as changed.
     void InsertPrice(CCalculatedZqRecord& record) override;
     // Out of the cache (and out of the session when it was the published
@@ -115,15 +119,18 @@ private:
     void Touch(CNode& node);
     // The locator's cache nodes, in the cache's order.
     const CNodes& NodesOf(const CInstLocator& locator);
-    // The locator's entry for the current pass.
-    CRemembered& Remembered(const CInstLocator& locator);
+    // The locator's entry for the current pass (through the caller's note
+    // when it has one from this client for the locator, filling it).
+    CRemembered& Remembered(const CInstLocator& locator, CLookupNote* note = nullptr);
+    const CZQRecord* Find(const CInstLocator& locator, int32_t side, const CPricePredicate& predicate,
+                          const CPricePredicate& further, CLookupNote* note);
     void CollectNodes(const CInstLocator& locator, CNodes& into) const;
     // The session's best price of the locator and side under the predicate
     // (remembered for the pass when the further predicate is the null one),
     // and the locator's cache nodes.
     const CZQRecord* FindSessionPrice(const CInstLocator& locator, int32_t side, int index,
                                       const CPricePredicate& fromSession, const CPricePredicate& further,
-                                      const CNodes*& nodes);
+                                      const CNodes*& nodes, CLookupNote* note);
     bool HasDeletedConstituent(const CZQRecord& price) const;
 
     CChangedInstruments m_changed;
@@ -138,7 +145,10 @@ private:
     bool m_inPass = false;
     // The current pass's stamp; a new one for every pass and every flush.
     uint64_t m_pass = 1;
+    // Entries are never erased, so a note may point at one for the client's
+    // life; the serial tells this client's notes from another's.
     CRememberedMap m_remembered;
+    const uint64_t m_serial;
     CNodes m_scratchNodes;
 };
 }

@@ -51,6 +51,24 @@ public:
     // session's sort order, that both predicates accept; null when none.
     virtual const CZQRecord* FindBestPrice(const CInstLocator& locator, int32_t side, const CPricePredicate& predicate,
                                            const CPricePredicate& further) = 0;
+    // A caller's note for one locator it looks up again and again: the
+    // client may write into it where it keeps what it knows of the locator,
+    // and read that back on the next lookup instead of finding the locator
+    // anew. Only the client that wrote a note reads it; a new note is empty.
+    struct CLookupNote
+    {
+        uint64_t client = 0;
+        const CInstLocator* locator = nullptr;
+        void* entry = nullptr;
+    };
+    // FindBestPrice, with the caller's note for the locator: the same answer.
+    virtual const CZQRecord* FindNotedBestPrice(const CInstLocator& locator, int32_t side,
+                                                const CPricePredicate& predicate, const CPricePredicate& further,
+                                                CLookupNote& note)
+    {
+        (void)note;
+        return FindBestPrice(locator, side, predicate, further);
+    }
     // True when price b sorts ahead of price a.
     virtual bool RanksAhead(const CZQRecord& a, const CZQRecord& b) = 0;
     // The company on whose behalf the session trades; false when unknown.

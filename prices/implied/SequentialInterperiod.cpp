@@ -183,8 +183,8 @@ void CSequentialInterperiod::EvaluateSpread(CCalsClient& client, size_t first, s
                                             size_t changed, bool enabled)
 {
     const int32_t firstSide = EarlierLegSide(side);
-    const CLeg earlier{Single(first), firstSide, m_rows[first].properties};
-    const CLeg later{Single(second), OppositeSide(firstSide), m_rows[second].properties};
+    const CLeg earlier{Single(first), firstSide, m_rows[first].properties, m_rows[first].note};
+    const CLeg later{Single(second), OppositeSide(firstSide), m_rows[second].properties, m_rows[second].note};
     CPairEntry& pair = Pair(first, second);
     Evaluate(client, side == kBidSide ? pair.bid : pair.ask, Spread(first, second), side, pair.properties,
              changed == second ? earlier : later, changed == second ? later : earlier, enabled);
@@ -196,8 +196,9 @@ void CSequentialInterperiod::EvaluateSingle(CCalsClient& client, size_t row, siz
     const int32_t spreadSide = earlier != HasFlag(SecondMinusFirst) ? side : OppositeSide(side);
     const size_t earlierRow = std::min(row, via);
     const size_t laterRow = std::max(row, via);
-    const CLeg partner{Single(via), side, m_rows[via].properties};
-    const CLeg spread{Spread(earlierRow, laterRow), spreadSide, Pair(earlierRow, laterRow).properties};
+    CPairEntry& pair = Pair(earlierRow, laterRow);
+    const CLeg partner{Single(via), side, m_rows[via].properties, m_rows[via].note};
+    const CLeg spread{Spread(earlierRow, laterRow), spreadSide, pair.properties, pair.note};
     // The spread is looked up first: where it has no price (the usual case)
     // the other period is not looked up at all. The legs' order in the
     // record follows their periods, not the order of the lookups.
@@ -216,8 +217,11 @@ void CSequentialInterperiod::Evaluate(CCalsClient& client, CSlot& slot, const CI
     const CNotFromPeriodPred notFromPeriod(implied);
     const CPricePredicate& source =
         HasFlag(OwnRelationshipSources) ? static_cast<const CPricePredicate&>(*this) : notFromPeriod;
-    const CZQRecord* a = client.FindBestPrice(first.locator, first.side, source, CNullPredicate::Get());
-    const CZQRecord* b = a ? client.FindBestPrice(second.locator, second.side, source, CNullPredicate::Get()) : nullptr;
+    const CZQRecord* a =
+        client.FindNotedBestPrice(first.locator, first.side, source, CNullPredicate::Get(), first.note);
+    const CZQRecord* b =
+        a ? client.FindNotedBestPrice(second.locator, second.side, source, CNullPredicate::Get(), second.note)
+          : nullptr;
     if (!a || !b)
     {
         WithdrawRecord(client, slot.get());

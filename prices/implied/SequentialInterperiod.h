@@ -6,6 +6,7 @@
 // pair of periods from the first one still trading when the relation was
 // built is related, not only neighbours.
 
+#include "prices/implied/CalsClient.h"
 #include "prices/implied/InstCal.h"
 #include "prices/implied/PricePredicate.h"
 #include "prices/implied/Relationship.h"
@@ -69,6 +70,7 @@ private:
     struct CPairEntry
     {
         const InstrumentProperties::CRecord* properties = nullptr;
+        CCalsClient::CLookupNote note; // the client's note for the spread
         CSlot bid;
         CSlot ask;
     };
@@ -78,15 +80,17 @@ private:
         std::vector<CSlot> asks;
         std::vector<CPairEntry> pairs; // spreads with every later period
         const InstrumentProperties::CRecord* properties = nullptr;
+        CCalsClient::CLookupNote note; // the client's note for the period
         uint32_t itemId = 0; // the period's item, read from the sequence once
     };
     // A leg: the locator, the side to find it on, and the table's cache of
-    // the locator's property record.
+    // the locator's property record and note for the client.
     struct CLeg
     {
         CInstLocator locator;
         int32_t side;
         const InstrumentProperties::CRecord*& properties;
+        CCalsClient::CLookupNote& note;
     };
 
     bool HasFlag(uint32_t flag) const noexcept { return (m_flags & flag) != 0; }

@@ -334,6 +334,53 @@ TEST_F(CachingClientTest, APassAsksTheSessionOnceAndStillSeesWhatItPublishes)
               CPriceLocator(CEngineId(1), COrderId(8)));
 }
 
+// A caller's note leads to the locator's entry of the pass, but only for the
+// client that wrote it and the locator it was written for.
+TEST_F(CachingClientTest, ANoteServesOnlyItsOwnClientAndLocator)
+{
+    session.Add(Plain(kB, kAskSide, 50, 7));
+    session.Add(Plain(kC, kAskSide, 60, 9));
+    auto leg = Plain(kA, kAskSide, 100, 1);
+    auto ahead = Implied(&relation, kB, kAskSide, 49, {leg.get()});
+    const auto order = [](const CZQRecord* price) {
+        return price ? price->GetPriceLocator().GetOrderId() : COrderId(0);
+    };
+    CCalsClient::CLookupNote note;
+    CCalsClient::CLookupNote noteOfC;
+    CFakeSessionClient otherSession;
+    otherSession.Add(Plain(kC, kAskSide, 70, 11));
+    CCachingClient other(otherSession);
+    {
+        const CCachingClient::CPass pass(cache);
+        const CCachingClient::CPass otherPass(other);
+        for (int round = 0; round < 2; ++round)
+        {
+            EXPECT_EQ(order(cache.FindNotedBestPrice(kB, kAskSide, CNullPredicate::Get(), CNullPredicate::Get(), note)),
+                      COrderId(7));
+            // The note of B used for C is not read for C.
+            EXPECT_EQ(order(cache.FindNotedBestPrice(kC, kAskSide, CNullPredicate::Get(), CNullPredicate::Get(), note)),
+                      COrderId(9));
+        }
+        EXPECT_EQ(session.lookups, 2) << "the pass still asks once per locator and side";
+        EXPECT_EQ(order(cache.FindNotedBestPrice(kC, kAskSide, CNullPredicate::Get(), CNullPredicate::Get(), noteOfC)),
+                  COrderId(9));
+        // Another client given this client's note finds its own entry.
+        EXPECT_EQ(order(other.FindNotedBestPrice(kC, kAskSide, CNullPredicate::Get(), CNullPredicate::Get(), noteOfC)),
+                  COrderId(11));
+        EXPECT_EQ(order(cache.FindNotedBestPrice(kC, kAskSide, CNullPredicate::Get(), CNullPredicate::Get(), noteOfC)),
+                  COrderId(9));
+        // What the pass publishes is seen through the note at once.
+        PublishRecord(cache, *ahead);
+        EXPECT_EQ(cache.FindNotedBestPrice(kB, kAskSide, CNullPredicate::Get(), CNullPredicate::Get(), note),
+                  ahead.get());
+        EXPECT_EQ(session.lookups, 2);
+    }
+    // Out of a pass a note changes nothing: the session is asked each time.
+    session.Add(Plain(kB, kAskSide, 40, 8));
+    EXPECT_EQ(order(cache.FindNotedBestPrice(kB, kAskSide, CNullPredicate::Get(), CNullPredicate::Get(), note)),
+              COrderId(8));
+}
+
 TEST_F(CachingClientTest, PricesBuiltOnPricesDeletedInThePassAreNotUsed)
 {
     auto leg = Plain(kA, kAskSide, 100, 1);
