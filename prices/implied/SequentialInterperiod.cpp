@@ -74,31 +74,35 @@ void CSequentialInterperiod::Grow(size_t rows)
     const size_t had = m_rows.size();
     m_rows.resize(rows);
     // The sequence does not change under a relation (a change of the
-    // instrument collection replaces every relation).
+    // instrument collection replaces every relation): the items and
+    // locators of the rows and pairs are read once.
+    const uint32_t sequence = m_sequence.GetSequenceId();
     for (size_t row = had; row < rows; ++row)
-        m_rows[row].itemId =
-            m_sequence.GetItems().GetItemIdAtPosition(m_firstPosition + static_cast<uint32_t>(row));
+    {
+        CRow& entry = m_rows[row];
+        entry.itemId = m_sequence.GetItems().GetItemIdAtPosition(m_firstPosition + static_cast<uint32_t>(row));
+        entry.locator = SinglePeriodLocator(m_instrumentId, sequence, entry.itemId);
+    }
     for (size_t row = 0; row < rows; ++row)
     {
-        m_rows[row].bids.resize(rows - 1);
-        m_rows[row].asks.resize(rows - 1);
-        m_rows[row].pairs.resize(rows - row - 1);
+        CRow& entry = m_rows[row];
+        entry.bids.resize(rows - 1);
+        entry.asks.resize(rows - 1);
+        const size_t pairs = entry.pairs.size();
+        entry.pairs.resize(rows - row - 1);
+        for (size_t k = pairs; k < entry.pairs.size(); ++k)
+            entry.pairs[k].locator = SpreadLocator(m_instrumentId, sequence, entry.itemId, m_rows[row + k + 1].itemId);
     }
 }
 
-uint32_t CSequentialInterperiod::ItemOfRow(size_t row) const
+const CInstLocator& CSequentialInterperiod::Single(size_t row) const
 {
-    return m_rows[row].itemId;
+    return m_rows[row].locator;
 }
 
-CInstLocator CSequentialInterperiod::Single(size_t row) const
+const CInstLocator& CSequentialInterperiod::Spread(size_t first, size_t second) const
 {
-    return SinglePeriodLocator(m_instrumentId, m_sequence.GetSequenceId(), ItemOfRow(row));
-}
-
-CInstLocator CSequentialInterperiod::Spread(size_t first, size_t second) const
-{
-    return SpreadLocator(m_instrumentId, m_sequence.GetSequenceId(), ItemOfRow(first), ItemOfRow(second));
+    return m_rows[first].pairs[second - first - 1].locator;
 }
 
 CSequentialInterperiod::CSlot& CSequentialInterperiod::SingleSlot(size_t row, size_t via, int32_t side)

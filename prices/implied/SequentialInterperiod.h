@@ -69,6 +69,7 @@ private:
     using CSlot = std::unique_ptr<CSystemCalRecord>;
     struct CPairEntry
     {
+        CInstLocator locator; // the spread's
         const InstrumentProperties::CRecord* properties = nullptr;
         CCalsClient::CLookupNote note; // the client's note for the spread
         CSlot bid;
@@ -82,6 +83,7 @@ private:
         const InstrumentProperties::CRecord* properties = nullptr;
         CCalsClient::CLookupNote note; // the client's note for the period
         uint32_t itemId = 0; // the period's item, read from the sequence once
+        CInstLocator locator; // the period's
     };
     // A leg: the locator, the side to find it on, and the table's cache of
     // the locator's property record and note for the client.
@@ -98,9 +100,8 @@ private:
     // is outside the covered periods.
     std::optional<size_t> RowOf(uint32_t itemId);
     void Grow(size_t rows);
-    uint32_t ItemOfRow(size_t row) const;
-    CInstLocator Single(size_t row) const;
-    CInstLocator Spread(size_t first, size_t second) const;
+    const CInstLocator& Single(size_t row) const;
+    const CInstLocator& Spread(size_t first, size_t second) const;
     CSlot& SingleSlot(size_t row, size_t via, int32_t side);
     CPairEntry& Pair(size_t first, size_t second);
 
