@@ -77,15 +77,6 @@ size_t CInstPriceList::FindLevelSlot(const CLevelKey& key, uint64_t lead, const 
     if (m_keys->HasOneLevel())
         return 0;
     const uint64_t* leads = m_levelLeads.data();
-    if (m_levelLeads.size() <= kPrefetchedLevelLeads)
-    {
-        const auto* first = reinterpret_cast<const char*>(leads);
-        const auto* last = reinterpret_cast<const char*>(leads + m_levelLeads.size());
-        for (const char* line = first; line < last; line += 64)
-            __builtin_prefetch(line);
-        if (first != last)
-            __builtin_prefetch(last - 1);
-    }
     size_t low = 0;
     size_t high = m_order.size();
     while (low < high)
@@ -100,6 +91,29 @@ size_t CInstPriceList::FindLevelSlot(const CLevelKey& key, uint64_t lead, const 
             high = middle;
     }
     return low;
+}
+
+void CInstPriceList::PrefetchLevels() const noexcept
+{
+    const auto prefetch = [](const void* from, size_t bytes) {
+        const auto* first = static_cast<const char*>(from);
+        const char* last = first + bytes;
+        for (const char* line = first; line < last; line += 64)
+            __builtin_prefetch(line);
+        if (first != last)
+            __builtin_prefetch(last - 1);
+    };
+    if (m_order.empty())
+        return;
+    if (m_keys->HasOneLevel())
+    {
+        __builtin_prefetch(&m_store[m_order[0]]);
+        return;
+    }
+    if (m_order.size() > kPrefetchedLevelLeads)
+        return;
+    prefetch(m_levelLeads.data(), m_levelLeads.size() * sizeof(uint64_t));
+    prefetch(m_order.data(), m_order.size() * sizeof(uint32_t));
 }
 
 void CInstPriceList::InsertLevel(size_t slot, const CLevelKey& key, uint64_t lead)
@@ -191,6 +205,7 @@ void CInstPriceList::Place(CPriceNode& node)
     const int32_t side = LevelSide(record);
     if (side != 0)
     {
+        PrefetchLevels();
         m_keys->MakeOrderKey(record, node.key);
         CLevelKey levelKey;
         m_keys->MakeLevelKey(record, levelKey);
@@ -226,6 +241,7 @@ CPriceNode* CInstPriceList::TakeOut(const CPriceNode& probe)
     const int32_t side = LevelSide(record);
     if (side == 0 || m_order.empty())
         return nullptr;
+    PrefetchLevels();
     CLevelKey levelKey;
     m_keys->MakeLevelKey(record, levelKey);
     const auto less = NodeLess();
@@ -238,6 +254,9 @@ CPriceNode* CInstPriceList::TakeOut(const CPriceNode& probe)
             level = i;
     if (!removed)
         return nullptr;
+    for (CFront& front : m_front)
+        if (front.node == removed)
+            front = CFront();
     if (!Level(level).HasSide(side) && FirstLevel(side) == level)
         FirstLevel(side) = NextLevelWith(level + 1, side);
     if (Level(level).IsEmpty())
@@ -302,7 +321,15 @@ CZQRecord* CInstPriceList::FirstOnSide(int32_t side)
     if (side != kBidSide && side != kAskSide)
         return nullptr;
     const size_t level = FirstLevel(side);
-    return level < m_order.size() ? Level(level).GetFirst(side, NodeLess()) : nullptr;
+    if (level >= m_order.size())
+        return nullptr;
+    const auto sorted = Level(level).GetSorted(side, NodeLess());
+    if (sorted.empty())
+        return nullptr;
+    CFront& front = FrontOf(side);
+    if (sorted.front() != front.node)
+        front = CFront{sorted.front(), sorted.front()->record};
+    return front.record;
 }
 
 CZQRecord* CInstPriceList::FindMatching(const CPriceMatcher& matcher, bool forward)

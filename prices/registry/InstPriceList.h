@@ -90,6 +90,13 @@ public:
     // and per flag until the side changes.
     CZQRecord::CQuantity GetCumulativeQuantity(const CZQRecord& record, bool includeUntradable);
 
+    // Starts fetching the list's own fields, ahead of a Place or Unplace.
+    void Prefetch() const noexcept
+    {
+        for (size_t offset = 0; offset < sizeof(*this); offset += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(this) + offset);
+    }
+
     const CInstLocator& GetInstLocator() const noexcept { return m_instrument; }
     const PriceSorting::CPriceSortingAlgorithm& GetAlgorithm() const noexcept { return *m_algorithm; }
     size_t GetLevelCount() const noexcept { return m_order.size(); }
@@ -122,6 +129,9 @@ private:
     // Takes out the node of the probe's record (the probe's key and locator
     // made from it); the node held, or null.
     CPriceNode* TakeOut(const CPriceNode& probe);
+    // Starts fetching what finding a level reads: the levels' leads and
+    // places (for a list of one level, its level).
+    void PrefetchLevels() const noexcept;
     CQuantityCache& CacheOf(const CZQRecord& record) noexcept;
     // Empties the cumulative totals of the record's side.
     void ForgetTotals(const CZQRecord& record) noexcept;
@@ -131,6 +141,17 @@ private:
     size_t NextLevelWith(size_t from, int32_t side) const;
     size_t& FirstLevel(int32_t side) noexcept { return m_firstLevel[side == 1 ? 0 : 1]; }
 
+    // The first node of each side's first level as FirstOnSide last found
+    // it, with its record, so that a read finding the same node there does
+    // not read the node; forgotten when the node leaves the list (its node
+    // may then be reused).
+    struct CFront
+    {
+        const CPriceNode* node = nullptr;
+        CZQRecord* record = nullptr;
+    };
+    CFront& FrontOf(int32_t side) noexcept { return m_front[side == 1 ? 0 : 1]; }
+
     CInstLocator m_instrument;
     CAlgorithmPtr m_algorithm;
     CKeyMakerPtr m_keys;
@@ -139,6 +160,7 @@ private:
     // Whether Remove gives a record's node back to the pool: only a list of
     // its own made the nodes it holds.
     bool m_ownsNodes;
+    std::array<CFront, 2> m_front;
     // The levels stay where they were made (a level is its key and two
     // small sides); the list orders their places, so that a level made or
     // dropped (an aligning sorter's list has a level a price) shifts 4-byte
