@@ -105,9 +105,10 @@ void CInstPriceList::PrefetchLevels() const noexcept
     };
     if (m_order.empty())
         return;
+    // A list of one level only ever made one.
     if (m_keys->HasOneLevel())
     {
-        __builtin_prefetch(&m_store[m_order[0]]);
+        __builtin_prefetch(m_store.data());
         return;
     }
     if (m_order.size() > kPrefetchedLevelLeads)

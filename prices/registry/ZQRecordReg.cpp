@@ -25,7 +25,11 @@ CInstPriceList* CZQRecordReg::CListIndex::Find(const CInstLocator& instrument, u
         const CSlot& slot = m_slots[at];
         if (!slot.list)
             return nullptr;
-        if (slot.hash == hash && CInstLocatorKeyEqual()(slot.list->GetInstLocator(), instrument))
+        if (slot.hash != hash)
+            continue;
+        // The list's fields are wanted next in any case.
+        slot.list->Prefetch();
+        if (CInstLocatorKeyEqual()(slot.list->GetInstLocator(), instrument))
             return slot.list;
     }
 }
@@ -148,10 +152,12 @@ CZQRecord* CZQRecordReg::Insert(std::unique_ptr<CZQRecord>& record)
     // The node takes the record only when every structure holds it, so an
     // exception leaves the record with the caller.
     // The list's slot is fetched while the node table is searched.
+    const uint64_t locator = CPriceSortKeyMaker::LocatorWord(record->GetPriceLocator());
+    m_records.Prefetch(locator);
     const uint64_t listHash = CListIndex::Hash(record->GetInstLocator());
     m_listIndex.Prefetch(listHash);
     CPriceNode* node = m_pool->Allocate(*record);
-    node->locator = CPriceSortKeyMaker::LocatorWord(record->GetPriceLocator());
+    node->locator = locator;
     CInstPriceList* list = nullptr;
     bool held = false;
     bool placed = false;
@@ -187,13 +193,19 @@ std::unique_ptr<CZQRecord> CZQRecordReg::Extract(const CPriceLocator& locator)
     CPriceNode* node = m_records.Find(CPriceSortKeyMaker::LocatorWord(locator));
     if (!node)
         return nullptr;
-    if (node->list)
-        node->list->Prefetch();
-    UnindexCompany(*node);
-    std::unique_ptr<CZQRecord> record(node->record);
+    // The company neighbours are fetched while the list takes the node out.
+    if (node->companyPrevious)
+        __builtin_prefetch(m_pool->At(node->companyPrevious));
+    if (node->companyNext)
+        __builtin_prefetch(m_pool->At(node->companyNext));
     // The list the record was placed in, which its instrument locator finds.
     if (CInstPriceList* list = node->list)
+    {
+        list->Prefetch();
         list->Unplace(*node);
+    }
+    UnindexCompany(*node);
+    std::unique_ptr<CZQRecord> record(node->record);
     m_records.Erase(node);
     m_pool->Free(node);
     return record;
