@@ -99,6 +99,8 @@ size_t CInstPriceLevel::CSide::Bound(size_t count, uint64_t lead, const CPriceNo
             __builtin_prefetch(line);
         if (count)
             __builtin_prefetch(last - 1);
+        // The first node, which a read of the best price wants next.
+        __builtin_prefetch(m_many);
     }
     size_t low = 0;
     while (count > 0)

@@ -52,8 +52,8 @@ constexpr size_t kPrefetchedLevelLeads = 256;
 
 CInstPriceList::~CInstPriceList()
 {
-    for (CInstPriceLevel& level : m_store)
-        level.Release();
+    for (uint32_t place = 0; place < m_places; ++place)
+        AtPlace(place).Release();
 }
 
 int CInstPriceList::Compare(const CZQRecord& a, const CZQRecord& b) const
@@ -105,12 +105,9 @@ void CInstPriceList::PrefetchLevels() const noexcept
     };
     if (m_order.empty())
         return;
-    // A list of one level only ever made one.
+    // A list of one level only ever made one, which lies in the list.
     if (m_keys->HasOneLevel())
-    {
-        __builtin_prefetch(m_store.data());
         return;
-    }
     if (m_order.size() > kPrefetchedLevelLeads)
         return;
     prefetch(m_levelLeads.data(), m_levelLeads.size() * sizeof(uint64_t));
@@ -128,24 +125,29 @@ void CInstPriceList::InsertLevel(size_t slot, const CLevelKey& key, uint64_t lea
     };
     if (m_freePlaces.empty())
     {
-        if (m_store.size() >= std::numeric_limits<uint32_t>::max())
+        if (m_places >= std::numeric_limits<uint32_t>::max())
             throw std::length_error("price levels");
-        makeRoom(m_freePlaces, m_store.size() + 1);
-        makeRoom(m_store, m_store.size() + 1);
+        makeRoom(m_freePlaces, size_t{m_places} + 1);
+        if (m_places > 0)
+            makeRoom(m_morePlaces, size_t{m_places});
     }
     makeRoom(m_order, m_order.size() + 1);
     makeRoom(m_levelLeads, m_levelLeads.size() + 1);
     uint32_t place;
     if (m_freePlaces.empty())
     {
-        place = static_cast<uint32_t>(m_store.size());
-        m_store.emplace_back(key);
+        place = m_places;
+        if (place == 0)
+            m_firstPlace = CInstPriceLevel(key);
+        else
+            m_morePlaces.emplace_back(key);
+        ++m_places;
     }
     else
     {
         place = m_freePlaces.back();
         m_freePlaces.pop_back();
-        m_store[place] = CInstPriceLevel(key);
+        AtPlace(place) = CInstPriceLevel(key);
     }
     m_order.insert(m_order.begin() + at, place);
     m_levelLeads.insert(m_levelLeads.begin() + at, lead);
@@ -158,7 +160,7 @@ void CInstPriceList::EraseLevel(size_t slot) noexcept
 {
     const auto at = static_cast<std::ptrdiff_t>(slot);
     const uint32_t place = m_order[slot];
-    m_store[place].Release();
+    AtPlace(place).Release();
     m_freePlaces.push_back(place);
     m_order.erase(m_order.begin() + at);
     m_levelLeads.erase(m_levelLeads.begin() + at);
@@ -212,6 +214,7 @@ void CInstPriceList::Place(CPriceNode& node)
         m_keys->MakeLevelKey(record, levelKey);
         const uint64_t levelLead = m_keys->LevelLead(levelKey);
         const size_t slot = FindLevelSlot(levelKey, levelLead, record);
+        PrefetchFirstLevel(side);
         // A level of another lead is another level.
         const bool added =
             slot == m_order.size() || levelLead != m_levelLeads[slot] ||
@@ -248,6 +251,7 @@ CPriceNode* CInstPriceList::TakeOut(const CPriceNode& probe)
     const auto less = NodeLess();
     const uint64_t lead = m_keys->OrderLead(probe.key);
     size_t level = FindLevelSlot(levelKey, m_keys->LevelLead(levelKey), record);
+    PrefetchFirstLevel(side);
     CPriceNode* removed = level < m_order.size() ? Level(level).Side(side).Remove(probe, lead, less) : nullptr;
     // A safety net for a sorter whose levels are not consistent.
     for (size_t i = 0; !removed && i < m_order.size(); ++i)
@@ -373,7 +377,7 @@ void CInstPriceList::CollectMatching(const CPriceMatcher& matcher, CRecordPointe
 {
     const auto less = NodeLess();
     for (uint32_t place : m_order)
-        for (CInstPriceLevel& level = m_store[place]; int32_t side : {kBidSide, kAskSide})
+        for (CInstPriceLevel& level = AtPlace(place); int32_t side : {kBidSide, kAskSide})
             for (CPriceNode* node : level.GetSorted(side, less))
                 if (matcher.Matches(*node->record))
                     out.push_back(node->record);
@@ -383,7 +387,7 @@ size_t CInstPriceList::CollectAllRecords(CRecordPointers& out)
 {
     const auto less = NodeLess();
     for (uint32_t place : m_order)
-        for (CInstPriceLevel& level = m_store[place]; int32_t side : {kAskSide, kBidSide})
+        for (CInstPriceLevel& level = AtPlace(place); int32_t side : {kAskSide, kBidSide})
             for (CPriceNode* node : level.GetSorted(side, less))
                 out.push_back(node->record);
     return out.size();

@@ -130,13 +130,25 @@ private:
     // made from it); the node held, or null.
     CPriceNode* TakeOut(const CPriceNode& probe);
     // Starts fetching what finding a level reads: the levels' leads and
-    // places (for a list of one level, its level).
+    // places (a list of one level has its level in itself).
     void PrefetchLevels() const noexcept;
+    // Starts fetching the first level of the side, which a read of the
+    // side's best price wants after the change at hand.
+    void PrefetchFirstLevel(int32_t side) const noexcept
+    {
+        if (const size_t first = m_firstLevel[side == 1 ? 0 : 1]; first < m_order.size())
+            __builtin_prefetch(&Level(first));
+    }
     CQuantityCache& CacheOf(const CZQRecord& record) noexcept;
     // Empties the cumulative totals of the record's side.
     void ForgetTotals(const CZQRecord& record) noexcept;
-    CInstPriceLevel& Level(size_t index) noexcept { return m_store[m_order[index]]; }
-    const CInstPriceLevel& Level(size_t index) const noexcept { return m_store[m_order[index]]; }
+    CInstPriceLevel& AtPlace(uint32_t place) noexcept { return place ? m_morePlaces[place - 1] : m_firstPlace; }
+    const CInstPriceLevel& AtPlace(uint32_t place) const noexcept
+    {
+        return place ? m_morePlaces[place - 1] : m_firstPlace;
+    }
+    CInstPriceLevel& Level(size_t index) noexcept { return AtPlace(m_order[index]); }
+    const CInstPriceLevel& Level(size_t index) const noexcept { return AtPlace(m_order[index]); }
     // The first level, from `from` on, that has a record on the side.
     size_t NextLevelWith(size_t from, int32_t side) const;
     size_t& FirstLevel(int32_t side) noexcept { return m_firstLevel[side == 1 ? 0 : 1]; }
@@ -165,8 +177,11 @@ private:
     // small sides); the list orders their places, so that a level made or
     // dropped (an aligning sorter's list has a level a price) shifts 4-byte
     // places and 8-byte leads, not levels. A dropped level's place is
-    // reused.
-    std::vector<CInstPriceLevel> m_store;
+    // reused. The first place lies in the list itself (a list of one
+    // level has no other), the others in a vector.
+    CInstPriceLevel m_firstPlace{CLevelKey()};
+    std::vector<CInstPriceLevel> m_morePlaces;
+    uint32_t m_places = 0;
     std::vector<uint32_t> m_order;
     std::vector<uint32_t> m_freePlaces;
     // The leads of the levels' keys in list order, side by side, so that
