@@ -112,6 +112,9 @@ void CInstPriceList::PrefetchLevels() const noexcept
         return;
     prefetch(m_levelLeads.data(), m_levelLeads.size() * sizeof(uint64_t));
     prefetch(m_order.data(), m_order.size() * sizeof(uint32_t));
+    // The place a new level would take.
+    if (!m_freePlaces.empty())
+        __builtin_prefetch(&m_freePlaces.back());
 }
 
 void CInstPriceList::InsertLevel(size_t slot, const CLevelKey& key, uint64_t lead)
@@ -213,6 +216,9 @@ void CInstPriceList::Place(CPriceNode& node)
         CLevelKey levelKey;
         m_keys->MakeLevelKey(record, levelKey);
         const uint64_t levelLead = m_keys->LevelLead(levelKey);
+        // With an aligning sorter a price mostly makes a level of its own.
+        if (!m_keys->HasOneLevel() && !m_freePlaces.empty())
+            __builtin_prefetch(&AtPlace(m_freePlaces.back()), 1);
         const size_t slot = FindLevelSlot(levelKey, levelLead, record);
         PrefetchFirstLevel(side);
         // A level of another lead is another level.
