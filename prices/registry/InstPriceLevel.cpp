@@ -91,15 +91,8 @@ size_t CInstPriceLevel::CSide::Bound(size_t count, uint64_t lead, const CPriceNo
         const uint64_t held = LeadAt(index, less);
         return upper ? !less(lead, node, held, nodes[index]) : less(held, nodes[index], lead, node);
     };
-    if (m_capacityLog2 && less.leads && count <= kPrefetchedLeads)
-    {
-        const auto* first = reinterpret_cast<const char*>(Leads());
-        const auto* last = reinterpret_cast<const char*>(Leads() + count);
-        for (const char* line = first; line < last; line += 64)
-            __builtin_prefetch(line);
-        if (count)
-            __builtin_prefetch(last - 1);
-    }
+    if (less.leads)
+        PrefetchSorted();
     size_t low = 0;
     while (count > 0)
     {
@@ -113,6 +106,21 @@ size_t CInstPriceLevel::CSide::Bound(size_t count, uint64_t lead, const CPriceNo
             count = half;
     }
     return low;
+}
+
+void CInstPriceLevel::CSide::PrefetchSorted() const noexcept
+{
+    const size_t count = m_size - m_pending;
+    if (!m_capacityLog2 || count > kPrefetchedLeads)
+        return;
+    const auto* first = reinterpret_cast<const char*>(Leads());
+    const auto* last = reinterpret_cast<const char*>(Leads() + count);
+    for (const char* line = first; line < last; line += 64)
+        __builtin_prefetch(line);
+    if (count)
+        __builtin_prefetch(last - 1);
+    // The first node, which a read of the best price wants next.
+    __builtin_prefetch(m_many);
 }
 
 void CInstPriceLevel::CSide::Put(size_t index, size_t end, CPriceNode* node, uint64_t lead) noexcept
@@ -255,6 +263,9 @@ void CInstPriceLevel::Add(CPriceNode* node, uint64_t lead, int32_t side, bool de
         if (nodes.GetPending() == kMostPending)
             nodes.Sort(less);
         nodes.AppendPending(node, lead);
+        // The read that sorts it in usually follows.
+        if (less.leads)
+            nodes.PrefetchSorted();
     }
 }
 

@@ -67,6 +67,10 @@ public:
         std::span<CPriceNode* const> GetSorted() const noexcept { return {Data(), m_size - m_pending}; }
         CPriceNode* GetAt(size_t index) const noexcept { return Data()[index]; }
 
+        // Starts fetching the leads of a block of up to kPrefetchedLeads
+        // sorted nodes and the first node's address, which the next search
+        // and read of the side want.
+        void PrefetchSorted() const noexcept;
         // Makes room for one more node; bad_alloc leaves the side as it was.
         void Reserve(const CNodeLess& less);
         // Room must have been made; lead is the node's.

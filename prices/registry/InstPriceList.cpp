@@ -52,8 +52,8 @@ constexpr size_t kPrefetchedLevelLeads = 256;
 
 CInstPriceList::~CInstPriceList()
 {
-    for (CInstPriceLevel& level : m_store)
-        level.Release();
+    for (uint32_t place = 0; place < m_places; ++place)
+        AtPlace(place).Release();
 }
 
 int CInstPriceList::Compare(const CZQRecord& a, const CZQRecord& b) const
@@ -77,15 +77,6 @@ size_t CInstPriceList::FindLevelSlot(const CLevelKey& key, uint64_t lead, const 
     if (m_keys->HasOneLevel())
         return 0;
     const uint64_t* leads = m_levelLeads.data();
-    if (m_levelLeads.size() <= kPrefetchedLevelLeads)
-    {
-        const auto* first = reinterpret_cast<const char*>(leads);
-        const auto* last = reinterpret_cast<const char*>(leads + m_levelLeads.size());
-        for (const char* line = first; line < last; line += 64)
-            __builtin_prefetch(line);
-        if (first != last)
-            __builtin_prefetch(last - 1);
-    }
     size_t low = 0;
     size_t high = m_order.size();
     while (low < high)
@@ -102,6 +93,30 @@ size_t CInstPriceList::FindLevelSlot(const CLevelKey& key, uint64_t lead, const 
     return low;
 }
 
+void CInstPriceList::PrefetchLevels() const noexcept
+{
+    const auto prefetch = [](const void* from, size_t bytes) {
+        const auto* first = static_cast<const char*>(from);
+        const char* last = first + bytes;
+        for (const char* line = first; line < last; line += 64)
+            __builtin_prefetch(line);
+        if (first != last)
+            __builtin_prefetch(last - 1);
+    };
+    if (m_order.empty())
+        return;
+    // A list of one level only ever made one, which lies in the list.
+    if (m_keys->HasOneLevel())
+        return;
+    if (m_order.size() > kPrefetchedLevelLeads)
+        return;
+    prefetch(m_levelLeads.data(), m_levelLeads.size() * sizeof(uint64_t));
+    prefetch(m_order.data(), m_order.size() * sizeof(uint32_t));
+    // The place a new level would take.
+    if (!m_freePlaces.empty())
+        __builtin_prefetch(&m_freePlaces.back());
+}
+
 void CInstPriceList::InsertLevel(size_t slot, const CLevelKey& key, uint64_t lead)
 {
     const auto at = static_cast<std::ptrdiff_t>(slot);
@@ -113,24 +128,29 @@ void CInstPriceList::InsertLevel(size_t slot, const CLevelKey& key, uint64_t lea
     };
     if (m_freePlaces.empty())
     {
-        if (m_store.size() >= std::numeric_limits<uint32_t>::max())
+        if (m_places >= std::numeric_limits<uint32_t>::max())
             throw std::length_error("price levels");
-        makeRoom(m_freePlaces, m_store.size() + 1);
-        makeRoom(m_store, m_store.size() + 1);
+        makeRoom(m_freePlaces, size_t{m_places} + 1);
+        if (m_places > 0)
+            makeRoom(m_morePlaces, size_t{m_places});
     }
     makeRoom(m_order, m_order.size() + 1);
     makeRoom(m_levelLeads, m_levelLeads.size() + 1);
     uint32_t place;
     if (m_freePlaces.empty())
     {
-        place = static_cast<uint32_t>(m_store.size());
-        m_store.emplace_back(key);
+        place = m_places;
+        if (place == 0)
+            m_firstPlace = CInstPriceLevel(key);
+        else
+            m_morePlaces.emplace_back(key);
+        ++m_places;
     }
     else
     {
         place = m_freePlaces.back();
         m_freePlaces.pop_back();
-        m_store[place] = CInstPriceLevel(key);
+        AtPlace(place) = CInstPriceLevel(key);
     }
     m_order.insert(m_order.begin() + at, place);
     m_levelLeads.insert(m_levelLeads.begin() + at, lead);
@@ -143,7 +163,7 @@ void CInstPriceList::EraseLevel(size_t slot) noexcept
 {
     const auto at = static_cast<std::ptrdiff_t>(slot);
     const uint32_t place = m_order[slot];
-    m_store[place].Release();
+    AtPlace(place).Release();
     m_freePlaces.push_back(place);
     m_order.erase(m_order.begin() + at);
     m_levelLeads.erase(m_levelLeads.begin() + at);
@@ -191,11 +211,16 @@ void CInstPriceList::Place(CPriceNode& node)
     const int32_t side = LevelSide(record);
     if (side != 0)
     {
+        PrefetchLevels();
         m_keys->MakeOrderKey(record, node.key);
         CLevelKey levelKey;
         m_keys->MakeLevelKey(record, levelKey);
         const uint64_t levelLead = m_keys->LevelLead(levelKey);
+        // With an aligning sorter a price mostly makes a level of its own.
+        if (!m_keys->HasOneLevel() && !m_freePlaces.empty())
+            __builtin_prefetch(&AtPlace(m_freePlaces.back()), 1);
         const size_t slot = FindLevelSlot(levelKey, levelLead, record);
+        PrefetchFirstLevel(side);
         // A level of another lead is another level.
         const bool added =
             slot == m_order.size() || levelLead != m_levelLeads[slot] ||
@@ -226,11 +251,13 @@ CPriceNode* CInstPriceList::TakeOut(const CPriceNode& probe)
     const int32_t side = LevelSide(record);
     if (side == 0 || m_order.empty())
         return nullptr;
+    PrefetchLevels();
     CLevelKey levelKey;
     m_keys->MakeLevelKey(record, levelKey);
     const auto less = NodeLess();
     const uint64_t lead = m_keys->OrderLead(probe.key);
     size_t level = FindLevelSlot(levelKey, m_keys->LevelLead(levelKey), record);
+    PrefetchFirstLevel(side);
     CPriceNode* removed = level < m_order.size() ? Level(level).Side(side).Remove(probe, lead, less) : nullptr;
     // A safety net for a sorter whose levels are not consistent.
     for (size_t i = 0; !removed && i < m_order.size(); ++i)
@@ -238,6 +265,9 @@ CPriceNode* CInstPriceList::TakeOut(const CPriceNode& probe)
             level = i;
     if (!removed)
         return nullptr;
+    for (CFront& front : m_front)
+        if (front.node == removed)
+            front = CFront();
     if (!Level(level).HasSide(side) && FirstLevel(side) == level)
         FirstLevel(side) = NextLevelWith(level + 1, side);
     if (Level(level).IsEmpty())
@@ -302,7 +332,15 @@ CZQRecord* CInstPriceList::FirstOnSide(int32_t side)
     if (side != kBidSide && side != kAskSide)
         return nullptr;
     const size_t level = FirstLevel(side);
-    return level < m_order.size() ? Level(level).GetFirst(side, NodeLess()) : nullptr;
+    if (level >= m_order.size())
+        return nullptr;
+    const auto sorted = Level(level).GetSorted(side, NodeLess());
+    if (sorted.empty())
+        return nullptr;
+    CFront& front = FrontOf(side);
+    if (sorted.front() != front.node)
+        front = CFront{sorted.front(), sorted.front()->record};
+    return front.record;
 }
 
 CZQRecord* CInstPriceList::FindMatching(const CPriceMatcher& matcher, bool forward)
@@ -345,7 +383,7 @@ void CInstPriceList::CollectMatching(const CPriceMatcher& matcher, CRecordPointe
 {
     const auto less = NodeLess();
     for (uint32_t place : m_order)
-        for (CInstPriceLevel& level = m_store[place]; int32_t side : {kBidSide, kAskSide})
+        for (CInstPriceLevel& level = AtPlace(place); int32_t side : {kBidSide, kAskSide})
             for (CPriceNode* node : level.GetSorted(side, less))
                 if (matcher.Matches(*node->record))
                     out.push_back(node->record);
@@ -355,7 +393,7 @@ size_t CInstPriceList::CollectAllRecords(CRecordPointers& out)
 {
     const auto less = NodeLess();
     for (uint32_t place : m_order)
-        for (CInstPriceLevel& level = m_store[place]; int32_t side : {kAskSide, kBidSide})
+        for (CInstPriceLevel& level = AtPlace(place); int32_t side : {kAskSide, kBidSide})
             for (CPriceNode* node : level.GetSorted(side, less))
                 out.push_back(node->record);
     return out.size();

@@ -90,6 +90,13 @@ public:
     // and per flag until the side changes.
     CZQRecord::CQuantity GetCumulativeQuantity(const CZQRecord& record, bool includeUntradable);
 
+    // Starts fetching the list's own fields, ahead of a Place or Unplace.
+    void Prefetch() const noexcept
+    {
+        for (size_t offset = 0; offset < sizeof(*this); offset += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(this) + offset);
+    }
+
     const CInstLocator& GetInstLocator() const noexcept { return m_instrument; }
     const PriceSorting::CPriceSortingAlgorithm& GetAlgorithm() const noexcept { return *m_algorithm; }
     size_t GetLevelCount() const noexcept { return m_order.size(); }
@@ -122,14 +129,40 @@ private:
     // Takes out the node of the probe's record (the probe's key and locator
     // made from it); the node held, or null.
     CPriceNode* TakeOut(const CPriceNode& probe);
+    // Starts fetching what finding a level reads: the levels' leads and
+    // places (a list of one level has its level in itself).
+    void PrefetchLevels() const noexcept;
+    // Starts fetching the first level of the side, which a read of the
+    // side's best price wants after the change at hand.
+    void PrefetchFirstLevel(int32_t side) const noexcept
+    {
+        if (const size_t first = m_firstLevel[side == 1 ? 0 : 1]; first < m_order.size())
+            __builtin_prefetch(&Level(first));
+    }
     CQuantityCache& CacheOf(const CZQRecord& record) noexcept;
     // Empties the cumulative totals of the record's side.
     void ForgetTotals(const CZQRecord& record) noexcept;
-    CInstPriceLevel& Level(size_t index) noexcept { return m_store[m_order[index]]; }
-    const CInstPriceLevel& Level(size_t index) const noexcept { return m_store[m_order[index]]; }
+    CInstPriceLevel& AtPlace(uint32_t place) noexcept { return place ? m_morePlaces[place - 1] : m_firstPlace; }
+    const CInstPriceLevel& AtPlace(uint32_t place) const noexcept
+    {
+        return place ? m_morePlaces[place - 1] : m_firstPlace;
+    }
+    CInstPriceLevel& Level(size_t index) noexcept { return AtPlace(m_order[index]); }
+    const CInstPriceLevel& Level(size_t index) const noexcept { return AtPlace(m_order[index]); }
     // The first level, from `from` on, that has a record on the side.
     size_t NextLevelWith(size_t from, int32_t side) const;
     size_t& FirstLevel(int32_t side) noexcept { return m_firstLevel[side == 1 ? 0 : 1]; }
+
+    // The first node of each side's first level as FirstOnSide last found
+    // it, with its record, so that a read finding the same node there does
+    // not read the node; forgotten when the node leaves the list (its node
+    // may then be reused).
+    struct CFront
+    {
+        const CPriceNode* node = nullptr;
+        CZQRecord* record = nullptr;
+    };
+    CFront& FrontOf(int32_t side) noexcept { return m_front[side == 1 ? 0 : 1]; }
 
     CInstLocator m_instrument;
     CAlgorithmPtr m_algorithm;
@@ -139,12 +172,16 @@ private:
     // Whether Remove gives a record's node back to the pool: only a list of
     // its own made the nodes it holds.
     bool m_ownsNodes;
+    std::array<CFront, 2> m_front;
     // The levels stay where they were made (a level is its key and two
     // small sides); the list orders their places, so that a level made or
     // dropped (an aligning sorter's list has a level a price) shifts 4-byte
     // places and 8-byte leads, not levels. A dropped level's place is
-    // reused.
-    std::vector<CInstPriceLevel> m_store;
+    // reused. The first place lies in the list itself (a list of one
+    // level has no other), the others in a vector.
+    CInstPriceLevel m_firstPlace{CLevelKey()};
+    std::vector<CInstPriceLevel> m_morePlaces;
+    uint32_t m_places = 0;
     std::vector<uint32_t> m_order;
     std::vector<uint32_t> m_freePlaces;
     // The leads of the levels' keys in list order, side by side, so that

@@ -29,6 +29,15 @@ CPriceNode* CPriceNodeTable::Find(uint64_t locator) const noexcept
     }
 }
 
+void CPriceNodeTable::Prefetch(uint64_t locator) const noexcept
+{
+    if (!m_slots)
+        return;
+    const size_t home = Home(Hash(locator));
+    __builtin_prefetch(&m_slots[home]);
+    __builtin_prefetch(&m_tags[home]);
+}
+
 void CPriceNodeTable::Place(CPriceNode* node, uint64_t hash) noexcept
 {
     size_t at = Home(hash);

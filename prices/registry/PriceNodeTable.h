@@ -22,6 +22,8 @@ public:
     CPriceNodeTable& operator=(const CPriceNodeTable&) = delete;
 
     CPriceNode* Find(uint64_t locator) const noexcept;
+    // Starts fetching the slot where a search for the locator begins.
+    void Prefetch(uint64_t locator) const noexcept;
     // Adds the node unless one with its locator is held: null when added,
     // else the node held. Makes room first, so bad_alloc changes nothing.
     CPriceNode* Insert(CPriceNode* node);

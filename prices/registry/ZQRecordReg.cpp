@@ -15,10 +15,71 @@ CZQRecordReg::~CZQRecordReg()
     Clear();
 }
 
+CInstPriceList* CZQRecordReg::CListIndex::Find(const CInstLocator& instrument, uint64_t hash) const noexcept
+{
+    if (m_slots.empty())
+        return nullptr;
+    // The table is never full, so an empty slot ends every run.
+    for (size_t at = hash & m_mask;; at = (at + 1) & m_mask)
+    {
+        const CSlot& slot = m_slots[at];
+        if (!slot.list)
+            return nullptr;
+        if (slot.hash != hash)
+            continue;
+        // The list's fields are wanted next in any case.
+        slot.list->Prefetch();
+        if (CInstLocatorKeyEqual()(slot.list->GetInstLocator(), instrument))
+            return slot.list;
+    }
+}
+
+void CZQRecordReg::CListIndex::Reserve()
+{
+    // At most half the slots in use.
+    if ((m_size + 1) * 2 <= m_slots.size())
+        return;
+    const size_t capacity = m_slots.empty() ? 64 : 2 * m_slots.size();
+    std::vector<CSlot> grown(capacity);
+    for (const CSlot& slot : m_slots)
+        if (slot.list)
+        {
+            size_t at = slot.hash & (capacity - 1);
+            while (grown[at].list)
+                at = (at + 1) & (capacity - 1);
+            grown[at] = slot;
+        }
+    m_slots.swap(grown);
+    m_mask = capacity - 1;
+}
+
+void CZQRecordReg::CListIndex::Add(CInstPriceList& list, uint64_t hash) noexcept
+{
+    size_t at = hash & m_mask;
+    while (m_slots[at].list)
+        at = (at + 1) & m_mask;
+    m_slots[at] = CSlot{hash, &list};
+    ++m_size;
+}
+
+void CZQRecordReg::CListIndex::Clear() noexcept
+{
+    m_slots = std::vector<CSlot>();
+    m_mask = 0;
+    m_size = 0;
+}
+
+void CZQRecordReg::CListIndex::Swap(CListIndex& other) noexcept
+{
+    m_slots.swap(other.m_slots);
+    std::swap(m_mask, other.m_mask);
+    std::swap(m_size, other.m_size);
+}
+
 void CZQRecordReg::Clear()
 {
     // The lists point at the records: they go first.
-    m_listIndex.clear();
+    m_listIndex.Clear();
     m_lists.clear();
     m_compiled.clear();
     m_companies.clear();
@@ -27,24 +88,17 @@ void CZQRecordReg::Clear()
     m_pool->Release();
 }
 
-CInstPriceList& CZQRecordReg::ListFor(const CInstLocator& instrument)
+CInstPriceList& CZQRecordReg::ListFor(const CInstLocator& instrument, uint64_t hash)
 {
-    if (const auto indexed = m_listIndex.find(instrument); indexed != m_listIndex.end())
-        return *indexed->second;
+    if (CInstPriceList* indexed = m_listIndex.Find(instrument, hash))
+        return *indexed;
     CInstPriceList::CAlgorithmPtr algorithm = m_algorithms.GetAlgorithm(instrument);
     CInstPriceList::CKeyMakerPtr keys = CompiledSorter(algorithm);
     auto list = std::make_unique<CInstPriceList>(instrument, std::move(algorithm), std::move(keys), m_deferred, m_pool);
     CInstPriceList& added = *list;
-    m_listIndex.emplace(instrument, &added);
-    try
-    {
-        m_lists.emplace(instrument, std::move(list));
-    }
-    catch (...)
-    {
-        m_listIndex.erase(instrument);
-        throw;
-    }
+    m_listIndex.Reserve();
+    m_lists.emplace(instrument, std::move(list));
+    m_listIndex.Add(added, hash);
     return added;
 }
 
@@ -62,22 +116,33 @@ CInstPriceList::CKeyMakerPtr CZQRecordReg::CompiledSorter(const CInstPriceList::
     return keys;
 }
 
-void CZQRecordReg::IndexCompany(CPriceNode& node)
+void CZQRecordReg::IndexCompany(CPriceNode& node, uint32_t number)
 {
     CCompanyChain& chain = m_companies[node.record->GetCompanyId()];
     node.companyPrevious = chain.last;
-    node.companyNext = nullptr;
-    (chain.last ? chain.last->companyNext : chain.first) = &node;
-    chain.last = &node;
+    node.companyNext = 0;
+    (chain.last ? m_pool->At(chain.last)->companyNext : chain.first) = number;
+    chain.last = number;
 }
 
 void CZQRecordReg::UnindexCompany(CPriceNode& node) noexcept
 {
-    CCompanyChain& chain = m_companies.find(node.record->GetCompanyId())->second;
-    (node.companyPrevious ? node.companyPrevious->companyNext : chain.first) = node.companyNext;
-    (node.companyNext ? node.companyNext->companyPrevious : chain.last) = node.companyPrevious;
-    node.companyPrevious = nullptr;
-    node.companyNext = nullptr;
+    const uint32_t previous = node.companyPrevious;
+    const uint32_t next = node.companyNext;
+    if (previous)
+        m_pool->At(previous)->companyNext = next;
+    if (next)
+        m_pool->At(next)->companyPrevious = previous;
+    if (!previous || !next)
+    {
+        CCompanyChain& chain = m_companies.find(node.record->GetCompanyId())->second;
+        if (!previous)
+            chain.first = next;
+        if (!next)
+            chain.last = previous;
+    }
+    node.companyPrevious = 0;
+    node.companyNext = 0;
 }
 
 CZQRecord* CZQRecordReg::Insert(std::unique_ptr<CZQRecord>& record)
@@ -86,8 +151,13 @@ CZQRecord* CZQRecordReg::Insert(std::unique_ptr<CZQRecord>& record)
         return nullptr;
     // The node takes the record only when every structure holds it, so an
     // exception leaves the record with the caller.
+    // The list's slot is fetched while the node table is searched.
+    const uint64_t locator = CPriceSortKeyMaker::LocatorWord(record->GetPriceLocator());
+    m_records.Prefetch(locator);
+    const uint64_t listHash = CListIndex::Hash(record->GetInstLocator());
+    m_listIndex.Prefetch(listHash);
     CPriceNode* node = m_pool->Allocate(*record);
-    node->locator = CPriceSortKeyMaker::LocatorWord(record->GetPriceLocator());
+    node->locator = locator;
     CInstPriceList* list = nullptr;
     bool held = false;
     bool placed = false;
@@ -100,10 +170,11 @@ CZQRecord* CZQRecordReg::Insert(std::unique_ptr<CZQRecord>& record)
             return nullptr;
         }
         held = true;
-        list = &ListFor(record->GetInstLocator());
+        list = &ListFor(record->GetInstLocator(), listHash);
         list->Place(*node);
+        node->list = list;
         placed = true;
-        IndexCompany(*node);
+        IndexCompany(*node, m_pool->NumberOf(node));
     }
     catch (...)
     {
@@ -122,10 +193,19 @@ std::unique_ptr<CZQRecord> CZQRecordReg::Extract(const CPriceLocator& locator)
     CPriceNode* node = m_records.Find(CPriceSortKeyMaker::LocatorWord(locator));
     if (!node)
         return nullptr;
+    // The company neighbours are fetched while the list takes the node out.
+    if (node->companyPrevious)
+        __builtin_prefetch(m_pool->At(node->companyPrevious));
+    if (node->companyNext)
+        __builtin_prefetch(m_pool->At(node->companyNext));
+    // The list the record was placed in, which its instrument locator finds.
+    if (CInstPriceList* list = node->list)
+    {
+        list->Prefetch();
+        list->Unplace(*node);
+    }
     UnindexCompany(*node);
     std::unique_ptr<CZQRecord> record(node->record);
-    if (CInstPriceList* list = FindInstPriceList(record->GetInstLocator()))
-        list->Unplace(*node);
     m_records.Erase(node);
     m_pool->Free(node);
     return record;
@@ -172,9 +252,13 @@ void CZQRecordReg::CollectMatching(const CPriceMatcher& matcher, CRecordPointers
     else if (flags & CPriceMatcher::COMPANY)
     {
         if (const auto company = m_companies.find(matcher.GetCompanyId()); company != m_companies.end())
-            for (const CPriceNode* node = company->second.first; node; node = node->companyNext)
+            for (uint32_t number = company->second.first; number;)
+            {
+                const CPriceNode* node = m_pool->At(number);
                 if (matcher.Matches(*node->record))
                     out.push_back(node->record);
+                number = node->companyNext;
+            }
     }
     else
     {
@@ -223,35 +307,40 @@ void CZQRecordReg::Reindex()
     {
         CPriceNode* node;
         COrderKey key;
-        CPriceNode* companyPrevious;
-        CPriceNode* companyNext;
+        CInstPriceList* list;
+        uint32_t companyPrevious;
+        uint32_t companyNext;
     };
     std::vector<CKeptNode> kept;
     kept.reserve(m_records.GetSize());
     m_records.ForEach([&kept](CPriceNode* node) {
-        kept.push_back({node, node->key, node->companyPrevious, node->companyNext});
+        kept.push_back({node, node->key, node->list, node->companyPrevious, node->companyNext});
     });
     CListIndex oldIndex;
     CListMap oldLists;
     CCompanyIndex oldCompanies;
-    oldIndex.swap(m_listIndex);
+    oldIndex.Swap(m_listIndex);
     oldLists.swap(m_lists);
     oldCompanies.swap(m_companies);
     try
     {
         m_records.ForEach([this](CPriceNode* node) {
-            ListFor(node->record->GetInstLocator()).Place(*node);
-            IndexCompany(*node);
+            const CInstLocator& instrument = node->record->GetInstLocator();
+            CInstPriceList& list = ListFor(instrument, CListIndex::Hash(instrument));
+            list.Place(*node);
+            node->list = &list;
+            IndexCompany(*node, m_pool->NumberOf(node));
         });
     }
     catch (...)
     {
-        m_listIndex.swap(oldIndex);
+        m_listIndex.Swap(oldIndex);
         m_lists.swap(oldLists);
         m_companies.swap(oldCompanies);
         for (const CKeptNode& entry : kept)
         {
             entry.node->key = entry.key;
+            entry.node->list = entry.list;
             entry.node->companyPrevious = entry.companyPrevious;
             entry.node->companyNext = entry.companyNext;
         }
@@ -261,8 +350,7 @@ void CZQRecordReg::Reindex()
 
 CInstPriceList* CZQRecordReg::FindInstPriceList(const CInstLocator& instrument) const
 {
-    const auto found = m_listIndex.find(instrument);
-    return found != m_listIndex.end() ? found->second : nullptr;
+    return m_listIndex.Find(instrument, CListIndex::Hash(instrument));
 }
 
 void CZQRecordReg::CollectLocatorsOfInstrument(uint32_t instrumentId, CLocatorPointers& out) const

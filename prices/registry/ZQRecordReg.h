@@ -9,7 +9,8 @@
 //
 // Every record held has one node from the registry's pool, shared by the
 // hash table, the record's price list (which keeps the record's sort key in
-// it) and the company index (whose links it carries).
+// it, and which the node names, so that taking a record out needs no look-up
+// of its list) and the company index (whose links it carries).
 //
 // The session's registry sorts lazily (bursts of inserts cost no sorting
 // until a list is read); the registries of bulk price commands sort at once.
@@ -80,22 +81,52 @@ public:
 
 private:
     // Each company's records in the order they came, linked through their
-    // nodes.
+    // nodes by node number (0: none).
     struct CCompanyChain
     {
-        CPriceNode* first = nullptr;
-        CPriceNode* last = nullptr;
+        uint32_t first = 0;
+        uint32_t last = 0;
     };
     using CCompanyIndex = std::unordered_map<int32_t, CCompanyChain>;
     using CListMap = std::map<CInstLocator, std::unique_ptr<CInstPriceList>>;
-    // Lists are keyed by the locators' strict order: locators that differ
-    // only in ids their flags do not select are one key.
-    using CListIndex = std::unordered_map<CInstLocator, CInstPriceList*, CInstLocatorKeyHash, CInstLocatorKeyEqual>;
+    // The lists by instrument locator, keyed by the locators' strict order
+    // (locators that differ only in ids their flags do not select are one
+    // key): an open-addressed table of each list's key hash and address, so
+    // that a look-up reads one slot and then the list it finds.
+    class CListIndex
+    {
+    public:
+        static uint64_t Hash(const CInstLocator& instrument) noexcept { return CInstLocatorKeyHash()(instrument); }
+        void Prefetch(uint64_t hash) const noexcept
+        {
+            if (!m_slots.empty())
+                __builtin_prefetch(&m_slots[hash & m_mask]);
+        }
+        CInstPriceList* Find(const CInstLocator& instrument, uint64_t hash) const noexcept;
+        // Makes room for one more list; bad_alloc changes nothing.
+        void Reserve();
+        // Room must have been made, and no list of the key be held.
+        void Add(CInstPriceList& list, uint64_t hash) noexcept;
+        void Clear() noexcept;
+        void Swap(CListIndex& other) noexcept;
 
-    CInstPriceList& ListFor(const CInstLocator& instrument);
+    private:
+        struct CSlot
+        {
+            uint64_t hash = 0;
+            CInstPriceList* list = nullptr;
+        };
+        std::vector<CSlot> m_slots;
+        size_t m_mask = 0;
+        size_t m_size = 0;
+    };
+
+    // hash is CListIndex::Hash of the instrument.
+    CInstPriceList& ListFor(const CInstLocator& instrument, uint64_t hash);
     // The algorithm compiled, once for every list of it.
     CInstPriceList::CKeyMakerPtr CompiledSorter(const CInstPriceList::CAlgorithmPtr& algorithm);
-    void IndexCompany(CPriceNode& node);
+    // The node's number in the pool is given.
+    void IndexCompany(CPriceNode& node, uint32_t number);
     void UnindexCompany(CPriceNode& node) noexcept;
 
     PriceSorting::IPriceSortingAlgorithmDB& m_algorithms;

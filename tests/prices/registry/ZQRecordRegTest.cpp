@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <stdexcept>
+#include <string>
 
 using namespace pricestest;
 
@@ -301,4 +304,86 @@ TEST(ZQRecordRegTest, ListsCompileTheirOwnSorter)
         }
         registry.Clear();
     }
+}
+
+// Small books where freed nodes come straight back: after every insert,
+// replacement and removal the best price of each side is the side's first
+// record, and each company's records come in the order they came, under a
+// sorter of one level and an aligning one, sorting at once and deferred.
+TEST(ZQRecordRegTest, BestPricesAndCompaniesFollowEveryChange)
+{
+    struct CAlgorithmOf : PriceSorting::IPriceSortingAlgorithmDB
+    {
+        boost::shared_ptr<const PriceSorting::CPriceSortingAlgorithm> algorithm;
+        boost::shared_ptr<const PriceSorting::CPriceSortingAlgorithm> GetAlgorithm(const CInstLocator&) override
+        {
+            return algorithm;
+        }
+    };
+    const CInstLocator instruments[] = {kInstrument, kOther};
+    for (bool aligning : {false, true})
+        for (bool immediate : {false, true})
+        {
+            SCOPED_TRACE(std::string(aligning ? "aligning" : "default") + (immediate ? ", immediate" : ", deferred"));
+            CAlgorithmOf algorithms;
+            algorithms.algorithm = aligning ? AligningAlgorithm() : CFixedAlgorithms().algorithm;
+            CZQRecordReg registry(algorithms, immediate);
+            std::mt19937 random(aligning * 2 + immediate);
+            std::vector<int32_t> held;
+            std::map<int32_t, std::vector<int32_t>> companies;
+            int32_t nextOrder = 1;
+            const auto forget = [&](int32_t order) {
+                for (auto& [company, orders] : companies)
+                    std::erase(orders, order);
+            };
+            for (int step = 0; step < 3000; ++step)
+            {
+                const uint32_t action = random() % 10;
+                CPriceSpec spec{.side = random() % 2 ? kBidSide : kAskSide,
+                                .price = 95 + static_cast<int64_t>(random() % 8),
+                                .order = nextOrder++,
+                                .state = random() % 4 ? ZQS_FIRM : ZQS_INDICATIVE,
+                                .company = static_cast<int32_t>(random() % 3),
+                                .second = static_cast<uint16_t>(random() % 4),
+                                .instrument = instruments[random() % 2]};
+                if (action < 4 || held.empty() || held.size() < 3)
+                {
+                    auto record = Price(spec);
+                    ASSERT_NE(registry.Insert(record), nullptr);
+                    held.push_back(spec.order);
+                    companies[spec.company].push_back(spec.order);
+                }
+                else
+                {
+                    const size_t victim = random() % held.size();
+                    forget(held[victim]);
+                    if (action < 8)
+                    {
+                        ASSERT_NE(registry.Replace(Locator(held[victim]), Price(spec)), nullptr);
+                        held[victim] = spec.order;
+                        companies[spec.company].push_back(spec.order);
+                    }
+                    else
+                    {
+                        ASSERT_TRUE(registry.Remove(Locator(held[victim])));
+                        held[victim] = held.back();
+                        held.pop_back();
+                    }
+                }
+                for (const CInstLocator& instrument : instruments)
+                    if (CInstPriceList* list = registry.FindInstPriceList(instrument))
+                        for (int32_t side : {kBidSide, kAskSide})
+                        {
+                            // Read often enough that a read finds a node it read before.
+                            if (random() % 3 == 0)
+                                continue;
+                            CZQRecord* best = list->FirstOnSide(side);
+                            auto first = list->BeginSide(side);
+                            ASSERT_EQ(best, first == list->EndSide(side) ? nullptr : *first) << "step " << step;
+                        }
+                if (step % 50 == 0)
+                    for (const auto& [company, orders] : companies)
+                        ASSERT_EQ(OrdersOfCompany(registry, company), orders) << "step " << step;
+            }
+        }
 }
