@@ -12,26 +12,27 @@
 
 namespace
 {
-// Pools are never destroyed; the tests share two.
+// Pools are never destroyed; each test has its own, of its own block size.
+template <size_t BlockSize> CBlockPool& PoolOf()
+{
+    static CBlockPool* const pool = new CBlockPool(BlockSize);
+    return *pool;
+}
 CBlockPool& SmallPool()
 {
-    static CBlockPool* const pool = new CBlockPool(40);
-    return *pool;
+    return PoolOf<40>();
 }
 CBlockPool& CrossThreadPool()
 {
-    static CBlockPool* const pool = new CBlockPool(424);
-    return *pool;
+    return PoolOf<424>();
 }
 CBlockPool& OrderPool()
 {
-    static CBlockPool* const pool = new CBlockPool(384);
-    return *pool;
+    return PoolOf<384>();
 }
 CBlockPool& LateFreePool()
 {
-    static CBlockPool* const pool = new CBlockPool(64);
-    return *pool;
+    return PoolOf<64>();
 }
 }
 
