@@ -66,12 +66,14 @@ constexpr ActionTypeCode kImpliedPriceDelete = 0x80000c;
 // most of them long enough before that they are no longer in this thread's
 // cache, and each is read first when its turn comes. Asking for them a few
 // actions ahead lets those reads overlap the work on the actions before.
+// The helpers are inlined: a compiler may drop a call to a function that
+// does nothing but prefetch, as it has no effect it must keep.
 constexpr std::size_t kActionLookAhead = 2;
 constexpr std::size_t kCacheLine = 64;
 // Enough of an action for its class and its record's address.
 constexpr std::size_t kActionBytes = 3 * kCacheLine;
 
-void PrefetchBytes(const void* object, std::size_t size) noexcept
+[[gnu::always_inline]] inline void PrefetchBytes(const void* object, std::size_t size) noexcept
 {
     const char* bytes = static_cast<const char*>(object);
     for (std::size_t offset = 0; offset < size; offset += kCacheLine)
@@ -81,7 +83,7 @@ void PrefetchBytes(const void* object, std::size_t size) noexcept
 // The price record of an action asked for ahead (the action itself was
 // asked for an action earlier); only the exact classes, whose record is
 // known without a cast that reads more.
-void PrefetchPriceRecord(const CoreActionTypes::CBaseAction* action) noexcept
+[[gnu::always_inline]] inline void PrefetchPriceRecord(const CoreActionTypes::CBaseAction* action) noexcept
 {
     if (!action)
         return;
