@@ -87,11 +87,13 @@ constexpr std::size_t kActionBytes = 3 * kCacheLine;
 {
     if (!action)
         return;
+    // The type code first: other actions are passed by without comparing
+    // class names.
     const CZQRecord* record = nullptr;
-    const std::type_info& type = typeid(*action);
-    if (type == typeid(CPriceInsAction))
+    const ActionTypeCode code = action->GetTypeCode();
+    if (code == CPriceInsAction::kTypeCode && typeid(*action) == typeid(CPriceInsAction))
         record = static_cast<const CPriceInsAction*>(action)->GetRecord();
-    else if (type == typeid(CPriceUpdAction))
+    else if (code == CPriceUpdAction::kTypeCode && typeid(*action) == typeid(CPriceUpdAction))
         record = static_cast<const CPriceUpdAction*>(action)->GetNewRecord();
     if (record)
         PrefetchBytes(record, sizeof(CZQRecord));
