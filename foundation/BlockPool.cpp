@@ -4,16 +4,22 @@
 #include <atomic>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
 std::atomic<size_t> g_pools{0};
 thread_local CBlockPool::CThreadCache t_caches[CBlockPool::kMaxPools];
+
+// The part of the next block out that is fetched ahead: its user writes it
+// first thing.
+constexpr size_t kPrefetchBytes = 512;
+constexpr size_t kCacheLine = 64;
 }
 
 // Gives a thread's blocks back when the thread ends; later frees on the
 // thread (static destructors after the main thread's tables are gone) go to
-// the shared list one by one.
+// the pool one by one.
 struct CThreadCaches
 {
     bool armed = false;
@@ -38,7 +44,6 @@ CBlockPool::CBlockPool(size_t blockSize)
         throw std::length_error("too many block pools");
     if (m_blockSize > kChunkBytes)
         throw std::length_error("block larger than a chunk");
-    m_batches.reserve(64);
 }
 
 CBlockPool::CThreadCache& CBlockPool::Cache() noexcept
@@ -52,82 +57,124 @@ CBlockPool::CThreadCache& CBlockPool::Cache() noexcept
     return cache;
 }
 
+void CBlockPool::Prefetch(const void* block) const noexcept
+{
+    const char* bytes = static_cast<const char*>(block);
+    const size_t end = std::min(m_blockSize, kPrefetchBytes);
+    for (size_t offset = 0; offset < end; offset += kCacheLine)
+        __builtin_prefetch(bytes + offset, 1, 3);
+}
+
 void* CBlockPool::Allocate()
 {
     CThreadCache& cache = Cache();
-    CList& list = cache.current;
-    if (!list.head)
+    if (CMagazine* loaded = cache.loaded; loaded && loaded->count != 0)
     {
-        if (cache.full.head)
+        void* block = loaded->blocks[--loaded->count];
+        if (loaded->count != 0)
+            Prefetch(loaded->blocks[loaded->count - 1]);
+        return block;
+    }
+    return Refill(cache);
+}
+
+void* CBlockPool::Refill(CThreadCache& cache)
+{
+    if (cache.closed)
+        return AllocateClosed();
+    if (cache.previous && cache.previous->count != 0)
+    {
+        std::swap(cache.loaded, cache.previous);
+    }
+    else
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_full)
         {
-            list = cache.full;
-            cache.full = CList();
+            // Freed blocks before new ones: they may still be in a cache.
+            CMagazine* full = m_full;
+            m_full = full->next;
+            // The empty previous goes back; the empty loaded one stays for
+            // the frees to come.
+            if (cache.previous)
+                Keep(cache.previous);
+            cache.previous = cache.loaded;
+            cache.loaded = full;
         }
-        else if (!cache.freshCount)
+        else
         {
-            char* slice = nullptr;
-            size_t count = 0;
-            const CList batch = TakeBatch(slice, count);
-            if (cache.closed)
+            if (cache.freshCount == 0)
             {
-                // Keep one block, give the rest back.
-                if (!batch.head)
+                if (m_loose)
                 {
-                    for (size_t i = 1; i < count; ++i)
-                        Free(slice + i * m_blockSize);
-                    return slice;
+                    CFreeBlock* block = m_loose;
+                    m_loose = block->next;
+                    return block;
                 }
-                GiveBatch(CList{batch.head->next, batch.count - 1});
-                return batch.head;
+                CarveSlice(cache.fresh, cache.freshCount, kBatch);
             }
-            list = batch;
-            cache.fresh = slice;
-            cache.freshCount = count;
-        }
-        if (!list.head)
-        {
             void* block = cache.fresh;
             cache.fresh += m_blockSize;
             --cache.freshCount;
             return block;
         }
     }
-    CFreeBlock* block = list.head;
-    list.head = block->next;
-    --list.count;
+    CMagazine* loaded = cache.loaded;
+    void* block = loaded->blocks[--loaded->count];
+    if (loaded->count != 0)
+        Prefetch(loaded->blocks[loaded->count - 1]);
     return block;
 }
 
-void CBlockPool::Free(void* pointer) noexcept
+void CBlockPool::Free(void* block) noexcept
 {
-    CFreeBlock* block = static_cast<CFreeBlock*>(pointer);
     CThreadCache& cache = Cache();
+    if (CMagazine* loaded = cache.loaded; loaded && loaded->count < kBatch)
+    {
+        loaded->blocks[loaded->count++] = block;
+        return;
+    }
     if (cache.closed)
     {
-        block->next = nullptr;
-        GiveBatch(CList{block, 1});
+        FreeClosed(block);
         return;
     }
-    CList& list = cache.current;
-    block->next = list.head;
-    list.head = block;
-    if (++list.count < kBatch)
+    if (!Flush(cache))
+    {
+        std::lock_guard lock(m_mutex);
+        CFreeBlock* loose = static_cast<CFreeBlock*>(block);
+        loose->next = m_loose;
+        m_loose = loose;
         return;
-    if (cache.full.head)
-        GiveBatch(cache.full);
-    cache.full = list;
-    list = CList();
+    }
+    cache.loaded->blocks[cache.loaded->count++] = block;
 }
 
-CBlockPool::CList CBlockPool::TakeBatch(char*& slice, size_t& count)
+bool CBlockPool::Flush(CThreadCache& cache) noexcept
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_batches.empty())
+    if (cache.loaded && cache.previous && cache.previous->count == 0)
     {
-        const CList batch = m_batches.back();
-        m_batches.pop_back();
-        return batch;
+        std::swap(cache.loaded, cache.previous);
+        return true;
     }
+    std::lock_guard lock(m_mutex);
+    CMagazine* empty = TakeEmpty();
+    if (!empty)
+        return false;
+    if (cache.loaded)
+    {
+        // Both full: the previous goes to the pool, the loaded one becomes
+        // the previous.
+        if (cache.previous)
+            Keep(cache.previous);
+        cache.previous = cache.loaded;
+    }
+    cache.loaded = empty;
+    return true;
+}
+
+void CBlockPool::CarveSlice(char*& slice, size_t& count, size_t most)
+{
     if (m_freshLeft < m_blockSize)
     {
         // The vector's room first, so a failure leaves nothing behind.
@@ -136,53 +183,103 @@ CBlockPool::CList CBlockPool::TakeBatch(char*& slice, size_t& count)
         m_chunks.push_back(m_fresh);
         m_freshLeft = kChunkBytes;
     }
-    count = std::min(kBatch, m_freshLeft / m_blockSize);
+    count = std::min(most, m_freshLeft / m_blockSize);
     slice = m_fresh;
     m_fresh += count * m_blockSize;
     m_freshLeft -= count * m_blockSize;
     m_carved += count;
-    return CList();
 }
 
-void CBlockPool::GiveBatch(const CList& batch) noexcept
+void* CBlockPool::AllocateClosed()
 {
-    if (!batch.head)
-        return;
     std::lock_guard lock(m_mutex);
-    try
+    if (m_loose)
     {
-        m_batches.push_back(batch);
+        CFreeBlock* block = m_loose;
+        m_loose = block->next;
+        return block;
     }
-    catch (...)
+    if (CMagazine* full = m_full)
     {
-        // No room for the entry: join the batch to the last one instead.
-        if (m_batches.empty())
-            return; // cannot happen: the vector keeps its first room
-        CFreeBlock* tail = batch.head;
-        while (tail->next)
-            tail = tail->next;
-        tail->next = m_batches.back().head;
-        m_batches.back().head = batch.head;
-        m_batches.back().count += batch.count;
+        void* block = full->blocks[--full->count];
+        if (full->count == 0)
+        {
+            m_full = full->next;
+            Keep(full);
+        }
+        return block;
     }
+    char* slice = nullptr;
+    size_t count = 0;
+    CarveSlice(slice, count, 1);
+    return slice;
+}
+
+void CBlockPool::FreeClosed(void* block) noexcept
+{
+    std::lock_guard lock(m_mutex);
+    if (m_full && m_full->count < kBatch)
+    {
+        m_full->blocks[m_full->count++] = block;
+        return;
+    }
+    if (CMagazine* magazine = TakeEmpty())
+    {
+        magazine->blocks[magazine->count++] = block;
+        Keep(magazine);
+        return;
+    }
+    CFreeBlock* loose = static_cast<CFreeBlock*>(block);
+    loose->next = m_loose;
+    m_loose = loose;
 }
 
 void CBlockPool::Close(CThreadCache& cache) noexcept
 {
-    CList fresh;
-    for (; cache.freshCount > 0; --cache.freshCount, cache.fresh += m_blockSize)
+    std::lock_guard lock(m_mutex);
+    if (cache.loaded)
+        Keep(cache.loaded);
+    if (cache.previous)
+        Keep(cache.previous);
+    cache.loaded = nullptr;
+    cache.previous = nullptr;
+    while (cache.freshCount > 0)
     {
-        CFreeBlock* block = reinterpret_cast<CFreeBlock*>(cache.fresh);
-        block->next = fresh.head;
-        fresh.head = block;
-        ++fresh.count;
+        CMagazine* magazine = TakeEmpty();
+        if (!magazine)
+        {
+            CFreeBlock* loose = reinterpret_cast<CFreeBlock*>(cache.fresh);
+            loose->next = m_loose;
+            m_loose = loose;
+            cache.fresh += m_blockSize;
+            --cache.freshCount;
+            continue;
+        }
+        for (; cache.freshCount > 0 && magazine->count < kBatch; --cache.freshCount, cache.fresh += m_blockSize)
+            magazine->blocks[magazine->count++] = cache.fresh;
+        Keep(magazine);
     }
-    GiveBatch(fresh);
-    GiveBatch(cache.current);
-    GiveBatch(cache.full);
-    cache.current = CList();
-    cache.full = CList();
     cache.closed = true;
+}
+
+CBlockPool::CMagazine* CBlockPool::TakeEmpty() noexcept
+{
+    if (CMagazine* empty = m_empty)
+    {
+        m_empty = empty->next;
+        return empty;
+    }
+    CMagazine* made = new (std::nothrow) CMagazine;
+    if (made)
+        made->count = 0;
+    return made;
+}
+
+void CBlockPool::Keep(CMagazine* magazine) noexcept
+{
+    CMagazine*& list = magazine->count != 0 ? m_full : m_empty;
+    magazine->next = list;
+    list = magazine;
 }
 
 size_t CBlockPool::GetCarved() const

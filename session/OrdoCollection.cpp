@@ -23,6 +23,8 @@
 #include "session/ZentryInternalNotification.h"
 #include "session/ZentryServerConnectionObserver.h"
 
+#include <typeinfo>
+
 namespace Zentry::ServerConnection
 {
 namespace
@@ -59,6 +61,43 @@ enum EServerPackageId : uint8_t
 constexpr ActionTypeCode kIgnoredAction = 10;
 constexpr ActionTypeCode kImpliedPriceInsert = 0x80000b;
 constexpr ActionTypeCode kImpliedPriceDelete = 0x80000c;
+
+// A pushed package's actions and records were made on the connection thread,
+// most of them long enough before that they are no longer in this thread's
+// cache, and each is read first when its turn comes. Asking for them a few
+// actions ahead lets those reads overlap the work on the actions before.
+// The helpers are inlined: a compiler may drop a call to a function that
+// does nothing but prefetch, as it has no effect it must keep.
+constexpr std::size_t kActionLookAhead = 2;
+constexpr std::size_t kCacheLine = 64;
+// Enough of an action for its class and its record's address.
+constexpr std::size_t kActionBytes = 3 * kCacheLine;
+
+[[gnu::always_inline]] inline void PrefetchBytes(const void* object, std::size_t size) noexcept
+{
+    const char* bytes = static_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < size; offset += kCacheLine)
+        __builtin_prefetch(bytes + offset);
+}
+
+// The price record of an action asked for ahead (the action itself was
+// asked for an action earlier); only the exact classes, whose record is
+// known without a cast that reads more.
+[[gnu::always_inline]] inline void PrefetchPriceRecord(const CoreActionTypes::CBaseAction* action) noexcept
+{
+    if (!action)
+        return;
+    // The type code first: other actions are passed by without comparing
+    // class names.
+    const CZQRecord* record = nullptr;
+    const ActionTypeCode code = action->GetTypeCode();
+    if (code == CPriceInsAction::kTypeCode && typeid(*action) == typeid(CPriceInsAction))
+        record = static_cast<const CPriceInsAction*>(action)->GetRecord();
+    else if (code == CPriceUpdAction::kTypeCode && typeid(*action) == typeid(CPriceUpdAction))
+        record = static_cast<const CPriceUpdAction*>(action)->GetNewRecord();
+    if (record)
+        PrefetchBytes(record, sizeof(CZQRecord));
+}
 
 }
 
@@ -441,8 +480,14 @@ bool COrdoCollection::ProcessServerActions(COrdoSession& session, const CoreActi
 
     bool result = false;
     std::size_t processed = 0;
+    const auto actionAt = [&actions](std::size_t index) -> const CoreActionTypes::CBaseAction* {
+        return index < actions.size() ? actions[index].get() : nullptr;
+    };
     for (std::size_t index = 0; index < actions.size(); ++index)
     {
+        if (const CoreActionTypes::CBaseAction* ahead = actionAt(index + kActionLookAhead))
+            PrefetchBytes(ahead, kActionBytes);
+        PrefetchPriceRecord(actionAt(index + 1));
         if (userInterface.HasMainWindow())
             userInterface.PeekMainWindowMessages();
         if (owned)

@@ -63,12 +63,12 @@ uint32_t CPermissionsMgr::GetMask(uint32_t kind, int32_t id) const
 
 uint32_t CPermissionsMgr::GetInstrumentMask(const CInstLocator& locator) const
 {
-    if (const auto found = m_resolved.find(locator); found != m_resolved.end())
-        return found->second;
+    if (const uint32_t* found = m_resolved.Find(locator))
+        return *found;
     CInstPermissionRecord record;
     record.SetLocator(locator);
     m_tree.Resolve(record);
-    m_resolved.emplace(locator, record.GetPermissionMask());
+    m_resolved.Add(locator, record.GetPermissionMask());
     return record.GetPermissionMask();
 }
 

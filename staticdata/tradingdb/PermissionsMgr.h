@@ -16,6 +16,7 @@
 #include "staticdata/tradingdb/CheckPermissions.h"
 #include "staticdata/tradingdb/CompanyUserStorage.h"
 #include "staticdata/tradingdb/InstPermissionTree.h"
+#include "staticdata/tradingdb/InstrumentMaskMemo.h"
 
 #include <cstdint>
 #include <list>
@@ -128,7 +129,7 @@ public:
     bool Read(CBlobField& blob);
 
 private:
-    void ForgetResolvedMasks() const noexcept { m_resolved.clear(); }
+    void ForgetResolvedMasks() const noexcept { m_resolved.Clear(); }
 
     uint8_t m_userType;
     int32_t m_companyId = 0;
@@ -139,7 +140,7 @@ private:
     const IInstCollection* m_collection;
     const CUserStorage* m_users = nullptr;
     const CCompanyStorage* m_companies = nullptr;
-    mutable std::unordered_map<CInstLocator, uint32_t, CInstLocatorKeyHash, CInstLocatorKeyEqual> m_resolved;
+    mutable CInstrumentMaskMemo m_resolved;
 };
 
 // The text of a trade check's result code.

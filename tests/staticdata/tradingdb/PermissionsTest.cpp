@@ -9,12 +9,16 @@
 #include "records/SerializerContainer.h"
 #include "staticdata/instruments/InstTypeAtomic.h"
 #include "staticdata/instruments/InstTypeCombination.h"
+#include "staticdata/tradingdb/InstrumentMaskMemo.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
 #include "staticdata/tradingdb/StaticDataPackageKinds.h"
 #include "staticdata/tradingdb/UserRights.h"
 #include "tests/support/WireBytes.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
 
 using testsupport::CWireBytes;
 
@@ -523,5 +527,50 @@ TEST(PermissionsMgrTest, ResolvedMasksAreForgottenWhenThePermissionsChange)
     CPermissionsMgr copy(permissions);
     permissions.Clear();
     EXPECT_EQ(0x4u, copy.GetInstrumentMask(instrument));
+}
+
+TEST(InstrumentMaskMemoTest, KeepsOneMaskPerKeyThroughGrowthAndClear)
+{
+    // Locators under every selecting flag, many instruments (the table grows
+    // several times), and for each an alike locator differing only in ids its
+    // flags do not select; the order's equivalence is the model.
+    std::vector<CInstLocator> locators;
+    for (uint32_t instrument = 1; instrument <= 3000; ++instrument)
+    {
+        const uint32_t flags = instrument % 4 == 0   ? 0
+                               : instrument % 4 == 1 ? kSingle
+                               : instrument % 4 == 2 ? kRange
+                                                     : CInstLocator::Sequence | CInstLocator::SinglePeriod;
+        locators.push_back(CInstLocator(instrument, flags, 3, 1, 2));
+        locators.push_back(CInstLocator(instrument, flags, flags ? 4 : 5, 1, flags & CInstLocator::SecondItem ? 7 : 8));
+        locators.push_back(CInstLocator(instrument, flags, 3, 1, flags & CInstLocator::SecondItem ? 2 : 9));
+    }
+    CInstrumentMaskMemo memo;
+    std::map<CInstLocator, uint32_t> model;
+    for (int round = 0; round < 2; ++round)
+    {
+        for (size_t index = 0; index < locators.size(); ++index)
+        {
+            const CInstLocator& locator = locators[index];
+            const auto expected = model.find(locator);
+            const uint32_t* found = memo.Find(locator);
+            ASSERT_EQ(found != nullptr, expected != model.end()) << locator.ToString();
+            if (found)
+            {
+                ASSERT_EQ(*found, expected->second) << locator.ToString();
+                continue;
+            }
+            const uint32_t mask = static_cast<uint32_t>(index * 2654435761u) | 1u;
+            memo.Add(locator, mask);
+            model.emplace(locator, mask);
+            ASSERT_EQ(memo.Size(), model.size());
+        }
+        EXPECT_EQ(model.size(), 5250u);
+        EXPECT_LT(model.size(), locators.size());
+        memo.Clear();
+        model.clear();
+        EXPECT_EQ(memo.Size(), 0u);
+        EXPECT_EQ(memo.Find(locators.front()), nullptr);
+    }
 }
 }

@@ -1,0 +1,40 @@
+#pragma once
+// The instrument permission masks resolved so far, by locator under the
+// locator order's equivalence (locators that differ only in ids their flags
+// do not select are one key). Asked once for every price that arrives, so it
+// is a flat table probed in adjacent slots: a look-up reads one or two cache
+// lines where a node-based map reads a bucket and a chain of nodes.
+
+#include "records/InstLocator.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CInstrumentMaskMemo
+{
+public:
+    // The mask kept for the locator; null when none is.
+    const uint32_t* Find(const CInstLocator& locator) const noexcept;
+    // Keeps the mask of a locator not kept yet (after Find found none).
+    // Throws std::bad_alloc with nothing changed.
+    void Add(const CInstLocator& locator, uint32_t mask);
+    void Clear() noexcept;
+    size_t Size() const noexcept { return m_count; }
+
+private:
+    struct CSlot
+    {
+        CInstLocator locator;
+        uint32_t mask = 0;
+        bool used = false;
+    };
+
+    static constexpr size_t kFirstCapacity = 64;
+
+    // The slot of the locator, or the free slot where it goes.
+    static size_t Probe(const std::vector<CSlot>& slots, const CInstLocator& locator) noexcept;
+
+    std::vector<CSlot> m_slots; // a power of two of them, at most half used
+    size_t m_count = 0;
+};
