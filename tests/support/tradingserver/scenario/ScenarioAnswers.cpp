@@ -300,7 +300,10 @@ CPackagePtr InstrumentProperties(const ServerScenario& scenario)
     for (const ScenarioInstrument& instrument : scenario.instruments)
     {
         auto record = std::make_unique<InstrumentProperties::CRecord>();
-        record->Locator = CInstLocator(instrument.id, 0, 0, 0, 0);
+        // A sequential instrument's record covers every period and spread of
+        // it: its sequence and items are wildcards.
+        const uint32_t below = instrument.sequence != 0 ? CInstLocator::kWildcard : 0;
+        record->Locator = CInstLocator(instrument.id, 0, below, below, below);
         record->SectionMask = InstrumentProperties::Quantities | InstrumentProperties::Prices;
         record->QuantityDisplayFormat = {0, 0};
         // Orders may be entered firm, indicative or withheld.
@@ -321,8 +324,13 @@ CPackagePtr InstrumentProperties(const ServerScenario& scenario)
 CPackagePtr InstrumentStates(const ServerScenario& scenario)
 {
     auto states = AdoptPackage(new CInstrumentStatusPackage());
+    // A sequential instrument's state is its sequence's, as its periods and
+    // spreads are looked up.
     for (const ScenarioInstrument& instrument : scenario.instruments)
-        states->GetStates().SetInstrumentStatus(CInstLocator(instrument.id, 0, 0, 0, 0), 0x3, L"Open");
+        states->GetStates().SetInstrumentStatus(
+            instrument.sequence != 0 ? CInstLocator(instrument.id, CInstLocator::Sequence, instrument.sequence, 0, 0)
+                                     : CInstLocator(instrument.id, 0, 0, 0, 0),
+            0x3, L"Open");
     return states;
 }
 
