@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release build in build-release/ and
-# starts the program. Arguments are passed to the program.
+# starts the program. Arguments are passed to the program. ZENTRY_JOBS sets the
+# number of parallel build jobs.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./tools/setup.sh || { echo "run.sh: set-up failed" >&2; exit 1; }
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# As many compile jobs as the cores and the memory available allow
+# (ZENTRY_JOBS overrides it).
+jobs=$(./tools/build-jobs.sh)
 if [ ! -f build-release/build.ninja ]; then
   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DZENTRY_TESTS=OFF -DZENTRY_BENCH=OFF \

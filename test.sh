@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the sanitised test build in build/ and runs
 # every test. Extra arguments are passed to ctest (for example -R Crc32).
-# ZENTRY_JOBS sets the number of parallel build and test jobs (default: all cores).
+# ZENTRY_JOBS sets the number of parallel build and test jobs (default: as many
+# as the cores and the memory available allow, tools/build-jobs.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./tools/setup.sh || { echo "test.sh: set-up failed" >&2; exit 1; }
 
-jobs=${ZENTRY_JOBS:-$(nproc 2>/dev/null || echo 2)}
+jobs=$(./tools/build-jobs.sh)
 # The test build is compiled by clang, which compiles the sanitised debug build
 # in about half the time of gcc; a build folder configured for another compiler
 # is configured again (CMake then starts its cache afresh).

@@ -19,6 +19,12 @@ if(ZENTRY_LLD)
   endif()
 endif()
 
+# The optimised build with debug information (./run.sh) keeps line tables
+# only: enough for a debugger's and a crash report's source lines, at four
+# fifths of the compile time and two thirds of the memory of full debug
+# information.
+add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+
 set(ZENTRY_SANITIZER_FLAGS)
 if(ZENTRY_SANITIZE)
   set(ZENTRY_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
@@ -38,26 +44,57 @@ if(ZENTRY_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_link_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# Library sources are compiled in batches (unity build), as the test sources
-# are (a folder a batch, both): the tree's and the libraries' headers are parsed once a batch instead of
-# once a source. A library folder is one batch: against batches of 16 that
-# takes about half the compile time (the same templates are instantiated and
-# generated once, not once a batch). The rule that comes with it: names
-# private to a source (anonymous namespaces, static functions, file-scope
-# using-declarations and macros) must be unique within its folder, since any
-# two sources of a folder may share a batch. A source that cannot keep to it
-# opts out with
+# Sources are compiled in batches (unity build), library folders and test
+# folders alike: the tree's and the libraries' headers are parsed once a batch
+# instead of once a source, and the templates a batch's sources share are
+# instantiated and generated once. A batch holds a run of one target's
+# sources, in path order, up to ZENTRY_UNITY_BATCH_BYTES of source text (a
+# larger source is a batch of its own). The bound keeps each compile's peak
+# memory within what a build job may use (tools/compile-memory.sh measures
+# it; tools/build-jobs.sh sizes the job count by it) and gives the cores
+# batches of like size instead of one folder compiling alone at the end.
+# The rule that comes with it: names private to a source (anonymous
+# namespaces, static functions, file-scope using-declarations and macros)
+# must be unique within its folder, since any two sources of a folder may
+# share a batch. A source that cannot keep to it opts out with
 #   set_source_files_properties(Name.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # in its folder's CMakeLists.txt, a whole folder with zentry_library(... NO_UNITY).
 option(ZENTRY_UNITY_LIBRARIES "Compile each library folder's sources in batches" ON)
-set(ZENTRY_UNITY_LIBRARY_BATCH 0 CACHE STRING "Library sources in one batch of a unity build (0: the whole folder)")
+set(ZENTRY_UNITY_BATCH_BYTES 300000 CACHE STRING "Bytes of source text at most in one batch of a unity build")
+# A test source costs the compiler more per byte (the test framework's macros
+# and mocks expand to much code): its batches are smaller.
+set(ZENTRY_UNITY_TEST_BATCH_BYTES 200000 CACHE STRING "Bytes of test source text at most in one batch of a unity build")
 
-# zentry_unity(<target> <batch size>)
-# Batches the target's sources. A batch that fails to compile is followed by a
+# zentry_unity(<target> [BYTES <batch bytes>])
+# Batches the target's sources (ZENTRY_UNITY_BATCH_BYTES unless given). A batch that fails to compile is followed by a
 # note on the rule above (tools/unity-hint.sh runs the compiler), since the
 # compiler itself reports a clash only as a redefinition or an ambiguity.
-function(zentry_unity target batch)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+function(zentry_unity target)
+  cmake_parse_arguments(ARG "" "BYTES" "" ${ARGN})
+  if(NOT ARG_BYTES)
+    set(ARG_BYTES ${ZENTRY_UNITY_BATCH_BYTES})
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(batch 0)
+  set(bytes 0)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(c|cpp|cxx|cc)$")
+      continue()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+    set(size 0)
+    if(EXISTS ${path})
+      file(SIZE ${path} size)
+    endif()
+    math(EXPR bytes "${bytes} + ${size}")
+    if(bytes GREATER ARG_BYTES AND NOT bytes EQUAL size)
+      math(EXPR batch "${batch} + 1")
+      set(bytes ${size})
+    endif()
+    set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP b${batch})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   foreach(lang C CXX)
     set(launcher ${CMAKE_SOURCE_DIR}/tools/unity-hint.sh ${CMAKE_${lang}_COMPILER_LAUNCHER})
     set_target_properties(${target} PROPERTIES ${lang}_COMPILER_LAUNCHER "${launcher}")
@@ -87,7 +124,7 @@ function(zentry_library name)
     target_compile_options(${name} PRIVATE ${ZENTRY_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_PACKAGES})
     if(ZENTRY_UNITY_LIBRARIES AND NOT ARG_NO_UNITY)
-      zentry_unity(${name} ${ZENTRY_UNITY_LIBRARY_BATCH})
+      zentry_unity(${name})
     endif()
   else()
     add_library(${name} INTERFACE)
@@ -113,13 +150,15 @@ endfunction()
 # The GUI toolkit's headers cost a compile far more than the code that
 # includes them (a dialog source: 1.7 s of 2.1 s in the sanitised build), so
 # every library, program and test program whose link closure holds the
-# toolkit and that compiles more than one translation unit precompiles its
-# most used headers once (0.4 s a source after a 6 s header build). A target
-# compiled as one batch parses them once anyway: there the header build is
-# pure cost (a settings folder: 2.5 s more of processor time with it than
-# without). The set is chosen at the end of configuring, when every folder has
-# declared what it links and compiles, so a folder that starts using the
-# toolkit needs nothing more.
+# toolkit and that compiles several translation units precompiles its most
+# used headers once (0.4 s a source after a 6 s header build). A target of a
+# few batches parses them a few times only: there the header build costs more
+# than it saves, and it holds back the target's compiles until it is done, so
+# it is made from ZENTRY_PCH_MIN_UNITS translation units up. The set is
+# chosen at the end of configuring, when every folder has declared what it
+# links and compiles, so a folder that starts using the toolkit needs nothing
+# more.
+set(ZENTRY_PCH_MIN_UNITS 6 CACHE STRING "Translation units from which a target precompiles the toolkit's headers")
 set(ZENTRY_QT_CORE_HEADERS <QtCore/QObject> <QtCore/QString>)
 set(ZENTRY_QT_WIDGETS_HEADERS ${ZENTRY_QT_CORE_HEADERS} <QtWidgets/QWidget> <QtWidgets/QDialog>)
 
@@ -161,28 +200,24 @@ endfunction()
 function(zentry_cxx_translation_units target out)
   get_target_property(sources ${target} SOURCES)
   get_target_property(unity ${target} UNITY_BUILD)
-  get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
   get_target_property(automoc ${target} AUTOMOC)
-  set(batched 0)
+  set(batches)
   set(count 0)
   foreach(source IN LISTS sources)
     if(NOT source MATCHES "\\.(cpp|cxx|cc|C)$")
       continue()
     endif()
     get_source_file_property(skip ${source} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
-    if(unity AND NOT skip)
-      math(EXPR batched "${batched} + 1")
+    get_source_file_property(batch ${source} TARGET_DIRECTORY ${target} UNITY_GROUP)
+    if(unity AND NOT skip AND batch MATCHES "^b")
+      list(APPEND batches ${batch})
     else()
       math(EXPR count "${count} + 1")
     endif()
   endforeach()
-  if(batched GREATER 0)
-    if(NOT batch OR batch EQUAL 0)
-      math(EXPR count "${count} + 1")
-    else()
-      math(EXPR count "${count} + (${batched} + ${batch} - 1) / ${batch}")
-    endif()
-  endif()
+  list(REMOVE_DUPLICATES batches)
+  list(LENGTH batches batched)
+  math(EXPR count "${count} + ${batched}")
   if(automoc)
     math(EXPR count "${count} + 1")
   endif()
@@ -199,7 +234,7 @@ function(zentry_precompile_toolkit_headers)
       continue()
     endif()
     zentry_cxx_translation_units(${target} units)
-    if(units LESS 2)
+    if(units LESS ${ZENTRY_PCH_MIN_UNITS})
       continue()
     endif()
     set(closure)

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+#include "pricefmt/DataTypeDef.h"
 
 class CBlobField;
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/setup.sh
-jobs=${ZENTRY_JOBS:-$(nproc 2>/dev/null || echo 2)}
+jobs=$(./tools/build-jobs.sh)
 if [ ! -f build-bench/build.ninja ]; then
   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTRY_TESTS=OFF -DZENTRY_BENCH=ON
 fi

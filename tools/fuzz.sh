@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/setup.sh
-jobs=${ZENTRY_JOBS:-$(nproc 2>/dev/null || echo 2)}
+jobs=$(./tools/build-jobs.sh)
 seconds=${FUZZ_SECONDS:-60}
 if [ ! -f build-fuzz/build.ninja ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENTRY_SANITIZE=ON \

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include <QMenuBar>
 #include <QPointer>
 
 #include "app/accounts/VRXAccounts.h"

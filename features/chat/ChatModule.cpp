@@ -18,6 +18,7 @@
 #include "settings/ToolsOptionsManager.h"
 
 #include <QApplication>
+#include "session/ClientConnectionMgr.h"
 
 namespace nsChat
 {

@@ -7,6 +7,7 @@
 #include "features/instruments/TreeCheckStateMemento.h"
 #include "grid/interests/OrdoKitSessions.h"
 #include "staticdata/instruments/InstCollection.h"
+#include "features/instruments/InstTreeViewNodeBase.h"
 
 namespace
 {

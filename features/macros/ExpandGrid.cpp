@@ -6,6 +6,7 @@
 #include "features/macros/MacroGrid.h"
 #include "foundation/BitBucket.h"
 #include "platform/gui/Resources.h"
+#include "records/SerializationContext.h"
 
 namespace ZqMacroActions
 {

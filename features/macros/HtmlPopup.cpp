@@ -10,6 +10,7 @@
 #include "platform/files/ResourcePackage.h"
 #include "platform/gui/Resources.h"
 #include "platform/windowing/Prompter.h"
+#include "records/SerializationContext.h"
 
 namespace ZqMacroActions
 {

@@ -13,6 +13,7 @@
 #include "platform/gui/Resources.h"
 #include "platform/threads/WindowThreadLoop.h"
 #include "platform/windowing/Prompter.h"
+#include "records/SerializationContext.h"
 
 namespace ZqMacroActions
 {

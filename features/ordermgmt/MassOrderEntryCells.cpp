@@ -36,6 +36,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cwctype>
+#include "foundation/ValueText.h"
+#include "platform/text/OleDateTime.h"
 
 using gridmodel::CGXStyle;
 using Quintrel_Numeric::CountDecimalPlaces;

@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <QtCore/QEvent>
 
 using gridmodel::CGXRange;
 using gridmodel::CGXStyle;

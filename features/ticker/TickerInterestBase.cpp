@@ -10,6 +10,7 @@
 #include "platform/gridmodel/GXStyle.h"
 #include "records/SerializationContext.h"
 #include "session/OrdoSession.h"
+#include "platform/gui/GXGridView.h"
 
 CTickerInterestBase::CTickerInterestBase(uint32_t typeId, CInterestContext* context, gridmodel::CGXGridCore* grid,
                                          ROWCOL top, ROWCOL left, int32_t firstRow, int32_t lastRow,

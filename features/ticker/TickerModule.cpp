@@ -1,4 +1,5 @@
 #include "features/ticker/TickerModule.h"
+#include "platform/gui/GXGridView.h"
 
 #include "app/accounts/AccountChooser.h"
 #include "app/shell/ZentryModule.h"

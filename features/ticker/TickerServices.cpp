@@ -6,6 +6,7 @@
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
 #include "session/ClientPackageStorage.h"
+#include "session/ClientConnectionMgr.h"
 
 using Zentry::ServerConnection::COrdoCollection;
 using Zentry::ServerConnection::COrdoSession;

@@ -14,6 +14,7 @@
 #include "grid/interests/BaseInterest.h"
 #include "grid/interests/RegisteredInterests.h"
 #include "grid/interests/ServerDetailsInterestFieldList.h"
+#include "session/OrdoSession.h"
 
 class CWatchListSheet;
 class CWatchListColumn;

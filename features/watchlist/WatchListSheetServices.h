@@ -6,6 +6,7 @@
 // instruments use, in the collection's order) and the deal summary fields.
 
 #include "grid/workbook/WatchListSheet.h"
+#include "staticdata/tradingdb/ClientTradingDB.h"
 
 struct CInterestContext;
 

@@ -40,6 +40,9 @@
 #include "staticdata/properties/InstrumentPropertiesTree.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "ui/InterestFieldList.h"
+#include "platform/gridmodel/GXRange.h"
+
+using gridmodel::ROWCOL;
 
 using Zentry::ServerConnection::COrdoSession;
 using gridmodel::CGXStyle;

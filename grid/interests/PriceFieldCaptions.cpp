@@ -13,6 +13,7 @@
 #include "session/OrdoSession.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "ui/InterestFieldList.h"
+#include "records/AttribValsCollection.h"
 
 using gridmodel::CGXStyle;
 using Zentry::ServerConnection::COrdoSession;

@@ -30,6 +30,7 @@
 #include "session/SessionTradingDB.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "ui/InterestFieldList.h"
+#include "session/ServerSessionAccount.h"
 
 using Zentry::ServerConnection::COrdoSession;
 using gridmodel::CGXStyle;

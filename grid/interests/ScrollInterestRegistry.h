@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <vector>
+#include <cstddef>
 
 class CBaseScrollInterest;
 class CScrollBarCtrlWnd;

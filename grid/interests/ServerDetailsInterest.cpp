@@ -23,6 +23,7 @@
 #include "ui/InterestFieldList.h"
 #include "ui/controls/MenuMgr.h"
 #include "ui/dialogs/ZQWaitDlg.h"
+#include "session/ServerSessionAccount.h"
 
 using Zentry::ServerConnection::COrdoSession;
 using gridmodel::CGXStyle;

@@ -4,6 +4,9 @@
 #include "records/ZQRecord.h"
 #include "session/OrdoSession.h"
 #include "session/ZQRecordReg.h"
+#include "session/SessionTradingDB.h"
+
+using Zentry::ServerConnection::ISessionTradingDB;
 
 using Zentry::ServerConnection::COrdoSession;
 

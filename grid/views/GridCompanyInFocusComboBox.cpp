@@ -17,6 +17,7 @@
 #include "settings/FavouriteSelectionManager.h"
 #include "settings/FavouritesAccount.h"
 #include "ui/lists/QtChoiceList.h"
+#include "session/ServerSessionAccount.h"
 
 using Zentry::ServerConnection::COrdoSession;
 using gridmodel::CGXStyle;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <utility>
 #include <vector>
+#include <cstddef>
 
 namespace gridmodel
 {

@@ -22,6 +22,7 @@
 #include "staticdata/instruments/InstCollection.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "staticdata/tradingdb/RecordValueTexts.h"
+#include "session/SessionTradingDB.h"
 
 using Zentry::ServerConnection::COrdoSession;
 

@@ -41,6 +41,7 @@
 #include "settings/PersistableDetails.h"
 #include "settings/WorkspaceManager.h"
 #include "ui/controls/MenuMgr.h"
+#include "session/ClientPackageStorage.h"
 
 using gridmodel::CGXRange;
 using gridmodel::CGXRangeList;

@@ -11,6 +11,7 @@
 #include "session/OrdoSession.h"
 #include "settings/FavouriteCompanies.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
+#include "session/ServerSessionAccount.h"
 
 using Zentry::ServerConnection::COrdoSession;
 using gridmodel::CGXStyle;

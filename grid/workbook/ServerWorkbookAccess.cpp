@@ -10,6 +10,7 @@
 #include "platform/text/Text.h"
 #include "platform/windowing/Prompter.h"
 #include "session/OrdoSession.h"
+#include "platform/files/ResourcePackage.h"
 
 Accounts::CAccount* CAccountServerWorkbookAccess::FindAccountForLink(const CZqUrl& link) const
 {

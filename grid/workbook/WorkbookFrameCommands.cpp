@@ -29,6 +29,8 @@
 #include "settings/ToolsOptionsManager.h"
 #include "settings/WorkspaceManager.h"
 
+using Zentry::ServerConnection::ISessionTradingDB;
+
 namespace
 {
 CGeneralSettings& GeneralSettings()

@@ -5,6 +5,7 @@
 #include "app/shell/ZentryModule.h"
 #include "grid/interests/FilterMan.h"
 #include "grid/workbook/ServerWorkbookAccess.h"
+#include "grid/workbook/WorkbookFrameCommandHandler.h"
 #include "grid/workbook/WorkbookFrameCommandSite.h"
 #include "grid/workbook/ZentryDetachedWnd.h"
 #include "grid/workbook/ZentryDocTemplate.h"

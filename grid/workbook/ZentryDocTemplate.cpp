@@ -1,4 +1,5 @@
 #include "grid/workbook/ZentryDocTemplate.h"
+#include "foundation/FileUtility.h"
 
 #include <QWidget>
 

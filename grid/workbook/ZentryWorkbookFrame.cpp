@@ -52,19 +52,6 @@ private:
     CZentryWorkbookFrame& m_frame;
 };
 
-// The view through which the document knows the frame while it shows the
-// document: the grid views are no framework views, and a workbook may have
-// all its sheets detached.
-class CZentryWorkbookFrame::CDocumentAnchor : public gui::CView
-{
-public:
-    explicit CDocumentAnchor(QWidget* parent) : gui::CView(parent)
-    {
-        setFixedSize(0, 0);
-        hide();
-    }
-};
-
 namespace
 {
 std::wstring ProcessCommandLine()

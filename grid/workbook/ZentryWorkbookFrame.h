@@ -26,6 +26,7 @@
 #include "grid/workbook/WorkbookTabFrame.h"
 #include "grid/workbook/ZentryDocTemplate.h"
 #include "grid/workbook/ZentryTabWnd.h"
+#include "platform/gui/DocView.h"
 #include "platform/gui/WidgetWindowAccess.h"
 #include "settings/FramePersister.h"
 #include "settings/PersistableWindow.h"
@@ -382,4 +383,17 @@ private:
     // Set while the frame is destroyed: detached windows then go without
     // handing their views back.
     bool m_destroying = false;
+};
+
+// The view through which the document knows the frame while it shows the
+// document: the grid views are no framework views, and a workbook may have
+// all its sheets detached.
+class CZentryWorkbookFrame::CDocumentAnchor : public gui::CView
+{
+public:
+    explicit CDocumentAnchor(QWidget* parent) : gui::CView(parent)
+    {
+        setFixedSize(0, 0);
+        hide();
+    }
 };

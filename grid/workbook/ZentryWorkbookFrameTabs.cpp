@@ -30,6 +30,7 @@
 #include "platform/gui/GXTabBeam.h"
 #include "platform/windowing/Prompter.h"
 #include "settings/PersistableDetails.h"
+#include "platform/gui/QtText.h"
 
 // Tabs.
 int CZentryWorkbookFrame::GetTabCount() const { return m_tabs ? m_tabs->GetPaneCount() : 0; }

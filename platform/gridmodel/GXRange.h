@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <vector>
+#include <cstddef>
 
 namespace platform
 {

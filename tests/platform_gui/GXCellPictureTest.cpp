@@ -7,6 +7,7 @@
 
 #include "platform/gui/GXGridView.h"
 #include "tests/support/gui/GuiTest.h"
+#include "platform/files/ResourcePackage.h"
 
 namespace
 {

@@ -315,8 +315,8 @@ TEST_F(KBShortcutMapperTest, KeysGoToTheViewThenToTheFavourites)
     EXPECT_FALSE(mapper.HandleKey({platform::VK_F1, CKeyCombination::kCtrl | CKeyCombination::kAlt}, view, false));
     EXPECT_EQ(opened.size(), 1u);
     // A bound command the view does not carry out falls through to them.
-    mapper.Assign({kF1, kCtrl | kAlt}, Mapper::InsertBid);
-    EXPECT_TRUE(mapper.HandleKey({kF1, kCtrl | kAlt}, view, true));
+    mapper.Assign({platform::VK_F1, CKeyCombination::kCtrl | CKeyCombination::kAlt}, Mapper::InsertBid);
+    EXPECT_TRUE(mapper.HandleKey({platform::VK_F1, CKeyCombination::kCtrl | CKeyCombination::kAlt}, view, true));
     EXPECT_EQ(view.commands.back(), Mapper::InsertBid);
     EXPECT_EQ(opened.size(), 2u);
     CFavouriteWindow::SetOpener(CFavouriteWindow::DealList, nullptr);

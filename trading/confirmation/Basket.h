@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <boost/intrusive_ptr.hpp>
 
 class CBasketWindow;
 

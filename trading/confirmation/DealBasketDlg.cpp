@@ -25,6 +25,8 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include "platform/gui/QtWindow.h"
+#include "session/ZQRecordReg.h"
 
 namespace
 {

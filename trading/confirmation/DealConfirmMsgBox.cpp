@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "platform/gui/QtWindow.h"
 
 namespace
 {

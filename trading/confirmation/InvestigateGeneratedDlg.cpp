@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 
 #include <cmath>
+#include "platform/gui/QtWindow.h"
 
 using DuviZode::CCalculatedZqRecord;
 using Zentry::ServerConnection::COrdoCollection;

@@ -28,6 +28,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "platform/windowing/Menu.h"
 
 class CPriceColourSettings;
 namespace Zentry::ServerConnection

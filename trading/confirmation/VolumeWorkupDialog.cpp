@@ -24,6 +24,7 @@
 #include <QPixmap>
 
 #include <cmath>
+#include "session/OrdoSession.h"
 
 namespace
 {

@@ -23,6 +23,7 @@
 #include "trading/confirmation/DealDateRange.h"
 #include "trading/confirmation/VoiceDealConfirmMngr.h"
 #include "trading/deals/DealListItem.h"
+#include "platform/threads/WindowThreadLoop.h"
 
 namespace
 {

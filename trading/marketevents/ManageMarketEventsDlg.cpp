@@ -27,6 +27,8 @@
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "staticdata/tradingdb/MarketEventManager.h"
 #include "trading/marketevents/MarketEventStatusDlg.h"
+#include "session/ServerSessionAccount.h"
+#include "session/SessionCaches.h"
 
 using Zentry::ServerConnection::COrdoCollection;
 using Zentry::ServerConnection::COrdoSession;

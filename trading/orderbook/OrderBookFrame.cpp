@@ -35,6 +35,7 @@
 #include "trading/ordermgmt/BasePriceUpdateFunctor.h"
 #include "ui/controls/TrueColourToolbar.h"
 #include "ui/dialogs/NumericEditDlg.h"
+#include "session/ServerSessionAccount.h"
 
 using Zentry::ServerConnection::COrdoSession;
 

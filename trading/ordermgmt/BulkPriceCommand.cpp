@@ -14,6 +14,7 @@
 #include "ui/dialogs/MultiError.h"
 
 #include <QWidget>
+#include "records/ZQRecord.h"
 
 using Zentry::ServerConnection::COrdoSession;
 

@@ -5,6 +5,7 @@
 #include "packages/OrderStateName.h"
 #include "session/OrdoSession.h"
 #include "trading/ordermgmt/BulkPriceCommand.h"
+#include "records/ZQRecord.h"
 
 using Zentry::ServerConnection::COrdoSession;
 

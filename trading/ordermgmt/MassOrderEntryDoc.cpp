@@ -10,6 +10,7 @@
 #include "settings/PersistableDispatch.h"
 #include "staticdata/properties/InstrumentPropertiesTree.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
+#include "session/OrdoCollection.h"
 
 namespace
 {

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
+#include "platform/gui/QtWindow.h"
 
 using namespace Zentry::ServerConnection;
 using OrderTrackingTypes::COrderHistoryPackage;

@@ -29,6 +29,9 @@
 
 #include <algorithm>
 #include <cwctype>
+#include "platform/gui/QtWindow.h"
+#include "settings/ToolsOptionsManager.h"
+#include "ui/lists/SortedListCtrl.h"
 
 using namespace Zentry::ServerConnection;
 using OrderTrackingTypes::COrderTrackingPackage;

@@ -11,6 +11,8 @@
 
 #include "platform/gui/Dialog.h"
 
+#include <QFrame>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>

@@ -27,6 +27,8 @@
 #include <utility>
 #include <climits>
 #include <vector>
+#include "platform/windowing/WindowAccess.h"
+#include "session/ServerSessionAccount.h"
 
 namespace
 {

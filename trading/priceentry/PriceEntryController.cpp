@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include "session/ServerSessionAccount.h"
 
 using Zentry::ServerConnection::COrdoSession;
 using Zentry::ServerConnection::ISessionTradingDB;

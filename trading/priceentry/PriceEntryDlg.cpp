@@ -50,6 +50,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include "session/ServerSessionAccount.h"
+#include "settings/WorkspaceServices.h"
 
 using Zentry::ServerConnection::COrdoSession;
 using CPrice = CZQRecord::CPrice;

@@ -17,6 +17,7 @@
 #include "trading/priceentry/PriceEntryDlg.h"
 
 #include <QWidget>
+#include "session/ServerSessionAccount.h"
 
 using Zentry::ServerConnection::COrdoSession;
 using Zentry::ServerConnection::CSessionMenu;

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QMetaObject>
+#include "session/ServerSessionAccount.h"
 
 using Zentry::ServerConnection::COrdoSession;
 

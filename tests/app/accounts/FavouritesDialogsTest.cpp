@@ -33,6 +33,8 @@
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/RecordingStaticDataQuerier.h"
 #include "tests/support/gui/GuiTest.h"
+#include "tests/session/SessionFakes.h"
+#include "settings/FavouritesAccount.h"
 
 namespace
 {

@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <gtest/gtest.h>
+#include "settings/PersistableWindow.h"
 
 namespace
 {

@@ -36,6 +36,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include "tests/session/SessionFakes.h"
+
+using sessiontest::FakeSession;
 
 namespace listdialogs
 {

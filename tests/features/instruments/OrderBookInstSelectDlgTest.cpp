@@ -35,6 +35,8 @@ using Zentry::ServerConnection::ISessionTradingDB;
 #include <QTest>
 #include <gtest/gtest.h>
 
+using Zentry::ServerConnection::COrdoSession;
+
 namespace
 {
 class NoFrames : public IMwiMarshaller

@@ -14,6 +14,7 @@
 #include "platform/gridmodel/GXGridParam.h"
 
 #include <gtest/gtest.h>
+#include "features/macros/ActionTypeRegistry.h"
 
 namespace
 {

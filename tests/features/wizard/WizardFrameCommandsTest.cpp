@@ -58,6 +58,9 @@
 #include "tests/support/gui/GuiTest.h"
 #include "ui/dialogs/WizardWithTitle.h"
 #include "ui/lists/KXTreeCtrl.h"
+#include "platform/gridmodel/GXRange.h"
+
+using gridmodel::ROWCOL;
 
 using namespace nsWorkbookWiz;
 

@@ -38,6 +38,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
 #include "ui/dialogs/WizardWithTitle.h"
+#include <QtWidgets/QPushButton>
+#include "features/wizard/WizardLayout.h"
 
 using namespace nsWorkbookWiz;
 

@@ -27,6 +27,8 @@
 #include "tests/grid/interests/InterestTesting.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"
+#include "platform/files/ResourcePackage.h"
+#include "platform/text/Text.h"
 
 namespace
 {

@@ -17,6 +17,13 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QWidget>
+#include "platform/gridmodel/GXRange.h"
+#include "platform/gridmodel/GXStyle.h"
+#include "session/OrdoSession.h"
+
+using Zentry::ServerConnection::COrdoSession;
+using gridmodel::CGXStyle;
+using gridmodel::CGXRange;
 
 namespace
 {

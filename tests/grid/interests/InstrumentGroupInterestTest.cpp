@@ -10,6 +10,12 @@
 #include "grid/views/GXPriceColourAttribute.h"
 #include "platform/gui/WindowMessages.h"
 #include "ui/InterestFieldList.h"
+#include "platform/gridmodel/GXStyle.h"
+#include "session/OrdoSession.h"
+
+using Zentry::ServerConnection::COrdoSession;
+using gridmodel::CGXStyle;
+using gridmodel::CGXRange;
 
 namespace
 {

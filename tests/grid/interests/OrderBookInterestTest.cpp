@@ -21,6 +21,9 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include "session/OrdoSession.h"
+
+using Zentry::ServerConnection::COrdoSession;
 
 namespace
 {

@@ -13,6 +13,8 @@
 #include "platform/gridmodel/GXStyle.h"
 #include "prices/summaries/PriceSummary.h"
 
+using gridmodel::CGXStyle;
+
 namespace
 {
 using namespace pricewindowtest;

@@ -14,6 +14,7 @@
 #include "session/PriceInterestSelectNotification.h"
 #include "ui/controls/MenuMgr.h"
 #include "tests/grid/interests/PriceObjectSession.h"
+#include "grid/interests/PriceFieldCaptions.h"
 
 namespace
 {

@@ -16,6 +16,7 @@
 #include "platform/gui/GXGridView.h"
 #include "platform/gui/QtText.h"
 #include "tests/support/gui/GuiTest.h"
+#include <QtCore/QMimeData>
 
 namespace cell_controls_test
 {

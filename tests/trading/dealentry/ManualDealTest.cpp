@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include "trading/confirmation/ManualDealPreparation.h"
 
 namespace
 {

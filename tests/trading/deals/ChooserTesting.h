@@ -16,6 +16,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include "platform/gui/ComboBox.h"
 
 namespace choosertest
 {

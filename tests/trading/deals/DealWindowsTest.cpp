@@ -62,6 +62,7 @@
 #include "trading/deals/DealListItem.h"
 #include "trading/deals/DealNotifyDlg.h"
 #include "trading/deals/InstDealsDlg.h"
+#include "staticdata/tradingdb/ClientTradingDB.h"
 
 namespace
 {

@@ -27,6 +27,9 @@ using Zentry::ServerConnection::ISessionTradingDB;
 #include "settings/ToolsOptionsManager.h"
 #include "trading/orderbook/OrderBookDoc.h"
 #include "trading/orderbook/OrderBookView.h"
+#include "session/OrdoSession.h"
+
+using Zentry::ServerConnection::COrdoSession;
 
 
 namespace

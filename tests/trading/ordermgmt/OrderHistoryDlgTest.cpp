@@ -17,6 +17,7 @@
 #include <QApplication>
 
 #include <gtest/gtest.h>
+#include "platform/windowing/Menu.h"
 
 namespace
 {

@@ -49,6 +49,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include "actions/MultiActionRecord.h"
 
 using namespace tradingtest;
 using C = CPriceEntryController;

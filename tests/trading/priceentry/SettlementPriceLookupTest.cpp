@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include "tests/records/PriceRecordTypes.h"
 
 namespace
 {
