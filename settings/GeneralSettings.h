@@ -50,6 +50,7 @@ public:
     bool GetShowKeypad() const noexcept { return m_showKeypad; }
     void SetShowKeypad(bool on) noexcept { m_showKeypad = on; }
     bool GetRightJustifyNumbers() const noexcept { return m_rightJustifyNumbers; }
+    void SetRightJustifyNumbers(bool on) noexcept { m_rightJustifyNumbers = on; }
     bool GetEnableLargeVolumeEntryShortcuts() const noexcept { return m_enableLargeVolumeEntryShortcuts; }
     bool GetDisplayNumbersWithGroupSeparators() const noexcept { return m_displayNumbersWithGroupSeparators; }
     int32_t GetManualDealDefaultSide() const noexcept { return m_manualDealDefaultSide; }

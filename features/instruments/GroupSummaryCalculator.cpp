@@ -1,7 +1,5 @@
 #include "features/instruments/GroupSummaryCalculator.h"
 
-#include <algorithm>
-#include <initializer_list>
 
 #include "actions/DealSummary.h"
 #include "actions/DealSummaryAction.h"
@@ -12,10 +10,8 @@
 #include "foundation/PrecisionDouble.h"
 #include "grid/interests/InterestFieldListSpecificsInterface.h"
 #include "grid/interests/InterestRefresh.h"
-#include "grid/interests/PriceSummaryDisplay.h"
 #include "grid/interests/ZqFilter.h"
 #include "platform/gridmodel/GXStyle.h"
-#include "pricefmt/GridCellText.h"
 #include "prices/registry/InstPriceList.h"
 #include "prices/registry/ZQRecordReg.h"
 #include "records/ZQRecord.h"
@@ -24,66 +20,9 @@
 
 namespace
 {
-bool IsSummaryFieldAmong(int32_t id, std::initializer_list<int32_t> ids)
-{
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
 // The (kind, side) pairs of the four price matchers; the filtered summary
 // takes the first two.
 constexpr std::array<std::pair<int, int>, 4> kSummaryMatcherKinds{{{0, 0}, {0, 1}, {1, 0}, {1, 1}}};
-}
-
-namespace nsGroupSummaryFields
-{
-std::optional<CPriceQuestion> ClassifyPriceField(int32_t fieldId)
-{
-    if (IsSummaryFieldAmong(fieldId, {4, 6, 36, 38, 2008, 2009, 2040}))
-        return CPriceQuestion{0, 0};
-    if (IsSummaryFieldAmong(fieldId, {2010, 2011, 2042}))
-        return CPriceQuestion{0, 1};
-    if (IsSummaryFieldAmong(fieldId, {2028, 2029, 2041}))
-        return CPriceQuestion{1, 0};
-    if (IsSummaryFieldAmong(fieldId, {2030, 2031, 2043}))
-        return CPriceQuestion{1, 1};
-    return std::nullopt;
-}
-
-std::optional<int> GetDealTotalsOfField(int32_t fieldId)
-{
-    if (IsSummaryFieldAmong(fieldId, {1013, 1014, 1015, 1073, 1075, 1080, 1082, 1084, 1086}))
-        return 0;
-    if (IsSummaryFieldAmong(fieldId, {1044, 1045, 1046, 1074, 1076, 1081, 1083, 1085, 1087}))
-        return 1;
-    return std::nullopt;
-}
-
-std::optional<CDealQuestion> ClassifyDealField(int32_t fieldId)
-{
-    int kind = 0;
-    if (IsSummaryFieldAmong(fieldId, {1013, 1014, 1015, 1044, 1045, 1046}))
-        kind = 0;
-    else if (IsSummaryFieldAmong(fieldId, {1073, 1074}))
-        kind = 2;
-    else if (IsSummaryFieldAmong(fieldId, {1075, 1076}))
-        kind = 1;
-    else
-        return std::nullopt;
-    return CDealQuestion{kind, *GetDealTotalsOfField(fieldId)};
-}
-
-int GetFieldStatistic(int32_t fieldId, int32_t setting)
-{
-    if (setting != 0)
-        return setting;
-    if (IsSummaryFieldAmong(fieldId, {1013, 1044, 1073, 1074, 1075, 1076, 2040, 2041, 2042, 2043}))
-        return 3;
-    if (IsSummaryFieldAmong(fieldId, {1014, 1045, 2008, 2010, 2028, 2030}))
-        return 1;
-    if (IsSummaryFieldAmong(fieldId, {1015, 1046, 2009, 2011, 2029, 2031}))
-        return 2;
-    return 0;
-}
 }
 
 CGroupSummaryCalculator::CGroupSummaryCalculator(CZQRecordReg& registry, CClientTradingDB& database,
@@ -286,37 +225,56 @@ bool CGroupSummaryCalculator::GetDealValue(int kind, int totals, int statistic, 
     return true;
 }
 
+bool CGroupSummaryCalculator::GetPriceSummaryValue(int32_t kind, int32_t side, int32_t selector, bool,
+                                                   double& value) const
+{
+    uint8_t decimals = 0;
+    return GetPriceValue(kind, side, selector, m_filter != nullptr, value, decimals);
+}
+
+bool CGroupSummaryCalculator::GetDealSummaryValue(int32_t kind, int32_t side, int32_t selector,
+                                                  double& value) const
+{
+    uint8_t decimals = 0;
+    return GetDealValue(kind, side, selector, value, decimals);
+}
+
+void CGroupSummaryCalculator::GetDisplayDecimals(int pair, uint8_t& minimum, uint8_t& maximum) const
+{
+    // Side 1's pair comes first.
+    const size_t first = pair == 1 ? 0 : 2;
+    minimum = m_decimals[first];
+    maximum = m_decimals[first + 1];
+}
+
+namespace
+{
+// One item of an instrument group object as the row whose summary cells are
+// filled: the columns are the positions of its field list.
+class CTotalsLineCells : public ISummaryRowObject
+{
+public:
+    CTotalsLineCells(CBaseInterest& owner, uint32_t item) : m_owner(owner), m_item(item) {}
+    size_t GetSummaryColumnCount() const override { return m_owner.GetFieldSpecifics().GetCount(); }
+    bool GetSummaryColumnField(size_t column, int32_t& fieldId, int32_t& extra) const override
+    {
+        return m_owner.GetFieldSpecifics().GetAt(column, fieldId, extra);
+    }
+    bool IsSummaryColumnImplied(size_t) const override { return false; }
+    void SetSummaryCellStyle(gridmodel::ROWCOL, size_t column, const gridmodel::CGXStyle& style) override
+    {
+        m_owner.ApplyFieldStyle(m_item, static_cast<uint32_t>(column), style, gridmodel::modifyOverride);
+    }
+
+private:
+    CBaseInterest& m_owner;
+    uint32_t m_item;
+};
+}
+
 void CGroupSummaryCalculator::Paint(CBaseInterest& owner, uint32_t item)
 {
     const auto* group = dynamic_cast<const CInstrumentGroupInterest*>(&owner);
-    const COrdoSession* session = group ? group->GetSession() : nullptr;
-    const CInterestFieldListSpecificsInterface& fields = owner.GetFieldSpecifics();
-    for (size_t position = 0; position < fields.GetCount(); ++position)
-    {
-        int32_t fieldId = 0;
-        int32_t setting = 0;
-        if (!fields.GetAt(position, fieldId, setting))
-            continue;
-        const int statistic = nsGroupSummaryFields::GetFieldStatistic(fieldId, setting);
-        bool present = false;
-        double value = 0;
-        uint8_t decimals = 0;
-        if (const auto price = nsGroupSummaryFields::ClassifyPriceField(fieldId))
-            present = GetPriceValue(price->statisticSide, price->side, statistic, m_filter != nullptr, value,
-                                    decimals);
-        else if (const auto deal = nsGroupSummaryFields::ClassifyDealField(fieldId))
-            present = GetDealValue(deal->kind, deal->totals, statistic, value, decimals);
-        gridmodel::CGXStyle style;
-        if (present)
-        {
-            style.SetValue(value);
-            style.SetFormat(kGridFormatFixed);
-            style.SetPlaces(decimals);
-            if (session)
-                SetSessionStateFont(style, *session);
-        }
-        else
-            style.SetValue(std::wstring());
-        owner.ApplyFieldStyle(item, static_cast<uint32_t>(position), style, gridmodel::modifyOverride);
-    }
+    CTotalsLineCells cells(owner, item);
+    FillSummaryCells(group ? group->GetSession() : nullptr, *this, cells, item);
 }

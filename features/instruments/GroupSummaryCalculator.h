@@ -16,6 +16,7 @@
 
 #include "actions/DealSummaryTotals.h"
 #include "grid/interests/InstrumentGroupInterest.h"
+#include "grid/objects/GridCellUtils.h"
 #include "prices/summaries/PriceSummary.h"
 #include "records/InstLocator.h"
 
@@ -27,34 +28,9 @@ class CZQRecord;
 class CZQRecordReg;
 class ZqFilter;
 
-namespace nsGroupSummaryFields
-{
-// What a price field of the totals line shows: GetPriceValue's statistic
-// side (0 quantities, 1 values) and side (the summary kind: 0 best, 1 best
-// tradable).
-struct CPriceQuestion
-{
-    int statisticSide = 0;
-    int side = 0;
-};
-// What a deal field shows: the kind of figure (0 current, 1 previous
-// session, 2 further values) and the totals (0 side 1, 1 side 2).
-struct CDealQuestion
-{
-    int kind = 0;
-    int totals = 0;
-};
-std::optional<CPriceQuestion> ClassifyPriceField(int32_t fieldId);
-std::optional<CDealQuestion> ClassifyDealField(int32_t fieldId);
-// The totals a field reads (0 or 1), also for the fields 1080 to 1087 that
-// have no deal kind of their own; none for other fields.
-std::optional<int> GetDealTotalsOfField(int32_t fieldId);
-// The field's own statistic when its setting is not 0, else the one its id
-// implies (1 bid, 2 ask, 3 both); 0 when it has none.
-int GetFieldStatistic(int32_t fieldId, int32_t setting);
-}
-
-class CGroupSummaryCalculator : public IGroupTotalsRow
+// The totals line's cells are filled as an instrument group row's summary
+// cells are (FillSummaryCells): the calculator is the line's figures.
+class CGroupSummaryCalculator : public IGroupTotalsRow, public ISummaryRowProvider
 {
 public:
     using COrdoSession = Zentry::ServerConnection::COrdoSession;
@@ -91,8 +67,18 @@ public:
     void OnEvents(const CInterestRefresh& batch);
     void OnRedrawHint(const CInterestRefresh* refresh) override;
     // Fills one item of the owner: each price or deal field of its field
-    // list with the figure it asks for, every other position empty.
+    // list with the figure it asks for; other positions are left alone.
     void Paint(CBaseInterest& owner, uint32_t item) override;
+
+    // The line's figures by value kind, side and selector: the price
+    // summaries answer from the filtered summary when the object filters
+    // its prices, else from the one of every price (the line has no implied
+    // prices of its own); the deal totals of side 0 or 1; decimals pair 0
+    // is side 0's, pair 1 side 1's.
+    bool GetPriceSummaryValue(int32_t kind, int32_t side, int32_t selector, bool implied,
+                              double& value) const override;
+    bool GetDealSummaryValue(int32_t kind, int32_t side, int32_t selector, double& value) const override;
+    void GetDisplayDecimals(int pair, uint8_t& minimum, uint8_t& maximum) const override;
 
     // False when the summary cannot give the figure.
     bool GetPriceValue(int statisticSide, int side, int statistic, bool filtered, double& value,

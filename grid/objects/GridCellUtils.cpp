@@ -150,8 +150,10 @@ bool ClassifySummaryField(int32_t fieldId, int32_t extra, CSummaryFieldClass& re
     return true;
 }
 
-void FillSummaryCells(const Zentry::ServerConnection::COrdoSession& session, const ISummaryRowProvider& provider,
-                      ISummaryRowObject& object, gridmodel::ROWCOL row, bool rightJustify)
+namespace
+{
+void FillSummaryRow(bool connected, const ISummaryRowProvider& provider, ISummaryRowObject& object,
+                    gridmodel::ROWCOL row, bool rightJustify)
 {
     const size_t columns = object.GetSummaryColumnCount();
     for (size_t column = 0; column < columns; ++column)
@@ -186,15 +188,32 @@ void FillSummaryCells(const Zentry::ServerConnection::COrdoSession& session, con
         else
             style.SetValue(std::wstring());
         gridmodel::CGXFont font;
-        font.SetStrikeOut(!session.IsConnected());
+        font.SetStrikeOut(!connected);
         style.SetFont(font);
         object.SetSummaryCellStyle(row, column, style);
     }
 }
 
+bool RightJustifyNumbers()
+{
+    return CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().GetRightJustifyNumbers();
+}
+}
+
+void FillSummaryCells(const Zentry::ServerConnection::COrdoSession& session, const ISummaryRowProvider& provider,
+                      ISummaryRowObject& object, gridmodel::ROWCOL row, bool rightJustify)
+{
+    FillSummaryRow(session.IsConnected(), provider, object, row, rightJustify);
+}
+
 void FillSummaryCells(const Zentry::ServerConnection::COrdoSession& session, const ISummaryRowProvider& provider,
                       ISummaryRowObject& object, gridmodel::ROWCOL row)
 {
-    FillSummaryCells(session, provider, object, row,
-                     CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().GetRightJustifyNumbers());
+    FillSummaryRow(session.IsConnected(), provider, object, row, RightJustifyNumbers());
+}
+
+void FillSummaryCells(const Zentry::ServerConnection::COrdoSession* session, const ISummaryRowProvider& provider,
+                      ISummaryRowObject& object, gridmodel::ROWCOL row)
+{
+    FillSummaryRow(session && session->IsConnected(), provider, object, row, RightJustifyNumbers());
 }

@@ -98,3 +98,7 @@ void FillSummaryCells(const Zentry::ServerConnection::COrdoSession& session, con
 // The same with the general setting RightJustifyNumbers.
 void FillSummaryCells(const Zentry::ServerConnection::COrdoSession& session, const ISummaryRowProvider& provider,
                       ISummaryRowObject& object, gridmodel::ROWCOL row);
+// The same for an object that may have lost its session: without one its
+// cells show as those of a session that is not connected.
+void FillSummaryCells(const Zentry::ServerConnection::COrdoSession* session, const ISummaryRowProvider& provider,
+                      ISummaryRowObject& object, gridmodel::ROWCOL row);

@@ -14,6 +14,7 @@
 #include "session/InstrumentSummary.h"
 #include "session/OrdoSession.h"
 #include "session/SessionTradingDB.h"
+#include "settings/ToolsOptionsManager.h"
 // The group objects' fixture names the session types unqualified.
 using Zentry::ServerConnection::COrdoSession;
 using Zentry::ServerConnection::ISessionTradingDB;
@@ -259,58 +260,6 @@ TEST_F(GroupSummaryCalculatorTest, DecimalsComeFromThePairOfTheValuesSide)
     }
 }
 
-TEST(GroupSummaryFields, FieldsMapToTheirQuestions)
-{
-    using namespace nsGroupSummaryFields;
-    struct PriceCase
-    {
-        int32_t field;
-        int statisticSide;
-        int side;
-        int statistic;
-    };
-    const PriceCase prices[] = {
-        {4, 0, 0, 0},    {38, 0, 0, 0},   {2008, 0, 0, 1}, {2009, 0, 0, 2}, {2040, 0, 0, 3},
-        {2010, 0, 1, 1}, {2011, 0, 1, 2}, {2042, 0, 1, 3}, {2028, 1, 0, 1}, {2029, 1, 0, 2},
-        {2041, 1, 0, 3}, {2030, 1, 1, 1}, {2031, 1, 1, 2}, {2043, 1, 1, 3},
-    };
-    for (const PriceCase& c : prices)
-    {
-        const auto question = ClassifyPriceField(c.field);
-        ASSERT_TRUE(question) << c.field;
-        EXPECT_EQ(question->statisticSide, c.statisticSide) << c.field;
-        EXPECT_EQ(question->side, c.side) << c.field;
-        EXPECT_EQ(GetFieldStatistic(c.field, 0), c.statistic) << c.field;
-        EXPECT_FALSE(ClassifyDealField(c.field)) << c.field;
-    }
-    struct DealCase
-    {
-        int32_t field;
-        int kind;
-        int totals;
-        int statistic;
-    };
-    const DealCase deals[] = {
-        {1013, 0, 0, 3}, {1014, 0, 0, 1}, {1015, 0, 0, 2}, {1044, 0, 1, 3}, {1045, 0, 1, 1},
-        {1046, 0, 1, 2}, {1073, 2, 0, 3}, {1074, 2, 1, 3}, {1075, 1, 0, 3}, {1076, 1, 1, 3},
-    };
-    for (const DealCase& c : deals)
-    {
-        const auto question = ClassifyDealField(c.field);
-        ASSERT_TRUE(question) << c.field;
-        EXPECT_EQ(question->kind, c.kind) << c.field;
-        EXPECT_EQ(question->totals, c.totals) << c.field;
-        EXPECT_EQ(GetFieldStatistic(c.field, 0), c.statistic) << c.field;
-    }
-    // The totals of 1080 to 1087 without a deal kind; a setting wins.
-    EXPECT_EQ(GetDealTotalsOfField(1080), 0);
-    EXPECT_EQ(GetDealTotalsOfField(1087), 1);
-    EXPECT_FALSE(ClassifyDealField(1080));
-    EXPECT_FALSE(ClassifyPriceField(3));
-    EXPECT_EQ(GetFieldStatistic(4, 2), 2);
-    EXPECT_EQ(GetFieldStatistic(1013, 1), 1);
-}
-
 // The calculator as the group objects' totals line.
 class GroupTotalsLineTest : public grouptest::GroupObjectFixture
 {
@@ -341,5 +290,46 @@ TEST_F(GroupTotalsLineTest, TheLineSumsTheShownInstrumentsAndFollowsNewPrices)
     object.Redraw(&refresh);
     EXPECT_EQ(Cell(3, 2), L"30");
     EXPECT_EQ(Cell(3, 3), L"40");
+}
+
+// The line's cells are filled as a summary row's: numbers right-justified
+// when the general setting asks for it, every filled cell's font telling
+// whether the session is connected (also where there is no figure), and a
+// field that takes its selector from its setting left alone without one.
+TEST_F(GroupTotalsLineTest, TheLineIsFilledAsASummaryRowIs)
+{
+    AddPrice(kFirst, kBidSide, 250, 1);
+    CBidAskFieldsList fields;
+    fields.AddField(2008, CBidAskFieldsList::SideBid);
+    fields.AddField(1013, CBidAskFieldsList::SideEither);
+    fields.AddField(4, CBidAskFieldsList::SideBid);
+    fields.AddField(4, 0);
+    CInstrumentGroupInterest& object = Place(fields, 2, true);
+    const auto style = [this](gridmodel::ROWCOL col) {
+        gridmodel::CGXStyle shown;
+        m_grid.GetStyleRowCol(3, col, shown);
+        return shown;
+    };
+    const bool struck = !m_session->IsConnected();
+    for (const bool right : {false, true})
+    {
+        SCOPED_TRACE(right);
+        CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().SetRightJustifyNumbers(right);
+        m_grid.SetValueRange(gridmodel::CGXRange(3, 4), L"kept");
+        object.Update();
+        EXPECT_EQ(Cell(3, 1), L"10");
+        EXPECT_EQ(style(1).GetIncludeHorizontalAlignment() &&
+                      style(1).GetHorizontalAlignment() == gridmodel::GXHorizontalAlignment::right,
+                  right);
+        EXPECT_EQ(style(1).GetFont().GetStrikeOut(), struck);
+        // No deal figures: emptied, with the session's font all the same.
+        EXPECT_EQ(Cell(3, 2), L"");
+        EXPECT_EQ(style(2).GetFont().GetStrikeOut(), struck);
+        // Field 4 takes its selector from its setting: filled with one, left
+        // alone without.
+        EXPECT_EQ(Cell(3, 3), L"10");
+        EXPECT_EQ(Cell(3, 4), L"kept");
+    }
+    CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().SetRightJustifyNumbers(false);
 }
 }
