@@ -206,6 +206,14 @@ void CZQRecord::SetTakeProfitActivationPrice(const CPrice& price)
     m_presence = (m_presence & ~ZQP_STOP_ACTIVATION_PRICE) | ZQP_TAKE_PROFIT_ACTIVATION_PRICE;
 }
 
+void CZQRecord::ForgetOrder() noexcept
+{
+    m_priceLocator = CPriceLocator(m_priceLocator.GetEngineId(), COrderId());
+    m_persistentOrderId = 0;
+    m_serverWord = 0;
+    m_systemRank = 0;
+}
+
 void CZQRecord::ClearActivationPrice()
 {
     m_presence &= ~(ZQP_STOP_ACTIVATION_PRICE | ZQP_TAKE_PROFIT_ACTIVATION_PRICE);

@@ -184,6 +184,10 @@ public:
     // Stores the price as given (stored form); replaces a stop activation price.
     void SetTakeProfitActivationPrice(const CPrice& price);
     void ClearActivationPrice();
+    // Makes the record a new order on the same engine: every id of the order
+    // it was taken from goes (its id on the engine, the id that survives
+    // amendments, the server's word and rank).
+    void ForgetOrder() noexcept;
     // A hidden quantity that is not above zero (or within 1e-7 of it) clears
     // the hidden part instead.
     void SetHiddenQuantity(const CQuantity& hiddenOrderQuantity, const CQuantity& hiddenQuantity,

@@ -490,7 +490,8 @@ bool ExpandCheckedBranch(CKXTreeCtrl& tree, HTREEITEM item)
 
 void CInstrumentFilterTree::ExpandChecked()
 {
-    if (HTREEITEM root = m_tree.GetRootItem())
+    // Every session's branch, not only the first.
+    for (HTREEITEM root = m_tree.GetRootItem(); root; root = m_tree.GetNextSiblingItem(root))
         ExpandCheckedBranch(m_tree, root);
 }
 

@@ -116,7 +116,7 @@ public:
     bool OnItemExpanding(const gui::NMTREEVIEW& note, intptr_t& result);
     void RestoreExpansion(const ExpandedPaths& paths);
     const ExpandedPaths& GetExpandedPaths() const { return m_expanded; }
-    void ExpandChecked();
+    void ExpandChecked() override;
     std::map<std::wstring, bool> GetBranchStates() const override { return m_expanded; }
     void ApplyBranchStates(const std::map<std::wstring, bool>& states) override { RestoreExpansion(states); }
     void ScrollToTop() override;

@@ -269,7 +269,8 @@ bool MoeParseQuantity(const CClientTradingDB& database, const CInstLocator& loca
     if (!GetUserNumberLocale().ParseRational(text, format.maxDecimals, value))
         return false;
     quantity = CZQRecord::CQuantity(value.numerator, value.denominator);
-    return true;
+    // No order has a quantity below nothing.
+    return !(quantity < CZQRecord::CQuantity(0));
 }
 
 bool MoeParsePrice(const CClientTradingDB& database, const CInstLocator& locator, const std::wstring& text,
@@ -326,9 +327,27 @@ const CCompanyRecord* FindMoeCompany(const std::vector<const CCompanyRecord*>& o
 
 void SelectChoiceIndex(CGXStyle& style, const std::wstring& text)
 {
+    // The line that is the text as a whole: a text that is only a part of
+    // another line ("BC" in "ABC", "Acc1" in "Acc10") must not pick that
+    // line, since committing the cell would then act for the other entry.
+    // No such line selects the first.
     const std::wstring& choices = style.GetChoiceList();
-    const size_t found = choices.empty() ? std::wstring::npos : choices.find(text);
-    const auto line = found == std::wstring::npos ? 0 : std::count(choices.begin(), choices.begin() + found, L'\n');
+    size_t line = 0;
+    for (size_t start = 0, index = 0; start < choices.size(); ++index)
+    {
+        size_t end = choices.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = choices.size();
+        size_t last = end;
+        while (last > start && std::iswspace(choices[last - 1]))
+            --last;
+        if (choices.compare(start, last - start, text) == 0)
+        {
+            line = index;
+            break;
+        }
+        start = end + 1;
+    }
     style.SetValue(std::to_wstring(line));
 }
 
@@ -997,7 +1016,12 @@ bool CMassOrderEntryObj::CheckCellText(ROWCOL, ROWCOL col, const std::wstring& t
     order->SetBrokerCompanyId(working->GetBrokerCompanyId());
     const CClientTradingDB& database = session->GetTradingDB();
     if (!SetRecordFieldFromText(database, entry.fieldId, *order, text, canonical))
-        return true;
+    {
+        // A quantity the field refuses (a negative one among them) is an
+        // invalid value the cell shows as such; other refused texts cannot
+        // be judged here.
+        return entry.fieldId != kQuantityField && entry.fieldId != kHiddenQuantityField;
+    }
     const CInstrumentPropertiesTree& tree = database.GetInstrumentProperties().GetTree(order->GetBrokerCompanyId());
     tree.GetPriceFormats(m_locator).MakeAllDefaultValues(order->GetAttributeValuesForChange());
     order->SetPresence(ZQP_ATTRIBUTE_VALUES);

@@ -715,7 +715,9 @@ bool CMassOrderEntryWnd::Submit(CRecordMap& records)
                     ApplyActionResult(*actions[i], result, *entry.pairs[i].first);
             }
         }
-        if (!executed && errors.empty() && results)
+        // Nothing done is said even when the connection went with the
+        // results: the user must know that no order of the package went.
+        if (!executed && errors.empty())
             errors = L"None of the actions were executed. " + serverText;
         if (!errors.empty())
         {

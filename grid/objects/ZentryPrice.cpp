@@ -71,6 +71,7 @@ void CZentryPrice::PrepareNewPrice()
     CZQRecord& record = GetRecord();
     const CEngineInstanceRecord* engine = database.FindEngineInstance(record.GetInstLocator());
     record.SetPriceLocator(CPriceLocator(engine ? engine->GetEngineId() : CEngineId(), COrderId()));
+    record.ForgetOrder();
 
     record.SetActionUserId(database.GetUserId());
     if (session.IsBrokerUser())

@@ -66,6 +66,19 @@ inline CInstCollection ScenarioInstruments()
     return collection;
 }
 
+// Gives the permissions the mask on every instrument of the scenario (a
+// manager is written with the records of its tree).
+inline void PermitEveryInstrument(CPermissionsMgr& permissions, uint32_t mask)
+{
+    CInstPermissionRecord all(CInstLocator(2147483647, 0, 0, 0, 0), 0, 0, 0);
+    all.SetPermissionMask(mask);
+    permissions.AddPendingRecord(all);
+    const CInstCollection instruments = ScenarioInstruments();
+    permissions.SetInstCollection(&instruments);
+    permissions.BuildInstrumentTree();
+    permissions.SetInstCollection(nullptr);
+}
+
 // The queries of a session start against a server of version 0x08070000 or
 // later with exchange-gateway connections, in order.
 inline std::vector<std::wstring> SessionStartQueries()
@@ -253,12 +266,12 @@ public:
         });
     }
 
-    static CPackagePtr User(int32_t id, int32_t company)
+    static CPackagePtr User(int32_t id, int32_t company, uint8_t type = 2)
     {
         auto user = AdoptPackage(new CUserRecord());
         user->SetUserId(id);
         user->SetCompanyId(company);
-        user->SetUserType(2);
+        user->SetUserType(type);
         user->SetUserName(L"user" + std::to_wstring(id));
         return user;
     }

@@ -193,7 +193,7 @@ bool InitialiseManualDeal(Zentry::ServerConnection::COrdoSession* session, const
             if (const CFavouriteSelectionManager* selection = FindFavouriteSelection(*account))
                 context.favouriteAccounts = &selection->GetTradingAccounts().GetIds();
         CDefaultValues defaults;
-        CDefaultsData::Instance().GetEffectiveDefaults(MakeDefaultsKey(session->GetAccount().GetId(), locator),
+        CDefaultsData::Instance().GetEffectiveDefaults(MakeDefaultsKey(DefaultsAccountOf(*session), locator),
                                                        defaults);
         context.defaultQuantity = defaults.manualDealQuantity;
         context.applyAttributeDefaults = [session](PrcFmt::CAttribValsCollection& values, int32_t dealSide,

@@ -530,6 +530,10 @@ void CDealORDOActioner::AddFillOrKillOrder(CoreActionTypes::CMultiActionRecord& 
     }
     order->SetActionUserId(m_session.GetUserId());
     order->SetBrokerCompanyId(m_brokerCompanyId);
+    // The order is booked to the trading account chosen for the trade, as
+    // the deals of other engines are.
+    if (m_accountId > 0)
+        order->SetAccountId(m_accountId);
     package.AddAction(std::make_unique<CPriceInsAction>(std::move(order), kOrderInsert));
 }
 

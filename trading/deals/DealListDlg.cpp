@@ -23,6 +23,7 @@
 #include "trading/confirmation/DealDateRange.h"
 #include "trading/confirmation/VoiceDealConfirmMngr.h"
 #include "trading/deals/DealListItem.h"
+#include "ui/lists/InstrumentFilterPane.h"
 #include "platform/threads/WindowThreadLoop.h"
 
 namespace
@@ -128,11 +129,23 @@ void CDealListDlg::Reinitialise(bool restoreSettings, bool firstShow)
     if (restoreSettings && GetKeptDetails())
         LoadFilterTreeState(*GetKeptDetails());
     ApplyFilterTreeState();
+    if (firstShow)
+        ExpandCheckedIfFavourite();
     if (restoreSettings)
         RestoreFilterSelection();
     ApplyFilter(true);
     GetFilterPane().EnableApply(false);
     UpdateTitle();
+}
+
+void CDealListDlg::ExpandCheckedIfFavourite()
+{
+    // A favourite's filter pane is disabled: the instruments it follows are
+    // shown open in the tree.
+    if (!IsFavourite())
+        return;
+    if (IInstrumentFilterPane* tree = GetFilterTree())
+        tree->ExpandChecked();
 }
 
 bool CDealListDlg::IsDateRangeValid() const
@@ -330,6 +343,7 @@ void CDealListDlg::Load(const CPersistableDetails& details)
         GetFilterPane().SetPaneDisabled(true);
         if (!CWorkspaceManager::Instance().IsRestoring())
             ShowFilterPane(false);
+        ExpandCheckedIfFavourite();
     }
     if (!FindSession())
     {

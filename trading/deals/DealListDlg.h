@@ -78,6 +78,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnDestroy() override;
+    void ExpandCheckedIfFavourite();
     void PostNcDestroy() override;
     void OnTabChanged(int index) override;
     void KillDayTimer();

@@ -162,6 +162,11 @@ CDefaultsKey MakeDefaultsKey(int32_t accountId, const CInstLocator& locator)
     return key;
 }
 
+int32_t DefaultsAccountOf(const COrdoSession& session)
+{
+    return session.GetAccount().GetId();
+}
+
 bool CDefaultValues::IsComplete() const noexcept
 {
     return quantity && allOrNone && priceState && timeInForce && expiry && hiddenQuantity && hiddenPriceDelta &&
@@ -337,37 +342,50 @@ bool CDefaultsData::OnInternalNotification(COrdoSession& session, const CZentryI
 
 void CDefaultsData::Sanitise(CDefaultsMap& map, const COrdoSession& session)
 {
-    namespace Flags = InstrumentProperties::Flags;
     const CClientTradingDB& database = session.GetTradingDB();
-    const int32_t account = session.GetAccount().GetId();
+    const int32_t account = DefaultsAccountOf(session);
     for (auto& [key, values] : map)
     {
         if (key.accountId != account || IsEmptyLocator(key.locator) ||
             !database.GetInstCollection().FindInstrument(key.locator.GetInstrumentId()))
             continue;
-        const InstrumentProperties::CRecord& properties =
-            database.GetInstrumentProperties().GetOwnTree().GetRecord(key.locator);
-        const auto allows = [&properties](uint64_t flag) { return properties.HasPropertyFlags(flag); };
-        if (!allows(Flags::ENABLE_AON))
-            values.allOrNone.reset();
-        if (!allows(Flags::ALLOW_GOOD_TILL_DATE))
-        {
-            values.expiry.reset();
-            if (!allows(Flags::ALLOW_GOOD_FOR_DAY))
-                values.timeInForce.reset();
-        }
-        if (!allows(Flags::ENABLE_HIDDENQTY))
-        {
-            values.hiddenQuantity.reset();
-            values.hiddenPriceDelta.reset();
-        }
-        if (!(properties.SectionMask & InstrumentProperties::ManualDealQuantities))
-            values.manualDealQuantity.reset();
-        if (values.timeInForce == TIF_FillOrKill && !allows(Flags::ENABLE_FOK))
-            values.timeInForce.reset();
-        if (values.timeInForce == TIF_MarketOrder && !allows(Flags::ALLOW_MARKET_ORDER))
+        SanitiseValues(values, database.GetInstrumentProperties().GetOwnTree().GetRecord(key.locator));
+    }
+}
+
+void CDefaultsData::SanitiseValues(CDefaultValues& values, const InstrumentProperties::CRecord& properties)
+{
+    namespace Flags = InstrumentProperties::Flags;
+    const auto allows = [&properties](uint64_t flag) { return properties.HasPropertyFlags(flag); };
+    if (!allows(Flags::ENABLE_AON))
+        values.allOrNone.reset();
+    if (!allows(Flags::ALLOW_GOOD_TILL_DATE))
+    {
+        values.expiry.reset();
+        if (!allows(Flags::ALLOW_GOOD_FOR_DAY))
             values.timeInForce.reset();
     }
+    if (!allows(Flags::ENABLE_HIDDENQTY))
+    {
+        values.hiddenQuantity.reset();
+        values.hiddenPriceDelta.reset();
+    }
+    if (!(properties.SectionMask & InstrumentProperties::ManualDealQuantities))
+        values.manualDealQuantity.reset();
+    if (values.timeInForce == TIF_FillOrKill && !allows(Flags::ENABLE_FOK))
+        values.timeInForce.reset();
+    if (values.timeInForce == TIF_MarketOrder && !allows(Flags::ALLOW_MARKET_ORDER))
+        values.timeInForce.reset();
+}
+
+CDefaultValues CDefaultsData::GetOrderDefaults(const COrdoSession& session, const CInstLocator& instrument,
+                                               int32_t brokerCompanyId) const
+{
+    CDefaultValues values;
+    GetEffectiveDefaults(MakeDefaultsKey(DefaultsAccountOf(session), instrument), values);
+    SanitiseValues(values,
+                   session.GetTradingDB().GetInstrumentProperties().GetTree(brokerCompanyId).GetRecord(instrument));
+    return values;
 }
 
 void CDefaultsData::SanitiseAll(CDefaultsMap& map) const

@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+namespace InstrumentProperties
+{
+class CRecord;
+}
 namespace Zentry::ServerConnection
 {
 class COrdoCollection;
@@ -55,6 +59,9 @@ struct CDefaultsKey
 };
 
 CDefaultsKey MakeDefaultsKey(int32_t accountId, const CInstLocator& locator);
+// The account id the defaults of a session are kept under: the id of the
+// configured account the session acts for.
+int32_t DefaultsAccountOf(const Zentry::ServerConnection::COrdoSession& session);
 
 struct CDefaultValues
 {
@@ -130,6 +137,16 @@ public:
 
     // Drops what the instruments of the session's account do not allow.
     static void Sanitise(CDefaultsMap& map, const Zentry::ServerConnection::COrdoSession& session);
+    // Drops from the values what an instrument of these properties does not
+    // allow.
+    static void SanitiseValues(CDefaultValues& values, const InstrumentProperties::CRecord& properties);
+    // The defaults that apply to a new order of the instrument entered
+    // through the broker in the session: keyed by the session's account,
+    // every level down to the global one, and sanitised against the broker's
+    // properties of the instrument (an account-wide entry knows no
+    // instrument, so it is sanitised here).
+    CDefaultValues GetOrderDefaults(const Zentry::ServerConnection::COrdoSession& session,
+                                    const CInstLocator& instrument, int32_t brokerCompanyId) const;
 
 private:
     void SanitiseAll(CDefaultsMap& map) const;

@@ -441,7 +441,7 @@ void CDefaultsDlg::ShowSelection(bool store)
         return;
     }
     m_locator = m_pane->GetChosenLocator();
-    m_key = MakeDefaultsKey(m_session->GetConnectorId().Get(), *m_locator);
+    m_key = MakeDefaultsKey(DefaultsAccountOf(*m_session), *m_locator);
     CDefaultValues own;
     FindLevelValues(m_working, *m_key, own);
     // The levels above, most specific first.

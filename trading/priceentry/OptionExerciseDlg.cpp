@@ -218,7 +218,7 @@ void COptionExerciseDlg::SetupQuantity()
     m_rules = GetOptionExerciseQuantityRules(m_database, m_instrument);
     // The user's own default quantity for the instrument comes first.
     CDefaultValues defaults;
-    CDefaultsData::Instance().GetEffectiveDefaults(MakeDefaultsKey(m_session.GetConnectorId().Get(), m_instrument),
+    CDefaultsData::Instance().GetEffectiveDefaults(MakeDefaultsKey(DefaultsAccountOf(m_session), m_instrument),
                                                    defaults);
     const double start = defaults.quantity ? defaults.quantity->ToDouble() : m_rules.defaultQuantity;
     if (!m_quantityEdit)

@@ -26,6 +26,7 @@
 #include "staticdata/properties/InstrumentPropertiesTree.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
+#include "trading/priceentry/DefaultsData.h"
 #include "trading/priceentry/HiddenOrderChecks.h"
 #include "trading/priceentry/PriceStateColour.h"
 
@@ -103,10 +104,7 @@ CPriceEntryController::CPriceEntryController(int32_t mode, CZentryPrice& price, 
 {
     // A new order from an existing one starts afresh.
     if (m_mode == PriceEditAddFrom)
-    {
-        CPriceLocator locator = GetRecord().GetPriceLocator();
-        GetRecord().SetPriceLocator(CPriceLocator(locator.GetEngineId(), COrderId()));
-    }
+        GetRecord().ForgetOrder();
     m_routingBroker = GetRecord().GetBrokerCompanyId();
     const CZQRecord& record = GetRecord();
     const ETimeInForce tif = record.GetTimeInForce();
@@ -326,6 +324,9 @@ void CPriceEntryController::Initialise()
 
     ComputeSections();
     m_rememberedAllOrNone = record.IsAllOrNone();
+    // The expiry type comes from the record before the status stores its
+    // order type into the record.
+    FillExpiryTypes(true);
     FillStatuses();
     UpdateAllOrNone();
     if (record.HasActivationPrice())
@@ -774,7 +775,10 @@ void CPriceEntryController::FillExpiryTypes(bool initial)
             }
             m_form.expiryLocal = CSystemTime::UtcToLocal(expiry);
         }
-        if (m_mode != PriceEditUpdate)
+        // A new order takes the type chosen last for the instrument, unless
+        // the user's order defaults gave it its type; an update keeps the
+        // order's own.
+        if ((m_mode == PriceEditAdd || m_mode == PriceEditAddFrom) && !DefaultsGiveTimeInForce())
         {
             const int32_t remembered = GetRememberedExpiryType(record.GetInstLocator());
             if (remembered >= 0)
@@ -795,6 +799,12 @@ void CPriceEntryController::FillExpiryTypes(bool initial)
         if (m_form.expiryTypes[index].data == wanted)
             m_form.expiryIndex = static_cast<int>(index);
     UpdateExpiryControls();
+}
+
+bool CPriceEntryController::DefaultsGiveTimeInForce() const
+{
+    return m_defaults && m_defaults->GetOrderDefaults(GetSession(), GetRecord().GetInstLocator(), m_routingBroker)
+                             .timeInForce.has_value();
 }
 
 void CPriceEntryController::OnExpiryTypeChanged()

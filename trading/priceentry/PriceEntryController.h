@@ -19,6 +19,7 @@
 #include <vector>
 
 class CClientTradingDB;
+class CDefaultsData;
 class CGeneralSettings;
 class CPriceColourSettings;
 class CZentryPrice;
@@ -257,6 +258,9 @@ public:
     uint8_t GetPriceDecimals() const;
     uint8_t GetQuantityDecimals() const;
 
+    // The user's order defaults, asked whether they gave a new order its
+    // expiry type (none: they gave nothing).
+    void SetOrderDefaults(const CDefaultsData* defaults) noexcept { m_defaults = defaults; }
     // The dialog's initialisation: every control's first value.
     void Initialise();
     PriceEntrySide GetSideSelection() const;
@@ -322,6 +326,7 @@ private:
     void UpdateHiddenEnabling();
     bool StoreStatus();
     void FillExpiryTypes(bool initial);
+    bool DefaultsGiveTimeInForce() const;
     void UpdateExpiryControls();
     void FillBrokers();
     void UpdateTitle();
@@ -335,6 +340,7 @@ private:
     const CGeneralSettings& m_settings;
     PriceEntryStart m_start;
     const CPriceColourSettings* m_colours;
+    const CDefaultsData* m_defaults = nullptr;
     CForm m_form;
     std::array<bool, kSectionCount> m_sections{};
     int32_t m_routingBroker = 0;

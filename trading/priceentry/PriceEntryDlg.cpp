@@ -285,6 +285,24 @@ CDoubleEditWnd* CPriceEntryDlg::MakeNumberEdit(int id, int spinId, int decimals)
     return edit;
 }
 
+void CPriceEntryDlg::SetQuantityLimits(const InstrumentProperties::CRecord& properties)
+{
+    // The quantity spins within the instrument's quantity limits and both
+    // quantities step by its increment; the large-volume keys type zeros.
+    const double increment = properties.QuantityIncrement.ToDouble();
+    const int quantitySpin = EntrySection() == C::SectionTwoWay          ? kTwoWayQuantitySpin
+                             : EntrySection() == C::SectionQuantityFirst ? kSwapQuantitySpin
+                                                                         : kQuantitySpin;
+    if (auto* spin = dynamic_cast<CKXSpinButtonCtrl*>(GetDlgItem(quantitySpin)))
+        spin->SetRange(properties.MinQuantity.ToDouble(), properties.MaxQuantity.ToDouble(), increment);
+    if (auto* spin = dynamic_cast<CKXSpinButtonCtrl*>(GetDlgItem(kHiddenSpin)))
+        spin->SetRange(0, 1000000000.0, increment);
+    const bool shortcuts = m_settings.GetEnableLargeVolumeEntryShortcuts();
+    for (CNumEditWnd* edit : {m_quantityEdit, m_hiddenEdit})
+        if (auto* decimal = dynamic_cast<CDoubleEditWnd*>(edit))
+            decimal->GetEdit().SetMultiplierKeys(shortcuts);
+}
+
 bool CPriceEntryDlg::OnInitDialog()
 {
     SetSuppressInvalidation(true);
@@ -321,6 +339,7 @@ bool CPriceEntryDlg::OnInitDialog()
     m_settlementEdit = MakeNumberEdit(kSettlementEdit, 0, properties.SettlementPriceDisplayFormat.maxDecimals);
     m_hiddenEdit = MakeNumberEdit(kHiddenEdit, kHiddenSpin, properties.QuantityDisplayFormat.maxDecimals);
     m_deltaEdit = MakePriceEdit(kDeltaEdit, kDeltaSpin);
+    SetQuantityLimits(properties);
     QFont big(QStringLiteral("Arial"));
     big.setPixelSize(17);
     big.setBold(true);
@@ -1298,6 +1317,7 @@ void CPriceEntryDlg::RefreshBrokerFormats()
     for (CNumEditWnd* edit : {m_quantityEdit, m_hiddenEdit})
         if (auto* decimal = dynamic_cast<CDoubleEditWnd*>(edit))
             decimal->GetEdit().SetDecimals(0, properties.QuantityDisplayFormat.maxDecimals);
+    SetQuantityLimits(properties);
     if (auto* settlement = dynamic_cast<CDoubleEditWnd*>(m_settlementEdit))
         settlement->GetEdit().SetDecimals(0, properties.SettlementPriceDisplayFormat.maxDecimals);
     if (m_keypad)

@@ -219,6 +219,7 @@ private:
     int EntrySection() const;
     CNumEditWnd* MakePriceEdit(int id, int spinId);
     CDoubleEditWnd* MakeNumberEdit(int id, int spinId, int decimals);
+    void SetQuantityLimits(const InstrumentProperties::CRecord& properties);
     void RegisterSections();
     void ApplyFocus();
     void AfterSideChange();

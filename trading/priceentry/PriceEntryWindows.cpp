@@ -8,7 +8,9 @@
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "prices/registry/InstPriceList.h"
 #include "prices/registry/ZQRecordReg.h"
+#include "records/InstrumentPropertiesRecord.h"
 #include "records/UserId.h"
+#include "staticdata/properties/InstrumentPropertiesTree.h"
 #include "session/OrdoSession.h"
 #include "session/SessionTradingDB.h"
 #include "settings/GeneralSettings.h"
@@ -72,6 +74,7 @@ bool CPriceEntryWindowTools::RunPriceEntryDialog(int32_t mode, CZentryPrice& pri
         return false;
     CPriceEntryDlg dialog(mode, price, m_services.settings(), EntryStartOf(context), static_cast<QWidget*>(parent),
                           m_services.colours ? m_services.colours() : nullptr, Colourings());
+    dialog.GetController().SetOrderDefaults(m_services.defaults ? m_services.defaults() : nullptr);
     return Run(dialog) == gui::IDOK;
 }
 
@@ -99,18 +102,31 @@ bool CPriceEntryWindowTools::RunSanityCheck(const CZQRecord& record, COrdoSessio
             m_open->SetLastFailureCode(code);
         if (!checker.ReportFailure(code))
             return false;
+        // An accepted warning is no failure: a later question that is
+        // declined must not move the focus for it.
+        m_lastFailure = 0;
+        if (m_open)
+            m_open->SetLastFailureCode(0);
     }
     return checker.CheckCrossesMarket() && checker.ConfirmHiddenPriceWorsening();
 }
 
 void CPriceEntryWindowTools::ApplyOrderDefaults(CZQRecord& record, COrdoSession& session)
 {
-    (void)session;
+    // A hidden quantity the instrument does not take could be neither shown
+    // nor changed in the dialog, and the server would refuse the order.
+    const InstrumentProperties::CRecord& properties = session.GetTradingDB()
+                                                          .GetInstrumentProperties()
+                                                          .GetTree(record.GetBrokerCompanyId())
+                                                          .GetRecord(record.GetInstLocator());
+    if ((properties.PropertyFlags & InstrumentProperties::Flags::ENABLE_HIDDENQTY) == 0)
+        record.ClearHiddenQuantity();
     CDefaultsData* store = m_services.defaults ? m_services.defaults() : nullptr;
     if (!store)
         return;
-    CDefaultValues values;
-    store->GetEffectiveDefaults(MakeDefaultsKey(record.GetAccountId(), record.GetInstLocator()), values);
+    // Only what the instrument allows comes back.
+    const CDefaultValues values =
+        store->GetOrderDefaults(session, record.GetInstLocator(), record.GetBrokerCompanyId());
     if (values.quantity)
         record.SetQuantity(*values.quantity);
     if (values.allOrNone)

@@ -56,6 +56,8 @@ public:
     virtual void ApplyBranchStates(const std::map<std::wstring, bool>& /*states*/) {}
     // Brings the first item into view.
     virtual void ScrollToTop() {}
+    // Opens every branch that holds a checked instrument.
+    virtual void ExpandChecked() {}
 };
 
 // What a pane's check marks were, kept by the pane's host between rebuilds

@@ -584,6 +584,22 @@ TEST(MassOrderEntryChoiceLists, LinesAndValues)
     EXPECT_EQ(style.GetValue(), L"2");
     SelectChoiceIndex(style, L"Reference");
     EXPECT_EQ(style.GetValue(), L"0");
+    // Only a whole line is a match, never a part of one.
+    const struct
+    {
+        std::wstring choices;
+        std::wstring text;
+        std::wstring value;
+    } matches[] = {
+        {L"ABC\nBC\n", L"BC", L"1"},      {L"ABC\nBC\n", L"ABC", L"0"}, {L"Acc10\nAcc1\n", L"Acc1", L"1"},
+        {L"Firm\nFill And Kill", L"Kill", L"0"}, {L"\nGood Till Cancelled", L"", L"0"},
+    };
+    for (const auto& c : matches)
+    {
+        style.SetChoiceList(c.choices);
+        SelectChoiceIndex(style, c.text);
+        EXPECT_EQ(style.GetValue(), c.value) << std::string(c.text.begin(), c.text.end());
+    }
     EXPECT_EQ(JoinSorted({L"TRB", L"ONE", L"TRA"}), L"ONE\nTRA\nTRB\n");
     EXPECT_EQ(JoinSorted({}), L"");
 }

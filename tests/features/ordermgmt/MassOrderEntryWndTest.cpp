@@ -26,6 +26,9 @@
 #include "actions/PriceUpdAction.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/workbook/GridSheet.h"
+#include "packages/CompanyRecord.h"
+#include "packages/StaticDataLists.h"
+#include "staticdata/tradingdb/PermissionsMgr.h"
 #include "platform/gridmodel/GXGridParam.h"
 #include "prices/registry/PriceSanityChecker.h"
 #include "settings/GeneralSettings.h"
@@ -896,4 +899,127 @@ TEST_F(MassOrderEntryWndTest, TheChoosersSelectionIsAddedPeriodAfterPeriodAndAPr
     EXPECT_EQ(dialog.GetList().GetItemCount(), 3);
     EXPECT_TRUE(dialog.GetDlgItem(gui::IDOK)->isEnabled());
     dialog.close();
+}
+
+TEST_F(MassOrderEntryWndTest, ANegativeQuantityIsRefusedAtEntryAndTheSideCannotBeSubmitted)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(1);
+    WndRow& row = *Row(0);
+    Order(row, kBidSide);
+    SelectAll();
+    ASSERT_TRUE(m_window->IsCommandEnabled(CMassOrderEntryWnd::kSubmit));
+    for (const wchar_t* typed : {L"-5", L"-0.5"})
+    {
+        Type(row, WndRow::kQuantityField, kBidSide, typed);
+        const CZQRecord* working = row.GetSideRecord(kBidSide);
+        ASSERT_NE(working, nullptr);
+        EXPECT_FALSE(working->HasPresence(ZQP_QUANTITY));
+        EXPECT_FALSE(working->GetQuantity() < CZQRecord::CQuantity(0));
+        const auto font = View().LookupStyleRowCol(row.GetTop(), Col(row, WndRow::kQuantityField)).GetFont();
+        EXPECT_TRUE(font.GetWeight() >= 700 && font.GetItalic());
+        EXPECT_FALSE(m_window->IsCommandEnabled(CMassOrderEntryWnd::kSubmit));
+        m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+        EXPECT_TRUE(SentPackages().empty());
+    }
+    // A quantity of nothing below zero makes the side whole again.
+    Type(row, WndRow::kQuantityField, kBidSide, L"5");
+    EXPECT_TRUE(m_window->IsCommandEnabled(CMassOrderEntryWnd::kSubmit));
+}
+
+namespace
+{
+// A broker (user 7 of the host company 6) acting for the trading companies
+// 3 "ABC" and 4 "BC", whose code ends the other's; traders 9 of ABC and 11
+// of BC.
+void SuffixBrokerWorld(staticdatatest::CStaticDataScenario& scenario)
+{
+    using CorePackageTypes::AdoptPackage;
+    using CorePackageTypes::CPackagePtr;
+    using User = staticdatatest::CStaticDataScenario;
+    scenario.Answer(L"GET COMPANIES", [] {
+        return std::vector<CPackagePtr>{AdoptPackage(new CCompanyRecord(3, L"ABC", L"Alpha", L"", 0x1)),
+                                        AdoptPackage(new CCompanyRecord(4, L"BC", L"Beta", L"", 0x1)),
+                                        AdoptPackage(new CCompanyRecord(6, L"OWN", L"Own", L"", 0x4))};
+    });
+    scenario.Answer(L"GET USERS",
+                    [] { return std::vector<CPackagePtr>{User::User(7, 6, 1), User::User(9, 3), User::User(11, 4)}; });
+    scenario.Answer(L"GET MY USERREC", [] { return std::vector<CPackagePtr>{User::User(7, 6, 1)}; });
+    scenario.Answer(L"GET PERMISSIONS", [] {
+        auto list = AdoptPackage(new CPermissionsListPackage());
+        auto permissions = std::make_unique<CPermissionsMgr>();
+        permissions->SetIdentity(7, 6, 1);
+        permissions->AddMask(CPermissionsMgr::KindBrokerCompany, 6, 0x2);
+        permissions->AddMask(CPermissionsMgr::KindUser, 7, 0x6);
+        permissions->AddMask(CPermissionsMgr::KindCompany, 6, 0x6);
+        for (const int32_t id : {3, 4})
+            permissions->AddMask(CPermissionsMgr::KindCompany, id, 0x16);
+        for (const int32_t id : {9, 11})
+            permissions->AddMask(CPermissionsMgr::KindUser, id, 0x16);
+        staticdatatest::PermitEveryInstrument(*permissions, 0x7);
+        list->GetRecords().push_back(std::move(permissions));
+        return std::vector<CPackagePtr>{list};
+    });
+}
+}
+
+TEST_F(MassOrderEntryWndTest, ABrokersOrderGoesForTheCompanyWhoseCodeIsChosenEvenWhenItEndsAnother)
+{
+    m_parts.adjust = SuffixBrokerWorld;
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(1);
+    WndRow& row = *Row(0);
+    Type(row, WndRow::kTraderCodeField, kBidSide, L"BC");
+    Order(row, kBidSide);
+    ASSERT_NE(row.GetSideRecord(kBidSide), nullptr);
+    ASSERT_EQ(row.GetSideRecord(kBidSide)->GetCompanyId(), 4);
+
+    // The company code cell is current and editing when Submit is pressed:
+    // the editor's value is committed first.
+    m_window->resize(1200, 240);
+    m_window->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    CMassOrderEntryView& view = View();
+    const ROWCOL col = Col(row, WndRow::kTraderCodeField);
+    const QRect cell = view.CalcRectFromRowCol(row.GetTop(), col);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 4, cell.center().y()));
+    QApplication::processEvents();
+    ROWCOL currentRow = 0, currentCol = 0;
+    ASSERT_TRUE(view.GetCurrentCell(currentRow, currentCol));
+    ASSERT_EQ(currentCol, col);
+    if (!view.IsCurrentCellEditing())
+    {
+        QTest::keyClick(view.viewport(), Qt::Key_F2);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(view.IsCurrentCellEditing());
+    // The cell is the selection: Submit sends its side.
+    ASSERT_TRUE(m_window->IsCommandEnabled(CMassOrderEntryWnd::kSubmit));
+    server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(1)}));
+    m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+    const auto sent = SentPackages();
+    ASSERT_EQ(sent.size(), 1u) << (m_prompter.asked.empty() ? "" : sessiontest::Narrow(m_prompter.asked[0].text));
+    const auto inserted = Inserted(*sent[0]);
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_EQ(inserted[0]->GetCompanyId(), 4);
+}
+
+TEST_F(MassOrderEntryWndTest, AConnectionLostWhileSendingSaysThatNothingWasExecutedAndWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(1);
+    Order(*Row(0), kBidSide);
+    SelectAll();
+    testsupport::ScriptedAnswer gone;
+    gone.completion.reset();
+    gone.closeAfter = true;
+    server.ScriptPackage(kMoePackage, gone);
+    m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+    ASSERT_EQ(m_prompter.asked.size(), 2u);
+    EXPECT_EQ(m_prompter.asked[0].text.rfind(L"None of the actions were executed. ", 0), 0u)
+        << sessiontest::Narrow(m_prompter.asked[0].text);
+    EXPECT_EQ(m_prompter.asked[1].text,
+              L"The orders could not be submitted to the server.\nYou may have lost your connection.");
+    EXPECT_EQ(Row(0)->GetSideState(kBidSide), CMassOrderEntrySides::NotLive);
 }

@@ -216,6 +216,18 @@ TEST_F(TradeExecutorTest, PricePriorityFifoEngineSendsAFillOrKillOrder)
     EXPECT_EQ(order.GetPriceOwnerId(), 8);
     EXPECT_EQ(order.GetActionUserId(), 7);
     EXPECT_EQ(order.GetBrokerCompanyId(), 1);
+    EXPECT_FALSE(order.HasPresence(ZQP_ACCOUNT_ID));
+
+    // The trading account chosen for the trade books the order.
+    Actioner booked(Session(), Actioner::DealQuantity, 1, 8, Find(2));
+    booked.SetBrokerCompanyId(1);
+    booked.SetTradingAccountId(12);
+    server.ScriptPackage(kDealPackage, sessiontest::Answer({ExecutorResults(1)}));
+    EXPECT_EQ(booked.Execute(false, nullptr), Actioner::ExecuteTraded);
+    const auto* bookedInsert = SentAction<CPriceInsAction>(0);
+    ASSERT_NE(bookedInsert, nullptr);
+    EXPECT_TRUE(bookedInsert->GetRecord()->HasPresence(ZQP_ACCOUNT_ID));
+    EXPECT_EQ(bookedInsert->GetRecord()->GetAccountId(), 12);
 }
 
 TEST_F(TradeExecutorTest, AFailedTradeSaysWhetherThePricesWereRefreshed)

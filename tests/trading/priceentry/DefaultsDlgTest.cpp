@@ -6,6 +6,11 @@
 
 #include "trading/priceentry/DefaultsDlg.h"
 
+#include "grid/objects/ZentryPrice.h"
+#include "records/InstrumentPropertiesRecord.h"
+#include "settings/GeneralSettings.h"
+#include "trading/priceentry/PriceEntryWindows.h"
+
 #include "records/BlobField.h"
 #include "settings/PriceColourKey.h"
 #include "settings/PriceColourSettings.h"
@@ -126,6 +131,23 @@ protected:
         return dynamic_cast<CEditColour*>(dialog.GetDlgItem(CDefaultsDlg::SourceId(row)))->text().toStdWString();
     }
 
+    // A new bid as a price cell prepares it for the entry dialog, with the
+    // user's order defaults of the store.
+    std::optional<CZQRecord> NewOrder()
+    {
+        CGeneralSettings general;
+        CPriceEntryWindowTools tools(CPriceEntryWindowTools::CServices{
+            [&general]() -> const CGeneralSettings& { return general; }, nullptr, nullptr,
+            []() -> CDefaultsData* { return &CDefaultsData::Instance(); }, nullptr, nullptr});
+        CZentryPrice price(kInstrument, kBidSide, Session(), tools, general);
+        price.PrepareNewPrice();
+        // A hidden part the order carried before, which the dialog could
+        // neither show nor change where the instrument has none.
+        price.GetRecord().SetHiddenQuantity(CZQRecord::CQuantity(5), CZQRecord::CQuantity(7), CZQRecord::CPrice(0));
+        price.ApplyDefaults(true);
+        return price.GetRecord();
+    }
+
     testsupport::CScopedToolsOptions m_options;
     testsupport::TempDir m_folder;
     CTestPane* m_pane = nullptr;
@@ -225,6 +247,90 @@ TEST_F(DefaultsDialog, AnInstrumentOutsideEveryGroupIsRefused)
         EXPECT_EQ(GetExceptionMessage(e), L"The selected instrument does not belong to a group");
     }
     EXPECT_NO_THROW(CDefaultsDlg(m_sessions, nullptr, kConnector, kInstrument));
+}
+
+TEST_F(DefaultsDialog, ANewOrderTakesTheDefaultsWrittenHereAsFarAsItsInstrumentAllowsThem)
+{
+    namespace Flags = InstrumentProperties::Flags;
+    const auto properties = [this](uint64_t flags) {
+        SetProperties([flags](InstrumentProperties::CRecord& record) {
+            record.SectionMask |= InstrumentProperties::CorePropertyFlags;
+            record.PropertyFlags = flags;
+            record.MinQuantity = CZQRecord::CQuantity(10);
+            record.MaxQuantity = CZQRecord::CQuantity(100);
+            record.QuantityIncrement = CZQRecord::CQuantity(5);
+        });
+    };
+    const uint64_t all = Flags::ENABLE_AON | Flags::ALLOW_GOOD_TILL_DATE | Flags::ENABLE_HIDDENQTY;
+    // Written for the instrument while it offers every row.
+    properties(all);
+    {
+        CDefaultsDlg dialog(m_sessions, nullptr);
+        ASSERT_TRUE(dialog.Create());
+        Choose(dialog, kInstrument);
+        CDefaultsEditors editors = dialog.ReadEditors();
+        editors.quantity = 30;
+        editors.allOrNone = CDefaultsEditors::AllOrNoneEnabled;
+        editors.expiryType = TIF_GoodTillDate;
+        editors.expiryChecked = true;
+        editors.expirySeconds = 1800;
+        editors.hiddenQuantity = 20;
+        editors.hiddenDelta = 0;
+        dialog.SetEditors(editors);
+        dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+        ASSERT_EQ(dialog.result(), gui::IDOK);
+    }
+    CDefaultValues stored;
+    CDefaultsData::Instance().GetEffectiveDefaults(MakeDefaultsKey(kConnector, kInstrument), stored);
+    ASSERT_EQ(stored.quantity, CZQRecord::CQuantity(30));
+    ASSERT_EQ(stored.timeInForce, TIF_GoodTillDate);
+    ASSERT_EQ(stored.hiddenQuantity, CZQRecord::CQuantity(20));
+
+    // The instrument may lose what it allowed; the store keeps the entry
+    // until it is sanitised, the new order never takes it.
+    struct Case
+    {
+        const char* name;
+        uint64_t flags;
+        bool allOrNone;
+        ETimeInForce timeInForce;
+        uint32_t duration;
+        bool hidden;
+    } cases[] = {
+        {"all allowed", all, true, TIF_GoodTillDate, 1800, true},
+        {"nothing allowed", 0, false, TIF_GoodTillCancelled, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        properties(c.flags);
+        const std::optional<CZQRecord> opened = NewOrder();
+        ASSERT_TRUE(opened.has_value());
+        EXPECT_EQ(CZQRecord::CQuantity(30), opened->GetQuantity());
+        EXPECT_EQ(c.allOrNone, opened->IsAllOrNone());
+        EXPECT_EQ(c.timeInForce, opened->GetTimeInForce());
+        if (c.timeInForce == TIF_GoodTillDate)
+            EXPECT_EQ(c.duration, opened->GetDuration());
+        EXPECT_EQ(c.hidden, opened->HasPresence(ZQP_HIDDEN_QUANTITY));
+        if (c.hidden)
+            EXPECT_EQ(CZQRecord::CQuantity(20), opened->GetHiddenQuantity());
+    }
+
+    // An entry for every instrument of the account knows no instrument, so
+    // nothing in the store drops what this instrument does not allow.
+    CDefaultsMap map;
+    CDefaultValues accountWide;
+    accountWide.allOrNone = 1;
+    accountWide.timeInForce = TIF_FillOrKill;
+    accountWide.hiddenQuantity = CZQRecord::CQuantity(20);
+    SetLevelValues(map, MakeDefaultsKey(kConnector, CInstLocator()), accountWide);
+    CDefaultsData::Instance().ReplaceAll(map);
+    properties(0);
+    const std::optional<CZQRecord> opened = NewOrder();
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_FALSE(opened->IsAllOrNone());
+    EXPECT_EQ(TIF_GoodTillCancelled, opened->GetTimeInForce());
+    EXPECT_FALSE(opened->HasPresence(ZQP_HIDDEN_QUANTITY));
 }
 
 TEST(DefaultsLegend, TheRichTextIsBuiltExactly)

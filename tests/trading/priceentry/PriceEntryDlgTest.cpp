@@ -24,8 +24,10 @@
 #include "packages/StaticDataLists.h"
 #include "pricefmt/DataTypeDefString.h"
 #include "pricefmt/DefaultAttributeValues.h"
+#include "prices/registry/PriceSanityChecker.h"
 #include "settings/FavouriteSelectionManager.h"
 #include "trading/priceentry/AttributesDefaults.h"
+#include "trading/priceentry/DefaultsData.h"
 #include "ui/dialogs/AttributesUI.h"
 #include "ui/dialogs/ScrollingAttributesPane.h"
 #include "packages/TradingStaticDataLists.h"
@@ -34,6 +36,7 @@
 #include "grid/workbook/KXSpinButtonCtrl.h"
 #include "settings/AppearanceSettings.h"
 #include "settings/GeneralSettings.h"
+#include "settings/PersistableDetails.h"
 #include "ui/edits/EditColour.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
 #include "tests/support/gui/GuiTest.h"
@@ -279,10 +282,13 @@ protected:
     testsupport::CGuiApplication m_application;
     testsupport::TempDir m_defaultsFolder;
     CGeneralSettings m_general;
+    // The user's order defaults, when a test gives some.
+    std::unique_ptr<CDefaultsData> m_defaults;
     std::function<void(CPriceEntryDlg&)> m_step;
     int m_opened = 0;
     CPriceEntryWindowTools m_tools{CPriceEntryWindowTools::CServices{
-        [this]() -> const CGeneralSettings& { return m_general; }, nullptr, nullptr, nullptr,
+        [this]() -> const CGeneralSettings& { return m_general; }, nullptr, nullptr,
+        [this]() -> CDefaultsData* { return m_defaults.get(); },
         [this](CPriceEntryDlg& dialog) {
             ++m_opened;
             dialog.Create(nullptr);
@@ -1115,4 +1121,286 @@ TEST(PriceEntryPaneValuesTest, DefaultsReplaceTheTermsFieldByFieldExceptNotCopie
     ApplyDefaultedPaneValues(formats, pane, VenueAndRef(others, L"x", L"y"), record, false, false, false);
     EXPECT_EQ(L"pane-V", SlotText(pane, 0));
     EXPECT_EQ(L"pane-R", SlotText(pane, 1));
+}
+
+namespace
+{
+// What the expiry controls show when the dialog opens.
+struct ExpiryShown
+{
+    int32_t type = -1;
+    uint32_t seconds = 0;
+    bool absolute = false;
+    CSystemTime local;
+};
+
+ExpiryShown ShownExpiry(const CPriceEntryDlg& dialog)
+{
+    const C::CForm& form = const_cast<CPriceEntryDlg&>(dialog).GetController().Form();
+    ExpiryShown shown;
+    if (form.expiryIndex >= 0)
+        shown.type = form.expiryTypes[static_cast<size_t>(form.expiryIndex)].data;
+    shown.seconds = form.expirySeconds;
+    shown.absolute = form.absoluteExpiry;
+    shown.local = form.expiryLocal;
+    return shown;
+}
+}
+
+TEST_F(PriceEntryDlgTest, EveryModeOpensWithTheExpiryOfItsOrderOrTheOneRememberedForANewOrder)
+{
+    SetProperties([](InstrumentProperties::CRecord& record) {
+        EntryProperties(record);
+        record.PropertyFlags |= C::kAllowGoodForDay;
+    });
+    m_general.SetGoodTillDateIsAbsolute(false);
+    const CSystemTime now = Session().GetSessionTradingDB().GetServerTime();
+    const auto goodTillDate = [&](CZQRecord& record, int32_t seconds) {
+        record.SetTimeInForce(TIF_GoodTillDate);
+        CSystemTime expiry = now;
+        expiry += CSystemTimeSpan(0, 0, 0, 0, 0).AddSeconds(seconds);
+        record.SetExpiryTime(expiry);
+        record.SetDuration(static_cast<uint32_t>(seconds));
+    };
+    // Good for day is remembered for the instrument by an earlier entry.
+    const auto rememberGoodForDay = [&] {
+        auto earlier = NewPrice(kBidSide);
+        Open(0, *earlier, [](CPriceEntryDlg& dialog) {
+            auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(CPriceEntryDlg::kExpiryTypeCombo));
+            combo->setCurrentIndex(combo->findData(TIF_GoodForDay));
+            dialog.SendCommand(CPriceEntryDlg::kExpiryTypeCombo, gui::CBN_SELCHANGE);
+            Type(dialog.GetPriceEdit(), QStringLiteral("99"));
+            Ok(dialog);
+        });
+        ASSERT_EQ(TIF_GoodForDay, C::GetRememberedExpiryType(kInstrument));
+    };
+    struct Case
+    {
+        const char* name;
+        int32_t mode;
+        int32_t recordType; // the order's time in force
+        int32_t lifetime;   // its good-till-date lifetime, seconds
+        bool remembered;    // good for day remembered for the instrument
+        bool defaulted;     // the user's order defaults give a time in force
+        int32_t shownType;
+        uint32_t shownSeconds;
+        ETimeInForce sentType;
+    } cases[] = {
+        {"update keeps good till date", 1, TIF_GoodTillDate, 7200, false, false, TIF_GoodTillDate, 7200,
+         TIF_GoodTillDate},
+        {"update ignores the remembered type", 1, TIF_GoodTillDate, 7200, true, false, TIF_GoodTillDate, 7200,
+         TIF_GoodTillDate},
+        {"update keeps good for day", 1, TIF_GoodForDay, 0, false, false, TIF_GoodForDay, 600, TIF_GoodForDay},
+        {"new order of good till date", 0, TIF_GoodTillDate, 3600, false, false, TIF_GoodTillDate, 3600,
+         TIF_GoodTillDate},
+        {"new order takes the remembered type", 0, TIF_GoodTillDate, 3600, true, false, TIF_GoodForDay, 3600,
+         TIF_GoodForDay},
+        {"new order keeps the type its defaults gave", 0, TIF_GoodTillDate, 3600, true, true, TIF_GoodTillDate,
+         3600, TIF_GoodTillDate},
+        {"joined order takes the remembered type", 3, TIF_GoodTillCancelled, 0, true, false, TIF_GoodForDay, 600,
+         TIF_GoodForDay},
+        {"joined order of good till date", 3, TIF_GoodTillDate, 1800, false, false, TIF_GoodTillDate, 1800,
+         TIF_GoodTillDate},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        C::ClearRememberedExpiryTypes();
+        m_defaults.reset();
+        if (c.remembered)
+            rememberGoodForDay();
+        if (c.defaulted)
+        {
+            m_defaults = std::make_unique<CDefaultsData>(
+                CDefaultsData::CContext{m_defaultsFolder.Path().wstring(), [](int32_t) { return true; }, nullptr});
+            CDefaultsMap map;
+            CDefaultValues values;
+            values.timeInForce = TIF_GoodTillDate;
+            SetLevelValues(map, MakeDefaultsKey(kConnector, kInstrument), values);
+            m_defaults->ReplaceAll(map);
+        }
+        auto price = c.mode == 0 ? NewPrice(kAskSide) : OwnOrder(kAskSide, CPrice(101));
+        if (c.recordType == TIF_GoodTillDate)
+            goodTillDate(price->GetRecord(), c.lifetime);
+        else
+            price->GetRecord().SetTimeInForce(static_cast<ETimeInForce>(c.recordType));
+        ExpiryShown shown;
+        Open(c.mode, *price, [&](CPriceEntryDlg& dialog) {
+            shown = ShownExpiry(dialog);
+            if (c.mode == 0)
+                Type(dialog.GetPriceEdit(), QStringLiteral("101"));
+            Ok(dialog);
+        });
+        EXPECT_EQ(c.shownType, shown.type);
+        EXPECT_EQ(c.shownSeconds, shown.seconds);
+        ASSERT_FALSE(price->sent.empty());
+        const auto& action = price->sent.back()->GetActions().back();
+        const CZQRecord* sent = c.mode == 1 ? dynamic_cast<const CPriceUpdAction*>(action.get())->GetNewRecord()
+                                            : dynamic_cast<const CPriceInsAction*>(action.get())->GetRecord();
+        ASSERT_NE(sent, nullptr);
+        EXPECT_EQ(c.sentType, sent->GetTimeInForce());
+        if (c.sentType == TIF_GoodTillDate)
+            EXPECT_EQ(c.shownSeconds, sent->GetDuration());
+    }
+
+    // An order expiring in three days opens with its expiry date and time,
+    // and an update sends that expiry again.
+    C::ClearRememberedExpiryTypes();
+    auto far = OwnOrder(kAskSide, CPrice(101));
+    goodTillDate(far->GetRecord(), 3 * 86400);
+    const CSystemTime expiry = far->GetRecord().GetExpiryTime();
+    ExpiryShown shown;
+    Open(1, *far, [&](CPriceEntryDlg& dialog) {
+        shown = ShownExpiry(dialog);
+        Ok(dialog);
+    });
+    EXPECT_EQ(TIF_GoodTillDate, shown.type);
+    EXPECT_TRUE(shown.absolute);
+    EXPECT_EQ(CSystemTime::UtcToLocal(expiry), shown.local);
+    ASSERT_EQ(1u, far->sent.size());
+    const CZQRecord* sent =
+        dynamic_cast<const CPriceUpdAction*>(far->sent[0]->GetActions().back().get())->GetNewRecord();
+    EXPECT_EQ(TIF_GoodTillDate, sent->GetTimeInForce());
+    EXPECT_LE(std::abs(sent->GetExpiryTime().Difference(expiry).TotalSeconds()), 1);
+}
+
+TEST_F(PriceEntryDlgTest, TheQuantitiesSpinWithinTheInstrumentsLimitsByItsIncrementAndTakeTheLargeVolumeKeys)
+{
+    SetProperties([](InstrumentProperties::CRecord& record) {
+        EntryProperties(record);
+        record.MinQuantity = CQuantity(2);
+        record.MaxQuantity = CQuantity(500000);
+    });
+    for (const bool shortcuts : {true, false})
+    {
+        SCOPED_TRACE(shortcuts);
+        CPersistableDetails general(L"General");
+        m_general.Save(general);
+        general.SetString(L"EnableLargeVolumeEntryShortcuts", shortcuts ? L"true" : L"false");
+        m_general.Load(general);
+        ASSERT_EQ(shortcuts, m_general.GetEnableLargeVolumeEntryShortcuts());
+        auto price = NewPrice(kBidSide);
+        Open(0, *price, [&](CPriceEntryDlg& dialog) {
+            auto* spin = dynamic_cast<CKXSpinButtonCtrl*>(dialog.GetDlgItem(CPriceEntryDlg::kQuantitySpin));
+            ASSERT_NE(spin, nullptr);
+            EXPECT_DOUBLE_EQ(2, spin->GetMinimum());
+            EXPECT_DOUBLE_EQ(500000, spin->GetMaximum());
+            EXPECT_DOUBLE_EQ(0.5, spin->GetStep());
+            auto* hiddenSpin = dynamic_cast<CKXSpinButtonCtrl*>(dialog.GetDlgItem(CPriceEntryDlg::kHiddenSpin));
+            ASSERT_NE(hiddenSpin, nullptr);
+            EXPECT_DOUBLE_EQ(0.5, hiddenSpin->GetStep());
+            EXPECT_DOUBLE_EQ(1000000000.0, hiddenSpin->GetMaximum());
+
+            Type(dialog.GetPriceEdit(), QStringLiteral("99"));
+            Type(dialog.GetQuantityEdit(), QString());
+            QTest::keyClicks(dialog.GetQuantityEdit(), QStringLiteral("3k"));
+            qobject_cast<QAbstractButton*>(dialog.GetDlgItem(CPriceEntryDlg::kHiddenCheck))->click();
+            auto* hidden = dynamic_cast<CNumEditWnd*>(dialog.GetDlgItem(CPriceEntryDlg::kHiddenEdit));
+            Type(hidden, QString());
+            QTest::keyClicks(hidden, QStringLiteral("2h"));
+            Ok(dialog);
+        });
+        const CZQRecord* sent = Inserted(*price);
+        ASSERT_NE(sent, nullptr);
+        // The keys type zeros only where the setting is on.
+        EXPECT_EQ(shortcuts ? CQuantity(3000) : CQuantity(3), sent->GetQuantity());
+        EXPECT_EQ(shortcuts ? CQuantity(200) : CQuantity(2), sent->GetHiddenQuantity());
+    }
+}
+
+TEST_F(PriceEntryDlgTest, AnOrderStartedFromAPriceIsANewOrderThatTheChecksHoldAgainstThatPrice)
+{
+    // Orders of company 6 are the user's own company's.
+    struct Case
+    {
+        const char* name;
+        bool dealVolume;      // else joining the market
+        int32_t side;         // of the price the order starts from
+        int64_t value;
+        int32_t company;
+        bool neverCrossed;    // the instrument never lets a bid reach the ask
+        const char* entered;  // the order's price
+        const wchar_t* asked; // the question or refusal, none when it goes
+    } cases[] = {
+        {"a joined bid above the ask it came from", false, kAskSide, 101, 1, false, "101.5",
+         L"This order currently crosses the market"},
+        {"a joined bid under that ask", false, kAskSide, 101, 1, false, "100.5", nullptr},
+        {"a joined bid above the own company's ask", false, kAskSide, 101, 6, true, "101.5", L"Invalid Spread"},
+        {"a deal-volume ask under the bid it came from", true, kBidSide, 98, 1, false, "97.5",
+         L"This order currently crosses the market"},
+        {"a deal-volume ask on the own company's bid", true, kBidSide, 98, 6, true, "98", L"Invalid Spread"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Prices().Clear();
+        m_prompter.asked.clear();
+        SetProperties([&c](InstrumentProperties::CRecord& record) {
+            EntryProperties(record);
+            if (c.neverCrossed)
+                record.PropertyFlags |= CPriceSanityChecker::kNeverBidHigherThanAsk;
+        });
+        const pricestest::CPriceSpec spec{
+            .side = c.side, .price = c.value, .order = 91, .company = c.company, .instrument = kInstrument};
+        Rest(spec);
+        auto record = pricestest::Price(spec);
+        record->SetServerWord(17);
+        record->SetSystemRank(5);
+        SentPrice from(*record, Session(), m_tools, m_general);
+        m_prompter.answers = {platform::IDNO};
+        m_step = [&c](CPriceEntryDlg& dialog) {
+            if (!c.dealVolume)
+            {
+                qobject_cast<QAbstractButton*>(dialog.GetDlgItem(dialog.GetFirstRadioId()))->click();
+                Status(dialog, C::StatusFirm);
+            }
+            Type(dialog.GetPriceEdit(), QString::fromLatin1(c.entered));
+            Ok(dialog);
+        };
+        if (c.dealVolume)
+            from.EditDealVolume(nullptr);
+        else
+            from.Edit(PriceActionInsertFrom, nullptr, nullptr);
+        const CZQRecord* sent = Inserted(from);
+        if (c.asked)
+        {
+            EXPECT_EQ(nullptr, sent);
+            ASSERT_EQ(1u, m_prompter.asked.size());
+            EXPECT_NE(std::wstring::npos, m_prompter.asked[0].text.find(c.asked))
+                << sessiontest::Narrow(m_prompter.asked[0].text);
+            continue;
+        }
+        ASSERT_NE(sent, nullptr);
+        EXPECT_TRUE(m_prompter.asked.empty());
+        // Nothing of the other order's identity goes with the new one.
+        EXPECT_EQ(COrderId(), sent->GetPriceLocator().GetOrderId());
+        EXPECT_EQ(0, sent->GetPersistentOrderId());
+        EXPECT_EQ(0u, sent->GetServerWord());
+        EXPECT_EQ(0, sent->GetSystemRank());
+    }
+}
+
+TEST_F(PriceEntryDlgTest, AnAcceptedWarningDoesNotMoveTheFocusWhenALaterQuestionIsDeclined)
+{
+    // The only price, an ask at 50, makes a bid at 90 both far off the
+    // market and crossing it.
+    SetProperties([](InstrumentProperties::CRecord& record) {
+        EntryProperties(record);
+        record.PriceRangeFraction = 0.1;
+    });
+    Rest({.side = kAskSide, .price = 50, .order = 91, .company = 1});
+    auto price = NewPrice(kBidSide);
+    m_prompter.answers = {platform::IDYES, platform::IDNO};
+    C::EFocus focus = C::FocusNone;
+    Open(0, *price, [&focus](CPriceEntryDlg& dialog) {
+        Type(dialog.GetPriceEdit(), QStringLiteral("90"));
+        dialog.GetController().Form().focus = C::FocusQuantity;
+        Ok(dialog);
+        focus = dialog.GetController().Form().focus;
+    });
+    EXPECT_EQ(nullptr, Inserted(*price));
+    ASSERT_EQ(2u, m_prompter.asked.size());
+    EXPECT_NE(std::wstring::npos, m_prompter.asked[0].text.find(L"off the market"));
+    EXPECT_NE(std::wstring::npos, m_prompter.asked[1].text.find(L"crosses the market"));
+    EXPECT_NE(C::FocusPrice, focus);
 }
