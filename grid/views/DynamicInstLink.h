@@ -32,6 +32,10 @@ public:
     // The window switches to the instrument; grid views keep this base,
     // since their objects follow through the interest registry.
     virtual void OnLinkedInstrumentSelected(const CInstLocator&) {}
+    // The account whose instruments the window shows, or 0 when it follows
+    // selections of every account. Instrument ids belong to one server: a
+    // window of one account is never switched to another account's id.
+    virtual int32_t GetLinkAccountId() const { return 0; }
     virtual void SetChannel(nsDynamicInstLink::CChannelId channel) { m_channel = channel; }
     // Whether the window follows only selections published under its own
     // identifier. A selection source never does (see IsKeyRestricted).

@@ -80,7 +80,9 @@ void CDynamicInstLinkRegistry::OnInstSelection(const CPriceInterestSelectNotific
 {
     const nsDynamicInstLink::CChannelId channel = notification.GetChannel();
     const CInstLocator& locator = notification.GetInstLocator();
-    if (locator == m_current[channel])
+    const int32_t account = notification.GetAccountId();
+    CInstLocator& current = m_current[{channel, account}];
+    if (locator == current)
         return;
 
     // A copy: windows may register, leave or change channel while they are
@@ -94,7 +96,13 @@ void CDynamicInstLinkRegistry::OnInstSelection(const CPriceInterestSelectNotific
             windows.push_back(it->second);
     for (CDynamicInstLink* window : windows)
         if (IsRegisteredOn(window, channel) && window->GetChannel() == channel)
-            window->OnLinkedInstrumentSelected(locator);
+        {
+            // An instrument id of another account's server names another
+            // instrument here, or none.
+            const int32_t own = window->GetLinkAccountId();
+            if (own == 0 || own == account)
+                window->OnLinkedInstrumentSelected(locator);
+        }
 
-    m_current[channel] = locator;
+    current = locator;
 }

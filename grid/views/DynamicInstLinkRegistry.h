@@ -5,13 +5,16 @@
 // moves its current cell onto an instrument stores one in its session's
 // package store), pass the registry's throttling publisher and reach every
 // window of the channel, the one that made the selection included, unless
-// the channel already shows that instrument.
+// the channel already shows that instrument. A window that shows the
+// instruments of one account only hears that account's selections.
 //
 // Windows enter under their current channel while they are linked and leave
 // before their channel changes or they are destroyed. Window thread only.
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "grid/views/DelayedDynamicInstSelectionPublisher.h"
 #include "records/InstLocator.h"
@@ -65,7 +68,7 @@ private:
 
     std::multimap<nsDynamicInstLink::CChannelId, CDynamicInstLink*> m_links;
     Zentry::ServerConnection::COrdoCollection* m_sessions;
-    // The instrument last passed on per channel.
-    std::map<nsDynamicInstLink::CChannelId, CInstLocator> m_current;
+    // The instrument last passed on per channel and account.
+    std::map<std::pair<nsDynamicInstLink::CChannelId, int32_t>, CInstLocator> m_current;
     std::unique_ptr<CDelayedDynamicInstSelectionPublisher> m_publisher;
 };

@@ -86,6 +86,8 @@ public:
     std::wstring GetLinkIdentifier() const override;
     bool IsSelectionSource() const override { return false; }
     void OnLinkedInstrumentSelected(const CInstLocator& locator) override;
+    // The account whose deals the window lists.
+    int32_t GetLinkAccountId() const override { return GetServerId(); }
     void SetChannel(nsDynamicInstLink::CChannelId channel) override;
     // IInstrumentDealObserver
     void DealAdded(const std::shared_ptr<const CDealRecord>& deal) override;

@@ -17,6 +17,7 @@
 #include "settings/GeneralSettings.h"
 #include "settings/ToolsOptionsManager.h"
 #include "trading/orderbook/MarketDepth.h"
+#include "trading/orderbook/MarketDepthSource.h"
 #include "ui/controls/MenuMgr.h"
 
 namespace
@@ -404,6 +405,13 @@ void CMarketDepthView::SetChannel(nsDynamicInstLink::CChannelId channel)
     }
     if (CMarketDepth* frame = GetFrame())
         frame->UpdateTitle();
+}
+
+int32_t CMarketDepthView::GetLinkAccountId() const
+{
+    const CMarketDepth* frame = GetFrame();
+    const CMarketDepthSource* source = frame ? frame->GetSource() : nullptr;
+    return source ? source->GetAccountId() : 0;
 }
 
 void CMarketDepthView::OnLinkedInstrumentSelected(const CInstLocator& locator)

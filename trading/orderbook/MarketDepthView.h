@@ -74,6 +74,9 @@ public:
     std::wstring GetLinkIdentifier() const override;
     bool IsSelectionSource() const override { return false; }
     void OnLinkedInstrumentSelected(const CInstLocator& locator) override;
+    // The account of the window's source: the grid object shows that
+    // account's instruments.
+    int32_t GetLinkAccountId() const override;
     void SetChannel(nsDynamicInstLink::CChannelId channel) override;
 
     bool SetColWidth(gridmodel::ROWCOL first, gridmodel::ROWCOL last, int32_t width,

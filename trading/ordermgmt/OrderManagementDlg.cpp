@@ -705,6 +705,12 @@ void COrderManagementLinked::UpdateTitle()
     SetWindowText(title);
 }
 
+int32_t COrderManagementLinked::GetLinkAccountId() const
+{
+    const COrdoSession* session = GetSession();
+    return session ? session->GetConnectorId().Get() : 0;
+}
+
 void COrderManagementLinked::OnLinkedInstrumentSelected(const CInstLocator& locator)
 {
     if (IsSameLinkedInstrument(locator, m_locator))

@@ -200,6 +200,8 @@ public:
     std::wstring GetLinkIdentifier() const override;
     bool IsSelectionSource() const override { return false; }
     void OnLinkedInstrumentSelected(const CInstLocator& locator) override;
+    // The account of the window's session, whose orders it lists.
+    int32_t GetLinkAccountId() const override;
     void SetChannel(nsDynamicInstLink::CChannelId channel) override;
 
 protected:

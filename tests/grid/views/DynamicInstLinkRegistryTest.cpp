@@ -21,9 +21,9 @@ namespace
 {
 using nsDynamicInstLink::CChannelId;
 
-CPriceInterestSelectNotification SelectionOf(const CInstLocator& locator, int32_t channel)
+CPriceInterestSelectNotification SelectionOf(const CInstLocator& locator, int32_t channel, int32_t account = 1)
 {
-    return CPriceInterestSelectNotification(1, locator, CChannelId(channel), L"source");
+    return CPriceInterestSelectNotification(account, locator, CChannelId(channel), L"source");
 }
 
 // Records when each passed selection came, by the instrument id it carries.
@@ -108,6 +108,7 @@ public:
 
     std::wstring GetLinkIdentifier() const override { return m_name; }
     bool IsSelectionSource() const override { return true; }
+    int32_t GetLinkAccountId() const override { return account; }
     void OnLinkedInstrumentSelected(const CInstLocator& locator) override
     {
         told.push_back(locator);
@@ -133,6 +134,8 @@ public:
 
     std::vector<CInstLocator> told;
     std::function<void()> onTold;
+    // 0: every account's selections.
+    int32_t account = 0;
 
 private:
     CDynamicInstLinkRegistry& m_registry;
@@ -149,9 +152,9 @@ struct LinkRegistryWorld : testsupport::SessionCollectionWiring<>
     testsupport::PumpedWindowLoop loop{m_clock};
     CDynamicInstLinkRegistry registry{&m_sessions, loop, m_clock};
 
-    void Select(const CInstLocator& locator, int32_t channel)
+    void Select(const CInstLocator& locator, int32_t channel, int32_t account = 1)
     {
-        EXPECT_TRUE(registry.OnInternalNotification(session, SelectionOf(locator, channel)));
+        EXPECT_TRUE(registry.OnInternalNotification(session, SelectionOf(locator, channel, account)));
     }
     void Wait(uint64_t ms)
     {
@@ -192,6 +195,32 @@ TEST(DynamicInstLinkRegistryTest, ASelectionReachesEveryWindowOfItsChannelUnless
     world.Wait(1000);
     world.Select(kFirstInstrument, 3);
     EXPECT_EQ(follower.told.size(), 2u);
+}
+
+TEST(DynamicInstLinkRegistryTest, AWindowOfOneAccountFollowsOnlyThatAccountsSelections)
+{
+    // Account 2's server numbers its instruments apart: its instrument 21
+    // is not account 1's.
+    LinkRegistryWorld world;
+    ProtocolLinkedWindow first(world.registry, 3, L"first");
+    first.account = 1;
+    ProtocolLinkedWindow second(world.registry, 3, L"second");
+    second.account = 2;
+    ProtocolLinkedWindow any(world.registry, 3, L"any");
+
+    world.Select(kFirstInstrument, 3, 1);
+    world.Wait(1000);
+    world.Select(kSecondInstrument, 3, 2);
+    world.Wait(1000);
+    // Account 1 selects what account 2 selected last: its windows follow.
+    world.Select(kSecondInstrument, 3, 1);
+    world.Wait(1000);
+    // The same instrument of the same account again tells nobody.
+    world.Select(kSecondInstrument, 3, 2);
+
+    EXPECT_EQ(first.told, (std::vector<CInstLocator>{kFirstInstrument, kSecondInstrument}));
+    EXPECT_EQ(second.told, std::vector<CInstLocator>{kSecondInstrument});
+    EXPECT_EQ(any.told, (std::vector<CInstLocator>{kFirstInstrument, kSecondInstrument, kSecondInstrument}));
 }
 
 TEST(DynamicInstLinkRegistryTest, WindowsThatMoveOrGoDuringTheFanOutAreNeverToldTwiceOrAfterTheyLeft)

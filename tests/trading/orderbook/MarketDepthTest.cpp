@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/views/DynamicInstLinkRegistry.h"
+#include "session/PriceInterestSelectNotification.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/QtWindow.h"
 #include "settings/PersistableDetails.h"
@@ -397,6 +398,27 @@ TEST_F(MarketDepthSession, SavedDetailsReopenTheWindowWithItsViewZoomChannelAndC
     EXPECT_EQ(window->GetView()->GetChannel(), nsDynamicInstLink::CChannelId(2));
     EXPECT_EQ(window->GetColumnManager().GetColumnDetailsAt(1), CMarketDepthColumnManager::CColumnDetails(true, 7000));
     EXPECT_EQ(Caption(*window).rfind(L"[2] Market Depth - A10", 0), 0u) << Caption(*window);
+}
+
+TEST_F(MarketDepthSession, ALinkedWindowFollowsOnlyTheSelectionsOfItsOwnAccount)
+{
+    ASSERT_NE(Open(InstrumentSource(), nsDynamicInstLink::CChannelId(2)), nullptr);
+    // Another account's server numbers its instruments apart: its
+    // instrument 44 is not this account's 44.
+    const CInstLocator selected(44, 0, 0, 0, 0);
+    links->OnInstSelection(
+        CPriceInterestSelectNotification(kAccount + 1, selected, nsDynamicInstLink::CChannelId(2), L"grid"));
+    EXPECT_EQ(window->GetView()->GetLocator(), kPricedInstrument);
+    // A new grid object is made on the window's instrument, not the other
+    // server's id.
+    window->ToggleViewMode();
+    auto* aggregated = dynamic_cast<CAggregatedInterest*>(window->GetGridObject());
+    ASSERT_NE(aggregated, nullptr);
+    EXPECT_EQ(aggregated->GetInstLocator(), kPricedInstrument);
+
+    links->OnInstSelection(
+        CPriceInterestSelectNotification(kAccount, selected, nsDynamicInstLink::CChannelId(2), L"grid"));
+    EXPECT_EQ(window->GetView()->GetLocator(), selected);
 }
 
 TEST_F(MarketDepthSession, UnreadableOrOlderRecordsLoadWhatTheyCan)

@@ -15,6 +15,8 @@
 #include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
 #include "grid/views/DynamicInstLinkRegistry.h"
+#include "session/OrdoSession.h"
+#include "session/PriceInterestSelectNotification.h"
 #include "packages/MarketEventPackages.h"
 #include "packages/TradingStaticDataLists.h"
 #include "platform/gui/Resources.h"
@@ -341,6 +343,15 @@ TEST_F(OrderWindows, TheLinkedWindowFollowsItsChannelsInstrumentOnly)
     window->OnLinkedInstrumentSelected(kOrderBobl);
     EXPECT_EQ(Rows(*window), (std::vector<int32_t>{302, 303}));
     EXPECT_EQ(OrderWindowTitle(*window), L"[3] Order Management : Bobl Future");
+    // Another account's selection names its own server's instrument: the
+    // window stays on its own.
+    ASSERT_NE(window->GetSession(), nullptr);
+    const int32_t account = window->GetSession()->GetConnectorId().Get();
+    links.OnInstSelection(CPriceInterestSelectNotification(account + 1, kOrderBund, channel, L"grid"));
+    EXPECT_EQ(Rows(*window), (std::vector<int32_t>{302, 303}));
+    links.OnInstSelection(CPriceInterestSelectNotification(account, kOrderBund, channel, L"grid"));
+    EXPECT_EQ(Rows(*window), (std::vector<int32_t>{301}));
+    links.OnInstSelection(CPriceInterestSelectNotification(account, kOrderBobl, channel, L"grid"));
 
     // No "Add Order for Other Instrument" even with a selection.
     window->GetCore().RunCommand(Cmd::CommandSelectAll);
