@@ -1618,10 +1618,19 @@ bool CDealPropertiesDlg::OnCommand(int id, int code)
     }
 }
 
+void CDealPropertiesDlg::CompleteSettlementLookup()
+{
+    if (m_lookup)
+        m_lookup->Run();
+}
+
 void CDealPropertiesDlg::OnOK()
 {
     // In a sheet the sheet's buttons decide.
-    if (!GetSheet() && m_model->OnOK())
+    if (GetSheet())
+        return;
+    CompleteSettlementLookup();
+    if (m_model->OnOK())
         EndDialog(gui::IDOK);
 }
 

@@ -168,6 +168,10 @@ public:
     void PickInstrument();
     // The settlement price lookup, while the instrument has one.
     CSettlementPriceLookup* GetSettlementLookup() const { return m_lookup.get(); }
+    // A price or settlement price typed just before the commit has its
+    // other half looked up now, not after the pause: the deal goes with
+    // the pair that belongs together.
+    void CompleteSettlementLookup();
     // The price field: a decimal or a treasury edit, by the instrument's
     // price display.
     CNumEditWnd* GetPriceEdit() const noexcept { return m_price; }

@@ -97,6 +97,7 @@ bool CDealPropertiesWizPage::OnSetActive()
 
 bool CDealPropertiesWizPage::OnKillActive()
 {
+    CompleteSettlementLookup();
     if (!GetModel().ValidateAndCommit(false))
         return false;
     SaveAttributeDefaults(GetModel().GetWorkingCopy());

@@ -1392,6 +1392,10 @@ bool CPriceEntryDlg::Submit()
 
 void CPriceEntryDlg::OnOK()
 {
+    // A settlement price typed just before OK gives the price it stands for
+    // now, not after the pause.
+    if (m_lookup)
+        m_lookup->Run();
     ReadForm();
     ReadSelection();
     m_failureCode = 0;

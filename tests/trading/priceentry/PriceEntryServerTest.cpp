@@ -19,6 +19,7 @@
 #include "grid/objects/PriceEntryTools.h"
 #include "grid/objects/ZentryPrice.h"
 #include "packages/EngineInstanceRecord.h"
+#include "packages/SettlementPricePackage.h"
 #include "prices/registry/ZQRecordReg.h"
 #include "settings/GeneralSettings.h"
 #include "staticdata/tradingdb/OrdoSessionTradingDB.h"
@@ -50,17 +51,28 @@ public:
 class PriceEntryServer : public SessionServer
 {
 protected:
-    PriceEntryServer()
-        : SessionServer(pricestest::SessionServerOptions(), staticdatatest::RegisterScenarioServerKinds)
+    // Settled: the instrument has settlement prices.
+    explicit PriceEntryServer(bool settled = false)
+        : SessionServer(pricestest::SessionServerOptions(),
+                        [](testsupport::ScriptedTradingServer& scripted) {
+                            staticdatatest::RegisterScenarioServerKinds(scripted);
+                            CorePackageTypes::RegisterPackageKind<CSettlementPricePackage>(scripted.GetFactory());
+                        })
     {
+        CorePackageTypes::RegisterPackageKind<CSettlementPricePackage>(packages);
         // Both ends write price records and price actions with the same
         // serialisers, as after a real login.
         serializers = pricestest::SessionSerializers;
         EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
         recordstest::EnsurePriceRecordTypes();
-        tradingtest::LoadTradingDatabase(m_static.GetTradingDB(), [](InstrumentProperties::CRecord& record) {
+        tradingtest::LoadTradingDatabase(m_static.GetTradingDB(), [settled](InstrumentProperties::CRecord& record) {
             record.AllowedPriceStates = 0x3F;
             record.PriceDisplayFormat = {2, 2};
+            if (settled)
+            {
+                record.PropertyFlags |= InstrumentProperties::Flags::HAS_SETTLEMENT_PRICE;
+                record.SettlementPriceDisplayFormat = {2, 2};
+            }
         });
         m_factory.setUpDatabase = [this](FakeTradingDB& database) {
             database.tradingDB = &m_static.GetTradingDB();
@@ -163,4 +175,51 @@ TEST_F(PriceEntryServer, AnOrderEnteredInTheDialogReachesTheServer)
     EXPECT_EQ(CZQRecord::CPrice(199, 2), inserted[0]->GetPriceValue());
     EXPECT_EQ(CZQRecord::CQuantity(7), inserted[0]->GetQuantity());
     EXPECT_TRUE(session->IsConnected());
+}
+
+namespace
+{
+// An instrument with settlement prices; the server's price is half the
+// settlement price.
+class SettledPriceEntryServer : public PriceEntryServer
+{
+protected:
+    SettledPriceEntryServer() : PriceEntryServer(true)
+    {
+        server.SetRequestResponder(
+            [](const CorePackageTypes::CPackage& request) -> std::optional<testsupport::ScriptedAnswer> {
+                const auto* query = dynamic_cast<const CSettlementPricePackage*>(&request);
+                if (!query)
+                    return std::nullopt;
+                auto reply = CorePackageTypes::AdoptPackage(new CSettlementPricePackage(*query));
+                if (query->GetRequestKind() == 0)
+                    reply->SetSecondPrice(query->GetFirstPrice() * InstrumentProperties::CPrice(2));
+                else
+                    reply->SetFirstPrice(query->GetSecondPrice() / InstrumentProperties::CPrice(2));
+                return testsupport::ScriptedAnswer{{reply}};
+            });
+    }
+};
+}
+
+TEST_F(SettledPriceEntryServer, OkRightAfterASettlementPriceSendsThePriceItStandsFor)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    auto results = CorePackageTypes::AdoptPackage(new CMultiActionResults());
+    results->GetRecords().emplace_back();
+    server.ScriptPackage(CorePackageTypes::PackageKey(3, 40), Answer({results}));
+    m_step = [](CPriceEntryDlg& dialog) {
+        ASSERT_NE(dialog.GetSettlementEdit(), nullptr);
+        dialog.GetPriceEdit()->setText(QStringLiteral("99.5"));
+        dialog.GetQuantityEdit()->setText(QStringLiteral("7"));
+        // OK before the pause after the settlement price is over.
+        dialog.GetSettlementEdit()->setText(QStringLiteral("197"));
+        dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+    };
+    EXPECT_TRUE(session->DoPriceAction(tradingtest::kInstrument, 1, 0, nullptr, nullptr));
+    for (const auto& asked : m_prompter.asked)
+        ADD_FAILURE() << platform::ToUtf8(asked.text);
+    const auto inserted = InsertedPrices();
+    ASSERT_EQ(1u, inserted.size());
+    EXPECT_EQ(CZQRecord::CPrice(197, 2), inserted[0]->GetPriceValue());
 }

@@ -1,11 +1,21 @@
 // The settlement price lookup of a dialog's two fields against the scripted
 // trading server, which answers every settlement query with the settlement
 // price at twice the price (and the price at half the settlement price),
-// unless a test changes its answer. The timer runs on the fake clock.
+// unless a test changes its answer. The timer runs on the fake clock. The
+// deal editor's OK over the same server closes the file.
 
+#include "tests/records/DealRecordTypes.h"
 #include "tests/session/SessionServerFixture.h"
+#include "tests/support/AnsweringPrompter.h"
 #include "tests/support/FakeEditControl.h"
 #include "tests/support/PumpedWindowLoop.h"
+#include "tests/support/gui/GuiTest.h"
+#include "tests/trading/TradingDatabaseFixture.h"
+
+#include "platform/files/ResourcePackage.h"
+#include "trading/confirmation/DealConfirmNotificationDlg.h"
+#include "trading/dealentry/DealPropertiesDlg.h"
+#include "ui/edits/NumEditWnd.h"
 
 #include "packages/SettlementPricePackage.h"
 #include "trading/priceentry/SettlementPriceLookup.h"
@@ -206,4 +216,75 @@ TEST_F(SettlementPriceLookupTest, InstrumentWithoutSettlementPricesNeverAsks)
     EXPECT_TRUE(Queries().empty());
     EXPECT_EQ(m_active->GetPending(), CSettlementPriceLookup::PendingNone);
     EXPECT_EQ(m_priceControl.GetText(), L"100");
+}
+
+namespace
+{
+class CAcceptingDealConfirmation : public IDealConfirmNotificationDlg
+{
+public:
+    int DoModal(const CParams&) override { return platform::IDOK; }
+};
+
+// The deal editor's page with its lookup timed on the test's loop.
+class CTimedLookupPage : public CDealPropertiesDlg
+{
+public:
+    CTimedLookupPage(const CDealPropertiesModel::CInputs& inputs, IDealConfirmNotificationDlg& confirmation,
+                     platform::IWindowThreadLoop& loop)
+        : CDealPropertiesDlg(inputs, confirmation, nullptr), m_timerLoop(loop)
+    {
+    }
+
+protected:
+    platform::IWindowThreadLoop* GetLookupLoop() const override { return &m_timerLoop; }
+
+private:
+    platform::IWindowThreadLoop& m_timerLoop;
+};
+}
+
+TEST_F(SettlementPriceLookupTest, TheDealEditorsOkTakesTheSettlementPriceOfAPriceTypedJustBefore)
+{
+    testsupport::CGuiApplication application;
+    testsupport::AnsweringPrompter prompter;
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    recordstest::EnsureDealRecordTypes();
+    Connect();
+    CClientTradingDB database;
+    tradingtest::LoadTradingDatabase(database, [](InstrumentProperties::CRecord& record) {
+        record.PropertyFlags |= InstrumentProperties::Flags::HAS_SETTLEMENT_PRICE;
+        record.PriceDisplayFormat = {2, 2};
+        record.SettlementPriceDisplayFormat = {2, 2};
+    });
+    CDealRecord deal;
+    deal.SetInstLocator(tradingtest::kInstrument);
+    deal.SetSide(1);
+    CDealPropertiesModel::CInputs inputs;
+    inputs.mode = CDealPropertiesModel::ModeAdd;
+    inputs.database = &database;
+    inputs.prior = &deal;
+    inputs.target = &deal;
+    inputs.settlementSource = session.get();
+    CAcceptingDealConfirmation confirmation;
+    CTimedLookupPage page(inputs, confirmation, m_loop);
+    ASSERT_TRUE(page.Create());
+    page.show();
+    testsupport::ProcessEvents();
+    CSettlementPriceLookup* lookup = page.GetSettlementLookup();
+    ASSERT_NE(lookup, nullptr);
+    ASSERT_TRUE(lookup->IsEnabled());
+    lookup->Run();
+    ASSERT_NE(page.GetPriceEdit(), nullptr);
+
+    // OK before the pause after typing is over: the commit reads the
+    // settlement price of the typed price (the server's is twice it).
+    page.GetPriceEdit()->setText(QStringLiteral("40"));
+    ASSERT_EQ(lookup->GetPending(), CSettlementPriceLookup::PendingPrice);
+    page.SendCommand(gui::IDOK, gui::BN_CLICKED);
+    ASSERT_EQ(Queries().size(), 1u);
+    EXPECT_EQ(Queries()[0], std::make_pair(0, CPrice(40)));
+    EXPECT_EQ(page.GetSettlementPrice(), std::optional<double>(80.0));
+    page.DestroyWindow();
+    platform::SetResourcePackage(nullptr);
 }
