@@ -590,8 +590,12 @@ void CMassOrderEntryDropdownControl::Draw(QPainter& painter, const QRect& rect, 
 QWidget* CMassOrderEntryDropdownControl::CreateEditor(QWidget* parent, const CGXStyle& style)
 {
     auto* combo = new QComboBox(parent);
-    for (const QString& line : gui::ToQString(style.GetChoiceList()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        combo->addItem(line);
+    // Every line keeps its place, an empty one too: the cell's value is the
+    // chosen line's index in the list.
+    QStringList lines = gui::ToQString(style.GetChoiceList()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    combo->addItems(lines);
     return combo;
 }
 

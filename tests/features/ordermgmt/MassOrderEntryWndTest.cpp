@@ -38,6 +38,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QImage>
@@ -149,6 +150,41 @@ protected:
     {
         View().ClearSelection();
         m_window->RunCommand(CMassOrderEntryWnd::kSelectAll);
+    }
+    // Shows the window and opens the editor of the row's bid company code
+    // cell as the user does; the editor, or null.
+    QWidget* EditCompanyCode(WndRow& row)
+    {
+        m_window->resize(1200, 240);
+        m_window->show();
+        m_window->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            return nullptr;
+        CMassOrderEntryView& view = View();
+        const ROWCOL col = Col(row, WndRow::kTraderCodeField);
+        const QRect cell = view.CalcRectFromRowCol(row.GetTop(), col);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 4, cell.center().y()));
+        QApplication::processEvents();
+        ROWCOL currentRow = 0, currentCol = 0;
+        if (!view.GetCurrentCell(currentRow, currentCol) || currentCol != col)
+            return nullptr;
+        if (!view.IsCurrentCellEditing())
+        {
+            QTest::keyClick(view.viewport(), Qt::Key_F2);
+            QApplication::processEvents();
+        }
+        return view.IsCurrentCellEditing() ? view.indexWidget(view.currentIndex()) : nullptr;
+    }
+    // Submits and answers the one order that goes: its company, or 0.
+    int32_t SubmittedCompany()
+    {
+        server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(1)}));
+        m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+        const auto sent = SentPackages();
+        EXPECT_EQ(sent.size(), 1u) << (m_prompter.asked.empty() ? "" : sessiontest::Narrow(m_prompter.asked[0].text));
+        const auto inserted = sent.size() == 1 ? Inserted(*sent[0]) : std::vector<const CZQRecord*>{};
+        EXPECT_EQ(inserted.size(), 1u);
+        return inserted.size() == 1 ? inserted[0]->GetCompanyId() : 0;
     }
     static std::vector<const CZQRecord*> Inserted(const CoreActionTypes::CMultiActionRecord& package)
     {
@@ -976,33 +1012,48 @@ TEST_F(MassOrderEntryWndTest, ABrokersOrderGoesForTheCompanyWhoseCodeIsChosenEve
 
     // The company code cell is current and editing when Submit is pressed:
     // the editor's value is committed first.
-    m_window->resize(1200, 240);
-    m_window->show();
-    m_window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-    CMassOrderEntryView& view = View();
-    const ROWCOL col = Col(row, WndRow::kTraderCodeField);
-    const QRect cell = view.CalcRectFromRowCol(row.GetTop(), col);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 4, cell.center().y()));
-    QApplication::processEvents();
-    ROWCOL currentRow = 0, currentCol = 0;
-    ASSERT_TRUE(view.GetCurrentCell(currentRow, currentCol));
-    ASSERT_EQ(currentCol, col);
-    if (!view.IsCurrentCellEditing())
-    {
-        QTest::keyClick(view.viewport(), Qt::Key_F2);
-        QApplication::processEvents();
-    }
-    ASSERT_TRUE(view.IsCurrentCellEditing());
+    ASSERT_NE(EditCompanyCode(row), nullptr);
     // The cell is the selection: Submit sends its side.
     ASSERT_TRUE(m_window->IsCommandEnabled(CMassOrderEntryWnd::kSubmit));
-    server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(1)}));
-    m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
-    const auto sent = SentPackages();
-    ASSERT_EQ(sent.size(), 1u) << (m_prompter.asked.empty() ? "" : sessiontest::Narrow(m_prompter.asked[0].text));
-    const auto inserted = Inserted(*sent[0]);
-    ASSERT_EQ(inserted.size(), 1u);
-    EXPECT_EQ(inserted[0]->GetCompanyId(), 4);
+    EXPECT_EQ(SubmittedCompany(), 4);
+}
+
+namespace
+{
+// The broker's world above with a third trading company 5 whose code is
+// empty: the list of codes starts with an empty line.
+void CodelessCompanyWorld(staticdatatest::CStaticDataScenario& scenario)
+{
+    SuffixBrokerWorld(scenario);
+    using CorePackageTypes::AdoptPackage;
+    using CorePackageTypes::CPackagePtr;
+    scenario.Answer(L"GET COMPANIES", [] {
+        return std::vector<CPackagePtr>{AdoptPackage(new CCompanyRecord(3, L"ABC", L"Alpha", L"", 0x1)),
+                                        AdoptPackage(new CCompanyRecord(4, L"BC", L"Beta", L"", 0x1)),
+                                        AdoptPackage(new CCompanyRecord(5, L"", L"Gamma", L"", 0x1)),
+                                        AdoptPackage(new CCompanyRecord(6, L"OWN", L"Own", L"", 0x4))};
+    });
+}
+}
+
+TEST_F(MassOrderEntryWndTest, TheCompanyChosenInTheCellsListIsTheOneTheOrderGoesFor)
+{
+    m_parts.adjust = CodelessCompanyWorld;
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(1);
+    WndRow& row = *Row(0);
+    Type(row, WndRow::kTraderCodeField, kBidSide, L"ABC");
+    Order(row, kBidSide);
+    ASSERT_NE(row.GetSideRecord(kBidSide), nullptr);
+    ASSERT_EQ(row.GetSideRecord(kBidSide)->GetCompanyId(), 3);
+    auto* list = qobject_cast<QComboBox*>(EditCompanyCode(row));
+    ASSERT_NE(list, nullptr);
+    // The user picks "BC" in the list and submits.
+    const int chosen = list->findText(QStringLiteral("BC"));
+    ASSERT_GE(chosen, 0);
+    list->setCurrentIndex(chosen);
+    EXPECT_FALSE(testsupport::GrabToPng(*m_window, "mass_order_entry_company_list").empty());
+    EXPECT_EQ(SubmittedCompany(), 4);
 }
 
 TEST_F(MassOrderEntryWndTest, AConnectionLostWhileSendingSaysThatNothingWasExecutedAndWhy)
