@@ -3,6 +3,9 @@
 // every cell that has one (values are part of the style), and the base
 // styles of single rows and columns. Plain data keeps values as they are;
 // formula data (CGXFormulaSheet) also computes the cells that hold formulas.
+//
+// A grid has at most kMaxRowCount rows and kMaxColCount columns: stored data
+// beyond them does not read, and the grid does not grow beyond them.
 
 #include "platform/gridmodel/GXRange.h"
 #include "platform/gridmodel/GXStyle.h"
@@ -26,6 +29,11 @@ public:
     static constexpr uint64_t Key(ROWCOL row, ROWCOL col) noexcept { return uint64_t(row) << 32 | col; }
     static constexpr ROWCOL KeyRow(uint64_t key) noexcept { return static_cast<ROWCOL>(key >> 32); }
     static constexpr ROWCOL KeyCol(uint64_t key) noexcept { return static_cast<ROWCOL>(key); }
+
+    // Far more than any sheet the program builds (price sheets stop at 5000
+    // rows and 1000 columns), and every column a formula can address.
+    static constexpr ROWCOL kMaxRowCount = 65536;
+    static constexpr ROWCOL kMaxColCount = 16384;
 
     using CCells = std::map<uint64_t, CGXStyle>;
     // Formula texts by cell, as a structural change found them.
