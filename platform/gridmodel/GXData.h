@@ -30,10 +30,11 @@ public:
     static constexpr ROWCOL KeyRow(uint64_t key) noexcept { return static_cast<ROWCOL>(key >> 32); }
     static constexpr ROWCOL KeyCol(uint64_t key) noexcept { return static_cast<ROWCOL>(key); }
 
-    // Far more than any sheet the program builds (price sheets stop at 5000
-    // rows and 1000 columns), and every column a formula can address.
-    static constexpr ROWCOL kMaxRowCount = 65536;
-    static constexpr ROWCOL kMaxColCount = 16384;
+    // More than any sheet the program builds (price sheets stop at 5000 rows
+    // and 1000 columns, and a few lines of their frame), and few enough that
+    // a grid view lays out the largest grid at once.
+    static constexpr ROWCOL kMaxRowCount = 16384;
+    static constexpr ROWCOL kMaxColCount = 1024;
 
     using CCells = std::map<uint64_t, CGXStyle>;
     // Formula texts by cell, as a structural change found them.

@@ -165,13 +165,14 @@ TEST_F(GXFormulaGrid, TheCellsInUseAreComputedWhateverTheGridsSize)
     Set(3000, 26, L"4");
     Set(3, 1, L"text");
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"=SUM(A1:Z65536)", L"7.5"},
+        {L"=SUM(A1:Z16384)", L"7.5"},
         {L"=SUM(A:A)", L"3.5"},
-        {L"=COUNTA(A1:Z65536)", L"4"},
-        {L"=SUM(AB1:XFD65536)", L"0"},
-        {L"=XFD65536+1", L"1"},
-        {L"=A60000&\"x\"", L"x"},
-        {L"=A65537", L"#REF!"},
+        {L"=COUNTA(A1:Z16384)", L"4"},
+        {L"=SUM(AB1:AMJ16384)", L"0"},
+        {L"=AMJ16384+1", L"1"},
+        {L"=A15000&\"x\"", L"x"},
+        {L"=A16385", L"#REF!"},
+        {L"=AMK1", L"#REF!"},
     };
     ROWCOL row = 1;
     for (const auto& c : cases)
@@ -180,8 +181,8 @@ TEST_F(GXFormulaGrid, TheCellsInUseAreComputedWhateverTheGridsSize)
     for (const auto& c : cases)
         EXPECT_EQ(Shown(row++, 27), c.second) << c.first;
     // A value typed beyond the cells in use is read by the formulas; the sum
-    // beside the cells now spans a billion cells in use, and is refused.
-    Set(65536, 16384, L"10");
+    // beside the cells now spans 16 million cells in use, and is refused.
+    Set(16384, 1024, L"10");
     EXPECT_EQ(Shown(5, 27), L"11");
     EXPECT_EQ(Shown(4, 27), L"#N/A");
     EXPECT_EQ(Shown(1, 27), L"7.5");
@@ -195,8 +196,8 @@ TEST_F(GXFormulaGrid, ARecalculationDoesABoundedAmountOfWork)
 {
     MakeGrid(CGXData::kMaxRowCount, CGXData::kMaxColCount);
     Set(CGXData::kMaxRowCount, CGXData::kMaxColCount, L"1");
-    Set(1, 1, L"=SUM(B1:XFD65536)");
-    Set(2, 1, L"=XFD65536*2");
+    Set(1, 1, L"=SUM(B1:AMJ16384)");
+    Set(2, 1, L"=AMJ16384*2");
     EXPECT_EQ(Shown(1, 1), L"#N/A");
     EXPECT_EQ(Shown(2, 1), L"2");
 
