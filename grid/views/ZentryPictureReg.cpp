@@ -5,6 +5,7 @@
 #include "ui/lists/KXListCtrl.h"
 
 #include <algorithm>
+#include <cstdint>
 
 std::wstring PictureSizeText(size_t byteCount)
 {
@@ -32,7 +33,7 @@ CZentryPictureReg::PicturePtr CZentryPictureReg::FindByName(const std::wstring& 
 
 CZentryPictureReg::PicturePtr CZentryPictureReg::Create(const std::wstring& name, int frameCount)
 {
-    if (ContainsName(name))
+    if (ContainsName(name) || m_nextId == INT32_MAX)
         return nullptr;
     auto picture = std::make_shared<CZentryPicture>(m_nextId++, name, frameCount);
     m_pictures.emplace(picture->GetId(), picture);
@@ -145,12 +146,16 @@ void CZentryPictureReg::Serialize(platform::Archive& archive, CSerializationCont
         picture->SetDecodeLimit(budget);
         picture->Serialize(archive, context);
         budget -= std::min(budget, picture->GetDecodedBytes());
-        // A second picture of an id or a name would leave the two maps apart.
-        if (picture->GetId() == kEmptyId || !pictures.emplace(picture->GetId(), picture).second ||
+        // A second picture of an id or a name would leave the two maps apart;
+        // the largest id would leave no id to give next.
+        if (picture->GetId() == kEmptyId || picture->GetId() == INT32_MAX ||
+            !pictures.emplace(picture->GetId(), picture).second ||
             !idsByName.emplace(picture->GetName(), picture->GetId()).second)
             ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
     }
-    // Ids are never given twice, even when the stored counter lags behind.
+    // Ids are never given twice, even when the stored counter lags behind,
+    // and they start at 1 (the empty picture's -1 is never given).
+    nextId = std::max(nextId, 1);
     if (!pictures.empty() && pictures.rbegin()->first >= nextId)
         nextId = pictures.rbegin()->first + 1;
     m_nextId = nextId;

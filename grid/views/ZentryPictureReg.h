@@ -46,7 +46,7 @@ public:
     PicturePtr FindByName(const std::wstring& name) const;
     bool ContainsName(const std::wstring& name) const { return m_idsByName.count(name) != 0; }
     // A new picture without an image under the next id; null when the name
-    // is taken.
+    // is taken or no id is left.
     PicturePtr Create(const std::wstring& name, int frameCount);
     // Create, then the image file; null when the name is taken or the file
     // does not load, or its image would not fit the budget (the id drawn for

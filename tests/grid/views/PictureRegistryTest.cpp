@@ -95,6 +95,23 @@ TEST_F(PictureRegistry, TheEmptyPictureIsFoundButNeverListedOrStored)
     EXPECT_EQ(bytes, StoredRegistry(1, 0).bytes);
 }
 
+// A stored counter below 1 gives 1 next (the empty picture's -1 is never
+// given); one at the top of the range leaves no id, and nothing is made.
+TEST_F(PictureRegistry, StoredCountersOutsideTheIdsGiveNoIdTwice)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{-5, 1}, {0, 1}, {7, 7}};
+    for (const auto& [stored, next] : cases)
+    {
+        CZentryPictureReg read;
+        ASSERT_EQ(Read(read, StoredRegistry(stored, 0).bytes), PictureCause::none) << stored;
+        EXPECT_EQ(read.Create(L"a", 1)->GetId(), next) << stored;
+    }
+    CZentryPictureReg full;
+    ASSERT_EQ(Read(full, StoredRegistry(INT32_MAX, 0).bytes), PictureCause::none);
+    EXPECT_EQ(full.Create(L"a", 1), nullptr);
+    EXPECT_TRUE(full.GetPictures().empty());
+}
+
 TEST_F(PictureRegistry, RenamingAndRemoving)
 {
     const int32_t a = m_registry.Create(L"a", 1)->GetId();
@@ -198,6 +215,8 @@ TEST_F(PictureRegistry, BadRecordsAreRefused)
              .Append(StoredPicture(3, 1, {}, 2, L"x").bytes)
              .bytes,
          PictureCause::badSchema},
+        // The largest id, which leaves none to give next.
+        {StoredRegistry(2, 1).Append(StoredPicture(3, 1, {}, INT32_MAX, L"x").bytes).bytes, PictureCause::badSchema},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
     {
