@@ -1,6 +1,9 @@
 #include "session/LoginRecordForms.h"
 
+#include "platform/text/Text.h"
 #include "records/BlobField.h"
+
+#include <algorithm>
 
 namespace LoginRecordForms
 {
@@ -19,7 +22,10 @@ void UseUtf8UnlessAnsi(CBlobField& blob)
 
 uint64_t MaxStringSize(const std::wstring& text)
 {
-    return 4 + 3 * static_cast<uint64_t>(text.size());
+    // A character beyond U+FFFF takes four bytes in UTF-8 and in UTF-16 alike,
+    // so the encodings are measured, not estimated per character.
+    const size_t largest = std::max({platform::Utf8Length(text), platform::Utf16ByteSize(text), text.size()});
+    return 4 + static_cast<uint64_t>(largest);
 }
 
 uint64_t ServerDetailsSize(const std::wstring& serverId)

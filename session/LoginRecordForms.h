@@ -14,8 +14,8 @@ namespace LoginRecordForms
 // A blob set to UTF-16 or to no encoding is switched to UTF-8; ANSI and
 // UTF-8 stay.
 void UseUtf8UnlessAnsi(CBlobField& blob);
-// The most bytes the text takes as a blob string in any encoding (three per
-// UTF-16 unit at most, in UTF-8).
+// The most bytes the text takes as a blob string in any encoding (its count
+// and the longest of its ANSI, UTF-8 and UTF-16 forms).
 uint64_t MaxStringSize(const std::wstring& text);
 
 // 9 bytes and the id.

@@ -4,7 +4,9 @@
 # on) and runs each for a while; inputs that reach new code are merged into
 # its corpus in tests/fuzz/corpus/<name>/, crashing inputs are kept in
 # build-fuzz/artifacts/. tools/fuzz.sh [name...]; FUZZ_SECONDS per target
-# (default 60); ZENTRY_JOBS build jobs.
+# (default 60); ZENTRY_JOBS build jobs. A target's tests/fuzz/<name>.options
+# (one line of libFuzzer flags) overrides the limits below, for a target
+# whose memory and time are oracles of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/setup.sh
@@ -22,8 +24,10 @@ for name in "$@"; do
   scratch=build-fuzz/scratch/$name
   rm -rf "$scratch" && mkdir -p "$scratch" "tests/fuzz/corpus/$name"
   status=0
+  options=()
+  if [ -f "tests/fuzz/$name.options" ]; then read -r -a options < "tests/fuzz/$name.options"; fi
   "build-fuzz/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="build-fuzz/artifacts/$name-" "$scratch" "tests/fuzz/corpus/$name" 2>&1 | tail -12 || status=$?
+    "${options[@]}" -artifact_prefix="build-fuzz/artifacts/$name-" "$scratch" "tests/fuzz/corpus/$name" 2>&1 | tail -12 || status=$?
   "build-fuzz/tests/fuzz/fuzz_$name" -merge=1 "tests/fuzz/corpus/$name" "$scratch" 2>&1 | tail -1
   [ "$status" -eq 0 ] || echo "fuzz_$name stopped with status $status (see build-fuzz/artifacts)"
 done

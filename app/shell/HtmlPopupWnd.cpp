@@ -6,9 +6,11 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/shell/ModuleServices.h"
+#include "platform/gui/BoundedImage.h"
 #include "platform/proxy/Download.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
@@ -88,6 +90,8 @@ void CHtmlPopupView::Display(const CWebPageLoad& load)
         setPlainText(QStringLiteral("The page could not be opened."));
         return;
     }
+    m_pageImages.clear();
+    m_pageImageBytes = 0;
     document()->setBaseUrl(load.GetAddress());
     setHtml(load.GetText());
 }
@@ -117,8 +121,21 @@ QVariant CHtmlPopupView::loadResource(int type, const QUrl& name)
     if (data.isEmpty())
         return {};
     if (type == QTextDocument::ImageResource)
-        return QImage::fromData(data);
+        return PageImage(document()->baseUrl().resolved(name), data);
     return data;
+}
+
+QImage CHtmlPopupView::PageImage(const QUrl& address, const QByteArray& data)
+{
+    const QString key = address.toString();
+    const auto known = m_pageImages.find(key);
+    if (known != m_pageImages.end())
+        return known->second;
+    const uint64_t left = kMostPageImageBytes - std::min(m_pageImageBytes, kMostPageImageBytes);
+    QImage image = gui::DecodeBoundedImage(data, std::min(kMostImageBytes, left));
+    m_pageImageBytes += gui::DecodedImageBytes(image.width(), image.height());
+    m_pageImages.emplace(key, image);
+    return image;
 }
 
 void CHtmlPopupView::changeEvent(QEvent* event)

@@ -6,12 +6,17 @@
 // fetched away from the window thread and shown once they arrived, so a slow
 // or unreachable server never stops the program's windows. A link clicked
 // opens in the desktop's browser. The caption shows the address until the
-// page gives its title.
+// page gives its title. A page's images are decoded within bounds: each may
+// take kMostImageBytes, all of a page kMostPageImageBytes (32-bit pixels);
+// an image beyond them is not shown.
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
+#include <QImage>
 #include <QTextBrowser>
 
 #include "app/shell/WebPageLoad.h"
@@ -25,6 +30,9 @@
 class CHtmlPopupView : public QTextBrowser, public CMwiTopLevelPopup
 {
 public:
+    static constexpr uint64_t kMostImageBytes = 32u << 20;
+    static constexpr uint64_t kMostPageImageBytes = 64u << 20;
+
     explicit CHtmlPopupView(QWidget* parent = nullptr);
 
     // Starts fetching the page (the view says it is opening it) and shows it
@@ -62,10 +70,17 @@ private:
     PageHandler m_pageHandler;
     LinkHandler m_linkHandler;
 
+    // The image of the address, decoded once a page within what the page's
+    // images have left of their bound (null when it does not fit).
+    QImage PageImage(const QUrl& address, const QByteArray& data);
+
     std::wstring m_location;
     // The load under way; the one whose page is shown.
     std::shared_ptr<CWebPageLoad> m_load;
     std::shared_ptr<const CWebPageLoad> m_shown;
+    // The shown page's images by address, and the bytes they take.
+    std::map<QString, QImage> m_pageImages;
+    uint64_t m_pageImageBytes = 0;
 };
 
 class CHtmlPopupWnd : public CZentryCtrlTabSupport<gui::CFrameWnd>, public CMwiTopLevelPopup

@@ -25,7 +25,10 @@ public:
 
     std::wstring GetPersistName() const override { return L"ChatFilter"; }
     void SetListener(IListener* listener) noexcept { m_listener = listener; }
+    // A message the window now holds, and one it no longer holds (after it
+    // was added).
     virtual void AddMessageAttributes(const CChatMessage& message) = 0;
+    virtual void RemoveMessageAttributes(const CChatMessage& message) = 0;
 
 protected:
     void NotifyFilterChanged()

@@ -366,10 +366,10 @@ bool CChatRoomDlg::OnChatMessage(const CChat2Record& message)
     CChatMessage& item = *made;
     m_index.emplace(id, std::move(made));
     m_arrivals.push_back(&item);
+    m_editor->AddMessageAttributes(item);
     PruneMessages();
     if (!m_index.count(id))
         return true;
-    m_editor->AddMessageAttributes(item);
     if (!m_filter.Matches(item))
         return true;
     InsertSorted(item);
@@ -421,6 +421,7 @@ void CChatRoomDlg::PruneMessages()
         const int row = m_list.FindItemByData(reinterpret_cast<intptr_t>(oldest));
         if (row >= 0 && !m_placeholder)
             m_list.DeleteItem(row);
+        m_editor->RemoveMessageAttributes(*oldest);
         m_index.erase(oldest->GetMessageId());
     }
 }
@@ -428,6 +429,8 @@ void CChatRoomDlg::PruneMessages()
 bool CChatRoomDlg::LoadHistory(const std::list<CChat2Record>& messages)
 {
     m_list.DeleteAllItems();
+    for (const CChatMessage* held : m_arrivals)
+        m_editor->RemoveMessageAttributes(*held);
     m_arrivals.clear();
     m_index.clear();
     ApplyLook(false);

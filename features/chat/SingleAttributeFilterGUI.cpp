@@ -136,7 +136,36 @@ void CSingleAttributeFilterGUI::OnClear()
 const std::vector<std::wstring>* CSingleAttributeFilterGUI::GetKnownValues(const std::wstring& name) const
 {
     const auto found = m_known.find(name);
-    return found == m_known.end() ? nullptr : &found->second;
+    return found == m_known.end() ? nullptr : &found->second.values;
+}
+
+void CSingleAttributeFilterGUI::AddListEntry(int id, const std::wstring& text)
+{
+    QComboBox* combo = Combo(id);
+    if (!combo)
+        return;
+    const bool filling = m_filling;
+    m_filling = true;
+    const QString shown = combo->currentText();
+    combo->addItem(gui::ToQString(text));
+    combo->setEditText(shown);
+    m_filling = filling;
+}
+
+void CSingleAttributeFilterGUI::RemoveListEntry(int id, const std::wstring& text)
+{
+    QComboBox* combo = Combo(id);
+    if (!combo)
+        return;
+    const int index = combo->findText(gui::ToQString(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0)
+        return;
+    const bool filling = m_filling;
+    m_filling = true;
+    const QString shown = combo->currentText();
+    combo->removeItem(index);
+    combo->setEditText(shown);
+    m_filling = filling;
 }
 
 void CSingleAttributeFilterGUI::AddMessageAttributes(const CChatMessage& message)
@@ -146,33 +175,46 @@ void CSingleAttributeFilterGUI::AddMessageAttributes(const CChatMessage& message
         auto known = m_known.find(name);
         if (known == m_known.end())
         {
-            known = m_known.emplace(name, std::vector<std::wstring>()).first;
+            known = m_known.emplace(name, CKnownAttribute()).first;
             m_names.push_back(name);
-            if (QComboBox* names = Combo(kAttributeId))
-            {
-                const bool filling = m_filling;
-                m_filling = true;
-                const QString text = names->currentText();
-                names->addItem(gui::ToQString(name));
-                names->setEditText(text);
-                m_filling = filling;
-            }
+            AddListEntry(kAttributeId, name);
         }
+        CKnownAttribute& attribute = known->second;
+        ++attribute.messages;
         std::wstring value;
         message.GetAttribute(name, value);
-        if (std::find(known->second.begin(), known->second.end(), value) != known->second.end())
+        if (attribute.counts[value]++ != 0)
             continue;
-        known->second.push_back(value);
+        attribute.values.push_back(value);
         if (name == m_filter.GetAttribute())
-            if (QComboBox* values = Combo(kValueId))
-            {
-                const bool filling = m_filling;
-                m_filling = true;
-                const QString text = values->currentText();
-                values->addItem(gui::ToQString(value));
-                values->setEditText(text);
-                m_filling = filling;
-            }
+            AddListEntry(kValueId, value);
+    }
+}
+
+void CSingleAttributeFilterGUI::RemoveMessageAttributes(const CChatMessage& message)
+{
+    for (const std::wstring& name : message.GetAttributeNames())
+    {
+        const auto known = m_known.find(name);
+        if (known == m_known.end())
+            continue;
+        CKnownAttribute& attribute = known->second;
+        std::wstring value;
+        message.GetAttribute(name, value);
+        const auto counted = attribute.counts.find(value);
+        if (counted != attribute.counts.end() && --counted->second == 0)
+        {
+            attribute.counts.erase(counted);
+            attribute.values.erase(std::find(attribute.values.begin(), attribute.values.end(), value));
+            if (name == m_filter.GetAttribute())
+                RemoveListEntry(kValueId, value);
+        }
+        if (--attribute.messages == 0)
+        {
+            m_known.erase(known);
+            m_names.erase(std::find(m_names.begin(), m_names.end(), name));
+            RemoveListEntry(kAttributeId, name);
+        }
     }
 }
 

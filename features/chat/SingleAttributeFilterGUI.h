@@ -3,11 +3,18 @@
 // name and the value, each typed or chosen among those the window's messages
 // carry, the match kind, and a button that clears the attribute. Only the
 // attribute and the value are stored; the kind starts as Equals.
+//
+// The names and values offered are those of the messages the window holds:
+// each is counted by the messages that carry it and goes when the last of
+// them is pruned, so a flood of distinct messages grows nothing beyond the
+// window's message limit.
 
 #include "features/chat/ChatFilterGUI.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QComboBox;
@@ -31,6 +38,7 @@ public:
     void Load(const CPersistableDetails& details) override;
     void Save(CPersistableDetails& details) override;
     void AddMessageAttributes(const CChatMessage& message) override;
+    void RemoveMessageAttributes(const CChatMessage& message) override;
 
     // The user's actions, as the controls report them.
     void OnAttributeText(const std::wstring& text);
@@ -38,6 +46,7 @@ public:
     void OnKindChosen();
     void OnClear();
 
+    // The names in the order first seen, and a name's values likewise.
     const std::vector<std::wstring>& GetKnownNames() const noexcept { return m_names; }
     const std::vector<std::wstring>* GetKnownValues(const std::wstring& name) const;
 
@@ -46,12 +55,24 @@ protected:
     bool OnCommand(int id, int code) override;
 
 private:
+    struct CKnownAttribute
+    {
+        // Held messages that carry the attribute.
+        size_t messages = 0;
+        std::vector<std::wstring> values;
+        // Held messages by value.
+        std::unordered_map<std::wstring, size_t> counts;
+    };
+
     QComboBox* Combo(int id) const;
     void FillValues();
+    // Changes a combo box's list without the change counting as the user's.
+    void AddListEntry(int id, const std::wstring& text);
+    void RemoveListEntry(int id, const std::wstring& text);
 
     CSingleAttributeFilter& m_filter;
     std::vector<std::wstring> m_names;
-    std::map<std::wstring, std::vector<std::wstring>> m_known;
+    std::map<std::wstring, CKnownAttribute> m_known;
     bool m_filling = false;
 };
 }

@@ -17,6 +17,11 @@ namespace nsWorkbookWiz
 {
 class CPeriodType;
 
+// The market depths a period may be given (rows per instrument); a depth
+// read from a workbook is brought into this range.
+inline constexpr uint32_t kMinMarketDepth = 1;
+inline constexpr uint32_t kMaxMarketDepth = 99;
+
 class CPeriod
 {
 public:

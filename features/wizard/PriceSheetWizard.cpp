@@ -385,6 +385,11 @@ CGXRange CPriceSheetWizard::PlaceDown(gridmodel::CGXGridCore& grid, CZentryDoc* 
     for (size_t i = 0; i < m_instruments.size(); ++i)
     {
         const uint32_t instrumentId = m_instruments[i]->GetInstrumentId();
+        // The band's rows are counted before any cell of it is written: a
+        // band beyond the sheet's last row is refused without building it.
+        const int64_t bandTop = d == r0 ? int64_t{r0} + 2 : d;
+        if (bandTop + band > kMaxRows)
+            throw XGridSizeExceeded(std::wstring(kTooManyRows) + L"Remove some instruments or reduce market depth.");
         ROWCOL e = c0 + headerCols;
         ROWCOL previousDepth = 0;
         for (size_t p = 0; p < type.GetPeriodCount(); ++p)
@@ -420,8 +425,6 @@ CGXRange CPriceSheetWizard::PlaceDown(gridmodel::CGXGridCore& grid, CZentryDoc* 
         }
         d += band;
         area.bottom = static_cast<ROWCOL>(d - 1);
-        if (d > kMaxRows)
-            throw XGridSizeExceeded(std::wstring(kTooManyRows) + L"Remove some instruments or reduce market depth.");
     }
     return area;
 }
@@ -443,6 +446,10 @@ CGXRange CPriceSheetWizard::PlaceAcross(gridmodel::CGXGridCore& grid, CZentryDoc
         const CPeriod& period = type.GetPeriod(p);
         const ROWCOL depth = std::max<ROWCOL>(period.GetMarketDepth(), 1);
         const ROWCOL start = f;
+        // The period's rows are counted before any cell of it is written.
+        const int64_t bandTop = start == r0 && headers && !m_instruments.empty() ? int64_t{r0} + 2 : f;
+        if (bandTop + depth > kMaxRows)
+            throw XGridSizeExceeded(std::wstring(kTooManyRows) + L"Remove some sequences or reduce market depth.");
         ROWCOL g = c0 + headerCols;
         ROWCOL d = f;
         CInstLocator last;
@@ -474,8 +481,6 @@ CGXRange CPriceSheetWizard::PlaceAcross(gridmodel::CGXGridCore& grid, CZentryDoc
         layout.WriteRowHeaderColumn(document, grid, account, last, d, c0, depth, depth, period.IsRolling());
         CWizardLayout::DrawBlockEdge(grid, true, CGXRange(d, c0, d, area.right));
         f = d + depth;
-        if (f > kMaxRows)
-            throw XGridSizeExceeded(std::wstring(kTooManyRows) + L"Remove some sequences or reduce market depth.");
     }
     area.bottom = f > r0 ? f - 1 : r0;
     return area;

@@ -8,6 +8,7 @@
 
 #include "features/wizard/AddSequenceDlg.h"
 #include "features/wizard/PeriodOperations.h"
+#include "features/wizard/PeriodType.h"
 #include "features/wizard/PriceSheetWizard.h"
 #include "platform/files/ResourcePackage.h"
 #include "platform/gui/ListCtrl.h"
@@ -277,7 +278,7 @@ void CSequenceTypeSelectionPage::EditDepth()
         return;
     CNumericEditDlg dialog(L"Override Market Depth:", L"Enter Market Depth:", 1, 1, 0, 0, -922000000000000.0,
                            922000000000000.0);
-    dialog.SetSpinRange(1, 99);
+    dialog.SetSpinRange(static_cast<int>(kMinMarketDepth), static_cast<int>(kMaxMarketDepth));
     if (dialog.DoModal() != gui::IDOK)
         return;
     const auto depth = static_cast<int64_t>(std::trunc(dialog.GetValue()));

@@ -7,6 +7,8 @@
 #include "platform/framework/Archive.h"
 #include "staticdata/instruments/Sequence.h"
 
+#include <algorithm>
+
 namespace nsWorkbookWiz
 {
 namespace
@@ -88,6 +90,7 @@ void CSavedPeriod::Serialize(platform::Archive& archive)
     SerializeItem(archive, first);
     SerializeItem(archive, second);
     archive >> marketDepth;
+    marketDepth = std::clamp(marketDepth, kMinMarketDepth, kMaxMarketDepth);
     rolling = false;
     rollingBase = 0;
     firstTenor = 0;
@@ -122,6 +125,8 @@ void CSavedPeriodType::Serialize(platform::Archive& archive)
     }
     uint8_t flag = 0;
     archive >> sequenceId >> defaultMarketDepth >> flag;
+    // 0 stands for a type that has no period yet.
+    defaultMarketDepth = std::min(defaultMarketDepth, kMaxMarketDepth);
     name = archive.ReadAnyString();
     const uint32_t count = ReadCount(archive);
     for (uint32_t i = 0; i < count; ++i)

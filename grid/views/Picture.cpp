@@ -1,9 +1,7 @@
 #include "grid/views/Picture.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QScreen>
@@ -11,36 +9,28 @@
 #include "app/shell/WorkbookArchive.h"
 #include "foundation/FileUtility.h"
 #include "platform/files/ResourcePackage.h"
+#include "platform/gui/BoundedImage.h"
 #include "records/SerializationContext.h"
 
-QImage DecodePictureBytes(const std::vector<uint8_t>& bytes)
+#include <algorithm>
+
+QImage DecodePictureBytes(const std::vector<uint8_t>& bytes, uint64_t maxDecodedBytes)
 {
     if (bytes.empty() || bytes.size() > CPicture::kMaxStoredBytes)
         return QImage();
     const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer;
-    buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return QImage();
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    // The header's size decides before any pixel is allocated.
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
-        return QImage();
-    const uint64_t pixels = static_cast<uint64_t>(size.width()) * static_cast<uint64_t>(size.height());
-    if (pixels > CPicture::kMaxDecodedBytes / 4)
-        return QImage();
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        return QImage();
-    return image;
+    return gui::DecodeBoundedImage(data, std::min(maxDecodedBytes, CPicture::kMaxDecodedBytes));
+}
+
+uint64_t CPicture::GetDecodedBytes() const noexcept
+{
+    return gui::DecodedImageBytes(m_image.width(), m_image.height());
 }
 
 bool CPicture::LoadFromBytes(std::vector<uint8_t> bytes)
 {
-    QImage image = DecodePictureBytes(bytes);
+    QImage image = DecodePictureBytes(bytes, m_decodeLimit);
     if (image.isNull())
         return false;
     m_image = std::move(image);
@@ -166,6 +156,6 @@ void CPicture::Serialize(platform::Archive& archive, const CSerializationContext
         ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::endOfFile);
     // Bytes that do not decode (a format this machine cannot read) stay, so
     // that the workbook stores them again unchanged; the picture shows empty.
-    m_image = DecodePictureBytes(bytes);
+    m_image = DecodePictureBytes(bytes, m_decodeLimit);
     m_bytes = std::move(bytes);
 }

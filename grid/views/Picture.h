@@ -7,8 +7,9 @@
 //
 // Image bytes are outside input: they decode through Qt's image readers
 // (GIF, JPEG, BMP, PNG and the resource package's XPM), and an image whose
-// pixels would take more than kMaxDecodedBytes is refused before anything is
-// allocated for it.
+// pixels would take more than kMaxDecodedBytes (or the smaller limit the
+// picture's registry gives it) is refused: by the size its file declares
+// before anything is decoded, and by the size of what is decoded.
 
 #include <cstddef>
 #include <cstdint>
@@ -75,12 +76,20 @@ public:
     // Counts below 1 count as 1: frame sizes divide by it.
     void SetFrameCount(int count) noexcept { m_frameCount = count < 1 ? 1 : count; }
 
+    // The bytes the decoded image takes (0 without one).
+    uint64_t GetDecodedBytes() const noexcept;
+    // The most bytes the image decoded by the next load may take (at most
+    // kMaxDecodedBytes); bytes that would decode to more load without an
+    // image, as bytes that do not decode.
+    void SetDecodeLimit(uint64_t maxBytes) noexcept { m_decodeLimit = maxBytes; }
+
 private:
     QImage m_image;
     std::vector<uint8_t> m_bytes;
     int m_frameCount = 1;
+    uint64_t m_decodeLimit = kMaxDecodedBytes;
 };
 
 // The image the bytes hold, or a null image when they do not decode or the
-// image would be larger than CPicture::kMaxDecodedBytes.
-QImage DecodePictureBytes(const std::vector<uint8_t>& bytes);
+// image would be larger than maxDecodedBytes (or CPicture::kMaxDecodedBytes).
+QImage DecodePictureBytes(const std::vector<uint8_t>& bytes, uint64_t maxDecodedBytes = CPicture::kMaxDecodedBytes);

@@ -4,6 +4,9 @@
 #include "platform/framework/Archive.h"
 #include "ui/lists/KXListCtrl.h"
 
+#include <algorithm>
+#include <cstdint>
+
 std::wstring PictureSizeText(size_t byteCount)
 {
     const size_t kib = byteCount / 1024 + (byteCount % 1024 != 0 ? 1 : 0);
@@ -30,7 +33,7 @@ CZentryPictureReg::PicturePtr CZentryPictureReg::FindByName(const std::wstring& 
 
 CZentryPictureReg::PicturePtr CZentryPictureReg::Create(const std::wstring& name, int frameCount)
 {
-    if (ContainsName(name))
+    if (ContainsName(name) || m_nextId == INT32_MAX)
         return nullptr;
     auto picture = std::make_shared<CZentryPicture>(m_nextId++, name, frameCount);
     m_pictures.emplace(picture->GetId(), picture);
@@ -44,6 +47,7 @@ CZentryPictureReg::PicturePtr CZentryPictureReg::AddFromFile(const std::wstring&
     PicturePtr picture = Create(name, frameCount);
     if (!picture)
         return nullptr;
+    picture->SetDecodeLimit(GetDecodeBudget());
     if (!picture->LoadFromPath(path))
     {
         const int32_t id = picture->GetId();
@@ -52,6 +56,14 @@ CZentryPictureReg::PicturePtr CZentryPictureReg::AddFromFile(const std::wstring&
         return nullptr;
     }
     return picture;
+}
+
+uint64_t CZentryPictureReg::GetDecodeBudget() const noexcept
+{
+    uint64_t used = 0;
+    for (const auto& entry : m_pictures)
+        used += entry.second->GetDecodedBytes();
+    return used >= kMaxTotalDecodedBytes ? 0 : kMaxTotalDecodedBytes - used;
 }
 
 bool CZentryPictureReg::Remove(int32_t id)
@@ -125,16 +137,25 @@ void CZentryPictureReg::Serialize(platform::Archive& archive, CSerializationCont
     CheckArchiveCount(archive, count, UINT32_MAX);
     std::map<int32_t, PicturePtr> pictures;
     std::map<std::wstring, int32_t> idsByName;
+    // The pictures share one decoding budget; those beyond it load without
+    // an image, as pictures whose bytes do not decode.
+    uint64_t budget = kMaxTotalDecodedBytes;
     for (uint32_t i = 0; i < count; ++i)
     {
         auto picture = std::make_shared<CZentryPicture>();
+        picture->SetDecodeLimit(budget);
         picture->Serialize(archive, context);
-        // A second picture of an id or a name would leave the two maps apart.
-        if (picture->GetId() == kEmptyId || !pictures.emplace(picture->GetId(), picture).second ||
+        budget -= std::min(budget, picture->GetDecodedBytes());
+        // A second picture of an id or a name would leave the two maps apart;
+        // the largest id would leave no id to give next.
+        if (picture->GetId() == kEmptyId || picture->GetId() == INT32_MAX ||
+            !pictures.emplace(picture->GetId(), picture).second ||
             !idsByName.emplace(picture->GetName(), picture->GetId()).second)
             ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
     }
-    // Ids are never given twice, even when the stored counter lags behind.
+    // Ids are never given twice, even when the stored counter lags behind,
+    // and they start at 1 (the empty picture's -1 is never given).
+    nextId = std::max(nextId, 1);
     if (!pictures.empty() && pictures.rbegin()->first >= nextId)
         nextId = pictures.rbegin()->first + 1;
     m_nextId = nextId;

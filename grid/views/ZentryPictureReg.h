@@ -7,6 +7,9 @@
 // picture (id -1, "Empty") stands for "no image" and is never listed or
 // stored.
 //
+// A workbook's decoded images together take at most kMaxTotalDecodedBytes: a
+// picture loaded or added beyond that has no image.
+//
 // Stored form (in the workbook body, before the sheets): the tag "ZenPixReg"
 // and version 1, the next id, the picture count, then each picture in
 // ascending id order.
@@ -32,6 +35,8 @@ public:
     static constexpr uint32_t kVersion = 1;
     static constexpr int32_t kEmptyId = -1;
     static constexpr const wchar_t* kEmptyName = L"Empty";
+    // The most bytes the decoded images of the registered pictures take.
+    static constexpr uint64_t kMaxTotalDecodedBytes = 2 * CPicture::kMaxDecodedBytes;
 
     CZentryPictureReg();
 
@@ -41,11 +46,15 @@ public:
     PicturePtr FindByName(const std::wstring& name) const;
     bool ContainsName(const std::wstring& name) const { return m_idsByName.count(name) != 0; }
     // A new picture without an image under the next id; null when the name
-    // is taken.
+    // is taken or no id is left.
     PicturePtr Create(const std::wstring& name, int frameCount);
     // Create, then the image file; null when the name is taken or the file
-    // does not load (the id drawn for it is not given back).
+    // does not load, or its image would not fit the budget (the id drawn for
+    // it is not given back).
     PicturePtr AddFromFile(const std::wstring& name, const std::wstring& path, int frameCount);
+    // What the decoded images of the registered pictures leave of
+    // kMaxTotalDecodedBytes.
+    uint64_t GetDecodeBudget() const noexcept;
     // False for an unknown id or a picture in use.
     bool Remove(int32_t id);
     // False for an unknown id or a name any picture has (its own included).

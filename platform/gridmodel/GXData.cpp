@@ -209,6 +209,7 @@ void CGXData::ReadCells(platform::Archive& ar)
 {
     CGXData data;
     ar >> data.m_rowCount >> data.m_colCount;
+    archive::Require(data.m_rowCount <= kMaxRowCount && data.m_colCount <= kMaxColCount);
     // A cell: row, column and a style of at least 4 bytes.
     const uint32_t cellCount = archive::ReadCount(ar, 4 + 4 + 4);
     for (uint32_t i = 0; i < cellCount; ++i)

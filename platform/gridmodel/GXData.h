@@ -3,6 +3,9 @@
 // every cell that has one (values are part of the style), and the base
 // styles of single rows and columns. Plain data keeps values as they are;
 // formula data (CGXFormulaSheet) also computes the cells that hold formulas.
+//
+// A grid has at most kMaxRowCount rows and kMaxColCount columns: stored data
+// beyond them does not read, and the grid does not grow beyond them.
 
 #include "platform/gridmodel/GXRange.h"
 #include "platform/gridmodel/GXStyle.h"
@@ -26,6 +29,12 @@ public:
     static constexpr uint64_t Key(ROWCOL row, ROWCOL col) noexcept { return uint64_t(row) << 32 | col; }
     static constexpr ROWCOL KeyRow(uint64_t key) noexcept { return static_cast<ROWCOL>(key >> 32); }
     static constexpr ROWCOL KeyCol(uint64_t key) noexcept { return static_cast<ROWCOL>(key); }
+
+    // More than any sheet the program builds (price sheets stop at 5000 rows
+    // and 1000 columns, and a few lines of their frame), and few enough that
+    // a grid view lays out the largest grid at once.
+    static constexpr ROWCOL kMaxRowCount = 16384;
+    static constexpr ROWCOL kMaxColCount = 1024;
 
     using CCells = std::map<uint64_t, CGXStyle>;
     // Formula texts by cell, as a structural change found them.

@@ -10,15 +10,21 @@
 #include <ixion/formula_function_opcode.hpp>
 #include <ixion/formula_name_resolver.hpp>
 #include <ixion/formula_result.hpp>
+#include <ixion/formula_opcode.hpp>
 #include <ixion/formula_tokens.hpp>
+#include <ixion/matrix.hpp>
 #include <ixion/model_context.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cwchar>
 #include <deque>
+#include <map>
 #include <set>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -62,6 +68,220 @@ bool IsComputedFunction(std::string_view name)
     return names.count(name) != 0;
 }
 
+
+// Thrown out of libixion's interpretation when a recalculation has done all
+// the work it may, or a formula has read all the text it may; neither derives
+// from std::exception, so nothing on the way can take it for an error of the
+// formula's own.
+struct CWorkLimitReached
+{
+};
+struct CTextLimitReached
+{
+};
+
+// What one recalculation may still do, and what the formula being computed
+// has read. Work that would go beyond what is left is not done: a range too
+// large fails its formula alone, while the formulas after one that used up
+// the rest fail without being computed.
+struct CWorkMeter
+{
+    uint64_t workLeft = 0;
+    // Set while a formula is interpreted: only then do reads count.
+    bool metering = false;
+    // Set while a range is read as a whole (counted by its size up front).
+    bool inRange = false;
+    uint64_t textRead = 0;
+
+    bool Exhausted() const noexcept { return workLeft == 0; }
+    void Spend(uint64_t units)
+    {
+        if (units > workLeft)
+            throw CWorkLimitReached();
+        workLeft -= units;
+    }
+    void ReadCell()
+    {
+        if (metering && !inRange)
+            Spend(1);
+    }
+    void ReadText(size_t length)
+    {
+        if (!metering)
+            return;
+        textRead += length;
+        if (textRead > CGXFormulaSheet::kMaxTextRead)
+            throw CTextLimitReached();
+    }
+};
+
+// The sheet formulas are computed on: libixion's model, with every read the
+// interpreter makes of it counted by the meter, so that no formula walks more
+// cells, and no text join grows longer, than the bounds allow. A range read
+// whole counts all its cells before any is read.
+class CMeteredContext : public ixion::model_context
+{
+public:
+    CMeteredContext(const ixion::rc_size_t& size, CWorkMeter& meter) : ixion::model_context(size), m_meter(meter) {}
+
+    bool is_empty(const ixion::abs_address_t& addr) const override
+    {
+        m_meter.ReadCell();
+        return model_context::is_empty(addr);
+    }
+    ixion::celltype_t get_celltype(const ixion::abs_address_t& addr) const override
+    {
+        m_meter.ReadCell();
+        return model_context::get_celltype(addr);
+    }
+    double get_numeric_value(const ixion::abs_address_t& addr) const override
+    {
+        m_meter.ReadCell();
+        return model_context::get_numeric_value(addr);
+    }
+    bool get_boolean_value(const ixion::abs_address_t& addr) const override
+    {
+        m_meter.ReadCell();
+        return model_context::get_boolean_value(addr);
+    }
+    ixion::string_id_t get_string_identifier(const ixion::abs_address_t& addr) const override
+    {
+        m_meter.ReadCell();
+        return model_context::get_string_identifier(addr);
+    }
+    std::string_view get_string_value(const ixion::abs_address_t& addr) const override
+    {
+        m_meter.ReadCell();
+        const std::string_view text = model_context::get_string_value(addr);
+        m_meter.ReadText(text.size());
+        return text;
+    }
+    const std::string* get_string(ixion::string_id_t identifier) const override
+    {
+        const std::string* text = model_context::get_string(identifier);
+        if (text)
+            m_meter.ReadText(text->size());
+        return text;
+    }
+    // A formula cell's text result may be read through the cell itself.
+    const ixion::formula_cell* get_formula_cell(const ixion::abs_address_t& addr) const override
+    {
+        m_meter.ReadCell();
+        const ixion::formula_cell* cell = model_context::get_formula_cell(addr);
+        CountResultText(cell);
+        return cell;
+    }
+    ixion::formula_cell* get_formula_cell(const ixion::abs_address_t& addr) override
+    {
+        m_meter.ReadCell();
+        ixion::formula_cell* cell = model_context::get_formula_cell(addr);
+        CountResultText(cell);
+        return cell;
+    }
+    ixion::formula_result get_formula_result(const ixion::abs_address_t& addr) const override
+    {
+        m_meter.ReadCell();
+        ixion::formula_result result = model_context::get_formula_result(addr);
+        if (result.get_type() == ixion::formula_result::result_type::string)
+            m_meter.ReadText(result.get_string().size());
+        return result;
+    }
+    double count_range(const ixion::abs_range_t& range, const ixion::values_t& types) const override
+    {
+        const CWholeRange whole(*this, range);
+        return model_context::count_range(range, types);
+    }
+    ixion::matrix get_range_value(const ixion::abs_range_t& range) const override
+    {
+        const CWholeRange whole(*this, range);
+        return model_context::get_range_value(range);
+    }
+
+private:
+    void CountResultText(const ixion::formula_cell* cell) const
+    {
+        if (!cell || !m_meter.metering)
+            return;
+        ixion::formula_result result;
+        try
+        {
+            result = cell->get_result_cache(ixion::formula_result_wait_policy_t::throw_exception);
+        }
+        catch (const std::exception&)
+        {
+            return; // not computed yet: nothing to read
+        }
+        if (result.get_type() == ixion::formula_result::result_type::string)
+            m_meter.ReadText(result.get_string().size());
+    }
+
+    // Counts a range's cells, then reads them without counting each.
+    class CWholeRange
+    {
+    public:
+        CWholeRange(const CMeteredContext& context, const ixion::abs_range_t& range) : m_meter(context.m_meter)
+        {
+            if (!m_meter.metering || m_meter.inRange)
+                return;
+            const ixion::rc_size_t size = context.get_sheet_size();
+            const int64_t rows = range.all_rows() ? size.row : int64_t{range.last.row} - range.first.row + 1;
+            const int64_t cols = range.all_columns() ? size.column : int64_t{range.last.column} - range.first.column + 1;
+            m_meter.Spend(static_cast<uint64_t>(std::max<int64_t>(rows, 1)) * static_cast<uint64_t>(std::max<int64_t>(cols, 1)));
+            m_meter.inRange = true;
+            m_counted = true;
+        }
+        ~CWholeRange()
+        {
+            if (m_counted)
+                m_meter.inRange = false;
+        }
+        CWholeRange(const CWholeRange&) = delete;
+        CWholeRange& operator=(const CWholeRange&) = delete;
+
+    private:
+        CWorkMeter& m_meter;
+        bool m_counted = false;
+    };
+
+    CWorkMeter& m_meter;
+};
+
+// A reference of a parsed formula as it is computed: absolute, and brought
+// into the computed sheet, which holds the cells in use and empty cells
+// beyond them; the formula's text keeps the reference as written.
+class CSheetReferenceToken : public ixion::formula_token
+{
+public:
+    explicit CSheetReferenceToken(const ixion::abs_address_t& address)
+        : ixion::formula_token(ixion::fop_single_ref), m_range(Absolute(address), Absolute(address))
+    {
+    }
+    explicit CSheetReferenceToken(const ixion::abs_range_t& range)
+        : ixion::formula_token(ixion::fop_range_ref), m_range(Absolute(range.first), Absolute(range.last))
+    {
+    }
+    ixion::address_t get_single_ref() const override { return m_range.first; }
+    ixion::range_t get_range_ref() const override { return m_range; }
+
+private:
+    static ixion::address_t Absolute(const ixion::abs_address_t& address)
+    {
+        return ixion::address_t(address.sheet, address.row, address.column, true, true, true);
+    }
+    ixion::range_t m_range;
+};
+
+// The lines a computed sheet has for the lines in use: one more (an empty
+// line every reference beyond the cells in use can be brought to), rounded up
+// to a power of two so that a sheet that grows cell by cell is made again
+// rarely, and at most the largest sheet libixion addresses.
+ROWCOL ComputedExtent(ROWCOL used, ROWCOL largest)
+{
+    uint64_t extent = 16;
+    while (extent < uint64_t{used} + 1)
+        extent *= 2;
+    return static_cast<ROWCOL>(std::min<uint64_t>(extent, largest));
+}
 
 ixion::abs_address_t ToFormulaAddress(ROWCOL row, ROWCOL col)
 {
@@ -298,6 +518,8 @@ struct CGXFormulaSheet::CImpl
             badReference,
             cycle,
             tooDeep,
+            tooMuchWork,
+            tooLong,
             failed,
         };
         Status status = Status::computed;
@@ -307,11 +529,18 @@ struct CGXFormulaSheet::CImpl
         bool hasResult = false;
     };
 
-    // The sheet the formulas are computed on, of the grid's size.
-    std::unique_ptr<ixion::model_context> context;
-    std::unique_ptr<ixion::formula_name_resolver> resolver;
+    // The sheet the formulas are computed on: it holds the cells in use
+    // (rows and columns up to usedRows and usedCols) and empty lines beyond
+    // them, whatever the grid's size; references are checked against the
+    // grid's size (gridRows, gridCols).
+    CWorkMeter meter;
+    std::unique_ptr<CMeteredContext> context;
     ixion::row_t contextRows = 0;
     ixion::col_t contextCols = 0;
+    ixion::row_t gridRows = 0;
+    ixion::col_t gridCols = 0;
+    ROWCOL usedRows = 0;
+    ROWCOL usedCols = 0;
     // Cells whose value the context holds, and cells to put there again.
     std::set<uint64_t> loaded;
     std::set<uint64_t> changed;
@@ -319,22 +548,31 @@ struct CGXFormulaSheet::CImpl
     bool dirty = true;
     std::map<uint64_t, CFormula> formulas;
 
-    // A sheet of the grid's size; a new one (everything loaded again) when
-    // the size changed.
+    // A sheet for the cells in use; a new one (everything loaded again)
+    // when they outgrew it or the grid's size changed.
     void EnsureContext(ROWCOL rowCount, ROWCOL colCount)
     {
-        const auto rows = static_cast<ixion::row_t>(std::clamp<ROWCOL>(rowCount, 1, kFormulaRows));
-        const auto cols = static_cast<ixion::col_t>(std::clamp<ROWCOL>(colCount, 1, kFormulaCols));
+        gridRows = static_cast<ixion::row_t>(std::min<ROWCOL>(rowCount, kFormulaRows));
+        gridCols = static_cast<ixion::col_t>(std::min<ROWCOL>(colCount, kFormulaCols));
+        const auto rows = static_cast<ixion::row_t>(ComputedExtent(usedRows, kFormulaRows));
+        const auto cols = static_cast<ixion::col_t>(ComputedExtent(usedCols, kFormulaCols));
         if (context && rows == contextRows && cols == contextCols)
             return;
-        resolver.reset();
-        context = std::make_unique<ixion::model_context>(ixion::rc_size_t(rows, cols));
+        context = std::make_unique<CMeteredContext>(ixion::rc_size_t(rows, cols), meter);
         context->append_sheet("\x01");
-        resolver = ixion::formula_name_resolver::get(ixion::formula_name_resolver_t::excel_a1, context.get());
         contextRows = rows;
         contextCols = cols;
         loaded.clear();
         reloadAll = true;
+    }
+
+    // The place in the computed sheet that a grid place beyond the cells in
+    // use stands for: an empty cell of the line after them.
+    ixion::abs_address_t Computed(ixion::abs_address_t address) const
+    {
+        address.row = std::min(address.row, contextRows - 1);
+        address.column = std::min(address.column, contextCols - 1);
+        return address;
     }
 
     bool InSheet(ROWCOL row, ROWCOL col) const
@@ -347,7 +585,13 @@ struct CGXFormulaSheet::CImpl
     static std::optional<std::wstring> Rewrite(const std::wstring& text, const CReferenceMove& move);
     static std::optional<std::wstring> RewriteParsed(const std::wstring& text, const CReferenceMove& move);
     void Parse(uint64_t key, const std::wstring& body);
-    void Evaluate(uint32_t maxDepth);
+    void Evaluate(uint32_t maxDepth, uint64_t maxWork);
+    // Which formulas read which (readers[n]: the formulas that read formula
+    // n; waiting[n]: how many formulas n reads), counted against the meter.
+    void FindReaders(const std::vector<std::pair<uint64_t, CFormula*>>& nodes,
+                     const std::unordered_map<uint64_t, size_t>& indexOf, std::vector<std::vector<size_t>>& readers,
+                     std::vector<size_t>& waiting);
+    void Compute(CFormula& formula, const ixion::abs_address_t& position);
 };
 
 std::optional<std::wstring> CGXFormulaSheet::CImpl::Rewrite(const std::wstring& text, const CReferenceMove& move)
@@ -479,7 +723,10 @@ void CGXFormulaSheet::CImpl::Parse(uint64_t key, const std::wstring& body)
     {
         try
         {
-            tokens = ixion::parse_formula_string(*context, position, *resolver, platform::ToUtf8(body));
+            // References are read as on a sheet of the largest size, then
+            // checked against the grid's; texts go to the computed sheet.
+            tokens = ixion::parse_formula_string(*context, position, *RewriteContext().resolver,
+                                                 platform::ToUtf8(body));
         }
         catch (const std::exception&)
         {
@@ -488,7 +735,7 @@ void CGXFormulaSheet::CImpl::Parse(uint64_t key, const std::wstring& body)
     }
     if (tokens.empty() && formula.status == Status::computed)
         formula.status = Status::unparseable;
-    for (const auto& token : tokens)
+    for (auto& token : tokens)
     {
         if (formula.status != Status::computed)
             break;
@@ -509,26 +756,38 @@ void CGXFormulaSheet::CImpl::Parse(uint64_t key, const std::wstring& body)
         case ixion::fop_single_ref:
         {
             const auto address = token->get_single_ref().to_abs(position);
-            if (address.sheet != 0 || address.row < 0 || address.row >= contextRows || address.column < 0 ||
-                address.column >= contextCols)
+            if (address.sheet != 0 || address.row < 0 || address.row >= gridRows || address.column < 0 ||
+                address.column >= gridCols)
                 formula.status = Status::badReference;
             else
-                formula.references.emplace_back(address);
+            {
+                const ixion::abs_address_t computed = Computed(address);
+                formula.references.emplace_back(computed);
+                token = std::make_unique<CSheetReferenceToken>(computed);
+            }
             break;
         }
         case ixion::fop_range_ref:
         {
             auto range = token->get_range_ref().to_abs(position);
             if (range.all_rows())
-                range.first.row = 0, range.last.row = contextRows - 1;
+                range.first.row = 0, range.last.row = gridRows - 1;
             if (range.all_columns())
-                range.first.column = 0, range.last.column = contextCols - 1;
+                range.first.column = 0, range.last.column = gridCols - 1;
             if (range.first.sheet != 0 || range.last.sheet != 0 || range.first.row < 0 ||
-                range.last.row >= contextRows || range.first.column < 0 || range.last.column >= contextCols ||
+                range.last.row >= gridRows || range.first.column < 0 || range.last.column >= gridCols ||
                 range.first.row > range.last.row || range.first.column > range.last.column)
                 formula.status = Status::badReference;
             else
-                formula.references.push_back(range);
+            {
+                // Only the part that holds cells in use (and one empty line)
+                // is computed: the rest is empty.
+                ixion::abs_range_t computed;
+                computed.first = Computed(range.first);
+                computed.last = Computed(range.last);
+                formula.references.push_back(computed);
+                token = std::make_unique<CSheetReferenceToken>(computed);
+            }
             break;
         }
         default:
@@ -549,21 +808,10 @@ void CGXFormulaSheet::CImpl::Parse(uint64_t key, const std::wstring& body)
     formulas[key] = std::move(formula);
 }
 
-void CGXFormulaSheet::CImpl::Evaluate(uint32_t maxDepth)
+void CGXFormulaSheet::CImpl::FindReaders(const std::vector<std::pair<uint64_t, CFormula*>>& nodes,
+                                         const std::unordered_map<uint64_t, size_t>& indexOf,
+                                         std::vector<std::vector<size_t>>& readers, std::vector<size_t>& waiting)
 {
-    using Status = CFormula::Status;
-    // The computable formulas in cell order, and which of them read which.
-    std::vector<std::pair<uint64_t, CFormula*>> nodes;
-    std::unordered_map<uint64_t, size_t> indexOf;
-    for (auto& [key, formula] : formulas)
-        if (formula.cell)
-        {
-            formula.status = Status::computed;
-            indexOf.emplace(key, nodes.size());
-            nodes.emplace_back(key, &formula);
-        }
-    std::vector<std::vector<size_t>> readers(nodes.size());
-    std::vector<size_t> waiting(nodes.size(), 0);
     for (size_t n = 0; n < nodes.size(); ++n)
         for (const auto& range : nodes[n].second->references)
         {
@@ -572,6 +820,7 @@ void CGXFormulaSheet::CImpl::Evaluate(uint32_t maxDepth)
             for (auto it = formulas.lower_bound(Key(top, left)); it != formulas.end() && KeyRow(it->first) <= bottom;
                  ++it)
             {
+                meter.Spend(1);
                 const ROWCOL col = KeyCol(it->first);
                 if (col < left)
                     it = std::prev(formulas.lower_bound(Key(KeyRow(it->first), left)));
@@ -584,6 +833,105 @@ void CGXFormulaSheet::CImpl::Evaluate(uint32_t maxDepth)
                 }
             }
         }
+}
+
+void CGXFormulaSheet::CImpl::Compute(CFormula& formula, const ixion::abs_address_t& position)
+{
+    using Status = CFormula::Status;
+    const auto fail = [&formula](Status status, ixion::formula_error_t error, const wchar_t* text) {
+        formula.status = status;
+        formula.cell->set_result_cache(ixion::formula_result(error));
+        formula.result = {text, GXValueType::error};
+    };
+    if (meter.Exhausted())
+    {
+        fail(Status::tooMuchWork, ixion::formula_error_t::general_error, L"#N/A");
+        return;
+    }
+    meter.metering = true;
+    meter.textRead = 0;
+    try
+    {
+        formula.cell->reset();
+        formula.cell->interpret(*context, position);
+        meter.metering = false;
+        const auto result = formula.cell->get_result_cache(ixion::formula_result_wait_policy_t::throw_exception);
+        switch (result.get_type())
+        {
+        case ixion::formula_result::result_type::value:
+            formula.result = std::isfinite(result.get_value())
+                                 ? CResult{NumberText(result.get_value()), GXValueType::numeric}
+                                 : CResult{L"#NUM!", GXValueType::error};
+            break;
+        case ixion::formula_result::result_type::string:
+            formula.result = {platform::FromUtf8(result.get_string()), GXValueType::string};
+            if (formula.result.text.size() > kMaxTextLength)
+                fail(Status::tooLong, ixion::formula_error_t::invalid_value_type, L"#VALUE!");
+            break;
+        case ixion::formula_result::result_type::error:
+        {
+            const auto name = ixion::get_formula_error_name(result.get_error());
+            formula.result = {name.empty() ? L"#VALUE!" : platform::FromUtf8(name), GXValueType::error};
+            break;
+        }
+        case ixion::formula_result::result_type::matrix:
+            formula.result = {L"#VALUE!", GXValueType::error};
+            break;
+        }
+    }
+    catch (const CWorkLimitReached&)
+    {
+        meter.metering = false;
+        fail(Status::tooMuchWork, ixion::formula_error_t::general_error, L"#N/A");
+    }
+    catch (const CTextLimitReached&)
+    {
+        meter.metering = false;
+        fail(Status::tooLong, ixion::formula_error_t::invalid_value_type, L"#VALUE!");
+    }
+    catch (const std::exception&)
+    {
+        meter.metering = false;
+        fail(Status::failed, ixion::formula_error_t::invalid_value_type, L"#VALUE!");
+    }
+    meter.inRange = false;
+}
+
+void CGXFormulaSheet::CImpl::Evaluate(uint32_t maxDepth, uint64_t maxWork)
+{
+    using Status = CFormula::Status;
+    meter = CWorkMeter();
+    meter.workLeft = maxWork;
+    // The computable formulas in cell order, and which of them read which.
+    std::vector<std::pair<uint64_t, CFormula*>> nodes;
+    std::unordered_map<uint64_t, size_t> indexOf;
+    for (auto& [key, formula] : formulas)
+        if (formula.cell)
+        {
+            formula.status = Status::computed;
+            indexOf.emplace(key, nodes.size());
+            nodes.emplace_back(key, &formula);
+        }
+    std::vector<std::vector<size_t>> readers(nodes.size());
+    std::vector<size_t> waiting(nodes.size(), 0);
+    try
+    {
+        FindReaders(nodes, indexOf, readers, waiting);
+    }
+    catch (const CWorkLimitReached&)
+    {
+        // Too many formulas read too many others to order them: none is
+        // computed.
+        for (auto& node : nodes)
+        {
+            CFormula& formula = *node.second;
+            formula.status = Status::tooMuchWork;
+            formula.cell->set_result_cache(ixion::formula_result(ixion::formula_error_t::general_error));
+            formula.result = {L"#N/A", GXValueType::error};
+            formula.hasResult = true;
+        }
+        return;
+    }
 
     // In dependency order: a formula is computed once every formula it reads
     // is; what never becomes ready lies on or behind a cycle.
@@ -606,40 +954,7 @@ void CGXFormulaSheet::CImpl::Evaluate(uint32_t maxDepth)
             formula.result = {L"#N/A", GXValueType::error};
         }
         else
-        {
-            try
-            {
-                formula.cell->reset();
-                formula.cell->interpret(*context, ToFormulaAddress(KeyRow(nodes[n].first), KeyCol(nodes[n].first)));
-                const auto result = formula.cell->get_result_cache(ixion::formula_result_wait_policy_t::throw_exception);
-                switch (result.get_type())
-                {
-                case ixion::formula_result::result_type::value:
-                    formula.result = std::isfinite(result.get_value())
-                                         ? CResult{NumberText(result.get_value()), GXValueType::numeric}
-                                         : CResult{L"#NUM!", GXValueType::error};
-                    break;
-                case ixion::formula_result::result_type::string:
-                    formula.result = {platform::FromUtf8(result.get_string()), GXValueType::string};
-                    break;
-                case ixion::formula_result::result_type::error:
-                {
-                    const auto name = ixion::get_formula_error_name(result.get_error());
-                    formula.result = {name.empty() ? L"#VALUE!" : platform::FromUtf8(name), GXValueType::error};
-                    break;
-                }
-                case ixion::formula_result::result_type::matrix:
-                    formula.result = {L"#VALUE!", GXValueType::error};
-                    break;
-                }
-            }
-            catch (const std::exception&)
-            {
-                formula.status = Status::failed;
-                formula.cell->set_result_cache(ixion::formula_result(ixion::formula_error_t::invalid_value_type));
-                formula.result = {L"#VALUE!", GXValueType::error};
-            }
-        }
+            Compute(formula, ToFormulaAddress(KeyRow(nodes[n].first), KeyCol(nodes[n].first)));
         formula.hasResult = true;
         for (size_t reader : readers[n])
         {
@@ -665,7 +980,7 @@ CGXFormulaSheet::CGXFormulaSheet(const CGXData& data) : CGXData(data), m_impl(st
 
 CGXFormulaSheet::CGXFormulaSheet(const CGXFormulaSheet& other)
     : CGXData(other), m_recalcMode(other.m_recalcMode), m_maxChainDepth(other.m_maxChainDepth),
-      m_impl(std::make_unique<CImpl>())
+      m_maxRecalcWork(other.m_maxRecalcWork), m_impl(std::make_unique<CImpl>())
 {
 }
 
@@ -676,6 +991,7 @@ CGXFormulaSheet& CGXFormulaSheet::operator=(const CGXFormulaSheet& other)
         CGXData::operator=(other);
         m_recalcMode = other.m_recalcMode;
         m_maxChainDepth = other.m_maxChainDepth;
+        m_maxRecalcWork = other.m_maxRecalcWork;
         m_impl = std::make_unique<CImpl>();
     }
     return *this;
@@ -705,6 +1021,12 @@ bool CGXFormulaSheet::IsFormulaCell(ROWCOL row, ROWCOL col) const
 void CGXFormulaSheet::SetMaxChainDepth(uint32_t depth) noexcept
 {
     m_maxChainDepth = depth;
+    m_impl->dirty = true;
+}
+
+void CGXFormulaSheet::SetMaxRecalcWork(uint64_t work) noexcept
+{
+    m_maxRecalcWork = work;
     m_impl->dirty = true;
 }
 
@@ -812,6 +1134,21 @@ void CGXFormulaSheet::Recalc(bool force)
     CImpl& impl = *m_impl;
     if (!force && !impl.dirty)
         return;
+    // The extent of the cells in use: all of them when everything is loaded
+    // again, else grown by the cells changed.
+    if (impl.reloadAll || !impl.context)
+    {
+        impl.usedRows = GetCells().empty() ? 0 : KeyRow(GetCells().rbegin()->first);
+        impl.usedCols = 0;
+        for (const auto& entry : GetCells())
+            impl.usedCols = std::max(impl.usedCols, KeyCol(entry.first));
+    }
+    else
+        for (uint64_t key : impl.changed)
+        {
+            impl.usedRows = std::max(impl.usedRows, KeyRow(key));
+            impl.usedCols = std::max(impl.usedCols, KeyCol(key));
+        }
     impl.EnsureContext(GetRowCount(), GetColCount());
     if (impl.reloadAll)
     {
@@ -850,7 +1187,7 @@ void CGXFormulaSheet::Recalc(bool force)
             impl.context->set_string_cell(position, platform::ToUtf8(value));
     }
     impl.changed.clear();
-    impl.Evaluate(m_maxChainDepth);
+    impl.Evaluate(m_maxChainDepth, m_maxRecalcWork);
     impl.dirty = false;
 }
 

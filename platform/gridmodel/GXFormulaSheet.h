@@ -14,11 +14,20 @@
 // - a reference to a removed cell: "#REF!";
 // - a formula in a dependency cycle, or depending on one: "#REF!";
 // - a formula more than the chain-depth bound of formulas deep: "#N/A";
+// - a formula computed after its recalculation did its bound of work
+//   (kMaxRecalcWork units unless set) (a cell read, or a formula found in a range another reads, is one;
+//   a range read whole counts all its cells before any is read): "#N/A";
+// - a text result longer than kMaxTextLength characters, or a formula that
+//   reads more than kMaxTextRead bytes of text: "#VALUE!";
 // - a function given the wrong number of arguments: "#VALUE!";
 // - everything libixion itself reports with its own error values ("#DIV/0!",
 //   "#NUM!" for an incomplete formula, "#ERR!" for arithmetic on an error).
 // Inserting and removing rows and columns rewrites the references of the
 // formulas; a reference into removed cells becomes "#REF!".
+//
+// Formulas are computed on a sheet that holds the cells in use (and empty
+// cells beyond them), whatever the grid's size: a reference, or the part of a
+// range, beyond the cells in use reads empty cells without visiting them.
 
 #include "platform/gridmodel/GXData.h"
 
@@ -34,6 +43,9 @@ public:
     static constexpr size_t kMaxFormulaLength = 8192;
     static constexpr size_t kMaxNesting = 64;
     static constexpr uint32_t kDefaultMaxChainDepth = 65536;
+    static constexpr uint64_t kMaxRecalcWork = 5'000'000;
+    static constexpr size_t kMaxTextLength = 32767;
+    static constexpr size_t kMaxTextRead = 4 * kMaxTextLength;
 
     // Recalculation settings.
     enum RecalcMode : uint8_t
@@ -70,6 +82,9 @@ public:
     void SetRecalcMode(RecalcMode mode) noexcept { m_recalcMode = mode; }
     uint32_t GetMaxChainDepth() const noexcept { return m_maxChainDepth; }
     void SetMaxChainDepth(uint32_t depth) noexcept;
+    // The work one recalculation may do (kMaxRecalcWork unless set).
+    uint64_t GetMaxRecalcWork() const noexcept { return m_maxRecalcWork; }
+    void SetMaxRecalcWork(uint64_t work) noexcept;
 
     // The value a formula cell shows after the last computation (its text
     // and whether it is a number, text or an error), or nothing for a cell
@@ -99,6 +114,7 @@ private:
 
     RecalcMode m_recalcMode = recalcWhenRead;
     uint32_t m_maxChainDepth = kDefaultMaxChainDepth;
+    uint64_t m_maxRecalcWork = kMaxRecalcWork;
     std::unique_ptr<CImpl> m_impl;
 };
 }

@@ -681,7 +681,8 @@ bool CGXGridCore::InsertLines(bool rows, ROWCOL at, ROWCOL count, const std::vec
                               ROWCOL otherCount, unsigned flags, GXCmdType type)
 {
     const ROWCOL lineCount = rows ? GetRowCount() : GetColCount();
-    if (!count || at == 0 || at > lineCount + 1 || uint64_t(lineCount) + count >= kInvalidRowCol)
+    const ROWCOL most = rows ? CGXData::kMaxRowCount : CGXData::kMaxColCount;
+    if (!count || at == 0 || at > lineCount + 1 || uint64_t(lineCount) + count > most)
         return false;
     auto undo = std::make_unique<CGXRowColCommand>(rows, false, at, count, CGXRowColCommand::CLines(),
                                                    CGXRowColCommand::CaptureState(*this, rows, at, 0));

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "platform/gui/DefaultColormap.h"
+#include "platform/gui/GuardedApplication.h"
 #include "platform/gui/Resources.h"
 
 namespace gui
@@ -13,7 +14,7 @@ CWinApp* CWinApp::s_instance = nullptr;
 CWinApp::CWinApp(int& argc, char** argv)
 {
     if (!QApplication::instance())
-        m_ownApplication = std::make_unique<QApplication>(argc, argv);
+        m_ownApplication = std::make_unique<CGuardedApplication>(argc, argv);
     UseDesktopIconTheme();
     UseDefaultColormapOnX11();
     m_loop = std::make_unique<CWindowThreadLoop>();

@@ -21,9 +21,11 @@ namespace gui
 class CWinApp : public CCmdTarget
 {
 public:
-    // Makes the QApplication (unless one exists) and the window-thread loop,
-    // and installs the message box prompter and the file chooser (unless
-    // ones are installed), the desktop's metrics and the menu platform.
+    // Makes the QApplication (unless one exists; a CGuardedApplication, so
+    // that an exception out of an event handler does not end the program) and
+    // the window-thread loop, and installs the message box prompter and the
+    // file chooser (unless ones are installed), the desktop's metrics and the
+    // menu platform.
     CWinApp(int& argc, char** argv);
     ~CWinApp() override;
 

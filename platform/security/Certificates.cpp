@@ -15,8 +15,11 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <set>
+#include <string>
 
 namespace platform
 {
@@ -37,6 +40,38 @@ namespace
 {
 // CRLs are fetched with these limits.
 constexpr size_t kMostCrlBytes = 32u << 20;
+
+// The system's trust store, read once a process: reading the default
+// bundle takes milliseconds, and every chain built asks for it. It is read
+// again only when SSL_CERT_FILE or SSL_CERT_DIR have come to name other
+// places. Answers a new reference (freed by the caller), or null when it
+// cannot be read.
+X509_STORE* SharedTrustStore()
+{
+    static std::mutex lock;
+    static X509_STORE* store = nullptr;
+    static std::string readFrom;
+    const auto place = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value ? std::string(1, '=') + value : std::string();
+    };
+    const std::string places =
+        place(X509_get_default_cert_file_env()) + '\n' + place(X509_get_default_cert_dir_env());
+    const std::lock_guard<std::mutex> guard(lock);
+    if (!store || places != readFrom)
+    {
+        X509_STORE* read = X509_STORE_new();
+        if (!read || X509_STORE_set_default_paths(read) != 1)
+        {
+            X509_STORE_free(read);
+            return nullptr;
+        }
+        X509_STORE_free(store);
+        store = read;
+        readFrom = places;
+    }
+    return X509_STORE_up_ref(store) == 1 ? store : nullptr;
+}
 
 X509* DecodeCertificate(const uint8_t* der, size_t length)
 {
@@ -427,9 +462,9 @@ bool CertificateChain::Build(const CertContext* certificate, const std::string& 
         error = kErrorInvalidArgument;
         return false;
     }
-    X509_STORE* store = X509_STORE_new();
+    X509_STORE* store = SharedTrustStore();
     X509_STORE_CTX* context = X509_STORE_CTX_new();
-    if (!store || !context || X509_STORE_set_default_paths(store) != 1 ||
+    if (!store || !context ||
         X509_STORE_CTX_init(context, store, certificate->certificate, certificate->companions) != 1)
     {
         X509_STORE_CTX_free(context);

@@ -211,6 +211,20 @@ TEST_F(CertificateChecks, ChainTrustNameAndRevocationGoByTheSslPolicy)
                      "could not be reached."));
 }
 
+// The trust bundle is read once for the places the environment names: a
+// bundle changed on disk later is not read again, another place named is.
+TEST_F(CertificateChecks, TrustBundleIsReadOncePerPlace)
+{
+    const Identity good = Server(intermediate);
+    PublishCrls();
+    EXPECT_EQ(CheckServer(good, {&intermediate}), L"");
+    WriteText(m_dir / "trust.pem", Pem(oldRoot));
+    EXPECT_EQ(CheckServer(good, {&intermediate}), L"");
+    WriteText(m_dir / "other.pem", Pem(oldRoot));
+    ::setenv("SSL_CERT_FILE", (m_dir / "other.pem").c_str(), 1);
+    EXPECT_EQ(CheckServer(good, {&intermediate}), Policy("No certificate chain could be built to a trusted root certificate."));
+}
+
 // Revocation lists that never come (their server takes the connection and
 // answers nothing): the downloads of a chain end within the chain's total
 // time, whatever the number of addresses, and at once when stopped; the state

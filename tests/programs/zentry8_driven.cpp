@@ -111,14 +111,34 @@
 //                PNG file when a path is given and OK is pressed; "ENTERED ok"
 //                is written when it closed, else "ENTERED failed: <why>",
 //                after which it is cancelled
+//   size:<rows>,<cols>  the stored data of the main window's sheet is given
+//                that many rows and columns, beyond what the grid lets a
+//                user make (as another program may write a workbook)
+//   formulas     the main window's sheet computes the formulas its cells
+//                hold (its data becomes formula data, kept with it)
+//   value:<row>,<col>=<text>  the cell of the main window's sheet takes the
+//                text (a formula when it starts with "=")
+//   picture:<path>  the main window's workbook holds the bytes of the file
+//                as a picture, stored whether they decode or not (as a
+//                workbook from elsewhere may hold them)
+//   websheet:<address>  a web sheet of that home address joins the main
+//                window's workbook
+//   depth:<depth>  the main window's sheet keeps the saved settings of a
+//                price sheet whose one period has that market depth
+//   open:<path>  the workbook file opens as the Open command opens it;
+//                "OPENED <path> ok" (or failed) is written, and the steps
+//                that follow act on its window
 //   exit         the Exit command runs
 //   wait         "READY" is written; the first message box then runs Exit
 // Afterwards "EXIT <code>" is written and the program ends with that code.
 
 #include <algorithm>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -154,8 +174,14 @@
 #include "grid/objects/EditInterestDlg.h"
 #include "grid/objects/FieldListDlg.h"
 #include "grid/objects/GroupInterestSettingsDlg.h"
+#include "features/wizard/WizardSettings.h"
 #include "grid/views/ZentryGridView.h"
+#include "grid/views/ZentryPictureReg.h"
 #include "grid/workbook/GridSheet.h"
+#include "grid/workbook/WebSheet.h"
+#include "platform/framework/Archive.h"
+#include "platform/gridmodel/GXFormulaSheet.h"
+#include "records/InstLocator.h"
 #include "grid/workbook/ZentryWorkbookFrame.h"
 #include "prices/registry/InstPriceList.h"
 #include "prices/registry/ZQRecordReg.h"
@@ -173,6 +199,7 @@
 #include "platform/windowing/Prompter.h"
 #include "platform/text/Text.h"
 #include "ui/dialogs/WizardWithTitle.h"
+#include "tests/grid/views/PictureTesting.h"
 
 namespace
 {
@@ -280,6 +307,20 @@ private:
                 AnswerNextPriceEntry(step.substr(6));
             else if (step.rfind("groupsettings:", 0) == 0)
                 AnswerNextGroupSettings(step.substr(14));
+            else if (step.rfind("size:", 0) == 0)
+                SizeSheet(main, step.substr(5));
+            else if (step == "formulas")
+                ComputeFormulas(main);
+            else if (step.rfind("value:", 0) == 0)
+                SetCellValue(main, step.substr(6));
+            else if (step.rfind("picture:", 0) == 0)
+                AddStoredPicture(main, step.substr(8));
+            else if (step.rfind("websheet:", 0) == 0)
+                AddWebSheet(main, step.substr(9));
+            else if (step.rfind("depth:", 0) == 0)
+                KeepWizardDepth(main, step.substr(6));
+            else if (step.rfind("open:", 0) == 0)
+                main = OpenWorkbookFile(step.substr(5), main);
             else if (step == "exit")
                 OnCmdMsg(kExit, nullptr);
             else if (step == "wait")
@@ -474,6 +515,125 @@ private:
         for (int tab = 0; frame && tab < frame->GetTabCount(); ++tab)
             labels += (tab ? "|" : "") + platform::ToUtf8(frame->GetTabLabel(tab));
         std::cout << "TABS " << (frame ? labels : std::string("none")) << std::endl;
+    }
+
+    static void SizeSheet(QWidget* main, const std::string& text)
+    {
+        unsigned rows = 0, cols = 0;
+        CZentryGridView* grid = CurrentGrid(main);
+        if (!grid || std::sscanf(text.c_str(), "%u,%u", &rows, &cols) != 2)
+            return;
+        gridmodel::CGXData& data = grid->GetParam()->GetData();
+        data.StoreRowCount(rows);
+        data.StoreColCount(cols);
+    }
+
+    static void ComputeFormulas(QWidget* main)
+    {
+        if (CZentryGridView* grid = CurrentGrid(main); grid && !grid->GetParam()->IsFormulaSheet())
+            grid->GetParam()->SetData(std::make_unique<gridmodel::CGXFormulaSheet>(grid->GetParam()->GetData()));
+    }
+
+    static void SetCellValue(QWidget* main, const std::string& text)
+    {
+        gridmodel::ROWCOL row = 0;
+        gridmodel::ROWCOL col = 0;
+        size_t end = 0;
+        CZentryGridView* grid = CurrentGrid(main);
+        if (!grid || !ParseCell(text, row, col, end) || end >= text.size() || text[end] != '=')
+            return;
+        // Stored as the data holds it: the grid's own checks of what a user
+        // types are not what a workbook from elsewhere went through.
+        gridmodel::CGXStyle style;
+        style.SetValue(platform::FromUtf8(text.substr(end + 1)));
+        grid->GetParam()->GetData().StoreStyleRowCol(row, col, &style, gridmodel::modifyOverride);
+    }
+
+    static CZentryDoc* DocumentOf(QWidget* main)
+    {
+        auto* frame = dynamic_cast<CZentryWorkbookFrame*>(main);
+        return frame ? frame->GetDocument() : nullptr;
+    }
+
+    // The stored form of a picture of a small image, with the file's bytes
+    // put in place of the image's, read into the workbook's registry.
+    static void AddStoredPicture(QWidget* main, const std::string& path)
+    {
+        CZentryDoc* document = DocumentOf(main);
+        auto* registry = document ? dynamic_cast<CZentryPictureReg*>(&document->GetPictures()) : nullptr;
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!registry || bytes.empty())
+            return;
+        const std::vector<uint8_t> tiny = picturetest::TinyGif();
+        CZentryPictureReg small;
+        const auto picture = small.Create(L"Picture", 1);
+        if (!picture || !picture->LoadFromBytes(tiny))
+            return;
+        platform::MemoryStream stored;
+        {
+            platform::Archive archive(stored, platform::Archive::Mode::store);
+            CZentryDoc::CExportedSheetSerializationContext context;
+            small.Serialize(archive, context);
+        }
+        std::vector<uint8_t> form(stored.Bytes().begin(), stored.Bytes().end());
+        const auto at = std::search(form.begin(), form.end(), tiny.begin(), tiny.end());
+        if (at == form.end() || at - form.begin() < 4)
+            return;
+        const size_t offset = static_cast<size_t>(at - form.begin()) - 4;
+        const auto count = static_cast<uint32_t>(bytes.size());
+        std::vector<uint8_t> patched(form.begin(), form.begin() + static_cast<std::ptrdiff_t>(offset));
+        for (int shift = 0; shift < 32; shift += 8)
+            patched.push_back(static_cast<uint8_t>(count >> shift));
+        patched.insert(patched.end(), bytes.begin(), bytes.end());
+        patched.insert(patched.end(), at + static_cast<std::ptrdiff_t>(tiny.size()), form.end());
+        platform::MemoryStream read(patched.data(), patched.size());
+        platform::Archive archive(read, platform::Archive::Mode::load);
+        CZentryDoc::CExportedSheetSerializationContext context(2);
+        registry->Serialize(archive, context);
+        document->SetModifiedFlag(true);
+    }
+
+    static void AddWebSheet(QWidget* main, const std::string& address)
+    {
+        CZentryDoc* document = DocumentOf(main);
+        if (auto* sheet = document ? dynamic_cast<CWebSheet*>(document->AddWebSheet()) : nullptr)
+        {
+            sheet->SetName(L"Web");
+            sheet->SetHomeUrl(platform::FromUtf8(address));
+            sheet->SetCurrentUrl(platform::FromUtf8(address));
+        }
+    }
+
+    static void KeepWizardDepth(QWidget* main, const std::string& text)
+    {
+        CZentryGridView* grid = CurrentGrid(main);
+        CGridSheet* sheet = grid ? grid->GetSheet() : nullptr;
+        if (!sheet)
+            return;
+        const auto depth = static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+        nsWorkbookWiz::CSavedPeriodType type;
+        type.sequenceId = 9;
+        type.defaultMarketDepth = depth;
+        type.name = L"Years";
+        type.periods.emplace_back();
+        type.periods.back().first = {9, 2030, L"Y2030"};
+        type.periods.back().marketDepth = depth;
+        nsWorkbookWiz::CWizardSettings settings;
+        settings.instruments = {CInstLocator(40, 0, 0, 0, 0)};
+        settings.periodTypes.push_back(std::move(type));
+        sheet->SetDisplayOptions(settings);
+    }
+
+    QWidget* OpenWorkbookFile(const std::string& path, QWidget* main)
+    {
+        auto* document = dynamic_cast<CZentryDoc*>(OpenDocumentFile(platform::FromUtf8(path)));
+        Settle(200);
+        std::cout << "OPENED " << path << (document ? " ok" : " failed") << std::endl;
+        if (!document)
+            return main;
+        auto* frame = dynamic_cast<CZentryWorkbookFrame*>(document->GetWorkbookFrame());
+        return frame ? frame : main;
     }
 
     static void AddSheet(QWidget* main, const std::string& name)

@@ -248,3 +248,41 @@ TEST(DisconnectionRecord, LaidOutAndReadBack)
     EXPECT_EQ(Decode<CDisconnectionRecord>(expected, 3)->GetReason(), L"bye");
     EXPECT_TRUE(Refused<CDisconnectionRecord>(CWireBytes().Open().U8(0).Text(L"x").Close(), 3));
 }
+
+// Characters beyond U+FFFF take four bytes in UTF-8 and in UTF-16: texts made
+// of them are written whole in every encoding that holds them (ANSI cannot)
+// and read back unchanged.
+TEST(LoginRecords, TextsBeyondTheBasicPlaneAreSentInEveryEncoding)
+{
+    const std::wstring emoji = L"a\U0001F600\U0001F600";
+    const std::wstring reason(3, L'\U000A8B00');
+    CSerializerContainer serializers;
+    for (const int32_t encoding : {0, 2, 3})
+    {
+        CDisconnectionRecord notice(reason);
+        const Bytes noticeBytes = Encode(notice, serializers, encoding);
+        ASSERT_FALSE(noticeBytes.empty()) << encoding;
+        EXPECT_EQ(Decode<CDisconnectionRecord>(noticeBytes, encoding)->GetReason(), reason) << encoding;
+
+        CConnectionRecord login;
+        login.m_password.Remember(emoji, CPasswordHash(kHash));
+        login.m_computerName = emoji;
+        for (int i = 0; i < 13; ++i)
+            login.m_machineDetails.SetItem(i, emoji);
+        const Bytes loginBytes = Encode(login, serializers, encoding);
+        ASSERT_FALSE(loginBytes.empty()) << encoding;
+        const auto read = Decode<CConnectionRecord>(loginBytes, 2);
+        EXPECT_TRUE(read->m_password.Contains(emoji, CPasswordHash(kHash))) << encoding;
+        EXPECT_EQ(read->m_computerName, emoji) << encoding;
+        EXPECT_EQ(read->m_machineDetails.GetItem(12), emoji) << encoding;
+
+        CServerLoginResponse response;
+        response.SetServerDetails(1, emoji, GUID{});
+        response.SetServerText(emoji);
+        const Bytes responseBytes = Encode(response, serializers, encoding);
+        ASSERT_FALSE(responseBytes.empty()) << encoding;
+        const auto answer = Decode<CServerLoginResponse>(responseBytes, encoding);
+        EXPECT_EQ(answer->GetServerId(), emoji) << encoding;
+        EXPECT_EQ(answer->GetServerText(), emoji) << encoding;
+    }
+}

@@ -648,6 +648,38 @@ TEST(ProgramWorkbooks, NewMakesAWorkbookFrameAndASavedWorkbookOpensWithItsTabs)
     EXPECT_TRUE(Contains(second.out, "TABS Futures|Spreads|Sheet 1\n")) << second.out;
 }
 
+// Workbooks that ask too much of the program (the seeds of the workbook fuzz
+// target): grids too large are refused as files of an unexpected format,
+// formulas that would join too long a text show an error value, and a
+// picture too large, a web sheet and a price sheet's saved depth beyond its
+// range open without harm; the program goes on to its Exit.
+TEST(ProgramWorkbooks, WorkbooksAskingTooMuchAreRefusedOrShowErrorValues)
+{
+    ProgramUser user;
+    const fs::path seeds = fs::path(ZENTRY_SOURCE_DIR) / "tests/fuzz/corpus/workbook_documents";
+    const auto seed = [&seeds](const char* name) { return (seeds / name).string(); };
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "open:" + seed("grid_1048576_rows_160_columns_summed") + ";open:" +
+            seed("grid_1048576_rows_16384_columns_summed") + ";open:" + seed("text_joined_2730_times") +
+            ";cells:2,1,4,1;open:" + seed("picture_icon_wrapping_large_png") + ";open:" + seed("web_sheet") +
+            ";tabs;open:" + seed("wizard_market_depth_4294967295") + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.err;
+    const std::string refused = "MESSAGE Zentry8|Unexpected file format\n";
+    const std::string replace = "MESSAGE Replace current frame?|Open the workbook in this frame, replacing the "
+                                "workbook it shows?\n\nYes replaces it, No opens a new frame.\n";
+    const std::string expected =
+        refused + "OPENED " + seed("grid_1048576_rows_160_columns_summed") + " failed\n" + refused + "OPENED " +
+        seed("grid_1048576_rows_16384_columns_summed") + " failed\n" + "OPENED " + seed("text_joined_2730_times") +
+        " ok\nCELLS 2 #VALUE!\nCELLS 3 #VALUE!\nCELLS 4 #VALUE!\n" + replace + "OPENED " +
+        seed("picture_icon_wrapping_large_png") + " ok\n" + replace + "OPENED " + seed("web_sheet") +
+        " ok\nTABS Sheet 1|Web\n" + replace + "OPENED " + seed("wizard_market_depth_4294967295") + " ok\nEXIT 0\n";
+    const size_t first = run.out.find("MESSAGE ");
+    ASSERT_NE(first, std::string::npos) << run.out.substr(0, 2000);
+    EXPECT_EQ(expected, run.out.substr(first));
+}
+
 TEST(ProgramWorkbooks, ATabDetachesIntoItsOwnWindowAndComesBackToItsPlace)
 {
     ProgramUser user;

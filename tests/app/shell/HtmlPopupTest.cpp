@@ -21,6 +21,7 @@
 #include "app/shell/WebPageLoad.h"
 #include "platform/gui/QtText.h"
 #include "tests/support/HttpFileServer.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/FakeShellOpener.h"
@@ -133,6 +134,51 @@ TEST_F(HtmlPopupTest, ShowsThePageWithItsTitleAndImages)
     popup->close();
     testsupport::ProcessEvents();
     EXPECT_EQ(marshaller.GetPopupCount(), 0u);
+}
+
+// A page's images are decoded within bounds: an image too large on its own
+// is not shown, and once the page's images took their share the rest are
+// not either; a small image still fits in what is left.
+TEST_F(HtmlPopupTest, ThePageImagesAreDecodedWithinBounds)
+{
+    const auto write = [this](const char* name, const std::vector<uint8_t>& bytes) {
+        Write(name, std::string(bytes.begin(), bytes.end()));
+    };
+    const std::vector<uint8_t> huge = testsupport::ZeroPng(5000, 5000, 2);
+    std::string page = "<html><body>";
+    for (int i = 0; i < 10; ++i)
+    {
+        const std::string name = "huge" + std::to_string(i) + ".png";
+        write(name.c_str(), huge);
+        page += "<img src=\"" + name + "\">";
+    }
+    // 2500 x 2500 pixels take 25 MB: two of them fit in a page, three do not.
+    const std::vector<uint8_t> large = testsupport::ZeroPng(2500, 2500, 0);
+    for (const char* name : {"a.png", "b.png", "c.png"})
+    {
+        write(name, large);
+        page += std::string("<img src=\"") + name + "\">";
+    }
+    Write("dot.ppm", std::string(kImage, sizeof kImage - 1));
+    Write("page.html", page + "<img src=\"dot.ppm\"></body></html>");
+    testsupport::HttpFileServer server(folder.Path());
+    auto* popup = new CHtmlPopupWnd(&marshaller, nullptr, gui::FromQString(QString::fromStdString(server.Url("page.html"))),
+                                    30, 40, 640, 480);
+    ASSERT_TRUE(WaitForPage(*popup));
+    QTextDocument& document = *popup->GetView()->document();
+    // A refused image is a null image, of no size.
+    const auto size = [&document](const char* name) {
+        return document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().size();
+    };
+    const QSize none(0, 0);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(size(("huge" + std::to_string(i) + ".png").c_str()), none) << i;
+    EXPECT_EQ(size("a.png"), QSize(2500, 2500));
+    EXPECT_EQ(size("b.png"), QSize(2500, 2500));
+    EXPECT_EQ(size("c.png"), none);
+    EXPECT_EQ(size("dot.ppm"), QSize(2, 2));
+    popup->close();
+    testsupport::ProcessEvents();
 }
 
 TEST_F(HtmlPopupTest, TheWindowThreadRunsOnWhileThePageIsFetched)

@@ -8,6 +8,7 @@
 #include "features/chat/ChatRoomPropertiesDlg.h"
 #include "features/chat/ChatRoomSelectDlg.h"
 #include "features/chat/MsgDetailDlg.h"
+#include "features/chat/SingleAttributeFilterGUI.h"
 #include "foundation/BitBucket.h"
 #include "settings/PersistableDetails.h"
 #include "tests/support/AnsweringPrompter.h"
@@ -160,6 +161,34 @@ TEST_F(RoomWindow, ArrivingMessagesAreShownOnceAndTheOldestArePruned)
     EXPECT_EQ(window.GetMessageCount(), 150u);
     EXPECT_EQ(window.GetList().FindItemByData(0), -1);
     EXPECT_EQ(window.GetList().GetItemCount(), 150);
+}
+
+// The filter editor offers the values of the messages held only: a flood of
+// distinct messages leaves it with the window's 150, in the order they came.
+TEST_F(RoomWindow, TheFilterEditorKnowsTheValuesOfTheMessagesHeldOnly)
+{
+    nsChat::CChatRoomDlg& window = Open();
+    auto* editor = dynamic_cast<nsChat::CSingleAttributeFilterGUI*>(&window.GetFilterEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->OnAttributeText(L"Message");
+    for (int32_t id = 100; id < 500; ++id)
+    {
+        auto message = CorePackageTypes::AdoptPackage(
+            new CChat2Record(Message(id, 1, 11, L"flood " + std::to_wstring(id), CSystemTime::Now())));
+        message->SetOwnerWord(kChatId);
+        collection->OnPackage(*message);
+    }
+    ASSERT_EQ(window.GetMessageCount(), 150u);
+    const std::vector<std::wstring>* known = editor->GetKnownValues(L"Message");
+    ASSERT_NE(known, nullptr);
+    ASSERT_EQ(known->size(), 150u);
+    EXPECT_EQ(known->front(), L"flood 350");
+    EXPECT_EQ(known->back(), L"flood 499");
+    auto* valueList = qobject_cast<QComboBox*>(editor->GetDlgItem(nsChat::CSingleAttributeFilterGUI::kValueId));
+    ASSERT_NE(valueList, nullptr);
+    EXPECT_EQ(valueList->count(), 150);
+    EXPECT_EQ(valueList->itemText(0), QStringLiteral("flood 350"));
+    EXPECT_EQ(editor->GetKnownValues(L"From")->size(), 1u) << "one sender";
 }
 
 TEST_F(RoomWindow, AKeptMessageOlderThanTheHistoryGoesWithTheNextArrival)

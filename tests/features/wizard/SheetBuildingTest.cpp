@@ -540,6 +540,11 @@ TEST_F(SheetBuilding, TheLimitsAreTestedAsBlocksGrow)
          L"Resultant price sheet has too many rows. Remove some sequences or reduce market depth."},
         {1, {{1}}, std::vector<uint32_t>(999, kTradedInstrument),
          L"Resultant price sheet has too many columns. Remove some instruments."},
+        // Depths no sheet can hold are refused before a row is built.
+        {0, {{1, 4294967295u}}, {kTradedInstrument},
+         L"Resultant price sheet has too many rows. Remove some instruments or reduce market depth."},
+        {1, {{1, 50000000}}, {kTradedInstrument},
+         L"Resultant price sheet has too many rows. Remove some sequences or reduce market depth."},
     };
     for (const Case& c : cases)
     {

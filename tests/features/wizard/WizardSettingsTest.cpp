@@ -153,6 +153,30 @@ TEST(WizardSettings, OlderSavedPeriodsReadWithTheirMissingFieldsZero)
     EXPECT_EQ(first.marketDepth, 4u);
 }
 
+// A market depth read from a workbook is brought into the range a period can
+// be given, so no stored number decides how many rows a sheet is built with.
+TEST(WizardSettings, StoredMarketDepthsAreBroughtIntoRange)
+{
+    const struct
+    {
+        uint32_t stored, period, type;
+    } cases[] = {{4, 4, 4}, {0, 1, 0}, {99, 99, 99}, {100, 99, 99}, {2000000, 99, 99}, {4294967295u, 99, 99}};
+    for (const auto& c : cases)
+    {
+        CSavedPeriodType saved;
+        saved.sequenceId = 9;
+        saved.defaultMarketDepth = c.stored;
+        saved.periods.emplace_back();
+        saved.periods.back().marketDepth = c.stored;
+        const std::string bytes = Store([&](platform::Archive& archive) { saved.Serialize(archive); });
+        CSavedPeriodType read;
+        Load(bytes, [&](platform::Archive& archive) { read.Serialize(archive); });
+        ASSERT_EQ(read.periods.size(), 1u);
+        EXPECT_EQ(read.periods[0].marketDepth, c.period) << c.stored;
+        EXPECT_EQ(read.defaultMarketDepth, c.type) << c.stored;
+    }
+}
+
 TEST(WizardSettings, RollingPeriodsMoveOnAsTheSequenceDid)
 {
     const std::unique_ptr<CSequence> days = DailySequence();

@@ -5,11 +5,15 @@
 
 #include <QPainter>
 
+#include <filesystem>
+#include <fstream>
+
 #include "grid/views/ZentryPictureReg.h"
 #include "platform/files/ResourcePackage.h"
 #include "tests/grid/GridTesting.h"
 #include "tests/grid/interests/ArchiveBytes.h"
 #include "tests/grid/views/PictureTesting.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
 #include "ui/lists/KXListCtrl.h"
@@ -89,6 +93,23 @@ TEST_F(PictureRegistry, TheEmptyPictureIsFoundButNeverListedOrStored)
         m_registry.Serialize(a, context);
     });
     EXPECT_EQ(bytes, StoredRegistry(1, 0).bytes);
+}
+
+// A stored counter below 1 gives 1 next (the empty picture's -1 is never
+// given); one at the top of the range leaves no id, and nothing is made.
+TEST_F(PictureRegistry, StoredCountersOutsideTheIdsGiveNoIdTwice)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{-5, 1}, {0, 1}, {7, 7}};
+    for (const auto& [stored, next] : cases)
+    {
+        CZentryPictureReg read;
+        ASSERT_EQ(Read(read, StoredRegistry(stored, 0).bytes), PictureCause::none) << stored;
+        EXPECT_EQ(read.Create(L"a", 1)->GetId(), next) << stored;
+    }
+    CZentryPictureReg full;
+    ASSERT_EQ(Read(full, StoredRegistry(INT32_MAX, 0).bytes), PictureCause::none);
+    EXPECT_EQ(full.Create(L"a", 1), nullptr);
+    EXPECT_TRUE(full.GetPictures().empty());
 }
 
 TEST_F(PictureRegistry, RenamingAndRemoving)
@@ -194,6 +215,8 @@ TEST_F(PictureRegistry, BadRecordsAreRefused)
              .Append(StoredPicture(3, 1, {}, 2, L"x").bytes)
              .bytes,
          PictureCause::badSchema},
+        // The largest id, which leaves none to give next.
+        {StoredRegistry(2, 1).Append(StoredPicture(3, 1, {}, INT32_MAX, L"x").bytes).bytes, PictureCause::badSchema},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
     {
@@ -235,6 +258,54 @@ TEST(PictureDecoding, ImagesTooLargeToDecodeAreRefused)
     EXPECT_FALSE(picture.LoadFromBytes(bmp.bytes));
     EXPECT_TRUE(picture.GetBytes().empty());
     EXPECT_TRUE(picture.LoadFromBytes(TinyGif()));
+}
+
+// What a file holds, not what its header declares, decides: an icon whose
+// entry declares 16 x 16 pixels and wraps a 5000 x 5000 PNG is refused, as is
+// a plain PNG of that size; one of 4096 x 4096 (64 MiB) still decodes.
+TEST(PictureDecoding, TheImageDecodedIsHeldToTheLimit)
+{
+    testsupport::EnsureGuiApplication();
+    const std::vector<uint8_t> large = testsupport::ZeroPng(5000, 5000, 2);
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool decodes;
+    } cases[] = {
+        {"icon wrapping a large PNG", testsupport::IconWrapping(large), false},
+        {"large PNG", large, false},
+        {"icon wrapping a small PNG", testsupport::IconWrapping(testsupport::ZeroPng(16, 16, 2)), true},
+        {"PNG at the limit", testsupport::ZeroPng(4096, 4096, 0), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!DecodePictureBytes(c.bytes).isNull(), c.decodes) << c.what;
+}
+
+// A workbook's pictures share one decoding budget of two full-size images:
+// the third loads without an image, its bytes kept to be stored again; a
+// picture added from a file beyond the budget is refused.
+TEST_F(PictureRegistry, PicturesShareOneDecodingBudget)
+{
+    const std::vector<uint8_t> full = testsupport::ZeroPng(4096, 4096, 0);
+    auto stored = StoredRegistry(4, 3);
+    for (int32_t id = 1; id <= 3; ++id)
+        stored.Append(StoredPicture(3, 1, full, id, L"p" + std::to_wstring(id)).bytes);
+    CZentryPictureReg read;
+    ASSERT_EQ(Read(read, stored.bytes), PictureCause::none);
+    EXPECT_TRUE(read.Lookup(1)->HasImage());
+    EXPECT_TRUE(read.Lookup(2)->HasImage());
+    EXPECT_FALSE(read.Lookup(3)->HasImage());
+    EXPECT_EQ(read.Lookup(3)->GetBytes(), full);
+    EXPECT_EQ(read.GetDecodeBudget(), 0u);
+
+    testsupport::TempDir dir;
+    const std::filesystem::path small = dir.Path() / "small.png";
+    const std::vector<uint8_t> smallPng = testsupport::ZeroPng(8, 8, 2);
+    std::ofstream(small, std::ios::binary).write(reinterpret_cast<const char*>(smallPng.data()),
+                                                 static_cast<std::streamsize>(smallPng.size()));
+    EXPECT_EQ(read.AddFromFile(L"small", small.wstring(), 1), nullptr);
+    EXPECT_NE(m_registry.AddFromFile(L"small", small.wstring(), 1), nullptr);
 }
 
 TEST(PictureFrames, OneFrameOfAStripIsMeasuredAndDrawn)

@@ -254,6 +254,8 @@ TEST(GXArchive, MalformedParameterRecordsAreRefusedAndChangeNothing)
         {"tag", 1, {'X'}},
         {"version", 12, {2}},
         {"data kind", 16, {2}},
+        {"rows beyond a grid's bound", 17, {0x01, 0x40, 0x00, 0x00}},
+        {"columns beyond a grid's bound", 21, {0x01, 0x04, 0x00, 0x00}},
         {"cell count", 25, {0xFF, 0xFF, 0xFF, 0x7F}},
         {"cell beyond the rows", 29, {3}},
         {"value length", 44, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},

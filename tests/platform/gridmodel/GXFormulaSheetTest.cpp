@@ -155,6 +155,102 @@ TEST_F(GXFormulaGrid, LongAndDeeplyNestedFormulasAreBounded)
     EXPECT_EQ(Shown(5, 2), L"#NAME?");
 }
 
+// Formulas are computed on the cells in use, whatever the grid's size: ranges
+// and references beyond them read empty cells without visiting them.
+TEST_F(GXFormulaGrid, TheCellsInUseAreComputedWhateverTheGridsSize)
+{
+    MakeGrid(CGXData::kMaxRowCount, CGXData::kMaxColCount);
+    Set(1, 1, L"1.5");
+    Set(2, 1, L"2");
+    Set(3000, 26, L"4");
+    Set(3, 1, L"text");
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"=SUM(A1:Z16384)", L"7.5"},
+        {L"=SUM(A:A)", L"3.5"},
+        {L"=COUNTA(A1:Z16384)", L"4"},
+        {L"=SUM(AB1:AMJ16384)", L"0"},
+        {L"=AMJ16384+1", L"1"},
+        {L"=A15000&\"x\"", L"x"},
+        {L"=A16385", L"#REF!"},
+        {L"=AMK1", L"#REF!"},
+    };
+    ROWCOL row = 1;
+    for (const auto& c : cases)
+        Set(row++, 27, c.first);
+    row = 1;
+    for (const auto& c : cases)
+        EXPECT_EQ(Shown(row++, 27), c.second) << c.first;
+    // A value typed beyond the cells in use is read by the formulas; the sum
+    // beside the cells now spans 16 million cells in use, and is refused.
+    Set(16384, 1024, L"10");
+    EXPECT_EQ(Shown(5, 27), L"11");
+    EXPECT_EQ(Shown(4, 27), L"#N/A");
+    EXPECT_EQ(Shown(1, 27), L"7.5");
+}
+
+// One recalculation does a bounded amount of work: a range too large is
+// refused before any of its cells is read (its formula alone shows "#N/A"),
+// and once the bound is spent the formulas left show "#N/A"; the next
+// recalculation starts afresh.
+TEST_F(GXFormulaGrid, ARecalculationDoesABoundedAmountOfWork)
+{
+    MakeGrid(CGXData::kMaxRowCount, CGXData::kMaxColCount);
+    Set(CGXData::kMaxRowCount, CGXData::kMaxColCount, L"1");
+    Set(1, 1, L"=SUM(B1:AMJ16384)");
+    Set(2, 1, L"=AMJ16384*2");
+    EXPECT_EQ(Shown(1, 1), L"#N/A");
+    EXPECT_EQ(Shown(2, 1), L"2");
+
+    MakeGrid(100, 5);
+    Sheet().SetMaxRecalcWork(1000);
+    for (ROWCOL row = 1; row <= 100; ++row)
+        Set(row, 1, L"1");
+    // Each sum reads a range of 100 cells.
+    for (ROWCOL row = 1; row <= 12; ++row)
+        Set(row, 2, L"=SUM(A1:A100)");
+    size_t computed = 0, refused = 0;
+    for (ROWCOL row = 1; row <= 12; ++row)
+    {
+        const std::wstring shown = Shown(row, 2);
+        computed += shown == L"100";
+        refused += shown == L"#N/A";
+    }
+    EXPECT_GT(computed, 0u);
+    EXPECT_LT(computed, 10u);
+    EXPECT_EQ(computed + refused, 12u);
+    Sheet().SetMaxRecalcWork(CGXFormulaSheet::kMaxRecalcWork);
+    for (ROWCOL row = 1; row <= 12; ++row)
+        EXPECT_EQ(Shown(row, 2), L"100") << row;
+}
+
+// Joined texts are bounded: a result longer than the bound, or a formula that
+// reads too much text on the way, shows "#VALUE!" and never grows further.
+TEST_F(GXFormulaGrid, JoinedTextsAreBounded)
+{
+    MakeGrid(10, 2);
+    Set(1, 1, std::wstring(8000, L'x'));
+    const auto join = [](const std::wstring& cell, size_t count) {
+        std::wstring formula = L"=" + cell;
+        for (size_t i = 1; i < count; ++i)
+            formula += L"&" + cell;
+        return formula;
+    };
+    Set(2, 1, join(L"A1", 4));
+    Set(3, 1, join(L"A1", 5));
+    Set(4, 1, join(L"A1", 2730));
+    Set(5, 1, L"=A4&A4");
+    Set(6, 1, L"=LEN(A2)");
+    Set(7, 1, L"=CONCATENATE(A2,A2)");
+    Set(8, 1, join(L"A2", 2730));
+    EXPECT_EQ(Shown(2, 1).size(), 32000u);
+    EXPECT_EQ(Shown(3, 1), L"#VALUE!");
+    EXPECT_EQ(Shown(4, 1), L"#VALUE!");
+    EXPECT_EQ(m_grid.LookupStyleRowCol(5, 1).GetValueType(), GXValueType::error);
+    EXPECT_EQ(Shown(6, 1), L"32000");
+    EXPECT_EQ(Shown(7, 1), L"#VALUE!");
+    EXPECT_EQ(Shown(8, 1), L"#VALUE!");
+}
+
 TEST_F(GXFormulaGrid, ReferencesFollowInsertedAndRemovedRowsAndColumns)
 {
     MakeGrid(10, 5);

@@ -1,0 +1,23 @@
+#pragma once
+// Decoding images from outside bytes (a workbook's pictures, a web page's
+// images) within a bound on the memory their pixels take. Sizes are counted
+// in the 32-bit pixels the program draws with.
+
+#include <cstdint>
+
+#include <QByteArray>
+#include <QImage>
+
+namespace gui
+{
+// The bytes a decoded image of that size takes (four a pixel).
+uint64_t DecodedImageBytes(int width, int height) noexcept;
+
+// The first image the bytes hold, or a null image when they do not decode or
+// it would take more than maxBytes. Three checks keep to the bound: the size
+// the file's header declares is checked before anything is decoded; the
+// decoders' own allocations are held to the bound while the image is read
+// (a file may hold another image than its header declares, as an icon's
+// entry may wrap a larger PNG); and the image decoded is checked again.
+QImage DecodeBoundedImage(const QByteArray& bytes, uint64_t maxBytes);
+}
