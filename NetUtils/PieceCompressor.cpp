@@ -15,7 +15,7 @@ namespace Compression
 namespace
 {
 // Pieces waiting between compression and writing, for each worker.
-constexpr size_t kSlotsPerWorker = 2;
+constexpr size_t kSlotsPerWorker = 16;
 
 // The work shared by the workers and the writing thread, under the mutex.
 struct CPieceWork

@@ -3,8 +3,9 @@
 // stream of its own made by one method: several pieces are compressed at once
 // on worker threads while the calling thread hands the finished ones to a
 // writer in their order. The bytes written are exactly those of compressing
-// the pieces one after another; at most two pieces a worker wait between
-// compression and writing, so the memory taken does not grow with the input.
+// the pieces one after another. At most sixteen pieces a worker wait between
+// compression and writing, so the memory taken does not grow with the input,
+// while a worker the system holds back for a while does not stop the others.
 
 #include "NetUtils/CompressionMethod.h"
 
