@@ -3,7 +3,10 @@
 // keeps the best combination for each of the 4000 achievable quantities.
 //
 // - Combination: one Choose over the 40 asks, then one CollectDeals of the
-//   largest quantity (ms per search).
+//   largest quantity (ms per search); the search runs in whole lots.
+// - CombinationOverPaths: the same with a path predicate of the caller's own
+//   (accepting every path), which keeps the search over the map of shared
+//   paths: the search as it runs for such a caller.
 // - Baseline: a std::map of as many keys (4000 rationals, each the key of a
 //   shared node holding a value), built in the same run: the least a search
 //   that keeps one shared path per achievable quantity must build.
@@ -55,21 +58,34 @@ const std::vector<std::unique_ptr<CZQRecord>>& Asks()
     return asks;
 }
 
-void Combination(benchmark::State& state)
+class CAcceptingPredicate : public COTCBestDealChooser::CPathPredicate
+{
+};
+
+void Search(benchmark::State& state, bool overPaths)
 {
     CBestDealChooser::CCandidates prices;
     for (const auto& ask : Asks())
         prices.push_back(ask.get());
     for (auto _ : state)
     {
-        COTCBestDealChooser chooser(std::make_unique<CUnitAdaptor>(), false, nullptr, 600000);
+        COTCBestDealChooser chooser(std::make_unique<CUnitAdaptor>(), false,
+                                    overPaths ? std::make_unique<CAcceptingPredicate>() : nullptr, 600000);
         chooser.Choose(prices.begin(), prices.end());
         CBestDealChooser::CDeals deals;
         CPrice average;
         benchmark::DoNotOptimize(chooser.CollectDeals(CQuantity(kAsks * kLots), deals, average));
+        if (chooser.SearchedInLots() == overPaths)
+        {
+            state.SkipWithError("the search did not run as asked");
+            return;
+        }
     }
     state.SetLabel("40 asks x 100 lots");
 }
+
+void Combination(benchmark::State& state) { Search(state, false); }
+void CombinationOverPaths(benchmark::State& state) { Search(state, true); }
 
 struct CNode
 {
@@ -97,4 +113,5 @@ void Baseline(benchmark::State& state)
 }
 
 BENCHMARK(Combination)->Unit(benchmark::kMillisecond);
+BENCHMARK(CombinationOverPaths)->Unit(benchmark::kMillisecond);
 BENCHMARK(Baseline)->Unit(benchmark::kMillisecond);

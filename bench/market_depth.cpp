@@ -66,16 +66,10 @@ constexpr int64_t kDeepTicks = 2000;
 constexpr int64_t kBestBid = 9999;
 constexpr int64_t kBestAsk = 10001;
 
+// The window's services, as the program installs them (the application
+// object is main's).
 void EnsureApplication()
 {
-    static std::unique_ptr<QApplication> application = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "bench_market_depth";
-        static char* argv[] = {name, nullptr};
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    (void)application;
     // The window's document takes its sheet services from the program's
     // workbook services.
     static CGridWorkbookServices services{CAccountRelocationServices{}};
@@ -520,3 +514,21 @@ BENCHMARK(MarketDepth)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(OrderBookSelection)->ArgNames({"rate"})->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The application object lives in main, as the program's does, and goes
+// before the exit handlers run: destroyed in them, after Qt's own globals had
+// gone, it ended every run with a crash.
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int applicationArgc = 1;
+    char name[] = "bench_market_depth";
+    char* applicationArgv[] = {name, nullptr};
+    const QApplication application(applicationArgc, applicationArgv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

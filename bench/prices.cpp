@@ -17,7 +17,8 @@
 // - Memory: the heap bytes (malloc's own count, its chunk headers included)
 //   and the resident bytes that 200000 live prices take, records, lists,
 //   levels and indices together, per price; MemoryBaseline the same for the
-//   baseline book of Stream.
+//   baseline book of Stream. Each row measures in a fresh process of this
+//   program, so the figure is the same alone and in the whole run.
 #include "prices/registry/ZQRecordReg.h"
 #include "records/RecordExtensionMembers.h"
 #include "records/ZQRecordOperations.h"
@@ -26,13 +27,20 @@
 
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <string>
+#include <utility>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -204,6 +212,7 @@ double Percentile(std::vector<double>& samples, double fraction)
 // The price store a stream is applied to: the registry, or the baseline.
 struct CRegistryBook
 {
+    static constexpr const char* kMemoryRow = "Memory";
     explicit CRegistryBook(CAlgorithms& algorithms) : registry(algorithms, false) {}
     void Insert(std::unique_ptr<CZQRecord>& price) { registry.Insert(price); }
     void Replace(const CPriceLocator& old, std::unique_ptr<CZQRecord> price) { registry.Replace(old, std::move(price)); }
@@ -222,6 +231,7 @@ struct CRegistryBook
 // in the sorter's order by binary search: the least a sorted book can do.
 struct CBaselineBook
 {
+    static constexpr const char* kMemoryRow = "MemoryBaseline";
     explicit CBaselineBook(CAlgorithms& algorithms) : algorithm(algorithms.GetAlgorithm(CInstLocator())) {}
     struct CLess
     {
@@ -468,31 +478,88 @@ double Resident()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-template <typename Book> void Memory(benchmark::State& state)
+// What 200000 live prices take, measured in this process.
+template <typename Book> std::pair<double, double> MeasureMemory(bool aligning)
 {
     InitialiseRecords();
     constexpr size_t kLive = 200000;
-    CAlgorithms algorithms(state.range(0) != 0);
-    double heap = 0;
-    double resident = 0;
-    for (auto _ : state)
+    CAlgorithms algorithms(aligning);
+    malloc_trim(0);
+    const double heapBefore = HeapInUse();
+    const double residentBefore = Resident();
+    auto book = std::make_unique<Book>(algorithms);
     {
-        malloc_trim(0);
-        const double heapBefore = HeapInUse();
-        const double residentBefore = Resident();
-        auto book = std::make_unique<Book>(algorithms);
-        {
-            auto prices = MakePrices(kLive, 11);
-            for (auto& price : prices)
-                book->Insert(price);
-        }
-        book->ReadAll();
-        heap = HeapInUse() - heapBefore;
-        resident = Resident() - residentBefore;
-        book.reset();
+        auto prices = MakePrices(kLive, 11);
+        for (auto& price : prices)
+            book->Insert(price);
     }
-    state.counters["heap_B/price"] = heap / kLive;
-    state.counters["rss_B/price"] = resident / kLive;
+    book->ReadAll();
+    const std::pair<double, double> taken{(HeapInUse() - heapBefore) / kLive, (Resident() - residentBefore) / kLive};
+    book.reset();
+    return taken;
+}
+
+// The child's file of figures: set, this process is a row's fresh process.
+constexpr const char* kMemoryFiguresVariable = "ZENTRY_BENCH_MEMORY_FIGURES";
+
+// Runs the row alone in a fresh process of this program and reads its
+// figures; false when that failed.
+bool MeasureMemoryAlone(const std::string& row, std::pair<double, double>& taken)
+{
+    char path[] = "/tmp/zentry-bench-memory-XXXXXX";
+    const int file = mkstemp(path);
+    if (file < 0)
+        return false;
+    ::close(file);
+    const std::string filter = "--benchmark_filter=^" + row + "/";
+    const std::string variable = std::string(kMemoryFiguresVariable) + "=" + path;
+    char program[] = "/proc/self/exe";
+    std::vector<char*> arguments = {program, const_cast<char*>(filter.c_str()), nullptr};
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, kMemoryFiguresVariable, std::strlen(kMemoryFiguresVariable)) != 0)
+            environment.push_back(*entry);
+    environment.push_back(const_cast<char*>(variable.c_str()));
+    environment.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, program, &actions, nullptr, arguments.data(), environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    const bool ran = spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                     WEXITSTATUS(status) == 0;
+    std::ifstream figures(path);
+    const bool read = ran && static_cast<bool>(figures >> taken.first >> taken.second);
+    ::unlink(path);
+    return read;
+}
+
+// Records come from a block pool that keeps the blocks freed, and malloc
+// keeps freed memory resident: after other rows in one process a row would
+// find its records' memory taken already and miss it. Each row therefore
+// measures in a fresh process of this program that runs that row alone.
+template <typename Book> void Memory(benchmark::State& state)
+{
+    const bool aligning = state.range(0) != 0;
+    std::pair<double, double> taken{0, 0};
+    if (const char* path = std::getenv(kMemoryFiguresVariable))
+    {
+        for (auto _ : state)
+            taken = MeasureMemory<Book>(aligning);
+        std::ofstream(path) << taken.first << ' ' << taken.second << '\n';
+        return;
+    }
+    const std::string row = std::string(Book::kMemoryRow) + "/aligning:" + (aligning ? "1" : "0");
+    for (auto _ : state)
+        if (!MeasureMemoryAlone(row, taken))
+        {
+            state.SkipWithError("the row's own process did not measure");
+            return;
+        }
+    state.counters["heap_B/price"] = taken.first;
+    state.counters["rss_B/price"] = taken.second;
 }
 }
 BENCHMARK(Memory<CRegistryBook>)->Name("Memory")->ArgNames({"aligning"})->Arg(0)->Arg(1)->Iterations(1);

@@ -1,8 +1,11 @@
 // Saving and opening a workbook whose body is 64 MiB (one sheet carrying the
 // bytes; the body's other parts are the test fakes), beside zlib's own
 // compress2 and uncompress of the same body at level 9 in one call. Saving
-// builds the body in memory and compresses it in 64 KiB pieces; opening
-// inflates the pieces and reads the body back.
+// builds the body in memory and compresses it in 64 KiB pieces, several at
+// once (on the processors this process may run on: tools/bench.sh with
+// ZENTRY_BENCH_CPUS gives them); opening inflates the pieces and reads the
+// body back.
+#include "NetUtils/PieceCompressor.h"
 #include "app/shell/ZentryDoc.h"
 #include "tests/support/FakeWorkbookServices.h"
 
@@ -10,10 +13,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <time.h>
 #include <vector>
 
 namespace
@@ -95,18 +100,36 @@ Fixture& Shared()
     return fixture;
 }
 
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The save compresses its pieces on a worker for each processor this
+// process may run on: workers says how many, cores_used how many processors'
+// time the saves took on average (process CPU time over wall time).
 void SaveWorkbook(benchmark::State& state)
 {
     Fixture& fixture = Shared();
     size_t written = 0;
+    double cpu = 0;
+    double wall = 0;
     for (auto _ : state)
     {
+        const double cpuStart = ProcessCpuSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
         const std::vector<uint8_t> bytes = fixture.Save();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        cpu += ProcessCpuSeconds() - cpuStart;
         written = bytes.size();
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBodySize));
     state.counters["file_MiB"] = static_cast<double>(written) / (1 << 20);
+    state.counters["workers"] = Compression::CPieceCompressor::AvailableProcessors();
+    state.counters["cores_used"] = wall > 0 ? cpu / wall : 0;
 }
 
 void OpenWorkbook(benchmark::State& state)

@@ -6,6 +6,7 @@
 #include "app/shell/WorkbookServices.h"
 #include "app/shell/ZentryDoc.h"
 #include "foundation/BitBucket.h"
+#include "NetUtils/PieceCompressor.h"
 #include "NetUtils/Zlib.h"
 #include "platform/files/File.h"
 #include "platform/files/ResourcePackage.h"
@@ -177,18 +178,15 @@ void CZentryDoc::WriteWorkbook(platform::Archive& archive)
     if (length > kMaxBodySize)
         ThrowDocumentException(Cause::generic);
     archive << static_cast<uint32_t>(length);
+    // Each piece is a stream of its own, so several are compressed at once;
+    // the file holds them in order, as compressing them in turn makes them.
     const Compression::CZlib zlib(10);
-    std::vector<uint8_t> chunk(zlib.GetMaxCompressedSize(kChunkSize));
-    for (size_t offset = 0; offset < length;)
-    {
-        const auto piece = static_cast<uint32_t>(std::min<size_t>(kChunkSize, length - offset));
-        auto compressed = static_cast<uint32_t>(chunk.size());
-        if (!zlib.Compress(buffer.get() + offset, piece, chunk.data(), compressed))
-            ThrowDocumentException(Cause::generic);
-        archive << compressed;
-        archive.Write(chunk.data(), compressed);
-        offset += piece;
-    }
+    const Compression::CPieceCompressor pieces(zlib, kChunkSize);
+    if (!pieces.Compress(buffer.get(), length, [&archive](const uint8_t* bytes, uint32_t size) {
+            archive << size;
+            archive.Write(bytes, size);
+        }))
+        ThrowDocumentException(Cause::generic);
     rollback.Commit();
 }
 

@@ -63,6 +63,16 @@ bool AtSamePlace(const CZQRecord& a, const CZQRecord& b)
 {
     return a.GetPrice() == b.GetPrice();
 }
+
+// Starts fetching what a level's walk reads of a price: its price value and
+// quantity, and its flags, state and time (beside each other).
+void PrefetchPrice(const CZQRecord* price)
+{
+    if (!price)
+        return;
+    __builtin_prefetch(&price->GetPrice());
+    __builtin_prefetch(&price->GetDateTime());
+}
 }
 
 void CAggregationPolicy::Load(const CPersistableDetails& details)
@@ -230,88 +240,159 @@ int32_t CAggregatedInterest::GetCategory(const COrdoSession& session, const CZQR
     return CategoryOther;
 }
 
+size_t CAggregatedInterest::CLevelKeyHash::operator()(const CLevelKey& key) const noexcept
+{
+    uint64_t hash = static_cast<uint64_t>(key.numerator) * 0x9E3779B97F4A7C15ull;
+    hash ^= static_cast<uint64_t>(key.denominator) + 0x7F4A7C159E3779B9ull + (hash << 6) + (hash >> 2);
+    hash ^= static_cast<uint64_t>(static_cast<uint32_t>(key.category)) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<size_t>(hash ^ (hash >> 29));
+}
+
 void CAggregatedInterest::BuildLevels(COrdoSession& session, CInstPriceList& list, int32_t side,
                                       const CSystemTime& passTime, CLevels& levels)
 {
-    std::vector<const CZQRecord*> prices;
-    for (auto it = list.BeginSide(side), end = list.EndSide(side); it != end; ++it)
-        if (*it)
-            prices.push_back(*it);
-    const CLevels& shown = side == CBidAskFieldsList::SideBid ? m_bids : m_asks;
-    std::vector<int32_t> categories;
-    CQuantity running(0);
-    size_t seed = 0;
-    for (int32_t index = 0; index < m_depthCount; ++index)
+    const auto keyOf = [](const CZQRecord& price, int32_t category) {
+        return CLevelKey{price.GetPrice().numerator(), price.GetPrice().denominator(), category};
+    };
+    if (m_depthCount <= 0)
+        return;
+    const auto depth = static_cast<size_t>(m_depthCount);
+    m_levelIndex.clear();
+    m_levelStates.clear();
+    m_tradableParts.clear();
+    // One walk of the side: the first price of each price value and category
+    // (own prices left out under the exclude option) starts a level while
+    // fewer than the depth exist, and every later price of the same pair
+    // joins that level. Prices of one pair mostly follow each other, so the
+    // last pair is tried before the index.
+    const CZQRecord* last = nullptr;
+    int32_t lastCategory = CategoryNoPrice;
+    size_t lastLevel = 0;
+    // The records are read at the memory's pace: those a few ahead are
+    // fetched while one is looked at.
+    constexpr size_t kAhead = 8;
+    m_sidePrices.clear();
+    list.CollectSide(side, m_sidePrices);
+    for (size_t position = 0; position < m_sidePrices.size(); ++position)
     {
-        // The seed: the next price that starts no level built already and
-        // takes part at all.
-        for (; seed < prices.size(); ++seed)
+        if (position + kAhead < m_sidePrices.size())
+            PrefetchPrice(m_sidePrices[position + kAhead]);
+        if (!m_sidePrices[position])
+            continue;
+        const CZQRecord& price = *m_sidePrices[position];
+        if (m_excludeOwnPrices && IsOwn(session, price))
+            continue;
+        const int32_t category = GetCategory(session, &price);
+        size_t at = 0;
+        if (last && category == lastCategory && AtSamePlace(price, *last))
+            at = lastLevel;
+        else if (const auto found = m_levelIndex.find(keyOf(price, category)); found != m_levelIndex.end())
+            at = found->second;
+        else if (levels.size() < depth)
         {
-            const CZQRecord& candidate = *prices[seed];
-            if (m_excludeOwnPrices && IsOwn(session, candidate))
-                continue;
-            const int32_t category = GetCategory(session, &candidate);
-            bool built = false;
-            for (size_t l = 0; l < levels.size() && !built; ++l)
-                built = categories[l] == category && AtSamePlace(*levels[l], candidate);
-            if (!built)
-                break;
-        }
-        if (seed >= prices.size())
-            break;
-        const CZQRecord& first = *prices[seed];
-        const int32_t category = GetCategory(session, &first);
-        std::shared_ptr<CZQRecord> level(first.Clone());
-        levels.push_back(level);
-        categories.push_back(category);
-        bool hasOwn = IsOwn(session, first);
-        bool hasOther = !hasOwn;
-        if (category == CategoryTradable)
-            AddQuantity(running, first.GetQuantity());
-
-        for (size_t later = seed + 1; later < prices.size(); ++later)
-        {
-            const CZQRecord& price = *prices[later];
-            if (GetCategory(session, &price) != category || !AtSamePlace(price, *level))
-                continue;
+            // A new level: a copy of its first price.
+            at = levels.size();
+            m_levelIndex.emplace(keyOf(price, category), at);
+            levels.push_back(std::shared_ptr<CZQRecord>(price.Clone()));
             const bool own = IsOwn(session, price);
-            if (own && m_excludeOwnPrices)
-                continue;
-            CQuantity quantity = level->GetQuantity();
-            AddQuantity(quantity, price.GetQuantity());
-            level->SetQuantity(quantity);
+            m_levelStates.push_back({category, own, !own});
             if (category == CategoryTradable)
-                AddQuantity(running, price.GetQuantity());
-            if ((price.GetControlFlags() & kHiddenOrderFlag) != 0 || price.HasPresence(ZQP_HIDDEN_QUANTITY))
-                level->SetHiddenQuantity(level->GetQuantity(), CQuantity(1), CZQRecord::CPrice(0));
-            (own ? hasOwn : hasOther) = true;
-            if (!price.IsImplied() && (price.GetDateTime() > level->GetDateTime() || level->IsImplied()))
-                level->SetDateTime(price.GetDateTime());
+                m_tradableParts.emplace_back(at, &price.GetQuantity());
+            last = &price;
+            lastCategory = category;
+            lastLevel = at;
+            continue;
         }
+        else
+            continue;
+        last = &price;
+        lastCategory = category;
+        lastLevel = at;
 
+        CZQRecord& level = *levels[at];
+        CLevelState& state = m_levelStates[at];
+        CQuantity quantity = level.GetQuantity();
+        AddQuantity(quantity, price.GetQuantity());
+        level.SetQuantity(quantity);
+        if (category == CategoryTradable)
+            m_tradableParts.emplace_back(at, &price.GetQuantity());
+        if ((price.GetControlFlags() & kHiddenOrderFlag) != 0 || price.HasPresence(ZQP_HIDDEN_QUANTITY))
+            level.SetHiddenQuantity(level.GetQuantity(), CQuantity(1), CZQRecord::CPrice(0));
+        (IsOwn(session, price) ? state.hasOwn : state.hasOther) = true;
+        if (!price.IsImplied() && (price.GetDateTime() > level.GetDateTime() || level.IsImplied()))
+            level.SetDateTime(price.GetDateTime());
+    }
+
+    // The cumulative quantity of a level counts the tradable prices of it and
+    // of every level above it, added level by level in the order the prices
+    // came. Whole quantities not below zero whose total stays far inside 64
+    // bits add up to the same whatever the order, so the levels' own sums
+    // serve; others are added one by one as they came.
+    std::vector<CQuantity> running(levels.size());
+    bool plain = true;
+    __int128 plainTotal = 0;
+    for (const auto& [at, quantity] : m_tradableParts)
+    {
+        plain = plain && quantity->denominator() == 1 && quantity->numerator() >= 0;
+        plainTotal += plain ? quantity->numerator() : 0;
+    }
+    CQuantity total(0);
+    if (plain && plainTotal < (__int128{1} << 62))
+        for (size_t at = 0; at < levels.size(); ++at)
+        {
+            if (m_levelStates[at].category == CategoryTradable)
+                total += levels[at]->GetQuantity();
+            running[at] = total;
+        }
+    else
+    {
+        std::vector<size_t> first(levels.size() + 1, 0);
+        for (const auto& part : m_tradableParts)
+            ++first[part.first + 1];
+        for (size_t at = 0; at < levels.size(); ++at)
+            first[at + 1] += first[at];
+        std::vector<const CQuantity*> ordered(m_tradableParts.size());
+        std::vector<size_t> next(first.begin(), first.end() - 1);
+        for (const auto& [at, quantity] : m_tradableParts)
+            ordered[next[at]++] = quantity;
+        for (size_t at = 0; at < levels.size(); ++at)
+        {
+            for (size_t part = first[at]; part < first[at + 1]; ++part)
+                AddQuantity(total, *ordered[part]);
+            running[at] = total;
+        }
+    }
+
+    // The shown levels of the side by price value and category, the first
+    // of each pair.
+    m_shownIndex.clear();
+    const CLevels& shown = side == CBidAskFieldsList::SideBid ? m_bids : m_asks;
+    for (size_t at = 0; at < shown.size(); ++at)
+        m_shownIndex.try_emplace(keyOf(*shown[at], GetCategory(session, shown[at].get())), at);
+
+    for (size_t at = 0; at < levels.size(); ++at)
+    {
+        CZQRecord& level = *levels[at];
+        const CLevelState& state = m_levelStates[at];
         // A level whose quantity changed since the last pass is new now.
-        for (const auto& before : shown)
-            if (AtSamePlace(*before, *level) && GetCategory(session, before.get()) == category)
-            {
-                if (before->GetQuantity() != level->GetQuantity())
-                    level->SetDateTime(passTime);
-                break;
-            }
+        if (const auto found = m_shownIndex.find(keyOf(level, state.category)); found != m_shownIndex.end())
+            if (shown[found->second]->GetQuantity() != level.GetQuantity())
+                level.SetDateTime(passTime);
 
         // A level is no one company's price.
-        level->SetBrokerCompanyId(0);
-        if (m_partialOwnPriceColouring && hasOwn)
-            level->SetCompanyId(session.GetCompanyInFocus());
-        else if (hasOther)
-            level->SetCompanyId(0);
-        if (m_ownFirmPricesAsTradable && hasOwn && hasOther && level->IsFirm() &&
-            (level->GetControlFlags() & kUntradableQualifiers) == 0 &&
-            (level->GetPermittedActions() & CZQRecord::kPermitTrade) != 0 && !level->IsDeletePending())
+        level.SetBrokerCompanyId(0);
+        if (m_partialOwnPriceColouring && state.hasOwn)
+            level.SetCompanyId(session.GetCompanyInFocus());
+        else if (state.hasOther)
+            level.SetCompanyId(0);
+        if (m_ownFirmPricesAsTradable && state.hasOwn && state.hasOther && level.IsFirm() &&
+            (level.GetControlFlags() & kUntradableQualifiers) == 0 &&
+            (level.GetPermittedActions() & CZQRecord::kPermitTrade) != 0 && !level.IsDeletePending())
         {
-            level->SetControlFlag(kLevelNotApprovedFlag, false);
-            level->SetControlFlag(ZQQ_COUNTERPARTY_OK, true);
+            level.SetControlFlag(kLevelNotApprovedFlag, false);
+            level.SetControlFlag(ZQQ_COUNTERPARTY_OK, true);
         }
-        m_newCumulative[level.get()] = running;
+        m_newCumulative[levels[at].get()] = running[at];
     }
 }
 

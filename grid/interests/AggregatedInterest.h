@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "grid/interests/BidAskFieldsList.h"
@@ -126,8 +128,8 @@ public:
     const CInterestFieldListSpecificsInterface& GetFieldSpecifics() const override { return m_fields; }
     bool IsFieldInFirstSet(int32_t position) const override;
     bool IsFieldInSecondSet(int32_t position) const override;
-    // Rebuilds every level of both sides and writes the items whose levels
-    // changed.
+    // Rebuilds every level of both sides (one walk of each side of the
+    // price list) and writes the items whose levels changed.
     void WriteValues(const CInterestRefresh* refresh) override;
     uint32_t GetItemCount() const override { return m_depthCount > 0 ? static_cast<uint32_t>(m_depthCount) : 0; }
 
@@ -156,6 +158,26 @@ public:
 
 private:
     using CCumulative = std::map<const CZQRecord*, CZQRecord::CQuantity>;
+    // A level's identity on its side: its price value and category.
+    struct CLevelKey
+    {
+        int64_t numerator;
+        int64_t denominator;
+        int32_t category;
+        bool operator==(const CLevelKey&) const = default;
+    };
+    struct CLevelKeyHash
+    {
+        size_t operator()(const CLevelKey& key) const noexcept;
+    };
+    using CLevelIndex = std::unordered_map<CLevelKey, size_t, CLevelKeyHash>;
+    // What one pass learns of a level beside its record.
+    struct CLevelState
+    {
+        int32_t category;
+        bool hasOwn;
+        bool hasOther;
+    };
 
     void CollectCumulativePositions();
     void ClearLevels();
@@ -183,4 +205,12 @@ private:
     CCumulative m_newCumulative;
     std::vector<int32_t> m_bidCumulativePositions;
     std::vector<int32_t> m_askCumulativePositions;
+    // A pass's working space, kept so that passes do not allocate it again:
+    // the levels by key, their states, the shown levels by key, and the
+    // tradable quantities in the order the prices came (level, quantity).
+    CLevelIndex m_levelIndex;
+    std::vector<CLevelState> m_levelStates;
+    CLevelIndex m_shownIndex;
+    std::vector<std::pair<size_t, const CZQRecord::CQuantity*>> m_tradableParts;
+    std::vector<CZQRecord*> m_sidePrices;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <stdexcept>
 
 namespace
@@ -396,6 +397,24 @@ size_t CInstPriceList::CollectAllRecords(CRecordPointers& out)
         for (CInstPriceLevel& level = AtPlace(place); int32_t side : {kAskSide, kBidSide})
             for (CPriceNode* node : level.GetSorted(side, less))
                 out.push_back(node->record);
+    return out.size();
+}
+
+size_t CInstPriceList::CollectSide(int32_t side, CRecordPointers& out)
+{
+    constexpr size_t kAhead = 8;
+    const int32_t normalised = IteratorSide(side);
+    const auto less = NodeLess();
+    for (size_t index = FirstLevel(normalised); index < m_order.size(); index = NextLevelWith(index + 1, normalised))
+    {
+        const std::span<CPriceNode* const> sorted = Level(index).GetSorted(normalised, less);
+        for (size_t position = 0; position < sorted.size(); ++position)
+        {
+            if (position + kAhead < sorted.size())
+                __builtin_prefetch(sorted[position + kAhead]);
+            out.push_back(sorted[position]->record);
+        }
+    }
     return out.size();
 }
 

@@ -84,6 +84,11 @@ public:
     void CollectMatching(const CPriceMatcher& matcher, CRecordPointers& out);
     // Level by level, the level's asks then its bids; the vector's new size.
     size_t CollectAllRecords(CRecordPointers& out);
+    // Every record of one side (1 bids, anything else asks) in the order the
+    // side iterator walks them, appended; the nodes are fetched a few ahead,
+    // so that a long side is read at the memory's pace. The vector's new
+    // size.
+    size_t CollectSide(int32_t side, CRecordPointers& out);
     // The firm quantity available on the record's side up to and including
     // the record (0 when the record does not count): firm records count, and
     // unless untradable ones are included only tradable ones. Cached per side

@@ -1,12 +1,15 @@
+#include "NetUtils/PieceCompressor.h"
 #include "NetUtils/Zlib.h"
 #include "NetUtils/ZlibEfficient.h"
 #include "foundation/Exception.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <vector>
 #include <zlib.h>
 
@@ -218,4 +221,88 @@ TEST(Zlib, StreamsAreInterchangeable)
     std::fill(back.begin(), back.end(), 0);
     EXPECT_TRUE(workbook.Decompress(out.data(), length, back.data(), kChunk * 2));
     EXPECT_EQ(back, body);
+}
+
+namespace
+{
+// zlib at level 9, failing for the piece that starts at a given place.
+class CFailingPiece : public Compression::CMethod
+{
+public:
+    explicit CFailingPiece(const uint8_t* failing) : m_failing(failing) {}
+    uint32_t GetMaxCompressedSize(uint32_t length) const override { return m_zlib.GetMaxCompressedSize(length); }
+    uint32_t GetInPlaceMargin(uint32_t length) const override { return m_zlib.GetInPlaceMargin(length); }
+    bool Compress(const uint8_t* input, uint32_t inputLength, uint8_t* output, uint32_t& outputLength) const override
+    {
+        return input != m_failing && m_zlib.Compress(input, inputLength, output, outputLength);
+    }
+    bool Decompress(const uint8_t* input, uint32_t inputLength, uint8_t* output,
+                    uint32_t expectedLength) const override
+    {
+        return m_zlib.Decompress(input, inputLength, output, expectedLength);
+    }
+
+private:
+    const uint8_t* m_failing;
+    CZlib m_zlib{10};
+};
+
+// The pieces a compressor writes, each as its own string.
+std::vector<std::string> Pieces(const Compression::CPieceCompressor& compressor, const std::vector<uint8_t>& data,
+                                bool& compressed)
+{
+    std::vector<std::string> pieces;
+    compressed = compressor.Compress(data.data(), data.size(), [&pieces](const uint8_t* bytes, uint32_t size) {
+        pieces.emplace_back(reinterpret_cast<const char*>(bytes), size);
+    });
+    return pieces;
+}
+}
+
+// Whatever the number of workers, the pieces come in order and each is what
+// zlib's compress2 makes of it at level 9; a piece that fails to compress
+// ends the work after the pieces before it; the writer's exception passes
+// through.
+TEST(PieceCompressor, WritesThePiecesInOrderAsCompressingThemInTurnMakesThem)
+{
+    constexpr uint32_t kPiece = 65536;
+    std::vector<uint8_t> data = Compressible(20 * kPiece + 17);
+    const std::vector<uint8_t> noise = Noise(3 * kPiece);
+    std::copy(noise.begin(), noise.end(), data.begin() + 5 * kPiece);
+    std::vector<std::string> expected;
+    for (size_t at = 0; at < data.size(); at += kPiece)
+    {
+        const size_t piece = std::min<size_t>(kPiece, data.size() - at);
+        std::vector<uint8_t> out(compressBound(piece));
+        uLongf size = out.size();
+        ASSERT_EQ(compress2(out.data(), &size, data.data() + at, piece, 9), Z_OK);
+        expected.emplace_back(reinterpret_cast<const char*>(out.data()), size);
+    }
+    const CZlib zlib(10);
+    for (const unsigned workers : {1u, 3u, 8u, 0u})
+    {
+        bool compressed = false;
+        EXPECT_EQ(Pieces(Compression::CPieceCompressor(zlib, kPiece, workers), data, compressed), expected)
+            << workers;
+        EXPECT_TRUE(compressed) << workers;
+        const std::vector<uint8_t> none;
+        EXPECT_TRUE(Pieces(Compression::CPieceCompressor(zlib, kPiece, workers), none, compressed).empty());
+        EXPECT_TRUE(compressed);
+
+        const CFailingPiece failing(data.data() + 7 * kPiece);
+        const auto written = Pieces(Compression::CPieceCompressor(failing, kPiece, workers), data, compressed);
+        EXPECT_FALSE(compressed) << workers;
+        EXPECT_EQ(written, std::vector<std::string>(expected.begin(), expected.begin() + 7)) << workers;
+
+        size_t calls = 0;
+        EXPECT_THROW(Compression::CPieceCompressor(zlib, kPiece, workers)
+                         .Compress(data.data(), data.size(),
+                                   [&calls](const uint8_t*, uint32_t) {
+                                       if (++calls == 4)
+                                           throw std::runtime_error("disk full");
+                                   }),
+                     std::runtime_error)
+            << workers;
+        EXPECT_EQ(calls, 4u) << workers;
+    }
 }

@@ -5,8 +5,18 @@
 //   grab:<path>  the main window is written to a PNG file
 //   accounts:<path>  the Accounts command runs; "ACCOUNTS <rows>" is written
 //                and the accounts window is written to a PNG file
+//   account:<account>|<server>|<port>|<user>|<password>  an account of the
+//                maker's type joins the account list, its password
+//                remembered, its own (direct) connection settings and an
+//                unauthenticated server allowed, not connecting at start;
+//                "ACCOUNT <account> added" (or failed) is written
 //   connect:<account>  the saved account connects; "CONNECT <account> ok" (or
 //                failed) is written once what the connect queued is handled
+//   prices:<account>|<n>  waits up to 300 s until the account's session holds
+//                at least n prices; "PRICES <account> <count>" is written
+//                with the prices it holds then
+//   memory       "MEMORY rss <kB> peak <kB>" is written: the program's
+//                resident memory now and at its most so far
 //   session:<account>  "SESSION <account> prices <n> deals <m>" is written:
 //                the prices of the account's session and the deals its live
 //                deal cache holds for the server's current day (loaded as
@@ -161,6 +171,7 @@
 #include "app/accounts/AccountList.h"
 #include "app/accounts/AccountsDlg.h"
 #include "app/accounts/KxAccount.h"
+#include "app/accounts/KxAccountType.h"
 #include "app/shell/ZentryDoc.h"
 #include "app/shell/ZentryStatusBar.h"
 #include "features/instruments/InstSelectDlg.h"
@@ -247,8 +258,14 @@ private:
                 main->grab().save(QString::fromStdString(step.substr(5)), "PNG");
             else if (step.rfind("accounts:", 0) == 0)
                 ShowAccounts(step.substr(9));
+            else if (step.rfind("account:", 0) == 0)
+                AddAccount(step.substr(8));
             else if (step.rfind("connect:", 0) == 0)
                 ConnectAccount(step.substr(8), main);
+            else if (step.rfind("prices:", 0) == 0)
+                WaitForPrices(step.substr(7));
+            else if (step == "memory")
+                ReportMemory();
             else if (step.rfind("session:", 0) == 0)
                 ReportSession(step.substr(8));
             else if (step.rfind("investigate:", 0) == 0)
@@ -361,6 +378,72 @@ private:
     {
         Accounts::CAccountList* list = GetAccountList();
         return list ? dynamic_cast<QuintrelServers::CKxAccount*>(list->FindByName(platform::FromUtf8(name))) : nullptr;
+    }
+
+    void AddAccount(const std::string& spec)
+    {
+        std::vector<std::string> parts;
+        std::istringstream split(spec);
+        for (std::string part; std::getline(split, part, '|');)
+            parts.push_back(part);
+        parts.resize(5);
+        Accounts::CAccountList* list = GetAccountList();
+        QuintrelServers::CKxAccountType* type = nullptr;
+        if (list)
+            for (const auto& [id, registered] : list->GetRegistrar().GetTypes())
+                if (auto* kx = dynamic_cast<QuintrelServers::CKxAccountType*>(registered.get()))
+                    type = kx;
+        if (!type)
+        {
+            std::cout << "ACCOUNT " << parts[0] << " failed" << std::endl;
+            return;
+        }
+        auto account = std::make_unique<QuintrelServers::CKxAccount>(*type, platform::FromUtf8(parts[0]),
+                                                                     platform::FromUtf8(parts[1]),
+                                                                     platform::FromUtf8(parts[3]));
+        account->GetMainEndpoint().port = static_cast<uint16_t>(std::atoi(parts[2].c_str()));
+        account->SetAutoConnect(false);
+        account->SetFlags(CAccountLoginDetails::kOwnProxySettings | CAccountLoginDetails::kPasswordRemembered |
+                          CAccountLoginDetails::kUnauthenticatedServerAllowed);
+        account->SetPassword(platform::FromUtf8(parts[4]));
+        list->Insert(std::move(account));
+        std::cout << "ACCOUNT " << parts[0] << " added" << std::endl;
+    }
+
+    void WaitForPrices(const std::string& spec)
+    {
+        const size_t bar = spec.find('|');
+        const std::string name = spec.substr(0, bar);
+        const size_t wanted = bar == std::string::npos ? 0 : std::strtoull(spec.c_str() + bar + 1, nullptr, 10);
+        const auto held = [this, &name]() -> size_t {
+            QuintrelServers::CKxAccount* account = FindAccount(name);
+            Zentry::ServerConnection::COrdoSession* session = account ? account->GetSession() : nullptr;
+            return session ? dynamic_cast<const CZQRecordReg&>(session->GetRecordReg()).GetRecordCount() : 0;
+        };
+        QElapsedTimer timer;
+        timer.start();
+        while (held() < wanted && timer.elapsed() < 300000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::cout << "PRICES " << name << " " << held() << std::endl;
+    }
+
+    static void ReportMemory()
+    {
+        std::ifstream status("/proc/self/status");
+        std::string rss = "0";
+        std::string peak = "0";
+        for (std::string line; std::getline(status, line);)
+        {
+            std::istringstream fields(line);
+            std::string key;
+            std::string value;
+            fields >> key >> value;
+            if (key == "VmRSS:")
+                rss = value;
+            else if (key == "VmHWM:")
+                peak = value;
+        }
+        std::cout << "MEMORY rss " << rss << " peak " << peak << std::endl;
     }
 
     void ConnectAccount(const std::string& name, QWidget* main)

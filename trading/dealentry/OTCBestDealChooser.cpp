@@ -1,13 +1,11 @@
 #include "trading/dealentry/OTCBestDealChooser.h"
 
 #include "prices/implied/PriceAdapt.h"
+#include "trading/dealentry/LotCombinationSearch.h"
 
 #include <algorithm>
-
-namespace
-{
-constexpr double kCombinationTolerance = 1e-7;
-}
+#include <typeinfo>
+#include <vector>
 
 COTCBestDealChooser::COTCBestDealChooser(std::unique_ptr<CDealChooserPriceAdaptor> adaptor, bool reversedOrdering,
                                          std::unique_ptr<CPathPredicate> predicate, uint32_t limitMs,
@@ -23,9 +21,25 @@ COTCBestDealChooser::~COTCBestDealChooser() = default;
 bool COTCBestDealChooser::Choose(CCandidate first, CCandidate last)
 {
     m_paths.clear();
+    m_lots.reset();
     RequireValidSteps(*m_adaptor, first, last);
     m_predicate->Reset();
     m_timeLimit.Start();
+    // A caller's own predicate sees every path as it is made: only the search
+    // over shared paths makes them.
+    const CPathPredicate& predicate = *m_predicate;
+    if (typeid(predicate) == typeid(CPathPredicate))
+    {
+        std::vector<CLotCombinationSearch::CCandidate> candidates;
+        for (CCandidate candidate = first; candidate != last; ++candidate)
+            candidates.push_back({*candidate, m_adaptor->GetMinimumDealQuantity(**candidate),
+                                  m_adaptor->GetMaximumDealQuantity(**candidate),
+                                  m_adaptor->GetQuantityStep(**candidate)});
+        m_lots = CLotCombinationSearch::Make(candidates, m_reversedOrdering);
+        if (m_lots && m_lots->Run(m_timeLimit))
+            return true;
+        m_lots.reset();
+    }
     for (CCandidate candidate = first; candidate != last; ++candidate)
         AddPrice(**candidate);
     return true;
@@ -39,7 +53,7 @@ bool COTCBestDealChooser::IsBetter(const CPrice& candidate, const CPrice& held) 
 COTCBestDealChooser::CPathPtr COTCBestDealChooser::Extend(const CZQRecord& price, const CQuantity& quantity,
                                                           const CPathPtr& previous) const
 {
-    if (quantity.ToDouble() <= kCombinationTolerance)
+    if (quantity.ToDouble() <= CLotCombinationSearch::kTolerance)
         return nullptr;
     CQuantity cumulativeQuantity = quantity;
     CPrice cumulativeValue = ValueOf(price, quantity);
@@ -106,6 +120,8 @@ void COTCBestDealChooser::AddPrice(const CZQRecord& price)
 
 bool COTCBestDealChooser::NextQuantityAbove(CQuantity& quantity)
 {
+    if (m_lots)
+        return m_lots->NextQuantityAbove(quantity);
     const auto found = m_paths.find(quantity);
     if (found == m_paths.end() || std::next(found) == m_paths.end())
         return false;
@@ -115,6 +131,8 @@ bool COTCBestDealChooser::NextQuantityAbove(CQuantity& quantity)
 
 bool COTCBestDealChooser::NextQuantityBelow(CQuantity& quantity)
 {
+    if (m_lots)
+        return m_lots->NextQuantityBelow(quantity);
     const auto found = m_paths.find(quantity);
     if (found == m_paths.end() || found == m_paths.begin())
         return false;
@@ -124,6 +142,8 @@ bool COTCBestDealChooser::NextQuantityBelow(CQuantity& quantity)
 
 bool COTCBestDealChooser::StepUp(CQuantity& quantity)
 {
+    if (m_lots)
+        return m_lots->StepUp(quantity);
     const auto above = m_paths.upper_bound(quantity);
     if (above == m_paths.end())
         return false;
@@ -133,6 +153,8 @@ bool COTCBestDealChooser::StepUp(CQuantity& quantity)
 
 bool COTCBestDealChooser::StepDown(CQuantity& quantity)
 {
+    if (m_lots)
+        return m_lots->StepDown(quantity);
     const auto below = m_paths.lower_bound(quantity);
     if (below == m_paths.begin())
         return false;
@@ -142,6 +164,14 @@ bool COTCBestDealChooser::StepDown(CQuantity& quantity)
 
 bool COTCBestDealChooser::CollectDeals(const CQuantity& wanted, CDeals& deals, CPrice& averagePrice)
 {
+    if (m_lots)
+    {
+        CPrice value;
+        if (!m_lots->CollectDeals(wanted, deals, value))
+            return false;
+        averagePrice = Average(value, wanted);
+        return true;
+    }
     deals.clear();
     const auto found = m_paths.find(wanted);
     if (found == m_paths.end())

@@ -4,7 +4,10 @@
 // every achievable quantity it keeps the best combination (lowest cumulative
 // stored value, or highest with reversed ordering; ties keep the combination
 // of the better-ranked prices). The search runs under a wall-clock limit and
-// ends with XTimeout when it passes it.
+// ends with XTimeout when it passes it. With the default predicate and
+// candidates whose quantities and values fit whole lots, the same search
+// runs in whole lots (CLotCombinationSearch); otherwise, and always with a
+// caller's own predicate, over the map of shared paths.
 
 #include "platform/time/MonotonicClock.h"
 #include "trading/dealentry/BestDealChooser.h"
@@ -13,6 +16,7 @@
 #include <memory>
 
 class CDealChooserPriceAdaptor;
+class CLotCombinationSearch;
 
 // One part of a combination, pointing back at the combination it extends;
 // immutable and shared by every longer combination built on it.
@@ -76,6 +80,9 @@ public:
     bool StepDown(CQuantity& quantity) override;
     bool CollectDeals(const CQuantity& wanted, CDeals& deals, CPrice& averagePrice) override;
 
+    // Whether the last Choose searched in whole lots.
+    bool SearchedInLots() const noexcept { return m_lots != nullptr; }
+
 private:
     void AddPrice(const CZQRecord& price);
     // The extension of the path (null: the empty one) by the part, or null.
@@ -83,6 +90,8 @@ private:
     bool IsBetter(const CPrice& candidate, const CPrice& held) const;
 
     std::map<CQuantity, CPathPtr> m_paths;
+    // The search in whole lots when it ran; then the path map stays empty.
+    std::unique_ptr<CLotCombinationSearch> m_lots;
     std::unique_ptr<CDealChooserPriceAdaptor> m_adaptor;
     std::unique_ptr<CPathPredicate> m_predicate;
     bool m_reversedOrdering;

@@ -111,6 +111,25 @@ TEST_F(WorkbookFile, PiecesAreCutAt64KiB)
     }
 }
 
+// The pieces are compressed several at once, and the file is still exactly
+// what compressing them in turn makes: each 64 KiB piece by zlib's compress2
+// at level 9, in order.
+TEST_F(WorkbookFile, ManyPiecesSaveToTheBytesOfCompressingThemInTurn)
+{
+    auto document = NewWorkbook();
+    auto& payload = SheetAt(*document, 0).payload;
+    uint32_t seed = 7;
+    for (size_t i = 0; i < 40 * 65536 + 123; ++i)
+    {
+        seed = seed * 1103515245u + 12345u;
+        payload.push_back(static_cast<uint8_t>(i % 7 == 0 ? seed >> 24 : 'a' + i % 11));
+    }
+    const Bytes file = Save(*document);
+    const Unpacked unpacked = Unpack(file);
+    ASSERT_EQ(unpacked.pieceSizes.size(), 41u);
+    EXPECT_TRUE(file == Workbook(5, unpacked.body));
+}
+
 TEST_F(WorkbookFile, BrokenPiecesFail)
 {
     const Bytes body = Body(5, MetaBlock({}), {{}});

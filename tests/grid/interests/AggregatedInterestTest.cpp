@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <sstream>
 
 #include "app/shell/WorkbookArchive.h"
 #include "grid/interests/AggregatedInterest.h"
+#include "grid/interests/InterestRefresh.h"
 #include "grid/interests/PricesInterest.h"
 #include "platform/framework/Archive.h"
+#include "prices/registry/InstPriceList.h"
+#include "records/CalculatedZqRecord.h"
 #include "records/SerializationContext.h"
 #include "settings/PersistableDetails.h"
 #include "tests/grid/interests/PriceObjectSession.h"
@@ -19,6 +24,7 @@ namespace
 {
 using priceobjecttest::FakeSpecifier;
 using priceobjecttest::FakeSubscriber;
+using priceobjecttest::CActions;
 using priceobjecttest::kPricedInstrument;
 using priceobjecttest::PriceObjectSession;
 using priceobjecttest::ScopedPriceObjectMakers;
@@ -147,6 +153,215 @@ TEST_F(AggregatedObjectLive, LevelsMergeByPriceAndCategoryUnderEachOption)
     EXPECT_EQ(description, L"Aggregated Prices Object\nAccount: Unknown\nInstrument: A10(Bid)\nField: Price\n"
                            L"Exclude own prices: No\nPartial own price colouring: No\n"
                            L"Merge own prices with tradable: No\nDynamic: No");
+}
+
+namespace
+{
+// One side's levels as the merge walks make them, each level's seed found
+// first and then the rest of the side walked for the prices that join it: the
+// reference the object's one walk must agree with.
+struct CReferenceLevel
+{
+    std::unique_ptr<CZQRecord> record;
+    CZQRecord::CQuantity cumulative;
+    bool stamped = false; // its quantity changed since the shown level
+};
+
+std::vector<CReferenceLevel> MergeWalkLevels(const CAggregatedInterest& object,
+                                             Zentry::ServerConnection::COrdoSession& session, CInstPriceList& list,
+                                             int32_t side, const std::vector<std::unique_ptr<CZQRecord>>& shown)
+{
+    const CAggregationPolicy policy = object.GetPolicy();
+    const int32_t company = session.GetCompanyInFocus();
+    const auto own = [company](const CZQRecord& price) {
+        return (company > 0 || company == -10 || company == -11) && !DuviZode::IsLocallyCalculatedPrice(price) &&
+               price.GetCompanyId() == company;
+    };
+    const auto add = [](CZQRecord::CQuantity& total, const CZQRecord::CQuantity& more) {
+        try
+        {
+            total += more;
+        }
+        catch (const std::exception&)
+        {
+        }
+    };
+    std::vector<const CZQRecord*> prices;
+    for (auto it = list.BeginSide(side), end = list.EndSide(side); it != end; ++it)
+        if (*it)
+            prices.push_back(*it);
+    std::vector<CReferenceLevel> levels;
+    std::vector<int32_t> categories;
+    CZQRecord::CQuantity running(0);
+    size_t seed = 0;
+    for (int32_t index = 0; index < object.GetDepthCount(); ++index)
+    {
+        for (; seed < prices.size(); ++seed)
+        {
+            const CZQRecord& candidate = *prices[seed];
+            if (policy.excludeOwnPrices && own(candidate))
+                continue;
+            const int32_t category = object.GetCategory(session, &candidate);
+            bool built = false;
+            for (size_t l = 0; l < levels.size() && !built; ++l)
+                built = categories[l] == category && levels[l].record->GetPrice() == candidate.GetPrice();
+            if (!built)
+                break;
+        }
+        if (seed >= prices.size())
+            break;
+        const CZQRecord& first = *prices[seed];
+        const int32_t category = object.GetCategory(session, &first);
+        CReferenceLevel made{first.Clone(), {}, false};
+        CZQRecord& level = *made.record;
+        categories.push_back(category);
+        bool hasOwn = own(first);
+        bool hasOther = !hasOwn;
+        if (category == CAggregatedInterest::CategoryTradable)
+            add(running, first.GetQuantity());
+        for (size_t later = seed + 1; later < prices.size(); ++later)
+        {
+            const CZQRecord& price = *prices[later];
+            if (object.GetCategory(session, &price) != category || price.GetPrice() != level.GetPrice() ||
+                (own(price) && policy.excludeOwnPrices))
+                continue;
+            CZQRecord::CQuantity quantity = level.GetQuantity();
+            add(quantity, price.GetQuantity());
+            level.SetQuantity(quantity);
+            if (category == CAggregatedInterest::CategoryTradable)
+                add(running, price.GetQuantity());
+            if ((price.GetControlFlags() & 0x80) != 0 || price.HasPresence(ZQP_HIDDEN_QUANTITY))
+                level.SetHiddenQuantity(level.GetQuantity(), CZQRecord::CQuantity(1), CZQRecord::CPrice(0));
+            (own(price) ? hasOwn : hasOther) = true;
+            if (!price.IsImplied() && (price.GetDateTime() > level.GetDateTime() || level.IsImplied()))
+                level.SetDateTime(price.GetDateTime());
+        }
+        for (const auto& before : shown)
+            if (before->GetPrice() == level.GetPrice() && object.GetCategory(session, before.get()) == category)
+            {
+                made.stamped = before->GetQuantity() != level.GetQuantity();
+                break;
+            }
+        level.SetBrokerCompanyId(0);
+        if (policy.partialOwnPriceColouring && hasOwn)
+            level.SetCompanyId(company);
+        else if (hasOther)
+            level.SetCompanyId(0);
+        if (policy.ownFirmPricesAsTradable && hasOwn && hasOther && level.IsFirm() &&
+            (level.GetControlFlags() & (ZQQ_QTY_NOT_VALID | ZQQ_PRICE_NOT_VALID)) == 0 &&
+            (level.GetPermittedActions() & CZQRecord::kPermitTrade) != 0 && !level.IsDeletePending())
+        {
+            level.SetControlFlag(0x10, false);
+            level.SetControlFlag(ZQQ_COUNTERPARTY_OK, true);
+        }
+        made.cumulative = running;
+        levels.push_back(std::move(made));
+    }
+    return levels;
+}
+}
+
+// The levels of the object's one walk of each side are the merge walks'
+// levels, field by field, with the same cumulative quantities and the same
+// levels stamped with the pass time, over random books of prices of a few
+// price values, states, companies (the user's own among them), hidden and
+// implied prices, fractional and absurd quantities, under every policy. The
+// object is not placed, so that the passes are the test's own: a full one
+// after each change of policy, then passes that keep the shown levels after
+// each package of changes.
+TEST_F(AggregatedObjectLive, OneWalkMakesTheLevelsOfTheMergeWalks)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    CAggregatedInterest levels(context.get(), &grid, 1, 1, 0, 5, kLevelFields, kAccount, kPricedInstrument, false);
+    const CInterestRefresh keepShown;
+    std::mt19937 random(118);
+    const auto pick = [&random](int64_t low, int64_t high) {
+        return low + static_cast<int64_t>(random() % static_cast<uint32_t>(high - low + 1));
+    };
+    const uint32_t states[] = {ZQS_FIRM,       ZQS_FIRM,      ZQS_FIRM,
+                               ZQS_WITHHELD,   ZQS_INDICATIVE, ZQS_FIRM | ZQS_DELETE_PENDING};
+    int32_t nextOrder = 1;
+    std::vector<int32_t> live;
+    const auto made = [&](int32_t order) {
+        // An order keeps its side.
+        const int32_t side = order % 4 == 0 ? kAskSide : kBidSide;
+        auto record = Price(side, order, pick(97, 101), pick(1, 9),
+                            static_cast<int32_t>(pick(0, 3) == 0 ? 6 : pick(1, 2)), states[pick(0, 5)]);
+        record->SetDateTime(CSystemTime(2024, 3, 0, 5, 10, static_cast<uint16_t>(pick(0, 59)), 0, 0));
+        record->SetControlFlag(ZQQ_COUNTERPARTY_OK, pick(0, 4) != 0);
+        record->SetControlFlag(0x80, pick(0, 6) == 0);
+        if (pick(0, 7) == 0)
+            record->SetState(record->GetState() | ZQS_IMPLIED);
+        if (pick(0, 9) == 0)
+            record->SetQuantity(CZQRecord::CQuantity(pick(1, 9), 4));
+        else if (pick(0, 30) == 0)
+            record->SetQuantity(CZQRecord::CQuantity(0x7000000000000000));
+        return record;
+    };
+    const CAggregationPolicy policies[] = {{}, {true, false, false}, {false, true, false}, {false, true, true}};
+    int stampedSeen = 0;
+    for (const CAggregationPolicy& policy : policies)
+    {
+        levels.SetPolicy(policy);
+        levels.WriteValues(nullptr);
+        for (int round = 0; round < 6; ++round)
+        {
+            std::vector<std::unique_ptr<CZQRecord>> shown;
+            for (const auto& level : levels.GetShownLevels(kBidSide))
+                shown.push_back(level->Clone());
+            // Each order at most once a package: inserts of new orders,
+            // updates and deletes of orders held before it.
+            CActions actions;
+            std::vector<int32_t> untouched = live;
+            for (int i = 0; i < 8; ++i)
+            {
+                const int64_t kind = untouched.empty() ? 0 : pick(0, 3);
+                if (kind <= 1)
+                {
+                    live.push_back(nextOrder);
+                    actions.push_back(Insert(made(nextOrder++)));
+                    continue;
+                }
+                const size_t victim = static_cast<size_t>(pick(0, static_cast<int64_t>(untouched.size()) - 1));
+                const int32_t order = untouched[victim];
+                untouched.erase(untouched.begin() + static_cast<std::ptrdiff_t>(victim));
+                if (kind == 2)
+                    actions.push_back(Update(made(order)));
+                else
+                {
+                    actions.push_back(Delete(order));
+                    live.erase(std::find(live.begin(), live.end(), order));
+                }
+            }
+            ASSERT_NO_FATAL_FAILURE(Push(std::move(actions), levels));
+            levels.WriteValues(&keepShown);
+
+            CInstPriceList* list = context->FindInstPriceList(kAccount, kPricedInstrument);
+            ASSERT_NE(list, nullptr);
+            const auto expected = MergeWalkLevels(levels, *session, *list, kBidSide, shown);
+            const auto& got = levels.GetShownLevels(kBidSide);
+            ASSERT_EQ(got.size(), expected.size()) << "round " << round;
+            // One pass stamps its levels with one time.
+            const CSystemTime* stamp = nullptr;
+            for (size_t i = 0; i < got.size(); ++i)
+            {
+                SCOPED_TRACE("round " + std::to_string(round) + " level " + std::to_string(i));
+                EXPECT_TRUE(got[i]->EqualsExcept(*expected[i].record, 0));
+                EXPECT_EQ(got[i]->GetPresence(), expected[i].record->GetPresence());
+                CZQRecord::CQuantity cumulative;
+                EXPECT_TRUE(levels.GetCumulativeQuantity(*got[i], cumulative));
+                EXPECT_EQ(cumulative, expected[i].cumulative);
+                if (!expected[i].stamped)
+                    EXPECT_TRUE(got[i]->GetDateTime() == expected[i].record->GetDateTime());
+                else if (stamp)
+                    EXPECT_TRUE(got[i]->GetDateTime() == *stamp);
+                else
+                    stamp = &got[i]->GetDateTime();
+                stampedSeen += expected[i].stamped ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(stampedSeen, 0);
 }
 
 namespace

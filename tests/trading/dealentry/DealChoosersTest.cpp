@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <random>
 
 namespace
 {
@@ -203,18 +205,24 @@ TEST(DealChoosersTest, TimeLimitAndInvalidSteps)
     CBook book;
     for (int i = 0; i < 40; ++i)
         book.Ask(CPrice(100 + i), 100);
-    CTickingClock clock;
-    COTCBestDealChooser chooser(std::make_unique<CTableAdaptor>(CQuantity(1), CQuantity(1)), false, nullptr, 500,
-                                clock);
-    try
+    // The clock is read at least once a price in either search.
+    for (const bool ownPredicate : {false, true})
     {
-        chooser.Choose(book.prices.begin(), book.prices.end());
-        FAIL() << "no time-out";
-    }
-    catch (const CBestDealChooser::XTimeout& timeout)
-    {
-        EXPECT_EQ(GetExceptionMessage(timeout),
-                  L"The volume dealing algorithm took too long and was stopped. Please contact your administrator.");
+        CTickingClock clock;
+        COTCBestDealChooser chooser(std::make_unique<CTableAdaptor>(CQuantity(1), CQuantity(1)), false,
+                                    ownPredicate ? std::make_unique<COTCBestDealChooser::CPathPredicate>() : nullptr,
+                                    20, clock);
+        try
+        {
+            chooser.Choose(book.prices.begin(), book.prices.end());
+            ADD_FAILURE() << "no time-out";
+        }
+        catch (const CBestDealChooser::XTimeout& timeout)
+        {
+            EXPECT_EQ(GetExceptionMessage(timeout),
+                      L"The volume dealing algorithm took too long and was stopped. Please contact your "
+                      L"administrator.");
+        }
     }
 
     // A step of zero or below is refused by every chooser before any work.
@@ -242,6 +250,125 @@ TEST(DealChoosersTest, TimeLimitAndInvalidSteps)
                           L"The instrument's quantity step is not valid; the trade cannot be made.");
             }
         }
+}
+
+namespace
+{
+// Quantity rules of each price of its own.
+class CRulesAdaptor : public CDealChooserPriceAdaptor
+{
+public:
+    struct CRules
+    {
+        CQuantity minimum;
+        CQuantity step;
+    };
+    CQuantity GetQuantityStep(const CZQRecord& price) const override { return rules.at(&price).step; }
+    CQuantity GetMinimumDealQuantity(const CZQRecord& price) const override
+    {
+        return price.IsAllOrNone() ? price.GetQuantity() : rules.at(&price).minimum;
+    }
+    CQuantity GetMaximumDealQuantity(const CZQRecord& price) const override { return price.GetQuantity(); }
+    CQuantity GetMinimumQuantity(const CZQRecord& price) const override { return rules.at(&price).minimum; }
+    CQuantity GetHiddenQuantity(const CZQRecord& price) const override { return price.GetHiddenQuantity(); }
+
+    std::map<const CZQRecord*, CRules> rules;
+};
+
+// A predicate of the caller's own that accepts every path: the chooser then
+// searches over the map of shared paths.
+class CAcceptingPredicate : public COTCBestDealChooser::CPathPredicate
+{
+};
+
+// Everything a caller can ask of a chooser, as text, for the quantities
+// probed.
+std::vector<std::string> Answers(CBestDealChooser& chooser, const std::vector<CQuantity>& probes)
+{
+    const auto text = [](const CQuantity& quantity) {
+        return std::to_string(quantity.numerator()) + "/" + std::to_string(quantity.denominator());
+    };
+    std::vector<std::string> answers;
+    std::vector<CQuantity> keys;
+    for (CQuantity quantity; chooser.StepUp(quantity) && keys.size() < 2000;)
+        keys.push_back(quantity);
+    for (const CQuantity& key : keys)
+    {
+        CBestDealChooser::CDeals deals;
+        CPrice average;
+        std::string line = "key " + text(key) + (chooser.CollectDeals(key, deals, average) ? " =" : " missing");
+        for (const auto& [price, quantity] : deals)
+            line += " " + std::to_string(price->GetPersistentOrderId()) + "x" + text(quantity);
+        answers.push_back(line + " @" + std::to_string(average.numerator()) + "/" +
+                          std::to_string(average.denominator()));
+    }
+    for (const CQuantity& probe : probes)
+    {
+        std::string line = "probe " + text(probe);
+        for (auto step : {&CBestDealChooser::StepUp, &CBestDealChooser::StepDown, &CBestDealChooser::NextQuantityAbove,
+                          &CBestDealChooser::NextQuantityBelow})
+        {
+            CQuantity quantity = probe;
+            line += (chooser.*step)(quantity) ? " " + text(quantity) : " -";
+        }
+        CBestDealChooser::CDeals deals;
+        CPrice average;
+        line += chooser.CollectDeals(probe, deals, average) ? " deals" : " none";
+        answers.push_back(line);
+    }
+    return answers;
+}
+}
+
+// The search in whole lots gives every answer the search over shared paths
+// gives, on random books: prices with ties and both signs, quantity rules of
+// their own with fractional steps and minimums, all-or-none prices, prices
+// dropped (minimum of zero) or without any quantity (minimum above the
+// maximum), both orderings.
+TEST(DealChoosersTest, CombinationInWholeLotsAnswersAsTheSearchOverPaths)
+{
+    std::mt19937 random(118);
+    const auto pick = [&random](int64_t low, int64_t high) {
+        return low + static_cast<int64_t>(random() % static_cast<uint32_t>(high - low + 1));
+    };
+    const CQuantity steps[] = {CQuantity(1), CQuantity(2), CQuantity(1, 2), CQuantity(5, 2), CQuantity(3, 10)};
+    const int64_t priceDenominators[] = {1, 2, 4, 100, 3};
+    int inLots = 0;
+    for (int round = 0; round < 400; ++round)
+    {
+        CBook book;
+        auto rules = std::make_unique<CRulesAdaptor>();
+        const int asks = static_cast<int>(pick(1, 7));
+        for (int i = 0; i < asks; ++i)
+        {
+            const CPrice price(pick(round % 5 == 0 ? -30 : 95, 105), priceDenominators[pick(0, 4)]);
+            const CQuantity step = steps[pick(0, 4)];
+            const int64_t lots = pick(1, 9);
+            const CZQRecord& ask = book.Ask(price, 1, pick(0, 5) == 0);
+            book.records.back()->SetQuantity(step * CQuantity(lots) + (pick(0, 3) == 0 ? CQuantity(1, 7) : 0));
+            CQuantity minimum = step * CQuantity(pick(1, 3));
+            if (pick(0, 12) == 0)
+                minimum = CQuantity(0);
+            else if (pick(0, 12) == 0)
+                minimum = step * CQuantity(lots + 2);
+            rules->rules[&ask] = {minimum, step};
+        }
+        const bool reversed = pick(0, 1) == 1;
+        auto copy = std::make_unique<CRulesAdaptor>(*rules);
+        COTCBestDealChooser lots(std::move(rules), reversed, nullptr, 60000);
+        COTCBestDealChooser paths(std::move(copy), reversed, std::make_unique<CAcceptingPredicate>(), 60000);
+        lots.Choose(book.prices.begin(), book.prices.end());
+        paths.Choose(book.prices.begin(), book.prices.end());
+        ASSERT_FALSE(paths.SearchedInLots());
+        inLots += lots.SearchedInLots() ? 1 : 0;
+        std::vector<CQuantity> probes = {CQuantity(0), CQuantity(-3), CQuantity(1000), CQuantity(1, 3)};
+        for (int i = 0; i < 12; ++i)
+            probes.push_back(CQuantity(pick(-2, 120), pick(1, 10)));
+        const auto expected = Answers(paths, probes);
+        const auto got = Answers(lots, probes);
+        ASSERT_EQ(got, expected) << "round " << round;
+    }
+    EXPECT_EQ(inLots, 400);
 }
 
 TEST(DealChoosersTest, SimpleChooserFillsGreedily)

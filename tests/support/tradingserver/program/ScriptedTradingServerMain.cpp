@@ -55,7 +55,9 @@ using namespace testsupport;
 
 namespace
 {
-constexpr size_t kMostScenarioBytes = 1 << 20;
+// A large market's scenario (10 000 instruments with 200 000 prices, as the
+// program memory benchmark serves) takes about 5 MiB.
+constexpr size_t kMostScenarioBytes = 16u << 20;
 std::atomic<bool> g_stop{false};
 
 void OnSignal(int)
