@@ -1114,11 +1114,9 @@ void CInstrumentGroupInterest::PaintRow(COrdoSession& session, uint32_t item, si
         COLORREF colour = 0;
         if (UsesInstrumentColour() &&
             CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().GetOrderBookSummaryText(colour))
-            style.SetUserAttribute(CGXPriceColourAttribute::kUserAttributeId,
-                                   CGXPriceColourAttribute(colour, kGroupNoColour, true, false, false));
+            CGXPriceColourAttribute::Put(style, colour, kGroupNoColour, true, false, false);
         else
-            style.SetUserAttribute(CGXPriceColourAttribute::kUserAttributeId,
-                                   CGXPriceColourAttribute(kGroupNoColour, kGroupNoColour, false, false, false));
+            CGXPriceColourAttribute::Put(style, kGroupNoColour, kGroupNoColour, false, false, false);
         ApplyFieldStyle(item, static_cast<uint32_t>(position), style, gridmodel::modifyOverride);
     }
 }
