@@ -16,6 +16,9 @@
 #include <iomanip>
 #include <ostream>
 #include <sstream>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -367,11 +370,86 @@ void FormatOleDateWithQuarter(std::wstring& text, const platform::OleDateTime& d
     text = date.Format(expanded.c_str());
 }
 
+namespace
+{
+// The texts of one thread's date-time scopes, by UTC time.
+struct CDateTimeTextMemo
+{
+    struct CKeyHash
+    {
+        size_t operator()(const std::pair<uint64_t, uint64_t>& key) const noexcept
+        {
+            return std::hash<uint64_t>()(key.first * 0x9E3779B97F4A7C15ull ^ key.second);
+        }
+    };
+    static constexpr size_t kTextsKept = 1 << 14;
+
+    int depth = 0;
+    // False while the locale has no name to tell it from another.
+    bool usable = false;
+    uint64_t zoneSerial = 0;
+    std::string localeName;
+    std::unordered_map<std::pair<uint64_t, uint64_t>, std::wstring, CKeyHash> texts;
+};
+
+CDateTimeTextMemo& DateTimeTextMemo()
+{
+    thread_local CDateTimeTextMemo memo;
+    return memo;
+}
+
+std::pair<uint64_t, uint64_t> DateTimeTextKey(const SYSTEMTIME& st) noexcept
+{
+    return {uint64_t{st.wYear} << 48 | uint64_t{st.wMonth} << 32 | uint64_t{st.wDayOfWeek} << 16 | st.wDay,
+            uint64_t{st.wHour} << 48 | uint64_t{st.wMinute} << 32 | uint64_t{st.wSecond} << 16 | st.wMilliseconds};
+}
+}
+
+CDateTimeTextScope::CDateTimeTextScope()
+{
+    CDateTimeTextMemo& memo = DateTimeTextMemo();
+    if (memo.depth++ != 0)
+        return;
+    const uint64_t serial = platform::GetTimeZoneSourceSerial();
+    std::string name = platform::GetUserDefaultLocale().name();
+    memo.usable = name != "*";
+    if (!memo.usable || serial != memo.zoneSerial || name != memo.localeName)
+        memo.texts.clear();
+    memo.zoneSerial = serial;
+    memo.localeName = std::move(name);
+}
+
+CDateTimeTextScope::~CDateTimeTextScope()
+{
+    --DateTimeTextMemo().depth;
+}
+
 void FormatCTimeWithLocale(const SYSTEMTIME& utc, std::wstring& text, const TIME_ZONE_INFORMATION* zone)
 {
+    CDateTimeTextMemo& memo = DateTimeTextMemo();
+    const bool kept = !zone && memo.depth > 0 && memo.usable;
+    if (kept)
+        if (const auto found = memo.texts.find(DateTimeTextKey(utc)); found != memo.texts.end())
+        {
+            text = found->second;
+            return;
+        }
+    // UtcSystemTimeToLocalCTime, knowing whether the zone converted it: the
+    // fallback reads the clock, so its texts are not kept.
     int64_t time = 0;
-    UtcSystemTimeToLocalCTime(utc, time, zone);
+    SYSTEMTIME local;
+    const bool converted = platform::SystemTimeToTzSpecificLocalTime(zone, utc, local);
+    if (converted)
+        LocalSystemTimeToCTime(local, time);
+    else
+        UtcToCTimeWithDaylightCorrection(utc, time);
     FormatCTimeWithLocale(time, text);
+    if (kept && converted)
+    {
+        if (memo.texts.size() >= CDateTimeTextMemo::kTextsKept)
+            memo.texts.clear();
+        memo.texts.emplace(DateTimeTextKey(utc), text);
+    }
 }
 
 void FormatDateTimeWithLocale(const SYSTEMTIME& utc, std::wstring& text) { FormatCTimeWithLocale(utc, text, nullptr); }

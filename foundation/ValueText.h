@@ -96,6 +96,19 @@ void FormatOleDateWithQuarter(std::wstring& text, const platform::OleDateTime& d
 // FormatCTimeWithLocale in the user's locale of a UTC time's local time.
 void FormatCTimeWithLocale(const SYSTEMTIME& utc, std::wstring& text, const TIME_ZONE_INFORMATION* zone);
 void FormatDateTimeWithLocale(const SYSTEMTIME& utc, std::wstring& text);
+// While one lives on a thread (a redraw pass writes many cells), the texts
+// FormatCTimeWithLocale makes there for the current zone are kept and given
+// again for the same UTC time. The current zone and the user's locale are
+// read once, when the outermost scope opens; the texts kept are dropped when
+// either has changed since they were made.
+class CDateTimeTextScope
+{
+public:
+    CDateTimeTextScope();
+    ~CDateTimeTextScope();
+    CDateTimeTextScope(const CDateTimeTextScope&) = delete;
+    CDateTimeTextScope& operator=(const CDateTimeTextScope&) = delete;
+};
 // The seconds since 1970 of a UTC time, corrected by the zone's daylight bias
 // when the time and now differ in daylight saving; false when the zone or
 // the time cannot be read.

@@ -45,7 +45,7 @@ const CGXStyle& DesignLook()
     static const CGXStyle style = [] {
         CGXStyle look;
         look.SetControl(CBaseInterest::kInterestEditControl).SetValue(std::wstring()).SetReadOnly(false);
-        look.SetUserAttribute(kPriceColourId, CGXPriceColourAttribute(0, 0, false, false, false));
+        CGXPriceColourAttribute::Put(look, 0, 0, false, false, false);
         return look;
     }();
     return style;
@@ -55,7 +55,7 @@ CGXStyle BlankStyle(bool hashedOut)
 {
     CGXStyle style;
     style.SetValue(std::wstring());
-    style.SetUserAttribute(kPriceColourId, CGXPriceColourAttribute(0, 0, false, false, hashedOut));
+    CGXPriceColourAttribute::Put(style, 0, 0, false, false, hashedOut);
     return style;
 }
 
@@ -485,8 +485,7 @@ void CBaseInterest::OnColourFlash(const CColourFlashItem& item)
                                                  nextDelay, lastDelay);
     }
     CGXStyle style;
-    style.SetUserAttribute(kPriceColourId, CGXPriceColourAttribute(text, background, text != kInvalidColour,
-                                                                   background != kInvalidColour, false));
+    CGXPriceColourAttribute::PutChosen(style, text, background, false);
     for (const int32_t position : item.fieldPositions)
         if (item.item >= 0 && position >= 0)
             ApplyFieldStyle(static_cast<uint32_t>(item.item), static_cast<uint32_t>(position), style,

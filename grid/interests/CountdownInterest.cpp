@@ -162,9 +162,7 @@ void CCountdownInterest::SetCountdownColours(uint32_t ms, CGXStyle& style)
     }
     m_currentText = text;
     m_currentBackground = background;
-    style.SetUserAttribute(CGXPriceColourAttribute::kUserAttributeId,
-                           CGXPriceColourAttribute(text, background, text != kInvalidColour,
-                                                   background != kInvalidColour, false));
+    CGXPriceColourAttribute::PutChosen(style, text, background, false);
 }
 
 void CCountdownInterest::ShowRemaining(uint32_t ms)

@@ -494,8 +494,7 @@ std::wstring CInstDetailsInterest::GetDetailText(COrdoSession& session, int32_t 
 void CInstDetailsInterest::WriteDetailFields(COrdoSession& session)
 {
     CGXStyle style;
-    style.SetUserAttribute(CGXPriceColourAttribute::kUserAttributeId,
-                           CGXPriceColourAttribute(0, 0, false, false, false));
+    CGXPriceColourAttribute::Put(style, 0, 0, false, false, false);
     SetSessionStateFont(style, session);
     const std::vector<int32_t>& ids = m_fields.GetIds();
     for (size_t position = 0; position < ids.size(); ++position)

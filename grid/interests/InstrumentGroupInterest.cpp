@@ -1056,6 +1056,9 @@ void CInstrumentGroupInterest::PaintRow(COrdoSession& session, uint32_t item, si
         MakePriceColourStyle(base, hashedOut);
         uint32_t flash1 = 0;
         uint32_t flash2 = 0;
+        // The price's look is the same in every cell of it: made once.
+        CGXStyle coloured;
+        bool colouredMade = false;
         std::vector<int32_t> written;
         for (const int32_t position : positions)
         {
@@ -1065,17 +1068,14 @@ void CInstrumentGroupInterest::PaintRow(COrdoSession& session, uint32_t item, si
                 continue;
             if (IsPriceField(fieldId) && record && (record->GetSide() & sideMask) != 0)
             {
-                CGXStyle style;
-                uint32_t first = 0;
-                uint32_t second = 0;
-                MakePriceColouredStyle(style, GetPriceColourSettings(), colours, *record, session, writer.GetFlags(),
-                                       first, second);
-                WritePriceFieldValue(session, *record, fieldId, kind, style);
-                if (first != 0 || second != 0)
+                if (!colouredMade)
                 {
-                    flash1 = first;
-                    flash2 = second;
+                    MakePriceColouredStyle(coloured, GetPriceColourSettings(), colours, *record, session,
+                                           writer.GetFlags(), flash1, flash2);
+                    colouredMade = true;
                 }
+                CGXStyle style = coloured;
+                WritePriceFieldValue(session, *record, fieldId, kind, style);
                 written.push_back(position);
                 ApplyFieldStyle(item, static_cast<uint32_t>(position), style, gridmodel::modifyOverride);
             }
@@ -1114,11 +1114,9 @@ void CInstrumentGroupInterest::PaintRow(COrdoSession& session, uint32_t item, si
         COLORREF colour = 0;
         if (UsesInstrumentColour() &&
             CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().GetOrderBookSummaryText(colour))
-            style.SetUserAttribute(CGXPriceColourAttribute::kUserAttributeId,
-                                   CGXPriceColourAttribute(colour, kGroupNoColour, true, false, false));
+            CGXPriceColourAttribute::Put(style, colour, kGroupNoColour, true, false, false);
         else
-            style.SetUserAttribute(CGXPriceColourAttribute::kUserAttributeId,
-                                   CGXPriceColourAttribute(kGroupNoColour, kGroupNoColour, false, false, false));
+            CGXPriceColourAttribute::Put(style, kGroupNoColour, kGroupNoColour, false, false, false);
         ApplyFieldStyle(item, static_cast<uint32_t>(position), style, gridmodel::modifyOverride);
     }
 }

@@ -11,6 +11,7 @@
 #include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
 #include "actions/PriceUpdAction.h"
+#include "foundation/ValueText.h"
 #include "grid/interests/BaseInterest.h"
 #include "grid/interests/InterestContext.h"
 #include "packages/FireMarketEventPackage.h"
@@ -469,6 +470,8 @@ void CInterestReg::ProcessPending()
     }
     if (m_delayedActions)
         m_delayedActions->CancelOwner(this);
+    // The pass's cells show many times of day: each text is made once.
+    const CDateTimeTextScope dateTimeTexts;
     while (!m_pending.empty())
     {
         std::map<CBaseInterest*, CInterestRefresh> passing;

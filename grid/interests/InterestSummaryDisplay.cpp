@@ -484,9 +484,7 @@ void CInterestDealSummaryDisplay::WriteFields(COrdoSession& session, const CInst
         m_owner.GetPriceColourSettings().GetPriceColours(flashes ? flash.changeTime : CSystemTime(),
                                                          colours.serverTime, CPriceSummaryDisplay::kSummaryColourKey,
                                                          text, background, delay, lastDelay);
-        style.SetUserAttribute(CGXPriceColourAttribute::kUserAttributeId,
-                               CGXPriceColourAttribute(text, background, text != kInvalidColour,
-                                                       background != kInvalidColour, false));
+        CGXPriceColourAttribute::PutChosen(style, text, background, false);
         flash.delay = std::max(flash.delay, delay);
         flash.secondDelay = std::max(flash.secondDelay, lastDelay);
         if (flashes && (delay != 0 || lastDelay != 0))

@@ -184,9 +184,7 @@ void CPriceSummaryDisplay::WriteTotal(COrdoSession& session, const CInstLocator&
     COLORREF background = kInvalidColour;
     m_owner.GetPriceColourSettings().GetPriceColours(flash.changeTime, colours.serverTime, kSummaryColourKey, text,
                                                      background, flash.delay, flash.secondDelay);
-    style.SetUserAttribute(CGXPriceColourAttribute::kUserAttributeId,
-                           CGXPriceColourAttribute(text, background, text != kInvalidColour,
-                                                   background != kInvalidColour, false));
+    CGXPriceColourAttribute::PutChosen(style, text, background, false);
     if (flash.delay != 0)
         m_owner.ScheduleCallback(flash);
     m_owner.ApplyFieldStyle(item, position, style, gridmodel::modifyOverride);

@@ -81,6 +81,9 @@ void WritePriceRowSide(CBaseInterest& interest, CPriceCellStyleWriter& writer, C
     uint32_t flash1 = 0;
     uint32_t flash2 = 0;
     bool flashAsked = false;
+    // The price's look is the same in every cell of it: made once.
+    CGXStyle coloured;
+    bool colouredMade = false;
     std::vector<int32_t> written;
     for (const int32_t position : positions)
     {
@@ -89,17 +92,14 @@ void WritePriceRowSide(CBaseInterest& interest, CPriceCellStyleWriter& writer, C
         interest.GetFieldSpecifics().GetAt(static_cast<size_t>(position), fieldId, fieldSide);
         if (fieldId != 0 && record && (record->GetSide() & fieldSide) != 0)
         {
-            CGXStyle style;
-            uint32_t first = 0;
-            uint32_t second = 0;
-            MakePriceColouredStyle(style, interest.GetPriceColourSettings(), colours, *record, session,
-                                   writer.GetFlags(), first, second);
-            if (first != 0 || second != 0)
+            if (!colouredMade)
             {
-                flashAsked = true;
-                flash1 = first;
-                flash2 = second;
+                MakePriceColouredStyle(coloured, interest.GetPriceColourSettings(), colours, *record, session,
+                                       writer.GetFlags(), flash1, flash2);
+                flashAsked = flash1 != 0 || flash2 != 0;
+                colouredMade = true;
             }
+            CGXStyle style = coloured;
             writeField(session, *record, fieldId, style, fieldSide);
             written.push_back(position);
             interest.ApplyFieldStyle(item, static_cast<uint32_t>(position), style, gridmodel::modifyOverride);

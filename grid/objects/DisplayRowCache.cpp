@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <set>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "grid/interests/ZqFilter.h"
 #include "prices/registry/InstPriceList.h"
@@ -21,9 +23,23 @@ constexpr uint32_t kViewPermission = 0x1;
 constexpr uint32_t kSinglePeriodWildcard = 0x100;
 constexpr uint32_t kLivePeriodFlags = 0x105;
 
-std::shared_ptr<CZQRecord> CopyOf(const CZQRecord* record)
+// A copy of the record: one of the earlier lines' copies when it is an
+// exact copy of it (the registry replaces a changed record whole), else a
+// new one.
+template <typename Iterator>
+std::shared_ptr<CZQRecord> CopyOf(const CZQRecord* record, Iterator first, Iterator last)
 {
-    return record ? std::shared_ptr<CZQRecord>(record->Clone()) : nullptr;
+    if (!record)
+        return nullptr;
+    const CPriceLocator& locator = record->GetPriceLocator();
+    for (Iterator row = first; row != last; ++row)
+    {
+        if (row->GetBid() && row->GetBidLocator() == locator && row->GetBid()->IsExactCopyOf(*record))
+            return row->GetBid();
+        if (row->GetAsk() && row->GetAskLocator() == locator && row->GetAsk()->IsExactCopyOf(*record))
+            return row->GetAsk();
+    }
+    return std::shared_ptr<CZQRecord>(record->Clone());
 }
 
 // The column ids with repeats dropped (a repeat names the same texts).
@@ -35,6 +51,16 @@ CDisplayRowCache::CColumnIds DistinctColumns(const CDisplayRowCache::CColumnIds&
             distinct.push_back(id);
     return distinct;
 }
+}
+
+CDisplayRowCache::CDisplayRow::CDisplayRow(const CInstLocator& locator, std::shared_ptr<CZQRecord> bid,
+                                           std::shared_ptr<CZQRecord> ask)
+    : m_locator(locator), m_bid(std::move(bid)), m_ask(std::move(ask))
+{
+    if (m_bid)
+        m_bidLocator = m_bid->GetPriceLocator();
+    if (m_ask)
+        m_askLocator = m_ask->GetPriceLocator();
 }
 
 const wchar_t* CDisplayRowCache::GetDisplayStateText(uint32_t state) noexcept
@@ -103,8 +129,23 @@ bool CDisplayRowCache::IsDisplayable(const CInstLocator& locator) const
     return m_TradingDB.GetPermissions().HasInstrumentPermission(locator, kViewPermission);
 }
 
-void CDisplayRowCache::BuildRows(const CInstLocator& locator, std::list<CDisplayRow>& rows) const
+void CDisplayRowCache::BuildRows(const CInstLocator& locator, std::list<CDisplayRow>& rows,
+                                 CEarlierRows* earlier) const
 {
+    // The earlier lines of the locator: the run of them at or after the
+    // cursor (lines of both builds come in the same order of locators).
+    auto first = earlier ? earlier->next : std::list<CDisplayRow>::const_iterator();
+    auto last = first;
+    if (earlier)
+    {
+        while (first != earlier->end && !(first->GetLocator() == locator))
+            ++first;
+        last = first;
+        while (last != earlier->end && last->GetLocator() == locator)
+            ++last;
+        if (first != earlier->end)
+            earlier->next = last;
+    }
     CInstPriceList* list = m_Registry.FindInstPriceList(locator);
     std::vector<const CZQRecord*> bids;
     std::vector<const CZQRecord*> asks;
@@ -144,7 +185,7 @@ void CDisplayRowCache::BuildRows(const CInstLocator& locator, std::list<CDisplay
                 else
                     ask = asks[a++];
             }
-            rows.emplace_back(locator, CopyOf(bid), CopyOf(ask));
+            rows.emplace_back(locator, CopyOf(bid, first, last), CopyOf(ask, first, last));
             ++produced;
         }
     }
@@ -174,9 +215,10 @@ std::vector<CInstLocator> CDisplayRowCache::ExpandLivePeriods(const CEntry& entr
     return periods;
 }
 
-void CDisplayRowCache::AddRowsOf(CEntry& entry, const CInstLocator& locator, std::vector<CInstLocator>* collector)
+void CDisplayRowCache::AddRowsOf(CEntry& entry, const CInstLocator& locator, std::vector<CInstLocator>* collector,
+                                 CEarlierRows* earlier)
 {
-    BuildRows(locator, entry.rows);
+    BuildRows(locator, entry.rows, earlier);
     if (collector)
         collector->push_back(locator);
 }
@@ -185,6 +227,7 @@ void CDisplayRowCache::RefreshEntry(CEntry& entry, std::vector<CInstLocator>* co
 {
     std::list<CDisplayRow> old;
     old.swap(entry.rows);
+    CEarlierRows earlier{old.cbegin(), old.cend()};
     const int32_t kind = KindOf(entry.locator.GetInstrumentId());
     bool expandPriceLists = false;
     if (kind == CInstTypeBase::KindAtomic || kind == CInstTypeBase::KindCombination)
@@ -192,7 +235,7 @@ void CDisplayRowCache::RefreshEntry(CEntry& entry, std::vector<CInstLocator>* co
         if (m_DisplayState == kAllInstruments)
         {
             if (IsDisplayable(entry.locator))
-                AddRowsOf(entry, entry.locator, collector);
+                AddRowsOf(entry, entry.locator, collector, &earlier);
         }
         else
             expandPriceLists = true;
@@ -203,7 +246,7 @@ void CDisplayRowCache::RefreshEntry(CEntry& entry, std::vector<CInstLocator>* co
         {
             for (const CInstLocator& period : ExpandLivePeriods(entry))
                 if (IsDisplayable(period))
-                    AddRowsOf(entry, period, collector);
+                    AddRowsOf(entry, period, collector, &earlier);
         }
         else
             expandPriceLists = true;
@@ -218,7 +261,7 @@ void CDisplayRowCache::RefreshEntry(CEntry& entry, std::vector<CInstLocator>* co
             concrete.push_back(*locator);
         for (const CInstLocator& locator : concrete)
             if (IsDisplayable(locator) && Matches(entry.locator, locator))
-                AddRowsOf(entry, locator, collector);
+                AddRowsOf(entry, locator, collector, &earlier);
     }
 
     if (entry.locator.HasPeriodSpecifier())

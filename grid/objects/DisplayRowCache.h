@@ -20,6 +20,7 @@
 #include "grid/IndexedDataSearchArray.h"
 #include "grid/objects/InstrumentDisplayProvider.h"
 #include "records/InstLocator.h"
+#include "records/PriceLocator.h"
 
 class CClientTradingDB;
 class CZQRecord;
@@ -41,15 +42,16 @@ public:
     class CDisplayRow
     {
     public:
-        CDisplayRow(const CInstLocator& locator, std::shared_ptr<CZQRecord> bid, std::shared_ptr<CZQRecord> ask)
-            : m_locator(locator), m_bid(std::move(bid)), m_ask(std::move(ask))
-        {
-        }
+        CDisplayRow(const CInstLocator& locator, std::shared_ptr<CZQRecord> bid, std::shared_ptr<CZQRecord> ask);
         const CInstLocator& GetLocator() const noexcept { return m_locator; }
         // Copies taken when the line was built; null for a side without a
         // price.
         const std::shared_ptr<CZQRecord>& GetBid() const noexcept { return m_bid; }
         const std::shared_ptr<CZQRecord>& GetAsk() const noexcept { return m_ask; }
+        // The price locator of the bid's (ask's) copy, or the empty one: read
+        // without reading the copy.
+        const CPriceLocator& GetBidLocator() const noexcept { return m_bidLocator; }
+        const CPriceLocator& GetAskLocator() const noexcept { return m_askLocator; }
         // Same locator and the very same record copies.
         bool operator==(const CDisplayRow& other) const noexcept
         {
@@ -60,6 +62,8 @@ public:
         CInstLocator m_locator;
         std::shared_ptr<CZQRecord> m_bid;
         std::shared_ptr<CZQRecord> m_ask;
+        CPriceLocator m_bidLocator;
+        CPriceLocator m_askLocator;
     };
 
     struct CEntry
@@ -132,10 +136,18 @@ public:
 private:
     void BuildAll(const std::vector<CInstLocator>& entries, uint32_t displayState,
                   std::vector<CInstLocator>* collector, const CColumnIds& columns, const CTextProvider& texts);
-    void BuildRows(const CInstLocator& locator, std::list<CDisplayRow>& rows) const;
+    // The entry's lines before a refresh, in order: a line's copy of a
+    // record the registry still holds unchanged serves the new line too.
+    struct CEarlierRows
+    {
+        std::list<CDisplayRow>::const_iterator next;
+        std::list<CDisplayRow>::const_iterator end;
+    };
+    void BuildRows(const CInstLocator& locator, std::list<CDisplayRow>& rows, CEarlierRows* earlier) const;
     std::vector<CInstLocator> ExpandLivePeriods(const CEntry& entry) const;
     void RefreshEntry(CEntry& entry, std::vector<CInstLocator>* collector);
-    void AddRowsOf(CEntry& entry, const CInstLocator& locator, std::vector<CInstLocator>* collector);
+    void AddRowsOf(CEntry& entry, const CInstLocator& locator, std::vector<CInstLocator>* collector,
+                   CEarlierRows* earlier);
     void NotifyRowLocatorChanges(const std::list<CDisplayRow>& before, const std::list<CDisplayRow>& after) const;
     int32_t KindOf(uint32_t instrumentId) const;
 

@@ -81,13 +81,6 @@ CUserId UserInFocus(const COrdoSession& session)
     return CUserId(session.GetUserCompanyId(), 0);
 }
 
-void PutColourAttribute(CGXStyle& style, COLORREF text, COLORREF background, bool hashedOut)
-{
-    style.SetUserAttribute(CGXPriceColourAttribute::kUserAttributeId,
-                           CGXPriceColourAttribute(text, background, text != kInvalidColour,
-                                                   background != kInvalidColour, hashedOut));
-}
-
 bool HasHiddenQuantity(const CZQRecord& record)
 {
     return record.HasPresence(ZQP_HIDDEN_QUANTITY);
@@ -205,7 +198,7 @@ void CPriceCellStyleWriter::WriteSummaryPriceCell(COrdoSession& session, const C
     uint32_t flash2 = 0;
     GetPriceCellColours(m_interest.GetPriceColourSettings(), colours, record, session,
                         (m_flags & kNoPriceIdentity) != 0, text, background, flash1, flash2);
-    PutColourAttribute(style, text, background,
+    CGXPriceColourAttribute::PutChosen(style, text, background,
                        CSubscribedInstLoc::WouldExceedSubscriptionLimit(record.GetInstLocator()));
     if (flash1 != 0 || flash2 != 0)
     {
@@ -245,7 +238,7 @@ void MakePriceColouredStyle(CGXStyle& style, const CPriceColourSettings& setting
     COLORREF background = kInvalidColour;
     GetPriceCellColours(settings, colours, record, session, (flags & CPriceCellStyleWriter::kNoPriceIdentity) != 0,
                         text, background, flash1, flash2);
-    PutColourAttribute(style, text, background, (flags & CPriceCellStyleWriter::kHashedOut) != 0);
+    CGXPriceColourAttribute::PutChosen(style, text, background, (flags & CPriceCellStyleWriter::kHashedOut) != 0);
     gridmodel::CGXFont font;
     font.SetStrikeOut(!session.IsConnected());
     style.SetFont(font);
@@ -253,12 +246,12 @@ void MakePriceColouredStyle(CGXStyle& style, const CPriceColourSettings& setting
 
 void MakePriceColourStyle(CGXStyle& style, bool hashedOut)
 {
-    PutColourAttribute(style, kInvalidColour, kInvalidColour, hashedOut);
+    CGXPriceColourAttribute::PutChosen(style, kInvalidColour, kInvalidColour, hashedOut);
 }
 
 void MakeGreyPriceStyle(CGXStyle& style)
 {
-    PutColourAttribute(style, 0, kGreyBackground, false);
+    CGXPriceColourAttribute::PutChosen(style, 0, kGreyBackground, false);
 }
 
 bool WriteNumericValue(COrdoSession& session, double value, const CInstLocator& locator, CGXStyle& style,

@@ -1,8 +1,10 @@
 #include "grid/views/GXPriceColourAttribute.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/gridmodel/GXStyle.h"
+#include "settings/PriceColourKey.h"
 
 namespace
 {
@@ -18,7 +20,6 @@ CGXPriceColourAttribute::CGXPriceColourAttribute(uint32_t textColour, uint32_t b
     : m_textColour(textColour), m_backgroundColour(backgroundColour), m_useBackgroundColour(useBackgroundColour),
       m_useTextColour(useTextColour), m_hashedOut(hashedOut), m_eraseBackground(useBackgroundColour)
 {
-    BuildDescription();
 }
 
 std::unique_ptr<gridmodel::CGXAbstractUserAttribute> CGXPriceColourAttribute::Clone() const
@@ -56,18 +57,57 @@ bool CGXPriceColourAttribute::IsEqual(const gridmodel::CGXAbstractUserAttribute&
            colours->m_hashedOut == m_hashedOut;
 }
 
+void CGXPriceColourAttribute::Put(gridmodel::CGXStyle& style, uint32_t textColour, uint32_t backgroundColour,
+                                  bool useTextColour, bool useBackgroundColour, bool hashedOut)
+{
+    // A style holding only the attribute, for each combination met (the
+    // colour settings give few); the styles take it by sharing its list.
+    struct CLook
+    {
+        uint32_t text;
+        uint32_t background;
+        uint8_t flags;
+        gridmodel::CGXStyle style;
+    };
+    constexpr size_t kLooksKept = 64;
+    thread_local std::vector<CLook> looks;
+    const auto flags =
+        static_cast<uint8_t>((useTextColour ? 1 : 0) | (useBackgroundColour ? 2 : 0) | (hashedOut ? 4 : 0));
+    for (const CLook& look : looks)
+        if (look.text == textColour && look.background == backgroundColour && look.flags == flags)
+        {
+            style.ChangeStyle(look.style, gridmodel::modifyOverride);
+            return;
+        }
+    if (looks.size() >= kLooksKept)
+        looks.clear();
+    CLook look{textColour, backgroundColour, flags, {}};
+    look.style.SetUserAttributePtr(kUserAttributeId, std::make_unique<CGXPriceColourAttribute>(
+                                                         textColour, backgroundColour, useTextColour,
+                                                         useBackgroundColour, hashedOut));
+    looks.push_back(std::move(look));
+    style.ChangeStyle(looks.back().style, gridmodel::modifyOverride);
+}
+
+void CGXPriceColourAttribute::PutChosen(gridmodel::CGXStyle& style, uint32_t textColour, uint32_t backgroundColour,
+                                        bool hashedOut)
+{
+    Put(style, textColour, backgroundColour, textColour != kInvalidColour, backgroundColour != kInvalidColour,
+        hashedOut);
+}
+
 void CGXPriceColourAttribute::Register()
 {
     RegisterClass(kClassName, [] { return std::make_unique<CGXPriceColourAttribute>(); });
 }
 
-void CGXPriceColourAttribute::BuildDescription()
+std::wstring CGXPriceColourAttribute::GetValue() const
 {
-    m_description.clear();
-    const auto append = [this](const std::wstring& part) {
-        if (!m_description.empty())
-            m_description += L"; ";
-        m_description += part;
+    std::wstring description;
+    const auto append = [&description](const std::wstring& part) {
+        if (!description.empty())
+            description += L"; ";
+        description += part;
     };
     if (m_useBackgroundColour)
         append(L"Background Colour: " + ColourText(m_backgroundColour));
@@ -75,6 +115,7 @@ void CGXPriceColourAttribute::BuildDescription()
         append(L"Text Colour: " + ColourText(m_textColour));
     if (m_hashedOut)
         append(L"Hashed out");
-    if (m_description.empty())
-        m_description = L"No colours";
+    if (description.empty())
+        description = L"No colours";
+    return description;
 }

@@ -21,7 +21,7 @@ public:
     static constexpr uint16_t kUserAttributeId = 16961;
     static constexpr const char* kClassName = "CGXPriceColourAttribute";
 
-    CGXPriceColourAttribute() { BuildDescription(); }
+    CGXPriceColourAttribute() = default;
     CGXPriceColourAttribute(uint32_t textColour, uint32_t backgroundColour, bool useTextColour,
                             bool useBackgroundColour, bool hashedOut);
 
@@ -29,7 +29,8 @@ public:
     // uses a background colour.
     std::unique_ptr<gridmodel::CGXAbstractUserAttribute> Clone() const override;
     std::string GetClassName() const override { return kClassName; }
-    std::wstring GetValue() const override { return m_description; }
+    // The description: the colours used and the marking, or "No colours".
+    std::wstring GetValue() const override;
     // The text is ignored.
     gridmodel::CGXAbstractUserAttribute& SetValue(const std::wstring&) override { return *this; }
     void Serialize(platform::Archive&) override {}
@@ -54,17 +55,23 @@ public:
     // The hatch style of hashed-out prices (backward diagonal lines).
     static constexpr uint8_t kHatchBackwardDiagonal = 3;
 
+    // Sets the style's attribute of these colours and flags, as
+    // SetUserAttribute with a new attribute does; the attributes are made
+    // once for each thread and shared by the styles given them.
+    static void Put(gridmodel::CGXStyle& style, uint32_t textColour, uint32_t backgroundColour, bool useTextColour,
+                    bool useBackgroundColour, bool hashedOut);
+    // The same for colours the price colour settings chose: each is used
+    // unless it is kInvalidColour.
+    static void PutChosen(gridmodel::CGXStyle& style, uint32_t textColour, uint32_t backgroundColour, bool hashedOut);
+
     // Registers the class so that styles holding it read back.
     static void Register();
 
 private:
-    void BuildDescription();
-
     uint32_t m_textColour = 0;
     uint32_t m_backgroundColour = 0xFFFFFF;
     bool m_useBackgroundColour = false;
     bool m_useTextColour = false;
     bool m_hashedOut = false;
     bool m_eraseBackground = false;
-    std::wstring m_description;
 };

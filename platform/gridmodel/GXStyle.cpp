@@ -4,8 +4,8 @@
 #include "platform/gridmodel/GXArchiveHelpers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace gridmodel
 {
@@ -14,11 +14,11 @@ namespace
 // The shortest text that reads back as the same number (up to 15 digits).
 std::wstring NumberToStyleText(double value)
 {
+    // As printf's "%.15g" writes it.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    std::wstring text;
-    for (const char* p = buffer; *p; ++p)
-        text += static_cast<wchar_t>(*p);
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    std::wstring text(buffer, written.ptr);
     return text == L"-0" ? L"0" : text;
 }
 }
@@ -346,15 +346,57 @@ CGXStyle& CGXStyle::ChangeStyle(const CGXStyle& style, GXModifyType mt)
         if (style.m_borders[b] && (overrideAll || !m_borders[b]))
             m_borders[b] = style.m_borders[b];
     if (style.m_userAttributes)
-    {
-        if (!m_userAttributes)
-            m_userAttributes = style.m_userAttributes;
-        else
-            for (const auto& entry : *style.m_userAttributes)
-                if (overrideAll || !GetUserAttribute(entry.first))
-                    SetUserAttributeShared(entry.first, entry.second);
-    }
+        MergeUserAttributes(style.m_userAttributes, overrideAll);
     return *this;
+}
+
+// One walk over both id-ordered lists: the result shares the other list when
+// it would equal it (override of a list whose ids it covers), keeps this one
+// when nothing would change, and is built once otherwise.
+void CGXStyle::MergeUserAttributes(const std::shared_ptr<const UserAttributeList>& from, bool overrideAll)
+{
+    if (!m_userAttributes)
+    {
+        m_userAttributes = from;
+        return;
+    }
+    if (m_userAttributes == from)
+        return;
+    const UserAttributeList& mine = *m_userAttributes;
+    const UserAttributeList& theirs = *from;
+    bool mineOnly = false;
+    bool theirsOnly = false;
+    for (size_t m = 0, t = 0; m < mine.size() || t < theirs.size();)
+    {
+        if (t == theirs.size() || (m < mine.size() && mine[m].first < theirs[t].first))
+            mineOnly = true, ++m;
+        else if (m == mine.size() || theirs[t].first < mine[m].first)
+            theirsOnly = true, ++t;
+        else
+            ++m, ++t;
+    }
+    if (overrideAll && !mineOnly)
+    {
+        m_userAttributes = from;
+        return;
+    }
+    if (!overrideAll && !theirsOnly)
+        return;
+    auto merged = std::make_shared<UserAttributeList>();
+    merged->reserve(mine.size() + theirs.size());
+    for (size_t m = 0, t = 0; m < mine.size() || t < theirs.size();)
+    {
+        if (t == theirs.size() || (m < mine.size() && mine[m].first < theirs[t].first))
+            merged->push_back(mine[m++]);
+        else if (m == mine.size() || theirs[t].first < mine[m].first)
+            merged->push_back(theirs[t++]);
+        else
+        {
+            merged->push_back(overrideAll ? theirs[t] : mine[m]);
+            ++m, ++t;
+        }
+    }
+    m_userAttributes = std::move(merged);
 }
 
 bool CGXStyle::operator==(const CGXStyle& other) const

@@ -411,6 +411,9 @@ private:
         return *this;
     }
     void SetUserAttributeShared(uint16_t id, std::shared_ptr<const CGXAbstractUserAttribute> attribute);
+    // Takes the other list's attributes: all of them (override), or those
+    // of ids this style lacks.
+    void MergeUserAttributes(const std::shared_ptr<const UserAttributeList>& from, bool overrideAll);
     void TakeAttribute(const CGXStyle& from, uint32_t attribute);
 
     // Simple attributes only; font, borders and user attributes keep their own.

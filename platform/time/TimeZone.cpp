@@ -368,23 +368,39 @@ bool TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SY
     return Convert(zone, local, utc, false);
 }
 
-uint32_t GetTimeZoneInformation(TIME_ZONE_INFORMATION& zone)
+namespace
 {
-    // The zone is read again only when TZ or the zone file changes.
+// The current zone as last read, and the serial of its source; the zone is
+// read again only when TZ or the zone file changes.
+uint64_t ReadCurrentZone(std::optional<TIME_ZONE_INFORMATION>* loaded)
+{
     static std::mutex mutex;
     static std::optional<ZoneSource> cachedSource;
     static std::optional<TIME_ZONE_INFORMATION> cachedZone;
+    static uint64_t serial = 0;
     const ZoneSource source = FindZoneSource();
-    std::optional<TIME_ZONE_INFORMATION> loaded;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!cachedSource || !(*cachedSource == source))
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!cachedSource || !(*cachedSource == source))
-        {
-            cachedZone = LoadZone(source);
-            cachedSource = source;
-        }
-        loaded = cachedZone;
+        cachedZone = LoadZone(source);
+        cachedSource = source;
+        ++serial;
     }
+    if (loaded)
+        *loaded = cachedZone;
+    return serial;
+}
+}
+
+uint64_t GetTimeZoneSourceSerial()
+{
+    return ReadCurrentZone(nullptr);
+}
+
+uint32_t GetTimeZoneInformation(TIME_ZONE_INFORMATION& zone)
+{
+    std::optional<TIME_ZONE_INFORMATION> loaded;
+    ReadCurrentZone(&loaded);
     if (!loaded)
         return TIME_ZONE_ID_INVALID;
     zone = *loaded;

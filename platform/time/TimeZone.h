@@ -44,6 +44,10 @@ bool TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SY
 // system's zone has no rule this form can hold (a rule by day of the year, or
 // a change outside 00:00 to 23:59 of its day), or cannot be read.
 uint32_t GetTimeZoneInformation(TIME_ZONE_INFORMATION& zone);
+// A number that stays the same while the current zone's source (TZ and the
+// zone file it names, or /etc/localtime) stays as it was, and changes when
+// it changed; reads the source as GetTimeZoneInformation does.
+uint64_t GetTimeZoneSourceSerial();
 
 // A POSIX TZ rule such as "GMT0BST,M3.5.0/1,M10.5.0" or
 // "AEST-10AEDT,M10.1.0,M4.1.0/3" as a zone; false when it has no such form.

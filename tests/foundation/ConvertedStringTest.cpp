@@ -118,6 +118,39 @@ TEST_F(UtcProcessZone, CalendarTimesInTheLocalZone)
     EXPECT_EQ(12, same.wHour);
 }
 
+// Inside a scope a time's text is made once and given again; a scope opened
+// after the zone changed gives the new zone's text.
+TEST_F(UtcProcessZone, DateTimeTextsKeptInAScopeFollowTheZone)
+{
+    const SYSTEMTIME noon = testsupport::MakeSystemTime(2009, 7, 1, 12);
+    const SYSTEMTIME later = testsupport::MakeSystemTime(2009, 7, 1, 12, 0, 1);
+    std::wstring plain;
+    std::wstring plainLater;
+    FormatDateTimeWithLocale(noon, plain);
+    FormatDateTimeWithLocale(later, plainLater);
+    ASSERT_NE(plain, plainLater);
+    {
+        const CDateTimeTextScope scope;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            std::wstring text;
+            FormatDateTimeWithLocale(noon, text);
+            EXPECT_EQ(text, plain) << pass;
+            FormatDateTimeWithLocale(later, text);
+            EXPECT_EQ(text, plainLater) << pass;
+        }
+    }
+    ::setenv("TZ", "GMT0BST,M3.5.0/1,M10.5.0", 1);
+    ::tzset();
+    std::wstring summer;
+    FormatDateTimeWithLocale(noon, summer);
+    EXPECT_NE(summer, plain);
+    const CDateTimeTextScope scope;
+    std::wstring text;
+    FormatDateTimeWithLocale(noon, text);
+    EXPECT_EQ(text, summer);
+}
+
 TEST(ValueTextDates, QuartersAndParsedDates)
 {
     struct Case

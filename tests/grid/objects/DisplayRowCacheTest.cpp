@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -276,6 +277,47 @@ TEST_F(DisplayRowCacheTest, UpdatesSpliceOneEntrysLinesIntoTheIndex)
     ASSERT_TRUE(cache->FindRowOfPrice(3, row));
     EXPECT_EQ(row, 4u);
     EXPECT_FALSE(cache->FindRowOfPrice(77, row));
+}
+
+TEST_F(DisplayRowCacheTest, AnUpdateKeepsTheCopiesOfUnchangedPricesAndCopiesChangedOnes)
+{
+    AddPrice(Period(4), kBidSide, 100);
+    const int32_t june = AddPrice(Period(6), kAskSide, 100);
+    AddPrice(Period(6), kBidSide, 90);
+    auto cache = Cache(3);
+    cache->Rebuild({kAtomic, kPeriods}, CDisplayRowCache::kOnlyWithPrices, {}, {});
+    // Every line's copies by order id.
+    const auto copies = [&cache] {
+        std::map<int32_t, std::shared_ptr<CZQRecord>> byOrder;
+        for (size_t i = 0; i < cache->GetRowCount(); ++i)
+            for (const auto& copy : {cache->GetRow(i).GetBid(), cache->GetRow(i).GetAsk()})
+                if (copy)
+                    byOrder[copy->GetPriceLocator().GetOrderId().Get()] = copy;
+        return byOrder;
+    };
+    const auto before = copies();
+    ASSERT_EQ(before.size(), 3u);
+    const size_t rows = cache->GetRowCount();
+
+    // June's ask is replaced by one a tick better; the other prices stay.
+    pricestest::CPriceSpec spec;
+    spec.instrument = Period(6);
+    spec.side = kAskSide;
+    spec.price = 99;
+    spec.order = june;
+    ASSERT_NE(registry->Replace(CPriceLocator(CEngineId(1), COrderId(june)), pricestest::Price(spec)), nullptr);
+    bool hadNoRows = false;
+    EXPECT_EQ(cache->UpdateLocator(Period(6), hadNoRows),
+              (CDisplayRowCache::CRowChange{0, rows, 0}));
+    const auto after = copies();
+    ASSERT_EQ(after.size(), 3u);
+    for (const auto& [order, copy] : after)
+    {
+        // The copies are the registry's records as they are now.
+        EXPECT_TRUE(copy->IsExactCopyOf(*registry->Find(copy->GetPriceLocator()))) << order;
+        EXPECT_EQ(copy == before.at(order), order != june) << order;
+    }
+    EXPECT_EQ(after.at(june)->GetPrice(), CZQRecord::CPrice(99));
 }
 
 TEST_F(DisplayRowCacheTest, TypeAheadFindsTheFirstShownEntryByPrefix)

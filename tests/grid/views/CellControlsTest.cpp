@@ -85,6 +85,40 @@ TEST(PriceColoursTest, EqualityIgnoresTheRepaintFlagAndDescriptionText)
     EXPECT_FALSE(CGXPriceColourAttribute(RGB(1, 2, 3), RGB(4, 5, 6), true, true, true).IsEqual(colours));
 }
 
+// Put gives a style the attribute a new one of the same colours and flags
+// would be, beside the style's other attributes, for every combination in
+// turn and again once it was made before.
+TEST(PriceColoursTest, PutSetsTheAttributeOfItsColoursAndFlags)
+{
+    struct Case
+    {
+        COLORREF text;
+        COLORREF background;
+        bool useText;
+        bool useBackground;
+        bool hashedOut;
+    };
+    const Case cases[] = {{1, 2, true, true, false},  {1, 2, true, true, true},   {1, 2, false, true, false},
+                          {1, 2, true, false, false}, {0, 0, false, false, false}, {3, 2, true, true, false},
+                          {1, 3, true, true, false}};
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases)
+        {
+            const CGXPriceColourAttribute colours(c.text, c.background, c.useText, c.useBackground, c.hashedOut);
+            CGXStyle put;
+            put.SetUserAttribute(7, L"other");
+            CGXPriceColourAttribute::Put(put, c.text, c.background, c.useText, c.useBackground, c.hashedOut);
+            CGXStyle set;
+            set.SetUserAttribute(7, L"other");
+            set.SetUserAttribute(CGXPriceColourAttribute::kUserAttributeId, colours);
+            EXPECT_EQ(put, set) << colours.GetValue();
+            const auto* attribute = CColouredControl::GetPriceColourAttribute(put);
+            ASSERT_NE(attribute, nullptr);
+            EXPECT_EQ(attribute->GetValue(), colours.GetValue());
+            EXPECT_EQ(attribute->GetEraseBackground(), c.useBackground);
+        }
+}
+
 // A workbook grid window in either mode.
 class CModeGrid : public gui::CGXGridView, public IDesignModeGridWindow
 {

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace gx_style_test
 {
 using namespace gridmodel;
@@ -114,6 +118,64 @@ TEST(GXStyle, UserAttributesAreKeptByIdThroughModesAndTheStoredForm)
     const CGXStyle read = StoredAndRead(style);
     EXPECT_EQ(read, style);
     ASSERT_NE(dynamic_cast<const CRangeAttribute*>(read.GetUserAttribute(16961)), nullptr);
+}
+
+// Applying a style's user attributes to another's, id by id, in each mode:
+// the ids of both, of either and of neither, and afterwards each style keeps
+// its own attributes when the other changes.
+TEST(GXStyle, UserAttributesMergeIdByIdInEveryMode)
+{
+    using CAttributes = std::vector<std::pair<uint16_t, std::wstring>>;
+    const auto make = [](const CAttributes& attributes) {
+        CGXStyle style;
+        for (const auto& [id, value] : attributes)
+            style.SetUserAttribute(id, value);
+        return style;
+    };
+    const auto read = [](const CGXStyle& style) {
+        CAttributes attributes;
+        for (const uint16_t id : style.GetUserAttributeIds())
+            attributes.emplace_back(id, style.GetUserAttribute(id)->GetValue());
+        return attributes;
+    };
+    struct CCase
+    {
+        const char* name;
+        CAttributes target;
+        CAttributes source;
+        GXModifyType mode;
+        CAttributes expected;
+    };
+    const CCase cases[] = {
+        {"override, same ids", {{5, L"a"}, {9, L"b"}}, {{5, L"x"}, {9, L"y"}}, modifyOverride, {{5, L"x"}, {9, L"y"}}},
+        {"override, more ids", {{9, L"b"}}, {{5, L"x"}, {9, L"y"}, {12, L"z"}}, modifyOverride,
+         {{5, L"x"}, {9, L"y"}, {12, L"z"}}},
+        {"override, ids of both", {{1, L"a"}, {9, L"b"}, {20, L"c"}}, {{5, L"x"}, {9, L"y"}}, modifyOverride,
+         {{1, L"a"}, {5, L"x"}, {9, L"y"}, {20, L"c"}}},
+        {"override, no common id", {{1, L"a"}}, {{2, L"x"}}, modifyOverride, {{1, L"a"}, {2, L"x"}}},
+        {"override, target without any", {}, {{2, L"x"}}, modifyOverride, {{2, L"x"}}},
+        {"apply new, same ids", {{5, L"a"}, {9, L"b"}}, {{5, L"x"}, {9, L"y"}}, modifyApplyNew,
+         {{5, L"a"}, {9, L"b"}}},
+        {"apply new, ids of both", {{1, L"a"}, {9, L"b"}}, {{5, L"x"}, {9, L"y"}, {30, L"z"}}, modifyApplyNew,
+         {{1, L"a"}, {5, L"x"}, {9, L"b"}, {30, L"z"}}},
+        {"apply new, fewer ids", {{1, L"a"}, {9, L"b"}}, {{9, L"y"}}, modifyApplyNew, {{1, L"a"}, {9, L"b"}}},
+        {"copy", {{1, L"a"}}, {{2, L"x"}}, modifyCopy, {{2, L"x"}}},
+    };
+    for (const CCase& c : cases)
+    {
+        CGXStyle target = make(c.target);
+        CGXStyle source = make(c.source);
+        target.ChangeStyle(source, c.mode);
+        EXPECT_EQ(read(target), c.expected) << c.name;
+        EXPECT_EQ(read(source), c.source) << c.name;
+        // Neither style's later change reaches the other.
+        target.SetUserAttribute(5, L"t");
+        source.SetUserAttribute(9, L"s");
+        EXPECT_EQ(read(source), read(make(c.source).SetUserAttribute(9, L"s"))) << c.name;
+        CGXStyle expected = make(c.expected);
+        expected.SetUserAttribute(5, L"t");
+        EXPECT_EQ(read(target), read(expected)) << c.name;
+    }
 }
 
 TEST(GXStyle, EnabledAndChoiceListGoThroughModesAndTheStoredForm)
