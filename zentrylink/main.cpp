@@ -6,16 +6,20 @@
 //   zentrylink [--app NAME] advise <topic> <item>
 //   zentrylink [--app NAME] execute <command>
 //   zentrylink serve <application> <file>
+//   zentrylink --help
 //
 // The program named by --app is Zentry8 unless given. request writes the
 // item's text exactly as it came (TAB between cells, CR LF after rows);
-// advise writes the current text and then every update, one a line (the
-// last CR LF dropped, the others written as \n), until interrupted. serve
-// answers for the application with the cells of the file, whose lines are
-// "topic TAB cell TAB value" (a cell as R1C1); lines in the same form read
-// from standard input change cells and reach the callers that advise them;
-// each executed command is written as "execute <command>". Exit code 0 on
-// success, 1 when the call failed, 2 for wrong arguments.
+// advise writes the current text and then every change of it, one a line
+// (the last CR LF dropped, the others written as \n), until interrupted:
+// the program announces every write of a cell, also one that leaves its
+// text as it was, and such repeats are not written. serve answers for the
+// application with the cells of the file, whose lines are "topic TAB cell
+// TAB value" (a cell as R1C1); lines in the same form read from standard
+// input change cells and reach the callers that advise them; each executed
+// command is written as "execute <command>". --help writes the usage to the
+// standard output. Exit code 0 on success, 1 when the call failed (with the
+// program's reason when it gave one), 2 for wrong arguments.
 
 #include <csignal>
 #include <cstdio>
@@ -43,11 +47,37 @@ void OnStopSignal(int) { g_stop = 1; }
 std::wstring Wide(const char* text) { return platform::FromUtf8(text); }
 std::string Narrow(const std::wstring& text) { return platform::ToUtf8(text); }
 
+constexpr const char* kUsage =
+    "Usage: zentrylink [--app NAME] topics | request <topic> <item> | advise <topic> <item> | "
+    "execute <command>\n"
+    "       zentrylink serve <application> <file>\n"
+    "       zentrylink --help\n"
+    "\n"
+    "  topics    the program's topics, one a line\n"
+    "  request   the item's text as it came (TAB between cells, CR LF after rows)\n"
+    "  advise    the item's text, then every change of it, one a line (\\n between rows),\n"
+    "            until interrupted; a write that leaves the text as it was is not repeated\n"
+    "  execute   sends a command (the program runs only [open(\"path\")])\n"
+    "  serve     answers for the application with the \"topic TAB cell TAB value\" lines of\n"
+    "            the file; such lines on standard input change cells\n"
+    "  --app     talks to another program than Zentry8\n"
+    "\n"
+    "Exit code 0 on success, 1 when the call failed, 2 for wrong arguments.\n";
+
 int Usage()
 {
-    std::cerr << "Usage: zentrylink [--app NAME] topics | request <topic> <item> | advise <topic> <item> | "
-                 "execute <command>\n       zentrylink serve <application> <file>\n";
+    std::cerr << kUsage;
     return 2;
+}
+
+// The failure of a call, with the program's reason when it gave one.
+int Refused(const platform::CDBusLinkBus& bus, const char* what)
+{
+    std::cerr << "zentrylink: " << what;
+    if (!bus.GetLastRefusal().empty())
+        std::cerr << ": " << Narrow(bus.GetLastRefusal());
+    std::cerr << "\n";
+    return 1;
 }
 
 // Stops the loop once an interrupt arrived.
@@ -82,16 +112,25 @@ std::string AdviseLine(const std::wstring& text)
     return Narrow(escaped);
 }
 
-// The advise mode's sink: writes every update of the item.
+// The advise mode's sink: writes every change of the item's text.
 class CAdvisePrinter : public platform::ILinkPartnerSink
 {
 public:
     CAdvisePrinter(std::wstring topic, std::wstring item) : m_topic(std::move(topic)), m_item(std::move(item)) {}
+    // Writes the text unless it is the one written last.
+    void Print(const std::wstring& text)
+    {
+        if (m_printed && text == m_last)
+            return;
+        m_printed = true;
+        m_last = text;
+        std::cout << AdviseLine(text) << std::endl;
+    }
     void OnAdviseData(const std::wstring&, const std::wstring& topic, const std::wstring& item,
                       const std::wstring& text) override
     {
         if (topic == m_topic && item == m_item)
-            std::cout << AdviseLine(text) << std::endl;
+            Print(text);
     }
     void OnPartnerLeft(const std::wstring&) override
     {
@@ -104,6 +143,8 @@ public:
 private:
     std::wstring m_topic;
     std::wstring m_item;
+    std::wstring m_last;
+    bool m_printed = false;
 };
 
 // The serve mode: cells by topic, and the callers' advise loops.
@@ -269,6 +310,11 @@ int main(int argc, char** argv)
         target = Wide(args[1].c_str());
         args.erase(args.begin(), args.begin() + 2);
     }
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
+    {
+        std::cout << kUsage;
+        return 0;
+    }
     if (args.empty())
         return Usage();
     platform::CDBusLinkBus bus;
@@ -279,7 +325,7 @@ int main(int argc, char** argv)
     {
         std::vector<std::wstring> topics;
         if (!bus.CallTopics(target, topics))
-            return std::cerr << "zentrylink: no answer from " << Narrow(target) << "\n", 1;
+            return Refused(bus, ("no answer from " + Narrow(target)).c_str());
         for (const std::wstring& topic : topics)
             std::cout << Narrow(topic) << "\n";
         return 0;
@@ -288,7 +334,7 @@ int main(int argc, char** argv)
     {
         std::wstring text;
         if (!bus.CallRequest(target, Wide(args[1].c_str()), Wide(args[2].c_str()), text))
-            return std::cerr << "zentrylink: the request was refused\n", 1;
+            return Refused(bus, "the request was refused");
         std::cout << Narrow(text) << std::flush;
         return 0;
     }
@@ -302,8 +348,8 @@ int main(int argc, char** argv)
         QuitOnSignals(application);
         std::wstring text;
         if (!bus.CallRequest(target, topic, item, text) || !bus.CallStartAdvise(target, topic, item))
-            return std::cerr << "zentrylink: the advise was refused\n", 1;
-        std::cout << AdviseLine(text) << std::endl;
+            return Refused(bus, "the advise was refused");
+        printer.Print(text);
         const int result = application.exec();
         if (!printer.left)
             bus.CallStopAdvise(target, topic, item);
@@ -313,7 +359,7 @@ int main(int argc, char** argv)
     if (command == "execute" && args.size() == 2)
     {
         if (!bus.CallExecute(target, Wide(args[1].c_str())))
-            return std::cerr << "zentrylink: the command was refused\n", 1;
+            return Refused(bus, "the command was refused");
         return 0;
     }
     return Usage();

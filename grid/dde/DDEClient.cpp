@@ -31,8 +31,14 @@ bool CDDEServer::CClient::CanPasteLink() const { return HasLinkClipboardData(); 
 
 bool CDDEServer::CClient::Register(CDDEServer& server, const std::wstring& name)
 {
+    // Registered again under its own name the client stays as it is; under
+    // a new name it leaves the old one.
+    if (m_server == &server && m_name == name)
+        return true;
     if (name.empty() || !server.AddClient(name, *this))
         return false;
+    if (m_server)
+        m_server->RemoveClient(m_name);
     m_server = &server;
     m_name = name;
     std::vector<std::wstring> formulas;

@@ -1,6 +1,7 @@
 #include "grid/dde/DDEServer.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "ZentryVersionTable.h"
 #include "platform/dbus/DdeItems.h"
@@ -39,6 +40,15 @@ bool CDDEServer::Start()
         m_serviceNameOverride.empty() ? std::wstring(zentry_generated::kModuleVersions[0].internalName) : m_serviceNameOverride;
     if (!m_bus->Serve(m_serviceName, *this))
         return false;
+    // Without the name, link partners calling this program reach whichever
+    // program holds it: the user should know.
+    if (!m_bus->HoldsServiceName())
+        std::fputs(platform::ToUtf8(L"Warning: another program holds the live-link name " +
+                                    platform::FromUtf8(platform::kLinkServicePrefix) + m_serviceName +
+                                    L"; other programs asking for " + m_serviceName +
+                                    L" reach that program, not this one.\n")
+                       .c_str(),
+                   stderr);
     m_bus->SetPartnerSink(this);
     m_running = true;
     m_systemTopic = std::make_shared<CSystemTopic>();
@@ -107,6 +117,50 @@ bool CDDEServer::IsSameUser(const CallerId& caller)
     return same;
 }
 
+bool CDDEServer::CheckItem(const CTopic& topic, const std::wstring& item, std::wstring& normal, uint64_t& cells,
+                           std::wstring& refusal) const
+{
+    if (item.size() > kLongestItem)
+    {
+        refusal = L"An item is at most " + std::to_wstring(kLongestItem) + L" characters long.";
+        return false;
+    }
+    if (!topic.NormaliseItem(item, normal, cells))
+        return false;
+    if (cells > kLargestRange)
+    {
+        refusal = L"A range holds at most " + std::to_wstring(kLargestRange) + L" cells.";
+        return false;
+    }
+    return true;
+}
+
+bool CDDEServer::MayAdviseMore(const CallerId& caller, uint64_t cells, std::wstring& refusal) const
+{
+    size_t items = 0;
+    uint64_t advised = 0;
+    for (const auto& [name, weak] : m_topics)
+        if (std::shared_ptr<CTopic> topic = weak.lock())
+        {
+            size_t topicItems = 0;
+            uint64_t topicCells = 0;
+            topic->GetAdviseLoad(caller, topicItems, topicCells);
+            items += topicItems;
+            advised += topicCells;
+        }
+    if (items >= kMostAdvisedItems)
+    {
+        refusal = L"A caller follows at most " + std::to_wstring(kMostAdvisedItems) + L" items at a time.";
+        return false;
+    }
+    if (advised + cells > kMostAdvisedCells)
+    {
+        refusal = L"A caller follows at most " + std::to_wstring(kMostAdvisedCells) + L" cells at a time.";
+        return false;
+    }
+    return true;
+}
+
 CDDEServer::CResult CDDEServer::DdeCallback(const CTransaction& transaction)
 {
     CResult result;
@@ -129,18 +183,24 @@ CDDEServer::CResult CDDEServer::DdeCallback(const CTransaction& transaction)
         std::shared_ptr<CTopic> topic = FindTopic(transaction.topic);
         if (!topic)
             break;
+        std::wstring normal;
+        uint64_t cells = 0;
+        if (!CheckItem(*topic, transaction.item, normal, cells, result.refusal))
+            break;
         // A caller's first call naming a topic begins its conversation.
         topic->AddConversation(transaction.caller);
         if (transaction.type == CTransaction::Request)
             result.ok = topic->GetItemText(transaction.item, result.text) && !result.text.empty();
         else if (transaction.type == CTransaction::AdviseStart)
-            result.ok = topic->IsValidItem(transaction.item) && topic->BeginAdvise(transaction.caller, transaction.item);
+            result.ok = (topic->IsAdvising(transaction.caller, normal) ||
+                         MayAdviseMore(transaction.caller, cells, result.refusal)) &&
+                        topic->IsValidItem(transaction.item) && topic->BeginAdvise(transaction.caller, transaction.item);
         else
             result.ok = topic->EndAdvise(transaction.caller, transaction.item);
         break;
     }
     case CTransaction::Execute:
-        if (!IsSameUser(transaction.caller))
+        if (!IsSameUser(transaction.caller) || !MayRunCommand(transaction.data, result.refusal))
             break;
         // Answered at once; the command runs from the loop, after the
         // caller has its answer.
@@ -148,8 +208,7 @@ CDDEServer::CResult CDDEServer::DdeCallback(const CTransaction& transaction)
         if (m_loop)
         {
             std::weak_ptr<bool> alive = m_alive;
-            const std::wstring command = transaction.data;
-            m_loop->Post([this, alive, command] {
+            m_loop->Post([this, alive, command = transaction.data] {
                 if (auto live = alive.lock(); live && *live)
                     RunCommand(command);
             });
@@ -181,15 +240,34 @@ CDDEServer::CResult CDDEServer::DdeCallback(const CTransaction& transaction)
     return result;
 }
 
+bool CDDEServer::MayRunCommand(const std::wstring& command, std::wstring& refusal) const
+{
+    if (command.size() > kLongestCommand)
+    {
+        refusal = L"A command is at most " + std::to_wstring(kLongestCommand) + L" characters long.";
+        return false;
+    }
+    // Of the commands a caller may send only the open verb is run.
+    if (!m_commandHandler || command.size() < kOpenVerb.size() ||
+        !platform::EqualIgnoringCase(std::wstring_view(command).substr(0, kOpenVerb.size()), kOpenVerb))
+    {
+        refusal = L"Only a workbook's open command is run.";
+        return false;
+    }
+    if (m_mayRunCommands && !m_mayRunCommands())
+    {
+        refusal = L"The program is busy: a dialog is open.";
+        return false;
+    }
+    return true;
+}
+
 void CDDEServer::RunCommand(const std::wstring& command)
 {
-    // Only the open verb is run, and only while the main window takes input.
-    if (command.size() > kLongestCommand || !m_commandHandler || (m_mayRunCommands && !m_mayRunCommands()))
-        return;
-    if (command.size() < kOpenVerb.size() ||
-        !platform::EqualIgnoringCase(std::wstring_view(command).substr(0, kOpenVerb.size()), kOpenVerb))
-        return;
-    m_commandHandler(command);
+    // The program may have become busy since the command came.
+    std::wstring refusal;
+    if (MayRunCommand(command, refusal))
+        m_commandHandler(command);
 }
 
 bool CDDEServer::MayStartPartner(const std::wstring& command)
@@ -203,6 +281,7 @@ bool CDDEServer::OnTopics(const CallerId& caller, std::vector<std::wstring>& top
 {
     CResult result = DdeCallback({CTransaction::Topics, caller});
     topics = std::move(result.list);
+    m_refusal = std::move(result.refusal);
     return result.ok;
 }
 
@@ -211,22 +290,35 @@ bool CDDEServer::OnRequest(const CallerId& caller, const std::wstring& topic, co
 {
     CResult result = DdeCallback({CTransaction::Request, caller, {}, topic, item});
     text = std::move(result.text);
+    m_refusal = std::move(result.refusal);
     return result.ok;
 }
 
 bool CDDEServer::OnStartAdvise(const CallerId& caller, const std::wstring& topic, const std::wstring& item)
 {
-    return DdeCallback({CTransaction::AdviseStart, caller, {}, topic, item}).ok;
+    CResult result = DdeCallback({CTransaction::AdviseStart, caller, {}, topic, item});
+    m_refusal = std::move(result.refusal);
+    return result.ok;
 }
 
 bool CDDEServer::OnStopAdvise(const CallerId& caller, const std::wstring& topic, const std::wstring& item)
 {
-    return DdeCallback({CTransaction::AdviseStop, caller, {}, topic, item}).ok;
+    CResult result = DdeCallback({CTransaction::AdviseStop, caller, {}, topic, item});
+    m_refusal = std::move(result.refusal);
+    return result.ok;
 }
 
 bool CDDEServer::OnExecute(const CallerId& caller, const std::wstring& command)
 {
-    return DdeCallback({CTransaction::Execute, caller, {}, {}, {}, command}).ok;
+    // An over-long command is refused before it is copied anywhere.
+    if (command.size() > kLongestCommand)
+    {
+        MayRunCommand(command, m_refusal);
+        return false;
+    }
+    CResult result = DdeCallback({CTransaction::Execute, caller, {}, {}, {}, command});
+    m_refusal = std::move(result.refusal);
+    return result.ok;
 }
 
 void CDDEServer::OnCallerLeft(const CallerId& caller) { DdeCallback({CTransaction::Disconnect, caller}); }
@@ -273,6 +365,13 @@ bool CDDEServer::CTopic::Register(CDDEServer& server, const std::shared_ptr<CTop
     return true;
 }
 
+bool CDDEServer::CTopic::NormaliseItem(const std::wstring& item, std::wstring& normal, uint64_t& cells) const
+{
+    normal = item;
+    cells = 1;
+    return true;
+}
+
 bool CDDEServer::CTopic::PostAdvise(const std::wstring& item)
 {
     if (!m_server || !m_server->GetBus())
@@ -280,9 +379,10 @@ bool CDDEServer::CTopic::PostAdvise(const std::wstring& item)
     std::wstring text;
     bool rendered = false;
     bool sent = true;
-    for (const auto& [caller, items] : m_conversations)
+    for (const auto& [caller, loops] : m_conversations)
     {
-        if (!items.count(item))
+        const auto advised = loops.items.find(item);
+        if (advised == loops.items.end())
             continue;
         if (!rendered)
         {
@@ -290,7 +390,7 @@ bool CDDEServer::CTopic::PostAdvise(const std::wstring& item)
                 return false;
             rendered = true;
         }
-        sent = m_server->GetBus()->SendAdviseData(caller, m_name, item, text) && sent;
+        sent = m_server->GetBus()->SendAdviseData(caller, m_name, advised->second.item, text) && sent;
     }
     return sent;
 }
@@ -305,7 +405,7 @@ bool CDDEServer::CTopic::CopyLinkData(const std::wstring& item, std::string& byt
 
 bool CDDEServer::CTopic::AddConversation(const CallerId& caller)
 {
-    return m_conversations.emplace(caller, std::multiset<std::wstring>()).second;
+    return m_conversations.emplace(caller, CCallerLoops()).second;
 }
 
 bool CDDEServer::CTopic::RemoveConversation(const CallerId& caller)
@@ -314,9 +414,9 @@ bool CDDEServer::CTopic::RemoveConversation(const CallerId& caller)
     if (found == m_conversations.end())
         return false;
     // The caller's advise loops end with it.
-    std::set<std::wstring> items(found->second.begin(), found->second.end());
+    const CCallerLoops loops = std::move(found->second);
     m_conversations.erase(found);
-    for (const std::wstring& item : items)
+    for (const auto& [item, advised] : loops.items)
         StopAdvise(item);
     return true;
 }
@@ -324,33 +424,55 @@ bool CDDEServer::CTopic::RemoveConversation(const CallerId& caller)
 bool CDDEServer::CTopic::BeginAdvise(const CallerId& caller, const std::wstring& item)
 {
     const auto found = m_conversations.find(caller);
-    if (found == m_conversations.end())
+    std::wstring normal;
+    uint64_t cells = 0;
+    if (found == m_conversations.end() || !NormaliseItem(item, normal, cells))
         return false;
-    // The topic hears of a caller's first loop on an item only; later ones
-    // are counted here and need their own stops.
-    if (found->second.count(item))
+    // The topic hears of a caller's first loop on an item only; later ones,
+    // under any spelling of the item, are counted here and need their own
+    // stops.
+    CCallerLoops& loops = found->second;
+    if (const auto advised = loops.items.find(normal); advised != loops.items.end())
     {
-        found->second.insert(item);
+        ++advised->second.loops;
         return true;
     }
-    if (!StartAdvise(item))
+    if (!StartAdvise(normal))
         return false;
-    found->second.insert(item);
+    loops.items.emplace(normal, CAdviseLoops{item, cells, 1});
+    loops.cells += cells;
     return true;
 }
 
 bool CDDEServer::CTopic::EndAdvise(const CallerId& caller, const std::wstring& item)
 {
     const auto found = m_conversations.find(caller);
-    if (found == m_conversations.end())
+    std::wstring normal;
+    uint64_t cells = 0;
+    if (found == m_conversations.end() || !NormaliseItem(item, normal, cells))
         return false;
-    const auto occurrence = found->second.find(item);
-    if (occurrence == found->second.end())
+    CCallerLoops& loops = found->second;
+    const auto advised = loops.items.find(normal);
+    if (advised == loops.items.end())
         return false;
-    found->second.erase(occurrence);
-    if (found->second.count(item))
+    if (--advised->second.loops != 0)
         return true;
-    return StopAdvise(item);
+    loops.cells -= advised->second.cells;
+    loops.items.erase(advised);
+    return StopAdvise(normal);
+}
+
+bool CDDEServer::CTopic::IsAdvising(const CallerId& caller, const std::wstring& normal) const
+{
+    const auto found = m_conversations.find(caller);
+    return found != m_conversations.end() && found->second.items.count(normal) != 0;
+}
+
+void CDDEServer::CTopic::GetAdviseLoad(const CallerId& caller, size_t& items, uint64_t& cells) const
+{
+    const auto found = m_conversations.find(caller);
+    items = found == m_conversations.end() ? 0 : found->second.items.size();
+    cells = found == m_conversations.end() ? 0 : found->second.cells;
 }
 
 bool CDDEServer::CSystemTopic::IsValidItem(const std::wstring& item)

@@ -66,10 +66,20 @@ public:
         bool ok = false;
         std::wstring text;
         std::vector<std::wstring> list;
+        // Why the call was refused, for the caller; empty when no more is
+        // said than the refusal.
+        std::wstring refusal;
     };
 
-    // The longest command Execute runs.
+    // What a caller may ask: the longest command Execute runs, the longest
+    // item (the longest name the spreadsheet exchange gives a string), the
+    // most cells a request or an advised item covers, and the most items
+    // and cells one caller follows at a time, over all topics.
     static constexpr size_t kLongestCommand = 259;
+    static constexpr size_t kLongestItem = 255;
+    static constexpr uint64_t kLargestRange = 100000;
+    static constexpr size_t kMostAdvisedItems = 10000;
+    static constexpr uint64_t kMostAdvisedCells = 100000;
 
     CDDEServer();
     CDDEServer(const CDDEServer&) = delete;
@@ -85,8 +95,8 @@ public:
     platform::ILinkBus* GetBus() const noexcept { return m_bus; }
     void SetLoop(platform::IWindowThreadLoop* loop) noexcept { m_loop = loop; }
     void SetServiceNameOverride(std::wstring name) { m_serviceNameOverride = std::move(name); }
-    // The application's command handler, and whether its main window takes
-    // commands now (enabled).
+    // The application's command handler, and whether the application takes
+    // commands now (its main window enabled, no modal dialog open).
     void SetCommandHandler(std::function<bool(const std::wstring&)> handler, std::function<bool()> mayRun)
     {
         m_commandHandler = std::move(handler);
@@ -126,6 +136,7 @@ public:
     bool OnStopAdvise(const CallerId& caller, const std::wstring& topic, const std::wstring& item) override;
     bool OnExecute(const CallerId& caller, const std::wstring& command) override;
     void OnCallerLeft(const CallerId& caller) override;
+    std::wstring GetRefusalReason() const override { return m_refusal; }
     // platform::ILinkPartnerSink
     void OnAdviseData(const std::wstring& application, const std::wstring& topic, const std::wstring& item,
                       const std::wstring& text) override;
@@ -138,7 +149,16 @@ public:
 private:
     // Only callers running as this program's user are served.
     bool IsSameUser(const CallerId& caller);
+    // Whether the command may run now; false with the reason otherwise.
+    bool MayRunCommand(const std::wstring& command, std::wstring& refusal) const;
     void RunCommand(const std::wstring& command);
+    // The item the topic keeps for it, within the bounds of one call; false
+    // with the reason otherwise.
+    bool CheckItem(const CTopic& topic, const std::wstring& item, std::wstring& normal, uint64_t& cells,
+                   std::wstring& refusal) const;
+    // Whether one more advised item of that many cells stays within the
+    // caller's bounds.
+    bool MayAdviseMore(const CallerId& caller, uint64_t cells, std::wstring& refusal) const;
 
     platform::ILinkBus* m_bus = nullptr;
     platform::IWindowThreadLoop* m_loop = nullptr;
@@ -149,6 +169,7 @@ private:
     std::map<std::wstring, std::weak_ptr<CTopic>> m_topics;
     std::map<std::wstring, CClient*> m_clients;
     std::map<CallerId, bool> m_callerUsers;
+    std::wstring m_refusal;
     std::function<bool(const std::wstring&)> m_commandHandler;
     std::function<bool()> m_mayRunCommands;
     std::function<bool(const std::wstring&)> m_confirmStart;
@@ -166,14 +187,19 @@ public:
     virtual ~CTopic();
 
     virtual bool IsValidItem(const std::wstring& item) = 0;
-    // An advise loop on the item begins (the first one of a caller); false
-    // refuses it.
+    // An advise loop on the item (in its normal form) begins, the first one
+    // of a caller; false refuses it.
     virtual bool StartAdvise(const std::wstring& item) = 0;
-    // A caller's last advise loop on the item ended (or the caller left).
+    // A caller's last advise loop on the item (in its normal form) ended, or
+    // the caller left.
     virtual bool StopAdvise(const std::wstring& item) = 0;
     // Never reached from outside: the service has no poke.
     virtual bool Poke(const std::wstring& item, const std::wstring& text) = 0;
     virtual bool GetItemText(const std::wstring& item, std::wstring& text) = 0;
+    // The form under which the topic keeps an item, so that spellings of one
+    // item are one, and the cells it covers; false for an item the topic
+    // cannot serve. By default every item is its own form and one cell.
+    virtual bool NormaliseItem(const std::wstring& item, std::wstring& normal, uint64_t& cells) const;
 
     // Registers the topic under a name. A name another live topic holds is
     // not taken over: false, and the caller's topic stays its own.
@@ -181,7 +207,8 @@ public:
     // Removes the registration (also done by the destructor).
     void Unregister();
 
-    // Sends the item's current text to every caller advising it.
+    // Sends the item's (in its normal form) current text to every caller
+    // advising it, each under the spelling it advised.
     bool PostAdvise(const std::wstring& item);
     // The "Link" clipboard bytes naming the service, this topic and the item.
     bool CopyLinkData(const std::wstring& item, std::string& bytes) const;
@@ -191,15 +218,34 @@ public:
     bool HasConversation(const CallerId& caller) const { return m_conversations.count(caller) != 0; }
     bool BeginAdvise(const CallerId& caller, const std::wstring& item);
     bool EndAdvise(const CallerId& caller, const std::wstring& item);
+    // Whether the caller advises the item (in its normal form).
+    bool IsAdvising(const CallerId& caller, const std::wstring& normal) const;
+    // The distinct items a caller advises here, and their cells together.
+    void GetAdviseLoad(const CallerId& caller, size_t& items, uint64_t& cells) const;
 
     CDDEServer* GetServer() const noexcept { return m_server; }
     const std::wstring& GetName() const noexcept { return m_name; }
     bool IsRegistered() const noexcept { return m_server != nullptr; }
 
 private:
+    // A caller's advise loops on one item: the spelling its first loop
+    // used, which its updates carry, the item's cells and the loops.
+    struct CAdviseLoops
+    {
+        std::wstring item;
+        uint64_t cells = 0;
+        uint32_t loops = 0;
+    };
+    // A caller's loops by item in its normal form, and their cells.
+    struct CCallerLoops
+    {
+        std::map<std::wstring, CAdviseLoops> items;
+        uint64_t cells = 0;
+    };
+
     CDDEServer* m_server = nullptr;
     std::wstring m_name;
-    std::map<CallerId, std::multiset<std::wstring>> m_conversations;
+    std::map<CallerId, CCallerLoops> m_conversations;
 };
 
 class CDDEServer::CSystemTopic : public CDDEServer::CTopic

@@ -1,5 +1,7 @@
 #include "grid/dde/LinkServer.h"
 
+#include <algorithm>
+
 #include <QtCore/QMimeData>
 
 #include "platform/dbus/DdeItems.h"
@@ -38,30 +40,59 @@ bool CLinkServer::IsValidItem(const std::wstring& item)
            range.right <= grid->GetColCount();
 }
 
+bool CLinkServer::NormaliseItem(const std::wstring& item, std::wstring& normal, uint64_t& cells) const
+{
+    gridmodel::CGXRange range;
+    std::wstring text;
+    if (!ParseLinkServerItem(item, range) ||
+        !FormatDdeRangeItem(L'R', L'C', range.top, range.left, range.bottom, range.right, text))
+        return false;
+    normal = std::move(text);
+    cells = uint64_t{range.GetHeight()} * range.GetWidth();
+    return true;
+}
+
 bool CLinkServer::StartAdvise(const std::wstring& item)
 {
     gridmodel::CGXRange range;
-    if (!ParseLinkServerItem(item, range))
+    std::wstring normal;
+    uint64_t cells = 0;
+    if (!NormaliseItem(item, normal, cells) || !ParseLinkServerItem(normal, range))
         return false;
-    CAdviseItem& entry = m_adviseItems[item];
-    entry.range = range;
-    ++entry.callers;
+    const auto [entry, added] = m_adviseItems.try_emplace(std::move(normal));
+    if (added)
+    {
+        entry->second.range = range;
+        m_adviseIndex.Insert(range, &entry->first);
+    }
+    ++entry->second.callers;
     return true;
 }
 
 bool CLinkServer::StopAdvise(const std::wstring& item)
 {
-    const auto found = m_adviseItems.find(item);
+    std::wstring normal;
+    uint64_t cells = 0;
+    if (!NormaliseItem(item, normal, cells))
+        return false;
+    const auto found = m_adviseItems.find(normal);
     if (found == m_adviseItems.end())
         return false;
     if (--found->second.callers == 0)
+    {
+        m_adviseIndex.Remove(found->second.range, &found->first);
         m_adviseItems.erase(found);
+    }
     return true;
 }
 
 uint32_t CLinkServer::GetAdviseCount(const std::wstring& item) const
 {
-    const auto found = m_adviseItems.find(item);
+    std::wstring normal;
+    uint64_t cells = 0;
+    if (!NormaliseItem(item, normal, cells))
+        return 0;
+    const auto found = m_adviseItems.find(normal);
     return found == m_adviseItems.end() ? 0 : found->second.callers;
 }
 
@@ -71,14 +102,17 @@ bool CLinkServer::GetItemText(const std::wstring& item, std::wstring& text)
     gridmodel::CGXRange range;
     if (!grid || !ParseLinkServerItem(item, range))
         return false;
-    // A range partly outside the grid gives too few values and no text.
-    if (range.bottom > grid->GetRowCount() || range.right > grid->GetColCount())
+    // A range partly outside the grid gives too few values and no text; one
+    // larger than a caller may ask for is never rendered.
+    if (range.bottom > grid->GetRowCount() || range.right > grid->GetColCount() ||
+        uint64_t{range.GetHeight()} * range.GetWidth() > CDDEServer::kLargestRange)
         return false;
     std::vector<std::wstring> values;
     values.reserve(uint64_t{range.GetHeight()} * range.GetWidth());
+    // The text each cell shows, with its number format.
     for (gridmodel::ROWCOL row = range.top; row <= range.bottom; ++row)
         for (gridmodel::ROWCOL col = range.left; col <= range.right; ++col)
-            values.push_back(grid->GetValueRowCol(row, col));
+            values.push_back(grid->GetCellText(row, col));
     return RenderDdeRangeText(values, range.GetHeight(), range.GetWidth(), text);
 }
 
@@ -102,12 +136,21 @@ bool CLinkServer::Poke(const std::wstring& item, const std::wstring& text)
 
 bool CLinkServer::NotifyCellsChanged(const gridmodel::CGXRange& range)
 {
+    // A write no item covers costs one look into the index, whatever the
+    // number of items followed elsewhere.
+    std::vector<const std::wstring*> items;
+    m_adviseIndex.Collect(range, items);
+    if (items.empty())
+        return true;
+    // Posted in the items' order, and by copies: posting may change the
+    // items.
+    std::sort(items.begin(), items.end(), [](const std::wstring* a, const std::wstring* b) { return *a < *b; });
+    std::vector<std::wstring> posts;
+    posts.reserve(items.size());
+    for (const std::wstring* item : items)
+        posts.push_back(*item);
     bool posted = true;
-    std::vector<std::wstring> items;
-    for (const auto& [item, entry] : m_adviseItems)
-        if (entry.range.Intersects(range))
-            items.push_back(item);
-    for (const std::wstring& item : items)
+    for (const std::wstring& item : posts)
         posted = PostAdvise(item) && posted;
     return posted;
 }
@@ -139,10 +182,4 @@ bool CLinkServer::CopyRangeLinkData(const gridmodel::CGXRange& range, void* data
     return true;
 }
 
-bool CLinkServer::IsRangeFree(const gridmodel::CGXRange& range) const
-{
-    for (const auto& [item, entry] : m_adviseItems)
-        if (entry.range.Intersects(range))
-            return false;
-    return true;
-}
+bool CLinkServer::IsRangeFree(const gridmodel::CGXRange& range) const { return !m_adviseIndex.Intersects(range); }

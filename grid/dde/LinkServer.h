@@ -1,10 +1,13 @@
 #pragma once
 // The topic through which other programs read a grid sheet's cells and
 // follow them: items are cell ranges of the sheet, their text the cells'
-// values. Advise entries count their callers per item, so an item is
-// followed until its last caller stops or leaves. The sheet owns the
-// server and makes a new one whenever its grid or name changes, so the grid
-// the server reads is always the one that shows the sheet now.
+// texts as the grid shows them. Items are kept in their normal form (R2C3,
+// R2C3:R10C5: "R" and "C", numbers without leading zeros), so that every
+// spelling of a range is one item; advise entries count their callers per
+// item, so an item is followed until its last caller stops or leaves, and
+// are indexed by the cells they cover. The sheet owns the server and makes
+// a new one whenever its grid or name changes, so the grid the server reads
+// is always the one that shows the sheet now.
 
 #include <cstdint>
 #include <map>
@@ -12,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "grid/dde/AdviseRangeIndex.h"
 #include "grid/dde/DDEServer.h"
 #include "grid/dde/LinkContainer.h"
 #include "grid/workbook/SheetLinks.h"
@@ -35,6 +39,7 @@ public:
     bool StopAdvise(const std::wstring& item) override;
     bool Poke(const std::wstring& item, const std::wstring& text) override;
     bool GetItemText(const std::wstring& item, std::wstring& text) override;
+    bool NormaliseItem(const std::wstring& item, std::wstring& normal, uint64_t& cells) const override;
 
     // ILinkServer
     bool Register(const std::wstring& topic, uint32_t sheetId) override { return RegisterLinkServer(topic, sheetId); }
@@ -47,7 +52,7 @@ public:
 
     const std::wstring& GetWorkbookIdentity() const noexcept { return m_workbook; }
     uint32_t GetSheetId() const noexcept { return m_sheetId; }
-    // The callers following each item.
+    // The callers following the item (any spelling of it).
     uint32_t GetAdviseCount(const std::wstring& item) const;
 
 private:
@@ -63,6 +68,8 @@ private:
     gridmodel::CGXGridCore* m_grid;
     std::wstring m_workbook;
     uint32_t m_sheetId = 0;
+    // By the item's normal form; the index refers to the keys.
     std::map<std::wstring, CAdviseItem> m_adviseItems;
+    CAdviseRangeIndex m_adviseIndex;
     std::set<gridmodel::CGXRange, CLinkRangeLess> m_pending;
 };

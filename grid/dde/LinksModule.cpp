@@ -1,5 +1,6 @@
 #include "grid/dde/LinksModule.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include "app/shell/ZentryDocManager.h"
@@ -15,6 +16,12 @@
 namespace
 {
 constexpr int kWorkbooksSubsystem = 18;
+}
+
+bool CLinksModule::TakesCommands(const QWidget* mainWindow)
+{
+    // A modal dialog blocks the main window without disabling it.
+    return mainWindow && mainWindow->isEnabled() && !QApplication::activeModalWidget();
 }
 
 CLinksModule::CLinksModule() = default;
@@ -46,7 +53,7 @@ bool CLinksModule::OnSocketsStarted(CZentryModule& module)
         },
         [] {
             gui::CWinApp* app = gui::CWinApp::Get();
-            return app && app->GetMainWnd() && app->GetMainWnd()->isEnabled();
+            return TakesCommands(app ? app->GetMainWnd() : nullptr);
         });
     server.SetPartnerStartsAllowed(
         [] { return CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().GetLinkPartnerStarts(); });

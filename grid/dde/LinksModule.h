@@ -10,6 +10,8 @@
 #include "app/shell/ModuleExtensions.h"
 #include "grid/dde/SheetLinkFactory.h"
 
+class QWidget;
+
 namespace platform
 {
 class CDBusLinkBus;
@@ -26,6 +28,9 @@ public:
 
     // Enters the extension under the workbooks' subsystem.
     static void Install();
+    // Whether the program takes a caller's command now: its main window is
+    // there and enabled, and no modal dialog is open.
+    static bool TakesCommands(const QWidget* mainWindow);
 
 private:
     std::unique_ptr<platform::CDBusLinkBus> m_bus;

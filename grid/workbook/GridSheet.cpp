@@ -83,6 +83,10 @@ void CGridSheet::MakeLinkObjects(gridmodel::CGXGridCore* grid)
     if (grid && factory && (m_nLinkFlags & kTakeLinks))
         client = factory->CreateClient(*this, *grid, std::move(m_pPendingLinks));
     m_pLinkClient = std::move(client);
+    // Fresh link objects serve and take links at once under the sheet's
+    // topic; callers go on reading the sheet without waiting for a save.
+    if (m_linkDocumentName)
+        RegisterLinkObjects(*m_linkDocumentName);
 }
 
 void CGridSheet::OnNameChanged()
@@ -95,6 +99,8 @@ void CGridSheet::OnNameChanged()
 
 bool CGridSheet::SetDocumentPath(const std::wstring& path)
 {
+    // The fresh link objects register under the new document name only.
+    m_linkDocumentName.reset();
     SetName(GetName());
     return RegisterLinkTopic(DocumentTitleOf(path));
 }
@@ -113,6 +119,12 @@ std::wstring CGridSheet::MakeLinkTopic(const std::wstring& documentName, const s
 }
 
 bool CGridSheet::RegisterLinkTopic(const std::wstring& documentName)
+{
+    m_linkDocumentName = documentName;
+    return RegisterLinkObjects(documentName);
+}
+
+bool CGridSheet::RegisterLinkObjects(const std::wstring& documentName)
 {
     if (!m_pLinkServer && !m_pLinkClient)
         return false;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,9 @@ public:
                    CSerializationContext& context) override;
     CBaseSheet* FindByName(const std::wstring& name) override { return GetName() == name ? this : nullptr; }
     CBaseSheet* FindById(uint32_t id) override { return GetId() == id ? this : nullptr; }
-    // Re-creates the link objects (keeping the client's links) and names the
-    // parameter object after the sheet.
+    // Re-creates the link objects (keeping the client's links), registered
+    // under the sheet's new topic, and names the parameter object after the
+    // sheet.
     void OnNameChanged() override;
     ESheetType GetSheetType() const override { return GridSheet; }
     // Fresh link objects, registered under the topic of the workbook's
@@ -48,13 +50,15 @@ public:
 
     // Binds the sheet to the grid that shows it (null: none): the objects
     // take the grid, sourced objects announce themselves to their sources
-    // again, and the link objects are made as the flags say.
+    // again, and the link objects are made as the flags say (and registered
+    // under the sheet's topic once it has one).
     void AttachGrid(gridmodel::CGXGridCore* grid);
     // The grid the sheet is bound to, or null.
     gridmodel::CGXGridCore* GetGrid() const noexcept { return m_grid; }
     // Registers the link objects under "document[sheet]" (brackets of the
     // document's name become parentheses); false without link objects or
-    // when a registration fails.
+    // when a registration fails. The sheet keeps the document's name: link
+    // objects it makes later (a new name, a new grid) register under it.
     bool RegisterLinkTopic(const std::wstring& documentName);
     static std::wstring MakeLinkTopic(const std::wstring& documentName, const std::wstring& sheetName);
 
@@ -131,6 +135,7 @@ public:
 
 private:
     void MakeLinkObjects(gridmodel::CGXGridCore* grid);
+    bool RegisterLinkObjects(const std::wstring& documentName);
     void WriteParam(CZentryDoc& document, platform::Archive& archive);
 
     gridmodel::CGXGridParam m_param;
@@ -142,4 +147,7 @@ private:
     uint32_t m_nLinkFlags;
     bool m_bHasDisplayOptions = false;
     gridmodel::CGXGridCore* m_grid = nullptr;
+    // The document name the link objects are registered under, once they
+    // were.
+    std::optional<std::wstring> m_linkDocumentName;
 };

@@ -146,6 +146,10 @@ void CZentryDetachedWnd::PlaceWindow(const platform::Rect& rect)
         place = view->GetWindowPlacement().rcNormalPosition;
     if (place.right > place.left && place.bottom > place.top)
         setGeometry(place.left, place.top, place.right - place.left, place.bottom - place.top);
+    // A grid view shows the rows and columns it was scrolled to, in the
+    // window's new size.
+    if (auto* grid = dynamic_cast<CZentryGridView*>(m_view.data()))
+        grid->UpdateScrollbars();
 }
 
 void CZentryDetachedWnd::StorePosition()

@@ -163,7 +163,12 @@ void CDBusLinkBus::HandleCall(const QDBusMessage& message)
                 return false;
         return true;
     };
-    auto refuse = [&] { m_connection.send(message.createErrorReply(QString::fromLatin1(kRefused), member)); };
+    // A plain refusal names the method; a reasoned one gives the reason.
+    auto refuse = [&] {
+        const std::wstring reason = m_handler ? m_handler->GetRefusalReason() : std::wstring();
+        m_connection.send(
+            message.createErrorReply(QString::fromLatin1(kRefused), reason.empty() ? member : ToQt(reason)));
+    };
     if (!m_handler || caller.empty())
         return refuse();
     WatchCaller(caller);
@@ -235,6 +240,7 @@ uint32_t CDBusLinkBus::GetOwnUid() const { return static_cast<uint32_t>(::getuid
 bool CDBusLinkBus::Call(const std::wstring& application, const char* method, const QList<QVariant>& arguments,
                         QDBusMessage& reply)
 {
+    m_lastRefusal.clear();
     if (!m_connection.isConnected() || !IsValidLinkApplication(application))
         return false;
     QDBusMessage message =
@@ -257,6 +263,9 @@ bool CDBusLinkBus::Call(const std::wstring& application, const char* method, con
     if (!call.isFinished())
         return false;
     reply = call.reply();
+    if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() == QLatin1String(kRefused) &&
+        reply.errorMessage() != QLatin1String(method))
+        m_lastRefusal = reply.errorMessage().toStdWString();
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 

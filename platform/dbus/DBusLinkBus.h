@@ -53,7 +53,10 @@ public:
     void SetPartnerSink(ILinkPartnerSink* sink) override { m_sink = sink; }
 
     // Whether the service name was taken (the unique name serves anyway).
-    bool HoldsServiceName() const noexcept { return m_holdsName; }
+    bool HoldsServiceName() const noexcept override { return m_holdsName; }
+    // The reason the service gave when it refused the last call; empty when
+    // that call was answered, was not answered or was refused without one.
+    const std::wstring& GetLastRefusal() const noexcept { return m_lastRefusal; }
 
     // The service object's entry: a call arrived.
     void HandleCall(const QDBusMessage& message);
@@ -74,6 +77,7 @@ private:
     std::unique_ptr<dbuslink::CServiceObject> m_object;
     QString m_serviceName;
     bool m_holdsName = false;
+    std::wstring m_lastRefusal;
     std::unique_ptr<QDBusServiceWatcher> m_callerWatcher;
     std::unique_ptr<QDBusServiceWatcher> m_partnerWatcher;
     std::set<std::string> m_callers;

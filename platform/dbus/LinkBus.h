@@ -50,6 +50,9 @@ public:
     virtual bool OnExecute(const std::string& caller, const std::wstring& command) = 0;
     // The caller left the bus.
     virtual void OnCallerLeft(const std::string& caller) = 0;
+    // Why the call just answered false was refused, for the caller's error;
+    // empty when nothing more than the refusal can be said.
+    virtual std::wstring GetRefusalReason() const { return {}; }
 };
 
 // What arrives from the programs this one calls.
@@ -68,11 +71,15 @@ class ILinkBus
 public:
     virtual ~ILinkBus() = default;
 
-    // Takes the service name of the application (without queueing: when
-    // another program holds it, false) and answers calls through the
-    // handler until StopServing.
+    // Answers calls through the handler until StopServing, and takes the
+    // service name of the application without queueing: while another
+    // program holds the name, calls to the application reach that program
+    // and this one serves only on its unique name (HoldsServiceName false).
+    // False when nothing can be served.
     virtual bool Serve(const std::wstring& application, ILinkServiceHandler& handler) = 0;
     virtual void StopServing() = 0;
+    // Whether serving took the service name.
+    virtual bool HoldsServiceName() const = 0;
     // Sends AdviseData to one caller.
     virtual bool SendAdviseData(const std::string& caller, const std::wstring& topic, const std::wstring& item,
                                 const std::wstring& text) = 0;

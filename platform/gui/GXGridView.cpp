@@ -1,6 +1,7 @@
 #include "platform/gui/GXGridView.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string_view>
 
@@ -20,6 +21,8 @@
 #include <QPixmapCache>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QShowEvent>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "platform/gridmodel/GXProperties.h"
@@ -977,6 +980,34 @@ void CGXGridView::SyncLayout()
     viewport()->update();
 }
 
+void CGXGridView::UpdateScrollbars()
+{
+    // Before the window shows, the view has no size to scroll in (and no
+    // line at its top to take the top row from).
+    if (!isVisible())
+    {
+        m_scrollWhenShown = true;
+        return;
+    }
+    m_scrollWhenShown = false;
+    updateGeometries();
+    // Scrolled by whole lines, a scroll bar counts the lines shown before
+    // the first one in the window.
+    const auto shownBefore = [](const QHeaderView& header, ROWCOL line) {
+        int shown = 0;
+        for (int index = 0; index + 1 < static_cast<int64_t>(line) && index < header.count(); ++index)
+            if (!header.isSectionHidden(index))
+                ++shown;
+        return shown;
+    };
+    // Both first: scrolling either way takes both from what the window shows.
+    const int rows = shownBefore(*verticalHeader(), GetTopRow());
+    const int cols = shownBefore(*horizontalHeader(), GetLeftCol());
+    verticalScrollBar()->setValue(rows);
+    horizontalScrollBar()->setValue(cols);
+    PlaceOverlays();
+}
+
 void CGXGridView::PlaceOverlays()
 {
     const int frame = frameWidth();
@@ -1554,6 +1585,17 @@ void CGXGridView::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
     PlaceOverlays();
+}
+
+void CGXGridView::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    // Once the window that shows it has laid out its children.
+    if (m_scrollWhenShown)
+        QTimer::singleShot(0, this, [this] {
+            if (m_scrollWhenShown)
+                UpdateScrollbars();
+        });
 }
 
 void CGXGridView::scrollContentsBy(int dx, int dy)

@@ -188,6 +188,11 @@ public:
     // model and repaints: what every redraw of the whole grid does, and
     // Invalidate once the redraw lock ends.
     void SyncLayout();
+    // Brings the scroll bars up to the window's present size and scrolls so
+    // that the grid's top row and left column (as set, say, from stored
+    // details) are the first the window shows; for a window not shown yet,
+    // once it shows.
+    void UpdateScrollbars();
     CGXGridTableModel& GetTableModel() { return *m_model; }
     // The frozen-pane overlays (null while nothing is frozen on that side).
     QTableView* GetFrozenRowsView() const { return m_frozenRows; }
@@ -315,6 +320,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -360,5 +366,7 @@ private:
     std::unique_ptr<QProxyStyle> m_gridStyle;
     bool m_wheelScrolling = true;
     bool m_cellSizeCalculation = false;
+    // The scroll bars follow the top row and left column when shown.
+    bool m_scrollWhenShown = false;
 };
 }

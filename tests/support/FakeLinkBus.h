@@ -2,7 +2,8 @@
 // A link bus in memory: programs of one test join a CFakeLinkNetwork, each
 // with its own endpoint (unique name, user id). Calls reach the served
 // handler at once; AdviseData reaches the caller's sink; Leave tells the
-// services the endpoint called and the callers of its service.
+// services the endpoint called and the callers of its service. The first
+// endpoint serving an application holds its name; calls reach it alone.
 
 #include <map>
 #include <set>
@@ -34,6 +35,7 @@ public:
                         const std::wstring& item) override;
     bool CallExecute(const std::wstring& application, const std::wstring& command) override;
     void SetPartnerSink(platform::ILinkPartnerSink* sink) override { m_sink = sink; }
+    bool HoldsServiceName() const override;
 
     // The endpoint leaves the bus.
     void Leave();
@@ -43,9 +45,13 @@ public:
     platform::ILinkPartnerSink* GetSink() const noexcept { return m_sink; }
     // Every call this endpoint made: "Method application topic item".
     std::vector<std::wstring> calls;
+    // The reason the service gave for refusing the last call, if any.
+    std::wstring lastRefusal;
 
 private:
     platform::ILinkServiceHandler* Target(const std::wstring& application);
+    // The answer of a call, noting the reason of a refusal.
+    bool Answered(platform::ILinkServiceHandler* target, bool answer);
 
     CFakeLinkNetwork& m_network;
     std::string m_name;
@@ -62,12 +68,12 @@ class CFakeLinkNetwork
 {
 public:
     std::map<std::string, CFakeLinkBus*> endpoints;
+    // The endpoint holding each application's name.
+    std::map<std::wstring, CFakeLinkBus*> owners;
     CFakeLinkBus* FindService(const std::wstring& application) const
     {
-        for (const auto& [name, bus] : endpoints)
-            if (bus->GetHandler() && bus->GetApplication() == application)
-                return bus;
-        return nullptr;
+        const auto found = owners.find(application);
+        return found == owners.end() ? nullptr : found->second;
     }
 };
 
@@ -85,13 +91,27 @@ inline bool CFakeLinkBus::Serve(const std::wstring& application, platform::ILink
         return false;
     m_application = application;
     m_handler = &handler;
+    m_network.owners.emplace(application, this);
     return true;
 }
 
 inline void CFakeLinkBus::StopServing()
 {
+    if (HoldsServiceName())
+        m_network.owners.erase(m_application);
     m_handler = nullptr;
     m_application.clear();
+}
+
+inline bool CFakeLinkBus::HoldsServiceName() const
+{
+    return m_handler && m_network.FindService(m_application) == this;
+}
+
+inline bool CFakeLinkBus::Answered(platform::ILinkServiceHandler* target, bool answer)
+{
+    lastRefusal = target && !answer ? target->GetRefusalReason() : std::wstring();
+    return answer;
 }
 
 inline bool CFakeLinkBus::SendAdviseData(const std::string& caller, const std::wstring& topic,
@@ -124,7 +144,7 @@ inline bool CFakeLinkBus::CallTopics(const std::wstring& application, std::vecto
 {
     calls.push_back(L"Topics " + application);
     platform::ILinkServiceHandler* target = Target(application);
-    return target && target->OnTopics(m_name, topics);
+    return Answered(target, target && target->OnTopics(m_name, topics));
 }
 
 inline bool CFakeLinkBus::CallRequest(const std::wstring& application, const std::wstring& topic,
@@ -132,7 +152,7 @@ inline bool CFakeLinkBus::CallRequest(const std::wstring& application, const std
 {
     calls.push_back(L"Request " + application + L" " + topic + L" " + item);
     platform::ILinkServiceHandler* target = Target(application);
-    return target && target->OnRequest(m_name, topic, item, text) && !text.empty();
+    return Answered(target, target && target->OnRequest(m_name, topic, item, text)) && !text.empty();
 }
 
 inline bool CFakeLinkBus::CallStartAdvise(const std::wstring& application, const std::wstring& topic,
@@ -141,7 +161,7 @@ inline bool CFakeLinkBus::CallStartAdvise(const std::wstring& application, const
     calls.push_back(L"StartAdvise " + application + L" " + topic + L" " + item);
     m_partners.insert(application);
     platform::ILinkServiceHandler* target = Target(application);
-    return target && target->OnStartAdvise(m_name, topic, item);
+    return Answered(target, target && target->OnStartAdvise(m_name, topic, item));
 }
 
 inline bool CFakeLinkBus::CallStopAdvise(const std::wstring& application, const std::wstring& topic,
@@ -149,14 +169,14 @@ inline bool CFakeLinkBus::CallStopAdvise(const std::wstring& application, const 
 {
     calls.push_back(L"StopAdvise " + application + L" " + topic + L" " + item);
     platform::ILinkServiceHandler* target = Target(application);
-    return target && target->OnStopAdvise(m_name, topic, item);
+    return Answered(target, target && target->OnStopAdvise(m_name, topic, item));
 }
 
 inline bool CFakeLinkBus::CallExecute(const std::wstring& application, const std::wstring& command)
 {
     calls.push_back(L"Execute " + application + L" " + command);
     platform::ILinkServiceHandler* target = Target(application);
-    return target && target->OnExecute(m_name, command);
+    return Answered(target, target && target->OnExecute(m_name, command));
 }
 
 inline void CFakeLinkBus::Leave()
@@ -164,8 +184,9 @@ inline void CFakeLinkBus::Leave()
     if (!m_joined)
         return;
     m_joined = false;
-    const std::wstring application = m_application;
-    m_handler = nullptr;
+    // Partners hear of the application's leaving only from its name's holder.
+    const std::wstring application = HoldsServiceName() ? m_application : std::wstring();
+    StopServing();
     m_network.endpoints.erase(m_name);
     for (const auto& [name, bus] : std::map<std::string, CFakeLinkBus*>(m_network.endpoints))
     {

@@ -147,23 +147,101 @@ TEST_F(ServedProgram, CallersOfAnotherUserAreRefused)
     EXPECT_TRUE(commands.empty());
 }
 
-TEST_F(ServedProgram, ExecuteRunsOnlyTheOpenVerbLaterAndWhileTheWindowIsEnabled)
+TEST_F(ServedProgram, ExecuteRunsOnlyTheOpenVerbLaterAndWhileTheProgramTakesCommands)
 {
     const std::wstring open = L"[open(\"/home/ann/Prices.ru8\")]";
     EXPECT_TRUE(caller.CallExecute(L"Zentry8", open));
     // Answered first, run from the loop afterwards.
     EXPECT_TRUE(commands.empty());
-    EXPECT_TRUE(caller.CallExecute(L"Zentry8", L"[new()]"));
-    EXPECT_TRUE(caller.CallExecute(L"Zentry8", L"[OPEN(\"" + std::wstring(260 - 10, L'a') + L"\")]"));
     const std::wstring longest = L"[open(\"" + std::wstring(259 - 10, L'b') + L"\")]";
     EXPECT_TRUE(caller.CallExecute(L"Zentry8", longest));
+    // What would not run is refused at once, with the reason, and never
+    // queued.
+    const struct
+    {
+        std::wstring command;
+        const wchar_t* reason;
+    } refused[] = {
+        {L"[new()]", L"Only a workbook's open command is run."},
+        {L"[OPEN(\"" + std::wstring(260 - 10, L'a') + L"\")]", L"A command is at most 259 characters long."},
+        {std::wstring(1 << 20, L'['), L"A command is at most 259 characters long."},
+    };
+    for (const auto& c : refused)
+    {
+        EXPECT_FALSE(caller.CallExecute(L"Zentry8", c.command)) << c.reason;
+        EXPECT_EQ(c.reason, caller.lastRefusal);
+    }
+    EXPECT_EQ(2u, loop.PendingCount());
     loop.Pump();
     EXPECT_EQ((std::vector<std::wstring>{open, longest}), commands);
 
+    // While the program takes no commands they are refused; one that came
+    // before is dropped when its turn comes.
     windowEnabled = false;
+    EXPECT_FALSE(caller.CallExecute(L"Zentry8", open));
+    EXPECT_EQ(L"The program is busy: a dialog is open.", caller.lastRefusal);
+    windowEnabled = true;
     EXPECT_TRUE(caller.CallExecute(L"Zentry8", open));
+    windowEnabled = false;
     loop.Pump();
     EXPECT_EQ(2u, commands.size());
+}
+
+TEST_F(ServedProgram, ItemsAndTheAdvisesOfACallerAreBounded)
+{
+    // Items are at most 255 characters, in requests and advises alike.
+    const std::wstring longest(255, L'x');
+    const std::wstring tooLong(256, L'x');
+    std::wstring text;
+    EXPECT_TRUE(caller.CallRequest(L"Zentry8", L"Book[Sheet1]", longest, text));
+    EXPECT_FALSE(caller.CallRequest(L"Zentry8", L"Book[Sheet1]", tooLong, text));
+    EXPECT_EQ(L"An item is at most 255 characters long.", caller.lastRefusal);
+    EXPECT_FALSE(caller.CallStartAdvise(L"Zentry8", L"Book[Sheet1]", tooLong));
+    EXPECT_EQ(L"An item is at most 255 characters long.", caller.lastRefusal);
+
+    // A caller follows at most 10000 items over all topics; another caller
+    // is not held back, and more loops on an item it follows are taken.
+    auto other = std::make_shared<RecordingTopic>();
+    ASSERT_TRUE(CDDEServer::CTopic::Register(server, other, L"Book[Sheet2]"));
+    for (size_t i = 0; i < CDDEServer::kMostAdvisedItems; ++i)
+        ASSERT_TRUE(caller.CallStartAdvise(L"Zentry8", i % 2 ? L"Book[Sheet1]" : L"Book[Sheet2]",
+                                           L"R" + std::to_wstring(i + 1) + L"C1"));
+    EXPECT_FALSE(caller.CallStartAdvise(L"Zentry8", L"Book[Sheet1]", L"R1C2"));
+    EXPECT_EQ(L"A caller follows at most 10000 items at a time.", caller.lastRefusal);
+    EXPECT_TRUE(caller.CallStartAdvise(L"Zentry8", L"Book[Sheet1]", L"R2C1"));
+    CFakeLinkBus second(network, ":1.3");
+    EXPECT_TRUE(second.CallStartAdvise(L"Zentry8", L"Book[Sheet1]", L"R1C2"));
+    // A stopped item makes room.
+    EXPECT_TRUE(caller.CallStopAdvise(L"Zentry8", L"Book[Sheet2]", L"R1C1"));
+    EXPECT_TRUE(caller.CallStartAdvise(L"Zentry8", L"Book[Sheet1]", L"R1C2"));
+    EXPECT_TRUE(caller.lastRefusal.empty());
+}
+
+TEST_F(ServedProgram, ANameHeldByAnotherProgramIsWarnedOf)
+{
+    server.Stop();
+    CFakeLinkBus impostor(network, ":1.0");
+    CDDEServer other;
+    other.SetBus(&impostor);
+    other.SetServiceNameOverride(L"Zentry8");
+    ASSERT_TRUE(other.Start());
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(server.Start());
+    const std::string warned = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(bus.HoldsServiceName());
+    EXPECT_NE(std::string::npos, warned.find("another program holds the live-link name net.zentry8.Link.Zentry8"))
+        << warned;
+    // Callers reach the holder.
+    std::vector<std::wstring> topics;
+    ASSERT_TRUE(caller.CallTopics(L"Zentry8", topics));
+    EXPECT_EQ(std::vector<std::wstring>{L"System"}, topics);
+
+    other.Stop();
+    server.Stop();
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(server.Start());
+    EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(bus.HoldsServiceName());
 }
 
 TEST_F(ServedProgram, ATopicNameHeldByALiveTopicIsNotTakenOver)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QtCore/QMimeData>
 
 #include "grid/dde/LinkServer.h"
@@ -68,6 +70,64 @@ TEST_F(ServedSheet, ItemsRenderTheCellsOfTheGrid)
     grid.SetRowCount(1);
     EXPECT_FALSE(links->IsValidItem(L"R1C1:R2C2"));
     EXPECT_EQ(L"", Request(L"R1C1:R2C2"));
+}
+
+TEST_F(ServedSheet, CellsAreServedAsTheGridShowsThem)
+{
+    gridmodel::CGXStyle price;
+    price.SetValue(131.3).SetFormat(gridmodel::CGXGridCore::kNumberFormat).SetPlaces(2);
+    grid.StoreStyleRowCol(1, 1, &price, gridmodel::modifyCopy);
+    gridmodel::CGXStyle day;
+    day.SetValue(45000.0).SetFormat(gridmodel::CGXGridCore::kDateFormat);
+    grid.StoreStyleRowCol(1, 2, &day, gridmodel::modifyCopy);
+    const std::wstring date = grid.GetCellText(1, 2);
+    ASSERT_NE(L"45000", date);
+    EXPECT_EQ(L"131.30\t" + date + L"\r\n3\t4\r\n", Request(L"R1C1:R2C2"));
+
+    // Advise updates carry the same text.
+    ASSERT_TRUE(first.CallStartAdvise(L"Zentry8", L"Prices (old)[EUR]", L"R1C1"));
+    price.SetValue(131.0);
+    grid.StoreStyleRowCol(1, 1, &price, gridmodel::modifyCopy);
+    links->NotifyCellsChanged(CGXRange(1, 1));
+    EXPECT_EQ((std::vector<std::wstring>{L"R1C1=131.00\r\n"}), firstLog.updates);
+}
+
+TEST_F(ServedSheet, ARequestCoversAtMostTheLargestRange)
+{
+    grid.SetRowCount(1000);
+    grid.SetColCount(200);
+    const std::wstring largest = Request(L"R1C1:R1000C100");
+    // One separator after every cell.
+    EXPECT_EQ(100000, std::count(largest.begin(), largest.end(), L'\t') +
+                          std::count(largest.begin(), largest.end(), L'\n'));
+    EXPECT_EQ(L"", Request(L"R1C1:R1000C101"));
+    EXPECT_EQ(L"A range holds at most 100000 cells.", first.lastRefusal);
+    EXPECT_FALSE(first.CallStartAdvise(L"Zentry8", L"Prices (old)[EUR]", L"R1C1:R1000C101"));
+    EXPECT_EQ(L"A range holds at most 100000 cells.", first.lastRefusal);
+    std::wstring text;
+    EXPECT_FALSE(links->GetItemText(L"R1C1:R1000C101", text));
+}
+
+TEST_F(ServedSheet, SpellingsOfOneRangeAreOneItemAndEachCallerHearsItsOwn)
+{
+    ASSERT_TRUE(first.CallStartAdvise(L"Zentry8", L"Prices (old)[EUR]", L"R02C0002"));
+    ASSERT_TRUE(first.CallStartAdvise(L"Zentry8", L"Prices (old)[EUR]", L"R2C2"));
+    ASSERT_TRUE(second.CallStartAdvise(L"Zentry8", L"Prices (old)[EUR]", L"Z2S2"));
+    // One entry, with one count for each caller.
+    EXPECT_EQ(2u, links->GetAdviseCount(L"R2C2"));
+    grid.SetValueRange(CGXRange(2, 2), L"5");
+    EXPECT_TRUE(links->NotifyCellsChanged(CGXRange(2, 2)));
+    EXPECT_EQ((std::vector<std::wstring>{L"R02C0002=5\r\n"}), firstLog.updates);
+    EXPECT_EQ((std::vector<std::wstring>{L"Z2S2=5\r\n"}), secondLog.updates);
+
+    // Either spelling stops one of the caller's loops.
+    EXPECT_TRUE(first.CallStopAdvise(L"Zentry8", L"Prices (old)[EUR]", L"R2C02"));
+    EXPECT_EQ(2u, links->GetAdviseCount(L"R2C2"));
+    EXPECT_TRUE(first.CallStopAdvise(L"Zentry8", L"Prices (old)[EUR]", L"R02C2"));
+    EXPECT_EQ(1u, links->GetAdviseCount(L"R02C02"));
+    EXPECT_FALSE(first.CallStopAdvise(L"Zentry8", L"Prices (old)[EUR]", L"R2C2"));
+    second.Leave();
+    EXPECT_EQ(0u, links->GetAdviseCount(L"R2C2"));
 }
 
 TEST_F(ServedSheet, ChangesReachEveryCallerUntilItsLastStop)

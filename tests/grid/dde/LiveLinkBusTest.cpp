@@ -11,8 +11,10 @@
 #include "grid/dde/LinkServer.h"
 #include "grid/dde/SheetLinkFactory.h"
 #include "grid/workbook/GridSheet.h"
+#include "grid/workbook/SheetManagementHelp.h"
 #include "platform/dbus/DBusLinkBus.h"
 #include "platform/gridmodel/GXGridCore.h"
+#include "tests/grid/GridTesting.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
@@ -38,6 +40,7 @@ struct LinkRun
 {
     int exitCode = -1;
     QByteArray output;
+    QByteArray errors;
 };
 
 LinkRun RunZentryLink(const QStringList& arguments)
@@ -45,7 +48,8 @@ LinkRun RunZentryLink(const QStringList& arguments)
     QProcess process;
     process.start(kZentryLink, arguments);
     PumpUntil([&process] { return process.state() == QProcess::NotRunning; }, 15000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
 }
 
 class LiveLinksOnTheBus : public ::testing::Test
@@ -97,19 +101,40 @@ TEST_F(LiveLinksOnTheBus, ZentryLinkReadsAndFollowsASheet)
     EXPECT_EQ("1\t#N/A\r\n3\t4\r\n", range.output.toStdString());
     EXPECT_EQ(1, RunZentryLink({"request", "Book[Sheet1]", "R1C1:R3C3"}).exitCode);
     EXPECT_EQ(1, RunZentryLink({"--app", "Nobody", "topics"}).exitCode);
-    EXPECT_EQ(2, RunZentryLink({"request", "Book[Sheet1]"}).exitCode);
+    // A refusal with a reason shows it.
+    const LinkRun tooLarge = RunZentryLink({"request", "Book[Sheet1]", "R1C1:R1000C1000"});
+    EXPECT_EQ(1, tooLarge.exitCode);
+    EXPECT_EQ("zentrylink: the request was refused: A range holds at most 100000 cells.\n",
+              tooLarge.errors.toStdString());
 
-    // advise prints the value, then every update; killed, it leaves the bus
-    // without a stop and its loop ends.
+    // Usage: asked for, on the standard output; wrong arguments, on the
+    // standard error with exit code 2.
+    const LinkRun help = RunZentryLink({"--help"});
+    EXPECT_EQ(0, help.exitCode);
+    EXPECT_TRUE(help.output.startsWith("Usage: zentrylink")) << help.output.toStdString();
+    EXPECT_TRUE(help.errors.isEmpty());
+    const LinkRun wrong = RunZentryLink({"request", "Book[Sheet1]"});
+    EXPECT_EQ(2, wrong.exitCode);
+    EXPECT_TRUE(wrong.output.isEmpty());
+    EXPECT_TRUE(wrong.errors.startsWith("Usage: zentrylink"));
+
+    // advise prints the value, then every change (a write that leaves the
+    // text as it was prints nothing); killed, it leaves the bus without a
+    // stop and its loop ends.
     QProcess advise;
     advise.start(kZentryLink, {"advise", "Book[Sheet1]", "R2C2"});
     ASSERT_TRUE(PumpUntil([&] { return advise.canReadLine(); }));
     EXPECT_EQ("4\n", advise.readLine().toStdString());
     ASSERT_TRUE(PumpUntil([&] { return links->GetAdviseCount(L"R2C2") == 1; }));
+    links->NotifyCellsChanged(CGXRange(2, 2));
     grid.SetValueRange(CGXRange(2, 2), L"5");
     links->NotifyCellsChanged(CGXRange(2, 2));
-    ASSERT_TRUE(PumpUntil([&] { return advise.canReadLine(); }));
+    links->NotifyCellsChanged(CGXRange(2, 2));
+    grid.SetValueRange(CGXRange(2, 2), L"6");
+    links->NotifyCellsChanged(CGXRange(2, 2));
+    ASSERT_TRUE(PumpUntil([&] { return advise.bytesAvailable() >= 4; }));
     EXPECT_EQ("5\n", advise.readLine().toStdString());
+    EXPECT_EQ("6\n", advise.readLine().toStdString());
     advise.kill();
     advise.waitForFinished();
     EXPECT_TRUE(PumpUntil([&] { return links->GetAdviseCount(L"R2C2") == 0; }));
@@ -144,6 +169,50 @@ TEST_F(LiveLinksOnTheBus, ASheetTakesValuesFromAServedFileAndItsChanges)
     partner.terminate();
     partner.waitForFinished();
     EXPECT_TRUE(PumpUntil([&] { return client.GetConversationCount() == 0; }));
+}
+
+TEST_F(LiveLinksOnTheBus, ARenamedSheetAnswersUnderItsNewNameAtOnce)
+{
+    CSheetLinkFactory factory(server);
+    ISheetLinkFactory* previous = SetSheetLinkFactory(&factory);
+    {
+        gridtest::GridWorkbookServices services;
+        CZentryDoc document(services);
+        auto* sheet = static_cast<CGridSheet*>(document.AddGridSheet());
+        sheet->SetName(L"Sheet1");
+        sheet->AttachGrid(&grid);
+        ASSERT_TRUE(sheet->RegisterLinkTopic(L"Book"));
+        ASSERT_EQ(0, RunZentryLink({"request", "Book[Sheet1]", "R2C1"}).exitCode);
+
+        ASSERT_TRUE(nsSheetManagementHelp::RenameSheet(document, *sheet, nullptr, nullptr, L"Rates"));
+        const LinkRun renamed = RunZentryLink({"request", "Book[Rates]", "R2C1"});
+        EXPECT_EQ(0, renamed.exitCode) << renamed.errors.toStdString();
+        EXPECT_EQ("3\r\n", renamed.output.toStdString());
+        EXPECT_EQ(1, RunZentryLink({"request", "Book[Sheet1]", "R2C1"}).exitCode);
+        QProcess advise;
+        advise.start(kZentryLink, {"advise", "Book[Rates]", "R1C1"});
+        ASSERT_TRUE(PumpUntil([&] { return advise.canReadLine(); }));
+        EXPECT_EQ("1\n", advise.readLine().toStdString());
+        auto* links = dynamic_cast<CLinkServer*>(sheet->GetLinkServer());
+        ASSERT_NE(nullptr, links);
+        ASSERT_TRUE(PumpUntil([&] { return links->GetAdviseCount(L"R1C1") == 1; }));
+        grid.SetValueRange(CGXRange(1, 1), L"2");
+        sheet->NotifyLinksCellsChanged(CGXRange(1, 1));
+        ASSERT_TRUE(PumpUntil([&] { return advise.canReadLine(); }));
+        EXPECT_EQ("2\n", advise.readLine().toStdString());
+        advise.kill();
+        advise.waitForFinished();
+
+        // A new grid for the sheet (its view made again) serves at once too.
+        gridmodel::CGXGridCore other;
+        other.SetRowCount(1);
+        other.SetColCount(1);
+        other.SetValueRange(CGXRange(1, 1), L"9");
+        sheet->AttachGrid(&other);
+        EXPECT_EQ("9\r\n", RunZentryLink({"request", "Book[Rates]", "R1C1"}).output.toStdString());
+        sheet->AttachGrid(nullptr);
+    }
+    SetSheetLinkFactory(previous);
 }
 
 TEST_F(LiveLinksOnTheBus, AfterSaveAsTheSheetAnswersUnderItsNewNameOnly)

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QPointer>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "grid/workbook/TabReorderDialog.h"
 #include "grid/workbook/WebSheet.h"
 #include "grid/workbook/WorkbookFrameCommandHandler.h"
+#include "grid/workbook/ZentryDetachedWnd.h"
 #include "grid/workbook/ZentryWorkbookFrame.h"
 #include "platform/gui/GXTabBeam.h"
 #include "settings/PersistableDetails.h"
@@ -548,6 +550,48 @@ TEST_F(ZentryWorkbookFrameTest, DetachingKeepsTheModifiedFlagAndClosingPutsTheVi
     lone->DetachTab(0);
     EXPECT_EQ(lone->GetTabCount(), 1);
     EXPECT_TRUE(windows.made.empty());
+}
+
+TEST_F(ZentryWorkbookFrameTest, ADetachedGridShowsTheRowsAndColumnsItsTabShowed)
+{
+    // The program's own detached windows.
+    struct CRecordingMaker : CZentryDetachedWndMaker
+    {
+        IDetachedWindow* CreateDetachedWindow(CZentryWorkbookFrame& owner) override
+        {
+            made = CZentryDetachedWndMaker::CreateDetachedWindow(owner);
+            return made;
+        }
+        IDetachedWindow* made = nullptr;
+    } maker;
+    CZentryDoc& document = Workbook({L"A", L"Prices"});
+    auto frame = Frame(document);
+    frame->SetDetachedWindowMaker(&maker);
+    frame->show();
+    frame->SwitchToTab(1);
+    auto* tab = dynamic_cast<CZentryGridView*>(frame->GetTabView(1));
+    ASSERT_NE(tab, nullptr);
+    tab->SetRowCount(300);
+    tab->SetColCount(40);
+    testsupport::ProcessEvents();
+    tab->verticalScrollBar()->setValue(59);
+    tab->horizontalScrollBar()->setValue(11);
+    ASSERT_EQ(tab->GetTopRow(), 60u);
+    ASSERT_EQ(tab->GetLeftCol(), 12u);
+
+    frame->DetachTab(1);
+    ASSERT_NE(maker.made, nullptr);
+    testsupport::ProcessEvents();
+    auto* view = dynamic_cast<CZentryGridView*>(maker.made->GetView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetTopRow(), 60u);
+    EXPECT_EQ(view->GetLeftCol(), 12u);
+    // The window shows them too, not the top-left cell.
+    EXPECT_EQ(view->rowAt(0), 59);
+    EXPECT_EQ(view->columnAt(0), 11);
+    testsupport::GrabToPng(maker.made->GetFrameWnd(), "detached_grid_scrolled");
+    maker.made->Destroy();
+    testsupport::ProcessEvents();
 }
 
 TEST_F(ZentryWorkbookFrameTest, AWebViewKeepsItsPageWhenDetached)
