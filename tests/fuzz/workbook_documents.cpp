@@ -13,7 +13,10 @@
 // Besides the sanitisers, memory and time are oracles: tools/fuzz.sh runs
 // this target with the limits of workbook_documents.options, so an input
 // that makes the program hold or work far more than a workbook should is a
-// finding.
+// finding. The time limit leaves room for the widest grid a workbook may
+// hold: drawing a thousand columns takes tens of seconds here, under the
+// sanitisers and coverage of every library, where the release build takes
+// a fraction of a second.
 #include "app/program/ProgramLayers.h"
 #include "app/shell/ZentryAppModule.h"
 #include "app/shell/ZentryDoc.h"
