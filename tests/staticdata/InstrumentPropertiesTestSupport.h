@@ -28,7 +28,11 @@ inline void InitialiseRecords()
 {
     static CapabilityManifest::impl::CManifestManagerImpl manager;
     static std::once_flag once;
-    std::call_once(once, [] { InstrumentProperties::InitialiseInstrumentProperties(manager); });
+    // Another test's set-up may have made the record type already.
+    std::call_once(once, [] {
+        if (!CRecord::GetFactory().IsFinalised())
+            InstrumentProperties::InitialiseInstrumentProperties(manager);
+    });
 }
 
 // The serialised price formats of a record: a term format and a primary one.
