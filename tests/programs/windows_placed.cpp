@@ -69,6 +69,26 @@ void Settle(int milliseconds)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// Lets the window manager place and frame a shown window: events run until
+// the window is exposed and its frame has kept its place and size for a
+// while (at most ten seconds), and then for the given time more.
+void SettleShown(QWidget& window, int milliseconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QRect last;
+    int steady = 0;
+    while (waited.elapsed() < 10000 && steady < 5)
+    {
+        Settle(50);
+        const QWindow* handle = window.windowHandle();
+        const QRect now = window.frameGeometry();
+        steady = handle && handle->isExposed() && now == last && now.width() > 1 ? steady + 1 : 0;
+        last = now;
+    }
+    Settle(milliseconds);
+}
+
 void Report(const char* kind, const QRect& place)
 {
     std::printf("%s %d %d %d %d\n", kind, place.x(), place.y(), place.width(), place.height());
@@ -123,37 +143,43 @@ int main(int argc, char** argv)
     dialog.setWindowTitle(QStringLiteral("Dialog"));
     dialog.resize(300, 120);
     dialog.show();
-    Settle(700);
+    SettleShown(dialog, 300);
     Report("PLACED dialog", dialog.frameGeometry());
     dialog.hide();
 
     auto fresh = Window("New window", QSize(800, 500));
     fresh->show();
-    Settle(700);
+    SettleShown(*fresh, 300);
     Report("PLACED new", fresh->frameGeometry());
 
     auto saved = Window("Saved place", QSize(800, 500));
     saved->move(1200, 700);
     saved->show();
-    Settle(700);
+    SettleShown(*saved, 300);
     Report("PLACED saved", saved->frameGeometry());
 
     auto large = Window("Larger than the screen", QSize(2000, 1300));
     large->move(50, 50);
     large->show();
-    Settle(700);
+    SettleShown(*large, 300);
     Report("PLACED large", large->frameGeometry());
 
     auto restored = Window("Restored place", QSize(400, 300));
     restored->move(300, 300);
     restored->show();
-    Settle(500);
+    SettleShown(*restored, 100);
     gui::CWidgetWindowAccess access(restored.get());
     platform::WINDOWPLACEMENT placement;
     placement.showCmd = 1;
     placement.rcNormalPosition = platform::Rect{1450, 900, 1850, 1200};
+    const QRect before = restored->frameGeometry();
     access.SetWindowPlacement(placement);
-    Settle(700);
+    // The window manager moves the frame: it leaves the place it had.
+    QElapsedTimer moved;
+    moved.start();
+    while (restored->frameGeometry() == before && moved.elapsed() < 10000)
+        Settle(50);
+    SettleShown(*restored, 300);
     Report("PLACED restored", restored->frameGeometry());
 
     QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/placed.png"), "PNG");
