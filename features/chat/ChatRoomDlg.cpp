@@ -477,13 +477,7 @@ void CChatRoomDlg::FitColumnsToTexts()
 {
     // Every column as wide as its heading and its texts at the list's font,
     // a long message taking at most two thirds of the list.
-    const int widest = std::max(kFittedColumnMinimum, m_list.viewport()->width() * 2 / 3);
-    for (int column = 0; column < m_list.GetColumnCount(); ++column)
-    {
-        m_list.SetColumnWidth(column, gui::LVSCW_AUTOSIZE_USEHEADER);
-        if (m_list.GetColumnWidth(column) > widest)
-            m_list.SetColumnWidth(column, widest);
-    }
+    m_list.FitColumnsToTexts(std::max(kFittedColumnMinimum, m_list.viewport()->width() * 2 / 3));
 }
 
 void CChatRoomDlg::ShowPlaceholder(const wchar_t* text, int width)
