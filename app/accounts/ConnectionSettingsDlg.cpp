@@ -175,6 +175,9 @@ void CConnectionSettingsDlg::FillConnectorList()
         list->SetItemText(row, 3, PortText(entry->GetDefaultPort()));
         list->SetItemText(row, 4, PortText(entry->GetPort()));
     }
+    // The widths above suit no font in particular: every heading and name
+    // is shown whole.
+    list->FitColumnsToTexts();
 }
 
 void CConnectionSettingsDlg::OnServerSelectionChanged()

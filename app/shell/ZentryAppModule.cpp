@@ -21,6 +21,7 @@
 #include "foundation/CrashReporter.h"
 #include "platform/system/ChildProcess.h"
 #include "platform/files/File.h"
+#include "platform/gui/Document.h"
 #include "platform/windowing/FileDialog.h"
 #include "platform/windowing/Prompter.h"
 #include "platform/files/ResourcePackage.h"
@@ -180,6 +181,7 @@ CZentryAppModule::CZentryAppModule(int& argc, char** argv)
 
 CZentryAppModule::~CZentryAppModule()
 {
+    gui::SetRecentFileListAdder(nullptr);
     Stop();
     m_docManager.reset();
     if (m_plainWorkbooks && HasWorkbookServices() && &GetWorkbookServices() == m_plainWorkbooks.get())
@@ -329,6 +331,12 @@ bool CZentryAppModule::InitInstance()
         GetWorkbookDocString(scheme, gui::CDocTemplate::regFileTypeId);
         GetWorkbookDocString(extension, gui::CDocTemplate::filterExt);
         m_recentFiles = CreateRecentFileList(kRecentFiles, profileKey, scheme, extension);
+        // Every workbook saved or opened joins the list, which is written at
+        // once, so that it outlives a crash as well as a restart.
+        gui::SetRecentFileListAdder([list = m_recentFiles.get()](const std::wstring& name) {
+            list->Add(name);
+            list->WriteList();
+        });
         m_docManager->RegisterShellFileTypes(true);
         InstallToolsOptionsDialog(Options(), {m_recentFiles.get(), m_docManager.get()});
     }
@@ -453,6 +461,7 @@ int CZentryAppModule::ExitInstance()
     m_localeWatch.reset();
     CloseModelessWindows();
     Stop();
+    gui::SetRecentFileListAdder(nullptr);
     if (m_recentFiles)
         m_recentFiles->WriteList();
     return m_handedOver || IsStartupCompleted() ? 0 : 1;

@@ -33,6 +33,9 @@ std::wstring& SessionsText()
     return text;
 }
 
+// The room either side of a key pane's text.
+constexpr int kKeyPaneMargin = 4;
+
 std::wstring Format(const wchar_t* singular, const wchar_t* plural, uint32_t number)
 {
     return (boost::wformat(number == 1 ? singular : plural) % number).str();
@@ -99,6 +102,10 @@ CCustomStatusBar::CCustomStatusBar(CClientInstLocSubscriptions* subscriptions, C
         // The lock states of the keyboard are not known here: the panes
         // stand greyed, as an indicator whose key is off.
         label->setEnabled(false);
+        // Each pane is its text at the bar's font with room either side, so
+        // that the last one does not end at the window's edge.
+        label->setContentsMargins(kKeyPaneMargin, 0, kKeyPaneMargin, 0);
+        label->setMinimumWidth(label->fontMetrics().boundingRect(label->text()).width() + 2 * kKeyPaneMargin);
         addPermanentWidget(label);
         m_keyIndicators.push_back(label);
     }

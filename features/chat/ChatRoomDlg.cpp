@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -160,6 +161,13 @@ bool CChatRoomDlg::OnInitDialog()
     m_tree.ModifyStyle(0, gui::TVS_CHECKBOXES);
     m_tree.SetStyleFlags(1);
     QObject::connect(&m_tree, &gui::CTreeCtrl::Notify, this, [this](const gui::NMHDR*) {
+        RecomputeRecipients();
+        UpdateSendButton();
+    });
+    // A click on a company or on "All Users" is told before the tree passes
+    // its check mark on to the users below: every change of a check mark
+    // counts the recipients again.
+    QObject::connect(&m_tree, &QTreeWidget::itemChanged, this, [this] {
         RecomputeRecipients();
         UpdateSendButton();
     });
@@ -393,6 +401,7 @@ bool CChatRoomDlg::OnChatMessage(const CChat2Record& message)
 
 void CChatRoomDlg::InsertSorted(CChatMessage& item)
 {
+    const bool first = m_placeholder;
     if (m_placeholder)
     {
         m_list.DeleteAllItems();
@@ -405,6 +414,8 @@ void CChatRoomDlg::InsertSorted(CChatMessage& item)
     while (row < count && less(ItemOfRow(row), &item))
         ++row;
     const int made = item.AddRow(m_list, row);
+    if (first && made >= 0)
+        FitColumnsToTexts();
     if (made >= 0)
         m_list.scrollTo(m_list.Model()->index(made, 0));
 }
@@ -465,6 +476,13 @@ bool CChatRoomDlg::LoadHistory(const std::list<CChat2Record>& messages)
     return true;
 }
 
+void CChatRoomDlg::FitColumnsToTexts()
+{
+    // Every column as wide as its heading and its texts at the list's font,
+    // a long message taking at most two thirds of the list.
+    m_list.FitColumnsToTexts(std::max(kFittedColumnMinimum, m_list.viewport()->width() * 2 / 3));
+}
+
 void CChatRoomDlg::ShowPlaceholder(const wchar_t* text, int width)
 {
     m_list.DeleteAllItems();
@@ -500,6 +518,8 @@ int CChatRoomDlg::RefillList()
         }
         if (added == 0)
             ShowPlaceholder(kNoMatches, 300);
+        else if (layout.empty() && m_savedWidths.empty())
+            FitColumnsToTexts();
         else
             for (size_t order = 0; order < layout.size(); ++order)
             {

@@ -128,6 +128,9 @@ private:
     void RecomputeRecipients();
     void Layout();
     void ShowPlaceholder(const wchar_t* text, int width);
+    // Sizes the message list's columns to their headings and texts.
+    void FitColumnsToTexts();
+    static constexpr int kFittedColumnMinimum = 200;
     void InsertSorted(CChatMessage& item);
     void OnListMenu(const QPoint& at);
     void OnTreeMenu(const QPoint& at);

@@ -85,6 +85,21 @@ private:
     int32_t m_groupId;
 };
 
+// The first group below the account's root (whose own node stands for the
+// account, group -1), in the order the tree lists them.
+class CFindFirstGroup : public DataDisplayTree::CNode::CVisitor
+{
+public:
+    bool Visit(CKXTreeCtrl&, gui::HTREEITEM, DataDisplayTree::CNode& node) override
+    {
+        if (!node.IsGroupNode() || node.GetGroupId() == -1)
+            return true;
+        groupId = node.GetGroupId();
+        return false;
+    }
+    int32_t groupId = -1;
+};
+
 void ShowItem(CKXTreeCtrl& tree, gui::HTREEITEM item)
 {
     tree.SelectItem(item);
@@ -373,7 +388,24 @@ bool CInstSelectDlg::RemoveSession(int32_t sessionId)
         return false;
     m_roots.erase(root);
     DataDisplayTree::DeleteNode(m_tree, root, true);
+    // Nothing stays selected of a session that left.
+    if (m_selectedSession == sessionId)
+    {
+        m_selectedSession = 0;
+        m_selectedGroup = -1;
+        m_selectedLocator = CInstLocator();
+    }
     return true;
+}
+
+bool CInstSelectDlg::SelectFirstGroup(int32_t sessionId)
+{
+    const gui::HTREEITEM root = IsWindowCreated() ? FindRoot(sessionId) : nullptr;
+    if (!root)
+        return false;
+    CFindFirstGroup find;
+    DataDisplayTree::VisitNodes(m_tree, root, find, DataDisplayTree::VisitAll);
+    return find.groupId != -1 && SelectGroup(sessionId, find.groupId);
 }
 
 void CInstSelectDlg::RefreshSession(int32_t sessionId)
@@ -381,8 +413,15 @@ void CInstSelectDlg::RefreshSession(int32_t sessionId)
     COrdoSession* session = FindSession(sessionId);
     if (!session)
         return;
+    // The session stays: so does what is selected of it.
+    const int32_t selectedSession = m_selectedSession;
+    const int32_t selectedGroup = m_selectedGroup;
+    const CInstLocator selectedLocator = m_selectedLocator;
     RemoveSession(sessionId);
     AddSession(*session, -1, FillOptions());
+    m_selectedSession = selectedSession;
+    m_selectedGroup = selectedGroup;
+    m_selectedLocator = selectedLocator;
 }
 
 bool CInstSelectDlg::SetSelection(int32_t sessionId, const std::vector<CInstLocator>& instruments)

@@ -116,6 +116,9 @@ public:
     // window exists the choice is kept and made when it opens.
     bool SelectInstrument(int32_t sessionId, const CInstLocator& locator);
     bool SelectGroup(int32_t sessionId, int32_t groupId);
+    // Selects the first group the tree lists under the session's account;
+    // false when it lists none.
+    bool SelectFirstGroup(int32_t sessionId);
     // The selected group's record in the selected session, or null.
     const InstrumentGroups::CInstrumentGroup* GetSelectedGroup() const;
     const CInstCollection* GetSelectedCollection() const;

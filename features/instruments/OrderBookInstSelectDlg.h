@@ -85,6 +85,7 @@ public:
     bool SelectInstrument(int32_t accountId, const CInstLocator& instrument) override;
     void AddSession(Zentry::ServerConnection::COrdoSession& session) override;
     bool RemoveSession(int32_t accountId) override;
+    bool SelectFirstGroup(int32_t accountId) override { return CInstSelectDlg::SelectFirstGroup(accountId); }
     void RemoveAccount(int32_t accountId) override { RemoveSession(accountId); }
     void RebuildTree() override;
     std::wstring GetPersistName() const override { return L"COrderBookInstSelectDlg"; }

@@ -132,6 +132,13 @@ void CSampleOrientation::SetOrientation(int orientation)
                 SetValueRange(gridmodel::CGXRange(1, col),
                               colWord + (instrumentsDown ? std::to_wstring(index + 1)
                                                          : std::wstring(1, static_cast<wchar_t>(L'A' + index))));
+            // The labels' column and row take their texts whole, as the
+            // program's font draws them.
+            EnableCellSizeCalculation(true);
+            ResizeColWidthsToFit(gridmodel::CGXRange(m_rowHeaders.top, 1, m_rowHeaders.bottom, 1),
+                                 gridmodel::kUpdateNone);
+            ResizeRowHeightsToFit(gridmodel::CGXRange(1, m_colHeaders.left, 1, m_colHeaders.right),
+                                  gridmodel::kUpdateNone);
         });
     Redraw(gridmodel::kUpdateNow);
 }

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QCursor>
 #include <QMenu>
+#include <QSignalBlocker>
 
 #include "features/wizard/AddSequenceDlg.h"
 #include "features/wizard/PeriodOperations.h"
@@ -76,6 +77,18 @@ bool CSequenceTypeSelectionPage::OnInitDialog()
         m_types->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(m_types, &QWidget::customContextMenuRequested, m_types,
                          [this](const QPoint& at) { ShowTypeMenu(m_types->viewport()->mapToGlobal(at)); });
+        // However the selection moves (the mouse, the keyboard), the period
+        // list shows the periods of the first selected type, the one the
+        // depth commands take their default from.
+        QObject::connect(m_types, &gui::CListCtrl::Notify, m_types, [this](const gui::NMHDR* header) {
+            const auto* change = reinterpret_cast<const gui::NMLISTVIEW*>(header);
+            if (header->code != gui::LVN_ITEMCHANGED ||
+                ((change->uNewState ^ change->uOldState) & gui::LVIS_SELECTED) == 0)
+                return;
+            const int first = m_types->GetNextItem(-1, gui::LVNI_SELECTED);
+            if (GetTypeAt(first) != m_shownType)
+                ShowPeriodsOf(first);
+        });
         QObject::connect(m_types, &gui::CListCtrl::clicked, m_types,
                          [this] { ShowPeriodsOf(m_types->GetNextItem(-1, gui::LVNI_SELECTED)); });
     }
@@ -142,7 +155,17 @@ void CSequenceTypeSelectionPage::InsertTypeRow(int at, std::unique_ptr<CPeriodTy
 void CSequenceTypeSelectionPage::DeleteTypeRow(int row)
 {
     CPeriodType* type = GetTypeAt(row);
-    m_types->DeleteItem(row);
+    {
+        // The row's record goes with it: the selection leaving it shows
+        // nothing of it.
+        const QSignalBlocker quiet(m_types);
+        m_types->DeleteItem(row);
+    }
+    if (type == m_shownType && m_periods)
+    {
+        m_periods->DeleteAllItems();
+        m_shownType = nullptr;
+    }
     std::erase_if(m_rowTypes, [type](const std::unique_ptr<CPeriodType>& kept) { return kept.get() == type; });
 }
 
@@ -158,6 +181,7 @@ void CSequenceTypeSelectionPage::ShowPeriodsOf(int row)
         return;
     m_periods->DeleteAllItems();
     const CPeriodType* type = GetTypeAt(row);
+    m_shownType = type;
     if (!type)
         return;
     for (const auto& period : type->GetPeriods())

@@ -95,6 +95,8 @@ private:
     std::vector<std::unique_ptr<CSequence>> m_sequences;
     std::vector<const CSequence*> m_chosenSequences;
     std::vector<std::unique_ptr<CPeriodType>> m_rowTypes;
+    // The type whose periods the period list shows; null for none.
+    const CPeriodType* m_shownType = nullptr;
     gui::CListCtrl* m_types = nullptr;
     gui::CListCtrl* m_periods = nullptr;
 };

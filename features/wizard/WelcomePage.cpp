@@ -53,7 +53,8 @@ bool CWelcomePage::OnInitDialog()
     {
         m_sample = new CSampleOrientation(this);
         gui::SetDlgCtrlID(m_sample, kSampleId);
-        m_sample->setGeometry(frame->geometry().adjusted(4, 4, -4, -4));
+        // Inside the frame's border and below its caption.
+        m_sample->setGeometry(frame->contentsRect().translated(frame->pos()).adjusted(4, 4, -4, -4));
         m_sample->Initialise();
         m_sample->StyleAll(m_wizard.GetGridStyle());
         m_sample->show();

@@ -205,8 +205,10 @@ void CWorkbookFrameCommands::AddTradingWindow(unsigned id, EWorkbookTradingWindo
 
 void CWorkbookFrameCommands::AddSessionAction(unsigned id, bool all, bool remove, const wchar_t* caption)
 {
+    // They act on the connected sessions only: without one (the status bar
+    // says "No trading session") they stay off.
     Add(id, [this, all, remove, caption] { WithdrawOrDelete(all, remove, caption); },
-        [this] { return IsTradingMode() && AreSessionsPresent(); });
+        [this] { return IsTradingMode() && IsAnySessionConnected(); });
 }
 
 bool CWorkbookFrameCommands::OnCommand(unsigned id)

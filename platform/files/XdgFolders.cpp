@@ -1,8 +1,10 @@
 #include "platform/files/XdgFolders.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <pwd.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +44,46 @@ std::filesystem::path GetUserDataHome()
         return data;
     const std::filesystem::path home = HomeFolder();
     return home.empty() ? home : home / ".local" / "share";
+}
+
+std::filesystem::path GetUserDocumentsFolder()
+{
+    const std::filesystem::path home = HomeFolder();
+    if (home.empty())
+        return home;
+    const std::filesystem::path config = GetUserConfigHome();
+    std::ifstream file(config / "user-dirs.dirs");
+    std::string line;
+    std::filesystem::path documents;
+    // Lines of the form XDG_DOCUMENTS_DIR="$HOME/Documents": the value in
+    // double quotes, starting "$HOME/" or "/", a backslash escaping the
+    // character after it; the last such line counts.
+    constexpr std::string_view key = "XDG_DOCUMENTS_DIR=\"";
+    while (std::getline(file, line))
+    {
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size(), key) != 0)
+            continue;
+        std::string value;
+        bool closed = false;
+        for (size_t at = start + key.size(); at < line.size() && !closed; ++at)
+        {
+            if (line[at] == '\\' && at + 1 < line.size())
+                value += line[++at];
+            else if (line[at] == '"')
+                closed = true;
+            else
+                value += line[at];
+        }
+        if (!closed)
+            continue;
+        if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
+            documents = value.size() > 6 ? home / value.substr(6) : home;
+        else if (!value.empty() && value.front() == '/')
+            documents = value;
+    }
+    std::error_code error;
+    return !documents.empty() && std::filesystem::is_directory(documents, error) ? documents : home;
 }
 
 std::vector<std::filesystem::path> GetConfigDirs()

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <unistd.h>
 
 #include "platform/framework/Archive.h"
 #include "platform/files/File.h"
+#include "platform/files/XdgFolders.h"
 #include "platform/windowing/FileDialog.h"
 #include "platform/windowing/Prompter.h"
 #include "platform/files/ResourcePackage.h"
@@ -163,6 +165,17 @@ bool CDocument::DoSave(const std::wstring& path, bool replace)
         platform::FileDialogRequest request;
         request.save = true;
         request.fileName = m_pathName;
+        // The dialog starts in the folder of the document's file, else in the
+        // user's documents folder (never the working folder).
+        std::error_code error;
+        const std::filesystem::path current = platform::ToNativePath(m_pathName);
+        if (!m_pathName.empty() && current.is_absolute() && std::filesystem::is_directory(current.parent_path(), error))
+            request.folder = platform::FromUtf8(current.parent_path().string());
+        else
+        {
+            request.fileName.clear();
+            request.folder = platform::FromUtf8(platform::GetUserDocumentsFolder().string());
+        }
         std::wstring extension;
         if (m_template)
         {

@@ -302,6 +302,16 @@ bool CListCtrl::SetColumnWidth(int index, int width)
     return true;
 }
 
+void CListCtrl::FitColumnsToTexts(int widest)
+{
+    for (int column = 0; column < m_model->columnCount(); ++column)
+    {
+        SetColumnWidth(column, LVSCW_AUTOSIZE_USEHEADER);
+        if (widest > 0 && GetColumnWidth(column) > widest)
+            SetColumnWidth(column, widest);
+    }
+}
+
 bool CListCtrl::GetColumnOrderArray(std::vector<int>& order, int count) const
 {
     if (count != m_model->columnCount())

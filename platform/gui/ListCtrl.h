@@ -126,6 +126,9 @@ public:
     int GetColumnWidth(int index) const;
     // Sizes the column; LVSCW_AUTOSIZE and LVSCW_AUTOSIZE_USEHEADER measure.
     bool SetColumnWidth(int index, int width);
+    // Sizes every column to its heading and its texts at the list's font
+    // (LVSCW_AUTOSIZE_USEHEADER), none wider than widest when that is above 0.
+    void FitColumnsToTexts(int widest = 0);
     // Logical column indexes in display order; false when count is not the
     // column count.
     bool GetColumnOrderArray(std::vector<int>& order, int count) const;

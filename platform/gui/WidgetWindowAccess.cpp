@@ -1,5 +1,8 @@
 #include "platform/gui/WidgetWindowAccess.h"
 
+#include "platform/gui/ScreenPlacement.h"
+#include "platform/gui/WinApp.h"
+
 #include <map>
 
 #include <QGuiApplication>
@@ -82,6 +85,8 @@ bool CWidgetWindowAccess::SetWindowPlacement(const platform::WINDOWPLACEMENT& pl
         break;
     default:
         m_window->showNormal();
+        // A saved place that no longer fits the screens moves onto one.
+        PlaceOnScreen(*m_window, CWinApp::Get() ? CWinApp::Get()->GetMainWnd() : nullptr);
         break;
     }
     return true;

@@ -12,6 +12,7 @@ namespace gui
 CWinApp* CWinApp::s_instance = nullptr;
 
 CWinApp::CWinApp(int& argc, char** argv)
+    : m_placement([]() -> QWidget* { return s_instance ? s_instance->GetMainWnd() : nullptr; })
 {
     if (!QApplication::instance())
         m_ownApplication = std::make_unique<CGuardedApplication>(argc, argv);
@@ -26,11 +27,14 @@ CWinApp::CWinApp(int& argc, char** argv)
     platform::SetWindowMetricsSource(&m_metrics);
     platform::SetMenuPlatform(&m_menus);
     SetApplicationCmdTarget(this);
+    QApplication::instance()->installEventFilter(&m_placement);
     s_instance = this;
 }
 
 CWinApp::~CWinApp()
 {
+    if (QApplication::instance())
+        QApplication::instance()->removeEventFilter(&m_placement);
     m_docManager.CloseAllDocuments();
     if (GetApplicationCmdTarget() == this)
         SetApplicationCmdTarget(nullptr);

@@ -11,6 +11,7 @@
 #include "platform/gui/FileDialogPrompter.h"
 #include "platform/gui/MessageBoxPrompter.h"
 #include "platform/gui/QtWindow.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "platform/gui/WindowThreadLoop.h"
 
 class QApplication;
@@ -24,8 +25,9 @@ public:
     // Makes the QApplication (unless one exists; a CGuardedApplication, so
     // that an exception out of an event handler does not end the program) and
     // the window-thread loop, and installs the message box prompter and the
-    // file chooser (unless ones are installed), the desktop's metrics and the
-    // menu platform.
+    // file chooser (unless ones are installed), the desktop's metrics, the
+    // menu platform and the placement that keeps every window it shows on
+    // the screen.
     CWinApp(int& argc, char** argv);
     ~CWinApp() override;
 
@@ -56,6 +58,7 @@ private:
     CQtMenuPlatform m_menus;
     CDocManager m_docManager;
     QWidget* m_mainWnd = nullptr;
+    CScreenPlacement m_placement;
     static CWinApp* s_instance;
 };
 }

@@ -25,7 +25,8 @@ struct FileDialogRequest
     // ("Workbooks (*.ru8)|*.ru8|All Files (*.*)|*.*||"); the extension is
     // then only what a chosen name without one gets.
     std::wstring filter;
-    // When set, the folder the dialog starts in (fileName is then empty).
+    // When set, the folder the dialog starts in; a fileName without a
+    // folder is offered in it.
     std::wstring folder;
     // The window the dialog belongs to (a window of the GUI layer), or null.
     void* owner = nullptr;

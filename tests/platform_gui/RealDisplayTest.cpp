@@ -194,3 +194,72 @@ TEST(WindowsOnARealDisplay, EveryWindowOverADialogPaintsItsFaceAndText)
         }
     }
 }
+
+// Under a window manager (openbox), on a 1600x1000 screen: a dialog and a new
+// window go over the main window, and a saved place beyond the screen's corner, a
+// window larger than the screen and a saved place given to a shown window
+// all end inside the screen's available area, frame included.
+TEST(WindowsOnARealDisplay, EveryWindowIsPlacedInsideTheScreenUnderAWindowManager)
+{
+    testsupport::EnsureGuiApplication();
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb (installed by ./test.sh) did not start: " << display.Errors();
+    testsupport::TempDir home;
+    fs::create_directories(home.Path() / "run");
+    fs::permissions(home.Path() / "run", fs::perms::owner_all);
+    const fs::path folder = fs::path(ZENTRY_BINARY_DIR) / "screenshots" / "on_display";
+    fs::create_directories(folder);
+    testsupport::ScopedEnv shownOn("DISPLAY", display.Name());
+    testsupport::ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (home.Path() / "run").string());
+    testsupport::ScopedEnv fonts("FONTCONFIG_FILE", ZENTRY_SOURCE_DIR "/platform/gui/fonts.conf");
+
+    const std::string manager = "/usr/bin/openbox";
+    ASSERT_TRUE(fs::exists(manager)) << "openbox (installed by ./test.sh) is missing";
+    platform::CaptureFile managerOut;
+    ASSERT_EQ(0, managerOut.Create());
+    platform::ChildProcess windowManager;
+    ASSERT_EQ(0, windowManager.Start(manager, {"openbox", "--sm-disable"}, managerOut.Fd(), managerOut.Fd()));
+
+    platform::CaptureFile out;
+    platform::CaptureFile err;
+    ASSERT_EQ(0, out.Create());
+    ASSERT_EQ(0, err.Create());
+    platform::ChildProcess program;
+    ASSERT_EQ(0, program.Start(WINDOWS_PLACED_PROGRAM, {"windows_placed", folder.string()}, out.Fd(), err.Fd()));
+    int code = -1;
+    int error = 0;
+    ASSERT_EQ(platform::ChildProcess::WaitResult::Exited, program.Wait(std::chrono::seconds(120), code, error));
+    windowManager.KillAndReap();
+    const std::string output = Read(out);
+    ASSERT_EQ(0, code) << output << Read(err) << Read(managerOut);
+
+    std::map<std::string, QRect> places;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream words(line);
+        std::string word;
+        int x = 0, y = 0, width = 0, height = 0;
+        if (!(words >> word))
+            continue;
+        if (word == "PLACED")
+            words >> word;
+        if (words >> x >> y >> width >> height)
+            places[word] = QRect(x, y, width, height);
+    }
+    ASSERT_EQ(places.count("AREA"), 1u) << output;
+    const QRect area = places["AREA"];
+    EXPECT_EQ(area, QRect(0, 0, 1600, 1000));
+    for (const char* kind : {"dialog", "new", "saved", "large", "restored"})
+    {
+        ASSERT_EQ(places.count(kind), 1u) << kind << "\n" << output;
+        EXPECT_TRUE(area.contains(places[kind])) << kind << "\n" << output;
+    }
+    // The dialog and the new window are over the main window.
+    for (const char* kind : {"dialog", "new"})
+        EXPECT_LE((places[kind].center() - places["MAIN"].center()).manhattanLength(), 40) << kind << "\n" << output;
+    // A saved place keeps its size where it fits.
+    EXPECT_GE(places["saved"].width(), 800) << output;
+    EXPECT_GE(places["saved"].height(), 500) << output;
+}

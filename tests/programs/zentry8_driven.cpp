@@ -37,6 +37,8 @@
 //                "NAMEENTRY none" when nothing would ask
 //   status       "STATUS <text>" is written: the main frame's status bar
 //                message
+//   recent       "RECENT <entry>|<entry>..." is written: the recent-file
+//                list, most recent first ("RECENT none" when it is empty)
 //   sleep:<ms>   the loop runs that many milliseconds
 //   windows      "WINDOW <title>" is written for every other visible
 //                top-level window, in the order of their titles
@@ -172,6 +174,7 @@
 #include "app/accounts/KxAccount.h"
 #include "app/accounts/KxAccountType.h"
 #include "app/shell/ZentryDoc.h"
+#include "app/shell/ZentryRecentFileList.h"
 #include "app/shell/ZentryStatusBar.h"
 #include "features/instruments/InstSelectDlg.h"
 #include "features/instruments/PriceCellWindows.h"
@@ -277,6 +280,8 @@ private:
                 ReportOpeners();
             else if (step == "status")
                 ReportStatus(main);
+            else if (step == "recent")
+                ReportRecentFiles();
             else if (step.rfind("sleep:", 0) == 0)
                 Settle(std::atoi(step.c_str() + 6));
             else if (step == "windows")
@@ -345,6 +350,16 @@ private:
                 std::cout << "READY" << std::endl;
             }
         }
+    }
+
+    void ReportRecentFiles() const
+    {
+        std::string entries;
+        if (const CZentryRecentFileList* list = GetRecentFileList())
+            for (int i = 0; i < list->GetSize(); ++i)
+                if (!(*list)[i].empty())
+                    entries += (entries.empty() ? "" : "|") + platform::ToUtf8((*list)[i]);
+        std::cout << "RECENT " << (entries.empty() ? std::string("none") : entries) << std::endl;
     }
 
     // Runs the loop for a while: what the server's answers queued (prices,

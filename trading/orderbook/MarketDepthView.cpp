@@ -88,6 +88,8 @@ void CMarketDepthView::OnInitialUpdate()
 {
     CBasicTradingGrid::OnInitialUpdate();
     setAcceptDrops(false);
+    // Columns are fitted to their texts as they are drawn.
+    EnableCellSizeCalculation(true);
     COLORREF colour = 0;
     if (CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().GetMarketDepthBackground(colour))
         GetParam()->GetStylesMap().GetStandardStyle().SetInterior(colour);

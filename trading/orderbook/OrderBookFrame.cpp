@@ -138,10 +138,10 @@ COrderBookFrame::COrderBookFrame(IMwiMarshaller* marshaller, CKBShortcutMapper* 
     // Off for a new window; a saved window brings its own state.
     m_alwaysOnTop.AddSystemMenuItem(false);
     SetName(std::wstring());
-    // A window a workspace reopens takes its saved details here.
-    if (!persistName.empty())
-        if (IWorkspaceServices* workspace = GetWorkspaceServices())
-            workspace->RestoreWindowPosition(*this, persistName);
+    // A window a workspace reopens takes its saved details here, a new one
+    // those the last order book window left.
+    if (IWorkspaceServices* workspace = GetWorkspaceServices())
+        workspace->RestoreWindowPosition(*this, persistName);
     UpdateButtonTexts();
     CToolsOptionsManager::Instance(nullptr, nullptr).AddListener(kFramePriceColoursKind, *this);
     m_listening = true;
@@ -152,7 +152,12 @@ COrderBookFrame::COrderBookFrame(IMwiMarshaller* marshaller, CKBShortcutMapper* 
         if (!m_context->Sessions->GetSessions().empty() && m_pane && m_pane->GetWidget())
             m_pane->GetWidget()->setFocus();
     }
-    UpdateButtonStates();
+    // Without a choice of its own the window opens on the first account's
+    // book rather than on an empty grid.
+    if (m_pane && m_pane->GetSelectedAccount() <= 0 && m_context && m_context->Sessions &&
+        !m_context->Sessions->GetSessions().empty())
+        ChooseFirstGroupOf(m_context->Sessions->GetSessions().begin()->first);
+    Refresh();
     // The buttons follow the selection and the focus as the user works.
     auto* buttonStates = new QTimer(this);
     connect(buttonStates, &QTimer::timeout, this, [this] { UpdateButtonStates(); });
@@ -473,6 +478,12 @@ void COrderBookFrame::Refresh()
     UpdateButtonStates();
 }
 
+void COrderBookFrame::ChooseFirstGroupOf(int32_t accountId)
+{
+    if (accountId > 0 && m_pane && !m_pane->SelectFirstGroup(accountId))
+        m_pane->SelectAccount(accountId);
+}
+
 void COrderBookFrame::OnViewKey(uint32_t key)
 {
     if (key == Qt::Key_Escape)
@@ -562,10 +573,10 @@ bool COrderBookFrame::OnConnectionProgress(const CComsProgressPackage& progress)
         if (session && m_pane)
         {
             m_pane->AddSession(*session);
-            if (m_pane->GetSelectedAccount() <= 0)
-                m_pane->SelectAccount(accountId);
             if (m_disconnectFilter)
                 LoadFilter(*m_disconnectFilter);
+            if (m_pane->GetSelectedAccount() <= 0)
+                ChooseFirstGroupOf(accountId);
         }
         Refresh();
     }

@@ -119,6 +119,8 @@ public:
     // Refreshes the book from the pane's choices.
     void Refresh();
     void UpdateTitle();
+    // The first group of the account's book, else the account alone.
+    void ChooseFirstGroupOf(int32_t accountId);
     // The keys the view passes on: Escape closes, a letter goes to the
     // pane's search.
     void OnViewKey(uint32_t key);

@@ -59,6 +59,9 @@ public:
     virtual bool SelectAccount(int32_t accountId) = 0;
     virtual bool SelectGroup(int32_t accountId, const GUID& group) = 0;
     virtual bool SelectInstrument(int32_t accountId, const CInstLocator& instrument) = 0;
+    // The first group the pane lists under the account; false when it lists
+    // none.
+    virtual bool SelectFirstGroup(int32_t accountId) = 0;
 
     // A session started, left, or changed its static data.
     virtual void AddSession(Zentry::ServerConnection::COrdoSession& session) = 0;

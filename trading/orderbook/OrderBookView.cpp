@@ -135,6 +135,9 @@ void COrderBookView::OnInitialUpdate()
     CBasicTradingGrid::OnInitialUpdate();
     SetRowCount(kRowCount);
     setAcceptDrops(false);
+    // Columns without a width of the user's are fitted to their texts as
+    // they are drawn, the bold headings included.
+    EnableCellSizeCalculation(true);
     gridmodel::CGXGridParam* param = GetParam();
     if (!param)
         return;

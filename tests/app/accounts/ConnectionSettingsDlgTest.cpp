@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QClipboard>
 #include <QTest>
 
@@ -74,6 +75,24 @@ TEST_F(ConnectionSettingsDialog, TheSslBoxAndTheProxyChoiceSwitchTheListedServer
                            EXPECT_FALSE(dialog.GetDlgItem(CConnectionSettingsDlg::kSocksAddressId)->isEnabled());
                            EXPECT_EQ(ListedNames(dialog),
                                      std::vector<std::wstring>{L"TradingGw/TLS through the gateway"});
+                           // Every heading and every text of the list shows whole at the
+                           // program's font.
+                           auto* list = qobject_cast<gui::CListCtrl*>(
+                               dialog.GetDlgItem(CConnectionSettingsDlg::kServerListId));
+                           ASSERT_NE(list, nullptr);
+                           for (int column = 0; column < list->GetHeaderItemCount(); ++column)
+                           {
+                               gui::LVCOLUMN heading;
+                               ASSERT_TRUE(list->GetColumn(column, heading));
+                               const int width = list->GetColumnWidth(column);
+                               EXPECT_GT(width, list->header()->fontMetrics().horizontalAdvance(
+                                                    QString::fromStdWString(heading.text)))
+                                   << column;
+                               for (int row = 0; row < list->GetItemCount(); ++row)
+                                   EXPECT_GT(width, list->fontMetrics().horizontalAdvance(
+                                                        QString::fromStdWString(list->GetItemText(row, column))))
+                                       << column << "/" << row;
+                           }
                            testsupport::GrabToPng(dialog, "connection_settings");
                            Click(dialog, gui::IDCANCEL);
                        }),

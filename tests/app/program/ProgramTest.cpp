@@ -22,6 +22,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -333,6 +335,42 @@ TEST(Program, TheThirdPartyLicenceTextsLieInOneFileBesideTheProgram)
     // The common licences the statements refer to are there in full.
     for (const char* licence : {"GNU LESSER GENERAL PUBLIC LICENSE", "Apache License", "Boost Software License"})
         EXPECT_TRUE(Contains(text, licence)) << licence;
+
+    // Every shared library the programs link has its statement: the
+    // sections name the Debian packages that hold them. Only the system's C
+    // and C++ run-time libraries, which every program links, are left out.
+    std::string headings;
+    for (size_t at = text.find("(Debian package"); at != std::string::npos; at = text.find("(Debian package", at + 1))
+        headings += text.substr(at, text.find('\n', at) - at) + "\n";
+    const std::set<std::string> runtime{"libc6", "libstdc++6", "libgcc-s1"};
+    for (const char* program : {ZENTRY_PROGRAM, PACWALKER_PATH, ZENTRYLINK_PATH})
+    {
+        const ProgramRun dynamic = RunProgram("/usr/bin/readelf", {"-d", program}, "");
+        ASSERT_EQ(0, dynamic.code) << dynamic.err;
+        size_t libraries = 0;
+        std::istringstream lines(dynamic.out);
+        for (std::string line; std::getline(lines, line);)
+        {
+            const size_t open = line.find("Shared library: [");
+            if (line.find("(NEEDED)") == std::string::npos || open == std::string::npos)
+                continue;
+            const std::string library = line.substr(open + 17, line.find(']', open) - open - 17);
+            ++libraries;
+            // "pkg:arch, other:arch: /usr/lib/<triplet>/<library>"
+            const ProgramRun owner = RunProgram("/usr/bin/dpkg", {"-S", "*-linux-gnu/" + library}, "");
+            ASSERT_EQ(0, owner.code) << library << ": " << owner.err;
+            std::istringstream owners(owner.out.substr(0, owner.out.find(": /")));
+            for (std::string package; std::getline(owners, package, ',');)
+            {
+                package.erase(0, package.find_first_not_of(' '));
+                package = package.substr(0, package.find(':'));
+                if (!runtime.count(package))
+                    EXPECT_TRUE(Contains(headings, " " + package + ",") || Contains(headings, " " + package + ")"))
+                        << program << " links " << library << " of " << package << "\n" << headings;
+            }
+        }
+        EXPECT_GT(libraries, 3u) << program;
+    }
 }
 
 TEST(Program, ALaterStartHandsItsFileToTheRunningProgramAndEnds)
@@ -618,8 +656,8 @@ TEST(ProgramDealWorkflow, AVoiceDealAwaitingTheUsersAnswerOpensItsConfirmationRe
 }
 
 // New makes a workbook frame with one grid sheet; a workbook saved with
-// more sheets and opened by the next start shows the same tabs. A suite of
-// its own, so a process of its own.
+// more sheets and opened by the next start shows the same tabs, and heads the
+// recent-file list of both runs. A suite of its own, so a process of its own.
 TEST(ProgramWorkbooks, NewMakesAWorkbookFrameAndASavedWorkbookOpensWithItsTabs)
 {
     ProgramUser user;
@@ -629,7 +667,8 @@ TEST(ProgramWorkbooks, NewMakesAWorkbookFrameAndASavedWorkbookOpensWithItsTabs)
     fs::remove(png);
     const ProgramRun first =
         RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-                   "tabs;sheet:Spreads;sheet:Futures;tabs;saveas:" + book.string() + ";grab:" + png + ";exit");
+                   "recent;tabs;sheet:Spreads;sheet:Futures;tabs;saveas:" + book.string() + ";grab:" + png +
+                       ";recent;exit");
     ASSERT_TRUE(first.finished) << first.out << first.err;
     EXPECT_EQ(0, first.code) << first.out << first.err;
     EXPECT_EQ("", Messages(first)) << first.out;
@@ -637,15 +676,22 @@ TEST(ProgramWorkbooks, NewMakesAWorkbookFrameAndASavedWorkbookOpensWithItsTabs)
     EXPECT_TRUE(Contains(first.out, "TABS Sheet 1\n")) << first.out;
     EXPECT_TRUE(Contains(first.out, "TABS Futures|Spreads|Sheet 1\n")) << first.out;
     EXPECT_TRUE(Contains(first.out, "SAVED " + book.string() + " ok\n")) << first.out;
+    EXPECT_TRUE(Contains(first.out, "RECENT none\n")) << first.out;
+    EXPECT_TRUE(Contains(first.out, "RECENT " + book.string() + "\n")) << first.out;
     EXPECT_TRUE(fs::exists(png));
 
     const ProgramRun second = RunProgram(
-        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash", book.string()}, "tabs;exit");
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"}, "recent;exit");
     ASSERT_TRUE(second.finished) << second.out << second.err;
-    EXPECT_EQ(0, second.code) << second.out << second.err;
-    EXPECT_EQ("", Messages(second)) << second.out;
-    EXPECT_TRUE(Contains(second.out, "MAIN Desk.ru8 - Zentry\n")) << second.out;
-    EXPECT_TRUE(Contains(second.out, "TABS Futures|Spreads|Sheet 1\n")) << second.out;
+    EXPECT_TRUE(Contains(second.out, "RECENT " + book.string() + "\n")) << second.out;
+
+    const ProgramRun third = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash", book.string()}, "tabs;exit");
+    ASSERT_TRUE(third.finished) << third.out << third.err;
+    EXPECT_EQ(0, third.code) << third.out << third.err;
+    EXPECT_EQ("", Messages(third)) << third.out;
+    EXPECT_TRUE(Contains(third.out, "MAIN Desk.ru8 - Zentry\n")) << third.out;
+    EXPECT_TRUE(Contains(third.out, "TABS Futures|Spreads|Sheet 1\n")) << third.out;
 }
 
 // Workbooks that ask too much of the program (the seeds of the workbook fuzz

@@ -2,6 +2,8 @@
 // text as the subscription set and the setting change, its tool tip only
 // over its pane, and the persisted visibility.
 
+#include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -137,4 +139,26 @@ TEST_F(StatusBarTest, VisibilityIsPersisted)
     details.SetBinary(L"StatusBar", "\0\0", 2);
     status.Load(details);
     EXPECT_FALSE(status.GetWindow()->isHidden());
+}
+
+// The key panes show their whole texts, the last one clear of the bar's end.
+TEST_F(StatusBarTest, TheKeyPanesHoldTheirWholeTexts)
+{
+    QMainWindow window;
+    auto* bar = new CCustomStatusBar(&set, settings, &window);
+    window.setStatusBar(bar);
+    window.resize(600, 200);
+    window.show();
+    QApplication::processEvents();
+    int panes = 0;
+    for (const QLabel* label : bar->findChildren<QLabel*>())
+    {
+        const QString text = label->text();
+        if (text != QStringLiteral("CAP") && text != QStringLiteral("NUM") && text != QStringLiteral("SCRL"))
+            continue;
+        ++panes;
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().boundingRect(text).width()) << text.toStdString();
+        EXPECT_LE(label->mapTo(bar, label->contentsRect().topRight()).x(), bar->width() - 3) << text.toStdString();
+    }
+    EXPECT_EQ(panes, 3);
 }

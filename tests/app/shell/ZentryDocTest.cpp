@@ -11,6 +11,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
 
+#include "platform/files/XdgFolders.h"
+#include "platform/text/Text.h"
 #include "settings/PersistableDetails.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +193,24 @@ TEST_F(ZentryDocTest, AWrongExtensionIsReportedAndTheUserAskedAgain)
     m_files.answers = {PathOf("other.doc"), L""};
     EXPECT_FALSE(m_document.SaveAs());
     EXPECT_EQ(m_document.GetPathName(), PathOf("desk.ru8vws"));
+}
+
+TEST_F(ZentryDocTest, SaveAsStartsInTheFilesFolderElseInTheDocumentsFolder)
+{
+    // A new workbook is offered under its title in the user's documents
+    // folder, not in the working folder.
+    m_files.answers = {PathOf("book.ru8")};
+    ASSERT_TRUE(m_document.SaveAs());
+    ASSERT_EQ(m_files.asked.size(), 1u);
+    EXPECT_EQ(m_files.asked[0].folder, platform::FromUtf8(platform::GetUserDocumentsFolder().string()));
+    EXPECT_FALSE(m_files.asked[0].folder.empty());
+    EXPECT_EQ(m_files.asked[0].fileName.find(L'/'), std::wstring::npos) << m_files.asked[0].fileName;
+    // A saved one starts in its own folder.
+    m_files.answers = {L""};
+    EXPECT_FALSE(m_document.SaveAs());
+    ASSERT_EQ(m_files.asked.size(), 2u);
+    EXPECT_EQ(m_files.asked[1].folder, m_dir.Path().wstring());
+    EXPECT_EQ(m_files.asked[1].fileName, PathOf("book.ru8"));
 }
 
 TEST_F(ZentryDocTest, AFailedSaveKeepsTheFileAndTheMetaInformation)

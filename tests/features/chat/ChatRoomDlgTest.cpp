@@ -18,9 +18,12 @@
 #include "platform/gui/PropertySheet.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QStandardItemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextBrowser>
+#include <QTest>
 
 namespace chattest
 {
@@ -87,6 +90,17 @@ TEST_F(RoomWindow, ShowsItsHistoryAndUsersAndSendsToTheCheckedUsers)
     EXPECT_TRUE(window.GetUserReg().Contains(12));
     testsupport::ProcessEvents();
     EXPECT_FALSE(testsupport::GrabToPng(window, "chat_room_window").empty());
+    // Every column shows its heading and its texts whole.
+    auto& list = window.GetList();
+    for (int column = 0; column < list.GetColumnCount(); ++column)
+    {
+        const QString heading = list.Model()->headerData(column, Qt::Horizontal).toString();
+        int needed = list.header()->fontMetrics().horizontalAdvance(heading);
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            needed = std::max(needed, list.fontMetrics().horizontalAdvance(
+                                          QString::fromStdWString(list.GetItemText(row, column))));
+        EXPECT_GE(list.GetColumnWidth(column), needed) << heading.toStdString();
+    }
 
     // Text alone is not enough while no user is checked.
     Type(window, L"hello");
@@ -100,6 +114,49 @@ TEST_F(RoomWindow, ShowsItsHistoryAndUsersAndSendsToTheCheckedUsers)
     EXPECT_EQ(sent[0].GetText(), L"hello");
     EXPECT_EQ(sent[0].GetRecipients(), std::set<int32_t>{12});
     EXPECT_EQ(window.GetEntry()->currentText(), QString());
+}
+
+// A user ticks recipients with the mouse after typing: Send comes on without
+// the text being edited again, whether the user or the user's company was
+// ticked.
+TEST_F(RoomWindow, TickingRecipientsWithTheMouseAfterTypingEnablesSend)
+{
+    nsChat::CChatRoomDlg& window = Open();
+    window.show();
+    testsupport::ProcessEvents();
+    CKXTreeCtrl& tree = window.GetTree();
+    const gui::HTREEITEM user = window.GetUserReg().GetTreeItem(12);
+    ASSERT_NE(user, nullptr);
+    const gui::HTREEITEM company = tree.GetParentItem(user);
+    ASSERT_NE(company, nullptr);
+    // The middle of an item's check box, as the tree tells it.
+    const auto checkBoxOf = [&tree](gui::HTREEITEM item) {
+        tree.EnsureVisible(item);
+        const QRect row = tree.visualItemRect(item);
+        for (int x = row.left(); x < row.right(); ++x)
+        {
+            uint32_t hit = 0;
+            if (tree.HitTest(gui::POINT{x, row.center().y()}, &hit) == item && (hit & gui::TVHT_ONITEMSTATEICON))
+                return QPoint(x + 3, row.center().y());
+        }
+        return QPoint(-1, -1);
+    };
+    for (const auto& [what, item] : {std::pair{"the user", user}, std::pair{"the company", company}})
+    {
+        for (const gui::HTREEITEM each : {company, user})
+            tree.SetCheck(each, false);
+        window.ApplyRoomRights();
+        Type(window, L"");
+        Type(window, L"hello");
+        testsupport::ProcessEvents();
+        EXPECT_FALSE(window.IsSendEnabled()) << what;
+        const QPoint box = checkBoxOf(item);
+        ASSERT_GE(box.x(), 0) << what;
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, box);
+        testsupport::ProcessEvents();
+        EXPECT_TRUE(tree.GetCheck(user)) << what;
+        EXPECT_TRUE(window.IsSendEnabled()) << what;
+    }
 }
 
 TEST_F(RoomWindow, TheEntryKeepsTwentyDistinctTextsNewestFirst)

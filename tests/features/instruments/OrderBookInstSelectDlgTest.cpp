@@ -234,11 +234,25 @@ TEST_F(OrderBookInstSelectDlgTest, TheWindowShowsThePaneBesideTheBook)
     {
         COrderBookFrame frame(nullptr, nullptr, &m_context, nullptr, &loop);
         ASSERT_NE(frame.GetPane(), nullptr);
+        // A new window opens on the first group of the session's account.
+        EXPECT_EQ(frame.GetPane()->GetSelectedAccount(), kConnector);
+        ASSERT_NE(frame.GetPane()->GetSelectedGroup(), nullptr);
+        EXPECT_NE(frame.windowTitle().toStdWString().find(L"Order Book for"), std::wstring::npos);
+        ASSERT_NE(frame.GetView().GetBook(), nullptr);
         ASSERT_TRUE(frame.GetPane()->SelectGroup(kConnector, grouptest::GroupGuid()));
         frame.Refresh();
         ASSERT_NE(frame.GetView().GetBook(), nullptr);
         EXPECT_NE(frame.GetView().GetTracker()->FindPriceRow(3), 0u);
-        EXPECT_NE(frame.windowTitle().toStdWString().find(L"Order Book for"), std::wstring::npos);
+        // The headings fit their columns as the bold header font draws them.
+        COrderBookView& view = frame.GetView();
+        for (gridmodel::ROWCOL col = 1; col <= view.GetColCount(); ++col)
+        {
+            gridmodel::CGXStyle heading;
+            view.ComposeStyleRowCol(0, col, heading);
+            const std::wstring text = view.GetValueRowCol(0, col);
+            if (!text.empty())
+                EXPECT_GE(view.GetColWidth(col), view.CalcTextWidth(text, heading)) << view.GetValueRowCol(0, col);
+        }
         frame.resize(900, 420);
         frame.show();
         QApplication::processEvents();
@@ -320,9 +334,16 @@ TEST_F(OrderBookInstSelectDlgTest, FindReachesASessionThatConnectedLater)
     Type(L"brent m");
     EXPECT_EQ(Shown(), std::make_pair(std::wstring(L"Brent Mar"), std::wstring(L"ar")));
 
-    // Leaving, the session takes its names with it.
+    // Leaving, the session takes its names and the selection with it.
+    m_pane->GetSearchEdit().SetText(L"BRENT MAR");
+    m_pane->Find();
+    ASSERT_EQ(m_pane->GetSelectedAccount(), kLater);
     m_pane->RemoveAccount(kLater);
     EXPECT_EQ(m_pane->GetNameIndex().count(kLater), 0u);
+    EXPECT_EQ(m_pane->GetSelectedAccount(), kConnector);
+    // The last account leaving leaves nothing selected.
+    m_pane->RemoveAccount(kConnector);
+    EXPECT_EQ(m_pane->GetSelectedAccount(), 0);
     m_sessions.RemoveSession(later);
 }
 

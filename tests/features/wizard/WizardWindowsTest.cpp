@@ -4,12 +4,15 @@
 // grabbed to a PNG.
 
 #include <memory>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QStandardItemModel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,7 @@
 #include "features/wizard/WelcomePage.h"
 #include "grid/workbook/GridSheet.h"
 #include "platform/gridmodel/GXGridParam.h"
+#include "platform/gridmodel/GXStyle.h"
 #include "platform/gridmodel/GXStylesMap.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/ListCtrl.h"
@@ -484,6 +488,16 @@ TEST_F(WizardPages, UncheckingTheSplitOptionKeepsPeriodsDown)
     EXPECT_TRUE(gui::IsDlgButtonChecked(&welcome, CWelcomePage::kPeriodsDown));
     EXPECT_EQ(welcome.GetSample()->GetValueRowCol(3, 1), L"Sequence 1");
     EXPECT_EQ(welcome.GetSample()->GetValueRowCol(1, 5), L"Instrument B");
+    // The sample lies below its frame's caption and shows its labels whole.
+    {
+        CSampleOrientation& sample = *welcome.GetSample();
+        const QWidget* frame = welcome.GetDlgItem(CWelcomePage::kSampleFrame);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_GE(sample.geometry().top(), frame->geometry().top() + frame->fontMetrics().height());
+        gridmodel::CGXStyle label;
+        sample.ComposeStyleRowCol(3, 1, label);
+        EXPECT_GE(sample.GetColWidth(1), sample.CalcTextWidth(L"Sequence 1", label));
+    }
     gui::CheckDlgButton(&welcome, CWelcomePage::kSplit, 1);
     welcome.SendCommand(CWelcomePage::kSplit, gui::BN_CLICKED);
     EXPECT_FALSE(welcome.GetDlgItem(CWelcomePage::kInstrumentsDown)->isEnabled());
@@ -550,6 +564,42 @@ TEST_F(WizardPages, TheSplitOptionWantsTwoToSixteenPeriodTypes)
     periods.SendCommand(CSequenceTypeSelectionPage::kEditDepth, 0);
     EXPECT_EQ(periods.GetTypeAt(0)->GetPeriod(0).GetMarketDepth(), 7u);
     EXPECT_EQ(periods.GetPeriodList()->GetItemText(0, 1), L"7");
+}
+
+// The period list follows the selected period type however the selection
+// moves, so the depth commands act on the periods shown.
+TEST_F(WizardPages, ThePeriodListFollowsTheTypeChosenWithTheKeyboard)
+{
+    CWizardWithTitle wizard(CBaseWizardDialog::kHideHelp);
+    CSequenceTypeSelectionPage periods(*m_wizard, m_document.get());
+    wizard.AddPage(&periods);
+    ASSERT_TRUE(wizard.Create());
+    for (const auto& [name, item, depth] : {std::tuple{L"Months", L"M3", 2u}, std::tuple{L"Quarters", L"Q1", 5u}})
+    {
+        auto type = std::make_unique<CPeriodType>(9, name, kAccount);
+        type->AddPeriod(std::make_unique<CPeriod>(nullptr, CSequenceItem(3, item), CSequenceItem(), depth, false, 3,
+                                                  0, 0));
+        periods.AppendType(std::move(type));
+    }
+    gui::CListCtrl& types = *periods.GetTypeList();
+    types.setFocus();
+    types.setCurrentIndex(types.Model()->index(0, 0));
+    EXPECT_EQ(periods.GetPeriodList()->GetItemText(0, 0), L"M3");
+    QTest::keyClick(&types, Qt::Key_Down);
+    ASSERT_EQ(types.GetNextItem(-1, gui::LVNI_SELECTED), 1);
+    ASSERT_EQ(periods.GetPeriodList()->GetItemCount(), 1);
+    EXPECT_EQ(periods.GetPeriodList()->GetItemText(0, 0), L"Q1");
+    // Resetting the shown period gives it its own type's default depth and
+    // leaves the other type's period alone.
+    periods.GetTypeAt(0)->GetPeriods()[0]->SetMarketDepth(9);
+    periods.GetTypeAt(1)->GetPeriods()[0]->SetMarketDepth(8);
+    periods.GetPeriodList()->SetItemState(0, gui::LVIS_SELECTED, gui::LVIS_SELECTED);
+    periods.SendCommand(CSequenceTypeSelectionPage::kResetDepth, 0);
+    EXPECT_EQ(periods.GetTypeAt(1)->GetPeriod(0).GetMarketDepth(), 5u);
+    EXPECT_EQ(periods.GetTypeAt(0)->GetPeriod(0).GetMarketDepth(), 9u);
+    QTest::keyClick(&types, Qt::Key_Up);
+    EXPECT_EQ(periods.GetPeriodList()->GetItemText(0, 0), L"M3");
+    EXPECT_EQ(periods.GetPeriodList()->GetItemText(0, 1), L"9");
 }
 
 TEST_F(WizardPages, MovingChosenInstrumentsUpFromTheTopMovesNone)

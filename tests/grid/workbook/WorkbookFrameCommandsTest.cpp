@@ -189,8 +189,11 @@ TEST_F(WorkbookFrameCommandsTest, EnablingFollowsTheWorkbooksModeAndTheSessions)
         bool enabled;
     };
     const Case cases[] = {
-        {"withdraw all, trading", Cmd::kWithdrawAll, false, offline, false, true, true},
+        {"withdraw all, trading", Cmd::kWithdrawAll, false, trader, false, true, true},
         {"withdraw all, design", Cmd::kWithdrawAll, true, trader, false, true, false},
+        {"withdraw, none connected", Cmd::kWithdraw, false, offline, false, true, false},
+        {"delete all, one connected", Cmd::kDeleteAll, false, mixedRights, false, true, true},
+        {"delete all, none connected", Cmd::kDeleteAll, false, offline, false, true, false},
         {"delete, no session", Cmd::kDelete, false, none, false, true, false},
         {"withdraw dialog", Cmd::kWithdrawDialog2, false, offline, false, true, true},
         {"withdraw dialog not installed", Cmd::kWithdrawDialog, false, offline, false, false, false},
@@ -292,7 +295,9 @@ TEST_F(SessionActionsTest, WithdrawAndDeleteShowWhichSessionsFailedUnderTheirCap
         {Cmd::kDelete, L"Delete Error", L"delete"},
     };
     CWorkbookFrameCommands commands(site);
-    EXPECT_EQ(commands.IsEnabled(Cmd::kWithdrawAll), std::optional<bool>(true));
+    // Without a connected session the entries are off; run all the same,
+    // they name the session that failed.
+    EXPECT_EQ(commands.IsEnabled(Cmd::kWithdrawAll), std::optional<bool>(false));
     for (const Case& c : cases)
     {
         prompter.asked.clear();

@@ -48,6 +48,39 @@ TEST(XdgFolders, ConfigHomeAndDirs)
     EXPECT_FALSE(platform::GetExecutableFolder().empty());
 }
 
+TEST(XdgFolders, TheDocumentsFolderIsTheOneTheUserNamedWhenItExists)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir / "home" / "My Papers");
+    std::filesystem::create_directories(dir / "elsewhere");
+    ScopedEnv home("HOME", (dir / "home").c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", (dir / "conf").c_str());
+    std::filesystem::create_directories(dir / "conf");
+    struct Case
+    {
+        std::string lines;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/My\\ Papers\"\n", dir / "home" / "My Papers"},
+        {"  XDG_DOCUMENTS_DIR=\"" + (dir / "elsewhere").string() + "\"\n", dir / "elsewhere"},
+        // A folder that does not exist, an unclosed or relative value, or
+        // none: the home folder.
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Gone\"\n", dir / "home"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/My Papers\n", dir / "home"},
+        {"XDG_DOCUMENTS_DIR=\"My Papers\"\n", dir / "home"},
+        {"# XDG_DOCUMENTS_DIR=\"$HOME/My Papers\"\n", dir / "home"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME\"\n", dir / "home"},
+    };
+    for (const Case& entry : cases)
+    {
+        testsupport::WriteFileBytes(dir / "conf" / "user-dirs.dirs", entry.lines);
+        EXPECT_EQ(platform::GetUserDocumentsFolder(), entry.expected) << entry.lines;
+    }
+    std::filesystem::remove(dir / "conf" / "user-dirs.dirs");
+    EXPECT_EQ(platform::GetUserDocumentsFolder(), dir / "home");
+}
+
 TEST(XdgFolders, PrivateFoldersAreMadeForTheOwnerOnly)
 {
     testsupport::TempDir dir;

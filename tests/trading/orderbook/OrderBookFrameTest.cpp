@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 const CorePackageTypes::PackageKey kOrderBookPackage(3, 40);
@@ -83,6 +85,13 @@ public:
         return SelectAccount(accountId);
     }
     bool SelectInstrument(int32_t accountId, const CInstLocator&) override { return SelectAccount(accountId); }
+    bool SelectFirstGroup(int32_t accountId) override
+    {
+        if (!known)
+            return false;
+        group = known;
+        return SelectAccount(accountId);
+    }
     void AddSession(Zentry::ServerConnection::COrdoSession&) override {}
     void RemoveAccount(int32_t) override {}
     void RebuildTree() override {}
@@ -109,6 +118,7 @@ protected:
         recordstest::EnsurePriceRecordTypes();
         m_paneBefore = SetOrderBookPaneMaker([this](CInterestContext*, QWidget*) {
             auto pane = std::make_unique<FakePane>();
+            pane->known = m_firstGroup;
             m_pane = pane.get();
             return pane;
         });
@@ -120,8 +130,8 @@ protected:
     }
 
     // Connects as a trader (type 2, or 6 read-only), puts instruments 10 in
-    // group 4 and opens the window on it.
-    void Open(uint8_t userType = 2)
+    // group 4 and opens the window on it; what is given runs just before.
+    void Open(uint8_t userType = 2, const std::function<void()>& beforeOpening = {})
     {
         m_parts.adjust = [userType](staticdatatest::CStaticDataScenario& scenario) {
             scenario.Answer(L"GET MY USERREC", [userType] {
@@ -162,6 +172,8 @@ protected:
             sessions.AddSession(*session);
         m_context = std::make_unique<CInterestContext>(nullptr, &sessions, nullptr, nullptr, nullptr, &delayed,
                                                        nullptr);
+        if (beforeOpening)
+            beforeOpening();
         MakeFrame();
     }
     void MakeFrame()
@@ -231,17 +243,35 @@ protected:
     gridtest::GridWorkbookServices m_services;
     std::unique_ptr<CInterestContext> m_context;
     OrderBookPaneMaker m_paneBefore;
+    // The first group the panes made list, when set.
+    const InstrumentGroups::CInstrumentGroup* m_firstGroup = nullptr;
     FakePane* m_pane = nullptr;
     std::unique_ptr<COrderBookFrame> m_frame;
 };
 }
 
-TEST_F(OrderBookFrameTest, AFirstWindowShowsOneTickAndIsDisconnectedUntilAnAccountIsChosen)
+TEST_F(OrderBookFrameTest, AFirstWindowShowsOneTickAndOpensOnTheFirstAccountsFirstGroup)
 {
-    ASSERT_NO_FATAL_FAILURE(Open());
+    // Without a session: nothing to show.
+    {
+        CInterestContext none(nullptr, nullptr, nullptr, nullptr, nullptr, &delayed, nullptr);
+        COrderBookFrame empty(nullptr, nullptr, &none, nullptr, &m_loop);
+        EXPECT_EQ(empty.windowTitle().toStdWString(), L"Order Book - Disconnected");
+        EXPECT_EQ(m_pane->account, 0);
+    }
+    // The pane lists a group under the session's account: the book of it.
+    GUID guid{};
+    guid.Data1 = kBookGroupWord;
+    ASSERT_NO_FATAL_FAILURE(Open(2, [&] {
+        m_firstGroup = m_parts.real->GetTradingDB().GetInstCollection().GetInstrumentGroups().FindGroup(guid);
+    }));
+    ASSERT_NE(m_firstGroup, nullptr);
     for (const uint32_t command : {32943u, 32944u, 32945u, 32946u})
         EXPECT_EQ(Text(command), L"x  1") << command;
-    EXPECT_EQ(m_frame->windowTitle().toStdWString(), L"Order Book - Disconnected");
+    EXPECT_EQ(m_pane->account, session->GetConnectorId().Get());
+    EXPECT_EQ(m_pane->group, m_firstGroup);
+    EXPECT_NE(m_frame->GetView().GetBook(), nullptr);
+    EXPECT_NE(m_frame->windowTitle().toStdWString().find(L" - Order Book for "), std::wstring::npos);
     EXPECT_EQ(m_pane->states, (std::vector<int32_t>{1, 8, 2, 16, 32}));
     EXPECT_FALSE(m_frame->IsCommandEnabled(COrderBookFrame::kIncrement));
     ASSERT_NO_FATAL_FAILURE(ChooseGroup());

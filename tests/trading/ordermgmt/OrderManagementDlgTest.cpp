@@ -43,6 +43,11 @@
 #include "tests/support/TestSubscriptions.h"
 #include "tests/support/gui/GuiTest.h"
 #include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
+#include "packages/ModulePackageKinds.h"
+#include "packages/OrderTrackingRecord.h"
+#include "packages/TSCommand.h"
+#include "platform/text/OleDateTime.h"
+#include "staticdata/tradingdb/ConnectorStaticDataQuerier.h"
 #include "trading/TradingModule.h"
 #include "trading/ordermgmt/OrderManagementDlg.h"
 
@@ -80,6 +85,9 @@ protected:
         RegisterInstCollectionPackageKinds(packages);
         RegisterTradingStaticDataPackages(packages);
         RegisterMarketEventPackages(packages);
+        // The order tracking and history lists, as the program's module has
+        // them.
+        CorePackageTypes::RegisterModulePackageKinds(packages);
         serializers = [] {
             static CDefaultClientNegotiationObserver observer;
             return observer.Negotiate(CapabilityManifest::CManifest());
@@ -104,15 +112,19 @@ protected:
         platform::SetResourcePackage(nullptr);
     }
 
+    // The market the server serves.
+    virtual std::string ScenarioText() const
+    {
+        return "user Ann secret\n"
+               "instrument 5 BUND \"Bund Future\"\n"
+               "instrument 6 BOBL \"Bobl Future\"\n";
+    }
+
     void SetUp() override
     {
         testsupport::ServerScenario scenario;
         std::string error;
-        ASSERT_TRUE(testsupport::ParseScenario("user Ann secret\n"
-                                               "instrument 5 BUND \"Bund Future\"\n"
-                                               "instrument 6 BOBL \"Bobl Future\"\n",
-                                               scenario, error))
-            << error;
+        ASSERT_TRUE(testsupport::ParseScenario(ScenarioText(), scenario, error)) << error;
         testsupport::ServeScenario(server, scenario, dealstest::At(0, 0));
         Connect(120, &m_factory);
         sessiontest::RecordingProgress progress;
@@ -287,12 +299,17 @@ TEST_F(OrderWindows, DeleteOnTheSelectedOrdersSendsOneCommandAndTheListFollowsTh
                     ++deletes;
     EXPECT_EQ(deletes, 2u);
 
-    // The server deletes one order: its row goes.
+    // The server cancels one order: its row becomes the finished order (the
+    // window shows historical orders, whose history it fetched), and goes
+    // when only live orders are shown.
     auto removal = CorePackageTypes::AdoptPackage(new CoreActionTypes::CMultiActionRecord());
     removal->AddAction(std::make_unique<CPriceDelAction>(CPriceLocator(CEngineId(1), COrderId(201)), CActionTarget(),
                                                          CSystemTime::Now(), 57007));
     server.Push(removal);
-    ASSERT_TRUE(DispatchUntil([&] { return Rows(*window).size() == 1; }));
+    ASSERT_TRUE(DispatchUntil(
+        [&] { return session->GetRecordReg().Find(CPriceLocator(CEngineId(1), COrderId(201))) == nullptr; }));
+    EXPECT_EQ(Rows(*window), (std::vector<int32_t>{201, 202}));
+    Click(*window, COrderManagementDlg::kHistoricalOrdersId);
     EXPECT_EQ(Rows(*window), (std::vector<int32_t>{202}));
     window->DestroyWindow();
 }
@@ -404,4 +421,62 @@ TEST_F(OrderWindows, OnlyTheLinkedWindowAnswersItsHandleSoOnlyItsDetailsNameItsO
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     plain->DestroyWindow();
     owner->DestroyWindow();
+}
+
+// The day's orders the server keeps (a cancelled and a dealt order of the
+// checked instrument, a cancelled one of another, and a still live state):
+// the window lists the finished ones of the checked instrument beside the
+// live orders the server pushes, without a message; the period form of the
+// same query answers every state stamped within the period.
+class OrderWindowsWithHistory : public OrderWindows
+{
+protected:
+    std::string ScenarioText() const override
+    {
+        return OrderWindows::ScenarioText() + "order 5 bid 101.20 5 09:00:00 57007\n"
+                                              "order 5 ask 101.40 3 09:30:00 57006\n"
+                                              "order 6 bid 99.00 2 10:00:00 57007\n"
+                                              "order 5 bid 101.10 4 10:30:00 2\n";
+    }
+};
+
+TEST_F(OrderWindowsWithHistory, TheWindowListsTheDaysFinishedOrdersOfTheServerBesideTheLiveOnes)
+{
+    std::unique_ptr<COrderManagementDlg> window(Open(new COrderManagementDlg(nullptr, Sessions(), nullptr)));
+    window->SetCheckedStore({{ServerId(), {kOrderBund}}});
+    window->ApplyFilter(true);
+    EXPECT_TRUE(m_prompter.asked.empty()) << sessiontest::Narrow(m_prompter.asked.front().text);
+    EXPECT_EQ(Rows(*window), (std::vector<int32_t>{1000, 1001}));
+    Push({{101, kOrderBund, kOrderWindowCompany}});
+    Batch();
+    EXPECT_EQ(Rows(*window), (std::vector<int32_t>{101, 1000, 1001}));
+    // The live box cleared: the finished orders stay.
+    Click(*window, COrderManagementDlg::kLiveOrdersId);
+    EXPECT_EQ(Rows(*window), (std::vector<int32_t>{1000, 1001}));
+    EXPECT_TRUE(m_prompter.asked.empty());
+    window->DestroyWindow();
+
+    // The period form, as the order tracking window asks: the states of
+    // the server's day, from the start of the day to its end and from 09:15.
+    const auto statesOf = [this](int32_t company, const CSystemTime& from, const CSystemTime& to) {
+        CorePackageTypes::CTSCommand command(L"GET ORDERS");
+        command.IntegerArgs[0] = company;
+        EXPECT_TRUE(platform::SystemTimeToVariantTime(from, command.DoubleArgs[0]));
+        EXPECT_TRUE(platform::SystemTimeToVariantTime(to, command.DoubleArgs[1]));
+        CConnectorStaticDataQuerier querier(session->GetConnectionMgr(), session->GetConnectorId());
+        CorePackageTypes::CPackagePtr result;
+        std::wstring text;
+        EXPECT_TRUE(querier.QuerySingle(command, OrderTrackingTypes::COrderTrackingPackage::Key(), 120000, result, text))
+            << sessiontest::Narrow(text);
+        std::vector<int32_t> orders;
+        if (const auto* states = dynamic_cast<const OrderTrackingTypes::COrderTrackingPackage*>(result.get()))
+            for (const auto& state : states->GetRecords())
+                orders.push_back(state.GetRecord().GetPriceLocator().GetOrderId().Get());
+        return orders;
+    };
+    const CSystemTime day = dealstest::At(0, 0);
+    const CSystemTime end = day + CSystemTimeSpan(1, 0, 0, 0, 0);
+    EXPECT_EQ(statesOf(kOrderWindowCompany, day, end), (std::vector<int32_t>{1000, 1001, 1002, 1003}));
+    EXPECT_EQ(statesOf(-1, dealstest::At(9, 15), end), (std::vector<int32_t>{1001, 1002, 1003}));
+    EXPECT_TRUE(statesOf(2, day, end).empty());
 }

@@ -14,6 +14,7 @@
 #include "packages/InstrumentStatusPackages.h"
 #include "packages/MarketEventActions.h"
 #include "packages/MarketEventPackages.h"
+#include "packages/OrderHistoryRecord.h"
 #include "packages/OrderTrackingRecord.h"
 #include "packages/ServerInfoRecord.h"
 #include "packages/ServerInterestFields.h"
@@ -23,6 +24,7 @@
 #include "packages/TradingStaticDataLists.h"
 #include "packages/UserRecord.h"
 #include "platform/time/SystemClock.h"
+#include "platform/text/OleDateTime.h"
 #include "platform/time/WinTime.h"
 #include "records/BlobField.h"
 #include "records/InstrumentPropertiesRecord.h"
@@ -40,6 +42,7 @@
 #include <algorithm>
 #include <climits>
 #include <cwchar>
+#include <functional>
 
 namespace testsupport
 {
@@ -630,10 +633,20 @@ CorePackageTypes::CPackagePtr MarketEventsPackage(const std::map<int32_t, CMarke
     return package;
 }
 
-CPackagePtr ScenarioHistoryPackage(const ServerScenario& scenario, const CSystemTime& day)
+namespace
 {
-    auto package = AdoptPackage(new OrderTrackingTypes::COrderTrackingPackage());
-    int32_t order = 1000;
+constexpr int32_t kScenarioFirstOrderState = 1000;
+constexpr int32_t kFirstFinalState = 57006;
+
+// The day's states of the user's orders, each of an order of its own
+// (numbered from 1000): orders of the own company entered by its first
+// user, stamped with the time of the state.
+std::vector<OrderTrackingTypes::COrderTrackingRecord> ScenarioOrderStates(const ServerScenario& scenario,
+                                                                          const CSystemTime& day)
+{
+    const std::wstring firstUser = scenario.users.empty() ? std::wstring(L"trader") : scenario.users.begin()->first;
+    std::vector<OrderTrackingTypes::COrderTrackingRecord> states;
+    int32_t order = kScenarioFirstOrderState;
     for (const ScenarioOrderState& entry : scenario.orderStates)
     {
         const ScenarioDeal& o = entry.order;
@@ -645,12 +658,65 @@ CPackagePtr ScenarioHistoryPackage(const ServerScenario& scenario, const CSystem
         record.SetQuantity(CZQRecord::CQuantity(o.quantity));
         record.SetState(ZQS_FIRM);
         record.SetCompanyId(kScenarioOwnCompany);
+        record.SetPriceOwnerId(UserIdOf(scenario, firstUser));
         const CSystemTime time(day.wYear, day.wMonth, 0, day.wDay, o.hour, o.minute, o.second, o.millisecond);
         record.SetDateTime(time);
-        package->GetRecords().push_back(OrderTrackingTypes::COrderTrackingRecord(
-            OrderTrackingTypes::COrderStateRecord(record, entry.state), time));
+        states.emplace_back(OrderTrackingTypes::COrderStateRecord(record, entry.state), time);
     }
+    return states;
+}
+
+CPackagePtr OrderStatesPackage(const std::vector<OrderTrackingTypes::COrderTrackingRecord>& states,
+                               const std::function<bool(const OrderTrackingTypes::COrderTrackingRecord&)>& wanted)
+{
+    auto package = AdoptPackage(new OrderTrackingTypes::COrderTrackingPackage());
+    for (const auto& state : states)
+        if (wanted(state))
+            package->GetRecords().push_back(state);
     return package;
+}
+
+// "GET ORDERS": with "HISTORICAL QUERY" the finished orders of the company
+// (integer 1) and, unless it is 0, of the price owner (integer 2); else the
+// states of the company's orders (every company's for 0 or below) stamped
+// from the first double (a UTC date, inclusive) to the second (exclusive).
+ScriptedAnswer AnswerGetOrders(const CorePackageTypes::CTSCommand& command,
+                               const std::vector<OrderTrackingTypes::COrderTrackingRecord>& states)
+{
+    const int32_t company = command.IntegerArgs[0];
+    if (command.StringArgs[0] == L"HISTORICAL QUERY")
+    {
+        const int32_t owner = command.IntegerArgs[1];
+        return Replies({OrderStatesPackage(states, [company, owner](const auto& state) {
+            return state.GetStateCode() >= kFirstFinalState && state.GetRecord().GetCompanyId() == company &&
+                   (owner == 0 || state.GetRecord().GetPriceOwnerId() == owner);
+        })});
+    }
+    const double from = command.DoubleArgs[0];
+    const double to = command.DoubleArgs[1];
+    return Replies({OrderStatesPackage(states, [company, from, to](const auto& state) {
+        double stamp = 0;
+        return (company <= 0 || state.GetRecord().GetCompanyId() == company) &&
+               platform::SystemTimeToVariantTime(state.GetStamp(), stamp) && stamp >= from && stamp < to;
+    })});
+}
+
+// "GET ORDER HISTORY": the states of the order of that id (integer 1).
+ScriptedAnswer AnswerGetOrderHistory(const CorePackageTypes::CTSCommand& command,
+                                     const std::vector<OrderTrackingTypes::COrderTrackingRecord>& states)
+{
+    auto package = AdoptPackage(new OrderTrackingTypes::COrderHistoryPackage());
+    for (const auto& state : states)
+        if (state.GetRecord().GetPriceLocator().GetOrderId().Get() == command.IntegerArgs[0])
+            package->GetRecords().emplace_back(state);
+    return Replies({package});
+}
+}
+
+CPackagePtr ScenarioHistoryPackage(const ServerScenario& scenario, const CSystemTime& day)
+{
+    const auto states = ScenarioOrderStates(scenario, day);
+    return OrderStatesPackage(states, [](const auto&) { return true; });
 }
 
 void ServeScenario(ScriptedTradingServer& server, const ServerScenario& scenario, const CSystemTime& day)
@@ -664,7 +730,8 @@ void ServeScenario(ScriptedTradingServer& server, const ServerScenario& scenario
          {CInsertMarketEventsPackage::Key(), CUpdateMarketEventStatusPackage::Key(), CDeleteMarketEventsPackage::Key()})
         server.ScriptPackageAlways(key, Replies({ResultsPackage(scenario.eventResult)}));
     const auto deals = ScenarioDeals(scenario, day);
-    server.SetResponder([scenario, deals](const std::wstring& user,
+    const auto orderStates = ScenarioOrderStates(scenario, day);
+    server.SetResponder([scenario, deals, orderStates](const std::wstring& user,
                                           const CorePackageTypes::CPackage& request) -> std::optional<ScriptedAnswer> {
         if (const auto* command = dynamic_cast<const CorePackageTypes::CTSCommand*>(&request))
         {
@@ -674,6 +741,10 @@ void ServeScenario(ScriptedTradingServer& server, const ServerScenario& scenario
                 return Replies({Permissions(scenario, user)});
             if (command->Command == L"GET DEALS")
                 return AnswerGetDeals(*command, deals);
+            if (command->Command == L"GET ORDERS")
+                return AnswerGetOrders(*command, orderStates);
+            if (command->Command == L"GET ORDER HISTORY")
+                return AnswerGetOrderHistory(*command, orderStates);
             if (command->Command == L"GET GMT")
             {
                 auto time = AdoptPackage(new CTimeRecord());
