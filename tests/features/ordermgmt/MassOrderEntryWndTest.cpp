@@ -175,6 +175,25 @@ protected:
         }
         return view.IsCurrentCellEditing() ? view.indexWidget(view.currentIndex()) : nullptr;
     }
+    // Opens the window over the world, types the company code into the
+    // first row's bid side and completes its order: the row, or null when
+    // the order is not for the company.
+    template <typename World>
+    WndRow* OrderForCompany(World world, const std::wstring& code, int32_t company)
+    {
+        m_parts.adjust = world;
+        Open();
+        if (HasFatalFailure())
+            return nullptr;
+        AddRows(1);
+        WndRow* row = Row(0);
+        if (!row)
+            return nullptr;
+        Type(*row, WndRow::kTraderCodeField, kBidSide, code);
+        Order(*row, kBidSide);
+        const CZQRecord* record = row->GetSideRecord(kBidSide);
+        return record && record->GetCompanyId() == company ? row : nullptr;
+    }
     // Submits and answers the one order that goes: its company, or 0.
     int32_t SubmittedCompany()
     {
@@ -1001,14 +1020,9 @@ void SuffixBrokerWorld(staticdatatest::CStaticDataScenario& scenario)
 
 TEST_F(MassOrderEntryWndTest, ABrokersOrderGoesForTheCompanyWhoseCodeIsChosenEvenWhenItEndsAnother)
 {
-    m_parts.adjust = SuffixBrokerWorld;
-    ASSERT_NO_FATAL_FAILURE(Open());
-    AddRows(1);
-    WndRow& row = *Row(0);
-    Type(row, WndRow::kTraderCodeField, kBidSide, L"BC");
-    Order(row, kBidSide);
-    ASSERT_NE(row.GetSideRecord(kBidSide), nullptr);
-    ASSERT_EQ(row.GetSideRecord(kBidSide)->GetCompanyId(), 4);
+    WndRow* ordered = OrderForCompany(SuffixBrokerWorld, L"BC", 4);
+    ASSERT_NE(ordered, nullptr);
+    WndRow& row = *ordered;
 
     // The company code cell is current and editing when Submit is pressed:
     // the editor's value is committed first.
@@ -1038,14 +1052,9 @@ void CodelessCompanyWorld(staticdatatest::CStaticDataScenario& scenario)
 
 TEST_F(MassOrderEntryWndTest, TheCompanyChosenInTheCellsListIsTheOneTheOrderGoesFor)
 {
-    m_parts.adjust = CodelessCompanyWorld;
-    ASSERT_NO_FATAL_FAILURE(Open());
-    AddRows(1);
-    WndRow& row = *Row(0);
-    Type(row, WndRow::kTraderCodeField, kBidSide, L"ABC");
-    Order(row, kBidSide);
-    ASSERT_NE(row.GetSideRecord(kBidSide), nullptr);
-    ASSERT_EQ(row.GetSideRecord(kBidSide)->GetCompanyId(), 3);
+    WndRow* ordered = OrderForCompany(CodelessCompanyWorld, L"ABC", 3);
+    ASSERT_NE(ordered, nullptr);
+    WndRow& row = *ordered;
     auto* list = qobject_cast<QComboBox*>(EditCompanyCode(row));
     ASSERT_NE(list, nullptr);
     // The user picks "BC" in the list and submits.
