@@ -7,16 +7,26 @@
 // account over instruments 1 to N in one group, with the interest registry
 // and an interest context over them.
 #include "actions/ActionKindRegistration.h"
+#include "actions/ClientNegotiationObserver.h"
 #include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
 #include "actions/PriceUpdAction.h"
 #include "app/shell/ZentryUserInterfaceHooks.h"
+#include "NetUtils/ConnectionProxy.h"
+#include "NetUtils/KeyDirectory.h"
+#include "packages/MarketEventPackages.h"
+#include "packages/ModulePackageKinds.h"
+#include "packages/TradingStaticDataLists.h"
+#include "session/ClientConnection.h"
+#include "staticdata/instruments/InstCollectionListPackage.h"
+#include "staticdata/tradingdb/StaticDataPackageKinds.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/InterestReg.h"
 #include "grid/objects/InstrumentsInGroupBuilder.h"
 #include "packages/InstPermissionRecord.h"
 #include "packages/NetPackageFactory.h"
 #include "packages/OrderStateName.h"
+#include "platform/threads/MessageWindow.h"
 #include "platform/threads/WindowThreadLoop.h"
 #include "platform/time/MonotonicClock.h"
 #include "prices/OrdoSessionFactory.h"
@@ -177,23 +187,202 @@ public:
     const CInstCollection* GetInstrumentCollection(int32_t) override { return nullptr; }
 };
 
-// One account's session over instruments 1 to `instruments`, all in group 1
-// (its guid's first word `groupGuid`), every instrument visible.
-class CBenchSession
+// What a client that connects to the scripted trading server uses besides:
+// the serializers the default negotiation gives, the package kinds of a
+// session's load (registered once), the key directory that holds the
+// server's public key, and an account that knows it.
+inline std::shared_ptr<CSerializerContainer> NegotiatedSerializers()
+{
+    static CDefaultClientNegotiationObserver observer;
+    return observer.Negotiate(CapabilityManifest::CManifest());
+}
+
+inline void RegisterSessionPackageKinds()
+{
+    static const bool registered = [] {
+        CorePackageTypes::INetPackageFactory& packages = CorePackageTypes::GetNetPackageFactory();
+        CClientConnection::RegisterPackageKinds(packages);
+        RegisterStaticDataPackageKinds(packages);
+        RegisterInstCollectionPackageKinds(packages);
+        RegisterTradingStaticDataPackages(packages);
+        RegisterMarketEventPackages(packages);
+        CorePackageTypes::RegisterModulePackageKinds(packages);
+        return true;
+    }();
+    (void)registered;
+}
+
+inline CKeyDirectory ServerKeys(const std::vector<uint8_t>& publicKey)
+{
+    KeyDescriptor descriptor;
+    descriptor.keyKind = CKeyDirectory::kPublicKey;
+    descriptor.strength = CKeyDirectory::kEnhanced;
+    CKeyDirectory directory;
+    directory.AddKey({L"127.0.0.1", L"localhost"}, false, descriptor, publicKey);
+    return directory;
+}
+
+// The account, which knows the server's public key: the connection is
+// authenticated as a trader's is.
+class CKeyedAccount : public CBenchAccount
 {
 public:
-    CBenchSession(const char* name, int32_t instruments, uint32_t groupGuid) : m_instruments(instruments)
+    explicit CKeyedAccount(CKeyDirectory keys) : m_keys(std::move(keys)) {}
+    void ApplyCredentials(ClientConnection::IClientConnectionSetup& manager, CSessionLocator connector) override
     {
-        InitialiseRecordsAndActions();
-        if (!m_delayed.Start())
-            throw std::runtime_error("the timed callbacks did not start");
-        m_folder = std::filesystem::temp_directory_path() /
-                   (std::string("zentry-bench-") + name + "-" + std::to_string(getpid()));
+        manager.SetKeyDirectory(connector, m_keys);
+    }
+
+private:
+    CKeyDirectory m_keys;
+};
+
+// A configuration folder of the benchmark's own with the tools options and
+// the session settings over them, and the user interface hooks; the folder
+// goes with the object.
+class CBenchSettings
+{
+public:
+    explicit CBenchSettings(const std::string& name)
+        : m_folder(std::filesystem::temp_directory_path() / ("zentry-bench-" + name + "-" + std::to_string(getpid())))
+    {
         std::filesystem::create_directories(m_folder);
         CToolsOptionsManager::ReleaseInstance();
         m_options = &CToolsOptionsManager::Instance(m_folder.wstring().c_str(), nullptr);
         m_settings = std::make_unique<CSessionSettingsSource>(*m_options);
         m_hooks = std::make_unique<CZentryUserInterfaceHooks>(nullptr);
+    }
+    ~CBenchSettings()
+    {
+        m_settings.reset();
+        CToolsOptionsManager::ReleaseInstance();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    CBenchSettings(const CBenchSettings&) = delete;
+    CBenchSettings& operator=(const CBenchSettings&) = delete;
+
+    CSessionSettingsSource& Settings() { return *m_settings; }
+    CZentryUserInterfaceHooks& Hooks() { return *m_hooks; }
+
+private:
+    std::filesystem::path m_folder;
+    CToolsOptionsManager* m_options = nullptr;
+    std::unique_ptr<CSessionSettingsSource> m_settings;
+    std::unique_ptr<CZentryUserInterfaceHooks> m_hooks;
+};
+
+// The program's client side of one session that connects to the scripted
+// trading server on 127.0.0.1 with the default negotiation: its settings,
+// its timed callbacks and client core (both tell the window given when the
+// window thread has work), the account that knows the server's key, and
+// the session, every price of every instrument wanted.
+class CConnectingClient
+{
+public:
+    static constexpr uint32_t kPackagesArrived = platform::WM_APP + 1;
+    static constexpr uint32_t kCallbacksDue = platform::WM_APP + 2;
+
+    // The connection log goes to the log given, when one is.
+    CConnectingClient(const std::string& name, CKeyDirectory keys, platform::IMessageWindow& window,
+                      IConnectionLog* log = nullptr)
+        : m_settings(name), m_account(std::move(keys))
+    {
+        InitialiseRecordsAndActions();
+        RegisterSessionPackageKinds();
+        if (!m_delayed.Start())
+            throw std::runtime_error("the timed callbacks did not start");
+        m_delayed.SetNotifyWindow(&window, kCallbacksDue);
+        m_core = std::make_unique<CClientCore>(
+            m_delayed,
+            [this, log](IStorePackages& store) {
+                auto manager = std::make_unique<CClientConnectionMgr>(
+                    L"Zentry", 3, store, CorePackageTypes::GetNetPackageFactory(),
+                    CClientConnectionParams::kClientVersion, m_manifests,
+                    [](CSessionLocator, const CServerLoginResponse&, CSessionContext&) {
+                        return NegotiatedSerializers();
+                    });
+                if (log)
+                    manager->SetConnectionLog(log);
+                return manager;
+            },
+            [](CClientPackageStorage&) { return std::make_unique<CNoChat>(); },
+            CClientCore::CCollectionServices{m_processor, m_durations, m_settings.Hooks(), nullptr});
+        m_core->GetPackageStore().SetConsumerWindow(&window, kPackagesArrived);
+        m_session = std::make_unique<COrdoSession>(
+            m_account, *m_core, m_delayed,
+            COrdoSession::CServices{m_factory, m_settings.Settings(), m_settings.Hooks()});
+    }
+    ~CConnectingClient()
+    {
+        m_core->GetPackageStore().SetConsumerWindow(nullptr, 0);
+        m_session.reset();
+        m_core.reset();
+        m_delayed.SetNotifyWindow(nullptr, 0);
+        m_delayed.Stop();
+    }
+    CConnectingClient(const CConnectingClient&) = delete;
+    CConnectingClient& operator=(const CConnectingClient&) = delete;
+
+    // Connects (key exchange and login included) and starts the session;
+    // its prices load afterwards.
+    void Start(uint16_t port)
+    {
+        class CQuietProgress : public Zentry::ServerConnection::ISessionProgress
+        {
+        public:
+            void SetText(const std::wstring&) override {}
+        };
+        Zentry::ServerConnection::CServerSession::CServerDetails details;
+        details.host = L"127.0.0.1";
+        details.port = port;
+        details.keepAliveSeconds = 120;
+        std::wstring message;
+        if (!m_session->Connect(L"Trading", details, false, nullptr, message))
+            throw std::runtime_error("the session did not connect");
+        CQuietProgress progress;
+        m_session->Start(progress);
+        m_session->AfterStart();
+    }
+    // The window thread's work: the packages that arrived, then the timed
+    // callbacks that are due.
+    void RunWindowThreadWork()
+    {
+        m_core->ProcessArrivedPackages();
+        if (m_delayed.GetReadyCount() != 0)
+            m_delayed.ExecuteReady();
+    }
+
+    COrdoSession& Session() { return *m_session; }
+    const COrdoSession& Session() const { return *m_session; }
+    COrdoCollection& Sessions() { return m_core->GetSessionCollection(); }
+    CClientCore::CDelayedActionMgr& Delayed() { return m_delayed; }
+
+private:
+    CBenchSettings m_settings;
+    CClientCore::CDelayedActionMgr m_delayed;
+    CapabilityManifest::impl::CManifestManagerImpl m_manifests;
+    Zentry::ServerConnection::CZentryServerActionProcessor m_processor;
+    CAllPrices m_subscriptions;
+    CNoHoldBack m_durations;
+    CKeyedAccount m_account;
+    CTradingSessionParts m_parts;
+    Zentry::ServerConnection::COrdoSessionFactory m_factory{m_parts};
+    std::unique_ptr<CClientCore> m_core;
+    std::unique_ptr<COrdoSession> m_session;
+};
+
+// One account's session over instruments 1 to `instruments`, all in group 1
+// (its guid's first word `groupGuid`), every instrument visible.
+class CBenchSession
+{
+public:
+    CBenchSession(const char* name, int32_t instruments, uint32_t groupGuid)
+        : m_instruments(instruments), m_settings(name)
+    {
+        InitialiseRecordsAndActions();
+        if (!m_delayed.Start())
+            throw std::runtime_error("the timed callbacks did not start");
         m_core = std::make_unique<CClientCore>(
             m_delayed,
             [this](IStorePackages& store) {
@@ -204,9 +393,10 @@ public:
                     });
             },
             [](CClientPackageStorage&) { return std::make_unique<CNoChat>(); },
-            CClientCore::CCollectionServices{m_processor, m_durations, *m_hooks, nullptr});
+            CClientCore::CCollectionServices{m_processor, m_durations, m_settings.Hooks(), nullptr});
         m_session = std::make_unique<COrdoSession>(
-            m_account, *m_core, m_delayed, COrdoSession::CServices{m_factory, *m_settings, *m_hooks});
+            m_account, *m_core, m_delayed,
+            COrdoSession::CServices{m_factory, m_settings.Settings(), m_settings.Hooks()});
         FillTradingDB(m_session->GetTradingDB(), instruments, groupGuid);
         m_registry = std::make_unique<CInterestReg>(&Sessions(), nullptr, &m_delayed, m_loop, m_passClock);
         m_context = std::make_unique<CInterestContext>(nullptr, &Sessions(), nullptr, m_registry.get(), nullptr,
@@ -218,10 +408,6 @@ public:
         m_registry.reset();
         m_session.reset();
         m_core.reset();
-        m_settings.reset();
-        CToolsOptionsManager::ReleaseInstance();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
         m_delayed.Stop();
     }
     CBenchSession(const CBenchSession&) = delete;
@@ -316,10 +502,7 @@ private:
     }
 
     int32_t m_instruments;
-    std::filesystem::path m_folder;
-    CToolsOptionsManager* m_options = nullptr;
-    std::unique_ptr<CSessionSettingsSource> m_settings;
-    std::unique_ptr<CZentryUserInterfaceHooks> m_hooks;
+    CBenchSettings m_settings;
     CClientCore::CDelayedActionMgr m_delayed;
     CorePackageTypes::CNetPackageFactory m_packages;
     CapabilityManifest::impl::CManifestManagerImpl m_manifests;

@@ -116,12 +116,6 @@ std::vector<CPackagePtr> PushedPackages(const testsupport::ServerScenario& scena
     return packages;
 }
 
-std::shared_ptr<CSerializerContainer> Negotiated()
-{
-    static CDefaultClientNegotiationObserver observer;
-    return observer.Negotiate(CapabilityManifest::CManifest());
-}
-
 // The server process: serves the market, pushes the 40 packages for every
 // 'P' it reads, ends at end of input.
 [[noreturn]] void ServeMarket(int commands, int answers, const std::vector<uint8_t>& keyPair)
@@ -134,7 +128,7 @@ std::shared_ptr<CSerializerContainer> Negotiated()
     RegisterMarketEventActions();
     const testsupport::ServerScenario scenario = Market();
     testsupport::ServerOptions options;
-    options.negotiate = [](const CConnectionRecord&) { return Negotiated(); };
+    options.negotiate = [](const CConnectionRecord&) { return NegotiatedSerializers(); };
     options.keyPair = keyPair;
     testsupport::ScriptedTradingServer server(options);
     CoreActionTypes::RegisterActionPackageKinds(server.GetFactory(), CActionResultFactory::Get());
@@ -192,15 +186,7 @@ public:
 
     uint16_t Port() const { return m_port; }
     // The key directory that holds the server's public key.
-    CKeyDirectory Keys() const
-    {
-        KeyDescriptor descriptor;
-        descriptor.keyKind = CKeyDirectory::kPublicKey;
-        descriptor.strength = CKeyDirectory::kEnhanced;
-        CKeyDirectory directory;
-        directory.AddKey({L"127.0.0.1", L"localhost"}, false, descriptor, m_publicKey);
-        return directory;
-    }
+    CKeyDirectory Keys() const { return ServerKeys(m_publicKey); }
     void PushPrices()
     {
         const char command = 'P';
@@ -271,21 +257,6 @@ public:
     std::vector<COrderId> orders;
 };
 
-// The account, which knows the server's public key: the connection is
-// authenticated as a trader's is.
-class CKeyedAccount : public CBenchAccount
-{
-public:
-    explicit CKeyedAccount(CKeyDirectory keys) : m_keys(std::move(keys)) {}
-    void ApplyCredentials(ClientConnection::IClientConnectionSetup& manager, CSessionLocator connector) override
-    {
-        manager.SetKeyDirectory(connector, m_keys);
-    }
-
-private:
-    CKeyDirectory m_keys;
-};
-
 // The connection log, kept as the program's is, in memory.
 class CConnectionLog : public IConnectionLog
 {
@@ -294,69 +265,15 @@ public:
     std::vector<std::wstring> lines;
 };
 
-class CProgress : public Zentry::ServerConnection::ISessionProgress
-{
-public:
-    void SetText(const std::wstring&) override {}
-};
-
 // The program's client side of one session, connected to the server.
 class CLiveClient
 {
 public:
-    explicit CLiveClient(CKeyDirectory keys) : m_account(std::move(keys))
+    explicit CLiveClient(CKeyDirectory keys) : m_client("live", std::move(keys), m_wake, &m_log)
     {
-        InitialiseRecordsAndActions();
-        static const bool kindsRegistered = [] {
-            CorePackageTypes::INetPackageFactory& packages = CorePackageTypes::GetNetPackageFactory();
-            CClientConnection::RegisterPackageKinds(packages);
-            RegisterStaticDataPackageKinds(packages);
-            RegisterInstCollectionPackageKinds(packages);
-            RegisterTradingStaticDataPackages(packages);
-            RegisterMarketEventPackages(packages);
-            CorePackageTypes::RegisterModulePackageKinds(packages);
-            return true;
-        }();
-        (void)kindsRegistered;
-        m_folder = std::filesystem::temp_directory_path() / ("zentry-bench-live-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_folder);
-        CToolsOptionsManager::ReleaseInstance();
-        m_options = &CToolsOptionsManager::Instance(m_folder.wstring().c_str(), nullptr);
-        m_settings = std::make_unique<CSessionSettingsSource>(*m_options);
-        m_hooks = std::make_unique<CZentryUserInterfaceHooks>(nullptr);
-        if (!m_delayed.Start())
-            throw std::runtime_error("the timed callbacks did not start");
-        m_delayed.SetNotifyWindow(&m_wake, kCallbacksDue);
-        m_core = std::make_unique<CClientCore>(
-            m_delayed,
-            [this](IStorePackages& store) {
-                auto manager = std::make_unique<CClientConnectionMgr>(
-                    L"Zentry", 3, store, CorePackageTypes::GetNetPackageFactory(),
-                    CClientConnectionParams::kClientVersion, m_manifests,
-                    [](CSessionLocator, const CServerLoginResponse&, CSessionContext&) { return Negotiated(); });
-                manager->SetConnectionLog(&m_log);
-                return manager;
-            },
-            [](CClientPackageStorage&) { return std::make_unique<CNoChat>(); },
-            CClientCore::CCollectionServices{m_processor, m_durations, *m_hooks, nullptr});
-        m_core->GetPackageStore().SetConsumerWindow(&m_wake, kPackagesArrived);
-        m_session = std::make_unique<COrdoSession>(m_account, *m_core, m_delayed,
-                                                   COrdoSession::CServices{m_factory, *m_settings, *m_hooks});
-        m_core->GetSessionCollection().Subscribe(&m_subscriber);
+        m_client.Sessions().Subscribe(&m_subscriber);
     }
-    ~CLiveClient()
-    {
-        m_core->GetSessionCollection().Unsubscribe(&m_subscriber);
-        m_core->GetPackageStore().SetConsumerWindow(nullptr, 0);
-        m_session.reset();
-        m_core.reset();
-        m_delayed.SetNotifyWindow(nullptr, 0);
-        m_delayed.Stop();
-        m_settings.reset();
-        CToolsOptionsManager::ReleaseInstance();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
+    ~CLiveClient() { m_client.Sessions().Unsubscribe(&m_subscriber); }
     CLiveClient(const CLiveClient&) = delete;
     CLiveClient& operator=(const CLiveClient&) = delete;
 
@@ -364,17 +281,8 @@ public:
     // loaded.
     void Start(uint16_t port)
     {
-        Zentry::ServerConnection::CServerSession::CServerDetails details;
-        details.host = L"127.0.0.1";
-        details.port = port;
-        details.keepAliveSeconds = 120;
-        std::wstring message;
-        if (!m_session->Connect(L"Trading", details, false, nullptr, message))
-            throw std::runtime_error("the session did not connect");
-        CProgress progress;
-        m_session->Start(progress);
-        m_session->AfterStart();
-        if (!RunUntil([this] { return !m_session->ArePricesLoaded(); }))
+        m_client.Start(port);
+        if (!RunUntil([this] { return !m_client.Session().ArePricesLoaded(); }))
             throw std::runtime_error("the prices did not load");
     }
 
@@ -387,40 +295,22 @@ public:
             if (Clock::now() > deadline)
                 return false;
             m_wake.Wait(std::chrono::milliseconds(100));
-            m_core->ProcessArrivedPackages();
-            if (m_delayed.GetReadyCount() != 0)
-                m_delayed.ExecuteReady();
+            m_client.RunWindowThreadWork();
         }
         return true;
     }
 
     size_t RegistryCount() const
     {
-        return dynamic_cast<const CZQRecordReg&>(std::as_const(*m_session).GetRecordReg()).GetRecordCount();
+        return dynamic_cast<const CZQRecordReg&>(m_client.Session().GetRecordReg()).GetRecordCount();
     }
     const CRecordingSubscriber& Subscriber() const { return m_subscriber; }
 
 private:
-    static constexpr uint32_t kPackagesArrived = platform::WM_APP + 1;
-    static constexpr uint32_t kCallbacksDue = platform::WM_APP + 2;
-
-    std::filesystem::path m_folder;
-    CToolsOptionsManager* m_options = nullptr;
-    std::unique_ptr<CSessionSettingsSource> m_settings;
-    std::unique_ptr<CZentryUserInterfaceHooks> m_hooks;
     CWakeWindow m_wake;
     CConnectionLog m_log;
-    CClientCore::CDelayedActionMgr m_delayed;
-    CapabilityManifest::impl::CManifestManagerImpl m_manifests;
-    Zentry::ServerConnection::CZentryServerActionProcessor m_processor;
-    CAllPrices m_subscriptions;
-    CNoHoldBack m_durations;
-    CKeyedAccount m_account;
-    CTradingSessionParts m_parts;
-    Zentry::ServerConnection::COrdoSessionFactory m_factory{m_parts};
     CRecordingSubscriber m_subscriber;
-    std::unique_ptr<CClientCore> m_core;
-    std::unique_ptr<COrdoSession> m_session;
+    CConnectingClient m_client;
 };
 
 // The baseline's frames: the pushed packages framed as the server frames
@@ -434,7 +324,7 @@ public:
         const std::vector<CPackagePtr> packages = PushedPackages(Market());
         CPackageBufferSettings settings(&CorePackageTypes::GetNetPackageFactory());
         CPackageBuffer buffer(&settings, std::make_unique<CNullPackageCache>());
-        const std::shared_ptr<CSerializerContainer> serializers = Negotiated();
+        const std::shared_ptr<CSerializerContainer> serializers = NegotiatedSerializers();
         uint32_t sequence = 1;
         for (const CPackagePtr& package : packages)
         {
@@ -460,7 +350,7 @@ public:
     {
         CPackageBufferSettings settings(&CorePackageTypes::GetNetPackageFactory());
         CPackageBuffer buffer(&settings, std::make_unique<CNullPackageCache>());
-        const std::shared_ptr<CSerializerContainer> serializers = Negotiated();
+        const std::shared_ptr<CSerializerContainer> serializers = NegotiatedSerializers();
         size_t actions = 0;
         for (const std::vector<uint8_t>& frame : m_frames)
         {

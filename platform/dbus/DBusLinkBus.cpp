@@ -2,6 +2,11 @@
 
 #include <unistd.h>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
@@ -65,6 +70,98 @@ public:
 private:
     CDBusLinkBus& m_bus;
 };
+
+// An answer made already, or an advise update made on the sending thread.
+struct COutgoingMessage
+{
+    QDBusMessage answer;
+    std::string caller;
+    std::wstring topic;
+    std::wstring item;
+    std::wstring text;
+};
+
+// Sends the service's messages in the order they were handed over, on a
+// thread of its own; gone, it has sent everything it was given. Only a
+// sender that waits is woken: while it sends, it takes what comes meanwhile
+// without being woken.
+class COutgoingQueue
+{
+public:
+    explicit COutgoingQueue(const QDBusConnection& connection) : m_connection(connection)
+    {
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~COutgoingQueue()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    COutgoingQueue(const COutgoingQueue&) = delete;
+    COutgoingQueue& operator=(const COutgoingQueue&) = delete;
+
+    void Queue(COutgoingMessage outgoing)
+    {
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(std::move(outgoing));
+            wake = m_waiting;
+            m_waiting = false;
+        }
+        if (wake)
+            m_wake.notify_one();
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;)
+        {
+            if (m_queue.empty())
+            {
+                if (m_stopping)
+                    return;
+                m_waiting = true;
+                m_wake.wait(lock, [this] { return !m_queue.empty() || m_stopping; });
+                m_waiting = false;
+                continue;
+            }
+            std::deque<COutgoingMessage> batch;
+            batch.swap(m_queue);
+            lock.unlock();
+            for (COutgoingMessage& outgoing : batch)
+                Send(outgoing);
+            lock.lock();
+        }
+    }
+    void Send(const COutgoingMessage& outgoing)
+    {
+        if (outgoing.answer.type() != QDBusMessage::InvalidMessage)
+        {
+            m_connection.send(outgoing.answer);
+            return;
+        }
+        QDBusMessage signal = QDBusMessage::createTargetedSignal(
+            QString::fromStdString(outgoing.caller), QString::fromLatin1(kLinkObjectPath),
+            QString::fromLatin1(kLinkInterface), QStringLiteral("AdviseData"));
+        signal << ToQt(outgoing.topic) << ToQt(outgoing.item) << ToQt(outgoing.text);
+        m_connection.send(signal);
+    }
+
+    QDBusConnection m_connection;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<COutgoingMessage> m_queue;
+    bool m_waiting = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
 }
 
 CDBusLinkBus::CDBusLinkBus(IModalWait* wait, const QDBusConnection& connection)
@@ -117,6 +214,7 @@ bool CDBusLinkBus::Serve(const std::wstring& application, ILinkServiceHandler& h
                                             QDBusConnection::SingleNode))
         return false;
     m_object = std::move(object);
+    m_outgoing = std::make_unique<dbuslink::COutgoingQueue>(m_connection);
     m_handler = &handler;
     m_serviceName = ServiceNameOf(application);
     QDBusConnectionInterface* bus = m_connection.interface();
@@ -132,6 +230,8 @@ void CDBusLinkBus::StopServing()
 {
     if (!m_object)
         return;
+    // What was handed over goes out first.
+    m_outgoing.reset();
     if (m_holdsName && m_connection.interface())
         m_connection.interface()->unregisterService(m_serviceName);
     m_connection.unregisterObject(QString::fromLatin1(kLinkObjectPath));
@@ -166,8 +266,7 @@ void CDBusLinkBus::HandleCall(const QDBusMessage& message)
     // A plain refusal names the method; a reasoned one gives the reason.
     auto refuse = [&] {
         const std::wstring reason = m_handler ? m_handler->GetRefusalReason() : std::wstring();
-        m_connection.send(
-            message.createErrorReply(QString::fromLatin1(kRefused), reason.empty() ? member : ToQt(reason)));
+        SendAnswer(message.createErrorReply(QString::fromLatin1(kRefused), reason.empty() ? member : ToQt(reason)));
     };
     if (!m_handler || caller.empty())
         return refuse();
@@ -180,47 +279,52 @@ void CDBusLinkBus::HandleCall(const QDBusMessage& message)
         QStringList list;
         for (const std::wstring& topic : topics)
             list << ToQt(topic);
-        m_connection.send(message.createReply(QVariant(list)));
+        SendAnswer(message.createReply(QVariant(list)));
     }
     else if (member == QLatin1String("Request") && hasStrings(2))
     {
         std::wstring value;
         if (!m_handler->OnRequest(caller, text(0), text(1), value) || value.empty())
             return refuse();
-        m_connection.send(message.createReply(QVariant(ToQt(value))));
+        SendAnswer(message.createReply(QVariant(ToQt(value))));
     }
     else if (member == QLatin1String("StartAdvise") && hasStrings(2))
     {
         if (!m_handler->OnStartAdvise(caller, text(0), text(1)))
             return refuse();
-        m_connection.send(message.createReply());
+        SendAnswer(message.createReply());
     }
     else if (member == QLatin1String("StopAdvise") && hasStrings(2))
     {
         if (!m_handler->OnStopAdvise(caller, text(0), text(1)))
             return refuse();
-        m_connection.send(message.createReply());
+        SendAnswer(message.createReply());
     }
     else if (member == QLatin1String("Execute") && hasStrings(1))
     {
         if (!m_handler->OnExecute(caller, text(0)))
             return refuse();
-        m_connection.send(message.createReply());
+        SendAnswer(message.createReply());
     }
     else
-        m_connection.send(message.createErrorReply(QDBusError::UnknownMethod, member));
+        SendAnswer(message.createErrorReply(QDBusError::UnknownMethod, member));
+}
+
+void CDBusLinkBus::SendAnswer(const QDBusMessage& answer)
+{
+    if (m_outgoing)
+        m_outgoing->Queue({answer, {}, {}, {}, {}});
+    else
+        m_connection.send(answer);
 }
 
 bool CDBusLinkBus::SendAdviseData(const std::string& caller, const std::wstring& topic, const std::wstring& item,
                                   const std::wstring& text)
 {
-    if (!m_object)
+    if (!m_object || !m_outgoing)
         return false;
-    QDBusMessage signal =
-        QDBusMessage::createTargetedSignal(QString::fromStdString(caller), QString::fromLatin1(kLinkObjectPath),
-                                           QString::fromLatin1(kLinkInterface), QStringLiteral("AdviseData"));
-    signal << ToQt(topic) << ToQt(item) << ToQt(text);
-    return m_connection.send(signal);
+    m_outgoing->Queue({QDBusMessage(), caller, topic, item, text});
+    return true;
 }
 
 bool CDBusLinkBus::GetCallerUid(const std::string& caller, uint32_t& uid)

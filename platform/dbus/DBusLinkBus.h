@@ -3,7 +3,9 @@
 // the caller). Calls to other programs wait in the window-thread loop's
 // synchronous wait when one is given (input excluded, this program's own
 // service still answering), else in a nested loop of their own that also
-// takes no user input.
+// takes no user input. What the service sends (answers and advise updates)
+// goes out in order from a thread of its own, so that the window thread
+// only hands it over; stopping the service sends what is still queued.
 
 #include <map>
 #include <memory>
@@ -25,6 +27,7 @@ class IModalWait;
 namespace dbuslink
 {
 class CServiceObject;
+class COutgoingQueue;
 }
 
 class CDBusLinkBus : public QObject, public ILinkBus
@@ -60,6 +63,8 @@ public:
 
     // The service object's entry: a call arrived.
     void HandleCall(const QDBusMessage& message);
+    // Sends an answer, after everything the service sent before it.
+    void SendAnswer(const QDBusMessage& answer);
 
 private slots:
     void OnAdviseSignal(const QDBusMessage& message);
@@ -75,6 +80,7 @@ private:
     ILinkServiceHandler* m_handler = nullptr;
     ILinkPartnerSink* m_sink = nullptr;
     std::unique_ptr<dbuslink::CServiceObject> m_object;
+    std::unique_ptr<dbuslink::COutgoingQueue> m_outgoing;
     QString m_serviceName;
     bool m_holdsName = false;
     std::wstring m_lastRefusal;

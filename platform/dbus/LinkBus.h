@@ -80,7 +80,8 @@ public:
     virtual void StopServing() = 0;
     // Whether serving took the service name.
     virtual bool HoldsServiceName() const = 0;
-    // Sends AdviseData to one caller.
+    // Sends AdviseData to one caller, after everything the service sent
+    // before; true when it is on its way.
     virtual bool SendAdviseData(const std::string& caller, const std::wstring& topic, const std::wstring& item,
                                 const std::wstring& text) = 0;
     // The user id of a caller, asked of the bus; false when it cannot say.

@@ -7,13 +7,11 @@
 #include "platform/text/OleDateTime.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cwctype>
 #include <cwchar>
-#include <iomanip>
-#include <locale>
 #include <set>
-#include <sstream>
 
 namespace gridmodel
 {
@@ -758,7 +756,9 @@ bool CGXGridCore::RemoveCols(ROWCOL first, ROWCOL last, unsigned flags, GXCmdTyp
 
 std::wstring CGXGridCore::GetCellText(ROWCOL row, ROWCOL col)
 {
-    std::wstring text = GetValueRowCol(row, col);
+    // One composed style gives the value and its format.
+    const CGXStyle style = LookupStyleRowCol(row, col);
+    std::wstring text = style.GetValue();
     if (text.empty() && row == 0 && col != 0)
         return ColumnName(col);
     if (text.empty() && col == 0 && row != 0)
@@ -766,7 +766,6 @@ std::wstring CGXGridCore::GetCellText(ROWCOL row, ROWCOL col)
     // A number under the date format shows as the date it stands for.
     if (!text.empty() && row != 0 && col != 0 && (std::iswdigit(text.front()) || text.front() == L'-'))
     {
-        const CGXStyle style = LookupStyleRowCol(row, col);
         if (style.GetIncludeFormat() && style.GetFormat() == kDateFormat)
         {
             wchar_t* end = nullptr;
@@ -784,10 +783,13 @@ std::wstring CGXGridCore::GetCellText(ROWCOL row, ROWCOL col)
             const double number = std::wcstod(text.c_str(), &end);
             if (end && *end == L'\0' && std::isfinite(number))
             {
-                std::wostringstream shown;
-                shown.imbue(std::locale::classic());
-                shown << std::fixed << std::setprecision(std::min<int>(style.GetPlaces(), kMaxShownPlaces)) << number;
-                return shown.str();
+                // Fixed-point with the places, as the "C" locale prints it
+                // (the largest double takes 309 digits before the point).
+                char shown[400];
+                const auto [last, error] = std::to_chars(shown, shown + sizeof shown, number, std::chars_format::fixed,
+                                                         std::min<int>(style.GetPlaces(), kMaxShownPlaces));
+                if (error == std::errc())
+                    return std::wstring(shown, last);
             }
         }
     }

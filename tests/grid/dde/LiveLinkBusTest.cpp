@@ -146,6 +146,23 @@ TEST_F(LiveLinksOnTheBus, ZentryLinkReadsAndFollowsASheet)
     EXPECT_TRUE(PumpUntil([&] { return advise.state() == QProcess::NotRunning; }));
     EXPECT_EQ(0, advise.exitCode());
     EXPECT_EQ(0u, links->GetAdviseCount(L"R1C1"));
+
+    // A burst of changes arrives whole and in order, also when the service
+    // stops right after it: what was sent goes out before the program
+    // leaves the bus.
+    advise.start(kZentryLink, {"advise", "Book[Sheet1]", "R1C1"});
+    ASSERT_TRUE(PumpUntil([&] { return advise.canReadLine() && links->GetAdviseCount(L"R1C1") == 1; }));
+    EXPECT_EQ("1\n", advise.readLine().toStdString());
+    std::string expected;
+    for (int value = 100; value < 200; ++value)
+    {
+        grid.SetValueRange(CGXRange(1, 1), std::to_wstring(value));
+        links->NotifyCellsChanged(CGXRange(1, 1));
+        expected += std::to_string(value) + "\n";
+    }
+    server.Stop();
+    EXPECT_TRUE(PumpUntil([&] { return advise.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(expected, advise.readAllStandardOutput().toStdString());
 }
 
 TEST_F(LiveLinksOnTheBus, ASheetTakesValuesFromAServedFileAndItsChanges)

@@ -1,6 +1,7 @@
 #include "grid/workbook/ModalEditDlg.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell/BaseSheet.h"
+#include "app/shell/ZentryDoc.h"
+#include "grid/workbook/SheetManagementHelp.h"
 #include "settings/FavouritesList.h"
+#include "tests/grid/GridTesting.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"
 
@@ -92,5 +97,36 @@ TEST_F(ModalEditDlgTest, ARefusedNameKeepsTheDialogOpenWithTheChecksMessage)
     EXPECT_EQ(prompter.asked[0].text, L"You must provide a name for the favourite.");
     EXPECT_EQ(prompter.asked[0].caption, L"Invalid Entry");
     EXPECT_EQ(prompter.asked[0].flags, platform::MB_OK | platform::MB_ICONERROR);
+    SetModalEditRunner(nullptr);
+}
+
+TEST_F(ModalEditDlgTest, RenamingASheetShowsItsNameInAnEditBesideThePrompt)
+{
+    InstallModalEditDialog();
+    gridtest::GridWorkbookServices services;
+    CZentryDoc document(services);
+    CBaseSheet* sheet = document.AddWebSheet();
+    sheet->SetName(L"Sheet 1");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CModalEditDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QWidget* prompt = dialog->GetDlgItem(CModalEditDlg::kPromptId);
+        auto* edit = qobject_cast<QLineEdit*>(dialog->GetDlgItem(CModalEditDlg::kEditId));
+        QWidget* ok = dialog->GetDlgItem(gui::IDOK);
+        ASSERT_TRUE(prompt && edit && ok);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Rename Current Sheet"));
+        EXPECT_EQ(edit->text(), QStringLiteral("Sheet 1"));
+        // The whole name shows, right of the prompt, and both buttons lie
+        // inside the dialog.
+        EXPECT_GE(edit->width(), QFontMetrics(edit->font()).horizontalAdvance(QStringLiteral("Sheet 1")));
+        EXPECT_GT(edit->x(), prompt->geometry().right());
+        EXPECT_TRUE(dialog->rect().contains(edit->geometry()));
+        EXPECT_TRUE(dialog->rect().contains(ok->geometry()));
+        EXPECT_FALSE(ok->geometry().intersects(dialog->GetDlgItem(gui::IDCANCEL)->geometry()));
+        testsupport::GrabToPng(*dialog, "rename_sheet_dialog");
+        TypeAndPressOk(*dialog, QStringLiteral(" Rates "));
+    });
+    EXPECT_TRUE(nsSheetManagementHelp::RenameSheetWithPrompt(nullptr, document, *sheet, nullptr, nullptr));
+    EXPECT_EQ(sheet->GetName(), L"Rates");
     SetModalEditRunner(nullptr);
 }

@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cwchar>
+#include <iomanip>
+#include <locale>
 #include <optional>
+#include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace gx_cell_text_test
 {
@@ -49,6 +56,22 @@ TEST(GXCellText, NumbersShowTheirCellsPlaces)
         grid.StoreStyleRowCol(1, 1, &c.style, modifyCopy);
         EXPECT_EQ(grid.GetCellText(1, 1), c.shown) << c.name;
     }
+    // The places as the "C" locale prints them, ties and large numbers
+    // included: the text of a stream with the classic locale.
+    std::mt19937_64 random(115);
+    std::vector<double> numbers = {0.125, 0.375, 2.5, -2.5, 1e20, -0.0, 0.005, 1.0 / 3, 9.995, 1e300, 4.35, 5e-324};
+    for (int i = 0; i < 2000; ++i)
+        numbers.push_back(std::ldexp(static_cast<double>(random() % 1000000) - 500000, static_cast<int>(random() % 40) - 30));
+    for (const double number : numbers)
+        for (const uint16_t places : {uint16_t{0}, uint16_t{1}, uint16_t{2}, uint16_t{4}, uint16_t{15}})
+        {
+            const CGXStyle style = cell(number, CGXGridCore::kNumberFormat, places);
+            grid.StoreStyleRowCol(1, 1, &style, modifyCopy);
+            std::wostringstream expected;
+            expected.imbue(std::locale::classic());
+            expected << std::fixed << std::setprecision(places) << std::wcstod(style.GetValue().c_str(), nullptr);
+            ASSERT_EQ(grid.GetCellText(1, 1), expected.str()) << number << " places " << places;
+        }
     // The value itself is kept as it was written.
     const CGXStyle price = cell(131.3, CGXGridCore::kNumberFormat, 2);
     grid.StoreStyleRowCol(1, 1, &price, modifyCopy);
