@@ -207,3 +207,16 @@ TEST_F(SettlementPriceLookupTest, InstrumentWithoutSettlementPricesNeverAsks)
     EXPECT_EQ(m_active->GetPending(), CSettlementPriceLookup::PendingNone);
     EXPECT_EQ(m_priceControl.GetText(), L"100");
 }
+
+// The account disconnects while a lookup waits for the pause: the timer
+// asks nothing of the session that went, and the fields stay as typed.
+TEST_F(SettlementPriceLookupTest, ALookupPendingWhenTheSessionGoesAsksNothing)
+{
+    ConnectLookup();
+    m_priceControl.SetText(L"100");
+    session.reset();
+    Wait(500);
+    EXPECT_TRUE(Queries().empty());
+    EXPECT_EQ(m_settlementControl.GetText(), L"");
+    EXPECT_EQ(m_priceControl.GetText(), L"100");
+}
