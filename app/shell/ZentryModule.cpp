@@ -1,5 +1,6 @@
 #include "app/shell/ZentryModule.h"
 
+#include <QObject>
 #include <QWidget>
 
 #include "actions/ActionKindRegistration.h"
@@ -89,6 +90,20 @@ template <typename Window> void DestroyToolWindow(Window*& window, const CToolWi
         factory.destroy(held);
 }
 
+// A window that goes by any other way than DestroyToolWindow leaves its
+// member empty, so that no later close or request touches it.
+template <typename Window>
+void ForgetWhenGone(Window& window, Window*& member, const CToolWindowFactory<Window>& factory, CZentryModule& module)
+{
+    QObject* object = factory.object ? factory.object(window) : nullptr;
+    if (!object)
+        return;
+    QObject::connect(object, &QObject::destroyed, [&module, &member, gone = &window] {
+        if (CZentryModule::Get() == &module && member == gone)
+            member = nullptr;
+    });
+}
+
 template <typename Window>
 Window* MakeToolWindow(Window*& member, const CToolWindowFactory<Window>& factory, CZentryModule& module)
 {
@@ -96,7 +111,10 @@ Window* MakeToolWindow(Window*& member, const CToolWindowFactory<Window>& factor
         return nullptr;
     Window* made = factory.create(module);
     if (made && made != member)
+    {
         DestroyToolWindow(member, factory);
+        ForgetWhenGone(*made, member, factory, module);
+    }
     member = made;
     return member;
 }

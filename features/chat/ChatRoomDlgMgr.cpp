@@ -30,9 +30,14 @@ CChatRoomDlgMgr::~CChatRoomDlgMgr()
 {
     if (m_options)
         m_options->RemoveListener(CToolsOptionsManager::Chat, *this);
-    for (IChatRoomWindow* window : m_windows)
+    // Each object leaves the list before it goes: a room window's own
+    // destruction looks for itself in the list.
+    while (!m_windows.empty())
+    {
+        IChatRoomWindow* window = m_windows.front();
+        m_windows.pop_front();
         delete window;
-    m_windows.clear();
+    }
 }
 
 void CChatRoomDlgMgr::Close()
