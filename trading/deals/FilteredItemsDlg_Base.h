@@ -328,6 +328,9 @@ protected:
     bool m_filterCompanyFlag = false;
     int32_t m_filterTrader = 0;
     const void* m_rememberedCompany = nullptr;
+    // The company id the remembered record was chosen under: the record is
+    // only ever compared, never read, as it goes when its session reloads.
+    int32_t m_rememberedCompanyId = 0;
     bool m_derivedFlag = false;
 
 private:

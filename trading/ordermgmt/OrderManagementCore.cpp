@@ -155,8 +155,7 @@ void COrderManagementCore::Refill()
     if (COrdoSession* session = GetSession())
     {
         const bool companyGone =
-            rememberedCompany && session->GetTradingDB().GetCompanies().Find(rememberedCompany->GetCompanyId()) !=
-                                     rememberedCompany;
+            rememberedCompany && session->GetTradingDB().GetCompanies().Find(rememberedCompanyId) != rememberedCompany;
         if (!companyGone)
         {
             CSortedListCtrl::ItemList items;

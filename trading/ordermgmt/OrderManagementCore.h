@@ -123,8 +123,11 @@ public:
     int32_t companyId = 0;
     int32_t traderId = 0;
     // Set while a company chosen from the choosers is remembered: a refill
-    // shows nothing while the session no longer holds that very record.
+    // shows nothing while the session no longer holds that very record
+    // under its id. The record itself may be gone (a reloaded session):
+    // it is compared, never read.
     const CCompanyRecord* rememberedCompany = nullptr;
+    int32_t rememberedCompanyId = 0;
     uint32_t statusFlags = ShowLive | ShowHistorical;
     CheckedInstruments checkedInstruments;
     bool makeNewItemsVisible = true;

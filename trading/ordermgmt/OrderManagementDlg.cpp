@@ -284,6 +284,7 @@ void COrderManagementDlg::SyncCore()
     m_core->companyId = m_filterCompany;
     m_core->traderId = m_filterTrader;
     m_core->rememberedCompany = static_cast<const CCompanyRecord*>(m_rememberedCompany);
+    m_core->rememberedCompanyId = m_rememberedCompanyId;
     m_core->checkedInstruments = GetCheckedStore();
     m_core->makeNewItemsVisible = GetMakeNewItemsVisible();
 }
@@ -376,11 +377,15 @@ void COrderManagementDlg::ApplyFilter(bool readChoosers)
         const CCompanyRecord* company = GetCompanyCombo().GetSelectedCompany(session);
         m_filterCompany = GetCompanyCombo().GetSelectedId();
         m_rememberedCompany = company;
+        m_rememberedCompanyId = m_filterCompany;
         m_filterCompanyFlag = company && (company->GetFlags() & 0x2) != 0;
         m_filterTrader = company ? GetTraderCombo().GetSelectedId() : 0;
     }
     else if (!m_rememberedCompany)
+    {
         m_rememberedCompany = GetCompanyCombo().GetSelectedCompany(session);
+        m_rememberedCompanyId = GetCompanyCombo().GetSelectedId();
+    }
     if (session && !session->IsConnected())
         return;
     SyncCore();

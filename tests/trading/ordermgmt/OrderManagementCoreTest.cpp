@@ -12,6 +12,7 @@
 #include "tests/trading/TradingSessionFixture.h"
 
 #include "actions/PriceInsAction.h"
+#include "packages/CompanyRecord.h"
 #include "packages/UserRecord.h"
 #include "platform/windowing/Menu.h"
 #include "settings/GeneralSettings.h"
@@ -215,6 +216,25 @@ TEST_F(OrderManagementCoreTest, ARefillShowsTheOrdersTheStatusBitsAsk)
         EXPECT_EQ(COrderManagementCore::NextMidnightDelay(
                       CSystemTime(2024, 3, 0, 5, test.hour, test.minute, test.second, test.millisecond)),
                   test.expected);
+}
+
+// A company chosen before the session reloaded its static data is a record
+// that went with the earlier load: the list stays empty until the company is
+// chosen again, and the record is never read.
+TEST_F(OrderManagementCoreTest, ACompanyOfAnEarlierLoadEmptiesTheListWithoutBeingRead)
+{
+    Live(11);
+    const CCompanyRecord* current = Session().GetTradingDB().GetCompanies().Find(kCompany);
+    ASSERT_NE(current, nullptr);
+    Core().rememberedCompany = current;
+    Core().rememberedCompanyId = kCompany;
+    Core().Refill();
+    EXPECT_EQ(Rows().size(), 1u);
+    auto earlier = std::make_unique<CCompanyRecord>(*current);
+    Core().rememberedCompany = earlier.get();
+    earlier.reset();
+    Core().Refill();
+    EXPECT_TRUE(Rows().empty());
 }
 
 TEST_F(OrderManagementCoreTest, FirmCarriesAtMost2000Orders)
