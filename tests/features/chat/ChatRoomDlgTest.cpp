@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTextBrowser>
 
 namespace chattest
@@ -229,6 +230,21 @@ TEST_F(RoomWindow, AnAlwaysOpenRoomBelongsToTheMainWindowAndLeavesTheListWhenItG
     EXPECT_TRUE(session->GetRoomManager().GetWindows().empty());
     ASSERT_EQ(workspace.saved.size(), 1u);
     session.reset();
+}
+
+// The session's end destroys its room windows; one whose deletion is still
+// pending when the program's exit closes every pop-up hears the close but
+// touches neither the manager nor the session that went.
+TEST_F(RoomWindow, ARoomWindowTheSessionsEndDestroyedIgnoresALaterClose)
+{
+    QPointer<nsChat::CChatRoomDlg> window(&Open());
+    ASSERT_TRUE(window->IsWindowCreated());
+    session.reset();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(window->IsWindowCreated());
+    window->close();
+    testsupport::ProcessEvents();
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(RoomWindow, SavedStateTakesASplitterAbove16383As420AndTheFilterWithoutItsKind)
