@@ -233,6 +233,7 @@ COrdoSession::COrdoSession(IServerSessionAccount& account, CClientCore& core, CD
 
 COrdoSession::~COrdoSession()
 {
+    EndLifetime();
     if (IsConnected() && m_impl->tradingDB->GetServerVersionWord() >= kUserDisconnectVersion)
     {
         CCommandQuery disconnect(L"USER DISCONNECT", kDisconnectTimeout);

@@ -18,6 +18,7 @@ CServerSession::CServerSession(IServerSessionAccount& account, CSessionLocator c
 
 CServerSession::~CServerSession()
 {
+    EndLifetime();
     m_connectionMgr.RemoveConnector(m_connector);
 }
 

@@ -102,10 +102,20 @@ public:
 
     CSessionLocator GetConnectorId() const noexcept { return m_connector; }
     IServerSessionAccount& GetAccount() const noexcept { return m_account; }
+    // What the session's weak handles (CSessionHandle) watch: it expires when
+    // the session's destruction begins.
+    std::weak_ptr<const void> GetLifetime() const noexcept { return m_lifetime; }
     ClientConnection::IClientConnectionMgr& GetConnectionMgr() const noexcept { return m_connectionMgr; }
     CClientPackageStorage& GetPackageStore() const noexcept { return m_store; }
 
+protected:
+    // Empties the session's weak handles; the first step of every derived
+    // session's destructor, so that nothing the destruction runs (queries,
+    // removal notices) hands the half-destroyed session on.
+    void EndLifetime() noexcept { m_lifetime.reset(); }
+
 private:
+    std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
     CServerLoginResponsePtr m_loginResponse;
     IServerSessionAccount& m_account;
     ClientConnection::IClientConnectionMgr& m_connectionMgr;

@@ -43,10 +43,13 @@ CToolsOptionsManager& CToolsOptionsManager::Instance(const wchar_t* configuratio
 {
     std::unique_ptr<CToolsOptionsManager>& instance = ProcessWideOptions();
     if (!instance)
-        instance = std::make_unique<CToolsOptionsManager>(configurationFolder ? configurationFolder : L"",
-                                                          applicationFolder     ? applicationFolder
-                                                          : configurationFolder ? configurationFolder
-                                                                                : L"");
+    {
+        // Without a folder the file belongs in the user's configuration
+        // folder, never in whatever the working folder is.
+        const std::wstring folder =
+            configurationFolder && *configurationFolder ? configurationFolder : GetConfigurationFolder();
+        instance = std::make_unique<CToolsOptionsManager>(folder, applicationFolder ? applicationFolder : folder);
+    }
     return *instance;
 }
 
@@ -204,7 +207,9 @@ void CToolsOptionsManager::ApplyChanges()
             changed.insert(kind);
     if (changed.empty())
         return;
-    StoreAll();
+    // The file is written at once as well as at exit: a crash later loses
+    // nothing the user applied.
+    Save();
     NotifyListeners(changed);
 }
 

@@ -8,8 +8,9 @@
 // the configuration folder, else ".csv" there, else ".csv" in the folder of
 // the program's defaults (the program passes its defaults folder, where the
 // defaults ship); always written as ".cfg" in the configuration folder. It is read
-// once when the container is made and written by Save and when the container
-// goes. Records that no settings object claims pass through unchanged.
+// once when the container is made and written by Save, when the dialog's
+// changes are applied and when the container goes. Records that no settings
+// object claims pass through unchanged.
 //
 // The general, appearance, countdown, price colour, deal confirmation, card
 // scroller and deal card settings are the container's own; the chat
@@ -90,9 +91,10 @@ public:
 
     static constexpr const wchar_t* kFileName = L"ToolsOptions";
 
-    // The container, made at the first call from the two folders (a null
-    // configuration folder is an empty one; a null program folder is the
-    // configuration folder); later calls ignore their arguments.
+    // The container, made at the first call from the two folders (a null or
+    // empty configuration folder is the user's configuration folder; a null
+    // program folder is the configuration folder); later calls ignore their
+    // arguments.
     static CToolsOptionsManager& Instance(const wchar_t* configurationFolder, const wchar_t* applicationFolder);
     // Ends the process-wide workspace manager, which holds the general
     // settings, then the process-wide container (it stores its objects and
@@ -143,7 +145,8 @@ public:
     void NotifyListeners(const std::set<int32_t>& kinds);
 
     // The dialog's pages applied in the fixed order; when any changed, the
-    // objects are stored and the changed kinds announced.
+    // objects are stored, the file is written and the changed kinds
+    // announced.
     void ApplyChanges();
     // Shows the dialog at the page of the kind: the open one is switched and
     // focused, else a new one runs modally (countdown-only for kind 8).

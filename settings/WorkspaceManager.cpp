@@ -174,8 +174,11 @@ CWorkspaceManager& CWorkspaceManager::Instance(const std::wstring& configuration
     // after the manager that holds its settings.
     CToolsOptionsManager& options = CToolsOptionsManager::Instance(configurationFolder.c_str(), nullptr);
     std::unique_ptr<CWorkspaceManager>& manager = ProcessWideWorkspaces();
+    // Without a folder the data sets belong in the user's configuration
+    // folder, never in whatever the working folder is.
     if (!manager)
-        manager = std::make_unique<CWorkspaceManager>(configurationFolder, options.GetGeneralSettings());
+        manager = std::make_unique<CWorkspaceManager>(
+            configurationFolder.empty() ? GetConfigurationFolder() : configurationFolder, options.GetGeneralSettings());
     return *manager;
 }
 
@@ -262,6 +265,14 @@ bool CWorkspaceManager::SaveWindowPosition(IPersistableWindow& window, const std
     // data set does not grow with every close.
     DispatchPersistableWindow(*data, dataSetName, window, &CPersistableDataManager::RemoveObjectAtPath);
     DispatchPersistableWindow(*data, dataSetName, window, &CPersistableDataManager::SaveObjectAtPath);
+    // A data set that is written at exit is written now as well, so that a
+    // crash later loses no place of a window closed before it; a workspace's
+    // data is written only when the workspace is saved.
+    const bool writtenAtExit =
+        data->GetMode() == CPersistableDataManager::kLoadAndSave || data->GetMode() == CPersistableDataManager::kSaveOnly;
+    for (const auto& [name, set] : m_dataSets)
+        if (set.get() == data && writtenAtExit)
+            data->Save();
     return true;
 }
 

@@ -4,7 +4,8 @@
 //
 // Without a workspace, window state goes into named data sets: "WindowsPos"
 // (the file "WindowsPos.cfg" in the configuration folder) and one set per
-// workbook path. While a workspace is open, every window's state goes into
+// workbook path; a set is written when a window's place is stored into it
+// (a window closes) and at exit. While a workspace is open, every window's state goes into
 // the workspace's data in memory instead, and reaches the file only when the
 // workspace is saved. A workspace load closes the windows the workspace does
 // not name, reopens the windows and workbooks it names and keeps the reusable
@@ -149,9 +150,9 @@ public:
     static constexpr const wchar_t* kUnsavedWorkbookFrame = L"WorkbookFrame";
     static constexpr const wchar_t* kMassOrderEntry = L"MassOrderEntry";
 
-    // The process-wide manager, made at the first call with the folder (and
-    // the general settings of the tools-options container); later calls
-    // ignore the folder.
+    // The process-wide manager, made at the first call with the folder (an
+    // empty one is the user's configuration folder) and the general settings
+    // of the tools-options container; later calls ignore the folder.
     static CWorkspaceManager& Instance(const std::wstring& configurationFolder = std::wstring());
     // Ends the process-wide manager (its open data sets are written); the
     // next Instance makes a new one. It holds the tools-options container's
@@ -169,8 +170,9 @@ public:
     void SetModule(IWorkspaceModule* module) noexcept { m_module = module; }
     void SetWindows(IWorkspaceWindows* windows) noexcept { m_windows = windows; }
 
-    // Window placement. Mode 0 goes through the data set's window data, mode
-    // 1 through the window's whole details; other modes do nothing.
+    // Window placement. Mode 0 goes through the data set's window data (and
+    // writes a data set at once), mode 1 through the window's whole details;
+    // other modes do nothing.
     bool SaveWindowPosition(IPersistableWindow& window, const std::wstring& dataSetName,
                             CPersistableDataManager* data, int mode);
     bool RestoreWindowPosition(IPersistableWindow& window, const std::wstring& dataSetName,

@@ -268,17 +268,14 @@ void CTradingModule::InstallDealBasketWindow(CModuleParts& parts)
                                                        module.GetOwnerWindow());
         if (!window->CreateWindow())
             return nullptr;
-        basket = std::move(made);
         // The owner frame may take the window with it (at exit, in single
         // frame mode): the module then forgets it, and its basket goes too
         // rather than keep telling a window that is gone.
-        QObject::connect(window.get(), &QObject::destroyed, [gone = window.get()] {
-            CZentryModule* owner = CZentryModule::Get();
-            if (!owner || owner->DealBasketWindowMember() != gone)
-                return;
-            owner->DealBasketWindowMember() = nullptr;
-            basket.reset();
+        QObject::connect(window.get(), &QObject::destroyed, [held = made.get()] {
+            if (basket.get() == held)
+                basket.reset();
         });
+        basket = std::move(made);
         return window.release();
     };
     parts.dealBasket.activate = [](CDealBasketDlg& window) { window.Activate(); };
@@ -287,6 +284,7 @@ void CTradingModule::InstallDealBasketWindow(CModuleParts& parts)
         delete window;
         basket.reset();
     };
+    parts.dealBasket.object = ToolWindowObject<CDealBasketDlg>;
 }
 
 void CTradingModule::InstallDealConfirmBox(CModuleParts& parts)
@@ -330,11 +328,7 @@ void CTradingModule::InstallMarketEventsWindow(CModuleParts& parts)
         return window->Create(module.GetMainWindow()) ? window.release() : nullptr;
     };
     parts.marketEvents.activate = [](CManageMarketEventsDlg& window) { window.ShowWindow(); };
-    parts.marketEvents.destroy = [](CManageMarketEventsDlg* window) {
-        if (window)
-            window->DestroyWindow();
-        delete window;
-    };
+    UseStandardToolWindowClose(parts.marketEvents);
 }
 
 void CTradingModule::InstallOrderTrackingWindow(CModuleParts& parts)
@@ -362,11 +356,7 @@ void CTradingModule::InstallOrderTrackingWindow(CModuleParts& parts)
         return window->CreateWindow() ? window.release() : nullptr;
     };
     parts.orderTracking.activate = [](COrderTrackingDlg& window) { window.Show(); };
-    parts.orderTracking.destroy = [](COrderTrackingDlg* window) {
-        if (window)
-            window->DestroyWindow();
-        delete window;
-    };
+    UseStandardToolWindowClose(parts.orderTracking);
 }
 
 void CTradingModule::InstallOrderBookWindow(CModuleParts& parts)
@@ -425,11 +415,7 @@ void CTradingModule::InstallDealListWindows(CModuleParts& parts)
         return window->CreateWindow() ? window.release() : nullptr;
     };
     parts.singleInstanceDeals.activate = [](CSingleInstanceDealsDlg& window) { window.Activate(); };
-    parts.singleInstanceDeals.destroy = [](CSingleInstanceDealsDlg* window) {
-        if (window && window->IsWindowCreated())
-            window->DestroyWindow();
-        delete window;
-    };
+    UseStandardToolWindowClose(parts.singleInstanceDeals);
     // A new deal list window, on the trader's command or from a workspace.
     parts.reopenWindow[CDealListDlg::kPersistName] = [](CZentryModule& module, const std::wstring&) {
         OpenDealListWindow(module, 0);
@@ -522,11 +508,7 @@ void CTradingModule::InstallOrderManagementWindows(CModuleParts& parts)
         return window->CreateWindow() ? window.release() : nullptr;
     };
     parts.singleInstanceOrders.activate = [](CSingleInstanceOrderManDlg& window) { window.Activate(); };
-    parts.singleInstanceOrders.destroy = [](CSingleInstanceOrderManDlg* window) {
-        if (window && window->IsWindowCreated())
-            window->DestroyWindow();
-        delete window;
-    };
+    UseStandardToolWindowClose(parts.singleInstanceOrders);
     parts.reopenWindow[COrderManagementDlg::kPersistName] = [](CZentryModule& module, const std::wstring&) {
         if (CClientCore* core = module.GetClientCore())
             ShowOrderManagementWindow(new COrderManagementDlg(&module.GetMarshaller(), core->GetSessionCollection(),

@@ -46,7 +46,3 @@ private:
     std::unique_ptr<IClosableDlg> m_closer;
 };
 
-// Closes the dialogs and then the property sheets that the window owns (the
-// windows at its own level whose parent chain holds it), each as the
-// notifier closes its own window.
-void CloseOwnedWindows(QWidget& window);

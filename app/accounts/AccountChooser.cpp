@@ -37,7 +37,6 @@ void CAccountChooser::FillList()
     m_list.AddColumn(L"Server", gui::LVCFMT_LEFT, 100);
     for (const auto& [key, session] : m_collection.GetSessions())
     {
-        (void)key;
         if (!session)
             continue;
         const auto* account = dynamic_cast<const QuintrelServers::CKxAccount*>(&session->GetAccount());
@@ -49,7 +48,7 @@ void CAccountChooser::FillList()
             server = account->GetServerName();
         }
         const int row = m_list.InsertItem(gui::LVIF_TEXT | gui::LVIF_PARAM, 0, session->GetAccount().GetName(), 0, 0,
-                                          -1, reinterpret_cast<intptr_t>(session));
+                                          -1, key);
         m_list.SetItemText(row, 1, user);
         m_list.SetItemText(row, 2, server);
     }
@@ -68,6 +67,10 @@ void CAccountChooser::OnOK()
     const int row = m_list.GetNextItem(-1, gui::LVNI_SELECTED);
     if (row < 0)
         return;
-    m_session = reinterpret_cast<Zentry::ServerConnection::COrdoSession*>(m_list.GetItemData(row));
-    EndDialog(gui::IDOK);
+    // A row names its session by account: a session that went while the
+    // chooser was open is never handed out, and the choice ends as cancelled.
+    const auto& sessions = m_collection.GetSessions();
+    const auto found = sessions.find(static_cast<int32_t>(m_list.GetItemData(row)));
+    m_session = found != sessions.end() ? found->second : nullptr;
+    EndDialog(m_session ? gui::IDOK : gui::IDCANCEL);
 }

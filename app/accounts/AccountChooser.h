@@ -21,7 +21,9 @@ public:
 
     CAccountChooser(Zentry::ServerConnection::COrdoCollection& collection, QWidget* parent = nullptr);
 
-    // The chosen session after IDOK; null before.
+    // The chosen session after IDOK; null before, and when the chosen
+    // account's session went while the chooser was open (which then ends
+    // with IDCANCEL).
     Zentry::ServerConnection::COrdoSession* GetSession() const { return m_session; }
     CKXListCtrl& GetList() { return m_list; }
 

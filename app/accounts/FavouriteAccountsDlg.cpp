@@ -1,6 +1,7 @@
 #include "app/accounts/FavouriteAccountsDlg.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <QComboBox>
@@ -11,7 +12,11 @@
 #include "packages/AliasBundle.h"
 #include "packages/UserRecord.h"
 #include "platform/gui/QtText.h"
+#include "session/OrdoCollection.h"
+#include "session/OrdoSession.h"
+#include "session/SessionHandle.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
+#include "ui/WndOrdoNotifier.h"
 #include "ui/lists/ComboListUtilities.h"
 
 namespace
@@ -270,7 +275,8 @@ bool FillFavouriteAccountCombo(QComboBox& combo, const TrAcc::CCompanyAccounts* 
 }
 
 int32_t SelectAccountFromCombo(QComboBox& combo, CFavouriteTradingAccounts& favourites,
-                               const TrAcc::CCompanyAccounts* accounts, const CClientTradingDB& database)
+                               const TrAcc::CCompanyAccounts* accounts, const CClientTradingDB& database,
+                               Zentry::ServerConnection::COrdoSession* session)
 {
     const int current = combo.currentIndex();
     if (current < 0)
@@ -279,7 +285,11 @@ int32_t SelectAccountFromCombo(QComboBox& combo, CFavouriteTradingAccounts& favo
     if (id != kEditAccountsItem)
         return id;
     CFavouriteAccountsDlg dialog(accounts, favourites, combo.window(), database);
-    if (dialog.DoModal() == gui::IDOK)
+    const Zentry::ServerConnection::COrdoSessionHandle alive(session);
+    std::unique_ptr<CWndOrdoNotifier> closer;
+    if (session)
+        closer = std::make_unique<CWndOrdoNotifier>(session->GetCollection(), session->GetConnectorId().Get(), &dialog);
+    if (dialog.DoModal() == gui::IDOK && (!session || alive))
     {
         favourites.Assign(dialog.GetFavourites());
         // -2 names no account: the first item becomes current.

@@ -11,6 +11,11 @@
 #include "platform/gui/Dialog.h"
 #include "settings/FavouriteTradingAccounts.h"
 
+namespace Zentry::ServerConnection
+{
+class COrdoSession;
+}
+
 class QComboBox;
 class QListWidget;
 class CClientTradingDB;
@@ -69,9 +74,12 @@ bool FillFavouriteAccountCombo(QComboBox& combo, const TrAcc::CCompanyAccounts* 
 // The account chosen in the combo, or 0. "<Edit...>" runs the favourite
 // accounts dialog over the combo's window: OK takes its list over and
 // refills the combo with its first item current; Cancel makes "<None>"
-// current.
+// current. Given the session the accounts and the database are of, the
+// dialog closes with that session, and a session gone meanwhile counts as
+// Cancel: neither its accounts nor the favourites are touched again.
 int32_t SelectAccountFromCombo(QComboBox& combo, CFavouriteTradingAccounts& favourites,
-                               const TrAcc::CCompanyAccounts* accounts, const CClientTradingDB& database);
+                               const TrAcc::CCompanyAccounts* accounts, const CClientTradingDB& database,
+                               Zentry::ServerConnection::COrdoSession* session = nullptr);
 // The accounts of the company the user acts for: the chosen company for a
 // broker or administrator, else the user's own; null without one.
 const TrAcc::CCompanyAccounts* GetCompanyTradingAccounts(const CCompanyTraderSelectionUI* selection,

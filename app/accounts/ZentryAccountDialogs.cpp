@@ -162,9 +162,5 @@ void InstallAccountWindows(CModuleParts& parts)
                                      AccountWindowsOptions().GetDealConfirmSettings(), module.GetOwnerWindow());
     };
     parts.connectionMessageBox.activate = [](CConnectionMsgBox& box) { box.ShowBox(); };
-    parts.connectionMessageBox.destroy = [](CConnectionMsgBox* box) {
-        if (box && box->IsWindowCreated())
-            box->DestroyWindow();
-        delete box;
-    };
+    UseStandardToolWindowClose(parts.connectionMessageBox);
 }

@@ -10,6 +10,7 @@
 #include "platform/framework/Archive.h"
 #include "platform/files/ResourcePackage.h"
 #include "platform/windowing/Prompter.h"
+#include "settings/SettingsCommit.h"
 #include "settings/WorkbookAccountMapMngr.h"
 
 namespace
@@ -131,7 +132,10 @@ int32_t CWorkbookAccountRelocator::Relocate(Accounts::CAccountList& accounts, in
             });
         account = found.account;
         if (account && found.chosenByUser && map && account->GetName() != storedName)
+        {
             map->SetLocalAccount(storedName, account->GetName());
+            CommitSettings(ESettingsFile::WorkbookAccountMappings);
+        }
     }
     int32_t id = -1;
     if (account && account->Connect(parent, false))

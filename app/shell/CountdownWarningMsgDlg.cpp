@@ -75,11 +75,7 @@ void InstallCountdownWarning(CModuleParts& parts)
                          : nullptr;
     };
     parts.countdownWarning.activate = [](CCountdownWarningMsgDlg& dialog) { dialog.Show(); };
-    parts.countdownWarning.destroy = [](CCountdownWarningMsgDlg* dialog) {
-        if (dialog)
-            dialog->DestroyWindow();
-        delete dialog;
-    };
+    UseStandardToolWindowClose(parts.countdownWarning);
     parts.countdownWarningWindow = [](CCountdownWarningMsgDlg& dialog) -> ICountdownWarningWindow* {
         return &dialog;
     };

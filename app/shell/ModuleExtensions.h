@@ -27,6 +27,7 @@ class CClientPackageStorage;
 class CZentryModule;
 class IInstrumentTreeServices;
 class ICountdownWarningWindow;
+class QObject;
 class QWidget;
 namespace gui
 {
@@ -83,14 +84,37 @@ public:
 };
 
 // A single-instance tool window of a layer above: made, brought forward,
-// and at exit destroyed and deleted by the layer's own functions.
+// and at exit destroyed and deleted by the layer's own functions. The module
+// watches the window through its Qt object: a window that went by another
+// way (its owner frame took it along, it closed and deleted itself) is
+// forgotten, never destroyed again.
 template <typename Window> struct CToolWindowFactory
 {
     std::function<Window*(CZentryModule&)> create;
     std::function<void(Window&)> activate;
     std::function<void(Window*)> destroy;
+    // The window's Qt object (set where the window's class is known); without
+    // it the module cannot tell that the window went.
+    std::function<QObject*(Window&)> object;
     explicit operator bool() const { return static_cast<bool>(create); }
 };
+
+// The standard close of a tool window at exit: a window still made is
+// destroyed (it keeps its state and lets go of what it watches), then the
+// object is deleted. And the window's Qt object, for the module's watch.
+template <typename Window> void DestroyAndDeleteToolWindow(Window* window)
+{
+    if (window && window->IsWindowCreated())
+        window->DestroyWindow();
+    delete window;
+}
+template <typename Window> QObject* ToolWindowObject(Window& window) { return &window; }
+// Both for the factory.
+template <typename Window> void UseStandardToolWindowClose(CToolWindowFactory<Window>& factory)
+{
+    factory.destroy = DestroyAndDeleteToolWindow<Window>;
+    factory.object = ToolWindowObject<Window>;
+}
 
 class CBasket;
 class CConnectionMsgBox;

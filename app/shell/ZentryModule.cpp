@@ -1,5 +1,6 @@
 #include "app/shell/ZentryModule.h"
 
+#include <QObject>
 #include <QWidget>
 
 #include "actions/ActionKindRegistration.h"
@@ -45,6 +46,7 @@
 #include "settings/PersistableWindow.h"
 #include "settings/PriceColourSettings.h"
 #include "settings/SessionSettingsSource.h"
+#include "settings/SettingsCommit.h"
 #include "settings/ActionSoundsPlayer.h"
 #include "settings/ToolsOptionsManager.h"
 #include "settings/WorkbookAccountMapMngr.h"
@@ -89,6 +91,20 @@ template <typename Window> void DestroyToolWindow(Window*& window, const CToolWi
         factory.destroy(held);
 }
 
+// A window that goes by any other way than DestroyToolWindow leaves its
+// member empty, so that no later close or request touches it.
+template <typename Window>
+void ForgetWhenGone(Window& window, Window*& member, const CToolWindowFactory<Window>& factory, CZentryModule& module)
+{
+    QObject* object = factory.object ? factory.object(window) : nullptr;
+    if (!object)
+        return;
+    QObject::connect(object, &QObject::destroyed, [&module, &member, gone = &window] {
+        if (CZentryModule::Get() == &module && member == gone)
+            member = nullptr;
+    });
+}
+
 template <typename Window>
 Window* MakeToolWindow(Window*& member, const CToolWindowFactory<Window>& factory, CZentryModule& module)
 {
@@ -96,7 +112,10 @@ Window* MakeToolWindow(Window*& member, const CToolWindowFactory<Window>& factor
         return nullptr;
     Window* made = factory.create(module);
     if (made && made != member)
+    {
         DestroyToolWindow(member, factory);
+        ForgetWhenGone(*made, member, factory, module);
+    }
     member = made;
     return member;
 }
@@ -373,6 +392,32 @@ void CZentryModule::LoadSavedState()
     m_favouritesLoaded = favourites.Load(folder);
     m_workbookMapLoaded =
         LoadWorkbookAccountMap(GetWorkbookAccountMap()) != CWorkbookAccountMapMngr::ELoadResult::Unreadable;
+    // From now on what the user commits is written at once, under the same
+    // rules as at stop.
+    SetSettingsCommitWriter([this](ESettingsFile file) { WriteCommittedSettings(file); });
+}
+
+void CZentryModule::WriteCommittedSettings(ESettingsFile file)
+{
+    switch (file)
+    {
+    case ESettingsFile::KeyboardShortcuts:
+        if (m_moduleRegistry)
+        {
+            StoreKeyboardShortcuts(*m_moduleRegistry, *m_mapper);
+            m_moduleRegistry->Save();
+        }
+        // The favourites keep shortcuts of their own.
+        [[fallthrough]];
+    case ESettingsFile::FavouriteWindows:
+        if (m_favouritesLoaded)
+            CFavouritesList::Instance().Save(GetConfigurationFolder());
+        break;
+    case ESettingsFile::WorkbookAccountMappings:
+        if (m_workbookMapLoaded)
+            SaveWorkbookAccountMap(GetWorkbookAccountMap());
+        break;
+    }
 }
 
 bool CZentryModule::CreateConnectionMsgBox()
@@ -405,6 +450,7 @@ void CZentryModule::Stop()
 {
     if (m_stopped)
         return;
+    SetSettingsCommitWriter({});
     if (m_accountList)
         for (Accounts::CAccount* account : m_accountList->GetAccounts())
             account->Disconnect();
@@ -686,7 +732,8 @@ void CZentryModule::OnDisconnect()
 void CZentryModule::OnKeyboardShortcuts()
 {
     CKBShortcutEditDlg dialog(*m_mapper);
-    dialog.DoModal();
+    if (dialog.DoModal() == gui::IDOK)
+        CommitSettings(ESettingsFile::KeyboardShortcuts);
 }
 
 void CZentryModule::OpenWorkbookForWorkspace(const std::wstring& path)

@@ -29,6 +29,7 @@
 #include "session/HiddenDataWnd.h"
 #include "session/TraderSessionDirectory.h"
 #include "settings/CountdownWithdraw.h"
+#include "settings/SettingsCommit.h"
 #include "settings/WorkspaceManager.h"
 
 class CClientCore;
@@ -219,6 +220,9 @@ private:
     void ReportWithdrawFailure(const std::wstring& text) override;
 
     bool InitOleAndControls();
+    // Writes a settings file the user committed a change of (the writer of
+    // CommitSettings while the module runs).
+    void WriteCommittedSettings(ESettingsFile file);
     void RegisterPackageKinds();
     void RegisterMarketEventKinds();
     void ReleaseServices();

@@ -1,8 +1,8 @@
 #pragma once
 // What the chat takes from the program around it: the delayed action
 // manager, the event sound of a new message, the logon's wait window and
-// change-password dialog, and the making of room windows. The program fills
-// it with its own; tests with fakes.
+// change-password dialog, the making of room windows and the main window
+// they belong to. The program fills it with its own; tests with fakes.
 
 #include "actions/BaseCallbackAction.h"
 #include "actions/DelayedActionMgrEx.h"
@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <string>
+
+class QWidget;
 
 namespace Accounts
 {
@@ -51,5 +53,8 @@ public:
     // A room window object (no window yet), owned by the manager's list.
     virtual IChatRoomWindow* MakeRoomWindow(CChatRoomDlgMgr& manager, CChatSettings& settings,
                                             const CChat2RecordSearch& search, const CChatRoomRecord& room) = 0;
+    // The program's main window, which room windows are children of in
+    // single-frame mode; null when there is none.
+    virtual QWidget* GetMainWindow() = 0;
 };
 }

@@ -4,6 +4,7 @@
 #include "app/accounts/ChangePasswordDlg.h"
 #include "app/shell/ModuleExtensions.h"
 #include "app/shell/ModuleServices.h"
+#include "app/shell/ZentryModule.h"
 #include "features/chat/ChatCollection.h"
 #include "features/chat/ChatOptionPropertyPage.h"
 #include "features/chat/ChatRoomDlg.h"
@@ -82,6 +83,13 @@ public:
                                     const CChat2RecordSearch& search, const CChatRoomRecord& room) override
     {
         return new CChatRoomDlg(CModuleServices::Instance().windowMarshaller, manager, settings, search, room);
+    }
+    QWidget* GetMainWindow() override
+    {
+        // In single-frame mode the workspace's one frame, which every tool
+        // window of the program belongs to.
+        CZentryModule* module = CZentryModule::Get();
+        return module ? module->GetOwnerWindow() : nullptr;
     }
 };
 }

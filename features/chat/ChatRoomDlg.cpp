@@ -93,6 +93,12 @@ CChatRoomDlg::CChatRoomDlg(CMwiMarshaller* marshaller, CChatRoomDlgMgr& manager,
 
 CChatRoomDlg::~CChatRoomDlg()
 {
+    // A window that goes with the window it belongs to is destroyed as if
+    // closed, so that it keeps its state and leaves the manager's list.
+    if (IsWindowCreated())
+        DestroyWindow();
+    else if (m_listed)
+        m_manager.RemoveWindow(*this);
     m_list.DeleteAllItems();
     m_tree.DeleteAllItems();
 }
@@ -109,9 +115,12 @@ QComboBox* CChatRoomDlg::GetEntry() const
 
 bool CChatRoomDlg::CreateRoomWindow()
 {
+    // A top-level window, or in single-frame mode a child of the main window
+    // (never of whatever window is active: a connect or wait dialog goes
+    // soon and would take the room window with it).
     QWidget* parent = nullptr;
     if (IWorkspaceServices* workspace = GetWorkspaceServices(); workspace && workspace->IsSingleFrameMode())
-        parent = QApplication::activeWindow();
+        parent = m_manager.GetSession().GetEnvironment().GetMainWindow();
     if (!Create(parent))
         return false;
     SetPopupWindow(this);
@@ -616,7 +625,9 @@ void CChatRoomDlg::OnDestroy()
 
 void CChatRoomDlg::PostNcDestroy()
 {
-    m_manager.RemoveWindow(*this);
+    if (m_listed)
+        m_manager.RemoveWindow(*this);
+    m_listed = false;
     deleteLater();
 }
 

@@ -140,6 +140,9 @@ private:
     CChatMessage* ItemOfRow(int row) const;
     std::unique_ptr<CChatMessage> MakeItem(const CChat2Record& record, ChatMessageHighlight highlight);
 
+    // In the manager's list: the object leaves it when its window is
+    // destroyed, or when it goes without ever having had one.
+    bool m_listed = true;
     bool m_textEntered = false;
     bool m_recipientsChosen = false;
     CChat2RecordSearch m_search;

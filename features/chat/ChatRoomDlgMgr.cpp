@@ -30,30 +30,40 @@ CChatRoomDlgMgr::~CChatRoomDlgMgr()
 {
     if (m_options)
         m_options->RemoveListener(CToolsOptionsManager::Chat, *this);
-    for (IChatRoomWindow* window : m_windows)
-        delete window;
-    m_windows.clear();
+    // Each object leaves its list before it goes: a room window's own
+    // destruction looks for itself in the lists.
+    for (std::list<IChatRoomWindow*>* windows : {&m_windows, &m_leftWindows})
+        while (!windows->empty())
+        {
+            IChatRoomWindow* window = windows->front();
+            windows->pop_front();
+            delete window;
+        }
 }
 
 void CChatRoomDlgMgr::Close()
 {
     m_closing = true;
     m_session.GetEnvironment().GetDelayedActions().CancelOwner(this);
-    while (!m_windows.empty())
+    DestroyAll(m_windows);
+    // The windows that left the list still show their rooms, and go too.
+    DestroyAll(m_leftWindows);
+}
+
+void CChatRoomDlgMgr::DestroyAll(std::list<IChatRoomWindow*>& windows)
+{
+    while (!windows.empty())
     {
-        IChatRoomWindow* window = m_windows.front();
+        IChatRoomWindow* window = windows.front();
         if (window->HasWindow())
-        {
             window->DestroyRoomWindow();
-            // A window that did not leave the list by itself is taken out.
-            if (!m_windows.empty() && m_windows.front() == window)
-            {
-                m_windows.pop_front();
-                delete window;
-            }
+        // A window that did not leave the list by itself, and an entry
+        // without a window, is taken out.
+        if (!windows.empty() && windows.front() == window)
+        {
+            windows.pop_front();
+            delete window;
         }
-        else
-            Discard(*window);
     }
 }
 
@@ -118,7 +128,9 @@ bool CChatRoomDlgMgr::JoinAndLoad(IChatRoomWindow& window)
 void CChatRoomDlgMgr::Discard(IChatRoomWindow& window)
 {
     RemoveWindow(window);
-    if (!window.HasWindow())
+    if (window.HasWindow())
+        m_leftWindows.push_back(&window);
+    else
         delete &window;
 }
 
@@ -234,6 +246,7 @@ IChatRoomWindow* CChatRoomDlgMgr::FindHiddenWindow(int32_t roomId) const
 
 bool CChatRoomDlgMgr::RemoveWindow(IChatRoomWindow& window)
 {
+    m_leftWindows.remove(&window);
     const auto found = std::find(m_windows.begin(), m_windows.end(), &window);
     if (found == m_windows.end())
         return false;

@@ -58,6 +58,8 @@ public:
     bool LeaveRoom(int32_t roomId);
     int CountVisibleWindows(int32_t roomId) const;
     IChatRoomWindow* FindHiddenWindow(int32_t roomId) const;
+    // Takes the window out of the list (true) or out of the windows that
+    // left it.
     bool RemoveWindow(IChatRoomWindow& window);
     std::wstring GetConnectionCaption() const;
     // The logo of the first trading session (the program's own when it sent
@@ -79,8 +81,11 @@ private:
     void UpdateRoomRecords(const std::list<CChatRoomRecord>& rooms);
     void OpenAlwaysOpenRooms(const std::list<CChatRoomRecord>& rooms);
     bool RejoinAll();
-    // Removes the object from the list and deletes it when it has no window.
+    // Removes the object from the list and deletes it when it has no window;
+    // one with a window stays on screen among the windows that left.
     void Discard(IChatRoomWindow& window);
+    // Destroys the window of the first entry until the list is empty.
+    static void DestroyAll(std::list<IChatRoomWindow*>& windows);
 
     CUserReg m_users;
     CChatSession& m_session;
@@ -88,5 +93,8 @@ private:
     CChatSettings& m_settings;
     CToolsOptionsManager* m_options;
     std::list<IChatRoomWindow*> m_windows;
+    // Windows that left the list (their room failed to rejoin) but still
+    // show it: they hear no more messages and go with the manager.
+    std::list<IChatRoomWindow*> m_leftWindows;
 };
 }

@@ -89,6 +89,7 @@ CChatSession::CChatSession(Zentry::ServerConnection::IServerSessionAccount& acco
 
 CChatSession::~CChatSession()
 {
+    EndLifetime();
     m_manager.Close();
     m_registry.Remove(*this);
 }

@@ -29,15 +29,16 @@ constexpr uint32_t kTickerTreeStyleFlags =
 
 CTickerDlg::CTickerDlg(CInterestContext* context, COrdoSession* session, const std::vector<CInstLocator>& instruments,
                        IMwiMarshaller*, QWidget* owner)
-    : QDialog(owner, Qt::Window), m_cache(GetTickerCache(context)), m_session(session), m_instruments(instruments),
+    : QDialog(owner, Qt::Window), m_cache(GetTickerCache(context)), m_session(session),
+      m_sessionId(session ? session->GetConnectorId() : CSessionLocator()), m_instruments(instruments),
       m_message(MakeDefaultTickerMessage(false)),
       m_kitSessions(context && context->Sessions ? std::make_unique<COrdoKitSessions>(*context->Sessions) : nullptr),
       m_pane(m_store, CInstrumentFilterTree::kStoreChecked)
 {
     setObjectName(kPersistName);
     std::wstring title = kTitle;
-    if (m_session)
-        title += L" - " + m_session->GetDescription();
+    if (session)
+        title += L" - " + session->GetDescription();
     setWindowTitle(ToQt(title));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -84,7 +85,7 @@ CTickerDlg::~CTickerDlg() { m_cache.RemoveListener(*this); }
 void CTickerDlg::FillPane()
 {
     COrdoKitSessions* sessions = m_kitSessions.get();
-    const IKitSession* kit = m_session && sessions ? sessions->FindSession(m_session->GetConnectorId().Get()) : nullptr;
+    const IKitSession* kit = Session() && sessions ? sessions->FindSession(m_sessionId.Get()) : nullptr;
     if (!kit)
     {
         m_pane.ShowTreeOrStatus();
@@ -94,7 +95,7 @@ void CTickerDlg::FillPane()
     InstrumentTree::CreateImageList(m_images);
     m_pane.GetTree().ModifyStyle(0, kTickerTreeStyles);
     m_pane.Init(&m_images, kTickerTreeStyleFlags, 0);
-    const int32_t id = m_session->GetConnectorId().Get();
+    const int32_t id = m_sessionId.Get();
     // The window's instruments ticked; without any, the whole session.
     if (!m_instruments.empty())
         m_store[id] = m_instruments;
@@ -108,7 +109,7 @@ bool CTickerDlg::Accepts(const CTickerLine& line) const
     // Market events name no instrument; the ticks filter order states.
     if (line.GetInstLocator() == CInstLocator())
         return true;
-    const auto ticked = m_session ? m_store.find(m_session->GetConnectorId().Get()) : m_store.end();
+    const auto ticked = Session() ? m_store.find(m_sessionId.Get()) : m_store.end();
     if (ticked == m_store.end())
         return m_instruments.empty() ||
                std::find(m_instruments.begin(), m_instruments.end(), line.GetInstLocator()) != m_instruments.end();
@@ -131,13 +132,14 @@ void CTickerDlg::AddLine(const CTickerLine& line, bool atTop)
 void CTickerDlg::Reload()
 {
     m_list->clear();
-    if (!m_session)
+    COrdoSession* session = Session();
+    if (!session)
     {
         m_status->setText(ToQt(kNoSessionText));
         return;
     }
-    const CClientTradingDB* database = &m_session->GetTradingDB();
-    const std::vector<CTickerCache::CItem>& history = m_cache.GetHistory(m_session->GetConnectorId());
+    const CClientTradingDB* database = &session->GetTradingDB();
+    const std::vector<CTickerCache::CItem>& history = m_cache.GetHistory(m_sessionId);
     // Newest first.
     for (auto item = history.rbegin(); item != history.rend(); ++item)
     {
@@ -149,23 +151,40 @@ void CTickerDlg::Reload()
     m_status->setText(QString());
 }
 
+bool CTickerDlg::IsOwnSession(CSessionLocator session) const
+{
+    return Session() && session == m_sessionId;
+}
+
 void CTickerDlg::OnTickerOrderState(CSessionLocator session, const CTickerCache::COrderStatePtr& state)
 {
-    if (m_session && session == m_session->GetConnectorId() && state)
-        AddLine(*CTickerLine::FromOrderState(state, &m_session->GetTradingDB()), true);
+    if (IsOwnSession(session) && state)
+        AddLine(*CTickerLine::FromOrderState(state, &Session()->GetTradingDB()), true);
 }
 
 void CTickerDlg::OnTickerMarketEvent(CSessionLocator session, const CMarketEventPtr& event)
 {
-    if (m_session && session == m_session->GetConnectorId() && event)
+    if (IsOwnSession(session) && event)
         AddLine(*CTickerLine::FromMarketEvent(event), true);
 }
 
 void CTickerDlg::OnTickerHistoryLoaded(CSessionLocator session)
 {
     // The history joins below what came meanwhile: the list is filled anew.
-    if (m_session && session == m_session->GetConnectorId())
+    if (IsOwnSession(session))
         Reload();
+}
+
+void CTickerDlg::OnTickerSessionRemoved(CSessionLocator session)
+{
+    if (session != m_sessionId || m_sessionId == CSessionLocator())
+        return;
+    // The tree's nodes read the session's instruments: they go first.
+    m_session.Reset();
+    m_pane.Clear();
+    m_pane.ShowTreeOrStatus();
+    m_store.clear();
+    Reload();
 }
 
 std::vector<std::wstring> CTickerDlg::GetLines() const

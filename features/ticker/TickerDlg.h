@@ -7,7 +7,9 @@
 // none given: all of them); market events name no single instrument and
 // always show. New items join at the top as the cache hears of them; a
 // history answered later, or a change of the ticks, fills the list anew. A
-// window without a session shows nothing. Window thread only.
+// window without a session shows nothing; a window whose session goes (its
+// account disconnected) lets go of it and shows nothing from then on.
+// Window thread only.
 
 #include <QDialog>
 
@@ -20,6 +22,7 @@
 #include "platform/gui/ImageList.h"
 #include "prices/ticker/TickerCache.h"
 #include "records/InstLocator.h"
+#include "session/SessionHandle.h"
 
 class QTreeWidget;
 class QLabel;
@@ -45,6 +48,7 @@ public:
     void OnTickerOrderState(CSessionLocator session, const CTickerCache::COrderStatePtr& state) override;
     void OnTickerMarketEvent(CSessionLocator session, const CMarketEventPtr& event) override;
     void OnTickerHistoryLoaded(CSessionLocator session) override;
+    void OnTickerSessionRemoved(CSessionLocator session) override;
 
     // The lines shown, top first.
     std::vector<std::wstring> GetLines() const;
@@ -55,13 +59,17 @@ public:
     void Reload();
 
 private:
+    // The session while it lives, else null.
+    Zentry::ServerConnection::COrdoSession* Session() const noexcept { return m_session.Get(); }
+    bool IsOwnSession(CSessionLocator session) const;
     bool Accepts(const CTickerLine& line) const;
     void AddLine(const CTickerLine& line, bool atTop);
     // The session's instruments in the pane, ticked as the store says.
     void FillPane();
 
     CTickerCache& m_cache;
-    Zentry::ServerConnection::COrdoSession* m_session;
+    Zentry::ServerConnection::COrdoSessionHandle m_session;
+    CSessionLocator m_sessionId;
     std::vector<CInstLocator> m_instruments;
     CSingleMessage m_message;
     std::unique_ptr<COrdoKitSessions> m_kitSessions;

@@ -1,4 +1,5 @@
 #include "grid/interests/OrderBookInterest.h"
+#include "session/SessionHandle.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -441,14 +442,20 @@ bool COrderBookInterest::RunPriceCommand(const CPriceLocators& locators, const C
 {
     std::unique_ptr<IPriceMenuHandler> handler =
         MakePriceMenuHandler(GetContext(), GetAccountId(), false, IsDynamicallyLinked());
-    COrdoSession* session = GetSession();
-    if (!handler || !session)
+    // Each price's command may run a modal dialog, during which the account
+    // may disconnect: the session is asked for again before every price, and
+    // the commands end once it went.
+    const Zentry::ServerConnection::COrdoSessionHandle held(GetSession());
+    if (!handler || !held)
         return false;
     const bool typed = IsTypedCharacterCommand(message.commandId);
     bool answer = false;
     bool first = true;
     for (const CPriceLocator& locator : locators)
     {
+        COrdoSession* session = held.Get();
+        if (!session)
+            break;
         const CZQRecord* record = session->GetRecordReg().Find(locator);
         if (!record)
             continue;

@@ -16,6 +16,7 @@
 #include "settings/FavouriteCompanies.h"
 #include "settings/FavouriteSelectionManager.h"
 #include "settings/FavouritesAccount.h"
+#include "ui/WndOrdoNotifier.h"
 #include "ui/lists/QtChoiceList.h"
 #include "session/ServerSessionAccount.h"
 
@@ -240,6 +241,8 @@ void CGridCompanyInFocusComboBox::ChangeCompanyInFocus(QComboBox& combo)
             }
         m_grid.TransferCurrentCell(true);
         CZQFavoriteSelectDlg dialog(selection->GetCompanies(), database, &m_grid);
+        // It edits the session's favourites: it goes with the session.
+        const CWndOrdoNotifier closer(session->GetCollection(), session->GetConnectorId().Get(), &dialog);
         dialog.DoModal();
         return;
     }

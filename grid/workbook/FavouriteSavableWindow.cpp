@@ -1,5 +1,7 @@
 #include "grid/workbook/FavouriteSavableWindow.h"
 
+#include "settings/SettingsCommit.h"
+
 #include "settings/PersistableDetails.h"
 #include "settings/PersistableWindow.h"
 
@@ -66,6 +68,7 @@ void CFavouriteSavableWindow::SaveAsFavourite(QWidget* parentListWindow)
         CFavouritesList::Instance().SaveAsFavourite(parentListWindow, *window, m_favouriteType, IsLinkable());
     if (!favourite)
         return;
+    CommitSettings(ESettingsFile::FavouriteWindows);
     SetFavouriteNumber(favourite->GetId());
     OnFavouriteChanged();
 }

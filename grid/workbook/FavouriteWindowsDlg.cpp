@@ -1,5 +1,7 @@
 #include "grid/workbook/FavouriteWindowsDlg.h"
 
+#include "settings/SettingsCommit.h"
+
 #include <utility>
 
 #include <QKeyEvent>
@@ -151,5 +153,6 @@ bool CFavouriteWindowsDlg::eventFilter(QObject* watched, QEvent* event)
 void CFavouriteWindowsDlg::OnOK()
 {
     m_favourites.Assign(m_working);
+    CommitSettings(ESettingsFile::FavouriteWindows);
     gui::CDialog::OnOK();
 }

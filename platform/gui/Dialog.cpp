@@ -588,6 +588,10 @@ void CDialog::accept() { OnOK(); }
 void CDialog::closeEvent(QCloseEvent* event)
 {
     event->ignore();
+    // A dialog whose window was destroyed (its deletion still pending) has
+    // nothing left to cancel: what it worked on may have gone with it.
+    if (m_destroyed)
+        return;
     OnCancel();
 }
 }

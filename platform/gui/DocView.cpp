@@ -1,4 +1,5 @@
 #include "platform/gui/DocView.h"
+#include "platform/gui/OwnerWindow.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -275,6 +276,9 @@ void CFrameWnd::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The frame goes for good: the windows it owns close first, each by its
+    // own close, rather than vanish with it.
+    CloseOwnedWindows(*this);
     event->accept();
 }
 

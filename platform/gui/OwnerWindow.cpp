@@ -1,7 +1,13 @@
 #include "platform/gui/OwnerWindow.h"
 
+#include <vector>
+
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
+
+#include "platform/gui/Dialog.h"
+#include "platform/gui/PropertySheet.h"
 
 namespace gui
 {
@@ -13,5 +19,71 @@ QWidget* OwnerWindowOf(const void* owner)
         if (static_cast<const void*>(widget) == owner)
             return widget->window();
     return nullptr;
+}
+
+namespace
+{
+bool HasAncestor(const QWidget* window, const QWidget* ancestor)
+{
+    for (const QWidget* parent = window->parentWidget(); parent; parent = parent->parentWidget())
+        if (parent == ancestor)
+            return true;
+    return false;
+}
+}
+
+void CloseOwnedWindow(CDialog& dialog)
+{
+    QPointer<CDialog> alive(&dialog);
+    CloseOwnedWindows(dialog);
+    if (!alive)
+        return;
+    if (dialog.IsModalLoopRunning())
+        dialog.EndDialog(IDCANCEL);
+    else if (dialog.IsWindowCreated())
+        dialog.DestroyWindow();
+}
+
+void CloseOwnedWindow(CPropertySheet& sheet)
+{
+    QPointer<CPropertySheet> alive(&sheet);
+    CloseOwnedWindows(sheet);
+    if (!alive)
+        return;
+    // A modal sheet's loop ends as its Cancel button would end it; a
+    // modeless sheet is closed.
+    if (sheet.isModal())
+        static_cast<QDialog&>(sheet).reject();
+    else
+        sheet.close();
+}
+
+void CloseOwnedWindows(QWidget& window)
+{
+    QWidgetList level;
+    if (window.isWindow() || !window.parentWidget())
+        level = QApplication::topLevelWidgets();
+    else
+        for (QObject* child : window.parentWidget()->children())
+            if (auto* widget = qobject_cast<QWidget*>(child))
+                level.push_back(widget);
+
+    std::vector<QPointer<CDialog>> dialogs;
+    std::vector<QPointer<CPropertySheet>> sheets;
+    for (QWidget* candidate : level)
+    {
+        if (candidate == &window || !HasAncestor(candidate, &window))
+            continue;
+        if (auto* dialog = dynamic_cast<CDialog*>(candidate))
+            dialogs.emplace_back(dialog);
+        else if (auto* sheet = dynamic_cast<CPropertySheet*>(candidate))
+            sheets.emplace_back(sheet);
+    }
+    for (const auto& dialog : dialogs)
+        if (dialog)
+            CloseOwnedWindow(*dialog);
+    for (const auto& sheet : sheets)
+        if (sheet)
+            CloseOwnedWindow(*sheet);
 }
 }

@@ -4,11 +4,29 @@
 // program's live widgets: anything else (a pointer to another object, a
 // widget gone meanwhile) counts as no owner, never as a widget. A control
 // stands for the window that holds it.
+//
+// A window that goes takes the windows it owns with it, each closed by its
+// own close (a dialog's DestroyWindow, a modal loop's Cancel) before the
+// toolkit deletes it with its owner: so each keeps its state and lets go of
+// what it watches, as when the user closes it.
 
 class QWidget;
 
 namespace gui
 {
+class CDialog;
+class CPropertySheet;
+
 // The window of the live widget at that address; null for anything else.
 QWidget* OwnerWindowOf(const void* owner);
+
+// Closes the dialogs and then the property sheets that the window owns (the
+// windows at its own level whose parent chain holds it), the windows they own
+// first. A modal one's loop ends with Cancel; a modeless dialog is destroyed,
+// a modeless sheet closed. Each close tolerates the window having gone by
+// another's close meanwhile.
+void CloseOwnedWindows(QWidget& window);
+// Closes one dialog or sheet that way, with the windows it owns.
+void CloseOwnedWindow(CDialog& dialog);
+void CloseOwnedWindow(CPropertySheet& sheet);
 }

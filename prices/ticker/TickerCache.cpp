@@ -220,5 +220,7 @@ bool CTickerCache::OnConnectionProgress(const CComsProgressPackage& progress)
     const CSessionLocator session = ConnectorIdOfOwnerWord(progress.GetOwnerWord());
     CancelHistoryRequest(session);
     m_failures.erase(session);
-    return m_history.erase(session) != 0;
+    const bool erased = m_history.erase(session) != 0;
+    TellListeners([&](IListener& listener) { listener.OnTickerSessionRemoved(session); });
+    return erased;
 }

@@ -61,6 +61,9 @@ public:
         // A history reply added order states to the session's history
         // (where the history stood when it was asked for).
         virtual void OnTickerHistoryLoaded(CSessionLocator session) = 0;
+        // The session went (its account disconnected): its history is gone
+        // and nothing of the session may be used any more.
+        virtual void OnTickerSessionRemoved(CSessionLocator) {}
     };
 
     CTickerCache() = default;

@@ -140,6 +140,23 @@
 //   open:<path>  the workbook file opens as the Open command opens it;
 //                "OPENED <path> ok" (or failed) is written, and the steps
 //                that follow act on its window
+//   option:<id>  the next options sheet that opens is answered: the check
+//                box of that id (on whichever page holds it) is clicked,
+//                "OPTION <id> on" (or off) is written with its new state and
+//                OK is pressed ("OPTION <id> none" and Cancel without one)
+//   optionshown:<id>  the same, but the box is only read and the sheet
+//                cancelled
+//   modal:<title>=<button>|<id>=<text>...  the next modal window of that
+//                title that opens gets the texts typed into its controls of
+//                those ids and the button of that text clicked; "MODAL
+//                <title> <button>" is written (or "rejected" when it has no
+//                such button and is cancelled instead)
+//   listtabs     every open deal or order list goes through its tabs in
+//                turn; "LISTTABS <title>|<tab>|<tab>..." is written for each
+//   chatrooms    "CHATROOM <title> <shown|hidden> <main|none|other>" is
+//                written for every chat room window not destroyed: whether
+//                it shows and what it belongs to (the main window, nothing,
+//                another)
 //   exit         the Exit command runs
 //   wait         "READY" is written; the first message box then runs Exit
 // Afterwards "EXIT <code>" is written and the program ends with that code.
@@ -157,6 +174,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -166,6 +184,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -176,6 +195,7 @@
 #include "app/shell/ZentryDoc.h"
 #include "app/shell/ZentryRecentFileList.h"
 #include "app/shell/ZentryStatusBar.h"
+#include "features/chat/ChatRoomDlg.h"
 #include "features/instruments/InstSelectDlg.h"
 #include "features/instruments/PriceCellWindows.h"
 #include "features/ticker/TickerDlg.h"
@@ -202,6 +222,8 @@
 #include "session/OrdoSession.h"
 #include "session/SessionCaches.h"
 #include "settings/ModalEditValidityCheck.h"
+#include "settings/ToolsOptionsDialog.h"
+#include "trading/deals/FilteredItemsDlg_Base.h"
 #include "trading/deals/SessionDealCache.h"
 #include "trading/priceentry/PriceEntryDlg.h"
 #include "ui/edits/NumEditWnd.h"
@@ -342,6 +364,8 @@ private:
                 KeepWizardDepth(main, step.substr(6));
             else if (step.rfind("open:", 0) == 0)
                 main = OpenWorkbookFile(step.substr(5), main);
+            else if (RunDayStep(step, main))
+                continue;
             else if (step == "exit")
                 OnCmdMsg(kExit, nullptr);
             else if (step == "wait")
@@ -1368,6 +1392,134 @@ private:
             {
                 std::cout << "ACCOUNTS " << accounts->GetList().GetItemCount() << std::endl;
                 accounts->grab().save(QString::fromStdString(path), "PNG");
+            }
+    }
+
+    // Steps of a trader's day: options confirmed, modal windows answered,
+    // the lists' tabs gone through, the chat rooms reported. True when the
+    // step is one of them.
+    static bool RunDayStep(const std::string& step, QWidget* main)
+    {
+        if (step.rfind("option:", 0) == 0)
+            AnswerNextOptions(std::atoi(step.c_str() + 7), true);
+        else if (step.rfind("optionshown:", 0) == 0)
+            AnswerNextOptions(std::atoi(step.c_str() + 12), false);
+        else if (step.rfind("modal:", 0) == 0)
+            AnswerNextModal(step.substr(6));
+        else if (step == "listtabs")
+            GoThroughListTabs();
+        else if (step == "chatrooms")
+            ReportChatRooms(main);
+        else
+            return false;
+        return true;
+    }
+
+    static void AnswerNextOptions(int id, bool toggle)
+    {
+        auto* poll = new QTimer();
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, id, toggle] {
+            auto* sheet = dynamic_cast<CToolsOptionsDialog*>(QApplication::activeModalWidget());
+            if (!sheet || !sheet->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            QAbstractButton* box = nullptr;
+            for (int page = 0; page < sheet->GetPageCount() && !box; ++page)
+            {
+                sheet->SetActivePage(page);
+                Settle(50);
+                if (gui::CPropertyPage* shown = sheet->GetPage(page))
+                    box = qobject_cast<QAbstractButton*>(shown->GetDlgItem(id));
+            }
+            if (!box)
+            {
+                std::cout << "OPTION " << id << " none" << std::endl;
+                sheet->PressButton(gui::IDCANCEL);
+                return;
+            }
+            if (toggle)
+                box->click();
+            Settle(50);
+            std::cout << "OPTION " << id << (box->isChecked() ? " on" : " off") << std::endl;
+            sheet->PressButton(toggle ? gui::IDOK : gui::IDCANCEL);
+        });
+        poll->start(50);
+    }
+
+    static void AnswerNextModal(const std::string& answer)
+    {
+        std::vector<std::string> parts;
+        std::istringstream split(answer);
+        for (std::string part; std::getline(split, part, '|');)
+            parts.push_back(part);
+        const size_t equals = parts[0].find('=');
+        const QString title = QString::fromStdString(parts[0].substr(0, equals));
+        const QString button =
+            equals == std::string::npos ? QString() : QString::fromStdString(parts[0].substr(equals + 1));
+        auto* poll = new QTimer();
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, title, button, parts] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || modal->windowTitle() != title)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            for (size_t field = 1; field < parts.size(); ++field)
+            {
+                const size_t at = parts[field].find('=');
+                if (QWidget* control = gui::FindDlgItem(modal, std::atoi(parts[field].c_str()));
+                    control && at != std::string::npos)
+                    gui::SetWindowTextOf(control, platform::FromUtf8(parts[field].substr(at + 1)));
+            }
+            for (QAbstractButton* candidate : modal->findChildren<QAbstractButton*>())
+                if (candidate->isVisible() && candidate->isEnabled() &&
+                    candidate->text().remove(QLatin1Char('&')) == button)
+                {
+                    std::cout << "MODAL " << title.toStdString() << " " << button.toStdString() << std::endl;
+                    candidate->click();
+                    return;
+                }
+            std::cout << "MODAL " << title.toStdString() << " rejected" << std::endl;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        });
+        poll->start(50);
+    }
+
+    static void GoThroughListTabs()
+    {
+        std::vector<std::string> lines;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+        {
+            auto* list = dynamic_cast<CFilteredItemsDlg_Base*>(widget);
+            QTabBar* tabs = list && list->isVisible() ? list->GetTabBar() : nullptr;
+            if (!tabs)
+                continue;
+            std::string line = list->windowTitle().toStdString();
+            for (int tab = 0; tab < tabs->count(); ++tab)
+            {
+                tabs->setCurrentIndex(tab);
+                Settle(200);
+                line += "|" + tabs->tabText(tab).remove(QLatin1Char('&')).toStdString();
+            }
+            tabs->setCurrentIndex(0);
+            lines.push_back(line);
+        }
+        std::sort(lines.begin(), lines.end());
+        for (const std::string& line : lines)
+            std::cout << "LISTTABS " << line << std::endl;
+    }
+
+    static void ReportChatRooms(QWidget* main)
+    {
+        Settle(200);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* room = dynamic_cast<nsChat::CChatRoomDlg*>(widget); room && room->HasWindow())
+            {
+                const QWidget* owner = room->parentWidget();
+                std::cout << "CHATROOM " << room->windowTitle().toStdString()
+                          << (room->isVisible() ? " shown" : " hidden")
+                          << (owner == main ? " main" : owner ? " other" : " none") << std::endl;
             }
     }
 

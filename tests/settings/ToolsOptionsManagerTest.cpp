@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "platform/files/File.h"
 #include "settings/CSVFileOptionsReader.h"
+#include "settings/ConfigurationFolder.h"
 #include "settings/StoredSettings.h"
 #include "settings/ToolsOptionsManager.h"
+#include "settings/WorkspaceManager.h"
 #include "tests/support/TempDir.h"
+
+#include <filesystem>
 
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
@@ -19,6 +24,15 @@ std::string Utf16OptionsFile(const std::string& ascii)
         bytes += c;
         bytes += '\0';
     }
+    return bytes;
+}
+
+// Text as the options file stores it: UTF-16LE.
+std::string Utf16(const std::string& ascii)
+{
+    std::string bytes;
+    for (const char c : ascii)
+        bytes += std::string{c, '\0'};
     return bytes;
 }
 
@@ -188,6 +202,7 @@ TEST(ToolsOptionsManager, ApplyingTheDialogStoresAndAnnouncesWhatChanged)
     EXPECT_TRUE(log.empty());
 
     bool stored = false;
+    bool written = false;
     options.ShowDialog(4, nullptr);
     ASSERT_NE(open, nullptr);
     // The dialog ran and is gone.
@@ -203,6 +218,9 @@ TEST(ToolsOptionsManager, ApplyingTheDialogStoresAndAnnouncesWhatChanged)
             options.GetGeneralSettings().SetCalsDepth(3);
             options.ApplyChanges();
             stored = options.GetDataManager().GetSectionCount() > 0;
+            // Applied is written at once, not only at exit.
+            written = ReadFileBytes(dir.Path() / "ToolsOptions.cfg").find(Utf16("\"CalsDepth\",\"3\"")) !=
+                      std::string::npos;
             // The second Apply finds nothing modified and announces nothing.
             options.ApplyChanges();
             // Asking again while open switches the open dialog.
@@ -213,6 +231,7 @@ TEST(ToolsOptionsManager, ApplyingTheDialogStoresAndAnnouncesWhatChanged)
     options.ShowDialog(0, nullptr);
     EXPECT_EQ(notified, (std::vector<std::pair<std::string, int32_t>>{{"l", 0}, {"l", 9}}));
     EXPECT_TRUE(stored);
+    EXPECT_TRUE(written);
     EXPECT_EQ(log.front(), "make");
     EXPECT_EQ(log[1], "run 0");
     const std::vector<std::string> applied = {"apply 0", "apply 4", "apply 2", "apply 10", "apply 3",
@@ -225,6 +244,30 @@ TEST(ToolsOptionsManager, ApplyingTheDialogStoresAndAnnouncesWhatChanged)
     log.clear();
     options.ShowDialog(8, nullptr);
     EXPECT_EQ(log.front(), "make countdown");
+}
+
+// Made without a folder, the process-wide container and workspace manager
+// keep their files in the user's configuration folder, never in the working
+// folder of whoever made them.
+TEST(ToolsOptionsManager, WithoutAFolderTheFilesGoToTheConfigurationFolderNotTheWorkingFolder)
+{
+    namespace fs = std::filesystem;
+    TempDir work;
+    const fs::path before = fs::current_path();
+    fs::current_path(work.Path());
+    CToolsOptionsManager::ReleaseInstance();
+    CWorkspaceManager::Instance();
+    CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().SetCalsDepth(4);
+    CToolsOptionsManager::ReleaseInstance();
+    fs::current_path(before);
+    EXPECT_FALSE(fs::exists(work.Path() / "ToolsOptions.cfg"));
+    EXPECT_FALSE(fs::exists(work.Path() / "WindowsPos.cfg"));
+    const fs::path configuration = platform::ToNativePath(GetConfigurationFolder());
+    EXPECT_NE(ReadFileBytes(configuration / "ToolsOptions.cfg").find(Utf16("\"CalsDepth\",\"4\"")),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(configuration / "WindowsPos.cfg"));
+    fs::remove(configuration / "ToolsOptions.cfg");
+    fs::remove(configuration / "WindowsPos.cfg");
 }
 
 TEST(ToolsOptionsManager, JoinedSettingsLoadAtOnceAndStoreWithTheOthers)

@@ -259,6 +259,7 @@ TEST(WorkspaceFileNames, ReusableWindowsAndOverlap)
 
 TEST_F(WorkspaceManagerTest, PlacementsGoToWindowsPosAndComeBackOnceEach)
 {
+    EXPECT_FALSE(Exists("WindowsPos.cfg"));
     {
         TestWindow& book = windows.Open(L"OrderBook$1", 40);
         manager->SaveWindowPosition(book, L"");
@@ -268,6 +269,8 @@ TEST_F(WorkspaceManagerTest, PlacementsGoToWindowsPosAndComeBackOnceEach)
     const CPersistableDetails* root = manager->FindDataSet(L"")->FindSectionByPath({L""}, true);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetChildCount(), 1u);
+    // Each stored place is written at once: a crash now loses nothing.
+    EXPECT_TRUE(Exists("WindowsPos.cfg"));
     manager.reset(); // writes the set
     EXPECT_TRUE(Exists("WindowsPos.cfg"));
 
@@ -288,9 +291,12 @@ TEST_F(WorkspaceManagerTest, WorkbookDataSetsAreOpenedMovedAndWrittenUnderTheirP
     manager->MoveDataSet(L"/books/q1:a.zq8", L"/books/q2.zq8", frame);
     EXPECT_EQ(manager->FindDataSet(L"/books/q1:a.zq8"), nullptr);
     ASSERT_NE(manager->FindDataSet(L"/books/q2.zq8"), nullptr);
+    // The place was written under the old path when it was stored; the set
+    // goes on under the new one.
+    EXPECT_TRUE(Exists("_books_q1_a.cfg"));
+    EXPECT_FALSE(Exists("_books_q2.cfg"));
     manager.reset();
     EXPECT_TRUE(Exists("_books_q2.cfg"));
-    EXPECT_FALSE(Exists("_books_q1_a.cfg"));
 }
 
 TEST_F(WorkspaceManagerTest, SavedWorkspaceReopensItsWindowsAndWorkbooks)

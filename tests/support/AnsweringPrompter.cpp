@@ -1,5 +1,7 @@
 #include "tests/support/AnsweringPrompter.h"
 
+#include <utility>
+
 namespace testsupport
 {
 AnsweringPrompter::AnsweringPrompter() : m_previous(platform::SetPrompter(this)) {}
@@ -9,6 +11,8 @@ AnsweringPrompter::~AnsweringPrompter() { platform::SetPrompter(m_previous); }
 int AnsweringPrompter::Prompt(const platform::MessageBoxRequest& request)
 {
     asked.push_back(request);
+    if (whileAsked)
+        std::exchange(whileAsked, nullptr)();
     if (!answers.empty())
     {
         const int answer = answers.front();

@@ -446,7 +446,8 @@ void CDealBasketDlg::OnAccountChanged()
         return;
     CFavouriteTradingAccounts none;
     CFavouriteTradingAccounts* favourites = FindSessionFavouriteAccounts(*session);
-    SelectAccountFromCombo(*combo, favourites ? *favourites : none, accounts, session->GetTradingDB());
+    // The basket outlives its session: the choice ends with the session.
+    SelectAccountFromCombo(*combo, favourites ? *favourites : none, accounts, session->GetTradingDB(), session);
 }
 
 // Controls and commands.

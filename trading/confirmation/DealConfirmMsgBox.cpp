@@ -265,8 +265,8 @@ bool CDealConfirmMsgBox::OnInitDialog()
 {
     SubclassDlgItem(kListId, m_list);
     CZentryCtrlTabSupport<gui::CDialog>::OnInitDialog();
-    if (m_session)
-        DrawServerLogo(*m_session, this, kLogoId, m_logo);
+    if (COrdoSession* session = m_session.Get())
+        DrawServerLogo(*session, this, kLogoId, m_logo);
     SetWindowText(m_accountName + kTitleSuffix);
 
     if (QMenu* menu = gui::CreateMenuFromResource(kMenuId, this))
@@ -403,7 +403,7 @@ int CDealConfirmMsgBox::ShowDeal(CEntry& entry, const CDealRecord& deal, const C
 
 bool CDealConfirmMsgBox::OnDeal(COrdoSession& session, const std::shared_ptr<const CDealConfirmAction>& action)
 {
-    if (!action || &session != m_session)
+    if (!action || !m_session.Holds(&session))
         return true;
     if (!CreateBox())
         return true;

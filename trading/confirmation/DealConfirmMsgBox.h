@@ -19,6 +19,7 @@
 #include "platform/windowing/Font.h"
 #include "platform/windowing/Menu.h"
 #include "session/ServerSubscriber.h"
+#include "session/SessionHandle.h"
 #include "settings/PersistableWindow.h"
 #include "settings/ToolsOptionsManager.h"
 #include "ui/lists/KXListCtrl.h"
@@ -143,7 +144,9 @@ private:
 
     QWidget* m_owner;
     const std::wstring m_accountName;
-    Zentry::ServerConnection::COrdoSession* m_session;
+    // The account's session while it lives (the box goes when the account
+    // disconnects).
+    Zentry::ServerConnection::COrdoSessionHandle m_session;
     Zentry::ServerConnection::COrdoCollection& m_sessions;
     CDealConfirmSettings& m_settings;
     CKXListCtrl m_list;

@@ -93,7 +93,8 @@ void CVoiceDealConfirmReqDlg::OnAccountChanged()
         return;
     if (const CFavouriteTradingAccounts* favourites = SessionFavourites())
         favouriteAccounts.Assign(*favourites);
-    SelectAccountFromCombo(GetAccountCombo(), favouriteAccounts, accounts, GetDatabase());
+    SelectAccountFromCombo(GetAccountCombo(), favouriteAccounts, accounts, GetDatabase(),
+                           m_manager.FindSession(sessionKey));
     // The session may have gone while the favourites dialog was open.
     if (CFavouriteTradingAccounts* favourites = SessionFavourites())
         favourites->Assign(favouriteAccounts);

@@ -126,7 +126,5 @@ private:
     bool m_registered = false;
     bool m_refilling = false;
     int m_timer = 0;
-    // The session whose instrument deals the window hears, while it does.
-    Zentry::ServerConnection::COrdoSession* m_subscribed = nullptr;
     std::list<std::pair<std::shared_ptr<const CDealRecord>, bool>> m_pending;
 };

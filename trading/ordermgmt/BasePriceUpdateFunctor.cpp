@@ -93,7 +93,7 @@ struct CBasePriceUpdateFunctor::CScratch
 };
 
 CBasePriceUpdateFunctor::CBasePriceUpdateFunctor(COrdoSession& session, const CGeneralSettings& settings)
-    : m_session(&session), m_settings(&settings), m_bids(std::make_shared<CEntries>()),
+    : m_session(session), m_settings(&settings), m_bids(std::make_shared<CEntries>()),
       m_asks(std::make_shared<CEntries>()), m_scratch(std::make_shared<CScratch>(session.GetTradingDB()))
 {
 }
@@ -109,18 +109,20 @@ bool CBasePriceUpdateFunctor::IsInverted(const CInstLocator& instrument) const
 {
     const CZQRecord five = DirectionProbe(instrument, 5.0);
     const CZQRecord two = DirectionProbe(instrument, 2.0);
-    if (!m_session->ComparePricesTieBreak(five, two))
+    if (!GetSession().ComparePricesTieBreak(five, two))
         return true;
-    return m_session->ComparePricesTieBreak(two, five);
+    return GetSession().ComparePricesTieBreak(two, five);
 }
 
 void CBasePriceUpdateFunctor::operator()(const CZQRecord& record)
 {
+    if (!m_session)
+        return;
     CEntries& entries = record.GetSide() == kBidSide ? *m_bids : *m_asks;
     std::unique_ptr<CZQRecord> updated = Transform(record, IsInverted(record.GetInstLocator()));
     if (!updated)
         return;
-    updated->SetActionUserId(m_session->GetUserId());
+    updated->SetActionUserId(GetSession().GetUserId());
     if (updated->GetTimeInForce() == TIF_GoodTillDate && updated->GetDuration() == 0)
         updated->SetDuration(m_settings->GetPriceExpiryDefaultInsertDuration());
     entries.push_back(CEntry{record.Clone(), std::move(updated)});
@@ -129,9 +131,9 @@ void CBasePriceUpdateFunctor::operator()(const CZQRecord& record)
 void CBasePriceUpdateFunctor::Execute(CResultsPtr& results, bool report, void* owner)
 {
     results.reset();
-    COrdoSession& session = *m_session;
-    if (!session.IsConnected())
+    if (!m_session || !m_session.Get()->IsConnected())
         return;
+    COrdoSession& session = *m_session.Get();
     CClientTradingDB& database = session.GetTradingDB();
 
     // Every update, asks first, checked against the scratch registry.
@@ -181,6 +183,10 @@ void CBasePriceUpdateFunctor::Execute(CResultsPtr& results, bool report, void* o
                                               L"Are you sure you want to enter these orders?",
                                           L"Order Warning", platform::MB_YESNO | platform::MB_ICONWARNING,
                                           owner) == platform::IDYES;
+    // The account may have disconnected while the warning was asked: then
+    // nothing is sent, and the session that went is not touched again.
+    if (!m_session)
+        return;
 
     auto package = BulkPriceCommand::MakePackage();
     for (const CChecked& item : checked)

@@ -13,11 +13,13 @@
 // the command's own earlier updates already in place: a hard failure is held
 // back and listed in the report with the check's text; the two warnings
 // (outside the sane range, off the market) are asked once per command over
-// the owner window, and without an owner window held back and listed.
-// Window thread only.
+// the owner window, and without an owner window held back and listed. A
+// functor whose session went (its account disconnected, say while the
+// warning was asked) queues and sends nothing. Window thread only.
 
 #include "actions/MultiActionResults.h"
 #include "records/ZQRecord.h"
+#include "session/SessionHandle.h"
 
 #include <boost/smart_ptr/intrusive_ptr.hpp>
 
@@ -37,7 +39,7 @@ class CBasePriceUpdateFunctor
 public:
     using CResultsPtr = boost::intrusive_ptr<CMultiActionResults>;
 
-    // The session and settings must outlive every copy.
+    // The settings must outlive every copy.
     CBasePriceUpdateFunctor(Zentry::ServerConnection::COrdoSession& session, const CGeneralSettings& settings);
     CBasePriceUpdateFunctor(const CBasePriceUpdateFunctor&) = default;
     CBasePriceUpdateFunctor& operator=(const CBasePriceUpdateFunctor&) = default;
@@ -61,7 +63,8 @@ protected:
     // instrument's sorter ranks a lower stored price first.
     virtual std::unique_ptr<CZQRecord> Transform(const CZQRecord& record, bool inverted) = 0;
 
-    Zentry::ServerConnection::COrdoSession& GetSession() const noexcept { return *m_session; }
+    // The session; Transform runs only while it lives.
+    Zentry::ServerConnection::COrdoSession& GetSession() const noexcept { return *m_session.Get(); }
 
 private:
     struct CEntry
@@ -76,7 +79,7 @@ private:
 
     bool IsInverted(const CInstLocator& instrument) const;
 
-    Zentry::ServerConnection::COrdoSession* m_session;
+    Zentry::ServerConnection::COrdoSessionHandle m_session;
     const CGeneralSettings* m_settings;
     std::shared_ptr<CEntries> m_bids;
     std::shared_ptr<CEntries> m_asks;

@@ -10,15 +10,18 @@
 using Zentry::ServerConnection::COrdoSession;
 
 CDeletePriceFunctor::CDeletePriceFunctor(COrdoSession& session)
-    : m_session(&session), m_actions(std::make_shared<std::vector<std::shared_ptr<CPriceDelAction>>>())
+    : m_session(session), m_actions(std::make_shared<std::vector<std::shared_ptr<CPriceDelAction>>>())
 {
 }
 
 void CDeletePriceFunctor::operator()(const CZQRecord& record)
 {
-    const int32_t user = m_session->GetUserId();
-    CActionTarget target(m_session->GetUserCompanyId(), user, user, record.GetBrokerCompanyId(), 0);
-    if (m_session->IsBrokerUser())
+    const COrdoSession* session = m_session.Get();
+    if (!session)
+        return;
+    const int32_t user = session->GetUserId();
+    CActionTarget target(session->GetUserCompanyId(), user, user, record.GetBrokerCompanyId(), 0);
+    if (session->IsBrokerUser())
     {
         target.SetCompanyId(record.GetCompanyId());
         target.SetUserId(record.GetPriceOwnerId());
@@ -33,9 +36,10 @@ void CDeletePriceFunctor::Execute(CResultsPtr& results, bool report, void* owner
     auto package = BulkPriceCommand::MakePackage();
     for (const auto& action : *m_actions)
         package->AddAction(action->Clone());
-    if (package->GetActions().empty() || !m_session->IsConnected())
+    COrdoSession* session = m_session.Get();
+    if (package->GetActions().empty() || !session || !session->IsConnected())
         return;
-    const BulkPriceCommand::COutcome outcome = BulkPriceCommand::Send(*m_session, package, results, report);
+    const BulkPriceCommand::COutcome outcome = BulkPriceCommand::Send(*session, package, results, report);
     if (report && (!outcome.executed || BulkPriceCommand::NeedsReport(outcome, results.get())))
-        BulkPriceCommand::ReportFailures(*m_session, outcome.sent.get(), results.get(), {}, owner);
+        BulkPriceCommand::ReportFailures(*session, outcome.sent.get(), results.get(), {}, owner);
 }

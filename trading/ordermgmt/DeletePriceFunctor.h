@@ -1,9 +1,12 @@
 #pragma once
 // Deletes each price it is applied to: collects one price delete action per
 // price and sends them all, when executed, in one "Zentry: Order Book"
-// package. Copies share the collected actions. Window thread only.
+// package. Copies share the collected actions. A functor whose session went
+// (its account disconnected, say while a dialog ran) collects and sends
+// nothing. Window thread only.
 
 #include "actions/MultiActionResults.h"
+#include "session/SessionHandle.h"
 
 #include <boost/smart_ptr/intrusive_ptr.hpp>
 
@@ -22,7 +25,6 @@ class CDeletePriceFunctor
 public:
     using CResultsPtr = boost::intrusive_ptr<CMultiActionResults>;
 
-    // The session must outlive every copy.
     explicit CDeletePriceFunctor(Zentry::ServerConnection::COrdoSession& session);
 
     // Collects the delete of the price: instructed by the logged-on user for
@@ -36,6 +38,6 @@ public:
     const std::vector<std::shared_ptr<CPriceDelAction>>& GetActions() const noexcept { return *m_actions; }
 
 private:
-    Zentry::ServerConnection::COrdoSession* m_session;
+    Zentry::ServerConnection::COrdoSessionHandle m_session;
     std::shared_ptr<std::vector<std::shared_ptr<CPriceDelAction>>> m_actions;
 };

@@ -676,10 +676,16 @@ bool CDefaultsDlg::CheckRows()
     }
     if (message.empty())
         return true;
+    const int32_t account = m_session->GetConnectorId().Get();
+    const CInstLocator shown = locator;
     platform::MessageBox(message, kCheckCaption, platform::MB_OK | platform::MB_ICONERROR, this);
+    // The session may have gone while the box was up: the dialog then ends
+    // and nothing more is checked or stored.
+    if (!m_session)
+        return false;
     m_revertPending = true;
-    if (!m_pane->ChooseInstrument(m_session->GetConnectorId().Get(), locator))
-        m_pane->ChooseInstrument(m_session->GetConnectorId().Get(), CInstLocator());
+    if (!m_pane->ChooseInstrument(account, shown))
+        m_pane->ChooseInstrument(account, CInstLocator());
     return false;
 }
 
@@ -762,9 +768,11 @@ bool CDefaultsDlg::OnConnectionProgress(const CComsProgressPackage& progress)
     switch (progress.GetProgressCode())
     {
     case CComsProgressPackage::SessionRemoved:
+        // Nothing of a session that goes is checked or stored.
+        if (m_session && m_session->GetConnectorId().Get() == serverId)
+            m_session = nullptr;
         if (m_pane && m_pane->GetSelectedAccount() == serverId)
         {
-            // Nothing of a session that goes is checked or stored.
             m_session = nullptr;
             EndDialog(gui::IDCANCEL);
         }

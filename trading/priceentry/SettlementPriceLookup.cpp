@@ -131,8 +131,8 @@ void CSettlementPriceLookup::Run()
                     package->SetFirstPrice(Quintrel_Numeric::RationalFromDouble<Quintrel_Numeric::CPriceTag>(
                         m_priceField->GetValue(), m_properties.PriceDisplayFormat.maxDecimals));
             }
-            if (package && m_session)
-                answer = m_session->QuerySingle<CSettlementPricePackage>(*package)->GetSecondPrice();
+            if (Zentry::ServerConnection::COrdoSession* session = m_session.Get(); package && session)
+                answer = session->QuerySingle<CSettlementPricePackage>(*package)->GetSecondPrice();
             Write(m_settlementField, answer);
         }
         else
@@ -144,9 +144,9 @@ void CSettlementPriceLookup::Run()
                 if (package)
                     package->SetSecondPrice(settlement);
             }
-            if (package && m_session)
+            if (Zentry::ServerConnection::COrdoSession* session = m_session.Get(); package && session)
             {
-                const auto reply = m_session->QuerySingle<CSettlementPricePackage>(*package);
+                const auto reply = session->QuerySingle<CSettlementPricePackage>(*package);
                 if (pending == PendingSettlementLeft && reply->GetSecondPrice())
                     Write(m_settlementField, reply->GetSecondPrice());
                 answer = reply->GetFirstPrice();

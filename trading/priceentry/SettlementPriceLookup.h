@@ -4,11 +4,13 @@
 // for the other through a single-answer query and the answer is written
 // into the other field. Typing (re)starts a 500 ms timer, so the server is
 // asked once the user pauses; leaving a field asks at once. A query that
-// fails changes nothing and shows nothing. Window thread only.
+// fails changes nothing and shows nothing; once the session went (its
+// account disconnected) nothing is asked. Window thread only.
 
 #include "platform/threads/WindowThreadLoop.h"
 #include "records/AttribValsCollection.h"
 #include "records/InstrumentPropertiesRecord.h"
+#include "session/SessionHandle.h"
 
 #include <cstdint>
 
@@ -80,7 +82,7 @@ private:
     bool ReadSettlement(InstrumentProperties::CPrice& price) const;
     static void Write(CNumEdit* field, const InstrumentProperties::CPrice& value);
 
-    Zentry::ServerConnection::COrdoSession* m_session;
+    Zentry::ServerConnection::COrdoSessionHandle m_session;
     platform::IWindowThreadLoop& m_loop;
     InstrumentProperties::CRecord m_properties;
     CNumEdit* m_priceField = nullptr;

@@ -197,8 +197,17 @@ TEST_F(AccountsWindow, ConnectsThroughTheLoginDialogAndReportsReconnections)
               gui::IDOK);
     EXPECT_EQ(chooser.GetSession(), account.GetSession());
 
-    // Disconnect from the window.
-    Click(accounts, Accounts::CAccountsDlg::kConnectId);
+    // Disconnect from the window while a chooser is open: the session that
+    // went is never handed out.
+    CAccountChooser going(sessions);
+    EXPECT_EQ(RunModal(going,
+                       [&] {
+                           ASSERT_EQ(going.GetList().GetItemCount(), 1);
+                           Click(accounts, Accounts::CAccountsDlg::kConnectId);
+                           Click(going, gui::IDOK);
+                       }),
+              gui::IDCANCEL);
+    EXPECT_EQ(going.GetSession(), nullptr);
     EXPECT_FALSE(account.HasSession());
     EXPECT_EQ(ConnectText(), L"&Connect");
 

@@ -17,7 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -439,6 +443,28 @@ void RunFirstWithSeveralAccounts(const ProgramUser& user)
 }
 }
 
+// An option confirmed in the options dialog is written at once: the program
+// killed afterwards (as a crash would end it) starts again with it.
+TEST(Program, AnOptionConfirmedHoldsAfterTheProgramIsKilled)
+{
+    ProgramUser user;
+    const std::vector<std::string> arguments = {"-FilePath", user.Config().string(), "/NoSplash"};
+    std::string changed;
+    {
+        RunningProgram program(ZENTRY_DRIVEN_PROGRAM, arguments, "option:1898;command:32977;wait");
+        ASSERT_TRUE(program.WaitForOutput("READY")) << program.Out();
+        const std::string out = program.Out();
+        const size_t at = out.find("OPTION 1898 ");
+        ASSERT_NE(at, std::string::npos) << out;
+        changed = out.substr(at, out.find('\n', at) - at);
+        ASSERT_NE(changed, "OPTION 1898 none");
+    } // killed with SIGKILL
+    const ProgramRun again = RunProgram(ZENTRY_DRIVEN_PROGRAM, arguments, "optionshown:1898;command:32977;exit");
+    ASSERT_TRUE(again.finished) << again.out << again.err;
+    EXPECT_EQ(0, again.code) << again.err;
+    EXPECT_TRUE(Contains(again.out, changed + "\n")) << changed << "\n" << again.out;
+}
+
 TEST(Program, ItsAccountsCommandShowsTheAccountsWindowWithTheSavedAccounts)
 {
     ProgramUser user;
@@ -466,16 +492,15 @@ TEST(Program, ItsAccountsCommandShowsTheAccountsWindowWithTheSavedAccounts)
 
 namespace
 {
-// The scripted trading server program serving a scenario file, stopped when
-// it goes.
+// The scripted trading server program (or another program of its kind, the
+// chat peer) serving a scenario file, stopped when it goes.
 class ScenarioServerProgram
 {
 public:
-    explicit ScenarioServerProgram(const fs::path& scenario)
+    explicit ScenarioServerProgram(const fs::path& scenario, const std::string& program = SCRIPTED_TRADING_SERVER_PATH)
     {
         EXPECT_EQ(0, m_out.Create());
-        m_started = m_child.Start(SCRIPTED_TRADING_SERVER_PATH, {"scripted_trading_server", scenario.string()},
-                                  m_out.Fd(), 2) == 0;
+        m_started = m_child.Start(program, {fs::path(program).filename().string(), scenario.string()}, m_out.Fd(), 2) == 0;
         EXPECT_TRUE(m_started);
     }
     ~ScenarioServerProgram() { m_child.KillAndReap(); }
@@ -512,8 +537,8 @@ private:
 
 // The accounts "Main" (ann) and "Events" (eve) on the scripted server at the
 // port, their passwords remembered as the program remembers them (sealed for
-// this user on this machine).
-void SaveScenarioAccounts(const ProgramUser& user, uint16_t port)
+// this user on this machine); with a chat port, Main logs on to chat there.
+void SaveScenarioAccounts(const ProgramUser& user, uint16_t port, uint16_t chatPort = 0)
 {
     std::wstring key;
     ASSERT_TRUE(LoadProgramRegistryKey(key));
@@ -529,6 +554,11 @@ void SaveScenarioAccounts(const ProgramUser& user, uint16_t port)
         account->SetFlags(CAccountLoginDetails::kOwnProxySettings | CAccountLoginDetails::kPasswordRemembered |
                           CAccountLoginDetails::kUnauthenticatedServerAllowed);
         account->SetPassword(L"secret");
+        if (chatPort != 0 && std::wstring(name) == L"Main")
+        {
+            account->SetChatEnabled(true);
+            account->GetChatEndpoint().port = chatPort;
+        }
         world.list.Insert(std::move(account));
     }
     ASSERT_TRUE(world.list.Save(key, user.Config().wstring() + L"/"));
@@ -1194,4 +1224,151 @@ TEST(ProgramPriceSheetWizard, TheWizardBuildsASheetWhosePriceObjectsShowTheServe
     EXPECT_TRUE(fs::exists(png));
     EXPECT_TRUE(fs::exists(shots + "_1.png"));
     EXPECT_TRUE(fs::exists(shots + "_periodtype.png"));
+}
+
+namespace
+{
+// A port of 127.0.0.1 that the system gives and nobody listens on now.
+uint16_t FreePort()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    uint16_t port = 0;
+    if (listener >= 0 && ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    if (listener >= 0)
+        ::close(listener);
+    return port;
+}
+
+// Each window kind the program offers, the steps that open it as a trader
+// does (menus, toolbars, price cells) and what shows once it is open.
+struct DayWindow
+{
+    const char* kind;
+    std::string open;
+    std::string shows;
+};
+}
+
+// A trader's day against the scripted trading server and chat peer: an
+// account that also logs on to chat connects (its always-open chat room
+// opens by itself, as a child of the main window), every window kind opens,
+// an order is entered and deleted, the account disconnects and reconnects,
+// everything opens again, the account disconnects with all of it open, and
+// the program exits: with status 0, nothing from the sanitisers, every
+// settings file written.
+TEST(ProgramTradersDay, EveryWindowOpenAcrossDisconnectsAndTheExit)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "day.scenario", "port 0\n"
+                                                       "text \"Scenario market\"\n"
+                                                       "user ann secret 21:2 19:2 51 33 34\n"
+                                                       "sequence 9 Months\n"
+                                                       "item 9 1 Prompt -1 30\n"
+                                                       "item 9 2 Second 30 60\n"
+                                                       "periodic 201 PWR \"Power Base\" 9\n"
+                                                       "instrument 101 BUND \"Bund Future\"\n"
+                                                       "tradable 101 201\n"
+                                                       "group 7 Power 201 101\n"
+                                                       "price 201:1 bid 50.10 10\n"
+                                                       "price 201:1 ask 50.40 5\n"
+                                                       "price 101 bid 131.25 50\n"
+                                                       "order 101 bid 131.20 5 00:00:01 1\n"
+                                                       "deal 101 buy 131.27 5 00:00:01\n"
+                                                       "event 1 enabled \"Open the market\"\n"
+                                                       "target 1 101\n"
+                                                       "action 1 status 0x3 Open\n");
+    const uint16_t chatPort = FreePort();
+    ASSERT_NE(chatPort, 0);
+    testsupport::WriteFileBytes(
+        user / "chat.scenario",
+        "port " + std::to_string(chatPort) + "\n" +
+            testsupport::ReadFileBytes(ZENTRY_SOURCE_DIR "/tests/support/tradingserver/scenarios/chat.scenario"));
+    ScenarioServerProgram server(user / "day.scenario");
+    ScenarioServerProgram peer(user / "chat.scenario", SCRIPTED_CHAT_PEER_PATH);
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_EQ(peer.WaitForPort(), chatPort) << peer.Output();
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port, chatPort));
+
+    const std::string accountsPng = ZENTRY_BINARY_DIR "/screenshots/zentry8_day_accounts.png";
+    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
+    const std::vector<DayWindow> windows = {
+        {"price sheet", "wizard:Power Base|2|;command:32998;text:3,5=50.10", "WIZARD finished\n"},
+        // On the new sheet's bid, as a trader adds and deletes an order.
+        {"price entry", "cell:3,5;entry:50.20|5|Firm|;command:32878;text:3,5=50.20;menu:3,5=Delete Order;text:3,5=50.10",
+         "ENTERED ok\nCELL 3,5 50.20\n"},
+        {"market depth", "cell:3,5;command:32910", "WINDOW Market Depth - Power Base Prompt\n"},
+        {"order book", "command:32936", "WINDOW Order Book"},
+        {"order management", "command:33172", "WINDOW Order Management\n"},
+        {"order history", "command:32934", "WINDOW Order Tracking\n"},
+        {"deal list and its tabs", "command:32868",
+         "LISTTABS Deals|Current Deals|Unconfirmed Deals|Deleted Deals\n"},
+        {"new deal list", "command:32932", "WINDOW Deals\nWINDOW Deals\n"},
+        {"deal basket", "command:32930", "WINDOW Deal Basket\n"},
+        {"market events", "command:33073", "WINDOW Market Events\n"},
+        {"ticker", "command:33094", "WINDOW Ticker - "},
+        {"mass order entry", "command:32935", "WINDOW Mass Order Entry\n"},
+        {"watch list", "answer:Main|Power||;command:33179", "ANSWERED Watch List Instruments ok\n"},
+        {"chat room", "chatrooms", "CHATROOM Market [Connected - Main] shown main\n"},
+        {"options", "option:1898;command:32977", "OPTION 1898 "},
+        {"accounts", "accounts:" + accountsPng, "ACCOUNTS 2\n"},
+        {"keyboard shortcuts", "modal:Keyboard Shortcuts=OK;command:32909", "MODAL Keyboard Shortcuts OK\n"},
+    };
+    std::string openAll;
+    for (const DayWindow& window : windows)
+        openAll += window.open + ";";
+    openAll += "listtabs;windows;status;";
+    const std::string drive =
+        "connect:Main;" + openAll +
+        // Disconnect, and reconnect typing the password.
+        "command:33070;status;chatrooms;windows;modal:Main=Login|25029=secret;connect:Main;" + openAll +
+        // Disconnect with all of it open, keep the workbook and exit.
+        "command:33070;status;saveas:" + (user / "Day.ru8").string() + ";exit";
+    RunningProgram program(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"}, drive);
+    const ProgramRun run = program.Finish(std::chrono::seconds(500));
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    for (const char* report : {"ERROR: AddressSanitizer", "runtime error:", "ERROR: LeakSanitizer"})
+        EXPECT_FALSE(Contains(run.err, report)) << run.err;
+
+    // Each round opened every kind, as connected.
+    const size_t first = run.out.find("CONNECT Main ok\n");
+    const size_t down = run.out.find("STATUS No trading session\n", first);
+    const size_t second = run.out.find("CONNECT Main ok\n", down);
+    ASSERT_NE(second, std::string::npos) << run.out;
+    const size_t end = run.out.find("STATUS No trading session\n", second);
+    ASSERT_NE(end, std::string::npos) << run.out;
+    for (const auto& [from, to] : {std::pair{first, down}, std::pair{second, end}})
+    {
+        const std::string round = run.out.substr(from, to - from);
+        EXPECT_TRUE(Contains(round, "STATUS Sessions: Main (Scenario market)\n")) << round;
+        for (const DayWindow& window : windows)
+            EXPECT_TRUE(Contains(round, window.shows)) << window.kind << "\n" << round;
+    }
+    // Each order reached the server, came back as the best bid and went again.
+    EXPECT_EQ(Occurrences(run.out, "CELL 3,5 50.20\nMENU "), 2u) << run.out;
+    EXPECT_EQ(Occurrences(run.out, "CELL 3,5 50.10\n"), 4u) << run.out;
+    EXPECT_EQ(Occurrences(server.Output(), "Pushed back the orders of a package of 1 actions\n"), 4u)
+        << server.Output();
+    // The chat room went with its session; the other windows stayed.
+    const std::string between = run.out.substr(down, second - down);
+    EXPECT_FALSE(Contains(between, "CHATROOM ")) << between;
+    EXPECT_TRUE(Contains(between, "WINDOW Deal Basket\n")) << between;
+    // Only the order history's queries, which the scripted server leaves
+    // unanswered, were reported.
+    std::istringstream messages(Messages(run));
+    for (std::string message; std::getline(messages, message);)
+        EXPECT_TRUE(message == "Error|The server did not send a result in response to a query that demands one." ||
+                    message == "Error|Unable to query orders from server.")
+            << message;
+    for (const char* file : {"ToolsOptions.cfg", "WindowsPos.cfg", "FavouriteWindows.cfg", "WorkbookAccountMappings.cfg"})
+        EXPECT_TRUE(fs::exists(user.Config() / file)) << file;
+    EXPECT_TRUE(fs::exists(accountsPng));
 }

@@ -4,6 +4,7 @@
 // check sets and keeps its flag, and stop runs once, saving only what a
 // completed start-up may save.
 
+#include "app/shell/CountdownWarningMsgDlg.h"
 #include "app/shell/ModuleExtensions.h"
 #include "app/shell/ZentryModule.h"
 #include "packages/MarketEventActionFactory.h"
@@ -22,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,7 +40,8 @@ public:
     explicit TestModule(const std::wstring& folder) : CZentryModule(L"Software\\Tests\\Zentry8", folder, L"") {}
     CZentryDocManager* GetDocManager() override { return nullptr; }
     const CZentryDocManager* GetDocManager() const override { return nullptr; }
-    QWidget* GetMainWindow() const override { return nullptr; }
+    QWidget* GetMainWindow() const override { return mainWindow; }
+    QWidget* mainWindow = nullptr;
 };
 
 // Tool windows of the layers above stand in as tokens; the factories record
@@ -163,6 +168,41 @@ TEST_F(CoreModule, ToolWindowsAreMadeOnceAndCloseInOrder)
     module.CloseModelessWindows();
     EXPECT_TRUE(journal.empty());
     module.Stop();
+}
+
+// A tool window may go before the exit closes the module's windows: with
+// the main window that owns it (the frames close first at exit), or by
+// deleting itself. The module forgets it then: the exit's close passes it
+// by, and the next request makes a new window.
+TEST_F(CoreModule, AToolWindowThatWentBeforeTheExitIsForgottenNotClosedAgain)
+{
+    fs::create_directories(folder.Path() / "config");
+    InstallCountdownWarning(GetModuleParts());
+    for (const bool withOwner : {true, false})
+    {
+        auto frame = std::make_unique<QWidget>();
+        TestModule module(Folder());
+        module.mainWindow = frame.get();
+        ASSERT_TRUE(module.Start(nullptr, nullptr));
+        CCountdownWarningMsgDlg* warning = module.GetCountdownWarningWindow();
+        ASSERT_NE(warning, nullptr);
+        EXPECT_EQ(warning->parentWidget(), frame.get());
+        if (withOwner)
+            frame.reset();
+        else
+            delete warning;
+        module.mainWindow = nullptr;
+        CCountdownWarningMsgDlg* again = module.GetCountdownWarningWindow();
+        ASSERT_NE(again, nullptr) << withOwner;
+        EXPECT_EQ(again->parentWidget(), nullptr) << withOwner;
+        module.CloseModelessWindows();
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
+                                [](QWidget* window) { return dynamic_cast<CCountdownWarningMsgDlg*>(window); }),
+                  0)
+            << withOwner;
+        module.Stop();
+    }
 }
 
 // The basket is the deal basket window's: none before the window is made or

@@ -163,12 +163,15 @@ public:
         made->hasWindow = false;
         return made;
     }
+    QWidget* GetMainWindow() override { return mainWindow; }
 
     int sounds = 0;
     int soundChecks = 0;
     // Real room windows over these settings instead of the fakes.
     bool realWindows = false;
     bool changePasswordAnswer = false;
+    // The main window real room windows belong to in single-frame mode.
+    QWidget* mainWindow = nullptr;
 
 private:
     CDelayedActionMgr& m_delayed;

@@ -58,6 +58,25 @@ TEST_F(RoomManager, AFailedJoinLeavesNoWindowBehind)
     EXPECT_TRUE(Heard("deleted 1"));
 }
 
+// A window whose room fails to rejoin leaves the list and hears no more
+// messages, but stays on screen: it still goes with its session.
+TEST_F(RoomManager, AWindowThatFailedToRejoinLeavesTheListAndGoesWithTheSession)
+{
+    ConnectAndLogOn();
+    ASSERT_TRUE(session->OpenRoom(Room(1, L"Desk")));
+    testsupport::ScriptedAnswer refused;
+    refused.completion = testsupport::HandshakeAnswer{2, false, 0, 0, L"no"};
+    server.Script(L"JOIN CHATROOM", refused);
+    Manager().RefreshRooms();
+    // The always-open room, rejoined first, was refused.
+    ASSERT_EQ(Manager().GetWindows().size(), 1u);
+    EXPECT_EQ(Manager().GetWindows().front()->GetRoomId(), 1);
+    EXPECT_FALSE(Heard("deleted 2"));
+    session.reset();
+    EXPECT_TRUE(Heard("destroy 2"));
+    EXPECT_TRUE(Heard("deleted 2"));
+}
+
 TEST_F(RoomManager, ALogonRefreshDropsUnlistedRoomsAndOpensNewAlwaysOpenOnes)
 {
     ConnectAndLogOn();

@@ -12,6 +12,7 @@
 #include "foundation/BitBucket.h"
 #include "settings/PersistableDetails.h"
 #include "tests/support/AnsweringPrompter.h"
+#include "tests/support/FakeWorkspaceServices.h"
 #include "tests/support/gui/FakeShellOpener.h"
 #include "tests/support/gui/GuiTest.h"
 
@@ -20,8 +21,10 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTextBrowser>
 #include <QTest>
 
@@ -280,6 +283,54 @@ TEST_F(RoomWindow, ClosingTheOnlyWindowOfAnAlwaysOpenRoomHidesItUntilTheNextMess
     EXPECT_EQ(session->GetRoomManager().GetWindows().size(), 1u);
     const auto commands = Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), L"LEAVE CHATROOM"), 1);
+}
+
+// In single-frame mode the always-open room that opens at logon belongs to
+// the main window, not to the connect dialog that is active meanwhile: it
+// outlives that dialog. A room window that goes with the window it belongs
+// to keeps its place and leaves the manager's list, so the session's end
+// finds nothing gone in it.
+TEST_F(RoomWindow, AnAlwaysOpenRoomBelongsToTheMainWindowAndLeavesTheListWhenItGoesWithIt)
+{
+    testsupport::FakeWorkspaceServices workspace;
+    auto main = std::make_unique<QWidget>();
+    main->show();
+    environment.mainWindow = main.get();
+    peer.AddRoom(Room(2, L"Market", ChatRoomFlags::Default | ChatRoomFlags::OpenOnLogin));
+    auto connecting = std::make_unique<QDialog>(main.get());
+    connecting->show();
+    connecting->activateWindow();
+    testsupport::ProcessEvents();
+    ConnectAndLogOn();
+    connecting.reset();
+    testsupport::ProcessEvents();
+
+    const auto& windows = session->GetRoomManager().GetWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    auto* market = dynamic_cast<nsChat::CChatRoomDlg*>(windows.front());
+    ASSERT_NE(market, nullptr);
+    EXPECT_EQ(market->parentWidget(), main.get());
+    EXPECT_TRUE(market->IsWindowVisible());
+
+    delete market;
+    EXPECT_TRUE(session->GetRoomManager().GetWindows().empty());
+    ASSERT_EQ(workspace.saved.size(), 1u);
+    session.reset();
+}
+
+// The session's end destroys its room windows; one whose deletion is still
+// pending when the program's exit closes every pop-up hears the close but
+// touches neither the manager nor the session that went.
+TEST_F(RoomWindow, ARoomWindowTheSessionsEndDestroyedIgnoresALaterClose)
+{
+    QPointer<nsChat::CChatRoomDlg> window(&Open());
+    ASSERT_TRUE(window->IsWindowCreated());
+    session.reset();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(window->IsWindowCreated());
+    window->close();
+    testsupport::ProcessEvents();
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(RoomWindow, SavedStateTakesASplitterAbove16383As420AndTheFilterWithoutItsKind)

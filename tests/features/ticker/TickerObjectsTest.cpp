@@ -294,6 +294,24 @@ TEST_F(TickerObjectsTest, TheWindowListsTheSessionsHistoryNewestFirstAndTakesNew
     EXPECT_TRUE(empty.GetLines().empty());
 }
 
+// A ticker window left open across a disconnect lets go of its session when
+// the session goes: the next order state of that account finds no session to
+// read, the window shows none and its filter tree is empty.
+TEST_F(TickerObjectsTest, AWindowLeftOpenAcrossADisconnectLetsGoOfItsSession)
+{
+    AddOrder(1, OrderTrackingTypes::OrderInserted, 1);
+    m_window = std::make_unique<CTickerDlg>(&m_context, m_session.get(), std::vector<CInstLocator>{}, nullptr,
+                                            nullptr);
+    ASSERT_EQ(m_window->GetLines().size(), 1u);
+    ASSERT_NE(m_window->GetFilterPane().GetTree().GetCount(), 0u);
+
+    m_session.reset();
+    AddOrder(2, OrderTrackingTypes::OrderInserted, 2);
+    m_window->Reload();
+    EXPECT_TRUE(m_window->GetLines().empty());
+    EXPECT_EQ(m_window->GetFilterPane().GetTree().GetCount(), 0u);
+}
+
 TEST_F(TickerObjectsTest, ADoubleClickOnADealOpensItsInvestigationWindow)
 {
     ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));

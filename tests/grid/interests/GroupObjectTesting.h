@@ -104,7 +104,9 @@ protected:
     ~GroupObjectFixture() override
     {
         m_objects.clear();
-        m_sessions.RemoveSession(*m_session);
+        // A test may have ended the session itself.
+        if (m_session)
+            m_sessions.RemoveSession(*m_session);
         m_session.reset();
     }
 

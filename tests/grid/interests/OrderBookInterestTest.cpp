@@ -17,6 +17,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 
 #include <map>
 #include <optional>
@@ -57,6 +58,8 @@ public:
 
     std::vector<std::string> calls;
     bool answer = true;
+    // Runs while a command runs (as a modal entry dialog would let it).
+    std::function<void()> onExecute;
 
 private:
     class Handler : public IPriceMenuHandler
@@ -78,6 +81,8 @@ private:
                             bool) override
         {
             m_owner.calls.push_back(std::to_string(message.commandId) + " " + Describe(price, side));
+            if (m_owner.onExecute)
+                m_owner.onExecute();
             return m_owner.answer;
         }
         bool OnCommand(const CPriceCellCommand&) override
@@ -484,6 +489,24 @@ TEST_F(OrderBookTest, CommandsGoToTheSelectedPricesAsTheirKindAsks)
     other.commandId = 33013;
     EXPECT_TRUE(book.HandleCellMessage(other, 0, 3, &m_grid));
     EXPECT_EQ(m_menus.calls, (std::vector<std::string>{"33013 2 2"}));
+}
+
+// The account disconnects while the first selected price's command runs
+// (its modal entry dialog): the commands stop there, rather than reach the
+// next price through the session that went.
+TEST_F(OrderBookTest, ADisconnectDuringOnePricesCommandEndsTheCommandsOfTheSelection)
+{
+    COrderBookInterest& book = MakeBook();
+    Select({CGXRange(1, 4)});
+    m_grid.SetCurrentCell(1, 4);
+    m_menus.onExecute = [this] {
+        m_menus.onExecute = nullptr;
+        m_session.reset();
+    };
+    CCellMessage message;
+    message.commandId = 33013;
+    book.HandleCellMessage(message, 0, 3, &m_grid);
+    EXPECT_EQ(m_menus.calls, (std::vector<std::string>{"33013 1 1"}));
 }
 
 TEST_F(OrderBookTest, RegistersOnceAndRoutesByTheLinkedInstrument)

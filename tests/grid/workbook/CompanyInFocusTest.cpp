@@ -222,6 +222,17 @@ protected:
         testsupport::ProcessEvents();
         return qobject_cast<QComboBox*>(view->indexWidget(view->model()->index(1, 1)));
     }
+    // A broker's object in trading mode, its combo open and filled with
+    // the favourites ann and eve, eve chosen; null when it did not open.
+    QComboBox* OpenBrokersChoices()
+    {
+        Connect(main, sessiontest::FakeTradingDB::CompanyBroker);
+        Favourites(main, {11, 15}, CUserId(3, 15));
+        Place(kAccount);
+        Trading(true);
+        QComboBox* combo = OpenEditor();
+        return combo && Combo().FillChoices(*combo) ? combo : nullptr;
+    }
     static QStringList Texts(const QComboBox& combo)
     {
         QStringList texts;
@@ -605,13 +616,8 @@ TEST_F(CompanyInFocusTest, PickingAsksTheSessionUnlessItIsTheTraderInFocus)
 
 TEST_F(CompanyInFocusTest, OtherPutsTheCurrentChoiceBackAndOpensTheFavourites)
 {
-    Connect(main, sessiontest::FakeTradingDB::CompanyBroker);
-    Favourites(main, {11, 15}, CUserId(3, 15));
-    Place(kAccount);
-    Trading(true);
-    QPointer<QComboBox> combo = OpenEditor();
+    QPointer<QComboBox> combo = OpenBrokersChoices();
     ASSERT_NE(combo, nullptr);
-    ASSERT_TRUE(Combo().FillChoices(*combo));
     EXPECT_EQ(combo->currentText(), "TWO, eve");
     // The texts the combo shows, in turn; the editor goes once the dialog
     // runs.
@@ -629,6 +635,28 @@ TEST_F(CompanyInFocusTest, OtherPutsTheCurrentChoiceBackAndOpensTheFavourites)
     EXPECT_EQ(shownWhenOpened, (QStringList{"<Other>", "TWO, eve"}));
     EXPECT_TRUE(m_connections.sent.empty());
     EXPECT_TRUE(prompter.asked.empty());
+}
+
+// The account disconnects while the favourites dialog of "<Other>" runs:
+// the dialog goes with the session, before the user could cancel it into
+// favourites that are gone.
+TEST_F(CompanyInFocusTest, ADisconnectWhileTheFavouritesRunClosesThemWithTheSession)
+{
+    QPointer<QComboBox> combo = OpenBrokersChoices();
+    ASSERT_NE(combo, nullptr);
+    bool opened = false;
+    bool closedWithSession = false;
+    testsupport::WhenModal<CZQFavoriteSelectDlg>([&](CZQFavoriteSelectDlg& dialog) {
+        opened = true;
+        ReleaseFavouriteSelection(main.account);
+        main.session.reset();
+        closedWithSession = !dialog.isVisible();
+        if (dialog.isVisible())
+            static_cast<QDialog&>(dialog).reject();
+    });
+    Pick(*combo, "<Other>");
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(closedWithSession);
 }
 
 TEST_F(CompanyInFocusTest, CopyingPutsTheTextOnTheClipboardAndKeepsTheStyle)

@@ -7,6 +7,7 @@
 
 #include "tests/trading/confirmation/ConfirmationTesting.h"
 
+#include "app/accounts/FavouriteAccountsDlg.h"
 #include "packages/UserRecord.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "tests/prices/PriceTesting.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -286,4 +288,35 @@ TEST_F(DealBasketWindow, DealingWithNoAccountChosenKeepsTheEntriesAccounts)
         EXPECT_FALSE(basket.IsLocked());
         EXPECT_EQ(gui::IsDlgButtonChecked(window.get(), CDealBasketDlg::kLockId), 0);
     }
+}
+
+// The favourite accounts dialog opened from the basket's account list goes
+// with the basket's session (its account disconnected meanwhile), and the
+// choice ends as cancelled: nothing of the session is read again.
+TEST_F(DealBasketWindow, TheFavouriteAccountsDialogGoesWithTheSession)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    auto* combo = qobject_cast<QComboBox*>(window->GetDlgItem(CDealBasketDlg::kAccountId));
+    ASSERT_NE(combo, nullptr);
+    const int edit = combo->count() - 1;
+    ASSERT_EQ(combo->itemText(edit), QStringLiteral("<Edit...>"));
+    bool opened = false;
+    bool closedWithSession = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CFavouriteAccountsDlg*>(QApplication::activeModalWidget());
+        opened = dialog != nullptr;
+        if (!dialog)
+            return;
+        // The account disconnects: its session is removed, then goes.
+        Progress(kConnected, CComsProgressPackage::SessionRemoved);
+        session = nullptr;
+        made.clear();
+        closedWithSession = !dialog->isVisible();
+        if (!closedWithSession)
+            dialog->EndDialog(gui::IDOK);
+    });
+    combo->setCurrentIndex(edit);
+    emit combo->activated(edit);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(closedWithSession);
 }

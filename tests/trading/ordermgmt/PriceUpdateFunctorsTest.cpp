@@ -434,6 +434,28 @@ TEST_F(PriceUpdateFunctorsTest, TheSanityCheckHoldsBackHardFailuresAndAsksAboutW
     }
 }
 
+// The account disconnects while the warning is asked (the box's loop runs
+// the disconnect): nothing is sent, and the session that went is not
+// touched again, whatever the answer.
+TEST_F(PriceUpdateFunctorsTest, ADisconnectWhileTheWarningIsAskedSendsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(Properties([](InstrumentProperties::CRecord& properties) {
+        properties.SecondPriceBounds[1] = CBulkPrice(100005, 1000);
+        properties.PriceRangeFraction = CPriceSanityChecker::kOffMarketRuleOff;
+    }));
+    m_prompter.answers = {platform::IDYES};
+    m_prompter.whileAsked = [this] { session.reset(); };
+    CMarketMoveFunctor move(3, Session(), m_general, 0);
+    move(Own(kAskSide, 100, 11));
+    const size_t before = SentPackages().size();
+    Execute(move, true, &m_owner);
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].caption, L"Order Warning");
+    EXPECT_EQ(SentPackages().size(), before);
+    EXPECT_FALSE(m_listShown);
+}
+
 TEST_F(PriceUpdateFunctorsTest, DeletesNameWhoInstructedThem)
 {
     struct Case

@@ -211,6 +211,25 @@ TEST_F(DefaultsDialog, AQuantityOutOfRangeReturnsThePaneToTheInstrument)
     EXPECT_NE(m_prompter.asked[1].text.find(L" should be a multiple of 5"), std::wstring::npos);
 }
 
+// The account disconnects while the check's box is up after OK: the dialog
+// ends as cancelled, stores nothing and touches nothing of the session that
+// went.
+TEST_F(DefaultsDialog, ADisconnectWhileTheCheckIsShownEndsTheDialogStoringNothing)
+{
+    CDefaultsDlg dialog(m_sessions, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    Choose(dialog, kInstrument);
+    TypeQuantity(dialog, 7);
+    m_prompter.whileAsked = [this] { m_session.reset(); };
+    dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].caption, CDefaultsDlg::kCheckCaption);
+    EXPECT_EQ(dialog.result(), gui::IDCANCEL);
+    CDefaultValues stored;
+    CDefaultsData::Instance().GetEffectiveDefaults(MakeDefaultsKey(kConnector, kInstrument), stored);
+    EXPECT_FALSE(stored.quantity.has_value());
+}
+
 TEST_F(DefaultsDialog, ClearAsksOnlyAtTheAccountLevel)
 {
     CDefaultsDlg dialog(m_sessions, nullptr);

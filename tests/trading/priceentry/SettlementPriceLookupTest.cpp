@@ -288,3 +288,16 @@ TEST_F(SettlementPriceLookupTest, TheDealEditorsOkTakesTheSettlementPriceOfAPric
     page.DestroyWindow();
     platform::SetResourcePackage(nullptr);
 }
+
+// The account disconnects while a lookup waits for the pause: the timer
+// asks nothing of the session that went, and the fields stay as typed.
+TEST_F(SettlementPriceLookupTest, ALookupPendingWhenTheSessionGoesAsksNothing)
+{
+    ConnectLookup();
+    m_priceControl.SetText(L"100");
+    session.reset();
+    Wait(500);
+    EXPECT_TRUE(Queries().empty());
+    EXPECT_EQ(m_settlementControl.GetText(), L"");
+    EXPECT_EQ(m_priceControl.GetText(), L"100");
+}

@@ -3,6 +3,7 @@
 #include "actions/DealConfirmAction.h"
 #include "actions/MultiActionRecord.h"
 #include "actions/MultiActionResults.h"
+#include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
 #include "packages/BPFAssociationCommand.h"
 #include "packages/CompanyRecord.h"
@@ -525,6 +526,12 @@ CorePackageTypes::CPackagePtr ScenarioEnteredOrdersPackage(const CoreActionTypes
     auto package = AdoptPackage(new CoreActionTypes::CMultiActionRecord());
     for (const auto& action : request.GetActions())
     {
+        if (const auto* remove = dynamic_cast<const CPriceDelAction*>(action.get()))
+        {
+            package->AddAction(std::make_unique<CPriceDelAction>(remove->GetPriceLocator(), remove->GetTarget(),
+                                                                 CSystemTime::Now(), remove->GetOrderState()));
+            continue;
+        }
         const auto* insert = dynamic_cast<const CPriceInsAction*>(action.get());
         if (!insert || !insert->GetRecord())
             continue;
@@ -533,6 +540,8 @@ CorePackageTypes::CPackagePtr ScenarioEnteredOrdersPackage(const CoreActionTypes
         if (record->GetCompanyId() == 0)
             record->SetCompanyId(kScenarioOwnCompany);
         record->SetDateTime(CSystemTime::Now());
+        // The owner's rights: update and delete, and state changes.
+        record->SetPermittedActions(record->GetPermittedActions() | 0x2 | 0x4);
         package->AddAction(std::make_unique<CPriceInsAction>(std::move(record), 1));
     }
     return package->GetActions().empty() ? nullptr : package;

@@ -64,10 +64,12 @@ CorePackageTypes::CPackagePtr ScenarioPushedPricePackage(const ServerScenario& s
 // The answer to a multi-action package: one result without data (done)
 // per action.
 CorePackageTypes::CPackagePtr ScenarioActionResults(const CoreActionTypes::CMultiActionRecord& request);
-// The orders a multi-action package enters, as the market publishes them:
-// one package of price inserts, each the order as the client entered it,
-// numbered from the next order id (which moves on), of the own company when
-// the client named none, dated now; null when the package enters none.
+// The orders a multi-action package enters or deletes, as the market
+// publishes them: one package of price inserts, each the order as the client
+// entered it, numbered from the next order id (which moves on), of the own
+// company when the client named none, dated now, which its owner may update,
+// delete and change the state of; and of price deletes, one for each order
+// the package deletes; null when the package enters and deletes none.
 CorePackageTypes::CPackagePtr ScenarioEnteredOrdersPackage(const CoreActionTypes::CMultiActionRecord& request,
                                                            int32_t& nextOrder);
 // The scenario's market events by id, scheduled an hour from now.
