@@ -6,15 +6,79 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace gridmodel
 {
 namespace
 {
+// The fixed-point text of "%.15g" worked out in integers, for the numbers a
+// sheet mostly shows: a magnitude from 1e-4 to below 1e15 whose rounding to
+// 15 significant digits is no tie. False for every other number (the caller
+// then writes it the general way).
+bool FixedStyleText(double value, std::wstring& text)
+{
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e15))
+        return false;
+    // The decimal exponent, as a guess: a wrong one gives a rounded number
+    // outside 15 digits below, and the general way then writes it.
+    static constexpr double kPowers[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5,
+                                         1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14};
+    int exponent = -4;
+    while (exponent < 14 && magnitude >= kPowers[exponent + 5])
+        ++exponent;
+    // magnitude = mantissa * 2^-shift exactly.
+    int binaryExponent = 0;
+    const double fraction = std::frexp(magnitude, &binaryExponent);
+    const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - binaryExponent;
+    if (shift <= 0 || shift >= 120)
+        return false;
+    // Scaled by 10^(14 - exponent) (at most 10^18), then rounded to the
+    // nearest integer; ties are left to the general way.
+    unsigned __int128 scaled = mantissa;
+    for (int i = 0; i < 14 - exponent; ++i)
+        scaled *= 10;
+    const unsigned __int128 one = static_cast<unsigned __int128>(1) << shift;
+    uint64_t rounded = static_cast<uint64_t>(scaled >> shift);
+    const unsigned __int128 rest = scaled & (one - 1);
+    const unsigned __int128 half = one >> 1;
+    if (rest == half)
+        return false;
+    if (rest > half)
+        ++rounded;
+    constexpr uint64_t kLowest = 100000000000000; // 10^14
+    if (rounded < kLowest || rounded >= 10 * kLowest)
+        return false;
+    wchar_t digits[15];
+    for (int i = 14; i >= 0; --i, rounded /= 10)
+        digits[i] = static_cast<wchar_t>(L'0' + rounded % 10);
+    int used = 15;
+    while (used > 1 && digits[used - 1] == L'0')
+        --used;
+    text.clear();
+    if (value < 0)
+        text += L'-';
+    if (exponent >= 0)
+    {
+        const int whole = exponent + 1;
+        text.append(digits, static_cast<size_t>(whole));
+        if (used > whole)
+            text.append(1, L'.').append(digits + whole, static_cast<size_t>(used - whole));
+    }
+    else
+        text.append(L"0.").append(static_cast<size_t>(-exponent - 1), L'0').append(digits, static_cast<size_t>(used));
+    return true;
+}
+
 // The shortest text that reads back as the same number (up to 15 digits).
 std::wstring NumberToStyleText(double value)
 {
     // As printf's "%.15g" writes it.
+    std::wstring fixed;
+    if (FixedStyleText(value, fixed))
+        return fixed;
     char buffer[40];
     const std::to_chars_result written =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
