@@ -70,14 +70,14 @@ void WritePriceRowSide(CBaseInterest& interest, CPriceCellStyleWriter& writer, C
                        bool hashedOut, const CPriceFieldWriter& writeField)
 {
     std::vector<int32_t> positions;
+    positions.reserve(16);
     interest.GetFieldSpecifics().GetPositionsOfSide(side, positions);
     if (positions.empty())
         return;
     // A cell whose side has no price at this depth shows nothing, not the
-    // price it showed before.
+    // price it showed before: made when a cell needs it.
     CGXStyle blank;
-    MakePriceColourStyle(blank, hashedOut);
-    blank.SetValue(std::wstring());
+    bool blankMade = false;
     uint32_t flash1 = 0;
     uint32_t flash2 = 0;
     bool flashAsked = false;
@@ -85,6 +85,7 @@ void WritePriceRowSide(CBaseInterest& interest, CPriceCellStyleWriter& writer, C
     CGXStyle coloured;
     bool colouredMade = false;
     std::vector<int32_t> written;
+    written.reserve(positions.size());
     for (const int32_t position : positions)
     {
         int32_t fieldId = 0;
@@ -105,7 +106,15 @@ void WritePriceRowSide(CBaseInterest& interest, CPriceCellStyleWriter& writer, C
             interest.ApplyFieldStyle(item, static_cast<uint32_t>(position), style, gridmodel::modifyOverride);
         }
         else
+        {
+            if (!blankMade)
+            {
+                MakePriceColourStyle(blank, hashedOut);
+                blank.SetValue(std::wstring());
+                blankMade = true;
+            }
             interest.ApplyFieldStyle(item, static_cast<uint32_t>(position), blank, gridmodel::modifyOverride);
+        }
     }
     if (!writer.IsFlashSuppressed() && flashAsked && !written.empty() && record)
     {

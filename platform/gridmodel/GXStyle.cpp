@@ -6,15 +6,101 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace gridmodel
 {
 namespace
 {
+// The fixed-point text of "%.15g" worked out in integers, for the numbers a
+// sheet mostly shows: a magnitude from 1e-4 to below 1e15 whose rounding to
+// 15 significant digits is no tie. Its length in text (at most 22), or 0 for
+// every other number (the caller then writes it the general way).
+size_t FixedStyleText(double value, wchar_t (&text)[24])
+{
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e15))
+        return 0;
+    // The decimal exponent, as a guess: a wrong one gives a rounded number
+    // outside 15 digits below, and the general way then writes it.
+    static constexpr double kPowers[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5,
+                                         1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14};
+    static constexpr uint64_t kScales[] = {1,
+                                           10,
+                                           100,
+                                           1000,
+                                           10000,
+                                           100000,
+                                           1000000,
+                                           10000000,
+                                           100000000,
+                                           1000000000,
+                                           10000000000,
+                                           100000000000,
+                                           1000000000000,
+                                           10000000000000,
+                                           100000000000000,
+                                           1000000000000000,
+                                           10000000000000000,
+                                           100000000000000000,
+                                           1000000000000000000};
+    int exponent = -4;
+    while (exponent < 14 && magnitude >= kPowers[exponent + 5])
+        ++exponent;
+    // magnitude = mantissa * 2^-shift exactly (a normal number here).
+    uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const int shift = 1075 - static_cast<int>(bits >> 52);
+    if (shift <= 0 || shift >= 120)
+        return 0;
+    // Scaled by 10^(14 - exponent) (at most 10^18), then rounded to the
+    // nearest integer; ties are left to the general way.
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kScales[14 - exponent];
+    const unsigned __int128 one = static_cast<unsigned __int128>(1) << shift;
+    uint64_t rounded = static_cast<uint64_t>(scaled >> shift);
+    const unsigned __int128 rest = scaled & (one - 1);
+    const unsigned __int128 half = one >> 1;
+    if (rest == half)
+        return 0;
+    if (rest > half)
+        ++rounded;
+    if (rounded < kScales[14] || rounded >= kScales[15])
+        return 0;
+    wchar_t digits[15];
+    for (int i = 14; i >= 0; --i, rounded /= 10)
+        digits[i] = static_cast<wchar_t>(L'0' + rounded % 10);
+    int used = 15;
+    while (used > 1 && digits[used - 1] == L'0')
+        --used;
+    size_t length = 0;
+    if (value < 0)
+        text[length++] = L'-';
+    const int whole = exponent >= 0 ? exponent + 1 : 0;
+    if (whole == 0)
+    {
+        text[length++] = L'0';
+        text[length++] = L'.';
+        for (int i = exponent + 1; i < 0; ++i)
+            text[length++] = L'0';
+    }
+    for (int i = 0; i < std::max(used, whole); ++i)
+    {
+        if (i == whole && whole > 0)
+            text[length++] = L'.';
+        text[length++] = digits[i];
+    }
+    return length;
+}
+
 // The shortest text that reads back as the same number (up to 15 digits).
 std::wstring NumberToStyleText(double value)
 {
     // As printf's "%.15g" writes it.
+    wchar_t fixed[24];
+    if (const size_t length = FixedStyleText(value, fixed))
+        return std::wstring(fixed, length);
     char buffer[40];
     const std::to_chars_result written =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,6 +92,42 @@ CGXStyle StoredAndRead(const CGXStyle& style)
     CGXStyle read;
     read.Read(in);
     return read;
+}
+
+// A number's text is printf's "%.15g" of it, "-0" written "0": for the
+// numbers of a price sheet, for the edges of the fixed form (magnitudes near
+// 1e-4 and 1e15, roundings that carry into another digit, ties) and for
+// numbers of every magnitude.
+TEST(GXStyle, NumberTextIsTheGeneralFormOfFifteenDigits)
+{
+    const auto expected = [](double value) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.15g", value);
+        std::wstring text(buffer, buffer + std::strlen(buffer));
+        return text == L"-0" ? std::wstring(L"0") : text;
+    };
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 97.53, 0.1, 0.3, 1.0 / 3, 2.0 / 3, 123456789012345.0,
+                                  123456789012345.5, 123456789012346.5, 999999999999999.4, 999999999999999.6,
+                                  1e15, 1e14, 99999999999999.99, 0.0001, 0.00009999999999999999, 0.0001000000000000001,
+                                  0.09999999999999999, 9.999999999999999, 0.5, 0.125, 1.5e-5, 2.5, 0.15, 1e-300,
+                                  DBL_MAX, DBL_MIN, 4.9e-324, 1e100, 12345.678901234567, std::nan(""), INFINITY,
+                                  -INFINITY};
+    std::mt19937_64 random(118);
+    for (int i = 0; i < 20000; ++i)
+    {
+        // Prices and quantities in hundredths and thousandths.
+        values.push_back(static_cast<double>(static_cast<int64_t>(random() % 20000000) - 10000000) / 100);
+        values.push_back(static_cast<double>(random() % 100000000) / 1000);
+        // Any bits of a finite number, and numbers of every decimal magnitude.
+        uint64_t bits = random();
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any))
+            values.push_back(any);
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 120) - 110));
+    }
+    for (double value : values)
+        EXPECT_EQ(CGXStyle().SetValue(value).GetValue(), expected(value)) << value;
 }
 
 TEST(GXStyle, UserAttributesAreKeptByIdThroughModesAndTheStoredForm)
