@@ -17,9 +17,11 @@ target_compile_definitions(test_app PRIVATE ZENTRY_DRIVEN_PROGRAM="$<TARGET_FILE
 add_dependencies(test_app pacwalker)
 target_compile_definitions(test_app PRIVATE PACWALKER_PATH="$<TARGET_FILE:pacwalker>")
 
-# The program connects to the scripted trading server a person would start.
-add_dependencies(test_app scripted_trading_server)
-target_compile_definitions(test_app PRIVATE SCRIPTED_TRADING_SERVER_PATH="$<TARGET_FILE:scripted_trading_server>")
+# The program connects to the scripted trading server and chat peer a person
+# would start.
+add_dependencies(test_app scripted_trading_server scripted_chat_peer)
+target_compile_definitions(test_app PRIVATE SCRIPTED_TRADING_SERVER_PATH="$<TARGET_FILE:scripted_trading_server>"
+  SCRIPTED_CHAT_PEER_PATH="$<TARGET_FILE:scripted_chat_peer>")
 
 # The running program's live-link service is read with zentrylink.
 add_dependencies(test_app zentrylink)
