@@ -5,6 +5,7 @@
 // one factory. Each writes what is asked of it into a journal; the test sets
 // what they answer.
 
+#include "NetUtils/KeyDirectory.h"
 #include "packages/EngineInstanceRecord.h"
 #include "packages/InstrumentState.h"
 #include "packages/InstrumentStatusPackages.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -73,8 +75,10 @@ public:
     std::vector<std::wstring> pendingChanges;
     std::wstring password;
     int32_t reconnectSeconds = 30;
-    // The scripted servers of the tests have no key file.
+    // The scripted servers of the tests have no key file, unless one is
+    // given here.
     bool allowUnauthenticated = true;
+    std::optional<CKeyDirectory> keyDirectory;
 
     int32_t GetId() const override { return m_id; }
     std::wstring GetName() const override { return name; }
@@ -99,6 +103,8 @@ public:
     {
         m_journal.push_back("account credentials");
         manager.AllowUnauthenticatedServer(connector, allowUnauthenticated);
+        if (keyDirectory)
+            manager.SetKeyDirectory(connector, *keyDirectory);
         manager.SetPassword(connector, name, password.empty() ? L"secret" : password);
     }
     void ApplyPassword(ClientConnection::IClientConnectionSetup& manager, CSessionLocator connector) override

@@ -4,10 +4,13 @@
 
 #include "tests/features/chat/ChatFixture.h"
 
+#include "NetUtils/KeyDirectory.h"
 #include "platform/system/ChildProcess.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/tradingserver/ServerKeyExchange.h"
+#include "tests/support/tradingserver/ServerKeyFile.h"
 #include "tests/support/tradingserver/ServerScenario.h"
 
 #include <unistd.h>
@@ -117,6 +120,62 @@ TEST_F(ChatPeerProgram, ServesItsRoomsAndPassesMessagesOn)
     EXPECT_TRUE(session->SendChatMessage(std::make_unique<CChat2Record>(2, L"Thanks")));
     ASSERT_TRUE(DispatchUntil([this] { return Window(0)->shown.size() == 1; }));
     EXPECT_EQ(environment.sounds, 1);
+}
+
+// The chat peer keeps its key in the market's key file beside the trading
+// server's, each under its own service: an account that loads the one file
+// and refuses servers nothing authenticates logs on to the chat peer, and the
+// key stays the same when the peer starts again.
+TEST_F(ChatPeerProgram, SharesTheMarketsKeyFileAndIsAuthenticatedByIt)
+{
+    const std::filesystem::path keyFile = m_folder / "market.kxk";
+    std::vector<uint8_t> tradingPair;
+    std::string error;
+    ASSERT_TRUE(testsupport::PrepareServerKeyFile(keyFile.string(), ServiceOrdo, tradingPair, error)) << error;
+    std::vector<uint8_t> tradingKey;
+    ASSERT_TRUE(testsupport::PublicKeyOfPair(tradingPair, tradingKey));
+    const std::string scenario = "port 0\n"
+                                 "user Ann secret\n"
+                                 "keyfile \"" +
+                                 keyFile.string() +
+                                 "\"\n"
+                                 "room 1 Desk \"The desk\" 0x20F\n"
+                                 "chatuser 11 Ann 100 \"Alpha Bank\" 2 1\n";
+    const auto keysOfFile = [&keyFile] {
+        CKeyDirectory keys;
+        EXPECT_TRUE(keys.LoadFile(keyFile.wstring(), true));
+        return keys;
+    };
+    const auto keyOf = [](CKeyDirectory& keys, uint32_t service) {
+        const uint8_t* key = nullptr;
+        uint32_t length = 0;
+        std::wstring message;
+        if (!keys.FindKey(L"127.0.0.1", CKeyDirectory::kPublicKey, service, CKeyDirectory::kEnhanced, key, length,
+                          message))
+            return std::vector<uint8_t>();
+        return std::vector<uint8_t>(key, key + length);
+    };
+
+    ASSERT_NE(StartProgram(scenario), 0) << m_banner;
+    CKeyDirectory keys = keysOfFile();
+    const std::vector<uint8_t> chatKey = keyOf(keys, ServiceChat);
+    ASSERT_FALSE(chatKey.empty());
+    EXPECT_NE(chatKey, tradingKey);
+    EXPECT_EQ(keyOf(keys, ServiceOrdo), tradingKey);
+
+    m_program.KillAndReap();
+    const uint16_t port = StartProgram(scenario);
+    ASSERT_NE(port, 0) << m_banner;
+    keys = keysOfFile();
+    EXPECT_EQ(keyOf(keys, ServiceChat), chatKey);
+    EXPECT_EQ(keyOf(keys, ServiceOrdo), tradingKey);
+
+    account.allowUnauthenticated = false;
+    account.keyDirectory = keys;
+    ConnectAndLogOn(port);
+    EXPECT_EQ(session->GetRoomManager().GetUserReg().GetUserCount(), 1u);
+    ASSERT_NE(Window(0), nullptr);
+    EXPECT_EQ(Window(0)->GetRoomId(), 1);
 }
 }
 }

@@ -32,6 +32,18 @@ bool ImportKey(CContext& holder, const std::vector<uint8_t>& blob, KXCrypto::Key
     return true;
 }
 
+bool ExportKeyBlob(KXCrypto::KeyHandle key, uint8_t type, std::vector<uint8_t>& blob)
+{
+    uint32_t length = 0;
+    if (!crypto::ExportKey(key, 0, type, 0, nullptr, length))
+        return false;
+    blob.resize(length);
+    if (!crypto::ExportKey(key, 0, type, 0, blob.data(), length))
+        return false;
+    blob.resize(length);
+    return true;
+}
+
 bool ExportSessionKey(KXCrypto::KeyHandle key, KXCrypto::KeyHandle exchangeKey, std::vector<uint8_t>& blob)
 {
     uint32_t length = 0;
@@ -112,17 +124,17 @@ bool MakeServerKeyPair(bool enhanced, std::vector<uint8_t>& privateKeyBlob, std:
         !crypto::GenerateKey(holder.context, crypto::kKeySpecExchange, crypto::kExportable, pair))
         return false;
     holder.keys.push_back(pair);
-    for (auto [type, blob] : {std::pair{crypto::kPrivateKeyBlob, &privateKeyBlob},
-                              std::pair{crypto::kPublicKeyBlob, &publicKeyBlob}})
-    {
-        uint32_t length = 0;
-        if (!crypto::ExportKey(pair, 0, type, 0, nullptr, length))
-            return false;
-        blob->resize(length);
-        if (!crypto::ExportKey(pair, 0, type, 0, blob->data(), length))
-            return false;
-        blob->resize(length);
-    }
-    return true;
+    return ExportKeyBlob(pair, crypto::kPrivateKeyBlob, privateKeyBlob) &&
+           ExportKeyBlob(pair, crypto::kPublicKeyBlob, publicKeyBlob);
+}
+
+bool PublicKeyOfPair(const std::vector<uint8_t>& privateKeyBlob, std::vector<uint8_t>& publicKeyBlob)
+{
+    CContext holder;
+    KXCrypto::KeyHandle pair = 0;
+    return !privateKeyBlob.empty() &&
+           crypto::AcquireContext(holder.context, nullptr, crypto::kEnhancedProviderName,
+                                  crypto::kProviderTypeRsaFull, crypto::kVerifyContext) &&
+           ImportKey(holder, privateKeyBlob, pair) && ExportKeyBlob(pair, crypto::kPublicKeyBlob, publicKeyBlob);
 }
 }

@@ -34,4 +34,6 @@ private:
 // (for ServerOptions::keyPair) and its public key blob (for the client's key
 // directory).
 bool MakeServerKeyPair(bool enhanced, std::vector<uint8_t>& privateKeyBlob, std::vector<uint8_t>& publicKeyBlob);
+// The public key blob of a kept key pair; false when the blob is no key pair.
+bool PublicKeyOfPair(const std::vector<uint8_t>& privateKeyBlob, std::vector<uint8_t>& publicKeyBlob);
 }

@@ -273,6 +273,7 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
         {
             if (!ParseNumber<uint16_t>(words[1], scenario.port, 65535))
                 return fail("the port is not a number from 0 to 65535");
+            scenario.portGiven = true;
         }
         else if (key == "transport" && count == 2)
         {

@@ -11,8 +11,11 @@
 //   keyfile server.kxk                the key file the server writes its public
 //                                     key to, for the client to load (without a
 //                                     folder: beside the server program); the
-//                                     key pair stays in server.kxk.private and
-//                                     is used again at the next start
+//                                     key pair stays in server.kxk.ordo.private
+//                                     (the chat peer's in .chat.private) and is
+//                                     used again at the next start; the trading
+//                                     server and the chat peer may share the
+//                                     file
 //   version 0x080B0000                the server version word of the login
 //   text "Test server"                the server's text in the login response
 //   serverflags 0x180                 the server information flags (0x80 offers
@@ -252,6 +255,9 @@ struct ScenarioChatMessage
 struct ServerScenario
 {
     uint16_t port = 0;
+    // A port line was given (the chat peer listens on the client's default
+    // chat port without one).
+    bool portGiven = false;
     int32_t transport = 0;
     std::string certificateFile;
     std::string keyFile;

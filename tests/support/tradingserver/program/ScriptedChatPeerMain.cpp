@@ -1,17 +1,22 @@
 // The scripted chat peer as a program, to try the client's chat without a
 // chat server: it listens on 127.0.0.1 (port 11995, the client's default
-// chat server port, unless the scenario names another) with the rooms, chat
+// chat server port, unless the scenario names another; 0 any free one) with the rooms, chat
 // users and messages of a scenario file, and answers the chat's requests
 // from them. A message a client sends is numbered, kept and pushed to every
-// client. It runs until interrupted.
+// client. It runs until interrupted. With a key file named in the scenario
+// it writes its public key for the chat service there (beside the trading
+// server's, when both name the same file), so that an account loading that
+// file authenticates both.
 //
 //   scripted_chat_peer <scenario file>
 
+#include "NetUtils/KeyDirectory.h"
 #include "packages/ActiveChatUserRecord.h"
 #include "packages/Chat2Record.h"
 #include "packages/ChatRoomRecord.h"
 #include "tests/support/tradingserver/ScriptedChatPeer.h"
 #include "tests/support/tradingserver/ScriptedTradingServer.h"
+#include "tests/support/tradingserver/ServerKeyFile.h"
 #include "tests/support/tradingserver/ServerScenario.h"
 
 #include <atomic>
@@ -68,6 +73,13 @@ int main(int argc, char** argv)
 
     ServerOptions options;
     options.users = scenario.users;
+    // A key file named without a folder lies beside this program.
+    const std::string keyFile = KeyFileBesideProgram(scenario.publicKeyFile);
+    if (!keyFile.empty() && !PrepareServerKeyFile(keyFile, ServiceChat, options.keyPair, error))
+    {
+        std::cerr << error << "\n";
+        return 1;
+    }
     ScriptedTradingServer server(options);
     ScriptedChatPeer peer(server);
     LoginAnswer login;
@@ -113,7 +125,7 @@ int main(int argc, char** argv)
         nextId = std::max(nextId, entry.id + 1);
     }
 
-    const uint16_t port = scenario.port ? scenario.port : kChatPort;
+    const uint16_t port = scenario.portGiven ? scenario.port : kChatPort;
     if (!server.Start(port))
     {
         std::cerr << "Cannot listen on 127.0.0.1:" << port << "\n";
@@ -125,6 +137,8 @@ int main(int argc, char** argv)
     std::cout << "Scripted chat peer listening on 127.0.0.1:" << server.Port() << " with " << scenario.rooms.size()
               << " rooms, " << scenario.chatUsers.size() << " users and " << scenario.messages.size() << " messages"
               << std::endl;
+    if (!keyFile.empty())
+        std::cout << "Its public key is in the key file " << keyFile << std::endl;
 
     size_t seen = 0;
     while (!g_chatStop.load())

@@ -22,8 +22,6 @@
 #include "actions/MultiActionFactory.h"
 #include "actions/PackageKindRegistration.h"
 #include "NetUtils/KeyDirectory.h"
-#include "foundation/BitBucket.h"
-#include "platform/framework/Archive.h"
 #include "packages/FireMarketEventPackage.h"
 #include "packages/MarketEventActionFactory.h"
 #include "packages/MarketEventPackages.h"
@@ -33,17 +31,13 @@
 #include "records/RecordTypes.h"
 #include "records/SerializerContainer.h"
 #include "tests/support/tradingserver/ScriptedTradingServer.h"
-#include "tests/support/tradingserver/ServerKeyExchange.h"
+#include "tests/support/tradingserver/ServerKeyFile.h"
 #include "tests/support/tradingserver/ServerScenario.h"
 #include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -61,69 +55,6 @@ std::atomic<bool> g_stop{false};
 void OnSignal(int)
 {
     g_stop.store(true);
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// Writes the bytes to a new file that only its owner may read.
-bool WriteOwnerOnly(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    ::unlink(path.c_str());
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (file < 0)
-        return false;
-    const bool written = ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    return ::close(file) == 0 && written;
-}
-
-// The server's key pair, kept beside the key file for the client: made at
-// the first start and used again later, so that a key file the client
-// loaded once stays valid. The key file holds the public key for the
-// server's names on this machine, for every service.
-bool PrepareKeyFile(const std::string& path, std::vector<uint8_t>& keyPair, std::string& error)
-{
-    const std::string privatePath = path + ".private";
-    if (std::filesystem::exists(path) && std::filesystem::exists(privatePath))
-    {
-        keyPair = ReadBytes(privatePath);
-        if (!keyPair.empty())
-            return true;
-    }
-    std::vector<uint8_t> publicKey;
-    if (!MakeServerKeyPair(true, keyPair, publicKey))
-    {
-        error = "Cannot make the server's key pair";
-        return false;
-    }
-    KeyDescriptor descriptor;
-    descriptor.keyKind = CKeyDirectory::kPublicKey;
-    descriptor.strength = CKeyDirectory::kEnhanced;
-    CKeyDirectory directory;
-    directory.AddKey({L"127.0.0.1", L"localhost"}, false, descriptor, publicKey);
-    kx::CBitBucket bucket;
-    platform::MemoryStream stream;
-    try
-    {
-        if (!directory.Write(bucket))
-            throw std::runtime_error("unwritable key directory");
-        platform::Archive archive(stream, platform::Archive::Mode::store);
-        bucket.WriteToArchive(archive);
-    }
-    catch (const std::exception&)
-    {
-        error = "Cannot write the key file";
-        return false;
-    }
-    if (!WriteOwnerOnly(privatePath, keyPair) || !WriteOwnerOnly(path, stream.Bytes()))
-    {
-        error = "Cannot write " + path + " or " + privatePath;
-        return false;
-    }
-    return true;
 }
 
 // What the server makes of a request the client sent, when it succeeds: the
@@ -216,15 +147,8 @@ int main(int argc, char** argv)
     }
     options.users = scenario.users;
     // A key file named without a folder lies beside this program.
-    std::string keyFile = scenario.publicKeyFile;
-    if (!keyFile.empty() && std::filesystem::path(keyFile).is_relative())
-    {
-        std::error_code failed;
-        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
-        if (!failed)
-            keyFile = (program.parent_path() / keyFile).string();
-    }
-    if (!keyFile.empty() && !PrepareKeyFile(keyFile, options.keyPair, error))
+    const std::string keyFile = KeyFileBesideProgram(scenario.publicKeyFile);
+    if (!keyFile.empty() && !PrepareServerKeyFile(keyFile, ServiceOrdo, options.keyPair, error))
     {
         std::cerr << error << "\n";
         return 1;
