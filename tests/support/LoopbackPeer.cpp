@@ -178,10 +178,4 @@ bool LoopbackListener::FillBacklog()
     m_fillers.push_back(std::move(filler));
     return HasPending(1000);
 }
-
-uint16_t FreeLoopbackPort()
-{
-    const LoopbackListener listener;
-    return listener.Port();
-}
 }

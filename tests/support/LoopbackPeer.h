@@ -67,8 +67,4 @@ private:
     std::string m_address;
     std::vector<LoopbackPeer> m_fillers;
 };
-
-// A port of 127.0.0.1 that the system gives and nothing listens on as it
-// answers, for a program that takes its port from its arguments.
-uint16_t FreeLoopbackPort();
 }

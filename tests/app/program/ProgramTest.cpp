@@ -14,7 +14,6 @@
 
 #include "tests/app/AccountsFixture.h"
 #include "tests/app/MenuMnemonics.h"
-#include "tests/support/LoopbackPeer.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
@@ -436,16 +435,15 @@ TEST(Program, ItsAccountsCommandShowsTheAccountsWindowWithTheSavedAccounts)
 
 namespace
 {
-// The scripted trading server program (or the scripted chat peer) serving a
-// scenario file, stopped when it goes.
+// The scripted trading server program (or another program of its kind, the
+// chat peer) serving a scenario file, stopped when it goes.
 class ScenarioServerProgram
 {
 public:
-    explicit ScenarioServerProgram(const fs::path& scenario, const char* program = SCRIPTED_TRADING_SERVER_PATH)
+    explicit ScenarioServerProgram(const fs::path& scenario, const std::string& program = SCRIPTED_TRADING_SERVER_PATH)
     {
         EXPECT_EQ(0, m_out.Create());
-        m_started = m_child.Start(program, {fs::path(program).filename().string(), scenario.string()}, m_out.Fd(),
-                                  2) == 0;
+        m_started = m_child.Start(program, {fs::path(program).filename().string(), scenario.string()}, m_out.Fd(), 2) == 0;
         EXPECT_TRUE(m_started);
     }
     ~ScenarioServerProgram() { m_child.KillAndReap(); }
@@ -1389,9 +1387,9 @@ void SaveExampleAccount(const ProgramUser& user, uint16_t port, uint16_t chatPor
 
 // A newcomer's chat: the README's example account on the example market and
 // the example chat peer (both proving themselves with the market's key file)
-// connects; the room that opens at logon opens, and Trading > Join Chat
-// Room... offers the peer's rooms and the room chosen opens with its
-// messages. A suite of its own, so a process of its own.
+// connects, and Trading > Join Chat Room... offers the peer's rooms and the
+// room chosen opens with its messages. A suite of its own, so a process of
+// its own.
 TEST(ProgramChat, JoinChatRoomInTheTradingMenuOpensTheRoomChosen)
 {
     ProgramUser user;
@@ -1400,23 +1398,18 @@ TEST(ProgramChat, JoinChatRoomInTheTradingMenuOpensTheRoomChosen)
                                 ScenarioWith("example.scenario", {{"port 11997\n", "port 0\n"},
                                                                   {"keyfile example.kxk\n",
                                                                    "keyfile " + keyFile.string() + "\n"}}));
-    // The chat peer takes port 0 for its default port: it is given a free one.
-    testsupport::WriteFileBytes(user / "chat.scenario", ScenarioWith("chat.scenario", {}) + "port " +
-                                                            std::to_string(testsupport::FreeLoopbackPort()) + "\nkeyfile " +
-                                                            keyFile.string() + "\n");
+    // The chat peer writes its key into the same key file, beside the
+    // market's. Its news room, which opens by itself at logon, is joined here
+    // from the menu as well: the room that opens at logon is the main
+    // window's own tests' matter.
+    testsupport::WriteFileBytes(user / "chat.scenario",
+                                "port 0\n" + ScenarioWith("chat.scenario", {{"keyfile example.kxk\n",
+                                                                            "keyfile " + keyFile.string() + "\n"},
+                                                                           {"News for everybody\" 0x20F\n",
+                                                                            "News for everybody\" 0x0F\n"}}));
     ScenarioServerProgram server(user / "example.scenario");
     const uint16_t port = server.WaitForPort();
     ASSERT_NE(port, 0);
-    {
-        // A chat peer that proves itself writes its key file as the market
-        // does.
-        testsupport::WriteFileBytes(user / "own.scenario", "port " + std::to_string(testsupport::FreeLoopbackPort()) +
-                                                               "\nkeyfile " + (user / "own.kxk").string() + "\n");
-        ScenarioServerProgram own(user / "own.scenario", SCRIPTED_CHAT_PEER_PATH);
-        ASSERT_NE(own.WaitForPort(), 0);
-        if (!fs::exists(user / "own.kxk"))
-            GTEST_SKIP() << "the scripted chat peer has no key pair to prove itself with";
-    }
     ScenarioServerProgram chat(user / "chat.scenario", SCRIPTED_CHAT_PEER_PATH);
     const uint16_t chatPort = chat.WaitForPort();
     ASSERT_NE(chatPort, 0);
@@ -1427,15 +1420,15 @@ TEST(ProgramChat, JoinChatRoomInTheTradingMenuOpensTheRoomChosen)
     fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
     fs::remove(png);
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-                                      "connect:Example;chatroom:Market|;room:Desk;choose:Trading|Join Chat Room...;"
-                                      "chatroom:Desk|" + png + ";exit");
+                                      "connect:Example;room:Desk;choose:Trading|Join Chat Room...;chatroom:Desk|" +
+                                          png + ";room:Market;choose:Trading|Join Chat Room...;chatroom:Market|;exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_EQ("", Messages(run)) << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, "CONNECT Example ok\nCHATROOM Market [Connected - Example] messages 1\n"))
-        << run.out;
-    EXPECT_TRUE(Contains(run.out, "CHOSEN Trading|Join Chat Room... ok\nROOMCHOSEN Desk ok\n"
-                                  "CHATROOM Desk [Connected - Example] messages 1\n"))
+    EXPECT_TRUE(Contains(run.out, "CONNECT Example ok\nCHOSEN Trading|Join Chat Room... ok\nROOMCHOSEN Desk ok\n"
+                                  "CHATROOM Desk [Connected - Example] messages 1\n"
+                                  "CHOSEN Trading|Join Chat Room... ok\nROOMCHOSEN Market ok\n"
+                                  "CHATROOM Market [Connected - Example] messages 1\n"))
         << run.out;
     EXPECT_TRUE(fs::exists(png));
 }

@@ -6,7 +6,6 @@
 
 #include "NetUtils/KeyDirectory.h"
 #include "platform/system/ChildProcess.h"
-#include "tests/support/LoopbackPeer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/tradingserver/ServerKeyExchange.h"
@@ -91,10 +90,7 @@ protected:
 
 TEST_F(ChatPeerProgram, ServesItsRoomsAndPassesMessagesOn)
 {
-    // The program takes port 0 for its default chat port, which another peer
-    // on this machine may hold: it is given a free one.
-    const uint16_t port = StartProgram("port " + std::to_string(testsupport::FreeLoopbackPort()) +
-                                       "\n"
+    const uint16_t port = StartProgram("port 0\n"
                                        "user Ann secret\n"
                                        "room 1 Desk \"The desk\" 0x0F\n"
                                        "room 2 Market \"News\" 0x20F\n"
