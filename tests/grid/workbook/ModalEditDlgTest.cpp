@@ -1,6 +1,7 @@
 #include "grid/workbook/ModalEditDlg.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "grid/workbook/SheetManagementHelp.h"
+#include "app/shell/ZentryDoc.h"
 #include "settings/FavouritesList.h"
+#include "tests/grid/GridTesting.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"
 
@@ -92,5 +96,35 @@ TEST_F(ModalEditDlgTest, ARefusedNameKeepsTheDialogOpenWithTheChecksMessage)
     EXPECT_EQ(prompter.asked[0].text, L"You must provide a name for the favourite.");
     EXPECT_EQ(prompter.asked[0].caption, L"Invalid Entry");
     EXPECT_EQ(prompter.asked[0].flags, platform::MB_OK | platform::MB_ICONERROR);
+    SetModalEditRunner(nullptr);
+}
+
+// Renaming a sheet shows the dialog with an edit the name can be read and
+// typed in, and both buttons apart.
+TEST_F(ModalEditDlgTest, RenamingASheetShowsTheNameInAnEditOfItsOwnBesideThePrompt)
+{
+    InstallModalEditDialog();
+    gridtest::GridWorkbookServices services;
+    CZentryDoc document(services);
+    CBaseSheet* sheet = document.AddWebSheet();
+    sheet->SetName(L"Watch List 1");
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CModalEditDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QWidget* prompt = dialog->GetDlgItem(CModalEditDlg::kPromptId);
+        auto* edit = qobject_cast<QLineEdit*>(dialog->GetDlgItem(CModalEditDlg::kEditId));
+        QWidget* ok = dialog->GetDlgItem(gui::IDOK);
+        QWidget* cancel = dialog->GetDlgItem(gui::IDCANCEL);
+        ASSERT_TRUE(prompt && edit && ok && cancel);
+        EXPECT_GE(edit->width(), QFontMetrics(edit->font()).horizontalAdvance(edit->text()));
+        EXPECT_GT(edit->x(), prompt->geometry().right());
+        EXPECT_LE(edit->geometry().right(), dialog->width());
+        EXPECT_FALSE(ok->geometry().intersects(cancel->geometry()));
+        EXPECT_GE(ok->x(), 0);
+        testsupport::GrabToPng(*dialog, "rename_sheet_dialog");
+        TypeAndPressOk(*dialog, QStringLiteral("Bunds"));
+    });
+    EXPECT_TRUE(nsSheetManagementHelp::RenameSheetWithPrompt(nullptr, document, *sheet, nullptr, nullptr));
+    EXPECT_EQ(sheet->GetName(), L"Bunds");
     SetModalEditRunner(nullptr);
 }
