@@ -14,7 +14,6 @@
 namespace
 {
 constexpr const wchar_t* kNamePrompt = L"Favourite Name:";
-constexpr int kNameEditWidth = 128;
 }
 
 CFavouritesList::CFavouritesList(std::wstring fileName, std::wstring persistName)
@@ -97,7 +96,6 @@ CFavouritesList::Entry CFavouritesList::SaveAsFavourite(void* parent, IPersistab
     request.parent = parent;
     request.title = linkable ? L"Save Window as linkable favourite" : L"Save Window as favourite";
     request.prompt = kNamePrompt;
-    request.editWidth = kNameEditWidth;
     request.check = this;
     std::wstring entered;
     if (!RunModalEdit(request, entered))
@@ -121,7 +119,6 @@ bool CFavouritesList::RenameFavourite(Entry& favourite, void* parent)
     request.parent = parent;
     request.title = L"Rename Favourite";
     request.prompt = kNamePrompt;
-    request.editWidth = kNameEditWidth;
     request.check = this;
     std::wstring entered;
     if (!RunModalEdit(request, entered))

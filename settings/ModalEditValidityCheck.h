@@ -29,8 +29,8 @@ struct ModalEditRequest
     std::wstring title;
     std::wstring prompt;
     std::wstring initialText;
-    // The edit's width in pixels.
-    int editWidth = 0;
+    // The edit's width in pixels: a name's, unless the caller gives another.
+    int editWidth = 128;
     // Asked on OK; not owned, null for none.
     const CModalEditValidityCheck* check = nullptr;
 };

@@ -183,6 +183,9 @@ struct CModuleParts
     // withdraw dialog and the per-instrument order defaults.
     std::function<void(CZentryModule&, QWidget*)> runWithdrawDialog;
     std::function<void(CZentryModule&, QWidget*)> runUserDefaults;
+    // The workbook frame's Join Chat Room over its window; without it the
+    // command stays disabled.
+    std::function<void(CZentryModule&, QWidget*)> joinChatRoom;
 
     // The workbook frame's price sheet wizard commands (new, edit, copy, new
     // workbook): whether one is enabled on the frame, and running it;

@@ -207,6 +207,7 @@ void CZentryAppModule::RegisterCommands()
             GetMarshaller().CloseAllFrames();
     });
     OnCommand(kAbout, [this] { OnAbout(); });
+    OnCommand(kPrintSetup, [this] { OnFilePrintSetup(); });
     OnCommand(kAccounts, [this] { OnAccounts(); });
     OnCommand(kConnect, [this] { OnConnect(); });
     OnCommand(kDisconnect, [this] { OnDisconnect(); });

@@ -8,7 +8,12 @@
 #include "features/chat/ChatCollection.h"
 #include "features/chat/ChatOptionPropertyPage.h"
 #include "features/chat/ChatRoomDlg.h"
+#include "features/chat/ChatRoomSelectDlg.h"
 #include "features/chat/ChatSession.h"
+#include "platform/files/ResourcePackage.h"
+#include "platform/gui/Dialog.h"
+#include "platform/windowing/Prompter.h"
+#include "session/ClientCore.h"
 #include "session/ClientPasswordChange.h"
 #include "session/OrdoCollection.h"
 #include "session/ServerSessionAccount.h"
@@ -19,6 +24,8 @@
 #include "settings/ToolsOptionsManager.h"
 
 #include <QApplication>
+
+#include <optional>
 #include "session/ClientConnectionMgr.h"
 
 namespace nsChat
@@ -100,6 +107,34 @@ IChatEnvironment& CChatModule::GetProgramEnvironment()
     return environment;
 }
 
+void CChatModule::JoinChatRoom(CChatCollection& registry, QWidget* parent)
+{
+    CChatCollection::RoomMap rooms;
+    if (!registry.GetAllChatRooms(rooms) || rooms.empty())
+    {
+        platform::MessageBox(kNotConnectedText, platform::GetApplicationTitle(),
+                             platform::MB_OK | platform::MB_ICONERROR, parent);
+        return;
+    }
+    const auto& [sessionId, list] = *rooms.begin();
+    if (rooms.size() == 1 && list && list->size() == 1)
+    {
+        registry.OpenRoom(sessionId, list->front());
+        return;
+    }
+    int32_t chosenSession = 0;
+    std::optional<CChatRoomRecord> chosenRoom;
+    {
+        // The chooser is gone before the room's window opens.
+        CChatRoomSelectDlg chooser(registry, rooms, parent);
+        if (chooser.DoModal() != gui::IDOK)
+            return;
+        chosenSession = chooser.GetSessionId();
+        chosenRoom.emplace(chooser.GetRoom());
+    }
+    registry.OpenRoom(chosenSession, *chosenRoom);
+}
+
 void CChatModule::Install(CModuleParts& parts)
 {
     parts.makeChatCollection = [](CClientPackageStorage&) -> std::unique_ptr<IChatCollection> {
@@ -114,6 +149,11 @@ void CChatModule::Install(CModuleParts& parts)
     parts.makeChatSession = [](Zentry::ServerConnection::IServerSessionAccount& account, CClientCore& core)
         -> std::unique_ptr<Zentry::ServerConnection::CServerSession> {
         return std::make_unique<CChatSession>(account, core);
+    };
+    parts.joinChatRoom = [](CZentryModule& module, QWidget* parent) {
+        CClientCore* core = module.GetClientCore();
+        if (auto* registry = core ? dynamic_cast<CChatCollection*>(&core->GetChatCollection()) : nullptr)
+            JoinChatRoom(*registry, parent);
     };
 }
 }

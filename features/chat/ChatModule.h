@@ -5,10 +5,13 @@
 
 #include "features/chat/ChatEnvironment.h"
 
+class QWidget;
 struct CModuleParts;
 
 namespace nsChat
 {
+class CChatCollection;
+
 class CChatModule
 {
 public:
@@ -16,5 +19,14 @@ public:
     static void Install(CModuleParts& parts);
     // The program's environment of the chat.
     static IChatEnvironment& GetProgramEnvironment();
+
+    static constexpr const wchar_t* kNotConnectedText =
+        L"You are not currently connected to any servers.\r\n\r\nYou must be connected to a server to be able to "
+        L"join a chat room. Choose Account Manager from the Tools menu to setup an account and connect to a server.";
+    // Join Chat Room: the rooms of every chat session that answers; the only
+    // room of the only such session opens at once, otherwise the one the user
+    // chooses in the room chooser over the parent. Without a chat session
+    // that answers, the user is told how to get one.
+    static void JoinChatRoom(CChatCollection& registry, QWidget* parent);
 };
 }

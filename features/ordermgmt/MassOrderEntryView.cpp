@@ -457,3 +457,11 @@ bool CMassOrderEntryView::OnCmdMsg(uint32_t id, gui::CCmdUI* ui)
     }
     return CBasicTradingGrid::OnCmdMsg(id, ui);
 }
+
+void CMassOrderEntryView::CollectCommandIds(std::set<uint32_t>& ids) const
+{
+    for (const CToggle& toggle : kToggles)
+        ids.insert(toggle.command);
+    ids.insert(kFitColumns);
+    CBasicTradingGrid::CollectCommandIds(ids);
+}

@@ -17,6 +17,7 @@
 #include "trading/ordermgmt/MassOrderEntryDoc.h"
 
 #include <cstdint>
+#include <set>
 
 class CMassOrderEntryView : public CBasicTradingGrid, public IMassOrderEntryRowView
 {
@@ -100,6 +101,7 @@ public:
     void SetLiveEdits(bool on) noexcept { m_liveEdits = on; }
 
     bool OnCmdMsg(uint32_t id, gui::CCmdUI* ui) override;
+    void CollectCommandIds(std::set<uint32_t>& ids) const override;
 
 protected:
     // Notes the user's drags on the column header.

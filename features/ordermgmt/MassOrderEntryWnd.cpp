@@ -245,6 +245,13 @@ bool CMassOrderEntryWnd::OnCmdMsg(uint32_t id, gui::CCmdUI* ui)
     return m_view && m_view->OnCmdMsg(id, ui);
 }
 
+void CMassOrderEntryWnd::CollectCommandIds(std::set<uint32_t>& ids) const
+{
+    for (const CButton& button : kButtons)
+        ids.insert(button.command);
+    CZentryCtrlTabSupport<gui::CFrameWnd>::CollectCommandIds(ids);
+}
+
 bool CMassOrderEntryWnd::RunCommand(uint32_t id)
 {
     switch (id)

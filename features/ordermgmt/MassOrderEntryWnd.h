@@ -179,6 +179,7 @@ protected:
     void OnClose(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool OnCmdMsg(uint32_t id, gui::CCmdUI* ui) override;
+    void CollectCommandIds(std::set<uint32_t>& ids) const override;
 
 private:
     void BuildToolBar();

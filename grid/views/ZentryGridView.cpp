@@ -217,6 +217,9 @@ void CZentryGridView::RegisterWorkbookCommands()
 
 QPrinter& CZentryGridView::GetPrinter()
 {
+    // The program's printer, so what Print Setup chose holds here too.
+    if (gui::CWinApp* application = gui::CWinApp::Get())
+        return application->GetPrinter();
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *m_printer;

@@ -131,7 +131,8 @@ public:
     void SetViewFrame(IGridViewFrame* frame) { m_frame = frame; }
     IGridViewFrame* GetViewFrame() const;
 
-    // The printer of the print commands (made on first use).
+    // The printer of the print commands: the program's, else the view's own
+    // (made on first use).
     QPrinter& GetPrinter();
 
     void OnInitialUpdate() override;

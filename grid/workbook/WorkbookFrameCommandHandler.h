@@ -4,7 +4,9 @@
 // price sheet wizard and help. The frame offers each command it does not
 // handle itself to the installed handler before the application gets it.
 
+#include <cstdint>
 #include <optional>
+#include <set>
 
 class QMenu;
 
@@ -22,4 +24,6 @@ public:
     virtual std::optional<bool> IsChecked(unsigned) { return std::nullopt; }
     // A menu of the frame opens: the handler may add or remove its entries.
     virtual void OnMenuOpening(QMenu&) {}
+    // Adds the commands the handler runs (not those it only enables).
+    virtual void CollectCommandIds(std::set<uint32_t>&) const {}
 };

@@ -87,6 +87,8 @@ bool CModuleWorkbookCommandSite::CanOpenTradingWindow(EWorkbookTradingWindow win
         return static_cast<bool>(GetModuleParts().runUserDefaults);
     case EWorkbookTradingWindow::MassOrderEntry:
         return GetModuleParts().reopenWindow.count(L"MassOrderEntry") != 0;
+    case EWorkbookTradingWindow::JoinChatRoom:
+        return static_cast<bool>(GetModuleParts().joinChatRoom);
     default:
         return false;
     }
@@ -119,6 +121,8 @@ void CModuleWorkbookCommandSite::OpenTradingWindow(EWorkbookTradingWindow window
         GetModuleParts().runUserDefaults(*module, &m_frame);
     else if (window == EWorkbookTradingWindow::MassOrderEntry)
         module->ReopenMassOrderEntry(std::wstring());
+    else if (window == EWorkbookTradingWindow::JoinChatRoom)
+        GetModuleParts().joinChatRoom(*module, &m_frame);
 }
 
 bool CModuleWorkbookCommandSite::IsPriceSheetWizardEnabled(unsigned id)

@@ -220,6 +220,13 @@ bool CWorkbookFrameCommands::OnCommand(unsigned id)
     return true;
 }
 
+void CWorkbookFrameCommands::CollectCommandIds(std::set<uint32_t>& ids) const
+{
+    for (const auto& [id, command] : m_commands)
+        if (command.run)
+            ids.insert(id);
+}
+
 std::optional<bool> CWorkbookFrameCommands::IsEnabled(unsigned id)
 {
     const auto found = m_commands.find(id);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,7 @@ public:
     // A menu holding the favourite windows entry is updated as below, its
     // submenus searched too.
     void OnMenuOpening(QMenu& menu) override;
+    void CollectCommandIds(std::set<uint32_t>& ids) const override;
 
     // The update of the favourite windows entry: the menu that holds it gets
     // one entry per favourite after its own (commands from 33117, which then

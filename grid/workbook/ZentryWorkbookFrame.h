@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,8 @@ public:
     std::vector<std::wstring> GetReorderLabels() const;
 
     bool OnCmdMsg(uint32_t id, gui::CCmdUI* ui) override;
+    // The frame's own commands and those of its installed handler.
+    void CollectCommandIds(std::set<uint32_t>& ids) const override;
 
 protected:
     void CloseDetachedWindows() override { CloseDetachedWindows(false); }

@@ -61,6 +61,13 @@ bool CZentryWorkbookFrame::OnCmdMsg(uint32_t id, gui::CCmdUI* ui)
     return application && application != this && application->OnCmdMsg(id, ui);
 }
 
+void CZentryWorkbookFrame::CollectCommandIds(std::set<uint32_t>& ids) const
+{
+    gui::CCmdTarget::CollectCommandIds(ids);
+    if (m_commands)
+        m_commands->CollectCommandIds(ids);
+}
+
 void CZentryWorkbookFrame::RegisterCommands()
 {
     OnCommand(ID_SWITCH_MODE, [this] {

@@ -786,7 +786,8 @@ void CZentryWorkbookFrame::RestoreDetachedZOrder()
         window->RestoreZOrder();
 }
 
-bool CZentryWorkbookFrame::CanRenameCurrentSheet() const { return IsDesignMode(); }
+// A watch list is the trader's own and is renamed in trading mode too.
+bool CZentryWorkbookFrame::CanRenameCurrentSheet() const { return IsDesignMode() || IsWatchListTab(GetCurrentTab()); }
 
 void CZentryWorkbookFrame::RenameCurrentSheet()
 {

@@ -101,7 +101,9 @@ public:
     // Each answers null (or false) when the package has no resource of that id.
     bool LoadString(uint32_t id, std::wstring& text) const;
     const MenuItemResource* FindMenu(uint32_t id) const;
+    const std::map<uint32_t, MenuItemResource>& GetMenus() const { return m_menus; }
     const std::vector<AcceleratorResource>* FindAccelerators(uint32_t id) const;
+    const std::map<uint32_t, std::vector<AcceleratorResource>>& GetAcceleratorTables() const { return m_accelerators; }
     const DialogResource* FindDialog(uint32_t id) const;
     const ToolbarResource* FindToolbar(uint32_t id) const;
     const std::map<uint32_t, ToolbarResource>& GetToolbars() const { return m_toolbars; }

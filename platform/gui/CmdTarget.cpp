@@ -30,4 +30,12 @@ bool CCmdTarget::OnCmdMsg(uint32_t id, CCmdUI* ui)
     handler();
     return true;
 }
+
+void CCmdTarget::CollectCommandIds(std::set<uint32_t>& ids) const
+{
+    for (const auto& [id, handler] : m_commands)
+        ids.insert(id);
+    for (const auto& [id, updater] : m_updaters)
+        ids.insert(id);
+}
 }

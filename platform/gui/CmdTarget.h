@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 class QAction;
@@ -62,6 +63,11 @@ public:
     // The command handlers of this target (its message map).
     void OnCommand(uint32_t id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
     void OnUpdateCommandUI(uint32_t id, std::function<void(CCmdUI&)> updater) { m_updaters[id] = std::move(updater); }
+
+    // Adds the commands this target runs or updates itself (its command
+    // table), not those of the targets it routes to. A target that answers
+    // commands in its own OnCmdMsg adds those too.
+    virtual void CollectCommandIds(std::set<uint32_t>& ids) const;
 
 private:
     std::map<uint32_t, std::function<void()>> m_commands;

@@ -1,10 +1,12 @@
 #include "platform/gui/WinApp.h"
 
 #include <QApplication>
+#include <QPrinter>
 #include <QWidget>
 
 #include "platform/gui/DefaultColormap.h"
 #include "platform/gui/GuardedApplication.h"
+#include "platform/gui/GXGridPrinter.h"
 #include "platform/gui/Resources.h"
 
 namespace gui
@@ -60,4 +62,13 @@ int CWinApp::Run()
 }
 
 void CWinApp::Quit(int code) { QApplication::exit(code); }
+
+QPrinter& CWinApp::GetPrinter()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+bool CWinApp::OnFilePrintSetup() { return CGXGridPrinter::PrintSetup(GetPrinter(), m_mainWnd); }
 }

@@ -15,6 +15,7 @@
 #include "platform/gui/WindowThreadLoop.h"
 
 class QApplication;
+class QPrinter;
 class QWidget;
 
 namespace gui
@@ -45,6 +46,13 @@ public:
     QWidget* GetMainWnd() const { return m_mainWnd; }
     void SetMainWnd(QWidget* window) { m_mainWnd = window; }
 
+    // The printer the program prints on: its windows print and preview
+    // there, so the page and printer chosen in Print Setup hold for all.
+    QPrinter& GetPrinter();
+    // The framework's Print Setup: the page setup dialog on that printer,
+    // owned by the main window; whether the user confirmed it.
+    bool OnFilePrintSetup();
+
     static CWinApp* Get() { return s_instance; }
 
 private:
@@ -59,6 +67,7 @@ private:
     CDocManager m_docManager;
     QWidget* m_mainWnd = nullptr;
     CScreenPlacement m_placement;
+    std::unique_ptr<QPrinter> m_printer;
     static CWinApp* s_instance;
 };
 }

@@ -157,9 +157,37 @@
 //                written for every chat room window not destroyed: whether
 //                it shows and what it belongs to (the main window, nothing,
 //                another)
+//   choose:<menu>|<item>...  the main window's menu bar entry is chosen as a
+//                user does: each menu of the path opens (its entries updated),
+//                and the item of that text (without its "&" and shortcut) is
+//                clicked; "CHOSEN <path> ok" is written, or "disabled" (the
+//                item greyed, nothing chosen) or "missing"
+//   menus        "MENUBAR <title>|<title>..." is written for the main window's
+//                menu bar, then "MENUITEMS <title> = <item>|<item>..." for each
+//                of its menus and submenus as they show once opened (a
+//                submenu as "<text>>", separators left out); the texts keep
+//                their "&"
+//   commands     "COMMANDS <class> <id> <id>..." is written for the
+//                application and for every frame, view and document that
+//                exists, one line a class: the commands their tables hold
+//                (a splitter view, which only a price sheet of panes shows,
+//                is made for the report)
+//   dialog:<path>  the next modal dialog that opens is written to a PNG file
+//                (when a path is given) and cancelled; "DIALOG <title>" is
+//                written
+//   room:<name>  the next chat room chooser that opens chooses the room of
+//                that name and is confirmed; "ROOMCHOSEN <name> ok" (or
+//                failed, after which it is cancelled) is written
+//   chatroom:<room>|<path>  waits up to 30 s for the chat room window of
+//                that room; "CHATROOM <title> messages <n>" is written with
+//                the messages its list shows, and the window is written to a
+//                PNG file when a path is given ("CHATROOM <room> none"
+//                without one)
 //   exit         the Exit command runs
 //   wait         "READY" is written; the first message box then runs Exit
 // Afterwards "EXIT <code>" is written and the program ends with that code.
+
+#include <cxxabi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -168,10 +196,13 @@
 #include <functional>
 #include <iterator>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <QAbstractButton>
@@ -181,6 +212,9 @@
 #include <QElapsedTimer>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -196,6 +230,7 @@
 #include "app/shell/ZentryRecentFileList.h"
 #include "app/shell/ZentryStatusBar.h"
 #include "features/chat/ChatRoomDlg.h"
+#include "features/chat/ChatRoomSelectDlg.h"
 #include "features/instruments/InstSelectDlg.h"
 #include "features/instruments/PriceCellWindows.h"
 #include "features/ticker/TickerDlg.h"
@@ -210,6 +245,7 @@
 #include "features/wizard/WizardSettings.h"
 #include "grid/views/ZentryGridView.h"
 #include "grid/views/ZentryPictureReg.h"
+#include "grid/views/ZentrySplitterView.h"
 #include "grid/workbook/GridSheet.h"
 #include "grid/workbook/WebSheet.h"
 #include "platform/framework/Archive.h"
@@ -227,9 +263,13 @@
 #include "trading/deals/SessionDealCache.h"
 #include "trading/priceentry/PriceEntryDlg.h"
 #include "ui/edits/NumEditWnd.h"
+#include "ui/lists/KXListCtrl.h"
 #include "app/shell/ZentryAppModule.h"
 #include "app/program/ProgramLayers.h"
+#include "platform/gui/CmdTarget.h"
+#include "platform/gui/DocView.h"
 #include "platform/gui/ListBox.h"
+#include "platform/gui/ListCtrl.h"
 #include "platform/windowing/Menu.h"
 #include "platform/windowing/Prompter.h"
 #include "platform/text/Text.h"
@@ -366,6 +406,18 @@ private:
                 main = OpenWorkbookFile(step.substr(5), main);
             else if (RunDayStep(step, main))
                 continue;
+            else if (step.rfind("choose:", 0) == 0)
+                ChooseMenuItem(main, step.substr(7));
+            else if (step == "menus")
+                ReportMenus(main);
+            else if (step == "commands")
+                ReportCommands();
+            else if (step.rfind("dialog:", 0) == 0)
+                AnswerNextDialog(step.substr(7));
+            else if (step.rfind("room:", 0) == 0)
+                AnswerNextRoomChooser(step.substr(5));
+            else if (step.rfind("chatroom:", 0) == 0)
+                ReportChatRoom(step.substr(9));
             else if (step == "exit")
                 OnCmdMsg(kExit, nullptr);
             else if (step == "wait")
@@ -384,6 +436,218 @@ private:
                 if (!(*list)[i].empty())
                     entries += (entries.empty() ? "" : "|") + platform::ToUtf8((*list)[i]);
         std::cout << "RECENT " << (entries.empty() ? std::string("none") : entries) << std::endl;
+    }
+
+    // A menu entry's text as the user reads it: without its "&" marks and
+    // its shortcut.
+    static std::string ShownText(const QAction& action)
+    {
+        QString text = action.text();
+        if (const qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0)
+            text.truncate(tab);
+        QString shown;
+        for (qsizetype at = 0; at < text.size(); ++at)
+        {
+            // "&&" shows one "&"; a single "&" marks the mnemonic.
+            if (text[at] == QLatin1Char('&'))
+            {
+                if (at + 1 >= text.size() || text[at + 1] != QLatin1Char('&'))
+                    continue;
+                ++at;
+            }
+            shown += text[at];
+        }
+        return shown.toStdString();
+    }
+
+    static QAction* FindShownAction(const QList<QAction*>& actions, const std::string& text)
+    {
+        for (QAction* action : actions)
+            if (!action->isSeparator() && ShownText(*action) == text)
+                return action;
+        return nullptr;
+    }
+
+    static void ChooseMenuItem(QWidget* main, const std::string& path)
+    {
+        std::vector<std::string> labels;
+        std::istringstream split(path);
+        for (std::string label; std::getline(split, label, '|');)
+            labels.push_back(label);
+        auto* frame = qobject_cast<QMainWindow*>(main);
+        QAction* action = frame && !labels.empty() ? FindShownAction(frame->menuBar()->actions(), labels[0]) : nullptr;
+        std::vector<QMenu*> opened;
+        for (size_t depth = 1; action && depth < labels.size(); ++depth)
+        {
+            QMenu* menu = action->menu();
+            if (!menu)
+            {
+                action = nullptr;
+                break;
+            }
+            // Opening a menu updates its entries, as a click on its title does.
+            menu->popup(main->mapToGlobal(QPoint(20 + 40 * static_cast<int>(depth), 20)));
+            opened.push_back(menu);
+            Settle(50);
+            action = FindShownAction(menu->actions(), labels[depth]);
+        }
+        const bool enabled = action && !action->menu() && action->isEnabled();
+        for (auto menu = opened.rbegin(); menu != opened.rend(); ++menu)
+            (*menu)->hide();
+        std::cout << "CHOSEN " << path << (!action || action->menu() ? " missing" : enabled ? " ok" : " disabled")
+                  << std::endl;
+        if (enabled)
+            action->trigger();
+        Settle(100);
+    }
+
+    static void ReportMenuItems(QMenu& menu, const std::string& title)
+    {
+        menu.popup(QPoint(10, 10));
+        Settle(50);
+        std::string items;
+        std::vector<std::pair<QMenu*, std::string>> submenus;
+        for (QAction* action : menu.actions())
+        {
+            if (action->isSeparator())
+                continue;
+            const std::string text = action->text().toStdString();
+            items += (items.empty() ? "" : "|") + text + (action->menu() ? ">" : "");
+            if (action->menu())
+                submenus.emplace_back(action->menu(), title + ">" + text);
+        }
+        std::cout << "MENUITEMS " << title << " = " << items << std::endl;
+        for (const auto& [submenu, subtitle] : submenus)
+            ReportMenuItems(*submenu, subtitle);
+        menu.hide();
+    }
+
+    static void ReportMenus(QWidget* main)
+    {
+        auto* frame = qobject_cast<QMainWindow*>(main);
+        if (!frame)
+        {
+            std::cout << "MENUBAR none" << std::endl;
+            return;
+        }
+        std::string titles;
+        for (QAction* top : frame->menuBar()->actions())
+            titles += (titles.empty() ? "" : "|") + top->text().toStdString();
+        std::cout << "MENUBAR " << titles << std::endl;
+        for (QAction* top : frame->menuBar()->actions())
+            if (QMenu* menu = top->menu())
+                ReportMenuItems(*menu, top->text().toStdString());
+    }
+
+    static std::string ClassName(const gui::CCmdTarget& target)
+    {
+        const char* mangled = typeid(target).name();
+        int status = 0;
+        char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+        std::string text = status == 0 && name ? name : mangled;
+        std::free(name);
+        return text;
+    }
+
+    void ReportCommands()
+    {
+        Settle(100);
+        std::map<std::string, std::set<uint32_t>> tables;
+        const auto add = [&tables](const gui::CCmdTarget* target) {
+            if (target)
+                target->CollectCommandIds(tables[ClassName(*target)]);
+        };
+        CollectCommandIds(tables["application"]);
+        const CZentrySplitterView splitter;
+        add(&splitter);
+        for (QWidget* widget : QApplication::allWidgets())
+        {
+            add(dynamic_cast<const gui::CCmdTarget*>(widget));
+            if (auto* frame = dynamic_cast<CZentryWorkbookFrame*>(widget))
+                add(frame->GetDocument());
+            else if (auto* other = dynamic_cast<gui::CFrameWnd*>(widget))
+                add(other->GetActiveDocument());
+        }
+        for (const auto& [name, ids] : tables)
+        {
+            std::cout << "COMMANDS " << name;
+            for (const uint32_t id : ids)
+                std::cout << " " << id;
+            std::cout << std::endl;
+        }
+    }
+
+    // Runs the handler once, on the next modal dialog of the kind that shows.
+    template <typename Dialog> static void OnNextModal(std::function<void(Dialog&)> handler)
+    {
+        auto* poll = new QTimer();
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, handler] {
+            auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            handler(*dialog);
+        });
+        poll->start(50);
+    }
+
+    static void AnswerNextDialog(const std::string& path)
+    {
+        OnNextModal<QDialog>([path](QDialog& dialog) {
+            Settle(200);
+            std::cout << "DIALOG " << dialog.windowTitle().toStdString() << std::endl;
+            if (!path.empty())
+                dialog.grab().save(QString::fromStdString(path), "PNG");
+            dialog.reject();
+        });
+    }
+
+    static void AnswerNextRoomChooser(const std::string& name)
+    {
+        OnNextModal<nsChat::CChatRoomSelectDlg>([name](nsChat::CChatRoomSelectDlg& dialog) {
+            CKXListCtrl& list = dialog.GetList();
+            for (int row = 0; row < list.GetItemCount(); ++row)
+                for (int column = 0; column < 3; ++column)
+                    if (platform::ToUtf8(list.GetItemText(row, column)) == name)
+                    {
+                        list.clearSelection();
+                        list.SelectItem(row);
+                        std::cout << "ROOMCHOSEN " << name << " ok" << std::endl;
+                        dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+                        return;
+                    }
+            std::cout << "ROOMCHOSEN " << name << " failed" << std::endl;
+            dialog.EndDialog(gui::IDCANCEL);
+        });
+    }
+
+    static nsChat::CChatRoomDlg* FindChatRoomWindow(const std::string& name)
+    {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* room = dynamic_cast<nsChat::CChatRoomDlg*>(widget);
+                room && room->isVisible() && platform::ToUtf8(room->GetRoomRecord().GetName()) == name)
+                return room;
+        return nullptr;
+    }
+
+    static void ReportChatRoom(const std::string& text)
+    {
+        const std::string name = text.substr(0, text.find('|'));
+        const std::string path = text.find('|') == std::string::npos ? std::string() : text.substr(text.find('|') + 1);
+        SettleUntil([&name] { return FindChatRoomWindow(name) != nullptr; });
+        Settle(300);
+        nsChat::CChatRoomDlg* room = FindChatRoomWindow(name);
+        if (!room)
+        {
+            std::cout << "CHATROOM " << name << " none" << std::endl;
+            return;
+        }
+        auto* list = dynamic_cast<gui::CListCtrl*>(room->GetDlgItem(nsChat::CChatRoomDlg::kListId));
+        std::cout << "CHATROOM " << room->windowTitle().toStdString() << " messages "
+                  << (list ? list->GetItemCount() : 0) << std::endl;
+        if (!path.empty())
+            room->grab().save(QString::fromStdString(path), "PNG");
     }
 
     // Runs the loop for a while: what the server's answers queued (prices,
@@ -1077,28 +1341,21 @@ private:
         for (std::string part; std::getline(split, part, '|');)
             parts.push_back(part);
         parts.resize(4);
-        auto* poll = new QTimer();
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, parts] {
-            auto* dialog = dynamic_cast<CPriceEntryDlg*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            poll->stop();
-            poll->deleteLater();
-            std::cout << "ENTRY " << dialog->windowTitle().toStdString() << " statuses ";
-            auto* statuses = qobject_cast<QComboBox*>(dialog->GetDlgItem(CPriceEntryDlg::kStatusCombo));
+        OnNextModal<CPriceEntryDlg>([parts](CPriceEntryDlg& dialog) {
+            std::cout << "ENTRY " << dialog.windowTitle().toStdString() << " statuses ";
+            auto* statuses = qobject_cast<QComboBox*>(dialog.GetDlgItem(CPriceEntryDlg::kStatusCombo));
             for (int index = 0; statuses && index < statuses->count(); ++index)
                 std::cout << (index ? "|" : "") << statuses->itemText(index).toStdString();
             std::cout << std::endl;
-            const std::string failure = EnterPrice(*dialog, statuses, parts);
+            const std::string failure = EnterPrice(dialog, statuses, parts);
             if (!failure.empty())
             {
                 std::cout << "ENTERED failed: " << failure << std::endl;
-                dialog->EndDialog(gui::IDCANCEL);
+                dialog.EndDialog(gui::IDCANCEL);
                 return;
             }
             std::cout << "ENTERED ok" << std::endl;
         });
-        poll->start(50);
     }
 
     static std::string EnterPrice(CPriceEntryDlg& dialog, QComboBox* statuses, const std::vector<std::string>& parts)
@@ -1250,23 +1507,16 @@ private:
         for (std::string part; std::getline(split, part, '|');)
             parts.push_back(part);
         parts.resize(3);
-        auto* poll = new QTimer();
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, parts] {
-            auto* wizard = dynamic_cast<CWizardWithTitle*>(QApplication::activeModalWidget());
-            if (!wizard || !wizard->isVisible())
-                return;
-            poll->stop();
-            poll->deleteLater();
-            const std::string missing = GoThroughWizard(*wizard, parts);
+        OnNextModal<CWizardWithTitle>([parts](CWizardWithTitle& wizard) {
+            const std::string missing = GoThroughWizard(wizard, parts);
             if (missing.empty())
             {
                 std::cout << "WIZARD finished" << std::endl;
                 return;
             }
             std::cout << "WIZARD failed: " << missing << std::endl;
-            wizard->PressButton(gui::IDCANCEL);
+            wizard.PressButton(gui::IDCANCEL);
         });
-        poll->start(50);
     }
 
     // The page shown: its title written, the sheet grabbed.
@@ -1351,13 +1601,8 @@ private:
     static void AnswerPeriodTypeDialog(const std::string& count, const std::string& prefix,
                                        std::shared_ptr<std::string> result)
     {
-        auto* poll = new QTimer();
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, count, prefix, result] {
-            auto* dialog = dynamic_cast<nsWorkbookWiz::CAddSequenceDlg*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            poll->stop();
-            poll->deleteLater();
+        OnNextModal<nsWorkbookWiz::CAddSequenceDlg>([count, prefix, result](nsWorkbookWiz::CAddSequenceDlg& added) {
+            nsWorkbookWiz::CAddSequenceDlg* dialog = &added;
             auto* sequences =
                 qobject_cast<QComboBox*>(dialog->GetDlgItem(nsWorkbookWiz::CAddSequenceDlg::kSequence));
             for (int index = 0; sequences && index < sequences->count() && dialog->GetEntries().empty(); ++index)
@@ -1381,7 +1626,6 @@ private:
             if (dialog->isVisible())
                 dialog->EndDialog(gui::IDCANCEL);
         });
-        poll->start(50);
     }
 
     void ShowAccounts(const std::string& path)

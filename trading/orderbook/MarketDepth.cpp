@@ -393,6 +393,12 @@ bool CMarketDepth::OnCmdMsg(uint32_t id, gui::CCmdUI* ui)
     return CZentryCtrlTabSupport<gui::CFrameWnd>::OnCmdMsg(id, ui);
 }
 
+void CMarketDepth::CollectCommandIds(std::set<uint32_t>& ids) const
+{
+    ids.insert(kToggleViewCommand);
+    CZentryCtrlTabSupport<gui::CFrameWnd>::CollectCommandIds(ids);
+}
+
 void CMarketDepth::OnOptionsChanged(int32_t kind)
 {
     if (kind == kAppearanceKind && m_view)

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <QLabel>
@@ -154,6 +155,7 @@ public:
     ICheckListChooser& GetColumnChooser() override { return m_chooser; }
 
     bool OnCmdMsg(uint32_t id, gui::CCmdUI* ui) override;
+    void CollectCommandIds(std::set<uint32_t>& ids) const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -125,6 +125,12 @@ bool CMarketDepthView::OnCmdMsg(uint32_t id, gui::CCmdUI* ui)
     }
 }
 
+void CMarketDepthView::CollectCommandIds(std::set<uint32_t>& ids) const
+{
+    ids.insert({kAutosizeCommand, kSelectColumnsCommand, kAggregateViewCommand, ID_EDIT_COPY});
+    CBasicTradingGrid::CollectCommandIds(ids);
+}
+
 bool CMarketDepthView::OnShortcutCommand(int32_t command)
 {
     if (command == kToggleAggregatedShortcut)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "grid/views/BasicTradingGrid.h"
@@ -41,6 +42,7 @@ public:
 
     void OnInitialUpdate() override;
     bool OnCmdMsg(uint32_t id, gui::CCmdUI* ui) override;
+    void CollectCommandIds(std::set<uint32_t>& ids) const override;
     bool OnShortcutCommand(int32_t command) override;
     void UpdateMenuItemStates(CMenuMgr& manager, CGridDispObj* object) override;
     std::wstring GetTooltipText(gridmodel::ROWCOL row, gridmodel::ROWCOL col, CGridDispObj*& object) override;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <iterator>
 
 #include <cwchar>
 #include "grid/interests/InterestContext.h"
@@ -511,6 +512,16 @@ bool COrderBookFrame::OnCmdMsg(uint32_t id, gui::CCmdUI* ui)
     if (!ui && RunCommand(id))
         return true;
     return CZentryCtrlTabSupport<gui::CFrameWnd>::OnCmdMsg(id, ui);
+}
+
+void COrderBookFrame::CollectCommandIds(std::set<uint32_t>& ids) const
+{
+    ids.insert(std::begin(kMoveCommands), std::end(kMoveCommands));
+    for (const uint32_t base : kMenuBases)
+        for (uint32_t item = base; item <= base + kOtherItem; ++item)
+            ids.insert(item);
+    ids.insert({kFirm, kWithhold, kDelete, kSelectAll, kShowAllColumns, kAlwaysOnTopCommand});
+    CZentryCtrlTabSupport<gui::CFrameWnd>::CollectCommandIds(ids);
 }
 
 void COrderBookFrame::changeEvent(QEvent* event)

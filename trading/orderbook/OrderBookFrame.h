@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,7 @@ public:
 
 protected:
     bool OnCmdMsg(uint32_t id, gui::CCmdUI* ui) override;
+    void CollectCommandIds(std::set<uint32_t>& ids) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

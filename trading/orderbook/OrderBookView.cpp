@@ -476,6 +476,12 @@ bool COrderBookView::OnCmdMsg(uint32_t id, gui::CCmdUI* ui)
     return false;
 }
 
+void COrderBookView::CollectCommandIds(std::set<uint32_t>& ids) const
+{
+    ids.insert(kSelectAllCommand);
+    CBasicTradingGrid::CollectCommandIds(ids);
+}
+
 void COrderBookView::UpdateMenuItemStates(CMenuMgr& manager, CGridDispObj* object)
 {
     manager.SetItemState(ID_EDIT_COPY, 0);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,7 @@ public:
     // The trading grid's set-up, then the book's rows, fonts and styles.
     void OnInitialUpdate() override;
     bool OnCmdMsg(uint32_t id, gui::CCmdUI* ui) override;
+    void CollectCommandIds(std::set<uint32_t>& ids) const override;
     bool SetCurrentCell(gridmodel::ROWCOL row, gridmodel::ROWCOL col,
                         unsigned flags = gridmodel::kUpdateNow) override;
     void UpdateMenuItemStates(CMenuMgr& manager, CGridDispObj* object) override;

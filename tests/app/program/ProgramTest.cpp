@@ -6,11 +6,14 @@
 // output.
 
 #include "platform/files/CaptureFile.h"
+#include "platform/files/ResourcePackage.h"
 #include "platform/system/ChildProcess.h"
+#include "platform/text/Text.h"
 #include "settings/PersistableDispatch.h"
 #include "ui/dialogs/KXAboutBox.h"
 
 #include "tests/app/AccountsFixture.h"
+#include "tests/app/MenuMnemonics.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
@@ -26,6 +29,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1371,4 +1376,313 @@ TEST(ProgramTradersDay, EveryWindowOpenAcrossDisconnectsAndTheExit)
     for (const char* file : {"ToolsOptions.cfg", "WindowsPos.cfg", "FavouriteWindows.cfg", "WorkbookAccountMappings.cfg"})
         EXPECT_TRUE(fs::exists(user.Config() / file)) << file;
     EXPECT_TRUE(fs::exists(accountsPng));
+}
+
+namespace
+{
+// Every command a menu, toolbar or accelerator table of the resource package
+// sends.
+void AddMenuCommands(const platform::MenuItemResource& menu, std::set<uint32_t>& ids)
+{
+    for (const platform::MenuItemResource& item : menu.children)
+    {
+        if (item.popup)
+            AddMenuCommands(item, ids);
+        else if (!item.separator)
+            ids.insert(item.id);
+    }
+}
+
+std::set<uint32_t> ResourceCommands(const platform::CResourcePackage& package)
+{
+    std::set<uint32_t> ids;
+    for (const auto& [id, menu] : package.GetMenus())
+        AddMenuCommands(menu, ids);
+    for (const auto& [id, toolbar] : package.GetToolbars())
+        for (const uint32_t button : toolbar.buttons)
+            if (button != 0)
+                ids.insert(button);
+    for (const auto& [id, table] : package.GetAcceleratorTables())
+        for (const platform::AcceleratorResource& key : table)
+            ids.insert(key.command);
+    return ids;
+}
+
+// The "COMMANDS <class> <id>..." lines of a run, by class.
+std::map<std::string, std::set<uint32_t>> CommandTables(const std::string& out)
+{
+    std::map<std::string, std::set<uint32_t>> tables;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("COMMANDS ", 0) != 0)
+            continue;
+        std::istringstream words(line.substr(9));
+        std::string name;
+        words >> name;
+        std::set<uint32_t>& ids = tables[name];
+        for (uint32_t id = 0; words >> id;)
+            ids.insert(id);
+    }
+    return tables;
+}
+
+// Commands the windows handle that no menu, toolbar or accelerator table of
+// the resource package sends, and how a user reaches each: from what a
+// window builds itself, or as the second identifier of a command the package
+// sends (the twin).
+struct ReachedOtherwise
+{
+    uint32_t first, last;
+    uint32_t twin;
+    const char* how;
+};
+const ReachedOtherwise kReachedOtherwise[] = {
+    {1000, 1011, 0, "the order book toolbar's step menus, which the window builds under its first four buttons"},
+    {1100, 1111, 0, "(as 1000)"},
+    {1200, 1211, 0, "(as 1000)"},
+    {1300, 1311, 0, "(as 1000)"},
+    {32958, 32958, 0, "Always on Top in the order book window's own menu"},
+    {32952, 32957, 0, "the workbook frame's formatting bar: its border style button and the button's tear-off"},
+    {32959, 32964, 0, "(as 32952)"},
+    {32965, 32969, 0, "the formatting bar's colour buttons and its font face and size boxes"},
+    {33117, 33168, 0, "the favourite windows the workbook frame lists in Window > Favourites as the menu opens"},
+    {33191, 33191, 0, "Always On Top, which the workbook frame adds to its Window menu in single-frame mode"},
+    {32826, 32826, 57600, "the application's second New"},
+    {32928, 32928, 32981, "the second Join Chat Room"},
+    {32973, 32973, 32930, "the second Deal Basket"},
+    {33183, 33183, 32976, "the second Duplicate Sheet"},
+    {1929, 1929, 33113, "the market depth frame's switch of its view, as the header menu's Aggregate View"},
+    {57608, 57608, 57607, "printing without the print dialog"},
+};
+
+bool IsReachedOtherwise(uint32_t id)
+{
+    for (const ReachedOtherwise& entry : kReachedOtherwise)
+        if (id >= entry.first && id <= entry.last)
+            return true;
+    return false;
+}
+
+// The entries of each menu a run reported (a menu bar, a menu of it as it
+// showed, a cell's popup), each as "<what>: <entry>|<entry>...", with the
+// entries' texts as shown ("&" kept, greyed and submenu marks taken off).
+std::vector<std::pair<std::string, std::vector<std::wstring>>> ShownMenus(const std::string& out)
+{
+    std::vector<std::pair<std::string, std::vector<std::wstring>>> menus;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::string what;
+        std::string items;
+        if (line.rfind("MENUBAR ", 0) == 0)
+        {
+            what = "menu bar";
+            items = line.substr(8);
+        }
+        else if (line.rfind("MENUITEMS ", 0) == 0 && line.find(" = ") != std::string::npos)
+        {
+            what = line.substr(10, line.find(" = ") - 10);
+            items = line.substr(line.find(" = ") + 3);
+        }
+        else if (line.rfind("MENU ", 0) == 0 && line != "MENU none")
+        {
+            what = "cell menu";
+            items = line.substr(5);
+        }
+        else
+            continue;
+        std::vector<std::wstring> texts;
+        std::istringstream split(items);
+        for (std::string item; std::getline(split, item, '|');)
+        {
+            if (item == "-")
+                continue;
+            if (item.size() > 1 && item.front() == '[' && item.back() == ']')
+                item = item.substr(1, item.size() - 2);
+            if (!item.empty() && item.back() == '>')
+                item.pop_back();
+            texts.push_back(platform::FromUtf8(item));
+        }
+        menus.emplace_back(what + ": " + items, texts);
+    }
+    return menus;
+}
+}
+
+// Every command the program's frames, views and application handle can be
+// reached: from a menu, a toolbar or an accelerator table of the resource
+// package, or as the list above says. The run opens a window of every kind
+// (a workbook with grid, web and watch-list tabs, a detached watch list, a
+// market depth, an order book and the mass order entry window) and reports
+// their command tables. The menus it shows in design and trading mode, grid
+// and web tabs and a cell's popups, give each mnemonic to one entry. A suite
+// of its own, so a process of its own.
+TEST(ProgramReach, EveryCommandTheWindowsHandleIsInAMenuAToolbarOrAnAcceleratorOrReachedOtherwise)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "reach.scenario", std::string(kFuturesScenario) +
+                                                         "price 102 bid 117.02 10\n"
+                                                         "price 102 ask 117.05 15\n");
+    ScenarioServerProgram server(user / "reach.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        PlaceBoblPricesObject("") +
+            "menus;menu:2,2;menu:8,6;mode:trading;text:2,2=117.02;menus;menu:2,2;menu:8,6;cell:2,2;command:32910;"
+            "answer:Main|Futures||;command:33179;command:33183;command:32936;command:32935;mode:design;"
+            "command:32839;menus;mode:trading;menus;commands;saveas:" +
+            (user / "Reach.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+
+    const std::map<std::string, std::set<uint32_t>> tables = CommandTables(run.out);
+    for (const char* kind : {"application", "CZentryWorkbookFrame", "CZentryGridView", "CZentryWebView",
+                             "CZentrySplitterView", "CZentryWatchListView", "CZentryDetachedWnd", "CZentryDoc",
+                             "CMarketDepth", "CMarketDepthView", "COrderBookFrame", "COrderBookView",
+                             "CMassOrderEntryWnd", "CMassOrderEntryView"})
+        EXPECT_TRUE(tables.count(kind)) << kind << " was not open:\n" << run.out;
+
+    platform::CResourcePackage package;
+    std::wstring error;
+    ASSERT_TRUE(package.Parse(Package(), error));
+    const std::set<uint32_t> reached = ResourceCommands(package);
+    std::map<uint32_t, std::string> unreached;
+    std::set<uint32_t> handled;
+    for (const auto& [kind, ids] : tables)
+        for (const uint32_t id : ids)
+        {
+            handled.insert(id);
+            if (!reached.count(id) && !IsReachedOtherwise(id))
+                unreached[id] += " " + kind;
+        }
+    std::string report;
+    for (const auto& [id, kinds] : unreached)
+        report += std::to_string(id) + kinds + "\n";
+    EXPECT_EQ("", report) << "handled (by) but sent by no menu, toolbar or accelerator";
+    // The list holds no command that nothing handles, and a twin is sent by
+    // the package.
+    for (const ReachedOtherwise& entry : kReachedOtherwise)
+    {
+        for (uint32_t id = entry.first; id <= entry.last; ++id)
+            EXPECT_TRUE(handled.count(id)) << id << " is handled by none";
+        if (entry.twin)
+            EXPECT_TRUE(reached.count(entry.twin)) << entry.twin;
+    }
+
+    // Each menu bar and menu as it showed, and each cell popup.
+    const auto menus = ShownMenus(run.out);
+    EXPECT_GE(menus.size(), 40u) << run.out;
+    for (const auto& [menu, texts] : menus)
+        EXPECT_EQ(menutest::SharedMnemonics(texts), L"") << menu;
+}
+
+// File > Print Setup... opens the page setup of the program's printer, on
+// which the grids print.
+TEST(ProgramPrinting, PrintSetupOpensThePageSetupOfTheProgramsPrinter)
+{
+    ProgramUser user;
+    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_print_setup.png";
+    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
+    fs::remove(png);
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      "dialog:" + png + ";choose:File|Print Setup...;exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "CHOSEN File|Print Setup... ok\nDIALOG Page Setup\n")) << run.out;
+    EXPECT_TRUE(fs::exists(png));
+}
+
+namespace
+{
+// A scenario file of the repository with lines replaced; each must be there.
+std::string ScenarioWith(const std::string& name, const std::vector<std::pair<std::string, std::string>>& replaced)
+{
+    std::string scenario =
+        testsupport::ReadFileBytes(ZENTRY_SOURCE_DIR "/tests/support/tradingserver/scenarios/" + name);
+    for (const auto& [line, replacement] : replaced)
+    {
+        const size_t at = scenario.find(line);
+        EXPECT_NE(at, std::string::npos) << line;
+        if (at != std::string::npos)
+            scenario.replace(at, line.size(), replacement);
+    }
+    return scenario;
+}
+
+// The README's example account: "Example", ann on 127.0.0.1 at the port,
+// the server's key file loaded, her password remembered and Chat ticked,
+// with the chat server at the chat port.
+void SaveExampleAccount(const ProgramUser& user, uint16_t port, uint16_t chatPort, const fs::path& keyFile)
+{
+    std::wstring key;
+    ASSERT_TRUE(LoadProgramRegistryKey(key));
+    accountstest::AccountsWorld world;
+    world.type->GetServices().keyText = nullptr;
+    world.type->GetServices().machineKeyText = nullptr;
+    auto account = world.MakeAccount(L"Example", L"127.0.0.1", L"ann");
+    account->GetMainEndpoint().port = port;
+    account->GetChatEndpoint().port = chatPort;
+    account->SetAutoConnect(false);
+    ASSERT_TRUE(account->GetKeyDirectory().LoadFile(keyFile.wstring(), true));
+    account->SetFlags(CAccountLoginDetails::kOwnProxySettings | CAccountLoginDetails::kPasswordRemembered);
+    account->SetPassword(L"secret");
+    account->SetChatEnabled(true);
+    world.list.Insert(std::move(account));
+    ASSERT_TRUE(world.list.Save(key, user.Config().wstring() + L"/"));
+}
+}
+
+// A newcomer's chat: the README's example account on the example market and
+// the example chat peer (both proving themselves with the market's key file)
+// connects, and Trading > Join Chat Room... offers the peer's rooms and the
+// room chosen opens with its messages. A suite of its own, so a process of
+// its own.
+TEST(ProgramChat, JoinChatRoomInTheTradingMenuOpensTheRoomChosen)
+{
+    ProgramUser user;
+    const fs::path keyFile = user / "example.kxk";
+    testsupport::WriteFileBytes(user / "example.scenario",
+                                ScenarioWith("example.scenario", {{"port 11997\n", "port 0\n"},
+                                                                  {"keyfile example.kxk\n",
+                                                                   "keyfile " + keyFile.string() + "\n"}}));
+    // The chat peer writes its key into the same key file, beside the
+    // market's. Its news room, which opens by itself at logon, is joined here
+    // from the menu as well: the room that opens at logon is the main
+    // window's own tests' matter.
+    testsupport::WriteFileBytes(user / "chat.scenario",
+                                "port 0\n" + ScenarioWith("chat.scenario", {{"keyfile example.kxk\n",
+                                                                            "keyfile " + keyFile.string() + "\n"},
+                                                                           {"News for everybody\" 0x20F\n",
+                                                                            "News for everybody\" 0x0F\n"}}));
+    ScenarioServerProgram server(user / "example.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ScenarioServerProgram chat(user / "chat.scenario", SCRIPTED_CHAT_PEER_PATH);
+    const uint16_t chatPort = chat.WaitForPort();
+    ASSERT_NE(chatPort, 0);
+    FirstRunToolsOptions(user);
+    ASSERT_NO_FATAL_FAILURE(SaveExampleAccount(user, port, chatPort, keyFile));
+
+    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_chat_room.png";
+    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
+    fs::remove(png);
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      "connect:Example;room:Desk;choose:Trading|Join Chat Room...;chatroom:Desk|" +
+                                          png + ";room:Market;choose:Trading|Join Chat Room...;chatroom:Market|;exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "CONNECT Example ok\nCHOSEN Trading|Join Chat Room... ok\nROOMCHOSEN Desk ok\n"
+                                  "CHATROOM Desk [Connected - Example] messages 1\n"
+                                  "CHOSEN Trading|Join Chat Room... ok\nROOMCHOSEN Market ok\n"
+                                  "CHATROOM Market [Connected - Example] messages 1\n"))
+        << run.out;
+    EXPECT_TRUE(fs::exists(png));
 }

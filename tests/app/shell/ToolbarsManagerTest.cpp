@@ -199,7 +199,7 @@ TEST_F(ToolbarsTest, EveryButtonOfABarShowsAPictureOfItsOwnFromTheDesktopThemeOr
                 shownPictures.push_back(picture);
             }
         }
-        EXPECT_EQ(shownPictures.size(), 13u);
+        EXPECT_EQ(shownPictures.size(), 14u);
         // The theme's picture is the one shown where the theme has it.
         const QImage newWorkbook = gui::LoadCommandIcon(57600).pixmap(QSize(16, 15)).toImage();
         const QImage ours = gui::ToolbarButtonIcon(128, 0).pixmap(QSize(16, 15)).toImage();

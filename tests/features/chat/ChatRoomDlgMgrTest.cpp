@@ -4,8 +4,14 @@
 #include "tests/features/chat/ChatFixture.h"
 
 #include "features/chat/ChatMessage.h"
+#include "features/chat/ChatModule.h"
+#include "features/chat/ChatRoomSelectDlg.h"
+#include "tests/support/AnsweringPrompter.h"
 #include "ui/lists/KXTreeCtrl.h"
 #include "tests/support/gui/GuiTest.h"
+
+#include <QApplication>
+#include <QTimer>
 
 namespace chattest
 {
@@ -130,6 +136,91 @@ TEST_F(RoomManager, ClosingCancelsCallbacksAndDestroysEveryWindow)
     EXPECT_TRUE(Heard("destroy 2"));
     EXPECT_TRUE(Heard("destroy 1"));
     EXPECT_EQ(delayed.GetPendingCount(), 0u);
+}
+
+// The answer to the next room chooser that shows: the row of the room of
+// that name is chosen and confirmed (no name: the chooser is cancelled); the
+// rooms the chooser offered are kept.
+class RoomChooserAnswer
+{
+public:
+    explicit RoomChooserAnswer(const std::wstring& name)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this, name] {
+            auto* chooser = dynamic_cast<nsChat::CChatRoomSelectDlg*>(QApplication::activeModalWidget());
+            if (!chooser || !chooser->isVisible())
+                return;
+            m_poll.stop();
+            CKXListCtrl& list = chooser->GetList();
+            const int column = list.FindColumn(L"Name");
+            for (int row = 0; row < list.GetItemCount(); ++row)
+            {
+                offered += (offered.empty() ? L"" : L"|") + list.GetItemText(row, column);
+                if (list.GetItemText(row, column) == name)
+                {
+                    list.clearSelection();
+                    list.SelectItem(row);
+                }
+            }
+            chooser->SendCommand(name.empty() ? gui::IDCANCEL : gui::IDOK, gui::BN_CLICKED);
+        });
+        m_poll.start(20);
+    }
+
+    std::wstring offered;
+
+private:
+    QTimer m_poll;
+};
+
+// Join Chat Room: without a chat session that answers the user is told how
+// to get one; several rooms are offered in the chooser and the one chosen
+// opens, a cancelled chooser opens nothing.
+TEST_F(RoomManager, JoinChatRoomOpensTheRoomChosenAndWithoutAChatSessionSaysHowToGetOne)
+{
+    testsupport::CGuiApplication application;
+    testsupport::AnsweringPrompter prompter;
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    MakeCore();
+    nsChat::CChatModule::JoinChatRoom(*collection, nullptr);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, nsChat::CChatModule::kNotConnectedText);
+    EXPECT_NE(prompter.asked[0].flags & platform::MB_ICONERROR, 0u);
+
+    ConnectAndLogOn();
+    {
+        RoomChooserAnswer cancelled(L"");
+        nsChat::CChatModule::JoinChatRoom(*collection, nullptr);
+        EXPECT_EQ(cancelled.offered, L"Desk|Market");
+        EXPECT_EQ(Manager().GetWindows().size(), 1u);
+    }
+    RoomChooserAnswer desk(L"Desk");
+    nsChat::CChatModule::JoinChatRoom(*collection, nullptr);
+    EXPECT_EQ(desk.offered, L"Desk|Market");
+    // The always-open room was open already; the chosen one joins it.
+    ASSERT_EQ(Manager().GetWindows().size(), 2u);
+    ASSERT_NE(Window(1), nullptr);
+    EXPECT_EQ(Window(1)->GetRoomId(), 1);
+    EXPECT_EQ(prompter.asked.size(), 1u);
+}
+
+// The only room of the only chat session opens at once.
+class OneRoom : public ChatServer
+{
+protected:
+    OneRoom() { peer.AddRoom(Room(1, L"Desk")); }
+};
+
+TEST_F(OneRoom, JoinChatRoomOpensTheOnlyRoomOfTheOnlySessionAtOnce)
+{
+    testsupport::CGuiApplication application;
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    ConnectAndLogOn();
+    RoomChooserAnswer none(L"");
+    nsChat::CChatModule::JoinChatRoom(*collection, nullptr);
+    EXPECT_EQ(none.offered, L"");
+    ASSERT_EQ(session->GetRoomManager().GetWindows().size(), 1u);
+    EXPECT_EQ(session->GetRoomManager().GetWindows().front()->GetRoomId(), 1);
 }
 
 class UserRegistry : public ::testing::Test

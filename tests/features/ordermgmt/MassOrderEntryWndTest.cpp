@@ -9,6 +9,7 @@
 #include "features/ordermgmt/MassOrderEntryWnd.h"
 
 #include "tests/features/ordermgmt/MassOrderEntryTesting.h"
+#include "tests/grid/CellMenu.h"
 #include "tests/grid/GridTesting.h"
 #include "tests/features/instruments/InstrumentTreeFixture.h"
 #include "tests/prices/SessionSerializers.h"
@@ -33,6 +34,7 @@
 #include "prices/registry/PriceSanityChecker.h"
 #include "settings/GeneralSettings.h"
 #include "trading/ordermgmt/MassOrderEntryDoc.h"
+#include "ui/controls/MenuMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +302,35 @@ TEST_F(MassOrderEntryWndTest, TheGridLaysOutTheBidAndAskBlocksAndTheirToggles)
     EXPECT_GE(rowHeaders, 2u);
     EXPECT_FALSE(view.acceptDrops());
     EXPECT_EQ(view.GetOleDataSourceFlags(), 0u);
+}
+
+// A right click on the header rows shows a menu of the optional fields the
+// layout holds, ticked while shown (the default layout holds none), and Fit
+// Column Widths.
+TEST_F(MassOrderEntryWndTest, TheHeaderMenuOffersTheLayoutsOptionalFieldsAndFitColumnWidths)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CMassOrderEntryView& view = View();
+    const CMassOrderEntryDoc& document = m_window->GetDocument();
+    std::vector<std::pair<std::wstring, bool>> expected;
+    for (const CMassOrderEntryView::CToggle& toggle : CMassOrderEntryView::kToggles)
+        if (document.HasColumn(toggle.field))
+        {
+            const size_t index = document.FindColumn(toggle.field);
+            expected.emplace_back(document.GetColumnCaptionAt(index), document.IsColumnVisibleAt(index));
+        }
+    expected.emplace_back(L"Fit Column &Widths", false);
+
+    view.SetMenuRow(1);
+    CStandardWindowsMenuManager manager;
+    view.UpdateMenuItemStates(manager, nullptr);
+    const std::unique_ptr<platform::Menu> menu = cellmenutest::LoadProgramCellMenu(manager);
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::pair<std::wstring, bool>> shown;
+    for (int position = 0; position < menu->GetItemCount(); ++position)
+        if (const platform::MenuItem& item = menu->GetItem(position); !item.IsSeparator())
+            shown.emplace_back(item.text, item.checked);
+    EXPECT_EQ(shown, expected);
 }
 
 TEST_F(MassOrderEntryWndTest, SubmittingInsertsOnePackagePerAccountAndWithheldOrdersGoFirst)

@@ -5,6 +5,7 @@
 // collection under the fixture's account, and a fake trading grid for the
 // group objects the tests place.
 
+#include "tests/grid/CellMenu.h"
 #include "tests/grid/PriceWindowFixture.h"
 #include "tests/grid/interests/InterestTesting.h"
 #include "tests/settings/ScopedToolsOptions.h"
@@ -163,17 +164,6 @@ protected:
     std::vector<std::unique_ptr<CInstrumentGroupInterest>> m_objects;
 };
 
-// The grid views' cell menu as the manager leaves it, loaded from the
-// program's resources with the toolkit's menus.
-inline std::unique_ptr<platform::Menu> LoadProgramCellMenu(const CMenuMgr& manager)
-{
-    const std::shared_ptr<const platform::CResourcePackage> before = platform::GetResourcePackage();
-    EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
-    gui::CQtMenuPlatform menus;
-    platform::IMenuPlatform* installed = platform::SetMenuPlatform(&menus);
-    std::unique_ptr<platform::Menu> menu = CBasicTradingGrid::LoadCellMenu(manager);
-    platform::SetMenuPlatform(installed);
-    platform::SetResourcePackage(before);
-    return menu;
-}
+// The grid views' cell menu as the manager leaves it.
+using cellmenutest::LoadProgramCellMenu;
 }

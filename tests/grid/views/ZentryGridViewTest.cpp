@@ -7,7 +7,9 @@
 #include <QFocusEvent>
 #include <QMimeData>
 #include <QPrinter>
+#include <QPageLayout>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +30,7 @@
 #include "grid/workbook/GridSheet.h"
 #include "platform/files/ResourcePackage.h"
 #include "platform/gui/QtWindow.h"
+#include "platform/gui/WinApp.h"
 #include "platform/windowing/Menu.h"
 #include "session/PriceInterestSelectNotification.h"
 #include "settings/GeneralSettings.h"
@@ -781,6 +784,32 @@ TEST_F(ZentryGridViewTest, DirectPrintWritesTheSheetToThePrinter)
                                              QStringLiteral("1"), path, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Quintrel Offer")));
+}
+
+// The page chosen in the program's Print Setup holds for a grid's printing:
+// the grid prints on the program's printer.
+TEST_F(ZentryGridViewTest, WithAProgramItsGridsPrintOnThePageOfItsPrinter)
+{
+    static int argc = 1;
+    static char name[] = "zentry-tests";
+    static char* argv[] = {name, nullptr};
+    gui::CWinApp application(argc, argv);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("landscape.pdf"));
+    QPrinter& printer = application.GetPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    view->SetValueRange(CGXRange(2, 2), L"Quintrel Offer");
+    view->OnCmdMsg(CZentryGridView::ID_FILE_PRINT_DIRECT, nullptr);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(text);
+    ASSERT_TRUE(size.hasMatch()) << text.toStdString();
+    EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << text.toStdString();
 }
 
 TEST_F(ZentryGridViewTest, TheRepaintIsScheduledOnceAndCancelledWithTheView)

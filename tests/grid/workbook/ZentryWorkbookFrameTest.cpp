@@ -17,6 +17,8 @@
 #include "grid/workbook/DetachedWindowMaker.h"
 #include "grid/workbook/GridSheet.h"
 #include "grid/workbook/TabReorderDialog.h"
+#include "grid/workbook/WatchListSheet.h"
+#include "grid/workbook/WatchListSheetView.h"
 #include "grid/workbook/WebSheet.h"
 #include "grid/workbook/WorkbookFrameCommandHandler.h"
 #include "grid/workbook/ZentryDetachedWnd.h"
@@ -31,6 +33,7 @@
 #include "tests/support/AnsweringFileDialog.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/PumpedWindowLoop.h"
+#include "tests/support/ScriptedModalEdit.h"
 #include "tests/support/SessionCollectionWiring.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
@@ -91,6 +94,36 @@ public:
         return window;
     }
     std::vector<FakeDetachedWindow*> made;
+};
+
+// A watch list's view as the frame sees one.
+class FakeWatchListView : public QWidget, public CZentryDetachableView, public IWatchListSheetView
+{
+public:
+    QWidget& GetWidget() override { return *this; }
+    CWatchListSheet* GetWatchListSheet() const override { return m_sheet; }
+    void Attach(CWatchListSheet& sheet, CZentryDoc*, IMwiMarshaller*) override { m_sheet = &sheet; }
+    void SetViewMode(bool) override {}
+    bool ChooseInstruments() override { return true; }
+
+private:
+    CWatchListSheet* m_sheet = nullptr;
+};
+
+class FakeWatchListMaker : public IWatchListViewMaker
+{
+public:
+    FakeWatchListMaker() : m_previous(SetWatchListViewMaker(this)) {}
+    ~FakeWatchListMaker() override { SetWatchListViewMaker(m_previous); }
+    IWatchListSheetView* CreateView(QWidget* parent) override
+    {
+        auto* view = new FakeWatchListView;
+        view->setParent(parent);
+        return view;
+    }
+
+private:
+    IWatchListViewMaker* m_previous;
 };
 
 class FakeCommandHandler : public IWorkbookFrameCommandHandler
@@ -367,6 +400,36 @@ TEST_F(ZentryWorkbookFrameTest, SheetCommandsAreEnabledByModeTabsAndPermission)
     frame->RouteCommand(F::ID_SWITCH_MODE);
     EXPECT_FALSE(Enabled(*frame, F::ID_SWITCH_MODE));
     EXPECT_FALSE(document.GetViewModeFlag());
+}
+
+// A trader renames a watch list in trading mode; other sheets are renamed in
+// design mode only.
+TEST_F(ZentryWorkbookFrameTest, AWatchListIsRenamedInTradingModeOtherSheetsInDesignMode)
+{
+    FakeWatchListMaker maker;
+    CZentryDoc& document = Workbook({L"Rates"});
+    document.AddWatchListSheet()->SetName(L"Watch");
+    auto frame = Frame(document);
+    ASSERT_EQ(TabsOf(*frame), (Labels{L"Rates", L"Watch"}));
+    testsupport::ScriptedModalEdit edit;
+    edit.entries = {L"Favourites", L"Prices"};
+
+    frame->SwitchToTab(0);
+    EXPECT_FALSE(frame->CanRenameCurrentSheet());
+    frame->RenameCurrentSheet();
+    EXPECT_TRUE(edit.requests.empty());
+
+    frame->SwitchToTab(1);
+    EXPECT_TRUE(frame->CanRenameCurrentSheet());
+    frame->RenameCurrentSheet();
+    EXPECT_EQ(TabsOf(*frame), (Labels{L"Rates", L"Favourites"}));
+    EXPECT_EQ(SheetNames(document), (Labels{L"Rates", L"Favourites"}));
+
+    document.SetViewModeFlag(true);
+    frame->SwitchToTab(0);
+    EXPECT_TRUE(frame->CanRenameCurrentSheet());
+    frame->RenameCurrentSheet();
+    EXPECT_EQ(TabsOf(*frame), (Labels{L"Prices", L"Favourites"}));
 }
 
 TEST_F(ZentryWorkbookFrameTest, OtherCommandsGoToTheInstalledHandler)

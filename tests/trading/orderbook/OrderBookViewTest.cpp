@@ -240,6 +240,22 @@ TEST_F(OrderBookViewTest, SelectedPricesAreFollowedAcrossRowsAndDeletedOnesDropO
     EXPECT_EQ(Tracked(), (std::vector<int32_t>{1, 3}));
 }
 
+// The book's cell menu offers Copy and Select All.
+TEST_F(OrderBookViewTest, TheCellMenuOffersCopyAndSelectAll)
+{
+    AddPrice(CInstLocator(10, 0, 0, 0, 0), kBidSide, 250, 1);
+    Show();
+    CStandardWindowsMenuManager manager;
+    m_view.UpdateMenuItemStates(manager, nullptr);
+    const std::unique_ptr<platform::Menu> menu = grouptest::LoadProgramCellMenu(manager);
+    ASSERT_NE(menu, nullptr);
+    std::vector<uint32_t> shown;
+    for (int position = 0; position < menu->GetItemCount(); ++position)
+        if (const platform::MenuItem& item = menu->GetItem(position); !item.IsSeparator() && !item.grayed)
+            shown.push_back(item.id);
+    EXPECT_EQ(shown, (std::vector<uint32_t>{CBasicTradingGrid::ID_EDIT_COPY, COrderBookView::kSelectAllCommand}));
+}
+
 TEST_F(OrderBookViewTest, AnOlderServerKeepsNoSelectionAcrossRedrawsAndGreysTheBulkCommands)
 {
     // Rebuilt over a server of version 8.1.
