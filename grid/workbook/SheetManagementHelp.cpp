@@ -92,7 +92,6 @@ bool RenameSheetWithPrompt(void* parent, CZentryDoc& document, CBaseSheet& sheet
     request.title = kRenameTitle;
     request.prompt = kRenamePrompt;
     request.initialText = sheet.GetName();
-    request.editWidth = kRenameEditWidth;
     request.check = &checker;
     std::wstring text;
     if (!RunModalEdit(request, text))

@@ -20,8 +20,6 @@ inline constexpr const wchar_t* kNameTakenText = L"A sheet with this name alread
 inline constexpr const wchar_t* kRenameTitle = L"Rename Current Sheet";
 inline constexpr const wchar_t* kRenamePrompt = L"Sheet Name: ";
 inline constexpr size_t kLongestName = 128;
-// The width in pixels of the prompt's edit, as the favourites' name prompt.
-inline constexpr int kRenameEditWidth = 128;
 
 // The labels of a workbook's sheet tabs.
 class ISheetTabs
