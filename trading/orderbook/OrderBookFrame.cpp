@@ -585,7 +585,15 @@ bool COrderBookFrame::OnConnectionProgress(const CComsProgressPackage& progress)
         {
             m_pane->AddSession(*session);
             if (m_disconnectFilter)
-                LoadFilter(*m_disconnectFilter);
+            {
+                // Selecting in the pane refreshes the window, which keeps the
+                // choices it then shows in place of these: read them from a
+                // copy of their own.
+                std::unique_ptr<CPersistableDetails> kept = std::move(m_disconnectFilter);
+                LoadFilter(*kept);
+                if (!m_disconnectFilter)
+                    m_disconnectFilter = std::move(kept);
+            }
             if (m_pane->GetSelectedAccount() <= 0)
                 ChooseFirstGroupOf(accountId);
         }

@@ -1310,7 +1310,7 @@ TEST(ProgramTradersDay, EveryWindowOpenAcrossDisconnectsAndTheExit)
         {"price entry", "cell:3,5;entry:50.20|5|Firm|;command:32878;text:3,5=50.20;menu:3,5=Delete Order;text:3,5=50.10",
          "ENTERED ok\nCELL 3,5 50.20\n"},
         {"market depth", "cell:3,5;command:32910", "WINDOW Market Depth - Power Base Prompt\n"},
-        {"order book", "command:32936", "WINDOW Order Book"},
+        {"order book", "command:32936", "WINDOW Main - Order Book for Scripted Trading\n"},
         {"order management", "command:33172", "WINDOW Order Management\n"},
         {"order history", "command:32934", "WINDOW Order Tracking\n"},
         {"deal list and its tabs", "command:32868",
