@@ -1,11 +1,11 @@
 // Saving and opening a workbook whose body is 64 MiB (one sheet carrying the
 // bytes; the body's other parts are the test fakes), beside zlib's own
 // compress2 and uncompress of the same body at level 9 in one call. Saving
-// builds the body in memory and compresses it in 64 KiB pieces, several at
+// builds the body in memory and compresses it in 64 KiB chunks, several at
 // once (on the processors this process may run on: tools/bench.sh with
-// ZENTRY_BENCH_CPUS gives them); opening inflates the pieces and reads the
+// ZENTRY_BENCH_CPUS gives them); opening inflates the chunks and reads the
 // body back.
-#include "NetUtils/PieceCompressor.h"
+#include "NetUtils/ChunkCompressor.h"
 #include "app/shell/ZentryDoc.h"
 #include "tests/support/FakeWorkbookServices.h"
 
@@ -107,7 +107,7 @@ double ProcessCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The save compresses its pieces on a worker for each processor this
+// The save compresses its chunks on a worker for each processor this
 // process may run on: workers says how many, cores_used how many processors'
 // time the saves took on average (process CPU time over wall time).
 void SaveWorkbook(benchmark::State& state)
@@ -128,7 +128,7 @@ void SaveWorkbook(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBodySize));
     state.counters["file_MiB"] = static_cast<double>(written) / (1 << 20);
-    state.counters["workers"] = Compression::CPieceCompressor::AvailableProcessors();
+    state.counters["workers"] = Compression::CChunkCompressor::AvailableProcessors();
     state.counters["cores_used"] = wall > 0 ? cpu / wall : 0;
 }
 

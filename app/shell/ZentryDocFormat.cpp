@@ -6,7 +6,7 @@
 #include "app/shell/WorkbookServices.h"
 #include "app/shell/ZentryDoc.h"
 #include "foundation/BitBucket.h"
-#include "NetUtils/PieceCompressor.h"
+#include "NetUtils/ChunkCompressor.h"
 #include "NetUtils/Zlib.h"
 #include "platform/files/File.h"
 #include "platform/files/ResourcePackage.h"
@@ -178,11 +178,11 @@ void CZentryDoc::WriteWorkbook(platform::Archive& archive)
     if (length > kMaxBodySize)
         ThrowDocumentException(Cause::generic);
     archive << static_cast<uint32_t>(length);
-    // Each piece is a stream of its own, so several are compressed at once;
+    // Each chunk is a stream of its own, so several are compressed at once;
     // the file holds them in order, as compressing them in turn makes them.
     const Compression::CZlib zlib(10);
-    const Compression::CPieceCompressor pieces(zlib, kChunkSize);
-    if (!pieces.Compress(buffer.get(), length, [&archive](const uint8_t* bytes, uint32_t size) {
+    const Compression::CChunkCompressor chunks(zlib, kChunkSize);
+    if (!chunks.Compress(buffer.get(), length, [&archive](const uint8_t* bytes, uint32_t size) {
             archive << size;
             archive.Write(bytes, size);
         }))
@@ -198,7 +198,7 @@ void CZentryDoc::ReadWorkbook(platform::Archive& archive)
         CZentryDocSerializationContext context(version);
         uint32_t total = 0;
         archive >> total;
-        // The buffer grows as the pieces inflate, so the memory taken follows
+        // The buffer grows as the chunks inflate, so the memory taken follows
         // the bytes the file really holds, not the length it claims.
         if (total > kMaxBodySize)
             ThrowDocumentException(Cause::badSchema);
@@ -208,7 +208,7 @@ void CZentryDoc::ReadWorkbook(platform::Archive& archive)
         std::vector<uint8_t> body;
         // Room for the whole body at once when the compressed bytes that
         // remain could inflate to it (deflate expands at most 1032 to 1), so
-        // the pieces are never moved as it grows; otherwise it grows as they
+        // the chunks are never moved as it grows; otherwise it grows as they
         // arrive.
         if (const size_t remaining = archive.Remaining();
             remaining != SIZE_MAX && total / kMaxInflateRatio <= remaining)
@@ -222,10 +222,10 @@ void CZentryDoc::ReadWorkbook(platform::Archive& archive)
             archive >> compressed;
             if (compressed > chunkCapacity || archive.Read(chunk.data(), compressed) != compressed)
                 ThrowDocumentException(Cause::badSchema);
-            const auto piece = static_cast<uint32_t>(std::min<size_t>(kChunkSize, total - body.size()));
+            const auto length = static_cast<uint32_t>(std::min<size_t>(kChunkSize, total - body.size()));
             const size_t at = body.size();
-            body.resize(at + piece);
-            if (!zlib.Decompress(chunk.data(), compressed, body.data() + at, piece))
+            body.resize(at + length);
+            if (!zlib.Decompress(chunk.data(), compressed, body.data() + at, length))
                 ThrowDocumentException(Cause::generic);
         }
         platform::MemoryStream memory(std::move(body));

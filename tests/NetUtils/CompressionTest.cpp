@@ -1,4 +1,4 @@
-#include "NetUtils/PieceCompressor.h"
+#include "NetUtils/ChunkCompressor.h"
 #include "NetUtils/Zlib.h"
 #include "NetUtils/ZlibEfficient.h"
 #include "foundation/Exception.h"
@@ -225,11 +225,11 @@ TEST(Zlib, StreamsAreInterchangeable)
 
 namespace
 {
-// zlib at level 9, failing for the piece that starts at a given place.
-class CFailingPiece : public Compression::CMethod
+// zlib at level 9, failing for the chunk that starts at a given place.
+class CFailingChunk : public Compression::CMethod
 {
 public:
-    explicit CFailingPiece(const uint8_t* failing) : m_failing(failing) {}
+    explicit CFailingChunk(const uint8_t* failing) : m_failing(failing) {}
     uint32_t GetMaxCompressedSize(uint32_t length) const override { return m_zlib.GetMaxCompressedSize(length); }
     uint32_t GetInPlaceMargin(uint32_t length) const override { return m_zlib.GetInPlaceMargin(length); }
     bool Compress(const uint8_t* input, uint32_t inputLength, uint8_t* output, uint32_t& outputLength) const override
@@ -247,55 +247,55 @@ private:
     CZlib m_zlib{10};
 };
 
-// The pieces a compressor writes, each as its own string.
-std::vector<std::string> Pieces(const Compression::CPieceCompressor& compressor, const std::vector<uint8_t>& data,
+// The chunks a compressor writes, each as its own string.
+std::vector<std::string> Chunks(const Compression::CChunkCompressor& compressor, const std::vector<uint8_t>& data,
                                 bool& compressed)
 {
-    std::vector<std::string> pieces;
-    compressed = compressor.Compress(data.data(), data.size(), [&pieces](const uint8_t* bytes, uint32_t size) {
-        pieces.emplace_back(reinterpret_cast<const char*>(bytes), size);
+    std::vector<std::string> chunks;
+    compressed = compressor.Compress(data.data(), data.size(), [&chunks](const uint8_t* bytes, uint32_t size) {
+        chunks.emplace_back(reinterpret_cast<const char*>(bytes), size);
     });
-    return pieces;
+    return chunks;
 }
 }
 
-// Whatever the number of workers, the pieces come in order and each is what
-// zlib's compress2 makes of it at level 9; a piece that fails to compress
-// ends the work after the pieces before it; the writer's exception passes
+// Whatever the number of workers, the chunks come in order and each is what
+// zlib's compress2 makes of it at level 9; a chunk that fails to compress
+// ends the work after the chunks before it; the writer's exception passes
 // through.
-TEST(PieceCompressor, WritesThePiecesInOrderAsCompressingThemInTurnMakesThem)
+TEST(ChunkCompressor, WritesTheChunksInOrderAsCompressingThemInTurnMakesThem)
 {
-    constexpr uint32_t kPiece = 65536;
-    std::vector<uint8_t> data = Compressible(20 * kPiece + 17);
-    const std::vector<uint8_t> noise = Noise(3 * kPiece);
-    std::copy(noise.begin(), noise.end(), data.begin() + 5 * kPiece);
+    constexpr uint32_t kChunk = 65536;
+    std::vector<uint8_t> data = Compressible(20 * kChunk + 17);
+    const std::vector<uint8_t> noise = Noise(3 * kChunk);
+    std::copy(noise.begin(), noise.end(), data.begin() + 5 * kChunk);
     std::vector<std::string> expected;
-    for (size_t at = 0; at < data.size(); at += kPiece)
+    for (size_t at = 0; at < data.size(); at += kChunk)
     {
-        const size_t piece = std::min<size_t>(kPiece, data.size() - at);
-        std::vector<uint8_t> out(compressBound(piece));
+        const size_t chunk = std::min<size_t>(kChunk, data.size() - at);
+        std::vector<uint8_t> out(compressBound(chunk));
         uLongf size = out.size();
-        ASSERT_EQ(compress2(out.data(), &size, data.data() + at, piece, 9), Z_OK);
+        ASSERT_EQ(compress2(out.data(), &size, data.data() + at, chunk, 9), Z_OK);
         expected.emplace_back(reinterpret_cast<const char*>(out.data()), size);
     }
     const CZlib zlib(10);
     for (const unsigned workers : {1u, 3u, 8u, 0u})
     {
         bool compressed = false;
-        EXPECT_EQ(Pieces(Compression::CPieceCompressor(zlib, kPiece, workers), data, compressed), expected)
+        EXPECT_EQ(Chunks(Compression::CChunkCompressor(zlib, kChunk, workers), data, compressed), expected)
             << workers;
         EXPECT_TRUE(compressed) << workers;
         const std::vector<uint8_t> none;
-        EXPECT_TRUE(Pieces(Compression::CPieceCompressor(zlib, kPiece, workers), none, compressed).empty());
+        EXPECT_TRUE(Chunks(Compression::CChunkCompressor(zlib, kChunk, workers), none, compressed).empty());
         EXPECT_TRUE(compressed);
 
-        const CFailingPiece failing(data.data() + 7 * kPiece);
-        const auto written = Pieces(Compression::CPieceCompressor(failing, kPiece, workers), data, compressed);
+        const CFailingChunk failing(data.data() + 7 * kChunk);
+        const auto written = Chunks(Compression::CChunkCompressor(failing, kChunk, workers), data, compressed);
         EXPECT_FALSE(compressed) << workers;
         EXPECT_EQ(written, std::vector<std::string>(expected.begin(), expected.begin() + 7)) << workers;
 
         size_t calls = 0;
-        EXPECT_THROW(Compression::CPieceCompressor(zlib, kPiece, workers)
+        EXPECT_THROW(Compression::CChunkCompressor(zlib, kChunk, workers)
                          .Compress(data.data(), data.size(),
                                    [&calls](const uint8_t*, uint32_t) {
                                        if (++calls == 4)

@@ -1,4 +1,4 @@
-#include "NetUtils/PieceCompressor.h"
+#include "NetUtils/ChunkCompressor.h"
 
 #include <sched.h>
 
@@ -14,11 +14,11 @@ namespace Compression
 {
 namespace
 {
-// Pieces waiting between compression and writing, for each worker.
+// Chunks waiting between compression and writing, for each worker.
 constexpr size_t kSlotsPerWorker = 16;
 
 // The work shared by the workers and the writing thread, under the mutex.
-struct CPieceWork
+struct CChunkWork
 {
     enum class EState
     {
@@ -36,21 +36,21 @@ struct CPieceWork
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<CSlot> slots;
-    size_t pieces = 0;
-    size_t next = 0;    // the next piece a worker takes
-    size_t written = 0; // the pieces written so far
+    size_t chunks = 0;
+    size_t next = 0;    // the next chunk a worker takes
+    size_t written = 0; // the chunks written so far
     bool stop = false;
 };
 }
 
-CPieceCompressor::CPieceCompressor(const CMethod& method, uint32_t pieceSize, unsigned workers) noexcept
-    : m_method(method), m_pieceSize(std::max<uint32_t>(pieceSize, 1)),
+CChunkCompressor::CChunkCompressor(const CMethod& method, uint32_t chunkSize, unsigned workers) noexcept
+    : m_method(method), m_chunkSize(std::max<uint32_t>(chunkSize, 1)),
       m_workers(workers == 0 ? AvailableProcessors() : workers)
 {
     m_workers = std::min(m_workers, kMaxWorkers);
 }
 
-unsigned CPieceCompressor::AvailableProcessors() noexcept
+unsigned CChunkCompressor::AvailableProcessors() noexcept
 {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -59,60 +59,60 @@ unsigned CPieceCompressor::AvailableProcessors() noexcept
     return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
-bool CPieceCompressor::CompressInTurn(const uint8_t* data, size_t length, const CWriter& write) const
+bool CChunkCompressor::CompressInTurn(const uint8_t* data, size_t length, const CWriter& write) const
 {
-    std::vector<uint8_t> chunk(m_method.GetMaxCompressedSize(m_pieceSize));
+    std::vector<uint8_t> out(m_method.GetMaxCompressedSize(m_chunkSize));
     for (size_t offset = 0; offset < length;)
     {
-        const auto piece = static_cast<uint32_t>(std::min<size_t>(m_pieceSize, length - offset));
-        auto compressed = static_cast<uint32_t>(chunk.size());
-        if (!m_method.Compress(data + offset, piece, chunk.data(), compressed))
+        const auto chunk = static_cast<uint32_t>(std::min<size_t>(m_chunkSize, length - offset));
+        auto compressed = static_cast<uint32_t>(out.size());
+        if (!m_method.Compress(data + offset, chunk, out.data(), compressed))
             return false;
-        write(chunk.data(), compressed);
-        offset += piece;
+        write(out.data(), compressed);
+        offset += chunk;
     }
     return true;
 }
 
-bool CPieceCompressor::Compress(const uint8_t* data, size_t length, const CWriter& write) const
+bool CChunkCompressor::Compress(const uint8_t* data, size_t length, const CWriter& write) const
 {
-    const size_t pieces = length / m_pieceSize + (length % m_pieceSize != 0 ? 1 : 0);
-    const auto workers = static_cast<unsigned>(std::min<size_t>(m_workers, pieces));
+    const size_t chunks = length / m_chunkSize + (length % m_chunkSize != 0 ? 1 : 0);
+    const auto workers = static_cast<unsigned>(std::min<size_t>(m_workers, chunks));
     if (workers <= 1)
         return CompressInTurn(data, length, write);
 
-    CPieceWork work;
-    work.pieces = pieces;
-    work.slots.resize(std::min<size_t>(pieces, kSlotsPerWorker * workers));
-    const uint32_t capacity = m_method.GetMaxCompressedSize(m_pieceSize);
+    CChunkWork work;
+    work.chunks = chunks;
+    work.slots.resize(std::min<size_t>(chunks, kSlotsPerWorker * workers));
+    const uint32_t capacity = m_method.GetMaxCompressedSize(m_chunkSize);
     const auto worker = [&] {
         std::unique_lock<std::mutex> lock(work.mutex);
         for (;;)
         {
-            // A piece is taken only when its slot's last piece was written.
+            // A chunk is taken only when its slot's last chunk was written.
             work.changed.wait(lock, [&] {
-                return work.stop || work.next >= work.pieces || work.next < work.written + work.slots.size();
+                return work.stop || work.next >= work.chunks || work.next < work.written + work.slots.size();
             });
-            if (work.stop || work.next >= work.pieces)
+            if (work.stop || work.next >= work.chunks)
                 return;
             const size_t index = work.next++;
-            CPieceWork::CSlot& slot = work.slots[index % work.slots.size()];
+            CChunkWork::CSlot& slot = work.slots[index % work.slots.size()];
             lock.unlock();
-            const size_t offset = index * m_pieceSize;
-            const auto piece = static_cast<uint32_t>(std::min<size_t>(m_pieceSize, length - offset));
+            const size_t offset = index * m_chunkSize;
+            const auto chunk = static_cast<uint32_t>(std::min<size_t>(m_chunkSize, length - offset));
             bool done = false;
             try
             {
                 slot.bytes.resize(capacity);
                 slot.size = capacity;
-                done = m_method.Compress(data + offset, piece, slot.bytes.data(), slot.size);
+                done = m_method.Compress(data + offset, chunk, slot.bytes.data(), slot.size);
             }
             catch (...)
             {
                 done = false;
             }
             lock.lock();
-            slot.state = done ? CPieceWork::EState::Ready : CPieceWork::EState::Failed;
+            slot.state = done ? CChunkWork::EState::Ready : CChunkWork::EState::Failed;
             work.changed.notify_all();
         }
     };
@@ -134,7 +134,7 @@ bool CPieceCompressor::Compress(const uint8_t* data, size_t length, const CWrite
     }
     catch (const std::system_error&)
     {
-        // No thread to be had: whatever started stops, and the pieces are
+        // No thread to be had: whatever started stops, and the chunks are
         // compressed here one after another.
         stopAll();
         return CompressInTurn(data, length, write);
@@ -143,20 +143,20 @@ bool CPieceCompressor::Compress(const uint8_t* data, size_t length, const CWrite
     bool compressed = true;
     try
     {
-        for (size_t index = 0; index < pieces && compressed; ++index)
+        for (size_t index = 0; index < chunks && compressed; ++index)
         {
-            CPieceWork::CSlot& slot = work.slots[index % work.slots.size()];
+            CChunkWork::CSlot& slot = work.slots[index % work.slots.size()];
             {
                 std::unique_lock<std::mutex> lock(work.mutex);
-                work.changed.wait(lock, [&] { return slot.state != CPieceWork::EState::Empty; });
+                work.changed.wait(lock, [&] { return slot.state != CChunkWork::EState::Empty; });
             }
-            compressed = slot.state == CPieceWork::EState::Ready;
+            compressed = slot.state == CChunkWork::EState::Ready;
             if (!compressed)
                 break;
             write(slot.bytes.data(), slot.size);
             {
                 std::lock_guard<std::mutex> guard(work.mutex);
-                slot.state = CPieceWork::EState::Empty;
+                slot.state = CChunkWork::EState::Empty;
                 ++work.written;
             }
             work.changed.notify_all();
