@@ -114,7 +114,7 @@ TEST_F(WorkbookFile, PiecesAreCutAt64KiB)
 // The pieces are compressed several at once, and the file is still exactly
 // what compressing them in turn makes: each 64 KiB piece by zlib's compress2
 // at level 9, in order.
-TEST_F(WorkbookFile, ManyPiecesSaveToTheBytesOfCompressingThemInTurn)
+TEST_F(WorkbookFile, ManyChunksSaveToTheBytesOfCompressingThemInTurn)
 {
     auto document = NewWorkbook();
     auto& payload = SheetAt(*document, 0).payload;
