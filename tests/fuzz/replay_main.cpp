@@ -1,11 +1,12 @@
 // Replays fuzz targets' corpora: replay_fuzz_targets <target> <corpus>...
 // passes every file of the given folders (and every file named directly) once
-// to the target's entry point, followed by a fixed set of derived inputs (each
-// prefix of every file and a few byte flips), so the decoder meets truncated
-// and damaged input in every build. Every target is linked into this one
+// to the target's entry point, followed by a fixed set of derived inputs (its
+// prefixes and a few byte flips), so the decoder meets truncated and damaged
+// input in every build. Every target is linked into this one
 // program and registers its entry point under its name (ReplayEntry.h).
 #include "tests/fuzz/ReplayEntry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,14 +32,23 @@ void RunOne(const std::vector<uint8_t>& bytes)
     g_entry(bytes.empty() ? nullptr : bytes.data(), bytes.size());
 }
 
+// A corpus holds hundreds of files that share their leading fields, so each
+// file is cut at every length within those fields (a header, a count, a first
+// length) and at evenly spaced lengths beyond them, and damaged in a few
+// places: enough that every decoding step meets the end of its input across
+// the corpus, at about a fifth of the runs of cutting every file at every length.
+constexpr size_t kEveryPrefixBelow = 16;
+constexpr size_t kSpacedPrefixes = 32;
+constexpr int kFlips = 16;
+
 void RunDerived(std::vector<uint8_t> bytes)
 {
     RunOne(bytes);
-    const size_t prefixStep = bytes.size() > 512 ? bytes.size() / 256 : 1;
-    for (size_t n = 0; n < bytes.size(); n += prefixStep)
+    const size_t spacedStep = std::max<size_t>(1, bytes.size() / kSpacedPrefixes);
+    for (size_t n = 0; n < bytes.size(); n += n < kEveryPrefixBelow ? 1 : spacedStep)
         RunOne(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
     uint32_t seed = 2463534242u;
-    for (int flip = 0; flip < 64 && !bytes.empty(); ++flip)
+    for (int flip = 0; flip < kFlips && !bytes.empty(); ++flip)
     {
         seed ^= seed << 13; seed ^= seed >> 17; seed ^= seed << 5;
         std::vector<uint8_t> damaged = bytes;

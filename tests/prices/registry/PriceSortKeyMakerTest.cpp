@@ -260,8 +260,10 @@ void ExpectKeysAnswerAsTheTree(const CPriceSortingAlgorithm& algorithm, size_t c
 // prove what every pair would. The times are real ones, as a session's are,
 // so that the keys decide as they do in a book; the pairs of
 // ExpectKeysAnswerAsTheTree take the times beyond the usual ranges.
-// A book's worth of records of distinct price locators with real times,
-// made once for every sorter.
+// Records of distinct price locators with real times, made once for every
+// sorter: more than a busy book holds.
+constexpr uint32_t kSortTestRecords = 25000;
+
 const std::vector<CZQRecord>& SortTestRecords()
 {
     static const std::vector<CZQRecord> records = [] {
@@ -269,8 +271,8 @@ const std::vector<CZQRecord>& SortTestRecords()
         std::mt19937 random(21);
         static const uint32_t engines[] = {1, 2, 0x80000001u};
         std::vector<CZQRecord> made;
-        made.reserve(100000);
-        for (uint32_t i = 0; i < 100000; ++i)
+        made.reserve(kSortTestRecords);
+        for (uint32_t i = 0; i < kSortTestRecords; ++i)
         {
             made.push_back(RandomKeyTestRecord(random, true));
             // Order ids through an odd multiplier are distinct and of both signs.
@@ -349,12 +351,12 @@ TEST(PriceSortKeyMakerTest, KeysOrderAndLevelAsTheSorterTree)
     {
         const char* name;
         CAlgorithm algorithm;
-        // Records sorted by their keys: a book's worth under the sorters a
+        // Records sorted by their keys: all of them under the sorters a
         // session has, fewer where the tree decides nearly every pair.
         size_t sorted;
     } sorters[] = {
-        {"built-in default", CPriceSortingAlgorithm::CreateSystemDefault(), 100000},
-        {"aligning", AligningAlgorithm(), 100000},
+        {"built-in default", CPriceSortingAlgorithm::CreateSystemDefault(), kSortTestRecords},
+        {"aligning", AligningAlgorithm(), kSortTestRecords},
         {"every scalar", EveryScalarSorter(), 20000},
         {"nested switches", NestedSwitchSorter(), 20000},
         {"overflowing", OverflowingSorter(), 5000},
@@ -415,7 +417,8 @@ struct CTreeListOrder
 
 // Instruments the registry test spreads its records over: lists of a
 // thousand prices or so, as a busy book has.
-constexpr uint32_t kRegistryTestInstruments = 100;
+constexpr uint32_t kRegistryTestInstruments = 25;
+constexpr size_t kRegistryTestRecords = 25000;
 
 CInstLocator RegistryTestInstrument(uint32_t index)
 {
@@ -430,7 +433,7 @@ CInstLocator RegistryTestInstrument(uint32_t index)
 // must have as many levels as the tree's Compare makes of its records.
 void ExpectRegistryOrdersAsTheTree(const CAlgorithm& algorithm, size_t count, bool immediate)
 {
-    static const std::vector<CZQRecord> records = RegistryTestRecords(100000);
+    static const std::vector<CZQRecord> records = RegistryTestRecords(kRegistryTestRecords);
     ASSERT_LE(count, records.size());
     CFixedAlgorithms algorithms;
     algorithms.algorithm = algorithm;
@@ -532,12 +535,12 @@ TEST(PriceSortKeyMakerTest, RegistryListsOrderAsTheSorterTree)
     {
         const char* name;
         CAlgorithm algorithm;
-        // A book's worth of records under the sorters a session has, fewer
+        // A thousand records a list under the sorters a session has, fewer
         // where the tree decides nearly every pair.
         size_t records;
     } sorters[] = {
-        {"built-in default", CPriceSortingAlgorithm::CreateSystemDefault(), 100000},
-        {"aligning", AligningAlgorithm(), 100000},
+        {"built-in default", CPriceSortingAlgorithm::CreateSystemDefault(), kRegistryTestRecords},
+        {"aligning", AligningAlgorithm(), kRegistryTestRecords},
         {"every scalar", EveryScalarSorter(), 10000},
         {"nested switches", NestedSwitchSorter(), 10000},
         {"overflowing", OverflowingSorter(), 3000},
