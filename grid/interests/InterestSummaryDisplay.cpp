@@ -9,6 +9,7 @@
 #include "grid/interests/InterestRefresh.h"
 #include "grid/interests/PriceSummaryDisplay.h"
 #include "grid/interests/SummaryFieldCaptions.h"
+#include "grid/objects/GridCellUtils.h"
 #include "grid/views/GXPriceColourAttribute.h"
 #include "packages/ServerInfoRecord.h"
 #include "platform/gridmodel/GXStyle.h"
@@ -63,11 +64,6 @@ bool NeverFlashes(int32_t id)
 double RoundedTo(double value, uint8_t decimals)
 {
     return Quintrel_Numeric::RoundToNearestMultiple(value, std::pow(10.0, -static_cast<int>(decimals)));
-}
-
-bool RightJustifiesNumbers()
-{
-    return CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().GetRightJustifyNumbers();
 }
 
 // Writes numbers of one summary kind into a style.

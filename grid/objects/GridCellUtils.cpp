@@ -193,11 +193,11 @@ void FillSummaryRow(bool connected, const ISummaryRowProvider& provider, ISummar
         object.SetSummaryCellStyle(row, column, style);
     }
 }
+}
 
-bool RightJustifyNumbers()
+bool RightJustifiesNumbers()
 {
     return CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().GetRightJustifyNumbers();
-}
 }
 
 void FillSummaryCells(const Zentry::ServerConnection::COrdoSession& session, const ISummaryRowProvider& provider,
@@ -209,11 +209,11 @@ void FillSummaryCells(const Zentry::ServerConnection::COrdoSession& session, con
 void FillSummaryCells(const Zentry::ServerConnection::COrdoSession& session, const ISummaryRowProvider& provider,
                       ISummaryRowObject& object, gridmodel::ROWCOL row)
 {
-    FillSummaryRow(session.IsConnected(), provider, object, row, RightJustifyNumbers());
+    FillSummaryRow(session.IsConnected(), provider, object, row, RightJustifiesNumbers());
 }
 
 void FillSummaryCells(const Zentry::ServerConnection::COrdoSession* session, const ISummaryRowProvider& provider,
                       ISummaryRowObject& object, gridmodel::ROWCOL row)
 {
-    FillSummaryRow(session && session->IsConnected(), provider, object, row, RightJustifyNumbers());
+    FillSummaryRow(session && session->IsConnected(), provider, object, row, RightJustifiesNumbers());
 }

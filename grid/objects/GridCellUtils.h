@@ -89,6 +89,9 @@ struct CSummaryFieldClass
 };
 bool ClassifySummaryField(int32_t fieldId, int32_t extra, CSummaryFieldClass& result) noexcept;
 
+// Whether numbers are right-justified (the general setting RightJustifyNumbers).
+bool RightJustifiesNumbers();
+
 // Fills the row's summary cells, one per column of the object's field list:
 // the number with its decimals (right-justified when rightJustify), or an
 // empty cell without a value; the font marks a session that is not

@@ -8,6 +8,7 @@
 #include "grid/interests/GridWriteGuard.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/objects/FrontEndPrice.h"
+#include "grid/objects/GridCellUtils.h"
 #include "grid/views/GXPriceColourAttribute.h"
 #include "packages/CompanyAccounts.h"
 #include "platform/gridmodel/GXStyle.h"
@@ -54,11 +55,6 @@ constexpr int32_t kGroupCtrlPressed = 243;
 constexpr int32_t kGroupCtrlReleased = 203;
 
 constexpr uint32_t kGreyBackground = 0xC0C0C0;
-
-bool RightJustifyNumbers()
-{
-    return CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().GetRightJustifyNumbers();
-}
 
 const InstrumentProperties::CRecord& PropertiesOf(COrdoSession& session, const CInstLocator& locator)
 {
@@ -294,7 +290,7 @@ bool WriteNumericValue(COrdoSession& session, double value, const CInstLocator& 
         }
         style.SetValue(value);
     }
-    if (RightJustifyNumbers())
+    if (RightJustifiesNumbers())
         style.SetHorizontalAlignment(GXHorizontalAlignment::right);
     return true;
 }
@@ -336,7 +332,7 @@ bool WritePriceValue(COrdoSession& session, const CZQRecord& record, CGXStyle& s
         std::wstring text;
         FormatDateTimeWithLocale(record.GetDateTime(), text);
         WriteTextValue(style, std::move(text));
-        if (RightJustifyNumbers())
+        if (RightJustifiesNumbers())
             style.SetHorizontalAlignment(GXHorizontalAlignment::right);
         return true;
     }
