@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/gui/GuiTest.h"
+#include "tests/support/EventLoopSlice.h"
 
 namespace
 {
@@ -25,7 +26,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (!done() && timer.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            testsupport::RunEventLoopFor(20);
         return done();
     }
 };

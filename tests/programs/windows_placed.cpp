@@ -30,6 +30,7 @@
 
 #include "platform/gui/WidgetWindowAccess.h"
 #include "platform/gui/WinApp.h"
+#include "tests/support/EventLoopSlice.h"
 
 namespace
 {
@@ -66,7 +67,7 @@ void Settle(int milliseconds)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::RunEventLoopFor(20);
 }
 
 // Lets the window manager place and frame a shown window: events run until

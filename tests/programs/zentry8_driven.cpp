@@ -275,6 +275,7 @@
 #include "platform/text/Text.h"
 #include "ui/dialogs/WizardWithTitle.h"
 #include "tests/grid/views/PictureTesting.h"
+#include "tests/support/EventLoopSlice.h"
 
 namespace
 {
@@ -657,7 +658,7 @@ private:
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < milliseconds)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            testsupport::RunEventLoopFor(20);
     }
 
     // Runs the loop until the condition holds, 30 s at the most (what a
@@ -667,7 +668,7 @@ private:
         QElapsedTimer timer;
         timer.start();
         while (!condition() && timer.elapsed() < 30000)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            testsupport::RunEventLoopFor(20);
         return condition();
     }
     // Whether the dialog is still open after its wait.
@@ -725,7 +726,7 @@ private:
         QElapsedTimer timer;
         timer.start();
         while (held() < wanted && timer.elapsed() < 300000)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            testsupport::RunEventLoopFor(20);
         std::cout << "PRICES " << name << " " << held() << std::endl;
     }
 
@@ -875,7 +876,7 @@ private:
         CTickerDlg* ticker = FindTickerWindow();
         while ((!ticker || ticker->GetLines().size() < wanted) && timer.elapsed() < 30000)
         {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            testsupport::RunEventLoopFor(20);
             ticker = FindTickerWindow();
         }
         Settle(100);
@@ -1094,7 +1095,7 @@ private:
         QElapsedTimer timer;
         timer.start();
         while (CellText(CurrentGrid(main), row, col) != wanted && timer.elapsed() < 30000)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            testsupport::RunEventLoopFor(20);
         Settle(100);
         std::cout << "CELL " << row << "," << col << " " << CellText(CurrentGrid(main), row, col) << std::endl;
     }

@@ -18,6 +18,7 @@
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
+#include "tests/support/EventLoopSlice.h"
 
 namespace
 {
@@ -31,7 +32,7 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
     QElapsedTimer elapsed;
     elapsed.start();
     while (!done() && elapsed.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::RunEventLoopFor(20);
     return done();
 }
 
