@@ -352,6 +352,8 @@ TEST(Program, TheThirdPartyLicenceTextsLieInOneFileBesideTheProgram)
     for (size_t at = text.find("(Debian package"); at != std::string::npos; at = text.find("(Debian package", at + 1))
         headings += text.substr(at, text.find('\n', at) - at) + "\n";
     const std::set<std::string> runtime{"libc6", "libstdc++6", "libgcc-s1"};
+    // Each library with the programs that link it.
+    std::map<std::string, std::string> linkers;
     for (const char* program : {ZENTRY_PROGRAM, PACWALKER_PATH, ZENTRYLINK_PATH})
     {
         const ProgramRun dynamic = RunProgram("/usr/bin/readelf", {"-d", program}, "");
@@ -363,23 +365,43 @@ TEST(Program, TheThirdPartyLicenceTextsLieInOneFileBesideTheProgram)
             const size_t open = line.find("Shared library: [");
             if (line.find("(NEEDED)") == std::string::npos || open == std::string::npos)
                 continue;
-            const std::string library = line.substr(open + 17, line.find(']', open) - open - 17);
             ++libraries;
-            // "pkg:arch, other:arch: /usr/lib/<triplet>/<library>"
-            const ProgramRun owner = RunProgram("/usr/bin/dpkg", {"-S", "*-linux-gnu/" + library}, "");
-            ASSERT_EQ(0, owner.code) << library << ": " << owner.err;
-            std::istringstream owners(owner.out.substr(0, owner.out.find(": /")));
-            for (std::string package; std::getline(owners, package, ',');)
-            {
-                package.erase(0, package.find_first_not_of(' '));
-                package = package.substr(0, package.find(':'));
-                if (!runtime.count(package))
-                    EXPECT_TRUE(Contains(headings, " " + package + ",") || Contains(headings, " " + package + ")"))
-                        << program << " links " << library << " of " << package << "\n" << headings;
-            }
+            linkers[line.substr(open + 17, line.find(']', open) - open - 17)] += std::string(" ") + program;
         }
         EXPECT_GT(libraries, 3u) << program;
     }
+    // One question to the package database for all of them (it reads the
+    // whole database for each), a line an installed file:
+    // "pkg:arch, other:arch: /usr/lib/<triplet>/<library>".
+    std::vector<std::string> patterns{"-S"};
+    for (const auto& [library, programs] : linkers)
+        patterns.push_back("*-linux-gnu/" + library);
+    const ProgramRun owners = RunProgram("/usr/bin/dpkg", patterns, "");
+    ASSERT_EQ(0, owners.code) << owners.err;
+    std::set<std::string> owned;
+    std::istringstream lines(owners.out);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t path = line.find(": /");
+        if (path == std::string::npos)
+            continue;
+        const std::string library = fs::path(line.substr(path + 2)).filename().string();
+        const auto linked = linkers.find(library);
+        if (linked == linkers.end())
+            continue;
+        owned.insert(library);
+        std::istringstream packages(line.substr(0, path));
+        for (std::string package; std::getline(packages, package, ',');)
+        {
+            package.erase(0, package.find_first_not_of(' '));
+            package = package.substr(0, package.find(':'));
+            if (!runtime.count(package))
+                EXPECT_TRUE(Contains(headings, " " + package + ",") || Contains(headings, " " + package + ")"))
+                    << linked->second << " link " << library << " of " << package << "\n" << headings;
+        }
+    }
+    for (const auto& [library, programs] : linkers)
+        EXPECT_TRUE(owned.count(library)) << "no package holds " << library << ", linked by" << programs;
 }
 
 TEST(Program, ALaterStartHandsItsFileToTheRunningProgramAndEnds)
