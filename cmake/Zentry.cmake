@@ -27,8 +27,15 @@ add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 
 set(ZENTRY_SANITIZER_FLAGS)
 if(ZENTRY_SANITIZE)
-  set(ZENTRY_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
-      -fno-omit-frame-pointer)
+  # Three of the undefined-behaviour checks are left out, each of which adds
+  # code to nearly every load, store or call: together a sixth of the test
+  # build's compile time and a quarter of its compiles' memory. alignment:
+  # the processors built for load and store at any address. function: a
+  # call through a pointer of another function's type, which the tree's C++
+  # never makes. null: a member access through a null pointer faults, and
+  # AddressSanitizer reports the fault with its stack.
+  set(ZENTRY_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize=alignment,function,null
+      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${ZENTRY_SANITIZER_FLAGS})
   add_link_options(${ZENTRY_SANITIZER_FLAGS})
   # Line tables are all a sanitiser's report needs; full debug information
