@@ -47,7 +47,10 @@ rm -rf "$dir"
 cmake -S . -B "$dir" -G Ninja "${options[@]}" -DZENTRY_CCACHE=OFF \
   "-DCMAKE_C_COMPILER_LAUNCHER=$launcher" "-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher" \
   "-DCMAKE_CXX_LINKER_LAUNCHER=$launcher" >/dev/null
-log=$PWD/$dir/compile-memory.log
+case "$dir" in
+  /*) log=$dir/compile-memory.log ;;
+  *) log=$PWD/$dir/compile-memory.log ;;
+esac
 : > "$log"
 jobs=$("$here/build-jobs.sh")
 start=$(date +%s)
