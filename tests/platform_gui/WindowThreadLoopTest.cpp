@@ -23,11 +23,7 @@ protected:
     // Runs the Qt loop until done() or a generous limit.
     static bool PumpUntil(const std::function<bool()>& done)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < 5000)
-            testsupport::RunEventLoopFor(20);
-        return done();
+        return testsupport::RunEventLoopUntil(done, 5000);
     }
 };
 

@@ -64,10 +64,7 @@ bool WaitForWindowManager(std::chrono::seconds limit)
 
 void Settle(int milliseconds)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        testsupport::RunEventLoopFor(20);
+    testsupport::RunEventLoopFor(milliseconds);
 }
 
 // Lets the window manager place and frame a shown window: events run until

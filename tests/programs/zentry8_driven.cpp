@@ -653,23 +653,13 @@ private:
 
     // Runs the loop for a while: what the server's answers queued (prices,
     // progress) is handled.
-    static void Settle(int milliseconds = 500)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < milliseconds)
-            testsupport::RunEventLoopFor(20);
-    }
+    static void Settle(int milliseconds = 500) { testsupport::RunEventLoopFor(milliseconds); }
 
     // Runs the loop until the condition holds, 30 s at the most (what a
     // step waits for takes longer on a loaded machine); whether it holds.
     static bool SettleUntil(const std::function<bool()>& condition)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < 30000)
-            testsupport::RunEventLoopFor(20);
-        return condition();
+        return testsupport::RunEventLoopUntil(condition, 30000);
     }
     // Whether the dialog is still open after its wait.
     static bool SettleUntilClosed(const QWidget& dialog)
@@ -723,10 +713,7 @@ private:
             Zentry::ServerConnection::COrdoSession* session = account ? account->GetSession() : nullptr;
             return session ? dynamic_cast<const CZQRecordReg&>(session->GetRecordReg()).GetRecordCount() : 0;
         };
-        QElapsedTimer timer;
-        timer.start();
-        while (held() < wanted && timer.elapsed() < 300000)
-            testsupport::RunEventLoopFor(20);
+        testsupport::RunEventLoopUntil([&] { return held() >= wanted; }, 300000);
         std::cout << "PRICES " << name << " " << held() << std::endl;
     }
 
@@ -871,16 +858,12 @@ private:
     {
         const size_t bar = text.find('|');
         const size_t wanted = static_cast<size_t>(std::strtoul(text.c_str(), nullptr, 10));
-        QElapsedTimer timer;
-        timer.start();
-        CTickerDlg* ticker = FindTickerWindow();
-        while ((!ticker || ticker->GetLines().size() < wanted) && timer.elapsed() < 30000)
-        {
-            testsupport::RunEventLoopFor(20);
-            ticker = FindTickerWindow();
-        }
+        SettleUntil([&] {
+            const CTickerDlg* shown = FindTickerWindow();
+            return shown && shown->GetLines().size() >= wanted;
+        });
         Settle(100);
-        ticker = FindTickerWindow();
+        CTickerDlg* ticker = FindTickerWindow();
         if (!ticker)
         {
             std::cout << "TICKER none" << std::endl;
@@ -1092,10 +1075,7 @@ private:
         if (!ParseCell(text, row, col, end) || end >= text.size() || text[end] != '=')
             return;
         const std::string wanted = text.substr(end + 1);
-        QElapsedTimer timer;
-        timer.start();
-        while (CellText(CurrentGrid(main), row, col) != wanted && timer.elapsed() < 30000)
-            testsupport::RunEventLoopFor(20);
+        SettleUntil([&] { return CellText(CurrentGrid(main), row, col) == wanted; });
         Settle(100);
         std::cout << "CELL " << row << "," << col << " " << CellText(CurrentGrid(main), row, col) << std::endl;
     }

@@ -2,8 +2,11 @@
 // Waiting in a Qt program for what its events bring.
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+
+#include <functional>
 
 namespace testsupport
 {
@@ -20,5 +23,16 @@ inline void RunEventLoopFor(int milliseconds)
     wake.start(milliseconds);
     while (wake.isActive())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// Processes the thread's events until the condition holds (asked every
+// 20 ms) or the limit passes; whether it holds.
+inline bool RunEventLoopUntil(const std::function<bool()>& condition, int limitMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition() && elapsed.elapsed() < limitMs)
+        RunEventLoopFor(20);
+    return condition();
 }
 }

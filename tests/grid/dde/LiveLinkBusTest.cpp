@@ -29,11 +29,7 @@ const QString kZentryLink = QStringLiteral(ZENTRY_BINARY_DIR "/zentrylink/zentry
 // Runs the loop until done() or the time is up.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done() && elapsed.elapsed() < timeoutMs)
-        testsupport::RunEventLoopFor(20);
-    return done();
+    return testsupport::RunEventLoopUntil(done, timeoutMs);
 }
 
 // zentrylink run to its end while this program answers.
