@@ -192,6 +192,17 @@ std::string FirstRunToolsOptions(const ProgramUser& user)
 }
 
 // Text of the tools-options file as it stores it: UTF-16LE.
+// The path of a screenshot the program is to write, in the build's
+// screenshot folder, with any earlier one removed.
+std::string FreshScreenshot(const std::string& name)
+{
+    const fs::path folder = ZENTRY_BINARY_DIR "/screenshots";
+    fs::create_directories(folder);
+    const fs::path path = folder / name;
+    fs::remove(path);
+    return path.string();
+}
+
 std::string Utf16(const std::string& ascii)
 {
     std::string bytes;
@@ -204,9 +215,7 @@ std::string Utf16(const std::string& ascii)
 TEST(Program, StartsToItsFrameAndExitsByTheExitCommandSavingItsSettings)
 {
     ProgramUser user;
-    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_main_window.png";
-    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
-    fs::remove(png);
+    const std::string png = FreshScreenshot("zentry8_main_window.png");
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
                                "grab:" + png + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
@@ -506,8 +515,7 @@ TEST(Program, ItsAccountsCommandShowsTheAccountsWindowWithTheSavedAccounts)
     world.list.Insert(std::move(account));
     ASSERT_TRUE(world.list.Save(key, user.Config().wstring() + L"/"));
 
-    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_accounts_window.png";
-    fs::remove(png);
+    const std::string png = FreshScreenshot("zentry8_accounts_window.png");
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
                                       "accounts:" + png + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
@@ -620,8 +628,7 @@ TEST(Program, ConnectingAnAccountMakesATradingSessionWithTheServersPricesAndDeal
     ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 
-    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_trading_session.png";
-    fs::remove(png);
+    const std::string png = FreshScreenshot("zentry8_trading_session.png");
     const ProgramRun run =
         RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
                    "status;connect:Main;session:Main;status;grab:" + png + ";connect:Events;session:Events;status;exit");
@@ -719,9 +726,7 @@ TEST(ProgramWorkbooks, NewMakesAWorkbookFrameAndASavedWorkbookOpensWithItsTabs)
 {
     ProgramUser user;
     const fs::path book = user / "Desk.ru8";
-    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_workbook_frame.png";
-    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
-    fs::remove(png);
+    const std::string png = FreshScreenshot("zentry8_workbook_frame.png");
     const ProgramRun first =
         RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
                    "recent;tabs;sheet:Spreads;sheet:Futures;tabs;saveas:" + book.string() + ";grab:" + png +
@@ -822,11 +827,8 @@ TEST(ProgramLivePrices, AGroupObjectOnANewWorkbookShowsTheServersPricesAsTheyCha
     ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 
-    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_live_group_prices.png";
-    const std::string dialog = ZENTRY_BINARY_DIR "/screenshots/zentry8_group_object_dialog.png";
-    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
-    fs::remove(png);
-    fs::remove(dialog);
+    const std::string png = FreshScreenshot("zentry8_live_group_prices.png");
+    const std::string dialog = FreshScreenshot("zentry8_group_object_dialog.png");
     const ProgramRun run = RunProgram(
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
         "connect:Main;mode:design;cell:2,2;"
@@ -883,9 +885,7 @@ TEST(ProgramTicker, TheInstrumentTickerShowsTheDaysOrdersAndTheEventsTheServerFi
     ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 
-    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_ticker_window.png";
-    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
-    fs::remove(png);
+    const std::string png = FreshScreenshot("zentry8_ticker_window.png");
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
                                       "connect:Events;command:33094;ticker:4|" + png + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
@@ -924,11 +924,8 @@ TEST(ProgramWatchList, ANewWatchListShowsTheChosenInstrumentsAndItsDuplicateOpen
     ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 
-    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_watch_list.png";
-    const std::string dialog = ZENTRY_BINARY_DIR "/screenshots/zentry8_watch_list_instruments.png";
-    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
-    fs::remove(png);
-    fs::remove(dialog);
+    const std::string png = FreshScreenshot("zentry8_watch_list.png");
+    const std::string dialog = FreshScreenshot("zentry8_watch_list_instruments.png");
     const ProgramRun run = RunProgram(
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
         "connect:Main;tabs;answer:Nobody|Futures||;command:33179;tabs;answer:Main|Futures||" + dialog +
@@ -992,9 +989,7 @@ TEST(ProgramInstrumentChoosers, APricesObjectTakesTheInstrumentChosenInTheStanda
     ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 
-    const std::string dialog = ZENTRY_BINARY_DIR "/screenshots/zentry8_prices_object_dialog.png";
-    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
-    fs::remove(dialog);
+    const std::string dialog = FreshScreenshot("zentry8_prices_object_dialog.png");
     const ProgramRun run = RunProgram(
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
         PlaceBoblPricesObject(dialog) + "object:2,2;mode:trading;text:2,2=117.02;cells:2,2,2,3;saveas:" +
@@ -1035,11 +1030,8 @@ TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBe
     ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 
-    const std::string dialog = ZENTRY_BINARY_DIR "/screenshots/zentry8_add_order_dialog.png";
-    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_order_entered.png";
-    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
-    fs::remove(dialog);
-    fs::remove(png);
+    const std::string dialog = FreshScreenshot("zentry8_add_order_dialog.png");
+    const std::string png = FreshScreenshot("zentry8_order_entered.png");
     const ProgramRun run = RunProgram(
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
         "connect:Main;mode:design;cell:2,2;"
@@ -1075,8 +1067,7 @@ TEST(ProgramMarketDepth, ThePriceCellsCommandOpensTheInstrumentsMarketDepth)
     ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 
-    const std::string dialog = ZENTRY_BINARY_DIR "/screenshots/zentry8_depth_prices_dialog.png";
-    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
+    const std::string dialog = FreshScreenshot("zentry8_depth_prices_dialog.png");
     const ProgramRun run = RunProgram(
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
         PlaceBoblPricesObject(dialog) + "mode:trading;text:2,2=117.02;cell:2,2;windows;command:32910;windows;saveas:" +
@@ -1169,9 +1160,7 @@ TEST(ProgramGroupSettings, TheGroupsSettingsTickItsInstrumentsAndOkAppliesTheCho
     ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 
-    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_group_settings.png";
-    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
-    fs::remove(png);
+    const std::string png = FreshScreenshot("zentry8_group_settings.png");
     const ProgramRun run = RunProgram(
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
         "connect:Main;mode:design;cell:2,2;"
@@ -1219,9 +1208,7 @@ TEST(ProgramPriceSheetWizard, TheWizardBuildsASheetWhosePriceObjectsShowTheServe
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 
     const std::string shots = ZENTRY_BINARY_DIR "/screenshots/zentry8_wizard";
-    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_wizard_sheet.png";
-    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
-    fs::remove(png);
+    const std::string png = FreshScreenshot("zentry8_wizard_sheet.png");
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
                                       "connect:Main;session:Main;tabs;wizard:Power Base|2|" + shots +
                                           ";command:32998;tabs;text:3,5=50.10;cells:1,1,8,8;object:3,5;grab:" + png +
@@ -1324,8 +1311,7 @@ TEST(ProgramTradersDay, EveryWindowOpenAcrossDisconnectsAndTheExit)
     ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port, chatPort));
 
-    const std::string accountsPng = ZENTRY_BINARY_DIR "/screenshots/zentry8_day_accounts.png";
-    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
+    const std::string accountsPng = FreshScreenshot("zentry8_day_accounts.png");
     const std::vector<DayWindow> windows = {
         {"price sheet", "wizard:Power Base|2|;command:32998;text:3,5=50.10", "WIZARD finished\n"},
         // On the new sheet's bid, as a trader adds and deletes an order.
@@ -1609,9 +1595,7 @@ TEST(ProgramReach, EveryCommandTheWindowsHandleIsInAMenuAToolbarOrAnAcceleratorO
 TEST(ProgramPrinting, PrintSetupOpensThePageSetupOfTheProgramsPrinter)
 {
     ProgramUser user;
-    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_print_setup.png";
-    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
-    fs::remove(png);
+    const std::string png = FreshScreenshot("zentry8_print_setup.png");
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
                                       "dialog:" + png + ";choose:File|Print Setup...;exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
@@ -1692,9 +1676,7 @@ TEST(ProgramChat, JoinChatRoomInTheTradingMenuOpensTheRoomChosen)
     FirstRunToolsOptions(user);
     ASSERT_NO_FATAL_FAILURE(SaveExampleAccount(user, port, chatPort, keyFile));
 
-    const std::string png = ZENTRY_BINARY_DIR "/screenshots/zentry8_chat_room.png";
-    fs::create_directories(ZENTRY_BINARY_DIR "/screenshots");
-    fs::remove(png);
+    const std::string png = FreshScreenshot("zentry8_chat_room.png");
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
                                       "connect:Example;room:Desk;choose:Trading|Join Chat Room...;chatroom:Desk|" +
                                           png + ";room:Market;choose:Trading|Join Chat Room...;chatroom:Market|;exit");
