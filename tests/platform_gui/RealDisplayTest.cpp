@@ -136,29 +136,49 @@ Shade ShadeOf(const QImage& screen, const QRect& area)
         }
     return shade;
 }
+
+// Each test's X session: an X server of its own, a runtime folder, the
+// folder the programs started there write their grabs to, and the
+// environment those programs read.
+class WindowsOnARealDisplay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::EnsureGuiApplication();
+        m_display.emplace();
+        ASSERT_FALSE(m_display->Name().empty())
+            << "Xvfb (installed by ./test.sh) did not start: " << m_display->Errors();
+        const fs::path run = m_home.Path() / "run";
+        fs::create_directories(run);
+        fs::permissions(run, fs::perms::owner_all);
+        fs::create_directories(m_folder);
+        m_shownOn.emplace("DISPLAY", m_display->Name());
+        m_platform.emplace("QT_QPA_PLATFORM", "xcb");
+        m_runtime.emplace("XDG_RUNTIME_DIR", run.string());
+        m_fonts.emplace("FONTCONFIG_FILE", ZENTRY_SOURCE_DIR "/platform/gui/fonts.conf");
+    }
+
+    const fs::path m_folder = fs::path(ZENTRY_BINARY_DIR) / "screenshots" / "on_display";
+
+private:
+    std::optional<VirtualDisplay> m_display;
+    testsupport::TempDir m_home;
+    std::optional<testsupport::ScopedEnv> m_shownOn;
+    std::optional<testsupport::ScopedEnv> m_platform;
+    std::optional<testsupport::ScopedEnv> m_runtime;
+    std::optional<testsupport::ScopedEnv> m_fonts;
+};
 }
 
-TEST(WindowsOnARealDisplay, EveryWindowOverADialogPaintsItsFaceAndText)
+TEST_F(WindowsOnARealDisplay, EveryWindowOverADialogPaintsItsFaceAndText)
 {
-    testsupport::EnsureGuiApplication();
-    VirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb (installed by ./test.sh) did not start: " << display.Errors();
-    testsupport::TempDir home;
-    fs::create_directories(home.Path() / "run");
-    fs::permissions(home.Path() / "run", fs::perms::owner_all);
-    const fs::path folder = fs::path(ZENTRY_BINARY_DIR) / "screenshots" / "on_display";
-    fs::create_directories(folder);
-    testsupport::ScopedEnv shownOn("DISPLAY", display.Name());
-    testsupport::ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
-    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (home.Path() / "run").string());
-    testsupport::ScopedEnv fonts("FONTCONFIG_FILE", ZENTRY_SOURCE_DIR "/platform/gui/fonts.conf");
-
     platform::CaptureFile out;
     platform::CaptureFile err;
     ASSERT_EQ(0, out.Create());
     ASSERT_EQ(0, err.Create());
     platform::ChildProcess program;
-    ASSERT_EQ(0, program.Start(WINDOWS_ON_DISPLAY_PROGRAM, {"windows_on_display", folder.string()}, out.Fd(),
+    ASSERT_EQ(0, program.Start(WINDOWS_ON_DISPLAY_PROGRAM, {"windows_on_display", m_folder.string()}, out.Fd(),
                                err.Fd()));
     int code = -1;
     int error = 0;
@@ -180,8 +200,8 @@ TEST(WindowsOnARealDisplay, EveryWindowOverADialogPaintsItsFaceAndText)
     {
         SCOPED_TRACE(kind);
         ASSERT_EQ(grabbed.count(kind), 1u) << output;
-        const QImage grab(QString::fromStdString((folder / (std::string(kind) + ".png")).string()));
-        const QImage dump = ReadXwd(folder / (std::string(kind) + ".xwd"));
+        const QImage grab(QString::fromStdString((m_folder / (std::string(kind) + ".png")).string()));
+        const QImage dump = ReadXwd(m_folder / (std::string(kind) + ".xwd"));
         for (const auto& [how, screen] : {std::pair{"grabbed", &grab}, std::pair{"dumped by xwd", &dump}})
         {
             SCOPED_TRACE(how);
@@ -199,21 +219,8 @@ TEST(WindowsOnARealDisplay, EveryWindowOverADialogPaintsItsFaceAndText)
 // window go over the main window, and a saved place beyond the screen's corner, a
 // window larger than the screen and a saved place given to a shown window
 // all end inside the screen's available area, frame included.
-TEST(WindowsOnARealDisplay, EveryWindowIsPlacedInsideTheScreenUnderAWindowManager)
+TEST_F(WindowsOnARealDisplay, EveryWindowIsPlacedInsideTheScreenUnderAWindowManager)
 {
-    testsupport::EnsureGuiApplication();
-    VirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb (installed by ./test.sh) did not start: " << display.Errors();
-    testsupport::TempDir home;
-    fs::create_directories(home.Path() / "run");
-    fs::permissions(home.Path() / "run", fs::perms::owner_all);
-    const fs::path folder = fs::path(ZENTRY_BINARY_DIR) / "screenshots" / "on_display";
-    fs::create_directories(folder);
-    testsupport::ScopedEnv shownOn("DISPLAY", display.Name());
-    testsupport::ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
-    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (home.Path() / "run").string());
-    testsupport::ScopedEnv fonts("FONTCONFIG_FILE", ZENTRY_SOURCE_DIR "/platform/gui/fonts.conf");
-
     const std::string manager = "/usr/bin/openbox";
     ASSERT_TRUE(fs::exists(manager)) << "openbox (installed by ./test.sh) is missing";
     platform::CaptureFile managerOut;
@@ -226,7 +233,7 @@ TEST(WindowsOnARealDisplay, EveryWindowIsPlacedInsideTheScreenUnderAWindowManage
     ASSERT_EQ(0, out.Create());
     ASSERT_EQ(0, err.Create());
     platform::ChildProcess program;
-    ASSERT_EQ(0, program.Start(WINDOWS_PLACED_PROGRAM, {"windows_placed", folder.string()}, out.Fd(), err.Fd()));
+    ASSERT_EQ(0, program.Start(WINDOWS_PLACED_PROGRAM, {"windows_placed", m_folder.string()}, out.Fd(), err.Fd()));
     int code = -1;
     int error = 0;
     ASSERT_EQ(platform::ChildProcess::WaitResult::Exited, program.Wait(std::chrono::seconds(120), code, error));
