@@ -1092,8 +1092,9 @@ TEST(ProgramOrderAmendments, AnOrderIsAmendedFromEveryWindowAndADeletedOneLeaves
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
         EnterBundBid() +
             // The cell's menu offers Update on the trader's own order; its
-            // dialog amends it.
-            "menu:2,4;entry:131.28|6||;menu:2,4=Update Order;text:2,4=131.28;"
+            // dialog amends it, the price pasted with more decimals than
+            // the instrument's two rounded to them.
+            "menu:2,4;entry:131.2755|6||;menu:2,4=Update Order;text:2,4=131.28;"
             // Order Management amends it again.
             "command:33172;orderrows:131.28|6|Updated;entry:131.29|7||;orders:131.28=5;orderrows:131.29|7|Updated;"
             // The Order Book moves it up a tick, then deletes it.
