@@ -1173,3 +1173,17 @@ TEST_F(MassOrderEntryWndTest, SubmittingWithoutTheAccountsSessionSaysTheOrdersSt
     EXPECT_EQ(m_prompter.asked[0].text, L"2 orders could not be submitted: their account is not connected.");
     EXPECT_EQ(Row(0)->GetSideState(kAskSide), CMassOrderEntrySides::NotLive);
 }
+
+// A price typed with more decimals than the instrument's two is rounded to
+// them, and the cell shows the price the order takes.
+TEST_F(MassOrderEntryWndTest, APriceWithMoreDecimalsIsRoundedAndShownAsTheOrderTakesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(1);
+    Type(*Row(0), WndRow::kQuantityField, kBidSide, L"5");
+    Type(*Row(0), WndRow::kPriceField, kBidSide, L"10.2555");
+    const CZQRecord* record = Row(0)->GetSideRecord(kBidSide);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetPriceValue(), CZQRecord::CPrice(1026, 100));
+    EXPECT_EQ(View().GetCellText(Row(0)->GetTop(), Col(*Row(0), WndRow::kPriceField)), L"10.26");
+}
