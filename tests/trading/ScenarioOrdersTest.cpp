@@ -152,9 +152,11 @@ TEST(ScenarioOrderTexts, PricesAreWrittenExactly)
     {
         int64_t numerator;
         int64_t denominator;
+        int decimals;
         const char* text;
-    } cases[] = {{13127, 100, "131.27"}, {-5, 4, "-1.25"}, {7, 1, "7"}, {1, 1000, "0.001"}, {1, 3, "1/3"}};
+    } cases[] = {{13127, 100, 0, "131.27"}, {1313, 10, 2, "131.30"}, {-5, 4, 0, "-1.25"}, {7, 1, 0, "7"},
+                 {1, 1000, 2, "0.001"}, {1, 3, 2, "1/3"}};
     for (const auto& c : cases)
-        EXPECT_EQ(testsupport::DecimalText(c.numerator, c.denominator), c.text) << c.text;
+        EXPECT_EQ(testsupport::DecimalText(c.numerator, c.denominator, c.decimals), c.text) << c.text;
     EXPECT_EQ(testsupport::TimeInForceText(TIF_FillAndKill), "Fill And Kill");
 }

@@ -1114,8 +1114,8 @@ TEST(ProgramOrderAmendments, AnOrderIsAmendedFromEveryWindowAndADeletedOneLeaves
     for (const char* line : {"  insert order 7: BUND bid 131.27 x 5, Good Till Cancelled\n",
                              "  update order 7: BUND bid 131.28 x 6, Good Till Cancelled\n",
                              "  update order 7: BUND bid 131.29 x 7, Good Till Cancelled\n",
-                             "  update order 7: BUND bid 131.3 x 7, Good Till Cancelled\n",
-                             "  delete order 7: BUND bid 131.3 x 7, Good Till Cancelled\n"})
+                             "  update order 7: BUND bid 131.30 x 7, Good Till Cancelled\n",
+                             "  delete order 7: BUND bid 131.30 x 7, Good Till Cancelled\n"})
         EXPECT_TRUE(Contains(pushed, line)) << line << pushed;
     EXPECT_TRUE(fs::exists(book));
 }
@@ -1155,7 +1155,7 @@ TEST(ProgramMassOrderEntry, ARowSubmittedTwiceAmendsItsOrder)
     EXPECT_EQ(Occurrences(pushed, "BUND ask"), 2u) << pushed;
     EXPECT_TRUE(Contains(pushed, "  insert order 7: BUND ask 131.35 x 6, Good Till Cancelled\n")) << pushed;
     EXPECT_TRUE(Contains(pushed, "  update order 7: BUND ask 131.34 x 6, Good Till Cancelled\n")) << pushed;
-    EXPECT_TRUE(Contains(pushed, "  insert order 8: BUND bid 131.2 x 2, Good Till Date (")) << pushed;
+    EXPECT_TRUE(Contains(pushed, "  insert order 8: BUND bid 131.20 x 2, Good Till Date (")) << pushed;
     EXPECT_TRUE(fs::exists(window));
 }
 

@@ -114,6 +114,24 @@ ScriptedAnswer Refusal(const std::wstring& text)
 
 }
 
+uint8_t ScenarioPriceDecimals(const ServerScenario& scenario, uint32_t instrument)
+{
+    uint8_t decimals = 2;
+    const auto widen = [&decimals](int64_t denominator) {
+        uint8_t digits = 0;
+        for (; denominator > 1; denominator /= 10)
+            ++digits;
+        decimals = std::max(decimals, digits);
+    };
+    for (const ScenarioPrice& price : scenario.prices)
+        if (price.instrument == instrument)
+            widen(price.denominator);
+    for (const ScenarioDeal& deal : scenario.deals)
+        if (deal.instrument == instrument)
+            widen(deal.denominator);
+    return decimals;
+}
+
 GUID ScenarioGroupGuid(int32_t groupId)
 {
     GUID guid{};
@@ -278,25 +296,6 @@ CPackagePtr Permissions(const ServerScenario& scenario, const std::wstring& user
     return list;
 }
 
-// The decimals the instrument's prices are shown with.
-uint8_t PriceDecimals(const ServerScenario& scenario, uint32_t instrument)
-{
-    uint8_t decimals = 2;
-    const auto widen = [&decimals](int64_t denominator) {
-        uint8_t digits = 0;
-        for (; denominator > 1; denominator /= 10)
-            ++digits;
-        decimals = std::max(decimals, digits);
-    };
-    for (const ScenarioPrice& price : scenario.prices)
-        if (price.instrument == instrument)
-            widen(price.denominator);
-    for (const ScenarioDeal& deal : scenario.deals)
-        if (deal.instrument == instrument)
-            widen(deal.denominator);
-    return decimals;
-}
-
 CPackagePtr InstrumentProperties(const ServerScenario& scenario)
 {
     auto command = AdoptPackage(new InstrumentProperties::CCommand(L"GET ALL INSTRUMENT PROPERTIES"));
@@ -318,7 +317,7 @@ CPackagePtr InstrumentProperties(const ServerScenario& scenario)
                                     (instrument.goodForDay ? InstrumentProperties::Flags::ALLOW_GOOD_FOR_DAY : 0) |
                                     (instrument.goodTillDate ? InstrumentProperties::Flags::ALLOW_GOOD_TILL_DATE : 0);
         }
-        const uint8_t decimals = PriceDecimals(scenario, instrument.id);
+        const uint8_t decimals = ScenarioPriceDecimals(scenario, instrument.id);
         record->PriceDisplayFormat = {decimals, decimals};
         command->Records.push_back(std::move(record));
     }

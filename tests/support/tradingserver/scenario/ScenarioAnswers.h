@@ -42,6 +42,9 @@ inline constexpr int32_t kScenarioEngine = 1;
 inline constexpr int32_t kScenarioRootGroup = 0;
 inline constexpr uint16_t kScenarioGroupGuidMark = 0x5347;
 GUID ScenarioGroupGuid(int32_t groupId);
+// The decimals the instrument's prices are shown with: two, or the most a
+// price or deal of the scenario has.
+uint8_t ScenarioPriceDecimals(const ServerScenario& scenario, uint32_t instrument);
 // The scenario's instruments, and its groups under the root group.
 CInstCollection ScenarioInstruments(const ServerScenario& scenario);
 

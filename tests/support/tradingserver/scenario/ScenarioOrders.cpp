@@ -38,13 +38,13 @@ void NameOrder(CMultiActionResult& result, const CZQRecord& order)
 }
 }
 
-std::string DecimalText(int64_t numerator, int64_t denominator)
+std::string DecimalText(int64_t numerator, int64_t denominator, int minimumDecimals)
 {
     if (denominator <= 0)
         return std::to_string(numerator) + "/" + std::to_string(denominator);
     int64_t scale = 1;
     int places = 0;
-    while (scale % denominator != 0 && places < 18)
+    while ((scale % denominator != 0 || places < minimumDecimals) && places < 18)
     {
         scale *= 10;
         ++places;
@@ -67,11 +67,6 @@ std::string DecimalText(int64_t numerator, int64_t denominator)
         digits.insert(digits.size() - static_cast<size_t>(places), ".");
     }
     return (negative ? "-" : "") + digits;
-}
-
-std::string PriceText(const CZQRecord::CPrice& price)
-{
-    return DecimalText(price.GetValue().numerator(), price.GetValue().denominator());
 }
 
 std::string TimeInForceText(int32_t timeInForce)
@@ -207,7 +202,11 @@ std::string ScenarioOrders::DescribeAction(const CoreActionTypes::CBaseAction& a
     if (instrument.GetFirstItemId() != 0)
         code += ":" + std::to_string(instrument.GetFirstItemId());
     line << code << (order->GetSide() == kAskSide ? " ask " : " bid ")
-         << (order->HasPresence(ZQP_PRICE) ? PriceText(order->GetPriceValue()) : std::string("(no price)")) << " x "
+         << (order->HasPresence(ZQP_PRICE)
+                 ? DecimalText(order->GetPriceValue().GetValue().numerator(), order->GetPriceValue().GetValue().denominator(),
+                               ScenarioPriceDecimals(m_scenario, instrument.GetInstrumentId()))
+                 : std::string("(no price)"))
+         << " x "
          << DecimalText(order->GetQuantity().GetValue().numerator(), order->GetQuantity().GetValue().denominator())
          << ", " << TimeInForceText(order->GetTimeInForce());
     if (order->GetTimeInForce() == TIF_GoodTillDate)

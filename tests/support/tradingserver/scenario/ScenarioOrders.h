@@ -60,8 +60,9 @@ public:
     const CZQRecord* Find(int32_t orderId) const;
 
     // A published price action as the server prints it: what it did, the
-    // order id, the instrument's code, the side, price x quantity and the
-    // time in force ("insert order 9: BUND bid 131.27 x 5, Good Till
+    // order id, the instrument's code, the side, price (with the decimals
+    // the instrument's prices are shown with) x quantity and the time in
+    // force ("insert order 9: BUND bid 131.27 x 5, Good Till
     // Cancelled"); a good-till-date order adds its lifetime in seconds.
     std::string DescribeAction(const CoreActionTypes::CBaseAction& action) const;
 
@@ -98,10 +99,9 @@ private:
     std::deque<Published> m_published;
 };
 
-// An exact value as decimal text (131.27; a fraction without a decimal
-// form as n/d).
-std::string DecimalText(int64_t numerator, int64_t denominator);
-std::string PriceText(const CZQRecord::CPrice& price);
+// An exact value as decimal text with at least the given decimals (131.27;
+// a fraction without a decimal form as n/d).
+std::string DecimalText(int64_t numerator, int64_t denominator, int minimumDecimals = 0);
 // "Good Till Cancelled", "Fill Or Kill", "Fill And Kill", "Good For Day",
 // "Good Till Date", "Market Order"; the number for any other value.
 std::string TimeInForceText(int32_t timeInForce);
