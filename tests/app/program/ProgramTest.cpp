@@ -1011,9 +1011,12 @@ TEST(ProgramInstrumentChoosers, APricesObjectTakesTheInstrumentChosenInTheStanda
 // after the subscription), and the firm order entered in it reaches the server
 // and comes back as the best bid in the sheet. A suite of its own, so a
 // process of its own.
-TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBestBid)
+namespace
 {
-    ProgramUser user;
+// The README's example scenario in the user's folder, on a port the system
+// gives and without a key file.
+void WriteExampleScenario(const ProgramUser& user)
+{
     std::string scenario =
         testsupport::ReadFileBytes(ZENTRY_SOURCE_DIR "/tests/support/tradingserver/scenarios/example.scenario");
     for (const auto& [line, replacement] : {std::pair<std::string, std::string>{"port 11997\n", "port 0\n"},
@@ -1024,6 +1027,25 @@ TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBe
         scenario.replace(at, line.size(), replacement);
     }
     testsupport::WriteFileBytes(user / "example.scenario", scenario);
+}
+
+// The driver's steps that connect Main, place a group object of Futures
+// (name, bid quantity and price, ask price and quantity) at cell 2,2 and
+// add a firm bid of Bund Future at 131.27 x 5 on its bid cell, the entry
+// dialog written to the picture when a path is given.
+std::string EnterBundBid(const std::string& dialogPng = "")
+{
+    return "connect:Main;mode:design;cell:2,2;"
+           "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|;"
+           "command:32926;mode:trading;text:2,4=131.25;sleep:1500;cell:2,4;entry:131.27|5|Firm|" +
+           dialogPng + ";command:32878;text:2,4=131.27;";
+}
+}
+
+TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBestBid)
+{
+    ProgramUser user;
+    ASSERT_NO_FATAL_FAILURE(WriteExampleScenario(user));
     ScenarioServerProgram server(user / "example.scenario");
     const uint16_t port = server.WaitForPort();
     ASSERT_NE(port, 0);
@@ -1032,12 +1054,9 @@ TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBe
 
     const std::string dialog = FreshScreenshot("zentry8_add_order_dialog.png");
     const std::string png = FreshScreenshot("zentry8_order_entered.png");
-    const ProgramRun run = RunProgram(
-        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-        "connect:Main;mode:design;cell:2,2;"
-        "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|;"
-        "command:32926;mode:trading;text:2,4=131.25;sleep:1500;cell:2,4;entry:131.27|5|Firm|" + dialog +
-            ";command:32878;text:2,4=131.27;cells:2,2,3,6;grab:" + png + ";saveas:" + (user / "Order.ru8").string() + ";exit");
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      EnterBundBid(dialog) + "cells:2,2,3,6;grab:" + png + ";saveas:" +
+                                          (user / "Order.ru8").string() + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_EQ("", Messages(run)) << run.out << run.err;
@@ -1046,9 +1065,98 @@ TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBe
     EXPECT_TRUE(Contains(run.out, "ENTRY Bund Future statuses Firm|Firm - Fill And Kill|Indicative|Withheld\nENTERED ok\n"))
         << run.out;
     EXPECT_TRUE(Contains(run.out, "CELL 2,4 131.27\nCELLS 2 Bund Future|5|131.27||131.30\n")) << run.out;
-    EXPECT_TRUE(Contains(server.Output(), "Pushed back the orders of a package of 1 actions\n")) << server.Output();
+    // The server names what it received and pushed back.
+    EXPECT_TRUE(Contains(server.Output(), "Pushed back the orders of a package of 1 actions\n  insert order 7: BUND bid "
+                                          "131.27 x 5, Good Till Cancelled\n"))
+        << server.Output();
     EXPECT_TRUE(fs::exists(dialog));
     EXPECT_TRUE(fs::exists(png));
+}
+
+// The trader's own order is amended from the sheet's cell menu, from Order
+// Management and from the Order Book's buttons, and deleted from the Order
+// Book, which drops it at once; the server receives each amendment and
+// pushes it back.
+TEST(ProgramOrderAmendments, AnOrderIsAmendedFromEveryWindowAndADeletedOneLeavesTheOrderBook)
+{
+    ProgramUser user;
+    ASSERT_NO_FATAL_FAILURE(WriteExampleScenario(user));
+    ScenarioServerProgram server(user / "example.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string book = FreshScreenshot("zentry8_order_book_amended.png");
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        EnterBundBid() +
+            // The cell's menu offers Update on the trader's own order; its
+            // dialog amends it, the price pasted with more decimals than
+            // the instrument's two rounded to them.
+            "menu:2,4;entry:131.2755|6||;menu:2,4=Update Order;text:2,4=131.28;"
+            // Order Management amends it again.
+            "command:33172;orderrows:131.28|6|Updated;entry:131.29|7||;orders:131.28=5;orderrows:131.29|7|Updated;"
+            // The Order Book moves it up a tick, then deletes it.
+            "command:32936;book:131.29;bookcommand:131.29=32944;book:131.30;grabwindow:Main - Order Book|" + book +
+            ";bookcommand:131.30=32994;book:!131.30;saveas:" + (user / "Orders.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "|Update Order|")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "[Update Order]")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "CELL 2,4 131.28\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "ORDERS 5 ok\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "ORDERROW 131.29|7|Updated\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "BOOKCOMMAND 32944 ok\nBOOK 131.30 shown\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "BOOKCOMMAND 32994 ok\nBOOK 131.30 gone\n")) << run.out;
+    const std::string pushed = server.Output();
+    for (const char* line : {"  insert order 7: BUND bid 131.27 x 5, Good Till Cancelled\n",
+                             "  update order 7: BUND bid 131.28 x 6, Good Till Cancelled\n",
+                             "  update order 7: BUND bid 131.29 x 7, Good Till Cancelled\n",
+                             "  update order 7: BUND bid 131.30 x 7, Good Till Cancelled\n",
+                             "  delete order 7: BUND bid 131.30 x 7, Good Till Cancelled\n"})
+        EXPECT_TRUE(Contains(pushed, line)) << line << pushed;
+    EXPECT_TRUE(fs::exists(book));
+}
+
+// A mass order entry row submitted becomes live; submitted again after its
+// price changed it amends its order instead of entering another; a
+// good-till-date order goes with its lifetime.
+TEST(ProgramMassOrderEntry, ARowSubmittedTwiceAmendsItsOrder)
+{
+    ProgramUser user;
+    ASSERT_NO_FATAL_FAILURE(WriteExampleScenario(user));
+    ScenarioServerProgram server(user / "example.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string window = FreshScreenshot("zentry8_mass_order_entry_amended.png");
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "connect:Main;command:32935;moerow:Main|101;"
+        "moecell:1,7@2=6;moecell:1,6@2=131.35;moecell:1,15@2=Firm;moestate:1;"
+        "moecommand:1,6@2=32940;moestate:1=No Order|Submitted;moecommand:1,6@2=32940;"
+        "moecell:1,6@2=131.34;moestate:1;moecommand:1,6@2=32940;moestate:1=No Order|Submitted;"
+        "moecell:1,7@1=2;moecell:1,6@1=131.20;moecell:1,15@1=Firm;moecell:1,24@1=Good Till Date;"
+        "moecommand:1,6@1=32940;moestate:1=Submitted|Submitted;grabwindow:Mass Order Entry|" + window + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "MOEROW added\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "MOESTATE 1 No Order|Not live\nMOECOMMAND 32940 ok\nMOESTATE 1 No Order|Submitted\n"
+                                  "MOECOMMAND 32940 disabled\n"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "MOESTATE 1 No Order|Altered\nMOECOMMAND 32940 ok\nMOESTATE 1 No Order|Submitted\n"))
+        << run.out;
+    const std::string pushed = server.Output();
+    EXPECT_EQ(Occurrences(pushed, "BUND ask"), 2u) << pushed;
+    EXPECT_TRUE(Contains(pushed, "  insert order 7: BUND ask 131.35 x 6, Good Till Cancelled\n")) << pushed;
+    EXPECT_TRUE(Contains(pushed, "  update order 7: BUND ask 131.34 x 6, Good Till Cancelled\n")) << pushed;
+    EXPECT_TRUE(Contains(pushed, "  insert order 8: BUND bid 131.20 x 2, Good Till Date (")) << pushed;
+    EXPECT_TRUE(fs::exists(window));
 }
 
 // The market depth command of a price cell opens the market depth window of
