@@ -27,6 +27,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
+#include "tests/platform_gui/XkbLocking.h"
 
 namespace
 {
@@ -188,6 +189,7 @@ protected:
     }
 
     const fs::path m_folder = fs::path(ZENTRY_BINARY_DIR) / "screenshots" / "on_display";
+    std::string DisplayName() const { return m_display->Name(); }
 
 private:
     std::optional<VirtualDisplay> m_display;
@@ -302,4 +304,22 @@ TEST_F(WindowsOnARealDisplay, ResizableDialogsFollowTheirSizeUnderAWindowManager
                 leastHeight)
         << output;
     EXPECT_EQ(QRect(x, y, width, height), QRect(beforeX, beforeY, leastWidth, leastHeight)) << output;
+}
+
+// The lock states come from the X server's keyboard as its keys set them.
+TEST_F(WindowsOnARealDisplay, TheKeyboardsLockStatesAreReadFromTheServer)
+{
+    struct Case
+    {
+        bool caps, num;
+    };
+    for (const Case& locks : {Case{true, false}, Case{false, true}, Case{false, false}})
+    {
+        SCOPED_TRACE(std::to_string(locks.caps) + "," + std::to_string(locks.num));
+        xkblocking::Locks read;
+        ASSERT_TRUE(xkblocking::SetAndReadLocks(DisplayName(), locks.caps, locks.num, read));
+        EXPECT_EQ(read.caps, locks.caps);
+        EXPECT_EQ(read.num, locks.num);
+        EXPECT_FALSE(read.scroll);
+    }
 }

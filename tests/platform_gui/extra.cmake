@@ -12,3 +12,5 @@ target_link_libraries(windows_placed PRIVATE ui platform_gui PkgConfig::ZENTRY_P
 target_compile_options(windows_placed PRIVATE ${ZENTRY_WARNINGS})
 add_dependencies(test_platform_gui windows_placed)
 target_compile_definitions(test_platform_gui PRIVATE WINDOWS_PLACED_PROGRAM="$<TARGET_FILE:windows_placed>")
+# Locks the keyboard of an X server through Xlib, whose macros stay out of the other sources of a batch.
+set_source_files_properties(${ZENTRY_TEST_SOURCE_DIR}/platform_gui/XkbLocking.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
