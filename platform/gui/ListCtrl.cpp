@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include <QHeaderView>
-#include <QStyle>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -217,19 +216,7 @@ int CListCtrl::InsertColumn(int index, const LVCOLUMN& column)
     int order = (column.mask & LVCF_ORDER) ? column.iOrder : index;
     order = std::clamp(order, 0, count);
     header()->moveSection(header()->visualIndex(index), order);
-    int width = (column.mask & LVCF_WIDTH) && column.cx >= 0 ? column.cx : 0;
-    // A width in pixels chosen for another font may not hold the heading
-    // here: a shown column is at least as wide as its heading needs.
-    if (width > 0)
-    {
-        const QStyle* style = header()->style();
-        const int margin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header());
-        const int mark = header()->isSortIndicatorShown()
-                             ? style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header()) + margin
-                             : 0;
-        width = std::max(width, header()->fontMetrics().horizontalAdvance(item->text()) + 2 * margin + mark);
-    }
-    header()->resizeSection(index, width);
+    header()->resizeSection(index, (column.mask & LVCF_WIDTH) && column.cx >= 0 ? column.cx : 0);
     return index;
 }
 

@@ -389,6 +389,12 @@ TEST_F(RoomWindow, TheChooserListsTheRoomsOfEverySession)
     EXPECT_EQ(list.GetItemText(1, users), L"Disabled");
     EXPECT_EQ(list.GetItemText(2, 0), L"Unknown");
     EXPECT_EQ(list.GetItemText(2, users), L"12 Users");
+    // Every heading shows whole.
+    for (int column = 0; column < list.GetColumnCount(); ++column)
+        EXPECT_GT(list.GetColumnWidth(column),
+                  list.header()->fontMetrics().horizontalAdvance(
+                      list.model()->headerData(column, Qt::Horizontal).toString()))
+            << column;
     EXPECT_FALSE(testsupport::GrabToPng(chooser, "chat_room_chooser").empty());
     list.clearSelection();
     list.SelectItem(2);

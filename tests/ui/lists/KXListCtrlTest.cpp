@@ -77,22 +77,9 @@ TEST_F(KXListCtrlTest, AColumnAddedAgainReturnsToItsRememberedPlaceAndWidth)
     // Forgotten layouts put a returning column at the end.
     ASSERT_TRUE(list.DeleteColumn(list.FindColumn(L"X")));
     list.ClearRememberedLayout();
-    list.AddColumn(L"X", gui::LVCFMT_LEFT, 30);
+    list.AddColumn(L"X", gui::LVCFMT_LEFT, 10);
     EXPECT_EQ(DisplayedKeys(list), (std::vector<std::wstring>{L"C", L"A", L"B", L"X"}));
-    EXPECT_EQ(list.GetColumnWidth(list.FindColumn(L"X")), 30);
-}
-
-// A width chosen for another font widens to hold the column's heading; a
-// hidden column (width 0) and a wide enough one keep theirs.
-TEST_F(KXListCtrlTest, AColumnIsAtLeastAsWideAsItsHeading)
-{
-    CKXListCtrl list;
-    list.AddColumn(L"Users Logged in", gui::LVCFMT_LEFT, 20);
-    list.AddColumn(L"Hidden", gui::LVCFMT_LEFT, 0);
-    list.AddColumn(L"Id", gui::LVCFMT_LEFT, 200);
-    EXPECT_GT(list.GetColumnWidth(0), list.header()->fontMetrics().horizontalAdvance(QStringLiteral("Users Logged in")));
-    EXPECT_EQ(list.GetColumnWidth(1), 0);
-    EXPECT_EQ(list.GetColumnWidth(2), 200);
+    EXPECT_EQ(list.GetColumnWidth(list.FindColumn(L"X")), 10);
 }
 
 TEST_F(KXListCtrlTest, ValuesMakeTheirColumnsAndRowsMakeTheFirstColumn)
