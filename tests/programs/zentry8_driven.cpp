@@ -40,6 +40,15 @@
 //   recent       "RECENT <entry>|<entry>..." is written: the recent-file
 //                list, most recent first ("RECENT none" when it is empty)
 //   sleep:<ms>   the loop runs that many milliseconds
+//   file:<path>  the next file chooser that opens (open or save) is answered
+//                with the path; a chooser with no answer waiting is cancelled
+//   places       "PLACE <title>|<x> <y> <width> <height>" is written for
+//                every other visible top-level window, in the order of their
+//                titles: where the window stands
+//   move:<title>=<x>,<y>,<width>,<height>  the visible top-level window
+//                whose title starts with that text is moved and sized there
+//                as a user drags it;
+//                "MOVED <title>" (or "MOVED <title> none") is written
 //   windows      "WINDOW <title>" is written for every other visible
 //                top-level window, in the order of their titles
 //   tabs         "TABS <label>|<label>..." is written: the tabs of the main
@@ -311,6 +320,7 @@
 #include "platform/gui/ListCtrl.h"
 #include "platform/windowing/Menu.h"
 #include "platform/windowing/Prompter.h"
+#include "tests/support/AnsweringFileDialog.h"
 #include "platform/text/Text.h"
 #include "ui/dialogs/WizardWithTitle.h"
 #include "tests/grid/views/PictureTesting.h"
@@ -388,6 +398,12 @@ private:
                 Settle(std::atoi(step.c_str() + 6));
             else if (step == "windows")
                 ReportWindows(main);
+            else if (step == "places")
+                ReportPlaces(main);
+            else if (step.rfind("file:", 0) == 0)
+                m_files.answers.push_back(platform::FromUtf8(step.substr(5)));
+            else if (step.rfind("move:", 0) == 0)
+                MoveWindow(step.substr(5));
             else if (step == "tabs")
                 ReportTabs(main);
             else if (step.rfind("sheet:", 0) == 0)
@@ -883,6 +899,45 @@ private:
         std::sort(titles.begin(), titles.end());
         for (const std::string& title : titles)
             std::cout << "WINDOW " << title << std::endl;
+    }
+
+    static void ReportPlaces(QWidget* main)
+    {
+        Settle();
+        std::vector<std::string> places;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget != main && widget->isVisible() && widget->isWindow())
+            {
+                const QRect place = widget->geometry();
+                places.push_back(widget->windowTitle().toStdString() + "|" + std::to_string(place.x()) + " " +
+                                 std::to_string(place.y()) + " " + std::to_string(place.width()) + " " +
+                                 std::to_string(place.height()));
+            }
+        std::sort(places.begin(), places.end());
+        for (const std::string& place : places)
+            std::cout << "PLACE " << place << std::endl;
+    }
+
+    static void MoveWindow(const std::string& spec)
+    {
+        const size_t equals = spec.rfind('=');
+        const std::string title = spec.substr(0, equals);
+        int x = 0, y = 0, width = 0, height = 0;
+        if (equals == std::string::npos ||
+            std::sscanf(spec.c_str() + equals + 1, "%d,%d,%d,%d", &x, &y, &width, &height) != 4)
+        {
+            std::cout << "MOVED " << title << " none" << std::endl;
+            return;
+        }
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->isWindow() && widget->windowTitle().toStdString().rfind(title, 0) == 0)
+            {
+                widget->setGeometry(x, y, width, height);
+                Settle();
+                std::cout << "MOVED " << title << std::endl;
+                return;
+            }
+        std::cout << "MOVED " << title << " none" << std::endl;
     }
 
     static CTickerDlg* FindTickerWindow()
@@ -2128,6 +2183,8 @@ private:
     }
 
     LoggingPrompter& m_prompter;
+    // Installed before the application, so that it keeps this chooser.
+    testsupport::AnsweringFileDialog m_files;
 };
 }
 

@@ -903,6 +903,88 @@ TEST(ProgramTicker, TheInstrumentTickerShowsTheDaysOrdersAndTheEventsTheServerFi
     EXPECT_TRUE(fs::exists(png));
 }
 
+// The tool windows a trader placed open where they were after File > Exit
+// and a new start.
+TEST(ProgramWindowPlaces, ToolWindowsOpenWhereTheyWereAfterARestart)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "places.scenario", "port 0\n"
+                                                          "text \"Scenario market\"\n"
+                                                          "user ann secret 21:2 19:2 51 33 34\n"
+                                                          "user eve secret\n"
+                                                          "instrument 101 BUND \"Bund Future\"\n"
+                                                          "price 101 bid 131.25 50\n");
+    ScenarioServerProgram server(user / "places.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string open = "connect:Main;command:32868;command:33172;command:32930;command:32935;";
+    // Places on the offscreen screen of 800 x 600.
+    const std::vector<std::pair<std::string, std::string>> places = {
+        {"Deals", "40 60 610 330"},
+        {"Order Management", "90 120 640 350"},
+        {"Deal Basket", "140 180 640 260"},
+        {"Mass Order Entry", "140 260 620 320"},
+    };
+    std::string move;
+    for (const auto& [title, place] : places)
+    {
+        std::string spec = place;
+        std::replace(spec.begin(), spec.end(), ' ', ',');
+        move += "move:" + title + "=" + spec + ";";
+    }
+    const ProgramRun first = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                        open + move + "places;exit");
+    ASSERT_TRUE(first.finished) << first.out << first.err;
+    EXPECT_EQ(0, first.code) << first.out << first.err;
+    for (const auto& [title, place] : places)
+        EXPECT_TRUE(Contains(first.out, "MOVED " + title + "\n")) << title << "\n" << first.out;
+
+    // The password is not remembered: it is typed again.
+    const ProgramRun second = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                         "modal:Main=Login|25029=secret;" + open + "places;exit");
+    ASSERT_TRUE(second.finished) << second.out << second.err;
+    EXPECT_EQ(0, second.code) << second.out << second.err;
+    for (const auto& [title, place] : places)
+    {
+        const size_t at = second.out.find("PLACE " + title + "|");
+        ASSERT_NE(at, std::string::npos) << title << "\n" << second.out;
+        const size_t bar = second.out.find('|', at);
+        EXPECT_EQ(second.out.substr(bar + 1, second.out.find('\n', bar) - bar - 1), place)
+            << title << "\n" << second.out;
+    }
+}
+
+// In single-frame mode with "Save the workspace on exit": Save Workspace As
+// takes the new workbook nobody changed (it stays out of the workspace), and
+// File > Exit saves the workspace with the windows opened since.
+TEST(ProgramWorkspaces, SaveWorkspaceAsTakesAnUntouchedNewWorkbookAndTheExitSavesIt)
+{
+    ProgramUser user;
+    std::string options = FirstRunToolsOptions(user);
+    for (const char* key : {"SingleFrameMode", "SaveWorkspaceOnExit"})
+    {
+        const std::string off = Utf16(std::string("\"") + key + "\",\"false\"");
+        const std::string on = Utf16(std::string("\"") + key + "\",\"true\"");
+        if (const size_t at = options.find(off); at != std::string::npos)
+            options.replace(at, off.size(), on);
+        ASSERT_NE(options.find(on), std::string::npos) << key;
+    }
+    testsupport::WriteFileBytes(user.Config() / "ToolsOptions.cfg", options);
+    const fs::path workspace = user / "Day.ru8vws";
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      "file:" + workspace.string() + ";command:32979;command:32930;windows;exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out;
+    EXPECT_TRUE(Contains(run.out, "WINDOW Deal Basket\n")) << run.out;
+    ASSERT_TRUE(fs::exists(workspace)) << run.out;
+    // Written again at the exit: it names the basket opened after Save As.
+    EXPECT_TRUE(Contains(testsupport::ReadFileBytes(workspace), Utf16("DealBasket")));
+}
+
 // A new watch list asks for its instruments: a cancelled choice takes the
 // new sheet away again; a chosen group's instruments become its rows, and a
 // duplicate of it opens in a window of its own.
