@@ -238,18 +238,19 @@ bool CLinkClient::GetPasteRanges(const std::wstring& item, CGXRange& source, CGX
     return true;
 }
 
-bool CLinkClient::CanPasteLinkAt(const CGXRange& range) const
+bool CLinkClient::CanPasteLinkAt(CGXRange& target) const
 {
+    target = CGXRange();
     if (!m_grid || m_grid->GetParam()->IsCutPending() || !CanPasteLink())
         return false;
     std::wstring item;
     if (!ReadLinkClipboardItem(item))
         return false;
-    CGXRange source, target;
+    CGXRange source;
     if (!GetPasteRanges(item, source, target))
         return false;
     std::string bytes;
-    if (ReadLinkClipboardBytes(bytes) && IsSelfLink(bytes) && (target.Intersects(source) || range.Intersects(source)))
+    if (ReadLinkClipboardBytes(bytes) && IsSelfLink(bytes) && target.Intersects(source))
         return false;
     return true;
 }

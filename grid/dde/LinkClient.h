@@ -42,7 +42,7 @@ public:
     const ILinkContainer& GetLinks() const override { return *m_links; }
     bool IsCellLinked(const gridmodel::CGXRange& range) const override { return m_links->HasRange(range); }
     bool AnyLinkIn(const gridmodel::CGXRangeList& ranges) const override { return m_links->AnyLinkIn(ranges); }
-    bool CanPasteLinkAt(const gridmodel::CGXRange& range) const override;
+    bool CanPasteLinkAt(gridmodel::CGXRange& target) const override;
     bool PasteLink() override;
     bool MoveLinks(const gridmodel::CGXRange& from, const gridmodel::CGXRange& to) override
     {

@@ -196,12 +196,8 @@ bool CBasicTradingGrid::CanPasteLink()
 {
     if (!gui::CGXGridView::CanPaste() || !m_sheet)
         return false;
+    // The whole range the link would fill must be free of grid objects.
     CGXRange target;
-    ROWCOL row = 0;
-    ROWCOL col = 0;
-    if (!GetCurrentCell(row, col))
-        return false;
-    target = CGXRange(row, col);
     return m_sheet->CanPasteLink(target) && !IsRangeOccupied(target);
 }
 

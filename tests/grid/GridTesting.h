@@ -219,7 +219,7 @@ public:
     TestLinkContainer& Links() { return static_cast<TestLinkContainer&>(*m_links); }
     bool IsCellLinked(const CGXRange&) const override { return !m_links->IsEmpty(); }
     bool AnyLinkIn(const gridmodel::CGXRangeList&) const override { return !m_links->IsEmpty(); }
-    bool CanPasteLinkAt(const CGXRange&) const override { return true; }
+    bool CanPasteLinkAt(CGXRange&) const override { return true; }
     bool PasteLink() override { return true; }
     bool MoveLinks(const CGXRange&, const CGXRange&) override { return true; }
     bool ShiftLinks(const CGXRange&, bool, const GridChange& change) override { return change(); }

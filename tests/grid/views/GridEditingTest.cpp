@@ -1,0 +1,202 @@
+// Editing a workbook's grid sheet as a spreadsheet user does: undo and redo
+// by key and command with the change's name, the cell menu's Copy and Cut,
+// cut cells that wait for the paste that moves them (with their links),
+// paste link beside grid objects, and values that other programs send
+// while the user types in a cell.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "grid/dde/LinkClient.h"
+#include "grid/dde/LinkClipboard.h"
+#include "grid/dde/SheetLinkFactory.h"
+#include "grid/views/ZentryGridView.h"
+#include "grid/workbook/GridSheet.h"
+#include "platform/gridmodel/GXFormulaSheet.h"
+#include "settings/ToolsOptionsManager.h"
+#include "settings/WorkspaceManager.h"
+#include "tests/grid/CellMenu.h"
+#include "tests/grid/GridTesting.h"
+#include "tests/grid/dde/SpreadsheetTopic.h"
+#include "tests/support/AnsweringPrompter.h"
+#include "tests/support/FakeLinkBus.h"
+#include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/PumpedWindowLoop.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTest.h"
+#include "ui/controls/MenuMgr.h"
+
+namespace grid_editing_test
+{
+using gridmodel::CGXRange;
+using gridmodel::ROWCOL;
+using namespace gridtest;
+
+constexpr uint32_t kCopy = 57634;
+constexpr uint32_t kCut = 57635;
+constexpr uint32_t kUndo = 57643;
+constexpr uint32_t kRedo = 57644;
+constexpr uint32_t kPasteLink = 32846;
+
+// Counts the recalculations of its formulas.
+class CCountingView : public CZentryGridView
+{
+public:
+    using CZentryGridView::CZentryGridView;
+    void Recalc(bool force) override
+    {
+        ++recalcs;
+        CZentryGridView::Recalc(force);
+    }
+    int recalcs = 0;
+};
+
+// Whether the program's cell menu, as the view leaves it for the current
+// cell, offers the command enabled.
+bool CellMenuOffers(CZentryGridView& view, uint32_t id)
+{
+    const std::shared_ptr<CMenuMgr> manager = CStandardWindowsMenuManager::CMyFactory().Create();
+    view.UpdateMenuItemStates(*manager, nullptr);
+    const std::unique_ptr<platform::Menu> menu = cellmenutest::LoadProgramCellMenu(*manager);
+    if (!menu)
+        return false;
+    for (int at = 0; at < menu->GetItemCount(); ++at)
+        if (menu->GetItem(at).id == id)
+            return !menu->GetItem(at).grayed;
+    return false;
+}
+
+// A design-mode workbook view of a sheet that serves and takes live links,
+// beside a spreadsheet program on the same (in-memory) bus.
+struct GridEditingTest : ::testing::Test
+{
+    testsupport::CGuiApplication app;
+    testsupport::TempDir settingsFolder;
+    testsupport::FakeMonotonicClock clock;
+    testsupport::PumpedWindowLoop loop{clock};
+    testsupport::AnsweringPrompter prompter;
+    CFakeLinkNetwork network;
+    CFakeLinkBus partnerBus{network, ":1.1"};
+    CFakeLinkBus programBus{network, ":1.2"};
+    CDDEServer partner;
+    CDDEServer program;
+    std::shared_ptr<ddetest::SpreadsheetTopic> spreadsheet = std::make_shared<ddetest::SpreadsheetTopic>();
+    CSheetLinkFactory linkFactory{program};
+    ISheetLinkFactory* previousLinks = nullptr;
+    GridWorkbookServices services;
+    TestObjectFactory objects;
+    CZentryDoc document{services};
+    CGridSheet sheet{CGridSheet::kServeLinks | CGridSheet::kTakeLinks, 1};
+    std::unique_ptr<CCountingView> view;
+
+    void SetUp() override
+    {
+        CToolsOptionsManager::Instance(settingsFolder.Path().wstring().c_str(), nullptr);
+        CWorkspaceManager::Instance(settingsFolder.Path().wstring());
+        partner.SetBus(&partnerBus);
+        partner.SetServiceNameOverride(L"Spreadsheet");
+        ASSERT_TRUE(partner.Start());
+        ASSERT_TRUE(CDDEServer::CTopic::Register(partner, spreadsheet, L"[Prices.xls]Sheet1"));
+        program.SetBus(&programBus);
+        program.SetLoop(&loop);
+        program.SetServiceNameOverride(L"Zentry8");
+        ASSERT_TRUE(program.Start());
+        previousLinks = SetSheetLinkFactory(&linkFactory);
+        QApplication::clipboard()->clear();
+
+        // Formula data, as a spreadsheet user's sheets hold.
+        sheet.GetParam().SetData(std::make_unique<gridmodel::CGXFormulaSheet>(sheet.GetParam().GetData()));
+        view = std::make_unique<CCountingView>(nullptr, &loop);
+        view->OnCreate(1);
+        view->SetDocument(&document);
+        view->AttachSheet(&sheet);
+        view->OnInitialUpdate();
+        ASSERT_TRUE(sheet.RegisterLinkTopic(L"Book"));
+        Design(true);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        SetSheetLinkFactory(previousLinks);
+        QApplication::clipboard()->clear();
+        CWorkspaceManager::ReleaseInstance();
+        CToolsOptionsManager::ReleaseInstance();
+    }
+
+    void Design(bool on)
+    {
+        document.SetViewModeFlag(on);
+        view->OnViewModeChanged(on);
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(view.get(), key, modifiers);
+    }
+    // What the update of a command shows: its text, "(greyed)" after it
+    // when it is disabled.
+    std::wstring Shown(uint32_t id)
+    {
+        gui::CCmdUI ui(id);
+        EXPECT_TRUE(view->OnCmdMsg(id, &ui)) << id;
+        return ui.m_text + (ui.m_enabled ? L"" : L" (greyed)");
+    }
+    bool Enabled(uint32_t id)
+    {
+        gui::CCmdUI ui(id);
+        return view->OnCmdMsg(id, &ui) && ui.m_enabled;
+    }
+    void Select(const CGXRange& range, ROWCOL row, ROWCOL col)
+    {
+        view->ClearSelection();
+        view->SetCurrentCell(row, col);
+        view->SelectRange(range);
+    }
+    std::wstring Value(ROWCOL row, ROWCOL col) { return view->GetValueRowCol(row, col); }
+    // Copies cells of the spreadsheet: the "Link" format names them.
+    void CopySpreadsheetCells(const std::wstring& item)
+    {
+        auto* data = new QMimeData;
+        PutLinkData(*data, WriteLinkBytes(L"Spreadsheet", L"[Prices.xls]Sheet1", item));
+        QApplication::clipboard()->setMimeData(data);
+    }
+    std::wstring Formula(const std::wstring& item) { return L"={Spreadsheet|[Prices.xls]Sheet1!" + item + L"}"; }
+    // The link formula of a cell, or "" when it holds none.
+    std::wstring LinkAt(ROWCOL row, ROWCOL col)
+    {
+        const auto* client = dynamic_cast<const CLinkClient*>(sheet.GetLinkClient());
+        const std::wstring* formula = client ? client->GetContainer().FindFormulaAt(CGXRange(row, col)) : nullptr;
+        return formula ? *formula : std::wstring();
+    }
+    void PasteLinkAt(const std::wstring& item, ROWCOL row, ROWCOL col)
+    {
+        CopySpreadsheetCells(item);
+        view->ClearSelection();
+        view->SetCurrentCell(row, col);
+        ASSERT_TRUE(Enabled(kPasteLink));
+        ASSERT_TRUE(view->OnCmdMsg(kPasteLink, nullptr));
+    }
+};
+
+// Paste link fills the whole block the spreadsheet's cells make: no grid
+// object may lie anywhere in it.
+TEST_F(GridEditingTest, PasteLinkIsRefusedWhenAnObjectLiesInTheBlock)
+{
+    auto object = std::make_unique<TestObject>(1, 1);
+    object->SetGrid(view.get());
+    object->SetTopLeft(6, 3);
+    sheet.AddDispObj(std::move(object));
+
+    CopySpreadsheetCells(L"R1C1:R3C2");
+    view->SetCurrentCell(5, 2);
+    EXPECT_FALSE(Enabled(kPasteLink)) << "the 3 x 2 block at (5,2) reaches (6,3)";
+    EXPECT_FALSE(CellMenuOffers(*view, kPasteLink));
+    view->SetCurrentCell(5, 4);
+    EXPECT_TRUE(Enabled(kPasteLink));
+}
+}
