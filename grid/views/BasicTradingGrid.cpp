@@ -650,7 +650,10 @@ void CBasicTradingGrid::OnRecalculate(bool full)
             formulas->SetRecalcMode(saved);
         }
     Recalc(full);
-    Invalidate(true);
+    // The cells show their new values; the grid is not laid out again, so an
+    // edit in progress stays open.
+    if (GetRowCount() > 0 && GetColCount() > 0)
+        RedrawRowCol(CGXRange(1, 1, GetRowCount(), GetColCount()), gridmodel::kUpdateInvalidate);
 }
 
 bool CBasicTradingGrid::OnInternalNotification(Zentry::ServerConnection::COrdoSession&,

@@ -549,8 +549,28 @@ void CGXGridTableModel::CellsChanged(const CGXRange& range)
     const int left = static_cast<int>(std::max<ROWCOL>(range.left, 1)) - 1;
     const int bottom = static_cast<int>(std::min<ROWCOL>(range.bottom, static_cast<ROWCOL>(rowCount()))) - 1;
     const int right = static_cast<int>(std::min<ROWCOL>(range.right, static_cast<ROWCOL>(columnCount()))) - 1;
-    if (top <= bottom && left <= right)
+    if (top > bottom || left > right)
+        return;
+    // The cell being edited keeps what the user typed: the change reaches
+    // the cells around it, not its editor (its value shows once the edit
+    // ends).
+    const QModelIndex edited = m_view.IsCurrentCellEditing() ? m_view.currentIndex() : QModelIndex();
+    if (!edited.isValid() || edited.row() < top || edited.row() > bottom || edited.column() < left ||
+        edited.column() > right)
+    {
         emit dataChanged(index(top, left), index(bottom, right));
+        return;
+    }
+    const int row = edited.row();
+    const int col = edited.column();
+    if (top < row)
+        emit dataChanged(index(top, left), index(row - 1, right));
+    if (row < bottom)
+        emit dataChanged(index(row + 1, left), index(bottom, right));
+    if (left < col)
+        emit dataChanged(index(row, left), index(row, col - 1));
+    if (col < right)
+        emit dataChanged(index(row, col + 1), index(row, right));
 }
 
 // The delegate.

@@ -199,4 +199,48 @@ TEST_F(GridEditingTest, PasteLinkIsRefusedWhenAnObjectLiesInTheBlock)
     view->SetCurrentCell(5, 4);
     EXPECT_TRUE(Enabled(kPasteLink));
 }
+
+// A value that arrives while the user types in another cell is written and
+// the edit stays open with what was typed; the formulas are worked out once
+// for all the values that arrive together.
+TEST_F(GridEditingTest, ALinkedValueArrivingWhileTypingLeavesTheEditOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(PasteLinkAt(L"R1C1", 2, 2));
+    ASSERT_NO_FATAL_FAILURE(PasteLinkAt(L"R1C1", 2, 4));
+    view->resize(600, 400);
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->setFocus();
+    testsupport::ProcessEvents();
+    loop.Pump();
+
+    // The first key opens the edit, the next go to its editor.
+    view->SetCurrentCell(5, 3);
+    QTest::keyClick(view.get(), Qt::Key_1);
+    ASSERT_TRUE(view->IsCurrentCellEditing());
+    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "2");
+    EXPECT_EQ(editor->text(), QStringLiteral("12"));
+
+    view->recalcs = 0;
+    spreadsheet->Set(L"R1C1", L"42");
+    EXPECT_EQ(Value(2, 2), L"42");
+    EXPECT_EQ(Value(2, 4), L"42");
+    EXPECT_EQ(view->recalcs, 0) << "the recalculation waits in the window's queue";
+    loop.Pump();
+    testsupport::ProcessEvents();
+    EXPECT_EQ(view->recalcs, 1);
+
+    EXPECT_TRUE(view->IsCurrentCellEditing());
+    ASSERT_NE(editor, nullptr) << "the editor was closed";
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("12"));
+    EXPECT_EQ(Value(5, 3), L"") << "nothing typed is stored before the user ends the edit";
+    QTest::keyClicks(editor, "5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    testsupport::ProcessEvents();
+    EXPECT_EQ(Value(5, 3), L"125");
+}
 }
