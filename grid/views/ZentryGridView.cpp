@@ -1175,14 +1175,25 @@ void CZentryGridView::OnCopyFormats(QMimeData& data, const CGXRange& range)
                                      return !range.IsCellInRange(object->GetTop(), object->GetLeft());
                                  }),
                   objects.end());
+    // The program's formats go to the clipboard only when the range offers
+    // objects, covered blocks or live-link data: plain cells carry the
+    // grid's own formats alone.
+    QMimeData program;
+    bool offered = false;
     if (document)
     {
         CClipboardHelper helper(*document);
         if (!objects.empty())
-            helper.WriteObjects(data, objects, range.top, range.left);
-        helper.WriteCoveredCells(data, range, *this);
+        {
+            helper.WriteObjects(program, objects, range.top, range.left);
+            offered = true;
+        }
+        offered = helper.WriteCoveredCells(program, range, *this) || offered;
     }
-    sheet->CopyLinkData(range, &data);
+    offered = sheet->CopyLinkData(range, &program) || offered;
+    if (offered)
+        for (const QString& format : program.formats())
+            data.setData(format, program.data(format));
 }
 
 bool CZentryGridView::OnEditPaste()

@@ -190,7 +190,8 @@ public:
     }
     bool AddPendingChange(const CGXRange&) override { return true; }
     bool FlushPendingChanges() override { return true; }
-    bool CopyRangeLinkData(const CGXRange&, void*) override { return true; }
+    // Puts no link data.
+    bool CopyRangeLinkData(const CGXRange&, void*) override { return false; }
     bool IsRangeFree(const CGXRange&) const override { return true; }
 
 private:
