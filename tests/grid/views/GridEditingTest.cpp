@@ -183,6 +183,160 @@ struct GridEditingTest : ::testing::Test
     }
 };
 
+// Delete, then Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z and the Undo and Redo
+// commands take the change back and forth; the items name it and are
+// greyed when there is nothing to undo or redo.
+TEST_F(GridEditingTest, UndoAndRedoByKeyAndCommandNameTheChange)
+{
+    view->SetValueRange(CGXRange(3, 2), L"bid");
+    view->EmptyUndoRedoLists();
+    EXPECT_EQ(Shown(kUndo), L"&Undo\tCtrl+Z (greyed)");
+    EXPECT_EQ(Shown(kRedo), L"&Redo\tCtrl+Y (greyed)");
+
+    view->SetCurrentCell(3, 2);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Value(3, 2), L"");
+    EXPECT_EQ(Shown(kUndo), L"&Undo Delete\tCtrl+Z");
+    EXPECT_EQ(Shown(kRedo), L"&Redo\tCtrl+Y (greyed)");
+
+    struct Step
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        uint32_t command;
+        const wchar_t* value;
+    };
+    const Step steps[] = {
+        {Qt::Key_Z, Qt::ControlModifier, 0, L"bid"},
+        {Qt::Key_Y, Qt::ControlModifier, 0, L""},
+        {Qt::Key_Z, Qt::ControlModifier, 0, L"bid"},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 0, L""},
+        {Qt::Key_unknown, Qt::NoModifier, kUndo, L"bid"},
+        {Qt::Key_unknown, Qt::NoModifier, kRedo, L""},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << step.key << " " << step.command);
+        if (step.command)
+            EXPECT_TRUE(view->OnCmdMsg(step.command, nullptr));
+        else
+            Key(step.key, step.modifiers);
+        EXPECT_EQ(Value(3, 2), step.value);
+    }
+    EXPECT_EQ(Shown(kUndo), L"&Undo Delete\tCtrl+Z");
+    EXPECT_EQ(Shown(kRedo), L"&Redo\tCtrl+Y (greyed)");
+
+    // Trading mode starts with nothing to undo, and undoes what the grid
+    // records there (a column made wider).
+    Design(false);
+    EXPECT_EQ(Shown(kUndo), L"&Undo\tCtrl+Z (greyed)");
+    const int32_t width = view->GetColWidth(2);
+    ASSERT_TRUE(view->SetColWidth(2, 2, width + 40));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->GetColWidth(2), width);
+}
+
+// The cell menu's Copy and Cut are enabled in design mode and do what
+// Ctrl+C and Ctrl+X do.
+TEST_F(GridEditingTest, TheCellMenusCopyAndCutActOnTheSelection)
+{
+    view->SetValueRange(CGXRange(2, 2), L"ask");
+    Select(CGXRange(2, 2), 2, 2);
+    EXPECT_TRUE(CellMenuOffers(*view, kCopy));
+    EXPECT_TRUE(CellMenuOffers(*view, kCut));
+
+    ASSERT_TRUE(view->OnCmdMsg(kCopy, nullptr));
+    ASSERT_NE(QApplication::clipboard()->mimeData(), nullptr);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ask\r\n"));
+    EXPECT_FALSE(view->GetParam()->IsCutPending());
+
+    ASSERT_TRUE(view->OnCmdMsg(kCut, nullptr));
+    EXPECT_TRUE(view->GetParam()->IsCutPending());
+    EXPECT_EQ(Value(2, 2), L"ask") << "a cut cell stays until the paste";
+    view->SetCurrentCell(4, 4);
+    EXPECT_TRUE(view->OnCmdMsg(57637, nullptr));
+    EXPECT_EQ(Value(4, 4), L"ask");
+    EXPECT_EQ(Value(2, 2), L"");
+}
+
+// Cut cells wait for the paste that moves them with their links; the undo
+// names the paste and puts the links back.
+TEST_F(GridEditingTest, CutLinkedCellsMoveWithTheirLinksOnThePaste)
+{
+    ASSERT_NO_FATAL_FAILURE(PasteLinkAt(L"R1C1", 2, 2));
+    ASSERT_EQ(LinkAt(2, 2), Formula(L"R1C1"));
+    EXPECT_EQ(Value(2, 2), L"vR1C1");
+
+    Select(CGXRange(2, 2), 2, 2);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(view->GetParam()->IsCutPending());
+    EXPECT_EQ(LinkAt(2, 2), Formula(L"R1C1")) << "the link stays until the paste";
+    EXPECT_FALSE(Enabled(kPasteLink)) << "no paste link while cut cells wait";
+
+    view->ClearSelection();
+    view->SetCurrentCell(5, 3);
+    EXPECT_TRUE(Enabled(57637));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_FALSE(view->GetParam()->IsCutPending());
+    EXPECT_EQ(LinkAt(5, 3), Formula(L"R1C1"));
+    EXPECT_EQ(LinkAt(2, 2), L"");
+    EXPECT_EQ(Value(5, 3), L"vR1C1");
+    EXPECT_EQ(Value(2, 2), L"");
+    EXPECT_EQ(Shown(kUndo), L"&Undo Paste\tCtrl+Z");
+
+    // A value the spreadsheet sends now reaches the cell the link went to.
+    spreadsheet->Set(L"R1C1", L"17");
+    EXPECT_EQ(Value(5, 3), L"17");
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(LinkAt(2, 2), Formula(L"R1C1"));
+    EXPECT_EQ(LinkAt(5, 3), L"");
+}
+
+// Cut whole rows stay where they are (and the row count with them) until
+// the paste; Escape ends the cut, and so does another copy.
+TEST_F(GridEditingTest, CutRowsStayUntilThePasteAndEscapeEndsTheCut)
+{
+    const ROWCOL rows = view->GetRowCount();
+    view->SetValueRange(CGXRange(3, 1), L"three");
+    view->SetValueRange(CGXRange(4, 2), L"four");
+    Select(CGXRange::Rows(3, 4), 3, 1);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(view->GetParam()->IsCutPending());
+    EXPECT_EQ(view->GetRowCount(), rows);
+    EXPECT_EQ(Value(3, 1), L"three");
+
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(view->GetParam()->IsCutPending());
+    view->SetCurrentCell(10, 3);
+    EXPECT_FALSE(view->Paste()) << "the cut cells left the clipboard";
+    EXPECT_EQ(Value(10, 1), L"");
+
+    // Another copy ends a cut too: its paste copies.
+    Select(CGXRange::Rows(3, 4), 3, 1);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    Select(CGXRange(4, 2), 4, 2);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(view->GetParam()->IsCutPending());
+    view->ClearSelection();
+    view->SetCurrentCell(8, 2);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Value(8, 2), L"four");
+    EXPECT_EQ(Value(4, 2), L"four");
+
+    // The rows move to row 10, whatever the column of the current cell.
+    Select(CGXRange::Rows(3, 4), 3, 1);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    view->ClearSelection();
+    view->SetCurrentCell(10, 3);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(view->GetRowCount(), rows);
+    EXPECT_EQ(Value(10, 1), L"three");
+    EXPECT_EQ(Value(11, 2), L"four");
+    EXPECT_EQ(Value(3, 1), L"");
+    EXPECT_EQ(Value(4, 2), L"");
+}
+
 // Paste link fills the whole block the spreadsheet's cells make: no grid
 // object may lie anywhere in it.
 TEST_F(GridEditingTest, PasteLinkIsRefusedWhenAnObjectLiesInTheBlock)
