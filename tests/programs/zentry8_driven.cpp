@@ -181,6 +181,11 @@
 //                exists, one line a class: the commands their tables hold
 //                (a splitter view, which only a price sheet of panes shows,
 //                is made for the report)
+//   systemmenus  for every open window that built a system menu (an
+//                "Always on Top" item), the user's right click on the window
+//                is made; "SYSTEMMENU <class> shown <id> <id>..." is written
+//                with the commands of the menu that popped up, or
+//                "SYSTEMMENU <class> hidden" when none did
 //   dialog:<path>  the next modal dialog that opens is written to a PNG file
 //                (when a path is given) and cancelled; "DIALOG <title>" is
 //                written
@@ -266,6 +271,7 @@
 #include "app/accounts/AccountsDlg.h"
 #include "app/accounts/KxAccount.h"
 #include "app/accounts/KxAccountType.h"
+#include "app/shell/TopLevelAndFlashWindowDlgBase.h"
 #include "app/shell/ZentryDoc.h"
 #include "app/shell/ZentryRecentFileList.h"
 #include "app/shell/ZentryStatusBar.h"
@@ -468,6 +474,8 @@ private:
                 ReportMenus(main);
             else if (step == "commands")
                 ReportCommands();
+            else if (step == "systemmenus")
+                ReportSystemMenus();
             else if (step.rfind("dialog:", 0) == 0)
                 AnswerNextDialog(step.substr(7));
             else if (step.rfind("room:", 0) == 0)
@@ -595,7 +603,7 @@ private:
                 ReportMenuItems(*menu, top->text().toStdString());
     }
 
-    static std::string ClassName(const gui::CCmdTarget& target)
+    template <typename Object> static std::string ClassName(const Object& target)
     {
         const char* mangled = typeid(target).name();
         int status = 0;
@@ -630,6 +638,50 @@ private:
             for (const uint32_t id : ids)
                 std::cout << " " << id;
             std::cout << std::endl;
+        }
+    }
+
+    // The system menu a window built, or null.
+    static QMenu* BuiltSystemMenu(QWidget& window)
+    {
+        if (auto* owner = dynamic_cast<CTopLevelAndFlashWindowDlgBase*>(&window))
+            return owner->GetSystemMenu();
+        if (auto* book = dynamic_cast<COrderBookFrame*>(&window))
+            return book->GetAlwaysOnTop().GetSystemMenu();
+        return nullptr;
+    }
+
+    static void ReportSystemMenus()
+    {
+        Settle(100);
+        for (QWidget* window : QApplication::topLevelWidgets())
+        {
+            QMenu* menu = window->isVisible() ? BuiltSystemMenu(*window) : nullptr;
+            if (!menu)
+                continue;
+            // The right click on the window itself (where no child takes
+            // it); whatever pops up is read and closed.
+            std::string shown;
+            bool popped = false;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!popup)
+                    return;
+                popped = popup == menu;
+                for (QAction* action : popup->actions())
+                    if (!action->isSeparator())
+                        shown += " " + std::to_string(action->data().toUInt());
+                popup->close();
+            });
+            poll.start(20);
+            const QPoint at(window->width() / 2, 2);
+            QContextMenuEvent click(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
+            QApplication::sendEvent(window, &click);
+            Settle(100);
+            poll.stop();
+            std::cout << "SYSTEMMENU " << ClassName(*window) << (popped ? " shown" + shown : std::string(" hidden"))
+                      << std::endl;
         }
     }
 

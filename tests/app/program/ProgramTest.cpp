@@ -7,6 +7,7 @@
 
 #include "platform/files/CaptureFile.h"
 #include "platform/files/ResourcePackage.h"
+#include "platform/gui/GXGridView.h"
 #include "platform/system/ChildProcess.h"
 #include "platform/text/Text.h"
 #include "settings/PersistableDispatch.h"
@@ -469,13 +470,22 @@ bool LoadProgramRegistryKey(std::wstring& key)
 }
 
 // The tools options of a first run, switched to several accounts.
+// Switches a setting of the tools-options file in the user's configuration
+// folder on (or off) where it is off (on).
+void SwitchToolsOption(const ProgramUser& user, const std::string& name, bool on)
+{
+    std::string options = testsupport::ReadFileBytes(user.Config() / "ToolsOptions.cfg");
+    const std::string was = Utf16("\"" + name + "\",\"" + (on ? "false" : "true") + "\"");
+    const size_t at = options.find(was);
+    ASSERT_NE(at, std::string::npos) << name;
+    options.replace(at, was.size(), Utf16("\"" + name + "\",\"" + (on ? "true" : "false") + "\""));
+    testsupport::WriteFileBytes(user.Config() / "ToolsOptions.cfg", options);
+}
+
 void RunFirstWithSeveralAccounts(const ProgramUser& user)
 {
-    std::string options = FirstRunToolsOptions(user);
-    const size_t multi = options.find(Utf16("\"Multi-Accounts\",\"false\""));
-    ASSERT_NE(multi, std::string::npos);
-    options.replace(multi, Utf16("\"Multi-Accounts\",\"false\"").size(), Utf16("\"Multi-Accounts\",\"true\""));
-    testsupport::WriteFileBytes(user.Config() / "ToolsOptions.cfg", options);
+    FirstRunToolsOptions(user);
+    SwitchToolsOption(user, "Multi-Accounts", true);
 }
 }
 
@@ -700,12 +710,7 @@ TEST(ProgramDealWorkflow, AVoiceDealAwaitingTheUsersAnswerOpensItsConfirmationRe
     const uint16_t port = server.WaitForPort();
     ASSERT_NE(port, 0);
     ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
-    std::string options = testsupport::ReadFileBytes(user.Config() / "ToolsOptions.cfg");
-    const std::string off = Utf16("\"VDConfirmRequest\",\"false\"");
-    const size_t request = options.find(off);
-    ASSERT_NE(request, std::string::npos);
-    options.replace(request, off.size(), Utf16("\"VDConfirmRequest\",\"true\""));
-    testsupport::WriteFileBytes(user.Config() / "ToolsOptions.cfg", options);
+    ASSERT_NO_FATAL_FAILURE(SwitchToolsOption(user, "VDConfirmRequest", true));
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
@@ -1640,7 +1645,7 @@ const ReachedOtherwise kReachedOtherwise[] = {
     {1100, 1111, 0, "(as 1000)"},
     {1200, 1211, 0, "(as 1000)"},
     {1300, 1311, 0, "(as 1000)"},
-    {32958, 32958, 0, "Always on Top in the order book window's own menu"},
+    {32958, 32958, 0, "Always on Top in the system menu of the windows that build one (checked below)"},
     {32952, 32957, 0, "the workbook frame's formatting bar: its border style button and the button's tear-off"},
     {32959, 32964, 0, "(as 32952)"},
     {32965, 32969, 0, "the formatting bar's colour buttons and its font face and size boxes"},
@@ -1713,9 +1718,12 @@ std::vector<std::pair<std::string, std::vector<std::wstring>>> ShownMenus(const 
 // package, or as the list above says. The run opens a window of every kind
 // (a workbook with grid, web and watch-list tabs, a detached watch list, a
 // market depth, an order book and the mass order entry window) and reports
-// their command tables. The menus it shows in design and trading mode, grid
-// and web tabs and a cell's popups, give each mnemonic to one entry. A suite
-// of its own, so a process of its own.
+// their command tables. The edit commands the grid kit's view carries out
+// by its keys are handled by the workbook's grid view and sent by a menu, and
+// (in a second run, each window a frame of its own) every system menu a
+// window built shows on a right click on the window. The menus it shows in
+// design and trading mode, grid and web tabs and a cell's popups, give each
+// mnemonic to one entry. A suite of its own, so a process of its own.
 TEST(ProgramReach, EveryCommandTheWindowsHandleIsInAMenuAToolbarOrAnAcceleratorOrReachedOtherwise)
 {
     ProgramUser user;
@@ -1773,11 +1781,39 @@ TEST(ProgramReach, EveryCommandTheWindowsHandleIsInAMenuAToolbarOrAnAcceleratorO
             EXPECT_TRUE(reached.count(entry.twin)) << entry.twin;
     }
 
+    // The edit commands the grid kit's view carries out itself (by its keys)
+    // are handled by the workbook's grid view and sent by a menu too.
+    const auto gridView = tables.find("CZentryGridView");
+    ASSERT_NE(gridView, tables.end());
+    for (const uint32_t id : gui::kGridViewEditCommands)
+    {
+        EXPECT_TRUE(gridView->second.count(id)) << id << " is not handled by the grid view";
+        EXPECT_TRUE(reached.count(id)) << id << " is sent by no menu, toolbar or accelerator";
+    }
+
     // Each menu bar and menu as it showed, and each cell popup.
     const auto menus = ShownMenus(run.out);
     EXPECT_GE(menus.size(), 40u) << run.out;
     for (const auto& [menu, texts] : menus)
         EXPECT_EQ(menutest::SharedMnemonics(texts), L"") << menu;
+
+    // Windows build their system menus (with Always on Top) when each
+    // window is a frame of its own: every one the run opens shows its menu on
+    // the user's right click on the window.
+    ASSERT_NO_FATAL_FAILURE(SwitchToolsOption(user, "SingleFrameMode", false));
+    const ProgramRun frames = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                         "command:32936;systemmenus;exit");
+    ASSERT_TRUE(frames.finished) << frames.out << frames.err;
+    std::istringstream lines(frames.out);
+    int systemMenus = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("SYSTEMMENU ", 0) == 0)
+        {
+            ++systemMenus;
+            EXPECT_NE(line.find(" shown "), std::string::npos) << line;
+            EXPECT_NE(line.find(" 32958"), std::string::npos) << line;
+        }
+    EXPECT_GE(systemMenus, 1) << frames.out;
 }
 
 // File > Print Setup... opens the page setup of the program's printer, on
