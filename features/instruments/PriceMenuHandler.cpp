@@ -761,9 +761,16 @@ bool CPriceMenuHandler::TradeThroughAggregated(COrdoSession& session, const CCom
 void CPriceMenuHandler::JoinFromRecord(COrdoSession& session, const CCommand& command, bool opposite)
 {
     std::unique_ptr<CZQRecord> prefill = command.record->Clone();
-    // The other side at the same price.
+    // The other side at the same price: a bid's price is stored with its
+    // sign reversed, so the stored value changes sign with the side.
     if (opposite)
-        prefill->SetSide(command.record->GetSide() == 1 ? 2 : 1);
+    {
+        const int32_t side = command.record->GetSide() == 1 ? 2 : 1;
+        if (command.record->HasPresence(ZQP_PRICE))
+            prefill->SetBidAskPrice(side, command.record->GetPriceValue());
+        else
+            prefill->SetSide(side);
+    }
     session.DoPriceAction(*prefill, 3, command.parent, nullptr);
 }
 

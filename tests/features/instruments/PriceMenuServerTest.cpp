@@ -1,8 +1,9 @@
 // The price-cell menu handler against the scripted trading server: a market
 // event command fires a copy of the event for the one instrument through
 // the session's market events cache (the server's refusal shown with its
-// text), and the group control object's firm and withhold buttons move the
-// group's prices in one bulk update.
+// text), the group control object's firm and withhold buttons move the
+// group's prices in one bulk update, and joining the opposite side of a price
+// opens the price entry on the other side at the same price and sends that.
 
 #include "features/instruments/PriceMenuHandler.h"
 
@@ -26,7 +27,10 @@
 #include "tests/support/InstrumentGroupBlob.h"
 #include "tests/support/RecordingStaticDataQuerier.h"
 #include "tests/support/gui/GuiTest.h"
+#include "tests/trading/priceentry/PriceEntryServerFixture.h"
+#include "ui/edits/NumEditWnd.h"
 
+#include <QAbstractButton>
 #include <QCursor>
 
 #include <gtest/gtest.h>
@@ -268,5 +272,99 @@ TEST_F(PriceMenuServer, TheGroupButtonsFirmOrWithholdTheGroupsPricesInOneUpdate)
     EXPECT_TRUE(click(4, 55));
     ASSERT_EQ(1u, m_prompter.asked.size());
     EXPECT_NE(std::wstring::npos, m_prompter.asked[0].text.find(L"Not now."));
+}
+}
+
+namespace pricemenuservertest
+{
+// The shared price entry server with instrument 10 live (its locator
+// validates for trading) and the price-cell handler of the session's
+// account.
+class PriceEntryMenuServer : public priceentrytest::PriceEntryServer
+{
+protected:
+    PriceEntryMenuServer()
+    {
+        if (CInstTypeBase* live = m_static.GetTradingDB().GetInstCollection().FindInstrument(kInstrument))
+            live->SetFlags(live->GetFlags() | CInstTypeBase::FlagLiveInstrument);
+    }
+
+    void StartMenuSession()
+    {
+        StartSession();
+        m_context.emplace(nullptr, &core->GetSessionCollection(), nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+
+    bool Run(uint32_t commandId, const CZQRecord& price)
+    {
+        CPriceMenuHandler handler(&*m_context, kAccount, false, false);
+        CCellMessage message;
+        message.commandId = commandId;
+        CGroupCtrlInterest object(&*m_context);
+        return handler.ExecuteCommand(message, 1, 0, price.GetInstLocator(), price.GetSide(), &price, object, nullptr,
+                                      false);
+    }
+
+    std::optional<CInterestContext> m_context;
+};
+
+// Another company's firm price of instrument 10: the value as shown.
+std::unique_ptr<CZQRecord> OthersPrice(int32_t side, const CZQRecord::CPrice& value)
+{
+    auto record = std::make_unique<CZQRecord>();
+    record->SetInstLocator(CInstLocator(kInstrument, 0, 0, 0, 0));
+    record->SetPriceLocator(CPriceLocator(CEngineId(11), COrderId(5)));
+    record->SetCompanyId(1);
+    record->SetPriceOwnerId(8);
+    record->SetBidAskPrice(side, value);
+    record->SetQuantity(CZQRecord::CQuantity(7));
+    record->SetState(ZQS_FIRM);
+    return record;
+}
+
+TEST_F(PriceEntryMenuServer, JoiningTheOppositeSideEntersTheOtherSideAtTheSamePrice)
+{
+    // A bid shown at 100 is offered at 100, an ask at 101.50 bid at 101.50.
+    const struct
+    {
+        int32_t side;
+        CZQRecord::CPrice value;
+        int32_t joined;
+        const char* shown;
+    } cases[] = {
+        {kBidSide, CZQRecord::CPrice(100), kAskSide, "100.00"},
+        {kAskSide, CZQRecord::CPrice(203, 2), kBidSide, "101.50"},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartMenuSession());
+    size_t sentBefore = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        ScriptExecuted();
+        std::string shownPrice;
+        bool joinedSideChecked = false;
+        m_step = [&](CPriceEntryDlg& dialog) {
+            shownPrice = dialog.GetPriceEdit()->text().toStdString();
+            const int radio = c.joined == kBidSide ? dialog.GetFirstRadioId() : dialog.GetSecondRadioId();
+            auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(radio));
+            joinedSideChecked = button && button->isChecked();
+            dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+        };
+        const auto price = OthersPrice(c.side, c.value);
+        EXPECT_TRUE(Run(CPriceMenuHandler::kJoinOpposite, *price));
+        EXPECT_EQ(c.shown, shownPrice);
+        EXPECT_TRUE(joinedSideChecked);
+        for (const auto& asked : m_prompter.asked)
+            ADD_FAILURE() << sessiontest::Narrow(asked.text);
+        const auto inserted = InsertedPrices();
+        ASSERT_EQ(sentBefore + 1, inserted.size());
+        const CZQRecord& sent = *inserted.back();
+        EXPECT_EQ(c.joined, sent.GetSide());
+        EXPECT_EQ(c.value, sent.GetPriceValue());
+        // The stored form: a bid's sign reversed.
+        EXPECT_EQ(c.joined == kBidSide ? -c.value : c.value, sent.GetPrice());
+        EXPECT_EQ(CZQRecord::CQuantity(7), sent.GetQuantity());
+        sentBefore = inserted.size();
+    }
 }
 }

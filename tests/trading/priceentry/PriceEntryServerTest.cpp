@@ -3,142 +3,20 @@
 // key opens nothing and sends nothing; an order entered in the dialog
 // reaches the server.
 
-#include "tests/prices/PriceTesting.h"
-#include "tests/prices/SessionSerializers.h"
-#include "tests/records/PriceRecordTypes.h"
-#include "tests/session/SessionServerFixture.h"
-#include "tests/staticdata/ScenarioServer.h"
-#include "tests/support/AnsweringPrompter.h"
-#include "tests/support/gui/GuiTest.h"
-#include "tests/trading/TradingDatabaseFixture.h"
+#include "tests/trading/priceentry/PriceEntryServerFixture.h"
 
-#include "actions/MultiActionResults.h"
-#include "foundation/Exception.h"
-#include "platform/text/Text.h"
-#include "actions/PriceInsAction.h"
 #include "grid/objects/PriceEntryTools.h"
-#include "grid/objects/ZentryPrice.h"
-#include "packages/EngineInstanceRecord.h"
-#include "packages/SettlementPricePackage.h"
-#include "prices/registry/ZQRecordReg.h"
-#include "settings/GeneralSettings.h"
-#include "staticdata/tradingdb/OrdoSessionTradingDB.h"
-#include "trading/priceentry/PriceEntryDlg.h"
-#include "trading/priceentry/PriceEntryWindows.h"
+#include "platform/gui/DateTimeCtrl.h"
 #include "ui/edits/NumEditWnd.h"
+
+#include <QComboBox>
 
 #include <optional>
 
 namespace
 {
 using namespace sessiontest;
-
-
-// The session's parts are the fakes but for the price registry, which the
-// interactive check reads.
-class RegistryFactory : public FakeSessionFactory
-{
-public:
-    using FakeSessionFactory::FakeSessionFactory;
-    std::unique_ptr<Zentry::ServerConnection::IZQRecordReg>
-    MakeRecordReg(Zentry::ServerConnection::ISessionTradingDB&) override
-    {
-        return std::make_unique<CZQRecordReg>(algorithms, false);
-    }
-    pricestest::CFixedAlgorithms algorithms;
-};
-
-class PriceEntryServer : public SessionServer
-{
-protected:
-    // Settled: the instrument has settlement prices.
-    explicit PriceEntryServer(bool settled = false)
-        : SessionServer(pricestest::SessionServerOptions(),
-                        [](testsupport::ScriptedTradingServer& scripted) {
-                            staticdatatest::RegisterScenarioServerKinds(scripted);
-                            CorePackageTypes::RegisterPackageKind<CSettlementPricePackage>(scripted.GetFactory());
-                        })
-    {
-        CorePackageTypes::RegisterPackageKind<CSettlementPricePackage>(packages);
-        // Both ends write price records and price actions with the same
-        // serialisers, as after a real login.
-        serializers = pricestest::SessionSerializers;
-        EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
-        recordstest::EnsurePriceRecordTypes();
-        tradingtest::LoadTradingDatabase(m_static.GetTradingDB(), [settled](InstrumentProperties::CRecord& record) {
-            record.AllowedPriceStates = 0x3F;
-            record.PriceDisplayFormat = {2, 2};
-            if (settled)
-            {
-                record.PropertyFlags |= InstrumentProperties::Flags::HAS_SETTLEMENT_PRICE;
-                record.SettlementPriceDisplayFormat = {2, 2};
-            }
-        });
-        m_factory.setUpDatabase = [this](FakeTradingDB& database) {
-            database.tradingDB = &m_static.GetTradingDB();
-            database.serverTime = CSystemTime::Now();
-            database.rights = {{34, 1}};
-            database.companyType = m_userType;
-            database.userId = 7;
-            database.companyId = 6;
-            database.engines.emplace(10, CEngineInstanceRecord(3, CEngineId(11), L"E"));
-            database.permissions = {{10, 1}, {10, 2}, {10, 4}};
-            database.stateMasks[10] = 0x3;
-        };
-        priceWindows = &m_windows;
-    }
-    ~PriceEntryServer() override { session.reset(); }
-
-    void StartSession()
-    {
-        server.ScriptAlways(L"GET ALL PRICES", Answer({Prices()}));
-        Connect(120, &m_factory);
-        RecordingProgress progress;
-        try
-        {
-            session->Start(progress);
-            session->AfterStart();
-        }
-        catch (const std::exception& error)
-        {
-            FAIL() << platform::ToUtf8(GetExceptionMessage(error));
-        }
-    }
-
-    std::vector<const CZQRecord*> InsertedPrices() const
-    {
-        std::vector<const CZQRecord*> found;
-        for (const auto& package : SentPackages())
-            for (const auto& action : package->GetActions())
-                if (const auto* insert = dynamic_cast<const CPriceInsAction*>(action.get()))
-                    found.push_back(insert->GetRecord());
-        return found;
-    }
-
-    testsupport::CGuiApplication m_application;
-    testsupport::AnsweringPrompter m_prompter;
-    COrdoSessionTradingDB m_static;
-    uint8_t m_userType = FakeTradingDB::CompanyTrader;
-    RegistryFactory m_factory{parts};
-    CGeneralSettings m_general;
-    int m_opened = 0;
-    CPriceEntryWindowTools m_tools{CPriceEntryWindowTools::CServices{
-        [this]() -> const CGeneralSettings& { return m_general; }, nullptr, nullptr, nullptr,
-        [this](CPriceEntryDlg& dialog) {
-            ++m_opened;
-            if (!m_step)
-                return dialog.DoModal();
-            // A modeless copy of the modal run that the step answers.
-            dialog.Create(nullptr);
-            dialog.show();
-            m_step(dialog);
-            const int result = dialog.result();
-            dialog.DestroyWindow();
-            return result;
-        }}};
-    std::function<void(CPriceEntryDlg&)> m_step;
-    CSessionPriceEntryWindows m_windows{m_tools, [this]() -> const CGeneralSettings& { return m_general; }};
-};
+using priceentrytest::PriceEntryServer;
 }
 
 TEST_F(PriceEntryServer, AReadOnlyTradersShortcutOpensNothingAndSendsNothing)
