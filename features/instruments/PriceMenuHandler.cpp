@@ -530,14 +530,14 @@ bool CPriceMenuHandler::RunMarketEventCommand(COrdoSession& session, const CComm
         return false;
     try
     {
-        // A copy for the one instrument, new, enabled and unscheduled.
-        auto copy = std::make_shared<CMarketEvent>();
+        // A copy of the whole event (its internal flag, schedule and display
+        // time with the rest), new and enabled, for the one instrument.
+        auto copy = std::make_shared<CMarketEvent>(*event);
         copy->SetId(0);
-        copy->SetName(event->GetName());
+        CMarketEventTargets target;
+        target.AddInstrument(command.locator);
+        copy->SetTargets(target);
         copy->SetStatus(0);
-        copy->AddTarget(command.locator);
-        copy->SetDurationSeconds(event->GetDurationSeconds());
-        copy->AddActions(event->GetActions());
         cache.InsertMarketEvent(copy);
         return true;
     }

@@ -20,6 +20,7 @@
 #include "records/BlobField.h"
 #include "tests/features/instruments/PriceMenuTesting.h"
 #include "tests/grid/interests/GroupCtrlGrid.h"
+#include "tests/packages/MarketEventTesting.h"
 #include "tests/session/SessionServerFixture.h"
 #include "tests/staticdata/ScenarioServer.h"
 #include "tests/staticdata/StaticDataScenario.h"
@@ -166,12 +167,20 @@ protected:
 
 TEST_F(PriceMenuServer, AMarketEventCommandFiresACopyForTheInstrumentOnlyWhenConfirmed)
 {
+    // An internal template with a schedule, a display time and a duration.
+    marketeventtest::RegisterKinds();
+    marketeventtest::EventBytes template_;
+    template_.id = 12;
+    template_.name = L"Halt here";
+    template_.status = MarketEventTemplate;
+    template_.internal = true;
+    template_.duration = 30;
+    // Times go out with their day of the week: 8 January 2024 is a Monday.
+    template_.scheduled.wDayOfWeek = template_.display.wDayOfWeek = 1;
+    template_.actions = {{CSetInstrumentStatusAction::TypeDescriptor(), marketeventtest::StatusSection(0x1, L"Halted")}};
     auto halt = std::make_shared<CMarketEvent>();
-    halt->SetId(12);
-    halt->SetName(L"Halt here");
-    halt->SetStatus(MarketEventTemplate);
-    halt->SetDurationSeconds(30);
-    halt->AddAction(std::make_shared<CSetInstrumentStatusAction>(0x1, L"Halted"));
+    ASSERT_TRUE(marketeventtest::ReadRecord(template_.Build(), *halt));
+    ASSERT_TRUE(halt->IsInternal());
     ASSERT_NO_FATAL_FAILURE(StartSession({halt}));
     ASSERT_NE(nullptr, session->GetMarketEventsCache().GetMarketEvent(12));
 
@@ -184,8 +193,10 @@ TEST_F(PriceMenuServer, AMarketEventCommandFiresACopyForTheInstrumentOnlyWhenCon
     EXPECT_EQ(platform::MB_YESNO | platform::MB_ICONQUESTION, m_prompter.asked[0].flags);
     EXPECT_TRUE(Inserts().empty());
 
-    // Yes: the copy (id 0, the one target, status 0, unscheduled) goes out;
-    // the server's refusal is shown with its text.
+    // Yes: the copy goes out as the template but for its id (0), its one
+    // target and its status (0); internal flag, schedule, display time,
+    // duration and actions are the template's. The server's refusal is
+    // shown with its text.
     server.ScriptPackage(CInsertMarketEventsPackage::Key(), [] {
         auto results = CorePackageTypes::AdoptPackage(new CMarketEventResultsPackage());
         results->GetResults().Add(1, 215);
@@ -198,21 +209,18 @@ TEST_F(PriceMenuServer, AMarketEventCommandFiresACopyForTheInstrumentOnlyWhenCon
     ASSERT_EQ(1u, inserts.size());
     EXPECT_EQ((CorePackageTypes::PackageKey(3, 89)), inserts[0]->GetKey());
     ASSERT_EQ(1u, inserts[0]->GetEvents().size());
-    CMarketEvent expected;
-    expected.SetId(0);
-    expected.SetName(L"Halt here");
-    expected.SetStatus(0);
-    expected.AddTarget(CInstLocator(kInstrument, 0, 0, 0, 0));
-    expected.SetDurationSeconds(30);
-    expected.AddAction(std::make_shared<CSetInstrumentStatusAction>(0x1, L"Halted"));
-    EXPECT_EQ(EventBytes(expected), EventBytes(*inserts[0]->GetEvents()[0]));
-    EXPECT_TRUE(inserts[0]->GetEvents()[0]->IsUnscheduled());
+    marketeventtest::EventBytes expected = template_;
+    expected.id = 0;
+    expected.status = 0;
+    expected.targets = marketeventtest::TargetsSection({CInstLocator(kInstrument, 0, 0, 0, 0)});
+    EXPECT_EQ(expected.Build(), EventBytes(*inserts[0]->GetEvents()[0]));
     ASSERT_EQ(2u, m_prompter.asked.size());
     EXPECT_EQ(L"The market event time has already passed", m_prompter.asked[1].text);
     EXPECT_EQ(L"Error", m_prompter.asked[1].caption);
     // The cached template is untouched.
     EXPECT_EQ(12, session->GetMarketEventsCache().GetMarketEvent(12)->GetId());
     EXPECT_EQ(MarketEventTemplate, session->GetMarketEventsCache().GetMarketEvent(12)->GetStatus());
+    EXPECT_TRUE(session->GetMarketEventsCache().GetMarketEvent(12)->GetTargets().HasNoTargets());
 }
 
 TEST_F(PriceMenuServer, TheGroupButtonsFirmOrWithholdTheGroupsPricesInOneUpdate)
