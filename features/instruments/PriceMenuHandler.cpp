@@ -73,29 +73,6 @@ bool IsReadOnlyTrader(const COrdoSession& session)
     return session.GetTradingDB().GetOwnUserRecord().GetUserType() == CPriceMenuHandler::kReadOnlyTrader;
 }
 
-// The commands a read-only trader never runs: price entry and trades.
-bool EntersOrTrades(uint32_t command)
-{
-    switch (command)
-    {
-    case CPriceMenuHandler::kAddPrice:
-    case CPriceMenuHandler::kAddNewPrice:
-    case CPriceMenuHandler::kAddBidPrice:
-    case CPriceMenuHandler::kAddAskPrice:
-    case CPriceMenuHandler::kActivation:
-    case CPriceMenuHandler::kDealVolume:
-    case CPriceMenuHandler::kDealSingle:
-    case CPriceMenuHandler::kTradeSingle:
-    case CPriceMenuHandler::kTradeVolume:
-    case CPriceMenuHandler::kJoin:
-    case CPriceMenuHandler::kJoinOpposite:
-    case CPriceMenuHandler::kAddToBasket:
-        return true;
-    default:
-        return IsKeypadCommand(command);
-    }
-}
-
 bool StartsWithDigit(const std::wstring& token)
 {
     return !token.empty() && std::iswdigit(token[0]) != 0;
@@ -355,8 +332,6 @@ bool CPriceMenuHandler::ExecuteCommand(const CCellMessage& message, gridmodel::R
         return false;
     if (!ValidateLocator(*session, command.locator, true, command.parent))
         return true;
-    if (IsReadOnlyTrader(*session) && EntersOrTrades(command.id))
-        return false;
 
     if (!IsMarketEventCommand(command.id) && command.extra != 0)
     {
