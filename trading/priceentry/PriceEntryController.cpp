@@ -26,6 +26,7 @@
 #include "staticdata/properties/InstrumentPropertiesTree.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
+#include "trading/dealentry/DealEntryBrokers.h"
 #include "trading/priceentry/DefaultsData.h"
 #include "trading/priceentry/HiddenOrderChecks.h"
 #include "trading/priceentry/PriceStateColour.h"
@@ -65,9 +66,6 @@ constexpr uint32_t kEntryPermissionBrokerRouting = 0x40;
 // Server flags of the trading database.
 constexpr uint32_t kEntryBrokerRoutingServer = 0x2;
 constexpr uint32_t kEntryGatewayServer = 0x4;
-// Company flags.
-constexpr uint32_t kEntryBrokerCompany = 0x2;
-constexpr uint32_t kEntryLocalBroker = 0x4;
 // Trader ids that stand for a trader without being one.
 bool EntryNamesTrader(int32_t id)
 {
@@ -872,22 +870,9 @@ void CPriceEntryController::FillBrokers()
         return;
     COrdoSession& session = GetSession();
     CClientTradingDB& database = session.GetTradingDB();
-    const CPermissionsMgr& permissions = database.GetPermissions();
     const CInstLocator& instrument = GetRecord().GetInstLocator();
-    const int32_t ownCompany = session.GetSessionTradingDB().GetUserCompanyId();
-    const int32_t user = session.GetSessionTradingDB().GetUserId();
-    for (const auto& [id, company] : database.GetCompanies())
-    {
-        if (!company || (company->GetFlags() & kEntryBrokerCompany) == 0 || !permissions.HasCompanyPermission(id, 2, 0x12))
-            continue;
-        if ((permissions.GetEffectiveMask(instrument, id, ownCompany, user) & 0x43) != 0x43)
-            continue;
-        std::wstring mapping;
-        if (IsGatewayMode() && (company->GetFlags() & kEntryLocalBroker) == 0 &&
-            !database.HasOstraString(id, instrument, mapping))
-            continue;
-        m_form.brokers.push_back({company->GetName(), id});
-    }
+    for (const CDealBrokerCompany& broker : ListDealBrokerCompanies(database, instrument))
+        m_form.brokers.push_back({broker.name, broker.id});
     const auto rowOf = [this](int32_t broker) {
         for (size_t index = 0; index < m_form.brokers.size(); ++index)
             if (m_form.brokers[index].data == broker)
