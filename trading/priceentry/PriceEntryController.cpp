@@ -30,6 +30,7 @@
 #include "trading/priceentry/DefaultsData.h"
 #include "trading/priceentry/HiddenOrderChecks.h"
 #include "trading/priceentry/PriceStateColour.h"
+#include "ui/dialogs/PriceEntryDlgSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -512,12 +513,6 @@ bool CPriceEntryController::IsImmediate(uint32_t status) noexcept
     return status == StatusFillAndKill || status == StatusFillOrKill || status == StatusMarket;
 }
 
-bool CPriceEntryController::IsConditional(uint32_t status) noexcept
-{
-    return status == StatusStopOrder || status == StatusWithheldStop || status == StatusTakeProfit ||
-           status == StatusWithheldTakeProfit;
-}
-
 void CPriceEntryController::SelectStatus(uint32_t data)
 {
     for (size_t index = 0; index < m_form.statuses.size(); ++index)
@@ -670,7 +665,7 @@ void CPriceEntryController::OnStatusChanged()
     UpdateHiddenEnabling();
     m_form.hiddenCheckEnabled = HiddenAllowed() && !IsImmediate(status);
     StoreStatus();
-    m_form.activationEnabled = IsConditional(status);
+    m_form.activationEnabled = CPriceEntryDlgSupport::AllowsActivationPrice(status);
     if (!m_form.activationEnabled)
         m_form.activation.reset();
     UpdateExpiryControls();
@@ -742,7 +737,7 @@ bool CPriceEntryController::StoreStatus()
             tif = static_cast<ETimeInForce>(type);
     }
     record.SetTimeInForce(tif);
-    if (!IsConditional(status))
+    if (!CPriceEntryDlgSupport::AllowsActivationPrice(status))
         record.ClearActivationPrice();
     uint32_t state = status & ~kImmediateMarkers;
     if (state == StatusWithheldStop || state == StatusWithheldTakeProfit)
@@ -1139,16 +1134,17 @@ bool CPriceEntryController::ValidateEntry(void* parent)
 
     // Activation price.
     const uint32_t status = SelectedStatus();
+    // A missing activation price moves the focus to its edit; a refused one
+    // leaves the focus where it is.
+    const CPriceEntryDlgSupport::CActivationPriceCheck activationCheck =
+        CPriceEntryDlgSupport::CheckActivationPrice(status, !m_form.activation);
+    if (!activationCheck.passed)
+        return Refuse(parent, activationCheck.warning, L"Warning", platform::MB_ICONWARNING,
+                      activationCheck.focusActivationPrice ? FocusActivation : FocusNone);
     if (!m_form.activation)
-    {
-        if (IsConditional(status))
-            return Refuse(parent, kActivationMissing, L"Warning", platform::MB_ICONWARNING, FocusActivation);
         record.ClearActivationPrice();
-    }
     else
     {
-        if (!IsConditional(status))
-            return Refuse(parent, kActivationRefused, L"Warning", platform::MB_ICONWARNING, FocusActivation);
         const CPrice activation = PriceOf(*m_form.activation);
         if (status == StatusStopOrder || status == StatusWithheldStop)
             record.SetStopActivationPrice(side == EntrySideSecond ? kAskSide : kBidSide, activation);

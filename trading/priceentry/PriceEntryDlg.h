@@ -33,7 +33,9 @@ class CKXSpinButtonCtrl;
 class CKBShortcutMapper;
 class CNumEditWnd;
 class CDoubleEditWnd;
+class CExpiryAdaptor;
 class CPriceColourSettings;
+class CPriceEntryDlgSupport;
 class CSettlementPriceLookup;
 class CWndOrdoNotifier;
 class CZentryPrice;
@@ -199,6 +201,8 @@ protected:
 private:
     struct CEditPair;
     class CPaneAttributes;
+    class CSupportParts;
+    class CSupportPane;
     void InitialiseSelection();
     void FillAccounts();
     void ReadSelection();
@@ -215,7 +219,6 @@ private:
     void BuildPanes(const std::array<std::optional<PrcFmt::CAttribValsCollection>, 2>& presets);
     // After a broker change: the panes again, keeping what they held.
     void RebuildPanes();
-    void AddPaneControls();
     int EntrySection() const;
     CNumEditWnd* MakePriceEdit(int id, int spinId);
     CDoubleEditWnd* MakeNumberEdit(int id, int spinId, int decimals);
@@ -254,6 +257,11 @@ private:
     std::optional<uint32_t> m_priceEditBackground;
     // The price edits with their spins (null when the layout has none).
     std::vector<std::pair<CNumEditWnd*, CKXSpinButtonCtrl*>> m_priceEdits;
+    // The support operations over the sections, the panes and the lookup.
+    std::unique_ptr<CSupportParts> m_supportParts;
+    std::unique_ptr<CSupportPane> m_firstPane;
+    std::unique_ptr<CSupportPane> m_secondPane;
+    std::unique_ptr<CPriceEntryDlgSupport> m_support;
 };
 
 class CPriceEntryDealVolumeDlg : public CPriceEntryDlg
