@@ -20,6 +20,7 @@
 #include "settings/PriceColourSettings.h"
 #include "session/InstrumentSummary.h"
 #include "session/OrdoSession.h"
+#include "session/ServerLoginResponse.h"
 #include "session/SessionTradingDB.h"
 #include "settings/GeneralSettings.h"
 #include "pricefmt/DefaultAttributeValues.h"
@@ -87,7 +88,29 @@ bool EntryValidBroker(int32_t id)
     return id > 0 || id == -10 || id == -11;
 }
 constexpr uint32_t kEntryMaxAbsoluteSeconds = 4233599;
+constexpr uint32_t kEntryMaxRelativeSeconds = 86399;
 constexpr uint32_t kEntryDayEndSeconds = 86400;
+
+// The start of the server's day as a UTC moment: the server's time in its
+// own zone (UTC when the session has none) cut to midnight.
+CSystemTime EntryServerDayStart(const COrdoSession& session, const CSystemTime& now)
+{
+    TIME_ZONE_INFORMATION zone{};
+    if (const auto& login = session.GetLoginInformation())
+        zone = login->GetServerTime().GetTimeZone();
+    const auto midnight = [](CSystemTime time) {
+        time.wHour = time.wMinute = time.wSecond = time.wMilliseconds = 0;
+        return time;
+    };
+    try
+    {
+        return CSystemTime::ZoneToUtc(midnight(CSystemTime::UtcToZone(now, zone)), zone);
+    }
+    catch (const CSystemTime::XBadConversion&)
+    {
+        return midnight(now);
+    }
+}
 
 // The last expiry type chosen for each instrument, for the program's life.
 std::map<CInstLocator, int32_t>& EntryRememberedExpiryTypes()
@@ -284,6 +307,7 @@ uint32_t CPriceEntryController::StateColour(uint32_t state) const
 void CPriceEntryController::Initialise()
 {
     CZQRecord& record = GetRecord();
+    m_expiryBase = EntryServerDayStart(GetSession(), GetSession().GetSessionTradingDB().GetServerTime());
     m_form.okCaption = m_mode == PriceEditUpdate ? L"Upd&ate" : L"OK";
     FillBrokers();
     FillSideChoices();
@@ -760,13 +784,25 @@ void CPriceEntryController::FillExpiryTypes(bool initial)
             m_form.expirySeconds = m_settings.GetPriceExpiryDefaultInsertDuration();
         if (m_form.absoluteExpiry && record.GetTimeInForce() == TIF_GoodTillDate)
         {
+            // An update shows the order's expiry; an order that carries only
+            // its lifetime (and any new order) the end of that lifetime from
+            // now.
             CSystemTime expiry = record.GetExpiryTime();
-            if (m_mode != PriceEditUpdate && record.GetDuration() > 0)
+            const bool hasExpiry = expiry.wYear != 0;
+            if ((m_mode != PriceEditUpdate || !hasExpiry) && record.GetDuration() > 0)
             {
                 expiry = GetSession().GetSessionTradingDB().GetServerTime();
                 expiry += CSystemTimeSpan(0, 0, 0, 0, 0).AddSeconds(static_cast<int32_t>(record.GetDuration()));
             }
-            m_form.expiryLocal = CSystemTime::UtcToLocal(expiry);
+            try
+            {
+                m_form.expiryLocal = CSystemTime::UtcToLocal(expiry);
+            }
+            catch (const CSystemTime::XBadConversion&)
+            {
+                // Neither expiry nor lifetime: the control keeps its own.
+                m_form.expiryLocal = CSystemTime();
+            }
         }
         // A new order takes the type chosen last for the instrument, unless
         // the user's order defaults gave it its type; an update keeps the
@@ -823,7 +859,7 @@ std::vector<std::pair<uint32_t, std::wstring>> CPriceEntryController::GetDuratio
     std::vector<std::pair<uint32_t, std::wstring>> durations;
     for (const uint32_t seconds : m_settings.GetPriceExpiryDefaultDurations())
     {
-        if (seconds < 1 || seconds > (m_form.absoluteExpiry ? kEntryMaxAbsoluteSeconds : 86399))
+        if (seconds < 1 || seconds > (m_form.absoluteExpiry ? kEntryMaxAbsoluteSeconds : kEntryMaxRelativeSeconds))
             continue;
         const uint32_t hours = seconds / 3600;
         const uint32_t minutes = seconds / 60 % 60;
@@ -1121,6 +1157,10 @@ bool CPriceEntryController::ValidateEntry(void* parent)
                 {
                     return Refuse(parent, kExpiryRefused, L"Warning", platform::MB_ICONWARNING, FocusExpiry);
                 }
+                // No later than the expiry control allows: a lifetime that
+                // fits the record's seconds.
+                if (EntrySecondsBetween(expiry, m_expiryBase) > static_cast<int64_t>(kEntryMaxAbsoluteSeconds))
+                    return Refuse(parent, kExpiryRefused, L"Warning", platform::MB_ICONWARNING, FocusExpiry);
                 record.SetExpiryTime(expiry);
                 record.SetDuration(0);
                 const int64_t seconds =
@@ -1128,7 +1168,11 @@ bool CPriceEntryController::ValidateEntry(void* parent)
                 record.SetDuration(seconds > 0 ? static_cast<uint32_t>(seconds) : 0);
             }
             else
+            {
+                if (m_form.expirySeconds < 1 || m_form.expirySeconds > kEntryMaxRelativeSeconds)
+                    return Refuse(parent, kExpiryRefused, L"Warning", platform::MB_ICONWARNING, FocusExpiry);
                 record.SetDuration(m_form.expirySeconds);
+            }
         }
     }
 

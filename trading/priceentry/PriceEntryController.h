@@ -275,6 +275,9 @@ public:
     // text: on a broker-routing server the routing broker becomes the
     // instrument's favourite broker.
     void StoreFavouriteBroker();
+    // The moment the expiry control counts from: the start of the server's
+    // day (set by Initialise).
+    const CSystemTime& GetExpiryBase() const noexcept { return m_expiryBase; }
     // The durations menu's entries: (seconds, text) the expiry accepts.
     std::vector<std::pair<uint32_t, std::wstring>> GetDurations() const;
 

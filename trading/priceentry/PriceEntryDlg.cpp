@@ -21,6 +21,7 @@
 #include "records/InstrumentPropertiesRecord.h"
 #include "session/OrdoSession.h"
 #include "session/SessionTradingDB.h"
+#include "settings/ExpiryDurations.h"
 #include "settings/GeneralSettings.h"
 #include "settings/KBShortcutMapper.h"
 #include "settings/KeyCombination.h"
@@ -414,7 +415,15 @@ bool CPriceEntryDlg::OnInitDialog()
             edit->setFont(big);
     auto* expiry = new gui::CDateTimeCtrl(this);
     if (SubclassDlgItem(kExpiryTime, *expiry))
+    {
+        // The control takes its format and its range from an adaptor: a
+        // time of day, or a date and time, after the start of the server's
+        // day.
         m_expiryTime = expiry;
+        m_expiryAdaptor = CreateExpiryAdaptor(*expiry, m_controller.Form().absoluteExpiry ? 1 : 0);
+        m_expiryAdaptor->Setup(GetMinimumExpiryDuration(), GetMaximumExpiryDuration(), kExpirySetupSeconds,
+                               m_controller.GetExpiryBase(), true);
+    }
     else
         delete expiry;
 
@@ -859,25 +868,14 @@ void CPriceEntryDlg::ShowForm()
         combo->setEnabled(form.expiryTypeEnabled);
     if (QWidget* label = GetDlgItem(kExpiryTypeLabel))
         label->setEnabled(form.expiryTypeEnabled);
-    if (m_expiryTime)
+    if (m_expiryTime && m_expiryAdaptor)
     {
         m_expiryTime->setEnabled(form.expiryTimeEnabled);
-        if (form.absoluteExpiry)
-        {
-            m_expiryTime->SetFormat(L"dd/MM/yyyy HH:mm:ss");
-            if (form.expiryLocal.wYear != 0)
-                m_expiryTime->SetTime(form.expiryLocal);
-        }
-        else
-        {
-            m_expiryTime->SetFormat(L"HH:mm:ss");
-            CSystemTime time = CSystemTime::Now();
-            time.wHour = static_cast<uint16_t>(form.expirySeconds / 3600 % 24);
-            time.wMinute = static_cast<uint16_t>(form.expirySeconds / 60 % 60);
-            time.wSecond = static_cast<uint16_t>(form.expirySeconds % 60);
-            time.wMilliseconds = 0;
-            m_expiryTime->SetTime(time);
-        }
+        // The control keeps to its range: a later moment shows its end.
+        if (!form.absoluteExpiry)
+            m_expiryAdaptor->SetDuration(form.expirySeconds);
+        else if (form.expiryLocal.wYear != 0)
+            m_expiryTime->SetTime(form.expiryLocal);
     }
     if (QWidget* label = GetDlgItem(kExpiryLabel))
         label->setEnabled(form.expiryTimeEnabled);
@@ -939,16 +937,13 @@ void CPriceEntryDlg::ReadForm()
         form.allOrNone = aon->isChecked();
     if (QComboBox* expiry = EntryCombo(this, kExpiryTypeCombo))
         form.expiryIndex = expiry->currentIndex();
-    if (m_expiryTime)
+    if (m_expiryTime && m_expiryAdaptor)
     {
         SYSTEMTIME time{};
-        if (m_expiryTime->GetTime(time))
-        {
-            if (form.absoluteExpiry)
-                form.expiryLocal = time;
-            else
-                form.expirySeconds = time.wHour * 3600u + time.wMinute * 60u + time.wSecond;
-        }
+        if (!form.absoluteExpiry)
+            form.expirySeconds = m_expiryAdaptor->GetDuration();
+        else if (m_expiryTime->GetTime(time))
+            form.expiryLocal = time;
     }
     if (QAbstractButton* session = EntryButton(this, kGoodForSession))
         form.goodForSession = session->isChecked();

@@ -68,6 +68,8 @@ public:
     static constexpr uint32_t kTemplateId = 200;
     static constexpr const wchar_t* kPersistName = L"PriceEntry";
     static constexpr const wchar_t* kPlacementKey = L"Placement";
+    // The expiry control starts at the end of the server's day.
+    static constexpr uint32_t kExpirySetupSeconds = 86400;
     // Control ids of the template.
     enum : int
     {
@@ -241,6 +243,7 @@ private:
     CNumEditWnd* m_hiddenEdit = nullptr;
     CNumEditWnd* m_deltaEdit = nullptr;
     gui::CDateTimeCtrl* m_expiryTime = nullptr;
+    std::unique_ptr<CExpiryAdaptor> m_expiryAdaptor;
     std::unique_ptr<CHoverKeypad> m_keypad;
     std::unique_ptr<CAttributesUI> m_panes[2];
     CAttributesUI* m_currentPane = nullptr;

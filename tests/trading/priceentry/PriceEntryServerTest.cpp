@@ -101,3 +101,122 @@ TEST_F(SettledPriceEntryServer, OkRightAfterASettlementPriceSendsThePriceItStand
     ASSERT_EQ(1u, inserted.size());
     EXPECT_EQ(CZQRecord::CPrice(197, 2), inserted[0]->GetPriceValue());
 }
+
+namespace
+{
+// Good till date chosen in the expiry type combo.
+void ChooseGoodTillDate(CPriceEntryDlg& dialog)
+{
+    auto* types = qobject_cast<QComboBox*>(dialog.GetDlgItem(CPriceEntryDlg::kExpiryTypeCombo));
+    ASSERT_NE(types, nullptr);
+    const int index = types->findData(TIF_GoodTillDate);
+    ASSERT_GE(index, 0);
+    types->setCurrentIndex(index);
+    dialog.SendCommand(CPriceEntryDlg::kExpiryTypeCombo, gui::CBN_SELCHANGE);
+}
+
+gui::CDateTimeCtrl* ExpiryControl(CPriceEntryDlg& dialog)
+{
+    return dynamic_cast<gui::CDateTimeCtrl*>(dialog.GetDlgItem(CPriceEntryDlg::kExpiryTime));
+}
+
+int64_t SecondsFrom(const CSystemTime& from, const CSystemTime& to)
+{
+    return to.Difference(from).TotalSeconds();
+}
+}
+
+// The expiry control keeps to the durations an order may have: as a time
+// of day from one second to a day less one second after the start of the
+// server's day, as a date and time up to 4233599 seconds after it. What the
+// user sets beyond is brought to the nearer end, and that is what is sent.
+TEST_F(PriceEntryServer, TheGoodTillDateControlKeepsToTheDurationsAnOrderMayHave)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    const struct
+    {
+        const char* name;
+        bool absolute;
+        int64_t setSeconds; // after the start of the server's day
+    } cases[] = {
+        {"a time of day of 00:00:00", false, 0},
+        {"a date sixty days away", true, 60 * 86400},
+        {"a date two hundred years away", true, 200 * 366 * int64_t(86400)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_general.SetGoodTillDateIsAbsolute(c.absolute);
+        ScriptExecuted();
+        const size_t before = InsertedPrices().size();
+        CSystemTime base;
+        CSystemTime opened;
+        m_step = [&](CPriceEntryDlg& dialog) {
+            base = dialog.GetController().GetExpiryBase();
+            opened = CSystemTime::Now();
+            dialog.GetPriceEdit()->setText(QStringLiteral("99.5"));
+            dialog.GetQuantityEdit()->setText(QStringLiteral("7"));
+            ChooseGoodTillDate(dialog);
+            gui::CDateTimeCtrl* expiry = ExpiryControl(dialog);
+            ASSERT_NE(expiry, nullptr);
+            CSystemTime set = base;
+            if (c.absolute)
+                set = CSystemTime::UtcToLocal(base + CSystemTimeSpan(c.setSeconds * 10000000));
+            else
+                set.wHour = set.wMinute = set.wSecond = set.wMilliseconds = 0;
+            expiry->SetTime(set);
+            dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+        };
+        EXPECT_TRUE(session->DoPriceAction(tradingtest::kInstrument, 1, 0, nullptr, nullptr));
+        for (const auto& asked : m_prompter.asked)
+            ADD_FAILURE() << platform::ToUtf8(asked.text);
+        const auto inserted = InsertedPrices();
+        ASSERT_EQ(before + 1, inserted.size());
+        const CZQRecord& sent = *inserted.back();
+        EXPECT_EQ(TIF_GoodTillDate, sent.GetTimeInForce());
+        if (!c.absolute)
+        {
+            EXPECT_EQ(1u, sent.GetDuration());
+            continue;
+        }
+        // The latest moment the control allows, and the lifetime to it.
+        CSystemTime latest = base;
+        latest += CSystemTimeSpan(0, 0, 0, 0, 0).AddSeconds(4233599);
+        EXPECT_LE(std::abs(SecondsFrom(latest, sent.GetExpiryTime())), 1);
+        EXPECT_LE(sent.GetDuration(), 4233599u);
+        EXPECT_LE(std::abs(static_cast<int64_t>(sent.GetDuration()) - SecondsFrom(opened, latest)), 2);
+    }
+}
+
+// An order update of a good-till-date order that carries its lifetime but
+// no expiry time opens with the end of that lifetime and sends it again.
+TEST_F(PriceEntryServer, AnOrderWithALifetimeButNoExpiryTimeOpensForItsUpdate)
+{
+    m_general.SetGoodTillDateIsAbsolute(true);
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    ScriptExecuted();
+    auto order = pricestest::Price(
+        {.side = kBidSide, .price = 99, .order = 90, .quantity = 7, .company = 6, .instrument = tradingtest::kInstrument,
+         .engine = 11});
+    order->SetPriceOwnerId(7);
+    order->SetPermittedActions(0xFFFFFFFF);
+    order->SetTimeInForce(TIF_GoodTillDate);
+    order->SetDuration(7200);
+    ASSERT_EQ(0, order->GetExpiryTime().wYear);
+    bool shown = false;
+    const CSystemTime now = CSystemTime::Now();
+    m_step = [&](CPriceEntryDlg& dialog) {
+        shown = true;
+        EXPECT_TRUE(dialog.GetController().Form().absoluteExpiry);
+        dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+    };
+    EXPECT_TRUE(session->DoPriceAction(*order, 1, nullptr, nullptr));
+    EXPECT_TRUE(shown);
+    for (const auto& asked : m_prompter.asked)
+        ADD_FAILURE() << platform::ToUtf8(asked.text);
+    const auto updated = UpdatedPrices();
+    ASSERT_EQ(1u, updated.size());
+    EXPECT_EQ(TIF_GoodTillDate, updated[0]->GetTimeInForce());
+    EXPECT_LE(std::abs(static_cast<int64_t>(updated[0]->GetDuration()) - 7200), 5);
+    EXPECT_LE(std::abs(SecondsFrom(now, updated[0]->GetExpiryTime()) - 7200), 5);
+}
