@@ -338,19 +338,19 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
             instrument.name = Wide(words[3]);
             scenario.instruments.push_back(instrument);
         }
-        else if (key == "tradable" && count >= 2)
+        else if ((key == "tradable" || key == "expiring") && count >= 2)
         {
             for (size_t word = 1; word < count; ++word)
             {
                 uint32_t id = 0;
                 if (!ParseNumber<uint32_t>(words[word], id, 0x7FFFFFFE))
-                    return fail("tradable names an instrument not given before it");
+                    return fail(key + " names an instrument not given before it");
                 const auto instrument =
                     std::find_if(scenario.instruments.begin(), scenario.instruments.end(),
                                  [id](const ScenarioInstrument& given) { return given.id == id; });
                 if (instrument == scenario.instruments.end())
-                    return fail("tradable names an instrument not given before it");
-                instrument->tradable = true;
+                    return fail(key + " names an instrument not given before it");
+                (key == "tradable" ? instrument->tradable : instrument->expiring) = true;
             }
         }
         else if (key == "sequence" && count == 3)

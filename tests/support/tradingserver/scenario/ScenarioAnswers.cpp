@@ -62,6 +62,8 @@ constexpr uint32_t kEveryPermission = 0xFF;
 // Instrument property flags of a tradable instrument: tradable (0x1), volume
 // dealing (0x2) and single dealing (0x8).
 constexpr uint64_t kTradableProperties = 0x1 | 0x2 | 0x8;
+// Good for day and good till date.
+constexpr uint64_t kExpiringProperties = 0x80000 | 0x100000;
 
 ScriptedAnswer Replies(std::vector<CPackagePtr> replies)
 {
@@ -315,10 +317,11 @@ CPackagePtr InstrumentProperties(const ServerScenario& scenario)
         record->QuantityDisplayFormat = {0, 0};
         // Orders may be entered firm, indicative or withheld.
         record->AllowedPriceStates = ZQS_FIRM | ZQS_INDICATIVE | ZQS_WITHHELD;
-        if (instrument.tradable)
+        if (instrument.tradable || instrument.expiring)
         {
             record->SectionMask |= InstrumentProperties::CorePropertyFlags;
-            record->PropertyFlags = kTradableProperties;
+            record->PropertyFlags = (instrument.tradable ? kTradableProperties : 0) |
+                                    (instrument.expiring ? kExpiringProperties : 0);
         }
         const uint8_t decimals = PriceDecimals(scenario, instrument.id);
         record->PriceDisplayFormat = {decimals, decimals};
