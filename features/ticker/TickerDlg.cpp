@@ -1,5 +1,6 @@
 #include "features/ticker/TickerDlg.h"
 
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
@@ -14,6 +15,7 @@
 #include "grid/interests/OrdoKitSessions.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
+#include "settings/WorkspaceServices.h"
 
 using Zentry::ServerConnection::COrdoSession;
 
@@ -35,9 +37,9 @@ CTickerDlg::CTickerDlg(CInterestContext* context, COrdoSession* session, const s
       m_sessionId(session ? session->GetConnectorId() : CSessionLocator()), m_instruments(instruments),
       m_message(MakeDefaultTickerMessage(false)),
       m_kitSessions(context && context->Sessions ? std::make_unique<COrdoKitSessions>(*context->Sessions) : nullptr),
-      m_pane(m_store, CInstrumentFilterTree::kStoreChecked)
+      m_pane(m_store, CInstrumentFilterTree::kStoreChecked), m_access(this)
 {
-    setObjectName(kPersistName);
+    setObjectName(QString::fromWCharArray(kPersistName));
     SetTitle();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -80,6 +82,24 @@ CTickerDlg::CTickerDlg(CInterestContext* context, COrdoSession* session, const s
 }
 
 CTickerDlg::~CTickerDlg() { m_cache.RemoveListener(*this); }
+
+void CTickerDlg::RestorePosition()
+{
+    if (IWorkspaceServices* workspace = GetWorkspaceServices())
+        workspace->RestoreWindowPosition(*this, std::wstring());
+}
+
+void CTickerDlg::SavePosition()
+{
+    if (IWorkspaceServices* workspace = GetWorkspaceServices())
+        workspace->SaveWindowPosition(*this, std::wstring());
+}
+
+void CTickerDlg::closeEvent(QCloseEvent* event)
+{
+    SavePosition();
+    QDialog::closeEvent(event);
+}
 
 void CTickerDlg::SetTitle()
 {

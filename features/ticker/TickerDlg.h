@@ -9,7 +9,9 @@
 // history answered later, or a change of the ticks, fills the list anew. A
 // window without a session shows nothing; a window whose session goes (its
 // account disconnected) lets go of it and shows nothing until the account
-// connects again, when it takes up the account's new session.
+// connects again, when it takes up the account's new session. Its place is
+// kept among the program's window places ("TickerDlg"): taken when it opens,
+// stored when it closes.
 // Window thread only.
 
 #include <QDialog>
@@ -21,9 +23,11 @@
 #include "features/instruments/InstrumentFilterTree.h"
 #include "features/ticker/TickerFields.h"
 #include "platform/gui/ImageList.h"
+#include "platform/gui/WidgetWindowAccess.h"
 #include "prices/ticker/TickerCache.h"
 #include "records/InstLocator.h"
 #include "session/SessionHandle.h"
+#include "settings/PersistableWindow.h"
 
 class QTreeWidget;
 class QLabel;
@@ -36,12 +40,12 @@ class COrdoCollection;
 class COrdoSession;
 }
 
-class CTickerDlg : public QDialog, public CTickerCache::IListener
+class CTickerDlg : public QDialog, public CTickerCache::IListener, public IPersistableWindow
 {
 public:
     static constexpr const wchar_t* kTitle = L"Ticker";
     static constexpr const wchar_t* kNoSessionText = L"No trading session";
-    static constexpr const char* kPersistName = "TickerDlg";
+    static constexpr const wchar_t* kPersistName = L"TickerDlg";
 
     CTickerDlg(CInterestContext* context, Zentry::ServerConnection::COrdoSession* session,
                const std::vector<CInstLocator>& instruments, IMwiMarshaller* marshaller, QWidget* owner);
@@ -60,6 +64,14 @@ public:
     QLabel& GetFilterStatus() noexcept { return *m_paneStatus; }
     // Fills the list afresh from the cache.
     void Reload();
+
+    std::wstring GetPersistName() const override { return kPersistName; }
+    platform::IWindowAccess* GetPersistedWindow() const override { return &m_access; }
+    void RestorePosition() override;
+    void SavePosition() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The session while it lives, else null.
@@ -86,4 +98,5 @@ private:
     QLabel* m_status = nullptr;
     // Stands in for the filter tree while it is empty.
     QLabel* m_paneStatus = nullptr;
+    mutable gui::CWidgetWindowAccess m_access;
 };

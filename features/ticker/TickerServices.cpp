@@ -78,6 +78,7 @@ CTickerDlg* OpenTickerWindow(CInterestContext* context, COrdoSession* session,
 {
     auto* window = new CTickerDlg(context, session, instruments, marshaller, owner);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->RestorePosition();
     window->show();
     return window;
 }

@@ -280,26 +280,43 @@ bool CListCtrl::SetColumnWidth(int index, int width)
     if (index < 0 || index >= m_model->columnCount())
         return false;
     if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER)
-    {
         // Every row counts, not only those the view shows at the moment.
-        int content = 0;
-        for (int row = 0; row < m_model->rowCount(); ++row)
-            content = std::max(content, sizeHintForIndex(m_model->index(row, index)).width());
-        // Some room either side of the text, as the list view leaves it.
-        content += 12;
-        if (width == LVSCW_AUTOSIZE_USEHEADER)
-        {
-            // The heading's text and the room the header leaves around it.
-            const QStandardItem* head = m_model->horizontalHeaderItem(index);
-            const int heading = head ? header()->fontMetrics().horizontalAdvance(head->text()) + 16 : 0;
-            content = std::max(content, heading);
-        }
-        width = content;
-    }
+        width = NeededColumnWidth(index, 0, m_model->rowCount() - 1, width == LVSCW_AUTOSIZE_USEHEADER);
     if (width < 0)
         return false;
     header()->resizeSection(index, width);
     return true;
+}
+
+int CListCtrl::NeededColumnWidth(int index, int firstRow, int lastRow, bool withHeading) const
+{
+    int content = 0;
+    for (int row = std::max(firstRow, 0); row <= lastRow && row < m_model->rowCount(); ++row)
+        content = std::max(content, sizeHintForIndex(m_model->index(row, index)).width());
+    // Some room either side of the text, as the list view leaves it.
+    content += 12;
+    if (withHeading)
+    {
+        // The heading's text and the room the header leaves around it.
+        const QStandardItem* head = m_model->horizontalHeaderItem(index);
+        const int heading = head ? header()->fontMetrics().horizontalAdvance(head->text()) + 16 : 0;
+        content = std::max(content, heading);
+    }
+    return content;
+}
+
+void CListCtrl::WidenColumnsToTexts(int row)
+{
+    const int first = row < 0 ? 0 : row;
+    const int last = row < 0 ? m_model->rowCount() - 1 : row;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+    {
+        const int given = GetColumnWidth(column);
+        if (given <= 0 || header()->isSectionHidden(column))
+            continue;
+        if (const int needed = NeededColumnWidth(column, first, last, true); needed > given)
+            header()->resizeSection(column, needed);
+    }
 }
 
 void CListCtrl::FitColumnsToTexts(int widest)

@@ -129,6 +129,10 @@ public:
     // Sizes every column to its heading and its texts at the list's font
     // (LVSCW_AUTOSIZE_USEHEADER), none wider than widest when that is above 0.
     void FitColumnsToTexts(int widest = 0);
+    // Widens each shown column that is narrower than its heading and its
+    // texts (of every row, or of the one row given) to show them whole;
+    // hidden columns stay hidden and none gets narrower.
+    void WidenColumnsToTexts(int row = -1);
     // Logical column indexes in display order; false when count is not the
     // column count.
     bool GetColumnOrderArray(std::vector<int>& order, int count) const;
@@ -198,6 +202,9 @@ private:
     class CCellDelegate;
     void NotifyItemChanged(int row, uint32_t oldState, uint32_t newState);
     void OnModelItemChanged(QStandardItem* item);
+    // The width a column needs for the texts of the rows first to last, and
+    // for its heading when asked.
+    int NeededColumnWidth(int index, int firstRow, int lastRow, bool withHeading) const;
 
     struct CellColours
     {

@@ -463,6 +463,9 @@ void CFilteredDealsDlg_Base::DealsChanged(const CPulsingClientDealCache::CPulseQ
                 m_list.UpdateItem(item);
             else
                 m_list.AddItem(item, visible);
+            // A deal that came after the list was sized shows whole too.
+            if (const int row = m_list.FindItem(*item); row >= 0)
+                m_list.WidenColumnsToItem(row);
         }
         else
             m_list.RemoveItem(item);

@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 
 #include "grid/views/DynamicInstLinkRegistry.h"
 #include "grid/views/GridParamFlagGuard.h"
@@ -338,6 +340,40 @@ bool CMarketDepthView::ResizeColWidthsToFit(const CGXRange& range, unsigned flag
     if (done && m_userResize > 0)
         OnChangedColWidths(range.left, std::min(range.right, GetColCount()));
     return done;
+}
+
+bool CMarketDepthView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const gridmodel::CGXStyle* style,
+                                        gridmodel::GXModifyType mt, int nType)
+{
+    const bool stored = CBasicTradingGrid::StoreStyleRowCol(row, col, style, mt, nType);
+    if (!stored || nType != 0 || col == 0 || !style || !style->GetIncludeValue() || m_wideningDue)
+        return stored;
+    m_wideningDue = true;
+    QTimer::singleShot(0, this, [view = QPointer<CMarketDepthView>(this)] {
+        if (view)
+            view->WidenColumnsToTexts();
+    });
+    return stored;
+}
+
+void CMarketDepthView::WidenColumnsToTexts()
+{
+    m_wideningDue = false;
+    if (!GetParam())
+        return;
+    bool widened = false;
+    for (ROWCOL col = 1; col <= GetColCount(); ++col)
+    {
+        if (IsColHidden(col))
+            continue;
+        int32_t needed = 0;
+        for (ROWCOL row = 0; row <= GetRowCount(); ++row)
+            needed = std::max(needed, CalcCellSize(row, col).first);
+        if (needed > GetColWidth(col))
+            widened = CBasicTradingGrid::SetColWidth(col, col, needed, gridmodel::kUpdateNone) || widened;
+    }
+    if (widened)
+        Redraw(gridmodel::kUpdateNow);
 }
 
 void CMarketDepthView::OnChangedColWidths(ROWCOL first, ROWCOL last)

@@ -85,6 +85,14 @@ public:
                      unsigned flags = gridmodel::kUpdateNow, gridmodel::GXCmdType type = gridmodel::cmdDo) override;
     bool ResizeColWidthsToFit(const gridmodel::CGXRange& range, unsigned flags = gridmodel::kUpdateNow,
                               gridmodel::GXCmdType type = gridmodel::cmdDo) override;
+    // A text stored into a cell that its column cannot show whole widens the
+    // column (a price of more digits than the column's default width holds);
+    // the columns widen together once the grid has taken the change.
+    bool StoreStyleRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL col, const gridmodel::CGXStyle* style,
+                          gridmodel::GXModifyType mt, int nType = 0) override;
+    // Widens every shown column that is narrower than its heading or the
+    // texts of its cells; none gets narrower, none is recorded as the user's.
+    void WidenColumnsToTexts();
 
 protected:
     bool OnGridContextMenu(QContextMenuEvent& event, gridmodel::ROWCOL row, gridmodel::ROWCOL col) override;
@@ -104,4 +112,6 @@ private:
     bool m_applyingDrag = false;
     // Width changes the user asked for under way (autosize, double-click).
     int m_userResize = 0;
+    // Columns widen on the next turn of the event loop.
+    bool m_wideningDue = false;
 };

@@ -342,6 +342,16 @@ void CSortedListCtrl::Resort(bool force)
     m_items.swap(rows);
 }
 
+void CSortedListCtrl::WidenColumnsToItem(int position)
+{
+    const ItemPtr item = GetItem(position);
+    if (!item)
+        return;
+    if (item->Prepare())
+        ApplyCells(*item, position);
+    WidenColumnsToTexts(position);
+}
+
 int CSortedListCtrl::InsertItemRow(CItem& item, int row)
 {
     const bool firstColumn = GetHeaderItemCount() == 0;

@@ -138,6 +138,9 @@ public:
     bool DeleteAllItems();
     // The item at a position; null out of range.
     ItemPtr GetItem(int position) const;
+    // Fills the cells of the row at the position now (rows are otherwise
+    // filled as they are drawn) and widens the columns to show them whole.
+    void WidenColumnsToItem(int position);
     int GetItemListCount() const { return static_cast<int>(m_items.size()); }
     const ItemList& GetItems() const { return m_items; }
     // The first selected row, or -1.

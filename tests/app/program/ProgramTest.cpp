@@ -925,13 +925,15 @@ TEST(ProgramWindowPlaces, ToolWindowsOpenWhereTheyWereAfterARestart)
     ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 
-    const std::string open = "connect:Main;command:32868;command:33172;command:32930;command:32935;";
-    // Places on the offscreen screen of 800 x 600.
+    const std::string open = "connect:Main;command:32868;command:33172;command:32930;command:32935;command:33094;";
+    // Places on the offscreen screen of 800 x 600 (the ticker's title goes on
+    // with its session's name).
     const std::vector<std::pair<std::string, std::string>> places = {
         {"Deals", "40 60 610 330"},
         {"Order Management", "90 120 640 350"},
         {"Deal Basket", "140 180 640 260"},
         {"Mass Order Entry", "140 260 620 320"},
+        {"Ticker - ", "200 300 560 240"},
     };
     std::string move;
     for (const auto& [title, place] : places)
@@ -954,7 +956,7 @@ TEST(ProgramWindowPlaces, ToolWindowsOpenWhereTheyWereAfterARestart)
     EXPECT_EQ(0, second.code) << second.out << second.err;
     for (const auto& [title, place] : places)
     {
-        const size_t at = second.out.find("PLACE " + title + "|");
+        const size_t at = second.out.find("PLACE " + title);
         ASSERT_NE(at, std::string::npos) << title << "\n" << second.out;
         const size_t bar = second.out.find('|', at);
         EXPECT_EQ(second.out.substr(bar + 1, second.out.find('\n', bar) - bar - 1), place)

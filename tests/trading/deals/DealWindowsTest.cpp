@@ -174,6 +174,19 @@ protected:
         EXPECT_TRUE(window->CreateWindow());
         return window;
     }
+    // A shown deal list window whose cache takes every deal pulsed into it.
+    std::unique_ptr<CDealListDlg> OpenListOfEveryDeal()
+    {
+        auto window = OpenList();
+        window->show();
+        CDealsQueryRecord query;
+        query.SetStateSelector(CClientDealCache::AllDeals);
+        query.SetDealLimit(100);
+        query.SetToTime(CDealsQueryRecord::kLatestTime);
+        query.SetFromTime(CDealsQueryRecord::kEarliestTime);
+        window->GetDealCache().SetFilter(query);
+        return window;
+    }
 
     // The deals queries the server received.
     size_t DealsQueries() const
@@ -444,14 +457,7 @@ TEST_F(DealWindows, TheQueryRunsFromWholeSecondsToMillisecond997AndMapsTheParty)
 
 TEST_F(DealWindows, APulsedDealAlreadyListedIsResortedAndANewManualDealIsNotScrolledTo)
 {
-    auto window = OpenList();
-    window->show();
-    CDealsQueryRecord query;
-    query.SetStateSelector(CClientDealCache::AllDeals);
-    query.SetDealLimit(100);
-    query.SetToTime(CDealsQueryRecord::kLatestTime);
-    query.SetFromTime(CDealsQueryRecord::kEarliestTime);
-    window->GetDealCache().SetFilter(query);
+    auto window = OpenListOfEveryDeal();
     std::vector<std::shared_ptr<CDealRecord>> deals;
     for (uint32_t id = 1; id <= 40; ++id)
         deals.push_back(Deal({.id = id, .time = At(9, static_cast<uint16_t>(id))}));
@@ -470,6 +476,33 @@ TEST_F(DealWindows, APulsedDealAlreadyListedIsResortedAndANewManualDealIsNotScro
     Pulse();
     EXPECT_EQ(window->GetDealList().GetItemListCount(), 41);
     EXPECT_EQ(window->GetDealList().verticalScrollBar()->value(), top);
+}
+
+// A deal that arrives after the list was sized widens its columns to show
+// the deal's texts whole; a hidden column stays hidden.
+TEST_F(DealWindows, ADealArrivingLaterWidensTheColumnsToShowItsTexts)
+{
+    auto window = OpenListOfEveryDeal();
+    auto& list = window->GetDealList();
+    const int instrument = list.FindColumn(L"Instrument");
+    ASSERT_GE(instrument, 0);
+    int hidden = -1;
+    for (int column = 0; column < list.GetHeaderItemCount() && hidden < 0; ++column)
+        if (list.GetColumnWidth(column) == 0)
+            hidden = column;
+    const int before = list.GetColumnWidth(instrument);
+
+    const std::wstring name = L"Bund Future December Twenty Twenty-Six";
+    auto deal = Deal({.id = 1});
+    deal->SetInstrument(CInstLocator(5, 0, 0, 0, 0), name);
+    window->GetDealCache().Apply(*deal);
+    Pulse();
+    ASSERT_EQ(list.GetItemListCount(), 1);
+    EXPECT_GT(list.GetColumnWidth(instrument), before);
+    EXPECT_GE(list.GetColumnWidth(instrument), list.fontMetrics().horizontalAdvance(QString::fromStdWString(name)));
+    if (hidden >= 0)
+        EXPECT_EQ(list.GetColumnWidth(hidden), 0);
+    testsupport::GrabToPng(*window, "deal_list_widened");
 }
 
 TEST_F(DealWindows, ConfirmingFollowsTheUserTypeAndAGoneDealIsReported)

@@ -294,6 +294,37 @@ TEST_F(MarketDepthSession, TheHeaderMenuHasThreeCommandsAndTheCellMenuOpensNoOth
     EXPECT_TRUE(parts.prompter.asked.empty());
 }
 
+// Columns of the default width widen to show the prices and headings
+// whole; a column the user made wider keeps its width, a hidden one stays
+// hidden, and nothing of it is recorded as the user's choice.
+TEST_F(MarketDepthSession, ColumnsWidenToShowThePricesAndHeadingsWhole)
+{
+    ASSERT_NE(Open(InstrumentSource()), nullptr);
+    CMarketDepthView& view = *window->GetView();
+    const std::vector<int32_t> laidOut = window->GetColumnManager().ComputeColumnWidths();
+    ASSERT_NO_FATAL_FAILURE(PushBook());
+    testsupport::ProcessEvents();
+    const ROWCOL bid = ShownColumnOf(1, L"100.000");
+    const ROWCOL ask = ShownColumnOf(1, L"101.000");
+    ASSERT_NE(bid, 0u);
+    ASSERT_NE(ask, 0u);
+    for (ROWCOL col = 1; col <= view.GetColCount(); ++col)
+    {
+        if (view.IsColHidden(col))
+            continue;
+        for (ROWCOL row = 0; row <= 2; ++row)
+            EXPECT_GE(view.GetColWidth(col), view.CalcCellSize(row, col).first) << row << "," << col;
+    }
+    EXPECT_GT(view.GetColWidth(bid), laidOut[bid]);
+    EXPECT_EQ(window->GetColumnManager().ComputeColumnWidths(), laidOut);
+    testsupport::GrabToPng(*window, "market_depth_widened");
+
+    view.SetColWidth(ask, ask, 300);
+    ASSERT_NO_FATAL_FAILURE(PushBook());
+    testsupport::ProcessEvents();
+    EXPECT_EQ(view.GetColWidth(ask), 300);
+}
+
 TEST_F(MarketDepthSession, HeaderDoubleClicksFitAColumnToItsCellsOnly)
 {
     ASSERT_NE(Open(InstrumentSource()), nullptr);
