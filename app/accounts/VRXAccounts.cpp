@@ -90,7 +90,7 @@ bool CSessionUpstreamAccounts::DisconnectUpstreamAccount(int32_t upstreamId, std
 
 std::unique_ptr<CClientPasswordChange> CSessionUpstreamAccounts::MakePasswordChange(int32_t upstreamId)
 {
-    return std::make_unique<CVRXPasswordChange>(m_session.GetConnectionMgr(), m_session.GetConnectorId(), upstreamId,
+    return std::make_unique<CVRXPasswordChange>(m_session.GetQuerier(), m_session.GetConnectorId(), upstreamId,
                                                 m_session.GetUserId());
 }
 
@@ -104,7 +104,7 @@ bool CSessionUpstreamAccounts::AddUpstreamAccount(int32_t serverId, const std::w
     query.SetPackage(package.get());
     try
     {
-        m_session.GetConnectionMgr().Query(m_session.GetConnectorId(), query);
+        m_session.GetQuerier().Query(m_session.GetConnectorId(), query);
     }
     catch (const ClientConnection::XBadConnector&)
     {

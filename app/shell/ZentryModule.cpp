@@ -362,6 +362,9 @@ bool CZentryModule::CreateHiddenDataWindow()
     }
     const bool threadRuns = m_delayedActions.Start();
     m_delayedActions.SetNotifyWindow(m_hiddenWindow.get(), CHiddenDataWnd::kCallbacksDue);
+    // Sessions that went are freed by the program's loop once no nested
+    // loop runs.
+    m_clientCore->GetRetiredSessions().SetLoop(&app->GetLoop());
     m_clientCore->GetPackageStore().SetConsumerWindow(m_hiddenWindow.get(), CHiddenDataWnd::kPackagesArrived);
     return threadRuns;
 }
@@ -477,7 +480,10 @@ void CZentryModule::StopHiddenDataWindow()
     if (!m_hiddenWindow)
         return;
     if (m_clientCore)
+    {
         m_clientCore->GetPackageStore().SetConsumerWindow(nullptr, 0);
+        m_clientCore->GetRetiredSessions().SetLoop(nullptr);
+    }
     m_delayedActions.SetNotifyWindow(nullptr, 0);
     m_delayedActions.Stop();
     m_hiddenWindow.reset();
@@ -491,12 +497,18 @@ void CZentryModule::ReleaseServices()
         m_soundsPlayer->SetPublisher(nullptr);
     for (auto it = GetModuleExtensions().rbegin(); it != GetModuleExtensions().rend(); ++it)
         it->second->OnRelease(*this);
-    if (!m_accountList)
-        return;
-    for (Accounts::CAccount* account : m_accountList->GetAccounts())
-        account->Disconnect();
-    kx::CBitBucket none;
-    m_accountList->Load(none, nullptr);
+    if (m_accountList)
+    {
+        for (Accounts::CAccount* account : m_accountList->GetAccounts())
+            account->Disconnect();
+        kx::CBitBucket none;
+        m_accountList->Load(none, nullptr);
+    }
+    // Exit may begin inside a nested loop: the sessions that went (and the
+    // accounts that wait for them) go now, while the connection manager,
+    // the session collection and the chat registry they refer to still live.
+    if (m_clientCore)
+        m_clientCore->GetRetiredSessions().FreeAll();
 }
 
 void CZentryModule::OnPackagesArrived()

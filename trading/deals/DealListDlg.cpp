@@ -188,7 +188,7 @@ void CDealListDlg::ApplyFilter(bool readChoosers)
                 if (instruments.empty() || (instruments.size() == 1 && *instruments.begin() == CInstLocator()))
                     m_cache.SetFilter(query);
                 else if (m_cache.GetCount() == 0 || query != m_cache.GetFilter())
-                    m_cache.SetFilterAndFill(session->GetConnectionMgr(), session->GetConnectorId(), query);
+                    m_cache.SetFilterAndFill(session->GetQuerier(), session->GetConnectorId(), query);
             }
             else
                 m_cache.Clear();

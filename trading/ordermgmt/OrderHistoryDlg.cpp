@@ -505,7 +505,7 @@ void ShowOrderHistory(CMwiMarshaller* marshaller, QWidget* messageWindow, QWidge
         if (querier)
             querier->Query(command, COrderHistoryPackage::Key(), kOrderHistoryTimeoutMs, IStaticDataQuerier::EResults::One,
                            reply);
-        else
+        else if (!session.IsRetired())
         {
             CConnectorStaticDataQuerier connector(session.GetConnectionMgr(), session.GetConnectorId());
             connector.Query(command, COrderHistoryPackage::Key(), kOrderHistoryTimeoutMs, IStaticDataQuerier::EResults::One,
@@ -529,6 +529,6 @@ void ShowOrderHistory(CMwiMarshaller* marshaller, QWidget* messageWindow, QWidge
         }
     }
     if (message.empty())
-        message = L"Unable to query order history from server";
+        message = session.IsRetired() ? COrdoSession::kDisconnectedText : L"Unable to query order history from server";
     platform::MessageBox(message, L"Error", platform::MB_OK | platform::MB_ICONERROR, messageWindow);
 }
