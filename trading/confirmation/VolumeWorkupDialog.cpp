@@ -340,7 +340,9 @@ void CVolumeWorkupDialog::End(bool showVolume)
 void CVolumeWorkupDialog::Propose()
 {
     Touch();
-    if (!UpdateData(true) || !m_edit)
+    // A negotiation that ended (its session may have gone with it) takes no
+    // proposal and reads nothing more of the session's database.
+    if (m_phase == Complete || !UpdateData(true) || !m_edit)
         return;
     const CVolume proposal = ExactQuantity(m_edit->GetEdit().GetValue(), Rules().format.maxDecimals);
     const std::wstring refusal = CheckProposal(proposal);
