@@ -176,8 +176,19 @@ bool CZentryModule::Start(void* ownerWindowHandle, CWebPagePopupLauncher::CFacto
                 GetModuleParts().refreshAccountsList();
         });
         m_userInterface->SetWorkbookUpdate([this](Zentry::ServerConnection::COrdoSession& session) {
-            if (Accounts::CAccount* account = m_accountList->Find(session.GetAccount().GetId()))
-                m_accountList->NotifyWorkbooksUpdated(*account);
+            // The question it may ask waits until the server's package has
+            // been handled: a box there would run a loop in the middle of
+            // the session's packages, where its account may disconnect.
+            const int32_t key = session.GetAccount().GetId();
+            auto notify = [this, key] {
+                if (CZentryModule::Get() != this || !m_accountList)
+                    return;
+                if (Accounts::CAccount* account = m_accountList->Find(key))
+                    m_accountList->NotifyWorkbooksUpdated(*account);
+            };
+            gui::CWinApp* app = gui::CWinApp::Get();
+            if (!app || !app->GetLoop().Post(notify))
+                notify();
         });
         if (GetModuleParts().runChangePasswordDialog)
             m_userInterface->SetPasswordDialog(GetModuleParts().runChangePasswordDialog);
