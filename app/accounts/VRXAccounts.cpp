@@ -98,6 +98,11 @@ bool CSessionUpstreamAccounts::AddUpstreamAccount(int32_t serverId, const std::w
                                                   const std::wstring& password, int32_t& handshakeType,
                                                   std::wstring& handshakeText)
 {
+    if (m_session.IsRetired())
+    {
+        handshakeText = m_session.kDisconnectedText;
+        return false;
+    }
     auto package = CorePackageTypes::AdoptPackage(
         new CVRAddUpstreamAccountPackage(serverId, m_session.GetUserId(), userName, password));
     CPureORDOQuery query(kQueryTimeout);
@@ -321,7 +326,10 @@ CAddUpstreamAccountModel::Outcome CAddUpstreamAccountModel::OnOk(const std::wstr
     std::wstring text;
     bool succeeded = false;
     if (!m_session.AddUpstreamAccount(server, userName, password, type, text))
-        text = kCommunicationFailure;
+    {
+        if (text.empty())
+            text = kCommunicationFailure;
+    }
     else if (type != TransportPackages::CHandShakePackage::kExecutedOk)
     {
         if (text.empty())

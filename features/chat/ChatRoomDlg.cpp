@@ -629,7 +629,7 @@ void CChatRoomDlg::PostNcDestroy()
     if (m_listed)
         m_manager.RemoveWindow(*this);
     m_listed = false;
-    deleteLater();
+    gui::DeleteOutsideNestedLoops(*this);
 }
 
 void CChatRoomDlg::CopySelected()

@@ -11,6 +11,7 @@ class QDialog;
 class QDrag;
 class QMenu;
 class QAction;
+class QObject;
 class QPoint;
 
 namespace gui
@@ -22,4 +23,12 @@ int ExecModal(QDialog& dialog);
 QAction* ExecPopupMenu(QMenu& menu, const QPoint& at);
 // The drag until it was dropped or given up; the action the target took.
 Qt::DropAction ExecDrag(QDrag& drag, Qt::DropActions supported, Qt::DropAction defaultAction);
+
+// Deletes the object as the toolkit's deferred deletion does, but asked for
+// only once no nested loop runs: a window that closes (its session went,
+// say) while a frame of its own waits in a box's loop is deleted after that
+// frame returned. Asked for inside the box's loop, the toolkit would delete
+// it as soon as that loop regains control. An object deleted meanwhile by
+// its parent is simply forgotten.
+void DeleteOutsideNestedLoops(QObject& object);
 }

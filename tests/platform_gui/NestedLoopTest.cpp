@@ -11,7 +11,9 @@
 #include "platform/windowing/FileDialog.h"
 #include "platform/windowing/Prompter.h"
 
+#include <QCoreApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -97,6 +99,35 @@ TEST(NestedLoop, EveryEntryPointCountsItsLoopAndTheLastOneToReturnIsHeard)
     EXPECT_EQ(depths, (std::vector<int>{1, 2, 3, 1, 1}));
     EXPECT_EQ(counter.ended, 3);
     platform::SetResourcePackage(nullptr);
+}
+
+// A window closed while a frame of its own waits in a box's loop goes to the
+// toolkit's deferred deletion only once that box returned (so the loop that
+// deletes it is the program's own); one its parent deleted meanwhile is
+// forgotten.
+TEST(NestedLoop, AWindowClosedInsideABoxIsDeletedOnceNoNestedLoopRuns)
+{
+    testsupport::EnsureGuiApplication();
+    const auto flush = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    QPointer<QObject> closed = new QObject();
+    auto* parent = new QObject();
+    QPointer<QObject> child = new QObject(parent);
+    {
+        const platform::CNestedLoop box;
+        gui::DeleteOutsideNestedLoops(*closed);
+        gui::DeleteOutsideNestedLoops(*child);
+        delete parent;
+        flush();
+        EXPECT_FALSE(closed.isNull());
+    }
+    flush();
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_TRUE(child.isNull());
+    // Outside any nested loop, as the toolkit's own.
+    QPointer<QObject> plain = new QObject();
+    gui::DeleteOutsideNestedLoops(*plain);
+    flush();
+    EXPECT_TRUE(plain.isNull());
 }
 
 // Every dialog, menu and drag of the toolkit that the program runs goes

@@ -2,6 +2,7 @@
 
 #include "foundation/ValueText.h"
 #include "grid/workbook/KXSpinButtonCtrl.h"
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/Resources.h"
 #include "platform/windowing/Prompter.h"
 #include "records/DealRecord.h"
@@ -679,7 +680,7 @@ void CVolumeWorkupDialog::PostNcDestroy()
 {
     m_manager.ForgetWindow(*this);
     m_deal.reset();
-    deleteLater();
+    gui::DeleteOutsideNestedLoops(*this);
 }
 
 CVolumeWorkupDialog* CreateVolumeWorkupDialog(IVolumeWorkupCommands& manager, platform::IWindowThreadLoop& loop,

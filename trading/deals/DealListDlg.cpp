@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QTimerEvent>
 
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/Resources.h"
 #include "platform/gui/WaitCursor.h"
 #include "platform/windowing/Prompter.h"
@@ -368,7 +369,7 @@ void CDealListDlg::OnDestroy()
 void CDealListDlg::PostNcDestroy()
 {
     if (m_deleteOnDestroy)
-        deleteLater();
+        gui::DeleteOutsideNestedLoops(*this);
 }
 
 // The single-instance window.

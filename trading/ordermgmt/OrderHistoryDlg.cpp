@@ -3,6 +3,7 @@
 #include "foundation/BitBucket.h"
 #include "packages/AliasBundle.h"
 #include "packages/TSCommand.h"
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/Resources.h"
 #include "platform/windowing/Menu.h"
 #include "platform/windowing/Prompter.h"
@@ -488,7 +489,7 @@ void COrderHistoryDlg::OnOK()
     DestroyWindow();
 }
 
-void COrderHistoryDlg::PostNcDestroy() { deleteLater(); }
+void COrderHistoryDlg::PostNcDestroy() { gui::DeleteOutsideNestedLoops(*this); }
 
 void ShowOrderHistory(CMwiMarshaller* marshaller, QWidget* messageWindow, QWidget* parent, COrdoSession& session,
                       int32_t orderId, IStaticDataQuerier* querier)
