@@ -27,6 +27,8 @@ CClientCore::CClientCore(CDelayedActionMgr& delayedActions, const ConnectionMgrF
 
 CClientCore::~CClientCore()
 {
+    // The sessions that went refer to the registries and the manager.
+    m_retired.FreeAll();
     // The threads may still report progress until the manager is gone.
     m_chat.reset();
     m_collection.reset();

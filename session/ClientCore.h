@@ -12,6 +12,7 @@
 #include "session/ClientPackageStorage.h"
 #include "session/ComsProgressFunctor.h"
 #include "session/OrdoCollection.h"
+#include "session/RetiredSessions.h"
 
 #include <functional>
 #include <memory>
@@ -43,9 +44,9 @@ public:
     // what was made, in reverse order.
     CClientCore(CDelayedActionMgr& delayedActions, const ConnectionMgrFactory& makeConnectionMgr,
                 const ChatCollectionFactory& makeChatCollection, const CCollectionServices& collectionServices);
-    // The chat registry, the session collection, the connection manager (its
-    // connection threads end with it), the forwarder, then the store with the
-    // packages still queued.
+    // The retired sessions still held, the chat registry, the session
+    // collection, the connection manager (its connection threads end with
+    // it), the forwarder, then the store with the packages still queued.
     ~CClientCore();
     CClientCore(const CClientCore&) = delete;
     CClientCore& operator=(const CClientCore&) = delete;
@@ -70,6 +71,8 @@ public:
     Zentry::ServerConnection::COrdoCollection& GetSessionCollection() noexcept { return *m_collection; }
     nsChat::IChatCollection& GetChatCollection() noexcept { return *m_chat; }
     CDelayedActionMgr& GetDelayedActionMgr() noexcept { return m_delayedActions; }
+    // Where the accounts' sessions wait, once retired, until they are freed.
+    Zentry::ServerConnection::CRetiredSessions& GetRetiredSessions() noexcept { return m_retired; }
 
 private:
     // With owned (the package itself, held by nobody else), the handlers may
@@ -82,4 +85,5 @@ private:
     std::unique_ptr<ClientConnection::IClientConnectionMgr> m_connectionMgr;
     std::unique_ptr<Zentry::ServerConnection::COrdoCollection> m_collection;
     std::unique_ptr<nsChat::IChatCollection> m_chat;
+    Zentry::ServerConnection::CRetiredSessions m_retired;
 };

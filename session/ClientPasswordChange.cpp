@@ -5,6 +5,7 @@
 #include "packages/VRGatewayPackage.h"
 #include "session/ClientConnectionMgr.h"
 #include "session/PureORDOQuery.h"
+#include "session/ServerSession.h"
 
 namespace nsPackageSenders
 {
@@ -15,6 +16,11 @@ bool CSessionSender::Send(CorePackageTypes::CPackage& package, std::wstring& err
     try
     {
         m_querier.Query(m_connector, query);
+    }
+    catch (const Zentry::ServerConnection::CServerSession::XRetired&)
+    {
+        errorText = Zentry::ServerConnection::CServerSession::kDisconnectedText;
+        return false;
     }
     catch (const ClientConnection::XBadConnector&)
     {

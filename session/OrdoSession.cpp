@@ -193,7 +193,7 @@ public:
 };
 
 COrdoSession::COrdoPasswordChange::COrdoPasswordChange(COrdoSession& session)
-    : CLocalPasswordChange(session.GetConnectionMgr(), session.GetConnectorId()), m_session(session)
+    : CLocalPasswordChange(session.GetQuerier(), session.GetConnectorId()), m_session(session)
 {
 }
 
@@ -206,6 +206,10 @@ void COrdoSession::COrdoPasswordChange::OnChanged(const std::wstring& newPasswor
 
 void COrdoSession::COrdoPasswordChange::OnPasswordChanged()
 {
+    // Nothing of a session whose account went reaches the account or the
+    // connector, which may be another session's by now.
+    if (m_session.IsRetired())
+        return;
     IServerSessionAccount& account = m_session.GetAccount();
     std::wstring password;
     if (account.TakeFirstPendingChange(password))
@@ -233,8 +237,18 @@ COrdoSession::COrdoSession(IServerSessionAccount& account, CClientCore& core, CD
 
 COrdoSession::~COrdoSession()
 {
-    EndLifetime();
-    if (IsConnected() && m_impl->tradingDB->GetServerVersionWord() >= kUserDisconnectVersion)
+    Retire();
+    // The conditioner may read the trading database: it goes first.
+    m_conditioner.reset();
+    m_timeRefresher.reset();
+    m_impl.reset();
+}
+
+void COrdoSession::OnRetire()
+{
+    // The server hears the farewell before the connector goes; nothing else
+    // is sent from now on.
+    if (IsConnectorUp() && m_impl->tradingDB->GetServerVersionWord() >= kUserDisconnectVersion)
     {
         CCommandQuery disconnect(L"USER DISCONNECT", kDisconnectTimeout);
         try
@@ -245,11 +259,8 @@ COrdoSession::~COrdoSession()
         {
         }
     }
-    if (m_impl)
-        m_impl->LeaveCollection();
-    m_timeRefresher.reset();
-    m_impl.reset();
-    m_conditioner.reset();
+    m_impl->LeaveCollection();
+    m_timeRefresher->Stop();
 }
 
 std::unique_ptr<CMultiActionConditioner>
@@ -264,6 +275,9 @@ COrdoSession::SetActionConditioner(std::unique_ptr<CMultiActionConditioner> cond
 void COrdoSession::Start(ISessionProgress& progress, const std::wstring* oldPassword)
 {
     LoginStep(progress, oldPassword);
+    // The account may have disconnected while the password was changed.
+    if (IsRetired())
+        Throw(kDisconnectedText);
     if (GetConnectionMgr().Subscribe(GetConnectorId(), 1) != 4)
         Throw(L"Could not subscribe to server");
     Load();
@@ -271,6 +285,8 @@ void COrdoSession::Start(ISessionProgress& progress, const std::wstring* oldPass
 
 void COrdoSession::LoginStep(ISessionProgress& progress, const std::wstring* oldPassword)
 {
+    if (IsRetired())
+        return;
     progress.SetText(L"Retrieving data for " + GetAccount().GetName() + L" (" + LoadServerKindText() + L" on " +
                      GetDescription() + L")...");
     SendUserProfile();
@@ -345,12 +361,16 @@ bool COrdoSession::RestoreCompanyInFocus()
 
 void COrdoSession::AfterStart()
 {
+    if (IsRetired())
+        return;
     QueueProgress(CComsProgressPackage::SessionStarted);
     GetConnectionMgr().SetReconnectInterval(GetConnectorId(), GetAccount().GetReconnectIntervalSeconds() * 1000);
 }
 
 bool COrdoSession::Resume()
 {
+    if (IsRetired())
+        return false;
     if (!m_impl->startupPending)
     {
         try
@@ -364,6 +384,10 @@ bool COrdoSession::Resume()
                 CNoProgress none;
                 LoginStep(wait ? *wait : static_cast<ISessionProgress&>(none), nullptr);
             }
+            // The account disconnected while its password was changed: the
+            // connector went with it, and nothing more is asked of it.
+            if (IsRetired())
+                return false;
             const bool restored = RestoreCompanyInFocus();
             const int32_t answer =
                 GetConnectionMgr().Subscribe(GetConnectorId(), restored && !m_reloadPending ? 2 : 1);
@@ -406,13 +430,14 @@ void COrdoSession::StopTimeRefresher()
 
 void COrdoSession::DisconnectAccountUnlessStarting()
 {
-    if (!m_impl->startupPending)
+    if (!m_impl->startupPending && !IsRetired())
         GetAccount().Disconnect();
 }
 
 void COrdoSession::DisconnectAccount()
 {
-    GetAccount().Disconnect();
+    if (!IsRetired())
+        GetAccount().Disconnect();
 }
 
 void COrdoSession::RefreshTimeNow()
@@ -466,12 +491,17 @@ void COrdoSession::CheckServerTime()
 
 void COrdoSession::QueueNotification(uint32_t type)
 {
+    // A retired session's id may be another session's by now.
+    if (IsRetired())
+        return;
     GetPackageStore().Store(CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(
         new CZentryInternalNotification(static_cast<uint32_t>(GetConnectorId().Get()), type)));
 }
 
 void COrdoSession::QueueProgress(int32_t code)
 {
+    if (IsRetired())
+        return;
     GetPackageStore().Store(CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(
         new CComsProgressPackage(static_cast<uint32_t>(GetConnectorId().Get()), code)));
 }
@@ -663,6 +693,11 @@ bool COrdoSession::IsValidUserId(int32_t userId) noexcept
 
 bool COrdoSession::SetFocus(const CUserId& focus, std::wstring& error)
 {
+    if (IsRetired())
+    {
+        error = kDisconnectedText;
+        return false;
+    }
     const CUserId previous = m_impl->focus;
     if (focus == previous)
         return true;
@@ -872,12 +907,14 @@ void COrdoSession::DealOnImpliedPrice(const CZQRecord& price, const CQuantity& q
 CorePackageTypes::CPackagePtr COrdoSession::QuerySingle(CorePackageTypes::CPackage& package,
                                                        CorePackageTypes::PackageKey replyKind)
 {
+    if (IsRetired())
+        Throw(kDisconnectedText);
     CSingleQueryTemplate<CorePackageTypes::CPackage> query(kCommandTimeout, replyKind);
     query.SetPackage(&package);
     bool ran = false;
     try
     {
-        ran = GetConnectionMgr().Query(GetConnectorId(), query);
+        ran = GetQuerier().Query(GetConnectorId(), query);
     }
     catch (const ClientConnection::XBadConnector&)
     {
@@ -899,10 +936,15 @@ CorePackageTypes::CPackagePtr COrdoSession::QuerySingle(CorePackageTypes::CPacka
 
 bool COrdoSession::RunCommand(CPureORDOQuery& query, std::wstring& error)
 {
+    if (IsRetired())
+    {
+        error = kDisconnectedText;
+        return false;
+    }
     bool ran = false;
     try
     {
-        ran = GetConnectionMgr().Query(GetConnectorId(), query);
+        ran = GetQuerier().Query(GetConnectorId(), query);
     }
     catch (const ClientConnection::XBadConnector&)
     {
@@ -926,7 +968,7 @@ bool COrdoSession::SendUserProfile()
     profile.Command().IntegerArgs[2] = withhold;
     try
     {
-        return GetConnectionMgr().Query(GetConnectorId(), profile) && profile.Succeeded();
+        return GetQuerier().Query(GetConnectorId(), profile) && profile.Succeeded();
     }
     catch (const ClientConnection::XBadConnector&)
     {
@@ -948,6 +990,11 @@ bool COrdoSession::SetTradingCompanyInFocus(const CUserId& focus, std::wstring& 
 
 bool COrdoSession::ReloadPrices(std::wstring& error)
 {
+    if (IsRetired())
+    {
+        error = kDisconnectedText;
+        return false;
+    }
     m_pricesLoaded = true;
     ResetPriceSummaries();
     m_impl->implied->StopForPriceReload();
@@ -960,7 +1007,7 @@ bool COrdoSession::ReloadPrices(std::wstring& error)
     try
     {
         query = std::make_unique<CQuerySingle2Q<CoreActionTypes::CMultiActionRecord>>(
-            std::move(notification), GetConnectionMgr(), GetConnectorId(), L"GET ALL PRICES");
+            std::move(notification), GetQuerier(), GetConnectorId(), L"GET ALL PRICES");
     }
     catch (const ClientConnection::XBadConnector&)
     {
@@ -1000,6 +1047,11 @@ bool COrdoSession::GetHomePage(platform::MemoryStream& file, std::wstring& error
 
 bool COrdoSession::GetServerWorkbook(const std::wstring& path, platform::MemoryStream& file, std::wstring& error)
 {
+    if (IsRetired())
+    {
+        error = kDisconnectedText;
+        return false;
+    }
     const bool homePage = path.empty() || path == L"/";
     CCommandQuery command(homePage ? L"GET HOME PAGE" : L"GET SERVER WORKBOOK", kFileTimeout);
     if (!homePage)
@@ -1011,7 +1063,7 @@ bool COrdoSession::GetServerWorkbook(const std::wstring& path, platform::MemoryS
     bool ran = false;
     try
     {
-        ran = GetConnectionMgr().Query(GetConnectorId(), query);
+        ran = GetQuerier().Query(GetConnectorId(), query);
     }
     catch (const ClientConnection::XBadConnector&)
     {
@@ -1030,7 +1082,7 @@ bool COrdoSession::GetServerWorkbook(const std::wstring& path, platform::MemoryS
 void COrdoSession::RequestInstrumentDeals(const CInstLocator& instrument, IInstrumentDealObserver& observer)
 {
     ISessionInstrumentDealCache* cache = m_impl->instrumentDeals.get();
-    if (!cache)
+    if (!cache || IsRetired())
         return;
     if (m_impl->fetchedDeals.count(instrument) == 0)
     {
@@ -1042,7 +1094,7 @@ void COrdoSession::RequestInstrumentDeals(const CInstLocator& instrument, IInstr
         bool ran = false;
         try
         {
-            ran = GetConnectionMgr().Query(GetConnectorId(), query);
+            ran = GetQuerier().Query(GetConnectorId(), query);
         }
         catch (const ClientConnection::XBadConnector&)
         {

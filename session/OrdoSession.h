@@ -13,6 +13,13 @@
 // on, and is the door through which window code reaches its server: named
 // commands, the price reload and multi-action packages.
 //
+// Once retired (its account disconnected) the session sends nothing: the
+// multi-action packages, named commands, price reloads, focus changes, file
+// commands and queries answer the failure "The account has disconnected."
+// (QuerySingle throws it), the price front doors open nothing, and no
+// notification or progress is queued under its connector id, which a new
+// session of the account may hold by then.
+//
 // Window thread only. Loads and commands block the window thread in queries
 // of the connection manager; packages that arrive meanwhile wait in the
 // package store.
@@ -191,10 +198,8 @@ public:
                  const CServices& services);
     COrdoSession(IServerSessionAccount& account, CClientCore& core, CDelayedActionMgr& delayedActions,
                  const CServices& services);
-    // Sends "USER DISCONNECT" to a connected server of version 0x08040000 or
-    // later (waiting at most 10000 ms), then takes the session apart: the
-    // time refresher, the parts (the collection forgets the session), the
-    // conditioner, and the connector.
+    // Retires the session (unless it was), then takes it apart: the
+    // conditioner, the time refresher and the parts.
     ~COrdoSession() override;
 
     // Replaces the conditioner of outgoing multi-action packages; the old
@@ -448,6 +453,12 @@ public:
 protected:
     // The session's parts, made in order by its factory.
     class COrdoSession_Impl;
+
+    // The share of the retirement: "USER DISCONNECT" goes to a connected
+    // server of version 0x08040000 or later (waiting at most 10000 ms), the
+    // collection forgets the session (its subscribers hear of the removal),
+    // and the time refresher stops with its callbacks.
+    void OnRetire() override;
 
 private:
     bool RunPriceAction(const CInstLocator& instrument, int32_t side, const CZQRecord* record, int32_t code,

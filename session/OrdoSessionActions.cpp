@@ -42,6 +42,13 @@ bool COrdoSession::ExecuteActions(boost::intrusive_ptr<CoreActionTypes::CMultiAc
                                   std::wstring& text, boost::intrusive_ptr<CMultiActionResults>& results,
                                   int32_t& status)
 {
+    if (IsRetired())
+    {
+        // Nothing goes to the server of a session whose account went.
+        status = ExecutionServerError;
+        text = kDisconnectedText;
+        return false;
+    }
     CWaitCursor cursor(GetUserInterface());
     if (!package)
         package = CorePackageTypes::AdoptPackage(new CoreActionTypes::CMultiActionRecord());
@@ -95,7 +102,7 @@ bool COrdoSession::ExecuteActions(boost::intrusive_ptr<CoreActionTypes::CMultiAc
         query.SetPackage(sent.get());
         try
         {
-            GetConnectionMgr().Query(GetConnectorId(), query);
+            GetQuerier().Query(GetConnectorId(), query);
         }
         catch (const ClientConnection::XBadConnector&)
         {

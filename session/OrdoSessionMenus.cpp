@@ -103,7 +103,7 @@ bool COrdoSession::RunPriceAction(const CInstLocator& instrument, int32_t side, 
                                   void* dialog, const void* defaults)
 {
     ISessionPriceWindows* windows = m_services.priceWindows;
-    if (!windows || code < 0 || code > 3)
+    if (!windows || code < 0 || code > 3 || IsRetired())
         return false;
     std::unique_ptr<ISessionPriceWindows::IPrice> price = windows->MakePrice(*this, instrument, side, record);
     if (!price || !price->Allows(code))
@@ -136,7 +136,7 @@ bool COrdoSession::RunPriceAction(const CInstLocator& instrument, int32_t side, 
 bool COrdoSession::RequestPriceState(const CZQRecord& record, void* dialog, EStateRequest request)
 {
     ISessionPriceWindows* windows = m_services.priceWindows;
-    if (!windows)
+    if (!windows || IsRetired())
         return false;
     std::unique_ptr<ISessionPriceWindows::IPrice> price =
         windows->MakePrice(*this, record.GetInstLocator(), record.GetSide(), &record);
@@ -167,7 +167,7 @@ bool COrdoSession::TradeQuantity(const CZQRecord& price, void* dialog, uint32_t 
 {
     ISessionPriceWindows* windows = m_services.priceWindows;
     int32_t type = 0;
-    if (!windows || !GetEngineType(price.GetInstLocator(), type))
+    if (!windows || IsRetired() || !GetEngineType(price.GetInstLocator(), type))
         return false;
     if (type == kMenuFifoEngine)
         return (price.GetState() & kHiddenPrice) == 0 && windows->OpenNewOrderEntry(*this, dialog, price);
@@ -178,7 +178,7 @@ bool COrdoSession::TradeQuantityAt(const CInstLocator& instrument, int32_t side,
 {
     ISessionPriceWindows* windows = m_services.priceWindows;
     int32_t type = 0;
-    if (!windows || !GetEngineType(instrument, type) || type == kMenuFifoEngine)
+    if (!windows || IsRetired() || !GetEngineType(instrument, type) || type == kMenuFifoEngine)
         return false;
     return windows->OpenTradeDialog(*this, dialog, ISessionPriceWindows::TradeQuantityMode, instrument, side);
 }
@@ -186,13 +186,15 @@ bool COrdoSession::TradeQuantityAt(const CInstLocator& instrument, int32_t side,
 bool COrdoSession::TradeOrder(const CZQRecord& price, void* dialog, uint32_t flag)
 {
     ISessionPriceWindows* windows = m_services.priceWindows;
-    return windows && windows->OpenTradeDialog(*this, dialog, ISessionPriceWindows::TradeOrderMode, price, flag);
+    return windows && !IsRetired() &&
+           windows->OpenTradeDialog(*this, dialog, ISessionPriceWindows::TradeOrderMode, price, flag);
 }
 
 bool COrdoSession::TradeOrderAt(const CInstLocator& instrument, int32_t side, void* dialog)
 {
     ISessionPriceWindows* windows = m_services.priceWindows;
-    return windows && windows->OpenTradeDialog(*this, dialog, ISessionPriceWindows::TradeOrderMode, instrument, side);
+    return windows && !IsRetired() &&
+           windows->OpenTradeDialog(*this, dialog, ISessionPriceWindows::TradeOrderMode, instrument, side);
 }
 
 const CZQRecord* COrdoSession::FindPriceForCompanyInFocus(const CInstLocator& instrument, int32_t side)
@@ -204,7 +206,7 @@ const CZQRecord* COrdoSession::FindPriceForCompanyInFocus(const CInstLocator& in
 bool COrdoSession::InvestigatePrice(IMwiMarshaller* marshaller, const CZQRecord& price, void* parent)
 {
     ISessionPriceInvestigator* investigator = m_services.investigator;
-    return investigator && investigator->InvestigatePrice(*this, marshaller, price, parent);
+    return investigator && !IsRetired() && investigator->InvestigatePrice(*this, marshaller, price, parent);
 }
 
 // Menus.

@@ -18,13 +18,55 @@ CServerSession::CServerSession(IServerSessionAccount& account, CSessionLocator c
 
 CServerSession::~CServerSession()
 {
+    Retire();
+}
+
+void CServerSession::Retire()
+{
+    if (m_retired)
+        return;
+    m_retired = true;
     EndLifetime();
+    OnRetire();
     m_connectionMgr.RemoveConnector(m_connector);
+    m_connected = false;
+}
+
+bool CServerSession::IsConnectorUp() const
+{
+    return m_connected && m_connectionMgr.IsConnected(m_connector);
+}
+
+bool CServerSession::CQuerier::Query(CSessionLocator connector, CClientConnectionFunctor& functor)
+{
+    if (m_session.m_retired)
+        throw XRetired();
+    return m_session.m_connectionMgr.Query(connector, functor);
+}
+
+bool CServerSession::CQuerier::QueryAsync(CSessionLocator connector, CClientConnectionFunctor& functor,
+                                          ClientConnection::CQueryObserver* observer)
+{
+    if (m_session.m_retired)
+        throw XRetired();
+    return m_session.m_connectionMgr.QueryAsync(connector, functor, observer);
+}
+
+bool CServerSession::CQuerier::QueryAsync(CSessionLocator connector, CClientConnectionFunctor& functor)
+{
+    if (m_session.m_retired)
+        throw XRetired();
+    return m_session.m_connectionMgr.QueryAsync(connector, functor);
 }
 
 bool CServerSession::Connect(const std::wstring& serviceName, const CServerDetails& server, bool atStart,
                              std::unique_ptr<CConnectionProxy> proxy, std::wstring& message)
 {
+    if (m_retired)
+    {
+        message = kDisconnectedText;
+        return false;
+    }
     if (m_connected)
     {
         m_connectionMgr.RemoveConnector(m_connector);
@@ -75,6 +117,8 @@ bool CServerSession::Connect(const std::wstring& serviceName, const CServerDetai
 
 void CServerSession::RefreshDescription()
 {
+    if (m_retired)
+        return;
     std::wstring address;
     uint16_t port = 0;
     m_connectionMgr.GetServerAddress(m_connector, address, port);
@@ -83,17 +127,17 @@ void CServerSession::RefreshDescription()
 
 bool CServerSession::IsConnected() const
 {
-    return m_connected && m_connectionMgr.IsConnected(m_connector);
+    return !m_retired && IsConnectorUp();
 }
 
 bool CServerSession::IsReconnecting() const
 {
-    return m_connected && m_connectionMgr.IsReconnectPending(m_connector);
+    return !m_retired && m_connected && m_connectionMgr.IsReconnectPending(m_connector);
 }
 
 bool CServerSession::RequestReconnect()
 {
-    if (!m_connected)
+    if (m_retired || !m_connected)
         return false;
     m_connectionMgr.Reconnect(m_connector);
     return true;

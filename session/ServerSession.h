@@ -6,9 +6,16 @@
 // making is announced on the window thread through the package store
 // (connection progress 9).
 //
+// A session goes in two steps when its account disconnects: it is retired at
+// once (its weak handles empty, it leaves its registry, its connector leaves
+// the connection manager, and every send on it is refused), and freed later,
+// once no nested loop of the window thread runs (RetiredSessions.h), so that
+// a frame that held it across a dialog or message box reads it unharmed.
+//
 // Sessions are made, connected and destroyed on the window thread, except
 // that the account's reconnect thread may connect.
 
+#include "session/ClientConnectionMgr.h"
 #include "session/ServerLoginResponse.h"
 #include "session/SessionLocator.h"
 
@@ -31,6 +38,16 @@ class IServerSessionAccount;
 class CServerSession
 {
 public:
+    // The text of every send a retired session refuses.
+    static constexpr const wchar_t* kDisconnectedText = L"The account has disconnected.";
+
+    // What the session's querier throws once the session is retired: to the
+    // callers, whose connector is gone as far as they can tell, it is the
+    // connection manager's own "no connector".
+    struct XRetired : ClientConnection::XBadConnector
+    {
+    };
+
     // Login flags.
     enum : uint32_t
     {
@@ -65,8 +82,24 @@ public:
                    ClientConnection::IClientConnectionMgr& connectionMgr, CClientPackageStorage& store);
     CServerSession(const CServerSession&) = delete;
     CServerSession& operator=(const CServerSession&) = delete;
-    // Removes the connector from the connection manager.
+    // Removes the connector from the connection manager, unless the session
+    // was retired (the connector went then, and its id may be another
+    // session's by now).
     virtual ~CServerSession();
+
+    // Retires the session at once: its weak handles empty, from now on every
+    // send is refused (kDisconnectedText; the querier throws XRetired), the
+    // derived session does its share (OnRetire) and the connector leaves the
+    // connection manager. What the session owns stays whole until it is
+    // freed. Again: nothing.
+    void Retire();
+    bool IsRetired() const noexcept { return m_retired; }
+
+    // What sends on the session's connector: the connection manager's
+    // queries while the session is not retired, XRetired afterwards. For
+    // queries made while the caller holds the session; it lives as long as
+    // the session.
+    ClientConnection::IServerQuerier& GetQuerier() noexcept { return m_querier; }
 
     // Registers the connector (again, when connected), hands it the
     // account's credentials and keepalive, and connects and logs in; false
@@ -80,12 +113,12 @@ public:
     void RefreshDescription();
     const std::wstring& GetDescription() const noexcept { return m_description; }
 
-    // Connected, and the connector is logged in.
+    // Connected, and the connector is logged in; never once retired.
     virtual bool IsConnected() const;
     // Connected, and the connector waits to reconnect.
     bool IsReconnecting() const;
-    // When connected, asks the connection manager to reconnect the
-    // connector; true when it asked.
+    // When connected (and not retired), asks the connection manager to
+    // reconnect the connector; true when it asked.
     virtual bool RequestReconnect();
 
     bool IsPasswordChangeDemanded() const noexcept { return (m_loginFlags & LoginPasswordChangeDemanded) != 0; }
@@ -109,13 +142,34 @@ public:
     CClientPackageStorage& GetPackageStore() const noexcept { return m_store; }
 
 protected:
-    // Empties the session's weak handles; the first step of every derived
-    // session's destructor, so that nothing the destruction runs (queries,
-    // removal notices) hands the half-destroyed session on.
+    // Empties the session's weak handles; the first step of retiring, so
+    // that nothing the retirement runs (removal notices) hands the session on.
     void EndLifetime() noexcept { m_lifetime.reset(); }
+    // The derived session's share of the retirement, after sends are refused
+    // and before the connector goes. Every derived destructor calls Retire
+    // first, so that a session freed without being retired does it too.
+    virtual void OnRetire() {}
+    // Whether the connector was logged in when the session was retired or is
+    // now: the retirement's own farewell may still be sent then.
+    bool IsConnectorUp() const;
 
 private:
+    // The session's sends: refused once it is retired.
+    class CQuerier : public ClientConnection::IServerQuerier
+    {
+    public:
+        explicit CQuerier(CServerSession& session) noexcept : m_session(session) {}
+        bool Query(CSessionLocator connector, CClientConnectionFunctor& functor) override;
+        bool QueryAsync(CSessionLocator connector, CClientConnectionFunctor& functor,
+                        ClientConnection::CQueryObserver* observer) override;
+        bool QueryAsync(CSessionLocator connector, CClientConnectionFunctor& functor) override;
+
+    private:
+        CServerSession& m_session;
+    };
+
     std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
+    CQuerier m_querier{*this};
     CServerLoginResponsePtr m_loginResponse;
     IServerSessionAccount& m_account;
     ClientConnection::IClientConnectionMgr& m_connectionMgr;
@@ -124,5 +178,6 @@ private:
     std::wstring m_description;
     uint32_t m_loginFlags = 0;
     bool m_connected = false;
+    bool m_retired = false;
 };
 }

@@ -9,6 +9,9 @@
 //
 // Window thread only, like the sessions.
 
+#include "platform/windowing/Prompter.h"
+#include "session/ServerSession.h"
+
 #include <memory>
 
 namespace Zentry::ServerConnection
@@ -45,4 +48,15 @@ private:
 // The handle of a trading-server session (the header of COrdoSession is
 // needed where it is used).
 using COrdoSessionHandle = CSessionHandle<COrdoSession>;
+
+// The handle's session while it lives; else null, after telling the user in
+// an error box over owner (may be null) that the account has disconnected.
+// For a command that goes to the session it was built for, or nowhere.
+template <typename Session> Session* GetOrTellGone(const CSessionHandle<Session>& handle, void* owner)
+{
+    Session* session = handle.Get();
+    if (!session)
+        platform::MessageBox(CServerSession::kDisconnectedText, L"", platform::MB_OK | platform::MB_ICONERROR, owner);
+    return session;
+}
 }

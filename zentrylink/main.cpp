@@ -294,7 +294,7 @@ int Serve(QCoreApplication& application, platform::CDBusLinkBus& bus, const std:
         }
     });
     QuitOnSignals(application);
-    application.exec();
+    QCoreApplication::exec();
     bus.StopServing();
     return 0;
 }
@@ -350,7 +350,7 @@ int main(int argc, char** argv)
         if (!bus.CallRequest(target, topic, item, text) || !bus.CallStartAdvise(target, topic, item))
             return Refused(bus, "the advise was refused");
         printer.Print(text);
-        const int result = application.exec();
+        const int result = QCoreApplication::exec();
         if (!printer.left)
             bus.CallStopAdvise(target, topic, item);
         bus.SetPartnerSink(nullptr);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,11 @@ public:
     virtual bool FillProperties(IAccountPropertyList& list) = 0;
     virtual void AddMenuItems(platform::Menu&) {}
     virtual void OnCommand(uint32_t, IAccountPropertyList&, int) {}
+    // The account leaves its list for good (removed, replaced or the list
+    // goes): by default it is destroyed with its entry. An account whose
+    // sessions went and still wait to be freed takes itself out of self and
+    // goes after them, as they refer to it.
+    virtual void OnRemoved(std::unique_ptr<CAccount>& self) { (void)self; }
 
     // -1 until the account is in an account list, then its key there.
     int32_t key = -1;

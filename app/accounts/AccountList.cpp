@@ -51,7 +51,13 @@ CAccountList::CAccountList(CAccountTypeRegistrar& registrar, const CGeneralSetti
 {
 }
 
-CAccountList::~CAccountList() = default;
+CAccountList::~CAccountList()
+{
+    for (AccountMap* accounts : {&m_active, &m_retained})
+        for (auto& [key, account] : *accounts)
+            if (account)
+                account->OnRemoved(account);
+}
 
 CAccount& CAccountList::Insert(std::unique_ptr<CAccount> account)
 {
@@ -62,7 +68,12 @@ CAccount& CAccountList::Insert(std::unique_ptr<CAccount> account)
 
 void CAccountList::Remove(int32_t key)
 {
-    m_active.erase(key);
+    const auto found = m_active.find(key);
+    if (found == m_active.end())
+        return;
+    std::unique_ptr<CAccount> account = std::move(found->second);
+    m_active.erase(found);
+    account->OnRemoved(account);
 }
 
 std::vector<CAccount*> CAccountList::GetAccounts() const

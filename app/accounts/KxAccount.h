@@ -102,6 +102,9 @@ public:
     bool EditWithSettings(void* parent, CConnectionSettings& settings) override;
     bool Edit(void* parent) override;
     bool Connect(void* parent, bool autoConnect) override;
+    // Retires the sessions at once and hands them to the client core's
+    // holding list, which frees them once no nested loop runs (without a
+    // core they are freed at once).
     void Disconnect() override;
     bool HasSession() const override { return m_session != nullptr; }
     bool IsReconnecting() const override;
@@ -125,6 +128,9 @@ public:
     bool FillProperties(Accounts::IAccountPropertyList& list) override;
     void AddMenuItems(platform::Menu& menu) override;
     void OnCommand(uint32_t command, Accounts::IAccountPropertyList& list, int row) override;
+    // Disconnects; while sessions of the account wait in the holding list,
+    // the account is held after them.
+    void OnRemoved(std::unique_ptr<Accounts::CAccount>& self) override;
 
     // Zentry::ServerConnection::IServerSessionAccount: the option flags are
     // the login settings' flag word.
@@ -242,5 +248,6 @@ private:
     std::condition_variable m_stopSignal;
     bool m_stopSignalled = false;
     bool m_connecting = false;
+    bool m_retiring = false;
 };
 }

@@ -272,8 +272,11 @@ bool CKxAccount::ConnectToServer(CConnectionSettings& settings, CServerEndpoint&
 
 void CKxAccount::Disconnect()
 {
-    if (!m_session)
+    // A box shown by a notice below may run a loop in which the account is
+    // disconnected again: that call finds it going and leaves it to this one.
+    if (!m_session || m_retiring)
         return;
+    m_retiring = true;
     const CKxAccountServices& services = m_type.GetServices();
     CConnectedPermissions::Instance().Remove(m_session->GetTradingDB().GetPermissions());
     if (services.userInterface)
@@ -283,11 +286,34 @@ void CKxAccount::Disconnect()
         services.accountList->NotifyConnectionChanged(*this, 0);
     ReleaseFavouriteSelection(*this);
     m_userCompanyLookup.reset();
-    // The maintainer reads the session's trading database: it goes first.
-    m_session->SetActionConditioner(nullptr);
-    m_session.reset();
-    m_chatSession.reset();
-    m_chatAccount.reset();
+    // The sessions are retired now and freed once no nested loop runs: a
+    // frame that held one across a dialog or a box finds it whole but
+    // refusing every send. The chat session's account copy goes after it.
+    std::unique_ptr<Zentry::ServerConnection::COrdoSession> session = std::move(m_session);
+    std::unique_ptr<Zentry::ServerConnection::CServerSession> chatSession = std::move(m_chatSession);
+    std::unique_ptr<CChatAccount> chatAccount = std::move(m_chatAccount);
+    if (services.core)
+    {
+        Zentry::ServerConnection::CRetiredSessions& retired = services.core->GetRetiredSessions();
+        retired.Retire(std::move(session));
+        retired.Retire(std::move(chatSession));
+        retired.Hold(key, std::move(chatAccount));
+    }
+    else
+    {
+        session.reset();
+        chatSession.reset();
+        chatAccount.reset();
+    }
+    m_retiring = false;
+}
+
+void CKxAccount::OnRemoved(std::unique_ptr<Accounts::CAccount>& self)
+{
+    Disconnect();
+    const CKxAccountServices& services = m_type.GetServices();
+    if (services.core && services.core->GetRetiredSessions().Holds(key))
+        services.core->GetRetiredSessions().Hold(key, std::move(self));
 }
 
 // The reconnect thread of the chat session.

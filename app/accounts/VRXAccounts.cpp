@@ -90,7 +90,7 @@ bool CSessionUpstreamAccounts::DisconnectUpstreamAccount(int32_t upstreamId, std
 
 std::unique_ptr<CClientPasswordChange> CSessionUpstreamAccounts::MakePasswordChange(int32_t upstreamId)
 {
-    return std::make_unique<CVRXPasswordChange>(m_session.GetConnectionMgr(), m_session.GetConnectorId(), upstreamId,
+    return std::make_unique<CVRXPasswordChange>(m_session.GetQuerier(), m_session.GetConnectorId(), upstreamId,
                                                 m_session.GetUserId());
 }
 
@@ -98,13 +98,18 @@ bool CSessionUpstreamAccounts::AddUpstreamAccount(int32_t serverId, const std::w
                                                   const std::wstring& password, int32_t& handshakeType,
                                                   std::wstring& handshakeText)
 {
+    if (m_session.IsRetired())
+    {
+        handshakeText = m_session.kDisconnectedText;
+        return false;
+    }
     auto package = CorePackageTypes::AdoptPackage(
         new CVRAddUpstreamAccountPackage(serverId, m_session.GetUserId(), userName, password));
     CPureORDOQuery query(kQueryTimeout);
     query.SetPackage(package.get());
     try
     {
-        m_session.GetConnectionMgr().Query(m_session.GetConnectorId(), query);
+        m_session.GetQuerier().Query(m_session.GetConnectorId(), query);
     }
     catch (const ClientConnection::XBadConnector&)
     {
@@ -321,7 +326,10 @@ CAddUpstreamAccountModel::Outcome CAddUpstreamAccountModel::OnOk(const std::wstr
     std::wstring text;
     bool succeeded = false;
     if (!m_session.AddUpstreamAccount(server, userName, password, type, text))
-        text = kCommunicationFailure;
+    {
+        if (text.empty())
+            text = kCommunicationFailure;
+    }
     else if (type != TransportPackages::CHandShakePackage::kExecutedOk)
     {
         if (text.empty())

@@ -54,7 +54,8 @@ public:
     // The password change of an upstream account.
     virtual std::unique_ptr<CClientPasswordChange> MakePasswordChange(int32_t upstreamId) = 0;
     // The add query (package 3/101, 120000 ms): false when it could not run
-    // or no handshake came back; else the handshake's type and text.
+    // or no handshake came back (the text then says why when it knows);
+    // else the handshake's type and text.
     virtual bool AddUpstreamAccount(int32_t serverId, const std::wstring& userName, const std::wstring& password,
                                     int32_t& handshakeType, std::wstring& handshakeText) = 0;
 };

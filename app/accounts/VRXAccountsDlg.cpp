@@ -5,6 +5,7 @@
 #include <QMenuBar>
 
 #include "platform/gui/ListCtrl.h"
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
 #include "session/OrdoCollection.h"
@@ -237,7 +238,7 @@ void CVRXAccountsDlg::OnContextMenu(const QPoint& at)
     std::unique_ptr<QMenu> menu(MakeContextMenu());
     if (!menu)
         return;
-    const QAction* chosen = menu->exec(at);
+    const QAction* chosen = gui::ExecPopupMenu(*menu, at);
     const uint32_t command = gui::CommandOf(chosen);
     menu.reset();
     if (command != 0)

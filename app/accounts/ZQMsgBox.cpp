@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <QStandardItemModel>
 
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/gui/Resources.h"
 #include "ui/controls/LogFontQt.h"
@@ -172,7 +173,7 @@ void CZQMsgBox::contextMenuEvent(QContextMenuEvent* event)
 {
     // Outside the list: the window's own menu with "Always on Top".
     if (QMenu* system = GetSystemMenu())
-        system->exec(event->globalPos());
+        gui::ExecPopupMenu(*system, event->globalPos());
     event->accept();
 }
 

@@ -184,8 +184,19 @@ bool CZentryModule::Start(void* ownerWindowHandle, CWebPagePopupLauncher::CFacto
                 GetModuleParts().refreshAccountsList();
         });
         m_userInterface->SetWorkbookUpdate([this](Zentry::ServerConnection::COrdoSession& session) {
-            if (Accounts::CAccount* account = m_accountList->Find(session.GetAccount().GetId()))
-                m_accountList->NotifyWorkbooksUpdated(*account);
+            // The question it may ask waits until the server's package has
+            // been handled: a box there would run a loop in the middle of
+            // the session's packages, where its account may disconnect.
+            const int32_t key = session.GetAccount().GetId();
+            auto notify = [this, key] {
+                if (CZentryModule::Get() != this || !m_accountList)
+                    return;
+                if (Accounts::CAccount* account = m_accountList->Find(key))
+                    m_accountList->NotifyWorkbooksUpdated(*account);
+            };
+            gui::CWinApp* app = gui::CWinApp::Get();
+            if (!app || !app->GetLoop().Post(notify))
+                notify();
         });
         if (GetModuleParts().runChangePasswordDialog)
             m_userInterface->SetPasswordDialog(GetModuleParts().runChangePasswordDialog);
@@ -370,6 +381,9 @@ bool CZentryModule::CreateHiddenDataWindow()
     }
     const bool threadRuns = m_delayedActions.Start();
     m_delayedActions.SetNotifyWindow(m_hiddenWindow.get(), CHiddenDataWnd::kCallbacksDue);
+    // Sessions that went are freed by the program's loop once no nested
+    // loop runs.
+    m_clientCore->GetRetiredSessions().SetLoop(&app->GetLoop());
     m_clientCore->GetPackageStore().SetConsumerWindow(m_hiddenWindow.get(), CHiddenDataWnd::kPackagesArrived);
     return threadRuns;
 }
@@ -485,7 +499,10 @@ void CZentryModule::StopHiddenDataWindow()
     if (!m_hiddenWindow)
         return;
     if (m_clientCore)
+    {
         m_clientCore->GetPackageStore().SetConsumerWindow(nullptr, 0);
+        m_clientCore->GetRetiredSessions().SetLoop(nullptr);
+    }
     m_delayedActions.SetNotifyWindow(nullptr, 0);
     m_delayedActions.Stop();
     m_hiddenWindow.reset();
@@ -499,12 +516,18 @@ void CZentryModule::ReleaseServices()
         m_soundsPlayer->SetPublisher(nullptr);
     for (auto it = GetModuleExtensions().rbegin(); it != GetModuleExtensions().rend(); ++it)
         it->second->OnRelease(*this);
-    if (!m_accountList)
-        return;
-    for (Accounts::CAccount* account : m_accountList->GetAccounts())
-        account->Disconnect();
-    kx::CBitBucket none;
-    m_accountList->Load(none, nullptr);
+    if (m_accountList)
+    {
+        for (Accounts::CAccount* account : m_accountList->GetAccounts())
+            account->Disconnect();
+        kx::CBitBucket none;
+        m_accountList->Load(none, nullptr);
+    }
+    // Exit may begin inside a nested loop: the sessions that went (and the
+    // accounts that wait for them) go now, while the connection manager,
+    // the session collection and the chat registry they refer to still live.
+    if (m_clientCore)
+        m_clientCore->GetRetiredSessions().FreeAll();
 }
 
 void CZentryModule::OnPackagesArrived()

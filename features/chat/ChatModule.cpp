@@ -43,7 +43,7 @@ class CChatPasswordChange : public CLocalPasswordChange
 {
 public:
     explicit CChatPasswordChange(CChatSession& session)
-        : CLocalPasswordChange(session.GetConnectionMgr(), session.GetConnectorId()), m_session(session)
+        : CLocalPasswordChange(session.GetQuerier(), session.GetConnectorId()), m_session(session)
     {
     }
     void OnChanged(const std::wstring& newPassword) override

@@ -8,6 +8,7 @@
 #include "foundation/BitBucket.h"
 #include "packages/ChatRoomFlags.h"
 #include "platform/gui/DocView.h"
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WinApp.h"
 #include "platform/gui/Resources.h"
@@ -628,7 +629,7 @@ void CChatRoomDlg::PostNcDestroy()
     if (m_listed)
         m_manager.RemoveWindow(*this);
     m_listed = false;
-    deleteLater();
+    gui::DeleteOutsideNestedLoops(*this);
 }
 
 void CChatRoomDlg::CopySelected()
@@ -677,7 +678,7 @@ void CChatRoomDlg::OnListMenu(const QPoint& at)
             action->setChecked(m_alwaysOnTop);
         }
     }
-    if (QAction* chosen = popup->exec(m_list.viewport()->mapToGlobal(at)))
+    if (QAction* chosen = gui::ExecPopupMenu(*popup, m_list.viewport()->mapToGlobal(at)))
         OnCommandId(gui::CommandOf(chosen));
 }
 
@@ -686,7 +687,7 @@ void CChatRoomDlg::OnTreeMenu(const QPoint& at)
     std::unique_ptr<QMenu> menu(gui::CreateMenuFromResource(267, this));
     if (!menu || menu->actions().isEmpty() || !menu->actions().front()->menu())
         return;
-    if (QAction* chosen = menu->actions().front()->menu()->exec(m_tree.viewport()->mapToGlobal(at)))
+    if (QAction* chosen = gui::ExecPopupMenu(*menu->actions().front()->menu(), m_tree.viewport()->mapToGlobal(at)))
         OnCommandId(gui::CommandOf(chosen));
 }
 

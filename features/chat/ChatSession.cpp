@@ -89,7 +89,11 @@ CChatSession::CChatSession(Zentry::ServerConnection::IServerSessionAccount& acco
 
 CChatSession::~CChatSession()
 {
-    EndLifetime();
+    Retire();
+}
+
+void CChatSession::OnRetire()
+{
     m_manager.Close();
     m_registry.Remove(*this);
 }
@@ -166,27 +170,29 @@ bool CChatSession::OpenRoom(const CChatRoomRecord& room)
 
 bool CChatSession::SendChatMessage(std::unique_ptr<CChat2Record> message)
 {
-    if (!message)
+    if (!message || IsRetired())
         return false;
     if (GetLoginInformation() && GetServerVersion() >= kQueriedMessagesVersion)
     {
         CorePackageTypes::CPackagePtr package = AdoptPackage(message.release());
         CPureORDOQuery query(kQueryTimeout);
         query.SetPackage(package.get());
-        return GetConnectionMgr().Query(GetConnectorId(), query) && query.Succeeded();
+        return GetQuerier().Query(GetConnectorId(), query) && query.Succeeded();
     }
     auto* posted = new CPostedChatMessage(std::move(message));
     // A refused post has already told (and deleted) its observer.
-    return GetConnectionMgr().QueryAsync(GetConnectorId(), posted->GetQuery(), posted);
+    return GetQuerier().QueryAsync(GetConnectorId(), posted->GetQuery(), posted);
 }
 
 bool CChatSession::RunCommand(const wchar_t* command, int32_t roomId)
 {
+    if (IsRetired())
+        return false;
     auto package = AdoptPackage(new CorePackageTypes::CTSCommand(command));
     package->IntegerArgs[0] = roomId;
     CPureORDOQuery query(kQueryTimeout);
     query.SetPackage(package.get());
-    return GetConnectionMgr().Query(GetConnectorId(), query) && query.Succeeded();
+    return GetQuerier().Query(GetConnectorId(), query) && query.Succeeded();
 }
 
 bool CChatSession::JoinChatRoom(int32_t roomId)
@@ -201,7 +207,7 @@ bool CChatSession::LeaveChatRoom(int32_t roomId)
 
 namespace
 {
-bool FillChatUsers(ClientConnection::IClientConnectionMgr& manager, CSessionLocator connector,
+bool FillChatUsers(ClientConnection::IServerQuerier& manager, CSessionLocator connector,
                    CorePackageTypes::CTSCommand& command, CUserReg& users)
 {
     CSingleQueryTemplate<CNetPackageBundle> query(CChatSession::kQueryTimeout);
@@ -221,23 +227,29 @@ bool FillChatUsers(ClientConnection::IClientConnectionMgr& manager, CSessionLoca
 
 bool CChatSession::GetAllUsers(CUserReg& users)
 {
+    if (IsRetired())
+        return false;
     auto command = AdoptPackage(new CorePackageTypes::CTSCommand(L"GET ALL USERS"));
-    return FillChatUsers(GetConnectionMgr(), GetConnectorId(), *command, users);
+    return FillChatUsers(GetQuerier(), GetConnectorId(), *command, users);
 }
 
 bool CChatSession::GetChatRoomUsers(int32_t roomId, CUserReg& users)
 {
+    if (IsRetired())
+        return false;
     auto command = AdoptPackage(new CorePackageTypes::CTSCommand(L"GET CHATROOM USERS"));
     command->IntegerArgs[0] = roomId;
-    return FillChatUsers(GetConnectionMgr(), GetConnectorId(), *command, users);
+    return FillChatUsers(GetQuerier(), GetConnectorId(), *command, users);
 }
 
 bool CChatSession::GetAllChatRooms(std::list<CChatRoomRecord>& rooms)
 {
+    if (IsRetired())
+        return false;
     auto command = AdoptPackage(new CorePackageTypes::CTSCommand(L"GET ALL CHATROOMS"));
     CTSQueryTemplate<CorePackageTypes::CNetPackage> query(kQueryTimeout);
     query.SetPackage(command.get());
-    if (!GetConnectionMgr().Query(GetConnectorId(), query) || !query.Succeeded())
+    if (!GetQuerier().Query(GetConnectorId(), query) || !query.Succeeded())
         return false;
     for (const auto& result : query.GetResults())
         if (const auto* room = dynamic_cast<const CChatRoomRecord*>(result.get()))
@@ -247,10 +259,12 @@ bool CChatSession::GetAllChatRooms(std::list<CChatRoomRecord>& rooms)
 
 bool CChatSession::SearchMessages(const CChat2RecordSearch& search, std::list<CChat2Record>& messages)
 {
+    if (IsRetired())
+        return false;
     CorePackageTypes::CPackagePtr package = search.Clone();
     CSingleQueryTemplate<CNetPackageBundle> query(kQueryTimeout);
     query.SetPackage(package.get());
-    if (!GetConnectionMgr().Query(GetConnectorId(), query) || !query.Succeeded())
+    if (!GetQuerier().Query(GetConnectorId(), query) || !query.Succeeded())
         return false;
     const CNetPackageBundle* bundle = BundleOf<CChat2Record>(query);
     if (!bundle)
@@ -273,7 +287,8 @@ bool CChatSession::LoadUsers(Accounts::IWaitWindow* wait)
         platform::MessageBox(L"Your password has expired or been reset and must be changed before you can log in.",
                              L"Information", platform::MB_OK | platform::MB_ICONINFORMATION,
                              wait ? wait->GetWindow() : nullptr);
-        if (!GetEnvironment().RunChangePassword(*this, wait ? wait->GetWindow() : nullptr))
+        // The account may have disconnected while the box was up.
+        if (IsRetired() || !GetEnvironment().RunChangePassword(*this, wait ? wait->GetWindow() : nullptr))
             return false;
     }
     // The session is of no use without its users: a failed load fails the
@@ -283,6 +298,8 @@ bool CChatSession::LoadUsers(Accounts::IWaitWindow* wait)
 
 bool CChatSession::Logon()
 {
+    if (IsRetired())
+        return false;
     std::unique_ptr<Accounts::IWaitWindow> wait = GetEnvironment().CreateWaitWindow(L"Connecting...", L"Please wait...");
     GetConnectionMgr().SetReconnectInterval(GetConnectorId(), -1);
     const int32_t subscribed = GetConnectionMgr().Subscribe(GetConnectorId());
@@ -300,7 +317,7 @@ bool CChatSession::Logon()
     }
     if (done)
         OnLoggedOn();
-    else
+    else if (!IsRetired())
         PostAccountDisconnect();
     if (wait)
         wait->DestroyWindow();

@@ -4,7 +4,8 @@
 // registry while it lives. It logs on once the connection reports its login
 // (push subscription, users), routes pushed messages and presence changes to
 // its room windows, and sends the chat's requests: each a named command or
-// package sent as a query that waits up to 120000 ms.
+// package sent as a query that waits up to 120000 ms. Once retired it sends
+// nothing: every request answers false.
 //
 // Window thread only.
 
@@ -63,6 +64,10 @@ public:
     IChatEnvironment& GetEnvironment();
     // The server's version word from the login response; 0 without one.
     uint32_t GetServerVersion() const;
+
+protected:
+    // The room windows close and the session leaves the registry.
+    void OnRetire() override;
 
 private:
     bool RunCommand(const wchar_t* command, int32_t roomId);

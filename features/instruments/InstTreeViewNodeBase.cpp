@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QString>
 
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/QtText.h"
 #include "staticdata/instruments/InstCollection.h"
 #include "staticdata/instruments/InstTypeSequential.h"
@@ -156,7 +157,7 @@ int CInstTreeViewRangeOwner::TrackContextMenu(QWidget* parent, bool disable, boo
         action->setEnabled(entry.enabled);
         action->setData(entry.command);
     }
-    QAction* chosen = menu.exec(QCursor::pos());
+    QAction* chosen = gui::ExecPopupMenu(menu, QCursor::pos());
     return chosen ? chosen->data().toInt() : 0;
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/BitBucket.h"
 #include "platform/files/ResourcePackage.h"
 #include "platform/gui/ListCtrl.h"
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
 #include "platform/windowing/FileDialog.h"
@@ -122,7 +123,7 @@ void CMacroManagerDlg::ShowContextMenu(const QPoint& global)
     std::unique_ptr<QMenu> menu(CreateContextMenu());
     if (!menu)
         return;
-    if (QAction* chosen = menu->exec(global))
+    if (QAction* chosen = gui::ExecPopupMenu(*menu, global))
         if (const uint32_t command = gui::CommandOf(chosen))
             SendCommand(static_cast<int>(command), gui::BN_CLICKED);
 }

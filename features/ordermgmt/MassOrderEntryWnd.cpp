@@ -14,6 +14,7 @@
 #include "packages/OrderStateName.h"
 #include "platform/framework/Archive.h"
 #include "platform/gridmodel/GXGridParam.h"
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/Resources.h"
 #include "ui/controls/TrueColourToolbar.h"
 #include "platform/windowing/Prompter.h"
@@ -911,7 +912,7 @@ void CMassOrderEntryWnd::OnClose(QCloseEvent* event)
     {
         if (g_window == this)
             g_window = nullptr;
-        deleteLater();
+        gui::DeleteOutsideNestedLoops(*this);
     }
 }
 

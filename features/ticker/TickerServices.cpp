@@ -68,7 +68,9 @@ CTickerCache& GetTickerCache(CInterestContext* context)
 
 bool RequestTickerHistory(CTickerCache& cache, COrdoSession& session, IStorePackages& sink)
 {
-    return cache.RequestHistory(session.GetConnectorId(), session.GetConnectionMgr(), sink);
+    // The request outlives the call: it keeps the connection manager, and
+    // nothing is asked for a session whose account went.
+    return !session.IsRetired() && cache.RequestHistory(session.GetConnectorId(), session.GetConnectionMgr(), sink);
 }
 
 void ReleaseTickerCache() { ProcessCache().reset(); }

@@ -81,6 +81,7 @@ CZentryWatchListView::CZentryWatchListView(QWidget* parent, platform::IWindowThr
 
 CZentryWatchListView::~CZentryWatchListView()
 {
+    m_alive.reset();
     if (m_sheet)
         m_sheet->GetInstSet().RemoveListener(*this);
     m_interest.reset();
@@ -286,8 +287,12 @@ void CZentryWatchListView::keyPressEvent(QKeyEvent* event)
 void CZentryWatchListView::focusInEvent(QFocusEvent* event)
 {
     gui::CGXGridView::focusInEvent(event);
+    // The view may be gone by the time the posted work runs.
     if (m_loop)
-        m_loop->Post([this] { OnWindowMessage(kPublishSelectionMessage); });
+        m_loop->Post([this, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.lock())
+                OnWindowMessage(kPublishSelectionMessage);
+        });
 }
 
 void CZentryWatchListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)

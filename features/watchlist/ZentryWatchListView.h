@@ -142,6 +142,8 @@ private:
     bool m_design = false;
     bool m_rebuilding = false;
     int m_published = 0;
+    // Work posted by the view asks this whether the view still lives.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The maker the workbook frame uses, over the program's loop and shortcut

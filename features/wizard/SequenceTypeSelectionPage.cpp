@@ -13,6 +13,7 @@
 #include "features/wizard/PriceSheetWizard.h"
 #include "platform/files/ResourcePackage.h"
 #include "platform/gui/ListCtrl.h"
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/QtText.h"
 #include "platform/windowing/Prompter.h"
 #include "session/OrdoSession.h"
@@ -341,7 +342,7 @@ void CSequenceTypeSelectionPage::ShowTypeMenu(const QPoint& at)
     QAction* remove = menu.addAction(QStringLiteral("Remove Period Type"));
     edit->setEnabled(selected);
     remove->setEnabled(selected);
-    QAction* chosen = menu.exec(at);
+    QAction* chosen = gui::ExecPopupMenu(menu, at);
     if (chosen == add)
         OnCommand(kAddType, 0);
     else if (chosen == edit)
@@ -357,7 +358,7 @@ void CSequenceTypeSelectionPage::ShowPeriodMenu(const QPoint& at)
     QMenu menu(this);
     QAction* edit = menu.addAction(QStringLiteral("Edit Market Depth"));
     QAction* reset = menu.addAction(QStringLiteral("Reset Market Depth"));
-    QAction* chosen = menu.exec(at);
+    QAction* chosen = gui::ExecPopupMenu(menu, at);
     if (chosen == edit)
         OnCommand(kEditDepth, 0);
     else if (chosen == reset)

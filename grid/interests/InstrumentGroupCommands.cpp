@@ -12,6 +12,7 @@
 #include "grid/objects/ManualDealAnswers.h"
 #include "grid/objects/PriceMenuHandler.h"
 #include "grid/views/ScrollBarCtrlWnd.h"
+#include "session/SessionHandle.h"
 #include "platform/gui/WinApp.h"
 #include "platform/gui/WindowThreadLoop.h"
 #include "prices/registry/ClientInstLocSubscriptions.h"
@@ -245,13 +246,16 @@ void CInstrumentGroupInterest::RunSettingsLoop(QWidget* parent)
     // What Cancel goes back to, even after a refused attempt.
     const int32_t startDepth = m_MarketDepth;
     const int32_t startState = m_DisplayState;
+    // The dialog and the oversubscription warning run loops in which the
+    // account may disconnect: the loop ends with its session.
+    const Zentry::ServerConnection::COrdoSessionHandle held(*session);
     for (;;)
     {
         CGroupInterestSettingsDlg dialog(*context->Sessions, session->GetInstCollection(), *this, chosen, defaults,
                                          m_DisplayState, m_DefaultDisplayState, m_GroupId, m_MarketDepth,
                                          m_DefaultMarketDepth, m_AllowAllInstruments, *loop,
                                          parent);
-        if (dialog.DoModal() != gui::IDOK)
+        if (dialog.DoModal() != gui::IDOK || !held)
         {
             m_MarketDepth = startDepth;
             m_DisplayState = startState;
@@ -283,6 +287,12 @@ void CInstrumentGroupInterest::RunSettingsLoop(QWidget* parent)
         }
         m_Filter = remembered;
         UpdateSubscriptions();
+        if (!held)
+        {
+            m_MarketDepth = startDepth;
+            m_DisplayState = startState;
+            return;
+        }
     }
 }
 

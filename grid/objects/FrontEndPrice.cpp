@@ -279,7 +279,9 @@ bool CFrontEndPrice::Submit(int32_t kind, std::wstring& message)
 {
     m_message.clear();
     bool sent = false;
-    if (kind >= 0 && kind <= PriceActionInsertFrom && IsActionAllowed(kind))
+    if (m_session.IsRetired())
+        m_message = COrdoSession::kDisconnectedText;
+    else if (kind >= 0 && kind <= PriceActionInsertFrom && IsActionAllowed(kind))
     {
         if (kind == PriceActionUpdate)
             sent = SendUpdate();
@@ -295,6 +297,11 @@ bool CFrontEndPrice::Submit(int32_t kind, std::wstring& message)
 bool CFrontEndPrice::SubmitTwoWay(const CZQRecord::CPrice& bid, const CZQRecord::CPrice& ask, std::wstring& message)
 {
     m_message.clear();
+    if (m_session.IsRetired())
+    {
+        message = COrdoSession::kDisconnectedText;
+        return false;
+    }
     const bool sent = IsActionAllowed(PriceActionInsert) && SendTwoWay(bid, ask);
     message = m_message;
     return sent;

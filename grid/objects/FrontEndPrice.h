@@ -129,7 +129,9 @@ public:
     bool IsActionAllowed(int32_t kind) const;
     // Sends the action of the kind; message holds the failure, or the price
     // results' texts. A package the server executed but whose results say
-    // an order was dropped (fill or kill, fill and kill, market) fails.
+    // an order was dropped (fill or kill, fill and kill, market) fails. Once
+    // the session is retired (its account went while a question or dialog
+    // was up) nothing is sent: "The account has disconnected.".
     bool Submit(int32_t kind, std::wstring& message);
     // A bid and an ask in one package; the working record is left as the ask.
     bool SubmitTwoWay(const CZQRecord::CPrice& bid, const CZQRecord::CPrice& ask, std::wstring& message);

@@ -1,5 +1,7 @@
 #include "platform/dbus/DBusLinkBus.h"
 
+#include "platform/threads/NestedLoop.h"
+
 #include <unistd.h>
 
 #include <condition_variable>
@@ -359,6 +361,7 @@ bool CDBusLinkBus::Call(const std::wstring& application, const char* method, con
         m_wait->WaitUntil([&call] { return call.isFinished(); }, waitMs);
     else
     {
+        const platform::CNestedLoop nested;
         QElapsedTimer elapsed;
         elapsed.start();
         while (!call.isFinished() && elapsed.elapsed() < waitMs)

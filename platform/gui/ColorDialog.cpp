@@ -2,6 +2,7 @@
 #include "platform/gui/Drawing.h"
 
 #include "platform/gui/Dialog.h"
+#include "platform/gui/ModalLoops.h"
 
 namespace gui
 {
@@ -15,7 +16,7 @@ CColorDialog::CColorDialog(COLORREF initial, uint32_t flags, QWidget* parent)
 
 int CColorDialog::DoModal()
 {
-    if (exec() != QDialog::Accepted)
+    if (ExecModal(*this) != QDialog::Accepted)
         return IDCANCEL;
     m_colour = FromQColor(selectedColor());
     return IDOK;

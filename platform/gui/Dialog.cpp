@@ -16,6 +16,7 @@
 #include "platform/gui/ListCtrl.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
+#include "platform/gui/ModalLoops.h"
 
 namespace gui
 {
@@ -455,7 +456,7 @@ int CDialog::DoModal()
     {
         // The dialog chose not to run.
     }
-    const int result = exec();
+    const int result = ExecModal(*this);
     m_modal = false;
     return result;
 }

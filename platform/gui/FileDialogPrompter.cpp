@@ -5,6 +5,7 @@
 
 #include "platform/gui/OwnerWindow.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/ModalLoops.h"
 
 namespace gui
 {
@@ -51,7 +52,7 @@ bool CFileDialogPrompter::PromptFileName(platform::FileDialogRequest& request)
         dialog.setDefaultSuffix(ToQString(request.extension.substr(1)));
     if (!request.fileName.empty())
         dialog.selectFile(ToQString(request.fileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     request.fileName = FromQString(dialog.selectedFiles().front());
     request.fileNames.clear();

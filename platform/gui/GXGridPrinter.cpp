@@ -13,6 +13,7 @@
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gui/GXGridView.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/ModalLoops.h"
 
 namespace gui
 {
@@ -299,7 +300,7 @@ int CGXGridPrinter::Print(QPrinter& printer)
 bool CGXGridPrinter::PrintSetup(QPrinter& printer, QWidget* parent)
 {
     QPageSetupDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    return ExecModal(dialog) == QDialog::Accepted;
 }
 
 int CGXGridPrinter::PrintWithDialog(CGXGridView& grid, QPrinter& printer, bool showDialog)
@@ -307,7 +308,7 @@ int CGXGridPrinter::PrintWithDialog(CGXGridView& grid, QPrinter& printer, bool s
     if (showDialog)
     {
         QPrintDialog dialog(&printer, &grid);
-        if (dialog.exec() != QDialog::Accepted)
+        if (ExecModal(dialog) != QDialog::Accepted)
             return 0;
     }
     CGXGridPrinter printing(grid);
@@ -320,6 +321,6 @@ int CGXGridPrinter::PrintPreview(CGXGridView& grid, QPrinter& printer)
     CGXGridPrinter printing(grid);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&printing](QPrinter* target) { printing.Print(*target); });
-    return dialog.exec();
+    return ExecModal(dialog);
 }
 }

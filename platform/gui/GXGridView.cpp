@@ -32,6 +32,7 @@
 #include "platform/gui/Resources.h"
 #include "platform/gui/ToolTipCtrl.h"
 #include "platform/windowing/SysColours.h"
+#include "platform/gui/ModalLoops.h"
 
 namespace gui
 {
@@ -1417,7 +1418,7 @@ void CGXGridView::startDrag(Qt::DropActions supportedActions)
     drag->setMimeData(data.release());
     m_ownDropDone = false;
     // Cells moved to another window or program leave the grid.
-    if (drag->exec(supportedActions & (Qt::CopyAction | Qt::MoveAction), Qt::MoveAction) == Qt::MoveAction &&
+    if (ExecDrag(*drag, supportedActions & (Qt::CopyAction | Qt::MoveAction), Qt::MoveAction) == Qt::MoveAction &&
         !m_ownDropDone)
     {
         gridmodel::CGXRangeList dragged;

@@ -6,6 +6,7 @@
 
 #include "platform/gui/OwnerWindow.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/ModalLoops.h"
 
 namespace gui
 {
@@ -50,7 +51,7 @@ int CMessageBoxPrompter::Prompt(const platform::MessageBoxRequest& request)
     box.setDefaultButton(ButtonFor(platform::DefaultAnswerOf(request.flags)));
     if (request.flags & platform::MB_TOPMOST)
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    box.exec();
+    ExecModal(box);
     for (int i = 0; i < count; ++i)
         if (box.clickedButton() == box.button(ButtonFor(buttons[i])))
             return buttons[i];

@@ -9,6 +9,7 @@
 
 #include "platform/files/ResourcePackage.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/ModalLoops.h"
 
 namespace gui
 {
@@ -290,7 +291,7 @@ int CPropertySheet::DoModal()
         return -1;
     SetActivePage(0);
     OnInitDialog();
-    return exec();
+    return ExecModal(*this);
 }
 
 bool CPropertySheet::Create(QWidget* parent)

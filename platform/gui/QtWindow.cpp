@@ -19,6 +19,7 @@
 #include "platform/gui/DocView.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/ScreenPlacement.h"
 
 namespace gui
@@ -281,7 +282,7 @@ int CQtMenuPlatform::TrackPopupMenu(const platform::Menu& popup, unsigned flags,
         if (away.intersects(QRect(at, size)))
             at.setY(away.bottom() + 1);
     }
-    QAction* chosen = menu.exec(at);
+    QAction* chosen = ExecPopupMenu(menu, at);
     const int command = chosen ? static_cast<int>(chosen->data().toUInt()) : 0;
     if (flags & platform::TPM_RETURNCMD || command == 0)
         return command;

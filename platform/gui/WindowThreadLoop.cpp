@@ -1,5 +1,7 @@
 #include "platform/gui/WindowThreadLoop.h"
 
+#include "platform/threads/NestedLoop.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -103,6 +105,7 @@ void CWindowThreadLoop::OnTimer(TimerId id)
 bool CWindowThreadLoop::WaitUntil(const std::function<bool()>& ready, std::uint32_t timeoutMs)
 {
     ++m_waitDepth;
+    const platform::CNestedLoop nested;
     QEventLoop loop;
     // Wakes the loop when the time is up; started again for the time left
     // each round, as a timer may fire a little early.

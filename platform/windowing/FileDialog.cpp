@@ -1,5 +1,7 @@
 #include "platform/windowing/FileDialog.h"
 
+#include "platform/threads/NestedLoop.h"
+
 #include <atomic>
 
 namespace platform
@@ -16,6 +18,10 @@ IFileDialog* GetFileDialog() { return g_dialog.load(); }
 bool PromptFileName(FileDialogRequest& request)
 {
     IFileDialog* dialog = GetFileDialog();
-    return dialog && dialog->PromptFileName(request);
+    if (!dialog)
+        return false;
+    // A chooser runs a loop of its own, whoever answers it.
+    const CNestedLoop nested;
+    return dialog->PromptFileName(request);
 }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/text/Text.h"
+#include "platform/threads/NestedLoop.h"
 
 namespace platform
 {
@@ -19,7 +20,11 @@ IPrompter* GetPrompter() { return g_prompter.load(); }
 int MessageBox(const std::wstring& text, const std::wstring& caption, uint32_t flags, void* owner)
 {
     if (IPrompter* prompter = GetPrompter())
+    {
+        // A box runs a loop of its own, whoever answers it.
+        const CNestedLoop nested;
         return prompter->Prompt(MessageBoxRequest{text, caption, flags, owner});
+    }
     std::fprintf(stderr, "%s: %s\n", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
     return 0;
 }

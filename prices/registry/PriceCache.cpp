@@ -210,6 +210,11 @@ bool CPriceCache::QueryHistory(int32_t company, int32_t owner, std::wstring& fai
     bool ran;
     if (m_querier)
         ran = m_querier->QuerySingle(command, COrderTrackingPackage::Key(), kQueryTimeoutMs, result, text);
+    else if (m_session.IsRetired())
+    {
+        ran = false;
+        text = Zentry::ServerConnection::COrdoSession::kDisconnectedText;
+    }
     else
     {
         CConnectorStaticDataQuerier querier(m_session.GetConnectionMgr(), m_session.GetConnectorId());

@@ -84,9 +84,13 @@ public:
     void OnAccountConnectionChanged(Accounts::CAccount& account, int autoConnect) override
     {
         events.push_back(account.GetName() + L" " + std::to_wstring(autoConnect));
+        if (whileTold)
+            std::exchange(whileTold, nullptr)();
     }
     void OnServerWorkbooksUpdated(Accounts::CAccount&) override {}
     std::vector<std::wstring> events;
+    // Runs once, while the sink is told of the next change.
+    std::function<void()> whileTold;
 };
 }
 

@@ -276,7 +276,7 @@ void StopProgram(platform::ChildProcess& program)
 // wrote, which authenticates it, the user logs in, the instruments answer
 // "GET INSTRUMENTS", the market events the events request, a delete is
 // made and pushed back, and the prices and a fired event come once the
-// client subscribes.
+// client subscribes; SIGUSR1 makes it send its disconnect command.
 TEST_F(ConnectionLayer, TheProgramServesAScenario)
 {
     testsupport::TempDir folder;
@@ -297,7 +297,7 @@ TEST_F(ConnectionLayer, TheProgramServesAScenario)
 
     RegisterMarketEventActions();
     RegisterMarketEventPackages(factory);
-    for (const uint8_t kind : {uint8_t(39), uint8_t(40), uint8_t(42)})
+    for (const uint8_t kind : {uint8_t(39), uint8_t(40), uint8_t(42), uint8_t(67)})
         factory.Register(CorePackageTypes::PackageKey(3, kind),
                          [kind](CPackagePtr& out, const uint8_t* body, uint32_t length,
                                 CSerializerContainer& serializers, const int32_t& encoding) {
@@ -384,6 +384,11 @@ TEST_F(ConnectionLayer, TheProgramServesAScenario)
     const auto* fired = dynamic_cast<const CFireMarketEventPackage*>(store.Pushed()[4].get());
     ASSERT_NE(fired, nullptr);
     EXPECT_EQ(fired->GetMarketEvent()->GetId(), 6);
+
+    ::kill(program.Pid(), SIGUSR1);
+    ASSERT_TRUE(store.WaitUntil([&] { return store.Pushed().size() == 6; }));
+    EXPECT_EQ(store.Pushed()[5]->GetFamily(), 3);
+    EXPECT_EQ(store.Pushed()[5]->GetTypeId(), 67);
 
     manager.reset();
     StopProgram(program);

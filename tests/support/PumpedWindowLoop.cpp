@@ -1,5 +1,7 @@
 #include "tests/support/PumpedWindowLoop.h"
 
+#include "platform/threads/NestedLoop.h"
+
 #include <chrono>
 #include <utility>
 #include <vector>
@@ -93,6 +95,7 @@ void PumpedWindowLoop::Close()
 
 bool PumpedWindowLoop::WaitUntil(const std::function<bool()>& ready, std::uint32_t timeoutMs)
 {
+    const platform::CNestedLoop nested;
     const std::uint64_t start = m_clock.NowMs();
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;)

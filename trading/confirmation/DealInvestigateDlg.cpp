@@ -1,5 +1,6 @@
 #include "trading/confirmation/DealInvestigateDlg.h"
 
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/Resources.h"
 #include "session/OrdoSession.h"
 #include "settings/WorkspaceServices.h"
@@ -112,7 +113,7 @@ void CDealInvestigateDlg::OnDestroy()
 }
 
 // Deleted once the events that closed it are over.
-void CDealInvestigateDlg::PostNcDestroy() { deleteLater(); }
+void CDealInvestigateDlg::PostNcDestroy() { gui::DeleteOutsideNestedLoops(*this); }
 
 CVoiceDealConfirmNotificationDlg::CVoiceDealConfirmNotificationDlg(const CDealRecord& deal,
                                                                    Zentry::ServerConnection::COrdoSession& session,

@@ -4,6 +4,7 @@
 #include "foundation/PrecisionDouble.h"
 #include "packages/AliasBundle.h"
 #include "packages/UserRecord.h"
+#include "platform/gui/ModalLoops.h"
 #include "pricefmt/DataTypeDef.h"
 #include "pricefmt/DataTypeDefCollection.h"
 #include "pricefmt/DataTypeDefContainer.h"
@@ -552,7 +553,7 @@ void CDealInvestigateListCtrl::PrintDealReport(const std::wstring& title, const 
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-    if (dialog.exec() != QDialog::Accepted)
+    if (gui::ExecModal(dialog) != QDialog::Accepted)
         return;
     printer.setDocName(QStringLiteral("Deal Editor Report"));
 

@@ -2,6 +2,7 @@
 
 #include "foundation/LocaleNumberBase.h"
 #include "foundation/ValueText.h"
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/Resources.h"
 #include "platform/windowing/Menu.h"
 #include "platform/windowing/Prompter.h"
@@ -477,7 +478,7 @@ void CInvestigateGeneratedDlg::OnDestroy()
     }
 }
 
-void CInvestigateGeneratedDlg::PostNcDestroy() { deleteLater(); }
+void CInvestigateGeneratedDlg::PostNcDestroy() { gui::DeleteOutsideNestedLoops(*this); }
 
 // The entry point.
 

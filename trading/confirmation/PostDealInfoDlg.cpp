@@ -1,5 +1,6 @@
 #include "trading/confirmation/PostDealInfoDlg.h"
 
+#include "platform/gui/ModalLoops.h"
 #include "platform/windowing/Prompter.h"
 #include "pricefmt/AttribValueChangeList.h"
 #include "records/DealRecord.h"
@@ -100,4 +101,4 @@ void CPostDealInfoDlg::Forget()
 void CPostDealInfoDlg::OnDestroy() { Forget(); }
 
 // Deleted once the events that closed it are over.
-void CPostDealInfoDlg::PostNcDestroy() { deleteLater(); }
+void CPostDealInfoDlg::PostNcDestroy() { gui::DeleteOutsideNestedLoops(*this); }

@@ -214,6 +214,9 @@ bool CPostDealInfoMgr::OnConnectionProgress(const CComsProgressPackage& progress
     const CSessionLocator key = ConnectorIdOfOwnerWord(progress.GetOwnerWord());
     switch (progress.GetProgressCode())
     {
+    // The session's removal closes its windows at once: they read its
+    // trading database, which goes soon after.
+    case CComsProgressPackage::SessionRemoved:
     case CComsProgressPackage::ConnectionLost:
     case CComsProgressPackage::ConnectorStopped:
     {

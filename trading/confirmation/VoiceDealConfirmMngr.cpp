@@ -528,6 +528,9 @@ bool CVoiceDealConfirmMngr::OnConnectionProgress(const CComsProgressPackage& pro
     const CSessionLocator key = ConnectorIdOfOwnerWord(progress.GetOwnerWord());
     switch (progress.GetProgressCode())
     {
+    // The session's removal closes its windows at once: they read its
+    // trading database, which goes soon after.
+    case CComsProgressPackage::SessionRemoved:
     case CComsProgressPackage::ConnectionLost:
     case CComsProgressPackage::ConnectorStopped:
     {

@@ -3,6 +3,7 @@
 #include "app/accounts/FavouriteAccountsDlg.h"
 #include "packages/CompanyAccounts.h"
 #include "packages/UserRecord.h"
+#include "platform/gui/ModalLoops.h"
 #include "platform/windowing/Prompter.h"
 #include "pricefmt/AttribValueChangeList.h"
 #include "records/DealRecord.h"
@@ -255,4 +256,4 @@ void CVoiceDealConfirmReqDlg::Forget()
 void CVoiceDealConfirmReqDlg::OnDestroy() { Forget(); }
 
 // Deleted once the events that closed it are over.
-void CVoiceDealConfirmReqDlg::PostNcDestroy() { deleteLater(); }
+void CVoiceDealConfirmReqDlg::PostNcDestroy() { gui::DeleteOutsideNestedLoops(*this); }

@@ -2,6 +2,7 @@
 
 #include "foundation/ValueText.h"
 #include "grid/workbook/KXSpinButtonCtrl.h"
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/Resources.h"
 #include "platform/windowing/Prompter.h"
 #include "records/DealRecord.h"
@@ -340,7 +341,9 @@ void CVolumeWorkupDialog::End(bool showVolume)
 void CVolumeWorkupDialog::Propose()
 {
     Touch();
-    if (!UpdateData(true) || !m_edit)
+    // A negotiation that ended (its session may have gone with it) takes no
+    // proposal and reads nothing more of the session's database.
+    if (m_phase == Complete || !UpdateData(true) || !m_edit)
         return;
     const CVolume proposal = ExactQuantity(m_edit->GetEdit().GetValue(), Rules().format.maxDecimals);
     const std::wstring refusal = CheckProposal(proposal);
@@ -677,7 +680,7 @@ void CVolumeWorkupDialog::PostNcDestroy()
 {
     m_manager.ForgetWindow(*this);
     m_deal.reset();
-    deleteLater();
+    gui::DeleteOutsideNestedLoops(*this);
 }
 
 CVolumeWorkupDialog* CreateVolumeWorkupDialog(IVolumeWorkupCommands& manager, platform::IWindowThreadLoop& loop,

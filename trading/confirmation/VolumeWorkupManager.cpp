@@ -144,7 +144,7 @@ bool CVolumeWorkupManager::SendCommand(const IVolumeWorkupWindow& window, int32_
     {
         try
         {
-            session->GetConnectionMgr().Query(session->GetConnectorId(), query);
+            session->GetQuerier().Query(session->GetConnectorId(), query);
         }
         catch (const ClientConnection::XBadConnector&)
         {

@@ -7,6 +7,7 @@
 #include "records/DealRecord.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
+#include "session/SessionHandle.h"
 #include "settings/DealConfirmSettings.h"
 #include "settings/FramePersister.h"
 #include "settings/GeneralSettings.h"
@@ -151,7 +152,9 @@ bool CManualDeal::ShowDialog(Zentry::ServerConnection::COrdoCollection& sessions
                              CDealRecord& deal, uint32_t lockMask, bool firstTime, void* parent, uint32_t options,
                              bool keepTime)
 {
-    // Each refused send opens the dialog again with what the user typed.
+    // Each refused send opens the dialog again with what the user typed;
+    // the deal goes only to the session it was built over.
+    const Zentry::ServerConnection::COrdoSessionHandle started(sessions.FindSession(CSessionLocator(sessionKey)));
     for (;;)
     {
         if (!firstTime)
@@ -160,7 +163,7 @@ bool CManualDeal::ShowDialog(Zentry::ServerConnection::COrdoCollection& sessions
             if (keepTime)
                 lockMask |= CDealPropertiesModel::LockKeepDealTime;
         }
-        Zentry::ServerConnection::COrdoSession* session = sessions.FindSession(CSessionLocator(sessionKey));
+        Zentry::ServerConnection::COrdoSession* session = started.Get();
         const CGeneralSettings& general = Options().GetGeneralSettings();
         CDealPropertiesModel::CInputs inputs;
         inputs.mode = CDealPropertiesModel::ModeAdd;
@@ -189,8 +192,10 @@ bool CManualDeal::ShowDialog(Zentry::ServerConnection::COrdoCollection& sessions
             dialogOptions = dialog.GetModel().GetOptionFlags();
             enteredTime = dialog.GetModel().HasEnteredTime();
         }
-        session = sessions.FindSession(CSessionLocator(sessionKey));
-        if (result != gui::IDOK || !session)
+        if (result != gui::IDOK)
+            return false;
+        session = Zentry::ServerConnection::GetOrTellGone(started, parent);
+        if (!session)
             return false;
         std::wstring error;
         if (Send(deal, session, error, dialogOptions))

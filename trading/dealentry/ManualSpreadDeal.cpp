@@ -5,6 +5,7 @@
 #include "records/DealRecord.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
+#include "session/SessionHandle.h"
 #include "settings/GeneralSettings.h"
 #include "settings/ToolsOptionsManager.h"
 #include "staticdata/instruments/InstCollection.h"
@@ -289,6 +290,8 @@ void CManualSpreadDeal::BuildLegs(Zentry::ServerConnection::COrdoSession* sessio
 bool CManualSpreadDeal::RunWizard(Zentry::ServerConnection::COrdoCollection& sessions, int32_t sessionKey,
                                   bool firstRun, void* parent)
 {
+    // The legs go only to the session they were built over.
+    const Zentry::ServerConnection::COrdoSessionHandle started(sessions.FindSession(CSessionLocator(sessionKey)));
     for (;;)
     {
         std::vector<CLeg>& legs = m_legs->GetLegs();
@@ -333,8 +336,10 @@ bool CManualSpreadDeal::RunWizard(Zentry::ServerConnection::COrdoCollection& ses
             CWndOrdoNotifier notifier(sessions, sessionKey, &sheet);
             result = sheet.DoModal();
         }
-        Zentry::ServerConnection::COrdoSession* session = sessions.FindSession(CSessionLocator(sessionKey));
-        if (result != gui::ID_WIZFINISH || !session)
+        if (result != gui::ID_WIZFINISH)
+            return false;
+        Zentry::ServerConnection::COrdoSession* session = Zentry::ServerConnection::GetOrTellGone(started, parent);
+        if (!session)
             return false;
         std::wstring error;
         if (Send(session, error))

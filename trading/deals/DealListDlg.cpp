@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QTimerEvent>
 
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/Resources.h"
 #include "platform/gui/WaitCursor.h"
 #include "platform/windowing/Prompter.h"
@@ -188,7 +189,7 @@ void CDealListDlg::ApplyFilter(bool readChoosers)
                 if (instruments.empty() || (instruments.size() == 1 && *instruments.begin() == CInstLocator()))
                     m_cache.SetFilter(query);
                 else if (m_cache.GetCount() == 0 || query != m_cache.GetFilter())
-                    m_cache.SetFilterAndFill(session->GetConnectionMgr(), session->GetConnectorId(), query);
+                    m_cache.SetFilterAndFill(session->GetQuerier(), session->GetConnectorId(), query);
             }
             else
                 m_cache.Clear();
@@ -368,7 +369,7 @@ void CDealListDlg::OnDestroy()
 void CDealListDlg::PostNcDestroy()
 {
     if (m_deleteOnDestroy)
-        deleteLater();
+        gui::DeleteOutsideNestedLoops(*this);
 }
 
 // The single-instance window.

@@ -316,6 +316,12 @@ void CManageMarketEventsDlg::RefreshList(bool keepSelection)
         return;
     CSuspendedDrawing suspended(m_list);
     std::map<int32_t, uint32_t> kept;
+    // Event ids are a server's own: rows of another session are never
+    // selected for them.
+    COrdoSession* current = GetCurrentSession();
+    if (!m_listed.Holds(current))
+        keepSelection = false;
+    m_listed = Zentry::ServerConnection::COrdoSessionHandle(current);
     if (keepSelection)
         for (int row : SelectedRows())
             if (const CMarketEvent* event = GetRowEvent(row))
@@ -324,7 +330,7 @@ void CManageMarketEventsDlg::RefreshList(bool keepSelection)
     m_heldEvents.clear();
     RebuildColumns();
     const bool sizeToContents = m_columnWidths.empty();
-    if (COrdoSession* session = GetCurrentSession())
+    if (COrdoSession* session = current)
     {
         session->GetMarketEventsCache().ForEachMarketEvent(
             [this, session](const CMarketEventPtr& event) { AddRow(event, *session); });
@@ -661,6 +667,39 @@ int CManageMarketEventsDlg::RunDialog(gui::CDialog& dialog)
     return dialog.DoModal();
 }
 
+CManageMarketEventsDlg::CCommandTarget CManageMarketEventsDlg::TakeCommandTarget() const
+{
+    CCommandTarget target;
+    target.accountKey = GetSelectedAccountKey();
+    target.session = Zentry::ServerConnection::COrdoSessionHandle(GetCurrentSession());
+    target.ids = SelectedIds();
+    return target;
+}
+
+COrdoSession* CManageMarketEventsDlg::CheckCommandSession(const CCommandTarget& target) const
+{
+    COrdoSession* session = target.session.Get();
+    if (!session || m_sessions.FindSession(CSessionLocator(target.accountKey)) != session)
+    {
+        platform::MessageBox(kSessionGoneText, kSessionGoneCaption, platform::MB_OK | platform::MB_ICONWARNING,
+                             static_cast<QWidget*>(const_cast<CManageMarketEventsDlg*>(this)));
+        return nullptr;
+    }
+    return session;
+}
+
+void CManageMarketEventsDlg::RunCommandDialog(gui::CDialog& dialog)
+{
+    const CCommandTarget target = TakeCommandTarget();
+    struct CRunning
+    {
+        const CCommandTarget*& command;
+        const CCommandTarget* before;
+        ~CRunning() { command = before; }
+    } running{m_command, std::exchange(m_command, &target)};
+    RunDialog(dialog);
+}
+
 void CManageMarketEventsDlg::FlashCaption()
 {
     ++m_flashes;
@@ -674,7 +713,7 @@ void CManageMarketEventsDlg::RunEventDialog(int mode, const CMarketEventPtr& eve
         dialog.SetTargetMode(m_lastTargetsNotInstruments ? 1 : 0);
     if (event)
         dialog.SetEvent(event);
-    RunDialog(dialog);
+    RunCommandDialog(dialog);
 }
 
 COrdoSession* CManageMarketEventsDlg::StartEditCommand(int button) const
@@ -735,15 +774,16 @@ void CManageMarketEventsDlg::OnDelete()
 {
     if (SelectedRows().empty() || !StartEditCommand(kDeleteId))
         return;
+    const CCommandTarget target = TakeCommandTarget();
     if (platform::MessageBox(kConfirmDeleteText, kConfirmDeleteCaption, platform::MB_YESNO | platform::MB_ICONQUESTION,
                              static_cast<QWidget*>(this)) != platform::IDYES)
         return;
-    COrdoSession* session = CheckSession();
+    COrdoSession* session = CheckCommandSession(target);
     if (!session)
         return;
     try
     {
-        session->GetMarketEventsCache().DeleteMarketEvents(SelectedIds());
+        session->GetMarketEventsCache().DeleteMarketEvents(target.ids);
     }
     catch (const std::exception& error)
     {
@@ -781,17 +821,19 @@ void CManageMarketEventsDlg::OnUpdateStatus()
     CMarketEventStatusDlg dialog(*this);
     if (common && !mixed)
         dialog.SetPresetStatus(*common);
-    RunDialog(dialog);
+    RunCommandDialog(dialog);
 }
 
 bool CManageMarketEventsDlg::SendStatusForSelection(int32_t status)
 {
-    COrdoSession* session = GetCurrentSession();
+    // Within a command's dialog, the command's session and rows.
+    const CCommandTarget target = m_command ? *m_command : TakeCommandTarget();
+    COrdoSession* session = target.session.Get();
     if (!session)
         return false;
     try
     {
-        session->GetMarketEventsCache().UpdateMarketEventStatus(SelectedIds(), status);
+        session->GetMarketEventsCache().UpdateMarketEventStatus(target.ids, status);
     }
     catch (const std::exception& error)
     {
@@ -803,14 +845,14 @@ bool CManageMarketEventsDlg::SendStatusForSelection(int32_t status)
 
 bool CManageMarketEventsDlg::UpdateSelectedStatus(int32_t status)
 {
-    if (!CheckSession())
+    if (!(m_command ? CheckCommandSession(*m_command) : CheckSession()))
         return false;
     return SendStatusForSelection(status);
 }
 
 bool CManageMarketEventsDlg::AddMarketEvent(const CMarketEventPtr& event)
 {
-    COrdoSession* session = CheckSession();
+    COrdoSession* session = m_command ? CheckCommandSession(*m_command) : CheckSession();
     if (!session || !event)
         return false;
     m_lastTargetsNotInstruments = event->GetTargets().GetKind() != CMarketEventTargets::KindInstruments;

@@ -9,7 +9,12 @@
 // The list is read from the selected session's market events cache. A
 // command never changes the list itself: the server pushes the change, the
 // session's cache takes it, and the window hears of it as a market event
-// subscriber and rebuilds the list, keeping the selected events selected.
+// subscriber and rebuilds the list, keeping the selected events selected
+// while it shows the same session's events.
+//
+// A command goes to the session whose rows were chosen when it started, with
+// those rows' events: after a question or a dialog, a session that went in
+// the meantime gets nothing and no other server gets its request.
 //
 // One window per process, made by the core module on first use and kept
 // until exit; closing it only hides it, and a hidden window still follows
@@ -28,6 +33,7 @@
 #include "platform/gui/WidgetWindowAccess.h"
 #include "platform/windowing/Menu.h"
 #include "prices/marketevents/MarketEventSubscriber.h"
+#include "session/SessionHandle.h"
 #include "settings/PersistableWindow.h"
 #include "trading/marketevents/MarketEventDlg.h"
 #include "ui/layout/LayoutDialog.h"
@@ -216,6 +222,21 @@ private:
     std::vector<int32_t> SelectedIds() const;
     bool IsButtonEnabled(int id) const;
 
+    // What a command acts on, taken when it starts: the session whose rows
+    // were chosen and the ids of the chosen rows, in list order.
+    struct CCommandTarget
+    {
+        int32_t accountKey = 0;
+        Zentry::ServerConnection::COrdoSessionHandle session;
+        std::vector<int32_t> ids;
+    };
+    CCommandTarget TakeCommandTarget() const;
+    // The target's session while it lives and is still its account's; else
+    // null, after saying so as the session check does.
+    Zentry::ServerConnection::COrdoSession* CheckCommandSession(const CCommandTarget& target) const;
+    // Runs a dialog of a command, whose requests go to the command's target.
+    void RunCommandDialog(gui::CDialog& dialog);
+
     // The two checks of every command; each says why it failed.
     Zentry::ServerConnection::COrdoSession* CheckSession() const;
     bool CheckRights(Zentry::ServerConnection::COrdoSession& session, bool edit) const;
@@ -246,6 +267,10 @@ private:
     bool m_showTemplates = true;
     bool m_multiAccounts;
     std::vector<CMarketEventPtr> m_heldEvents;
+    // The session whose events the list shows.
+    Zentry::ServerConnection::COrdoSessionHandle m_listed;
+    // The command whose dialog runs; null otherwise.
+    const CCommandTarget* m_command = nullptr;
     std::map<int, int> m_columnIndex;
     CColumnWidths m_columnWidths;
     int m_sortColumn = ColumnDisplayTime;

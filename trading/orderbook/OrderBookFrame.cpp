@@ -18,6 +18,7 @@
 #include "grid/interests/InterestContext.h"
 #include "packages/AliasBundle.h"
 #include "packages/CompanyRecord.h"
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/Resources.h"
 #include "platform/gui/WaitCursor.h"
 #include "platform/text/Text.h"
@@ -536,7 +537,7 @@ void COrderBookFrame::contextMenuEvent(QContextMenuEvent* event)
     // Outside the pane and the grid: the window's own menu with "Always on
     // Top".
     if (QMenu* system = m_alwaysOnTop.GetSystemMenu())
-        system->exec(event->globalPos());
+        gui::ExecPopupMenu(*system, event->globalPos());
     event->accept();
 }
 

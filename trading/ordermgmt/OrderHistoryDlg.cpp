@@ -3,6 +3,7 @@
 #include "foundation/BitBucket.h"
 #include "packages/AliasBundle.h"
 #include "packages/TSCommand.h"
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/Resources.h"
 #include "platform/windowing/Menu.h"
 #include "platform/windowing/Prompter.h"
@@ -488,7 +489,7 @@ void COrderHistoryDlg::OnOK()
     DestroyWindow();
 }
 
-void COrderHistoryDlg::PostNcDestroy() { deleteLater(); }
+void COrderHistoryDlg::PostNcDestroy() { gui::DeleteOutsideNestedLoops(*this); }
 
 void ShowOrderHistory(CMwiMarshaller* marshaller, QWidget* messageWindow, QWidget* parent, COrdoSession& session,
                       int32_t orderId, IStaticDataQuerier* querier)
@@ -505,7 +506,7 @@ void ShowOrderHistory(CMwiMarshaller* marshaller, QWidget* messageWindow, QWidge
         if (querier)
             querier->Query(command, COrderHistoryPackage::Key(), kOrderHistoryTimeoutMs, IStaticDataQuerier::EResults::One,
                            reply);
-        else
+        else if (!session.IsRetired())
         {
             CConnectorStaticDataQuerier connector(session.GetConnectionMgr(), session.GetConnectorId());
             connector.Query(command, COrderHistoryPackage::Key(), kOrderHistoryTimeoutMs, IStaticDataQuerier::EResults::One,
@@ -529,6 +530,6 @@ void ShowOrderHistory(CMwiMarshaller* marshaller, QWidget* messageWindow, QWidge
         }
     }
     if (message.empty())
-        message = L"Unable to query order history from server";
+        message = session.IsRetired() ? COrdoSession::kDisconnectedText : L"Unable to query order history from server";
     platform::MessageBox(message, L"Error", platform::MB_OK | platform::MB_ICONERROR, messageWindow);
 }

@@ -14,6 +14,7 @@
 #include "prices/registry/OrderStateFilter.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
+#include "session/SessionHandle.h"
 #include "session/SessionTradingDB.h"
 #include "session/ZQRecordReg.h"
 #include "settings/GeneralSettings.h"
@@ -180,10 +181,16 @@ void COrderManagementCore::Refill()
             visit.flags = statusFlags;
             std::wstring failure;
             CPriceCache* cache = FindCache(*session);
+            const Zentry::ServerConnection::COrdoSessionHandle held(*session);
             if (cache && !visit.Collect(*cache, collector, failure) && m_owner)
                 platform::MessageBox(failure, L"Error", platform::MB_OK | platform::MB_ICONERROR, m_owner);
-            m_list.AddItems(items);
-            SetRefillTimer(NextMidnightDelay(session->GetServerTime()) + kAfterMidnightMs);
+            // The items are built over the session: one that went while the
+            // box was up (its removal notice already heard) lists nothing.
+            if (held)
+            {
+                m_list.AddItems(items);
+                SetRefillTimer(NextMidnightDelay(session->GetServerTime()) + kAfterMidnightMs);
+            }
         }
     }
     if (QScrollBar* bar = m_list.horizontalScrollBar())
@@ -504,9 +511,13 @@ void COrderManagementCore::AddOrder(const CInstLocator* instrument, int32_t side
     if (!session)
         return;
     CInstLocator chosen;
+    const Zentry::ServerConnection::COrdoSessionHandle held(*session);
     if (instrument)
         chosen = *instrument;
     else if (!m_chooser || !m_chooser(*session, chosen))
+        return;
+    // The chooser runs a loop in which the account may disconnect.
+    if (!Zentry::ServerConnection::GetOrTellGone(held, m_owner))
         return;
     const CPriceEntryOptions options;
     session->DoPriceAction(chosen, side, IPriceEntryTools::EntryAdd, m_owner, &options);

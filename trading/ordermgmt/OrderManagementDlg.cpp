@@ -13,6 +13,7 @@
 #include "packages/CompanyRecord.h"
 #include "packages/UserRecord.h"
 #include "platform/gui/KeyTable.h"
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/gui/Resources.h"
 #include "platform/gui/WinApp.h"
@@ -269,7 +270,7 @@ void COrderManagementDlg::OnDestroy()
 void COrderManagementDlg::PostNcDestroy()
 {
     if (m_deleteOnDestroy)
-        deleteLater();
+        gui::DeleteOutsideNestedLoops(*this);
 }
 
 void COrderManagementDlg::SetStatusFlags(uint32_t flags)

@@ -312,7 +312,7 @@ void COrderTrackingDlg::QueryOrders(COrdoSession& session)
     if (m_querier)
         m_querier->Query(command, COrderTrackingPackage::Key(), kTrackingTimeoutMs, IStaticDataQuerier::EResults::One,
                          reply);
-    else
+    else if (!session.IsRetired())
     {
         CConnectorStaticDataQuerier connector(session.GetConnectionMgr(), session.GetConnectorId());
         connector.Query(command, COrderTrackingPackage::Key(), kTrackingTimeoutMs, IStaticDataQuerier::EResults::One,
@@ -327,7 +327,7 @@ void COrderTrackingDlg::QueryOrders(COrdoSession& session)
     }
     std::wstring message = reply.hasHandshake ? reply.handshakeText : std::wstring();
     if (message.empty())
-        message = L"Unable to query orders from server.";
+        message = session.IsRetired() ? COrdoSession::kDisconnectedText : L"Unable to query orders from server.";
     platform::MessageBox(message, L"Error", platform::MB_OK | platform::MB_ICONERROR, static_cast<QWidget*>(this));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/DateTimeCtrl.h"
 #include "platform/gui/KeyTable.h"
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/gui/WidgetWindowAccess.h"
@@ -1163,7 +1164,7 @@ bool CPriceEntryDlg::OnCommand(int id, int code)
             QMenu menu(this);
             for (const auto& [seconds, text] : m_controller.GetDurations())
                 menu.addAction(gui::ToQString(text))->setData(seconds);
-            if (QAction* chosen = menu.exec(QCursor::pos()))
+            if (QAction* chosen = gui::ExecPopupMenu(menu, QCursor::pos()))
             {
                 ReadForm();
                 m_controller.Form().expirySeconds = chosen->data().toUInt();

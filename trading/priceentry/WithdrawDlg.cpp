@@ -232,10 +232,17 @@ void CWithdrawDlg::FillServers(int32_t goneSessionId)
     if (!m_choices.FillServersExcept(goneSessionId))
     {
         ShowLists();
-        platform::MessageBox(kNoServers, L"Withdraw", platform::MB_OK | platform::MB_ICONINFORMATION, this);
-        // Queued, so that a dialog still being opened ends once its run
-        // has started.
-        QMetaObject::invokeMethod(this, [this] { EndDialog(gui::IDCANCEL); }, Qt::QueuedConnection);
+        // Said and ended once the notice that emptied the list is over (a
+        // box inside a session's removal notice would run a loop in the
+        // middle of its account's disconnection), and once a dialog still
+        // being opened has started its run.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                platform::MessageBox(kNoServers, L"Withdraw", platform::MB_OK | platform::MB_ICONINFORMATION, this);
+                EndDialog(gui::IDCANCEL);
+            },
+            Qt::QueuedConnection);
         return;
     }
     ShowLists();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Dialog.h"
 
@@ -86,7 +87,7 @@ bool ChooseFontRecord(QWidget* parent, const platform::LOGFONTW* start, platform
         initial.setFamily(QFontInfo(initial).family());
         dialog.setCurrentFont(initial);
     }
-    if (dialog.exec() != QDialog::Accepted)
+    if (gui::ExecModal(dialog) != QDialog::Accepted)
         return false;
     chosen = LogFontFromQFont(dialog.selectedFont());
     return true;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
 #include "ui/WindowException.h"
@@ -129,7 +130,7 @@ void CPairListDlg::OnDestroy()
         m_services->SaveWindowPosition(*this);
 }
 
-void CPairListDlg::PostNcDestroy() { deleteLater(); }
+void CPairListDlg::PostNcDestroy() { gui::DeleteOutsideNestedLoops(*this); }
 
 CPairListDlg* CreatePairListWindow(ITopLevelWindowServices* services, const CPairListDlg::Pairs& pairs,
                                    const std::wstring& title, QWidget* parent, const std::wstring& firstHeading,

@@ -5,6 +5,10 @@
 #include "tests/app/AccountConnectFixture.h"
 #include "tests/NetUtils/TlsTesting.h"
 
+#include "platform/text/Text.h"
+#include "platform/threads/NestedLoop.h"
+#include "session/SessionHandle.h"
+
 namespace accountstest
 {
 
@@ -226,5 +230,76 @@ TEST_F(AccountConnect, AnOutdatedTlsVersionShowsInTheStatus)
     ASSERT_TRUE(account.FillProperties(list));
     EXPECT_EQ(list.status, L"Connected: " + account.GetSession()->GetDescription() + L" (TLS 1.0)");
     account.Disconnect();
+}
+}
+
+namespace accountstest
+{
+// A disconnect handled inside a box's loop (a message box, a dialog) retires
+// the account's sessions at once: the weak handles empty, the reconnect
+// thread ends, every send is refused; the sessions stay whole for the frames
+// that still hold them and go once no nested loop runs. A box shown by the
+// disconnect's own notice may disconnect again; an account deleted meanwhile
+// waits for its sessions; a connect meanwhile makes a session of its own.
+TEST_F(AccountConnect, ADisconnectInsideABoxRetiresTheSessionsAndFreesThemOnceNoLoopRuns)
+{
+    QuintrelServers::CKxAccount& account = MakeAccount(L"secret");
+    account.SetChatEnabled(true);
+    ASSERT_TRUE(account.Connect(nullptr, 1));
+    Zentry::ServerConnection::COrdoSession* session = account.GetSession();
+    Zentry::ServerConnection::CServerSession* chat = account.GetChatSession();
+    ASSERT_NE(chat, nullptr);
+    const Zentry::ServerConnection::COrdoSessionHandle handle(*session);
+    Zentry::ServerConnection::CRetiredSessions& held = core->GetRetiredSessions();
+    {
+        const platform::CNestedLoop box;
+        // The notice of the disconnect shows a box whose loop disconnects
+        // the account again.
+        sink.whileTold = [&] {
+            const platform::CNestedLoop notice;
+            account.Disconnect();
+        };
+        account.Disconnect();
+        EXPECT_EQ(sink.events, (std::vector<std::wstring>{L"Main 1", L"Main 0"}));
+        EXPECT_FALSE(account.HasSession());
+        EXPECT_FALSE(account.HasReconnectThread());
+        EXPECT_FALSE(handle);
+        EXPECT_TRUE(session->IsRetired());
+        EXPECT_TRUE(chat->IsRetired());
+        EXPECT_EQ(session->GetAccount().GetName(), L"Main");
+        std::wstring error;
+        EXPECT_FALSE(session->ReloadPrices(error));
+        EXPECT_EQ(error, L"The account has disconnected.");
+        EXPECT_FALSE(held.FreeIfIdle());
+
+        // Connected again inside the same box: a session of its own, while
+        // the old one is held.
+        world.ui.loginAnswers = {{L"ann", L"secret"}};
+        ASSERT_TRUE(account.Connect(nullptr, 1));
+        EXPECT_NE(account.GetSession(), session);
+        account.Disconnect();
+        // Deleted: the account waits for its sessions.
+        const int32_t key = account.key;
+        world.list.Remove(key);
+        EXPECT_TRUE(held.Holds(key));
+        EXPECT_EQ(session->GetAccount().GetName(), L"Main");
+    }
+    EXPECT_TRUE(held.FreeIfIdle());
+    EXPECT_TRUE(held.IsEmpty());
+}
+
+// A session made again while the one that went is still held has its own
+// connection: freeing the old one leaves it.
+TEST_F(AccountConnect, FreeingARetiredSessionLeavesTheAccountsNewConnection)
+{
+    QuintrelServers::CKxAccount& account = MakeAccount(L"secret");
+    ASSERT_TRUE(account.Connect(nullptr, 1));
+    account.Disconnect();
+    world.ui.loginAnswers = {{L"ann", L"secret"}};
+    ASSERT_TRUE(account.Connect(nullptr, 1));
+    EXPECT_TRUE(core->GetRetiredSessions().FreeIfIdle());
+    EXPECT_TRUE(account.IsConnected());
+    std::wstring error;
+    EXPECT_TRUE(account.GetSession()->ReloadPrices(error)) << platform::ToUtf8(error);
 }
 }

@@ -297,3 +297,19 @@ TEST_F(WatchListViewTest, TheChoosersChangeTheSheetOnlyOnOk)
     }
     platform::SetResourcePackage(nullptr);
 }
+
+// Gaining the focus posts the publication of the current row; a view closed
+// before the posted work runs is not touched by it.
+TEST_F(WatchListViewTest, TheFocusPublicationOfAViewClosedMeanwhileDoesNothing)
+{
+    m_view->SetCurrentCell(2, 1);
+    const int before = m_view->GetPublishedCount();
+    QFocusEvent focus(QEvent::FocusIn);
+    QCoreApplication::sendEvent(m_view.get(), &focus);
+    m_loop.Pump();
+    EXPECT_EQ(m_view->GetPublishedCount(), before + 1);
+    QCoreApplication::sendEvent(m_view.get(), &focus);
+    m_view.reset();
+    EXPECT_EQ(m_loop.PendingCount(), 1u);
+    m_loop.Pump();
+}

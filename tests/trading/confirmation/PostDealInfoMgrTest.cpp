@@ -206,3 +206,14 @@ TEST_F(PostDealInfo, LostSessionsEndTheirRequestsAndARestartAddsNoDuplicates)
     Progress(kConnected, CComsProgressPackage::ConnectionLost);
     EXPECT_TRUE(manager.GetRequests().empty());
 }
+
+// The removal of a session (its account disconnected) closes its windows at
+// once: they read its trading database, which goes soon after.
+TEST_F(PostDealInfo, TheRemovalOfASessionClosesItsWindowsAtOnce)
+{
+    sessiontest::FakeSession& session = Session();
+    Push(session, InfoDeal(1, 0x1000, true, false));
+    Progress(kConnected, CComsProgressPackage::SessionRemoved);
+    EXPECT_EQ(windows.Starting("destroy"), (Journal{"destroy info 1"}));
+    EXPECT_TRUE(manager.GetRequests().empty());
+}

@@ -310,3 +310,17 @@ TEST_F(VoiceConfirm, ATimedOutDealAsksForAnAcknowledgementAndALostSessionEndsIts
     manager.FocusRequestWindow(session, *VoiceDeal(1, 0x112), 0);
     EXPECT_EQ(windows.journal.back(), "focus 1 initiator");
 }
+
+// The removal of a session (its account disconnected) closes its request
+// windows at once: they read its trading database, which goes soon after,
+// long before the connection's own progress arrives.
+TEST_F(VoiceConfirm, TheRemovalOfASessionClosesItsRequestWindowsAtOnce)
+{
+    sessiontest::FakeSession& session = Session(kInitiatorTrader);
+    settings.SetVoiceDealConfirmNotify(true);
+    Push(session, VoiceDeal(1, 0x112));
+    EXPECT_EQ(windows.Starting("request"), (Journal{"request 1 initiator"}));
+    Progress(kConnected, CComsProgressPackage::SessionRemoved);
+    EXPECT_EQ(windows.Starting("close"), (Journal{"close 1 initiator"}));
+    EXPECT_TRUE(manager.GetRequests().empty());
+}

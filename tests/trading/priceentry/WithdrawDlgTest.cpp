@@ -112,8 +112,14 @@ TEST_F(WithdrawDialog, TheLastServerDroppingEndsTheDialog)
     ASSERT_TRUE(dialog.Create());
     dialog.show();
     server.DropConnections();
-    ASSERT_TRUE(DispatchUntil([&] { return !prompter.asked.empty(); }));
-    testsupport::ProcessEvents();
+    // Said once the notice is over, from the window's loop: no box runs a
+    // loop inside the notice.
+    ASSERT_TRUE(DispatchUntil([&] {
+        const bool told = !prompter.asked.empty();
+        testsupport::ProcessEvents();
+        EXPECT_FALSE(told);
+        return !prompter.asked.empty();
+    }));
     EXPECT_EQ(prompter.asked[0].text, CWithdrawDlg::kNoServers);
     EXPECT_EQ(prompter.asked[0].caption, L"Withdraw");
     EXPECT_EQ(dialog.result(), gui::IDCANCEL);

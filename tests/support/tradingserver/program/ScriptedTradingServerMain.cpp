@@ -12,9 +12,12 @@
 // answered and pushed back, each printed with its instrument, side, price,
 // quantity and time in force. Every other command is answered "executed ok". It runs until interrupted. With a key file named in the
 // scenario it writes its public key there, so that a client loading that
-// file authenticates it.
+// file authenticates it. On SIGUSR1 it sends every logged-in client its
+// disconnect command (as a server does that throws a user out), so that a
+// disconnect can be made to come while a box of the client is open:
 //
-//   scripted_trading_server <scenario file>
+//   scripted_trading_server <scenario file> &
+//   kill -USR1 $!
 
 #include "actions/ActionKindRegistration.h"
 #include "actions/ActionResultFactory.h"
@@ -25,6 +28,7 @@
 #include "packages/FireMarketEventPackage.h"
 #include "packages/MarketEventActionFactory.h"
 #include "packages/MarketEventPackages.h"
+#include "packages/ZentryDisconnectCommand.h"
 #include "records/BlobArchive.h"
 #include "records/ManifestManagerImpl.h"
 #include "records/OrderProcessingCapability.h"
@@ -54,10 +58,16 @@ namespace
 // program memory benchmark serves) takes about 5 MiB.
 constexpr size_t kMostScenarioBytes = 16u << 20;
 std::atomic<bool> g_stop{false};
+std::atomic<bool> g_disconnect{false};
 
 void OnSignal(int)
 {
     g_stop.store(true);
+}
+
+void OnDisconnectSignal(int)
+{
+    g_disconnect.store(true);
 }
 
 // What the server makes of a request the client sent, when it succeeds: the
@@ -209,6 +219,7 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    std::signal(SIGUSR1, OnDisconnectSignal);
     // Output nobody reads any more must not end the server.
     std::signal(SIGPIPE, SIG_IGN);
     std::cout << "Scripted trading server listening on 127.0.0.1:" << server.Port() << " with "
@@ -248,6 +259,12 @@ int main(int argc, char** argv)
                 pricesDue.emplace(now + std::chrono::seconds(scenario.pushedPrices[index].pushSeconds), index);
         }
         subscriptions = seen;
+
+        if (g_disconnect.exchange(false))
+        {
+            server.Push(CorePackageTypes::AdoptPackage(new CZentryDisconnectCommand()));
+            std::cout << "Sent the disconnect command" << std::endl;
+        }
 
         while (!due.empty() && due.begin()->first <= std::chrono::steady_clock::now())
         {

@@ -1,0 +1,72 @@
+#include "platform/gui/ModalLoops.h"
+
+#include "platform/threads/NestedLoop.h"
+
+#include <QDialog>
+#include <QDrag>
+#include <QMenu>
+#include <QPointer>
+
+#include <vector>
+
+namespace gui
+{
+namespace
+{
+// The objects closed while a nested loop ran: each is handed to the
+// toolkit's deferred deletion once the last nested loop returned, when the
+// loop that takes the deletion is the program's own.
+class CDeferredDeletes : public platform::INestedLoopListener
+{
+public:
+    CDeferredDeletes() { platform::AddNestedLoopListener(*this); }
+
+    void Add(QObject& object) { m_waiting.emplace_back(&object); }
+
+    void OnNestedLoopsEnded() override
+    {
+        std::vector<QPointer<QObject>> waiting;
+        waiting.swap(m_waiting);
+        for (const QPointer<QObject>& object : waiting)
+            if (object)
+                object->deleteLater();
+    }
+
+private:
+    std::vector<QPointer<QObject>> m_waiting;
+};
+
+CDeferredDeletes& DeferredDeletes()
+{
+    // Lives to the end of the process: listeners are told until then.
+    static CDeferredDeletes* deletes = new CDeferredDeletes();
+    return *deletes;
+}
+}
+
+void DeleteOutsideNestedLoops(QObject& object)
+{
+    if (platform::NestedLoopDepth() == 0)
+        object.deleteLater();
+    else
+        DeferredDeletes().Add(object);
+}
+
+int ExecModal(QDialog& dialog)
+{
+    const platform::CNestedLoop nested;
+    return dialog.exec();
+}
+
+QAction* ExecPopupMenu(QMenu& menu, const QPoint& at)
+{
+    const platform::CNestedLoop nested;
+    return menu.exec(at);
+}
+
+Qt::DropAction ExecDrag(QDrag& drag, Qt::DropActions supported, Qt::DropAction defaultAction)
+{
+    const platform::CNestedLoop nested;
+    return drag.exec(supported, defaultAction);
+}
+}

@@ -1,0 +1,386 @@
+// An account disconnects while one of its flows waits in a question box or a
+// dialog, as a disconnect command from the server handled in that box's
+// loop does; the user then answers as a user would. For every flow of the
+// table: nothing more reaches any server, nothing freed is touched (the
+// sanitisers watch), the window says what happened, and the session that
+// went is freed once no nested loop runs.
+//
+// The sessions are real trading sessions logged in to scripted trading
+// servers serving a scenario; their account retires them as an account
+// does, into the client core's holding list.
+
+#include "actions/MultiActionRecord.h"
+#include "actions/MultiActionResults.h"
+#include "app/accounts/ChangePasswordDlg.h"
+#include "features/instruments/PriceMenuHandler.h"
+#include "grid/interests/GroupCtrlInterest.h"
+#include "grid/interests/InterestContext.h"
+#include "grid/objects/ZentryPrice.h"
+#include "packages/ZentryDisconnectCommand.h"
+#include "platform/threads/NestedLoop.h"
+#include "session/RetiredSessions.h"
+#include "settings/GeneralSettings.h"
+#include "tests/actions/StartUpKinds.h"
+#include "tests/support/TestSubscriptions.h"
+#include "tests/trading/marketevents/MarketEventWindowsTesting.h"
+#include "trading/marketevents/MarketEventStatusDlg.h"
+#include "trading/ordermgmt/OrderManagementCore.h"
+#include "trading/priceentry/PriceEntryDlg.h"
+#include "trading/priceentry/PriceEntryWindows.h"
+#include "ui/edits/NumEditWnd.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sessiongoestest
+{
+using Zentry::ServerConnection::COrdoSession;
+using Zentry::ServerConnection::CServerSession;
+
+constexpr const wchar_t* kGone = L"The account has disconnected.";
+const CInstLocator kBund(5, 0, 0, 0, 0);
+
+// The account of a session as the tests' flows see it: a disconnect retires
+// its session into the core's holding list, as the program's accounts do.
+class CRetiringAccount : public sessiontest::FakeAccount
+{
+public:
+    CRetiringAccount(int32_t id, sessiontest::Journal& journal, std::unique_ptr<CClientCore>& core)
+        : FakeAccount(id, journal), m_core(core)
+    {
+    }
+    void Disconnect() override
+    {
+        FakeAccount::Disconnect();
+        if (m_core)
+            m_core->GetRetiredSessions().Retire(std::move(session));
+    }
+
+    std::unique_ptr<COrdoSession> session;
+
+private:
+    std::unique_ptr<CClientCore>& m_core;
+};
+
+// The password dialog a session's login step asks for, as the program runs
+// it: the real dialog, modal, with the step the flow gives working it.
+class CPasswordDialogHooks : public sessiontest::FakeUserInterface
+{
+public:
+    using FakeUserInterface::FakeUserInterface;
+    bool RunChangePasswordDialog(Zentry::ServerConnection::ISessionProgress&, COrdoSession& session,
+                                 const std::wstring& oldPassword, bool demanded) override
+    {
+        COrdoSession::COrdoPasswordChange change(session);
+        CChangePasswordDlg dialog(nullptr, change, oldPassword, demanded);
+        if (step)
+            QTimer::singleShot(0, &dialog, [this, &dialog] { step(dialog); });
+        return dialog.DoModal() == gui::IDOK;
+    }
+    std::function<void(CChangePasswordDlg&)> step;
+};
+
+class SessionGoesInABox;
+
+struct CFlow
+{
+    const char* name;
+    std::function<void(SessionGoesInABox&)> run;
+};
+
+class SessionGoesInABox : public ::testing::TestWithParam<CFlow>
+{
+public:
+    static constexpr int32_t kAccounts[2] = {7, 8};
+
+    SessionGoesInABox()
+    {
+        testsupport::EnsureGuiApplication();
+        EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+        actionstest::RegisterStartUpKinds();
+        recordstest::EnsureDealRecordTypes();
+        recordstest::EnsurePriceRecordTypes();
+        recordstest::EnsureInstrumentPropertyTypes();
+        RegisterMarketEventActions();
+        CorePackageTypes::RegisterPackageKind<CoreActionTypes::CMultiActionRecord>(packages);
+        CorePackageTypes::RegisterPackageKind<CMultiActionResults>(packages);
+        CorePackageTypes::RegisterPackageKind<CZentryDisconnectCommand>(packages);
+        RegisterStaticDataPackageKinds(packages);
+        RegisterInstCollectionPackageKinds(packages);
+        RegisterTradingStaticDataPackages(packages);
+        RegisterMarketEventPackages(packages);
+        for (testsupport::ScriptedTradingServer& server : servers)
+        {
+            testsupport::RegisterScenarioServerKinds(server);
+            CorePackageTypes::RegisterPackageKind<CoreActionTypes::CMultiActionRecord>(server.GetFactory());
+            EXPECT_TRUE(server.Start());
+        }
+        platform::SetMenuPlatform(&menus);
+        // The prices of instrument 5 are kept.
+        SetClientInstLocSubscriptions(&subscriptions);
+        general.SetWarnWhenCrossingMarket(true);
+        core = std::make_unique<CClientCore>(
+            delayed,
+            [this](IStorePackages& store) {
+                auto made = std::make_unique<CClientConnectionMgr>(
+                    L"Zentry", 3, store, packages, CClientConnectionParams::kClientVersion, manifests,
+                    [](CSessionLocator, const CServerLoginResponse&, CSessionContext&) {
+                        static CDefaultClientNegotiationObserver observer;
+                        return observer.Negotiate(CapabilityManifest::CManifest());
+                    });
+                made->SetConnectionLog(&log);
+                return made;
+            },
+            [this](CClientPackageStorage&) { return std::make_unique<sessiontest::FakeChatCollection>(journal); },
+            CClientCore::CCollectionServices{processor, durations, userInterface, nullptr});
+    }
+
+    ~SessionGoesInABox() override
+    {
+        for (CRetiringAccount& account : accounts)
+            account.session.reset();
+        core.reset();
+        platform::SetResourcePackage(nullptr);
+        platform::SetMenuPlatform(nullptr);
+        SetClientInstLocSubscriptions(nullptr);
+    }
+
+    // The account logs in to its server, which serves the scenario's lines
+    // after instruments 5 "Bund Future" (tradable, an offer at 99 resting)
+    // and 6 "Bobl Future", and starts its session.
+    void Start(size_t index, const std::string& lines = "")
+    {
+        std::string error;
+        testsupport::ServerScenario& scenario = scenarios[index];
+        ASSERT_TRUE(testsupport::ParseScenario("user ann secret\nright 34\n"
+                                               "instrument 5 BUND \"Bund Future\"\n"
+                                               "instrument 6 BOBL \"Bobl Future\"\n"
+                                               "tradable 5\nprice 5 ask 99 10\n" +
+                                                   lines,
+                                               scenario, error))
+            << error;
+        testsupport::ServeScenario(servers[index], scenario, CSystemTime::Now());
+        CRetiringAccount& account = accounts[index];
+        account.name = index == 0 ? L"Ann" : L"Bob";
+        account.session = std::make_unique<COrdoSession>(
+            account, *core, delayed, COrdoSession::CServices{factory, settings, userInterface, &priceWindows});
+        CServerSession::CServerDetails details;
+        details.host = L"127.0.0.1";
+        details.port = servers[index].Port();
+        details.keepAliveSeconds = 120;
+        std::wstring message;
+        ASSERT_TRUE(account.session->Connect(L"Trading", details, false, nullptr, message))
+            << sessiontest::Narrow(message);
+        sessiontest::RecordingProgress progress;
+        try
+        {
+            account.session->Start(progress);
+        }
+        catch (const std::exception& e)
+        {
+            FAIL() << sessiontest::Narrow(GetExceptionMessage(e));
+        }
+        account.session->AfterStart();
+        COrdoSession& started = *account.session;
+        ASSERT_TRUE(DispatchUntil([&started] { return !started.ArePricesLoaded(); }));
+    }
+
+    COrdoSession& Session(size_t index) { return *accounts[index].session; }
+
+    bool DispatchUntil(const std::function<bool()>& condition)
+    {
+        return testsupport::PumpUntil([this] { core->ProcessArrivedPackages(); }, condition);
+    }
+
+    // Inside a box's or dialog's loop: the account's server sends its
+    // disconnect command, which the loop handles. From then on nothing may
+    // reach any server.
+    void GoInBox(size_t index)
+    {
+        EXPECT_GT(platform::NestedLoopDepth(), 0) << "the disconnect is to come inside a nested loop";
+        COrdoSession* going = accounts[index].session.get();
+        ASSERT_NE(going, nullptr);
+        servers[index].Push(CorePackageTypes::AdoptPackage(new CZentryDisconnectCommand()));
+        ASSERT_TRUE(DispatchUntil([this, index] { return !accounts[index].session; })) << Boxes();
+        EXPECT_TRUE(going->IsRetired());
+        EXPECT_TRUE(core->GetRetiredSessions().Holds(kAccounts[index]));
+        for (size_t server = 0; server < 2; ++server)
+            m_marks[server] = servers[server].GetReceived().size();
+        m_gone = true;
+    }
+
+    // What the servers received after the disconnect, as text.
+    std::vector<std::string> SentAfterTheDisconnect() const
+    {
+        std::vector<std::string> sent;
+        for (size_t server = 0; server < 2; ++server)
+        {
+            const auto received = servers[server].GetReceived();
+            for (size_t i = m_marks[server]; i < received.size(); ++i)
+            {
+                std::string text = "server " + std::to_string(server) + ": " +
+                                   std::to_string(received[i].family) + "/" + std::to_string(received[i].typeId);
+                if (const auto* command = dynamic_cast<const CorePackageTypes::CTSCommand*>(received[i].package.get()))
+                    text += " " + sessiontest::Narrow(command->Command);
+                sent.push_back(text);
+            }
+        }
+        return sent;
+    }
+
+    bool Told(const std::wstring& text) const
+    {
+        for (const auto& asked : prompter.asked)
+            if (asked.text.find(text) != std::wstring::npos)
+                return true;
+        return false;
+    }
+    std::string Boxes() const
+    {
+        std::string boxes;
+        for (const auto& asked : prompter.asked)
+            boxes += "[" + sessiontest::Narrow(asked.caption) + ": " + sessiontest::Narrow(asked.text) + "] ";
+        return boxes;
+    }
+
+    bool Gone() const { return m_gone; }
+
+    // The modal dialog on top, once it runs.
+    template <typename Dialog> static Dialog* ModalDialog()
+    {
+        return dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+    }
+
+    testsupport::ScriptedTradingServer servers[2]{testsupport::ScriptedTradingServer(dealstest::DealServerOptions()),
+                                                  testsupport::ScriptedTradingServer(dealstest::DealServerOptions())};
+    testsupport::ServerScenario scenarios[2];
+    CorePackageTypes::CNetPackageFactory packages;
+    CapabilityManifest::impl::CManifestManagerImpl manifests;
+    sessiontest::QuietLog log;
+    testsupport::FakeMonotonicClock clock;
+    CClientCore::CDelayedActionMgr delayed{clock};
+    sessiontest::Journal journal;
+    Zentry::ServerConnection::CZentryServerActionProcessor processor;
+    sessiontest::FakeColourDurations durations;
+    CPasswordDialogHooks userInterface{journal};
+    sessiontest::FakeSessionSettings settings;
+    CTradingSessionParts parts;
+    Zentry::ServerConnection::COrdoSessionFactory factory{parts};
+    gui::CQtMenuPlatform menus;
+    CTestSubscriptions subscriptions{1, {kBund}};
+    testsupport::AnsweringPrompter prompter;
+    kitfakes::CGroupTrees trees;
+    CGeneralSettings general;
+    // The price entry, run modally; the flow's step works it once it runs.
+    std::function<void(CPriceEntryDlg&)> priceEntryStep;
+    int priceEntries = 0;
+    CPriceEntryWindowTools tools{CPriceEntryWindowTools::CServices{
+        [this]() -> const CGeneralSettings& { return general; }, nullptr, nullptr, nullptr,
+        [this](CPriceEntryDlg& dialog) {
+            ++priceEntries;
+            if (priceEntryStep)
+                QTimer::singleShot(0, &dialog, [this, &dialog] { priceEntryStep(dialog); });
+            return dialog.DoModal();
+        }}};
+    CSessionPriceEntryWindows priceWindows{tools, [this]() -> const CGeneralSettings& { return general; }};
+    std::unique_ptr<CClientCore> core;
+    CRetiringAccount accounts[2]{{kAccounts[0], journal, core}, {kAccounts[1], journal, core}};
+
+private:
+    size_t m_marks[2] = {};
+    bool m_gone = false;
+};
+
+TEST_P(SessionGoesInABox, NothingIsSentNothingFreedIsTouchedAndTheWindowSaysWhatHappened)
+{
+    ASSERT_NO_FATAL_FAILURE(GetParam().run(*this)) << Boxes();
+    EXPECT_TRUE(Gone()) << "the flow never reached the box it disconnects in";
+    EXPECT_EQ(SentAfterTheDisconnect(), std::vector<std::string>()) << Boxes();
+    // Held until no nested loop runs, then freed.
+    EXPECT_EQ(platform::NestedLoopDepth(), 0);
+    EXPECT_TRUE(core->GetRetiredSessions().FreeIfIdle());
+    EXPECT_TRUE(core->GetRetiredSessions().IsEmpty());
+}
+
+// The price entry's OK asks whether an order that crosses the market is
+// meant; the account goes meanwhile and the user says Yes.
+void PriceEntryCrossingQuestion(SessionGoesInABox& test)
+{
+    ASSERT_NO_FATAL_FAILURE(test.Start(0));
+    test.prompter.answers = {platform::IDYES};
+    test.prompter.whileAsked = [&test] { test.GoInBox(0); };
+    test.priceEntryStep = [](CPriceEntryDlg& dialog) {
+        dialog.GetPriceEdit()->setText(QStringLiteral("100"));
+        dialog.GetQuantityEdit()->setText(QStringLiteral("7"));
+        dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+    };
+    test.Session(0).DoPriceAction(kBund, kBidSide, 0, nullptr, nullptr);
+    EXPECT_EQ(test.priceEntries, 1);
+    ASSERT_FALSE(test.prompter.asked.empty());
+    EXPECT_EQ(test.prompter.asked[0].caption, L"Order Warning");
+    EXPECT_TRUE(test.Told(kGone));
+}
+
+// A price typed into a cell (a detail cell, a price item) goes through the
+// same question.
+void PriceCellCrossingQuestion(SessionGoesInABox& test)
+{
+    ASSERT_NO_FATAL_FAILURE(test.Start(0));
+    test.prompter.answers = {platform::IDYES};
+    test.prompter.whileAsked = [&test] { test.GoInBox(0); };
+    CZentryPrice price(kBund, kBidSide, test.Session(0), test.tools, test.general);
+    price.PrepareNewPrice();
+    price.GetRecord().SetBidAskPrice(kBidSide, CZQRecord::CPrice(100));
+    price.GetRecord().SetQuantity(CZQRecord::CQuantity(7));
+    price.GetRecord().SetPriceState(ZQS_FIRM);
+    EXPECT_FALSE(price.Submit(PriceActionInsert, nullptr));
+    EXPECT_TRUE(test.Told(kGone));
+}
+
+// The market events window over two accounts, each on its own server with
+// events of the same ids: Delete asks whether the chosen events of the first
+// account are to go; its server goes meanwhile and the user says Yes. The
+// window then lists the other account's events, which must not get the
+// request.
+void MarketEventsDeleteQuestion(SessionGoesInABox& test)
+{
+    const std::string events = "event 1 template \"Open\"\ntarget 1 5\naction 1 status 0x3 \"Open\"\n"
+                               "event 2 template \"Halt\"\ntarget 2 6\naction 2 message \"Halted\"\n";
+    ASSERT_NO_FATAL_FAILURE(test.Start(0, events));
+    ASSERT_NO_FATAL_FAILURE(test.Start(1, events));
+    using Window = marketeventwindowstest::CTestEventsWindow;
+    Window window(nullptr, nullptr, test.core->GetSessionCollection(), true, &test.trees);
+    ASSERT_TRUE(window.Create(nullptr));
+    window.ShowWindow();
+    ASSERT_TRUE(test.DispatchUntil([&window] { return window.GetServerBox().GetCount() == 2; }));
+    window.GetServerBox().SetCurSel(0);
+    window.SendCommand(Window::kServerBoxId, gui::CBN_SELCHANGE);
+    gui::CListCtrl& list = window.GetList();
+    ASSERT_TRUE(test.DispatchUntil([&list] { return list.GetItemCount() == 2; })) << list.GetItemCount();
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        list.SetItemState(row, gui::LVIS_SELECTED, gui::LVIS_SELECTED);
+    test.prompter.answers = {platform::IDYES, platform::IDOK};
+    test.prompter.whileAsked = [&test] { test.GoInBox(0); };
+    window.SendCommand(Window::kDeleteId, gui::BN_CLICKED);
+    ASSERT_FALSE(test.prompter.asked.empty());
+    EXPECT_EQ(test.prompter.asked[0].caption, Window::kConfirmDeleteCaption);
+    EXPECT_TRUE(test.Told(Window::kSessionGoneText));
+    window.DestroyWindow();
+}
+
+const CFlow kFlows[] = {
+    {"PriceEntryCrossingQuestion", PriceEntryCrossingQuestion},
+    {"PriceCellCrossingQuestion", PriceCellCrossingQuestion},
+    {"MarketEventsDeleteQuestion", MarketEventsDeleteQuestion},
+};
+
+INSTANTIATE_TEST_SUITE_P(Flows, SessionGoesInABox, ::testing::ValuesIn(kFlows),
+                         [](const ::testing::TestParamInfo<CFlow>& flow) { return std::string(flow.param.name); });
+}

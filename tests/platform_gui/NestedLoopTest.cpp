@@ -1,0 +1,171 @@
+// The nested loops of the window thread: every entry point counts its loop
+// while it runs and tells the listeners once the last one returned, and no
+// source of the program runs a dialog, menu or drag of the toolkit past
+// those entry points.
+
+#include "platform/gui/Dialog.h"
+#include "platform/gui/ModalLoops.h"
+#include "platform/gui/Resources.h"
+#include "platform/gui/WindowThreadLoop.h"
+#include "platform/threads/NestedLoop.h"
+#include "platform/windowing/FileDialog.h"
+#include "platform/windowing/Prompter.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/AnsweringPrompter.h"
+#include "tests/support/gui/GuiTest.h"
+
+namespace
+{
+// A chooser that notes the depth it was asked at.
+class DepthFileDialog : public platform::IFileDialog
+{
+public:
+    explicit DepthFileDialog(std::vector<int>& depths) : m_depths(depths), m_previous(platform::SetFileDialog(this)) {}
+    ~DepthFileDialog() override { platform::SetFileDialog(m_previous); }
+    bool PromptFileName(platform::FileDialogRequest&) override
+    {
+        m_depths.push_back(platform::NestedLoopDepth());
+        return false;
+    }
+
+private:
+    std::vector<int>& m_depths;
+    platform::IFileDialog* m_previous;
+};
+
+class EndedCounter : public platform::INestedLoopListener
+{
+public:
+    EndedCounter() { platform::AddNestedLoopListener(*this); }
+    ~EndedCounter() override { platform::RemoveNestedLoopListener(*this); }
+    void OnNestedLoopsEnded() override { ++ended; }
+    int ended = 0;
+};
+
+TEST(NestedLoop, EveryEntryPointCountsItsLoopAndTheLastOneToReturnIsHeard)
+{
+    testsupport::EnsureGuiApplication();
+    ASSERT_TRUE(testsupport::UseResourcePackageText(
+        "ProductVersion \"t\"\nDIALOG 500 0 0 100 40 \"Box\" FONT 8 \"MS Shell Dlg\"\nEND\n"));
+    EndedCounter counter;
+    ASSERT_EQ(platform::NestedLoopDepth(), 0);
+    std::vector<int> depths;
+
+    // A dialog whose loop asks a question, whose loop opens a menu.
+    gui::CDialog dialog(500);
+    testsupport::AnsweringPrompter prompter;
+    prompter.whileAsked = [&] {
+        depths.push_back(platform::NestedLoopDepth());
+        QMenu menu;
+        menu.addAction(QStringLiteral("One"));
+        QTimer::singleShot(0, &menu, [&] {
+            depths.push_back(platform::NestedLoopDepth());
+            menu.close();
+        });
+        gui::ExecPopupMenu(menu, QPoint(10, 10));
+    };
+    QTimer::singleShot(0, &dialog, [&] {
+        depths.push_back(platform::NestedLoopDepth());
+        platform::MessageBox(L"Sure?", L"Question", platform::MB_YESNO);
+        dialog.EndDialog(gui::IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), gui::IDOK);
+    EXPECT_EQ(depths, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(platform::NestedLoopDepth(), 0);
+    EXPECT_EQ(counter.ended, 1);
+
+    // A file chooser and a synchronous wait count as well.
+    DepthFileDialog files(depths);
+    platform::FileDialogRequest request;
+    platform::PromptFileName(request);
+    gui::CWindowThreadLoop loop;
+    loop.WaitUntil([&] {
+        depths.push_back(platform::NestedLoopDepth());
+        return true;
+    }, 1000);
+    EXPECT_EQ(depths, (std::vector<int>{1, 2, 3, 1, 1}));
+    EXPECT_EQ(counter.ended, 3);
+    platform::SetResourcePackage(nullptr);
+}
+
+// A window closed while a frame of its own waits in a box's loop goes to the
+// toolkit's deferred deletion only once that box returned (so the loop that
+// deletes it is the program's own); one its parent deleted meanwhile is
+// forgotten.
+TEST(NestedLoop, AWindowClosedInsideABoxIsDeletedOnceNoNestedLoopRuns)
+{
+    testsupport::EnsureGuiApplication();
+    const auto flush = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    QPointer<QObject> closed = new QObject();
+    auto* parent = new QObject();
+    QPointer<QObject> child = new QObject(parent);
+    {
+        const platform::CNestedLoop box;
+        gui::DeleteOutsideNestedLoops(*closed);
+        gui::DeleteOutsideNestedLoops(*child);
+        delete parent;
+        flush();
+        EXPECT_FALSE(closed.isNull());
+    }
+    flush();
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_TRUE(child.isNull());
+    // Outside any nested loop, as the toolkit's own.
+    QPointer<QObject> plain = new QObject();
+    gui::DeleteOutsideNestedLoops(*plain);
+    flush();
+    EXPECT_TRUE(plain.isNull());
+}
+
+// Every dialog, menu and drag of the toolkit that the program runs goes
+// through the entry points of ModalLoops.h: a direct exec anywhere else
+// would run a nested loop nobody counts.
+TEST(NestedLoop, NoProgramSourceRunsTheToolkitsLoopsDirectly)
+{
+    namespace fs = std::filesystem;
+    const fs::path root(ZENTRY_SOURCE_DIR);
+    const fs::path allowed = root / "platform" / "gui" / "ModalLoops.cpp";
+    // The program's main loop is the application's own.
+    const std::regex call(R"((^|[^\w:])((\w+)\s*(\.|->)\s*)?exec\s*\()");
+    const std::regex application(R"(Q(Core|Gui)?Application::exec\s*\()");
+    const std::vector<std::string> folders = {"platform", "foundation", "records", "pricefmt", "packages",
+                                              "actions",  "NetUtils",   "session", "staticdata", "prices",
+                                              "ui",       "settings",   "app",     "grid",       "trading",
+                                              "features", "pacwalker",  "zentrylink"};
+    std::vector<std::string> direct;
+    size_t scanned = 0;
+    for (const std::string& folder : folders)
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder))
+        {
+            const fs::path& path = entry.path();
+            if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h") ||
+                path == allowed)
+                continue;
+            ++scanned;
+            std::ifstream in(path);
+            std::string line;
+            for (int number = 1; std::getline(in, line); ++number)
+            {
+                const std::string code = line.substr(0, line.find("//"));
+                if (code.find("exec") != std::string::npos && std::regex_search(code, call) && !std::regex_search(code, application))
+                    direct.push_back(fs::relative(path, root).string() + ":" + std::to_string(number) + ": " + line);
+            }
+        }
+    EXPECT_GT(scanned, 1000u);
+    for (const std::string& found : direct)
+        ADD_FAILURE() << "a nested loop past the entry points: " << found;
+}
+}
