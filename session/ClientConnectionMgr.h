@@ -91,7 +91,8 @@ public:
     // ran it).
     virtual int32_t Subscribe(CSessionLocator connector, int32_t mode) = 0;
     virtual int32_t Subscribe(CSessionLocator connector) = 0;
-    // -1: never reconnect. Wakes a connector that waits to reconnect.
+    // Negative (-1): never reconnect. Wakes a connector that waits to
+    // reconnect.
     virtual void SetReconnectInterval(CSessionLocator connector, int32_t intervalMs) = 0;
     // The connector takes the proxy. Throws XBadConnector for an id already
     // present.

@@ -346,7 +346,7 @@ bool COrdoSession::RestoreCompanyInFocus()
 void COrdoSession::AfterStart()
 {
     QueueProgress(CComsProgressPackage::SessionStarted);
-    GetConnectionMgr().SetReconnectInterval(GetConnectorId(), GetAccount().GetReconnectIntervalSeconds() * 1000);
+    GetConnectionMgr().SetReconnectInterval(GetConnectorId(), GetAccount().GetReconnectIntervalMs());
 }
 
 bool COrdoSession::Resume()

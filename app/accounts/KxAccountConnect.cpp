@@ -191,7 +191,8 @@ bool CKxAccount::Connect(void* parent, bool autoConnect)
             platform::MessageBox(message, L"Connection Failed", platform::MB_OK | platform::MB_ICONERROR,
                                  waitWindow ? waitWindow->GetWindow() : parent);
         }
-        if (result && m_chatEnabled && !chatResult)
+        // A negative reconnect interval means the chat is never retried.
+        if (result && m_chatEnabled && !chatResult && m_chatEndpoint.reconnectInterval >= 0)
         {
             StopReconnectThread();
             if (waitWindow)

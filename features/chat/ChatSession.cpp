@@ -311,7 +311,7 @@ void CChatSession::OnLoggedOn()
 {
     GetPackageStore().Store(AdoptPackage(new CComsProgressPackage(
         static_cast<uint32_t>(GetConnectorId().Get()), CComsProgressPackage::SessionStarted)));
-    GetConnectionMgr().SetReconnectInterval(GetConnectorId(), GetAccount().GetReconnectIntervalSeconds() * 1000);
+    GetConnectionMgr().SetReconnectInterval(GetConnectorId(), GetAccount().GetReconnectIntervalMs());
     m_manager.RefreshRooms();
 }
 
