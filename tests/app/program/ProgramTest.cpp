@@ -291,6 +291,21 @@ TEST(Program, StartUpFailuresShowTheirTextAndWriteNothingOverTheUsersFiles)
     }
 }
 
+// A configuration home that cannot be made ends the start with the reason,
+// cleanly.
+TEST(Program, AConfigurationHomeThatCannotBeMadeEndsTheStartWithItsReason)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "blocker", "a file, not a folder");
+    setenv("XDG_CONFIG_HOME", (user / "blocker" / "home").c_str(), 1);
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"}, "exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(1, run.code) << run.out << run.err;
+    EXPECT_EQ("zentry8_driven|Unable to get/create the path to the current user's AppData folder.\n", Messages(run))
+        << run.err;
+    EXPECT_FALSE(Contains(run.out, "MAIN"));
+}
+
 TEST(Program, UnreadableFavouritesAndMappingsSurviveARun)
 {
     ProgramUser user;
