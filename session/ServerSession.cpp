@@ -73,6 +73,14 @@ bool CServerSession::Connect(const std::wstring& serviceName, const CServerDetai
     return connected;
 }
 
+void CServerSession::Disconnect()
+{
+    if (!m_connected)
+        return;
+    m_connected = false;
+    m_connectionMgr.RemoveConnector(m_connector);
+}
+
 void CServerSession::RefreshDescription()
 {
     std::wstring address;

@@ -76,6 +76,10 @@ public:
     bool Connect(const std::wstring& serviceName, const CServerDetails& server, bool atStart,
                  std::unique_ptr<CConnectionProxy> proxy, std::wstring& message);
 
+    // Removes the connector: the session is no longer connected (requests on
+    // it throw XBadConnector) until it connects again.
+    void Disconnect();
+
     // The connector's description from the connection manager.
     void RefreshDescription();
     const std::wstring& GetDescription() const noexcept { return m_description; }

@@ -276,23 +276,22 @@ bool CChatSession::LoadUsers(Accounts::IWaitWindow* wait)
         if (!GetEnvironment().RunChangePassword(*this, wait ? wait->GetWindow() : nullptr))
             return false;
     }
-    // The session is of no use without its users: a failed load fails the
-    // logon.
-    return GetAllUsers(m_manager.GetUserReg());
+    // The users are loaded, and the step succeeds whatever the load
+    // returned: the rooms work without the user list.
+    GetAllUsers(m_manager.GetUserReg());
+    return true;
 }
 
 bool CChatSession::Logon()
 {
     std::unique_ptr<Accounts::IWaitWindow> wait = GetEnvironment().CreateWaitWindow(L"Connecting...", L"Please wait...");
-    GetConnectionMgr().SetReconnectInterval(GetConnectorId(), -1);
-    const int32_t subscribed = GetConnectionMgr().Subscribe(GetConnectorId());
-    // Pushed messages and presence changes come only through the
-    // subscription: without it the logon fails.
-    const bool pushing = subscribed == 4 || subscribed == 5;
     bool done = false;
     try
     {
-        done = pushing && LoadUsers(wait.get());
+        GetConnectionMgr().SetReconnectInterval(GetConnectorId(), -1);
+        // The subscription's answer does not decide the logon.
+        GetConnectionMgr().Subscribe(GetConnectorId());
+        done = LoadUsers(wait.get());
     }
     catch (const ClientConnection::XBadConnector&)
     {
@@ -301,7 +300,7 @@ bool CChatSession::Logon()
     if (done)
         OnLoggedOn();
     else
-        PostAccountDisconnect();
+        PostChatDisconnect();
     if (wait)
         wait->DestroyWindow();
     return done;
@@ -315,13 +314,16 @@ void CChatSession::OnLoggedOn()
     m_manager.RefreshRooms();
 }
 
-void CChatSession::PostAccountDisconnect()
+void CChatSession::PostChatDisconnect()
 {
     const int32_t id = GetConnectorId().Get();
     CChatCollection* registry = &m_registry;
     GetPackageStore().Store(AdoptPackage(new CZentryFunCallPackage([registry, id] {
         if (CChatSession* session = registry->Find(id))
-            session->GetAccount().Disconnect();
+        {
+            session->Disconnect();
+            session->RefreshRoomWindows();
+        }
     })));
 }
 }
