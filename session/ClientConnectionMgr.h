@@ -118,6 +118,8 @@ public:
     virtual void AllowUnauthenticatedServer(CSessionLocator connector, bool allow) = 0;
     // Null before the first login.
     virtual CServerLoginResponsePtr GetLoginResponse(CSessionLocator connector) = 0;
+    // The server's session flags of the last login (0 before one).
+    virtual uint32_t GetSessionFlags(CSessionLocator connector) = 0;
     // The TLS protocol of the last login ("TLS 1.2"); empty without TLS and
     // before the first login.
     virtual std::wstring GetSecurityProtocol(CSessionLocator connector) = 0;
@@ -257,8 +259,7 @@ public:
     // running one is interrupted (its wake event set); an unknown one is
     // ignored.
     void CancelQuery(CSessionLocator connector, CClientConnectionFunctor& functor);
-    // The session flags the last login gave.
-    uint32_t GetSessionFlags(CSessionLocator connector);
+    uint32_t GetSessionFlags(CSessionLocator connector) override;
 
     // Where the connections write their log lines (null: standard error).
     void SetConnectionLog(IConnectionLog* log);

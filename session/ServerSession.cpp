@@ -25,11 +25,30 @@ CServerSession::~CServerSession()
 bool CServerSession::Connect(const std::wstring& serviceName, const CServerDetails& server, bool atStart,
                              std::unique_ptr<CConnectionProxy> proxy, std::wstring& message)
 {
-    if (m_connected)
-    {
+    uint32_t flags = 0;
+    CServerLoginResponsePtr response;
+    if (!ConnectAndLogIn(serviceName, server, atStart, std::move(proxy), message, flags, response))
+        return false;
+    m_loginFlags = flags;
+    m_loginResponse = response;
+    RefreshDescription();
+    return true;
+}
+
+bool CServerSession::ConnectConnector(const std::wstring& serviceName, const CServerDetails& server, bool atStart,
+                                      std::unique_ptr<CConnectionProxy> proxy, std::wstring& message)
+{
+    uint32_t flags = 0;
+    CServerLoginResponsePtr response;
+    return ConnectAndLogIn(serviceName, server, atStart, std::move(proxy), message, flags, response);
+}
+
+bool CServerSession::ConnectAndLogIn(const std::wstring& serviceName, const CServerDetails& server, bool atStart,
+                                     std::unique_ptr<CConnectionProxy> proxy, std::wstring& message,
+                                     uint32_t& flags, CServerLoginResponsePtr& response)
+{
+    if (m_connected.exchange(false))
         m_connectionMgr.RemoveConnector(m_connector);
-        m_connected = false;
-    }
     std::wstring name = server.host;
     if (!server.extraName.empty())
         name += L" " + server.extraName;
@@ -38,20 +57,14 @@ bool CServerSession::Connect(const std::wstring& serviceName, const CServerDetai
     m_account.ApplyCredentials(m_connectionMgr, m_connector);
     m_connectionMgr.SetKeepAliveTime(m_connector, server.keepAliveSeconds * 1000u);
 
-    uint32_t flags = m_account.HasFlags(IServerSessionAccount::OptionRequested) ? LoginOption : 0;
+    flags = m_account.HasFlags(IServerSessionAccount::OptionRequested) ? LoginOption : 0;
     if (!atStart)
         flags |= LoginNotAtStart;
     std::wstring error;
-    CServerLoginResponsePtr response;
     const int32_t result = m_connectionMgr.Connect(m_connector, flags, error, &response);
     const bool connected = result == ClientConnection::ConnectSucceeded;
     if (connected)
-    {
-        m_loginFlags = flags;
-        m_loginResponse = response;
-        RefreshDescription();
         m_connected = true;
-    }
     else
     {
         message = L"Your Login to " + serviceName + L" on " + server.host + L" has failed for account '" +
@@ -75,10 +88,18 @@ bool CServerSession::Connect(const std::wstring& serviceName, const CServerDetai
 
 void CServerSession::Disconnect()
 {
-    if (!m_connected)
-        return;
-    m_connected = false;
-    m_connectionMgr.RemoveConnector(m_connector);
+    if (m_connected.exchange(false))
+        m_connectionMgr.RemoveConnector(m_connector);
+}
+
+void CServerSession::TakeLogin()
+{
+    m_loginFlags = m_connectionMgr.GetSessionFlags(m_connector);
+    m_loginResponse = m_connectionMgr.GetLoginResponse(m_connector);
+    RefreshDescription();
+    // The login's progress may come before the reconnect thread's connect
+    // returns.
+    m_connected = true;
 }
 
 void CServerSession::RefreshDescription()

@@ -288,6 +288,10 @@ bool CChatSession::Logon()
     bool done = false;
     try
     {
+        // What the login brought (a demanded password change among it) is
+        // taken here, on the window thread, also after a connect that the
+        // account's reconnect thread made.
+        TakeLogin();
         GetConnectionMgr().SetReconnectInterval(GetConnectorId(), -1);
         // The subscription's answer does not decide the logon.
         GetConnectionMgr().Subscribe(GetConnectorId());

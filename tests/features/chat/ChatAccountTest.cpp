@@ -1,6 +1,8 @@
 // An account with chat against the scripted trading server and a scripted
 // chat server, with the real chat registry and chat sessions: a chat
-// server's trouble never ends the account's trading session.
+// server's trouble never ends the account's trading session, and a chat
+// connect made by the account's reconnect thread leaves what the login
+// brought for the window thread to take as it handles the logon.
 
 #include "tests/app/AccountConnectFixture.h"
 #include "tests/features/chat/ChatFixture.h"
@@ -114,4 +116,33 @@ TEST_F(ChatAccount, ACancelledChatPasswordChangeLeavesTheTradingSession)
     EXPECT_NE(account.GetSession(), nullptr);
     EXPECT_EQ(ChatSessionOf(account), chat);
     account.Disconnect();
+}
+
+// The chat server refuses the first login; the account's reconnect thread
+// connects the chat while the window thread handles the packages, and the
+// password change the login demands is taken by the logon. Run under the
+// thread sanitiser, the test also shows that the two threads share nothing
+// but the connection manager's state.
+TEST_F(ChatAccount, AReconnectWhileTheWindowThreadHandlesTheLogonMissesNothing)
+{
+    testsupport::LoginAnswer refused;
+    refused.kind = testsupport::LoginAnswer::Handshake;
+    refused.handshake = testsupport::HandshakeAnswer{2, false, 0, 0, L"Not now"};
+    chatServer.SetLoginAnswer(refused);
+    QuintrelServers::CKxAccount& account = ConnectWithChat(1);
+    ASSERT_TRUE(account.HasReconnectThread());
+    nsChat::CChatSession* chat = ChatSessionOf(account);
+    ASSERT_NE(chat, nullptr);
+    EXPECT_FALSE(chat->IsConnected());
+
+    testsupport::LoginAnswer demanding;
+    demanding.sessionFlags = Zentry::ServerConnection::CServerSession::LoginPasswordChangeDemanded;
+    chatServer.SetLoginAnswer(demanding);
+    environment.changePasswordAnswer = true;
+    ASSERT_TRUE(DispatchUntil([&] { return ChatHeard("wait destroyed"); }));
+    EXPECT_TRUE(ChatHeard("change password"));
+    EXPECT_TRUE(chat->IsConnected());
+    EXPECT_FALSE(chat->GetDescription().empty());
+    account.Disconnect();
+    EXPECT_FALSE(account.HasReconnectThread());
 }
