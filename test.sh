@@ -30,4 +30,18 @@ if [ -n "$appeared" ]; then
   status=1
 fi
 [ "$status" = 0 ] || { echo "test.sh: tests failed" >&2; exit 1; }
+
+# ZENTRY_TSAN=1 also runs the race tests under ThreadSanitizer, in a build of
+# their own (build-tsan/) that makes only their test program.
+if [ "${ZENTRY_TSAN:-0}" = 1 ]; then
+  if [ ! -f build-tsan/build.ninja ]; then
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENTRY_SANITIZE_THREAD=ON -DZENTRY_BENCH=OFF \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      || { echo "test.sh: configuring the race tests' build failed" >&2; exit 1; }
+  fi
+  cmake --build build-tsan -j "$jobs" --target test_features || { echo "test.sh: the race tests' build failed" >&2; exit 1; }
+  TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" ./tools/run-isolated-test build-tsan/tests/test_features \
+    --gtest_filter='ChatAccount.AReconnectWhileTheWindowThreadHandlesTheLogonMissesNothing' \
+    || { echo "test.sh: the race tests failed" >&2; exit 1; }
+fi
 echo "test.sh: all tests passed"

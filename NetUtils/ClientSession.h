@@ -58,6 +58,8 @@ public:
     ~CClientSession() override;
 
     std::unique_ptr<CSecureChannel> Connect(std::shared_ptr<CStream> stream) override;
+    // The target name of the handshakes that start from now on.
+    void SetServerName(const std::wstring& serverName) { m_serverName = serverName; }
 
 private:
     std::wstring m_serverName;

@@ -41,6 +41,11 @@ if(ZENTRY_SANITIZE)
   # Line tables are all a sanitiser's report needs; full debug information
   # makes the test build three times larger and its links far slower.
   add_compile_options(-g1)
+elseif(ZENTRY_SANITIZE_THREAD)
+  # The build in which ./test.sh runs its race tests (ZENTRY_TSAN=1).
+  set(ZENTRY_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(${ZENTRY_SANITIZER_FLAGS} -g1)
+  add_link_options(${ZENTRY_SANITIZER_FLAGS})
 endif()
 
 # The fuzz configuration instruments everything it builds for coverage (the

@@ -131,8 +131,11 @@ void SetFromStoredSeconds(CSystemTime& time, int64_t seconds) noexcept
 {
     const time_t t = static_cast<time_t>(seconds);
     std::tm local{};
-    if (localtime_r(&t, &local))
-        time.Set(static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint16_t>(local.tm_mon + 1), 1,
+    const bool converted = localtime_r(&t, &local) != nullptr;
+    // A year the fields cannot hold counts as a time that does not convert.
+    const int64_t year = static_cast<int64_t>(local.tm_year) + 1900;
+    if (converted && year >= 0 && year <= 65535)
+        time.Set(static_cast<uint16_t>(year), static_cast<uint16_t>(local.tm_mon + 1), 1,
                  static_cast<uint16_t>(local.tm_mday), static_cast<uint16_t>(local.tm_hour),
                  static_cast<uint16_t>(local.tm_min), static_cast<uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec),
                  750);

@@ -4,13 +4,60 @@
 #include "records/BlobField.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <map>
 
 namespace nsTradingSessions
 {
 namespace
 {
 const CSeriesOfSessions::CWeekdays kAllWeekdays = {1, 2, 3, 4, 5, 6, 7};
+
+bool IsOrderedByStart(const CTradingSession& a, const CTradingSession& b)
+{
+    return a.GetStart().TotalMilliseconds() < b.GetStart().TotalMilliseconds();
+}
+
+// The room the sessions taken so far hold, as disjoint blocks by start:
+// sessions of one id that overlap share a block, and blocks of different
+// ids never overlap. A session joins when the blocks it reaches (the one
+// before its start and those that begin before its end) are all of its own
+// id; it then joins them into one block. So each session read costs a
+// look-up among its neighbours, where checking it against every session
+// taken would cost the count of those.
+class CTakenSessionBlocks
+{
+public:
+    bool Take(const CTradingSession& session)
+    {
+        const int64_t start = session.GetStart().TotalMilliseconds();
+        const int64_t duration = session.GetDuration().TotalMilliseconds();
+        if (start < 0 || duration <= 0)
+            return false;
+        const int64_t end = start + duration;
+        auto first = m_blocks.lower_bound(start);
+        if (first != m_blocks.begin() && std::prev(first)->second.end > start)
+            --first;
+        auto last = first;
+        for (; last != m_blocks.end() && last->first < end; ++last)
+            if (last->second.id != session.GetId())
+                return false;
+        CBlock joined{std::max(end, first == last ? end : std::prev(last)->second.end), session.GetId()};
+        const int64_t joinedStart = first == last ? start : std::min(start, first->first);
+        m_blocks.erase(first, last);
+        m_blocks.emplace(joinedStart, joined);
+        return true;
+    }
+
+private:
+    struct CBlock
+    {
+        int64_t end;
+        int32_t id;
+    };
+    std::map<int64_t, CBlock> m_blocks;
+};
 }
 
 CSeriesOfSessions::CSeriesOfSessions(int32_t id)
@@ -74,9 +121,7 @@ bool CSeriesOfSessions::AddSession(const CTradingSession& session)
         return false;
     m_sessions.push_back(session);
     // std::list::sort is a stable merge sort.
-    m_sessions.sort([](const CTradingSession& a, const CTradingSession& b) {
-        return a.GetStart().TotalMilliseconds() < b.GetStart().TotalMilliseconds();
-    });
+    m_sessions.sort(IsOrderedByStart);
     return true;
 }
 
@@ -163,17 +208,23 @@ bool CSeriesOfSessions::Deserialise(CBlobField& blob)
     uint32_t count = 0;
     if (!section.IsValid() || !blob.ReadUInt8(version) || version == 0 || !blob.ReadInt32(m_id) ||
         !blob.ReadStdString(m_name) || !blob.ReadStdString(m_description) || !blob.ReadSystemTime(m_referenceDate) ||
-        !blob.ReadUInt32(count))
+        !blob.ReadUInt32(count) || count > kMaxSessions)
         return false;
     // Every element read takes bytes: a count beyond the data ends at the
-    // first element that is not there.
-    for (uint32_t i = 0; i < count; ++i)
+    // first element that is not there. The sessions taken are those that
+    // one by one would join the series, and are put in order of start once.
+    CTakenSessionBlocks taken;
+    bool sessionsRead = true;
+    for (uint32_t i = 0; sessionsRead && i < count; ++i)
     {
         CTradingSession session(-1, NoPriceAction, NoAuction);
-        if (!session.Deserialise(blob))
-            return false;
-        AddSession(session);
+        sessionsRead = session.Deserialise(blob);
+        if (sessionsRead && taken.Take(session))
+            m_sessions.push_back(session);
     }
+    m_sessions.sort(IsOrderedByStart);
+    if (!sessionsRead)
+        return false;
     if (version < 2)
         return true;
 

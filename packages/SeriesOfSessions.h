@@ -32,6 +32,8 @@ public:
     };
 
     static constexpr uint8_t kVersion = 2;
+    // The most sessions a series read may hold.
+    static constexpr uint32_t kMaxSessions = 10000;
 
     // No sessions, no excluded dates, all seven weekdays (1 Sunday to 7
     // Saturday), reference date 1 January 2000.
@@ -83,7 +85,8 @@ public:
     // sessions (count and sections), then (from version 2) the weekdays and
     // the excluded dates, each with its count. Sessions that may not join
     // are dropped as they are read; a version-1 series trades on every
-    // weekday and excludes no date. A failed read keeps what it read.
+    // weekday and excludes no date. A series of more than kMaxSessions
+    // sessions fails to read. A failed read keeps what it read.
     uint32_t GetSerialisedSize(const CBlobField& blob) const;
     bool Serialise(CBlobField& blob) const;
     bool Deserialise(CBlobField& blob);

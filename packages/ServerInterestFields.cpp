@@ -47,7 +47,7 @@ bool CServerInterestFields::GetFieldId(int32_t& plainId) const noexcept
     const int32_t plain = KindOffset(m_idKind, offset)
                               ? static_cast<int32_t>(static_cast<uint32_t>(m_fieldId) - offset)
                               : 0;
-    if (plain <= 0 && !IsReservedId(plain))
+    if (plain <= 0 && !IsReservedFieldId(plain))
         return false;
     plainId = plain;
     return true;
@@ -64,7 +64,7 @@ void CServerInterestFields::SetFieldId(int32_t plainId, uint32_t idKind) noexcep
 
 uint32_t CServerInterestFields::DeriveIdKind(int32_t userId, bool fieldIdIsCompany) noexcept
 {
-    if (userId > 0 || IsReservedId(userId))
+    if (userId > 0 || IsReservedUserId(userId))
         return kKindForeignServer;
     return fieldIdIsCompany ? kKindPlain : kKindOffset500000;
 }

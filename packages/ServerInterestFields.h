@@ -53,7 +53,11 @@ public:
     // those of a user (positive id) or of a reserved id; otherwise the kind is
     // plain when the field id is a known company's id, else offset by 500000.
     static uint32_t DeriveIdKind(int32_t userId, bool fieldIdIsCompany) noexcept;
-    static bool IsReservedId(int32_t id) noexcept { return id == -10 || id == -11 || id == -12; }
+    // The negative plain field ids a field may carry.
+    static bool IsReservedFieldId(int32_t id) noexcept { return id == -10 || id == -11; }
+    // The negative user ids that make an unclassified field a foreign
+    // server's.
+    static bool IsReservedUserId(int32_t id) noexcept { return id == -10 || id == -11 || id == -12; }
 
     int32_t GetRawFieldId() const noexcept { return m_fieldId; }
     const std::wstring& GetName() const noexcept { return m_name; }

@@ -117,25 +117,47 @@ bool CClientConnection::Connect(const std::wstring& serverList, uint16_t port, u
 {
     if (IsTlsType(m_params.connectionType))
     {
-        // The TLS session takes over the stream once the transport (and a
-        // proxy's tunnel) stands; its handshake runs at the first use.
+        // The hello names the host reached, the name its certificate is
+        // checked against. A proxy's route may already run the handshake
+        // while it is negotiated, so through a proxy each host is tried in
+        // turn with a session of its own; a direct connect races the hosts
+        // and names the winner before the handshake's first use.
         std::vector<std::wstring> hosts;
         SplitWords(serverList, hosts);
-        try
+        if (proxy)
         {
-            auto session = std::make_shared<ssl::CClientSession>(hosts.empty() ? serverList : hosts.front());
-            if (!StartTls(std::move(session)))
-                return false;
-        }
-        catch (const std::exception&)
-        {
+            for (const std::wstring& host : hosts)
+                if (StartTlsFor(host) && CConnection::Connect(host, port, timeoutMs, tcpFlags, connectedName, proxy))
+                {
+                    m_expectedServerName = connectedName;
+                    return true;
+                }
             return false;
         }
+        const std::shared_ptr<ssl::CClientSession> session = StartTlsFor(hosts.empty() ? serverList : hosts.front());
+        if (!session || !CConnection::Connect(serverList, port, timeoutMs, tcpFlags, connectedName, proxy))
+            return false;
+        session->SetServerName(connectedName);
+        m_expectedServerName = connectedName;
+        return true;
     }
     if (!CConnection::Connect(serverList, port, timeoutMs, tcpFlags, connectedName, proxy))
         return false;
     m_expectedServerName = connectedName;
     return true;
+}
+
+std::shared_ptr<ssl::CClientSession> CClientConnection::StartTlsFor(const std::wstring& host)
+{
+    try
+    {
+        auto session = std::make_shared<ssl::CClientSession>(host);
+        return StartTls(session) ? session : nullptr;
+    }
+    catch (const std::exception&)
+    {
+        return nullptr;
+    }
 }
 
 void CClientConnection::Disconnect(const std::wstring& reason)

@@ -23,6 +23,11 @@
 #include <memory>
 #include <string>
 
+namespace ssl
+{
+class CClientSession;
+}
+
 namespace CorePackageTypes
 {
 class INetPackageFactory;
@@ -75,7 +80,8 @@ public:
     ~CClientConnection() override;
 
     // The transport connect; for the TLS types a TLS session is set up
-    // first. Keeps the connected name as the name the certificate must bear.
+    // first, whose hello names the host reached. Keeps that name as the name
+    // the certificate must bear.
     bool Connect(const std::wstring& serverList, uint16_t port, uint32_t timeoutMs, uint32_t tcpFlags,
                  std::wstring& connectedName, CConnectionProxy* proxy) override;
     // When connected: forgets the completion packages expected and the
@@ -136,6 +142,9 @@ public:
 
 private:
     bool IsNewServer() const;
+    // A TLS session for the host stands in front of the transport from now
+    // on (its handshake runs at the first use); null when none could be made.
+    std::shared_ptr<ssl::CClientSession> StartTlsFor(const std::wstring& host);
     void Log(const std::wstring& line) const;
     bool FailKeyExchange(std::wstring& error, const wchar_t* reason);
     int32_t ReadLoginReply(CorePackageTypes::CPackagePtr& reply, uint32_t& sessionFlags, std::wstring& error,

@@ -834,7 +834,7 @@ void CClientConnectionMgr::CConnector::ThreadMain()
         {
             Lock lock(m_impl.lock);
             interval = reconnectInterval;
-            if (interval == kNeverReconnect || !retry)
+            if (interval < 0 || !retry)
                 threadEnding = true;
             else
                 reconnectPending = true;
@@ -845,13 +845,14 @@ void CClientConnectionMgr::CConnector::ThreadMain()
         settled->Set();
         FailQueuedQueries();
 
-        if (interval == kNeverReconnect || !retry)
+        if (interval < 0 || !retry)
             break;
-        // Reconnecting clients spread out: 5I/4 less a random part below I/2.
-        const auto period = static_cast<uint32_t>(interval);
-        uint32_t wait = period;
+        // Reconnecting clients spread out: 5I/4 less a random part below I/2
+        // (worked in 64 bits: the longest interval's 5I/4 still fits a wait).
+        const auto period = static_cast<uint64_t>(interval);
+        uint32_t wait = static_cast<uint32_t>(period);
         if (period > 1)
-            wait = period * 5 / 4 - static_cast<uint32_t>(std::rand()) % (period / 2);
+            wait = static_cast<uint32_t>(period * 5 / 4 - static_cast<uint64_t>(std::rand()) % (period / 2));
         const platform::IWaitHandle* handles[] = {&stop, &wake};
         const unsigned woken = platform::WaitForEvents(handles, 2, wait, m_impl.clock);
         if (woken == 0)

@@ -91,7 +91,8 @@ public:
     // ran it).
     virtual int32_t Subscribe(CSessionLocator connector, int32_t mode) = 0;
     virtual int32_t Subscribe(CSessionLocator connector) = 0;
-    // -1: never reconnect. Wakes a connector that waits to reconnect.
+    // Negative (-1): never reconnect. Wakes a connector that waits to
+    // reconnect.
     virtual void SetReconnectInterval(CSessionLocator connector, int32_t intervalMs) = 0;
     // The connector takes the proxy. Throws XBadConnector for an id already
     // present.
@@ -117,6 +118,8 @@ public:
     virtual void AllowUnauthenticatedServer(CSessionLocator connector, bool allow) = 0;
     // Null before the first login.
     virtual CServerLoginResponsePtr GetLoginResponse(CSessionLocator connector) = 0;
+    // The server's session flags of the last login (0 before one).
+    virtual uint32_t GetSessionFlags(CSessionLocator connector) = 0;
     // The TLS protocol of the last login ("TLS 1.2"); empty without TLS and
     // before the first login.
     virtual std::wstring GetSecurityProtocol(CSessionLocator connector) = 0;
@@ -256,8 +259,7 @@ public:
     // running one is interrupted (its wake event set); an unknown one is
     // ignored.
     void CancelQuery(CSessionLocator connector, CClientConnectionFunctor& functor);
-    // The session flags the last login gave.
-    uint32_t GetSessionFlags(CSessionLocator connector);
+    uint32_t GetSessionFlags(CSessionLocator connector) override;
 
     // Where the connections write their log lines (null: standard error).
     void SetConnectionLog(IConnectionLog* log);

@@ -227,6 +227,10 @@ COrdoSession::COrdoSession(IServerSessionAccount& account, COrdoCollection& coll
     m_timeRefresher =
         services.factory.MakeTimeRefresher(GetPackageStore(), delayedActions, GetConnectionMgr(), GetConnectorId());
     m_impl = std::make_unique<COrdoSession_Impl>(collection, *this, services.factory, services.settings);
+    // A refused push is answered by a load after the package in hand, on
+    // this session only.
+    m_impl->tradingDB->SetPropertiesReloadRequest(
+        [this] { QueueNotification(CZentryInternalNotification::PropertiesReloadRequested); });
 }
 
 COrdoSession::COrdoSession(IServerSessionAccount& account, CClientCore& core, CDelayedActionMgr& delayedActions,
@@ -364,7 +368,7 @@ void COrdoSession::AfterStart()
     if (IsRetired())
         return;
     QueueProgress(CComsProgressPackage::SessionStarted);
-    GetConnectionMgr().SetReconnectInterval(GetConnectorId(), GetAccount().GetReconnectIntervalSeconds() * 1000);
+    GetConnectionMgr().SetReconnectInterval(GetConnectorId(), GetAccount().GetReconnectIntervalMs());
 }
 
 bool COrdoSession::Resume()
@@ -467,6 +471,9 @@ bool COrdoSession::HandleInternalNotification(const CZentryInternalNotification&
     case CZentryInternalNotification::TimeChanged:
         RefreshTimeNow();
         break;
+    case CZentryInternalNotification::PropertiesReloadRequested:
+        ReloadInstrumentProperties();
+        break;
     default:
         break;
     }
@@ -487,6 +494,17 @@ void COrdoSession::CheckServerTime()
     if (static_cast<double>(seconds) > m_services.settings.GetTimeDiffThreshold() &&
         m_timeRefresher->OfferLastServerTime(*m_impl->tradingDB))
         QueueNotification(CZentryInternalNotification::ClocksDiffer);
+}
+
+void COrdoSession::ReloadInstrumentProperties()
+{
+    if (!IsConnected())
+        return;
+    std::wstring error;
+    if (!m_impl->tradingDB->Load(kPropertiesReloadMask, GetConnectionMgr(), GetConnectorId(), error))
+        Throw(error.empty() ? L"The instrument properties could not be loaded again." : error);
+    m_impl->implied->WithdrawAll();
+    QueueNotification(CZentryInternalNotification::InstrumentPropertiesChanged);
 }
 
 void COrdoSession::QueueNotification(uint32_t type)

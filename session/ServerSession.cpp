@@ -23,9 +23,8 @@ CServerSession::~CServerSession()
 
 void CServerSession::Retire()
 {
-    if (m_retired)
+    if (m_retired.exchange(true))
         return;
-    m_retired = true;
     EndLifetime();
     OnRetire();
     m_connectionMgr.RemoveConnector(m_connector);
@@ -62,16 +61,35 @@ bool CServerSession::CQuerier::QueryAsync(CSessionLocator connector, CClientConn
 bool CServerSession::Connect(const std::wstring& serviceName, const CServerDetails& server, bool atStart,
                              std::unique_ptr<CConnectionProxy> proxy, std::wstring& message)
 {
+    uint32_t flags = 0;
+    CServerLoginResponsePtr response;
+    if (!ConnectAndLogIn(serviceName, server, atStart, std::move(proxy), message, flags, response))
+        return false;
+    m_loginFlags = flags;
+    m_loginResponse = response;
+    RefreshDescription();
+    return true;
+}
+
+bool CServerSession::ConnectConnector(const std::wstring& serviceName, const CServerDetails& server, bool atStart,
+                                      std::unique_ptr<CConnectionProxy> proxy, std::wstring& message)
+{
+    uint32_t flags = 0;
+    CServerLoginResponsePtr response;
+    return ConnectAndLogIn(serviceName, server, atStart, std::move(proxy), message, flags, response);
+}
+
+bool CServerSession::ConnectAndLogIn(const std::wstring& serviceName, const CServerDetails& server, bool atStart,
+                                     std::unique_ptr<CConnectionProxy> proxy, std::wstring& message,
+                                     uint32_t& flags, CServerLoginResponsePtr& response)
+{
     if (m_retired)
     {
         message = kDisconnectedText;
         return false;
     }
-    if (m_connected)
-    {
+    if (m_connected.exchange(false))
         m_connectionMgr.RemoveConnector(m_connector);
-        m_connected = false;
-    }
     std::wstring name = server.host;
     if (!server.extraName.empty())
         name += L" " + server.extraName;
@@ -80,20 +98,14 @@ bool CServerSession::Connect(const std::wstring& serviceName, const CServerDetai
     m_account.ApplyCredentials(m_connectionMgr, m_connector);
     m_connectionMgr.SetKeepAliveTime(m_connector, server.keepAliveSeconds * 1000u);
 
-    uint32_t flags = m_account.HasFlags(IServerSessionAccount::OptionRequested) ? LoginOption : 0;
+    flags = m_account.HasFlags(IServerSessionAccount::OptionRequested) ? LoginOption : 0;
     if (!atStart)
         flags |= LoginNotAtStart;
     std::wstring error;
-    CServerLoginResponsePtr response;
     const int32_t result = m_connectionMgr.Connect(m_connector, flags, error, &response);
     const bool connected = result == ClientConnection::ConnectSucceeded;
     if (connected)
-    {
-        m_loginFlags = flags;
-        m_loginResponse = response;
-        RefreshDescription();
         m_connected = true;
-    }
     else
     {
         message = L"Your Login to " + serviceName + L" on " + server.host + L" has failed for account '" +
@@ -113,6 +125,24 @@ bool CServerSession::Connect(const std::wstring& serviceName, const CServerDetai
         m_account.ClearFlags(IServerSessionAccount::OptionRequested | IServerSessionAccount::ChangePending);
     }
     return connected;
+}
+
+void CServerSession::Disconnect()
+{
+    if (m_connected.exchange(false))
+        m_connectionMgr.RemoveConnector(m_connector);
+}
+
+void CServerSession::TakeLogin()
+{
+    if (m_retired)
+        return;
+    m_loginFlags = m_connectionMgr.GetSessionFlags(m_connector);
+    m_loginResponse = m_connectionMgr.GetLoginResponse(m_connector);
+    RefreshDescription();
+    // The login's progress may come before the reconnect thread's connect
+    // returns.
+    m_connected = true;
 }
 
 void CServerSession::RefreshDescription()

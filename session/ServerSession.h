@@ -13,12 +13,14 @@
 // a frame that held it across a dialog or message box reads it unharmed.
 //
 // Sessions are made, connected and destroyed on the window thread, except
-// that the account's reconnect thread may connect.
+// that the account's reconnect thread may connect the connector
+// (ConnectConnector).
 
 #include "session/ClientConnectionMgr.h"
 #include "session/ServerLoginResponse.h"
 #include "session/SessionLocator.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -105,9 +107,23 @@ public:
     // account's credentials and keepalive, and connects and logs in; false
     // with the text "Your Login to <service> on <host> has failed for
     // account '<account>'. <reason>", the connector removed again. Either
-    // way the account's option flags follow what the server granted.
+    // way the account's option flags follow what the server granted. On
+    // success the session takes what the login brought (TakeLogin).
     bool Connect(const std::wstring& serviceName, const CServerDetails& server, bool atStart,
                  std::unique_ptr<CConnectionProxy> proxy, std::wstring& message);
+    // The same connect, for the account's reconnect thread: it goes through
+    // the connection manager only and leaves the session's login flags,
+    // login response and description as they are, for the window thread to
+    // take (TakeLogin) when it handles the login's progress.
+    bool ConnectConnector(const std::wstring& serviceName, const CServerDetails& server, bool atStart,
+                          std::unique_ptr<CConnectionProxy> proxy, std::wstring& message);
+    // Window thread, once the connector logged in: the login flags and
+    // response of its last login become the session's, the description is
+    // refreshed, and the session counts as connected.
+    void TakeLogin();
+    // Removes the connector: the session is no longer connected (requests on
+    // it throw XBadConnector) until it connects again.
+    void Disconnect();
 
     // The connector's description from the connection manager.
     void RefreshDescription();
@@ -167,6 +183,11 @@ private:
     private:
         CServerSession& m_session;
     };
+    // Registers the connector and connects and logs in; the login's flags
+    // and response come back for the caller to keep or leave.
+    bool ConnectAndLogIn(const std::wstring& serviceName, const CServerDetails& server, bool atStart,
+                         std::unique_ptr<CConnectionProxy> proxy, std::wstring& message, uint32_t& flags,
+                         CServerLoginResponsePtr& response);
 
     std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
     CQuerier m_querier{*this};
@@ -177,7 +198,8 @@ private:
     CSessionLocator m_connector;
     std::wstring m_description;
     uint32_t m_loginFlags = 0;
-    bool m_connected = false;
-    bool m_retired = false;
+    // Set by a connect on the reconnect thread while the window thread reads.
+    std::atomic<bool> m_connected = false;
+    std::atomic<bool> m_retired = false;
 };
 }

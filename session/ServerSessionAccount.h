@@ -7,7 +7,9 @@
 
 #include "session/SessionLocator.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 class CUserId;
@@ -56,8 +58,18 @@ public:
     // session runs (the next login sends it).
     virtual void ApplyPassword(ClientConnection::IClientConnectionSetup& manager, CSessionLocator connector) = 0;
 
-    // The reconnect interval setting, in seconds.
+    // The reconnect interval setting, in seconds (negative: never).
     virtual int32_t GetReconnectIntervalSeconds() const = 0;
+    // The setting as the connection manager takes it: -1 (never) for a
+    // negative setting, else its milliseconds, counted in 64 bits and at most
+    // the largest interval the manager takes.
+    int32_t GetReconnectIntervalMs() const
+    {
+        const int64_t seconds = GetReconnectIntervalSeconds();
+        if (seconds < 0)
+            return -1;
+        return static_cast<int32_t>(std::min<int64_t>(seconds * 1000, std::numeric_limits<int32_t>::max()));
+    }
 
     // Disconnects the account, which deletes its session.
     virtual void Disconnect() = 0;

@@ -12,6 +12,7 @@
 #include "session/SessionLocator.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
     // with the failing step's text (empty when it gave none).
     virtual bool Load(uint32_t mask, ClientConnection::IClientConnectionMgr& manager, CSessionLocator connector,
                       std::wstring& error) = 0;
+    // Called when a pushed change of the instrument properties could not be
+    // taken, so that they are loaded again.
+    virtual void SetPropertiesReloadRequest(std::function<void()> request) = 0;
 
     // The logged-in user's record.
     virtual int32_t GetUserId() const = 0;

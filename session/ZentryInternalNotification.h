@@ -24,7 +24,8 @@ public:
         PriceInterestSelected = 10,     // an instrument selection on a link channel
         PasswordChangeFailed = 12,      // a resume failed on a demanded password change
         TimeChanged = 13,               // the system time was set
-        ResumeFailed = 14
+        ResumeFailed = 14,
+        PropertiesReloadRequested = 15 // pushed instrument properties were refused: load them again
     };
 
     CZentryInternalNotification(uint32_t connectorId, uint32_t type) noexcept

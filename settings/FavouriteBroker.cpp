@@ -10,15 +10,30 @@ CFavouriteBroker::Key CFavouriteBroker::KeyOf(const CInstLocator& locator) noexc
     return {locator.GetInstrumentId(), periods, periods ? locator.GetFirstSequenceId() : 0u};
 }
 
+CFavouriteBroker::Key CFavouriteBroker::EntryKeyOf(const CInstLocator& locator) const noexcept
+{
+    const Key key = KeyOf(locator);
+    if (m_brokers.contains(key))
+        return key;
+    if (key.hasPeriods)
+    {
+        const Key whole{key.instrumentId, false, 0u};
+        return m_brokers.contains(whole) ? whole : key;
+    }
+    const auto firstPeriod = m_brokers.lower_bound(Key{key.instrumentId, true, 0u});
+    return firstPeriod != m_brokers.end() && firstPeriod->first.instrumentId == key.instrumentId ? firstPeriod->first
+                                                                                                : key;
+}
+
 int32_t CFavouriteBroker::GetBroker(const CInstLocator& locator) const
 {
-    const auto found = m_brokers.find(KeyOf(locator));
+    const auto found = m_brokers.find(EntryKeyOf(locator));
     return found == m_brokers.end() ? m_defaultBroker : found->second.second;
 }
 
 bool CFavouriteBroker::SetBroker(const CInstLocator& locator, int32_t brokerId)
 {
-    auto [entry, inserted] = m_brokers.try_emplace(KeyOf(locator), locator, brokerId);
+    auto [entry, inserted] = m_brokers.try_emplace(EntryKeyOf(locator), locator, brokerId);
     if (!inserted)
         entry->second.second = brokerId;
     m_defaultBroker = brokerId;
@@ -51,8 +66,8 @@ bool CFavouriteBroker::Load(const IFavouritesAccount& account)
             return false;
         CInstLocator locator;
         locator.SetFromRawImage(image, sizeof image);
-        // An entry read earlier for the same key stays.
-        m_brokers.try_emplace(KeyOf(locator), locator, brokerId);
+        // An entry read earlier that the locator shares stays.
+        m_brokers.try_emplace(EntryKeyOf(locator), locator, brokerId);
     }
     guard.Dismiss();
     return true;

@@ -6,9 +6,11 @@
 // broker, the count, then per entry the locator's six 32-bit fields and the
 // broker company id, all little-endian, in key order.
 //
-// Locators key the map by instrument id, then whether they name periods
-// (kind bits 0x700), then for those the sequence id: all locators of one
-// instrument without periods share one entry.
+// An instrument has either one entry that all its locators share, or, when
+// only periods (kind bits 0x700) were ever recorded for it, one entry per
+// period's sequence id. A period without an entry of its own takes its whole
+// instrument's entry; the whole instrument without one takes its first
+// period's. Recording on a locator updates the entry it shares.
 
 #include <cstdint>
 #include <map>
@@ -56,6 +58,8 @@ private:
         }
     };
     static Key KeyOf(const CInstLocator& locator) noexcept;
+    // The key of the entry the locator shares, else its own key.
+    Key EntryKeyOf(const CInstLocator& locator) const noexcept;
 
     int32_t m_defaultBroker = 0;
     // The entry's first locator and its broker.

@@ -1,9 +1,6 @@
 #include "settings/FavouritesList.h"
 
-#include <filesystem>
-
 #include "foundation/TextUtility.h"
-#include "platform/files/File.h"
 #include "platform/windowing/Menu.h"
 #include "platform/windowing/Prompter.h"
 #include "settings/ConfigurationFolder.h"
@@ -185,21 +182,8 @@ bool CFavouritesList::Load()
 
 bool CFavouritesList::Load(const std::wstring& folder)
 {
-    auto reader = std::make_unique<CFileReader>(folder, m_fileName, kFileExtension);
-    const std::wstring path = reader->GetPath();
-    CPersistableDataManager manager(std::move(reader), CPersistableDataManager::kLoadOnly);
-    manager.LoadObject(*this);
-    switch (manager.GetInitialLoad())
-    {
-    case CPersistableDataManager::kFileRead: return true;
-    case CPersistableDataManager::kFileNotRead:
-    {
-        // No file is no failure; a file of a newer version is one.
-        std::error_code error;
-        return !std::filesystem::exists(platform::ToNativePath(path), error);
-    }
-    default: return false;
-    }
+    return LoadSettingsFileAtStartUp(std::make_unique<CFileReader>(folder, m_fileName, kFileExtension), *this) !=
+           ESettingsFileLoad::Unreadable;
 }
 
 bool CFavouritesList::Save()

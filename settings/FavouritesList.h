@@ -78,10 +78,10 @@ public:
     void AddLinkMenuItems(CMenuMgr& menu, bool enabled);
 
     // Reads the list from the file of the configuration folder (or of the
-    // folder given). True when the file was read or there is none; false when
-    // it is there but could not be read (the reason was shown), so that the
-    // caller does not save an empty list over it. A file without the list
-    // leaves the list as it is.
+    // folder given). A file that cannot be read is kept aside (the warning
+    // says where), so that the favourites saved from now on take its place.
+    // True but when such a file could not be kept aside: the caller must then
+    // not save over it. A file without the list leaves the list as it is.
     bool Load();
     bool Load(const std::wstring& folder);
     // Writes the list into the file, keeping the file's other objects.

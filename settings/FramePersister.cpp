@@ -1,5 +1,6 @@
 #include "settings/FramePersister.h"
 
+#include "platform/gui/WinApp.h"
 #include "settings/WorkspaceServices.h"
 
 void CFramePersister::SaveWindowPosition(IPersistableWindow& window) const
@@ -24,4 +25,10 @@ void CFramePersister::SaveDialogPosition(const CFramePersister* mainFrame, IPers
 {
     if (mainFrame)
         mainFrame->SaveWindowPosition(dialog);
+}
+
+const CFramePersister* CFramePersister::OfMainWindow()
+{
+    const gui::CWinApp* application = gui::CWinApp::Get();
+    return application ? dynamic_cast<const CFramePersister*>(application->GetMainWnd()) : nullptr;
 }

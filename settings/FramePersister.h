@@ -32,6 +32,9 @@ public:
     // stored or restored).
     static void RestoreDialogPosition(const CFramePersister* mainFrame, IPersistableWindow& dialog);
     static void SaveDialogPosition(const CFramePersister* mainFrame, IPersistableWindow& dialog);
+    // The application's main window as a frame persister, whatever window a
+    // dialog was opened from; null without a main window or when it is none.
+    static const CFramePersister* OfMainWindow();
 
 private:
     std::wstring m_name;

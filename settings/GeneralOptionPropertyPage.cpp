@@ -206,9 +206,9 @@ void CGeneralOptionPropertyPage::ApplyGeneral()
         m_settings.SetPriceEntryCompatability(checked(kPriceEntryCompatibility) ? kCompatibleLevel : kStandardLevel);
     m_settings.SetDefaultWorkbook(checked(kUseDefaultWorkbook) ? gui::FromQString(m_workbooks.currentText())
                                                                 : std::wstring());
-    // The box is hidden outside single-frame mode: the stored choice stays.
-    if (m_settings.GetSingleFrameMode())
-        m_settings.SetSaveWorkspaceOnExit(checked(kSaveWorkspaceOnExit));
+    // Outside single-frame mode the box is hidden and shows the effective
+    // value, false, which is stored as well.
+    m_settings.SetSaveWorkspaceOnExit(checked(kSaveWorkspaceOnExit));
     m_settings.SetRU8URLTitleShowOnlyLastComponent(checked(kShowOnlyLastComponent));
     if (checked(kShowOnlyLastComponent))
         m_settings.SetRU8URLTitlePrefix(gui::GetWindowTextOf(GetDlgItem(kUrlTitlePrefix)));

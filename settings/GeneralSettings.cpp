@@ -126,7 +126,7 @@ void CGeneralSettings::Load(const CPersistableDetails& details)
     ReadBool(details, L"DisableFormulaSheets", m_disableFormulaSheets);
     ReadBool(details, L"AllowGroupControlObjects", m_allowGroupControlObjects);
     ReadBool(details, L"EnableSubscriptionIndicator", m_enableSubscriptionIndicator);
-    m_forceValidAccountForOrderRead = ReadBool(details, L"ForceValidAccountForOrder", m_forceValidAccountForOrder);
+    ReadBool(details, L"ForceValidAccountForOrder", m_forceValidAccountForOrder);
     ReadBool(details, L"UseUserDefaultsOnJoinTheMarket", m_useUserDefaultsOnJoinTheMarket);
     ReadBool(details, L"SaveWorkspaceOnExit", m_saveWorkspaceOnExit);
     ReadInt(details, L"DialogRedrawDelay", m_dialogRedrawDelay);
@@ -194,9 +194,6 @@ void CGeneralSettings::Save(CPersistableDetails& details)
     if (m_allowGroupControlObjects)
         WriteBool(details, L"AllowGroupControlObjects", true);
     WriteBool(details, L"EnableSubscriptionIndicator", m_enableSubscriptionIndicator);
-    // Read only, but a value set by hand in the file survives a save.
-    if (m_forceValidAccountForOrderRead)
-        WriteBool(details, L"ForceValidAccountForOrder", m_forceValidAccountForOrder);
     WriteBool(details, L"UseUserDefaultsOnJoinTheMarket", m_useUserDefaultsOnJoinTheMarket);
     WriteBool(details, L"SaveWorkspaceOnExit", m_saveWorkspaceOnExit);
     WriteInt(details, L"DialogRedrawDelay", m_dialogRedrawDelay);

@@ -187,7 +187,6 @@ private:
     bool m_allowGroupControlObjects = false;
     bool m_enableSubscriptionIndicator = false;
     bool m_forceValidAccountForOrder = false;
-    bool m_forceValidAccountForOrderRead = false;
     bool m_useUserDefaultsOnJoinTheMarket = false;
     bool m_saveWorkspaceOnExit = false;
     int32_t m_dialogRedrawDelay = 300;

@@ -9,6 +9,11 @@
 #include "settings/PersistableObject.h"
 #include "settings/PersistenceWarning.h"
 
+namespace
+{
+constexpr const wchar_t* kLaterVersionText = L"The file was written by a later version of the program.";
+}
+
 CPersistableDataManager::CPersistableDataManager(std::unique_ptr<CReader> reader, int mode)
     : m_reader(std::move(reader)), m_mode(mode)
 {
@@ -295,4 +300,28 @@ void CPersistableDataManager::RenameSection(std::unique_ptr<CReader> reader, con
         renamed->AddChild(std::make_unique<CPersistableDetails>(*old.GetChildAt(i)));
     m_sections.erase(found);
     m_sections.emplace(newName, std::move(renamed));
+}
+
+ESettingsFileLoad LoadSettingsFileAtStartUp(std::unique_ptr<CReader> reader, IPersistableObject& object)
+{
+    const std::wstring path = reader->GetPath();
+    // A manager that saves keeps a damaged file aside as it reads it (its
+    // warning says where); it is told to write nothing itself.
+    CPersistableDataManager manager(std::move(reader), CPersistableDataManager::kLoadAndSave);
+    manager.SetMode(CPersistableDataManager::kNeither);
+    manager.LoadObject(object);
+    switch (manager.GetInitialLoad())
+    {
+    case CPersistableDataManager::kFileRead: return ESettingsFileLoad::Read;
+    case CPersistableDataManager::kReadFailed:
+        return manager.GetKeptUnreadableFile().empty() && kx::file::FileExists(path) ? ESettingsFileLoad::Unreadable
+                                                                                      : ESettingsFileLoad::KeptAside;
+    default: break;
+    }
+    if (!kx::file::FileExists(path))
+        return ESettingsFileLoad::Absent;
+    // A file of a later version reads as none: it is kept aside as well.
+    const std::wstring kept = kx::file::KeepUnreadableFile(path);
+    ShowPersistenceWarning(ReadFailureText(path, kLaterVersionText, kept));
+    return kept.empty() ? ESettingsFileLoad::Unreadable : ESettingsFileLoad::KeptAside;
 }

@@ -137,3 +137,19 @@ private:
     std::wstring m_keptUnreadable;
     Sections m_sections;
 };
+
+// How the start-up read of a settings file went.
+enum class ESettingsFileLoad
+{
+    Read,       // the file was read
+    Absent,     // there is no file
+    KeptAside,  // the file could not be read (damaged, or of a later version):
+                // it was kept aside and the warning says where, so that what
+                // is saved later takes its place
+    Unreadable, // the file could not be read and could not be kept aside: it
+                // must not be written over
+};
+
+// Reads the object from the reader's file once, at start-up, keeping a file
+// that cannot be read aside (see ESettingsFileLoad).
+ESettingsFileLoad LoadSettingsFileAtStartUp(std::unique_ptr<CReader> reader, IPersistableObject& object);

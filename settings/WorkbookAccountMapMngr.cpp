@@ -1,9 +1,6 @@
 #include "settings/WorkbookAccountMapMngr.h"
 
-#include <filesystem>
-
 #include "foundation/CSVFile.h"
-#include "platform/files/File.h"
 #include "settings/ConfigurationFolder.h"
 #include "settings/FileReader.h"
 #include "settings/PersistableDataManager.h"
@@ -84,22 +81,8 @@ void CWorkbookAccountMapMngr::ForgetLocalAccount(const std::wstring& localName)
 
 CWorkbookAccountMapMngr::ELoadResult CWorkbookAccountMapMngr::Load(const std::wstring& folder)
 {
-    auto reader = std::make_unique<CFileReader>(folder, kFileName, kFileExtension);
-    const std::wstring path = reader->GetPath();
-    CPersistableDataManager manager(std::move(reader), CPersistableDataManager::kLoadOnly);
     CPersister persister(*this);
-    manager.LoadObject(persister);
-    switch (manager.GetInitialLoad())
-    {
-    case CPersistableDataManager::kFileRead: return ELoadResult::Read;
-    case CPersistableDataManager::kFileNotRead:
-    {
-        std::error_code error;
-        return std::filesystem::exists(platform::ToNativePath(path), error) ? ELoadResult::Unreadable
-                                                                            : ELoadResult::Absent;
-    }
-    default: return ELoadResult::Unreadable;
-    }
+    return LoadSettingsFileAtStartUp(std::make_unique<CFileReader>(folder, kFileName, kFileExtension), persister);
 }
 
 bool CWorkbookAccountMapMngr::Save(const std::wstring& folder)

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/text/Text.h"
+#include "settings/PersistableDataManager.h"
 #include "settings/PersistableObject.h"
 
 class CWorkbookAccountMapMngr
@@ -37,12 +38,8 @@ public:
         CWorkbookAccountMapMngr& m_map;
     };
 
-    enum class ELoadResult
-    {
-        Read,       // the file was read
-        Absent,     // there is no file: the map is empty
-        Unreadable, // the file is there but could not be read (reported)
-    };
+    // Absent or kept aside: the map is empty.
+    using ELoadResult = ESettingsFileLoad;
 
     // The workbook being opened; the document manager sets it before it
     // reads a workbook or link.
@@ -59,7 +56,8 @@ public:
     const Mappings& GetMappings() const noexcept { return m_mappings; }
 
     // Reads the map file of the folder (a read failure is shown in the data
-    // manager's warning box) and says how that went.
+    // manager's warning box, with where the file was kept aside) and says how
+    // that went.
     ELoadResult Load(const std::wstring& folder);
     // Writes the whole map to the folder's map file.
     bool Save(const std::wstring& folder);

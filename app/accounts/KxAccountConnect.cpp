@@ -191,7 +191,8 @@ bool CKxAccount::Connect(void* parent, bool autoConnect)
             platform::MessageBox(message, L"Connection Failed", platform::MB_OK | platform::MB_ICONERROR,
                                  waitWindow ? waitWindow->GetWindow() : parent);
         }
-        if (result && m_chatEnabled && !chatResult)
+        // A negative reconnect interval means the chat is never retried.
+        if (result && m_chatEnabled && !chatResult && m_chatEndpoint.reconnectInterval >= 0)
         {
             StopReconnectThread();
             if (waitWindow)
@@ -325,7 +326,9 @@ void CKxAccount::StartReconnectThread()
         m_stopSignalled = false;
     }
     // What the thread needs is taken now; afterwards it reads only the chat
-    // session, which Disconnect destroys only after joining the thread.
+    // session, which Disconnect destroys only after joining the thread. Its
+    // connect goes through the connection manager only: the window thread
+    // takes what the login brought as it handles the login's progress.
     auto keys = std::make_shared<CKeyDirectory>(m_keyDirectory);
     auto settings = std::make_shared<CConnectionSettings>(m_name, keys.get());
     settings->AddChatServerEntries();
@@ -342,8 +345,8 @@ void CKxAccount::StartReconnectThread()
             std::unique_ptr<CConnectionProxy> proxy;
             settings->CreateProxy(proxy);
             std::wstring error;
-            if (m_chatSession->Connect(entry->GetName(), DetailsOf(chatEndpoint, *entry), true, std::move(proxy),
-                                       error))
+            if (m_chatSession->ConnectConnector(entry->GetName(), DetailsOf(chatEndpoint, *entry), true,
+                                                std::move(proxy), error))
                 return;
             if (WaitForStop(chatEndpoint.reconnectInterval))
                 return;

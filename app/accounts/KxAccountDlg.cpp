@@ -127,13 +127,14 @@ bool CKxAccountDlg::CanChangePassword() const
 bool CKxAccountDlg::OnInitDialog()
 {
     for (const auto& [spinId, editId, upper] :
-         {std::tuple{kKeepaliveSpinId, kKeepaliveId, 240}, std::tuple{kReconnectSpinId, kReconnectId, 300}})
+         {std::tuple{kKeepaliveSpinId, kKeepaliveId, kMaxKeepaliveInterval},
+          std::tuple{kReconnectSpinId, kReconnectId, kMaxReconnectInterval}})
     {
         auto* spin = new CIntervalSpin(this);
         if (SubclassDlgItem(spinId, *spin))
         {
             spin->SetBuddy(GetDlgItem(editId));
-            spin->SetRange32(30, upper);
+            spin->SetRange32(kMinInterval, upper);
         }
         else
             delete spin;
@@ -192,6 +193,7 @@ void CKxAccountDlg::DoDataExchange(gui::CDataExchange& dx)
     gui::DDX_Text(dx, kServerNameId, m_edit.mainEndpoint.host);
     gui::DDX_Text(dx, kKeepaliveId, m_keepalive);
     gui::DDX_Text(dx, kReconnectId, m_reconnect);
+    gui::DDV_MinMaxInt(dx, kReconnectId, m_reconnect, kMinInterval, kMaxReconnectInterval);
     gui::DDX_Text(dx, kUserNameId, m_userName);
     gui::DDX_Text(dx, kWorkbookPathId, m_edit.startupWorkbook);
 }
@@ -227,13 +229,11 @@ bool CKxAccountDlg::LoadKeyFile()
     request.save = false;
     request.fileName.clear();
     request.owner = this;
+    // The key files first, when both texts are there; every file after them.
     if (!description.empty() && !extension.empty())
-    {
-        request.filterName = description;
-        request.extension = extension;
-    }
-    else
-        request.filterName = L"All Files (*.*)";
+        request.filter = description + L"|*" + extension + L"|";
+    request.filter += L"All Files (*.*)|*.*||";
+    request.extension = extension;
     if (!platform::PromptFileName(request))
         return false;
     CKeyDirectory loaded;

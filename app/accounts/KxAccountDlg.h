@@ -32,6 +32,11 @@ public:
     static constexpr int kReconnectId = 1170;
     static constexpr int kKeepaliveSpinId = 1301;
     static constexpr int kReconnectSpinId = 1287;
+    // The ranges of the interval boxes, in seconds: the reconnect interval
+    // typed must lie in its spin's range.
+    static constexpr int kMinInterval = 30;
+    static constexpr int kMaxKeepaliveInterval = 240;
+    static constexpr int kMaxReconnectInterval = 300;
     static constexpr int kUserNameId = 1007;
     static constexpr int kRememberUserId = 32790;
     static constexpr int kRememberPasswordId = 32779;

@@ -19,6 +19,7 @@
 #include "app/shell/ZentryStatusBar.h"
 #include "app/shell/ZentryToolbarsManager.h"
 #include "foundation/CrashReporter.h"
+#include "foundation/Exception.h"
 #include "platform/system/ChildProcess.h"
 #include "platform/files/File.h"
 #include "platform/gui/Document.h"
@@ -246,9 +247,20 @@ void CZentryAppModule::ShowStartupError(const std::wstring& text)
 
 bool CZentryAppModule::InitInstance()
 {
-    // 1-2. Record types and the crash reports' folder.
+    // 1-2. Record types and the crash reports' folder. A configuration
+    // folder that cannot be made ends the start with its reason.
     InitialiseRecordTypes(GetClientManifest());
-    CCrashReporter::Instance().SetReportFolder(GetConfigurationFolder());
+    std::wstring configurationFolder;
+    try
+    {
+        configurationFolder = GetConfigurationFolder();
+    }
+    catch (const std::exception& e)
+    {
+        ShowStartupError(GetExceptionMessage(e));
+        return false;
+    }
+    CCrashReporter::Instance().SetReportFolder(configurationFolder);
 
     // 3-5. The resource package beside the program, of the program's version.
     const std::wstring programFolder = GetApplicationFolder();

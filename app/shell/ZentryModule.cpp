@@ -407,8 +407,9 @@ void CZentryModule::LoadSavedState()
     if (m_moduleRegistry)
         LoadKeyboardShortcuts(*m_moduleRegistry, *m_mapper);
 
-    // Favourites and mappings are written back at stop only when they were
-    // read now (or had no file): a file that could not be read stays as it is.
+    // Favourites and mappings are written back (at commit and at stop) once
+    // they were read now, had no file, or their file that could not be read
+    // was kept aside; one that could not be kept aside stays as it is.
     CFavouritesList& favourites = CFavouritesList::Instance();
     favourites.ClearAllShortcuts();
     m_favouritesLoaded = favourites.Load(folder);
@@ -482,9 +483,9 @@ void CZentryModule::Stop()
         ToolsOptions().Save();
         if (ToolsOptions().GetGeneralSettings().GetSaveWorkspaceOnExit())
             SaveCurrentWorkspace();
+        if (m_favouritesLoaded)
+            CFavouritesList::Instance().Save(GetConfigurationFolder());
     }
-    if (m_favouritesLoaded)
-        CFavouritesList::Instance().Save(GetConfigurationFolder());
     ReleaseServices();
     if (m_workspaceWindows)
     {

@@ -291,9 +291,10 @@ bool CChatSession::LoadUsers(Accounts::IWaitWindow* wait)
         if (IsRetired() || !GetEnvironment().RunChangePassword(*this, wait ? wait->GetWindow() : nullptr))
             return false;
     }
-    // The session is of no use without its users: a failed load fails the
-    // logon.
-    return GetAllUsers(m_manager.GetUserReg());
+    // The users are loaded, and the step succeeds whatever the load
+    // returned: the rooms work without the user list.
+    GetAllUsers(m_manager.GetUserReg());
+    return true;
 }
 
 bool CChatSession::Logon()
@@ -301,15 +302,17 @@ bool CChatSession::Logon()
     if (IsRetired())
         return false;
     std::unique_ptr<Accounts::IWaitWindow> wait = GetEnvironment().CreateWaitWindow(L"Connecting...", L"Please wait...");
-    GetConnectionMgr().SetReconnectInterval(GetConnectorId(), -1);
-    const int32_t subscribed = GetConnectionMgr().Subscribe(GetConnectorId());
-    // Pushed messages and presence changes come only through the
-    // subscription: without it the logon fails.
-    const bool pushing = subscribed == 4 || subscribed == 5;
     bool done = false;
     try
     {
-        done = pushing && LoadUsers(wait.get());
+        // What the login brought (a demanded password change among it) is
+        // taken here, on the window thread, also after a connect that the
+        // account's reconnect thread made.
+        TakeLogin();
+        GetConnectionMgr().SetReconnectInterval(GetConnectorId(), -1);
+        // The subscription's answer does not decide the logon.
+        GetConnectionMgr().Subscribe(GetConnectorId());
+        done = LoadUsers(wait.get());
     }
     catch (const ClientConnection::XBadConnector&)
     {
@@ -318,7 +321,7 @@ bool CChatSession::Logon()
     if (done)
         OnLoggedOn();
     else if (!IsRetired())
-        PostAccountDisconnect();
+        PostChatDisconnect();
     if (wait)
         wait->DestroyWindow();
     return done;
@@ -328,17 +331,20 @@ void CChatSession::OnLoggedOn()
 {
     GetPackageStore().Store(AdoptPackage(new CComsProgressPackage(
         static_cast<uint32_t>(GetConnectorId().Get()), CComsProgressPackage::SessionStarted)));
-    GetConnectionMgr().SetReconnectInterval(GetConnectorId(), GetAccount().GetReconnectIntervalSeconds() * 1000);
+    GetConnectionMgr().SetReconnectInterval(GetConnectorId(), GetAccount().GetReconnectIntervalMs());
     m_manager.RefreshRooms();
 }
 
-void CChatSession::PostAccountDisconnect()
+void CChatSession::PostChatDisconnect()
 {
     const int32_t id = GetConnectorId().Get();
     CChatCollection* registry = &m_registry;
     GetPackageStore().Store(AdoptPackage(new CZentryFunCallPackage([registry, id] {
         if (CChatSession* session = registry->Find(id))
-            session->GetAccount().Disconnect();
+        {
+            session->Disconnect();
+            session->RefreshRoomWindows();
+        }
     })));
 }
 }

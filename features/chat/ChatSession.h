@@ -4,8 +4,9 @@
 // registry while it lives. It logs on once the connection reports its login
 // (push subscription, users), routes pushed messages and presence changes to
 // its room windows, and sends the chat's requests: each a named command or
-// package sent as a query that waits up to 120000 ms. Once retired it sends
-// nothing: every request answers false.
+// package sent as a query that waits up to 120000 ms. A logon that fails
+// ends the chat connection, never the account's trading session. Once
+// retired it sends nothing: every request answers false.
 //
 // Window thread only.
 
@@ -73,10 +74,10 @@ private:
     bool RunCommand(const wchar_t* command, int32_t roomId);
     bool LoadUsers(Accounts::IWaitWindow* wait);
     void OnLoggedOn();
-    // Disconnecting the account destroys this session, so it is posted to
-    // run after the package being handled, for the session of this id if one
-    // is still registered then.
-    void PostAccountDisconnect();
+    // A failed logon ends the chat connection only: the account and its
+    // trading session stay. It is posted to run after the package being
+    // handled, for the session of this id if one is still registered then.
+    void PostChatDisconnect();
 
     CChatCollection& m_registry;
     CChatRoomDlgMgr m_manager;

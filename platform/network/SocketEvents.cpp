@@ -12,10 +12,39 @@
 #include <system_error>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZENTRY_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define ZENTRY_THREAD_SANITIZER 1
+#endif
+#ifdef ZENTRY_THREAD_SANITIZER
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace platform
 {
 namespace
 {
+// A wait sees an event set through its descriptor's readiness, which the
+// thread sanitiser does not take for an order between threads: its build is
+// told that setting an event comes before every wait that sees it set.
+void EventSet([[maybe_unused]] const CEvent* event) noexcept
+{
+#ifdef ZENTRY_THREAD_SANITIZER
+    __tsan_release(const_cast<CEvent*>(event));
+#endif
+}
+
+void EventSeen([[maybe_unused]] const CEvent* event) noexcept
+{
+#ifdef ZENTRY_THREAD_SANITIZER
+    __tsan_acquire(const_cast<CEvent*>(event));
+#endif
+}
+
 int MakeEventDescriptor(bool set)
 {
     const int fd = ::eventfd(set ? 1 : 0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -51,6 +80,7 @@ CEvent::~CEvent()
 
 void CEvent::Set() noexcept
 {
+    EventSet(this);
     const std::uint64_t one = 1;
     (void)!::write(m_fd, &one, sizeof one);
 }
@@ -64,7 +94,10 @@ void CEvent::Reset() noexcept
 bool CEvent::IsSet() const noexcept
 {
     pollfd target{m_fd, POLLIN, 0};
-    return ::poll(&target, 1, 0) > 0 && (target.revents & POLLIN) != 0;
+    const bool set = ::poll(&target, 1, 0) > 0 && (target.revents & POLLIN) != 0;
+    if (set)
+        EventSeen(this);
+    return set;
 }
 
 unsigned CEvent::PollTargets(int fds[2], short events[2]) const
@@ -76,7 +109,10 @@ unsigned CEvent::PollTargets(int fds[2], short events[2]) const
 
 bool CEvent::IsSignalled(const short revents[2]) const
 {
-    return revents[0] != 0;
+    if (revents[0] == 0)
+        return false;
+    EventSeen(this);
+    return true;
 }
 
 CNetworkEvent::CNetworkEvent() = default;

@@ -44,6 +44,8 @@ bool CClientInstrumentPropertiesDB::ReplaceOwnRecords(CRecords records, const GU
     if (!m_ownTree.Rebuild(records))
         return false;
     m_ownTree.SetVersionGuid(version);
+    // The server's whole set is held again: a later refusal asks anew.
+    m_reloadRequested = false;
     return true;
 }
 

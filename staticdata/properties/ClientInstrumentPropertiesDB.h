@@ -72,8 +72,9 @@ public:
     // the later run's records.
     bool UpdateForeignProperties(CRecords records);
 
-    // Called, once until the next Clear, when a pushed change could not be
-    // taken and the properties must be loaded again.
+    // Called, once until the next Clear or the next whole set of own
+    // records taken, when a pushed change could not be taken and the
+    // properties must be loaded again.
     void SetReloadRequest(std::function<void()> request) { m_reloadRequest = std::move(request); }
     bool IsReloadRequested() const noexcept { return m_reloadRequested; }
 

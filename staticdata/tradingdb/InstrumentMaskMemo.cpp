@@ -1,13 +1,26 @@
 #include "staticdata/tradingdb/InstrumentMaskMemo.h"
 
+#include "foundation/HashMix.h"
+
+namespace
+{
+size_t HashOfReadIds(const CInstLocator& locator) noexcept
+{
+    uint64_t x = static_cast<uint64_t>(locator.GetInstrumentId()) << 32 | locator.GetFlags();
+    for (const uint32_t id : {locator.GetFirstSequenceId(), locator.GetFirstItemId(), locator.GetSecondItemId()})
+        x ^= id + 0x9E3779B97F4A7C15ull + (x << 6) + (x >> 2);
+    return MixHash64(x);
+}
+}
+
 size_t CInstrumentMaskMemo::Probe(const std::vector<CSlot>& slots, const CInstLocator& locator) noexcept
 {
     const size_t last = slots.size() - 1;
-    const CInstLocatorKeyEqual equal;
-    for (size_t index = CInstLocatorKeyHash()(locator) & last;; index = (index + 1) & last)
+    // The locator's equality compares exactly the ids the tree reads.
+    for (size_t index = HashOfReadIds(locator) & last;; index = (index + 1) & last)
     {
         const CSlot& slot = slots[index];
-        if (!slot.used || equal(slot.locator, locator))
+        if (!slot.used || slot.locator == locator)
             return index;
     }
 }

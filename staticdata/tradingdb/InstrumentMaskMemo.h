@@ -1,7 +1,8 @@
 #pragma once
-// The instrument permission masks resolved so far, by locator under the
-// locator order's equivalence (locators that differ only in ids their flags
-// do not select are one key). Asked once for every price that arrives, so it
+// The instrument permission masks resolved so far, by locator: its
+// instrument id, flags, sequence id and both item ids, every id the tree
+// reads while it resolves (also those the flags of a locator of no valid
+// shape do not select). Asked once for every price that arrives, so it
 // is a flat table probed in adjacent slots: a look-up reads one or two cache
 // lines where a node-based map reads a bucket and a chain of nodes.
 

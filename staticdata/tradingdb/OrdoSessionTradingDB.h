@@ -21,6 +21,10 @@ public:
     void Clear() override { m_database.Clear(); }
     bool Load(uint32_t mask, ClientConnection::IClientConnectionMgr& manager, CSessionLocator connector,
               std::wstring& error) override;
+    void SetPropertiesReloadRequest(std::function<void()> request) override
+    {
+        m_database.GetInstrumentProperties().SetReloadRequest(std::move(request));
+    }
 
     int32_t GetUserId() const override { return m_database.GetOwnUserRecord().GetUserId(); }
     int32_t GetUserCompanyId() const override { return m_database.GetOwnUserRecord().GetCompanyId(); }

@@ -97,8 +97,11 @@ public:
 class AccountConnect : public ::testing::Test
 {
 protected:
-    AccountConnect()
-        : server(Options()), chatServer(ChatOptions())
+    // A fixture of a layer above may give the chat server's options and the
+    // core's chat registry (by default a fake one).
+    explicit AccountConnect(testsupport::ServerOptions chatOptions = ChatOptions(),
+                            CClientCore::ChatCollectionFactory chats = {})
+        : server(Options()), chatServer(std::move(chatOptions))
     {
         // The servers' names in the messages are resource texts.
         EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
@@ -116,7 +119,10 @@ protected:
                 made->SetConnectionLog(&log);
                 return made;
             },
-            [this](CClientPackageStorage&) { return std::make_unique<sessiontest::FakeChatCollection>(journal); },
+            chats ? chats
+                  : CClientCore::ChatCollectionFactory([this](CClientPackageStorage&) {
+                        return std::make_unique<sessiontest::FakeChatCollection>(journal);
+                    }),
             CClientCore::CCollectionServices{processor, durations, hooks, nullptr});
         QuintrelServers::CKxAccountServices& services = world.type->GetServices();
         services.core = core.get();

@@ -256,6 +256,14 @@ TEST(SystemTime, FileFormIsTheBareCount)
     platform::MemoryStream huge(std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0x7F});
     EXPECT_TRUE(back.Read(huge));
     EXPECT_EQ(Show(CSystemTime(0, 0, 1, 0, 65535, 65535, 65535, 750)), Show(back));
+    // The last second of year 65535 still fits the fields; the next one
+    // cannot be converted.
+    platform::MemoryStream lastYear(std::vector<uint8_t>{0xFF, 0xE1, 0xE2, 0x0B, 0xD3, 0x01, 0, 0});
+    EXPECT_TRUE(back.Read(lastYear));
+    EXPECT_EQ(Show(CSystemTime(65535, 12, 1, 31, 23, 59, 59, 750)), Show(back));
+    platform::MemoryStream pastYear(std::vector<uint8_t>{0x00, 0xE2, 0xE2, 0x0B, 0xD3, 0x01, 0, 0});
+    EXPECT_TRUE(back.Read(pastYear));
+    EXPECT_EQ(Show(CSystemTime(0, 0, 1, 0, 65535, 65535, 65535, 750)), Show(back));
     platform::MemoryStream shortFile(std::vector<uint8_t>{1, 2, 3});
     EXPECT_FALSE(back.Read(shortFile));
     EXPECT_EQ(Show(CSystemTime(0, 0, 1, 0, 65535, 65535, 65535, 750)), Show(back));

@@ -380,6 +380,83 @@ TEST(SeriesOfSessionsTest, VersionOneAndRefusedSessions)
     EXPECT_TRUE(series.GetExcludedDates().empty());
 }
 
+// A session of hours [start, start + duration), under its id.
+Wire HoursSession(int32_t id, int start, int duration)
+{
+    return SessionSection(4, id, start, duration, 0);
+}
+
+std::vector<int32_t> SessionIds(const CSeriesOfSessions& series)
+{
+    std::vector<int32_t> ids;
+    for (const CTradingSession& session : series.GetSessions())
+        ids.push_back(session.GetId());
+    return ids;
+}
+
+// Each session read is checked against the sessions taken before it, in the
+// order they were read, and the result is in order of start.
+TEST(SeriesOfSessionsTest, SessionsReadAreTakenInTheOrderRead)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<Wire> sessions;
+        std::vector<int32_t> ids;
+    };
+    const Case cases[] = {
+        {"an earlier session wins; a dropped one takes no room",
+         {HoursSession(1, 10, 10), HoursSession(2, 5, 10), HoursSession(3, 0, 8)},
+         {3, 1}},
+        {"sessions of one id may overlap; another id may touch them",
+         {HoursSession(1, 8, 9), HoursSession(1, 10, 2), HoursSession(2, 11, 2), HoursSession(2, 17, 1),
+          HoursSession(3, 7, 1)},
+         {3, 1, 1, 2}},
+        {"a gap between sessions of one id stays free",
+         {HoursSession(1, 0, 2), HoursSession(1, 4, 2), HoursSession(2, 2, 2)},
+         {1, 2, 1}},
+        {"a session of the same id over the gap closes it",
+         {HoursSession(1, 0, 2), HoursSession(1, 4, 2), HoursSession(1, 1, 4), HoursSession(2, 2, 1),
+          HoursSession(2, 6, 1)},
+         {1, 1, 1, 2}},
+        {"a session over two sessions, one of another id",
+         {HoursSession(1, 0, 2), HoursSession(2, 4, 2), HoursSession(1, 1, 4)},
+         {1, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        CSeriesOfSessions series;
+        ASSERT_TRUE(Decode(SeriesBody(1, c.sessions), series)) << c.name;
+        EXPECT_EQ(c.ids, SessionIds(series)) << c.name;
+    }
+}
+
+// At most 10,000 sessions are read; a longer series fails to read.
+TEST(SeriesOfSessionsTest, TheSessionCountIsBounded)
+{
+    const auto series = [](uint32_t count) {
+        Wire inner = Wire().U8(1).I32(3).Text(L"").Text(L"").Append(Bytes(16, 0)).U32(count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            // Session i is the first hour of day count - i.
+            Wire session = Wire().U8(4).I32(static_cast<int32_t>(i)).Text(L"S");
+            Span(session, static_cast<int32_t>(count - i), 0, 0, 0, 0);
+            Span(session, 0, 1, 0, 0, 0);
+            session.U32(0).Text(L"").Text(L"").I32(0).I32(0);
+            inner.Append(Wire().Section(session).Get());
+        }
+        return Wire().Section(inner);
+    };
+    CSeriesOfSessions most;
+    ASSERT_TRUE(Decode(series(10000), most));
+    ASSERT_EQ(10000u, most.GetSessions().size());
+    EXPECT_EQ(9999, most.GetSessions().front().GetId());
+    EXPECT_EQ(0, most.GetSessions().back().GetId());
+    CSeriesOfSessions tooMany;
+    EXPECT_FALSE(Decode(series(10001), tooMany));
+    EXPECT_TRUE(tooMany.GetSessions().empty());
+}
+
 TEST(SeriesOfSessionsTest, CountsBeyondTheDataFail)
 {
     Wire inner = Wire().U8(2).I32(3).Text(L"").Text(L"").Append(Bytes(16, 0)).U32(0);

@@ -77,7 +77,7 @@ TEST(ServerInterestFieldsTest, IdOffsetsByKind)
     };
     const Case cases[] = {
         {123, 2, true, 123},  {123, 1, true, 123}, {123, 0, true, 123}, {-10, 0, true, -10},
-        {-11, 1, true, -11},  {-12, 2, true, -12}, {-3, 0, false, 0},   {0, 2, false, 0},
+        {-11, 1, true, -11},  {-12, 2, false, 0}, {-3, 0, false, 0},   {0, 2, false, 0},
         {-13, 0, false, 0},
     };
     for (const Case& c : cases)

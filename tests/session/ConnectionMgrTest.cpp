@@ -26,6 +26,15 @@ using testsupport::LoginAnswer;
 
 namespace
 {
+// A login answer that refuses the user.
+LoginAnswer Refusal()
+{
+    LoginAnswer refused;
+    refused.kind = LoginAnswer::Handshake;
+    refused.handshake = HandshakeAnswer{2, false, 0, 0, L"Refused"};
+    return refused;
+}
+
 std::vector<int32_t> Codes(std::initializer_list<int32_t> codes)
 {
     return codes;
@@ -175,10 +184,7 @@ TEST_F(ConnectionLayer, ARefusedConnectCanBeRepeatedAtOnce)
 {
     MakeManager();
     AddConnector();
-    LoginAnswer refused;
-    refused.kind = LoginAnswer::Handshake;
-    refused.handshake = HandshakeAnswer{2, false, 0, 0, L"Refused"};
-    server.SetLoginAnswer(refused);
+    server.SetLoginAnswer(Refusal());
     constexpr int kRounds = 25;
     for (int round = 0; round < kRounds; ++round)
         ASSERT_EQ(Connect(), ClientConnection::ConnectRefused) << "round " << round << ": " << error;
@@ -195,6 +201,20 @@ TEST_F(ConnectionLayer, ARefusedConnectCanBeRepeatedAtOnce)
     const auto firstReconnect = std::find(codes.begin(), codes.end(), 1);
     EXPECT_EQ(std::count(firstReconnect, codes.end(), 0), 0);
     EXPECT_EQ(std::count(firstReconnect, codes.end(), 8), 1);
+}
+
+// Any negative interval means never: the refused attempt's thread ends
+// instead of waiting to reconnect.
+TEST_F(ConnectionLayer, ANegativeIntervalNeverReconnects)
+{
+    MakeManager();
+    AddConnector();
+    server.SetLoginAnswer(Refusal());
+    manager->SetReconnectInterval(Id(), -30000);
+    ASSERT_EQ(Connect(), ClientConnection::ConnectRefused) << error;
+    ASSERT_TRUE(store.WaitForProgress(8));
+    EXPECT_FALSE(manager->IsReconnectPending(Id()));
+    EXPECT_EQ(server.GetConnectionsAccepted(), 1);
 }
 
 // The login waits for its answer 30000 ms at most.

@@ -202,6 +202,37 @@ TEST_F(SessionServer, StartLoadsInOrder)
     EXPECT_EQ(queued.back(), "p11");
 }
 
+// The account's reconnect setting in seconds reaches the connector in
+// milliseconds, counted without overflow (the longest wait the connector
+// takes); a negative setting means never.
+TEST_F(SessionServer, TheReconnectSettingReachesTheConnectorWithoutOverflow)
+{
+    for (const int32_t seconds : {3000000, -5})
+    {
+        SCOPED_TRACE(seconds);
+        account.reconnectSeconds = seconds;
+        Start();
+        std::vector<std::string> queued = Queued(core->GetPackageStore());
+        server.DropConnections();
+        // The lost session's thread waits to reconnect, or ends.
+        const bool reconnects = seconds > 0;
+        const CSessionLocator connector(kAccount);
+        ASSERT_TRUE(testsupport::PumpUntil(
+            [&] {
+                const std::vector<std::string> more = Queued(core->GetPackageStore());
+                queued.insert(queued.end(), more.begin(), more.end());
+            },
+            [&] {
+                return reconnects ? manager->IsReconnectPending(connector)
+                                  : std::count(queued.begin(), queued.end(), "p8") != 0;
+            },
+            std::chrono::seconds(10)));
+        EXPECT_EQ(manager->IsReconnectPending(connector), reconnects);
+        session.reset();
+        core.reset();
+    }
+}
+
 TEST_F(SessionServer, StartFailuresCarryTheirTexts)
 {
     const struct

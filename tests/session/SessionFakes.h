@@ -131,6 +131,11 @@ public:
         Check(connector);
         return nullptr;
     }
+    uint32_t GetSessionFlags(CSessionLocator connector) override
+    {
+        Check(connector);
+        return 0;
+    }
     std::wstring GetSecurityProtocol(CSessionLocator connector) override
     {
         Check(connector);

@@ -211,6 +211,11 @@ public:
         m_journal.push_back("database load " + std::to_string(mask));
         return !loader || loader(querier, connector, error);
     }
+    void SetPropertiesReloadRequest(std::function<void()> request) override
+    {
+        propertiesReloadRequest = std::move(request);
+    }
+    std::function<void()> propertiesReloadRequest;
     int32_t GetUserId() const override { return userId; }
     int32_t GetUserCompanyId() const override { return companyId; }
     uint8_t GetCompanyType() const override { return companyType; }

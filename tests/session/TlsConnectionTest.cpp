@@ -55,6 +55,16 @@ TEST_F(TlsConnections, TrustedServerLogsInOverTls)
     EXPECT_EQ(server.GetLoginRequests().size(), 1u);
 }
 
+// A server list whose first host does not answer: the hello names the host
+// the connection reached, the one its certificate is checked against.
+TEST_F(TlsConnections, HelloNamesTheHostReached)
+{
+    MakeManager();
+    manager->AddConnector(Id(), 1, L"127.0.0.2 localhost", server.Port(), 2);
+    ASSERT_EQ(Connect(), ClientConnection::ConnectSucceeded) << std::string(error.begin(), error.end());
+    EXPECT_EQ(server.GetTlsRequestedNames(), std::vector<std::string>{"localhost"});
+}
+
 // The certificate of a server nobody trusts: the attempt fails with the
 // checker's reason and the connection is closed; a reconnect connects the
 // transport again instead of finding the old connection still open.

@@ -153,16 +153,30 @@ TEST(FavouriteBroker, KeysDefaultsAndTheStoredBlock)
     EXPECT_TRUE(brokers.SetBroker(Whole(5), 300));
     // Another instrument falls back on the broker set last.
     EXPECT_EQ(brokers.GetBroker(Whole(6)), 300);
-    // All locators of one instrument without periods share an entry; a
-    // period has an entry of its own.
+    brokers.SetBroker(Whole(6), 700);
+    // Every locator of an instrument, periods included, shares the entry of
+    // its whole instrument, whatever the default.
+    EXPECT_EQ(brokers.GetBroker(Period(5, 2)), 300);
+    EXPECT_EQ(brokers.GetBroker(CInstLocator(5, CInstLocator::Sequence, 9, 0, 0)), 300);
     brokers.SetBroker(Period(5, 2), 400);
-    brokers.SetBroker(Period(5, 1), 500);
-    brokers.SetBroker(CInstLocator(5, CInstLocator::Sequence, 9, 0, 0), 600);
-    EXPECT_EQ(brokers.GetCount(), 3u);
-    EXPECT_EQ(brokers.GetBroker(Whole(5)), 600);
-    EXPECT_EQ(brokers.GetBroker(Period(5, 2)), 400);
-    EXPECT_EQ(brokers.GetBroker(Period(5, 1)), 500);
-    EXPECT_EQ(brokers.GetBroker(Period(5, 3)), 600);
+    EXPECT_EQ(brokers.GetBroker(Whole(5)), 400);
+    EXPECT_EQ(brokers.GetBroker(Period(5, 1)), 400);
+    EXPECT_EQ(brokers.GetCount(), 2u);
+
+    // Without a whole-instrument entry each period has an entry of its own,
+    // and the whole instrument shares the first period's.
+    brokers.SetBroker(Period(8, 2), 800);
+    brokers.SetBroker(Period(8, 1), 810);
+    brokers.SetBroker(Whole(9), 900);
+    EXPECT_EQ(brokers.GetBroker(Period(8, 2)), 800);
+    EXPECT_EQ(brokers.GetBroker(Period(8, 1)), 810);
+    EXPECT_EQ(brokers.GetBroker(Period(8, 3)), 900);
+    EXPECT_EQ(brokers.GetBroker(Whole(8)), 810);
+    brokers.SetBroker(Whole(8), 820);
+    EXPECT_EQ(brokers.GetBroker(Period(8, 1)), 820);
+    EXPECT_EQ(brokers.GetBroker(Period(8, 2)), 800);
+    brokers.SetBroker(Whole(9), 600);
+    EXPECT_EQ(brokers.GetCount(), 5u);
     EXPECT_EQ(brokers.GetDefaultBroker(), 600);
 
     FakeFavouritesAccount account;
@@ -178,10 +192,27 @@ TEST(FavouriteBroker, KeysDefaultsAndTheStoredBlock)
     ASSERT_TRUE(brokers.Save(account));
     CFavouriteBroker read;
     ASSERT_TRUE(read.Load(account));
-    EXPECT_EQ(read.GetCount(), 3u);
+    EXPECT_EQ(read.GetCount(), 5u);
     EXPECT_EQ(read.GetDefaultBroker(), 600);
-    EXPECT_EQ(read.GetBroker(Period(5, 1)), 500);
+    EXPECT_EQ(read.GetBroker(Period(5, 7)), 400);
+    EXPECT_EQ(read.GetBroker(Period(8, 2)), 800);
+    EXPECT_EQ(read.GetBroker(Whole(8)), 820);
     EXPECT_EQ(account.blocks.at(L"FavouriteBroker")[9], 5);
+
+    // A period read after its whole instrument's entry shares that entry: the
+    // earlier one stays.
+    std::vector<uint8_t> both = {1, 0, 0, 0, 0, 2, 0, 0, 0};
+    for (const auto& [locator, broker] : {std::pair{Whole(4), 41}, std::pair{Period(4, 3), 43}})
+    {
+        const auto image = locator.GetRawImage();
+        both.insert(both.end(), image.begin(), image.end());
+        both.insert(both.end(), {static_cast<uint8_t>(broker), 0, 0, 0});
+    }
+    account.blocks[L"FavouriteBroker"] = both;
+    CFavouriteBroker shared;
+    ASSERT_TRUE(shared.Load(account));
+    EXPECT_EQ(shared.GetCount(), 1u);
+    EXPECT_EQ(shared.GetBroker(Period(4, 3)), 41);
 }
 
 TEST(FavouriteBroker, ReadingVersionsAndCutBlocks)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -286,11 +287,22 @@ TEST(FavouritesList, SavingKeepsTheFilesOtherObjectsAndLoadingSaysWhetherTheFile
     EXPECT_EQ(read.GetCount(), 1u);
     EXPECT_TRUE(prompter.asked.empty());
 
-    // A corrupt file does not: the caller must not save over it.
-    testsupport::WriteFileBytes(empty / "FavouriteWindows.cfg", std::string("\x02\x00\x00\x00\xFF\xFF", 6));
-    EXPECT_FALSE(read.Load(empty.Path().wstring()));
-    EXPECT_EQ(prompter.asked.size(), 1u);
+    // A corrupt file is kept aside, the warning saying where, so that the
+    // list saved next takes its place.
+    const std::string corrupt("\x02\x00\x00\x00\xFF\xFF", 6);
+    testsupport::WriteFileBytes(empty / "FavouriteWindows.cfg", corrupt);
+    EXPECT_TRUE(read.Load(empty.Path().wstring()));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_NE(prompter.asked[0].text.find(L"The unreadable file was kept as"), std::wstring::npos);
     EXPECT_EQ(read.GetCount(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(empty / "FavouriteWindows.cfg"));
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(empty.Path()))
+        kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(corrupt, testsupport::ReadFileBytes(kept[0]));
+    ASSERT_TRUE(read.Save(empty.Path().wstring()));
+    EXPECT_EQ(prompter.asked.size(), 1u);
 }
 
 TEST(FavouritesList, AssignCopiesEveryFavourite)

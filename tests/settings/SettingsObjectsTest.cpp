@@ -131,8 +131,8 @@ TEST(GeneralSettings, LoadingRules)
     EXPECT_EQ(DetailText(saved, L"OrderBookFontSize"), L"11.5");
     EXPECT_EQ(DetailText(saved, L"MarketDepthBackground"), L"1;2;3");
     EXPECT_EQ(DetailText(saved, L"PriceExpiryDefaultDurations"), L"60 120 ");
-    // A hand-set value is written back.
-    EXPECT_EQ(DetailText(saved, L"ForceValidAccountForOrder"), L"true");
+    // A hand-set value is used but never written.
+    EXPECT_EQ(DetailText(saved, L"ForceValidAccountForOrder"), L"<absent>");
     EXPECT_EQ(DetailText(saved, L"DisplayNumbersWithGroupSeparators"), L"false");
     CGeneralSettings fresh;
     EXPECT_TRUE(GetDisplayNumbersWithGroupSeparators());

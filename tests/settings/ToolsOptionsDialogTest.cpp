@@ -215,7 +215,7 @@ TEST_F(ToolsOptionsDialogTest, OkAnnouncesWhatChanged)
          [](CToolsOptionsDialog& sheet) { Click(sheet.GetGeneralPage(), Page::kPriceEntryCompatibility); },
          {CToolsOptionsManager::General},
          [](CToolsOptionsManager& o) { EXPECT_EQ(o.GetGeneralSettings().GetPriceEntryCompatability(), 1); }},
-        {"hidden save-workspace box leaves the stored choice",
+        {"hidden save-workspace box stores its effective value false",
          {{L"SingleFrameMode", L"false"}, {L"SaveWorkspaceOnExit", L"true"}}, 4,
          [](CToolsOptionsDialog& sheet) {
              EXPECT_FALSE(sheet.GetGeneralPage().GetDlgItem(Page::kSaveWorkspaceOnExit)->isVisibleTo(&sheet));
@@ -223,7 +223,7 @@ TEST_F(ToolsOptionsDialogTest, OkAnnouncesWhatChanged)
          },
          {CToolsOptionsManager::General},
          [](CToolsOptionsManager& o) {
-             EXPECT_EQ(StoredValue(o.GetGeneralSettings(), L"SaveWorkspaceOnExit"), L"true");
+             EXPECT_EQ(StoredValue(o.GetGeneralSettings(), L"SaveWorkspaceOnExit"), L"false");
          }},
         {"save-workspace box in single-frame mode", {{L"SingleFrameMode", L"true"}, {L"SaveWorkspaceOnExit", L"false"}},
          4, [](CToolsOptionsDialog& sheet) { Click(sheet.GetGeneralPage(), Page::kSaveWorkspaceOnExit); },

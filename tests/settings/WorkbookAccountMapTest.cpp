@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "settings/ConfigurationFolder.h"
 #include "settings/FileReader.h"
 #include "settings/PersistableDataManager.h"
 #include "settings/WorkbookAccountMapMngr.h"
+#include "tests/support/AnsweringPrompter.h"
 #include "tests/support/TempDir.h"
 
 using testsupport::TempDir;
@@ -111,14 +113,31 @@ TEST(WorkbookAccountMap, OddFieldsAndTextsThatAreNoCsv)
     EXPECT_EQ(Persister(*file)->GetValueCount(), 0u);
 }
 
-TEST(WorkbookAccountMap, AnUnreadableFileIsToldApartFromAMissingOne)
+// A damaged file and one of a later version are each kept aside, the
+// warning saying where, and the map starts empty; a missing one is no
+// failure.
+TEST(WorkbookAccountMap, AnUnreadableFileIsKeptAsideAndToldApartFromAMissingOne)
 {
+    testsupport::AnsweringPrompter prompter;
     TempDir dir;
-    testsupport::WriteFileBytes(dir / "WorkbookAccountMappings.cfg", std::string("\x02\0\0\0\x05", 5));
+    const std::filesystem::path path = dir / "WorkbookAccountMappings.cfg";
     CWorkbookAccountMapMngr map;
-    EXPECT_EQ(map.Load(dir.Path().wstring()), Result::Unreadable);
-    testsupport::WriteFileBytes(dir / "WorkbookAccountMappings.cfg", std::string("\x03\0\0\0\0\0\0\0", 8));
-    EXPECT_EQ(map.Load(dir.Path().wstring()), Result::Unreadable);
+    EXPECT_EQ(map.Load(dir.Path().wstring()), Result::Absent);
+    EXPECT_TRUE(prompter.asked.empty());
+    for (const std::string& bytes : {std::string("\x02\0\0\0\x05", 5), std::string("\x03\0\0\0\0\0\0\0", 8)})
+    {
+        prompter.asked.clear();
+        testsupport::WriteFileBytes(path, bytes);
+        EXPECT_EQ(map.Load(dir.Path().wstring()), Result::KeptAside);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        const std::wstring& text = prompter.asked[0].text;
+        const size_t at = text.find(L"The unreadable file was kept as \"");
+        ASSERT_NE(at, std::wstring::npos);
+        const std::wstring kept = text.substr(at + 33, text.size() - at - 35);
+        EXPECT_EQ(bytes, testsupport::ReadFileBytes(std::filesystem::path(kept)));
+        std::filesystem::remove(std::filesystem::path(kept));
+    }
     EXPECT_TRUE(map.GetMappings().empty());
 }
 

@@ -275,7 +275,7 @@ bool CDealEntryDlg::OnInitDialog()
         EnableControl(kConfirmId, false);
         EnableControl(gui::IDOK, !m_error);
     }
-    CFramePersister::RestoreDialogPosition(dynamic_cast<const CFramePersister*>(parentWidget()), *this);
+    CFramePersister::RestoreDialogPosition(CFramePersister::OfMainWindow(), *this);
     if ((m_doubleConfirmDisabled || General().GetInitFocusDealQuantity()) && m_quantity)
     {
         m_quantity->setFocus();
@@ -1096,7 +1096,7 @@ void CDealEntryDlg::OnOK()
 
 void CDealEntryDlg::OnDestroy()
 {
-    CFramePersister::SaveDialogPosition(dynamic_cast<const CFramePersister*>(parentWidget()), *this);
+    CFramePersister::SaveDialogPosition(CFramePersister::OfMainWindow(), *this);
 }
 
 // Persistence.

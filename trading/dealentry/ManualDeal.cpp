@@ -33,11 +33,6 @@ constexpr uint32_t kOldServerDealFlags = 0x1C00;
 constexpr uint32_t kFirstTimeOnlyLocks = CDealPropertiesModel::LockEmptyPrice | CDealPropertiesModel::LockUseDefaultSide;
 
 CToolsOptionsManager& Options() { return CToolsOptionsManager::Instance(nullptr, nullptr); }
-
-const CFramePersister* ParentFrame(const QWidget* dialog)
-{
-    return dialog ? dynamic_cast<const CFramePersister*>(dialog->parentWidget()) : nullptr;
-}
 }
 
 CZentryManualDealDlg::CZentryManualDealDlg(const CDealPropertiesModel::CInputs& inputs,
@@ -66,7 +61,7 @@ void CZentryManualDealDlg::SaveAttributeDefaults(const CDealRecord& deal)
 bool CZentryManualDealDlg::OnInitDialog()
 {
     CDealPropertiesDlg::OnInitDialog();
-    CFramePersister::RestoreDialogPosition(ParentFrame(this), *this);
+    CFramePersister::RestoreDialogPosition(CFramePersister::OfMainWindow(), *this);
     return true;
 }
 
@@ -74,7 +69,7 @@ void CZentryManualDealDlg::OnDestroy()
 {
     Options().GetGeneralSettings().SetShowAdvancedDealOptions(
         gui::IsDlgButtonChecked(this, CDealPropertiesDlg::kAdvancedId) == 1);
-    CFramePersister::SaveDialogPosition(ParentFrame(this), *this);
+    CFramePersister::SaveDialogPosition(CFramePersister::OfMainWindow(), *this);
 }
 
 void CZentryManualDealDlg::Save(CPersistableDetails& details)

@@ -103,6 +103,18 @@ TEST_F(AccountConnect, RefusedChatIsRetriedEachInterval)
     EXPECT_EQ(account.GetChatSession(), nullptr);
 }
 
+// A negative interval means never: the refused chat is not retried.
+TEST_F(AccountConnect, ANegativeChatIntervalNeverRetries)
+{
+    QuintrelServers::CKxAccount& account = MakeAccount(L"secret");
+    account.SetChatEnabled(true);
+    account.GetChatEndpoint().reconnectInterval = -1;
+    ASSERT_TRUE(account.Connect(nullptr, 1));
+    EXPECT_TRUE(account.IsConnected());
+    EXPECT_FALSE(account.HasReconnectThread());
+    EXPECT_EQ(ChatLogins(), 1u);
+}
+
 TEST_F(AccountConnect, DisconnectDuringTheWaitReturnsPromptly)
 {
     QuintrelServers::CKxAccount& account = MakeAccount(L"secret");

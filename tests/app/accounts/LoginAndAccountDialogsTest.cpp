@@ -22,6 +22,7 @@
 #include "packages/PasswordHash.h"
 #include "platform/gui/Resources.h"
 #include "tests/app/DialogScript.h"
+#include "tests/support/AnsweringFileDialog.h"
 #include "tests/support/gui/GuiTest.h"
 
 namespace accountstest
@@ -236,6 +237,43 @@ TEST_F(LoginAndAccountDialogs, AccountDialogRefusesWhatItMust)
     EXPECT_EQ(QuintrelServers::CKxAccountDlg::CheckNameAndServer(&world.list, *world.list.FindByName(L"Other"),
                                                                   L"OTHER", L"s"),
               0);
+}
+
+// The reconnect interval typed must lie in its spin's range, 30 to 300
+// seconds; the key file chooser offers key files and every file.
+TEST_F(LoginAndAccountDialogs, AccountDialogBoundsTheReconnectIntervalAndOffersAllFilesForKeys)
+{
+    auto made = std::make_unique<QuintrelServers::CKxAccount>(*world.type);
+    QuintrelServers::CKxAccountEdit edit = made->MakeEdit();
+    QuintrelServers::CKxAccountDlg dialog(&world.list, *made, nullptr, edit, &world.ui);
+    using Dlg = QuintrelServers::CKxAccountDlg;
+    testsupport::AnsweringFileDialog files;
+    EXPECT_EQ(RunModal(dialog,
+                  [&] {
+                      Click(dialog, Dlg::kLoadKeyFileId);
+                      ASSERT_EQ(files.asked.size(), 1u);
+                      EXPECT_EQ(files.asked[0].filter, L"Key Files (*.KXK)|*.KXK|All Files (*.*)|*.*||");
+                      EXPECT_EQ(files.asked[0].extension, L".KXK");
+                      EXPECT_FALSE(files.asked[0].save);
+
+                      Type(dialog, Dlg::kServerNameId, QStringLiteral("s"));
+                      for (const QString& refused :
+                           {QStringLiteral("3000000"), QStringLiteral("-1"), QStringLiteral("29")})
+                      {
+                          world.prompter.asked.clear();
+                          Type(dialog, Dlg::kReconnectId, refused);
+                          Click(dialog, gui::IDOK);
+                          EXPECT_TRUE(dialog.isVisible()) << refused.toStdString();
+                          ASSERT_FALSE(world.prompter.asked.empty()) << refused.toStdString();
+                          EXPECT_EQ(world.prompter.asked[0].text, L"Please enter an integer between 30 and 300.");
+                      }
+                      world.prompter.asked.clear();
+                      Type(dialog, Dlg::kReconnectId, QStringLiteral("300"));
+                      Click(dialog, gui::IDOK);
+                  }),
+              gui::IDOK);
+    EXPECT_EQ(edit.mainEndpoint.reconnectInterval, 300);
+    EXPECT_EQ(edit.chatEndpoint.reconnectInterval, 300);
 }
 
 TEST_F(LoginAndAccountDialogs, AccountDialogKeepsTheRememberedPasswordOfTheSameUser)

@@ -204,6 +204,21 @@ std::string FreshScreenshot(const std::string& name)
     return path.string();
 }
 
+// The file of the configuration folder that could not be read lies beside
+// it under a name of its own, once, with its bytes, and the run's warning
+// said where.
+void ExpectKeptAsideOnce(const ProgramUser& user, const std::string& name, const std::string& bytes,
+                         const ProgramRun& run)
+{
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(user.Config()))
+        if (entry.path().filename().string().rfind(name + ".unreadable-", 0) == 0)
+            kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(bytes, testsupport::ReadFileBytes(kept[0]));
+    EXPECT_TRUE(Contains(run.out, "The unreadable file was kept as \"" + kept[0].string() + "\".")) << run.out;
+}
+
 std::string Utf16(const std::string& ascii)
 {
     std::string bytes;
@@ -292,7 +307,24 @@ TEST(Program, StartUpFailuresShowTheirTextAndWriteNothingOverTheUsersFiles)
     }
 }
 
-TEST(Program, UnreadableFavouritesAndMappingsSurviveARun)
+// A configuration home that cannot be made ends the start with the reason,
+// cleanly.
+TEST(Program, AConfigurationHomeThatCannotBeMadeEndsTheStartWithItsReason)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "blocker", "a file, not a folder");
+    setenv("XDG_CONFIG_HOME", (user / "blocker" / "home").c_str(), 1);
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"}, "exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(1, run.code) << run.out << run.err;
+    EXPECT_EQ("zentry8_driven|Unable to get/create the path to the current user's AppData folder.\n", Messages(run))
+        << run.err;
+    EXPECT_FALSE(Contains(run.out, "MAIN"));
+}
+
+// Favourites and mappings that cannot be read are kept aside once, the
+// warning saying where, and the run saves its own in their place.
+TEST(Program, UnreadableFavouritesAndMappingsAreKeptAsideAndARunSavesItsOwn)
 {
     ProgramUser user;
     // A file of a later format version and a mapping file that is not one.
@@ -303,8 +335,13 @@ TEST(Program, UnreadableFavouritesAndMappingsSurviveARun)
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"}, "exit");
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(0, run.code) << run.out << run.err;
-    EXPECT_EQ(favourites, testsupport::ReadFileBytes(user.Config() / "FavouriteWindows.cfg"));
-    EXPECT_EQ(mappings, testsupport::ReadFileBytes(user.Config() / "WorkbookAccountMappings.cfg"));
+    for (const auto& [name, bytes] : {std::pair{std::string("FavouriteWindows.cfg"), favourites},
+                                      std::pair{std::string("WorkbookAccountMappings.cfg"), mappings}})
+    {
+        SCOPED_TRACE(name);
+        ExpectKeptAsideOnce(user, name, bytes, run);
+        EXPECT_NE(bytes, testsupport::ReadFileBytes(user.Config() / name));
+    }
     EXPECT_TRUE(fs::exists(user.Config() / "ToolsOptions.cfg"));
 }
 
@@ -328,13 +365,7 @@ TEST(Program, DamagedSettingsFilesAreNamedAndKeptAsideBeforeTheProgramWritesInTh
                                       std::pair{std::string("ServerAccounts.cfg"), accounts}})
     {
         SCOPED_TRACE(name);
-        std::vector<fs::path> kept;
-        for (const auto& entry : fs::directory_iterator(user.Config()))
-            if (entry.path().filename().string().rfind(name + ".unreadable-", 0) == 0)
-                kept.push_back(entry.path());
-        ASSERT_EQ(kept.size(), 1u);
-        EXPECT_EQ(bytes, testsupport::ReadFileBytes(kept[0]));
-        EXPECT_TRUE(Contains(run.out, "The unreadable file was kept as \"" + kept[0].string() + "\".")) << run.out;
+        ExpectKeptAsideOnce(user, name, bytes, run);
     }
     EXPECT_TRUE(Contains(run.out, "The ToolsOptions.cfg file is corrupt.")) << run.out;
     EXPECT_TRUE(Contains(run.out, "The settings file \"" + (user.Config() / "ServerAccounts.cfg").string() +

@@ -11,6 +11,9 @@
 #include "packages/NetPackageFactory.h"
 #include "packages/MarketEventActions.h"
 #include "settings/ConfigurationFolder.h"
+#include "settings/FavouritesList.h"
+#include "settings/SettingsCommit.h"
+#include "settings/WorkbookAccountMapMngr.h"
 #include "settings/ToolsOptionsManager.h"
 #include "settings/WorkspaceManager.h"
 
@@ -239,16 +242,66 @@ TEST_F(CoreModule, ExitCheckAndStopAfterAnIncompleteStart)
     module.ClearExitRequested();
     EXPECT_FALSE(module.IsExitRequested());
 
-    // Start-up never completed: only the favourite windows are saved.
+    // Start-up never completed: nothing is saved, and a second stop does
+    // nothing either.
+    for (int stop = 0; stop < 2; ++stop)
+    {
+        module.Stop();
+        EXPECT_TRUE(module.IsStopped());
+        EXPECT_FALSE(fs::exists(folder.Path() / "config" / "FavouriteWindows.cfg"));
+        EXPECT_FALSE(fs::exists(folder.Path() / "config" / "WorkbookAccountMappings.cfg"));
+        EXPECT_FALSE(fs::exists(folder.Path() / "config" / "ServerAccounts.cfg"));
+    }
+}
+
+// Favourite windows and account choices of a run that started with their
+// files damaged: each file is kept aside once, with the warning saying
+// where; what the user commits is written at once, and again at exit.
+TEST_F(CoreModule, DamagedFavouritesAndMappingsAreKeptAsideAndWhatIsCommittedIsSaved)
+{
+    const fs::path config = folder.Path() / "config";
+    fs::create_directories(config);
+    const std::string damaged("\x02\x00\x00\x00\xFF\xFF", 6);
+    for (const char* name : {"FavouriteWindows.cfg", "WorkbookAccountMappings.cfg"})
+        testsupport::WriteFileBytes(config / name, damaged);
+    TestModule module(Folder());
+    ASSERT_TRUE(module.Start(nullptr, nullptr));
+    module.LoadSavedState();
+    EXPECT_TRUE(module.MaySaveFavourites());
+    EXPECT_TRUE(module.MaySaveWorkbookAccountMap());
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(config))
+        if (entry.path().filename().string().find(".unreadable-") != std::string::npos)
+            kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 2u);
+    for (const fs::path& file : kept)
+        EXPECT_EQ(damaged, testsupport::ReadFileBytes(file));
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_NE(prompter.asked[0].text.find(L"The unreadable file was kept as"), std::wstring::npos);
+
+    CFavouritesList& favourites = CFavouritesList::Instance();
+    favourites.Add(std::make_shared<CFavouriteWindow>(L"Gas deals", 0, CPersistableDetails(L"Favourite Detail"), false));
+    CommitSettings(ESettingsFile::FavouriteWindows);
+    CFavouritesList committed(L"FavouriteWindows.cfg", L"FavouriteWindows");
+    ASSERT_TRUE(committed.Load(Folder()));
+    ASSERT_EQ(committed.GetCount(), 1u);
+
+    CWorkbookAccountMapMngr& map = module.GetWorkbookAccountMap();
+    map.SetCurrentWorkbook(L"/books/a.zq8");
+    map.SetLocalAccount(L"Saved", L"Local");
+    module.SetStartupCompleted(true);
     module.Stop();
-    EXPECT_TRUE(module.IsStopped());
-    EXPECT_TRUE(fs::exists(folder.Path() / "config" / "FavouriteWindows.cfg"));
-    EXPECT_FALSE(fs::exists(folder.Path() / "config" / "WorkbookAccountMappings.cfg"));
-    EXPECT_FALSE(fs::exists(folder.Path() / "config" / "ServerAccounts.cfg"));
-    // A second stop does nothing.
-    fs::remove(folder.Path() / "config" / "FavouriteWindows.cfg");
-    module.Stop();
-    EXPECT_FALSE(fs::exists(folder.Path() / "config" / "FavouriteWindows.cfg"));
+    CFavouritesList atExit(L"FavouriteWindows.cfg", L"FavouriteWindows");
+    ASSERT_TRUE(atExit.Load(Folder()));
+    ASSERT_EQ(atExit.GetCount(), 1u);
+    EXPECT_EQ(atExit.GetEntries()[0]->GetName(), L"Gas deals");
+    CWorkbookAccountMapMngr read;
+    EXPECT_EQ(read.Load(Folder()), CWorkbookAccountMapMngr::ELoadResult::Read);
+    EXPECT_EQ(read.GetMappings(), map.GetMappings());
+    // Nothing was kept aside a second time.
+    EXPECT_EQ(prompter.asked.size(), 2u);
+    favourites.Assign(CFavouritesList(L"FavouriteWindows.cfg", L"FavouriteWindows"));
+    map.ClearAll();
 }
 
 TEST_F(CoreModule, StartRegistersTheMarketEventActionAndPackageKinds)

@@ -44,39 +44,50 @@ TEST_F(ChatSessions, ALogonSubscribesLoadsTheUsersReportsReadyAndRefreshesTheRoo
     EXPECT_TRUE(DispatchUntil([this] { return core->GetPackageStore().GetQueuedCount() == 0; }));
 }
 
-TEST_F(ChatSessions, ALogonFailsWhenTheUsersOrTheSubscriptionAreRefused)
+// Neither a refused user list nor a refused subscription fails the logon:
+// the session reports ready and refreshes its rooms.
+TEST_F(ChatSessions, ALogonSucceedsWhenTheUsersOrTheSubscriptionAreRefused)
 {
     struct Case
     {
         const wchar_t* command;
+        testsupport::HandshakeAnswer answer;
     };
-    for (const Case& refused : {Case{L"GET ALL USERS"}, Case{L"START SUBSCRIBING"}})
+    // The subscription's answer 5: the server runs no subscription (2).
+    for (const Case& refused : {Case{L"GET ALL USERS", testsupport::HandshakeAnswer{2, false, 0, 0, L"refused"}},
+                                Case{L"START SUBSCRIBING", testsupport::HandshakeAnswer{5}}})
     {
         SCOPED_TRACE(std::string(refused.command, refused.command + wcslen(refused.command)));
         journal.clear();
+        const auto roomRequests = [this] {
+            const auto commands = Commands();
+            return std::count(commands.begin(), commands.end(), L"GET ALL CHATROOMS");
+        };
+        const auto before = roomRequests();
         testsupport::ScriptedAnswer answer;
-        answer.completion = testsupport::HandshakeAnswer{2, false, 0, 0, L"refused"};
+        answer.completion = refused.answer;
         server.Script(refused.command, answer);
         ConnectAndLogOn();
-        // No ready progress, no rooms; the account is disconnected once the
-        // package in hand is done.
-        EXPECT_TRUE(DispatchUntil([this] { return Heard("account disconnect"); }));
-        EXPECT_TRUE(session->GetRoomManager().GetWindows().empty());
-        const auto commands = Commands();
-        EXPECT_EQ(std::count(commands.begin(), commands.end(), L"GET ALL CHATROOMS"), 0);
+        ASSERT_TRUE(DispatchUntil([&] { return roomRequests() == before + 1; }));
+        EXPECT_TRUE(session->IsConnected());
+        EXPECT_FALSE(Heard("account disconnect"));
         session.reset();
         core.reset();
     }
 }
 
-TEST_F(ChatSessions, AnExpiredPasswordWhoseChangeIsCancelledFailsTheLogon)
+// A demanded password change that the user cancels fails the logon: the
+// chat connection ends, and the account (with its trading session) stays.
+TEST_F(ChatSessions, AnExpiredPasswordWhoseChangeIsCancelledEndsOnlyTheChatConnection)
 {
     testsupport::LoginAnswer answer;
     answer.sessionFlags = Zentry::ServerConnection::CServerSession::LoginPasswordChangeDemanded;
     server.SetLoginAnswer(answer);
     ConnectAndLogOn();
     EXPECT_TRUE(Heard("change password"));
-    EXPECT_TRUE(DispatchUntil([this] { return Heard("account disconnect"); }));
+    EXPECT_TRUE(DispatchUntil([this] { return !session->IsConnected(); }));
+    EXPECT_TRUE(server.WaitUntil([this] { return server.GetLoggedInConnections() == 0; }));
+    EXPECT_FALSE(Heard("account disconnect"));
     const auto commands = Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), L"GET ALL USERS"), 0);
 }

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 #include <vector>
 
 using testsupport::CWireBytes;
@@ -529,11 +530,32 @@ TEST(PermissionsMgrTest, ResolvedMasksAreForgottenWhenThePermissionsChange)
     EXPECT_EQ(0x4u, copy.GetInstrumentMask(instrument));
 }
 
+// A locator of no valid shape (a period without its item flag) is resolved
+// by the items the tree reads, whatever was asked before.
+TEST(PermissionsMgrTest, LocatorsOfNoValidShapeAreResolvedByEveryIdTheTreeReads)
+{
+    const CInstCollection collection = Instruments();
+    const uint32_t noItemFlag = CInstLocator::Sequence | CInstLocator::SinglePeriod;
+    const CInstLocator inside(20, noItemFlag, 3, 6, 0);
+    const CInstLocator outside(20, noItemFlag, 3, 9, 0);
+    for (const bool insideFirst : {true, false})
+    {
+        CPermissionsMgr permissions =
+            WithRecords(collection, {Record(CInstLocator(20, CInstLocator::Sequence, 3, kAny, kAny), 0x2),
+                                     Record(CInstLocator(20, kSingle | CInstLocator::SecondItem, 3, 5, 8), 0x4)});
+        const CInstLocator& first = insideFirst ? inside : outside;
+        const CInstLocator& second = insideFirst ? outside : inside;
+        EXPECT_EQ(insideFirst ? 0x4u : 0x2u, permissions.GetInstrumentMask(first));
+        EXPECT_EQ(insideFirst ? 0x2u : 0x4u, permissions.GetInstrumentMask(second));
+    }
+}
+
 TEST(InstrumentMaskMemoTest, KeepsOneMaskPerKeyThroughGrowthAndClear)
 {
     // Locators under every selecting flag, many instruments (the table grows
-    // several times), and for each an alike locator differing only in ids its
-    // flags do not select; the order's equivalence is the model.
+    // several times), and for each alike locators differing only in ids their
+    // flags do not select: each is a key of its own, as the tree reads every
+    // id.
     std::vector<CInstLocator> locators;
     for (uint32_t instrument = 1; instrument <= 3000; ++instrument)
     {
@@ -546,7 +568,12 @@ TEST(InstrumentMaskMemoTest, KeepsOneMaskPerKeyThroughGrowthAndClear)
         locators.push_back(CInstLocator(instrument, flags, 3, 1, flags & CInstLocator::SecondItem ? 2 : 9));
     }
     CInstrumentMaskMemo memo;
-    std::map<CInstLocator, uint32_t> model;
+    const auto fields = [](const CInstLocator& l) {
+        return std::tuple(l.GetInstrumentId(), l.GetFlags(), l.GetFirstSequenceId(), l.GetFirstItemId(),
+                          l.GetSecondItemId());
+    };
+    const auto byFields = [&](const CInstLocator& a, const CInstLocator& b) { return fields(a) < fields(b); };
+    std::map<CInstLocator, uint32_t, decltype(byFields)> model(byFields);
     for (int round = 0; round < 2; ++round)
     {
         for (size_t index = 0; index < locators.size(); ++index)
@@ -565,7 +592,7 @@ TEST(InstrumentMaskMemoTest, KeepsOneMaskPerKeyThroughGrowthAndClear)
             model.emplace(locator, mask);
             ASSERT_EQ(memo.Size(), model.size());
         }
-        EXPECT_EQ(model.size(), 5250u);
+        EXPECT_EQ(model.size(), 8250u);
         EXPECT_LT(model.size(), locators.size());
         memo.Clear();
         model.clear();

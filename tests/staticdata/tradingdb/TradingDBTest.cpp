@@ -310,6 +310,11 @@ TEST(TradingDBRecordsTest, InterestFieldsAndUpstreamStatuses)
     EXPECT_TRUE(db.ApplyServerInterestFields(CServerInterestFields(51, 2, L"Gateway", L"N/A", 7)));
     EXPECT_EQ(0u, db.GetUpstreamStatuses().count({51, 7}));
     EXPECT_EQ(1u, db.GetServerInterestFields().count(600051));
+    // Of the negative plain ids only -10 and -11 are foreign servers' ids.
+    EXPECT_TRUE(db.ApplyServerInterestFields(CServerInterestFields(-11, 2, L"Gateway", L"Up", 8)));
+    EXPECT_TRUE(db.ApplyServerInterestFields(CServerInterestFields(-12, 2, L"Gateway", L"Up", 8)));
+    EXPECT_EQ(1u, db.GetUpstreamStatuses().count({-11, 8}));
+    EXPECT_EQ(0u, db.GetUpstreamStatuses().count({-12, 8}));
 
     // Unclassified records: a company's id is class 0, another id class 1.
     CServerInterestFields company;

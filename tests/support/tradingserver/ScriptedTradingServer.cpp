@@ -152,13 +152,27 @@ public:
 private:
     void Run()
     {
-        if ((!m_tls || m_tls->Handshake(kIoTimeout)) && ExchangeKeys() && Login())
+        if (Handshake() && ExchangeKeys() && Login())
             Serve();
         m_connection->Disconnect(L"Scripted server closed the connection");
         std::lock_guard<std::mutex> guard(m_server.m_mutex);
         if (m_loggedIn.exchange(false))
             --m_server.m_loggedIn;
         m_server.m_changed.notify_all();
+    }
+
+    // The TLS handshake, when the connection has TLS; the name the hello
+    // gave is written down.
+    bool Handshake()
+    {
+        if (!m_tls)
+            return true;
+        if (!m_tls->Handshake(kIoTimeout))
+            return false;
+        std::lock_guard<std::mutex> guard(m_server.m_mutex);
+        m_server.m_tlsRequestedNames.push_back(m_tls->GetRequestedName());
+        m_server.m_changed.notify_all();
+        return true;
     }
 
     void Record(const CPackagePtr& package, PackageKey key, bool reply)
@@ -628,6 +642,12 @@ int ScriptedTradingServer::GetConnectionsAccepted() const
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     return m_accepted;
+}
+
+std::vector<std::string> ScriptedTradingServer::GetTlsRequestedNames() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_tlsRequestedNames;
 }
 
 int ScriptedTradingServer::GetLoggedInConnections() const

@@ -227,6 +227,8 @@ public:
     // The named commands received, in order, with their first number.
     std::vector<std::pair<std::wstring, int32_t>> GetCommands() const;
     int GetConnectionsAccepted() const;
+    // The host names the TLS hellos named, one per handshake, in order.
+    std::vector<std::string> GetTlsRequestedNames() const;
     int GetLoggedInConnections() const;
     uint32_t GetPushSequence() const;
     // Waits (real time, up to the limit) until the condition holds; it is
@@ -261,6 +263,7 @@ private:
     std::vector<std::pair<std::wstring, int32_t>> m_commands;
     std::vector<std::unique_ptr<CConnectionWorker>> m_workers;
     int m_accepted = 0;
+    std::vector<std::string> m_tlsRequestedNames;
     int m_loggedIn = 0;
     uint32_t m_pushSequence = 0;
 };

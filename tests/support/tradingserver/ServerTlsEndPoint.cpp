@@ -113,6 +113,12 @@ bool CServerTlsEndPoint::Handshake(uint32_t timeoutMs)
     }
 }
 
+std::string CServerTlsEndPoint::GetRequestedName() const
+{
+    const char* name = SSL_get_servername(m_ssl, TLSEXT_NAMETYPE_host_name);
+    return name ? name : "";
+}
+
 bool CServerTlsEndPoint::Send(const uint8_t* bytes, uint32_t length, uint32_t timeoutMs)
 {
     uint32_t done = 0;

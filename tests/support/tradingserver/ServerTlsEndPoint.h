@@ -29,6 +29,8 @@ public:
     void Attach(CLowLevelConnection& connection) noexcept { m_connection = &connection; }
     // The server's handshake; false (the connection closed) when it fails.
     bool Handshake(uint32_t timeoutMs);
+    // The host name the client's hello named; empty when it named none.
+    std::string GetRequestedName() const;
 
     bool Send(const uint8_t* bytes, uint32_t length, uint32_t timeoutMs) override;
     bool Receive(uint8_t* bytes, uint32_t length, uint32_t timeoutMs) override;

@@ -7,6 +7,7 @@
 #include "tests/settings/ScopedToolsOptions.h"
 #include "tests/support/FakeFavouritesAccount.h"
 #include "tests/support/gui/GuiTest.h"
+#include "tests/trading/dealentry/MainFrameWindow.h"
 #include "tests/trading/dealentry/TradeServerFixture.h"
 
 #include "actions/DealPriceAction.h"
@@ -56,6 +57,21 @@ protected:
     testsupport::CGuiApplication m_application;
     testsupport::CScopedToolsOptions m_options;
 };
+}
+
+// The dialog keeps its place under the application's main window's position
+// name, whatever window it was opened from.
+TEST_F(DealEntryTest, TheDialogKeepsItsPlaceUnderTheMainWindowsName)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(DealFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM));
+    FiveAsks();
+    tradingtest::CMainFrameWindow main(L"/books/main.zq8");
+    QWidget other;
+    Actioner executor(Session(), Actioner::DealQuantity, 6, 7, Find(3));
+    CDealEntryDlg dialog(executor, Session(), CDealEntryDlg::kTraderTemplate, 0, &other);
+    ASSERT_TRUE(dialog.Create());
+    dialog.DestroyWindow();
+    main.ExpectOnePlaceKept(L"/books/main.zq8");
 }
 
 TEST_F(DealEntryTest, QuantityModeListsTheDealsAndStepsThroughAchievableQuantities)

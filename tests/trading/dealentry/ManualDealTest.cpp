@@ -9,6 +9,7 @@
 #include "tests/staticdata/InstrumentPropertiesTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/trading/dealentry/DealTermFormats.h"
+#include "tests/trading/dealentry/MainFrameWindow.h"
 #include "tests/trading/dealentry/TradeServerFixture.h"
 
 #include "actions/DealConfirmAction.h"
@@ -311,6 +312,27 @@ TEST_F(ManualDealTest, TheEditorAndTheSummaryPage)
     EXPECT_GT(summary.GetList(true).GetItemCount(), 0);
     EXPECT_FALSE(testsupport::GrabToPng(summary, "SpreadDealSummary").empty());
     summary.DestroyWindow();
+}
+
+// The editor keeps its place under the application's main window's position
+// name, whatever window it was opened from.
+TEST_F(ManualDealTest, TheEditorKeepsItsPlaceUnderTheMainWindowsName)
+{
+    ASSERT_NE(session, nullptr);
+    tradingtest::CMainFrameWindow main(L"/books/main.zq8");
+    QWidget other;
+    CDealRecord deal = InsertedDeal(tradingtest::kInstrument);
+    CDealPropertiesModel::CInputs inputs;
+    inputs.mode = CDealPropertiesModel::ModeAdd;
+    inputs.database = &Database();
+    inputs.prior = &deal;
+    inputs.target = &deal;
+    CModalDealConfirmation confirmation;
+    CZentryManualDealDlg dialog(inputs, confirmation, session->GetCollection(), session->GetConnectorId().Get(),
+                                &other);
+    ASSERT_TRUE(dialog.Create());
+    dialog.DestroyWindow();
+    main.ExpectOnePlaceKept(L"/books/main.zq8");
 }
 
 TEST_F(ManualDealTest, FinishWaitsForTheReviewAndGoingBackUnticksIt)

@@ -16,7 +16,9 @@
 #include "trading/deals/DealSummaryValues.h"
 #include "trading/deals/SessionManualDealAnswers.h"
 
+#include "packages/InstrumentPropertiesCommand.h"
 #include "prices/registry/ZQRecordReg.h"
+#include "staticdata/tradingdb/ClientTradingDB.h"
 #include "tests/support/InstrumentGroupBlob.h"
 #include "trading/deals/InstrumentDealCache.h"
 #include "trading/deals/SessionDealCache.h"
@@ -128,6 +130,43 @@ TEST_F(TradingSession, TheManualDealIsAskedOfTheSessionsOwnData)
     EXPECT_EQ(answers.GetSpreadDealAction(*session, instruments), IManualDealAnswers::NotOffered);
     answers.KeepDealable(*session, instruments);
     EXPECT_TRUE(instruments.empty());
+}
+
+// Pushed instrument properties the session cannot take (an instrument it
+// does not know) leave its properties as they were and make it load them
+// again from the server, once per refusal; after the load it holds the
+// server's set.
+TEST_F(TradingSession, RefusedPushedPropertiesAreLoadedAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    const auto asked = [this] {
+        const std::vector<std::wstring> commands = Commands();
+        return std::count(commands.begin(), commands.end(), L"GET ALL INSTRUMENT PROPERTIES");
+    };
+    const auto properties = [](uint32_t instrument, uint8_t decimals) {
+        auto command = CorePackageTypes::AdoptPackage(
+            new InstrumentProperties::CCommand(CClientInstrumentPropertiesDB::kUpdateAll));
+        auto record = std::make_unique<InstrumentProperties::CRecord>();
+        record->Locator = CInstLocator(instrument, 0, 0, 0, 0);
+        record->SectionMask = InstrumentProperties::Prices;
+        record->PriceDisplayFormat = {decimals, decimals};
+        command->Records.push_back(std::move(record));
+        return command;
+    };
+    const CInstrumentPropertiesTree& tree = session->GetTradingDB().GetInstrumentProperties().GetOwnTree();
+    const auto bundDecimals = [&] { return tree.GetPriceDisplayFormat(CInstLocator(5, 0, 0, 0, 0)).maxDecimals; };
+    ASSERT_EQ(asked(), 1);
+    ASSERT_NE(bundDecimals(), 4);
+    // The server's set now shows the Bund with four decimals.
+    server.ScriptAlways(L"GET ALL INSTRUMENT PROPERTIES", sessiontest::Answer({properties(5, 4)}));
+
+    for (int refusal = 1; refusal <= 2; ++refusal)
+    {
+        SCOPED_TRACE(refusal);
+        server.Push(properties(99, 2));
+        ASSERT_TRUE(DispatchUntil([&] { return asked() == 1 + refusal; }));
+        ASSERT_TRUE(DispatchUntil([&] { return bundDecimals() == 4; }));
+    }
 }
 
 TEST_F(TradingSession, APushedDealSummaryShowsInTheDealSummaryCells)
