@@ -73,6 +73,7 @@ public:
     const CMarketEventTargets& GetTargets() const noexcept { return m_targets; }
     void AddTarget(const CInstLocator& locator) { m_targets.AddInstrument(locator); }
     void AddTargetGroup(const GUID& guid) { m_targets.AddGroup(guid); }
+    void SetTargets(const CMarketEventTargets& targets) { m_targets = targets; }
 
     const CActions& GetActions() const noexcept { return m_actions; }
     // Appends the action when its validation passes against this event;

@@ -73,29 +73,6 @@ bool IsReadOnlyTrader(const COrdoSession& session)
     return session.GetTradingDB().GetOwnUserRecord().GetUserType() == CPriceMenuHandler::kReadOnlyTrader;
 }
 
-// The commands a read-only trader never runs: price entry and trades.
-bool EntersOrTrades(uint32_t command)
-{
-    switch (command)
-    {
-    case CPriceMenuHandler::kAddPrice:
-    case CPriceMenuHandler::kAddNewPrice:
-    case CPriceMenuHandler::kAddBidPrice:
-    case CPriceMenuHandler::kAddAskPrice:
-    case CPriceMenuHandler::kActivation:
-    case CPriceMenuHandler::kDealVolume:
-    case CPriceMenuHandler::kDealSingle:
-    case CPriceMenuHandler::kTradeSingle:
-    case CPriceMenuHandler::kTradeVolume:
-    case CPriceMenuHandler::kJoin:
-    case CPriceMenuHandler::kJoinOpposite:
-    case CPriceMenuHandler::kAddToBasket:
-        return true;
-    default:
-        return IsKeypadCommand(command);
-    }
-}
-
 bool StartsWithDigit(const std::wstring& token)
 {
     return !token.empty() && std::iswdigit(token[0]) != 0;
@@ -355,8 +332,6 @@ bool CPriceMenuHandler::ExecuteCommand(const CCellMessage& message, gridmodel::R
         return false;
     if (!ValidateLocator(*session, command.locator, true, command.parent))
         return true;
-    if (IsReadOnlyTrader(*session) && EntersOrTrades(command.id))
-        return false;
 
     if (!IsMarketEventCommand(command.id) && command.extra != 0)
     {
@@ -530,14 +505,14 @@ bool CPriceMenuHandler::RunMarketEventCommand(COrdoSession& session, const CComm
         return false;
     try
     {
-        // A copy for the one instrument, new, enabled and unscheduled.
-        auto copy = std::make_shared<CMarketEvent>();
+        // A copy of the whole event (its internal flag, schedule and display
+        // time with the rest), new and enabled, for the one instrument.
+        auto copy = std::make_shared<CMarketEvent>(*event);
         copy->SetId(0);
-        copy->SetName(event->GetName());
+        CMarketEventTargets target;
+        target.AddInstrument(command.locator);
+        copy->SetTargets(target);
         copy->SetStatus(0);
-        copy->AddTarget(command.locator);
-        copy->SetDurationSeconds(event->GetDurationSeconds());
-        copy->AddActions(event->GetActions());
         cache.InsertMarketEvent(copy);
         return true;
     }
@@ -761,9 +736,16 @@ bool CPriceMenuHandler::TradeThroughAggregated(COrdoSession& session, const CCom
 void CPriceMenuHandler::JoinFromRecord(COrdoSession& session, const CCommand& command, bool opposite)
 {
     std::unique_ptr<CZQRecord> prefill = command.record->Clone();
-    // The other side at the same price.
+    // The other side at the same price: a bid's price is stored with its
+    // sign reversed, so the stored value changes sign with the side.
     if (opposite)
-        prefill->SetSide(command.record->GetSide() == 1 ? 2 : 1);
+    {
+        const int32_t side = command.record->GetSide() == 1 ? 2 : 1;
+        if (command.record->HasPresence(ZQP_PRICE))
+            prefill->SetBidAskPrice(side, command.record->GetPriceValue());
+        else
+            prefill->SetSide(side);
+    }
     session.DoPriceAction(*prefill, 3, command.parent, nullptr);
 }
 

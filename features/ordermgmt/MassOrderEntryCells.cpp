@@ -33,6 +33,7 @@
 #include "platform/windowing/SysColours.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 #include <cwctype>
@@ -330,9 +331,10 @@ void SelectChoiceIndex(CGXStyle& style, const std::wstring& text)
     // The line that is the text as a whole: a text that is only a part of
     // another line ("BC" in "ABC", "Acc1" in "Acc10") must not pick that
     // line, since committing the cell would then act for the other entry.
-    // No such line selects the first.
+    // No such line leaves the cell empty: it must not show (and hand back)
+    // the first line for a value that is not in the list.
     const std::wstring& choices = style.GetChoiceList();
-    size_t line = 0;
+    std::optional<size_t> line;
     for (size_t start = 0, index = 0; start < choices.size(); ++index)
     {
         size_t end = choices.find(L'\n', start);
@@ -348,7 +350,7 @@ void SelectChoiceIndex(CGXStyle& style, const std::wstring& text)
         }
         start = end + 1;
     }
-    style.SetValue(std::to_wstring(line));
+    style.SetValue(line ? std::to_wstring(*line) : std::wstring());
 }
 
 std::wstring ChoiceLineText(const std::wstring& choices, const std::wstring& value)

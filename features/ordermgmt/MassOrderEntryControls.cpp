@@ -615,6 +615,13 @@ std::wstring CMassOrderEntryDropdownControl::GetValue(QWidget* editor) const
     return combo && combo->currentIndex() >= 0 ? std::to_wstring(combo->currentIndex()) : std::wstring();
 }
 
+bool CMassOrderEntryDropdownControl::Store(gui::CGXGridView& grid, ROWCOL row, ROWCOL col, const std::wstring& value)
+{
+    if (value.empty())
+        return true;
+    return CMassOrderEntryControl::Store(grid, row, col, value);
+}
+
 void CMassOrderEntryDropdownControl::OnEntryChosen(gui::CGXGridView& grid, ROWCOL row, ROWCOL col, int index)
 {
     CMassOrderEntryObj* object = FindRowAt(grid, row, col);

@@ -184,6 +184,10 @@ public:
     QWidget* CreateEditor(QWidget* parent, const gridmodel::CGXStyle& style) override;
     void SetValue(QWidget* editor, const std::wstring& value) override;
     std::wstring GetValue(QWidget* editor) const override;
+    // The chosen entry's index through the row's store; an editor closed
+    // without a choice (no index) leaves the cell and the order as they were.
+    bool Store(gui::CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col,
+               const std::wstring& value) override;
     // An entry chosen in the list: the side's working order, the index as
     // the cell's value, the row told of the entry's text.
     void OnEntryChosen(gui::CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col, int index);

@@ -247,7 +247,7 @@ private:
 
 // The list helpers of the row's choice cells.
 // The cell's value becomes the 0-based line of the choice list holding the
-// text's first occurrence; 0 when it does not occur.
+// text's first occurrence; empty when it does not occur.
 void SelectChoiceIndex(gridmodel::CGXStyle& style, const std::wstring& text);
 // The text of the line a list cell's value selects (trailing white space
 // removed); empty for an empty value or one that is no number.

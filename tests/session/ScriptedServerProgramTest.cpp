@@ -55,6 +55,8 @@ TEST(ServerScenario, ReadsEverySetting)
                               "text \"Test server\"\n"
                               "user ann secret\n"
                               "user eve secret 33 34:2\n"
+                              "user bob secret\n"
+                              "broker bob nocompany\n"
                               "instrument 101 BUND \"Bund Future\"\n"
                               "tradable 101\n"
                               "expiry date 101\n"
@@ -92,6 +94,8 @@ TEST(ServerScenario, ReadsEverySetting)
     EXPECT_EQ(scenario.versionWord, 0x08040000u);
     EXPECT_EQ(scenario.serverText, L"Test server");
     EXPECT_EQ(scenario.users.at(L"ann"), L"secret");
+    EXPECT_EQ(scenario.brokers, std::set<std::wstring>{L"bob"});
+    EXPECT_EQ(scenario.brokersForNoCompany, std::set<std::wstring>{L"bob"});
     ASSERT_EQ(scenario.instruments.size(), 2u);
     EXPECT_EQ(scenario.instruments[0].name, L"Bund Future");
     EXPECT_EQ(scenario.instruments[0].sequence, 0u);

@@ -120,7 +120,7 @@ protected:
     {
         MakeCore();
         session = std::make_unique<Zentry::ServerConnection::COrdoSession>(
-            account, *core, delayed,
+            sessionAccount ? *sessionAccount : account, *core, delayed,
             Zentry::ServerConnection::COrdoSession::CServices{parts ? *parts : factory, settings, userInterface,
                                                               priceWindows});
         Zentry::ServerConnection::CServerSession::CServerDetails details;
@@ -196,6 +196,9 @@ public:
     FakeColourDurations durations;
     FakeUserInterface userInterface{parts};
     FakeAccount account{kAccount, parts};
+    // The session's account instead of the fake above, when set before
+    // Connect.
+    Zentry::ServerConnection::IServerSessionAccount* sessionAccount = nullptr;
     FakeSessionSettings settings;
     FakeSessionFactory factory{parts};
     // The windows' side of prices given to the session (none by default).

@@ -436,12 +436,25 @@ void CDealEntryDlg::InitBrokerCombo()
         selected = 0;
     else if (const IFavouritesAccount* favourites = FavouritesOf(m_session))
     {
-        if (const CFavouriteBroker* brokers = GetFavouriteBrokers(*favourites))
+        // The favourite broker of the session (the one chosen last), found
+        // by its name; else the broker recorded for the instrument.
+        if (const CFavouriteBroker* brokers = GetFavouriteBrokers(*favourites);
+            brokers && IsValidBrokerId(brokers->GetDefaultBroker()))
         {
-            const int32_t favourite = brokers->GetBroker(m_locator);
-            if (IsValidBrokerId(favourite))
-                selected = combo->findData(favourite);
+            const int32_t favourite = brokers->GetDefaultBroker();
+            const QString name = QString::fromStdWString(Database().GetCompanyName(favourite));
+            for (int row = 0; row < combo->count(); ++row)
+                if (!name.isEmpty() && combo->itemText(row) == name &&
+                    (selected < 0 || combo->itemData(row).toInt() == favourite))
+                    selected = row;
         }
+        if (selected < 0)
+            if (const CFavouriteBroker* brokers = GetFavouriteBrokers(*favourites))
+            {
+                const int32_t recorded = brokers->GetBroker(m_locator);
+                if (IsValidBrokerId(recorded))
+                    selected = combo->findData(recorded);
+            }
     }
     combo->setCurrentIndex(selected);
     m_brokerCompanyId = selected >= 0 ? combo->itemData(selected).toInt() : 0;

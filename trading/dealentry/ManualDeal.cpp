@@ -18,6 +18,7 @@
 #include "trading/confirmation/ManualDealPreparation.h"
 #include "trading/priceentry/AttributesDefaults.h"
 #include "ui/WndOrdoNotifier.h"
+#include "ui/dialogs/AttributesUI.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -54,6 +55,11 @@ int32_t CZentryManualDealDlg::GetAttributeDefaultsMode(const CDealRecord&) { ret
 void CZentryManualDealDlg::ApplyAttributeDefaults(CDealRecord& deal)
 {
     Zentry::ManualDeals::ApplyManualDealAttributeDefaults(deal, m_sessionKey, this);
+}
+
+void CZentryManualDealDlg::SaveAttributeDefaults(const CDealRecord& deal)
+{
+    Zentry::ManualDeals::SaveManualDealAttributeDefaults(deal, m_sessionKey, *this);
 }
 
 bool CZentryManualDealDlg::OnInitDialog()
@@ -102,6 +108,15 @@ void ApplyManualDealAttributeDefaults(CDealRecord& deal, int32_t sessionKey, voi
     if (!ApplyStoredAttributeDefaults(deal.GetInstLocator(), deal.GetSide() == 1 ? 1 : 2, sessionKey,
                                       deal.GetAttributeValues(), message, 0))
         platform::MessageBox(message, L"", platform::MB_OK | platform::MB_ICONWARNING, window);
+}
+
+void SaveManualDealAttributeDefaults(const CDealRecord& deal, int32_t sessionKey, const CDealPropertiesDlg& dialog)
+{
+    const int32_t side = deal.GetSide() == 1 ? 1 : 2;
+    const CAttributesUI* pane =
+        dialog.GetAttributePane(side == 1 ? CDealPropertiesDlg::PaneBuyer : CDealPropertiesDlg::PaneSeller);
+    if (pane && pane->IsSaveAsDefaultsChecked())
+        StoreAttributeDefaults(deal.GetInstLocator(), side, sessionKey, deal.GetAttributeValues());
 }
 
 void AddDealAction(CoreActionTypes::CMultiActionRecord& package, const CDealRecord& deal, uint32_t options,

@@ -43,6 +43,7 @@ public:
 
     int32_t GetAttributeDefaultsMode(const CDealRecord& deal) override;
     void ApplyAttributeDefaults(CDealRecord& deal) override;
+    void SaveAttributeDefaults(const CDealRecord& deal) override;
 
 protected:
     bool OnInitDialog() override;
@@ -58,6 +59,10 @@ namespace Zentry::ManualDeals
 // Applies the deal's stored attribute defaults for its side; a failure's
 // text in a warning box over the window.
 void ApplyManualDealAttributeDefaults(CDealRecord& deal, int32_t sessionKey, void* window);
+// Stores the deal's attribute values as the defaults of its side when the
+// reporting party's pane (the buyer's for side 1, else the seller's) has
+// "Save As Defaults" ticked.
+void SaveManualDealAttributeDefaults(const CDealRecord& deal, int32_t sessionKey, const CDealPropertiesDlg& dialog);
 
 // Puts the deal into the package as one deal confirm action with the option
 // flags, adjusted for servers before 0x08030000: an inserted deal takes its

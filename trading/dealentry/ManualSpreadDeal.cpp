@@ -139,6 +139,11 @@ void CZentryManualSpreadDealDlg::ApplyAttributeDefaults(CDealRecord& deal)
     Zentry::ManualDeals::ApplyManualDealAttributeDefaults(deal, m_sessionKey, this);
 }
 
+void CZentryManualSpreadDealDlg::SaveAttributeDefaults(const CDealRecord& deal)
+{
+    Zentry::ManualDeals::SaveManualDealAttributeDefaults(deal, m_sessionKey, *this);
+}
+
 // The summary.
 
 CSpreadDealConfirmPage::CSpreadDealConfirmPage(const CClientTradingDB& database, const CDealRecord& first,

@@ -68,6 +68,7 @@ public:
     int OnWizardNext() override;
     int32_t GetAttributeDefaultsMode(const CDealRecord& deal) override;
     void ApplyAttributeDefaults(CDealRecord& deal) override;
+    void SaveAttributeDefaults(const CDealRecord& deal) override;
 
 private:
     int32_t m_sessionKey;

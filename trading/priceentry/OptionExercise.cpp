@@ -70,9 +70,7 @@ EOptionExerciseCheck CheckOptionExercise(const CInstLocator& instrument, const C
 int32_t GetOptionExerciseAccess(const Zentry::ServerConnection::COrdoSession& session, const CInstLocator& instrument)
 {
     std::wstring reason;
-    return CheckOptionExercise(instrument, session.GetTradingDB(), reason) == OptionExerciseAllowed
-               ? OptionExerciseAllowed
-               : OptionExerciseNotAllowedNow;
+    return CheckOptionExercise(instrument, session.GetTradingDB(), reason);
 }
 
 COptionExerciseQuantityRules GetOptionExerciseQuantityRules(const CClientTradingDB& database,

@@ -29,8 +29,8 @@ enum EOptionExerciseCheck : int32_t
 // nothing.
 EOptionExerciseCheck CheckOptionExercise(const CInstLocator& instrument, const CClientTradingDB& database,
                                          std::wstring& text);
-// The state of the price menu's exercise item: 1 enabled, 2 greyed (also
-// when the exercise is not offered at all).
+// The state of the price menu's exercise item: the check's answer (1
+// enabled, 2 greyed, 0 the item keeps its default state).
 int32_t GetOptionExerciseAccess(const Zentry::ServerConnection::COrdoSession& session,
                                 const CInstLocator& instrument);
 

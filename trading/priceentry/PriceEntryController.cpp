@@ -20,15 +20,18 @@
 #include "settings/PriceColourSettings.h"
 #include "session/InstrumentSummary.h"
 #include "session/OrdoSession.h"
+#include "session/ServerLoginResponse.h"
 #include "session/SessionTradingDB.h"
 #include "settings/GeneralSettings.h"
 #include "pricefmt/DefaultAttributeValues.h"
 #include "staticdata/properties/InstrumentPropertiesTree.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
+#include "trading/dealentry/DealEntryBrokers.h"
 #include "trading/priceentry/DefaultsData.h"
 #include "trading/priceentry/HiddenOrderChecks.h"
 #include "trading/priceentry/PriceStateColour.h"
+#include "ui/dialogs/PriceEntryDlgSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,9 +68,6 @@ constexpr uint32_t kEntryPermissionBrokerRouting = 0x40;
 // Server flags of the trading database.
 constexpr uint32_t kEntryBrokerRoutingServer = 0x2;
 constexpr uint32_t kEntryGatewayServer = 0x4;
-// Company flags.
-constexpr uint32_t kEntryBrokerCompany = 0x2;
-constexpr uint32_t kEntryLocalBroker = 0x4;
 // Trader ids that stand for a trader without being one.
 bool EntryNamesTrader(int32_t id)
 {
@@ -88,7 +88,29 @@ bool EntryValidBroker(int32_t id)
     return id > 0 || id == -10 || id == -11;
 }
 constexpr uint32_t kEntryMaxAbsoluteSeconds = 4233599;
+constexpr uint32_t kEntryMaxRelativeSeconds = 86399;
 constexpr uint32_t kEntryDayEndSeconds = 86400;
+
+// The start of the server's day as a UTC moment: the server's time in its
+// own zone (UTC when the session has none) cut to midnight.
+CSystemTime EntryServerDayStart(const COrdoSession& session, const CSystemTime& now)
+{
+    TIME_ZONE_INFORMATION zone{};
+    if (const auto& login = session.GetLoginInformation())
+        zone = login->GetServerTime().GetTimeZone();
+    const auto midnight = [](CSystemTime time) {
+        time.wHour = time.wMinute = time.wSecond = time.wMilliseconds = 0;
+        return time;
+    };
+    try
+    {
+        return CSystemTime::ZoneToUtc(midnight(CSystemTime::UtcToZone(now, zone)), zone);
+    }
+    catch (const CSystemTime::XBadConversion&)
+    {
+        return midnight(now);
+    }
+}
 
 // The last expiry type chosen for each instrument, for the program's life.
 std::map<CInstLocator, int32_t>& EntryRememberedExpiryTypes()
@@ -285,6 +307,7 @@ uint32_t CPriceEntryController::StateColour(uint32_t state) const
 void CPriceEntryController::Initialise()
 {
     CZQRecord& record = GetRecord();
+    m_expiryBase = EntryServerDayStart(GetSession(), GetSession().GetSessionTradingDB().GetServerTime());
     m_form.okCaption = m_mode == PriceEditUpdate ? L"Upd&ate" : L"OK";
     FillBrokers();
     FillSideChoices();
@@ -514,12 +537,6 @@ bool CPriceEntryController::IsImmediate(uint32_t status) noexcept
     return status == StatusFillAndKill || status == StatusFillOrKill || status == StatusMarket;
 }
 
-bool CPriceEntryController::IsConditional(uint32_t status) noexcept
-{
-    return status == StatusStopOrder || status == StatusWithheldStop || status == StatusTakeProfit ||
-           status == StatusWithheldTakeProfit;
-}
-
 void CPriceEntryController::SelectStatus(uint32_t data)
 {
     for (size_t index = 0; index < m_form.statuses.size(); ++index)
@@ -672,7 +689,7 @@ void CPriceEntryController::OnStatusChanged()
     UpdateHiddenEnabling();
     m_form.hiddenCheckEnabled = HiddenAllowed() && !IsImmediate(status);
     StoreStatus();
-    m_form.activationEnabled = IsConditional(status);
+    m_form.activationEnabled = CPriceEntryDlgSupport::AllowsActivationPrice(status);
     if (!m_form.activationEnabled)
         m_form.activation.reset();
     UpdateExpiryControls();
@@ -744,7 +761,7 @@ bool CPriceEntryController::StoreStatus()
             tif = static_cast<ETimeInForce>(type);
     }
     record.SetTimeInForce(tif);
-    if (!IsConditional(status))
+    if (!CPriceEntryDlgSupport::AllowsActivationPrice(status))
         record.ClearActivationPrice();
     uint32_t state = status & ~kImmediateMarkers;
     if (state == StatusWithheldStop || state == StatusWithheldTakeProfit)
@@ -767,13 +784,25 @@ void CPriceEntryController::FillExpiryTypes(bool initial)
             m_form.expirySeconds = m_settings.GetPriceExpiryDefaultInsertDuration();
         if (m_form.absoluteExpiry && record.GetTimeInForce() == TIF_GoodTillDate)
         {
+            // An update shows the order's expiry; an order that carries only
+            // its lifetime (and any new order) the end of that lifetime from
+            // now.
             CSystemTime expiry = record.GetExpiryTime();
-            if (m_mode != PriceEditUpdate && record.GetDuration() > 0)
+            const bool hasExpiry = expiry.wYear != 0;
+            if ((m_mode != PriceEditUpdate || !hasExpiry) && record.GetDuration() > 0)
             {
                 expiry = GetSession().GetSessionTradingDB().GetServerTime();
                 expiry += CSystemTimeSpan(0, 0, 0, 0, 0).AddSeconds(static_cast<int32_t>(record.GetDuration()));
             }
-            m_form.expiryLocal = CSystemTime::UtcToLocal(expiry);
+            try
+            {
+                m_form.expiryLocal = CSystemTime::UtcToLocal(expiry);
+            }
+            catch (const CSystemTime::XBadConversion&)
+            {
+                // Neither expiry nor lifetime: the control keeps its own.
+                m_form.expiryLocal = CSystemTime();
+            }
         }
         // A new order takes the type chosen last for the instrument, unless
         // the user's order defaults gave it its type; an update keeps the
@@ -830,7 +859,7 @@ std::vector<std::pair<uint32_t, std::wstring>> CPriceEntryController::GetDuratio
     std::vector<std::pair<uint32_t, std::wstring>> durations;
     for (const uint32_t seconds : m_settings.GetPriceExpiryDefaultDurations())
     {
-        if (seconds < 1 || seconds > (m_form.absoluteExpiry ? kEntryMaxAbsoluteSeconds : 86399))
+        if (seconds < 1 || seconds > (m_form.absoluteExpiry ? kEntryMaxAbsoluteSeconds : kEntryMaxRelativeSeconds))
             continue;
         const uint32_t hours = seconds / 3600;
         const uint32_t minutes = seconds / 60 % 60;
@@ -872,22 +901,9 @@ void CPriceEntryController::FillBrokers()
         return;
     COrdoSession& session = GetSession();
     CClientTradingDB& database = session.GetTradingDB();
-    const CPermissionsMgr& permissions = database.GetPermissions();
     const CInstLocator& instrument = GetRecord().GetInstLocator();
-    const int32_t ownCompany = session.GetSessionTradingDB().GetUserCompanyId();
-    const int32_t user = session.GetSessionTradingDB().GetUserId();
-    for (const auto& [id, company] : database.GetCompanies())
-    {
-        if (!company || (company->GetFlags() & kEntryBrokerCompany) == 0 || !permissions.HasCompanyPermission(id, 2, 0x12))
-            continue;
-        if ((permissions.GetEffectiveMask(instrument, id, ownCompany, user) & 0x43) != 0x43)
-            continue;
-        std::wstring mapping;
-        if (IsGatewayMode() && (company->GetFlags() & kEntryLocalBroker) == 0 &&
-            !database.HasOstraString(id, instrument, mapping))
-            continue;
-        m_form.brokers.push_back({company->GetName(), id});
-    }
+    for (const CDealBrokerCompany& broker : ListDealBrokerCompanies(database, instrument))
+        m_form.brokers.push_back({broker.name, broker.id});
     const auto rowOf = [this](int32_t broker) {
         for (size_t index = 0; index < m_form.brokers.size(); ++index)
             if (m_form.brokers[index].data == broker)
@@ -1141,6 +1157,10 @@ bool CPriceEntryController::ValidateEntry(void* parent)
                 {
                     return Refuse(parent, kExpiryRefused, L"Warning", platform::MB_ICONWARNING, FocusExpiry);
                 }
+                // No later than the expiry control allows: a lifetime that
+                // fits the record's seconds.
+                if (EntrySecondsBetween(expiry, m_expiryBase) > static_cast<int64_t>(kEntryMaxAbsoluteSeconds))
+                    return Refuse(parent, kExpiryRefused, L"Warning", platform::MB_ICONWARNING, FocusExpiry);
                 record.SetExpiryTime(expiry);
                 record.SetDuration(0);
                 const int64_t seconds =
@@ -1148,22 +1168,27 @@ bool CPriceEntryController::ValidateEntry(void* parent)
                 record.SetDuration(seconds > 0 ? static_cast<uint32_t>(seconds) : 0);
             }
             else
+            {
+                if (m_form.expirySeconds < 1 || m_form.expirySeconds > kEntryMaxRelativeSeconds)
+                    return Refuse(parent, kExpiryRefused, L"Warning", platform::MB_ICONWARNING, FocusExpiry);
                 record.SetDuration(m_form.expirySeconds);
+            }
         }
     }
 
     // Activation price.
     const uint32_t status = SelectedStatus();
+    // A missing activation price moves the focus to its edit; a refused one
+    // leaves the focus where it is.
+    const CPriceEntryDlgSupport::CActivationPriceCheck activationCheck =
+        CPriceEntryDlgSupport::CheckActivationPrice(status, !m_form.activation);
+    if (!activationCheck.passed)
+        return Refuse(parent, activationCheck.warning, L"Warning", platform::MB_ICONWARNING,
+                      activationCheck.focusActivationPrice ? FocusActivation : FocusNone);
     if (!m_form.activation)
-    {
-        if (IsConditional(status))
-            return Refuse(parent, kActivationMissing, L"Warning", platform::MB_ICONWARNING, FocusActivation);
         record.ClearActivationPrice();
-    }
     else
     {
-        if (!IsConditional(status))
-            return Refuse(parent, kActivationRefused, L"Warning", platform::MB_ICONWARNING, FocusActivation);
         const CPrice activation = PriceOf(*m_form.activation);
         if (status == StatusStopOrder || status == StatusWithheldStop)
             record.SetStopActivationPrice(side == EntrySideSecond ? kAskSide : kBidSide, activation);

@@ -147,9 +147,6 @@ public:
     static constexpr const wchar_t* kIncorrectEntry = L"Incorrect Order Entry";
     static constexpr const wchar_t* kExpiryRefused =
         L"Validation of Price Insert action failed: The price expiry time is not allowed.";
-    static constexpr const wchar_t* kActivationMissing = L"Please select an Activation Price";
-    static constexpr const wchar_t* kActivationRefused = L"An activation price is permitted only if the order has a "
-                                                         L"price status of Stop Order, Take Profit or Withheld.";
     static constexpr const wchar_t* kSelectBroker = L"Please select a Broker";
     static constexpr const wchar_t* kSelectAccount = L"Please select an Account.";
     static constexpr const wchar_t* kBrokerConstraints = L"This broker has different constraints, reset and continue?";
@@ -278,6 +275,9 @@ public:
     // text: on a broker-routing server the routing broker becomes the
     // instrument's favourite broker.
     void StoreFavouriteBroker();
+    // The moment the expiry control counts from: the start of the server's
+    // day (set by Initialise).
+    const CSystemTime& GetExpiryBase() const noexcept { return m_expiryBase; }
     // The durations menu's entries: (seconds, text) the expiry accepts.
     std::vector<std::pair<uint32_t, std::wstring>> GetDurations() const;
 
@@ -315,7 +315,6 @@ private:
     bool HiddenAllowed() const;
     uint32_t SelectedStatus() const;
     static bool IsImmediate(uint32_t status) noexcept;
-    static bool IsConditional(uint32_t status) noexcept;
     uint32_t StateColour(uint32_t state) const;
     void FillSideChoices();
     void UpdateTwoWayControls();

@@ -9,6 +9,7 @@
 #include "platform/gui/DateTimeCtrl.h"
 #include "platform/gui/KeyTable.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/QtWindow.h"
 #include "platform/gui/WidgetWindowAccess.h"
 #include "platform/windowing/Prompter.h"
 #include "pricefmt/DataTypeDef.h"
@@ -20,6 +21,7 @@
 #include "records/InstrumentPropertiesRecord.h"
 #include "session/OrdoSession.h"
 #include "session/SessionTradingDB.h"
+#include "settings/ExpiryDurations.h"
 #include "settings/GeneralSettings.h"
 #include "settings/KBShortcutMapper.h"
 #include "settings/KeyCombination.h"
@@ -29,6 +31,7 @@
 #include "staticdata/properties/InstrumentPropertiesTree.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "ui/dialogs/AttributesUI.h"
+#include "ui/dialogs/PriceEntryDlgSupport.h"
 #include "ui/edits/DoubleEditWnd.h"
 #include "ui/edits/ExpiryAdaptor.h"
 #include "ui/edits/PriceEdit.h"
@@ -158,9 +161,6 @@ const CSectionControl kEntrySectionControls[] = {
     {C::SectionHiddenQuantity, CPriceEntryDlg::kDeltaLabel},
     {C::SectionHiddenQuantity, CPriceEntryDlg::kDeltaEdit},
     {C::SectionHiddenQuantity, CPriceEntryDlg::kDeltaSpin},
-    {C::SectionAdditionalTerms, CPriceEntryDlg::kTermsFrame},
-    {C::SectionAdditionalTerms, CPriceEntryDlg::kTermsPlace, 1},
-    {C::SectionAdditionalTerms, CPriceEntryDlg::kBlankLabel, 2},
     {C::SectionCompanyTrader, CPriceEntryDlg::kCompanyLabel},
     {C::SectionCompanyTrader, CPriceEntryDlg::kCompanyCombo},
     {C::SectionCompanyTrader, CPriceEntryDlg::kTraderLabel},
@@ -199,11 +199,78 @@ private:
     const CPriceEntryDlg& m_dialog;
 };
 
+// The dialog's sections, attribute panes and settlement lookup as its
+// support operations reach them.
+class CPriceEntryDlg::CSupportParts : public ICollapsibleSections, public ISettlementPriceQuery
+{
+public:
+    explicit CSupportParts(CPriceEntryDlg& dialog) : m_dialog(dialog) {}
+
+    bool AddControlToSection(int controlId, int section, uint32_t flag) override
+    {
+        return m_dialog.AddControl(controlId, section, static_cast<int>(flag));
+    }
+    bool AddControlToSection(platform::IWindow* window, int section, uint32_t flag) override
+    {
+        QWidget* widget = gui::WidgetOf(window);
+        return widget && m_dialog.AddControl(widget, section, static_cast<int>(flag));
+    }
+    bool RemoveControlFromSection(int controlId, int section) override
+    {
+        return m_dialog.RemoveControl(controlId, section);
+    }
+    bool RemoveControlFromSection(platform::IWindow* window, int section) override
+    {
+        QWidget* widget = gui::WidgetOf(window);
+        return widget && m_dialog.RemoveControl(widget, section);
+    }
+
+    bool IsEnabled() const override { return m_dialog.m_lookup && m_dialog.m_lookup->IsEnabled(); }
+    void RunPending() override { m_dialog.m_lookup->PriceLeft(); }
+    void RunBoth() override { m_dialog.m_lookup->SettlementLeft(); }
+    void ScheduleFromSettlement() override { m_dialog.m_lookup->SettlementChanged(); }
+
+private:
+    CPriceEntryDlg& m_dialog;
+};
+
+// One of the two attribute panes (first side, second side).
+class CPriceEntryDlg::CSupportPane : public IAttributesPane
+{
+public:
+    CSupportPane(CPriceEntryDlg& dialog, int pane) : m_dialog(dialog), m_pane(pane) {}
+
+    platform::IWindow* GetPaneWindow() const override
+    {
+        const auto& pane = m_dialog.m_panes[m_pane];
+        return pane ? gui::WindowOf(pane->GetPane()) : nullptr;
+    }
+    platform::IWindow* GetSaveAsDefaultsButton() const override
+    {
+        const auto& pane = m_dialog.m_panes[m_pane];
+        return pane ? gui::WindowOf(pane->GetSaveAsDefaultsButton()) : nullptr;
+    }
+    void Destroy() override
+    {
+        if (m_dialog.m_currentPane == m_dialog.m_panes[m_pane].get())
+            m_dialog.m_currentPane = nullptr;
+        m_dialog.m_panes[m_pane].reset();
+    }
+
+private:
+    CPriceEntryDlg& m_dialog;
+    int m_pane;
+};
+
 CPriceEntryDlg::CPriceEntryDlg(int32_t mode, CZentryPrice& price, const CGeneralSettings& settings,
                                const PriceEntryStart& start, QWidget* parent, const CPriceColourSettings* colours,
                                CColourings colourings)
     : CCollapsibleLayoutDlg(kTemplateId, parent), m_controller(mode, price, settings, start, colours),
-      m_settings(settings), m_colourings(colourings)
+      m_settings(settings), m_colourings(colourings), m_supportParts(std::make_unique<CSupportParts>(*this)),
+      m_firstPane(std::make_unique<CSupportPane>(*this, 0)), m_secondPane(std::make_unique<CSupportPane>(*this, 1)),
+      m_support(std::make_unique<CPriceEntryDlgSupport>(*m_supportParts, *m_firstPane, *m_secondPane,
+                                                        *m_supportParts,
+                                                        std::array<int, 3>{kTermsFrame, kTermsPlace, kBlankLabel}))
 {
     // The dialog goes with its session.
     COrdoSession& session = m_controller.GetSession();
@@ -348,7 +415,15 @@ bool CPriceEntryDlg::OnInitDialog()
             edit->setFont(big);
     auto* expiry = new gui::CDateTimeCtrl(this);
     if (SubclassDlgItem(kExpiryTime, *expiry))
+    {
+        // The control takes its format and its range from an adaptor: a
+        // time of day, or a date and time, after the start of the server's
+        // day.
         m_expiryTime = expiry;
+        m_expiryAdaptor = CreateExpiryAdaptor(*expiry, m_controller.Form().absoluteExpiry ? 1 : 0);
+        m_expiryAdaptor->Setup(GetMinimumExpiryDuration(), GetMaximumExpiryDuration(), kExpirySetupSeconds,
+                               m_controller.GetExpiryBase(), true);
+    }
     else
         delete expiry;
 
@@ -557,36 +632,21 @@ void CPriceEntryDlg::RebuildPanes()
             std::wstring message;
             if (m_panes[pane]->ReadValues(values, message))
                 kept[static_cast<size_t>(pane)] = std::move(values);
-            if (QWidget* window = m_panes[pane]->GetPane())
-                RemoveControl(window, C::SectionAdditionalTerms);
-            if (QCheckBox* save = m_panes[pane]->GetSaveAsDefaultsButton())
-                RemoveControl(save, C::SectionAdditionalTerms);
         }
+    m_support->RemoveAttributeControlsFromSection();
     m_currentPane = nullptr;
-    for (auto& pane : m_panes)
-        pane.reset();
     BuildPanes(kept);
-    AddPaneControls();
-}
-
-void CPriceEntryDlg::AddPaneControls()
-{
     // The panes and their "Save As Defaults" boxes move with the section;
-    // the section refresh shows them.
-    for (int pane = 0; pane < 2; ++pane)
-        if (m_panes[pane] && m_panes[pane]->GetPane())
-        {
-            AddControl(m_panes[pane]->GetPane(), C::SectionAdditionalTerms, 2);
-            if (QCheckBox* save = m_panes[pane]->GetSaveAsDefaultsButton())
-                AddControl(save, C::SectionAdditionalTerms, 2);
-        }
+    // showing the section again shows them as the side needs.
+    m_support->AddAttributeControlsToSection();
+    ShowGroup(C::SectionAdditionalTerms, true);
 }
 
 void CPriceEntryDlg::RegisterSections()
 {
     for (const CSectionControl& control : kEntrySectionControls)
         AddControl(control.id, control.section, control.mode);
-    AddPaneControls();
+    m_support->AddAttributeControlsToSection();
     if (m_keypad)
         AddControl(m_keypad.get(), C::SectionKeypad, 0);
     // The collapsible sections with their captions, the frame as anchor.
@@ -808,25 +868,14 @@ void CPriceEntryDlg::ShowForm()
         combo->setEnabled(form.expiryTypeEnabled);
     if (QWidget* label = GetDlgItem(kExpiryTypeLabel))
         label->setEnabled(form.expiryTypeEnabled);
-    if (m_expiryTime)
+    if (m_expiryTime && m_expiryAdaptor)
     {
         m_expiryTime->setEnabled(form.expiryTimeEnabled);
-        if (form.absoluteExpiry)
-        {
-            m_expiryTime->SetFormat(L"dd/MM/yyyy HH:mm:ss");
-            if (form.expiryLocal.wYear != 0)
-                m_expiryTime->SetTime(form.expiryLocal);
-        }
-        else
-        {
-            m_expiryTime->SetFormat(L"HH:mm:ss");
-            CSystemTime time = CSystemTime::Now();
-            time.wHour = static_cast<uint16_t>(form.expirySeconds / 3600 % 24);
-            time.wMinute = static_cast<uint16_t>(form.expirySeconds / 60 % 60);
-            time.wSecond = static_cast<uint16_t>(form.expirySeconds % 60);
-            time.wMilliseconds = 0;
-            m_expiryTime->SetTime(time);
-        }
+        // The control keeps to its range: a later moment shows its end.
+        if (!form.absoluteExpiry)
+            m_expiryAdaptor->SetDuration(form.expirySeconds);
+        else if (form.expiryLocal.wYear != 0)
+            m_expiryTime->SetTime(form.expiryLocal);
     }
     if (QWidget* label = GetDlgItem(kExpiryLabel))
         label->setEnabled(form.expiryTimeEnabled);
@@ -888,16 +937,13 @@ void CPriceEntryDlg::ReadForm()
         form.allOrNone = aon->isChecked();
     if (QComboBox* expiry = EntryCombo(this, kExpiryTypeCombo))
         form.expiryIndex = expiry->currentIndex();
-    if (m_expiryTime)
+    if (m_expiryTime && m_expiryAdaptor)
     {
         SYSTEMTIME time{};
-        if (m_expiryTime->GetTime(time))
-        {
-            if (form.absoluteExpiry)
-                form.expiryLocal = time;
-            else
-                form.expirySeconds = time.wHour * 3600u + time.wMinute * 60u + time.wSecond;
-        }
+        if (!form.absoluteExpiry)
+            form.expirySeconds = m_expiryAdaptor->GetDuration();
+        else if (m_expiryTime->GetTime(time))
+            form.expiryLocal = time;
     }
     if (QAbstractButton* session = EntryButton(this, kGoodForSession))
         form.goodForSession = session->isChecked();
@@ -1108,8 +1154,8 @@ bool CPriceEntryDlg::OnCommand(int id, int code)
         }
         return true;
     case kSettlementEdit:
-        if (code == gui::EN_CHANGE && m_lookup)
-            m_lookup->SettlementChanged();
+        if (code == gui::EN_CHANGE)
+            m_support->OnChangeSettlementEdit();
         return true;
     case kDurations:
         if (code == gui::BN_CLICKED)
@@ -1160,12 +1206,12 @@ void CPriceEntryDlg::keyPressEvent(QKeyEvent* event)
 bool CPriceEntryDlg::eventFilter(QObject* watched, QEvent* event)
 {
     // Leaving the price or the settlement price asks for the other at once.
-    if (event->type() == QEvent::FocusOut && m_lookup)
+    if (event->type() == QEvent::FocusOut)
     {
         if (m_priceEdit && watched == m_priceEdit)
-            m_lookup->PriceLeft();
+            m_support->OnKillFocusPriceEdit();
         else if (m_settlementEdit && watched == m_settlementEdit)
-            m_lookup->SettlementLeft();
+            m_support->OnKillFocusSettlementEdit();
     }
     return CCollapsibleLayoutDlg::eventFilter(watched, event);
 }

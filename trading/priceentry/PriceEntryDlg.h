@@ -33,7 +33,9 @@ class CKXSpinButtonCtrl;
 class CKBShortcutMapper;
 class CNumEditWnd;
 class CDoubleEditWnd;
+class CExpiryAdaptor;
 class CPriceColourSettings;
+class CPriceEntryDlgSupport;
 class CSettlementPriceLookup;
 class CWndOrdoNotifier;
 class CZentryPrice;
@@ -66,6 +68,8 @@ public:
     static constexpr uint32_t kTemplateId = 200;
     static constexpr const wchar_t* kPersistName = L"PriceEntry";
     static constexpr const wchar_t* kPlacementKey = L"Placement";
+    // The expiry control starts at the end of the server's day.
+    static constexpr uint32_t kExpirySetupSeconds = 86400;
     // Control ids of the template.
     enum : int
     {
@@ -199,6 +203,8 @@ protected:
 private:
     struct CEditPair;
     class CPaneAttributes;
+    class CSupportParts;
+    class CSupportPane;
     void InitialiseSelection();
     void FillAccounts();
     void ReadSelection();
@@ -215,7 +221,6 @@ private:
     void BuildPanes(const std::array<std::optional<PrcFmt::CAttribValsCollection>, 2>& presets);
     // After a broker change: the panes again, keeping what they held.
     void RebuildPanes();
-    void AddPaneControls();
     int EntrySection() const;
     CNumEditWnd* MakePriceEdit(int id, int spinId);
     CDoubleEditWnd* MakeNumberEdit(int id, int spinId, int decimals);
@@ -238,6 +243,7 @@ private:
     CNumEditWnd* m_hiddenEdit = nullptr;
     CNumEditWnd* m_deltaEdit = nullptr;
     gui::CDateTimeCtrl* m_expiryTime = nullptr;
+    std::unique_ptr<CExpiryAdaptor> m_expiryAdaptor;
     std::unique_ptr<CHoverKeypad> m_keypad;
     std::unique_ptr<CAttributesUI> m_panes[2];
     CAttributesUI* m_currentPane = nullptr;
@@ -254,6 +260,11 @@ private:
     std::optional<uint32_t> m_priceEditBackground;
     // The price edits with their spins (null when the layout has none).
     std::vector<std::pair<CNumEditWnd*, CKXSpinButtonCtrl*>> m_priceEdits;
+    // The support operations over the sections, the panes and the lookup.
+    std::unique_ptr<CSupportParts> m_supportParts;
+    std::unique_ptr<CSupportPane> m_firstPane;
+    std::unique_ptr<CSupportPane> m_secondPane;
+    std::unique_ptr<CPriceEntryDlgSupport> m_support;
 };
 
 class CPriceEntryDealVolumeDlg : public CPriceEntryDlg

@@ -171,6 +171,13 @@ bool CWithdrawChoices::Withdraw(bool remove, std::wstring& message) const
     std::wstring failure;
     if (COrdoSession* session = SelectedSession())
     {
+        // Without a company the request would name neither company nor
+        // owner: every price on the server.
+        if (!COrdoSession::IsValidCompanyId(company))
+        {
+            message = L"Could not withdraw prices from " + session->GetAccount().GetName() + L": " + kNoCompany;
+            return false;
+        }
         if (user == kOwnAccount)
             user = session->GetUserId();
         if (session->WithdrawOrDeletePrices(company, user, user, remove, failure))

@@ -34,6 +34,8 @@ public:
     static constexpr int32_t kAllUsers = -1;
     static constexpr int32_t kOwnAccount = -2;
     static constexpr int32_t kOwnCompanies = 0;
+    // Why nothing is sent for a server whose user may act for no company.
+    static constexpr const wchar_t* kNoCompany = L"There is no company whose prices you may withdraw.";
 
     struct CEntry
     {
@@ -74,7 +76,7 @@ public:
     void SetTraderSessions(uint32_t count) noexcept { m_traderSessions = count; }
 
     // Withdraws (or deletes) on the chosen server or on all; false with the
-    // user's message.
+    // user's message. A chosen server without a company sends nothing.
     bool Withdraw(bool remove, std::wstring& message) const;
 
     const CList& Servers() const noexcept { return m_servers; }

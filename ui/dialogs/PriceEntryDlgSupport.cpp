@@ -27,19 +27,16 @@ CPriceEntryDlgSupport::CActivationPriceCheck CPriceEntryDlgSupport::CheckActivat
 {
     const bool allowed = AllowsActivationPrice(priceState);
     if (activationPriceEmpty && allowed)
-        return {false, L"Please select an Activation Price", true};
+        return {false, kActivationMissing, true};
     if (!activationPriceEmpty && !allowed)
-        return {false,
-                L"An activation price is permitted only if the order has a price status of Stop Order, Take Profit "
-                L"or Withheld.",
-                false};
+        return {false, kActivationRefused, false};
     return {};
 }
 
 void CPriceEntryDlgSupport::AddAttributeControlsToSection()
 {
-    for (int i = 0; i < 3; ++i)
-        m_sections.AddControlToSection(kAttributeControls[i], kAttributeSection, kAttributeControlFlags[i]);
+    for (size_t i = 0; i < m_attributeControls.size(); ++i)
+        m_sections.AddControlToSection(m_attributeControls[i], kAttributeSection, kAttributeControlFlags[i]);
     for (platform::IWindow* window : PaneControls(m_firstSide, m_secondSide))
         if (window)
             m_sections.AddControlToSection(window, kAttributeSection, 0);
@@ -47,7 +44,7 @@ void CPriceEntryDlgSupport::AddAttributeControlsToSection()
 
 void CPriceEntryDlgSupport::RemoveAttributeControlsFromSection()
 {
-    for (const int control : kAttributeControls)
+    for (const int control : m_attributeControls)
         m_sections.RemoveControlFromSection(control, kAttributeSection);
     for (platform::IWindow* window : PaneControls(m_firstSide, m_secondSide))
         if (window)

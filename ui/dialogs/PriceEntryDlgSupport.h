@@ -7,6 +7,7 @@
 
 #include "platform/windowing/Window.h"
 
+#include <array>
 #include <cstdint>
 
 // An order-attribute pane of one side of an order, while it exists.
@@ -54,10 +55,15 @@ class CPriceEntryDlgSupport
 {
 public:
     // The section of the order attributes and the controls it holds besides
-    // the panes.
+    // the panes: a frame, a placeholder that is only measured, and the
+    // label of an empty section (the ids of the dialog's template).
     static constexpr int kAttributeSection = 7;
-    static constexpr int kAttributeControls[3] = {1306, 1062, 1950};
+    static constexpr std::array<int, 3> kAttributeControls = {1306, 1062, 1950};
     static constexpr uint32_t kAttributeControlFlags[3] = {0, 1, 0};
+    // The entry check's warnings about the activation price.
+    static constexpr const wchar_t* kActivationMissing = L"Please select an Activation Price";
+    static constexpr const wchar_t* kActivationRefused = L"An activation price is permitted only if the order has a "
+                                                         L"price status of Stop Order, Take Profit or Withheld.";
 
     // What the entry check says about the activation price: pass, or fail
     // with a warning (captioned "Warning", with the exclamation icon) and
@@ -70,8 +76,10 @@ public:
     };
 
     CPriceEntryDlgSupport(ICollapsibleSections& sections, IAttributesPane& firstSide, IAttributesPane& secondSide,
-                          ISettlementPriceQuery& settlementQuery)
-        : m_sections(sections), m_firstSide(firstSide), m_secondSide(secondSide), m_settlementQuery(settlementQuery)
+                          ISettlementPriceQuery& settlementQuery,
+                          const std::array<int, 3>& attributeControls = kAttributeControls)
+        : m_sections(sections), m_firstSide(firstSide), m_secondSide(secondSide), m_settlementQuery(settlementQuery),
+          m_attributeControls(attributeControls)
     {
     }
 
@@ -98,4 +106,5 @@ private:
     IAttributesPane& m_firstSide;
     IAttributesPane& m_secondSide;
     ISettlementPriceQuery& m_settlementQuery;
+    std::array<int, 3> m_attributeControls;
 };

@@ -669,20 +669,21 @@ protected:
     }
 };
 
-TEST_F(ReadOnlyTraderTest, GetsNoAddItemTradeOrPriceEntry)
+TEST_F(ReadOnlyTraderTest, GetsNoAddItemButItsCommandsGoToTheSession)
 {
+    // The general "Add" item is left out for a read-only trader; whatever
+    // else the user picks goes to the session, whose own checks (and the
+    // server's) decide.
     EXPECT_EQ(std::nullopt, AddItemText());
 
     const auto other = Price(5, kOtherCompany);
-    for (uint32_t command : {65567u, 65573u, CPriceMenuHandler::kAddPrice, CPriceMenuHandler::kDealSingle,
-                             CPriceMenuHandler::kDealVolume, CPriceMenuHandler::kActivation})
-    {
-        EXPECT_FALSE(Run(command)) << command;
-        EXPECT_FALSE(Run(command, other.get())) << command;
-    }
-    EXPECT_TRUE(Log().empty());
-    // Looking is still allowed.
+    EXPECT_TRUE(Run(CPriceMenuHandler::kAddPrice));
+    EXPECT_TRUE(Run(65567));
+    EXPECT_TRUE(Run(CPriceMenuHandler::kDealSingle, other.get()));
+    EXPECT_TRUE(Run(CPriceMenuHandler::kJoin, other.get()));
     EXPECT_TRUE(Run(CPriceMenuHandler::kInvestigate, other.get()));
-    EXPECT_EQ(std::vector<std::string>{"investigate 5"}, Log());
+    EXPECT_EQ((std::vector<std::string>{"add side 1", "add side 1 typed 5", "trade 5 flag 0", "join side 1 from 5",
+                                        "investigate 5"}),
+              Log());
 }
 }

@@ -1,8 +1,9 @@
 // The price-cell menu handler against the scripted trading server: a market
 // event command fires a copy of the event for the one instrument through
 // the session's market events cache (the server's refusal shown with its
-// text), and the group control object's firm and withhold buttons move the
-// group's prices in one bulk update.
+// text), the group control object's firm and withhold buttons move the
+// group's prices in one bulk update, and joining the opposite side of a price
+// opens the price entry on the other side at the same price and sends that.
 
 #include "features/instruments/PriceMenuHandler.h"
 
@@ -19,6 +20,7 @@
 #include "records/BlobField.h"
 #include "tests/features/instruments/PriceMenuTesting.h"
 #include "tests/grid/interests/GroupCtrlGrid.h"
+#include "tests/packages/MarketEventTesting.h"
 #include "tests/session/SessionServerFixture.h"
 #include "tests/staticdata/ScenarioServer.h"
 #include "tests/staticdata/StaticDataScenario.h"
@@ -26,7 +28,10 @@
 #include "tests/support/InstrumentGroupBlob.h"
 #include "tests/support/RecordingStaticDataQuerier.h"
 #include "tests/support/gui/GuiTest.h"
+#include "tests/trading/priceentry/PriceEntryServerFixture.h"
+#include "ui/edits/NumEditWnd.h"
 
+#include <QAbstractButton>
 #include <QCursor>
 
 #include <gtest/gtest.h>
@@ -162,12 +167,20 @@ protected:
 
 TEST_F(PriceMenuServer, AMarketEventCommandFiresACopyForTheInstrumentOnlyWhenConfirmed)
 {
+    // An internal template with a schedule, a display time and a duration.
+    marketeventtest::RegisterKinds();
+    marketeventtest::EventBytes template_;
+    template_.id = 12;
+    template_.name = L"Halt here";
+    template_.status = MarketEventTemplate;
+    template_.internal = true;
+    template_.duration = 30;
+    // Times go out with their day of the week: 8 January 2024 is a Monday.
+    template_.scheduled.wDayOfWeek = template_.display.wDayOfWeek = 1;
+    template_.actions = {{CSetInstrumentStatusAction::TypeDescriptor(), marketeventtest::StatusSection(0x1, L"Halted")}};
     auto halt = std::make_shared<CMarketEvent>();
-    halt->SetId(12);
-    halt->SetName(L"Halt here");
-    halt->SetStatus(MarketEventTemplate);
-    halt->SetDurationSeconds(30);
-    halt->AddAction(std::make_shared<CSetInstrumentStatusAction>(0x1, L"Halted"));
+    ASSERT_TRUE(marketeventtest::ReadRecord(template_.Build(), *halt));
+    ASSERT_TRUE(halt->IsInternal());
     ASSERT_NO_FATAL_FAILURE(StartSession({halt}));
     ASSERT_NE(nullptr, session->GetMarketEventsCache().GetMarketEvent(12));
 
@@ -180,8 +193,10 @@ TEST_F(PriceMenuServer, AMarketEventCommandFiresACopyForTheInstrumentOnlyWhenCon
     EXPECT_EQ(platform::MB_YESNO | platform::MB_ICONQUESTION, m_prompter.asked[0].flags);
     EXPECT_TRUE(Inserts().empty());
 
-    // Yes: the copy (id 0, the one target, status 0, unscheduled) goes out;
-    // the server's refusal is shown with its text.
+    // Yes: the copy goes out as the template but for its id (0), its one
+    // target and its status (0); internal flag, schedule, display time,
+    // duration and actions are the template's. The server's refusal is
+    // shown with its text.
     server.ScriptPackage(CInsertMarketEventsPackage::Key(), [] {
         auto results = CorePackageTypes::AdoptPackage(new CMarketEventResultsPackage());
         results->GetResults().Add(1, 215);
@@ -194,21 +209,18 @@ TEST_F(PriceMenuServer, AMarketEventCommandFiresACopyForTheInstrumentOnlyWhenCon
     ASSERT_EQ(1u, inserts.size());
     EXPECT_EQ((CorePackageTypes::PackageKey(3, 89)), inserts[0]->GetKey());
     ASSERT_EQ(1u, inserts[0]->GetEvents().size());
-    CMarketEvent expected;
-    expected.SetId(0);
-    expected.SetName(L"Halt here");
-    expected.SetStatus(0);
-    expected.AddTarget(CInstLocator(kInstrument, 0, 0, 0, 0));
-    expected.SetDurationSeconds(30);
-    expected.AddAction(std::make_shared<CSetInstrumentStatusAction>(0x1, L"Halted"));
-    EXPECT_EQ(EventBytes(expected), EventBytes(*inserts[0]->GetEvents()[0]));
-    EXPECT_TRUE(inserts[0]->GetEvents()[0]->IsUnscheduled());
+    marketeventtest::EventBytes expected = template_;
+    expected.id = 0;
+    expected.status = 0;
+    expected.targets = marketeventtest::TargetsSection({CInstLocator(kInstrument, 0, 0, 0, 0)});
+    EXPECT_EQ(expected.Build(), EventBytes(*inserts[0]->GetEvents()[0]));
     ASSERT_EQ(2u, m_prompter.asked.size());
     EXPECT_EQ(L"The market event time has already passed", m_prompter.asked[1].text);
     EXPECT_EQ(L"Error", m_prompter.asked[1].caption);
     // The cached template is untouched.
     EXPECT_EQ(12, session->GetMarketEventsCache().GetMarketEvent(12)->GetId());
     EXPECT_EQ(MarketEventTemplate, session->GetMarketEventsCache().GetMarketEvent(12)->GetStatus());
+    EXPECT_TRUE(session->GetMarketEventsCache().GetMarketEvent(12)->GetTargets().HasNoTargets());
 }
 
 TEST_F(PriceMenuServer, TheGroupButtonsFirmOrWithholdTheGroupsPricesInOneUpdate)
@@ -268,5 +280,99 @@ TEST_F(PriceMenuServer, TheGroupButtonsFirmOrWithholdTheGroupsPricesInOneUpdate)
     EXPECT_TRUE(click(4, 55));
     ASSERT_EQ(1u, m_prompter.asked.size());
     EXPECT_NE(std::wstring::npos, m_prompter.asked[0].text.find(L"Not now."));
+}
+}
+
+namespace pricemenuservertest
+{
+// The shared price entry server with instrument 10 live (its locator
+// validates for trading) and the price-cell handler of the session's
+// account.
+class PriceEntryMenuServer : public priceentrytest::PriceEntryServer
+{
+protected:
+    PriceEntryMenuServer()
+    {
+        if (CInstTypeBase* live = m_static.GetTradingDB().GetInstCollection().FindInstrument(kInstrument))
+            live->SetFlags(live->GetFlags() | CInstTypeBase::FlagLiveInstrument);
+    }
+
+    void StartMenuSession()
+    {
+        StartSession();
+        m_context.emplace(nullptr, &core->GetSessionCollection(), nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+
+    bool Run(uint32_t commandId, const CZQRecord& price)
+    {
+        CPriceMenuHandler handler(&*m_context, kAccount, false, false);
+        CCellMessage message;
+        message.commandId = commandId;
+        CGroupCtrlInterest object(&*m_context);
+        return handler.ExecuteCommand(message, 1, 0, price.GetInstLocator(), price.GetSide(), &price, object, nullptr,
+                                      false);
+    }
+
+    std::optional<CInterestContext> m_context;
+};
+
+// Another company's firm price of instrument 10: the value as shown.
+std::unique_ptr<CZQRecord> OthersPrice(int32_t side, const CZQRecord::CPrice& value)
+{
+    auto record = std::make_unique<CZQRecord>();
+    record->SetInstLocator(CInstLocator(kInstrument, 0, 0, 0, 0));
+    record->SetPriceLocator(CPriceLocator(CEngineId(11), COrderId(5)));
+    record->SetCompanyId(1);
+    record->SetPriceOwnerId(8);
+    record->SetBidAskPrice(side, value);
+    record->SetQuantity(CZQRecord::CQuantity(7));
+    record->SetState(ZQS_FIRM);
+    return record;
+}
+
+TEST_F(PriceEntryMenuServer, JoiningTheOppositeSideEntersTheOtherSideAtTheSamePrice)
+{
+    // A bid shown at 100 is offered at 100, an ask at 101.50 bid at 101.50.
+    const struct
+    {
+        int32_t side;
+        CZQRecord::CPrice value;
+        int32_t joined;
+        const char* shown;
+    } cases[] = {
+        {kBidSide, CZQRecord::CPrice(100), kAskSide, "100.00"},
+        {kAskSide, CZQRecord::CPrice(203, 2), kBidSide, "101.50"},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartMenuSession());
+    size_t sentBefore = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        ScriptExecuted();
+        std::string shownPrice;
+        bool joinedSideChecked = false;
+        m_step = [&](CPriceEntryDlg& dialog) {
+            shownPrice = dialog.GetPriceEdit()->text().toStdString();
+            const int radio = c.joined == kBidSide ? dialog.GetFirstRadioId() : dialog.GetSecondRadioId();
+            auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(radio));
+            joinedSideChecked = button && button->isChecked();
+            dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+        };
+        const auto price = OthersPrice(c.side, c.value);
+        EXPECT_TRUE(Run(CPriceMenuHandler::kJoinOpposite, *price));
+        EXPECT_EQ(c.shown, shownPrice);
+        EXPECT_TRUE(joinedSideChecked);
+        for (const auto& asked : m_prompter.asked)
+            ADD_FAILURE() << sessiontest::Narrow(asked.text);
+        const auto inserted = InsertedPrices();
+        ASSERT_EQ(sentBefore + 1, inserted.size());
+        const CZQRecord& sent = *inserted.back();
+        EXPECT_EQ(c.joined, sent.GetSide());
+        EXPECT_EQ(c.value, sent.GetPriceValue());
+        // The stored form: a bid's sign reversed.
+        EXPECT_EQ(c.joined == kBidSide ? -c.value : c.value, sent.GetPrice());
+        EXPECT_EQ(CZQRecord::CQuantity(7), sent.GetQuantity());
+        sentBefore = inserted.size();
+    }
 }
 }

@@ -582,8 +582,9 @@ TEST(MassOrderEntryChoiceLists, LinesAndValues)
     style.SetChoiceList(list);
     SelectChoiceIndex(style, L"Withheld");
     EXPECT_EQ(style.GetValue(), L"2");
+    // A text that is no line leaves the cell empty, never on the first line.
     SelectChoiceIndex(style, L"Reference");
-    EXPECT_EQ(style.GetValue(), L"0");
+    EXPECT_EQ(style.GetValue(), L"");
     // Only a whole line is a match, never a part of one.
     const struct
     {
@@ -592,7 +593,7 @@ TEST(MassOrderEntryChoiceLists, LinesAndValues)
         std::wstring value;
     } matches[] = {
         {L"ABC\nBC\n", L"BC", L"1"},      {L"ABC\nBC\n", L"ABC", L"0"}, {L"Acc10\nAcc1\n", L"Acc1", L"1"},
-        {L"Firm\nFill And Kill", L"Kill", L"0"}, {L"\nGood Till Cancelled", L"", L"0"},
+        {L"Firm\nFill And Kill", L"Kill", L""}, {L"\nGood Till Cancelled", L"", L"0"},
     };
     for (const auto& c : matches)
     {

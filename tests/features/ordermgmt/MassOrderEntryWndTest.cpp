@@ -1115,6 +1115,26 @@ TEST_F(MassOrderEntryWndTest, AConnectionLostWhileSendingSaysThatNothingWasExecu
     EXPECT_EQ(Row(0)->GetSideState(kBidSide), CMassOrderEntrySides::NotLive);
 }
 
+// A broker's new order names no company yet, and the company code cell's
+// list holds only trading companies: the cell shows none of them (not the
+// first), and its list opened and closed without a choice hands back the
+// order's own value, so the order goes without a company rather than for
+// the list's first.
+TEST_F(MassOrderEntryWndTest, ACompanyCellWhoseValueIsNotInItsListShowsEmptyAndKeepsTheOrders)
+{
+    m_parts.adjust = SuffixBrokerWorld;
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(1);
+    WndRow& row = *Row(0);
+    Order(row, kBidSide);
+    ASSERT_EQ(row.GetSideRecord(kBidSide)->GetCompanyId(), 0);
+    EXPECT_EQ(View().GetValueRowCol(row.GetTop(), Col(row, WndRow::kTraderCodeField)), L"");
+    auto* list = qobject_cast<QComboBox*>(EditCompanyCode(row));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_EQ(SubmittedCompany(), 0);
+}
+
 // A whole row selected (its header clicked) sends that row's sides, and
 // Remove removes that row alone; a whole column reaches every row.
 TEST_F(MassOrderEntryWndTest, AWholeRowSelectionActsOnThatRowAlone)

@@ -321,11 +321,13 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
             scenario.users[Wide(words[1])] = Wide(words[2]);
             scenario.userRights[Wide(words[1])] = rights;
         }
-        else if (key == "broker" && count == 2)
+        else if (key == "broker" && (count == 2 || (count == 3 && words[2] == "nocompany")))
         {
             if (!scenario.users.contains(Wide(words[1])))
                 return fail("a broker must be a user given before it");
             scenario.brokers.insert(Wide(words[1]));
+            if (count == 3)
+                scenario.brokersForNoCompany.insert(Wide(words[1]));
         }
         else if (key == "instrument" && count == 4)
         {

@@ -30,6 +30,7 @@
 //                                     level 1 or number:level
 //   broker bob                        the user given before is a broker user
 //                                     (users are traders otherwise)
+//   broker bob nocompany              ... who may act for no company
 //   instrument 101 BUND "Bund Future" an instrument: id, code, name
 //   tradable 101 102                  instruments given before whose prices can
 //                                     be traded (single and volume dealing);
@@ -276,6 +277,8 @@ struct ServerScenario
     std::map<std::wstring, std::wstring> users;
     std::map<std::wstring, std::vector<ScenarioRight>> userRights;
     std::set<std::wstring> brokers;
+    // Brokers who may act for no company.
+    std::set<std::wstring> brokersForNoCompany;
     std::vector<ScenarioSequence> sequences;
     std::vector<ScenarioInstrument> instruments;
     std::vector<ScenarioPrice> prices;

@@ -5,11 +5,18 @@
 // Deal" package and answers it as each test scripts.
 
 #include "tests/settings/ScopedToolsOptions.h"
+#include "tests/support/FakeFavouritesAccount.h"
 #include "tests/support/gui/GuiTest.h"
 #include "tests/trading/dealentry/TradeServerFixture.h"
 
 #include "actions/DealPriceAction.h"
+#include "actions/DealVolumeAction.h"
 #include "actions/FailedActionResult.h"
+#include "packages/CompanyRecord.h"
+#include "platform/gui/ComboBox.h"
+#include "settings/FavouriteSelectionManager.h"
+#include "staticdata/tradingdb/PermissionsMgr.h"
+#include "trading/dealentry/DealEntryBrokers.h"
 #include "platform/gui/SpinButtonCtrl.h"
 #include "trading/TradingPriceWindows.h"
 #include "trading/dealentry/DealEntryDlg.h"
@@ -17,6 +24,7 @@
 #include "ui/edits/DoubleEditWnd.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -243,4 +251,124 @@ TEST_F(DealEntryTest, ABrokerActingForAPartyItMayNotActForNeverArms)
     EXPECT_FALSE(Button(dialog, gui::IDOK)->isEnabled());
     EXPECT_FALSE(testsupport::GrabToPng(dialog, "DealEntryBroker").empty());
     dialog.DestroyWindow();
+}
+
+namespace
+{
+// The session's account, which also keeps the account's favourites.
+class FavouritesAccount : public sessiontest::FakeAccount, public testsupport::FakeFavouritesAccount
+{
+public:
+    using sessiontest::FakeAccount::FakeAccount;
+};
+
+// A server that routes deals through brokers: companies 1, 3 and 4 are
+// brokers the user's company may use; the user trades instrument 10 through
+// brokers (0x43) and the own company's mask is the one given.
+std::function<void(staticdatatest::CStaticDataScenario&)> BrokerRouting(uint32_t ownCompanyMask)
+{
+    return [ownCompanyMask](staticdatatest::CStaticDataScenario& scenario) {
+        using CorePackageTypes::AdoptPackage;
+        scenario.serverFlags = 0x2;
+        scenario.Answer(L"GET COMPANIES", [] {
+            return std::vector<CorePackageTypes::CPackagePtr>{
+                AdoptPackage(new CCompanyRecord(1, L"ONE", L"First", L"", 0x3)),
+                AdoptPackage(new CCompanyRecord(3, L"THR", L"Third", L"", 0x3)),
+                AdoptPackage(new CCompanyRecord(4, L"FOU", L"Fourth", L"", 0x3)),
+                AdoptPackage(new CCompanyRecord(6, L"OWN", L"Own", L"", 0x5))};
+        });
+        scenario.Answer(L"GET PERMISSIONS", [ownCompanyMask] {
+            auto list = AdoptPackage(new CPermissionsListPackage());
+            auto permissions = std::make_unique<CPermissionsMgr>();
+            permissions->SetIdentity(7, 6, 2);
+            permissions->AddMask(CPermissionsMgr::KindCompany, 6, ownCompanyMask);
+            permissions->AddMask(CPermissionsMgr::KindUser, 7, 0x2);
+            for (int32_t broker : {1, 3, 4})
+                permissions->AddMask(CPermissionsMgr::KindBrokerCompany, broker, 0x12);
+            staticdatatest::PermitEveryInstrument(*permissions, 0x4F);
+            list->GetRecords().push_back(std::move(permissions));
+            return std::vector<CorePackageTypes::CPackagePtr>{list};
+        });
+    };
+}
+
+class BrokerDealEntryTest : public DealEntryTest
+{
+protected:
+    BrokerDealEntryTest() { sessionAccount = &m_favourites; }
+    ~BrokerDealEntryTest() override
+    {
+        session.reset();
+        ReleaseFavouriteSelection(m_favourites);
+    }
+
+    FavouritesAccount m_favourites{kAccount, parts};
+};
+}
+
+// A trader names the broker of his deal: the brokers listed are those the
+// price entry lists too (the user's effective permission through each must
+// hold 0x43), and the account's favourite broker (the one chosen last) is
+// preselected before the one recorded for the instrument; the deal carries
+// the broker chosen.
+TEST_F(BrokerDealEntryTest, TheBrokersAreThePriceEntrysAndTheFavouriteOfTheSessionComesFirst)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t ownCompanyMask;
+        std::vector<std::wstring> listed;
+    };
+    for (const Case& c : {Case{"company may use brokers", 0x2, {L"First", L"Third", L"Fourth"}},
+                          Case{"company may not", 0x0, {}}})
+    {
+        SCOPED_TRACE(c.name);
+        m_adjustScenario = BrokerRouting(c.ownCompanyMask);
+        ASSERT_NO_FATAL_FAILURE(Open(DealFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM));
+        ASSERT_TRUE(CDealEntryDlg::NeedsBroker(Session(), tradingtest::kInstrument));
+        std::vector<std::wstring> priceEntryBrokers;
+        for (const CDealBrokerCompany& broker : ListDealBrokerCompanies(Database(), tradingtest::kInstrument))
+            priceEntryBrokers.push_back(broker.name);
+        EXPECT_EQ(priceEntryBrokers, c.listed);
+
+        // Instrument 10's favourite is First; Third was chosen last (for
+        // another instrument).
+        GetFavouriteSelection(m_favourites);
+        CFavouriteSelectionManager* favourites = FindFavouriteSelection(m_favourites);
+        ASSERT_NE(favourites, nullptr);
+        favourites->GetBrokers().SetBroker(tradingtest::kInstrument, 1);
+        favourites->GetBrokers().SetBroker(CInstLocator(11, 0, 0, 0, 0), 3);
+
+        FiveAsks();
+        Actioner executor(Session(), Actioner::DealQuantity, 6, 7, Find(1));
+        CDealEntryDlg dialog(executor, Session(), CDealEntryDlg::kTraderTemplate, 0, nullptr);
+        ASSERT_TRUE(dialog.Create());
+        auto* brokers = qobject_cast<QComboBox*>(dialog.GetDlgItem(CDealEntryDlg::kBrokerId));
+        ASSERT_NE(brokers, nullptr);
+        std::vector<std::wstring> listed;
+        for (int row = 0; row < brokers->count(); ++row)
+            listed.push_back(brokers->itemText(row).toStdWString());
+        EXPECT_EQ(listed, c.listed);
+        if (c.listed.empty())
+        {
+            EXPECT_TRUE(dialog.HasError());
+            dialog.DestroyWindow();
+            ReleaseFavouriteSelection(m_favourites);
+            continue;
+        }
+        EXPECT_EQ(brokers->currentText().toStdWString(), L"Third");
+        EXPECT_EQ(dialog.GetBrokerCompanyId(), 3);
+
+        // The deal goes through the broker chosen.
+        TypeQuantity(dialog, "10");
+        Button(dialog, CDealEntryDlg::kConfirmId)->click();
+        ASSERT_TRUE(Button(dialog, gui::IDOK)->isEnabled()) << sessiontest::Narrow(dialog.GetErrorText());
+        server.ScriptPackage(kDealPackage, sessiontest::Answer({ExecutorResults(1)}));
+        QTest::mouseClick(Button(dialog, gui::IDOK), Qt::LeftButton);
+        const auto* deal = SentAction<CDealVolumeAction>(0);
+        ASSERT_NE(deal, nullptr);
+        EXPECT_EQ(deal->GetInstructedBy().GetBrokerCompanyId(), 3);
+        dialog.DestroyWindow();
+        ReleaseFavouriteSelection(m_favourites);
+    }
 }

@@ -8,6 +8,7 @@
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"
 #include "tests/trading/TradingDatabaseFixture.h"
+#include "tests/trading/dealentry/DealTermFormats.h"
 
 #include "packages/CompanyRecord.h"
 #include "packages/UserRecord.h"
@@ -89,20 +90,7 @@ CDataTypeDefContainer DateFormat(int32_t id)
     return format;
 }
 
-CDataTypeDefContainer Format(int32_t id, std::initializer_list<int32_t> counterparties)
-{
-    CDataTypeDefContainer format;
-    format.SetFormatId(id);
-    for (int32_t counterparty : counterparties)
-    {
-        auto definition = std::make_unique<CDataTypeDefString>();
-        definition->Label = L"Term " + std::to_wstring(counterparty);
-        definition->SetCounterparty(counterparty);
-        EXPECT_TRUE(definition->CreateControl(CDataTypeControl::KindText, DataTypeString));
-        format.AddDefinition(std::move(definition));
-    }
-    return format;
-}
+using dealtermtest::Format;
 
 class DealPropertiesFormTest : public ::testing::Test
 {

@@ -6,10 +6,14 @@
 #include "tests/records/DealRecordTypes.h"
 #include "tests/settings/ScopedToolsOptions.h"
 #include "tests/support/gui/GuiTest.h"
+#include "tests/staticdata/InstrumentPropertiesTestSupport.h"
+#include "tests/support/TempDir.h"
+#include "tests/trading/dealentry/DealTermFormats.h"
 #include "tests/trading/dealentry/TradeServerFixture.h"
 
 #include "actions/DealConfirmAction.h"
 #include "actions/MultiActionRecord.h"
+#include "app/shell/ModuleServices.h"
 #include "records/DealRecord.h"
 #include "settings/GeneralSettings.h"
 #include "staticdata/instruments/InstCollection.h"
@@ -17,7 +21,13 @@
 #include "trading/dealentry/ManualDeal.h"
 #include "trading/dealentry/ManualSpreadDeal.h"
 #include "trading/deals/ManualDealAccessibility.h"
+#include "trading/priceentry/AttributesDefaults.h"
+#include "trading/priceentry/DefaultsData.h"
+#include "ui/dialogs/AttributesUI.h"
+#include "ui/dialogs/ScrollingAttributesPane.h"
 #include "packages/CompanyRecord.h"
+#include "packages/PriceFormatRecord.h"
+#include "packages/StaticDataLists.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
 #include "staticdata/tradingdb/UserRights.h"
 
@@ -26,7 +36,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -78,6 +90,53 @@ std::string Boxes(const std::vector<platform::MessageBoxRequest>& asked)
     for (const auto& box : asked)
         all += sessiontest::Narrow(box.caption + L": " + box.text) + "\n";
     return all;
+}
+
+// Both companies trade and broker and the user may list them and their
+// traders.
+void BothCompaniesTrade(staticdatatest::CStaticDataScenario& scenario)
+{
+    const auto rights = scenario.userRights;
+    scenario.Answer(L"GET COMPANIES", [] {
+        return std::vector<CorePackageTypes::CPackagePtr>{
+            CorePackageTypes::AdoptPackage(new CCompanyRecord(1, L"ONE", L"First", L"", 0x3)),
+            CorePackageTypes::AdoptPackage(new CCompanyRecord(6, L"OWN", L"Own", L"", 0x3))};
+    });
+    scenario.Answer(L"GET USERS", [] {
+        return std::vector<CorePackageTypes::CPackagePtr>{staticdatatest::CStaticDataScenario::User(7, 6),
+                                                         staticdatatest::CStaticDataScenario::User(9, 1)};
+    });
+    scenario.Answer(L"GET PERMISSIONS", [rights] {
+        auto list = CorePackageTypes::AdoptPackage(new CPermissionsListPackage());
+        auto permissions = std::make_unique<CPermissionsMgr>();
+        permissions->SetIdentity(7, 6, 2);
+        for (const auto& [right, level] : rights)
+            permissions->AddMask(CPermissionsMgr::KindUserRight, UserRightKey(right, level),
+                                 CPermissionsMgr::kUserRightBit);
+        for (int32_t company : {1, 6})
+        {
+            permissions->AddMask(CPermissionsMgr::KindCompany, company, 0xFF);
+            permissions->AddMask(CPermissionsMgr::KindBrokerCompany, company, 0xFF);
+        }
+        for (int32_t user : {7, 9})
+            permissions->AddMask(CPermissionsMgr::KindUser, user, 0xFF);
+        staticdatatest::PermitEveryInstrument(*permissions, 0x5);
+        list->GetRecords().push_back(std::move(permissions));
+        return std::vector<CorePackageTypes::CPackagePtr>{list};
+    });
+}
+
+// Each party row still open takes its first entry, as a user picks one.
+void PickFirstParties(CDealPropertiesDlg& dialog)
+{
+    for (int first : {CDealPropertiesDlg::kReportingFirstId, CDealPropertiesDlg::kCounterpartyFirstId})
+        for (int row = 0; row < 5; ++row)
+            if (auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(first + row));
+                combo && combo->isEnabled() && combo->currentIndex() < 0 && combo->count() > 0)
+            {
+                combo->setCurrentIndex(0);
+                emit combo->activated(0);
+            }
 }
 
 CDealRecord InsertedDeal(const CInstLocator& locator)
@@ -288,45 +347,8 @@ TEST_F(ManualDealTest, FinishWaitsForTheReviewAndGoingBackUnticksIt)
 // only when the user entered one.
 TEST_F(ManualDealTest, ARefusedDealComesBackAsTypedKeepingOnlyAnEnteredDate)
 {
-    // Both companies trade and broker and the user may list them and their
-    // traders. The scenario's instrument is not live: the deal is forced
-    // through.
-    m_adjustScenario = [](staticdatatest::CStaticDataScenario& scenario) {
-        const auto rights = scenario.userRights;
-        scenario.Answer(L"GET COMPANIES", [] {
-            return std::vector<CorePackageTypes::CPackagePtr>{
-                CorePackageTypes::AdoptPackage(new CCompanyRecord(1, L"ONE", L"First", L"", 0x3)),
-                CorePackageTypes::AdoptPackage(new CCompanyRecord(6, L"OWN", L"Own", L"", 0x3))};
-        });
-        scenario.Answer(L"GET USERS", [] {
-            return std::vector<CorePackageTypes::CPackagePtr>{staticdatatest::CStaticDataScenario::User(7, 6),
-                                                             staticdatatest::CStaticDataScenario::User(9, 1)};
-        });
-        scenario.Answer(L"GET PERMISSIONS", [rights] {
-            auto list = CorePackageTypes::AdoptPackage(new CPermissionsListPackage());
-            auto permissions = std::make_unique<CPermissionsMgr>();
-            permissions->SetIdentity(7, 6, 2);
-            for (const auto& [right, level] : rights)
-                permissions->AddMask(CPermissionsMgr::KindUserRight, UserRightKey(right, level),
-                                     CPermissionsMgr::kUserRightBit);
-            for (int32_t company : {1, 6})
-            {
-                permissions->AddMask(CPermissionsMgr::KindCompany, company, 0xFF);
-                permissions->AddMask(CPermissionsMgr::KindBrokerCompany, company, 0xFF);
-            }
-            for (int32_t user : {7, 9})
-                permissions->AddMask(CPermissionsMgr::KindUser, user, 0xFF);
-            CInstPermissionRecord all(CInstLocator(2147483647, 0, 0, 0, 0), 0, 0, 0);
-            all.SetPermissionMask(0x5);
-            permissions->AddPendingRecord(all);
-            const CInstCollection instruments = staticdatatest::ScenarioInstruments();
-            permissions->SetInstCollection(&instruments);
-            permissions->BuildInstrumentTree();
-            permissions->SetInstCollection(nullptr);
-            list->GetRecords().push_back(std::move(permissions));
-            return std::vector<CorePackageTypes::CPackagePtr>{list};
-        });
-    };
+    // The scenario's instrument is not live: the deal is forced through.
+    m_adjustScenario = BothCompaniesTrade;
     Open(0, 2, 0,
          {{UserRightEnterManualDeals, UserRightLevelReadWrite}, {UserRightDealEditing, UserRightLevelReadWrite}});
     ASSERT_NE(session, nullptr);
@@ -362,16 +384,7 @@ TEST_F(ManualDealTest, ARefusedDealComesBackAsTypedKeepingOnlyAnEnteredDate)
             ASSERT_NE(side, nullptr);
             side->setCurrentIndex(side->findData(2));
             emit side->activated(side->currentIndex());
-            // Each party row still open takes its first entry, as a user
-            // picks one.
-            for (int first : {CDealPropertiesDlg::kReportingFirstId, CDealPropertiesDlg::kCounterpartyFirstId})
-                for (int row = 0; row < 5; ++row)
-                    if (auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(first + row));
-                        combo && combo->isEnabled() && combo->currentIndex() < 0 && combo->count() > 0)
-                    {
-                        combo->setCurrentIndex(0);
-                        emit combo->activated(0);
-                    }
+            PickFirstParties(dialog);
             firstSide = dialog.GetSide();
             if (enterDate)
             {
@@ -424,4 +437,158 @@ TEST_F(ManualDealTest, ARefusedDealComesBackAsTypedKeepingOnlyAnEnteredDate)
         EXPECT_DOUBLE_EQ(action.GetDeal().GetPrice().GetValue(), 101.0);
         EXPECT_EQ((action.GetDealFlags() & Model::OptionServerTime) != 0, !enterDate);
     }
+}
+
+namespace
+{
+// The core module as far as the attribute defaults reach it: the sessions
+// of the test's core.
+class SessionsModule : public CModuleServices::IModule
+{
+public:
+    explicit SessionsModule(CClientCore* core) : m_core(core) { CModuleServices::SetModule(this); }
+    ~SessionsModule() override
+    {
+        // The order defaults made while the module stood follow its sessions.
+        CDefaultsData::ResetInstance();
+        CModuleServices::SetModule(nullptr);
+    }
+
+    CMwiMarshaller* GetWindowMarshaller() override { return nullptr; }
+    CClientCore* GetClientCore() override { return m_core; }
+    CRegistryEx* GetModuleRegistry() override { return nullptr; }
+    Zentry::ServerConnection::CConnectionsStatus* GetConnectionsStatus() override { return nullptr; }
+    Accounts::CAccountList* GetAccountList() override { return nullptr; }
+    CBasket* GetBasket() override { return nullptr; }
+    CModuleServices::CDelayedActionMgr* GetDelayedActionMgr() override { return nullptr; }
+    CDDEServer* GetDDEServer() override { return nullptr; }
+    CDealBasketDlg*& DealBasketWindowMember() override { return m_dealBasket; }
+    CSingleInstanceDealsDlg*& SingleInstanceDealsWindowMember() override { return m_deals; }
+    CManageMarketEventsDlg*& MarketEventsWindowMember() override { return m_marketEvents; }
+    COrderTrackingDlg*& OrderTrackingWindowMember() override { return m_orderTracking; }
+    CSingleInstanceOrderManDlg*& SingleInstanceOrderWindowMember() override { return m_orders; }
+    CDealBasketDlg* CreateDealBasketWindow() override { return nullptr; }
+    CSingleInstanceDealsDlg* CreateSingleInstanceDealsWindow() override { return nullptr; }
+    CManageMarketEventsDlg* GetMarketEventsWindow() override { return nullptr; }
+    COrderTrackingDlg* GetOrderTrackingWindow() override { return nullptr; }
+    CSingleInstanceOrderManDlg* GetSingleInstanceOrderWindow() override { return nullptr; }
+    CCountdownWarningMsgDlg* GetCountdownWarningWindow() override { return nullptr; }
+    CCountdownWithdraw* GetCountdownWithdraw() override { return nullptr; }
+
+private:
+    CClientCore* m_core;
+    CDealBasketDlg* m_dealBasket = nullptr;
+    CSingleInstanceDealsDlg* m_deals = nullptr;
+    CManageMarketEventsDlg* m_marketEvents = nullptr;
+    COrderTrackingDlg* m_orderTracking = nullptr;
+    CSingleInstanceOrderManDlg* m_orders = nullptr;
+};
+
+// The formats of the deal's terms: 2 none, 3 a text term of each party.
+CDataTypeDefContainer PartyTerms(int32_t formatId)
+{
+    return formatId == 3 ? dealtermtest::Format(3, {CounterpartyBuyer, CounterpartySeller})
+                         : dealtermtest::Format(formatId, {});
+}
+
+// The text edit of the pane's one row.
+QLineEdit* TermOf(const CAttributesUI* pane)
+{
+    auto* rows = pane ? static_cast<CScrollingAttributesPane*>(pane->GetPane()) : nullptr;
+    for (int32_t key = 0; rows && key < 4; ++key)
+        if (CScrollingAttributesPane::CAttributeBase* row = rows->GetAttribute(key))
+            return dynamic_cast<QLineEdit*>(row->GetControl());
+    return nullptr;
+}
+}
+
+// A manual deal whose reporting party's "Save As Defaults" is ticked stores
+// that party's terms; the next deal of the side starts from them.
+TEST_F(ManualDealTest, TermsSavedAsDefaultsStartTheNextDealOfTheSide)
+{
+    // The server knows the formats of the terms.
+    m_adjustScenario = [](staticdatatest::CStaticDataScenario& scenario) {
+        BothCompaniesTrade(scenario);
+        scenario.Answer(L"GET PRICE FORMAT RECORDS", [] {
+            auto list = CorePackageTypes::AdoptPackage(new CPriceFormatListPackage());
+            for (const int32_t id : {2, 3})
+            {
+                auto record = std::make_unique<CPriceFormatRecord>();
+                record->GetDefinition() = PartyTerms(id);
+                list->GetRecords().push_back(std::move(record));
+            }
+            return std::vector<CorePackageTypes::CPackagePtr>{list};
+        });
+    };
+    Open(0, 2, 0,
+         {{UserRightEnterManualDeals, UserRightLevelReadWrite}, {UserRightDealEditing, UserRightLevelReadWrite}});
+    ASSERT_NE(session, nullptr);
+    m_parts.ReplaceProperties(
+        [](InstrumentProperties::CRecord& record) {
+            record.PropertyFlags =
+                InstrumentProperties::Flags::ALLOW_VOLUME_DEALING | InstrumentProperties::Flags::ALLOW_SINGLE_DEALING;
+            record.SectionMask |= InstrumentProperties::InstrumentDefinition;
+            record.PriceFormats = propertiestest::FormatsImage(PartyTerms(2), PartyTerms(3));
+        },
+        81);
+    testsupport::TempDir defaultsFolder;
+    CAttributesDefaults::ResetInstance(std::make_unique<CAttributesDefaults>(defaultsFolder.Path().wstring(), L""));
+    SessionsModule module(core.get());
+    const int32_t key = session->GetConnectorId().Get();
+    const auto open = [&](std::function<void(CZentryManualDealDlg&)> step) {
+        bool stepped = false;
+        WhenModalAnd<CZentryManualDealDlg>([] { return true; }, [&](CZentryManualDealDlg& dialog) {
+            stepped = true;
+            step(dialog);
+            if (dialog.isVisible())
+            {
+                ADD_FAILURE() << Boxes(m_prompter.asked);
+                dialog.EndDialog(gui::IDCANCEL);
+            }
+        });
+        CDealRecord record;
+        uint32_t lockMask = 0;
+        PrefillManualDeal(session.get(), Database(), tradingtest::kInstrument, record, 1, lockMask, false);
+        record.SetInstLocator(tradingtest::kInstrument);
+        Zentry::ManualDeals::CManualDeal deal(Database(), tradingtest::kInstrument);
+        const bool sent = deal.ShowDialog(session->GetCollection(), key, 1, record, lockMask, true, nullptr, 0, false);
+        EXPECT_TRUE(stepped);
+        return sent;
+    };
+
+    // The buyer reports: his pane has the box; ticked, its terms are stored.
+    server.ScriptPackage(kDealPackage, sessiontest::Answer({ExecutorResults(1)}));
+    EXPECT_TRUE(open([](CZentryManualDealDlg& dialog) {
+        ASSERT_TRUE(dialog.HasItem(IDealPropertiesForm::ItemForceDeal));
+        dialog.SetItemTicked(IDealPropertiesForm::ItemForceDeal, true);
+        dialog.GetPriceEdit()->setText(QStringLiteral("101"));
+        PickFirstParties(dialog);
+        const CAttributesUI* buyer = dialog.GetAttributePane(IDealPropertiesForm::PaneBuyer);
+        ASSERT_NE(buyer, nullptr);
+        ASSERT_NE(TermOf(buyer), nullptr);
+        ASSERT_NE(buyer->GetSaveAsDefaultsButton(), nullptr);
+        TermOf(buyer)->setText(QStringLiteral("Desk 4"));
+        buyer->GetSaveAsDefaultsButton()->setChecked(true);
+        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(gui::IDOK))->click();
+    }));
+    const auto* action = SentAction<CDealConfirmAction>(0);
+    ASSERT_NE(action, nullptr);
+    ASSERT_EQ(action->GetDeal().GetSide(), 1);
+    std::wstring sentTerm;
+    const PrcFmt::CAttribValsCollection& sentValues = action->GetDeal().GetAttributeValues();
+    ASSERT_GE(sentValues.GetEntryCount(), 2u);
+    if (const CDataField* value = sentValues.GetEntry(1).values.GetValue(0, PrcFmt::SideBuyer))
+        value->GetString(sentTerm);
+    EXPECT_EQ(sentTerm, L"Desk 4");
+    EXPECT_EQ(CAttributesDefaults::Instance().GetMap().size(), 1u);
+
+    // The next deal of the side shows the stored term.
+    std::wstring shown;
+    EXPECT_FALSE(open([&](CZentryManualDealDlg& dialog) {
+        if (QLineEdit* term = TermOf(dialog.GetAttributePane(IDealPropertiesForm::PaneBuyer)))
+            shown = term->text().toStdWString();
+        dialog.EndDialog(gui::IDCANCEL);
+    }));
+    EXPECT_EQ(shown, L"Desk 4");
+    CAttributesDefaults::ResetInstance();
 }

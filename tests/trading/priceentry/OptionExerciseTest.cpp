@@ -102,9 +102,10 @@ TEST_F(OptionExercise, TheCheckNamesTheFirstRuleThatFails)
         std::wstring text = L"stale";
         EXPECT_EQ(Check(text), c.result);
         EXPECT_EQ(text, c.text);
-        // The menu item is enabled only when the exercise is allowed; it is
-        // greyed whether or not it is offered.
-        EXPECT_EQ(GetOptionExerciseAccess(*session, tradingtest::kInstrument), c.result == OptionExerciseAllowed ? 1 : 2);
+        // The menu item is enabled when the exercise is allowed, greyed when
+        // it is not allowed now, and keeps its default state when it is not
+        // offered.
+        EXPECT_EQ(GetOptionExerciseAccess(*session, tradingtest::kInstrument), c.result);
     }
     // The opener shows the reason instead of the dialog.
     session.reset();

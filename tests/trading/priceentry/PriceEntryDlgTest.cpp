@@ -29,6 +29,7 @@
 #include "trading/priceentry/AttributesDefaults.h"
 #include "trading/priceentry/DefaultsData.h"
 #include "ui/dialogs/AttributesUI.h"
+#include "ui/dialogs/PriceEntryDlgSupport.h"
 #include "ui/dialogs/ScrollingAttributesPane.h"
 #include "packages/TradingStaticDataLists.h"
 #include "ui/edits/DoubleEditWnd.h"
@@ -439,7 +440,8 @@ TEST_F(PriceEntryDlgTest, AWithheldStopOrderIsStoredWithheldWithItsActivationPri
         // A conditional order needs its activation price.
         Ok(dialog);
         ASSERT_EQ(1u, m_prompter.asked.size());
-        EXPECT_EQ(C::kActivationMissing, m_prompter.asked[0].text);
+        EXPECT_EQ(CPriceEntryDlgSupport::kActivationMissing, m_prompter.asked[0].text);
+        EXPECT_EQ(dialog.focusWidget(), dialog.GetDlgItem(CPriceEntryDlg::kActivationEdit));
         Type(dynamic_cast<CNumEditWnd*>(dialog.GetDlgItem(CPriceEntryDlg::kActivationEdit)), QStringLiteral("98.5"));
         Ok(dialog);
     });
@@ -448,6 +450,32 @@ TEST_F(PriceEntryDlgTest, AWithheldStopOrderIsStoredWithheldWithItsActivationPri
     EXPECT_EQ(ZQS_WITHHELD, sent->GetState() & 0xFF);
     EXPECT_TRUE(sent->HasStopActivationPrice());
     EXPECT_EQ(CPrice(197, 2), sent->GetActivationPriceValue());
+}
+
+// An activation price the chosen status does not take is refused with the
+// warning; nothing is sent and the focus stays where the user left it.
+TEST_F(PriceEntryDlgTest, AnActivationPriceOfAStatusWithoutOneIsRefusedWithoutMovingTheFocus)
+{
+    auto price = NewPrice(kAskSide);
+    Open(0, *price, [this](CPriceEntryDlg& dialog) {
+        Type(dialog.GetPriceEdit(), QStringLiteral("100"));
+        Status(dialog, C::StatusStopOrder);
+        auto* activation = dynamic_cast<CNumEditWnd*>(dialog.GetDlgItem(CPriceEntryDlg::kActivationEdit));
+        Type(activation, QStringLiteral("98.5"));
+        // The status becomes Firm while the activation price stays typed.
+        auto* status = qobject_cast<QComboBox*>(dialog.GetDlgItem(CPriceEntryDlg::kStatusCombo));
+        ASSERT_NE(status, nullptr);
+        status->setCurrentIndex(status->findData(C::StatusFirm));
+        dialog.GetQuantityEdit()->setFocus();
+        Ok(dialog);
+        ASSERT_EQ(1u, m_prompter.asked.size());
+        EXPECT_EQ(CPriceEntryDlgSupport::kActivationRefused, m_prompter.asked[0].text);
+        EXPECT_EQ(L"Warning", m_prompter.asked[0].caption);
+        EXPECT_EQ(platform::MB_ICONWARNING, m_prompter.asked[0].flags & platform::MB_ICONMASK);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.focusWidget(), dialog.GetQuantityEdit());
+    });
+    EXPECT_TRUE(price->sent.empty());
 }
 
 TEST_F(PriceEntryDlgTest, OnlyWithheldPermittedLeavesOneEntryAndADisabledCombo)

@@ -3,142 +3,20 @@
 // key opens nothing and sends nothing; an order entered in the dialog
 // reaches the server.
 
-#include "tests/prices/PriceTesting.h"
-#include "tests/prices/SessionSerializers.h"
-#include "tests/records/PriceRecordTypes.h"
-#include "tests/session/SessionServerFixture.h"
-#include "tests/staticdata/ScenarioServer.h"
-#include "tests/support/AnsweringPrompter.h"
-#include "tests/support/gui/GuiTest.h"
-#include "tests/trading/TradingDatabaseFixture.h"
+#include "tests/trading/priceentry/PriceEntryServerFixture.h"
 
-#include "actions/MultiActionResults.h"
-#include "foundation/Exception.h"
-#include "platform/text/Text.h"
-#include "actions/PriceInsAction.h"
 #include "grid/objects/PriceEntryTools.h"
-#include "grid/objects/ZentryPrice.h"
-#include "packages/EngineInstanceRecord.h"
-#include "packages/SettlementPricePackage.h"
-#include "prices/registry/ZQRecordReg.h"
-#include "settings/GeneralSettings.h"
-#include "staticdata/tradingdb/OrdoSessionTradingDB.h"
-#include "trading/priceentry/PriceEntryDlg.h"
-#include "trading/priceentry/PriceEntryWindows.h"
+#include "platform/gui/DateTimeCtrl.h"
 #include "ui/edits/NumEditWnd.h"
+
+#include <QComboBox>
 
 #include <optional>
 
 namespace
 {
 using namespace sessiontest;
-
-
-// The session's parts are the fakes but for the price registry, which the
-// interactive check reads.
-class RegistryFactory : public FakeSessionFactory
-{
-public:
-    using FakeSessionFactory::FakeSessionFactory;
-    std::unique_ptr<Zentry::ServerConnection::IZQRecordReg>
-    MakeRecordReg(Zentry::ServerConnection::ISessionTradingDB&) override
-    {
-        return std::make_unique<CZQRecordReg>(algorithms, false);
-    }
-    pricestest::CFixedAlgorithms algorithms;
-};
-
-class PriceEntryServer : public SessionServer
-{
-protected:
-    // Settled: the instrument has settlement prices.
-    explicit PriceEntryServer(bool settled = false)
-        : SessionServer(pricestest::SessionServerOptions(),
-                        [](testsupport::ScriptedTradingServer& scripted) {
-                            staticdatatest::RegisterScenarioServerKinds(scripted);
-                            CorePackageTypes::RegisterPackageKind<CSettlementPricePackage>(scripted.GetFactory());
-                        })
-    {
-        CorePackageTypes::RegisterPackageKind<CSettlementPricePackage>(packages);
-        // Both ends write price records and price actions with the same
-        // serialisers, as after a real login.
-        serializers = pricestest::SessionSerializers;
-        EXPECT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
-        recordstest::EnsurePriceRecordTypes();
-        tradingtest::LoadTradingDatabase(m_static.GetTradingDB(), [settled](InstrumentProperties::CRecord& record) {
-            record.AllowedPriceStates = 0x3F;
-            record.PriceDisplayFormat = {2, 2};
-            if (settled)
-            {
-                record.PropertyFlags |= InstrumentProperties::Flags::HAS_SETTLEMENT_PRICE;
-                record.SettlementPriceDisplayFormat = {2, 2};
-            }
-        });
-        m_factory.setUpDatabase = [this](FakeTradingDB& database) {
-            database.tradingDB = &m_static.GetTradingDB();
-            database.serverTime = CSystemTime::Now();
-            database.rights = {{34, 1}};
-            database.companyType = m_userType;
-            database.userId = 7;
-            database.companyId = 6;
-            database.engines.emplace(10, CEngineInstanceRecord(3, CEngineId(11), L"E"));
-            database.permissions = {{10, 1}, {10, 2}, {10, 4}};
-            database.stateMasks[10] = 0x3;
-        };
-        priceWindows = &m_windows;
-    }
-    ~PriceEntryServer() override { session.reset(); }
-
-    void StartSession()
-    {
-        server.ScriptAlways(L"GET ALL PRICES", Answer({Prices()}));
-        Connect(120, &m_factory);
-        RecordingProgress progress;
-        try
-        {
-            session->Start(progress);
-            session->AfterStart();
-        }
-        catch (const std::exception& error)
-        {
-            FAIL() << platform::ToUtf8(GetExceptionMessage(error));
-        }
-    }
-
-    std::vector<const CZQRecord*> InsertedPrices() const
-    {
-        std::vector<const CZQRecord*> found;
-        for (const auto& package : SentPackages())
-            for (const auto& action : package->GetActions())
-                if (const auto* insert = dynamic_cast<const CPriceInsAction*>(action.get()))
-                    found.push_back(insert->GetRecord());
-        return found;
-    }
-
-    testsupport::CGuiApplication m_application;
-    testsupport::AnsweringPrompter m_prompter;
-    COrdoSessionTradingDB m_static;
-    uint8_t m_userType = FakeTradingDB::CompanyTrader;
-    RegistryFactory m_factory{parts};
-    CGeneralSettings m_general;
-    int m_opened = 0;
-    CPriceEntryWindowTools m_tools{CPriceEntryWindowTools::CServices{
-        [this]() -> const CGeneralSettings& { return m_general; }, nullptr, nullptr, nullptr,
-        [this](CPriceEntryDlg& dialog) {
-            ++m_opened;
-            if (!m_step)
-                return dialog.DoModal();
-            // A modeless copy of the modal run that the step answers.
-            dialog.Create(nullptr);
-            dialog.show();
-            m_step(dialog);
-            const int result = dialog.result();
-            dialog.DestroyWindow();
-            return result;
-        }}};
-    std::function<void(CPriceEntryDlg&)> m_step;
-    CSessionPriceEntryWindows m_windows{m_tools, [this]() -> const CGeneralSettings& { return m_general; }};
-};
+using priceentrytest::PriceEntryServer;
 }
 
 TEST_F(PriceEntryServer, AReadOnlyTradersShortcutOpensNothingAndSendsNothing)
@@ -222,4 +100,123 @@ TEST_F(SettledPriceEntryServer, OkRightAfterASettlementPriceSendsThePriceItStand
     const auto inserted = InsertedPrices();
     ASSERT_EQ(1u, inserted.size());
     EXPECT_EQ(CZQRecord::CPrice(197, 2), inserted[0]->GetPriceValue());
+}
+
+namespace
+{
+// Good till date chosen in the expiry type combo.
+void ChooseGoodTillDate(CPriceEntryDlg& dialog)
+{
+    auto* types = qobject_cast<QComboBox*>(dialog.GetDlgItem(CPriceEntryDlg::kExpiryTypeCombo));
+    ASSERT_NE(types, nullptr);
+    const int index = types->findData(TIF_GoodTillDate);
+    ASSERT_GE(index, 0);
+    types->setCurrentIndex(index);
+    dialog.SendCommand(CPriceEntryDlg::kExpiryTypeCombo, gui::CBN_SELCHANGE);
+}
+
+gui::CDateTimeCtrl* ExpiryControl(CPriceEntryDlg& dialog)
+{
+    return dynamic_cast<gui::CDateTimeCtrl*>(dialog.GetDlgItem(CPriceEntryDlg::kExpiryTime));
+}
+
+int64_t SecondsFrom(const CSystemTime& from, const CSystemTime& to)
+{
+    return to.Difference(from).TotalSeconds();
+}
+}
+
+// The expiry control keeps to the durations an order may have: as a time
+// of day from one second to a day less one second after the start of the
+// server's day, as a date and time up to 4233599 seconds after it. What the
+// user sets beyond is brought to the nearer end, and that is what is sent.
+TEST_F(PriceEntryServer, TheGoodTillDateControlKeepsToTheDurationsAnOrderMayHave)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    const struct
+    {
+        const char* name;
+        bool absolute;
+        int64_t setSeconds; // after the start of the server's day
+    } cases[] = {
+        {"a time of day of 00:00:00", false, 0},
+        {"a date sixty days away", true, 60 * 86400},
+        {"a date two hundred years away", true, 200 * 366 * int64_t(86400)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_general.SetGoodTillDateIsAbsolute(c.absolute);
+        ScriptExecuted();
+        const size_t before = InsertedPrices().size();
+        CSystemTime base;
+        CSystemTime opened;
+        m_step = [&](CPriceEntryDlg& dialog) {
+            base = dialog.GetController().GetExpiryBase();
+            opened = CSystemTime::Now();
+            dialog.GetPriceEdit()->setText(QStringLiteral("99.5"));
+            dialog.GetQuantityEdit()->setText(QStringLiteral("7"));
+            ChooseGoodTillDate(dialog);
+            gui::CDateTimeCtrl* expiry = ExpiryControl(dialog);
+            ASSERT_NE(expiry, nullptr);
+            CSystemTime set = base;
+            if (c.absolute)
+                set = CSystemTime::UtcToLocal(base + CSystemTimeSpan(c.setSeconds * 10000000));
+            else
+                set.wHour = set.wMinute = set.wSecond = set.wMilliseconds = 0;
+            expiry->SetTime(set);
+            dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+        };
+        EXPECT_TRUE(session->DoPriceAction(tradingtest::kInstrument, 1, 0, nullptr, nullptr));
+        for (const auto& asked : m_prompter.asked)
+            ADD_FAILURE() << platform::ToUtf8(asked.text);
+        const auto inserted = InsertedPrices();
+        ASSERT_EQ(before + 1, inserted.size());
+        const CZQRecord& sent = *inserted.back();
+        EXPECT_EQ(TIF_GoodTillDate, sent.GetTimeInForce());
+        if (!c.absolute)
+        {
+            EXPECT_EQ(1u, sent.GetDuration());
+            continue;
+        }
+        // The latest moment the control allows, and the lifetime to it.
+        CSystemTime latest = base;
+        latest += CSystemTimeSpan(0, 0, 0, 0, 0).AddSeconds(4233599);
+        EXPECT_LE(std::abs(SecondsFrom(latest, sent.GetExpiryTime())), 1);
+        EXPECT_LE(sent.GetDuration(), 4233599u);
+        EXPECT_LE(std::abs(static_cast<int64_t>(sent.GetDuration()) - SecondsFrom(opened, latest)), 2);
+    }
+}
+
+// An order update of a good-till-date order that carries its lifetime but
+// no expiry time opens with the end of that lifetime and sends it again.
+TEST_F(PriceEntryServer, AnOrderWithALifetimeButNoExpiryTimeOpensForItsUpdate)
+{
+    m_general.SetGoodTillDateIsAbsolute(true);
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    ScriptExecuted();
+    auto order = pricestest::Price(
+        {.side = kBidSide, .price = 99, .order = 90, .quantity = 7, .company = 6, .instrument = tradingtest::kInstrument,
+         .engine = 11});
+    order->SetPriceOwnerId(7);
+    order->SetPermittedActions(0xFFFFFFFF);
+    order->SetTimeInForce(TIF_GoodTillDate);
+    order->SetDuration(7200);
+    ASSERT_EQ(0, order->GetExpiryTime().wYear);
+    bool shown = false;
+    const CSystemTime now = CSystemTime::Now();
+    m_step = [&](CPriceEntryDlg& dialog) {
+        shown = true;
+        EXPECT_TRUE(dialog.GetController().Form().absoluteExpiry);
+        dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+    };
+    EXPECT_TRUE(session->DoPriceAction(*order, 1, nullptr, nullptr));
+    EXPECT_TRUE(shown);
+    for (const auto& asked : m_prompter.asked)
+        ADD_FAILURE() << platform::ToUtf8(asked.text);
+    const auto updated = UpdatedPrices();
+    ASSERT_EQ(1u, updated.size());
+    EXPECT_EQ(TIF_GoodTillDate, updated[0]->GetTimeInForce());
+    EXPECT_LE(std::abs(static_cast<int64_t>(updated[0]->GetDuration()) - 7200), 5);
+    EXPECT_LE(std::abs(SecondsFrom(now, updated[0]->GetExpiryTime()) - 7200), 5);
 }

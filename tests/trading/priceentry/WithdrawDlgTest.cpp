@@ -127,3 +127,34 @@ TEST_F(WithdrawDialog, AReadOnlyTradersSessionHasNothingToWithdraw)
     CWithdrawChoices choices(core->GetSessionCollection(), 1);
     EXPECT_FALSE(choices.FillServers());
 }
+
+// A broker who may act for no company has no company to choose: withdrawing
+// sends nothing (a request without company and owner would reach every
+// price on the server) and says why.
+TEST_F(WithdrawDialog, ABrokerWhoMayActForNoCompanySendsNothing)
+{
+    adjustScenario = [](staticdatatest::CStaticDataScenario& scenario) {
+        scenario.Answer(L"GET PERMISSIONS", [] {
+            auto list = CorePackageTypes::AdoptPackage(new CPermissionsListPackage());
+            auto permissions = std::make_unique<CPermissionsMgr>();
+            permissions->SetIdentity(7, 6, 1);
+            list->GetRecords().push_back(std::move(permissions));
+            return std::vector<CorePackageTypes::CPackagePtr>{list};
+        });
+    };
+    ASSERT_NO_FATAL_FAILURE(ConnectAs(1));
+    CWithdrawDlg dialog(nullptr, core->GetSessionCollection(), nullptr);
+    ASSERT_TRUE(dialog.Create());
+    dialog.show();
+    EXPECT_TRUE(Texts(Combo(dialog, CWithdrawDlg::kCompanyCombo)).empty());
+    for (const int button : {CWithdrawDlg::kWithdrawButton, CWithdrawDlg::kDeleteButton})
+    {
+        prompter.asked.clear();
+        dialog.SendCommand(button, gui::BN_CLICKED);
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].text,
+                  L"Could not withdraw prices from Ann: " + std::wstring(CWithdrawChoices::kNoCompany));
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    EXPECT_TRUE(Sent().empty());
+}

@@ -279,9 +279,12 @@ CPackagePtr Permissions(const ServerScenario& scenario, const std::wstring& user
     // Both companies may be listed and dealt with as trading companies and as
     // broker companies (the counterparty is the one that acts as a broker, so
     // a manual deal is reported through it).
+    // A broker who may act for no company lacks the acting bit (0x10).
+    const uint32_t companyMask =
+        scenario.brokersForNoCompany.contains(user) ? kEveryPermission & ~0x10u : kEveryPermission;
     for (const int32_t company : {kScenarioOwnCompany, kScenarioCounterparty})
     {
-        permissions->AddMask(CPermissionsMgr::KindCompany, company, kEveryPermission);
+        permissions->AddMask(CPermissionsMgr::KindCompany, company, companyMask);
         permissions->AddMask(CPermissionsMgr::KindBrokerCompany, company, kEveryPermission);
     }
     CInstPermissionRecord all(CInstLocator(INT_MAX, 0, 0, 0, 0), 0, 0, 0);
