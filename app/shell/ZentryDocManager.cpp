@@ -328,9 +328,15 @@ void CZentryDocManager::RegisterShellFileTypes(bool compat)
     SetShellValue(typeId + L"\\shell\\open\\command", L"", modulePath + L" /dde");
     SetShellValue(typeId + L"\\shell\\open\\ddeexec", L"", kDdeOpenCommand);
     SetShellValue(typeId + L"\\shell\\open\\ddeexec\\application", L"", ddeName);
-    // The program prints nothing, so the shell is offered no print commands.
     if (compat)
+    {
         SetShellValue(typeId + L"\\DefaultIcon", L"", modulePath + L",0");
+        SetShellValue(typeId + L"\\shell\\print\\command", L"", modulePath + L" /p \"%1\"");
+        SetShellValue(typeId + L"\\shell\\print\\ddeexec\\application", L"", ddeName);
+        SetShellValue(typeId + L"\\shell\\printto\\command", L"",
+                      modulePath + L" /pt \"%1\" \"%2\" \"%3\" \"%4\"");
+        SetShellValue(typeId + L"\\shell\\printto\\ddeexec\\application", L"", ddeName);
+    }
 
     platform::DesktopHandler handler;
     handler.id = LowerAscii(platform::ToUtf8(ddeName));

@@ -108,9 +108,8 @@ void FilterMan::Load(IAccountRelocator& relocator, platform::Archive& archive, C
             ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
         auto filter = std::make_unique<ZqFilter>(account);
         filter->Serialize(archive, context);
-        // A damaged workbook may repeat an id: the first filter stored under
-        // it stays, so the references read later still find that filter.
-        AddFilterWithId(id, std::move(filter));
+        if (!AddFilterWithId(id, std::move(filter)))
+            ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
     }
 }
 

@@ -471,12 +471,14 @@ TEST_F(ZentryDocManagerTest, RegistrationWritesTheFileTypesAndTheLinkScheme)
         testsupport::FakeRegistry registry;
         m_manager->RegisterShellFileTypes(true);
         EXPECT_EQ(ReadString(kHkeyClassesRoot, L"RU8\\DefaultIcon", L""), module + L",0");
-        // Nothing is printed, so no print commands are offered.
-        EXPECT_EQ(ReadString(kHkeyClassesRoot, L"RU8\\shell\\print\\command", L""), L"<no key>");
-        EXPECT_EQ(ReadString(kHkeyClassesRoot, L"RU8\\shell\\printto\\command", L""), L"<no key>");
+        EXPECT_EQ(ReadString(kHkeyClassesRoot, L"RU8\\shell\\print\\command", L""), module + L" /p \"%1\"");
+        EXPECT_EQ(ReadString(kHkeyClassesRoot, L"RU8\\shell\\print\\ddeexec\\application", L""), application);
+        EXPECT_EQ(ReadString(kHkeyClassesRoot, L"RU8\\shell\\printto\\command", L""),
+                  module + L" /pt \"%1\" \"%2\" \"%3\" \"%4\"");
+        EXPECT_EQ(ReadString(kHkeyClassesRoot, L"RU8\\shell\\printto\\ddeexec\\application", L""), application);
         EXPECT_EQ(ReadString(kHkeyClassesRoot, L".ru8\\ShellNew", L"NullFile"), L"");
         EXPECT_EQ(ReadString(kHkeyClassesRoot, L".ru8vws\\ShellNew", L"NullFile"), L"");
-        EXPECT_EQ(registry.setValueCalls, 10);
+        EXPECT_EQ(registry.setValueCalls, 14);
     }
     {
         // The user's own classes take what the machine's refuse.

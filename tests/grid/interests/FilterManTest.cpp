@@ -223,30 +223,34 @@ TEST(FilterManTest, TheManagerRoundTripsAndALoadReplacesItsContent)
     ExpectBadSchema([&] { StoreManager(stored, relocator); }, "account write");
 }
 
-TEST(FilterManTest, DamagedManagerRecordsAreBoundedAndARepeatedIdKeepsTheFirst)
+TEST(FilterManTest, DamagedManagerRecordsAreBoundedAndARepeatedIdIsRefused)
 {
     const auto filterRecord = [](const std::wstring& name) {
         return FilterBytes().Tag("ZqFilter").Wide(name).I32(0).bytes;
     };
     MappingRelocator relocator;
+    const auto managerBytes = [&](int32_t secondId) {
+        return FilterBytes()
+            .Tag("FilterMan")
+            .Byte(1)
+            .I32(2)
+            .I32(4)
+            .I32(4)
+            .I32(7)
+            .Append(filterRecord(L"first"))
+            .I32(secondId)
+            .I32(8)
+            .Append(filterRecord(L"second"))
+            .bytes;
+    };
     FilterMan manager(true);
-    LoadManager(manager, relocator,
-                FilterBytes()
-                    .Tag("FilterMan")
-                    .Byte(1)
-                    .I32(2)
-                    .I32(4)
-                    .I32(4)
-                    .I32(7)
-                    .Append(filterRecord(L"first"))
-                    .I32(4)
-                    .I32(8)
-                    .Append(filterRecord(L"second"))
-                    .bytes);
-    EXPECT_EQ(ListFilters(manager), (std::vector<std::pair<int32_t, std::wstring>>{{4, L"first"}}));
+    LoadManager(manager, relocator, managerBytes(2));
+    EXPECT_EQ(ListFilters(manager), (std::vector<std::pair<int32_t, std::wstring>>{{2, L"second"}, {4, L"first"}}));
     EXPECT_EQ(manager.FindFilter(4)->GetAccountKey(), 7);
     // The stored next id is taken: the new filter still gets an id of its own.
     EXPECT_EQ(manager.AddFilter(NamedFilter(L"new")), 5);
+    FilterMan repeated(true);
+    ExpectBadSchema([&] { LoadManager(repeated, relocator, managerBytes(4)); });
 
     std::vector<uint8_t> secondVersion = FilterBytes().Tag("FilterMan").Byte(1).I32(0).I32(1).bytes;
     secondVersion[1 + 9] = 2;
