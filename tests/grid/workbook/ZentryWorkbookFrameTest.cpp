@@ -4,6 +4,8 @@
 // belong, and the layout saved and loaded.
 
 #include <QCloseEvent>
+#include <QHeaderView>
+#include <QImage>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -29,6 +31,7 @@
 #include "settings/ToolsOptionsManager.h"
 #include "settings/WorkspaceManager.h"
 #include "tests/grid/GridTesting.h"
+#include "tests/grid/GridTyping.h"
 #include "tests/grid/workbook/WorkbookFrameFakes.h"
 #include "tests/support/AnsweringFileDialog.h"
 #include "tests/support/AnsweringPrompter.h"
@@ -796,4 +799,68 @@ TEST_F(ZentryWorkbookFrameTest, ScreenshotOfThreeTabsAndADetachedView)
     ASSERT_EQ(windows.made.size(), 1u);
     EXPECT_FALSE(testsupport::GrabToPng(*windows.made.back(), "workbook_detached_view").empty());
 }
+
+// A formula sheet made by Insert > Formula Sheet computes what is typed into
+// it, in design and trading mode and after the workbook is saved and opened
+// again; a grid sheet keeps typed text as it is.
+TEST_F(ZentryWorkbookFrameTest, AFormulaSheetComputesWhatIsTypedIntoItAGridSheetKeepsTheText)
+{
+    CZentryDoc& document = Workbook({L"Plain"});
+    auto frame = Frame(document);
+    frame->show();
+    document.SetViewModeFlag(true);
+    auto typeColumn = [](CZentryGridView& grid) {
+        const wchar_t* typed[] = {L"5", L"=A1*2", L"=SUM(A1:A2)"};
+        for (gridmodel::ROWCOL row = 1; row <= 3; ++row)
+        {
+            grid.SetCurrentCell(row, 1);
+            TypeText(grid, QString::fromWCharArray(typed[row - 1]), Qt::Key_Return);
+        }
+    };
+    auto column = [](CZentryGridView& grid) {
+        std::vector<std::wstring> texts;
+        for (gridmodel::ROWCOL row = 1; row <= 3; ++row)
+            texts.push_back(grid.GetCellText(row, 1));
+        return texts;
+    };
+    using Texts = std::vector<std::wstring>;
+
+    CZentryGridView* plain = frame->GetCurrentGridView();
+    ASSERT_NE(plain, nullptr);
+    typeColumn(*plain);
+    EXPECT_EQ(column(*plain), (Texts{L"5", L"=A1*2", L"=SUM(A1:A2)"}));
+
+    ASSERT_TRUE(Enabled(*frame, CZentryWorkbookFrame::ID_INSERT_FORMULA_SHEET));
+    frame->RouteCommand(CZentryWorkbookFrame::ID_INSERT_FORMULA_SHEET);
+    CGridSheet* sheet = nullptr;
+    CZentryGridView* formulas = frame->GetCurrentGridView(&sheet);
+    ASSERT_TRUE(formulas && formulas != plain && sheet);
+    EXPECT_TRUE(sheet->IsFormulaSheet());
+    typeColumn(*formulas);
+    const Texts values{L"5", L"10", L"15"};
+    EXPECT_EQ(column(*formulas), values);
+    document.SetViewModeFlag(false);
+    EXPECT_EQ(column(*formulas), values);
+
+    const std::wstring path = (settingsFolder.Path() / "Formulas.ru8").wstring();
+    ASSERT_TRUE(document.OnSaveDocument(path));
+    documents.push_back(std::make_unique<CZentryDoc>(services));
+    CZentryDoc& reopened = *documents.back();
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    auto again = Frame(reopened);
+    ASSERT_EQ(again->GetTabCount(), 2);
+    again->SwitchToTabByLabel(sheet->GetName());
+    ASSERT_EQ(again->GetTabLabel(again->GetCurrentTab()), sheet->GetName());
+    CGridSheet* read = nullptr;
+    CZentryGridView* shown = again->GetCurrentGridView(&read);
+    ASSERT_TRUE(shown && read);
+    EXPECT_TRUE(read->IsFormulaSheet());
+    EXPECT_EQ(column(*shown), values);
+    reopened.SetViewModeFlag(true);
+    shown->SetCurrentCell(1, 1);
+    TypeText(*shown, QStringLiteral("7"), Qt::Key_Return);
+    EXPECT_EQ(column(*shown), (Texts{L"7", L"14", L"21"}));
+    frame->hide();
 }
+}
+
