@@ -1401,7 +1401,34 @@ void CGXGridView::keyPressEvent(QKeyEvent* event)
     if (GetCurrentCell(row, col))
         if (CGXControl* control = GetControl(row, col); control && control->OnKeyDown(*this, event->key(), event->modifiers()))
             return;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        state() != QAbstractItemView::EditingState && MoveAfterEnter())
+    {
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+void CGXGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // The item delegate ends an edit with this hint for Enter (and Return)
+    // only, after storing what was typed.
+    const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
+    QTableView::closeEditor(editor, hint);
+    if (enter)
+        MoveAfterEnter();
+}
+
+bool CGXGridView::MoveAfterEnter()
+{
+    if (m_enterKeyAction != EnterKeyAction::nextRow || !currentIndex().isValid())
+        return false;
+    const QModelIndex next = moveCursor(QAbstractItemView::MoveDown, Qt::NoModifier);
+    if (next.isValid() && next != currentIndex())
+        selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+    return true;
 }
 
 void CGXGridView::mousePressEvent(QMouseEvent* event)

@@ -862,5 +862,39 @@ TEST_F(ZentryWorkbookFrameTest, AFormulaSheetComputesWhatIsTypedIntoItAGridSheet
     EXPECT_EQ(column(*shown), (Texts{L"7", L"14", L"21"}));
     frame->hide();
 }
-}
 
+// Enter ends the edit and moves to the next row, so that the next typed text
+// goes into the cell below; Enter on the last row stays there.
+TEST_F(ZentryWorkbookFrameTest, EnterMovesTheCurrentCellToTheNextRow)
+{
+    CZentryDoc& document = Workbook({L"Rates"});
+    auto frame = Frame(document);
+    frame->show();
+    document.SetViewModeFlag(true);
+    CZentryGridView& grid = *frame->GetCurrentGridView();
+    auto current = [&grid] {
+        gridmodel::ROWCOL row = 0, col = 0;
+        grid.GetCurrentCell(row, col);
+        return std::make_pair(row, col);
+    };
+    using Cell = std::pair<gridmodel::ROWCOL, gridmodel::ROWCOL>;
+    grid.SetCurrentCell(1, 2);
+    TypeText(grid, QStringLiteral("a"), Qt::Key_Return);
+    EXPECT_FALSE(grid.IsCurrentCellEditing());
+    EXPECT_EQ(current(), (Cell{2, 2}));
+    TypeText(grid, QStringLiteral("b"), Qt::Key_Enter);
+    EXPECT_EQ(current(), (Cell{3, 2}));
+    EXPECT_EQ(grid.GetCellText(1, 2), L"a");
+    EXPECT_EQ(grid.GetCellText(2, 2), L"b");
+    // Without an edit Enter moves on too.
+    PressKey(grid, Qt::Key_Return);
+    EXPECT_EQ(current(), (Cell{4, 2}));
+
+    const gridmodel::ROWCOL last = grid.GetRowCount();
+    grid.SetCurrentCell(last, 2);
+    TypeText(grid, QStringLiteral("z"), Qt::Key_Return);
+    EXPECT_EQ(current(), (Cell{last, 2}));
+    EXPECT_EQ(grid.GetCellText(last, 2), L"z");
+    frame->hide();
+}
+}
