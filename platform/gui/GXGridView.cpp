@@ -723,8 +723,16 @@ void CGXGridView::ApplyAxes(QTableView& view)
         if (!hidden)
             view.setColumnWidth(static_cast<int>(c - 1), Zoomed(GetColWidth(c)));
     }
-    view.horizontalHeader()->setFixedHeight(Zoomed(GetRowHeight(0)));
-    view.verticalHeader()->setFixedWidth(Zoomed(GetColWidth(0)));
+    const int headerHeight = Zoomed(GetRowHeight(0));
+    const int headerWidth = Zoomed(GetColWidth(0));
+    const bool headersResized =
+        view.horizontalHeader()->maximumHeight() != headerHeight || view.verticalHeader()->maximumWidth() != headerWidth;
+    view.horizontalHeader()->setFixedHeight(headerHeight);
+    view.verticalHeader()->setFixedWidth(headerWidth);
+    // The cells' area starts where the headers end: the view places it anew
+    // (a header shown again would otherwise cover the first column or row).
+    if (headersResized)
+        QMetaObject::invokeMethod(&view, "updateGeometries", Qt::DirectConnection);
     QFont headerFont = font();
     headerFont.setPointSizeF(10.0 * GetZoom() / 100.0);
     view.horizontalHeader()->setFont(headerFont);

@@ -897,4 +897,33 @@ TEST_F(ZentryWorkbookFrameTest, EnterMovesTheCurrentCellToTheNextRow)
     EXPECT_EQ(grid.GetCellText(last, 2), L"z");
     frame->hide();
 }
+
+// Switching the row numbers off and on again gives column A back its whole
+// width beside them.
+TEST_F(ZentryWorkbookFrameTest, TheHeaderColumnSwitchedOffAndOnLeavesColumnABesideIt)
+{
+    CZentryDoc& document = Workbook({L"Rates"});
+    auto frame = Frame(document);
+    frame->show();
+    CZentryGridView& grid = *frame->GetCurrentGridView();
+    testsupport::ProcessEvents();
+    auto besideHeader = [&grid] {
+        return grid.viewport()->geometry().left() == grid.verticalHeader()->geometry().right() + 1;
+    };
+    ASSERT_FALSE(grid.IsColHidden(0));
+    const int width = grid.verticalHeader()->width();
+    EXPECT_GT(width, 0);
+    EXPECT_TRUE(besideHeader());
+    frame->RouteCommand(CBaseGridView::ID_HEADER_COL);
+    testsupport::ProcessEvents();
+    EXPECT_TRUE(grid.IsColHidden(0));
+    EXPECT_EQ(grid.viewport()->geometry().left(), grid.frameWidth());
+    frame->RouteCommand(CBaseGridView::ID_HEADER_COL);
+    testsupport::ProcessEvents();
+    EXPECT_FALSE(grid.IsColHidden(0));
+    EXPECT_EQ(grid.verticalHeader()->width(), width);
+    EXPECT_TRUE(besideHeader()) << grid.viewport()->geometry().left() << " "
+                                << grid.verticalHeader()->geometry().right();
+    frame->hide();
+}
 }
