@@ -340,7 +340,9 @@ void CGXControl::Draw(QPainter& painter, const QRect& rect, ROWCOL, ROWCOL, cons
     }
     else
     {
-        const QRect inner = rect.adjusted(2, 1, -2, -1);
+        // A row is the font's height and its grid line: the text takes the
+        // cell's whole height, so that its descenders and underline show.
+        const QRect inner = rect.adjusted(2, 0, -2, 0);
         int flags = static_cast<int>(GridViewAlignment(style));
         if (style.GetWrapText())
             flags |= Qt::TextWordWrap;

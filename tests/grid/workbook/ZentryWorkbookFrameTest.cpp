@@ -926,4 +926,42 @@ TEST_F(ZentryWorkbookFrameTest, TheHeaderColumnSwitchedOffAndOnLeavesColumnABesi
                                 << grid.verticalHeader()->geometry().right();
     frame->hide();
 }
+
+// Format > Underline draws a line under the cell's text: the cell shows a
+// row of dark pixels as wide as most of its text that it lacked before.
+TEST_F(ZentryWorkbookFrameTest, FormatUnderlineDrawsALineUnderTheText)
+{
+    CZentryDoc& document = Workbook({L"Rates"});
+    auto frame = Frame(document);
+    frame->show();
+    document.SetViewModeFlag(true);
+    CZentryGridView& grid = *frame->GetCurrentGridView();
+    grid.SetValueRange(gridmodel::CGXRange(2, 2), L"WWWWWW");
+    grid.SetCurrentCell(2, 2);
+    testsupport::ProcessEvents();
+    // The longest run of dark pixels in one pixel row of the cell.
+    auto longestDarkRow = [&grid] {
+        const QImage cell = grid.viewport()->grab(grid.CalcRectFromRowCol(2, 2)).toImage();
+        int longest = 0;
+        for (int y = 0; y < cell.height(); ++y)
+        {
+            int run = 0;
+            for (int x = 0; x < cell.width(); ++x)
+            {
+                run = qGray(cell.pixel(x, y)) < 100 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        return longest;
+    };
+    const int plain = longestDarkRow();
+    frame->RouteCommand(CBaseGridView::ID_UNDERLINE);
+    testsupport::ProcessEvents();
+    EXPECT_TRUE(grid.LookupStyleRowCol(2, 2).GetFont().GetUnderline());
+    const int width = QFontMetrics(grid.font()).horizontalAdvance(QStringLiteral("WWWWWW"));
+    const int underlined = longestDarkRow();
+    EXPECT_GT(underlined, width / 2) << plain << " " << underlined;
+    EXPECT_GT(underlined, plain + 10) << plain << " " << underlined;
+    frame->hide();
+}
 }
