@@ -1590,19 +1590,23 @@ TEST(ProgramReach, EveryCommandTheWindowsHandleIsInAMenuAToolbarOrAnAcceleratorO
         EXPECT_EQ(menutest::SharedMnemonics(texts), L"") << menu;
 }
 
-// File > Print Setup... opens the page setup of the program's printer, on
-// which the grids print.
-TEST(ProgramPrinting, PrintSetupOpensThePageSetupOfTheProgramsPrinter)
+// File > Print Setup... opens the print setup of the program's printer, on
+// which the grids print; File > Page Setup... the page setup of the sheet.
+TEST(ProgramPrinting, PrintSetupAndPageSetupOpenTheirOwnDialogs)
 {
     ProgramUser user;
-    const std::string png = FreshScreenshot("zentry8_print_setup.png");
+    const std::string printSetup = FreshScreenshot("zentry8_print_setup.png");
+    const std::string pageSetup = FreshScreenshot("zentry8_page_setup.png");
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-                                      "dialog:" + png + ";choose:File|Print Setup...;exit");
+                                      "dialog:" + printSetup + ";choose:File|Print Setup...;dialog:" + pageSetup +
+                                          ";choose:File|Page Setup...;exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_EQ("", Messages(run)) << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, "CHOSEN File|Print Setup... ok\nDIALOG Page Setup\n")) << run.out;
-    EXPECT_TRUE(fs::exists(png));
+    EXPECT_TRUE(Contains(run.out, "CHOSEN File|Print Setup... ok\nDIALOG Print Setup\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "CHOSEN File|Page Setup... ok\nDIALOG Page Setup\n")) << run.out;
+    EXPECT_TRUE(fs::exists(printSetup));
+    EXPECT_TRUE(fs::exists(pageSetup));
 }
 
 namespace
