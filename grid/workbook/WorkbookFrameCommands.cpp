@@ -8,13 +8,13 @@
 
 #include "app/accounts/Account.h"
 #include "app/shell/BaseSheet.h"
+#include "app/shell/HelpWindow.h"
 #include "app/shell/ZentryDoc.h"
 #include "app/shell/ZentryFrameContext.h"
 #include "grid/workbook/FavouriteWindowsDlg.h"
 #include "platform/gui/DocView.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
-#include "platform/gui/ShellOpen.h"
 #include "platform/windowing/Menu.h"
 #include "platform/windowing/Prompter.h"
 #include "session/OrdoCollection.h"
@@ -409,7 +409,7 @@ void CWorkbookFrameCommands::ShowHelp()
         return;
     }
     const std::wstring path = ResolveRelativeLocation(GetApplicationFolder(), helpFile);
-    const int result = gui::ShellOpen(path);
+    const int result = OpenHelpDocument(path, &m_site.GetFrameWindow());
     if (result <= 32)
         platform::MessageBox((boost::wformat(kCannotOpenHelp) % path % result).str(), kHelpError,
                              platform::MB_OK | platform::MB_ICONWARNING, MessageOwner());

@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell/HelpWindow.h"
 #include "app/shell/ZentryDoc.h"
 #include "app/shell/ZentryFrameContext.h"
 #include "platform/gui/DocView.h"
 #include "platform/gui/Resources.h"
+#include "platform/text/Text.h"
 #include "settings/PersistableDetails.h"
 #include "platform/gui/ShellOpen.h"
 #include "session/OrdoSession.h"
@@ -478,6 +480,20 @@ TEST_F(WorkbookFrameCommandsTest, WindowCommandsToggleTheFrameAndItsToolbarsAndO
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].text, L"Unable to open " + expected + L", Error: 2.");
     EXPECT_EQ(prompter.asked[1].caption, L"Help Error");
+
+    // A help document of this machine shows in the program's help window.
+    opener.opened.clear();
+    General().SetHelpFile(platform::FromUtf8(ZENTRY_SOURCE_DIR "/config/help/Zentry8.html"));
+    EXPECT_TRUE(commands.OnCommand(Cmd::kHelp));
+    EXPECT_EQ(prompter.asked.size(), 2u);
+    EXPECT_TRUE(opener.opened.empty());
+    CHelpWindow* help = CHelpWindow::Current();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->window(), help);
+    EXPECT_EQ(help->parentWidget(), &site.frame);
+    EXPECT_EQ(help->source().fileName(), QStringLiteral("Zentry8.html"));
+    delete help;
     site.frame.hide();
 }
 }
