@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include "app/shell/HtmlPopupWnd.h"
 #include "platform/files/ResourcePackage.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ShellOpen.h"
@@ -38,13 +39,6 @@ bool SplitHelpDocument(const std::wstring& document, QFileInfo& file, QString& s
     section = text.mid(hash + 1);
     return IsHtmlFile(file);
 }
-
-bool IsWebAddress(const QUrl& link)
-{
-    const QString scheme = link.scheme().toLower();
-    return link.isValid() && !link.host().isEmpty() &&
-           (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"));
-}
 }
 
 CHelpWindow::CHelpWindow(QWidget* owner) : QTextBrowser(owner)
@@ -59,8 +53,8 @@ CHelpWindow::CHelpWindow(QWidget* owner) : QTextBrowser(owner)
         const QUrl target = source().resolved(link);
         if (target.isLocalFile() && IsHtmlFile(QFileInfo(target.toLocalFile())))
             setSource(target);
-        else if (IsWebAddress(target))
-            gui::ShellOpen(gui::FromQString(target.toString()));
+        else if (const std::wstring address = gui::FromQString(target.toString()); IsWebPageAddress(address))
+            gui::ShellOpen(address);
     });
 }
 
