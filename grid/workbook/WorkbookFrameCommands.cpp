@@ -11,6 +11,7 @@
 #include "app/shell/HelpWindow.h"
 #include "app/shell/ZentryDoc.h"
 #include "app/shell/ZentryFrameContext.h"
+#include "foundation/FileUtility.h"
 #include "grid/workbook/FavouriteWindowsDlg.h"
 #include "platform/gui/DocView.h"
 #include "platform/gui/QtText.h"
@@ -400,9 +401,18 @@ void CWorkbookFrameCommands::ToggleAlwaysOnTop()
     frame.setAttribute(Qt::WA_ShowWithoutActivating, quiet);
 }
 
+std::wstring CWorkbookFrameCommands::GetProgramHelp() const
+{
+    const std::wstring help = CHelpWindow::kProgramHelp;
+    return kx::file::FileExists(ResolveRelativeLocation(GetApplicationFolder(), help)) ? help : std::wstring();
+}
+
 void CWorkbookFrameCommands::ShowHelp()
 {
-    const std::wstring& helpFile = GeneralSettings().GetHelpFile();
+    // Without a help file of the user's choice, the help the program ships.
+    std::wstring helpFile = GeneralSettings().GetHelpFile();
+    if (helpFile.empty())
+        helpFile = GetProgramHelp();
     if (helpFile.empty())
     {
         platform::MessageBox(kNoHelpFile, kHelpError, platform::MB_OK | platform::MB_ICONWARNING, MessageOwner());
