@@ -490,7 +490,7 @@ QVariant CGXGridTableModel::data(const QModelIndex& index, int role) const
     switch (role)
     {
     case Qt::DisplayRole: return ToQString(m_view.GetCellText(row, col));
-    case Qt::EditRole: return ToQString(m_view.GetValueRowCol(row, col));
+    case Qt::EditRole: return ToQString(m_view.GetExpressionRowCol(row, col));
     case Qt::FontRole: return GridViewFont(m_view.LookupStyleRowCol(row, col), m_view.GetZoom(), m_view.font());
     default: return {};
     }
@@ -591,7 +591,7 @@ void CGXControlDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     const auto row = static_cast<ROWCOL>(index.row() + 1);
     const auto col = static_cast<ROWCOL>(index.column() + 1);
     if (CGXControl* control = m_view.GetControl(row, col))
-        control->SetValue(editor, m_view.GetValueRowCol(row, col));
+        control->SetValue(editor, m_view.GetExpressionRowCol(row, col));
 }
 
 void CGXControlDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const

@@ -860,6 +860,19 @@ TEST_F(ZentryWorkbookFrameTest, AFormulaSheetComputesWhatIsTypedIntoItAGridSheet
     shown->SetCurrentCell(1, 1);
     TypeText(*shown, QStringLiteral("7"), Qt::Key_Return);
     EXPECT_EQ(column(*shown), (Texts{L"7", L"14", L"21"}));
+
+    // F2 on a formula cell edits its formula, not the value it shows, and
+    // Enter keeps the formula.
+    shown->SetCurrentCell(2, 1);
+    PressKey(*shown, Qt::Key_F2);
+    ASSERT_TRUE(shown->IsCurrentCellEditing());
+    auto* editor = shown->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("=A1*2"));
+    PressKey(*shown, Qt::Key_Return);
+    shown->SetCurrentCell(1, 1);
+    TypeText(*shown, QStringLiteral("8"), Qt::Key_Return);
+    EXPECT_EQ(column(*shown), (Texts{L"8", L"16", L"24"}));
     frame->hide();
 }
 
