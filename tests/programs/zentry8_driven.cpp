@@ -1230,7 +1230,9 @@ private:
         if (!main || sequence.isEmpty())
             return;
         main->activateWindow();
-        QTest::qWaitForWindowActive(main, 5000);
+        // Offscreen a window may never become active; the key then goes to
+        // the main window itself.
+        (void)QTest::qWaitForWindowActive(main, 5000);
         const QKeyCombination key = sequence[0];
         QWidget* focused = QApplication::focusWidget();
         QTest::keyClick(focused && focused->window() == main ? focused : main, key.key(), key.keyboardModifiers());
