@@ -5,11 +5,12 @@
 #include "NetUtils/ConnectionSettings.h"
 #include "app/accounts/AccountUserInterface.h"
 #include "app/accounts/FirstLoginDlg.h"
+#include "app/shell/HelpWindow.h"
 #include "foundation/TextUtility.h"
 #include "packages/PasswordHash.h"
 #include "platform/windowing/Prompter.h"
 #include "platform/gui/Resources.h"
-#include "platform/gui/ShellOpen.h"
+#include "settings/ConfigurationFolder.h"
 
 CCommonLoginDlg::CCommonLoginDlg(CConnectionSettings& settings, uint32_t options,
                                  Accounts::IAccountUserInterface* userInterface, QWidget* parent)
@@ -116,9 +117,11 @@ bool CCommonLoginDlg::OnCommand(int id, int code)
     case kHelpButtonId:
     case kOtherHelpButtonId:
     {
+        // A document named relative to the program's folder is one of the
+        // program's own help files.
         const std::wstring target = gui::LoadResourceString(kHelpAddressText);
         if (!target.empty())
-            gui::ShellOpen(target);
+            OpenHelpDocument(ResolveRelativeLocation(GetApplicationFolder(), target), this);
         return true;
     }
     case kLoginButtonId:

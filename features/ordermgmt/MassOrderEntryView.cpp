@@ -111,6 +111,8 @@ void CMassOrderEntryView::OnInitialUpdate()
     param.SetTrackRowHeightMask(0);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setDragEnabled(false);
+    // Enter leaves the current cell where it is.
+    SetEnterKeyAction(EnterKeyAction::stay);
     RegisterControl(std::make_unique<moe::CMassOrderEntrySpinControl>());
     RegisterControl(std::make_unique<moe::CMassOrderEntryDropdownControl>());
     RegisterControl(std::make_unique<moe::CMassOrderEntryPriceTypeControl>());

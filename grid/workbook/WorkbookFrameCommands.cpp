@@ -8,13 +8,14 @@
 
 #include "app/accounts/Account.h"
 #include "app/shell/BaseSheet.h"
+#include "app/shell/HelpWindow.h"
 #include "app/shell/ZentryDoc.h"
 #include "app/shell/ZentryFrameContext.h"
+#include "foundation/FileUtility.h"
 #include "grid/workbook/FavouriteWindowsDlg.h"
 #include "platform/gui/DocView.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
-#include "platform/gui/ShellOpen.h"
 #include "platform/windowing/Menu.h"
 #include "platform/windowing/Prompter.h"
 #include "session/OrdoCollection.h"
@@ -400,16 +401,25 @@ void CWorkbookFrameCommands::ToggleAlwaysOnTop()
     frame.setAttribute(Qt::WA_ShowWithoutActivating, quiet);
 }
 
+std::wstring CWorkbookFrameCommands::GetProgramHelp() const
+{
+    const std::wstring help = CHelpWindow::kProgramHelp;
+    return kx::file::FileExists(ResolveRelativeLocation(GetApplicationFolder(), help)) ? help : std::wstring();
+}
+
 void CWorkbookFrameCommands::ShowHelp()
 {
-    const std::wstring& helpFile = GeneralSettings().GetHelpFile();
+    // Without a help file of the user's choice, the help the program ships.
+    std::wstring helpFile = GeneralSettings().GetHelpFile();
+    if (helpFile.empty())
+        helpFile = GetProgramHelp();
     if (helpFile.empty())
     {
         platform::MessageBox(kNoHelpFile, kHelpError, platform::MB_OK | platform::MB_ICONWARNING, MessageOwner());
         return;
     }
     const std::wstring path = ResolveRelativeLocation(GetApplicationFolder(), helpFile);
-    const int result = gui::ShellOpen(path);
+    const int result = OpenHelpDocument(path, &m_site.GetFrameWindow());
     if (result <= 32)
         platform::MessageBox((boost::wformat(kCannotOpenHelp) % path % result).str(), kHelpError,
                              platform::MB_OK | platform::MB_ICONWARNING, MessageOwner());

@@ -122,6 +122,9 @@ public:
 protected:
     // The sessions of the interest context, as the enabling sees them.
     virtual std::vector<CSessionFacts> GetSessionFacts() const;
+    // The help the program ships, relative to the program's folder, when it
+    // lies there; empty otherwise.
+    virtual std::wstring GetProgramHelp() const;
 
 private:
     struct CCommand

@@ -297,7 +297,7 @@ bool CZentryDocTemplate::ReuseMainFrame(const CZqUrl& link, const std::wstring& 
         if (!document->SaveModified())
             return false;
         if (!document->IsFresh() && !platform::EqualIgnoringCase(document->GetTitle(), link.linkText) &&
-            platform::MessageBox(TemplateText(kReplaceFrameStringId, kReplaceFrameCaption), kReplaceFrameCaption,
+            platform::MessageBox(TemplateText(kReplaceOnlyFrameStringId, kReplaceFrameCaption), kReplaceFrameCaption,
                                  platform::MB_YESNO | platform::MB_ICONQUESTION, &window) != platform::IDYES)
             return false;
     }

@@ -78,6 +78,8 @@ public:
     // String resources of the template's questions and of the framework's
     // messages it shows.
     static constexpr uint32_t kReplaceFrameStringId = 57;
+    // The same question in single frame mode, where No keeps the workbook.
+    static constexpr uint32_t kReplaceOnlyFrameStringId = 64;
     static constexpr uint32_t kReplaceModifiedStringId = 196;
     static constexpr uint32_t kInvalidFileNameStringId = 0xF100;
     static constexpr uint32_t kFailedToCreateDocStringId = 0xF104;

@@ -430,6 +430,15 @@ std::wstring CGXGridCore::GetValueRowCol(ROWCOL row, ROWCOL col)
     return LookupStyleRowCol(row, col).GetValue();
 }
 
+std::wstring CGXGridCore::GetExpressionRowCol(ROWCOL row, ROWCOL col)
+{
+    const CGXData& data = m_param->GetData();
+    if (data.IsFormulaCell(row, col))
+        if (const CGXStyle* cell = data.FindStyleRowCol(row, col, 0))
+            return cell->GetValue();
+    return GetValueRowCol(row, col);
+}
+
 bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GXModifyType mt, int /*nType*/,
                                 unsigned flags, GXCmdType type)
 {

@@ -189,6 +189,9 @@ public:
     virtual void ComposeStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style);
     CGXStyle LookupStyleRowCol(ROWCOL row, ROWCOL col);
     std::wstring GetValueRowCol(ROWCOL row, ROWCOL col);
+    // What an edit of the cell starts from: a formula cell's formula,
+    // whatever the view mode shows, else the cell's value.
+    std::wstring GetExpressionRowCol(ROWCOL row, ROWCOL col);
     // Replaces the base styles.
     virtual bool SetStylesMap(std::unique_ptr<CGXStylesMap> map, unsigned flags = kUpdateNow,
                               GXCmdType type = cmdDo);

@@ -124,6 +124,8 @@ void CGXGridParam::SetupFrom(const CGXGridParam& other)
     m_moveRows = other.m_moveRows;
     m_moveCols = other.m_moveCols;
     m_enableUndo = other.m_enableUndo;
+    if (other.m_data->IsFormulaSheet() && !m_data->IsFormulaSheet())
+        m_data = std::make_unique<CGXFormulaSheet>(*m_data);
     m_init = true;
 }
 

@@ -148,7 +148,10 @@ public:
     const std::vector<std::unique_ptr<CGXCommand>>& GetRedoList() const noexcept { return m_redo; }
 
     // Takes another object's styles, settings, default sizes and options (not
-    // its cells or shape) and marks this one set up.
+    // its cells or shape) and marks this one set up. When the other's cells
+    // are formula data, this one's cells become formula data too (keeping
+    // what they hold), so that a sheet shown in a view made for formulas
+    // computes them.
     void SetupFrom(const CGXGridParam& other);
 
     // The stored form (ArchiveForm.md): the shape, sizes, covered blocks,

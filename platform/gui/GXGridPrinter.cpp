@@ -4,7 +4,6 @@
 #include <functional>
 #include <set>
 
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -12,6 +11,7 @@
 
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gui/GXGridView.h"
+#include "platform/gui/PrintSetupDialog.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ModalLoops.h"
 
@@ -75,12 +75,35 @@ int CGXGridPrinter::HeaderWidth() const
                                                                                              : 0;
 }
 
+std::pair<ROWCOL, ROWCOL> CGXGridPrinter::UsedExtent() const
+{
+    const gridmodel::CGXGridParam& param = *m_grid.GetParam();
+    ROWCOL bottom = 1;
+    ROWCOL right = 1;
+    for (const auto& [key, style] : param.GetData().GetCells())
+    {
+        const bool shows = (style.GetIncludeValue() && !style.GetValue().empty()) || style.GetIncludeInterior() ||
+                           style.GetIncludeBorders() || style.GetIncludeControl();
+        if (!shows)
+            continue;
+        bottom = std::max(bottom, gridmodel::CGXData::KeyRow(key));
+        right = std::max(right, gridmodel::CGXData::KeyCol(key));
+    }
+    for (const gridmodel::CGXRange& block : param.GetCoveredCells())
+    {
+        bottom = std::max(bottom, block.bottom);
+        right = std::max(right, block.right);
+    }
+    return {std::min(bottom, m_grid.GetRowCount()), std::min(right, m_grid.GetColCount())};
+}
+
 std::vector<CGXGridPrinter::CPage> CGXGridPrinter::ComputePages(int width, int height) const
 {
     const gridmodel::CGXGridParam& param = *m_grid.GetParam();
-    const auto rows = PrintBands(m_grid.GetRowCount(), std::max(1, height - HeaderHeight()),
+    const auto [usedRows, usedCols] = UsedExtent();
+    const auto rows = PrintBands(usedRows, std::max(1, height - HeaderHeight()),
                                  [this](ROWCOL r) { return m_grid.GetRowHeight(r); }, param.GetRows().pageBreaks);
-    const auto cols = PrintBands(m_grid.GetColCount(), std::max(1, width - HeaderWidth()),
+    const auto cols = PrintBands(usedCols, std::max(1, width - HeaderWidth()),
                                  [this](ROWCOL c) { return m_grid.GetColWidth(c); }, param.GetCols().pageBreaks);
     std::vector<CPage> pages;
     const bool acrossFirst = param.GetProperties().GetPrintSwitch(CGXProperties::printAcrossThenDown);
@@ -299,8 +322,8 @@ int CGXGridPrinter::Print(QPrinter& printer)
 
 bool CGXGridPrinter::PrintSetup(QPrinter& printer, QWidget* parent)
 {
-    QPageSetupDialog dialog(&printer, parent);
-    return ExecModal(dialog) == QDialog::Accepted;
+    CPrintSetupDialog dialog(printer, parent);
+    return dialog.DoModal() == IDOK;
 }
 
 int CGXGridPrinter::PrintWithDialog(CGXGridView& grid, QPrinter& printer, bool showDialog)

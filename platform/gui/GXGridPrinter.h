@@ -1,5 +1,6 @@
 #pragma once
-// Printing a grid: the grid's cells cut into pages that fit the printer's
+// Printing a grid: the cells the grid uses (from the first cell to the last
+// row and column that show something) cut into pages that fit the printer's
 // page within the grid's margins (rows down, then the next band of columns
 // across, or across first when the print settings say so), with the column
 // headers repeated at the top of every page and the row headers at its left
@@ -11,6 +12,7 @@
 // print preview.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <QRect>
@@ -42,14 +44,20 @@ public:
 
     explicit CGXGridPrinter(gridmodel::CGXGridCore& grid) : m_grid(grid) {}
 
-    // The pages for a printable area of that many grid pixels.
+    // The last row and column that print something: a cell with a value, an
+    // interior, borders or a control of its own, or a covered block; at
+    // least the first cell (an empty grid prints its first cell).
+    std::pair<gridmodel::ROWCOL, gridmodel::ROWCOL> UsedExtent() const;
+    // The pages of the used cells for a printable area of that many grid
+    // pixels.
     std::vector<CPage> ComputePages(int width, int height) const;
     // Prints every page on the printer (begun and ended here); answers the
     // number of pages, 0 when the printer could not start.
     int Print(QPrinter& printer);
 
-    // The print commands of a grid window: the page setup dialog, the print
-    // dialog and then printing (or printing at once), and the preview.
+    // The print commands of a grid window: the print setup dialog (printer,
+    // paper and orientation), the print dialog and then printing (or
+    // printing at once), and the preview.
     static bool PrintSetup(QPrinter& printer, QWidget* parent);
     static int PrintWithDialog(CGXGridView& grid, QPrinter& printer, bool showDialog);
     static int PrintPreview(CGXGridView& grid, QPrinter& printer);

@@ -341,7 +341,9 @@ void CGXControl::Draw(QPainter& painter, const QRect& rect, ROWCOL, ROWCOL, cons
     }
     else
     {
-        const QRect inner = rect.adjusted(2, 1, -2, -1);
+        // A row is the font's height and its grid line: the text takes the
+        // cell's whole height, so that its descenders and underline show.
+        const QRect inner = rect.adjusted(2, 0, -2, 0);
         int flags = static_cast<int>(GridViewAlignment(style));
         if (style.GetWrapText())
             flags |= Qt::TextWordWrap;
@@ -489,7 +491,7 @@ QVariant CGXGridTableModel::data(const QModelIndex& index, int role) const
     switch (role)
     {
     case Qt::DisplayRole: return ToQString(m_view.GetCellText(row, col));
-    case Qt::EditRole: return ToQString(m_view.GetValueRowCol(row, col));
+    case Qt::EditRole: return ToQString(m_view.GetExpressionRowCol(row, col));
     case Qt::FontRole: return GridViewFont(m_view.LookupStyleRowCol(row, col), m_view.GetZoom(), m_view.font());
     default: return {};
     }
@@ -610,7 +612,7 @@ void CGXControlDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     const auto row = static_cast<ROWCOL>(index.row() + 1);
     const auto col = static_cast<ROWCOL>(index.column() + 1);
     if (CGXControl* control = m_view.GetControl(row, col))
-        control->SetValue(editor, m_view.GetValueRowCol(row, col));
+        control->SetValue(editor, m_view.GetExpressionRowCol(row, col));
 }
 
 void CGXControlDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
@@ -749,8 +751,16 @@ void CGXGridView::ApplyAxes(QTableView& view)
         if (!hidden)
             view.setColumnWidth(static_cast<int>(c - 1), Zoomed(GetColWidth(c)));
     }
-    view.horizontalHeader()->setFixedHeight(Zoomed(GetRowHeight(0)));
-    view.verticalHeader()->setFixedWidth(Zoomed(GetColWidth(0)));
+    const int headerHeight = Zoomed(GetRowHeight(0));
+    const int headerWidth = Zoomed(GetColWidth(0));
+    const bool headersResized =
+        view.horizontalHeader()->maximumHeight() != headerHeight || view.verticalHeader()->maximumWidth() != headerWidth;
+    view.horizontalHeader()->setFixedHeight(headerHeight);
+    view.verticalHeader()->setFixedWidth(headerWidth);
+    // The cells' area starts where the headers end: the view places it anew
+    // (a header shown again would otherwise cover the first column or row).
+    if (headersResized)
+        QMetaObject::invokeMethod(&view, "updateGeometries", Qt::DirectConnection);
     QFont headerFont = font();
     headerFont.setPointSizeF(10.0 * GetZoom() / 100.0);
     view.horizontalHeader()->setFont(headerFont);
@@ -1583,7 +1593,34 @@ void CGXGridView::keyPressEvent(QKeyEvent* event)
     if (GetCurrentCell(row, col))
         if (CGXControl* control = GetControl(row, col); control && control->OnKeyDown(*this, event->key(), event->modifiers()))
             return;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        state() != QAbstractItemView::EditingState && MoveAfterEnter())
+    {
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+void CGXGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // The item delegate ends an edit with this hint for Enter (and Return)
+    // only, after storing what was typed.
+    const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
+    QTableView::closeEditor(editor, hint);
+    if (enter)
+        MoveAfterEnter();
+}
+
+bool CGXGridView::MoveAfterEnter()
+{
+    if (m_enterKeyAction != EnterKeyAction::nextRow || !currentIndex().isValid())
+        return false;
+    const QModelIndex next = moveCursor(QAbstractItemView::MoveDown, Qt::NoModifier);
+    if (next.isValid() && next != currentIndex())
+        selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+    return true;
 }
 
 void CGXGridView::mousePressEvent(QMouseEvent* event)

@@ -342,6 +342,16 @@ public:
 
     // Whether the current cell's editor is open.
     bool IsCurrentCellEditing() const { return state() == QAbstractItemView::EditingState; }
+    // What Enter does after it ended an edit, and on a cell not being
+    // edited: the current cell moves to the next row (the default, as a
+    // spreadsheet does) or stays.
+    enum class EnterKeyAction : uint8_t
+    {
+        stay,
+        nextRow,
+    };
+    void SetEnterKeyAction(EnterKeyAction action) { m_enterKeyAction = action; }
+    EnterKeyAction GetEnterKeyAction() const { return m_enterKeyAction; }
     // Drawing passes so far.
     int GetDrawCount() const { return m_drawCount; }
 
@@ -358,6 +368,9 @@ protected:
     bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* object, QEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+    // An edit that Enter ended moves the current cell as the Enter action
+    // says.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -367,6 +380,9 @@ private:
     // A pointer move (in the viewport's coordinates) for the cell tips.
     void TrackCellTip(const QMouseEvent& event);
     void PlaceOverlays();
+    // Moves the current cell to the next row shown, when the Enter action
+    // asks for it; false when it stays.
+    bool MoveAfterEnter();
     // Tells the current cell's control that the cell became current.
     void InitCurrentCellControl(gridmodel::ROWCOL row, gridmodel::ROWCOL col);
     void ApplyAxes(QTableView& view);
@@ -401,6 +417,7 @@ private:
     std::unique_ptr<gridmodel::IGXTextMeasurer> m_fontMeasurer;
     // Draws the grid lines in the properties' colour (the grid and its panes).
     std::unique_ptr<QProxyStyle> m_gridStyle;
+    EnterKeyAction m_enterKeyAction = EnterKeyAction::nextRow;
     bool m_wheelScrolling = true;
     bool m_cellSizeCalculation = false;
     // The scroll bars follow the top row and left column when shown.

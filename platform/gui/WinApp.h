@@ -49,7 +49,7 @@ public:
     // The printer the program prints on: its windows print and preview
     // there, so the page and printer chosen in Print Setup hold for all.
     QPrinter& GetPrinter();
-    // The framework's Print Setup: the page setup dialog on that printer,
+    // The framework's Print Setup: the print setup dialog on that printer,
     // owned by the main window; whether the user confirmed it.
     bool OnFilePrintSetup();
 

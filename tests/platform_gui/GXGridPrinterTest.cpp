@@ -3,6 +3,7 @@
 // and the print preview rendering the same pages.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -17,11 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gui/GXGridPrinter.h"
 #include "platform/gui/GXGridView.h"
 #include "platform/gui/GXHeaderFooterDialog.h"
 #include "platform/gui/GXPrintPropertiesDialog.h"
+#include "platform/gui/PrintSetupDialog.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"
 
@@ -68,6 +72,7 @@ struct GXGridPrinterTest : ::testing::Test
         grid.SetColCount(5, gridmodel::kUpdateNone);
         grid.SetValueRange(CGXRange(1, 1), L"first cell");
         grid.SetValueRange(CGXRange(300, 2), L"last cell");
+        grid.SetValueRange(CGXRange(300, 5), L"last column");
     }
     void UsePdf(QPrinter& printer, const QString& path)
     {
@@ -123,6 +128,52 @@ TEST_F(GXGridPrinterTest, BreaksAndHiddenRowsShapeThePages)
     EXPECT_EQ(printing.ComputePages(650, 930).size(), 6u);
     // Columns that do not fit go to a second band of pages.
     EXPECT_EQ(printing.ComputePages(40 + 3 * 64, 930).size(), 12u);
+}
+
+// What prints ends at the last row and column that show something on paper:
+// a value, an interior, borders, a control of its own or a covered block;
+// an empty value or a font alone shows nothing.
+TEST_F(GXGridPrinterTest, ThePrintedCellsEndWhereTheGridShowsSomething)
+{
+    gui::CGXGridView sheet;
+    sheet.SetRowCount(200, gridmodel::kUpdateNone);
+    sheet.SetColCount(50, gridmodel::kUpdateNone);
+    gui::CGXGridPrinter printing(sheet);
+    using Extent = std::pair<gridmodel::ROWCOL, gridmodel::ROWCOL>;
+    EXPECT_EQ(printing.UsedExtent(), (Extent{1, 1}));
+    EXPECT_EQ(printing.ComputePages(650, 930).size(), 1u);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        Extent extent;
+    } steps[] = {
+        {"empty value", [&] { sheet.SetValueRange(CGXRange(40, 40), L""); }, {1, 1}},
+        {"font", [&] {
+             gridmodel::CGXStyle bold;
+             bold.SetFont(gridmodel::CGXFont().SetBold(true));
+             sheet.SetStyleRange(CGXRange(50, 45), &bold);
+         }, {1, 1}},
+        {"value", [&] { sheet.SetValueRange(CGXRange(6, 7), L"x"); }, {6, 7}},
+        {"interior", [&] {
+             gridmodel::CGXStyle filled;
+             filled.SetInterior(gridmodel::CGXBrush::Solid(RGB(255, 0, 0)));
+             sheet.SetStyleRange(CGXRange(9, 2), &filled);
+         }, {9, 7}},
+        {"control", [&] {
+             gridmodel::CGXStyle control;
+             control.SetControl(gui::GX_IDS_CTRL_STATIC);
+             sheet.SetStyleRange(CGXRange(3, 11), &control);
+         }, {9, 11}},
+        {"covered block", [&] { sheet.SetCoveredCellsRowCol(12, 1, 14, 3); }, {14, 11}},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        EXPECT_EQ(printing.UsedExtent(), step.extent) << step.what;
+    }
+    // 14 rows and 11 columns of 64 fit one page of 930 by 800 pixels.
+    EXPECT_EQ(printing.ComputePages(800, 930).size(), 1u);
 }
 
 // Dark pixels of a PDF's first page rendered in grey.
@@ -264,6 +315,59 @@ TEST_F(GXGridPrinterTest, PrintPropertiesDialogChangesTheSettingsOnlyOnOk)
     properties.SetMargins(400, 100, 400, 100);
     printer.setPageSize(QPageSize(QPageSize::A6));
     EXPECT_EQ(printing.Print(printer), 0);
+}
+
+// The print setup dialog shows the printer's paper and orientation and
+// changes them, and the printer, only on OK; the grid then prints on that
+// paper.
+TEST_F(GXGridPrinterTest, PrintSetupChangesThePrinterPaperAndOrientationOnlyOnOk)
+{
+    using Dlg = gui::CPrintSetupDialog;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    auto combo = [](const Dlg& dialog, int id) { return qobject_cast<QComboBox*>(dialog.GetDlgItem(id)); };
+
+    Dlg cancelled(printer);
+    QTimer::singleShot(0, [&] {
+        combo(cancelled, Dlg::kPaper)->setCurrentText(QPageSize(QPageSize::Letter).name());
+        PrintDialogButton(cancelled, Dlg::kLandscape)->click();
+        PrintDialogButton(cancelled, gui::IDCANCEL)->click();
+    });
+    ASSERT_EQ(cancelled.DoModal(), gui::IDCANCEL);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+
+    Dlg dialog(printer);
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print Setup"));
+        EXPECT_EQ(combo(dialog, Dlg::kPaper)->currentText(), QPageSize(QPageSize::A4).name());
+        EXPECT_TRUE(PrintDialogButton(dialog, Dlg::kPortrait)->isChecked());
+        // The installed printers, then PDF files.
+        QComboBox* printers = combo(dialog, Dlg::kPrinter);
+        ASSERT_GE(printers->count(), 1);
+        EXPECT_EQ(printers->itemText(printers->count() - 1), QStringLiteral("PDF file"));
+        printers->setCurrentIndex(printers->count() - 1);
+        combo(dialog, Dlg::kPaper)->setCurrentText(QPageSize(QPageSize::Letter).name());
+        PrintDialogButton(dialog, Dlg::kLandscape)->click();
+        testsupport::GrabToPng(dialog, "print_setup");
+        PrintDialogButton(dialog, gui::IDOK)->click();
+    });
+    ASSERT_EQ(dialog.DoModal(), gui::IDOK);
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::Letter);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+
+    // Letter across is 11 inches wide and 8.5 high.
+    const QString path = folder.filePath(QStringLiteral("letter.pdf"));
+    printer.setOutputFileName(path);
+    gui::CGXGridPrinter printing(grid);
+    ASSERT_GT(printing.Print(printer), 0);
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"))
+                                             .match(RunPoppler(QStringLiteral("pdfinfo"), {path}));
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_NEAR(size.captured(1).toDouble(), 792.0, 1.0);
+    EXPECT_NEAR(size.captured(2).toDouble(), 612.0, 1.0);
 }
 
 // The header and footer texts and the first page number from the dialog

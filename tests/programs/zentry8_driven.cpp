@@ -197,6 +197,12 @@
 //                the messages its list shows, and the window is written to a
 //                PNG file when a path is given ("CHATROOM <room> none"
 //                without one)
+//   type:<text>|<text>...  each text is typed into the current cell of the
+//                main window's sheet as a user types it (the first character
+//                starts the edit) and Return ends it; "TYPED <row>,<col>" is
+//                written with the current cell afterwards
+//   key:<key>    the key ("F1", "Ctrl+S") is pressed in the main window, made
+//                the active window first, as a user presses it
 //   grabwindow:<title>|<path>  the visible top-level window whose title
 //                starts with the text is written to a PNG file
 //                ("GRABWINDOW <title> none" without one)
@@ -264,6 +270,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -482,6 +489,10 @@ private:
                 AnswerNextRoomChooser(step.substr(5));
             else if (step.rfind("chatroom:", 0) == 0)
                 ReportChatRoom(step.substr(9));
+            else if (step.rfind("type:", 0) == 0)
+                TypeIntoSheet(main, step.substr(5));
+            else if (step.rfind("key:", 0) == 0)
+                PressKey(main, step.substr(4));
             else if (step == "exit")
                 OnCmdMsg(kExit, nullptr);
             else if (step == "wait")
@@ -1184,6 +1195,48 @@ private:
     {
         auto* frame = dynamic_cast<CZentryWorkbookFrame*>(main);
         return frame ? dynamic_cast<CZentryGridView*>(frame->GetTabView(frame->GetCurrentTab())) : nullptr;
+    }
+
+    static void TypeIntoSheet(QWidget* main, const std::string& texts)
+    {
+        CZentryGridView* grid = CurrentGrid(main);
+        if (!grid)
+        {
+            std::cout << "TYPED none" << std::endl;
+            return;
+        }
+        // The editor while one is open, else the grid.
+        const auto target = [grid]() -> QWidget* {
+            QWidget* editor = grid->IsCurrentCellEditing() ? grid->indexWidget(grid->currentIndex()) : nullptr;
+            return editor ? editor : grid;
+        };
+        std::istringstream pieces(texts);
+        std::string text;
+        while (std::getline(pieces, text, '|'))
+        {
+            for (const QChar ch : QString::fromStdString(text))
+                QTest::keyClick(target(), ch.toLatin1());
+            QTest::keyClick(target(), Qt::Key_Return);
+            Settle(50);
+        }
+        gridmodel::ROWCOL row = 0, col = 0;
+        grid->GetCurrentCell(row, col);
+        std::cout << "TYPED " << row << "," << col << std::endl;
+    }
+
+    static void PressKey(QWidget* main, const std::string& name)
+    {
+        const QKeySequence sequence = QKeySequence::fromString(QString::fromStdString(name));
+        if (!main || sequence.isEmpty())
+            return;
+        main->activateWindow();
+        // Offscreen a window may never become active; the key then goes to
+        // the main window itself.
+        (void)QTest::qWaitForWindowActive(main, 5000);
+        const QKeyCombination key = sequence[0];
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && focused->window() == main ? focused : main, key.key(), key.keyboardModifiers());
+        Settle(200);
     }
 
     // "<row>,<col>" and what follows it.

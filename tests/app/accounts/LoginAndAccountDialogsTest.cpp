@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -19,10 +20,12 @@
 #include "app/accounts/FirstLoginDlg.h"
 #include "app/accounts/KxAccountDlg.h"
 #include "app/accounts/ZentryLoginDlg.h"
+#include "app/shell/HelpWindow.h"
 #include "packages/PasswordHash.h"
 #include "platform/gui/Resources.h"
 #include "tests/app/DialogScript.h"
 #include "tests/support/AnsweringFileDialog.h"
+#include "tests/support/gui/FakeShellOpener.h"
 #include "tests/support/gui/GuiTest.h"
 
 namespace accountstest
@@ -113,6 +116,33 @@ TEST_F(LoginAndAccountDialogs, LoginCancelKeepsTheSettingsAndTheExtraButtonEdits
     EXPECT_EQ(world.ui.journal, (std::vector<std::wstring>{L"settings dialog"}));
     EXPECT_EQ(settings.PreviousServer, L"from-settings");
     EXPECT_EQ(settings.PreviousLoginData, HashOf(L"pw"));
+}
+
+// Help (either button) opens the login section of the program's help, which
+// lies in the program's folder (the driven program's copy beside the tests);
+// the dialog stays and the help window belongs to it, so that it takes
+// input while the dialog is modal.
+TEST_F(LoginAndAccountDialogs, HelpOpensTheLoginSectionOfTheProgramsHelp)
+{
+    testsupport::FakeShellOpener opener;
+    CConnectionSettings settings(L"Main", nullptr);
+    CCommonLoginDlg dialog(settings, 1 | 2 | 4, &world.ui);
+    QPointer<CHelpWindow> help;
+    EXPECT_EQ(RunModal(dialog,
+                  [&] {
+                      Click(dialog, CCommonLoginDlg::kHelpButtonId);
+                      EXPECT_TRUE(dialog.isVisible());
+                      help = CHelpWindow::Current();
+                      ASSERT_NE(help, nullptr);
+                      EXPECT_TRUE(help->isVisible());
+                      EXPECT_EQ(help->parentWidget(), &dialog);
+                      EXPECT_EQ(help->source().fileName(), QStringLiteral("Zentry8.html"));
+                      EXPECT_EQ(help->source().fragment(), QStringLiteral("login"));
+                      QTest::keyClick(&dialog, Qt::Key_Escape);
+                  }),
+              gui::IDCANCEL);
+    EXPECT_TRUE(opener.opened.empty());
+    delete help.data();
 }
 
 TEST_F(LoginAndAccountDialogs, AccountLoginOffersPropertiesAndTheFirstRunQuestion)

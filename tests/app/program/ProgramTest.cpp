@@ -812,7 +812,7 @@ TEST(ProgramWorkbooks, WorkbooksAskingTooMuchAreRefusedOrShowErrorValues)
     EXPECT_EQ(0, run.code) << run.err;
     const std::string refused = "MESSAGE Zentry8|Unexpected file format\n";
     const std::string replace = "MESSAGE Replace current frame?|Open the workbook in this frame, replacing the "
-                                "workbook it shows?\n\nYes replaces it, No opens a new frame.\n";
+                                "workbook it shows?\n\nYes replaces it, No keeps it.\n";
     const std::string expected =
         refused + "OPENED " + seed("grid_1048576_rows_160_columns_summed") + " failed\n" + refused + "OPENED " +
         seed("grid_1048576_rows_16384_columns_summed") + " failed\n" + "OPENED " + seed("text_joined_2730_times") +
@@ -822,6 +822,34 @@ TEST(ProgramWorkbooks, WorkbooksAskingTooMuchAreRefusedOrShowErrorValues)
     const size_t first = run.out.find("MESSAGE ");
     ASSERT_NE(first, std::string::npos) << run.out.substr(0, 2000);
     EXPECT_EQ(expected, run.out.substr(first));
+}
+
+// Insert > Formula Sheet makes a sheet that calculates what is typed into
+// it, Enter moving down a row after each text, in design and in trading mode;
+// the saved workbook opens again with the sheet calculating.
+TEST(ProgramWorkbooks, AFormulaSheetCalculatesWhatIsTypedAndOpensAgainCalculating)
+{
+    ProgramUser user;
+    const fs::path book = user / "Formulas.ru8";
+    const std::string values = "CELLS 1 5\nCELLS 2 10\nCELLS 3 15\n";
+    const ProgramRun first = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "mode:design;choose:Insert|Formula Sheet;tabs;cell:1,1;type:5|=A1*2|=SUM(A1:A2);cells:1,1,3,1;"
+        "mode:trading;cells:1,1,3,1;saveas:" + book.string() + ";exit");
+    ASSERT_TRUE(first.finished) << first.out << first.err;
+    EXPECT_EQ(0, first.code) << first.out << first.err;
+    EXPECT_EQ("", Messages(first)) << first.out;
+    EXPECT_TRUE(Contains(first.out, "MODE design\nCHOSEN Insert|Formula Sheet ok\nTABS Sheet 2|Sheet 1\n"))
+        << first.out;
+    EXPECT_TRUE(Contains(first.out, "TYPED 4,1\n" + values + "MODE trading\n" + values)) << first.out;
+    EXPECT_TRUE(Contains(first.out, "SAVED " + book.string() + " ok\n")) << first.out;
+
+    const ProgramRun second = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                         "open:" + book.string() + ";tabs;cells:1,1,3,1;exit");
+    ASSERT_TRUE(second.finished) << second.out << second.err;
+    EXPECT_EQ("", Messages(second)) << second.out;
+    EXPECT_TRUE(Contains(second.out, "OPENED " + book.string() + " ok\nTABS Sheet 2|Sheet 1\n" + values))
+        << second.out;
 }
 
 TEST(ProgramWorkbooks, ATabDetachesIntoItsOwnWindowAndComesBackToItsPlace)
@@ -1849,19 +1877,45 @@ TEST(ProgramReach, EveryCommandTheWindowsHandleIsInAMenuAToolbarOrAnAcceleratorO
     EXPECT_GE(systemMenus, 1) << frames.out;
 }
 
-// File > Print Setup... opens the page setup of the program's printer, on
-// which the grids print.
-TEST(ProgramPrinting, PrintSetupOpensThePageSetupOfTheProgramsPrinter)
+// File > Print Setup... opens the print setup of the program's printer, on
+// which the grids print; File > Page Setup... the page setup of the sheet.
+TEST(ProgramPrinting, PrintSetupAndPageSetupOpenTheirOwnDialogs)
 {
     ProgramUser user;
-    const std::string png = FreshScreenshot("zentry8_print_setup.png");
+    const std::string printSetup = FreshScreenshot("zentry8_print_setup.png");
+    const std::string pageSetup = FreshScreenshot("zentry8_page_setup.png");
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-                                      "dialog:" + png + ";choose:File|Print Setup...;exit");
+                                      "dialog:" + printSetup + ";choose:File|Print Setup...;dialog:" + pageSetup +
+                                          ";choose:File|Page Setup...;exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_EQ("", Messages(run)) << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, "CHOSEN File|Print Setup... ok\nDIALOG Page Setup\n")) << run.out;
-    EXPECT_TRUE(fs::exists(png));
+    EXPECT_TRUE(Contains(run.out, "CHOSEN File|Print Setup... ok\nDIALOG Print Setup\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "CHOSEN File|Page Setup... ok\nDIALOG Page Setup\n")) << run.out;
+    EXPECT_TRUE(fs::exists(printSetup));
+    EXPECT_TRUE(fs::exists(pageSetup));
+}
+
+// Help > Help Topics and F1 show the help that ships beside the program (the
+// README's first hour and the guide of the windows) in the program's help
+// window. A suite of its own, so a process of its own.
+TEST(ProgramHelp, HelpTopicsAndF1ShowTheHelpBesideTheProgram)
+{
+    const fs::path help = fs::path(ZENTRY_DRIVEN_PROGRAM).parent_path() / "help" / "Zentry8.html";
+    ASSERT_TRUE(fs::exists(help));
+    const std::string text = testsupport::ReadFileBytes(help);
+    EXPECT_TRUE(Contains(text, "A first hour with the example market"));
+    EXPECT_TRUE(Contains(text, "The windows and where to find them"));
+    for (const std::string& ask : {std::string("choose:Help|Help Topics"), std::string("key:F1")})
+    {
+        ProgramUser user;
+        const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                          ask + ";windows;exit");
+        ASSERT_TRUE(run.finished) << run.out << run.err;
+        EXPECT_EQ(0, run.code) << run.out << run.err;
+        EXPECT_EQ("", Messages(run)) << ask << "\n" << run.out;
+        EXPECT_TRUE(Contains(run.out, "WINDOW Zentry8 Help\n")) << ask << "\n" << run.out;
+    }
 }
 
 namespace

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QMimeData>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPageLayout>
 #include <QProcess>
@@ -784,6 +786,61 @@ TEST_F(ZentryGridViewTest, DirectPrintWritesTheSheetToThePrinter)
                                              QStringLiteral("1"), path, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Quintrel Offer")));
+}
+
+// Print and Print Preview of a sheet that uses 6 rows and 7 columns of its
+// 200 by 50 cells make one page with every value on it; a border further
+// down and right takes the printed range with it.
+TEST_F(ZentryGridViewTest, PrintAndPreviewHoldTheCellsTheSheetUses)
+{
+    ASSERT_GE(view->GetRowCount(), 200u);
+    ASSERT_GE(view->GetColCount(), 50u);
+    for (gridmodel::ROWCOL row = 1; row <= 6; ++row)
+        for (gridmodel::ROWCOL col = 1; col <= 7; ++col)
+            view->SetValueRange(CGXRange(row, col), L"r" + std::to_wstring(row) + L"c" + std::to_wstring(col));
+    QTemporaryDir folder;
+    auto print = [&](const QString& name) {
+        const QString path = folder.filePath(name);
+        view->GetPrinter().setOutputFormat(QPrinter::PdfFormat);
+        view->GetPrinter().setOutputFileName(path);
+        view->GetPrinter().setPageSize(QPageSize(QPageSize::A4));
+        view->GetPrinter().setPageOrientation(QPageLayout::Portrait);
+        view->OnCmdMsg(CZentryGridView::ID_FILE_PRINT_DIRECT, nullptr);
+        return path;
+    };
+    auto run = [](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    auto pages = [&](const QString& path) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {path}));
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    };
+    const QString used = print(QStringLiteral("used.pdf"));
+    EXPECT_EQ(pages(used), 1);
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), used, QStringLiteral("-")});
+    for (const char* cell : {"r1c1", "r1c7", "r6c1", "r6c7"})
+        EXPECT_TRUE(text.contains(QLatin1String(cell))) << cell << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\bH\\b")))) << text.toStdString();
+
+    int previewed = -1;
+    testsupport::WhenModal<QDialog>([&previewed](QDialog& dialog) {
+        if (auto* preview = dialog.findChild<QPrintPreviewWidget*>())
+            previewed = preview->pageCount();
+        dialog.reject();
+    });
+    view->OnCmdMsg(CZentryGridView::ID_FILE_PRINT_PREVIEW, nullptr);
+    EXPECT_EQ(previewed, 1);
+
+    // A border alone shows on paper: 60 rows down and 12 columns across go
+    // beyond one page either way.
+    gridmodel::CGXStyle framed;
+    framed.SetBorders(gridmodel::borderBottom, gridmodel::CGXPen());
+    view->SetStyleRange(CGXRange(60, 12), &framed);
+    EXPECT_EQ(pages(print(QStringLiteral("framed.pdf"))), 4);
 }
 
 // The page chosen in the program's Print Setup holds for a grid's printing:

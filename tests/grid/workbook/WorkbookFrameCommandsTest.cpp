@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell/HelpWindow.h"
 #include "app/shell/ZentryDoc.h"
 #include "app/shell/ZentryFrameContext.h"
 #include "platform/gui/DocView.h"
 #include "platform/gui/Resources.h"
+#include "platform/text/Text.h"
 #include "settings/PersistableDetails.h"
 #include "platform/gui/ShellOpen.h"
 #include "session/OrdoSession.h"
@@ -400,9 +402,20 @@ private:
     gui::IShellOpener* m_previous;
 };
 
+// The commands with the help the program ships wherever a test puts it.
+class CCommandsWithProgramHelp : public CWorkbookFrameCommands
+{
+public:
+    using CWorkbookFrameCommands::CWorkbookFrameCommands;
+    std::wstring programHelp;
+
+protected:
+    std::wstring GetProgramHelp() const override { return programHelp; }
+};
+
 TEST_F(WorkbookFrameCommandsTest, WindowCommandsToggleTheFrameAndItsToolbarsAndOpenHelp)
 {
-    CWorkbookFrameCommands commands(site);
+    CCommandsWithProgramHelp commands(site);
     // Always on top: the check mark follows the frame.
     EXPECT_EQ(commands.IsChecked(Cmd::kAlwaysOnTop), std::optional<bool>(false));
     site.frame.show();
@@ -458,7 +471,8 @@ TEST_F(WorkbookFrameCommandsTest, WindowCommandsToggleTheFrameAndItsToolbarsAndO
     EXPECT_EQ(commands.IsEnabled(Cmd::kLastFavourite + 1), std::nullopt);
     EXPECT_EQ(Cmd::kLastFavourite - Cmd::kFirstFavourite + 1, 52u);
 
-    // Help: the setting's file, made absolute against the program's folder.
+    // Help: the setting's file, made absolute against the program's folder;
+    // without one and without the program's own help, a message.
     COpener opener;
     EXPECT_TRUE(commands.OnCommand(Cmd::kHelp));
     ASSERT_EQ(prompter.asked.size(), 1u);
@@ -478,6 +492,26 @@ TEST_F(WorkbookFrameCommandsTest, WindowCommandsToggleTheFrameAndItsToolbarsAndO
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].text, L"Unable to open " + expected + L", Error: 2.");
     EXPECT_EQ(prompter.asked[1].caption, L"Help Error");
+
+    // A help document of this machine shows in the program's help window:
+    // the program's own help without a file of the user's, or the user's.
+    opener.opened.clear();
+    const std::wstring shipped = platform::FromUtf8(ZENTRY_SOURCE_DIR "/config/help/Zentry8.html");
+    commands.programHelp = shipped;
+    for (const std::wstring& setting : {std::wstring(), shipped})
+    {
+        General().SetHelpFile(setting);
+        EXPECT_TRUE(commands.OnCommand(Cmd::kHelp));
+        EXPECT_EQ(prompter.asked.size(), 2u);
+        EXPECT_TRUE(opener.opened.empty());
+        CHelpWindow* help = CHelpWindow::Current();
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(help->window(), help);
+        EXPECT_EQ(help->parentWidget(), &site.frame);
+        EXPECT_EQ(help->source().toLocalFile().toStdWString(), shipped);
+        delete help;
+    }
     site.frame.hide();
 }
 }

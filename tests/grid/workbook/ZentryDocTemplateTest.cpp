@@ -333,7 +333,12 @@ TEST_F(ZentryDocTemplateTest, SingleFrameModeReplacesTheMainFrameAfterAsking)
     EXPECT_EQ(docTemplate->OpenWorkbook(otherPath, true, nullptr, false, nullptr, false), first);
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].caption, CZentryDocTemplate::kReplaceFrameCaption);
+    EXPECT_EQ(prompter.asked[0].flags, platform::MB_YESNO | platform::MB_ICONQUESTION);
+    // The question says what No does here: the frame keeps its workbook.
+    EXPECT_EQ(prompter.asked[0].text, L"Open the workbook in this frame, replacing the workbook it shows?\n\n"
+                                      L"Yes replaces it, No keeps it.");
     EXPECT_EQ(FrameOf(first), mainFrame);
+    EXPECT_EQ(madeFrames.size(), 1u);
 
     prompter.answers = {platform::IDYES};
     CZentryDoc* second = docTemplate->OpenWorkbook(otherPath, true, nullptr, false, nullptr, false);

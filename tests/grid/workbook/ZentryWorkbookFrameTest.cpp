@@ -4,6 +4,8 @@
 // belong, and the layout saved and loaded.
 
 #include <QCloseEvent>
+#include <QHeaderView>
+#include <QImage>
 #include <QMenuBar>
 #include <QTest>
 #include <QPointer>
@@ -34,6 +36,7 @@
 #include "settings/ToolsOptionsManager.h"
 #include "settings/WorkspaceManager.h"
 #include "tests/grid/GridTesting.h"
+#include "tests/grid/GridTyping.h"
 #include "tests/grid/workbook/WorkbookFrameFakes.h"
 #include "tests/support/AnsweringFileDialog.h"
 #include "tests/support/AnsweringPrompter.h"
@@ -855,5 +858,183 @@ TEST_F(ZentryWorkbookFrameTest, ScreenshotOfThreeTabsAndADetachedView)
     EXPECT_FALSE(testsupport::GrabToPng(*frame, "workbook_frame").empty());
     ASSERT_EQ(windows.made.size(), 1u);
     EXPECT_FALSE(testsupport::GrabToPng(*windows.made.back(), "workbook_detached_view").empty());
+}
+
+// A formula sheet made by Insert > Formula Sheet computes what is typed into
+// it, in design and trading mode and after the workbook is saved and opened
+// again; a grid sheet keeps typed text as it is.
+TEST_F(ZentryWorkbookFrameTest, AFormulaSheetComputesWhatIsTypedIntoItAGridSheetKeepsTheText)
+{
+    CZentryDoc& document = Workbook({L"Plain"});
+    auto frame = Frame(document);
+    frame->show();
+    document.SetViewModeFlag(true);
+    auto typeColumn = [](CZentryGridView& grid) {
+        const wchar_t* typed[] = {L"5", L"=A1*2", L"=SUM(A1:A2)"};
+        for (gridmodel::ROWCOL row = 1; row <= 3; ++row)
+        {
+            grid.SetCurrentCell(row, 1);
+            TypeText(grid, QString::fromWCharArray(typed[row - 1]), Qt::Key_Return);
+        }
+    };
+    auto column = [](CZentryGridView& grid) {
+        std::vector<std::wstring> texts;
+        for (gridmodel::ROWCOL row = 1; row <= 3; ++row)
+            texts.push_back(grid.GetCellText(row, 1));
+        return texts;
+    };
+    using Texts = std::vector<std::wstring>;
+
+    CZentryGridView* plain = frame->GetCurrentGridView();
+    ASSERT_NE(plain, nullptr);
+    typeColumn(*plain);
+    EXPECT_EQ(column(*plain), (Texts{L"5", L"=A1*2", L"=SUM(A1:A2)"}));
+
+    ASSERT_TRUE(Enabled(*frame, CZentryWorkbookFrame::ID_INSERT_FORMULA_SHEET));
+    frame->RouteCommand(CZentryWorkbookFrame::ID_INSERT_FORMULA_SHEET);
+    CGridSheet* sheet = nullptr;
+    CZentryGridView* formulas = frame->GetCurrentGridView(&sheet);
+    ASSERT_TRUE(formulas && formulas != plain && sheet);
+    EXPECT_TRUE(sheet->IsFormulaSheet());
+    typeColumn(*formulas);
+    const Texts values{L"5", L"10", L"15"};
+    EXPECT_EQ(column(*formulas), values);
+    document.SetViewModeFlag(false);
+    EXPECT_EQ(column(*formulas), values);
+
+    const std::wstring path = (settingsFolder.Path() / "Formulas.ru8").wstring();
+    ASSERT_TRUE(document.OnSaveDocument(path));
+    documents.push_back(std::make_unique<CZentryDoc>(services));
+    CZentryDoc& reopened = *documents.back();
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    auto again = Frame(reopened);
+    ASSERT_EQ(again->GetTabCount(), 2);
+    again->SwitchToTabByLabel(sheet->GetName());
+    ASSERT_EQ(again->GetTabLabel(again->GetCurrentTab()), sheet->GetName());
+    CGridSheet* read = nullptr;
+    CZentryGridView* shown = again->GetCurrentGridView(&read);
+    ASSERT_TRUE(shown && read);
+    EXPECT_TRUE(read->IsFormulaSheet());
+    EXPECT_EQ(column(*shown), values);
+    reopened.SetViewModeFlag(true);
+    shown->SetCurrentCell(1, 1);
+    TypeText(*shown, QStringLiteral("7"), Qt::Key_Return);
+    EXPECT_EQ(column(*shown), (Texts{L"7", L"14", L"21"}));
+
+    // F2 on a formula cell edits its formula, not the value it shows, and
+    // Enter keeps the formula.
+    shown->SetCurrentCell(2, 1);
+    PressKey(*shown, Qt::Key_F2);
+    ASSERT_TRUE(shown->IsCurrentCellEditing());
+    auto* editor = shown->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("=A1*2"));
+    PressKey(*shown, Qt::Key_Return);
+    shown->SetCurrentCell(1, 1);
+    TypeText(*shown, QStringLiteral("8"), Qt::Key_Return);
+    EXPECT_EQ(column(*shown), (Texts{L"8", L"16", L"24"}));
+    frame->hide();
+}
+
+// Enter ends the edit and moves to the next row, so that the next typed text
+// goes into the cell below; Enter on the last row stays there.
+TEST_F(ZentryWorkbookFrameTest, EnterMovesTheCurrentCellToTheNextRow)
+{
+    CZentryDoc& document = Workbook({L"Rates"});
+    auto frame = Frame(document);
+    frame->show();
+    document.SetViewModeFlag(true);
+    CZentryGridView& grid = *frame->GetCurrentGridView();
+    auto current = [&grid] {
+        gridmodel::ROWCOL row = 0, col = 0;
+        grid.GetCurrentCell(row, col);
+        return std::make_pair(row, col);
+    };
+    using Cell = std::pair<gridmodel::ROWCOL, gridmodel::ROWCOL>;
+    grid.SetCurrentCell(1, 2);
+    TypeText(grid, QStringLiteral("a"), Qt::Key_Return);
+    EXPECT_FALSE(grid.IsCurrentCellEditing());
+    EXPECT_EQ(current(), (Cell{2, 2}));
+    TypeText(grid, QStringLiteral("b"), Qt::Key_Enter);
+    EXPECT_EQ(current(), (Cell{3, 2}));
+    EXPECT_EQ(grid.GetCellText(1, 2), L"a");
+    EXPECT_EQ(grid.GetCellText(2, 2), L"b");
+    // Without an edit Enter moves on too.
+    PressKey(grid, Qt::Key_Return);
+    EXPECT_EQ(current(), (Cell{4, 2}));
+
+    const gridmodel::ROWCOL last = grid.GetRowCount();
+    grid.SetCurrentCell(last, 2);
+    TypeText(grid, QStringLiteral("z"), Qt::Key_Return);
+    EXPECT_EQ(current(), (Cell{last, 2}));
+    EXPECT_EQ(grid.GetCellText(last, 2), L"z");
+    frame->hide();
+}
+
+// Switching the row numbers off and on again gives column A back its whole
+// width beside them.
+TEST_F(ZentryWorkbookFrameTest, TheHeaderColumnSwitchedOffAndOnLeavesColumnABesideIt)
+{
+    CZentryDoc& document = Workbook({L"Rates"});
+    auto frame = Frame(document);
+    frame->show();
+    CZentryGridView& grid = *frame->GetCurrentGridView();
+    testsupport::ProcessEvents();
+    auto besideHeader = [&grid] {
+        return grid.viewport()->geometry().left() == grid.verticalHeader()->geometry().right() + 1;
+    };
+    ASSERT_FALSE(grid.IsColHidden(0));
+    const int width = grid.verticalHeader()->width();
+    EXPECT_GT(width, 0);
+    EXPECT_TRUE(besideHeader());
+    frame->RouteCommand(CBaseGridView::ID_HEADER_COL);
+    testsupport::ProcessEvents();
+    EXPECT_TRUE(grid.IsColHidden(0));
+    EXPECT_EQ(grid.viewport()->geometry().left(), grid.frameWidth());
+    frame->RouteCommand(CBaseGridView::ID_HEADER_COL);
+    testsupport::ProcessEvents();
+    EXPECT_FALSE(grid.IsColHidden(0));
+    EXPECT_EQ(grid.verticalHeader()->width(), width);
+    EXPECT_TRUE(besideHeader()) << grid.viewport()->geometry().left() << " "
+                                << grid.verticalHeader()->geometry().right();
+    frame->hide();
+}
+
+// Format > Underline draws a line under the cell's text: the cell shows a
+// row of dark pixels as wide as most of its text that it lacked before.
+TEST_F(ZentryWorkbookFrameTest, FormatUnderlineDrawsALineUnderTheText)
+{
+    CZentryDoc& document = Workbook({L"Rates"});
+    auto frame = Frame(document);
+    frame->show();
+    document.SetViewModeFlag(true);
+    CZentryGridView& grid = *frame->GetCurrentGridView();
+    grid.SetValueRange(gridmodel::CGXRange(2, 2), L"WWWWWW");
+    grid.SetCurrentCell(2, 2);
+    testsupport::ProcessEvents();
+    // The longest run of dark pixels in one pixel row of the cell.
+    auto longestDarkRow = [&grid] {
+        const QImage cell = grid.viewport()->grab(grid.CalcRectFromRowCol(2, 2)).toImage();
+        int longest = 0;
+        for (int y = 0; y < cell.height(); ++y)
+        {
+            int run = 0;
+            for (int x = 0; x < cell.width(); ++x)
+            {
+                run = qGray(cell.pixel(x, y)) < 100 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        return longest;
+    };
+    const int plain = longestDarkRow();
+    frame->RouteCommand(CBaseGridView::ID_UNDERLINE);
+    testsupport::ProcessEvents();
+    EXPECT_TRUE(grid.LookupStyleRowCol(2, 2).GetFont().GetUnderline());
+    const int width = QFontMetrics(grid.font()).horizontalAdvance(QStringLiteral("WWWWWW"));
+    const int underlined = longestDarkRow();
+    EXPECT_GT(underlined, width / 2) << plain << " " << underlined;
+    EXPECT_GT(underlined, plain + 10) << plain << " " << underlined;
+    frame->hide();
 }
 }
