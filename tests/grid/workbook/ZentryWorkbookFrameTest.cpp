@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell/HoverStyleBar.h"
 #include "app/shell/ZentryFrameContext.h"
 #include "foundation/BitBucket.h"
 #include "grid/interests/InterestContext.h"
@@ -506,6 +507,40 @@ TEST_F(ZentryWorkbookFrameTest, TabsMoveAndGoWithTheDocumentsSheets)
     clickFrame->SetInClick(false);
     EXPECT_TRUE(view.isNull());
     EXPECT_FALSE(clickFrame->RefusesClose());
+}
+
+// The formatting bar shows a cell of the grid the user clicked, until
+// another grid view shows a cell; a watch list shows none. A grid sheet
+// deleted while the bar shows its cell, also while a click is handled (the
+// view is then kept until the click ends, its sheet goes at once), lets go
+// of the bar first: the mode switch that follows reads the format of no
+// grid and no sheet that has gone.
+TEST_F(ZentryWorkbookFrameTest, TheFormattingBarLetsGoOfTheGridOfADeletedSheet)
+{
+    FakeWatchListMaker maker;
+    frameContext.withStyleBar = true;
+    for (const bool inClick : {false, true})
+    {
+        SCOPED_TRACE(inClick ? "in a click" : "from the menu");
+        CZentryDoc& document = Workbook({L"Rates"});
+        document.AddWatchListSheet()->SetName(L"Watch");
+        auto frame = Frame(document);
+        CHoverStyleBar* bar = frameContext.toolbars->styleBar;
+        ASSERT_NE(bar, nullptr);
+        document.SetViewModeFlag(true);
+        frame->SwitchToTab(0);
+        auto* rates = dynamic_cast<CZentryGridView*>(frame->GetTabView(0));
+        ASSERT_NE(rates, nullptr);
+        rates->SetCurrentCell(3, 2);
+        ASSERT_EQ(bar->GetAttachedGrid(), rates);
+        frame->SetInClick(inClick);
+        prompter.answers.push_back(platform::IDYES);
+        frame->RouteCommand(CZentryWorkbookFrame::ID_DELETE_SHEET);
+        ASSERT_EQ(TabsOf(*frame), Labels{L"Watch"});
+        EXPECT_EQ(bar->GetAttachedGrid(), nullptr);
+        document.SetViewModeFlag(false);
+        frame->SetInClick(false);
+    }
 }
 
 TEST_F(ZentryWorkbookFrameTest, AModifiedWorkbookWithoutANameHoldsBackTheEndOfTheSession)
