@@ -18,6 +18,7 @@
 #include "grid/interests/PriceSummaryDisplay.h"
 #include "grid/interests/ScrollInterestRegistry.h"
 #include "grid/interests/SummaryFieldCaptions.h"
+#include "grid/objects/GridCellUtils.h"
 #include "grid/objects/GroupFilter.h"
 #include "grid/objects/InstrumentsInGroupBuilder.h"
 #include "grid/objects/PriceCellStyleWriter.h"
@@ -695,13 +696,7 @@ bool CInstrumentGroupInterest::GetInstrumentFieldText(const COrdoSession& sessio
             text = collection.GetPeriodTextAt(locator, database.GetServerTime());
         break;
     case 28: found = collection.GetLocatorNameAt(locator, database.GetServerTime(), text); break;
-    case 34:
-    {
-        nsTradingSessions::CTradingSession current;
-        database.GetCurrentSessionOfSeries(collection.GetSeriesOfSessionsId(locator), current);
-        text = current.GetName();
-        return true;
-    }
+    case 34: text = GetCurrentSessionName(database, locator); return true;
     case 35: text = database.GetInstrumentStatusText(locator); return true;
     default: return true;
     }

@@ -126,6 +126,8 @@ TEST_F(InstrumentGroupInterestTest, InstrumentTextsNamePeriodsAndMissingInstrume
         {CInstLocator(13, 0x20D, kMonths, 6, 7), 18, true, L"Jul"},
         {CInstLocator(99, 0, 0, 0, 0), 1, false, L"Error: Instrument Missing on this server."},
         {CInstLocator(99, 0, 0, 0, 0), 20, false, L"Error: Instrument Missing on this server."},
+        // Trading sessions of a series the database does not hold: no name.
+        {CInstLocator(11, 0, 0, 0, 0), 34, true, L""},
     };
     for (const Case& c : cases)
     {
@@ -134,6 +136,22 @@ TEST_F(InstrumentGroupInterestTest, InstrumentTextsNamePeriodsAndMissingInstrume
             << c.locator.ToString() << " field " << c.field;
         EXPECT_EQ(text, c.text) << c.locator.ToString() << " field " << c.field;
     }
+}
+
+// The current session name of a series the database lacks is empty, and
+// the rest of the line is painted.
+TEST_F(InstrumentGroupInterestTest, ASessionNameOfAnUnknownSeriesLeavesTheLinePainted)
+{
+    AddPrice(CInstLocator(10, 0, 0, 0, 0), kBidSide, 250, 1);
+    AddPrice(CInstLocator(11, 0, 0, 0, 0), kBidSide, 99, 2);
+    CBidAskFieldsList fields;
+    fields.AddField(34, CBidAskFieldsList::SideEither);
+    fields.AddField(1, CBidAskFieldsList::SideEither);
+    CInstrumentGroupInterest& object = Place(fields, 2);
+    object.Update();
+    EXPECT_EQ(Cell(1, 1), L"");
+    EXPECT_EQ(Cell(1, 2), L"A10");
+    EXPECT_EQ(Cell(2, 2), L"Bravo");
 }
 
 TEST_F(InstrumentGroupInterestTest, AttributeCellsOfAnotherPriceFormatShowNotAvailable)
