@@ -432,17 +432,9 @@ std::wstring CInstDetailsInterest::GetDetailText(COrdoSession& session, int32_t 
     const CInstLocator& locator = GetInstLocator();
     if (fieldId >= FirstAttributeField)
     {
-        // The attribute at that position of the primary format: the
-        // instruments carry no values of their own, so its default.
-        const CDataTypeDefContainer& primary = session.GetTradingDB()
-                                                           .GetInstrumentProperties()
-                                                           .GetOwnTree()
-                                                           .GetPriceFormats(locator)
-                                                           .GetPrimaryFormat();
-        const size_t index = static_cast<size_t>(fieldId - FirstAttributeField);
-        const CDataTypeDef* definition =
-            index < primary.GetDefinitionCount() ? primary.GetDefinition(index) : nullptr;
-        return definition ? definition->GetDefaultText() : std::wstring();
+        // The attribute at that position of the primary format: the value
+        // the session holds for the instrument, else its default.
+        return GetInstrumentAttributeText(session, locator, static_cast<size_t>(fieldId - FirstAttributeField));
     }
     if (fieldId == StatusField)
         return session.GetTradingDB().GetInstrumentStatusText(locator);
