@@ -1468,7 +1468,9 @@ bool CInstrumentGroupInterest::Serialize(IAccountRelocator& relocator, IFilterMa
             filterManager->SerializeFilterRef(archive, m_FilterRef);
         else
             archive << (m_FilterRef ? m_FilterRef->GetId() : 0);
-        if (m_ObjectNumber == -1)
+        // The largest number is never given: an object that finds the
+        // counter there stays unnumbered rather than share it.
+        if (m_ObjectNumber == -1 && g_nextGroupObjectNumber < INT32_MAX)
             m_ObjectNumber = g_nextGroupObjectNumber++;
         archive << m_ObjectNumber;
         archive << static_cast<int32_t>(m_AllowAllInstruments);
@@ -1518,9 +1520,12 @@ bool CInstrumentGroupInterest::Serialize(IAccountRelocator& relocator, IFilterMa
     {
         int32_t number = 0;
         archive >> number;
+        // The largest number would leave none to give the next object.
+        if (number == INT32_MAX)
+            badSchema();
         m_ObjectNumber = number;
         if (number >= g_nextGroupObjectNumber)
-            g_nextGroupObjectNumber = number == INT32_MAX ? INT32_MAX : number + 1;
+            g_nextGroupObjectNumber = number + 1;
         if (version < 104)
         {
             int32_t marker = 0;
