@@ -12,6 +12,8 @@ set(libraries
   "Qt 6 Multimedia|libqt6multimedia6"
   "libglvnd (GLX and OpenGL dispatch, through Qt 6 Gui)|libglx0 libopengl0"
   "libxcb|libxcb1"
+  "libX11 (the keyboard's lock states)|libx11-6"
+  "libbacktrace (call stacks of crash reports, built in from the compiler's run time)|libgcc-12-dev"
   "OpenSSL 3|libssl3"
   "zlib|zlib1g"
   "Boost (Regex and the header-only libraries)|libboost-regex1.74.0"

@@ -4,6 +4,9 @@
 #include "platform/time/WinTime.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <cstring>
 #include <initializer_list>
 
@@ -86,70 +89,6 @@ bool WriteAll(int fd, const char* bytes, size_t size) noexcept
     return true;
 }
 
-// Length of the UTF-8 sequence a lead byte starts; 0 for a byte that cannot lead.
-size_t SequenceLength(unsigned char lead) noexcept
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
-// UTF-8 to UTF-16LE; a malformed byte becomes U+FFFD. Stops before an
-// incomplete sequence at the end and answers how many bytes it used.
-size_t Utf8ToUtf16LE(const char* text, size_t size, char* out, size_t& outSize) noexcept
-{
-    size_t i = 0;
-    outSize = 0;
-    auto put = [&](uint32_t unit) {
-        out[outSize++] = static_cast<char>(unit & 0xFF);
-        out[outSize++] = static_cast<char>(unit >> 8);
-    };
-    while (i < size)
-    {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t length = SequenceLength(lead);
-        if (length == 0)
-        {
-            put(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (i + length > size)
-            break;
-        uint32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        bool valid = true;
-        for (size_t k = 1; k < length; ++k)
-        {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = valid && (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        const uint32_t minimum = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0;
-        if (!valid || c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        {
-            put(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (c > 0xFFFF)
-        {
-            c -= 0x10000;
-            put(0xD800 + (c >> 10));
-            put(0xDC00 + (c & 0x3FF));
-        }
-        else
-            put(c);
-        i += length;
-    }
-    return i;
-}
-
 // One byte of the dumped stack. Reads below the stack pointer's frame and
 // across the sanitizer's red zones, which the address checks must not see.
 __attribute__((no_sanitize_address)) uint8_t ReadStackByte(uintptr_t address) noexcept
@@ -166,6 +105,20 @@ uint32_t ReadStackWord(uintptr_t address) noexcept
 }
 }
 
+const char* GetSignalName(int signal) noexcept
+{
+    switch (signal)
+    {
+    case SIGSEGV: return "SIGSEGV (Segmentation fault)";
+    case SIGBUS: return "SIGBUS (Bus error)";
+    case SIGILL: return "SIGILL (Illegal instruction)";
+    case SIGFPE: return "SIGFPE (Arithmetic exception)";
+    case SIGABRT: return "SIGABRT (Aborted)";
+    case SIGTRAP: return "SIGTRAP (Trace or breakpoint trap)";
+    default: return "an unknown signal";
+    }
+}
+
 const char* GetExceptionName(uint32_t code) noexcept
 {
     for (const ExceptionName& entry : kExceptionNames)
@@ -174,10 +127,21 @@ const char* GetExceptionName(uint32_t code) noexcept
     return "an Unknown exception type";
 }
 
-CCrashReportWriter::CCrashReportWriter() noexcept
+namespace
 {
-    const ssize_t n = readlink("/proc/self/exe", m_programPath, sizeof(m_programPath) - 1);
-    m_programPath[n > 0 ? n : 0] = '\0';
+// The program's path, read before the members that need it are made.
+const char* ReadProgramPath(char* path, size_t size) noexcept
+{
+    const ssize_t n = readlink("/proc/self/exe", path, size - 1);
+    path[n > 0 ? n : 0] = '\0';
+    return path;
+}
+}
+
+CCrashReportWriter::CCrashReportWriter() noexcept
+    : m_callStack(ReadProgramPath(m_programPath, sizeof(m_programPath))),
+      m_name(static_cast<char*>(std::malloc(kNameSize))), m_nameSize(m_name ? kNameSize : 0)
+{
     const char* slash = std::strrchr(m_programPath, '/');
     if (slash)
     {
@@ -200,6 +164,8 @@ CCrashReportWriter::CCrashReportWriter() noexcept
     m_processorCount = info.dwNumberOfProcessors;
     m_processorType = info.dwProcessorType;
 }
+
+CCrashReportWriter::~CCrashReportWriter() { std::free(m_name); }
 
 bool CCrashReportWriter::SetReportFolder(const char* folder) noexcept
 {
@@ -240,6 +206,19 @@ const char* CCrashReportWriter::MakeReportName(int64_t utcMilliseconds, const ch
     }
     *out = '\0';
     return m_reportName;
+}
+
+const char* CCrashReportWriter::MakeNoteName(const char* extension) noexcept
+{
+    const char* folder = m_reportFolder[0] ? m_reportFolder : m_programFolder;
+    m_noteName[0] = '\0';
+    for (const char* piece : {folder, static_cast<const char*>(m_programName), extension})
+    {
+        const size_t used = std::strlen(m_noteName);
+        if (!CopyText(m_noteName + used, sizeof(m_noteName) - used, piece))
+            return nullptr;
+    }
+    return m_noteName;
 }
 
 void CCrashReportWriter::Append(const char* text) noexcept
@@ -283,13 +262,9 @@ bool CCrashReportWriter::Flush() noexcept
         m_used = 0;
         return false;
     }
-    size_t wideSize = 0;
-    const size_t converted = Utf8ToUtf16LE(m_text, m_used, m_wide, wideSize);
-    if (!WriteAll(m_fd, m_wide, wideSize))
+    if (!WriteAll(m_fd, m_text, m_used))
         m_failed = true;
-    // An incomplete sequence at the end waits for the rest of its bytes.
-    std::memmove(m_text, m_text + converted, m_used - converted);
-    m_used -= converted;
+    m_used = 0;
     return !m_failed;
 }
 
@@ -308,8 +283,92 @@ void CCrashReportWriter::WriteExceptionLine(const platform::ExceptionPointers& p
     AppendHex(context.segCs, 4);
     Append(":");
     AppendHex(context.eip, 8);
-    Append(".\r\n\r\n");
+    Append(".\r\n");
     Flush();
+}
+
+void CCrashReportWriter::WriteSignalLine(const platform::ExceptionPointers& pointers) noexcept
+{
+    if (pointers.signal == 0)
+        Append("No signal: the program ended itself (std::terminate).");
+    else
+    {
+        Append("Signal ");
+        Append(GetSignalName(pointers.signal));
+        Append(", code ");
+        if (pointers.signalCode < 0)
+            Append("-");
+        AppendDecimal(static_cast<uint64_t>(pointers.signalCode < 0 ? -static_cast<int64_t>(pointers.signalCode)
+                                                                    : pointers.signalCode));
+        Append(", address 0x");
+        AppendHex(pointers.signalAddress, 8);
+        Append(".");
+    }
+    Append("\r\n\r\n");
+    Flush();
+}
+
+bool CCrashReportWriter::AppendCallStack(uintptr_t faultAddress) noexcept
+{
+    Append("Call stack:\r\n");
+    const size_t count = m_callStack.Collect(m_frames, kMaximumFrames);
+    // The frames of the crash filter itself come first: the stack starts at
+    // the faulting instruction's frame when one holds it.
+    size_t first = 0;
+    while (first < count && m_frames[first].pc != faultAddress)
+        ++first;
+    if (first == count)
+        first = 0;
+    if (count == 0)
+        Append("The call stack could not be read.\r\n");
+    for (size_t i = first; i < count; ++i)
+    {
+        const CallStackFrame& frame = m_frames[i];
+        Append("#");
+        AppendDecimal(i - first, 2);
+        Append(" 0x");
+        AppendHex(frame.pc, 16);
+        Append(" ");
+        const char* function = frame.function;
+        if (function && function[0] == '_' && function[1] == 'Z' && m_name)
+        {
+            int status = 0;
+            size_t size = m_nameSize;
+            if (char* name = abi::__cxa_demangle(function, m_name, &size, &status); name && status == 0)
+            {
+                m_name = name;
+                m_nameSize = size > m_nameSize ? size : m_nameSize;
+                function = name;
+            }
+        }
+        if (function)
+            Append(function);
+        else
+        {
+            Append("?? in ");
+            const bool known = platform::FindMappedRegion(frame.pc, m_region) && m_region.path[0];
+            Append(known ? m_region.path : kUnknown);
+        }
+        if (frame.file)
+        {
+            Append(" at ");
+            Append(frame.file);
+            Append(":");
+            AppendDecimal(static_cast<uint64_t>(frame.line < 0 ? 0 : frame.line));
+        }
+        Append("\r\n");
+        if (!Flush())
+            return false;
+    }
+    return Flush();
+}
+
+bool CCrashReportWriter::WriteCallStack(int fd, uintptr_t faultAddress) noexcept
+{
+    m_fd = fd;
+    m_failed = false;
+    m_used = 0;
+    return AppendCallStack(faultAddress);
 }
 
 void CCrashReportWriter::WriteContext(const platform::ExceptionPointers& pointers) noexcept
@@ -456,17 +515,16 @@ bool CCrashReportWriter::WriteTextReport(int fd, const platform::ExceptionPointe
     m_fd = fd;
     m_failed = false;
     m_used = 0;
-    static const char kByteOrderMark[] = {'\xFF', '\xFE'};
-    if (!WriteAll(fd, kByteOrderMark, sizeof(kByteOrderMark)))
-        return false;
     const platform::ExceptionPointers none;
     const platform::ExceptionPointers& fault = pointers ? *pointers : none;
     WriteExceptionLine(fault);
+    WriteSignalLine(fault);
     WriteContext(fault);
     WriteSystemInformation(utcMilliseconds);
     if (fault.context)
         DumpStack(static_cast<uintptr_t>(fault.context->esp), fault.context->stackBase);
     else
         DumpStack(0, 0);
+    AppendCallStack(fault.address);
     return !m_failed;
 }

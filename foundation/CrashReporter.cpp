@@ -3,6 +3,10 @@
 #include "platform/text/Text.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <ctime>
 
 #include <fcntl.h>
@@ -69,9 +73,40 @@ int CCrashReporter::WriteReports(const platform::ExceptionPointers* pointers) no
         {
             // A file left by an earlier report keeps its mode through O_TRUNC.
             fchmod(fd, S_IRUSR | S_IWUSR);
+            // The note first: reading the call stack at the report's end may
+            // fail in a process this broken.
+            const size_t length = std::strlen(name);
+            if (const char* note = m_writer.MakeNoteName(".lastcrash"))
+            {
+                const int noteFd = open(note, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+                if (noteFd >= 0)
+                {
+                    [[maybe_unused]] const ssize_t written = write(noteFd, name, length);
+                    close(noteFd);
+                }
+            }
             m_writer.WriteTextReport(fd, pointers, now);
             close(fd);
         }
     }
     return 0;
+}
+
+std::wstring CCrashReporter::TakeEarlierReport()
+{
+    const char* note = m_writer.MakeNoteName(".lastcrash");
+    if (!note)
+        return {};
+    const std::string notePath = note;
+    std::ifstream in(notePath, std::ios::binary);
+    if (!in)
+        return {};
+    std::string report;
+    std::getline(in, report, '\0');
+    in.close();
+    std::remove(notePath.c_str());
+    std::error_code error;
+    if (report.empty() || report.size() > 4096 || !std::filesystem::is_regular_file(report, error))
+        return {};
+    return platform::FromUtf8(report);
 }

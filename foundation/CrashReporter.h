@@ -5,7 +5,7 @@
 // program and the UTC time, "<program>_%Y%m%d_%H%M%S.txt", in the report
 // folder or, without one, beside the program. The report holds raw stack
 // words that may contain passwords on their way through the process, so the
-// file is readable by its owner only.
+// file is readable by its owner only. The report is UTF-8 text.
 
 #include "foundation/CrashReportWriter.h"
 
@@ -24,8 +24,14 @@ public:
     void SetReportFolder(const std::wstring& folder);
 
     // Writes the report for the fault and answers 0: the process goes on to
-    // end with the fault's own handling. Runs inside the crash filter.
+    // end with the fault's own handling. Runs inside the crash filter. The
+    // report's path is also left in "<program>.lastcrash" in the report
+    // folder, for the next start to tell the user.
     int WriteReports(const platform::ExceptionPointers* pointers) noexcept;
+
+    // The report an earlier run left behind, once: the note is removed. Empty
+    // when there is none or its report is gone.
+    std::wstring TakeEarlierReport();
 
 private:
     CCrashReporter();

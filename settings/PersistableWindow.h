@@ -44,6 +44,10 @@ public:
     // Asks the workspace manager to restore the position under the window's
     // own name.
     virtual void RestorePosition();
+    // Keeps the place of a window that saves it itself as it closes, for a
+    // close that skips its own (the program's end deletes the windows still
+    // open); nothing by default.
+    virtual void SavePosition() {}
     // The window of an object that is linked to an owner; null by default.
     virtual platform::IWindowAccess* GetWindowHandle() const { return nullptr; }
     // The window this object is; null for an object that is no window.

@@ -3,7 +3,10 @@
 #include "trading/priceentry/DefaultsDlg.h"
 #include "trading/priceentry/WithdrawDlg.h"
 
+#include "app/accounts/AccountList.h"
 #include "app/accounts/KxAccount.h"
+#include "app/accounts/KxAccountType.h"
+#include "app/accounts/ZentryAccountDialogs.h"
 #include "app/shell/ModuleServices.h"
 #include "app/shell/ZentryModule.h"
 #include "grid/interests/InterestContext.h"
@@ -454,6 +457,27 @@ void CTradingModule::InstallDealListWindows(CModuleParts& parts)
             CToolsOptionsManager::Instance(nullptr, nullptr).GetDealConfirmSettings(), connected->GetName(),
             connected->GetSession(), module.GetOwnerWindow());
         return window->CreateNotifyWindow() ? window.release() : nullptr;
+    };
+    // A workspace brings back the notification window of the account that
+    // has it at its saved place, shown over the others without taking the
+    // focus.
+    parts.reopenWindow[L"DealNotify"] = [](CZentryModule& module, const std::wstring& persistName) {
+        Accounts::CAccountList* accounts = module.GetAccountList();
+        for (Accounts::CAccount* account : accounts ? accounts->GetAccounts() : std::vector<Accounts::CAccount*>())
+        {
+            auto* connected = dynamic_cast<QuintrelServers::CKxAccount*>(account);
+            auto* dialogs = connected ? dynamic_cast<Accounts::CZentryAccountDialogs*>(
+                                            connected->GetType().GetServices().userInterface)
+                                      : nullptr;
+            auto* window = dialogs ? dynamic_cast<CDealNotifyDlg*>(dialogs->FindDealNotifyWindow(*account)) : nullptr;
+            if (!window || window->GetPersistName() != persistName)
+                continue;
+            window->RestorePosition();
+            window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+            window->show();
+            window->raise();
+            window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        }
     };
 }
 

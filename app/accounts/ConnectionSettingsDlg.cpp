@@ -410,7 +410,8 @@ void CConnectionSettingsDlg::OnAutoConfigure()
                                             : L"Security Capability Test Failed.\n\n");
     const int found =
         runner.AutoConfigure(*entries.front(), m_testAddress, [&](const std::wstring& text) { progress.Step(text); });
-    if (found >= 0)
+    const bool configured = found >= 0;
+    if (configured)
     {
         UpdateControls();
         platform::MessageBox(gui::LoadResourceString(24012), gui::LoadResourceString(24013),
@@ -424,7 +425,9 @@ void CConnectionSettingsDlg::OnAutoConfigure()
             ok->setEnabled(false);
     }
     progress.DestroyWindow();
-    if (m_autoConfigure)
+    // A failed configuration leaves OK disabled and the dialog open, so that
+    // the user can set the ports or the proxy by hand.
+    if (m_autoConfigure && configured)
         OnOK();
 }
 

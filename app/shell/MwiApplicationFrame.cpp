@@ -1,8 +1,10 @@
 #include "app/shell/MwiApplicationFrame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 
 #include "platform/gui/WinApp.h"
+#include "settings/PersistableWindow.h"
 
 CMwiApplicationFrame::CMwiApplicationFrame(CMwiMarshaller* marshaller, QWidget* parent)
     : CZentryCtrlTabSupport<gui::CFrameWnd>(marshaller, parent),
@@ -60,6 +62,13 @@ void CMwiApplicationFrame::OnClose(QCloseEvent* event)
     if (marshaller && m_module && marshaller->GetMainWindow() == this && m_module->IsSingleFrameMode() &&
         !m_module->QueryExit())
         return;
+    // The last frame ends the program, which deletes the windows still open
+    // without their own close: they keep their places for the next start.
+    if (marshaller && marshaller->HasFrame(this) && marshaller->GetFrameCount() == 1)
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* persisted = dynamic_cast<IPersistableWindow*>(window);
+                persisted && window != this && window->isVisible() && !persisted->IsWorkbookFrame())
+                persisted->SavePosition();
     CloseDetachedWindows();
     if (marshaller)
     {

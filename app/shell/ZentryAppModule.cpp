@@ -282,6 +282,11 @@ bool CZentryAppModule::InitInstance()
         m_handedOver = true;
         return false;
     }
+    // A run that crashed left its report: the user learns where it is.
+    if (const std::wstring report = CCrashReporter::Instance().TakeEarlierReport(); !report.empty())
+        platform::MessageBox(ProgramName() + L" ended unexpectedly the last time it ran. A report of what happened "
+                                            L"was written to\n" + report,
+                             ProgramName(), platform::MB_OK | platform::MB_ICONWARNING);
 
     // 9. The splash window.
     CSplashScreen* splash = nullptr;

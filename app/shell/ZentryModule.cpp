@@ -83,6 +83,14 @@ bool HasFilePath(IWorkbookFrame& frame)
     return !document || !document->GetPathName().empty();
 }
 
+// A workbook a workspace can be saved with: one with its file, or a new one
+// nobody changed (nothing of it would be lost; the workspace leaves it out).
+bool MaySaveWorkspaceWith(IWorkbookFrame& frame)
+{
+    gui::CDocument* document = DocumentOf(frame);
+    return HasFilePath(frame) || !document->IsModified();
+}
+
 template <typename Window> void DestroyToolWindow(Window*& window, const CToolWindowFactory<Window>& factory)
 {
     Window* held = window;
@@ -615,7 +623,8 @@ bool CZentryModule::PrepareWorkspaceLoad()
 bool CZentryModule::CheckWorkbooksHaveFiles()
 {
     CZentryDocManager* documents = GetDocManager();
-    if (!documents || documents->ForEachWorkbookFrame([](IWorkbookFrame& frame) { return HasFilePath(frame) ? 0 : 1; }))
+    if (!documents ||
+        documents->ForEachWorkbookFrame([](IWorkbookFrame& frame) { return MaySaveWorkspaceWith(frame) ? 0 : 1; }))
         return true;
     platform::MessageBox(L"Please save or close unsaved workbooks before saving a workspace", L"Error",
                          platform::MB_OK, GetMainWindow());

@@ -6,12 +6,14 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 
 #include <set>
 
 #include "platform/gui/DocView.h"
 #include "platform/gui/QtText.h"
+#include "platform/windowing/Keyboard.h"
 #include "prices/registry/ClientInstLocSubscriptions.h"
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
@@ -35,6 +37,8 @@ std::wstring& SessionsText()
 
 // The room either side of a key pane's text.
 constexpr int kKeyPaneMargin = 4;
+// The indicator id a key pane shows.
+constexpr const char* kKeyProperty = "zentryKeyIndicator";
 
 std::wstring Format(const wchar_t* singular, const wchar_t* plural, uint32_t number)
 {
@@ -99,9 +103,7 @@ CCustomStatusBar::CCustomStatusBar(CClientInstLocSubscriptions* subscriptions, C
         if (!TryLoadStringResource(id, text))
             text = fallback;
         auto* label = new QLabel(gui::ToQString(text), this);
-        // The lock states of the keyboard are not known here: the panes
-        // stand greyed, as an indicator whose key is off.
-        label->setEnabled(false);
+        label->setProperty(kKeyProperty, id);
         // Each pane is its text at the bar's font with room either side, so
         // that the last one does not end at the window's edge.
         label->setContentsMargins(kKeyPaneMargin, 0, kKeyPaneMargin, 0);
@@ -111,6 +113,29 @@ CCustomStatusBar::CCustomStatusBar(CClientInstLocSubscriptions* subscriptions, C
     }
     m_indicatorShown = false;
     UpdateSubscriptionIndicator();
+    UpdateKeyIndicators();
+    // The locks change with keys pressed in any program: the panes follow
+    // them while the bar shows.
+    auto* lockTimer = new QTimer(this);
+    QObject::connect(lockTimer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            UpdateKeyIndicators();
+    });
+    lockTimer->start(kKeyIndicatorUpdateMs);
+}
+
+void CCustomStatusBar::UpdateKeyIndicators()
+{
+    for (QLabel* label : m_keyIndicators)
+    {
+        const uint32_t id = label->property(kKeyProperty).toUInt();
+        const uint32_t key = id == kIndicatorCaps ? platform::VK_CAPITAL
+                             : id == kIndicatorNum ? platform::VK_NUMLOCK
+                                                   : platform::VK_SCROLL;
+        const bool on = (platform::GetKeyState(key) & 1) != 0;
+        if (label->isEnabled() != on)
+            label->setEnabled(on);
+    }
 }
 
 CCustomStatusBar::~CCustomStatusBar()

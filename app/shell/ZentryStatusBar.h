@@ -39,6 +39,13 @@ public:
     ~CCustomStatusBar() override;
 
     void UpdateSubscriptionIndicator();
+    // The CAP, NUM and SCRL panes show whether their key's lock is on (their
+    // text greyed while it is off); the bar updates them a few times a
+    // second while it shows.
+    void UpdateKeyIndicators();
+    // The key panes in the order CAP, NUM, SCRL.
+    const std::vector<QLabel*>& GetKeyPanes() const { return m_keyIndicators; }
+    static constexpr int kKeyIndicatorUpdateMs = 250;
 
     // 0 green, 1 yellow, 2 red.
     int GetIndicatorState() const { return m_state; }

@@ -12,6 +12,7 @@
 #include "features/chat/ChatSession.h"
 #include "platform/files/ResourcePackage.h"
 #include "platform/gui/Dialog.h"
+#include "platform/text/Text.h"
 #include "platform/windowing/Prompter.h"
 #include "session/ClientCore.h"
 #include "session/ClientPasswordChange.h"
@@ -22,6 +23,7 @@
 #include "settings/SoundSettings.h"
 #include "settings/ToolsOptionsDialog.h"
 #include "settings/ToolsOptionsManager.h"
+#include "settings/WorkspaceManager.h"
 
 #include <QApplication>
 
@@ -135,6 +137,22 @@ void CChatModule::JoinChatRoom(CChatCollection& registry, QWidget* parent)
     registry.OpenRoom(chosenSession, *chosenRoom);
 }
 
+bool CChatModule::ReopenChatRoom(CChatCollection& registry, const std::wstring& persistName)
+{
+    const size_t separator = persistName.find(GetPersistKeySeparator());
+    if (separator == std::wstring::npos)
+        return false;
+    const std::wstring name = persistName.substr(separator + 1);
+    CChatCollection::RoomMap rooms;
+    if (!registry.GetAllChatRooms(rooms))
+        return false;
+    for (const auto& [sessionId, list] : rooms)
+        for (const CChatRoomRecord& room : list ? *list : std::list<CChatRoomRecord>())
+            if (platform::EqualIgnoringCase(room.GetName(), name))
+                return registry.OpenRoom(sessionId, room);
+    return false;
+}
+
 void CChatModule::Install(CModuleParts& parts)
 {
     parts.makeChatCollection = [](CClientPackageStorage&) -> std::unique_ptr<IChatCollection> {
@@ -154,6 +172,11 @@ void CChatModule::Install(CModuleParts& parts)
         CClientCore* core = module.GetClientCore();
         if (auto* registry = core ? dynamic_cast<CChatCollection*>(&core->GetChatCollection()) : nullptr)
             JoinChatRoom(*registry, parent);
+    };
+    parts.reopenWindow[L"ChatRoomDlg"] = [](CZentryModule& module, const std::wstring& persistName) {
+        CClientCore* core = module.GetClientCore();
+        if (auto* registry = core ? dynamic_cast<CChatCollection*>(&core->GetChatCollection()) : nullptr)
+            ReopenChatRoom(*registry, persistName);
     };
 }
 }

@@ -5,6 +5,8 @@
 
 #include "features/chat/ChatEnvironment.h"
 
+#include <string>
+
 class QWidget;
 struct CModuleParts;
 
@@ -28,5 +30,9 @@ public:
     // chooses in the room chooser over the parent. Without a chat session
     // that answers, the user is told how to get one.
     static void JoinChatRoom(CChatCollection& registry, QWidget* parent);
+    // A room saved in a workspace under "ChatRoomDlg$<room name>": the first
+    // room of the registry with that name, whatever its case, opens; false
+    // when no session offers it.
+    static bool ReopenChatRoom(CChatCollection& registry, const std::wstring& persistName);
 };
 }

@@ -35,6 +35,15 @@ bool CChatRoomSelectDlg::OnInitDialog()
         if (rooms)
             for (const CChatRoomRecord& room : *rooms)
                 AddRoomRow(sessionId, room);
+    // The widths are for another font: a column narrower than its heading or
+    // its widest text widens to show them whole.
+    for (int column = 0; column < m_list.GetColumnCount(); ++column)
+    {
+        const int given = m_list.GetColumnWidth(column);
+        m_list.SetColumnWidth(column, gui::LVSCW_AUTOSIZE_USEHEADER);
+        if (m_list.GetColumnWidth(column) < given)
+            m_list.SetColumnWidth(column, given);
+    }
     if (m_list.GetItemCount() > 0)
         m_list.SelectItem(0);
     QObject::connect(&m_list, &QAbstractItemView::doubleClicked, this, [this] { OnOK(); });

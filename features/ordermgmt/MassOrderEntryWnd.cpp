@@ -342,14 +342,10 @@ std::vector<CGXRange> CMassOrderEntryWnd::SelectedDataRanges() const
     {
         if (!range.valid)
             continue;
-        // Whole rows, whole columns and the whole table reach every data row.
-        if (range.top == 0 || range.left == 0)
-        {
-            ranges.emplace_back(firstRow, 1, lastRow, lastCol);
-            continue;
-        }
-        const CGXRange clipped(std::max(range.top, firstRow), std::max<ROWCOL>(range.left, 1),
-                               std::min(range.bottom, lastRow), std::min(range.right, lastCol));
+        // Whole rows reach every column of those rows, whole columns every
+        // data row of those columns, the whole table the whole data area.
+        const CGXRange clipped(std::max(range.FirstRow(), firstRow), std::max<ROWCOL>(range.FirstCol(), 1),
+                               std::min(range.LastRow(), lastRow), std::min(range.LastCol(), lastCol));
         if (clipped.top <= clipped.bottom && clipped.left <= clipped.right)
             ranges.push_back(clipped);
     }
@@ -533,12 +529,27 @@ void CMassOrderEntryWnd::OnDeleteOrders()
 
 void CMassOrderEntryWnd::RunSubmission(const CPairs& pairs, EMode mode)
 {
+    // The orders of an account without a session cannot go: the user is
+    // told how many stayed behind.
+    size_t unconnected = 0;
+    for (const auto& [row, side] : pairs)
+        if (row->GetSideRecord(side) && !row->GetSession())
+            ++unconnected;
     CRecordMap withheld;
     CRecordMap others;
     if (!BuildActions(pairs, withheld, others, mode))
         return;
     if ((withheld.empty() || Submit(withheld)) && !others.empty())
         Submit(others);
+    if (unconnected > 0)
+        platform::MessageBox(NotConnectedText(unconnected), kSubmissionErrorCaption,
+                             platform::MB_OK | platform::MB_ICONERROR, this);
+}
+
+std::wstring CMassOrderEntryWnd::NotConnectedText(size_t orders)
+{
+    return orders == 1 ? std::wstring(L"1 order could not be submitted: its account is not connected.")
+                       : std::to_wstring(orders) + L" orders could not be submitted: their account is not connected.";
 }
 
 std::wstring CMassOrderEntryWnd::DescribeOrder(const CZQRecord& record, COrdoSession& session)

@@ -157,6 +157,8 @@ public:
     // is shown and answers false.
     bool ValidateOrder(const CZQRecord& record, Zentry::ServerConnection::COrdoSession& session,
                        const std::wstring& description);
+    // What the user is told of orders whose account is not connected.
+    static std::wstring NotConnectedText(size_t orders);
     // "name (Bid)": the order as the messages name it.
     static std::wstring DescribeOrder(const CZQRecord& record, Zentry::ServerConnection::COrdoSession& session);
 

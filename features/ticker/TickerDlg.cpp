@@ -12,6 +12,7 @@
 #include "features/ticker/TickerServices.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/OrdoKitSessions.h"
+#include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
 
 using Zentry::ServerConnection::COrdoSession;
@@ -29,17 +30,15 @@ constexpr uint32_t kTickerTreeStyleFlags =
 
 CTickerDlg::CTickerDlg(CInterestContext* context, COrdoSession* session, const std::vector<CInstLocator>& instruments,
                        IMwiMarshaller*, QWidget* owner)
-    : QDialog(owner, Qt::Window), m_cache(GetTickerCache(context)), m_session(session),
+    : QDialog(owner, Qt::Window), m_cache(GetTickerCache(context)),
+      m_sessions(context ? context->Sessions : nullptr), m_session(session),
       m_sessionId(session ? session->GetConnectorId() : CSessionLocator()), m_instruments(instruments),
       m_message(MakeDefaultTickerMessage(false)),
       m_kitSessions(context && context->Sessions ? std::make_unique<COrdoKitSessions>(*context->Sessions) : nullptr),
       m_pane(m_store, CInstrumentFilterTree::kStoreChecked)
 {
     setObjectName(kPersistName);
-    std::wstring title = kTitle;
-    if (session)
-        title += L" - " + session->GetDescription();
-    setWindowTitle(ToQt(title));
+    SetTitle();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     auto* splitter = new QSplitter(this);
@@ -81,6 +80,14 @@ CTickerDlg::CTickerDlg(CInterestContext* context, COrdoSession* session, const s
 }
 
 CTickerDlg::~CTickerDlg() { m_cache.RemoveListener(*this); }
+
+void CTickerDlg::SetTitle()
+{
+    std::wstring title = kTitle;
+    if (COrdoSession* session = Session())
+        title += L" - " + session->GetDescription();
+    setWindowTitle(ToQt(title));
+}
 
 void CTickerDlg::FillPane()
 {
@@ -184,6 +191,19 @@ void CTickerDlg::OnTickerSessionRemoved(CSessionLocator session)
     m_pane.Clear();
     m_pane.ShowTreeOrStatus();
     m_store.clear();
+    Reload();
+}
+
+void CTickerDlg::OnTickerSessionStarted(CSessionLocator session)
+{
+    if (Session() || session != m_sessionId || m_sessionId == CSessionLocator() || !m_sessions)
+        return;
+    COrdoSession* started = m_sessions->FindSession(session);
+    if (!started)
+        return;
+    m_session = Zentry::ServerConnection::COrdoSessionHandle(started);
+    SetTitle();
+    FillPane();
     Reload();
 }
 

@@ -8,7 +8,8 @@
 // always show. New items join at the top as the cache hears of them; a
 // history answered later, or a change of the ticks, fills the list anew. A
 // window without a session shows nothing; a window whose session goes (its
-// account disconnected) lets go of it and shows nothing from then on.
+// account disconnected) lets go of it and shows nothing until the account
+// connects again, when it takes up the account's new session.
 // Window thread only.
 
 #include <QDialog>
@@ -31,6 +32,7 @@ struct CInterestContext;
 class IMwiMarshaller;
 namespace Zentry::ServerConnection
 {
+class COrdoCollection;
 class COrdoSession;
 }
 
@@ -49,6 +51,7 @@ public:
     void OnTickerMarketEvent(CSessionLocator session, const CMarketEventPtr& event) override;
     void OnTickerHistoryLoaded(CSessionLocator session) override;
     void OnTickerSessionRemoved(CSessionLocator session) override;
+    void OnTickerSessionStarted(CSessionLocator session) override;
 
     // The lines shown, top first.
     std::vector<std::wstring> GetLines() const;
@@ -66,8 +69,10 @@ private:
     void AddLine(const CTickerLine& line, bool atTop);
     // The session's instruments in the pane, ticked as the store says.
     void FillPane();
+    void SetTitle();
 
     CTickerCache& m_cache;
+    Zentry::ServerConnection::COrdoCollection* m_sessions;
     Zentry::ServerConnection::COrdoSessionHandle m_session;
     CSessionLocator m_sessionId;
     std::vector<CInstLocator> m_instruments;

@@ -41,6 +41,7 @@ public:
                 // the ticker with the lines that come from now on.
                 RequestTickerHistory(*this, *session, m_sessions->GetPackageStore());
             }
+            CTickerCache::OnConnectionProgress(progress);
             return true;
         }
         return CTickerCache::OnConnectionProgress(progress);

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <map>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include "platform/dbus/DdeItems.h"
 #include "grid/dde/LinkClipboard.h"
+#include "grid/views/TradingGridWindow.h"
 #include "platform/gridmodel/GXGridCore.h"
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gridmodel/GXStyle.h"
@@ -72,6 +76,57 @@ CGXRange LinkCellsOf(const CGXRange& range, ROWCOL rows, ROWCOL cols)
 }
 }
 
+// Swallows the user's input to one window (keys, shortcuts, mouse, wheel,
+// context menus and drops) while it is installed. The window stays enabled:
+// disabling it would move the keyboard focus away and end an edit in
+// progress.
+class CLinkClient::CInputBlock : public QObject
+{
+public:
+    explicit CInputBlock(QWidget& window) : m_window(&window)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~CInputBlock() override
+    {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        switch (event->type())
+        {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        {
+            auto* widget = qobject_cast<QWidget*>(object);
+            if (!widget || !m_window || (widget != m_window && !m_window->isAncestorOf(widget)))
+                return false;
+            // An accepted shortcut check keeps the window's shortcuts from
+            // firing; the key itself is then swallowed.
+            event->accept();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 CLinkClient::CLinkClient(CDDEServer& server, gridmodel::CGXGridCore* grid, std::unique_ptr<ILinkContainer> links)
     : m_ddeServer(server), m_grid(grid), m_self(std::make_shared<CLinkClient*>(this))
 {
@@ -87,29 +142,31 @@ CLinkClient::CLinkClient(CDDEServer& server, gridmodel::CGXGridCore* grid, std::
 CLinkClient::~CLinkClient()
 {
     *m_self = nullptr;
-    if (m_busy > 0)
-        EnableGridWindow(true);
+    m_inputBlock.reset();
 }
 
 CLinkClient::CBusyScope::CBusyScope(CLinkClient& client) : m_client(client)
 {
     if (m_client.m_busy++ == 0)
-        m_client.EnableGridWindow(false);
+        m_client.BlockGridInput(true);
 }
 
 CLinkClient::CBusyScope::~CBusyScope()
 {
     if (--m_client.m_busy == 0)
-        m_client.EnableGridWindow(true);
+        m_client.BlockGridInput(false);
 }
 
-void CLinkClient::EnableGridWindow(bool enable)
+void CLinkClient::BlockGridInput(bool block)
 {
     // While links are being made, the calls to other programs run loops:
     // the sheet's window takes no input meanwhile.
+    m_inputBlock.reset();
+    if (!block || !QCoreApplication::instance())
+        return;
     if (auto* widget = dynamic_cast<QWidget*>(m_grid))
         if (QWidget* window = widget->window())
-            window->setEnabled(enable);
+            m_inputBlock = std::make_unique<CInputBlock>(*window);
 }
 
 bool CLinkClient::Register(const std::wstring& topic)
@@ -182,8 +239,15 @@ bool CLinkClient::SetLinkData(const CGXRange& range, const std::wstring& text)
         }
     if (several)
         written ? m_grid->CommitTrans() : m_grid->Rollback();
-    if (written && m_grid->GetData().IsFormulaSheet())
-        m_grid->Recalc();
+    // The window recalculates its formulas once for all the values that
+    // arrive before it gets to it.
+    if (written)
+    {
+        if (auto* window = dynamic_cast<ITradingGridWindow*>(m_grid))
+            window->PostRecalcSheet(false);
+        else if (m_grid->GetData().IsFormulaSheet())
+            m_grid->Recalc();
+    }
     return written;
 }
 
@@ -238,18 +302,19 @@ bool CLinkClient::GetPasteRanges(const std::wstring& item, CGXRange& source, CGX
     return true;
 }
 
-bool CLinkClient::CanPasteLinkAt(const CGXRange& range) const
+bool CLinkClient::CanPasteLinkAt(CGXRange& target) const
 {
+    target = CGXRange();
     if (!m_grid || m_grid->GetParam()->IsCutPending() || !CanPasteLink())
         return false;
     std::wstring item;
     if (!ReadLinkClipboardItem(item))
         return false;
-    CGXRange source, target;
+    CGXRange source;
     if (!GetPasteRanges(item, source, target))
         return false;
     std::string bytes;
-    if (ReadLinkClipboardBytes(bytes) && IsSelfLink(bytes) && (target.Intersects(source) || range.Intersects(source)))
+    if (ReadLinkClipboardBytes(bytes) && IsSelfLink(bytes) && target.Intersects(source))
         return false;
     return true;
 }

@@ -42,7 +42,7 @@ public:
     const ILinkContainer& GetLinks() const override { return *m_links; }
     bool IsCellLinked(const gridmodel::CGXRange& range) const override { return m_links->HasRange(range); }
     bool AnyLinkIn(const gridmodel::CGXRangeList& ranges) const override { return m_links->AnyLinkIn(ranges); }
-    bool CanPasteLinkAt(const gridmodel::CGXRange& range) const override;
+    bool CanPasteLinkAt(gridmodel::CGXRange& target) const override;
     bool PasteLink() override;
     bool MoveLinks(const gridmodel::CGXRange& from, const gridmodel::CGXRange& to) override
     {
@@ -67,7 +67,9 @@ public:
     gridmodel::CGXGridCore* GetGrid() const noexcept { return m_grid; }
     int32_t GetBusyCount() const noexcept { return m_busy; }
 
-    // Holds the busy count: the grid's window takes no input meanwhile.
+    // Holds the busy count: the grid's window takes no user input meanwhile
+    // (it stays enabled and keeps its focus, so an edit in progress stays
+    // open).
     class CBusyScope
     {
     public:
@@ -81,7 +83,8 @@ public:
     };
 
 private:
-    void EnableGridWindow(bool enable);
+    class CInputBlock;
+    void BlockGridInput(bool block);
     bool ExecuteCommands(CLinkEntryList deletions, CLinkEntryList insertions, const GridChange* change);
 
     CDDEServer& m_ddeServer;
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<CLinkContainer> m_links;
     gridmodel::GXCmdType m_commandType = gridmodel::cmdDo;
     int32_t m_busy = 0;
+    std::unique_ptr<CInputBlock> m_inputBlock;
     int32_t m_deleteGuard = 0;
     std::shared_ptr<CLinkClient*> m_self;
 };

@@ -1049,6 +1049,8 @@ void CInstrumentGroupInterest::PaintRow(COrdoSession& session, uint32_t item, si
         m_Fields.GetPositionsOfSide(kind, positions);
         CGXStyle base;
         MakePriceColourStyle(base, hashedOut);
+        // A cell without a price shows none: a deleted price's text goes.
+        base.SetValue(std::wstring());
         uint32_t flash1 = 0;
         uint32_t flash2 = 0;
         // The price's look is the same in every cell of it: made once.

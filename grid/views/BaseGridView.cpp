@@ -261,6 +261,29 @@ void CBaseGridView::RegisterCommands()
             keyPressEvent(&del);
         }
     });
+    // The kit's other edit commands, as its keys run them.
+    OnCommand(gui::GX_ID_EDIT_COPY, [this] {
+        if (CanCopy())
+            Copy();
+    });
+    OnUpdateCommandUI(gui::GX_ID_EDIT_COPY, [this](gui::CCmdUI& ui) { ui.Enable(CanCopy()); });
+    OnCommand(gui::GX_ID_EDIT_CUT, [this] { Cut(); });
+    OnUpdateCommandUI(gui::GX_ID_EDIT_CUT, [this](gui::CCmdUI& ui) { ui.Enable(CanCut()); });
+    OnCommand(gui::GX_ID_EDIT_PASTE, [this] {
+        if (CanPaste())
+            Paste();
+    });
+    OnUpdateCommandUI(gui::GX_ID_EDIT_PASTE, [this](gui::CCmdUI& ui) { ui.Enable(CanPaste()); });
+    OnCommand(gui::GX_ID_EDIT_UNDO, [this] { Undo(); });
+    OnUpdateCommandUI(gui::GX_ID_EDIT_UNDO, [this](gui::CCmdUI& ui) {
+        ui.SetText(GetUndoMenuText() + kUndoKeyText);
+        ui.Enable(CanUndo() && !IsInTransaction());
+    });
+    OnCommand(gui::GX_ID_EDIT_REDO, [this] { Redo(); });
+    OnUpdateCommandUI(gui::GX_ID_EDIT_REDO, [this](gui::CCmdUI& ui) {
+        ui.SetText(GetRedoMenuText() + kRedoKeyText);
+        ui.Enable(CanRedo() && !IsInTransaction());
+    });
     OnCommand(ID_ZOOM_100, [this] { SetZoom(100); });
     OnCommand(ID_ZOOM_IN, [this] { OnZoomIn(); });
     OnUpdateCommandUI(ID_ZOOM_IN, [this](gui::CCmdUI& ui) { ui.Enable(GetParam() && GetZoom() < kMaxZoom); });

@@ -65,6 +65,9 @@ public:
         ID_HEADER_FOOTER = 32820,
         ID_DISPLAY_PROPERTIES = 32853,
     };
+    // The keys of undo and redo, as their menu items show them.
+    static constexpr const wchar_t* kUndoKeyText = L"\tCtrl+Z";
+    static constexpr const wchar_t* kRedoKeyText = L"\tCtrl+Y";
     static constexpr int kMinZoom = 40;
     static constexpr int kMaxZoom = 300;
     // Sizes entered for rows and columns are kept within these pixels.

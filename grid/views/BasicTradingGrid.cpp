@@ -196,12 +196,8 @@ bool CBasicTradingGrid::CanPasteLink()
 {
     if (!gui::CGXGridView::CanPaste() || !m_sheet)
         return false;
+    // The whole range the link would fill must be free of grid objects.
     CGXRange target;
-    ROWCOL row = 0;
-    ROWCOL col = 0;
-    if (!GetCurrentCell(row, col))
-        return false;
-    target = CGXRange(row, col);
     return m_sheet->CanPasteLink(target) && !IsRangeOccupied(target);
 }
 
@@ -654,7 +650,10 @@ void CBasicTradingGrid::OnRecalculate(bool full)
             formulas->SetRecalcMode(saved);
         }
     Recalc(full);
-    Invalidate(true);
+    // The cells show their new values; the grid is not laid out again, so an
+    // edit in progress stays open.
+    if (GetRowCount() > 0 && GetColCount() > 0)
+        RedrawRowCol(CGXRange(1, 1, GetRowCount(), GetColCount()), gridmodel::kUpdateInvalidate);
 }
 
 bool CBasicTradingGrid::OnInternalNotification(Zentry::ServerConnection::COrdoSession&,

@@ -290,6 +290,7 @@ void CZentryGridView::OnViewModeChanged(bool design)
     if (!design)
     {
         EmptyUndoRedoLists();
+        CancelCut();
         EnableOleDataSource(0);
     }
     else
@@ -1137,17 +1138,32 @@ bool CZentryGridView::CanPaste()
     ROWCOL col = 0;
     if (!GetCurrentCell(row, col) || GetParam()->GetRangeList().size() > 1)
         return false;
-    // Cut here copies at once, so a paste never waits on a pending cut.
-    if (IsDesignMode())
+    const bool cut = IsCutPending();
+    if (IsDesignMode() && !cut)
         return true;
     uint64_t rows = 0;
     uint64_t cols = 0;
+    CGXRange source;
     const QMimeData* data = ZentryClipboardData();
-    if (data && data->hasFormat(CClipboardHelper::CoveredCellsFormat()))
+    if (cut)
+    {
+        // The cut cells: whole rows keep their columns, whole columns their
+        // rows.
+        const CGXRange pending = GetParam()->GetCutRanges().front();
+        source = ClipToDataArea(pending);
+        if (pending.IsRows() || pending.IsTable())
+            col = source.left;
+        if (pending.IsCols() || pending.IsTable())
+            row = source.top;
+        if (source.bottom < source.top || source.right < source.left)
+            return false;
+        rows = uint64_t{source.bottom} - source.top + 1;
+        cols = uint64_t{source.right} - source.left + 1;
+    }
+    else if (data && data->hasFormat(CClipboardHelper::CoveredCellsFormat()))
     {
         const std::vector<uint8_t> bytes = ZentryClipboardBytes(*data, CClipboardHelper::CoveredCellsFormat());
         uint32_t version = 0;
-        CGXRange source;
         try
         {
             if (!CClipboardHelper::ReadCoveredCellsHeader(bytes.data(), bytes.size(), version, source))
@@ -1163,7 +1179,14 @@ bool CZentryGridView::CanPaste()
             cols = uint64_t{source.right} - source.left + 1;
         }
     }
-    return rows == 0 || cols == 0 || !IsRangeOccupied(ZentryRangeAt(row, col, rows, cols, *this));
+    const bool sized = rows != 0 && cols != 0;
+    const CGXRange target = ZentryRangeAt(row, col, rows, cols, *this);
+    if (!IsDesignMode() && sized && IsRangeOccupied(target))
+        return false;
+    // Cut cells take their links along: the target must be able to hold them.
+    if (cut && GetSheet() && GetSheet()->HasLinksInRange(source))
+        return sized && GetSheet()->CanMoveLinks(source, target) && !IsRangeOccupied(target);
+    return true;
 }
 
 void CZentryGridView::OnCopyFormats(QMimeData& data, const CGXRange& range)
@@ -1179,14 +1202,25 @@ void CZentryGridView::OnCopyFormats(QMimeData& data, const CGXRange& range)
                                      return !range.IsCellInRange(object->GetTop(), object->GetLeft());
                                  }),
                   objects.end());
+    // The program's formats go to the clipboard only when the range offers
+    // objects, covered blocks or live-link data: plain cells carry the
+    // grid's own formats alone.
+    QMimeData program;
+    bool offered = false;
     if (document)
     {
         CClipboardHelper helper(*document);
         if (!objects.empty())
-            helper.WriteObjects(data, objects, range.top, range.left);
-        helper.WriteCoveredCells(data, range, *this);
+        {
+            helper.WriteObjects(program, objects, range.top, range.left);
+            offered = true;
+        }
+        offered = helper.WriteCoveredCells(program, range, *this) || offered;
     }
-    sheet->CopyLinkData(range, &data);
+    offered = sheet->CopyLinkData(range, &program) || offered;
+    if (offered)
+        for (const QString& format : program.formats())
+            data.setData(format, program.data(format));
 }
 
 bool CZentryGridView::OnEditPaste()
@@ -1196,6 +1230,13 @@ bool CZentryGridView::OnEditPaste()
     ROWCOL col = 0;
     if (!data || !GetParam() || !GetCurrentCell(row, col))
         return false;
+    // Cut cells move: their objects, covered blocks and links go with them.
+    if (IsCutPending())
+    {
+        const bool moved = PasteCut();
+        Invalidate(true);
+        return moved;
+    }
     bool pasted = false;
     {
         CGridBulkChangeGuard bulk(*GetParam());
@@ -1431,8 +1472,9 @@ bool CZentryGridView::MoveCells(const CGXRange& source, ROWCOL destRow, ROWCOL d
         if (ok)
         {
             ok = ApplyClipboardCoveredCells(destination);
-            // A move ends what the clipboard carried for it.
-            if (QClipboard* clipboard = QApplication::clipboard())
+            // A move ends what the clipboard carried for it; a paste after a
+            // cut ends the cut itself.
+            if (QClipboard* clipboard = QApplication::clipboard(); clipboard && !GetParam()->IsCutPending())
                 clipboard->clear();
         }
         if (ok)

@@ -1,5 +1,6 @@
 #include "grid/watchlist/WatchListInstSet.h"
 
+#include "app/shell/WorkbookServices.h"
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
 
@@ -65,12 +66,15 @@ void CWatchListInstSet::Notify()
             listener->OnInstSetChanged();
 }
 
-void CWatchListInstSet::Serialize(platform::Archive& archive, const CSerializationContext&,
-                                  const CAccountRelocator& relocator)
+void CWatchListInstSet::Serialize(platform::Archive& archive, const CSerializationContext& context,
+                                  IAccountRelocator& relocator)
 {
     if (archive.IsStoring())
     {
-        archive << std::wstring(kClassTag) << kVersion << static_cast<int32_t>(InstrumentList) << m_accountKey;
+        archive << std::wstring(kClassTag) << kVersion << static_cast<int32_t>(InstrumentList);
+        int32_t accountId = static_cast<int32_t>(m_accountKey);
+        if (!relocator.SerializeAccountId(archive, accountId, context))
+            BadInstSetSchema();
         archive.WriteCount(m_instruments.size());
         for (CInstLocator locator : m_instruments)
             locator.Serialize(archive);
@@ -82,9 +86,11 @@ void CWatchListInstSet::Serialize(platform::Archive& archive, const CSerializati
     archive >> tag >> version;
     if (tag != kClassTag || version != kVersion)
         BadInstSetSchema();
-    uint32_t accountKey = 0;
-    archive >> kind >> accountKey;
+    archive >> kind;
     if (kind != InstrumentList)
+        BadInstSetSchema();
+    int32_t accountId = -1;
+    if (!relocator.SerializeAccountId(archive, accountId, context))
         BadInstSetSchema();
     const uint64_t count = archive.ReadCount();
     if (count > archive.Remaining() / kLocatorBytes)
@@ -92,7 +98,7 @@ void CWatchListInstSet::Serialize(platform::Archive& archive, const CSerializati
     std::vector<CInstLocator> instruments(static_cast<size_t>(count));
     for (CInstLocator& locator : instruments)
         locator.Serialize(archive);
-    m_accountKey = relocator ? relocator(accountKey) : accountKey;
+    m_accountKey = accountId < 0 ? 0 : static_cast<uint32_t>(accountId);
     m_instruments = WithoutRepeats(instruments);
     Notify();
 }

@@ -8,11 +8,11 @@
 #include "records/InstLocator.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 class CSerializationContext;
+class IAccountRelocator;
 namespace platform
 {
 class Archive;
@@ -37,10 +37,6 @@ public:
         InstrumentList = 0,
     };
 
-    // Maps the account key a record was saved with to the key of the local
-    // account (the workbook's account map).
-    using CAccountRelocator = std::function<uint32_t(uint32_t savedKey)>;
-
     CWatchListInstSet() = default;
     CWatchListInstSet(const CWatchListInstSet&) = delete;
     CWatchListInstSet& operator=(const CWatchListInstSet&) = delete;
@@ -64,13 +60,14 @@ public:
     void Refresh();
 
     // The record: the class tag, the version, the content kind, then the
-    // account key, the locator count and the locators. On loading the
-    // relocator (when given) maps the saved account key. Reading throws
-    // platform::ArchiveError (bad schema) for another tag, version or
-    // content kind or a count beyond the bytes left; the set changes only
-    // with a whole record, and the listeners then hear of it.
-    void Serialize(platform::Archive& archive, const CSerializationContext& context,
-                   const CAccountRelocator& relocator = nullptr);
+    // account (a reference written and read by the relocator of the
+    // workbook's save or load, which maps a stored account to the user's;
+    // none loads as key 0), the locator count and the locators. Reading
+    // throws platform::ArchiveError (bad schema) for another tag, version or
+    // content kind, an account reference the relocator cannot read or a
+    // count beyond the bytes left; the set changes only with a whole record,
+    // and the listeners then hear of it.
+    void Serialize(platform::Archive& archive, const CSerializationContext& context, IAccountRelocator& relocator);
 
 private:
     void Notify();

@@ -307,9 +307,10 @@ bool CGridSheet::HasLinkedCells(const gridmodel::CGXRangeList& ranges) const
     return m_pLinkClient && m_pLinkClient->AnyLinkIn(ranges);
 }
 
-bool CGridSheet::CanPasteLink(const gridmodel::CGXRange& range) const
+bool CGridSheet::CanPasteLink(gridmodel::CGXRange& target) const
 {
-    return m_pLinkClient && m_pLinkClient->CanPasteLinkAt(range) && (!m_pLinkServer || m_pLinkServer->IsRangeFree(range));
+    return m_pLinkClient && m_pLinkClient->CanPasteLinkAt(target) &&
+           (!m_pLinkServer || m_pLinkServer->IsRangeFree(target));
 }
 
 bool CGridSheet::PasteLink() { return m_pLinkClient && m_pLinkClient->PasteLink(); }

@@ -106,7 +106,8 @@ public:
     bool IsLinkedCell(const gridmodel::CGXRange& range) const;
     bool HasLinksInRange(const gridmodel::CGXRange& range) const;
     bool HasLinkedCells(const gridmodel::CGXRangeList& ranges) const;
-    bool CanPasteLink(const gridmodel::CGXRange& range) const;
+    // The range the paste would link comes back in target.
+    bool CanPasteLink(gridmodel::CGXRange& target) const;
     bool PasteLink();
     bool CanMoveLinks(const gridmodel::CGXRange& from, const gridmodel::CGXRange& to) const;
     bool MoveLinks(const gridmodel::CGXRange& from, const gridmodel::CGXRange& to);

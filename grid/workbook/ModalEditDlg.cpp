@@ -1,5 +1,6 @@
 #include "grid/workbook/ModalEditDlg.h"
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QLineEdit>
 
@@ -52,6 +53,18 @@ bool CModalEditDlg::OnInitDialog()
     arranger.PlaceGroupRightOf(EditGroup, PromptGroup);
     arranger.PlaceGroupBelow(ButtonGroup, PromptGroup);
     arranger.FitDialog();
+    // The window manager shows the title beside its buttons in the frame: the
+    // dialog is wide enough for all of the title (in bold, as frames show it).
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(gui::ToQString(m_caption)) + kTitleButtonsWidth;
+    if (width() < titleWidth)
+    {
+        if (minimumSize() == maximumSize())
+            setFixedSize(titleWidth, height());
+        else
+            resize(titleWidth, height());
+    }
     arranger.PlaceGroupAtEdge(CControlGroupArranger::Right, ButtonGroup);
     edit->setFocus();
     return false;

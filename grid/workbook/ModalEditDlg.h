@@ -17,6 +17,8 @@ public:
     static constexpr uint32_t kTemplateId = 309;
     static constexpr int kEditId = 1932;
     static constexpr int kPromptId = 1933;
+    // The room a window manager's frame takes beside the title for its buttons.
+    static constexpr int kTitleButtonsWidth = 96;
 
     // The edit's width in pixels.
     CModalEditDlg(QWidget* parent, std::wstring caption, std::wstring prompt, std::wstring initialText,

@@ -55,7 +55,9 @@ public:
     virtual const ILinkContainer& GetLinks() const = 0;
     virtual bool IsCellLinked(const gridmodel::CGXRange& range) const = 0;
     virtual bool AnyLinkIn(const gridmodel::CGXRangeList& ranges) const = 0;
-    virtual bool CanPasteLinkAt(const gridmodel::CGXRange& range) const = 0;
+    // Whether the clipboard's link can be pasted at the current cell; the
+    // target is the range the paste would link.
+    virtual bool CanPasteLinkAt(gridmodel::CGXRange& target) const = 0;
     virtual bool PasteLink() = 0;
     virtual bool MoveLinks(const gridmodel::CGXRange& from, const gridmodel::CGXRange& to) = 0;
     // Before rows or columns of the block are removed (removing) or inserted:

@@ -140,7 +140,7 @@ bool CWatchListSheet::OnInternalNotification(Zentry::ServerConnection::COrdoSess
     return true;
 }
 
-void CWatchListSheet::Serialize(IAccountRelocator&, CZentryDoc&, platform::Archive& archive,
+void CWatchListSheet::Serialize(IAccountRelocator& relocator, CZentryDoc&, platform::Archive& archive,
                                 CSerializationContext& context)
 {
     const uint32_t version = SerializeVersionTag(archive, kClassTag, 1, kVersion, 0, context);
@@ -148,5 +148,5 @@ void CWatchListSheet::Serialize(IAccountRelocator&, CZentryDoc&, platform::Archi
         ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
     SerializeBasePart(archive, context);
     m_pColumns->Serialize(archive, context);
-    m_pInstSet->Serialize(archive, context);
+    m_pInstSet->Serialize(archive, context, relocator);
 }

@@ -256,8 +256,10 @@ void CZentryWorkbookFrame::AdaptMenu(int sheetType)
     {
         RemoveMenuCommand(ID_REOPEN_FROM_LINK);
         RemoveMenuCommand(ID_CLOSE_WORKBOOK);
+        // The Window menu: sub-menu 1 of the web menus, 3 of the grid menus
+        // (after File, Edit and View).
         const QList<QAction*> tops = menuBar()->actions();
-        const int index = sheetType == 1 ? 1 : 2;
+        const int index = sheetType == 1 ? 1 : 3;
         if (index < tops.size() && tops[index]->menu())
         {
             QMenu* menu = tops[index]->menu();

@@ -671,6 +671,8 @@ void CGXGridCore::ChangeLines(bool rows, bool insert, ROWCOL first, ROWCOL count
             m_hasCurrentCell = false;
     }
     m_param->GetRangeList().clear();
+    // A pending cut no longer names the cells that were cut.
+    m_param->ClearCut();
     SetModifiedFlag();
 }
 

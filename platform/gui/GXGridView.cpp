@@ -549,8 +549,28 @@ void CGXGridTableModel::CellsChanged(const CGXRange& range)
     const int left = static_cast<int>(std::max<ROWCOL>(range.left, 1)) - 1;
     const int bottom = static_cast<int>(std::min<ROWCOL>(range.bottom, static_cast<ROWCOL>(rowCount()))) - 1;
     const int right = static_cast<int>(std::min<ROWCOL>(range.right, static_cast<ROWCOL>(columnCount()))) - 1;
-    if (top <= bottom && left <= right)
+    if (top > bottom || left > right)
+        return;
+    // The cell being edited keeps what the user typed: the change reaches
+    // the cells around it, not its editor (its value shows once the edit
+    // ends).
+    const QModelIndex edited = m_view.IsCurrentCellEditing() ? m_view.currentIndex() : QModelIndex();
+    if (!edited.isValid() || edited.row() < top || edited.row() > bottom || edited.column() < left ||
+        edited.column() > right)
+    {
         emit dataChanged(index(top, left), index(bottom, right));
+        return;
+    }
+    const int row = edited.row();
+    const int col = edited.column();
+    if (top < row)
+        emit dataChanged(index(top, left), index(row - 1, right));
+    if (row < bottom)
+        emit dataChanged(index(row + 1, left), index(bottom, right));
+    if (left < col)
+        emit dataChanged(index(row, left), index(row, col - 1));
+    if (col < right)
+        emit dataChanged(index(row, col + 1), index(row, right));
 }
 
 // The delegate.
@@ -658,6 +678,11 @@ CGXGridView::CGXGridView(QWidget* parent)
         for (const QItemSelectionRange& range : selectionModel()->selection())
             list.push_back(CGXRange(static_cast<ROWCOL>(range.top() + 1), static_cast<ROWCOL>(range.left() + 1),
                                     static_cast<ROWCOL>(range.bottom() + 1), static_cast<ROWCOL>(range.right() + 1)));
+    });
+    // Anything else put on the clipboard ends a pending cut.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (GetParam() && GetParam()->IsCutPending())
+            IsCutPending();
     });
     SyncLayout();
 }
@@ -1148,6 +1173,23 @@ bool CGXGridView::CopyRange(const CGXRange& range)
     return true;
 }
 
+namespace
+{
+// The clipboard format that marks cells cut from a grid: the process, the
+// view, its parameter object and the cut range.
+QString CutSourceFormat() { return QStringLiteral("application/x-zentry-grid-cut-source"); }
+}
+
+QByteArray CGXGridView::CutMark(const CGXRange& range) const
+{
+    return (QString::number(QCoreApplication::applicationPid()) + QLatin1Char(':') +
+            QString::number(reinterpret_cast<quintptr>(this), 16) + QLatin1Char(':') +
+            QString::number(reinterpret_cast<quintptr>(GetParam()), 16) +
+            QStringLiteral(":%1,%2,%3,%4,%5").arg(range.top).arg(range.left).arg(range.bottom).arg(range.right).arg(
+                static_cast<int>(range.kind)))
+        .toUtf8();
+}
+
 bool CGXGridView::Cut()
 {
     ROWCOL row = 0;
@@ -1156,9 +1198,77 @@ bool CGXGridView::Cut()
         if (CGXControl* control = GetControl(row, col); control && control->Cut(*this))
             return true;
     gridmodel::CGXRangeList ranges;
-    if (!Copy() || !CopyRangeList(ranges, true))
+    if (!CanCut() || !CopyRangeList(ranges, true) || ranges.empty())
         return false;
-    return ClearCells(ranges, true);
+    std::unique_ptr<QMimeData> data = MakeCopyData(ranges.front());
+    if (!data)
+        return false;
+    CancelCut();
+    data->setData(CutSourceFormat(), CutMark(ranges.front()));
+    QApplication::clipboard()->setMimeData(data.release());
+    // The cells stay until the paste moves them.
+    gridmodel::CGXRangeList cut;
+    cut.push_back(ranges.front());
+    GetParam()->SetCutRanges(std::move(cut));
+    viewport()->update();
+    return true;
+}
+
+bool CGXGridView::IsCutPending()
+{
+    gridmodel::CGXGridParam* param = GetParam();
+    if (!param || param->GetCutRanges().size() != 1)
+        return false;
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (data && data->data(CutSourceFormat()) == CutMark(param->GetCutRanges().front()))
+        return true;
+    // The clipboard no longer holds the cut cells: nothing waits for a paste.
+    CancelCut();
+    return false;
+}
+
+void CGXGridView::CancelCut()
+{
+    gridmodel::CGXGridParam* param = GetParam();
+    if (!param || !param->IsCutPending())
+        return;
+    param->ClearCut();
+    viewport()->update();
+}
+
+bool CGXGridView::PasteCut()
+{
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (!IsCutPending() || !GetCurrentCell(row, col))
+        return false;
+    const CGXRange cut = GetParam()->GetCutRanges().front();
+    CGXRange source = cut;
+    source.ExpandRange(GetHeaderRows() + 1, GetHeaderCols() + 1, GetRowCount(), GetColCount());
+    source.bottom = std::min(source.bottom, GetRowCount());
+    source.right = std::min(source.right, GetColCount());
+    if (source.top > source.bottom || source.left > source.right)
+    {
+        CancelCut();
+        return false;
+    }
+    // Whole rows keep their columns, whole columns their rows.
+    if (cut.IsRows() || cut.IsTable())
+        col = source.left;
+    if (cut.IsCols() || cut.IsTable())
+        row = source.top;
+    bool moved = true;
+    if (source.top != row || source.left != col)
+    {
+        BeginTrans(L"PasteFromClipboard");
+        moved = MoveCells(source, row, col);
+        moved ? CommitTrans() : Rollback();
+    }
+    if (!moved)
+        return false;
+    CancelCut();
+    QApplication::clipboard()->clear();
+    return true;
 }
 
 bool CGXGridView::PasteFrom(const QMimeData& data)
@@ -1364,9 +1474,66 @@ void CGXGridView::dropEvent(QDropEvent* event)
 
 bool CGXGridView::Paste()
 {
+    if (IsCutPending())
+        return PasteCut();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     return data && PasteFrom(*data);
 }
+
+// Undo.
+bool CGXGridView::Undo()
+{
+    TransferCurrentCell(true);
+    const bool done = CGXGridCore::Undo();
+    SyncLayout();
+    return done;
+}
+
+bool CGXGridView::Redo()
+{
+    TransferCurrentCell(true);
+    const bool done = CGXGridCore::Redo();
+    SyncLayout();
+    return done;
+}
+
+std::wstring CGXGridView::GetCommandText(const std::wstring& name)
+{
+    // The names of the grid's own transactions; any other name shows as it
+    // stands.
+    static const std::pair<std::wstring_view, std::wstring_view> kTexts[] = {
+        {L"PasteFromClipboard", L"Paste"},
+        {L"PasteLink", L"Paste Link"},
+        {L"MoveCells", L"Move"},
+        {L"CopyCells", L"Copy"},
+        {L"DeleteCells", L"Delete"},
+        {L"ClearCellFormats", L"Clear Formats"},
+        {L"BorderFormatting", L"Borders"},
+        {L"ModifyProperties", L"Properties"},
+        {L"UpdateCellSizes", L"Cell Size"},
+        {L"GridDimensions", L"Grid Dimensions"},
+        {L"InsertRowsCols", L"Insert"},
+        {L"RemoveRowsCols", L"Remove"},
+    };
+    for (const auto& [kit, text] : kTexts)
+        if (name == kit)
+            return std::wstring(text);
+    const size_t first = name.find_first_not_of(L' ');
+    return first == std::wstring::npos ? std::wstring() : name.substr(first);
+}
+
+namespace
+{
+std::wstring MenuText(const wchar_t* verb, const std::wstring& name)
+{
+    const std::wstring text = CGXGridView::GetCommandText(name);
+    return text.empty() ? std::wstring(verb) : std::wstring(verb) + L' ' + text;
+}
+}
+
+std::wstring CGXGridView::GetUndoMenuText() const { return MenuText(L"&Undo", GetUndoName()); }
+
+std::wstring CGXGridView::GetRedoMenuText() const { return MenuText(L"&Redo", GetRedoName()); }
 
 // Hooks.
 bool CGXGridView::OnGridKeyDown(QKeyEvent& event)
@@ -1377,6 +1544,20 @@ bool CGXGridView::OnGridKeyDown(QKeyEvent& event)
         return Cut(), true;
     if (event.matches(QKeySequence::Paste))
         return Paste(), true;
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if (modifiers == Qt::ControlModifier && event.key() == Qt::Key_Z)
+        return Undo(), true;
+    if ((modifiers == Qt::ControlModifier && event.key() == Qt::Key_Y) ||
+        (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && event.key() == Qt::Key_Z))
+        return Redo(), true;
+    if (event.key() == Qt::Key_Escape && modifiers == Qt::NoModifier && IsCutPending())
+    {
+        // The cut ends; its cells leave the clipboard.
+        CancelCut();
+        QApplication::clipboard()->clear();
+        return true;
+    }
     if (event.key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState)
     {
         ROWCOL row = 0;
@@ -1573,10 +1754,31 @@ void CGXGridView::contextMenuEvent(QContextMenuEvent* event)
     QTableView::contextMenuEvent(event);
 }
 
+void CGXGridView::DrawCutOutline()
+{
+    const gridmodel::CGXGridParam* param = GetParam();
+    if (!param || param->GetCutRanges().size() != 1)
+        return;
+    CGXRange cut = param->GetCutRanges().front();
+    cut.ExpandRange(1, 1, GetRowCount(), GetColCount());
+    cut.bottom = std::min(cut.bottom, GetRowCount());
+    cut.right = std::min(cut.right, GetColCount());
+    if (cut.top == 0 || cut.left == 0 || cut.top > cut.bottom || cut.left > cut.right)
+        return;
+    const QRect first = CalcRectFromRowCol(cut.top, cut.left);
+    const QRect last = CalcRectFromRowCol(cut.bottom, cut.right);
+    QPainter painter(viewport());
+    QPen pen(Qt::black, 2, Qt::DashLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(first.united(last).adjusted(1, 1, -1, -1));
+}
+
 void CGXGridView::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
     DrawFloatedCells(*this);
+    DrawCutOutline();
     ++m_drawCount;
     OnGridDrawn();
 }

@@ -39,6 +39,18 @@ inline constexpr uint32_t GX_IDS_CTRL_STATIC = 52513;
 inline constexpr uint32_t GX_IDS_CTRL_COMBOBOX = 52514;
 inline constexpr uint32_t GX_IDS_CTRL_DATETIME = 52515;
 
+// The framework's edit commands, which the kit's view carries out itself:
+// a window that routes commands gives each to the view's function of that
+// name (clear: the selected cells' values).
+inline constexpr uint32_t GX_ID_EDIT_CLEAR = 57632;
+inline constexpr uint32_t GX_ID_EDIT_COPY = 57634;
+inline constexpr uint32_t GX_ID_EDIT_CUT = 57635;
+inline constexpr uint32_t GX_ID_EDIT_PASTE = 57637;
+inline constexpr uint32_t GX_ID_EDIT_UNDO = 57643;
+inline constexpr uint32_t GX_ID_EDIT_REDO = 57644;
+inline constexpr uint32_t kGridViewEditCommands[] = {GX_ID_EDIT_CLEAR, GX_ID_EDIT_COPY, GX_ID_EDIT_CUT,
+                                                     GX_ID_EDIT_PASTE, GX_ID_EDIT_UNDO,  GX_ID_EDIT_REDO};
+
 // Drag-and-drop flags of a grid's data source (what a drag of its selection
 // carries) and of its drop target (what it accepts).
 // The text form, and the block of values and styles.
@@ -225,10 +237,20 @@ public:
     // Pixels scaled by the zoom.
     int Zoomed(int pixels) const;
 
-    // Clipboard.
+    // Clipboard. Cut copies the cells and leaves them where they are until a
+    // paste moves them (a pending cut, outlined on the grid); Escape, another
+    // copy to the clipboard or a change of the grid's rows or columns ends
+    // it. Paste pastes the clipboard, or moves the cut cells to the current
+    // cell (whole rows to the first column, whole columns to the first row)
+    // as one undoable step.
     bool Copy();
     bool Cut();
     bool Paste();
+    // Whether a cut of this grid waits for its paste (its cells still on the
+    // clipboard).
+    bool IsCutPending();
+    void CancelCut();
+    bool PasteCut();
     // The data that Copy puts on the clipboard for the selection: the text,
     // the block, and the formats registered by name that OnCopyFormats adds.
     std::unique_ptr<QMimeData> MakeCopyData();
@@ -307,6 +329,17 @@ public:
     bool SetControlTextRowCol(gridmodel::ROWCOL row, gridmodel::ROWCOL col, const std::wstring& text) override;
 
 
+    // Undo and redo store the current cell's pending edit first and show
+    // the grid again afterwards.
+    bool Undo() override;
+    bool Redo() override;
+    // The undo and redo menu texts: "&Undo" or "&Redo" and the name of the
+    // change they would undo or redo, as the user reads it.
+    std::wstring GetUndoMenuText() const;
+    std::wstring GetRedoMenuText() const;
+    // The name the menus show for a command or transaction name.
+    static std::wstring GetCommandText(const std::wstring& name);
+
     // Whether the current cell's editor is open.
     bool IsCurrentCellEditing() const { return state() == QAbstractItemView::EditingState; }
     // Drawing passes so far.
@@ -355,6 +388,10 @@ private:
     std::unique_ptr<CToolTipCtrl> m_cellTips;
     unsigned m_dataSourceFlags = 0;
     unsigned m_dropTargetFlags = 0;
+    // The clipboard's mark of this grid's pending cut of the range.
+    QByteArray CutMark(const gridmodel::CGXRange& range) const;
+    // Outlines the pending cut's cells.
+    void DrawCutOutline();
     // Set when a drag of the grid's own ended in the grid itself.
     bool m_ownDropDone = false;
     int m_drawCount = 0;

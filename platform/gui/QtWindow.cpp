@@ -19,6 +19,7 @@
 #include "platform/gui/DocView.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
+#include "platform/gui/ScreenPlacement.h"
 
 namespace gui
 {
@@ -35,7 +36,7 @@ public:
 
     bool GetWindowRect(platform::Rect& rect) const override
     {
-        const QRect frame = m_widget->isWindow() ? m_widget->frameGeometry()
+        const QRect frame = m_widget->isWindow() ? WindowFrameGeometry(*m_widget)
                                                  : QRect(m_widget->mapToGlobal(QPoint(0, 0)), m_widget->size());
         rect = platform::Rect{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
         return true;
@@ -45,19 +46,31 @@ public:
         rect = platform::Rect{0, 0, m_widget->width(), m_widget->height()};
         return true;
     }
+    // A top-level window is moved by its window rectangle, frame included
+    // (as GetWindowRect reads it): the toolkit places the client area, so the
+    // frame comes off. A drop-down's height is that of its opened list: the
+    // closed control keeps its own height.
     bool MoveWindow(int x, int y, int width, int height, bool repaint) override
     {
-        m_widget->setGeometry(x, y, std::max(width, 0), std::max(height, 0));
+        const QMargins frame = FrameMargins();
+        const QRect client = QRect(x, y, std::max(width, 0), std::max(height, 0)) - frame;
+        m_widget->setGeometry(client.x(), client.y(), std::max(client.width(), 0),
+                              ClosedHeight(std::max(client.height(), 0)));
         if (repaint)
             m_widget->update();
         return true;
     }
     bool SetWindowPos(int x, int y, int width, int height, unsigned flags) override
     {
+        // The toolkit moves a window by its frame's corner, and sizes its client area.
         if (!(flags & platform::SWP_NOMOVE))
             m_widget->move(x, y);
         if (!(flags & platform::SWP_NOSIZE))
-            m_widget->resize(std::max(width, 0), std::max(height, 0));
+        {
+            const QMargins frame = FrameMargins();
+            m_widget->resize(std::max(width - frame.left() - frame.right(), 0),
+                             ClosedHeight(std::max(height - frame.top() - frame.bottom(), 0)));
+        }
         return true;
     }
     bool RedrawWindow(unsigned flags) override
@@ -104,7 +117,7 @@ public:
         GetWindowRect(rect);
         const int rows = std::min(combo->count(), combo->maxVisibleItems());
         const int rowHeight = combo->view() ? std::max(combo->view()->sizeHintForRow(0), 0) : 0;
-        rect.bottom += rows * rowHeight + 2;
+        rect.bottom = rect.top + ClosedHeight(rect.Height()) + rows * rowHeight + 2;
         return true;
     }
     void PlaceBehindSiblings() override
@@ -120,9 +133,7 @@ public:
     }
     bool AdjustWindowRect(platform::Rect& rect, bool withMenu) const override
     {
-        const QMargins frame = m_widget->isWindow() && m_widget->windowHandle()
-                                   ? m_widget->windowHandle()->frameMargins()
-                                   : QMargins();
+        const QMargins frame = FrameMargins();
         rect.left -= frame.left();
         rect.top -= frame.top();
         rect.right += frame.right();
@@ -142,6 +153,17 @@ public:
     }
 
 private:
+    QMargins FrameMargins() const
+    {
+        return WindowFrameMargins(*m_widget);
+    }
+    // A drop-down stands at most at its closed height, whatever room its list is given.
+    int ClosedHeight(int height) const
+    {
+        auto* combo = qobject_cast<QComboBox*>(m_widget.data());
+        return combo ? std::min(height, combo->sizeHint().height()) : height;
+    }
+
     QPointer<QWidget> m_widget;
 };
 

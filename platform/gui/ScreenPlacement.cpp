@@ -8,6 +8,12 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
 namespace gui
 {
@@ -37,11 +43,52 @@ bool IsPlacedByUs(const QWidget& window)
 // get); framed tells which.
 QMargins FrameMarginsOf(const QWidget& window, const QWidget* mainWindow, bool& framed)
 {
-    QMargins margins = window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+    QMargins margins = WindowFrameMargins(window);
     framed = !margins.isNull();
-    if (!framed && mainWindow && mainWindow != &window && mainWindow->windowHandle())
-        margins = mainWindow->windowHandle()->frameMargins();
+    if (!framed && mainWindow && mainWindow != &window)
+        margins = WindowFrameMargins(*mainWindow);
     return margins;
+}
+
+// The four values of the window's _NET_FRAME_EXTENTS (left, right, top,
+// bottom); false where the property is not set or there is no X server.
+bool ReadFrameExtents(const QWidget& window, QMargins& margins)
+{
+    const QWindow* handle = window.windowHandle();
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !handle || !handle->handle())
+        return false;
+    static xcb_atom_t atom = XCB_ATOM_NONE;
+    if (atom == XCB_ATOM_NONE)
+    {
+        const char* name = "_NET_FRAME_EXTENTS";
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(connection,
+                                  xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+                                  nullptr),
+            &std::free);
+        if (!reply)
+            return false;
+        atom = reply->atom;
+    }
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, static_cast<xcb_window_t>(handle->winId()), atom,
+                                                XCB_ATOM_CARDINAL, 0, 4),
+                               nullptr),
+        &std::free);
+    if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) != 16)
+        return false;
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(property.get()));
+    // A frame wider than any screen is no frame a window manager would make.
+    for (int i = 0; i < 4; ++i)
+        if (values[i] > 10000)
+            return false;
+    margins = QMargins(static_cast<int>(values[0]), static_cast<int>(values[2]), static_cast<int>(values[1]),
+                       static_cast<int>(values[3]));
+    return true;
 }
 
 // The screen that holds the largest part of the rectangle; null for none.
@@ -61,6 +108,25 @@ QScreen* ScreenHolding(const QRect& frame)
     }
     return best;
 }
+}
+
+QMargins WindowFrameMargins(const QWidget& window)
+{
+    if (!window.isWindow())
+        return QMargins();
+    QMargins margins;
+    if (ReadFrameExtents(window, margins))
+        return margins;
+    // Elsewhere the toolkit's margins, where the platform has any.
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (application && application->nativeInterface<QNativeInterface::QX11Application>())
+        return QMargins();
+    return window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+}
+
+QRect WindowFrameGeometry(const QWidget& window)
+{
+    return window.geometry().marginsAdded(WindowFrameMargins(window));
 }
 
 QRect FitFrameIntoArea(const QRect& frame, const QRect& area, const QSize& minimumFrame)
@@ -83,7 +149,8 @@ void PlaceOnScreen(QWidget& window, const QWidget* mainWindow)
     // Once framed, a window's position is its frame's; before, the window
     // system takes it as the client area's.
     const QPoint clientOffset = framed ? QPoint() : QPoint(margins.left(), margins.top());
-    QRect frame(window.pos() - clientOffset, window.size().grownBy(margins));
+    QRect frame = framed ? WindowFrameGeometry(window)
+                         : QRect(window.pos() - clientOffset, window.size().grownBy(margins));
     const bool placed = window.testAttribute(Qt::WA_Moved);
     // A dialog without a place of its own is centred over its parent by the
     // toolkit as it shows, within the screen's available area.
@@ -106,7 +173,7 @@ void PlaceOnScreen(QWidget& window, const QWidget* mainWindow)
     // The main window without a place of its own goes in the middle of the
     // screen, so that the windows opened over it at start find it there.
     if (!placed)
-        frame.moveCenter(over ? over->frameGeometry().center() : screen->availableGeometry().center());
+        frame.moveCenter(over ? WindowFrameGeometry(*over).center() : screen->availableGeometry().center());
 
     const QRect fitted = FitFrameIntoArea(frame, screen->availableGeometry(), window.minimumSize().grownBy(margins));
     if (fitted == frame && placed)

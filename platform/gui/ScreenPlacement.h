@@ -16,6 +16,16 @@ class QWidget;
 
 namespace gui
 {
+// The window manager's frame around a top-level window, as the window
+// manager announces it on the window (_NET_FRAME_EXTENTS on an X server);
+// null margins before it framed the window or without a window manager.
+// (The toolkit's own margins are measured from the window tree once and
+// kept: measured while the window manager is still building the frame,
+// they stay wrong, up to a frame of 1 x 1 pixels.)
+QMargins WindowFrameMargins(const QWidget& window);
+// The window's frame on the screen: its client area grown by those margins.
+QRect WindowFrameGeometry(const QWidget& window);
+
 // The frame rectangle moved, and shrunk where it is larger, to lie inside
 // the area; it never gets smaller than the minimum frame size.
 QRect FitFrameIntoArea(const QRect& frame, const QRect& area, const QSize& minimumFrame);

@@ -7,6 +7,7 @@
 #include "platform/gui/DefaultColormap.h"
 #include "platform/gui/GuardedApplication.h"
 #include "platform/gui/GXGridPrinter.h"
+#include "platform/gui/KeyLocks.h"
 #include "platform/gui/Resources.h"
 
 namespace gui
@@ -20,6 +21,7 @@ CWinApp::CWinApp(int& argc, char** argv)
         m_ownApplication = std::make_unique<CGuardedApplication>(argc, argv);
     UseDesktopIconTheme();
     UseDefaultColormapOnX11();
+    UseKeyLocksOfX11();
     m_loop = std::make_unique<CWindowThreadLoop>();
     // A prompter or chooser installed before (a test's) stays.
     if (!platform::GetPrompter())

@@ -123,6 +123,9 @@ void OnFatalSignal(int signal, siginfo_t* info, void* ucontext)
                                                  static_cast<uintptr_t>(g_context.esp));
         g_pointers.address = static_cast<uintptr_t>(g_context.eip);
         g_pointers.context = &g_context;
+        g_pointers.signal = signal;
+        g_pointers.signalCode = info ? info->si_code : 0;
+        g_pointers.signalAddress = info ? reinterpret_cast<uintptr_t>(info->si_addr) : 0;
         RunFilter();
     }
     EndWithDefaultAction(signal);

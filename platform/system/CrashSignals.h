@@ -60,6 +60,11 @@ struct ExceptionPointers
     // The faulting instruction.
     uintptr_t address = 0;
     const CrashContext* context = nullptr;
+    // The fatal signal with its si_code and the address it names; signal 0
+    // for a fault that came without one (std::terminate).
+    int signal = 0;
+    int signalCode = 0;
+    uintptr_t signalAddress = 0;
 };
 
 // Returns what the crash filter answers; the process ends whatever it is.

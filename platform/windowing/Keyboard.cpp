@@ -180,6 +180,7 @@ wchar_t DecimalCharacter()
 bool g_ctrlDown = false;
 bool g_shiftDown = false;
 bool g_altDown = false;
+const IKeyLockSource* g_lockSource = nullptr;
 }
 
 uint32_t MapVirtualKeyW(uint32_t code, uint32_t mapType)
@@ -279,9 +280,19 @@ int16_t GetKeyState(uint32_t virtualKey)
     case VK_CONTROL: down = g_ctrlDown; break;
     case VK_SHIFT: down = g_shiftDown; break;
     case VK_MENU: down = g_altDown; break;
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL: return g_lockSource && g_lockSource->IsLockOn(virtualKey) ? 1 : 0;
     default: break;
     }
     return down ? static_cast<int16_t>(-128) : 0;
+}
+
+const IKeyLockSource* SetKeyLockSource(const IKeyLockSource* source) noexcept
+{
+    const IKeyLockSource* previous = g_lockSource;
+    g_lockSource = source;
+    return previous;
 }
 
 void SetModifierKeyState(bool ctrl, bool shift, bool alt) noexcept

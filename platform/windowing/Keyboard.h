@@ -93,6 +93,20 @@ int16_t VkKeyScanW(wchar_t character);
 // The state of a key at the key event being handled: negative while it is
 // down. Only Ctrl, Shift and Alt are followed; the GUI layer sets them from
 // every key event before the event is handled.
+// Caps Lock, Num Lock and Scroll Lock answer their lock state in the low
+// bit (1 while locked), as the lock source tells it.
 int16_t GetKeyState(uint32_t virtualKey);
 void SetModifierKeyState(bool ctrl, bool shift, bool alt) noexcept;
+
+// Where the lock states of Caps Lock, Num Lock and Scroll Lock come from (the
+// GUI layer reads them from the X server); without a source every lock is off.
+class IKeyLockSource
+{
+public:
+    virtual ~IKeyLockSource() = default;
+    // Whether the lock of VK_CAPITAL, VK_NUMLOCK or VK_SCROLL is on.
+    virtual bool IsLockOn(uint32_t virtualKey) const = 0;
+};
+// Installs the source (null: none) and answers the one it replaces.
+const IKeyLockSource* SetKeyLockSource(const IKeyLockSource* source) noexcept;
 }

@@ -215,9 +215,14 @@ CTickerCache::COrderStatePtr CTickerCache::GetLatestOpenOrder(CSessionLocator se
 
 bool CTickerCache::OnConnectionProgress(const CComsProgressPackage& progress)
 {
+    const CSessionLocator session = ConnectorIdOfOwnerWord(progress.GetOwnerWord());
+    if (progress.GetProgressCode() == CComsProgressPackage::SessionStarted)
+    {
+        TellListeners([&](IListener& listener) { listener.OnTickerSessionStarted(session); });
+        return false;
+    }
     if (progress.GetProgressCode() != CComsProgressPackage::SessionRemoved)
         return false;
-    const CSessionLocator session = ConnectorIdOfOwnerWord(progress.GetOwnerWord());
     CancelHistoryRequest(session);
     m_failures.erase(session);
     const bool erased = m_history.erase(session) != 0;

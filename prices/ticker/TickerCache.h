@@ -64,6 +64,8 @@ public:
         // The session went (its account disconnected): its history is gone
         // and nothing of the session may be used any more.
         virtual void OnTickerSessionRemoved(CSessionLocator) {}
+        // A session of the locator started: its account connected (again).
+        virtual void OnTickerSessionStarted(CSessionLocator) {}
     };
 
     CTickerCache() = default;

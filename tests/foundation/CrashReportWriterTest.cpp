@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -26,7 +27,7 @@ std::wstring Hex(uint64_t value)
     return platform::FromUtf8(text);
 }
 
-std::wstring DecodeUtf16(const std::string& bytes) { return platform::FromUtf16LE(bytes.data(), bytes.size() / 2); }
+std::wstring Decode(const std::string& bytes) { return platform::FromUtf8(bytes); }
 
 std::vector<std::wstring> SplitLines(const std::wstring& text)
 {
@@ -83,7 +84,7 @@ TEST(CrashReportWriter, StackDumpLinesHoldFourWordsAndTheirCharacters)
                                   L"0x" + Hex(sp) + L": e97f0041 746e655a 00387972 801f7e20 A...Zentry8. ~..\r\n"
                                   L"0x" + Hex(sp + 16) + L": 33323130 ffffffff                   0123....\r\n"
                                   L"\r\n";
-    EXPECT_EQ(expected, DecodeUtf16(bytes));
+    EXPECT_EQ(expected, Decode(bytes));
 }
 
 TEST(CrashReportWriter, StackDumpStopsAfter12288BytesOrAtAnUnknownBase)
@@ -91,14 +92,14 @@ TEST(CrashReportWriter, StackDumpStopsAfter12288BytesOrAtAnUnknownBase)
     CCrashReportWriter writer;
     std::vector<uint32_t> stack(8192, 0x41424344);
     const auto sp = reinterpret_cast<uintptr_t>(stack.data());
-    const auto lines = SplitLines(DecodeUtf16(WriteToFile([&](int fd) {
+    const auto lines = SplitLines(Decode(WriteToFile([&](int fd) {
         EXPECT_TRUE(writer.WriteStackDump(fd, sp, sp + stack.size() * 4));
     })));
     // Two blank lines, the title, 768 full lines, the closing blank line and the tail.
     ASSERT_EQ(3u + 768u + 2u, lines.size());
     EXPECT_EQ(L"0x" + Hex(sp + 767 * 16) + L": 41424344 41424344 41424344 41424344 DCBADCBADCBADCBA", lines[770]);
 
-    const std::wstring failed = DecodeUtf16(WriteToFile([&](int fd) { EXPECT_FALSE(writer.WriteStackDump(fd, sp, 0)); }));
+    const std::wstring failed = Decode(WriteToFile([&](int fd) { EXPECT_FALSE(writer.WriteStackDump(fd, sp, 0)); }));
     EXPECT_EQ(L"\r\n\r\nStack:\r\nException encountered during stack dump.\r\n", failed);
 }
 
@@ -136,13 +137,20 @@ TEST(CrashReportWriter, TextReportLayout)
     pointers.code = 0xC0000005;
     pointers.address = context.eip;
     pointers.context = &context;
+    pointers.signal = SIGSEGV;
+    pointers.signalCode = 1;
+    pointers.signalAddress = 0x10;
 
     const std::string bytes =
         WriteToFile([&](int fd) { EXPECT_TRUE(writer.WriteTextReport(fd, &pointers, kFaultTime)); });
+    // UTF-8 throughout, without a byte-order mark.
     ASSERT_GE(bytes.size(), 2u);
-    EXPECT_EQ("\xFF\xFE", bytes.substr(0, 2));
-    const auto lines = SplitLines(DecodeUtf16(bytes.substr(2)));
-    ASSERT_GE(lines.size(), 26u);
+    EXPECT_EQ("Pr", bytes.substr(0, 2));
+    EXPECT_EQ(platform::ToUtf8(platform::FromUtf8(bytes)), bytes);
+    std::vector<std::wstring> lines = SplitLines(Decode(bytes));
+    ASSERT_GE(lines.size(), 29u);
+    EXPECT_EQ(L"Signal SIGSEGV (Segmentation fault), code 1, address 0x00000010.", lines[1]);
+    lines.erase(lines.begin() + 1);
     const std::wstring program = platform::FromUtf8(ProgramPath());
     EXPECT_EQ(L"Program caused an Access Violation (0xc0000005) in module " + program + L" at 0033:" +
                   Hex(context.eip) + L".",
@@ -172,5 +180,18 @@ TEST(CrashReportWriter, TextReportLayout)
     EXPECT_EQ(L"Stack:", lines[22]);
     EXPECT_EQ(L"0x" + Hex(context.esp) + L": e97f0041 746e655a 00387972 801f7e20 A...Zentry8. ~..", lines[23]);
     EXPECT_EQ(L"", lines[25]);
-    EXPECT_EQ(L"", lines[26]);
+    // The call stack of the writing thread: no frame is at the fault's
+    // address, so all of it, this test's own function named with its file.
+    ASSERT_EQ(L"Call stack:", lines[26]);
+    const std::regex frame("#[0-9]{2} 0x[0-9a-f]{16} .+");
+    bool named = false;
+    for (size_t i = 27; i + 1 < lines.size(); ++i)
+    {
+        const std::string line = platform::ToUtf8(lines[i]);
+        EXPECT_TRUE(std::regex_match(line, frame)) << line;
+        named = named || (line.find("TextReportLayout") != std::string::npos &&
+                          line.find("CrashReportWriterTest.cpp:") != std::string::npos);
+    }
+    EXPECT_TRUE(named) << platform::ToUtf8(Decode(bytes));
+    EXPECT_EQ(L"", lines.back());
 }

@@ -65,9 +65,7 @@ fs::path FindReport(const fs::path& folder, const std::string& program)
 
 std::vector<std::string> ReadReportLines(const fs::path& report)
 {
-    const std::string bytes = testsupport::ReadFileBytes(report);
-    EXPECT_EQ("\xFF\xFE", bytes.substr(0, 2));
-    const std::string text = platform::ToUtf8(platform::FromUtf16LE(bytes.data() + 2, (bytes.size() - 2) / 2));
+    const std::string text = testsupport::ReadFileBytes(report);
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
@@ -85,7 +83,7 @@ void ExpectStackDumpLayout(const std::vector<std::string>& lines)
     ASSERT_NE(lines.end(), title);
     std::smatch esp;
     ASSERT_GT(lines.size(), 6u);
-    ASSERT_TRUE(std::regex_search(lines[6], esp, std::regex("ESP: 0x([0-9a-f]{8,})")));
+    ASSERT_TRUE(std::regex_search(lines[7], esp, std::regex("ESP: 0x([0-9a-f]{8,})")));
     const std::regex full("0x([0-9a-f]{8,}): ([0-9a-f]{8} ){4}[ -~]{16}");
     const std::regex shortLine("0x([0-9a-f]{8,}): (([0-9a-f]{8} ){1}( {9}){3}[ -~]{4}|([0-9a-f]{8} ){2}( {9}){2}[ -~]{8}|"
                                "([0-9a-f]{8} ){3}( {9}){1}[ -~]{12})");
@@ -103,7 +101,21 @@ void ExpectStackDumpLayout(const std::vector<std::string>& lines)
     EXPECT_GT(count, 0u);
     EXPECT_LE(count, 768u);
     ASSERT_NE(lines.end(), line);
-    EXPECT_EQ(lines.end() - 2, line); // the empty line, then the end of the text
+    // The empty line, then the call stack.
+    ASSERT_NE(lines.end(), line + 1);
+    EXPECT_EQ("Call stack:", line[1]);
+}
+
+// The call stack's frames from the faulting function on: the first names it
+// with its file and line.
+void ExpectCallStackFrom(const std::vector<std::string>& lines, const std::string& function)
+{
+    const auto title = std::find(lines.begin(), lines.end(), "Call stack:");
+    ASSERT_NE(lines.end(), title);
+    ASSERT_NE(lines.end(), title + 1);
+    EXPECT_TRUE(std::regex_match(title[1], std::regex("#00 0x[0-9a-f]{16} .*" + function +
+                                                      ".* at .*CrashHelper\\.cpp:[1-9][0-9]*")))
+        << title[1];
 }
 
 class CrashReporterRun : public ::testing::Test
@@ -124,12 +136,16 @@ TEST_F(CrashReporterRun, FaultsAreReportedInAnOwnerOnlyFile)
         int signal;
         const char* cause;
         bool inHelper; // the faulting instruction lies in the helper itself
+        const char* signalLine;
     } cases[] = {
-        {"segv", "", SIGSEGV, "an Access Violation \\(0xc0000005\\)", true},
+        {"segv", "", SIGSEGV, "an Access Violation \\(0xc0000005\\)", true,
+         "Signal SIGSEGV \\(Segmentation fault\\), code 1, address 0x00000010\\."},
         // The breakpoint is raised from the C library.
-        {"purecall", "/", SIGTRAP, "a Breakpoint \\(0x80000003\\)", false},
+        {"purecall", "/", SIGTRAP, "a Breakpoint \\(0x80000003\\)", false,
+         "Signal SIGTRAP \\(Trace or breakpoint trap\\), code -?[0-9]+, address 0x[0-9a-f]{8,}\\."},
         // Reported from the terminate handler, before the abort.
-        {"throw", "", SIGABRT, "a Microsoft C\\+\\+ Exception \\(0xe06d7363\\)", true},
+        {"throw", "", SIGABRT, "a Microsoft C\\+\\+ Exception \\(0xe06d7363\\)", true,
+         "No signal: the program ended itself \\(std::terminate\\)\\."},
     };
     for (const auto& c : cases)
     {
@@ -151,11 +167,35 @@ TEST_F(CrashReporterRun, FaultsAreReportedInAnOwnerOnlyFile)
         {
             EXPECT_EQ(helper, m[1].str());
         }
-        EXPECT_EQ("Context:", lines[2]);
-        EXPECT_EQ("System Information:", lines[9]);
-        EXPECT_EQ(0u, lines[11].find(helper + ", run by ")) << lines[11];
+        EXPECT_TRUE(std::regex_match(lines[1], std::regex(c.signalLine))) << lines[1];
+        EXPECT_EQ("Context:", lines[3]);
+        EXPECT_EQ("System Information:", lines[10]);
+        EXPECT_EQ(0u, lines[12].find(helper + ", run by ")) << lines[12];
         ExpectStackDumpLayout(lines);
+        if (std::string(c.fault) == "segv")
+            ExpectCallStackFrom(lines, "Segv");
     }
+}
+
+// The next start learns where the last report lies, once.
+TEST_F(CrashReporterRun, TheNextStartFindsTheReportOnce)
+{
+    const int status = RunHelper(m_helper, {"segv", m_dir.Path().string()});
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    const fs::path report = FindReport(m_dir.Path(), "crash_helper");
+    ASSERT_FALSE(report.empty());
+    // This test program plays the next start of the helper: it reads the
+    // helper's note under its own name.
+    const fs::path note = m_dir / "crash_helper.lastcrash";
+    ASSERT_TRUE(fs::exists(note));
+    const fs::path ownNote = m_dir / (fs::path(fs::canonical("/proc/self/exe")).stem().string() + ".lastcrash");
+    fs::rename(note, ownNote);
+    CCrashReporter& reporter = CCrashReporter::Instance();
+    reporter.SetReportFolder(platform::FromUtf8(m_dir.Path().string()));
+    EXPECT_EQ(platform::FromUtf8(report.string()), reporter.TakeEarlierReport());
+    EXPECT_FALSE(fs::exists(ownNote));
+    EXPECT_EQ(L"", reporter.TakeEarlierReport());
+    reporter.SetReportFolder(L"");
 }
 
 TEST_F(CrashReporterRun, StackOverflowIsReportedFromTheAlternateStack)
@@ -168,7 +208,7 @@ TEST_F(CrashReporterRun, StackOverflowIsReportedFromTheAlternateStack)
     // The stack pointer may already lie below the stack, where nothing can be read.
     const auto title = std::find(lines.begin(), lines.end(), "Stack:");
     if (title != lines.end() && title + 1 != lines.end() && title[1] == "Exception encountered during stack dump.")
-        EXPECT_EQ(lines.end() - 3, title);
+        EXPECT_EQ("Call stack:", title[2]);
     else
         ExpectStackDumpLayout(lines);
 }

@@ -3,6 +3,7 @@
 // archive's error, never crashes; what reads stores and reads back the same.
 #include "grid/watchlist/WatchListColumns.h"
 #include "grid/watchlist/WatchListInstSet.h"
+#include "tests/fuzz/ArchiveFuzzing.h"
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
 
@@ -14,13 +15,13 @@ namespace
 {
 using CContext = CFixedRangeSerializationContext<1, 1, 0>;
 
-template <typename T> bool Read(T& object, const std::vector<uint8_t>& bytes)
+template <typename T, typename... Extra> bool Read(T& object, const std::vector<uint8_t>& bytes, Extra&... extra)
 {
     platform::MemoryStream stream(bytes);
     platform::Archive archive(stream, platform::Archive::Mode::load);
     try
     {
-        object.Serialize(archive, CContext(1));
+        object.Serialize(archive, CContext(1), extra...);
         return true;
     }
     catch (const platform::ArchiveError&)
@@ -29,11 +30,11 @@ template <typename T> bool Read(T& object, const std::vector<uint8_t>& bytes)
     }
 }
 
-template <typename T> std::vector<uint8_t> Write(T& object)
+template <typename T, typename... Extra> std::vector<uint8_t> Write(T& object, Extra&... extra)
 {
     platform::MemoryStream stream;
     platform::Archive archive(stream, platform::Archive::Mode::store);
-    object.Serialize(archive, CContext());
+    object.Serialize(archive, CContext(), extra...);
     return stream.Bytes();
 }
 }
@@ -54,12 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
+    fuzzarchive::CPlainRelocator relocator;
     CWatchListInstSet set;
-    if (!Read(set, bytes))
+    if (!Read(set, bytes, relocator))
         return 0;
-    const std::vector<uint8_t> written = Write(set);
+    const std::vector<uint8_t> written = Write(set, relocator);
     CWatchListInstSet again;
-    if (!Read(again, written) || again.GetInstruments() != set.GetInstruments() ||
+    if (!Read(again, written, relocator) || again.GetInstruments() != set.GetInstruments() ||
         again.GetAccountKey() != set.GetAccountKey())
         std::abort();
     return 0;

@@ -190,7 +190,8 @@ public:
     }
     bool AddPendingChange(const CGXRange&) override { return true; }
     bool FlushPendingChanges() override { return true; }
-    bool CopyRangeLinkData(const CGXRange&, void*) override { return true; }
+    // Puts no link data.
+    bool CopyRangeLinkData(const CGXRange&, void*) override { return false; }
     bool IsRangeFree(const CGXRange&) const override { return true; }
 
 private:
@@ -219,7 +220,7 @@ public:
     TestLinkContainer& Links() { return static_cast<TestLinkContainer&>(*m_links); }
     bool IsCellLinked(const CGXRange&) const override { return !m_links->IsEmpty(); }
     bool AnyLinkIn(const gridmodel::CGXRangeList&) const override { return !m_links->IsEmpty(); }
-    bool CanPasteLinkAt(const CGXRange&) const override { return true; }
+    bool CanPasteLinkAt(CGXRange&) const override { return true; }
     bool PasteLink() override { return true; }
     bool MoveLinks(const CGXRange&, const CGXRange&) override { return true; }
     bool ShiftLinks(const CGXRange&, bool, const GridChange& change) override { return change(); }

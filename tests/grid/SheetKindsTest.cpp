@@ -122,6 +122,53 @@ TEST(WatchListSheet, RecordOnlyInTaggedStreams)
               Cause::badSchema);
 }
 
+// A relocator that maps stored account 6 to the current account 11 and
+// counts the references it wrote and read.
+class WatchListAccountRelocator : public testsupport::FakeRelocator
+{
+public:
+    using FakeRelocator::FakeRelocator;
+    bool SerializeAccountId(platform::Archive& archive, int32_t& accountId,
+                            const CSerializationContext& context) override
+    {
+        const bool storing = archive.IsStoring();
+        const bool done = FakeRelocator::SerializeAccountId(archive, accountId, context);
+        ++(storing ? written : read);
+        if (!storing && accountId == 6)
+            accountId = 11;
+        return done;
+    }
+    int written = 0;
+    int read = 0;
+};
+
+TEST(WatchListSheet, TheAccountGoesThroughTheWorkbooksRelocator)
+{
+    RecordingWatchServices services;
+    int alive = 0;
+    WatchListAccountRelocator relocator(alive);
+    GridWorkbookServices workbook;
+    CZentryDoc document(workbook);
+    CWatchListSheet sheet(4);
+    sheet.GetInstSet().SetInstruments(6, {CInstLocator(9, 0, 0, 0, 0)});
+    const auto bytes = Store([&](platform::Archive& a) {
+        Tagged context;
+        sheet.Serialize(relocator, document, a, context);
+    });
+    EXPECT_EQ(relocator.written, 1);
+
+    CWatchListSheet read;
+    EXPECT_EQ(Load(bytes,
+                   [&](platform::Archive& a) {
+                       Tagged context(2);
+                       read.Serialize(relocator, document, a, context);
+                   }),
+              Cause::none);
+    EXPECT_EQ(relocator.read, 1);
+    EXPECT_EQ(read.GetSetAccount(), 11u);
+    EXPECT_EQ(read.GetInstSet().GetInstruments(), sheet.GetInstSet().GetInstruments());
+}
+
 TEST(WebSheet, AddressesAndTheirRecord)
 {
     int alive = 0;

@@ -27,6 +27,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
+#include "tests/platform_gui/XkbLocking.h"
 
 namespace
 {
@@ -159,7 +160,36 @@ protected:
         m_fonts.emplace("FONTCONFIG_FILE", ZENTRY_SOURCE_DIR "/platform/gui/fonts.conf");
     }
 
+    // Runs the placing program with the arguments under openbox and gives
+    // its output; a failure is reported and gives what there was.
+    std::string RunUnderWindowManager(const std::vector<std::string>& arguments)
+    {
+        const std::string manager = "/usr/bin/openbox";
+        EXPECT_TRUE(fs::exists(manager)) << "openbox (installed by ./test.sh) is missing";
+        platform::CaptureFile managerOut;
+        EXPECT_EQ(0, managerOut.Create());
+        platform::ChildProcess windowManager;
+        EXPECT_EQ(0, windowManager.Start(manager, {"openbox", "--sm-disable"}, managerOut.Fd(), managerOut.Fd()));
+
+        platform::CaptureFile out;
+        platform::CaptureFile err;
+        EXPECT_EQ(0, out.Create());
+        EXPECT_EQ(0, err.Create());
+        platform::ChildProcess program;
+        std::vector<std::string> all{"windows_placed", m_folder.string()};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        EXPECT_EQ(0, program.Start(WINDOWS_PLACED_PROGRAM, all, out.Fd(), err.Fd()));
+        int code = -1;
+        int error = 0;
+        EXPECT_EQ(platform::ChildProcess::WaitResult::Exited, program.Wait(std::chrono::seconds(120), code, error));
+        windowManager.KillAndReap();
+        const std::string output = Read(out);
+        EXPECT_EQ(0, code) << output << Read(err) << Read(managerOut);
+        return output;
+    }
+
     const fs::path m_folder = fs::path(ZENTRY_BINARY_DIR) / "screenshots" / "on_display";
+    std::string DisplayName() const { return m_display->Name(); }
 
 private:
     std::optional<VirtualDisplay> m_display;
@@ -221,25 +251,8 @@ TEST_F(WindowsOnARealDisplay, EveryWindowOverADialogPaintsItsFaceAndText)
 // all end inside the screen's available area, frame included.
 TEST_F(WindowsOnARealDisplay, EveryWindowIsPlacedInsideTheScreenUnderAWindowManager)
 {
-    const std::string manager = "/usr/bin/openbox";
-    ASSERT_TRUE(fs::exists(manager)) << "openbox (installed by ./test.sh) is missing";
-    platform::CaptureFile managerOut;
-    ASSERT_EQ(0, managerOut.Create());
-    platform::ChildProcess windowManager;
-    ASSERT_EQ(0, windowManager.Start(manager, {"openbox", "--sm-disable"}, managerOut.Fd(), managerOut.Fd()));
-
-    platform::CaptureFile out;
-    platform::CaptureFile err;
-    ASSERT_EQ(0, out.Create());
-    ASSERT_EQ(0, err.Create());
-    platform::ChildProcess program;
-    ASSERT_EQ(0, program.Start(WINDOWS_PLACED_PROGRAM, {"windows_placed", m_folder.string()}, out.Fd(), err.Fd()));
-    int code = -1;
-    int error = 0;
-    ASSERT_EQ(platform::ChildProcess::WaitResult::Exited, program.Wait(std::chrono::seconds(120), code, error));
-    windowManager.KillAndReap();
-    const std::string output = Read(out);
-    ASSERT_EQ(0, code) << output << Read(err) << Read(managerOut);
+    const std::string output = RunUnderWindowManager({});
+    ASSERT_FALSE(HasFailure());
 
     std::map<std::string, QRect> places;
     std::istringstream lines(output);
@@ -266,7 +279,47 @@ TEST_F(WindowsOnARealDisplay, EveryWindowIsPlacedInsideTheScreenUnderAWindowMana
     // The dialog and the new window are over the main window.
     for (const char* kind : {"dialog", "new"})
         EXPECT_LE((places[kind].center() - places["MAIN"].center()).manhattanLength(), 40) << kind << "\n" << output;
-    // A saved place keeps its size where it fits.
-    EXPECT_GE(places["saved"].width(), 800) << output;
-    EXPECT_GE(places["saved"].height(), 500) << output;
+    // A saved place keeps its size where it fits, and the frame read is the
+    // window manager's whole frame around it.
+    EXPECT_GT(places["saved"].width(), 800) << output;
+    EXPECT_GT(places["saved"].height(), 500) << output;
+}
+
+// Under a window manager, a resizable dialog sized 40 x 30 larger moves the
+// control that follows its corner by just that, its grip stays inside, a
+// drop-down measured again keeps its height, and a window brought up to its
+// layout's least size gets that size, frame included, where its frame was.
+TEST_F(WindowsOnARealDisplay, ResizableDialogsFollowTheirSizeUnderAWindowManager)
+{
+    const std::string output = RunUnderWindowManager({"dialogs"});
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NE(output.find("DONE"), std::string::npos) << output;
+    for (const char* expected : {"MOVED resizing 40 30\n", "GRIP resizing 1\n", "MOVED layout 40 30\n",
+                                 "REMEASURED 1\n"})
+        EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+    std::istringstream lines(output.substr(output.find("BEFORE")));
+    std::string word;
+    int beforeX = 0, beforeY = 0, x = 0, y = 0, width = 0, height = 0, leastWidth = 0, leastHeight = 0;
+    ASSERT_TRUE(lines >> word >> beforeX >> beforeY >> word >> x >> y >> width >> height >> word >> leastWidth >>
+                leastHeight)
+        << output;
+    EXPECT_EQ(QRect(x, y, width, height), QRect(beforeX, beforeY, leastWidth, leastHeight)) << output;
+}
+
+// The lock states come from the X server's keyboard as its keys set them.
+TEST_F(WindowsOnARealDisplay, TheKeyboardsLockStatesAreReadFromTheServer)
+{
+    struct Case
+    {
+        bool caps, num;
+    };
+    for (const Case& locks : {Case{true, false}, Case{false, true}, Case{false, false}})
+    {
+        SCOPED_TRACE(std::to_string(locks.caps) + "," + std::to_string(locks.num));
+        xkblocking::Locks read;
+        ASSERT_TRUE(xkblocking::SetAndReadLocks(DisplayName(), locks.caps, locks.num, read));
+        EXPECT_EQ(read.caps, locks.caps);
+        EXPECT_EQ(read.num, locks.num);
+        EXPECT_FALSE(read.scroll);
+    }
 }

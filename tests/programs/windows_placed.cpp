@@ -8,6 +8,14 @@
 // "AREA ..." and "MAIN ..." give the screen's available area and the main
 // window's frame. The screen is grabbed into <folder>/placed.png at the end;
 // "DONE" ends a run in which the window manager framed the main window.
+//
+// Given "dialogs" after the folder, it opens resizable dialogs instead and
+// sizes each 40 pixels wider and 30 taller once the window manager framed it:
+// "MOVED <kind> <dx> <dy>" tells how far the control that follows the
+// bottom-right corner moved, "GRIP <kind> <0|1>" whether the size grip is
+// still inside the dialog; "ENFORCED <x> <y> <width> <height> <minimum width>
+// <minimum height>" gives the frame of a window brought up to its layout's
+// least size and that least size (frame included).
 
 #include <chrono>
 #include <cstdio>
@@ -28,9 +36,16 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "platform/files/ResourcePackage.h"
+#include "platform/gui/QtWindow.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "platform/gui/WidgetWindowAccess.h"
 #include "platform/gui/WinApp.h"
 #include "tests/support/EventLoopSlice.h"
+#include "ui/layout/Layout.h"
+#include "ui/layout/LayoutDialog.h"
+#include "ui/layout/LayoutHost.h"
+#include "ui/layout/ResizingDialog.h"
 
 namespace
 {
@@ -80,7 +95,7 @@ void SettleShown(QWidget& window, int milliseconds)
     {
         Settle(50);
         const QWindow* handle = window.windowHandle();
-        const QRect now = window.frameGeometry();
+        const QRect now = gui::WindowFrameGeometry(window);
         steady = handle && handle->isExposed() && now == last && now.width() > 1 ? steady + 1 : 0;
         last = now;
     }
@@ -101,6 +116,132 @@ std::unique_ptr<QLabel> Window(const char* title, QSize size)
     window->resize(size);
     return window;
 }
+
+const char* kDialogsPackage = R"(ProductVersion "t"
+DIALOG 600 0 0 200 100 "Resizing" FONT 8 "MS Shell Dlg" THICKFRAME
+  CONTROL 10 EDIT "" 10 10 180 50
+  CONTROL 11 BUTTON "Follows" 140 75 50 14
+END
+DIALOG 601 0 0 200 100 "Laid out" FONT 8 "MS Shell Dlg" THICKFRAME
+  CONTROL 1000 COMBOBOX "" 0 0 80 60
+  CONTROL 1063 LISTVIEW "" 0 0 50 30
+  CONTROL 1 BUTTON "OK" 0 0 50 14
+END
+)";
+
+class CFollowingDlg : public CResizingDialog
+{
+public:
+    CFollowingDlg() : CResizingDialog(600) {}
+
+protected:
+    bool OnInitDialog() override
+    {
+        CResizingDialog::OnInitDialog();
+        AddResizableControl(10, Stretch, Stretch);
+        AddResizableControl(11, Follow, Follow);
+        return true;
+    }
+};
+
+// A drop-down, a list taking the room left and OK in the bottom-right corner.
+class CLaidOutDlg : public Layout::CLayoutDialog
+{
+public:
+    CLaidOutDlg() : Layout::CLayoutDialog(601) {}
+
+protected:
+    Layout::CObjectPtr CreateLayout() override
+    {
+        auto buttons = Layout::AddHorizontal(0, 1, 0);
+        buttons->Add(Layout::MakePadding(Layout::CConstraint(4, -1, 1.0f), Layout::CConstraint(0, -1, 0.0f)))
+            ->Add(Layout::MakeControl(gui::WindowOf(GetDlgItem(1))));
+        auto root = Layout::AddVertical(0, 1, 7);
+        root->Add(Layout::MakeDropDown(gui::WindowOf(GetDlgItem(1000))))
+            ->Add(Layout::MakeControl(gui::WindowOf(GetDlgItem(1063)), Layout::CConstraint(50, -1, 1.0f),
+                                      Layout::CConstraint(1.0f)))
+            ->Add(buttons);
+        return root;
+    }
+};
+
+// Sizes the framed dialog 40 x 30 larger and reports how far the control
+// moved and whether the grip stayed inside.
+void ResizeAndReport(const char* kind, QWidget& dialog, int followingId)
+{
+    dialog.show();
+    SettleShown(dialog, 300);
+    QWidget* following = gui::FindDlgItem(&dialog, followingId);
+    QWidget* grip = gui::FindDlgItem(&dialog, CResizingDialogImpl::kGripId);
+    const QPoint before = following ? following->pos() : QPoint();
+    const QSize size = dialog.size() + QSize(40, 30);
+    dialog.resize(size);
+    QElapsedTimer waited;
+    waited.start();
+    while (dialog.size() != size && waited.elapsed() < 10000)
+        Settle(50);
+    SettleShown(dialog, 300);
+    const QPoint moved = following ? following->pos() - before : QPoint(-1000, -1000);
+    std::printf("MOVED %s %d %d\n", kind, moved.x(), moved.y());
+    if (grip)
+        std::printf("GRIP %s %d\n", kind, dialog.rect().contains(grip->geometry()) ? 1 : 0);
+    std::fflush(stdout);
+}
+
+int RunDialogs(const QString& folder)
+{
+    auto package = std::make_shared<platform::CResourcePackage>();
+    std::wstring error;
+    if (!package->Parse(kDialogsPackage, error))
+        return 2;
+    platform::SetResourcePackage(package);
+    gui::CQtWindowMetrics metrics;
+    platform::SetWindowMetricsSource(&metrics);
+
+    CFollowingDlg resizing;
+    if (!resizing.Create())
+        return 3;
+    ResizeAndReport("resizing", resizing, 11);
+
+    CLaidOutDlg laidOut;
+    if (!laidOut.Create())
+        return 3;
+    ResizeAndReport("layout", laidOut, 1);
+    // Measured again: the drop-down keeps its place and the list its height.
+    const QRect list = gui::FindDlgItem(&laidOut, 1063)->geometry();
+    laidOut.Remeasure();
+    laidOut.Remeasure();
+    Settle(200);
+    std::printf("REMEASURED %d\n", gui::FindDlgItem(&laidOut, 1063)->geometry() == list ? 1 : 0);
+
+    // A framed window smaller than its layout allows is brought up to it,
+    // its frame staying where it was.
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Enforced"));
+    window.resize(120, 80);
+    window.move(200, 200);
+    window.show();
+    SettleShown(window, 300);
+    const QRect frame = gui::WindowFrameGeometry(window);
+    Layout::CLayoutHost host;
+    auto root = Layout::AddVertical(0, 1, 0);
+    root->Add(Layout::MakePadding(Layout::CConstraint(400, -1, 1.0f), Layout::CConstraint(300, -1, 1.0f)));
+    host.SetLayout(root, gui::WindowOf(&window));
+    QElapsedTimer waited;
+    waited.start();
+    while (gui::WindowFrameGeometry(window) == frame && waited.elapsed() < 10000)
+        Settle(50);
+    SettleShown(window, 300);
+    std::printf("BEFORE %d %d\n", frame.x(), frame.y());
+    Report("ENFORCED", gui::WindowFrameGeometry(window));
+    std::printf("LEAST %u %u\n", host.GetMinimumWindowWidth(), host.GetMinimumWindowHeight());
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/dialogs.png"), "PNG");
+    std::printf("DONE\n");
+    std::fflush(stdout);
+    platform::SetWindowMetricsSource(nullptr);
+    platform::SetResourcePackage(nullptr);
+    return 0;
+}
 }
 
 extern "C" const char* __lsan_default_suppressions()
@@ -119,6 +260,8 @@ int main(int argc, char** argv)
     }
     gui::CWinApp application(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (argc > 2 && std::strcmp(argv[2], "dialogs") == 0)
+        return RunDialogs(folder);
 
     QMainWindow main;
     main.setWindowTitle(QStringLiteral("Main window"));
@@ -130,37 +273,37 @@ int main(int argc, char** argv)
     // The window manager frames it.
     QElapsedTimer waited;
     waited.start();
-    while ((!main.windowHandle() || main.windowHandle()->frameMargins().isNull()) && waited.elapsed() < 15000)
+    while (gui::WindowFrameMargins(main).isNull() && waited.elapsed() < 15000)
         Settle(50);
     Settle(300);
-    const bool framed = main.windowHandle() && !main.windowHandle()->frameMargins().isNull();
+    const bool framed = !gui::WindowFrameMargins(main).isNull();
     Report("AREA", main.screen()->availableGeometry());
-    Report("MAIN", main.frameGeometry());
+    Report("MAIN", gui::WindowFrameGeometry(main));
 
     QDialog dialog(&main);
     dialog.setWindowTitle(QStringLiteral("Dialog"));
     dialog.resize(300, 120);
     dialog.show();
     SettleShown(dialog, 300);
-    Report("PLACED dialog", dialog.frameGeometry());
+    Report("PLACED dialog", gui::WindowFrameGeometry(dialog));
     dialog.hide();
 
     auto fresh = Window("New window", QSize(800, 500));
     fresh->show();
     SettleShown(*fresh, 300);
-    Report("PLACED new", fresh->frameGeometry());
+    Report("PLACED new", gui::WindowFrameGeometry(*fresh));
 
     auto saved = Window("Saved place", QSize(800, 500));
     saved->move(1200, 700);
     saved->show();
     SettleShown(*saved, 300);
-    Report("PLACED saved", saved->frameGeometry());
+    Report("PLACED saved", gui::WindowFrameGeometry(*saved));
 
     auto large = Window("Larger than the screen", QSize(2000, 1300));
     large->move(50, 50);
     large->show();
     SettleShown(*large, 300);
-    Report("PLACED large", large->frameGeometry());
+    Report("PLACED large", gui::WindowFrameGeometry(*large));
 
     auto restored = Window("Restored place", QSize(400, 300));
     restored->move(300, 300);
@@ -170,15 +313,15 @@ int main(int argc, char** argv)
     platform::WINDOWPLACEMENT placement;
     placement.showCmd = 1;
     placement.rcNormalPosition = platform::Rect{1450, 900, 1850, 1200};
-    const QRect before = restored->frameGeometry();
+    const QRect before = gui::WindowFrameGeometry(*restored);
     access.SetWindowPlacement(placement);
     // The window manager moves the frame: it leaves the place it had.
     QElapsedTimer moved;
     moved.start();
-    while (restored->frameGeometry() == before && moved.elapsed() < 10000)
+    while (gui::WindowFrameGeometry(*restored) == before && moved.elapsed() < 10000)
         Settle(50);
     SettleShown(*restored, 300);
-    Report("PLACED restored", restored->frameGeometry());
+    Report("PLACED restored", gui::WindowFrameGeometry(*restored));
 
     QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/placed.png"), "PNG");
     if (framed)

@@ -40,6 +40,15 @@
 //   recent       "RECENT <entry>|<entry>..." is written: the recent-file
 //                list, most recent first ("RECENT none" when it is empty)
 //   sleep:<ms>   the loop runs that many milliseconds
+//   file:<path>  the next file chooser that opens (open or save) is answered
+//                with the path; a chooser with no answer waiting is cancelled
+//   places       "PLACE <title>|<x> <y> <width> <height>" is written for
+//                every other visible top-level window, in the order of their
+//                titles: where the window stands
+//   move:<title>=<x>,<y>,<width>,<height>  the visible top-level window
+//                whose title starts with that text is moved and sized there
+//                as a user drags it;
+//                "MOVED <title>" (or "MOVED <title> none") is written
 //   windows      "WINDOW <title>" is written for every other visible
 //                top-level window, in the order of their titles
 //   tabs         "TABS <label>|<label>..." is written: the tabs of the main
@@ -172,6 +181,11 @@
 //                exists, one line a class: the commands their tables hold
 //                (a splitter view, which only a price sheet of panes shows,
 //                is made for the report)
+//   systemmenus  for every open window that built a system menu (an
+//                "Always on Top" item), the user's right click on the window
+//                is made; "SYSTEMMENU <class> shown <id> <id>..." is written
+//                with the commands of the menu that popped up, or
+//                "SYSTEMMENU <class> hidden" when none did
 //   dialog:<path>  the next modal dialog that opens is written to a PNG file
 //                (when a path is given) and cancelled; "DIALOG <title>" is
 //                written
@@ -183,6 +197,37 @@
 //                the messages its list shows, and the window is written to a
 //                PNG file when a path is given ("CHATROOM <room> none"
 //                without one)
+//   grabwindow:<title>|<path>  the visible top-level window whose title
+//                starts with the text is written to a PNG file
+//                ("GRABWINDOW <title> none" without one)
+//   book:<text>  waits up to 30 s until a cell of the open order book shows
+//                the text (with "!" before it: until none does); "BOOK <text>
+//                shown" (or gone) is written, then "BOOKROW <cell>|<cell>..."
+//                for each row that shows anything ("BOOK none" without an
+//                order book)
+//   bookcommand:<text>=<id>  the order book's cell showing the text is
+//                clicked and the window's command runs; "BOOKCOMMAND <id> ok"
+//                (or disabled, missing) is written
+//   orderrows:<price>|<quantity>|<last action>  waits up to 30 s until a row
+//                of the open order management window shows these texts;
+//                "ORDERROW <price>|<quantity>|<last action>" is written for
+//                each row
+//   orders:<price>=<code>  the row of that price (not cancelled) of the
+//                open order management window is selected and the window's
+//                command of that code runs; "ORDERS <code> ok" (or disabled,
+//                missing) is written
+//   moerow:<account>|<instrument id>  a row of the instrument for the
+//                account joins the open mass order entry window, as its
+//                selection dialog adds one; "MOEROW added" (or failed)
+//   moecell:<row>,<field>@<side>=<text>  the text goes into the cell of the
+//                mass order entry row (from 1) of that field id and side as
+//                its control takes typed text; "MOECELL <row>,<field>@<side>
+//                <shown text>" is written
+//   moecommand:<row>,<field>@<side>=<id>  that cell alone is selected and
+//                the window's command runs; "MOECOMMAND <id> ok" (or
+//                disabled, missing) is written
+//   moestate:<row>[=<bid>|<ask>]  waits up to 30 s until the row's State
+//                cells show the texts; "MOESTATE <row> <bid>|<ask>" is written
 //   exit         the Exit command runs
 //   wait         "READY" is written; the first message box then runs Exit
 // Afterwards "EXIT <code>" is written and the program ends with that code.
@@ -226,10 +271,14 @@
 #include "app/accounts/AccountsDlg.h"
 #include "app/accounts/KxAccount.h"
 #include "app/accounts/KxAccountType.h"
+#include "app/shell/TopLevelAndFlashWindowDlgBase.h"
 #include "app/shell/ZentryDoc.h"
 #include "app/shell/ZentryRecentFileList.h"
 #include "app/shell/ZentryStatusBar.h"
 #include "features/chat/ChatRoomDlg.h"
+#include "features/ordermgmt/MassOrderEntryObj.h"
+#include "features/ordermgmt/MassOrderEntryView.h"
+#include "features/ordermgmt/MassOrderEntryWnd.h"
 #include "features/chat/ChatRoomSelectDlg.h"
 #include "features/instruments/InstSelectDlg.h"
 #include "features/instruments/PriceCellWindows.h"
@@ -261,6 +310,11 @@
 #include "settings/ToolsOptionsDialog.h"
 #include "trading/deals/FilteredItemsDlg_Base.h"
 #include "trading/deals/SessionDealCache.h"
+#include "trading/orderbook/OrderBookFrame.h"
+#include "trading/orderbook/OrderBookView.h"
+#include "trading/ordermgmt/OrderManagementCore.h"
+#include "trading/ordermgmt/OrderManagementDlg.h"
+#include "trading/ordermgmt/PriceListCtrl.h"
 #include "trading/priceentry/PriceEntryDlg.h"
 #include "ui/edits/NumEditWnd.h"
 #include "ui/lists/KXListCtrl.h"
@@ -272,6 +326,7 @@
 #include "platform/gui/ListCtrl.h"
 #include "platform/windowing/Menu.h"
 #include "platform/windowing/Prompter.h"
+#include "tests/support/AnsweringFileDialog.h"
 #include "platform/text/Text.h"
 #include "ui/dialogs/WizardWithTitle.h"
 #include "tests/grid/views/PictureTesting.h"
@@ -349,6 +404,12 @@ private:
                 Settle(std::atoi(step.c_str() + 6));
             else if (step == "windows")
                 ReportWindows(main);
+            else if (step == "places")
+                ReportPlaces(main);
+            else if (step.rfind("file:", 0) == 0)
+                m_files.answers.push_back(platform::FromUtf8(step.substr(5)));
+            else if (step.rfind("move:", 0) == 0)
+                MoveWindow(step.substr(5));
             else if (step == "tabs")
                 ReportTabs(main);
             else if (step.rfind("sheet:", 0) == 0)
@@ -413,6 +474,8 @@ private:
                 ReportMenus(main);
             else if (step == "commands")
                 ReportCommands();
+            else if (step == "systemmenus")
+                ReportSystemMenus();
             else if (step.rfind("dialog:", 0) == 0)
                 AnswerNextDialog(step.substr(7));
             else if (step.rfind("room:", 0) == 0)
@@ -540,7 +603,7 @@ private:
                 ReportMenuItems(*menu, top->text().toStdString());
     }
 
-    static std::string ClassName(const gui::CCmdTarget& target)
+    template <typename Object> static std::string ClassName(const Object& target)
     {
         const char* mangled = typeid(target).name();
         int status = 0;
@@ -575,6 +638,50 @@ private:
             for (const uint32_t id : ids)
                 std::cout << " " << id;
             std::cout << std::endl;
+        }
+    }
+
+    // The system menu a window built, or null.
+    static QMenu* BuiltSystemMenu(QWidget& window)
+    {
+        if (auto* owner = dynamic_cast<CTopLevelAndFlashWindowDlgBase*>(&window))
+            return owner->GetSystemMenu();
+        if (auto* book = dynamic_cast<COrderBookFrame*>(&window))
+            return book->GetAlwaysOnTop().GetSystemMenu();
+        return nullptr;
+    }
+
+    static void ReportSystemMenus()
+    {
+        Settle(100);
+        for (QWidget* window : QApplication::topLevelWidgets())
+        {
+            QMenu* menu = window->isVisible() ? BuiltSystemMenu(*window) : nullptr;
+            if (!menu)
+                continue;
+            // The right click on the window itself (where no child takes
+            // it); whatever pops up is read and closed.
+            std::string shown;
+            bool popped = false;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!popup)
+                    return;
+                popped = popup == menu;
+                for (QAction* action : popup->actions())
+                    if (!action->isSeparator())
+                        shown += " " + std::to_string(action->data().toUInt());
+                popup->close();
+            });
+            poll.start(20);
+            const QPoint at(window->width() / 2, 2);
+            QContextMenuEvent click(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
+            QApplication::sendEvent(window, &click);
+            Settle(100);
+            poll.stop();
+            std::cout << "SYSTEMMENU " << ClassName(*window) << (popped ? " shown" + shown : std::string(" hidden"))
+                      << std::endl;
         }
     }
 
@@ -844,6 +951,45 @@ private:
         std::sort(titles.begin(), titles.end());
         for (const std::string& title : titles)
             std::cout << "WINDOW " << title << std::endl;
+    }
+
+    static void ReportPlaces(QWidget* main)
+    {
+        Settle();
+        std::vector<std::string> places;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget != main && widget->isVisible() && widget->isWindow())
+            {
+                const QRect place = widget->geometry();
+                places.push_back(widget->windowTitle().toStdString() + "|" + std::to_string(place.x()) + " " +
+                                 std::to_string(place.y()) + " " + std::to_string(place.width()) + " " +
+                                 std::to_string(place.height()));
+            }
+        std::sort(places.begin(), places.end());
+        for (const std::string& place : places)
+            std::cout << "PLACE " << place << std::endl;
+    }
+
+    static void MoveWindow(const std::string& spec)
+    {
+        const size_t equals = spec.rfind('=');
+        const std::string title = spec.substr(0, equals);
+        int x = 0, y = 0, width = 0, height = 0;
+        if (equals == std::string::npos ||
+            std::sscanf(spec.c_str() + equals + 1, "%d,%d,%d,%d", &x, &y, &width, &height) != 4)
+        {
+            std::cout << "MOVED " << title << " none" << std::endl;
+            return;
+        }
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->isWindow() && widget->windowTitle().toStdString().rfind(title, 0) == 0)
+            {
+                widget->setGeometry(x, y, width, height);
+                Settle();
+                std::cout << "MOVED " << title << std::endl;
+                return;
+            }
+        std::cout << "MOVED " << title << " none" << std::endl;
     }
 
     static CTickerDlg* FindTickerWindow()
@@ -1623,7 +1769,7 @@ private:
     // Steps of a trader's day: options confirmed, modal windows answered,
     // the lists' tabs gone through, the chat rooms reported. True when the
     // step is one of them.
-    static bool RunDayStep(const std::string& step, QWidget* main)
+    bool RunDayStep(const std::string& step, QWidget* main)
     {
         if (step.rfind("option:", 0) == 0)
             AnswerNextOptions(std::atoi(step.c_str() + 7), true);
@@ -1635,9 +1781,349 @@ private:
             GoThroughListTabs();
         else if (step == "chatrooms")
             ReportChatRooms(main);
+        else if (step.rfind("grabwindow:", 0) == 0)
+            GrabWindow(step.substr(11));
+        else if (step.rfind("book:", 0) == 0)
+            WaitForBook(step.substr(5));
+        else if (step.rfind("bookcommand:", 0) == 0)
+            RunBookCommand(step.substr(12));
+        else if (step.rfind("orders:", 0) == 0)
+            RunOrderCommand(step.substr(7));
+        else if (step.rfind("orderrows:", 0) == 0)
+            ReportOrderRows(step.substr(10));
+        else if (step.rfind("moerow:", 0) == 0)
+            AddMassOrderRow(step.substr(7));
+        else if (step.rfind("moecell:", 0) == 0)
+            TypeMassOrderCell(step.substr(8));
+        else if (step.rfind("moecommand:", 0) == 0)
+            RunMassOrderCommand(step.substr(11));
+        else if (step.rfind("moestate:", 0) == 0)
+            WaitForMassOrderState(step.substr(9));
         else
             return false;
         return true;
+    }
+
+    // The visible top-level window whose title starts with the text is
+    // written to the PNG file.
+    static void GrabWindow(const std::string& text)
+    {
+        const size_t bar = text.find('|');
+        const QString title = QString::fromStdString(text.substr(0, bar));
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (bar != std::string::npos && widget->isVisible() && widget->windowTitle().startsWith(title))
+            {
+                Settle(100);
+                widget->grab().save(QString::fromStdString(text.substr(bar + 1)), "PNG");
+                return;
+            }
+        std::cout << "GRABWINDOW " << title.toStdString() << " none" << std::endl;
+    }
+
+    // The rows of the open order book that show anything, each as the texts
+    // of its cells.
+    static std::vector<std::string> BookRows(COrderBookView& view)
+    {
+        std::vector<std::string> rows;
+        for (gridmodel::ROWCOL row = 1; row <= view.GetRowCount(); ++row)
+        {
+            std::string line;
+            bool shown = false;
+            for (gridmodel::ROWCOL col = 1; col <= view.GetColCount(); ++col)
+            {
+                const std::string text = platform::ToUtf8(view.GetCellText(row, col));
+                shown = shown || !text.empty();
+                line += (col > 1 ? "|" : "") + text;
+            }
+            if (!shown)
+                break;
+            rows.push_back(line);
+        }
+        return rows;
+    }
+
+    static COrderBookFrame* FindOrderBook()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* book = dynamic_cast<COrderBookFrame*>(widget); book && book->isVisible())
+                return book;
+        return nullptr;
+    }
+
+    // Whether a row of the book has a cell of that text.
+    static bool BookShows(COrderBookView& view, const std::string& text)
+    {
+        for (const std::string& row : BookRows(view))
+            if (("|" + row + "|").find("|" + text + "|") != std::string::npos)
+                return true;
+        return false;
+    }
+
+    static void WaitForBook(const std::string& text)
+    {
+        const bool gone = !text.empty() && text[0] == '!';
+        const std::string wanted = gone ? text.substr(1) : text;
+        COrderBookFrame* book = FindOrderBook();
+        if (!book)
+        {
+            std::cout << "BOOK none" << std::endl;
+            return;
+        }
+        SettleUntil([&] { return BookShows(book->GetView(), wanted) != gone; });
+        std::cout << "BOOK " << wanted << (BookShows(book->GetView(), wanted) ? " shown" : " gone") << std::endl;
+        for (const std::string& row : BookRows(book->GetView()))
+            std::cout << "BOOKROW " << row << std::endl;
+    }
+
+    // Selects the cell of the open order book that shows the text, as the
+    // user clicks it, and runs the window's command.
+    static void RunBookCommand(const std::string& text)
+    {
+        const size_t equals = text.rfind('=');
+        COrderBookFrame* book = FindOrderBook();
+        if (!book || equals == std::string::npos)
+        {
+            std::cout << "BOOKCOMMAND none" << std::endl;
+            return;
+        }
+        const std::wstring wanted = platform::FromUtf8(text.substr(0, equals));
+        const auto command = static_cast<uint32_t>(std::strtoul(text.c_str() + equals + 1, nullptr, 10));
+        COrderBookView& view = book->GetView();
+        gridmodel::ROWCOL found = 0, foundCol = 0;
+        for (gridmodel::ROWCOL row = 1; row <= view.GetRowCount() && !found; ++row)
+            for (gridmodel::ROWCOL col = 1; col <= view.GetColCount() && !found; ++col)
+                if (view.GetCellText(row, col) == wanted)
+                {
+                    found = row;
+                    foundCol = col;
+                }
+        if (!found)
+        {
+            std::cout << "BOOKCOMMAND " << command << " missing" << std::endl;
+            return;
+        }
+        view.setFocus();
+        const QRect cell = view.CalcRectFromRowCol(found, foundCol);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(cell.center()), view.viewport()->mapToGlobal(cell.center()),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(cell.center()),
+                            view.viewport()->mapToGlobal(cell.center()), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &release);
+        Settle(100);
+        const bool enabled = book->IsCommandEnabled(command);
+        std::cout << "BOOKCOMMAND " << command << (enabled ? " ok" : " disabled") << std::endl;
+        if (enabled)
+            book->RunCommand(command);
+        Settle(100);
+    }
+
+    static COrderManagementDlg* FindOrderManagement()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = dynamic_cast<COrderManagementDlg*>(widget); window && window->isVisible())
+                return window;
+        return nullptr;
+    }
+
+    // The texts of the named columns of the order management list's rows.
+    static std::vector<std::string> OrderRows(COrderManagementDlg& window, const std::vector<std::string>& columns)
+    {
+        CPriceListCtrl& list = window.GetPriceList();
+        std::vector<int> indices;
+        for (const std::string& name : columns)
+        {
+            gui::LVCOLUMN column;
+            for (int index = 0; list.GetColumn(index, column); ++index)
+                if (platform::ToUtf8(column.text) == name)
+                    indices.push_back(index);
+        }
+        std::vector<std::string> rows;
+        for (int item = 0; item < list.GetItemCount(); ++item)
+        {
+            std::string line;
+            for (size_t at = 0; at < indices.size(); ++at)
+                line += (at ? "|" : "") + platform::ToUtf8(list.GetItemText(item, indices[at]));
+            rows.push_back(line);
+        }
+        return rows;
+    }
+
+    // Waits until a row of the open order management window shows the texts
+    // (of the columns "Price", "Quantity" and "Last Action"), then writes its
+    // rows.
+    static void ReportOrderRows(const std::string& wanted)
+    {
+        COrderManagementDlg* window = FindOrderManagement();
+        if (!window)
+        {
+            std::cout << "ORDERROWS none" << std::endl;
+            return;
+        }
+        const std::vector<std::string> columns = {"Price", "Quantity", "Last Action"};
+        SettleUntil([&] {
+            const std::vector<std::string> rows = OrderRows(*window, columns);
+            return std::find(rows.begin(), rows.end(), wanted) != rows.end();
+        });
+        for (const std::string& row : OrderRows(*window, columns))
+            std::cout << "ORDERROW " << row << std::endl;
+    }
+
+    // Selects the live order of that price in the open order management
+    // window and runs the window's command of that code.
+    static void RunOrderCommand(const std::string& text)
+    {
+        const size_t equals = text.rfind('=');
+        COrderManagementDlg* window = FindOrderManagement();
+        if (!window || equals == std::string::npos)
+        {
+            std::cout << "ORDERS none" << std::endl;
+            return;
+        }
+        const std::string price = text.substr(0, equals);
+        const int32_t command = std::atoi(text.c_str() + equals + 1);
+        CPriceListCtrl& list = window->GetPriceList();
+        const std::vector<std::string> rows = OrderRows(*window, {"Price", "Last Action"});
+        int chosen = -1;
+        for (size_t row = 0; row < rows.size() && chosen < 0; ++row)
+            if (rows[row].rfind(price + "|", 0) == 0 && rows[row].find("Cancel") == std::string::npos)
+                chosen = static_cast<int>(row);
+        if (chosen < 0)
+        {
+            std::cout << "ORDERS " << command << " missing" << std::endl;
+            return;
+        }
+        for (int item = 0; item < list.GetItemCount(); ++item)
+            list.SetItemState(item, item == chosen ? gui::LVIS_SELECTED | gui::LVIS_FOCUSED : 0,
+                              gui::LVIS_SELECTED | gui::LVIS_FOCUSED);
+        Settle(100);
+        const bool enabled = window->GetCore().IsCommandEnabled(command);
+        std::cout << "ORDERS " << command << (enabled ? " ok" : " disabled") << std::endl;
+        if (enabled)
+            window->GetCore().RunCommand(command);
+        Settle(100);
+    }
+
+    static CMassOrderEntryWnd* FindMassOrderEntry()
+    {
+        CMassOrderEntryWnd* window = CMassOrderEntryWnd::GetInstance();
+        return window && window->isVisible() ? window : nullptr;
+    }
+
+    static CMassOrderEntryObj* MassOrderRow(CMassOrderEntryWnd& window, int index)
+    {
+        CGridSheet* sheet = window.GetDocument().GetGridSheet();
+        const auto row = CMassOrderEntryView::kFirstDataRow + static_cast<gridmodel::ROWCOL>(index - 1);
+        return sheet && index > 0 ? dynamic_cast<CMassOrderEntryObj*>(sheet->GetDispObjAt(row, 1)) : nullptr;
+    }
+
+    // A row of the instrument of that id for the account's session joins
+    // the open mass order entry window, as its selection dialog adds one.
+    void AddMassOrderRow(const std::string& text)
+    {
+        const size_t bar = text.find('|');
+        CMassOrderEntryWnd* window = FindMassOrderEntry();
+        QuintrelServers::CKxAccount* account = bar == std::string::npos ? nullptr : FindAccount(text.substr(0, bar));
+        Zentry::ServerConnection::COrdoSession* session = account ? account->GetSession() : nullptr;
+        if (!window || !session)
+        {
+            std::cout << "MOEROW failed" << std::endl;
+            return;
+        }
+        MassOrderEntrySelection selection;
+        selection.accountId = session->GetConnectorId().Get();
+        selection.locator = CInstLocator(static_cast<uint32_t>(std::strtoul(text.c_str() + bar + 1, nullptr, 10)), 0,
+                                         0, 0, 0);
+        window->AddRows({selection});
+        Settle(100);
+        std::cout << "MOEROW " << (MassOrderRow(*window, 1) ? "added" : "failed") << std::endl;
+    }
+
+    // "<row>,<field>@<side>": the row (from 1), field id and side of a cell
+    // of the open mass order entry window.
+    static bool ParseMassOrderCell(const std::string& text, int& index, int32_t& field, int32_t& side)
+    {
+        return std::sscanf(text.c_str(), "%d,%d@%d", &index, &field, &side) == 3;
+    }
+
+    // The text goes into the cell as its control takes a typed text.
+    static void TypeMassOrderCell(const std::string& text)
+    {
+        const size_t equals = text.find('=');
+        int index = 0;
+        int32_t field = 0, side = 0;
+        CMassOrderEntryWnd* window = FindMassOrderEntry();
+        CMassOrderEntryObj* row = window && equals != std::string::npos ? MassOrderRow(*window, 0) : nullptr;
+        if (window && ParseMassOrderCell(text.substr(0, equals), index, field, side))
+            row = MassOrderRow(*window, index);
+        const int32_t column = row ? row->FindColumn(field, side) : -1;
+        if (column < 0)
+        {
+            std::cout << "MOECELL " << text << " missing" << std::endl;
+            return;
+        }
+        const auto col = row->GetLeft() + static_cast<gridmodel::ROWCOL>(column);
+        window->GetView().SetControlTextRowCol(row->GetTop(), col, platform::FromUtf8(text.substr(equals + 1)));
+        Settle(50);
+        std::cout << "MOECELL " << text.substr(0, equals) << " "
+                  << platform::ToUtf8(window->GetView().GetCellText(row->GetTop(), col)) << std::endl;
+    }
+
+    // Selects the cell and runs the window's command (its toolbar button).
+    static void RunMassOrderCommand(const std::string& text)
+    {
+        const size_t equals = text.find('=');
+        int index = 0;
+        int32_t field = 0, side = 0;
+        CMassOrderEntryWnd* window = FindMassOrderEntry();
+        CMassOrderEntryObj* row = nullptr;
+        if (window && equals != std::string::npos && ParseMassOrderCell(text.substr(0, equals), index, field, side))
+            row = MassOrderRow(*window, index);
+        const int32_t column = row ? row->FindColumn(field, side) : -1;
+        const auto command = static_cast<uint32_t>(std::strtoul(text.c_str() + equals + 1, nullptr, 10));
+        if (column < 0)
+        {
+            std::cout << "MOECOMMAND " << command << " missing" << std::endl;
+            return;
+        }
+        CMassOrderEntryView& view = window->GetView();
+        const auto col = row->GetLeft() + static_cast<gridmodel::ROWCOL>(column);
+        view.ClearSelection();
+        view.SetCurrentCell(row->GetTop(), col);
+        view.SelectRange(gridmodel::CGXRange(row->GetTop(), col));
+        Settle(50);
+        const bool enabled = window->IsCommandEnabled(command);
+        std::cout << "MOECOMMAND " << command << (enabled ? " ok" : " disabled") << std::endl;
+        if (enabled)
+            window->RunCommand(command);
+        Settle(100);
+    }
+
+    // Waits until the row's State cells show "<bid>|<ask>", then writes them.
+    static void WaitForMassOrderState(const std::string& text)
+    {
+        const size_t equals = text.find('=');
+        CMassOrderEntryWnd* window = FindMassOrderEntry();
+        CMassOrderEntryObj* row = window ? MassOrderRow(*window, std::atoi(text.c_str())) : nullptr;
+        if (!row)
+        {
+            std::cout << "MOESTATE none" << std::endl;
+            return;
+        }
+        const auto states = [&] {
+            std::string shown;
+            for (const int32_t side : {kBidSide, kAskSide})
+            {
+                const int32_t column = row->FindColumn(CMassOrderEntryObj::kStateField, side);
+                const auto col = row->GetLeft() + static_cast<gridmodel::ROWCOL>(std::max(column, 0));
+                shown += (side == kAskSide ? "|" : "") +
+                         (column < 0 ? std::string() : platform::ToUtf8(window->GetView().GetCellText(row->GetTop(), col)));
+            }
+            return shown;
+        };
+        if (equals != std::string::npos)
+            SettleUntil([&] { return states() == text.substr(equals + 1); });
+        std::cout << "MOESTATE " << text.substr(0, equals) << " " << states() << std::endl;
     }
 
     static void AnswerNextOptions(int id, bool toggle)
@@ -1749,6 +2235,8 @@ private:
     }
 
     LoggingPrompter& m_prompter;
+    // Installed before the application, so that it keeps this chooser.
+    testsupport::AnsweringFileDialog m_files;
 };
 }
 

@@ -57,6 +57,7 @@ TEST(ServerScenario, ReadsEverySetting)
                               "user eve secret 33 34:2\n"
                               "instrument 101 BUND \"Bund Future\"\n"
                               "tradable 101\n"
+                              "expiry date 101\n"
                               "price 101 ask 131.30 20\r\n"
                               "deal 101 sell 131.275 5 09:15:30.250\n"
                               "deal 101 buy 131 1 17:00\n"
@@ -111,6 +112,9 @@ TEST(ServerScenario, ReadsEverySetting)
     EXPECT_EQ(scenario.rights, std::vector<int32_t>{34});
     EXPECT_TRUE(scenario.instruments[0].tradable);
     EXPECT_FALSE(scenario.instruments[1].tradable);
+    EXPECT_TRUE(scenario.instruments[0].goodTillDate);
+    EXPECT_FALSE(scenario.instruments[0].goodForDay);
+    EXPECT_FALSE(scenario.instruments[1].goodTillDate);
     ASSERT_EQ(scenario.events.size(), 2u);
     EXPECT_EQ(scenario.events[0].id, 5);
     EXPECT_EQ(scenario.events[0].status, 3);
@@ -189,6 +193,8 @@ TEST(ServerScenario, RefusesWhatItCannotTake)
         {"group 7 G 5", "line 1: the group names an instrument not given before it"},
         {"instrument 5 A B\ntradable 5 6", "line 2: tradable names an instrument not given before it"},
         {"tradable x", "line 1: tradable names an instrument not given before it"},
+        {"instrument 5 A B\nexpiry day 6", "line 2: expiry names an instrument not given before it"},
+        {"instrument 5 A B\nexpiry week 5", "line 2: \"expiry\" with 2 values is not a setting"},
         {"group 0 G", "line 1: the group id is not a number from 1 to 2147483646"},
         {"group 7 G\ngroup 7 H", "line 2: the group is given twice"},
         {"event 0 enabled A", "line 1: the event id is not a number from 1 to 2147483647"},

@@ -128,10 +128,18 @@ void CDealBasketDlg::Save(CPersistableDetails& details)
     CTopLevelAndFlashWindowDlgBase::Save(details);
 }
 
+// Under its own name in the program's window places (a data set of the
+// basket's name is never opened, so nothing would be kept there).
 void CDealBasketDlg::RestorePosition()
 {
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
-        workspace->RestoreWindowPosition(*this, kPersistName);
+        workspace->RestoreWindowPosition(*this, std::wstring());
+}
+
+void CDealBasketDlg::SavePosition()
+{
+    if (IWorkspaceServices* workspace = GetWorkspaceServices())
+        workspace->SaveWindowPosition(*this, std::wstring());
 }
 
 // Initialisation and layout.

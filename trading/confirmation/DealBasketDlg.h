@@ -100,6 +100,7 @@ public:
     void Load(const CPersistableDetails& details) override;
     void Save(CPersistableDetails& details) override;
     void RestorePosition() override;
+    void SavePosition() override;
     platform::IWindowAccess* GetPersistedWindow() const override { return &m_access; }
     // CMwiTopLevelPopup
     void OnEnable(bool enable) override { EnableMainWindow(enable); }

@@ -181,7 +181,7 @@ public:
     virtual QColor OnPaneCtlColor(QWidget* control);
     virtual void OnCompanyChanged();
     virtual void Reinitialise(bool restoreSettings, bool firstShow) = 0;
-    virtual void SavePosition();
+    void SavePosition() override;
     virtual void SaveColumns(CPersistableDetails& details);
     virtual void SaveKeptColumns();
     virtual void SaveFilterSelection(CPersistableDetails& details);

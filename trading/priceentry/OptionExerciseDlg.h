@@ -83,7 +83,7 @@ private:
     void SetupTexts();
     void SetupQuantity();
     void ShowOptionalRows();
-    void SavePosition();
+    void SavePosition() override;
     void EnableInputs(bool locked);
     void OnConfirmClicked();
     bool ReadSelection();

@@ -1,6 +1,7 @@
 #include "ui/edits/DoubleEdit.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -58,6 +59,55 @@ void NormaliseLeadingZeros(std::wstring& text, int& caret, bool backspace)
         text.insert(sign, 1, L'0');
         caret = static_cast<int>(sign) + 1;
     }
+}
+
+// The digits after the first separator, up to the next character that is
+// not a digit.
+size_t DecimalsOf(const std::wstring& text, wchar_t separator)
+{
+    const size_t at = text.find(separator);
+    if (at == std::wstring::npos)
+        return 0;
+    size_t count = 0;
+    for (size_t i = at + 1; i < text.size() && IsDigit(text[i]); ++i)
+        ++count;
+    return count;
+}
+
+// A sanitised number text with at most that many decimals, rounded half up
+// on the first digit dropped (away from zero), as price texts are read;
+// true when a dropped digit was not 0, so that the value changed.
+bool RoundDecimals(std::wstring& text, wchar_t separator, int decimals)
+{
+    const size_t at = text.find(separator);
+    const size_t kept = static_cast<size_t>(std::max(decimals, 0));
+    if (at == std::wstring::npos || text.size() - at - 1 <= kept)
+        return false;
+    const std::wstring dropped = text.substr(at + 1 + kept);
+    const bool up = dropped[0] >= L'5';
+    const bool changed = dropped.find_first_not_of(L'0') != std::wstring::npos;
+    text.resize(kept == 0 ? at : at + 1 + kept);
+    if (!up)
+        return changed;
+    for (size_t position = text.size(); position-- > 0;)
+    {
+        wchar_t& digit = text[position];
+        if (digit == separator)
+            continue;
+        if (digit == L'-')
+        {
+            text.insert(position + 1, 1, L'1');
+            return changed;
+        }
+        if (digit != L'9')
+        {
+            ++digit;
+            return changed;
+        }
+        digit = L'0';
+    }
+    text.insert(0, 1, L'1');
+    return changed;
 }
 
 // The number of zeros a multiplier key types; 0 for other keys.
@@ -258,11 +308,14 @@ void CDoubleEdit::TypeKey(wchar_t key)
     }
     else if (key == L'.' || key == separator)
     {
-        m_control->ReplaceSel(start == 0 ? std::wstring{L'0', separator} : std::wstring(1, separator));
+        const std::wstring typed = start == 0 ? std::wstring{L'0', separator} : std::wstring(1, separator);
+        if (!TakesMoreDecimals(typed))
+            m_control->ReplaceSel(typed);
     }
     else
     {
-        m_control->ReplaceSel(std::wstring(1, key));
+        if (!TakesMoreDecimals(std::wstring(1, key)))
+            m_control->ReplaceSel(std::wstring(1, key));
     }
 }
 
@@ -327,7 +380,10 @@ bool CDoubleEdit::TypeSignedKey(wchar_t key)
     const wchar_t separator = m_locale->GetDecimalSeparator();
     if (IsDigit(key) || key == separator || key == L'.')
     {
-        m_control->ReplaceSel(std::wstring(1, IsDigit(key) ? key : separator));
+        const std::wstring typed(1, IsDigit(key) ? key : separator);
+        if (TakesMoreDecimals(typed))
+            return false;
+        m_control->ReplaceSel(typed);
         return true;
     }
     if (key != L'+' && key != L'-')
@@ -462,8 +518,26 @@ void CDoubleEdit::OnChar(wchar_t key, unsigned repeat)
     {
         return; // letters, punctuation and control characters are dropped
     }
+    // A digit or separator that would give more decimals than the edit takes
+    // is refused: what was typed is never cut silently.
+    if ((IsDigit(key) || key == separator || key == L'.') &&
+        DecimalsOf(composed, separator) > static_cast<size_t>(std::max(m_maximumDecimals, 0)))
+        return;
     if (IsInRange(ReadText(composed)))
         SetTextAndSelection(composed, start, end);
+}
+
+bool CDoubleEdit::TakesMoreDecimals(const std::wstring& typed) const
+{
+    const std::wstring text = m_control->GetText();
+    const int length = static_cast<int>(text.size());
+    int start = 0, end = 0;
+    m_control->GetSel(start, end);
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end < 0 ? length : end, start, length);
+    const std::wstring result =
+        text.substr(0, static_cast<size_t>(start)) + typed + text.substr(static_cast<size_t>(end));
+    return DecimalsOf(result, m_locale->GetDecimalSeparator()) > static_cast<size_t>(std::max(m_maximumDecimals, 0));
 }
 
 void CDoubleEdit::OnChange()
@@ -471,7 +545,10 @@ void CDoubleEdit::OnChange()
     if (!m_control || g_rewriting || IsReadOnly())
         return;
     std::wstring text = m_control->GetText();
-    SanitiseAndTruncateNumberText(text, *m_locale, m_maximumDecimals);
+    // Decimals beyond those the edit takes (a pasted text) are rounded, and
+    // the rounded text is selected so that the change shows.
+    SanitiseAndTruncateNumberText(text, *m_locale, std::numeric_limits<int>::max());
+    const bool rounded = RoundDecimals(text, m_locale->GetDecimalSeparator(), m_maximumDecimals);
     const double value = ReadText(text);
     CRewriting rewriting;
     if (IsInRange(value))
@@ -479,7 +556,10 @@ void CDoubleEdit::OnChange()
         m_value = value;
         int start = 0, end = 0;
         m_control->GetSel(start, end);
-        SetTextAndSelection(text, start, end);
+        if (rounded)
+            SetTextAndSelection(text, 0, -1);
+        else
+            SetTextAndSelection(text, start, end);
     }
     else
     {

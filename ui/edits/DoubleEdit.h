@@ -1,10 +1,12 @@
 #pragma once
 // The decimal number edit. It shows its value with the user's decimal
 // separator, composes every keystroke itself and drops any keystroke whose
-// result would leave the accepted range; '.' types the regional separator.
-// Text pasted or typed otherwise is read back by the change handler: out of
-// range it is replaced by the previous value, all selected; text that does
-// not read as a number counts as 0.
+// result would leave the accepted range or take more decimals than the edit
+// shows; '.' types the regional separator. Text pasted or typed otherwise is
+// read back by the change handler: decimals beyond the maximum are rounded
+// half up on the first one dropped, and a text so changed is selected; out
+// of range it is replaced by the previous value, all selected; text that
+// does not read as a number counts as 0.
 
 #include "foundation/LocaleNumberBase.h"
 #include "ui/edits/NumEdit.h"
@@ -61,6 +63,9 @@ public:
 private:
     // The text read as a number; 0 when it does not read.
     double ReadText(const std::wstring& text) const;
+    // Whether the text typed in place of the selection would give more
+    // decimals than the edit takes.
+    bool TakesMoreDecimals(const std::wstring& typed) const;
     void SetTextAndSelection(const std::wstring& text, int start, int end);
     void SelectAll();
 

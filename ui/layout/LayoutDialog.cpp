@@ -136,9 +136,12 @@ bool CLayoutDialog::OnInitDialog()
         m_marginRight += margin;
         m_marginBottom += margin;
     }
-    const QRect frame = frameGeometry();
-    m_nonClientWidth = frame.width() - width();
-    m_nonClientHeight = frame.height() - height();
+    // The toolkit sizes a window by its client area and the window manager
+    // puts its frame outside it (known only once the window is mapped): the
+    // dialog's own measures are those of its client area, with no
+    // non-client share.
+    m_nonClientWidth = 0;
+    m_nonClientHeight = 0;
     m_nonClientKnown = true;
     SetLayout(root);
     return true;
@@ -184,9 +187,8 @@ void CLayoutDialog::FitWindow()
 {
     if (!m_host.GetLayout() || !IsWindowCreated())
         return;
-    const QRect frame = frameGeometry();
-    const int w = frame.width();
-    const int h = frame.height();
+    const int w = width();
+    const int h = height();
     if ((m_flags & NoLimits) || IsChild())
     {
         if (IsChild() || m_nonClientKnown)

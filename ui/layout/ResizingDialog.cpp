@@ -92,7 +92,10 @@ bool CResizingDialogImpl::IsOnSizeGrip(const QPoint& screenPoint) const
 
 void CResizingDialogImpl::InitResizing(QWidget& dialog)
 {
-    m_lastWindowSize = dialog.frameGeometry().size();
+    // The dialog is measured by its client area: the window manager's frame
+    // is not known before the window is mapped and lies outside every size
+    // the toolkit gives, and a window's growth is its client area's.
+    m_lastWindowSize = dialog.size();
     m_initialWidth = m_lastWindowSize.width();
     m_initialHeight = m_lastWindowSize.height();
     if (!m_grip)
@@ -124,7 +127,7 @@ void CResizingDialogImpl::ResizeControls(QWidget& dialog)
 {
     if (m_entries.empty())
         return;
-    const QSize size = dialog.frameGeometry().size();
+    const QSize size = dialog.size();
     const int growthX = size.width() - m_initialWidth;
     const int growthY = size.height() - m_initialHeight;
     const int changeX = size.width() - m_lastWindowSize.width();

@@ -172,6 +172,25 @@ TEST_F(ConnectionSettingsDialog, FailedAutomaticConfigurationLeavesTheSettingsAn
               std::wstring::npos);
 }
 
+TEST_F(ConnectionSettingsDialog, FailedAutomaticConfigurationOnOpeningKeepsTheDialogOpen)
+{
+    network.byKind = [](int32_t) { return Outcome{false, 1}; };
+    prompter.answers = {gui::IDOK};
+    CConnectionSettingsDlg dialog(settings, nullptr, true, network);
+    EXPECT_EQ(RunModal(dialog,
+                       [&] {
+                           // Runs after the configuration that the opening started.
+                           QTimer::singleShot(0, &dialog, [&] {
+                               EXPECT_TRUE(dialog.isVisible());
+                               EXPECT_FALSE(dialog.GetDlgItem(gui::IDOK)->isEnabled());
+                               Click(dialog, gui::IDCANCEL);
+                           });
+                       }),
+              gui::IDCANCEL);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, gui::LoadResourceString(24014));
+}
+
 TEST_F(ConnectionSettingsDialog, ResetKeysReportsAndTheCopiedReportUsesCrLf)
 {
     EXPECT_EQ(CConnectionSettingsDlg::ReportForClipboard(L"a\nb\n\n"), L"a\r\nb\r\n\r\n");

@@ -7,6 +7,7 @@
 
 #include "platform/files/CaptureFile.h"
 #include "platform/files/ResourcePackage.h"
+#include "platform/gui/GXGridView.h"
 #include "platform/system/ChildProcess.h"
 #include "platform/text/Text.h"
 #include "settings/PersistableDispatch.h"
@@ -469,13 +470,22 @@ bool LoadProgramRegistryKey(std::wstring& key)
 }
 
 // The tools options of a first run, switched to several accounts.
+// Switches a setting of the tools-options file in the user's configuration
+// folder on (or off) where it is off (on).
+void SwitchToolsOption(const ProgramUser& user, const std::string& name, bool on)
+{
+    std::string options = testsupport::ReadFileBytes(user.Config() / "ToolsOptions.cfg");
+    const std::string was = Utf16("\"" + name + "\",\"" + (on ? "false" : "true") + "\"");
+    const size_t at = options.find(was);
+    ASSERT_NE(at, std::string::npos) << name;
+    options.replace(at, was.size(), Utf16("\"" + name + "\",\"" + (on ? "true" : "false") + "\""));
+    testsupport::WriteFileBytes(user.Config() / "ToolsOptions.cfg", options);
+}
+
 void RunFirstWithSeveralAccounts(const ProgramUser& user)
 {
-    std::string options = FirstRunToolsOptions(user);
-    const size_t multi = options.find(Utf16("\"Multi-Accounts\",\"false\""));
-    ASSERT_NE(multi, std::string::npos);
-    options.replace(multi, Utf16("\"Multi-Accounts\",\"false\"").size(), Utf16("\"Multi-Accounts\",\"true\""));
-    testsupport::WriteFileBytes(user.Config() / "ToolsOptions.cfg", options);
+    FirstRunToolsOptions(user);
+    SwitchToolsOption(user, "Multi-Accounts", true);
 }
 }
 
@@ -700,12 +710,7 @@ TEST(ProgramDealWorkflow, AVoiceDealAwaitingTheUsersAnswerOpensItsConfirmationRe
     const uint16_t port = server.WaitForPort();
     ASSERT_NE(port, 0);
     ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
-    std::string options = testsupport::ReadFileBytes(user.Config() / "ToolsOptions.cfg");
-    const std::string off = Utf16("\"VDConfirmRequest\",\"false\"");
-    const size_t request = options.find(off);
-    ASSERT_NE(request, std::string::npos);
-    options.replace(request, off.size(), Utf16("\"VDConfirmRequest\",\"true\""));
-    testsupport::WriteFileBytes(user.Config() / "ToolsOptions.cfg", options);
+    ASSERT_NO_FATAL_FAILURE(SwitchToolsOption(user, "VDConfirmRequest", true));
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
@@ -903,6 +908,88 @@ TEST(ProgramTicker, TheInstrumentTickerShowsTheDaysOrdersAndTheEventsTheServerFi
     EXPECT_TRUE(fs::exists(png));
 }
 
+// The tool windows a trader placed open where they were after File > Exit
+// and a new start.
+TEST(ProgramWindowPlaces, ToolWindowsOpenWhereTheyWereAfterARestart)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "places.scenario", "port 0\n"
+                                                          "text \"Scenario market\"\n"
+                                                          "user ann secret 21:2 19:2 51 33 34\n"
+                                                          "user eve secret\n"
+                                                          "instrument 101 BUND \"Bund Future\"\n"
+                                                          "price 101 bid 131.25 50\n");
+    ScenarioServerProgram server(user / "places.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string open = "connect:Main;command:32868;command:33172;command:32930;command:32935;";
+    // Places on the offscreen screen of 800 x 600.
+    const std::vector<std::pair<std::string, std::string>> places = {
+        {"Deals", "40 60 610 330"},
+        {"Order Management", "90 120 640 350"},
+        {"Deal Basket", "140 180 640 260"},
+        {"Mass Order Entry", "140 260 620 320"},
+    };
+    std::string move;
+    for (const auto& [title, place] : places)
+    {
+        std::string spec = place;
+        std::replace(spec.begin(), spec.end(), ' ', ',');
+        move += "move:" + title + "=" + spec + ";";
+    }
+    const ProgramRun first = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                        open + move + "places;exit");
+    ASSERT_TRUE(first.finished) << first.out << first.err;
+    EXPECT_EQ(0, first.code) << first.out << first.err;
+    for (const auto& [title, place] : places)
+        EXPECT_TRUE(Contains(first.out, "MOVED " + title + "\n")) << title << "\n" << first.out;
+
+    // The password is not remembered: it is typed again.
+    const ProgramRun second = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                         "modal:Main=Login|25029=secret;" + open + "places;exit");
+    ASSERT_TRUE(second.finished) << second.out << second.err;
+    EXPECT_EQ(0, second.code) << second.out << second.err;
+    for (const auto& [title, place] : places)
+    {
+        const size_t at = second.out.find("PLACE " + title + "|");
+        ASSERT_NE(at, std::string::npos) << title << "\n" << second.out;
+        const size_t bar = second.out.find('|', at);
+        EXPECT_EQ(second.out.substr(bar + 1, second.out.find('\n', bar) - bar - 1), place)
+            << title << "\n" << second.out;
+    }
+}
+
+// In single-frame mode with "Save the workspace on exit": Save Workspace As
+// takes the new workbook nobody changed (it stays out of the workspace), and
+// File > Exit saves the workspace with the windows opened since.
+TEST(ProgramWorkspaces, SaveWorkspaceAsTakesAnUntouchedNewWorkbookAndTheExitSavesIt)
+{
+    ProgramUser user;
+    std::string options = FirstRunToolsOptions(user);
+    for (const char* key : {"SingleFrameMode", "SaveWorkspaceOnExit"})
+    {
+        const std::string off = Utf16(std::string("\"") + key + "\",\"false\"");
+        const std::string on = Utf16(std::string("\"") + key + "\",\"true\"");
+        if (const size_t at = options.find(off); at != std::string::npos)
+            options.replace(at, off.size(), on);
+        ASSERT_NE(options.find(on), std::string::npos) << key;
+    }
+    testsupport::WriteFileBytes(user.Config() / "ToolsOptions.cfg", options);
+    const fs::path workspace = user / "Day.ru8vws";
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      "file:" + workspace.string() + ";command:32979;command:32930;windows;exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out;
+    EXPECT_TRUE(Contains(run.out, "WINDOW Deal Basket\n")) << run.out;
+    ASSERT_TRUE(fs::exists(workspace)) << run.out;
+    // Written again at the exit: it names the basket opened after Save As.
+    EXPECT_TRUE(Contains(testsupport::ReadFileBytes(workspace), Utf16("DealBasket")));
+}
+
 // A new watch list asks for its instruments: a cancelled choice takes the
 // new sheet away again; a chosen group's instruments become its rows, and a
 // duplicate of it opens in a window of its own.
@@ -1011,9 +1098,12 @@ TEST(ProgramInstrumentChoosers, APricesObjectTakesTheInstrumentChosenInTheStanda
 // after the subscription), and the firm order entered in it reaches the server
 // and comes back as the best bid in the sheet. A suite of its own, so a
 // process of its own.
-TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBestBid)
+namespace
 {
-    ProgramUser user;
+// The README's example scenario in the user's folder, on a port the system
+// gives and without a key file.
+void WriteExampleScenario(const ProgramUser& user)
+{
     std::string scenario =
         testsupport::ReadFileBytes(ZENTRY_SOURCE_DIR "/tests/support/tradingserver/scenarios/example.scenario");
     for (const auto& [line, replacement] : {std::pair<std::string, std::string>{"port 11997\n", "port 0\n"},
@@ -1024,6 +1114,25 @@ TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBe
         scenario.replace(at, line.size(), replacement);
     }
     testsupport::WriteFileBytes(user / "example.scenario", scenario);
+}
+
+// The driver's steps that connect Main, place a group object of Futures
+// (name, bid quantity and price, ask price and quantity) at cell 2,2 and
+// add a firm bid of Bund Future at 131.27 x 5 on its bid cell, the entry
+// dialog written to the picture when a path is given.
+std::string EnterBundBid(const std::string& dialogPng = "")
+{
+    return "connect:Main;mode:design;cell:2,2;"
+           "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|;"
+           "command:32926;mode:trading;text:2,4=131.25;sleep:1500;cell:2,4;entry:131.27|5|Firm|" +
+           dialogPng + ";command:32878;text:2,4=131.27;";
+}
+}
+
+TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBestBid)
+{
+    ProgramUser user;
+    ASSERT_NO_FATAL_FAILURE(WriteExampleScenario(user));
     ScenarioServerProgram server(user / "example.scenario");
     const uint16_t port = server.WaitForPort();
     ASSERT_NE(port, 0);
@@ -1032,12 +1141,9 @@ TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBe
 
     const std::string dialog = FreshScreenshot("zentry8_add_order_dialog.png");
     const std::string png = FreshScreenshot("zentry8_order_entered.png");
-    const ProgramRun run = RunProgram(
-        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-        "connect:Main;mode:design;cell:2,2;"
-        "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|;"
-        "command:32926;mode:trading;text:2,4=131.25;sleep:1500;cell:2,4;entry:131.27|5|Firm|" + dialog +
-            ";command:32878;text:2,4=131.27;cells:2,2,3,6;grab:" + png + ";saveas:" + (user / "Order.ru8").string() + ";exit");
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      EnterBundBid(dialog) + "cells:2,2,3,6;grab:" + png + ";saveas:" +
+                                          (user / "Order.ru8").string() + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_EQ("", Messages(run)) << run.out << run.err;
@@ -1046,9 +1152,98 @@ TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBe
     EXPECT_TRUE(Contains(run.out, "ENTRY Bund Future statuses Firm|Firm - Fill And Kill|Indicative|Withheld\nENTERED ok\n"))
         << run.out;
     EXPECT_TRUE(Contains(run.out, "CELL 2,4 131.27\nCELLS 2 Bund Future|5|131.27||131.30\n")) << run.out;
-    EXPECT_TRUE(Contains(server.Output(), "Pushed back the orders of a package of 1 actions\n")) << server.Output();
+    // The server names what it received and pushed back.
+    EXPECT_TRUE(Contains(server.Output(), "Pushed back the orders of a package of 1 actions\n  insert order 7: BUND bid "
+                                          "131.27 x 5, Good Till Cancelled\n"))
+        << server.Output();
     EXPECT_TRUE(fs::exists(dialog));
     EXPECT_TRUE(fs::exists(png));
+}
+
+// The trader's own order is amended from the sheet's cell menu, from Order
+// Management and from the Order Book's buttons, and deleted from the Order
+// Book, which drops it at once; the server receives each amendment and
+// pushes it back.
+TEST(ProgramOrderAmendments, AnOrderIsAmendedFromEveryWindowAndADeletedOneLeavesTheOrderBook)
+{
+    ProgramUser user;
+    ASSERT_NO_FATAL_FAILURE(WriteExampleScenario(user));
+    ScenarioServerProgram server(user / "example.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string book = FreshScreenshot("zentry8_order_book_amended.png");
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        EnterBundBid() +
+            // The cell's menu offers Update on the trader's own order; its
+            // dialog amends it, the price pasted with more decimals than
+            // the instrument's two rounded to them.
+            "menu:2,4;entry:131.2755|6||;menu:2,4=Update Order;text:2,4=131.28;"
+            // Order Management amends it again.
+            "command:33172;orderrows:131.28|6|Updated;entry:131.29|7||;orders:131.28=5;orderrows:131.29|7|Updated;"
+            // The Order Book moves it up a tick, then deletes it.
+            "command:32936;book:131.29;bookcommand:131.29=32944;book:131.30;grabwindow:Main - Order Book|" + book +
+            ";bookcommand:131.30=32994;book:!131.30;saveas:" + (user / "Orders.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "|Update Order|")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "[Update Order]")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "CELL 2,4 131.28\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "ORDERS 5 ok\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "ORDERROW 131.29|7|Updated\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "BOOKCOMMAND 32944 ok\nBOOK 131.30 shown\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "BOOKCOMMAND 32994 ok\nBOOK 131.30 gone\n")) << run.out;
+    const std::string pushed = server.Output();
+    for (const char* line : {"  insert order 7: BUND bid 131.27 x 5, Good Till Cancelled\n",
+                             "  update order 7: BUND bid 131.28 x 6, Good Till Cancelled\n",
+                             "  update order 7: BUND bid 131.29 x 7, Good Till Cancelled\n",
+                             "  update order 7: BUND bid 131.30 x 7, Good Till Cancelled\n",
+                             "  delete order 7: BUND bid 131.30 x 7, Good Till Cancelled\n"})
+        EXPECT_TRUE(Contains(pushed, line)) << line << pushed;
+    EXPECT_TRUE(fs::exists(book));
+}
+
+// A mass order entry row submitted becomes live; submitted again after its
+// price changed it amends its order instead of entering another; a
+// good-till-date order goes with its lifetime.
+TEST(ProgramMassOrderEntry, ARowSubmittedTwiceAmendsItsOrder)
+{
+    ProgramUser user;
+    ASSERT_NO_FATAL_FAILURE(WriteExampleScenario(user));
+    ScenarioServerProgram server(user / "example.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string window = FreshScreenshot("zentry8_mass_order_entry_amended.png");
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "connect:Main;command:32935;moerow:Main|101;"
+        "moecell:1,7@2=6;moecell:1,6@2=131.35;moecell:1,15@2=Firm;moestate:1;"
+        "moecommand:1,6@2=32940;moestate:1=No Order|Submitted;moecommand:1,6@2=32940;"
+        "moecell:1,6@2=131.34;moestate:1;moecommand:1,6@2=32940;moestate:1=No Order|Submitted;"
+        "moecell:1,7@1=2;moecell:1,6@1=131.20;moecell:1,15@1=Firm;moecell:1,24@1=Good Till Date;"
+        "moecommand:1,6@1=32940;moestate:1=Submitted|Submitted;grabwindow:Mass Order Entry|" + window + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "MOEROW added\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "MOESTATE 1 No Order|Not live\nMOECOMMAND 32940 ok\nMOESTATE 1 No Order|Submitted\n"
+                                  "MOECOMMAND 32940 disabled\n"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "MOESTATE 1 No Order|Altered\nMOECOMMAND 32940 ok\nMOESTATE 1 No Order|Submitted\n"))
+        << run.out;
+    const std::string pushed = server.Output();
+    EXPECT_EQ(Occurrences(pushed, "BUND ask"), 2u) << pushed;
+    EXPECT_TRUE(Contains(pushed, "  insert order 7: BUND ask 131.35 x 6, Good Till Cancelled\n")) << pushed;
+    EXPECT_TRUE(Contains(pushed, "  update order 7: BUND ask 131.34 x 6, Good Till Cancelled\n")) << pushed;
+    EXPECT_TRUE(Contains(pushed, "  insert order 8: BUND bid 131.20 x 2, Good Till Date (")) << pushed;
+    EXPECT_TRUE(fs::exists(window));
 }
 
 // The market depth command of a price cell opens the market depth window of
@@ -1450,7 +1645,7 @@ const ReachedOtherwise kReachedOtherwise[] = {
     {1100, 1111, 0, "(as 1000)"},
     {1200, 1211, 0, "(as 1000)"},
     {1300, 1311, 0, "(as 1000)"},
-    {32958, 32958, 0, "Always on Top in the order book window's own menu"},
+    {32958, 32958, 0, "Always on Top in the system menu of the windows that build one (checked below)"},
     {32952, 32957, 0, "the workbook frame's formatting bar: its border style button and the button's tear-off"},
     {32959, 32964, 0, "(as 32952)"},
     {32965, 32969, 0, "the formatting bar's colour buttons and its font face and size boxes"},
@@ -1523,9 +1718,12 @@ std::vector<std::pair<std::string, std::vector<std::wstring>>> ShownMenus(const 
 // package, or as the list above says. The run opens a window of every kind
 // (a workbook with grid, web and watch-list tabs, a detached watch list, a
 // market depth, an order book and the mass order entry window) and reports
-// their command tables. The menus it shows in design and trading mode, grid
-// and web tabs and a cell's popups, give each mnemonic to one entry. A suite
-// of its own, so a process of its own.
+// their command tables. The edit commands the grid kit's view carries out
+// by its keys are handled by the workbook's grid view and sent by a menu, and
+// (in a second run, each window a frame of its own) every system menu a
+// window built shows on a right click on the window. The menus it shows in
+// design and trading mode, grid and web tabs and a cell's popups, give each
+// mnemonic to one entry. A suite of its own, so a process of its own.
 TEST(ProgramReach, EveryCommandTheWindowsHandleIsInAMenuAToolbarOrAnAcceleratorOrReachedOtherwise)
 {
     ProgramUser user;
@@ -1583,11 +1781,39 @@ TEST(ProgramReach, EveryCommandTheWindowsHandleIsInAMenuAToolbarOrAnAcceleratorO
             EXPECT_TRUE(reached.count(entry.twin)) << entry.twin;
     }
 
+    // The edit commands the grid kit's view carries out itself (by its keys)
+    // are handled by the workbook's grid view and sent by a menu too.
+    const auto gridView = tables.find("CZentryGridView");
+    ASSERT_NE(gridView, tables.end());
+    for (const uint32_t id : gui::kGridViewEditCommands)
+    {
+        EXPECT_TRUE(gridView->second.count(id)) << id << " is not handled by the grid view";
+        EXPECT_TRUE(reached.count(id)) << id << " is sent by no menu, toolbar or accelerator";
+    }
+
     // Each menu bar and menu as it showed, and each cell popup.
     const auto menus = ShownMenus(run.out);
     EXPECT_GE(menus.size(), 40u) << run.out;
     for (const auto& [menu, texts] : menus)
         EXPECT_EQ(menutest::SharedMnemonics(texts), L"") << menu;
+
+    // Windows build their system menus (with Always on Top) when each
+    // window is a frame of its own: every one the run opens shows its menu on
+    // the user's right click on the window.
+    ASSERT_NO_FATAL_FAILURE(SwitchToolsOption(user, "SingleFrameMode", false));
+    const ProgramRun frames = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                         "command:32936;systemmenus;exit");
+    ASSERT_TRUE(frames.finished) << frames.out << frames.err;
+    std::istringstream lines(frames.out);
+    int systemMenus = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("SYSTEMMENU ", 0) == 0)
+        {
+            ++systemMenus;
+            EXPECT_NE(line.find(" shown "), std::string::npos) << line;
+            EXPECT_NE(line.find(" 32958"), std::string::npos) << line;
+        }
+    EXPECT_GE(systemMenus, 1) << frames.out;
 }
 
 // File > Print Setup... opens the page setup of the program's printer, on

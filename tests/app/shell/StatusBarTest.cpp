@@ -6,14 +6,18 @@
 #include <QLabel>
 #include <QMainWindow>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "app/shell/ZentryStatusBar.h"
 #include "platform/gui/DocView.h"
+#include "platform/windowing/Keyboard.h"
 #include "prices/registry/ClientInstLocSubscriptions.h"
 #include "prices/registry/UpdateInstLocSubscriptionsPacket.h"
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
+#include "tests/support/EventLoopSlice.h"
 #include "tests/support/gui/GuiTest.h"
 
 namespace
@@ -161,4 +165,38 @@ TEST_F(StatusBarTest, TheKeyPanesHoldTheirWholeTexts)
         EXPECT_LE(label->mapTo(bar, label->contentsRect().topRight()).x(), bar->width() - 3) << text.toStdString();
     }
     EXPECT_EQ(panes, 3);
+}
+
+namespace
+{
+class CFixedLocks : public platform::IKeyLockSource
+{
+public:
+    bool IsLockOn(uint32_t virtualKey) const override { return locked.count(virtualKey) != 0; }
+    std::set<uint32_t> locked;
+};
+}
+
+// The CAP, NUM and SCRL panes show their keys' locks as the lock source
+// tells them, and follow a change while the window shows.
+TEST_F(StatusBarTest, TheKeyPanesFollowTheKeyboardsLocks)
+{
+    CFixedLocks locks;
+    locks.locked = {platform::VK_CAPITAL};
+    const platform::IKeyLockSource* previous = platform::SetKeyLockSource(&locks);
+    QMainWindow window;
+    auto* bar = new CCustomStatusBar(&set, settings, &window);
+    window.setStatusBar(bar);
+    window.show();
+    const std::vector<QLabel*>& panes = bar->GetKeyPanes();
+    ASSERT_EQ(panes.size(), 3u);
+    auto shown = [&] {
+        return std::vector<bool>{panes[0]->isEnabled(), panes[1]->isEnabled(), panes[2]->isEnabled()};
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+    locks.locked = {platform::VK_NUMLOCK, platform::VK_SCROLL};
+    testsupport::RunEventLoopFor(3 * CCustomStatusBar::kKeyIndicatorUpdateMs);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, true}));
+    testsupport::GrabToPng(window, "status_bar_locks");
+    platform::SetKeyLockSource(previous);
 }

@@ -4,6 +4,7 @@
 
 #include "tests/features/chat/ChatFixture.h"
 
+#include "features/chat/ChatModule.h"
 #include "features/chat/ChatOptionPropertyPage.h"
 #include "features/chat/ChatRoomPropertiesDlg.h"
 #include "features/chat/ChatRoomSelectDlg.h"
@@ -388,12 +389,34 @@ TEST_F(RoomWindow, TheChooserListsTheRoomsOfEverySession)
     EXPECT_EQ(list.GetItemText(1, users), L"Disabled");
     EXPECT_EQ(list.GetItemText(2, 0), L"Unknown");
     EXPECT_EQ(list.GetItemText(2, users), L"12 Users");
+    // Every heading shows whole.
+    for (int column = 0; column < list.GetColumnCount(); ++column)
+        EXPECT_GT(list.GetColumnWidth(column),
+                  list.header()->fontMetrics().horizontalAdvance(
+                      list.model()->headerData(column, Qt::Horizontal).toString()))
+            << column;
     EXPECT_FALSE(testsupport::GrabToPng(chooser, "chat_room_chooser").empty());
     list.clearSelection();
     list.SelectItem(2);
     chooser.SendCommand(gui::IDOK, gui::BN_CLICKED);
     EXPECT_EQ(chooser.GetSessionId(), 0x40000063);
     EXPECT_EQ(chooser.GetRoom().GetName(), L"Busy");
+}
+
+// A workspace names a room window "ChatRoomDlg$<room>": the room of that
+// name, whatever its case, opens again; a name no session offers opens none.
+TEST_F(RoomWindow, AWorkspaceReopensTheRoomItNames)
+{
+    ConnectAndLogOn();
+    EXPECT_FALSE(nsChat::CChatModule::ReopenChatRoom(*collection, L"ChatRoomDlg$Elsewhere"));
+    EXPECT_FALSE(nsChat::CChatModule::ReopenChatRoom(*collection, L"ChatRoomDlg"));
+    EXPECT_TRUE(session->GetRoomManager().GetWindows().empty());
+    ASSERT_TRUE(nsChat::CChatModule::ReopenChatRoom(*collection, L"ChatRoomDlg$desk"));
+    ASSERT_EQ(session->GetRoomManager().GetWindows().size(), 1u);
+    auto* window = dynamic_cast<nsChat::CChatRoomDlg*>(session->GetRoomManager().GetWindows().back());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetRoomId(), 1);
+    EXPECT_EQ(window->GetPersistName(), L"ChatRoomDlg$Desk");
 }
 
 TEST(ChatRoomProperties, ARoomWithoutFlagsGrantsNothing)

@@ -1114,3 +1114,76 @@ TEST_F(MassOrderEntryWndTest, AConnectionLostWhileSendingSaysThatNothingWasExecu
               L"The orders could not be submitted to the server.\nYou may have lost your connection.");
     EXPECT_EQ(Row(0)->GetSideState(kBidSide), CMassOrderEntrySides::NotLive);
 }
+
+// A whole row selected (its header clicked) sends that row's sides, and
+// Remove removes that row alone; a whole column reaches every row.
+TEST_F(MassOrderEntryWndTest, AWholeRowSelectionActsOnThatRowAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(3);
+    for (size_t index = 0; index < 3; ++index)
+    {
+        ASSERT_NE(Row(index), nullptr);
+        Order(*Row(index), kBidSide);
+        Order(*Row(index), kAskSide);
+    }
+    WndRow* second = Row(1);
+    View().ClearSelection();
+    View().SelectRange(gridmodel::CGXRange::Rows(second->GetTop(), second->GetTop()));
+    CMassOrderEntryWnd::CPairs pairs;
+    m_window->CollectSelectedPairs(pairs);
+    EXPECT_EQ(pairs, (CMassOrderEntryWnd::CPairs{{second, kBidSide}, {second, kAskSide}, {second, 3}}));
+    server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(2)}));
+    m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+    const auto sent = SentPackages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Inserted(*sent[0]).size(), 2u);
+    EXPECT_EQ(Row(0)->GetSideState(kBidSide), CMassOrderEntrySides::NotLive);
+    EXPECT_EQ(second->GetSideState(kBidSide), CMassOrderEntrySides::Submitted);
+
+    const ROWCOL price = Col(*second, WndRow::kPriceField);
+    View().ClearSelection();
+    View().SelectRange(gridmodel::CGXRange::Cols(price, price));
+    pairs.clear();
+    m_window->CollectSelectedPairs(pairs);
+    EXPECT_EQ(pairs.size(), 3u);
+
+    View().ClearSelection();
+    View().SelectRange(gridmodel::CGXRange::Rows(second->GetTop(), second->GetTop()));
+    m_window->RunCommand(CMassOrderEntryWnd::kRemove);
+    EXPECT_EQ(View().GetRowCount(), 4u);
+    EXPECT_NE(Row(0), nullptr);
+    EXPECT_NE(Row(1), nullptr);
+}
+
+// Submit while the account is not connected sends nothing and says so.
+TEST_F(MassOrderEntryWndTest, SubmittingWithoutTheAccountsSessionSaysTheOrdersStayed)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(1);
+    Order(*Row(0), kBidSide);
+    Order(*Row(0), kAskSide);
+    SelectAll();
+    core->GetSessionCollection().RemoveSession(*session);
+    ASSERT_TRUE(m_window->IsCommandEnabled(CMassOrderEntryWnd::kSubmit));
+    m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+    EXPECT_TRUE(SentPackages().empty());
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].caption, CMassOrderEntryWnd::kSubmissionErrorCaption);
+    EXPECT_EQ(m_prompter.asked[0].text, L"2 orders could not be submitted: their account is not connected.");
+    EXPECT_EQ(Row(0)->GetSideState(kAskSide), CMassOrderEntrySides::NotLive);
+}
+
+// A price typed with more decimals than the instrument's two is rounded to
+// them, and the cell shows the price the order takes.
+TEST_F(MassOrderEntryWndTest, APriceWithMoreDecimalsIsRoundedAndShownAsTheOrderTakesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(1);
+    Type(*Row(0), WndRow::kQuantityField, kBidSide, L"5");
+    Type(*Row(0), WndRow::kPriceField, kBidSide, L"10.2555");
+    const CZQRecord* record = Row(0)->GetSideRecord(kBidSide);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetPriceValue(), CZQRecord::CPrice(1026, 100));
+    EXPECT_EQ(View().GetCellText(Row(0)->GetTop(), Col(*Row(0), WndRow::kPriceField)), L"10.26");
+}

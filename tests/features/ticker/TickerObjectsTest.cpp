@@ -41,6 +41,7 @@ using Zentry::ServerConnection::ISessionTradingDB;
 
 #include "grid/objects/GridObjectFactory.h"
 #include "packages/FireMarketEventPackage.h"
+#include "session/ComsProgressPackage.h"
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
 
@@ -310,6 +311,32 @@ TEST_F(TickerObjectsTest, AWindowLeftOpenAcrossADisconnectLetsGoOfItsSession)
     m_window->Reload();
     EXPECT_TRUE(m_window->GetLines().empty());
     EXPECT_EQ(m_window->GetFilterPane().GetTree().GetCount(), 0u);
+}
+
+// When the account connects again, the window that let go takes up the
+// account's new session: its title names it again and the events the new
+// session fires show.
+TEST_F(TickerObjectsTest, AWindowThatLetGoTakesUpTheAccountsNewSessionWhenItConnectsAgain)
+{
+    m_window = std::make_unique<CTickerDlg>(&m_context, m_session.get(), std::vector<CInstLocator>{}, nullptr,
+                                            nullptr);
+    const QString title = m_window->windowTitle();
+    // The collection tells of the removal itself.
+    m_sessions.RemoveSession(*m_session);
+    m_session.reset();
+    FireEvent(1, L"Missed");
+    EXPECT_TRUE(m_window->GetLines().empty());
+    EXPECT_EQ(m_window->GetFilterPane().GetTree().GetCount(), 0u);
+
+    using Zentry::ServerConnection::COrdoSession;
+    m_session = std::make_unique<COrdoSession>(
+        m_account, m_sessions, m_delayed, COrdoSession::CServices{m_groupFactory, m_settings, m_userInterface});
+    m_sessions.AddSession(*m_session);
+    m_sessions.PublishConnectionProgress(CComsProgressPackage(kConnector, CComsProgressPackage::SessionStarted));
+    EXPECT_EQ(m_window->windowTitle(), title);
+    FireEvent(2, L"Fired again");
+    ASSERT_EQ(m_window->GetLines().size(), 1u);
+    EXPECT_NE(m_window->GetLines()[0].find(L"Fired again"), std::wstring::npos) << m_window->GetLines()[0];
 }
 
 TEST_F(TickerObjectsTest, ADoubleClickOnADealOpensItsInvestigationWindow)

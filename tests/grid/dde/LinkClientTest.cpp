@@ -9,6 +9,7 @@
 #include "platform/dbus/DdeItems.h"
 #include "platform/gridmodel/GXGridCore.h"
 #include "platform/gridmodel/GXGridParam.h"
+#include "tests/grid/dde/SpreadsheetTopic.h"
 #include "tests/support/FakeLinkBus.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/PumpedWindowLoop.h"
@@ -17,44 +18,6 @@
 namespace
 {
 using gridmodel::CGXRange;
-
-// A spreadsheet's sheet: every item's value is "v" and its cell, so a cell
-// shows where its link points; values change by Set.
-class SpreadsheetTopic : public CDDEServer::CTopic
-{
-public:
-    bool IsValidItem(const std::wstring& item) override
-    {
-        uint32_t t, l, b, r;
-        return ParseDdeRangeItem(item, t, l, b, r);
-    }
-    bool StartAdvise(const std::wstring& item) override
-    {
-        ++advised[item];
-        return !refuseAdvise;
-    }
-    bool StopAdvise(const std::wstring& item) override
-    {
-        if (--advised[item] == 0)
-            advised.erase(item);
-        return true;
-    }
-    bool Poke(const std::wstring&, const std::wstring&) override { return false; }
-    bool GetItemText(const std::wstring& item, std::wstring& text) override
-    {
-        const auto set = values.find(item);
-        text = (set != values.end() ? set->second : L"v" + item) + L"\r\n";
-        return true;
-    }
-    void Set(const std::wstring& item, const std::wstring& value)
-    {
-        values[item] = value;
-        PostAdvise(item);
-    }
-    std::map<std::wstring, int> advised;
-    std::map<std::wstring, std::wstring> values;
-    bool refuseAdvise = false;
-};
 
 struct SheetLinks : ::testing::Test
 {
@@ -104,7 +67,7 @@ struct SheetLinks : ::testing::Test
     testsupport::PumpedWindowLoop loop{clock};
     CDDEServer partner;
     CDDEServer program;
-    std::shared_ptr<SpreadsheetTopic> sheet = std::make_shared<SpreadsheetTopic>();
+    std::shared_ptr<ddetest::SpreadsheetTopic> sheet = std::make_shared<ddetest::SpreadsheetTopic>();
     gridmodel::CGXGridCore grid;
     std::vector<std::wstring> asked;
     std::vector<std::wstring> started;
@@ -116,7 +79,9 @@ TEST_F(SheetLinks, PasteLinkOfABlockWithOtherLettersLinksEachCellAndUndoes)
     auto client = MakeClient();
     CopyPartnerCells(L"Z1S1:Z3S2");
     grid.SetCurrentCell(5, 2);
-    EXPECT_TRUE(client->CanPasteLinkAt(CGXRange(5, 2)));
+    CGXRange target;
+    EXPECT_TRUE(client->CanPasteLinkAt(target));
+    EXPECT_EQ(target, CGXRange(5, 2, 7, 3));
     ASSERT_TRUE(client->PasteLink());
 
     const struct
@@ -166,15 +131,17 @@ TEST_F(SheetLinks, PasteLinkReplacesLinksShrinksAtTheEdgeAndIsRefusedWhereItMust
     gridmodel::CGXRangeList cut;
     cut.push_back(CGXRange(1, 1));
     grid.GetParam()->SetCutRanges(cut);
-    EXPECT_FALSE(client->CanPasteLinkAt(CGXRange(20, 10)));
+    CGXRange target;
+    EXPECT_FALSE(client->CanPasteLinkAt(target));
     grid.GetParam()->ClearCut();
     auto* own = new QMimeData;
     PutLinkData(*own, WriteLinkBytes(L"Zentry8", L"Book[Sheet1]", L"R2C2:R3C3"));
     QGuiApplication::clipboard()->setMimeData(own);
     grid.SetCurrentCell(3, 3);
-    EXPECT_FALSE(client->CanPasteLinkAt(CGXRange(3, 3)));
+    EXPECT_FALSE(client->CanPasteLinkAt(target));
     grid.SetCurrentCell(9, 9);
-    EXPECT_TRUE(client->CanPasteLinkAt(CGXRange(9, 9)));
+    EXPECT_TRUE(client->CanPasteLinkAt(target));
+    EXPECT_EQ(target, CGXRange(9, 9, 10, 10));
 }
 
 TEST_F(SheetLinks, LinksMoveWithRowsRemovedAndInserted)

@@ -3,6 +3,7 @@
 // cells once the session has started, and a price the server pushes changes
 // its cell in the interest registry's next pass.
 
+#include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
 #include "grid/interests/InstrumentGroupInterest.h"
 #include "grid/interests/ScrollInterestRegistry.h"
@@ -126,6 +127,20 @@ TEST_F(GroupObjectLiveTest, TheSessionsPricesFillTheCellsAndAPushedPriceChangesI
     }));
     EXPECT_EQ(view->GetValueRowCol(2, 2), L"98");
     EXPECT_EQ(view->GetValueRowCol(1, 2), L"250");
+
+    // The server deletes that bid, B11's only one: its cell empties (the
+    // delete may be held back a while, shown pending).
+    auto removal = CorePackageTypes::AdoptPackage(new CMultiActionRecord());
+    removal->AddAction(MakePriceDelAction(pricestest::Locator(3)));
+    server.Push(removal);
+    ASSERT_TRUE(DispatchUntil([&] {
+        core->GetSessionCollection().ProcessEndOfBatch();
+        m_passClock.Advance(CInterestReg::kDeferredPassDelay);
+        m_passLoop.Pump();
+        return session->GetRecordReg().Find(pricestest::Locator(3)) == nullptr && !m_registry->IsPending(*object);
+    }));
+    EXPECT_EQ(view->GetValueRowCol(2, 2), L"");
+    EXPECT_EQ(view->GetValueRowCol(2, 3), L"99");
     view->SyncLayout();
     testsupport::ProcessEvents();
     (void)view->viewport()->grab();

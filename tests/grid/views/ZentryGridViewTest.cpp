@@ -936,8 +936,26 @@ TEST_F(ZentryGridClipboardTest, APasteWhoseObjectDoesNotFitIsRolledBackWithItsMe
 TEST_F(ZentryGridClipboardTest, TradingModePasteAsksTheCoveredCellsRecord)
 {
     Place(6, 6, 1, 1);
+    // Plain cells go to the clipboard in the grid's own formats only, and
+    // trading mode then has no size to check against the objects.
     SelectBlock(CGXRange(3, 3, 4, 4));
     ASSERT_TRUE(view->Copy());
+    const QMimeData* plain = QApplication::clipboard()->mimeData();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->hasFormat(CClipboardHelper::CoveredCellsFormat()));
+    EXPECT_FALSE(plain->hasFormat(CClipboardHelper::InterestFormat()));
+    EXPECT_TRUE(plain->hasText());
+    EXPECT_TRUE(plain->hasFormat(gui::CGXGridView::BlockFormat()));
+    view->ClearSelection();
+    view->SetCurrentCell(5, 5);
+    EXPECT_TRUE(view->CanPaste());
+
+    // A covered block travels with the cells: its record sizes the target.
+    Design(true);
+    view->SetCoveredCellsRowCol(3, 3, 3, 4);
+    SelectBlock(CGXRange(3, 3, 4, 4));
+    ASSERT_TRUE(view->Copy());
+    ASSERT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(CClipboardHelper::CoveredCellsFormat()));
     view->ClearSelection();
     struct Case
     {

@@ -1,5 +1,6 @@
 #include "grid/watchlist/WatchListColumns.h"
 #include "grid/watchlist/WatchListInstSet.h"
+#include "app/shell/WorkbookServices.h"
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
 
@@ -23,6 +24,24 @@ template <typename T, typename... Extra> void Load(T& object, const std::vector<
     platform::Archive archive(stream, platform::Archive::Mode::load);
     object.Serialize(archive, CContext(1), std::forward<Extra>(extra)...);
 }
+
+// Stores an account id as a plain 32-bit value; a read id is moved by 100
+// (the account the stored one stands for now).
+class CShiftingRelocator : public IAccountRelocator
+{
+public:
+    bool SerializeAccountId(platform::Archive& archive, int32_t& accountId, const CSerializationContext&) override
+    {
+        if (archive.IsStoring())
+            archive << accountId;
+        else
+        {
+            archive >> accountId;
+            accountId += 100;
+        }
+        return true;
+    }
+};
 
 struct CCountingListener : IWatchListInstSetListener
 {
@@ -125,11 +144,12 @@ TEST(WatchListInstSetTest, ListenersHearOfChangesAndRecordsRoundTrip)
     set.Refresh();
     EXPECT_EQ(listener.changes, 2);
 
-    const std::vector<uint8_t> bytes = Stored(set);
+    CShiftingRelocator relocator;
+    const std::vector<uint8_t> bytes = Stored(set, relocator);
     CWatchListInstSet read;
     CCountingListener readListener;
     read.AddListener(readListener);
-    Load(read, bytes, [](uint32_t saved) { return saved + 100; });
+    Load(read, bytes, relocator);
     EXPECT_EQ(read.GetInstruments(), set.GetInstruments());
     EXPECT_EQ(read.GetAccountKey(), 107u);
     EXPECT_EQ(readListener.changes, 1);
@@ -141,7 +161,7 @@ TEST(WatchListInstSetTest, ListenersHearOfChangesAndRecordsRoundTrip)
     hugeCount.insert(hugeCount.end(), {0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00});
     for (const auto& refused : {otherKind, hugeCount, std::vector<uint8_t>(bytes.begin(), bytes.end() - 1)})
     {
-        EXPECT_THROW(Load(read, refused), platform::ArchiveError);
+        EXPECT_THROW(Load(read, refused, relocator), platform::ArchiveError);
         EXPECT_EQ(read.GetInstrumentCount(), 3u);
         EXPECT_EQ(readListener.changes, 1);
     }

@@ -123,6 +123,11 @@ TEST_F(ModalEditDlgTest, RenamingASheetShowsItsNameInAnEditBesideThePrompt)
         EXPECT_TRUE(dialog->rect().contains(edit->geometry()));
         EXPECT_TRUE(dialog->rect().contains(ok->geometry()));
         EXPECT_FALSE(ok->geometry().intersects(dialog->GetDlgItem(gui::IDCANCEL)->geometry()));
+        // Wide enough for the window manager to show the whole title.
+        QFont bold = dialog->font();
+        bold.setBold(true);
+        EXPECT_GE(dialog->width(), QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) +
+                                       CModalEditDlg::kTitleButtonsWidth);
         testsupport::GrabToPng(*dialog, "rename_sheet_dialog");
         TypeAndPressOk(*dialog, QStringLiteral(" Rates "));
     });

@@ -1,6 +1,7 @@
 #pragma once
 // The frame context a workbook frame under test runs in: toolbars that only
-// remember what was shown and pressed, no menus, status bar or shortcuts.
+// remember what was shown and pressed, the menus of a factory the test
+// gives (none by default), no status bar or shortcuts.
 
 #include <memory>
 
@@ -49,7 +50,7 @@ public:
     bool SuppressesPlacementRestore() const override { return false; }
     bool GetWatchListViewFlag() const override { return false; }
     bool IsDesignModeAllowed() const override { return designAllowed; }
-    CZentryFrameMenuManagerFactory* GetFrameMenuManagerFactory() override { return nullptr; }
+    CZentryFrameMenuManagerFactory* GetFrameMenuManagerFactory() override { return menus; }
     CZentryStatusBar::CFactory* GetStatusBarFactory() override { return nullptr; }
     CZentryToolbarsManager::CFactory* GetToolbarsManagerFactory() override { return this; }
     CMenuMgrFactory* GetWindowsMenuManagerFactory() override { return nullptr; }
@@ -64,5 +65,6 @@ public:
     bool designAllowed = true;
     bool withStyleBar = false;
     FakeToolbars* toolbars = nullptr;
+    CZentryFrameMenuManagerFactory* menus = nullptr;
 };
 }

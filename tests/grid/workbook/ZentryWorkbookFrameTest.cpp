@@ -4,6 +4,8 @@
 // belong, and the layout saved and loaded.
 
 #include <QCloseEvent>
+#include <QMenuBar>
+#include <QTest>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -11,10 +13,12 @@
 
 #include "app/shell/HoverStyleBar.h"
 #include "app/shell/ZentryFrameContext.h"
+#include "app/shell/ZentryFrameMenuManager.h"
 #include "foundation/BitBucket.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/views/DynamicInstLinkRegistry.h"
 #include "grid/views/ZentryDetachableView.h"
+#include "grid/views/ZentryGridView.h"
 #include "grid/workbook/DetachedWindowMaker.h"
 #include "grid/workbook/GridSheet.h"
 #include "grid/workbook/TabReorderDialog.h"
@@ -25,6 +29,7 @@
 #include "grid/workbook/ZentryDetachedWnd.h"
 #include "grid/workbook/ZentryWorkbookFrame.h"
 #include "platform/gui/GXTabBeam.h"
+#include "platform/gui/Resources.h"
 #include "settings/PersistableDetails.h"
 #include "settings/SettingsValues.h"
 #include "settings/ToolsOptionsManager.h"
@@ -811,6 +816,61 @@ TEST_F(ZentryWorkbookFrameTest, AlwaysOnTopIsSavedAndAppliedInSingleFrameModeOnl
     bool topmost = false;
     EXPECT_TRUE(saved.GetBool(CZentryWorkbookFrame::kAlwaysOnTopKey, topmost));
     EXPECT_TRUE(topmost);
+}
+
+// The grid menus' Edit menu undoes and redoes the sheet's last change and
+// names it; in single-frame mode "Always On Top" joins the Window menu.
+TEST_F(ZentryWorkbookFrameTest, TheEditMenuUndoesAndRedoesTheSheetsChanges)
+{
+    CMfcBasedFrameMenuManager::CMyFactory menus;
+    frameContext.menus = &menus;
+    CZentryDoc& document = Workbook({L"A"});
+    auto frame = Frame(document);
+    document.SetViewModeFlag(true);
+    CZentryGridView* view = frame->GetCurrentGridView();
+    ASSERT_NE(view, nullptr);
+    const auto topMenu = [&frame](const QString& title) -> QMenu* {
+        for (QAction* top : frame->menuBar()->actions())
+            if (top->text() == title)
+                return top->menu();
+        return nullptr;
+    };
+    const auto item = [](QMenu& menu, uint32_t id) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (gui::CommandOf(action) == id)
+                return action;
+        return nullptr;
+    };
+    QMenu* edit = topMenu(QStringLiteral("&Edit"));
+    ASSERT_NE(edit, nullptr);
+    QAction* undo = item(*edit, gui::GX_ID_EDIT_UNDO);
+    QAction* redo = item(*edit, gui::GX_ID_EDIT_REDO);
+    ASSERT_TRUE(undo && redo);
+
+    view->SetValueRange(gridmodel::CGXRange(2, 2), L"bid");
+    view->EmptyUndoRedoLists();
+    frame->UpdateMenu(edit);
+    EXPECT_EQ(undo->text(), QStringLiteral("&Undo\tCtrl+Z"));
+    EXPECT_FALSE(undo->isEnabled());
+    view->SetCurrentCell(2, 2);
+    QTest::keyClick(view, Qt::Key_Delete);
+    frame->UpdateMenu(edit);
+    EXPECT_EQ(undo->text(), QStringLiteral("&Undo Delete\tCtrl+Z"));
+    ASSERT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(view->GetValueRowCol(2, 2), L"bid");
+    frame->UpdateMenu(edit);
+    EXPECT_EQ(redo->text(), QStringLiteral("&Redo Delete\tCtrl+Y"));
+    ASSERT_TRUE(redo->isEnabled());
+    redo->trigger();
+    EXPECT_EQ(view->GetValueRowCol(2, 2), L"");
+
+    SingleFrameMode(true);
+    frame->AdaptMenu(0);
+    QMenu* window = topMenu(QStringLiteral("&Window"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(item(*window, CZentryWorkbookFrame::ID_ALWAYS_ON_TOP), nullptr);
 }
 
 TEST_F(ZentryWorkbookFrameTest, ScreenshotOfThreeTabsAndADetachedView)

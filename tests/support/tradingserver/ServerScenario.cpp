@@ -336,19 +336,27 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
             instrument.name = Wide(words[3]);
             scenario.instruments.push_back(instrument);
         }
-        else if (key == "tradable" && count >= 2)
+        else if ((key == "tradable" && count >= 2) ||
+                 (key == "expiry" && count >= 3 && (words[1] == "day" || words[1] == "date")))
         {
-            for (size_t word = 1; word < count; ++word)
+            const bool expiry = key == "expiry";
+            for (size_t word = expiry ? 2 : 1; word < count; ++word)
             {
                 uint32_t id = 0;
+                const std::string error = key + " names an instrument not given before it";
                 if (!ParseNumber<uint32_t>(words[word], id, 0x7FFFFFFE))
-                    return fail("tradable names an instrument not given before it");
+                    return fail(error);
                 const auto instrument =
                     std::find_if(scenario.instruments.begin(), scenario.instruments.end(),
                                  [id](const ScenarioInstrument& given) { return given.id == id; });
                 if (instrument == scenario.instruments.end())
-                    return fail("tradable names an instrument not given before it");
-                instrument->tradable = true;
+                    return fail(error);
+                if (!expiry)
+                    instrument->tradable = true;
+                else if (words[1] == "day")
+                    instrument->goodForDay = true;
+                else
+                    instrument->goodTillDate = true;
             }
         }
         else if (key == "sequence" && count == 3)

@@ -34,6 +34,10 @@
 //   tradable 101 102                  instruments given before whose prices can
 //                                     be traded (single and volume dealing);
 //                                     orders of theirs are entered firm
+//   expiry date 101 102               instruments given before that take
+//                                     good-till-date orders ("expiry day":
+//                                     good-for-day orders); orders are good
+//                                     till cancelled otherwise
 //   sequence 9 Months                 a sequence of periods: id (1 or more), name
 //   item 9 1 Prompt -1 30             an item of the sequence given before it:
 //                                     id (1 or more), name, and its trading
@@ -115,6 +119,9 @@ struct ScenarioInstrument
     uint32_t sequence = 0;
     // Its prices can be traded.
     bool tradable = false;
+    // It takes good-for-day and good-till-date orders.
+    bool goodForDay = false;
+    bool goodTillDate = false;
 };
 
 struct ScenarioSequenceItem

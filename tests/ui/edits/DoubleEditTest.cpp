@@ -58,8 +58,11 @@ TEST_F(DoubleEditTest, Keystrokes)
     };
     const Case cases[] = {
         {"a digit beyond the maximum is dropped", 0, 100, 2, false, L"99", 2, 2, L"9", L"99", 2, 99},
-        {"'.' types the separator; decimals beyond the maximum go", 0, 100, 2, false, L"99", 2, 2, L".555", L"99,55", 5,
-         99.55},
+        {"'.' types the separator; digits beyond the maximum decimals are refused", 0, 100, 2, false, L"99", 2, 2,
+         L".555", L"99,55", 5, 99.55},
+        {"a digit among full decimals is refused", 0, 1000, 2, false, L"131,25", 4, 4, L"9", L"131,25", 4, 131.25},
+        {"a separator that would leave too many decimals is refused", 0, 1e6, 2, false, L"13125", 2, 2, L",",
+         L"13125", 2, 13125},
         {"a digit replaces a lone zero", 0, 100, 2, false, L"0", 0, 0, L"5", L"5", 1, 5},
         {"a separator into an empty edit", 0, 100, 2, false, L"", 0, 0, L".", L"0,", 2, 0},
         {"a separator in front of the separator moves it", -1000, 1000, 4, false, L"12,5", 1, 1, L",", L"1,25", 2,
@@ -105,7 +108,10 @@ TEST_F(DoubleEditTest, ChangedTextIsReadBack)
     const Case cases[] = {
         {L"007", L"007", 7},     // kept as pasted, read as 7
         {L"1.2.3", L"1,2", 1.2}, // '.' is the separator; a second one ends the number
-        {L"12,345", L"12,34", 12.34}, {L"4x5", L"4", 4}, {L"abc", L"", 0}, // no number: 0
+        {L"4x5", L"4", 4}, {L"abc", L"", 0}, // no number: 0
+        // Decimals beyond the maximum are rounded half up, never cut.
+        {L"12,345", L"12,35", 12.35}, {L"12,3449", L"12,34", 12.34}, {L"12,3000", L"12,30", 12.3},
+        {L"99,996", L"100,00", 100}, // the carry reaches the whole part
         {L"500", L"99", 99}, // out of range: the previous value, all selected
     };
     for (const Case& test : cases)
@@ -119,6 +125,18 @@ TEST_F(DoubleEditTest, ChangedTextIsReadBack)
         EXPECT_DOUBLE_EQ(test.value, edit->GetValue());
     }
     EXPECT_EQ(std::make_pair(0, 2), Selection()); // "500" put "99" back, all selected
+
+    // A rounded text is selected, so the change shows; carries reach the
+    // whole part and the sign stays.
+    Make(-1000, 1000, 2);
+    control.SetSel(0, -1);
+    control.ReplaceSel(L"131.2555");
+    EXPECT_EQ(L"131,26", control.GetText());
+    EXPECT_EQ(std::make_pair(0, 6), Selection());
+    Make(-1000, 1000, 2);
+    control.ReplaceSel(L"-9,995");
+    EXPECT_EQ(L"-10,00", control.GetText());
+    EXPECT_DOUBLE_EQ(-10, edit->GetValue());
 }
 
 TEST_F(DoubleEditTest, ValuesAndReset)
@@ -176,6 +194,12 @@ TEST_F(DoubleEditTest, KeypadOperations)
     edit->TypeKey(L'5');
     EXPECT_EQ(L"-,5", control.GetText());
     EXPECT_DOUBLE_EQ(-0.5, edit->GetValue());
+    // A third decimal key is refused, whichever way it is typed.
+    edit->TypeKey(L'5');
+    edit->TypeKey(L'7');
+    EXPECT_FALSE(edit->TypeSignedKey(L'7'));
+    EXPECT_EQ(L"-,55", control.GetText());
+    EXPECT_DOUBLE_EQ(-0.55, edit->GetValue());
 
     Show(L"", 0, 0);
     edit->TypeKey(L'.'); // at the start: a zero goes first

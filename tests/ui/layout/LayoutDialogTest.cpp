@@ -1,5 +1,6 @@
 #include "ui/layout/LayoutDialog.h"
 
+#include <QComboBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -20,7 +21,27 @@ DIALOG 701 0 0 160 100 "" FONT 8 "MS Shell Dlg" CHILD
   CONTROL 1 BUTTON "OK" 0 0 50 14
   CONTROL 2 BUTTON "Cancel" 0 0 50 14
 END
+DIALOG 702 0 0 160 100 "Chooser" FONT 8 "MS Shell Dlg" THICKFRAME
+  CONTROL 1000 COMBOBOX "" 0 0 80 60
+  CONTROL 1 BUTTON "OK" 0 0 50 14
+END
 )";
+
+// A drop-down above a button.
+class CChooserDlg : public Layout::CLayoutDialog
+{
+public:
+    CChooserDlg() : Layout::CLayoutDialog(702) {}
+
+protected:
+    Layout::CObjectPtr CreateLayout() override
+    {
+        auto root = Layout::AddVertical(0, 1, 7);
+        root->Add(Layout::MakeDropDown(gui::WindowOf(GetDlgItem(1000))))
+            ->Add(Layout::MakeControl(gui::WindowOf(GetDlgItem(1))));
+        return root;
+    }
+};
 
 class CBasketDlg : public Layout::CLayoutDialog
 {
@@ -158,5 +179,24 @@ TEST_F(LayoutDialogTest, ALayoutMaximumLimitsTheWindow)
     dialog.SetFlags(Layout::CLayoutDialog::NoLimits);
     dialog.resize(300, 2000);
     EXPECT_EQ(dialog.height(), 2000);
+}
+
+TEST_F(LayoutDialogTest, ADropDownKeepsItsClosedHeightThroughEveryMeasure)
+{
+    CChooserDlg dialog;
+    ASSERT_TRUE(dialog.Create());
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(1000));
+    ASSERT_NE(combo, nullptr);
+    combo->addItems({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+    dialog.show();
+    const int closed = combo->sizeHint().height();
+    QWidget* ok = dialog.GetDlgItem(1);
+    for (int measure = 0; measure < 3; ++measure)
+    {
+        dialog.Remeasure();
+        dialog.resize(320, 240 + measure);
+        EXPECT_EQ(combo->height(), closed) << measure;
+        EXPECT_EQ(ok->y(), combo->y() + closed + platform::MulDiv(7, dialog.GetBaseUnits().cy, 8)) << measure;
+    }
 }
 }

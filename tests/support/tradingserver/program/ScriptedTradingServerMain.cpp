@@ -7,10 +7,10 @@
 // subscription, pushes the scenario's prices as price inserts, and its
 // later prices and voice deals and fires its events when they are due.
 // Market-event inserts, status changes and deletes get the scenario's result; when it is success the server makes
-// the change and pushes it back. A multi-action package gets one "done"
-// result per action, and the orders it enters are pushed back as price
-// inserts, numbered after the scenario's prices. Every other command is
-// answered "executed ok". It runs until interrupted. With a key file named in the
+// the change and pushes it back. A multi-action package is applied to the
+// market's orders (ScenarioOrders): its inserts, updates and deletes are
+// answered and pushed back, each printed with its instrument, side, price,
+// quantity and time in force. Every other command is answered "executed ok". It runs until interrupted. With a key file named in the
 // scenario it writes its public key there, so that a client loading that
 // file authenticates it.
 //
@@ -34,6 +34,7 @@
 #include "tests/support/tradingserver/ServerKeyFile.h"
 #include "tests/support/tradingserver/ServerScenario.h"
 #include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
+#include "tests/support/tradingserver/scenario/ScenarioOrders.h"
 
 #include <atomic>
 #include <chrono>
@@ -189,17 +190,10 @@ int main(int argc, char** argv)
     login.manifest = announcedBytes;
     server.SetLoginAnswer(login);
     ServeScenario(server, scenario, CSystemTime::Now().TruncateToDate());
-    server.SetRequestResponder(
-        [](const CorePackageTypes::CPackage& request) -> std::optional<ScriptedAnswer> {
-            const auto* actions = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(&request);
-            if (!actions)
-                return std::nullopt;
-            ScriptedAnswer answer;
-            answer.replies.push_back(ScenarioActionResults(*actions));
-            return answer;
-        });
-    // The orders users enter are numbered after the scenario's prices.
-    auto nextOrder = static_cast<int32_t>(scenario.prices.size() + scenario.pushedPrices.size() + 1);
+    // The market's orders change as the packages are answered; what they
+    // publish is pushed by the loop.
+    ScenarioOrderDesk orders(scenario);
+    orders.Serve(server);
     // The events as the server changes them; listed as they stand.
     std::map<int32_t, CMarketEventPtr> events = ScenarioMarketEvents(scenario);
     const auto scriptEvents = [&server, &events] {
@@ -288,20 +282,12 @@ int main(int argc, char** argv)
             pricesDue.erase(pricesDue.begin());
         }
 
+        for (const std::string& line : orders.PushPublished(server))
+            std::cout << line << std::endl;
+
         const std::vector<ReceivedPackage> received = server.GetReceived();
         for (; requests < received.size(); ++requests)
         {
-            if (const auto* actions =
-                    dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(received[requests].package.get()))
-            {
-                if (const CorePackageTypes::CPackagePtr orders = ScenarioEnteredOrdersPackage(*actions, nextOrder))
-                {
-                    server.Push(orders);
-                    std::cout << "Pushed back the orders of a package of " << actions->GetActions().size()
-                              << " actions" << std::endl;
-                }
-                continue;
-            }
             if (!received[requests].package || scenario.eventResult != nsMarketEvents::ResultSuccess)
                 continue;
             if (const CorePackageTypes::CPackagePtr change = ApplyEventRequest(*received[requests].package, events))

@@ -2,8 +2,6 @@
 
 #include "actions/DealConfirmAction.h"
 #include "actions/MultiActionRecord.h"
-#include "actions/MultiActionResults.h"
-#include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
 #include "packages/BPFAssociationCommand.h"
 #include "packages/CompanyRecord.h"
@@ -53,12 +51,13 @@ using CorePackageTypes::AdoptPackage;
 using CorePackageTypes::CPackagePtr;
 
 constexpr int32_t kScenarioPriceFormat = 3;
-constexpr int32_t kScenarioEngine = 1;
 constexpr int32_t kScenarioUnit = 1;
 constexpr uint8_t kTraderType = 2;
 constexpr uint8_t kBrokerType = 1;
-// Instrument permission bits the users hold on every instrument.
-constexpr uint32_t kEveryPermission = 0xFF;
+// Instrument permission bits the users hold on every instrument: the eight
+// lowest (investigate, enter and firm prices among them) and withholding
+// prices (0x800), which amending a price needs.
+constexpr uint32_t kEveryPermission = 0xFF | 0x800;
 // Instrument property flags of a tradable instrument: tradable (0x1), volume
 // dealing (0x2) and single dealing (0x8).
 constexpr uint64_t kTradableProperties = 0x1 | 0x2 | 0x8;
@@ -113,6 +112,24 @@ ScriptedAnswer Refusal(const std::wstring& text)
     return answer;
 }
 
+}
+
+uint8_t ScenarioPriceDecimals(const ServerScenario& scenario, uint32_t instrument)
+{
+    uint8_t decimals = 2;
+    const auto widen = [&decimals](int64_t denominator) {
+        uint8_t digits = 0;
+        for (; denominator > 1; denominator /= 10)
+            ++digits;
+        decimals = std::max(decimals, digits);
+    };
+    for (const ScenarioPrice& price : scenario.prices)
+        if (price.instrument == instrument)
+            widen(price.denominator);
+    for (const ScenarioDeal& deal : scenario.deals)
+        if (deal.instrument == instrument)
+            widen(deal.denominator);
+    return decimals;
 }
 
 GUID ScenarioGroupGuid(int32_t groupId)
@@ -279,25 +296,6 @@ CPackagePtr Permissions(const ServerScenario& scenario, const std::wstring& user
     return list;
 }
 
-// The decimals the instrument's prices are shown with.
-uint8_t PriceDecimals(const ServerScenario& scenario, uint32_t instrument)
-{
-    uint8_t decimals = 2;
-    const auto widen = [&decimals](int64_t denominator) {
-        uint8_t digits = 0;
-        for (; denominator > 1; denominator /= 10)
-            ++digits;
-        decimals = std::max(decimals, digits);
-    };
-    for (const ScenarioPrice& price : scenario.prices)
-        if (price.instrument == instrument)
-            widen(price.denominator);
-    for (const ScenarioDeal& deal : scenario.deals)
-        if (deal.instrument == instrument)
-            widen(deal.denominator);
-    return decimals;
-}
-
 CPackagePtr InstrumentProperties(const ServerScenario& scenario)
 {
     auto command = AdoptPackage(new InstrumentProperties::CCommand(L"GET ALL INSTRUMENT PROPERTIES"));
@@ -312,12 +310,14 @@ CPackagePtr InstrumentProperties(const ServerScenario& scenario)
         record->QuantityDisplayFormat = {0, 0};
         // Orders may be entered firm, indicative or withheld.
         record->AllowedPriceStates = ZQS_FIRM | ZQS_INDICATIVE | ZQS_WITHHELD;
-        if (instrument.tradable)
+        if (instrument.tradable || instrument.goodForDay || instrument.goodTillDate)
         {
             record->SectionMask |= InstrumentProperties::CorePropertyFlags;
-            record->PropertyFlags = kTradableProperties;
+            record->PropertyFlags = (instrument.tradable ? kTradableProperties : 0) |
+                                    (instrument.goodForDay ? InstrumentProperties::Flags::ALLOW_GOOD_FOR_DAY : 0) |
+                                    (instrument.goodTillDate ? InstrumentProperties::Flags::ALLOW_GOOD_TILL_DATE : 0);
         }
-        const uint8_t decimals = PriceDecimals(scenario, instrument.id);
+        const uint8_t decimals = ScenarioPriceDecimals(scenario, instrument.id);
         record->PriceDisplayFormat = {decimals, decimals};
         command->Records.push_back(std::move(record));
     }
@@ -511,40 +511,6 @@ CorePackageTypes::CPackagePtr ScenarioPriceInsertsPackage(const ServerScenario& 
     for (const ScenarioPrice& price : prices)
         package->AddAction(PriceInsert(scenario, price, order++));
     return package;
-}
-
-CorePackageTypes::CPackagePtr ScenarioActionResults(const CoreActionTypes::CMultiActionRecord& request)
-{
-    auto results = AdoptPackage(new CMultiActionResults());
-    results->GetRecords().resize(request.GetActions().size());
-    return results;
-}
-
-CorePackageTypes::CPackagePtr ScenarioEnteredOrdersPackage(const CoreActionTypes::CMultiActionRecord& request,
-                                                           int32_t& nextOrder)
-{
-    auto package = AdoptPackage(new CoreActionTypes::CMultiActionRecord());
-    for (const auto& action : request.GetActions())
-    {
-        if (const auto* remove = dynamic_cast<const CPriceDelAction*>(action.get()))
-        {
-            package->AddAction(std::make_unique<CPriceDelAction>(remove->GetPriceLocator(), remove->GetTarget(),
-                                                                 CSystemTime::Now(), remove->GetOrderState()));
-            continue;
-        }
-        const auto* insert = dynamic_cast<const CPriceInsAction*>(action.get());
-        if (!insert || !insert->GetRecord())
-            continue;
-        std::unique_ptr<CZQRecord> record = insert->GetRecord()->Clone();
-        record->SetPriceLocator(CPriceLocator(CEngineId(kScenarioEngine), COrderId(nextOrder++)));
-        if (record->GetCompanyId() == 0)
-            record->SetCompanyId(kScenarioOwnCompany);
-        record->SetDateTime(CSystemTime::Now());
-        // The owner's rights: update and delete, and state changes.
-        record->SetPermittedActions(record->GetPermittedActions() | 0x2 | 0x4);
-        package->AddAction(std::make_unique<CPriceInsAction>(std::move(record), 1));
-    }
-    return package->GetActions().empty() ? nullptr : package;
 }
 
 CorePackageTypes::CPackagePtr ScenarioPushedPricePackage(const ServerScenario& scenario, size_t index)

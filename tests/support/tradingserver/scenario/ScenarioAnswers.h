@@ -34,12 +34,17 @@ namespace testsupport
 inline constexpr int32_t kScenarioOwnCompany = 1;
 inline constexpr int32_t kScenarioCounterparty = 2;
 inline constexpr int32_t kScenarioFirstUserId = 11;
+// The market's one transaction engine, which every price lives on.
+inline constexpr int32_t kScenarioEngine = 1;
 
 // The scenario's groups lie under a root group of this id; the GUID of a
 // group: its id plus 1 in the first word and the mark in the second.
 inline constexpr int32_t kScenarioRootGroup = 0;
 inline constexpr uint16_t kScenarioGroupGuidMark = 0x5347;
 GUID ScenarioGroupGuid(int32_t groupId);
+// The decimals the instrument's prices are shown with: two, or the most a
+// price or deal of the scenario has.
+uint8_t ScenarioPriceDecimals(const ServerScenario& scenario, uint32_t instrument);
 // The scenario's instruments, and its groups under the root group.
 CInstCollection ScenarioInstruments(const ServerScenario& scenario);
 
@@ -61,17 +66,6 @@ CorePackageTypes::CPackagePtr ScenarioPriceInsertsPackage(const ServerScenario& 
 // The scenario's pushed price of that index as one price insert (numbered
 // after the scenario's prices); null for an index beyond them.
 CorePackageTypes::CPackagePtr ScenarioPushedPricePackage(const ServerScenario& scenario, size_t index);
-// The answer to a multi-action package: one result without data (done)
-// per action.
-CorePackageTypes::CPackagePtr ScenarioActionResults(const CoreActionTypes::CMultiActionRecord& request);
-// The orders a multi-action package enters or deletes, as the market
-// publishes them: one package of price inserts, each the order as the client
-// entered it, numbered from the next order id (which moves on), of the own
-// company when the client named none, dated now, which its owner may update,
-// delete and change the state of; and of price deletes, one for each order
-// the package deletes; null when the package enters and deletes none.
-CorePackageTypes::CPackagePtr ScenarioEnteredOrdersPackage(const CoreActionTypes::CMultiActionRecord& request,
-                                                           int32_t& nextOrder);
 // The scenario's market events by id, scheduled an hour from now.
 std::map<int32_t, CMarketEventPtr> ScenarioMarketEvents(const ServerScenario& scenario);
 // The market events answer listing the events.

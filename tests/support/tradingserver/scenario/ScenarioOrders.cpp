@@ -1,0 +1,250 @@
+#include "tests/support/tradingserver/scenario/ScenarioOrders.h"
+
+#include "actions/FailedActionResult.h"
+#include "actions/MultiActionResults.h"
+#include "actions/PriceDelAction.h"
+#include "actions/PriceInsAction.h"
+#include "actions/PriceUpdAction.h"
+#include "platform/text/Text.h"
+#include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
+
+#include <sstream>
+
+namespace testsupport
+{
+namespace
+{
+using CorePackageTypes::AdoptPackage;
+
+// The rights of an entered order's owner: update and delete, and state
+// changes.
+constexpr uint32_t kOwnerRights = 0x2 | 0x4;
+
+void KeepInserts(const CorePackageTypes::CPackagePtr& package, std::map<int32_t, std::unique_ptr<CZQRecord>>& orders)
+{
+    const auto* inserts = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(package.get());
+    if (!inserts)
+        return;
+    for (const auto& action : inserts->GetActions())
+        if (const auto* insert = dynamic_cast<const CPriceInsAction*>(action.get()); insert && insert->GetRecord())
+            orders[insert->GetRecord()->GetPriceLocator().GetOrderId().Get()] = insert->GetRecord()->Clone();
+}
+
+void NameOrder(CMultiActionResult& result, const CZQRecord& order)
+{
+    const CPriceLocator& locator = order.GetPriceLocator();
+    result.SetValues(static_cast<int32_t>(locator.GetEngineId().Get()), locator.GetOrderId().Get(),
+                     order.GetPersistentOrderId());
+}
+}
+
+std::string DecimalText(int64_t numerator, int64_t denominator, int minimumDecimals)
+{
+    if (denominator <= 0)
+        return std::to_string(numerator) + "/" + std::to_string(denominator);
+    int64_t scale = 1;
+    int places = 0;
+    while ((scale % denominator != 0 || places < minimumDecimals) && places < 18)
+    {
+        scale *= 10;
+        ++places;
+    }
+    if (scale % denominator != 0)
+        return std::to_string(numerator) + "/" + std::to_string(denominator);
+    const __int128 scaled = static_cast<__int128>(numerator) * (scale / denominator);
+    const bool negative = scaled < 0;
+    unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-scaled) : static_cast<unsigned __int128>(scaled);
+    std::string digits;
+    do
+    {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (places > 0)
+    {
+        if (digits.size() <= static_cast<size_t>(places))
+            digits.insert(0, static_cast<size_t>(places) + 1 - digits.size(), '0');
+        digits.insert(digits.size() - static_cast<size_t>(places), ".");
+    }
+    return (negative ? "-" : "") + digits;
+}
+
+std::string TimeInForceText(int32_t timeInForce)
+{
+    switch (timeInForce)
+    {
+    case TIF_GoodTillCancelled: return "Good Till Cancelled";
+    case TIF_FillOrKill: return "Fill Or Kill";
+    case TIF_FillAndKill: return "Fill And Kill";
+    case TIF_GoodForDay: return "Good For Day";
+    case TIF_GoodTillDate: return "Good Till Date";
+    case TIF_MarketOrder: return "Market Order";
+    default: return std::to_string(timeInForce);
+    }
+}
+
+ScenarioOrders::ScenarioOrders(const ServerScenario& scenario) : m_scenario(scenario)
+{
+    KeepInserts(ScenarioPricesPackage(scenario), m_orders);
+    for (size_t index = 0; index < scenario.pushedPrices.size(); ++index)
+        KeepInserts(ScenarioPushedPricePackage(scenario, index), m_orders);
+    m_nextOrder = static_cast<int32_t>(scenario.prices.size() + scenario.pushedPrices.size() + 1);
+}
+
+const CZQRecord* ScenarioOrders::Find(int32_t orderId) const
+{
+    const auto found = m_orders.find(orderId);
+    return found == m_orders.end() ? nullptr : found->second.get();
+}
+
+ScenarioOrders::Outcome ScenarioOrders::Apply(const CoreActionTypes::CMultiActionRecord& request)
+{
+    Outcome outcome;
+    auto results = AdoptPackage(new CMultiActionResults());
+    auto published = AdoptPackage(new CoreActionTypes::CMultiActionRecord());
+    const auto refuse = [](CMultiActionResult& result) {
+        result.SetData(std::make_unique<CFailedActionResult>(kNoSuchOrder));
+    };
+    for (const auto& action : request.GetActions())
+    {
+        CMultiActionResult& result = results->GetRecords().emplace_back();
+        if (const auto* insert = dynamic_cast<const CPriceInsAction*>(action.get()))
+        {
+            if (!insert->GetRecord())
+                continue;
+            std::unique_ptr<CZQRecord> order = insert->GetRecord()->Clone();
+            const int32_t id = m_nextOrder++;
+            order->SetPriceLocator(CPriceLocator(CEngineId(kScenarioEngine), COrderId(id)));
+            order->SetPersistentOrderId(id);
+            if (order->GetCompanyId() == 0)
+                order->SetCompanyId(kScenarioOwnCompany);
+            order->SetDateTime(CSystemTime::Now());
+            order->SetPermittedActions(order->GetPermittedActions() | kOwnerRights);
+            NameOrder(result, *order);
+            published->AddAction(std::make_unique<CPriceInsAction>(order->Clone(), insert->GetOrderState()));
+            m_orders[id] = std::move(order);
+        }
+        else if (const auto* update = dynamic_cast<const CPriceUpdAction*>(action.get()))
+        {
+            const CPriceLocator& locator = update->GetOldPriceLocator();
+            const auto kept = m_orders.find(locator.GetOrderId().Get());
+            if (!update->GetNewRecord() || kept == m_orders.end() || !(kept->second->GetPriceLocator() == locator))
+            {
+                refuse(result);
+                continue;
+            }
+            const CZQRecord& before = *kept->second;
+            std::unique_ptr<CZQRecord> order = update->GetNewRecord()->Clone();
+            order->SetPriceLocator(before.GetPriceLocator());
+            order->SetPersistentOrderId(before.GetPersistentOrderId());
+            order->SetCompanyId(before.GetCompanyId());
+            order->SetPermittedActions(before.GetPermittedActions());
+            order->SetDateTime(CSystemTime::Now());
+            NameOrder(result, *order);
+            auto change = std::make_unique<CPriceUpdAction>(std::shared_ptr<CZQRecord>(kept->second.release()),
+                                                            order->Clone(), update->GetOrderState());
+            change->SetOldPriceLocator(locator);
+            published->AddAction(std::move(change));
+            kept->second = std::move(order);
+        }
+        else if (const auto* remove = dynamic_cast<const CPriceDelAction*>(action.get()))
+        {
+            const CPriceLocator& locator = remove->GetPriceLocator();
+            const auto kept = m_orders.find(locator.GetOrderId().Get());
+            if (kept == m_orders.end() || !(kept->second->GetPriceLocator() == locator))
+            {
+                refuse(result);
+                continue;
+            }
+            auto change = std::make_unique<CPriceDelAction>(locator, remove->GetTarget(), CSystemTime::Now(),
+                                                            remove->GetOrderState());
+            change->SetDeletedRecord(std::shared_ptr<CZQRecord>(kept->second.release()));
+            published->AddAction(std::move(change));
+            m_orders.erase(kept);
+        }
+    }
+    for (const auto& action : published->GetActions())
+        outcome.lines.push_back(DescribeAction(*action));
+    outcome.results = results;
+    if (!published->GetActions().empty())
+        outcome.published = published;
+    return outcome;
+}
+
+std::string ScenarioOrders::DescribeAction(const CoreActionTypes::CBaseAction& action) const
+{
+    const char* what = nullptr;
+    const CZQRecord* order = nullptr;
+    if (const auto* insert = dynamic_cast<const CPriceInsAction*>(&action))
+    {
+        what = "insert";
+        order = insert->GetRecord();
+    }
+    else if (const auto* update = dynamic_cast<const CPriceUpdAction*>(&action))
+    {
+        what = "update";
+        order = update->GetNewRecord();
+    }
+    else if (const auto* remove = dynamic_cast<const CPriceDelAction*>(&action))
+    {
+        what = "delete";
+        order = remove->GetDeletedRecord().get();
+    }
+    if (!what || !order)
+        return "other action";
+    std::ostringstream line;
+    line << what << " order " << order->GetPriceLocator().GetOrderId().Get() << ": ";
+    const CInstLocator& instrument = order->GetInstLocator();
+    std::string code = std::to_string(instrument.GetInstrumentId());
+    for (const ScenarioInstrument& known : m_scenario.instruments)
+        if (known.id == instrument.GetInstrumentId())
+            code = platform::ToUtf8(known.code);
+    if (instrument.GetFirstItemId() != 0)
+        code += ":" + std::to_string(instrument.GetFirstItemId());
+    line << code << (order->GetSide() == kAskSide ? " ask " : " bid ")
+         << (order->HasPresence(ZQP_PRICE)
+                 ? DecimalText(order->GetPriceValue().GetValue().numerator(), order->GetPriceValue().GetValue().denominator(),
+                               ScenarioPriceDecimals(m_scenario, instrument.GetInstrumentId()))
+                 : std::string("(no price)"))
+         << " x "
+         << DecimalText(order->GetQuantity().GetValue().numerator(), order->GetQuantity().GetValue().denominator())
+         << ", " << TimeInForceText(order->GetTimeInForce());
+    if (order->GetTimeInForce() == TIF_GoodTillDate)
+        line << " (" << order->GetDuration() << " s)";
+    return line.str();
+}
+
+void ScenarioOrderDesk::Serve(ScriptedTradingServer& server)
+{
+    server.SetRequestResponder([this](const CorePackageTypes::CPackage& request) -> std::optional<ScriptedAnswer> {
+        const auto* actions = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(&request);
+        if (!actions)
+            return std::nullopt;
+        std::lock_guard<std::mutex> lock(m_lock);
+        ScenarioOrders::Outcome outcome = m_orders.Apply(*actions);
+        if (outcome.published)
+            m_published.push_back({actions->GetActions().size(), outcome.published, std::move(outcome.lines)});
+        ScriptedAnswer answer;
+        answer.replies.push_back(outcome.results);
+        return answer;
+    });
+}
+
+std::vector<std::string> ScenarioOrderDesk::PushPublished(ScriptedTradingServer& server)
+{
+    std::deque<Published> published;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        published.swap(m_published);
+    }
+    std::vector<std::string> lines;
+    for (Published& change : published)
+    {
+        server.Push(change.package);
+        lines.push_back("Pushed back the orders of a package of " + std::to_string(change.actions) + " actions");
+        for (std::string& line : change.lines)
+            lines.push_back("  " + line);
+    }
+    return lines;
+}
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The orders of a scenario's market as the scripted trading server keeps
+// them: the scenario's prices (numbered from 1, the pushed ones after them)
+// and the orders its users enter (numbered after those), by order id on the
+// market's engine. A multi-action package applied to them gives its answer
+// and what the market publishes:
+//   - an insert enters the order as the client sent it, of the own company
+//     when it names none, dated now, which its owner may update, delete and
+//     change the state of; its result names the order (the engine, the order
+//     id and the persistent order id, which is the order id);
+//   - an update of a kept order replaces it by the record sent (keeping its
+//     locator, persistent order id, company and rights), dated now; its
+//     result names the order;
+//   - a delete of a kept order removes it;
+//   - an update or delete of an order the market does not keep fails with
+//     "The order does not exist.";
+//   - every other action is answered done without data.
+// The published package holds a price insert, update or delete for each
+// change made. Not thread-safe: its owner serialises the calls.
+
+#include "actions/MultiActionRecord.h"
+#include "packages/Package.h"
+#include "records/ZQRecord.h"
+#include "tests/support/tradingserver/ScriptedTradingServer.h"
+#include "tests/support/tradingserver/ServerScenario.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace CoreActionTypes
+{
+class CBaseAction;
+}
+
+namespace testsupport
+{
+class ScenarioOrders
+{
+public:
+    static constexpr const wchar_t* kNoSuchOrder = L"The order does not exist.";
+
+    explicit ScenarioOrders(const ServerScenario& scenario);
+
+    struct Outcome
+    {
+        // One result per action of the request.
+        CorePackageTypes::CPackagePtr results;
+        // The changes made, as the market publishes them; null for none.
+        CorePackageTypes::CPackagePtr published;
+        // A line for each published action (DescribeAction).
+        std::vector<std::string> lines;
+    };
+    Outcome Apply(const CoreActionTypes::CMultiActionRecord& request);
+
+    // The order kept under the order id; null when there is none.
+    const CZQRecord* Find(int32_t orderId) const;
+
+    // A published price action as the server prints it: what it did, the
+    // order id, the instrument's code, the side, price (with the decimals
+    // the instrument's prices are shown with) x quantity and the time in
+    // force ("insert order 9: BUND bid 131.27 x 5, Good Till
+    // Cancelled"); a good-till-date order adds its lifetime in seconds.
+    std::string DescribeAction(const CoreActionTypes::CBaseAction& action) const;
+
+private:
+    ServerScenario m_scenario;
+    std::map<int32_t, std::unique_ptr<CZQRecord>> m_orders;
+    int32_t m_nextOrder = 1;
+};
+
+// The orders served to a server's clients: every multi-action package is
+// answered from the orders on the connection's thread, and what it
+// published waits until PushPublished sends it from a thread that may call
+// the server.
+class ScenarioOrderDesk
+{
+public:
+    explicit ScenarioOrderDesk(const ServerScenario& scenario) : m_orders(scenario) {}
+    // Becomes the server's request responder (set before Start).
+    void Serve(ScriptedTradingServer& server);
+    // Pushes what the answered packages published, in order; for each
+    // package "Pushed back the orders of a package of N actions" and a line
+    // for each action it published.
+    std::vector<std::string> PushPublished(ScriptedTradingServer& server);
+
+private:
+    struct Published
+    {
+        size_t actions = 0;
+        CorePackageTypes::CPackagePtr package;
+        std::vector<std::string> lines;
+    };
+    std::mutex m_lock;
+    ScenarioOrders m_orders;
+    std::deque<Published> m_published;
+};
+
+// An exact value as decimal text with at least the given decimals (131.27;
+// a fraction without a decimal form as n/d).
+std::string DecimalText(int64_t numerator, int64_t denominator, int minimumDecimals = 0);
+// "Good Till Cancelled", "Fill Or Kill", "Fill And Kill", "Good For Day",
+// "Good Till Date", "Market Order"; the number for any other value.
+std::string TimeInForceText(int32_t timeInForce);
+}

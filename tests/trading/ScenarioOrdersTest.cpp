@@ -1,0 +1,162 @@
+// The scripted trading server's market orders: what an order package is
+// answered and what the market publishes of it, and how the server prints
+// each published action.
+
+#include "actions/DealConfirmAction.h"
+#include "actions/FailedActionResult.h"
+#include "actions/MultiActionResults.h"
+#include "actions/PriceDelAction.h"
+#include "actions/PriceInsAction.h"
+#include "actions/PriceUpdAction.h"
+#include "tests/records/DealRecordTypes.h"
+#include "tests/records/PriceRecordTypes.h"
+#include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
+#include "tests/support/tradingserver/scenario/ScenarioOrders.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using testsupport::ScenarioOrders;
+
+testsupport::ServerScenario Market()
+{
+    testsupport::ServerScenario scenario;
+    std::string error;
+    EXPECT_TRUE(testsupport::ParseScenario("instrument 101 BUND \"Bund Future\"\n"
+                                           "price 101 bid 131.25 50\n"
+                                           "push 101 bid 131.26 40 60\n",
+                                           scenario, error))
+        << error;
+    return scenario;
+}
+
+std::unique_ptr<CZQRecord> Order(int32_t side, int64_t hundredths, int64_t quantity)
+{
+    auto record = std::make_unique<CZQRecord>();
+    record->SetInstLocator(CInstLocator(101, 0, 0, 0, 0));
+    record->SetSide(side);
+    record->SetBidAskPrice(side, CZQRecord::CPrice(hundredths, 100));
+    record->SetQuantity(CZQRecord::CQuantity(quantity));
+    record->SetState(ZQS_FIRM);
+    return record;
+}
+
+boost::intrusive_ptr<CoreActionTypes::CMultiActionRecord> Package(std::unique_ptr<CoreActionTypes::CBaseAction> action)
+{
+    auto package = CorePackageTypes::AdoptPackage(new CoreActionTypes::CMultiActionRecord());
+    package->AddAction(std::move(action));
+    return package;
+}
+
+const CMultiActionResult& OnlyResult(const ScenarioOrders::Outcome& outcome)
+{
+    const auto* results = dynamic_cast<const CMultiActionResults*>(outcome.results.get());
+    EXPECT_NE(results, nullptr);
+    EXPECT_EQ(results->GetRecords().size(), 1u);
+    return results->GetRecords().at(0);
+}
+
+const CoreActionTypes::CBaseAction* OnlyPublished(const ScenarioOrders::Outcome& outcome)
+{
+    const auto* published = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(outcome.published.get());
+    if (!published || published->GetActions().size() != 1)
+        return nullptr;
+    return published->GetActions()[0].get();
+}
+
+class ScenarioOrdersTest : public ::testing::Test
+{
+protected:
+    // The price records are set up before the orders are made.
+    bool m_recordTypes = (recordstest::EnsurePriceRecordTypes(), true);
+    testsupport::ServerScenario m_scenario = Market();
+    ScenarioOrders m_orders{m_scenario};
+};
+}
+
+TEST_F(ScenarioOrdersTest, AnOrderIsEnteredAmendedAndDeletedAsTheMarketPublishesIt)
+{
+    // The scenario's prices are the market's first orders.
+    ASSERT_NE(m_orders.Find(1), nullptr);
+    ASSERT_NE(m_orders.Find(2), nullptr);
+
+    // Entered: numbered after them, of the own company, its owner's to
+    // change, named in the result.
+    auto entered = Order(kAskSide, 13135, 6);
+    entered->SetTimeInForce(TIF_GoodTillDate);
+    entered->SetDuration(3600);
+    const ScenarioOrders::Outcome insert =
+        m_orders.Apply(*Package(std::make_unique<CPriceInsAction>(std::move(entered), 1)));
+    const CMultiActionResult& named = OnlyResult(insert);
+    EXPECT_EQ(named.GetData(), nullptr);
+    EXPECT_EQ(named.GetFirstValue(), testsupport::kScenarioEngine);
+    EXPECT_EQ(named.GetSecondValue(), 3);
+    EXPECT_EQ(named.GetTrailingValue(), 3);
+    const auto* inserted = dynamic_cast<const CPriceInsAction*>(OnlyPublished(insert));
+    ASSERT_NE(inserted, nullptr);
+    EXPECT_EQ(inserted->GetRecord()->GetPriceLocator(),
+              CPriceLocator(CEngineId(testsupport::kScenarioEngine), COrderId(3)));
+    EXPECT_EQ(inserted->GetRecord()->GetPersistentOrderId(), 3);
+    EXPECT_EQ(inserted->GetRecord()->GetCompanyId(), testsupport::kScenarioOwnCompany);
+    EXPECT_EQ(inserted->GetRecord()->GetPermittedActions() & 0x6, 0x6u);
+    EXPECT_EQ(insert.lines, std::vector<std::string>{"insert order 3: BUND ask 131.35 x 6, Good Till Date (3600 s)"});
+
+    // Amended: the new price and quantity under the same order.
+    const CPriceLocator locator = inserted->GetRecord()->GetPriceLocator();
+    auto amended = Order(kAskSide, 13128, 7);
+    amended->SetPriceLocator(locator);
+    const ScenarioOrders::Outcome update =
+        m_orders.Apply(*Package(std::make_unique<CPriceUpdAction>(locator, std::move(amended), 2)));
+    EXPECT_EQ(OnlyResult(update).GetSecondValue(), 3);
+    const auto* updated = dynamic_cast<const CPriceUpdAction*>(OnlyPublished(update));
+    ASSERT_NE(updated, nullptr);
+    EXPECT_EQ(updated->GetOldPriceLocator(), locator);
+    EXPECT_EQ(updated->GetNewRecord()->GetPriceLocator(), locator);
+    EXPECT_EQ(updated->GetNewRecord()->GetPersistentOrderId(), 3);
+    EXPECT_EQ(updated->GetNewRecord()->GetCompanyId(), testsupport::kScenarioOwnCompany);
+    EXPECT_EQ(update.lines, std::vector<std::string>{"update order 3: BUND ask 131.28 x 7, Good Till Cancelled"});
+    ASSERT_NE(m_orders.Find(3), nullptr);
+    EXPECT_EQ(m_orders.Find(3)->GetQuantity(), CZQRecord::CQuantity(7));
+
+    // Deleted: gone from the market.
+    const ScenarioOrders::Outcome removal = m_orders.Apply(*Package(MakePriceDelAction(locator)));
+    EXPECT_EQ(OnlyResult(removal).GetData(), nullptr);
+    ASSERT_NE(dynamic_cast<const CPriceDelAction*>(OnlyPublished(removal)), nullptr);
+    EXPECT_EQ(removal.lines, std::vector<std::string>{"delete order 3: BUND ask 131.28 x 7, Good Till Cancelled"});
+    EXPECT_EQ(m_orders.Find(3), nullptr);
+}
+
+TEST_F(ScenarioOrdersTest, AnOrderTheMarketDoesNotKeepIsRefusedAndOtherActionsAreDone)
+{
+    const CPriceLocator unknown(CEngineId(testsupport::kScenarioEngine), COrderId(99));
+    auto amended = Order(kBidSide, 13100, 1);
+    for (const auto& outcome :
+         {m_orders.Apply(*Package(std::make_unique<CPriceUpdAction>(unknown, std::move(amended), 2))),
+          m_orders.Apply(*Package(MakePriceDelAction(unknown)))})
+    {
+        const auto* failed = dynamic_cast<const CFailedActionResult*>(OnlyResult(outcome).GetData());
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(failed->GetErrorMessage(), ScenarioOrders::kNoSuchOrder);
+        EXPECT_EQ(outcome.published, nullptr);
+    }
+    recordstest::EnsureDealRecordTypes();
+    const ScenarioOrders::Outcome other = m_orders.Apply(*Package(std::make_unique<CDealConfirmAction>()));
+    EXPECT_EQ(OnlyResult(other).GetData(), nullptr);
+    EXPECT_EQ(other.published, nullptr);
+}
+
+TEST(ScenarioOrderTexts, PricesAreWrittenExactly)
+{
+    const struct
+    {
+        int64_t numerator;
+        int64_t denominator;
+        int decimals;
+        const char* text;
+    } cases[] = {{13127, 100, 0, "131.27"}, {1313, 10, 2, "131.30"}, {-5, 4, 0, "-1.25"}, {7, 1, 0, "7"},
+                 {1, 1000, 2, "0.001"}, {1, 3, 2, "1/3"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(testsupport::DecimalText(c.numerator, c.denominator, c.decimals), c.text) << c.text;
+    EXPECT_EQ(testsupport::TimeInForceText(TIF_FillAndKill), "Fill And Kill");
+}
