@@ -408,6 +408,27 @@ TEST_F(ZentryWorkbookFrameTest, SheetCommandsAreEnabledByModeTabsAndPermission)
     EXPECT_FALSE(document.GetViewModeFlag());
 }
 
+// A formula sheet inserted in design mode computes what is typed into it,
+// and its sheet keeps formula cells; a grid sheet keeps the text.
+TEST_F(ZentryWorkbookFrameTest, AnInsertedFormulaSheetComputesItsFormulas)
+{
+    CZentryDoc& document = Workbook({L"A"});
+    auto frame = Frame(document);
+    document.SetViewModeFlag(true);
+    for (const auto& [command, shown] : {std::pair{CZentryWorkbookFrame::ID_INSERT_FORMULA_SHEET, L"5"},
+                                         std::pair{CZentryWorkbookFrame::ID_INSERT_GRID_SHEET, L"=A1+3"}})
+    {
+        frame->RouteCommand(command);
+        CZentryGridView* view = frame->GetCurrentGridView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->GetSheet(), nullptr);
+        EXPECT_EQ(view->GetSheet()->IsFormulaSheet(), command == CZentryWorkbookFrame::ID_INSERT_FORMULA_SHEET);
+        view->SetValueRange(gridmodel::CGXRange(1, 1), L"2");
+        view->SetValueRange(gridmodel::CGXRange(1, 2), L"=A1+3");
+        EXPECT_EQ(view->GetValueRowCol(1, 2), shown) << command;
+    }
+}
+
 // A trader renames a watch list in trading mode; other sheets are renamed in
 // design mode only.
 TEST_F(ZentryWorkbookFrameTest, AWatchListIsRenamedInTradingModeOtherSheetsInDesignMode)
