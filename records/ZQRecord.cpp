@@ -307,6 +307,14 @@ const std::wstring& CZQRecord::GetFreeText() const noexcept
     return text ? *text : empty;
 }
 
+bool CZQRecord::GetDealingControlText(std::wstring& text) const
+{
+    if ((m_presence & ZQP_FREE_TEXT) == 0)
+        return false;
+    text = GetFreeText();
+    return true;
+}
+
 void CZQRecord::SetFreeText(const std::wstring& text)
 {
     m_freeText.GetForChange() = text;

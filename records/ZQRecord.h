@@ -280,6 +280,9 @@ public:
     const CSystemTime& GetReceiptTime() const noexcept { return m_receiptTime; }
     const CPrice& GetSettlementPrice() const noexcept { return m_settlementPrice; }
     const std::wstring& GetFreeText() const noexcept;
+    // The dealing control text the price carries (its free text); false when
+    // it carries none.
+    bool GetDealingControlText(std::wstring& text) const;
     bool HasExtraValue() const noexcept { return (m_presence & ZQP_EXTRA_VALUE) != 0; }
     int64_t GetExtraValue() const noexcept { return m_extraValue; }
 

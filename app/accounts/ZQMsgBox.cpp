@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include <QContextMenuEvent>
 #include <QCursor>
 #include <QFontMetrics>
-#include <QMenu>
 #include <QShortcut>
 #include <QStandardItemModel>
 
@@ -167,14 +165,6 @@ void RunPopupMenuCommand(gui::CDialog& dialog, const platform::Menu& menu, const
 void CZQMsgBox::OnListRightClick(const QPoint& at)
 {
     RunPopupMenuCommand(*this, BuildContextMenu(), at);
-}
-
-void CZQMsgBox::contextMenuEvent(QContextMenuEvent* event)
-{
-    // Outside the list: the window's own menu with "Always on Top".
-    if (QMenu* system = GetSystemMenu())
-        gui::ExecPopupMenu(*system, event->globalPos());
-    event->accept();
 }
 
 bool CZQMsgBox::CopySelection()

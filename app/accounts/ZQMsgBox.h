@@ -70,7 +70,6 @@ protected:
     bool OnCommand(int id, int code) override;
     void OnDestroy() override;
     void resizeEvent(QResizeEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
     // The width of a line in the list's font.
     int MeasureText(const std::wstring& text) const;

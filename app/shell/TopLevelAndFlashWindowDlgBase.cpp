@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QWidget>
 
@@ -22,6 +23,26 @@ QWidget* ProgramMainWindow()
     return environment ? environment->GetMainWindow() : nullptr;
 }
 }
+
+// Opens the system menu where the user right-clicks the window: the context
+// menu request reaches the window itself when none of its controls takes it.
+class CTopLevelAndFlashWindowDlgBase::CMenuOpener : public QObject
+{
+public:
+    explicit CMenuOpener(QMenu& menu) : m_menu(menu) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ContextMenu)
+            return false;
+        m_menu.popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        event->accept();
+        return true;
+    }
+
+private:
+    QMenu& m_menu;
+};
 
 CTopLevelAndFlashWindowDlgBase::CTopLevelAndFlashWindowDlgBase(QWidget* window) : m_window(window)
 {
@@ -52,6 +73,8 @@ bool CTopLevelAndFlashWindowDlgBase::AddSystemMenuItem(bool initialState)
         m_systemMenu->insertAction(actions.size() > 5 ? actions[5] : nullptr, m_onTopItem);
         QObject::connect(m_onTopItem, &QAction::triggered, [this] { Toggle(); });
         m_window->setContextMenuPolicy(Qt::DefaultContextMenu);
+        m_menuOpener = std::make_unique<CMenuOpener>(*m_systemMenu);
+        m_window->installEventFilter(m_menuOpener.get());
     }
     Apply();
     return true;

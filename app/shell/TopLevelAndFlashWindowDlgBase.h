@@ -4,8 +4,12 @@
 // an "Always on Top" item in the window's system menu with its persisted
 // state, kept on top when a frame of the program is activated, and a timer
 // that flashes the window. In single-frame mode the feature is off.
+// The window manager's own title-bar menu cannot take the item: the system
+// menu opens on a right click on the window wherever no control of it
+// answers the click with a menu of its own.
 
 #include <cstdint>
+#include <memory>
 
 #include <QPointer>
 #include <QTimer>
@@ -45,6 +49,8 @@ public:
     QMenu* GetSystemMenu() const { return m_systemMenu; }
 
 private:
+    class CMenuOpener;
+
     void Apply();
     void OnTick();
 
@@ -55,4 +61,5 @@ private:
     bool m_flashOn = false;
     QMenu* m_systemMenu = nullptr;
     QAction* m_onTopItem = nullptr;
+    std::unique_ptr<CMenuOpener> m_menuOpener;
 };

@@ -4,8 +4,13 @@
 // windows open it through it) opens the one window over the program's
 // sessions, settings and price entry tools.
 
+class CGridObjectFactory;
+
 class CMassOrderEntryModule
 {
 public:
     static void Install();
+    // Enters the maker of mass order entry rows, so that a workbook sheet or
+    // clipboard data holding one reads.
+    static void RegisterMakers(CGridObjectFactory& factory);
 };

@@ -15,7 +15,6 @@
 namespace
 {
 constexpr int kTickerSubsystem = 29;
-constexpr int kInterestFrameworkSubsystem = 19;
 
 using ROWCOL = gridmodel::ROWCOL;
 
@@ -142,10 +141,8 @@ void CTickerModule::Install()
 {
     RegisterModuleExtension(kTickerSubsystem, std::make_unique<CTickerModule>());
     RegisterTickerEditKinds();
-    auto& extensions = GetModuleExtensions();
-    if (auto found = extensions.find(kInterestFrameworkSubsystem); found != extensions.end())
-        if (auto* interests = dynamic_cast<CInterestModule*>(found->second.get()))
-            RegisterTickerMakers(interests->GetObjectFactory());
+    if (CGridObjectFactory* objects = CInterestModule::FindProgramObjectFactory())
+        RegisterTickerMakers(*objects);
     GetModuleParts().reopenWindow[L"TickerDlg"] = [](CZentryModule&, const std::wstring&) {
         OpenForChosenSession(nullptr);
     };

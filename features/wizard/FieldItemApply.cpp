@@ -66,14 +66,16 @@ void MakeCollapseButton(gridmodel::CGXGridCore& grid, CInterestCollector& collec
         button->GetFormatters().Clear();
         button->GetFormatters().Add(std::make_unique<CPictureAlignFormatter>(kAlignHorizontal, kAlignVertical));
         button->GetFormatters().Add(std::make_unique<CPictureRatioFormatter>(kRatioFlags));
-        int width = 0;
-        int height = 0;
-        if (picture->GetSizeInPixels(nullptr, width, height))
-        {
-            grid.SetColWidth(col, col, width);
-            if (grid.GetRowHeight(row) < height)
-                grid.SetRowHeight(row, row, height);
-        }
+    }
+    // Every button's column takes the picture's width, its row at least the
+    // picture's height.
+    int width = 0;
+    int height = 0;
+    if (picture->GetSizeInPixels(nullptr, width, height))
+    {
+        grid.SetColWidth(col, col, width);
+        if (grid.GetRowHeight(row) < height)
+            grid.SetRowHeight(row, row, height);
     }
     CGridDispPicture* placed = button.get();
     CGridSheet* sheet = CInterestCollector::FindSheet(document, grid);

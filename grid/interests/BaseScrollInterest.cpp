@@ -54,8 +54,11 @@ int32_t CBaseScrollInterest::GetScrollSpan() const
 {
     CGXRange range;
     GetRange(range);
-    return range.bottom >= range.top ? static_cast<int32_t>(std::min<ROWCOL>(range.bottom - range.top, INT32_MAX))
-                                     : 0;
+    // The items run down the rows, or across the columns when the fields are
+    // along the rows.
+    const ROWCOL first = AreFieldsAlongRows() ? range.left : range.top;
+    const ROWCOL last = AreFieldsAlongRows() ? range.right : range.bottom;
+    return last >= first ? static_cast<int32_t>(std::min<ROWCOL>(last - first, INT32_MAX)) : 0;
 }
 
 int32_t CBaseScrollInterest::ClampScrollPosition(int64_t position, int32_t maximum) const

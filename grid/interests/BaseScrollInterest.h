@@ -80,7 +80,9 @@ public:
     CScrollBarCtrlWnd& GetScrollHost() noexcept { return m_host; }
     const CScrollBarCtrlWnd& GetScrollHost() const noexcept { return m_host; }
 
-    // Bottom row less top row of the scrolling range.
+    // The scrolling range's items shown at once, less one: bottom row less
+    // top row, or right column less left column when the items run across
+    // the columns.
     int32_t GetScrollSpan() const;
     // The position clamped to [0, max(maximum - span, 0)].
     int32_t ClampScrollPosition(int64_t position, int32_t maximum) const;

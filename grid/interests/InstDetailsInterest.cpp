@@ -15,13 +15,13 @@
 #include "grid/interests/PriceSummaryDisplay.h"
 #include "grid/interests/PricesInterest.h"
 #include "grid/interests/SummaryFieldCaptions.h"
+#include "grid/objects/GridCellUtils.h"
 #include "grid/objects/PriceCellStyleWriter.h"
 #include "grid/objects/PriceMenuHandler.h"
 #include "grid/objects/ZentryPrice.h"
 #include "grid/views/GXPriceColourAttribute.h"
 #include "grid/views/GXPriceEditControl.h"
 #include "grid/views/InterestFieldNames.h"
-#include "packages/TradingSession.h"
 #include "platform/framework/Archive.h"
 #include "platform/gridmodel/GXStyle.h"
 #include "platform/windowing/Prompter.h"
@@ -432,37 +432,14 @@ std::wstring CInstDetailsInterest::GetDetailText(COrdoSession& session, int32_t 
     const CInstLocator& locator = GetInstLocator();
     if (fieldId >= FirstAttributeField)
     {
-        // The attribute at that position of the primary format: the
-        // instruments carry no values of their own, so its default.
-        const CDataTypeDefContainer& primary = session.GetTradingDB()
-                                                           .GetInstrumentProperties()
-                                                           .GetOwnTree()
-                                                           .GetPriceFormats(locator)
-                                                           .GetPrimaryFormat();
-        const size_t index = static_cast<size_t>(fieldId - FirstAttributeField);
-        const CDataTypeDef* definition =
-            index < primary.GetDefinitionCount() ? primary.GetDefinition(index) : nullptr;
-        return definition ? definition->GetDefaultText() : std::wstring();
+        // The attribute at that position of the primary format: the value
+        // the session holds for the instrument, else its default.
+        return GetInstrumentAttributeText(session, locator, static_cast<size_t>(fieldId - FirstAttributeField));
     }
-    if (fieldId == SessionNameField || fieldId == StatusField)
-    {
-        CClientTradingDB& database = session.GetTradingDB();
-        if (fieldId == StatusField)
-            return database.GetInstrumentStatusText(locator);
-        const int32_t series = database.GetInstCollection().GetSeriesOfSessionsId(locator);
-        if (series < 1)
-            return std::wstring();
-        try
-        {
-            nsTradingSessions::CTradingSession current;
-            database.GetCurrentSessionOfSeries(series, current);
-            return current.GetName();
-        }
-        catch (const std::exception&)
-        {
-            return std::wstring();
-        }
-    }
+    if (fieldId == StatusField)
+        return session.GetTradingDB().GetInstrumentStatusText(locator);
+    if (fieldId == SessionNameField)
+        return GetCurrentSessionName(session.GetTradingDB(), locator);
     const CInstCollection* collection = session.GetInstCollection();
     if (!collection || !collection->FindInstrument(locator.GetInstrumentId()))
         return std::wstring();

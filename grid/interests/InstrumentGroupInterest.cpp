@@ -18,6 +18,7 @@
 #include "grid/interests/PriceSummaryDisplay.h"
 #include "grid/interests/ScrollInterestRegistry.h"
 #include "grid/interests/SummaryFieldCaptions.h"
+#include "grid/objects/GridCellUtils.h"
 #include "grid/objects/GroupFilter.h"
 #include "grid/objects/InstrumentsInGroupBuilder.h"
 #include "grid/objects/PriceCellStyleWriter.h"
@@ -695,13 +696,7 @@ bool CInstrumentGroupInterest::GetInstrumentFieldText(const COrdoSession& sessio
             text = collection.GetPeriodTextAt(locator, database.GetServerTime());
         break;
     case 28: found = collection.GetLocatorNameAt(locator, database.GetServerTime(), text); break;
-    case 34:
-    {
-        nsTradingSessions::CTradingSession current;
-        database.GetCurrentSessionOfSeries(collection.GetSeriesOfSessionsId(locator), current);
-        text = current.GetName();
-        return true;
-    }
+    case 34: text = GetCurrentSessionName(database, locator); return true;
     case 35: text = database.GetInstrumentStatusText(locator); return true;
     default: return true;
     }
@@ -1475,7 +1470,9 @@ bool CInstrumentGroupInterest::Serialize(IAccountRelocator& relocator, IFilterMa
             filterManager->SerializeFilterRef(archive, m_FilterRef);
         else
             archive << (m_FilterRef ? m_FilterRef->GetId() : 0);
-        if (m_ObjectNumber == -1)
+        // The largest number is never given: an object that finds the
+        // counter there stays unnumbered rather than share it.
+        if (m_ObjectNumber == -1 && g_nextGroupObjectNumber < INT32_MAX)
             m_ObjectNumber = g_nextGroupObjectNumber++;
         archive << m_ObjectNumber;
         archive << static_cast<int32_t>(m_AllowAllInstruments);
@@ -1525,9 +1522,12 @@ bool CInstrumentGroupInterest::Serialize(IAccountRelocator& relocator, IFilterMa
     {
         int32_t number = 0;
         archive >> number;
+        // The largest number would leave none to give the next object.
+        if (number == INT32_MAX)
+            badSchema();
         m_ObjectNumber = number;
         if (number >= g_nextGroupObjectNumber)
-            g_nextGroupObjectNumber = number == INT32_MAX ? INT32_MAX : number + 1;
+            g_nextGroupObjectNumber = number + 1;
         if (version < 104)
         {
             int32_t marker = 0;

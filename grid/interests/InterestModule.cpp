@@ -96,3 +96,11 @@ void CInterestModule::Install()
 {
     RegisterModuleExtension(kInterestFrameworkSubsystem, std::make_unique<CInterestModule>());
 }
+
+CGridObjectFactory* CInterestModule::FindProgramObjectFactory()
+{
+    auto& extensions = GetModuleExtensions();
+    const auto found = extensions.find(kInterestFrameworkSubsystem);
+    auto* module = found != extensions.end() ? dynamic_cast<CInterestModule*>(found->second.get()) : nullptr;
+    return module ? &module->GetObjectFactory() : nullptr;
+}

@@ -31,6 +31,9 @@ public:
 
     // Enters the module extension under the interest framework's subsystem.
     static void Install();
+    // The program's grid-object factory: that of the installed module, null
+    // before it is installed.
+    static CGridObjectFactory* FindProgramObjectFactory();
 
     CInterestReg* GetInterestReg() const noexcept { return m_registry.get(); }
     // Where the layers above enter the makers of their kinds.

@@ -177,8 +177,13 @@ void WritePriceField(COrdoSession& session, const CZQRecord& record, int32_t fie
         WriteTextValue(style, record.IsImplied() ? L"Implied" : GetPriceStateDisplayName(record));
         break;
     case 16:
-        // Prices carry no dealing control text here: the cell keeps its text.
+    {
+        // A price without a dealing control text leaves the cell's text.
+        std::wstring text;
+        if (record.GetDealingControlText(text))
+            WriteTextValue(style, std::move(text));
         break;
+    }
     case 17:
     case 18:
         if (const CPriceFormatRecord* format = record.GetAttributeValues().GetEntryCount() > 1

@@ -120,11 +120,12 @@ void CPriceSummaryDisplay::WritePrice(COrdoSession& session, const CPriceSummary
     CGXStyle style;
     if (!record)
     {
-        // Nothing to show: the value, the font and the colours go.
+        // Nothing to show: the value, the font and the colours go; the rest
+        // of the cell's style (its control, read-only flag, alignment) stays.
         style.SetValue(std::wstring());
-        style.SetFont(gridmodel::CGXFont());
+        style.SetFont(gridmodel::CGXFont().SetInclude(gridmodel::CGXFont::allParts, true));
         MakePriceColourStyle(style, false);
-        m_owner.ApplyFieldStyle(item, position, style, gridmodel::modifyRemove);
+        m_owner.ApplyFieldStyle(item, position, style, gridmodel::modifyExclude);
         return;
     }
     style.SetValue(std::wstring());

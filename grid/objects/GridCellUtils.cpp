@@ -7,9 +7,11 @@
 #include "pricefmt/DataTypeDefContainer.h"
 #include "pricefmt/GridCellText.h"
 #include "records/AttribValueList.h"
+#include "packages/TradingSession.h"
 #include "records/BlobField.h"
 #include "session/OrdoSession.h"
 #include "settings/ToolsOptionsManager.h"
+#include "staticdata/instruments/InstCollection.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 
 #include <initializer_list>
@@ -135,6 +137,24 @@ std::wstring GetInstrumentAttributeText(const Zentry::ServerConnection::COrdoSes
     if (!definition->GetValueText(values, index, kBothSides, text, textKind))
         return std::wstring();
     return text;
+}
+
+std::wstring GetCurrentSessionName(const CClientTradingDB& database, const CInstLocator& locator)
+{
+    const int32_t series = database.GetInstCollection().GetSeriesOfSessionsId(locator);
+    if (series < 1)
+        return std::wstring();
+    try
+    {
+        nsTradingSessions::CTradingSession current;
+        database.GetCurrentSessionOfSeries(series, current);
+        return current.GetName();
+    }
+    catch (const std::exception&)
+    {
+        // A series the database does not hold.
+        return std::wstring();
+    }
 }
 
 bool ClassifySummaryField(int32_t fieldId, int32_t extra, CSummaryFieldClass& result) noexcept

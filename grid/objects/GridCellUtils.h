@@ -2,8 +2,9 @@
 // Small functions that the trading objects of the grid (instrument group,
 // instrument details, order book) share with the price-cell menu and the
 // manual deal code: the keypad commands that stand for typing on a price
-// cell, the text of one attribute of an instrument, and the filling of an
-// instrument group row's price-summary and deal-summary cells. None keeps
+// cell, the text of one attribute of an instrument, the name of its current
+// trading session, and the filling of an instrument group row's
+// price-summary and deal-summary cells. None keeps
 // state of its own. Window thread only.
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include "platform/gridmodel/GXGridCore.h"
 
 class CBaseInterest;
+class CClientTradingDB;
 class CInstLocator;
 struct CInterestContext;
 namespace gridmodel
@@ -39,6 +41,10 @@ wchar_t GetKeypadCharacter(uint32_t commandId) noexcept;
 // else the format's default; empty when the format has no such attribute.
 std::wstring GetInstrumentAttributeText(const Zentry::ServerConnection::COrdoSession& session,
                                         const CInstLocator& locator, size_t index);
+// The name of the trading session the locator's series of sessions is in
+// now; empty when the instrument has no series or the database does not
+// hold it.
+std::wstring GetCurrentSessionName(const CClientTradingDB& database, const CInstLocator& locator);
 
 // What the instrument group and instrument details objects hand their
 // attribute columns; it owns nothing.

@@ -417,12 +417,6 @@ bool WritePriceValue(COrdoSession& session, const CZQRecord& record, CGXStyle& s
 
 namespace
 {
-CInstrumentAttributeText& InstrumentAttributeText()
-{
-    static CInstrumentAttributeText text;
-    return text;
-}
-
 // The value list of a format id, or null.
 const PrcFmt::CAttribValueList* ValuesOfFormat(const PrcFmt::CAttribValsCollection& values, int32_t formatId)
 {
@@ -442,16 +436,10 @@ bool AttributeText(const PrcFmt::CAttribValsCollection& values, const CDataTypeD
 }
 }
 
-void SetInstrumentAttributeText(CInstrumentAttributeText text)
-{
-    InstrumentAttributeText() = std::move(text);
-}
-
 void WriteInstrumentAttributeText(COrdoSession& session, const CInstLocator& locator, size_t attribute,
                                   CGXStyle& style)
 {
-    WriteTextValue(style, InstrumentAttributeText() ? InstrumentAttributeText()(session, locator, attribute)
-                                                    : std::wstring());
+    WriteTextValue(style, GetInstrumentAttributeText(session, locator, attribute));
 }
 
 bool WriteAttributeValue(COrdoSession&, const PrcFmt::CAttribValsCollection& values, int32_t formatId,
@@ -526,8 +514,7 @@ void WriteAllAttributes(COrdoSession& session, const CInstLocator& locator, int3
             int32_t kind = 0;
             if (definition && definition->IsInstrumentPhase())
             {
-                if (InstrumentAttributeText())
-                    text = InstrumentAttributeText()(session, locator, n);
+                text = GetInstrumentAttributeText(session, locator, n);
                 if (text.empty())
                     continue;
             }

@@ -174,13 +174,9 @@ bool WriteBrokerAttributeValue(Zentry::ServerConnection::COrdoSession& session, 
 void WriteAllAttributes(Zentry::ServerConnection::COrdoSession& session, const CInstLocator& locator,
                         int32_t brokerCompanyId, const PrcFmt::CAttribValsCollection& values, int32_t side,
                         gridmodel::CGXStyle& style);
-// The text of attribute n of an instrument, for the attributes that stand
-// for one (definitions of the instrument phase, 1000); the deal confirmation layer installs
-// it. Without it such attributes show nothing.
-using CInstrumentAttributeText =
-    std::function<std::wstring(Zentry::ServerConnection::COrdoSession&, const CInstLocator&, size_t)>;
-void SetInstrumentAttributeText(CInstrumentAttributeText text);
-// The installed text of an instrument's attribute n (empty without one).
+// The text of the instrument's attribute n, for the attributes that stand
+// for one (definitions of the instrument phase, 1000): the value the session
+// holds for the instrument, else the attribute's default.
 void WriteInstrumentAttributeText(Zentry::ServerConnection::COrdoSession& session, const CInstLocator& locator,
                                   size_t attribute, gridmodel::CGXStyle& style);
 // The name of the price's trading account, or empty text.

@@ -122,7 +122,13 @@ void CBasicTradingGrid::AttachSheet(CGridSheet* sheet)
         return;
     gridmodel::CGXGridParam& param = sheet->GetParam();
     if (GetParam() && GetParam() != &param && !param.IsInit())
+    {
         param.SetupFrom(*GetParam());
+        // A new sheet takes the view's kind of cells: formula cells when the
+        // view was made for a formula sheet.
+        if (GetParam()->IsFormulaSheet() && !param.IsFormulaSheet())
+            param.SetData(std::make_unique<gridmodel::CGXFormulaSheet>(param.GetData()));
+    }
     SetParam(&param, false);
 }
 

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 
+#include "app/shell/HoverStyleBar.h"
 #include "app/shell/StyleController.h"
 #include "app/shell/WorkbookFrame.h"
 #include "app/shell/ZentryDoc.h"
@@ -170,6 +171,9 @@ CZentryGridView::CZentryGridView(QWidget* parent, platform::IWindowThreadLoop* l
 CZentryGridView::~CZentryGridView()
 {
     *m_alive = false;
+    // The formatting bar must not keep a cell of a grid that goes.
+    if (auto* bar = dynamic_cast<CHoverStyleBar*>(m_styleController); bar && bar->GetAttachedGrid() == this)
+        bar->DetachCell();
     CInterestContext* context = ZentryGridContext();
     if (m_linkRegistered && context && context->DynamicInstLinks)
         context->DynamicInstLinks->Unregister(*this);

@@ -531,6 +531,12 @@ void CZentryWorkbookFrame::RemoveTab(int index)
     QWidget* view = m_tabs->DetachWnd(index);
     if (view == m_activeView)
         m_activeView = nullptr;
+    // A view kept until the click ends outlives its sheet: the formatting bar
+    // lets go of a cell of its grids now.
+    if (CHoverStyleBar* bar = m_toolbars ? m_toolbars->GetHoverStyleBar() : nullptr)
+        if (auto* shown = dynamic_cast<QWidget*>(bar->GetAttachedGrid());
+            shown && (shown == view || view->isAncestorOf(shown)))
+            bar->DetachCell();
     if (m_inClick)
     {
         view->hide();

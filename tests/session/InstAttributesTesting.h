@@ -2,6 +2,7 @@
 // The server's instrument attributes record as a test writes it by hand.
 
 #include "actions/InstAttributesDataAction.h"
+#include "records/AttribValueList.h"
 #include "records/BlobField.h"
 #include "records/InstLocator.h"
 
@@ -38,5 +39,17 @@ inline std::unique_ptr<CInstAttributesDataAction> AttributesFor(uint32_t instrum
     auto action = std::make_unique<CInstAttributesDataAction>();
     EXPECT_TRUE(action->Deserialise(blob));
     return action;
+}
+
+// The record of an instrument's attribute values as the server writes them.
+inline std::unique_ptr<CInstAttributesDataAction> AttributeValuesFor(uint32_t instrument,
+                                                                     const PrcFmt::CAttribValueList& values)
+{
+    CBlobField written(values.GetSerialisedSize() + 64, nullptr, 0);
+    EXPECT_TRUE(values.Serialise(written));
+    const uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    EXPECT_TRUE(written.GetBuffer(bytes, size));
+    return AttributesFor(instrument, std::vector<uint8_t>(bytes, bytes + written.GetPosition()));
 }
 }

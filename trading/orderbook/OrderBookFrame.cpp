@@ -1,7 +1,6 @@
 #include "trading/orderbook/OrderBookFrame.h"
 
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSplitter>
@@ -530,15 +529,6 @@ void COrderBookFrame::changeEvent(QEvent* event)
     if (event->type() == QEvent::EnabledChange)
         OnEnable(isEnabled());
     CZentryCtrlTabSupport<gui::CFrameWnd>::changeEvent(event);
-}
-
-void COrderBookFrame::contextMenuEvent(QContextMenuEvent* event)
-{
-    // Outside the pane and the grid: the window's own menu with "Always on
-    // Top".
-    if (QMenu* system = m_alwaysOnTop.GetSystemMenu())
-        gui::ExecPopupMenu(*system, event->globalPos());
-    event->accept();
 }
 
 void COrderBookFrame::OnClose(QCloseEvent* event)

@@ -156,7 +156,6 @@ protected:
     void CollectCommandIds(std::set<uint32_t>& ids) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     void OnClose(QCloseEvent* event) override;
 
 private:

@@ -1859,11 +1859,12 @@ TEST(ProgramReach, EveryCommandTheWindowsHandleIsInAMenuAToolbarOrAnAcceleratorO
         EXPECT_EQ(menutest::SharedMnemonics(texts), L"") << menu;
 
     // Windows build their system menus (with Always on Top) when each
-    // window is a frame of its own: every one the run opens shows its menu on
-    // the user's right click on the window.
+    // window is a frame of its own: every one the run opens (the order book
+    // and the deal basket) shows its menu on the user's right click on the
+    // window.
     ASSERT_NO_FATAL_FAILURE(SwitchToolsOption(user, "SingleFrameMode", false));
     const ProgramRun frames = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-                                         "command:32936;systemmenus;exit");
+                                         "command:32936;command:32930;systemmenus;exit");
     ASSERT_TRUE(frames.finished) << frames.out << frames.err;
     std::istringstream lines(frames.out);
     int systemMenus = 0;
@@ -1874,7 +1875,9 @@ TEST(ProgramReach, EveryCommandTheWindowsHandleIsInAMenuAToolbarOrAnAcceleratorO
             EXPECT_NE(line.find(" shown "), std::string::npos) << line;
             EXPECT_NE(line.find(" 32958"), std::string::npos) << line;
         }
-    EXPECT_GE(systemMenus, 1) << frames.out;
+    EXPECT_GE(systemMenus, 2) << frames.out;
+    EXPECT_TRUE(Contains(frames.out, "SYSTEMMENU COrderBookFrame ")) << frames.out;
+    EXPECT_TRUE(Contains(frames.out, "SYSTEMMENU CDealBasketDlg ")) << frames.out;
 }
 
 // File > Print Setup... opens the print setup of the program's printer, on

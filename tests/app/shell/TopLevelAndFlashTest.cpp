@@ -1,6 +1,8 @@
 // The always-on-top item of the program's pop-ups with its persisted state,
-// switched off in single-frame mode, and the flashing timer.
+// reached by a right click on the window, switched off in single-frame mode,
+// and the flashing timer.
 
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QWidget>
@@ -12,21 +14,12 @@
 #include "settings/PersistableDetails.h"
 #include "settings/ToolsOptionsManager.h"
 #include "tests/settings/ScopedToolsOptions.h"
+#include "tests/settings/SingleFrameMode.h"
 #include "tests/support/gui/GuiTest.h"
 
 namespace
 {
-CGeneralSettings& General()
-{
-    return CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings();
-}
-
-void SetSingleFrameMode(bool on)
-{
-    CPersistableDetails details(L"General");
-    details.SetString(L"SingleFrameMode", on ? L"true" : L"false");
-    General().Load(details);
-}
+using testsupport::SetSingleFrameMode;
 
 struct TopLevelTest : ::testing::Test
 {
@@ -68,6 +61,35 @@ TEST_F(TopLevelTest, AlwaysOnTopTogglesAndPersists)
     details.SetBinary(L"OnTop", "\1\0", 2);
     onTop.Restore(details);
     EXPECT_FALSE(onTop.IsAlwaysOnTop());
+}
+
+// The window's menu opens on a right click beside its controls (a label
+// passes the click on to the window); a control with a menu of its own
+// keeps its click.
+TEST_F(TopLevelTest, ARightClickBesideTheControlsOpensTheItem)
+{
+    auto* label = new QLabel(QStringLiteral("Deal"), &window);
+    auto* own = new QLabel(QStringLiteral("Own menu"), &window);
+    own->setContextMenuPolicy(Qt::CustomContextMenu);
+    int ownMenus = 0;
+    QObject::connect(own, &QWidget::customContextMenuRequested, [&ownMenus] { ++ownMenus; });
+    CTopLevelAndFlashWindowDlgBase onTop(&window);
+    ASSERT_TRUE(onTop.AddSystemMenuItem(true));
+    ASSERT_TRUE(testsupport::ChooseFromContextMenu(window, QStringLiteral("Always on Top")));
+    EXPECT_FALSE(onTop.IsAlwaysOnTop());
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_TRUE(testsupport::ChooseFromContextMenu(*label, QStringLiteral("Always on Top")));
+    EXPECT_TRUE(onTop.IsAlwaysOnTop());
+    EXPECT_FALSE(testsupport::ChooseFromContextMenu(*own, QStringLiteral("Always on Top")));
+    EXPECT_EQ(ownMenus, 1);
+    EXPECT_TRUE(onTop.IsAlwaysOnTop());
+
+    // Without the item no menu opens.
+    SetSingleFrameMode(true);
+    QWidget single;
+    CTopLevelAndFlashWindowDlgBase off(&single);
+    ASSERT_TRUE(off.AddSystemMenuItem(true));
+    EXPECT_FALSE(testsupport::ChooseFromContextMenu(single, QStringLiteral("Always on Top")));
 }
 
 TEST_F(TopLevelTest, SingleFrameModeLeavesNoItemAndNoValue)

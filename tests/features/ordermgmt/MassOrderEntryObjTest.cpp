@@ -4,6 +4,12 @@
 
 #include "features/ordermgmt/MassOrderEntryObj.h"
 
+#include "features/ordermgmt/MassOrderEntryModule.h"
+#include "grid/interests/InstDetailsInterest.h"
+#include "grid/objects/GridObjectFactory.h"
+#include "grid/views/GridDispObjMapper.h"
+#include "tests/settings/ScopedToolsOptions.h"
+
 #include "app/shell/WorkbookArchive.h"
 #include "grid/interests/InterestContext.h"
 #include "platform/framework/Archive.h"
@@ -292,4 +298,45 @@ TEST_F(MassOrderEntryObjTest, AStreamWithoutClassTagsLeadsWithOne)
     EXPECT_EQ(read.GetAccountId(), 4);
     CMassOrderEntryObj refused(m_context, m_general, m_tools);
     EXPECT_FALSE(Read(refused, stream(2), 1));
+}
+
+// A sheet's objects record (a workbook's or the clipboard's) holding a row
+// reads back through the program's grid-object factory, the row made over
+// the process-wide interest context and price entry tools; without them no
+// row is made and the record does not read.
+TEST_F(MassOrderEntryObjTest, ASheetRecordHoldingARowReadsThroughTheProgramsFactory)
+{
+    testsupport::CScopedToolsOptions options;
+    CGridObjectFactory factory;
+    CMassOrderEntryModule::RegisterMakers(factory);
+    IGridObjectFactory* factoryBefore = SetGridObjectFactory(&factory);
+    CInterestContext* contextBefore = CInterestContext::GetProcessWide();
+    IPriceEntryTools* toolsBefore = SetDirectEntryPriceTools(&m_tools);
+    CInterestContext::SetProcessWide(&m_context);
+
+    CGridDispObjMapper written;
+    written.AddObject(std::make_unique<CMassOrderEntryObj>(MakeRow(m_single)));
+    const MoeRowContext context(2, true);
+    platform::MemoryStream stream;
+    {
+        platform::Archive out(stream, platform::Archive::Mode::store);
+        written.Serialize(m_relocator, nullptr, out, context);
+    }
+    const auto read = [&] {
+        CGridDispObjMapper mapper;
+        platform::MemoryStream in(stream.Bytes());
+        platform::Archive archive(in, platform::Archive::Mode::load);
+        const bool done = mapper.Serialize(m_relocator, nullptr, archive, context);
+        const auto* row = mapper.GetObjects().empty()
+                              ? nullptr
+                              : dynamic_cast<const CMassOrderEntryObj*>(mapper.GetObjects().begin()->second.get());
+        return done && row && row->GetInstLocator() == m_single && row->GetAccountId() == 4 && row->GetTop() == 5;
+    };
+    EXPECT_TRUE(read());
+    SetDirectEntryPriceTools(nullptr);
+    EXPECT_FALSE(read());
+
+    CInterestContext::SetProcessWide(contextBefore);
+    SetDirectEntryPriceTools(toolsBefore);
+    SetGridObjectFactory(factoryBefore);
 }

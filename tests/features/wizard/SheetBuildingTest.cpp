@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include "app/shell/ZentryDoc.h"
 #include "features/instruments/WorkbookSourceMaker.h"
 #include "features/macros/ActionTypeRegistry.h"
@@ -359,6 +362,42 @@ TEST_F(SheetBuilding, CollapseButtonsShareTheirGeneratedMacro)
     // Without a collapse picture the column is the header field alone.
     m_wizard->GetCollapseMacros().ResetPictureId();
     EXPECT_EQ(layout.GetRowHeaderColumnCount(), 1u);
+}
+
+// A collapse-all button sizes its column to the picture and raises a lower
+// row to it, as a collapse button does; a higher row keeps its height.
+TEST_F(SheetBuilding, CollapseAllButtonsTakeThePicturesSize)
+{
+    QImage image(37, 29, QImage::Format_ARGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+    auto& pictures = dynamic_cast<CZentryPictureReg&>(m_document->GetPictures());
+    const CZentryPictureReg::PicturePtr picture = pictures.Create(L"CollapseAll", 1);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(picture->LoadFromBytes(std::vector<uint8_t>(png.begin(), png.end())));
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(picture->GetSizeInPixels(nullptr, width, height));
+    ASSERT_LT(height, 40);
+    CPersistableDetails details(L"Value");
+    details.SetString(L"IconId", std::to_wstring(picture->GetId()));
+    const CPersistentCollapseAllFieldItem item(details);
+    m_grid.SetRowCount(10);
+    m_grid.SetColCount(6);
+    m_grid.SetRowHeight(3, 3, 10);
+    m_grid.SetRowHeight(5, 5, 40);
+    CInterestCollector collector(m_document.get(), kBuildAccount, false);
+    for (const ROWCOL row : {3u, 5u})
+        item.Apply(m_grid, collector, CInstLocator(), row, 2, 1);
+    EXPECT_EQ(m_grid.GetColWidth(2), width);
+    EXPECT_EQ(m_grid.GetRowHeight(3), height);
+    EXPECT_EQ(m_grid.GetRowHeight(5), 40);
+    auto* button = ObjectAt<CGridDispPicture>(3, 2);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->GetMacro(), nullptr);
+    EXPECT_EQ(button->GetMacro()->GetName(), L"WizGenerated - CollapseAll");
 }
 
 TEST_F(SheetBuilding, HeadersFollowTheOrientation)

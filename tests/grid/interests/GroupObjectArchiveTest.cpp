@@ -168,6 +168,18 @@ TEST_F(GroupObjectArchiveTest, EveryVersionReadsItsOwnFields)
     auto& copied = dynamic_cast<CInstrumentGroupInterest&>(*copy);
     Store(copied);
     EXPECT_EQ(copied.GetObjectNumber(), 110);
+
+    // A number just below the largest takes the counter to its end: a new
+    // object then stays unnumbered rather than share a number or overflow.
+    ArchiveBytes last = TaggedStart(108);
+    last.I32(4).I32(1).I32(2).I32(kConnector);
+    Guid(last).I32(0).I32(INT32_MAX - 1).I32(1).I32(0);
+    EmptyGroupFilter(last).I32(0);
+    EXPECT_EQ(Read(last.bytes)->GetObjectNumber(), INT32_MAX - 1);
+    CInstrumentGroupInterest unnumbered(&m_context, &m_grid, 1, 1);
+    Store(unnumbered);
+    EXPECT_EQ(unnumbered.GetObjectNumber(), -1);
+    EXPECT_EQ(CInstrumentGroupInterest::GetNextObjectNumber(), INT32_MAX);
 }
 
 TEST_F(GroupObjectArchiveTest, UntaggedRecordsCarryALegacyVersion)
@@ -217,6 +229,7 @@ TEST_F(GroupObjectArchiveTest, OutOfRangeCountsFailAsBadSchema)
         int32_t lines;
         int32_t depth;
         uint32_t listCount;
+        int32_t number = 1;
     };
     const Case cases[] = {
         {"version 99", 99, 3, 1, 0},
@@ -227,12 +240,14 @@ TEST_F(GroupObjectArchiveTest, OutOfRangeCountsFailAsBadSchema)
         {"too deep", 108, 3, CInstrumentGroupInterest::kMaxMarketDepth + 1, 0},
         {"a legacy list beyond the bytes", 102, 3, 1, 0xFFFFFFFF},
         {"a legacy list beyond the bound", 102, 3, 1, CInstrumentGroupInterest::kMaxLegacyLocators + 1},
+        // The largest number would leave none to give the next object.
+        {"the largest object number", 108, 3, 1, 0, INT32_MAX},
     };
     for (const Case& c : cases)
     {
         ArchiveBytes bytes = TaggedStart(c.version);
         bytes.I32(c.lines).I32(c.depth).I32(0).I32(kConnector);
-        Guid(bytes).I32(0).I32(1);
+        Guid(bytes).I32(0).I32(c.number);
         if (c.listCount != 0)
             bytes.I32(1).U32(c.listCount);
         filtertest::ExpectBadSchema(

@@ -1,17 +1,21 @@
 // The instrument group object on a grid: its lines in both orientations
-// with the totals line, the texts of its instrument fields, attribute cells
-// of another price format, what a change of a shown or an unshown
-// instrument repaints, type-ahead, copies and the choice of filters.
+// with the totals line, the texts of its instrument fields, the instrument's
+// stored attribute values (with the details object's), attribute cells of
+// another price format, what a change of a shown or an unshown instrument
+// repaints, type-ahead, copies and the choice of filters.
 
 #include "tests/grid/interests/GroupObjectTesting.h"
+#include "tests/grid/interests/PriceObjectTesting.h"
 
 #include "actions/PriceInsAction.h"
+#include "grid/interests/InstDetailsInterest.h"
 #include "grid/interests/InterestRefresh.h"
 #include "grid/views/GXPriceColourAttribute.h"
 #include "platform/gui/WindowMessages.h"
 #include "ui/InterestFieldList.h"
 #include "platform/gridmodel/GXStyle.h"
 #include "session/OrdoSession.h"
+#include "tests/session/InstAttributesTesting.h"
 
 using Zentry::ServerConnection::COrdoSession;
 using gridmodel::CGXStyle;
@@ -126,6 +130,8 @@ TEST_F(InstrumentGroupInterestTest, InstrumentTextsNamePeriodsAndMissingInstrume
         {CInstLocator(13, 0x20D, kMonths, 6, 7), 18, true, L"Jul"},
         {CInstLocator(99, 0, 0, 0, 0), 1, false, L"Error: Instrument Missing on this server."},
         {CInstLocator(99, 0, 0, 0, 0), 20, false, L"Error: Instrument Missing on this server."},
+        // Trading sessions of a series the database does not hold: no name.
+        {CInstLocator(11, 0, 0, 0, 0), 34, true, L""},
     };
     for (const Case& c : cases)
     {
@@ -134,6 +140,56 @@ TEST_F(InstrumentGroupInterestTest, InstrumentTextsNamePeriodsAndMissingInstrume
             << c.locator.ToString() << " field " << c.field;
         EXPECT_EQ(text, c.text) << c.locator.ToString() << " field " << c.field;
     }
+}
+
+// The current session name of a series the database lacks is empty, and
+// the rest of the line is painted.
+TEST_F(InstrumentGroupInterestTest, ASessionNameOfAnUnknownSeriesLeavesTheLinePainted)
+{
+    AddPrice(CInstLocator(10, 0, 0, 0, 0), kBidSide, 250, 1);
+    AddPrice(CInstLocator(11, 0, 0, 0, 0), kBidSide, 99, 2);
+    CBidAskFieldsList fields;
+    fields.AddField(34, CBidAskFieldsList::SideEither);
+    fields.AddField(1, CBidAskFieldsList::SideEither);
+    CInstrumentGroupInterest& object = Place(fields, 2);
+    object.Update();
+    EXPECT_EQ(Cell(1, 1), L"");
+    EXPECT_EQ(Cell(1, 2), L"A10");
+    EXPECT_EQ(Cell(2, 2), L"Bravo");
+}
+
+// Instrument attribute fields show the value the server stored for the
+// instrument: in the group object (5000 + i of the group's format) and in
+// the details object (5000 + n of the primary format).
+TEST_F(InstrumentGroupInterestTest, InstrumentAttributeFieldsShowTheInstrumentsStoredValues)
+{
+    const CInstLocator instrument(10, 0, 0, 0, 0);
+    SetGroup({10});
+    const CDataTypeDefContainer& primary =
+        Database().GetInstrumentProperties().GetOwnTree().GetPriceFormats(instrument).GetPrimaryFormat();
+    PrcFmt::CAttribValueList values;
+    primary.MakeAllDefaultList(values);
+    values.GetWritableValue(0, PrcFmt::SideCommon).SetString(L"abc");
+    values.GetWritableValue(1, PrcFmt::SideCommon).SetInt32(42);
+    ASSERT_TRUE(Session().ApplyInstrumentAttributes(*sessiontest::AttributeValuesFor(10, values)));
+    AddPrice(instrument, kBidSide, 250, 1);
+
+    CBidAskFieldsList fields;
+    fields.AddField(5000, CBidAskFieldsList::SideEither);
+    fields.AddField(5001, CBidAskFieldsList::SideEither);
+    Place(fields, 1).Update();
+    EXPECT_EQ(Cell(1, 1), L"abc");
+    EXPECT_EQ(Cell(1, 2), L"42");
+
+    priceobjecttest::ScopedPriceObjectMakers makers;
+    CServerDetailsInterestFieldList detailFields;
+    detailFields.AddField(5000, 0);
+    detailFields.AddField(5001, 0);
+    CInstDetailsInterest details(&m_context, &m_grid, 3, 1, detailFields, false, kConnector, instrument, true);
+    details.OnPlaced();
+    details.Update();
+    EXPECT_EQ(Cell(3, 1), L"abc");
+    EXPECT_EQ(Cell(3, 2), L"42");
 }
 
 TEST_F(InstrumentGroupInterestTest, AttributeCellsOfAnotherPriceFormatShowNotAvailable)

@@ -161,8 +161,16 @@ TEST_F(PriceFieldTest, EachFieldWritesItsContent)
     CGXStyle hidden;
     WritePriceField(Session(), *record, 20, hidden, 1);
     EXPECT_EQ(hidden.GetValue(), L" ");
-    // Prices carry no dealing control text: the cell keeps what it had.
+    // A price without a dealing control text leaves the cell as it was; one
+    // with a text shows it.
     CGXStyle dealing;
+    dealing.SetValue(L"kept");
+    WritePriceField(Session(), *record, 16, dealing, 1);
+    EXPECT_EQ(dealing.GetValue(), L"kept");
+    record->SetFreeText(L"Call desk first");
+    WritePriceField(Session(), *record, 16, dealing, 1);
+    EXPECT_EQ(dealing.GetValue(), L"Call desk first");
+    record->ClearFreeText();
     dealing.SetValue(L"kept");
     WritePriceField(Session(), *record, 16, dealing, 1);
     EXPECT_EQ(dealing.GetValue(), L"kept");

@@ -92,16 +92,26 @@ TEST_F(PriceSummaryDisplayTest, TheEitherSideShowsTheBidElseTheAskAndTheListCanC
     // total, the bid price's id with side 3 the bid (either).
     EXPECT_EQ(WriteAndRead({{2008, 2}, {2000, 2}, {2040, 3}}, true), L"7|260|19");
 
-    // Fields of a price that has gone lose value and colours.
+    // Fields of a price that has gone lose value, font and colours; the rest
+    // of the cell's stored style (its control, read-only flag and the user's
+    // alignment) stays.
     CGXStyle shown;
     m_grid.GetStyleRowCol(1, 1, shown);
     EXPECT_NE(shown.GetUserAttribute(CGXPriceColourAttribute::kUserAttributeId), nullptr);
+    CGXStyle kept;
+    kept.SetControl(31094).SetReadOnly(true).SetHorizontalAlignment(gridmodel::GXHorizontalAlignment::centre);
+    m_grid.GetData().StoreStyleRowCol(1, 2, &kept, gridmodel::modifyOverride, 0);
     m_summary.Clear();
     WriteAndRead({{2008, 2}, {2000, 2}}, true);
     CGXStyle gone;
     m_grid.GetStyleRowCol(1, 2, gone);
     EXPECT_EQ(gone.GetUserAttribute(CGXPriceColourAttribute::kUserAttributeId), nullptr);
-    EXPECT_EQ(m_grid.GetValueRowCol(1, 2), L"");
+    EXPECT_FALSE(gone.GetIncludeValue());
+    EXPECT_FALSE(gone.GetIncludeFont());
+    EXPECT_EQ(gone.GetControl(), 31094u);
+    EXPECT_TRUE(gone.GetIncludeReadOnly() && gone.GetReadOnly());
+    EXPECT_TRUE(gone.GetIncludeHorizontalAlignment());
+    EXPECT_EQ(gone.GetHorizontalAlignment(), gridmodel::GXHorizontalAlignment::centre);
 
     // Without a summary the item is blanked.
     EXPECT_EQ(WriteAndRead({{2032, 3}}, false, CInstLocator(11, 0, 0, 0, 0)), L"");

@@ -251,6 +251,17 @@ TEST_F(ScrollInterestTest, BarNotificationsNeverPassTheLastFullPage)
     items->GetScrollHost().GetBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     items->GetScrollHost().GetBar()->triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_EQ(items->scrolls, (std::vector<int32_t>{4, 10}));
+
+    // Along the rows the items run across the columns: 10 items of which 2
+    // show, over 6 fields; the last full page starts at item 8.
+    ScrollingItems across(&context, &grid, 2, 2, 6, 2, true);
+    ASSERT_TRUE(across.CreateScrollBarWindow());
+    across.GetScrollHost().SetRange(8, 2);
+    across.GetScrollHost().OnScroll(SB_BOTTOM, 0);
+    across.GetScrollHost().OnScroll(SB_LINEUP, 0);
+    across.GetScrollHost().OnScroll(SB_THUMBPOSITION, 40);
+    EXPECT_EQ(across.scrolls, (std::vector<int32_t>{8, 7, 8}));
+    EXPECT_EQ(across.GetScrollHost().GetPos(), 8);
 }
 
 TEST_F(ScrollInterestTest, RangeSetsTheBarAndAnEmptyRangeDisablesIt)

@@ -206,12 +206,7 @@ protected:
     // The server's attribute record for instrument 10 with the values.
     static std::unique_ptr<CInstAttributesDataAction> Pushed(const PrcFmt::CAttribValueList& values)
     {
-        CBlobField written(values.GetSerialisedSize() + 64, nullptr, 0);
-        EXPECT_TRUE(values.Serialise(written));
-        const uint8_t* bytes = nullptr;
-        uint32_t size = 0;
-        EXPECT_TRUE(written.GetBuffer(bytes, size));
-        return sessiontest::AttributesFor(10, std::vector<uint8_t>(bytes, bytes + written.GetPosition()));
+        return sessiontest::AttributeValuesFor(10, values);
     }
 };
 

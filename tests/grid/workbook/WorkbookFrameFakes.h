@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/shell/HoverStyleBar.h"
 #include "app/shell/ZentryFrameContext.h"
 #include "grid/workbook/ZentryWorkbookFrame.h"
 
@@ -13,7 +14,15 @@ namespace workbookframetest
 class FakeToolbars : public CZentryToolbarsManager
 {
 public:
-    bool Create(gui::CFrameWnd&) override { return true; }
+    explicit FakeToolbars(bool withStyleBar) : m_withStyleBar(withStyleBar) {}
+    // The formatting bar, when asked for, is a child of the frame.
+    bool Create(gui::CFrameWnd& frame) override
+    {
+        if (!m_withStyleBar)
+            return true;
+        styleBar = new CHoverStyleBar;
+        return styleBar->Create(gui::RECT{0, 0, 5, 23}, &frame, 1001);
+    }
     void Save(CPersistableDetails&) override {}
     void Load(const CPersistableDetails&) override {}
     bool IsBarVisible(int kind) const override { return visible[kind]; }
@@ -25,10 +34,14 @@ public:
     }
     int HideAllBands() override { return 0; }
     bool AreAllBandsHidden() const override { return false; }
-    CHoverStyleBar* GetHoverStyleBar() override { return nullptr; }
+    CHoverStyleBar* GetHoverStyleBar() override { return styleBar; }
 
     bool visible[6] = {true, true, true, true, true, true};
     bool modeButton = false;
+    CHoverStyleBar* styleBar = nullptr;
+
+private:
+    bool m_withStyleBar;
 };
 
 class FakeFrameContext : public CZentryFrameContext, public CZentryToolbarsManager::CFactory
@@ -44,12 +57,13 @@ public:
     CKBShortcutMapper* GetShortcutMapper() override { return nullptr; }
     std::unique_ptr<CZentryToolbarsManager> Create() override
     {
-        auto made = std::make_unique<FakeToolbars>();
+        auto made = std::make_unique<FakeToolbars>(withStyleBar);
         toolbars = made.get();
         return made;
     }
 
     bool designAllowed = true;
+    bool withStyleBar = false;
     FakeToolbars* toolbars = nullptr;
     CZentryFrameMenuManagerFactory* menus = nullptr;
 };

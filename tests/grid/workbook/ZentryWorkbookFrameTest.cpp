@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell/HoverStyleBar.h"
 #include "app/shell/ZentryFrameContext.h"
 #include "app/shell/ZentryFrameMenuManager.h"
 #include "foundation/BitBucket.h"
@@ -410,6 +411,27 @@ TEST_F(ZentryWorkbookFrameTest, SheetCommandsAreEnabledByModeTabsAndPermission)
     EXPECT_FALSE(document.GetViewModeFlag());
 }
 
+// A formula sheet inserted in design mode computes what is typed into it,
+// and its sheet keeps formula cells; a grid sheet keeps the text.
+TEST_F(ZentryWorkbookFrameTest, AnInsertedFormulaSheetComputesItsFormulas)
+{
+    CZentryDoc& document = Workbook({L"A"});
+    auto frame = Frame(document);
+    document.SetViewModeFlag(true);
+    for (const auto& [command, shown] : {std::pair{CZentryWorkbookFrame::ID_INSERT_FORMULA_SHEET, L"5"},
+                                         std::pair{CZentryWorkbookFrame::ID_INSERT_GRID_SHEET, L"=A1+3"}})
+    {
+        frame->RouteCommand(command);
+        CZentryGridView* view = frame->GetCurrentGridView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->GetSheet(), nullptr);
+        EXPECT_EQ(view->GetSheet()->IsFormulaSheet(), command == CZentryWorkbookFrame::ID_INSERT_FORMULA_SHEET);
+        view->SetValueRange(gridmodel::CGXRange(1, 1), L"2");
+        view->SetValueRange(gridmodel::CGXRange(1, 2), L"=A1+3");
+        EXPECT_EQ(view->GetValueRowCol(1, 2), shown) << command;
+    }
+}
+
 // A trader renames a watch list in trading mode; other sheets are renamed in
 // design mode only.
 TEST_F(ZentryWorkbookFrameTest, AWatchListIsRenamedInTradingModeOtherSheetsInDesignMode)
@@ -514,6 +536,40 @@ TEST_F(ZentryWorkbookFrameTest, TabsMoveAndGoWithTheDocumentsSheets)
     clickFrame->SetInClick(false);
     EXPECT_TRUE(view.isNull());
     EXPECT_FALSE(clickFrame->RefusesClose());
+}
+
+// The formatting bar shows a cell of the grid the user clicked, until
+// another grid view shows a cell; a watch list shows none. A grid sheet
+// deleted while the bar shows its cell, also while a click is handled (the
+// view is then kept until the click ends, its sheet goes at once), lets go
+// of the bar first: the mode switch that follows reads the format of no
+// grid and no sheet that has gone.
+TEST_F(ZentryWorkbookFrameTest, TheFormattingBarLetsGoOfTheGridOfADeletedSheet)
+{
+    FakeWatchListMaker maker;
+    frameContext.withStyleBar = true;
+    for (const bool inClick : {false, true})
+    {
+        SCOPED_TRACE(inClick ? "in a click" : "from the menu");
+        CZentryDoc& document = Workbook({L"Rates"});
+        document.AddWatchListSheet()->SetName(L"Watch");
+        auto frame = Frame(document);
+        CHoverStyleBar* bar = frameContext.toolbars->styleBar;
+        ASSERT_NE(bar, nullptr);
+        document.SetViewModeFlag(true);
+        frame->SwitchToTab(0);
+        auto* rates = dynamic_cast<CZentryGridView*>(frame->GetTabView(0));
+        ASSERT_NE(rates, nullptr);
+        rates->SetCurrentCell(3, 2);
+        ASSERT_EQ(bar->GetAttachedGrid(), rates);
+        frame->SetInClick(inClick);
+        prompter.answers.push_back(platform::IDYES);
+        frame->RouteCommand(CZentryWorkbookFrame::ID_DELETE_SHEET);
+        ASSERT_EQ(TabsOf(*frame), Labels{L"Watch"});
+        EXPECT_EQ(bar->GetAttachedGrid(), nullptr);
+        document.SetViewModeFlag(false);
+        frame->SetInClick(false);
+    }
 }
 
 TEST_F(ZentryWorkbookFrameTest, AModifiedWorkbookWithoutANameHoldsBackTheEndOfTheSession)

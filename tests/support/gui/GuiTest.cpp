@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QMenu>
 #include <fontconfig/fontconfig.h>
 #include <QPixmap>
 #include <QWidget>
@@ -118,6 +121,39 @@ void ProcessEvents()
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+bool ChooseFromContextMenu(QWidget& widget, const QString& item)
+{
+    // A menu opens in a loop of its own or returns at once: the choice is
+    // made from the loop in the first case, after the click in the second.
+    struct Choice
+    {
+        bool done = false;
+        bool chosen = false;
+    };
+    const auto choice = std::make_shared<Choice>();
+    const auto choose = [choice, item] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (choice->done || !menu)
+            return;
+        choice->done = true;
+        QAction* found = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == item)
+                found = action;
+        menu->close();
+        if (found)
+            found->trigger();
+        choice->chosen = found != nullptr;
+    };
+    QTimer::singleShot(0, choose);
+    const QPoint at(2, 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, widget.mapToGlobal(at));
+    QApplication::sendEvent(&widget, &click);
+    choose();
+    choice->done = true;
+    return choice->chosen;
 }
 }
 

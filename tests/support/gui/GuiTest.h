@@ -35,6 +35,10 @@ std::string GrabToPng(QWidget& window, const std::string& name);
 // Lets the event loop run posted events, paint and delete what was
 // deleted later.
 void ProcessEvents();
+// Right-clicks the widget itself (where none of its controls takes the
+// click) and chooses the item of that text from the menu that opens; false
+// when no menu opens or it holds no such item.
+bool ChooseFromContextMenu(QWidget& widget, const QString& item);
 // Runs step once a dialog of type T is the active modal window (polling
 // from the event loop that its modal run starts).
 template <typename T> void WhenModal(std::function<void(T&)> step)

@@ -12,6 +12,7 @@
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "tests/prices/PriceTesting.h"
 #include "tests/settings/ScopedToolsOptions.h"
+#include "tests/settings/SingleFrameMode.h"
 #include "tests/staticdata/StaticDataScenario.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/RecordingStaticDataQuerier.h"
@@ -319,4 +320,18 @@ TEST_F(DealBasketWindow, TheFavouriteAccountsDialogGoesWithTheSession)
     emit combo->activated(edit);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(closedWithSession);
+}
+
+// In multi-frame mode the basket starts on top; the "Always on Top" item of
+// its window menu (a right click beside its controls) takes it off and puts
+// it back.
+TEST_F(DealBasketWindow, AlwaysOnTopIsChosenFromTheWindowsMenu)
+{
+    testsupport::SetSingleFrameMode(false);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_TRUE(testsupport::ChooseFromContextMenu(*window, QStringLiteral("Always on Top")));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_TRUE(testsupport::ChooseFromContextMenu(*window, QStringLiteral("Always on Top")));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }

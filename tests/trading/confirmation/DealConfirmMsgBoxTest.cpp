@@ -5,6 +5,7 @@
 
 #include "tests/records/DealRecordTypes.h"
 #include "tests/settings/ScopedToolsOptions.h"
+#include "tests/settings/SingleFrameMode.h"
 #include "tests/support/gui/GuiTest.h"
 #include "tests/trading/TradingSessionFixture.h"
 
@@ -292,4 +293,15 @@ TEST_F(DealConfirmBox, TheWidthGrowsWithALongDealAndNeverShrinks)
     const bool front = settings.GetBringWindowToFront();
     box->SendCommand(CDealConfirmMsgBox::kBringToFrontCommand, 0);
     EXPECT_NE(settings.GetBringWindowToFront(), front);
+}
+
+// The box starts off the top; the "Always on Top" item of its window menu (a
+// right click beside its controls) puts it there.
+TEST_F(DealConfirmBox, AlwaysOnTopIsChosenFromTheWindowsMenu)
+{
+    testsupport::SetSingleFrameMode(false);
+    CDealConfirmMsgBox& made = Make();
+    EXPECT_FALSE(made.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_TRUE(testsupport::ChooseFromContextMenu(made, QStringLiteral("Always on Top")));
+    EXPECT_TRUE(made.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }

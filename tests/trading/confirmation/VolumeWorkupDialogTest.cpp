@@ -8,6 +8,7 @@
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/PumpedWindowLoop.h"
 #include "tests/settings/ScopedToolsOptions.h"
+#include "tests/settings/SingleFrameMode.h"
 #include "tests/support/gui/GuiTest.h"
 #include "tests/trading/TradingSessionFixture.h"
 
@@ -393,5 +394,16 @@ TEST_F(VolumeWorkupWindow, HqVolumeDealsShowNoVolumeRowWhateverTheFieldList)
         EXPECT_FALSE(dialog.GetDlgItem(CVolumeWorkupDialog::kVolumeLabelId)->isVisible()) << clicks;
         Click(CVolumeWorkupDialog::kExpandId);
     }
+}
+
+// In multi-frame mode the workup window starts on top; the "Always on Top"
+// item of its window menu (a right click beside its controls) takes it off.
+TEST_F(VolumeWorkupWindow, AlwaysOnTopIsChosenFromTheWindowsMenu)
+{
+    testsupport::SetSingleFrameMode(false);
+    CVolumeWorkupDialog& dialog = Open();
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_TRUE(testsupport::ChooseFromContextMenu(dialog, QStringLiteral("Always on Top")));
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 }

@@ -907,4 +907,19 @@ TEST_F(DealWindows, TheNotificationWindowStaysHiddenUnlessInUseAndShowsWithoutTa
     testsupport::GrabToPng(window, "deal_notification_window");
     window.DestroyWindow();
 }
+
+// The notification window, whose menu bar is hidden, starts off the top; the
+// "Always on Top" item of its window menu (a right click beside its
+// controls) puts it there.
+TEST_F(DealWindows, TheNotificationWindowsAlwaysOnTopIsChosenFromItsMenu)
+{
+    SetGeneral(L"SingleFrameMode", L"false");
+    CDealConfirmSettings& settings = CToolsOptionsManager::Instance(nullptr, nullptr).GetDealConfirmSettings();
+    CDealNotifyDlg window(nullptr, Sessions(), settings, L"Trading", session.get(), nullptr);
+    ASSERT_TRUE(window.CreateNotifyWindow());
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_TRUE(testsupport::ChooseFromContextMenu(window, QStringLiteral("Always on Top")));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    window.DestroyWindow();
+}
 }
