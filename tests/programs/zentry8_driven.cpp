@@ -228,6 +228,9 @@
 //                disabled, missing) is written
 //   moestate:<row>[=<bid>|<ask>]  waits up to 30 s until the row's State
 //                cells show the texts; "MOESTATE <row> <bid>|<ask>" is written
+//   hold:<path>  the About box runs modally until the file of that path
+//                exists, and half a second more; "HOLD open" is written when
+//                it shows and "HOLD closed" once it closed
 //   exit         the Exit command runs
 //   wait         "READY" is written; the first message box then runs Exit
 // Afterwards "EXIT <code>" is written and the program ends with that code.
@@ -237,6 +240,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -262,6 +266,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -482,6 +487,8 @@ private:
                 AnswerNextRoomChooser(step.substr(5));
             else if (step.rfind("chatroom:", 0) == 0)
                 ReportChatRoom(step.substr(9));
+            else if (step.rfind("hold:", 0) == 0)
+                HoldAboutBox(step.substr(5));
             else if (step == "exit")
                 OnCmdMsg(kExit, nullptr);
             else if (step == "wait")
@@ -698,6 +705,26 @@ private:
             handler(*dialog);
         });
         poll->start(50);
+    }
+
+    void HoldAboutBox(const std::string& path)
+    {
+        OnNextModal<QDialog>([path](QDialog& dialog) {
+            std::cout << "HOLD open" << std::endl;
+            auto* poll = new QTimer(&dialog);
+            QObject::connect(poll, &QTimer::timeout, poll, [poll, held = QPointer<QDialog>(&dialog), path] {
+                if (held && !std::filesystem::exists(path))
+                    return;
+                poll->stop();
+                QTimer::singleShot(500, [held] {
+                    if (held)
+                        held->reject();
+                });
+            });
+            poll->start(50);
+        });
+        OnCmdMsg(kAbout, nullptr);
+        std::cout << "HOLD closed" << std::endl;
     }
 
     static void AnswerNextDialog(const std::string& path)
