@@ -52,8 +52,10 @@ public:
         const std::string server = "/usr/bin/Xvfb";
         if (!fs::exists(server))
             return;
+        // -noreset: the tests' clients come and go; a server that resets
+        // when its last client leaves refuses connections while it does.
         m_started = m_server.Start(server, {"Xvfb", "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten",
-                                            "tcp", "-nolisten", "unix"},
+                                            "tcp", "-nolisten", "unix", "-noreset"},
                                    m_out.Fd(), m_err.Fd()) == 0;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (m_started && std::chrono::steady_clock::now() < end)
