@@ -573,6 +573,12 @@ int32_t CClientConnection::ExecuteQuery(CPackage& query, const platform::IWaitHa
     return result;
 }
 
+std::wstring CClientConnection::FileTooLargeText(uint32_t size)
+{
+    return L"The file of " + std::to_wstring(size) + L" bytes is larger than the " + std::to_wstring(kLargestFile) +
+           L" bytes a file may have";
+}
+
 int32_t CClientConnection::ExecuteFileQuery(CPackage& query, const platform::IWaitHandle* wakeEvent,
                                             uint32_t timeoutMs, platform::ByteStream& file, uint32_t& fileSize,
                                             uint32_t& written, CPackagePtr& holder)
@@ -597,7 +603,13 @@ int32_t CClientConnection::ExecuteFileQuery(CPackage& query, const platform::IWa
     if (!handshake || !handshake->IsExecutedOk())
         return ReceivePackage;
 
+    // A file is held whole in memory: it may be no longer than a package.
     fileSize = handshake->GetFirstValue();
+    if (fileSize > kLargestFile)
+    {
+        Disconnect(FileTooLargeText(fileSize));
+        return ReceiveFailure;
+    }
     const int32_t transfer = ReceiveToFile(file, fileSize, written, timeoutMs);
     if (transfer == ReceiveFailure)
         return ReceiveFailure;

@@ -14,6 +14,7 @@
 // Every operation runs on the connector's thread; the object has no lock.
 
 #include "NetUtils/Connection.h"
+#include "NetUtils/PackageBufferSettings.h"
 #include "session/ClientConnectionParams.h"
 #include "session/PackageHandler.h"
 #include "session/ServerLoginResponse.h"
@@ -106,6 +107,10 @@ public:
                          uint32_t timeoutMs, CPackageHandler& handler, CorePackageTypes::CPackagePtr& holder);
     // A query whose reply is a file of the size the handshake gives, read
     // raw from the socket into the file, and closed by a second handshake.
+    // A file larger than kLargestFile is refused: the connection is closed
+    // with FileTooLargeText as its reason.
+    static constexpr uint32_t kLargestFile = CPackageBufferSettings::kHardMaxPackageLength;
+    static std::wstring FileTooLargeText(uint32_t size);
     int32_t ExecuteFileQuery(CorePackageTypes::CPackage& query, const platform::IWaitHandle* wakeEvent,
                              uint32_t timeoutMs, platform::ByteStream& file, uint32_t& fileSize, uint32_t& written,
                              CorePackageTypes::CPackagePtr& holder);

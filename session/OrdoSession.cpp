@@ -20,6 +20,7 @@
 #include "records/DealRecord.h"
 #include "records/InstLocator.h"
 #include "records/ZQRecord.h"
+#include "session/ClientConnection.h"
 #include "session/ClientConnectionMgr.h"
 #include "session/ClientCore.h"
 #include "session/ClientPackageStorage.h"
@@ -1093,7 +1094,9 @@ bool COrdoSession::GetServerWorkbook(const std::wstring& path, platform::MemoryS
     }
     error = (homePage ? L"Retrieving the default home page for " + m_impl->tradingDB->GetUserName()
                       : L"Retrieving " + path) +
-            (ran ? L" - File not found or invalid" : L" - Query failed");
+            (fileSize > CClientConnection::kLargestFile ? L" - " + CClientConnection::FileTooLargeText(fileSize)
+             : ran                                       ? L" - File not found or invalid"
+                                                         : L" - Query failed");
     return false;
 }
 

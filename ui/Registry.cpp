@@ -1,5 +1,6 @@
 #include "ui/Registry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -146,12 +147,13 @@ bool CRegistry::ExchangeDword(const std::wstring& name, bool read, uint32_t& val
 
 bool CRegistry::ReadString(const std::wstring& name, std::wstring& text, uint32_t maxChars) const
 {
-    std::vector<uint16_t> units(maxChars, 0);
+    // Never an empty buffer: a null one would ask for the size alone.
+    std::vector<uint16_t> units(std::max<uint32_t>(maxChars, 1), 0);
     uint32_t type = 0;
     uint32_t size = maxChars * 2;
     if (!QueryValue(name, type, units.data(), size) || type != platform::kRegSz)
         return false;
-    const size_t count = size / 2;
+    const size_t count = std::min<size_t>(size / 2, maxChars);
     size_t length = 0;
     while (length < count && units[length] != 0)
         ++length;

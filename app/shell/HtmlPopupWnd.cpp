@@ -113,16 +113,59 @@ void CHtmlPopupView::Stop()
     }
 }
 
+namespace
+{
+// The bytes a data: address holds ("data:[<type>][;base64],<data>"), or none
+// when it is not one.
+QByteArray DataAddressBytes(const QUrl& address)
+{
+    if (address.scheme().compare(QStringLiteral("data"), Qt::CaseInsensitive) != 0)
+        return {};
+    const QByteArray body =
+        QByteArray::fromPercentEncoding(address.toString(QUrl::FullyEncoded | QUrl::RemoveScheme).toLatin1());
+    const qsizetype comma = body.indexOf(',');
+    if (comma < 0)
+        return {};
+    const QByteArray header = body.left(comma).trimmed().toLower();
+    const QByteArray payload = body.mid(comma + 1);
+    if (!header.endsWith(";base64"))
+        return payload;
+    const auto decoded = QByteArray::fromBase64Encoding(payload, QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? *decoded : QByteArray();
+}
+}
+
+const QImage& CHtmlPopupView::MissingImage()
+{
+    static const QImage missing = [] {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        return image;
+    }();
+    return missing;
+}
+
 QVariant CHtmlPopupView::loadResource(int type, const QUrl& name)
 {
+    // Never a null answer: the document would then get the resource itself,
+    // decoding a data: address without bounds or reading an address the
+    // page's server did not give as a local file. An image that is not
+    // shown is an empty mark for the same reason (the text layout reads a
+    // null image's name as a file).
+    const bool image = type == QTextDocument::ImageResource;
+    const QVariant none = image ? QVariant(MissingImage()) : QVariant(QByteArray());
     if (!m_shown)
-        return {};
-    const QByteArray data = m_shown->FindResource(document()->baseUrl().resolved(name));
+        return none;
+    const QUrl address = document()->baseUrl().resolved(name);
+    const QByteArray data = name.scheme().compare(QStringLiteral("data"), Qt::CaseInsensitive) == 0
+                                ? (image ? DataAddressBytes(name) : QByteArray())
+                                : m_shown->FindResource(address);
     if (data.isEmpty())
-        return {};
-    if (type == QTextDocument::ImageResource)
-        return PageImage(document()->baseUrl().resolved(name), data);
-    return data;
+        return none;
+    if (!image)
+        return data;
+    const QImage decoded = PageImage(address, data);
+    return decoded.isNull() ? none : QVariant(decoded);
 }
 
 QImage CHtmlPopupView::PageImage(const QUrl& address, const QByteArray& data)

@@ -57,8 +57,13 @@ public:
     using LinkHandler = std::function<void(const std::wstring& address)>;
     void SetLinkHandler(LinkHandler handler) { m_linkHandler = std::move(handler); }
 
-    // Only what the load fetched: the window thread never fetches.
+    // Only what the load fetched, and images the page holds as data:
+    // addresses, decoded within the page's bounds: the window thread never
+    // fetches, nor reads a local file.
     QVariant loadResource(int type, const QUrl& name) override;
+    // What an image that is not shown (not fetched, too large or not an
+    // image) shows instead: an empty mark.
+    static const QImage& MissingImage();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -4,8 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <QApplication>
 #include <QEvent>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include "ZentryVersionTable.h"
@@ -45,6 +48,11 @@
 
 namespace
 {
+// Files handed over by later starts wait at most that many at a time, and
+// look again that often whether they may be opened.
+constexpr size_t kMostHandedOverFiles = 32;
+constexpr int kHandOverRetryMs = 100;
+
 // The caption of start-up messages: the program file's name.
 std::wstring ProgramName()
 {
@@ -436,8 +444,36 @@ void CZentryAppModule::OnInstanceRequest()
         main->raise();
         main->activateWindow();
     }
-    if (!target.empty() && m_docManager)
-        m_docManager->OnDDECommand(L"[open(\"" + target + L"\")]");
+    if (target.empty() || !m_docManager || m_handedOverFiles.size() >= kMostHandedOverFiles)
+        return;
+    m_handedOverFiles.push_back(target);
+    OpenHandedOverFile();
+}
+
+void CZentryAppModule::OpenHandedOverFile()
+{
+    if (m_handedOverFiles.empty() || !m_docManager)
+        return;
+    // A dialog open (or its loop still unwinding) may work on the workbook
+    // the file would replace.
+    if (!m_handOverRetry)
+    {
+        m_handOverRetry = std::make_unique<QTimer>();
+        m_handOverRetry->setSingleShot(true);
+        QObject::connect(m_handOverRetry.get(), &QTimer::timeout, [this] { OpenHandedOverFile(); });
+    }
+    QWidget* main = GetMainWnd();
+    if (QApplication::activeModalWidget() || (main && !main->isEnabled()) ||
+        QThread::currentThread()->loopLevel() > 1)
+    {
+        m_handOverRetry->start(kHandOverRetryMs);
+        return;
+    }
+    const std::wstring target = std::move(m_handedOverFiles.front());
+    m_handedOverFiles.pop_front();
+    m_docManager->OnDDECommand(L"[open(\"" + target + L"\")]");
+    if (!m_handedOverFiles.empty())
+        m_handOverRetry->start(0);
 }
 
 bool CZentryAppModule::ProcessShellCommand(platform::CCommandLineInfo& commandLine)

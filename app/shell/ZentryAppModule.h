@@ -9,6 +9,7 @@
 // brings it to the front) and ends. Apart from start-up and shut-down it
 // routes a fixed set of application commands.
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@ class IWorkbookServices;
 class CStandardApplicationFrameContext;
 class CZentryRecentFileList;
 class QSocketNotifier;
+class QTimer;
 namespace platform
 {
 class SingleInstanceLock;
@@ -94,6 +96,9 @@ private:
     void RegisterCommands();
     bool AcquireInstanceLock(const platform::CCommandLineInfo& commandLine, bool& handedOver);
     void OnInstanceRequest();
+    // Opens the next file a later start handed over, unless a dialog is
+    // open; then it waits for the dialog to close.
+    void OpenHandedOverFile();
     bool ProcessShellCommand(platform::CCommandLineInfo& commandLine);
     void OnOpenWorkbook();
     void OnAbout();
@@ -113,6 +118,10 @@ private:
     bool m_handedOver = false;
     std::unique_ptr<platform::SingleInstanceLock> m_instanceLock;
     QSocketNotifier* m_instanceNotifier = nullptr;
+    // Files later starts handed over, not yet opened, and what looks again
+    // whether they may be.
+    std::deque<std::wstring> m_handedOverFiles;
+    std::unique_ptr<QTimer> m_handOverRetry;
     CHtmlPopupWnd::CLauncher::CMyFactory m_launcherFactory;
     class CLocaleChangeWatch;
     std::unique_ptr<CLocaleChangeWatch> m_localeWatch;

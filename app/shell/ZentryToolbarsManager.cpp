@@ -202,6 +202,8 @@ void CMfcBasedZentryToolbarsManager::Load(const CPersistableDetails& details)
         int32_t count = 0;
         if (bytes.size() == 4)
             count = static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+        // A band for each bar at most, each bar in one band.
+        count = std::min<int32_t>(count, static_cast<int32_t>(m_bandList.size()));
         bool fellBack = false;
         for (int32_t i = 0; i < count; ++i)
         {
@@ -212,7 +214,7 @@ void CMfcBasedZentryToolbarsManager::Load(const CPersistableDetails& details)
                 index = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
             gui::REBARBANDINFOW record;
             if (!details.GetBytes(Key(L"Toolbar", i), bytes) || !record.FromBytes(bytes) ||
-                index >= m_bandList.size())
+                index >= m_bandList.size() || placed.count(index))
                 continue;
             QWidget* bar = m_bandList[index];
             if (!fellBack && record.cxMinChild == static_cast<uint32_t>(CurrentWidth(bar)))

@@ -137,8 +137,9 @@ bool CDDEServer::CheckItem(const CTopic& topic, const std::wstring& item, std::w
 
 bool CDDEServer::MayAdviseMore(const CallerId& caller, uint64_t cells, std::wstring& refusal) const
 {
-    size_t items = 0;
-    uint64_t advised = 0;
+    // What the caller follows, and what all callers follow, over all topics.
+    size_t items = 0, allItems = 0;
+    uint64_t advised = 0, allCells = 0;
     for (const auto& [name, weak] : m_topics)
         if (std::shared_ptr<CTopic> topic = weak.lock())
         {
@@ -147,6 +148,9 @@ bool CDDEServer::MayAdviseMore(const CallerId& caller, uint64_t cells, std::wstr
             topic->GetAdviseLoad(caller, topicItems, topicCells);
             items += topicItems;
             advised += topicCells;
+            topic->GetTotalAdviseLoad(topicItems, topicCells);
+            allItems += topicItems;
+            allCells += topicCells;
         }
     if (items >= kMostAdvisedItems)
     {
@@ -156,6 +160,18 @@ bool CDDEServer::MayAdviseMore(const CallerId& caller, uint64_t cells, std::wstr
     if (advised + cells > kMostAdvisedCells)
     {
         refusal = L"A caller follows at most " + std::to_wstring(kMostAdvisedCells) + L" cells at a time.";
+        return false;
+    }
+    if (allItems >= kMostServiceAdvisedItems)
+    {
+        refusal = L"The program follows at most " + std::to_wstring(kMostServiceAdvisedItems) +
+                  L" items at a time for all its callers.";
+        return false;
+    }
+    if (allCells + cells > kMostServiceAdvisedCells)
+    {
+        refusal = L"The program follows at most " + std::to_wstring(kMostServiceAdvisedCells) +
+                  L" cells at a time for all its callers.";
         return false;
     }
     return true;
@@ -341,6 +357,9 @@ CDDEServer::CTopic::~CTopic() { Unregister(); }
 void CDDEServer::CTopic::Unregister()
 {
     m_conversations.clear();
+    m_advisers.clear();
+    m_totalItems = 0;
+    m_totalCells = 0;
     if (m_server)
     {
         auto found = m_server->m_topics.find(m_name);
@@ -376,21 +395,25 @@ bool CDDEServer::CTopic::PostAdvise(const std::wstring& item)
 {
     if (!m_server || !m_server->GetBus())
         return false;
+    const auto advisers = m_advisers.find(item);
+    if (advisers == m_advisers.end())
+        return true;
     std::wstring text;
-    bool rendered = false;
+    if (!GetItemText(item, text) || text.empty())
+        return false;
+    // By copies: sending may let callers come and go.
+    const std::vector<CallerId> callers(advisers->second.begin(), advisers->second.end());
     bool sent = true;
-    for (const auto& [caller, loops] : m_conversations)
+    for (const CallerId& caller : callers)
     {
-        const auto advised = loops.items.find(item);
-        if (advised == loops.items.end())
+        const auto conversation = m_conversations.find(caller);
+        if (conversation == m_conversations.end())
             continue;
-        if (!rendered)
-        {
-            if (!GetItemText(item, text) || text.empty())
-                return false;
-            rendered = true;
-        }
-        sent = m_server->GetBus()->SendAdviseData(caller, m_name, advised->second.item, text) && sent;
+        const auto advised = conversation->second.items.find(item);
+        if (advised == conversation->second.items.end())
+            continue;
+        const std::wstring spelling = advised->second.item;
+        sent = m_server->GetBus()->SendAdviseData(caller, m_name, spelling, text) && sent;
     }
     return sent;
 }
@@ -417,8 +440,30 @@ bool CDDEServer::CTopic::RemoveConversation(const CallerId& caller)
     const CCallerLoops loops = std::move(found->second);
     m_conversations.erase(found);
     for (const auto& [item, advised] : loops.items)
+    {
+        RemoveAdviser(caller, item, advised.cells);
         StopAdvise(item);
+    }
     return true;
+}
+
+void CDDEServer::CTopic::AddAdviser(const CallerId& caller, const std::wstring& normal, uint64_t cells)
+{
+    m_advisers[normal].insert(caller);
+    ++m_totalItems;
+    m_totalCells += cells;
+}
+
+void CDDEServer::CTopic::RemoveAdviser(const CallerId& caller, const std::wstring& normal, uint64_t cells)
+{
+    if (const auto advisers = m_advisers.find(normal); advisers != m_advisers.end())
+    {
+        advisers->second.erase(caller);
+        if (advisers->second.empty())
+            m_advisers.erase(advisers);
+    }
+    --m_totalItems;
+    m_totalCells -= cells;
 }
 
 bool CDDEServer::CTopic::BeginAdvise(const CallerId& caller, const std::wstring& item)
@@ -441,6 +486,7 @@ bool CDDEServer::CTopic::BeginAdvise(const CallerId& caller, const std::wstring&
         return false;
     loops.items.emplace(normal, CAdviseLoops{item, cells, 1});
     loops.cells += cells;
+    AddAdviser(caller, normal, cells);
     return true;
 }
 
@@ -458,6 +504,7 @@ bool CDDEServer::CTopic::EndAdvise(const CallerId& caller, const std::wstring& i
     if (--advised->second.loops != 0)
         return true;
     loops.cells -= advised->second.cells;
+    RemoveAdviser(caller, normal, advised->second.cells);
     loops.items.erase(advised);
     return StopAdvise(normal);
 }

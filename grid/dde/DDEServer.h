@@ -74,12 +74,15 @@ public:
     // What a caller may ask: the longest command Execute runs, the longest
     // item (the longest name the spreadsheet exchange gives a string), the
     // most cells a request or an advised item covers, and the most items
-    // and cells one caller follows at a time, over all topics.
+    // and cells one caller follows at a time, over all topics; and what all
+    // callers together follow (each bus connection is a caller of its own).
     static constexpr size_t kLongestCommand = 259;
     static constexpr size_t kLongestItem = 255;
     static constexpr uint64_t kLargestRange = 100000;
     static constexpr size_t kMostAdvisedItems = 10000;
     static constexpr uint64_t kMostAdvisedCells = 100000;
+    static constexpr size_t kMostServiceAdvisedItems = 5 * kMostAdvisedItems;
+    static constexpr uint64_t kMostServiceAdvisedCells = 5 * kMostAdvisedCells;
 
     CDDEServer();
     CDDEServer(const CDDEServer&) = delete;
@@ -157,7 +160,7 @@ private:
     bool CheckItem(const CTopic& topic, const std::wstring& item, std::wstring& normal, uint64_t& cells,
                    std::wstring& refusal) const;
     // Whether one more advised item of that many cells stays within the
-    // caller's bounds.
+    // caller's bounds and those of the whole service.
     bool MayAdviseMore(const CallerId& caller, uint64_t cells, std::wstring& refusal) const;
 
     platform::ILinkBus* m_bus = nullptr;
@@ -222,6 +225,12 @@ public:
     bool IsAdvising(const CallerId& caller, const std::wstring& normal) const;
     // The distinct items a caller advises here, and their cells together.
     void GetAdviseLoad(const CallerId& caller, size_t& items, uint64_t& cells) const;
+    // The same summed over every caller.
+    void GetTotalAdviseLoad(size_t& items, uint64_t& cells) const noexcept
+    {
+        items = m_totalItems;
+        cells = m_totalCells;
+    }
 
     CDDEServer* GetServer() const noexcept { return m_server; }
     const std::wstring& GetName() const noexcept { return m_name; }
@@ -243,9 +252,19 @@ private:
         uint64_t cells = 0;
     };
 
+    // A caller's first loop on an item began, or its last one ended.
+    void AddAdviser(const CallerId& caller, const std::wstring& normal, uint64_t cells);
+    void RemoveAdviser(const CallerId& caller, const std::wstring& normal, uint64_t cells);
+
     CDDEServer* m_server = nullptr;
     std::wstring m_name;
     std::map<CallerId, CCallerLoops> m_conversations;
+    // The callers advising each item (in its normal form), so that a change
+    // finds them without looking at every conversation; and what all
+    // callers advise together.
+    std::map<std::wstring, std::set<CallerId>> m_advisers;
+    size_t m_totalItems = 0;
+    uint64_t m_totalCells = 0;
 };
 
 class CDDEServer::CSystemTopic : public CDDEServer::CTopic

@@ -1,6 +1,7 @@
 #include "grid/workbook/ZentryDocTemplate.h"
 #include "foundation/FileUtility.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include "app/shell/ZentryDoc.h"
@@ -283,7 +284,9 @@ bool CZentryDocTemplate::ReuseMainFrame(const CZqUrl& link, const std::wstring& 
     if (!main)
         return true;
     gui::CFrameWnd& window = main->GetFrameWnd();
-    if (!window.isEnabled())
+    // A modal dialog (which may work on the workbook shown) blocks the window
+    // without disabling it.
+    if (!window.isEnabled() || QApplication::activeModalWidget())
     {
         platform::MessageBox(kDialogOpen, platform::GetApplicationTitle(), platform::MB_OK | platform::MB_ICONWARNING,
                              &window);

@@ -92,6 +92,9 @@ struct CWorkMeter
     // Set while a range is read as a whole (counted by its size up front).
     bool inRange = false;
     uint64_t textRead = 0;
+    // The text the formulas computed so far hold as their results: many
+    // formulas each within the bound of one would otherwise fill the memory.
+    uint64_t textProduced = 0;
 
     bool Exhausted() const noexcept { return workLeft == 0; }
     void Spend(uint64_t units)
@@ -110,7 +113,7 @@ struct CWorkMeter
         if (!metering)
             return;
         textRead += length;
-        if (textRead > CGXFormulaSheet::kMaxTextRead)
+        if (textRead > CGXFormulaSheet::kMaxTextRead || textProduced + textRead > CGXFormulaSheet::kMaxRecalcText)
             throw CTextLimitReached();
     }
 };
@@ -865,7 +868,8 @@ void CGXFormulaSheet::CImpl::Compute(CFormula& formula, const ixion::abs_address
             break;
         case ixion::formula_result::result_type::string:
             formula.result = {platform::FromUtf8(result.get_string()), GXValueType::string};
-            if (formula.result.text.size() > kMaxTextLength)
+            meter.textProduced += formula.result.text.size();
+            if (formula.result.text.size() > kMaxTextLength || meter.textProduced > kMaxRecalcText)
                 fail(Status::tooLong, ixion::formula_error_t::invalid_value_type, L"#VALUE!");
             break;
         case ixion::formula_result::result_type::error:

@@ -19,6 +19,10 @@
 //   a range read whole counts all its cells before any is read): "#N/A";
 // - a text result longer than kMaxTextLength characters, or a formula that
 //   reads more than kMaxTextRead bytes of text: "#VALUE!";
+// - a formula whose text would take the texts of its recalculation (all
+//   text results so far and what the formula reads) past kMaxRecalcText
+//   characters: "#VALUE!" (many formulas each within the bounds of one
+//   would otherwise fill the memory);
 // - a function given the wrong number of arguments: "#VALUE!";
 // - everything libixion itself reports with its own error values ("#DIV/0!",
 //   "#NUM!" for an incomplete formula, "#ERR!" for arithmetic on an error).
@@ -46,6 +50,7 @@ public:
     static constexpr uint64_t kMaxRecalcWork = 5'000'000;
     static constexpr size_t kMaxTextLength = 32767;
     static constexpr size_t kMaxTextRead = 4 * kMaxTextLength;
+    static constexpr uint64_t kMaxRecalcText = 8u << 20;
 
     // Recalculation settings.
     enum RecalcMode : uint8_t

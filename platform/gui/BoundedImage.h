@@ -3,6 +3,7 @@
 // images) within a bound on the memory their pixels take. Sizes are counted
 // in the 32-bit pixels the program draws with.
 
+#include <cstddef>
 #include <cstdint>
 
 #include <QByteArray>
@@ -10,6 +11,10 @@
 
 namespace gui
 {
+// The most scans a JPEG file may hold (a progressive encoder writes about
+// ten): each scan is decoded over the whole image again.
+inline constexpr size_t kMostJpegScans = 100;
+
 // The bytes a decoded image of that size takes (four a pixel).
 uint64_t DecodedImageBytes(int width, int height) noexcept;
 
@@ -18,6 +23,8 @@ uint64_t DecodedImageBytes(int width, int height) noexcept;
 // the file's header declares is checked before anything is decoded; the
 // decoders' own allocations are held to the bound while the image is read
 // (a file may hold another image than its header declares, as an icon's
-// entry may wrap a larger PNG); and the image decoded is checked again.
+// entry may wrap a larger PNG); and the image decoded is checked again. A
+// JPEG file of more than kMostJpegScans scans is refused before any of it is
+// decoded.
 QImage DecodeBoundedImage(const QByteArray& bytes, uint64_t maxBytes);
 }

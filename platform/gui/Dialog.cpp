@@ -582,7 +582,12 @@ bool CDialog::OnCommand(int id, int code)
     return false;
 }
 
-void CDialog::reject() { OnCancel(); }
+void CDialog::reject()
+{
+    // As a close: a late reject (a button, a key) cancels nothing more.
+    if (!m_destroyed)
+        OnCancel();
+}
 
 void CDialog::accept() { OnOK(); }
 

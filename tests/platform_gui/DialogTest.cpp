@@ -152,6 +152,29 @@ TEST_F(DialogTest, SubclassingPutsTheDerivedWidgetInTheTemplatesPlace)
     EXPECT_FALSE(dialog.SubclassDlgItem(4242, own));
 }
 
+// A modeless dialog whose window was destroyed (its deletion pending, what
+// it worked on possibly gone) cancels nothing more, whether it is closed or
+// rejected late.
+TEST_F(DialogTest, ADestroyedDialogIsNotCancelledAgain)
+{
+    struct CCountingDlg : COrderDefaultsDlg
+    {
+        int cancels = 0;
+        void OnCancel() override
+        {
+            ++cancels;
+            COrderDefaultsDlg::OnCancel();
+        }
+    } dialog;
+    ASSERT_TRUE(dialog.Create());
+    static_cast<QDialog&>(dialog).reject();
+    EXPECT_EQ(dialog.cancels, 1);
+    dialog.DestroyWindow();
+    dialog.close();
+    static_cast<QDialog&>(dialog).reject();
+    EXPECT_EQ(dialog.cancels, 1);
+}
+
 TEST(ConfigPackageTest, TheBuiltPackageHasTheProgramsVersionAndItsResources)
 {
     testsupport::EnsureGuiApplication();

@@ -234,6 +234,9 @@
 //                disabled, missing) is written
 //   moestate:<row>[=<bid>|<ask>]  waits up to 30 s until the row's State
 //                cells show the texts; "MOESTATE <row> <bid>|<ask>" is written
+//   hold:<path>  the About box runs modally until the file of that path
+//                exists, and half a second more; "HOLD open" is written when
+//                it shows and "HOLD closed" once it closed
 //   exit         the Exit command runs
 //   wait         "READY" is written; the first message box then runs Exit
 // Afterwards "EXIT <code>" is written and the program ends with that code.
@@ -243,6 +246,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -268,6 +272,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -493,6 +498,8 @@ private:
                 TypeIntoSheet(main, step.substr(5));
             else if (step.rfind("key:", 0) == 0)
                 PressKey(main, step.substr(4));
+            else if (step.rfind("hold:", 0) == 0)
+                HoldAboutBox(step.substr(5));
             else if (step == "exit")
                 OnCmdMsg(kExit, nullptr);
             else if (step == "wait")
@@ -709,6 +716,26 @@ private:
             handler(*dialog);
         });
         poll->start(50);
+    }
+
+    void HoldAboutBox(const std::string& path)
+    {
+        OnNextModal<QDialog>([path](QDialog& dialog) {
+            std::cout << "HOLD open" << std::endl;
+            auto* poll = new QTimer(&dialog);
+            QObject::connect(poll, &QTimer::timeout, poll, [poll, held = QPointer<QDialog>(&dialog), path] {
+                if (held && !std::filesystem::exists(path))
+                    return;
+                poll->stop();
+                QTimer::singleShot(500, [held] {
+                    if (held)
+                        held->reject();
+                });
+            });
+            poll->start(50);
+        });
+        OnCmdMsg(kAbout, nullptr);
+        std::cout << "HOLD closed" << std::endl;
     }
 
     static void AnswerNextDialog(const std::string& path)

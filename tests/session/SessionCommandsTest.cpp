@@ -4,6 +4,7 @@
 // all, bulk updates, the local release of a held price, and the deals of
 // one instrument.
 
+#include "NetUtils/PackageBufferSettings.h"
 #include "actions/MultiActionRecord.h"
 #include "actions/MultiActionResults.h"
 #include "actions/PriceMatcherAction.h"
@@ -169,6 +170,22 @@ TEST_F(SessionCommands, FileCommands)
     server.Script(L"GET HOME PAGE", closing);
     EXPECT_FALSE(session->GetHomePage(file, error));
     EXPECT_EQ(error, L"Retrieving the default home page for ann - Query failed");
+}
+
+// A file is held to the bound of a package: one announced larger is refused
+// as soon as its size comes, with the reason, and nothing of it is kept.
+TEST_F(SessionCommands, AFileLargerThanAPackageMayBeIsRefused)
+{
+    Connect();
+    ScriptedAnswer download;
+    download.file = std::vector<uint8_t>(CPackageBufferSettings::kHardMaxPackageLength + 1, 'x');
+    server.Script(L"GET SERVER WORKBOOK", download);
+    platform::MemoryStream file;
+    std::wstring error;
+    EXPECT_FALSE(session->GetServerWorkbook(L"books/Huge.zwb", file, error));
+    EXPECT_EQ(error, L"Retrieving books/Huge.zwb - The file of 67108865 bytes is larger than the 67108864 bytes "
+                     L"a file may have");
+    EXPECT_EQ(file.Bytes().size(), 0u);
 }
 
 TEST_F(SessionCommands, WithdrawAndDeleteOneMatcherActionPerEngine)

@@ -59,6 +59,13 @@ TEST(RegistryKeyTest, ValuesAreReadOnlyAsTheirOwnType)
     ASSERT_TRUE(key.SetValue(L"Zero", platform::kRegSz, units, sizeof units));
     EXPECT_TRUE(key.ReadString(L"Zero", text, 16));
     EXPECT_EQ(L"ab", text);
+    // No room at all: a text does not fit, an empty value does.
+    text = L"before";
+    EXPECT_FALSE(key.ReadString(L"Zero", text, 0));
+    EXPECT_EQ(L"before", text);
+    ASSERT_TRUE(key.SetValue(L"Empty", platform::kRegSz, nullptr, 0));
+    EXPECT_TRUE(key.ReadString(L"Empty", text, 0));
+    EXPECT_EQ(L"", text);
 
     EXPECT_TRUE(key.DeleteValue(L"Word"));
     EXPECT_FALSE(key.GetDword(L"Word", word));

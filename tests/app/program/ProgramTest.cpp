@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
@@ -462,6 +463,33 @@ TEST(Program, ALaterStartHandsItsFileToTheRunningProgramAndEnds)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(0, run.code);
     EXPECT_TRUE(Contains(Messages(run), "Failed to load workbook : " + workbook)) << run.out;
+}
+
+// A later start's file waits while a modal dialog runs in the running
+// program (the workbook it would replace may be what the dialog works on),
+// and opens once the dialog closed.
+TEST(Program, AHandedOverFileWaitsUntilNoDialogIsOpen)
+{
+    ProgramUser user;
+    const std::string released = (user / "released").string();
+    RunningProgram first(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                         "wait;hold:" + released);
+    ASSERT_TRUE(first.WaitForOutput("HOLD open")) << first.Out();
+
+    const std::string workbook = (user / "book.ru8").string();
+    const ProgramRun later = RunProgram(ZENTRY_PROGRAM, {"-FilePath", user.Config().string(), "/dde", workbook}, "");
+    ASSERT_TRUE(later.finished);
+    EXPECT_EQ(0, later.code) << later.out << later.err;
+    std::ofstream(released).put('x');
+
+    const ProgramRun run = first.Finish();
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(0, run.code) << run.err;
+    const size_t closed = run.out.find("HOLD closed");
+    const size_t opened = run.out.find("Failed to load workbook : " + workbook);
+    ASSERT_NE(std::string::npos, closed) << run.out;
+    ASSERT_NE(std::string::npos, opened) << run.out;
+    EXPECT_LT(closed, opened) << run.out;
 }
 
 TEST(Program, ItServesItsTopicsOnTheSessionBusAndOpensWhatACallerAsks)

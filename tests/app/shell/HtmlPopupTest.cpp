@@ -166,17 +166,52 @@ TEST_F(HtmlPopupTest, ThePageImagesAreDecodedWithinBounds)
                                     30, 40, 640, 480);
     ASSERT_TRUE(WaitForPage(*popup));
     QTextDocument& document = *popup->GetView()->document();
-    // A refused image is a null image, of no size.
+    // A refused image shows the empty mark.
     const auto size = [&document](const char* name) {
         return document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().size();
     };
-    const QSize none(0, 0);
+    const QSize none = CHtmlPopupView::MissingImage().size();
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(size(("huge" + std::to_string(i) + ".png").c_str()), none) << i;
     EXPECT_EQ(size("a.png"), QSize(2500, 2500));
     EXPECT_EQ(size("b.png"), QSize(2500, 2500));
     EXPECT_EQ(size("c.png"), none);
     EXPECT_EQ(size("dot.ppm"), QSize(2, 2));
+    popup->close();
+    testsupport::ProcessEvents();
+}
+
+// Images the page holds itself (data: addresses) are decoded by the view
+// within the page's bounds, never by the toolkit: a small one shows, one too
+// large shows the empty mark. A source that was not fetched from the page's
+// network is never read from the local disk: neither an absolute path its
+// server does not have nor a file address (both show the empty mark, which
+// keeps the text layout from loading them either).
+TEST_F(HtmlPopupTest, ImagesInThePageAreBoundedAndLocalFilesAreNeverRead)
+{
+    const QByteArray small(kImage, sizeof kImage - 1);
+    const std::vector<uint8_t> hugePng = testsupport::ZeroPng(5000, 5000, 2);
+    const QByteArray huge(reinterpret_cast<const char*>(hugePng.data()), static_cast<qsizetype>(hugePng.size()));
+    Write("secret.ppm", small.toStdString());
+    const std::string secret = (folder.Path() / "secret.ppm").string();
+    const std::string smallData = "data:image/x-portable-pixmap;base64," + small.toBase64().toStdString();
+    const std::string hugeData = "data:image/png;base64," + huge.toBase64().toStdString();
+    const std::string fileAddress = "file://" + secret;
+    Write("page.html", "<html><body><p>Prices</p><img src=\"" + smallData + "\"><img src=\"" + hugeData +
+                           "\"><img src=\"" + secret + "\"><img src=\"" + fileAddress + "\"></body></html>");
+    testsupport::HttpFileServer server(folder.Path());
+    auto* popup = new CHtmlPopupWnd(&marshaller, nullptr, gui::FromQString(QString::fromStdString(server.Url("page.html"))),
+                                    30, 40, 640, 480);
+    ASSERT_TRUE(WaitForPage(*popup));
+    ASSERT_TRUE(popup->GetView()->toPlainText().contains("Prices"));
+    QTextDocument& document = *popup->GetView()->document();
+    const auto resource = [&document](const std::string& name) {
+        return document.resource(QTextDocument::ImageResource, QUrl(QString::fromStdString(name)));
+    };
+    EXPECT_EQ(resource(smallData).value<QImage>().size(), QSize(2, 2));
+    for (const std::string& refused : {hugeData, secret, fileAddress})
+        EXPECT_EQ(resource(refused).value<QImage>(), CHtmlPopupView::MissingImage()) << refused.substr(0, 40);
+    testsupport::GrabToPng(*popup, "html_popup_page_images");
     popup->close();
     testsupport::ProcessEvents();
 }

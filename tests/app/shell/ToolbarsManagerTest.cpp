@@ -318,3 +318,29 @@ TEST_F(ToolbarsTest, DetailsWithoutBandCountGiveEveryBarHidden)
     EXPECT_EQ(BandKinds(), (std::vector<int>{3, 0, 2, 1, 4, 5}));
     EXPECT_EQ(BandsShown(), (std::vector<bool>{true, true, false, false, false, false}));
 }
+
+// A saved band count is read only as far as there are bars: bands beyond them
+// are not read (a bar is never placed twice), and a count of 2^31 - 1 loads
+// at once.
+TEST_F(ToolbarsTest, TheSavedBandCountIsBoundedByTheBars)
+{
+    ASSERT_TRUE(manager.Create(frame));
+    CPersistableDetails saved(L"Frame");
+    manager.Save(saved);
+    std::vector<uint8_t> bytes;
+    gui::REBARBANDINFOW hidden;
+    ASSERT_TRUE(saved.GetBytes(L"Toolbar0", bytes) && hidden.FromBytes(bytes));
+    // A seventh band would hide the first bar again.
+    hidden.fStyle |= gui::RBBS_HIDDEN;
+    const auto record = hidden.ToBytes();
+    saved.SetBinary(L"Toolbar6", record.data(), record.size());
+    saved.SetInt32(L"ToolbarIndex6", 0);
+    for (const int32_t count : {7, INT32_MAX})
+    {
+        saved.SetInt32(L"BandCount", count);
+        manager.Load(saved);
+        EXPECT_EQ(manager.GetReBar()->GetBandCount(), 6) << count;
+        EXPECT_EQ(BandKinds(), (std::vector<int>{0, 1, 2, 5, 3, 4})) << count;
+        EXPECT_TRUE(manager.IsBarVisible(CMfcBasedZentryToolbarsManager::kStandard1)) << count;
+    }
+}

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "grid/dde/DDEServer.h"
 #include "tests/support/FakeLinkBus.h"
 #include "tests/support/FakeMonotonicClock.h"
@@ -215,6 +219,38 @@ TEST_F(ServedProgram, ItemsAndTheAdvisesOfACallerAreBounded)
     EXPECT_TRUE(caller.CallStopAdvise(L"Zentry8", L"Book[Sheet2]", L"R1C1"));
     EXPECT_TRUE(caller.CallStartAdvise(L"Zentry8", L"Book[Sheet1]", L"R1C2"));
     EXPECT_TRUE(caller.lastRefusal.empty());
+}
+
+// What all callers follow together is bounded too: one process may hold any
+// number of bus connections, each a caller of its own. More loops on an item
+// a caller follows are still taken, and a caller that leaves makes room.
+TEST_F(ServedProgram, TheAdvisesOfAllCallersTogetherAreBounded)
+{
+    std::vector<std::unique_ptr<CFakeLinkBus>> callers;
+    for (size_t accepted = 0; accepted < CDDEServer::kMostServiceAdvisedItems;)
+    {
+        callers.push_back(std::make_unique<CFakeLinkBus>(network, ":2." + std::to_string(callers.size())));
+        for (size_t i = 0; i < CDDEServer::kMostAdvisedItems && accepted < CDDEServer::kMostServiceAdvisedItems;
+             ++i, ++accepted)
+            ASSERT_TRUE(
+                callers.back()->CallStartAdvise(L"Zentry8", L"Book[Sheet1]", L"R" + std::to_wstring(i + 1) + L"C1"))
+                << accepted;
+    }
+    CFakeLinkBus late(network, ":3.1");
+    EXPECT_FALSE(late.CallStartAdvise(L"Zentry8", L"Book[Sheet1]", L"R1C1"));
+    EXPECT_EQ(L"The program follows at most 50000 items at a time for all its callers.", late.lastRefusal);
+    EXPECT_TRUE(callers.front()->CallStartAdvise(L"Zentry8", L"Book[Sheet1]", L"R1C1"));
+    callers.back()->Leave();
+    EXPECT_TRUE(late.CallStartAdvise(L"Zentry8", L"Book[Sheet1]", L"R1C1"));
+
+    // A change reaches every caller following the item once.
+    UpdateSink first, last;
+    callers.front()->SetPartnerSink(&first);
+    late.SetPartnerSink(&last);
+    topic->value = 5;
+    EXPECT_TRUE(topic->PostAdvise(L"R1C1"));
+    EXPECT_EQ(std::vector<std::wstring>{L"Zentry8 Book[Sheet1] R1C1 R1C1=5"}, first.updates);
+    EXPECT_EQ(std::vector<std::wstring>{L"Zentry8 Book[Sheet1] R1C1 R1C1=5"}, last.updates);
 }
 
 TEST_F(ServedProgram, ANameHeldByAnotherProgramIsWarnedOf)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <QtCore/QMimeData>
 
@@ -106,6 +109,32 @@ TEST_F(ServedSheet, ARequestCoversAtMostTheLargestRange)
     EXPECT_EQ(L"A range holds at most 100000 cells.", first.lastRefusal);
     std::wstring text;
     EXPECT_FALSE(links->GetItemText(L"R1C1:R1000C101", text));
+}
+
+// The cells all callers follow together are bounded: five callers each
+// following a range of the largest size fill the service, a sixth is
+// refused; a change of the whole sheet renders the range once for all.
+TEST_F(ServedSheet, TheCellsAllCallersFollowAreBounded)
+{
+    grid.SetRowCount(16384);
+    grid.SetColCount(7);
+    const std::wstring whole = L"R1C1:R14285C7";
+    std::vector<UpdateLog> logs(6);
+    std::vector<std::unique_ptr<CFakeLinkBus>> callers;
+    for (size_t n = 0; n < logs.size(); ++n)
+    {
+        callers.push_back(std::make_unique<CFakeLinkBus>(network, ":2." + std::to_string(n)));
+        callers.back()->SetPartnerSink(&logs[n]);
+        EXPECT_EQ(n < 5, callers.back()->CallStartAdvise(L"Zentry8", L"Prices (old)[EUR]", whole)) << n;
+    }
+    EXPECT_EQ(L"The program follows at most 500000 cells at a time for all its callers.",
+              callers.back()->lastRefusal);
+    EXPECT_EQ(5u, links->GetAdviseCount(whole));
+    grid.SetValueRange(CGXRange(9, 3), L"12.5");
+    EXPECT_TRUE(links->NotifyCellsChanged(CGXRange().SetTable()));
+    for (size_t n = 0; n < logs.size(); ++n)
+        EXPECT_EQ(n < 5 ? 1u : 0u, logs[n].updates.size()) << n;
+    EXPECT_NE(std::wstring::npos, logs[0].updates.front().find(L"\t12.5\t"));
 }
 
 TEST_F(ServedSheet, SpellingsOfOneRangeAreOneItemAndEachCallerHearsItsOwn)

@@ -3,12 +3,14 @@
 // of an image strip drawn and measured.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QPainter>
 
 #include <filesystem>
 #include <fstream>
 
 #include "grid/views/ZentryPictureReg.h"
+#include "platform/gui/BoundedImage.h"
 #include "platform/files/ResourcePackage.h"
 #include "tests/grid/GridTesting.h"
 #include "tests/grid/interests/ArchiveBytes.h"
@@ -280,6 +282,30 @@ TEST(PictureDecoding, TheImageDecodedIsHeldToTheLimit)
     };
     for (const auto& c : cases)
         EXPECT_EQ(!DecodePictureBytes(c.bytes).isNull(), c.decodes) << c.what;
+}
+
+// The work of decoding a progressive JPEG is bounded by its scans: one whose
+// AC scan is repeated past the bound is refused before any of it is decoded
+// (so at once, whatever its size), while one as an encoder writes it, and one
+// at the bound, decode.
+TEST(PictureDecoding, ProgressiveJpegScansAreBounded)
+{
+    testsupport::EnsureGuiApplication();
+    const std::vector<uint8_t> written = ProgressiveJpeg(400, 300);
+    ASSERT_GT(JpegScans(written).size(), 2u);
+    EXPECT_EQ(DecodePictureBytes(written).size(), QSize(400, 300));
+    const std::vector<uint8_t> atBound = ProgressiveJpeg(400, 300, gui::kMostJpegScans);
+    ASSERT_EQ(JpegScans(atBound).size(), gui::kMostJpegScans);
+    EXPECT_EQ(DecodePictureBytes(atBound).size(), QSize(400, 300));
+
+    const std::vector<uint8_t> beyond = ProgressiveJpeg(400, 300, gui::kMostJpegScans + 1);
+    const std::vector<uint8_t> repeated = ProgressiveJpeg(400, 300, 1000);
+    ASSERT_EQ(JpegScans(repeated).size(), 1000u);
+    QElapsedTimer decoding;
+    decoding.start();
+    EXPECT_TRUE(DecodePictureBytes(beyond).isNull());
+    EXPECT_TRUE(DecodePictureBytes(repeated).isNull());
+    EXPECT_LT(decoding.elapsed(), 1000);
 }
 
 // A workbook's pictures share one decoding budget of two full-size images:

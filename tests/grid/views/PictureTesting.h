@@ -6,10 +6,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 
 #include "grid/views/PictureMacro.h"
 
@@ -36,6 +38,59 @@ inline std::vector<uint8_t> BandsPng(int width, int height, const std::vector<QR
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return std::vector<uint8_t>(data.begin(), data.end());
+}
+
+// The scans of a JPEG file: where each starts (its SOS marker) and ends (the
+// next marker after its coded data).
+inline std::vector<std::pair<size_t, size_t>> JpegScans(const std::vector<uint8_t>& jpeg)
+{
+    std::vector<std::pair<size_t, size_t>> scans;
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xD9)
+    {
+        const size_t end = at + 2 + (size_t{jpeg[at + 2]} << 8 | jpeg[at + 3]);
+        if (jpeg[at + 1] != 0xDA)
+        {
+            at = end;
+            continue;
+        }
+        size_t next = end;
+        while (next + 1 < jpeg.size() &&
+               !(jpeg[next] == 0xFF && jpeg[next + 1] != 0 && (jpeg[next + 1] < 0xD0 || jpeg[next + 1] > 0xD7)))
+            ++next;
+        scans.emplace_back(at, next);
+        at = next;
+    }
+    return scans;
+}
+
+// A progressive JPEG of a grey gradient as the toolkit's encoder writes it;
+// with scans given, its first AC scan is repeated until the file holds that
+// many scans (which decoders take, at the cost of decoding it again).
+inline std::vector<uint8_t> ProgressiveJpeg(int width, int height, size_t scans = 0)
+{
+    QImage image(width, height, QImage::Format_Grayscale8);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.scanLine(y)[x] = static_cast<uint8_t>((x * 7 + y * 3) & 0xFF);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(image))
+        return {};
+    std::vector<uint8_t> jpeg(data.begin(), data.end());
+    const auto found = JpegScans(jpeg);
+    if (scans == 0 || found.size() < 2 || scans <= found.size())
+        return jpeg;
+    const std::vector<uint8_t> repeated(jpeg.begin() + static_cast<std::ptrdiff_t>(found[1].first),
+                                        jpeg.begin() + static_cast<std::ptrdiff_t>(found[1].second));
+    std::vector<uint8_t> result(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(found[1].second));
+    for (size_t n = found.size(); n < scans; ++n)
+        result.insert(result.end(), repeated.begin(), repeated.end());
+    result.insert(result.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(found[1].second), jpeg.end());
+    return result;
 }
 
 struct CMacroJournal

@@ -251,6 +251,43 @@ TEST_F(GXFormulaGrid, JoinedTextsAreBounded)
     EXPECT_EQ(Shown(8, 1), L"#VALUE!");
 }
 
+// The text of a whole recalculation is bounded too: many cells each joining
+// a long text within the bound of one formula stop growing the sheet once
+// the recalculation's texts are spent (the rest show "#VALUE!"); the next
+// recalculation starts afresh.
+TEST_F(GXFormulaGrid, TheTextsOfOneRecalculationAreBounded)
+{
+    const ROWCOL rows = 400;
+    MakeGrid(rows, 2);
+    Sheet().SetRecalcMode(CGXFormulaSheet::recalcOnRequest);
+    const std::wstring text(8191, L'x');
+    Set(1, 1, text);
+    for (ROWCOL row = 1; row <= rows; ++row)
+        Set(row, 2, L"=$A$1&$A$1&$A$1&$A$1");
+    const auto count = [&] {
+        m_grid.Recalc();
+        size_t joined = 0, refused = 0;
+        for (ROWCOL row = 1; row <= rows; ++row)
+        {
+            const std::wstring shown = Shown(row, 2);
+            joined += shown.size() == 4 * text.size();
+            refused += shown == L"#VALUE!";
+        }
+        EXPECT_EQ(joined + refused, rows);
+        EXPECT_GT(joined, 0u);
+        EXPECT_GT(refused, 0u);
+        EXPECT_LE(joined * 4 * text.size(), CGXFormulaSheet::kMaxRecalcText);
+        return joined;
+    };
+    const size_t first = count();
+    Set(1, 1, text.substr(1) + L"y");
+    EXPECT_EQ(count(), first);
+    // Formulas without text are not held back.
+    Set(rows, 1, L"=2*3");
+    m_grid.Recalc();
+    EXPECT_EQ(Shown(rows, 1), L"6");
+}
+
 TEST_F(GXFormulaGrid, ReferencesFollowInsertedAndRemovedRowsAndColumns)
 {
     MakeGrid(10, 5);
