@@ -492,8 +492,7 @@ bool CPriceMenuHandler::RunInstrumentCommand(COrdoSession& session, CCommand& co
 
 bool CPriceMenuHandler::RunMarketEventCommand(COrdoSession& session, const CCommand& command)
 {
-    Zentry::ServerConnection::ISessionMarketEventsCache& cache = session.GetMarketEventsCache();
-    const CMarketEventPtr event = cache.GetMarketEvent(static_cast<int32_t>(command.extra));
+    const CMarketEventPtr event = session.GetMarketEventsCache().GetMarketEvent(static_cast<int32_t>(command.extra));
     if (!event)
     {
         platform::MessageBox(L"The specified command no longer exists", L"Invalid command",
@@ -513,7 +512,9 @@ bool CPriceMenuHandler::RunMarketEventCommand(COrdoSession& session, const CComm
         target.AddInstrument(command.locator);
         copy->SetTargets(target);
         copy->SetStatus(0);
-        cache.InsertMarketEvent(copy);
+        // The session may have loaded itself again while the question was
+        // open: its cache as it is now.
+        session.GetMarketEventsCache().InsertMarketEvent(copy);
         return true;
     }
     catch (const std::exception& e)

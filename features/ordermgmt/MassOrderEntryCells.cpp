@@ -630,9 +630,10 @@ void CMassOrderEntryObj::GetCellStyle(int32_t column, CGXStyle& style) const
             std::vector<std::wstring> codes;
             for (const CCompanyRecord* company : MoeTradingCompanies(database))
                 codes.push_back(company->GetCode());
+            // A list cell holds the line of its text, a new order's too: a
+            // code read as a line number would name another company.
             MakeMoeList(style, kDropDownControl, JoinSorted(std::move(codes)));
-            if (order)
-                SelectChoiceIndex(style, code);
+            SelectChoiceIndex(style, code);
         }
         else if (trader)
             MakeMoeStatic(style, code);
@@ -649,8 +650,7 @@ void CMassOrderEntryObj::GetCellStyle(int32_t column, CGXStyle& style) const
             for (const CCompanyRecord* company : MoeTradingCompanies(database))
                 choices += company->GetName() + L'\n';
             MakeMoeList(style, kDropDownControl, std::move(choices));
-            if (order)
-                SelectChoiceIndex(style, name);
+            SelectChoiceIndex(style, name);
         }
         else if (trader)
             MakeMoeStatic(style, name);
@@ -668,9 +668,7 @@ void CMassOrderEntryObj::GetCellStyle(int32_t column, CGXStyle& style) const
         for (const CCompanyRecord* company : MoeBrokerChoice(database, locator))
             codes.push_back(company->GetCode());
         MakeMoeList(style, kDropDownControl, JoinSorted(std::move(codes)));
-        style.SetValue(code);
-        if (order)
-            SelectChoiceIndex(style, code);
+        SelectChoiceIndex(style, code);
         break;
     }
     case kBrokerNameField:
@@ -684,7 +682,7 @@ void CMassOrderEntryObj::GetCellStyle(int32_t column, CGXStyle& style) const
             for (const CCompanyRecord* company : MoeBrokerChoice(database, locator))
                 names.push_back(company->GetName());
             MakeMoeList(style, kDropDownControl, JoinSorted(std::move(names)));
-            style.SetValue(name);
+            SelectChoiceIndex(style, name);
         }
         break;
     }

@@ -617,7 +617,9 @@ std::wstring CMassOrderEntryDropdownControl::GetValue(QWidget* editor) const
 
 bool CMassOrderEntryDropdownControl::Store(gui::CGXGridView& grid, ROWCOL row, ROWCOL col, const std::wstring& value)
 {
-    if (value.empty())
+    // An editor closed without a choice, or on the line the cell already
+    // holds, changes nothing (and starts no order).
+    if (value.empty() || value == grid.LookupStyleRowCol(row, col).GetValue())
         return true;
     return CMassOrderEntryControl::Store(grid, row, col, value);
 }

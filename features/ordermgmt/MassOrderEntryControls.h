@@ -185,7 +185,8 @@ public:
     void SetValue(QWidget* editor, const std::wstring& value) override;
     std::wstring GetValue(QWidget* editor) const override;
     // The chosen entry's index through the row's store; an editor closed
-    // without a choice (no index) leaves the cell and the order as they were.
+    // without a choice (no index), or on the cell's own line, leaves the
+    // cell and the order as they were.
     bool Store(gui::CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col,
                const std::wstring& value) override;
     // An entry chosen in the list: the side's working order, the index as

@@ -37,7 +37,7 @@ EOptionExerciseCheck CheckOptionExercise(const CInstLocator& instrument, const C
 {
     using namespace InstrumentProperties::Flags;
     const uint8_t userType = database.GetOwnUserRecord().GetUserType();
-    if (userType == 6 || !database.GetPermissions().HasUserRight(kExerciseUserRight, 1))
+    if (!database.GetPermissions().HasUserRight(kExerciseUserRight, 1))
     {
         text = L"You do not have permission to exercise options";
         return OptionExerciseNotOffered;

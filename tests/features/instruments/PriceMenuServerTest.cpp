@@ -223,6 +223,44 @@ TEST_F(PriceMenuServer, AMarketEventCommandFiresACopyForTheInstrumentOnlyWhenCon
     EXPECT_TRUE(session->GetMarketEventsCache().GetMarketEvent(12)->GetTargets().HasNoTargets());
 }
 
+// The session may load itself again (a reconnect that the server starts
+// afresh) while "Run command" is asked: the copy is fired through the cache
+// the session has when the user answers.
+TEST_F(PriceMenuServer, AMarketEventCommandFiresThroughTheCacheOfTheSessionAsItIsAfterTheQuestion)
+{
+    marketeventtest::RegisterKinds();
+    marketeventtest::EventBytes template_;
+    template_.id = 12;
+    template_.name = L"Halt here";
+    template_.status = MarketEventTemplate;
+    template_.actions = {{CSetInstrumentStatusAction::TypeDescriptor(), marketeventtest::StatusSection(0x1, L"Halted")}};
+    auto halt = std::make_shared<CMarketEvent>();
+    ASSERT_TRUE(marketeventtest::ReadRecord(template_.Build(), *halt));
+    ASSERT_NO_FATAL_FAILURE(StartSession({halt}));
+    const ISessionMarketEventsCache* before = &session->GetMarketEventsCache();
+
+    m_prompter.answers = {platform::IDYES};
+    m_prompter.whileAsked = [&] {
+        auto events = CorePackageTypes::AdoptPackage(new CMarketEventsPackage());
+        events->AddEvent(halt);
+        server.ScriptPackage(CGetMarketEventsPackage::Key(), Answer({events}));
+        server.Script(L"RESUME SUBSCRIPTION", Answer({}, HandshakeAnswer{2}));
+        session->ClearStartupPending();
+        EXPECT_TRUE(session->Resume());
+    };
+    server.ScriptPackage(CInsertMarketEventsPackage::Key(), [] {
+        auto results = CorePackageTypes::AdoptPackage(new CMarketEventResultsPackage());
+        results->GetResults().Add(1, nsMarketEvents::ResultSuccess);
+        return Answer({results});
+    }());
+    EXPECT_TRUE(RunMarketEventCommand(12));
+    EXPECT_NE(before, &session->GetMarketEventsCache());
+    ASSERT_EQ(1u, m_prompter.asked.size());
+    ASSERT_EQ(1u, Inserts().size());
+    ASSERT_EQ(1u, Inserts()[0]->GetEvents().size());
+    EXPECT_EQ(L"Halt here", Inserts()[0]->GetEvents()[0]->GetName());
+}
+
 TEST_F(PriceMenuServer, TheGroupButtonsFirmOrWithholdTheGroupsPricesInOneUpdate)
 {
     ASSERT_NO_FATAL_FAILURE(StartSession({}));

@@ -239,6 +239,23 @@ TEST_F(MassOrderEntryCellsTest, ATradersCells)
     EXPECT_EQ(Style(*row, MoeRow::kStateField).GetValue(), L"Not live");
 }
 
+// A trader's broker lists show the broker of the order, by code and by
+// name; a broker that is in neither list (the host, before any order)
+// shows no line of them.
+TEST_F(MassOrderEntryCellsTest, ATradersBrokerListsShowTheOrdersBroker)
+{
+    auto row = MakeRow(kMoeFields);
+    const auto shown = [&](int32_t field) {
+        const CGXStyle style = Style(*row, field);
+        return ChoiceLineText(style.GetChoiceList(), style.GetValue());
+    };
+    EXPECT_EQ(shown(3), L"");
+    EXPECT_EQ(shown(4), L"");
+    Start(*row).SetBrokerCompanyId(1);
+    EXPECT_EQ(shown(3), L"ONE");
+    EXPECT_EQ(shown(4), L"First");
+}
+
 // A broker picks the trading company and its owner; with fewer than two
 // users with company rights the broker code is text.
 TEST_F(MoeBrokerTest, ABrokersCells)

@@ -1207,3 +1207,37 @@ TEST_F(MassOrderEntryWndTest, APriceWithMoreDecimalsIsRoundedAndShownAsTheOrderT
     EXPECT_EQ(record->GetPriceValue(), CZQRecord::CPrice(1026, 100));
     EXPECT_EQ(View().GetCellText(Row(0)->GetTop(), Col(*Row(0), WndRow::kPriceField)), L"10.26");
 }
+
+namespace
+{
+// The broker's world above with the broker's own company coded "1OWN": a
+// code that starts with a line number of the company code list.
+void DigitCodeBrokerWorld(staticdatatest::CStaticDataScenario& scenario)
+{
+    SuffixBrokerWorld(scenario);
+    using CorePackageTypes::AdoptPackage;
+    using CorePackageTypes::CPackagePtr;
+    scenario.Answer(L"GET COMPANIES", [] {
+        return std::vector<CPackagePtr>{AdoptPackage(new CCompanyRecord(3, L"ABC", L"Alpha", L"", 0x1)),
+                                        AdoptPackage(new CCompanyRecord(4, L"BC", L"Beta", L"", 0x1)),
+                                        AdoptPackage(new CCompanyRecord(6, L"1OWN", L"Own", L"", 0x4))};
+    });
+}
+}
+
+// Before the row has an order its company code cell stands for the
+// broker's own company, which is no trading company: the list shows none of
+// its lines (not "BC", line 1), and opened and closed without a choice it
+// moves the new order to no company.
+TEST_F(MassOrderEntryWndTest, ANewOrdersCompanyCellDoesNotReadTheCodeAsALineOfItsList)
+{
+    m_parts.adjust = DigitCodeBrokerWorld;
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(1);
+    WndRow& row = *Row(0);
+    auto* list = qobject_cast<QComboBox*>(EditCompanyCode(row));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentIndex(), -1);
+    Order(row, kBidSide);
+    EXPECT_EQ(SubmittedCompany(), 0);
+}

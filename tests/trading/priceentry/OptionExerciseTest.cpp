@@ -84,7 +84,8 @@ TEST_F(OptionExercise, TheCheckNamesTheFirstRuleThatFails)
         const wchar_t* text;
     } cases[] = {
         {2, kExercisable, true, false, OptionExerciseNotOffered, L"You do not have permission to exercise options"},
-        {6, kExercisable, true, true, OptionExerciseNotOffered, L"You do not have permission to exercise options"},
+        // A read-only trader with the right is refused by the server, not here.
+        {6, kExercisable, true, true, OptionExerciseAllowed, L""},
         {2, kExercisable & ~EXERCISABLE_INSTRUMENT, true, true, OptionExerciseNotOffered,
          L"This instrument is not exercisable"},
         {2, kExercisable & ~CASH_LIMITS_INSTRUMENT, true, true, OptionExerciseNotOffered,
