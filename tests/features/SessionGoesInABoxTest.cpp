@@ -9,6 +9,7 @@
 // servers serving a scenario; their account retires them as an account
 // does, into the client core's holding list.
 
+#include "actions/FailedActionResult.h"
 #include "actions/MultiActionRecord.h"
 #include "actions/MultiActionResults.h"
 #include "app/accounts/ChangePasswordDlg.h"
@@ -25,8 +26,10 @@
 #include "tests/support/TestSubscriptions.h"
 #include "tests/support/PumpedWindowLoop.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTest.h"
 #include "tests/support/TestInstSelectionPane.h"
 #include "tests/trading/marketevents/MarketEventWindowsTesting.h"
+#include "trading/dealentry/DealEntryDlg.h"
 #include "trading/marketevents/MarketEventStatusDlg.h"
 #include "trading/ordermgmt/OrderManagementCore.h"
 #include "trading/priceentry/DefaultsData.h"
@@ -35,6 +38,7 @@
 #include "trading/priceentry/PriceEntryWindows.h"
 #include "ui/edits/NumEditWnd.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
 
@@ -381,6 +385,42 @@ void MarketEventsDeleteQuestion(SessionGoesInABox& test)
     window.DestroyWindow();
 }
 
+// The trade dialog's OK: the server refuses the trade and "Trade Failed"
+// says so; the account goes meanwhile and the user says OK. The dialog,
+// which would list the prices again for another try, ends saying the
+// account went.
+void TradeDialogTradeFailed(SessionGoesInABox& test)
+{
+    ASSERT_NO_FATAL_FAILURE(test.Start(0));
+    auto refused = CorePackageTypes::AdoptPackage(new CMultiActionResults());
+    CMultiActionResult result;
+    result.SetData(std::make_unique<CFailedActionResult>(L"!Refused"));
+    refused->GetRecords().push_back(std::move(result));
+    test.servers[0].ScriptPackage(CorePackageTypes::PackageKey(3, 40), sessiontest::Answer({refused}));
+    test.prompter.whileAsked = [&test] { test.GoInBox(0); };
+    bool opened = false;
+    testsupport::WhenModal<CDealEntryDlg>([&opened](CDealEntryDlg& dialog) {
+        opened = true;
+        const auto click = [&dialog](int id) {
+            if (auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id)))
+                button->click();
+        };
+        if (!dialog.IsArmed())
+            click(CDealEntryDlg::kConfirmId);
+        click(gui::IDOK);
+        if (dialog.isVisible())
+            dialog.EndDialog(gui::IDCANCEL);
+    });
+    const CZQRecord* best = test.priceWindows.FindPriceForCompanyInFocus(test.Session(0), kBund, kAskSide);
+    ASSERT_NE(best, nullptr);
+    EXPECT_FALSE(test.priceWindows.OpenTradeDialog(test.Session(0), nullptr,
+                                                   CSessionPriceEntryWindows::TradeQuantityMode, *best, 0));
+    EXPECT_TRUE(opened);
+    ASSERT_FALSE(test.prompter.asked.empty());
+    EXPECT_EQ(test.prompter.asked[0].caption, L"Trade Failed");
+    EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
+}
+
 // The per-instrument defaults at the account's level: Clear asks whether all
 // of the account's defaults are to go; the account goes meanwhile and the
 // user says Yes. The dialog has ended and nothing is stored.
@@ -454,6 +494,7 @@ const CFlow kFlows[] = {
     {"PriceEntryCrossingQuestion", PriceEntryCrossingQuestion},
     {"PriceCellCrossingQuestion", PriceCellCrossingQuestion},
     {"MarketEventsDeleteQuestion", MarketEventsDeleteQuestion},
+    {"TradeDialogTradeFailed", TradeDialogTradeFailed},
     {"DefaultsClearQuestion", DefaultsClearQuestion},
     {"OrderManagementAddOrderChooser", OrderManagementAddOrderChooser},
 };
