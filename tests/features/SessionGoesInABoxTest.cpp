@@ -9,6 +9,7 @@
 // servers serving a scenario; their account retires them as an account
 // does, into the client core's holding list.
 
+#include "actions/FailedActionResult.h"
 #include "actions/MultiActionRecord.h"
 #include "actions/MultiActionResults.h"
 #include "app/accounts/ChangePasswordDlg.h"
@@ -20,15 +21,24 @@
 #include "platform/threads/NestedLoop.h"
 #include "session/RetiredSessions.h"
 #include "settings/GeneralSettings.h"
+#include "settings/PriceColourSettings.h"
 #include "tests/actions/StartUpKinds.h"
 #include "tests/support/TestSubscriptions.h"
+#include "tests/support/PumpedWindowLoop.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTest.h"
+#include "tests/support/TestInstSelectionPane.h"
 #include "tests/trading/marketevents/MarketEventWindowsTesting.h"
+#include "trading/dealentry/DealEntryDlg.h"
 #include "trading/marketevents/MarketEventStatusDlg.h"
 #include "trading/ordermgmt/OrderManagementCore.h"
+#include "trading/priceentry/DefaultsData.h"
+#include "trading/priceentry/DefaultsDlg.h"
 #include "trading/priceentry/PriceEntryDlg.h"
 #include "trading/priceentry/PriceEntryWindows.h"
 #include "ui/edits/NumEditWnd.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
 
@@ -375,10 +385,118 @@ void MarketEventsDeleteQuestion(SessionGoesInABox& test)
     window.DestroyWindow();
 }
 
+// The trade dialog's OK: the server refuses the trade and "Trade Failed"
+// says so; the account goes meanwhile and the user says OK. The dialog,
+// which would list the prices again for another try, ends saying the
+// account went.
+void TradeDialogTradeFailed(SessionGoesInABox& test)
+{
+    ASSERT_NO_FATAL_FAILURE(test.Start(0));
+    auto refused = CorePackageTypes::AdoptPackage(new CMultiActionResults());
+    CMultiActionResult result;
+    result.SetData(std::make_unique<CFailedActionResult>(L"!Refused"));
+    refused->GetRecords().push_back(std::move(result));
+    test.servers[0].ScriptPackage(CorePackageTypes::PackageKey(3, 40), sessiontest::Answer({refused}));
+    test.prompter.whileAsked = [&test] { test.GoInBox(0); };
+    bool opened = false;
+    testsupport::WhenModal<CDealEntryDlg>([&opened](CDealEntryDlg& dialog) {
+        opened = true;
+        const auto click = [&dialog](int id) {
+            if (auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id)))
+                button->click();
+        };
+        if (!dialog.IsArmed())
+            click(CDealEntryDlg::kConfirmId);
+        click(gui::IDOK);
+        if (dialog.isVisible())
+            dialog.EndDialog(gui::IDCANCEL);
+    });
+    const CZQRecord* best = test.priceWindows.FindPriceForCompanyInFocus(test.Session(0), kBund, kAskSide);
+    ASSERT_NE(best, nullptr);
+    EXPECT_FALSE(test.priceWindows.OpenTradeDialog(test.Session(0), nullptr,
+                                                   CSessionPriceEntryWindows::TradeQuantityMode, *best, 0));
+    EXPECT_TRUE(opened);
+    ASSERT_FALSE(test.prompter.asked.empty());
+    EXPECT_EQ(test.prompter.asked[0].caption, L"Trade Failed");
+    EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
+}
+
+// The per-instrument defaults at the account's level: Clear asks whether all
+// of the account's defaults are to go; the account goes meanwhile and the
+// user says Yes. The dialog has ended and nothing is stored.
+void DefaultsClearQuestion(SessionGoesInABox& test)
+{
+    ASSERT_NO_FATAL_FAILURE(test.Start(0));
+    testsupport::TempDir folder;
+    CDefaultsData::ResetInstance(std::make_unique<CDefaultsData>(
+        CDefaultsData::CContext{folder.Path().wstring(), [](int32_t) { return true; }, nullptr}));
+    testsupport::CTestInstSelectionPane* pane = nullptr;
+    InstSelectionPaneMaker previous = SetInstSelectionPaneMaker(
+        [&pane](Zentry::ServerConnection::COrdoCollection*, const IInstSelectionPane::COptions&,
+                IInstSelectionPane::IListener& listener) {
+            auto made = std::make_unique<testsupport::CTestInstSelectionPane>(listener);
+            pane = made.get();
+            return std::unique_ptr<IInstSelectionPane>(std::move(made));
+        });
+    {
+        CDefaultsDlg dialog(test.core->GetSessionCollection(), nullptr);
+        ASSERT_TRUE(dialog.Create());
+        ASSERT_NE(pane, nullptr);
+        pane->ChooseInstrument(test.Session(0).GetConnectorId().Get(), CInstLocator());
+        dialog.FlushSelectionChange();
+        CDefaultsEditors editors = dialog.ReadEditors();
+        editors.quantity = 15;
+        dialog.SetEditors(editors);
+        test.prompter.answers = {platform::IDYES};
+        test.prompter.whileAsked = [&test] { test.GoInBox(0); };
+        dialog.SendCommand(CDefaultsDlg::kClear, gui::BN_CLICKED);
+        ASSERT_EQ(test.prompter.asked.size(), 1u) << test.Boxes();
+        EXPECT_EQ(test.prompter.asked[0].text, CDefaultsDlg::kClearQuestion);
+        EXPECT_EQ(dialog.result(), gui::IDCANCEL);
+        CDefaultsMap stored;
+        CDefaultsData::Instance().GetAll(stored);
+        EXPECT_TRUE(stored.empty());
+        dialog.DestroyWindow();
+    }
+    SetInstSelectionPaneMaker(std::move(previous));
+    CDefaultsData::ResetInstance();
+}
+
+// Order management's Add Order with nothing selected: the instrument chooser
+// runs its loop, in which the account goes; the user picks an instrument.
+// No price entry opens and the window says the account went.
+void OrderManagementAddOrderChooser(SessionGoesInABox& test)
+{
+    ASSERT_NO_FATAL_FAILURE(test.Start(0));
+    CPriceColourSettings colours;
+    testsupport::PumpedWindowLoop loop{test.clock};
+    CPriceListCtrl list{FieldNames::PriceOwner, FieldNames::PriceOwnerAction, 0x11};
+    list.PreSubclassWindow();
+    COrderManagementCore core(test.core->GetSessionCollection(), list,
+                              COrderManagementCore::CServices{{colours, test.general, test.tools}, loop, test.clock},
+                              nullptr);
+    bool chose = false;
+    core.SetInstrumentChooser([&test, &chose](COrdoSession&, CInstLocator& chosen) {
+        const platform::CNestedLoop choosing;
+        test.GoInBox(0);
+        chosen = kBund;
+        chose = true;
+        return true;
+    });
+    test.prompter.answers = {platform::IDOK};
+    core.RunCommand(COrderManagementCore::CommandAddOrder);
+    EXPECT_TRUE(chose);
+    EXPECT_EQ(test.priceEntries, 0);
+    EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
+}
+
 const CFlow kFlows[] = {
     {"PriceEntryCrossingQuestion", PriceEntryCrossingQuestion},
     {"PriceCellCrossingQuestion", PriceCellCrossingQuestion},
     {"MarketEventsDeleteQuestion", MarketEventsDeleteQuestion},
+    {"TradeDialogTradeFailed", TradeDialogTradeFailed},
+    {"DefaultsClearQuestion", DefaultsClearQuestion},
+    {"OrderManagementAddOrderChooser", OrderManagementAddOrderChooser},
 };
 
 INSTANTIATE_TEST_SUITE_P(Flows, SessionGoesInABox, ::testing::ValuesIn(kFlows),

@@ -1054,6 +1054,15 @@ void CDealEntryDlg::OnOK()
         const bool separate = gui::IsDlgButtonChecked(this, kSeparateDealsId) == 1;
         result = m_executor.Execute(separate, this);
     }
+    // The account may have gone while a box of the trade was up: nothing of
+    // its session is listed again, chosen again or remembered.
+    if (m_session.IsRetired())
+    {
+        if (result != CDealORDOActioner::ExecuteTraded)
+            platform::MessageBox(COrdoSession::kDisconnectedText, L"", platform::MB_OK | platform::MB_ICONERROR, this);
+        EndDialog(result == CDealORDOActioner::ExecuteTraded ? gui::IDOK : gui::IDCANCEL);
+        return;
+    }
     if (result == CDealORDOActioner::ExecuteTraded)
     {
         if (m_needsBroker)

@@ -20,6 +20,7 @@
 #include "ui/controls/ColourStatic.h"
 #include "tests/settings/ScopedToolsOptions.h"
 #include "tests/support/InstrumentGroupBlob.h"
+#include "tests/support/TestInstSelectionPane.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
 #include "tests/trading/TradingSessionFixture.h"
@@ -38,48 +39,6 @@ using namespace tradingtest;
 
 const CInstLocator kOther{20, 0, 0, 0, 0};
 
-// The pane as the dialog sees it: the test chooses, the dialog hears.
-class CTestPane : public IInstSelectionPane
-{
-public:
-    explicit CTestPane(IListener& listener) : m_listener(listener) {}
-    bool CreateNested(QWidget* parent, QWidget* placeholder) override
-    {
-        m_window = new QWidget(parent);
-        if (placeholder)
-            m_window->setGeometry(placeholder->geometry());
-        return true;
-    }
-    void SelectInstrument(int32_t, int32_t) override {}
-    int32_t GetSelectedAccount() const override { return account; }
-    std::optional<CGroupChoice> GetSelectedInstrument() const override { return CGroupChoice{7, {}}; }
-    CInstLocator GetChosenLocator() const override { return locator; }
-    bool IsGroupChosen() const override { return group; }
-    bool ChooseInstrument(int32_t session, const CInstLocator& chosen) override
-    {
-        account = session;
-        locator = chosen;
-        group = false;
-        m_listener.OnSelectionChanged(true);
-        return true;
-    }
-    bool RemoveSessionBranch(int32_t session) override
-    {
-        removed.push_back(session);
-        return true;
-    }
-    QWidget* GetPaneWindow() override { return m_window; }
-
-    int32_t account = 0;
-    CInstLocator locator;
-    bool group = false;
-    std::vector<int32_t> removed;
-
-private:
-    IListener& m_listener;
-    QWidget* m_window = nullptr;
-};
-
 class DefaultsDialog : public TradingSessionFixture
 {
 protected:
@@ -91,7 +50,7 @@ protected:
         m_previousMaker = SetInstSelectionPaneMaker(
             [this](Zentry::ServerConnection::COrdoCollection*, const IInstSelectionPane::COptions&,
                    IInstSelectionPane::IListener& listener) {
-                auto pane = std::make_unique<CTestPane>(listener);
+                auto pane = std::make_unique<testsupport::CTestInstSelectionPane>(listener);
                 m_pane = pane.get();
                 return std::unique_ptr<IInstSelectionPane>(std::move(pane));
             });
@@ -150,7 +109,7 @@ protected:
 
     testsupport::CScopedToolsOptions m_options;
     testsupport::TempDir m_folder;
-    CTestPane* m_pane = nullptr;
+    testsupport::CTestInstSelectionPane* m_pane = nullptr;
     InstSelectionPaneMaker m_previousMaker;
 };
 }
