@@ -416,6 +416,41 @@ TEST_F(ZentryGridViewTest, AnObjectThatDoesNotFitIsDeletedWithItsMessage)
     EXPECT_EQ(placed->GetTypeId(), uint32_t(kCountdownInterestId));
 }
 
+// An object placed by itself is named by the Undo and Redo items, and the
+// keys take it off the sheet and put it back.
+TEST_F(ZentryGridViewTest, UndoAndRedoNameAPlacedObjectAndTakeItBack)
+{
+    struct CPackage
+    {
+        std::shared_ptr<const platform::CResourcePackage> before = platform::GetResourcePackage();
+        ~CPackage() { platform::SetResourcePackage(before); }
+    } package;
+    ASSERT_TRUE(testsupport::UseResourcePackage(ZENTRY_CONFIG_PACKAGE));
+    auto shown = [this](uint32_t id) {
+        gui::CCmdUI ui(id);
+        EXPECT_TRUE(view->OnCmdMsg(id, &ui)) << id;
+        return ui.m_text + (ui.m_enabled ? L"" : L" (greyed)");
+    };
+    Connect();
+    Design(true);
+    view->EmptyUndoRedoLists();
+    view->SetCurrentCell(3, 3);
+    view->OnCmdMsg(CZentryGridView::ID_INSERT_COUNTDOWN, nullptr);
+    ASSERT_NE(sheet.GetDispObjAt(3, 4), nullptr);
+    EXPECT_EQ(shown(gui::GX_ID_EDIT_UNDO), L"&Undo Object Placement\tCtrl+Z");
+
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(sheet.GetDispObjAt(3, 4), nullptr);
+    EXPECT_EQ(shown(gui::GX_ID_EDIT_UNDO), L"&Undo\tCtrl+Z (greyed)");
+    EXPECT_EQ(shown(gui::GX_ID_EDIT_REDO), L"&Redo Object Placement\tCtrl+Y");
+
+    QTest::keyClick(view.get(), Qt::Key_Y, Qt::ControlModifier);
+    const CGridDispObj* back = sheet.GetDispObjAt(3, 4);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetTypeId(), uint32_t(kCountdownInterestId));
+    EXPECT_EQ(shown(gui::GX_ID_EDIT_UNDO), L"&Undo Object Placement\tCtrl+Z");
+}
+
 TEST_F(ZentryGridViewTest, TheLinkChannelRegistersOnceAndNamesTheView)
 {
     EXPECT_FALSE(view->IsLinkRegistered());
