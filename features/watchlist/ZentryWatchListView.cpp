@@ -139,7 +139,10 @@ void CZentryWatchListView::Rebuild()
     {
         const CWatchListColumn& column = *columns[col - 1];
         SetValueRange(CGXRange(0, col), column.GetCaption());
-        SetColWidth(col, col, std::max<int32_t>(1, column.GetWidth() / kWidthUnitsPerPixel));
+        // A column is never narrower than its heading, so a new list's long
+        // captions show whole.
+        const int32_t heading = CalcCellSize(0, col).first;
+        SetColWidth(col, col, std::max<int32_t>({1, column.GetWidth() / kWidthUnitsPerPixel, heading}));
     }
     // The instruments' names head the rows.
     SetColWidth(0, 0, kRowHeaderWidth);

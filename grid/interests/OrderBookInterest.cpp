@@ -498,6 +498,30 @@ int32_t COrderBookInterest::MeasureColumn(ROWCOL col) const
     return widest;
 }
 
+bool COrderBookInterest::WidenColumnsToContent()
+{
+    CGXGridCore* grid = GetGrid();
+    if (!grid)
+        return false;
+    bool widened = false;
+    const size_t count = GetFieldSpecifics().GetCount();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ROWCOL col = GetLeft() + static_cast<ROWCOL>(i);
+        if (col > grid->GetColCount())
+            break;
+        if (grid->IsColHidden(col) || grid->GetColWidth(col) <= 1)
+            continue;
+        const int32_t needed = MeasureColumn(col);
+        if (needed > grid->GetColWidth(col))
+        {
+            grid->SetColWidth(col, col, needed, gridmodel::kUpdateNone);
+            widened = true;
+        }
+    }
+    return widened;
+}
+
 void COrderBookInterest::FitColumnWidths(const IOrderBookColumnWidths& widths)
 {
     CGXGridCore* grid = GetGrid();

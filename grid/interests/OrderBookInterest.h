@@ -163,6 +163,9 @@ public:
     // A kept width, else the widest text of the column's header cell and
     // cells; a column given a width is shown.
     void FitColumnWidths(const IOrderBookColumnWidths& widths);
+    // Widens every shown column narrower than its header cell or the texts
+    // of its rows; none gets narrower. True when one was widened.
+    bool WidenColumnsToContent();
 
     // Applies the functor to every selected price, in price-locator order;
     // an empty functor throws the invalid-argument error.

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 
 #include "grid/interests/BaseFilterItem.h"
 #include "grid/interests/BidAskFieldsList.h"
@@ -353,6 +355,23 @@ void COrderBookView::OnBookDrawn(COrderBookInterest& book)
 {
     if (m_tracker && &book == m_book)
         m_tracker->ApplySelection();
+    if (&book != m_book || m_wideningDue)
+        return;
+    // Prices of more digits than the columns were sized for widen them once
+    // the grid has taken the draw, so an ask never spills over the border
+    // into the bid side.
+    m_wideningDue = true;
+    QTimer::singleShot(0, this, [view = QPointer<COrderBookView>(this)] {
+        if (view)
+            view->WidenColumnsToPrices();
+    });
+}
+
+void COrderBookView::WidenColumnsToPrices()
+{
+    m_wideningDue = false;
+    if (m_book && m_book->WidenColumnsToContent())
+        Redraw(gridmodel::kUpdateNow);
 }
 
 void COrderBookView::ReadTrackerSelection()

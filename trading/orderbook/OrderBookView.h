@@ -85,6 +85,9 @@ public:
     void ShowAllColumns();
     // Takes the object's widths into the view's.
     void TakeColumnWidths();
+    // Widens the book's columns that cannot show their heading or texts
+    // whole; none gets narrower.
+    void WidenColumnsToPrices();
 
     COrderBookInterest* GetBook() const noexcept { return m_book; }
     const CPriceSelectionTracker* GetTracker() const noexcept { return m_tracker.get(); }
@@ -150,4 +153,6 @@ private:
     int32_t m_allStatesMask = 59;
     std::function<void(uint32_t)> m_forwardKey;
     gridmodel::CGXRangeList m_noRanges;
+    // Columns widen on the next turn of the event loop after a draw.
+    bool m_wideningDue = false;
 };

@@ -149,7 +149,8 @@ TEST_F(WatchListViewTest, ColumnsTakeTheirKindsAlignmentAndWidth)
     const Case cases[] = {
         {L"Last Traded Price", 1, gridmodel::GXHorizontalAlignment::right, 150},
         {L"Last Traded Time", 2, gridmodel::GXHorizontalAlignment::right, 190},
-        {L"Market Movement Picture Indicator", 3, gridmodel::GXHorizontalAlignment::centre, 65},
+        // Its stored 65 pixels cannot hold the heading: the heading's width.
+        {L"Market Movement Picture Indicator", 3, gridmodel::GXHorizontalAlignment::centre, 0},
     };
     EXPECT_EQ(m_view->GetRowCount(), 3u);
     EXPECT_EQ(m_view->GetShownText(2, 0), L"Bravo");
@@ -160,12 +161,19 @@ TEST_F(WatchListViewTest, ColumnsTakeTheirKindsAlignmentAndWidth)
         ASSERT_NE(col, 0u);
         const CWatchListColumn* column = CWatchListInterest::GetVisibleColumns(*m_sheet)[col - 1];
         EXPECT_EQ(column->GetKind(), c.kind);
-        EXPECT_EQ(m_view->GetColWidth(col), c.pixels);
+        if (c.pixels != 0)
+            EXPECT_EQ(m_view->GetColWidth(col), c.pixels);
+        else
+            EXPECT_GT(m_view->GetColWidth(col), 65);
         gridmodel::CGXStyle style;
         m_view->ComposeStyleRowCol(1, col, style);
         EXPECT_EQ(style.GetHorizontalAlignment(), c.alignment);
     }
     EXPECT_EQ(CZentryWatchListView::GetKindAlignment(0), 0);
+    // Every heading of a new list shows whole.
+    for (gridmodel::ROWCOL col = 1; col <= m_view->GetColCount(); ++col)
+        EXPECT_GE(m_view->GetColWidth(col), m_view->CalcCellSize(0, col).first)
+            << platform::ToUtf8(m_view->GetShownText(0, static_cast<int>(col)));
 
     // A hidden column leaves the view.
     const gridmodel::ROWCOL before = m_view->GetColCount();

@@ -308,3 +308,33 @@ TEST_F(OrderBookViewTest, ScreenShowsTheBookWithBoldCaptions)
     QApplication::processEvents();
     EXPECT_FALSE(testsupport::GrabToPng(m_view, "order_book_view").empty());
 }
+
+// Prices that come after the book was sized widen their columns, so an ask
+// stays whole on its own side of the bid and ask border; a column the user
+// made wider keeps its width.
+TEST_F(OrderBookViewTest, PricesArrivingLaterWidenTheirColumns)
+{
+    Show();
+    ASSERT_NE(m_view.GetBook(), nullptr);
+    m_view.show();
+    QApplication::processEvents();
+    const gridmodel::ROWCOL bidCol = 6;
+    const gridmodel::ROWCOL askCol = 7;
+    const gridmodel::ROWCOL instrumentCol = 1;
+    m_view.SetColWidth(instrumentCol, instrumentCol, 300);
+    AddPrice(CInstLocator(10, 0, 0, 0, 0), kBidSide, 987654321, 1);
+    AddPrice(CInstLocator(10, 0, 0, 0, 0), kAskSide, 987654329, 2);
+    m_view.GetBook()->RedrawAll();
+    QApplication::processEvents();
+    for (const gridmodel::ROWCOL col : {bidCol, askCol})
+    {
+        const gridmodel::ROWCOL row = RowOf(col == bidCol ? 1 : 2);
+        ASSERT_NE(row, 0u);
+        ASSERT_FALSE(m_view.GetValueRowCol(row, col).empty());
+        EXPECT_GE(m_view.GetColWidth(col), m_view.CalcCellSize(row, col).first)
+            << "column " << col << " cuts " << QString::fromStdWString(m_view.GetValueRowCol(row, col)).toStdString();
+        EXPECT_GE(m_view.GetColWidth(col), m_view.CalcCellSize(0, col).first) << "heading of column " << col;
+    }
+    EXPECT_EQ(m_view.GetColWidth(instrumentCol), 300);
+    EXPECT_FALSE(testsupport::GrabToPng(m_view, "order_book_late_prices").empty());
+}
