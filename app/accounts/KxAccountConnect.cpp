@@ -163,6 +163,10 @@ bool CKxAccount::Connect(void* parent, bool autoConnect)
                                     CSessionLocator(key | Zentry::ServerConnection::CServerSession::kChatConnectorBit),
                                     services.core->GetConnectionMgr(), services.core->GetPackageStore());
                         }
+                        // A reconnect thread left from an earlier connect may be
+                        // connecting this chat session: it ends before the
+                        // session is connected here.
+                        StopReconnectThread();
                         chatResult = m_chatSession &&
                                      ConnectToServer(settings, m_chatEndpoint, *m_chatSession, parent,
                                                      waitWindow.get(), false);

@@ -55,8 +55,9 @@ public:
         manager.SetPasswordHash(connector, m_logins);
     }
     int32_t GetReconnectIntervalSeconds() const override { return m_reconnectSeconds; }
-    // A chat logon that failed disconnects the whole account, which
-    // destroys this object: the call is taken out of it first.
+    // Disconnects the whole account, which destroys this object: the call is
+    // taken out of it first. A failed chat logon does not come here: it ends
+    // the chat connection only.
     void Disconnect() override
     {
         const std::function<void()> disconnect = m_disconnect;

@@ -63,6 +63,17 @@ protected:
         return account;
     }
 
+    // The account, connected while the chat server refuses its first login:
+    // the account's reconnect thread tries the chat again every second.
+    QuintrelServers::CKxAccount& ConnectWithTheChatRefused()
+    {
+        testsupport::LoginAnswer refused;
+        refused.kind = testsupport::LoginAnswer::Handshake;
+        refused.handshake = testsupport::HandshakeAnswer{2, false, 0, 0, L"Not now"};
+        chatServer.SetLoginAnswer(refused);
+        return ConnectWithChat(1);
+    }
+
     nsChat::CChatSession* ChatSessionOf(QuintrelServers::CKxAccount& account) const
     {
         return dynamic_cast<nsChat::CChatSession*>(account.GetChatSession());
@@ -127,11 +138,7 @@ TEST_F(ChatAccount, ACancelledChatPasswordChangeLeavesTheTradingSession)
 // but the connection manager's state.
 TEST_F(ChatAccount, AReconnectWhileTheWindowThreadHandlesTheLogonMissesNothing)
 {
-    testsupport::LoginAnswer refused;
-    refused.kind = testsupport::LoginAnswer::Handshake;
-    refused.handshake = testsupport::HandshakeAnswer{2, false, 0, 0, L"Not now"};
-    chatServer.SetLoginAnswer(refused);
-    QuintrelServers::CKxAccount& account = ConnectWithChat(1);
+    QuintrelServers::CKxAccount& account = ConnectWithTheChatRefused();
     ASSERT_TRUE(account.HasReconnectThread());
     ASSERT_NE(ChatSessionOf(account), nullptr);
     EXPECT_FALSE(ChatSessionOf(account)->IsConnected());
@@ -146,6 +153,43 @@ TEST_F(ChatAccount, AReconnectWhileTheWindowThreadHandlesTheLogonMissesNothing)
     ASSERT_NE(chat, nullptr);
     EXPECT_TRUE(chat->IsConnected());
     EXPECT_FALSE(chat->GetDescription().empty());
+    account.Disconnect();
+    EXPECT_FALSE(account.HasReconnectThread());
+}
+
+// The account connects again while its trading connection waits to
+// reconnect and its reconnect thread is in the middle of a chat login: the
+// chat session is never connected by both threads at once, and the account
+// connects with its chat.
+TEST_F(ChatAccount, ConnectingAgainWhileTheReconnectThreadLogsOnTheChat)
+{
+    QuintrelServers::CKxAccount& account = ConnectWithTheChatRefused();
+    ASSERT_TRUE(account.HasReconnectThread());
+    const size_t logins = ChatLogins();
+    // The thread's next chat login waits for an answer that does not come.
+    testsupport::LoginAnswer silent;
+    silent.kind = testsupport::LoginAnswer::Silence;
+    chatServer.SetLoginAnswer(silent);
+    ASSERT_TRUE(chatServer.WaitUntil([&] { return ChatLogins() > logins; }));
+    server.DropConnections();
+    ASSERT_TRUE(DispatchUntil([&] { return !account.IsConnected(); }));
+
+    // A while later the chat server answers logins again and drops the
+    // waiting one.
+    std::thread chatRecovers([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        chatServer.SetLoginAnswer(testsupport::LoginAnswer{});
+        chatServer.DropConnections();
+    });
+    world.prompter.asked.clear();
+    // The login dialog, should it come, is answered.
+    world.ui.loginAnswers = {{L"ann", L"secret"}};
+    const bool connected = account.Connect(nullptr, 0);
+    chatRecovers.join();
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(world.prompter.asked.empty()) << testing::PrintToString(Captions());
+    ASSERT_TRUE(DispatchUntil([&] { return ChatSessionOf(account) && ChatSessionOf(account)->IsConnected(); }));
+    EXPECT_TRUE(account.IsConnected());
     account.Disconnect();
     EXPECT_FALSE(account.HasReconnectThread());
 }
