@@ -499,6 +499,10 @@ void COrdoSession::CheckServerTime()
 
 void COrdoSession::ReloadInstrumentProperties()
 {
+    // Whether this reload is skipped, fails or succeeds, a change refused
+    // after it asks for another: the session never stays on a set the
+    // server has moved past.
+    m_impl->tradingDB->PropertiesReloadStarted();
     if (!IsConnected())
         return;
     std::wstring error;

@@ -63,6 +63,9 @@ public:
     // Called when a pushed change of the instrument properties could not be
     // taken, so that they are loaded again.
     virtual void SetPropertiesReloadRequest(std::function<void()> request) = 0;
+    // The reload asked for begins (or is given up): a change refused from
+    // now on asks for another, whatever this one's outcome.
+    virtual void PropertiesReloadStarted() = 0;
 
     // The logged-in user's record.
     virtual int32_t GetUserId() const = 0;

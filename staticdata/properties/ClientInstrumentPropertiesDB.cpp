@@ -65,15 +65,17 @@ bool CClientInstrumentPropertiesDB::ApplyDeltaCommand(const InstrumentProperties
 
 bool CClientInstrumentPropertiesDB::ApplyCollectionDelta(const InstrumentProperties::CDeltaCommand& command)
 {
+    // A delta the held set cannot take (made against another version, or
+    // naming records the set lacks) leaves the session behind the server's
+    // set: every later delta would be refused until it is loaded again.
     const InstrumentProperties::CCollectionDelta& delta = command.GetDelta();
-    if (delta.BaseVersion != m_ownTree.GetVersionGuid())
-        return false;
     CInstrumentPropertiesTree::CRecordList records;
-    m_ownTree.CollectRecords(records);
-    if (!delta.Patch(records))
-        return false;
-    if (ReplaceOwnRecords(records, delta.TargetVersion))
-        return true;
+    if (delta.BaseVersion == m_ownTree.GetVersionGuid())
+    {
+        m_ownTree.CollectRecords(records);
+        if (delta.Patch(records) && ReplaceOwnRecords(records, delta.TargetVersion))
+            return true;
+    }
     RequestReload();
     return false;
 }

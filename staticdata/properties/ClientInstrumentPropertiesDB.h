@@ -64,7 +64,9 @@ public:
     bool ApplyDeltaCommand(const InstrumentProperties::CCommand& command);
     // Applies the command's collection delta to a copy of the own records
     // when its base version is the own tree's version, then replaces the own
-    // records with the patched copy under the delta's target version.
+    // records with the patched copy under the delta's target version. A
+    // delta refused (another base version, a patch that fails, records the
+    // tree refuses) asks for a reload.
     bool ApplyCollectionDelta(const InstrumentProperties::CDeltaCommand& command);
     // Cuts the list into runs of consecutive records of one owner server and
     // rebuilds each run's foreign tree from it; all or nothing. Servers the
@@ -72,11 +74,14 @@ public:
     // the later run's records.
     bool UpdateForeignProperties(CRecords records);
 
-    // Called, once until the next Clear or the next whole set of own
-    // records taken, when a pushed change could not be taken and the
-    // properties must be loaded again.
+    // Called, once until the next Clear, the next whole set of own records
+    // taken or the end of the reload, when a pushed change could not be
+    // taken and the properties must be loaded again.
     void SetReloadRequest(std::function<void()> request) { m_reloadRequest = std::move(request); }
     bool IsReloadRequested() const noexcept { return m_reloadRequested; }
+    // The reload asked for has begun (or was given up): a change refused
+    // from now on asks again, also when this reload fails.
+    void ReloadStarted() noexcept { m_reloadRequested = false; }
 
     // The resolved record of the locator in the server's tree.
     bool GetProperties(int32_t serverId, const CInstLocator& locator,

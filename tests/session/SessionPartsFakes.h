@@ -215,7 +215,9 @@ public:
     {
         propertiesReloadRequest = std::move(request);
     }
+    void PropertiesReloadStarted() override { ++propertiesReloadsStarted; }
     std::function<void()> propertiesReloadRequest;
+    int propertiesReloadsStarted = 0;
     int32_t GetUserId() const override { return userId; }
     int32_t GetUserCompanyId() const override { return companyId; }
     uint8_t GetCompanyType() const override { return companyType; }

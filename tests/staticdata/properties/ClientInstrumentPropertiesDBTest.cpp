@@ -187,27 +187,39 @@ TEST_F(ClientInstrumentPropertiesDBTest, CollectionDeltasAgainstTheHeldVersion)
                                                   from, to);
     };
 
+    // A delta made against another version is refused and asks for a
+    // reload: the session missed a change of the server's set.
     EXPECT_FALSE(database.ApplyCollectionDelta(CDeltaCommand(delta(Version(2), Version(3)))));
     EXPECT_EQ(ValueOf(3, 1), 10);
     EXPECT_EQ(database.GetOwnTree().GetVersionGuid(), Version(1));
+    EXPECT_EQ(reloads, 1);
 
+    // Taken, the delta's set is the whole set held again.
     ASSERT_TRUE(database.ApplyCollectionDelta(CDeltaCommand(delta(Version(1), Version(3)))));
+    EXPECT_FALSE(database.IsReloadRequested());
     EXPECT_EQ(database.GetOwnTree().GetVersionGuid(), Version(3));
     EXPECT_EQ(ValueOf(3, 1), 11);
     EXPECT_EQ(database.GetOwnTree().GetRecord(Locator(7, 0x105, 12, 3, 0)).DefinitionValue, 30);
     EXPECT_EQ(ValueOf(3, 99), 30);
 
-    // Once applied, the same delta no longer fits the held version.
+    // Once applied, the same delta no longer fits the held version. The
+    // reload it asks for is asked once until it begins; begun, a refusal
+    // asks again whether it loaded or not.
     EXPECT_FALSE(database.ApplyCollectionDelta(CDeltaCommand(delta(Version(1), Version(3)))));
+    EXPECT_FALSE(database.ApplyCollectionDelta(CDeltaCommand(delta(Version(1), Version(3)))));
+    EXPECT_EQ(reloads, 2);
+    database.ReloadStarted();
 
-    // A delta naming a record the set lacks does not patch: nothing changes.
+    // A delta naming a record the set lacks does not patch: nothing changes,
+    // a reload is asked for.
     auto missing = std::make_unique<CCollectionDelta>();
     missing->BaseVersion = Version(3);
     missing->TargetVersion = Version(4);
     missing->Modified.emplace(Locator(7, 0, 0, 0, 0), std::make_unique<InstrumentProperties::CRecordDelta>());
     EXPECT_FALSE(database.ApplyCollectionDelta(CDeltaCommand(std::move(missing))));
     EXPECT_EQ(database.GetOwnTree().GetVersionGuid(), Version(3));
-    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(reloads, 3);
+    database.ReloadStarted();
 
     // A delta that adds a record of an unknown instrument: the held set stays
     // in force and a reload is asked for.
@@ -218,6 +230,6 @@ TEST_F(ClientInstrumentPropertiesDBTest, CollectionDeltasAgainstTheHeldVersion)
     EXPECT_FALSE(database.ApplyCollectionDelta(CDeltaCommand(std::move(unknown))));
     EXPECT_EQ(database.GetOwnTree().GetVersionGuid(), Version(3));
     EXPECT_EQ(ValueOf(3, 1), 11);
-    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(reloads, 4);
 }
 }

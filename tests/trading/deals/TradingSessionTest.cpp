@@ -17,6 +17,7 @@
 #include "trading/deals/SessionManualDealAnswers.h"
 
 #include "packages/InstrumentPropertiesCommand.h"
+#include "packages/InstrumentPropertiesDeltaCommand.h"
 #include "prices/registry/ZQRecordReg.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "tests/support/InstrumentGroupBlob.h"
@@ -43,6 +44,31 @@ protected:
     }
 
     CSessionDealCache& DealCache(int32_t side) { return dynamic_cast<CSessionDealCache&>(session->GetDealCache(side)); }
+
+    // How often the session loaded the instrument properties.
+    long PropertiesLoads() const
+    {
+        const std::vector<std::wstring> commands = Commands();
+        return std::count(commands.begin(), commands.end(), L"GET ALL INSTRUMENT PROPERTIES");
+    }
+    // A whole set of the server's properties: the instrument's prices shown
+    // with that many decimals.
+    static CorePackageTypes::CPackagePtr Properties(uint32_t instrument, uint8_t decimals)
+    {
+        auto command = CorePackageTypes::AdoptPackage(
+            new InstrumentProperties::CCommand(CClientInstrumentPropertiesDB::kUpdateAll));
+        auto record = std::make_unique<InstrumentProperties::CRecord>();
+        record->Locator = CInstLocator(instrument, 0, 0, 0, 0);
+        record->SectionMask = InstrumentProperties::Prices;
+        record->PriceDisplayFormat = {decimals, decimals};
+        command->Records.push_back(std::move(record));
+        return command;
+    }
+    int BundDecimals() const
+    {
+        return session->GetTradingDB().GetInstrumentProperties().GetOwnTree().GetPriceDisplayFormat(
+            CInstLocator(5, 0, 0, 0, 0)).maxDecimals;
+    }
 };
 
 class InstrumentObserver : public Zentry::ServerConnection::IInstrumentDealObserver
@@ -139,34 +165,61 @@ TEST_F(TradingSession, TheManualDealIsAskedOfTheSessionsOwnData)
 TEST_F(TradingSession, RefusedPushedPropertiesAreLoadedAgain)
 {
     ASSERT_NO_FATAL_FAILURE(StartSession());
-    const auto asked = [this] {
-        const std::vector<std::wstring> commands = Commands();
-        return std::count(commands.begin(), commands.end(), L"GET ALL INSTRUMENT PROPERTIES");
-    };
-    const auto properties = [](uint32_t instrument, uint8_t decimals) {
-        auto command = CorePackageTypes::AdoptPackage(
-            new InstrumentProperties::CCommand(CClientInstrumentPropertiesDB::kUpdateAll));
-        auto record = std::make_unique<InstrumentProperties::CRecord>();
-        record->Locator = CInstLocator(instrument, 0, 0, 0, 0);
-        record->SectionMask = InstrumentProperties::Prices;
-        record->PriceDisplayFormat = {decimals, decimals};
-        command->Records.push_back(std::move(record));
-        return command;
-    };
-    const CInstrumentPropertiesTree& tree = session->GetTradingDB().GetInstrumentProperties().GetOwnTree();
-    const auto bundDecimals = [&] { return tree.GetPriceDisplayFormat(CInstLocator(5, 0, 0, 0, 0)).maxDecimals; };
-    ASSERT_EQ(asked(), 1);
-    ASSERT_NE(bundDecimals(), 4);
+    ASSERT_EQ(PropertiesLoads(), 1);
+    ASSERT_NE(BundDecimals(), 4);
     // The server's set now shows the Bund with four decimals.
-    server.ScriptAlways(L"GET ALL INSTRUMENT PROPERTIES", sessiontest::Answer({properties(5, 4)}));
+    server.ScriptAlways(L"GET ALL INSTRUMENT PROPERTIES", sessiontest::Answer({Properties(5, 4)}));
 
     for (int refusal = 1; refusal <= 2; ++refusal)
     {
         SCOPED_TRACE(refusal);
-        server.Push(properties(99, 2));
-        ASSERT_TRUE(DispatchUntil([&] { return asked() == 1 + refusal; }));
-        ASSERT_TRUE(DispatchUntil([&] { return bundDecimals() == 4; }));
+        server.Push(Properties(99, 2));
+        ASSERT_TRUE(DispatchUntil([&] { return PropertiesLoads() == 1 + refusal; }));
+        ASSERT_TRUE(DispatchUntil([&] { return BundDecimals() == 4; }));
     }
+}
+
+// A reload that fails leaves the session asking again: the next refused
+// change loads the properties anew. A collection delta made against another
+// version of the server's set (the session missed one) is a refused change
+// too.
+TEST_F(TradingSession, EveryRefusedChangeAsksForAReloadAlsoAfterOneFailed)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    ASSERT_EQ(PropertiesLoads(), 1);
+    server.Script(L"GET ALL INSTRUMENT PROPERTIES",
+                  sessiontest::Answer({}, testsupport::HandshakeAnswer{2, false, 0, 0, L"Rebuilding the set."}));
+    server.ScriptAlways(L"GET ALL INSTRUMENT PROPERTIES", sessiontest::Answer({Properties(5, 4)}));
+    // The failed load reaches the loop as the load's error.
+    std::vector<std::string> errors;
+    const auto dispatchUntil = [&](const std::function<bool()>& condition) {
+        for (;;)
+            try
+            {
+                return DispatchUntil(condition);
+            }
+            catch (const std::exception& e)
+            {
+                errors.push_back(sessiontest::Narrow(GetExceptionMessage(e)));
+            }
+    };
+
+    server.Push(Properties(99, 2));
+    ASSERT_TRUE(dispatchUntil([&] { return PropertiesLoads() == 2 && !errors.empty(); }));
+    EXPECT_EQ(errors.front(), "An error occurred whilst retrieving the instrument properties.");
+    EXPECT_NE(BundDecimals(), 4);
+
+    server.Push(Properties(99, 2));
+    ASSERT_TRUE(dispatchUntil([&] { return PropertiesLoads() == 3; }));
+    ASSERT_TRUE(dispatchUntil([&] { return BundDecimals() == 4; }));
+
+    // A delta from a version the session does not hold.
+    auto delta = std::make_unique<InstrumentProperties::CCollectionDelta>();
+    delta->BaseVersion = GUID{0x5eed, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    delta->TargetVersion = GUID{0x5eed, 1, 2, {3, 4, 5, 6, 7, 8, 9, 11}};
+    server.Push(CorePackageTypes::AdoptPackage(new InstrumentProperties::CDeltaCommand(std::move(delta))));
+    ASSERT_TRUE(dispatchUntil([&] { return PropertiesLoads() == 4; }));
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST_F(TradingSession, APushedDealSummaryShowsInTheDealSummaryCells)
