@@ -35,6 +35,8 @@ const uint32_t* CInstrumentMaskMemo::Find(const CInstLocator& locator) const noe
 
 void CInstrumentMaskMemo::Add(const CInstLocator& locator, uint32_t mask)
 {
+    if (m_count >= kMostEntries && !Find(locator))
+        Clear();
     if ((m_count + 1) * 2 > m_slots.size())
     {
         std::vector<CSlot> grown(m_slots.empty() ? kFirstCapacity : m_slots.size() * 2);

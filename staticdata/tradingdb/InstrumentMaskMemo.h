@@ -5,6 +5,10 @@
 // shape do not select). Asked once for every price that arrives, so it
 // is a flat table probed in adjacent slots: a look-up reads one or two cache
 // lines where a node-based map reads a bucket and a chain of nodes.
+//
+// The ids come from the server, which may vary those no record reads with
+// every price: the memo holds at most kMostEntries masks and starts afresh
+// when a new one would pass that (a mask forgotten is resolved again).
 
 #include "records/InstLocator.h"
 
@@ -15,10 +19,13 @@
 class CInstrumentMaskMemo
 {
 public:
+    static constexpr size_t kMostEntries = 32768;
+
     // The mask kept for the locator; null when none is.
     const uint32_t* Find(const CInstLocator& locator) const noexcept;
-    // Keeps the mask of a locator not kept yet (after Find found none).
-    // Throws std::bad_alloc with nothing changed.
+    // Keeps the mask of a locator not kept yet (after Find found none);
+    // a full memo forgets every mask first. Throws std::bad_alloc with
+    // nothing changed.
     void Add(const CInstLocator& locator, uint32_t mask);
     void Clear() noexcept;
     size_t Size() const noexcept { return m_count; }

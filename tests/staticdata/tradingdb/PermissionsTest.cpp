@@ -550,6 +550,39 @@ TEST(PermissionsMgrTest, LocatorsOfNoValidShapeAreResolvedByEveryIdTheTreeReads)
     }
 }
 
+// A server that varies the ids no record reads (an atomic instrument's
+// item ids) with every price: the memo stays within its bound and what it
+// answers, before and after it starts afresh, is the tree's mask.
+TEST(PermissionsMgrTest, TheResolvedMasksStayBoundedWhenTheServerVariesUnusedIds)
+{
+    const CInstCollection collection = Instruments();
+    const CInstLocator a10(10, 0, 0, 0, 0);
+    const CInstLocator a11(11, 0, 0, 0, 0);
+    CPermissionsMgr permissions = WithRecords(collection, {Record(a10, 0x1), Record(a11, 0x2)});
+    CInstrumentMaskMemo memo;
+    const uint32_t prices = static_cast<uint32_t>(CInstrumentMaskMemo::kMostEntries) * 2;
+    for (uint32_t price = 0; price < prices; ++price)
+    {
+        const bool ten = price % 2 == 0;
+        const CInstLocator varied(ten ? 10 : 11, 0, 0, price, price / 3);
+        const uint32_t expected = ten ? 0x1u : 0x2u;
+        ASSERT_EQ(expected, permissions.GetInstrumentMask(varied)) << price;
+        ASSERT_EQ(memo.Find(varied), nullptr);
+        memo.Add(varied, expected);
+        ASSERT_LE(memo.Size(), CInstrumentMaskMemo::kMostEntries) << price;
+        ASSERT_NE(memo.Find(varied), nullptr);
+        ASSERT_EQ(*memo.Find(varied), expected);
+    }
+    EXPECT_EQ(0x1u, permissions.GetInstrumentMask(a10));
+    EXPECT_EQ(0x2u, permissions.GetInstrumentMask(a11));
+    // A full memo keeps what it holds when asked to keep one of them again.
+    const CInstLocator last(prices % 2 == 1 ? 10 : 11, 0, 0, prices - 1, (prices - 1) / 3);
+    ASSERT_EQ(memo.Size(), CInstrumentMaskMemo::kMostEntries);
+    memo.Add(last, 0x7);
+    EXPECT_EQ(memo.Size(), CInstrumentMaskMemo::kMostEntries);
+    EXPECT_EQ(*memo.Find(last), 0x2u);
+}
+
 TEST(InstrumentMaskMemoTest, KeepsOneMaskPerKeyThroughGrowthAndClear)
 {
     // Locators under every selecting flag, many instruments (the table grows
