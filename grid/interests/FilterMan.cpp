@@ -4,6 +4,8 @@
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
 
+#include <limits>
+
 namespace
 {
 // The fewest bytes of one stored filter: its id, and the filter's name
@@ -23,11 +25,18 @@ FilterMan::~FilterMan() = default;
 
 int32_t FilterMan::AddFilter(std::unique_ptr<ZqFilter> filter)
 {
-    // A damaged workbook can store a next id that is already taken.
-    while (m_filters.count(m_nextId) != 0)
-        ++m_nextId;
-    const int32_t id = m_nextId++;
+    // A damaged workbook can store a next id that is already taken, or one
+    // at the top of the ids: the count never passes the top.
+    int32_t id = m_nextId;
+    while (m_filters.count(id) != 0)
+    {
+        if (id == std::numeric_limits<int32_t>::max())
+            throw XNoFilterIdLeft();
+        ++id;
+    }
     m_filters.emplace(id, std::make_shared<CFilterRef>(id, std::move(filter)));
+    // The top id given, the next one asked for finds it taken.
+    m_nextId = id == std::numeric_limits<int32_t>::max() ? id : id + 1;
     return id;
 }
 

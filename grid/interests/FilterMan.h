@@ -38,6 +38,17 @@ private:
     std::unique_ptr<ZqFilter> m_filter;
 };
 
+// Thrown when a filter is added to a manager whose ids are all given out
+// (only a damaged workbook's stored next id comes near the top).
+class XNoFilterIdLeft : public kx::_std_exception<std::overflow_error>
+{
+public:
+    XNoFilterIdLeft()
+        : kx::_std_exception<std::overflow_error>(L"The workbook has no filter number left for a new filter.")
+    {
+    }
+};
+
 class FilterMan : public IFilterManager
 {
 public:
@@ -48,7 +59,9 @@ public:
     FilterMan& operator=(const FilterMan&) = delete;
     ~FilterMan() override;
 
-    // Stores the filter under the next free id and returns that id.
+    // Stores the filter under the next free id and returns that id; throws
+    // XNoFilterIdLeft (the filter destroyed, nothing changed) when no id
+    // from the next id up is free.
     int32_t AddFilter(std::unique_ptr<ZqFilter> filter);
     // False (the filter destroyed) when the id is taken.
     bool AddFilterWithId(int32_t id, std::unique_ptr<ZqFilter> filter);

@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -260,6 +261,30 @@ TEST(FilterManTest, DamagedManagerRecordsAreBoundedAndARepeatedIdIsRefused)
         FilterMan damaged(true);
         ExpectBadSchema([&] { LoadManager(damaged, relocator, bytes); });
     }
+}
+
+// A damaged workbook's next id at the top of the ids: the count never passes
+// the top. The top id is given once; then a new filter is refused and the
+// manager holds what it held.
+TEST(FilterManTest, ANextIdAtTheTopGivesTheTopIdOnceAndThenRefuses)
+{
+    constexpr int32_t top = std::numeric_limits<int32_t>::max();
+    MappingRelocator relocator;
+    FilterMan manager(true);
+    LoadManager(manager, relocator,
+                FilterBytes()
+                    .Tag("FilterMan")
+                    .Byte(1)
+                    .I32(1)
+                    .I32(top - 1)
+                    .I32(top - 1)
+                    .I32(7)
+                    .Append(FilterBytes().Tag("ZqFilter").Wide(L"stored").I32(0).bytes)
+                    .bytes);
+    EXPECT_EQ(manager.AddFilter(NamedFilter(L"last")), top);
+    EXPECT_EQ(manager.GetNextId(), top);
+    EXPECT_THROW(manager.AddFilter(NamedFilter(L"over")), XNoFilterIdLeft);
+    EXPECT_EQ(ListFilters(manager), (std::vector<std::pair<int32_t, std::wstring>>{{top - 1, L"stored"}, {top, L"last"}}));
 }
 
 // Sessions for the dialog: none, so companies and users offer the two
