@@ -30,4 +30,6 @@ public:
                                                           int32_t flags, IMwiMarshaller& marshaller) override;
     // Every text is a link that names no local file.
     bool IsLocalFileLink(const std::wstring& text, std::wstring& path) override;
+    // Its workbooks have no sheets: nothing is printed.
+    int PrintWorkbook(CZentryDoc&, QPrinter&) override { return 0; }
 };

@@ -14,6 +14,8 @@
 
 #include "foundation/Exception.h"
 
+class QPrinter;
+
 namespace platform
 {
 class Archive;
@@ -140,6 +142,11 @@ public:
     // then receives the file's path. Throws XMalformedWorkbookLink for a
     // text that is no workbook link.
     virtual bool IsLocalFileLink(const std::wstring& text, std::wstring& path) = 0;
+    // Prints the grids of the document's sheets that have a view (the panes
+    // of a split sheet among them) in the order of the sheets, as one job on
+    // the printer; answers the number of pages printed, 0 when the printer
+    // could not start or no sheet had a grid to print.
+    virtual int PrintWorkbook(CZentryDoc& document, QPrinter& printer) = 0;
 };
 
 // The installed services; throws std::logic_error when none is installed.

@@ -4,8 +4,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <boost/format.hpp>
+
 #include <QApplication>
 #include <QEvent>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
@@ -414,6 +418,11 @@ bool CZentryAppModule::InitInstance()
 bool CZentryAppModule::AcquireInstanceLock(const platform::CCommandLineInfo& commandLine, bool& handedOver)
 {
     handedOver = false;
+    // A print start prints and ends on its own: the running program would
+    // only open the file.
+    if (commandLine.m_nShellCommand == platform::CCommandLineInfo::FilePrint ||
+        commandLine.m_nShellCommand == platform::CCommandLineInfo::FilePrintTo)
+        return false;
     std::wstring target;
     if (commandLine.m_nShellCommand != platform::CCommandLineInfo::FileNew)
         target = commandLine.m_strFileName;
@@ -483,14 +492,42 @@ bool CZentryAppModule::ProcessShellCommand(platform::CCommandLineInfo& commandLi
     case platform::CCommandLineInfo::FileNew:
         m_docManager->OnFileNew();
         return true;
-    case platform::CCommandLineInfo::FileOpen:
+    case platform::CCommandLineInfo::FileOpen: return OpenDocumentFile(commandLine.m_strFileName) != nullptr;
     case platform::CCommandLineInfo::FilePrint:
     case platform::CCommandLineInfo::FilePrintTo:
-        // Workbooks are not printed: a print command opens the file.
-        return OpenDocumentFile(commandLine.m_strFileName) != nullptr;
+        // A print start prints the workbook and ends: its start never
+        // completes, whether the print succeeded or not.
+        m_printed = PrintWorkbookFile(commandLine.m_strFileName,
+                                      commandLine.m_nShellCommand == platform::CCommandLineInfo::FilePrintTo
+                                          ? &commandLine.m_strPrinterName
+                                          : nullptr);
+        return false;
     case platform::CCommandLineInfo::FileDDE: return true;
     }
     return true;
+}
+
+bool CZentryAppModule::PrintWorkbookFile(const std::wstring& path, const std::wstring* printerName)
+{
+    QPrinter& printer = GetPrinter();
+    if (printerName)
+    {
+        const QPrinterInfo named = QPrinterInfo::printerInfo(gui::ToQString(*printerName));
+        if (printerName->empty() || named.isNull())
+        {
+            ShowStartupError((boost::wformat(kUnknownPrinterText) % *printerName % path).str());
+            return false;
+        }
+        printer.setPrinterName(named.printerName());
+    }
+    // The document manager tells the user why a workbook does not open.
+    auto* workbook = dynamic_cast<CZentryDoc*>(OpenDocumentFile(path));
+    if (!workbook)
+        return false;
+    if (workbook->GetServices().PrintWorkbook(*workbook, printer) > 0)
+        return true;
+    ShowStartupError((boost::wformat(kNotPrintedText) % path).str());
+    return false;
 }
 
 bool CZentryAppModule::OpenDefaultWorkbook(platform::CCommandLineInfo& commandLine)
@@ -518,7 +555,7 @@ int CZentryAppModule::ExitInstance()
     gui::SetRecentFileListAdder(nullptr);
     if (m_recentFiles)
         m_recentFiles->WriteList();
-    return m_handedOver || IsStartupCompleted() ? 0 : 1;
+    return m_handedOver || m_printed || IsStartupCompleted() ? 0 : 1;
 }
 
 gui::CDocument* CZentryAppModule::OpenDocumentFile(const std::wstring& path)

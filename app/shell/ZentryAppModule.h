@@ -66,6 +66,10 @@ public:
     static constexpr const wchar_t* kConfigVersionText =
         L"The file config.dll is either corrupt or is not compatible with this application.";
     static constexpr const wchar_t* kNoWorkbookText = L"Failed to load any workbooks. The application will now exit.";
+    static constexpr const wchar_t* kUnknownPrinterText =
+        L"The printer \"%1%\" was not found. The workbook \"%2%\" was not printed.";
+    static constexpr const wchar_t* kNotPrintedText =
+        L"The workbook \"%1%\" was not printed: the printer could not start or the workbook has no sheet to print.";
 
     // The command line is the process's arguments (argv[0] the program).
     CZentryAppModule(int& argc, char** argv);
@@ -87,6 +91,8 @@ public:
     bool HoldsInstanceLock() const noexcept { return m_instanceLock != nullptr; }
     // True when this start handed its request to the running program.
     bool HandedOver() const noexcept { return m_handedOver; }
+    // True when this start printed its workbook (a print start then ends).
+    bool Printed() const noexcept { return m_printed; }
     CZentryRecentFileList* GetRecentFileList() const { return m_recentFiles.get(); }
 
     // Runs the shell command (or a DDE open of a file) after start-up.
@@ -100,6 +106,10 @@ private:
     // open; then it waits for the dialog to close.
     void OpenHandedOverFile();
     bool ProcessShellCommand(platform::CCommandLineInfo& commandLine);
+    // Opens the workbook and prints its sheets on the program's printer, or
+    // on the printer of that name when one is given (looked up before the
+    // workbook is opened); a failure is told to the user.
+    bool PrintWorkbookFile(const std::wstring& path, const std::wstring* printerName);
     void OnOpenWorkbook();
     void OnAbout();
     void OnReloadWorkbooks();
@@ -116,6 +126,7 @@ private:
     std::unique_ptr<CZentryRecentFileList> m_recentFiles;
     std::unique_ptr<IWorkbookServices> m_plainWorkbooks;
     bool m_handedOver = false;
+    bool m_printed = false;
     std::unique_ptr<platform::SingleInstanceLock> m_instanceLock;
     QSocketNotifier* m_instanceNotifier = nullptr;
     // Files later starts handed over, not yet opened, and what looks again

@@ -10,6 +10,7 @@
 #include "grid/workbook/WebSheet.h"
 #include "grid/workbook/ZqUrl.h"
 #include "platform/framework/Archive.h"
+#include "platform/gui/GXGridPrinter.h"
 #include "records/SerializationContext.h"
 #include "settings/GeneralSettings.h"
 #include "settings/ToolsOptionsManager.h"
@@ -193,4 +194,28 @@ bool CWorkbookSheetServices::IsLocalFileLink(const std::wstring& text, std::wstr
         return false;
     path = link.path;
     return true;
+}
+
+int CWorkbookSheetServices::PrintWorkbook(CZentryDoc& document, QPrinter& printer)
+{
+    std::vector<gridmodel::CGXGridCore*> grids;
+    auto add = [&grids](const CGridSheet* sheet) {
+        if (sheet && sheet->GetGrid())
+            grids.push_back(sheet->GetGrid());
+    };
+    for (const std::unique_ptr<CBaseSheet>& sheet : document.GetSheets().GetSheets())
+    {
+        if (sheet->GetSheetType() == CBaseSheet::GridSheet)
+            add(static_cast<const CGridSheet*>(sheet.get()));
+        else if (sheet->GetSheetType() == CBaseSheet::SplitterSheet)
+        {
+            std::vector<CGridSheet*> panes;
+            static_cast<const CSplitterSheet*>(sheet.get())->GetPanes(panes);
+            for (const CGridSheet* pane : panes)
+                add(pane);
+        }
+    }
+    if (grids.empty())
+        return 0;
+    return gui::CGXGridPrinter::Print(grids, printer);
 }

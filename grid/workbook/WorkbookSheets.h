@@ -85,6 +85,7 @@ public:
     // thrown on.
     CBaseSheet* ImportSheet(CZentryDoc& document, CSerializationContext& context,
                             platform::Archive& archive) override;
+    int PrintWorkbook(CZentryDoc& document, QPrinter& printer) override;
 
     // The text parsed as a workbook link: true with its path when it is a
     // file link; throws XMalformedWorkbookLink for no workbook link.

@@ -285,7 +285,7 @@ void CGXGridPrinter::DrawPage(QPainter& painter, const CPage& page, double scale
     painter.restore();
 }
 
-int CGXGridPrinter::Print(QPrinter& printer)
+bool CGXGridPrinter::PrintPages(QPrinter& printer, QPainter& painter, bool& started, int& count)
 {
     const CGXProperties& properties = m_grid.GetParam()->GetProperties();
     int32_t ml = 0;
@@ -302,22 +302,43 @@ int CGXGridPrinter::Print(QPrinter& printer)
     // Margins that leave less than a grid pixel of the page print nothing
     // (rather than a page for every cell).
     if (area.width() < scale || area.height() < scale)
-        return 0;
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return 0;
+        return true;
     const std::vector<CPage> pages = ComputePages(static_cast<int>(area.width() / scale),
                                                   static_cast<int>(area.height() / scale));
     int number = 0;
     for (const CPage& page : pages)
     {
-        if (number > 0)
+        if (!started)
+        {
+            if (!painter.begin(&printer))
+                return false;
+            started = true;
+        }
+        else
             printer.newPage();
         DrawPage(painter, page, scale, area, number);
         ++number;
+        ++count;
     }
-    painter.end();
-    return number;
+    return true;
+}
+
+int CGXGridPrinter::Print(QPrinter& printer) { return Print({&m_grid}, printer); }
+
+int CGXGridPrinter::Print(const std::vector<gridmodel::CGXGridCore*>& grids, QPrinter& printer)
+{
+    QPainter painter;
+    bool started = false;
+    int count = 0;
+    for (gridmodel::CGXGridCore* grid : grids)
+    {
+        CGXGridPrinter printing(*grid);
+        if (!printing.PrintPages(printer, painter, started, count))
+            return 0;
+    }
+    if (started && !painter.end())
+        return 0;
+    return count;
 }
 
 bool CGXGridPrinter::PrintSetup(QPrinter& printer, QWidget* parent)

@@ -54,6 +54,10 @@ public:
     // Prints every page on the printer (begun and ended here); answers the
     // number of pages, 0 when the printer could not start.
     int Print(QPrinter& printer);
+    // The pages of every grid, in order, as one print job (each grid with
+    // its own margins, header, footer and page numbers); answers the number
+    // of pages, 0 when the printer could not start or no grid had a page.
+    static int Print(const std::vector<gridmodel::CGXGridCore*>& grids, QPrinter& printer);
 
     // The print commands of a grid window: the print setup dialog (printer,
     // paper and orientation), the print dialog and then printing (or
@@ -63,6 +67,10 @@ public:
     static int PrintPreview(CGXGridView& grid, QPrinter& printer);
 
 private:
+    // The grid's pages on the painter, begun on the printer by the first
+    // page printed (started tells whether a page was printed before);
+    // false when the painter could not begin.
+    bool PrintPages(QPrinter& printer, QPainter& painter, bool& started, int& count);
     void DrawPage(QPainter& painter, const CPage& page, double scale, const QRect& area, int number);
     int HeaderHeight() const;
     int HeaderWidth() const;

@@ -240,6 +240,9 @@
 //   exit         the Exit command runs
 //   wait         "READY" is written; the first message box then runs Exit
 // Afterwards "EXIT <code>" is written and the program ends with that code.
+// ZENTRY_PRINTER_FILE, when set, makes the program's printer (the one it
+// prints on unless a printer is named) write a PDF file of that path: the
+// tests' printer.
 
 #include <cxxabi.h>
 
@@ -273,6 +276,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -2328,6 +2332,11 @@ int main(int argc, char** argv)
     int code = 0;
     {
         DrivenApplication application(argc, argv, prompter);
+        if (const char* file = std::getenv("ZENTRY_PRINTER_FILE"); file && *file)
+        {
+            application.GetPrinter().setOutputFormat(QPrinter::PdfFormat);
+            application.GetPrinter().setOutputFileName(QString::fromLocal8Bit(file));
+        }
         code = application.Run();
     }
     platform::SetPrompter(nullptr);

@@ -281,6 +281,8 @@ public:
         path = text.starts_with(L"file://") ? text.substr(7) : text;
         return true;
     }
+    // Fake sheets have no grids to print.
+    int PrintWorkbook(CZentryDoc&, QPrinter&) override { return 0; }
 
     std::function<std::unique_ptr<IZentryDocTemplate>(const std::wstring&, CZentryFrameContext&,
                                                       Accounts::IAccountList&, CClientCore*, int32_t,

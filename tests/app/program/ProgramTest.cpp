@@ -1927,6 +1927,55 @@ TEST(ProgramPrinting, PrintSetupAndPageSetupOpenTheirOwnDialogs)
     EXPECT_TRUE(fs::exists(pageSetup));
 }
 
+// A print start (the shell's print command, /p) opens the workbook, prints
+// its sheets on the program's printer (the tests' PDF file) and ends with
+// status 0; /pt naming a printer that does not exist says so before the
+// workbook is opened, prints nothing and ends with status 1.
+TEST(ProgramPrinting, APrintStartPrintsTheWorkbooksSheetsAndEnds)
+{
+    ProgramUser user;
+    const fs::path book = user / "Harvest.ru8";
+    const ProgramRun made = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "value:2,2=Northern Wheat;sheet:Barley;tabs;value:3,3=Southern Barley;saveas:" + book.string() + ";exit");
+    ASSERT_TRUE(made.finished) << made.out << made.err;
+    ASSERT_TRUE(Contains(made.out, "TABS Barley|Sheet 1\nSAVED " + book.string() + " ok\n")) << made.out;
+
+    const auto print = [&](const fs::path& pdf, std::vector<std::string> arguments) {
+        setenv("ZENTRY_PRINTER_FILE", pdf.c_str(), 1);
+        arguments.insert(arguments.begin(), {"-FilePath", user.Config().string(), "/NoSplash"});
+        const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, arguments, "exit");
+        unsetenv("ZENTRY_PRINTER_FILE");
+        return run;
+    };
+    const fs::path pdf = user / "printed.pdf";
+    const ProgramRun printed = print(pdf, {"/p", book.string()});
+    ASSERT_TRUE(printed.finished) << printed.out << printed.err;
+    EXPECT_EQ(0, printed.code) << printed.out << printed.err;
+    EXPECT_EQ("", Messages(printed)) << printed.out;
+    // The start ends without running its loop.
+    EXPECT_FALSE(Contains(printed.out, "MAIN ")) << printed.out;
+    ASSERT_TRUE(fs::exists(pdf));
+    const ProgramRun info = RunProgram("/usr/bin/pdfinfo", {pdf.string()}, "");
+    EXPECT_TRUE(Contains(info.out, "Pages:           2\n")) << info.out;
+    // A page for each sheet, in the order of the tabs.
+    const auto page = [&pdf](const char* number) {
+        return RunProgram("/usr/bin/pdftotext", {"-f", number, "-l", number, pdf.string(), "-"}, "").out;
+    };
+    EXPECT_TRUE(Contains(page("1"), "Southern Barley")) << page("1");
+    EXPECT_FALSE(Contains(page("1"), "Northern Wheat")) << page("1");
+    EXPECT_TRUE(Contains(page("2"), "Northern Wheat")) << page("2");
+
+    const fs::path unprinted = user / "unprinted.pdf";
+    const ProgramRun unknown = print(unprinted, {"/pt", book.string(), "Nowhere Laser", "laserdrv", "lp0"});
+    ASSERT_TRUE(unknown.finished) << unknown.out << unknown.err;
+    EXPECT_EQ(1, unknown.code) << unknown.out << unknown.err;
+    EXPECT_EQ("zentry8_driven|The printer \"Nowhere Laser\" was not found. The workbook \"" + book.string() +
+                  "\" was not printed.\n",
+              Messages(unknown));
+    EXPECT_FALSE(fs::exists(unprinted));
+}
+
 // Help > Help Topics and F1 show the help that ships beside the program (the
 // README's first hour and the guide of the windows) in the program's help
 // window. A suite of its own, so a process of its own.
