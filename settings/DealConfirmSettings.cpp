@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "foundation/ValueText.h"
 #include "platform/windowing/SysColours.h"
 #include "settings/PersistableDetails.h"
 #include "settings/SettingsValues.h"
@@ -67,6 +68,31 @@ bool ParseIntList(const std::wstring& text, std::vector<int32_t>& values)
     }
     values = std::move(result);
     return true;
+}
+
+// The tools-options file keeps only text values, so byte values go into it
+// as hexadecimal text; a record that holds the bytes themselves still reads.
+void WriteByteText(CPersistableDetails& details, const std::wstring& key, const std::vector<uint8_t>& bytes)
+{
+    std::wstring text;
+    BytesToHexText(bytes.data(), static_cast<int>(bytes.size()), text);
+    details.SetString(key, text);
+}
+
+bool ReadByteText(const CPersistableDetails& details, const std::wstring& key, std::vector<uint8_t>& bytes)
+{
+    std::wstring text;
+    if (details.GetString(key, text))
+    {
+        if (text.rfind(L"0x", 0) == 0)
+            return HexTextToBytes(text, bytes);
+        if (text.empty())
+        {
+            bytes.clear();
+            return true;
+        }
+    }
+    return details.GetBytes(key, bytes);
 }
 
 void PutUInt32(std::vector<uint8_t>& out, uint32_t value)
@@ -148,14 +174,14 @@ void CDealConfirmSettings::Load(const CPersistableDetails& details)
     ReadInt32(details, L"InitAgg", m_initAgg);
     std::vector<uint8_t> bytes;
     CInstrumentFilter filter;
-    if (details.GetBytes(L"InstrumentFilter", bytes) && ReadInstrumentFilter(bytes, filter))
+    if (ReadByteText(details, L"InstrumentFilter", bytes) && ReadInstrumentFilter(bytes, filter))
         SetInstrumentFilter(filter);
     std::wstring text;
     if (details.GetString(L"VisibleColumns", text))
         ParseIntList(text, m_visibleColumns);
     if (details.GetString(L"ColumnWidths", text))
         ParseIntList(text, m_columnWidths);
-    if (details.GetBytes(L"TreeState", bytes))
+    if (ReadByteText(details, L"TreeState", bytes))
         m_treeState = bytes;
     ReadBool(details, L"VDConfirmNotify", m_voiceDealNotify);
     ReadBool(details, L"VDConfirmRequest", m_voiceDealRequest);
@@ -182,10 +208,10 @@ void CDealConfirmSettings::Save(CPersistableDetails& details)
     WriteInt(details, L"TradedAs", m_tradedAs);
     WriteInt(details, L"BuySell", m_buySell);
     WriteInt(details, L"InitAgg", m_initAgg);
-    details.SetBytes(L"InstrumentFilter", WriteInstrumentFilter(m_instrumentFilter));
+    WriteByteText(details, L"InstrumentFilter", WriteInstrumentFilter(m_instrumentFilter));
     details.SetString(L"VisibleColumns", FormatIntList(m_visibleColumns));
     details.SetString(L"ColumnWidths", FormatIntList(m_columnWidths));
-    details.SetBytes(L"TreeState", m_treeState);
+    WriteByteText(details, L"TreeState", m_treeState);
     WriteBool(details, L"VDConfirmNotify", m_voiceDealNotify);
     WriteBool(details, L"VDConfirmRequest", m_voiceDealRequest);
     WriteBool(details, L"ManualDealEntryConfirm", m_manualDealEntryConfirm);

@@ -446,7 +446,10 @@ void CTradingModule::InstallDealListWindows(CModuleParts& parts)
                                     if (CZentryModule* module = CZentryModule::Get())
                                         OpenDealListWindow(*module, favouriteId);
                                 });
-    // Each account that connects has its deal notification window.
+    // Each account that connects has its deal notification window. It
+    // belongs to the account's session, not to the frame that was current at
+    // the connect: a workbook or workspace that replaces that frame leaves it
+    // in place (the account destroys it when it disconnects).
     parts.makeDealNotifyWindow = [](CZentryModule& module, Accounts::CAccount& account) -> QWidget* {
         auto* connected = dynamic_cast<QuintrelServers::CKxAccount*>(&account);
         CClientCore* core = module.GetClientCore();
@@ -455,7 +458,7 @@ void CTradingModule::InstallDealListWindows(CModuleParts& parts)
         auto window = std::make_unique<CDealNotifyDlg>(
             &module.GetMarshaller(), core->GetSessionCollection(),
             CToolsOptionsManager::Instance(nullptr, nullptr).GetDealConfirmSettings(), connected->GetName(),
-            connected->GetSession(), module.GetOwnerWindow());
+            connected->GetSession(), nullptr);
         return window->CreateNotifyWindow() ? window.release() : nullptr;
     };
     // A workspace brings back the notification window of the account that

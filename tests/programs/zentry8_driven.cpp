@@ -234,6 +234,13 @@
 //                disabled, missing) is written
 //   moestate:<row>[=<bid>|<ask>]  waits up to 30 s until the row's State
 //                cells show the texts; "MOESTATE <row> <bid>|<ask>" is written
+//   dealnotify:<n>|<path>  waits up to 30 s until a deal notification
+//                window shows with at least n rows; "DEALNOTIFY <title>
+//                rows <n>" is written with the rows it shows ("hidden"
+//                after the title when it exists but does not show), then
+//                "DEALROW <cell>|<cell>..." for each row (the cells of its
+//                visible columns), and the window is written to a PNG file
+//                when a path is given ("DEALNOTIFY none" when none shows)
 //   hold:<path>  the About box runs modally until the file of that path
 //                exists, and half a second more; "HOLD open" is written when
 //                it shows and "HOLD closed" once it closed
@@ -324,6 +331,8 @@
 #include "session/SessionCaches.h"
 #include "settings/ModalEditValidityCheck.h"
 #include "settings/ToolsOptionsDialog.h"
+#include "trading/deals/DealListCtrl.h"
+#include "trading/deals/DealNotifyDlg.h"
 #include "trading/deals/FilteredItemsDlg_Base.h"
 #include "trading/deals/SessionDealCache.h"
 #include "trading/orderbook/OrderBookFrame.h"
@@ -1875,6 +1884,8 @@ private:
             RunOrderCommand(step.substr(7));
         else if (step.rfind("orderrows:", 0) == 0)
             ReportOrderRows(step.substr(10));
+        else if (step.rfind("dealnotify:", 0) == 0)
+            ReportDealNotify(step.substr(11));
         else if (step.rfind("moerow:", 0) == 0)
             AddMassOrderRow(step.substr(7));
         else if (step.rfind("moecell:", 0) == 0)
@@ -2051,6 +2062,45 @@ private:
         });
         for (const std::string& row : OrderRows(*window, columns))
             std::cout << "ORDERROW " << row << std::endl;
+    }
+
+    static CDealNotifyDlg* FindDealNotifyWindow()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = dynamic_cast<CDealNotifyDlg*>(widget); window && window->IsWindowCreated())
+                return window;
+        return nullptr;
+    }
+
+    static void ReportDealNotify(const std::string& text)
+    {
+        const size_t bar = text.find('|');
+        const int wanted = std::atoi(text.substr(0, bar).c_str());
+        const std::string path = bar == std::string::npos ? std::string() : text.substr(bar + 1);
+        SettleUntil([wanted] {
+            CDealNotifyDlg* window = FindDealNotifyWindow();
+            return window && window->isVisible() && window->GetDealList().GetItemCount() >= wanted;
+        });
+        Settle(300);
+        CDealNotifyDlg* window = FindDealNotifyWindow();
+        if (!window)
+        {
+            std::cout << "DEALNOTIFY none" << std::endl;
+            return;
+        }
+        CDealListCtrl& list = window->GetDealList();
+        std::cout << "DEALNOTIFY " << window->windowTitle().toStdString() << (window->isVisible() ? "" : " hidden")
+                  << " rows " << list.GetItemCount() << std::endl;
+        for (int item = 0; item < list.GetItemCount(); ++item)
+        {
+            std::string line;
+            for (int column = 0; column < list.GetColumnCount(); ++column)
+                if (!list.isColumnHidden(column) && list.GetColumnWidth(column) > 0)
+                    line += (line.empty() ? "" : "|") + platform::ToUtf8(list.GetItemText(item, column));
+            std::cout << "DEALROW " << line << std::endl;
+        }
+        if (!path.empty())
+            window->grab().save(QString::fromStdString(path), "PNG");
     }
 
     // Selects the live order of that price in the open order management

@@ -3,6 +3,7 @@
 #include "platform/files/File.h"
 #include "settings/CSVFileOptionsReader.h"
 #include "settings/ConfigurationFolder.h"
+#include "settings/DealConfirmSettings.h"
 #include "settings/StoredSettings.h"
 #include "settings/ToolsOptionsManager.h"
 #include "settings/WorkspaceManager.h"
@@ -310,4 +311,23 @@ TEST(ToolsOptionsManager, ACorruptFileGivesDefaultsAndIsReplacedOnSave)
     }
     CToolsOptionsManager options(dir.Path().wstring(), dir.Path().wstring());
     EXPECT_EQ(options.GetDataManager().GetInitialLoad(), CPersistableDataManager::kFileRead);
+}
+
+// The deal confirmation instrument filter and tree state are byte values in
+// a file of text values: both come back from the file the next start reads.
+TEST(ToolsOptionsManager, TheDealConfirmationInstrumentFilterComesBackFromTheFile)
+{
+    TempDir dir;
+    const CInstLocator bund(101, 0, 0, 0, 0), bobl(102, 0, 0, 0, 0);
+    const CDealConfirmSettings::CInstrumentFilter filter{{1, {{bund, bobl}, {}}}, {2, {{}, {bobl}}}};
+    {
+        CToolsOptionsManager options(dir.Path().wstring(), dir.Path().wstring());
+        options.GetDealConfirmSettings().SetInstrumentFilter(filter);
+        options.GetDealConfirmSettings().SetTreeState({0, 1, 0, 0, 2});
+        ASSERT_TRUE(options.Save());
+    }
+    CToolsOptionsManager options(dir.Path().wstring(), dir.Path().wstring());
+    EXPECT_EQ(options.GetDealConfirmSettings().GetInstrumentFilter(), filter);
+    EXPECT_TRUE(options.GetDealConfirmSettings().IsInstrumentFiltered(1));
+    EXPECT_EQ(options.GetDealConfirmSettings().GetTreeState(), (std::vector<uint8_t>{0, 1, 0, 0, 2}));
 }

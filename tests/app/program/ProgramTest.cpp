@@ -10,6 +10,8 @@
 #include "platform/gui/GXGridView.h"
 #include "platform/system/ChildProcess.h"
 #include "platform/text/Text.h"
+#include "foundation/ValueText.h"
+#include "settings/DealConfirmSettings.h"
 #include "settings/PersistableDispatch.h"
 #include "ui/dialogs/KXAboutBox.h"
 
@@ -781,6 +783,82 @@ TEST(ProgramDealWorkflow, AVoiceDealAwaitingTheUsersAnswerOpensItsConfirmationRe
     ASSERT_NE(connected, std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("WINDOW "), run.out.find("WINDOW ", connected)) << run.out;
     EXPECT_TRUE(Contains(run.out.substr(connected), "WINDOW Deal Confirmation")) << run.out;
+}
+
+// A deal the server flags for the user's notice opens the account's deal
+// notification window; a workspace saved with it shown brings it back at its
+// place in the next run, once the account is connected. A suite of its own,
+// so a process of its own.
+TEST(ProgramDealNotice, TheNotificationWindowOfANoticedDealComesBackWithTheWorkspace)
+{
+    ProgramUser user;
+    const std::string market = "port 0\n"
+                               "user ann secret\n"
+                               "user eve secret\n"
+                               "instrument 101 BUND \"Bund Future\"\n";
+    testsupport::WriteFileBytes(user / "notice.scenario", market + "notice 101 buy 131.27 5 1\n");
+    testsupport::WriteFileBytes(user / "quiet.scenario", market);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    // Deals as a list, for the Bund Future on either account (the accounts
+    // take the keys 1 and 2 as they load).
+    std::string options = testsupport::ReadFileBytes(user.Config() / "ToolsOptions.cfg");
+    const CInstLocator bund(101, 0, 0, 0, 0);
+    std::wstring filter;
+    const std::vector<uint8_t> bytes = CDealConfirmSettings::WriteInstrumentFilter({{1, {{bund}, {}}}, {2, {{bund}, {}}}});
+    BytesToHexText(bytes.data(), static_cast<int>(bytes.size()), filter);
+    for (const auto& [was, now] : {std::pair<std::string, std::string>{"\"DealConfirmType\",\"4\"", "\"DealConfirmType\",\"1\""},
+                                   {"\"InstrumentFilter\",\"0x00000000\"",
+                                    "\"InstrumentFilter\",\"" + platform::ToUtf8(filter) + "\""}})
+    {
+        const size_t at = options.find(Utf16(was));
+        ASSERT_NE(at, std::string::npos) << was;
+        options.replace(at, Utf16(was).size(), Utf16(now));
+    }
+    testsupport::WriteFileBytes(user.Config() / "ToolsOptions.cfg", options);
+    const fs::path workspace = user / "Notice.ru8vws";
+    const std::string title = "Main - Deal Confirmations";
+    std::string place;
+    {
+        ScenarioServerProgram server(user / "notice.scenario");
+        const uint16_t port = server.WaitForPort();
+        ASSERT_NE(port, 0);
+        ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+        const ProgramRun run = RunProgram(
+            ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+            "connect:Main;dealnotify:1|" + FreshScreenshot("zentry8_deal_notice.png") + ";move:" + title +
+                "=200,240,520,230;places;file:" + (user / "Notice.ru8").string() + ";command:32897;file:" +
+                workspace.string() + ";command:32979;exit");
+        ASSERT_TRUE(run.finished) << run.out << run.err;
+        EXPECT_EQ(0, run.code) << run.out << run.err;
+        EXPECT_EQ("", Messages(run)) << run.out << run.err;
+        EXPECT_TRUE(Contains(server.Output(), "Pushed deal 1 for notice\n")) << server.Output();
+        const size_t shown = run.out.find("DEALNOTIFY " + title + " rows 1\nDEALROW ");
+        ASSERT_NE(shown, std::string::npos) << run.out;
+        const std::string row = run.out.substr(shown, run.out.find('\n', run.out.find("DEALROW ", shown)) - shown);
+        for (const char* cell : {"|Bund Future|", "131.27", "|5|"})
+            EXPECT_TRUE(Contains(row, cell)) << cell << "\n" << row;
+        const size_t at = run.out.find("PLACE " + title + "|");
+        ASSERT_NE(at, std::string::npos) << run.out;
+        place = run.out.substr(at, run.out.find('\n', at) - at);
+        ASSERT_TRUE(fs::exists(workspace)) << run.out;
+        EXPECT_TRUE(Contains(testsupport::ReadFileBytes(workspace), Utf16("DealNotify$Main")));
+    }
+    // The next run's server pushes nothing: only the workspace shows it.
+    ScenarioServerProgram server(user / "quiet.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      "connect:Main;windows;file:" + workspace.string() +
+                                          ";command:32978;dealnotify:0|" +
+                                          FreshScreenshot("zentry8_deal_notice_reopened.png") + ";places;exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    const size_t opened = run.out.find("DEALNOTIFY " + title + " rows 0\n");
+    ASSERT_NE(opened, std::string::npos) << run.out;
+    EXPECT_FALSE(Contains(run.out.substr(0, opened), "WINDOW " + title)) << run.out;
+    EXPECT_TRUE(Contains(run.out.substr(opened), place + "\n")) << place << "\n" << run.out;
 }
 
 // New makes a workbook frame with one grid sheet; a workbook saved with

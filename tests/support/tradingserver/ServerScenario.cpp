@@ -501,7 +501,7 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
                 return fail("the delay is not a number of seconds from 0 to 86400");
             scenario.firings.push_back(firing);
         }
-        else if ((key == "deal" && count == 6) || (key == "confirm" && count == 7))
+        else if ((key == "deal" && count == 6) || (key == "confirm" && count == 7) || (key == "notice" && count == 6))
         {
             ScenarioDeal deal;
             if (!ParseNumber<uint32_t>(words[1], deal.instrument, 0x7FFFFFFE) ||
@@ -520,6 +520,13 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
                 if (!ParseTimeOfDay(words[5], deal))
                     return fail("the time is not HH:MM, HH:MM:SS or HH:MM:SS.mmm");
                 scenario.deals.push_back(deal);
+                continue;
+            }
+            if (key == "notice")
+            {
+                if (!ParseNumber<uint32_t>(words[5], deal.pushSeconds, 86400))
+                    return fail("the delay is not a number of seconds from 0 to 86400");
+                scenario.notices.push_back(deal);
                 continue;
             }
             deal.confirmingUser = Wide(words[5]);

@@ -89,6 +89,13 @@
 //                                     the initiator did, price, quantity, and
 //                                     the user who traded it as the
 //                                     counterparty and is asked to confirm it
+//   notice 101 buy 131.27 5 3         a deal the server pushes that many
+//                                     seconds after each start of a
+//                                     subscription, dealt now and flagged for
+//                                     the user's notice (deal flag 0x2), which
+//                                     opens the account's deal notification
+//                                     window: instrument, what the initiator
+//                                     did, price, quantity, delay
 //
 // The scripted chat peer reads the same files, with these lines as well:
 //
@@ -212,8 +219,8 @@ struct ScenarioDeal
     uint16_t minute = 0;
     uint16_t second = 0;
     uint16_t millisecond = 0;
-    // A voice deal awaiting confirmation: the counterparty's trader and when
-    // it is pushed.
+    // A voice deal awaiting confirmation: the counterparty's trader; it and
+    // a deal flagged for notice: when it is pushed.
     std::wstring confirmingUser;
     uint32_t pushSeconds = 0;
 };
@@ -290,6 +297,7 @@ struct ServerScenario
     std::vector<ScenarioFiring> firings;
     std::vector<ScenarioDeal> deals;
     std::vector<ScenarioDeal> confirmations;
+    std::vector<ScenarioDeal> notices;
     std::vector<ScenarioOrderState> orderStates;
     std::vector<ScenarioChatRoom> rooms;
     std::vector<ScenarioChatUser> chatUsers;

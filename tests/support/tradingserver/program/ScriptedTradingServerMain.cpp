@@ -235,6 +235,7 @@ int main(int argc, char** argv)
     // The firings and the voice deals due, by when.
     std::multimap<std::chrono::steady_clock::time_point, int32_t> due;
     std::multimap<std::chrono::steady_clock::time_point, size_t> confirmationsDue;
+    std::multimap<std::chrono::steady_clock::time_point, size_t> noticesDue;
     std::multimap<std::chrono::steady_clock::time_point, size_t> pricesDue;
     while (!g_stop.load())
     {
@@ -255,6 +256,8 @@ int main(int argc, char** argv)
                 due.emplace(now + std::chrono::seconds(firing.seconds), firing.event);
             for (size_t index = 0; index < scenario.confirmations.size(); ++index)
                 confirmationsDue.emplace(now + std::chrono::seconds(scenario.confirmations[index].pushSeconds), index);
+            for (size_t index = 0; index < scenario.notices.size(); ++index)
+                noticesDue.emplace(now + std::chrono::seconds(scenario.notices[index].pushSeconds), index);
             for (size_t index = 0; index < scenario.pushedPrices.size(); ++index)
                 pricesDue.emplace(now + std::chrono::seconds(scenario.pushedPrices[index].pushSeconds), index);
         }
@@ -287,6 +290,15 @@ int main(int argc, char** argv)
                           << std::endl;
             }
             confirmationsDue.erase(confirmationsDue.begin());
+        }
+        while (!noticesDue.empty() && noticesDue.begin()->first <= std::chrono::steady_clock::now())
+        {
+            if (const auto deal = ScenarioNoticePackage(scenario, noticesDue.begin()->second, CSystemTime::Now()))
+            {
+                server.Push(deal);
+                std::cout << "Pushed deal " << noticesDue.begin()->second + 1 << " for notice" << std::endl;
+            }
+            noticesDue.erase(noticesDue.begin());
         }
 
         while (!pricesDue.empty() && pricesDue.begin()->first <= std::chrono::steady_clock::now())

@@ -582,6 +582,20 @@ CPackagePtr ScenarioConfirmationPackage(const ServerScenario& scenario, size_t i
     return DealsPackage({deal});
 }
 
+CPackagePtr ScenarioNoticePackage(const ServerScenario& scenario, size_t index, const CSystemTime& now)
+{
+    if (index >= scenario.notices.size())
+        return nullptr;
+    // Numbered after the day's deals and the voice deals.
+    auto deal = MakeScenarioDeal(scenario, scenario.notices[index], now,
+                                 static_cast<uint32_t>(scenario.deals.size() + scenario.confirmations.size() + index + 1));
+    auto package = AdoptPackage(new CoreActionTypes::CMultiActionRecord());
+    auto action = std::make_unique<CDealConfirmAction>(*deal);
+    action->SetDealFlags(CDealConfirmAction::PopupConfirm);
+    package->AddAction(std::move(action));
+    return package;
+}
+
 std::map<int32_t, CMarketEventPtr> ScenarioMarketEvents(const ServerScenario& scenario)
 {
     std::map<int32_t, CMarketEventPtr> events;

@@ -76,4 +76,8 @@ std::vector<std::shared_ptr<CDealRecord>> ScenarioDeals(const ServerScenario& sc
 // user's answer, as a deal package; null for an index beyond them.
 CorePackageTypes::CPackagePtr ScenarioConfirmationPackage(const ServerScenario& scenario, size_t index,
                                                           const CSystemTime& now);
+// The scenario's deal flagged for notice of that index dealt now, as a deal
+// package; null for an index beyond them.
+CorePackageTypes::CPackagePtr ScenarioNoticePackage(const ServerScenario& scenario, size_t index,
+                                                    const CSystemTime& now);
 }
