@@ -120,11 +120,14 @@ private:
     // The side of period first's leg in the spread of first and second on
     // the spread's side.
     int32_t EarlierLegSide(int32_t spreadSide) const noexcept;
+    // Withdraws the records an evaluation of the changes would not reach.
+    void WithdrawUnreached(CCalsClient& client, const CChangedInstruments& changed);
 
     uint32_t m_flags;
     uint32_t m_instrumentId;
     const CSequence& m_sequence;
     uint32_t m_firstPosition;
     std::vector<CRow> m_rows;
+    bool m_rebuilding = false; // within Rebuild
 };
 }

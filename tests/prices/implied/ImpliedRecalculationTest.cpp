@@ -216,10 +216,13 @@ TEST_P(ImpliedRecalculation, KeptPricesAreThoseAFreshEngineCalculates)
         ASSERT_TRUE(kept == fresh) << "batch " << batch << Differences(kept, fresh);
     }
 
-    // A full recalculation of the session leaves what it had.
+    // A full recalculation of the session leaves what it had, and keeps
+    // every implied price where it is: nothing withdrawn, nothing published.
     const std::vector<std::string> before = Snapshot(*session);
+    const size_t packages = session->packages;
     session->engine.RecalculateAll();
     session->EndOfBatch();
+    EXPECT_EQ(session->packages, packages);
     const std::vector<std::string> after = Snapshot(*session);
     EXPECT_TRUE(after == before) << Differences(after, before);
 
