@@ -124,7 +124,8 @@ int32_t CSequentialInterperiod::EarlierLegSide(int32_t spreadSide) const noexcep
     return HasFlag(SecondMinusFirst) ? OppositeSide(spreadSide) : spreadSide;
 }
 
-void CSequentialInterperiod::Recalculate(CCalsClient& client, const CChangedInstruments& changed)
+template <typename Visit>
+void CSequentialInterperiod::ForEachChange(const CChangedInstruments& changed, Visit&& visit)
 {
     const uint32_t sequence = m_sequence.GetSequenceId();
     for (const auto& [locator, mask] : changed)
@@ -135,16 +136,26 @@ void CSequentialInterperiod::Recalculate(CCalsClient& client, const CChangedInst
         if (locator.GetFlags() & CInstLocator::SinglePeriod)
         {
             if (const auto row = RowOf(locator.GetFirstItemId()))
-                SinglePeriodChanged(client, *row, mask);
+                visit(*row, *row, mask);
         }
         else if (locator.GetFlags() & CInstLocator::PeriodPair)
         {
             const auto first = RowOf(locator.GetFirstItemId());
             const auto second = RowOf(locator.GetSecondItemId());
             if (first && second && *first < *second)
-                SpreadChanged(client, *first, *second, mask);
+                visit(*first, *second, mask);
         }
     }
+}
+
+void CSequentialInterperiod::Recalculate(CCalsClient& client, const CChangedInstruments& changed)
+{
+    ForEachChange(changed, [&](size_t first, size_t second, uint32_t mask) {
+        if (first == second)
+            SinglePeriodChanged(client, first, mask);
+        else
+            SpreadChanged(client, first, second, mask);
+    });
 }
 
 void CSequentialInterperiod::SinglePeriodChanged(CCalsClient& client, size_t row, uint32_t mask)
@@ -320,25 +331,7 @@ void CSequentialInterperiod::WithdrawUnreached(CCalsClient& client, const CChang
     // single period as the pair of its row with itself); the table grows to
     // every row named first.
     std::vector<std::pair<size_t, size_t>> named;
-    const uint32_t sequence = m_sequence.GetSequenceId();
-    for (const auto& [locator, mask] : changed)
-    {
-        if (locator.GetInstrumentId() != m_instrumentId || !locator.HasSequence() ||
-            locator.GetFirstSequenceId() != sequence)
-            continue;
-        if (locator.GetFlags() & CInstLocator::SinglePeriod)
-        {
-            if (const auto row = RowOf(locator.GetFirstItemId()))
-                named.emplace_back(*row, *row);
-        }
-        else if (locator.GetFlags() & CInstLocator::PeriodPair)
-        {
-            const auto first = RowOf(locator.GetFirstItemId());
-            const auto second = RowOf(locator.GetSecondItemId());
-            if (first && second && *first < *second)
-                named.emplace_back(*first, *second);
-        }
-    }
+    ForEachChange(changed, [&named](size_t first, size_t second, uint32_t) { named.emplace_back(first, second); });
     const size_t rows = m_rows.size();
     std::vector<char> single(rows, 0);
     std::vector<char> spread(rows * rows, 0);

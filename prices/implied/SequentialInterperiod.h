@@ -105,6 +105,10 @@ private:
     CSlot& SingleSlot(size_t row, size_t via, int32_t side);
     CPairEntry& Pair(size_t first, size_t second);
 
+    // Calls visit(first row, second row, side mask) for every change of a
+    // period (its row twice) or spread of the covered periods, growing the
+    // table to them.
+    template <typename Visit> void ForEachChange(const CChangedInstruments& changed, Visit&& visit);
     void SinglePeriodChanged(CCalsClient& client, size_t row, uint32_t mask);
     void SpreadChanged(CCalsClient& client, size_t first, size_t second, uint32_t mask);
     // The implied spread of the rows on the side; the changed row is the
