@@ -1,7 +1,9 @@
-// Framing 100000 packages of 200 bytes and of 64 KiB each way: plain (no
-// body check, no compression), checked (body check) and compressed (body
-// check and zlib), beside zlib's own deflate and inflate of the same bodies
-// and a plain memcpy of them. Every row is one package per iteration. Plain
+// Framing packages of 200 bytes and of 64 KiB each way: plain (no body
+// check, no compression), checked (body check) and compressed (body check and
+// zlib), beside zlib's own deflate and inflate of the same bodies and a plain
+// memcpy of them. Every row is one package per iteration, a fixed count of
+// them: 100000 of 200 bytes, 2000 of 64 KiB (the larger rows deflate their
+// bodies for about a millisecond each: a row lasts seconds). Plain
 // decoding is also measured with a package that reads its body in place.
 //
 // The heap keeps what it frees: otherwise zlib's state, made and freed for
@@ -28,7 +30,10 @@
 
 namespace
 {
-constexpr int kFrames = 100000;
+constexpr int64_t kSmall = 200;
+constexpr int64_t kLarge = 65536;
+constexpr int kSmallFrames = 100000;
+constexpr int kLargeFrames = 2000;
 
 const bool kHeapKept = [] {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
@@ -219,15 +224,12 @@ void DecodeFrames(benchmark::State& state)
 
 // Decoding with the body read in place (in_place 1) or kept as a copy by the
 // package (in_place 0).
-void DecodeModes(benchmark::internal::Benchmark* b)
+template <int64_t bytes> void DecodeModes(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"mode", "bytes", "in_place"});
-    for (int64_t bytes : {200, 65536})
-    {
-        for (int64_t mode : {Plain, Checked, Compressed})
-            b->Args({mode, bytes, 0});
-        b->Args({Plain, bytes, 1});
-    }
+    for (int64_t mode : {Plain, Checked, Compressed})
+        b->Args({mode, bytes, 0});
+    b->Args({Plain, bytes, 1});
 }
 
 void ZlibDeflate(benchmark::State& state)
@@ -274,17 +276,21 @@ void Memcpy(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }
 
-void Modes(benchmark::internal::Benchmark* b)
+template <int64_t bytes> void Modes(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"mode", "bytes"});
-    for (int64_t bytes : {200, 65536})
-        for (int64_t mode : {Plain, Checked, Compressed})
-            b->Args({mode, bytes});
+    for (int64_t mode : {Plain, Checked, Compressed})
+        b->Args({mode, bytes});
 }
 }
 
-BENCHMARK(EncodeFrames)->Apply(Modes)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK(DecodeFrames)->Apply(DecodeModes)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZlibDeflate)->Arg(200)->Arg(65536)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZlibInflate)->Arg(200)->Arg(65536)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Memcpy)->Arg(200)->Arg(65536)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EncodeFrames)->Apply(Modes<kSmall>)->Iterations(kSmallFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EncodeFrames)->Apply(Modes<kLarge>)->Iterations(kLargeFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DecodeFrames)->Apply(DecodeModes<kSmall>)->Iterations(kSmallFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DecodeFrames)->Apply(DecodeModes<kLarge>)->Iterations(kLargeFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZlibDeflate)->Arg(kSmall)->Iterations(kSmallFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZlibDeflate)->Arg(kLarge)->Iterations(kLargeFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZlibInflate)->Arg(kSmall)->Iterations(kSmallFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZlibInflate)->Arg(kLarge)->Iterations(kLargeFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Memcpy)->Arg(kSmall)->Iterations(kSmallFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Memcpy)->Arg(kLarge)->Iterations(kLargeFrames)->Unit(benchmark::kMicrosecond);

@@ -265,8 +265,8 @@ bool CCalculatedZqRecord::HasConstituent(const CZQRecord& price) const
     for (const CConstituent* entry : m_plain)
     {
         const CZQRecord* held = entry->GetRecord();
-        if (entry->GetPriceLocator() == locator && held && held->GetQuantity() == price.GetQuantity() &&
-            held->GetControlFlags() == price.GetControlFlags() &&
+        if (entry->GetPriceLocator() == locator && held && held->GetPrice() == price.GetPrice() &&
+            held->GetQuantity() == price.GetQuantity() && held->GetControlFlags() == price.GetControlFlags() &&
             held->GetPermittedActions() == price.GetPermittedActions())
             return true;
     }

@@ -192,8 +192,9 @@ public:
     void AddConstituent(const CZQRecord& price, const CQuantity& dealVolume, bool dealVolumePresent,
                         const CRatio& ratio, bool ratioFlag);
     // An implied price: an implied constituent with its locator. Any other: a
-    // plain constituent with its locator whose record has the same quantity,
-    // qualifiers and control word.
+    // plain constituent with its locator whose record has the same price,
+    // quantity, qualifiers and control word (an update may keep the order's
+    // locator and change its price).
     bool HasConstituent(const CZQRecord& price) const;
     // Puts the current version of the price into every entry with its
     // locator, keeping their terms; false for a null price or when an entry

@@ -26,6 +26,22 @@ void PublishRecord(CCalsClient& client, CSystemCalRecord& record)
     client.InsertPrice(record);
 }
 
+bool BuiltOn(const CSystemCalRecord& record, const CZQRecord& price)
+{
+    const CPriceLocator& locator = price.GetPriceLocator();
+    if (CCalculatedZqRecord::AsImplied(price))
+    {
+        for (const CCalculatedZqRecord::CConstituent* entry : record.GetImpliedConstituents())
+            if (entry->GetPriceLocator() == locator)
+                return true;
+        return false;
+    }
+    for (const CCalculatedZqRecord::CConstituent* entry : record.GetPlainConstituents())
+        if (entry->GetPriceLocator() == locator && entry->GetRecord() && entry->GetRecord()->IsExactCopyOf(price))
+            return true;
+    return false;
+}
+
 const InstrumentProperties::CRecord& GetLegProperties(CCalsClient& client, const CZQRecord& leg,
                                                       const InstrumentProperties::CRecord& own)
 {

@@ -81,6 +81,13 @@ bool IsPublished(const CSystemCalRecord* record) noexcept;
 void WithdrawRecord(CCalsClient& client, CSystemCalRecord* record);
 // The record gets a new price locator and is published.
 void PublishRecord(CCalsClient& client, CSystemCalRecord& record);
+// Whether the record was built on the price as it is now: an implied price
+// is the same while its locator is (a record published again gets a new
+// one); any other price must be held as an exact copy. A full rebuild keeps
+// a record only when every leg passes: everything else a record is made of
+// (the instruments' properties, the own company) stays as it is while its
+// relation lives.
+bool BuiltOn(const CSystemCalRecord& record, const CZQRecord& price);
 // The properties of a leg's instrument to add it with: for a price that is
 // not implied and names its origin server, the properties as that server
 // sees them when the session has them; otherwise the relation's own.

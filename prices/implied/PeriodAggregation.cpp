@@ -122,15 +122,30 @@ void CPeriodAggregation::Recalculate(CCalsClient& client, const CChangedInstrume
 
 void CPeriodAggregation::Rebuild(CCalsClient& client)
 {
-    Withdraw(client);
     CCalsClient::CLocators locators;
     client.ListLocators(CInstLocator(m_instrumentId, kSinglePeriodKind, m_components.GetSequenceId(),
                                      CInstLocator::kWildcard, 0),
                         locators);
     for (const CInstLocator& locator : locators)
         CheckComponent(locator.GetFirstItemId());
-    for (size_t index = 0; index < m_entries.size(); ++index)
-        EvaluateEntry(client, index, kBidChanged | kAskChanged);
+    // Every entry is evaluated anew from the prices as they are; a record
+    // built on the very same components stays published.
+    m_rebuilding = true;
+    try
+    {
+        for (size_t index = 0; index < m_entries.size(); ++index)
+            if (!EvaluateEntry(client, index, kBidChanged | kAskChanged))
+            {
+                WithdrawRecord(client, m_entries[index].bid.get());
+                WithdrawRecord(client, m_entries[index].ask.get());
+            }
+    }
+    catch (...)
+    {
+        m_rebuilding = false;
+        throw;
+    }
+    m_rebuilding = false;
 }
 
 void CPeriodAggregation::Withdraw(CCalsClient& client)
@@ -142,19 +157,20 @@ void CPeriodAggregation::Withdraw(CCalsClient& client)
     }
 }
 
-void CPeriodAggregation::EvaluateEntry(CCalsClient& client, size_t index, uint32_t mask)
+bool CPeriodAggregation::EvaluateEntry(CCalsClient& client, size_t index, uint32_t mask)
 {
     const CSequenceItem* aggregate =
         m_aggregate.GetItems().GetItemAtPosition(m_firstAggregatePosition + static_cast<uint32_t>(index));
     if (!aggregate || m_firstComponentPosition < 0)
-        return;
+        return false;
     const auto bounds = FindComponents(*aggregate);
     if (!bounds || bounds->second < bounds->first || bounds->first < m_firstComponentPosition ||
         static_cast<size_t>(bounds->second - m_firstComponentPosition) >= m_componentProperties.size())
-        return;
+        return false;
     for (int32_t side : {kBidSide, kAskSide})
         if (mask & SideMask(side))
             EvaluateSide(client, m_entries[index], *aggregate, bounds->first, bounds->second, side);
+    return true;
 }
 
 void CPeriodAggregation::EvaluateSide(CCalsClient& client, CEntry& entry, const CSequenceItem& aggregate,
@@ -179,7 +195,7 @@ void CPeriodAggregation::EvaluateSide(CCalsClient& client, CEntry& entry, const 
             WithdrawRecord(client, slot.get());
             return;
         }
-        if (!slot || !slot->HasConstituent(*price))
+        if (!slot || !(m_rebuilding ? BuiltOn(*slot, *price) : slot->HasConstituent(*price)))
             changed = true;
         prices[position - first] = price;
         periods[position - first] = component;

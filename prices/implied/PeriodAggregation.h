@@ -61,7 +61,9 @@ private:
     std::optional<std::pair<uint32_t, uint32_t>> FindComponents(const CSequenceItem& aggregate) const;
     static bool Belongs(const CSequenceItem& component, const CSequenceItem& aggregate) noexcept;
     bool CheckComponent(uint32_t itemId);
-    void EvaluateEntry(CCalsClient& client, size_t index, uint32_t mask);
+    // False when the entry has no aggregate period or no components in
+    // the table (nothing evaluated).
+    bool EvaluateEntry(CCalsClient& client, size_t index, uint32_t mask);
     void EvaluateSide(CCalsClient& client, CEntry& entry, const CSequenceItem& aggregate, uint32_t first,
                       uint32_t last, int32_t side);
 
@@ -71,6 +73,7 @@ private:
     uint32_t m_firstAggregatePosition;
     int64_t m_firstComponentPosition = -1;
     std::vector<CEntry> m_entries;
+    bool m_rebuilding = false; // within Rebuild
     std::vector<const InstrumentProperties::CRecord*> m_componentProperties;
     std::set<uint32_t> m_checked;
 };

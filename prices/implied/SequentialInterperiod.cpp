@@ -8,6 +8,8 @@
 #include "staticdata/instruments/Sequence.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace DuviZode
 {
@@ -122,7 +124,8 @@ int32_t CSequentialInterperiod::EarlierLegSide(int32_t spreadSide) const noexcep
     return HasFlag(SecondMinusFirst) ? OppositeSide(spreadSide) : spreadSide;
 }
 
-void CSequentialInterperiod::Recalculate(CCalsClient& client, const CChangedInstruments& changed)
+template <typename Visit>
+void CSequentialInterperiod::ForEachChange(const CChangedInstruments& changed, Visit&& visit)
 {
     const uint32_t sequence = m_sequence.GetSequenceId();
     for (const auto& [locator, mask] : changed)
@@ -133,16 +136,26 @@ void CSequentialInterperiod::Recalculate(CCalsClient& client, const CChangedInst
         if (locator.GetFlags() & CInstLocator::SinglePeriod)
         {
             if (const auto row = RowOf(locator.GetFirstItemId()))
-                SinglePeriodChanged(client, *row, mask);
+                visit(*row, *row, mask);
         }
         else if (locator.GetFlags() & CInstLocator::PeriodPair)
         {
             const auto first = RowOf(locator.GetFirstItemId());
             const auto second = RowOf(locator.GetSecondItemId());
             if (first && second && *first < *second)
-                SpreadChanged(client, *first, *second, mask);
+                visit(*first, *second, mask);
         }
     }
+}
+
+void CSequentialInterperiod::Recalculate(CCalsClient& client, const CChangedInstruments& changed)
+{
+    ForEachChange(changed, [&](size_t first, size_t second, uint32_t mask) {
+        if (first == second)
+            SinglePeriodChanged(client, first, mask);
+        else
+            SpreadChanged(client, first, second, mask);
+    });
 }
 
 void CSequentialInterperiod::SinglePeriodChanged(CCalsClient& client, size_t row, uint32_t mask)
@@ -231,7 +244,10 @@ void CSequentialInterperiod::Evaluate(CCalsClient& client, CSlot& slot, const CI
         WithdrawRecord(client, slot.get());
         return;
     }
-    if (slot && slot->HasConstituent(*a) && slot->HasConstituent(*b))
+    // A rebuild keeps a record only when both legs are the very prices it
+    // was built on.
+    if (slot && (m_rebuilding ? BuiltOn(*slot, *a) && BuiltOn(*slot, *b)
+                              : slot->HasConstituent(*a) && slot->HasConstituent(*b)))
         return;
     if (IsPublished(slot.get()))
         WithdrawRecord(client, slot.get());
@@ -274,13 +290,15 @@ void CSequentialInterperiod::Evaluate(CCalsClient& client, CSlot& slot, const CI
 
 void CSequentialInterperiod::Rebuild(CCalsClient& client)
 {
-    Withdraw(client);
     const uint32_t sequence = m_sequence.GetSequenceId();
     CCalsClient::CLocators locators;
     client.ListLocators(CInstLocator(m_instrumentId, kSinglePeriodKind, sequence, kAnyItem, 0), locators);
     client.ListLocators(CInstLocator(m_instrumentId, kSpreadKind, sequence, kAnyItem, kAnyItem), locators);
     if (locators.empty())
+    {
+        Withdraw(client);
         return;
+    }
     CChangedInstruments changed;
     uint32_t largest = 0;
     for (const CInstLocator& locator : locators)
@@ -291,7 +309,55 @@ void CSequentialInterperiod::Rebuild(CCalsClient& client)
             largest = std::max(largest, locator.GetSecondItemId());
     }
     RowOf(largest);
-    Recalculate(client, changed);
+    WithdrawUnreached(client, changed);
+    // The records the evaluation reaches are evaluated anew from the prices
+    // as they are; one built on the very same legs stays published.
+    m_rebuilding = true;
+    try
+    {
+        Recalculate(client, changed);
+    }
+    catch (...)
+    {
+        m_rebuilding = false;
+        throw;
+    }
+    m_rebuilding = false;
+}
+
+void CSequentialInterperiod::WithdrawUnreached(CCalsClient& client, const CChangedInstruments& changed)
+{
+    // The rows and pairs the changes name, as Recalculate reads them (a
+    // single period as the pair of its row with itself); the table grows to
+    // every row named first.
+    std::vector<std::pair<size_t, size_t>> named;
+    ForEachChange(changed, [&named](size_t first, size_t second, uint32_t) { named.emplace_back(first, second); });
+    const size_t rows = m_rows.size();
+    std::vector<char> single(rows, 0);
+    std::vector<char> spread(rows * rows, 0);
+    for (const auto& [first, second] : named)
+        (first == second ? single[first] : spread[first * rows + second]) = 1;
+    for (size_t first = 0; first < rows; ++first)
+        for (size_t second = first + 1; second < rows; ++second)
+        {
+            // A spread is evaluated from a change of either period; a single
+            // period via another from a change of the other or of their
+            // spread.
+            if (!single[first] && !single[second])
+            {
+                CPairEntry& pair = Pair(first, second);
+                WithdrawRecord(client, pair.bid.get());
+                WithdrawRecord(client, pair.ask.get());
+            }
+            const bool spreadChanged = spread[first * rows + second] != 0;
+            for (int32_t side : {kBidSide, kAskSide})
+            {
+                if (!single[second] && !spreadChanged)
+                    WithdrawRecord(client, SingleSlot(first, second, side).get());
+                if (!single[first] && !spreadChanged)
+                    WithdrawRecord(client, SingleSlot(second, first, side).get());
+            }
+        }
 }
 
 void CSequentialInterperiod::Withdraw(CCalsClient& client)

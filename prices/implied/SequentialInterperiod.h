@@ -105,6 +105,10 @@ private:
     CSlot& SingleSlot(size_t row, size_t via, int32_t side);
     CPairEntry& Pair(size_t first, size_t second);
 
+    // Calls visit(first row, second row, side mask) for every change of a
+    // period (its row twice) or spread of the covered periods, growing the
+    // table to them.
+    template <typename Visit> void ForEachChange(const CChangedInstruments& changed, Visit&& visit);
     void SinglePeriodChanged(CCalsClient& client, size_t row, uint32_t mask);
     void SpreadChanged(CCalsClient& client, size_t first, size_t second, uint32_t mask);
     // The implied spread of the rows on the side; the changed row is the
@@ -120,11 +124,14 @@ private:
     // The side of period first's leg in the spread of first and second on
     // the spread's side.
     int32_t EarlierLegSide(int32_t spreadSide) const noexcept;
+    // Withdraws the records an evaluation of the changes would not reach.
+    void WithdrawUnreached(CCalsClient& client, const CChangedInstruments& changed);
 
     uint32_t m_flags;
     uint32_t m_instrumentId;
     const CSequence& m_sequence;
     uint32_t m_firstPosition;
     std::vector<CRow> m_rows;
+    bool m_rebuilding = false; // within Rebuild
 };
 }
