@@ -557,15 +557,12 @@ TEST_F(MassOrderEntryCellsTest, ClearEntriesAndTheContextMenu)
     row->ClearEntries(CBidAskFieldsList::SideEither);
     EXPECT_EQ(row->GetSideRecord(kAskSide), nullptr);
 
-    moetest::RowMenu readOnly;
-    EXPECT_TRUE(row->AddContextMenuItems(readOnly, 5, Col(*row, MoeRow::kStateField)));
-    EXPECT_TRUE(readOnly.enabled.empty());
-    moetest::RowMenu editable;
+    EXPECT_TRUE(moetest::RowMenu(*row, Col(*row, MoeRow::kStateField) - row->GetLeft()).empty());
     m_view.pasteIntoSelection = true;
-    EXPECT_TRUE(row->AddContextMenuItems(editable, 5, Col(*row, MoeRow::kQuantityField)));
-    EXPECT_EQ(editable.texts[MoeRow::kClearCommand], L"&Clear Entries");
-    EXPECT_TRUE(editable.enabled.count(MoeRow::kPasteCommand));
-    EXPECT_TRUE(editable.enabled[MoeRow::kGridPasteCommand]);
+    auto editable = moetest::RowMenu(*row, Col(*row, MoeRow::kQuantityField) - row->GetLeft());
+    EXPECT_EQ(editable[MoeRow::kClearCommand].text, L"&Clear Entries");
+    EXPECT_TRUE(editable.count(MoeRow::kPasteCommand));
+    EXPECT_TRUE(editable[MoeRow::kGridPasteCommand].enabled);
 }
 
 // Without a connected session every cell is disabled and text is ignored.

@@ -5,6 +5,8 @@
 
 #include "features/ordermgmt/MassOrderEntryObj.h"
 #include "grid/objects/PriceEntryTools.h"
+#include "tests/grid/CellMenu.h"
+#include "ui/controls/MenuMgr.h"
 
 #include <cstdint>
 #include <map>
@@ -44,12 +46,22 @@ public:
     bool CanPasteIntoSelection() const override { return pasteIntoSelection; }
 };
 
-class RowMenu : public IGridMenuItemStates
+// The program's cell menu as the row leaves it for one of its cells (the
+// column given relative to the row): the items it shows, by command.
+struct RowMenuItem
 {
-public:
-    std::map<uint32_t, bool> enabled;
-    std::map<uint32_t, std::wstring> texts;
-    void SetCommandEnabled(uint32_t command, bool on) override { enabled[command] = on; }
-    void SetCommandText(uint32_t command, const std::wstring& text) override { texts[command] = text; }
+    bool enabled = false;
+    std::wstring text;
 };
+inline std::map<uint32_t, RowMenuItem> RowMenu(CMassOrderEntryObj& row, gridmodel::ROWCOL col)
+{
+    CStandardWindowsMenuManager manager;
+    row.AddContextMenuItems(manager, false, 0, col);
+    std::map<uint32_t, RowMenuItem> items;
+    if (const std::unique_ptr<platform::Menu> menu = cellmenutest::LoadProgramCellMenu(manager))
+        for (int at = 0; at < menu->GetItemCount(); ++at)
+            if (!menu->GetItem(at).IsSeparator())
+                items[menu->GetItem(at).id] = {!menu->GetItem(at).grayed, menu->GetItem(at).text};
+    return items;
+}
 }
