@@ -1,12 +1,10 @@
 #pragma once
 // Fakes of what a mass order entry row asks of its surroundings: the
-// trading tools (no dialogs, defaults as the test sets them), the hosting
-// view and the context menu.
+// trading tools (no dialogs, defaults as the test sets them) and the
+// hosting view.
 
 #include "features/ordermgmt/MassOrderEntryObj.h"
 #include "grid/objects/PriceEntryTools.h"
-#include "tests/grid/CellMenu.h"
-#include "ui/controls/MenuMgr.h"
 
 #include <cstdint>
 #include <map>
@@ -45,23 +43,4 @@ public:
     bool AreLiveEditsOn() const override { return liveEdits; }
     bool CanPasteIntoSelection() const override { return pasteIntoSelection; }
 };
-
-// The program's cell menu as the row leaves it for one of its cells (the
-// column given relative to the row): the items it shows, by command.
-struct RowMenuItem
-{
-    bool enabled = false;
-    std::wstring text;
-};
-inline std::map<uint32_t, RowMenuItem> RowMenu(CMassOrderEntryObj& row, gridmodel::ROWCOL col)
-{
-    CStandardWindowsMenuManager manager;
-    row.AddContextMenuItems(manager, false, 0, col);
-    std::map<uint32_t, RowMenuItem> items;
-    if (const std::unique_ptr<platform::Menu> menu = cellmenutest::LoadProgramCellMenu(manager))
-        for (int at = 0; at < menu->GetItemCount(); ++at)
-            if (!menu->GetItem(at).IsSeparator())
-                items[menu->GetItem(at).id] = {!menu->GetItem(at).grayed, menu->GetItem(at).text};
-    return items;
-}
 }
