@@ -15,6 +15,7 @@
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
 #include "session/ZentryInternalNotification.h"
+#include "ui/controls/MenuMgr.h"
 
 #include <string>
 
@@ -321,21 +322,21 @@ void CMassOrderEntryObj::ApplyBaseStyle(bool active)
             RepaintColumn(static_cast<int32_t>(column));
 }
 
-bool CMassOrderEntryObj::AddContextMenuItems(IGridMenuItemStates& menu, ROWCOL, ROWCOL col)
+void CMassOrderEntryObj::AddContextMenuItems(CMenuMgr& manager, bool, ROWCOL, ROWCOL col)
 {
     CBidAskFieldsList::Entry entry;
-    if (!ColumnAt(col, entry))
-        return true;
+    if (!ColumnAt(GetLeft() + col, entry))
+        return;
     gridmodel::CGXStyle style;
-    GetCellStyle(static_cast<int32_t>(col - GetLeft()), style);
+    GetCellStyle(static_cast<int32_t>(col), style);
     if (style.GetReadOnly())
-        return true;
+        return;
+    const auto state = [](bool enabled) { return enabled ? MenuItemEnabled : MenuItemGrayed; };
     gridmodel::CGXGridCore* grid = GetGrid();
-    menu.SetCommandEnabled(kPasteCommand, grid && grid->CanPaste());
-    menu.SetCommandEnabled(kGridPasteCommand, m_view && m_view->CanPasteIntoSelection());
-    menu.SetCommandEnabled(kClearCommand, grid && grid->CanClear());
-    menu.SetCommandText(kClearCommand, kClearEntriesText);
-    return true;
+    manager.SetItemState(kPasteCommand, state(grid && grid->CanPaste()));
+    manager.SetItemState(kGridPasteCommand, state(m_view && m_view->CanPasteIntoSelection()));
+    manager.SetItemState(kClearCommand, state(grid && grid->CanClear()));
+    manager.SetItemText(kClearCommand, kClearEntriesText);
 }
 
 bool CMassOrderEntryObj::OnConnectionProgress(const CComsProgressPackage& progress)

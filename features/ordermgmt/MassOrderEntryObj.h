@@ -123,9 +123,10 @@ public:
     // its cells become plain empty edit cells.
     void ApplyBaseStyle(bool active) override;
     void OnPlaced() override { ApplyBaseStyle(true); }
-    // Paste, the grid's paste into the selection and "&Clear Entries",
-    // unless the clicked cell is read-only; always true.
-    bool AddContextMenuItems(IGridMenuItemStates& menu, ROWCOL row, ROWCOL col) override;
+    // The cell menu of a cell of the row (given relative to the row): Paste,
+    // the grid's paste into the selection and "&Clear Entries", unless the
+    // cell is read-only.
+    void AddContextMenuItems(CMenuMgr& manager, bool design, ROWCOL row, ROWCOL col) override;
 
     // Server events: a side's state follows the events of its own live
     // order; the State cell is repainted only for events of the row's own

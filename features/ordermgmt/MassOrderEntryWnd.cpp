@@ -128,6 +128,10 @@ CMassOrderEntryWnd::CMassOrderEntryWnd(CServices services, QWidget* parent)
     if (!m_document->GetGridSheet())
         throw XNotCreated();
     g_window = this;
+    // A close frees the window only once no nested loop runs (OnClose): the
+    // toolkit's own deletion at close would free it inside a loop that
+    // waits for a link partner, under the link being made.
+    setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QString::fromStdWString(kTitle));
     BuildToolBar();

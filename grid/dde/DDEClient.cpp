@@ -10,8 +10,8 @@
 
 CDDEServer::CClient::~CClient()
 {
-    // Out of the server's clients first: stopping the loops waits for the
-    // partners, and nothing may reach this client meanwhile.
+    // Out of the server's clients first: nothing may reach this client any
+    // more.
     if (m_server)
         m_server->RemoveClient(m_name);
     StopAllAdvise();
@@ -19,12 +19,15 @@ CDDEServer::CClient::~CClient()
 
 void CDDEServer::CClient::StopAllAdvise()
 {
-    // The partners stop sending what nobody takes any more.
+    // The partners stop sending what nobody takes any more. The client is
+    // going (with the window that holds it): the stops go out without
+    // waiting for answers, since a wait runs a loop that would reach the
+    // window half taken down.
     Conversations conversations = std::move(m_conversations);
     m_conversations.clear();
     for (CConversationEntry& entry : conversations)
         for (const std::wstring& item : std::set<std::wstring>(entry.items.begin(), entry.items.end()))
-            entry.conversation->StopAdvise(item);
+            entry.conversation->SendStopAdvise(item);
 }
 
 bool CDDEServer::CClient::CanPasteLink() const { return HasLinkClipboardData(); }

@@ -584,6 +584,11 @@ bool CDDEServer::CConversation::StopAdvise(const std::wstring& item)
     return m_connected && m_bus->CallStopAdvise(m_application, m_topic, item);
 }
 
+bool CDDEServer::CConversation::SendStopAdvise(const std::wstring& item)
+{
+    return m_connected && m_bus->SendStopAdvise(m_application, m_topic, item);
+}
+
 bool CDDEServer::CConversation::Execute(const std::wstring& command)
 {
     return m_connected && m_bus->CallExecute(m_application, command);

@@ -296,6 +296,8 @@ public:
     bool Request(const std::wstring& item, std::wstring& text);
     bool StartAdvise(const std::wstring& item);
     bool StopAdvise(const std::wstring& item);
+    // Tells the partner to stop without waiting for its answer.
+    bool SendStopAdvise(const std::wstring& item);
     bool Execute(const std::wstring& command);
 
 private:

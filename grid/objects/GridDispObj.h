@@ -66,16 +66,6 @@ struct CCellMessage
     bool forced = false;
 };
 
-// The states a cell's context menu shows, which the object under the
-// clicked cell may set: whether a command is enabled, and its text.
-class IGridMenuItemStates
-{
-public:
-    virtual ~IGridMenuItemStates() = default;
-    virtual void SetCommandEnabled(uint32_t commandId, bool enabled) = 0;
-    virtual void SetCommandText(uint32_t commandId, const std::wstring& text) = 0;
-};
-
 class CGridDispObj
 {
 public:
@@ -121,9 +111,6 @@ public:
     // throws the archive's bad-schema error for another tag or version.
     virtual bool Serialize(IAccountRelocator& relocator, IFilterManager* filters, platform::Archive& archive,
                            const CSerializationContext& context);
-    // The object's own items of the context menu for its cell (row and
-    // column of the grid); true when it set any.
-    virtual bool AddContextMenuItems(IGridMenuItemStates& /*menu*/, ROWCOL /*row*/, ROWCOL /*col*/) { return false; }
     virtual void GetName(std::wstring& name) const { name.clear(); }
     // The colour of the frame drawn around the object in design mode.
     virtual uint32_t GetFrameColour() const { return 0x808080; }

@@ -417,6 +417,19 @@ bool CDBusLinkBus::CallStopAdvise(const std::wstring& application, const std::ws
     return Call(application, "StopAdvise", {ToQt(topic), ToQt(item)}, reply);
 }
 
+bool CDBusLinkBus::SendStopAdvise(const std::wstring& application, const std::wstring& topic,
+                                  const std::wstring& item)
+{
+    if (!m_connection.isConnected() || !IsValidLinkApplication(application))
+        return false;
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(ServiceNameOf(application), QString::fromLatin1(kLinkObjectPath),
+                                       QString::fromLatin1(kLinkInterface), QStringLiteral("StopAdvise"));
+    message.setArguments({ToQt(topic), ToQt(item)});
+    // The answer, when it comes, is dropped by the bus library.
+    return m_connection.send(message);
+}
+
 bool CDBusLinkBus::CallExecute(const std::wstring& application, const std::wstring& command)
 {
     QDBusMessage reply;

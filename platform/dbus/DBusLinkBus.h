@@ -52,6 +52,8 @@ public:
                          const std::wstring& item) override;
     bool CallStopAdvise(const std::wstring& application, const std::wstring& topic,
                         const std::wstring& item) override;
+    bool SendStopAdvise(const std::wstring& application, const std::wstring& topic,
+                        const std::wstring& item) override;
     bool CallExecute(const std::wstring& application, const std::wstring& command) override;
     void SetPartnerSink(ILinkPartnerSink* sink) override { m_sink = sink; }
 

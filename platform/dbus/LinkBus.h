@@ -99,6 +99,11 @@ public:
                                  const std::wstring& item) = 0;
     virtual bool CallStopAdvise(const std::wstring& application, const std::wstring& topic,
                                 const std::wstring& item) = 0;
+    // Tells the partner to stop the loop without waiting for its answer (and
+    // so without running a loop): for callers that are going away. True
+    // when the message is on its way.
+    virtual bool SendStopAdvise(const std::wstring& application, const std::wstring& topic,
+                                const std::wstring& item) = 0;
     virtual bool CallExecute(const std::wstring& application, const std::wstring& command) = 0;
     virtual void SetPartnerSink(ILinkPartnerSink* sink) = 0;
 };

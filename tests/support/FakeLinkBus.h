@@ -33,6 +33,12 @@ public:
                          const std::wstring& item) override;
     bool CallStopAdvise(const std::wstring& application, const std::wstring& topic,
                         const std::wstring& item) override;
+    // Delivered at once, as every call of this bus.
+    bool SendStopAdvise(const std::wstring& application, const std::wstring& topic,
+                        const std::wstring& item) override
+    {
+        return CallStopAdvise(application, topic, item);
+    }
     bool CallExecute(const std::wstring& application, const std::wstring& command) override;
     void SetPartnerSink(platform::ILinkPartnerSink* sink) override { m_sink = sink; }
     bool HoldsServiceName() const override;

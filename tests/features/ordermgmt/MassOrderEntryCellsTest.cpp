@@ -6,6 +6,7 @@
 #include "features/ordermgmt/MassOrderEntryObj.h"
 
 #include "tests/features/ordermgmt/MassOrderEntryTesting.h"
+#include "tests/grid/CellMenu.h"
 #include "tests/trading/TradingSessionFixture.h"
 
 #include "actions/PriceInsAction.h"
@@ -20,6 +21,7 @@
 #include "session/ZentryInternalNotification.h"
 #include "settings/GeneralSettings.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
+#include "ui/controls/MenuMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,25 @@
 
 namespace
 {
+// The program's cell menu as the row leaves it for one of its cells (the
+// column given relative to the row): the items it shows, by command.
+struct RowMenuItem
+{
+    bool enabled = false;
+    std::wstring text;
+};
+std::map<uint32_t, RowMenuItem> RowMenu(CMassOrderEntryObj& row, gridmodel::ROWCOL col)
+{
+    CStandardWindowsMenuManager manager;
+    row.AddContextMenuItems(manager, false, 0, col);
+    std::map<uint32_t, RowMenuItem> items;
+    if (const std::unique_ptr<platform::Menu> menu = cellmenutest::LoadProgramCellMenu(manager))
+        for (int at = 0; at < menu->GetItemCount(); ++at)
+            if (!menu->GetItem(at).IsSeparator())
+                items[menu->GetItem(at).id] = {!menu->GetItem(at).grayed, menu->GetItem(at).text};
+    return items;
+}
+
 using MoeRow = CMassOrderEntryObj;
 using gridmodel::CGXStyle;
 
@@ -557,15 +578,12 @@ TEST_F(MassOrderEntryCellsTest, ClearEntriesAndTheContextMenu)
     row->ClearEntries(CBidAskFieldsList::SideEither);
     EXPECT_EQ(row->GetSideRecord(kAskSide), nullptr);
 
-    moetest::RowMenu readOnly;
-    EXPECT_TRUE(row->AddContextMenuItems(readOnly, 5, Col(*row, MoeRow::kStateField)));
-    EXPECT_TRUE(readOnly.enabled.empty());
-    moetest::RowMenu editable;
+    EXPECT_TRUE(RowMenu(*row, Col(*row, MoeRow::kStateField) - row->GetLeft()).empty());
     m_view.pasteIntoSelection = true;
-    EXPECT_TRUE(row->AddContextMenuItems(editable, 5, Col(*row, MoeRow::kQuantityField)));
-    EXPECT_EQ(editable.texts[MoeRow::kClearCommand], L"&Clear Entries");
-    EXPECT_TRUE(editable.enabled.count(MoeRow::kPasteCommand));
-    EXPECT_TRUE(editable.enabled[MoeRow::kGridPasteCommand]);
+    auto editable = RowMenu(*row, Col(*row, MoeRow::kQuantityField) - row->GetLeft());
+    EXPECT_EQ(editable[MoeRow::kClearCommand].text, L"&Clear Entries");
+    EXPECT_TRUE(editable.count(MoeRow::kPasteCommand));
+    EXPECT_TRUE(editable[MoeRow::kGridPasteCommand].enabled);
 }
 
 // Without a connected session every cell is disabled and text is ignored.

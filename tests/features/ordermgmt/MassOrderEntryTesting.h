@@ -1,7 +1,7 @@
 #pragma once
 // Fakes of what a mass order entry row asks of its surroundings: the
-// trading tools (no dialogs, defaults as the test sets them), the hosting
-// view and the context menu.
+// trading tools (no dialogs, defaults as the test sets them) and the
+// hosting view.
 
 #include "features/ordermgmt/MassOrderEntryObj.h"
 #include "grid/objects/PriceEntryTools.h"
@@ -42,14 +42,5 @@ public:
     bool pasteIntoSelection = false;
     bool AreLiveEditsOn() const override { return liveEdits; }
     bool CanPasteIntoSelection() const override { return pasteIntoSelection; }
-};
-
-class RowMenu : public IGridMenuItemStates
-{
-public:
-    std::map<uint32_t, bool> enabled;
-    std::map<uint32_t, std::wstring> texts;
-    void SetCommandEnabled(uint32_t command, bool on) override { enabled[command] = on; }
-    void SetCommandText(uint32_t command, const std::wstring& text) override { texts[command] = text; }
 };
 }

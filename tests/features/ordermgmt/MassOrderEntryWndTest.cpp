@@ -15,6 +15,8 @@
 #include "tests/prices/SessionSerializers.h"
 #include "tests/session/SessionServerFixture.h"
 #include "tests/support/AnsweringPrompter.h"
+#include "tests/support/EventLoopSlice.h"
+#include "tests/support/PrivateSessionBus.h"
 #include "tests/support/FakeWorkbookServices.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
@@ -25,10 +27,13 @@
 #include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
 #include "actions/PriceUpdAction.h"
+#include "grid/dde/LinkServer.h"
+#include "grid/dde/SheetLinkFactory.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/workbook/GridSheet.h"
 #include "packages/CompanyRecord.h"
 #include "packages/StaticDataLists.h"
+#include "platform/dbus/DBusLinkBus.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
 #include "platform/gridmodel/GXGridParam.h"
 #include "prices/registry/PriceSanityChecker.h"
@@ -38,7 +43,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QDBusConnection>
 #include <QHeaderView>
+#include <QMimeData>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
@@ -1240,4 +1249,209 @@ TEST_F(MassOrderEntryWndTest, ANewOrdersCompanyCellDoesNotReadTheCodeAsALineOfIt
     EXPECT_EQ(list->currentIndex(), -1);
     Order(row, kBidSide);
     EXPECT_EQ(SubmittedCompany(), 0);
+}
+
+namespace
+{
+// The partner's served sheet, which can be made to do something while it
+// answers the start or the stop of an advise loop.
+class CBookWithHooks : public CLinkServer
+{
+public:
+    using CLinkServer::CLinkServer;
+    bool StartAdvise(const std::wstring& item) override
+    {
+        if (auto hook = std::exchange(onStartAdvise, nullptr))
+            hook();
+        return CLinkServer::StartAdvise(item);
+    }
+    bool StopAdvise(const std::wstring& item) override
+    {
+        if (auto hook = std::exchange(onStopAdvise, nullptr))
+            hook();
+        return CLinkServer::StopAdvise(item);
+    }
+    std::function<void()> onStartAdvise;
+    std::function<void()> onStopAdvise;
+};
+
+// The window beside another program's workbook sheet on a session bus of
+// the test's own: each side has a connection and a live-link service of
+// its own (both named Zentry8, as two running programs are; the partner,
+// started first, holds the name), and the partner's sheet serves its cell
+// R1C1 under "Book1[Sheet1]". The window's sheet takes links through the
+// program's service.
+class MassOrderEntryWndLinkTest : public MassOrderEntryWndTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_bus.IsRunning());
+        const QString address = QString::fromStdString(m_bus.GetAddress());
+        m_partnerBus = std::make_unique<platform::CDBusLinkBus>(
+            nullptr, QDBusConnection::connectToBus(address, QStringLiteral("moe-link-partner")));
+        m_programBus = std::make_unique<platform::CDBusLinkBus>(
+            nullptr, QDBusConnection::connectToBus(address, QStringLiteral("moe-link-program")));
+        m_partner.SetBus(m_partnerBus.get());
+        m_partner.SetServiceNameOverride(L"Zentry8");
+        ASSERT_TRUE(m_partner.Start());
+        ASSERT_TRUE(m_partnerBus->HoldsServiceName());
+        m_program.SetBus(m_programBus.get());
+        m_program.SetServiceNameOverride(L"Zentry8");
+        ASSERT_TRUE(m_program.Start());
+        m_previousLinks = SetSheetLinkFactory(&m_linkFactory);
+
+        m_book.SetRowCount(2);
+        m_book.SetColCount(2);
+        m_book.SetValueRange(gridmodel::CGXRange(1, 1), L"10.5");
+        m_bookLinks = std::make_shared<CBookWithHooks>(m_partner, &m_book);
+        ASSERT_TRUE(m_bookLinks->Register(L"Book1[Sheet1]", 1));
+        QApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        SetSheetLinkFactory(m_previousLinks);
+        QApplication::clipboard()->clear();
+        m_bookLinks.reset();
+        m_program.Stop();
+        m_partner.Stop();
+        m_programBus.reset();
+        m_partnerBus.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("moe-link-program"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("moe-link-partner"));
+    }
+
+    // The partner's cell changes, as typed there.
+    void ChangeBookCell(const std::wstring& value)
+    {
+        m_book.SetValueRange(gridmodel::CGXRange(1, 1), value);
+        m_bookLinks->NotifyCellsChanged(gridmodel::CGXRange(1, 1));
+    }
+    static bool PumpUntil(const std::function<bool()>& done)
+    {
+        return testsupport::RunEventLoopUntil(done, 10000);
+    }
+    // The partner's cell copied, then Paste Link from the cell menu of the
+    // row's cell.
+    void PasteBookCellAt(WndRow& row, int32_t field, int32_t side)
+    {
+        auto* data = new QMimeData;
+        ASSERT_TRUE(m_bookLinks->CopyRangeLinkData(gridmodel::CGXRange(1, 1), data));
+        QApplication::clipboard()->setMimeData(data);
+        CMassOrderEntryView& view = View();
+        view.ClearSelection();
+        ASSERT_TRUE(view.SetCurrentCell(row.GetTop(), Col(row, field, side)));
+        CStandardWindowsMenuManager manager;
+        view.SetMenuRow(row.GetTop());
+        view.UpdateMenuItemStates(manager, &row);
+        const std::unique_ptr<platform::Menu> menu = cellmenutest::LoadProgramCellMenu(manager);
+        ASSERT_NE(menu, nullptr);
+        bool offered = false;
+        for (int at = 0; at < menu->GetItemCount(); ++at)
+            offered = offered || (menu->GetItem(at).id == CMassOrderEntryView::ID_PASTE_LINK && !menu->GetItem(at).grayed);
+        ASSERT_TRUE(offered) << "the cell menu offers Paste Link";
+        ASSERT_TRUE(view.OnCmdMsg(CMassOrderEntryView::ID_PASTE_LINK, nullptr));
+    }
+    double CellNumber(WndRow& row, int32_t field, int32_t side)
+    {
+        const std::wstring text = View().GetValueRowCol(row.GetTop(), Col(row, field, side));
+        return text.empty() ? 0 : std::stod(text);
+    }
+
+    testsupport::CPrivateSessionBus m_bus;
+    std::unique_ptr<platform::CDBusLinkBus> m_partnerBus;
+    std::unique_ptr<platform::CDBusLinkBus> m_programBus;
+    CDDEServer m_partner;
+    CDDEServer m_program;
+    CSheetLinkFactory m_linkFactory{m_program};
+    ISheetLinkFactory* m_previousLinks = nullptr;
+    gridmodel::CGXGridCore m_book;
+    std::shared_ptr<CBookWithHooks> m_bookLinks;
+};
+}
+
+// A value the partner sends while the user types in another cell of the
+// window: the linked cell and its order take it, and the edit stays open
+// with what was typed and the keyboard focus; nothing typed is stored
+// until the user ends the edit. Typed in the linked row and in another.
+TEST_F(MassOrderEntryWndLinkTest, ALinkedValueArrivingWhileTypingLeavesTheEditOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(2);
+    WndRow& linked = *Row(0);
+    Order(linked, kBidSide);
+    Order(*Row(1), kBidSide);
+    ASSERT_NO_FATAL_FAILURE(PasteBookCellAt(linked, WndRow::kPriceField, kBidSide));
+    EXPECT_DOUBLE_EQ(CellNumber(linked, WndRow::kPriceField, kBidSide), 10.5);
+    ASSERT_TRUE(PumpUntil([&] { return m_bookLinks->GetAdviseCount(L"R1C1") == 1; }));
+
+    m_window->resize(900, 240);
+    m_window->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    CMassOrderEntryView& view = View();
+    const struct
+    {
+        size_t row;
+        int32_t field;
+        const wchar_t* arriving;
+        double price;
+    } cases[] = {
+        {0, WndRow::kQuantityField, L"11.25", 11.25},
+        {1, WndRow::kPriceField, L"10.75", 10.75},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.row);
+        WndRow& typed = *Row(c.row);
+        const ROWCOL col = Col(typed, c.field);
+        const std::wstring before = view.GetValueRowCol(typed.GetTop(), col);
+        const QRect cell = view.CalcRectFromRowCol(typed.GetTop(), col);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 4, cell.center().y()));
+        QApplication::processEvents();
+        const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(view.indexWidget(view.currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("7"));
+        ASSERT_EQ(editor->text(), QStringLiteral("7"));
+
+        ChangeBookCell(c.arriving);
+        ASSERT_TRUE(PumpUntil([&] { return CellNumber(linked, WndRow::kPriceField, kBidSide) == c.price; }));
+
+        EXPECT_TRUE(view.IsCurrentCellEditing());
+        ASSERT_NE(editor, nullptr) << "the editor was closed";
+        EXPECT_EQ(QApplication::focusWidget(), editor.data());
+        EXPECT_EQ(editor->text(), QStringLiteral("7"));
+        EXPECT_EQ(view.GetValueRowCol(typed.GetTop(), col), before) << "nothing typed is stored";
+        // The edit goes on and ends as the user ends it.
+        QTest::keyClicks(editor, QStringLiteral("5"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(view.IsCurrentCellEditing());
+        EXPECT_DOUBLE_EQ(CellNumber(typed, c.field, kBidSide), 75);
+    }
+    EXPECT_TRUE(SentPackages().empty());
+}
+
+// The window closed while its link waits for the partner, and freed while
+// the stop of its advise loop waits for a partner slow to answer (the
+// window's timers run meanwhile): nothing of the window is used after it
+// went, and the partner is told to stop sending.
+TEST_F(MassOrderEntryWndLinkTest, TheWindowClosesWhileItsLinksWaitForThePartner)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(1);
+    m_window->show();
+    QPointer<CMassOrderEntryWnd> window = m_window.get();
+    m_bookLinks->onStartAdvise = [&window] { window->close(); };
+    ASSERT_NO_FATAL_FAILURE(PasteBookCellAt(*Row(0), WndRow::kPriceField, kBidSide));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_DOUBLE_EQ(CellNumber(*Row(0), WndRow::kPriceField, kBidSide), 10.5);
+    // It frees itself once the wait is over.
+    m_window.release();
+    m_bookLinks->onStopAdvise = [] { testsupport::RunEventLoopFor(600); };
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(PumpUntil([&] { return !m_bookLinks->onStopAdvise && m_bookLinks->GetAdviseCount(L"R1C1") == 0; }))
+        << "the partner was told to stop";
 }
