@@ -18,6 +18,7 @@
 #include "grid/interests/InterestContext.h"
 #include "grid/objects/ZentryPrice.h"
 #include "packages/ZentryDisconnectCommand.h"
+#include "platform/gui/DateTimeCtrl.h"
 #include "platform/threads/NestedLoop.h"
 #include "session/RetiredSessions.h"
 #include "settings/GeneralSettings.h"
@@ -28,8 +29,12 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
 #include "tests/support/TestInstSelectionPane.h"
+#include "tests/settings/ScopedToolsOptions.h"
+#include "tests/trading/dealentry/DealDialogDriving.h"
 #include "tests/trading/marketevents/MarketEventWindowsTesting.h"
 #include "trading/dealentry/DealEntryDlg.h"
+#include "trading/dealentry/ManualDeal.h"
+#include "trading/dealentry/ManualSpreadDeal.h"
 #include "trading/marketevents/MarketEventStatusDlg.h"
 #include "trading/ordermgmt/OrderManagementCore.h"
 #include "trading/priceentry/DefaultsData.h"
@@ -40,6 +45,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -177,6 +184,22 @@ public:
                                                scenario, error))
             << error;
         testsupport::ServeScenario(servers[index], scenario, CSystemTime::Now());
+        ASSERT_NO_FATAL_FAILURE(Connect(index));
+    }
+
+    // The account's session logs in to its server again, as a reconnect
+    // does: a new session under the same account key. What the server
+    // receives from here on counts again, but for the new session's queries
+    // of the server's clock, which a started session asks now and then.
+    void Reconnect(size_t index)
+    {
+        ASSERT_NO_FATAL_FAILURE(Connect(index));
+        m_marks[index] = servers[index].GetReceived().size();
+        m_reconnection[index] = servers[index].GetConnectionsAccepted() - 1;
+    }
+
+    void Connect(size_t index)
+    {
         CRetiringAccount& account = accounts[index];
         account.name = index == 0 ? L"Ann" : L"Bob";
         account.session = std::make_unique<COrdoSession>(
@@ -226,6 +249,17 @@ public:
         m_gone = true;
     }
 
+    // The account's server refuses the next actions package (a trade, a
+    // deal) with "Refused".
+    void RefuseActions(size_t index)
+    {
+        auto refused = CorePackageTypes::AdoptPackage(new CMultiActionResults());
+        CMultiActionResult result;
+        result.SetData(std::make_unique<CFailedActionResult>(L"!Refused"));
+        refused->GetRecords().push_back(std::move(result));
+        servers[index].ScriptPackage(CorePackageTypes::PackageKey(3, 40), sessiontest::Answer({refused}));
+    }
+
     // What the servers received after the disconnect, as text.
     std::vector<std::string> SentAfterTheDisconnect() const
     {
@@ -235,9 +269,12 @@ public:
             const auto received = servers[server].GetReceived();
             for (size_t i = m_marks[server]; i < received.size(); ++i)
             {
+                const auto* command = dynamic_cast<const CorePackageTypes::CTSCommand*>(received[i].package.get());
+                if (command && command->Command == L"GET GMT" && received[i].connection == m_reconnection[server])
+                    continue;
                 std::string text = "server " + std::to_string(server) + ": " +
                                    std::to_string(received[i].family) + "/" + std::to_string(received[i].typeId);
-                if (const auto* command = dynamic_cast<const CorePackageTypes::CTSCommand*>(received[i].package.get()))
+                if (command)
                     text += " " + sessiontest::Narrow(command->Command);
                 sent.push_back(text);
             }
@@ -305,6 +342,8 @@ public:
 
 private:
     size_t m_marks[2] = {};
+    // The connection of a session logged in again, by server (-1: none).
+    int m_reconnection[2] = {-1, -1};
     bool m_gone = false;
 };
 
@@ -354,6 +393,27 @@ void PriceCellCrossingQuestion(SessionGoesInABox& test)
     EXPECT_TRUE(test.Told(kGone));
 }
 
+// The price entry's OK asks whether an offer far off the market is meant;
+// the account goes meanwhile and the user says Yes. The crossing check that
+// follows still reads the session's prices.
+void PriceEntryOffMarketQuestion(SessionGoesInABox& test)
+{
+    ASSERT_NO_FATAL_FAILURE(test.Start(0));
+    test.prompter.answers = {platform::IDYES};
+    test.prompter.whileAsked = [&test] { test.GoInBox(0); };
+    test.priceEntryStep = [](CPriceEntryDlg& dialog) {
+        dialog.GetPriceEdit()->setText(QStringLiteral("200"));
+        dialog.GetQuantityEdit()->setText(QStringLiteral("7"));
+        dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+    };
+    test.Session(0).DoPriceAction(kBund, kAskSide, 0, nullptr, nullptr);
+    EXPECT_EQ(test.priceEntries, 1);
+    ASSERT_FALSE(test.prompter.asked.empty());
+    EXPECT_EQ(test.prompter.asked[0].caption, L"Order Warning");
+    EXPECT_NE(test.prompter.asked[0].text.find(L"off the market"), std::wstring::npos) << test.Boxes();
+    EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
+}
+
 // The market events window over two accounts, each on its own server with
 // events of the same ids: Delete asks whether the chosen events of the first
 // account are to go; its server goes meanwhile and the user says Yes. The
@@ -392,11 +452,7 @@ void MarketEventsDeleteQuestion(SessionGoesInABox& test)
 void TradeDialogTradeFailed(SessionGoesInABox& test)
 {
     ASSERT_NO_FATAL_FAILURE(test.Start(0));
-    auto refused = CorePackageTypes::AdoptPackage(new CMultiActionResults());
-    CMultiActionResult result;
-    result.SetData(std::make_unique<CFailedActionResult>(L"!Refused"));
-    refused->GetRecords().push_back(std::move(result));
-    test.servers[0].ScriptPackage(CorePackageTypes::PackageKey(3, 40), sessiontest::Answer({refused}));
+    test.RefuseActions(0);
     test.prompter.whileAsked = [&test] { test.GoInBox(0); };
     bool opened = false;
     testsupport::WhenModal<CDealEntryDlg>([&opened](CDealEntryDlg& dialog) {
@@ -490,13 +546,190 @@ void OrderManagementAddOrderChooser(SessionGoesInABox& test)
     EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
 }
 
+// The user (the account logs in as Ann) may enter manual deals against Eve
+// of the counterparty company; instrument 7 trades in months 1 and 2 of
+// sequence 9 and their spread.
+constexpr const char* kManualDeals = "user Ann secret 19:2\nuser eve secret\ncounterparty eve\n"
+                                     "sequence 9 Months\nitem 9 1 Jan -1 30\nitem 9 2 Feb -1 60\n"
+                                     "periodic 7 PWR \"Power\" 9\n";
+const CInstLocator kPowerSpread(7, 0x20D, 9, 1, 2);
+
+// Polls for a modal dialog of the type while the token lives, and works it
+// once it runs: a step for a dialog that never opens ends with its row.
+template <typename Dialog> void WhenModalWhile(std::weak_ptr<void> token, std::function<void(Dialog&)> step)
+{
+    QTimer::singleShot(10, [token, step] {
+        if (token.expired())
+            return;
+        if (auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget()))
+            step(*dialog);
+        else
+            WhenModalWhile<Dialog>(token, step);
+    });
+}
+
+void Click(QWidget* control)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->click();
+}
+
+// The user types a price and a quantity and picks the parties: Eve of the
+// counterparty company against himself.
+void FillDeal(CDealPropertiesDlg& dialog)
+{
+    dialog.GetPriceEdit()->setText(QStringLiteral("101"));
+    if (auto* quantity = qobject_cast<QLineEdit*>(dialog.GetDlgItem(CDealPropertiesDlg::kQuantityId)))
+        quantity->setText(QStringLiteral("5"));
+    auto* company = qobject_cast<QComboBox*>(
+        dialog.GetDlgItem(CDealPropertiesDlg::kCounterpartyFirstId + CDealPropertiesDlg::RowCompany));
+    if (company && company->isEnabled() && !company->currentText().contains(QStringLiteral("Counterparty")))
+    {
+        const int counterparty = company->findText(QStringLiteral("Counterparty"), Qt::MatchContains);
+        company->setCurrentIndex(counterparty);
+        emit company->activated(counterparty);
+    }
+    dealstest::PickFirstParties(dialog);
+}
+
+// The user fills the deal and says OK.
+void EnterManualDeal(CZentryManualDealDlg& dialog)
+{
+    FillDeal(dialog);
+    Click(dialog.GetDlgItem(gui::IDOK));
+    if (dialog.isVisible())
+        dialog.EndDialog(gui::IDCANCEL);
+}
+
+// The user fills each leg of the spread deal wizard, ticks the summary as
+// reviewed and says Finish.
+void EnterSpreadDeal(gui::CPropertySheet& sheet)
+{
+    for (int page = 0; page < sheet.GetPageCount(); ++page)
+    {
+        if (auto* leg = dynamic_cast<CZentryManualSpreadDealDlg*>(sheet.GetActivePage()))
+        {
+            FillDeal(*leg);
+            sheet.PressButton(gui::ID_WIZNEXT);
+        }
+        else if (auto* summary = dynamic_cast<CSpreadDealConfirmPage*>(sheet.GetActivePage()))
+        {
+            Click(summary->GetDlgItem(CSpreadDealConfirmPage::kReviewedId));
+            sheet.PressButton(gui::ID_WIZFINISH);
+        }
+    }
+    if (sheet.isVisible())
+        sheet.PressButton(gui::IDCANCEL);
+}
+
+// A manual deal the server refuses: the refusal box says so; the account
+// goes meanwhile (and, in one row, logs in again at once) and the user says
+// OK. The dialog does not open again for another try: the deal was built
+// over the session that went, so the user is told the account went, and
+// nothing is sent, to the new session least of all.
+void ManualDealRetry(SessionGoesInABox& test, bool reconnect)
+{
+    testsupport::CScopedToolsOptions options;
+    ASSERT_NO_FATAL_FAILURE(test.Start(0, kManualDeals));
+    const int32_t key = test.Session(0).GetConnectorId().Get();
+    test.RefuseActions(0);
+    test.prompter.whileAsked = [&test, reconnect] {
+        test.GoInBox(0);
+        if (reconnect)
+            test.Reconnect(0);
+    };
+    auto token = std::make_shared<int>(0);
+    int opened = 0;
+    WhenModalWhile<CZentryManualDealDlg>(token, [&opened, token](CZentryManualDealDlg& dialog) {
+        ++opened;
+        WhenModalWhile<CZentryManualDealDlg>(token, [&opened](CZentryManualDealDlg& retry) {
+            ++opened;
+            EnterManualDeal(retry);
+        });
+        EnterManualDeal(dialog);
+    });
+    Zentry::ManualDeals::CManualDeal deal(test.Session(0).GetTradingDB(), kBund);
+    EXPECT_FALSE(deal.Start(test.core->GetSessionCollection(), key, 1, nullptr));
+    EXPECT_EQ(opened, 1);
+    ASSERT_FALSE(test.prompter.asked.empty());
+    EXPECT_NE(test.prompter.asked[0].flags & platform::MB_ICONERROR, 0u) << test.Boxes();
+    EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
+}
+
+// The same for a manual spread deal: its wizard does not run again.
+void ManualSpreadDealRetry(SessionGoesInABox& test, bool reconnect)
+{
+    testsupport::CScopedToolsOptions options;
+    ASSERT_NO_FATAL_FAILURE(test.Start(0, kManualDeals));
+    const int32_t key = test.Session(0).GetConnectorId().Get();
+    test.RefuseActions(0);
+    test.prompter.whileAsked = [&test, reconnect] {
+        test.GoInBox(0);
+        if (reconnect)
+            test.Reconnect(0);
+    };
+    auto token = std::make_shared<int>(0);
+    int ran = 0;
+    WhenModalWhile<gui::CPropertySheet>(token, [&ran, token](gui::CPropertySheet& sheet) {
+        ++ran;
+        WhenModalWhile<gui::CPropertySheet>(token, [&ran](gui::CPropertySheet& again) {
+            ++ran;
+            EnterSpreadDeal(again);
+        });
+        EnterSpreadDeal(sheet);
+    });
+    Zentry::ManualDeals::CManualSpreadDeal deal(test.Session(0).GetTradingDB(), kPowerSpread);
+    EXPECT_FALSE(deal.Start(test.core->GetSessionCollection(), key, 1, nullptr));
+    EXPECT_EQ(ran, 1);
+    ASSERT_FALSE(test.prompter.asked.empty());
+    EXPECT_NE(test.prompter.asked[0].flags & platform::MB_ICONERROR, 0u) << test.Boxes();
+    EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
+}
+
+// The deal editor's question in the manual deal dialog's OK when the deal
+// date is in the future: the account goes meanwhile and the user says Yes.
+// The editor goes on checking the deal over the session's stale data; the
+// dialog, closed with the session, says the account went and sends nothing.
+void DealEditorDealDateQuestion(SessionGoesInABox& test)
+{
+    testsupport::CScopedToolsOptions options;
+    ASSERT_NO_FATAL_FAILURE(test.Start(0, kManualDeals));
+    const int32_t key = test.Session(0).GetConnectorId().Get();
+    test.prompter.answers = {platform::IDYES};
+    test.prompter.whileAsked = [&test] { test.GoInBox(0); };
+    auto token = std::make_shared<int>(0);
+    bool opened = false;
+    WhenModalWhile<CZentryManualDealDlg>(token, [&opened](CZentryManualDealDlg& dialog) {
+        opened = true;
+        FillDeal(dialog);
+        if (auto* date = dynamic_cast<gui::CDateTimeCtrl*>(dialog.GetDlgItem(CDealPropertiesDlg::kDatePlaceholderId)))
+            date->setDateTime(date->dateTime().addDays(2));
+        Click(dialog.GetDlgItem(gui::IDOK));
+        if (dialog.isVisible())
+            dialog.EndDialog(gui::IDCANCEL);
+    });
+    Zentry::ManualDeals::CManualDeal deal(test.Session(0).GetTradingDB(), kBund);
+    EXPECT_FALSE(deal.Start(test.core->GetSessionCollection(), key, 1, nullptr));
+    token.reset();
+    EXPECT_TRUE(opened);
+    ASSERT_FALSE(test.prompter.asked.empty());
+    EXPECT_EQ(test.prompter.asked[0].caption, L"Warning: Deal Date") << test.Boxes();
+    EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
+}
+
 const CFlow kFlows[] = {
     {"PriceEntryCrossingQuestion", PriceEntryCrossingQuestion},
     {"PriceCellCrossingQuestion", PriceCellCrossingQuestion},
+    {"PriceEntryOffMarketQuestion", PriceEntryOffMarketQuestion},
     {"MarketEventsDeleteQuestion", MarketEventsDeleteQuestion},
     {"TradeDialogTradeFailed", TradeDialogTradeFailed},
     {"DefaultsClearQuestion", DefaultsClearQuestion},
     {"OrderManagementAddOrderChooser", OrderManagementAddOrderChooser},
+    {"ManualDealRetry", [](SessionGoesInABox& test) { ManualDealRetry(test, false); }},
+    {"ManualDealRetryAfterAReconnect", [](SessionGoesInABox& test) { ManualDealRetry(test, true); }},
+    {"ManualSpreadDealRetry", [](SessionGoesInABox& test) { ManualSpreadDealRetry(test, false); }},
+    {"ManualSpreadDealRetryAfterAReconnect", [](SessionGoesInABox& test) { ManualSpreadDealRetry(test, true); }},
+    {"DealEditorDealDateQuestion", DealEditorDealDateQuestion},
 };
 
 INSTANTIATE_TEST_SUITE_P(Flows, SessionGoesInABox, ::testing::ValuesIn(kFlows),

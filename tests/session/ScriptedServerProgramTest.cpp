@@ -57,6 +57,7 @@ TEST(ServerScenario, ReadsEverySetting)
                               "user eve secret 33 34:2\n"
                               "user bob secret\n"
                               "broker bob nocompany\n"
+                              "counterparty eve\n"
                               "instrument 101 BUND \"Bund Future\"\n"
                               "tradable 101\n"
                               "expiry date 101\n"
@@ -96,6 +97,7 @@ TEST(ServerScenario, ReadsEverySetting)
     EXPECT_EQ(scenario.users.at(L"ann"), L"secret");
     EXPECT_EQ(scenario.brokers, std::set<std::wstring>{L"bob"});
     EXPECT_EQ(scenario.brokersForNoCompany, std::set<std::wstring>{L"bob"});
+    EXPECT_EQ(scenario.counterpartyUsers, std::set<std::wstring>{L"eve"});
     ASSERT_EQ(scenario.instruments.size(), 2u);
     EXPECT_EQ(scenario.instruments[0].name, L"Bund Future");
     EXPECT_EQ(scenario.instruments[0].sequence, 0u);
@@ -182,6 +184,7 @@ TEST(ServerScenario, RefusesWhatItCannotTake)
         {"instrument 5 A B\nprice 5 bid 1 0", "line 2: the quantity is not a whole number above 0"},
         {"user bob pw 34:3", "line 1: a user right is a number from 1 to 9999, at level 1 or 2 (34 or 34:2)"},
         {"user bob pw x", "line 1: a user right is a number from 1 to 9999, at level 1 or 2 (34 or 34:2)"},
+        {"counterparty eve", "line 1: a counterparty user must be a user given before it"},
         {"deal 5 buy 1 1 10:00", "line 1: the deal names an instrument not given before it"},
         {"instrument 5 A B\ndeal 5 hold 1 1 10:00", "line 2: the initiator's side is buy or sell"},
         {"instrument 5 A B\ndeal 5 buy 1 1 24:00", "line 2: the time is not HH:MM, HH:MM:SS or HH:MM:SS.mmm"},

@@ -196,6 +196,10 @@ bool CManualDeal::ShowDialog(Zentry::ServerConnection::COrdoCollection& sessions
         if (Send(deal, session, error, dialogOptions))
             return true;
         platform::MessageBox(error, L"", platform::MB_OK | platform::MB_ICONERROR, parent);
+        // The account may have gone while the box was up: the deal was built
+        // over its session, so it is not offered again.
+        if (!Zentry::ServerConnection::GetOrTellGone(started, parent))
+            return false;
         firstTime = false;
         options = dialogOptions;
         keepTime = enteredTime;

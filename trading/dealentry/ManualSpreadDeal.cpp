@@ -345,6 +345,10 @@ bool CManualSpreadDeal::RunWizard(Zentry::ServerConnection::COrdoCollection& ses
         if (Send(session, error))
             return true;
         platform::MessageBox(error, L"", platform::MB_OK | platform::MB_ICONERROR, parent);
+        // The account may have gone while the box was up: the legs were built
+        // over its session, so they are not offered again.
+        if (!Zentry::ServerConnection::GetOrTellGone(started, parent))
+            return false;
         firstRun = false;
     }
 }

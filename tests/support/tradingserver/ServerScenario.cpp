@@ -329,6 +329,12 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
             if (count == 3)
                 scenario.brokersForNoCompany.insert(Wide(words[1]));
         }
+        else if (key == "counterparty" && count == 2)
+        {
+            if (!scenario.users.contains(Wide(words[1])))
+                return fail("a counterparty user must be a user given before it");
+            scenario.counterpartyUsers.insert(Wide(words[1]));
+        }
         else if (key == "instrument" && count == 4)
         {
             ScenarioInstrument instrument;

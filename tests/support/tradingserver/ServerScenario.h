@@ -31,6 +31,10 @@
 //   broker bob                        the user given before is a broker user
 //                                     (users are traders otherwise)
 //   broker bob nocompany              ... who may act for no company
+//   counterparty eve                  the user given before is of the
+//                                     counterparty company (users are of the
+//                                     server's own company otherwise): a party
+//                                     a manual deal can be reported against
 //   instrument 101 BUND "Bund Future" an instrument: id, code, name
 //   tradable 101 102                  instruments given before whose prices can
 //                                     be traded (single and volume dealing);
@@ -286,6 +290,8 @@ struct ServerScenario
     std::set<std::wstring> brokers;
     // Brokers who may act for no company.
     std::set<std::wstring> brokersForNoCompany;
+    // Users of the counterparty company.
+    std::set<std::wstring> counterpartyUsers;
     std::vector<ScenarioSequence> sequences;
     std::vector<ScenarioInstrument> instruments;
     std::vector<ScenarioPrice> prices;

@@ -8,6 +8,7 @@
 #include "tests/support/gui/GuiTest.h"
 #include "tests/staticdata/InstrumentPropertiesTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/trading/dealentry/DealDialogDriving.h"
 #include "tests/trading/dealentry/DealTermFormats.h"
 #include "tests/trading/dealentry/MainFrameWindow.h"
 #include "tests/trading/dealentry/TradeServerFixture.h"
@@ -49,6 +50,7 @@
 
 namespace
 {
+using dealstest::PickFirstParties;
 using tradingtest::ExecutorResults;
 using tradingtest::kDealPackage;
 
@@ -125,19 +127,6 @@ void BothCompaniesTrade(staticdatatest::CStaticDataScenario& scenario)
         list->GetRecords().push_back(std::move(permissions));
         return std::vector<CorePackageTypes::CPackagePtr>{list};
     });
-}
-
-// Each party row still open takes its first entry, as a user picks one.
-void PickFirstParties(CDealPropertiesDlg& dialog)
-{
-    for (int first : {CDealPropertiesDlg::kReportingFirstId, CDealPropertiesDlg::kCounterpartyFirstId})
-        for (int row = 0; row < 5; ++row)
-            if (auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(first + row));
-                combo && combo->isEnabled() && combo->currentIndex() < 0 && combo->count() > 0)
-            {
-                combo->setCurrentIndex(0);
-                emit combo->activated(0);
-            }
 }
 
 CDealRecord InsertedDeal(const CInstLocator& locator)

@@ -251,12 +251,17 @@ uint8_t UserTypeOf(const ServerScenario& scenario, const std::wstring& name)
     return scenario.brokers.contains(name) ? kBrokerType : kTraderType;
 }
 
-CPackagePtr UserRecord(int32_t id, const std::wstring& name, uint8_t type)
+int32_t CompanyOf(const ServerScenario& scenario, const std::wstring& name)
+{
+    return scenario.counterpartyUsers.contains(name) ? kScenarioCounterparty : kScenarioOwnCompany;
+}
+
+CPackagePtr UserRecord(const ServerScenario& scenario, const std::wstring& name)
 {
     auto user = AdoptPackage(new CUserRecord());
-    user->SetUserId(id);
-    user->SetCompanyId(kScenarioOwnCompany);
-    user->SetUserType(type);
+    user->SetUserId(UserIdOf(scenario, name));
+    user->SetCompanyId(CompanyOf(scenario, name));
+    user->SetUserType(UserTypeOf(scenario, name));
     user->SetUserName(name);
     return user;
 }
@@ -265,15 +270,15 @@ CPackagePtr Permissions(const ServerScenario& scenario, const std::wstring& user
 {
     auto list = AdoptPackage(new CPermissionsListPackage());
     auto permissions = std::make_unique<CPermissionsMgr>();
-    permissions->SetIdentity(UserIdOf(scenario, user), kScenarioOwnCompany, UserTypeOf(scenario, user));
+    permissions->SetIdentity(UserIdOf(scenario, user), CompanyOf(scenario, user), UserTypeOf(scenario, user));
     for (int32_t right : scenario.rights)
         permissions->AddMask(CPermissionsMgr::KindUserRight, UserRightKey(right, 1), CPermissionsMgr::kUserRightBit);
     if (const auto rights = scenario.userRights.find(user); rights != scenario.userRights.end())
         for (const ScenarioRight& held : rights->second)
             permissions->AddMask(CPermissionsMgr::KindUserRight, UserRightKey(held.right, held.level),
                                  CPermissionsMgr::kUserRightBit);
-    // Every user of the market is of the own company, with every user
-    // permission (a firm order names its trader, who needs them).
+    // Every user of the market may be dealt with, with every user permission
+    // (a firm order names its trader, who needs them).
     for (const auto& [name, password] : scenario.users)
         permissions->AddMask(CPermissionsMgr::KindUser, UserIdOf(scenario, name), kEveryPermission);
     // Both companies may be listed and dealt with as trading companies and as
@@ -388,7 +393,7 @@ void ScriptLoad(ScriptedTradingServer& server, const ServerScenario& scenario)
                                                                  L"", 0x3))}));
     std::vector<CPackagePtr> users;
     for (const auto& [name, password] : scenario.users)
-        users.push_back(UserRecord(UserIdOf(scenario, name), name, UserTypeOf(scenario, name)));
+        users.push_back(UserRecord(scenario, name));
     server.ScriptAlways(L"GET USERS", Replies(users));
 
     auto formats = AdoptPackage(new CPriceFormatListPackage());
@@ -728,7 +733,7 @@ void ServeScenario(ScriptedTradingServer& server, const ServerScenario& scenario
         if (const auto* command = dynamic_cast<const CorePackageTypes::CTSCommand*>(&request))
         {
             if (command->Command == L"GET MY USERREC")
-                return Replies({UserRecord(UserIdOf(scenario, user), user, UserTypeOf(scenario, user))});
+                return Replies({UserRecord(scenario, user)});
             if (command->Command == L"GET PERMISSIONS")
                 return Replies({Permissions(scenario, user)});
             if (command->Command == L"GET DEALS")
