@@ -13,6 +13,7 @@ bool CSessionSender::Send(CorePackageTypes::CPackage& package, std::wstring& err
 {
     CPureORDOQuery query(kTimeout);
     query.SetPackage(&package);
+    m_sessionWent = false;
     try
     {
         m_querier.Query(m_connector, query);
@@ -20,6 +21,7 @@ bool CSessionSender::Send(CorePackageTypes::CPackage& package, std::wstring& err
     catch (const Zentry::ServerConnection::CServerSession::XRetired&)
     {
         errorText = Zentry::ServerConnection::CServerSession::kDisconnectedText;
+        m_sessionWent = true;
         return false;
     }
     catch (const ClientConnection::XBadConnector&)

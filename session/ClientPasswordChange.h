@@ -28,6 +28,9 @@ public:
     // Sends the package and waits for the answer; false with the error text
     // filled when the server refused or could not be reached.
     virtual bool Send(CorePackageTypes::CPackage& package, std::wstring& errorText) = 0;
+    // Whether the last send was refused because the session it was to go
+    // on went (its account disconnected).
+    virtual bool SessionWent() const noexcept = 0;
 };
 
 // Sends as a query with a time-out of 120000 ms on one connector.
@@ -44,10 +47,12 @@ public:
     // text (or that no diagnostic came); no handshake, a failed query or a
     // connector that is gone answer the communication failure.
     bool Send(CorePackageTypes::CPackage& package, std::wstring& errorText) override;
+    bool SessionWent() const noexcept override { return m_sessionWent; }
 
 private:
     ClientConnection::IServerQuerier& m_querier;
     CSessionLocator m_connector;
+    bool m_sessionWent = false;
 };
 }
 
@@ -65,6 +70,9 @@ public:
     // Builds the request, sends it and, on success, calls OnChanged; false
     // with the sender's error text otherwise.
     bool Change(const std::wstring& oldPassword, const std::wstring& newPassword, std::wstring& errorText);
+    // Whether the last change was refused because the session it was to go
+    // on went: no later change can work.
+    bool SessionWent() const noexcept { return m_sender->SessionWent(); }
 
     // After a successful change; nothing here.
     virtual void OnChanged(const std::wstring& newPassword);

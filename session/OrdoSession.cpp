@@ -298,7 +298,13 @@ void COrdoSession::LoginStep(ISessionProgress& progress, const std::wstring* old
     if (IsPasswordChangeDemanded() &&
         !m_services.userInterface.RunChangePasswordDialog(progress, *this, oldPassword ? *oldPassword : std::wstring(),
                                                           true))
+    {
+        // The account disconnected while the dialog was up: that, not the
+        // password, ended the login.
+        if (IsRetired())
+            Throw(kDisconnectedText);
         throw XFailedRequiredPasswordChange();
+    }
 }
 
 void COrdoSession::Load()

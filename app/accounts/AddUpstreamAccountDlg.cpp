@@ -60,5 +60,6 @@ void CAddUpstreamAccountDlg::OnOK()
     case Accounts::CAddUpstreamAccountModel::Outcome::Ignored: break;
     case Accounts::CAddUpstreamAccountModel::Outcome::StayOpen: ShowServers(); break;
     case Accounts::CAddUpstreamAccountModel::Outcome::Close: EndDialog(gui::IDOK); break;
+    case Accounts::CAddUpstreamAccountModel::Outcome::SessionGone: EndDialog(gui::IDCANCEL); break;
     }
 }

@@ -70,6 +70,12 @@ void CChangePasswordDlg::OnOK()
     else
         error = gui::LoadResourceString(kMismatchText);
     platform::MessageBox(error, ApplicationCaption(), platform::MB_OK | platform::MB_ICONERROR, this);
+    // The account went: the user has been told, and no later try can work.
+    if (m_change.SessionWent())
+    {
+        EndDialog(gui::IDCANCEL);
+        return;
+    }
     m_newPassword.clear();
     m_confirmation.clear();
     UpdateData(false);

@@ -123,6 +123,8 @@ bool CSessionUpstreamAccounts::AddUpstreamAccount(int32_t serverId, const std::w
     return true;
 }
 
+bool CSessionUpstreamAccounts::HasGone() const { return m_session.IsRetired(); }
+
 // The window.
 
 CVRXAccountsModel::CVRXAccountsModel(IUpstreamAccountsSession& session, IAccountUserInterface* userInterface)
@@ -339,6 +341,9 @@ CAddUpstreamAccountModel::Outcome CAddUpstreamAccountModel::OnOk(const std::wstr
         succeeded = true;
     if (!text.empty())
         platform::MessageBox(text, GetApplicationTitle(), platform::MB_OK | platform::MB_ICONERROR, owner);
+    // The account may have disconnected while the box was up.
+    if (m_session.HasGone())
+        return Outcome::SessionGone;
     FillServers();
     const bool stillListed = std::any_of(m_servers.begin(), m_servers.end(),
                                          [server](const CServer& entry) { return entry.id == server; });

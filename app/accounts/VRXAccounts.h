@@ -58,6 +58,9 @@ public:
     // else the handshake's type and text.
     virtual bool AddUpstreamAccount(int32_t serverId, const std::wstring& userName, const std::wstring& password,
                                     int32_t& handshakeType, std::wstring& handshakeText) = 0;
+    // Whether the session went (its account disconnected): what it lists
+    // is stale and it sends nothing more.
+    virtual bool HasGone() const = 0;
 };
 
 // Over a trading session.
@@ -75,6 +78,7 @@ public:
     std::unique_ptr<CClientPasswordChange> MakePasswordChange(int32_t upstreamId) override;
     bool AddUpstreamAccount(int32_t serverId, const std::wstring& userName, const std::wstring& password,
                             int32_t& handshakeType, std::wstring& handshakeText) override;
+    bool HasGone() const override;
 
 private:
     Zentry::ServerConnection::COrdoSession& m_session;
@@ -169,7 +173,9 @@ public:
         // The dialog stays open for another try.
         StayOpen,
         // The dialog closes with OK.
-        Close
+        Close,
+        // The dialog closes with Cancel: the session went meanwhile.
+        SessionGone
     };
 
     // The server to preselect; 0 for none.
@@ -190,7 +196,8 @@ public:
     void Select(int index) noexcept { m_selected = index; }
 
     // OK with the entries: sends the request, shows what came back and
-    // refills the servers.
+    // refills the servers; ends the dialog when the session went while the
+    // answer was shown.
     Outcome OnOk(const std::wstring& userName, const std::wstring& password, void* owner);
 
 private:

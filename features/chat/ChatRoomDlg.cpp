@@ -315,7 +315,11 @@ void CChatRoomDlg::Send()
     if (!m_manager.SendMessage(message))
     {
         // The user is told, and the text is back in the entry to try again.
-        platform::MessageBox(L"The message could not be sent to the chat room \"" + m_room.GetName() + L"\".",
+        // A chat session that went (its account disconnected, maybe while a
+        // box of this window was up) sends nothing more: that is said.
+        const bool gone = m_manager.GetSession().IsRetired();
+        platform::MessageBox(gone ? std::wstring(Zentry::ServerConnection::CServerSession::kDisconnectedText)
+                                  : L"The message could not be sent to the chat room \"" + m_room.GetName() + L"\".",
                              L"Chat", platform::MB_OK | platform::MB_ICONWARNING, this);
         entry->setEditText(gui::ToQString(text));
     }

@@ -112,6 +112,7 @@ public:
             errorText = m_owner->refusal;
             return m_owner->refusal.empty();
         }
+        bool SessionWent() const noexcept override { return false; }
 
     private:
         ScriptedChange*& m_owner;

@@ -282,6 +282,7 @@ public:
             records.emplace_back(serverId, 2, L"", L"Disconnected", 7);
         return addRuns;
     }
+    bool HasGone() const override { return false; }
 
     std::vector<const CServerInterestFields*> Pointers() const
     {

@@ -29,6 +29,7 @@ using Zentry::ServerConnection::ISessionTradingDB;
 #include "platform/files/ResourcePackage.h"
 #include "platform/gui/DocView.h"
 
+#include <QFocusEvent>
 #include <QListWidget>
 
 #include <gtest/gtest.h>
