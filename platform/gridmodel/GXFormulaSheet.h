@@ -52,7 +52,9 @@ public:
     static constexpr uint64_t kMaxRecalcWork = 5'000'000;
     static constexpr size_t kMaxTextLength = 32767;
     static constexpr size_t kMaxTextRead = 4 * kMaxTextLength;
-    static constexpr uint64_t kMaxRecalcText = 8u << 20;
+    // About five bytes a character are held for each text result: a
+    // recalculation's texts take a few megabytes at most.
+    static constexpr uint64_t kMaxRecalcText = 1u << 20;
 
     // Recalculation settings.
     enum RecalcMode : uint8_t
