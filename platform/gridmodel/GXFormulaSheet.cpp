@@ -274,6 +274,101 @@ private:
     ixion::range_t m_range;
 };
 
+// A token read as the parsed token it stands for: the tokens of a formula
+// with MAX or MIN over a range are made anew from the parsed ones for each
+// computation.
+class CSameToken : public ixion::formula_token
+{
+public:
+    explicit CSameToken(const ixion::formula_token& token) : ixion::formula_token(token.get_opcode()), m_token(token) {}
+    ixion::address_t get_single_ref() const override { return m_token.get_single_ref(); }
+    ixion::range_t get_range_ref() const override { return m_token.get_range_ref(); }
+    ixion::table_t get_table_ref() const override { return m_token.get_table_ref(); }
+    double get_value() const override { return m_token.get_value(); }
+    uint32_t get_uint32() const override { return m_token.get_uint32(); }
+    std::string get_name() const override { return m_token.get_name(); }
+    void write_string(std::ostream& os) const override { m_token.write_string(os); }
+
+private:
+    const ixion::formula_token& m_token;
+};
+
+class CSeparatorToken : public ixion::formula_token
+{
+public:
+    CSeparatorToken() : ixion::formula_token(ixion::fop_sep) {}
+};
+
+class CNumberToken : public ixion::formula_token
+{
+public:
+    explicit CNumberToken(double value) : ixion::formula_token(ixion::fop_value), m_value(value) {}
+    double get_value() const override { return m_value; }
+
+private:
+    double m_value;
+};
+
+// MAX or MIN (libixion refuses ranges among their arguments), or neither.
+enum class CExtreme : uint8_t
+{
+    none,
+    max,
+    min,
+};
+
+CExtreme ExtremeFunction(const ixion::formula_token& token)
+{
+    if (token.get_opcode() != ixion::fop_function)
+        return CExtreme::none;
+    const auto function = static_cast<ixion::formula_function_t>(token.get_uint32());
+    return function == ixion::formula_function_t::func_max   ? CExtreme::max
+           : function == ixion::formula_function_t::func_min ? CExtreme::min
+                                                             : CExtreme::none;
+}
+
+// Where the arguments of the call whose opening parenthesis is at open end:
+// each top-level separator, then the closing parenthesis; nothing when the
+// call is not closed.
+std::vector<size_t> ArgumentEnds(const ixion::formula_tokens_t& tokens, size_t open)
+{
+    std::vector<size_t> ends;
+    size_t depth = 0;
+    for (size_t i = open + 1; i < tokens.size(); ++i)
+    {
+        const auto op = tokens[i]->get_opcode();
+        if (op == ixion::fop_open)
+            ++depth;
+        else if (op == ixion::fop_close && depth)
+            --depth;
+        else if (depth == 0 && (op == ixion::fop_sep || op == ixion::fop_close))
+        {
+            ends.push_back(i);
+            if (op == ixion::fop_close)
+                return ends;
+        }
+    }
+    return {};
+}
+
+// Whether a formula calls MAX or MIN with a range among its arguments.
+bool HasExtremeOverRange(const ixion::formula_tokens_t& tokens)
+{
+    for (size_t i = 0; i + 1 < tokens.size(); ++i)
+    {
+        if (ExtremeFunction(*tokens[i]) == CExtreme::none || tokens[i + 1]->get_opcode() != ixion::fop_open)
+            continue;
+        size_t begin = i + 2;
+        for (size_t end : ArgumentEnds(tokens, i + 1))
+        {
+            if (end == begin + 1 && tokens[begin]->get_opcode() == ixion::fop_range_ref)
+                return true;
+            begin = end + 1;
+        }
+    }
+    return false;
+}
+
 // The lines a computed sheet has for the lines in use: one more (an empty
 // line every reference beyond the cells in use can be brought to), rounded up
 // to a power of two so that a sheet that grows cell by cell is made again
@@ -527,6 +622,9 @@ struct CGXFormulaSheet::CImpl
         };
         Status status = Status::computed;
         ixion::formula_cell* cell = nullptr;
+        // The parsed tokens of a formula calling MAX or MIN over a range,
+        // which its cell's tokens are made from before each computation.
+        ixion::formula_tokens_t parsed;
         std::vector<ixion::abs_range_t> references;
         CResult result;
         bool hasResult = false;
@@ -595,6 +693,19 @@ struct CGXFormulaSheet::CImpl
                      const std::unordered_map<uint64_t, size_t>& indexOf, std::vector<std::vector<size_t>>& readers,
                      std::vector<size_t>& waiting);
     void Compute(CFormula& formula, const ixion::abs_address_t& position);
+    // The tokens from begin to end of a parsed formula as they are computed:
+    // a range given to MAX or MIN whole is read here and stands as its
+    // largest (smallest) number, or as a reference to its first error value,
+    // or not at all when it holds no number; a call left with no argument
+    // reads as 0. Numbers alone count in a range, as in a spreadsheet.
+    void AppendComputedTokens(const ixion::formula_tokens_t& parsed, size_t begin, size_t end,
+                              ixion::formula_tokens_t& out);
+    struct CRangeExtreme
+    {
+        std::optional<double> number;
+        std::optional<ixion::abs_address_t> error;
+    };
+    CRangeExtreme ReadRangeExtreme(const ixion::abs_range_t& range, CExtreme which);
 };
 
 std::optional<std::wstring> CGXFormulaSheet::CImpl::Rewrite(const std::wstring& text, const CReferenceMove& move)
@@ -798,7 +909,16 @@ void CGXFormulaSheet::CImpl::Parse(uint64_t key, const std::wstring& body)
         }
     }
     if (formula.status == Status::computed)
+    {
+        if (HasExtremeOverRange(tokens))
+        {
+            formula.parsed = std::move(tokens);
+            tokens = ixion::formula_tokens_t();
+            for (const auto& token : formula.parsed)
+                tokens.push_back(std::make_unique<CSameToken>(*token));
+        }
         formula.cell = context->set_formula_cell(position, std::move(tokens));
+    }
     else
     {
         // Formulas that read this cell get an error from it.
@@ -838,6 +958,102 @@ void CGXFormulaSheet::CImpl::FindReaders(const std::vector<std::pair<uint64_t, C
         }
 }
 
+CGXFormulaSheet::CImpl::CRangeExtreme CGXFormulaSheet::CImpl::ReadRangeExtreme(const ixion::abs_range_t& range,
+                                                                                CExtreme which)
+{
+    const uint64_t rows = uint64_t(range.last.row - range.first.row) + 1;
+    const uint64_t cols = uint64_t(range.last.column - range.first.column) + 1;
+    meter.Spend(rows * cols);
+    CRangeExtreme extreme;
+    // Read past the meter: the range was counted whole.
+    const ixion::model_context& cells = *context;
+    for (ixion::row_t row = range.first.row; row <= range.last.row; ++row)
+        for (ixion::col_t col = range.first.column; col <= range.last.column; ++col)
+        {
+            const ixion::abs_address_t address(range.first.sheet, row, col);
+            std::optional<double> number;
+            switch (cells.get_celltype(address))
+            {
+            case ixion::celltype_t::numeric:
+                number = cells.get_numeric_value(address);
+                break;
+            case ixion::celltype_t::formula:
+            {
+                const ixion::formula_cell* cell = cells.get_formula_cell(address);
+                try
+                {
+                    const ixion::formula_result& result =
+                        cell->get_raw_result_cache(ixion::formula_result_wait_policy_t::throw_exception);
+                    if (result.get_type() == ixion::formula_result::result_type::value)
+                        number = result.get_value();
+                    else if (result.get_type() == ixion::formula_result::result_type::error)
+                    {
+                        extreme.error = address;
+                        return extreme;
+                    }
+                }
+                catch (const std::exception&)
+                {
+                    // not computed: read as empty
+                }
+                break;
+            }
+            default:
+                break; // text, truth values and empty cells do not count
+            }
+            if (number && (!extreme.number || (which == CExtreme::max ? *number > *extreme.number
+                                                                       : *number < *extreme.number)))
+                extreme.number = number;
+        }
+    return extreme;
+}
+
+void CGXFormulaSheet::CImpl::AppendComputedTokens(const ixion::formula_tokens_t& parsed, size_t begin, size_t end,
+                                                  ixion::formula_tokens_t& out)
+{
+    for (size_t i = begin; i < end; ++i)
+    {
+        const CExtreme which = ExtremeFunction(*parsed[i]);
+        const std::vector<size_t> ends = which == CExtreme::none || i + 1 >= end ||
+                                                 parsed[i + 1]->get_opcode() != ixion::fop_open
+                                             ? std::vector<size_t>()
+                                             : ArgumentEnds(parsed, i + 1);
+        if (ends.empty() || ends.back() >= end)
+        {
+            out.push_back(std::make_unique<CSameToken>(*parsed[i]));
+            continue;
+        }
+        out.push_back(std::make_unique<CSameToken>(*parsed[i]));
+        out.push_back(std::make_unique<CSameToken>(*parsed[i + 1]));
+        bool any = false;
+        size_t argument = i + 2;
+        for (size_t argumentEnd : ends)
+        {
+            const bool range = argumentEnd == argument + 1 && parsed[argument]->get_opcode() == ixion::fop_range_ref;
+            CRangeExtreme extreme;
+            if (range)
+                extreme = ReadRangeExtreme(parsed[argument]->get_range_ref().to_abs(kFormulaOrigin), which);
+            if (!range || extreme.number || extreme.error)
+            {
+                if (any)
+                    out.push_back(std::make_unique<CSeparatorToken>());
+                any = true;
+                if (!range)
+                    AppendComputedTokens(parsed, argument, argumentEnd, out);
+                else if (extreme.error)
+                    out.push_back(std::make_unique<CSheetReferenceToken>(*extreme.error));
+                else
+                    out.push_back(std::make_unique<CNumberToken>(*extreme.number));
+            }
+            argument = argumentEnd + 1;
+        }
+        if (!any)
+            out.push_back(std::make_unique<CNumberToken>(0));
+        out.push_back(std::make_unique<CSameToken>(*parsed[ends.back()]));
+        i = ends.back();
+    }
+}
+
 void CGXFormulaSheet::CImpl::Compute(CFormula& formula, const ixion::abs_address_t& position)
 {
     using Status = CFormula::Status;
@@ -855,6 +1071,12 @@ void CGXFormulaSheet::CImpl::Compute(CFormula& formula, const ixion::abs_address
     meter.textRead = 0;
     try
     {
+        if (!formula.parsed.empty())
+        {
+            auto store = ixion::formula_tokens_store::create();
+            AppendComputedTokens(formula.parsed, 0, formula.parsed.size(), store->get());
+            formula.cell->set_tokens(store);
+        }
         formula.cell->reset();
         formula.cell->interpret(*context, position);
         meter.metering = false;

@@ -6,8 +6,10 @@
 //
 // Formulas use A1 references and ranges (A1 is the cell at row 1, column 1),
 // arithmetic, comparison, text joining and the functions AVERAGE, CONCATENATE,
-// COUNTA, IF, INT, LEFT, LEN, MAX, MIN, NOW, PI, SUBTOTAL and SUM. What cannot
-// be computed shows an error value and never throws:
+// COUNTA, IF, INT, LEFT, LEN, MAX, MIN, NOW, PI, SUBTOTAL and SUM (MAX and MIN
+// read the numbers of a range and pass on its first error value; a range
+// without numbers adds nothing, and with nothing at all they give 0). What
+// cannot be computed shows an error value and never throws:
 // - a formula that libixion cannot parse, that is longer than
 //   kMaxFormulaLength, nests parentheses deeper than kMaxNesting or calls
 //   another function: "#NAME?";
@@ -50,7 +52,9 @@ public:
     static constexpr uint64_t kMaxRecalcWork = 5'000'000;
     static constexpr size_t kMaxTextLength = 32767;
     static constexpr size_t kMaxTextRead = 4 * kMaxTextLength;
-    static constexpr uint64_t kMaxRecalcText = 8u << 20;
+    // About five bytes a character are held for each text result: a
+    // recalculation's texts take a few megabytes at most.
+    static constexpr uint64_t kMaxRecalcText = 1u << 20;
 
     // Recalculation settings.
     enum RecalcMode : uint8_t

@@ -80,6 +80,63 @@ TEST_F(GXFormulaGrid, ShowsComputedValuesAndErrorValues)
     EXPECT_EQ(Shown(1, 3), L"=SUM(A1:A2)");
 }
 
+// MAX and MIN over ranges: numbers alone count, a range without numbers adds
+// nothing (0 when nothing is left), and an error value in a range is passed on.
+TEST_F(GXFormulaGrid, MaxAndMinReadTheNumbersOfRanges)
+{
+    MakeGrid(30, 10);
+    // A1:B2 empty; C1:D2 numbers and text; E2 an error; F1:F2 formula results.
+    Set(1, 3, L"3");
+    Set(2, 3, L"-7");
+    Set(1, 4, L"text");
+    Set(1, 5, L"-2");
+    Set(2, 5, L"=1/0");
+    Set(1, 6, L"=C1*2");
+    Set(2, 6, L"=\"99\"");
+    struct Case
+    {
+        const wchar_t* formula;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {L"=MAX(A1:B2)", L"0"},
+        {L"=MIN(A1:B2)", L"0"},
+        {L"=MAX(C1:D2)", L"3"},
+        {L"=MIN(C1:D2)", L"-7"},
+        {L"=MAX(A1:B2,-5)", L"-5"},
+        {L"=MIN(A1:B2,C1:D2,E1)", L"-7"},
+        {L"=MAX(F1:F2)", L"6"},
+        {L"=MAX(C1:D2)*10+MIN(1,MAX(A1:B2))", L"30"},
+        {L"=MAX(C1:C2,E1:E1)", L"3"},
+        {L"=MIN(E1:E2)", L"#DIV/0!"},
+        {L"=MAX(C1:F2)", L"#DIV/0!"},
+        {L"=IF(MAX(A1:B2)>0,1,2)", L"2"},
+    };
+    ROWCOL row = 1;
+    for (const auto& c : cases)
+        Set(row++, 8, c.formula);
+    row = 1;
+    for (const auto& c : cases)
+        EXPECT_EQ(Shown(row++, 8), c.shown) << c.formula;
+
+    // Each recalculation reads the ranges again.
+    Set(1, 1, L"12");
+    EXPECT_EQ(Shown(1, 8), L"12");
+    EXPECT_EQ(Shown(2, 8), L"12");
+    EXPECT_EQ(Shown(12, 8), L"1");
+    Set(1, 1, L"");
+    EXPECT_EQ(Shown(1, 8), L"0");
+
+    // A range read whole counts against the recalculation's work.
+    MakeGrid(30, 10);
+    Sheet().SetMaxRecalcWork(50);
+    Set(1, 1, L"1");
+    Set(20, 1, L"=MAX(A1:J10)");
+    Set(20, 2, L"=MAX(A1:B2)");
+    EXPECT_EQ(Shown(20, 1), L"#N/A");
+    EXPECT_EQ(Shown(20, 2), L"1");
+}
+
 TEST_F(GXFormulaGrid, ValuesFollowChangedCellsOnTheNextRead)
 {
     MakeGrid(5, 5);
