@@ -57,6 +57,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -77,6 +78,15 @@ constexpr int kMaxBatchEndCalls = 8;
 inline double Nanoseconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::nano>(to - from).count();
+}
+
+// The processor time this thread has had, in nanoseconds: a busy figure
+// that leaves out the time a loaded machine kept the thread off its core.
+inline double ThreadCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
 }
 
 inline double Percentile(std::vector<double> samples, double fraction)
@@ -441,7 +451,8 @@ public:
     // The window thread's share of the timed callbacks: while the collection
     // has its batch end queued, the ready callbacks run (the wait for the
     // callback thread to hand them over is not timed); the time they took.
-    double RunQueuedBatchEnds()
+    // With cpu, the thread's processor time of the callbacks is added to it.
+    double RunQueuedBatchEnds(double* cpu = nullptr)
     {
         double elapsed = 0;
         void* const collection = &Sessions();
@@ -452,9 +463,12 @@ public:
                 std::this_thread::yield();
                 continue;
             }
+            const double cpuStart = cpu ? ThreadCpuNanoseconds() : 0;
             const auto start = Clock::now();
             ran += m_delayed.ExecuteReady();
             elapsed += Nanoseconds(start, Clock::now());
+            if (cpu)
+                *cpu += ThreadCpuNanoseconds() - cpuStart;
         }
         return elapsed;
     }

@@ -7,19 +7,25 @@
 // package a millisecond; after each the collection's batch end runs, and
 // the interest registry's redraw pass runs when the last one ended 50 ms
 // before, on a clock that moves a millisecond per package; after a pass the
-// grid is repainted at once. Two seconds of that stream:
+// window's events are processed until it has repainted what the pass
+// changed. Two seconds of that stream:
 //
 // - action_*: one action through the session collection (price registry,
 //   interest registry, the window's object);
 // - map_*: the baseline of an action: the same action applied to a plain
 //   std::map of levels (price to quantity and count) per side;
 // - pass_*: one redraw pass with the repaint after it (paint_*: the repaint
-//   alone); rows_*: the baseline of a pass: the window's 250 rows, as the
+//   alone, what the pass asked to be repainted, delivered by the event
+//   loop); rows_*: the baseline of a pass: the window's 250 rows, as the
 //   pass left them, written straight into a grid model of the same shape;
 // - x_map, x_rows: the window against its baselines (p50 over p50);
 // - capacity/s: the actions a second the window thread could take at this
 //   cost (actions, batch ends, passes and repaints), levels/s the same for
-//   the baseline map.
+//   the baseline map;
+// - busy%: the window thread's processor time (its thread clock) over the
+//   same timed parts, per second of stream; busy_wall%: the same by the
+//   wall clock, which also counts the time a loaded machine kept the thread
+//   off its core.
 //
 // OrderBookSelection: an order book object of 1 000 levels over a group of
 // 50 instruments holding 1 000 prices, 50 of them selected and followed by
@@ -54,6 +60,7 @@
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -253,16 +260,19 @@ namespace
 // the session and against the baseline map; then the batch end, timed.
 // Returns the batch end's time.
 // `drawn`: the object was marked by the package and the batch end drew it.
+// `cpu`: the thread's processor time of the timed parts is added to it.
 double StreamPackage(CBenchSession& session, CBookStream& stream, CLevelMap& levels, int64_t perPackage,
                      std::vector<double>& actions, std::vector<double>& maps, const CBaseInterest& object,
-                     bool& drawn)
+                     bool& drawn, double& cpu)
 {
     for (int64_t i = 0; i < perPackage; ++i)
         stream.Next(
             [&](const CoreActionTypes::CBaseAction& action) {
+                const double cpuStart = ThreadCpuNanoseconds();
                 const auto start = Clock::now();
                 session.Sessions().ProcessAction(session.Session(), action, Zentry::FlashingOn);
                 actions.push_back(Nanoseconds(start, Clock::now()));
+                cpu += ThreadCpuNanoseconds() - cpuStart;
             },
             [&](auto&& change) {
                 const auto start = Clock::now();
@@ -272,10 +282,35 @@ double StreamPackage(CBenchSession& session, CBookStream& stream, CLevelMap& lev
             });
     session.PassClock().Advance(1);
     const bool pending = session.Registry().IsPending(object);
+    const double cpuStart = ThreadCpuNanoseconds();
     const auto start = Clock::now();
     session.Sessions().ProcessEndOfBatch();
-    const double elapsed = Nanoseconds(start, Clock::now()) + session.RunQueuedBatchEnds();
+    double elapsed = Nanoseconds(start, Clock::now());
+    cpu += ThreadCpuNanoseconds() - cpuStart;
+    elapsed += session.RunQueuedBatchEnds(&cpu);
     drawn = pending && !session.Registry().IsPending(object);
+    return elapsed;
+}
+
+// The repaint the pass asked for, as the window's event loop delivers it:
+// events are processed until the view has drawn (at most 100 ms of waiting
+// for the window system's update request, which is not timed). The time
+// the event processing took; its processor time is added to `cpu`.
+double DeliverPaint(CMarketDepthView& view, double& cpu)
+{
+    const int drawn = view.GetDrawCount();
+    double elapsed = 0;
+    const auto give = Clock::now() + std::chrono::milliseconds(100);
+    while (view.GetDrawCount() == drawn && Clock::now() < give)
+    {
+        const double cpuStart = ThreadCpuNanoseconds();
+        const auto start = Clock::now();
+        QCoreApplication::processEvents();
+        elapsed += Nanoseconds(start, Clock::now());
+        cpu += ThreadCpuNanoseconds() - cpuStart;
+        if (view.GetDrawCount() == drawn)
+            std::this_thread::yield();
+    }
     return elapsed;
 }
 
@@ -305,11 +340,13 @@ void MarketDepth(benchmark::State& state)
     const int64_t rate = state.range(2);
     std::vector<double> actions, maps, passes, paints, rows;
     double busy = 0;
+    double cpu = 0;
     int shownCells = 0;
     for (auto _ : state)
     {
         actions.clear(), maps.clear(), passes.clear(), paints.clear(), rows.clear();
         busy = 0;
+        cpu = 0;
         CBenchSession session("depth", 1, kGroupGuid);
         CBookStream stream(1);
         CLevelMap levels;
@@ -359,15 +396,14 @@ void MarketDepth(benchmark::State& state)
         {
             const size_t before = actions.size();
             bool drawn = false;
-            const double end = StreamPackage(session, stream, levels, perPackage, actions, maps, *object, drawn);
+            const double end =
+                StreamPackage(session, stream, levels, perPackage, actions, maps, *object, drawn, cpu);
             for (size_t i = before; i < actions.size(); ++i)
                 busy += actions[i];
             busy += end;
             if (!drawn)
                 continue;
-            const auto start = Clock::now();
-            window->GetView()->viewport()->repaint();
-            const double paint = Nanoseconds(start, Clock::now());
+            const double paint = DeliverPaint(*window->GetView(), cpu);
             busy += paint;
             paints.push_back(paint);
             passes.push_back(end + paint);
@@ -396,6 +432,8 @@ void MarketDepth(benchmark::State& state)
     state.counters["rows_p99_us"] = Percentile(rows, 0.99) / 1000;
     state.counters["x_rows"] = Percentile(passes, 0.5) / Percentile(rows, 0.5);
     state.counters["us/s"] = busy / 1000 / seconds;
+    state.counters["busy%"] = cpu / 1e7 / seconds;
+    state.counters["busy_wall%"] = busy / 1e7 / seconds;
     state.counters["capacity/s"] = static_cast<double>(rate) * seconds * 1e9 / busy;
     state.counters["levels/s"] = 1e9 / Mean(maps);
 }
@@ -478,11 +516,12 @@ void OrderBookSelection(benchmark::State& state)
         }
         owner.applies.clear();
         double busy = 0;
+        double cpu = 0;
         for (uint64_t ms = 0; ms < kStreamMs; ++ms)
         {
             const size_t applied = owner.applies.size();
             bool drawn = false;
-            const double end = StreamPackage(session, stream, levels, rate / 1000, actions, maps, book, drawn);
+            const double end = StreamPackage(session, stream, levels, rate / 1000, actions, maps, book, drawn, cpu);
             busy += end;
             if (owner.applies.size() == applied)
                 continue;

@@ -28,6 +28,10 @@
 //   ends with their queued repeats, and passes), and base_us/s the
 //   baseline's per second; busy_ends: the packages after which nothing was
 //   published before the next one.
+// - busy%: the window thread's processor time (its thread clock) over the
+//   same parts per second of stream; busy_wall%: us/s as a share, by the
+//   wall clock, which also counts the time a loaded machine kept the thread
+//   off its core.
 //
 // The objects show 20 or 100 lines each (a screenful, or the whole group's
 // first third); the book starts at 4 bids and 4 asks per instrument, so every
@@ -338,6 +342,8 @@ public:
         // or aggregated object; the cells of those objects a pass wrote.
         std::vector<double> routingObjects, objectCells;
         double actionTotal = 0;
+        // The thread's processor time of everything timed.
+        double cpuTotal = 0;
         int64_t busyBatchEnds = 0;
     };
 
@@ -355,13 +361,16 @@ public:
             m_passClock.Advance(1);
             const bool pending = AnyPending();
             m_data->written.clear();
+            const double cpuStart = benchsession::ThreadCpuNanoseconds();
             const auto start = Clock::now();
             const int before = m_afterRegistry.processed;
             sessions.ProcessEndOfBatch();
             // Until the session is idle.
             for (int again = 0; again < kMaxBatchEndCalls && rerun && m_afterRegistry.processed == before; ++again)
                 sessions.ProcessEndOfBatch();
-            const double elapsed = Nanoseconds(start, Clock::now()) + RunQueuedBatchEnds();
+            double elapsed = Nanoseconds(start, Clock::now());
+            figures.cpuTotal += benchsession::ThreadCpuNanoseconds() - cpuStart;
+            elapsed += RunQueuedBatchEnds(figures.cpuTotal);
             if (m_afterRegistry.processed == before)
                 ++figures.busyBatchEnds;
             if (!pending || AnyPending())
@@ -381,7 +390,7 @@ private:
     // The window thread's share of the timed callbacks: while the collection
     // has its batch end queued, the ready callbacks run (the wait for the
     // callback thread to hand them over is not timed); the time they took.
-    double RunQueuedBatchEnds()
+    double RunQueuedBatchEnds(double& cpu)
     {
         double elapsed = 0;
         void* const collection = &Sessions();
@@ -392,9 +401,11 @@ private:
                 std::this_thread::yield();
                 continue;
             }
+            const double cpuStart = benchsession::ThreadCpuNanoseconds();
             const auto start = Clock::now();
             ran += m_delayed.ExecuteReady();
             elapsed += Nanoseconds(start, Clock::now());
+            cpu += benchsession::ThreadCpuNanoseconds() - cpuStart;
         }
         return elapsed;
     }
@@ -523,11 +534,13 @@ private:
     // share of it.
     void Apply(const CoreActionTypes::CBaseAction& action, int32_t instrument, CFigures* figures)
     {
+        const double cpuStart = benchsession::ThreadCpuNanoseconds();
         const auto start = Clock::now();
         Sessions().ProcessAction(*m_session, action, Zentry::FlashingOn);
         const auto end = Clock::now();
         if (!figures)
             return;
+        figures->cpuTotal += benchsession::ThreadCpuNanoseconds() - cpuStart;
         figures->actions.push_back(Nanoseconds(start, end));
         figures->actionTotal += figures->actions.back();
         figures->routing.push_back(Nanoseconds(m_beforeRegistry.at, m_afterRegistry.at));
@@ -678,6 +691,8 @@ void StreamAndReport(benchmark::State& state, const CSheetShape& shape, int64_t 
     state.counters["x_base"] = Percentile(figures.passes, 0.5) / Percentile(figures.baseline, 0.5);
     state.counters["us/s"] = (figures.actionTotal + Sum(figures.passes)) / 1000 / seconds;
     state.counters["base_us/s"] = Sum(figures.baseline) / 1000 / seconds;
+    state.counters["busy%"] = figures.cpuTotal / 1e7 / seconds;
+    state.counters["busy_wall%"] = (figures.actionTotal + Sum(figures.passes)) / 1e7 / seconds;
 }
 
 void LivePrices(benchmark::State& state)

@@ -15,6 +15,7 @@
 #include "grid/interests/BaseInterest.h"
 #include "grid/interests/InterestContext.h"
 #include "packages/FireMarketEventPackage.h"
+#include "platform/gridmodel/GXRedrawBatch.h"
 #include "packages/MarketEvent.h"
 #include "packages/MarketEventClient.h"
 #include "prices/registry/ClientInstLocSubscriptions.h"
@@ -472,6 +473,8 @@ void CInterestReg::ProcessPending()
         m_delayedActions->CancelOwner(this);
     // The pass's cells show many times of day: each text is made once.
     const CDateTimeTextScope dateTimeTexts;
+    // Each grid the pass writes is laid out once, after it.
+    const gridmodel::CGXRedrawBatch redraws;
     while (!m_pending.empty())
     {
         std::map<CBaseInterest*, CInterestRefresh> passing;

@@ -297,6 +297,7 @@ void CDisplayRowCache::Clear()
             NotifyListener(entry.locator, false);
     m_Rows.clear();
     m_Entries.clear();
+    m_EntriesOfInstrument.clear();
 }
 
 void CDisplayRowCache::Rebuild(const std::vector<CInstLocator>& entries, uint32_t displayState,
@@ -319,6 +320,7 @@ void CDisplayRowCache::BuildAll(const std::vector<CInstLocator>& entries, uint32
 {
     m_Rows.clear();
     m_Entries.clear();
+    m_EntriesOfInstrument.clear();
     m_DisplayState = displayState;
     const CColumnIds distinct = DistinctColumns(columns);
     m_Search = std::make_unique<CSearchArray>(
@@ -327,7 +329,10 @@ void CDisplayRowCache::BuildAll(const std::vector<CInstLocator>& entries, uint32
         });
     m_Entries.reserve(entries.size());
     for (const CInstLocator& locator : entries)
+    {
+        m_EntriesOfInstrument[locator.GetInstrumentId()].push_back(m_Entries.size());
         m_Entries.push_back(CEntry{locator, {}});
+    }
     size_t total = 0;
     for (CEntry& entry : m_Entries)
     {
@@ -358,19 +363,22 @@ void CDisplayRowCache::BuildAll(const std::vector<CInstLocator>& entries, uint32
 CDisplayRowCache::CRowChange CDisplayRowCache::UpdateLocator(const CInstLocator& locator, bool& hadNoRows)
 {
     hadNoRows = false;
-    size_t first = 0;
     CEntry* found = nullptr;
-    for (CEntry& entry : m_Entries)
-    {
-        if (Matches(entry.locator, locator))
-        {
-            found = &entry;
-            break;
-        }
-        first += entry.rows.size();
-    }
+    size_t index = 0;
+    if (const auto of = m_EntriesOfInstrument.find(locator.GetInstrumentId()); of != m_EntriesOfInstrument.end())
+        for (const size_t candidate : of->second)
+            if (Matches(m_Entries[candidate].locator, locator))
+            {
+                found = &m_Entries[candidate];
+                index = candidate;
+                break;
+            }
     if (!found)
         return CRowChange{};
+    // The entry's lines start after those of every entry before it.
+    size_t first = 0;
+    for (size_t before = 0; before < index; ++before)
+        first += m_Entries[before].rows.size();
     hadNoRows = found->rows.empty();
     const size_t oldCount = found->rows.size();
     RefreshEntry(*found, nullptr);
@@ -380,9 +388,9 @@ CDisplayRowCache::CRowChange CDisplayRowCache::UpdateLocator(const CInstLocator&
         m_Rows.erase(start + static_cast<std::ptrdiff_t>(newCount), start + static_cast<std::ptrdiff_t>(oldCount));
     else if (newCount > oldCount)
         m_Rows.insert(start + static_cast<std::ptrdiff_t>(oldCount), newCount - oldCount, nullptr);
-    size_t index = first;
+    size_t at = first;
     for (const CDisplayRow& row : found->rows)
-        m_Rows[index++] = &row;
+        m_Rows[at++] = &row;
     return CRowChange{first, first + newCount, static_cast<int64_t>(newCount) - static_cast<int64_t>(oldCount)};
 }
 

@@ -13,6 +13,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <boost/noncopyable.hpp>
@@ -152,6 +153,9 @@ private:
     int32_t KindOf(uint32_t instrumentId) const;
 
     std::vector<CEntry> m_Entries;
+    // The entries of each instrument id, in display order: only they can
+    // take a locator of that instrument.
+    std::unordered_map<uint32_t, std::vector<size_t>> m_EntriesOfInstrument;
     std::vector<const CDisplayRow*> m_Rows;
     uint32_t m_Depth;
     CZQRecordReg& m_Registry;

@@ -3,6 +3,7 @@
 #include "platform/gridmodel/GXClipboard.h"
 #include "platform/gridmodel/GXCoreCommands.h"
 #include "platform/gridmodel/GXFormulaSheet.h"
+#include "platform/gridmodel/GXRedrawBatch.h"
 #include "platform/locale/TimeFormat.h"
 #include "platform/text/OleDateTime.h"
 
@@ -82,6 +83,7 @@ int32_t CGXGridCore::CalcTextWidth(const std::wstring& text, const CGXStyle& sty
 
 CGXGridCore::~CGXGridCore()
 {
+    CGXRedrawBatch::Forget(*this);
     if (m_ownsParam)
         delete m_param;
 }
@@ -103,7 +105,11 @@ void CGXGridCore::SetParam(CGXGridParam* param, bool owns)
 
 void CGXGridCore::RedrawRange(const CGXRange& range, unsigned flags)
 {
-    if (flags && !m_param->IsLockUpdate())
+    if (!flags || m_param->IsLockUpdate())
+        return;
+    if (CGXRedrawBatch::IsOpen())
+        CGXRedrawBatch::Hold(*this, range, flags);
+    else
         RedrawRowCol(range, flags);
 }
 

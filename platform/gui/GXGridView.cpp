@@ -1,5 +1,7 @@
 #include "platform/gui/GXGridView.h"
 
+#include "platform/gridmodel/GXRedrawBatch.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -1854,8 +1856,10 @@ void CGXGridView::Redraw(unsigned) { SyncLayout(); }
 void CGXGridView::RedrawRowCol(const CGXRange& range, unsigned)
 {
     // Covering and uncovering a block redraws its range only; a changed text
-    // may join or split merged runs.
-    ApplySpansToAll();
+    // may join or split merged runs. Of the ranges a redraw batch held, the
+    // last lays them out for all.
+    if (gridmodel::CGXRedrawBatch::HeldRangesAfter(*this) == 0)
+        ApplySpansToAll();
     m_model->CellsChanged(range);
     viewport()->update();
     for (QTableView* overlay : {m_frozenRows, m_frozenCols, m_frozenCorner})

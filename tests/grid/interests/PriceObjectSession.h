@@ -34,7 +34,12 @@ inline const CInstLocator kPricedInstrument(10, 0, 0, 0, 0);
 class PriceObjectSession : public interesttest::InterestSessionFixture
 {
 protected:
-    PriceObjectSession() : InterestSessionFixture({kPricedInstrument}) {}
+    // The instruments whose prices the session wants: the priced one
+    // unless told.
+    explicit PriceObjectSession(std::initializer_list<CInstLocator> subscribed = {kPricedInstrument})
+        : InterestSessionFixture(subscribed)
+    {
+    }
     ~PriceObjectSession() override { CInterestContext::SetProcessWide(m_contextBefore); }
 
     // The session, with the interest context over its registry made the
