@@ -69,6 +69,12 @@ bool CClientInstrumentPropertiesDB::ApplyCollectionDelta(const InstrumentPropert
     // naming records the set lacks) leaves the session behind the server's
     // set: every later delta would be refused until it is loaded again.
     const InstrumentProperties::CCollectionDelta& delta = command.GetDelta();
+    // A delta to the held version is one the set has already taken (or one
+    // that a reload loaded with the rest while it waited): nothing changes
+    // and nothing is asked for, so a busy server's deltas pushed during a
+    // reload do not ask for another.
+    if (delta.TargetVersion == m_ownTree.GetVersionGuid())
+        return false;
     CInstrumentPropertiesTree::CRecordList records;
     if (delta.BaseVersion == m_ownTree.GetVersionGuid())
     {

@@ -202,11 +202,17 @@ TEST_F(ClientInstrumentPropertiesDBTest, CollectionDeltasAgainstTheHeldVersion)
     EXPECT_EQ(database.GetOwnTree().GetRecord(Locator(7, 0x105, 12, 3, 0)).DefinitionValue, 30);
     EXPECT_EQ(ValueOf(3, 99), 30);
 
-    // Once applied, the same delta no longer fits the held version. The
-    // reload it asks for is asked once until it begins; begun, a refusal
-    // asks again whether it loaded or not.
+    // Once applied, the same delta changes nothing and asks for nothing: the
+    // set is at its target already.
     EXPECT_FALSE(database.ApplyCollectionDelta(CDeltaCommand(delta(Version(1), Version(3)))));
-    EXPECT_FALSE(database.ApplyCollectionDelta(CDeltaCommand(delta(Version(1), Version(3)))));
+    EXPECT_EQ(database.GetOwnTree().GetVersionGuid(), Version(3));
+    EXPECT_FALSE(database.IsReloadRequested());
+    EXPECT_EQ(reloads, 1);
+
+    // A refused delta's reload is asked once until it begins; begun, a
+    // refusal asks again whether it loaded or not.
+    EXPECT_FALSE(database.ApplyCollectionDelta(CDeltaCommand(delta(Version(2), Version(4)))));
+    EXPECT_FALSE(database.ApplyCollectionDelta(CDeltaCommand(delta(Version(2), Version(4)))));
     EXPECT_EQ(reloads, 2);
     database.ReloadStarted();
 
