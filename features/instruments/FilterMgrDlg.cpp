@@ -1,6 +1,8 @@
 #include "features/instruments/FilterMgrDlg.h"
 
+#include "foundation/Exception.h"
 #include "grid/interests/FilterMan.h"
+#include "platform/gui/QtText.h"
 #include "platform/windowing/Prompter.h"
 #include "ui/dialogs/FilterDlg.h"
 
@@ -114,6 +116,13 @@ bool CFilterMgrDlg::OnCommand(int id, int code)
 
 void CFilterMgrDlg::OnNew()
 {
+    // Said before the user builds a filter that could not be kept.
+    if (!m_filters.HasIdLeft())
+    {
+        platform::MessageBox(GetExceptionMessage(XNoFilterIdLeft()), gui::FromQString(windowTitle()),
+                             platform::MB_OK | platform::MB_ICONERROR, this);
+        return;
+    }
     const int32_t account = AccountOf(m_account);
     auto filter = std::make_unique<ZqFilter>(account);
     if (m_filters.GetMode())

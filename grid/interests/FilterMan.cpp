@@ -5,6 +5,7 @@
 #include "records/SerializationContext.h"
 
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -23,7 +24,7 @@ FilterMan::FilterMan(bool mode) : m_mode(mode)
 
 FilterMan::~FilterMan() = default;
 
-int32_t FilterMan::AddFilter(std::unique_ptr<ZqFilter> filter)
+std::optional<int32_t> FilterMan::FreeId() const
 {
     // A damaged workbook can store a next id that is already taken, or one
     // at the top of the ids: the count never passes the top.
@@ -31,9 +32,18 @@ int32_t FilterMan::AddFilter(std::unique_ptr<ZqFilter> filter)
     while (m_filters.count(id) != 0)
     {
         if (id == std::numeric_limits<int32_t>::max())
-            throw XNoFilterIdLeft();
+            return std::nullopt;
         ++id;
     }
+    return id;
+}
+
+int32_t FilterMan::AddFilter(std::unique_ptr<ZqFilter> filter)
+{
+    const std::optional<int32_t> free = FreeId();
+    if (!free)
+        throw XNoFilterIdLeft();
+    const int32_t id = *free;
     m_filters.emplace(id, std::make_shared<CFilterRef>(id, std::move(filter)));
     // The top id given, the next one asked for finds it taken.
     m_nextId = id == std::numeric_limits<int32_t>::max() ? id : id + 1;

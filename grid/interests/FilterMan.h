@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/shell/WorkbookServices.h"
 #include "grid/interests/ZqFilter.h"
@@ -63,6 +64,8 @@ public:
     // XNoFilterIdLeft (the filter destroyed, nothing changed) when no id
     // from the next id up is free.
     int32_t AddFilter(std::unique_ptr<ZqFilter> filter);
+    // Whether AddFilter would find an id for a new filter.
+    bool HasIdLeft() const { return FreeId().has_value(); }
     // False (the filter destroyed) when the id is taken.
     bool AddFilterWithId(int32_t id, std::unique_ptr<ZqFilter> filter);
     // Empties the filter's shared reference and drops it; an unknown id does
@@ -88,6 +91,9 @@ public:
     void SerializeFilterRef(platform::Archive& archive, std::shared_ptr<CFilterRef>& ref) const;
 
 private:
+    // The id AddFilter gives next; none when every id from the next up is taken.
+    std::optional<int32_t> FreeId() const;
+
     void Load(IAccountRelocator& relocator, platform::Archive& archive, CSerializationContext& context);
 
     int32_t m_nextId = 1;

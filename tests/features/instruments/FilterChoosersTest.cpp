@@ -13,16 +13,21 @@
 #include "grid/interests/BidAskFieldsList.h"
 #include "tests/app/DialogScript.h"
 #include "tests/features/instruments/InstrumentTreeFixture.h"
+#include "tests/grid/interests/FilterTesting.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/SessionCollectionWiring.h"
 #include "tests/support/gui/GuiTest.h"
 #include "ui/dialogs/FilterDlg.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace filterchoosers
 {
@@ -273,6 +278,46 @@ TEST_F(FilterChoosers, TheManagerListsTheAccountsFiltersAndEditsThem)
     });
     EXPECT_EQ(result, gui::IDOK);
     EXPECT_EQ(filters.FindFilter(dialog.GetSelectedFilter())->GetName(), L"Fresh");
+}
+
+// A damaged workbook's manager whose ids are all given out says so when New
+// is pressed, before the user builds a filter that could not be kept.
+TEST_F(FilterChoosers, NewOnAManagerWithNoIdLeftSaysSoBeforeTheEditorOpens)
+{
+    constexpr int32_t top = std::numeric_limits<int32_t>::max();
+    filtertest::MappingRelocator relocator;
+    FilterMan filters(true);
+    filtertest::LoadManager(filters, relocator,
+                            filtertest::FilterBytes()
+                                .Tag("FilterMan")
+                                .Byte(1)
+                                .I32(1)
+                                .I32(top)
+                                .I32(top)
+                                .I32(9)
+                                .Append(filtertest::FilterBytes().Tag("ZqFilter").Wide(L"stored").I32(0).bytes)
+                                .bytes);
+    const size_t before = filters.GetFilterCount();
+    int32_t account = 9;
+    CFilterMgrDlg dialog(filters, &account, 0, sessions);
+    bool editorOpened = false;
+    dialogscript::RunModal(dialog, [&] {
+        // Were the editor to open, it is closed rather than left waiting.
+        QTimer::singleShot(50, [&editorOpened] {
+            if (auto* editor = dynamic_cast<CFilterDlg*>(QApplication::activeModalWidget()))
+            {
+                editorOpened = true;
+                editor->EndDialog(gui::IDCANCEL);
+            }
+        });
+        dialogscript::Click(dialog, CFilterMgrDlg::kNewButton);
+        dialog.EndDialog(gui::IDCANCEL);
+    });
+    EXPECT_FALSE(editorOpened);
+    EXPECT_EQ(filters.GetFilterCount(), before);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, L"The workbook has no filter number left for a new filter.");
+    EXPECT_EQ(prompter.asked[0].flags, platform::MB_OK | platform::MB_ICONERROR);
 }
 
 TEST_F(FilterChoosers, CancelKeepsTheFilterTheObjectHad)

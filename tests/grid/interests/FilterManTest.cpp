@@ -43,14 +43,6 @@ std::vector<uint8_t> StoreManager(FilterMan& manager, IAccountRelocator& relocat
     return stream.Bytes();
 }
 
-void LoadManager(FilterMan& manager, IAccountRelocator& relocator, const std::vector<uint8_t>& bytes)
-{
-    platform::MemoryStream stream(bytes);
-    platform::Archive archive(stream, platform::Archive::Mode::load);
-    CFilterContext context(1);
-    manager.Serialize(relocator, archive, context);
-}
-
 int32_t StoredRefId(const FilterMan& manager, std::shared_ptr<CFilterRef> ref)
 {
     platform::MemoryStream stream;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/WorkbookServices.h"
+#include "grid/interests/FilterMan.h"
 #include "tests/grid/interests/ArchiveBytes.h"
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
@@ -35,6 +36,15 @@ public:
 private:
     uint64_t m_fileLength;
 };
+
+// A filter manager read from its stored bytes.
+inline void LoadManager(FilterMan& manager, IAccountRelocator& relocator, const std::vector<uint8_t>& bytes)
+{
+    platform::MemoryStream stream(bytes);
+    platform::Archive archive(stream, platform::Archive::Mode::load);
+    CFilterContext context(1);
+    manager.Serialize(relocator, archive, context);
+}
 
 template <typename T> std::vector<uint8_t> StoreFilterPart(T& part)
 {
