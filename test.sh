@@ -22,7 +22,11 @@ cmake --build build -j "$jobs" || { echo "test.sh: the build failed" >&2; exit 1
 # before and once after the whole run (not around every test).
 before=$(./tools/run-isolated-test --list-real-folders)
 status=0
-ZENTRY_REAL_FOLDERS_WATCHED=1 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 "$@" || status=1
+# Most tests spend their time waiting on a server, a peer or a window's
+# timer, not on a core: twice as many run at once as compiles do
+# (ZENTRY_TEST_JOBS, when set, says how many).
+test_jobs=${ZENTRY_TEST_JOBS:-$(( jobs * 2 ))}
+ZENTRY_REAL_FOLDERS_WATCHED=1 ctest --test-dir build --output-on-failure -j "$test_jobs" --timeout 600 "$@" || status=1
 appeared=$(LC_ALL=C comm -13 <(printf '%s\n' "$before") <(./tools/run-isolated-test --list-real-folders))
 if [ -n "$appeared" ]; then
   echo "test.sh: the tests left files in the real user folders:" >&2

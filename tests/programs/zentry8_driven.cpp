@@ -40,6 +40,9 @@
 //   recent       "RECENT <entry>|<entry>..." is written: the recent-file
 //                list, most recent first ("RECENT none" when it is empty)
 //   sleep:<ms>   the loop runs that many milliseconds
+//   due:<pid>    the scripted trading server of that process id is told
+//                (SIGUSR2) that its later prices, deals and firings are due
+//                now; "DUE <pid>" (or failed) is written
 //   file:<path>  the next file chooser that opens (open or save) is answered
 //                with the path; a chooser with no answer waiting is cancelled
 //   places       "PLACE <title>|<x> <y> <width> <height>" is written for
@@ -252,6 +255,7 @@
 // tests' printer.
 
 #include <cxxabi.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -465,6 +469,12 @@ private:
                 AnswerNextWizard(step.substr(7));
             else if (step.rfind("text:", 0) == 0)
                 WaitForCellText(main, step.substr(5));
+            else if (step.rfind("due:", 0) == 0)
+            {
+                const long pid = std::strtol(step.c_str() + 4, nullptr, 10);
+                const bool told = pid > 0 && ::kill(static_cast<pid_t>(pid), SIGUSR2) == 0;
+                std::cout << "DUE " << step.substr(4) << (told ? "" : " failed") << std::endl;
+            }
             else if (step.rfind("cells:", 0) == 0)
                 ReportCells(main, step.substr(6));
             else if (step.rfind("object:", 0) == 0)

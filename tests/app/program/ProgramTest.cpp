@@ -611,6 +611,10 @@ public:
     }
     ~ScenarioServerProgram() { m_child.KillAndReap(); }
 
+    // The driven program's step that makes the server's later pushes due
+    // now: a test reads what came first, then asks for what comes later.
+    std::string DueNowStep() const { return "due:" + std::to_string(m_child.Pid()); }
+
     // The port it listens on, once it says so; 0 when it does not.
     uint16_t WaitForPort()
     {
@@ -990,7 +994,7 @@ TEST(ProgramLivePrices, AGroupObjectOnANewWorkbookShowsTheServersPricesAsTheyCha
                                                          "price 101 ask 131.30 20\n"
                                                          "price 102 bid 117.02 10\n"
                                                          "price 102 ask 117.05 15\n"
-                                                         "push 101 bid 131.26 40 15\n");
+                                                         "push 101 bid 131.26 40 600\n");
     ScenarioServerProgram server(user / "group.scenario");
     const uint16_t port = server.WaitForPort();
     ASSERT_NE(port, 0);
@@ -1003,8 +1007,8 @@ TEST(ProgramLivePrices, AGroupObjectOnANewWorkbookShowsTheServersPricesAsTheyCha
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
         "connect:Main;mode:design;cell:2,2;"
         "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|" + dialog + ";"
-        "command:32926;object:2,2;mode:trading;text:2,4=131.25;cells:2,2,3,7;text:2,4=131.26;cells:2,2,3,7;grab:" +
-            png + ";saveas:" + (user / "Live.ru8").string() + ";exit");
+        "command:32926;object:2,2;mode:trading;text:2,4=131.25;cells:2,2,3,7;" + server.DueNowStep() +
+            ";text:2,4=131.26;cells:2,2,3,7;grab:" + png + ";saveas:" + (user / "Live.ru8").string() + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_EQ("", Messages(run)) << run.out << run.err;
@@ -1048,7 +1052,7 @@ TEST(ProgramTicker, TheInstrumentTickerShowsTheDaysOrdersAndTheEventsTheServerFi
                                                           "event 1 enabled \"Open the market\"\n"
                                                           "target 1 101\n"
                                                           "action 1 status 0x3 Open\n"
-                                                          "fire 1 2\n");
+                                                          "fire 1 600\n");
     ScenarioServerProgram server(user / "ticker.scenario");
     const uint16_t port = server.WaitForPort();
     ASSERT_NE(port, 0);
@@ -1057,12 +1061,13 @@ TEST(ProgramTicker, TheInstrumentTickerShowsTheDaysOrdersAndTheEventsTheServerFi
 
     const std::string png = FreshScreenshot("zentry8_ticker_window.png");
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-                                      "connect:Events;command:33094;ticker:4|" + png + ";exit");
+                                      "connect:Events;command:33094;" + server.DueNowStep() + ";ticker:4|" + png +
+                                          ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_EQ("", Messages(run)) << run.out << run.err;
-    // The event the server fired after the session started lies on top (it
-    // may come before or after the window opens), then the history as the
+    // The event the server fires once the window is open lies on top (its
+    // history may be answered before or after it), then the history as the
     // session started, newest first.
     EXPECT_TRUE(Contains(run.out, "TICKER 4\nTICKERLINE Open the market: Set Instrument Status "
                                   " (Allow order entry, Allow trading)\n"

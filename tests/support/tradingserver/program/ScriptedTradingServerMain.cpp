@@ -14,7 +14,10 @@
 // scenario it writes its public key there, so that a client loading that
 // file authenticates it. On SIGUSR1 it sends every logged-in client its
 // disconnect command (as a server does that throws a user out), so that a
-// disconnect can be made to come while a box of the client is open:
+// disconnect can be made to come while a box of the client is open. On
+// SIGUSR2 the later prices, voice deals, notices and firings still waiting
+// are due at once, so that a test pushes them when it has read what came
+// before instead of racing their delays:
 //
 //   scripted_trading_server <scenario file> &
 //   kill -USR1 $!
@@ -68,6 +71,24 @@ void OnSignal(int)
 void OnDisconnectSignal(int)
 {
     g_disconnect.store(true);
+}
+
+std::atomic<bool> g_dueNow{false};
+
+void OnDueNowSignal(int)
+{
+    g_dueNow.store(true);
+}
+
+// Makes everything still waiting in a schedule due now, in its order.
+template <typename Value>
+void MakeDueNow(std::multimap<std::chrono::steady_clock::time_point, Value>& schedule)
+{
+    std::multimap<std::chrono::steady_clock::time_point, Value> now;
+    const auto at = std::chrono::steady_clock::now();
+    for (const auto& entry : schedule)
+        now.emplace_hint(now.end(), at, entry.second);
+    schedule.swap(now);
 }
 
 // What the server makes of a request the client sent, when it succeeds: the
@@ -220,6 +241,7 @@ int main(int argc, char** argv)
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGUSR1, OnDisconnectSignal);
+    std::signal(SIGUSR2, OnDueNowSignal);
     // Output nobody reads any more must not end the server.
     std::signal(SIGPIPE, SIG_IGN);
     std::cout << "Scripted trading server listening on 127.0.0.1:" << server.Port() << " with "
@@ -262,6 +284,15 @@ int main(int argc, char** argv)
                 pricesDue.emplace(now + std::chrono::seconds(scenario.pushedPrices[index].pushSeconds), index);
         }
         subscriptions = seen;
+
+        if (g_dueNow.exchange(false))
+        {
+            MakeDueNow(due);
+            MakeDueNow(confirmationsDue);
+            MakeDueNow(noticesDue);
+            MakeDueNow(pricesDue);
+            std::cout << "Made everything waiting due now" << std::endl;
+        }
 
         if (g_disconnect.exchange(false))
         {
