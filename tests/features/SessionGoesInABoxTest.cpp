@@ -414,13 +414,15 @@ void ManualSpreadDealStoredTermsError(SessionGoesInABox& test, bool reconnect)
 // A question of the deal editor in the manual deal dialog, which the user's
 // entry raises: the account goes meanwhile and the user says Yes. The editor
 // goes on over the session's stale data; the dialog, closed with the
-// session, says the account went and sends nothing.
+// session, sends nothing, and says the account went where the question came
+// from OK.
 void DealEditorQuestion(SessionGoesInABox& test, const std::function<void(CZentryManualDealDlg&)>& enter,
-                        const std::wstring& caption, const std::string& lines = "")
+                        const std::wstring& caption, const std::string& lines = "", bool fromOk = true)
 {
     testsupport::CScopedToolsOptions options;
     ASSERT_NO_FATAL_FAILURE(test.Start(0, kManualDeals + lines));
     const int32_t key = test.Session(0).GetConnectorId().Get();
+    test.RefuseActions(0);
     test.prompter.answers = {platform::IDYES};
     test.prompter.whileAsked = [&test] { test.GoInBox(0); };
     auto token = std::make_shared<int>(0);
@@ -444,7 +446,7 @@ void DealEditorQuestion(SessionGoesInABox& test, const std::function<void(CZentr
     EXPECT_EQ(opened, 1);
     ASSERT_FALSE(test.prompter.asked.empty());
     EXPECT_EQ(test.prompter.asked[0].caption, caption) << test.Boxes();
-    EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
+    EXPECT_EQ(test.Told(kGone), fromOk) << test.Boxes();
 }
 
 // OK with the deal date in the future.
@@ -461,6 +463,66 @@ void DealEditorDealDateQuestion(SessionGoesInABox& test)
         L"Warning: Deal Date");
 }
 
+// A new manual deal starts as a crossing (the settings' default): the user
+// says it is not.
+void UntickCrossing(CDealPropertiesDlg& dialog)
+{
+    if (gui::IsDlgButtonChecked(&dialog, CDealPropertiesDlg::kCrossingId) == 1)
+        Click(dialog.GetDlgItem(CDealPropertiesDlg::kCrossingId));
+}
+
+// A broker (Ann) says OK with a deal between two traders of one company,
+// Tom and Una.
+void DealEditorDuplicateCounterpartiesQuestion(SessionGoesInABox& test)
+{
+    DealEditorQuestion(
+        test,
+        [](CZentryManualDealDlg& dialog) {
+            UntickCrossing(dialog);
+            dialog.GetPriceEdit()->setText(QStringLiteral("101"));
+            for (const auto& [first, trader] : {std::pair{CDealPropertiesDlg::kReportingFirstId, QStringLiteral("Tom")},
+                                                std::pair{CDealPropertiesDlg::kCounterpartyFirstId, QStringLiteral("Una")}})
+                for (const auto& [row, name] :
+                     {std::pair{CDealPropertiesDlg::RowBrokerCompany, QStringLiteral("Counterparty")},
+                      std::pair{CDealPropertiesDlg::RowBroker, QStringLiteral("<None>")},
+                      std::pair{CDealPropertiesDlg::RowCompany, QStringLiteral("Scripted")},
+                      std::pair{CDealPropertiesDlg::RowTrader, trader}})
+                    if (auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(first + row)))
+                    {
+                        const int chosen = combo->findText(name, Qt::MatchContains);
+                        combo->setCurrentIndex(chosen);
+                        emit combo->activated(chosen);
+                    }
+            dealstest::PickFirstParties(dialog);
+        },
+        L"Warning: Duplicate counter parties", "broker Ann\nuser Tom secret\nuser Una secret\n");
+}
+
+// The user picks himself as the counterparty: is the deal a crossing? The
+// dialog ends with the session before anything was to be sent.
+void DealEditorCrossingQuestion(SessionGoesInABox& test)
+{
+    DealEditorQuestion(
+        test,
+        [](CZentryManualDealDlg& dialog) {
+            UntickCrossing(dialog);
+            dialog.GetPriceEdit()->setText(QStringLiteral("101"));
+            for (const auto& [row, name] :
+                 {std::pair{CDealPropertiesDlg::RowBrokerCompany, QStringLiteral("Counterparty")},
+                  std::pair{CDealPropertiesDlg::RowBroker, QStringLiteral("<None>")},
+                  std::pair{CDealPropertiesDlg::RowCompany, QStringLiteral("Scripted Trading")},
+                  std::pair{CDealPropertiesDlg::RowTrader, QStringLiteral("Ann")}})
+                if (auto* combo =
+                        qobject_cast<QComboBox*>(dialog.GetDlgItem(CDealPropertiesDlg::kCounterpartyFirstId + row)))
+                {
+                    const int chosen = combo->findText(name, Qt::MatchContains);
+                    combo->setCurrentIndex(chosen);
+                    emit combo->activated(chosen);
+                }
+        },
+        CDealPropertiesDlg::kCrossingCaption, "", false);
+}
+
 const CFlow kFlows[] = {
     {"PriceEntryCrossingQuestion", PriceEntryCrossingQuestion},
     {"PriceCellCrossingQuestion", PriceCellCrossingQuestion},
@@ -474,6 +536,8 @@ const CFlow kFlows[] = {
     {"ManualSpreadDealRetry", [](SessionGoesInABox& test) { ManualSpreadDealRetry(test, false); }},
     {"ManualSpreadDealRetryAfterAReconnect", [](SessionGoesInABox& test) { ManualSpreadDealRetry(test, true); }},
     {"DealEditorDealDateQuestion", DealEditorDealDateQuestion},
+    {"DealEditorDuplicateCounterpartiesQuestion", DealEditorDuplicateCounterpartiesQuestion},
+    {"DealEditorCrossingQuestion", DealEditorCrossingQuestion},
     {"ManualSpreadDealStoredTermsError", [](SessionGoesInABox& test) { ManualSpreadDealStoredTermsError(test, false); }},
     {"ManualSpreadDealStoredTermsErrorAfterAReconnect",
      [](SessionGoesInABox& test) { ManualSpreadDealStoredTermsError(test, true); }},
