@@ -24,6 +24,9 @@
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
 
+#include <QMenu>
+#include <QTest>
+
 namespace sessiongoestest
 {
 namespace
@@ -404,6 +407,46 @@ void ChatRoomCouldNotBeSent(ChatSessionGoesInABox& test)
     EXPECT_EQ(window.GetEntry()->currentText(), QStringLiteral("are you there"));
 }
 
+// Reply from the message list's context menu to Bob's message, with text
+// typed: the chat session goes while the menu is up and the user then
+// chooses Reply. The reply is not sent, and the window says the account
+// went.
+void ChatRoomMenuReply(ChatSessionGoesInABox& test)
+{
+    nsChat::CChatRoomDlg& window = test.OpenRoom();
+    gui::CListCtrl& list = window.GetList();
+    ASSERT_EQ(list.GetItemCount(), 3);
+    int bobs = -1;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        for (int column = 0; column < 8; ++column)
+            if (list.GetItemText(row, column) == L"Rates at 10")
+                bobs = row;
+    ASSERT_GE(bobs, 0);
+    list.SetItemState(bobs, gui::LVIS_SELECTED, gui::LVIS_SELECTED);
+    window.GetEntry()->setEditText(QStringLiteral("on my way"));
+    const size_t sent = test.Sent();
+    bool chosen = false;
+    QTimer::singleShot(0, [&test, &chosen] {
+        test.GoInBox();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Reply") && action->isEnabled())
+            {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                chosen = true;
+                return;
+            }
+        menu->close();
+    });
+    emit list.customContextMenuRequested(QPoint(2, 2));
+    EXPECT_TRUE(chosen) << "the menu offered no Reply";
+    EXPECT_EQ(test.Sent(), sent);
+    EXPECT_TRUE(test.Told(kGone));
+}
+
 // The chat server demands a new password at the logon: the box that says
 // so is up when the chat session goes. No password dialog follows and
 // nothing is asked of the server.
@@ -423,6 +466,7 @@ void ChatLogonPasswordExpired(ChatSessionGoesInABox& test)
 const CChatFlow kChatFlows[] = {
     {"ChatRoomReplyWarning", ChatRoomReplyWarning},
     {"ChatRoomCouldNotBeSent", ChatRoomCouldNotBeSent},
+    {"ChatRoomMenuReply", ChatRoomMenuReply},
     {"ChatLogonPasswordExpired", ChatLogonPasswordExpired},
 };
 }

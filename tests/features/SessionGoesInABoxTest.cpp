@@ -6,8 +6,12 @@
 
 #include "tests/features/SessionGoesInABox.h"
 #include "platform/gui/DateTimeCtrl.h"
+#include "pricefmt/DataTypeDefCollection.h"
+#include "pricefmt/DataTypeDefContainer.h"
 #include "tests/settings/ScopedToolsOptions.h"
+#include "settings/PersistableDetails.h"
 #include "tests/trading/dealentry/DealDialogDriving.h"
+#include "trading/priceentry/AttributesDefaults.h"
 #include "trading/dealentry/ManualDeal.h"
 #include "trading/dealentry/ManualSpreadDeal.h"
 
@@ -355,35 +359,168 @@ void ManualSpreadDealRetry(SessionGoesInABox& test, bool reconnect)
     EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
 }
 
-// The deal editor's question in the manual deal dialog's OK when the deal
-// date is in the future: the account goes meanwhile and the user says Yes.
-// The editor goes on checking the deal over the session's stale data; the
-// dialog, closed with the session, says the account went and sends nothing.
-void DealEditorDealDateQuestion(SessionGoesInABox& test)
+// The user's stored additional terms for the spread's first leg no longer
+// fit the instrument's formats: building the legs says so in an error box,
+// in whose loop the account goes (and, in one row, logs in again at once);
+// the user says OK. The wizard does not run over the legs built for the
+// session that went: the user is told the account went, and nothing is
+// sent, to the new session least of all.
+void ManualSpreadDealStoredTermsError(SessionGoesInABox& test, bool reconnect)
 {
     testsupport::CScopedToolsOptions options;
-    ASSERT_NO_FATAL_FAILURE(test.Start(0, kManualDeals));
+    ASSERT_NO_FATAL_FAILURE(test.Start(0, std::string(kManualDeals) + "terms 7\n"));
     const int32_t key = test.Session(0).GetConnectorId().Get();
+    testsupport::TempDir folder;
+    {
+        // Stored for the instrument's formats (3 and 3), saved when its term
+        // format was another (1).
+        CDataTypeDefContainer format;
+        format.SetFormatId(3);
+        PrcFmt::CAttribValsCollection stale(PrcFmt::CDataTypeDefCollection(format, format), false);
+        stale.GetEntry(0).formatId = 1;
+        CAttributesDefaultsMap map;
+        for (const int32_t side : {1, 2})
+            map.emplace(CAttributesDefaultsKey{3, 3, side, SessionGoesInABox::kAccounts[0]}, stale);
+        auto store = std::make_unique<CAttributesDefaults>(folder.Path().wstring(), L"");
+        CPersistableDetails details(L"Defaults");
+        details.SetBytes(store->GetPersistName(), WriteAttributesDefaultsStream(map));
+        store->Load(details);
+        ASSERT_EQ(store->GetMap().size(), 2u);
+        CAttributesDefaults::ResetInstance(std::move(store));
+    }
+    test.RefuseActions(0);
+    test.prompter.whileAsked = [&test, reconnect] {
+        test.GoInBox(0);
+        if (reconnect)
+            test.Reconnect(0);
+    };
+    auto token = std::make_shared<int>(0);
+    int ran = 0;
+    WhenModalWhile<gui::CPropertySheet>(token, [&ran](gui::CPropertySheet& sheet) {
+        ++ran;
+        EnterSpreadDeal(sheet);
+    });
+    Zentry::ManualDeals::CManualSpreadDeal deal(test.Session(0).GetTradingDB(), kPowerSpread);
+    EXPECT_FALSE(deal.Start(test.core->GetSessionCollection(), key, 1, nullptr));
+    token.reset();
+    CAttributesDefaults::ResetInstance();
+    EXPECT_EQ(ran, 0);
+    ASSERT_FALSE(test.prompter.asked.empty());
+    EXPECT_NE(test.prompter.asked[0].text.find(L"Additional Terms could not be loaded"), std::wstring::npos)
+        << test.Boxes();
+    EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
+}
+
+// A question of the deal editor in the manual deal dialog, which the user's
+// entry raises: the account goes meanwhile and the user says Yes. The editor
+// goes on over the session's stale data; the dialog, closed with the
+// session, sends nothing, and says the account went where the question came
+// from OK.
+void DealEditorQuestion(SessionGoesInABox& test, const std::function<void(CZentryManualDealDlg&)>& enter,
+                        const std::wstring& caption, const std::string& lines = "", bool fromOk = true)
+{
+    testsupport::CScopedToolsOptions options;
+    ASSERT_NO_FATAL_FAILURE(test.Start(0, kManualDeals + lines));
+    const int32_t key = test.Session(0).GetConnectorId().Get();
+    test.RefuseActions(0);
     test.prompter.answers = {platform::IDYES};
     test.prompter.whileAsked = [&test] { test.GoInBox(0); };
     auto token = std::make_shared<int>(0);
-    bool opened = false;
-    WhenModalWhile<CZentryManualDealDlg>(token, [&opened](CZentryManualDealDlg& dialog) {
-        opened = true;
-        FillDeal(dialog);
-        if (auto* date = dynamic_cast<gui::CDateTimeCtrl*>(dialog.GetDlgItem(CDealPropertiesDlg::kDatePlaceholderId)))
-            date->setDateTime(date->dateTime().addDays(2));
-        Click(dialog.GetDlgItem(gui::IDOK));
+    int opened = 0;
+    WhenModalWhile<CZentryManualDealDlg>(token, [&opened, &enter, token](CZentryManualDealDlg& dialog) {
+        ++opened;
+        // A dialog opened again is cancelled.
+        WhenModalWhile<CZentryManualDealDlg>(token, [&opened](CZentryManualDealDlg& again) {
+            ++opened;
+            again.EndDialog(gui::IDCANCEL);
+        });
+        enter(dialog);
+        if (dialog.isVisible())
+            Click(dialog.GetDlgItem(gui::IDOK));
         if (dialog.isVisible())
             dialog.EndDialog(gui::IDCANCEL);
     });
     Zentry::ManualDeals::CManualDeal deal(test.Session(0).GetTradingDB(), kBund);
     EXPECT_FALSE(deal.Start(test.core->GetSessionCollection(), key, 1, nullptr));
     token.reset();
-    EXPECT_TRUE(opened);
+    EXPECT_EQ(opened, 1);
     ASSERT_FALSE(test.prompter.asked.empty());
-    EXPECT_EQ(test.prompter.asked[0].caption, L"Warning: Deal Date") << test.Boxes();
-    EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
+    EXPECT_EQ(test.prompter.asked[0].caption, caption) << test.Boxes();
+    EXPECT_EQ(test.Told(kGone), fromOk) << test.Boxes();
+}
+
+// OK with the deal date in the future.
+void DealEditorDealDateQuestion(SessionGoesInABox& test)
+{
+    DealEditorQuestion(
+        test,
+        [](CZentryManualDealDlg& dialog) {
+            FillDeal(dialog);
+            if (auto* date =
+                    dynamic_cast<gui::CDateTimeCtrl*>(dialog.GetDlgItem(CDealPropertiesDlg::kDatePlaceholderId)))
+                date->setDateTime(date->dateTime().addDays(2));
+        },
+        L"Warning: Deal Date");
+}
+
+// A new manual deal starts as a crossing (the settings' default): the user
+// says it is not.
+void UntickCrossing(CDealPropertiesDlg& dialog)
+{
+    if (gui::IsDlgButtonChecked(&dialog, CDealPropertiesDlg::kCrossingId) == 1)
+        Click(dialog.GetDlgItem(CDealPropertiesDlg::kCrossingId));
+}
+
+// A broker (Ann) says OK with a deal between two traders of one company,
+// Tom and Una.
+void DealEditorDuplicateCounterpartiesQuestion(SessionGoesInABox& test)
+{
+    DealEditorQuestion(
+        test,
+        [](CZentryManualDealDlg& dialog) {
+            UntickCrossing(dialog);
+            dialog.GetPriceEdit()->setText(QStringLiteral("101"));
+            for (const auto& [first, trader] : {std::pair{CDealPropertiesDlg::kReportingFirstId, QStringLiteral("Tom")},
+                                                std::pair{CDealPropertiesDlg::kCounterpartyFirstId, QStringLiteral("Una")}})
+                for (const auto& [row, name] :
+                     {std::pair{CDealPropertiesDlg::RowBrokerCompany, QStringLiteral("Counterparty")},
+                      std::pair{CDealPropertiesDlg::RowBroker, QStringLiteral("<None>")},
+                      std::pair{CDealPropertiesDlg::RowCompany, QStringLiteral("Scripted")},
+                      std::pair{CDealPropertiesDlg::RowTrader, trader}})
+                    if (auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(first + row)))
+                    {
+                        const int chosen = combo->findText(name, Qt::MatchContains);
+                        combo->setCurrentIndex(chosen);
+                        emit combo->activated(chosen);
+                    }
+            dealstest::PickFirstParties(dialog);
+        },
+        L"Warning: Duplicate counter parties", "broker Ann\nuser Tom secret\nuser Una secret\n");
+}
+
+// The user picks himself as the counterparty: is the deal a crossing? The
+// dialog ends with the session before anything was to be sent.
+void DealEditorCrossingQuestion(SessionGoesInABox& test)
+{
+    DealEditorQuestion(
+        test,
+        [](CZentryManualDealDlg& dialog) {
+            UntickCrossing(dialog);
+            dialog.GetPriceEdit()->setText(QStringLiteral("101"));
+            for (const auto& [row, name] :
+                 {std::pair{CDealPropertiesDlg::RowBrokerCompany, QStringLiteral("Counterparty")},
+                  std::pair{CDealPropertiesDlg::RowBroker, QStringLiteral("<None>")},
+                  std::pair{CDealPropertiesDlg::RowCompany, QStringLiteral("Scripted Trading")},
+                  std::pair{CDealPropertiesDlg::RowTrader, QStringLiteral("Ann")}})
+                if (auto* combo =
+                        qobject_cast<QComboBox*>(dialog.GetDlgItem(CDealPropertiesDlg::kCounterpartyFirstId + row)))
+                {
+                    const int chosen = combo->findText(name, Qt::MatchContains);
+                    combo->setCurrentIndex(chosen);
+                    emit combo->activated(chosen);
+                }
+        },
+        CDealPropertiesDlg::kCrossingCaption, "", false);
 }
 
 const CFlow kFlows[] = {
@@ -399,6 +536,11 @@ const CFlow kFlows[] = {
     {"ManualSpreadDealRetry", [](SessionGoesInABox& test) { ManualSpreadDealRetry(test, false); }},
     {"ManualSpreadDealRetryAfterAReconnect", [](SessionGoesInABox& test) { ManualSpreadDealRetry(test, true); }},
     {"DealEditorDealDateQuestion", DealEditorDealDateQuestion},
+    {"DealEditorDuplicateCounterpartiesQuestion", DealEditorDuplicateCounterpartiesQuestion},
+    {"DealEditorCrossingQuestion", DealEditorCrossingQuestion},
+    {"ManualSpreadDealStoredTermsError", [](SessionGoesInABox& test) { ManualSpreadDealStoredTermsError(test, false); }},
+    {"ManualSpreadDealStoredTermsErrorAfterAReconnect",
+     [](SessionGoesInABox& test) { ManualSpreadDealStoredTermsError(test, true); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Flows, SessionGoesInABox, ::testing::ValuesIn(kFlows),

@@ -277,8 +277,14 @@ CManualSpreadDeal::~CManualSpreadDeal() = default;
 bool CManualSpreadDeal::Start(Zentry::ServerConnection::COrdoCollection& sessions, int32_t sessionKey, int32_t side,
                               void* parent)
 {
-    BuildLegs(sessions.FindSession(CSessionLocator(sessionKey)), side);
-    return RunWizard(sessions, sessionKey, true, parent);
+    // Building the legs may show a box (stored defaults that no longer
+    // apply), in whose loop the account may go, and even log in again under
+    // the same key: the legs were built over the session found here.
+    const Zentry::ServerConnection::COrdoSessionHandle started(sessions.FindSession(CSessionLocator(sessionKey)));
+    BuildLegs(started.Get(), side);
+    if (!Zentry::ServerConnection::GetOrTellGone(started, parent))
+        return false;
+    return RunWizard(sessions, sessionKey, started, true, parent);
 }
 
 void CManualSpreadDeal::BuildLegs(Zentry::ServerConnection::COrdoSession* session, int32_t side)
@@ -288,10 +294,9 @@ void CManualSpreadDeal::BuildLegs(Zentry::ServerConnection::COrdoSession* sessio
 }
 
 bool CManualSpreadDeal::RunWizard(Zentry::ServerConnection::COrdoCollection& sessions, int32_t sessionKey,
-                                  bool firstRun, void* parent)
+                                  const Zentry::ServerConnection::COrdoSessionHandle& started, bool firstRun,
+                                  void* parent)
 {
-    // The legs go only to the session they were built over.
-    const Zentry::ServerConnection::COrdoSessionHandle started(sessions.FindSession(CSessionLocator(sessionKey)));
     for (;;)
     {
         std::vector<CLeg>& legs = m_legs->GetLegs();

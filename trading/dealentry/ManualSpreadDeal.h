@@ -23,6 +23,7 @@ namespace Zentry::ServerConnection
 {
 class COrdoCollection;
 class COrdoSession;
+template <typename Session> class CSessionHandle;
 }
 
 // A deal editor page of a wizard over a set of legs: it shows the leg of its
@@ -161,8 +162,11 @@ public:
     bool Start(Zentry::ServerConnection::COrdoCollection& sessions, int32_t sessionKey, int32_t side, void* parent);
     // The legs, made once for the life of the object.
     void BuildLegs(Zentry::ServerConnection::COrdoSession* session, int32_t side);
-    bool RunWizard(Zentry::ServerConnection::COrdoCollection& sessions, int32_t sessionKey, bool firstRun,
-                   void* parent);
+    // The wizard over the legs, which go only to the session started holds
+    // (the one they were built over), or nowhere.
+    bool RunWizard(Zentry::ServerConnection::COrdoCollection& sessions, int32_t sessionKey,
+                   const Zentry::ServerConnection::CSessionHandle<Zentry::ServerConnection::COrdoSession>& started,
+                   bool firstRun, void* parent);
     bool Send(Zentry::ServerConnection::COrdoSession* session, std::wstring& error);
     CSpreadLegs* GetLegs() const noexcept { return m_legs.get(); }
 

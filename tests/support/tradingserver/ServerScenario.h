@@ -43,6 +43,10 @@
 //                                     good-till-date orders ("expiry day":
 //                                     good-for-day orders); orders are good
 //                                     till cancelled otherwise
+//   terms 101 102                     instruments given before whose prices and
+//                                     deals carry additional terms: the
+//                                     server's price format (3, no fields) as
+//                                     their term and primary formats
 //   sequence 9 Months                 a sequence of periods: id (1 or more), name
 //   item 9 1 Prompt -1 30             an item of the sequence given before it:
 //                                     id (1 or more), name, and its trading
@@ -134,6 +138,8 @@ struct ScenarioInstrument
     // It takes good-for-day and good-till-date orders.
     bool goodForDay = false;
     bool goodTillDate = false;
+    // Its prices and deals carry additional terms.
+    bool terms = false;
 };
 
 struct ScenarioSequenceItem

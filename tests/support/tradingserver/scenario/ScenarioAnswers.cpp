@@ -23,6 +23,8 @@
 #include "packages/TradingStaticDataLists.h"
 #include "packages/UserRecord.h"
 #include "platform/time/SystemClock.h"
+#include "pricefmt/DataTypeDefCollection.h"
+#include "pricefmt/DataTypeDefContainer.h"
 #include "platform/text/OleDateTime.h"
 #include "platform/time/WinTime.h"
 #include "records/BlobField.h"
@@ -61,6 +63,21 @@ constexpr uint32_t kEveryPermission = 0xFF | 0x800;
 // Instrument property flags of a tradable instrument: tradable (0x1), volume
 // dealing (0x2) and single dealing (0x8).
 constexpr uint64_t kTradableProperties = 0x1 | 0x2 | 0x8;
+
+// The price formats of an instrument with additional terms, as its
+// properties carry them: the server's one format as term and primary format.
+InstrumentProperties::CPriceFormatsImage TermsFormatsImage()
+{
+    CDataTypeDefContainer format;
+    format.SetFormatId(kScenarioPriceFormat);
+    const PrcFmt::CDataTypeDefCollection formats(format, format);
+    CBlobField blob(formats.GetSerialisedSize(), nullptr, 3);
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (!formats.Serialise(blob) || !blob.GetBuffer(data, size))
+        return {};
+    return InstrumentProperties::CPriceFormatsImage(data, data + size);
+}
 
 ScriptedAnswer Replies(std::vector<CPackagePtr> replies)
 {
@@ -324,6 +341,11 @@ CPackagePtr InstrumentProperties(const ServerScenario& scenario)
             record->PropertyFlags = (instrument.tradable ? kTradableProperties : 0) |
                                     (instrument.goodForDay ? InstrumentProperties::Flags::ALLOW_GOOD_FOR_DAY : 0) |
                                     (instrument.goodTillDate ? InstrumentProperties::Flags::ALLOW_GOOD_TILL_DATE : 0);
+        }
+        if (instrument.terms)
+        {
+            record->SectionMask |= InstrumentProperties::InstrumentDefinition;
+            record->PriceFormats = TermsFormatsImage();
         }
         const uint8_t decimals = ScenarioPriceDecimals(scenario, instrument.id);
         record->PriceDisplayFormat = {decimals, decimals};
