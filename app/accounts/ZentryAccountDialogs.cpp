@@ -11,6 +11,9 @@
 #include "app/shell/ZentryModule.h"
 #include "NetUtils/PackageBufferSettings.h"
 #include "packages/NetPackageFactory.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/ModalLoops.h"
+#include "platform/threads/NestedLoop.h"
 #include "session/ClientCore.h"
 #include "settings/ConfigurationFolder.h"
 #include "settings/GeneralSettings.h"
@@ -21,6 +24,26 @@ namespace
 // The accounts window's place among the module's extensions: that of the
 // accounts' own subsystem.
 constexpr int kAccountsSubsystem = 16;
+
+// A deal window of an account that goes: freed at once when no nested loop
+// runs; otherwise a frame of its own may wait in a box or a dialog it runs
+// (its settings, a broker's confirmation of a voice deal), so it closes now
+// and is freed once that frame has returned.
+void CloseDealWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    if (platform::NestedLoopDepth() == 0)
+    {
+        delete window;
+        return;
+    }
+    if (auto* dialog = dynamic_cast<gui::CDialog*>(window))
+        dialog->DestroyWindow();
+    else
+        window->hide();
+    gui::DeleteOutsideNestedLoops(*window);
+}
 
 CToolsOptionsManager& AccountWindowsOptions()
 {
@@ -118,14 +141,14 @@ void CZentryAccountDialogs::DestroyDealWindows(CAccount& account)
     {
         QPointer<QWidget> window = notify->second;
         m_dealNotifyWindows.erase(notify);
-        delete window.data();
+        CloseDealWindow(window.data());
     }
     const auto found = m_dealBoxes.find(&account);
     if (found == m_dealBoxes.end())
         return;
     QPointer<QWidget> box = found->second;
     m_dealBoxes.erase(found);
-    delete box.data();
+    CloseDealWindow(box.data());
 }
 
 QWidget* CZentryAccountDialogs::FindDealNotifyWindow(const CAccount& account) const

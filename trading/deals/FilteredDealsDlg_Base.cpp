@@ -16,6 +16,7 @@
 #include "records/DealRecord.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
+#include "session/SessionHandle.h"
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
 #include "settings/ToolsOptionsManager.h"
@@ -694,6 +695,9 @@ void CFilteredDealsDlg_Base::ConfirmSelectedDeal(int command)
     CDealAccountOverrides accounts;
     bool confirmed = false;
     int result = gui::IDCANCEL;
+    // The confirmation is built over this session's data: it goes to this
+    // session or nowhere, never to one its account made again meanwhile.
+    const Zentry::ServerConnection::COrdoSessionHandle built(session);
     if (DealWindowBrokerRunner())
         result = DealWindowBrokerRunner()(*deal, database, forInitiator, changes, accounts, confirmed, this);
     else
@@ -704,6 +708,12 @@ void CFilteredDealsDlg_Base::ConfirmSelectedDeal(int command)
     }
     if (result != gui::IDOK)
         return;
+    if (!built || GetSessions().FindSession(CSessionLocator(row->GetSessionKey())) != built.Get())
+    {
+        platform::MessageBox(COrdoSession::kDisconnectedText, kConfirmFailedCaption,
+                             platform::MB_OK | platform::MB_ICONERROR, this);
+        return;
+    }
     CClientDealCache::CDealPtr current = m_cache.FindDeal(locator);
     if (!current)
     {

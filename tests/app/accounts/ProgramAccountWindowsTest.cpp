@@ -6,6 +6,7 @@
 // progress.
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,7 +24,9 @@
 #include "app/shell/ModuleExtensions.h"
 #include "app/accounts/ZentryAccountDialogs.h"
 #include "app/shell/ZentryModule.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/WinApp.h"
+#include "platform/windowing/Prompter.h"
 #include "prices/OrdoSessionFactory.h"
 #include "session/ClientCore.h"
 #include "session/ComsProgressPackage.h"
@@ -311,6 +314,60 @@ TEST_F(ProgramAccountWindows, AQueryFromTheWindowThreadLetsTheWindowsRepaint)
     EXPECT_GE(window.paints - before, 5);
     repaint.stop();
     account.Disconnect();
+    module.Stop();
+}
+
+// The account's deal confirmation box runs a box of its own (as its settings
+// command and a broker's confirmation of a voice deal do), and the account
+// goes while it is up, as a disconnect handled in the box's loop does. The
+// window closes at once, and is freed only once its own frame, still waiting
+// in the box, has returned.
+TEST_F(ProgramAccountWindows, ADealWindowWhoseBoxIsUpWhenTheAccountGoesIsFreedOnceTheBoxReturned)
+{
+    class CDealWindow : public gui::CDialog
+    {
+    public:
+        CDealWindow() : gui::CDialog(0) {}
+        void AskTheUser()
+        {
+            const int answer = platform::MessageBox(L"Confirm the deal?", L"Deal", platform::MB_OKCANCEL, this);
+            answered = answer;
+        }
+        int answered = 0;
+    };
+    GetModuleParts().makeDealConfirmBox = [](CZentryModule&, Accounts::CAccount&) -> QWidget* {
+        return new CDealWindow();
+    };
+    ProgramModule module(Folder());
+    ASSERT_TRUE(module.Start(nullptr, nullptr));
+    auto* type = dynamic_cast<QuintrelServers::CKxAccountType*>(
+        module.GetRegistrar().Find(QuintrelServers::CKxAccountType::kTypeId));
+    ASSERT_NE(type, nullptr);
+    auto* dialogs = dynamic_cast<Accounts::CZentryAccountDialogs*>(type->GetServices().userInterface);
+    ASSERT_NE(dialogs, nullptr);
+    auto made = std::make_unique<QuintrelServers::CKxAccount>(*type, L"Main", L"127.0.0.1", L"ann");
+    made->GetMainEndpoint().port = server.Port();
+    made->SetPassword(L"secret");
+    made->SetFlags(CAccountLoginDetails::kOwnProxySettings | CAccountLoginDetails::kUnauthenticatedServerAllowed |
+                   CAccountLoginDetails::kPasswordRemembered);
+    auto& account = static_cast<QuintrelServers::CKxAccount&>(module.GetAccountList()->Insert(std::move(made)));
+    ASSERT_TRUE(account.Connect(nullptr, 1));
+    QPointer<CDealWindow> window = dynamic_cast<CDealWindow*>(dialogs->FindDealConfirmBox(account));
+    ASSERT_NE(window, nullptr);
+    window->show();
+
+    bool closedInTheBox = false;
+    prompter.answers = {platform::IDOK};
+    prompter.whileAsked = [&] {
+        account.Disconnect();
+        closedInTheBox = window && !window->isVisible() && !dialogs->FindDealConfirmBox(account);
+    };
+    window->AskTheUser();
+    EXPECT_TRUE(closedInTheBox);
+    ASSERT_NE(window, nullptr) << "freed under its own frame";
+    EXPECT_EQ(window->answered, platform::IDOK);
+    testsupport::ProcessEvents();
+    EXPECT_EQ(window, nullptr) << "never freed";
     module.Stop();
 }
 }

@@ -29,6 +29,8 @@
 #include "prices/registry/ZentryServerActionProcessor.h"
 #include "records/ManifestManagerImpl.h"
 #include "records/RecordTypes.h"
+#include "platform/threads/NestedLoop.h"
+#include "session/RetiredSessions.h"
 #include "session/OrdoCollection.h"
 #include "settings/DealConfirmSettings.h"
 #include "settings/GeneralSettings.h"
@@ -222,6 +224,28 @@ protected:
                                                      "instrument 5 BUND \"Bund Future\"\n"
                                                      "deal 5 buy 101.25 3 09:30:00\n"));
         core->GetSessionCollection().AddSession(*session);
+    }
+
+    // A deal list of all of today's Bund deals, the first chosen; the broker
+    // may act for its buyer's company and trader. The chosen row.
+    std::shared_ptr<DealList::CDealListItem> ChooseADealForItsBuyer(CDealListDlg& window)
+    {
+        SetGeneral(L"ShowDeletedDeals", L"false");
+        window.SetCheckedStore({{ServerId(), {CInstLocator(5, 0, 0, 0, 0)}}});
+        window.GetRangeCombo().SetCurSel(4);
+        window.OnApply();
+        EXPECT_TRUE(DispatchUntil([&] { return window.GetDealList().GetItemListCount() > 0; }));
+        window.GetDealList().SetItemState(0, gui::LVIS_SELECTED | gui::LVIS_FOCUSED,
+                                          gui::LVIS_SELECTED | gui::LVIS_FOCUSED);
+        auto row = std::dynamic_pointer_cast<DealList::CDealListItem>(window.GetDealList().GetItem(0));
+        if (!row)
+            return row;
+        const CDealRecord& listed = row->GetDeal();
+        const CDealParty& buyer = listed.GetSide() == 1 ? listed.GetInitiator() : listed.GetAggressor();
+        CPermissionsMgr& permissions = session->GetTradingDB().GetPermissions();
+        permissions.AddMask(CPermissionsMgr::KindCompany, buyer.CompanyId, CFilteredDealsDlg_Base::kActForPermission);
+        permissions.AddMask(CPermissionsMgr::KindUser, buyer.TraderId, CFilteredDealsDlg_Base::kActForPermission);
+        return row;
     }
 };
 
@@ -610,23 +634,10 @@ TEST_F(DealWindows, TheDayTimerAsksForTheNewDaysDealsOnceTheServersDayEnded)
 TEST_F(BrokerDealWindows, ABrokersConfirmationOfADealGoneMeanwhileIsReported)
 {
     ASSERT_EQ(session->GetTradingDB().GetOwnUserRecord().GetUserType(), 1);
-    SetGeneral(L"ShowDeletedDeals", L"false");
     auto window = OpenList();
-    window->SetCheckedStore({{ServerId(), {CInstLocator(5, 0, 0, 0, 0)}}});
-    window->GetRangeCombo().SetCurSel(4);
-    window->OnApply();
-    ASSERT_TRUE(DispatchUntil([&] { return window->GetDealList().GetItemListCount() > 0; }));
-    window->GetDealList().SetItemState(0, gui::LVIS_SELECTED | gui::LVIS_FOCUSED,
-                                       gui::LVIS_SELECTED | gui::LVIS_FOCUSED);
-    const auto row = std::dynamic_pointer_cast<DealList::CDealListItem>(window->GetDealList().GetItem(0));
+    const auto row = ChooseADealForItsBuyer(*window);
     ASSERT_NE(row, nullptr);
     const CDealRecord& listed = row->GetDeal();
-    // The broker may act for the buyer's company and trader.
-    const bool forInitiator = listed.GetSide() == 1;
-    const CDealParty& buyer = forInitiator ? listed.GetInitiator() : listed.GetAggressor();
-    CPermissionsMgr& permissions = session->GetTradingDB().GetPermissions();
-    permissions.AddMask(CPermissionsMgr::KindCompany, buyer.CompanyId, CFilteredDealsDlg_Base::kActForPermission);
-    permissions.AddMask(CPermissionsMgr::KindUser, buyer.TraderId, CFilteredDealsDlg_Base::kActForPermission);
 
     const CDealLocator locator = listed.GetDealKey();
     const uint32_t id = locator.GetDealId().Get();
@@ -652,6 +663,36 @@ TEST_F(BrokerDealWindows, ABrokersConfirmationOfADealGoneMeanwhileIsReported)
     // Nothing went to the server.
     EXPECT_FALSE(DispatchUntil([&] { return server.GetReceived().size() > received; }, std::chrono::milliseconds(300)));
     window->DestroyWindow();
+}
+
+// The broker's confirmation dialog is up when the account goes (a
+// disconnect handled in the dialog's loop); the broker says OK. The
+// confirmation, built over the session that went, is sent nowhere, and the
+// user is told the account went (the deal left the window with its
+// session: before, the window said it had been confirmed elsewhere).
+TEST_F(BrokerDealWindows, ABrokersConfirmationGoesNowhereWhenTheAccountWentMeanwhile)
+{
+    auto window = OpenList();
+    ASSERT_NE(ChooseADealForItsBuyer(*window), nullptr);
+    size_t received = 0;
+    int dialogs = 0;
+    CFilteredDealsDlg_Base::SetBrokerDialogRunner(
+        [&](const CDealRecord&, const CClientTradingDB&, bool, CAttribValueChangeList&, CDealAccountOverrides&,
+            bool& confirmed, QWidget*) {
+            ++dialogs;
+            const platform::CNestedLoop dialogLoop;
+            core->GetRetiredSessions().Retire(std::move(session));
+            received = server.GetReceived().size();
+            confirmed = true;
+            return gui::IDOK;
+        });
+    window->ConfirmSelectedDeal(CFilteredDealsDlg_Base::kConfirmForBuyer);
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_FALSE(m_prompter.asked.empty());
+    EXPECT_EQ(m_prompter.asked.back().text, COrdoSession::kDisconnectedText);
+    EXPECT_FALSE(DispatchUntil([&] { return server.GetReceived().size() > received; }, std::chrono::milliseconds(300)));
+    window->DestroyWindow();
+    EXPECT_TRUE(core->GetRetiredSessions().FreeIfIdle());
 }
 
 // A deal list saved as a favourite opens from the favourites menu as a
