@@ -200,6 +200,17 @@ CMassOrderEntryObj* FindRowAt(gui::CGXGridView& grid, ROWCOL row, ROWCOL col)
 }
 
 // The shared store.
+namespace
+{
+// The grid window painted anew: a repaint alone, since laying the view out
+// anew (the kit's Invalidate) would end an edit open in another cell, as
+// when a linked value arrives while the user types.
+void RepaintGrid(gui::CGXGridView& grid)
+{
+    grid.viewport()->update();
+}
+}
+
 void CMassOrderEntryControl::StoreAsKit(gui::CGXGridView& grid, ROWCOL row, ROWCOL col, const CGXStyle& style)
 {
     grid.gridmodel::CGXGridCore::StoreStyleRowCol(row, col, &style, gridmodel::modifyOverride, 0);
@@ -279,7 +290,7 @@ bool CMassOrderEntryControl::SetControlText(gui::CGXGridView& grid, ROWCOL row, 
     CGXStyle style = grid.LookupStyleRowCol(row, col);
     style.SetValue(text);
     const bool stored = StoreStyle(grid, row, col, style);
-    grid.Invalidate();
+    RepaintGrid(grid);
     return stored;
 }
 
@@ -767,7 +778,7 @@ bool CMassOrderEntryDateTimeControl::SetControlText(gui::CGXGridView& grid, ROWC
     CGXStyle stored = style;
     stored.SetValue(dateText);
     const bool done = StoreStyle(grid, row, col, stored);
-    grid.Invalidate();
+    RepaintGrid(grid);
     return done;
 }
 

@@ -95,6 +95,10 @@ public:
     bool CanStartColumnResize(ROWCOL col) const;
     bool CanTakeColumnWidth(ROWCOL col, int32_t width) const;
 
+    // The rows' cells are the fields of their orders: a linked value is
+    // entered into them as pasted text is, so the row's order takes it.
+    bool EntersLinkedValues() const override { return true; }
+
     // IMassOrderEntryRowView
     bool AreLiveEditsOn() const override { return m_liveEdits; }
     bool CanPasteIntoSelection() const override { return const_cast<CMassOrderEntryView*>(this)->CanPaste(); }

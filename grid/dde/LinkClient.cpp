@@ -224,26 +224,33 @@ bool CLinkClient::SetLinkData(const CGXRange& range, const std::wstring& text)
     std::vector<std::wstring> values;
     if (!ParseDdeRangeText(text, cells.GetHeight(), cells.GetWidth(), values))
         return false;
-    const bool several = values.size() > 1;
-    if (several)
-        m_grid->BeginTrans(L" ");
+    auto* window = dynamic_cast<ITradingGridWindow*>(m_grid);
     bool written = true;
-    size_t index = 0;
-    for (ROWCOL row = cells.top; row <= cells.bottom && written; ++row)
-        for (ROWCOL col = cells.left; col <= cells.right && written; ++col)
-        {
-            gridmodel::CGXStyle style;
-            style.SetValue(values[index++]).SetValueType(gridmodel::GXValueType::string);
-            written = m_grid->SetStyleRange(CGXRange(row, col), &style, gridmodel::modifyOverride, 0,
-                                            gridmodel::kUpdateNow, m_commandType);
-        }
-    if (several)
-        written ? m_grid->CommitTrans() : m_grid->Rollback();
+    if (window && window->EntersLinkedValues())
+        // Entered as pasted text is: each cell's control takes its value.
+        written = m_grid->SetControlTextRange(cells, values, gridmodel::kUpdateNow, m_commandType);
+    else
+    {
+        const bool several = values.size() > 1;
+        if (several)
+            m_grid->BeginTrans(L" ");
+        size_t index = 0;
+        for (ROWCOL row = cells.top; row <= cells.bottom && written; ++row)
+            for (ROWCOL col = cells.left; col <= cells.right && written; ++col)
+            {
+                gridmodel::CGXStyle style;
+                style.SetValue(values[index++]).SetValueType(gridmodel::GXValueType::string);
+                written = m_grid->SetStyleRange(CGXRange(row, col), &style, gridmodel::modifyOverride, 0,
+                                                gridmodel::kUpdateNow, m_commandType);
+            }
+        if (several)
+            written ? m_grid->CommitTrans() : m_grid->Rollback();
+    }
     // The window recalculates its formulas once for all the values that
     // arrive before it gets to it.
     if (written)
     {
-        if (auto* window = dynamic_cast<ITradingGridWindow*>(m_grid))
+        if (window)
             window->PostRecalcSheet(false);
         else if (m_grid->GetData().IsFormulaSheet())
             m_grid->Recalc();

@@ -24,4 +24,9 @@ public:
     virtual void SetDocumentModified(bool modified) = 0;
     // Queues message 11049 unless one is queued; full joins the queued one.
     virtual void PostRecalcSheet(bool full) = 0;
+    // Whether values other programs send for linked cells are entered into
+    // the cells as pasted text is, through each cell's control (the cells
+    // stand for more than their text, as the fields of an order do), rather
+    // than stored as the cells' plain text.
+    virtual bool EntersLinkedValues() const { return false; }
 };

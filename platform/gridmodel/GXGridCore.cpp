@@ -1027,19 +1027,38 @@ bool CGXGridCore::PasteText(const std::wstring& text, ROWCOL row, ROWCOL col, un
         width = std::max(width, line.size());
     const CGXRange to(row, col, std::min<uint64_t>(uint64_t(row) + table.size() - 1, GetRowCount()),
                       std::min<uint64_t>(uint64_t(col) + width - 1, GetColCount()));
-    if (!CanChangeCells(to))
-        return false;
-    std::vector<CGXCellStylesCommand::CEntry> entries;
+    std::vector<std::wstring> texts;
+    texts.reserve(size_t(to.GetHeight()) * to.GetWidth());
     for (ROWCOL r = to.top; r <= to.bottom; ++r)
         for (ROWCOL c = to.left; c <= to.right; ++c)
         {
             const auto& line = table[r - to.top];
+            texts.push_back(c - to.left < line.size() ? line[c - to.left] : std::wstring());
+        }
+    return SetControlTextRange(to, texts, flags, type);
+}
+
+bool CGXGridCore::SetControlTextRange(const CGXRange& block, const std::vector<std::wstring>& texts, unsigned flags,
+                                      GXCmdType type)
+{
+    if (!block.IsValid() || block.kind != CGXRange::cells || block.top == 0 || block.left == 0 ||
+        block.top > block.bottom || block.left > block.right || block.bottom > GetRowCount() ||
+        block.right > GetColCount() || texts.size() < size_t(block.GetHeight()) * block.GetWidth())
+        return false;
+    if (!CanChangeCells(block))
+        return false;
+    std::vector<CGXCellStylesCommand::CEntry> entries;
+    entries.reserve(size_t(block.GetHeight()) * block.GetWidth());
+    size_t index = 0;
+    for (ROWCOL r = block.top; r <= block.bottom; ++r)
+        for (ROWCOL c = block.left; c <= block.right; ++c)
+        {
             entries.push_back(CGXCellStylesCommand::Capture(*this, Place::cell, r, c));
-            SetControlTextRowCol(r, c, c - to.left < line.size() ? line[c - to.left] : std::wstring());
+            SetControlTextRowCol(r, c, texts[index++]);
         }
     SetModifiedFlag();
     RecordCommand(std::make_unique<CGXCellStylesCommand>(std::move(entries)), type);
-    RedrawRange(to, flags);
+    RedrawRange(block, flags);
     return true;
 }
 

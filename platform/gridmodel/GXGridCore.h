@@ -294,6 +294,13 @@ public:
                             GXCmdType type = cmdDo);
     virtual bool PasteText(const std::wstring& text, ROWCOL row, ROWCOL col, unsigned flags = kUpdateNow,
                            GXCmdType type = cmdDo);
+    // Texts given to the cells of a block from outside their editors
+    // (pasted, or sent by another program), row by row: each cell's control
+    // takes its text (SetControlTextRowCol), as one recorded change. False,
+    // and nothing changed, for a block beyond the grid, too few texts, or a
+    // read-only cell while the read-only lock is on.
+    bool SetControlTextRange(const CGXRange& block, const std::vector<std::wstring>& texts,
+                             unsigned flags = kUpdateNow, GXCmdType type = cmdDo);
     // The questions the edit commands ask.
     virtual bool CanCopy();
     virtual bool CanCut();

@@ -1455,3 +1455,51 @@ TEST_F(MassOrderEntryWndLinkTest, TheWindowClosesWhileItsLinksWaitForThePartner)
     EXPECT_TRUE(PumpUntil([&] { return !m_bookLinks->onStopAdvise && m_bookLinks->GetAdviseCount(L"R1C1") == 0; }))
         << "the partner was told to stop";
 }
+
+// A value the partner sends for a linked price cell is entered into the
+// row's order as typed text is: it gives the side its working order, takes
+// the instrument's tick, turns a submitted side altered (and sends nothing
+// by itself), stays through the row's redraws, and a Submit sends it.
+TEST_F(MassOrderEntryWndLinkTest, ALinkedPriceIsTheRowsOrderPriceAndASubmitSendsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(1);
+    WndRow& row = *Row(0);
+    const ROWCOL priceCol = Col(row, WndRow::kPriceField);
+    ASSERT_NO_FATAL_FAILURE(PasteBookCellAt(row, WndRow::kPriceField, kBidSide));
+    ASSERT_TRUE(PumpUntil([&] { return m_bookLinks->GetAdviseCount(L"R1C1") == 1; }));
+    ASSERT_NE(row.GetSideRecord(kBidSide), nullptr) << "the linked value made the side's working order";
+    EXPECT_EQ(row.GetSideRecord(kBidSide)->GetPriceValue(), CZQRecord::CPrice(21, 2));
+    EXPECT_EQ(row.GetSideState(kBidSide), CMassOrderEntrySides::NotLive);
+    Type(row, WndRow::kQuantityField, kBidSide, L"5");
+    Type(row, WndRow::kPriceStatusField, kBidSide, L"Firm");
+
+    server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(1)}));
+    m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+    auto sent = SentPackages();
+    ASSERT_EQ(sent.size(), 1u) << (m_prompter.asked.empty() ? "" : sessiontest::Narrow(m_prompter.asked[0].text));
+    const auto inserted = Inserted(*sent[0]);
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_EQ(inserted[0]->GetPriceValue(), CZQRecord::CPrice(21, 2));
+    EXPECT_EQ(row.GetSideState(kBidSide), CMassOrderEntrySides::Submitted);
+
+    // More decimals than the tick allows: rounded as typed text is.
+    ChangeBookCell(L"11.2555");
+    ASSERT_TRUE(PumpUntil([&] { return row.GetSideRecord(kBidSide)->GetPriceValue() == CZQRecord::CPrice(1126, 100); }));
+    EXPECT_EQ(View().GetCellText(row.GetTop(), priceCol), L"11.26");
+    EXPECT_EQ(row.GetSideState(kBidSide), CMassOrderEntrySides::Altered);
+    EXPECT_EQ(View().GetValueRowCol(row.GetTop(), Col(row, WndRow::kStateField)), L"Altered");
+    row.RedrawAll();
+    EXPECT_EQ(View().GetCellText(row.GetTop(), priceCol), L"11.26");
+    EXPECT_EQ(SentPackages().size(), 1u) << "nothing is sent until the user submits";
+
+    server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(1)}));
+    m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+    sent = SentPackages();
+    ASSERT_EQ(sent.size(), 2u) << (m_prompter.asked.empty() ? "" : sessiontest::Narrow(m_prompter.asked[0].text));
+    ASSERT_EQ(sent[1]->GetActions().size(), 1u);
+    const auto* update = dynamic_cast<const CPriceUpdAction*>(sent[1]->GetActions()[0].get());
+    ASSERT_NE(update, nullptr);
+    ASSERT_NE(update->GetNewRecord(), nullptr);
+    EXPECT_EQ(update->GetNewRecord()->GetPriceValue(), CZQRecord::CPrice(1126, 100));
+}
