@@ -5,7 +5,6 @@
 #include "platform/files/File.h"
 #include "platform/windowing/WindowAccess.h"
 #include "settings/PersistableWindow.h"
-#include "settings/WorkspaceManager.h"
 #include "settings/WorkspaceServices.h"
 
 namespace
@@ -61,12 +60,6 @@ bool CPersistableWindowManager::OnLoadFinished()
 {
     IWorkspaceServices* services = GetWorkspaceServices();
     if (m_workbookPaths.size() >= 2 && services && services->IsSingleFrameMode())
-        return false;
-    // A workspace saved beside a workbook that had no file lists no
-    // workbook; in single-frame mode the program still needs its one frame:
-    // a new, empty workbook takes its place.
-    if (m_workbookPaths.empty() && services && services->IsSingleFrameMode() &&
-        !services->OpenWorkbook(CWorkspaceManager::kUnsavedWorkbookFrame))
         return false;
     bool anyOpened = false;
     for (const std::wstring& path : m_workbookPaths)

@@ -878,13 +878,13 @@ TEST(ProgramDealConfirm, TheBoxOutlivesTheFrameAWorkspaceReplaces)
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
     const std::string workspace = (user / "Confirm.ru8vws").string();
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-                                      "connect:Main;dealboxes;file:" + workspace + ";command:32979;file:" +
+                                      "connect:Main;dealboxes;command:32930;file:" + workspace + ";command:32979;file:" +
                                           workspace + ";command:32978;windows;dealboxes;exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_EQ("", Messages(run)) << run.out;
-    // The workspace, saved beside the untouched new workbook, opens with a
-    // new workbook in a frame of its own.
+    // The workspace (the deal basket, saved beside the untouched new
+    // workbook) opens with a new workbook in a frame of its own.
     const size_t loaded = run.out.find("WINDOW Workbook");
     ASSERT_NE(loaded, std::string::npos) << run.out;
     const std::string box = "DEALBOX Main - Deal Confirmations hidden none\n";
