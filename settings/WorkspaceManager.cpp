@@ -34,6 +34,19 @@ bool EndsWith(const std::wstring& text, const std::wstring& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// The creator of the window kind a persistence name begins with (the name
+// split at the separator), or null.
+IWorkspaceCreateFunctions* FindWindowKind(
+    const std::map<std::wstring, std::unique_ptr<IWorkspaceCreateFunctions>>& kinds, const std::wstring& persistName)
+{
+    std::vector<std::wstring> parts;
+    SplitTokens(persistName, GetPersistKeySeparator(), parts);
+    if (parts.empty())
+        return nullptr;
+    const auto kind = kinds.find(parts.front());
+    return kind == kinds.end() ? nullptr : kind->second.get();
+}
+
 // The extension a workspace of that name is read with: its own, else the
 // workspace extension.
 std::wstring WorkspaceExtensionFor(const std::wstring& fileName)
@@ -463,6 +476,14 @@ bool CWorkspaceManager::LoadWorkspace(const std::wstring& folder, const std::wst
         oldIndex.swap(m_index);
         m_asideIndex = &oldIndex;
         const bool read = ReadWorkspace();
+        // A workspace saved beside a workbook that had no file lists no
+        // workbook; in single-frame mode the program still needs its one
+        // frame, so a load that reopened windows but no workbook opens a new,
+        // empty one.
+        if (read && !m_restoredNames.empty() && m_settings.GetSingleFrameMode() &&
+            std::all_of(m_restoredNames.begin(), m_restoredNames.end(),
+                        [this](const std::wstring& name) { return FindWindowKind(m_windowKinds, name); }))
+            OpenWorkspaceWorkbook(kUnsavedWorkbookFrame);
 
         if (read && !m_restoredNames.empty())
         {
@@ -637,14 +658,10 @@ void CWorkspaceManager::ReopenWindowOfKind(const std::wstring& persistName)
 {
     if (!m_workspace || !m_module)
         return;
-    std::vector<std::wstring> parts;
-    SplitTokens(persistName, GetPersistKeySeparator(), parts);
-    if (parts.empty())
+    IWorkspaceCreateFunctions* kind = FindWindowKind(m_windowKinds, persistName);
+    if (!kind)
         return;
-    const auto kind = m_windowKinds.find(parts.front());
-    if (kind == m_windowKinds.end())
-        return;
-    kind->second->Create(*m_module, persistName);
+    kind->Create(*m_module, persistName);
     m_restoredNames.insert(persistName);
 }
 

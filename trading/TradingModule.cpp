@@ -292,6 +292,9 @@ void CTradingModule::InstallDealBasketWindow(CModuleParts& parts)
 
 void CTradingModule::InstallDealConfirmBox(CModuleParts& parts)
 {
+    // Like the deal notification window, the box belongs to the account's
+    // session, not to the frame current at the connect, which a workspace
+    // may replace (the account destroys it when it disconnects).
     parts.makeDealConfirmBox = [](CZentryModule& module, Accounts::CAccount& account) -> QWidget* {
         auto* connected = dynamic_cast<QuintrelServers::CKxAccount*>(&account);
         CClientCore* core = module.GetClientCore();
@@ -300,7 +303,7 @@ void CTradingModule::InstallDealConfirmBox(CModuleParts& parts)
         auto box = std::make_unique<CDealConfirmMsgBox>(
             &module.GetMarshaller(), core->GetSessionCollection(),
             CToolsOptionsManager::Instance(nullptr, nullptr).GetDealConfirmSettings(), connected->GetName(),
-            connected->GetSession(), module.GetOwnerWindow());
+            connected->GetSession(), nullptr);
         return box->CreateBox() ? box.release() : nullptr;
     };
     // The box's settings command opens the options at the deal confirmation

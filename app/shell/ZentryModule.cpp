@@ -771,6 +771,14 @@ void CZentryModule::OnKeyboardShortcuts()
 
 void CZentryModule::OpenWorkbookForWorkspace(const std::wstring& path)
 {
+    // The frame of a workbook that had no file when the workspace was saved
+    // comes back with a new, empty workbook.
+    if (path == CWorkspaceManager::kUnsavedWorkbookFrame)
+    {
+        if (!NewWorkbook())
+            throw XOpenWorkbookFailed(L"No new workbook could be made.");
+        return;
+    }
     CZentryDocManager* documents = GetDocManager();
     if (!documents || !documents->OpenWorkbookInNewFrame(path))
         throw XOpenWorkbookFailed(L"The workbook \"" + path + L"\" could not be opened.");

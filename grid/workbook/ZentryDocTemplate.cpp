@@ -343,7 +343,9 @@ IZentryWorkbookFrame* CZentryDocTemplate::CreateNewWorkbook(IZentryWorkbookFrame
     CZentryDoc& shown = *document;
     AddDocument(std::move(document));
     madeFrame.release();
-    target->ReplaceDocument(shown, title);
+    // A new workbook has no file the frame could be named by (a workspace
+    // could not open it again by its title).
+    target->ReplaceDocument(shown, std::wstring());
     InitialUpdateFrame(*target, shown, true);
     return target;
 }
@@ -424,7 +426,7 @@ bool CZentryDocTemplate::LoadWorkbookIntoFrame(IZentryWorkbookFrame& frame, plat
     {
         const std::wstring title = TemplateText(gui::kUntitledStringId, L"Untitled");
         shown.SetTitle(title);
-        frame.ReplaceDocument(shown, title);
+        frame.ReplaceDocument(shown, std::wstring());
     }
     shown.SetModifiedFlag(false);
     shown.SetViewModeFlag(false);

@@ -41,8 +41,9 @@ class IZentryWorkbookFrame : public IWorkbookFrame
 public:
     virtual gui::CFrameWnd& GetFrameWnd() = 0;
     // The document takes the place of the frame's workbook (which closes):
-    // its sheets become the frame's tabs and the frame is titled.
-    virtual void ReplaceDocument(CZentryDoc& document, const std::wstring& title) = 0;
+    // its sheets become the frame's tabs and the frame is titled. The URL
+    // is the one the workbook was opened from, empty for one without a file.
+    virtual void ReplaceDocument(CZentryDoc& document, const std::wstring& workbookUrl) = 0;
     // The first showing of the frame's document: its views' initial update,
     // and the frame made visible when asked.
     virtual void ShowDocument(CZentryDoc& document, bool visible) = 0;

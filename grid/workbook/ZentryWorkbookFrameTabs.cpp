@@ -467,7 +467,8 @@ void CZentryWorkbookFrame::ReplaceDocument(CZentryDoc& document, const std::wstr
         SaveWindowPosition(*this);
     SetName(workbookUrl);
     TakeDocument(document);
-    CreateViewsForDocument(workbookUrl);
+    // A workbook without a URL (a new one) serves its sheets under its title.
+    CreateViewsForDocument(workbookUrl.empty() ? document.GetTitle() : workbookUrl);
     DropOldAnchor();
     RestoreWindowPosition(*this);
     if (m_toolbars && m_toolbars->IsBarVisible(kDesignToolbar))

@@ -165,6 +165,9 @@
 //                such button and is cancelled instead)
 //   listtabs     every open deal or order list goes through its tabs in
 //                turn; "LISTTABS <title>|<tab>|<tab>..." is written for each
+//   dealboxes    "DEALBOX <title> <shown|hidden> <main|none|other>" is
+//                written for every deal confirmation box not destroyed:
+//                whether it shows and what it belongs to
 //   chatrooms    "CHATROOM <title> <shown|hidden> <main|none|other>" is
 //                written for every chat room window not destroyed: whether
 //                it shows and what it belongs to (the main window, nothing,
@@ -335,6 +338,7 @@
 #include "session/SessionCaches.h"
 #include "settings/ModalEditValidityCheck.h"
 #include "settings/ToolsOptionsDialog.h"
+#include "trading/confirmation/DealConfirmMsgBox.h"
 #include "trading/deals/DealListCtrl.h"
 #include "trading/deals/DealNotifyDlg.h"
 #include "trading/deals/FilteredItemsDlg_Base.h"
@@ -1884,6 +1888,8 @@ private:
             GoThroughListTabs();
         else if (step == "chatrooms")
             ReportChatRooms(main);
+        else if (step == "dealboxes")
+            ReportDealBoxes(main);
         else if (step.rfind("grabwindow:", 0) == 0)
             GrabWindow(step.substr(11));
         else if (step.rfind("book:", 0) == 0)
@@ -2312,7 +2318,8 @@ private:
         const QString title = QString::fromStdString(parts[0].substr(0, equals));
         const QString button =
             equals == std::string::npos ? QString() : QString::fromStdString(parts[0].substr(equals + 1));
-        auto* poll = new QTimer();
+        // Owned by the application, so that a poll nothing answered goes at exit.
+        auto* poll = new QTimer(QCoreApplication::instance());
         QObject::connect(poll, &QTimer::timeout, poll, [poll, title, button, parts] {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || !modal->isVisible() || modal->windowTitle() != title)
@@ -2374,6 +2381,19 @@ private:
                 const QWidget* owner = room->parentWidget();
                 std::cout << "CHATROOM " << room->windowTitle().toStdString()
                           << (room->isVisible() ? " shown" : " hidden")
+                          << (owner == main ? " main" : owner ? " other" : " none") << std::endl;
+            }
+    }
+
+    static void ReportDealBoxes(QWidget* main)
+    {
+        Settle(200);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = dynamic_cast<CDealConfirmMsgBox*>(widget))
+            {
+                const QWidget* owner = box->parentWidget();
+                std::cout << "DEALBOX " << box->windowTitle().toStdString()
+                          << (box->isVisible() ? " shown" : " hidden")
                           << (owner == main ? " main" : owner ? " other" : " none") << std::endl;
             }
     }

@@ -865,6 +865,37 @@ TEST(ProgramDealNotice, TheNotificationWindowOfANoticedDealComesBackWithTheWorks
     EXPECT_TRUE(Contains(run.out.substr(opened), place + "\n")) << place << "\n" << run.out;
 }
 
+// The deal confirmation box of a connected account belongs to no frame:
+// opening a workspace, which closes the workbook frame current at the
+// connect, leaves it in place.
+TEST(ProgramDealConfirm, TheBoxOutlivesTheFrameAWorkspaceReplaces)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "confirm.scenario", "port 0\n"
+                                                           "user ann secret\n"
+                                                           "user eve secret\n"
+                                                           "instrument 101 BUND \"Bund Future\"\n");
+    ScenarioServerProgram server(user / "confirm.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+    const std::string workspace = (user / "Confirm.ru8vws").string();
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      "connect:Main;dealboxes;command:32930;file:" + workspace + ";command:32979;file:" +
+                                          workspace + ";command:32978;windows;dealboxes;exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out;
+    // The workspace (the deal basket, saved beside the untouched new
+    // workbook) opens with a new workbook in a frame of its own.
+    const size_t loaded = run.out.find("WINDOW Workbook");
+    ASSERT_NE(loaded, std::string::npos) << run.out;
+    const std::string box = "DEALBOX Main - Deal Confirmations hidden none\n";
+    EXPECT_TRUE(Contains(run.out.substr(0, loaded), box)) << run.out;
+    EXPECT_TRUE(Contains(run.out.substr(loaded), box)) << run.out;
+}
+
 // New makes a workbook frame with one grid sheet; a workbook saved with
 // more sheets and opened by the next start shows the same tabs, and heads the
 // recent-file list of both runs. A suite of its own, so a process of its own.
@@ -1078,6 +1109,35 @@ TEST(ProgramTicker, TheInstrumentTickerShowsTheDaysOrdersAndTheEventsTheServerFi
     EXPECT_TRUE(fs::exists(png));
 }
 
+// A trader who saved the password connects again after File > Exit and a
+// new start without typing it: the login dialog (cancelled should it open)
+// never opens.
+TEST(ProgramLogin, TheRememberedPasswordConnectsAgainAfterARestart)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "login.scenario", "port 0\n"
+                                                         "user ann secret\n"
+                                                         "instrument 101 BUND \"Bund Future\"\n");
+    ScenarioServerProgram server(user / "login.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    // The account is made and connects in the first run, which saves it at
+    // its exit; the later runs only connect.
+    const std::string account = "account:Main|127.0.0.1|" + std::to_string(port) + "|ann|secret;";
+    for (int run = 0; run < 3; ++run)
+    {
+        const ProgramRun started =
+            RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                       (run == 0 ? account : std::string()) + "modal:Main=Cancel;connect:Main;exit");
+        ASSERT_TRUE(started.finished) << run << "\n" << started.out << started.err;
+        EXPECT_EQ(0, started.code) << run << "\n" << started.out << started.err;
+        EXPECT_EQ("", Messages(started)) << run << "\n" << started.out;
+        EXPECT_FALSE(Contains(started.out, "MODAL Main")) << run << "\n" << started.out;
+        EXPECT_TRUE(Contains(started.out, "CONNECT Main ok\n")) << run << "\n" << started.out;
+    }
+}
+
 // The tool windows a trader placed open where they were after File > Exit
 // and a new start.
 TEST(ProgramWindowPlaces, ToolWindowsOpenWhereTheyWereAfterARestart)
@@ -1137,9 +1197,12 @@ TEST(ProgramWindowPlaces, ToolWindowsOpenWhereTheyWereAfterARestart)
 // In single-frame mode with "Save the workspace on exit": Save Workspace As
 // takes the new workbook nobody changed (it stays out of the workspace), and
 // File > Exit saves the workspace with the windows opened since.
-TEST(ProgramWorkspaces, SaveWorkspaceAsTakesAnUntouchedNewWorkbookAndTheExitSavesIt)
+namespace
 {
-    ProgramUser user;
+// The tools options of a first run in single-frame mode with "Save the
+// workspace on exit".
+void SaveTheWorkspaceOnExit(const ProgramUser& user)
+{
     std::string options = FirstRunToolsOptions(user);
     for (const char* key : {"SingleFrameMode", "SaveWorkspaceOnExit"})
     {
@@ -1150,6 +1213,13 @@ TEST(ProgramWorkspaces, SaveWorkspaceAsTakesAnUntouchedNewWorkbookAndTheExitSave
         ASSERT_NE(options.find(on), std::string::npos) << key;
     }
     testsupport::WriteFileBytes(user.Config() / "ToolsOptions.cfg", options);
+}
+}
+
+TEST(ProgramWorkspaces, SaveWorkspaceAsTakesAnUntouchedNewWorkbookAndTheExitSavesIt)
+{
+    ProgramUser user;
+    ASSERT_NO_FATAL_FAILURE(SaveTheWorkspaceOnExit(user));
     const fs::path workspace = user / "Day.ru8vws";
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
                                       "file:" + workspace.string() + ";command:32979;command:32930;windows;exit");
@@ -1160,6 +1230,33 @@ TEST(ProgramWorkspaces, SaveWorkspaceAsTakesAnUntouchedNewWorkbookAndTheExitSave
     ASSERT_TRUE(fs::exists(workspace)) << run.out;
     // Written again at the exit: it names the basket opened after Save As.
     EXPECT_TRUE(Contains(testsupport::ReadFileBytes(workspace), Utf16("DealBasket")));
+}
+
+// A workspace saved beside the untouched new workbook and made the default
+// opens by itself at the next start: the windows open at the exit come back
+// at their places, and the new workbook, which has no file, is not asked for.
+TEST(ProgramWorkspaces, TheDefaultWorkspaceBringsBackTheWindowsOfTheLastExitAtTheNextStart)
+{
+    ProgramUser user;
+    ASSERT_NO_FATAL_FAILURE(SaveTheWorkspaceOnExit(user));
+    const fs::path workspace = user / "Desk.ru8vws";
+    const std::string place = "140 180 640 260";
+    const ProgramRun first = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                        "file:" + workspace.string() +
+                                            ";command:32979;command:33111;command:32930;move:Deal Basket=140,180,640,"
+                                            "260;places;exit");
+    ASSERT_TRUE(first.finished) << first.out << first.err;
+    EXPECT_EQ(0, first.code) << first.out << first.err;
+    EXPECT_EQ("", Messages(first)) << first.out;
+    ASSERT_TRUE(Contains(first.out, "PLACE Deal Basket|" + place + "\n")) << first.out;
+    EXPECT_FALSE(Contains(testsupport::ReadFileBytes(workspace), Utf16("Workbook1")));
+
+    const ProgramRun second = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                         "windows;places;exit");
+    ASSERT_TRUE(second.finished) << second.out << second.err;
+    EXPECT_EQ(0, second.code) << second.out << second.err;
+    EXPECT_EQ("", Messages(second)) << second.out;
+    EXPECT_TRUE(Contains(second.out, "PLACE Deal Basket|" + place + "\n")) << second.out;
 }
 
 // A new watch list asks for its instruments: a cancelled choice takes the

@@ -38,14 +38,14 @@ public:
     void OnModeChanged(bool) override {}
     bool RefusesClose() const override { return false; }
     gui::CFrameWnd& GetFrameWnd() override { return *this; }
-    void ReplaceDocument(CZentryDoc& document, const std::wstring& title) override
+    void ReplaceDocument(CZentryDoc& document, const std::wstring& workbookUrl) override
     {
         DropView();
         auto* view = new gui::CView(this);
         setCentralWidget(view);
         SetActiveView(view);
         document.AddView(view);
-        journal.push_back(L"replace " + title);
+        journal.push_back(L"replace " + workbookUrl);
     }
     void ShowDocument(CZentryDoc& document, bool) override
     {
@@ -196,7 +196,7 @@ TEST_F(ZentryDocTemplateTest, NewWorkbooksAreNumberedInNewFrames)
     EXPECT_EQ(second->GetTitle(), L"Workbook2");
     EXPECT_EQ(docTemplate->GetUntitledCount(), 3);
     ASSERT_EQ(madeFrames.size(), 2u);
-    EXPECT_EQ(madeFrames[0]->journal, (std::vector<std::wstring>{L"replace Workbook1", L"show Workbook1"}));
+    EXPECT_EQ(madeFrames[0]->journal, (std::vector<std::wstring>{L"replace ", L"show Workbook1"}));
     EXPECT_EQ(FrameOf(second), madeFrames[1].data());
     EXPECT_TRUE(first->IsFresh());
     EXPECT_EQ(first->GetSheets().GetSheets().size(), 1u);

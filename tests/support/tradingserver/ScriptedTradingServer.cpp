@@ -273,7 +273,9 @@ private:
             auto response = CorePackageTypes::AdoptPackage(new CServerLoginResponse(answer.responseVersion));
             response->SetServerDetails(answer.serverType, answer.serverId, answer.identifier);
             response->SetServerVersion(answer.version);
-            response->SetSessionFlags(answer.sessionFlags);
+            constexpr uint32_t kLoginOption = 2;
+            response->SetSessionFlags(answer.sessionFlags |
+                                      (answer.grantLoginOption ? request->m_sessionFlags & kLoginOption : 0));
             response->SetServerText(answer.serverText);
             response->SetServerManifest(answer.manifest);
             response->SetPreviousLogin(answer.previousLogin);

@@ -112,6 +112,9 @@ struct LoginAnswer
     GUID identifier = platform::NewGuid();
     CVersionTriple version{0x000E0000, 0x080B0000, 8943};
     uint32_t sessionFlags = 0;
+    // The login option a client asks for (session flag 2: it may remember
+    // its user's password) is granted as well.
+    bool grantLoginOption = false;
     std::wstring serverText = L"Scripted trading server";
     // The server's capability manifest as written (version 1, no
     // components).

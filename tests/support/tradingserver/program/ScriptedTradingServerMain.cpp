@@ -219,6 +219,8 @@ int main(int argc, char** argv)
     login.version.word = scenario.versionWord;
     login.serverText = scenario.serverText;
     login.manifest = announcedBytes;
+    // A market that lets its traders' passwords be remembered.
+    login.grantLoginOption = true;
     server.SetLoginAnswer(login);
     ServeScenario(server, scenario, CSystemTime::Now().TruncateToDate());
     // The market's orders change as the packages are answered; what they
