@@ -313,6 +313,7 @@
 #include "features/instruments/InstSelectDlg.h"
 #include "features/instruments/PriceCellWindows.h"
 #include "features/ticker/TickerDlg.h"
+#include "features/watchlist/ZentryWatchListView.h"
 #include "features/wizard/AddSequenceDlg.h"
 #include "features/wizard/InstSelectionPage.h"
 #include "features/wizard/OverallSelectionPage.h"
@@ -481,6 +482,8 @@ private:
             }
             else if (step.rfind("cells:", 0) == 0)
                 ReportCells(main, step.substr(6));
+            else if (step.rfind("watch:", 0) == 0)
+                ReportWatchList(main, step.substr(6));
             else if (step.rfind("object:", 0) == 0)
                 ReportObject(main, step.substr(7));
             else if (step.rfind("menu:", 0) == 0)
@@ -1345,6 +1348,44 @@ private:
             for (unsigned col = left; col <= right; ++col)
                 line += (col > left ? "|" : "") + CellText(grid, row, col);
             std::cout << "CELLS " << row << " " << line << std::endl;
+        }
+    }
+
+    // "<caption>|<caption>...": the current watch list's rows under each of
+    // those headings, once the first of them shows a value (or 30 s passed).
+    static void ReportWatchList(QWidget* main, const std::string& text)
+    {
+        auto* frame = dynamic_cast<CZentryWorkbookFrame*>(main);
+        auto* view = frame ? dynamic_cast<CZentryWatchListView*>(frame->GetTabView(frame->GetCurrentTab())) : nullptr;
+        if (!view)
+        {
+            std::cout << "WATCH none" << std::endl;
+            return;
+        }
+        std::vector<std::wstring> captions;
+        std::istringstream split(text);
+        for (std::string caption; std::getline(split, caption, '|');)
+            captions.push_back(platform::FromUtf8(caption));
+        const auto columnOf = [view](const std::wstring& caption) {
+            for (int col = 1; col <= static_cast<int>(view->GetColCount()); ++col)
+                if (view->GetShownText(0, col) == caption)
+                    return col;
+            return 0;
+        };
+        if (!captions.empty())
+            SettleUntil([&] {
+                const int col = columnOf(captions.front());
+                return col != 0 && view->GetRowCount() > 0 && !view->GetShownText(1, col).empty();
+            });
+        for (const std::wstring& caption : captions)
+        {
+            std::string line = "WATCH " + platform::ToUtf8(caption) + "=";
+            if (const int col = columnOf(caption))
+                for (int row = 1; row <= static_cast<int>(view->GetRowCount()); ++row)
+                    line += (row > 1 ? "|" : "") + platform::ToUtf8(view->GetShownText(row, col));
+            else
+                line += "(no column)";
+            std::cout << line << std::endl;
         }
     }
 

@@ -435,7 +435,7 @@ void CFilteredDealsDlg_Base::RedrawDealListFromCache(COrdoSession* session)
         } inserter(m_list, *session);
         m_cache.ForEachDeal(inserter);
         m_list.SetItems(inserter.batch);
-        m_list.AutoSizeColumnsToHeader();
+        m_list.FitColumnsToItems();
     }
     if (m_list.horizontalScrollBar())
         m_list.horizontalScrollBar()->setValue(scroll);

@@ -559,7 +559,7 @@ bool CFilteredItemsDlg_Base::RunCommand(int id)
     case kAutoSizeColumns:
         if (m_list)
         {
-            m_list->AutoSizeColumnsToHeader();
+            m_list->FitColumnsToItems();
             m_list->viewport()->update();
         }
         return true;

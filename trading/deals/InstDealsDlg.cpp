@@ -332,7 +332,7 @@ void CInstDealsLinkedDlg::ApplyFilter(bool)
         for (const auto& deal : deals)
             rows.push_back(std::make_shared<DealList::CDealListItem>(m_list, *session, deal));
         m_list.SetItems(rows);
-        m_list.AutoSizeColumnsToHeader();
+        m_list.FitColumnsToItems();
         if (m_list.horizontalScrollBar())
             m_list.horizontalScrollBar()->setValue(scroll);
         m_list.setUpdatesEnabled(true);

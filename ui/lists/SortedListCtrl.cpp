@@ -352,6 +352,14 @@ void CSortedListCtrl::WidenColumnsToItem(int position)
     WidenColumnsToTexts(position);
 }
 
+void CSortedListCtrl::FitColumnsToItems()
+{
+    for (int position = 0; position < static_cast<int>(m_items.size()); ++position)
+        if (m_items[static_cast<size_t>(position)]->Prepare())
+            ApplyCells(*m_items[static_cast<size_t>(position)], position);
+    AutoSizeColumnsToHeader();
+}
+
 int CSortedListCtrl::InsertItemRow(CItem& item, int row)
 {
     const bool firstColumn = GetHeaderItemCount() == 0;

@@ -141,6 +141,9 @@ public:
     // Fills the cells of the row at the position now (rows are otherwise
     // filled as they are drawn) and widens the columns to show them whole.
     void WidenColumnsToItem(int position);
+    // Fills every row's cells and sizes each column to its heading and
+    // texts (hidden columns stay hidden).
+    void FitColumnsToItems();
     int GetItemListCount() const { return static_cast<int>(m_items.size()); }
     const ItemList& GetItems() const { return m_items; }
     // The first selected row, or -1.

@@ -789,6 +789,30 @@ TEST(ProgramDealWorkflow, AVoiceDealAwaitingTheUsersAnswerOpensItsConfirmationRe
     EXPECT_TRUE(Contains(run.out.substr(connected), "WINDOW Deal Confirmation")) << run.out;
 }
 
+namespace
+{
+// The deals of the Bund Future on either account (the accounts take the keys
+// 1 and 2 as they load) are confirmed in the way given: "0" the account's
+// confirmation box, "1" its notification window.
+void ConfirmBundDealsAs(const ProgramUser& user, const std::string& type)
+{
+    std::string options = testsupport::ReadFileBytes(user.Config() / "ToolsOptions.cfg");
+    const CInstLocator bund(101, 0, 0, 0, 0);
+    std::wstring filter;
+    const std::vector<uint8_t> bytes = CDealConfirmSettings::WriteInstrumentFilter({{1, {{bund}, {}}}, {2, {{bund}, {}}}});
+    BytesToHexText(bytes.data(), static_cast<int>(bytes.size()), filter);
+    for (const auto& [was, now] :
+         {std::pair<std::string, std::string>{"\"DealConfirmType\",\"4\"", "\"DealConfirmType\",\"" + type + "\""},
+          {"\"InstrumentFilter\",\"0x00000000\"", "\"InstrumentFilter\",\"" + platform::ToUtf8(filter) + "\""}})
+    {
+        const size_t at = options.find(Utf16(was));
+        ASSERT_NE(at, std::string::npos) << was;
+        options.replace(at, Utf16(was).size(), Utf16(now));
+    }
+    testsupport::WriteFileBytes(user.Config() / "ToolsOptions.cfg", options);
+}
+}
+
 // A deal the server flags for the user's notice opens the account's deal
 // notification window; a workspace saved with it shown brings it back at its
 // place in the next run, once the account is connected. A suite of its own,
@@ -803,22 +827,8 @@ TEST(ProgramDealNotice, TheNotificationWindowOfANoticedDealComesBackWithTheWorks
     testsupport::WriteFileBytes(user / "notice.scenario", market + "notice 101 buy 131.27 5 1\n");
     testsupport::WriteFileBytes(user / "quiet.scenario", market);
     ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
-    // Deals as a list, for the Bund Future on either account (the accounts
-    // take the keys 1 and 2 as they load).
-    std::string options = testsupport::ReadFileBytes(user.Config() / "ToolsOptions.cfg");
-    const CInstLocator bund(101, 0, 0, 0, 0);
-    std::wstring filter;
-    const std::vector<uint8_t> bytes = CDealConfirmSettings::WriteInstrumentFilter({{1, {{bund}, {}}}, {2, {{bund}, {}}}});
-    BytesToHexText(bytes.data(), static_cast<int>(bytes.size()), filter);
-    for (const auto& [was, now] : {std::pair<std::string, std::string>{"\"DealConfirmType\",\"4\"", "\"DealConfirmType\",\"1\""},
-                                   {"\"InstrumentFilter\",\"0x00000000\"",
-                                    "\"InstrumentFilter\",\"" + platform::ToUtf8(filter) + "\""}})
-    {
-        const size_t at = options.find(Utf16(was));
-        ASSERT_NE(at, std::string::npos) << was;
-        options.replace(at, Utf16(was).size(), Utf16(now));
-    }
-    testsupport::WriteFileBytes(user.Config() / "ToolsOptions.cfg", options);
+    // Deals as a list.
+    ASSERT_NO_FATAL_FAILURE(ConfirmBundDealsAs(user, "1"));
     const fs::path workspace = user / "Notice.ru8vws";
     const std::string title = "Main - Deal Confirmations";
     std::string place;
@@ -1259,6 +1269,10 @@ TEST(ProgramWorkspaces, TheDefaultWorkspaceBringsBackTheWindowsOfTheLastExitAtTh
     EXPECT_TRUE(Contains(second.out, "PLACE Deal Basket|" + place + "\n")) << second.out;
 }
 
+// The day's figures a watch list shows from the server's deal summaries.
+constexpr const char* kDaysFigures = "Last Traded Price|Last Aggregated Traded Price|Last Aggregated Traded "
+                                     "Quantity|Total Qty Traded Today|Best Price Traded Today|Worst Price Traded Today";
+
 // A new watch list asks for its instruments: a cancelled choice takes the
 // new sheet away again; a chosen group's instruments become its rows, and a
 // duplicate of it opens in a window of its own.
@@ -1273,7 +1287,10 @@ TEST(ProgramWatchList, ANewWatchListShowsTheChosenInstrumentsAndItsDuplicateOpen
                                                          "instrument 102 BOBL \"Bobl Future\"\n"
                                                          "group 7 Futures 101 102\n"
                                                          "price 101 bid 131.25 50\n"
-                                                         "deal 101 buy 131.27 5 00:00:01\n");
+                                                         "deal 101 buy 131.25 2 00:00:01\n"
+                                                         "deal 101 sell 131.2 4 00:00:02\n"
+                                                         "deal 101 buy 131.27 5 00:00:03\n"
+                                                         "deal 101 buy 131.27 3 00:00:04\n");
     ScenarioServerProgram server(user / "watch.scenario");
     const uint16_t port = server.WaitForPort();
     ASSERT_NE(port, 0);
@@ -1285,7 +1302,8 @@ TEST(ProgramWatchList, ANewWatchListShowsTheChosenInstrumentsAndItsDuplicateOpen
     const ProgramRun run = RunProgram(
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
         "connect:Main;tabs;answer:Nobody|Futures||;command:33179;tabs;answer:Main|Futures||" + dialog +
-            ";command:33179;tabs;sleep:500;grab:" + png + ";command:33183;tabs;windows;saveas:" +
+            ";command:33179;tabs;watch:" + kDaysFigures + ";sleep:500;grab:" + png +
+            ";command:33183;tabs;windows;saveas:" +
             (user / "Watch.ru8").string() + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
@@ -1298,9 +1316,19 @@ TEST(ProgramWatchList, ANewWatchListShowsTheChosenInstrumentsAndItsDuplicateOpen
     // Chosen: the watch list's tab joins at the current place; its
     // duplicate leaves the tabs as they are and opens in its own window.
     EXPECT_TRUE(Contains(run.out, "ANSWERED Watch List Instruments ok\n"
-                                  "TABS Sheet 3|Sheet 1\n"
-                                  "TABS Sheet 3|Sheet 1\n"
+                                  "TABS Sheet 3|Sheet 1\n"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "TABS Sheet 3|Sheet 1\n"
                                   "WINDOW [-] Sheet "))
+        << run.out;
+    // The server's summary of the day's deals fills the figures of Bund
+    // Future's row; Bobl Future dealt nothing today.
+    EXPECT_TRUE(Contains(run.out, "WATCH Last Traded Price=131.27|\n"
+                                  "WATCH Last Aggregated Traded Price=131.27|\n"
+                                  "WATCH Last Aggregated Traded Quantity=8|\n"
+                                  "WATCH Total Qty Traded Today=14|\n"
+                                  "WATCH Best Price Traded Today=131.27|\n"
+                                  "WATCH Worst Price Traded Today=131.2|\n"))
         << run.out;
     EXPECT_TRUE(Contains(run.out, "SAVED " + (user / "Watch.ru8").string() + " ok\n")) << run.out;
     EXPECT_TRUE(fs::exists(png));

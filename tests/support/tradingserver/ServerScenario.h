@@ -84,7 +84,9 @@
 //   deal 101 buy 101.25 5 10:15:00    a deal of today (UTC): instrument, what
 //                                     the initiator did (buy or sell), price,
 //                                     quantity, time (HH:MM, HH:MM:SS or
-//                                     HH:MM:SS.mmm)
+//                                     HH:MM:SS.mmm); the summary of each
+//                                     instrument's deals of the day is pushed
+//                                     whenever the client subscribes
 //   order 101 bid 101.20 5 10:14:00 4 a state of the user's order today, in
 //                                     the history of the day the server
 //                                     answers: instrument, bid or ask, price,

@@ -529,6 +529,26 @@ TEST_F(DealWindows, ADealArrivingLaterWidensTheColumnsToShowItsTexts)
     testsupport::GrabToPng(*window, "deal_list_widened");
 }
 
+// A list drawn from deals its cache already holds (the window opened or its
+// filter applied) sizes its columns to the deals' texts, not to the
+// headings alone.
+TEST_F(DealWindows, AListDrawnFromItsCacheShowsTheDealsTextsWhole)
+{
+    auto window = OpenListOfEveryDeal();
+    auto& list = window->GetDealList();
+    const int instrument = list.FindColumn(L"Instrument");
+    ASSERT_GE(instrument, 0);
+    const std::wstring name = L"Bund Future December Twenty Twenty-Six";
+    auto deal = Deal({.id = 1});
+    deal->SetInstrument(CInstLocator(5, 0, 0, 0, 0), name);
+    window->GetDealCache().Apply(*deal);
+
+    window->RedrawDealListFromCache(session.get());
+    ASSERT_EQ(list.GetItemListCount(), 1);
+    EXPECT_GE(list.GetColumnWidth(instrument), list.fontMetrics().horizontalAdvance(QString::fromStdWString(name)));
+    testsupport::GrabToPng(*window, "deal_list_from_cache");
+}
+
 TEST_F(DealWindows, ConfirmingFollowsTheUserTypeAndAGoneDealIsReported)
 {
     struct Case

@@ -275,6 +275,13 @@ int main(int argc, char** argv)
                 server.Push(prices);
                 std::cout << "Pushed " << scenario.prices.size() << " prices" << std::endl;
             }
+            // The day's deals stand summed up per instrument, as a server
+            // pushes its deal summaries to a subscriber.
+            if (const auto summaries = ScenarioDealSummariesPackage(scenario, CSystemTime::Now().TruncateToDate()))
+            {
+                server.Push(summaries);
+                std::cout << "Pushed the deal summaries of " << scenario.deals.size() << " deals" << std::endl;
+            }
             const auto now = std::chrono::steady_clock::now();
             for (const ScenarioFiring& firing : scenario.firings)
                 due.emplace(now + std::chrono::seconds(firing.seconds), firing.event);

@@ -1,6 +1,7 @@
 #include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
 
 #include "actions/DealConfirmAction.h"
+#include "actions/DealSummaryAction.h"
 #include "actions/MultiActionRecord.h"
 #include "actions/PriceInsAction.h"
 #include "packages/BPFAssociationCommand.h"
@@ -44,6 +45,9 @@
 #include <climits>
 #include <cwchar>
 #include <functional>
+#include <map>
+#include <optional>
+#include <tuple>
 
 namespace testsupport
 {
@@ -592,6 +596,81 @@ std::vector<std::shared_ptr<CDealRecord>> ScenarioDeals(const ServerScenario& sc
                                                                       entry.minute, entry.second, entry.millisecond),
                                          id++));
     return deals;
+}
+
+CPackagePtr ScenarioDealSummariesPackage(const ServerScenario& scenario, const CSystemTime& day)
+{
+    using R = CDealSummaryRecord;
+    using Rational = OptionalRational::Rational;
+    if (scenario.deals.empty())
+        return nullptr;
+    // The day's deals in the order they were dealt.
+    std::vector<const ScenarioDeal*> deals;
+    for (const ScenarioDeal& entry : scenario.deals)
+        deals.push_back(&entry);
+    const auto timeOf = [](const ScenarioDeal* deal) {
+        return std::make_tuple(deal->hour, deal->minute, deal->second, deal->millisecond);
+    };
+    std::stable_sort(deals.begin(), deals.end(),
+                     [&timeOf](const ScenarioDeal* a, const ScenarioDeal* b) { return timeOf(a) < timeOf(b); });
+
+    struct CInstrumentDay
+    {
+        CDealSummary summary;
+        // The previous deal of the instrument: the last aggregated trade
+        // grows while deals of one side follow each other at one price.
+        const ScenarioDeal* previous = nullptr;
+    };
+    std::map<uint32_t, CInstrumentDay> days;
+    for (const ScenarioDeal* deal : deals)
+    {
+        auto [found, added] = days.try_emplace(deal->instrument);
+        CInstrumentDay& instrumentDay = found->second;
+        CDealSummary& summary = instrumentDay.summary;
+        if (added)
+            summary = CDealSummary(CInstLocator(deal->instrument, 0, 0, 0, 0));
+        // A buyer lifts the ask (a paid trade), a seller hits the bid.
+        const uint8_t block = deal->side == 1 ? 2 : 1;
+        CDealSummary::CSideBlock& side = summary.GetSide(block);
+        R& current = side.current;
+        const Rational price(deal->numerator, deal->denominator);
+        const Rational quantity(deal->quantity);
+        const CSystemTime time(day.wYear, day.wMonth, 0, day.wDay, deal->hour, deal->minute, deal->second,
+                               deal->millisecond);
+        const auto valueOf = [&current](size_t field) {
+            Rational value;
+            return current.GetField(field).Get(value) ? std::optional<Rational>(value) : std::nullopt;
+        };
+        const std::optional<Rational> high = valueOf(R::HighPrice);
+        const std::optional<Rational> low = valueOf(R::LowPrice);
+        current.SetField(R::LastPrice, price);
+        current.SetField(R::LastQuantity, quantity);
+        current.SetField(R::TotalQuantity, valueOf(R::TotalQuantity).value_or(Rational(0)) + quantity);
+        current.SetField(R::TotalValue, valueOf(R::TotalValue).value_or(Rational(0)) + price * quantity);
+        current.SetField(R::HighPrice, high && *high > price ? *high : price);
+        current.SetField(R::LowPrice, low && *low < price ? *low : price);
+        current.SetField(R::TradeCount, valueOf(R::TradeCount).value_or(Rational(0)) + Rational(1));
+        current.SetLastTradeTime(time);
+        const ScenarioDeal* previous = instrumentDay.previous;
+        Rational aggregated = quantity;
+        if (previous && previous->side == deal->side && Rational(previous->numerator, previous->denominator) == price)
+            if (OptionalRational::Rational held; side.values[1].Get(held))
+                aggregated = held + quantity;
+        side.values[0] = price;
+        side.values[1] = aggregated;
+        summary.SetPrice(CDealSummary::LastTradedPrice, price, time);
+        summary.SetLastTradeSide(block);
+        summary.SetLastTradeTime(time);
+        instrumentDay.previous = deal;
+    }
+    auto package = AdoptPackage(new CoreActionTypes::CMultiActionRecord());
+    for (const auto& [instrument, instrumentDay] : days)
+    {
+        auto action = std::make_unique<CDealSummaryAction>();
+        action->SetSummary(instrumentDay.summary);
+        package->AddAction(std::move(action));
+    }
+    return package;
 }
 
 CPackagePtr ScenarioConfirmationPackage(const ServerScenario& scenario, size_t index, const CSystemTime& now)

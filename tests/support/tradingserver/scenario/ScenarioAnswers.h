@@ -72,6 +72,10 @@ std::map<int32_t, CMarketEventPtr> ScenarioMarketEvents(const ServerScenario& sc
 CorePackageTypes::CPackagePtr MarketEventsPackage(const std::map<int32_t, CMarketEventPtr>& events);
 // The scenario's deals on the day, in the scenario's order.
 std::vector<std::shared_ptr<CDealRecord>> ScenarioDeals(const ServerScenario& scenario, const CSystemTime& day);
+// The summaries of the day's deals (one deal summary action for each
+// instrument that dealt) as one multi-action package; null when the
+// scenario has no deals.
+CorePackageTypes::CPackagePtr ScenarioDealSummariesPackage(const ServerScenario& scenario, const CSystemTime& day);
 // The scenario's voice deal of that index dealt now, awaiting its confirming
 // user's answer, as a deal package; null for an index beyond them.
 CorePackageTypes::CPackagePtr ScenarioConfirmationPackage(const ServerScenario& scenario, size_t index,
