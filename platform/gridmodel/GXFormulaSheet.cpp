@@ -70,7 +70,8 @@ bool IsComputedFunction(std::string_view name)
 
 
 // Thrown out of libixion's interpretation when a recalculation has done all
-// the work it may, or a formula has read all the text it may; neither derives
+// the work it may, or a formula has read all the text it may through a
+// formula cell (other text reads past the bound read as empty); neither derives
 // from std::exception, so nothing on the way can take it for an error of the
 // formula's own.
 struct CWorkLimitReached
@@ -108,13 +109,18 @@ struct CWorkMeter
         if (metering && !inRange)
             Spend(1);
     }
-    void ReadText(size_t length)
+    // Set once the formula being computed read more text than it may: the
+    // reads after it get no text, and the formula's result is refused.
+    bool textSpent = false;
+
+    // Whether a text of that length may be read.
+    bool ReadText(size_t length)
     {
         if (!metering)
-            return;
+            return true;
         textRead += length;
-        if (textRead > CGXFormulaSheet::kMaxTextRead || textProduced + textRead > CGXFormulaSheet::kMaxRecalcText)
-            throw CTextLimitReached();
+        textSpent |= textRead > CGXFormulaSheet::kMaxTextRead || textProduced + textRead > CGXFormulaSheet::kMaxRecalcText;
+        return !textSpent;
     }
 };
 
@@ -156,15 +162,13 @@ public:
     {
         m_meter.ReadCell();
         const std::string_view text = model_context::get_string_value(addr);
-        m_meter.ReadText(text.size());
-        return text;
+        return m_meter.ReadText(text.size()) ? text : std::string_view();
     }
     const std::string* get_string(ixion::string_id_t identifier) const override
     {
+        static const std::string noText;
         const std::string* text = model_context::get_string(identifier);
-        if (text)
-            m_meter.ReadText(text->size());
-        return text;
+        return text && !m_meter.ReadText(text->size()) ? &noText : text;
     }
     // A formula cell's text result may be read through the cell itself.
     const ixion::formula_cell* get_formula_cell(const ixion::abs_address_t& addr) const override
@@ -185,8 +189,9 @@ public:
     {
         m_meter.ReadCell();
         ixion::formula_result result = model_context::get_formula_result(addr);
-        if (result.get_type() == ixion::formula_result::result_type::string)
-            m_meter.ReadText(result.get_string().size());
+        if (result.get_type() == ixion::formula_result::result_type::string &&
+            !m_meter.ReadText(result.get_string().size()))
+            return ixion::formula_result(std::string());
         return result;
     }
     double count_range(const ixion::abs_range_t& range, const ixion::values_t& types) const override
@@ -214,8 +219,11 @@ private:
         {
             return; // not computed yet: nothing to read
         }
-        if (result.get_type() == ixion::formula_result::result_type::string)
-            m_meter.ReadText(result.get_string().size());
+        // The cell's text is read from the cell itself: past the bound the
+        // formula is given up.
+        if (result.get_type() == ixion::formula_result::result_type::string &&
+            !m_meter.ReadText(result.get_string().size()))
+            throw CTextLimitReached();
     }
 
     // Counts a range's cells, then reads them without counting each.
@@ -965,21 +973,23 @@ CGXFormulaSheet::CImpl::CRangeExtreme CGXFormulaSheet::CImpl::ReadRangeExtreme(c
     const uint64_t cols = uint64_t(range.last.column - range.first.column) + 1;
     meter.Spend(rows * cols);
     CRangeExtreme extreme;
-    // Read past the meter: the range was counted whole.
+    // Read past the meter (the base model's own reads, not the metered
+    // ones): the range was counted whole, and the texts in it are passed
+    // over unread.
     const ixion::model_context& cells = *context;
     for (ixion::row_t row = range.first.row; row <= range.last.row; ++row)
         for (ixion::col_t col = range.first.column; col <= range.last.column; ++col)
         {
             const ixion::abs_address_t address(range.first.sheet, row, col);
             std::optional<double> number;
-            switch (cells.get_celltype(address))
+            switch (cells.ixion::model_context::get_celltype(address))
             {
             case ixion::celltype_t::numeric:
-                number = cells.get_numeric_value(address);
+                number = cells.ixion::model_context::get_numeric_value(address);
                 break;
             case ixion::celltype_t::formula:
             {
-                const ixion::formula_cell* cell = cells.get_formula_cell(address);
+                const ixion::formula_cell* cell = cells.ixion::model_context::get_formula_cell(address);
                 try
                 {
                     const ixion::formula_result& result =
@@ -1069,6 +1079,7 @@ void CGXFormulaSheet::CImpl::Compute(CFormula& formula, const ixion::abs_address
     }
     meter.metering = true;
     meter.textRead = 0;
+    meter.textSpent = false;
     try
     {
         if (!formula.parsed.empty())
@@ -1080,6 +1091,15 @@ void CGXFormulaSheet::CImpl::Compute(CFormula& formula, const ixion::abs_address
         formula.cell->reset();
         formula.cell->interpret(*context, position);
         meter.metering = false;
+        // A formula that read more text than it may was computed with the
+        // texts past the bound read as empty: its result is refused (at
+        // once, not thrown out of libixion, as many formulas may be).
+        if (meter.textSpent)
+        {
+            fail(Status::tooLong, ixion::formula_error_t::invalid_value_type, L"#VALUE!");
+            meter.inRange = false;
+            return;
+        }
         const auto result = formula.cell->get_result_cache(ixion::formula_result_wait_policy_t::throw_exception);
         switch (result.get_type())
         {

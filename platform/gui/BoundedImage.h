@@ -25,6 +25,8 @@ uint64_t DecodedImageBytes(int width, int height) noexcept;
 // (a file may hold another image than its header declares, as an icon's
 // entry may wrap a larger PNG); and the image decoded is checked again. A
 // JPEG file of more than kMostJpegScans scans is refused before any of it is
-// decoded.
+// decoded, as is one the decoder would hold a buffer of all its coefficients
+// for (a progressive one, or one whose first scan leaves out components)
+// when that buffer with the pixels would take more than maxBytes.
 QImage DecodeBoundedImage(const QByteArray& bytes, uint64_t maxBytes);
 }

@@ -325,6 +325,46 @@ QString ElideCellText(const QFontMetrics& metrics, const QRect& rect, int flags,
 }
 }
 
+namespace
+{
+// The part of a cell's text that can show in the rectangle, so that a long
+// text (a formula's result may hold 32,767 characters) is not laid out in
+// full for the few characters a cell shows: each line of a text drawn on one
+// line keeps the characters at the side the cell shows (its start, or its
+// end when right-aligned and not elided), several times more than the cell
+// is pixels wide. Wrapped and centred text, and text with right-to-left
+// characters, whose visible part depends on the whole, is kept as it is.
+QString VisibleCellText(const QString& text, const QRect& rect, int flags, bool elide)
+{
+    const qsizetype keep = 4 * qsizetype{std::max(rect.width(), 0)} + 256;
+    if (text.size() <= keep || (flags & Qt::TextWordWrap) || (flags & Qt::AlignHCenter))
+        return text;
+    const bool fromEnd = !elide && (flags & Qt::AlignRight);
+    for (const QChar ch : text)
+    {
+        const QChar::Direction direction = ch.direction();
+        if (direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirRLE ||
+            direction == QChar::DirRLO || direction == QChar::DirRLI)
+            return text;
+    }
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+    {
+        if (line.size() <= keep)
+            continue;
+        qsizetype from = fromEnd ? line.size() - keep : 0;
+        qsizetype count = keep;
+        // A character of two halves is kept whole or not at all.
+        if (fromEnd && line[from].isLowSurrogate())
+            ++from, --count;
+        else if (!fromEnd && line[from + count - 1].isHighSurrogate())
+            --count;
+        line = line.mid(from, count);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+}
+
 // The base control: the standard edit.
 void CGXControl::Draw(QPainter& painter, const QRect& rect, ROWCOL, ROWCOL, const CGXStyle& style,
                       const std::wstring& text, bool selected)
@@ -351,8 +391,8 @@ void CGXControl::Draw(QPainter& painter, const QRect& rect, ROWCOL, ROWCOL, cons
             flags |= Qt::TextWordWrap;
         const auto* ellipsis = style.GetUserAttribute(GX_IDS_UA_ELLIPSISTYPE);
         const bool elide = ellipsis && !ellipsis->GetValue().empty() && ellipsis->GetValue() != L"0";
-        painter.drawText(inner, flags, elide ? ElideCellText(painter.fontMetrics(), inner, flags, ToQString(text))
-                                             : ToQString(text));
+        const QString shown = VisibleCellText(ToQString(text), inner, flags, elide);
+        painter.drawText(inner, flags, elide ? ElideCellText(painter.fontMetrics(), inner, flags, shown) : shown);
     }
     for (int border = 0; border < 4; ++border)
     {

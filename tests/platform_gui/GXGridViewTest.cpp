@@ -7,8 +7,10 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gridmodel/GXProperties.h"
 #include "platform/gui/GXGridView.h"
+#include "platform/gui/GXUserAttributes.h"
 #include "platform/gui/ToolTipCtrl.h"
 #include "tests/support/gui/GuiTest.h"
 
@@ -648,5 +651,62 @@ TEST_F(GXGridViewTest, AContextMenuIsForTheCellUnderThePointer)
     QApplication::sendEvent(&grid, &key);
     using Cell = std::pair<gridmodel::ROWCOL, gridmodel::ROWCOL>;
     EXPECT_EQ(grid.menus, (std::vector<Cell>{{4, 3}, {4, 3}}));
+}
+}
+
+namespace gx_grid_view_test
+{
+// A cell lays out only the part of a long text it can show: what it draws of
+// a text of the longest a formula gives (a line of mixed widths, a second
+// line, a character of two halves at every place) is what the whole text
+// draws, at either side and elided.
+TEST(GXControlDrawing, ALongTextDrawsAsItsWholeWould)
+{
+    testsupport::EnsureGuiApplication();
+    std::wstring line;
+    for (size_t i = 0; line.size() < 32000; ++i)
+        line += i % 7 == 0 ? L"W\U0001D11Ei" : L"ab";
+    const std::wstring text = line + L"\n" + line.substr(1);
+    const QRect cell(0, 0, 90, 40);
+    struct Case
+    {
+        gridmodel::GXHorizontalAlignment alignment;
+        bool elide;
+    };
+    for (const Case c : {Case{gridmodel::GXHorizontalAlignment::left, false},
+                         Case{gridmodel::GXHorizontalAlignment::right, false},
+                         Case{gridmodel::GXHorizontalAlignment::left, true},
+                         Case{gridmodel::GXHorizontalAlignment::right, true}})
+    {
+        CGXStyle style;
+        style.SetHorizontalAlignment(c.alignment);
+        if (c.elide)
+            style.SetUserAttribute(gui::GX_IDS_UA_ELLIPSISTYPE, L"1");
+        QImage drawn(cell.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            gui::CGXControl(0).Draw(painter, cell, 1, 1, style, text, false);
+        }
+        QImage whole(cell.size(), QImage::Format_RGB32);
+        whole.fill(Qt::white);
+        {
+            QPainter painter(&whole);
+            painter.setPen(Qt::black);
+            const QRect inner = cell.adjusted(2, 0, -2, 0);
+            const int flags = (c.alignment == gridmodel::GXHorizontalAlignment::right ? Qt::AlignRight : Qt::AlignLeft) |
+                              Qt::AlignTop;
+            QString shown = QString::fromStdWString(text);
+            if (c.elide)
+            {
+                QStringList lines = shown.split(QLatin1Char('\n'));
+                for (QString& each : lines)
+                    each = painter.fontMetrics().elidedText(each, Qt::ElideRight, inner.width());
+                shown = lines.join(QLatin1Char('\n'));
+            }
+            painter.drawText(inner, flags, shown);
+        }
+        EXPECT_EQ(drawn, whole) << int(c.alignment) << c.elide;
+    }
 }
 }

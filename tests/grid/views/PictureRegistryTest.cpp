@@ -7,7 +7,10 @@
 #include <QPainter>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include "grid/views/ZentryPictureReg.h"
 #include "platform/gui/BoundedImage.h"
@@ -306,6 +309,53 @@ TEST(PictureDecoding, ProgressiveJpegScansAreBounded)
     EXPECT_TRUE(DecodePictureBytes(beyond).isNull());
     EXPECT_TRUE(DecodePictureBytes(repeated).isNull());
     EXPECT_LT(decoding.elapsed(), 1000);
+}
+
+namespace
+{
+// The most resident memory the process held while work ran, beyond what it
+// held when the work began.
+uint64_t PeakGrowthBytes(const std::function<void()>& work)
+{
+    const auto status = [](const char* field) {
+        std::ifstream in("/proc/self/status");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind(field, 0) == 0)
+                return std::stoull(line.substr(std::strlen(field))) * 1024;
+        return 0ull;
+    };
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+    const uint64_t before = status("VmRSS:");
+    work();
+    const uint64_t peak = status("VmHWM:");
+    return peak > before ? peak - before : 0;
+}
+}
+
+// A progressive JPEG is decoded with a buffer of all its coefficients beside
+// its pixels (two bytes a coefficient, one for each pixel of each component):
+// both together are held to the decoding bound, so that it takes no more
+// memory than a baseline JPEG at the bound, which still decodes.
+TEST(PictureDecoding, ProgressiveJpegCoefficientsCountAgainstTheBound)
+{
+    testsupport::EnsureGuiApplication();
+    const std::vector<uint8_t> baseline = ColourJpeg(4000, 4000, false);
+    const std::vector<uint8_t> progressive = ColourJpeg(4000, 4000, true);
+    ASSERT_LE(gui::DecodedImageBytes(4000, 4000), CPicture::kMaxDecodedBytes);
+    constexpr uint64_t kSlack = 16ull << 20;
+
+    QSize decoded;
+    const uint64_t baselinePeak = PeakGrowthBytes([&] { decoded = DecodePictureBytes(baseline).size(); });
+    EXPECT_EQ(decoded, QSize(4000, 4000));
+    EXPECT_LT(baselinePeak, CPicture::kMaxDecodedBytes + kSlack);
+
+    const uint64_t progressivePeak = PeakGrowthBytes([&] { decoded = DecodePictureBytes(progressive).size(); });
+    EXPECT_TRUE(decoded.isEmpty());
+    EXPECT_LT(progressivePeak, CPicture::kMaxDecodedBytes + kSlack);
+
+    // Smaller progressive pictures, whose coefficients and pixels fit, decode.
+    EXPECT_EQ(DecodePictureBytes(ColourJpeg(2000, 1500, true)).size(), QSize(2000, 1500));
 }
 
 // A workbook's pictures share one decoding budget of two full-size images:

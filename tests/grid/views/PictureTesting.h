@@ -67,20 +67,40 @@ inline std::vector<std::pair<size_t, size_t>> JpegScans(const std::vector<uint8_
 // A progressive JPEG of a grey gradient as the toolkit's encoder writes it;
 // with scans given, its first AC scan is repeated until the file holds that
 // many scans (which decoders take, at the cost of decoding it again).
+inline std::vector<uint8_t> Jpeg(const QImage& image, bool progressive)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image))
+        return {};
+    return std::vector<uint8_t>(data.begin(), data.end());
+}
+
+// A JPEG of a colour gradient (three components, the chroma subsampled).
+inline std::vector<uint8_t> ColourJpeg(int width, int height, bool progressive)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+    {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb(x & 0xFF, y & 0xFF, (x + y) & 0xFF);
+    }
+    return Jpeg(image, progressive);
+}
+
 inline std::vector<uint8_t> ProgressiveJpeg(int width, int height, size_t scans = 0)
 {
     QImage image(width, height, QImage::Format_Grayscale8);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             image.scanLine(y)[x] = static_cast<uint8_t>((x * 7 + y * 3) & 0xFF);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
-    if (!writer.write(image))
+    std::vector<uint8_t> jpeg = Jpeg(image, true);
+    if (jpeg.empty())
         return {};
-    std::vector<uint8_t> jpeg(data.begin(), data.end());
     const auto found = JpegScans(jpeg);
     if (scans == 0 || found.size() < 2 || scans <= found.size())
         return jpeg;

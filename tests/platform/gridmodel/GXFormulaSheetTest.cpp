@@ -137,6 +137,32 @@ TEST_F(GXFormulaGrid, MaxAndMinReadTheNumbersOfRanges)
     EXPECT_EQ(Shown(20, 2), L"1");
 }
 
+// MAX and MIN read a range as SUM does: each cell counted once against the
+// recalculation's work, and the texts in it passed over without being read
+// (long text results beside the numbers do not make the formula too long).
+TEST_F(GXFormulaGrid, MaxAndMinCountARangeOnceAndReadNoTextInIt)
+{
+    MakeGrid(30, 10);
+    Sheet().SetMaxRecalcWork(60);
+    for (ROWCOL row = 1; row <= 20; ++row)
+        Set(row, 1, std::to_wstring(row));
+    Set(25, 1, L"=MAX(A1:A20)");
+    Set(25, 2, L"=SUM(A1:A20)");
+    EXPECT_EQ(Shown(25, 1), L"20");
+    EXPECT_EQ(Shown(25, 2), L"210");
+
+    MakeGrid(30, 10);
+    Set(1, 4, std::wstring(8191, L'x'));
+    for (ROWCOL row = 1; row <= 9; ++row)
+        Set(row, 2, L"=$D$1&$D$1");
+    Set(10, 2, L"5");
+    Set(12, 2, L"=MAX(B1:B10)");
+    Set(13, 2, L"=MIN(B1:B10,7)");
+    EXPECT_EQ(Shown(1, 2).size(), 2 * 8191u);
+    EXPECT_EQ(Shown(12, 2), L"5");
+    EXPECT_EQ(Shown(13, 2), L"5");
+}
+
 TEST_F(GXFormulaGrid, ValuesFollowChangedCellsOnTheNextRead)
 {
     MakeGrid(5, 5);
