@@ -16,12 +16,21 @@ struct CHeld
     std::vector<std::pair<CGXRange, unsigned>> ranges;
 };
 
+// A grid redrawing its held ranges, with how many follow the one being
+// redrawn (its grid is null once the grid went). A redraw may open and end
+// a batch of its own, whose redraws nest inside: the innermost is current.
+struct CDrain
+{
+    const CGXGridCore* grid;
+    size_t following;
+    CDrain* outer;
+};
+
 // The open batches, the grids holding redraws in the order they first held
-// one, and the grid redrawing its held ranges with how many follow.
+// one, and the innermost grid redrawing what it held.
 int g_openBatches = 0;
 std::vector<CHeld> g_held;
-const CGXGridCore* g_redrawing = nullptr;
-size_t g_following = 0;
+CDrain* g_drain = nullptr;
 }
 
 CGXRedrawBatch::CGXRedrawBatch()
@@ -43,14 +52,14 @@ CGXRedrawBatch::~CGXRedrawBatch()
     {
         CHeld held = std::move(g_held.front());
         g_held.erase(g_held.begin());
-        g_redrawing = held.grid;
-        for (size_t i = 0; i < held.ranges.size() && g_redrawing; ++i)
+        CDrain drain{held.grid, 0, g_drain};
+        g_drain = &drain;
+        for (size_t i = 0; i < held.ranges.size() && drain.grid; ++i)
         {
-            g_following = held.ranges.size() - 1 - i;
+            drain.following = held.ranges.size() - 1 - i;
             held.grid->RedrawRowCol(held.ranges[i].first, held.ranges[i].second);
         }
-        g_redrawing = nullptr;
-        g_following = 0;
+        g_drain = drain.outer;
     }
 }
 
@@ -71,12 +80,13 @@ void CGXRedrawBatch::Hold(CGXGridCore& grid, const CGXRange& range, unsigned fla
 void CGXRedrawBatch::Forget(const CGXGridCore& grid) noexcept
 {
     std::erase_if(g_held, [&](const CHeld& held) { return held.grid == &grid; });
-    if (g_redrawing == &grid)
-        g_redrawing = nullptr;
+    for (CDrain* drain = g_drain; drain; drain = drain->outer)
+        if (drain->grid == &grid)
+            drain->grid = nullptr;
 }
 
 size_t CGXRedrawBatch::HeldRangesAfter(const CGXGridCore& grid) noexcept
 {
-    return g_redrawing == &grid ? g_following : 0;
+    return g_drain && g_drain->grid == &grid ? g_drain->following : 0;
 }
 }

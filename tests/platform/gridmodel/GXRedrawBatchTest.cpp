@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -27,8 +28,12 @@ public:
     void RedrawRowCol(const CGXRange& range, unsigned) override
     {
         redraws.emplace_back(range, CGXRedrawBatch::HeldRangesAfter(*this));
+        if (onRedraw)
+            std::exchange(onRedraw, nullptr)();
     }
     std::vector<std::pair<CGXRange, size_t>> redraws;
+    // Runs once, inside the next redraw.
+    std::function<void()> onRedraw;
 };
 }
 
@@ -72,4 +77,25 @@ TEST(GXRedrawBatch, HeldRedrawsComeOncePerGridWhenTheOutermostBatchEnds)
     first.RedrawRange(CGXRange(5, 5), kUpdateNow);
     ASSERT_EQ(first.redraws.size(), 3u);
     EXPECT_EQ(first.redraws.back(), std::make_pair(CGXRange(5, 5), size_t{0}));
+}
+
+TEST(GXRedrawBatch, ABatchThatARedrawOpensAndEndsKeepsTheRedrawsThatFollowIt)
+{
+    CNotingGrid first;
+    CNotingGrid second;
+    first.onRedraw = [&] {
+        const CGXRedrawBatch nested;
+        second.RedrawRange(CGXRange(6, 1), kUpdateNow);
+        EXPECT_TRUE(second.redraws.empty());
+    };
+    {
+        const CGXRedrawBatch batch;
+        first.RedrawRange(CGXRange(1, 1), kUpdateNow);
+        first.RedrawRange(CGXRange(2, 2), kUpdateNow);
+    }
+    const std::vector<std::pair<CGXRange, size_t>> firstRedraws{{CGXRange(1, 1), 1}, {CGXRange(2, 2), 0}};
+    const std::vector<std::pair<CGXRange, size_t>> secondRedraws{{CGXRange(6, 1), 0}};
+    EXPECT_EQ(first.redraws, firstRedraws);
+    EXPECT_EQ(second.redraws, secondRedraws);
+    EXPECT_FALSE(CGXRedrawBatch::IsOpen());
 }
