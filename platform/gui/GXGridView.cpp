@@ -811,6 +811,12 @@ void CGXGridView::ApplyAxes(QTableView& view)
 
 void CGXGridView::ApplySpans(QTableView& view)
 {
+    if (&view == this)
+    {
+        m_appliedMerged = m_mergedSpans;
+        m_appliedCovered = GetParam()->GetCoveredCells();
+        m_spansApplied = true;
+    }
     view.clearSpans();
     const auto span = [&view](const CGXRange& block) {
         if (block.valid && block.top >= 1 && block.left >= 1)
@@ -830,6 +836,50 @@ void CGXGridView::ApplySpansToAll()
     for (QTableView* overlay : {m_frozenRows, m_frozenCols, m_frozenCorner})
         if (overlay)
             ApplySpans(*overlay);
+}
+
+bool CGXGridView::ApplySpansWhenChanged()
+{
+    ComputeMergedSpans();
+    if (m_spansApplied && m_appliedMerged == m_mergedSpans && m_appliedCovered == GetParam()->GetCoveredCells())
+        return false;
+    ApplySpans(*this);
+    for (QTableView* overlay : {m_frozenRows, m_frozenCols, m_frozenCorner})
+        if (overlay)
+            ApplySpans(*overlay);
+    return true;
+}
+
+void CGXGridView::UpdateRowsOf(const CGXRange& range)
+{
+    if (!range.IsValid() || !(range.IsCells() || range.IsRows()) || range.top == 0 || range.top > range.bottom)
+    {
+        viewport()->update();
+        return;
+    }
+    ROWCOL top = range.top;
+    ROWCOL bottom = std::min(range.bottom, GetRowCount());
+    // A span cut by the rows is painted whole; widening to one may cut
+    // another.
+    for (bool widened = true; widened && top <= bottom;)
+    {
+        widened = false;
+        for (const auto* blocks : {&m_appliedMerged, &m_appliedCovered})
+            for (const CGXRange& block : *blocks)
+                if (block.valid && block.top <= bottom && block.bottom >= top &&
+                    (block.top < top || block.bottom > bottom))
+                {
+                    top = std::min(top, block.top);
+                    bottom = std::max(bottom, block.bottom);
+                    widened = true;
+                }
+    }
+    if (top > bottom || top == 0)
+        return;
+    // Rows scrolled out of view lie outside the viewport, which clips.
+    const int first = rowViewportPosition(static_cast<int>(top - 1));
+    const int last = rowViewportPosition(static_cast<int>(bottom - 1)) + rowHeight(static_cast<int>(bottom - 1));
+    viewport()->update(QRect(0, first, viewport()->width(), last - first));
 }
 
 void CGXGridView::ComputeMergedSpans()
@@ -1897,11 +1947,14 @@ void CGXGridView::RedrawRowCol(const CGXRange& range, unsigned)
 {
     // Covering and uncovering a block redraws its range only; a changed text
     // may join or split merged runs. Of the ranges a redraw batch held, the
-    // last lays them out for all.
-    if (gridmodel::CGXRedrawBatch::HeldRangesAfter(*this) == 0)
-        ApplySpansToAll();
+    // last lays them out for all. Spans as they were leave the rest of the
+    // view as it is painted: only the rows of the range are painted again.
+    const bool relaid = gridmodel::CGXRedrawBatch::HeldRangesAfter(*this) == 0 && ApplySpansWhenChanged();
     m_model->CellsChanged(range);
-    viewport()->update();
+    if (relaid)
+        viewport()->update();
+    else
+        UpdateRowsOf(range);
     for (QTableView* overlay : {m_frozenRows, m_frozenCols, m_frozenCorner})
         if (overlay)
             overlay->viewport()->update();

@@ -414,6 +414,16 @@ private:
     bool m_syncing = false;
     // The merged runs the views show as spans.
     std::vector<gridmodel::CGXRange> m_mergedSpans;
+    // The merged runs and covered blocks this view shows as spans now.
+    std::vector<gridmodel::CGXRange> m_appliedMerged;
+    std::vector<gridmodel::CGXRange> m_appliedCovered;
+    bool m_spansApplied = false;
+    // Lays the spans out again when the merged runs or covered blocks
+    // differ from those shown; true when they did.
+    bool ApplySpansWhenChanged();
+    // Paints again the rows of the range across the whole width, widened to
+    // every span they cut; the whole viewport for a range of another kind.
+    void UpdateRowsOf(const gridmodel::CGXRange& range);
     std::unique_ptr<gridmodel::IGXTextMeasurer> m_fontMeasurer;
     // Draws the grid lines in the properties' colour (the grid and its panes).
     std::unique_ptr<QProxyStyle> m_gridStyle;

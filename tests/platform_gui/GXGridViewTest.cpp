@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -17,6 +18,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gridmodel/GXProperties.h"
@@ -576,6 +579,73 @@ TEST_F(GXGridViewTest, MergedRunsShowAsOneCellAndWideTextFloats)
     EXPECT_EQ(grid.columnSpan(1, 1), 1);
     grid.SetFloatCellsMode(gridmodel::CGXGridCore::gxnFloatDisable, true);
     EXPECT_EQ(DarkPixels(GrabViewport(grid), column3Row5), 0);
+}
+
+// Records the region the viewport paints.
+class CPaintedRegion : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion Take()
+    {
+        testsupport::ProcessEvents();
+        return std::exchange(painted, QRegion());
+    }
+    QRegion painted;
+};
+
+// A changed cell paints its rows again across the whole width, with every
+// covered block and merged run those rows cut, and nothing else; a change
+// that splits a merged run paints the whole view again.
+TEST_F(GXGridViewTest, AChangedCellPaintsOnlyItsRowsAndTheSpansTheyCut)
+{
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(5, 2, 7, 3));
+    CGXStyle merging;
+    merging.SetMergeCell(gridmodel::GX_MERGE_VERTICAL);
+    grid.SetStyleRange(CGXRange(10, 2, 14, 2), &merging);
+    for (gridmodel::ROWCOL r = 10; r <= 12; ++r)
+        grid.SetValueRange(CGXRange(r, 2), L"same");
+    grid.SetMergeCellsMode(gridmodel::CGXGridCore::gxnMergeDelayEval, true);
+    ASSERT_EQ(grid.rowSpan(9, 1), 3);
+    CPaintedRegion region;
+    grid.viewport()->installEventFilter(&region);
+    region.Take();
+    const auto rows = [this](int first, int last) {
+        const int top = grid.rowViewportPosition(first - 1);
+        const int bottom = grid.rowViewportPosition(last - 1) + grid.rowHeight(last - 1);
+        return QRegion(0, top, grid.viewport()->width(), bottom - top);
+    };
+    const struct
+    {
+        CGXRange changed;
+        QRegion painted;
+    } cases[] = {
+        {CGXRange(2, 4), rows(2, 2)},
+        {CGXRange(3, 1, 3, 20), rows(3, 3)},
+        {CGXRange(6, 9), rows(5, 7)},    // the covered block's rows
+        {CGXRange(11, 5), rows(10, 12)}, // the merged run's rows
+        {CGXRange(8, 1, 9, 1), rows(8, 9)},
+    };
+    for (const auto& row : cases)
+    {
+        grid.SetValueRange(row.changed, L"new");
+        // The view itself may paint the line of pixels below a changed cell.
+        const QRegion painted = region.Take();
+        const QRect band = row.painted.boundingRect();
+        EXPECT_TRUE((row.painted - painted).isEmpty()) << row.changed.top << ',' << row.changed.left;
+        EXPECT_TRUE((painted - band.adjusted(0, 0, 0, 1)).isEmpty()) << row.changed.top << ',' << row.changed.left;
+    }
+
+    // The run splits: every row is painted again.
+    grid.SetValueRange(CGXRange(11, 2), L"other");
+    EXPECT_EQ(grid.rowSpan(9, 1), 1);
+    EXPECT_EQ(region.Take(), QRegion(grid.viewport()->rect()));
+    grid.viewport()->removeEventFilter(&region);
 }
 
 // Merged runs lower down the grid are found once it scrolls to them.

@@ -198,6 +198,43 @@ TEST_F(PeriodAggregation, EqualWeightsAverageTheMonths)
     EXPECT_EQ(Sorted(session), Journal{"-8:10"});
 }
 
+// A full recalculation evaluates every quarter side from the months as they
+// are: a side built on the very same month prices stays published under its
+// order, one whose month changed (also under the same order) is made again,
+// one missing a month is withdrawn.
+TEST_F(PeriodAggregation, AFullRecalculationRemakesOnlyTheSidesWhoseMonthsChanged)
+{
+    Build(1, 1, 1);
+    for (int32_t item = 1; item <= 3; ++item)
+    {
+        session.Insert(Month(static_cast<uint32_t>(item)), kBidSide, CPrice(10 + item), item);
+        session.Insert(Month(static_cast<uint32_t>(item)), kAskSide, CPrice(20 + item), 10 + item);
+    }
+    session.EndOfBatch();
+    ASSERT_EQ(session.Best(Quarter(), kBidSide), "12");
+    ASSERT_EQ(session.Best(Quarter(), kAskSide), "22");
+    session.TakeJournal();
+
+    session.engine.RecalculateAll();
+    session.EndOfBatch();
+    EXPECT_TRUE(session.TakeJournal().empty());
+
+    session.Update(CPriceLocator(CEngineId(1), COrderId(2)),
+                   CImpliedPriceSession::MakePrice(Month(2), kBidSide, CPrice(15), 2));
+    session.engine.RecalculateAll();
+    session.EndOfBatch();
+    EXPECT_EQ(session.Best(Quarter(), kBidSide), "13");
+    EXPECT_EQ(session.Best(Quarter(), kAskSide), "22");
+    EXPECT_EQ(Sorted(session), (Journal{"+8:10 bid 13", "-8:10"}));
+
+    session.Delete(CPriceLocator(CEngineId(1), COrderId(13)));
+    session.engine.RecalculateAll();
+    session.EndOfBatch();
+    EXPECT_EQ(session.Best(Quarter(), kBidSide), "13");
+    EXPECT_EQ(session.Best(Quarter(), kAskSide), "none");
+    EXPECT_EQ(Sorted(session), Journal{"-8:10"});
+}
+
 TEST_F(PeriodAggregation, WeightsAndRoundingAwayFromTheBetterSide)
 {
     Build(31, 28, 31);
