@@ -355,6 +355,50 @@ TEST_F(WorkspaceManagerTest, ReusableWindowStaysWhenNamedAndIsClosedWhenNot)
     EXPECT_EQ(windows.Find(L"DealBasket"), nullptr);
 }
 
+// A single frame needs a workbook: a workspace of windows only opens a new,
+// empty one beside them in single-frame mode, and nothing more where frames
+// may be many or where the workspace brings its own workbook.
+TEST_F(WorkspaceManagerTest, OnlyASingleFrameWithoutAWorkbookGetsANewOne)
+{
+    struct Case
+    {
+        const char* what;
+        bool singleFrame;
+        bool workbook;
+        bool newWorkbook;
+    };
+    const Case cases[] = {
+        {"single frame, windows only", true, false, true},
+        {"many frames, windows only", false, false, false},
+        {"single frame, windows and a workbook", true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A fresh manager per case; the old one goes first and hands the
+        // workspace services back.
+        windows.zOrder.clear();
+        manager.reset();
+        Make();
+        SetSingleFrameMode(c.singleFrame);
+        windows.Open(L"OrderBook$1", 10);
+        if (c.workbook)
+            windows.Open(L"/books/a.zq8", 20, true);
+        ASSERT_TRUE(manager->SaveWorkspace(Folder(), L"desk"));
+        module.made.clear();
+        ASSERT_TRUE(manager->LoadWorkspace(Folder(), L"desk"));
+        std::vector<std::wstring> expected{L"OrderBook$1"};
+        if (c.workbook)
+            expected.insert(expected.begin(), L"/books/a.zq8");
+        if (c.newWorkbook)
+            expected.push_back(CWorkspaceManager::kUnsavedWorkbookFrame);
+        EXPECT_EQ(module.made, expected);
+        EXPECT_EQ(windows.Find(CWorkspaceManager::kUnsavedWorkbookFrame) != nullptr, c.newWorkbook);
+        ASSERT_NE(windows.Find(L"OrderBook$1"), nullptr);
+        EXPECT_EQ(windows.Find(L"OrderBook$1")->GetLeft(), 10);
+    }
+}
+
 TEST_F(WorkspaceManagerTest, FailedLoadsLeaveTheLayoutAsItWas)
 {
     SetSingleFrameMode(true);
