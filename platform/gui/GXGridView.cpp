@@ -340,9 +340,12 @@ QString VisibleCellText(const QString& text, const QRect& rect, int flags, bool 
     if (text.size() <= keep || (flags & Qt::TextWordWrap) || (flags & Qt::AlignHCenter))
         return text;
     const bool fromEnd = !elide && (flags & Qt::AlignRight);
-    for (const QChar ch : text)
+    // Read by whole characters: some right-to-left scripts lie outside the
+    // basic plane, and each half of such a character reads as left-to-right
+    // on its own.
+    for (const char32_t ch : text.toUcs4())
     {
-        const QChar::Direction direction = ch.direction();
+        const QChar::Direction direction = QChar::direction(ch);
         if (direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirRLE ||
             direction == QChar::DirRLO || direction == QChar::DirRLI)
             return text;

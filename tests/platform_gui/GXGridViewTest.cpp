@@ -736,13 +736,18 @@ TEST(GXControlDrawing, ALongTextDrawsAsItsWholeWould)
     std::wstring line;
     for (size_t i = 0; line.size() < 32000; ++i)
         line += i % 7 == 0 ? L"W\U0001D11Ei" : L"ab";
-    const std::wstring text = line + L"\n" + line.substr(1);
+    // Right-to-left letters of two halves (Adlam) between digits: the line
+    // after a left-to-right letter shows its end at its start.
+    std::wstring rightToLeft = L"A";
+    for (size_t i = 0; rightToLeft.size() < 32000; ++i)
+        rightToLeft += L"\U0001E900" + std::to_wstring(i % 10);
     const QRect cell(0, 0, 90, 40);
     struct Case
     {
         gridmodel::GXHorizontalAlignment alignment;
         bool elide;
     };
+    for (const std::wstring& text : {line + L"\n" + line.substr(1), rightToLeft})
     for (const Case c : {Case{gridmodel::GXHorizontalAlignment::left, false},
                          Case{gridmodel::GXHorizontalAlignment::right, false},
                          Case{gridmodel::GXHorizontalAlignment::left, true},
