@@ -333,7 +333,8 @@ namespace
 // line keeps the characters at the side the cell shows (its start, or its
 // end when right-aligned and not elided), several times more than the cell
 // is pixels wide. Wrapped and centred text, and text with right-to-left
-// characters, whose visible part depends on the whole, is kept as it is.
+// characters or length variants, whose visible part depends on the whole,
+// is kept as it is.
 QString VisibleCellText(const QString& text, const QRect& rect, int flags, bool elide)
 {
     const qsizetype keep = 4 * qsizetype{std::max(rect.width(), 0)} + 256;
@@ -342,29 +343,44 @@ QString VisibleCellText(const QString& text, const QRect& rect, int flags, bool 
     const bool fromEnd = !elide && (flags & Qt::AlignRight);
     // Read by whole characters: some right-to-left scripts lie outside the
     // basic plane, and each half of such a character reads as left-to-right
-    // on its own.
+    // on its own. A text of several length variants (separated by U+009C)
+    // shows the first that fits, which may lie past any part kept.
     for (const char32_t ch : text.toUcs4())
     {
         const QChar::Direction direction = QChar::direction(ch);
-        if (direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirRLE ||
+        if (ch == 0x9C || direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirRLE ||
             direction == QChar::DirRLO || direction == QChar::DirRLI)
             return text;
     }
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines)
+    // Each line keeps its part, and every line break (Qt breaks at the line
+    // and paragraph separators as at a new line) is kept.
+    const auto breaksLine = [](QChar ch) {
+        return ch == QLatin1Char('\n') || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
+    };
+    QString shown;
+    for (qsizetype start = 0; start <= text.size();)
     {
-        if (line.size() <= keep)
-            continue;
-        qsizetype from = fromEnd ? line.size() - keep : 0;
-        qsizetype count = keep;
-        // A character of two halves is kept whole or not at all.
-        if (fromEnd && line[from].isLowSurrogate())
-            ++from, --count;
-        else if (!fromEnd && line[from + count - 1].isHighSurrogate())
-            --count;
-        line = line.mid(from, count);
+        qsizetype end = start;
+        while (end < text.size() && !breaksLine(text[end]))
+            ++end;
+        qsizetype from = start;
+        qsizetype count = end - start;
+        if (count > keep)
+        {
+            from = fromEnd ? end - keep : start;
+            count = keep;
+            // A character of two halves is kept whole or not at all.
+            if (fromEnd && text[from].isLowSurrogate())
+                ++from, --count;
+            else if (!fromEnd && text[from + count - 1].isHighSurrogate())
+                --count;
+        }
+        shown += QStringView(text).sliced(from, count);
+        if (end < text.size())
+            shown += text[end];
+        start = end + 1;
     }
-    return lines.join(QLatin1Char('\n'));
+    return shown;
 }
 }
 

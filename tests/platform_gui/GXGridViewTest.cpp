@@ -741,13 +741,17 @@ TEST(GXControlDrawing, ALongTextDrawsAsItsWholeWould)
     std::wstring rightToLeft = L"A";
     for (size_t i = 0; rightToLeft.size() < 32000; ++i)
         rightToLeft += L"\U0001E900" + std::to_wstring(i % 10);
-    const QRect cell(0, 0, 90, 40);
+    const QRect cell(0, 0, 90, 80);
     struct Case
     {
         gridmodel::GXHorizontalAlignment alignment;
         bool elide;
     };
-    for (const std::wstring& text : {line + L"\n" + line.substr(1), rightToLeft})
+    // Lines that end in the separators Qt also breaks at; a text of length
+    // variants, of which the first that fits shows.
+    const std::wstring separated = L"1st\u2028" + line + L"\u2029" + line + L"\u2028last";
+    const std::wstring variants = line + L"\u009cshort";
+    for (const std::wstring& text : {line + L"\n" + line.substr(1), rightToLeft, separated, variants})
     for (const Case c : {Case{gridmodel::GXHorizontalAlignment::left, false},
                          Case{gridmodel::GXHorizontalAlignment::right, false},
                          Case{gridmodel::GXHorizontalAlignment::left, true},
