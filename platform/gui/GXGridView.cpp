@@ -895,9 +895,13 @@ void CGXGridView::UpdateRowsOf(const CGXRange& range)
     }
     if (top > bottom || top == 0)
         return;
-    // Rows scrolled out of view lie outside the viewport, which clips.
-    const int first = rowViewportPosition(static_cast<int>(top - 1));
-    const int last = rowViewportPosition(static_cast<int>(bottom - 1)) + rowHeight(static_cast<int>(bottom - 1));
+    // Rows scrolled out of view lie outside the viewport, which clips. A
+    // thick border (up to 4 pixels wide, drawn about the cell's edge) reaches
+    // 2 pixels into the row above: those pixels are painted again too.
+    constexpr int kBorderReach = 2;
+    const int first = rowViewportPosition(static_cast<int>(top - 1)) - kBorderReach;
+    const int last = rowViewportPosition(static_cast<int>(bottom - 1)) + rowHeight(static_cast<int>(bottom - 1)) +
+                     kBorderReach;
     viewport()->update(QRect(0, first, viewport()->width(), last - first));
 }
 

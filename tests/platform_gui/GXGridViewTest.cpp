@@ -600,8 +600,9 @@ public:
 };
 
 // A changed cell paints its rows again across the whole width, with every
-// covered block and merged run those rows cut, and nothing else; a change
-// that splits a merged run paints the whole view again.
+// covered block and merged run those rows cut, and the pixels a thick border
+// reaches past them, nothing else; a change that splits a merged run paints
+// the whole view again.
 TEST_F(GXGridViewTest, AChangedCellPaintsOnlyItsRowsAndTheSpansTheyCut)
 {
     ASSERT_TRUE(grid.SetCoveredCellsRowCol(5, 2, 7, 3));
@@ -634,11 +635,22 @@ TEST_F(GXGridViewTest, AChangedCellPaintsOnlyItsRowsAndTheSpansTheyCut)
     for (const auto& row : cases)
     {
         grid.SetValueRange(row.changed, L"new");
-        // The view itself may paint the line of pixels below a changed cell.
+        // The pixels a thick border reaches past the rows are painted too.
         const QRegion painted = region.Take();
         const QRect band = row.painted.boundingRect();
         EXPECT_TRUE((row.painted - painted).isEmpty()) << row.changed.top << ',' << row.changed.left;
-        EXPECT_TRUE((painted - band.adjusted(0, 0, 0, 1)).isEmpty()) << row.changed.top << ',' << row.changed.left;
+        EXPECT_TRUE((painted - band.adjusted(0, -2, 0, 2)).isEmpty()) << row.changed.top << ',' << row.changed.left;
+    }
+
+    // A thick top border is drawn about the cell's edge, partly in the row
+    // above, which is painted again as far as it reaches.
+    for (const uint16_t width : {2, 3, 4})
+    {
+        CGXStyle bordered;
+        bordered.SetBorders(gridmodel::borderTop, gridmodel::CGXPen(gridmodel::CGXPen::solidLine, width, RGB(0, 0, 0)));
+        grid.SetStyleRange(CGXRange(3, 2), &bordered);
+        const QRegion painted = region.Take();
+        EXPECT_TRUE((rows(3, 3).translated(0, -width / 2) - painted).isEmpty()) << width;
     }
 
     // The run splits: every row is painted again.
@@ -789,3 +801,4 @@ TEST(GXControlDrawing, ALongTextDrawsAsItsWholeWould)
     }
 }
 }
+
