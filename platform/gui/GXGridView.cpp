@@ -331,8 +331,8 @@ namespace
 // text (a formula's result may hold 32,767 characters) is not laid out in
 // full for the few characters a cell shows: each line of a text drawn on one
 // line keeps the characters at the side the cell shows (its start, or its
-// end when right-aligned and not elided), several times more than the cell
-// is pixels wide. Wrapped and centred text, and text with right-to-left
+// end when right-aligned and not elided), several times more characters
+// that take width than the cell is pixels wide. Wrapped and centred text, and text with right-to-left
 // characters or length variants, whose visible part depends on the whole,
 // is kept as it is.
 QString VisibleCellText(const QString& text, const QRect& rect, int flags, bool elide)
@@ -357,25 +357,38 @@ QString VisibleCellText(const QString& text, const QRect& rect, int flags, bool 
     const auto breaksLine = [](QChar ch) {
         return ch == QLatin1Char('\n') || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
     };
+    const auto takesWidth = [](QChar ch) {
+        const QChar::Category category = ch.category();
+        return category != QChar::Mark_NonSpacing && category != QChar::Mark_Enclosing &&
+               category != QChar::Other_Format && category != QChar::Other_Control;
+    };
     QString shown;
     for (qsizetype start = 0; start <= text.size();)
     {
         qsizetype end = start;
         while (end < text.size() && !breaksLine(text[end]))
             ++end;
+        // Marks, format and control characters take no width of their own:
+        // they do not count towards what is kept.
         qsizetype from = start;
-        qsizetype count = end - start;
-        if (count > keep)
+        qsizetype to = end;
+        qsizetype counted = 0;
+        if (fromEnd)
         {
-            from = fromEnd ? end - keep : start;
-            count = keep;
+            for (from = end; from > start && counted < keep;)
+                counted += takesWidth(text[--from]);
             // A character of two halves is kept whole or not at all.
-            if (fromEnd && text[from].isLowSurrogate())
-                ++from, --count;
-            else if (!fromEnd && text[from + count - 1].isHighSurrogate())
-                --count;
+            if (from > start && text[from].isLowSurrogate())
+                ++from;
         }
-        shown += QStringView(text).sliced(from, count);
+        else
+        {
+            for (to = start; to < end && counted < keep; ++to)
+                counted += takesWidth(text[to]);
+            if (to < end && text[to - 1].isHighSurrogate())
+                --to;
+        }
+        shown += QStringView(text).sliced(from, to - from);
         if (end < text.size())
             shown += text[end];
         start = end + 1;

@@ -763,7 +763,10 @@ TEST(GXControlDrawing, ALongTextDrawsAsItsWholeWould)
     // variants, of which the first that fits shows.
     const std::wstring separated = L"1st\u2028" + line + L"\u2029" + line + L"\u2028last";
     const std::wstring variants = line + L"\u009cshort";
-    for (const std::wstring& text : {line + L"\n" + line.substr(1), rightToLeft, separated, variants})
+    // Characters of no width at the side the cell shows.
+    const std::wstring noWidth(1000, L'\u200B');
+    const std::wstring hidden = noWidth + L"123" + line + L"456" + noWidth;
+    for (const std::wstring& text : {line + L"\n" + line.substr(1), rightToLeft, separated, variants, hidden})
     for (const Case c : {Case{gridmodel::GXHorizontalAlignment::left, false},
                          Case{gridmodel::GXHorizontalAlignment::right, false},
                          Case{gridmodel::GXHorizontalAlignment::left, true},
