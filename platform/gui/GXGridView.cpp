@@ -331,37 +331,69 @@ namespace
 // text (a formula's result may hold 32,767 characters) is not laid out in
 // full for the few characters a cell shows: each line of a text drawn on one
 // line keeps the characters at the side the cell shows (its start, or its
-// end when right-aligned and not elided), several times more than the cell
-// is pixels wide. Wrapped and centred text, and text with right-to-left
-// characters, whose visible part depends on the whole, is kept as it is.
+// end when right-aligned and not elided), several times more characters
+// that take width than the cell is pixels wide. Wrapped and centred text, and text with right-to-left
+// characters or length variants, whose visible part depends on the whole,
+// is kept as it is.
 QString VisibleCellText(const QString& text, const QRect& rect, int flags, bool elide)
 {
     const qsizetype keep = 4 * qsizetype{std::max(rect.width(), 0)} + 256;
     if (text.size() <= keep || (flags & Qt::TextWordWrap) || (flags & Qt::AlignHCenter))
         return text;
     const bool fromEnd = !elide && (flags & Qt::AlignRight);
-    for (const QChar ch : text)
+    // Read by whole characters: some right-to-left scripts lie outside the
+    // basic plane, and each half of such a character reads as left-to-right
+    // on its own. A text of several length variants (separated by U+009C)
+    // shows the first that fits, which may lie past any part kept.
+    for (const char32_t ch : text.toUcs4())
     {
-        const QChar::Direction direction = ch.direction();
-        if (direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirRLE ||
+        const QChar::Direction direction = QChar::direction(ch);
+        if (ch == 0x9C || direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirRLE ||
             direction == QChar::DirRLO || direction == QChar::DirRLI)
             return text;
     }
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines)
+    // Each line keeps its part, and every line break (Qt breaks at the line
+    // and paragraph separators as at a new line) is kept.
+    const auto breaksLine = [](QChar ch) {
+        return ch == QLatin1Char('\n') || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
+    };
+    const auto takesWidth = [](QChar ch) {
+        const QChar::Category category = ch.category();
+        return category != QChar::Mark_NonSpacing && category != QChar::Mark_Enclosing &&
+               category != QChar::Other_Format && category != QChar::Other_Control;
+    };
+    QString shown;
+    for (qsizetype start = 0; start <= text.size();)
     {
-        if (line.size() <= keep)
-            continue;
-        qsizetype from = fromEnd ? line.size() - keep : 0;
-        qsizetype count = keep;
-        // A character of two halves is kept whole or not at all.
-        if (fromEnd && line[from].isLowSurrogate())
-            ++from, --count;
-        else if (!fromEnd && line[from + count - 1].isHighSurrogate())
-            --count;
-        line = line.mid(from, count);
+        qsizetype end = start;
+        while (end < text.size() && !breaksLine(text[end]))
+            ++end;
+        // Marks, format and control characters take no width of their own:
+        // they do not count towards what is kept.
+        qsizetype from = start;
+        qsizetype to = end;
+        qsizetype counted = 0;
+        if (fromEnd)
+        {
+            for (from = end; from > start && counted < keep;)
+                counted += takesWidth(text[--from]);
+            // A character of two halves is kept whole or not at all.
+            if (from > start && text[from].isLowSurrogate())
+                ++from;
+        }
+        else
+        {
+            for (to = start; to < end && counted < keep; ++to)
+                counted += takesWidth(text[to]);
+            if (to < end && text[to - 1].isHighSurrogate())
+                --to;
+        }
+        shown += QStringView(text).sliced(from, to - from);
+        if (end < text.size())
+            shown += text[end];
+        start = end + 1;
     }
-    return lines.join(QLatin1Char('\n'));
+    return shown;
 }
 }
 
@@ -876,9 +908,13 @@ void CGXGridView::UpdateRowsOf(const CGXRange& range)
     }
     if (top > bottom || top == 0)
         return;
-    // Rows scrolled out of view lie outside the viewport, which clips.
-    const int first = rowViewportPosition(static_cast<int>(top - 1));
-    const int last = rowViewportPosition(static_cast<int>(bottom - 1)) + rowHeight(static_cast<int>(bottom - 1));
+    // Rows scrolled out of view lie outside the viewport, which clips. A
+    // thick border (up to 4 pixels wide, drawn about the cell's edge) reaches
+    // 2 pixels into the row above: those pixels are painted again too.
+    constexpr int kBorderReach = 2;
+    const int first = rowViewportPosition(static_cast<int>(top - 1)) - kBorderReach;
+    const int last = rowViewportPosition(static_cast<int>(bottom - 1)) + rowHeight(static_cast<int>(bottom - 1)) +
+                     kBorderReach;
     viewport()->update(QRect(0, first, viewport()->width(), last - first));
 }
 

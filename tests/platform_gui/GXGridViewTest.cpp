@@ -600,8 +600,9 @@ public:
 };
 
 // A changed cell paints its rows again across the whole width, with every
-// covered block and merged run those rows cut, and nothing else; a change
-// that splits a merged run paints the whole view again.
+// covered block and merged run those rows cut, and the pixels a thick border
+// reaches past them, nothing else; a change that splits a merged run paints
+// the whole view again.
 TEST_F(GXGridViewTest, AChangedCellPaintsOnlyItsRowsAndTheSpansTheyCut)
 {
     ASSERT_TRUE(grid.SetCoveredCellsRowCol(5, 2, 7, 3));
@@ -634,11 +635,22 @@ TEST_F(GXGridViewTest, AChangedCellPaintsOnlyItsRowsAndTheSpansTheyCut)
     for (const auto& row : cases)
     {
         grid.SetValueRange(row.changed, L"new");
-        // The view itself may paint the line of pixels below a changed cell.
+        // The pixels a thick border reaches past the rows are painted too.
         const QRegion painted = region.Take();
         const QRect band = row.painted.boundingRect();
         EXPECT_TRUE((row.painted - painted).isEmpty()) << row.changed.top << ',' << row.changed.left;
-        EXPECT_TRUE((painted - band.adjusted(0, 0, 0, 1)).isEmpty()) << row.changed.top << ',' << row.changed.left;
+        EXPECT_TRUE((painted - band.adjusted(0, -2, 0, 2)).isEmpty()) << row.changed.top << ',' << row.changed.left;
+    }
+
+    // A thick top border is drawn about the cell's edge, partly in the row
+    // above, which is painted again as far as it reaches.
+    for (const uint16_t width : {2, 3, 4})
+    {
+        CGXStyle bordered;
+        bordered.SetBorders(gridmodel::borderTop, gridmodel::CGXPen(gridmodel::CGXPen::solidLine, width, RGB(0, 0, 0)));
+        grid.SetStyleRange(CGXRange(3, 2), &bordered);
+        const QRegion painted = region.Take();
+        EXPECT_TRUE((rows(3, 3).translated(0, -width / 2) - painted).isEmpty()) << width;
     }
 
     // The run splits: every row is painted again.
@@ -736,13 +748,25 @@ TEST(GXControlDrawing, ALongTextDrawsAsItsWholeWould)
     std::wstring line;
     for (size_t i = 0; line.size() < 32000; ++i)
         line += i % 7 == 0 ? L"W\U0001D11Ei" : L"ab";
-    const std::wstring text = line + L"\n" + line.substr(1);
-    const QRect cell(0, 0, 90, 40);
+    // Right-to-left letters of two halves (Adlam) between digits: the line
+    // after a left-to-right letter shows its end at its start.
+    std::wstring rightToLeft = L"A";
+    for (size_t i = 0; rightToLeft.size() < 32000; ++i)
+        rightToLeft += L"\U0001E900" + std::to_wstring(i % 10);
+    const QRect cell(0, 0, 90, 80);
     struct Case
     {
         gridmodel::GXHorizontalAlignment alignment;
         bool elide;
     };
+    // Lines that end in the separators Qt also breaks at; a text of length
+    // variants, of which the first that fits shows.
+    const std::wstring separated = L"1st\u2028" + line + L"\u2029" + line + L"\u2028last";
+    const std::wstring variants = line + L"\u009cshort";
+    // Characters of no width at the side the cell shows.
+    const std::wstring noWidth(1000, L'\u200B');
+    const std::wstring hidden = noWidth + L"123" + line + L"456" + noWidth;
+    for (const std::wstring& text : {line + L"\n" + line.substr(1), rightToLeft, separated, variants, hidden})
     for (const Case c : {Case{gridmodel::GXHorizontalAlignment::left, false},
                          Case{gridmodel::GXHorizontalAlignment::right, false},
                          Case{gridmodel::GXHorizontalAlignment::left, true},
@@ -780,3 +804,4 @@ TEST(GXControlDrawing, ALongTextDrawsAsItsWholeWould)
     }
 }
 }
+
