@@ -167,10 +167,10 @@ QImage DecodeBoundedImage(const QByteArray& bytes, uint64_t maxBytes)
     reader.setDecideFormatFromContent(true);
     const QSize declared = reader.size();
     // A JPEG decoded with a buffer of its coefficients holds it beside the
-    // pixels: both together are held to the bound.
+    // pixels: both together are held to half as much again as the bound.
     if (!declared.isValid() || declared.isEmpty() ||
         DecodedImageBytes(declared.width(), declared.height()) > maxBytes ||
-        jpeg.coefficientBytes > maxBytes - DecodedImageBytes(declared.width(), declared.height()))
+        jpeg.coefficientBytes > maxBytes + maxBytes / 2 - DecodedImageBytes(declared.width(), declared.height()))
         return QImage();
     QImage image;
     {

@@ -27,6 +27,8 @@ uint64_t DecodedImageBytes(int width, int height) noexcept;
 // JPEG file of more than kMostJpegScans scans is refused before any of it is
 // decoded, as is one the decoder would hold a buffer of all its coefficients
 // for (a progressive one, or one whose first scan leaves out components)
-// when that buffer with the pixels would take more than maxBytes.
+// when that buffer with the pixels would take more than half as much again
+// as maxBytes (so a 12-megapixel progressive photograph still opens, in
+// about 85 MB, and a 16-megapixel one, which would take 112 MB, does not).
 QImage DecodeBoundedImage(const QByteArray& bytes, uint64_t maxBytes);
 }

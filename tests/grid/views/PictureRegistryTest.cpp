@@ -335,8 +335,9 @@ uint64_t PeakGrowthBytes(const std::function<void()>& work)
 
 // A progressive JPEG is decoded with a buffer of all its coefficients beside
 // its pixels (two bytes a coefficient, one for each pixel of each component):
-// both together are held to the decoding bound, so that it takes no more
-// memory than a baseline JPEG at the bound, which still decodes.
+// both together are held to half as much again as the decoding bound, so
+// that one at the bound's size is refused while a baseline JPEG of that size
+// still decodes.
 TEST(PictureDecoding, ProgressiveJpegCoefficientsCountAgainstTheBound)
 {
     testsupport::EnsureGuiApplication();
@@ -354,8 +355,13 @@ TEST(PictureDecoding, ProgressiveJpegCoefficientsCountAgainstTheBound)
     EXPECT_TRUE(decoded.isEmpty());
     EXPECT_LT(progressivePeak, CPicture::kMaxDecodedBytes + kSlack);
 
-    // Smaller progressive pictures, whose coefficients and pixels fit, decode.
+    // Smaller progressive pictures, whose coefficients and pixels fit, decode:
+    // a 12-megapixel photograph within 100 MB.
     EXPECT_EQ(DecodePictureBytes(ColourJpeg(2000, 1500, true)).size(), QSize(2000, 1500));
+    const std::vector<uint8_t> photograph = ColourJpeg(4000, 3000, true);
+    const uint64_t photographPeak = PeakGrowthBytes([&] { decoded = DecodePictureBytes(photograph).size(); });
+    EXPECT_EQ(decoded, QSize(4000, 3000));
+    EXPECT_LT(photographPeak, 100'000'000u);
 }
 
 // A workbook's pictures share one decoding budget of two full-size images:
