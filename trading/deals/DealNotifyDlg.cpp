@@ -52,7 +52,7 @@ CDealNotifyDlg::CDealNotifyDlg(CMwiMarshaller* marshaller, Zentry::ServerConnect
                                QWidget* parent)
     : CFilteredDealsDlg_Base(marshaller, sessions, parent, 0, session ? session->GetConnectorId().Get() : 0),
       CTopLevelAndFlashWindowDlgBase(this), m_settings(settings), m_accountName(std::move(accountName)),
-      m_accountServer(session ? session->GetConnectorId().Get() : 0)
+      m_session(session)
 {
     CToolsOptionsManager::Instance(nullptr, nullptr).AddListener(kDealConfirmKind, *this);
 }
@@ -201,7 +201,7 @@ bool CDealNotifyDlg::NotifyPredicate(int32_t changeKind, bool notifyFlag, bool c
 
 bool CDealNotifyDlg::OnDeal(COrdoSession& session, const std::shared_ptr<const CDealConfirmAction>& action)
 {
-    if (!action || session.GetConnectorId().Get() != m_accountServer || m_accountServer == 0)
+    if (!action || !m_session.Holds(&session))
         return true;
     const bool inUse = m_settings.GetDealConfirmType() == CDealConfirmSettings::DealsAsList;
     if (!inUse && !isVisible())

@@ -16,6 +16,7 @@
 
 #include "app/shell/TopLevelAndFlashWindowDlgBase.h"
 #include "platform/gui/ImageList.h"
+#include "session/SessionHandle.h"
 #include "settings/ActionSoundsPlayer.h"
 #include "trading/deals/FilteredDealsDlg_Base.h"
 
@@ -95,7 +96,9 @@ private:
 
     CDealConfirmSettings& m_settings;
     std::wstring m_accountName;
-    int32_t m_accountServer = 0;
+    // The session the window was made for: it takes that session's deals
+    // only, never those of one its account made again under the same id.
+    Zentry::ServerConnection::COrdoSessionHandle m_session;
     gui::CBitmap m_logo;
     QLabel* m_picture = nullptr;
     Zentry::Sounds::CActionSoundsPlayer m_sounds;

@@ -969,6 +969,37 @@ TEST_F(DealWindows, TheNotificationWindowStaysHiddenUnlessInUseAndShowsWithoutTa
     window.DestroyWindow();
 }
 
+// The notification window takes the deals of the session it was made for
+// only: once that session went (its account gone while a box was up), a deal
+// under the same server id, as a session the account makes again registers,
+// leaves the closed window hidden.
+TEST_F(DealWindows, TheNotificationWindowTakesNoDealsOnceItsSessionWent)
+{
+    CDealConfirmSettings& settings = CToolsOptionsManager::Instance(nullptr, nullptr).GetDealConfirmSettings();
+    settings.SetDealConfirmType(1);
+    settings.SetBringWindowToFront(false);
+    CDealConfirmSettings::CInstrumentFilter instruments;
+    instruments[ServerId()].chosen.insert(CInstLocator(5, 0, 0, 0, 0));
+    settings.SetInstrumentFilter(instruments);
+    CDealNotifyDlg window(nullptr, Sessions(), settings, L"Trading", session.get(), nullptr);
+    ASSERT_TRUE(window.CreateNotifyWindow());
+    auto first = std::make_shared<CDealConfirmAction>(*Deal({.id = 3}));
+    first->SetDealFlags(CDealNotifyDlg::kNotifyFlag);
+    window.OnDeal(*session, first);
+    ASSERT_TRUE(window.isVisible());
+    window.DestroyWindow();
+    {
+        const platform::CNestedLoop box;
+        Zentry::ServerConnection::COrdoSession& sameId = *session;
+        core->GetRetiredSessions().Retire(std::move(session));
+        auto next = std::make_shared<CDealConfirmAction>(*Deal({.id = 4}));
+        next->SetDealFlags(CDealNotifyDlg::kNotifyFlag);
+        window.OnDeal(sameId, next);
+        EXPECT_FALSE(window.isVisible());
+    }
+    EXPECT_TRUE(core->GetRetiredSessions().FreeIfIdle());
+}
+
 // The notification window, whose menu bar is hidden, starts off the top; the
 // "Always on Top" item of its window menu (a right click beside its
 // controls) puts it there.
