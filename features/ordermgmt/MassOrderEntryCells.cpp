@@ -953,6 +953,8 @@ void CMassOrderEntryObj::OnCellEdited(ROWCOL, ROWCOL col, const std::wstring& te
         SetRecordFieldFromText(session->GetTradingDB(), entry.fieldId, *order, text, canonical);
         CGXStyle after;
         GetCellStyle(column, after);
+        if (before.GetValue() != after.GetValue())
+            ++m_sideEdits[entry.side == 1 ? 0 : 1];
         if (before.GetValue() != after.GetValue() && (!m_view || m_view->AreLiveEditsOn()))
         {
             if (m_sides.GetSideState(entry.side) == CMassOrderEntrySides::Submitted)

@@ -164,6 +164,10 @@ public:
     int32_t GetSideState(int32_t side) const noexcept { return m_sides.GetSideState(side); }
     int32_t GetPendingAction(int32_t side) const noexcept { return m_sides.GetPendingAction(side); }
     const CMassOrderEntrySides& GetSides() const noexcept { return m_sides; }
+    // How many times a value entered in the side's cells (1, or 2 for
+    // anything else) changed its working order: a submission compares it
+    // with the count when its actions were built.
+    uint64_t GetSideEdits(int32_t side) const noexcept { return m_sideEdits[side == 1 ? 0 : 1]; }
 
     // What the window's commands may do with a side (1 or 2).
     bool IsSideComplete(int32_t side) const { return m_sides.IsSideComplete(side); }
@@ -242,6 +246,7 @@ private:
     IMassOrderEntryRowView* m_view = nullptr;
     CBidAskFieldsList m_fields;
     CMassOrderEntrySides m_sides;
+    uint64_t m_sideEdits[2] = {0, 0};
     bool m_shown = false;
     bool m_clearing = false;
 };

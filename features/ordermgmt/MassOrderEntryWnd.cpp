@@ -687,6 +687,7 @@ bool CMassOrderEntryWnd::BuildActions(const CPairs& pairs, CRecordMap& withheld,
         }
         entry.record->AddAction(std::move(action));
         entry.pairs.emplace_back(row, side);
+        entry.edits.push_back(row->GetSideEdits(side));
     }
     return true;
 }
@@ -735,7 +736,13 @@ bool CMassOrderEntryWnd::Submit(CRecordMap& records)
                               failed->GetErrorMessage();
                 }
                 else if ((executed || applyAlways) && actions[i])
-                    ApplyActionResult(*actions[i], result, *entry.pairs[i].first);
+                {
+                    // A value entered in the side while the package waited
+                    // for the server is not what was sent.
+                    const auto& [row, side] = entry.pairs[i];
+                    const bool edited = i < entry.edits.size() && entry.edits[i] != row->GetSideEdits(side);
+                    ApplyActionResult(*actions[i], result, *row, edited);
+                }
             }
         }
         // Nothing done is said even when the connection went with the
@@ -764,8 +771,12 @@ bool CMassOrderEntryWnd::Submit(CRecordMap& records)
 }
 
 void CMassOrderEntryWnd::ApplyActionResult(const CoreActionTypes::CBaseAction& action,
-                                           const CMultiActionResult& result, CMassOrderEntryObj& row)
+                                           const CMultiActionResult& result, CMassOrderEntryObj& row,
+                                           bool editedSinceBuilt)
 {
+    // The side holds the order the server made or changed; when a value was
+    // entered in it since the action was built, it still differs from it.
+    const int32_t sent = editedSinceBuilt ? CMassOrderEntrySides::Altered : CMassOrderEntrySides::Submitted;
     // The result names the price the server made or changed: its engine and
     // order in the first two values, the persistent order id in the last.
     const CPriceLocator located{CEngineId(static_cast<uint32_t>(result.GetFirstValue())),
@@ -779,7 +790,7 @@ void CMassOrderEntryWnd::ApplyActionResult(const CoreActionTypes::CBaseAction& a
         if (const auto* record = static_cast<const CPriceInsAction&>(action).GetRecord(); record && hasLocator)
         {
             side = record->GetSide();
-            row.SetSideOrder(located, result.GetTrailingValue(), side, CMassOrderEntrySides::Submitted);
+            row.SetSideOrder(located, result.GetTrailingValue(), side, sent);
             pending = CMassOrderEntrySides::PendingInsert;
         }
         break;
@@ -787,7 +798,7 @@ void CMassOrderEntryWnd::ApplyActionResult(const CoreActionTypes::CBaseAction& a
         if (const auto* record = static_cast<const CPriceUpdAction&>(action).GetNewRecord(); record && hasLocator)
         {
             side = record->GetSide();
-            row.SetSideOrder(located, result.GetTrailingValue(), side, CMassOrderEntrySides::Submitted);
+            row.SetSideOrder(located, result.GetTrailingValue(), side, sent);
             pending = CMassOrderEntrySides::PendingUpdate;
         }
         break;

@@ -91,6 +91,8 @@ public:
     {
         boost::intrusive_ptr<CoreActionTypes::CMultiActionRecord> record;
         std::vector<CPair> pairs;
+        // Each pair's side's edit count when its action was built.
+        std::vector<uint64_t> edits;
     };
     using CRecordMap = std::map<int32_t, CRecordEntry>;
     enum class EMode
@@ -152,7 +154,7 @@ public:
     // True when every package of the map executed.
     bool Submit(CRecordMap& records);
     void ApplyActionResult(const CoreActionTypes::CBaseAction& action, const CMultiActionResult& result,
-                           CMassOrderEntryObj& row);
+                           CMassOrderEntryObj& row, bool editedSinceBuilt);
     // The checks of one order about to be inserted or updated; a refusal
     // is shown and answers false.
     bool ValidateOrder(const CZQRecord& record, Zentry::ServerConnection::COrdoSession& session,

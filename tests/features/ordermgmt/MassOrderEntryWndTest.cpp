@@ -455,6 +455,43 @@ TEST_F(MassOrderEntryWndTest, AFailedFirstPackageStopsTheSecondAndEightFailuresA
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
+// A value that reaches a side after its action was built (a linked value
+// arriving while the submission waits for the server) is not what was sent:
+// the side keeps the order the server made, stays altered with the new
+// value, and the next Submit sends it as an update.
+TEST_F(MassOrderEntryWndTest, AValueEnteredWhileTheSubmissionWaitsLeavesTheSideAltered)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(1);
+    WndRow& row = *Row(0);
+    Order(row, kBidSide);
+    CMassOrderEntryWnd::CRecordMap withheld, others;
+    ASSERT_TRUE(m_window->BuildActions({{&row, kBidSide}}, withheld, others, CMassOrderEntryWnd::EMode::Submit));
+    ASSERT_TRUE(withheld.empty());
+    ASSERT_EQ(others.size(), 1u);
+    Type(row, WndRow::kPriceField, kBidSide, L"12");
+    server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(1)}));
+    EXPECT_TRUE(m_window->Submit(others));
+
+    const auto sent = SentPackages();
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(Inserted(*sent[0]).size(), 1u);
+    EXPECT_EQ(Inserted(*sent[0])[0]->GetPriceValue(), CZQRecord::CPrice(10));
+    EXPECT_EQ(row.GetSideRecord(kBidSide)->GetPriceLocator().GetEngineId().Get(), 1u);
+    EXPECT_EQ(row.GetSideRecord(kBidSide)->GetPriceValue(), CZQRecord::CPrice(12));
+    EXPECT_EQ(row.GetSideState(kBidSide), CMassOrderEntrySides::Altered);
+    EXPECT_EQ(View().GetValueRowCol(row.GetTop(), Col(row, WndRow::kStateField, kBidSide)), L"Altered");
+
+    // Unchanged since it was built, a side is submitted.
+    CMassOrderEntryWnd::CRecordMap again, also;
+    ASSERT_TRUE(m_window->BuildActions({{&row, kBidSide}}, again, also, CMassOrderEntryWnd::EMode::Submit));
+    ASSERT_EQ(also.size(), 1u);
+    server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(1)}));
+    EXPECT_TRUE(m_window->Submit(also));
+    ASSERT_EQ(SentPackages().size(), 2u);
+    EXPECT_EQ(row.GetSideState(kBidSide), CMassOrderEntrySides::Submitted);
+}
+
 TEST_F(MassOrderEntryWndTest, AnAlteredSideEqualToItsLiveOrderIsNotSent)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
