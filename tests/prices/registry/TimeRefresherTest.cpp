@@ -75,10 +75,18 @@ protected:
         }
         return notifications;
     }
+    // Moves the clock once the worker sleeps again: it measures its wait from
+    // the time it reads, so time moved between that read and its sleep would
+    // push its wake-up later by as much.
+    void Advance(uint64_t ms)
+    {
+        ASSERT_TRUE(m_clock.AwaitSleeper(m_clock.WaitsBegun()));
+        m_clock.Advance(ms);
+    }
     // Lets the clock run on and the due timers run.
     void After(uint64_t ms)
     {
-        m_clock.Advance(ms);
+        Advance(ms);
         for (int spin = 0; spin < 5000 && m_delayed.GetPendingCount() != 0; ++spin)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         m_delayed.ExecuteReady();
@@ -110,7 +118,7 @@ TEST_F(TimeRefresherTest, TheNextQueryGoesOutAPeriodAfterEachAnswer)
     CSystemTime time;
     EXPECT_FALSE(m_refresher.GetLastServerTime(time));
 
-    m_clock.Advance(59999);
+    Advance(59999);
     EXPECT_EQ(m_querier.pending.size(), 1u);
     After(1);
     EXPECT_EQ(m_querier.pending.size(), 2u);
