@@ -299,6 +299,15 @@ bool CMassOrderEntryControl::Store(gui::CGXGridView& grid, ROWCOL row, ROWCOL co
     return SetControlText(grid, row, col, value);
 }
 
+std::wstring CMassOrderEntryControl::EnteredText(const CGXStyle& stored) const
+{
+    const std::wstring& value = stored.GetValue();
+    if (!IsChoiceControl() || value.empty())
+        return value;
+    const std::wstring text = ChoiceLineText(stored.GetChoiceList(), value);
+    return text.empty() ? value : text;
+}
+
 // The spin edit.
 bool CMassOrderEntrySpinControl::IsTreasuryCell(const CGXStyle& style)
 {
@@ -749,18 +758,30 @@ QWidget* CMassOrderEntryDateTimeControl::CreateEditor(QWidget* parent, const CGX
     return edit;
 }
 
-void CMassOrderEntryDateTimeControl::SetValue(QWidget* editor, const std::wstring& value)
+namespace
+{
+// The time of day of a date text as "HH:mm:ss"; a text that reads as no
+// date stays as it is.
+std::wstring TimeOfDayText(const std::wstring& value)
 {
     double date = 0;
-    std::wstring shown = value;
-    if (platform::VarDateFromStr(value, kUserLocale, date))
-    {
-        const long seconds = std::lround((date - std::floor(date)) * 86400.0) % 86400;
-        wchar_t text[16];
-        std::swprintf(text, 16, L"%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-        shown = text;
-    }
-    CMassOrderEntryControl::SetValue(editor, shown);
+    if (!platform::VarDateFromStr(value, kUserLocale, date))
+        return value;
+    const long seconds = std::lround((date - std::floor(date)) * 86400.0) % 86400;
+    wchar_t text[16];
+    std::swprintf(text, 16, L"%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+}
+}
+
+void CMassOrderEntryDateTimeControl::SetValue(QWidget* editor, const std::wstring& value)
+{
+    CMassOrderEntryControl::SetValue(editor, TimeOfDayText(value));
+}
+
+std::wstring CMassOrderEntryDateTimeControl::EnteredText(const CGXStyle& stored) const
+{
+    return TimeOfDayText(stored.GetValue());
 }
 
 bool CMassOrderEntryDateTimeControl::SetControlText(gui::CGXGridView& grid, ROWCOL row, ROWCOL col,

@@ -94,6 +94,10 @@ public:
     // The editor's value, stored through the store.
     bool Store(gui::CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col,
                const std::wstring& value) override;
+    // The text that, given to SetControlText, enters the value a stored
+    // style of this control holds (an undo or redo puts it back so): the
+    // chosen entry's text for a choice list, the value itself otherwise.
+    virtual std::wstring EnteredText(const gridmodel::CGXStyle& stored) const;
 
 protected:
     // Whether the values of the control's cells are choice list indexes.
@@ -234,6 +238,8 @@ public:
     CMassOrderEntryDateTimeControl() : CMassOrderEntryControl(CMassOrderEntryObj::kDateTimeControl) {}
     QWidget* CreateEditor(QWidget* parent, const gridmodel::CGXStyle& style) override;
     void SetValue(QWidget* editor, const std::wstring& value) override;
+    // The time of day "HH:mm:ss" of the stored date.
+    std::wstring EnteredText(const gridmodel::CGXStyle& stored) const override;
     // The kit's own step: a refused time leaves the cell as it was.
     bool SetControlText(gui::CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col,
                         const std::wstring& text) override;

@@ -36,10 +36,13 @@ CRollingTrigger RowTrigger(const CInstLocator& locator, uint32_t firstPeriod, ui
 class CRowUndoOff
 {
 public:
-    explicit CRowUndoOff(gridmodel::CGXGridCore* grid) : m_param(grid ? grid->GetParam() : nullptr)
+    explicit CRowUndoOff(gridmodel::CGXGridCore* grid) : m_grid(grid), m_param(grid ? grid->GetParam() : nullptr)
     {
         if (m_param)
         {
+            // Not even a transaction or an undo under way keeps what the
+            // row writes to show its order.
+            m_grid->HoldRecording();
             m_was = m_param->IsEnableUndo();
             m_locked = m_param->IsLockReadOnly();
             m_param->EnableUndo(false);
@@ -52,12 +55,14 @@ public:
         {
             m_param->EnableUndo(m_was);
             m_param->SetLockReadOnly(m_locked);
+            m_grid->ReleaseRecording();
         }
     }
     CRowUndoOff(const CRowUndoOff&) = delete;
     CRowUndoOff& operator=(const CRowUndoOff&) = delete;
 
 private:
+    gridmodel::CGXGridCore* m_grid;
     gridmodel::CGXGridParam* m_param;
     bool m_was = false;
     bool m_locked = false;

@@ -361,6 +361,83 @@ bool CMassOrderEntryView::ClearSelectedEntries()
     return true;
 }
 
+namespace
+{
+// Whether sides of rows had a working order; executed, it clears the sides
+// that had none, and records the sides as they are for the way back. A row
+// that left its place (or the grid) is passed over.
+class CSideOrdersCommand : public gridmodel::CGXCommand
+{
+public:
+    struct CEntry
+    {
+        // Compared only, never followed: the row found at the place must be
+        // this one.
+        const CMassOrderEntryObj* row = nullptr;
+        gridmodel::ROWCOL top = 0;
+        gridmodel::ROWCOL left = 0;
+        int32_t side = 0;
+        bool hadOrder = false;
+    };
+    explicit CSideOrdersCommand(std::vector<CEntry> entries) : m_entries(std::move(entries)) {}
+
+    bool Execute(gridmodel::CGXGridCore& grid, gridmodel::GXCmdType type) override
+    {
+        auto* view = dynamic_cast<gui::CGXGridView*>(&grid);
+        std::vector<CEntry> now;
+        for (const CEntry& entry : m_entries)
+        {
+            CMassOrderEntryObj* row = view ? moe::FindRowAt(*view, entry.top, entry.left) : nullptr;
+            if (!row || row != entry.row)
+                continue;
+            now.push_back(CEntry{row, entry.top, entry.left, entry.side, row->GetSideRecord(entry.side) != nullptr});
+            if (!entry.hadOrder && now.back().hadOrder)
+                row->ClearEntries(entry.side);
+        }
+        if (type != gridmodel::cmdRollback)
+            grid.AddCommand(std::make_unique<CSideOrdersCommand>(std::move(now)), type);
+        return true;
+    }
+
+private:
+    std::vector<CEntry> m_entries;
+};
+}
+
+void CMassOrderEntryView::RestoreCellStyle(ROWCOL row, ROWCOL col, const CGXStyle* style)
+{
+    if (moe::FindRowAt(*this, row, col))
+        if (auto* control = dynamic_cast<moe::CMassOrderEntryControl*>(GetControl(row, col)))
+        {
+            // The text is read as the stored style's own control wrote it.
+            const auto* writer = style && style->GetIncludeControl()
+                                     ? dynamic_cast<moe::CMassOrderEntryControl*>(GetRegisteredControl(style->GetControl()))
+                                     : nullptr;
+            const std::wstring text = style ? (writer ? writer : control)->EnteredText(*style) : std::wstring();
+            control->SetControlText(*this, row, col, text);
+            return;
+        }
+    CBasicTradingGrid::RestoreCellStyle(row, col, style);
+}
+
+std::unique_ptr<gridmodel::CGXCommand> CMassOrderEntryView::CaptureControlState(const CGXRange& block)
+{
+    std::vector<CSideOrdersCommand::CEntry> entries;
+    std::set<std::pair<const CMassOrderEntryObj*, int32_t>> seen;
+    for (ROWCOL row = std::max<ROWCOL>(block.top, GetHeaderRows() + 1); row <= block.bottom; ++row)
+        for (ROWCOL col = block.left; col <= block.right; ++col)
+            if (const CMassOrderEntryObj* object = moe::FindRowAt(*this, row, col))
+            {
+                const int32_t side = object->GetColumnField(static_cast<int32_t>(col - object->GetLeft())).side;
+                if ((side == kBidSide || side == kAskSide) && seen.emplace(object, side).second)
+                    entries.push_back({object, object->GetTop(), object->GetLeft(), side,
+                                       object->GetSideRecord(side) != nullptr});
+            }
+    if (entries.empty())
+        return nullptr;
+    return std::make_unique<CSideOrdersCommand>(std::move(entries));
+}
+
 void CMassOrderEntryView::UpdateMenuItemStates(CMenuMgr& manager, CGridDispObj* object)
 {
     const CMassOrderEntryDoc* document = GetMoeDocument();

@@ -98,6 +98,12 @@ public:
     // The rows' cells are the fields of their orders: a linked value is
     // entered into them as pasted text is, so the row's order takes it.
     bool EntersLinkedValues() const override { return true; }
+    // Undo and redo enter a row's cell value as pasted text is, so that the
+    // row's order follows what the cell shows again.
+    void RestoreCellStyle(ROWCOL row, ROWCOL col, const gridmodel::CGXStyle* style) override;
+    // Which sides of the block's rows have a working order: a side that had
+    // none has none again once the texts given to it are undone.
+    std::unique_ptr<gridmodel::CGXCommand> CaptureControlState(const gridmodel::CGXRange& block) override;
 
     // IMassOrderEntryRowView
     bool AreLiveEditsOn() const override { return m_liveEdits; }

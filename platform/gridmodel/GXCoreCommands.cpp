@@ -171,7 +171,7 @@ bool CGXCellStylesCommand::Execute(CGXGridCore& grid, GXCmdType type)
         switch (entry.place)
         {
         case Place::cell:
-            grid.StoreStyleRowCol(entry.row, entry.col, style, modifyCopy, 0);
+            grid.RestoreCellStyle(entry.row, entry.col, style);
             if (!bounds.valid)
                 bounds = CGXRange(entry.row, entry.col);
             bounds = CGXRange(std::min(bounds.top, entry.row), std::min(bounds.left, entry.col),

@@ -1047,6 +1047,7 @@ bool CGXGridCore::SetControlTextRange(const CGXRange& block, const std::vector<s
         return false;
     if (!CanChangeCells(block))
         return false;
+    std::unique_ptr<CGXCommand> state = CaptureControlState(block);
     std::vector<CGXCellStylesCommand::CEntry> entries;
     entries.reserve(size_t(block.GetHeight()) * block.GetWidth());
     size_t index = 0;
@@ -1057,9 +1058,24 @@ bool CGXGridCore::SetControlTextRange(const CGXRange& block, const std::vector<s
             SetControlTextRowCol(r, c, texts[index++]);
         }
     SetModifiedFlag();
-    RecordCommand(std::make_unique<CGXCellStylesCommand>(std::move(entries)), type);
+    auto styles = std::make_unique<CGXCellStylesCommand>(std::move(entries));
+    if (state)
+    {
+        // One change: the styles go back first, then the window's state.
+        auto both = std::make_unique<CGXBlockCommand>(styles->GetName());
+        both->Add(std::move(state));
+        both->Add(std::move(styles));
+        RecordCommand(std::move(both), type);
+    }
+    else
+        RecordCommand(std::move(styles), type);
     RedrawRange(block, flags);
     return true;
+}
+
+void CGXGridCore::RestoreCellStyle(ROWCOL row, ROWCOL col, const CGXStyle* style)
+{
+    StoreStyleRowCol(row, col, style, modifyCopy, 0);
 }
 
 bool CGXGridCore::CanCopy()
@@ -1087,7 +1103,7 @@ bool CGXGridCore::CanClear()
 
 void CGXGridCore::AddCommand(std::unique_ptr<CGXCommand> command, GXCmdType type)
 {
-    if (!command)
+    if (!command || m_recordingHeld)
         return;
     if (m_collector)
     {

@@ -180,6 +180,15 @@ public:
     // Stores pasted text as a cell's value (a window lets the cell's control
     // take it); nothing is recorded.
     virtual bool SetControlTextRowCol(ROWCOL row, ROWCOL col, const std::wstring& text);
+    // A cell's style as it was, put back by an undo or redo: stored as it
+    // stands (a window whose cells stand for state of its own may enter the
+    // value through the cell's control instead); nothing is recorded.
+    virtual void RestoreCellStyle(ROWCOL row, ROWCOL col, const CGXStyle* style);
+    // What a window keeps behind the cells of a block that is about to take
+    // texts through their controls (SetControlTextRange), as a command that
+    // brings it back; recorded with the cells' styles, so that it runs after
+    // them when the change is undone or redone. None by default.
+    virtual std::unique_ptr<CGXCommand> CaptureControlState(const CGXRange& /*block*/) { return nullptr; }
     // The stored style applied to the given one with the mode.
     bool GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mt = modifyCopy, int nType = 0) const;
     // The effective style: the cell's own style over its row's, its
@@ -327,6 +336,16 @@ public:
     std::wstring GetRedoName() const;
     // Empties both lists and drops any open transaction.
     void EmptyUndoRedoLists();
+    // While held (the holds are counted), nothing is recorded at all, not
+    // even by an open transaction or by an undo or redo collecting what it
+    // changed: for what a window writes into its cells to show its own
+    // state, which no undo is to bring back.
+    void HoldRecording() noexcept { ++m_recordingHeld; }
+    void ReleaseRecording() noexcept
+    {
+        if (m_recordingHeld)
+            --m_recordingHeld;
+    }
 
     // Drawing hooks (not called while the redraw lock is on).
     virtual void Redraw(unsigned /*flags*/) {}
@@ -380,5 +399,6 @@ private:
     std::vector<std::unique_ptr<CGXBlockCommand>> m_transactions;
     // What an undo or redo in progress records.
     CGXBlockCommand* m_collector = nullptr;
+    unsigned m_recordingHeld = 0;
 };
 }

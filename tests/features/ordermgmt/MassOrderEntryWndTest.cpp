@@ -157,6 +157,14 @@ protected:
         Type(row, WndRow::kPriceField, side, side == kBidSide ? L"10" : L"11");
         Type(row, WndRow::kPriceStatusField, side, status);
     }
+    // Text pasted into the row's cell with Ctrl+V.
+    void PasteInto(WndRow& row, ROWCOL col, const QString& text)
+    {
+        QApplication::clipboard()->setText(text);
+        View().ClearSelection();
+        ASSERT_TRUE(View().SetCurrentCell(row.GetTop(), col));
+        QTest::keyClick(&View(), Qt::Key_V, Qt::ControlModifier);
+    }
     void SelectAll()
     {
         View().ClearSelection();
@@ -1254,6 +1262,100 @@ TEST_F(MassOrderEntryWndTest, APriceWithMoreDecimalsIsRoundedAndShownAsTheOrderT
     EXPECT_EQ(View().GetCellText(Row(0)->GetTop(), Col(*Row(0), WndRow::kPriceField)), L"10.26");
 }
 
+// Undo and redo after a paste put the cells' values back as the cells'
+// controls take text: the side's working order follows what the cell
+// shows (a side that had none has none again), and a Submit sends that.
+TEST_F(MassOrderEntryWndTest, UndoAndRedoOfAPasteEnterTheValuesIntoTheRowsOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(1);
+    WndRow& row = *Row(0);
+    Order(row, kBidSide);
+    CMassOrderEntryView& view = View();
+    const ROWCOL bidPrice = Col(row, WndRow::kPriceField, kBidSide);
+    const ROWCOL askPrice = Col(row, WndRow::kPriceField, kAskSide);
+    const auto paste = [&](ROWCOL col, const QString& text) { PasteInto(row, col, text); };
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QTest::keyClick(&view, k, modifiers);
+    };
+    const auto bidPriceIs = [&](const CZQRecord::CPrice& price, const std::wstring& shown) {
+        EXPECT_EQ(row.GetSideRecord(kBidSide)->GetPriceValue(), price);
+        EXPECT_EQ(view.GetCellText(row.GetTop(), bidPrice), shown);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(paste(bidPrice, QStringLiteral("12.255")));
+    bidPriceIs(CZQRecord::CPrice(1226, 100), L"12.26");
+    key(Qt::Key_Z);
+    bidPriceIs(CZQRecord::CPrice(10), L"10.00");
+    key(Qt::Key_Y);
+    bidPriceIs(CZQRecord::CPrice(1226, 100), L"12.26");
+    EXPECT_EQ(view.GetUndoMenuText().rfind(L"&Undo", 0), 0u);
+    ASSERT_TRUE(view.OnCmdMsg(gui::GX_ID_EDIT_UNDO, nullptr));
+    bidPriceIs(CZQRecord::CPrice(10), L"10.00");
+
+    // A side without an order before the paste has none after its undo.
+    ASSERT_NO_FATAL_FAILURE(paste(askPrice, QStringLiteral("13")));
+    ASSERT_NE(row.GetSideRecord(kAskSide), nullptr);
+    EXPECT_EQ(row.GetSideState(kAskSide), CMassOrderEntrySides::NotLive);
+    key(Qt::Key_Z);
+    EXPECT_EQ(row.GetSideRecord(kAskSide), nullptr);
+    EXPECT_EQ(row.GetSideState(kAskSide), CMassOrderEntrySides::NoOrder);
+    EXPECT_EQ(view.GetValueRowCol(row.GetTop(), Col(row, WndRow::kStateField, kAskSide)), L"No Order");
+    EXPECT_EQ(view.GetCellText(row.GetTop(), askPrice), L"");
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(row.GetSideRecord(kAskSide), nullptr);
+    EXPECT_EQ(row.GetSideRecord(kAskSide)->GetPriceValue(), CZQRecord::CPrice(13));
+    EXPECT_EQ(row.GetSideState(kAskSide), CMassOrderEntrySides::NotLive);
+    key(Qt::Key_Z);
+    EXPECT_EQ(row.GetSideRecord(kAskSide), nullptr);
+
+    // What the cells show is what goes.
+    SelectAll();
+    server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(1)}));
+    m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+    const auto sent = SentPackages();
+    ASSERT_EQ(sent.size(), 1u) << (m_prompter.asked.empty() ? "" : sessiontest::Narrow(m_prompter.asked[0].text));
+    const auto inserted = Inserted(*sent[0]);
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_EQ(inserted[0]->GetPriceValue(), CZQRecord::CPrice(10));
+}
+
+// The other kinds of cell: a number and a choice of a list come back as
+// their controls enter them.
+TEST_F(MassOrderEntryWndTest, UndoPutsQuantitiesAndListChoicesBackIntoTheOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(1);
+    WndRow& row = *Row(0);
+    Order(row, kBidSide);
+    CMassOrderEntryView& view = View();
+    const struct
+    {
+        int32_t field;
+        const char* pasted;
+        std::function<std::wstring(const CZQRecord&)> read;
+        std::wstring before, after;
+    } cases[] = {
+        {WndRow::kQuantityField, "7", [](const CZQRecord& r) { return std::to_wstring(r.GetQuantity().ToDouble()); },
+         std::to_wstring(5.0), std::to_wstring(7.0)},
+        {WndRow::kPriceStatusField, "Indicative",
+         [](const CZQRecord& r) { return std::wstring(GetPriceStateDisplayName(r)); }, L"Firm", L"Indicative"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pasted);
+        const ROWCOL col = Col(row, c.field);
+        const std::wstring shown = view.GetCellText(row.GetTop(), col);
+        ASSERT_NO_FATAL_FAILURE(PasteInto(row, col, QString::fromLatin1(c.pasted)));
+        EXPECT_EQ(c.read(*row.GetSideRecord(kBidSide)), c.after);
+        QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(c.read(*row.GetSideRecord(kBidSide)), c.before);
+        EXPECT_EQ(view.GetCellText(row.GetTop(), col), shown);
+        QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(c.read(*row.GetSideRecord(kBidSide)), c.after);
+    }
+}
+
 namespace
 {
 // The broker's world above with the broker's own company coded "1OWN": a
@@ -1539,4 +1641,34 @@ TEST_F(MassOrderEntryWndLinkTest, ALinkedPriceIsTheRowsOrderPriceAndASubmitSends
     ASSERT_NE(update, nullptr);
     ASSERT_NE(update->GetNewRecord(), nullptr);
     EXPECT_EQ(update->GetNewRecord()->GetPriceValue(), CZQRecord::CPrice(1126, 100));
+}
+
+// Undoing a Paste Link takes the link and its value out of the row's
+// order: a side the link gave its order has none again, and no later value
+// of the partner reaches it; redoing links the cell again.
+TEST_F(MassOrderEntryWndLinkTest, UndoingAPasteLinkTakesTheLinkedValueOutOfTheOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(1);
+    WndRow& row = *Row(0);
+    ASSERT_NO_FATAL_FAILURE(PasteBookCellAt(row, WndRow::kPriceField, kBidSide));
+    ASSERT_TRUE(PumpUntil([&] { return m_bookLinks->GetAdviseCount(L"R1C1") == 1; }));
+    ASSERT_NE(row.GetSideRecord(kBidSide), nullptr);
+
+    QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(row.GetSideRecord(kBidSide), nullptr);
+    EXPECT_EQ(row.GetSideState(kBidSide), CMassOrderEntrySides::NoOrder);
+    EXPECT_EQ(View().GetCellText(row.GetTop(), Col(row, WndRow::kPriceField)), L"");
+    ASSERT_TRUE(PumpUntil([&] { return m_bookLinks->GetAdviseCount(L"R1C1") == 0; })) << "the link went";
+    ChangeBookCell(L"11");
+    testsupport::RunEventLoopFor(300);
+    EXPECT_EQ(row.GetSideRecord(kBidSide), nullptr);
+
+    QTest::keyClick(&View(), Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_TRUE(PumpUntil([&] { return m_bookLinks->GetAdviseCount(L"R1C1") == 1; }));
+    ASSERT_TRUE(PumpUntil([&] {
+        return row.GetSideRecord(kBidSide) && row.GetSideRecord(kBidSide)->GetPriceValue() == CZQRecord::CPrice(11);
+    }));
+    EXPECT_EQ(row.GetSideState(kBidSide), CMassOrderEntrySides::NotLive);
+    EXPECT_TRUE(SentPackages().empty());
 }
