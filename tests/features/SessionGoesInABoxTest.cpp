@@ -413,19 +413,20 @@ void ManualSpreadDealStoredTermsError(SessionGoesInABox& test, bool reconnect)
     token.reset();
     CAttributesDefaults::ResetInstance();
     EXPECT_EQ(ran, 0);
-    ASSERT_FALSE(test.prompter.asked.empty());
+    // The second leg, whose stored terms fail the same way, is not built
+    // over the session that went: the next box says the account went.
+    ASSERT_EQ(test.prompter.asked.size(), 2u) << test.Boxes();
     EXPECT_NE(test.prompter.asked[0].text.find(L"Additional Terms could not be loaded"), std::wstring::npos)
         << test.Boxes();
-    EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
+    EXPECT_EQ(test.prompter.asked[1].text, kGone);
 }
 
 // A question of the deal editor in the manual deal dialog, which the user's
 // entry raises: the account goes meanwhile and the user says Yes. The editor
 // goes on over the session's stale data; the dialog, closed with the
-// session, sends nothing, and says the account went where the question came
-// from OK.
+// session, sends nothing and says the account went.
 void DealEditorQuestion(SessionGoesInABox& test, const std::function<void(CZentryManualDealDlg&)>& enter,
-                        const std::wstring& caption, const std::string& lines = "", bool fromOk = true,
+                        const std::wstring& caption, const std::string& lines = "",
                         const CInstLocator& instrument = kBund)
 {
     testsupport::CScopedToolsOptions options;
@@ -455,7 +456,7 @@ void DealEditorQuestion(SessionGoesInABox& test, const std::function<void(CZentr
     EXPECT_EQ(opened, 1);
     ASSERT_FALSE(test.prompter.asked.empty());
     EXPECT_EQ(test.prompter.asked[0].caption, caption) << test.Boxes();
-    EXPECT_EQ(test.Told(kGone), fromOk) << test.Boxes();
+    EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
 }
 
 // OK with the deal date in the future.
@@ -507,29 +508,58 @@ void DealEditorDuplicateCounterpartiesQuestion(SessionGoesInABox& test)
         L"Warning: Duplicate counter parties", "broker Ann\nuser Tom secret\nuser Una secret\n");
 }
 
-// The user picks himself as the counterparty: is the deal a crossing? The
-// dialog ends with the session before anything was to be sent.
+// The user picks himself as the counterparty, which asks whether the deal is
+// a crossing.
+void PickHimselfAsCounterparty(CDealPropertiesDlg& dialog)
+{
+    UntickCrossing(dialog);
+    dialog.GetPriceEdit()->setText(QStringLiteral("101"));
+    for (const auto& [row, name] : {std::pair{CDealPropertiesDlg::RowBrokerCompany, QStringLiteral("Counterparty")},
+                                    std::pair{CDealPropertiesDlg::RowBroker, QStringLiteral("<None>")},
+                                    std::pair{CDealPropertiesDlg::RowCompany, QStringLiteral("Scripted Trading")},
+                                    std::pair{CDealPropertiesDlg::RowTrader, QStringLiteral("Ann")}})
+        if (auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(CDealPropertiesDlg::kCounterpartyFirstId + row)))
+        {
+            const int chosen = combo->findText(name, Qt::MatchContains);
+            combo->setCurrentIndex(chosen);
+            emit combo->activated(chosen);
+        }
+}
+
+// The crossing question: the dialog ends with the session before anything
+// was to be sent.
 void DealEditorCrossingQuestion(SessionGoesInABox& test)
 {
     DealEditorQuestion(
-        test,
-        [](CZentryManualDealDlg& dialog) {
-            UntickCrossing(dialog);
-            dialog.GetPriceEdit()->setText(QStringLiteral("101"));
-            for (const auto& [row, name] :
-                 {std::pair{CDealPropertiesDlg::RowBrokerCompany, QStringLiteral("Counterparty")},
-                  std::pair{CDealPropertiesDlg::RowBroker, QStringLiteral("<None>")},
-                  std::pair{CDealPropertiesDlg::RowCompany, QStringLiteral("Scripted Trading")},
-                  std::pair{CDealPropertiesDlg::RowTrader, QStringLiteral("Ann")}})
-                if (auto* combo =
-                        qobject_cast<QComboBox*>(dialog.GetDlgItem(CDealPropertiesDlg::kCounterpartyFirstId + row)))
-                {
-                    const int chosen = combo->findText(name, Qt::MatchContains);
-                    combo->setCurrentIndex(chosen);
-                    emit combo->activated(chosen);
-                }
-        },
-        CDealPropertiesDlg::kCrossingCaption, "", false);
+        test, [](CZentryManualDealDlg& dialog) { PickHimselfAsCounterparty(dialog); },
+        CDealPropertiesDlg::kCrossingCaption);
+}
+
+// The same question on the spread deal wizard's first leg: the wizard,
+// closed with the session, sends nothing and says the account went.
+void SpreadDealLegCrossingQuestion(SessionGoesInABox& test)
+{
+    testsupport::CScopedToolsOptions options;
+    ASSERT_NO_FATAL_FAILURE(test.Start(0, kManualDeals));
+    const int32_t key = test.Session(0).GetConnectorId().Get();
+    test.prompter.answers = {platform::IDYES};
+    test.prompter.whileAsked = [&test] { test.GoInBox(0); };
+    auto token = std::make_shared<int>(0);
+    int ran = 0;
+    WhenModalWhile<gui::CPropertySheet>(token, [&ran](gui::CPropertySheet& sheet) {
+        ++ran;
+        if (auto* leg = dynamic_cast<CDealPropertiesDlg*>(sheet.GetActivePage()))
+            PickHimselfAsCounterparty(*leg);
+        if (sheet.isVisible())
+            sheet.PressButton(gui::IDCANCEL);
+    });
+    Zentry::ManualDeals::CManualSpreadDeal deal(test.Session(0).GetTradingDB(), kPowerSpread);
+    EXPECT_FALSE(deal.Start(test.core->GetSessionCollection(), key, 1, nullptr));
+    token.reset();
+    EXPECT_EQ(ran, 1);
+    ASSERT_FALSE(test.prompter.asked.empty());
+    EXPECT_EQ(test.prompter.asked[0].caption, CDealPropertiesDlg::kCrossingCaption) << test.Boxes();
+    EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
 }
 
 // A broker who may force deals through (Ann) starts a manual deal on the
@@ -574,7 +604,7 @@ void DealEditorForceDealQuestion(SessionGoesInABox& test)
             });
             Click(dialog.GetDlgItem(CDealPropertiesDlg::kInstrumentButtonId));
         },
-        L"Deal Editor", "user Ann secret 19:2 2:2\nbroker Ann\nitem 9 3 Mar 40 90\ngroup 1 Energy 7\n", false,
+        L"Deal Editor", "user Ann secret 19:2 2:2\nbroker Ann\nitem 9 3 Mar 40 90\ngroup 1 Energy 7\n",
         CInstLocator(7, CInstrumentPickerDlg::kSinglePeriodKind, 9, 1, 0));
     GetModuleParts().instrumentTrees = previous;
     EXPECT_NE(test.prompter.asked[0].text.find(L"\"Force Deal\" must be enabled"), std::wstring::npos)
@@ -641,7 +671,7 @@ void DealEditorAttributesNotSetQuestion(SessionGoesInABox& test)
                 emit side->activated(other);
             }
         },
-        L"Deal Attributes", "", false);
+        L"Deal Attributes");
     EXPECT_EQ(test.prompter.asked[0].text, CDealPropertiesDlg::kAttributesNotSet);
 }
 
@@ -660,6 +690,7 @@ const CFlow kFlows[] = {
     {"DealEditorDealDateQuestion", DealEditorDealDateQuestion},
     {"DealEditorDuplicateCounterpartiesQuestion", DealEditorDuplicateCounterpartiesQuestion},
     {"DealEditorCrossingQuestion", DealEditorCrossingQuestion},
+    {"SpreadDealLegCrossingQuestion", SpreadDealLegCrossingQuestion},
     {"DealEditorForceDealQuestion", DealEditorForceDealQuestion},
     {"DealEditorOutdatedAttributesQuestion", DealEditorOutdatedAttributesQuestion},
     {"DealEditorAttributesNotSetQuestion", DealEditorAttributesNotSetQuestion},
