@@ -30,7 +30,10 @@ namespace sessiongoestest
 {
 TEST_P(SessionGoesInABox, NothingIsSentNothingFreedIsTouchedAndTheWindowSaysWhatHappened)
 {
-    ASSERT_NO_FATAL_FAILURE(GetParam().run(*this)) << Boxes();
+    {
+        const CFlowDeadline deadline(std::chrono::seconds(60));
+        ASSERT_NO_FATAL_FAILURE(GetParam().run(*this)) << Boxes();
+    }
     EXPECT_TRUE(Gone()) << "the flow never reached the box it disconnects in";
     EXPECT_EQ(SentAfterTheDisconnect(), std::vector<std::string>()) << Boxes();
     // Held until no nested loop runs, then freed.
