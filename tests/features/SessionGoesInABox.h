@@ -42,10 +42,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -98,6 +100,36 @@ public:
         return dialog.DoModal() == gui::IDOK;
     }
     std::function<void(CChangePasswordDlg&)> step;
+};
+
+// Bounds a flow in time: once the time is up the row fails, and every modal
+// window still open is cancelled, again and again, until the flow returns,
+// so that a flow which waits in a dialog no step of the row answers (a
+// wizard run over a session it should not have) fails its row instead of
+// hanging it.
+class CFlowDeadline
+{
+public:
+    explicit CFlowDeadline(std::chrono::milliseconds after)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (!m_expired)
+            {
+                m_expired = true;
+                ADD_FAILURE() << "the flow did not end within its time; its open dialogs are cancelled";
+                m_timer.setSingleShot(false);
+                m_timer.start(50);
+            }
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        m_timer.start(after);
+    }
+
+private:
+    QTimer m_timer;
+    bool m_expired = false;
 };
 
 class SessionGoesInABox;

@@ -1,14 +1,20 @@
 // An account disconnects while one of its flows waits in a question box or a
 // dialog: the price entry's and a price cell's crossing question, the market
 // events window's Delete question over two accounts, the trade dialog's
-// "Trade Failed", the per-instrument defaults' Clear question and order
-// management's instrument chooser.
+// "Trade Failed", the per-instrument defaults' Clear question, order
+// management's instrument chooser, the manual deals' refusal and stored-terms
+// boxes, and the deal editor's questions.
 
 #include "tests/features/SessionGoesInABox.h"
 #include "platform/gui/DateTimeCtrl.h"
 #include "pricefmt/DataTypeDefCollection.h"
 #include "pricefmt/DataTypeDefContainer.h"
+#include "pricefmt/DataTypeDefString.h"
 #include "tests/settings/ScopedToolsOptions.h"
+#include "app/shell/ModuleExtensions.h"
+#include "features/instruments/InstrumentTreeServices.h"
+#include "trading/confirmation/DealConfirmDialog.h"
+#include "trading/dealentry/InstrumentPickerDlg.h"
 #include "settings/PersistableDetails.h"
 #include "tests/trading/dealentry/DealDialogDriving.h"
 #include "trading/priceentry/AttributesDefaults.h"
@@ -18,11 +24,16 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace sessiongoestest
 {
 TEST_P(SessionGoesInABox, NothingIsSentNothingFreedIsTouchedAndTheWindowSaysWhatHappened)
 {
-    ASSERT_NO_FATAL_FAILURE(GetParam().run(*this)) << Boxes();
+    {
+        const CFlowDeadline deadline(std::chrono::seconds(60));
+        ASSERT_NO_FATAL_FAILURE(GetParam().run(*this)) << Boxes();
+    }
     EXPECT_TRUE(Gone()) << "the flow never reached the box it disconnects in";
     EXPECT_EQ(SentAfterTheDisconnect(), std::vector<std::string>()) << Boxes();
     // Held until no nested loop runs, then freed.
@@ -405,19 +416,21 @@ void ManualSpreadDealStoredTermsError(SessionGoesInABox& test, bool reconnect)
     token.reset();
     CAttributesDefaults::ResetInstance();
     EXPECT_EQ(ran, 0);
-    ASSERT_FALSE(test.prompter.asked.empty());
+    // The second leg, whose stored terms fail the same way, is not built
+    // over the session that went: the next box says the account went.
+    ASSERT_EQ(test.prompter.asked.size(), 2u) << test.Boxes();
     EXPECT_NE(test.prompter.asked[0].text.find(L"Additional Terms could not be loaded"), std::wstring::npos)
         << test.Boxes();
-    EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
+    EXPECT_EQ(test.prompter.asked[1].text, kGone);
 }
 
 // A question of the deal editor in the manual deal dialog, which the user's
 // entry raises: the account goes meanwhile and the user says Yes. The editor
 // goes on over the session's stale data; the dialog, closed with the
-// session, sends nothing, and says the account went where the question came
-// from OK.
+// session, sends nothing and says the account went.
 void DealEditorQuestion(SessionGoesInABox& test, const std::function<void(CZentryManualDealDlg&)>& enter,
-                        const std::wstring& caption, const std::string& lines = "", bool fromOk = true)
+                        const std::wstring& caption, const std::string& lines = "",
+                        const CInstLocator& instrument = kBund)
 {
     testsupport::CScopedToolsOptions options;
     ASSERT_NO_FATAL_FAILURE(test.Start(0, kManualDeals + lines));
@@ -440,13 +453,13 @@ void DealEditorQuestion(SessionGoesInABox& test, const std::function<void(CZentr
         if (dialog.isVisible())
             dialog.EndDialog(gui::IDCANCEL);
     });
-    Zentry::ManualDeals::CManualDeal deal(test.Session(0).GetTradingDB(), kBund);
+    Zentry::ManualDeals::CManualDeal deal(test.Session(0).GetTradingDB(), instrument);
     EXPECT_FALSE(deal.Start(test.core->GetSessionCollection(), key, 1, nullptr));
     token.reset();
     EXPECT_EQ(opened, 1);
     ASSERT_FALSE(test.prompter.asked.empty());
     EXPECT_EQ(test.prompter.asked[0].caption, caption) << test.Boxes();
-    EXPECT_EQ(test.Told(kGone), fromOk) << test.Boxes();
+    EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
 }
 
 // OK with the deal date in the future.
@@ -498,29 +511,171 @@ void DealEditorDuplicateCounterpartiesQuestion(SessionGoesInABox& test)
         L"Warning: Duplicate counter parties", "broker Ann\nuser Tom secret\nuser Una secret\n");
 }
 
-// The user picks himself as the counterparty: is the deal a crossing? The
-// dialog ends with the session before anything was to be sent.
+// The user picks himself as the counterparty, which asks whether the deal is
+// a crossing.
+void PickHimselfAsCounterparty(CDealPropertiesDlg& dialog)
+{
+    UntickCrossing(dialog);
+    dialog.GetPriceEdit()->setText(QStringLiteral("101"));
+    for (const auto& [row, name] : {std::pair{CDealPropertiesDlg::RowBrokerCompany, QStringLiteral("Counterparty")},
+                                    std::pair{CDealPropertiesDlg::RowBroker, QStringLiteral("<None>")},
+                                    std::pair{CDealPropertiesDlg::RowCompany, QStringLiteral("Scripted Trading")},
+                                    std::pair{CDealPropertiesDlg::RowTrader, QStringLiteral("Ann")}})
+        if (auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(CDealPropertiesDlg::kCounterpartyFirstId + row)))
+        {
+            const int chosen = combo->findText(name, Qt::MatchContains);
+            combo->setCurrentIndex(chosen);
+            emit combo->activated(chosen);
+        }
+}
+
+// The crossing question: the dialog ends with the session before anything
+// was to be sent.
 void DealEditorCrossingQuestion(SessionGoesInABox& test)
+{
+    DealEditorQuestion(
+        test, [](CZentryManualDealDlg& dialog) { PickHimselfAsCounterparty(dialog); },
+        CDealPropertiesDlg::kCrossingCaption);
+}
+
+// The same question on the spread deal wizard's first leg: the wizard,
+// closed with the session, sends nothing and says the account went.
+void SpreadDealLegCrossingQuestion(SessionGoesInABox& test)
+{
+    testsupport::CScopedToolsOptions options;
+    ASSERT_NO_FATAL_FAILURE(test.Start(0, kManualDeals));
+    const int32_t key = test.Session(0).GetConnectorId().Get();
+    test.prompter.answers = {platform::IDYES};
+    test.prompter.whileAsked = [&test] { test.GoInBox(0); };
+    auto token = std::make_shared<int>(0);
+    int ran = 0;
+    WhenModalWhile<gui::CPropertySheet>(token, [&ran](gui::CPropertySheet& sheet) {
+        ++ran;
+        if (auto* leg = dynamic_cast<CDealPropertiesDlg*>(sheet.GetActivePage()))
+            PickHimselfAsCounterparty(*leg);
+        if (sheet.isVisible())
+            sheet.PressButton(gui::IDCANCEL);
+    });
+    Zentry::ManualDeals::CManualSpreadDeal deal(test.Session(0).GetTradingDB(), kPowerSpread);
+    EXPECT_FALSE(deal.Start(test.core->GetSessionCollection(), key, 1, nullptr));
+    token.reset();
+    EXPECT_EQ(ran, 1);
+    ASSERT_FALSE(test.prompter.asked.empty());
+    EXPECT_EQ(test.prompter.asked[0].caption, CDealPropertiesDlg::kCrossingCaption) << test.Boxes();
+    EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
+}
+
+// A broker who may force deals through (Ann) starts a manual deal on the
+// first month of the power instrument and picks its third month, which
+// trades only from six weeks on: to go on with it, "Force Deal" must be
+// ticked. The account goes in that question and the user says Yes; the
+// editor takes the instrument over the session's stale data.
+void DealEditorForceDealQuestion(SessionGoesInABox& test)
+{
+    CInstrumentTreeServices trees;
+    IInstrumentTreeServices* const previous = std::exchange(GetModuleParts().instrumentTrees, &trees);
+    DealEditorQuestion(
+        test,
+        [&trees](CZentryManualDealDlg& dialog) {
+            auto picking = std::make_shared<int>(0);
+            WhenModalWhile<CInstrumentPickerDlg>(picking, [&trees, picking](CInstrumentPickerDlg& picker) mutable {
+                // The single periods of the power instrument, in the tree.
+                CKXTreeCtrl& tree = picker.GetTree();
+                std::function<gui::HTREEITEM(gui::HTREEITEM)> find = [&](gui::HTREEITEM item) -> gui::HTREEITEM {
+                    for (; item; item = tree.GetNextSiblingItem(item))
+                    {
+                        CInstLocator locator;
+                        if (trees.GetInstrumentLocator(tree, item, locator) && locator.GetInstrumentId() == 7 &&
+                            locator.GetFlags() == CInstrumentPickerDlg::kSinglePeriodKind)
+                            return item;
+                        if (gui::HTREEITEM below = find(tree.GetChildItem(item)))
+                            return below;
+                    }
+                    return nullptr;
+                };
+                const gui::HTREEITEM singles = find(tree.GetRootItem());
+                EXPECT_NE(singles, nullptr);
+                tree.SelectItem(singles);
+                gui::CComboBox& periods = picker.GetFirstList();
+                const int march = periods.findText(QStringLiteral("Mar"));
+                periods.setCurrentIndex(march);
+                emit periods.activated(march);
+                Click(picker.GetDlgItem(gui::IDOK));
+                if (picker.isVisible())
+                    picker.EndDialog(gui::IDCANCEL);
+                picking.reset();
+            });
+            Click(dialog.GetDlgItem(CDealPropertiesDlg::kInstrumentButtonId));
+        },
+        L"Deal Editor", "user Ann secret 19:2 2:2\nbroker Ann\nitem 9 3 Mar 40 90\ngroup 1 Energy 7\n",
+        CInstLocator(7, CInstrumentPickerDlg::kSinglePeriodKind, 9, 1, 0));
+    GetModuleParts().instrumentTrees = previous;
+    EXPECT_NE(test.prompter.asked[0].text.find(L"\"Force Deal\" must be enabled"), std::wstring::npos)
+        << test.Boxes();
+}
+
+// The deal editor over a deal the server pushed, to update it: its
+// additional terms no longer fit the instrument's formats, and the editor
+// asks whether to reset them. The account goes in that question and the user
+// says Yes; the editor resets them over the session's stale data. Nothing
+// closes this editor with its session: the user cancels it.
+void DealEditorOutdatedAttributesQuestion(SessionGoesInABox& test)
+{
+    ASSERT_NO_FATAL_FAILURE(test.Start(0, std::string(kManualDeals) + "terms 5\n"));
+    CDealRecord deal;
+    deal.SetInstLocator(kBund);
+    deal.SetInstrumentName(L"Bund Future");
+    deal.SetSideAndPrice(1, Quintrel_Numeric::CPrecisionDouble(-99, 0));
+    deal.SetQuantityAndUnit(Quintrel_Numeric::CPrecisionDouble(5, 0), L"");
+    {
+        // Made when the instrument's price format (3) still had a text field.
+        CDataTypeDefContainer term;
+        term.SetFormatId(3);
+        CDataTypeDefContainer primary;
+        primary.SetFormatId(3);
+        primary.AddDefinition(std::make_unique<CDataTypeDefString>());
+        deal.SetAttributeValues(PrcFmt::CAttribValsCollection(PrcFmt::CDataTypeDefCollection(term, primary), false));
+    }
+    CDealPropertiesModel::CInputs inputs;
+    inputs.mode = CDealPropertiesModel::ModeUpdate;
+    inputs.database = &test.Session(0).GetTradingDB();
+    inputs.prior = &deal;
+    CDealRecord target = deal;
+    inputs.target = &target;
+    inputs.sessionKey = test.Session(0).GetConnectorId().Get();
+    test.prompter.answers = {platform::IDYES};
+    test.prompter.whileAsked = [&test] { test.GoInBox(0); };
+    auto token = std::make_shared<int>(0);
+    WhenModalWhile<CDealPropertiesDlg>(token, [](CDealPropertiesDlg& dialog) { dialog.EndDialog(gui::IDCANCEL); });
+    CModalDealConfirmation confirmation;
+    CDealPropertiesDlg editor(inputs, confirmation, nullptr);
+    EXPECT_EQ(editor.DoModal(), gui::IDCANCEL);
+    token.reset();
+    ASSERT_EQ(test.prompter.asked.size(), 1u) << test.Boxes();
+    EXPECT_EQ(test.prompter.asked[0].caption, L"Deal Attributes");
+    EXPECT_EQ(test.prompter.asked[0].text, CDealPropertiesDlg::kOutdatedAttributes);
+}
+
+// The pane of the reporting party's additional terms cannot be built (its
+// place is missing from the manual deal dialog) when the user picks the
+// other side: the editor asks whether to make a default set. The account
+// goes in that question and the user says Yes; the editor builds the panes
+// over the session's stale data.
+void DealEditorAttributesNotSetQuestion(SessionGoesInABox& test)
 {
     DealEditorQuestion(
         test,
         [](CZentryManualDealDlg& dialog) {
-            UntickCrossing(dialog);
-            dialog.GetPriceEdit()->setText(QStringLiteral("101"));
-            for (const auto& [row, name] :
-                 {std::pair{CDealPropertiesDlg::RowBrokerCompany, QStringLiteral("Counterparty")},
-                  std::pair{CDealPropertiesDlg::RowBroker, QStringLiteral("<None>")},
-                  std::pair{CDealPropertiesDlg::RowCompany, QStringLiteral("Scripted Trading")},
-                  std::pair{CDealPropertiesDlg::RowTrader, QStringLiteral("Ann")}})
-                if (auto* combo =
-                        qobject_cast<QComboBox*>(dialog.GetDlgItem(CDealPropertiesDlg::kCounterpartyFirstId + row)))
-                {
-                    const int chosen = combo->findText(name, Qt::MatchContains);
-                    combo->setCurrentIndex(chosen);
-                    emit combo->activated(chosen);
-                }
+            delete dialog.GetDlgItem(CDealPropertiesDlg::kReportingAttributesId);
+            if (auto* side = qobject_cast<QComboBox*>(dialog.GetDlgItem(CDealPropertiesDlg::kSideId)))
+            {
+                const int other = side->currentIndex() == 0 ? 1 : 0;
+                side->setCurrentIndex(other);
+                emit side->activated(other);
+            }
         },
-        CDealPropertiesDlg::kCrossingCaption, "", false);
+        L"Deal Attributes");
+    EXPECT_EQ(test.prompter.asked[0].text, CDealPropertiesDlg::kAttributesNotSet);
 }
 
 const CFlow kFlows[] = {
@@ -538,6 +693,10 @@ const CFlow kFlows[] = {
     {"DealEditorDealDateQuestion", DealEditorDealDateQuestion},
     {"DealEditorDuplicateCounterpartiesQuestion", DealEditorDuplicateCounterpartiesQuestion},
     {"DealEditorCrossingQuestion", DealEditorCrossingQuestion},
+    {"SpreadDealLegCrossingQuestion", SpreadDealLegCrossingQuestion},
+    {"DealEditorForceDealQuestion", DealEditorForceDealQuestion},
+    {"DealEditorOutdatedAttributesQuestion", DealEditorOutdatedAttributesQuestion},
+    {"DealEditorAttributesNotSetQuestion", DealEditorAttributesNotSetQuestion},
     {"ManualSpreadDealStoredTermsError", [](SessionGoesInABox& test) { ManualSpreadDealStoredTermsError(test, false); }},
     {"ManualSpreadDealStoredTermsErrorAfterAReconnect",
      [](SessionGoesInABox& test) { ManualSpreadDealStoredTermsError(test, true); }},

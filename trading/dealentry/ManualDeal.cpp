@@ -188,7 +188,12 @@ bool CManualDeal::ShowDialog(Zentry::ServerConnection::COrdoCollection& sessions
             enteredTime = dialog.GetModel().HasEnteredTime();
         }
         if (result != gui::IDOK)
+        {
+            // Closed with its session: the account's going is said, as on OK.
+            if (!started)
+                Zentry::ServerConnection::GetOrTellGone(started, parent);
             return false;
+        }
         session = Zentry::ServerConnection::GetOrTellGone(started, parent);
         if (!session)
             return false;

@@ -342,7 +342,13 @@ bool CManualSpreadDeal::RunWizard(Zentry::ServerConnection::COrdoCollection& ses
             result = sheet.DoModal();
         }
         if (result != gui::ID_WIZFINISH)
+        {
+            // Closed with its session: the account's going is said, as on
+            // Finish.
+            if (!started)
+                Zentry::ServerConnection::GetOrTellGone(started, parent);
             return false;
+        }
         Zentry::ServerConnection::COrdoSession* session = Zentry::ServerConnection::GetOrTellGone(started, parent);
         if (!session)
             return false;
