@@ -79,6 +79,35 @@ public:
         void Sort(const CNodeLess& less);
         // Sorts, then takes out the node of that record; the node, or null.
         CPriceNode* Remove(const CPriceNode& probe, uint64_t lead, const CNodeLess& less);
+        // The node that Sort would put first among those whose record
+        // `take` accepts, found without sorting: the first taken sorted
+        // node, unless a taken pending node comes before it (pending nodes
+        // go behind sorted ones of equal keys, and keep their own order
+        // among themselves). Null when none is taken.
+        template <class Take> CPriceNode* FindFirstTaken(Take&& take, const CNodeLess& less) const
+        {
+            CPriceNode* const* nodes = Data();
+            const size_t sorted = m_size - m_pending;
+            CPriceNode* best = nullptr;
+            uint64_t bestLead = 0;
+            for (size_t at = 0; at < sorted; ++at)
+                if (take(*nodes[at]->record))
+                {
+                    best = nodes[at];
+                    bestLead = LeadAt(at, less);
+                    break;
+                }
+            for (size_t at = sorted; at < m_size; ++at)
+            {
+                const uint64_t lead = LeadAt(at, less);
+                if ((!best || less(lead, nodes[at], bestLead, best)) && take(*nodes[at]->record))
+                {
+                    best = nodes[at];
+                    bestLead = lead;
+                }
+            }
+            return best;
+        }
 
     private:
         CPriceNode** Data() noexcept { return m_capacityLog2 ? m_many : &m_one; }
@@ -137,6 +166,17 @@ public:
     std::span<CPriceNode* const> GetSorted(int32_t side, const CNodeLess& less);
     // Null when the side has none.
     CZQRecord* GetFirst(int32_t side, const CNodeLess& less);
+    // The first record of the side, in its sorted order, that `take`
+    // accepts; null when none. Pending additions are looked at where they
+    // lie unless so many wait that sorting them in is cheaper.
+    template <class Take> CZQRecord* FindFirstTaken(int32_t side, Take&& take, const CNodeLess& less)
+    {
+        CSide& nodes = Side(side);
+        if (nodes.GetPending() > kMostScannedPending)
+            nodes.Sort(less);
+        CPriceNode* node = nodes.FindFirstTaken(take, less);
+        return node ? node->record : nullptr;
+    }
     // A record of the level for level comparisons: every record of a level
     // compares the same against any other record. The first sorted bid, else
     // the first sorted ask.
@@ -147,6 +187,10 @@ public:
     CZQRecord* FindLast(const CPriceMatcher& matcher, int32_t side, const CNodeLess& less);
 
 private:
+    // Pending additions that FindFirstTaken compares one by one; beyond
+    // them it sorts them in.
+    static constexpr size_t kMostScannedPending = 64;
+
     CLevelKey m_key;
     CSide m_bids;
     CSide m_asks;

@@ -66,7 +66,10 @@ TEST(InstPriceListTest, EverySideInSorterOrderInBothModes)
         std::vector<CZQRecord*> held;
         for (int i = 0; i < 400; ++i)
         {
-            if (held.size() > 10 && random() % 3 == 0)
+            // Changes 200 to 299 only add and read the sides seldom, so that
+            // more additions wait than a search compares one by one.
+            const bool burst = i >= 200 && i < 300;
+            if (held.size() > 10 && random() % 3 == 0 && !burst)
             {
                 const size_t victim = random() % held.size();
                 ASSERT_TRUE(fixture.list.Remove(*held[victim]));
@@ -77,8 +80,6 @@ TEST(InstPriceListTest, EverySideInSorterOrderInBothModes)
                                         .order = i,
                                         .state = states[random() % 5],
                                         .second = static_cast<uint16_t>(random() % 3)}));
-            if (random() % 7 != 0)
-                continue;
             for (int32_t side : {kBidSide, kAskSide})
             {
                 std::vector<CZQRecord*> expected;
@@ -86,7 +87,15 @@ TEST(InstPriceListTest, EverySideInSorterOrderInBothModes)
                              [side](CZQRecord* r) { return r->GetSide() == side; });
                 std::sort(expected.begin(), expected.end(),
                           [&](CZQRecord* a, CZQRecord* b) { return fixture.list.Less(*a, *b); });
-                ASSERT_EQ(fixture.Side(side), expected) << deferred << " " << i;
+                // The first price of a state, found without reading the side.
+                const uint32_t state = states[random() % 5];
+                const auto ofState = [state](const CZQRecord& r) { return r.GetState() == state; };
+                const auto first = std::find_if(expected.begin(), expected.end(),
+                                                [&](CZQRecord* r) { return ofState(*r); });
+                ASSERT_EQ(fixture.list.FindFirstOnSide(side, ofState), first == expected.end() ? nullptr : *first)
+                    << deferred << " " << i;
+                if (random() % (burst ? 150 : 7) == 0)
+                    ASSERT_EQ(fixture.Side(side), expected) << deferred << " " << i;
             }
         }
         // The default sorter aligns on nothing: one level.
