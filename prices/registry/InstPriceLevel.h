@@ -7,10 +7,11 @@
 // pointers; the sorter and the sorting mode are the list's and are handed in.
 //
 // In deferred mode a side's additions wait unsorted behind its sorted nodes
-// and are sorted in by the next read or removal of that side (one
-// binary-search insert for a single node, a sort and an in-place merge for
-// several, the nodes already sorted first on equal keys); the sorted part is
-// never empty while the side has nodes.
+// and are sorted in by the next read of that side (one binary-search insert
+// for a single node, a sort and an in-place merge for several, the nodes
+// already sorted first on equal keys); a removal, and a search for the first
+// record a predicate takes, look through a few waiting ones where they lie
+// and sort in more. The sorted part is never empty while the side has nodes.
 
 #include "prices/registry/PriceNodePool.h"
 
@@ -77,7 +78,8 @@ public:
         void InsertSorted(CPriceNode* node, uint64_t lead, const CNodeLess& less);
         void AppendPending(CPriceNode* node, uint64_t lead) noexcept;
         void Sort(const CNodeLess& less);
-        // Sorts, then takes out the node of that record; the node, or null.
+        // Takes out the node of that record (sorting in first only when many
+        // additions wait); the node, or null.
         CPriceNode* Remove(const CPriceNode& probe, uint64_t lead, const CNodeLess& less);
         // The node that Sort would put first among those whose record
         // `take` accepts, found without sorting: the first taken sorted

@@ -64,12 +64,12 @@ TEST(InstPriceListTest, EverySideInSorterOrderInBothModes)
         std::mt19937 random(7);
         const uint32_t states[] = {ZQS_FIRM, ZQS_INDICATIVE, ZQS_WITHHELD, ZQS_REFERENCE, ZQS_FIRM | ZQS_IMPLIED};
         std::vector<CZQRecord*> held;
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < 500; ++i)
         {
-            // Changes 200 to 299 only add and read the sides seldom, so that
-            // more additions wait than a search compares one by one.
-            const bool burst = i >= 200 && i < 300;
-            if (held.size() > 10 && random() % 3 == 0 && !burst)
+            // Changes 200 to 399 read the sides seldom, so that more additions
+            // wait than a search or a removal looks through one by one.
+            const bool burst = i >= 200 && i < 400;
+            if (held.size() > 10 && random() % 3 == 0)
             {
                 const size_t victim = random() % held.size();
                 ASSERT_TRUE(fixture.list.Remove(*held[victim]));
@@ -82,6 +82,8 @@ TEST(InstPriceListTest, EverySideInSorterOrderInBothModes)
                                         .second = static_cast<uint16_t>(random() % 3)}));
             for (int32_t side : {kBidSide, kAskSide})
             {
+                if (burst && random() % 60 != 0)
+                    continue;
                 std::vector<CZQRecord*> expected;
                 std::copy_if(held.begin(), held.end(), std::back_inserter(expected),
                              [side](CZQRecord* r) { return r->GetSide() == side; });
@@ -94,7 +96,7 @@ TEST(InstPriceListTest, EverySideInSorterOrderInBothModes)
                                                 [&](CZQRecord* r) { return ofState(*r); });
                 ASSERT_EQ(fixture.list.FindFirstOnSide(side, ofState), first == expected.end() ? nullptr : *first)
                     << deferred << " " << i;
-                if (random() % (burst ? 150 : 7) == 0)
+                if (random() % 7 == 0)
                     ASSERT_EQ(fixture.Side(side), expected) << deferred << " " << i;
             }
         }
