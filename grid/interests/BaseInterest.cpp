@@ -453,10 +453,10 @@ void CBaseInterest::RemovePendingCallback(const CBaseCallbackAction* callback)
         m_pendingCallbacks.erase(found);
 }
 
-void CBaseInterest::ScheduleOwnCallback(std::unique_ptr<CBaseCallbackAction> callback, uint32_t delay)
+bool CBaseInterest::ScheduleOwnCallback(std::unique_ptr<CBaseCallbackAction> callback, uint32_t delay)
 {
-    if (callback && m_context && m_context->DelayedActions)
-        m_context->DelayedActions->ScheduleAction(delay, callback, this);
+    return callback && m_context && m_context->DelayedActions &&
+           m_context->DelayedActions->ScheduleAction(delay, callback, this);
 }
 
 void CBaseInterest::CancelOwnCallbacks()

@@ -156,7 +156,8 @@ public:
     void CancelPendingCallbacksOfRanges(const std::vector<std::pair<int32_t, int32_t>>& ranges);
     void CancelAllPendingCallbacks();
     void RemovePendingCallback(const CBaseCallbackAction* callback);
-    void ScheduleOwnCallback(std::unique_ptr<CBaseCallbackAction> callback, uint32_t delay);
+    // False when the callback was not taken (no manager, or none running).
+    bool ScheduleOwnCallback(std::unique_ptr<CBaseCallbackAction> callback, uint32_t delay);
     void CancelOwnCallbacks();
     // One step of a colour flash: the item's cells take the colours its
     // change time has now, and the next step is scheduled when one follows.

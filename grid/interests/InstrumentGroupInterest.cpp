@@ -293,6 +293,9 @@ void CInstrumentGroupInterest::OnRemoved()
     CBaseScrollInterest::OnRemoved();
     if (m_IsRegistered)
         Unregister();
+    if (m_ColumnFitDue)
+        CancelOwnCallbacks();
+    m_ColumnFitDue = false;
 }
 
 void CInstrumentGroupInterest::Register()
@@ -874,7 +877,11 @@ std::vector<CInstrumentGroupInterest::CLineRange> CInstrumentGroupInterest::Draw
         m_TotalsRow->OnRedrawHint(refresh);
     const bool hadCache = m_RowCache != nullptr;
     if (everything || !m_RowCache)
+    {
         RebuildRows(*session);
+        if (m_RowCache)
+            OnRowsRebuilt();
+    }
     m_RowTracker.Init(m_VisibleLines, static_cast<int32_t>(std::min<size_t>(GetRowCacheCount(), INT32_MAX)),
                       GetScrollPos());
 
@@ -932,6 +939,68 @@ std::vector<CInstrumentGroupInterest::CLineRange> CInstrumentGroupInterest::Draw
         ResetItems(static_cast<uint32_t>(blank.first), static_cast<uint32_t>(blank.end - 1));
     updateScrollBar();
     return ranges;
+}
+
+void CInstrumentGroupInterest::OnRowsRebuilt()
+{
+    if (!m_ColumnFitDue)
+        m_ColumnFitDue = ScheduleOwnCallback(std::make_unique<CCallFunctionAction>([this] { FitColumnsToTexts(); }), 0);
+}
+
+void CInstrumentGroupInterest::FitColumnsToTexts()
+{
+    m_ColumnFitDue = false;
+    if (!IsOnGrid())
+        return;
+    gridmodel::CGXGridCore* grid = GetGrid();
+    bool widened = false;
+    {
+        // A width fitted to live texts is not the user's edit: nothing to
+        // undo, and the workbook stays as modified as it was.
+        CGridWriteGuard guard(grid, false);
+        widened = WidenColumnsToTexts(false);
+    }
+    if (widened)
+        grid->Redraw(gridmodel::kUpdateNow);
+}
+
+int32_t CInstrumentGroupInterest::MeasureColumnTexts(ROWCOL col, bool withHeader) const
+{
+    gridmodel::CGXGridCore* grid = GetGrid();
+    int32_t widest = withHeader ? grid->CalcCellSize(0, col).first : 0;
+    if (GetRowCount() == 0 || GetColCount() == 0)
+        return widest;
+    // Every row of the object, the totals line's included.
+    CGXRange range;
+    CGridDispObj::GetRange(range);
+    const ROWCOL last = std::min(range.bottom, grid->GetRowCount());
+    for (ROWCOL row = std::max<ROWCOL>(range.top, 1); row <= last; ++row)
+        widest = std::max(widest, grid->CalcCellSize(row, col).first);
+    return widest;
+}
+
+bool CInstrumentGroupInterest::WidenColumnsToTexts(bool withHeader)
+{
+    gridmodel::CGXGridCore* grid = GetGrid();
+    if (!grid || GetRowCount() == 0 || GetColCount() == 0)
+        return false;
+    CGXRange range;
+    CGridDispObj::GetRange(range);
+    bool widened = false;
+    const ROWCOL last = std::min(range.right, grid->GetColCount());
+    for (ROWCOL col = std::max<ROWCOL>(range.left, 1); col <= last; ++col)
+    {
+        // A column the user hid stays hidden.
+        if (grid->IsColHidden(col) || grid->GetColWidth(col) <= 1)
+            continue;
+        const int32_t needed = MeasureColumnTexts(col, withHeader);
+        if (needed > grid->GetColWidth(col))
+        {
+            grid->SetColWidth(col, col, needed, gridmodel::kUpdateNone);
+            widened = true;
+        }
+    }
+    return widened;
 }
 
 void CInstrumentGroupInterest::RebuildRows(COrdoSession& session)

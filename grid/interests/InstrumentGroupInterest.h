@@ -357,6 +357,16 @@ protected:
     void MarkRegistered(bool registered);
     // Whether the user is typing an instrument's name into the object.
     bool IsTypeAheadActive() const { return m_TypeAhead.IsActive(); }
+    // Widens every shown grid column of the object that is narrower than the
+    // widest text of its cells (and of its header cell when withHeader is
+    // set); no column gets narrower. True when one was widened.
+    bool WidenColumnsToTexts(bool withHeader);
+    // That widest text of a grid column, as the grid measures it.
+    int32_t MeasureColumnTexts(ROWCOL col, bool withHeader) const;
+    // Called by the draw pass after it built the rows anew: the columns are
+    // widened to the new texts by a posted call, once the pass has written
+    // them and outside any paint.
+    virtual void OnRowsRebuilt();
 
 private:
     friend class CGroupInterestSettingsPersister;
@@ -395,6 +405,8 @@ private:
     // The item and field position of a cell relative to the object.
     bool CellToItem(ROWCOL row, ROWCOL col, uint32_t& item, uint32_t& position) const;
     int32_t GetScrollPos() const;
+    // The posted call of OnRowsRebuilt.
+    void FitColumnsToTexts();
 
     std::vector<CLineRange> m_ChangedRanges;
     bool m_IsRegistered = false;
@@ -428,6 +440,8 @@ private:
     bool m_ShowTotalsRow = false;
     bool m_PendingCheck = false;
     int32_t m_PriceFormatId = -1;
+    // A column fit is posted and has not run yet.
+    bool m_ColumnFitDue = false;
 };
 
 // Rolls one period instrument of a group object onto the next items of its

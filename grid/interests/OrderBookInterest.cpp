@@ -484,43 +484,7 @@ void COrderBookInterest::SaveColumnWidths(IOrderBookColumnWidths& widths) const
         widths.SetWidth(i, grid->GetColWidth(GetLeft() + static_cast<ROWCOL>(i)));
 }
 
-int32_t COrderBookInterest::MeasureColumn(ROWCOL col) const
-{
-    CGXGridCore* grid = GetGrid();
-    // The header cell, then the object's rows.
-    int32_t widest = grid->CalcCellSize(0, col).first;
-    const uint32_t items = GetItemCount();
-    if (items == 0)
-        return widest;
-    const ROWCOL last = std::min<ROWCOL>(GetTop() + (items - 1), grid->GetRowCount());
-    for (ROWCOL row = std::max<ROWCOL>(GetTop(), 1); row <= last; ++row)
-        widest = std::max(widest, grid->CalcCellSize(row, col).first);
-    return widest;
-}
-
-bool COrderBookInterest::WidenColumnsToContent()
-{
-    CGXGridCore* grid = GetGrid();
-    if (!grid)
-        return false;
-    bool widened = false;
-    const size_t count = GetFieldSpecifics().GetCount();
-    for (size_t i = 0; i < count; ++i)
-    {
-        const ROWCOL col = GetLeft() + static_cast<ROWCOL>(i);
-        if (col > grid->GetColCount())
-            break;
-        if (grid->IsColHidden(col) || grid->GetColWidth(col) <= 1)
-            continue;
-        const int32_t needed = MeasureColumn(col);
-        if (needed > grid->GetColWidth(col))
-        {
-            grid->SetColWidth(col, col, needed, gridmodel::kUpdateNone);
-            widened = true;
-        }
-    }
-    return widened;
-}
+bool COrderBookInterest::WidenColumnsToContent() { return WidenColumnsToTexts(true); }
 
 void COrderBookInterest::FitColumnWidths(const IOrderBookColumnWidths& widths)
 {
@@ -535,7 +499,7 @@ void COrderBookInterest::FitColumnWidths(const IOrderBookColumnWidths& widths)
             break;
         int32_t width = 0;
         if (!widths.GetWidth(i, width))
-            width = MeasureColumn(col);
+            width = MeasureColumnTexts(col, true);
         width = std::max(width, 0);
         grid->SetColWidth(col, col, width);
         if (width != 0)

@@ -212,7 +212,8 @@ private:
     // Whether the selection is at most one cell.
     bool IsSingleCellSelection() const;
     bool RunBulkCommand(uint32_t command);
-    int32_t MeasureColumn(ROWCOL col) const;
+    // The window widens the columns after every draw (OnBookDrawn).
+    void OnRowsRebuilt() override {}
 
     IOrderBookOwner* m_Owner = nullptr;
     const int32_t* m_InstrumentIdLink = nullptr;

@@ -482,6 +482,8 @@ private:
             }
             else if (step.rfind("cells:", 0) == 0)
                 ReportCells(main, step.substr(6));
+            else if (step.rfind("clipped:", 0) == 0)
+                ReportClippedCells(main, step.substr(8));
             else if (step.rfind("watch:", 0) == 0)
                 ReportWatchList(main, step.substr(6));
             else if (step.rfind("object:", 0) == 0)
@@ -1349,6 +1351,34 @@ private:
                 line += (col > left ? "|" : "") + CellText(grid, row, col);
             std::cout << "CELLS " << row << " " << line << std::endl;
         }
+    }
+
+    // "top,left,bottom,right": the cells of the range whose text is wider
+    // than their column, once there is none (or 5 s passed), each with its
+    // text's width and the column's; "none" when all fit.
+    static void ReportClippedCells(QWidget* main, const std::string& text)
+    {
+        unsigned top = 0, left = 0, bottom = 0, right = 0;
+        CZentryGridView* grid = CurrentGrid(main);
+        if (!grid || std::sscanf(text.c_str(), "%u,%u,%u,%u", &top, &left, &bottom, &right) != 4)
+            return;
+        const auto clipped = [grid, top, left, bottom, right] {
+            std::string found;
+            for (unsigned row = top; row <= bottom; ++row)
+                for (unsigned col = left; col <= right; ++col)
+                {
+                    const int32_t needed = grid->CalcCellSize(row, col).first;
+                    const int32_t width = grid->GetColWidth(col);
+                    if (needed > width)
+                        found += " " + std::to_string(row) + "," + std::to_string(col) + " " +
+                                 CellText(grid, row, col) + " " + std::to_string(needed) + ">" +
+                                 std::to_string(width);
+                }
+            return found;
+        };
+        testsupport::RunEventLoopUntil([&clipped] { return clipped().empty(); }, 5000);
+        const std::string found = clipped();
+        std::cout << "CLIPPED" << (found.empty() ? std::string(" none") : found) << std::endl;
     }
 
     // "<caption>|<caption>...": the current watch list's rows under each of

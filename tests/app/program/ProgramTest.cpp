@@ -1019,8 +1019,8 @@ TEST(ProgramWorkbooks, ATabDetachesIntoItsOwnWindowAndComesBackToItsPlace)
 // A trader connects, puts an instrument group object on the new workbook's
 // sheet in design mode (the edit dialog answered with the account and its
 // group) and, back in trading mode, sees the group's prices in its cells,
-// and a price the server pushes later as it comes. A suite of its own, so a
-// process of its own.
+// none of its texts cut by the columns, and a price the server pushes later
+// as it comes. A suite of its own, so a process of its own.
 TEST(ProgramLivePrices, AGroupObjectOnANewWorkbookShowsTheServersPricesAsTheyChange)
 {
     ProgramUser user;
@@ -1048,7 +1048,8 @@ TEST(ProgramLivePrices, AGroupObjectOnANewWorkbookShowsTheServersPricesAsTheyCha
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
         "connect:Main;mode:design;cell:2,2;"
         "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|" + dialog + ";"
-        "command:32926;object:2,2;mode:trading;text:2,4=131.25;cells:2,2,3,7;" + server.DueNowStep() +
+        "command:32926;object:2,2;mode:trading;text:2,4=131.25;cells:2,2,3,7;clipped:2,2,3,7;" +
+            server.DueNowStep() +
             ";text:2,4=131.26;cells:2,2,3,7;grab:" + png + ";saveas:" + (user / "Live.ru8").string() + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
@@ -1066,6 +1067,8 @@ TEST(ProgramLivePrices, AGroupObjectOnANewWorkbookShowsTheServersPricesAsTheyCha
     EXPECT_TRUE(Contains(run.out, "CELL 2,4 131.25\n"
                                   "CELLS 2 Bund Future|50|131.25||131.30|20\n"))
         << run.out;
+    // The object's columns widened to its texts: no name is cut.
+    EXPECT_TRUE(Contains(run.out, "CLIPPED none\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "CELL 2,4 131.26\n"
                                   "CELLS 2 Bund Future|40|131.26||131.30|20\n"))
         << run.out;

@@ -1,7 +1,7 @@
 // A group object placed on a real grid view: its scroll bar over the strip
 // column with the range of the lines beyond the page, the totals line after
-// the instrument lines, and a changed price drawn in the colours written
-// into its cell.
+// the instrument lines, a changed price drawn in the colours written into
+// its cell, and the columns widened to its texts.
 
 #include "tests/grid/interests/GroupObjectTesting.h"
 
@@ -20,6 +20,9 @@
 #include "platform/gridmodel/GXRange.h"
 #include "platform/gridmodel/GXStyle.h"
 #include "session/OrdoSession.h"
+
+#include <chrono>
+#include <thread>
 
 using Zentry::ServerConnection::COrdoSession;
 using gridmodel::CGXStyle;
@@ -81,6 +84,16 @@ protected:
         (void)m_view->viewport()->grab();
         GetScrollInterestRegistry().ShowPending();
         return object;
+    }
+
+    // Takes the object off the sheet and empties the cells for the next.
+    void TakeOff(CInstrumentGroupInterest& object)
+    {
+        object.OnRemoved();
+        m_objects.clear();
+        gridmodel::CGXRangeList all;
+        all.push_back(CGXRange(1, 1, 20, 8));
+        m_view->ClearCells(all, false);
     }
 
     QWidget m_window;
@@ -231,10 +244,162 @@ TEST_F(GroupObjectScreenTest, TheBarSitsOnTheScrollBarFieldAndCoversNoValue)
             EXPECT_FALSE(host->geometry().intersects(cell)) << c.name;
         if (c.copied && !c.alongRows)
             EXPECT_FALSE(testsupport::GrabToPng(m_window, "group_object_bar_field").empty());
-        object.OnRemoved();
-        m_objects.clear();
-        gridmodel::CGXRangeList all;
-        all.push_back(CGXRange(1, 1, 20, 8));
-        m_view->ClearCells(all, false);
+        TakeOff(object);
     }
+}
+
+namespace
+{
+// The object's texts on a sheet: the columns it covers widen to the widest
+// text once its rows are built, by a call posted from the draw pass.
+class GroupObjectColumnsTest : public GroupObjectScreenTest
+{
+protected:
+    GroupObjectColumnsTest()
+    {
+        m_view->EnableCellSizeCalculation(true);
+        auto longName = std::make_unique<CInstTypeAtomic>(14, L"BUND", L"Bund Future December 2026");
+        longName->SetFlags(CInstTypeBase::FlagLiveInstrument);
+        testsupport::AddTo(Database().GetInstCollection(), std::move(longName));
+        SetGroup({10, 14, 11});
+        AddPrice(CInstLocator(10, 0, 0, 0, 0), kBidSide, 250, 1);
+        AddPrice(CInstLocator(14, 0, 0, 0, 0), kBidSide, 13127, 2);
+        m_view->SetColWidth(1, 8, 70, gridmodel::kUpdateNone);
+        EXPECT_TRUE(m_delayed.Start());
+    }
+    ~GroupObjectColumnsTest() override
+    {
+        m_objects.clear();
+        m_delayed.Stop();
+    }
+
+    // Name, bid price and bid quantity of three instruments.
+    CInstrumentGroupInterest& ShowObject(bool alongRows)
+    {
+        CBidAskFieldsList fields;
+        fields.AddField(1, CBidAskFieldsList::SideEither);
+        fields.AddField(3, CBidAskFieldsList::SideBid);
+        fields.AddField(4, CBidAskFieldsList::SideBid);
+        return Show(std::make_unique<CInstrumentGroupInterest>(&m_context, m_view, 1, 1, kConnector, fields, nullptr,
+                                                               GroupGuid(), kGroupId, 3, 1, 0, false, true, false,
+                                                               true, 3, alongRows));
+    }
+
+    bool FitDue(CInstrumentGroupInterest& object)
+    {
+        return m_delayed.HasPending(static_cast<void*>(static_cast<CBaseInterest*>(&object)));
+    }
+
+    // Runs the object's posted call (and whatever became ready with it).
+    void RunPosted(CInstrumentGroupInterest& object)
+    {
+        for (int i = 0; i < 5000 && FitDue(object); ++i)
+        {
+            if (m_delayed.GetReadyCount() > 0)
+                m_delayed.ExecuteReady();
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(FitDue(object));
+        testsupport::ProcessEvents();
+    }
+
+    void Redraw(CInstrumentGroupInterest& object, const CZQRecord* tick)
+    {
+        CInterestRefresh refresh;
+        if (tick)
+            refresh.AddChange(std::make_shared<CPriceInsAction>(tick->Clone(), 1));
+        else
+            refresh.SetFlag(CInterestRefresh::RefreshAll);
+        object.Redraw(&refresh);
+    }
+};
+}
+
+// The long name is cut by the column's width until the posted call runs;
+// then its column shows it whole, a column the user made wider stays so,
+// and the short texts' column keeps its width. With the fields along the
+// rows each instrument has a column of its own.
+TEST_F(GroupObjectColumnsTest, TheColumnsWidenToTheLongestTextAndNoneNarrows)
+{
+    struct Case
+    {
+        const char* name;
+        bool alongRows;
+        ROWCOL longRow;
+        ROWCOL longCol;
+        ROWCOL shortCol;
+    };
+    const Case cases[] = {
+        {"fields in columns", false, 2, 1, 2},
+        {"fields along rows", true, 1, 2, 1},
+    };
+    for (const Case& c : cases)
+    {
+        m_view->SetColWidth(1, 8, 70, gridmodel::kUpdateNone);
+        m_view->SetColWidth(3, 3, 300, gridmodel::kUpdateNone);
+        CInstrumentGroupInterest& object = ShowObject(c.alongRows);
+        ASSERT_EQ(m_view->GetValueRowCol(c.longRow, c.longCol), L"Bund Future December 2026") << c.name;
+        const int32_t needed = m_view->CalcCellSize(c.longRow, c.longCol).first;
+        ASSERT_GT(needed, 70) << c.name;
+        EXPECT_EQ(m_view->GetColWidth(c.longCol), 70) << c.name << ": the draw pass itself sizes nothing";
+        if (!c.alongRows)
+            EXPECT_FALSE(testsupport::GrabToPng(m_window, "group_object_long_name_cut").empty());
+
+        m_view->SetModifiedFlag(false);
+        RunPosted(object);
+        EXPECT_EQ(m_view->GetColWidth(c.longCol), needed) << c.name;
+        EXPECT_EQ(m_view->GetColWidth(c.shortCol), 70) << c.name;
+        EXPECT_EQ(m_view->GetColWidth(3), 300) << c.name;
+        EXPECT_FALSE(m_view->GetParam()->IsModified()) << c.name;
+        if (!c.alongRows)
+            EXPECT_FALSE(testsupport::GrabToPng(m_window, "group_object_long_name_whole").empty());
+        TakeOff(object);
+    }
+}
+
+// Price ticks redraw lines without fitting; every full rebuild fits again,
+// and a shorter text after it leaves the column as wide as it became.
+TEST_F(GroupObjectColumnsTest, OnlyAFullRebuildFitsAndAShorterTextLeavesTheWidth)
+{
+    CInstrumentGroupInterest& object = ShowObject(false);
+    RunPosted(object);
+    const int32_t fitted = m_view->GetColWidth(1);
+    ASSERT_GT(fitted, 70);
+
+    // The user narrows the column again; ticks leave it so.
+    m_view->SetColWidth(1, 1, 40, gridmodel::kUpdateNone);
+    for (int32_t price = 13128; price < 13138; ++price)
+    {
+        Redraw(object, AddPrice(CInstLocator(14, 0, 0, 0, 0), kBidSide, price, price));
+        EXPECT_FALSE(FitDue(object)) << price;
+    }
+    EXPECT_EQ(m_view->GetValueRowCol(2, 2), L"13137");
+    EXPECT_EQ(m_view->GetColWidth(1), 40);
+
+    Redraw(object, nullptr);
+    EXPECT_TRUE(FitDue(object));
+    RunPosted(object);
+    EXPECT_EQ(m_view->GetColWidth(1), fitted);
+
+    // Only short names from now on.
+    AddPrice(CInstLocator(11, 0, 0, 0, 0), kBidSide, 99, 50);
+    SetGroup({10, 11});
+    Redraw(object, nullptr);
+    RunPosted(object);
+    EXPECT_EQ(m_view->GetValueRowCol(2, 1), L"Bravo");
+    EXPECT_EQ(m_view->GetColWidth(1), fitted);
+    object.OnRemoved();
+}
+
+// A fit posted for an object taken off the sheet before it runs is dropped.
+TEST_F(GroupObjectColumnsTest, AnObjectRemovedBeforeTheFitRunsLeavesTheColumns)
+{
+    CInstrumentGroupInterest& object = ShowObject(false);
+    EXPECT_TRUE(FitDue(object));
+    object.OnRemoved();
+    EXPECT_FALSE(FitDue(object));
+    testsupport::ProcessEvents();
+    m_delayed.ExecuteReady();
+    EXPECT_EQ(m_view->GetColWidth(1), 70);
 }
