@@ -164,6 +164,33 @@ private:
     std::map<int64_t, CLevel> m_asks;
 };
 
+// What an action does to the baseline's levels: takes a price out of its
+// side, puts one in, or both.
+struct CLevelChange
+{
+    int32_t side;
+    int64_t removedTicks;
+    int64_t removedQuantity;
+    int64_t addedTicks;
+    int64_t addedQuantity;
+    bool removes;
+    bool adds;
+
+    void ApplyTo(CLevelMap& levels) const
+    {
+        if (removes)
+            levels.Remove(side, removedTicks, removedQuantity);
+        if (adds)
+            levels.Add(side, addedTicks, addedQuantity);
+    }
+};
+
+struct CStreamAction
+{
+    std::unique_ptr<CoreActionTypes::CBaseAction> action;
+    CLevelChange change;
+};
+
 // The price actions of the stream, made from the stream's own view of the
 // book so that the baseline map sees the same ones.
 class CBookStream
@@ -180,8 +207,9 @@ public:
         return records;
     }
 
-    // One action: applied to the session through `apply`, and to the map.
-    template <class Apply, class ApplyMap> void Next(Apply&& apply, ApplyMap&& applyMap)
+    // One action, made ahead of its package: the action for the session and
+    // its change to the map.
+    CStreamAction Next()
     {
         const uint32_t kind = m_random() % 4;
         const bool top = m_random() % 5 == 0;
@@ -190,10 +218,10 @@ public:
         {
             const CHeld held = Make(top);
             Keep(held);
-            apply(CPriceInsAction(MakePrice(held.order, held.instrument, held.side, held.ticks, held.quantity),
-                                  OrderTrackingTypes::OrderInserted));
-            applyMap([&](CLevelMap& levels) { levels.Add(held.side, held.ticks, held.quantity); });
-            return;
+            return {std::make_unique<CPriceInsAction>(
+                        MakePrice(held.order, held.instrument, held.side, held.ticks, held.quantity),
+                        OrderTrackingTypes::OrderInserted),
+                    CLevelChange{held.side, 0, 0, held.ticks, held.quantity, false, true}};
         }
         const size_t victim = m_random() % pool.size();
         const CHeld old = pool[victim];
@@ -202,22 +230,19 @@ public:
         {
             pool[victim] = pool.back();
             pool.pop_back();
-            apply(CPriceDelAction(locator, CActionTarget(1, 7, 7, 0, 0), CSystemTime(2024, 3, 0, 5, 10, 0, 0, 0),
-                                  OrderTrackingTypes::OrderCancelled));
-            applyMap([&](CLevelMap& levels) { levels.Remove(old.side, old.ticks, old.quantity); });
-            return;
+            return {std::make_unique<CPriceDelAction>(locator, CActionTarget(1, 7, 7, 0, 0),
+                                                      CSystemTime(2024, 3, 0, 5, 10, 0, 0, 0),
+                                                      OrderTrackingTypes::OrderCancelled),
+                    CLevelChange{old.side, old.ticks, old.quantity, 0, 0, true, false}};
         }
         CHeld moved = old;
         moved.ticks = Ticks(old.side, top);
         moved.quantity = 1 + static_cast<int64_t>(m_random() % 50);
         pool[victim] = moved;
-        apply(CPriceUpdAction(locator, MakePrice(moved.order, moved.instrument, moved.side, moved.ticks,
-                                                 moved.quantity),
-                              OrderTrackingTypes::OrderUpdated));
-        applyMap([&](CLevelMap& levels) {
-            levels.Remove(old.side, old.ticks, old.quantity);
-            levels.Add(moved.side, moved.ticks, moved.quantity);
-        });
+        return {std::make_unique<CPriceUpdAction>(
+                    locator, MakePrice(moved.order, moved.instrument, moved.side, moved.ticks, moved.quantity),
+                    OrderTrackingTypes::OrderUpdated),
+                CLevelChange{old.side, old.ticks, old.quantity, moved.ticks, moved.quantity, true, true}};
     }
 
 private:
@@ -256,39 +281,44 @@ private:
 
 namespace
 {
-// A millisecond of the stream: its package of actions, each timed through
-// the session and against the baseline map; then the batch end, timed.
-// Returns the batch end's time.
+// A millisecond of the stream: its package of actions, made first, then
+// each timed through the session; then the batch end, timed; then the same
+// changes, each timed against the baseline map. Returns the batch end's
+// time.
 // `drawn`: the object was marked by the package and the batch end drew it.
-// `cpu`: the thread's processor time of the timed parts is added to it.
+// `cpu`: the thread's processor time of the actions and the batch end is
+// added to it (the thread clock is read around the package, not around each
+// action: a read is a system call that cost as much as a small action).
 double StreamPackage(CBenchSession& session, CBookStream& stream, CLevelMap& levels, int64_t perPackage,
                      std::vector<double>& actions, std::vector<double>& maps, const CBaseInterest& object,
                      bool& drawn, double& cpu)
 {
+    std::vector<CStreamAction> package;
+    package.reserve(static_cast<size_t>(perPackage));
     for (int64_t i = 0; i < perPackage; ++i)
-        stream.Next(
-            [&](const CoreActionTypes::CBaseAction& action) {
-                const double cpuStart = ThreadCpuNanoseconds();
-                const auto start = Clock::now();
-                session.Sessions().ProcessAction(session.Session(), action, Zentry::FlashingOn);
-                actions.push_back(Nanoseconds(start, Clock::now()));
-                cpu += ThreadCpuNanoseconds() - cpuStart;
-            },
-            [&](auto&& change) {
-                const auto start = Clock::now();
-                change(levels);
-                maps.push_back(Nanoseconds(start, Clock::now()));
-                benchmark::DoNotOptimize(levels);
-            });
+        package.push_back(stream.Next());
+    const double cpuStart = ThreadCpuNanoseconds();
+    for (const CStreamAction& next : package)
+    {
+        const auto start = Clock::now();
+        session.Sessions().ProcessAction(session.Session(), *next.action, Zentry::FlashingOn);
+        actions.push_back(Nanoseconds(start, Clock::now()));
+    }
     session.PassClock().Advance(1);
     const bool pending = session.Registry().IsPending(object);
-    const double cpuStart = ThreadCpuNanoseconds();
     const auto start = Clock::now();
     session.Sessions().ProcessEndOfBatch();
     double elapsed = Nanoseconds(start, Clock::now());
     cpu += ThreadCpuNanoseconds() - cpuStart;
     elapsed += session.RunQueuedBatchEnds(&cpu);
     drawn = pending && !session.Registry().IsPending(object);
+    for (const CStreamAction& next : package)
+    {
+        const auto mapStart = Clock::now();
+        next.change.ApplyTo(levels);
+        maps.push_back(Nanoseconds(mapStart, Clock::now()));
+        benchmark::DoNotOptimize(levels);
+    }
     return elapsed;
 }
 

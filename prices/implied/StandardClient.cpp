@@ -107,10 +107,7 @@ const CZQRecord* CStandardClient::FindBestPrice(const CInstLocator& locator, int
     CInstPriceList* list = m_registry.FindInstPriceList(locator);
     if (!list || (side != kBidSide && side != kAskSide))
         return nullptr;
-    for (auto it = list->BeginSide(side), end = list->EndSide(side); it != end; ++it)
-        if (predicate.Accept(**it))
-            return *it;
-    return nullptr;
+    return list->FindFirstOnSide(side, [&predicate](const CZQRecord& price) { return predicate.Accept(price); });
 }
 
 bool CStandardClient::RanksAhead(const CZQRecord& a, const CZQRecord& b)

@@ -227,18 +227,28 @@ void CInstPriceLevel::CSide::MergePending(const CNodeLess& less)
 
 CPriceNode* CInstPriceLevel::CSide::Remove(const CPriceNode& probe, uint64_t lead, const CNodeLess& less)
 {
-    Sort(less);
+    // A few pending nodes are looked through where they lie, so that a
+    // removal does not sort in the additions before it (which the next read
+    // of the side then merges in one go); more are sorted in first.
+    if (m_pending > kMostScannedPending)
+        Sort(less);
     CPriceNode** nodes = Data();
     const size_t size = m_size;
-    // Records are never changed while held, so the lower bound finds the
-    // node; the scan is a safety net for an order that is not total.
-    size_t at = Bound(size, lead, &probe, less, false);
-    if (at == size || (nodes[at] != &probe && nodes[at]->record != probe.record))
-        at = static_cast<size_t>(std::find_if(nodes, nodes + size,
-                                              [&](const CPriceNode* node) { return node->record == probe.record; }) -
-                                 nodes);
+    const size_t sorted = size - m_pending;
+    const auto held = [&probe](const CPriceNode* node) { return node == &probe || node->record == probe.record; };
+    size_t at = static_cast<size_t>(std::find_if(nodes + sorted, nodes + size, held) - nodes);
     if (at == size)
-        return nullptr;
+    {
+        // Records are never changed while held, so the lower bound finds
+        // the node; the scan is a safety net for an order that is not total.
+        at = Bound(sorted, lead, &probe, less, false);
+        if (at == sorted || !held(nodes[at]))
+            at = static_cast<size_t>(std::find_if(nodes, nodes + sorted, held) - nodes);
+        if (at == sorted)
+            return nullptr;
+    }
+    else
+        --m_pending;
     CPriceNode* node = nodes[at];
     std::memmove(nodes + at, nodes + at + 1, (size - at - 1) * sizeof(CPriceNode*));
     if (m_capacityLog2)
@@ -247,6 +257,9 @@ CPriceNode* CInstPriceLevel::CSide::Remove(const CPriceNode& probe, uint64_t lea
         std::memmove(leads + at, leads + at + 1, (size - at - 1) * sizeof(uint64_t));
     }
     --m_size;
+    // The sorted part is never empty while the side has nodes.
+    if (m_size != 0 && m_size == m_pending)
+        Sort(less);
     // A block a quarter full goes down to half (in place for one node).
     if (m_capacityLog2 && m_size * 4 <= Capacity())
         Resize(m_size <= 1 ? 0 : m_capacityLog2 - 1, less);

@@ -7,10 +7,11 @@
 // pointers; the sorter and the sorting mode are the list's and are handed in.
 //
 // In deferred mode a side's additions wait unsorted behind its sorted nodes
-// and are sorted in by the next read or removal of that side (one
-// binary-search insert for a single node, a sort and an in-place merge for
-// several, the nodes already sorted first on equal keys); the sorted part is
-// never empty while the side has nodes.
+// and are sorted in by the next read of that side (one binary-search insert
+// for a single node, a sort and an in-place merge for several, the nodes
+// already sorted first on equal keys); a removal, and a search for the first
+// record a predicate takes, look through a few waiting ones where they lie
+// and sort in more. The sorted part is never empty while the side has nodes.
 
 #include "prices/registry/PriceNodePool.h"
 
@@ -77,8 +78,38 @@ public:
         void InsertSorted(CPriceNode* node, uint64_t lead, const CNodeLess& less);
         void AppendPending(CPriceNode* node, uint64_t lead) noexcept;
         void Sort(const CNodeLess& less);
-        // Sorts, then takes out the node of that record; the node, or null.
+        // Takes out the node of that record (sorting in first only when many
+        // additions wait); the node, or null.
         CPriceNode* Remove(const CPriceNode& probe, uint64_t lead, const CNodeLess& less);
+        // The node that Sort would put first among those whose record
+        // `take` accepts, found without sorting: the first taken sorted
+        // node, unless a taken pending node comes before it (pending nodes
+        // go behind sorted ones of equal keys, and keep their own order
+        // among themselves). Null when none is taken.
+        template <class Take> CPriceNode* FindFirstTaken(Take&& take, const CNodeLess& less) const
+        {
+            CPriceNode* const* nodes = Data();
+            const size_t sorted = m_size - m_pending;
+            CPriceNode* best = nullptr;
+            uint64_t bestLead = 0;
+            for (size_t at = 0; at < sorted; ++at)
+                if (take(*nodes[at]->record))
+                {
+                    best = nodes[at];
+                    bestLead = LeadAt(at, less);
+                    break;
+                }
+            for (size_t at = sorted; at < m_size; ++at)
+            {
+                const uint64_t lead = LeadAt(at, less);
+                if ((!best || less(lead, nodes[at], bestLead, best)) && take(*nodes[at]->record))
+                {
+                    best = nodes[at];
+                    bestLead = lead;
+                }
+            }
+            return best;
+        }
 
     private:
         CPriceNode** Data() noexcept { return m_capacityLog2 ? m_many : &m_one; }
@@ -137,6 +168,17 @@ public:
     std::span<CPriceNode* const> GetSorted(int32_t side, const CNodeLess& less);
     // Null when the side has none.
     CZQRecord* GetFirst(int32_t side, const CNodeLess& less);
+    // The first record of the side, in its sorted order, that `take`
+    // accepts; null when none. Pending additions are looked at where they
+    // lie unless so many wait that sorting them in is cheaper.
+    template <class Take> CZQRecord* FindFirstTaken(int32_t side, Take&& take, const CNodeLess& less)
+    {
+        CSide& nodes = Side(side);
+        if (nodes.GetPending() > kMostScannedPending)
+            nodes.Sort(less);
+        CPriceNode* node = nodes.FindFirstTaken(take, less);
+        return node ? node->record : nullptr;
+    }
     // A record of the level for level comparisons: every record of a level
     // compares the same against any other record. The first sorted bid, else
     // the first sorted ask.
@@ -147,6 +189,10 @@ public:
     CZQRecord* FindLast(const CPriceMatcher& matcher, int32_t side, const CNodeLess& less);
 
 private:
+    // Pending additions that FindFirstTaken compares one by one; beyond
+    // them it sorts them in.
+    static constexpr size_t kMostScannedPending = 64;
+
     CLevelKey m_key;
     CSide m_bids;
     CSide m_asks;

@@ -76,6 +76,19 @@ public:
     // The first record of the side (3: bids when there are any, else asks);
     // null for another side or an empty side.
     CZQRecord* FirstOnSide(int32_t side);
+    // The first record of one side (1 bids, anything else asks), in the
+    // side iterator's order, that `take` accepts; null when none. Unlike
+    // the iterator it leaves what deferred additions left pending unsorted
+    // while few are.
+    template <class Take> CZQRecord* FindFirstOnSide(int32_t side, Take&& take)
+    {
+        side = side == 1 ? 1 : 2;
+        const auto less = NodeLess();
+        for (size_t level = FirstLevel(side); level < m_order.size(); level = NextLevelWith(level + 1, side))
+            if (CZQRecord* found = Level(level).FindFirstTaken(side, take, less))
+                return found;
+        return nullptr;
+    }
     // Levels first to last (last to first), each side forwards (backwards),
     // bids before asks unless the matcher names its side.
     CZQRecord* FindFirstMatching(const CPriceMatcher& matcher);

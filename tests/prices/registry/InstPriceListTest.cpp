@@ -64,8 +64,11 @@ TEST(InstPriceListTest, EverySideInSorterOrderInBothModes)
         std::mt19937 random(7);
         const uint32_t states[] = {ZQS_FIRM, ZQS_INDICATIVE, ZQS_WITHHELD, ZQS_REFERENCE, ZQS_FIRM | ZQS_IMPLIED};
         std::vector<CZQRecord*> held;
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < 500; ++i)
         {
+            // Changes 200 to 399 read the sides seldom, so that more additions
+            // wait than a search or a removal looks through one by one.
+            const bool burst = i >= 200 && i < 400;
             if (held.size() > 10 && random() % 3 == 0)
             {
                 const size_t victim = random() % held.size();
@@ -77,16 +80,24 @@ TEST(InstPriceListTest, EverySideInSorterOrderInBothModes)
                                         .order = i,
                                         .state = states[random() % 5],
                                         .second = static_cast<uint16_t>(random() % 3)}));
-            if (random() % 7 != 0)
-                continue;
             for (int32_t side : {kBidSide, kAskSide})
             {
+                if (burst && random() % 60 != 0)
+                    continue;
                 std::vector<CZQRecord*> expected;
                 std::copy_if(held.begin(), held.end(), std::back_inserter(expected),
                              [side](CZQRecord* r) { return r->GetSide() == side; });
                 std::sort(expected.begin(), expected.end(),
                           [&](CZQRecord* a, CZQRecord* b) { return fixture.list.Less(*a, *b); });
-                ASSERT_EQ(fixture.Side(side), expected) << deferred << " " << i;
+                // The first price of a state, found without reading the side.
+                const uint32_t state = states[random() % 5];
+                const auto ofState = [state](const CZQRecord& r) { return r.GetState() == state; };
+                const auto first = std::find_if(expected.begin(), expected.end(),
+                                                [&](CZQRecord* r) { return ofState(*r); });
+                ASSERT_EQ(fixture.list.FindFirstOnSide(side, ofState), first == expected.end() ? nullptr : *first)
+                    << deferred << " " << i;
+                if (random() % 7 == 0)
+                    ASSERT_EQ(fixture.Side(side), expected) << deferred << " " << i;
             }
         }
         // The default sorter aligns on nothing: one level.

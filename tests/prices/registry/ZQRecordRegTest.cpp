@@ -374,6 +374,18 @@ TEST(ZQRecordRegTest, BestPricesAndCompaniesFollowEveryChange)
                     if (CInstPriceList* list = registry.FindInstPriceList(instrument))
                         for (int32_t side : {kBidSide, kAskSide})
                         {
+                            // The first price of a company, found without sorting in
+                            // what waits, is the one the side's walk reaches first.
+                            const int32_t company = static_cast<int32_t>(random() % 3);
+                            const auto ofCompany = [company](const CZQRecord& price) {
+                                return price.GetCompanyId() == company;
+                            };
+                            CZQRecord* const found = list->FindFirstOnSide(side, ofCompany);
+                            CZQRecord* walked = nullptr;
+                            for (auto at = list->BeginSide(side), end = list->EndSide(side); at != end && !walked;
+                                 ++at)
+                                walked = ofCompany(**at) ? *at : nullptr;
+                            ASSERT_EQ(found, walked) << "step " << step;
                             // Read often enough that a read finds a node it read before.
                             if (random() % 3 == 0)
                                 continue;
