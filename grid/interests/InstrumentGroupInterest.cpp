@@ -1042,6 +1042,7 @@ void CInstrumentGroupInterest::PaintRow(COrdoSession& session, uint32_t item, si
     const CPriceColourContext colours = GetServerAndLocalTime(session);
     const CZQRecord* bid = row.GetBid().get();
     const CZQRecord* ask = row.GetAsk().get();
+    CLinePropertiesMemo properties(session);
     for (const int32_t kind : {1, 2, 3})
     {
         const CZQRecord* record = kind == 1 ? bid : kind == 2 ? ask : (bid ? bid : ask);
@@ -1072,7 +1073,7 @@ void CInstrumentGroupInterest::PaintRow(COrdoSession& session, uint32_t item, si
                     colouredMade = true;
                 }
                 CGXStyle style = coloured;
-                WritePriceFieldValue(session, *record, fieldId, kind, style);
+                WritePriceFieldValue(session, *record, fieldId, kind, style, properties);
                 written.push_back(position);
                 ApplyFieldStyle(item, static_cast<uint32_t>(position), style, gridmodel::modifyOverride);
             }
@@ -1119,11 +1120,11 @@ void CInstrumentGroupInterest::PaintRow(COrdoSession& session, uint32_t item, si
 }
 
 void CInstrumentGroupInterest::WritePriceFieldValue(COrdoSession& session, const CZQRecord& record, int32_t fieldId,
-                                               int32_t kind, CGXStyle& style) const
+                                               int32_t kind, CGXStyle& style, CLinePropertiesMemo& properties) const
 {
     if (const int32_t valueKind = GroupPriceValueKindOf(fieldId); valueKind >= 0)
     {
-        WritePriceValue(session, record, style, static_cast<uint32_t>(valueKind));
+        WritePriceValue(session, record, style, static_cast<uint32_t>(valueKind), &properties);
         return;
     }
     switch (fieldId)

@@ -42,6 +42,7 @@ class CSequence;
 class CSequenceItem;
 class CGroupFilter;
 class CInterestRefresh;
+class CLinePropertiesMemo;
 class CPersistableDetails;
 class CZQRecord;
 class CZQRecordReg;
@@ -382,7 +383,8 @@ private:
     void PaintRow(Zentry::ServerConnection::COrdoSession& session, uint32_t item, size_t rowIndex,
                   const CInterestRefresh* refresh);
     void WritePriceFieldValue(Zentry::ServerConnection::COrdoSession& session, const CZQRecord& record,
-                              int32_t fieldId, int32_t kind, gridmodel::CGXStyle& style) const;
+                              int32_t fieldId, int32_t kind, gridmodel::CGXStyle& style,
+                              CLinePropertiesMemo& properties) const;
     const CFramePersister* FindFrame() const;
     CPersistableDataManager* FindSettingsData(std::wstring& frameName) const;
     // Hands the stored details of the persister's name to it and removes
