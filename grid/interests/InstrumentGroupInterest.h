@@ -391,7 +391,10 @@ private:
     // them; false without a frame's data.
     bool RestoreWith(CGroupInterestSettingsPersister& persister);
     void StoreWith(CGroupInterestSettingsPersister& persister);
-    void CollectChangedLocators(const CInterestRefresh* refresh, std::set<CInstLocator>& out);
+    // The locators of the price changes in out; those whose lines must be
+    // drawn whole (deal summaries, attributes, rolled periods) in whole too.
+    void CollectChangedLocators(const CInterestRefresh* refresh, std::set<CInstLocator>& out,
+                                std::set<CInstLocator>& whole);
     void AddRoller(Zentry::ServerConnection::COrdoSession& session, const CInstLocator& locator);
     void RecomputeFieldFlags();
     // The item and field position of a cell relative to the object.
@@ -401,6 +404,9 @@ private:
     std::vector<CLineRange> m_ChangedRanges;
     bool m_IsRegistered = false;
     bool m_HasDealSummaryFields = false;
+    // Every field of a line shows only the line's instrument and its price
+    // copies: a line whose copies stay the same draws the same cells.
+    bool m_LinesShowOnlyTheirPrices = false;
     CRowChangeTracker m_RowTracker;
     CBidAskFieldsList m_Fields;
     int32_t m_AccountId = 0;
