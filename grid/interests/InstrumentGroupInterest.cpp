@@ -460,10 +460,18 @@ void CInstrumentGroupInterest::RecomputeFieldFlags()
 {
     m_HasDealSummaryFields = false;
     m_HasPriceSummaryFields = false;
+    m_LinesShowOnlyTheirPrices = true;
     for (const auto& entry : m_Fields.GetEntries())
     {
-        m_HasDealSummaryFields = m_HasDealSummaryFields || IsDealSummaryField(entry.fieldId);
-        m_HasPriceSummaryFields = m_HasPriceSummaryFields || IsPriceSummaryField(entry.fieldId);
+        const int32_t id = entry.fieldId;
+        m_HasDealSummaryFields = m_HasDealSummaryFields || IsDealSummaryField(id);
+        m_HasPriceSummaryFields = m_HasPriceSummaryFields || IsPriceSummaryField(id);
+        // The validity text and the deal buttons read more than the price
+        // (the time, the company's best price); summaries and attributes
+        // are not the price's.
+        const bool ownPrice = IsPriceField(id) && !IsGroupFieldAmong(id, {23, 30, 31});
+        const bool instrument = IsInstrumentField(id) && id < 5000;
+        m_LinesShowOnlyTheirPrices = m_LinesShowOnlyTheirPrices && (ownPrice || instrument);
     }
 }
 
@@ -897,15 +905,23 @@ std::vector<CInstrumentGroupInterest::CLineRange> CInstrumentGroupInterest::Draw
     if (hadCache && (relevantAction || m_Rollers->HasRolled()))
     {
         std::set<CInstLocator> changed;
-        CollectChangedLocators(everything ? nullptr : refresh, changed);
+        std::set<CInstLocator> whole;
+        CollectChangedLocators(everything ? nullptr : refresh, changed, whole);
         std::vector<CInstLocator> newlyShown;
         for (const CInstLocator& locator : changed)
         {
             bool hadNoRows = false;
-            const CDisplayRowCache::CRowChange change = m_RowCache->UpdateLocator(locator, hadNoRows);
-            m_RowTracker.ApplyChange(CRowChangeTracker::CChange{static_cast<int32_t>(change.first),
-                                                               static_cast<int32_t>(change.end),
-                                                               static_cast<int32_t>(change.delta)});
+            // Only the lines whose price copies changed are drawn again when
+            // nothing else the lines show changed.
+            CDisplayRowCache::CRowChange differing;
+            const bool narrow = m_LinesShowOnlyTheirPrices && !whole.count(locator);
+            const CDisplayRowCache::CRowChange change =
+                m_RowCache->UpdateLocator(locator, hadNoRows, narrow ? &differing : nullptr);
+            const CDisplayRowCache::CRowChange& drawn = narrow ? differing : change;
+            if (drawn.end > drawn.first || drawn.delta != 0)
+                m_RowTracker.ApplyChange(CRowChangeTracker::CChange{static_cast<int32_t>(drawn.first),
+                                                                   static_cast<int32_t>(drawn.end),
+                                                                   static_cast<int32_t>(drawn.delta)});
             if (m_HasPriceSummaryFields && hadNoRows && change.end > change.first)
                 newlyShown.push_back(locator);
         }
@@ -1042,7 +1058,8 @@ void CInstrumentGroupInterest::RebuildRows(COrdoSession& session)
         AddRoller(session, locator);
 }
 
-void CInstrumentGroupInterest::CollectChangedLocators(const CInterestRefresh* refresh, std::set<CInstLocator>& out)
+void CInstrumentGroupInterest::CollectChangedLocators(const CInterestRefresh* refresh, std::set<CInstLocator>& out,
+                                                      std::set<CInstLocator>& whole)
 {
     if (refresh)
         for (const auto& change : refresh->GetChanges())
@@ -1051,6 +1068,7 @@ void CInstrumentGroupInterest::CollectChangedLocators(const CInterestRefresh* re
                 continue;
             CInstLocator locator;
             bool found = false;
+            bool price = false;
             switch (change->GetTypeCode())
             {
             case CDealSummaryAction::kTypeCode:
@@ -1065,7 +1083,7 @@ void CInstrumentGroupInterest::CollectChangedLocators(const CInterestRefresh* re
                 if (const auto* insert = dynamic_cast<const CPriceInsAction*>(change.get()); insert && insert->GetRecord())
                 {
                     locator = insert->GetRecord()->GetInstLocator();
-                    found = true;
+                    found = price = true;
                 }
                 break;
             case CPriceUpdAction::kTypeCode:
@@ -1073,7 +1091,7 @@ void CInstrumentGroupInterest::CollectChangedLocators(const CInterestRefresh* re
                     update && update->GetNewRecord())
                 {
                     locator = update->GetNewRecord()->GetInstLocator();
-                    found = true;
+                    found = price = true;
                 }
                 break;
             case CPriceDelAction::kTypeCode:
@@ -1081,7 +1099,7 @@ void CInstrumentGroupInterest::CollectChangedLocators(const CInterestRefresh* re
                     remove && remove->GetDeletedRecord())
                 {
                     locator = remove->GetDeletedRecord()->GetInstLocator();
-                    found = true;
+                    found = price = true;
                 }
                 break;
             case CInstAttributesDataAction::kTypeCode:
@@ -1094,10 +1112,17 @@ void CInstrumentGroupInterest::CollectChangedLocators(const CInterestRefresh* re
             default: break;
             }
             if (found)
+            {
                 out.insert(GroupChangeKeyOf(locator));
+                if (!price)
+                    whole.insert(GroupChangeKeyOf(locator));
+            }
         }
     for (const CInstLocator& rolled : m_Rollers->TakeRolled())
+    {
         out.insert(GroupChangeKeyOf(rolled));
+        whole.insert(GroupChangeKeyOf(rolled));
+    }
 }
 
 void CInstrumentGroupInterest::PaintRow(COrdoSession& session, uint32_t item, size_t rowIndex,
@@ -1111,6 +1136,7 @@ void CInstrumentGroupInterest::PaintRow(COrdoSession& session, uint32_t item, si
     const CPriceColourContext colours = GetServerAndLocalTime(session);
     const CZQRecord* bid = row.GetBid().get();
     const CZQRecord* ask = row.GetAsk().get();
+    CLinePropertiesMemo properties(session);
     for (const int32_t kind : {1, 2, 3})
     {
         const CZQRecord* record = kind == 1 ? bid : kind == 2 ? ask : (bid ? bid : ask);
@@ -1141,7 +1167,7 @@ void CInstrumentGroupInterest::PaintRow(COrdoSession& session, uint32_t item, si
                     colouredMade = true;
                 }
                 CGXStyle style = coloured;
-                WritePriceFieldValue(session, *record, fieldId, kind, style);
+                WritePriceFieldValue(session, *record, fieldId, kind, style, properties);
                 written.push_back(position);
                 ApplyFieldStyle(item, static_cast<uint32_t>(position), style, gridmodel::modifyOverride);
             }
@@ -1188,11 +1214,11 @@ void CInstrumentGroupInterest::PaintRow(COrdoSession& session, uint32_t item, si
 }
 
 void CInstrumentGroupInterest::WritePriceFieldValue(COrdoSession& session, const CZQRecord& record, int32_t fieldId,
-                                               int32_t kind, CGXStyle& style) const
+                                               int32_t kind, CGXStyle& style, CLinePropertiesMemo& properties) const
 {
     if (const int32_t valueKind = GroupPriceValueKindOf(fieldId); valueKind >= 0)
     {
-        WritePriceValue(session, record, style, static_cast<uint32_t>(valueKind));
+        WritePriceValue(session, record, style, static_cast<uint32_t>(valueKind), &properties);
         return;
     }
     switch (fieldId)

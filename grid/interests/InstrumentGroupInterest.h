@@ -42,6 +42,7 @@ class CSequence;
 class CSequenceItem;
 class CGroupFilter;
 class CInterestRefresh;
+class CLinePropertiesMemo;
 class CPersistableDetails;
 class CZQRecord;
 class CZQRecordReg;
@@ -392,14 +393,18 @@ private:
     void PaintRow(Zentry::ServerConnection::COrdoSession& session, uint32_t item, size_t rowIndex,
                   const CInterestRefresh* refresh);
     void WritePriceFieldValue(Zentry::ServerConnection::COrdoSession& session, const CZQRecord& record,
-                              int32_t fieldId, int32_t kind, gridmodel::CGXStyle& style) const;
+                              int32_t fieldId, int32_t kind, gridmodel::CGXStyle& style,
+                              CLinePropertiesMemo& properties) const;
     const CFramePersister* FindFrame() const;
     CPersistableDataManager* FindSettingsData(std::wstring& frameName) const;
     // Hands the stored details of the persister's name to it and removes
     // them; false without a frame's data.
     bool RestoreWith(CGroupInterestSettingsPersister& persister);
     void StoreWith(CGroupInterestSettingsPersister& persister);
-    void CollectChangedLocators(const CInterestRefresh* refresh, std::set<CInstLocator>& out);
+    // The locators of the price changes in out; those whose lines must be
+    // drawn whole (deal summaries, attributes, rolled periods) in whole too.
+    void CollectChangedLocators(const CInterestRefresh* refresh, std::set<CInstLocator>& out,
+                                std::set<CInstLocator>& whole);
     void AddRoller(Zentry::ServerConnection::COrdoSession& session, const CInstLocator& locator);
     void RecomputeFieldFlags();
     // The item and field position of a cell relative to the object.
@@ -411,6 +416,9 @@ private:
     std::vector<CLineRange> m_ChangedRanges;
     bool m_IsRegistered = false;
     bool m_HasDealSummaryFields = false;
+    // Every field of a line shows only the line's instrument and its price
+    // copies: a line whose copies stay the same draws the same cells.
+    bool m_LinesShowOnlyTheirPrices = false;
     CRowChangeTracker m_RowTracker;
     CBidAskFieldsList m_Fields;
     int32_t m_AccountId = 0;

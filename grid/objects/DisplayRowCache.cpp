@@ -223,7 +223,8 @@ void CDisplayRowCache::AddRowsOf(CEntry& entry, const CInstLocator& locator, std
         collector->push_back(locator);
 }
 
-void CDisplayRowCache::RefreshEntry(CEntry& entry, std::vector<CInstLocator>* collector)
+std::list<CDisplayRowCache::CDisplayRow> CDisplayRowCache::RefreshEntry(CEntry& entry,
+                                                                        std::vector<CInstLocator>* collector)
 {
     std::list<CDisplayRow> old;
     old.swap(entry.rows);
@@ -271,6 +272,7 @@ void CDisplayRowCache::RefreshEntry(CEntry& entry, std::vector<CInstLocator>* co
     }
     else if (old.empty() != entry.rows.empty())
         NotifyListener(entry.locator, !entry.rows.empty());
+    return old;
 }
 
 void CDisplayRowCache::NotifyRowLocatorChanges(const std::list<CDisplayRow>& before,
@@ -360,7 +362,8 @@ void CDisplayRowCache::BuildAll(const std::vector<CInstLocator>& entries, uint32
             m_Rows.push_back(&row);
 }
 
-CDisplayRowCache::CRowChange CDisplayRowCache::UpdateLocator(const CInstLocator& locator, bool& hadNoRows)
+CDisplayRowCache::CRowChange CDisplayRowCache::UpdateLocator(const CInstLocator& locator, bool& hadNoRows,
+                                                             CRowChange* differing)
 {
     hadNoRows = false;
     CEntry* found = nullptr;
@@ -374,14 +377,18 @@ CDisplayRowCache::CRowChange CDisplayRowCache::UpdateLocator(const CInstLocator&
                 break;
             }
     if (!found)
+    {
+        if (differing)
+            *differing = CRowChange{};
         return CRowChange{};
+    }
     // The entry's lines start after those of every entry before it.
     size_t first = 0;
     for (size_t before = 0; before < index; ++before)
         first += m_Entries[before].rows.size();
     hadNoRows = found->rows.empty();
     const size_t oldCount = found->rows.size();
-    RefreshEntry(*found, nullptr);
+    const std::list<CDisplayRow> before = RefreshEntry(*found, nullptr);
     const size_t newCount = found->rows.size();
     const auto start = m_Rows.begin() + static_cast<std::ptrdiff_t>(first);
     if (newCount < oldCount)
@@ -391,7 +398,26 @@ CDisplayRowCache::CRowChange CDisplayRowCache::UpdateLocator(const CInstLocator&
     size_t at = first;
     for (const CDisplayRow& row : found->rows)
         m_Rows[at++] = &row;
-    return CRowChange{first, first + newCount, static_cast<int64_t>(newCount) - static_cast<int64_t>(oldCount)};
+    const CRowChange change{first, first + newCount,
+                            static_cast<int64_t>(newCount) - static_cast<int64_t>(oldCount)};
+    if (differing)
+    {
+        *differing = change;
+        if (newCount == oldCount)
+        {
+            // The lines alike at the start and at the end of the entry stay.
+            size_t leading = 0;
+            for (auto was = before.cbegin(), now = found->rows.cbegin(); now != found->rows.cend() && *was == *now;
+                 ++was, ++now)
+                ++leading;
+            size_t trailing = 0;
+            for (auto was = before.crbegin(), now = found->rows.crbegin();
+                 leading + trailing < newCount && *was == *now; ++was, ++now)
+                ++trailing;
+            *differing = CRowChange{first + leading, first + newCount - trailing, 0};
+        }
+    }
+    return change;
 }
 
 bool CDisplayRowCache::FindRowByText(const std::wstring& text, int columnId, size_t& row) const

@@ -106,8 +106,11 @@ public:
                            const CTextProvider& texts);
     // Rebuilds the entry of a locator whose prices changed; hadNoRows tells
     // whether that entry had no lines before. (0, 0, 0) and false when no
-    // entry takes the locator.
-    CRowChange UpdateLocator(const CInstLocator& locator, bool& hadNoRows);
+    // entry takes the locator. differing, when given, gets the entry's lines
+    // that are not what they were (another locator or other record copies
+    // in the same place): the whole change when the count of lines changed,
+    // an empty range when no line did.
+    CRowChange UpdateLocator(const CInstLocator& locator, bool& hadNoRows, CRowChange* differing = nullptr);
 
     size_t GetRowCount() const noexcept { return m_Rows.size(); }
     const CDisplayRow& GetRow(size_t index) const { return *m_Rows.at(index); }
@@ -146,7 +149,8 @@ private:
     };
     void BuildRows(const CInstLocator& locator, std::list<CDisplayRow>& rows, CEarlierRows* earlier) const;
     std::vector<CInstLocator> ExpandLivePeriods(const CEntry& entry) const;
-    void RefreshEntry(CEntry& entry, std::vector<CInstLocator>* collector);
+    // Builds the entry's lines anew; answers the lines it had.
+    std::list<CDisplayRow> RefreshEntry(CEntry& entry, std::vector<CInstLocator>* collector);
     void AddRowsOf(CEntry& entry, const CInstLocator& locator, std::vector<CInstLocator>* collector,
                    CEarlierRows* earlier);
     void NotifyRowLocatorChanges(const std::list<CDisplayRow>& before, const std::list<CDisplayRow>& after) const;

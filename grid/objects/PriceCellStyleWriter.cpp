@@ -250,10 +250,20 @@ void MakeGreyPriceStyle(CGXStyle& style)
     CGXPriceColourAttribute::PutChosen(style, 0, kGreyBackground, false);
 }
 
-bool WriteNumericValue(COrdoSession& session, double value, const CInstLocator& locator, CGXStyle& style,
-                       uint32_t kind)
+const InstrumentProperties::CRecord& CLinePropertiesMemo::Of(const CInstLocator& locator)
 {
-    const InstrumentProperties::CRecord& properties = PropertiesOf(session, locator);
+    if (!m_record || !(m_locator == locator))
+    {
+        m_record = &PropertiesOf(m_session, locator);
+        m_locator = locator;
+    }
+    return *m_record;
+}
+
+bool WriteNumericValue(COrdoSession& session, double value, const CInstLocator& locator, CGXStyle& style,
+                       uint32_t kind, CLinePropertiesMemo* memo)
+{
+    const InstrumentProperties::CRecord& properties = memo ? memo->Of(locator) : PropertiesOf(session, locator);
     const InstrumentProperties::CDisplayFormat format = DisplayFormatOf(properties, kind);
     const auto places = [&] { return CountDecimalPlaces(value, format.minDecimals, format.maxDecimals); };
 
@@ -308,7 +318,8 @@ void GetTreasuryPartText(std::wstring& text, COrdoSession& session, const CInstL
     text = kind == TreasuryFirstPartKind ? first : second;
 }
 
-bool WritePriceValue(COrdoSession& session, const CZQRecord& record, CGXStyle& style, uint32_t kind)
+bool WritePriceValue(COrdoSession& session, const CZQRecord& record, CGXStyle& style, uint32_t kind,
+                     CLinePropertiesMemo* memo)
 {
     if (kind > CumulativeQuantityKind)
         return false;
@@ -394,7 +405,7 @@ bool WritePriceValue(COrdoSession& session, const CZQRecord& record, CGXStyle& s
         number = record.GetQuantity().ToDouble();
         break;
     }
-    WriteNumericValue(session, number, record.GetInstLocator(), style, kind);
+    WriteNumericValue(session, number, record.GetInstLocator(), style, kind, memo);
 
     if (IsQuantityTextKind(kind))
     {
@@ -408,7 +419,8 @@ bool WritePriceValue(COrdoSession& session, const CZQRecord& record, CGXStyle& s
         std::wstring text = style.GetValue();
         std::replace(text.begin(), text.end(), L'.', GetUserNumberLocale().GetDecimalSeparator());
         const InstrumentProperties::CDisplayFormat format =
-            PropertiesOf(session, record.GetInstLocator()).QuantityDisplayFormat;
+            (memo ? memo->Of(record.GetInstLocator()) : PropertiesOf(session, record.GetInstLocator()))
+                .QuantityDisplayFormat;
         style.SetPlaces(CountDecimalPlaces(number, format.minDecimals, format.maxDecimals));
         WriteTextValue(style, text + marks);
     }

@@ -32,6 +32,10 @@ namespace PrcFmt
 {
 class CAttribValsCollection;
 }
+namespace InstrumentProperties
+{
+class CRecord;
+}
 class CDataTypeDefContainer;
 class CClientTradingDB;
 struct CInterestContext;
@@ -143,13 +147,30 @@ void MakePriceColourStyle(gridmodel::CGXStyle& style, bool hashedOut);
 // Black on light grey.
 void MakeGreyPriceStyle(gridmodel::CGXStyle& style);
 
+// The instrument properties of the cells of one line, looked up once for
+// the line's locator rather than once a cell (each look-up takes the
+// properties' lock). Kept only while the line is drawn: the properties are
+// rebuilt between passes, never during one.
+class CLinePropertiesMemo
+{
+public:
+    explicit CLinePropertiesMemo(Zentry::ServerConnection::COrdoSession& session) noexcept : m_session(session) {}
+    const InstrumentProperties::CRecord& Of(const CInstLocator& locator);
+
+private:
+    Zentry::ServerConnection::COrdoSession& m_session;
+    CInstLocator m_locator;
+    const InstrumentProperties::CRecord* m_record = nullptr;
+};
+
 // Writes the value of a kind (EPriceValueKind) into the style; false for a
 // kind above 18, for the optional text and for an absent optional value.
+// The memo, when given, serves the instrument's properties.
 bool WritePriceValue(Zentry::ServerConnection::COrdoSession& session, const CZQRecord& record,
-                     gridmodel::CGXStyle& style, uint32_t kind);
+                     gridmodel::CGXStyle& style, uint32_t kind, CLinePropertiesMemo* memo = nullptr);
 // A number with the instrument's display format of the kind; true.
 bool WriteNumericValue(Zentry::ServerConnection::COrdoSession& session, double value, const CInstLocator& locator,
-                       gridmodel::CGXStyle& style, uint32_t kind);
+                       gridmodel::CGXStyle& style, uint32_t kind, CLinePropertiesMemo* memo = nullptr);
 // The first (kind 11) or second (kind 12) part of the price in treasury
 // notation; empty for other kinds.
 void GetTreasuryPartText(std::wstring& text, Zentry::ServerConnection::COrdoSession& session,

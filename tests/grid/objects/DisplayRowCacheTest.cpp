@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -318,6 +319,51 @@ TEST_F(DisplayRowCacheTest, AnUpdateKeepsTheCopiesOfUnchangedPricesAndCopiesChan
         EXPECT_EQ(copy == before.at(order), order != june) << order;
     }
     EXPECT_EQ(after.at(june)->GetPrice(), CZQRecord::CPrice(99));
+}
+
+TEST_F(DisplayRowCacheTest, AnUpdateNamesOnlyTheLinesWhoseCopiesChanged)
+{
+    // One line before the atomic's; its bids 100, 99 and 98 at depth 3.
+    AddPrice(kCombination, kBidSide, 100);
+    AddPrice(kAtomic, kBidSide, 100);
+    const int32_t middle = AddPrice(kAtomic, kBidSide, 99);
+    AddPrice(kAtomic, kBidSide, 98);
+    auto cache = Cache(3);
+    cache->Rebuild({kCombination, kAtomic}, CDisplayRowCache::kOnlyWithPrices, {}, {});
+    ASSERT_EQ(cache->GetRowCount(), 4u);
+    int32_t hidden = 0;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        CDisplayRowCache::CRowChange differing;
+    };
+    const Step steps[] = {
+        {"the middle price replaced", [&] {
+             pricestest::CPriceSpec spec{.side = kBidSide, .price = 99, .order = middle, .quantity = 3,
+                                         .instrument = kAtomic};
+             ASSERT_NE(registry->Replace(pricestest::Locator(middle), pricestest::Price(spec)), nullptr);
+         }, {2, 3, 0}},
+        {"a price below the depth", [&] { hidden = AddPrice(kAtomic, kBidSide, 90); }, {4, 4, 0}},
+        {"that price gone again", [&] { ASSERT_TRUE(registry->Remove(pricestest::Locator(hidden))); }, {4, 4, 0}},
+        {"a better price moves every line", [&] { AddPrice(kAtomic, kBidSide, 101); }, {1, 4, 0}},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        bool hadNoRows = true;
+        CDisplayRowCache::CRowChange differing{9, 9, 9};
+        // The change itself still spans the entry's lines.
+        EXPECT_EQ(cache->UpdateLocator(kAtomic, hadNoRows, &differing), (CDisplayRowCache::CRowChange{1, 4, 0}))
+            << step.what;
+        EXPECT_EQ(differing, step.differing) << step.what;
+    }
+    // A count that changes names the whole change.
+    AddPrice(kCombination, kBidSide, 90);
+    bool hadNoRows = false;
+    CDisplayRowCache::CRowChange differing;
+    EXPECT_EQ(cache->UpdateLocator(kCombination, hadNoRows, &differing), (CDisplayRowCache::CRowChange{0, 2, 1}));
+    EXPECT_EQ(differing, (CDisplayRowCache::CRowChange{0, 2, 1}));
 }
 
 TEST_F(DisplayRowCacheTest, TypeAheadFindsTheFirstShownEntryByPrefix)
