@@ -50,6 +50,14 @@ public:
     // used twice. Throws bad_rational for a zero increment and
     // XRationalOverflow for arithmetic beyond 64 bits.
     void Finish(const InstrumentProperties::CRecord& properties);
+
+    // A stamp the relation that keeps the record may set for its own
+    // bookkeeping (0 until set); it says nothing to anyone else.
+    uint64_t GetRelationStamp() const noexcept { return m_relationStamp; }
+    void SetRelationStamp(uint64_t stamp) noexcept { m_relationStamp = stamp; }
+
+private:
+    uint64_t m_relationStamp = 0;
 };
 
 // The stored price rounded to the decimals away from the better price: the

@@ -244,9 +244,7 @@ void CSequentialInterperiod::Evaluate(CCalsClient& client, CSlot& slot, const CI
         WithdrawRecord(client, slot.get());
         return;
     }
-    // A rebuild keeps a record only when both legs are the very prices it
-    // was built on.
-    if (slot && (m_rebuilding ? BuiltOn(*slot, *a) && BuiltOn(*slot, *b)
+    if (slot && (m_rebuilding ? KeptByRebuild(*slot, *a, *b)
                               : slot->HasConstituent(*a) && slot->HasConstituent(*b)))
         return;
     if (IsPublished(slot.get()))
@@ -285,7 +283,19 @@ void CSequentialInterperiod::Evaluate(CCalsClient& client, CSlot& slot, const CI
             tracker.AddLeg(*leg, IsSpreadLocator(leg->GetInstLocator()) && !HasFlag(SpreadLegsPlain));
         tracker.Apply(record);
     }
+    if (m_rebuilding)
+        record.SetRelationStamp(m_rebuildStamp);
     PublishRecord(client, record);
+}
+
+bool CSequentialInterperiod::KeptByRebuild(CSystemCalRecord& record, const CZQRecord& a, const CZQRecord& b) const
+{
+    if (record.GetRelationStamp() == m_rebuildStamp)
+        return HasLegOfOrder(record, a) && HasLegOfOrder(record, b);
+    if (!BuiltOn(record, a) || !BuiltOn(record, b))
+        return false;
+    record.SetRelationStamp(m_rebuildStamp);
+    return true;
 }
 
 void CSequentialInterperiod::Rebuild(CCalsClient& client)
@@ -313,6 +323,7 @@ void CSequentialInterperiod::Rebuild(CCalsClient& client)
     // The records the evaluation reaches are evaluated anew from the prices
     // as they are; one built on the very same legs stays published.
     m_rebuilding = true;
+    ++m_rebuildStamp;
     try
     {
         Recalculate(client, changed);

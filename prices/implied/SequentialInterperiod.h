@@ -124,6 +124,9 @@ private:
     // The side of period first's leg in the spread of first and second on
     // the spread's side.
     int32_t EarlierLegSide(int32_t spreadSide) const noexcept;
+    // Whether the record stays in a rebuild: both legs the very prices it
+    // was built on.
+    bool KeptByRebuild(CSystemCalRecord& record, const CZQRecord& a, const CZQRecord& b) const;
     // Withdraws the records an evaluation of the changes would not reach.
     void WithdrawUnreached(CCalsClient& client, const CChangedInstruments& changed);
 
@@ -133,5 +136,10 @@ private:
     uint32_t m_firstPosition;
     std::vector<CRow> m_rows;
     bool m_rebuilding = false; // within Rebuild
+    // Each rebuild's own stamp, set on the records it checked or made: their
+    // copies of plain legs are exact copies of the session's prices, which
+    // cannot change within the rebuild, so a later check of them compares
+    // orders only.
+    uint64_t m_rebuildStamp = 0;
 };
 }
