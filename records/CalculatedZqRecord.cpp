@@ -221,13 +221,17 @@ std::shared_ptr<const CZQRecord> CCalculatedZqRecord::TakeSpare(const CZQRecord&
 }
 
 void CCalculatedZqRecord::AddConstituent(const CZQRecord& price, const CQuantity& dealVolume, bool dealVolumePresent,
-                                         const CRatio& ratio, bool ratioFlag)
+                                         const CRatio& ratio, bool ratioFlag, std::shared_ptr<const CZQRecord> copy)
 {
     const CCalculatedZqRecord* implied = AsImplied(price);
     std::shared_ptr<CConstituent> entry;
     if (!implied)
+    {
         if (std::shared_ptr<const CZQRecord> spare = TakeSpare(price))
-            entry = std::make_shared<CConstituent>(price.GetPriceLocator(), std::move(spare));
+            copy = std::move(spare);
+        if (copy)
+            entry = std::make_shared<CConstituent>(price.GetPriceLocator(), std::move(copy));
+    }
     if (!entry)
         entry = MakeEntry(price);
     entry->SetDealVolume(dealVolume, dealVolumePresent);

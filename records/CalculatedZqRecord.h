@@ -186,11 +186,14 @@ public:
     // IMPLIED|FIRM. The instrument locator is kept.
     void Reset();
     // Appends an entry for the price: an implied price through
-    // MakeConstituentEntry, any other as an owning entry on a clone. Updates
-    // depth and count; unless the deal volume is a present zero, carries the
-    // price's qualifier bits 0x4 and 0x8 and ANDs its control word in.
+    // MakeConstituentEntry, any other as an owning entry on a copy (one the
+    // last Reset dropped that is exact, else the copy given, which the caller
+    // knows to be an exact copy of the price as it is now, else a clone).
+    // Updates depth and count; unless the deal volume is a present zero,
+    // carries the price's qualifier bits 0x4 and 0x8 and ANDs its control
+    // word in.
     void AddConstituent(const CZQRecord& price, const CQuantity& dealVolume, bool dealVolumePresent,
-                        const CRatio& ratio, bool ratioFlag);
+                        const CRatio& ratio, bool ratioFlag, std::shared_ptr<const CZQRecord> copy = nullptr);
     // An implied price: an implied constituent with its locator. Any other: a
     // plain constituent with its locator whose record has the same price,
     // quantity, qualifiers and control word (an update may keep the order's

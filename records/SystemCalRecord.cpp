@@ -74,12 +74,13 @@ CSystemCalRecord::MakeConstituentEntry(const CCalculatedZqRecord& price) const
     return std::make_shared<CConstituent>(price.GetPriceLocator(), price);
 }
 
-void CSystemCalRecord::AddLeg(const CZQRecord* leg, const InstrumentProperties::CRecord& properties)
+void CSystemCalRecord::AddLeg(const CZQRecord* leg, const InstrumentProperties::CRecord& properties,
+                              std::shared_ptr<const CZQRecord> copy)
 {
     if (!leg)
         return;
     const bool first = GetConstituents().empty();
-    AddConstituent(*leg, CQuantity(), false, CRatio(1), true);
+    AddConstituent(*leg, CQuantity(), false, CRatio(1), true, std::move(copy));
     const CCalculatedZqRecord* implied = AsImplied(*leg);
 
     const CQuantityIncrement increment =

@@ -41,8 +41,10 @@ public:
     // (tracking all-or-none), the common increment, the largest minimum, the
     // latest update time and the largest rank. A plain leg the instrument
     // does not allow to be dealt singly makes the price untradable. Nothing
-    // happens for a null leg.
-    void AddLeg(const CZQRecord* leg, const InstrumentProperties::CRecord& properties);
+    // happens for a null leg. A plain leg is held on the copy given where
+    // AddConstituent takes it.
+    void AddLeg(const CZQRecord* leg, const InstrumentProperties::CRecord& properties,
+                std::shared_ptr<const CZQRecord> copy = nullptr);
     // Rounds the minimum quantity up and the quantity down to the increment,
     // the calculation price to the instrument's price decimals (a bid down,
     // an ask up) and stores it as the price; the price is untradable unless
@@ -50,6 +52,14 @@ public:
     // used twice. Throws bad_rational for a zero increment and
     // XRationalOverflow for arithmetic beyond 64 bits.
     void Finish(const InstrumentProperties::CRecord& properties);
+
+    // A stamp the relation that keeps the record may set for its own
+    // bookkeeping (0 until set); it says nothing to anyone else.
+    uint64_t GetRelationStamp() const noexcept { return m_relationStamp; }
+    void SetRelationStamp(uint64_t stamp) noexcept { m_relationStamp = stamp; }
+
+private:
+    uint64_t m_relationStamp = 0;
 };
 
 // The stored price rounded to the decimals away from the better price: the

@@ -121,22 +121,9 @@ CCachingClient::CPass::~CPass()
     }
 }
 
-void CCachingClient::CollectNodes(const CInstLocator& locator, CNodes& into) const
+CCachingClient::CRemembered& CCachingClient::Entry(const CInstLocator& locator)
 {
-    into.clear();
-    const auto range = m_cache.equal_range(locator);
-    for (auto it = range.first; it != range.second; ++it)
-        into.push_back(it->second.get());
-}
-
-const CCachingClient::CNodes& CCachingClient::NodesOf(const CInstLocator& locator)
-{
-    if (!m_inPass)
-    {
-        CollectNodes(locator, m_scratchNodes);
-        return m_scratchNodes;
-    }
-    return Remembered(locator).nodes;
+    return m_remembered.try_emplace(locator).first->second;
 }
 
 CCachingClient::CRemembered& CCachingClient::Remembered(const CInstLocator& locator, CLookupNote* note)
@@ -156,7 +143,6 @@ CCachingClient::CRemembered& CCachingClient::Remembered(const CInstLocator& loca
     {
         remembered.pass = m_pass;
         remembered.asked[0] = remembered.asked[1] = false;
-        CollectNodes(locator, remembered.nodes);
     }
     return remembered;
 }
@@ -230,8 +216,9 @@ void CCachingClient::InsertPrice(CCalculatedZqRecord& record)
     const CInstLocator& locator = record.GetInstLocator();
     if (index >= 0)
     {
+        CNodes& nodes = NodesOf(locator);
         CNode* node = nullptr;
-        for (CNode* candidate : NodesOf(locator))
+        for (CNode* candidate : nodes)
             if (candidate->relationship == record.GetRelationship())
             {
                 node = candidate;
@@ -242,9 +229,10 @@ void CCachingClient::InsertPrice(CCalculatedZqRecord& record)
             auto created = std::make_unique<CNode>();
             created->locator = locator;
             created->relationship = record.GetRelationship();
+            nodes.reserve(nodes.size() + 1);
             node = m_cache.emplace(locator, std::move(created))->second.get();
-            if (m_inPass)
-                CollectNodes(locator, Remembered(locator).nodes);
+            // The cache lists a new node of a locator ahead of the others.
+            nodes.insert(nodes.begin(), node);
         }
         Touch(*node);
         std::vector<CCalculatedZqRecord*>& list = node->lists[index];
@@ -320,6 +308,8 @@ bool CCachingClient::Flush()
         }
         if (node->lists[0].empty() && node->lists[1].empty())
         {
+            CNodes& nodes = NodesOf(node->locator);
+            nodes.erase(std::find(nodes.begin(), nodes.end(), node));
             const auto range = m_cache.equal_range(node->locator);
             for (auto it = range.first; it != range.second; ++it)
                 if (it->second.get() == node)

@@ -102,10 +102,12 @@ private:
                                            CInstLocatorEquivalent>;
 
     using CNodes = boost::container::small_vector<CNode*, 2>;
-    // What a pass remembers of one locator: the session's best price per
-    // side (once asked) and the locator's cache nodes in the cache's order.
+    // What the client keeps of one locator: its cache nodes in the cache's
+    // order (the newest first), kept up as nodes come and go, and what a
+    // pass remembers: the session's best price per side (once asked).
     // Entries stay from pass to pass (no allocation once every locator has
-    // one); an entry stamped with an earlier pass is stale and read again.
+    // one); the best prices of an entry stamped with an earlier pass are
+    // stale and asked again.
     struct CRemembered
     {
         uint64_t pass = 0;
@@ -118,13 +120,14 @@ private:
     bool WasDeleted(const CPriceLocator& price) const { return m_deletedSet.count(price) != 0; }
     void Touch(CNode& node);
     // The locator's cache nodes, in the cache's order.
-    const CNodes& NodesOf(const CInstLocator& locator);
+    CNodes& NodesOf(const CInstLocator& locator) { return Entry(locator).nodes; }
+    // The locator's entry, made when it has none.
+    CRemembered& Entry(const CInstLocator& locator);
     // The locator's entry for the current pass (through the caller's note
     // when it has one from this client for the locator, filling it).
     CRemembered& Remembered(const CInstLocator& locator, CLookupNote* note = nullptr);
     const CZQRecord* Find(const CInstLocator& locator, int32_t side, const CPricePredicate& predicate,
                           const CPricePredicate& further, CLookupNote* note);
-    void CollectNodes(const CInstLocator& locator, CNodes& into) const;
     // The session's best price of the locator and side under the predicate
     // (remembered for the pass when the further predicate is the null one),
     // and the locator's cache nodes.
@@ -149,6 +152,5 @@ private:
     // life; the serial tells this client's notes from another's.
     CRememberedMap m_remembered;
     const uint64_t m_serial;
-    CNodes m_scratchNodes;
 };
 }

@@ -3,6 +3,8 @@
 #include "prices/implied/CalsClient.h"
 #include "records/SystemCalRecord.h"
 
+#include <typeinfo>
+
 namespace DuviZode
 {
 bool IsPublished(const CSystemCalRecord* record) noexcept
@@ -26,20 +28,34 @@ void PublishRecord(CCalsClient& client, CSystemCalRecord& record)
     client.InsertPrice(record);
 }
 
-bool BuiltOn(const CSystemCalRecord& record, const CZQRecord& price)
+namespace
+{
+// Whether the record has a constituent of the price's order and kind; for a
+// price that is not implied, one holding a copy (an exact one when asked).
+bool HoldsLeg(const CSystemCalRecord& record, const CZQRecord& price, bool exactCopy)
 {
     const CPriceLocator& locator = price.GetPriceLocator();
-    if (CCalculatedZqRecord::AsImplied(price))
-    {
-        for (const CCalculatedZqRecord::CConstituent* entry : record.GetImpliedConstituents())
-            if (entry->GetPriceLocator() == locator)
-                return true;
+    const bool implied = CCalculatedZqRecord::AsImplied(price) != nullptr;
+    // Only a price of the plain record class has exact copies.
+    if (!implied && !exactCopy && typeid(price) != typeid(CZQRecord))
         return false;
-    }
-    for (const CCalculatedZqRecord::CConstituent* entry : record.GetPlainConstituents())
-        if (entry->GetPriceLocator() == locator && entry->GetRecord() && entry->GetRecord()->IsExactCopyOf(price))
+    for (const CCalculatedZqRecord::CConstituent* entry :
+         implied ? record.GetImpliedConstituents() : record.GetPlainConstituents())
+        if (entry->GetPriceLocator() == locator &&
+            (implied || (entry->GetRecord() && (!exactCopy || entry->GetRecord()->IsExactCopyOf(price)))))
             return true;
     return false;
+}
+}
+
+bool BuiltOn(const CSystemCalRecord& record, const CZQRecord& price)
+{
+    return HoldsLeg(record, price, true);
+}
+
+bool HasLegOfOrder(const CSystemCalRecord& record, const CZQRecord& price)
+{
+    return HoldsLeg(record, price, false);
 }
 
 const InstrumentProperties::CRecord& GetLegProperties(CCalsClient& client, const CZQRecord& leg,

@@ -88,6 +88,11 @@ void PublishRecord(CCalsClient& client, CSystemCalRecord& record);
 // (the instruments' properties, the own company) stays as it is while its
 // relation lives.
 bool BuiltOn(const CSystemCalRecord& record, const CZQRecord& price);
+// Whether the record has a constituent of the price's order and kind (with
+// its copy, for a price of the plain record class): BuiltOn for a record
+// whose copies are known to be copies of the prices of their orders as they
+// are now.
+bool HasLegOfOrder(const CSystemCalRecord& record, const CZQRecord& price);
 // The properties of a leg's instrument to add it with: for a price that is
 // not implied and names its origin server, the properties as that server
 // sees them when the session has them; otherwise the relation's own.

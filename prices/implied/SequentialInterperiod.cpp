@@ -148,8 +148,50 @@ void CSequentialInterperiod::ForEachChange(const CChangedInstruments& changed, V
     }
 }
 
+class CSequentialInterperiod::CSharedCopiesScope
+{
+public:
+    explicit CSharedCopiesScope(CSequentialInterperiod& relation) noexcept : m_relation(relation) {}
+    ~CSharedCopiesScope()
+    {
+        for (CSharedCopy& shared : m_relation.m_sharedCopies)
+            shared = CSharedCopy();
+    }
+    CSharedCopiesScope(const CSharedCopiesScope&) = delete;
+    CSharedCopiesScope& operator=(const CSharedCopiesScope&) = delete;
+
+private:
+    CSequentialInterperiod& m_relation;
+};
+
+std::shared_ptr<const CZQRecord> CSequentialInterperiod::SharedCopy(const CZQRecord& price)
+{
+    for (size_t k = 0; k < 2; ++k)
+        if (m_sharedCopies[k].price == &price)
+        {
+            m_nextSharedCopy = 1 - k;
+            return m_sharedCopies[k].copy;
+        }
+    return nullptr;
+}
+
+void CSequentialInterperiod::ShareCopy(const CZQRecord& price, const CSystemCalRecord& record)
+{
+    if (CCalculatedZqRecord::AsImplied(price) || m_sharedCopies[0].price == &price ||
+        m_sharedCopies[1].price == &price)
+        return;
+    for (const CCalculatedZqRecord::CConstituent* entry : record.GetPlainConstituents())
+        if (entry->GetPriceLocator() == price.GetPriceLocator() && entry->GetOwnedRecord())
+        {
+            m_sharedCopies[m_nextSharedCopy] = CSharedCopy{&price, entry->GetOwnedRecord()};
+            m_nextSharedCopy = 1 - m_nextSharedCopy;
+            return;
+        }
+}
+
 void CSequentialInterperiod::Recalculate(CCalsClient& client, const CChangedInstruments& changed)
 {
+    const CSharedCopiesScope scope(*this);
     ForEachChange(changed, [&](size_t first, size_t second, uint32_t mask) {
         if (first == second)
             SinglePeriodChanged(client, first, mask);
@@ -244,9 +286,7 @@ void CSequentialInterperiod::Evaluate(CCalsClient& client, CSlot& slot, const CI
         WithdrawRecord(client, slot.get());
         return;
     }
-    // A rebuild keeps a record only when both legs are the very prices it
-    // was built on.
-    if (slot && (m_rebuilding ? BuiltOn(*slot, *a) && BuiltOn(*slot, *b)
+    if (slot && (m_rebuilding ? KeptByRebuild(*slot, *a, *b)
                               : slot->HasConstituent(*a) && slot->HasConstituent(*b)))
         return;
     if (IsPublished(slot.get()))
@@ -265,8 +305,10 @@ void CSequentialInterperiod::Evaluate(CCalsClient& client, CSlot& slot, const CI
     const CLeg& lookup2 = firstLeads ? second : first;
     CSystemCalRecord& record = *slot;
     const bool done = RunGuarded([&] {
-        record.AddLeg(&leg1, GetLegProperties(client, leg1, Cached(client, lookup1.properties, leg1.GetInstLocator())));
-        record.AddLeg(&leg2, GetLegProperties(client, leg2, Cached(client, lookup2.properties, leg2.GetInstLocator())));
+        record.AddLeg(&leg1, GetLegProperties(client, leg1, Cached(client, lookup1.properties, leg1.GetInstLocator())),
+                      SharedCopy(leg1));
+        record.AddLeg(&leg2, GetLegProperties(client, leg2, Cached(client, lookup2.properties, leg2.GetInstLocator())),
+                      SharedCopy(leg2));
         record.SetCalculationPrice(CCalculatedZqRecord::GetCalculationValue(leg1) +
                                    CCalculatedZqRecord::GetCalculationValue(leg2));
         record.SetSide(side);
@@ -277,6 +319,8 @@ void CSequentialInterperiod::Evaluate(CCalsClient& client, CSlot& slot, const CI
         record.Reset();
         return;
     }
+    ShareCopy(leg1, record);
+    ShareCopy(leg2, record);
     int32_t own = 0;
     if (client.GetOwnCompanyId(own))
     {
@@ -285,7 +329,19 @@ void CSequentialInterperiod::Evaluate(CCalsClient& client, CSlot& slot, const CI
             tracker.AddLeg(*leg, IsSpreadLocator(leg->GetInstLocator()) && !HasFlag(SpreadLegsPlain));
         tracker.Apply(record);
     }
+    if (m_rebuilding)
+        record.SetRelationStamp(m_rebuildStamp);
     PublishRecord(client, record);
+}
+
+bool CSequentialInterperiod::KeptByRebuild(CSystemCalRecord& record, const CZQRecord& a, const CZQRecord& b) const
+{
+    if (record.GetRelationStamp() == m_rebuildStamp)
+        return HasLegOfOrder(record, a) && HasLegOfOrder(record, b);
+    if (!BuiltOn(record, a) || !BuiltOn(record, b))
+        return false;
+    record.SetRelationStamp(m_rebuildStamp);
+    return true;
 }
 
 void CSequentialInterperiod::Rebuild(CCalsClient& client)
@@ -299,6 +355,7 @@ void CSequentialInterperiod::Rebuild(CCalsClient& client)
         Withdraw(client);
         return;
     }
+    const CSharedCopiesScope scope(*this);
     CChangedInstruments changed;
     uint32_t largest = 0;
     for (const CInstLocator& locator : locators)
@@ -313,6 +370,7 @@ void CSequentialInterperiod::Rebuild(CCalsClient& client)
     // The records the evaluation reaches are evaluated anew from the prices
     // as they are; one built on the very same legs stays published.
     m_rebuilding = true;
+    ++m_rebuildStamp;
     try
     {
         Recalculate(client, changed);

@@ -124,6 +124,15 @@ private:
     // The side of period first's leg in the spread of first and second on
     // the spread's side.
     int32_t EarlierLegSide(int32_t spreadSide) const noexcept;
+    // Whether the record stays in a rebuild: both legs the very prices it
+    // was built on.
+    bool KeptByRebuild(CSystemCalRecord& record, const CZQRecord& a, const CZQRecord& b) const;
+    // A copy of the plain price made for a record earlier in this run of
+    // evaluations; null when there is none.
+    std::shared_ptr<const CZQRecord> SharedCopy(const CZQRecord& price);
+    // Remembers the record's copy of the plain price for the records after
+    // it.
+    void ShareCopy(const CZQRecord& price, const CSystemCalRecord& record);
     // Withdraws the records an evaluation of the changes would not reach.
     void WithdrawUnreached(CCalsClient& client, const CChangedInstruments& changed);
 
@@ -133,5 +142,24 @@ private:
     uint32_t m_firstPosition;
     std::vector<CRow> m_rows;
     bool m_rebuilding = false; // within Rebuild
+    // Each rebuild's own stamp, set on the records it checked or made: their
+    // copies of plain legs are exact copies of the session's prices, which
+    // cannot change within the rebuild, so a later check of them compares
+    // orders only.
+    uint64_t m_rebuildStamp = 0;
+    // The copies of the two plain prices last used as legs within one
+    // Recalculate or Rebuild (the session's prices cannot change within it,
+    // so a price's address stands for its contents): the records built on a
+    // period's new price all share one copy of it. Forgotten when the run
+    // ends.
+    struct CSharedCopy
+    {
+        const CZQRecord* price = nullptr;
+        std::shared_ptr<const CZQRecord> copy;
+    };
+    CSharedCopy m_sharedCopies[2];
+    size_t m_nextSharedCopy = 0; // the one to replace
+    // Forgets the shared copies when the run of evaluations ends.
+    class CSharedCopiesScope;
 };
 }

@@ -96,6 +96,31 @@ TEST_F(PeriodSpreads, TwoPeriodsImplyTheirSpread)
     EXPECT_TRUE(session.TakeJournal().empty());
 }
 
+// Full recalculations one after another: a spread built on the very same
+// period prices stays published under its order, one whose period changed
+// under the same order since the last recalculation is made again.
+TEST_F(PeriodSpreads, EachFullRecalculationChecksTheLegsAnew)
+{
+    Build(0xC);
+    Quote(Single(1), 100, 101);
+    Quote(Single(2), 98, 99);
+    session.EndOfBatch();
+    session.TakeJournal();
+    for (int round = 0; round < 2; ++round)
+    {
+        session.engine.RecalculateAll();
+        session.EndOfBatch();
+        EXPECT_TRUE(session.TakeJournal().empty()) << round;
+    }
+
+    session.Update(CPriceLocator(CEngineId(1), COrderId(1)),
+                   CImpliedPriceSession::MakePrice(Single(1), kBidSide, CPrice(97), 1));
+    session.engine.RecalculateAll();
+    session.EndOfBatch();
+    EXPECT_EQ(Sorted(session), (Journal{"+7:1-2 bid -2", "-7:1-2"}));
+    EXPECT_EQ(session.Best(Spread(1, 2), kAskSide), "3");
+}
+
 TEST_F(PeriodSpreads, ASpreadAndOnePeriodImplyTheOtherPeriod)
 {
     Build(0xC);
