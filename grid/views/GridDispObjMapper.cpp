@@ -67,8 +67,7 @@ bool CGridDispObjMapper::CInsertCommand::Execute(gridmodel::CGXGridCore&, gridmo
 
 std::wstring CGridDispObjMapper::CInsertCommand::GetName() const
 {
-    static const std::wstring name = CommandName(kInsertCommandNameId);
-    return name;
+    return CommandName(kInsertCommandNameId);
 }
 
 bool CGridDispObjMapper::CDeleteCommand::Execute(gridmodel::CGXGridCore&, gridmodel::GXCmdType type)
@@ -79,8 +78,7 @@ bool CGridDispObjMapper::CDeleteCommand::Execute(gridmodel::CGXGridCore&, gridmo
 
 std::wstring CGridDispObjMapper::CDeleteCommand::GetName() const
 {
-    static const std::wstring name = CommandName(kDeleteCommandNameId);
-    return name;
+    return CommandName(kDeleteCommandNameId);
 }
 
 void CGridDispObjMapper::ScanCell(ROWCOL row, ROWCOL col, const std::function<bool(CGridDispObj&)>& visit) const

@@ -4,10 +4,10 @@
 #include "packages/InstrumentPropertiesDeltaCommand.h"
 #include "records/InstrumentPropertiesCapability.h"
 #include "records/InstrumentPropertiesSerializers.h"
-#include "records/ManifestManagerImpl.h"
 #include "records/RecordSerializers.h"
-#include "records/RecordTypes.h"
 #include "records/SerializerRegistry.h"
+#include "tests/records/DealRecordTypes.h"
+#include "tests/records/PriceRecordTypes.h"
 
 #include "tests/support/WireBytes.h"
 
@@ -27,14 +27,16 @@ using testsupport::CWireBytes;
 namespace
 {
 // The serializers of a session whose server sent the manifest, filled from
-// the start-up registrations as the client's negotiation does.
+// the start-up registrations as the client's negotiation does. The record
+// types are finalised once a process, whichever test of it comes first.
 std::unique_ptr<CSerializerContainer> SessionSerializers(const CapabilityManifest::CManifest& manifest)
 {
     static std::once_flag once;
     static Serialization::CSerializerRegistry registry;
     std::call_once(once, [] {
-        static CapabilityManifest::impl::CManifestManagerImpl manager;
-        InitialiseRecordTypes(manager);
+        recordstest::EnsureDealRecordTypes();
+        recordstest::EnsurePriceRecordTypes();
+        recordstest::EnsureInstrumentPropertyTypes();
         RegisterRecordSerializers(registry);
     });
     auto serializers = std::make_unique<CSerializerContainer>();

@@ -15,13 +15,13 @@
 #include "packages/MarketEventActions.h"
 #include "packages/MarketEventPackages.h"
 #include "platform/system/ChildProcess.h"
-#include "records/RecordTypes.h"
 #include "records/ZQRecord.h"
 #include "platform/framework/Archive.h"
 #include "session/GetFileQuery.h"
 #include "session/Query2Q.h"
 #include "session/QueryObject.h"
 #include "session/SingleQueryTemplate.h"
+#include "tests/records/ClientRecordTypes.h"
 #include "tests/session/ConnectionLayerFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/tradingserver/ServerScenario.h"
@@ -403,7 +403,7 @@ TEST_F(ConnectionLayer, TheProgramServesAScenario)
 // the order-processing capability is announced or not.
 TEST_F(ConnectionLayer, TheProgramWritesWithTheCapabilitiesItAnnounced)
 {
-    InitialiseRecordTypes(manifests);
+    recordstest::EnsureClientRecordTypes(manifests);
     CoreActionTypes::RegisterActionKinds(CoreActionTypes::CMultiActionFactory::Get(), CActionResultFactory::Get());
     CoreActionTypes::RegisterActionPackageKinds(factory, CActionResultFactory::Get());
     CDefaultClientNegotiationObserver negotiation;

@@ -233,6 +233,13 @@ TEST(ConfigurationFolder, ProgramAndStartupFolders)
     EXPECT_EQ(folders.GetModuleDirectory(), W(places.program));
     const std::wstring startup = GetStartupDirectory();
     EXPECT_EQ(startup, W(std::filesystem::current_path()));
+    // The process goes back to its folder before the test's folder is
+    // removed: the tests after this one run in the same process.
+    struct CBackTo
+    {
+        std::filesystem::path folder;
+        ~CBackTo() { std::filesystem::current_path(folder); }
+    } back{std::filesystem::current_path()};
     std::filesystem::current_path(places.dir.Path());
     EXPECT_EQ(GetStartupDirectory(), startup);
 }

@@ -20,6 +20,7 @@
 #include "packages/InstrumentPropertiesDeltaCommand.h"
 #include "prices/registry/ZQRecordReg.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
+#include "tests/records/ClientRecordTypes.h"
 #include "tests/support/InstrumentGroupBlob.h"
 #include "trading/deals/InstrumentDealCache.h"
 #include "trading/deals/SessionDealCache.h"
@@ -284,7 +285,7 @@ TEST(ScenarioMarket, GroupsAndLaterPricesTakeTheServersForms)
 {
     // Price records are made as the records' start-up allows.
     CapabilityManifest::impl::CManifestManagerImpl manifests;
-    InitialiseRecordTypes(manifests);
+    recordstest::EnsureClientRecordTypes(manifests);
     testsupport::ServerScenario scenario;
     std::string error;
     ASSERT_TRUE(testsupport::ParseScenario("instrument 101 BUND \"Bund Future\"\n"
