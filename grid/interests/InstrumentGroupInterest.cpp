@@ -983,7 +983,21 @@ void CInstrumentGroupInterest::FitColumnsToTexts()
 int32_t CInstrumentGroupInterest::MeasureColumnTexts(ROWCOL col, bool withHeader) const
 {
     gridmodel::CGXGridCore* grid = GetGrid();
-    int32_t widest = withHeader ? grid->CalcCellSize(0, col).first : 0;
+    const gridmodel::CGXGridParam* param = grid->GetParam();
+    // A text in a block of covered cells is shown over the whole block: its
+    // column needs only what the block's other columns lack, and a cell
+    // under a block that starts elsewhere shows nothing of its own.
+    const auto needed = [grid, param, col](ROWCOL row) {
+        const CGXRange* block = param ? param->FindCoveredCells(row, col) : nullptr;
+        if (block && (block->top != row || block->left != col))
+            return 0;
+        int64_t width = grid->CalcCellSize(row, col).first;
+        if (block)
+            for (ROWCOL other = col + 1; other <= block->right && other <= grid->GetColCount() && width > 0; ++other)
+                width -= grid->GetColWidth(other);
+        return static_cast<int32_t>(std::max<int64_t>(width, 0));
+    };
+    int32_t widest = withHeader ? needed(0) : 0;
     if (GetRowCount() == 0 || GetColCount() == 0)
         return widest;
     // Every row of the object, the totals line's included.
@@ -991,7 +1005,7 @@ int32_t CInstrumentGroupInterest::MeasureColumnTexts(ROWCOL col, bool withHeader
     CGridDispObj::GetRange(range);
     const ROWCOL last = std::min(range.bottom, grid->GetRowCount());
     for (ROWCOL row = std::max<ROWCOL>(range.top, 1); row <= last; ++row)
-        widest = std::max(widest, grid->CalcCellSize(row, col).first);
+        widest = std::max(widest, needed(row));
     return widest;
 }
 

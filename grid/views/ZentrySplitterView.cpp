@@ -88,9 +88,21 @@ void CZentrySplitterView::CreatePanes(gui::CDocument* document, platform::IWindo
 template <typename Apply> void CZentrySplitterView::Broadcast(const CZentryGridPaneView* sender, Apply apply)
 {
     CPaneNoticesOff off(m_panes);
+    // A change the sender keeps out of its undo list (a live object fitting
+    // its columns) stays out of the others' too.
+    const bool undo = !sender || !sender->GetParam() || sender->GetParam()->IsEnableUndo();
     for (CZentryGridPaneView* pane : m_panes)
-        if (pane != sender)
-            apply(*pane);
+    {
+        if (pane == sender)
+            continue;
+        gridmodel::CGXGridParam* param = pane->GetParam();
+        const bool paneUndo = param && param->IsEnableUndo();
+        if (param && !undo)
+            param->EnableUndo(false);
+        apply(*pane);
+        if (param && !undo)
+            param->EnableUndo(paneUndo);
+    }
 }
 
 intptr_t CZentrySplitterView::OnPaneMessage(uint32_t message, CZentryGridPaneView& sender)

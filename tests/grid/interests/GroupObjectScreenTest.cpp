@@ -403,3 +403,67 @@ TEST_F(GroupObjectColumnsTest, AnObjectRemovedBeforeTheFitRunsLeavesTheColumns)
     m_delayed.ExecuteReady();
     EXPECT_EQ(m_view->GetColWidth(1), 70);
 }
+
+// A text in a block of covered cells has the block's width: its column
+// widens only by what the block lacks, and the cells under the block count
+// nothing. A hidden column stays hidden.
+TEST_F(GroupObjectColumnsTest, CoveredBlocksAndHiddenColumnsWidenOnlyWhatTheTextLacks)
+{
+    struct Case
+    {
+        const char* name;
+        ROWCOL coverRight; // 0: nothing covered
+        bool hideName;
+    };
+    const Case cases[] = {
+        {"block wide enough", 3, false},
+        {"block too narrow", 2, false},
+        {"hidden name column", 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        m_view->SetColWidth(1, 8, 70, gridmodel::kUpdateNone);
+        m_view->SetColWidth(3, 3, 300, gridmodel::kUpdateNone);
+        if (c.coverRight != 0)
+            m_view->SetCoveredCellsRowCol(2, 1, 2, c.coverRight, gridmodel::kUpdateNone);
+        if (c.hideName)
+            m_view->HideCols(1, 1, true);
+        CInstrumentGroupInterest& object = ShowObject(false);
+        const int32_t needed = m_view->CalcCellSize(2, 1).first;
+        ASSERT_GT(needed, 140) << c.name;
+        ASSERT_LT(needed, 440) << c.name;
+        RunPosted(object);
+        switch (c.coverRight)
+        {
+        case 3:
+            EXPECT_EQ(m_view->GetColWidth(1), 70) << c.name;
+            break;
+        case 2:
+            EXPECT_EQ(m_view->GetColWidth(1), needed - 70) << c.name;
+            break;
+        default:
+            EXPECT_TRUE(m_view->IsColHidden(1)) << c.name;
+            break;
+        }
+        EXPECT_EQ(m_view->GetColWidth(2), 70) << c.name;
+        EXPECT_EQ(m_view->GetColWidth(3), 300) << c.name;
+        if (c.coverRight != 0)
+            m_view->SetCoveredCellsRowCol(2, 1, 2, 1, gridmodel::kUpdateNone);
+        if (c.hideName)
+            m_view->HideCols(1, 1, false);
+        TakeOff(object);
+    }
+}
+
+// An object that goes with its sheet while a fit waits takes the fit with it.
+TEST_F(GroupObjectColumnsTest, AnObjectDestroyedBeforeTheFitRunsTakesItAlong)
+{
+    CInstrumentGroupInterest& object = ShowObject(false);
+    void* owner = static_cast<CBaseInterest*>(&object);
+    ASSERT_TRUE(m_delayed.HasPending(owner));
+    m_objects.clear();
+    EXPECT_FALSE(m_delayed.HasPending(owner));
+    testsupport::ProcessEvents();
+    m_delayed.ExecuteReady();
+    EXPECT_EQ(m_view->GetColWidth(1), 70);
+}

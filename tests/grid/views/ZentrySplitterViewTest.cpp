@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "grid/interests/GridWriteGuard.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/views/DynamicInstLinkRegistry.h"
 #include "grid/views/ZentrySplitterView.h"
@@ -150,6 +151,35 @@ TEST_F(ZentrySplitterViewTest, ColumnFiveIsSynchronisedBetweenPanesAndNothingCom
     }
     for (size_t i = 0; i < 3; ++i)
         EXPECT_TRUE(Pane(i).GetNotifyParent());
+}
+
+// A width a live object sets (no undo, the workbook left as it was) reaches
+// the other panes the same way: nothing for them to undo either.
+TEST_F(ZentrySplitterViewTest, AWidthSetWithoutUndoEntersNoPanesUndoList)
+{
+    for (size_t i = 0; i < 3; ++i)
+    {
+        Pane(i).GetParam()->GetUndoList().clear();
+        ASSERT_TRUE(Pane(i).GetParam()->IsEnableUndo()) << i;
+    }
+    document.SetModifiedFlag(false);
+    const int32_t wider = Pane(0).GetColWidth(3) + 41;
+    {
+        CGridWriteGuard guard(&Pane(1), false);
+        Pane(1).SetColWidth(3, 3, wider, gridmodel::kUpdateNone);
+    }
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(Pane(i).GetColWidth(3), wider) << i;
+        EXPECT_TRUE(Pane(i).GetParam()->GetUndoList().empty()) << i;
+        EXPECT_TRUE(Pane(i).GetParam()->IsEnableUndo()) << i;
+    }
+    EXPECT_FALSE(document.IsModified());
+
+    // The user's own width still enters the undo lists.
+    Pane(1).SetColWidth(3, 3, wider + 5);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(Pane(i).GetParam()->GetUndoList().empty()) << i;
 }
 
 TEST_F(ZentrySplitterViewTest, EveryOtherHorizontalChangeFollowsTheSender)
