@@ -10,11 +10,11 @@
 #include "records/SerializerRegistry.h"
 
 #include "BlobBytes.h"
+#include "PriceRecordTypes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <mutex>
 
 using namespace InstrumentProperties;
 using recordstest::Bytes;
@@ -24,12 +24,11 @@ using recordstest::Rational;
 
 namespace
 {
+// The record's start-up, taken once a process by the first test that needs
+// it, here or in another file.
 CapabilityManifest::impl::CManifestManagerImpl& Manager()
 {
-    static CapabilityManifest::impl::CManifestManagerImpl manager;
-    static std::once_flag once;
-    std::call_once(once, [] { InitialiseInstrumentProperties(manager); });
-    return manager;
+    return recordstest::EnsureInstrumentPropertyTypes();
 }
 
 // A container as a session that negotiated the manifest would have, with the

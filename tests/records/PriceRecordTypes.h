@@ -29,8 +29,10 @@ inline void EnsurePriceRecordTypes()
 }
 
 // The instrument-property record's start-up, unless another test of the
-// process already ran it.
-inline void EnsureInstrumentPropertyTypes()
+// process already ran it. Answers the manager the start-up announced its
+// capabilities to: every test of the process that asks here shares it, so
+// whichever of them comes first takes the step.
+inline CapabilityManifest::impl::CManifestManagerImpl& EnsureInstrumentPropertyTypes()
 {
     static CapabilityManifest::impl::CManifestManagerImpl manager;
     static std::once_flag once;
@@ -38,5 +40,6 @@ inline void EnsureInstrumentPropertyTypes()
         if (!InstrumentProperties::CRecord::GetFactory().IsFinalised())
             InstrumentProperties::InitialiseInstrumentProperties(manager);
     });
+    return manager;
 }
 }
