@@ -468,10 +468,12 @@ void CInstrumentGroupInterest::RecomputeFieldFlags()
         m_HasPriceSummaryFields = m_HasPriceSummaryFields || IsPriceSummaryField(id);
         // The validity text and the deal buttons read more than the price
         // (the time, the company's best price); summaries and attributes
-        // are not the price's.
+        // are not the price's. The spacer and the scroll bar's field show
+        // nothing of the line's.
         const bool ownPrice = IsPriceField(id) && !IsGroupFieldAmong(id, {23, 30, 31});
         const bool instrument = IsInstrumentField(id) && id < 5000;
-        m_LinesShowOnlyTheirPrices = m_LinesShowOnlyTheirPrices && (ownPrice || instrument);
+        const bool blank = id == 0 || id == static_cast<int32_t>(kScrollBarField);
+        m_LinesShowOnlyTheirPrices = m_LinesShowOnlyTheirPrices && (ownPrice || instrument || blank);
     }
 }
 

@@ -272,6 +272,61 @@ TEST_F(InstrumentGroupInterestTest, AChangeRepaintsOnlyTheLineOfAShownInstrument
     EXPECT_FALSE(object.IsAffectedBy(&newDay));
 }
 
+TEST_F(InstrumentGroupInterestTest, APriceActionRepaintsOnlyTheLinesWhoseCopiesChangedUnlessAFieldReadsMore)
+{
+    const CInstLocator a10(10, 0, 0, 0, 0);
+    SetGroup({10});
+    AddPrice(a10, kBidSide, 100, 1);
+    AddPrice(a10, kBidSide, 99, 2);
+    AddPrice(a10, kBidSide, 98, 3);
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> extra;
+        bool narrow;
+    };
+    // The spacer and the scroll bar's field show nothing of a line's own;
+    // the validity text reads the clock.
+    const Case cases[] = {
+        {"names and prices", {}, true},
+        {"with the scroll bar's field", {static_cast<int32_t>(CInstrumentGroupInterest::kScrollBarField)}, true},
+        {"with a spacer", {0}, true},
+        {"with the validity", {23}, false},
+    };
+    int32_t order = 10;
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.what);
+        CBidAskFieldsList fields = NamePriceFields();
+        for (const int32_t id : each.extra)
+            fields.AddField(id, CBidAskFieldsList::SideEither);
+        interesttest::FakeTradingGrid grid;
+        CInstrumentGroupInterest& object = Place(fields, 3, false, false, 3, &grid);
+        object.Update();
+        ASSERT_EQ(grid.GetValueRowCol(3, 2), L"98");
+        grid.repainted.clear();
+        // A bid below the depth leaves every line's copies as they were.
+        const CZQRecord* below = AddPrice(a10, kBidSide, 90, order++);
+        CInterestRefresh refresh;
+        refresh.AddChange(InsertOf(*below));
+        object.Redraw(&refresh);
+        for (ROWCOL row = 1; row <= 3; ++row)
+            EXPECT_EQ(grid.WasRepainted(row, 2), !each.narrow) << row;
+        // A better bid moves every line.
+        grid.repainted.clear();
+        const CZQRecord* better = AddPrice(a10, kBidSide, 101, order++);
+        CInterestRefresh moved;
+        moved.AddChange(InsertOf(*better));
+        object.Redraw(&moved);
+        for (ROWCOL row = 1; row <= 3; ++row)
+            EXPECT_TRUE(grid.WasRepainted(row, 2)) << row;
+        EXPECT_EQ(grid.GetValueRowCol(1, 2), L"101");
+        EXPECT_EQ(grid.GetValueRowCol(3, 2), L"99");
+        ASSERT_TRUE(Registry().Remove(better->GetPriceLocator()));
+        m_objects.clear();
+    }
+}
+
 TEST_F(InstrumentGroupInterestTest, TypedCharactersFindTheFirstLineWhoseTextBeginsWithThem)
 {
     SetGroup({10, 11, 12});
