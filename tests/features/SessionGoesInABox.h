@@ -287,10 +287,21 @@ public:
         EXPECT_GT(platform::NestedLoopDepth(), 0) << "the disconnect is to come inside a nested loop";
         COrdoSession* going = accounts[index].session.get();
         ASSERT_NE(going, nullptr);
-        servers[index].Push(CorePackageTypes::AdoptPackage(new CZentryDisconnectCommand()));
+        testsupport::ScriptedTradingServer& itsServer = servers[index];
+        const int loggedIn = itsServer.GetLoggedInConnections();
+        itsServer.Push(CorePackageTypes::AdoptPackage(new CZentryDisconnectCommand()));
         ASSERT_TRUE(DispatchUntil([this, index] { return !accounts[index].session; })) << Boxes();
         EXPECT_TRUE(going->IsRetired());
         EXPECT_TRUE(core->GetRetiredSessions().Holds(kAccounts[index]));
+        // What the session sent before it went (a query of the server's
+        // clock asked in the same dispatch, just before the disconnect
+        // command) may still be on its way: the server has read it all once
+        // it has seen the session's connection close. The window thread runs
+        // nothing of the program meanwhile, so the mark below still counts
+        // every send made after the disconnect.
+        ASSERT_TRUE(
+            itsServer.WaitUntil([&itsServer, loggedIn] { return itsServer.GetLoggedInConnections() < loggedIn; }))
+            << "the going session's connection stayed open";
         for (size_t server = 0; server < 2; ++server)
             m_marks[server] = servers[server].GetReceived().size();
         m_gone = true;

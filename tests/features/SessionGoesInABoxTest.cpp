@@ -416,8 +416,9 @@ void ManualSpreadDealStoredTermsError(SessionGoesInABox& test, bool reconnect)
     token.reset();
     CAttributesDefaults::ResetInstance();
     EXPECT_EQ(ran, 0);
-    // The second leg, whose stored terms fail the same way, is not built
-    // over the session that went: the next box says the account went.
+    // The failure reset the stored terms of both sides, so the second leg,
+    // still built over the session that went (held, its data stale), shows
+    // no box of its own: the one box after the error says the account went.
     ASSERT_EQ(test.prompter.asked.size(), 2u) << test.Boxes();
     EXPECT_NE(test.prompter.asked[0].text.find(L"Additional Terms could not be loaded"), std::wstring::npos)
         << test.Boxes();

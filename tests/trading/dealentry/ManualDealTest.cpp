@@ -450,6 +450,51 @@ TEST_F(ManualDealTest, ARefusedDealComesBackAsTypedKeepingOnlyAnEnteredDate)
     }
 }
 
+// The user cancels the dialog, or the spread wizard, while the session is
+// still there: nothing is sent and no box says the account went.
+TEST_F(ManualDealTest, CancelWithTheSessionThereSendsNothingAndSaysNothing)
+{
+    ASSERT_NE(session, nullptr);
+    const int32_t key = session->GetConnectorId().Get();
+    const auto deals = [this] {
+        size_t count = 0;
+        for (const auto& received : server.GetReceived())
+            count += CorePackageTypes::PackageKey(received.family, received.typeId) == kDealPackage;
+        return count;
+    };
+    const size_t sentBefore = deals();
+    bool shown = false;
+    WhenModalAnd<CZentryManualDealDlg>([] { return true; }, [&shown](CZentryManualDealDlg& dialog) {
+        shown = true;
+        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(gui::IDCANCEL))->click();
+    });
+    CDealRecord record;
+    uint32_t lockMask = 0;
+    PrefillManualDeal(session.get(), Database(), tradingtest::kInstrument, record, 1, lockMask, false);
+    record.SetInstLocator(tradingtest::kInstrument);
+    Zentry::ManualDeals::CManualDeal deal(Database(), tradingtest::kInstrument);
+    EXPECT_FALSE(deal.ShowDialog(session->GetCollection(), key, 1, record, lockMask, true, nullptr, 0, false));
+    EXPECT_TRUE(shown);
+
+    shown = false;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&shown] {
+        if (auto* sheet = dynamic_cast<gui::CPropertySheet*>(QApplication::activeModalWidget()))
+        {
+            shown = true;
+            sheet->PressButton(gui::IDCANCEL);
+        }
+    });
+    cancel.start(10);
+    const CInstLocator spread(tradingtest::kInstrument.GetInstrumentId(), 0x20D, 3, 1, 2);
+    Zentry::ManualDeals::CManualSpreadDeal spreadDeal(Database(), spread);
+    EXPECT_FALSE(spreadDeal.Start(session->GetCollection(), key, 1, nullptr));
+    EXPECT_TRUE(shown);
+
+    EXPECT_TRUE(m_prompter.asked.empty()) << Boxes(m_prompter.asked);
+    EXPECT_EQ(deals(), sentBefore);
+}
+
 namespace
 {
 // The core module as far as the attribute defaults reach it: the sessions
