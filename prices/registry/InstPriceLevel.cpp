@@ -158,9 +158,10 @@ void CInstPriceLevel::CSide::Sort(const CNodeLess& less)
     const size_t sorted = m_size - m_pending;
     if (m_pending == 1)
     {
+        // Behind the sorted nodes of equal keys, as a merge puts it.
         CPriceNode* node = Data()[sorted];
         const uint64_t lead = LeadAt(sorted, less);
-        Put(Bound(sorted, lead, node, less, false), sorted, node, lead);
+        Put(Bound(sorted, lead, node, less, true), sorted, node, lead);
     }
     else
         MergePending(less);

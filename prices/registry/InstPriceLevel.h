@@ -8,8 +8,9 @@
 //
 // In deferred mode a side's additions wait unsorted behind its sorted nodes
 // and are sorted in by the next read of that side (one binary-search insert
-// for a single node, a sort and an in-place merge for several, the nodes
-// already sorted first on equal keys); a removal, and a search for the first
+// for a single node, a sort and an in-place merge for several; either way the
+// nodes already sorted go first on equal keys and the waiting ones keep their
+// order, so ties stay in arrival order whenever the side is read); a removal, and a search for the first
 // record a predicate takes, look through a few waiting ones where they lie
 // and sort in more. The sorted part is never empty while the side has nodes.
 

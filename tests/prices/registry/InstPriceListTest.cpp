@@ -105,6 +105,57 @@ TEST(InstPriceListTest, EverySideInSorterOrderInBothModes)
     }
 }
 
+TEST(InstPriceListTest, DeferredTiesStayInArrivalOrderHoweverOftenASideIsRead)
+{
+    // Prices of one order that the sorter cannot tell apart (same price, state
+    // and time) differ only in their company. Whether additions are sorted in
+    // one by one, merged in bulk, searched where they wait or outlast a
+    // removal, a side holds the sorter's order with ties in arrival order,
+    // and the first price of a company is the first of that order.
+    for (auto algorithm : {CFixedAlgorithms().algorithm, AligningAlgorithm()})
+    {
+        CListFixture fixture(true, algorithm);
+        std::mt19937 random(11);
+        std::vector<CZQRecord*> held;
+        for (int i = 0; i < 3000; ++i)
+        {
+            // Every other run of 400 changes reads seldom, so that more
+            // additions wait than a search or a removal looks through.
+            const bool burst = (i / 400) % 2 == 1;
+            if (held.size() > 4 && random() % 3 == 0)
+            {
+                const size_t victim = random() % held.size();
+                ASSERT_TRUE(fixture.list.Remove(*held[victim]));
+                held.erase(held.begin() + static_cast<std::ptrdiff_t>(victim));
+            }
+            held.push_back(fixture.Add({.side = random() % 2 ? kBidSide : kAskSide,
+                                        .price = static_cast<int64_t>(99 + random() % 2),
+                                        .order = 1,
+                                        .state = random() % 2 ? ZQS_FIRM : ZQS_INDICATIVE,
+                                        .company = static_cast<int32_t>(random() % 3),
+                                        .second = static_cast<uint16_t>(random() % 2)}));
+            for (int32_t side : {kBidSide, kAskSide})
+            {
+                if (random() % (burst ? 90 : 2) != 0)
+                    continue;
+                std::vector<CZQRecord*> expected;
+                std::copy_if(held.begin(), held.end(), std::back_inserter(expected),
+                             [side](CZQRecord* r) { return r->GetSide() == side; });
+                std::stable_sort(expected.begin(), expected.end(),
+                                 [&](CZQRecord* a, CZQRecord* b) { return fixture.list.Less(*a, *b); });
+                const int32_t company = static_cast<int32_t>(random() % 3);
+                const auto ofCompany = [company](const CZQRecord& r) { return r.GetCompanyId() == company; };
+                const auto first = std::find_if(expected.begin(), expected.end(),
+                                                [&](CZQRecord* r) { return ofCompany(*r); });
+                ASSERT_EQ(fixture.list.FindFirstOnSide(side, ofCompany), first == expected.end() ? nullptr : *first)
+                    << i;
+                if (random() % 5 == 0)
+                    ASSERT_EQ(fixture.Side(side), expected) << i;
+            }
+        }
+    }
+}
+
 TEST(InstPriceListTest, AligningSorterMakesALevelPerPrice)
 {
     for (bool deferred : {true, false})
