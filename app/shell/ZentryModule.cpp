@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QWidget>
-#include <utility>
 
 #include "actions/ActionKindRegistration.h"
 #include "actions/ActionResultFactory.h"
@@ -12,7 +11,6 @@
 #include "app/accounts/KxAccount.h"
 #include "app/accounts/KxAccountType.h"
 #include "app/shell/ModuleExtensions.h"
-#include "app/shell/ZentryDoc.h"
 #include "app/shell/ZentryDocManager.h"
 #include "app/shell/WorkspaceWindows.h"
 #include "app/shell/ZentryUserInterfaceHooks.h"
@@ -637,18 +635,10 @@ bool CZentryModule::PrepareWorkspaceLoad()
     });
     if (!agreed)
         return false;
-    m_replacedNewWorkbookTitle.clear();
     for (gui::CFrameWnd* frame : frames)
     {
         if (gui::CDocument* document = frame->GetActiveDocument())
-        {
-            // A new workbook nobody changed is replaced, not lost: one the
-            // workspace opens in its place is titled as it was.
-            if (auto* workbook = dynamic_cast<CZentryDoc*>(document);
-                workbook && workbook->IsFresh() && !workbook->IsModified() && workbook->GetPathName().empty())
-                m_replacedNewWorkbookTitle = workbook->GetTitle();
             document->SetModifiedFlag(false);
-        }
         frame->close();
     }
     return true;
@@ -785,11 +775,8 @@ void CZentryModule::OpenWorkbookForWorkspace(const std::wstring& path)
     // comes back with a new, empty workbook.
     if (path == CWorkspaceManager::kUnsavedWorkbookFrame)
     {
-        gui::CDocument* made = NewWorkbook();
-        if (!made)
+        if (!NewWorkbook())
             throw XOpenWorkbookFailed(L"No new workbook could be made.");
-        if (!m_replacedNewWorkbookTitle.empty())
-            made->SetTitle(std::exchange(m_replacedNewWorkbookTitle, std::wstring()));
         return;
     }
     CZentryDocManager* documents = GetDocManager();

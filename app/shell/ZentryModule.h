@@ -271,9 +271,6 @@ private:
     std::unique_ptr<CWorkspaceWindows> m_workspaceWindows;
     std::wstring m_lastWorkspaceFolder;
     std::wstring m_lastWorkspaceName;
-    // The title of the untouched new workbook a workspace load closed; the
-    // new workbook that load opens in its place takes it.
-    std::wstring m_replacedNewWorkbookTitle;
     bool m_stopped = false;
     bool m_favouritesLoaded = false;
     bool m_workbookMapLoaded = false;

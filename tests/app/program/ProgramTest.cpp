@@ -1247,9 +1247,7 @@ TEST(ProgramWorkspaces, SaveWorkspaceAsTakesAnUntouchedNewWorkbookAndTheExitSave
 
 // A workspace saved beside the untouched new workbook and made the default
 // opens by itself at the next start: the windows open at the exit come back
-// at their places, and the new workbook, which has no file, is not asked for;
-// the new workbook shown in its place keeps the title of the start's untouched
-// one it replaces (Workbook1, not Workbook2).
+// at their places, and the new workbook, which has no file, is not asked for.
 TEST(ProgramWorkspaces, TheDefaultWorkspaceBringsBackTheWindowsOfTheLastExitAtTheNextStart)
 {
     ProgramUser user;
@@ -1272,7 +1270,6 @@ TEST(ProgramWorkspaces, TheDefaultWorkspaceBringsBackTheWindowsOfTheLastExitAtTh
     EXPECT_EQ(0, second.code) << second.out << second.err;
     EXPECT_EQ("", Messages(second)) << second.out;
     EXPECT_TRUE(Contains(second.out, "PLACE Deal Basket|" + place + "\n")) << second.out;
-    EXPECT_TRUE(Contains(second.out, "MAIN Workbook1 - Zentry\n")) << second.out;
 }
 
 // The day's figures a watch list shows from the server's deal summaries.
