@@ -1320,6 +1320,56 @@ TEST_F(MassOrderEntryWndTest, UndoAndRedoOfAPasteEnterTheValuesIntoTheRowsOrder)
     EXPECT_EQ(inserted[0]->GetPriceValue(), CZQRecord::CPrice(10));
 }
 
+// A row's cells stand for its orders, so a cut, which would move the cells'
+// texts past the orders, is not offered: the cell menu has no Cut, and
+// Ctrl+X or the Cut command leaves the cells, the orders and the clipboard
+// as they were; a paste then enters the clipboard's text into the order.
+TEST_F(MassOrderEntryWndTest, CutIsNotOfferedAndLeavesTheRowsAndTheirOrdersAsTheyWere)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    AddRows(2);
+    WndRow& from = *Row(0);
+    WndRow& to = *Row(1);
+    Order(from, kBidSide);
+    CMassOrderEntryView& view = View();
+    const ROWCOL fromPrice = Col(from, WndRow::kPriceField);
+    const ROWCOL toPrice = Col(to, WndRow::kPriceField, kAskSide);
+    QApplication::clipboard()->setText(QStringLiteral("7"));
+
+    view.ClearSelection();
+    ASSERT_TRUE(view.SetCurrentCell(from.GetTop(), fromPrice));
+    CStandardWindowsMenuManager manager;
+    view.SetMenuRow(from.GetTop());
+    view.UpdateMenuItemStates(manager, &from);
+    const std::unique_ptr<platform::Menu> menu = cellmenutest::LoadProgramCellMenu(manager);
+    ASSERT_NE(menu, nullptr);
+    for (int at = 0; at < menu->GetItemCount(); ++at)
+        EXPECT_FALSE(menu->GetItem(at).id == CMassOrderEntryView::ID_EDIT_CUT && !menu->GetItem(at).grayed);
+    QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier);
+    view.OnCmdMsg(gui::GX_ID_EDIT_CUT, nullptr);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("7"));
+    EXPECT_FALSE(view.GetParam()->IsCutPending());
+
+    view.ClearSelection();
+    ASSERT_TRUE(view.SetCurrentCell(to.GetTop(), toPrice));
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    const struct
+    {
+        WndRow& row;
+        int32_t side;
+        std::optional<double> price;
+        std::wstring shown;
+    } sides[] = {{from, kBidSide, 10.0, L"10.00"}, {from, kAskSide, {}, L""}, {to, kBidSide, {}, L""},
+                 {to, kAskSide, 7.0, L"7.00"}};
+    for (const auto& side : sides)
+    {
+        SCOPED_TRACE(side.row.GetTop() * 10 + side.side);
+        const CZQRecord* order = side.row.GetSideRecord(side.side);
+        EXPECT_EQ(order ? std::optional<double>(order->GetPriceValue().ToDouble()) : std::nullopt, side.price);
+        EXPECT_EQ(view.GetCellText(side.row.GetTop(), Col(side.row, WndRow::kPriceField, side.side)), side.shown);
+    }
+}
+
 // The other kinds of cell: a number and a choice of a list come back as
 // their controls enter them.
 TEST_F(MassOrderEntryWndTest, UndoPutsQuantitiesAndListChoicesBackIntoTheOrder)
