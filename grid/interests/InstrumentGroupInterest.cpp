@@ -298,6 +298,8 @@ void CInstrumentGroupInterest::OnRemoved()
     if (m_ColumnFitDue)
         CancelOwnCallbacks();
     m_ColumnFitDue = false;
+    m_FullColumnFitDue = false;
+    m_ColumnFits.clear();
 }
 
 void CInstrumentGroupInterest::Register()
@@ -1001,15 +1003,33 @@ bool CInstrumentGroupInterest::SurelyFits(const CColumnFit& fit, const CGXStyle&
     const std::wstring& value = style.GetValue();
     if (value.empty())
         return true;
-    // A number with places shows them.
-    const bool number = style.GetIncludeFormat() && style.GetIncludePlaces();
-    const std::wstring shown = number ? gridmodel::CGXGridCore::GetStyleText(style) : std::wstring();
-    const std::wstring& text = number ? shown : value;
-    const int64_t width = EstimateTextWidth(fit, text);
-    return (width >= 0 && width <= fit.width) || fit.texts.count(text) != 0;
+    // A number with places shows its whole part as written, the point and
+    // the places; reckoned without making its text.
+    const bool number = style.GetIncludeFormat() && style.GetIncludePlaces() &&
+                        (style.GetFormat() == gridmodel::CGXGridCore::kFixedFormat ||
+                         style.GetFormat() == gridmodel::CGXGridCore::kNumberFormat);
+    int64_t tenths = -1;
+    if (!number)
+        tenths = CharacterTenths(fit, value);
+    else if (value.find_first_of(L"eE") == std::wstring::npos)
+    {
+        const size_t point = value.find(L'.');
+        tenths = CharacterTenths(fit, std::wstring_view(value).substr(0, point));
+        if (tenths >= 0 && style.GetPlaces() > 0)
+            tenths += fit.characterTenths[L'.'] + int64_t{style.GetPlaces()} * fit.digitTenths;
+    }
+    if (tenths >= 0 && WidthOfTenths(tenths) <= fit.width)
+        return true;
+    return fit.texts.count(number ? gridmodel::CGXGridCore::GetStyleText(style) : value) != 0;
 }
 
-int64_t CInstrumentGroupInterest::EstimateTextWidth(const CColumnFit& fit, const std::wstring& text)
+int64_t CInstrumentGroupInterest::EstimateTextWidth(const CColumnFit& fit, std::wstring_view text)
+{
+    const int64_t tenths = CharacterTenths(fit, text);
+    return tenths < 0 ? -1 : WidthOfTenths(tenths);
+}
+
+int64_t CInstrumentGroupInterest::CharacterTenths(const CColumnFit& fit, std::wstring_view text)
 {
     // The text is at most as wide as its characters side by side.
     int64_t tenths = 0;
@@ -1019,6 +1039,11 @@ int64_t CInstrumentGroupInterest::EstimateTextWidth(const CColumnFit& fit, const
             return -1;
         tenths += fit.characterTenths[ch];
     }
+    return tenths;
+}
+
+int64_t CInstrumentGroupInterest::WidthOfTenths(int64_t tenths)
+{
     return (tenths + 9) / 10 + 1 + gridmodel::CGXGridCore::kFitMarginWidth;
 }
 
@@ -1153,6 +1178,8 @@ int32_t CInstrumentGroupInterest::MeasureColumn(ROWCOL col, CColumnFit& fit, CFi
         }
         for (size_t ch = 0; ch < fit.characterTenths.size(); ++ch)
             fit.characterTenths[ch] = std::max(fit.characterTenths[ch], known->second[ch]);
+        for (wchar_t digit = L'0'; digit <= L'9'; ++digit)
+            fit.digitTenths = std::max(fit.digitTenths, fit.characterTenths[digit]);
         uint32_t item = 0;
         uint32_t position = 0;
         if (fields && CellToItem(row - GetTop(), col - GetLeft(), item, position) &&

@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -423,6 +424,8 @@ private:
         // The width of each printable Latin-1 character in tenths of a
         // pixel, in the widest of the column's fonts (0 for the others).
         std::array<uint16_t, 256> characterTenths{};
+        // The widest digit's, likewise.
+        uint16_t digitTenths = 0;
         // The texts the fit measured (each fits the width).
         std::set<std::wstring> texts;
         // A later text may not fit: the column is measured again.
@@ -455,7 +458,11 @@ private:
     static bool SurelyFits(const CColumnFit& fit, const gridmodel::CGXStyle& style);
     // The width a cell of the column needs at most for the text, from its
     // characters' widths; -1 when one has none.
-    static int64_t EstimateTextWidth(const CColumnFit& fit, const std::wstring& text);
+    static int64_t EstimateTextWidth(const CColumnFit& fit, std::wstring_view text);
+    // The characters' widths in tenths of a pixel, summed; -1 when one has
+    // none; and the width a cell needs for so many tenths.
+    static int64_t CharacterTenths(const CColumnFit& fit, std::wstring_view text);
+    static int64_t WidthOfTenths(int64_t tenths);
 
     std::vector<CLineRange> m_ChangedRanges;
     bool m_IsRegistered = false;
