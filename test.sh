@@ -29,6 +29,12 @@ status=0
 # timer, not on a core: twice as many run at once as compiles do
 # (ZENTRY_TEST_JOBS, when set, says how many).
 test_jobs=${ZENTRY_TEST_JOBS:-$(( jobs * 2 ))}
+# A whole run starts consecutive suites of a test program as one process
+# (cmake/TestSuites.cmake); a run narrowed by ctest arguments (-R) keeps one
+# process a suite, as the tests' names say. ZENTRY_GROUP_SUITES=0 or 1 chooses.
+if [ $# -eq 0 ]; then
+  export ZENTRY_GROUP_SUITES=${ZENTRY_GROUP_SUITES:-1}
+fi
 ZENTRY_REAL_FOLDERS_WATCHED=1 ctest --test-dir build --output-on-failure -j "$test_jobs" --timeout 600 "$@" || status=1
 appeared=$(LC_ALL=C comm -13 <(printf '%s\n' "$before") <(./tools/run-isolated-test --list-real-folders))
 if [ -n "$appeared" ]; then

@@ -1,14 +1,41 @@
 # Run by ctest (see TestSuites.cmake): writes the add_test lines of one test
-# executable's suites into list_file; each suite runs through the runner that
-# gives it private user folders.
+# executable's suites into list_file, one test a suite, and into
+# grouped_list_file, one test a group of consecutive suites; each test runs
+# through the runner that gives its process private user folders.
 macro(zentry_append_suite_test)
   set(name "${prefix}:${suite}")
   string(APPEND script "add_test([==[${name}]==] [==[${runner}]==] [==[${exe}]==] [==[--gtest_filter=${suite}.*]==])\n")
   string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES "
                        "WORKING_DIRECTORY [==[${workdir}]==] ENVIRONMENT [==[${environment}]==] COST ${cases})\n")
+  list(APPEND group_suites ${suite})
+  math(EXPR group_cases "${group_cases} + ${cases}")
+  if(group_cases GREATER_EQUAL group_most_cases)
+    zentry_append_group_test()
+  endif()
 endmacro()
 
-function(zentry_list_test_suites exe list_file prefix workdir environment runner)
+# One process for the suites gathered since the last group, named after its
+# first and last suite.
+macro(zentry_append_group_test)
+  list(LENGTH group_suites group_count)
+  if(group_count GREATER 0)
+    list(GET group_suites 0 first)
+    list(GET group_suites -1 last)
+    if(group_count EQUAL 1)
+      set(name "${prefix}:${first}")
+    else()
+      set(name "${prefix}:${first}..${last}")
+    endif()
+    list(JOIN group_suites ".*:" filter)
+    string(APPEND grouped "add_test([==[${name}]==] [==[${runner}]==] [==[${exe}]==] [==[--gtest_filter=${filter}.*]==])\n")
+    string(APPEND grouped "set_tests_properties([==[${name}]==] PROPERTIES "
+                          "WORKING_DIRECTORY [==[${workdir}]==] ENVIRONMENT [==[${environment}]==] COST ${group_cases})\n")
+  endif()
+  set(group_suites "")
+  set(group_cases 0)
+endmacro()
+
+function(zentry_list_test_suites exe list_file grouped_list_file group_most_cases prefix workdir environment runner)
   execute_process(COMMAND "${exe}" --gtest_list_tests
                   WORKING_DIRECTORY "${workdir}"
                   TIMEOUT 120
@@ -16,12 +43,16 @@ function(zentry_list_test_suites exe list_file prefix workdir environment runner
                   OUTPUT_VARIABLE output
                   ERROR_VARIABLE errors)
   set(script "")
+  set(grouped "")
+  set(group_suites "")
+  set(group_cases 0)
   if(NOT result EQUAL 0)
     # The listing itself becomes a test, so that its failure shows with its
     # output instead of stopping every other test.
     string(APPEND script "add_test([==[${prefix}:list_tests]==] [==[${runner}]==] [==[${exe}]==] --gtest_list_tests)\n")
     string(APPEND script "set_tests_properties([==[${prefix}:list_tests]==] PROPERTIES "
                          "WORKING_DIRECTORY [==[${workdir}]==] ENVIRONMENT [==[${environment}]==])\n")
+    set(grouped "${script}")
   else()
     # Suite lines start in the first column and end in a dot, perhaps
     # followed by a comment naming a type parameter; case lines are indented.
@@ -46,6 +77,8 @@ function(zentry_list_test_suites exe list_file prefix workdir environment runner
     if(NOT suite STREQUAL "")
       zentry_append_suite_test()
     endif()
+    zentry_append_group_test()
   endif()
   file(WRITE "${list_file}" "${script}")
+  file(WRITE "${grouped_list_file}" "${grouped}")
 endfunction()

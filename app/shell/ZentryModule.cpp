@@ -676,7 +676,9 @@ bool CZentryModule::ShowWorkspaceDialog(bool open)
     request.save = !open;
     request.fileName = m_lastWorkspaceName;
     request.title = open ? L"Open Workspace" : L"Save Workspace As";
-    request.filterName = filter;
+    // In the platform's filter form, so the chooser lists the workspace
+    // files under their description.
+    request.filter = filter;
     if (!platform::PromptFileName(request))
         return false;
     const std::wstring path = request.fileName;

@@ -42,7 +42,10 @@ uint32_t WsaCodeOf(int gaiError) noexcept
 
 // A look-up that waits this long for the system's resolver gives up with
 // "try again" (a name server that does not answer would hold it for many
-// seconds); the resolver's own thread then finishes on its own.
+// seconds); the resolver's own thread then finishes on its own. A look-up
+// answered in time waits for its thread to end: the C library frees a
+// thread's resolver state only as the thread ends, so a thread left ending
+// on its own could still hold it when the process ends.
 constexpr std::chrono::milliseconds kLookUpTimeout{2000};
 
 class SystemResolver final : public INameResolver
@@ -58,15 +61,16 @@ public:
             ResolveResult result;
         };
         auto shared = std::make_shared<Shared>();
+        std::thread worker;
         try
         {
-            std::thread([shared, name] {
+            worker = std::thread([shared, name] {
                 ResolveResult result = ResolveNow(name);
                 const std::lock_guard<std::mutex> lock(shared->mutex);
                 shared->result = std::move(result);
                 shared->finished = true;
                 shared->done.notify_all();
-            }).detach();
+            });
         }
         catch (const std::system_error&)
         {
@@ -75,11 +79,15 @@ public:
         std::unique_lock<std::mutex> lock(shared->mutex);
         if (!shared->done.wait_for(lock, kLookUpTimeout, [&shared] { return shared->finished; }))
         {
+            worker.detach();
             ResolveResult late;
             late.error = kWsaTryAgain;
             return late;
         }
-        return shared->result;
+        ResolveResult result = std::move(shared->result);
+        lock.unlock();
+        worker.join();
+        return result;
     }
 
     static ResolveResult ResolveNow(const std::string& name)

@@ -16,6 +16,7 @@
 #include "grid/dde/DDEServer.h"
 #include "grid/dde/LinkServer.h"
 #include "platform/gridmodel/GXGridCore.h"
+#include "platform/gridmodel/GXGridParam.h"
 #include "platform/gridmodel/GXRange.h"
 #include "platform/threads/WindowThreadLoop.h"
 #include "tests/fuzz/Check.h"
@@ -102,6 +103,29 @@ constexpr int kMostRenderingCalls = 6;
 const std::wstring kService = L"Zentry8";
 const std::array<std::wstring, 4> kTopics = {L"Book[Prices]", L"Book[Small]", L"System", L"Book[None]"};
 
+// The grids of the two served sheets, a sheet as large as a workbook's grid
+// may be and a small one, built once a process: the service only reads the
+// cells (it takes no pokes), so every input meets the same grids, and each
+// input checks that it left them unchanged. The servers, sheets and callers
+// are made afresh for every input.
+std::array<gridmodel::CGXGridCore, 2>& SheetGrids()
+{
+    static std::array<gridmodel::CGXGridCore, 2>* const grids = [] {
+        auto* made = new std::array<gridmodel::CGXGridCore, 2>;
+        (*made)[0].SetRowCount(65536);
+        (*made)[0].SetColCount(16);
+        (*made)[1].SetRowCount(20);
+        (*made)[1].SetColCount(5);
+        for (gridmodel::ROWCOL row = 1; row <= 20; ++row)
+            for (size_t n = 0; n < made->size(); ++n)
+                (*made)[n].SetValueRange(gridmodel::CGXRange(row, 1), std::to_wstring(row * (n + 1)));
+        for (gridmodel::CGXGridCore& grid : *made)
+            grid.SetModifiedFlag(false);
+        return made;
+    }();
+    return *grids;
+}
+
 // What one caller and all callers together follow now, over both sheets.
 void CheckBounds(const std::array<std::shared_ptr<CLinkServer>, 2>& sheets, const std::vector<std::string>& callers)
 {
@@ -148,15 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         [&takesCommands] { return takesCommands; });
     fuzzsupport::Check(server.Start());
 
-    // A sheet as large as a workbook's grid may be, and a small one.
-    std::array<gridmodel::CGXGridCore, 2> grids;
-    grids[0].SetRowCount(65536);
-    grids[0].SetColCount(16);
-    grids[1].SetRowCount(20);
-    grids[1].SetColCount(5);
-    for (gridmodel::ROWCOL row = 1; row <= 20; ++row)
-        for (size_t n = 0; n < grids.size(); ++n)
-            grids[n].SetValueRange(gridmodel::CGXRange(row, 1), std::to_wstring(row * (n + 1)));
+    std::array<gridmodel::CGXGridCore, 2>& grids = SheetGrids();
     const std::array<std::shared_ptr<CLinkServer>, 2> sheets = {std::make_shared<CLinkServer>(server, &grids[0]),
                                                                 std::make_shared<CLinkServer>(server, &grids[1])};
     fuzzsupport::Check(sheets[0]->Register(kTopics[0], 1) && sheets[1]->Register(kTopics[1], 2));
@@ -269,6 +285,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             sheet->GetAdviseLoad(name, items, cells);
             fuzzsupport::Check(!sheet->HasConversation(name) && items == 0 && cells == 0);
         }
+    for (const gridmodel::CGXGridCore& grid : grids)
+        fuzzsupport::Check(!grid.GetParam()->IsModified());
     (void)commands;
     return 0;
 }

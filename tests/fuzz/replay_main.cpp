@@ -37,6 +37,9 @@ void RunOne(const std::vector<uint8_t>& bytes)
 // length) and at evenly spaced lengths beyond them, and damaged in a few
 // places: enough that every decoding step meets the end of its input across
 // the corpus, at about a fifth of the runs of cutting every file at every length.
+// The empty input is every file's shortest prefix: it runs once a replay
+// (main), not once a file, since for some targets it is the costliest input
+// of all (an empty file opens as a new workbook).
 constexpr size_t kEveryPrefixBelow = 16;
 constexpr size_t kSpacedPrefixes = 32;
 constexpr int kFlips = 16;
@@ -45,7 +48,7 @@ void RunDerived(std::vector<uint8_t> bytes)
 {
     RunOne(bytes);
     const size_t spacedStep = std::max<size_t>(1, bytes.size() / kSpacedPrefixes);
-    for (size_t n = 0; n < bytes.size(); n += n < kEveryPrefixBelow ? 1 : spacedStep)
+    for (size_t n = 1; n < bytes.size(); n += n < kEveryPrefixBelow ? 1 : spacedStep)
         RunOne(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
     uint32_t seed = 2463534242u;
     for (int flip = 0; flip < kFlips && !bytes.empty(); ++flip)

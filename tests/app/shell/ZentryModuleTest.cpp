@@ -117,7 +117,7 @@ TEST_F(CoreModule, WorkspacesNamedInItsDialogsAndTheWindowsTheyReopen)
     EXPECT_EQ(L"a.ru8vws.old", module.GetLastWorkspaceName());
     ASSERT_EQ(2u, files.asked.size());
     EXPECT_EQ(L"Save Workspace As", files.asked[0].title);
-    EXPECT_EQ(L"Zentry8 Workspace Files|*.ru8vws||", files.asked[0].filterName);
+    EXPECT_EQ(L"Zentry8 Workspace Files|*.ru8vws||", files.asked[0].filter);
     EXPECT_EQ(L"day", files.asked[1].fileName);
 
     // A name too long for a path: told, and asked again.
