@@ -273,11 +273,11 @@ void CMwiMarshaller::LeaveFrameSet(CMwiApplicationFrame* frame)
         m_order.erase(it);
 }
 
-bool CMwiMarshaller::UnregisterClosingFrame(CMwiApplicationFrame* frame)
+bool CMwiMarshaller::UnregisterClosingFrame(CMwiApplicationFrame* frame, bool replaced)
 {
     if (!HasFrame(frame))
         return true;
-    if (m_frames.size() == 1)
+    if (m_frames.size() == 1 && !replaced)
     {
         if (!CanClosePopups(frame))
             return false;
@@ -286,6 +286,26 @@ bool CMwiMarshaller::UnregisterClosingFrame(CMwiApplicationFrame* frame)
     }
     LeaveFrameSet(frame);
     return true;
+}
+
+void CMwiMarshaller::ReleasePopupsOwnedBy(QWidget* owner)
+{
+    if (!owner)
+        return;
+    for (CMwiTopLevelPopup* popup : std::vector<CMwiTopLevelPopup*>(m_popups.begin(), m_popups.end()))
+    {
+        QWidget* window = popup->GetPopupWindow();
+        if (!window || popup->IsDetachedWindow() || window->parentWidget() != owner)
+            continue;
+        // Taken from its parent, a window is hidden and may move: it comes
+        // back where it stood, as it was.
+        const QRect place = window->geometry();
+        const bool shown = window->isVisible();
+        window->setParent(nullptr, window->windowFlags());
+        window->setGeometry(place);
+        if (shown)
+            window->show();
+    }
 }
 
 bool CMwiMarshaller::OnFrameDestroyed(CMwiApplicationFrame* frame, bool force)
