@@ -105,6 +105,7 @@ CZentryWorkbookFrame::CZentryWorkbookFrame(CMwiMarshaller* marshaller, CZentryFr
 
 CZentryWorkbookFrame::~CZentryWorkbookFrame()
 {
+    HandOverOwnedWindows();
     if (m_listening)
         CToolsOptionsManager::Instance(nullptr, nullptr).RemoveListener(kGeneralSettingsKind, *this);
     // Detached windows go with the frame; their views stay with them.
@@ -121,6 +122,28 @@ CZentryWorkbookFrame::~CZentryWorkbookFrame()
     m_menu.reset();
     delete m_anchor;
     m_anchor = nullptr;
+}
+
+void CZentryWorkbookFrame::HandOverOwnedWindows()
+{
+    QWidget* heir = m_marshaller ? m_marshaller->GetMainWindow() : nullptr;
+    if (!heir || heir == this || !dynamic_cast<CZentryWorkbookFrame*>(heir) ||
+        !GetSheetGeneralSettings().GetSingleFrameMode())
+        return;
+    const QObjectList owned = children();
+    for (QObject* child : owned)
+    {
+        auto* window = qobject_cast<QWidget*>(child);
+        if (!window || !window->isWindow() || dynamic_cast<IDetachedWindow*>(window))
+            continue;
+        // A new parent hides the window: it comes back where it was.
+        const bool shown = window->isVisible();
+        const QRect place = window->geometry();
+        window->setParent(heir, window->windowFlags());
+        window->setGeometry(place);
+        if (shown)
+            window->show();
+    }
 }
 
 void CZentryWorkbookFrame::SetCommandHandler(std::unique_ptr<IWorkbookFrameCommandHandler> handler)

@@ -302,6 +302,11 @@ private:
     class CDocumentAnchor;
     friend class CFrameTabWnd;
 
+    // In single-frame mode, the windows this frame owns that outlive it (the
+    // tool windows a workspace load reopened while it replaced this frame)
+    // go to the frame now the main window rather than with this one.
+    void HandOverOwnedWindows();
+
     // The tab became current: the frame's active view follows it.
     void OnTabChanged();
     // The frame shows the document from now on.

@@ -59,6 +59,11 @@ int CWinApp::Run()
 {
     if (!InitInstance())
         return ExitInstance();
+    // What the start closed or let go (a frame a workspace replaced) goes
+    // now, while no loop runs. The toolkit would keep a deletion asked for
+    // while an event was delivered before any loop ran (a shown window's
+    // close comes that way) until its loop ended, at the exit.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::exec();
     return ExitInstance();
 }

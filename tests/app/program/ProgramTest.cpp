@@ -1254,9 +1254,13 @@ TEST(ProgramWorkspaces, SaveWorkspaceAsTakesAnUntouchedNewWorkbookAndTheExitSave
 // A workspace saved beside the untouched new workbook and made the default
 // opens by itself at the next start: the windows open at the exit come back
 // at their places, and the new workbook, which has no file, is not asked for.
+// The start's own first workbook, which the load replaced, is gone: a link
+// client finds only the new workbook's sheet.
 TEST(ProgramWorkspaces, TheDefaultWorkspaceBringsBackTheWindowsOfTheLastExitAtTheNextStart)
 {
     ProgramUser user;
+    testsupport::CPrivateSessionBus bus;
+    ASSERT_TRUE(bus.IsRunning());
     ASSERT_NO_FATAL_FAILURE(SaveTheWorkspaceOnExit(user));
     const fs::path workspace = user / "Desk.ru8vws";
     const std::string place = "140 180 640 260";
@@ -1270,8 +1274,20 @@ TEST(ProgramWorkspaces, TheDefaultWorkspaceBringsBackTheWindowsOfTheLastExitAtTh
     ASSERT_TRUE(Contains(first.out, "PLACE Deal Basket|" + place + "\n")) << first.out;
     EXPECT_FALSE(Contains(testsupport::ReadFileBytes(workspace), Utf16("Workbook1")));
 
-    const ProgramRun second = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-                                         "windows;places;exit");
+    // The second start is asked while a modal dialog runs in it, then ends.
+    const std::string released = (user / "released").string();
+    RunningProgram running(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                           "windows;places;hold:" + released + ";exit");
+    ASSERT_TRUE(running.WaitForOutput("HOLD open")) << running.Out();
+    ASSERT_TRUE(Contains(running.Out(), "MAIN Workbook2 - Zentry\n")) << running.Out();
+    const ProgramRun topics = RunProgram(ZENTRYLINK_PATH, {"topics"}, "");
+    EXPECT_EQ(0, topics.code) << topics.err;
+    EXPECT_EQ("System\nWorkbook2[Sheet 1]\n", topics.out);
+    const ProgramRun replaced = RunProgram(ZENTRYLINK_PATH, {"request", "Workbook1[Sheet 1]", "R1C1"}, "");
+    EXPECT_NE(0, replaced.code) << replaced.out;
+    std::ofstream(released).put('x');
+
+    const ProgramRun second = running.Finish();
     ASSERT_TRUE(second.finished) << second.out << second.err;
     EXPECT_EQ(0, second.code) << second.out << second.err;
     EXPECT_EQ("", Messages(second)) << second.out;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/HoverStyleBar.h"
+#include "app/shell/MwiMarshaller.h"
 #include "app/shell/ZentryFrameContext.h"
 #include "app/shell/ZentryFrameMenuManager.h"
 #include "foundation/BitBucket.h"
@@ -1092,5 +1093,50 @@ TEST_F(ZentryWorkbookFrameTest, FormatUnderlineDrawsALineUnderTheText)
     EXPECT_GT(underlined, width / 2) << plain << " " << underlined;
     EXPECT_GT(underlined, plain + 10) << plain << " " << underlined;
     frame->hide();
+}
+}
+
+namespace zentry_workbook_frame_test
+{
+// A workspace load in single-frame mode closes the one frame and opens
+// another: the tool windows the closed frame still owns when it is freed
+// (those the load reopened meanwhile) pass to the frame that replaced it,
+// where they stood and as they showed. With several frames, a frame's
+// windows go with it.
+TEST_F(ZentryWorkbookFrameTest, TheWindowsOfAFrameReplacedInSingleFrameModePassToItsSuccessor)
+{
+    for (const bool single : {true, false})
+    {
+        SCOPED_TRACE(single ? "single frame" : "several frames");
+        SingleFrameMode(single);
+        CMwiMarshaller marshaller{nullptr};
+        auto replaced = std::make_unique<CZentryWorkbookFrame>(&marshaller, frameContext, nullptr, &loop);
+        replaced->setAttribute(Qt::WA_DeleteOnClose, false);
+        replaced->ShowDocument(Workbook({L"Sheet 1"}), true);
+        QPointer<QWidget> shown = new QWidget(replaced.get(), Qt::Tool);
+        shown->setGeometry(140, 180, 320, 160);
+        shown->show();
+        QPointer<QWidget> hidden = new QWidget(replaced.get(), Qt::Tool);
+        ASSERT_TRUE(replaced->close());
+
+        auto successor = std::make_unique<CZentryWorkbookFrame>(&marshaller, frameContext, nullptr, &loop);
+        successor->setAttribute(Qt::WA_DeleteOnClose, false);
+        successor->ShowDocument(Workbook({L"Sheet 1"}), true);
+        ASSERT_EQ(marshaller.GetMainWindow(), successor.get());
+        replaced.reset();
+        if (single)
+        {
+            ASSERT_TRUE(shown && hidden);
+            EXPECT_EQ(shown->parentWidget(), successor.get());
+            EXPECT_TRUE(shown->isVisible());
+            EXPECT_EQ(shown->geometry(), QRect(140, 180, 320, 160));
+            EXPECT_EQ(hidden->parentWidget(), successor.get());
+            EXPECT_FALSE(hidden->isVisible());
+        }
+        else
+            EXPECT_FALSE(shown || hidden);
+        successor.reset();
+        EXPECT_FALSE(shown || hidden);
+    }
 }
 }
