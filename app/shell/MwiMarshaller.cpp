@@ -11,6 +11,7 @@
 #include "platform/windowing/Keyboard.h"
 #include "platform/windowing/Prompter.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/OwnerWindow.h"
 #include "settings/PersistenceWarning.h"
 #include "platform/gui/WinApp.h"
 
@@ -297,15 +298,20 @@ void CMwiMarshaller::ReleasePopupsOwnedBy(QWidget* owner)
         QWidget* window = popup->GetPopupWindow();
         if (!window || popup->IsDetachedWindow() || window->parentWidget() != owner)
             continue;
-        // Taken from its parent, a window is hidden and may move: it comes
-        // back where it stood, as it was.
-        const QRect place = window->geometry();
-        const bool shown = window->isVisible();
-        window->setParent(nullptr, window->windowFlags());
-        window->setGeometry(place);
-        if (shown)
-            window->show();
+        gui::SetOwnerInPlace(*window, nullptr);
+        m_released.emplace_back(window);
     }
+}
+
+void CMwiMarshaller::HandReleasedPopupsTo(QWidget* owner)
+{
+    std::vector<QPointer<QWidget>> released;
+    released.swap(m_released);
+    if (!owner)
+        return;
+    for (const QPointer<QWidget>& window : released)
+        if (window && !window->parentWidget())
+            gui::SetOwnerInPlace(*window, owner);
 }
 
 bool CMwiMarshaller::OnFrameDestroyed(CMwiApplicationFrame* frame, bool force)

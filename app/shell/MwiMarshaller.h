@@ -115,6 +115,9 @@ public:
     // with their frame) become windows of their own, where they stand, so
     // that the window's going does not take them with it.
     void ReleasePopupsOwnedBy(QWidget* owner);
+    // The pop-ups released so far that still have no owner get this one
+    // (none when null): the frame that replaced theirs.
+    void HandReleasedPopupsTo(QWidget* owner);
 
     // Whether a price command may go ahead for the price of the session
     // (its trading database, connector id and company in focus), asked by
@@ -154,6 +157,7 @@ private:
     QPointer<QWidget> m_ownMainWindow;
     std::set<CMwiApplicationFrame*> m_frames;
     std::set<CMwiTopLevelPopup*> m_popups;
+    std::vector<QPointer<QWidget>> m_released;
 };
 
 // The mix-in of every top-level pop-up: joins the marshaller's pop-up set

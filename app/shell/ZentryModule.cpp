@@ -657,6 +657,9 @@ void CZentryModule::WorkspaceLoadEnded()
     if (!m_replacingFrames)
         return;
     m_replacingFrames = false;
+    // The tool windows the closed frames owned belong to the frame that took
+    // their place, as the windows the load made since.
+    m_marshaller.HandReleasedPopupsTo(GetOwnerWindow());
     if (!IsStartupCompleted() || m_marshaller.GetFrameCount() != 0)
         return;
     ClearExitRequested();

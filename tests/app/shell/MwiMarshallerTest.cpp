@@ -256,8 +256,8 @@ TEST_F(MwiTest, LastFrameClosesThePopupsOrIsRefusedByADisabledOne)
 }
 
 // A workspace load closes the last frame to open its own: the close is no
-// exit, the pop-ups stay open, and one the frame owned outlives it, a window
-// of its own where it stood.
+// exit, the pop-ups stay open, and one the frame owned outlives it where it
+// stood, until the frame the load opens takes it.
 TEST_F(MwiTest, TheLastFrameAWorkspaceReplacesLeavesThePopupsAndIsNoExit)
 {
     struct ReplacingModule : IMwiModule
@@ -293,6 +293,16 @@ TEST_F(MwiTest, TheLastFrameAWorkspaceReplacesLeavesThePopupsAndIsNoExit)
     EXPECT_TRUE(free->isVisible());
     EXPECT_EQ(owned->parentWidget(), nullptr);
     EXPECT_EQ(owned->geometry(), QRect(140, 180, 240, 160));
+
+    // The frame the load opens takes it, where it stands; the pop-up that
+    // was nobody's stays so.
+    auto* next = new CMwiApplicationFrame(&replacing);
+    next->show();
+    replacing.HandReleasedPopupsTo(next);
+    EXPECT_EQ(owned->parentWidget(), next);
+    EXPECT_TRUE(owned->isVisible());
+    EXPECT_EQ(owned->geometry(), QRect(140, 180, 240, 160));
+    EXPECT_EQ(free->parentWidget(), nullptr);
     delete owned;
     delete free;
 }
