@@ -27,6 +27,7 @@
 #include "grid/workbook/WorkbookFrameCommandHandler.h"
 #include "grid/workbook/WorkbookSheets.h"
 #include "grid/workbook/ZqUrl.h"
+#include "platform/gui/OwnerWindow.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
 #include "platform/text/Text.h"
@@ -136,25 +137,7 @@ void CZentryWorkbookFrame::HandOverOwnedWindows()
         auto* window = qobject_cast<QWidget*>(child);
         if (!window || !window->isWindow() || dynamic_cast<IDetachedWindow*>(window))
             continue;
-        // A new parent hides the window: it comes back where it was, without
-        // taking the activation from the window that has it. A window that
-        // never had a place of its own keeps none, so that it is still placed
-        // over its owner when it first shows.
-        const bool shown = window->isVisible();
-        const bool active = window->isActiveWindow();
-        const bool placed = window->testAttribute(Qt::WA_Moved);
-        const QRect place = window->geometry();
-        window->setParent(heir, window->windowFlags());
-        if (placed)
-            window->setGeometry(place);
-        if (!shown)
-            continue;
-        const bool quiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
-        window->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        window->show();
-        window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
-        if (active)
-            window->activateWindow();
+        gui::SetOwnerInPlace(*window, heir);
     }
 }
 
