@@ -85,6 +85,7 @@ int main(int argc, char** argv)
     }
     g_entry = target->second;
     size_t files = 0;
+    std::fprintf(stderr, "replaying the empty input\n");
     RunOne({});
     for (int i = 2; i < argc; ++i)
     {
@@ -100,6 +101,9 @@ int main(int argc, char** argv)
             paths.push_back(root);
         for (const auto& path : paths)
         {
+            // Named before it runs (unbuffered): a file that crashes, hangs
+            // or exhausts memory is the last one named in the output.
+            std::fprintf(stderr, "replaying %s\n", path.c_str());
             std::ifstream in(path, std::ios::binary);
             std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             RunDerived(std::move(bytes));
