@@ -1003,11 +1003,21 @@ bool CInstrumentGroupInterest::SurelyFits(const CColumnFit& fit, const CGXStyle&
     const std::wstring& value = style.GetValue();
     if (value.empty())
         return true;
+    bool number = false;
+    const int64_t width = ReckonValueWidth(fit, style, number);
+    if (width >= 0 && width <= fit.width)
+        return true;
+    return fit.texts.count(number ? gridmodel::CGXGridCore::GetStyleText(style) : value) != 0;
+}
+
+int64_t CInstrumentGroupInterest::ReckonValueWidth(const CColumnFit& fit, const CGXStyle& style, bool& number)
+{
+    const std::wstring& value = style.GetValue();
     // A number with places shows its whole part as written, the point and
-    // the places; reckoned without making its text.
-    const bool number = style.GetIncludeFormat() && style.GetIncludePlaces() &&
-                        (style.GetFormat() == gridmodel::CGXGridCore::kFixedFormat ||
-                         style.GetFormat() == gridmodel::CGXGridCore::kNumberFormat);
+    // the places.
+    number = style.GetIncludeFormat() && style.GetIncludePlaces() &&
+             (style.GetFormat() == gridmodel::CGXGridCore::kFixedFormat ||
+              style.GetFormat() == gridmodel::CGXGridCore::kNumberFormat);
     int64_t tenths = -1;
     if (!number)
         tenths = CharacterTenths(fit, value);
@@ -1018,9 +1028,7 @@ bool CInstrumentGroupInterest::SurelyFits(const CColumnFit& fit, const CGXStyle&
         if (tenths >= 0 && style.GetPlaces() > 0)
             tenths += fit.characterTenths[L'.'] + int64_t{style.GetPlaces()} * fit.digitTenths;
     }
-    if (tenths >= 0 && WidthOfTenths(tenths) <= fit.width)
-        return true;
-    return fit.texts.count(number ? gridmodel::CGXGridCore::GetStyleText(style) : value) != 0;
+    return tenths < 0 ? -1 : WidthOfTenths(tenths);
 }
 
 int64_t CInstrumentGroupInterest::EstimateTextWidth(const CColumnFit& fit, std::wstring_view text)
@@ -1180,6 +1188,11 @@ int32_t CInstrumentGroupInterest::MeasureColumn(ROWCOL col, CColumnFit& fit, CFi
             fit.characterTenths[ch] = std::max(fit.characterTenths[ch], known->second[ch]);
         for (wchar_t digit = L'0'; digit <= L'9'; ++digit)
             fit.digitTenths = std::max(fit.digitTenths, fit.characterTenths[digit]);
+        // A number is given the width a later number of its shape is
+        // reckoned to need, so that each new price is not measured again.
+        if (bool number = false; !text.empty())
+            if (const int64_t reckoned = ReckonValueWidth(fit, style, number); number && reckoned > width)
+                width = static_cast<int32_t>(std::min<int64_t>(reckoned, INT32_MAX));
         uint32_t item = 0;
         uint32_t position = 0;
         if (fields && CellToItem(row - GetTop(), col - GetLeft(), item, position) &&

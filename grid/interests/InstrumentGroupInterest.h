@@ -456,6 +456,11 @@ private:
     int32_t BlockShareOfText(ROWCOL row, ROWCOL col, int32_t width) const;
     // Whether a written text surely fits the column without measuring it.
     static bool SurelyFits(const CColumnFit& fit, const gridmodel::CGXStyle& style);
+    // The width a cell of the column needs at most for the style's value,
+    // from its characters' widths (a number's from its whole part, point
+    // and places, without making its text); -1 when one has none. Tells
+    // whether the value is such a number.
+    static int64_t ReckonValueWidth(const CColumnFit& fit, const gridmodel::CGXStyle& style, bool& number);
     // The width a cell of the column needs at most for the text, from its
     // characters' widths; -1 when one has none.
     static int64_t EstimateTextWidth(const CColumnFit& fit, std::wstring_view text);

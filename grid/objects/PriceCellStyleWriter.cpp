@@ -462,8 +462,11 @@ void CollectWidestPriceValues(COrdoSession& session, const CInstLocator& locator
     std::vector<double> values;
     const bool price = kind == PriceValueKind || kind == ActivationPriceKind || kind == SettlementPriceKind;
     const bool quantity = kind == QuantityValueKind || kind == HiddenQuantityKind || IsQuantityTextKind(kind);
-    // A treasury price's parts have no widest text of their own here.
-    if (price && properties.PriceDisplayKind != 1)
+    // A treasury price's parts have no widest text of their own here, nor
+    // has a price of an instrument whose properties give no bounds: the
+    // bounds every record starts with are no limit of its prices, and a
+    // price wider than its column widens it when it arrives.
+    if (price && properties.PriceDisplayKind != 1 && (properties.SectionMask & InstrumentProperties::PriceRange) != 0)
         values = {properties.FirstPriceBounds[0].ToDouble(), properties.FirstPriceBounds[1].ToDouble()};
     else if (quantity)
         values = {properties.MaxQuantity.ToDouble()};

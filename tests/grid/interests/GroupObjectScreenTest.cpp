@@ -6,6 +6,7 @@
 #include "tests/grid/interests/GroupObjectTesting.h"
 
 #include "actions/PriceInsAction.h"
+#include "records/InstrumentPropertiesCollectionDelta.h"
 #include "grid/interests/InterestRefresh.h"
 #include "grid/interests/ScrollInterestRegistry.h"
 #include "grid/views/ExcelStyleGridSetup.h"
@@ -264,6 +265,18 @@ protected:
         SetGroup({10, 14, 11});
         AddPrice(CInstLocator(10, 0, 0, 0, 0), kBidSide, 250, 1);
         AddPrice(CInstLocator(14, 0, 0, 0, 0), kBidSide, 13127, 2);
+        // Only the Bund's properties bound its prices (-500 to ten million);
+        // the others keep the bounds every record starts with.
+        auto& tree = Database().GetInstrumentProperties().GetOwnTree();
+        InstrumentProperties::CRecordList records;
+        EXPECT_TRUE(tree.CollectRecords(records));
+        auto bund = std::make_unique<InstrumentProperties::CRecord>();
+        bund->Locator = CInstLocator(14, 0, 0, 0, 0);
+        bund->SectionMask = InstrumentProperties::PriceRange;
+        bund->FirstPriceBounds[0] = InstrumentProperties::CPrice(-500);
+        bund->FirstPriceBounds[1] = InstrumentProperties::CPrice(10000000);
+        records.push_back(std::move(bund));
+        EXPECT_TRUE(tree.Rebuild(records));
         m_view->SetColWidth(1, 8, 70, gridmodel::kUpdateNone);
         EXPECT_TRUE(m_delayed.Start());
     }
@@ -285,14 +298,14 @@ protected:
                                                                true, 3, alongRows));
     }
 
-    // The widest price the group's formats let a cell show: two decimals
-    // and the default bounds of minus and plus a billion.
+    // The widest price the Bund's format and bounds let a cell show (two
+    // decimals up to ten million); the other instruments' prices have no bound.
     int32_t WidestPriceWidth(ROWCOL row, ROWCOL col)
     {
         CGXStyle style;
         m_view->ComposeStyleRowCol(row, col, style);
-        return std::max(m_view->CalcFitWidth(L"-1000000000.00", style.GetFont()),
-                        m_view->CalcFitWidth(L"-999999999.99", style.GetFont()));
+        return std::max(m_view->CalcFitWidth(L"10000000.00", style.GetFont()),
+                        m_view->CalcFitWidth(L"9999999.99", style.GetFont()));
     }
 
     bool FitDue(CInstrumentGroupInterest& object)
