@@ -447,6 +447,16 @@ bool CWorkspaceManager::LoadWorkspace(const std::wstring& folder, const std::wst
 {
     if (m_module && !m_module->PrepareWorkspaceLoad())
         return false;
+    // The module hears the load's end on every way out, its message included.
+    struct CEnded
+    {
+        IWorkspaceModule* module;
+        ~CEnded()
+        {
+            if (module)
+                module->WorkspaceLoadEnded();
+        }
+    } ended{m_module};
     for (IPersistableWindow* window : CollectWindows([](IPersistableWindow&) { return true; }))
     {
         if (m_windows->IsWindowDisabled(*window))

@@ -86,6 +86,8 @@ public:
     // Before a load changes anything: may save the open workspace and closes
     // the open workbooks; false refuses the load.
     virtual bool PrepareWorkspaceLoad() = 0;
+    // After a load that the module prepared, whatever its outcome.
+    virtual void WorkspaceLoadEnded() {}
 };
 
 // How a window of one kind (or a workbook) named in a workspace is made again.

@@ -59,12 +59,15 @@ void CMwiApplicationFrame::OnClose(QCloseEvent* event)
     if (gui::CDocument* document = GetActiveDocument(); document && !document->CanCloseFrame(this))
         return;
     CMwiMarshaller* marshaller = m_registration;
-    if (marshaller && m_module && marshaller->GetMainWindow() == this && m_module->IsSingleFrameMode() &&
+    // A workspace load that replaces the frames has done the checks of its
+    // own: the frame's going is no exit, and the windows stay for the load.
+    const bool replaced = m_module && m_module->IsReplacingFrames();
+    if (!replaced && marshaller && m_module && marshaller->GetMainWindow() == this && m_module->IsSingleFrameMode() &&
         !m_module->QueryExit())
         return;
     // The last frame ends the program, which deletes the windows still open
     // without their own close: they keep their places for the next start.
-    if (marshaller && marshaller->HasFrame(this) && marshaller->GetFrameCount() == 1)
+    if (!replaced && marshaller && marshaller->HasFrame(this) && marshaller->GetFrameCount() == 1)
         for (QWidget* window : QApplication::topLevelWidgets())
             if (auto* persisted = dynamic_cast<IPersistableWindow*>(window);
                 persisted && window != this && window->isVisible() && !persisted->IsWorkbookFrame())
@@ -72,9 +75,13 @@ void CMwiApplicationFrame::OnClose(QCloseEvent* event)
     CloseDetachedWindows();
     if (marshaller)
     {
-        if (marshaller->HasFrame(this) && !marshaller->UnregisterClosingFrame(this))
+        if (marshaller->HasFrame(this) && !marshaller->UnregisterClosingFrame(this, replaced))
             return;
         m_registration = nullptr;
+        // The tool windows made with this frame as owner stay for the load,
+        // which keeps or closes them: the frame's going must not take them.
+        if (replaced)
+            marshaller->ReleasePopupsOwnedBy(this);
     }
     // The framework's own close: the last frame ends the program's loop.
     if (marshaller && marshaller->GetMainWindow() == this)
@@ -82,7 +89,7 @@ void CMwiApplicationFrame::OnClose(QCloseEvent* event)
         hide();
         marshaller->SetMainWindow(nullptr);
     }
-    if (marshaller && !marshaller->GetMainWindow() && marshaller->GetFrameCount() == 0)
+    if (!replaced && marshaller && !marshaller->GetMainWindow() && marshaller->GetFrameCount() == 0)
     {
         if (m_module)
             m_module->ClearExitRequested();

@@ -11,6 +11,7 @@
 #include "platform/windowing/Keyboard.h"
 #include "platform/windowing/Prompter.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/OwnerWindow.h"
 #include "settings/PersistenceWarning.h"
 #include "platform/gui/WinApp.h"
 
@@ -273,11 +274,11 @@ void CMwiMarshaller::LeaveFrameSet(CMwiApplicationFrame* frame)
         m_order.erase(it);
 }
 
-bool CMwiMarshaller::UnregisterClosingFrame(CMwiApplicationFrame* frame)
+bool CMwiMarshaller::UnregisterClosingFrame(CMwiApplicationFrame* frame, bool replaced)
 {
     if (!HasFrame(frame))
         return true;
-    if (m_frames.size() == 1)
+    if (m_frames.size() == 1 && !replaced)
     {
         if (!CanClosePopups(frame))
             return false;
@@ -286,6 +287,31 @@ bool CMwiMarshaller::UnregisterClosingFrame(CMwiApplicationFrame* frame)
     }
     LeaveFrameSet(frame);
     return true;
+}
+
+void CMwiMarshaller::ReleasePopupsOwnedBy(QWidget* owner)
+{
+    if (!owner)
+        return;
+    for (CMwiTopLevelPopup* popup : std::vector<CMwiTopLevelPopup*>(m_popups.begin(), m_popups.end()))
+    {
+        QWidget* window = popup->GetPopupWindow();
+        if (!window || popup->IsDetachedWindow() || window->parentWidget() != owner)
+            continue;
+        gui::SetOwnerInPlace(*window, nullptr);
+        m_released.emplace_back(window);
+    }
+}
+
+void CMwiMarshaller::HandReleasedPopupsTo(QWidget* owner)
+{
+    std::vector<QPointer<QWidget>> released;
+    released.swap(m_released);
+    if (!owner)
+        return;
+    for (const QPointer<QWidget>& window : released)
+        if (window && !window->parentWidget())
+            gui::SetOwnerInPlace(*window, owner);
 }
 
 bool CMwiMarshaller::OnFrameDestroyed(CMwiApplicationFrame* frame, bool force)

@@ -41,6 +41,10 @@ public:
     virtual void ClearExitRequested() = 0;
     // The general setting that the program runs with one workbook frame.
     virtual bool IsSingleFrameMode() const = 0;
+    // True while a workspace load closes the frames it replaces and opens
+    // its own: a frame closing then is no exit, and the last one neither
+    // closes the pop-ups nor ends the program.
+    virtual bool IsReplacingFrames() const { return false; }
 };
 
 class CMwiMarshaller : public IMwiMarshaller
@@ -103,9 +107,17 @@ public:
     // stay (a pop-up refused and not forced).
     bool OnFrameDestroyed(CMwiApplicationFrame* frame, bool force);
     // The registration part of a frame's close: with the last frame the
-    // pop-ups must agree and are closed; the frame leaves the set and the
-    // order and hands the main window on. False when a pop-up refused.
-    bool UnregisterClosingFrame(CMwiApplicationFrame* frame);
+    // pop-ups must agree and are closed (unless the frame is being replaced);
+    // the frame leaves the set and the order and hands the main window on.
+    // False when a pop-up refused.
+    bool UnregisterClosingFrame(CMwiApplicationFrame* frame, bool replaced = false);
+    // The pop-ups the window owns (other than detached windows, which go
+    // with their frame) become windows of their own, where they stand, so
+    // that the window's going does not take them with it.
+    void ReleasePopupsOwnedBy(QWidget* owner);
+    // The pop-ups released so far that still have no owner get this one
+    // (none when null): the frame that replaced theirs.
+    void HandReleasedPopupsTo(QWidget* owner);
 
     // Whether a price command may go ahead for the price of the session
     // (its trading database, connector id and company in focus), asked by
@@ -145,6 +157,7 @@ private:
     QPointer<QWidget> m_ownMainWindow;
     std::set<CMwiApplicationFrame*> m_frames;
     std::set<CMwiTopLevelPopup*> m_popups;
+    std::vector<QPointer<QWidget>> m_released;
 };
 
 // The mix-in of every top-level pop-up: joins the marshaller's pop-up set

@@ -11,6 +11,7 @@
 #include "app/accounts/KxAccount.h"
 #include "app/accounts/KxAccountType.h"
 #include "app/shell/ModuleExtensions.h"
+#include "app/shell/MwiApplicationFrame.h"
 #include "app/shell/ZentryDocManager.h"
 #include "app/shell/WorkspaceWindows.h"
 #include "app/shell/ZentryUserInterfaceHooks.h"
@@ -563,7 +564,13 @@ QWidget* CZentryModule::GetOwnerHandleWindow() const { return static_cast<QWidge
 QWidget* CZentryModule::GetOwnerWindow() const
 {
     if (IsSingleFrameMode())
-        return dynamic_cast<QWidget*>(CWorkspaceManager::Instance(GetConfigurationFolder()).GetCurrentWorkbookFrame());
+    {
+        // A frame that has closed (a workspace load replaces it) owns
+        // nothing more: windows made before the next frame opens have none.
+        auto* frame = dynamic_cast<CMwiApplicationFrame*>(
+            CWorkspaceManager::Instance(GetConfigurationFolder()).GetCurrentWorkbookFrame());
+        return m_marshaller.HasFrame(frame) ? frame : nullptr;
+    }
     return GetOwnerHandleWindow();
 }
 
@@ -635,6 +642,7 @@ bool CZentryModule::PrepareWorkspaceLoad()
     });
     if (!agreed)
         return false;
+    m_replacingFrames = !frames.empty();
     for (gui::CFrameWnd* frame : frames)
     {
         if (gui::CDocument* document = frame->GetActiveDocument())
@@ -642,6 +650,21 @@ bool CZentryModule::PrepareWorkspaceLoad()
         frame->close();
     }
     return true;
+}
+
+void CZentryModule::WorkspaceLoadEnded()
+{
+    if (!m_replacingFrames)
+        return;
+    m_replacingFrames = false;
+    // The tool windows the closed frames owned belong to the frame that took
+    // their place, as the windows the load made since.
+    m_marshaller.HandReleasedPopupsTo(GetOwnerWindow());
+    if (!IsStartupCompleted() || m_marshaller.GetFrameCount() != 0)
+        return;
+    ClearExitRequested();
+    if (gui::CWinApp* application = gui::CWinApp::Get())
+        application->Quit(0);
 }
 
 bool CZentryModule::CheckWorkbooksHaveFiles()

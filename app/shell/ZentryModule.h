@@ -129,10 +129,14 @@ public:
     bool QueryExit() override;
     void ClearExitRequested() override { m_exitRequested = false; }
     bool IsSingleFrameMode() const override;
+    bool IsReplacingFrames() const override { return m_replacingFrames; }
     // A workspace load is about to start: the open workspace is saved when
     // it is to be kept on exit, and every workbook is closed (each may
     // refuse, which refuses the load).
     bool PrepareWorkspaceLoad() override;
+    // The load is over: when it left no frame, the program ends as it does
+    // when its last frame closes (a start without a frame fails by itself).
+    void WorkspaceLoadEnded() override;
     void SaveCurrentWorkspace();
     bool CheckWorkbooksHaveFiles();
     void OnAccounts();
@@ -271,6 +275,8 @@ private:
     std::unique_ptr<CWorkspaceWindows> m_workspaceWindows;
     std::wstring m_lastWorkspaceFolder;
     std::wstring m_lastWorkspaceName;
+    // From the load's closing of the frames to the load's end.
+    bool m_replacingFrames = false;
     bool m_stopped = false;
     bool m_favouritesLoaded = false;
     bool m_workbookMapLoaded = false;

@@ -27,6 +27,7 @@
 #include "grid/workbook/WorkbookFrameCommandHandler.h"
 #include "grid/workbook/WorkbookSheets.h"
 #include "grid/workbook/ZqUrl.h"
+#include "platform/gui/OwnerWindow.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
 #include "platform/text/Text.h"
@@ -136,13 +137,7 @@ void CZentryWorkbookFrame::HandOverOwnedWindows()
         auto* window = qobject_cast<QWidget*>(child);
         if (!window || !window->isWindow() || dynamic_cast<IDetachedWindow*>(window))
             continue;
-        // A new parent hides the window: it comes back where it was.
-        const bool shown = window->isVisible();
-        const QRect place = window->geometry();
-        window->setParent(heir, window->windowFlags());
-        window->setGeometry(place);
-        if (shown)
-            window->show();
+        gui::SetOwnerInPlace(*window, heir);
     }
 }
 

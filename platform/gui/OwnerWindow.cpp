@@ -86,4 +86,14 @@ void CloseOwnedWindows(QWidget& window)
         if (sheet)
             CloseOwnedWindow(*sheet);
 }
+
+void SetOwnerInPlace(QWidget& window, QWidget* owner)
+{
+    const bool shown = window.isVisible();
+    const QRect place = window.geometry();
+    window.setParent(owner, window.windowFlags());
+    window.setGeometry(place);
+    if (shown)
+        window.show();
+}
 }

@@ -29,4 +29,8 @@ void CloseOwnedWindows(QWidget& window);
 // Closes one dialog or sheet that way, with the windows it owns.
 void CloseOwnedWindow(CDialog& dialog);
 void CloseOwnedWindow(CPropertySheet& sheet);
+
+// The window gets another owner (none when null) and stays where it stood,
+// shown or hidden as it was (a new parent would hide it and may move it).
+void SetOwnerInPlace(QWidget& window, QWidget* owner);
 }

@@ -52,6 +52,9 @@
 //                whose title starts with that text is moved and sized there
 //                as a user drags it;
 //                "MOVED <title>" (or "MOVED <title> none") is written
+//   main         the steps that follow act on the program's main window as
+//                it is now (a workspace opened meanwhile replaced it);
+//                "MAIN <title>" is written ("MAIN none" without one)
 //   windows      "WINDOW <title>" is written for every other visible
 //                top-level window, in the order of their titles
 //   tabs         "TABS <label>|<label>..." is written: the tabs of the main
@@ -163,6 +166,9 @@
 //                those ids and the button of that text clicked; "MODAL
 //                <title> <button>" is written (or "rejected" when it has no
 //                such button and is cancelled instead)
+//   startmodal:<title>=<button>|<id>=<text>...  the same, waiting from
+//                before start-up, for a modal window the start itself opens
+//                (the login of an account that connects at start)
 //   listtabs     every open deal or order list goes through its tabs in
 //                turn; "LISTTABS <title>|<tab>|<tab>..." is written for each
 //   dealboxes    "DEALBOX <title> <shown|hidden> <main|none|other>" is
@@ -392,6 +398,11 @@ public:
 
     bool InitInstance() override
     {
+        const char* drive = std::getenv("ZENTRY_DRIVE");
+        std::istringstream steps(drive ? drive : "");
+        for (std::string step; std::getline(steps, step, ';');)
+            if (step.rfind("startmodal:", 0) == 0)
+                AnswerNextModal(step.substr(11));
         if (!CZentryAppModule::InitInstance())
             return false;
         QTimer::singleShot(0, [this] { Drive(); });
@@ -402,7 +413,7 @@ private:
     void Drive()
     {
         QWidget* main = GetMainWnd();
-        std::cout << "MAIN " << (main ? main->windowTitle().toStdString() : std::string("none")) << std::endl;
+        ReportMain(main);
         const char* drive = std::getenv("ZENTRY_DRIVE");
         std::istringstream steps(drive ? drive : "");
         std::string step;
@@ -436,6 +447,11 @@ private:
                 ReportRecentFiles();
             else if (step.rfind("sleep:", 0) == 0)
                 Settle(std::atoi(step.c_str() + 6));
+            else if (step == "main")
+            {
+                main = GetMainWnd();
+                ReportMain(main);
+            }
             else if (step == "windows")
                 ReportWindows(main);
             else if (step == "places")
@@ -540,6 +556,11 @@ private:
                 std::cout << "READY" << std::endl;
             }
         }
+    }
+
+    static void ReportMain(const QWidget* main)
+    {
+        std::cout << "MAIN " << (main ? main->windowTitle().toStdString() : std::string("none")) << std::endl;
     }
 
     void ReportRecentFiles() const
@@ -1955,6 +1976,8 @@ private:
             AnswerNextOptions(std::atoi(step.c_str() + 12), false);
         else if (step.rfind("modal:", 0) == 0)
             AnswerNextModal(step.substr(6));
+        else if (step.rfind("startmodal:", 0) == 0)
+            ; // waiting since before start-up
         else if (step == "listtabs")
             GoThroughListTabs();
         else if (step == "chatrooms")

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -124,6 +125,12 @@ public:
         ++preparations;
         return agrees;
     }
+    void WorkspaceLoadEnded() override
+    {
+        ++ends;
+        if (onEnd)
+            onEnd();
+    }
     void OpenWindow(const std::wstring& name)
     {
         made.push_back(name);
@@ -146,6 +153,8 @@ public:
 
     bool agrees = true;
     int preparations = 0;
+    int ends = 0;
+    std::function<void()> onEnd;
     std::set<std::wstring> failingWorkbooks;
     std::set<std::wstring> failingWindows;
     std::vector<std::wstring> made;
@@ -411,6 +420,10 @@ TEST_F(WorkspaceManagerTest, FailedLoadsLeaveTheLayoutAsItWas)
     ASSERT_TRUE(manager->LoadWorkspace(Folder(), L"good"));
     TestWindow* book = windows.Find(L"OrderBook$1");
     ASSERT_NE(book, nullptr);
+    // The module hears the end of every load it prepared, after the load's
+    // message: it may end the program then.
+    size_t askedAtEnd = 0;
+    module.onEnd = [&] { askedAtEnd = prompter.asked.size(); };
 
     struct Case
     {
@@ -424,6 +437,7 @@ TEST_F(WorkspaceManagerTest, FailedLoadsLeaveTheLayoutAsItWas)
         const int restores = book->access.restores;
         EXPECT_FALSE(manager->LoadWorkspace(Folder(), c.name));
         ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(askedAtEnd, 1u);
         EXPECT_EQ(prompter.asked[0].caption, L"Workspace Load Error");
         EXPECT_EQ(prompter.asked[0].text,
                   L"Failed to load the workspace : " + c.name +
@@ -445,6 +459,7 @@ TEST_F(WorkspaceManagerTest, FailedLoadsLeaveTheLayoutAsItWas)
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text,
               L"Can't load the workspace as there is a dialog open. Close all dialogs and load again.");
+    EXPECT_EQ(askedAtEnd, 1u);
     windows.disabled.clear();
     module.agrees = false;
     prompter.asked.clear();
@@ -452,6 +467,8 @@ TEST_F(WorkspaceManagerTest, FailedLoadsLeaveTheLayoutAsItWas)
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_EQ(book->access.hides, hides);
     EXPECT_EQ(module.preparations, 5);
+    // Every load but the refused one.
+    EXPECT_EQ(module.ends, 4);
 }
 
 TEST_F(WorkspaceManagerTest, WindowsTheFailedLoadOpenedAreClosedAgain)

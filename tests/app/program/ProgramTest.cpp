@@ -648,7 +648,9 @@ private:
 // The accounts "Main" (ann) and "Events" (eve) on the scripted server at the
 // port, their passwords remembered as the program remembers them (sealed for
 // this user on this machine); with a chat port, Main logs on to chat there.
-void SaveScenarioAccounts(const ProgramUser& user, uint16_t port, uint16_t chatPort = 0)
+// With mainAtStart, Main instead connects when the program starts, opens
+// nothing at its connect and has its password typed in the login dialog.
+void SaveScenarioAccounts(const ProgramUser& user, uint16_t port, uint16_t chatPort = 0, bool mainAtStart = false)
 {
     std::wstring key;
     ASSERT_TRUE(LoadProgramRegistryKey(key));
@@ -659,11 +661,15 @@ void SaveScenarioAccounts(const ProgramUser& user, uint16_t port, uint16_t chatP
     {
         auto account = world.MakeAccount(name, L"127.0.0.1", login);
         account->GetMainEndpoint().port = port;
-        account->SetAutoConnect(false);
+        const bool atStart = mainAtStart && std::wstring(name) == L"Main";
+        account->SetAutoConnect(atStart);
+        if (atStart)
+            account->SetStartupWorkbook(L"", false);
         // The scenario's server has no key file.
-        account->SetFlags(CAccountLoginDetails::kOwnProxySettings | CAccountLoginDetails::kPasswordRemembered |
-                          CAccountLoginDetails::kUnauthenticatedServerAllowed);
-        account->SetPassword(L"secret");
+        account->SetFlags(CAccountLoginDetails::kOwnProxySettings | CAccountLoginDetails::kUnauthenticatedServerAllowed |
+                          (atStart ? 0 : CAccountLoginDetails::kPasswordRemembered));
+        if (!atStart)
+            account->SetPassword(L"secret");
         if (chatPort != 0 && std::wstring(name) == L"Main")
         {
             account->SetChatEnabled(true);
@@ -1404,6 +1410,111 @@ TEST(ProgramInstrumentChoosers, APricesObjectTakesTheInstrumentChosenInTheStanda
     // The chosen instrument's bid, not the other instrument's.
     EXPECT_TRUE(Contains(run.out, "CELL 2,2 117.02\nCELLS 2 117.02|10\n")) << run.out;
     EXPECT_TRUE(fs::exists(dialog));
+}
+
+namespace
+{
+// A trader's desk in single-frame mode with "Save the workspace on exit" and
+// several accounts, against a scripted server of the two futures with Bobl
+// Future's prices; with mainAtStart, Main connects when the program starts.
+struct WorkspaceDesk
+{
+    ProgramUser user;
+    std::unique_ptr<ScenarioServerProgram> server;
+
+    void Prepare(bool mainAtStart)
+    {
+        testsupport::WriteFileBytes(user / "desk.scenario", std::string(kFuturesScenario) +
+                                                            "price 102 bid 117.02 10\n"
+                                                            "price 102 ask 117.05 15\n");
+        server = std::make_unique<ScenarioServerProgram>(user / "desk.scenario");
+        const uint16_t port = server->WaitForPort();
+        ASSERT_NE(port, 0);
+        ASSERT_NO_FATAL_FAILURE(SaveTheWorkspaceOnExit(user));
+        ASSERT_NO_FATAL_FAILURE(SwitchToolsOption(user, "Multi-Accounts", true));
+        ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port, 0, mainAtStart));
+    }
+};
+}
+
+// An account that connects when the program starts still connects at a start
+// that opens the default workspace: the load closes the start's own frame,
+// which must neither end the loops of the start (the login dialog's among
+// them) nor take with it the windows the load reopens. The login dialog asks
+// for the password once, the session is there, a workbook of the workspace
+// shows the server's price and the deal basket stands where it was left.
+TEST(ProgramWorkspaces, AnAccountThatConnectsAtStartConnectsWhenTheDefaultWorkspaceOpens)
+{
+    // With a workbook saved by File > Save As, the workbook is the
+    // workspace's and its prices object relocates its account while the
+    // workspace reads; without, the untouched new workbook stays out, and the
+    // load opens a new workbook in place of the start's.
+    for (const bool withWorkbook : {true, false})
+    {
+        SCOPED_TRACE(withWorkbook ? "a workbook of the account's prices" : "no workbook");
+        WorkspaceDesk desk;
+        ASSERT_NO_FATAL_FAILURE(desk.Prepare(true));
+        const ProgramUser& user = desk.user;
+        const std::string login = "startmodal:Main=Login|25029=secret;";
+        const std::string day = (user / "Day.ru8").string();
+        const std::string workspace = (user / "Desk.ru8vws").string();
+        const std::string dialog = FreshScreenshot("zentry8_start_prices_object_dialog.png");
+        const std::string workbook =
+            withWorkbook ? PlaceBoblPricesObject(dialog) + "mode:trading;text:2,2=117.02;file:" + day + ";command:32897;"
+                         : "";
+
+        const ProgramRun first = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                            login + workbook + "command:32930;move:Deal Basket=140,180,640,260;file:" +
+                                                workspace + ";command:32979;command:33111;exit");
+        ASSERT_TRUE(first.finished) << first.out << first.err;
+        EXPECT_EQ(0, first.code) << first.out << first.err;
+        EXPECT_EQ("", Messages(first)) << first.out;
+        ASSERT_EQ(1u, Occurrences(first.out, "MODAL Main Login\n")) << first.out;
+        ASSERT_TRUE(Contains(first.out, "MOVED Deal Basket\n")) << first.out;
+        ASSERT_EQ(withWorkbook, Contains(testsupport::ReadFileBytes(workspace), Utf16(day)));
+
+        const ProgramRun second =
+            RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                       login + (withWorkbook ? "text:2,2=117.02;" : "") + "places;status;session:Main;exit");
+        ASSERT_TRUE(second.finished) << second.out << second.err;
+        EXPECT_EQ(0, second.code) << second.out << second.err;
+        EXPECT_EQ("", Messages(second)) << second.out;
+        EXPECT_EQ(1u, Occurrences(second.out, "MODAL Main Login\n")) << second.out;
+        EXPECT_TRUE(Contains(second.out, withWorkbook ? "MAIN Day.ru8 - Zentry\n" : "MAIN Workbook2 - Zentry\n"))
+            << second.out;
+        if (withWorkbook)
+            EXPECT_TRUE(Contains(second.out, "CELL 2,2 117.02\n")) << second.out;
+        EXPECT_TRUE(Contains(second.out, "PLACE Deal Basket|140 180 640 260\n")) << second.out;
+        EXPECT_TRUE(Contains(second.out, "STATUS Sessions: Main (Scenario market)\n")) << second.out;
+        EXPECT_TRUE(Contains(second.out, "SESSION Main prices 2 ")) << second.out;
+    }
+}
+
+// File > Open Workspace while the one frame is open closes that frame for the
+// workspace's own: the program runs on, its dialogs with it, and the deal
+// basket the workspace names stays where it stands. A suite of its own, so a
+// process of its own.
+TEST(ProgramWorkspaceOpening, AWorkspaceInPlaceOfTheOnlyFrameKeepsTheProgramAndItsWindows)
+{
+    WorkspaceDesk desk;
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare(false));
+    const ProgramUser& user = desk.user;
+    const std::string workspace = (user / "Desk.ru8vws").string();
+    const std::string dialog = FreshScreenshot("zentry8_open_workspace_prices_object_dialog.png");
+
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        PlaceBoblPricesObject(dialog) + "mode:trading;text:2,2=117.02;file:" + (user / "Day.ru8").string() +
+            ";command:32897;command:32930;move:Deal Basket=140,180,640,260;file:" + workspace +
+            ";command:32979;file:" + workspace +
+            ";command:32978;main;places;optionshown:1898;command:32977;text:2,2=117.02;session:Main;exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out;
+    EXPECT_TRUE(Contains(run.out, "MAIN Day.ru8 - Zentry\nPLACE Deal Basket|140 180 640 260\n")) << run.out;
+    // A modal dialog after the load runs its loop and is answered.
+    EXPECT_TRUE(Contains(run.out, "OPTION 1898 ")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "CELL 2,2 117.02\nSESSION Main prices 2 ")) << run.out;
 }
 
 // A trader on the example market (the scenario file a person starts the

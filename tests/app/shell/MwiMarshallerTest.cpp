@@ -255,6 +255,58 @@ TEST_F(MwiTest, LastFrameClosesThePopupsOrIsRefusedByADisabledOne)
     EXPECT_EQ(marshaller.GetMainWindow(), nullptr);
 }
 
+// A workspace load closes the last frame to open its own: the close is no
+// exit, the pop-ups stay open, and one the frame owned outlives it where it
+// stood, until the frame the load opens takes it.
+TEST_F(MwiTest, TheLastFrameAWorkspaceReplacesLeavesThePopupsAndIsNoExit)
+{
+    struct ReplacingModule : IMwiModule
+    {
+        int exitChecks = 0;
+        bool QueryExit() override { return ++exitChecks > 0; }
+        void ClearExitRequested() override {}
+        bool IsSingleFrameMode() const override { return true; }
+        bool IsReplacingFrames() const override { return true; }
+    } module;
+    CMwiMarshaller replacing(&module);
+    QPointer<CMwiApplicationFrame> frame = new CMwiApplicationFrame(&replacing);
+    frame->setGeometry(40, 40, 500, 400);
+    frame->show();
+    QPointer<CTestPopup> owned = new CTestPopup(&replacing, "Basket");
+    owned->setParent(frame, Qt::Window);
+    owned->setGeometry(140, 180, 240, 160);
+    owned->show();
+    QPointer<CTestPopup> free = new CTestPopup(&replacing, "Ticker");
+    free->show();
+    testsupport::ProcessEvents();
+
+    EXPECT_TRUE(frame->close());
+    testsupport::ProcessEvents();
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(module.exitChecks, 0);
+    EXPECT_EQ(replacing.GetFrameCount(), 0u);
+    EXPECT_EQ(replacing.GetMainWindow(), nullptr);
+    EXPECT_EQ(replacing.GetPopupCount(), 2u);
+    ASSERT_FALSE(owned.isNull());
+    ASSERT_FALSE(free.isNull());
+    EXPECT_TRUE(owned->isVisible());
+    EXPECT_TRUE(free->isVisible());
+    EXPECT_EQ(owned->parentWidget(), nullptr);
+    EXPECT_EQ(owned->geometry(), QRect(140, 180, 240, 160));
+
+    // The frame the load opens takes it, where it stands; the pop-up that
+    // was nobody's stays so.
+    auto* next = new CMwiApplicationFrame(&replacing);
+    next->show();
+    replacing.HandReleasedPopupsTo(next);
+    EXPECT_EQ(owned->parentWidget(), next);
+    EXPECT_TRUE(owned->isVisible());
+    EXPECT_EQ(owned->geometry(), QRect(140, 180, 240, 160));
+    EXPECT_EQ(free->parentWidget(), nullptr);
+    delete owned;
+    delete free;
+}
+
 TEST_F(MwiTest, APopupThatRefusedIsAskedAgainAfterAnotherClosed)
 {
     // The pop-ups are walked in the set's order: the first refuses while the
