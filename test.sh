@@ -11,9 +11,12 @@ cd "$(dirname "$0")"
 jobs=$(./tools/build-jobs.sh)
 # The test build is compiled by clang, which compiles the sanitised debug build
 # in about half the time of gcc; a build folder configured for another compiler
-# is configured again (CMake then starts its cache afresh).
+# is configured again (CMake then starts its cache afresh). It builds only what
+# its tests run: no test runs a benchmark (tools/bench.sh builds them
+# optimised in a build of their own), and compiled here they took a
+# sixteenth of the build's processor time.
 if [ ! -f build/build.ninja ] || ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' build/CMakeCache.txt; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENTRY_SANITIZE=ON \
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENTRY_SANITIZE=ON -DZENTRY_BENCH=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     || { echo "test.sh: configuring the build failed" >&2; exit 1; }
 fi

@@ -36,7 +36,7 @@ case "$kind" in
   release) dir=${2:-build-memory-release}
            options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTRY_TESTS=OFF -DZENTRY_BENCH=OFF) ;;
   test)    dir=${2:-build-memory-test}
-           options=(-DCMAKE_BUILD_TYPE=Debug -DZENTRY_SANITIZE=ON
+           options=(-DCMAKE_BUILD_TYPE=Debug -DZENTRY_SANITIZE=ON -DZENTRY_BENCH=OFF
                     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   *) echo "usage: tools/compile-memory.sh [release|test] [build folder]" >&2; exit 2 ;;
 esac

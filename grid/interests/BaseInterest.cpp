@@ -269,6 +269,7 @@ void CBaseInterest::SetCellStyle(ROWCOL row, ROWCOL col, const gridmodel::CGXSty
     if (!grid)
         return;
     grid->GetData().StoreStyleRowCol(row, col, &style, modify, 0);
+    OnCellWritten(row, col, style);
     if (const ITradingGridWindow* window = TradingWindowOf(grid))
         if (CGridSheet* sheet = window->GetSheet())
             sheet->NotifyLinksCellsChanged(CGXRange(row, col));

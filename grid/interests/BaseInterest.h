@@ -128,6 +128,8 @@ public:
     // Cells.
     void GetFieldCell(uint32_t item, uint32_t position, ROWCOL& row, ROWCOL& col) const;
     void SetCellStyle(ROWCOL row, ROWCOL col, const gridmodel::CGXStyle& style, gridmodel::GXModifyType modify);
+    // Told of every style SetCellStyle stored, once stored.
+    virtual void OnCellWritten(ROWCOL /*row*/, ROWCOL /*col*/, const gridmodel::CGXStyle& /*style*/) {}
     void ApplyFieldStyle(uint32_t item, uint32_t position, const gridmodel::CGXStyle& style,
                          gridmodel::GXModifyType modify);
     // Both inclusive; nothing when first > last.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <utility>
 
 #include "actions/DealSummaryAction.h"
 #include "actions/InstAttributesDataAction.h"
@@ -296,6 +298,8 @@ void CInstrumentGroupInterest::OnRemoved()
     if (m_ColumnFitDue)
         CancelOwnCallbacks();
     m_ColumnFitDue = false;
+    m_FullColumnFitDue = false;
+    m_ColumnFits.clear();
 }
 
 void CInstrumentGroupInterest::Register()
@@ -959,15 +963,94 @@ std::vector<CInstrumentGroupInterest::CLineRange> CInstrumentGroupInterest::Draw
     return ranges;
 }
 
+struct CInstrumentGroupInterest::CFieldWidths
+{
+    std::map<uint32_t, std::vector<std::wstring>> byPosition;
+    // The widths of the characters of fonts already met.
+    std::vector<std::pair<gridmodel::CGXFont, std::array<uint16_t, 256>>> characters;
+};
+
 void CInstrumentGroupInterest::OnRowsRebuilt()
+{
+    m_FullColumnFitDue = true;
+    PostColumnFit();
+}
+
+void CInstrumentGroupInterest::PostColumnFit()
 {
     if (!m_ColumnFitDue)
         m_ColumnFitDue = ScheduleOwnCallback(std::make_unique<CCallFunctionAction>([this] { FitColumnsToTexts(); }), 0);
 }
 
+void CInstrumentGroupInterest::OnCellWritten(ROWCOL, ROWCOL col, const CGXStyle& style)
+{
+    // Cheap for every cell a pass writes: a text that surely fits, or one
+    // the last fit measured, is not measured again.
+    if (m_ColumnFits.empty() || col < m_ColumnFitLeft || !style.GetIncludeValue())
+        return;
+    const ROWCOL index = col - m_ColumnFitLeft;
+    if (index >= m_ColumnFits.size())
+        return;
+    CColumnFit& fit = m_ColumnFits[index];
+    if (fit.leftAlone || fit.measureAgain || SurelyFits(fit, style))
+        return;
+    fit.measureAgain = true;
+    PostColumnFit();
+}
+
+bool CInstrumentGroupInterest::SurelyFits(const CColumnFit& fit, const CGXStyle& style)
+{
+    const std::wstring& value = style.GetValue();
+    if (value.empty())
+        return true;
+    // A number with places shows its whole part as written, the point and
+    // the places; reckoned without making its text.
+    const bool number = style.GetIncludeFormat() && style.GetIncludePlaces() &&
+                        (style.GetFormat() == gridmodel::CGXGridCore::kFixedFormat ||
+                         style.GetFormat() == gridmodel::CGXGridCore::kNumberFormat);
+    int64_t tenths = -1;
+    if (!number)
+        tenths = CharacterTenths(fit, value);
+    else if (value.find_first_of(L"eE") == std::wstring::npos)
+    {
+        const size_t point = value.find(L'.');
+        tenths = CharacterTenths(fit, std::wstring_view(value).substr(0, point));
+        if (tenths >= 0 && style.GetPlaces() > 0)
+            tenths += fit.characterTenths[L'.'] + int64_t{style.GetPlaces()} * fit.digitTenths;
+    }
+    if (tenths >= 0 && WidthOfTenths(tenths) <= fit.width)
+        return true;
+    return fit.texts.count(number ? gridmodel::CGXGridCore::GetStyleText(style) : value) != 0;
+}
+
+int64_t CInstrumentGroupInterest::EstimateTextWidth(const CColumnFit& fit, std::wstring_view text)
+{
+    const int64_t tenths = CharacterTenths(fit, text);
+    return tenths < 0 ? -1 : WidthOfTenths(tenths);
+}
+
+int64_t CInstrumentGroupInterest::CharacterTenths(const CColumnFit& fit, std::wstring_view text)
+{
+    // The text is at most as wide as its characters side by side.
+    int64_t tenths = 0;
+    for (const wchar_t ch : text)
+    {
+        if (static_cast<uint32_t>(ch) >= fit.characterTenths.size() || fit.characterTenths[ch] == 0)
+            return -1;
+        tenths += fit.characterTenths[ch];
+    }
+    return tenths;
+}
+
+int64_t CInstrumentGroupInterest::WidthOfTenths(int64_t tenths)
+{
+    return (tenths + 9) / 10 + 1 + gridmodel::CGXGridCore::kFitMarginWidth;
+}
+
 void CInstrumentGroupInterest::FitColumnsToTexts()
 {
     m_ColumnFitDue = false;
+    const bool all = std::exchange(m_FullColumnFitDue, false);
     if (!IsOnGrid())
         return;
     gridmodel::CGXGridCore* grid = GetGrid();
@@ -976,28 +1059,80 @@ void CInstrumentGroupInterest::FitColumnsToTexts()
         // A width fitted to live texts is not the user's edit: nothing to
         // undo, and the workbook stays as modified as it was.
         CGridWriteGuard guard(grid, false);
-        widened = WidenColumnsToTexts(false);
+        widened = FitColumns(all);
     }
     if (widened)
         grid->Redraw(gridmodel::kUpdateNow);
 }
 
-int32_t CInstrumentGroupInterest::MeasureColumnTexts(ROWCOL col, bool withHeader) const
+bool CInstrumentGroupInterest::FitColumns(bool all)
+{
+    gridmodel::CGXGridCore* grid = GetGrid();
+    if (!grid || GetRowCount() == 0 || GetColCount() == 0)
+        return false;
+    CGXRange range;
+    CGridDispObj::GetRange(range);
+    const ROWCOL left = std::max<ROWCOL>(range.left, 1);
+    const ROWCOL last = std::min(range.right, grid->GetColCount());
+    if (last < left)
+        return false;
+    const size_t count = last - left + 1;
+    if (all || m_ColumnFits.size() != count || m_ColumnFitLeft != left)
+    {
+        all = true;
+        m_ColumnFits.assign(count, CColumnFit{});
+        m_ColumnFitLeft = left;
+    }
+    CFieldWidths fields;
+    bool widened = false;
+    for (ROWCOL col = left; col <= last; ++col)
+    {
+        CColumnFit& fit = m_ColumnFits[col - left];
+        if (!all && !fit.measureAgain)
+            continue;
+        fit.measureAgain = false;
+        const int32_t width = grid->GetColWidth(col);
+        // A column the user hid, or narrowed since the last fit, stays as
+        // it is until the rows are built anew.
+        if (grid->IsColHidden(col) || width <= 1 || (!all && width < fit.width))
+        {
+            fit.leftAlone = true;
+            continue;
+        }
+        const int32_t needed = MeasureColumn(col, fit, all ? &fields : nullptr);
+        if (needed > width)
+        {
+            grid->SetColWidth(col, col, needed, gridmodel::kUpdateNone);
+            widened = true;
+        }
+        fit.width = std::max(width, needed);
+    }
+    return widened;
+}
+
+int32_t CInstrumentGroupInterest::BlockShareOfText(ROWCOL row, ROWCOL col, int32_t width) const
 {
     gridmodel::CGXGridCore* grid = GetGrid();
     const gridmodel::CGXGridParam* param = grid->GetParam();
     // A text in a block of covered cells is shown over the whole block: its
     // column needs only what the block's other columns lack, and a cell
     // under a block that starts elsewhere shows nothing of its own.
-    const auto needed = [grid, param, col](ROWCOL row) {
-        const CGXRange* block = param ? param->FindCoveredCells(row, col) : nullptr;
-        if (block && (block->top != row || block->left != col))
-            return 0;
-        int64_t width = grid->CalcCellSize(row, col).first;
-        if (block)
-            for (ROWCOL other = col + 1; other <= block->right && other <= grid->GetColCount() && width > 0; ++other)
-                width -= grid->GetColWidth(other);
-        return static_cast<int32_t>(std::max<int64_t>(width, 0));
+    const CGXRange* block = param ? param->FindCoveredCells(row, col) : nullptr;
+    if (!block)
+        return width;
+    if (block->top != row || block->left != col)
+        return -1;
+    int64_t share = width;
+    for (ROWCOL other = col + 1; other <= block->right && other <= grid->GetColCount() && share > 0; ++other)
+        share -= grid->GetColWidth(other);
+    return static_cast<int32_t>(std::max<int64_t>(share, 0));
+}
+
+int32_t CInstrumentGroupInterest::MeasureColumnTexts(ROWCOL col, bool withHeader) const
+{
+    gridmodel::CGXGridCore* grid = GetGrid();
+    const auto needed = [this, grid, col](ROWCOL row) {
+        return std::max(BlockShareOfText(row, col, grid->CalcCellSize(row, col).first), 0);
     };
     int32_t widest = withHeader ? needed(0) : 0;
     if (GetRowCount() == 0 || GetColCount() == 0)
@@ -1009,6 +1144,84 @@ int32_t CInstrumentGroupInterest::MeasureColumnTexts(ROWCOL col, bool withHeader
     for (ROWCOL row = std::max<ROWCOL>(range.top, 1); row <= last; ++row)
         widest = std::max(widest, needed(row));
     return widest;
+}
+
+int32_t CInstrumentGroupInterest::MeasureColumn(ROWCOL col, CColumnFit& fit, CFieldWidths* fields)
+{
+    gridmodel::CGXGridCore* grid = GetGrid();
+    CFieldWidths fonts;
+    fit.texts.clear();
+    int32_t widest = 0;
+    CGXRange range;
+    CGridDispObj::GetRange(range);
+    const ROWCOL last = std::min(range.bottom, grid->GetRowCount());
+    for (ROWCOL row = std::max<ROWCOL>(range.top, 1); row <= last; ++row)
+    {
+        CGXStyle style;
+        grid->ComposeStyleRowCol(row, col, style);
+        const gridmodel::CGXFont& font = style.GetFont();
+        const std::wstring text = grid->GetCellText(row, col);
+        int32_t width = grid->CalcFitWidth(text, font);
+        if (!text.empty())
+            fit.texts.insert(text);
+        auto& measured = (fields ? fields : &fonts)->characters;
+        auto known = std::find_if(measured.begin(), measured.end(),
+                                  [&font](const auto& entry) { return entry.first == font; });
+        if (known == measured.end())
+        {
+            // Ten of a character measure its width to a tenth of a pixel.
+            known = measured.insert(measured.end(), {font, {}});
+            for (wchar_t ch = 0x20; ch <= 0xFF; ++ch)
+                if (ch < 0x7F || ch >= 0xA0)
+                    known->second[ch] = static_cast<uint16_t>(
+                        std::clamp(grid->MeasureTextWidth(std::wstring(10, ch), font) + 1, 1, 0xFFFF));
+        }
+        for (size_t ch = 0; ch < fit.characterTenths.size(); ++ch)
+            fit.characterTenths[ch] = std::max(fit.characterTenths[ch], known->second[ch]);
+        for (wchar_t digit = L'0'; digit <= L'9'; ++digit)
+            fit.digitTenths = std::max(fit.digitTenths, fit.characterTenths[digit]);
+        uint32_t item = 0;
+        uint32_t position = 0;
+        if (fields && CellToItem(row - GetTop(), col - GetLeft(), item, position) &&
+            item < static_cast<uint32_t>(std::max(m_VisibleLines, 0)))
+        {
+            auto [entry, added] = fields->byPosition.emplace(position, std::vector<std::wstring>());
+            if (added)
+                entry->second = CollectWidestFieldTexts(position);
+            // As wide as a later text of the same characters is reckoned
+            // to be, so that it is not measured again.
+            for (const std::wstring& widest : entry->second)
+                width = std::max<int32_t>(
+                    width, static_cast<int32_t>(std::max<int64_t>(grid->CalcFitWidth(widest, font),
+                                                                  EstimateTextWidth(fit, widest))));
+        }
+        widest = std::max(widest, BlockShareOfText(row, col, width));
+    }
+    return widest;
+}
+
+std::vector<std::wstring> CInstrumentGroupInterest::CollectWidestFieldTexts(uint32_t position)
+{
+    int32_t fieldId = 0;
+    int32_t side = 0;
+    COrdoSession* session = GetSession();
+    if (!session || !m_RowCache || !m_Fields.GetAt(position, fieldId, side))
+        return {};
+    const int32_t kind = GroupPriceValueKindOf(fieldId);
+    if (kind < 0)
+        return {};
+    std::vector<CGXStyle> values;
+    CLinePropertiesMemo properties(*session);
+    if (kind == LastUpdateKind || kind == AllOrNoneMarkKind)
+        CollectWidestPriceValues(*session, CInstLocator(), static_cast<uint32_t>(kind), values);
+    else
+        for (size_t row = 0; row < GetRowCacheCount(); ++row)
+            CollectWidestPriceValues(*session, m_RowCache->GetRow(row).GetLocator(), static_cast<uint32_t>(kind),
+                                     values, &properties);
+    std::set<std::wstring> texts;
+    for (const CGXStyle& value : values)
+        texts.insert(gridmodel::CGXGridCore::GetStyleText(value));
+    return {texts.begin(), texts.end()};
 }
 
 bool CInstrumentGroupInterest::WidenColumnsToTexts(bool withHeader)

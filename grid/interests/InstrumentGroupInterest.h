@@ -11,11 +11,13 @@
 // depth, display state) in per-user settings apart from the workbook.
 // Window thread only.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -365,9 +367,13 @@ protected:
     // That widest text of a grid column, as the grid measures it.
     int32_t MeasureColumnTexts(ROWCOL col, bool withHeader) const;
     // Called by the draw pass after it built the rows anew: the columns are
-    // widened to the new texts by a posted call, once the pass has written
-    // them and outside any paint.
+    // widened to the new texts and to the widest values their fields can
+    // show by a posted call, once the pass has written them and outside any
+    // paint.
     virtual void OnRowsRebuilt();
+    // A text written after that fit that may be wider than its column has
+    // the column measured again by one posted call.
+    void OnCellWritten(ROWCOL row, ROWCOL col, const gridmodel::CGXStyle& style) override;
 
 private:
     friend class CGroupInterestSettingsPersister;
@@ -410,8 +416,53 @@ private:
     // The item and field position of a cell relative to the object.
     bool CellToItem(ROWCOL row, ROWCOL col, uint32_t& item, uint32_t& position) const;
     int32_t GetScrollPos() const;
-    // The posted call of OnRowsRebuilt.
+    // What the last fit knew of one grid column of the object.
+    struct CColumnFit
+    {
+        // The width the fit left; 0 before the first fit.
+        int32_t width = 0;
+        // The width of each printable Latin-1 character in tenths of a
+        // pixel, in the widest of the column's fonts (0 for the others).
+        std::array<uint16_t, 256> characterTenths{};
+        // The widest digit's, likewise.
+        uint16_t digitTenths = 0;
+        // The texts the fit measured (each fits the width).
+        std::set<std::wstring> texts;
+        // A later text may not fit: the column is measured again.
+        bool measureAgain = false;
+        // The user narrowed or hid the column: left as it is until the
+        // rows are built anew.
+        bool leftAlone = false;
+    };
+    // The widest value each field position can show, by position; made
+    // while a full fit runs.
+    struct CFieldWidths;
+    // The posted call of OnRowsRebuilt and OnCellWritten.
     void FitColumnsToTexts();
+    void PostColumnFit();
+    // Widens the columns (all, or those to measure again), records what
+    // they show; true when one was widened.
+    bool FitColumns(bool all);
+    // The widest text of a column, as the grid measures it, and what the
+    // fit records of it; with field widths, also the widest value of each
+    // cell's field.
+    int32_t MeasureColumn(ROWCOL col, CColumnFit& fit, CFieldWidths* fields);
+    // The texts of the widest values a field position can show on the
+    // object's lines; none when its values have no such bound.
+    std::vector<std::wstring> CollectWidestFieldTexts(uint32_t position);
+    // The part of a cell's text width its column must give: less the
+    // block's other columns for the top-left cell of a covered block, -1
+    // for a cell under a block that starts elsewhere.
+    int32_t BlockShareOfText(ROWCOL row, ROWCOL col, int32_t width) const;
+    // Whether a written text surely fits the column without measuring it.
+    static bool SurelyFits(const CColumnFit& fit, const gridmodel::CGXStyle& style);
+    // The width a cell of the column needs at most for the text, from its
+    // characters' widths; -1 when one has none.
+    static int64_t EstimateTextWidth(const CColumnFit& fit, std::wstring_view text);
+    // The characters' widths in tenths of a pixel, summed; -1 when one has
+    // none; and the width a cell needs for so many tenths.
+    static int64_t CharacterTenths(const CColumnFit& fit, std::wstring_view text);
+    static int64_t WidthOfTenths(int64_t tenths);
 
     std::vector<CLineRange> m_ChangedRanges;
     bool m_IsRegistered = false;
@@ -448,8 +499,13 @@ private:
     bool m_ShowTotalsRow = false;
     bool m_PendingCheck = false;
     int32_t m_PriceFormatId = -1;
-    // A column fit is posted and has not run yet.
+    // A column fit is posted and has not run yet; the one posted measures
+    // every column when the rows were built anew.
     bool m_ColumnFitDue = false;
+    bool m_FullColumnFitDue = false;
+    // By grid column from m_ColumnFitLeft, what the last fit knew.
+    std::vector<CColumnFit> m_ColumnFits;
+    ROWCOL m_ColumnFitLeft = 0;
 };
 
 // Rolls one period instrument of a group object onto the next items of its

@@ -1,9 +1,11 @@
 #include "grid/objects/PriceCellStyleWriter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/LocaleNumberBase.h"
 #include "foundation/PrecisionDouble.h"
+#include "foundation/SystemTime.h"
 #include "foundation/ValueText.h"
 #include "grid/interests/GridWriteGuard.h"
 #include "grid/interests/InterestContext.h"
@@ -115,6 +117,16 @@ bool IsPriceNumberKind(uint32_t kind)
 {
     return kind == PriceValueKind || kind == HiddenPriceDeltaKind || kind == ActivationPriceKind ||
            kind == SettlementPriceKind;
+}
+
+// A quantity text with the locale's decimal separator and the marks after it.
+void AppendQuantityMarks(CGXStyle& style, double number, const InstrumentProperties::CDisplayFormat& format,
+                         const std::wstring& marks)
+{
+    std::wstring text = style.GetValue();
+    std::replace(text.begin(), text.end(), L'.', GetUserNumberLocale().GetDecimalSeparator());
+    style.SetPlaces(CountDecimalPlaces(number, format.minDecimals, format.maxDecimals));
+    WriteTextValue(style, text + marks);
 }
 }
 
@@ -416,15 +428,61 @@ bool WritePriceValue(COrdoSession& session, const CZQRecord& record, CGXStyle& s
             ((record.GetControlFlags() & ZQQ_HIDDEN_QTY_WITHDRAWN) != 0 || HasHiddenQuantity(record)) &&
             !record.HasStateIn(ZQS_ORDER_DEALT))
             marks += L'+';
-        std::wstring text = style.GetValue();
-        std::replace(text.begin(), text.end(), L'.', GetUserNumberLocale().GetDecimalSeparator());
         const InstrumentProperties::CDisplayFormat format =
             (memo ? memo->Of(record.GetInstLocator()) : PropertiesOf(session, record.GetInstLocator()))
                 .QuantityDisplayFormat;
-        style.SetPlaces(CountDecimalPlaces(number, format.minDecimals, format.maxDecimals));
-        WriteTextValue(style, text + marks);
+        AppendQuantityMarks(style, number, format, marks);
     }
     return true;
+}
+
+void CollectWidestPriceValues(COrdoSession& session, const CInstLocator& locator, uint32_t kind,
+                              std::vector<CGXStyle>& out, CLinePropertiesMemo* memo)
+{
+    if (kind == AllOrNoneMarkKind)
+    {
+        WriteTextValue(out.emplace_back(), L"*");
+        return;
+    }
+    if (kind == LastUpdateKind)
+    {
+        // The locale's texts of a day late in each month, before and after
+        // noon: month and day names and both halves of a 12-hour clock.
+        const uint16_t year = CSystemTime::Now().wYear;
+        for (uint16_t month = 1; month <= 12; ++month)
+            for (const uint16_t hour : {10, 22})
+            {
+                std::wstring text;
+                FormatDateTimeWithLocale(CSystemTime(year, month, 0, 28, hour, 58, 58, 0), text);
+                WriteTextValue(out.emplace_back(), std::move(text));
+            }
+        return;
+    }
+    const InstrumentProperties::CRecord& properties = memo ? memo->Of(locator) : PropertiesOf(session, locator);
+    std::vector<double> values;
+    const bool price = kind == PriceValueKind || kind == ActivationPriceKind || kind == SettlementPriceKind;
+    const bool quantity = kind == QuantityValueKind || kind == HiddenQuantityKind || IsQuantityTextKind(kind);
+    // A treasury price's parts have no widest text of their own here.
+    if (price && properties.PriceDisplayKind != 1)
+        values = {properties.FirstPriceBounds[0].ToDouble(), properties.FirstPriceBounds[1].ToDouble()};
+    else if (quantity)
+        values = {properties.MaxQuantity.ToDouble()};
+    else
+        return;
+    // Each bound, and the value a least step inside it, which shows every
+    // decimal place the format allows.
+    const InstrumentProperties::CDisplayFormat format = DisplayFormatOf(properties, kind);
+    const double step = std::pow(10.0, -static_cast<int>(format.maxDecimals));
+    const std::wstring marks = kind == QuantityAllOrNoneKind ? L"*" : kind == QuantityHiddenMarkKind ? L"+"
+                               : kind == QuantityAllMarksKind ? L"*+" : L"";
+    for (const double bound : values)
+        for (const double value : {bound, bound > 0 ? bound - step : bound + step})
+        {
+            CGXStyle& style = out.emplace_back();
+            WriteNumericValue(session, value, locator, style, kind, memo);
+            if (IsQuantityTextKind(kind))
+                AppendQuantityMarks(style, value, properties.QuantityDisplayFormat, marks);
+        }
 }
 
 namespace

@@ -171,6 +171,14 @@ bool WritePriceValue(Zentry::ServerConnection::COrdoSession& session, const CZQR
 // A number with the instrument's display format of the kind; true.
 bool WriteNumericValue(Zentry::ServerConnection::COrdoSession& session, double value, const CInstLocator& locator,
                        gridmodel::CGXStyle& style, uint32_t kind, CLinePropertiesMemo* memo = nullptr);
+// The values of a kind whose texts are the widest the instrument's formats
+// let it show (a price at the bounds the instrument accepts, with every
+// decimal place; the largest quantity with its marks; an update time in
+// each month), as WritePriceValue would write them; none for a kind whose
+// texts have no such bound (names, codes, validity, treasury parts, ...).
+void CollectWidestPriceValues(Zentry::ServerConnection::COrdoSession& session, const CInstLocator& locator,
+                              uint32_t kind, std::vector<gridmodel::CGXStyle>& out,
+                              CLinePropertiesMemo* memo = nullptr);
 // The first (kind 11) or second (kind 12) part of the price in treasury
 // notation; empty for other kinds.
 void GetTreasuryPartText(std::wstring& text, Zentry::ServerConnection::COrdoSession& session,

@@ -55,7 +55,6 @@ public:
 };
 
 // Margins around measured text.
-constexpr int32_t kFitMarginWidth = 6;
 constexpr int32_t kFitMarginHeight = 4;
 }
 
@@ -775,13 +774,21 @@ std::wstring CGXGridCore::GetCellText(ROWCOL row, ROWCOL col)
 {
     // One composed style gives the value and its format.
     const CGXStyle style = LookupStyleRowCol(row, col);
-    std::wstring text = style.GetValue();
+    const std::wstring& text = style.GetValue();
     if (text.empty() && row == 0 && col != 0)
         return ColumnName(col);
     if (text.empty() && col == 0 && row != 0)
         return std::to_wstring(row);
+    if (row == 0 || col == 0)
+        return text;
+    return GetStyleText(style);
+}
+
+std::wstring CGXGridCore::GetStyleText(const CGXStyle& style)
+{
+    const std::wstring& text = style.GetValue();
     // A number under the date format shows as the date it stands for.
-    if (!text.empty() && row != 0 && col != 0 && (std::iswdigit(text.front()) || text.front() == L'-'))
+    if (!text.empty() && (std::iswdigit(text.front()) || text.front() == L'-'))
     {
         if (style.GetIncludeFormat() && style.GetFormat() == kDateFormat)
         {
@@ -824,6 +831,18 @@ std::pair<int32_t, int32_t> CGXGridCore::CalcCellSize(ROWCOL row, ROWCOL col)
     ComposeStyleRowCol(row, col, style);
     const auto [width, height] = measurer.MeasureText(text, style.GetFont());
     return {width + kFitMarginWidth, height + kFitMarginHeight};
+}
+
+int32_t CGXGridCore::CalcFitWidth(const std::wstring& text, const CGXFont& font) const
+{
+    return text.empty() ? 0 : MeasureTextWidth(text, font) + kFitMarginWidth;
+}
+
+int32_t CGXGridCore::MeasureTextWidth(const std::wstring& text, const CGXFont& font) const
+{
+    static const CAverageGlyphMeasurer averageGlyphs;
+    const IGXTextMeasurer& measurer = m_measurer ? *m_measurer : averageGlyphs;
+    return measurer.MeasureText(text, font).first;
 }
 
 bool CGXGridCore::ResizeToFit(bool rows, const CGXRange& range, unsigned flags, GXCmdType type)

@@ -246,6 +246,13 @@ public:
     // The width and height a cell needs for its text in its composed style,
     // margins included; (0, 0) for a cell without text.
     std::pair<int32_t, int32_t> CalcCellSize(ROWCOL row, ROWCOL col);
+    // The room a fitted cell leaves beside its text.
+    static constexpr int32_t kFitMarginWidth = 6;
+    // The width a cell in the font needs for the text, margins included, as
+    // CalcCellSize measures it; 0 for an empty text.
+    int32_t CalcFitWidth(const std::wstring& text, const CGXFont& font) const;
+    // The width of the text in the font, margins left out.
+    int32_t MeasureTextWidth(const std::wstring& text, const CGXFont& font) const;
     virtual bool ResizeRowHeightsToFit(const CGXRange& range, unsigned flags = kUpdateNow, GXCmdType type = cmdDo);
     virtual bool ResizeColWidthsToFit(const CGXRange& range, unsigned flags = kUpdateNow, GXCmdType type = cmdDo);
     // The number format under which a cell's number shows as a date (an OLE
@@ -261,6 +268,8 @@ public:
     // format with the cell's places), or the row number or column letters of
     // a header cell without one.
     virtual std::wstring GetCellText(ROWCOL row, ROWCOL col);
+    // The text a cell (not a header's) of the composed style shows.
+    static std::wstring GetStyleText(const CGXStyle& style);
 
     // Computes the formula data again (nothing for plain data).
     virtual void Recalc(bool force = false);

@@ -89,11 +89,24 @@ void CloseOwnedWindows(QWidget& window)
 
 void SetOwnerInPlace(QWidget& window, QWidget* owner)
 {
+    // A new parent hides the window: it comes back where it was, without
+    // taking the activation from the window that has it. A window that never
+    // had a place of its own keeps none, so that it is still placed over its
+    // owner when it first shows.
     const bool shown = window.isVisible();
+    const bool active = window.isActiveWindow();
+    const bool placed = window.testAttribute(Qt::WA_Moved);
     const QRect place = window.geometry();
     window.setParent(owner, window.windowFlags());
-    window.setGeometry(place);
-    if (shown)
-        window.show();
+    if (placed)
+        window.setGeometry(place);
+    if (!shown)
+        return;
+    const bool quiet = window.testAttribute(Qt::WA_ShowWithoutActivating);
+    window.setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window.show();
+    window.setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    if (active)
+        window.activateWindow();
 }
 }

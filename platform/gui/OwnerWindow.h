@@ -31,6 +31,7 @@ void CloseOwnedWindow(CDialog& dialog);
 void CloseOwnedWindow(CPropertySheet& sheet);
 
 // The window gets another owner (none when null) and stays where it stood,
-// shown or hidden as it was (a new parent would hide it and may move it).
+// shown or hidden as it was (a new parent would hide it and may move it),
+// without taking the activation; the active window stays active.
 void SetOwnerInPlace(QWidget& window, QWidget* owner);
 }

@@ -285,6 +285,16 @@ protected:
                                                                true, 3, alongRows));
     }
 
+    // The widest price the group's formats let a cell show: two decimals
+    // and the default bounds of minus and plus a billion.
+    int32_t WidestPriceWidth(ROWCOL row, ROWCOL col)
+    {
+        CGXStyle style;
+        m_view->ComposeStyleRowCol(row, col, style);
+        return std::max(m_view->CalcFitWidth(L"-1000000000.00", style.GetFont()),
+                        m_view->CalcFitWidth(L"-999999999.99", style.GetFont()));
+    }
+
     bool FitDue(CInstrumentGroupInterest& object)
     {
         return m_delayed.HasPending(static_cast<void*>(static_cast<CBaseInterest*>(&object)));
@@ -318,8 +328,9 @@ protected:
 
 // The long name is cut by the column's width until the posted call runs;
 // then its column shows it whole, a column the user made wider stays so,
-// and the short texts' column keeps its width. With the fields along the
-// rows each instrument has a column of its own.
+// and the short prices' column takes the width of the widest price the
+// formats let it show. With the fields along the rows each instrument has
+// a column of its own.
 TEST_F(GroupObjectColumnsTest, TheColumnsWidenToTheLongestTextAndNoneNarrows)
 {
     struct Case
@@ -349,7 +360,11 @@ TEST_F(GroupObjectColumnsTest, TheColumnsWidenToTheLongestTextAndNoneNarrows)
         m_view->SetModifiedFlag(false);
         RunPosted(object);
         EXPECT_EQ(m_view->GetColWidth(c.longCol), needed) << c.name;
-        EXPECT_EQ(m_view->GetColWidth(c.shortCol), 70) << c.name;
+        // The short texts' column is as wide as the widest price it can show
+        // (and the few pixels a later price's reckoning may add).
+        const int32_t widestPrice = WidestPriceWidth(1, c.shortCol);
+        EXPECT_GE(m_view->GetColWidth(c.shortCol), widestPrice) << c.name;
+        EXPECT_LE(m_view->GetColWidth(c.shortCol), widestPrice + 3) << c.name;
         EXPECT_EQ(m_view->GetColWidth(3), 300) << c.name;
         EXPECT_FALSE(m_view->GetParam()->IsModified()) << c.name;
         if (!c.alongRows)
@@ -445,7 +460,8 @@ TEST_F(GroupObjectColumnsTest, CoveredBlocksAndHiddenColumnsWidenOnlyWhatTheText
             EXPECT_TRUE(m_view->IsColHidden(1)) << c.name;
             break;
         }
-        EXPECT_EQ(m_view->GetColWidth(2), 70) << c.name;
+        EXPECT_GE(m_view->GetColWidth(2), WidestPriceWidth(1, 2)) << c.name;
+        EXPECT_LE(m_view->GetColWidth(2), WidestPriceWidth(1, 2) + 3) << c.name;
         EXPECT_EQ(m_view->GetColWidth(3), 300) << c.name;
         if (c.coverRight != 0)
             m_view->SetCoveredCellsRowCol(2, 1, 2, 1, gridmodel::kUpdateNone);
@@ -466,4 +482,67 @@ TEST_F(GroupObjectColumnsTest, AnObjectDestroyedBeforeTheFitRunsTakesItAlong)
     testsupport::ProcessEvents();
     m_delayed.ExecuteReady();
     EXPECT_EQ(m_view->GetColWidth(1), 70);
+}
+
+// Columns fitted while the lines had no prices: a price, its update time
+// and its owner arriving later are shown whole, and a name scrolled into
+// view widens its column too; each by one posted call, not by the pass.
+TEST_F(GroupObjectColumnsTest, TextsArrivingAfterTheFitAreShownWhole)
+{
+    m_view->SetColWidth(1, 8, 30, gridmodel::kUpdateNone);
+    SetGroup({11, 12, 14});
+    CBidAskFieldsList fields;
+    fields.AddField(1, CBidAskFieldsList::SideEither);
+    fields.AddField(3, CBidAskFieldsList::SideBid);
+    fields.AddField(15, CBidAskFieldsList::SideBid);
+    fields.AddField(14, CBidAskFieldsList::SideBid);
+    CInstrumentGroupInterest& object =
+        Show(std::make_unique<CInstrumentGroupInterest>(&m_context, m_view, 1, 1, kConnector, fields, nullptr,
+                                                        GroupGuid(), kGroupId, 2, 1, CDisplayRowCache::kAllInstruments, false,
+                                                        true, false, true, 3));
+    RunPosted(object);
+    ASSERT_EQ(m_view->GetValueRowCol(1, 2), L"");
+
+    auto record = pricestest::Price(CPriceSpec{.side = kBidSide, .price = 987654321, .order = 60, .company = 6,
+                                               .instrument = CInstLocator(11, 0, 0, 0, 0)});
+    record->SetPriceOwnerId(7);
+    const CZQRecord* tick = Registry().Insert(record);
+    Redraw(object, tick);
+    ASSERT_FALSE(m_view->GetValueRowCol(1, 2).empty());
+    ASSERT_EQ(m_view->GetValueRowCol(1, 4), L"user7");
+    RunPosted(object);
+    for (ROWCOL col = 2; col <= 4; ++col)
+        EXPECT_GE(m_view->GetColWidth(col), m_view->CalcCellSize(1, col).first)
+            << "column " << col;
+    EXPECT_FALSE(testsupport::GrabToPng(m_window, "group_object_late_texts").empty());
+
+    // Later ticks whose texts are no wider measure nothing; a column the
+    // user narrowed stays narrow whatever arrives.
+    const int32_t timeWidth = m_view->GetColWidth(3);
+    m_view->SetColWidth(4, 4, 20, gridmodel::kUpdateNone);
+    for (int32_t second = 1; second < 4; ++second)
+    {
+        auto next = pricestest::Price(CPriceSpec{.side = kBidSide, .price = 987654321 + second, .order = 60 + second,
+                                                 .company = 6, .second = static_cast<uint16_t>(second),
+                                                 .instrument = CInstLocator(11, 0, 0, 0, 0)});
+        next->SetPriceOwnerId(8);
+        Redraw(object, Registry().Insert(next));
+        if (second == 1)
+            EXPECT_TRUE(FitDue(object)) << "a new owner's name is measured";
+        RunPosted(object);
+    }
+    EXPECT_EQ(m_view->GetColWidth(3), timeWidth);
+    EXPECT_EQ(m_view->GetColWidth(4), 20);
+    auto same = pricestest::Price(CPriceSpec{.side = kBidSide, .price = 987654330, .order = 70, .company = 6,
+                                             .second = 9, .instrument = CInstLocator(11, 0, 0, 0, 0)});
+    same->SetPriceOwnerId(8);
+    Redraw(object, Registry().Insert(same));
+    EXPECT_FALSE(FitDue(object));
+
+    // The third instrument's long name comes into view by scrolling.
+    object.GetScrollHost().SetPosAndNotify(1);
+    ASSERT_EQ(m_view->GetValueRowCol(2, 1), L"Bund Future December 2026");
+    RunPosted(object);
+    EXPECT_GE(m_view->GetColWidth(1), m_view->CalcCellSize(2, 1).first);
+    object.OnRemoved();
 }

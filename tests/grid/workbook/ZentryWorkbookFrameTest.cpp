@@ -1140,3 +1140,57 @@ TEST_F(ZentryWorkbookFrameTest, TheWindowsOfAFrameReplacedInSingleFrameModePassT
     }
 }
 }
+
+namespace zentry_workbook_frame_test
+{
+// The windows a replaced frame hands over come back as they were: the window
+// that was active stays active (the successor the start activated, or the
+// handed-over window the user worked in), and a window that never had a place
+// of its own still has none, so that it is placed over its owner when it
+// first shows.
+TEST_F(ZentryWorkbookFrameTest, AFramesHandedOverWindowsKeepTheActivationAndAnUnplacedWindowStaysUnplaced)
+{
+    SingleFrameMode(true);
+    for (const bool toolActive : {false, true})
+    {
+        SCOPED_TRACE(toolActive ? "the handed-over window active" : "the successor active");
+        CMwiMarshaller marshaller{nullptr};
+        auto replaced = std::make_unique<CZentryWorkbookFrame>(&marshaller, frameContext, nullptr, &loop);
+        replaced->setAttribute(Qt::WA_DeleteOnClose, false);
+        replaced->ShowDocument(Workbook({L"Sheet 1"}), true);
+        QPointer<QWidget> tool = new QWidget(replaced.get(), Qt::Tool);
+        tool->setGeometry(140, 180, 320, 160);
+        tool->show();
+        QPointer<QWidget> unplaced = new QWidget(replaced.get(), Qt::Tool);
+        unplaced->resize(200, 100);
+        ASSERT_FALSE(unplaced->testAttribute(Qt::WA_Moved));
+        ASSERT_TRUE(replaced->close());
+
+        auto successor = std::make_unique<CZentryWorkbookFrame>(&marshaller, frameContext, nullptr, &loop);
+        successor->setAttribute(Qt::WA_DeleteOnClose, false);
+        successor->ShowDocument(Workbook({L"Sheet 1"}), true);
+        successor->show();
+        QWidget* const active = toolActive ? static_cast<QWidget*>(tool) : successor.get();
+        active->activateWindow();
+        QCoreApplication::processEvents();
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            ASSERT_EQ(QApplication::activeWindow(), active);
+
+        replaced.reset();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(tool && unplaced);
+        EXPECT_EQ(tool->parentWidget(), successor.get());
+        EXPECT_TRUE(tool->isVisible());
+        EXPECT_EQ(tool->geometry(), QRect(140, 180, 320, 160));
+        // The offscreen platform activates every window it shows; on an X
+        // server with a window manager the activation is checked as well.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            EXPECT_EQ(QApplication::activeWindow(), active);
+        EXPECT_EQ(unplaced->parentWidget(), successor.get());
+        EXPECT_FALSE(unplaced->isVisible());
+        EXPECT_FALSE(unplaced->testAttribute(Qt::WA_Moved));
+        EXPECT_EQ(unplaced->size(), QSize(200, 100));
+        successor.reset();
+    }
+}
+}
