@@ -55,7 +55,23 @@ void DeleteOutsideNestedLoops(QObject& object)
 int ExecModal(QDialog& dialog)
 {
     const platform::CNestedLoop nested;
-    return dialog.exec();
+    // A dialog that deletes itself on close is gone once its loop returned.
+    const QPointer<QDialog> guard(&dialog);
+    const int result = dialog.exec();
+    // A dialog still shown was not ended: its loop returned because the
+    // application was asked to quit. The toolkit has already taken its
+    // modality back, so hiding or deleting it now would leave every window
+    // shown beneath it blocked for good (no input, not even its close box,
+    // while no modal window is left). It is hidden as the modal window it
+    // was, which frees the windows it blocked.
+    if (guard && dialog.isVisible())
+    {
+        const bool showModal = dialog.testAttribute(Qt::WA_ShowModal);
+        dialog.setAttribute(Qt::WA_ShowModal, true);
+        dialog.hide();
+        dialog.setAttribute(Qt::WA_ShowModal, showModal);
+    }
+    return result;
 }
 
 QAction* ExecPopupMenu(QMenu& menu, const QPoint& at)

@@ -12,9 +12,14 @@
 #include "platform/windowing/Prompter.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +133,41 @@ TEST(NestedLoop, AWindowClosedInsideABoxIsDeletedOnceNoNestedLoopRuns)
     gui::DeleteOutsideNestedLoops(*plain);
     flush();
     EXPECT_TRUE(plain.isNull());
+}
+
+// A quit asked for while a dialog runs ends its loop without ending the
+// dialog. The window shown beneath it must take input again once the dialog
+// has gone: a click through the window and typed keys.
+TEST(NestedLoop, ADialogWhoseLoopAQuitEndedLeavesNoWindowBlocked)
+{
+    testsupport::EnsureGuiApplication();
+    QWidget frame;
+    frame.resize(300, 200);
+    auto* button = new QPushButton(QStringLiteral("Go"), &frame);
+    button->setGeometry(10, 10, 100, 30);
+    auto* edit = new QLineEdit(&frame);
+    edit->setGeometry(10, 60, 100, 30);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    {
+        QDialog dialog(&frame);
+        QTimer::singleShot(0, &dialog, [] { QCoreApplication::exit(0); });
+        EXPECT_EQ(gui::ExecModal(dialog), QDialog::Rejected);
+        EXPECT_FALSE(dialog.isVisible());
+        // The quit stays asked for until a main loop ran; this test's ends
+        // at once, as the program's main loop clears it.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(clicks, 1);
+    edit->setFocus();
+    QTest::keyClick(frame.windowHandle(), 'a');
+    QTest::keyClick(frame.windowHandle(), 'b');
+    EXPECT_EQ(edit->text(), QStringLiteral("ab"));
 }
 
 // Every dialog, menu and drag of the toolkit that the program runs goes
