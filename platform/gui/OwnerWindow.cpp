@@ -90,15 +90,17 @@ void CloseOwnedWindows(QWidget& window)
 void SetOwnerInPlace(QWidget& window, QWidget* owner)
 {
     // A new parent hides the window: it comes back where it was, without
-    // taking the activation from the window that has it. A window that never
-    // had a place of its own keeps none, so that it is still placed over its
-    // owner when it first shows.
+    // taking the activation from the window that has it. A hidden window that
+    // never had a place of its own keeps none, so that it is still placed
+    // over its owner when it first shows; a shown one stays where it stands
+    // (a dialog without a place would be centred again as it shows), still
+    // without a place of its own.
     const bool shown = window.isVisible();
     const bool active = window.isActiveWindow();
     const bool placed = window.testAttribute(Qt::WA_Moved);
     const QRect place = window.geometry();
     window.setParent(owner, window.windowFlags());
-    if (placed)
+    if (placed || shown)
         window.setGeometry(place);
     if (!shown)
         return;
@@ -106,6 +108,7 @@ void SetOwnerInPlace(QWidget& window, QWidget* owner)
     window.setAttribute(Qt::WA_ShowWithoutActivating, true);
     window.show();
     window.setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    window.setAttribute(Qt::WA_Moved, placed);
     if (active)
         window.activateWindow();
 }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -305,6 +306,57 @@ TEST_F(MwiTest, TheLastFrameAWorkspaceReplacesLeavesThePopupsAndIsNoExit)
     EXPECT_EQ(free->parentWidget(), nullptr);
     delete owned;
     delete free;
+}
+
+// A dialog pop-up that the toolkit centred over its frame (the program never
+// placed it) stays where it stands through the load: neither the release nor
+// the new frame's taking it centres it again over another window.
+TEST_F(MwiTest, AnUnplacedShownDialogAReplacedFrameOwnedStaysWhereItStands)
+{
+    struct ReplacingModule : IMwiModule
+    {
+        bool QueryExit() override { return true; }
+        void ClearExitRequested() override {}
+        bool IsSingleFrameMode() const override { return true; }
+        bool IsReplacingFrames() const override { return true; }
+    } module;
+    struct CDialogPopup : QDialog, CMwiTopLevelPopup
+    {
+        CDialogPopup(CMwiMarshaller* marshaller, QWidget* owner)
+            : QDialog(owner), CMwiTopLevelPopup(marshaller, this)
+        {
+            resize(200, 120);
+        }
+        void OnEnable(bool enable) override { setEnabled(enable); }
+    };
+    CMwiMarshaller replacing(&module);
+    QPointer<CMwiApplicationFrame> frame = new CMwiApplicationFrame(&replacing);
+    frame->setGeometry(40, 40, 500, 400);
+    frame->show();
+    QPointer<CDialogPopup> owned = new CDialogPopup(&replacing, frame);
+    owned->show();
+    testsupport::ProcessEvents();
+    ASSERT_FALSE(owned->testAttribute(Qt::WA_Moved));
+    const QRect stood = owned->geometry();
+
+    EXPECT_TRUE(frame->close());
+    testsupport::ProcessEvents();
+    ASSERT_FALSE(owned.isNull());
+    EXPECT_EQ(owned->parentWidget(), nullptr);
+    EXPECT_TRUE(owned->isVisible());
+    EXPECT_EQ(owned->geometry(), stood);
+
+    auto* next = new CMwiApplicationFrame(&replacing);
+    next->setGeometry(600, 300, 400, 300);
+    next->show();
+    replacing.HandReleasedPopupsTo(next);
+    testsupport::ProcessEvents();
+    EXPECT_EQ(owned->parentWidget(), next);
+    EXPECT_TRUE(owned->isVisible());
+    EXPECT_EQ(owned->geometry(), stood);
+    EXPECT_FALSE(owned->testAttribute(Qt::WA_Moved));
+    delete owned;
+    delete next;
 }
 
 TEST_F(MwiTest, APopupThatRefusedIsAskedAgainAfterAnotherClosed)
