@@ -63,13 +63,15 @@ int ExecModal(QDialog& dialog)
     // modality back, so hiding or deleting it now would leave every window
     // shown beneath it blocked for good (no input, not even its close box,
     // while no modal window is left). It is hidden as the modal window it
-    // was, which frees the windows it blocked.
-    if (guard && dialog.isVisible())
+    // was, which frees the windows it blocked. A dialog still modal was modal
+    // before it ran (it hides as such later), or its own loop still runs
+    // further out and the toolkit refused to run it again: that loop is the
+    // user's to end.
+    if (guard && dialog.isVisible() && !dialog.testAttribute(Qt::WA_ShowModal))
     {
-        const bool showModal = dialog.testAttribute(Qt::WA_ShowModal);
         dialog.setAttribute(Qt::WA_ShowModal, true);
         dialog.hide();
-        dialog.setAttribute(Qt::WA_ShowModal, showModal);
+        dialog.setAttribute(Qt::WA_ShowModal, false);
     }
     return result;
 }

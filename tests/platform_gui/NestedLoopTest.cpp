@@ -170,6 +170,27 @@ TEST(NestedLoop, ADialogWhoseLoopAQuitEndedLeavesNoWindowBlocked)
     EXPECT_EQ(edit->text(), QStringLiteral("ab"));
 }
 
+// A dialog asked to run again while its own loop runs (a second request for
+// it arriving meanwhile) is refused by the toolkit; the dialog already running
+// stays shown and keeps its loop until the user ends it.
+TEST(NestedLoop, ADialogAskedToRunAgainWhileRunningKeepsRunning)
+{
+    testsupport::EnsureGuiApplication();
+    QDialog dialog;
+    int again = 0;
+    bool shownAfter = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        again = gui::ExecModal(dialog);
+        shownAfter = dialog.isVisible();
+        QTimer::singleShot(0, &dialog, [&] { dialog.done(QDialog::Accepted); });
+    });
+    EXPECT_EQ(gui::ExecModal(dialog), QDialog::Accepted);
+    EXPECT_EQ(again, -1);
+    EXPECT_TRUE(shownAfter);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 // Every dialog, menu and drag of the toolkit that the program runs goes
 // through the entry points of ModalLoops.h: a direct exec anywhere else
 // would run a nested loop nobody counts.
