@@ -1,5 +1,7 @@
 #include "ui/controls/MenuMgr.h"
 
+#include <boost/format.hpp>
+
 #include <algorithm>
 
 unsigned StateToMenuFlags(int state)
@@ -47,6 +49,17 @@ void CMenuMgr::SetItemData(uint32_t id, uint32_t value)
 uint32_t CMenuMgr::GetItemData(uint32_t id)
 {
     return m_itemData[id];
+}
+
+void CMenuMgr::FormatItemTextOf(uint32_t id, const std::wstring& format,
+                                std::initializer_list<FormatArgument> arguments)
+{
+    boost::wformat formatter;
+    formatter.exceptions(boost::io::no_error_bits);
+    formatter.parse(format);
+    for (const FormatArgument& argument : arguments)
+        std::visit([&formatter](const auto& value) { formatter % value; }, argument);
+    m_texts[id] = formatter.str();
 }
 
 std::unique_ptr<platform::Menu> CMenuMgr::LoadPreparedMenu(unsigned menuId, int defaultState) const

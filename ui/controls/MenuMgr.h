@@ -8,12 +8,13 @@
 
 #include "platform/windowing/Menu.h"
 
-#include <boost/format.hpp>
-
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 // Item states.
@@ -54,11 +55,7 @@ public:
     // it can, never a failure.
     template <typename... Args> void FormatItemText(uint32_t id, const std::wstring& format, const Args&... args)
     {
-        boost::wformat formatter;
-        formatter.exceptions(boost::io::no_error_bits);
-        formatter.parse(format);
-        (formatter % ... % args);
-        m_texts[id] = formatter.str();
+        FormatItemTextOf(id, format, {TextArgument(args)...});
     }
     void SetItemText(uint32_t id, const std::wstring& text) { FormatItemText(id, L"%s", text); }
     // Records the item for insertion just before the placeholder item (after
@@ -84,6 +81,30 @@ public:
     static void RemoveRedundantSeparators(platform::Menu& menu);
 
 private:
+    // An argument of FormatItemText as the formatter takes it: texts and
+    // numbers of their own types.
+    using FormatArgument =
+        std::variant<std::wstring, int, unsigned, long, unsigned long, long long, unsigned long long, double>;
+    template <typename T> static FormatArgument TextArgument(const T& value)
+    {
+        if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+        {
+            if constexpr (std::is_floating_point_v<T>)
+                return static_cast<double>(value);
+            else if constexpr (std::is_signed_v<T> && sizeof(T) <= sizeof(int))
+                return static_cast<int>(value);
+            else if constexpr (sizeof(T) <= sizeof(unsigned))
+                return static_cast<unsigned>(value);
+            else
+                return value;
+        }
+        else
+            return std::wstring(value);
+    }
+    // The formatting itself, in one place (the formatting library's headers
+    // are heavy for every window that uses menus).
+    void FormatItemTextOf(uint32_t id, const std::wstring& format, std::initializer_list<FormatArgument> arguments);
+
     // Inserts the items recorded under the item at the position, each just
     // before it, and answers the item's new position. An item recorded under
     // itself, directly or through others, is inserted but not expanded again.
