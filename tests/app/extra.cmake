@@ -4,9 +4,8 @@ target_link_libraries(test_app PRIVATE zentry_trading_server)
 
 # The program as its tests drive it (tests/programs), with the resource
 # package beside it; the tests also start the program itself.
-add_executable(zentry8_driven ${ZENTRY_TEST_SOURCE_DIR}/programs/zentry8_driven.cpp
-  ${CMAKE_SOURCE_DIR}/app/program/ProgramLayers.cpp)
-target_link_libraries(zentry8_driven PRIVATE app trading features Qt6::Test)
+add_executable(zentry8_driven ${ZENTRY_TEST_SOURCE_DIR}/programs/zentry8_driven.cpp)
+target_link_libraries(zentry8_driven PRIVATE program_layers Qt6::Test)
 target_compile_options(zentry8_driven PRIVATE ${ZENTRY_WARNINGS})
 zentry_config_beside(zentry8_driven)
 add_dependencies(test_app zentry8_driven Zentry8)
