@@ -242,6 +242,24 @@ function(zentry_cxx_translation_units target out)
   set(${out} ${count} PARENT_SCOPE)
 endfunction()
 
+# Sets <out> to whether no macro that both targets define on their command
+# lines has different values in them.
+function(zentry_defines_agree first second out)
+  get_target_property(first_defines ${first} COMPILE_DEFINITIONS)
+  get_target_property(second_defines ${second} COMPILE_DEFINITIONS)
+  foreach(define IN LISTS first_defines)
+    string(REGEX REPLACE "=.*" "" name "${define}")
+    foreach(other IN LISTS second_defines)
+      string(REGEX REPLACE "=.*" "" other_name "${other}")
+      if(name STREQUAL other_name AND NOT define STREQUAL other)
+        set(${out} FALSE PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} TRUE PARENT_SCOPE)
+endfunction()
+
 function(zentry_precompile_toolkit_headers)
   get_property(libraries GLOBAL PROPERTY ZENTRY_LIBRARIES)
   get_property(programs GLOBAL PROPERTY ZENTRY_PROGRAMS)
@@ -277,11 +295,34 @@ function(zentry_precompile_toolkit_headers)
       endif()
     endif()
     if(headers)
-      # Headers of C++ sources only; inside the expression a '>' is written
-      # $<ANGLE-R>.
-      list(TRANSFORM headers REPLACE ">$" "$<ANGLE-R>")
-      list(JOIN headers "$<SEMICOLON>" joined)
-      target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${joined}>")
+      # Test programs of like links precompile the same headers with the same
+      # flags: the first of them builds the header, the others use its build
+      # (seven window test programs built the toolkit's header each, 12 s of
+      # processor time apiece). A program defining a macro the first one
+      # defines otherwise would not match that build and makes its own.
+      set(owner)
+      if(target IN_LIST test_programs)
+        string(MD5 key "${headers}")
+        foreach(candidate IN LISTS pch_owners_${key})
+          zentry_defines_agree(${candidate} ${target} agree)
+          if(agree)
+            set(owner ${candidate})
+            break()
+          endif()
+        endforeach()
+      endif()
+      if(owner)
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+      else()
+        if(target IN_LIST test_programs)
+          list(APPEND pch_owners_${key} ${target})
+        endif()
+        # Headers of C++ sources only; inside the expression a '>' is written
+        # $<ANGLE-R>.
+        list(TRANSFORM headers REPLACE ">$" "$<ANGLE-R>")
+        list(JOIN headers "$<SEMICOLON>" joined)
+        target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${joined}>")
+      endif()
       # ccache caches sources compiled against a precompiled header only
       # when it leaves the header's defines and time stamps aside (and, with
       # clang, when the header carries no time stamp).

@@ -15,7 +15,7 @@ using EReceive = CPackageBuffer::EReceive;
 
 namespace
 {
-const std::string kScript = std::string(ZENTRY_TEST_DATA_DIR) + "/reference_framing.py";
+const std::string kScript = std::string(ZENTRY_SOURCE_DIR "/tests/NetUtils/data/reference_framing.py");
 
 std::string RunReference(const std::string& arguments)
 {

@@ -241,7 +241,7 @@ TEST_F(WorkbookFile, PythonsZlibInflatesOurPieces)
     testsupport::TempDir dir;
     testsupport::WriteFileBytes(dir / "book.ru8", file);
     const std::string command =
-        "/usr/bin/python3 " ZENTRY_TEST_DATA_DIR "/inflate_workbook.py '" + (dir / "book.ru8").string() + "'";
+        "/usr/bin/python3 " ZENTRY_SOURCE_DIR "/tests/app/data/inflate_workbook.py '" + (dir / "book.ru8").string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     char line[256] = {};

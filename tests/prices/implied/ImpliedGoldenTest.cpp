@@ -15,7 +15,7 @@ namespace
 TEST(ImpliedGolden, PublishedPackagesMatchTheRecordedRun)
 {
     const std::string run = RecordRun();
-    const std::string path = std::string(ZENTRY_TEST_DATA_DIR) + "/implied/period-spreads.golden";
+    const std::string path = std::string(ZENTRY_SOURCE_DIR "/tests/prices/data/implied/period-spreads.golden");
     if (const char* update = std::getenv("ZENTRY_UPDATE_GOLDEN"); update && std::string(update) == "1")
     {
         std::ofstream(path, std::ios::binary) << run;
