@@ -179,6 +179,140 @@ set(ZENTRY_QT_WIDGETS_HEADERS ${ZENTRY_QT_CORE_HEADERS} <QtWidgets/QWidget> <QtW
 set(ZENTRY_TEST_PCH_MIN_UNITS 2 CACHE STRING "Translation units from which a test program precompiles its common headers")
 set(ZENTRY_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <functional> <map> <memory> <string> <vector>)
 set(ZENTRY_TEST_QT_WIDGETS_HEADERS <QtTest/QTest> <QtWidgets/QtWidgets>)
+# The libraries and window test programs of the folders above settings (app,
+# grid, trading, features) and the settings tests spend a sixth to a third of
+# each batch parsing the same headers of the folders below them, which all of
+# them link: those most of their batches include are precompiled too, once
+# for the libraries and once for the test programs (each list holds the
+# headers included by most batches of its kind, not the headers these
+# include). In a precompiled header the compiler treats them as system
+# headers; each is compiled with its warnings in its own folder. A header
+# listed here that no longer exists or no longer compiles on its own fails
+# that build: keep the lists to the tree's headers below
+# ZENTRY_TREE_PCH_FROM and that folder's own.
+set(ZENTRY_TREE_PCH_FROM settings)
+set(ZENTRY_TREE_PCH_TEST_HEADERS
+  NetUtils/ConnectionProxy.h
+  NetUtils/KeyDirectory.h
+  NetUtils/PackageBufferSettings.h
+  actions/ActionKindRegistration.h
+  actions/DealConfirmAction.h
+  actions/DealPriceAction.h
+  actions/DealSummaryAction.h
+  actions/DealVolumeAction.h
+  actions/FailedActionResult.h
+  actions/HiddenTimerWnd.h
+  actions/InstAttributesDataAction.h
+  actions/MultiActionRecord.h
+  actions/PriceDelAction.h
+  actions/PriceInsAction.h
+  actions/PriceUpdAction.h
+  foundation/BitBucket.h
+  foundation/StringConversions.h
+  packages/InstrumentPropertiesCommand.h
+  packages/InstrumentStatusPackages.h
+  packages/NetPackageFactory.h
+  packages/PostTradeNegotiationPackage.h
+  packages/StaticDataLists.h
+  packages/YouLaterAllocator.h
+  platform/framework/Archive.h
+  platform/gui/ComboBox.h
+  platform/gui/Dialog.h
+  platform/gui/DocTemplate.h
+  platform/gui/Document.h
+  platform/gui/GXGridView.h
+  platform/gui/ImageList.h
+  platform/gui/KeyTable.h
+  platform/gui/QtWindow.h
+  platform/threads/LoopMessageWindow.h
+  platform/threads/ModalWait.h
+  platform/windowing/Keyboard.h
+  platform/windowing/Prompter.h
+  platform/windowing/WindowAccess.h
+  prices/registry/InstLocSubscriptionsUpdatedSubscriber.h
+  prices/registry/InstPriceList.h
+  prices/registry/ZentryServerActionProcessor.h
+  records/DealRecord.h
+  records/ManifestManagerImpl.h
+  records/RecordExtensionMembers.h
+  records/SerializationContext.h
+  records/SerializerContainer.h
+  session/ClientCore.h
+  session/ClientInstLocSubscriptions.h
+  session/ComsProgressPackage.h
+  session/ConnectionRecord.h
+  session/InstrumentSummary.h
+  session/LinkChannelId.h
+  session/OrdoSession.h
+  session/OrdoSessionFactory.h
+  session/QueryObject.h
+  session/ServerSessionAccount.h
+  session/SessionCaches.h
+  session/SessionImpliedPrices.h
+  session/SessionSettings.h
+  session/UserInterfaceHooks.h
+  session/ZQRecordReg.h
+  session/ZentryInternalNotification.h
+  settings/KBShortcutMapper.h
+  settings/PersistableWindow.h
+  settings/PriceColourSettings.h
+  settings/ToolsOptionsManager.h
+  settings/WorkspaceServices.h
+  staticdata/instruments/InstCollectionListPackage.h
+  staticdata/tradingdb/OrdoSessionTradingDB.h
+  staticdata/tradingdb/UserRights.h
+  ui/controls/MenuMgr.h
+  ui/lists/KXListCtrl.h)
+set(ZENTRY_TREE_PCH_LIBRARY_HEADERS
+  actions/ActionVisitorImpl.h
+  actions/LoggingAction.h
+  foundation/StringConversions.h
+  platform/framework/Archive.h
+  platform/gui/ComboBox.h
+  platform/gui/GXGridView.h
+  platform/gui/ImageList.h
+  platform/gui/KeyTable.h
+  platform/gui/ListBox.h
+  platform/gui/ModalLoops.h
+  platform/gui/PropertySheet.h
+  platform/gui/QtText.h
+  platform/gui/Resources.h
+  platform/gui/WidgetWindowAccess.h
+  platform/gui/WinApp.h
+  platform/windowing/Keyboard.h
+  prices/OrdoSessionFactory.h
+  prices/registry/ClientInstLocSubscriptions.h
+  prices/registry/SubscribedInstLoc.h
+  prices/registry/ZentryServerActionProcessor.h
+  records/AttribValsCollection.h
+  records/ManifestManagerImpl.h
+  records/SerializationContext.h
+  records/Serializer.h
+  records/ZQRecord.h
+  session/ClientInstLocSubscriptions.h
+  session/ComsProgressPackage.h
+  session/HiddenDataWnd.h
+  session/InstrumentSummary.h
+  session/LinkChannelId.h
+  session/OrdoCollection.h
+  session/OrdoSession.h
+  session/ServerSessionAccount.h
+  session/SessionCaches.h
+  session/SessionTradingDB.h
+  session/TraderSessionDirectory.h
+  settings/CountdownWithdraw.h
+  settings/KBShortcutMapper.h
+  settings/ModalEditValidityCheck.h
+  settings/PersistableWindow.h
+  settings/PriceColourSettings.h
+  settings/SettingsCommit.h
+  settings/WorkspaceManager.h
+  staticdata/tradingdb/ClientTradingDB.h
+  ui/KitSessions.h
+  ui/controls/MenuMgr.h
+  ui/dialogs/NestedDlg.h
+  ui/edits/EditColour.h
+  ui/lists/KXListCtrl.h)
 
 # Every target the given target links, directly or through others.
 function(zentry_link_closure target out)
@@ -269,23 +403,32 @@ function(zentry_precompile_toolkit_headers)
     if(type STREQUAL "INTERFACE_LIBRARY")
       continue()
     endif()
-    zentry_cxx_translation_units(${target} units)
+    set(closure)
+    zentry_link_closure(${target} closure)
+    # Test programs, and the libraries that hold the tree's headers in their
+    # precompiled set, share one header build among targets of their kind:
+    # it pays from two translation units up.
+    set(kind)
     set(min_units ${ZENTRY_PCH_MIN_UNITS})
     if(target IN_LIST test_programs)
+      set(kind test)
+    elseif(target IN_LIST libraries AND ${ZENTRY_TREE_PCH_FROM} IN_LIST closure)
+      set(kind library)
+    endif()
+    if(kind)
       set(min_units ${ZENTRY_TEST_PCH_MIN_UNITS})
     endif()
+    zentry_cxx_translation_units(${target} units)
     if(units LESS ${min_units})
       continue()
     endif()
-    set(closure)
-    zentry_link_closure(${target} closure)
     set(headers)
     if(Qt6::Widgets IN_LIST closure)
       set(headers ${ZENTRY_QT_WIDGETS_HEADERS})
     elseif(Qt6::Core IN_LIST closure)
       set(headers ${ZENTRY_QT_CORE_HEADERS})
     endif()
-    if(target IN_LIST test_programs)
+    if(kind STREQUAL "test")
       if(GTest::gtest IN_LIST closure OR GTest::gtest_main IN_LIST closure OR gtest IN_LIST closure
          OR gtest_main IN_LIST closure)
         list(APPEND headers ${ZENTRY_TEST_PCH_HEADERS})
@@ -294,15 +437,22 @@ function(zentry_precompile_toolkit_headers)
         list(APPEND headers ${ZENTRY_TEST_QT_WIDGETS_HEADERS})
       endif()
     endif()
+    if(kind AND ${ZENTRY_TREE_PCH_FROM} IN_LIST closure)
+      string(TOUPPER ${kind} list)
+      foreach(header IN LISTS ZENTRY_TREE_PCH_${list}_HEADERS)
+        list(APPEND headers "\"${header}\"")
+      endforeach()
+    endif()
     if(headers)
-      # Test programs of like links precompile the same headers with the same
-      # flags: the first of them builds the header, the others use its build
-      # (seven window test programs built the toolkit's header each, 12 s of
-      # processor time apiece). A program defining a macro the first one
-      # defines otherwise would not match that build and makes its own.
+      # Targets of a kind and of like links precompile the same headers with
+      # the same flags: the first of them builds the header, the others use
+      # its build (seven window test programs built the toolkit's header
+      # each, 12 s of processor time apiece). A target defining a macro the
+      # first one defines otherwise would not match that build and makes its
+      # own.
       set(owner)
-      if(target IN_LIST test_programs)
-        string(MD5 key "${headers}")
+      if(kind)
+        string(MD5 key "${kind};${headers}")
         foreach(candidate IN LISTS pch_owners_${key})
           zentry_defines_agree(${candidate} ${target} agree)
           if(agree)
@@ -314,7 +464,7 @@ function(zentry_precompile_toolkit_headers)
       if(owner)
         target_precompile_headers(${target} REUSE_FROM ${owner})
       else()
-        if(target IN_LIST test_programs)
+        if(kind)
           list(APPEND pch_owners_${key} ${target})
         endif()
         # Headers of C++ sources only; inside the expression a '>' is written
