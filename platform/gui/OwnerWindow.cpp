@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include "platform/gui/Dialog.h"
 #include "platform/gui/PropertySheet.h"
@@ -111,5 +115,73 @@ void SetOwnerInPlace(QWidget& window, QWidget* owner)
     window.setAttribute(Qt::WA_Moved, placed);
     if (active)
         window.activateWindow();
+}
+
+namespace
+{
+const char* const kOwnerKeptFromManager = "zentryOwnerKeptFromWindowManager";
+
+// Names the window's owner (Qt's transient parent, which follows the widget's
+// parent) in its WM_TRANSIENT_FOR, or removes the property when it has none.
+// Qt's own transient kinds are left to Qt.
+void WriteOwner(xcb_connection_t* connection, QWidget& widget)
+{
+    QWindow* window = widget.windowHandle();
+    if (!widget.isWindow() || !window || !window->handle() || window->type() != Qt::Window)
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const QWindow* owner = window->transientParent();
+    if (owner && owner->handle() && !widget.property(kOwnerKeptFromManager).toBool())
+    {
+        const auto ownerId = static_cast<xcb_window_t>(owner->winId());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                            &ownerId);
+    }
+    else
+        xcb_delete_property(connection, id, XCB_ATOM_WM_TRANSIENT_FOR);
+    xcb_flush(connection);
+}
+
+class COwnerTeller : public QObject
+{
+public:
+    explicit COwnerTeller(xcb_connection_t* connection) : m_connection(connection) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // ShowToParent comes once the window has been mapped, after Qt
+        // removed the property; ParentChange once the transient parent
+        // follows the new owner.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::ShowToParent || type == QEvent::ParentChange)
+            if (watched->isWidgetType())
+                WriteOwner(m_connection, *static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+};
+}
+
+void KeepOwnerFromWindowManager(QWidget& window) { window.setProperty(kOwnerKeptFromManager, true); }
+
+void TellOwnersOnX11()
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return;
+    const char* const name = "zentry-owner-teller";
+    if (application->findChild<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+        return;
+    auto* teller = new COwnerTeller(x11->connection());
+    teller->setObjectName(QLatin1String(name));
+    teller->setParent(application);
+    application->installEventFilter(teller);
+    // Windows shown before it came.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible())
+            WriteOwner(x11->connection(), *widget);
 }
 }
