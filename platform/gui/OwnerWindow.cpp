@@ -121,17 +121,28 @@ namespace
 {
 const char* const kOwnerKeptFromManager = "zentryOwnerKeptFromWindowManager";
 
-// Names the window's owner (Qt's transient parent, which follows the widget's
-// parent) in its WM_TRANSIENT_FOR, or removes the property when it has none.
-// Qt's own transient kinds are left to Qt.
-void WriteOwner(xcb_connection_t* connection, QWidget& widget)
+// The shown window of the top-level window that owns the widget's window.
+QWindow* OwnerHandle(const QWidget& window)
+{
+    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    QWindow* handle = owner ? owner->windowHandle() : nullptr;
+    return handle && handle->handle() ? handle : nullptr;
+}
+
+// Names the window's owner in its WM_TRANSIENT_FOR, or removes the property
+// when it has none. Qt writes it for its own transient kinds as they show;
+// they are written here only as their owner shows (`ownerShown`), which may
+// be in a window made anew that Qt's property does not name.
+void WriteOwner(xcb_connection_t* connection, QWidget& widget, bool ownerShown)
 {
     QWindow* window = widget.windowHandle();
-    if (!widget.isWindow() || !window || !window->handle() || window->type() != Qt::Window)
+    if (!widget.isWindow() || !window || !window->handle())
+        return;
+    QWindow* owner = OwnerHandle(widget);
+    if (window->type() != Qt::Window && !(ownerShown && owner))
         return;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const QWindow* owner = window->transientParent();
-    if (owner && owner->handle() && !widget.property(kOwnerKeptFromManager).toBool())
+    if (owner && !widget.property(kOwnerKeptFromManager).toBool())
     {
         const auto ownerId = static_cast<xcb_window_t>(owner->winId());
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
@@ -139,7 +150,6 @@ void WriteOwner(xcb_connection_t* connection, QWidget& widget)
     }
     else
         xcb_delete_property(connection, id, XCB_ATOM_WM_TRANSIENT_FOR);
-    xcb_flush(connection);
 }
 
 class COwnerTeller : public QObject
@@ -151,11 +161,20 @@ public:
     {
         // ShowToParent comes once the window has been mapped, after Qt
         // removed the property; ParentChange once the transient parent
-        // follows the new owner.
+        // follows the new owner. A window shown may have been made anew
+        // (changing its flags does that): the windows it owns name it again.
         const QEvent::Type type = event->type();
-        if (type == QEvent::ShowToParent || type == QEvent::ParentChange)
-            if (watched->isWidgetType())
-                WriteOwner(m_connection, *static_cast<QWidget*>(watched));
+        if ((type != QEvent::ShowToParent && type != QEvent::ParentChange) || !watched->isWidgetType())
+            return false;
+        auto& widget = *static_cast<QWidget*>(watched);
+        if (!widget.isWindow())
+            return false;
+        WriteOwner(m_connection, widget, false);
+        if (type == QEvent::ShowToParent)
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window != &widget && window->parentWidget() && window->parentWidget()->window() == &widget)
+                    WriteOwner(m_connection, *window, true);
+        xcb_flush(m_connection);
         return false;
     }
 
@@ -182,6 +201,7 @@ void TellOwnersOnX11()
     // Windows shown before it came.
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->isVisible())
-            WriteOwner(x11->connection(), *widget);
+            WriteOwner(x11->connection(), *widget, false);
+    xcb_flush(x11->connection());
 }
 }

@@ -41,7 +41,9 @@ void SetOwnerInPlace(QWidget& window, QWidget* owner);
 // every other window each time it shows: from then on, each plain top-level
 // window that has an owner names it there whenever it shows or its owner
 // changes, and a window that has none names none. Its window type, and so its
-// title-bar buttons, stay as they are. Nothing happens on other platforms.
+// title-bar buttons, stay as they are. When an owner shows, every window it
+// owns (dialogs too) names it again: changing a window's flags makes its X
+// window anew. Nothing happens on other platforms.
 // Installing twice installs once.
 void TellOwnersOnX11();
 

@@ -313,7 +313,9 @@ TEST_F(WindowsOnARealDisplay, ResizableDialogsFollowTheirSizeUnderAWindowManager
 // the owner (WM_TRANSIENT_FOR) from the first show, after the owner changed
 // while shown or while hidden, and no more once the window has none. Raised,
 // the owner stays below its windows; minimised, they go with it and come back
-// with it; the owned window keeps its minimise, maximise and close buttons.
+// with it; when the owner's window is made anew (always on top and back),
+// its windows name the new one and stay above it. The owned window keeps its
+// minimise, maximise and close buttons.
 // A window that keeps its owner from the window manager is told none.
 TEST_F(WindowsOnARealDisplay, OwnedWindowsStayAboveTheirOwnerUnderAWindowManager)
 {
@@ -339,7 +341,10 @@ TEST_F(WindowsOnARealDisplay, OwnedWindowsStayAboveTheirOwnerUnderAWindowManager
         EXPECT_NE(output.find("STATE" + kind + std::to_string(expected.minimisedState) + "\n"), std::string::npos)
             << output;
         if (expected.above)
+        {
             EXPECT_NE(output.find("RESTORED" + kind + "1\n"), std::string::npos) << output;
+            EXPECT_NE(output.find("RECREATED" + kind + "main 1\n"), std::string::npos) << output;
+        }
     }
     EXPECT_NE(output.find("ACTIONS owned 1 1 1\n"), std::string::npos) << output;
 }

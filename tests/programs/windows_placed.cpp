@@ -26,8 +26,11 @@
 // window is raised and activated ("ABOVE <kind> <0|1>": above it in the
 // window manager's stacking order), minimised ("STATE <kind> <WM_STATE>":
 // 1 normal, 3 iconic) and restored ("RESTORED <kind> <0|1>": shown above it
-// again); "ACTIONS <kind> <minimise> <maximise> <close>" tells which of
-// these the window manager allows.
+// again); then the main window is made to stay on top and back, which
+// re-creates it ("RECREATED <kind> <main|other> <0|1>": what WM_TRANSIENT_FOR
+// names then, and whether the window is above it);
+// "ACTIONS <kind> <minimise> <maximise> <close>" tells which of these the
+// window manager allows.
 
 #include <algorithm>
 #include <chrono>
@@ -307,7 +310,13 @@ private:
     xcb_window_t m_root = 0;
 };
 
-xcb_window_t IdOf(QWidget& window) { return static_cast<xcb_window_t>(window.winId()); }
+// The X window the widget shows in now (after its window was made anew, the
+// widget's own winId() may still give the one before).
+xcb_window_t IdOf(QWidget& window)
+{
+    window.winId();
+    return static_cast<xcb_window_t>(window.windowHandle()->winId());
+}
 
 int RunOwners(const QString& folder)
 {
@@ -401,6 +410,26 @@ int RunOwners(const QString& folder)
     Settle(600);
     for (const auto& [kind, window] : windows)
         std::printf("RESTORED %s %d\n", kind, above(*window) && window->isVisible() ? 1 : 0);
+
+    // Always on top and back, as the frame's command does it: each change
+    // of the flag re-creates the main window.
+    for (const bool onTop : {true, false})
+    {
+        main.setAttribute(Qt::WA_ShowWithoutActivating, true);
+        main.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        main.show();
+        main.setAttribute(Qt::WA_ShowWithoutActivating, false);
+        SettleShown(main, 200);
+    }
+    main.raise();
+    main.activateWindow();
+    Settle(600);
+    for (const auto& [kind, window] : windows)
+    {
+        const std::vector<uint32_t> owner = server.Values(IdOf(*window), XCB_ATOM_WM_TRANSIENT_FOR);
+        std::printf("RECREATED %s %s %d\n", kind, !owner.empty() && owner[0] == IdOf(main) ? "main" : "other",
+                    above(*window) ? 1 : 0);
+    }
 
     const std::vector<uint32_t> actions = server.Values(IdOf(*plain), "_NET_WM_ALLOWED_ACTIONS");
     const auto allows = [&](const char* action) {
