@@ -45,7 +45,11 @@ void CFrameWnd::ConnectCommands(QMenu* menu)
         if (QMenu* sub = action->menu())
             ConnectCommands(sub);
         else if (const uint32_t id = CommandOf(action))
-            connect(action, &QAction::triggered, this, [this, id] { RunOwnCommand(id); });
+            // A menu's command runs once the menu is done with the click, on
+            // the loop's next turn (as the platform posts a menu's command):
+            // what the command closes or replaces, the menu included, is never
+            // freed while the menu still works on it.
+            connect(action, &QAction::triggered, this, [this, id] { RunOwnCommand(id); }, Qt::QueuedConnection);
     }
 }
 void SetApplicationCmdTarget(CCmdTarget* target) { g_application = target; }

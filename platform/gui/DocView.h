@@ -101,8 +101,8 @@ protected:
 private:
     void ConnectCommands(QMenu* menu);
     // Runs a command the frame's own menu, toolbar or key started: the frame
-    // is freed only after the command returned, so what started it (a menu
-    // still finishing its click, say) never works on a freed frame.
+    // is freed only after the command returned, so what started it (a button
+    // or shortcut still finishing its click) never works on a freed frame.
     void RunOwnCommand(uint32_t id);
     int m_ownCommands = 0;
     bool m_deletionHeld = false;

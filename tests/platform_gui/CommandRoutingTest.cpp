@@ -163,9 +163,11 @@ TEST(CommandRoutingTest, ViewDocumentFrameApplicationAndUpdateUiAsTheMenuOpens)
     EXPECT_FALSE(actions[4]->isEnabled());
     frame->show();
 
-    // A menu command runs through the same routing.
+    // A menu command runs through the same routing, once the menu is done.
     CSheetDoc::ran.clear();
     actions[3]->trigger();
+    EXPECT_TRUE(CSheetDoc::ran.empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_EQ(CSheetDoc::ran, (std::vector<std::wstring>{L"application 13"}));
 
     // Toolbar buttons follow update-UI when the thread goes idle; an
@@ -233,10 +235,11 @@ TEST(CommandRoutingTest, AFrameItsOwnCommandClosesOutlivesTheClickThatRanIt)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         CClosingFrame::commandsEnded = 0;
         ways[way](*frame);
-        EXPECT_EQ(CClosingFrame::commandsEnded, 1);
         ASSERT_FALSE(frame.isNull());
-        EXPECT_FALSE(frame->isVisible());
+        // The menu's command comes on the loop's next turn.
         QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(CClosingFrame::commandsEnded, 1);
         EXPECT_TRUE(frame.isNull());
         delete frame.data();
     }
