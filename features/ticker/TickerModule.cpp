@@ -143,7 +143,9 @@ void CTickerModule::Install()
     RegisterTickerEditKinds();
     if (CGridObjectFactory* objects = CInterestModule::FindProgramObjectFactory())
         RegisterTickerMakers(*objects);
-    GetModuleParts().reopenWindow[L"TickerDlg"] = [](CZentryModule&, const std::wstring&) {
-        OpenForChosenSession(nullptr);
+    // Owned, as every tool window, by the program's owner window (the frame
+    // in single-frame mode).
+    GetModuleParts().reopenWindow[L"TickerDlg"] = [](CZentryModule& module, const std::wstring&) {
+        OpenForChosenSession(module.GetOwnerWindow());
     };
 }

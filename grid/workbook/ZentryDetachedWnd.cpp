@@ -18,6 +18,7 @@
 #include "grid/workbook/SplitterSheet.h"
 #include "grid/workbook/WebSheet.h"
 #include "grid/workbook/ZentryWorkbookFrame.h"
+#include "platform/gui/OwnerWindow.h"
 #include "platform/files/ResourcePackage.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
@@ -40,6 +41,7 @@ CZentryDetachedWnd::CZentryDetachedWnd(IDetachedWndOwner& owner, CMwiMarshaller*
     // maximise box.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    gui::KeepOwnerFromWindowManager(*this);
 }
 
 IDetachedWindow* CZentryDetachedWndMaker::CreateDetachedWindow(CZentryWorkbookFrame& owner)

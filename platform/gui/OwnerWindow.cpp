@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include "platform/gui/Dialog.h"
 #include "platform/gui/PropertySheet.h"
@@ -111,5 +115,93 @@ void SetOwnerInPlace(QWidget& window, QWidget* owner)
     window.setAttribute(Qt::WA_Moved, placed);
     if (active)
         window.activateWindow();
+}
+
+namespace
+{
+const char* const kOwnerKeptFromManager = "zentryOwnerKeptFromWindowManager";
+
+// The shown window of the top-level window that owns the widget's window.
+QWindow* OwnerHandle(const QWidget& window)
+{
+    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    QWindow* handle = owner ? owner->windowHandle() : nullptr;
+    return handle && handle->handle() ? handle : nullptr;
+}
+
+// Names the window's owner in its WM_TRANSIENT_FOR, or removes the property
+// when it has none. Qt writes it for its own transient kinds as they show;
+// they are written here only as their owner shows (`ownerShown`), which may
+// be in a window made anew that Qt's property does not name.
+void WriteOwner(xcb_connection_t* connection, QWidget& widget, bool ownerShown)
+{
+    QWindow* window = widget.windowHandle();
+    if (!widget.isWindow() || !window || !window->handle())
+        return;
+    QWindow* owner = OwnerHandle(widget);
+    if (window->type() != Qt::Window && !(ownerShown && owner))
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    if (owner && !widget.property(kOwnerKeptFromManager).toBool())
+    {
+        const auto ownerId = static_cast<xcb_window_t>(owner->winId());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                            &ownerId);
+    }
+    else
+        xcb_delete_property(connection, id, XCB_ATOM_WM_TRANSIENT_FOR);
+}
+
+class COwnerTeller : public QObject
+{
+public:
+    explicit COwnerTeller(xcb_connection_t* connection) : m_connection(connection) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // ShowToParent comes once the window has been mapped, after Qt
+        // removed the property; ParentChange once the transient parent
+        // follows the new owner. A window shown may have been made anew
+        // (changing its flags does that): the windows it owns name it again.
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::ShowToParent && type != QEvent::ParentChange) || !watched->isWidgetType())
+            return false;
+        auto& widget = *static_cast<QWidget*>(watched);
+        if (!widget.isWindow())
+            return false;
+        WriteOwner(m_connection, widget, false);
+        if (type == QEvent::ShowToParent)
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window != &widget && window->parentWidget() && window->parentWidget()->window() == &widget)
+                    WriteOwner(m_connection, *window, true);
+        xcb_flush(m_connection);
+        return false;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+};
+}
+
+void KeepOwnerFromWindowManager(QWidget& window) { window.setProperty(kOwnerKeptFromManager, true); }
+
+void TellOwnersOnX11()
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return;
+    const char* const name = "zentry-owner-teller";
+    if (application->findChild<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+        return;
+    auto* teller = new COwnerTeller(x11->connection());
+    teller->setObjectName(QLatin1String(name));
+    teller->setParent(application);
+    application->installEventFilter(teller);
+    // Windows shown before it came.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible())
+            WriteOwner(x11->connection(), *widget, false);
+    xcb_flush(x11->connection());
 }
 }

@@ -34,4 +34,23 @@ void CloseOwnedWindow(CPropertySheet& sheet);
 // shown or hidden as it was (a new parent would hide it and may move it),
 // without taking the activation; the active window stays active.
 void SetOwnerInPlace(QWidget& window, QWidget* owner);
+
+// On an X server a window manager keeps a window above the window its
+// WM_TRANSIENT_FOR names and minimises it with that window. Qt writes the
+// property only for dialogs, tool windows and pop-ups, and deletes it from
+// every other window each time it shows: from then on, each plain top-level
+// window that has an owner names it there whenever it shows or its owner
+// changes, and a window that has none names none. Its window type, and so its
+// title-bar buttons, stay as they are. When an owner shows, every window it
+// owns (dialogs too) names it again: changing a window's flags makes its X
+// window anew. Nothing happens on other platforms.
+// Installing twice installs once.
+void TellOwnersOnX11();
+
+// A window whose minimise box is not for minimising (a detached sheet window
+// goes back into its workbook's tabs) keeps its owner from the window
+// manager: one that minimises an owned window together with its owner, and
+// minimises the owned windows with their owner, would minimise the owner
+// too and end the window whenever the owner is minimised.
+void KeepOwnerFromWindowManager(QWidget& window);
 }

@@ -8,6 +8,7 @@
 #include "platform/gui/GuardedApplication.h"
 #include "platform/gui/GXGridPrinter.h"
 #include "platform/gui/KeyLocks.h"
+#include "platform/gui/OwnerWindow.h"
 #include "platform/gui/Resources.h"
 
 namespace gui
@@ -22,6 +23,7 @@ CWinApp::CWinApp(int& argc, char** argv)
     UseDesktopIconTheme();
     UseDefaultColormapOnX11();
     UseKeyLocksOfX11();
+    TellOwnersOnX11();
     m_loop = std::make_unique<CWindowThreadLoop>();
     // A prompter or chooser installed before (a test's) stays.
     if (!platform::GetPrompter())

@@ -308,6 +308,47 @@ TEST_F(WindowsOnARealDisplay, ResizableDialogsFollowTheirSizeUnderAWindowManager
     EXPECT_EQ(QRect(x, y, width, height), QRect(beforeX, beforeY, leastWidth, leastHeight)) << output;
 }
 
+// Under a window manager, a plain window the program gives an owner is kept
+// above its owner as dialogs and tool windows are: the window manager is told
+// the owner (WM_TRANSIENT_FOR) from the first show, after the owner changed
+// while shown or while hidden, and no more once the window has none. Raised,
+// the owner stays below its windows; minimised, they go with it and come back
+// with it; when the owner's window is made anew (always on top and back),
+// its windows name the new one and stay above it. The owned window keeps its
+// minimise, maximise and close buttons.
+// A window that keeps its owner from the window manager is told none.
+TEST_F(WindowsOnARealDisplay, OwnedWindowsStayAboveTheirOwnerUnderAWindowManager)
+{
+    const std::string output = RunUnderWindowManager({"owners"});
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NE(output.find("DONE"), std::string::npos) << output;
+    struct Expected
+    {
+        const char* kind;
+        const char* owner;
+        bool above;
+        int minimisedState;
+    };
+    for (const Expected& expected : {Expected{"owned", "main", true, 3}, Expected{"handed", "main", true, 3},
+                                     Expected{"later", "main", true, 3}, Expected{"tool", "main", true, 3},
+                                     Expected{"released", "none", false, 1}, Expected{"unowned", "none", false, 1},
+                                     Expected{"kept", "none", false, 1}})
+    {
+        SCOPED_TRACE(expected.kind);
+        const std::string kind = std::string(" ") + expected.kind + " ";
+        EXPECT_NE(output.find("OWNER" + kind + expected.owner + "\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("ABOVE" + kind + (expected.above ? "1" : "0") + "\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("STATE" + kind + std::to_string(expected.minimisedState) + "\n"), std::string::npos)
+            << output;
+        if (expected.above)
+        {
+            EXPECT_NE(output.find("RESTORED" + kind + "1\n"), std::string::npos) << output;
+            EXPECT_NE(output.find("RECREATED" + kind + "main 1\n"), std::string::npos) << output;
+        }
+    }
+    EXPECT_NE(output.find("ACTIONS owned 1 1 1\n"), std::string::npos) << output;
+}
+
 // The lock states come from the X server's keyboard as its keys set them.
 TEST_F(WindowsOnARealDisplay, TheKeyboardsLockStatesAreReadFromTheServer)
 {

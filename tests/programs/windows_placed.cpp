@@ -16,13 +16,30 @@
 // still inside the dialog; "ENFORCED <x> <y> <width> <height> <minimum width>
 // <minimum height>" gives the frame of a window brought up to its layout's
 // least size and that least size (frame included).
+//
+// Given "owners", it shows a main window and plain windows it owns (one
+// owned from the start, one handed to it from another window while shown,
+// one handed to it while hidden and shown afterwards), one let go of its
+// owner, one that keeps its owner from the window manager, an unowned one and
+// a tool window: "OWNER <kind> <main|other|none>"
+// names the window the X server's WM_TRANSIENT_FOR names; then the main
+// window is raised and activated ("ABOVE <kind> <0|1>": above it in the
+// window manager's stacking order), minimised ("STATE <kind> <WM_STATE>":
+// 1 normal, 3 iconic) and restored ("RESTORED <kind> <0|1>": shown above it
+// again); then the main window is made to stay on top and back, which
+// re-creates it ("RECREATED <kind> <main|other> <0|1>": what WM_TRANSIENT_FOR
+// names then, and whether the window is above it);
+// "ACTIONS <kind> <minimise> <maximise> <close>" tells which of these the
+// window manager allows.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -37,6 +54,7 @@
 #include <QWindow>
 
 #include "platform/files/ResourcePackage.h"
+#include "platform/gui/OwnerWindow.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/gui/ScreenPlacement.h"
 #include "platform/gui/WidgetWindowAccess.h"
@@ -244,6 +262,188 @@ int RunDialogs(const QString& folder)
 }
 }
 
+namespace
+{
+// Reads what the window manager and the program wrote on the X server,
+// through a connection of its own.
+class CServerView
+{
+public:
+    CServerView() : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (!xcb_connection_has_error(m_connection))
+            m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    }
+    ~CServerView() { xcb_disconnect(m_connection); }
+    CServerView(const CServerView&) = delete;
+    CServerView& operator=(const CServerView&) = delete;
+
+    xcb_atom_t Atom(const char* name)
+    {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(m_connection,
+                                  xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+                                  nullptr),
+            &std::free);
+        return reply ? reply->atom : XCB_ATOM_NONE;
+    }
+
+    // The 32-bit values of a property; empty when it is not there.
+    std::vector<uint32_t> Values(xcb_window_t window, xcb_atom_t property)
+    {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(m_connection,
+                                   xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                                    4096),
+                                   nullptr),
+            &std::free);
+        if (!reply || reply->format != 32)
+            return {};
+        const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+        return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    std::vector<uint32_t> Values(xcb_window_t window, const char* property) { return Values(window, Atom(property)); }
+    xcb_window_t Root() const { return m_root; }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = 0;
+};
+
+// The X window the widget shows in now (after its window was made anew, the
+// widget's own winId() may still give the one before).
+xcb_window_t IdOf(QWidget& window)
+{
+    window.winId();
+    return static_cast<xcb_window_t>(window.windowHandle()->winId());
+}
+
+int RunOwners(const QString& folder)
+{
+    CServerView server;
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Main window"));
+    main.resize(700, 450);
+    main.move(100, 80);
+    main.show();
+    SettleShown(main, 200);
+    auto other = Window("Other window", QSize(300, 200));
+    other->move(900, 80);
+    other->show();
+    SettleShown(*other, 100);
+
+    const auto owned = [](const char* title, QWidget* owner, QPoint at) {
+        auto window = std::make_unique<QLabel>(QString::fromLatin1(title), owner, Qt::Window);
+        window->setWindowTitle(QString::fromLatin1(title));
+        window->setAlignment(Qt::AlignCenter);
+        window->setGeometry(QRect(at, QSize(260, 140)));
+        return window;
+    };
+    auto plain = owned("Owned window", &main, QPoint(150, 150));
+    plain->show();
+    SettleShown(*plain, 100);
+    auto handed = owned("Handed over", other.get(), QPoint(450, 150));
+    handed->show();
+    SettleShown(*handed, 100);
+    gui::SetOwnerInPlace(*handed, &main);
+    auto later = owned("Handed over hidden", other.get(), QPoint(150, 350));
+    later->show();
+    SettleShown(*later, 100);
+    later->hide();
+    gui::SetOwnerInPlace(*later, &main);
+    Settle(100);
+    later->show();
+    auto released = owned("Let go", &main, QPoint(450, 350));
+    released->show();
+    SettleShown(*released, 100);
+    gui::SetOwnerInPlace(*released, nullptr);
+    auto kept = owned("Owner kept", &main, QPoint(750, 600));
+    gui::KeepOwnerFromWindowManager(*kept);
+    kept->show();
+    SettleShown(*kept, 100);
+    auto unowned = Window("Unowned", QSize(260, 140));
+    unowned->move(900, 400);
+    unowned->show();
+    auto tool = owned("Tool window", &main, QPoint(1200, 400));
+    tool->setWindowFlags(Qt::Tool);
+    tool->show();
+    SettleShown(*tool, 300);
+
+    const std::vector<std::pair<const char*, QWidget*>> windows{
+        {"owned", plain.get()},      {"handed", handed.get()},     {"later", later.get()},
+        {"released", released.get()}, {"unowned", unowned.get()}, {"tool", tool.get()},
+        {"kept", kept.get()}};
+    for (const auto& [kind, window] : windows)
+    {
+        const std::vector<uint32_t> owner = server.Values(IdOf(*window), XCB_ATOM_WM_TRANSIENT_FOR);
+        const char* name = owner.empty() ? "none"
+                           : owner[0] == IdOf(main) ? "main"
+                           : owner[0] == IdOf(*other) ? "other"
+                                                      : "elsewhere";
+        std::printf("OWNER %s %s\n", kind, name);
+    }
+
+    // Above the main window in the window manager's stacking (bottom first).
+    const auto above = [&](QWidget& window) {
+        const std::vector<uint32_t> stacking = server.Values(server.Root(), "_NET_CLIENT_LIST_STACKING");
+        const auto at = [&](QWidget& w) { return std::find(stacking.begin(), stacking.end(), IdOf(w)); };
+        return at(window) != stacking.end() && at(main) != stacking.end() && at(window) > at(main);
+    };
+    main.raise();
+    main.activateWindow();
+    Settle(600);
+    for (const auto& [kind, window] : windows)
+        std::printf("ABOVE %s %d\n", kind, above(*window) ? 1 : 0);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/owners.png"), "PNG");
+
+    const xcb_atom_t wmState = server.Atom("WM_STATE");
+    main.showMinimized();
+    Settle(600);
+    for (const auto& [kind, window] : windows)
+    {
+        const std::vector<uint32_t> state = server.Values(IdOf(*window), wmState);
+        std::printf("STATE %s %u\n", kind, state.empty() ? 0u : state[0]);
+    }
+    main.showNormal();
+    main.raise();
+    main.activateWindow();
+    Settle(600);
+    for (const auto& [kind, window] : windows)
+        std::printf("RESTORED %s %d\n", kind, above(*window) && window->isVisible() ? 1 : 0);
+
+    // Always on top and back, as the frame's command does it: each change
+    // of the flag re-creates the main window.
+    for (const bool onTop : {true, false})
+    {
+        main.setAttribute(Qt::WA_ShowWithoutActivating, true);
+        main.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        main.show();
+        main.setAttribute(Qt::WA_ShowWithoutActivating, false);
+        SettleShown(main, 200);
+    }
+    main.raise();
+    main.activateWindow();
+    Settle(600);
+    for (const auto& [kind, window] : windows)
+    {
+        const std::vector<uint32_t> owner = server.Values(IdOf(*window), XCB_ATOM_WM_TRANSIENT_FOR);
+        std::printf("RECREATED %s %s %d\n", kind, !owner.empty() && owner[0] == IdOf(main) ? "main" : "other",
+                    above(*window) ? 1 : 0);
+    }
+
+    const std::vector<uint32_t> actions = server.Values(IdOf(*plain), "_NET_WM_ALLOWED_ACTIONS");
+    const auto allows = [&](const char* action) {
+        return std::find(actions.begin(), actions.end(), server.Atom(action)) != actions.end() ? 1 : 0;
+    };
+    std::printf("ACTIONS owned %d %d %d\n", allows("_NET_WM_ACTION_MINIMIZE"), allows("_NET_WM_ACTION_MAXIMIZE_VERT"),
+                allows("_NET_WM_ACTION_CLOSE"));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/owners_restored.png"), "PNG");
+    std::printf("DONE\n");
+    std::fflush(stdout);
+    return 0;
+}
+}
+
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
@@ -262,6 +462,8 @@ int main(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     if (argc > 2 && std::strcmp(argv[2], "dialogs") == 0)
         return RunDialogs(folder);
+    if (argc > 2 && std::strcmp(argv[2], "owners") == 0)
+        return RunOwners(folder);
 
     QMainWindow main;
     main.setWindowTitle(QStringLiteral("Main window"));

@@ -57,6 +57,9 @@
 //                "MAIN <title>" is written ("MAIN none" without one)
 //   windows      "WINDOW <title>" is written for every other visible
 //                top-level window, in the order of their titles
+//   owners       "OWNED <title> <main|other|none>" is written for every
+//                other visible top-level window, in the order of their
+//                titles: the window that owns it
 //   tabs         "TABS <label>|<label>..." is written: the tabs of the main
 //                window when it is a workbook frame ("TABS none" otherwise)
 //   sheet:<name> a grid sheet of that name joins the main window's workbook
@@ -454,6 +457,8 @@ private:
             }
             else if (step == "windows")
                 ReportWindows(main);
+            else if (step == "owners")
+                ReportOwners(main);
             else if (step == "places")
                 ReportPlaces(main);
             else if (step.rfind("file:", 0) == 0)
@@ -1042,6 +1047,22 @@ private:
         std::sort(titles.begin(), titles.end());
         for (const std::string& title : titles)
             std::cout << "WINDOW " << title << std::endl;
+    }
+
+    static void ReportOwners(QWidget* main)
+    {
+        Settle();
+        std::vector<std::string> lines;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget != main && widget->isVisible() && widget->isWindow())
+            {
+                const QWidget* owner = widget->parentWidget() ? widget->parentWidget()->window() : nullptr;
+                lines.push_back(widget->windowTitle().toStdString() +
+                                (owner == main ? " main" : owner ? " other" : " none"));
+            }
+        std::sort(lines.begin(), lines.end());
+        for (const std::string& line : lines)
+            std::cout << "OWNED " << line << std::endl;
     }
 
     static void ReportPlaces(QWidget* main)

@@ -1959,7 +1959,7 @@ TEST(ProgramTradersDay, EveryWindowOpenAcrossDisconnectsAndTheExit)
     std::string openAll;
     for (const DayWindow& window : windows)
         openAll += window.open + ";";
-    openAll += "listtabs;windows;status;";
+    openAll += "listtabs;windows;owners;status;";
     const std::string drive =
         "connect:Main;" + openAll +
         // Disconnect, and reconnect typing the password.
@@ -1986,6 +1986,23 @@ TEST(ProgramTradersDay, EveryWindowOpenAcrossDisconnectsAndTheExit)
         EXPECT_TRUE(Contains(round, "STATUS Sessions: Main (Scenario market)\n")) << round;
         for (const DayWindow& window : windows)
             EXPECT_TRUE(Contains(round, window.shows)) << window.kind << "\n" << round;
+    }
+    // The frame owns each tool window it opened, as the window manager is
+    // told: they stay above it and go with it.
+    const std::string opened = run.out.substr(first, down - first);
+    for (const std::string owned : {"Market Depth - Power Base Prompt", "Main - Order Book for Scripted Trading",
+                                    "Order Management", "Order Tracking", "Deals", "Deal Basket", "Market Events",
+                                    "Ticker - ", "Mass Order Entry", "Market [Connected - Main]"})
+    {
+        SCOPED_TRACE(owned);
+        size_t found = 0;
+        for (size_t at = opened.find("OWNED " + owned); at != std::string::npos;
+             at = opened.find("OWNED " + owned, at + 1), ++found)
+        {
+            const std::string line = opened.substr(at, opened.find('\n', at) - at);
+            EXPECT_TRUE(line.ends_with(" main")) << line;
+        }
+        EXPECT_GT(found, 0u) << opened;
     }
     // Each order reached the server, came back as the best bid and went again.
     EXPECT_EQ(Occurrences(run.out, "CELL 3,5 50.20\nMENU "), 2u) << run.out;
