@@ -1,4 +1,5 @@
-# zentry_add_test_suites(<target> PREFIX <folder> [GROUP_CASES <n>] [ENVIRONMENT <entries>...])
+# zentry_add_test_suites(<target> PREFIX <folder> [GROUP_CASES <n>]
+#                        [ALONE <regex> [ALONE_CASE_COST <n>]] [ENVIRONMENT <entries>...])
 #
 # Registers one ctest test per GoogleTest suite of a test executable: the
 # suite's cases run together in one process (--gtest_filter=<suite>.*), so a
@@ -12,7 +13,15 @@
 # start of a sanitised test program costs about half a second of processor
 # time before any test runs, and most suites are shorter than that. A group's
 # test is named <folder>:<first suite>..<last suite>; when it fails, its
-# suites run one a process with ./test.sh -R.
+# suites run one a process with ./test.sh -R. Suites whose names match ALONE
+# keep a process of their own in a whole run too (long cases that would make
+# a group run for minutes at the end of a run, or that leave state a later
+# suite of the process trips on).
+#
+# A test's COST orders a run that has no timings kept yet (a fresh clone):
+# ctest starts the costliest first. It is the number of its cases, each case
+# of an ALONE suite counting ALONE_CASE_COST (default 1), so that suites of a
+# few long cases do not start last and run on alone at the end.
 #
 # The suites are listed when ctest runs (the executable's --gtest_list_tests),
 # and again whenever the executable is newer than the list, so new suites need
@@ -27,9 +36,12 @@ cmake_path(NORMAL_PATH ZENTRY_ISOLATED_TEST)
 set(ZENTRY_TEST_GROUP_CASES 40 CACHE STRING "Cases at least in one group of suites that a whole test run starts as one process")
 
 function(zentry_add_test_suites target)
-  cmake_parse_arguments(ARG "" "PREFIX;GROUP_CASES" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;GROUP_CASES;ALONE;ALONE_CASE_COST" "ENVIRONMENT" ${ARGN})
   if(NOT DEFINED ARG_GROUP_CASES)
     set(ARG_GROUP_CASES ${ZENTRY_TEST_GROUP_CASES})
+  endif()
+  if(NOT DEFINED ARG_ALONE_CASE_COST)
+    set(ARG_ALONE_CASE_COST 1)
   endif()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
@@ -44,6 +56,7 @@ if(EXISTS \"\${exe}\")
      OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN \"\${list_file}\")
     include(\"${ZENTRY_TEST_SUITES_SCRIPT}\")
     zentry_list_test_suites(\"\${exe}\" \"\${list_file}\" \"\${grouped_list_file}\" ${ARG_GROUP_CASES}
+                            [==[${ARG_ALONE}]==] ${ARG_ALONE_CASE_COST}
                             \"${ARG_PREFIX}\"
                             \"${CMAKE_CURRENT_BINARY_DIR}\" \"${ARG_ENVIRONMENT}\"
                             \"${ZENTRY_ISOLATED_TEST}\")

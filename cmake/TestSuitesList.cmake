@@ -2,14 +2,24 @@
 # executable's suites into list_file, one test a suite, and into
 # grouped_list_file, one test a group of consecutive suites; each test runs
 # through the runner that gives its process private user folders.
+# A suite matching the alone pattern keeps a process of its own in a whole
+# run too, and each of its cases counts alone_case_cost cases in its cost.
 macro(zentry_append_suite_test)
   set(name "${prefix}:${suite}")
+  set(alone FALSE)
+  if(NOT alone_pattern STREQUAL "" AND suite MATCHES "${alone_pattern}")
+    set(alone TRUE)
+    math(EXPR cases "${cases} * ${alone_case_cost}")
+  endif()
   string(APPEND script "add_test([==[${name}]==] [==[${runner}]==] [==[${exe}]==] [==[--gtest_filter=${suite}.*]==])\n")
   string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES "
                        "WORKING_DIRECTORY [==[${workdir}]==] ENVIRONMENT [==[${environment}]==] COST ${cases})\n")
+  if(alone)
+    zentry_append_group_test()
+  endif()
   list(APPEND group_suites ${suite})
   math(EXPR group_cases "${group_cases} + ${cases}")
-  if(group_cases GREATER_EQUAL group_most_cases)
+  if(alone OR group_cases GREATER_EQUAL group_most_cases)
     zentry_append_group_test()
   endif()
 endmacro()
@@ -35,7 +45,8 @@ macro(zentry_append_group_test)
   set(group_cases 0)
 endmacro()
 
-function(zentry_list_test_suites exe list_file grouped_list_file group_most_cases prefix workdir environment runner)
+function(zentry_list_test_suites exe list_file grouped_list_file group_most_cases alone_pattern alone_case_cost
+                                prefix workdir environment runner)
   execute_process(COMMAND "${exe}" --gtest_list_tests
                   WORKING_DIRECTORY "${workdir}"
                   TIMEOUT 120
@@ -65,10 +76,13 @@ function(zentry_list_test_suites exe list_file grouped_list_file group_most_case
     set(suite "")
     foreach(line IN LISTS lines)
       if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+        # Taken before the last suite is written: that matches its name
+        # against the alone pattern, which sets CMAKE_MATCH_1 afresh.
+        set(next_suite "${CMAKE_MATCH_1}")
         if(NOT suite STREQUAL "")
           zentry_append_suite_test()
         endif()
-        set(suite "${CMAKE_MATCH_1}")
+        set(suite "${next_suite}")
         set(cases 0)
       elseif(NOT suite STREQUAL "" AND line MATCHES "^  [^ ]")
         math(EXPR cases "${cases} + 1")

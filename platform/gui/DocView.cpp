@@ -45,7 +45,11 @@ void CFrameWnd::ConnectCommands(QMenu* menu)
         if (QMenu* sub = action->menu())
             ConnectCommands(sub);
         else if (const uint32_t id = CommandOf(action))
-            connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+            // A menu's command runs once the menu is done with the click, on
+            // the loop's next turn (as the platform posts a menu's command):
+            // what the command closes or replaces, the menu included, is never
+            // freed while the menu still works on it.
+            connect(action, &QAction::triggered, this, [this, id] { RunOwnCommand(id); }, Qt::QueuedConnection);
     }
 }
 void SetApplicationCmdTarget(CCmdTarget* target) { g_application = target; }
@@ -184,7 +188,7 @@ bool CFrameWnd::LoadAccelTable(uint32_t acceleratorId)
 {
     DestroyAccelTable();
     const QList<QShortcut*> before = findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!InstallAccelerators(this, acceleratorId, [this](uint32_t id) { RouteCommand(id); }))
+    if (!InstallAccelerators(this, acceleratorId, [this](uint32_t id) { RunOwnCommand(id); }))
         return false;
     for (QShortcut* shortcut : findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly))
         if (!before.contains(shortcut))
@@ -207,7 +211,7 @@ bool CFrameWnd::AddToolbar(uint32_t toolbarId)
     addToolBar(toolbar);
     connect(toolbar, &QToolBar::actionTriggered, this, [this](QAction* action) {
         if (uint32_t id = CommandOf(action))
-            RouteCommand(id);
+            RunOwnCommand(id);
     });
     return true;
 }
@@ -223,6 +227,32 @@ bool CFrameWnd::OnCmdMsg(uint32_t id, CCmdUI* ui)
 }
 
 bool CFrameWnd::RouteCommand(uint32_t id) { return OnCmdMsg(id, nullptr); }
+
+void CFrameWnd::RunOwnCommand(uint32_t id)
+{
+    ++m_ownCommands;
+    RouteCommand(id);
+    if (--m_ownCommands == 0 && m_deletionHeld)
+    {
+        // Freed once the loop is back where the command started. (A second
+        // deleteLater could be dropped by the toolkit as a repeat of the
+        // first.)
+        m_deletionHeld = false;
+        QMetaObject::invokeMethod(this, [this] { delete this; }, Qt::QueuedConnection);
+    }
+}
+
+bool CFrameWnd::event(QEvent* event)
+{
+    // A deletion that a loop inside the frame's own command runs waits for
+    // the command's end.
+    if (event->type() == QEvent::DeferredDelete && m_ownCommands > 0)
+    {
+        m_deletionHeld = true;
+        return true;
+    }
+    return QMainWindow::event(event);
+}
 
 void CFrameWnd::UpdateMenu(QMenu* menu)
 {

@@ -96,9 +96,16 @@ protected:
     virtual void OnMenuOpening(QMenu&) {}
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void ConnectCommands(QMenu* menu);
+    // Runs a command the frame's own menu, toolbar or key started: the frame
+    // is freed only after the command returned, so what started it (a button
+    // or shortcut still finishing its click) never works on a freed frame.
+    void RunOwnCommand(uint32_t id);
+    int m_ownCommands = 0;
+    bool m_deletionHeld = false;
     QTimer m_idleUpdate;
     std::vector<QShortcut*> m_accelerators;
     CView* m_activeView = nullptr;

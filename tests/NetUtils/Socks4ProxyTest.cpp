@@ -18,6 +18,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <mutex>
 #include <thread>
 
 using namespace framingtest;
@@ -56,7 +57,7 @@ class CSocksServer
 {
 public:
     explicit CSocksServer(Bytes reply, std::map<std::string, std::string> hosts = {})
-        : m_reply(std::move(reply)), m_hosts(std::move(hosts))
+        : m_reply(std::move(reply)), m_hosts(std::move(hosts)), m_requested(m_done.get_future().share())
     {
         m_thread = std::thread([this] { Serve(); });
     }
@@ -64,11 +65,20 @@ public:
     uint16_t Port() const { return m_listener.Port(); }
     Bytes Request()
     {
-        m_done.get_future().wait();
+        m_requested.wait();
         return m_request;
     }
-    // Ends the relay (or the wait) by closing both sides.
-    void Close() { m_client.Close(); }
+    // Ends the relay (or the wait) once the request came: both directions
+    // are shut, which wakes the relay's poll at once (closing the socket
+    // from this thread would leave it waiting out its limit); the serving
+    // thread closes it.
+    void Close()
+    {
+        m_requested.wait();
+        const std::lock_guard<std::mutex> lock(m_closing);
+        if (m_client.IsOpen())
+            ::shutdown(m_client.Fd(), SHUT_RDWR);
+    }
 
 private:
     void Serve()
@@ -92,13 +102,13 @@ private:
         m_done.set_value();
         if (m_reply.empty())
         {
-            m_client.Close();
+            CloseClient();
             return;
         }
         m_client.Send(m_reply);
         if (m_reply.size() != 8 || m_reply[1] != 90)
         {
-            m_client.Close();
+            CloseClient();
             return;
         }
         const uint16_t port = static_cast<uint16_t>(m_request[2] << 8 | m_request[3]);
@@ -112,6 +122,12 @@ private:
         LoopbackPeer destination;
         if (destination.ConnectTo(host, port))
             Relay(m_client, destination);
+        CloseClient();
+    }
+
+    void CloseClient()
+    {
+        const std::lock_guard<std::mutex> lock(m_closing);
         m_client.Close();
     }
 
@@ -121,6 +137,8 @@ private:
     Bytes m_request;
     std::map<std::string, std::string> m_hosts;
     std::promise<void> m_done;
+    std::shared_future<void> m_requested;
+    std::mutex m_closing;
     std::thread m_thread;
 };
 

@@ -1,7 +1,10 @@
 #include "platform/gui/DocView.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -96,6 +99,26 @@ public:
     CApp() { OnCommand(13, [] { CSheetDoc::ran.push_back(L"application 13"); }); }
 };
 
+// A frame whose command closes it and then goes on while the toolkit runs
+// its deferred deletions (as a loop of a workspace load may: an event loop
+// asked for them, or one entered from deeper in the command than the close).
+class CClosingFrame : public gui::CFrameWnd
+{
+public:
+    CClosingFrame()
+    {
+        // From the menu, the toolbar and the key.
+        for (uint32_t id : {11u, 12u, 13u})
+            OnCommand(id, [this] {
+                close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                ++commandsEnded;
+            });
+    }
+    static int commandsEnded;
+};
+int CClosingFrame::commandsEnded = 0;
+
 TEST(CommandRoutingTest, ViewDocumentFrameApplicationAndUpdateUiAsTheMenuOpens)
 {
     testsupport::EnsureGuiApplication();
@@ -140,9 +163,11 @@ TEST(CommandRoutingTest, ViewDocumentFrameApplicationAndUpdateUiAsTheMenuOpens)
     EXPECT_FALSE(actions[4]->isEnabled());
     frame->show();
 
-    // A menu command runs through the same routing.
+    // A menu command runs through the same routing, once the menu is done.
     CSheetDoc::ran.clear();
     actions[3]->trigger();
+    EXPECT_TRUE(CSheetDoc::ran.empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_EQ(CSheetDoc::ran, (std::vector<std::wstring>{L"application 13"}));
 
     // Toolbar buttons follow update-UI when the thread goes idle; an
@@ -169,6 +194,55 @@ TEST(CommandRoutingTest, ViewDocumentFrameApplicationAndUpdateUiAsTheMenuOpens)
     manager.CloseAllDocuments();
     EXPECT_EQ(manager.GetDocumentCount(), 0u);
     gui::SetApplicationCmdTarget(nullptr);
+    platform::SetResourcePackage(nullptr);
+}
+// A frame closed by its own command, from its menu, its toolbar or a key, is
+// freed only once the command is done: the menu, the button or the shortcut
+// still finishes its click on a live object.
+TEST(CommandRoutingTest, AFrameItsOwnCommandClosesOutlivesTheClickThatRanIt)
+{
+    testsupport::EnsureGuiApplication();
+    ASSERT_TRUE(testsupport::UseResourcePackageText(kCommandRoutingPackage));
+    const std::vector<std::function<void(CClosingFrame&)>> ways = {
+        [](CClosingFrame& frame) {
+            QMenu* menu = frame.menuBar()->actions().at(0)->menu();
+            menu->popup(frame.mapToGlobal(QPoint(20, 20)));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            QAction* item = menu->actions().at(1);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        },
+        [](CClosingFrame& frame) {
+            auto* toolbar = frame.findChild<QToolBar*>();
+            ASSERT_NE(toolbar, nullptr);
+            QTest::qWait(20);
+            QWidget* button = toolbar->widgetForAction(toolbar->actions().at(0));
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+        },
+        [](CClosingFrame& frame) {
+            frame.activateWindow();
+            QTest::keyClick(&frame, Qt::Key_T, Qt::ControlModifier);
+        },
+    };
+    for (size_t way = 0; way < ways.size(); ++way)
+    {
+        SCOPED_TRACE(way);
+        QPointer<CClosingFrame> frame = new CClosingFrame;
+        ASSERT_TRUE(frame->LoadFrame(100, 100));
+        ASSERT_TRUE(frame->AddToolbar(100));
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        CClosingFrame::commandsEnded = 0;
+        ways[way](*frame);
+        ASSERT_FALSE(frame.isNull());
+        // The menu's command comes on the loop's next turn.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(CClosingFrame::commandsEnded, 1);
+        EXPECT_TRUE(frame.isNull());
+        delete frame.data();
+    }
     platform::SetResourcePackage(nullptr);
 }
 }

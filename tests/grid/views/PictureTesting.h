@@ -2,6 +2,7 @@
 // Helpers of the picture tests: small images made in memory, and a macro
 // collection that records what its macros are asked to do.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -79,15 +80,24 @@ inline std::vector<uint8_t> Jpeg(const QImage& image, bool progressive)
     return std::vector<uint8_t>(data.begin(), data.end());
 }
 
-// A JPEG of a colour gradient (three components, the chroma subsampled).
+// A JPEG of a colour gradient (three components, the chroma subsampled):
+// pixel x, y is qRgb(x & 0xFF, y & 0xFF, (x + y) & 0xFF). The pattern
+// repeats every 256 pixels both ways, so a row is copied from a 256 x 256
+// tile in pieces (pictures of 16 megapixels, pixel by pixel in a sanitised
+// build, took seconds).
 inline std::vector<uint8_t> ColourJpeg(int width, int height, bool progressive)
 {
+    std::vector<QRgb> tile(256 * 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            tile[static_cast<size_t>(y * 256 + x)] = qRgb(x, y, (x + y) & 0xFF);
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
     {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = qRgb(x & 0xFF, y & 0xFF, (x + y) & 0xFF);
+        const QRgb* row = tile.data() + static_cast<size_t>(y & 0xFF) * 256;
+        for (int x = 0; x < width; x += 256)
+            std::copy(row, row + std::min(256, width - x), line + x);
     }
     return Jpeg(image, progressive);
 }

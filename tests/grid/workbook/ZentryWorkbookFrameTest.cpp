@@ -883,12 +883,15 @@ TEST_F(ZentryWorkbookFrameTest, TheEditMenuUndoesAndRedoesTheSheetsChanges)
     EXPECT_EQ(undo->text(), QStringLiteral("&Undo Delete\tCtrl+Z"));
     ASSERT_TRUE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
+    // A menu's command comes on the loop's next turn.
     undo->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_EQ(view->GetValueRowCol(2, 2), L"bid");
     frame->UpdateMenu(edit);
     EXPECT_EQ(redo->text(), QStringLiteral("&Redo Delete\tCtrl+Y"));
     ASSERT_TRUE(redo->isEnabled());
     redo->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_EQ(view->GetValueRowCol(2, 2), L"");
 
     SingleFrameMode(true);

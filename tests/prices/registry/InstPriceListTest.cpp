@@ -117,7 +117,9 @@ TEST(InstPriceListTest, DeferredTiesStayInArrivalOrderHoweverOftenASideIsRead)
         CListFixture fixture(true, algorithm);
         std::mt19937 random(11);
         std::vector<CZQRecord*> held;
-        for (int i = 0; i < 3000; ++i)
+        // Two seldom-read runs, each followed by a run read often (every
+        // ordering fault this test has found showed within the first run).
+        for (int i = 0; i < 1600; ++i)
         {
             // Every other run of 400 changes reads seldom, so that more
             // additions wait than a search or a removal looks through.

@@ -39,7 +39,9 @@ TEST(PriceNodeTableTest, FindsWhatItHoldsThroughGrowthAndRemovals)
     std::mt19937_64 random(3);
     recordstest::EnsurePriceRecordTypes();
     CZQRecord record;
-    for (int step = 0; step < 200000; ++step)
+    // Nearly 12,000 nodes at the end: the table grows from 1,024 slots
+    // through four doublings on the way.
+    for (int step = 0; step < 60000; ++step)
     {
         if (held.empty() || random() % 10 < 6)
         {
