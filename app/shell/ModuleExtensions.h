@@ -186,6 +186,9 @@ struct CModuleParts
     // The workbook frame's Join Chat Room over its window; without it the
     // command stays disabled.
     std::function<void(CZentryModule&, QWidget*)> joinChatRoom;
+    // The workbook frame's instrument ticker, owned by that frame; without it
+    // the command stays disabled.
+    std::function<void(CZentryModule&, QWidget*)> openTicker;
 
     // The workbook frame's price sheet wizard commands (new, edit, copy, new
     // workbook): whether one is enabled on the frame, and running it;

@@ -143,9 +143,11 @@ void CTickerModule::Install()
     RegisterTickerEditKinds();
     if (CGridObjectFactory* objects = CInterestModule::FindProgramObjectFactory())
         RegisterTickerMakers(*objects);
-    // Owned, as every tool window, by the program's owner window (the frame
-    // in single-frame mode).
+    // A workspace's ticker is owned, as every tool window, by the program's
+    // owner window (the frame in single-frame mode); a frame's command gives
+    // it that frame.
     GetModuleParts().reopenWindow[L"TickerDlg"] = [](CZentryModule& module, const std::wstring&) {
         OpenForChosenSession(module.GetOwnerWindow());
     };
+    GetModuleParts().openTicker = [](CZentryModule&, QWidget* frame) { OpenForChosenSession(frame); };
 }

@@ -78,7 +78,7 @@ bool CModuleWorkbookCommandSite::CanOpenTradingWindow(EWorkbookTradingWindow win
     case EWorkbookTradingWindow::OrderManagement:
         return static_cast<bool>(GetModuleParts().singleInstanceOrders);
     case EWorkbookTradingWindow::InstrumentTicker:
-        return GetModuleParts().reopenWindow.count(L"TickerDlg") != 0;
+        return static_cast<bool>(GetModuleParts().openTicker);
     case EWorkbookTradingWindow::NewOrderBook:
         return GetModuleParts().reopenWindow.count(L"OrderBook") != 0;
     case EWorkbookTradingWindow::WithdrawDialog:
@@ -112,7 +112,7 @@ void CModuleWorkbookCommandSite::OpenTradingWindow(EWorkbookTradingWindow window
     else if (window == EWorkbookTradingWindow::OrderManagement)
         module->ReopenSingleInstanceOrders(std::wstring());
     else if (window == EWorkbookTradingWindow::InstrumentTicker)
-        module->ReopenTicker(std::wstring());
+        GetModuleParts().openTicker(*module, &m_frame);
     else if (window == EWorkbookTradingWindow::NewOrderBook)
         module->ReopenOrderBook(std::wstring());
     else if (window == EWorkbookTradingWindow::WithdrawDialog)

@@ -1128,6 +1128,32 @@ TEST(ProgramTicker, TheInstrumentTickerShowsTheDaysOrdersAndTheEventsTheServerFi
     EXPECT_TRUE(fs::exists(png));
 }
 
+// When each workbook is a frame of its own, the frame's instrument ticker
+// command opens the ticker owned by that frame, as the menu of the frame
+// that asked for it. A suite of its own, so a process of its own.
+TEST(ProgramFrameTicker, TheTickerOfAFrameOfItsOwnIsOwnedByThatFrame)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "ticker.scenario", "port 0\n"
+                                                          "text \"Scenario market\"\n"
+                                                          "user ann secret\n"
+                                                          "user eve secret 33 34\n"
+                                                          "instrument 101 BUND \"Bund Future\"\n");
+    ScenarioServerProgram server(user / "ticker.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+    ASSERT_NO_FATAL_FAILURE(SwitchToolsOption(user, "SingleFrameMode", false));
+
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      "connect:Events;main;command:33094;owners;exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "MAIN Workbook1 - Zentry\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "OWNED Ticker - 127.0.0.1 main\n")) << run.out;
+}
+
 // A trader who saved the password connects again after File > Exit and a
 // new start without typing it: the login dialog (cancelled should it open)
 // never opens.
