@@ -230,8 +230,33 @@ bool CFrameWnd::RouteCommand(uint32_t id) { return OnCmdMsg(id, nullptr); }
 
 void CFrameWnd::RunOwnCommand(uint32_t id)
 {
+    // The command runs only when it still may as it comes to run, as the
+    // framework checks a command against its update-UI before running it: a
+    // menu's command comes a turn after the click, a toolbar button may
+    // still show a state from before the last change, and a key shows none.
+    // A frame closed in the meantime runs nothing more of its own.
+    if (m_closed && !isVisible())
+        return;
+    CCmdUI ui(id);
+    if (OnCmdMsg(id, &ui) && ui.m_enableSet && !ui.m_enabled)
+        return;
     ++m_ownCommands;
-    RouteCommand(id);
+    try
+    {
+        RouteCommand(id);
+    }
+    catch (...)
+    {
+        // A failed command has ended as well (the application reports the
+        // failure and goes on).
+        EndOwnCommand();
+        throw;
+    }
+    EndOwnCommand();
+}
+
+void CFrameWnd::EndOwnCommand()
+{
     if (--m_ownCommands == 0 && m_deletionHeld)
     {
         // Freed once the loop is back where the command started. (A second
@@ -250,6 +275,13 @@ bool CFrameWnd::event(QEvent* event)
     {
         m_deletionHeld = true;
         return true;
+    }
+    if (event->type() == QEvent::Close)
+    {
+        const bool handled = QMainWindow::event(event);
+        if (event->isAccepted())
+            m_closed = true;
+        return handled;
     }
     return QMainWindow::event(event);
 }

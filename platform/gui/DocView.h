@@ -100,12 +100,17 @@ protected:
 
 private:
     void ConnectCommands(QMenu* menu);
-    // Runs a command the frame's own menu, toolbar or key started: the frame
-    // is freed only after the command returned, so what started it (a button
-    // or shortcut still finishing its click) never works on a freed frame.
+    // Runs a command the frame's own menu, toolbar or key started, when the
+    // frame is still open and the command still enabled: the frame is freed
+    // only after the command returned, so what started it (a button or
+    // shortcut still finishing its click) never works on a freed frame.
     void RunOwnCommand(uint32_t id);
+    // One of them ended: a deletion held while it ran is done now.
+    void EndOwnCommand();
     int m_ownCommands = 0;
     bool m_deletionHeld = false;
+    // The frame accepted a close.
+    bool m_closed = false;
     QTimer m_idleUpdate;
     std::vector<QShortcut*> m_accelerators;
     CView* m_activeView = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/gui/DocView.h"
 
 #include <functional>
+#include <stdexcept>
 
 #include <QAction>
 #include <QApplication>
@@ -119,6 +120,47 @@ public:
 };
 int CClosingFrame::commandsEnded = 0;
 
+// A frame whose command 13 is enabled while `enabled` is set.
+class CGatedFrame : public gui::CFrameWnd
+{
+public:
+    CGatedFrame()
+    {
+        OnCommand(13, [] { ++ran; });
+        OnUpdateCommandUI(13, [](gui::CCmdUI& ui) { ui.Enable(enabled); });
+    }
+    static bool enabled;
+    static int ran;
+};
+bool CGatedFrame::enabled = true;
+int CGatedFrame::ran = 0;
+
+// The user clicks the item at that place of the frame's first menu.
+void ClickMenuItem(gui::CFrameWnd& frame, int place)
+{
+    QMenu* menu = frame.menuBar()->actions().at(0)->menu();
+    menu->popup(frame.mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction* item = menu->actions().at(place);
+    ASSERT_TRUE(item->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+// The user clicks the toolbar's button at that place, shown enabled once the
+// thread went idle; `meanwhile` runs between the idle update and the click.
+void ClickToolbarButton(gui::CFrameWnd& frame, int place, const std::function<void()>& meanwhile = {})
+{
+    auto* toolbar = frame.findChild<QToolBar*>();
+    ASSERT_NE(toolbar, nullptr);
+    QTest::qWait(20);
+    QWidget* button = toolbar->widgetForAction(toolbar->actions().at(place));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    if (meanwhile)
+        meanwhile();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
 TEST(CommandRoutingTest, ViewDocumentFrameApplicationAndUpdateUiAsTheMenuOpens)
 {
     testsupport::EnsureGuiApplication();
@@ -204,22 +246,8 @@ TEST(CommandRoutingTest, AFrameItsOwnCommandClosesOutlivesTheClickThatRanIt)
     testsupport::EnsureGuiApplication();
     ASSERT_TRUE(testsupport::UseResourcePackageText(kCommandRoutingPackage));
     const std::vector<std::function<void(CClosingFrame&)>> ways = {
-        [](CClosingFrame& frame) {
-            QMenu* menu = frame.menuBar()->actions().at(0)->menu();
-            menu->popup(frame.mapToGlobal(QPoint(20, 20)));
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-            QAction* item = menu->actions().at(1);
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        },
-        [](CClosingFrame& frame) {
-            auto* toolbar = frame.findChild<QToolBar*>();
-            ASSERT_NE(toolbar, nullptr);
-            QTest::qWait(20);
-            QWidget* button = toolbar->widgetForAction(toolbar->actions().at(0));
-            ASSERT_NE(button, nullptr);
-            ASSERT_TRUE(button->isEnabled());
-            QTest::mouseClick(button, Qt::LeftButton);
-        },
+        [](CClosingFrame& frame) { ClickMenuItem(frame, 1); },
+        [](CClosingFrame& frame) { ClickToolbarButton(frame, 0); },
         [](CClosingFrame& frame) {
             frame.activateWindow();
             QTest::keyClick(&frame, Qt::Key_T, Qt::ControlModifier);
@@ -243,6 +271,76 @@ TEST(CommandRoutingTest, AFrameItsOwnCommandClosesOutlivesTheClickThatRanIt)
         EXPECT_TRUE(frame.isNull());
         delete frame.data();
     }
+    platform::SetResourcePackage(nullptr);
+}
+// A command of the frame's menu, toolbar or key runs only while it is still
+// enabled and its frame still open when it comes to run: a menu's command
+// comes a turn after the click, a toolbar button may show an enabled state
+// the thread has not brought up to date yet, and a key has no state shown.
+TEST(CommandRoutingTest, ACommandDisabledOrAFrameClosedByTheTimeItRunsRunsNothing)
+{
+    testsupport::EnsureGuiApplication();
+    ASSERT_TRUE(testsupport::UseResourcePackageText(kCommandRoutingPackage));
+    struct Case
+    {
+        const char* what;
+        std::function<void(CGatedFrame&)> click;
+        std::function<void(CGatedFrame&)> before;
+        int ran;
+    };
+    const auto menu = [](CGatedFrame& frame) { ClickMenuItem(frame, 3); };
+    const auto button = [](CGatedFrame& frame) {
+        ClickToolbarButton(frame, 2, [] { CGatedFrame::enabled = false; });
+    };
+    const auto key = [](CGatedFrame& frame) {
+        CGatedFrame::enabled = false;
+        frame.activateWindow();
+        QTest::keyClick(&frame, Qt::Key_T, Qt::ControlModifier);
+    };
+    const auto nothing = [](CGatedFrame&) {};
+    const std::vector<Case> cases = {
+        {"menu", menu, nothing, 1},
+        {"menu, disabled before it runs", menu, [](CGatedFrame&) { CGatedFrame::enabled = false; }, 0},
+        {"menu, frame closed before it runs", menu, [](CGatedFrame& frame) { frame.close(); }, 0},
+        {"toolbar button shown enabled", button, nothing, 0},
+        {"key of a disabled command", key, nothing, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QPointer<CGatedFrame> frame = new CGatedFrame;
+        ASSERT_TRUE(frame->LoadFrame(100, 100));
+        ASSERT_TRUE(frame->AddToolbar(100));
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        CGatedFrame::enabled = true;
+        CGatedFrame::ran = 0;
+        c.click(*frame);
+        c.before(*frame);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        EXPECT_EQ(CGatedFrame::ran, c.ran);
+        delete frame.data();
+    }
+    platform::SetResourcePackage(nullptr);
+}
+// A command that fails (its handler throws) still ends: the frame it ran in
+// goes when it is closed afterwards.
+TEST(CommandRoutingTest, AFrameWhoseCommandFailedIsFreedWhenClosed)
+{
+    testsupport::EnsureGuiApplication();
+    ASSERT_TRUE(testsupport::UseResourcePackageText(kCommandRoutingPackage));
+    QPointer<gui::CFrameWnd> frame = new gui::CFrameWnd;
+    frame->OnCommand(13, [] { throw std::runtime_error("the command failed"); });
+    ASSERT_TRUE(frame->LoadFrame(100, 100));
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    frame->menuBar()->actions().at(0)->menu()->actions().at(3)->trigger();
+    EXPECT_THROW(QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall), std::runtime_error);
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(frame.isNull());
+    delete frame.data();
     platform::SetResourcePackage(nullptr);
 }
 }
