@@ -59,6 +59,8 @@ bool CMfcBasedZentryToolbarsManager::CreateToolbar(CTrueColourToolbar*& bar, uin
     bar->setFloatable(false);
     if (!bar->LoadToolBarResource(resourceId, kMaskColour))
         return false;
+    if (m_frame)
+        m_frame->RunCommandsOf(*bar);
     // List style: the buttons' texts beside their pictures.
     if (listStyle)
     {

@@ -209,11 +209,16 @@ bool CFrameWnd::AddToolbar(uint32_t toolbarId)
     if (!toolbar)
         return false;
     addToolBar(toolbar);
-    connect(toolbar, &QToolBar::actionTriggered, this, [this](QAction* action) {
+    RunCommandsOf(*toolbar);
+    return true;
+}
+
+void CFrameWnd::RunCommandsOf(QToolBar& toolbar)
+{
+    connect(&toolbar, &QToolBar::actionTriggered, this, [this](QAction* action) {
         if (uint32_t id = CommandOf(action))
             RunOwnCommand(id);
     });
-    return true;
 }
 
 bool CFrameWnd::OnCmdMsg(uint32_t id, CCmdUI* ui)

@@ -21,6 +21,7 @@
 
 class QMenu;
 class QShortcut;
+class QToolBar;
 namespace platform
 {
 struct MenuItemResource;
@@ -59,6 +60,9 @@ public:
     // Adds a toolbar from a toolbar layout; its buttons are updated when the
     // thread goes idle.
     bool AddToolbar(uint32_t toolbarId);
+    // The buttons of a toolbar made elsewhere (a band of the frame's rebar)
+    // run their commands as the frame's own, as AddToolbar's do.
+    void RunCommandsOf(QToolBar& toolbar);
     // Puts the menu on the frame's menu bar, replacing the one there (null:
     // no menu bar).
     void SetMenuFromResource(const platform::MenuItemResource* root);

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -161,6 +162,41 @@ bool IsPlaceholder(const QImage& picture)
         }
     return inner == innerHatch;
 }
+}
+
+TEST_F(ToolbarsTest, AClickOnAButtonRunsItsCommandWhenTheCommandIsEnabled)
+{
+    // New Workbook and Accounts on the first bar, Options on the second,
+    // Withdraw All on a list-style bar; Save stays disabled.
+    std::vector<uint32_t> ran;
+    for (uint32_t id : {57600u, 32872u, 32977u, 32898u, 57603u})
+        frame.OnCommand(id, [&ran, id] { ran.push_back(id); });
+    frame.OnUpdateCommandUI(57603, [](gui::CCmdUI& ui) { ui.Enable(false); });
+    ASSERT_TRUE(manager.Create(frame));
+    frame.show();
+    testsupport::ProcessEvents();
+
+    const std::pair<int, uint32_t> buttons[] = {{CMfcBasedZentryToolbarsManager::kStandard1, 57600},
+                                                {CMfcBasedZentryToolbarsManager::kStandard1, 32872},
+                                                {CMfcBasedZentryToolbarsManager::kStandard2, 32977},
+                                                {CMfcBasedZentryToolbarsManager::kWithdraw, 32898},
+                                                {CMfcBasedZentryToolbarsManager::kStandard1, 57603}};
+    for (const auto& [kind, id] : buttons)
+    {
+        QToolBar* bar = manager.GetToolbar(kind);
+        QAction* action = nullptr;
+        for (QAction* candidate : bar->actions())
+            if (gui::CommandOf(candidate) == id)
+                action = candidate;
+        ASSERT_NE(action, nullptr) << id;
+        // Shown enabled, as a state not yet brought up to date may be.
+        action->setEnabled(true);
+        QWidget* button = bar->widgetForAction(action);
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        testsupport::ProcessEvents();
+    }
+    EXPECT_EQ(ran, (std::vector<uint32_t>{57600, 32872, 32977, 32898}));
 }
 
 TEST_F(ToolbarsTest, EveryButtonOfABarShowsAPictureOfItsOwnFromTheDesktopThemeOrTheResourcePackage)
