@@ -393,7 +393,9 @@ TEST_F(ToolbarsTest, ToggleCheckAndHide)
 TEST_F(ToolbarsTest, BandLayoutRoundTrip)
 {
     ASSERT_TRUE(manager.Create(frame));
+    // The hover bar hidden by its band, a toolbar by the View command.
     manager.ToggleBar(CMfcBasedZentryToolbarsManager::kHover);
+    manager.ToggleBar(CMfcBasedZentryToolbarsManager::kStandard2);
     CPersistableDetails details(L"Frame");
     manager.Save(details);
     std::vector<uint8_t> bytes;
@@ -414,6 +416,7 @@ TEST_F(ToolbarsTest, BandLayoutRoundTrip)
     reloaded.Load(details);
     EXPECT_EQ(reloaded.GetReBar()->GetBandCount(), 6);
     EXPECT_FALSE(reloaded.IsBarVisible(CMfcBasedZentryToolbarsManager::kHover));
+    EXPECT_FALSE(reloaded.IsBarVisible(CMfcBasedZentryToolbarsManager::kStandard2));
     EXPECT_TRUE(reloaded.IsBarVisible(CMfcBasedZentryToolbarsManager::kStandard1));
     for (int i = 0; i < 6; ++i)
     {
@@ -432,6 +435,11 @@ TEST_F(ToolbarsTest, DetailsWithoutBandCountGiveEveryBarHidden)
     manager.Load(details);
     EXPECT_EQ(manager.GetReBar()->GetBandCount(), 6);
     EXPECT_EQ(BandKinds(), (std::vector<int>{0, 2, 1, 4, 3, 5}));
+    EXPECT_TRUE(manager.AreAllBandsHidden());
+    // So they stay when that layout is saved and loaded again.
+    CPersistableDetails again(L"Frame");
+    manager.Save(again);
+    manager.Load(again);
     EXPECT_TRUE(manager.AreAllBandsHidden());
 
     // A band whose saved width no longer fits falls back, and so does every
