@@ -167,7 +167,10 @@ void CHoverStyleBar::SendCommand(unsigned command)
             break;
     if (!frame)
         return;
-    frame->RouteCommand(command);
+    // As the frame runs a command of its own: not when the command has been
+    // disabled or the frame closed, and the frame (with this bar) outlives
+    // the command.
+    frame->RunOwnCommand(command);
     UpdateControls();
     // The cover-cells button keeps the pointer until the button goes up.
     if (command == kCoverCells)

@@ -238,7 +238,7 @@ void CMfcBasedZentryToolbarsManager::Load(const CPersistableDetails& details)
             hidden.insert(index);
         }
     for (size_t index : hidden)
-        m_bandList[index]->hide();
+        ShowBar(m_bandList[index], false);
 }
 
 bool CMfcBasedZentryToolbarsManager::IsBarVisible(int kind) const
@@ -264,7 +264,20 @@ void CMfcBasedZentryToolbarsManager::ToggleBar(int kind)
         return;
     }
     if (QToolBar* bar = GetToolbar(kind))
-        bar->setVisible(bar->isHidden());
+        ShowBar(bar, bar->isHidden());
+}
+
+void CMfcBasedZentryToolbarsManager::ShowBar(QWidget* bar, bool show)
+{
+    // A bar in a band is shown or hidden with its band, so that the band's
+    // style, which the saved layout keeps, says whether the bar is shown.
+    for (int i = m_rebar ? m_rebar->GetBandCount() - 1 : -1; i >= 0; --i)
+        if (m_rebar->GetBandChild(i) == bar)
+        {
+            m_rebar->ShowBand(i, show);
+            return;
+        }
+    bar->setVisible(show);
 }
 
 void CMfcBasedZentryToolbarsManager::CheckButton(int kind, unsigned command, bool pressed)

@@ -69,6 +69,8 @@ private:
     // A band of the default styles whose minimum width is the bar's own.
     bool AddDefaultBand(QWidget* bar);
     int CurrentWidth(QWidget* bar) const;
+    // Shows or hides a bar with the band that holds it.
+    void ShowBar(QWidget* bar, bool show);
 
     CGeneralSettings* m_settings;
     gui::CReBar* m_rebar = nullptr;

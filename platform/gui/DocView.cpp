@@ -314,6 +314,14 @@ void CFrameWnd::UpdateMenu(QMenu* menu)
 void CFrameWnd::UpdateToolbars()
 {
     for (QToolBar* toolbar : findChildren<QToolBar*>())
+    {
+        // The toolbars of a window the frame owns, or of a frame inside it,
+        // follow that window's commands, not this frame's.
+        QWidget* owner = toolbar->parentWidget();
+        while (owner && owner != this && !owner->isWindow() && !dynamic_cast<CFrameWnd*>(owner))
+            owner = owner->parentWidget();
+        if (owner != this)
+            continue;
         for (QAction* action : toolbar->actions())
             if (const uint32_t id = CommandOf(action))
             {
@@ -322,6 +330,7 @@ void CFrameWnd::UpdateToolbars()
                     ui.Enable(false);
                 ApplyCmdUI(action, ui);
             }
+    }
 }
 
 bool CFrameWnd::RunCloseProc()

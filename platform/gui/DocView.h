@@ -90,6 +90,12 @@ public:
     virtual void OnDocumentTitleChanged(const std::wstring& title);
     // Runs a command through the routing; false when no target handles it.
     bool RouteCommand(uint32_t id);
+    // Runs a command the frame's own menu, toolbar or key started, or a bar
+    // of the frame sent it, when the frame is still open and the command
+    // still enabled: the frame is freed only after the command returned, so
+    // what started it (a button or shortcut still finishing its click) never
+    // works on a freed frame.
+    void RunOwnCommand(uint32_t id);
     // Update-UI for every action of a menu (and its submenus) or of the toolbars.
     void UpdateMenu(QMenu* menu);
     void UpdateToolbars();
@@ -104,11 +110,6 @@ protected:
 
 private:
     void ConnectCommands(QMenu* menu);
-    // Runs a command the frame's own menu, toolbar or key started, when the
-    // frame is still open and the command still enabled: the frame is freed
-    // only after the command returned, so what started it (a button or
-    // shortcut still finishing its click) never works on a freed frame.
-    void RunOwnCommand(uint32_t id);
     // One of them ended: a deletion held while it ran is done now.
     void EndOwnCommand();
     int m_ownCommands = 0;

@@ -323,6 +323,35 @@ TEST(CommandRoutingTest, ACommandDisabledOrAFrameClosedByTheTimeItRunsRunsNothin
     }
     platform::SetResourcePackage(nullptr);
 }
+// A frame of its own that a frame owns (a pop-up window with its toolbar):
+// its buttons follow its own commands, whichever frame brings the buttons up
+// to date; the owner's update leaves them alone.
+TEST(CommandRoutingTest, AnOwnedFramesToolbarFollowsItsOwnCommands)
+{
+    testsupport::EnsureGuiApplication();
+    ASSERT_TRUE(testsupport::UseResourcePackageText(kCommandRoutingPackage));
+    gui::CFrameWnd owner;
+    owner.OnCommand(13, [] {});
+    ASSERT_TRUE(owner.AddToolbar(100));
+    auto* owned = new gui::CFrameWnd(&owner);
+    owned->setWindowFlag(Qt::Window, true);
+    owned->OnCommand(12, [] {});
+    owned->OnCommand(13, [] {});
+    ASSERT_TRUE(owned->AddToolbar(100));
+    const auto enabled = [](gui::CFrameWnd& frame) {
+        std::vector<bool> states;
+        for (QToolBar* toolbar : frame.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+            for (QAction* action : toolbar->actions())
+                if (!action->isSeparator())
+                    states.push_back(action->isEnabled());
+        return states;
+    };
+    owned->UpdateToolbars();
+    owner.UpdateToolbars();
+    EXPECT_EQ(enabled(*owned), (std::vector<bool>{true, true}));
+    EXPECT_EQ(enabled(owner), (std::vector<bool>{false, true}));
+    platform::SetResourcePackage(nullptr);
+}
 // A command that fails (its handler throws) still ends: the frame it ran in
 // goes when it is closed afterwards.
 TEST(CommandRoutingTest, AFrameWhoseCommandFailedIsFreedWhenClosed)

@@ -7,12 +7,14 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,8 @@
 #include "settings/PersistableDetails.h"
 #include "tests/support/gui/GuiTest.h"
 #include "app/shell/HoverStyleBar.h"
+#include "platform/gridmodel/GXGridCore.h"
+#include "ui/hover/HoverButton.h"
 
 namespace
 {
@@ -164,14 +168,19 @@ bool IsPlaceholder(const QImage& picture)
 }
 }
 
-TEST_F(ToolbarsTest, AClickOnAButtonRunsItsCommandWhenTheCommandIsEnabled)
+// A button shows the state the frame's update gives its command and runs the
+// command once a click, only while it is enabled; so again once the layout
+// was reloaded and the bars hidden and shown.
+TEST_F(ToolbarsTest, AClickOnAButtonRunsItsCommandOnceWhenTheCommandIsEnabled)
 {
     // New Workbook and Accounts on the first bar, Options on the second,
-    // Withdraw All on a list-style bar; Save stays disabled.
+    // Withdraw All on a list-style bar; Save stays disabled; Accounts shows
+    // pressed.
     std::vector<uint32_t> ran;
     for (uint32_t id : {57600u, 32872u, 32977u, 32898u, 57603u})
         frame.OnCommand(id, [&ran, id] { ran.push_back(id); });
     frame.OnUpdateCommandUI(57603, [](gui::CCmdUI& ui) { ui.Enable(false); });
+    frame.OnUpdateCommandUI(32872, [](gui::CCmdUI& ui) { ui.SetCheck(1); });
     ASSERT_TRUE(manager.Create(frame));
     frame.show();
     testsupport::ProcessEvents();
@@ -181,22 +190,109 @@ TEST_F(ToolbarsTest, AClickOnAButtonRunsItsCommandWhenTheCommandIsEnabled)
                                                 {CMfcBasedZentryToolbarsManager::kStandard2, 32977},
                                                 {CMfcBasedZentryToolbarsManager::kWithdraw, 32898},
                                                 {CMfcBasedZentryToolbarsManager::kStandard1, 57603}};
-    for (const auto& [kind, id] : buttons)
-    {
-        QToolBar* bar = manager.GetToolbar(kind);
-        QAction* action = nullptr;
-        for (QAction* candidate : bar->actions())
+    const auto buttonOf = [this](int kind, uint32_t id) -> QAction* {
+        for (QAction* candidate : manager.GetToolbar(kind)->actions())
             if (gui::CommandOf(candidate) == id)
-                action = candidate;
-        ASSERT_NE(action, nullptr) << id;
-        // Shown enabled, as a state not yet brought up to date may be.
-        action->setEnabled(true);
-        QWidget* button = bar->widgetForAction(action);
-        ASSERT_NE(button, nullptr) << id;
-        QTest::mouseClick(button, Qt::LeftButton);
-        testsupport::ProcessEvents();
+                return candidate;
+        return nullptr;
+    };
+    const auto clickEach = [&] {
+        for (const auto& [kind, id] : buttons)
+        {
+            QAction* action = buttonOf(kind, id);
+            ASSERT_NE(action, nullptr) << id;
+            // Shown enabled, as a state not yet brought up to date may be.
+            action->setEnabled(true);
+            QWidget* button = manager.GetToolbar(kind)->widgetForAction(action);
+            ASSERT_NE(button, nullptr) << id;
+            QTest::mouseClick(button, Qt::LeftButton);
+            testsupport::ProcessEvents();
+        }
+    };
+
+    // The thread goes idle: the buttons are brought up to date.
+    QTest::qWait(20);
+    EXPECT_FALSE(buttonOf(CMfcBasedZentryToolbarsManager::kStandard1, 57603)->isEnabled());
+    EXPECT_TRUE(buttonOf(CMfcBasedZentryToolbarsManager::kStandard1, 57600)->isEnabled());
+    EXPECT_TRUE(buttonOf(CMfcBasedZentryToolbarsManager::kStandard1, 32872)->isChecked());
+
+    clickEach();
+    const std::vector<uint32_t> once = {57600, 32872, 32977, 32898};
+    EXPECT_EQ(ran, once);
+
+    ran.clear();
+    CPersistableDetails details(L"Frame");
+    manager.Save(details);
+    manager.Load(details);
+    for (const int kind : {CMfcBasedZentryToolbarsManager::kStandard1, CMfcBasedZentryToolbarsManager::kWithdraw})
+    {
+        manager.ToggleBar(kind);
+        manager.ToggleBar(kind);
     }
-    EXPECT_EQ(ran, (std::vector<uint32_t>{57600, 32872, 32977, 32898}));
+    clickEach();
+    EXPECT_EQ(ran, once);
+}
+
+// The formatting bar sends its commands as the frame's own: not while the
+// frame's update disables them or once the frame is closed, and a command
+// that closes the frame leaves the frame, and the bar in it, until it ends.
+TEST_F(ToolbarsTest, TheFormattingBarsButtonsRunTheirCommandsAsTheFramesOwn)
+{
+    struct Case
+    {
+        const char* what;
+        bool enabled;
+        bool closedBefore;
+        bool closesItsFrame;
+        int ran;
+    };
+    const Case cases[] = {
+        {"enabled", true, false, false, 1},
+        {"disabled by the frame's update", false, false, false, 0},
+        {"frame closed before the click", true, true, false, 0},
+        {"the command closes the frame", true, false, true, 1},
+    };
+    gridmodel::CGXGridCore grid;
+    grid.SetRowCount(10);
+    grid.SetColCount(5);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QPointer<gui::CFrameWnd> formatted = new gui::CFrameWnd;
+        int ran = 0;
+        formatted->OnCommand(CHoverStyleBar::kBold, [&ran, &formatted, &c] {
+            ++ran;
+            if (!c.closesItsFrame)
+                return;
+            // As a loop of the command would run the toolkit's deferred
+            // deletions.
+            formatted->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        formatted->OnUpdateCommandUI(CHoverStyleBar::kBold, [&c](gui::CCmdUI& ui) { ui.Enable(c.enabled); });
+        auto bars = std::make_unique<CMfcBasedZentryToolbarsManager>(&settings);
+        ASSERT_TRUE(bars->Create(*formatted));
+        CHoverStyleBar* hover = bars->GetHoverStyleBar();
+        hover->SetEnabled(true);
+        ASSERT_TRUE(hover->AttachCell(&grid, 1, 1));
+        formatted->show();
+        testsupport::ProcessEvents();
+        CHoverButton* bold = hover->GetButton(CHoverStyleBar::kBold);
+        ASSERT_NE(bold, nullptr);
+        if (c.closedBefore)
+            formatted->close();
+        QTest::mouseClick(bold, Qt::LeftButton);
+        EXPECT_EQ(ran, c.ran);
+        if (c.closesItsFrame)
+            EXPECT_FALSE(formatted.isNull());
+        bars.reset();
+        if (!formatted.isNull() && formatted->isVisible())
+            formatted->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(formatted.isNull());
+        delete formatted.data();
+    }
 }
 
 TEST_F(ToolbarsTest, EveryButtonOfABarShowsAPictureOfItsOwnFromTheDesktopThemeOrTheResourcePackage)
@@ -297,7 +393,9 @@ TEST_F(ToolbarsTest, ToggleCheckAndHide)
 TEST_F(ToolbarsTest, BandLayoutRoundTrip)
 {
     ASSERT_TRUE(manager.Create(frame));
+    // The hover bar hidden by its band, a toolbar by the View command.
     manager.ToggleBar(CMfcBasedZentryToolbarsManager::kHover);
+    manager.ToggleBar(CMfcBasedZentryToolbarsManager::kStandard2);
     CPersistableDetails details(L"Frame");
     manager.Save(details);
     std::vector<uint8_t> bytes;
@@ -318,6 +416,7 @@ TEST_F(ToolbarsTest, BandLayoutRoundTrip)
     reloaded.Load(details);
     EXPECT_EQ(reloaded.GetReBar()->GetBandCount(), 6);
     EXPECT_FALSE(reloaded.IsBarVisible(CMfcBasedZentryToolbarsManager::kHover));
+    EXPECT_FALSE(reloaded.IsBarVisible(CMfcBasedZentryToolbarsManager::kStandard2));
     EXPECT_TRUE(reloaded.IsBarVisible(CMfcBasedZentryToolbarsManager::kStandard1));
     for (int i = 0; i < 6; ++i)
     {
@@ -336,6 +435,11 @@ TEST_F(ToolbarsTest, DetailsWithoutBandCountGiveEveryBarHidden)
     manager.Load(details);
     EXPECT_EQ(manager.GetReBar()->GetBandCount(), 6);
     EXPECT_EQ(BandKinds(), (std::vector<int>{0, 2, 1, 4, 3, 5}));
+    EXPECT_TRUE(manager.AreAllBandsHidden());
+    // So they stay when that layout is saved and loaded again.
+    CPersistableDetails again(L"Frame");
+    manager.Save(again);
+    manager.Load(again);
     EXPECT_TRUE(manager.AreAllBandsHidden());
 
     // A band whose saved width no longer fits falls back, and so does every
