@@ -140,9 +140,11 @@ COrderBookFrame::COrderBookFrame(IMwiMarshaller* marshaller, CKBShortcutMapper* 
     m_alwaysOnTop.AddSystemMenuItem(false);
     SetName(std::wstring());
     // A window a workspace reopens takes its saved details here, a new one
-    // those the last order book window left.
+    // those the last order book window left: both are kept under the window's
+    // own name in the workspace's (or the program's) windows, not in a data
+    // set of that name.
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
-        workspace->RestoreWindowPosition(*this, persistName);
+        workspace->RestoreWindowPosition(*this, std::wstring());
     UpdateButtonTexts();
     CToolsOptionsManager::Instance(nullptr, nullptr).AddListener(kFramePriceColoursKind, *this);
     m_listening = true;

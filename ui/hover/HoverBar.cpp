@@ -174,9 +174,13 @@ void CHoverBar::RecalcLayout()
         item->PlaceItem(x, m_topMargin, x + w, h - m_bottomMargin, false);
         x += item->GetSpaceAfter() + w;
     }
-    setGeometry(0, 0, x + m_rightMargin, h);
+    m_laidOutWidth = x + m_rightMargin;
+    updateGeometry();
+    setGeometry(0, 0, m_laidOutWidth, h);
     update();
 }
+
+QSize CHoverBar::sizeHint() const { return QSize(m_laidOutWidth, height()); }
 
 void CHoverBar::RelayCommand(unsigned id) { Command(id); }
 

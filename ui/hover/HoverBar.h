@@ -51,6 +51,9 @@ public:
     // Places the items edge to edge over the bar's height and makes the bar
     // as wide as they are, at the top left of its parent.
     void RecalcLayout();
+    // The width the last layout gave the bar and its present height, so that
+    // a layout it is put in (a rebar's band) keeps it as wide as its items.
+    QSize sizeHint() const override;
     // Slot: fires Command with the id.
     void RelayCommand(unsigned id);
     // The text a tool tip shows for a window of the bar: a hover button's
@@ -68,6 +71,7 @@ protected:
 private:
     bool m_created = false;
     std::list<CHoverBarItem*> m_items;
+    int m_laidOutWidth = 0;
     int m_leftMargin = 0;
     int m_rightMargin = 0;
     int m_gap = 0;

@@ -409,12 +409,22 @@ TEST_F(OrderBookFrameTest, TickCountsLoadOnlyAllFourAndOnlyWithinRange)
     m_frame->Save(saved);
     EXPECT_EQ(saved.GetValueSize(L"OnTop"), 1);
     EXPECT_EQ(saved.GetValueSize(L"Identifier"), 16);
+    // Its entry is looked up by the window's own name among the workspace's
+    // windows (the data set with the empty name): a data set named after the
+    // entry holds nothing, and the entry, left unread, would come back as a
+    // second window at the next save and load. A new window asks the same way.
     testsupport::FakeWorkspaceServices workspace;
     m_frame = std::make_unique<COrderBookFrame>(nullptr, nullptr, m_context.get(), nullptr, &m_loop, L"OrderBook");
     ASSERT_EQ(workspace.restored.size(), 1u);
     EXPECT_EQ(workspace.restored[0].first, m_frame.get());
-    EXPECT_EQ(workspace.restored[0].second, L"OrderBook");
+    EXPECT_EQ(workspace.restored[0].second, L"");
     EXPECT_EQ(m_frame->GetPersistName(), L"OrderBook");
+    {
+        COrderBookFrame fresh(nullptr, nullptr, m_context.get(), nullptr, &m_loop);
+        ASSERT_EQ(workspace.restored.size(), 2u);
+        EXPECT_EQ(workspace.restored[1].first, &fresh);
+        EXPECT_EQ(workspace.restored[1].second, L"");
+    }
     m_frame->Load(saved);
     EXPECT_EQ(m_frame->GetTicks(), (std::array<int32_t, 4>{5, 10, 1, 1}));
     EXPECT_TRUE(m_frame->GetAlwaysOnTop().IsAlwaysOnTop());

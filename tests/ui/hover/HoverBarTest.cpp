@@ -1,12 +1,14 @@
 #include "ui/hover/HoverBar.h"
 
 #include <QPointer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/gui/ReBar.h"
 #include "tests/support/gui/GuiTest.h"
 #include "tests/ui/HoverTestSupport.h"
 #include "ui/hover/HoverButton.h"
@@ -85,6 +87,47 @@ TEST_F(HoverBarTest, ItemsArePlacedEdgeToEdgeInTheOrderAdded)
     EXPECT_EQ(separator->geometry(), QRect(97, 0, 2, 22));
     EXPECT_EQ(bar.GetItems().back()->GetItemWnd()->geometry(), QRect(101, 0, 22, 22));
     EXPECT_EQ(bar.width(), 123);
+}
+
+TEST_F(HoverBarTest, InARebarBandTheBarKeepsTheWidthOfItsItems)
+{
+    // A workbook frame's formatting bar sits in a band of the frame's rebar
+    // beside its toolbars: the band's layout must leave it as wide as its
+    // items, or the bar shows nothing at all.
+    window.resize(600, 60);
+    gui::CReBar rebar(&window);
+    rebar.setGeometry(0, 0, 600, 40);
+    auto* tools = new QToolBar;
+    tools->addAction(QStringLiteral("New"));
+    auto* styleBar = new CHoverBar;
+    ASSERT_TRUE(styleBar->Create(gui::RECT{0, 0, 5, 23}, &rebar, 1000));
+    ASSERT_NE(styleBar->AddCombo(L"", 30, 100, 100, 1), nullptr);
+    ASSERT_NE(styleBar->AddCombo(L"", 40, 100, 100, 2), nullptr);
+    ASSERT_NE(styleBar->AddIconButton(L"Bold", &icons, 3, 7, 0), nullptr);
+    styleBar->RecalcLayout();
+    const int laidOut = styleBar->width();
+    ASSERT_GT(laidOut, 70);
+    for (QWidget* child : {static_cast<QWidget*>(tools), static_cast<QWidget*>(styleBar)})
+    {
+        gui::REBARBANDINFOW band;
+        band.fMask = gui::RBBIM_STYLE | gui::RBBIM_CHILDSIZE;
+        band.fStyle = 0xA0;
+        band.cxMinChild = static_cast<uint32_t>(child->width());
+        band.cyMinChild = static_cast<uint32_t>(child->sizeHint().height());
+        ASSERT_TRUE(rebar.InsertBand(-1, band, child));
+    }
+    window.show();
+    ASSERT_NE(rebar.layout(), nullptr);
+    rebar.layout()->activate();
+    EXPECT_EQ(styleBar->width(), laidOut);
+    EXPECT_GT(styleBar->x(), tools->geometry().right());
+    // An item added later widens it with the next layout.
+    ASSERT_NE(styleBar->AddIconButton(L"Italic", &icons, 4, 8, 0), nullptr);
+    styleBar->RecalcLayout();
+    const int widened = styleBar->width();
+    EXPECT_GT(widened, laidOut);
+    rebar.layout()->activate();
+    EXPECT_EQ(styleBar->width(), widened);
 }
 
 TEST_F(HoverBarTest, FactoriesSizeTheirItemsAndOnlyIconButtonsFeedTheCommand)
