@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 namespace gui
 {
 namespace
@@ -43,7 +45,23 @@ bool REBARBANDINFOW::FromBytes(const std::vector<uint8_t>& bytes)
     return true;
 }
 
-CReBar::CReBar(QWidget* parent) : QWidget(parent), m_layout(new QHBoxLayout(this))
+namespace
+{
+// The bands' row: a band is never narrower than its child's minimum; when the
+// rebar is narrower than all of them, the row runs past its right edge and is
+// cut off there instead of squeezing the bands further.
+class CBandRow : public QHBoxLayout
+{
+public:
+    explicit CBandRow(QWidget* parent) : QHBoxLayout(parent) { setSizeConstraint(QLayout::SetNoConstraint); }
+    void setGeometry(const QRect& rect) override
+    {
+        QHBoxLayout::setGeometry(QRect(rect.topLeft(), QSize(std::max(rect.width(), minimumSize().width()), rect.height())));
+    }
+};
+}
+
+CReBar::CReBar(QWidget* parent) : QWidget(parent), m_layout(new CBandRow(this))
 {
     m_layout->setContentsMargins(2, 2, 2, 2);
     m_layout->setSpacing(4);
@@ -129,6 +147,8 @@ bool CReBar::GetBandInfo(int index, REBARBANDINFOW& info) const
         info.cxHeader = band.cxHeader;
     return true;
 }
+
+QSize CReBar::minimumSizeHint() const { return QSize(0, QWidget::minimumSizeHint().height()); }
 
 QWidget* CReBar::GetBandChild(int index) const
 {

@@ -76,6 +76,9 @@ public:
     // Fills the fields the record's mask asks for; false for no such band.
     bool GetBandInfo(int index, REBARBANDINFOW& info) const;
     QWidget* GetBandChild(int index) const;
+    // As narrow as its container wants: bands that do not fit are cut off at
+    // the right edge rather than making the frame wider.
+    QSize minimumSizeHint() const override;
 
 private:
     struct CBand

@@ -17,7 +17,13 @@
 
 using gui::RECT;
 
-CHoverBar::CHoverBar() { setAttribute(Qt::WA_OpaquePaintEvent); }
+CHoverBar::CHoverBar()
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The bar is as wide as its items: a layout it sits in (a rebar's band)
+    // neither squeezes nor stretches it.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+}
 
 CHoverBar::~CHoverBar()
 {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -426,6 +427,44 @@ TEST_F(ToolbarsTest, BandLayoutRoundTrip)
         reloaded.GetReBar()->GetBandInfo(i, after);
         EXPECT_EQ(before.ToBytes(), after.ToBytes()) << i;
     }
+}
+
+// In a frame too narrow for all its bands the formatting bar keeps the width
+// of its items, so its band's saved record still fits it at the next load.
+TEST_F(ToolbarsTest, ANarrowFrameKeepsTheFormattingBarWideAndItsBandThroughSaveAndLoad)
+{
+    ASSERT_TRUE(manager.Create(frame));
+    CHoverStyleBar* bar = manager.GetHoverStyleBar();
+    ASSERT_NE(bar, nullptr);
+    const int laidOut = bar->sizeHint().width();
+    ASSERT_GT(laidOut, 100);
+    frame.resize(260, 240);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QCoreApplication::sendPostedEvents();
+    manager.GetReBar()->layout()->activate();
+    EXPECT_EQ(bar->width(), laidOut);
+    CPersistableDetails details(L"Frame");
+    manager.Save(details);
+    std::vector<std::array<uint8_t, gui::REBARBANDINFOW::kSize>> before;
+    for (int i = 0; i < manager.GetReBar()->GetBandCount(); ++i)
+    {
+        gui::REBARBANDINFOW info;
+        info.fMask = CMfcBasedZentryToolbarsManager::kSavedBandMask;
+        manager.GetReBar()->GetBandInfo(i, info);
+        before.push_back(info.ToBytes());
+    }
+    manager.Load(details);
+    manager.GetReBar()->layout()->activate();
+    ASSERT_EQ(manager.GetReBar()->GetBandCount(), static_cast<int>(before.size()));
+    for (int i = 0; i < manager.GetReBar()->GetBandCount(); ++i)
+    {
+        gui::REBARBANDINFOW info;
+        info.fMask = CMfcBasedZentryToolbarsManager::kSavedBandMask;
+        manager.GetReBar()->GetBandInfo(i, info);
+        EXPECT_EQ(info.ToBytes(), before[i]) << i;
+    }
+    EXPECT_EQ(bar->width(), laidOut);
 }
 
 TEST_F(ToolbarsTest, DetailsWithoutBandCountGiveEveryBarHidden)

@@ -12,6 +12,7 @@
 #include "tests/support/FakeWorkspaceServices.h"
 #include "tests/support/InstrumentGroupBlob.h"
 #include "tests/support/PumpedWindowLoop.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
 #include "tests/trading/TradingSessionFixture.h"
 
@@ -24,6 +25,7 @@
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
 #include "settings/ToolsOptionsManager.h"
+#include "settings/WorkspaceManager.h"
 #include "staticdata/instruments/InstrumentGroup.h"
 #include "trading/orderbook/OrderBookFrame.h"
 #include "trading/orderbook/OrderBookView.h"
@@ -433,6 +435,43 @@ TEST_F(OrderBookFrameTest, TickCountsLoadOnlyAllFourAndOnlyWithinRange)
     ASSERT_EQ(workspace.saved.size(), 1u);
     EXPECT_EQ(workspace.saved[0].first, m_frame.get());
     m_frame.reset();
+}
+
+// Through the workspace manager itself: a new window opens with the details
+// the last one left, a window made for a workspace entry with that entry's.
+TEST_F(OrderBookFrameTest, ANewWindowTakesTheLastOnesDetailsAndAnEntrysWindowItsOwn)
+{
+    testsupport::TempDir folder;
+    CWorkspaceManager::Instance(folder.Path().wstring());
+    struct Release
+    {
+        ~Release() { CWorkspaceManager::ReleaseInstance(); }
+    } release;
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CPersistableDetails ticks(L"OrderBook");
+    ticks.SetInt32(L"DecrementMarketTicks", 25);
+    ticks.SetInt32(L"IncrementMarketTicks", 50);
+    ticks.SetInt32(L"NarrowMarketTicks", 2);
+    ticks.SetInt32(L"WidenMarketTicks", 5);
+    m_frame->Load(ticks);
+    CPersistableDetails left(m_frame->GetPersistName());
+    m_frame->Save(left);
+    m_frame.reset();
+    CWorkspaceManager::Instance().StoreWindowDetails(std::wstring(), left, nullptr);
+    MakeFrame();
+    EXPECT_EQ(m_frame->GetTicks(), (std::array<int32_t, 4>{25, 50, 2, 5}));
+    m_frame.reset();
+
+    // With a workspace open, a window made for one of its entries takes that
+    // entry's details and takes the entry out, so that the next save does not
+    // list the window twice.
+    ASSERT_TRUE(CWorkspaceManager::Instance().SaveWorkspace(folder.Path().wstring(), L"books"));
+    CPersistableDetails entry(left, L"OrderBook$1");
+    entry.SetInt32(L"IncrementMarketTicks", 75);
+    CWorkspaceManager::Instance().StoreWindowDetails(std::wstring(), entry, nullptr);
+    m_frame = std::make_unique<COrderBookFrame>(nullptr, nullptr, m_context.get(), nullptr, &m_loop, L"OrderBook$1");
+    EXPECT_EQ(m_frame->GetTicks(), (std::array<int32_t, 4>{25, 75, 2, 5}));
+    EXPECT_EQ(CWorkspaceManager::Instance().FindWindowDetails(L"OrderBook$1", std::wstring(), nullptr), nullptr);
 }
 
 TEST_F(OrderBookFrameTest, AReconnectRestoresTheChoicesAndALostGroupLeavesTheAccountAlone)

@@ -128,6 +128,10 @@ TEST_F(HoverBarTest, InARebarBandTheBarKeepsTheWidthOfItsItems)
     EXPECT_GT(widened, laidOut);
     rebar.layout()->activate();
     EXPECT_EQ(styleBar->width(), widened);
+    // A rebar narrower than its bands squeezes the toolbar, never the bar.
+    rebar.setGeometry(0, 0, 90, 40);
+    rebar.layout()->activate();
+    EXPECT_EQ(styleBar->width(), widened);
 }
 
 TEST_F(HoverBarTest, FactoriesSizeTheirItemsAndOnlyIconButtonsFeedTheCommand)
