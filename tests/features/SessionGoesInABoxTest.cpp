@@ -23,6 +23,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <utility>
 
@@ -240,15 +241,19 @@ const CInstLocator kPowerSpread(7, 0x20D, 9, 1, 2);
 
 // Polls for a modal dialog of the type while the token lives, and works it
 // once it runs: a step for a dialog that never opens ends with its row.
-template <typename Dialog> void WhenModalWhile(std::weak_ptr<void> token, std::function<void(Dialog&)> step)
+// A dialog other than the one given (it is the top modal window again once a
+// dialog or a box over it closes, while a flow still works in it).
+template <typename Dialog>
+void WhenModalWhile(std::weak_ptr<void> token, std::function<void(Dialog&)> step, QPointer<QWidget> besides = nullptr)
 {
-    QTimer::singleShot(10, [token, step] {
+    QTimer::singleShot(10, [token, step, besides] {
         if (token.expired())
             return;
-        if (auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget()))
+        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog != besides.data())
             step(*dialog);
         else
-            WhenModalWhile<Dialog>(token, step);
+            WhenModalWhile<Dialog>(token, step, besides);
     });
 }
 
@@ -326,10 +331,13 @@ void ManualDealRetry(SessionGoesInABox& test, bool reconnect)
     int opened = 0;
     WhenModalWhile<CZentryManualDealDlg>(token, [&opened, token](CZentryManualDealDlg& dialog) {
         ++opened;
-        WhenModalWhile<CZentryManualDealDlg>(token, [&opened](CZentryManualDealDlg& retry) {
-            ++opened;
-            EnterManualDeal(retry);
-        });
+        WhenModalWhile<CZentryManualDealDlg>(
+            token,
+            [&opened](CZentryManualDealDlg& retry) {
+                ++opened;
+                EnterManualDeal(retry);
+            },
+            &dialog);
         EnterManualDeal(dialog);
     });
     Zentry::ManualDeals::CManualDeal deal(test.Session(0).GetTradingDB(), kBund);
@@ -356,10 +364,13 @@ void ManualSpreadDealRetry(SessionGoesInABox& test, bool reconnect)
     int ran = 0;
     WhenModalWhile<gui::CPropertySheet>(token, [&ran, token](gui::CPropertySheet& sheet) {
         ++ran;
-        WhenModalWhile<gui::CPropertySheet>(token, [&ran](gui::CPropertySheet& again) {
-            ++ran;
-            EnterSpreadDeal(again);
-        });
+        WhenModalWhile<gui::CPropertySheet>(
+            token,
+            [&ran](gui::CPropertySheet& again) {
+                ++ran;
+                EnterSpreadDeal(again);
+            },
+            &sheet);
         EnterSpreadDeal(sheet);
     });
     Zentry::ManualDeals::CManualSpreadDeal deal(test.Session(0).GetTradingDB(), kPowerSpread);
@@ -444,10 +455,13 @@ void DealEditorQuestion(SessionGoesInABox& test, const std::function<void(CZentr
     WhenModalWhile<CZentryManualDealDlg>(token, [&opened, &enter, token](CZentryManualDealDlg& dialog) {
         ++opened;
         // A dialog opened again is cancelled.
-        WhenModalWhile<CZentryManualDealDlg>(token, [&opened](CZentryManualDealDlg& again) {
-            ++opened;
-            again.EndDialog(gui::IDCANCEL);
-        });
+        WhenModalWhile<CZentryManualDealDlg>(
+            token,
+            [&opened](CZentryManualDealDlg& again) {
+                ++opened;
+                again.EndDialog(gui::IDCANCEL);
+            },
+            &dialog);
         enter(dialog);
         if (dialog.isVisible())
             Click(dialog.GetDlgItem(gui::IDOK));
