@@ -95,6 +95,14 @@ bool IPersistableWindow::IsLive(const IPersistableWindow* window)
     return window && std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
+IPersistableWindow::CClosingScope::CClosingScope(IPersistableWindow& window) noexcept
+    : m_window(window), m_wasClosing(window.m_closing)
+{
+    m_window.m_closing = true;
+}
+
+IPersistableWindow::CClosingScope::~CClosingScope() { m_window.m_closing = m_wasClosing; }
+
 void IPersistableWindow::Load(const CPersistableDetails& details)
 {
     if (CanRestorePlacement())
@@ -111,7 +119,7 @@ void IPersistableWindow::Save(CPersistableDetails& details)
         std::wstring screen;
         if (window->GetScreenName(screen))
             details.SetDWord(kMonitorPlaceKey, ScreenNameCrc(screen));
-        details.SetBool(kReopenWindowKey, window->IsWindowVisible());
+        details.SetBool(kReopenWindowKey, window->IsWindowVisible() && !m_closing);
     }
     if (platform::IWindowAccess* handle = GetWindowHandle())
     {

@@ -36,6 +36,8 @@ public:
     void Load(const CPersistableDetails& details) override;
     // The placement, screen and visibility (for a window), the owner link
     // (when the owner is a persistable window), then always the identifier.
+    // A window that saves as it goes is saved as one off the screen, which a
+    // workspace load does not reopen.
     void Save(CPersistableDetails& details) override;
     // Takes the saved identifier, when there is one of 16 bytes.
     void OnLoaded(const CPersistableDetails& details) override;
@@ -72,6 +74,23 @@ public:
         ~CContentLoadScope();
     };
 
+    // Marks, for as long as it lives, the saves of a window that is going
+    // (closed by the user or destroyed): its entry keeps the place, but the
+    // window is not reopened with the workspace. Saves made while the window
+    // stays open (a workspace saved now or at the exit) reopen it.
+    class CClosingScope
+    {
+    public:
+        explicit CClosingScope(IPersistableWindow& window) noexcept;
+        CClosingScope(const CClosingScope&) = delete;
+        CClosingScope& operator=(const CClosingScope&) = delete;
+        ~CClosingScope();
+
+    private:
+        IPersistableWindow& m_window;
+        bool m_wasClosing;
+    };
+
     const GUID& GetIdentifier() const noexcept { return m_identifier; }
     // Unregisters, takes the identifier and registers again.
     void SetIdentifier(const GUID& identifier);
@@ -89,6 +108,7 @@ public:
 
 private:
     GUID m_identifier;
+    bool m_closing = false;
 };
 
 // The CRC-32 of a screen's name, under which "MonitorPlace" records it.

@@ -491,7 +491,10 @@ void CAccountsDlg::OnCancel()
 void CAccountsDlg::OnDestroy()
 {
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
+    {
+        const CClosingScope going(*this);
         workspace->SaveWindowPosition(*this, kPersistName);
+    }
     setWindowIcon(QIcon());
     // The window's controls go with it; a later window makes its own. The
     // list stays, without its id, so that the later window puts it in place

@@ -192,7 +192,10 @@ bool CConnectionMsgBox::OnInitDialog()
 void CConnectionMsgBox::OnDestroy()
 {
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
+    {
+        const CClosingScope going(*this);
         workspace->SaveWindowPosition(*this, kPersistName);
+    }
     CZQMsgBox::OnDestroy();
 }
 

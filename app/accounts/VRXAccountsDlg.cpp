@@ -287,7 +287,10 @@ void CVRXAccountsDlg::OnDestroy()
         m_sessions.Unsubscribe(m_notifier.get());
     m_sessions.Unsubscribe(this);
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
+    {
+        const CClosingScope going(*this);
         workspace->SaveWindowPosition(*this, std::wstring());
+    }
     setWindowIcon(QIcon());
     // The controls go with the window; the next window makes its own. They
     // are deleted once the event that closed the window has been handled.

@@ -625,7 +625,10 @@ void CChatRoomDlg::OnDestroy()
     m_flashTimer.stop();
     m_refillTimer.stop();
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
+    {
+        const CClosingScope going(*this);
         workspace->SaveWindowPosition(*this, std::wstring());
+    }
 }
 
 void CChatRoomDlg::PostNcDestroy()

@@ -97,6 +97,7 @@ void CTickerDlg::SavePosition()
 
 void CTickerDlg::closeEvent(QCloseEvent* event)
 {
+    const CClosingScope going(*this);
     SavePosition();
     QDialog::closeEvent(event);
 }

@@ -465,6 +465,8 @@ private:
                 m_files.answers.push_back(platform::FromUtf8(step.substr(5)));
             else if (step.rfind("move:", 0) == 0)
                 MoveWindow(step.substr(5));
+            else if (step.rfind("close:", 0) == 0)
+                CloseWindow(step.substr(6));
             else if (step == "tabs")
                 ReportTabs(main);
             else if (step.rfind("sheet:", 0) == 0)
@@ -1102,6 +1104,21 @@ private:
                 return;
             }
         std::cout << "MOVED " << title << " none" << std::endl;
+    }
+
+    // Closes the first shown window whose title starts with the text, as
+    // its close box does.
+    static void CloseWindow(const std::string& title)
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->isWindow() && widget->windowTitle().toStdString().rfind(title, 0) == 0)
+            {
+                widget->close();
+                Settle();
+                std::cout << "CLOSED " << title << std::endl;
+                return;
+            }
+        std::cout << "CLOSED " << title << " none" << std::endl;
     }
 
     static CTickerDlg* FindTickerWindow()

@@ -101,6 +101,47 @@ TEST(PersistableWindow, SavesPlacementScreenVisibilityOwnerAndIdentifier)
     EXPECT_EQ(Keys(third), (std::vector<std::wstring>{L"Identifier"}));
 }
 
+// A window saved as it goes keeps its place but is not reopened with the
+// workspace, like one already off the screen; one saved while it stays open
+// is reopened. The mark ends with its scope, also when scopes nest.
+TEST(PersistableWindow, AWindowSavedAsItGoesIsNotReopened)
+{
+    TestWindow window;
+    window.access.placement = Placement(platform::SW_SHOWNORMAL, {10, 20, 400, 300});
+    const auto reopens = [&window] {
+        CPersistableDetails details(L"Deals");
+        window.Save(details);
+        EXPECT_EQ(details.GetValueSize(L"WndPlace"), 44);
+        bool reopen = false;
+        EXPECT_TRUE(details.GetBool(L"ReopenWindow", reopen));
+        return reopen;
+    };
+    EXPECT_TRUE(reopens());
+    {
+        const IPersistableWindow::CClosingScope going(window);
+        EXPECT_FALSE(reopens());
+        {
+            const IPersistableWindow::CClosingScope again(window);
+            EXPECT_FALSE(reopens());
+        }
+        EXPECT_FALSE(reopens());
+    }
+    EXPECT_TRUE(reopens());
+    window.access.visible = false;
+    EXPECT_FALSE(reopens());
+
+    // Its entry restores the place hidden, for its opener to show.
+    window.access.visible = true;
+    CPersistableDetails closed(L"Deals");
+    {
+        const IPersistableWindow::CClosingScope going(window);
+        window.Save(closed);
+    }
+    window.Load(closed);
+    EXPECT_EQ(window.access.placement.showCmd, platform::SW_HIDE);
+    EXPECT_EQ(window.access.placement.rcNormalPosition, (platform::Rect{10, 20, 400, 300}));
+}
+
 TEST(PersistableWindow, ScreenNameCrcIsTheCrc32OfTheUtf16Name)
 {
     // CRC-32/BZIP2 (polynomial 0x04C11DB7, start and final inversion) of

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "settings/PersistableDetails.h"
+#include "settings/PersistableWindow.h"
 #include "settings/WorkspaceServices.h"
 
 namespace testsupport
@@ -39,6 +41,8 @@ public:
     void SaveWindowPosition(IPersistableWindow& window, const std::wstring& positionName) override
     {
         saved.emplace_back(&window, positionName);
+        if (onSave)
+            onSave(window, positionName);
     }
     IPersistableWindow* FindSavedOwner(const std::wstring& windowName, const std::wstring& location) override
     {
@@ -75,6 +79,21 @@ public:
     std::map<std::string, IPersistableWindow*> windows;
     std::vector<std::pair<IPersistableWindow*, std::wstring>> restored;
     std::vector<std::pair<IPersistableWindow*, std::wstring>> saved;
+    // Called for each position saved, while the window saves it.
+    std::function<void(IPersistableWindow&, const std::wstring&)> onSave;
+    // From RecordReopenFlags on: for each position saved, whether the entry
+    // the window writes asks a workspace load to reopen it.
+    std::vector<bool> reopenFlags;
+    void RecordReopenFlags()
+    {
+        onSave = [this](IPersistableWindow& window, const std::wstring&) {
+            CPersistableDetails details(window.GetPersistName());
+            window.Save(details);
+            bool reopen = false;
+            reopenFlags.push_back(details.GetValueSize(IPersistableWindow::kReopenWindowKey) == 1 &&
+                                  details.GetBool(IPersistableWindow::kReopenWindowKey, reopen) && reopen);
+        };
+    }
     std::map<std::pair<std::wstring, std::wstring>, GUID> savedOwners;
     bool hasWorkspace = false;
     bool singleFrameMode = true;

@@ -636,7 +636,10 @@ bool CDealBasketDlg::eventFilter(QObject* watched, QEvent* event)
 void CDealBasketDlg::OnDestroy()
 {
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
+    {
+        const CClosingScope going(*this);
         workspace->SaveWindowPosition(*this, kPersistName);
+    }
     setWindowIcon(QIcon());
 }
 

@@ -592,7 +592,10 @@ bool CDealConfirmMsgBox::OnCommand(int id, int code)
 void CDealConfirmMsgBox::OnDestroy()
 {
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
+    {
+        const CClosingScope going(*this);
         workspace->SaveWindowPosition(*this, GetPersistName());
+    }
     setWindowIcon(QIcon());
 }
 

@@ -109,7 +109,10 @@ void CDealInvestigateDlg::OnOK() { DestroyWindow(); }
 void CDealInvestigateDlg::OnDestroy()
 {
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
+    {
+        const CClosingScope going(*this);
         workspace->SaveWindowPosition(*this, m_persistName);
+    }
 }
 
 // Deleted once the events that closed it are over.

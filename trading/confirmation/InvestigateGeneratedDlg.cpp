@@ -470,7 +470,10 @@ bool CInvestigateGeneratedDlg::OnConnectionProgress(const CComsProgressPackage& 
 void CInvestigateGeneratedDlg::OnDestroy()
 {
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
+    {
+        const CClosingScope going(*this);
         workspace->SaveWindowPosition(*this, kPersistName);
+    }
     if (m_subscribed)
     {
         m_sessions.Unsubscribe(this);

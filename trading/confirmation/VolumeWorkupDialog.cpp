@@ -673,7 +673,10 @@ void CVolumeWorkupDialog::OnDestroy()
 {
     StopCountdown();
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
+    {
+        const CClosingScope going(*this);
         workspace->SaveWindowPosition(*this, GetPersistName());
+    }
 }
 
 void CVolumeWorkupDialog::PostNcDestroy()

@@ -690,7 +690,10 @@ void CFilteredItemsDlg_Base::OnDestroy()
     SaveColumns(defaults);
     if (defaults.FindValue(kItemsListColsKey))
         CWorkspaceManager::Instance().StoreWindowDetails(std::wstring(), defaults, nullptr);
-    SavePosition();
+    {
+        const CClosingScope going(*this);
+        SavePosition();
+    }
     if (IInstrumentFilterPane* tree = GetFilterTree())
         tree->Clear();
     if (CMwiMarshaller* marshaller = GetCtrlTabMarshaller())

@@ -1011,6 +1011,9 @@ void CManageMarketEventsDlg::OnCancel()
 void CManageMarketEventsDlg::OnDestroy()
 {
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
+    {
+        const CClosingScope going(*this);
         workspace->SaveWindowPosition(*this, kPersistName);
+    }
     setWindowIcon(QIcon());
 }

@@ -449,7 +449,10 @@ void CMarketDepth::OnClose(QCloseEvent* event)
         m_closing = true;
         CToolsOptionsManager::Instance(nullptr, nullptr).RemoveListener(kPriceColoursKind, *this);
         if (IWorkspaceServices* workspace = GetWorkspaceServices())
+        {
+            const CClosingScope going(*this);
             workspace->SaveWindowPosition(*this, std::wstring());
+        }
     }
     CZentryCtrlTabSupport<gui::CFrameWnd>::OnClose(event);
 }

@@ -542,7 +542,10 @@ void COrderBookFrame::OnClose(QCloseEvent* event)
             CToolsOptionsManager::Instance(nullptr, nullptr).RemoveListener(kFramePriceColoursKind, *this);
         m_listening = false;
         if (IWorkspaceServices* workspace = GetWorkspaceServices())
+        {
+            const CClosingScope going(*this);
             workspace->SaveWindowPosition(*this, std::wstring());
+        }
     }
     CZentryCtrlTabSupport<gui::CFrameWnd>::OnClose(event);
 }

@@ -485,7 +485,10 @@ void COrderHistoryDlg::Save(CPersistableDetails& details)
 void COrderHistoryDlg::OnOK()
 {
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
+    {
+        const CClosingScope going(*this);
         workspace->SaveWindowPosition(*this, kPersistName);
+    }
     DestroyWindow();
 }
 

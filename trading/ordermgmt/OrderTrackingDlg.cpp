@@ -642,7 +642,10 @@ void COrderTrackingDlg::OnCancel()
 void COrderTrackingDlg::OnDestroy()
 {
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
+    {
+        const CClosingScope going(*this);
         workspace->SaveWindowPosition(*this, kPersistName);
+    }
     if (m_subscribed)
     {
         m_sessions.Unsubscribe(this);

@@ -192,6 +192,7 @@ void COptionExerciseDlg::Load(const CPersistableDetails& details)
 
 void COptionExerciseDlg::OnDestroy()
 {
+    const CClosingScope going(*this);
     SavePosition();
 }
 

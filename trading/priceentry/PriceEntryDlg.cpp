@@ -1484,7 +1484,10 @@ void CPriceEntryDlg::OnOK()
 void CPriceEntryDlg::OnDestroy()
 {
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
+    {
+        const CClosingScope going(*this);
         workspace->SaveWindowPosition(*this, kPersistName);
+    }
 }
 
 void CPriceEntryDlg::Save(CPersistableDetails& details)

@@ -1320,6 +1320,33 @@ TEST(ProgramWorkspaces, TheDefaultWorkspaceBringsBackTheWindowsOfTheLastExitAtTh
     EXPECT_TRUE(Contains(second.out, "PLACE Deal Basket|" + place + "\n")) << second.out;
 }
 
+// A window the user closed keeps its place in the workspace but does not come
+// back when the workspace opens again with its workbook (one still open at
+// the exit does: the default workspace's test above).
+TEST(ProgramWorkspaces, AWindowClosedBeforeTheExitStaysClosedWhenTheWorkspaceOpensAgain)
+{
+    ProgramUser user;
+    ASSERT_NO_FATAL_FAILURE(SaveTheWorkspaceOnExit(user));
+    const std::string workspace = (user / "Shut.ru8vws").string();
+    const std::vector<std::string> arguments = {"-FilePath", user.Config().string(), "/NoSplash"};
+    const ProgramRun closed =
+        RunProgram(ZENTRY_DRIVEN_PROGRAM, arguments,
+                   "file:" + (user / "Shut.ru8").string() + ";command:32897;file:" + workspace +
+                       ";command:32979;command:32936;close:Order Book;exit");
+    ASSERT_TRUE(closed.finished) << closed.out << closed.err;
+    EXPECT_EQ(0, closed.code) << closed.out << closed.err;
+    EXPECT_TRUE(Contains(closed.out, "CLOSED Order Book\n")) << closed.out;
+    EXPECT_TRUE(Contains(testsupport::ReadFileBytes(workspace), Utf16("OrderBook")));
+
+    const ProgramRun reopened =
+        RunProgram(ZENTRY_DRIVEN_PROGRAM, arguments, "file:" + workspace + ";command:32978;windows;exit");
+    ASSERT_TRUE(reopened.finished) << reopened.out << reopened.err;
+    EXPECT_EQ(0, reopened.code) << reopened.out << reopened.err;
+    EXPECT_EQ("", Messages(reopened)) << reopened.out;
+    EXPECT_TRUE(Contains(reopened.out, "WINDOW Shut.ru8 - Zentry\n")) << reopened.out;
+    EXPECT_FALSE(Contains(reopened.out, "WINDOW Order Book")) << reopened.out;
+}
+
 // The day's figures a watch list shows from the server's deal summaries.
 constexpr const char* kDaysFigures = "Last Traded Price|Last Aggregated Traded Price|Last Aggregated Traded "
                                      "Quantity|Total Qty Traded Today|Best Price Traded Today|Worst Price Traded Today";

@@ -264,6 +264,8 @@ TEST_F(RoomWindow, AKeptMessageOlderThanTheHistoryGoesWithTheNextArrival)
 
 TEST_F(RoomWindow, ClosingTheOnlyWindowOfAnAlwaysOpenRoomHidesItUntilTheNextMessage)
 {
+    testsupport::FakeWorkspaceServices workspace;
+    workspace.RecordReopenFlags();
     peer.AddRoom(Room(2, L"Market", ChatRoomFlags::Default | ChatRoomFlags::OpenOnLogin));
     ConnectAndLogOn();
     auto* window = dynamic_cast<nsChat::CChatRoomDlg*>(session->GetRoomManager().GetWindows().front());
@@ -276,11 +278,15 @@ TEST_F(RoomWindow, ClosingTheOnlyWindowOfAnAlwaysOpenRoomHidesItUntilTheNextMess
     message->SetOwnerWord(kChatId);
     collection->OnPackage(*message);
     EXPECT_TRUE(window->IsWindowVisible());
-    // A room that is not always open is left and its window goes.
+    EXPECT_TRUE(workspace.reopenFlags.empty());
+    // A room that is not always open is left and its window goes: its entry
+    // keeps its place but does not bring it back with the workspace.
     ASSERT_TRUE(session->OpenRoom(Room(1, L"Desk")));
     auto* desk = dynamic_cast<nsChat::CChatRoomDlg*>(session->GetRoomManager().GetWindows().back());
     ASSERT_NE(desk, nullptr);
+    ASSERT_TRUE(desk->IsWindowVisible());
     desk->OnClose();
+    EXPECT_EQ(workspace.reopenFlags, std::vector<bool>{false});
     EXPECT_EQ(session->GetRoomManager().GetWindows().size(), 1u);
     const auto commands = Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), L"LEAVE CHATROOM"), 1);

@@ -27,6 +27,7 @@
 #include "tests/grid/GridTesting.h"
 #include "tests/grid/interests/PriceObjectSession.h"
 #include "tests/support/AnsweringPrompter.h"
+#include "tests/support/FakeWorkspaceServices.h"
 #include "tests/support/SessionCollectionWiring.h"
 #include "tests/support/gui/GuiTest.h"
 
@@ -429,6 +430,27 @@ TEST_F(MarketDepthSession, SavedDetailsReopenTheWindowWithItsViewZoomChannelAndC
     EXPECT_EQ(window->GetView()->GetChannel(), nsDynamicInstLink::CChannelId(2));
     EXPECT_EQ(window->GetColumnManager().GetColumnDetailsAt(1), CMarketDepthColumnManager::CColumnDetails(true, 7000));
     EXPECT_EQ(Caption(*window).rfind(L"[2] Market Depth - A10", 0), 0u) << Caption(*window);
+}
+
+// A window still open when the workspace is saved comes back with it; one
+// the user closed keeps its place in its entry but does not come back.
+TEST_F(MarketDepthSession, AClosedWindowIsNotReopenedWithTheWorkspaceWhileAnOpenOneIs)
+{
+    testsupport::FakeWorkspaceServices workspace;
+    workspace.RecordReopenFlags();
+    ASSERT_NE(Open(InstrumentSource()), nullptr);
+    ASSERT_TRUE(window->isVisible());
+    CPersistableDetails open(L"MarketDepth");
+    window->Save(open);
+    bool reopen = false;
+    EXPECT_TRUE(open.GetBool(IPersistableWindow::kReopenWindowKey, reopen));
+    EXPECT_TRUE(reopen);
+    EXPECT_GT(open.GetValueSize(IPersistableWindow::kWndPlaceKey), 0);
+
+    window->close();
+    EXPECT_EQ(workspace.reopenFlags, std::vector<bool>{false});
+    delete window;
+    window = nullptr;
 }
 
 TEST_F(MarketDepthSession, ALinkedWindowFollowsOnlyTheSelectionsOfItsOwnAccount)

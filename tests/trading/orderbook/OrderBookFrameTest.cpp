@@ -474,6 +474,25 @@ TEST_F(OrderBookFrameTest, ANewWindowTakesTheLastOnesDetailsAndAnEntrysWindowIts
     EXPECT_EQ(CWorkspaceManager::Instance().FindWindowDetails(L"OrderBook$1", std::wstring(), nullptr), nullptr);
 }
 
+// A window still open when the workspace is saved comes back with it; one
+// the user closed keeps its place in its entry but does not come back.
+TEST_F(OrderBookFrameTest, AClosedWindowIsNotReopenedWithTheWorkspaceWhileAnOpenOneIs)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    testsupport::FakeWorkspaceServices workspace;
+    workspace.RecordReopenFlags();
+    m_frame->show();
+    CPersistableDetails open(L"OrderBook");
+    m_frame->Save(open);
+    bool reopen = false;
+    EXPECT_TRUE(open.GetBool(IPersistableWindow::kReopenWindowKey, reopen));
+    EXPECT_TRUE(reopen);
+
+    m_frame->close();
+    EXPECT_EQ(workspace.reopenFlags, std::vector<bool>{false});
+    m_frame.reset();
+}
+
 TEST_F(OrderBookFrameTest, AReconnectRestoresTheChoicesAndALostGroupLeavesTheAccountAlone)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
