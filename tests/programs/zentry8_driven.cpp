@@ -415,13 +415,21 @@ public:
 private:
     void Drive()
     {
-        QWidget* main = GetMainWnd();
+        // A step may close the main frame (a workspace opened in single-frame
+        // mode replaces it): the steps after it go to the program's new main
+        // window, never to the freed one.
+        QPointer<QWidget> main = GetMainWnd();
         ReportMain(main);
         const char* drive = std::getenv("ZENTRY_DRIVE");
         std::istringstream steps(drive ? drive : "");
         std::string step;
         while (std::getline(steps, step, ';'))
         {
+            if (!main && GetMainWnd())
+            {
+                main = GetMainWnd();
+                ReportMain(main);
+            }
             if (step.rfind("grab:", 0) == 0 && main)
                 main->grab().save(QString::fromStdString(step.substr(5)), "PNG");
             else if (step.rfind("accounts:", 0) == 0)
@@ -475,13 +483,13 @@ private:
                 SaveWorkbook(main, step.substr(7));
             else if (step.rfind("detach:", 0) == 0)
             {
-                if (auto* frame = dynamic_cast<CZentryWorkbookFrame*>(main))
+                if (auto* frame = dynamic_cast<CZentryWorkbookFrame*>(main.data()))
                     frame->DetachTabByLabel(platform::FromUtf8(step.substr(7)));
                 Settle(100);
             }
             else if (step.rfind("command:", 0) == 0)
             {
-                if (auto* frame = dynamic_cast<gui::CFrameWnd*>(main))
+                if (auto* frame = dynamic_cast<gui::CFrameWnd*>(main.data()))
                     frame->RouteCommand(static_cast<uint32_t>(std::strtoul(step.c_str() + 8, nullptr, 10)));
                 Settle(100);
             }

@@ -904,8 +904,9 @@ TEST(ProgramDealConfirm, TheBoxOutlivesTheFrameAWorkspaceReplaces)
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_EQ("", Messages(run)) << run.out;
     // The workspace (the deal basket, saved beside the untouched new
-    // workbook) opens with a new workbook in a frame of its own.
-    const size_t loaded = run.out.find("WINDOW Workbook");
+    // workbook) opens with a new workbook in a frame of its own, the main
+    // window from then on.
+    const size_t loaded = run.out.find("MAIN Workbook2 - Zentry\n");
     ASSERT_NE(loaded, std::string::npos) << run.out;
     const std::string box = "DEALBOX Main - Deal Confirmations hidden none\n";
     EXPECT_TRUE(Contains(run.out.substr(0, loaded), box)) << run.out;
@@ -1343,8 +1344,32 @@ TEST(ProgramWorkspaces, AWindowClosedBeforeTheExitStaysClosedWhenTheWorkspaceOpe
     ASSERT_TRUE(reopened.finished) << reopened.out << reopened.err;
     EXPECT_EQ(0, reopened.code) << reopened.out << reopened.err;
     EXPECT_EQ("", Messages(reopened)) << reopened.out;
-    EXPECT_TRUE(Contains(reopened.out, "WINDOW Shut.ru8 - Zentry\n")) << reopened.out;
+    EXPECT_TRUE(Contains(reopened.out, "MAIN Shut.ru8 - Zentry\n")) << reopened.out;
     EXPECT_FALSE(Contains(reopened.out, "WINDOW Order Book")) << reopened.out;
+}
+
+// A deal basket opened after a workspace replaced the start's frame opens
+// under the workspace's frame, and the program ends as it should.
+TEST(ProgramWorkspaces, TheDealBasketOpensAfterAWorkspaceReplacedTheStartsFrame)
+{
+    ProgramUser user;
+    ASSERT_NO_FATAL_FAILURE(SaveTheWorkspaceOnExit(user));
+    const std::string workspace = (user / "Basket.ru8vws").string();
+    const std::vector<std::string> arguments = {"-FilePath", user.Config().string(), "/NoSplash"};
+    const ProgramRun saved = RunProgram(ZENTRY_DRIVEN_PROGRAM, arguments,
+                                        "file:" + (user / "Basket.ru8").string() + ";command:32897;file:" +
+                                            workspace + ";command:32979;exit");
+    ASSERT_TRUE(saved.finished) << saved.out << saved.err;
+    ASSERT_EQ(0, saved.code) << saved.out << saved.err;
+
+    const ProgramRun reopened = RunProgram(ZENTRY_DRIVEN_PROGRAM, arguments,
+                                           "file:" + workspace + ";command:32978;command:32930;windows;owners;exit");
+    ASSERT_TRUE(reopened.finished) << reopened.out << reopened.err;
+    EXPECT_EQ(0, reopened.code) << reopened.out << reopened.err;
+    EXPECT_EQ("", Messages(reopened)) << reopened.out;
+    EXPECT_TRUE(Contains(reopened.out, "MAIN Basket.ru8 - Zentry\n")) << reopened.out;
+    EXPECT_TRUE(Contains(reopened.out, "WINDOW Deal Basket\n")) << reopened.out;
+    EXPECT_TRUE(Contains(reopened.out, "OWNED Deal Basket main\n")) << reopened.out;
 }
 
 // The day's figures a watch list shows from the server's deal summaries.
