@@ -682,16 +682,7 @@ TEST_F(ZentryWorkbookFrameTest, DetachingKeepsTheModifiedFlagAndClosingPutsTheVi
 
 TEST_F(ZentryWorkbookFrameTest, ADetachedGridShowsTheRowsAndColumnsItsTabShowed)
 {
-    // The program's own detached windows.
-    struct CRecordingMaker : CZentryDetachedWndMaker
-    {
-        IDetachedWindow* CreateDetachedWindow(CZentryWorkbookFrame& owner) override
-        {
-            made = CZentryDetachedWndMaker::CreateDetachedWindow(owner);
-            return made;
-        }
-        IDetachedWindow* made = nullptr;
-    } maker;
+    workbookframetest::RecordingDetachedWndMaker maker;
     CZentryDoc& document = Workbook({L"A", L"Prices"});
     auto frame = Frame(document);
     frame->SetDetachedWindowMaker(&maker);
