@@ -279,7 +279,14 @@ COrdoSession::SetActionConditioner(std::unique_ptr<CMultiActionConditioner> cond
 
 void COrdoSession::Start(ISessionProgress& progress, const std::wstring* oldPassword)
 {
-    LoginStep(progress, oldPassword);
+    try
+    {
+        LoginStep(progress, oldPassword);
+    }
+    catch (const XFailedRequiredPasswordChange&)
+    {
+        Throw(L"Could not set connection options");
+    }
     // The account may have disconnected while the password was changed.
     if (IsRetired())
         Throw(kDisconnectedText);

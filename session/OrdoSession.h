@@ -212,8 +212,8 @@ public:
 
     // The first start, after the account connected: the login step, the
     // subscription (which must start afresh) and the load. Throws
-    // kx::_std_exception<std::exception> with the failing step's text
-    // (XFailedRequiredPasswordChange for a refused demanded password change).
+    // kx::_std_exception<std::exception> with the failing step's text ("Could
+    // not set connection options" for a refused demanded password change).
     void Start(ISessionProgress& progress, const std::wstring* oldPassword = nullptr);
     // After Start, and after every successful resume: connection progress 11
     // is queued and the connector's reconnect interval becomes the account's.

@@ -1990,10 +1990,10 @@ void CInstrumentGroupInterest::CGroupInterestSettingsPersister::Load(const CPers
             std::vector<uint8_t> bytes;
             if (!details.GetBytes(L"IL " + std::to_wstring(i), bytes))
                 continue;
+            // A value that is no locator names no instrument: it is left out.
             CInstLocator locator;
-            if (bytes.size() != CInstLocator::kRawImageSize || !locator.SetFromRawImage(bytes.data(), bytes.size()))
-                locator = CInstLocator();
-            locators.push_back(locator);
+            if (bytes.size() == CInstLocator::kRawImageSize && locator.SetFromRawImage(bytes.data(), bytes.size()))
+                locators.push_back(locator);
         }
         m_owner.SetInstrumentsFromList(locators);
     }

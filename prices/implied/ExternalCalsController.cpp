@@ -247,6 +247,12 @@ void CExternalCalsController::OnPriceChanged(const CPriceLocator& price)
         m_changed.insert(price);
 }
 
+void CExternalCalsController::OnPriceInserted(const CPriceLocator& price)
+{
+    if (!m_published.count(price))
+        OnPriceChanged(price);
+}
+
 bool CExternalCalsController::ProcessChanges()
 {
     m_passCache.clear();

@@ -286,7 +286,8 @@ TEST_F(SessionServer, StartFailuresCarryTheirTexts)
 }
 
 // A demanded password change: the dialog over the progress, then the new
-// password goes to the account and the connector; Cancel fails the start.
+// password goes to the account and the connector; Cancel fails the start,
+// whose login step could not set the connection up.
 TEST_F(SessionServer, ADemandedPasswordChangeMustBeCompleted)
 {
     testsupport::LoginAnswer login;
@@ -311,9 +312,13 @@ TEST_F(SessionServer, ADemandedPasswordChangeMustBeCompleted)
         session->Start(progress);
         ADD_FAILURE() << "the start went on";
     }
-    catch (const COrdoSession::XFailedRequiredPasswordChange& e)
+    catch (const COrdoSession::XFailedRequiredPasswordChange&)
     {
-        EXPECT_EQ(GetExceptionMessage(e), L"Failed to change password.");
+        ADD_FAILURE() << "the refusal left the start as it is";
+    }
+    catch (const kx::_std_exception<std::exception>& e)
+    {
+        EXPECT_EQ(GetExceptionMessage(e), L"Could not set connection options");
     }
 }
 

@@ -352,6 +352,22 @@ TEST_F(ServerCalculatedPrices, ResolvedPublishedRepublishedAndWithdrawn)
     EXPECT_TRUE(session.external.GetController().GetPublished().empty());
 }
 
+// A constituent the server withdrew and pushed again under the same price
+// locator (a delete, then an insert) is a changed constituent too: the
+// server price is republished with the new constituent inside.
+TEST_F(ServerCalculatedPrices, AConstituentInsertedAgainRepublishesItsServerPrice)
+{
+    ASSERT_TRUE(session.implied.ApplyServerImpliedInsert(*ServerPrice(900, {Held(1, 1), Held(1, 2)})));
+    session.Drain();
+    session.TakeJournal();
+    session.Delete(CPriceLocator(CEngineId(1), COrderId(1)));
+    session.Insert(CImpliedPriceSession::MakePrice(kA, kAskSide, CPrice(100), 1, 4));
+    session.TakeJournal();
+    session.EndOfBatch();
+    EXPECT_EQ(session.TakeJournal(), (Journal{"-50 #900", "+50 ask 7 #900"}));
+    EXPECT_EQ(ConstituentQuantity(900, 0), CQuantity(4));
+}
+
 TEST_F(ServerCalculatedPrices, NestedPricesAreRepublishedInOnePass)
 {
     ASSERT_TRUE(session.external.ApplyCalIns(*ServerPrice(900, {Held(1, 1)})));
