@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::array<gridmodel::CGXGridCore, 2>& grids = SheetGrids();
     const std::array<std::shared_ptr<CLinkServer>, 2> sheets = {std::make_shared<CLinkServer>(server, &grids[0]),
                                                                 std::make_shared<CLinkServer>(server, &grids[1])};
-    fuzzsupport::Check(sheets[0]->Register(kTopics[0], 1) && sheets[1]->Register(kTopics[1], 2));
+    fuzzsupport::Check(sheets[0]->RegisterLinkServer(kTopics[0], 1) && sheets[1]->RegisterLinkServer(kTopics[1], 2));
 
     struct CUpdates : platform::ILinkPartnerSink
     {
