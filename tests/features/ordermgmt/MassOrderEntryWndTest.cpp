@@ -1494,7 +1494,7 @@ protected:
         m_book.SetColCount(2);
         m_book.SetValueRange(gridmodel::CGXRange(1, 1), L"10.5");
         m_bookLinks = std::make_shared<CBookWithHooks>(m_partner, &m_book);
-        ASSERT_TRUE(m_bookLinks->Register(L"Book1[Sheet1]", 1));
+        ASSERT_TRUE(m_bookLinks->RegisterLinkServer(L"Book1[Sheet1]", 1));
         QApplication::clipboard()->clear();
     }
     void TearDown() override
