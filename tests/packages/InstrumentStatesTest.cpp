@@ -11,6 +11,7 @@
 #include "packages/MarketEventPackages.h"
 #include "packages/NetPackageFactory.h"
 #include "tests/packages/PackageTesting.h"
+#include "tests/support/WorkCost.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,43 @@ TEST(InstrumentStatesTest, OlderAndBrokenStatusAnswers)
     };
     for (const Bytes& body : broken)
         EXPECT_THROW(Received(CInstrumentStatusPackage::Key(), body), CorePackageTypes::CPackage::XBadPackageData);
+}
+
+// A 3/91 of states for the given instruments, each with empty texts.
+Bytes StatusAnswer(uint32_t count, uint32_t idStep)
+{
+    Wire body;
+    body.Open().U8(1).Open().U8(2).Open().U8(1).I32(static_cast<int32_t>(count));
+    const Bytes state = StateBody(2, 0, 0x3, false, L"", L"", 0);
+    for (uint32_t i = 1; i <= count; ++i)
+        body.Append(LocatorBody(i * idStep, 0, 0)).Append(state);
+    return body.Close().I32(0).Close().Close().Get();
+}
+
+TEST(InstrumentStatesTest, ManyStatesCostInProportionToTheirNumber)
+{
+    // Instrument ids 256 apart differ only above their low eight bits.
+    constexpr uint32_t kSmall = 2000;
+    constexpr uint32_t kLarge = 8 * kSmall;
+    const Bytes small = StatusAnswer(kSmall, 256);
+    const Bytes large = StatusAnswer(kLarge, 256);
+    const auto readAndAsk = [](const Bytes& body, uint32_t count) {
+        return [&body, count] {
+            const auto package = Received(CInstrumentStatusPackage::Key(), body);
+            const auto& states = static_cast<const CInstrumentStatusPackage&>(*package).GetStates();
+            ASSERT_EQ(count, states.GetStates().size());
+            for (uint32_t i = 1; i <= count; ++i)
+                ASSERT_NE(nullptr, states.GetState(CInstLocator(i * 256, 0, 0, 0, 0)));
+        };
+    };
+    const double ratio = testsupport::CostRatio(readAndAsk(small, kSmall), readAndAsk(large, kLarge));
+    EXPECT_LT(ratio, 20.0) << "eight times the states cost " << ratio << " times as much";
+
+    // An answer of more states than a collection may hold is refused, with
+    // every entry there to be read.
+    EXPECT_THROW(Received(CInstrumentStatusPackage::Key(),
+                          StatusAnswer(CInstrumentStateCollection::kMaximumStates + 1, 1)),
+                 CorePackageTypes::CPackage::XBadPackageData);
 }
 
 uint64_t At(int year, int month, int day, int hour, int minute, int second, int millisecond)
