@@ -320,4 +320,56 @@ TEST(ActiveSessionFinderTest, SessionsActiveAtATime)
     never.SetWeekdays({});
     EXPECT_FALSE(CActiveSessionFinder(never, At(2024, 1, 8, 9, 0, 0, 0), 250).HasCurrent());
 }
+
+// A series of weekdays 2 to 6 from 08:00 for 9 hours whose excluded dates are
+// the count days from the first.
+nsTradingSessions::CSeriesOfSessions ExcludingDays(int year, int month, int day, uint32_t count)
+{
+    auto series = Weekdays(8, 9);
+    const CSystemTime first(static_cast<uint16_t>(year), static_cast<uint16_t>(month), 0, static_cast<uint16_t>(day),
+                            0, 0, 0, 0);
+    for (uint32_t i = 0; i < count; ++i)
+        series.AddExcludedDate(first + CSystemTimeSpan(static_cast<int32_t>(i), 0, 0, 0, 0));
+    return series;
+}
+
+TEST(ActiveSessionFinderTest, ExcludedDatesCostALookUpLittle)
+{
+    using nsTradingSessions::CActiveSessionFinder;
+    // A run of excluded days moves the session on to the first day after it.
+    const auto fortnight = ExcludingDays(2024, 1, 8, 14);
+    EXPECT_EQ(At(2024, 1, 22, 8, 0, 0, 0), CActiveSessionFinder(fortnight, At(2024, 1, 8, 9, 0, 0, 0), 250)
+                                               .GetCurrentEnd());
+
+    // Every cell that shows a session looks it up again. Excluded dates long
+    // past cost each look-up about as little as a few; a run of excluded
+    // days ahead is searched only so far (here more than ten years of
+    // days), after which the series has no session.
+    constexpr uint32_t kSmall = 4000;
+    constexpr uint32_t kLarge = 8 * kSmall;
+    struct Case
+    {
+        const char* what;
+        int year;
+        bool active;
+    };
+    const Case cases[] = {
+        {"past", 1900, true},
+        {"ahead", 2024, false},
+    };
+    for (const Case& c : cases)
+    {
+        const auto small = ExcludingDays(c.year, 1, 8, kSmall);
+        const auto large = ExcludingDays(c.year, 1, 8, kLarge);
+        const auto lookUps = [&c](const nsTradingSessions::CSeriesOfSessions& series) {
+            return [&c, &series] {
+                for (int cell = 0; cell < 20; ++cell)
+                    ASSERT_EQ(c.active, CActiveSessionFinder(series, At(2024, 1, 8, 9, 0, 0, 0), 250).HasCurrent())
+                        << c.what;
+            };
+        };
+        const double ratio = testsupport::CostRatio(lookUps(small), lookUps(large));
+        EXPECT_LT(ratio, 3.0) << c.what << ": eight times the excluded dates cost " << ratio << " times as much";
+    }
+}
 }
