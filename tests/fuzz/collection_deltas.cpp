@@ -11,12 +11,12 @@
 // collection of a sequential instrument of tens of thousands of adaptors,
 // applies as quickly as its size.
 #include "Check.h"
+#include "StaticDataAround.h"
 
 #include "records/BlobField.h"
 #include "records/SerializerContainer.h"
 #include "staticdata/instruments/ICOLDeltaRecord.h"
 #include "staticdata/instruments/InstCollection.h"
-#include "staticdata/tradingdb/StaticDataTransaction.h"
 
 #include <cstdint>
 #include <cstring>
@@ -49,14 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     collection.SetRevisionGuid(record.GetCollectionDelta().GetBaseRevision());
 
-    CEngineInstanceList engines{CEngineInstanceRecord(0, CEngineId(1), L"e")};
-    CPriceFormatMap formats;
-    CBPFAssociationCollection associations;
-    PriceSorting::CPriceSorterVector sorters;
-    CAliasBundleVector bundles;
-    nsTradingSessions::CSOSContainer series;
-    CStaticDataContainers containers{collection, engines, formats, associations, sorters, bundles, series};
-    (void)ApplyCollectionDeltaRecord(record, containers, CCollectionDeltaOptions());
+    fuzzsupport::CStaticDataAround around(collection);
+    (void)ApplyCollectionDeltaRecord(record, around.containers, CCollectionDeltaOptions());
 
     collection.VisitInstruments([&](const CInstTypeBase& instrument) {
         (void)instrument.IsValid();
