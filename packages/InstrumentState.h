@@ -104,7 +104,7 @@ public:
     // The most states a collection read may hold: one for each instrument
     // and each sequence of a sequential instrument, far more than any
     // server trades. A read that would hold more fails.
-    static constexpr uint32_t kMaximumStates = 1u << 18;
+    static constexpr uint32_t kMaximumStates = 1u << 17;
 
     // No states; a counter of its own at 0.
     CInstrumentStateCollection();
