@@ -6,6 +6,8 @@
 // is put to use (queries, validity, copies, a record applied to a small
 // database) and written again within its measured size; the parts must read
 // back. Nothing may crash or exhaust memory.
+#include "StaticDataAround.h"
+
 #include "packages/NetPackageFactory.h"
 #include "records/BlobField.h"
 #include "records/SerializerContainer.h"
@@ -18,7 +20,6 @@
 #include "staticdata/instruments/InstValidationContext.h"
 #include "staticdata/instruments/ICOLDeltaListPackage.h"
 #include "staticdata/instruments/SequenceUserDefined.h"
-#include "staticdata/tradingdb/StaticDataTransaction.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -97,19 +98,13 @@ void ApplyRecord(const CICOLDeltaRecord& record)
     std::unique_ptr<CSequence> sequence = std::make_unique<CSequenceUserDefined>(12, L"S");
     collection.AddSequence(sequence);
     collection.SetRevisionGuid(record.GetCollectionDelta().GetBaseRevision());
-    CEngineInstanceList engines{CEngineInstanceRecord(0, CEngineId(1), L"e")};
-    CPriceFormatMap formats;
-    CBPFAssociationCollection associations;
-    PriceSorting::CPriceSorterVector sorters;
-    CAliasBundleVector bundles;
-    nsTradingSessions::CSOSContainer series;
-    CStaticDataContainers containers{collection, engines, formats, associations, sorters, bundles, series};
+    fuzzsupport::CStaticDataAround around(collection);
     for (const bool complete : {false, true})
     {
         CCollectionDeltaOptions options;
         options.completeEngineSet = complete;
         options.applyAssociationDelta = complete;
-        ApplyCollectionDeltaRecord(record, containers, options);
+        ApplyCollectionDeltaRecord(record, around.containers, options);
     }
     UseCollection(collection);
 }
