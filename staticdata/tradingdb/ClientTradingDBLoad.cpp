@@ -481,5 +481,6 @@ private:
 
 bool CClientTradingDB::Load(uint32_t mask, IStaticDataQuerier& querier, std::wstring& error)
 {
+    m_generation.Bump();
     return CLoad(*this, mask, querier, error).Run();
 }
