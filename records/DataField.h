@@ -148,7 +148,14 @@ using CDataFieldVector = std::vector<CDataField>;
 bool WriteDataFieldVector(const CDataFieldVector& fields, CBlobField& blob);
 uint32_t GetDataFieldVectorSize(const CDataFieldVector& fields, const CBlobField& blob);
 // Empties the vector first; stops at the first field that cannot be read,
-// which stays in the vector, empty.
+// which stays in the vector, empty. A field costs far more memory than the
+// one byte an empty field takes in a blob, so the read also fails, keeping
+// the fields read so far, where a further field would make more than
+// kDataFieldVectorFreeFields fields plus one for every
+// kDataFieldVectorBytesPerField bytes the fields took, so that the fields
+// made stay within a small multiple of the bytes they were read from.
+inline constexpr uint32_t kDataFieldVectorFreeFields = 2048;
+inline constexpr uint32_t kDataFieldVectorBytesPerField = 4;
 bool ReadDataFieldVector(CDataFieldVector& fields, CBlobField& blob);
 
 // The fields' text forms joined by ", "; false at the first field without one.
