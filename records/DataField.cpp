@@ -674,6 +674,10 @@ bool WriteDataFieldVector(const CDataFieldVector& fields, CBlobField& blob)
         return false;
     if (!blob.WriteUInt8(kDataFieldVectorVersion) || !blob.WriteInt32(static_cast<int32_t>(fields.size())))
         return false;
+    // The texts in the encoding the version stands for, as the reader takes
+    // them (and as GetDataFieldVectorSize measured them), whatever encoding
+    // the blob had.
+    blob.SetStringEncodingForVersion(kDataFieldVectorVersion, kFirstUtf16DataFieldVectorVersion);
     for (const CDataField& field : fields)
         if (!field.Write(blob))
             return false;

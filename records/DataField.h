@@ -144,7 +144,9 @@ private:
 using CDataFieldVector = std::vector<CDataField>;
 
 // Versioned vector form: a section with version byte 2, a 32-bit count and
-// each field. Strings of version 1 were stored in the ANSI code page.
+// each field. Strings of version 1 were stored in the ANSI code page, those of
+// version 2 in UTF-16: reading and writing a vector installs that encoding in
+// the blob, and it stays installed for what follows.
 bool WriteDataFieldVector(const CDataFieldVector& fields, CBlobField& blob);
 uint32_t GetDataFieldVectorSize(const CDataFieldVector& fields, const CBlobField& blob);
 // Empties the vector first; stops at the first field that cannot be read,

@@ -114,6 +114,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ListFactory().Create(again, package->GetKey(), allocator.Data(), written, serializers, encoding);
             if (!again)
                 std::abort();
+            // The package read back writes the very same bytes.
+            const std::vector<uint8_t> first(allocator.Data(), allocator.Data() + written);
+            CFuzzAllocator second;
+            uint32_t rewritten = 0;
+            bool rewrites = again->Serialise(second, rewritten, serializers, encoding);
+            if (!rewrites)
+                if (auto* net = dynamic_cast<CorePackageTypes::CNetPackage*>(again.get()))
+                    rewrites = net->SerialiseBody(second, rewritten, serializers, encoding);
+            if (!rewrites || std::vector<uint8_t>(second.Data(), second.Data() + rewritten) != first)
+                std::abort();
         }
         return 0;
     }

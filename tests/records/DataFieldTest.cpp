@@ -269,6 +269,33 @@ TEST(DataField, VectorBlobForm)
     EXPECT_FALSE(WriteDataFieldVector(fields, tooSmall));
 }
 
+// Version 2 stores its texts in UTF-16 whatever the blob's own encoding (a
+// session's ANSI or UTF-8): written into the room measured for it, the
+// vector reads back the same, and what follows it in the blob as well.
+TEST(DataField, VectorTextsAreUtf16InEveryBlob)
+{
+    const CDataFieldVector fields = {Text(L"\u00e9t\u00e9 \u20ac"), Int32(7), Text(L"")};
+    for (const int32_t encoding : {1, 2, 3})
+    {
+        SCOPED_TRACE(encoding);
+        const uint32_t size = GetDataFieldVectorSize(fields, CBlobField()) + GetBlobStringSize(L"after");
+        CBlobField blob(size, nullptr, encoding);
+        ASSERT_TRUE(WriteDataFieldVector(fields, blob));
+        ASSERT_TRUE(blob.WriteStdString(L"after"));
+        EXPECT_EQ(blob.GetPosition(), size);
+
+        CBlobField back(nullptr, encoding);
+        recordstest::Load(back, recordstest::Written(blob));
+        back.SetStringEncoding(encoding);
+        CDataFieldVector read;
+        ASSERT_TRUE(ReadDataFieldVector(read, back));
+        EXPECT_EQ(read, fields);
+        std::wstring after;
+        EXPECT_TRUE(back.ReadStdString(after));
+        EXPECT_EQ(after, L"after");
+    }
+}
+
 TEST(DataField, VectorReadingFailures)
 {
     {
