@@ -5,13 +5,11 @@
 // What a command or a collection delta reads is also applied to a session's
 // instrument properties, whose trees then resolve every record's locator.
 #include "Check.h"
+#include "PropertyInstruments.h"
 #include "StartUp.h"
 
 #include "packages/InstrumentPropertiesDeltaCommand.h"
 #include "staticdata/properties/ClientInstrumentPropertiesDB.h"
-#include "staticdata/instruments/InstCollection.h"
-#include "staticdata/instruments/InstTypeAtomic.h"
-#include "staticdata/instruments/InstTypeSequential.h"
 
 #include "records/InstrumentPropertiesCapability.h"
 #include "records/InstrumentPropertiesCollectionDelta.h"
@@ -41,17 +39,7 @@ const CInstCollection& Collection()
 {
     static const std::unique_ptr<CInstCollection> collection = [] {
         auto made = std::make_unique<CInstCollection>();
-        made->ResetIdCounters();
-        std::unique_ptr<CInstTypeBase> atomic = std::make_unique<CInstTypeAtomic>(1, L"A", L"A");
-        made->AddInstrument(atomic);
-        auto sequential = std::make_unique<CInstTypeSequential>(2, L"S", L"S");
-        for (int32_t sequence : {1, 2})
-        {
-            auto adaptor = std::make_unique<CSequenceAdaptor>(sequence, 0x700, 0);
-            sequential->AddSequenceAdaptor(adaptor, false);
-        }
-        std::unique_ptr<CInstTypeBase> base = std::move(sequential);
-        made->AddInstrument(base);
+        fuzzsupport::AddPropertyInstruments(*made);
         return made;
     }();
     return *collection;

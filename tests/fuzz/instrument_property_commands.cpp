@@ -11,6 +11,7 @@
 // and must read back to the same bytes.
 #include "Check.h"
 #include "PackageRoundTrip.h"
+#include "PropertyInstruments.h"
 #include "StartUp.h"
 
 #include "packages/InstrumentPropertiesCommand.h"
@@ -20,9 +21,6 @@
 #include "records/InstrumentPropertiesCollectionDelta.h"
 #include "records/InstrumentPropertiesRecord.h"
 #include "records/InstrumentPropertiesSerializers.h"
-#include "staticdata/instruments/InstCollection.h"
-#include "staticdata/instruments/InstTypeAtomic.h"
-#include "staticdata/instruments/InstTypeSequential.h"
 #include "staticdata/tradingdb/OrdoSessionTradingDB.h"
 #include "tests/support/RecordingStaticDataQuerier.h"
 
@@ -101,22 +99,6 @@ std::vector<uint8_t> CommandBody(const std::wstring& name, uint32_t count, const
     return body;
 }
 
-// Instrument 1 is atomic, instrument 2 sequential on sequences 1 and 2.
-void FillCollection(CInstCollection& collection)
-{
-    collection.ResetIdCounters();
-    std::unique_ptr<CInstTypeBase> atomic = std::make_unique<CInstTypeAtomic>(1, L"A", L"A");
-    collection.AddInstrument(atomic);
-    auto sequential = std::make_unique<CInstTypeSequential>(2, L"S", L"S");
-    for (int32_t sequence : {1, 2})
-    {
-        auto adaptor = std::make_unique<CSequenceAdaptor>(sequence, 0x700, 0);
-        sequential->AddSequenceAdaptor(adaptor, false);
-    }
-    std::unique_ptr<CInstTypeBase> base = std::move(sequential);
-    collection.AddInstrument(base);
-}
-
 // The records a command carries, or the records a delta adds: what the server
 // answers the reload with.
 CorePackageTypes::CPackagePtr ServerSet(const CorePackageTypes::CPackage& pushed)
@@ -145,7 +127,7 @@ void Apply(const CorePackageTypes::CPackage& pushed)
 {
     COrdoSessionTradingDB session;
     CClientTradingDB& database = session.GetTradingDB();
-    FillCollection(database.GetInstCollection());
+    fuzzsupport::AddPropertyInstruments(database.GetInstCollection());
     database.GetInstrumentProperties().SetOwnServerId(3);
     int reloads = 0;
     session.SetPropertiesReloadRequest([&reloads] { ++reloads; });
