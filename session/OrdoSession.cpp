@@ -515,11 +515,11 @@ void COrdoSession::ReloadInstrumentProperties()
     // Whether this reload is skipped, fails or succeeds, a change refused
     // after it asks for another: the session never stays on a set the
     // server has moved past.
-    m_impl->tradingDB->PropertiesReloadStarted();
+    const uint32_t parts = m_impl->tradingDB->PropertiesReloadStarted();
     if (!IsConnected())
         return;
     std::wstring error;
-    if (!m_impl->tradingDB->Load(kPropertiesReloadMask, GetConnectionMgr(), GetConnectorId(), error))
+    if (!m_impl->tradingDB->Load(parts, GetConnectionMgr(), GetConnectorId(), error))
         Throw(error.empty() ? L"The instrument properties could not be loaded again." : error);
     m_impl->implied->WithdrawAll();
     QueueNotification(CZentryInternalNotification::InstrumentPropertiesChanged);
