@@ -31,10 +31,18 @@ template <typename Work> double CostOf(Work&& work, int runs = 3)
     return least;
 }
 
-// How many times the cost of the large work is that of the small one.
+// How many times the cost of the large work is that of the small one. The
+// runs of the two alternate, so that a spell of load on the machine weighs on
+// both sizes alike rather than on the one measured during it.
 template <typename Small, typename Large> double CostRatio(Small&& small, Large&& large, int runs = 3)
 {
-    const double smallCost = std::max(CostOf(small, runs), 1e-6);
-    return CostOf(large, runs) / smallCost;
+    double smallCost = std::numeric_limits<double>::max();
+    double largeCost = std::numeric_limits<double>::max();
+    for (int run = 0; run < runs; ++run)
+    {
+        smallCost = std::min(smallCost, CostOf(small, 1));
+        largeCost = std::min(largeCost, CostOf(large, 1));
+    }
+    return largeCost / std::max(smallCost, 1e-6);
 }
 }
