@@ -70,6 +70,7 @@ CExportedMacroFile::CImportResult CExportedMacroFile::Import(kx::CBitBucket& buc
     if (version <= 2)
         bucket.SetCodec(kx::kStringEncodingAnsi);
     bool failed = false;
+    CMacroManager::CUniqueNames uniqueNames(manager);
     try
     {
         // Every macro takes at least four bytes: the count read cannot make
@@ -87,7 +88,7 @@ CExportedMacroFile::CImportResult CExportedMacroFile::Import(kx::CBitBucket& buc
             std::wstring name;
             if (!source->ReadString(name))
                 break;
-            name = manager.MakeUniqueName(name);
+            name = uniqueNames.Make(name);
             try
             {
                 auto macro = std::make_unique<CMacro>(*source, manager.GetRegistry(), *context);

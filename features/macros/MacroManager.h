@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/shell/WorkbookServices.h"
@@ -54,6 +55,21 @@ public:
     // The name when free, else the name followed by " (2)", " (3)"... the
     // first that is free.
     std::wstring MakeUniqueName(const std::wstring& name) const;
+    // The same for many names in a row, while entries are only added: each
+    // base name remembers the numbers found taken, so that a thousand names
+    // alike cost a thousand look-ups, not half a million.
+    class CUniqueNames
+    {
+    public:
+        explicit CUniqueNames(const CMacroManager& manager) : m_manager(manager) {}
+        std::wstring Make(const std::wstring& name);
+
+    private:
+        const CMacroManager& m_manager;
+        // By the name folded as CompareNames folds it: the first number not
+        // yet found taken.
+        std::unordered_map<std::wstring, size_t> m_next;
+    };
     // Not empty, no white space first or last, none of < \ " / ? * >, and
     // no control character.
     static bool IsValidName(const std::wstring& name);
@@ -76,6 +92,10 @@ public:
 
 private:
     Entries::const_iterator LowerBound(const std::wstring& name) const;
+    // The name when free, else the name with the first free number from
+    // next on; next is left at the first number it did not find taken.
+    std::wstring MakeUniqueName(const std::wstring& name, size_t& next) const;
+    static std::wstring FoldName(const std::wstring& name);
     void MarkModified();
 
     const CActionTypeRegistry& m_registry;
