@@ -74,8 +74,9 @@ CExportedMacroFile::CImportResult CExportedMacroFile::Import(kx::CBitBucket& buc
     try
     {
         // Every macro takes at least four bytes: the count read cannot make
-        // this loop run past the bucket's end.
-        while (remaining > 0)
+        // this loop run past the bucket's end. A manager that holds the most
+        // macros an import makes takes no more: the rest count as unread.
+        while (remaining > 0 && manager.GetEntries().size() < CMacroManager::kMostImported)
         {
             kx::CBitBucket nested(bucket.GetCodec().GetReadEncoding());
             kx::CBitBucket* source = &bucket;

@@ -11,6 +11,7 @@
 // list. A macro that is not strict and cannot be read is dropped; a strict
 // one fails the document with bad schema.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,8 @@ public:
 
     static constexpr const char* kClassTag = "MacroMan";
     static constexpr uint32_t kVersion = 2;
+    // The most macros an import fills the manager to.
+    static constexpr size_t kMostImported = 10000;
 
     // markModified marks the workbook document modified.
     CMacroManager(const CActionTypeRegistry& registry, std::function<void()> markModified);

@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace testsupport
@@ -36,8 +37,11 @@ inline double ThreadSecondsOf(const std::function<void()>& work, int runs = 3,
 // The cost of the larger size over the smaller one's; a floor of a
 // millisecond keeps a smaller size that costs next to nothing from making
 // any ratio look large.
+// The figures go to the output, so that every run shows them.
 inline double CostRatio(double smaller, double larger)
 {
-    return larger / std::max(smaller, 1e-3);
+    const double ratio = larger / std::max(smaller, 1e-3);
+    std::printf("[ cost     ] %.4f s, then %.4f s: ratio %.2f\n", smaller, larger, ratio);
+    return ratio;
 }
 }

@@ -236,5 +236,13 @@ TEST_F(ExportedMacros, NamesAlikeTakeTheFirstFreeNumberAtACostInProportionToThei
     EXPECT_EQ(fresh->GetEntries().size(), 8000u);
     EXPECT_EQ(fresh->GetEntries().back()->GetName(), L"M (999)");
     EXPECT_LT(testsupport::CostRatio(fewer, more), 20.0) << fewer << " s, " << more << " s";
+
+    // The import stops where the manager holds the most it takes: the rest
+    // of the file is reported as not imported.
+    kx::CBitBucket past = FileOf(std::vector<std::string>(3000, "M")).Bucket();
+    const auto result = CExportedMacroFile::Import(past, *fresh, {});
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.messageId, CExportedMacroFile::kImportFailedString);
+    EXPECT_EQ(fresh->GetEntries().size(), CMacroManager::kMostImported);
 }
 }
