@@ -260,10 +260,21 @@ void CPriceSheetWizardCommands::NewWorkbookFromWizard()
         QMetaObject::invokeMethod(&m_frame, "close", Qt::QueuedConnection);
         return;
     }
-    const int current = m_frame.GetCurrentTab();
+    int current = m_frame.GetCurrentTab();
     CBaseSheet* kept = nullptr;
     if (const int index = m_frame.GetSheetIndex(current); index >= 0)
         kept = document->GetSheets().GetAt(static_cast<size_t>(index));
+    // A sheet shown in a window of its own goes with the others: its window
+    // puts its view back among the tabs first, so that no window is left
+    // showing a removed sheet. The built sheet's tab is found again.
+    if (!m_frame.GetDetachedWindows().empty())
+    {
+        m_frame.CloseDetachedWindows(false);
+        const int keptIndex = kept ? document->GetSheets().IndexOf(kept) : -1;
+        for (int tab = 0; tab < m_frame.GetTabCount(); ++tab)
+            if (keptIndex >= 0 && m_frame.GetSheetIndex(tab) == keptIndex)
+                current = tab;
+    }
     m_frame.MoveTab(current, 0, true, true);
     while (m_frame.GetTabCount() > 1)
         m_frame.RemoveTab(m_frame.GetTabCount() - 1);

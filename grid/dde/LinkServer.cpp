@@ -27,21 +27,29 @@ std::shared_ptr<CLinkServer> CLinkServer::RegisterLinkServer(const std::wstring&
         CDDEServer::CTopic::Register(m_ddeServer, shared_from_this(), topicName));
     if (!serving)
         return nullptr;
-    serving->m_grid = grid;
-    serving->m_sheet = sheet;
+    serving->Release(sheet);
+    serving->m_served.push_back(CServedSheet{sheet, grid, sheetId});
     const size_t bracket = topicName.find(L'[');
     serving->m_workbook = bracket == std::wstring::npos ? topicName : topicName.substr(0, bracket);
-    serving->m_sheetId = sheetId;
     return serving;
 }
 
 void CLinkServer::ShowGrid(const CGridSheet* sheet, gridmodel::CGXGridCore* grid)
 {
-    if (sheet == m_sheet)
-        m_grid = grid;
+    for (CServedSheet& served : m_served)
+        if (served.sheet == sheet)
+            served.grid = grid;
 }
 
-gridmodel::CGXGridCore* CLinkServer::FindGrid() const { return IsRegistered() ? m_grid : nullptr; }
+void CLinkServer::Release(const CGridSheet* sheet)
+{
+    std::erase_if(m_served, [sheet](const CServedSheet& served) { return served.sheet == sheet; });
+}
+
+gridmodel::CGXGridCore* CLinkServer::FindGrid() const
+{
+    return IsRegistered() && !m_served.empty() ? m_served.back().grid : nullptr;
+}
 
 bool CLinkServer::IsValidItem(const std::wstring& item)
 {

@@ -10,12 +10,16 @@
 // server its grid, and while no view shows the sheet the server reads no
 // grid: requests fail, and the advise entries and pending changes stay, so
 // that the callers hear of changes again once a view shows the sheet.
+// Sheets of one topic name (workbooks of one title) share the server
+// registered first: the sheet registered last is served, and once it lets
+// go of the server the sheet registered before it is served again.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "grid/dde/AdviseRangeIndex.h"
 #include "grid/dde/DDEServer.h"
@@ -63,6 +67,7 @@ public:
         return RegisterLinkServer(topic, sheetId, sheet, grid);
     }
     void ShowGrid(const CGridSheet* sheet, gridmodel::CGXGridCore* grid) override;
+    void Release(const CGridSheet* sheet) override;
     bool NotifyCellsChanged(const gridmodel::CGXRange& range) override;
     bool AddPendingChange(const gridmodel::CGXRange& range) override;
     bool FlushPendingChanges() override;
@@ -71,7 +76,7 @@ public:
     bool IsRangeFree(const gridmodel::CGXRange& range) const override;
 
     const std::wstring& GetWorkbookIdentity() const noexcept { return m_workbook; }
-    uint32_t GetSheetId() const noexcept { return m_sheetId; }
+    uint32_t GetSheetId() const noexcept { return m_served.empty() ? 0 : m_served.back().id; }
     // The callers following the item (any spelling of it).
     uint32_t GetAdviseCount(const std::wstring& item) const;
 
@@ -84,11 +89,23 @@ private:
 
     gridmodel::CGXGridCore* FindGrid() const;
 
+    // A sheet registered under the topic, with the grid that shows it.
+    struct CServedSheet
+    {
+        const CGridSheet* sheet;
+        gridmodel::CGXGridCore* grid;
+        uint32_t id;
+    };
+
     CDDEServer& m_ddeServer;
+    // The sheet and grid the server was made for.
     gridmodel::CGXGridCore* m_grid;
     const CGridSheet* m_sheet;
     std::wstring m_workbook;
-    uint32_t m_sheetId = 0;
+    // The sheets registered under the topic that still hold the server, in
+    // the order of their last registration: the last one is served. A
+    // handful at most (workbooks of one title open at once).
+    std::vector<CServedSheet> m_served;
     // By the item's normal form; the index refers to the keys.
     std::map<std::wstring, CAdviseItem> m_adviseItems;
     CAdviseRangeIndex m_adviseIndex;

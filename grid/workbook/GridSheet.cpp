@@ -75,9 +75,9 @@ void CGridSheet::AttachGrid(gridmodel::CGXGridCore* grid)
 void CGridSheet::ReleaseLinkServer()
 {
     // A server another sheet took over lives on with it: it must not keep
-    // this sheet's grid.
+    // this sheet's grid, and serves the sheet that holds it again.
     if (m_pLinkServer)
-        m_pLinkServer->ShowGrid(this, nullptr);
+        m_pLinkServer->Release(this);
     m_pLinkServer.reset();
 }
 

@@ -44,10 +44,14 @@ public:
     // be registered.
     virtual std::shared_ptr<ILinkServer> Register(const std::wstring& topic, uint32_t sheetId,
                                                   const CGridSheet* sheet, gridmodel::CGXGridCore* grid) = 0;
-    // The grid that now shows the sheet (null: none), from the sheet the
-    // server serves; a call from another sheet holding it changes nothing.
+    // The grid that now shows the sheet (null: none), from a sheet holding
+    // the server; only the grid of the sheet it serves is read.
     // The sheet is named only, never reached through the pointer.
     virtual void ShowGrid(const CGridSheet* sheet, gridmodel::CGXGridCore* grid) = 0;
+    // The sheet lets go of the server (it goes, or takes a new server). A
+    // server another sheet took over goes back to the sheet registered
+    // under its topic before, when that one still holds it.
+    virtual void Release(const CGridSheet* sheet) = 0;
     virtual bool NotifyCellsChanged(const gridmodel::CGXRange& range) = 0;
     virtual bool AddPendingChange(const gridmodel::CGXRange& range) = 0;
     virtual bool FlushPendingChanges() = 0;

@@ -184,6 +184,7 @@ public:
         return shared_from_this();
     }
     void ShowGrid(const CGridSheet*, CGXGridCore*) override {}
+    void Release(const CGridSheet*) override {}
     bool NotifyCellsChanged(const CGXRange& range) override
     {
         m_journal.changed.push_back(range);

@@ -550,6 +550,31 @@ TEST_F(WizardFrameCommands, ANewWorkbookOfOnePriceSheetAsksFirstAndClosesWhenRef
     EXPECT_EQ(closes.count, 2);
 }
 
+// A sheet shown in a window of its own goes with the workbook's other
+// sheets: its window goes too, and nothing is left showing a removed sheet.
+TEST_F(WizardFrameCommands, ANewWorkbookTakesTheWindowOfADetachedSheetWithIt)
+{
+    ChooseOnPages();
+    workbookframetest::RecordingDetachedWndMaker maker;
+    m_frame->SetDetachedWindowMaker(&maker);
+    m_document->AddGridSheet()->SetName(L"Other");
+    m_frame->AddSheetViews(*m_document->GetSheets().GetAt(1));
+    m_frame->DetachTabByLabel(L"Other");
+    ASSERT_EQ(m_frame->GetDetachedWindows().size(), 1u);
+    ASSERT_EQ(Tabs(), std::vector<std::wstring>{L"Sheet 1"});
+    m_document->SetModifiedFlag(false);
+
+    m_commands->Run(Cmd::kNewWorkbookFromWizard);
+    ASSERT_EQ(m_commands->runs.size(), 1u);
+    EXPECT_TRUE(m_frame->GetDetachedWindows().empty());
+    testsupport::ProcessEvents();
+    EXPECT_EQ(Tabs(), std::vector<std::wstring>{L"Sheet 3"});
+    EXPECT_EQ(Sheets(), std::vector<std::wstring>{L"Sheet 3"});
+    EXPECT_EQ(CurrentSheet(), m_document->GetSheets().GetAt(0));
+    EXPECT_NE(SettingsOf(CurrentSheet()), nullptr);
+    m_frame->SetDetachedWindowMaker(nullptr);
+}
+
 // ---- A sheet edited again, and the overview's colours.
 
 using WizardEditAgain = WizardSession;

@@ -8,6 +8,8 @@
 #include <QtCore/QMimeData>
 
 #include "grid/dde/LinkServer.h"
+#include "grid/dde/SheetLinkFactory.h"
+#include "grid/workbook/GridSheet.h"
 #include "platform/dbus/DdeItems.h"
 #include "platform/gridmodel/GXGridCore.h"
 #include "tests/support/FakeLinkBus.h"
@@ -220,6 +222,45 @@ TEST_F(ServedSheet, ASecondSheetOfTheNameTakesTheTopicOverAndAGoneSheetAnswersNo
     links.reset();
     EXPECT_EQ(L"", Request(L"R1C1"));
     EXPECT_EQ(second->RegisterLinkServer(L"Prices (old)[EUR]", 9), second);
+}
+
+// Two workbooks of one title: a sheet of the second takes the topic over.
+// Once that workbook closes (its view, then its sheet goes), the first
+// workbook's sheet, still shown, serves the topic again, and the callers
+// following it hear of its changes.
+TEST_F(ServedSheet, TheFirstSheetServesItsTopicAgainOnceTheSecondSheetIsGone)
+{
+    CSheetLinkFactory factory(server);
+    ISheetLinkFactory* previous = SetSheetLinkFactory(&factory);
+    const auto request = [this] {
+        std::wstring text;
+        second.CallRequest(L"Zentry8", L"Desk[EUR]", L"R1C1", text);
+        return text;
+    };
+    {
+        CGridSheet shown(CGridSheet::kServeLinks, 1);
+        shown.SetName(L"EUR");
+        shown.AttachGrid(&grid);
+        ASSERT_TRUE(shown.RegisterLinkTopic(L"Desk"));
+        ASSERT_TRUE(first.CallStartAdvise(L"Zentry8", L"Desk[EUR]", L"R1C1"));
+        {
+            gridmodel::CGXGridCore other;
+            other.SetRowCount(1);
+            other.SetColCount(1);
+            other.SetValueRange(CGXRange(1, 1), L"9");
+            CGridSheet closing(CGridSheet::kServeLinks, 1);
+            closing.SetName(L"EUR");
+            closing.AttachGrid(&other);
+            ASSERT_TRUE(closing.RegisterLinkTopic(L"Desk"));
+            EXPECT_EQ(L"9\r\n", request());
+        }
+        EXPECT_EQ(L"1\r\n", request());
+        grid.SetValueRange(CGXRange(1, 1), L"5");
+        EXPECT_TRUE(shown.NotifyLinksCellsChanged(CGXRange(1, 1)));
+        EXPECT_EQ((std::vector<std::wstring>{L"R1C1=5\r\n"}), firstLog.updates);
+        shown.AttachGrid(nullptr);
+    }
+    SetSheetLinkFactory(previous);
 }
 
 TEST_F(ServedSheet, CopiedCellsOfferTheirLink)

@@ -327,6 +327,75 @@ TEST_F(LiveLinksOnTheBus, AFollowerHearsOfChangesAcrossADetachedAndReattachedTab
     CToolsOptionsManager::ReleaseInstance();
 }
 
+// Two workbooks of one title, each shown in its frame: the sheet of the one
+// opened last serves the topic their sheets share. Once that workbook closes
+// (its frame, then the workbook goes) the first workbook's sheet serves the
+// topic again, and a caller following it hears of its changes.
+TEST_F(LiveLinksOnTheBus, AWorkbookOfTheSameTitleClosedGivesTheTopicBackToTheFirst)
+{
+    testsupport::TempDir folder;
+    CToolsOptionsManager::Instance(folder.Path().wstring().c_str(), nullptr);
+    CWorkspaceManager::Instance(folder.Path().wstring());
+    CSheetLinkFactory factory(server);
+    ISheetLinkFactory* previous = SetSheetLinkFactory(&factory);
+    {
+        gridtest::GridWorkbookServices services;
+        workbookframetest::FakeFrameContext context;
+        testsupport::FakeMonotonicClock clock;
+        testsupport::PumpedWindowLoop loop{clock};
+        struct Shown
+        {
+            std::unique_ptr<CZentryDoc> document;
+            std::unique_ptr<CZentryWorkbookFrame> frame;
+        };
+        // A workbook titled Desk with the sheet Rates, shown in trading mode,
+        // whose cell R1C1 holds the value.
+        const auto show = [&](const wchar_t* value) {
+            Shown shown;
+            shown.document = std::make_unique<CZentryDoc>(services);
+            shown.document->SetTitle(L"Desk");
+            for (const wchar_t* name : {L"Rates", L"Other"})
+                shown.document->AddGridSheet()->SetName(name);
+            shown.frame = std::make_unique<CZentryWorkbookFrame>(nullptr, context, nullptr, &loop);
+            shown.frame->setAttribute(Qt::WA_DeleteOnClose, false);
+            shown.frame->ShowDocument(*shown.document, true);
+            auto* sheet = static_cast<CGridSheet*>(shown.document->GetSheets().GetAt(0));
+            gridmodel::CGXStyle style;
+            style.SetValue(value);
+            sheet->GetParam().GetData().StoreStyleRowCol(1, 1, &style, gridmodel::modifyOverride, 0);
+            return shown;
+        };
+        Shown first = show(L"1");
+        auto* sheet = static_cast<CGridSheet*>(first.document->GetSheets().GetAt(0));
+        EXPECT_EQ("1\r\n", RunZentryLink({"request", "Desk[Rates]", "R1C1"}).output.toStdString());
+        QProcess advise;
+        advise.start(kZentryLink, {"advise", "Desk[Rates]", "R1C1"});
+        ASSERT_TRUE(PumpUntil([&] { return advise.canReadLine(); }));
+        EXPECT_EQ("1\n", advise.readLine().toStdString());
+
+        Shown second = show(L"9");
+        EXPECT_EQ("9\r\n", RunZentryLink({"request", "Desk[Rates]", "R1C1"}).output.toStdString());
+        second.frame.reset();
+        second.document.reset();
+
+        const LinkRun again = RunZentryLink({"request", "Desk[Rates]", "R1C1"});
+        EXPECT_EQ(0, again.exitCode) << again.errors.toStdString();
+        EXPECT_EQ("1\r\n", again.output.toStdString());
+        auto* view = dynamic_cast<CZentryGridView*>(sheet->GetGrid());
+        ASSERT_NE(view, nullptr);
+        first.document->SetViewModeFlag(true);
+        ASSERT_TRUE(view->SetValueRange(CGXRange(1, 1), L"2"));
+        ASSERT_TRUE(PumpUntil([&] { return advise.canReadLine(); }));
+        EXPECT_EQ("2\n", advise.readLine().toStdString());
+        advise.kill();
+        advise.waitForFinished();
+        first.frame.reset();
+    }
+    SetSheetLinkFactory(previous);
+    CWorkspaceManager::ReleaseInstance();
+    CToolsOptionsManager::ReleaseInstance();
+}
+
 // Two sheets of one topic name (two workbooks of one title): the second
 // takes the topic over, with the callers following it, and serves its own
 // cells under it.
