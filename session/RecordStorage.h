@@ -2,7 +2,9 @@
 // Owned records keyed by their id, as a collecting query of records fills it
 // (companies by company id, users by user id): a record whose id is already
 // held is not taken, the first one stays. A null entry counts as an unknown
-// id.
+// id. A holder that must tell whether the storage still holds the very
+// record it saw (not one that came after it under the same id, wherever it
+// lies in memory) watches it (Watch), never keeps its address.
 
 #include <cstdint>
 #include <map>
@@ -11,7 +13,7 @@
 template <typename Record, auto GetId> class CRecordStorage
 {
 public:
-    using Map = std::map<int32_t, std::unique_ptr<Record>>;
+    using Map = std::map<int32_t, std::shared_ptr<Record>>;
     using const_iterator = typename Map::const_iterator;
     using iterator = typename Map::iterator;
 
@@ -33,6 +35,14 @@ public:
     {
         const auto found = m_records.find(id);
         return found == m_records.end() ? nullptr : found->second.get();
+    }
+    // The record under the id, watched: it expires when the storage lets the
+    // record go (erased, cleared, or replaced by a later one). Empty for an
+    // unknown id.
+    std::weak_ptr<const Record> Watch(int32_t id) const
+    {
+        const auto found = m_records.find(id);
+        return found == m_records.end() ? std::weak_ptr<const Record>() : std::weak_ptr<const Record>(found->second);
     }
     // Assigns the record to the one held under its id, in place, so that a
     // pointer from Find stays valid; false when none is held.

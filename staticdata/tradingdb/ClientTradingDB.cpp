@@ -308,6 +308,16 @@ CClientTradingDB::CPriceFormatsHandle CClientTradingDB::HoldPriceFormats(int32_t
                                });
 }
 
+CClientTradingDB::CCompanyRecordHandle CClientTradingDB::HoldCompanyRecord(int32_t companyId) const
+{
+    return CCompanyRecordHandle(m_generation, {companyId, m_companies.Watch(companyId)},
+                                [this](const std::pair<int32_t, std::weak_ptr<const CCompanyRecord>>& key) {
+                                    const std::shared_ptr<const CCompanyRecord> seen = key.second.lock();
+                                    const CCompanyRecord* held = m_companies.Find(key.first);
+                                    return seen && held == seen.get() ? held : nullptr;
+                                });
+}
+
 CSystemTime CClientTradingDB::GetServerTime() const
 {
     const CSystemTime now = CSystemTime::Now();

@@ -269,6 +269,7 @@ public:
     using CCompanyAccountsHandle = CDataHandle<const TrAcc::CCompanyAccounts, int32_t>;
     using CPropertiesSourceHandle = CDataHandle<IInstrumentPropertiesSource, int32_t>;
     using CPriceFormatsHandle = CDataHandle<const PrcFmt::CDataTypeDefCollection, std::pair<int32_t, CInstLocator>>;
+    using CCompanyRecordHandle = CDataHandle<const CCompanyRecord, std::pair<int32_t, std::weak_ptr<const CCompanyRecord>>>;
     // The company's trading accounts (gone when the company has none).
     CCompanyAccountsHandle HoldCompanyAccounts(int32_t companyId) const;
     // The properties tree of the server, as GetTree of the properties finds
@@ -276,6 +277,11 @@ public:
     CPropertiesSourceHandle HoldPropertiesSource(int32_t serverId);
     // The price formats of the instrument in that tree.
     CPriceFormatsHandle HoldPriceFormats(int32_t serverId, const CInstLocator& locator) const;
+    // The company's record as the database holds it now: the very record,
+    // changed in place by the server's updates; gone once it was removed,
+    // or replaced by another under its id (a removal and a new add, a
+    // reload), or when the company has no record.
+    CCompanyRecordHandle HoldCompanyRecord(int32_t companyId) const;
 
     // The members, for the session and its caches.
     CInstCollection& GetInstCollection() noexcept { return m_collection; }

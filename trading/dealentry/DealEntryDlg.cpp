@@ -89,6 +89,13 @@ IFavouritesAccount* FavouritesOf(const COrdoSession& session)
 {
     return dynamic_cast<IFavouritesAccount*>(&session.GetAccount());
 }
+
+// An own order's key: its engine id and order id.
+CDealEntryDlg::CWithheld::value_type OwnOrderKey(const CZQRecord& price)
+{
+    const CPriceLocator& locator = price.GetPriceLocator();
+    return {locator.GetEngineId().Get(), locator.GetOrderId().Get()};
+}
 }
 
 // The quantity spin: every step goes to the dialog, which writes the edit
@@ -624,6 +631,7 @@ void CDealEntryDlg::FillOwnOrders()
     const CClientTradingDB& database = Database();
     std::wstring unit;
     database.GetInstCollection().GetUnitCode(m_locator, unit);
+    m_ownKeys.clear();
     for (const auto& own : m_executor.GetOwnPrices())
     {
         const CZQRecord& price = *own;
@@ -631,29 +639,48 @@ void CDealEntryDlg::FillOwnOrders()
                                   PriceText(price.GetPriceValue()) + L" " +
                                   Alias(price.GetSide() == 1 ? AliasBid : AliasAsk) + L", " +
                                   QuantityText(price.GetQuantity()) + L" " + unit;
-        m_ownOrders.AddItem(line, reinterpret_cast<intptr_t>(&price), 0);
+        if (m_ownOrders.AddItem(line, static_cast<intptr_t>(m_ownKeys.size()), 0))
+            m_ownKeys.push_back(OwnOrderKey(price));
     }
     m_filling = false;
+}
+
+const CDealEntryDlg::CWithheld::value_type* CDealEntryDlg::GetOwnOrderKey(int row) const
+{
+    if (row < 0 || row >= m_ownOrders.GetCount())
+        return nullptr;
+    const intptr_t index = m_ownOrders.GetItemData(row);
+    return index >= 0 && static_cast<size_t>(index) < m_ownKeys.size() ? &m_ownKeys[static_cast<size_t>(index)]
+                                                                         : nullptr;
+}
+
+std::map<CDealEntryDlg::CWithheld::value_type, const CZQRecord*> CDealEntryDlg::OwnOrdersByKey() const
+{
+    std::map<CWithheld::value_type, const CZQRecord*> byKey;
+    for (const auto& own : m_executor.GetOwnPrices())
+        if (own)
+            byKey.emplace(OwnOrderKey(*own), own.get());
+    return byKey;
 }
 
 void CDealEntryDlg::RefreshOwnOrderChecks()
 {
     m_filling = true;
+    const auto prices = OwnOrdersByKey();
     for (int index = 0; index < m_ownOrders.GetCount(); ++index)
     {
-        const auto* price = reinterpret_cast<const CZQRecord*>(m_ownOrders.GetItemData(index));
-        if (!price)
+        const auto* key = GetOwnOrderKey(index);
+        const auto found = key ? prices.find(*key) : prices.end();
+        if (found == prices.end())
             continue;
-        if (m_executor.MustWithhold(*price))
+        if (m_executor.MustWithhold(*found->second))
         {
             m_ownOrders.Enable(index, false);
             m_ownOrders.SetCheck(index, 1);
             continue;
         }
         m_ownOrders.Enable(index, true);
-        const CPriceLocator& locator = price->GetPriceLocator();
-        m_ownOrders.SetCheck(index,
-                             m_withheld.count({locator.GetEngineId().Get(), locator.GetOrderId().Get()}) ? 1 : 0);
+        m_ownOrders.SetCheck(index, m_withheld.count(*key) ? 1 : 0);
     }
     m_filling = false;
 }
@@ -662,24 +689,26 @@ void CDealEntryDlg::OnOwnOrderCheck()
 {
     for (int index = 0; index < m_ownOrders.GetCount(); ++index)
     {
-        const auto* price = reinterpret_cast<const CZQRecord*>(m_ownOrders.GetItemData(index));
-        if (!price || !m_ownOrders.IsEnabled(index))
+        const auto* key = GetOwnOrderKey(index);
+        if (!key || !m_ownOrders.IsEnabled(index))
             continue;
-        const CPriceLocator& locator = price->GetPriceLocator();
-        const std::pair<uint32_t, int32_t> key{locator.GetEngineId().Get(), locator.GetOrderId().Get()};
         if (m_ownOrders.GetCheck(index) == 1)
-            m_withheld.insert(key);
+            m_withheld.insert(*key);
         else
-            m_withheld.erase(key);
+            m_withheld.erase(*key);
     }
 }
 
 void CDealEntryDlg::CollectWithholdList()
 {
+    // The executor's own orders as it holds them now: one it no longer
+    // holds is withheld by nobody.
+    const auto prices = OwnOrdersByKey();
     for (int index = 0; index < m_ownOrders.GetCount(); ++index)
         if (m_ownOrders.GetCheck(index) == 1)
-            if (const auto* price = reinterpret_cast<const CZQRecord*>(m_ownOrders.GetItemData(index)))
-                m_executor.AddToWithholdList(*price);
+            if (const auto* key = GetOwnOrderKey(index))
+                if (const auto found = prices.find(*key); found != prices.end())
+                    m_executor.AddToWithholdList(*found->second);
 }
 
 // The quantity.
@@ -1052,7 +1081,12 @@ void CDealEntryDlg::OnOK()
                 m_locator, PropertyFlags::USE_HQ_DEAL_VOLUME_ALGORITHM))
             m_executor.SetWantedQuantity(ReadQuantity());
         const bool separate = gui::IsDlgButtonChecked(this, kSeparateDealsId) == 1;
-        result = m_executor.Execute(separate, this);
+        // A trade the server refused chooses the prices again; where that
+        // fails too, the prices are chosen again below.
+        Guarded([&] {
+            result = m_executor.Execute(separate, this);
+            return true;
+        });
     }
     // The account may have gone while a box of the trade was up: nothing of
     // its session is listed again, chosen again or remembered.

@@ -19,10 +19,12 @@
 #include "ui/lists/KXListCtrl.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 class CClientTradingDB;
 class CCompanyTraderSelectionUI;
@@ -102,6 +104,8 @@ public:
     const CWithheld& GetRemembered() const noexcept { return m_withheld; }
     CKXListCtrl& GetDealList() noexcept { return m_dealList; }
     CCheckListBoxEx& GetOwnOrders() noexcept { return m_ownOrders; }
+    // The key of an own orders' row; null for none.
+    const CWithheld::value_type* GetOwnOrderKey(int row) const;
     CDoubleEditWnd* GetQuantityEdit() const noexcept { return m_quantity; }
     gui::CSpinButtonCtrl* GetSpin() const noexcept { return m_spin; }
     // One spin step (+1 up, -1 down), as the spin's arrows make it; true
@@ -136,6 +140,8 @@ private:
     void FillOrderDetails();
     void RefreshDealList();
     void FillOwnOrders();
+    // The executor's own orders by key, as it holds them now.
+    std::map<CWithheld::value_type, const CZQRecord*> OwnOrdersByKey() const;
     void RefreshOwnOrderChecks();
     void OnOwnOrderCheck();
     void CollectWithholdList();
@@ -183,6 +189,9 @@ private:
     CFavouriteTradingAccounts m_favouriteAccounts;
     CKXListCtrl m_dealList;
     CCheckListBoxEx m_ownOrders;
+    // The keys of the own orders listed, by row (a row's data is its index):
+    // never the addresses of the executor's copies, which its refresh frees.
+    std::vector<CWithheld::value_type> m_ownKeys;
     CDoubleEditWnd* m_quantity = nullptr;
     gui::CSpinButtonCtrl* m_spin = nullptr;
     gui::CBitmap m_logo;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "session/ServerSubscriber.h"
 #include "settings/PersistableWindow.h"
 #include "settings/ToolsOptionsManager.h"
+#include "staticdata/tradingdb/ClientTradingDB.h"
 #include "trading/deals/CompanyCombo.h"
 #include "trading/deals/TraderCombo.h"
 #include "ui/dialogs/NestedDlg.h"
@@ -327,9 +329,10 @@ protected:
     int32_t m_filterCompany = 0;
     bool m_filterCompanyFlag = false;
     int32_t m_filterTrader = 0;
-    const void* m_rememberedCompany = nullptr;
-    // The company id the remembered record was chosen under: the record is
-    // only ever compared, never read, as it goes when its session reloads.
+    // The company record of the last applied filter, as a handle that says
+    // when the session no longer holds that very record (it goes when its
+    // session reloads), and the id it was chosen under.
+    std::optional<CClientTradingDB::CCompanyRecordHandle> m_rememberedCompany;
     int32_t m_rememberedCompanyId = 0;
     bool m_derivedFlag = false;
 

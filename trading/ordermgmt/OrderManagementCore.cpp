@@ -155,8 +155,10 @@ void COrderManagementCore::Refill()
     SetRefillTimer(0);
     if (COrdoSession* session = GetSession())
     {
+        const CCompanyRecord* remembered = rememberedCompany ? rememberedCompany->Get() : nullptr;
         const bool companyGone =
-            rememberedCompany && session->GetTradingDB().GetCompanies().Find(rememberedCompanyId) != rememberedCompany;
+            rememberedCompany &&
+            (!remembered || session->GetTradingDB().GetCompanies().Find(rememberedCompanyId) != remembered);
         if (!companyGone)
         {
             CSortedListCtrl::ItemList items;

@@ -19,12 +19,14 @@
 #include "grid/objects/PriceItem.h"
 #include "prices/registry/PriceCache.h"
 #include "records/InstLocator.h"
+#include "staticdata/tradingdb/ClientTradingDB.h"
 #include "trading/ordermgmt/PriceListCtrl.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,9 +126,9 @@ public:
     int32_t traderId = 0;
     // Set while a company chosen from the choosers is remembered: a refill
     // shows nothing while the session no longer holds that very record
-    // under its id. The record itself may be gone (a reloaded session):
-    // it is compared, never read.
-    const CCompanyRecord* rememberedCompany = nullptr;
+    // under its id (removed and added again, a reloaded session). The handle
+    // tells, never the record's address, which a later record may take.
+    std::optional<CClientTradingDB::CCompanyRecordHandle> rememberedCompany;
     int32_t rememberedCompanyId = 0;
     uint32_t statusFlags = ShowLive | ShowHistorical;
     CheckedInstruments checkedInstruments;

@@ -44,6 +44,16 @@ namespace
 {
 using Zentry::ServerConnection::COrdoSession;
 
+// The chosen company's record as a handle, held while the filter is
+// applied; nothing when the chooser names no record.
+std::optional<CClientTradingDB::CCompanyRecordHandle> RememberCompany(const COrdoSession* session,
+                                                                      const CCompanyRecord* company)
+{
+    if (!session || !company)
+        return std::nullopt;
+    return session->GetTradingDB().HoldCompanyRecord(company->GetCompanyId());
+}
+
 // The default columns of the order management windows, in display order.
 const std::pair<const wchar_t*, bool> kOrderWindowColumns[] = {
     {L"Price Owner", true},
@@ -284,7 +294,7 @@ void COrderManagementDlg::SyncCore()
 {
     m_core->companyId = m_filterCompany;
     m_core->traderId = m_filterTrader;
-    m_core->rememberedCompany = static_cast<const CCompanyRecord*>(m_rememberedCompany);
+    m_core->rememberedCompany = m_rememberedCompany;
     m_core->rememberedCompanyId = m_rememberedCompanyId;
     m_core->checkedInstruments = GetCheckedStore();
     m_core->makeNewItemsVisible = GetMakeNewItemsVisible();
@@ -377,14 +387,14 @@ void COrderManagementDlg::ApplyFilter(bool readChoosers)
     {
         const CCompanyRecord* company = GetCompanyCombo().GetSelectedCompany(session);
         m_filterCompany = GetCompanyCombo().GetSelectedId();
-        m_rememberedCompany = company;
+        m_rememberedCompany = RememberCompany(session, company);
         m_rememberedCompanyId = m_filterCompany;
         m_filterCompanyFlag = company && (company->GetFlags() & 0x2) != 0;
         m_filterTrader = company ? GetTraderCombo().GetSelectedId() : 0;
     }
     else if (!m_rememberedCompany)
     {
-        m_rememberedCompany = GetCompanyCombo().GetSelectedCompany(session);
+        m_rememberedCompany = RememberCompany(session, GetCompanyCombo().GetSelectedCompany(session));
         m_rememberedCompanyId = GetCompanyCombo().GetSelectedId();
     }
     if (session && !session->IsConnected())

@@ -143,12 +143,19 @@ TEST_F(DealEntryTest, OwnOrdersWithheldByRuleAreLockedAndHandCheckedOnesKept)
     int forced = -1;
     int free = -1;
     for (int index = 0; index < own.GetCount(); ++index)
-        (reinterpret_cast<const CZQRecord*>(own.GetItemData(index))->GetPriceLocator().GetOrderId().Get() == 20
-             ? forced
-             : free) = index;
+    {
+        const auto* key = dialog.GetOwnOrderKey(index);
+        ASSERT_NE(key, nullptr);
+        (key->second == 20 ? forced : free) = index;
+    }
     ASSERT_GE(forced, 0);
     ASSERT_GE(free, 0);
-    if (executor.MustWithhold(*reinterpret_cast<const CZQRecord*>(own.GetItemData(forced))))
+    const CZQRecord* forcedOrder = nullptr;
+    for (const auto& price : executor.GetOwnPrices())
+        if (price->GetPriceLocator().GetOrderId().Get() == 20)
+            forcedOrder = price.get();
+    ASSERT_NE(forcedOrder, nullptr);
+    if (executor.MustWithhold(*forcedOrder))
     {
         EXPECT_EQ(own.GetCheck(forced), 1);
         EXPECT_FALSE(own.IsEnabled(forced));
@@ -162,6 +169,50 @@ TEST_F(DealEntryTest, OwnOrdersWithheldByRuleAreLockedAndHandCheckedOnesKept)
     EXPECT_EQ(dialog.GetRemembered().size(), 1u);
     TypeQuantity(dialog, "10");
     EXPECT_EQ(own.GetCheck(free), 1);
+    dialog.DestroyWindow();
+}
+
+// The server refuses the trade, and the prices cannot be chosen again (a
+// properties update, handled while the dialog was open, left the instrument
+// without a valid quantity step): the dialog says so, and the own orders it
+// lists are still those it reads when the user checks one.
+TEST_F(DealEntryTest, OwnOrdersListedStayReadableWhenTheRefreshAfterARefusalFails)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(DealFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM, 2, 0, {{22, 2}}));
+    FiveAsks();
+    Rest({.side = kBidSide, .price = 90, .order = 21, .company = 6});
+    Actioner executor(Session(), Actioner::DealQuantity, 6, 7, Find(1));
+    CDealEntryDlg dialog(executor, Session(), CDealEntryDlg::kTraderTemplate, 0, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    TypeQuantity(dialog, "10");
+    ASSERT_TRUE(Button(dialog, gui::IDOK)->isEnabled());
+    CCheckListBoxEx& own = dialog.GetOwnOrders();
+    ASSERT_EQ(own.GetCount(), 1);
+    m_parts.ReplaceProperties(
+        [](InstrumentProperties::CRecord& record) {
+            record.PropertyFlags = DealFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM |
+                                   InstrumentProperties::Flags::ALLOW_VOLUME_DEALING |
+                                   InstrumentProperties::Flags::ALLOW_SINGLE_DEALING;
+            record.QuantityIncrement = InstrumentProperties::CQuantity(0);
+        },
+        81);
+    server.ScriptPackage(kDealPackage, sessiontest::Answer({ExecutorResults(1, L"!Refused")}));
+    try
+    {
+        QTest::mouseClick(Button(dialog, gui::IDOK), Qt::LeftButton);
+    }
+    catch (const std::exception& e)
+    {
+        ADD_FAILURE() << "left the click: " << sessiontest::Narrow(GetExceptionMessage(e));
+    }
+    EXPECT_NE(dialog.result(), gui::IDOK);
+    EXPECT_TRUE(dialog.HasError());
+    EXPECT_FALSE(dialog.IsArmed());
+    ASSERT_EQ(own.GetCount(), 1);
+    own.SetCheck(0, 1);
+    gui::NotifyDialog(&own, gui::CLBN_CHKCHANGE);
+    ASSERT_EQ(dialog.GetRemembered().size(), 1u);
+    EXPECT_EQ(dialog.GetRemembered().begin()->second, 21);
     dialog.DestroyWindow();
 }
 

@@ -220,21 +220,54 @@ TEST_F(OrderManagementCoreTest, ARefillShowsTheOrdersTheStatusBitsAsk)
 
 // A company chosen before the session reloaded its static data is a record
 // that went with the earlier load: the list stays empty until the company is
-// chosen again, and the record is never read.
-TEST_F(OrderManagementCoreTest, ACompanyOfAnEarlierLoadEmptiesTheListWithoutBeingRead)
+// chosen again.
+TEST_F(OrderManagementCoreTest, ACompanyOfAnEarlierLoadEmptiesTheList)
 {
     Live(11);
     const CCompanyRecord* current = Session().GetTradingDB().GetCompanies().Find(kCompany);
     ASSERT_NE(current, nullptr);
-    Core().rememberedCompany = current;
+    Core().rememberedCompany = Session().GetTradingDB().HoldCompanyRecord(kCompany);
     Core().rememberedCompanyId = kCompany;
     Core().Refill();
     EXPECT_EQ(Rows().size(), 1u);
-    auto earlier = std::make_unique<CCompanyRecord>(*current);
-    Core().rememberedCompany = earlier.get();
-    earlier.reset();
+    // The load that replaced them: the database's records afresh.
+    CClientTradingDB& database = Session().GetTradingDB();
+    CCompanyRecord again(*current);
+    database.Clear();
+    again.SetChangeKind(1);
+    ASSERT_TRUE(database.ApplyCompanyRecord(again));
+    ASSERT_NE(database.GetCompanies().Find(kCompany), nullptr);
+    EXPECT_EQ(Core().rememberedCompany->Get(), nullptr);
     Core().Refill();
     EXPECT_TRUE(Rows().empty());
+}
+
+// The server removes the remembered company and adds it again (a record of
+// the same id, wherever it lies): that is no longer the record chosen, and
+// the list stays empty until the company is chosen again. A change of the
+// record in place keeps it.
+TEST_F(OrderManagementCoreTest, ACompanyRemovedAndAddedAgainEmptiesTheList)
+{
+    Live(11);
+    CClientTradingDB& database = Session().GetTradingDB();
+    const CCompanyRecord* current = database.GetCompanies().Find(kCompany);
+    ASSERT_NE(current, nullptr);
+    Core().rememberedCompany = database.HoldCompanyRecord(kCompany);
+    Core().rememberedCompanyId = kCompany;
+    CCompanyRecord update(*current);
+    update.SetChangeKind(3);
+    ASSERT_TRUE(database.ApplyCompanyRecord(update));
+    Core().Refill();
+    EXPECT_EQ(Rows().size(), 1u);
+    update.SetChangeKind(2);
+    ASSERT_TRUE(database.ApplyCompanyRecord(update));
+    update.SetChangeKind(1);
+    ASSERT_TRUE(database.ApplyCompanyRecord(update));
+    Core().Refill();
+    EXPECT_TRUE(Rows().empty());
+    Core().rememberedCompany = database.HoldCompanyRecord(kCompany);
+    Core().Refill();
+    EXPECT_EQ(Rows().size(), 1u);
 }
 
 TEST_F(OrderManagementCoreTest, FirmCarriesAtMost2000Orders)
