@@ -165,6 +165,24 @@ TEST_F(TradeExecutorTest, SeparateDealsWithholdOwnPricesFirst)
     }
 }
 
+// A withholding update that fails beside deals that succeed leaves the
+// trade done; the trader is told which action failed and why.
+TEST_F(TradeExecutorTest, AFailedWithholdingBesideTheDealsIsAWarning)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(ExecutorFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM));
+    FiveAsks();
+    Rest({.side = kBidSide, .price = 98, .order = 20, .company = 6});
+    Actioner actioner(Session(), Actioner::DealQuantity, 6, 7, Find(2));
+    ASSERT_EQ(Orders(actioner.GetOwnPrices()), (std::vector<int32_t>{20}));
+    actioner.AddToWithholdList(*actioner.GetOwnPrices()[0]);
+
+    server.ScriptPackage(kDealPackage, sessiontest::Answer({ExecutorResults(3, L"The order has changed.")}));
+    EXPECT_EQ(actioner.Execute(true, nullptr), Actioner::ExecuteTraded);
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].caption, L"Trade Information");
+    EXPECT_EQ(m_prompter.asked[0].text, L"Price Update failed: The order has changed.");
+}
+
 TEST_F(TradeExecutorTest, BestVolumeDealSendsOneAveragedDeal)
 {
     ASSERT_NO_FATAL_FAILURE(Open(ExecutorFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM));
