@@ -1143,19 +1143,26 @@ std::unique_ptr<InstrumentProperties::CRecord> NineSettlementProperties(uint8_t 
     return record;
 }
 
+// The gateway server with NIN's own instrument properties as made.
+std::function<void(staticdatatest::CStaticDataScenario&)>
+GatewayWithNinesProperties(std::function<std::unique_ptr<InstrumentProperties::CRecord>()> make)
+{
+    return [make](staticdatatest::CStaticDataScenario& scenario) {
+        GatewayScenario()(scenario);
+        scenario.Answer(L"GET FOREIGN INSTRUMENT PROPERTIES", [make] {
+            auto command = CorePackageTypes::AdoptPackage(
+                new InstrumentProperties::CCommand(L"GET FOREIGN INSTRUMENT PROPERTIES"));
+            command->Records.push_back(make());
+            return std::vector<CorePackageTypes::CPackagePtr>{command};
+        });
+    };
+}
+
 class GatewaySettlementPriceEntryTest : public PriceEntryDlgTest
 {
 protected:
     GatewaySettlementPriceEntryTest()
-        : PriceEntryDlgTest([](staticdatatest::CStaticDataScenario& scenario) {
-              GatewayScenario()(scenario);
-              scenario.Answer(L"GET FOREIGN INSTRUMENT PROPERTIES", [] {
-                  auto command = CorePackageTypes::AdoptPackage(
-                      new InstrumentProperties::CCommand(L"GET FOREIGN INSTRUMENT PROPERTIES"));
-                  command->Records.push_back(NineSettlementProperties(5));
-                  return std::vector<CorePackageTypes::CPackagePtr>{command};
-              });
-          })
+        : PriceEntryDlgTest(GatewayWithNinesProperties([] { return NineSettlementProperties(5); }))
     {
     }
 };
@@ -1168,18 +1175,11 @@ class GatewayExpiryPriceEntryTest : public PriceEntryDlgTest
 {
 protected:
     GatewayExpiryPriceEntryTest()
-        : PriceEntryDlgTest([](staticdatatest::CStaticDataScenario& scenario) {
-              GatewayScenario()(scenario);
-              scenario.Answer(L"GET FOREIGN INSTRUMENT PROPERTIES", [] {
-                  auto command = CorePackageTypes::AdoptPackage(
-                      new InstrumentProperties::CCommand(L"GET FOREIGN INSTRUMENT PROPERTIES"));
-                  auto record = NineSettlementProperties(2);
-                  record->PropertyFlags = CPriceEntryController::kAllowGoodForDay |
-                                          CPriceEntryController::kAllowGoodTillDate;
-                  command->Records.push_back(std::move(record));
-                  return std::vector<CorePackageTypes::CPackagePtr>{command};
-              });
-          })
+        : PriceEntryDlgTest(GatewayWithNinesProperties([] {
+              auto record = NineSettlementProperties(2);
+              record->PropertyFlags = CPriceEntryController::kAllowGoodForDay | CPriceEntryController::kAllowGoodTillDate;
+              return record;
+          }))
     {
     }
 };
