@@ -48,7 +48,6 @@ IPriceCellWindows* g_priceCellWindows = nullptr;
 constexpr uint64_t kTradeable = 0x1;
 constexpr uint64_t kAllowVolumeDealing = 0x2;
 constexpr uint64_t kAllowSingleDealing = 0x8;
-constexpr uint64_t kAllowBasketTrading = 0x10000;
 // The instrument state's action bit for trading.
 constexpr uint32_t kStateAllowsTrading = 0x2;
 // Every check of a locator's validation.
@@ -662,10 +661,11 @@ bool CPriceMenuHandler::RunRecordCommand(COrdoSession& session, CCommand& comman
         return true;
     case kAddToBasket:
     {
+        // An instrument without basket trading is the basket's to refuse:
+        // it says why, where a skipped command would leave the trader
+        // without a word.
         IPriceCellWindows* windows = OpenerOf(IPriceCellWindows::DealBasket);
-        if (tests.tradingAllowed && tests.singleDealing &&
-            session.GetSessionTradingDB().HasPropertyControlFlags(command.locator, kAllowBasketTrading) && windows &&
-            !windows->AddToDealBasket(session, *record))
+        if (tests.tradingAllowed && tests.singleDealing && windows && !windows->AddToDealBasket(session, *record))
             if (auto* parent = static_cast<QWidget*>(command.parent))
                 parent->setFocus();
         return true;

@@ -6,6 +6,8 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/QtText.h"
 
+#include <QKeyEvent>
+
 namespace gui
 {
 namespace
@@ -106,6 +108,40 @@ CDateTimeCtrl::CDateTimeCtrl(QWidget* parent, bool upDown) : QDateTimeEdit(paren
 }
 
 void CDateTimeCtrl::OnDateTimeChange() { NotifyDialog(this, DTN_DATETIMECHANGE); }
+
+void CDateTimeCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    const bool digit = text.size() == 1 && text[0].isDigit() &&
+                       (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+    if (!digit)
+    {
+        m_typingField = false;
+        QDateTimeEdit::keyPressEvent(event);
+        return;
+    }
+    // A digit typed into a field that is not being typed, or is full,
+    // replaces the field: the edit itself would insert it beside the digits
+    // there and refuse the longer number.
+    const Section section = currentSection();
+    const int width = section == YearSection ? 4 : 2;
+    if (section != NoSection && (!m_typingField || sectionText(section).size() >= width))
+        setSelectedSection(section);
+    m_typingField = true;
+    QDateTimeEdit::keyPressEvent(event);
+}
+
+void CDateTimeCtrl::mousePressEvent(QMouseEvent* event)
+{
+    m_typingField = false;
+    QDateTimeEdit::mousePressEvent(event);
+}
+
+void CDateTimeCtrl::focusInEvent(QFocusEvent* event)
+{
+    m_typingField = false;
+    QDateTimeEdit::focusInEvent(event);
+}
 
 void CDateTimeCtrl::SetFormat(const std::wstring& format) { setDisplayFormat(ToQtDateTimeFormat(format)); }
 

@@ -5,7 +5,10 @@
 // machine shifts what it shows). With the up-down style the fields are
 // stepped by arrows; without it a calendar drops down. A change the user
 // makes reaches OnDateTimeChange, which tells the dialog DTN_DATETIMECHANGE;
-// changes the program makes are not reported.
+// changes the program makes are not reported. Digits are typed field by
+// field, as into the platform's picker: the first digit typed into a field
+// replaces the whole field, the next ones follow it, so "17" typed where
+// the hour stands makes the hour 17 wherever the cursor was in it.
 
 #include <QDateTimeEdit>
 
@@ -30,9 +33,15 @@ public:
 
 protected:
     virtual void OnDateTimeChange();
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     // Set while the program changes the moment or the range.
     bool m_setting = false;
+    // Set once a digit went into the current field: the next one follows
+    // it instead of replacing it.
+    bool m_typingField = false;
 };
 }

@@ -193,15 +193,23 @@ TEST(NestedLoop, ADialogAskedToRunAgainWhileRunningKeepsRunning)
 
 // Every dialog, menu and drag of the toolkit that the program runs goes
 // through the entry points of ModalLoops.h: a direct exec anywhere else
-// would run a nested loop nobody counts.
+// would run a nested loop nobody counts. Events pumped by hand (the
+// toolkit's processEvents, a loop object of its own, every posted event sent
+// at once) are a nested loop by another name: only a source that counts its
+// loop may pump them; sending the posted events of one object delivers that
+// object's alone, and the program's start clears deletions before its main
+// loop runs.
 TEST(NestedLoop, NoProgramSourceRunsTheToolkitsLoopsDirectly)
 {
     namespace fs = std::filesystem;
     const fs::path root(ZENTRY_SOURCE_DIR);
     const fs::path allowed = root / "platform" / "gui" / "ModalLoops.cpp";
+    const fs::path start = root / "platform" / "gui" / "WinApp.cpp";
     // The program's main loop is the application's own.
     const std::regex call(R"((^|[^\w:])((\w+)\s*(\.|->)\s*)?exec\s*\()");
     const std::regex application(R"(Q(Core|Gui)?Application::exec\s*\()");
+    const std::regex pump(R"((^|[^\w])(processEvents\s*\(|sendPostedEvents\s*\(|QEventLoop\s+\w+\s*[;({]))");
+    const std::regex oneObject(R"(sendPostedEvents\s*\(\s*(?!nullptr\b|NULL\b|0\b|\))\w)");
     const std::vector<std::string> folders = {"platform", "foundation", "records", "pricefmt", "packages",
                                               "actions",  "NetUtils",   "session", "staticdata", "prices",
                                               "ui",       "settings",   "app",     "grid",       "trading",
@@ -217,13 +225,25 @@ TEST(NestedLoop, NoProgramSourceRunsTheToolkitsLoopsDirectly)
                 continue;
             ++scanned;
             std::ifstream in(path);
+            std::vector<std::string> pumps;
+            bool counted = false;
             std::string line;
             for (int number = 1; std::getline(in, line); ++number)
             {
                 const std::string code = line.substr(0, line.find("//"));
+                const std::string where = fs::relative(path, root).string() + ":" + std::to_string(number) + ": " + line;
                 if (code.find("exec") != std::string::npos && std::regex_search(code, call) && !std::regex_search(code, application))
-                    direct.push_back(fs::relative(path, root).string() + ":" + std::to_string(number) + ": " + line);
+                    direct.push_back(where);
+                if (code.find("CNestedLoop") != std::string::npos)
+                    counted = true;
+                const bool mayPump = code.find("processEvents") != std::string::npos ||
+                                     code.find("sendPostedEvents") != std::string::npos ||
+                                     code.find("QEventLoop") != std::string::npos;
+                if (mayPump && std::regex_search(code, pump) && !std::regex_search(code, oneObject) && path != start)
+                    pumps.push_back(where);
             }
+            if (!counted)
+                direct.insert(direct.end(), pumps.begin(), pumps.end());
         }
     EXPECT_GT(scanned, 1000u);
     for (const std::string& found : direct)

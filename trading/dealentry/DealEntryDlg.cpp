@@ -949,7 +949,7 @@ void CDealEntryDlg::ClearError()
         EnableControl(kConfirmId, true);
 }
 
-void CDealEntryDlg::ShowTimeout(const std::wstring& text)
+void CDealEntryDlg::ShowChooserRefusal(const std::wstring& text)
 {
     platform::MessageBox(text, L"Error", platform::MB_OK | platform::MB_ICONERROR, this);
 }
@@ -962,10 +962,11 @@ template <typename Step> bool CDealEntryDlg::Guarded(Step step)
     }
     catch (const CBestDealChooser::XTimeout& timeout)
     {
-        ShowTimeout(GetExceptionMessage(timeout));
+        ShowChooserRefusal(GetExceptionMessage(timeout));
     }
-    catch (const CBestDealChooser::XInvalidStep&)
+    catch (const CBestDealChooser::XInvalidStep& invalid)
     {
+        ShowChooserRefusal(GetExceptionMessage(invalid));
     }
     return false;
 }

@@ -159,10 +159,11 @@ private:
     void ClearError();
     bool ValidateBroker();
     bool Validate();
-    // Runs the step and reports a chooser time-out like the launchers do;
-    // false when it timed out.
+    // Runs the step and reports the chooser's refusal (a time-out, a
+    // quantity step that is not valid) like the launchers do; false when
+    // it was refused.
     template <typename Step> bool Guarded(Step step);
-    void ShowTimeout(const std::wstring& text);
+    void ShowChooserRefusal(const std::wstring& text);
 
     std::wstring PriceText(const CPrice& shownValue) const;
     std::wstring QuantityText(const CQuantity& quantity) const;

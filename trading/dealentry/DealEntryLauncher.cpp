@@ -26,6 +26,12 @@ uint32_t CDealEntryLauncher::TemplateFor(uint8_t userType) noexcept
     }
 }
 
+bool CDealEntryLauncher::Refuse(const std::exception& refusal) const
+{
+    platform::MessageBox(GetExceptionMessage(refusal), L"Error", platform::MB_OK | platform::MB_ICONERROR, m_parent);
+    return false;
+}
+
 template <typename Make> bool CDealEntryLauncher::Launch(Make make, int armFlag)
 {
     if (TemplateFor(m_session.GetSessionTradingDB().GetCompanyType()) == 0)
@@ -41,13 +47,11 @@ template <typename Make> bool CDealEntryLauncher::Launch(Make make, int armFlag)
     }
     catch (const CBestDealChooser::XTimeout& timeout)
     {
-        platform::MessageBox(GetExceptionMessage(timeout), L"Error", platform::MB_OK | platform::MB_ICONERROR,
-                             m_parent);
-        return false;
+        return Refuse(timeout);
     }
-    catch (const CBestDealChooser::XInvalidStep&)
+    catch (const CBestDealChooser::XInvalidStep& invalid)
     {
-        return false;
+        return Refuse(invalid);
     }
     return ShowDialog(*executor, armFlag);
 }

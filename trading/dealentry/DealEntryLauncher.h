@@ -5,6 +5,7 @@
 // administrator, and a trader read only) gets no dialog. Window thread only.
 
 #include <cstdint>
+#include <exception>
 
 class CDealORDOActioner;
 class CInstLocator;
@@ -38,6 +39,8 @@ public:
 
 private:
     template <typename Make> bool Launch(Make make, int armFlag);
+    // Says why the chooser refused the trade; false.
+    bool Refuse(const std::exception& refusal) const;
 
     Zentry::ServerConnection::COrdoSession& m_session;
     QWidget* m_parent;

@@ -540,18 +540,33 @@ void CDealORDOActioner::AddFillOrKillOrder(CoreActionTypes::CMultiActionRecord& 
 std::wstring CDealORDOActioner::Send(CPackagePtr package) const
 {
     const size_t actionCount = package->GetActions().size();
+    // The withholding updates lead the package and ride on the trade: their
+    // failure leaves the trade done and is told as a warning.
+    std::vector<std::wstring> piggybacked;
+    for (size_t i = 0; i < m_withhold.size() && i < actionCount; ++i)
+        piggybacked.emplace_back(package->GetActions()[i]->GetName());
     std::wstring serverText;
     boost::intrusive_ptr<CMultiActionResults> results;
     int32_t status = COrdoSession::ExecutionServerError;
     const bool reached = m_session.ExecuteActions(std::move(package), serverText, results, status);
     bool executed = reached && status == COrdoSession::ExecutionSucceeded && results &&
-                    CMultiActionResult::AllSucceeded(results->GetRecords(), actionCount);
-    std::wstring failure = executed ? std::wstring() : serverText;
+                    results->GetRecords().size() >= actionCount;
+    std::wstring failure = serverText;
     std::wstring warning;
     if (results)
-        for (const CMultiActionResult& result : results->GetRecords())
+        for (size_t index = 0; index < results->GetRecords().size(); ++index)
         {
+            const CMultiActionResult& result = results->GetRecords()[index];
             const CMultiActionResult::CResultData* data = result.GetData();
+            if (const auto* failed = dynamic_cast<const CFailedActionResult*>(data); failed && index < piggybacked.size())
+            {
+                if (!warning.empty())
+                    warning += L'\n';
+                warning += piggybacked[index] + L" failed: " + failed->GetErrorMessage();
+                continue;
+            }
+            if (dynamic_cast<const CFailedActionResult*>(data))
+                executed = false;
             if (const auto* implied = dynamic_cast<const DuviZode::CCalDealFailed*>(data))
             {
                 // The user's own implied price, seen from another company in
@@ -565,7 +580,7 @@ std::wstring CDealORDOActioner::Send(CPackagePtr package) const
                 executed = false;
             }
         }
-    if (!executed)
-        throw XServerError(failure.empty() ? std::wstring(kUnableText) : failure);
-    return warning;
+    if (executed)
+        return warning;
+    throw XServerError(failure.empty() ? std::wstring(kUnableText) : failure);
 }

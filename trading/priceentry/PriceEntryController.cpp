@@ -317,6 +317,8 @@ void CPriceEntryController::Initialise()
     {
         if (record.HasPresence(ZQP_PRICE))
             m_form.price = record.GetPriceValue().ToDouble();
+        if ((Flags() & kHasSettlementPrice) != 0 && record.HasPresence(ZQP_SETTLEMENT_PRICE))
+            m_form.settlement = record.GetSettlementPrice().ToDouble();
     }
     else
     {
@@ -848,10 +850,20 @@ void CPriceEntryController::UpdateExpiryControls()
                               m_form.expiryIndex < static_cast<int>(m_form.expiryTypes.size()) &&
                               m_form.expiryTypes[static_cast<size_t>(m_form.expiryIndex)].data == TIF_GoodTillDate &&
                               m_form.expiryTypeEnabled;
-    const bool allowed = (CandidateFlags() & kAllowGoodTillDate) != 0;
+    const bool allowed = ExpiryTimeApplies();
     m_form.expiryTimeEnabled = allowed && goodTillDate;
     m_form.durationsShown = allowed && !m_form.absoluteExpiry;
     m_form.durationsEnabled = allowed && goodTillDate && !m_form.absoluteExpiry;
+}
+
+bool CPriceEntryController::ExpiryTypeApplies() const
+{
+    return (CandidateFlags() & (kAllowGoodForDay | kAllowGoodTillDate)) != 0;
+}
+
+bool CPriceEntryController::ExpiryTimeApplies() const
+{
+    return (CandidateFlags() & kAllowGoodTillDate) != 0;
 }
 
 std::vector<std::pair<uint32_t, std::wstring>> CPriceEntryController::GetDurations() const

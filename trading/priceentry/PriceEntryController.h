@@ -178,6 +178,9 @@ public:
         bool spreadEnabled = false;
         std::optional<double> quantity;
         bool priceEnabled = true;
+        // An existing order's stored settlement price, shown once as the
+        // entry opens; the order never takes it from the edit.
+        std::optional<double> settlement;
 
         std::vector<CStatusEntry> statuses;
         int statusIndex = -1;
@@ -278,6 +281,12 @@ public:
     // The moment the expiry control counts from: the start of the server's
     // day (set by Initialise).
     const CSystemTime& GetExpiryBase() const noexcept { return m_expiryBase; }
+    // Whether the expiry controls apply at all, by the candidate flags (on
+    // a gateway routing to brokers, any listed broker's): the expiry type
+    // when good for day or good till date is allowed, the expiry time when
+    // good till date is.
+    bool ExpiryTypeApplies() const;
+    bool ExpiryTimeApplies() const;
     // The durations menu's entries: (seconds, text) the expiry accepts.
     std::vector<std::pair<uint32_t, std::wstring>> GetDurations() const;
 

@@ -39,6 +39,7 @@
 #include "ui/WndOrdoNotifier.h"
 #include "ui/edits/PriceFieldCheck.h"
 #include "ui/hover/HoverKeypad.h"
+#include "ui/hover/PDTSSpinButtonCtrl.h"
 #include "trading/dealentry/DealEntryBrokers.h"
 #include "pricefmt/DefaultAttributeValues.h"
 #include "trading/priceentry/AttributesDefaults.h"
@@ -302,7 +303,7 @@ int CPriceEntryDlg::GetSecondRadioId() const
     return EntrySection() == C::SectionQuantityFirst ? kSwapSecondRadio : kSecondRadio;
 }
 
-CNumEditWnd* CPriceEntryDlg::MakePriceEdit(int id, int spinId)
+CNumEditWnd* CPriceEntryDlg::MakePriceEdit(int id, int spinId, ESpin spinKind)
 {
     const InstrumentProperties::CRecord& properties =
         m_controller.GetSession().GetTradingDB().GetInstrumentProperties().GetTree(m_controller.GetRoutingBroker())
@@ -316,14 +317,22 @@ CNumEditWnd* CPriceEntryDlg::MakePriceEdit(int id, int spinId)
         return nullptr;
     CNumEditWnd* edit = made.release();
     edit->setParent(this);
-    auto* spin = new CKXSpinButtonCtrl(&edit->GetNumEdit(), properties.FirstPriceBounds[0].ToDouble(),
-                                       properties.FirstPriceBounds[1].ToDouble(),
-                                       properties.PriceTick.ToDouble(), this);
-    if (SubclassDlgItem(spinId, *spin))
+    // Prices move by the instrument's tick rules, band by band; the hidden
+    // price delta by its plain tick.
+    gui::CSpinButtonCtrl* spin = nullptr;
+    const double minimum = properties.FirstPriceBounds[0].ToDouble();
+    const double maximum = properties.FirstPriceBounds[1].ToDouble();
+    if (spinKind == ESpin::Tick)
+        spin = new CKXSpinButtonCtrl(&edit->GetNumEdit(), minimum, maximum, properties.PriceTick.ToDouble(), this);
+    else
     {
-        spin->SetBuddy(edit);
-        spin->SetKeepSelection(true);
+        auto* stepping = new CPDTSSpinButtonCtrl(&edit->GetNumEdit(), &properties.PriceStepping, minimum, maximum, this);
+        stepping->SetStepping(properties.PriceStepping, minimum, maximum);
+        stepping->SetKeepSelection(spinKind == ESpin::SteppingKeepingSelection);
+        spin = stepping;
     }
+    if (SubclassDlgItem(spinId, *spin))
+        spin->SetBuddy(edit);
     else
     {
         delete spin;
@@ -387,26 +396,26 @@ bool CPriceEntryDlg::OnInitDialog()
     const int entry = EntrySection();
     if (entry == C::SectionTwoWay)
     {
-        m_priceEdit = MakePriceEdit(kTwoWayPriceEdit, kTwoWayPriceSpin);
-        m_spreadEdit = MakePriceEdit(kSpreadEdit, kSpreadSpin);
+        m_priceEdit = MakePriceEdit(kTwoWayPriceEdit, kTwoWayPriceSpin, ESpin::SteppingKeepingSelection);
+        m_spreadEdit = MakePriceEdit(kSpreadEdit, kSpreadSpin, ESpin::Stepping);
         m_quantityEdit = MakeNumberEdit(kTwoWayQuantityEdit, kTwoWayQuantitySpin,
                                         properties.QuantityDisplayFormat.maxDecimals);
     }
     else if (entry == C::SectionQuantityFirst)
     {
-        m_priceEdit = MakePriceEdit(kSwapPriceEdit, kSwapPriceSpin);
+        m_priceEdit = MakePriceEdit(kSwapPriceEdit, kSwapPriceSpin, ESpin::SteppingKeepingSelection);
         m_quantityEdit =
             MakeNumberEdit(kSwapQuantityEdit, kSwapQuantitySpin, properties.QuantityDisplayFormat.maxDecimals);
     }
     else
     {
-        m_priceEdit = MakePriceEdit(kPriceEdit, kPriceSpin);
+        m_priceEdit = MakePriceEdit(kPriceEdit, kPriceSpin, ESpin::SteppingKeepingSelection);
         m_quantityEdit = MakeNumberEdit(kQuantityEdit, kQuantitySpin, properties.QuantityDisplayFormat.maxDecimals);
     }
-    m_activationEdit = MakePriceEdit(kActivationEdit, kActivationSpin);
+    m_activationEdit = MakePriceEdit(kActivationEdit, kActivationSpin, ESpin::SteppingKeepingSelection);
     m_settlementEdit = MakeNumberEdit(kSettlementEdit, 0, properties.SettlementPriceDisplayFormat.maxDecimals);
     m_hiddenEdit = MakeNumberEdit(kHiddenEdit, kHiddenSpin, properties.QuantityDisplayFormat.maxDecimals);
-    m_deltaEdit = MakePriceEdit(kDeltaEdit, kDeltaSpin);
+    m_deltaEdit = MakePriceEdit(kDeltaEdit, kDeltaSpin, ESpin::Tick);
     SetQuantityLimits(properties);
     QFont big(QStringLiteral("Arial"));
     big.setPixelSize(17);
@@ -522,20 +531,18 @@ bool CPriceEntryDlg::OnInitDialog()
 
     RegisterSections();
     ShowForm();
+    // An amended order shows the settlement price it carries, before the
+    // lookup is bound, so showing it asks the server nothing.
+    m_showing = true;
+    ShowValue(m_settlementEdit, m_controller.Form().settlement);
+    m_showing = false;
     InitialiseSelection();
     FillAccounts();
     SetGaps(2, 2);
     for (int section = 0; section < C::kSectionCount; ++section)
         ShowGroup(section, sections[static_cast<size_t>(section)]);
-    // Without good-till-date the expiry time controls stay hidden.
-    const bool goodTillDate = (propertyFlags & C::kAllowGoodTillDate) != 0;
-    for (int id : {kExpiryLabel, kExpiryTime, kDurations})
-        if (QWidget* control = GetDlgItem(id))
-            control->setVisible(goodTillDate && !IsGroupCollapsed(C::SectionPriceDetails));
-    if (QWidget* check = GetDlgItem(kGoodForSession))
-        check->setVisible((propertyFlags & C::kAllowGoodForSession) != 0 &&
-                          !IsGroupCollapsed(C::SectionPriceDetails));
-    if (!goodTillDate)
+    ShowExpiryControls();
+    if (!m_controller.ExpiryTimeApplies())
         PlaceGoodForSession();
     const bool hidden = (propertyFlags & C::kEnableHiddenQuantity) != 0;
     for (int id : {kHiddenCheck, kHiddenEdit, kHiddenSpin, kHiddenLabel, kDeltaEdit, kDeltaLabel, kDeltaSpin})
@@ -658,8 +665,12 @@ void CPriceEntryDlg::RebuildPanes()
 
 void CPriceEntryDlg::RegisterSections()
 {
+    // Without good for day and good till date there is no expiry type to
+    // choose: its label and combo stay hidden with the section open.
+    const bool expiryType = m_controller.ExpiryTypeApplies();
     for (const CSectionControl& control : kEntrySectionControls)
-        AddControl(control.id, control.section, control.mode);
+        AddControl(control.id, control.section,
+                   !expiryType && (control.id == kExpiryTypeLabel || control.id == kExpiryTypeCombo) ? 1 : control.mode);
     m_support->AddAttributeControlsToSection();
     if (m_keypad)
         AddControl(m_keypad.get(), C::SectionKeypad, 0);
@@ -746,6 +757,7 @@ void CPriceEntryDlg::ArrangeGroups()
     SetSuppressInvalidation(suppressed);
 
     RefreshAttributes();
+    ShowExpiryControls();
 
     // The dialog takes the size of its visible sections.
     SetOriginFromControl(kLogo);
@@ -759,6 +771,26 @@ void CPriceEntryDlg::ArrangeGroups()
         }
     if (!first)
         setFixedSize(m_horizontalGap + 2 * m_originX + all.width(), m_verticalGap + 2 * m_originY + all.height());
+}
+
+void CPriceEntryDlg::ShowExpiryControls()
+{
+    // The section's own layout leaves these to the dialog: shown while the
+    // price details are, by the flags of every broker the order may go to;
+    // the durations only for an expiry counted from the start of the day.
+    const bool expanded = FindGroup(C::SectionPriceDetails) && IsGroupVisible(C::SectionPriceDetails) &&
+                          !IsGroupCollapsed(C::SectionPriceDetails);
+    const bool time = expanded && m_controller.ExpiryTimeApplies();
+    for (int id : {kExpiryLabel, kExpiryTime})
+        if (QWidget* control = GetDlgItem(id))
+            control->setVisible(time);
+    if (QWidget* durations = GetDlgItem(kDurations))
+        durations->setVisible(time && m_controller.Form().durationsShown);
+    const auto& properties = m_controller.GetSession().GetTradingDB().GetInstrumentProperties()
+                                 .GetTree(m_controller.GetRoutingBroker())
+                                 .GetRecord(m_controller.GetRecord().GetInstLocator());
+    if (QWidget* check = GetDlgItem(kGoodForSession))
+        check->setVisible(expanded && (properties.PropertyFlags & C::kAllowGoodForSession) != 0);
 }
 
 void CPriceEntryDlg::RefreshAttributes()
@@ -1369,13 +1401,16 @@ void CPriceEntryDlg::RefreshBrokerFormats()
     const InstrumentProperties::CRecord& properties =
         m_controller.GetSession().GetTradingDB().GetInstrumentProperties().GetTree(m_controller.GetRoutingBroker())
             .GetRecord(m_controller.GetRecord().GetInstLocator());
+    const double minimum = properties.FirstPriceBounds[0].ToDouble();
+    const double maximum = properties.FirstPriceBounds[1].ToDouble();
     for (const auto& [edit, spin] : m_priceEdits)
     {
         if (auto* decimal = dynamic_cast<CDoubleEditWnd*>(edit))
             decimal->GetEdit().SetDecimals(0, properties.PriceDisplayFormat.maxDecimals);
-        if (spin)
-            spin->SetRange(properties.FirstPriceBounds[0].ToDouble(), properties.FirstPriceBounds[1].ToDouble(),
-                           properties.PriceTick.ToDouble());
+        if (auto* stepping = dynamic_cast<CPDTSSpinButtonCtrl*>(spin))
+            stepping->SetStepping(properties.PriceStepping, minimum, maximum);
+        else if (auto* tick = dynamic_cast<CKXSpinButtonCtrl*>(spin))
+            tick->SetRange(minimum, maximum, properties.PriceTick.ToDouble());
     }
     for (CNumEditWnd* edit : {m_quantityEdit, m_hiddenEdit})
         if (auto* decimal = dynamic_cast<CDoubleEditWnd*>(edit))
@@ -1580,6 +1615,8 @@ bool CPriceEntryDealVolumeDlg::OnInitDialog()
     if (CCompanyTraderSelectionUI* selection = GetSelection())
         selection->Select(CUserId(form.companyId, form.traderId));
     ShowForm();
+    // The side turned: its pane, its settlement binding and its colour.
+    AfterSideChange();
     ArrangeAndRepaint();
     return false;
 }

@@ -45,6 +45,7 @@ class QListWidget;
 namespace gui
 {
 class CDateTimeCtrl;
+class CSpinButtonCtrl;
 }
 
 // The attribute definition flag of a term that stays with its order: a new
@@ -197,6 +198,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The side changed: the attribute pane of the side, the settlement
+    // lookup's binding and the price edit's colour follow it.
+    void AfterSideChange();
+
     // The information text of a submission that succeeded.
     std::wstring m_information;
 
@@ -209,6 +214,7 @@ private:
     void FillAccounts();
     void ReadSelection();
     void PlaceGoodForSession();
+    void ShowExpiryControls();
     void BindSettlementLookup();
     void ColourPriceEdit();
     void UpdateDeltaRange();
@@ -222,12 +228,20 @@ private:
     // After a broker change: the panes again, keeping what they held.
     void RebuildPanes();
     int EntrySection() const;
-    CNumEditWnd* MakePriceEdit(int id, int spinId);
+    // How a price edit's spin steps: by the instrument's tick rules (the
+    // entered price's spin keeping the edit's selection), or by the plain
+    // tick.
+    enum class ESpin
+    {
+        Stepping,
+        SteppingKeepingSelection,
+        Tick,
+    };
+    CNumEditWnd* MakePriceEdit(int id, int spinId, ESpin spinKind);
     CDoubleEditWnd* MakeNumberEdit(int id, int spinId, int decimals);
     void SetQuantityLimits(const InstrumentProperties::CRecord& properties);
     void RegisterSections();
     void ApplyFocus();
-    void AfterSideChange();
     void RefreshAttributes();
     void ShowValue(CNumEditWnd* edit, const std::optional<double>& value);
     std::optional<double> ReadValue(CNumEditWnd* edit) const;
@@ -259,7 +273,7 @@ private:
     std::unique_ptr<CSettlementPriceLookup> m_lookup;
     std::optional<uint32_t> m_priceEditBackground;
     // The price edits with their spins (null when the layout has none).
-    std::vector<std::pair<CNumEditWnd*, CKXSpinButtonCtrl*>> m_priceEdits;
+    std::vector<std::pair<CNumEditWnd*, gui::CSpinButtonCtrl*>> m_priceEdits;
     // The support operations over the sections, the panes and the lookup.
     std::unique_ptr<CSupportParts> m_supportParts;
     std::unique_ptr<CSupportPane> m_firstPane;

@@ -232,6 +232,9 @@ void CWithdrawDlg::FillServers(int32_t goneSessionId)
     if (!m_choices.FillServersExcept(goneSessionId))
     {
         ShowLists();
+        if (m_ending)
+            return;
+        m_ending = true;
         // Said and ended once the notice that emptied the list is over (a
         // box inside a session's removal notice would run a loop in the
         // middle of its account's disconnection), and once a dialog still

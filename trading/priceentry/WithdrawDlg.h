@@ -129,4 +129,7 @@ private:
     Zentry::ServerConnection::COrdoCollection& m_sessions;
     Zentry::ServerConnection::CConnectionsStatus* m_status;
     CWithdrawChoices m_choices;
+    // Set once the dialog is bound to end for want of a server: later
+    // notices say nothing more.
+    bool m_ending = false;
 };

@@ -412,6 +412,21 @@ TEST_F(PriceMenuHandlerTest, RecordCommandsActOnTheClickedOrTheRegisteredPrice)
     EXPECT_TRUE(Run(0, price.get()));
 }
 
+// Add to Basket hands the price to the basket whether or not the instrument
+// allows basket trading: the basket refuses the one that does not, saying
+// why.
+TEST_F(PriceMenuHandlerTest, AddToBasketLeavesTheRefusalToTheBasket)
+{
+    const auto price = Price(5, kOtherCompany);
+    for (const uint64_t basket : {uint64_t(0), uint64_t(0x10000)})
+    {
+        SCOPED_TRACE(basket);
+        m_factory.database->propertyFlags[kInstrument] = 0x1 | 0x2 | 0x8 | basket;
+        EXPECT_TRUE(Run(CPriceMenuHandler::kAddToBasket, price.get()));
+        EXPECT_EQ(std::vector<std::string>{"basket 5"}, Log());
+    }
+}
+
 TEST_F(PriceMenuHandlerTest, WindowsOpenOnTheirChannelsThroughTheOpeners)
 {
     for (uint32_t command : {316u, 317u, 318u, 32910u, 324u, 325u, 33218u, 33038u, 33083u, 32947u, 33065u})

@@ -290,6 +290,32 @@ TEST_F(DealEntryTest, OrderModeShowsThePriceDetailsAndAFailedTradeIsNoSuccess)
     EXPECT_EQ(m_prompter.asked.back().caption, L"Trade Failed");
 }
 
+// An instrument whose quantity step is zero cannot be traded: the click
+// opens no dialog and says why.
+TEST_F(DealEntryTest, AZeroQuantityStepRefusesTheTradeWithAMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(0));
+    FiveAsks();
+    m_parts.ReplaceProperties(
+        [](InstrumentProperties::CRecord& record) {
+            record.PropertyFlags =
+                DealFlags::ALLOW_VOLUME_DEALING | DealFlags::ALLOW_SINGLE_DEALING;
+            record.QuantityIncrement = CZQRecord::CQuantity(0);
+        },
+        81);
+    CTradingPriceWindows windows;
+    bool opened = false;
+    testsupport::WhenModal<CDealEntryDlg>([&](CDealEntryDlg& dialog) {
+        opened = true;
+        dialog.EndDialog(gui::IDCANCEL);
+    });
+    EXPECT_FALSE(windows.OpenTradeDialog(Session(), nullptr, CTradingPriceWindows::TradeQuantityMode, Find(2), 0));
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(1u, m_prompter.asked.size());
+    EXPECT_EQ(L"The instrument's quantity step is not valid; the trade cannot be made.", m_prompter.asked[0].text);
+    EXPECT_EQ(Sent(), nullptr);
+}
+
 TEST_F(DealEntryTest, NoDialogForAReadOnlyTrader)
 {
     ASSERT_NO_FATAL_FAILURE(Open(DealFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM, 6));

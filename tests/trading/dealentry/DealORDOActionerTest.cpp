@@ -35,6 +35,18 @@ protected:
             orders.push_back(record->GetPriceLocator().GetOrderId().Get());
         return orders;
     }
+    // Five asks and the user's own bid at 98 (order 20), amendable: a trade
+    // from the ask at 101 withholds it before dealing.
+    std::unique_ptr<Actioner> WithholdingOwnBid()
+    {
+        FiveAsks();
+        Rest({.side = kBidSide, .price = 98, .order = 20, .company = 6});
+        auto actioner = std::make_unique<Actioner>(Session(), Actioner::DealQuantity, 6, 7, Find(2));
+        EXPECT_EQ(Orders(actioner->GetOwnPrices()), (std::vector<int32_t>{20}));
+        if (!actioner->GetOwnPrices().empty())
+            actioner->AddToWithholdList(*actioner->GetOwnPrices()[0]);
+        return actioner;
+    }
     std::vector<int32_t> ChosenOrders(const Actioner& actioner) const
     {
         std::vector<int32_t> orders;
@@ -128,17 +140,12 @@ TEST_F(TradeExecutorTest, FindBestSingleDealDealsTheBestTradablePrice)
 TEST_F(TradeExecutorTest, SeparateDealsWithholdOwnPricesFirst)
 {
     ASSERT_NO_FATAL_FAILURE(Open(ExecutorFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM));
-    FiveAsks();
-    // The user's own bid, amendable: it may be withheld before dealing.
-    Rest({.side = kBidSide, .price = 98, .order = 20, .company = 6});
-    Actioner actioner(Session(), Actioner::DealQuantity, 6, 7, Find(2));
-    ASSERT_EQ(Orders(actioner.GetOwnPrices()), (std::vector<int32_t>{20}));
-    actioner.AddToWithholdList(*actioner.GetOwnPrices()[0]);
-    actioner.SetBrokerCompanyId(1);
-    actioner.SetTradingAccountId(44);
+    const auto actioner = WithholdingOwnBid();
+    actioner->SetBrokerCompanyId(1);
+    actioner->SetTradingAccountId(44);
 
     server.ScriptPackage(kDealPackage, sessiontest::Answer({ExecutorResults(3)}));
-    EXPECT_EQ(actioner.Execute(true, nullptr), Actioner::ExecuteTraded);
+    EXPECT_EQ(actioner->Execute(true, nullptr), Actioner::ExecuteTraded);
     EXPECT_TRUE(m_prompter.asked.empty()) << sessiontest::Narrow(m_prompter.asked[0].text);
 
     const auto* package = Sent();
@@ -163,6 +170,19 @@ TEST_F(TradeExecutorTest, SeparateDealsWithholdOwnPricesFirst)
         EXPECT_EQ(deal->GetInstructedBy().GetBrokerCompanyId(), 1);
         EXPECT_EQ(deal->GetInstructedBy().GetAccountId(), 44);
     }
+}
+
+// A withholding update that fails beside deals that succeed leaves the
+// trade done; the trader is told which action failed and why.
+TEST_F(TradeExecutorTest, AFailedWithholdingBesideTheDealsIsAWarning)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(ExecutorFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM));
+    const auto actioner = WithholdingOwnBid();
+    server.ScriptPackage(kDealPackage, sessiontest::Answer({ExecutorResults(3, L"The order has changed.")}));
+    EXPECT_EQ(actioner->Execute(true, nullptr), Actioner::ExecuteTraded);
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].caption, L"Trade Information");
+    EXPECT_EQ(m_prompter.asked[0].text, L"Price Update failed: The order has changed.");
 }
 
 TEST_F(TradeExecutorTest, BestVolumeDealSendsOneAveragedDeal)

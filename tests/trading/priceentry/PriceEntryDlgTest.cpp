@@ -591,10 +591,17 @@ TEST_F(PriceEntryDlgTest, TheDealVolumeVariantTurnsTheSideAndPreparesAFillAndKil
     record->SetBidAskPrice(kBidSide, CPrice(98));
     record->SetQuantity(CQuantity(4));
     SentPrice dealt(*record, Session(), m_tools, m_general);
+    m_appearance.SetBuyBackColour(true, RGB(0, 0, 200));
+    m_appearance.SetSellBackColour(true, RGB(200, 0, 0));
     m_step = [](CPriceEntryDlg& dialog) {
         const C::CForm& form = dialog.GetController().Form();
         EXPECT_TRUE(form.secondChecked);
         EXPECT_FALSE(form.firstChecked);
+        // The price edit takes the colour of the side the order goes on.
+        auto* edit = dynamic_cast<CEditColour*>(dialog.GetPriceEdit());
+        ASSERT_NE(edit, nullptr);
+        gui::COLORREF text = 0;
+        EXPECT_EQ(RGB(200, 0, 0), edit->CtlColor(false, text));
         ASSERT_TRUE(form.price);
         EXPECT_DOUBLE_EQ(98.0, *form.price);
         ASSERT_GE(form.statusIndex, 0);
@@ -641,7 +648,8 @@ TEST_F(PriceEntryDlgTest, ThePriceEditTakesTheSidesColourAndTheDeltaMayReachTheH
     m_appearance.SetBuyBackColour(true, RGB(0, 0, 200));
     m_appearance.SetSellBackColour(true, RGB(200, 0, 0));
     SetProperties([](InstrumentProperties::CRecord& record) {
-        record.PropertyFlags = CPriceEntryController::kEnableHiddenQuantity | CPriceEntryController::kAllowGoodForSession;
+        record.PropertyFlags = CPriceEntryController::kEnableHiddenQuantity | CPriceEntryController::kAllowGoodForSession |
+                               CPriceEntryController::kAllowGoodForDay;
         record.AllowedPriceStates = 0x3F;
         record.PriceDisplayFormat = {2, 2};
         record.PriceTick = CPrice(5, 100);
@@ -735,6 +743,26 @@ TEST_F(PriceEntryDlgTest, TheSettlementLookupFollowsTheEditsAndTheRemovedSession
     });
     EXPECT_TRUE(closed);
     EXPECT_TRUE(price->sent.empty());
+}
+
+// An order amended shows the settlement price it carries, without asking
+// the server for it.
+TEST_F(PriceEntryDlgTest, AnAmendedOrderShowsItsStoredSettlementPrice)
+{
+    SetProperties(WithSettlementPrices);
+    auto order = OwnOrder(kBidSide, CPrice(98));
+    order->GetRecord().SetSettlementPrice(CPrice(9725, 100));
+    bool shown = false;
+    Open(1, *order, [&shown](CPriceEntryDlg& dialog) {
+        ASSERT_NE(dialog.GetSettlementEdit(), nullptr);
+        EXPECT_DOUBLE_EQ(97.25, dialog.GetSettlementEdit()->GetNumEdit().GetValue());
+        ASSERT_NE(dialog.GetSettlementLookup(), nullptr);
+        EXPECT_EQ(CSettlementPriceLookup::PendingNone, dialog.GetSettlementLookup()->GetPending());
+        shown = true;
+        dialog.SendCommand(gui::IDCANCEL, gui::BN_CLICKED);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(order->sent.empty());
 }
 
 namespace
@@ -1115,22 +1143,84 @@ std::unique_ptr<InstrumentProperties::CRecord> NineSettlementProperties(uint8_t 
     return record;
 }
 
+// The gateway server with NIN's own instrument properties as made.
+std::function<void(staticdatatest::CStaticDataScenario&)>
+GatewayWithNinesProperties(std::function<std::unique_ptr<InstrumentProperties::CRecord>()> make)
+{
+    return [make](staticdatatest::CStaticDataScenario& scenario) {
+        GatewayScenario()(scenario);
+        scenario.Answer(L"GET FOREIGN INSTRUMENT PROPERTIES", [make] {
+            auto command = CorePackageTypes::AdoptPackage(
+                new InstrumentProperties::CCommand(L"GET FOREIGN INSTRUMENT PROPERTIES"));
+            command->Records.push_back(make());
+            return std::vector<CorePackageTypes::CPackagePtr>{command};
+        });
+    };
+}
+
 class GatewaySettlementPriceEntryTest : public PriceEntryDlgTest
 {
 protected:
     GatewaySettlementPriceEntryTest()
-        : PriceEntryDlgTest([](staticdatatest::CStaticDataScenario& scenario) {
-              GatewayScenario()(scenario);
-              scenario.Answer(L"GET FOREIGN INSTRUMENT PROPERTIES", [] {
-                  auto command = CorePackageTypes::AdoptPackage(
-                      new InstrumentProperties::CCommand(L"GET FOREIGN INSTRUMENT PROPERTIES"));
-                  command->Records.push_back(NineSettlementProperties(5));
-                  return std::vector<CorePackageTypes::CPackagePtr>{command};
-              });
-          })
+        : PriceEntryDlgTest(GatewayWithNinesProperties([] { return NineSettlementProperties(5); }))
     {
     }
 };
+}
+
+namespace
+{
+// NIN alone allows orders good till a date.
+class GatewayExpiryPriceEntryTest : public PriceEntryDlgTest
+{
+protected:
+    GatewayExpiryPriceEntryTest()
+        : PriceEntryDlgTest(GatewayWithNinesProperties([] {
+              auto record = NineSettlementProperties(2);
+              record->PropertyFlags = CPriceEntryController::kAllowGoodForDay | CPriceEntryController::kAllowGoodTillDate;
+              return record;
+          }))
+    {
+    }
+};
+}
+
+// The expiry time is shown as it is enabled, by the flags of every broker
+// the order may go to: a broker without good till date routing it keeps
+// the control shown, enabled once good till date is chosen.
+TEST_F(GatewayExpiryPriceEntryTest, TheExpiryTimeIsShownWhenAnyListedBrokerAllowsGoodTillDate)
+{
+    SetProperties([](InstrumentProperties::CRecord& record) {
+        record.PropertyFlags = CPriceEntryController::kAllowGoodForDay;
+        record.AllowedPriceStates = 0x3F;
+    });
+    auto price = NewPrice(kBidSide);
+    bool ran = false;
+    Open(0, *price, [&ran](CPriceEntryDlg& dialog) {
+        ASSERT_TRUE(dialog.GetController().IsGatewayMode());
+        ASSERT_NE(dialog.GetController().GetRoutingBroker(), 9);
+        QWidget* time = dialog.GetDlgItem(CPriceEntryDlg::kExpiryTime);
+        ASSERT_NE(time, nullptr);
+        EXPECT_TRUE(time->isVisible());
+        EXPECT_TRUE(dialog.GetDlgItem(CPriceEntryDlg::kExpiryLabel)->isVisible());
+        // Routed through NIN the order may be good till a date.
+        auto* brokers = qobject_cast<QListWidget*>(dialog.GetDlgItem(CPriceEntryDlg::kBrokerList));
+        ASSERT_NE(brokers, nullptr);
+        brokers->setCurrentRow(3);
+        dialog.SendCommand(CPriceEntryDlg::kBrokerList, gui::LBN_SELCHANGE);
+        ASSERT_EQ(dialog.GetController().GetRoutingBroker(), 9);
+        auto* types = qobject_cast<QComboBox*>(dialog.GetDlgItem(CPriceEntryDlg::kExpiryTypeCombo));
+        ASSERT_NE(types, nullptr);
+        const int goodTillDate = types->findData(TIF_GoodTillDate);
+        ASSERT_GE(goodTillDate, 0);
+        types->setCurrentIndex(goodTillDate);
+        dialog.SendCommand(CPriceEntryDlg::kExpiryTypeCombo, gui::CBN_SELCHANGE);
+        EXPECT_TRUE(time->isVisible());
+        EXPECT_TRUE(time->isEnabled());
+        ran = true;
+        dialog.SendCommand(gui::IDCANCEL, gui::BN_CLICKED);
+    });
+    EXPECT_TRUE(ran);
 }
 
 // An order through NIN, whose instrument properties are its own, waits for
@@ -1517,4 +1607,61 @@ TEST_F(PriceEntryDlgTest, AnAcceptedWarningDoesNotMoveTheFocusWhenALaterQuestion
     EXPECT_NE(std::wstring::npos, m_prompter.asked[0].text.find(L"off the market"));
     EXPECT_NE(std::wstring::npos, m_prompter.asked[1].text.find(L"crosses the market"));
     EXPECT_NE(C::FocusPrice, focus);
+}
+
+// The spins of the price, the spread and the activation price move by the
+// instrument's tick rules, band by band (0.01 up to 10, then 0.05), within
+// the price limits; the hidden price delta's spin by the plain tick.
+TEST_F(PriceEntryDlgTest, ThePriceSpinsStepByTheInstrumentsBandsWithinItsLimits)
+{
+    m_general.SetAllowTwoWayPriceEntry(true);
+    SetProperties([](InstrumentProperties::CRecord& record) {
+        EntryProperties(record);
+        record.PriceTick = CPrice(1, 100);
+        record.PriceStepping = CPriceStepping(0.05);
+        record.PriceStepping.SetBands({{CPrice(10), CPrice(1, 100)}});
+        record.FirstPriceBounds[0] = CPrice(1);
+        record.FirstPriceBounds[1] = CPrice(203, 20);
+    });
+    auto price = NewPrice(kBidSide);
+    Open(0, *price, [](CPriceEntryDlg& dialog) {
+        const struct
+        {
+            const char* name;
+            CNumEditWnd* edit;
+            int spin;
+            const char* from;
+            int delta;
+            double to;
+        } steps[] = {
+            {"the price up across the band's end", dialog.GetPriceEdit(), CPriceEntryDlg::kTwoWayPriceSpin, "10.05", 1,
+             10.10},
+            {"the price down into the lower band", dialog.GetPriceEdit(), CPriceEntryDlg::kTwoWayPriceSpin, "10", -1,
+             9.99},
+            {"the price up from the band's top", dialog.GetPriceEdit(), CPriceEntryDlg::kTwoWayPriceSpin, "10", 1,
+             10.05},
+            {"the price up past the highest", dialog.GetPriceEdit(), CPriceEntryDlg::kTwoWayPriceSpin, "10.10", 2,
+             10.15},
+            {"the spread", dialog.GetSpreadEdit(), CPriceEntryDlg::kSpreadSpin, "10.05", -1, 10.0},
+            {"the activation price", nullptr, CPriceEntryDlg::kActivationSpin, "9.5", 1, 9.51},
+        };
+        for (const auto& s : steps)
+        {
+            SCOPED_TRACE(s.name);
+            auto* spin = dynamic_cast<gui::CSpinButtonCtrl*>(dialog.GetDlgItem(s.spin));
+            ASSERT_NE(spin, nullptr);
+            auto* edit = s.edit ? s.edit : dynamic_cast<CNumEditWnd*>(spin->GetBuddy());
+            ASSERT_NE(edit, nullptr);
+            edit->setEnabled(true);
+            spin->setEnabled(true);
+            edit->setText(QString::fromLatin1(s.from));
+            for (int i = 0; i < std::abs(s.delta); ++i)
+                spin->Step(s.delta > 0 ? 1 : -1);
+            EXPECT_NEAR(edit->GetNumEdit().GetValue(), s.to, 1e-9) << edit->text().toStdString();
+        }
+        // The delta keeps the plain tick.
+        auto* delta = dynamic_cast<CKXSpinButtonCtrl*>(dialog.GetDlgItem(CPriceEntryDlg::kDeltaSpin));
+        ASSERT_NE(delta, nullptr);
+        EXPECT_DOUBLE_EQ(0.01, delta->GetStep());
+    });
 }

@@ -10,6 +10,7 @@
 #include "ui/edits/NumEditWnd.h"
 
 #include <QComboBox>
+#include <QTest>
 
 #include <optional>
 
@@ -219,4 +220,52 @@ TEST_F(PriceEntryServer, AnOrderWithALifetimeButNoExpiryTimeOpensForItsUpdate)
     EXPECT_EQ(TIF_GoodTillDate, updated[0]->GetTimeInForce());
     EXPECT_LE(std::abs(static_cast<int64_t>(updated[0]->GetDuration()) - 7200), 5);
     EXPECT_LE(std::abs(SecondsFrom(now, updated[0]->GetExpiryTime()) - 7200), 5);
+}
+
+// An amended good-till-date order takes an hour typed into its expiry as
+// the keys give it, digit by digit: "17" typed where the hour stands makes
+// the order expire at 17 o'clock, for an order expiring within the day and
+// for one expiring in three days.
+TEST_F(PriceEntryServer, AnHourTypedIntoTheExpiryOfAnAmendedOrderIsSent)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    const struct
+    {
+        const char* name;
+        uint32_t lifetime;
+    } cases[] = {{"expiring today", 2 * 3600}, {"expiring in three days", 3 * 86400}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScriptExecuted();
+        const size_t before = UpdatedPrices().size();
+        auto order = pricestest::Price({.side = kBidSide, .price = 99, .order = 90, .quantity = 7, .company = 6,
+                                        .instrument = tradingtest::kInstrument, .engine = 11});
+        order->SetPriceOwnerId(7);
+        order->SetPermittedActions(0xFFFFFFFF);
+        order->SetTimeInForce(TIF_GoodTillDate);
+        const CSystemTime now = CSystemTime::Now();
+        order->SetExpiryTime(now + CSystemTimeSpan(int64_t(c.lifetime) * 10000000));
+        order->SetDuration(c.lifetime);
+        SYSTEMTIME shown{};
+        m_step = [&](CPriceEntryDlg& dialog) {
+            gui::CDateTimeCtrl* expiry = ExpiryControl(dialog);
+            ASSERT_NE(expiry, nullptr);
+            ASSERT_TRUE(expiry->isEnabled());
+            expiry->setFocus();
+            expiry->setCurrentSection(QDateTimeEdit::HourSection);
+            QTest::keyClicks(expiry, QStringLiteral("17"));
+            ASSERT_TRUE(expiry->GetTime(shown));
+            dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+        };
+        EXPECT_TRUE(session->DoPriceAction(*order, 1, nullptr, nullptr));
+        for (const auto& asked : m_prompter.asked)
+            ADD_FAILURE() << platform::ToUtf8(asked.text);
+        m_prompter.asked.clear();
+        EXPECT_EQ(17, shown.wHour);
+        const auto updated = UpdatedPrices();
+        ASSERT_EQ(before + 1, updated.size());
+        EXPECT_EQ(TIF_GoodTillDate, updated.back()->GetTimeInForce());
+        EXPECT_EQ(17, CSystemTime::UtcToLocal(updated.back()->GetExpiryTime()).wHour);
+    }
 }

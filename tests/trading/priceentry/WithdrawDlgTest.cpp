@@ -1,6 +1,7 @@
 // The withdraw dialog against the scripted trading server.
 
 #include "tests/trading/priceentry/TradingToolsServer.h"
+#include "session/ComsProgressPackage.h"
 #include "trading/priceentry/WithdrawDlg.h"
 
 namespace
@@ -122,6 +123,26 @@ TEST_F(WithdrawDialog, TheLastServerDroppingEndsTheDialog)
     }));
     EXPECT_EQ(prompter.asked[0].text, CWithdrawDlg::kNoServers);
     EXPECT_EQ(prompter.asked[0].caption, L"Withdraw");
+    EXPECT_EQ(dialog.result(), gui::IDCANCEL);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// The account going says so once: its session's removal and every notice
+// after it find no server, yet one box ends the dialog.
+TEST_F(WithdrawDialog, TheLastServerGoingSaysSoOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectAs(2));
+    CWithdrawDlg dialog(nullptr, core->GetSessionCollection(), nullptr);
+    ASSERT_TRUE(dialog.Create());
+    dialog.show();
+    const auto connector = static_cast<uint32_t>(session->GetConnectorId().Get());
+    core->GetSessionCollection().RemoveSession(*session);
+    core->GetSessionCollection().PublishConnectionProgress(
+        CComsProgressPackage(connector, CComsProgressPackage::ConnectionClosed));
+    testsupport::ProcessEvents();
+    testsupport::ProcessEvents();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, CWithdrawDlg::kNoServers);
     EXPECT_EQ(dialog.result(), gui::IDCANCEL);
     EXPECT_FALSE(dialog.isVisible());
 }
