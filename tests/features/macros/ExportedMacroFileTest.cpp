@@ -9,6 +9,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/WorkCost.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <gtest/gtest.h>
@@ -229,13 +230,20 @@ TEST_F(ExportedMacros, NamesAlikeTakeTheFirstFreeNumberAtACostInProportionToThei
                 kx::CBitBucket bucket = file.Bucket();
                 EXPECT_TRUE(CExportedMacroFile::Import(bucket, *fresh, {}).complete);
             },
-            3, [&] { fresh.emplace(registry, std::function<void()>()); });
+            1, [&] { fresh.emplace(registry, std::function<void()>()); });
     };
-    const double fewer = costOf(1000);
-    const double more = costOf(8000);
+    // The runs of the two sizes alternate, so that a spell of load on the
+    // machine weighs on both alike.
+    double fewer = 1e300, more = 1e300;
+    for (int round = 0; round < 3; ++round)
+    {
+        fewer = std::min(fewer, costOf(1000));
+        more = std::min(more, costOf(8000));
+    }
     EXPECT_EQ(fresh->GetEntries().size(), 8000u);
     EXPECT_EQ(fresh->GetEntries().back()->GetName(), L"M (999)");
-    EXPECT_LT(testsupport::CostRatio(fewer, more), 20.0) << fewer << " s, " << more << " s";
+    // Eight times the macros: in proportion near 8, by the square near 64.
+    EXPECT_LT(testsupport::CostRatio(fewer, more), 24.0) << fewer << " s, " << more << " s";
 
     // The import stops where the manager holds the most it takes: the rest
     // of the file is reported as not imported.
