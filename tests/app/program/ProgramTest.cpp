@@ -982,6 +982,32 @@ TEST(ProgramWorkbooks, WorkbooksAskingTooMuchAreRefusedOrShowErrorValues)
     EXPECT_EQ(expected, run.out.substr(first));
 }
 
+// A workbook opens again whatever its filters hold: filters whose company,
+// user and order items list a few ids, and many, come back from the saved
+// file with every id.
+TEST(ProgramWorkbooks, AWorkbookWhoseFiltersListManyIdsOpensAgainWithThemAll)
+{
+    ProgramUser user;
+    const std::string book = (user / "Filters.ru8").string();
+    const ProgramRun saved =
+        RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                   "filter:Few|3;filter:Some|150;filter:Many|5000;saveas:" + book + ";exit");
+    ASSERT_TRUE(saved.finished) << saved.out << saved.err;
+    EXPECT_EQ(0, saved.code) << saved.out << saved.err;
+    ASSERT_TRUE(Contains(saved.out, "SAVED " + book + " ok\n")) << saved.out;
+
+    const ProgramRun opened = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                         "open:" + book + ";filters:5000;exit");
+    ASSERT_TRUE(opened.finished) << opened.out << opened.err;
+    EXPECT_EQ(0, opened.code) << opened.out << opened.err;
+    EXPECT_EQ("", Messages(opened)) << opened.out;
+    EXPECT_TRUE(Contains(opened.out, "OPENED " + book + " ok\n"
+                                     "FILTER Few Company 3|User 3|Order 3\n"
+                                     "FILTER Some Company 150|User 150|Order 150\n"
+                                     "FILTER Many Company 5000|User 5000|Order 5000\n"))
+        << opened.out;
+}
+
 // Insert > Formula Sheet makes a sheet that calculates what is typed into
 // it, Enter moving down a row after each text, in design and in trading mode;
 // the saved workbook opens again with the sheet calculating.
