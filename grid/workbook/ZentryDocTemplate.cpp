@@ -281,7 +281,10 @@ IZentryWorkbookFrame* CZentryDocTemplate::FindFrameForLink(const CZqUrl& link) c
 bool CZentryDocTemplate::ReuseMainFrame(const CZqUrl& link, const std::wstring& text, CReuse& reuse)
 {
     IZentryWorkbookFrame* main = MainWorkbookFrame();
-    if (!main)
+    // A workspace being restored opens its workbook in a frame of its own:
+    // the frame shown so far waits, hidden, until the load has succeeded,
+    // and comes back as it was when the load fails.
+    if (!main || IsRestoringWorkspace())
         return true;
     gui::CFrameWnd& window = main->GetFrameWnd();
     // A modal dialog (which may work on the workbook shown) blocks the window
@@ -294,7 +297,7 @@ bool CZentryDocTemplate::ReuseMainFrame(const CZqUrl& link, const std::wstring& 
         return false;
     }
     CZentryDoc* document = FrameDocument(*main);
-    if (document && !IsRestoringWorkspace())
+    if (document)
     {
         reuse.result = document;
         if (!document->SaveModified())

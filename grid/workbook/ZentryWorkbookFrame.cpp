@@ -437,6 +437,9 @@ void CZentryWorkbookFrame::OnClose(QCloseEvent* event)
     if (!event->isAccepted())
         return;
     SaveWindowPosition(*this);
+    // The frame's window goes later; its links go now, so that a frame of
+    // the same workbook (a workspace opened again) serves them.
+    ForEachLinkedSheet([](CGridSheet& sheet) { sheet.DropLinkObjects(); });
 }
 
 bool CZentryWorkbookFrame::OnQueryEndSession()

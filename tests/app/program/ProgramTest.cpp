@@ -1398,6 +1398,47 @@ TEST(ProgramWorkspaces, TheDealBasketOpensAfterAWorkspaceReplacedTheStartsFrame)
     EXPECT_TRUE(Contains(reopened.out, "OWNED Deal Basket main\n")) << reopened.out;
 }
 
+// A workspace that cannot be read (its file cut short) is refused before
+// anything changes, at the start as the default workspace and later by File >
+// Open Workspace, in either frame mode: the message names the file and why;
+// the start goes on with its new workbook; a workbook open with a sheet not
+// yet saved keeps its frame and its sheet, and is not asked about for
+// nothing; the program runs on to its Exit.
+TEST(ProgramWorkspaces, ADamagedWorkspaceLeavesTheProgramRunningWithItsWorkbook)
+{
+    for (const bool singleFrame : {true, false})
+    {
+        SCOPED_TRACE(singleFrame ? "single frame" : "a frame for each workbook");
+        ProgramUser user;
+        ASSERT_NO_FATAL_FAILURE(SaveTheWorkspaceOnExit(user));
+        if (!singleFrame)
+            ASSERT_NO_FATAL_FAILURE(SwitchToolsOption(user, "SingleFrameMode", false));
+        const std::vector<std::string> arguments = {"-FilePath", user.Config().string(), "/NoSplash"};
+        const std::string book = (user / "Prices.ru8").string();
+        const fs::path workspace = user / "BrokenDay.ru8vws";
+        const ProgramRun saved = RunProgram(ZENTRY_DRIVEN_PROGRAM, arguments,
+                                            "file:" + book + ";command:32897;file:" + workspace.string() +
+                                                ";command:32979;command:33111;exit");
+        ASSERT_TRUE(saved.finished) << saved.out << saved.err;
+        ASSERT_EQ(0, saved.code) << saved.out << saved.err;
+        const std::string whole = testsupport::ReadFileBytes(workspace);
+        ASSERT_GT(whole.size(), 200u);
+        testsupport::WriteFileBytes(workspace, whole.substr(0, whole.size() / 2));
+
+        const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, arguments,
+                                          "open:" + book + ";sheet:Extra;file:" + workspace.string() +
+                                              ";command:32978;main;tabs;exit");
+        ASSERT_TRUE(run.finished) << run.out << run.err;
+        EXPECT_EQ(0, run.code) << run.out << run.err;
+        const std::string refused = "MESSAGE Workspace Load Error|The workspace BrokenDay.ru8vws could not be read: "
+                                    "it is damaged or incomplete.\n";
+        EXPECT_TRUE(Contains(run.out, refused + "MAIN Workbook1 - Zentry\nOPENED " + book + " ok\n" + refused +
+                                          "MAIN Prices.ru8 - Zentry\nTABS Extra|Sheet 1\n"))
+            << run.out;
+        EXPECT_TRUE(Contains(run.out, "EXIT 0\n")) << run.out;
+    }
+}
+
 // The day's figures a watch list shows from the server's deal summaries.
 constexpr const char* kDaysFigures = "Last Traded Price|Last Aggregated Traded Price|Last Aggregated Traded "
                                      "Quantity|Total Qty Traded Today|Best Price Traded Today|Worst Price Traded Today";
