@@ -1439,6 +1439,93 @@ TEST(ProgramWorkspaces, ADamagedWorkspaceLeavesTheProgramRunningWithItsWorkbook)
     }
 }
 
+namespace
+{
+// Two saved workbooks, Alpha.ru8 and Beta.ru8, in the user's folder.
+void SaveAlphaAndBeta(const ProgramUser& user)
+{
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      "saveas:" + (user / "Alpha.ru8").string() + ";saveas:" +
+                                          (user / "Beta.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    ASSERT_EQ(0, run.code) << run.out << run.err;
+}
+}
+
+// In single-frame mode a workbook that another one replaced in the frame, by
+// opening it or by File > New, is not opened again with the workspace: the
+// workspace saved afterwards opens with the workbook that took its place,
+// also as the default workspace of the next start. While the workspace opens,
+// the workbook it names, open before, serves its live links as before.
+TEST(ProgramWorkspaces, AWorkbookReplacedInTheOnlyFrameStaysOutOfTheWorkspace)
+{
+    ProgramUser user;
+    testsupport::CPrivateSessionBus bus;
+    ASSERT_TRUE(bus.IsRunning());
+    ASSERT_NO_FATAL_FAILURE(SaveTheWorkspaceOnExit(user));
+    ASSERT_NO_FATAL_FAILURE(SaveAlphaAndBeta(user));
+    const std::vector<std::string> arguments = {"-FilePath", user.Config().string(), "/NoSplash"};
+    const std::string workspace = (user / "Desk.ru8vws").string();
+    const std::string alpha = (user / "Alpha.ru8").string();
+    const std::string beta = (user / "Beta.ru8").string();
+    const std::string released = (user / "released").string();
+
+    RunningProgram running(ZENTRY_DRIVEN_PROGRAM, arguments,
+                           "open:" + alpha + ";file:" + workspace + ";command:32979;command:33111;open:" + beta +
+                               ";command:32980;file:" + workspace + ";command:32978;main;hold:" + released +
+                               ";command:32930;command:32826;main;command:32980;file:" + workspace +
+                               ";command:32978;main;windows;exit");
+    ASSERT_TRUE(running.WaitForOutput("HOLD open")) << running.Out();
+    const ProgramRun topics = RunProgram(ZENTRYLINK_PATH, {"topics"}, "");
+    EXPECT_EQ(0, topics.code) << topics.err;
+    EXPECT_EQ(beta + "[Sheet 1]\nSystem\n", topics.out);
+    std::ofstream(released).put('x');
+    const ProgramRun replaced = running.Finish();
+    ASSERT_TRUE(replaced.finished) << replaced.out << replaced.err;
+    EXPECT_EQ(0, replaced.code) << replaced.out << replaced.err;
+    const std::string replace = "MESSAGE Replace current frame?|Open the workbook in this frame, replacing the "
+                                "workbook it shows?\n\nYes replaces it, No keeps it.\n";
+    EXPECT_EQ(2u, Occurrences(replaced.out, "MESSAGE ")) << replaced.out;
+    EXPECT_EQ(2u, Occurrences(replaced.out, replace)) << replaced.out;
+    // Beta in Alpha's place; then a new workbook in Beta's, beside the deal
+    // basket.
+    EXPECT_TRUE(Contains(replaced.out, "OPENED " + beta + " ok\nMAIN Beta.ru8 - Zentry\n")) << replaced.out;
+    EXPECT_TRUE(Contains(replaced.out, "MAIN Beta.ru8 - Zentry\nHOLD open\n")) << replaced.out;
+    EXPECT_TRUE(Contains(replaced.out, "MAIN Workbook3 - Zentry\nWINDOW Deal Basket\nEXIT 0\n")) << replaced.out;
+
+    const ProgramRun started = RunProgram(ZENTRY_DRIVEN_PROGRAM, arguments, "windows;exit");
+    ASSERT_TRUE(started.finished) << started.out << started.err;
+    EXPECT_EQ(0, started.code) << started.out << started.err;
+    EXPECT_EQ("", Messages(started)) << started.out;
+    EXPECT_TRUE(Contains(started.out, "MAIN Workbook2 - Zentry\nWINDOW Deal Basket\nEXIT 0\n")) << started.out;
+}
+
+// With a frame for each workbook, a workbook frame the user closed does not
+// come back when the workspace saved afterwards opens; the frames still open
+// do.
+TEST(ProgramWorkspaces, AWorkbookFrameTheUserClosedStaysOutOfTheWorkspace)
+{
+    ProgramUser user;
+    ASSERT_NO_FATAL_FAILURE(FirstRunToolsOptions(user));
+    ASSERT_NO_FATAL_FAILURE(SwitchToolsOption(user, "SingleFrameMode", false));
+    ASSERT_NO_FATAL_FAILURE(SaveAlphaAndBeta(user));
+    const std::string workspace = (user / "Desk.ru8vws").string();
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "open:" + (user / "Alpha.ru8").string() + ";open:" + (user / "Beta.ru8").string() +
+            ";command:32826;main;file:" + (user / "Gamma.ru8").string() + ";command:32897;file:" + workspace +
+            ";command:32979;close:Alpha.ru8;main;command:32980;file:" + workspace + ";command:32978;main;windows;exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out;
+    EXPECT_TRUE(Contains(run.out, "CLOSED Alpha.ru8\n")) << run.out;
+    const size_t loaded = run.out.rfind("MAIN ");
+    ASSERT_NE(loaded, std::string::npos) << run.out;
+    EXPECT_TRUE(Contains(run.out.substr(loaded), "Beta.ru8") && Contains(run.out.substr(loaded), "Gamma.ru8"))
+        << run.out;
+    EXPECT_FALSE(Contains(run.out.substr(loaded), "Alpha.ru8")) << run.out;
+}
+
 // The day's figures a watch list shows from the server's deal summaries.
 constexpr const char* kDaysFigures = "Last Traded Price|Last Aggregated Traded Price|Last Aggregated Traded "
                                      "Quantity|Total Qty Traded Today|Best Price Traded Today|Worst Price Traded Today";
