@@ -188,8 +188,10 @@ void CMarketDepth::Initialise(CDynamicInstLinkRegistry* registry, nsDynamicInstL
     // source may take its source from them.
     const bool hadSource = m_source != nullptr;
     m_initialising = true;
+    // Its place is kept under the empty data set name, where its close and
+    // a workspace save put it.
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
-        workspace->RestoreWindowPosition(*this, m_persistName);
+        workspace->RestoreWindowPosition(*this, std::wstring());
     m_initialising = false;
     if (!hadSource && m_source)
         mode = m_viewMode == kAggregatedView ? kAggregatedView : kPricesView;

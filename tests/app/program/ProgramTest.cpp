@@ -1749,6 +1749,38 @@ TEST(ProgramWorkspaceOpening, AWorkspaceInPlaceOfTheOnlyFrameKeepsTheProgramAndI
     EXPECT_TRUE(Contains(run.out, "CELL 2,2 117.02\nSESSION Main prices 2 ")) << run.out;
 }
 
+// A market depth window opened from a price cell and moved comes back with
+// the default workspace at the next start, on its instrument, where it was
+// moved, once the account that connects at start has its session. A suite of
+// its own, so a process of its own.
+TEST(ProgramWorkspaceWindows, AMarketDepthWindowComesBackOnItsInstrumentWhereItWasMoved)
+{
+    WorkspaceDesk desk;
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare(true));
+    const ProgramUser& user = desk.user;
+    const std::string login = "startmodal:Main=Login|25029=secret;";
+    const std::string workspace = (user / "Desk.ru8vws").string();
+    const std::string dialog = FreshScreenshot("zentry8_depth_workspace_prices_object_dialog.png");
+    const std::string place = "300 120 420 360";
+
+    const ProgramRun first = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        login + PlaceBoblPricesObject(dialog) + "mode:trading;text:2,2=117.02;file:" + (user / "Day.ru8").string() +
+            ";command:32897;cell:2,2;command:32910;move:Market Depth=300,120,420,360;places;file:" + workspace +
+            ";command:32979;command:33111;exit");
+    ASSERT_TRUE(first.finished) << first.out << first.err;
+    EXPECT_EQ(0, first.code) << first.out << first.err;
+    EXPECT_EQ("", Messages(first)) << first.out;
+    ASSERT_TRUE(Contains(first.out, "PLACE Market Depth - Bobl Future|" + place + "\n")) << first.out;
+
+    const ProgramRun second = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                         login + "text:2,2=117.02;sleep:500;places;exit");
+    ASSERT_TRUE(second.finished) << second.out << second.err;
+    EXPECT_EQ(0, second.code) << second.out << second.err;
+    EXPECT_EQ("", Messages(second)) << second.out;
+    EXPECT_TRUE(Contains(second.out, "PLACE Market Depth - Bobl Future|" + place + "\n")) << second.out;
+}
+
 // A trader on the example market (the scenario file a person starts the
 // server with, on a free port and without its key file) puts an instrument
 // group object on the sheet and, on a bid cell, adds an order: the price entry
