@@ -1,5 +1,6 @@
 #include "trading/orderbook/MarketDepth.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QResizeEvent>
@@ -511,8 +512,10 @@ void CMarketDepth::Load(const CPersistableDetails& details)
         if (const CPersistableDetails* columns = details.FindChild(m_columns->GetPersistName()))
             m_columns->Load(*columns);
         int32_t value = 0;
+        // A stored zoom outside the view's range is brought into it.
         if (details.GetValueSize(kZoomKey) == 4 && details.GetInt32(kZoomKey, value))
-            m_view->SetZoom(value, true, gridmodel::kUpdateNow);
+            m_view->SetZoom(std::clamp(value, CBaseGridView::kMinZoom, CBaseGridView::kMaxZoom), true,
+                            gridmodel::kUpdateNow);
         if (details.GetValueSize(kViewModeKey) == 4 && details.GetInt32(kViewModeKey, value))
             m_viewMode = value;
         CAggregationPolicy policy;

@@ -9,6 +9,9 @@
 
 #include "tests/trading/deals/DealSessionServer.h"
 
+#include <cmath>
+#include <limits>
+
 #include <QAbstractButton>
 #include <QMenu>
 #include <QMenuBar>
@@ -793,6 +796,25 @@ TEST_F(DealWindows, SavingTheSingleWindowAsFavouriteRefusesUnappliedAndInvalidFi
     ASSERT_EQ(m_prompter.asked.size(), 2u);
     EXPECT_EQ(m_prompter.asked.back().text, CSingleInstanceDealsDlg::kInvalidFavourite);
     window.DestroyWindow();
+}
+
+// A stored split proportion that is no number (a hand-made or damaged
+// workspace) counts as one that cannot be read: the panes keep a proportion
+// within their limits, and the window saves that one.
+TEST_F(DealWindows, AStoredSplitThatIsNoNumberIsHeldWithinThePanesLimits)
+{
+    auto window = OpenList();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    CPersistableDetails details(CDealListDlg::kPersistName);
+    details.SetBinary(L"SplitPos", &nan, sizeof nan);
+    window->Load(details);
+    EXPECT_FALSE(std::isnan(window->GetSplitRatio()));
+    CPersistableDetails saved(CDealListDlg::kPersistName);
+    window->Save(saved);
+    double stored = nan;
+    int32_t size = sizeof stored;
+    ASSERT_TRUE(saved.GetBinary(L"SplitPos", &stored, size));
+    EXPECT_FALSE(std::isnan(stored));
 }
 
 TEST_F(DealWindows, AnInvalidRangeEmptiesTheListAndShowsItsMessageInRed)
