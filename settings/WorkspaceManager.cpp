@@ -6,6 +6,7 @@
 #include "platform/windowing/Prompter.h"
 #include "platform/text/Text.h"
 #include "platform/windowing/WindowAccess.h"
+#include "foundation/FileUtility.h"
 #include "settings/ConfigurationFolder.h"
 #include "settings/FileReader.h"
 #include "settings/GeneralSettings.h"
@@ -422,18 +423,107 @@ void CWorkspaceManager::ArrangeAfterLoad(CPersistableDataManager& data)
         m_windows->RestackDetachedWindows();
 }
 
-bool CWorkspaceManager::ReadWorkspace()
+namespace
 {
-    // A window or workbook that cannot be made fails the load, which then
-    // puts everything back.
+// A workspace file read for what it names: the load's own reading (a
+// workbook saved beside the workspace moves with it), without opening
+// anything.
+class CWorkspaceSurvey : public CPersistableWorkspaceManager
+{
+public:
+    using CPersistableWorkspaceManager::CPersistableWorkspaceManager;
+    bool OnLoadFinished() override { return true; }
+};
+}
+
+CWorkspaceManager::ELoadFault CWorkspaceManager::SurveyWorkspace(const std::wstring& folder,
+                                                                 const std::wstring& fileName)
+{
+    std::unique_ptr<CFileReader> reader = MakeWorkspaceReader(folder, fileName, WorkspaceExtensionFor(fileName));
+    if (!kx::file::FileExists(reader->GetPath()))
+        return ELoadFault::missing;
+    // The survey stands for the open workspace while it reads, as the new
+    // workspace does while a load reads it.
+    std::unique_ptr<CPersistableWorkspaceManager> open = std::move(m_workspace);
+    auto* survey = new CWorkspaceSurvey(std::move(reader), fileName);
+    m_workspace.reset(survey);
+    bool read = false;
     try
     {
-        return m_workspace->TryLoad();
+        read = survey->TryLoad();
     }
     catch (const std::exception&)
     {
-        return false;
     }
+    const std::vector<std::wstring> workbooks = survey->GetWorkbookPaths();
+    const std::vector<std::wstring> windows = survey->GetWindowNames();
+    m_workspace = std::move(open);
+    if (!read)
+        return ELoadFault::damaged;
+    if (workbooks.size() >= 2 && m_settings.GetSingleFrameMode())
+        return ELoadFault::severalWorkbooks;
+    if (workbooks.empty() && std::none_of(windows.begin(), windows.end(), [this](const std::wstring& name) {
+            return FindWindowKind(m_windowKinds, name) != nullptr;
+        }))
+        return ELoadFault::nothingToOpen;
+    return ELoadFault::none;
+}
+
+CWorkspaceManager::ELoadFault CWorkspaceManager::ReadWorkspace()
+{
+    // A window or workbook that cannot be made fails the load, which then
+    // puts everything back.
+    bool read = false;
+    try
+    {
+        read = m_workspace->TryLoad();
+    }
+    catch (const std::exception&)
+    {
+        return ELoadFault::notReopened;
+    }
+    const std::vector<std::wstring>& workbooks = m_workspace->GetWorkbookPaths();
+    const bool workbookOpened = std::any_of(workbooks.begin(), workbooks.end(), [this](const std::wstring& path) {
+        return m_restoredNames.count(path) != 0;
+    });
+    if (!read && !workbooks.empty() && !workbookOpened)
+        return ELoadFault::noWorkbookOpened;
+    if (!read)
+        return ELoadFault::damaged;
+    if (m_restoredNames.empty())
+        return ELoadFault::nothingToOpen;
+    return ELoadFault::none;
+}
+
+void CWorkspaceManager::ReportLoadFault(const std::wstring& folder, const std::wstring& fileName,
+                                        ELoadFault fault) const
+{
+    const std::wstring path = MakeWorkspaceReader(folder, fileName, WorkspaceExtensionFor(fileName))->GetPath();
+    const std::wstring file = path.substr(path.rfind(L'/') + 1);
+    std::wstring text;
+    switch (fault)
+    {
+    case ELoadFault::none: return;
+    case ELoadFault::missing: text = L"The workspace " + file + L" could not be read: there is no such file."; break;
+    case ELoadFault::damaged:
+        text = L"The workspace " + file + L" could not be read: it is damaged or incomplete.";
+        break;
+    case ELoadFault::severalWorkbooks:
+        text = L"Failed to load the workspace : " + file +
+               L"\nN.B. Only workspaces with a single workbook can be loaded in SingleFrameMode.";
+        break;
+    case ELoadFault::noWorkbookOpened:
+        text = L"The workspace " + file + L" could not be loaded: none of its workbooks could be opened.";
+        break;
+    case ELoadFault::nothingToOpen:
+        text = L"The workspace " + file + L" could not be loaded: it names no workbook or window to open.";
+        break;
+    case ELoadFault::notReopened:
+        text = L"The workspace " + file + L" could not be loaded: a workbook or window it names could not be opened.";
+        break;
+    }
+    platform::MessageBox(text, L"Workspace Load Error", platform::MB_OK | platform::MB_ICONERROR,
+                         m_windows ? m_windows->GetMainWindow() : nullptr);
 }
 
 CWorkspaceManager::WindowIndex CWorkspaceManager::MergeIndexes(WindowIndex primary, const WindowIndex& other)
@@ -445,6 +535,13 @@ CWorkspaceManager::WindowIndex CWorkspaceManager::MergeIndexes(WindowIndex prima
 
 bool CWorkspaceManager::LoadWorkspace(const std::wstring& folder, const std::wstring& fileName)
 {
+    // A workspace that cannot load is found out before anything changes:
+    // nothing is asked and no window is touched for it.
+    if (const ELoadFault fault = SurveyWorkspace(folder, fileName); fault != ELoadFault::none)
+    {
+        ReportLoadFault(folder, fileName, fault);
+        return false;
+    }
     if (m_module && !m_module->PrepareWorkspaceLoad())
         return false;
     // The module hears the load's end on every way out, its message included.
@@ -467,7 +564,9 @@ bool CWorkspaceManager::LoadWorkspace(const std::wstring& folder, const std::wst
     }
 
     m_reopenedWindows.clear();
-    bool succeeded = false;
+    ELoadFault fault = ELoadFault::none;
+    // A failed load leaves the frame the program works in as it was.
+    IPersistableWindow* const currentFrame = m_currentWorkbookFrame;
     {
         CLoadScope scope(m_restoring, m_windows);
         CloseMassOrderEntryWindow();
@@ -485,17 +584,18 @@ bool CWorkspaceManager::LoadWorkspace(const std::wstring& folder, const std::wst
         WindowIndex oldIndex;
         oldIndex.swap(m_index);
         m_asideIndex = &oldIndex;
-        const bool read = ReadWorkspace();
+        fault = ReadWorkspace();
         // A workspace saved beside a workbook that had no file lists no
         // workbook; in single-frame mode the program still needs its one
         // frame, so a load that reopened windows but no workbook opens a new,
         // empty one.
-        if (read && !m_restoredNames.empty() && m_settings.GetSingleFrameMode() &&
+        if (fault == ELoadFault::none && m_settings.GetSingleFrameMode() &&
             std::all_of(m_restoredNames.begin(), m_restoredNames.end(),
-                        [this](const std::wstring& name) { return FindWindowKind(m_windowKinds, name); }))
-            OpenWorkspaceWorkbook(kUnsavedWorkbookFrame);
+                        [this](const std::wstring& name) { return FindWindowKind(m_windowKinds, name); }) &&
+            !OpenWorkspaceWorkbook(kUnsavedWorkbookFrame))
+            fault = ELoadFault::notReopened;
 
-        if (read && !m_restoredNames.empty())
+        if (fault == ELoadFault::none)
         {
             // The old windows close against the old index, which they leave.
             WindowIndex newIndex;
@@ -517,7 +617,6 @@ bool CWorkspaceManager::LoadWorkspace(const std::wstring& folder, const std::wst
             m_asideIndex = nullptr;
             m_index = MergeIndexes(std::move(newIndex), m_index);
             oldWorkspace.reset();
-            succeeded = true;
         }
         else
         {
@@ -533,18 +632,12 @@ bool CWorkspaceManager::LoadWorkspace(const std::wstring& folder, const std::wst
             hider.reset();
             m_asideIndex = nullptr;
             m_index = MergeIndexes(std::move(oldIndex), m_index);
+            m_currentWorkbookFrame = currentFrame;
         }
     }
 
-    if (!succeeded)
-    {
-        std::wstring text = L"Failed to load the workspace : " + fileName;
-        if (m_settings.GetSingleFrameMode())
-            text += L"\nN.B. Only workspaces with a single workbook can be loaded in SingleFrameMode.";
-        platform::MessageBox(text, L"Workspace Load Error", platform::MB_OK | platform::MB_ICONERROR,
-                             m_windows ? m_windows->GetMainWindow() : nullptr);
-    }
-    return succeeded;
+    ReportLoadFault(folder, fileName, fault);
+    return fault == ELoadFault::none;
 }
 
 bool CWorkspaceManager::SaveAllWindows(CPersistableDataManager& data)

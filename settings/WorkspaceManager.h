@@ -236,6 +236,18 @@ public:
     bool IsWorkbookLink(const std::wstring& text) const override;
 
 private:
+    // Why a workspace does not load.
+    enum class ELoadFault
+    {
+        none,
+        missing,
+        damaged,
+        severalWorkbooks,
+        noWorkbookOpened,
+        nothingToOpen,
+        notReopened,
+    };
+
     using Key = std::array<uint8_t, 16>;
     using WindowIndex = std::map<Key, IPersistableWindow*>;
     using Predicate = std::function<bool(IPersistableWindow&)>;
@@ -249,7 +261,14 @@ private:
     void CloseMassOrderEntryWindow();
     void ArrangeAfterLoad(CPersistableDataManager& data);
     bool SaveAllWindows(CPersistableDataManager& data);
-    bool ReadWorkspace();
+    // What the workspace file names, read as a load reads it but without
+    // opening anything: the fault that would make the load fail before it
+    // changes anything, or none.
+    ELoadFault SurveyWorkspace(const std::wstring& folder, const std::wstring& fileName);
+    // The load's own read; notReopened when a window or workbook it names
+    // could not be made.
+    ELoadFault ReadWorkspace();
+    void ReportLoadFault(const std::wstring& folder, const std::wstring& fileName, ELoadFault fault) const;
     // The index becomes primary, keeping the live windows only the other
     // one holds.
     static WindowIndex MergeIndexes(WindowIndex primary, const WindowIndex& other);

@@ -26,6 +26,10 @@ public:
     // Puts the frame's detached windows back above their owners; a frame
     // without detached windows has nothing to do.
     virtual void RestackDetachedWindows() {}
+    // Registers the live links of the frame's sheets again: a sheet that
+    // could not take its topic (a frame of the same workbook held it) takes
+    // it once that frame has gone.
+    virtual void RegisterLinks() {}
 };
 
 // A sheet shown in a window of its own, apart from its workbook frame.

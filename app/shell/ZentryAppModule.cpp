@@ -603,27 +603,15 @@ void CZentryAppModule::OnReloadWorkbooks()
     m_docManager->ReloadWorkbooks();
 }
 
-bool CZentryAppModule::AllWorkbookFramesMayClose()
-{
-    if (!m_docManager)
-        return true;
-    return m_docManager->ForEachWorkbookFrame([](IWorkbookFrame& frame) {
-        auto* window = dynamic_cast<gui::CFrameWnd*>(&frame);
-        gui::CDocument* document = window ? window->GetActiveDocument() : nullptr;
-        return !document || document->CanCloseFrame(window) ? 0 : 2;
-    });
-}
-
 void CZentryAppModule::OnReloadWorkspace()
 {
+    // The load asks the workbooks whether they may close once it knows the
+    // workspace can be loaded.
     CSaveWorkspaceOnExitOff off;
-    if (!AllWorkbookFramesMayClose())
-        return;
     CWorkspaceManager::Instance().ReloadWorkspace();
 }
 
 void CZentryAppModule::OnOpenWorkspace()
 {
-    if (AllWorkbookFramesMayClose())
-        ShowWorkspaceDialog(true);
+    ShowWorkspaceDialog(true);
 }

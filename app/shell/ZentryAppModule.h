@@ -115,7 +115,6 @@ private:
     void OnReloadWorkbooks();
     void OnReloadWorkspace();
     void OnOpenWorkspace();
-    bool AllWorkbookFramesMayClose();
     void ShowStartupError(const std::wstring& text);
 
     std::vector<std::wstring> m_arguments;

@@ -32,6 +32,16 @@ constexpr uint32_t kMetaVersion = 1;
 constexpr uint32_t kMetaEntryVersion = 1;
 constexpr const wchar_t* kNumberOfSaves = L"save.number_of_saves";
 
+// The inflated body of a workbook. Its length stands for the file's: the
+// count checks bound the counts the body holds by it, as they bound those of
+// a file read directly by the file's length.
+class CInflatedBody : public platform::MemoryStream
+{
+public:
+    explicit CInflatedBody(std::vector<uint8_t> bytes) : platform::MemoryStream(std::move(bytes)) {}
+    uint64_t GetFileLength() const override { return Bytes().size(); }
+};
+
 // A file's bytes as they are read, one call at a time.
 class CUnbufferedFileStream : public platform::ByteStream
 {
@@ -228,7 +238,7 @@ void CZentryDoc::ReadWorkbook(platform::Archive& archive)
             if (!zlib.Decompress(chunk.data(), compressed, body.data() + at, length))
                 ThrowDocumentException(Cause::generic);
         }
-        platform::MemoryStream memory(std::move(body));
+        CInflatedBody memory(std::move(body));
         memory.SetFilePath(archive.GetStream().GetFilePath());
         platform::Archive bodyArchive(memory, platform::Archive::Mode::load);
         CMetaRollback rollback(m_meta);

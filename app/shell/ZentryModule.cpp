@@ -627,28 +627,15 @@ bool CZentryModule::PrepareWorkspaceLoad()
 {
     if (ToolsOptions().GetGeneralSettings().GetSaveWorkspaceOnExit() && Workspace().IsWorkspaceOpen())
         Workspace().SaveWorkspace(Workspace().GetWorkspaceFolder(), Workspace().GetWorkspaceName());
-    CZentryDocManager* documents = GetDocManager();
-    if (!documents)
-        return true;
-    std::vector<gui::CFrameWnd*> frames;
-    const bool agreed = documents->ForEachWorkbookFrame([&frames](IWorkbookFrame& frame) {
-        auto* window = dynamic_cast<gui::CFrameWnd*>(&frame);
-        gui::CDocument* document = DocumentOf(frame);
-        if (document && !document->CanCloseFrame(window))
-            return 2;
-        if (window)
-            frames.push_back(window);
-        return 0;
-    });
-    if (!agreed)
-        return false;
-    m_replacingFrames = !frames.empty();
-    for (gui::CFrameWnd* frame : frames)
-    {
-        if (gui::CDocument* document = frame->GetActiveDocument())
-            document->SetModifiedFlag(false);
-        frame->close();
-    }
+    // Each workbook may keep its changes first. The load closes the frames
+    // only once it has succeeded: one that fails leaves them as they were.
+    if (CZentryDocManager* documents = GetDocManager())
+        if (!documents->ForEachWorkbookFrame([](IWorkbookFrame& frame) {
+                gui::CDocument* document = DocumentOf(frame);
+                return document && !document->CanCloseFrame(dynamic_cast<gui::CFrameWnd*>(&frame)) ? 2 : 0;
+            }))
+            return false;
+    m_replacingFrames = true;
     return true;
 }
 
@@ -660,6 +647,13 @@ void CZentryModule::WorkspaceLoadEnded()
     // The tool windows the closed frames owned belong to the frame that took
     // their place, as the windows the load made since.
     m_marshaller.HandReleasedPopupsTo(GetOwnerWindow());
+    // A frame the load opened for a workbook that was open before takes its
+    // links over from the frame that closed.
+    if (CZentryDocManager* documents = GetDocManager())
+        documents->ForEachWorkbookFrame([](IWorkbookFrame& frame) {
+            frame.RegisterLinks();
+            return 0;
+        });
     if (!IsStartupCompleted() || m_marshaller.GetFrameCount() != 0)
         return;
     ClearExitRequested();

@@ -131,8 +131,9 @@ public:
     bool IsSingleFrameMode() const override;
     bool IsReplacingFrames() const override { return m_replacingFrames; }
     // A workspace load is about to start: the open workspace is saved when
-    // it is to be kept on exit, and every workbook is closed (each may
-    // refuse, which refuses the load).
+    // it is to be kept on exit, and every workbook may keep its changes (each
+    // may refuse, which refuses the load); the load closes their frames once
+    // it has succeeded.
     bool PrepareWorkspaceLoad() override;
     // The load is over: when it left no frame, the program ends as it does
     // when its last frame closes (a start without a frame fails by itself).
@@ -275,7 +276,9 @@ private:
     std::unique_ptr<CWorkspaceWindows> m_workspaceWindows;
     std::wstring m_lastWorkspaceFolder;
     std::wstring m_lastWorkspaceName;
-    // From the load's closing of the frames to the load's end.
+    // From the load's preparation to its end: frames that close meanwhile
+    // (the ones the load replaces, or the ones a failed load opened) end
+    // nothing.
     bool m_replacingFrames = false;
     bool m_stopped = false;
     bool m_favouritesLoaded = false;

@@ -1,5 +1,7 @@
 #include "grid/views/HiddenGridHelper.h"
 
+#include <algorithm>
+
 #include "foundation/BitBucket.h"
 #include "grid/views/GridHelper.h"
 #include "platform/gridmodel/GXGridCore.h"
@@ -33,9 +35,22 @@ size_t HiddenGridHelper::ApplyRuns(const HiddenRuns& runs)
     const uint32_t count = GetCount();
     if (count != 0)
         Show(1, count);
-    for (const auto& [first, last] : runs)
+    // Runs that overlap or touch are hidden as one, so the work follows the
+    // rows hidden rather than how often a stored list names them.
+    HiddenRuns merged(runs);
+    std::sort(merged.begin(), merged.end());
+    size_t kept = 0;
+    for (const HiddenRun& run : merged)
+    {
+        if (kept != 0 && (run.first <= merged[kept - 1].second || run.first - merged[kept - 1].second == 1))
+            merged[kept - 1].second = std::max(merged[kept - 1].second, run.second);
+        else
+            merged[kept++] = run;
+    }
+    merged.resize(kept);
+    for (const auto& [first, last] : merged)
         Hide(first, last);
-    return runs.size();
+    return merged.size();
 }
 
 uint32_t HiddenRowHelper::GetCount() const { return m_grid.GetRowCount(); }

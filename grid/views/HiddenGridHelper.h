@@ -38,8 +38,8 @@ public:
     // Empties the list, then lists every run of hidden indexes 1..count in
     // order; a run that reaches the end ends at the count.
     void CollectRuns(HiddenRuns& runs) const;
-    // Shows every index, then hides each run in list order; answers the
-    // number of runs.
+    // Shows every index, then hides the runs, those that overlap or touch
+    // merged into one; answers the number of runs hidden.
     size_t ApplyRuns(const HiddenRuns& runs);
 };
 

@@ -1,5 +1,8 @@
 #include "grid/views/ZentryDetachableView.h"
 
+#include <algorithm>
+
+#include "app/shell/ZentryDoc.h"
 #include "settings/PersistableDetails.h"
 
 CZentryDetachableView::CZentryDetachableView() : m_uniqueId(platform::NewGuid())
@@ -22,7 +25,10 @@ void CZentryDetachableView::Load(const CPersistableDetails& details)
     details.GetWindowPlacement(kPlacementKey, m_placement);
     details.GetBool(kDetachedKey, m_detached);
     details.GetBool(kPositionSetKey, m_positionSet);
-    details.GetInt32(kLogicalPositionKey, m_logicalPosition);
+    // A place in the workbook's tab order: from 0 to fewer than the bytes a
+    // workbook's body may hold, so that moving it by a tab never overflows.
+    if (int32_t position = m_logicalPosition; details.GetInt32(kLogicalPositionKey, position))
+        m_logicalPosition = std::clamp<int32_t>(position, 0, static_cast<int32_t>(CZentryDoc::kMaxBodySize));
     details.GetGuid(kPrevWindowKey, m_prevWindowId);
     details.GetGuid(kUniqueIdKey, m_uniqueId);
 }

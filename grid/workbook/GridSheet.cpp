@@ -108,11 +108,16 @@ void CGridSheet::MakeLinkObjects(gridmodel::CGXGridCore* grid, bool keepServer)
         RegisterLinkObjects(*m_linkDocumentName);
 }
 
-void CGridSheet::OnNameChanged()
+void CGridSheet::RemakeLinkObjects(gridmodel::CGXGridCore* grid)
 {
     if (m_pLinkClient && !m_pPendingLinks)
         m_pPendingLinks = m_pLinkClient->ReleaseLinks();
-    MakeLinkObjects(m_grid, false);
+    MakeLinkObjects(grid, false);
+}
+
+void CGridSheet::OnNameChanged()
+{
+    RemakeLinkObjects(m_grid);
     m_param.SetSheetName(GetName());
 }
 
@@ -142,6 +147,13 @@ bool CGridSheet::RegisterLinkTopic(const std::wstring& documentName)
     m_linkDocumentName = documentName;
     return RegisterLinkObjects(documentName);
 }
+
+bool CGridSheet::RegisterLinksAgain()
+{
+    return m_linkDocumentName && RegisterLinkObjects(*m_linkDocumentName);
+}
+
+void CGridSheet::DropLinkObjects() { RemakeLinkObjects(nullptr); }
 
 bool CGridSheet::RegisterLinkObjects(const std::wstring& documentName)
 {

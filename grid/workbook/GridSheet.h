@@ -61,6 +61,14 @@ public:
     // when a registration fails. The sheet keeps the document's name: link
     // objects it makes later (a new name, a new grid) register under it.
     bool RegisterLinkTopic(const std::wstring& documentName);
+    // Registers the link objects again under the sheet's topic: true at once
+    // for those that hold it, and those that were refused take it now when
+    // the sheet that held it has let go since.
+    bool RegisterLinksAgain();
+    // The sheet's window is going: its link objects go at once, so that
+    // another sheet of its topic (the same workbook opened again) can take
+    // the topic; the links wait in the sheet.
+    void DropLinkObjects();
     static std::wstring MakeLinkTopic(const std::wstring& documentName, const std::wstring& sheetName);
 
     // The mapper's operations.
@@ -140,6 +148,9 @@ private:
     // one the sheet has, shown the grid; a new client.
     void MakeLinkObjects(gridmodel::CGXGridCore* grid, bool keepServer);
     void ReleaseLinkServer();
+    // New link objects for the grid (none without one); the links the client
+    // held wait in the sheet for them.
+    void RemakeLinkObjects(gridmodel::CGXGridCore* grid);
     bool RegisterLinkObjects(const std::wstring& documentName);
     void WriteParam(CZentryDoc& document, platform::Archive& archive);
 

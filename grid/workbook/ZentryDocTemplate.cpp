@@ -1,4 +1,7 @@
 #include "grid/workbook/ZentryDocTemplate.h"
+
+#include <optional>
+
 #include "foundation/FileUtility.h"
 
 #include <QApplication>
@@ -66,6 +69,12 @@ CZentryDoc* FrameDocument(IZentryWorkbookFrame& frame)
 }
 
 QWidget* FrameWindow(IZentryWorkbookFrame& frame) { return &frame.GetFrameWnd(); }
+
+std::wstring PersistNameOf(IZentryWorkbookFrame& frame)
+{
+    const auto* persisted = dynamic_cast<const IPersistableWindow*>(&frame);
+    return persisted ? persisted->GetPersistName() : std::wstring();
+}
 } // namespace
 
 // The main frame that single frame mode reuses, and its persist name from
@@ -75,6 +84,7 @@ struct CZentryDocTemplate::CReuse
     bool stop = false;
     CZentryDoc* result = nullptr;
     IZentryWorkbookFrame* frame = nullptr;
+    std::wstring persistName;
 };
 
 CZentryDocTemplate::CZentryDocTemplate(std::unique_ptr<IServerWorkbookAccess> servers, FrameFactory frames)
@@ -132,12 +142,17 @@ CZentryDoc* CZentryDocTemplate::Open(const std::wstring& text, Accounts::CAccoun
     CReuse reuse;
     IZentryWorkbookFrame* frame = nullptr;
     bool load = false;
+    // The persist name of a frame that takes over another workbook, from
+    // before it did.
+    std::optional<std::wstring> takenOver;
     if (TemplateSingleFrameMode())
     {
         if (!ReuseMainFrame(link, text, reuse))
             return reuse.result;
         frame = reuse.frame;
         load = frame != nullptr;
+        if (load)
+            takenOver = reuse.persistName;
     }
     else
     {
@@ -181,6 +196,8 @@ CZentryDoc* CZentryDocTemplate::Open(const std::wstring& text, Accounts::CAccoun
                 // chance to keep its changes.
                 return document;
             }
+            if (load)
+                takenOver = PersistNameOf(*frame);
         }
     }
 
@@ -213,7 +230,14 @@ CZentryDoc* CZentryDocTemplate::Open(const std::wstring& text, Accounts::CAccoun
         return nullptr;
     ShowLinkTarget(link, *frame);
     if (CWorkspaceManager* manager = TemplateWorkspaceManager())
-        manager->SetCurrentWorkbookFrame(dynamic_cast<IPersistableWindow*>(frame));
+    {
+        auto* persisted = dynamic_cast<IPersistableWindow*>(frame);
+        manager->SetCurrentWorkbookFrame(persisted);
+        // The workbook the frame showed before has left the screen: an open
+        // workspace no longer reopens it.
+        if (persisted && takenOver && *takenOver != persisted->GetPersistName())
+            manager->OnWindowReopened(*persisted, *takenOver);
+    }
     return FrameDocument(*frame);
 }
 
@@ -281,7 +305,10 @@ IZentryWorkbookFrame* CZentryDocTemplate::FindFrameForLink(const CZqUrl& link) c
 bool CZentryDocTemplate::ReuseMainFrame(const CZqUrl& link, const std::wstring& text, CReuse& reuse)
 {
     IZentryWorkbookFrame* main = MainWorkbookFrame();
-    if (!main)
+    // A workspace being restored opens its workbook in a frame of its own:
+    // the frame shown so far waits, hidden, until the load has succeeded,
+    // and comes back as it was when the load fails.
+    if (!main || IsRestoringWorkspace())
         return true;
     gui::CFrameWnd& window = main->GetFrameWnd();
     // A modal dialog (which may work on the workbook shown) blocks the window
@@ -294,7 +321,7 @@ bool CZentryDocTemplate::ReuseMainFrame(const CZqUrl& link, const std::wstring& 
         return false;
     }
     CZentryDoc* document = FrameDocument(*main);
-    if (document && !IsRestoringWorkspace())
+    if (document)
     {
         reuse.result = document;
         if (!document->SaveModified())
@@ -304,6 +331,7 @@ bool CZentryDocTemplate::ReuseMainFrame(const CZqUrl& link, const std::wstring& 
                                  platform::MB_YESNO | platform::MB_ICONQUESTION, &window) != platform::IDYES)
             return false;
     }
+    reuse.persistName = PersistNameOf(*main);
     if (text.empty() && !CreateNewWorkbook(main))
     {
         reuse.result = nullptr;

@@ -436,7 +436,13 @@ void CZentryWorkbookFrame::OnClose(QCloseEvent* event)
     CMwiApplicationFrame::OnClose(event);
     if (!event->isAccepted())
         return;
+    // The frame keeps its place, but an open workspace does not open it
+    // again. The exit saves the workspace before any frame closes.
+    const CClosingScope going(*this);
     SaveWindowPosition(*this);
+    // The frame's window goes later; its links go now, so that a frame of
+    // the same workbook (a workspace opened again) serves them.
+    ForEachLinkedSheet([](CGridSheet& sheet) { sheet.DropLinkObjects(); });
 }
 
 bool CZentryWorkbookFrame::OnQueryEndSession()

@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -173,6 +174,7 @@ public:
     void OnModeChanged(bool designMode) override { OnViewModeChanged(designMode); }
     bool RefusesClose() const override { return !CanCloseFrame(); }
     void RestackDetachedWindows() override { RestoreDetachedZOrder(); }
+    void RegisterLinks() override;
 
     // IZentryWorkbookFrame
     gui::CFrameWnd& GetFrameWnd() override { return *this; }
@@ -251,6 +253,9 @@ public:
     // The sheet's links (each pane's for a split sheet) under the workbook's
     // link name.
     void RegisterSheetLinks(CBaseSheet& sheet);
+    // The grid sheets of the document, the panes of its splitter sheets
+    // among them.
+    void ForEachLinkedSheet(const std::function<void(CGridSheet&)>& visit) const;
 
     // Views for sheets.
     CZentryGridView* AddZentryGridSheet(CGridSheet& sheet, const std::wstring& label);

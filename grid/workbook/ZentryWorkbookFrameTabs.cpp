@@ -228,18 +228,39 @@ void CZentryWorkbookFrame::AttachSplitterPanes(CZentrySplitterView& view, CSplit
     }
 }
 
-void CZentryWorkbookFrame::RegisterSheetLinks(CBaseSheet& sheet)
+namespace
 {
-    const std::wstring name = GetWorkbookLinkName();
+// The sheet when it is a grid sheet, else the panes of a splitter sheet.
+void ForEachGridOf(CBaseSheet& sheet, const std::function<void(CGridSheet&)>& visit)
+{
     if (auto* grid = dynamic_cast<CGridSheet*>(&sheet))
-        grid->RegisterLinkTopic(name);
+        visit(*grid);
     else if (auto* splitter = dynamic_cast<CSplitterSheet*>(&sheet))
     {
         std::vector<CGridSheet*> panes;
         splitter->GetPanes(panes);
         for (CGridSheet* pane : panes)
-            pane->RegisterLinkTopic(name);
+            visit(*pane);
     }
+}
+}
+
+void CZentryWorkbookFrame::RegisterSheetLinks(CBaseSheet& sheet)
+{
+    const std::wstring name = GetWorkbookLinkName();
+    ForEachGridOf(sheet, [&name](CGridSheet& grid) { grid.RegisterLinkTopic(name); });
+}
+
+void CZentryWorkbookFrame::ForEachLinkedSheet(const std::function<void(CGridSheet&)>& visit) const
+{
+    if (m_document)
+        for (const auto& sheet : m_document->GetSheets().GetSheets())
+            ForEachGridOf(*sheet, visit);
+}
+
+void CZentryWorkbookFrame::RegisterLinks()
+{
+    ForEachLinkedSheet([](CGridSheet& sheet) { sheet.RegisterLinksAgain(); });
 }
 
 QWidget* CZentryWorkbookFrame::CreateViewFor(CBaseSheet& sheet, QWidget* parent)

@@ -155,6 +155,12 @@
 //                window's workbook
 //   depth:<depth>  the main window's sheet keeps the saved settings of a
 //                price sheet whose one period has that market depth
+//   filter:<name>|<n>  the main window's workbook keeps a filter of that name
+//                whose company, user and order items each list the ids 1 to
+//                n; "FILTER <name> added" (or failed) is written
+//   filters:<n>  "FILTER <name> <item> <count>|..." is written for each
+//                filter of the main window's workbook: how many of the ids 1
+//                to n each of its id items lists
 //   open:<path>  the workbook file opens as the Open command opens it;
 //                "OPENED <path> ok" (or failed) is written, and the steps
 //                that follow act on its window
@@ -328,6 +334,7 @@
 #include "features/wizard/OverallSelectionPage.h"
 #include "features/wizard/SequenceTypeSelectionPage.h"
 #include "features/wizard/WelcomePage.h"
+#include "grid/interests/FilterMan.h"
 #include "grid/objects/EditInterestDlg.h"
 #include "grid/objects/FieldListDlg.h"
 #include "grid/objects/GroupInterestSettingsDlg.h"
@@ -539,6 +546,10 @@ private:
                 AddWebSheet(main, step.substr(9));
             else if (step.rfind("depth:", 0) == 0)
                 KeepWizardDepth(main, step.substr(6));
+            else if (step.rfind("filter:", 0) == 0)
+                AddLargeFilter(main, step.substr(7));
+            else if (step.rfind("filters:", 0) == 0)
+                ReportFilters(main, std::atoi(step.c_str() + 8));
             else if (step.rfind("open:", 0) == 0)
                 main = OpenWorkbookFile(step.substr(5), main);
             else if (RunDayStep(step, main))
@@ -1275,6 +1286,59 @@ private:
         settings.instruments = {CInstLocator(40, 0, 0, 0, 0)};
         settings.periodTypes.push_back(std::move(type));
         sheet->SetDisplayOptions(settings);
+    }
+
+    static constexpr int32_t kFilterIdItems[] = {CBaseFilterItem::kCompany, CBaseFilterItem::kUser, CBaseFilterItem::kOrder};
+
+    static void AddLargeFilter(QWidget* main, const std::string& text)
+    {
+        const size_t bar = text.find('|');
+        CZentryDoc* document = DocumentOf(main);
+        auto* filters = document ? dynamic_cast<FilterMan*>(document->FindFilters()) : nullptr;
+        const std::string name = text.substr(0, bar);
+        if (!filters || bar == std::string::npos)
+        {
+            std::cout << "FILTER " << name << " failed" << std::endl;
+            return;
+        }
+        const int count = std::atoi(text.c_str() + bar + 1);
+        auto filter = std::make_unique<ZqFilter>();
+        filter->SetName(platform::FromUtf8(name));
+        for (const int32_t type : kFilterIdItems)
+        {
+            std::unique_ptr<CBaseFilterItem> item = ZqFilter::CreateItem(type);
+            auto* ids = dynamic_cast<CIDFilterItem*>(item.get());
+            for (int32_t id = 1; ids && id <= count; ++id)
+                ids->AddId(id);
+            filter->SetItem(type, std::move(item));
+        }
+        filters->AddFilter(std::move(filter));
+        document->SetModifiedFlag(true);
+        std::cout << "FILTER " << name << " added" << std::endl;
+    }
+
+    static void ReportFilters(QWidget* main, int count)
+    {
+        CZentryDoc* document = DocumentOf(main);
+        auto* filters = document ? dynamic_cast<FilterMan*>(document->FindFilters()) : nullptr;
+        if (!filters)
+            return;
+        filters->ForEachFilter([count](int32_t id, ZqFilter& filter) {
+            if (id == FilterMan::kNoneFilterId)
+                return;
+            std::string items;
+            for (const int32_t type : kFilterIdItems)
+            {
+                const auto* ids = dynamic_cast<const CIDFilterItem*>(filter.GetItem(type));
+                if (!ids)
+                    continue;
+                int listed = 0;
+                for (int32_t at = 1; at <= count; ++at)
+                    listed += ids->HasId(at) ? 1 : 0;
+                items += (items.empty() ? "" : "|") + platform::ToUtf8(filter.GetItem(type)->GetName()) + " " + std::to_string(listed);
+            }
+            std::cout << "FILTER " << platform::ToUtf8(filter.GetName()) << " " << items << std::endl;
+        });
     }
 
     QWidget* OpenWorkbookFile(const std::string& path, QWidget* main)

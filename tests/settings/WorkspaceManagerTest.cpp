@@ -417,6 +417,19 @@ TEST_F(WorkspaceManagerTest, FailedLoadsLeaveTheLayoutAsItWas)
     windows.zOrder.clear();
     windows.Open(L"Unknown$1", 1);
     ASSERT_TRUE(manager->SaveWorkspace(Folder(), L"empty"));
+    // One of two workbooks, one of a workbook that does not open.
+    windows.zOrder.clear();
+    windows.Open(L"/books/a.zq8", 1, true);
+    windows.Open(L"/books/b.zq8", 1, true);
+    ASSERT_TRUE(manager->SaveWorkspace(Folder(), L"two"));
+    windows.zOrder.clear();
+    windows.Open(L"/books/gone.zq8", 1, true);
+    ASSERT_TRUE(manager->SaveWorkspace(Folder(), L"gone"));
+    module.failingWorkbooks.insert(L"/books/gone.zq8");
+    // A workspace file cut short.
+    const std::string whole = testsupport::ReadFileBytes(dir / "good.ru8vws");
+    testsupport::WriteFileBytes(dir / "cut.ru8vws", whole.substr(0, whole.size() / 2));
+    windows.zOrder.clear();
     ASSERT_TRUE(manager->LoadWorkspace(Folder(), L"good"));
     TestWindow* book = windows.Find(L"OrderBook$1");
     ASSERT_NE(book, nullptr);
@@ -425,27 +438,50 @@ TEST_F(WorkspaceManagerTest, FailedLoadsLeaveTheLayoutAsItWas)
     size_t askedAtEnd = 0;
     module.onEnd = [&] { askedAtEnd = prompter.asked.size(); };
 
+    // What the file holds fails a load before anything changes: nobody is
+    // asked to prepare, no window is hidden; what a workbook that does not
+    // open fails is found only by the load, which shows the old layout again.
     struct Case
     {
         const char* what;
         std::wstring name;
+        std::wstring text;
+        bool prepared;
     };
-    for (const Case& c : {Case{"missing file", L"missing"}, Case{"nothing reopened", L"empty"}})
+    const Case cases[] = {
+        {"missing file", L"missing", L"The workspace missing.ru8vws could not be read: there is no such file.", false},
+        {"cut short", L"cut", L"The workspace cut.ru8vws could not be read: it is damaged or incomplete.", false},
+        {"nothing reopened", L"empty",
+         L"The workspace empty.ru8vws could not be loaded: it names no workbook or window to open.", false},
+        {"two workbooks in single-frame mode", L"two",
+         L"Failed to load the workspace : two.ru8vws\nN.B. Only workspaces with a single workbook can be loaded in "
+         L"SingleFrameMode.",
+         false},
+        {"no workbook opens", L"gone",
+         L"The workspace gone.ru8vws could not be loaded: none of its workbooks could be opened.", true},
+    };
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         prompter.asked.clear();
+        askedAtEnd = 0;
         const int restores = book->access.restores;
+        const int hides = book->access.hides;
+        const int preparations = module.preparations;
+        const int ends = module.ends;
         EXPECT_FALSE(manager->LoadWorkspace(Folder(), c.name));
         ASSERT_EQ(prompter.asked.size(), 1u);
-        EXPECT_EQ(askedAtEnd, 1u);
         EXPECT_EQ(prompter.asked[0].caption, L"Workspace Load Error");
-        EXPECT_EQ(prompter.asked[0].text,
-                  L"Failed to load the workspace : " + c.name +
-                      L"\nN.B. Only workspaces with a single workbook can be loaded in SingleFrameMode.");
+        EXPECT_EQ(prompter.asked[0].text, c.text);
         EXPECT_EQ(prompter.asked[0].flags, platform::MB_OK | platform::MB_ICONERROR);
         EXPECT_EQ(prompter.asked[0].owner, &windows);
+        EXPECT_EQ(module.preparations, preparations + (c.prepared ? 1 : 0));
+        EXPECT_EQ(module.ends, ends + (c.prepared ? 1 : 0));
+        EXPECT_EQ(askedAtEnd, c.prepared ? 1u : 0u);
         EXPECT_EQ(windows.Find(L"OrderBook$1"), book);
-        EXPECT_EQ(book->access.restores, restores + 1); // shown again
+        // Hidden and shown again, or never touched.
+        EXPECT_EQ(book->access.hides, hides + (c.prepared ? 1 : 0));
+        EXPECT_EQ(book->access.restores, restores + (c.prepared ? 1 : 0));
         EXPECT_EQ(manager->GetWorkspaceName(), L"good");
         EXPECT_EQ(manager->GetWorkspacePath(), Folder() + L"/good.ru8vws");
         EXPECT_FALSE(manager->IsRestoring());
@@ -453,22 +489,23 @@ TEST_F(WorkspaceManagerTest, FailedLoadsLeaveTheLayoutAsItWas)
 
     // A dialog open, or the module refusing: nothing happens.
     const int hides = book->access.hides;
+    const int preparations = module.preparations;
+    const int ends = module.ends;
     windows.disabled.insert(L"OrderBook$1");
     prompter.asked.clear();
     EXPECT_FALSE(manager->LoadWorkspace(Folder(), L"good"));
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text,
               L"Can't load the workspace as there is a dialog open. Close all dialogs and load again.");
-    EXPECT_EQ(askedAtEnd, 1u);
     windows.disabled.clear();
     module.agrees = false;
     prompter.asked.clear();
     EXPECT_FALSE(manager->LoadWorkspace(Folder(), L"good"));
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_EQ(book->access.hides, hides);
-    EXPECT_EQ(module.preparations, 5);
+    EXPECT_EQ(module.preparations, preparations + 2);
     // Every load but the refused one.
-    EXPECT_EQ(module.ends, 4);
+    EXPECT_EQ(module.ends, ends + 1);
 }
 
 TEST_F(WorkspaceManagerTest, WindowsTheFailedLoadOpenedAreClosedAgain)

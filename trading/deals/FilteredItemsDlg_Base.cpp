@@ -1,5 +1,7 @@
 #include "trading/deals/FilteredItemsDlg_Base.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -841,7 +843,9 @@ void CFilteredItemsDlg_Base::ApplyKeptSettings()
     {
         double proportion = 0.0;
         int32_t size = 8;
-        if (details.GetValueSize(kItemsSplitPosKey) != 8 || !details.GetBinary(kItemsSplitPosKey, &proportion, size))
+        // A proportion that is no number counts as one that cannot be read.
+        if (details.GetValueSize(kItemsSplitPosKey) != 8 || !details.GetBinary(kItemsSplitPosKey, &proportion, size) ||
+            std::isnan(proportion))
             proportion = 0.0;
         SetSplitRatio(proportion);
     }

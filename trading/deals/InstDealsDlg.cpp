@@ -216,6 +216,10 @@ CInstDealsLinkedDlg::~CInstDealsLinkedDlg()
 
 void CInstDealsLinkedDlg::SubscribeToSession()
 {
+    // A window made again from its details has no instrument until they give
+    // it one: nothing is asked for the all-zero locator.
+    if (m_locator == CInstLocator())
+        return;
     if (COrdoSession* session = FindSession())
         if (session->GetInstrumentDealCache())
             session->RequestInstrumentDeals(m_locator, *this);
@@ -256,6 +260,9 @@ void CInstDealsLinkedDlg::OnLinkedInstrumentSelected(const CInstLocator& locator
     if (IsSameLinkedInstrument(locator, m_locator))
         return;
     m_locator = locator;
+    // The session loads the instrument's deals the first time a window asks
+    // for them; the refill below reads them.
+    SubscribeToSession();
     UpdateTitle();
     Reinitialise(true, false);
 }
@@ -372,7 +379,10 @@ void CInstDealsLinkedDlg::Load(const CPersistableDetails& details)
 {
     if (GetSaveFavourite())
         LoadLinkChannel(*this, details);
+    const CInstLocator before = m_locator;
     CInstDealsDlg::Load(details);
+    if (m_locator != before)
+        SubscribeToSession();
 }
 
 void CInstDealsLinkedDlg::Save(CPersistableDetails& details)

@@ -1,5 +1,6 @@
 #include "trading/orderbook/MarketDepth.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QResizeEvent>
@@ -188,8 +189,10 @@ void CMarketDepth::Initialise(CDynamicInstLinkRegistry* registry, nsDynamicInstL
     // source may take its source from them.
     const bool hadSource = m_source != nullptr;
     m_initialising = true;
+    // Its place is kept under the empty data set name, where its close and
+    // a workspace save put it.
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
-        workspace->RestoreWindowPosition(*this, m_persistName);
+        workspace->RestoreWindowPosition(*this, std::wstring());
     m_initialising = false;
     if (!hadSource && m_source)
         mode = m_viewMode == kAggregatedView ? kAggregatedView : kPricesView;
@@ -509,8 +512,10 @@ void CMarketDepth::Load(const CPersistableDetails& details)
         if (const CPersistableDetails* columns = details.FindChild(m_columns->GetPersistName()))
             m_columns->Load(*columns);
         int32_t value = 0;
+        // A stored zoom outside the view's range is brought into it.
         if (details.GetValueSize(kZoomKey) == 4 && details.GetInt32(kZoomKey, value))
-            m_view->SetZoom(value, true, gridmodel::kUpdateNow);
+            m_view->SetZoom(std::clamp(value, CBaseGridView::kMinZoom, CBaseGridView::kMaxZoom), true,
+                            gridmodel::kUpdateNow);
         if (details.GetValueSize(kViewModeKey) == 4 && details.GetInt32(kViewModeKey, value))
             m_viewMode = value;
         CAggregationPolicy policy;

@@ -982,6 +982,32 @@ TEST(ProgramWorkbooks, WorkbooksAskingTooMuchAreRefusedOrShowErrorValues)
     EXPECT_EQ(expected, run.out.substr(first));
 }
 
+// A workbook opens again whatever its filters hold: filters whose company,
+// user and order items list a few ids, and many, come back from the saved
+// file with every id.
+TEST(ProgramWorkbooks, AWorkbookWhoseFiltersListManyIdsOpensAgainWithThemAll)
+{
+    ProgramUser user;
+    const std::string book = (user / "Filters.ru8").string();
+    const ProgramRun saved =
+        RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                   "filter:Few|3;filter:Some|150;filter:Many|5000;saveas:" + book + ";exit");
+    ASSERT_TRUE(saved.finished) << saved.out << saved.err;
+    EXPECT_EQ(0, saved.code) << saved.out << saved.err;
+    ASSERT_TRUE(Contains(saved.out, "SAVED " + book + " ok\n")) << saved.out;
+
+    const ProgramRun opened = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                         "open:" + book + ";filters:5000;exit");
+    ASSERT_TRUE(opened.finished) << opened.out << opened.err;
+    EXPECT_EQ(0, opened.code) << opened.out << opened.err;
+    EXPECT_EQ("", Messages(opened)) << opened.out;
+    EXPECT_TRUE(Contains(opened.out, "OPENED " + book + " ok\n"
+                                     "FILTER Few Company 3|User 3|Order 3\n"
+                                     "FILTER Some Company 150|User 150|Order 150\n"
+                                     "FILTER Many Company 5000|User 5000|Order 5000\n"))
+        << opened.out;
+}
+
 // Insert > Formula Sheet makes a sheet that calculates what is typed into
 // it, Enter moving down a row after each text, in design and in trading mode;
 // the saved workbook opens again with the sheet calculating.
@@ -1372,6 +1398,134 @@ TEST(ProgramWorkspaces, TheDealBasketOpensAfterAWorkspaceReplacedTheStartsFrame)
     EXPECT_TRUE(Contains(reopened.out, "OWNED Deal Basket main\n")) << reopened.out;
 }
 
+// A workspace that cannot be read (its file cut short) is refused before
+// anything changes, at the start as the default workspace and later by File >
+// Open Workspace, in either frame mode: the message names the file and why;
+// the start goes on with its new workbook; a workbook open with a sheet not
+// yet saved keeps its frame and its sheet, and is not asked about for
+// nothing; the program runs on to its Exit.
+TEST(ProgramWorkspaces, ADamagedWorkspaceLeavesTheProgramRunningWithItsWorkbook)
+{
+    for (const bool singleFrame : {true, false})
+    {
+        SCOPED_TRACE(singleFrame ? "single frame" : "a frame for each workbook");
+        ProgramUser user;
+        ASSERT_NO_FATAL_FAILURE(SaveTheWorkspaceOnExit(user));
+        if (!singleFrame)
+            ASSERT_NO_FATAL_FAILURE(SwitchToolsOption(user, "SingleFrameMode", false));
+        const std::vector<std::string> arguments = {"-FilePath", user.Config().string(), "/NoSplash"};
+        const std::string book = (user / "Prices.ru8").string();
+        const fs::path workspace = user / "BrokenDay.ru8vws";
+        const ProgramRun saved = RunProgram(ZENTRY_DRIVEN_PROGRAM, arguments,
+                                            "file:" + book + ";command:32897;file:" + workspace.string() +
+                                                ";command:32979;command:33111;exit");
+        ASSERT_TRUE(saved.finished) << saved.out << saved.err;
+        ASSERT_EQ(0, saved.code) << saved.out << saved.err;
+        const std::string whole = testsupport::ReadFileBytes(workspace);
+        ASSERT_GT(whole.size(), 200u);
+        testsupport::WriteFileBytes(workspace, whole.substr(0, whole.size() / 2));
+
+        const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, arguments,
+                                          "open:" + book + ";sheet:Extra;file:" + workspace.string() +
+                                              ";command:32978;main;tabs;exit");
+        ASSERT_TRUE(run.finished) << run.out << run.err;
+        EXPECT_EQ(0, run.code) << run.out << run.err;
+        const std::string refused = "MESSAGE Workspace Load Error|The workspace BrokenDay.ru8vws could not be read: "
+                                    "it is damaged or incomplete.\n";
+        EXPECT_TRUE(Contains(run.out, refused + "MAIN Workbook1 - Zentry\nOPENED " + book + " ok\n" + refused +
+                                          "MAIN Prices.ru8 - Zentry\nTABS Extra|Sheet 1\n"))
+            << run.out;
+        EXPECT_TRUE(Contains(run.out, "EXIT 0\n")) << run.out;
+    }
+}
+
+namespace
+{
+// Two saved workbooks, Alpha.ru8 and Beta.ru8, in the user's folder.
+void SaveAlphaAndBeta(const ProgramUser& user)
+{
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      "saveas:" + (user / "Alpha.ru8").string() + ";saveas:" +
+                                          (user / "Beta.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    ASSERT_EQ(0, run.code) << run.out << run.err;
+}
+}
+
+// In single-frame mode a workbook that another one replaced in the frame, by
+// opening it or by File > New, is not opened again with the workspace: the
+// workspace saved afterwards opens with the workbook that took its place,
+// also as the default workspace of the next start. While the workspace opens,
+// the workbook it names, open before, serves its live links as before.
+TEST(ProgramWorkspaces, AWorkbookReplacedInTheOnlyFrameStaysOutOfTheWorkspace)
+{
+    ProgramUser user;
+    testsupport::CPrivateSessionBus bus;
+    ASSERT_TRUE(bus.IsRunning());
+    ASSERT_NO_FATAL_FAILURE(SaveTheWorkspaceOnExit(user));
+    ASSERT_NO_FATAL_FAILURE(SaveAlphaAndBeta(user));
+    const std::vector<std::string> arguments = {"-FilePath", user.Config().string(), "/NoSplash"};
+    const std::string workspace = (user / "Desk.ru8vws").string();
+    const std::string alpha = (user / "Alpha.ru8").string();
+    const std::string beta = (user / "Beta.ru8").string();
+    const std::string released = (user / "released").string();
+
+    RunningProgram running(ZENTRY_DRIVEN_PROGRAM, arguments,
+                           "open:" + alpha + ";file:" + workspace + ";command:32979;command:33111;open:" + beta +
+                               ";command:32980;file:" + workspace + ";command:32978;main;hold:" + released +
+                               ";command:32930;command:32826;main;command:32980;file:" + workspace +
+                               ";command:32978;main;windows;exit");
+    ASSERT_TRUE(running.WaitForOutput("HOLD open")) << running.Out();
+    const ProgramRun topics = RunProgram(ZENTRYLINK_PATH, {"topics"}, "");
+    EXPECT_EQ(0, topics.code) << topics.err;
+    EXPECT_EQ(beta + "[Sheet 1]\nSystem\n", topics.out);
+    std::ofstream(released).put('x');
+    const ProgramRun replaced = running.Finish();
+    ASSERT_TRUE(replaced.finished) << replaced.out << replaced.err;
+    EXPECT_EQ(0, replaced.code) << replaced.out << replaced.err;
+    const std::string replace = "MESSAGE Replace current frame?|Open the workbook in this frame, replacing the "
+                                "workbook it shows?\n\nYes replaces it, No keeps it.\n";
+    EXPECT_EQ(2u, Occurrences(replaced.out, "MESSAGE ")) << replaced.out;
+    EXPECT_EQ(2u, Occurrences(replaced.out, replace)) << replaced.out;
+    // Beta in Alpha's place; then a new workbook in Beta's, beside the deal
+    // basket.
+    EXPECT_TRUE(Contains(replaced.out, "OPENED " + beta + " ok\nMAIN Beta.ru8 - Zentry\n")) << replaced.out;
+    EXPECT_TRUE(Contains(replaced.out, "MAIN Beta.ru8 - Zentry\nHOLD open\n")) << replaced.out;
+    EXPECT_TRUE(Contains(replaced.out, "MAIN Workbook3 - Zentry\nWINDOW Deal Basket\nEXIT 0\n")) << replaced.out;
+
+    const ProgramRun started = RunProgram(ZENTRY_DRIVEN_PROGRAM, arguments, "windows;exit");
+    ASSERT_TRUE(started.finished) << started.out << started.err;
+    EXPECT_EQ(0, started.code) << started.out << started.err;
+    EXPECT_EQ("", Messages(started)) << started.out;
+    EXPECT_TRUE(Contains(started.out, "MAIN Workbook2 - Zentry\nWINDOW Deal Basket\nEXIT 0\n")) << started.out;
+}
+
+// With a frame for each workbook, a workbook frame the user closed does not
+// come back when the workspace saved afterwards opens; the frames still open
+// do.
+TEST(ProgramWorkspaces, AWorkbookFrameTheUserClosedStaysOutOfTheWorkspace)
+{
+    ProgramUser user;
+    ASSERT_NO_FATAL_FAILURE(FirstRunToolsOptions(user));
+    ASSERT_NO_FATAL_FAILURE(SwitchToolsOption(user, "SingleFrameMode", false));
+    ASSERT_NO_FATAL_FAILURE(SaveAlphaAndBeta(user));
+    const std::string workspace = (user / "Desk.ru8vws").string();
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "open:" + (user / "Alpha.ru8").string() + ";open:" + (user / "Beta.ru8").string() +
+            ";command:32826;main;file:" + (user / "Gamma.ru8").string() + ";command:32897;file:" + workspace +
+            ";command:32979;close:Alpha.ru8;main;command:32980;file:" + workspace + ";command:32978;main;windows;exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out;
+    EXPECT_TRUE(Contains(run.out, "CLOSED Alpha.ru8\n")) << run.out;
+    const size_t loaded = run.out.rfind("MAIN ");
+    ASSERT_NE(loaded, std::string::npos) << run.out;
+    EXPECT_TRUE(Contains(run.out.substr(loaded), "Beta.ru8") && Contains(run.out.substr(loaded), "Gamma.ru8"))
+        << run.out;
+    EXPECT_FALSE(Contains(run.out.substr(loaded), "Alpha.ru8")) << run.out;
+}
+
 // The day's figures a watch list shows from the server's deal summaries.
 constexpr const char* kDaysFigures = "Last Traded Price|Last Aggregated Traded Price|Last Aggregated Traded "
                                      "Quantity|Total Qty Traded Today|Best Price Traded Today|Worst Price Traded Today";
@@ -1593,6 +1747,38 @@ TEST(ProgramWorkspaceOpening, AWorkspaceInPlaceOfTheOnlyFrameKeepsTheProgramAndI
     // A modal dialog after the load runs its loop and is answered.
     EXPECT_TRUE(Contains(run.out, "OPTION 1898 ")) << run.out;
     EXPECT_TRUE(Contains(run.out, "CELL 2,2 117.02\nSESSION Main prices 2 ")) << run.out;
+}
+
+// A market depth window opened from a price cell and moved comes back with
+// the default workspace at the next start, on its instrument, where it was
+// moved, once the account that connects at start has its session. A suite of
+// its own, so a process of its own.
+TEST(ProgramWorkspaceWindows, AMarketDepthWindowComesBackOnItsInstrumentWhereItWasMoved)
+{
+    WorkspaceDesk desk;
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare(true));
+    const ProgramUser& user = desk.user;
+    const std::string login = "startmodal:Main=Login|25029=secret;";
+    const std::string workspace = (user / "Desk.ru8vws").string();
+    const std::string dialog = FreshScreenshot("zentry8_depth_workspace_prices_object_dialog.png");
+    const std::string place = "300 120 420 360";
+
+    const ProgramRun first = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        login + PlaceBoblPricesObject(dialog) + "mode:trading;text:2,2=117.02;file:" + (user / "Day.ru8").string() +
+            ";command:32897;cell:2,2;command:32910;move:Market Depth=300,120,420,360;places;file:" + workspace +
+            ";command:32979;command:33111;exit");
+    ASSERT_TRUE(first.finished) << first.out << first.err;
+    EXPECT_EQ(0, first.code) << first.out << first.err;
+    EXPECT_EQ("", Messages(first)) << first.out;
+    ASSERT_TRUE(Contains(first.out, "PLACE Market Depth - Bobl Future|" + place + "\n")) << first.out;
+
+    const ProgramRun second = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                         login + "text:2,2=117.02;sleep:500;places;exit");
+    ASSERT_TRUE(second.finished) << second.out << second.err;
+    EXPECT_EQ(0, second.code) << second.out << second.err;
+    EXPECT_EQ("", Messages(second)) << second.out;
+    EXPECT_TRUE(Contains(second.out, "PLACE Market Depth - Bobl Future|" + place + "\n")) << second.out;
 }
 
 // A trader on the example market (the scenario file a person starts the

@@ -133,7 +133,8 @@ TEST_F(CoreModule, WorkspacesNamedInItsDialogsAndTheWindowsTheyReopen)
     files.answers = {ws + L"day.ru8vws"};
     EXPECT_FALSE(module.ShowWorkspaceDialog(true));
     EXPECT_EQ(L"Open Workspace", files.asked.back().title);
-    EXPECT_EQ(0u, prompter.asked.back().text.find(L"Failed to load the workspace : day"));
+    EXPECT_EQ(L"The workspace day.ru8vws could not be loaded: it names no workbook or window to open.",
+              prompter.asked.back().text);
     EXPECT_EQ(L"a.ru8vws.old", module.GetLastWorkspaceName());
 
     // The windows a workspace names come back through the layers.

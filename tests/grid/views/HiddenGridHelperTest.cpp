@@ -153,4 +153,60 @@ TEST_F(HiddenGridTest, MalformedRunListsAreNotApplied)
     EXPECT_EQ(runs, (HiddenRuns{{7, 7}}));
     EXPECT_EQ(bucket.GetReadPosition(), 0u);
 }
+
+// A run list that names rows again and again (as a hand-made or damaged
+// workspace may) hides them once: runs are merged whatever their order when
+// they overlap, nest or touch, so the work follows the rows of the grid, not
+// the number of runs a list holds.
+TEST_F(HiddenGridTest, RunsAreMergedBeforeTheyAreHidden)
+{
+    struct CountingRows : HiddenRowHelper
+    {
+        using HiddenRowHelper::HiddenRowHelper;
+        void Hide(uint32_t first, uint32_t last) override
+        {
+            hidden.emplace_back(first, last);
+            HiddenRowHelper::Hide(first, last);
+        }
+        HiddenRuns hidden;
+    };
+    struct Case
+    {
+        const char* what;
+        HiddenRuns runs;
+        HiddenRuns merged;
+    };
+    const Case cases[] = {
+        {"out of order", {{5, 6}, {1, 2}}, {{1, 2}, {5, 6}}},
+        {"overlapping", {{1, 3}, {2, 5}}, {{1, 5}}},
+        {"touching", {{4, 5}, {1, 3}}, {{1, 5}}},
+        {"nested", {{2, 9}, {3, 4}}, {{2, 9}}},
+        {"repeated", {{7, 7}, {7, 7}, {7, 7}}, {{7, 7}}},
+        {"apart", {{1, 1}, {3, 3}, {10, 10}}, {{1, 1}, {3, 3}, {10, 10}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CountingRows rows(grid);
+        EXPECT_EQ(rows.ApplyRuns(c.runs), c.merged.size());
+        EXPECT_EQ(rows.hidden, c.merged);
+        std::set<uint32_t> named;
+        for (const auto& [first, last] : c.runs)
+            for (uint32_t row = first; row <= last; ++row)
+                named.insert(row);
+        EXPECT_EQ(HiddenRowsOf(grid), named);
+    }
+
+    // The whole of a 2,000-row grid named 40,000 and 160,000 times: each
+    // list hides its 2,000 rows once.
+    for (const size_t count : {size_t{40000}, size_t{160000}})
+    {
+        CGXGridCore tall;
+        tall.SetRowCount(2000);
+        tall.SetColCount(2);
+        CountingRows rows(tall);
+        EXPECT_EQ(rows.ApplyRuns(HiddenRuns(count, HiddenRun(1, 2000))), 1u) << count;
+        EXPECT_EQ(rows.hidden, (HiddenRuns{{1, 2000}})) << count;
+    }
+}
 }

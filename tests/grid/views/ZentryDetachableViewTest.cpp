@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "app/shell/ZentryDoc.h"
 #include "grid/views/ZentryDetachableView.h"
 #include "settings/PersistableDetails.h"
 
@@ -131,6 +132,24 @@ TEST(ZentryDetachableView, ValuesOfTheWrongSizeLeaveTheirFields)
         EXPECT_EQ(view.GetMonitor(), 9u);
         EXPECT_EQ(view.GetPrevWindowId(), DetachableGuid(1));
         EXPECT_EQ(view.GetWindowPlacement(), placement);
+    }
+}
+
+// A stored logical position lies in the tab order a workbook can have: below
+// 0 it is 0, and a value far beyond (the largest 32-bit one) is held where
+// moving it by a tab cannot overflow.
+TEST(ZentryDetachableView, AStoredLogicalPositionIsHeldWithinTheTabOrder)
+{
+    const std::pair<int32_t, int32_t> cases[] = {
+        {5, 5}, {-1, 0}, {INT32_MIN, 0}, {INT32_MAX, static_cast<int32_t>(CZentryDoc::kMaxBodySize)}};
+    for (const auto& [stored, held] : cases)
+    {
+        CZentryDetachableView view;
+        CPersistableDetails details(L"View");
+        details.SetInt32(L"LogicalTabPos", stored);
+        view.Load(details);
+        EXPECT_EQ(view.GetLogicalPosition(), held) << stored;
+        view.SetLogicalPosition(view.GetLogicalPosition() + 1);
     }
 }
 }

@@ -9,6 +9,9 @@
 
 #include "tests/trading/deals/DealSessionServer.h"
 
+#include <cmath>
+#include <limits>
+
 #include <QAbstractButton>
 #include <QMenu>
 #include <QMenuBar>
@@ -141,12 +144,12 @@ protected:
         core->GetSessionCollection().AddSession(*session);
     }
 
-    // The instrument windows ask for the deals of their instrument.
+    // The instrument windows ask for the deals of each instrument they show.
     void ScriptInstrumentDeals()
     {
         auto results = CorePackageTypes::AdoptPackage(new CGetDealsResultsPackage());
         results->GetDeals() = {Deal({.id = 301, .time = At(10, 0)}), Deal({.id = 302, .time = At(10, 2)})};
-        server.ScriptPackage(CGetDealsForInstPackage::Key(), connectiontest::Answer({results}));
+        server.ScriptPackageAlways(CGetDealsForInstPackage::Key(), connectiontest::Answer({results}));
     }
 
     Zentry::ServerConnection::COrdoCollection& Sessions() { return core->GetSessionCollection(); }
@@ -795,6 +798,25 @@ TEST_F(DealWindows, SavingTheSingleWindowAsFavouriteRefusesUnappliedAndInvalidFi
     window.DestroyWindow();
 }
 
+// A stored split proportion that is no number (a hand-made or damaged
+// workspace) counts as one that cannot be read: the panes keep a proportion
+// within their limits, and the window saves that one.
+TEST_F(DealWindows, AStoredSplitThatIsNoNumberIsHeldWithinThePanesLimits)
+{
+    auto window = OpenList();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    CPersistableDetails details(CDealListDlg::kPersistName);
+    details.SetBinary(L"SplitPos", &nan, sizeof nan);
+    window->Load(details);
+    EXPECT_FALSE(std::isnan(window->GetSplitRatio()));
+    CPersistableDetails saved(CDealListDlg::kPersistName);
+    window->Save(saved);
+    double stored = nan;
+    int32_t size = sizeof stored;
+    ASSERT_TRUE(saved.GetBinary(L"SplitPos", &stored, size));
+    EXPECT_FALSE(std::isnan(stored));
+}
+
 TEST_F(DealWindows, AnInvalidRangeEmptiesTheListAndShowsItsMessageInRed)
 {
     auto window = OpenList();
@@ -881,6 +903,44 @@ TEST_F(DealWindows, TheInstrumentWindowsTitlesAndTheSameInstrumentPublishedTwice
     testsupport::GrabToPng(*linked, "linked_instrument_deals_window");
     linked->DestroyWindow();
     delete linked;
+}
+
+// A Recent Deals window made again from its details (a workspace or a
+// favourite) asks its session for no deals before the details give it its
+// instrument, then for that instrument's, and for those of every other
+// instrument its channel publishes; it lists what the server sent.
+TEST_F(DealWindows, ARestoredLinkedWindowLoadsTheDealsOfItsInstrumentAndOfEachItFollows)
+{
+    const auto asked = [this] {
+        std::vector<uint32_t> instruments;
+        for (const auto& received : server.GetReceived())
+            if (const auto* query = dynamic_cast<const CGetDealsForInstPackage*>(received.package.get()))
+                instruments.push_back(query->GetInstrument().GetInstrumentId());
+        return instruments;
+    };
+    CPersistableDetails details(CInstDealsLinkedDlg::kPersistName);
+    details.SetInstLocator(CInstDealsDlg::kLocatorKey, CInstLocator(5, 0, 0, 0, 0));
+    details.SetInt32(L"ChannelId", 3);
+    CWorkspaceManager::Instance().StoreWindowDetails(std::wstring(), details, nullptr);
+
+    CDynamicInstLinkRegistry links(&Sessions(), m_loop, m_clock);
+    CInstDealsLinkedDlg* window = nullptr;
+    {
+        // As a workspace makes it: with its content from its details.
+        const IPersistableWindow::CContentLoadScope content;
+        window = new CInstDealsLinkedDlg(nullptr, &links, Sessions(), nullptr, nsDynamicInstLink::kNoChannel, 0);
+        EXPECT_TRUE(asked().empty());
+        ASSERT_TRUE(window->Create(nullptr));
+    }
+    EXPECT_EQ(asked(), (std::vector<uint32_t>{5}));
+    EXPECT_EQ(Title(*window), L"[3] Recent Deals : Bund Future");
+    EXPECT_EQ(window->GetDealList().GetItemListCount(), 2);
+
+    window->OnLinkedInstrumentSelected(CInstLocator(6, 0, 0, 0, 0));
+    EXPECT_EQ(asked(), (std::vector<uint32_t>{5, 6}));
+    EXPECT_EQ(Title(*window), L"[3] Recent Deals : Bobl Future");
+    window->DestroyWindow();
+    delete window;
 }
 
 // The broker's confirmation dialog.

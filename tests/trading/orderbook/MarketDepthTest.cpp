@@ -432,6 +432,21 @@ TEST_F(MarketDepthSession, SavedDetailsReopenTheWindowWithItsViewZoomChannelAndC
     EXPECT_EQ(Caption(*window).rfind(L"[2] Market Depth - A10", 0), 0u) << Caption(*window);
 }
 
+// A stored zoom outside the view's range (a hand-made or damaged workspace)
+// is brought into it, as the grid view does with its own.
+TEST_F(MarketDepthSession, AStoredZoomOutsideTheViewsRangeIsBroughtIntoIt)
+{
+    ASSERT_NE(Open(InstrumentSource(), nsDynamicInstLink::kNoChannel), nullptr);
+    const std::pair<int32_t, int32_t> cases[] = {{0, 40}, {-50, 40}, {1000000, 300}, {INT32_MIN, 40}, {120, 120}};
+    for (const auto& [stored, shown] : cases)
+    {
+        CPersistableDetails details(L"MarketDepth");
+        details.SetInt32(L"Zoom", stored);
+        window->Load(details);
+        EXPECT_EQ(window->GetView()->GetZoom(), shown) << stored;
+    }
+}
+
 // A window still open when the workspace is saved comes back with it; one
 // the user closed keeps its place in its entry but does not come back.
 TEST_F(MarketDepthSession, AClosedWindowIsNotReopenedWithTheWorkspaceWhileAnOpenOneIs)
