@@ -174,7 +174,10 @@ void GetDayRange(const Zentry::ServerConnection::COrdoSession& session, int32_t 
 
 uint64_t MillisecondsToNextMidnight(const CSystemTime& serverTime)
 {
-    const CSystemTime next = DateAt(serverTime, 0, 0, 0) + CSystemTimeSpan(1, 0, 0, 0, 0);
+    // The ranges are days of the local calendar: the next one begins at
+    // local midnight.
+    const CSystemTime local = CSystemTime::UtcToLocal(serverTime);
+    const CSystemTime next = ToUtc(DateAt(local, 0, 0, 0) + CSystemTimeSpan(1, 0, 0, 0, 0));
     return serverTime.MillisecondsUntil(next);
 }
 

@@ -93,7 +93,7 @@ void GetDayRange(const Zentry::ServerConnection::COrdoSession& session, int32_t 
 // The same from a given UTC time.
 void GetDayRange(const CSystemTime& serverTime, int32_t dayRange, CSystemTime& start, CSystemTime& end);
 
-// Milliseconds from the server's current time to the next 00:00:00 of the
-// server's UTC clock.
+// Milliseconds from the server's current time to the start of its next local
+// day, when the ranges above move on.
 uint64_t MillisecondsToNextServerMidnight(const Zentry::ServerConnection::COrdoSession& session);
 uint64_t MillisecondsToNextMidnight(const CSystemTime& serverTime);

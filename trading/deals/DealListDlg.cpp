@@ -21,7 +21,7 @@
 #include "settings/WorkspaceManager.h"
 #include "staticdata/actions/DealChecks.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
-#include "trading/confirmation/DealDateRange.h"
+#include "trading/confirmation/DealFilter.h"
 #include "trading/confirmation/VoiceDealConfirmMngr.h"
 #include "trading/deals/DealListItem.h"
 #include "ui/lists/InstrumentFilterPane.h"
@@ -207,7 +207,7 @@ void CDealListDlg::ApplyFilter(bool readChoosers)
     {
         KillDayTimer();
         RedrawDealListFromCache(session);
-        m_dayTimerInterval = GetMillisecondsToServerMidnight(*session) + 1000;
+        m_dayTimerInterval = MillisecondsToNextServerMidnight(*session) + 1000;
         m_dayTimer = GetPulseLoop().SetTimer(static_cast<uint32_t>(std::min<uint64_t>(m_dayTimerInterval, 0x7FFFFFFF)),
                                              [this] { OnDayTimer(); });
     }

@@ -22,7 +22,6 @@
 #include "settings/ToolsOptionsManager.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "trading/confirmation/DealConfirmDialog.h"
-#include "trading/confirmation/DealDateRange.h"
 #include "trading/confirmation/DealInvestigateDlg.h"
 #include "trading/confirmation/TopLevelDealConfirmNotificationDlg.h"
 #include "trading/confirmation/VoiceDealConfirmMngr.h"
@@ -327,7 +326,7 @@ void CFilteredDealsDlg_Base::BuildDealsQuery(CDealsQueryRecord& query, COrdoSess
                 to = CSystemTime::LocalToUtc(value);
         }
         else if (session)
-            GetDealDateRange(from, to, *session, kind);
+            GetDayRange(*session, kind, from, to);
         from.wMilliseconds = 0;
         to.wMilliseconds = 997;
         const CCompanyRecord* chosenCompany = GetCompanyCombo().GetSelectedCompany(session);
@@ -403,7 +402,7 @@ void CFilteredDealsDlg_Base::OnTimeRangeChanged()
     if (m_timeKind != CustomRange)
     {
         CSystemTime from, to;
-        GetDealDateRange(from, to, *session, m_timeKind);
+        GetDayRange(*session, m_timeKind, from, to);
         const CSystemTime localFrom = CSystemTime::UtcToLocal(from);
         const CSystemTime localTo = CSystemTime::UtcToLocal(to);
         SetPickerTime(kFromDateId, &localFrom);
@@ -542,7 +541,7 @@ void CFilteredDealsDlg_Base::RestoreFilterSelection()
     if (session && m_timeKind != CustomRange)
     {
         CSystemTime rangeFrom, rangeTo;
-        GetDealDateRange(rangeFrom, rangeTo, *session, m_timeKind);
+        GetDayRange(*session, m_timeKind, rangeFrom, rangeTo);
         from = CSystemTime::UtcToLocal(rangeFrom);
         to = CSystemTime::UtcToLocal(rangeTo);
         hasFrom = hasTo = true;

@@ -7,6 +7,7 @@
 
 #include "actions/PriceMatcher.h"
 #include "packages/VeskNotification.h"
+#include "prices/implied/OrdoSessionImpliedPrices.h"
 #include "prices/registry/ClientInstLocSubscriptions.h"
 #include "platform/text/Guid.h"
 #include "staticdata/instruments/ICOLDeltaListPackage.h"
@@ -267,3 +268,52 @@ TEST_F(ServerActionProcessor, CollectionDeltasEndWithTheReindexAndTheNotificatio
     }
 }
 
+
+namespace
+{
+// The session's own implied prices over the fixture's database and registry.
+class CImpliedPriceSessionFactory : public CPriceSessionFactory
+{
+public:
+    using CPriceSessionFactory::CPriceSessionFactory;
+    std::unique_ptr<Zentry::ServerConnection::ISessionImpliedPrices>
+    MakeImpliedPrices(Zentry::ServerConnection::ISessionTradingDB& database,
+                      Zentry::ServerConnection::IZQRecordReg& registry, COrdoSession& session) override
+    {
+        return std::make_unique<Zentry::ServerConnection::COrdoSessionImpliedPrices>(
+            database.GetTradingDB(), dynamic_cast<CZQRecordReg&>(registry), session);
+    }
+};
+}
+
+// Both implied-price clients publish their prices with a local change time
+// (they flash) only while the session is not loading: not from the reload's
+// notice to the end of the batch that brings the prices, and again after it.
+TEST(SessionImpliedPrices, PricesAreStampedOnlyWhileTheSessionIsNotLoading)
+{
+    struct CWired : testsupport::SessionCollectionWiring<CZentryServerActionProcessor>
+    {
+        CWired() { m_connections.known = {7}; }
+        void Notify(uint32_t type) { m_sessions.HandleClientPackage(CZentryInternalNotification(7, type)); }
+        void Push(const CorePackageTypes::CPackage& package) { m_sessions.HandleServerPackage(package); }
+        Journal parts;
+        sessiontest::FakeAccount account{7, parts};
+        sessiontest::FakeSessionSettings settings;
+        CImpliedPriceSessionFactory factory{parts};
+        COrdoSession session{account, m_sessions, m_delayed,
+                             COrdoSession::CServices{factory, settings, m_userInterface}};
+    } wired;
+    auto& implied = dynamic_cast<Zentry::ServerConnection::COrdoSessionImpliedPrices&>(wired.session.GetImpliedPrices());
+    const auto stamped = [&implied] {
+        const bool external = implied.GetExternalClient().ShouldStampTime();
+        EXPECT_EQ(implied.GetFrontEndClient().ShouldStampTime(), external);
+        return external;
+    };
+    EXPECT_TRUE(stamped());
+    wired.Notify(CZentryInternalNotification::PricesReloading);
+    EXPECT_FALSE(stamped());
+    auto prices = CorePackageTypes::AdoptPackage(new CoreActionTypes::CMultiActionRecord());
+    prices->SetOwnerWord(7);
+    wired.Push(*prices);
+    EXPECT_TRUE(stamped());
+}

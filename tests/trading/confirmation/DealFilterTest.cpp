@@ -206,9 +206,14 @@ TEST_F(DealFilterTest, DayRangesFollowTheLocalCalendar)
     EXPECT_EQ(end, CSystemTime(MakeSystemTime(2025, 12, 31, 22, 59, 59)));
 }
 
+// The ranges are local days: the next one begins at local midnight (23:00
+// UTC here), when the deal lists move their ranges on.
 TEST_F(DealFilterTest, MillisecondsToTheServersNextMidnight)
 {
-    EXPECT_EQ(MillisecondsToNextServerMidnight(session), 14u * 3600 * 1000);
-    session.serverTime = MakeSystemTime(2026, 2, 28, 23, 59, 59, 750);
+    EXPECT_EQ(MillisecondsToNextServerMidnight(session), 13u * 3600 * 1000);
+    session.serverTime = MakeSystemTime(2026, 2, 28, 22, 59, 59, 750);
     EXPECT_EQ(MillisecondsToNextServerMidnight(session), 250u);
+    // A moment after local midnight, a whole day less that moment.
+    session.serverTime = MakeSystemTime(2026, 2, 28, 23, 0, 0, 1);
+    EXPECT_EQ(MillisecondsToNextServerMidnight(session), 24u * 3600 * 1000 - 1);
 }

@@ -61,7 +61,7 @@
 #include "tests/support/gui/GuiTest.h"
 #include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
 #include "trading/TradingModule.h"
-#include "trading/confirmation/DealDateRange.h"
+#include "trading/confirmation/DealFilter.h"
 #include "trading/deals/BrokerVoiceDealConfirmDlg.h"
 #include "trading/deals/DealListDlg.h"
 #include "trading/deals/DealListItem.h"
@@ -605,7 +605,7 @@ TEST_F(DealWindows, TheListHasTwoTabsAndQueriesOnlyWhenTheFilterChanged)
 
     // The day timer waits for the server's next midnight and a second.
     EXPECT_NE(window->GetDayTimer(), 0);
-    const double expected = static_cast<double>(GetMillisecondsToServerMidnight(*session) + 1000);
+    const double expected = static_cast<double>(MillisecondsToNextServerMidnight(*session) + 1000);
     EXPECT_NEAR(static_cast<double>(window->GetDayTimerInterval()), expected, 5000.0);
     testsupport::GrabToPng(*window, "deal_list_window");
 }
