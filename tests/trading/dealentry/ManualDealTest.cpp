@@ -19,6 +19,7 @@
 #include "records/DealRecord.h"
 #include "settings/GeneralSettings.h"
 #include "staticdata/instruments/InstCollection.h"
+#include "trading/TradingPriceWindows.h"
 #include "trading/confirmation/DealConfirmDialog.h"
 #include "trading/dealentry/ManualDeal.h"
 #include "trading/dealentry/ManualSpreadDeal.h"
@@ -42,8 +43,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
-
-#include "trading/TradingPriceWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -253,7 +252,8 @@ TEST_F(ManualDealTest, TheSpreadDealsAccessAsksTheLegsInTheSettingsOrder)
     records.push_back(tradingtest::BaseProperties());
     records.back()->Locator = CInstLocator(20, 0, CInstLocator::kWildcard, CInstLocator::kWildcard, CInstLocator::kWildcard);
     records.push_back(tradingtest::BaseProperties());
-    records.back()->Locator = CInstLocator(20, 0x105, 3, 2, 0); // the second month alone
+    records.back()->Locator = CInstLocator(20, 0x105, 3, 2, 2); // single periods 2 to 2
+    records.back()->SectionMask |= InstrumentProperties::CorePropertyFlags;
     records.back()->PropertyFlags = CommonManualDealUtils::CManualDealAccessibility::kDisableManualDeal;
     GUID version{};
     version.Data1 = 81;
