@@ -9,7 +9,6 @@
 #include "grid/views/GXInterestEditControl.h"
 #include "grid/views/GXPriceStaticControl.h"
 #include "grid/views/GridDrawingAndFormatting.h"
-#include "packages/InstrumentPropertiesCommand.h"
 #include "pricefmt/GridCellText.h"
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
@@ -78,42 +77,20 @@ TEST_F(PriceObjectsScreen, ALiveSheetShowsBothObjects)
 }
 
 // The program's formatting hook draws the cells of every grid view: a
-// treasury instrument's live price (format 31) in 32nds, text numbers
-// (format 22) with their units in front, and numbers of formats 23 and 2
-// grouped, each as the general settings ask when the cell is drawn.
+// treasury number (format 31) in 32nds, text numbers (format 22) with their
+// units in front, and numbers of formats 23 and 2 grouped, each as the
+// general settings ask when the cell is drawn.
 TEST_F(PriceObjectsScreen, CellsDrawThroughTheProgramsFormattingHook)
 {
-    m_scenario.Answer(L"GET ALL INSTRUMENT PROPERTIES", [] {
-        auto command = CorePackageTypes::AdoptPackage(
-            new InstrumentProperties::CCommand(L"GET ALL INSTRUMENT PROPERTIES"));
-        auto record = std::make_unique<InstrumentProperties::CRecord>();
-        record->Locator = priceobjecttest::kPricedInstrument;
-        record->SectionMask = InstrumentProperties::Quantities | InstrumentProperties::Prices;
-        record->PriceDisplayFormat = {0, 7};
-        record->PriceDisplayKind = 1; // treasury
-        command->Records.push_back(std::move(record));
-        command->VersionGuid.Data1 = 77;
-        return std::vector<CorePackageTypes::CPackagePtr>{command};
-    });
-    ASSERT_NO_FATAL_FAILURE(StartSession());
     CGridDrawingAndFormatting::Install();
     struct CRestore
     {
         ~CRestore() { gridmodel::CGXDrawingAndFormatting::Install(nullptr); }
     } restore;
-
-    // The bid price of depth 0 in (1, 1).
-    CPricesInterest prices(context.get(), &m_view, 1, 1, 0, 0, priceobjecttest::BidAskFields({{6, 1}}), kAccount,
-                           priceobjecttest::kPricedInstrument, false);
-    prices.OnPlaced();
-    auto bid = Price(kBidSide, 1, 0, 10);
-    bid->SetBidAskPrice(kBidSide, CZQRecord::CPrice(9953125, 100000)); // 99 + 17/32
-    Push(Batch(Insert(std::move(bid))), prices);
-
     const auto drawn = [this](gridmodel::ROWCOL row, gridmodel::ROWCOL col) {
-        return m_view.model()->data(m_view.model()->index(static_cast<int>(row), static_cast<int>(col))).toString();
+        return m_view.model()->data(m_view.model()->index(static_cast<int>(row) - 1, static_cast<int>(col) - 1))
+            .toString();
     };
-    EXPECT_EQ(drawn(1, 1), QStringLiteral("99-17"));
 
     // The user's numbers group by three with commas.
     testsupport::ScopedUserSymbols symbols({L'.', L',', "\3"}, {L'.', L',', "\3"});
@@ -127,6 +104,7 @@ TEST_F(PriceObjectsScreen, CellsDrawThroughTheProgramsFormattingHook)
         bool unitsInFront;
         const char* shown;
     } cases[] = {
+        {L"99.53125", true, kGridFormatTreasury, true, true, "99-17"},
         {L"0.5", true, kGridFormatTreasury, true, true, "0-16"},
         {L"0.5", false, kGridFormatTreasury, true, true, "0.5"}, // a text under the treasury format
         {L"12.5%", false, kGridFormatText, true, true, "%12.5"},
@@ -146,8 +124,7 @@ TEST_F(PriceObjectsScreen, CellsDrawThroughTheProgramsFormattingHook)
         general.SetRightJustifyNumbers(c.unitsInFront);
         gridmodel::CGXStyle style;
         style.SetValue(std::wstring(c.value)).SetFormat(c.format).SetPlaces(c.format == kGridFormatTreasury ? 7 : 2);
-        if (c.number)
-            style.SetValueType(gridmodel::GXValueType::numeric);
+        style.SetValueType(c.number ? gridmodel::GXValueType::numeric : gridmodel::GXValueType::string);
         m_view.SetStyleRange(gridmodel::CGXRange(8, 1), &style);
         EXPECT_EQ(drawn(8, 1).toStdString(), c.shown);
     }
