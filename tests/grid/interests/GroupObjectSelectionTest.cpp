@@ -87,7 +87,10 @@ protected:
 
 TEST_F(GroupObjectSelectionTest, AnInstrumentLinePublishesItsInstrumentOnTheSheetsChannel)
 {
-    // The lines of instruments 10 and 11, and a third without one.
+    // The lines of instruments 10 and 11 (each with a bid), and a third
+    // without one.
+    AddPrice(CInstLocator(10, 0, 0, 0, 0), 1, 250, 1);
+    AddPrice(CInstLocator(11, 0, 0, 0, 0), 1, 99, 2);
     PlaceOnSheet(2, 2);
     Published();
 
