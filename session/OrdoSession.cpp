@@ -58,6 +58,14 @@ constexpr int32_t kFifoEngine = 6;
 // A deal record marked deleted (first flag word).
 constexpr uint32_t kDeletedDealFlag = 0x2000;
 
+// Whether the deal belongs in the instrument deal cache: one neither deleted
+// nor awaiting confirmation; any other leaves it.
+bool IsInstrumentCacheDeal(const CDealRecord& deal)
+{
+    return !deal.HasFlags(kDeletedDealFlag, 0) && deal.GetChangeKind() != DealChangeDelete &&
+           !deal.IsAwaitingConfirmation();
+}
+
 std::wstring LoadServerKindText()
 {
     std::wstring text;
@@ -797,8 +805,7 @@ bool COrdoSession::ApplyDeal(const CDealConfirmAction& deal)
     const CDealRecord& record = deal.GetDeal();
     if (m_impl->instrumentDeals)
     {
-        const bool live = !record.HasFlags(kDeletedDealFlag, 0) && record.GetChangeKind() != DealChangeDelete;
-        m_impl->instrumentDeals->AddDeal(record, live);
+        m_impl->instrumentDeals->AddDeal(record, IsInstrumentCacheDeal(record));
     }
     return ApplyDealChange(record);
 }
@@ -1144,8 +1151,7 @@ void COrdoSession::RequestInstrumentDeals(const CInstLocator& instrument, IInstr
         {
             if (!deal)
                 continue;
-            const bool live = !deal->HasFlags(kDeletedDealFlag, 0) && deal->GetChangeKind() != DealChangeDelete;
-            cache->AddDeal(*deal, live);
+            cache->AddDeal(*deal, IsInstrumentCacheDeal(*deal));
         }
         m_impl->fetchedDeals.insert(instrument);
     }

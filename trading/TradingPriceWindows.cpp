@@ -56,7 +56,7 @@ int32_t CTradingPriceWindows::GetManualDealAccess(COrdoSession& session, const C
 
 int32_t CTradingPriceWindows::GetSpreadDealAccess(COrdoSession& session, const CInstLocator& instrument)
 {
-    return static_cast<int32_t>(CommonManualDealUtils::CheckSpreadAccess(Accessibility(session), instrument));
+    return static_cast<int32_t>(CommonManualDealUtils::GetSpreadManualDealAction(Accessibility(session), instrument));
 }
 
 int32_t CTradingPriceWindows::GetOptionExerciseAccess(COrdoSession& session, const CInstLocator& instrument)

@@ -15,6 +15,7 @@
 #include "features/wizard/WizardTopLevelAttribute.h"
 #include "grid/dde/LinksModule.h"
 #include "grid/interests/InterestModule.h"
+#include "grid/views/GridDrawingAndFormatting.h"
 #include "grid/workbook/ModalEditDlg.h"
 #include "grid/workbook/WorkbookModule.h"
 #include "session/OrdoSession.h"
@@ -36,6 +37,9 @@ void InstallProgramLayers()
     // Names asked for by the program (a favourite window, a sheet) are
     // entered in the modal edit dialog.
     InstallModalEditDialog();
+    // Every grid draws its cells' values through the program's formatting
+    // (treasury prices, grouped numbers, units in front).
+    CGridDrawingAndFormatting::Install();
     CLinksModule::Install();
     CInterestModule::Install();
     CTickerModule::Install();

@@ -16,6 +16,7 @@
 #include "app/shell/StyleController.h"
 #include "app/shell/WorkbookFrame.h"
 #include "app/shell/ZentryDoc.h"
+#include "grid/interests/InstrumentGroupInterest.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/SourcedInterest.h"
 #include "grid/objects/GridDispObj.h"
@@ -901,10 +902,13 @@ void CZentryGridView::PublishSelection()
     }
     else if (type == kInstrumentGroupInterestId)
     {
-        const auto* group = dynamic_cast<const ICellInstrumentObject*>(object);
+        // A group or order book object: the instrument of the line under
+        // the cell.
+        const auto* group = dynamic_cast<const CInstrumentGroupInterest*>(object);
         object->ToRelative(row, col);
-        if (!group || !group->GetCellInstrument(row, col, accountId, locator))
+        if (!group || !group->GetLocatorAtCell(row, col, locator))
             return;
+        accountId = group->GetAccountId();
     }
     else
         return;

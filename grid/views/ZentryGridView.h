@@ -49,17 +49,6 @@ public:
     virtual void UpdateFrameTitle() = 0;
 };
 
-// A grid object whose cells show different instruments (an instrument
-// group): the account and instrument of one of its cells, relative to the
-// object. False when the cell shows none.
-class ICellInstrumentObject
-{
-public:
-    virtual ~ICellInstrumentObject() = default;
-    virtual bool GetCellInstrument(gridmodel::ROWCOL row, gridmodel::ROWCOL col, int32_t& accountId,
-                                   CInstLocator& locator) const = 0;
-};
-
 class CZentryGridView : public CBasicTradingGrid,
                         public CToolsOptionsManager::COptionsListener,
                         public CZentryDetachableView,

@@ -2,6 +2,7 @@
 
 #include "platform/gridmodel/GXClipboard.h"
 #include "platform/gridmodel/GXCoreCommands.h"
+#include "platform/gridmodel/GXDrawingAndFormatting.h"
 #include "platform/gridmodel/GXFormulaSheet.h"
 #include "platform/gridmodel/GXRedrawBatch.h"
 #include "platform/locale/TimeFormat.h"
@@ -786,11 +787,36 @@ std::wstring CGXGridCore::GetCellText(ROWCOL row, ROWCOL col)
 
 std::wstring CGXGridCore::GetStyleText(const CGXStyle& style)
 {
-    const std::wstring& text = style.GetValue();
+    return CGXDrawingAndFormatting::Get().FormatText(
+        style, style.GetValue(), static_cast<unsigned>(style.GetValueType()),
+        style.GetIncludeFormat() ? style.GetFormat() : 0u, style.GetIncludePlaces() ? style.GetPlaces() : 0u);
+}
+
+namespace
+{
+const CGXDrawingAndFormatting* g_drawingAndFormatting = nullptr;
+}
+
+const CGXDrawingAndFormatting& CGXDrawingAndFormatting::Get() noexcept
+{
+    static const CGXDrawingAndFormatting kitOwn;
+    return g_drawingAndFormatting ? *g_drawingAndFormatting : kitOwn;
+}
+
+const CGXDrawingAndFormatting* CGXDrawingAndFormatting::Install(const CGXDrawingAndFormatting* hook) noexcept
+{
+    const CGXDrawingAndFormatting* previous = g_drawingAndFormatting;
+    g_drawingAndFormatting = hook;
+    return previous;
+}
+
+std::wstring CGXDrawingAndFormatting::FormatText(const CGXStyle& style, const std::wstring& text, unsigned, unsigned,
+                                                 unsigned) const
+{
     // A number under the date format shows as the date it stands for.
     if (!text.empty() && (std::iswdigit(text.front()) || text.front() == L'-'))
     {
-        if (style.GetIncludeFormat() && style.GetFormat() == kDateFormat)
+        if (style.GetIncludeFormat() && style.GetFormat() == CGXGridCore::kDateFormat)
         {
             wchar_t* end = nullptr;
             const double date = std::wcstod(text.c_str(), &end);
@@ -800,7 +826,7 @@ std::wstring CGXGridCore::GetStyleText(const CGXStyle& style)
                     return *shown;
         }
         // A number under the fixed or number format shows its cell's places.
-        if (style.GetIncludeFormat() && (style.GetFormat() == kFixedFormat || style.GetFormat() == kNumberFormat) &&
+        if (style.GetIncludeFormat() && (style.GetFormat() == CGXGridCore::kFixedFormat || style.GetFormat() == CGXGridCore::kNumberFormat) &&
             style.GetIncludePlaces())
         {
             wchar_t* end = nullptr;
@@ -811,7 +837,7 @@ std::wstring CGXGridCore::GetStyleText(const CGXStyle& style)
                 // (the largest double takes 309 digits before the point).
                 char shown[400];
                 const auto [last, error] = std::to_chars(shown, shown + sizeof shown, number, std::chars_format::fixed,
-                                                         std::min<int>(style.GetPlaces(), kMaxShownPlaces));
+                                                         std::min<int>(style.GetPlaces(), CGXGridCore::kMaxShownPlaces));
                 if (error == std::errc())
                     return std::wstring(shown, last);
             }

@@ -263,12 +263,11 @@ public:
     static constexpr uint16_t kFixedFormat = 2;
     static constexpr uint16_t kNumberFormat = 23;
     static constexpr int kMaxShownPlaces = 15;
-    // The text a cell shows: its value (a number under the date format as
-    // the date in the user's locale, a number under the fixed or number
-    // format with the cell's places), or the row number or column letters of
-    // a header cell without one.
+    // The text a cell shows: its value as GetStyleText formats it, or the
+    // row number or column letters of a header cell without one.
     virtual std::wstring GetCellText(ROWCOL row, ROWCOL col);
-    // The text a cell (not a header's) of the composed style shows.
+    // The text a cell (not a header's) of the composed style shows: its
+    // value through the process's formatting hook (CGXDrawingAndFormatting).
     static std::wstring GetStyleText(const CGXStyle& style);
 
     // Computes the formula data again (nothing for plain data).

@@ -1,7 +1,11 @@
 #include "prices/implied/CalsController.h"
 
+#include "prices/implied/CalsTradingData.h"
 #include "prices/implied/StandardClient.h"
 #include "records/CalculatedZqRecord.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace DuviZode
 {
@@ -71,6 +75,7 @@ void CCalsController::UnregisterAll()
     m_round.clear();
     m_cache->Flush();
     m_nextId = 1;
+    m_statesAllowingImplied.reset();
 }
 
 uint32_t CCalsController::Register(std::unique_ptr<CInstCal> relation)
@@ -151,6 +156,9 @@ bool CCalsController::RunRounds()
         m_changed = CChangedInstruments(kInitialBuckets);
         m_cache->TakeChangedInstruments(m_changed);
     }
+    // The first prices published are tested against the states as they are.
+    if (m_lastRounds != 0 && !m_statesAllowingImplied)
+        m_statesAllowingImplied = ListStatesAllowingImplied();
     return m_lastRounds != 0;
 }
 
@@ -160,15 +168,53 @@ void CCalsController::RecalculateAll()
     m_changed = CChangedInstruments(kInitialBuckets);
     CChangedInstruments discarded;
     m_cache->TakeChangedInstruments(discarded);
+    const bool statesKnown = m_statesAllowingImplied.has_value();
+    const std::set<CInstCal*> statesChanged = TakeRelationsOfChangedStates();
     for (auto& [id, registration] : m_registrations)
+    {
+        if (!statesKnown || statesChanged.count(registration.relation.get()))
+            registration.relation->Withdraw(*m_cache);
         registration.relation->Rebuild(*m_cache);
+    }
     m_cache->TakeChangedInstruments(m_changed);
     RunRounds();
     m_cache->Flush();
 }
 
+std::vector<CInstLocator> CCalsController::ListStatesAllowingImplied() const
+{
+    std::vector<CInstLocator> allowing;
+    m_client.GetTradingData().ListStatesAllowingImpliedPrices(allowing);
+    std::sort(allowing.begin(), allowing.end());
+    return allowing;
+}
+
+std::set<CInstCal*> CCalsController::TakeRelationsOfChangedStates()
+{
+    std::vector<CInstLocator> allowing = ListStatesAllowingImplied();
+    std::vector<CInstLocator> changed;
+    if (m_statesAllowingImplied)
+        std::set_symmetric_difference(allowing.begin(), allowing.end(), m_statesAllowingImplied->begin(),
+                                      m_statesAllowingImplied->end(), std::back_inserter(changed));
+    m_statesAllowingImplied = std::move(allowing);
+    std::set<CInstCal*> relations;
+    uint32_t previous = 0;
+    for (size_t index = 0; index < changed.size(); ++index)
+    {
+        const uint32_t instrumentId = changed[index].GetInstrumentId();
+        if (index != 0 && instrumentId == previous)
+            continue;
+        previous = instrumentId;
+        const auto range = m_subscriptions.equal_range(instrumentId);
+        for (auto it = range.first; it != range.second; ++it)
+            relations.insert(it->second);
+    }
+    return relations;
+}
+
 void CCalsController::WithdrawAll()
 {
+    m_statesAllowingImplied.reset();
     for (auto& [id, registration] : m_registrations)
         registration.relation->Withdraw(*m_cache);
     m_cache->Flush();

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -64,6 +65,13 @@ public:
     // better price of the side stays in front of it.
     void OnPriceChanged(const CZQRecord& price);
     // Every relation rebuilds, then the rounds run and the cache is flushed.
+    // A relation over an instrument whose states changed their answer for
+    // implied prices since the last full recalculation withdraws everything
+    // first, so each of its prices reaches the session afresh and is tested
+    // against the states as they are; the others keep what was built on the
+    // very same legs. Before any state keys were taken (no prices published
+    // since the controller was made or everything was withdrawn) every
+    // relation withdraws first.
     void RecalculateAll();
     // Rounds while changes are pending (at most kMaximumRounds); true when a
     // round ran.
@@ -90,6 +98,14 @@ private:
     };
 
     void RemoveSubscriptions(CRegistration& registration);
+    // The relations subscribed to an instrument some state key of which
+    // allows implied prices now and did not at the last full
+    // recalculation, or the other way round; the keys that allow them now
+    // are kept for the next.
+    std::set<CInstCal*> TakeRelationsOfChangedStates();
+    // The keys of the instrument states that allow implied prices now,
+    // sorted.
+    std::vector<CInstLocator> ListStatesAllowingImplied() const;
 
     CChangedInstruments m_changed;
     CSubscriptionIndex m_subscriptions;
@@ -99,5 +115,9 @@ private:
     std::set<CInstCal*> m_round;
     uint32_t m_nextId = 1;
     uint32_t m_lastRounds = 0;
+    // The state keys that allowed implied prices at the last full
+    // recalculation, or when the rounds first published prices, sorted;
+    // none before that and after everything was withdrawn.
+    std::optional<std::vector<CInstLocator>> m_statesAllowingImplied;
 };
 }

@@ -6,8 +6,10 @@
 // trading database answers it.
 
 #include <cstdint>
+#include <vector>
 
 class CInstCollection;
+class CInstLocator;
 class CClientInstrumentPropertiesDB;
 class IInstrumentPropertiesLookup;
 namespace PriceSorting
@@ -37,5 +39,9 @@ public:
     // The selected company for brokers and system administrators, the user's
     // own company otherwise.
     virtual int32_t GetOwnCompanyId() const = 0;
+    // Appends the keys of the instrument states that let this engine's own
+    // prices show, in any order: the session takes in an engine price only
+    // while the states of every instrument it is built on allow that.
+    virtual void ListStatesAllowingImpliedPrices(std::vector<CInstLocator>& keys) const = 0;
 };
 }

@@ -5,6 +5,7 @@
 #include "packages/ServerInfoRecord.h"
 #include "prices/implied/CalsSession.h"
 #include "prices/implied/CalsTradingData.h"
+#include "prices/registry/ZentryServerActionProcessor.h"
 #include "session/ClientPackageStorage.h"
 #include "session/OrdoSession.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
@@ -47,6 +48,13 @@ public:
     uint32_t GetServerVersion() const override { return m_database.GetServerVersion().word; }
     uint32_t GetServerCapabilityFlags() const override { return m_database.GetServerInfo().GetServerFlags(); }
     int32_t GetOwnCompanyId() const override { return m_session.GetCompanyInFocus(); }
+    // The states the session's own test of an engine price reads.
+    void ListStatesAllowingImpliedPrices(std::vector<CInstLocator>& keys) const override
+    {
+        for (const auto& [key, state] : m_database.GetInstrumentStates().GetStates())
+            if (state && state->Allows(CZentryServerActionProcessor::kShowImpliedStateMask))
+                keys.push_back(key);
+    }
 
 private:
     CClientTradingDB& m_database;

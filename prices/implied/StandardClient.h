@@ -106,8 +106,9 @@ public:
     void AddDealActions(const CZQRecord& price, const CZQRecord::CQuantity& quantity, const CActionTarget& target,
                         CoreActionTypes::CMultiActionRecord& package, bool nameEveryPrice);
 
-protected:
     ICalsTradingData& GetTradingData() noexcept { return m_tradingData; }
+
+protected:
     CZQRecordReg& GetRegistry() noexcept { return m_registry; }
 
 private:

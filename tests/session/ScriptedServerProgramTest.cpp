@@ -15,6 +15,8 @@
 #include "packages/MarketEventActions.h"
 #include "packages/MarketEventPackages.h"
 #include "platform/system/ChildProcess.h"
+#include "platform/time/SystemClock.h"
+#include "platform/time/WinTime.h"
 #include "records/ZQRecord.h"
 #include "platform/framework/Archive.h"
 #include "session/GetFileQuery.h"
@@ -387,6 +389,12 @@ TEST_F(ConnectionLayer, TheProgramServesAScenario)
     const auto* fired = dynamic_cast<const CFireMarketEventPackage*>(store.Pushed()[4].get());
     ASSERT_NE(fired, nullptr);
     EXPECT_EQ(fired->GetMarketEvent()->GetId(), 6);
+    // It carries the time it fired, as an event fired when due does, not the
+    // listing's time an hour ahead.
+    const uint64_t firedAt = platform::FileTimeToValue(fired->GetMarketEvent()->GetScheduledTime());
+    const uint64_t now = platform::FileTimeToValue(platform::GetSystemClock().GetSystemTimeAsFileTime());
+    EXPECT_LE(firedAt, now);
+    EXPECT_LT(now - firedAt, static_cast<uint64_t>(platform::kFileTimeUnitsPerDay / 1440)) << "more than a minute apart";
 
     ::kill(program.Pid(), SIGUSR1);
     ASSERT_TRUE(store.WaitUntil([&] { return store.Pushed().size() == 6; }));

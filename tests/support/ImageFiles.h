@@ -1,7 +1,8 @@
 #pragma once
 // Image files made by hand for the decoding bounds: PNGs of any size whose
-// pixels are all zero (a few kilobytes on disk however large the image), and
-// an icon file whose one entry declares a small image and wraps another file.
+// pixels are all zero (a few kilobytes on disk however large the image), an
+// icon file whose one entry declares a small image and wraps another file,
+// and a bitmap file of 2 x 2 pixels.
 // Header only; the including test links zlib (through NetUtils).
 
 #include <zlib.h>
@@ -84,5 +85,23 @@ inline std::vector<uint8_t> IconWrapping(const std::vector<uint8_t>& image)
     PutU32LittleEndian(icon, 22);
     icon.insert(icon.end(), image.begin(), image.end());
     return icon;
+}
+
+// A bitmap file of 2 x 2 pixels, 24 bits, rows padded to 8 bytes: red on
+// the left, green on the right.
+inline std::vector<uint8_t> TwoByTwoBitmap()
+{
+    using namespace imagefiles;
+    std::vector<uint8_t> bytes{'B', 'M'};
+    for (uint32_t word : {70u, 0u, 54u, 40u, 2u, 2u})
+        PutU32LittleEndian(bytes, word);
+    bytes.insert(bytes.end(), {1, 0, 24, 0}); // planes, bits a pixel
+    PutU32LittleEndian(bytes, 0);
+    PutU32LittleEndian(bytes, 16);
+    for (int i = 0; i < 4; ++i)
+        PutU32LittleEndian(bytes, 0);
+    for (int row = 0; row < 2; ++row)
+        bytes.insert(bytes.end(), {0, 0, 255, 0, 255, 0, 0, 0});
+    return bytes;
 }
 }

@@ -98,6 +98,10 @@ public:
     uint32_t GetServerVersion() const override { return serverVersion; }
     uint32_t GetServerCapabilityFlags() const override { return capabilities; }
     int32_t GetOwnCompanyId() const override { return ownCompany; }
+    void ListStatesAllowingImpliedPrices(std::vector<CInstLocator>& keys) const override
+    {
+        keys.insert(keys.end(), statesAllowingImplied.begin(), statesAllowingImplied.end());
+    }
     boost::shared_ptr<const PriceSorting::CPriceSortingAlgorithm> GetAlgorithm(const CInstLocator&) override
     {
         return algorithm;
@@ -202,6 +206,8 @@ public:
     uint32_t serverVersion = kWholeImpliedDealVersion;
     uint32_t capabilities = 0;
     int32_t ownCompany = 5;
+    // The instrument-state keys that let the engine's prices show.
+    std::vector<CInstLocator> statesAllowingImplied;
 
 private:
     std::vector<std::unique_ptr<InstrumentProperties::CRecord>> m_properties;

@@ -1,5 +1,7 @@
 #include "trading/confirmation/VolumeWorkupDialog.h"
 
+#include "app/shell/SessionWindows.h"
+#include "packages/ImagePackage.h"
 #include "foundation/ValueText.h"
 #include "grid/workbook/KXSpinButtonCtrl.h"
 #include "platform/gui/ModalLoops.h"
@@ -160,6 +162,10 @@ bool CVolumeWorkupDialog::OnInitDialog()
         }
     }
     AddSystemMenuItem(IsAlwaysOnTop());
+    // The session's server logo (the program's own when it sent none) heads
+    // the window.
+    m_logo = std::make_unique<gui::CBitmap>();
+    DrawServerLogo(m_database.GetDialogLogo(), this, kLogoId, *m_logo);
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
         workspace->RestoreWindowPosition(*this, GetPersistName());
     ArrangeControls();

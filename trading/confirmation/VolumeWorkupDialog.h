@@ -179,6 +179,8 @@ private:
     bool m_expanded = false;
     platform::IWindowThreadLoop::TimerId m_timer = 0;
     std::unique_ptr<gui::CBitmap> m_sideBitmap;
+    // The session's server logo in the logo control.
+    std::unique_ptr<gui::CBitmap> m_logo;
     CDealInvestigateListCtrl m_list;
     QPointer<QWidget> m_listViewport;
     CDoubleEditWnd* m_edit = nullptr;

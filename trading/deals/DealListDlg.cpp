@@ -300,11 +300,8 @@ std::vector<int> CDealListDlg::GetConfirmCommands() const
     const int32_t user = database.GetOwnUserRecord().GetUserId();
     const uint8_t type = database.GetOwnUserRecord().GetUserType();
     const bool buys = deal->GetSide() == 1;
-    // A trader confirms his own side; a broker or administrator any side he
-    // may act for; read-only traders and other users nothing.
     auto offered = [&](bool initiator) {
-        const CDealParty& party = initiator ? deal->GetInitiator() : deal->GetAggressor();
-        return IsConfirmOffered(type, user, party.TraderId, MayConfirmOnBehalf(database, *deal, initiator));
+        return IsConfirmOffered(type, user, (initiator ? deal->GetInitiator() : deal->GetAggressor()).TraderId);
     };
     if (deal->HasConfirmState(CVoiceDealConfirmMngr::InitiatorPending) && offered(true))
         commands.push_back(buys ? kConfirmForBuyer : kConfirmForSeller);
@@ -313,11 +310,9 @@ std::vector<int> CDealListDlg::GetConfirmCommands() const
     return commands;
 }
 
-bool CDealListDlg::IsConfirmOffered(uint8_t userType, int32_t userId, int32_t partyTrader, bool mayActForParty)
+bool CDealListDlg::IsConfirmOffered(uint8_t userType, int32_t userId, int32_t partyTrader)
 {
-    if (userType == 2)
-        return partyTrader == userId;
-    return (userType == 1 || userType == 5) && mayActForParty;
+    return partyTrader == userId || userType == 1 || userType == 5;
 }
 
 void CDealListDlg::AddContextMenuItems(CMenuMgr& menu)

@@ -66,9 +66,10 @@ public:
     // The confirm commands the context menu offers for the selected row,
     // with the deal and the user as they are now.
     std::vector<int> GetConfirmCommands() const;
-    // Whether a party's pending confirmation is offered to the user: a
-    // trader his own side, a broker or administrator a side he may act for.
-    static bool IsConfirmOffered(uint8_t userType, int32_t userId, int32_t partyTrader, bool mayActForParty);
+    // Whether a party's pending confirmation is offered to the user: the
+    // party's own trader, or a broker or administrator (user types 1 and 5)
+    // for either party.
+    static bool IsConfirmOffered(uint8_t userType, int32_t userId, int32_t partyTrader);
     // The day timer (0 when none runs) and its next interval.
     uint32_t GetDayTimer() const { return m_dayTimer; }
     uint64_t GetDayTimerInterval() const { return m_dayTimerInterval; }

@@ -151,7 +151,7 @@ CFilteredDealsDlg_Base::CFilteredDealsDlg_Base(CMwiMarshaller* marshaller,
                                                uint32_t flags, int32_t serverId)
     : CFilteredItemsDlg_Base(kTemplateId, marshaller, sessions, parent, &m_list,
                              (flags & kHideFilterTree) ? 210 : 280, 235, flags),
-      m_list(L"Aggressor Company", L"Buy/Sell", CDealListCtrl::kDealWindowStyles), m_serverId(serverId),
+      m_list(L"Aggressor Company", L"Aggressor Action", CDealListCtrl::kDealWindowStyles), m_serverId(serverId),
       m_cache(StartDealWindowQuery(),
               static_cast<uint32_t>(std::max(
                   0, CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings().GetDialogRedrawDelay())),
@@ -680,15 +680,10 @@ void CFilteredDealsDlg_Base::ConfirmSelectedDeal(int command)
     manager.FocusRequestWindow(*session, *deal, forInitiator ? 0 : 1);
     const CClientTradingDB& database = session->GetTradingDB();
     const uint8_t userType = database.GetOwnUserRecord().GetUserType();
-    switch (GetConfirmRoute(userType, MayConfirmOnBehalf(database, *deal, forInitiator)))
+    if (GetConfirmRoute(userType) == ConfirmAsTrader)
     {
-    case ConfirmAsTrader:
         manager.ConsiderDeal(*session, *deal, true, true);
         return;
-    case ConfirmNothing:
-        return;
-    case ConfirmAsBroker:
-        break;
     }
     CAttribValueChangeList changes;
     CDealAccountOverrides accounts;
@@ -727,23 +722,7 @@ void CFilteredDealsDlg_Base::ConfirmSelectedDeal(int command)
         platform::MessageBox(error, kConfirmFailedCaption, platform::MB_OK | platform::MB_ICONERROR, this);
 }
 
-CFilteredDealsDlg_Base::EConfirmRoute CFilteredDealsDlg_Base::GetConfirmRoute(uint8_t userType, bool mayActForParty)
+CFilteredDealsDlg_Base::EConfirmRoute CFilteredDealsDlg_Base::GetConfirmRoute(uint8_t userType)
 {
-    if (userType == 2)
-        return ConfirmAsTrader;
-    if ((userType == 1 || userType == 5) && mayActForParty)
-        return ConfirmAsBroker;
-    return ConfirmNothing;
-}
-
-bool CFilteredDealsDlg_Base::MayConfirmOnBehalf(const CClientTradingDB& database, const CDealRecord& deal,
-                                                bool forInitiator)
-{
-    const uint8_t userType = database.GetOwnUserRecord().GetUserType();
-    if (userType != 1 && userType != 5)
-        return false;
-    const CDealParty& party = forInitiator ? deal.GetInitiator() : deal.GetAggressor();
-    const auto& permissions = database.GetPermissions();
-    return permissions.HasCompanyPermission(party.CompanyId, 0x1, kActForPermission) &&
-           permissions.HasUserPermission(party.TraderId, kActForPermission);
+    return userType == 2 || userType == 6 ? ConfirmAsTrader : ConfirmAsBroker;
 }

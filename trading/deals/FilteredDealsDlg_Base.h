@@ -108,20 +108,16 @@ public:
     int32_t GetBuySellChoice() const;
     int32_t GetInitAggChoice() const;
     void ConfirmSelectedDeal(int command);
-    // Brokers and system administrators (user types 1 and 5) confirm on
-    // behalf of a party whose company and trader they may act for.
-    static constexpr uint32_t kActForPermission = 0x4;
-    static bool MayConfirmOnBehalf(const CClientTradingDB& database, const CDealRecord& deal, bool forInitiator);
-    // How a user of the type confirms a party's side: a trader through the
-    // voice confirmation manager's own flow, a broker or administrator who
-    // may act for the party through the broker's dialog; anyone else not.
+    // How a user of the type confirms a party's side: a trader or a
+    // read-only trader (user types 2 and 6) through the voice confirmation
+    // manager's own flow, any other user through the broker's dialog, acting
+    // for the party (the server decides whether he may).
     enum EConfirmRoute
     {
-        ConfirmNothing,
         ConfirmAsTrader,
         ConfirmAsBroker,
     };
-    static EConfirmRoute GetConfirmRoute(uint8_t userType, bool mayActForParty);
+    static EConfirmRoute GetConfirmRoute(uint8_t userType);
     void OnTimeRangeChanged();
     // The window's session, found by its server id.
     Zentry::ServerConnection::COrdoSession* FindSession() const;

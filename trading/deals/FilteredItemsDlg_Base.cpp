@@ -107,6 +107,12 @@ bool SelectComboEntryByData(gui::CComboBox& combo, intptr_t data)
 
 // The pane.
 
+bool CFilteredItemsDlg_Base::CItemListFilterDlg::CFilteredItemsCompanyCombo::IncludeCompany(
+    const CCompanyRecord& company, const CClientTradingDB& database) const
+{
+    return database.GetPermissions().HasCompanyPermission(company.GetCompanyId(), 0x1, kCompanyDealsPermission);
+}
+
 bool CFilteredItemsDlg_Base::CItemListFilterDlg::CFilteredItemsCompanyCombo::OffersAllCompanies(
     const Zentry::ServerConnection::COrdoCollection&) const
 {

@@ -113,12 +113,16 @@ public:
     class CItemListFilterDlg : public CNestedDlg
     {
     public:
-        // The company chooser of the pane: it offers "<All Companies>" as
-        // the owner decides.
+        // The company chooser of the pane: it lists the companies the
+        // user's permissions let him see deals of (company permission
+        // 0x10), and offers "<All Companies>" as the owner decides.
         class CFilteredItemsCompanyCombo : public CCompanyCombo
         {
         public:
+            static constexpr uint32_t kCompanyDealsPermission = 0x10;
+
             explicit CFilteredItemsCompanyCombo(CFilteredItemsDlg_Base& owner) : m_owner(owner) {}
+            bool IncludeCompany(const CCompanyRecord& company, const CClientTradingDB& database) const override;
             bool OffersAllCompanies(const Zentry::ServerConnection::COrdoCollection& sessions) const override;
 
         private:

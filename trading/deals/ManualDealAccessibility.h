@@ -80,14 +80,6 @@ void KeepManualDealable(const CManualDealAccessibility& accessibility, std::list
 // the order reads the general setting "DisplayBackMonthFirstOnAddSpreadDeal".
 void SpreadLegLocators(const CInstLocator& spread, bool backLegFirst, std::list<CInstLocator>& legs);
 void SpreadLegLocators(const CInstLocator& spread, std::list<CInstLocator>& legs);
-// The manual spread deal's access: not offered for a locator that is not a
-// spread; else the answers of the first leg, the second leg and the spread
-// itself, the first that is not "available" being the answer.
-inline eManualDealAction CheckSpreadAccess(const CManualDealAccessibility& accessibility, const CInstLocator& spread)
-{
-    return GetSpreadManualDealAction(accessibility, spread, false);
-}
-
 // The plain question, as a per-locator function.
 eManualDealAction AskAction(const CManualDealAccessibility& accessibility, const CInstLocator& locator);
 }

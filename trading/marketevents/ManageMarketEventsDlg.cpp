@@ -794,8 +794,10 @@ void CManageMarketEventsDlg::OnDelete()
 void CManageMarketEventsDlg::OnEnableOrDisable(int32_t status)
 {
     COrdoSession* session = CheckSession();
-    // Either change of status needs the right to change market events.
-    if (!session || !CheckRights(*session, true) || RefuseFixedEvents())
+    // Enabling needs the right to change market events, disabling the right
+    // to see them (the list's menu offers it with the first only; the
+    // server decides).
+    if (!session || !CheckRights(*session, status == MarketEventEnabled) || RefuseFixedEvents())
         return;
     SendStatusForSelection(status);
 }

@@ -271,12 +271,18 @@ void COrderTrackingDlg::ValidateFilter(COrdoSession& session)
 
 void COrderTrackingDlg::Reload(COrdoSession* session)
 {
+    const uint64_t reload = ++m_reloads;
     if (session)
     {
         gui::CWaitCursor wait;
         m_list.setEnabled(false);
         m_rows.clear();
         QueryOrders(*session);
+        // A reload that ran while the query's error box was open (the
+        // account went and connected again, say) has listed what the window
+        // shows now.
+        if (reload != m_reloads)
+            return;
         m_rows.reserve(m_records.size());
         for (const COrderTrackingRecord& record : m_records)
             if (m_filter.PassesFilter(record, m_instrumentIds))

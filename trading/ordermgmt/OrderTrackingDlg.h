@@ -157,6 +157,9 @@ private:
     std::vector<const OrderTrackingTypes::COrderTrackingRecord*> m_rows;
     int32_t m_sortColumn = COrderListCtrl::ColumnOrderId;
     bool m_ascending = true;
+    // Counts the reloads, so that one that returns from a nested loop knows
+    // whether another ran meanwhile.
+    uint64_t m_reloads = 0;
     std::wstring m_accountName;
     std::wstring m_typed;
     // FILETIME values (100 ns) of the last type-ahead key and refresh.

@@ -1,6 +1,5 @@
 #include "trading/priceentry/WithdrawDlg.h"
 
-#include "app/accounts/CompanyTraderSelectionUI.h"
 #include "platform/files/ResourcePackage.h"
 #include "platform/gui/QtText.h"
 #include "platform/windowing/Prompter.h"
@@ -29,15 +28,10 @@ bool IsWithdrawTraderType(uint8_t type)
 }
 }
 
-bool IsReadOnlyTrader(const COrdoSession& session)
-{
-    return session.GetTradingDB().GetOwnUserRecord().GetUserType() == 6;
-}
-
 bool HasWithdrawableSession(const Zentry::ServerConnection::COrdoCollection& sessions)
 {
     for (const auto& [id, session] : sessions.GetSessions())
-        if (session && session->IsConnected() && !IsReadOnlyTrader(*session))
+        if (session && session->IsConnected())
             return true;
     return false;
 }
@@ -51,7 +45,7 @@ bool CWithdrawChoices::FillServersExcept(int32_t goneSessionId)
 {
     m_servers = CList();
     for (const auto& [id, session] : m_sessions.GetSessions())
-        if (session && id != goneSessionId && session->IsConnected() && !IsReadOnlyTrader(*session))
+        if (session && id != goneSessionId && session->IsConnected())
             m_servers.entries.push_back({session->GetAccount().GetName(), reinterpret_cast<intptr_t>(session)});
     if (m_servers.entries.empty())
     {
@@ -91,11 +85,11 @@ void CWithdrawChoices::FillCompanies()
     }
     else
     {
-        // Only the companies the user may act for.
+        // The trading companies (flag 0x1).
         const CClientTradingDB& database = session->GetTradingDB();
         const int32_t focus = session->GetTraderInFocus().CompanyId();
         for (const auto& [id, company] : database.GetCompanies())
-            if (company && (company->GetFlags() & 0x1) && MayActForCompany(database, id))
+            if (company && (company->GetFlags() & 0x1))
             {
                 if (id == focus)
                     m_companies.selected = static_cast<int>(m_companies.entries.size());
@@ -125,8 +119,7 @@ void CWithdrawChoices::FillUsers()
         const int32_t company = static_cast<int32_t>(m_companies.SelectedData());
         const int32_t focus = session->GetTraderInFocus().UserId();
         for (const auto& [id, user] : database.GetUsers())
-            if (user && IsWithdrawTraderType(user->GetUserType()) && user->GetCompanyId() == company &&
-                MayActForTrader(database, id))
+            if (user && IsWithdrawTraderType(user->GetUserType()) && user->GetCompanyId() == company)
             {
                 if (id == focus)
                     m_users.selected = static_cast<int>(m_users.entries.size());

@@ -22,9 +22,7 @@ class COrdoSession;
 class CConnectionsStatus;
 }
 
-// A Trader Read Only enters no orders: his sessions take no part in the
-// dialog, and without any other connected session it does not open.
-bool IsReadOnlyTrader(const Zentry::ServerConnection::COrdoSession& session);
+// The dialog opens while at least one session is connected.
 bool HasWithdrawableSession(const Zentry::ServerConnection::COrdoCollection& sessions);
 
 // The three lists of the dialog and what a withdrawal sends.
@@ -34,7 +32,7 @@ public:
     static constexpr int32_t kAllUsers = -1;
     static constexpr int32_t kOwnAccount = -2;
     static constexpr int32_t kOwnCompanies = 0;
-    // Why nothing is sent for a server whose user may act for no company.
+    // Why nothing is sent for a server that lists no company.
     static constexpr const wchar_t* kNoCompany = L"There is no company whose prices you may withdraw.";
 
     struct CEntry

@@ -177,5 +177,7 @@ bool CStandardWindowsMenuManager::TrackPopupMenu(unsigned menuId, unsigned flags
     const platform::MenuItem& popup = menu->GetItem(0);
     if (!popup.submenu)
         return false;
-    return menus->TrackPopupMenu(*popup.submenu, flags, x, y, owner, exclude) != 0;
+    const int chosen = menus->TrackPopupMenu(*popup.submenu, flags, x, y, owner, exclude);
+    // Without TPM_RETURNCMD a popup closed without a choice was still shown.
+    return (flags & platform::TPM_RETURNCMD) == 0 || chosen != 0;
 }

@@ -65,9 +65,10 @@ public:
     // The recorded value; 0, from then on recorded, when there is none.
     uint32_t GetItemData(uint32_t id);
 
-    // Loads, prepares and shows the menu's popup; true when a command was
-    // chosen (or, without TPM_RETURNCMD, when the popup was shown and closed
-    // with a choice). Items without a recorded state take the default state.
+    // Loads, prepares and shows the menu's popup; true when it was shown
+    // (with TPM_RETURNCMD: when a command was chosen), false when it could
+    // not be (no such menu, no popups). Items without a recorded state take
+    // the default state.
     virtual bool TrackPopupMenu(unsigned menuId, unsigned flags, int x, int y, platform::IWindow* owner,
                                 const platform::Rect* exclude, int defaultState) = 0;
 

@@ -8,6 +8,11 @@
 #include "grid/interests/PricesInterest.h"
 #include "grid/views/GXInterestEditControl.h"
 #include "grid/views/GXPriceStaticControl.h"
+#include "grid/views/GridDrawingAndFormatting.h"
+#include "pricefmt/GridCellText.h"
+#include "settings/GeneralSettings.h"
+#include "settings/PersistableDetails.h"
+#include "tests/support/ScopedUserSymbols.h"
 #include "platform/gui/GXGridView.h"
 #include "tests/grid/interests/PriceObjectSession.h"
 #include "tests/support/gui/GuiTest.h"
@@ -69,4 +74,58 @@ TEST_F(PriceObjectsScreen, ALiveSheetShowsBothObjects)
     m_view.show();
     testsupport::ProcessEvents();
     testsupport::GrabToPng(m_view, "prices_objects_live");
+}
+
+// The program's formatting hook draws the cells of every grid view: a
+// treasury number (format 31) in 32nds, text numbers (format 22) with their
+// units in front, and numbers of formats 23 and 2 grouped, each as the
+// general settings ask when the cell is drawn.
+TEST_F(PriceObjectsScreen, CellsDrawThroughTheProgramsFormattingHook)
+{
+    CGridDrawingAndFormatting::Install();
+    struct CRestore
+    {
+        ~CRestore() { gridmodel::CGXDrawingAndFormatting::Install(nullptr); }
+    } restore;
+    const auto drawn = [this](gridmodel::ROWCOL row, gridmodel::ROWCOL col) {
+        return m_view.model()->data(m_view.model()->index(static_cast<int>(row) - 1, static_cast<int>(col) - 1))
+            .toString();
+    };
+
+    // The user's numbers group by three with commas.
+    testsupport::ScopedUserSymbols symbols({L'.', L',', "\3"}, {L'.', L',', "\3"});
+    CGeneralSettings& general = m_options.Get().GetGeneralSettings();
+    const struct
+    {
+        const wchar_t* value;
+        bool number;
+        uint16_t format;
+        bool grouping;
+        bool unitsInFront;
+        const char* shown;
+    } cases[] = {
+        {L"99.53125", true, kGridFormatTreasury, true, true, "99-17"},
+        {L"0.5", true, kGridFormatTreasury, true, true, "0-16"},
+        {L"0.5", false, kGridFormatTreasury, true, true, "0.5"}, // a text under the treasury format
+        {L"12.5%", false, kGridFormatText, true, true, "%12.5"},
+        {L"12.5%", false, kGridFormatText, true, false, "12.5%"},
+        {L"1234.5 kg", false, kGridFormatText, true, true, "gk 1,234.5"},
+        {L"1234567.25", true, kGridFormatNumber, true, true, "1,234,567.25"},
+        {L"1234567.25", true, kGridFormatNumber, false, true, "1234567.25"},
+        {L"-1234", true, kGridFormatFixed, true, true, "-1,234.00"},
+        {L"1234567", true, 5, true, true, "1234567"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        CPersistableDetails details(L"General");
+        details.SetString(L"DisplayNumbersWithGroupSeparators", c.grouping ? L"true" : L"false");
+        general.Load(details);
+        general.SetRightJustifyNumbers(c.unitsInFront);
+        gridmodel::CGXStyle style;
+        style.SetValue(std::wstring(c.value)).SetFormat(c.format).SetPlaces(c.format == kGridFormatTreasury ? 7 : 2);
+        style.SetValueType(c.number ? gridmodel::GXValueType::numeric : gridmodel::GXValueType::string);
+        m_view.SetStyleRange(gridmodel::CGXRange(8, 1), &style);
+        EXPECT_EQ(drawn(8, 1).toStdString(), c.shown);
+    }
 }

@@ -742,48 +742,6 @@ TEST_F(ZentryGridViewTest, EditedPropertiesReplaceTheObjectWhenItStillFits)
     EXPECT_EQ(prompter.asked[0].text, CZentryGridView::kBreakOverlap);
 }
 
-// A grid object that shows an instrument in each of its cells.
-class CInstrumentRowsObject : public TestObject, public ICellInstrumentObject
-{
-public:
-    CInstrumentRowsObject() : TestObject(3, 2, kInstrumentGroupInterestId) {}
-    std::unique_ptr<CGridDispObj> Clone() const override { return std::make_unique<CInstrumentRowsObject>(*this); }
-    bool GetCellInstrument(ROWCOL row, ROWCOL, int32_t& accountId, CInstLocator& locator) const override
-    {
-        accountId = 1;
-        locator = CInstLocator(20 + row, 0, 0, 0, 0);
-        return true;
-    }
-};
-
-TEST_F(ZentryGridViewTest, TradingModePublishesTheInstrumentUnderTheCurrentCell)
-{
-    Connect();
-    auto object = std::make_unique<CInstrumentRowsObject>();
-    object->SetGrid(view.get());
-    object->SetTopLeft(4, 2);
-    sheet.AddDispObj(std::move(object));
-    view->SetChannel(CChannelId(2));
-    CorePackageTypes::CPackagePtr package;
-    while (m_store.TakeNextPackage(package))
-    {
-    }
-    view->SetCurrentCell(6, 3);
-    ASSERT_TRUE(m_store.TakeNextPackage(package));
-    const auto* selection = dynamic_cast<const CPriceInterestSelectNotification*>(package.get());
-    ASSERT_NE(selection, nullptr);
-    EXPECT_EQ(selection->GetAccountId(), 1);
-    EXPECT_EQ(selection->GetInstLocator(), CInstLocator(22, 0, 0, 0, 0));
-    EXPECT_EQ(selection->GetChannel(), CChannelId(2));
-    EXPECT_EQ(selection->GetSource(), view->GetLinkIdentifier());
-
-    // Design mode and cells without an instrument publish nothing.
-    view->SetCurrentCell(9, 9);
-    Design(true);
-    view->SetCurrentCell(5, 2);
-    EXPECT_FALSE(m_store.TakeNextPackage(package));
-}
-
 TEST_F(ZentryGridViewTest, ModeChangesKeepTheModifiedFlagAndLockCellsForTrading)
 {
     document.SetModifiedFlag(false);

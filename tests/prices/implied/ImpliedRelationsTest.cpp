@@ -97,20 +97,42 @@ TEST_F(PeriodSpreads, TwoPeriodsImplyTheirSpread)
 }
 
 // Full recalculations one after another: a spread built on the very same
-// period prices stays published under its order, one whose period changed
-// under the same order since the last recalculation is made again.
-TEST_F(PeriodSpreads, EachFullRecalculationChecksTheLegsAnew)
+// period prices stays published under its order while the states of its
+// instrument give implied prices the same answer; once they answer
+// otherwise it is withdrawn and published again, so that the session tests
+// it against the states as they are. One whose period changed under the
+// same order since the last recalculation is made again too.
+TEST_F(PeriodSpreads, AFullRecalculationKeepsASpreadOnlyWhileItsLegsAndItsStatesStay)
 {
     Build(0xC);
     Quote(Single(1), 100, 101);
     Quote(Single(2), 98, 99);
     session.EndOfBatch();
     session.TakeJournal();
-    for (int round = 0; round < 2; ++round)
+
+    const CInstLocator own(kInstrument, CInstLocator::Sequence, kPeriods, 0, 0);
+    const CInstLocator other(8, 0, 0, 0, 0);
+    const Journal republished{"+7:1-2 ask 3", "+7:1-2 bid 1", "-7:1-2", "-7:1-2"};
+    const struct
     {
+        const char* name;
+        std::vector<CInstLocator> allowing;
+        Journal sent;
+    } steps[] = {
+        {"nothing changed", {}, {}},
+        {"another instrument's states", {other}, {}},
+        {"the instrument's states allow them", {own, other}, republished},
+        {"the same states listed in another order", {other, own}, {}},
+        {"the instrument's states refuse them again", {other}, republished},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        session.data.statesAllowingImplied = step.allowing;
         session.engine.RecalculateAll();
         session.EndOfBatch();
-        EXPECT_TRUE(session.TakeJournal().empty()) << round;
+        EXPECT_EQ(Sorted(session), step.sent);
+        EXPECT_EQ(session.Best(Spread(1, 2), kBidSide), "1");
     }
 
     session.Update(CPriceLocator(CEngineId(1), COrderId(1)),

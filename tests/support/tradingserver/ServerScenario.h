@@ -39,6 +39,11 @@
 //   tradable 101 102                  instruments given before whose prices can
 //                                     be traded (single and volume dealing);
 //                                     orders of theirs are entered firm
+//   implied 201                       sequential instruments given before
+//                                     whose spreads the client calculates from
+//                                     their single periods and single periods
+//                                     from a spread and another period
+//                                     (implied prices)
 //   expiry date 101 102               instruments given before that take
 //                                     good-till-date orders ("expiry day":
 //                                     good-for-day orders); orders are good
@@ -142,6 +147,9 @@ struct ScenarioInstrument
     bool goodTillDate = false;
     // Its prices and deals carry additional terms.
     bool terms = false;
+    // A sequential instrument whose period spreads and single periods the
+    // client calculates from each other.
+    bool implied = false;
 };
 
 struct ScenarioSequenceItem

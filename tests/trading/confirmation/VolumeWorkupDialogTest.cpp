@@ -6,6 +6,7 @@
 
 #include "tests/records/DealRecordTypes.h"
 #include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/PumpedWindowLoop.h"
 #include "tests/settings/ScopedToolsOptions.h"
 #include "tests/settings/SingleFrameMode.h"
@@ -14,6 +15,7 @@
 
 #include "grid/workbook/KXSpinButtonCtrl.h"
 #include "platform/files/ResourcePackage.h"
+#include "packages/ImagePackage.h"
 #include "platform/gui/Dialog.h"
 #include "records/DealRecord.h"
 #include "settings/PersistableDetails.h"
@@ -25,6 +27,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <QLabel>
 
 #include <string>
 #include <vector>
@@ -67,6 +71,18 @@ public:
 class VolumeWorkupWindow : public tradingtest::TradingSessionFixture
 {
 protected:
+    // The server's dialog logo is a picture of 2 x 2 pixels.
+    VolumeWorkupWindow()
+        : TradingSessionFixture([](staticdatatest::CStaticDataScenario& scenario) {
+              scenario.Answer(L"GET DIALOG LOGO", [] {
+                  auto logo = CorePackageTypes::AdoptPackage(new ServerInfoPackages::CImagePackage());
+                  logo->SetImageName(L"logo");
+                  logo->SetImageBytes(testsupport::TwoByTwoBitmap());
+                  return std::vector<CorePackageTypes::CPackagePtr>{logo};
+              });
+          })
+    {
+    }
     void SetUp() override
     {
         testsupport::EnsureGuiApplication();
@@ -406,4 +422,13 @@ TEST_F(VolumeWorkupWindow, AlwaysOnTopIsChosenFromTheWindowsMenu)
     ASSERT_TRUE(testsupport::ChooseFromContextMenu(dialog, QStringLiteral("Always on Top")));
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
+}
+
+// The window shows the server's logo in its logo control.
+TEST_F(VolumeWorkupWindow, TheWindowShowsTheServersLogo)
+{
+    Make(true);
+    auto* logo = qobject_cast<QLabel*>(window->GetDlgItem(CVolumeWorkupDialog::kLogoId));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->pixmap().size(), QSize(2, 2));
 }

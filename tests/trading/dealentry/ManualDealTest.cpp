@@ -19,6 +19,7 @@
 #include "records/DealRecord.h"
 #include "settings/GeneralSettings.h"
 #include "staticdata/instruments/InstCollection.h"
+#include "trading/TradingPriceWindows.h"
 #include "trading/confirmation/DealConfirmDialog.h"
 #include "trading/dealentry/ManualDeal.h"
 #include "trading/dealentry/ManualSpreadDeal.h"
@@ -234,6 +235,38 @@ TEST_F(ManualDealTest, SpreadLegsFollowTheBackMonthSettingAndMirrorTheFirstStore
     CDealRecord loaded;
     EXPECT_TRUE(spreadLegs.LoadLeg(entries[1].deal->GetInstLocator(), loaded));
     EXPECT_EQ(loaded.GetSide(), 2);
+}
+
+// The price cell's "Add Spread Deal" (the program's price windows, as the
+// session's cell menu asks them) takes the first answer of the spread's legs
+// in the order the general setting "DisplayBackMonthFirstOnAddSpreadDeal"
+// gives: for a user with the manual-deal right, the front month is offered
+// but not now (no state allows manual deals) and the back month not at all
+// (manual deals disabled on it).
+TEST_F(ManualDealTest, TheSpreadDealsAccessAsksTheLegsInTheSettingsOrder)
+{
+    Open(0, 2, 0, {{19, 2}});
+    // The scenario's instrument 20 by month on sequence 3.
+    std::vector<std::unique_ptr<InstrumentProperties::CRecord>> records;
+    records.push_back(tradingtest::BaseProperties());
+    records.push_back(tradingtest::BaseProperties());
+    records.back()->Locator = CInstLocator(20, 0, CInstLocator::kWildcard, CInstLocator::kWildcard, CInstLocator::kWildcard);
+    records.push_back(tradingtest::BaseProperties());
+    records.back()->Locator = CInstLocator(20, 0x105, 3, 2, 2); // single periods 2 to 2
+    records.back()->SectionMask |= InstrumentProperties::CorePropertyFlags;
+    records.back()->PropertyFlags = CommonManualDealUtils::CManualDealAccessibility::kDisableManualDeal;
+    GUID version{};
+    version.Data1 = 81;
+    ASSERT_TRUE(Database().GetInstrumentProperties().ReplaceOwnRecords(records, version));
+
+    const CInstLocator spread(20, 0x20D, 3, 1, 2);
+    CTradingPriceWindows windows;
+    for (const auto& [backFirst, access] : {std::pair{false, 2}, std::pair{true, 0}})
+    {
+        SCOPED_TRACE(backFirst);
+        m_options.Get().GetGeneralSettings().SetDisplayBackMonthFirstOnAddSpreadDeal(backFirst);
+        EXPECT_EQ(windows.GetSpreadDealAccess(Session(), spread), access);
+    }
 }
 
 TEST_F(ManualDealTest, TheSpreadGoesAsTwoActionsInLegOrder)

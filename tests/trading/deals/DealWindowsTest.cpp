@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QApplication>
+#include <QClipboard>
 #include <QTabBar>
 #include <QTest>
 
@@ -229,8 +230,8 @@ protected:
         core->GetSessionCollection().AddSession(*session);
     }
 
-    // A deal list of all of today's Bund deals, the first chosen; the broker
-    // may act for its buyer's company and trader. The chosen row.
+    // A deal list of all of today's Bund deals, the first chosen. The chosen
+    // row.
     std::shared_ptr<DealList::CDealListItem> ChooseADealForItsBuyer(CDealListDlg& window)
     {
         SetGeneral(L"ShowDeletedDeals", L"false");
@@ -241,16 +242,34 @@ protected:
         window.GetDealList().SetItemState(0, gui::LVIS_SELECTED | gui::LVIS_FOCUSED,
                                           gui::LVIS_SELECTED | gui::LVIS_FOCUSED);
         auto row = std::dynamic_pointer_cast<DealList::CDealListItem>(window.GetDealList().GetItem(0));
-        if (!row)
-            return row;
-        const CDealRecord& listed = row->GetDeal();
-        const CDealParty& buyer = listed.GetSide() == 1 ? listed.GetInitiator() : listed.GetAggressor();
-        CPermissionsMgr& permissions = session->GetTradingDB().GetPermissions();
-        permissions.AddMask(CPermissionsMgr::KindCompany, buyer.CompanyId, CFilteredDealsDlg_Base::kActForPermission);
-        permissions.AddMask(CPermissionsMgr::KindUser, buyer.TraderId, CFilteredDealsDlg_Base::kActForPermission);
         return row;
     }
 };
+
+// The session's user is a broker whose company permissions lack 0x10: he
+// may see the deals of no company, nor act for one.
+class NoCompanyBrokerDealWindows : public BrokerDealWindows
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartScenarioSession("user Ann secret 34\n"
+                                                     "broker Ann nocompany\n"
+                                                     "instrument 5 BUND \"Bund Future\"\n"
+                                                     "deal 5 buy 101.25 3 09:30:00\n"));
+        core->GetSessionCollection().AddSession(*session);
+    }
+};
+
+// The companies the pane's chooser lists.
+bool Lists(CDealListDlg& window, int32_t company)
+{
+    const gui::CComboBox& companies = window.GetCompanyCombo().GetComboBox();
+    for (int index = 0; index < companies.GetCount(); ++index)
+        if (companies.GetItemData(index) == company)
+            return true;
+    return false;
+}
 
 // The filter pane.
 
@@ -552,29 +571,29 @@ TEST_F(DealWindows, AListDrawnFromItsCacheShowsTheDealsTextsWhole)
     testsupport::GrabToPng(*window, "deal_list_from_cache");
 }
 
-TEST_F(DealWindows, ConfirmingFollowsTheUserTypeAndAGoneDealIsReported)
+// Traders and read-only traders confirm through the voice confirmation
+// flow, every other user through the broker's dialog; a party's pending
+// confirmation is offered to its own trader and to any broker or
+// administrator.
+TEST_F(DealWindows, ConfirmingFollowsTheUserType)
 {
     struct Case
     {
         uint8_t type;
-        bool mayActFor;
         CFilteredDealsDlg_Base::EConfirmRoute route;
-        bool offeredOwnSide;
         bool offeredOtherSide;
     };
     const Case cases[] = {
-        {1, true, CFilteredDealsDlg_Base::ConfirmAsBroker, true, true},
-        {1, false, CFilteredDealsDlg_Base::ConfirmNothing, false, false},
-        {2, false, CFilteredDealsDlg_Base::ConfirmAsTrader, true, false},
-        {3, true, CFilteredDealsDlg_Base::ConfirmNothing, false, false},
-        {5, true, CFilteredDealsDlg_Base::ConfirmAsBroker, true, true},
-        {6, true, CFilteredDealsDlg_Base::ConfirmNothing, false, false},
+        {1, CFilteredDealsDlg_Base::ConfirmAsBroker, true}, {2, CFilteredDealsDlg_Base::ConfirmAsTrader, false},
+        {3, CFilteredDealsDlg_Base::ConfirmAsBroker, false}, {5, CFilteredDealsDlg_Base::ConfirmAsBroker, true},
+        {6, CFilteredDealsDlg_Base::ConfirmAsTrader, false},
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(CFilteredDealsDlg_Base::GetConfirmRoute(c.type, c.mayActFor), c.route) << int(c.type);
-        EXPECT_EQ(CDealListDlg::IsConfirmOffered(c.type, 11, 11, c.mayActFor), c.offeredOwnSide) << int(c.type);
-        EXPECT_EQ(CDealListDlg::IsConfirmOffered(c.type, 11, 12, c.mayActFor), c.offeredOtherSide) << int(c.type);
+        SCOPED_TRACE(int(c.type));
+        EXPECT_EQ(CFilteredDealsDlg_Base::GetConfirmRoute(c.type), c.route);
+        EXPECT_TRUE(CDealListDlg::IsConfirmOffered(c.type, 11, 11));
+        EXPECT_EQ(CDealListDlg::IsConfirmOffered(c.type, 11, 12), c.offeredOtherSide);
     }
 }
 
@@ -1097,4 +1116,54 @@ TEST_F(DealWindows, TheNotificationWindowsAlwaysOnTopIsChosenFromItsMenu)
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     window.DestroyWindow();
 }
+}
+
+// The pane's company chooser lists only the companies whose deals the user
+// may see (company permission 0x10).
+TEST_F(BrokerDealWindows, TheCompanyChooserListsTheCompaniesWithTheDealsPermission)
+{
+    auto window = OpenList();
+    EXPECT_TRUE(Lists(*window, testsupport::kScenarioOwnCompany));
+    EXPECT_TRUE(Lists(*window, testsupport::kScenarioCounterparty));
+    window->DestroyWindow();
+}
+
+TEST_F(NoCompanyBrokerDealWindows, TheCompanyChooserLeavesOutCompaniesWithoutTheDealsPermission)
+{
+    auto window = OpenList();
+    EXPECT_FALSE(Lists(*window, testsupport::kScenarioOwnCompany));
+    EXPECT_FALSE(Lists(*window, testsupport::kScenarioCounterparty));
+    window->DestroyWindow();
+}
+
+// A broker confirms from the list through his dialog whatever his
+// permissions: the server decides whether he may act for the party.
+TEST_F(NoCompanyBrokerDealWindows, ABrokerConfirmsThroughHisDialogWithoutActForPermissions)
+{
+    auto window = OpenList();
+    ASSERT_NE(ChooseADealForItsBuyer(*window), nullptr);
+    int dialogs = 0;
+    CFilteredDealsDlg_Base::SetBrokerDialogRunner([&](const CDealRecord&, const CClientTradingDB&, bool,
+                                                      CAttribValueChangeList&, CDealAccountOverrides&, bool&,
+                                                      QWidget*) {
+        ++dialogs;
+        return gui::IDCANCEL;
+    });
+    window->ConfirmSelectedDeal(CFilteredDealsDlg_Base::kConfirmForBuyer);
+    EXPECT_EQ(dialogs, 1);
+    window->DestroyWindow();
+}
+
+// Copied rows name the label's glyph "Aggressor Action", just before the
+// label column "Aggressor Company".
+TEST_F(DealWindows, CopiedRowsNameTheAggressorsActionAndCompany)
+{
+    auto window = OpenListOfEveryDeal();
+    window->GetDealCache().Apply(*Deal({.id = 1}));
+    Pulse();
+    ASSERT_EQ(window->GetDealList().GetItemListCount(), 1);
+    window->GetDealList().SetItemState(0, gui::LVIS_SELECTED, gui::LVIS_SELECTED);
+    ASSERT_TRUE(window->GetDealList().CopyToClipboard(true));
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(QStringLiteral("\tAggressor Action\tAggressor Company\t"))) << copied.toStdString();
 }

@@ -140,6 +140,51 @@ TEST_F(TradingSession, AnInstrumentsDealsAreFetchedOnceAndKeptUpToTheLimit)
     EXPECT_EQ(observer.told.size(), 4u);
 }
 
+// Deals awaiting confirmation stay out of an instrument's deals, loaded or
+// pushed; a pushed deal that comes to await confirmation leaves them, and
+// its confirmation brings it back.
+TEST_F(TradingSession, AnInstrumentsDealsLeaveOutDealsAwaitingConfirmation)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    constexpr uint32_t kPending = InitiatorActionPending;
+    constexpr uint32_t kConfirmed = ConfirmedByBoth;
+    auto results = CorePackageTypes::AdoptPackage(new CGetDealsResultsPackage());
+    results->GetDeals() = {Deal({.id = 1, .time = At(10, 0)}),
+                           Deal({.id = 2, .time = At(10, 1), .confirmState = kPending}),
+                           Deal({.id = 3, .time = At(10, 2), .confirmState = kConfirmed})};
+    server.ScriptPackage(CGetDealsForInstPackage::Key(), connectiontest::Answer({results}));
+    InstrumentObserver observer;
+    const CInstLocator instrument(5, 0, 0, 0, 0);
+    session->RequestInstrumentDeals(instrument, observer);
+    auto& cache = dynamic_cast<CInstrumentDealCache&>(*session->GetInstrumentDealCache());
+    const auto cached = [&] {
+        CInstrumentDealCache::CDealList deals;
+        cache.GetDeals(instrument, deals, 0);
+        return Ids(deals);
+    };
+    EXPECT_EQ(cached(), (std::vector<uint32_t>{3, 1}));
+
+    const struct
+    {
+        const char* name;
+        uint32_t id;
+        uint32_t confirmState;
+        std::vector<uint32_t> cached;
+    } pushed[] = {
+        {"a voice deal awaiting confirmation", 4, kPending, {3, 1}},
+        {"a cached deal now awaiting its aggressor", 1, AggressorActionPending, {3}},
+        {"that deal confirmed", 1, kConfirmed, {3, 1}},
+        {"the voice deal confirmed", 4, kConfirmed, {4, 3, 1}},
+    };
+    for (const auto& p : pushed)
+    {
+        SCOPED_TRACE(p.name);
+        session->ApplyDeal(CDealConfirmAction(
+            *Deal({.id = p.id, .time = At(10, p.id == 4 ? 5 : 0), .confirmState = p.confirmState})));
+        EXPECT_EQ(cached(), p.cached);
+    }
+}
+
 // The manual deal offered by the session's rights, properties and states:
 // the scenario's instruments are open (state 0x3: voice deals, no manual
 // deals) and its user holds no deal rights.

@@ -106,7 +106,7 @@ TEST_F(ManageMarketEventsDlgTest, WhatAUserSeesFollowsTheRights)
     }
 }
 
-TEST_F(ManageMarketEventsDlgTest, ABrokerWhoMayOnlySeeEventsIsRefusedByTheRightsCheck)
+TEST_F(ManageMarketEventsDlgTest, ABrokerWhoMayOnlySeeEventsIsRefusedByTheRightsCheckButMayDisable)
 {
     ASSERT_NO_FATAL_FAILURE(StartSession(std::string("user Ann secret 33\nbroker Ann\n") + kEvents));
     CTestEventsWindow& window = OpenWindow();
@@ -124,11 +124,16 @@ TEST_F(ManageMarketEventsDlgTest, ABrokerWhoMayOnlySeeEventsIsRefusedByTheRights
         EXPECT_EQ(m_prompter.asked[0].flags, platform::MB_OK | platform::MB_ICONWARNING);
     }
     EXPECT_EQ(window.dialogs, 0);
-    // Disable needs the edit right as Enable does.
+    // Enable needs the edit right; Disable only the right to see events
+    // (the server decides).
     m_prompter.asked.clear();
-    window.RunCommand(Window::kMenuDisable);
+    window.RunCommand(Window::kMenuEnable);
     EXPECT_EQ(Captions(), std::vector<std::wstring>{L"Please check your permissions and try again."});
     EXPECT_TRUE(ReceivedOf<CUpdateMarketEventStatusPackage>().empty());
+    m_prompter.asked.clear();
+    window.RunCommand(Window::kMenuDisable);
+    EXPECT_TRUE(Captions().empty());
+    EXPECT_EQ(ReceivedOf<CUpdateMarketEventStatusPackage>().size(), 1u);
     EXPECT_TRUE(ReceivedOf<CDeleteMarketEventsPackage>().empty());
 }
 

@@ -11,8 +11,10 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -293,6 +295,39 @@ TEST_F(MarketDepthSession, TheHeaderMenuHasThreeCommandsAndTheCellMenuOpensNoOth
     for (const uint32_t id : ids)
         EXPECT_FALSE(id >= 33117 && id <= 33168) << id;
     EXPECT_TRUE(parts.prompter.asked.empty());
+}
+
+// The header's menu through the program's own popups: closing it without a
+// choice (Escape) is no failure, so no message box is shown.
+TEST_F(MarketDepthSession, ClosingTheHeaderMenuWithoutAChoiceShowsNoFailure)
+{
+    ASSERT_NE(Open(InstrumentSource()), nullptr);
+    CMarketDepthView& view = *window->GetView();
+    view.resize(600, 300);
+    view.SyncLayout();
+    const QPoint header(view.columnViewportPosition(static_cast<int>(ShownColumnOf(1)) - 1) + 5,
+                        view.horizontalHeader()->height() / 2);
+
+    gui::CQtMenuPlatform popups;
+    platform::IMenuPlatform* recording = platform::SetMenuPlatform(&popups);
+    bool dismissed = false;
+    QTimer escape;
+    escape.setInterval(10);
+    QObject::connect(&escape, &QTimer::timeout, [&dismissed] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        {
+            QTest::keyClick(menu, Qt::Key_Escape);
+            dismissed = true;
+        }
+    });
+    escape.start();
+    RightClickAt(*view.horizontalHeader()->viewport(), header);
+    escape.stop();
+    platform::SetMenuPlatform(recording);
+
+    EXPECT_TRUE(dismissed);
+    EXPECT_TRUE(parts.prompter.asked.empty()) << QString::fromStdWString(parts.prompter.asked.front().text).toStdString();
+    EXPECT_EQ(window->GetCurrentViewMode(), CMarketDepth::kPricesView);
 }
 
 // Columns of the default width widen to show the prices and headings

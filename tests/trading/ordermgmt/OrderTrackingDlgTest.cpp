@@ -219,3 +219,30 @@ TEST_F(OrderTrackingDlgTest, AnAccountThatGoesLeavesAnEmptyList)
     EXPECT_EQ(m_window->GetAccounts().GetCurSel(), 0);
     EXPECT_EQ(Shown(*m_window), (std::vector<int32_t>{4}));
 }
+
+// The query fails and, while its "Error" box is open, the account connects
+// again and the window's reload lists the orders: once the box closes the
+// failed reload leaves that list as it is, each order listed once.
+TEST_F(OrderTrackingDlgTest, AReloadDuringTheErrorBoxLeavesEveryOrderListedOnce)
+{
+    m_querier.Answer(Orders({1, 2}));
+    m_window->OnAccountChanged();
+    ASSERT_EQ(Shown(*m_window), (std::vector<int32_t>{1, 2}));
+
+    m_querier.Fail(L"Client timeout during query.");
+    m_querier.Answer(Orders({3, 4, 5}));
+    m_prompter.whileAsked = [this] {
+        this->m_connections.loggedIn.clear();
+        m_window->OnConnectionProgress(CComsProgressPackage(kConnector, 6));
+        std::wstring message;
+        ASSERT_TRUE(Session().Connect(L"Zentry", {}, true, nullptr, message));
+        m_window->OnConnectionProgress(CComsProgressPackage(kConnector, 11));
+    };
+    m_window->OnAccountChanged();
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].caption, L"Error");
+    EXPECT_EQ(m_querier.queries.size(), 3u);
+    EXPECT_EQ(Shown(*m_window), (std::vector<int32_t>{3, 4, 5}));
+    EXPECT_EQ(m_window->GetList().GetItemCount(), 3);
+    EXPECT_EQ(Selected(), 0);
+}

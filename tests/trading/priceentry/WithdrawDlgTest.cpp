@@ -42,7 +42,7 @@ TEST_F(WithdrawDialog, ATraderOnOneServerWithdrawsForHisOwnAccount)
     EXPECT_TRUE(prompter.asked.empty());
 }
 
-TEST_F(WithdrawDialog, ABrokerChoosesAmongTheCompaniesAndTradersHeMayActFor)
+TEST_F(WithdrawDialog, ABrokerChoosesAmongTheTradingCompaniesAndTheirTraders)
 {
     ASSERT_NO_FATAL_FAILURE(ConnectAs(1));
     server.ScriptAlways(L"GET ALL PRICES", sessiontest::Answer({Prices()}));
@@ -54,8 +54,11 @@ TEST_F(WithdrawDialog, ABrokerChoosesAmongTheCompaniesAndTradersHeMayActFor)
     // Two broker servers: a choice, but no "<All Servers>" without traders.
     EXPECT_EQ(Texts(Combo(dialog, CWithdrawDlg::kServerCombo)), (std::vector<std::wstring>{L"Ann", L"Bob"}));
     EXPECT_TRUE(Combo(dialog, CWithdrawDlg::kServerCombo).isEnabled());
-    // Company 3 and trader 12 are not the broker's to act for.
-    EXPECT_EQ(Texts(Combo(dialog, CWithdrawDlg::kCompanyCombo)), std::vector<std::wstring>{L"First"});
+    // Every trading company (flag 0x1), whether or not he may act for it;
+    // the chosen company's traders and read-only traders.
+    EXPECT_EQ(Texts(Combo(dialog, CWithdrawDlg::kCompanyCombo)),
+              (std::vector<std::wstring>{L"First", L"Third", L"Own"}));
+    EXPECT_EQ(Combo(dialog, CWithdrawDlg::kCompanyCombo).currentText().toStdWString(), L"First");
     EXPECT_EQ(Texts(Combo(dialog, CWithdrawDlg::kUserCombo)),
               (std::vector<std::wstring>{L"<All Users>", L"user8", L"user9"}));
     // The trader in focus is chosen.
@@ -81,6 +84,11 @@ TEST_F(WithdrawDialog, ABrokerChoosesAmongTheCompaniesAndTradersHeMayActFor)
     dialog.SendCommand(CWithdrawDlg::kWithdrawButton, gui::BN_CLICKED);
     EXPECT_EQ(dialog.result(), CWithdrawDlg::kWithdrawButton);
     EXPECT_EQ(Sent().back(), "upd c1");
+
+    // A company he may not act for lists its trader as well.
+    Combo(dialog, CWithdrawDlg::kCompanyCombo).setCurrentIndex(1);
+    dialog.SendCommand(CWithdrawDlg::kCompanyCombo, gui::CBN_SELCHANGE);
+    EXPECT_EQ(Texts(Combo(dialog, CWithdrawDlg::kUserCombo)), (std::vector<std::wstring>{L"<All Users>", L"user12"}));
 }
 
 TEST_F(WithdrawDialog, AllServersForTradersAndTheirCollectedFailures)
@@ -147,26 +155,31 @@ TEST_F(WithdrawDialog, TheLastServerGoingSaysSoOnce)
     EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST_F(WithdrawDialog, AReadOnlyTradersSessionHasNothingToWithdraw)
+// A read-only trader's session is listed as a trader's: his own company,
+// his own account.
+TEST_F(WithdrawDialog, AReadOnlyTraderWithdrawsForHisOwnAccount)
 {
     ASSERT_NO_FATAL_FAILURE(ConnectAs(6));
-    EXPECT_FALSE(HasWithdrawableSession(core->GetSessionCollection()));
+    EXPECT_TRUE(HasWithdrawableSession(core->GetSessionCollection()));
     CWithdrawChoices choices(core->GetSessionCollection(), 1);
-    EXPECT_FALSE(choices.FillServers());
+    ASSERT_TRUE(choices.FillServers());
+    ASSERT_EQ(choices.Servers().entries.size(), 1u);
+    EXPECT_EQ(choices.Servers().entries[0].text, L"Ann");
+    ASSERT_EQ(choices.Companies().entries.size(), 1u);
+    EXPECT_EQ(choices.Companies().entries[0].text, L"Own");
+    EXPECT_FALSE(choices.Companies().enabled);
+    EXPECT_EQ(choices.Users().entries[choices.Users().selected].text, L"<My Account>");
 }
 
-// A broker who may act for no company has no company to choose: withdrawing
-// sends nothing (a request without company and owner would reach every
-// price on the server) and says why.
-TEST_F(WithdrawDialog, ABrokerWhoMayActForNoCompanySendsNothing)
+// A broker on a server without trading companies has no company to choose:
+// withdrawing sends nothing (a request without company and owner would reach
+// every price on the server) and says why.
+TEST_F(WithdrawDialog, ABrokerWithoutATradingCompanySendsNothing)
 {
     adjustScenario = [](staticdatatest::CStaticDataScenario& scenario) {
-        scenario.Answer(L"GET PERMISSIONS", [] {
-            auto list = CorePackageTypes::AdoptPackage(new CPermissionsListPackage());
-            auto permissions = std::make_unique<CPermissionsMgr>();
-            permissions->SetIdentity(7, 6, 1);
-            list->GetRecords().push_back(std::move(permissions));
-            return std::vector<CorePackageTypes::CPackagePtr>{list};
+        scenario.Answer(L"GET COMPANIES", [] {
+            return std::vector<CorePackageTypes::CPackagePtr>{
+                CorePackageTypes::AdoptPackage(new CCompanyRecord(6, L"OWN", L"Own", L"", 0x4))};
         });
     };
     ASSERT_NO_FATAL_FAILURE(ConnectAs(1));

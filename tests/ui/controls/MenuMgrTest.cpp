@@ -223,6 +223,8 @@ TEST(MenuMgr, TracksThePreparedPopup)
 
     menus.choice = 0; // closed without a choice
     EXPECT_FALSE(manager->TrackPopupMenu(200, platform::TPM_RETURNCMD, 0, 0, nullptr, nullptr, MenuItemEnabled));
+    // Without TPM_RETURNCMD the popup was shown all the same.
+    EXPECT_TRUE(manager->TrackPopupMenu(200, 0, 0, 0, nullptr, nullptr, MenuItemEnabled));
 
     // A missing resource, more than one popup, or nothing left to show.
     menus.shown.clear();

@@ -314,8 +314,11 @@ int main(int argc, char** argv)
             const auto event = events.find(due.begin()->second);
             if (event != events.end())
             {
-                server.Push(CorePackageTypes::AdoptPackage(
-                    new CFireMarketEventPackage(std::make_shared<CMarketEvent>(*event->second))));
+                // The event fires when it is due: that is the time it
+                // carries (the listing shows it an hour ahead).
+                auto fired = std::make_shared<CMarketEvent>(*event->second);
+                fired->SetScheduledTime(platform::GetSystemClock().GetSystemTimeAsFileTime());
+                server.Push(CorePackageTypes::AdoptPackage(new CFireMarketEventPackage(fired)));
                 std::cout << "Fired market event " << event->first << std::endl;
             }
             due.erase(due.begin());

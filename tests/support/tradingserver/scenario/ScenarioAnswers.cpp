@@ -67,6 +67,10 @@ constexpr uint32_t kEveryPermission = 0xFF | 0x800;
 // Instrument property flags of a tradable instrument: tradable (0x1), volume
 // dealing (0x2) and single dealing (0x8).
 constexpr uint64_t kTradableProperties = 0x1 | 0x2 | 0x8;
+// A sequential instrument with implied prices: a change of a single period
+// calculates spreads and other periods (0x8), a change of a spread single
+// periods (0x4).
+constexpr uint32_t kImpliedAdaptorFlags = 0x4 | 0x8;
 
 // The price formats of an instrument with additional terms, as its
 // properties carry them: the server's one format as term and primary format.
@@ -191,9 +195,11 @@ CInstCollection ScenarioInstruments(const ServerScenario& scenario)
         if (instrument.sequence != 0)
         {
             auto sequential = std::make_unique<CInstTypeSequential>(instrument.id, instrument.code, instrument.name);
+            // Spreads and single periods calculated from each other where
+            // the scenario asks for implied prices.
             auto adaptor = std::make_unique<CSequenceAdaptor>(static_cast<int32_t>(instrument.sequence),
                                                               CSequenceAdaptor::FormSingle | CSequenceAdaptor::FormSpread,
-                                                              0);
+                                                              instrument.implied ? kImpliedAdaptorFlags : 0);
             sequential->AddSequenceAdaptor(adaptor, false);
             // Complete enough to report itself valid (the price sheet wizard
             // offers only such instruments).
@@ -213,6 +219,10 @@ CInstCollection ScenarioInstruments(const ServerScenario& scenario)
         atomic->SetUnitId(kScenarioUnit);
         // The scenario's market trades its instruments.
         atomic->SetFlags(atomic->GetFlags() | CInstTypeBase::FlagLiveInstrument);
+        // Its implied prices are calculated from its own prices.
+        if (instrument.implied)
+            atomic->SetFlags(atomic->GetFlags() | CInstTypeBase::FlagHaveGeneratedPrices |
+                             CInstTypeBase::FlagCanGeneratePrices);
         collection.AddInstrument(atomic);
     }
     if (!scenario.groups.empty())
@@ -359,16 +369,21 @@ CPackagePtr InstrumentProperties(const ServerScenario& scenario)
     return command;
 }
 
+// The locator of an instrument's state: a sequential instrument's state is
+// its sequence's, as its periods and spreads are looked up.
+CInstLocator StateLocator(const ServerScenario& scenario, uint32_t instrumentId)
+{
+    for (const ScenarioInstrument& instrument : scenario.instruments)
+        if (instrument.id == instrumentId && instrument.sequence != 0)
+            return CInstLocator(instrument.id, CInstLocator::Sequence, instrument.sequence, 0, 0);
+    return CInstLocator(instrumentId, 0, 0, 0, 0);
+}
+
 CPackagePtr InstrumentStates(const ServerScenario& scenario)
 {
     auto states = AdoptPackage(new CInstrumentStatusPackage());
-    // A sequential instrument's state is its sequence's, as its periods and
-    // spreads are looked up.
     for (const ScenarioInstrument& instrument : scenario.instruments)
-        states->GetStates().SetInstrumentStatus(
-            instrument.sequence != 0 ? CInstLocator(instrument.id, CInstLocator::Sequence, instrument.sequence, 0, 0)
-                                     : CInstLocator(instrument.id, 0, 0, 0, 0),
-            0x3, L"Open");
+        states->GetStates().SetInstrumentStatus(StateLocator(scenario, instrument.id), 0x3, L"Open");
     return states;
 }
 
@@ -715,7 +730,7 @@ std::map<int32_t, CMarketEventPtr> ScenarioMarketEvents(const ServerScenario& sc
             platform::FileTimeToValue(platform::GetSystemClock().GetSystemTimeAsFileTime()) +
             platform::kFileTimeUnitsPerDay / 24));
         for (uint32_t target : described.targets)
-            event->AddTarget(CInstLocator(target, 0, 0, 0, 0));
+            event->AddTarget(StateLocator(scenario, target));
         for (const ScenarioEventAction& action : described.actions)
             event->AddAction(MakeEventAction(action));
         events[described.id] = event;
