@@ -114,8 +114,8 @@ void CellWriteNobodyFollows(benchmark::State& state)
     grid.SetColCount(50, gridmodel::kUpdateNone);
     auto followed = std::make_shared<CLinkServer>(server, &grid);
     auto none = std::make_shared<CLinkServer>(server, &grid);
-    followed->Register(L"Book[Followed]", 1);
-    none->Register(L"Book[None]", 2);
+    followed->RegisterLinkServer(L"Book[Followed]", 1);
+    none->RegisterLinkServer(L"Book[None]", 2);
     // Single cells and, one in ten, ranges up to 5 by 3, in columns 1 to 40;
     // the scan below looks at the same items as the server held them before.
     std::map<std::wstring, CGXRange> scanned;
@@ -207,7 +207,7 @@ public:
 
     bool Start()
     {
-        if (!m_server.Start() || !m_links->Register(kTopic, 1))
+        if (!m_server.Start() || !m_links->RegisterLinkServer(kTopic, 1))
             return false;
         m_advise.setStandardOutputFile(QProcess::nullDevice());
         m_advise.start(kZentryLink, {"advise", QString::fromStdWString(kTopic), "R2C3"});

@@ -66,9 +66,10 @@ bool CLocaleNumberBase::ParseDouble(const std::wstring& text, double& value) con
         copy.erase(separator, 1);
     }
     // The integer with the separator taken out, then scaled: the C library's
-    // own decimal point never matters. Only a leading sign is taken and a
-    // second decimal separator is refused.
-    if (!IsSignedDigits(copy))
+    // own decimal point never matters. Only a leading sign is taken (not one
+    // behind a leading separator, as in ".-5") and a second decimal separator
+    // is refused.
+    if (!IsSignedDigits(copy) || (separator == 0 && IsSign(copy[0])))
         return false;
     // Zero digits give 0, but only without a sign ("-0" is no number).
     if (copy.find_first_not_of(L"+-0") == std::wstring::npos)

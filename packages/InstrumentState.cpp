@@ -88,11 +88,7 @@ bool CInstrumentState::Read(CBlobField& blob)
     return true;
 }
 
-CInstrumentStateCollection::CInstrumentStateCollection() : m_auctions(std::make_shared<int32_t>(0))
-{
-    m_states.max_load_factor(4.0f);
-    m_states.rehash(8);
-}
+CInstrumentStateCollection::CInstrumentStateCollection() : m_auctions(std::make_shared<int32_t>(0)) {}
 
 CInstrumentStateCollection::CStatePtr CInstrumentStateCollection::GetState(const CInstLocator& locator) const
 {
@@ -178,7 +174,8 @@ bool CInstrumentStateCollection::Read(CBlobField& blob)
         uint8_t mapVersion = 0;
         int32_t count = 0;
         if (!map.IsValid() || !blob.ReadUInt8(mapVersion) || mapVersion == 0 || !blob.ReadInt32(count) || count < 0 ||
-            static_cast<uint64_t>(count) * kMinimumEntrySize > blob.GetRemaining())
+            static_cast<uint64_t>(count) * kMinimumEntrySize > blob.GetRemaining() ||
+            m_states.size() + static_cast<uint64_t>(count) > kMaximumStates)
             return false;
         for (int32_t i = 0; i < count; ++i)
         {

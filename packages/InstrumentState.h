@@ -14,7 +14,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <map>
+#include <tuple>
 
 class CBlobField;
 
@@ -78,20 +79,32 @@ class CInstrumentStateCollection
 public:
     using CStatePtr = std::shared_ptr<CInstrumentState>;
 
-    struct CKeyHash
+    // Keys in order of every field a key compares (instrument id, flags,
+    // sequence id, first and second item id): a look-up costs the logarithm
+    // of the number of states whatever ids a server sends. (A hash of the
+    // low bits of the instrument id put states of ids 256 apart into one
+    // chain.) A key that is not reduced stays a key of its own.
+    struct CKeyOrder
     {
-        size_t operator()(const CInstLocator& key) const noexcept
+        bool operator()(const CInstLocator& a, const CInstLocator& b) const noexcept
         {
-            return static_cast<uint32_t>(
-                ((key.GetInstrumentId() << 12 | key.GetFirstSequenceId()) << 12) | key.GetFirstItemId());
+            const auto fields = [](const CInstLocator& l) {
+                return std::tuple(l.GetInstrumentId(), l.GetFlags(), l.GetFirstSequenceId(), l.GetFirstItemId(),
+                                  l.GetSecondItemId());
+            };
+            return fields(a) < fields(b);
         }
     };
-    using CStates = std::unordered_map<CInstLocator, CStatePtr, CKeyHash>;
+    using CStates = std::map<CInstLocator, CStatePtr, CKeyOrder>;
 
     static constexpr uint8_t kVersion = 2;
     static constexpr uint8_t kMapVersion = 1;
     // A key's 29 bytes and the least a state takes.
     static constexpr uint32_t kMinimumEntrySize = CInstLocator::kSerializedSize + CInstrumentState::kMinimumSize;
+    // The most states a collection read may hold: one for each instrument
+    // and each sequence of a sequential instrument, far more than any
+    // server trades. A read that would hold more fails.
+    static constexpr uint32_t kMaximumStates = 1u << 17;
 
     // No states; a counter of its own at 0.
     CInstrumentStateCollection();
@@ -122,7 +135,8 @@ public:
     uint32_t GetSerializedSize(const CBlobField& blob) const;
     bool Write(CBlobField& blob) const;
     // Adds the entries read to those held (a key already held keeps its
-    // state); an outer version 0 reads nothing more.
+    // state); an outer version 0 reads nothing more. A count that would
+    // take the states held beyond kMaximumStates fails the read.
     bool Read(CBlobField& blob);
 
 private:

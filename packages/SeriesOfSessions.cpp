@@ -65,6 +65,12 @@ CSeriesOfSessions::CSeriesOfSessions(int32_t id)
 {
 }
 
+void CSeriesOfSessions::AddExcludedDate(const CSystemTime& date)
+{
+    m_excludedDates.push_back(date);
+    m_excludedInOrder.insert(std::upper_bound(m_excludedInOrder.begin(), m_excludedInOrder.end(), date), date);
+}
+
 bool CSeriesOfSessions::IsTradingDay(double oleDate) const
 {
     SYSTEMTIME day;
@@ -72,18 +78,16 @@ bool CSeriesOfSessions::IsTradingDay(double oleDate) const
         return false;
     if (m_weekdays.count(day.wDayOfWeek + 1) == 0)
         return false;
-    const CSystemTime date(day);
-    for (const CSystemTime& excluded : m_excludedDates)
-        if (date == excluded)
-            return false;
-    return true;
+    return !std::binary_search(m_excludedInOrder.begin(), m_excludedInOrder.end(), CSystemTime(day));
 }
 
 bool CSeriesOfSessions::AdvanceToTradingDay(double& oleDate) const
 {
     // Within a week past every excluded date a weekday of the set comes
-    // round again; a series that has none there never trades.
-    const size_t reach = 7 * (m_excludedDates.size() + 2);
+    // round again; a series that has none there never trades. Every cell
+    // that shows a session looks it up, so the search also stops at a
+    // fixed distance whatever the number of excluded dates.
+    const size_t reach = std::min<size_t>(7 * (m_excludedDates.size() + 2), kMaxAdvanceDays);
     for (size_t step = 0; step < reach; ++step)
     {
         if (IsTradingDay(oleDate))
@@ -201,6 +205,7 @@ bool CSeriesOfSessions::Deserialise(CBlobField& blob)
 {
     m_sessions.clear();
     m_excludedDates.clear();
+    m_excludedInOrder.clear();
     m_weekdays = kAllWeekdays;
 
     CBlobField::CReadableBloblet section(blob);
@@ -246,13 +251,16 @@ bool CSeriesOfSessions::Deserialise(CBlobField& blob)
         return false;
     if (!blob.ReadUInt32(count))
         return false;
-    for (uint32_t i = 0; i < count; ++i)
+    read = true;
+    for (uint32_t i = 0; read && i < count; ++i)
     {
         CSystemTime date;
-        if (!blob.ReadSystemTime(date))
-            return false;
-        m_excludedDates.push_back(date);
+        read = blob.ReadSystemTime(date);
+        if (read)
+            m_excludedDates.push_back(date);
     }
-    return true;
+    m_excludedInOrder = m_excludedDates;
+    std::sort(m_excludedInOrder.begin(), m_excludedInOrder.end());
+    return read;
 }
 }

@@ -13,6 +13,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class CBlobField;
 
@@ -22,7 +23,7 @@ class CSeriesOfSessions
 {
 public:
     using CSessions = std::list<CTradingSession>;
-    using CDates = std::list<CSystemTime>;
+    using CDates = std::vector<CSystemTime>;
     using CWeekdays = std::set<int32_t>;
 
     class XSeriesOfSessions : public kx::_std_exception<std::runtime_error>
@@ -34,6 +35,10 @@ public:
     static constexpr uint8_t kVersion = 2;
     // The most sessions a series read may hold.
     static constexpr uint32_t kMaxSessions = 10000;
+    // How far ahead AdvanceToTradingDay looks for a trading day at most:
+    // about ten years of days. A series whose excluded dates leave it no
+    // trading day within them has none.
+    static constexpr uint32_t kMaxAdvanceDays = 3660;
 
     // No sessions, no excluded dates, all seven weekdays (1 Sunday to 7
     // Saturday), reference date 1 January 2000.
@@ -47,7 +52,7 @@ public:
     void SetDescription(std::wstring description) { m_description = std::move(description); }
     const CSessions& GetSessions() const noexcept { return m_sessions; }
     const CDates& GetExcludedDates() const noexcept { return m_excludedDates; }
-    void AddExcludedDate(const CSystemTime& date) { m_excludedDates.push_back(date); }
+    void AddExcludedDate(const CSystemTime& date);
     const CWeekdays& GetWeekdays() const noexcept { return m_weekdays; }
     void SetWeekdays(CWeekdays weekdays) { m_weekdays = std::move(weekdays); }
     const CSystemTime& GetReferenceDate() const noexcept { return m_referenceDate; }
@@ -61,7 +66,8 @@ public:
     bool IsTradingDay(double oleDate) const;
     // Moves the date on by whole days to the first trading day on or after
     // it. False, the date moved as far as it was tried, when the series has
-    // no trading day within the reach of its weekdays and excluded dates.
+    // no trading day within the reach of its weekdays and excluded dates
+    // (a week past them all), or within kMaxAdvanceDays.
     bool AdvanceToTradingDay(double& oleDate) const;
 
     bool CanAddSession(const CTradingSession& session) const;
@@ -97,6 +103,8 @@ private:
     std::wstring m_description;
     CSessions m_sessions;
     CDates m_excludedDates;
+    // The excluded dates in order, for the trading-day test to search.
+    CDates m_excludedInOrder;
     CWeekdays m_weekdays;
     CSystemTime m_referenceDate;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <set>
 
@@ -28,6 +29,14 @@ double DoubleScale(int exponent)
 {
     return std::pow(10.0, exponent);
 }
+
+struct CPriceLocatorLess
+{
+    bool operator()(const CPriceLocator& a, const CPriceLocator& b) const noexcept
+    {
+        return a.GetEngineId() != b.GetEngineId() ? a.GetEngineId() < b.GetEngineId() : a.GetOrderId() < b.GetOrderId();
+    }
+};
 
 // The value as the 32-bit unsigned number the combination rule works on.
 uint32_t ToUnsigned32(double value)
@@ -237,8 +246,15 @@ void CCalculatedZqRecord::AddConstituent(const CZQRecord& price, const CQuantity
     entry->SetDealVolume(dealVolume, dealVolumePresent);
     entry->SetRatio(ratio, ratioFlag);
     const CConstituent* added = entry.get();
-    m_all.reserve(m_all.size() + 1);
-    (implied ? m_implied : m_plain).reserve((implied ? m_implied : m_plain).size() + 1);
+    // Room for the pointers first, so that nothing after the entry is taken
+    // can fail; grown by half again, so that a record of many legs is built
+    // in time in proportion to them.
+    const auto roomForOneMore = [](CConstituentPointers& list) {
+        if (list.size() == list.capacity())
+            list.reserve(list.size() + list.size() / 2 + 1);
+    };
+    roomForOneMore(m_all);
+    roomForOneMore(implied ? m_implied : m_plain);
     m_entries.push_back(std::move(entry));
     m_all.push_back(added);
     (implied ? m_implied : m_plain).push_back(added);
@@ -277,41 +293,84 @@ bool CCalculatedZqRecord::HasConstituent(const CZQRecord& price) const
     return false;
 }
 
+std::vector<CCalculatedZqRecord::CPlace> CCalculatedZqRecord::PlacesOfEntries() const
+{
+    std::vector<CPlace> places;
+    places.reserve(m_all.size());
+    size_t implied = 0;
+    size_t plain = 0;
+    for (size_t i = 0; i < m_all.size(); ++i)
+    {
+        const CConstituent* entry = m_all[i];
+        if (implied < m_implied.size() && m_implied[implied] == entry)
+            places.push_back({EList::Implied, static_cast<uint32_t>(implied++)});
+        else if (plain < m_plain.size() && m_plain[plain] == entry)
+            places.push_back({EList::Plain, static_cast<uint32_t>(plain++)});
+        else
+            places.push_back({EList::Neither, 0});
+    }
+    return places;
+}
+
+bool CCalculatedZqRecord::ReplaceEntries(const CPriceFinder& find, bool keepUnfound)
+{
+    // Entries of one locator share the price's copy (or the price referred
+    // to): an owned copy never changes, so each entry reads it as its own.
+    struct CFound
+    {
+        const CZQRecord* price = nullptr;
+        std::shared_ptr<const CConstituent> first;
+    };
+    std::map<CPriceLocator, CFound, CPriceLocatorLess> found;
+    const std::vector<CPlace> places = PlacesOfEntries();
+    for (size_t i = 0; i < m_all.size(); ++i)
+    {
+        const CConstituent* old = m_all[i];
+        const auto [slot, fresh] = found.try_emplace(old->GetPriceLocator());
+        CFound& price = slot->second;
+        if (fresh)
+            price.price = find(old->GetPriceLocator());
+        if (!price.price)
+        {
+            if (keepUnfound)
+                continue;
+            return false;
+        }
+        const bool implied = AsImplied(*price.price) != nullptr;
+        if (places[i].list != (implied ? EList::Implied : EList::Plain) || m_entries[i].get() != old)
+            return false;
+        std::shared_ptr<CConstituent> replacement;
+        if (!price.first)
+            replacement = MakeEntry(*price.price);
+        else if (price.first->IsOwning())
+            replacement = std::make_shared<CConstituent>(old->GetPriceLocator(), price.first->GetOwnedRecord());
+        else
+            replacement = std::make_shared<CConstituent>(old->GetPriceLocator(), *price.first->GetRecord());
+        replacement->CopyTermsFrom(*old);
+        if (!price.first)
+            price.first = replacement;
+        (implied ? m_implied : m_plain)[places[i].index] = replacement.get();
+        m_all[i] = replacement.get();
+        m_entries[i] = std::move(replacement);
+    }
+    return true;
+}
+
 bool CCalculatedZqRecord::ReplaceConstituent(const CZQRecord* price)
 {
     if (!price)
         return false;
     const CPriceLocator& locator = price->GetPriceLocator();
-    const bool implied = AsImplied(*price) != nullptr;
-    CConstituentPointers& kind = implied ? m_implied : m_plain;
-    for (size_t i = 0; i < m_all.size(); ++i)
-    {
-        const CConstituent* old = m_all[i];
-        if (old->GetPriceLocator() != locator)
-            continue;
-        std::shared_ptr<CConstituent> replacement = MakeEntry(*price);
-        replacement->CopyTermsFrom(*old);
-        const auto slot = std::find(kind.begin(), kind.end(), old);
-        if (slot == kind.end())
-            return false;
-        const auto owner = std::find_if(m_entries.begin(), m_entries.end(),
-                                        [old](const std::shared_ptr<const CConstituent>& e) { return e.get() == old; });
-        *slot = replacement.get();
-        m_all[i] = replacement.get();
-        *owner = std::move(replacement);
-    }
-    return true;
+    return ReplaceEntries([&](const CPriceLocator& entry) { return entry == locator ? price : nullptr; }, true);
+}
+
+bool CCalculatedZqRecord::ResolveConstituents(const CPriceFinder& find)
+{
+    return ReplaceEntries(find, false);
 }
 
 namespace
 {
-struct CPriceLocatorLess
-{
-    bool operator()(const CPriceLocator& a, const CPriceLocator& b) const noexcept
-    {
-        return a.GetEngineId() != b.GetEngineId() ? a.GetEngineId() < b.GetEngineId() : a.GetOrderId() < b.GetOrderId();
-    }
-};
 using CVisitedOrders = std::set<CPriceLocator, CPriceLocatorLess>;
 
 // Depth first through the constituents that take part in deals.
@@ -367,15 +426,15 @@ void CCalculatedZqRecord::CopyConstituents(const CCalculatedZqRecord& source, bo
     }
     entries.reserve(source.m_all.size());
     all.reserve(source.m_all.size());
-    for (const CConstituent* from : source.m_all)
+    const std::vector<CPlace> places = source.PlacesOfEntries();
+    for (size_t i = 0; i < source.m_all.size(); ++i)
     {
-        const bool isImplied = std::find(source.m_implied.begin(), source.m_implied.end(), from) != source.m_implied.end();
-        const auto held =
-            std::find_if(source.m_entries.begin(), source.m_entries.end(),
-                         [from](const std::shared_ptr<const CConstituent>& e) { return e.get() == from; });
+        const CConstituent* from = source.m_all[i];
+        const bool isImplied = places[i].list == EList::Implied;
+        const bool held = i < source.m_entries.size() && source.m_entries[i].get() == from;
         std::shared_ptr<const CConstituent> copy;
-        if (held != source.m_entries.end() && shared(*from, isImplied))
-            copy = *held;
+        if (held && shared(*from, isImplied))
+            copy = source.m_entries[i];
         else
         {
             const CZQRecord* record = from->GetRecord();
@@ -448,13 +507,13 @@ bool CCalculatedZqRecord::WriteCalculatedPart(CBlobField& blob) const
         !blob.WriteUInt32(m_constituentCount) || !blob.WriteInt32(m_calculationKind) ||
         !blob.WriteUInt32(static_cast<uint32_t>(m_all.size())))
         return false;
-    for (const CConstituent* entry : m_all)
+    const std::vector<CPlace> places = PlacesOfEntries();
+    for (size_t i = 0; i < m_all.size(); ++i)
     {
-        int32_t kind = kPlainEntry;
-        if (std::find(m_implied.begin(), m_implied.end(), entry) != m_implied.end())
-            kind = kImpliedEntry;
-        else if (std::find(m_plain.begin(), m_plain.end(), entry) == m_plain.end())
+        const CConstituent* entry = m_all[i];
+        if (places[i].list == EList::Neither)
             return false;
+        const int32_t kind = places[i].list == EList::Implied ? kImpliedEntry : kPlainEntry;
         if (!blob.WriteInt32(kind) || !entry->GetPriceLocator().Write(blob) ||
             !Quintrel_Numeric::WriteRational(blob, entry->GetDealVolume()) ||
             !blob.WriteInt32(entry->HasDealVolume() ? 1 : 0))

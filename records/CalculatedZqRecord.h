@@ -17,6 +17,7 @@
 #include <boost/container/small_vector.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -204,6 +205,13 @@ public:
     // of the price's locator is not of the price's kind (entries replaced
     // before stay replaced).
     bool ReplaceConstituent(const CZQRecord* price);
+    // The price of a constituent by its locator, or null.
+    using CPriceFinder = std::function<const CZQRecord*(const CPriceLocator&)>;
+    // Puts into every entry, in order, the price found for its locator (each
+    // locator is looked for once), as ReplaceConstituent does; false at the
+    // first entry whose price is not found or is not of the entry's kind
+    // (entries replaced before stay replaced).
+    bool ResolveConstituents(const CPriceFinder& find);
     // Whether one order (price locator) is used twice, counting nested
     // constituents and leaving out those excluded from deals.
     bool HasDuplicateOrder() const;
@@ -255,6 +263,24 @@ private:
     using CSpareCopies = boost::container::small_vector<std::shared_ptr<const CZQRecord>, 2>;
 
     std::shared_ptr<CConstituent> MakeEntry(const CZQRecord& price) const;
+    // Which list holds each entry of all constituents (the implied or the
+    // plain one, at which index), found in one pass: both lists, and the
+    // owners, keep the order of all constituents.
+    enum class EList : uint8_t
+    {
+        Implied,
+        Plain,
+        Neither,
+    };
+    struct CPlace
+    {
+        EList list;
+        uint32_t index;
+    };
+    std::vector<CPlace> PlacesOfEntries() const;
+    // Replaces, in order, each entry whose locator the finder has a price
+    // for: an entry without one is kept (keepUnfound) or fails the call.
+    bool ReplaceEntries(const CPriceFinder& find, bool keepUnfound);
     // A copy of a plain price dropped by the last Reset that is exact, taken
     // out of the spares; null when there is none.
     std::shared_ptr<const CZQRecord> TakeSpare(const CZQRecord& price);

@@ -674,6 +674,10 @@ bool WriteDataFieldVector(const CDataFieldVector& fields, CBlobField& blob)
         return false;
     if (!blob.WriteUInt8(kDataFieldVectorVersion) || !blob.WriteInt32(static_cast<int32_t>(fields.size())))
         return false;
+    // The texts in the encoding the version stands for, as the reader takes
+    // them (and as GetDataFieldVectorSize measured them), whatever encoding
+    // the blob had.
+    blob.SetStringEncodingForVersion(kDataFieldVectorVersion, kFirstUtf16DataFieldVectorVersion);
     for (const CDataField& field : fields)
         if (!field.Write(blob))
             return false;
@@ -700,9 +704,14 @@ bool ReadDataFieldVector(CDataFieldVector& fields, CBlobField& blob)
         return false;
     blob.SetStringEncodingForVersion(version, kFirstUtf16DataFieldVectorVersion);
     // Nothing is reserved for the count: every field takes at least one byte,
-    // so the walk ends at the first field the remaining bytes cannot hold.
+    // so the walk ends at the first field the remaining bytes cannot hold, or
+    // where the fields made would hold too much for the bytes they took.
+    const uint32_t start = blob.GetPosition();
     for (int32_t i = 0; i < count; ++i)
     {
+        if (static_cast<uint32_t>(i) >=
+            kDataFieldVectorFreeFields + (blob.GetPosition() - start) / kDataFieldVectorBytesPerField)
+            return false;
         fields.emplace_back();
         if (!fields.back().Read(blob))
             return false;

@@ -144,11 +144,20 @@ private:
 using CDataFieldVector = std::vector<CDataField>;
 
 // Versioned vector form: a section with version byte 2, a 32-bit count and
-// each field. Strings of version 1 were stored in the ANSI code page.
+// each field. Strings of version 1 were stored in the ANSI code page, those of
+// version 2 in UTF-16: reading and writing a vector installs that encoding in
+// the blob, and it stays installed for what follows.
 bool WriteDataFieldVector(const CDataFieldVector& fields, CBlobField& blob);
 uint32_t GetDataFieldVectorSize(const CDataFieldVector& fields, const CBlobField& blob);
 // Empties the vector first; stops at the first field that cannot be read,
-// which stays in the vector, empty.
+// which stays in the vector, empty. A field costs far more memory than the
+// one byte an empty field takes in a blob, so the read also fails, keeping
+// the fields read so far, where a further field would make more than
+// kDataFieldVectorFreeFields fields plus one for every
+// kDataFieldVectorBytesPerField bytes the fields took, so that the fields
+// made stay within a small multiple of the bytes they were read from.
+inline constexpr uint32_t kDataFieldVectorFreeFields = 2048;
+inline constexpr uint32_t kDataFieldVectorBytesPerField = 4;
 bool ReadDataFieldVector(CDataFieldVector& fields, CBlobField& blob);
 
 // The fields' text forms joined by ", "; false at the first field without one.

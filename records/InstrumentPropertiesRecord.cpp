@@ -247,6 +247,13 @@ void CRecord::ResetExcludedSettings()
     PropertyFlags &= ~Flags::ALLOW_TAKE_OVER_MARKET;
 }
 
+bool CRecord::HasExcludedSettings() const noexcept
+{
+    return (SectionMask & (Negotiation | RightFirstRefusal)) != 0 || NegotiationMode != 0 ||
+           NegotiationFirstValue != 15 || NegotiationSecondValue != 10 || RightFirstRefusalValue != 0 ||
+           PriceDisplayKind != 0 || (PropertyFlags & Flags::ALLOW_TAKE_OVER_MARKET) != 0;
+}
+
 std::unique_ptr<CRecordDelta> CRecord::MakeDelta(const CRecord& other) const
 {
     std::unique_ptr<CDeltaBody> body = GetDeltaService().MakeDelta(*this, other);

@@ -165,6 +165,8 @@ public:
     // Clears the Negotiation and RightFirstRefusal sections and their members,
     // the display kind and ALLOW_TAKE_OVER_MARKET.
     void ResetExcludedSettings();
+    // Whether ResetExcludedSettings would change anything.
+    bool HasExcludedSettings() const noexcept;
     // The differences from this record to the other, through the delta service.
     std::unique_ptr<CRecordDelta> MakeDelta(const CRecord& other) const;
     // Applies a copy of the delta's member values through the delta service.

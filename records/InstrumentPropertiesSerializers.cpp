@@ -38,6 +38,22 @@ void CheckCountRead(CBlobArchive& archive, uint32_t count, uint32_t minimumEntry
         CBlobArchive::ThrowBadBlob();
 }
 
+// A record read is a whole CRecord in memory however few bytes it took (the
+// fewest a record of the current form takes are about a ninth of one), so
+// past the first kRecordsAnyway records a count must leave the records
+// within kRecordMemoryPerByte times the bytes that remain: what a command or
+// a delta makes stays within a small multiple of what it was read from.
+constexpr uint64_t kRecordsAnyway = 4096;
+constexpr uint64_t kRecordMemoryPerByte = 10;
+
+void CheckRecordCountRead(CBlobArchive& archive, uint32_t count)
+{
+    CheckCountRead(archive, count, kMinimumRecordSize);
+    if (count > kRecordsAnyway &&
+        (count - kRecordsAnyway) * sizeof(CRecord) > kRecordMemoryPerByte * archive.GetBlob().GetRemaining())
+        CBlobArchive::ThrowBadBlob();
+}
+
 uint32_t ReadCount(CBlobArchive& archive, uint32_t minimumEntrySize)
 {
     uint32_t count = 0;
@@ -374,7 +390,7 @@ void ReadCommand(CCommandContent& command, CBlobArchive& archive)
     archive.Transfer(count);
     if (!ReadDataFieldVector(command.DataFields, archive.GetBlob()))
         CBlobArchive::ThrowBadBlob();
-    CheckCountRead(archive, count, kMinimumRecordSize);
+    CheckRecordCountRead(archive, count);
     // Records are appended as they read; nothing is reserved for the count.
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -467,7 +483,10 @@ void CCollectionDeltaSerializer::Serialize(CCollectionDelta& delta, CBlobArchive
     uint8_t version = 0;
     archive.Transfer(version);
     // Entries are appended as they read: a count is never used to allocate.
-    for (uint32_t i = 0, count = ReadCount(archive, kMinimumRecordSize); i < count; ++i)
+    uint32_t added = 0;
+    archive.Transfer(added);
+    CheckRecordCountRead(archive, added);
+    for (uint32_t i = 0; i < added; ++i)
     {
         auto record = std::make_unique<CRecord>();
         archive.TransferObject(RecordTypeId, *record);

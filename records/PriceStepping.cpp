@@ -6,6 +6,7 @@
 #include "records/BlobField.h"
 #include "records/RationalBlob.h"
 
+#include <algorithm>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -33,9 +34,19 @@ CPrice Ticks(const CPrice& step, double count)
 }
 
 // The whole number of steps nearest to distance / step; a half rounds down.
+// A distance below zero holds no step: a walk that rounded past a band's end
+// (by less than half a step) takes none of that band's ticks, and the count
+// is never a negative number of steps (nor one no tick count can hold).
 double StepsIn(const CPrice& distance, const CPrice& step)
 {
-    return RoundToNearestMultiple((distance / step).ToDouble(), 1);
+    return std::max(RoundToNearestMultiple((distance / step).ToDouble(), 1), 0.0);
+}
+
+// Whether the band may follow the bands before it: thresholds ascend, one
+// band to a threshold.
+bool FollowsInOrder(const std::vector<CPriceStepping::CBand>& bands, const CPriceStepping::CBand& band)
+{
+    return bands.empty() || bands.back().first < band.first;
 }
 
 // A step as a wide stream writes a double by default: six significant digits.
@@ -88,7 +99,8 @@ bool CPriceStepping::Read(CBlobField& blob)
     for (int32_t i = 0; i < count; ++i)
     {
         CBand band;
-        if (!Quintrel_Numeric::ReadRational(blob, band.first) || !Quintrel_Numeric::ReadRational(blob, band.second))
+        if (!Quintrel_Numeric::ReadRational(blob, band.first) || !Quintrel_Numeric::ReadRational(blob, band.second) ||
+            !FollowsInOrder(m_bands, band))
             return false;
         m_bands.push_back(band);
     }
@@ -353,6 +365,8 @@ void CPriceStepping::Serialize(platform::Archive& archive)
         CBand band;
         LoadRational(archive, band.first);
         LoadRational(archive, band.second);
+        if (!FollowsInOrder(m_bands, band))
+            throw platform::ArchiveError(platform::ArchiveError::Cause::generic);
         m_bands.push_back(band);
     }
 }
@@ -369,7 +383,8 @@ bool CPriceStepping::ReadFromRow(const CDataFieldVector& row, size_t& index)
     for (int32_t i = 0; i < count; ++i)
     {
         CBand band;
-        if (!ReadRationalFields(row, index, band.first) || !ReadRationalFields(row, index, band.second))
+        if (!ReadRationalFields(row, index, band.first) || !ReadRationalFields(row, index, band.second) ||
+            !FollowsInOrder(m_bands, band))
             return false;
         m_bands.push_back(band);
     }

@@ -63,21 +63,25 @@ public:
     // and the step (16 bytes each), then the default step.
     bool Write(CBlobField& blob) const;
     // Empties the bands first; a band count the remaining bytes cannot hold
-    // fails before anything is read. Bands read so far stay on failure.
+    // fails before anything is read, and so does a band whose threshold is
+    // not above the one before (bands out of order, or two for a threshold).
+    // Bands read so far stay on failure.
     bool Read(CBlobField& blob);
     int GetSerialisedSize() const noexcept { return 20 + 32 * static_cast<int>(m_bands.size()); }
 
     // The framework archive: the default step, the band count (32-bit), then
     // each band's threshold and step, every rational as its 64-bit numerator
     // and denominator. Archive errors are the archive's own exceptions; a zero
-    // denominator is a generic archive error.
+    // denominator, and a band out of ascending threshold order, is a generic
+    // archive error.
     void Serialize(platform::Archive& archive);
 
     // From a row of data fields at the running index: the default step as two
     // 64-bit fields (numerator, denominator), the band count as a 32-bit
     // field, then each band's threshold and step as two 64-bit fields each.
-    // False at the first missing or mistyped field, at a negative count or at
-    // a zero denominator; the bands read so far stay.
+    // False at the first missing or mistyped field, at a negative count, at a
+    // zero denominator or at a band out of ascending threshold order; the
+    // bands read so far stay.
     bool ReadFromRow(const CDataFieldVector& row, size_t& index);
 
 private:

@@ -62,7 +62,7 @@ bool CConnectionRecord::WriteBody()
 {
     if (!BeginWrite())
         return false;
-    LoginRecordForms::UseUtf8UnlessAnsi(*this);
+    LoginRecordForms::UseUtf8(*this);
 
     const int32_t passwordEncoding = PasswordEncoding(m_password);
     std::vector<uint8_t> password;

@@ -13,11 +13,9 @@ constexpr uint8_t kServerDetailsVersion = 1;
 constexpr uint32_t kHighestServerType = 2;
 }
 
-void UseUtf8UnlessAnsi(CBlobField& blob)
+void UseUtf8(CBlobField& blob)
 {
-    const int32_t encoding = blob.GetStringEncoding();
-    if (encoding != StringEncodingAnsi && encoding != StringEncodingUtf8)
-        blob.SetStringEncoding(StringEncodingUtf8);
+    blob.SetStringEncoding(StringEncodingUtf8);
 }
 
 uint64_t MaxStringSize(const std::wstring& text)

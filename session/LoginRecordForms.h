@@ -11,9 +11,10 @@ class CBlobField;
 
 namespace LoginRecordForms
 {
-// A blob set to UTF-16 or to no encoding is switched to UTF-8; ANSI and
-// UTF-8 stay.
-void UseUtf8UnlessAnsi(CBlobField& blob);
+// The blob's strings in UTF-8, as the current versions of the login records
+// store them (a reader takes ANSI only from the oldest versions), whatever
+// encoding the blob had.
+void UseUtf8(CBlobField& blob);
 // The most bytes the text takes as a blob string in any encoding (its count
 // and the longest of its ANSI, UTF-8 and UTF-16 forms).
 uint64_t MaxStringSize(const std::wstring& text);

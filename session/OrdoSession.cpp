@@ -279,7 +279,14 @@ COrdoSession::SetActionConditioner(std::unique_ptr<CMultiActionConditioner> cond
 
 void COrdoSession::Start(ISessionProgress& progress, const std::wstring* oldPassword)
 {
-    LoginStep(progress, oldPassword);
+    try
+    {
+        LoginStep(progress, oldPassword);
+    }
+    catch (const XFailedRequiredPasswordChange&)
+    {
+        Throw(L"Could not set connection options");
+    }
     // The account may have disconnected while the password was changed.
     if (IsRetired())
         Throw(kDisconnectedText);
@@ -508,11 +515,11 @@ void COrdoSession::ReloadInstrumentProperties()
     // Whether this reload is skipped, fails or succeeds, a change refused
     // after it asks for another: the session never stays on a set the
     // server has moved past.
-    m_impl->tradingDB->PropertiesReloadStarted();
+    const uint32_t parts = m_impl->tradingDB->PropertiesReloadStarted();
     if (!IsConnected())
         return;
     std::wstring error;
-    if (!m_impl->tradingDB->Load(kPropertiesReloadMask, GetConnectionMgr(), GetConnectorId(), error))
+    if (!m_impl->tradingDB->Load(parts, GetConnectionMgr(), GetConnectorId(), error))
         Throw(error.empty() ? L"The instrument properties could not be loaded again." : error);
     m_impl->implied->WithdrawAll();
     QueueNotification(CZentryInternalNotification::InstrumentPropertiesChanged);

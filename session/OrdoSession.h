@@ -121,10 +121,6 @@ public:
     static constexpr uint32_t kDisconnectTimeout = 10000;
     // What a session start loads of the trading database.
     static constexpr uint32_t kLoadMask = 0x69FBFF;
-    // What it loads again when pushed instrument properties were refused:
-    // the server's information and the instrument properties (the own
-    // server's, and the foreign servers' when it has upstream gateways).
-    static constexpr uint32_t kPropertiesReloadMask = 0xA0;
     // "USER DISCONNECT" goes to servers from this version word on.
     static constexpr uint32_t kUserDisconnectVersion = 0x08040000;
     // Multi-action packages go to older servers in the legacy envelope.
@@ -212,8 +208,8 @@ public:
 
     // The first start, after the account connected: the login step, the
     // subscription (which must start afresh) and the load. Throws
-    // kx::_std_exception<std::exception> with the failing step's text
-    // (XFailedRequiredPasswordChange for a refused demanded password change).
+    // kx::_std_exception<std::exception> with the failing step's text ("Could
+    // not set connection options" for a refused demanded password change).
     void Start(ISessionProgress& progress, const std::wstring* oldPassword = nullptr);
     // After Start, and after every successful resume: connection progress 11
     // is queued and the connector's reconnect interval becomes the account's.
@@ -382,9 +378,9 @@ public:
     // "GET ALL PRICES": the registry is emptied and filled afresh through
     // the package store; "The operation failed" when the query gave no text.
     bool ReloadPrices(std::wstring& error);
-    // Loads the instrument properties again (kPropertiesReloadMask); the
-    // windows hear of the change. A failed load keeps the properties held and
-    // throws with its text.
+    // Loads the instrument properties again (the parts the trading database
+    // names); the windows hear of the change. A failed load keeps the
+    // properties held and throws with its text; it asks for no other load.
     void ReloadInstrumentProperties();
     // "CONNECT UPSTREAM ACCOUNT" and "DISCONNECT UPSTREAM ACCOUNT" for the
     // user.

@@ -48,7 +48,7 @@ bool CServerLoginResponse::WriteBody()
 {
     if (!BeginWrite() || m_version == 0)
         return false;
-    LoginRecordForms::UseUtf8UnlessAnsi(*this);
+    LoginRecordForms::UseUtf8(*this);
     m_serverTime.SetToNow();
     CWritableBloblet section(*this);
     if (!(section.IsValid() && WriteUInt8(m_version) && WriteUInt32(m_serverType) && WriteStdString(m_serverId) &&

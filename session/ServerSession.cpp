@@ -6,6 +6,9 @@
 #include "session/ComsProgressPackage.h"
 #include "session/ServerSessionAccount.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Zentry::ServerConnection
 {
 CServerSession::CServerSession(IServerSessionAccount& account, CSessionLocator connector,
@@ -96,7 +99,10 @@ bool CServerSession::ConnectAndLogIn(const std::wstring& serviceName, const CSer
     m_connectionMgr.AddConnector(m_connector, server.connectionType, name, server.port, server.transportMode,
                                  std::move(proxy), server.optionBits);
     m_account.ApplyCredentials(m_connectionMgr, m_connector);
-    m_connectionMgr.SetKeepAliveTime(m_connector, server.keepAliveSeconds * 1000u);
+    // In 64 bits: a setting of days must reach the clamp as a long time, not
+    // wrap round to a few seconds.
+    m_connectionMgr.SetKeepAliveTime(
+        m_connector, static_cast<uint32_t>(std::min<uint64_t>(server.keepAliveSeconds * uint64_t{1000}, UINT32_MAX)));
 
     flags = m_account.HasFlags(IServerSessionAccount::OptionRequested) ? LoginOption : 0;
     if (!atStart)

@@ -64,8 +64,10 @@ public:
     // taken, so that they are loaded again.
     virtual void SetPropertiesReloadRequest(std::function<void()> request) = 0;
     // The reload asked for begins (or is given up): a change refused from
-    // now on asks for another, whatever this one's outcome.
-    virtual void PropertiesReloadStarted() = 0;
+    // now on asks for another, whatever this one's outcome. Answers the parts
+    // to load again (a load mask): the own server's properties, and the
+    // foreign servers' only when a change of theirs was refused.
+    virtual uint32_t PropertiesReloadStarted() = 0;
 
     // The logged-in user's record.
     virtual int32_t GetUserId() const = 0;

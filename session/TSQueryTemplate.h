@@ -3,7 +3,8 @@
 // order, into a container: a list of the packages, or any container that
 // says how it takes one (CQueryResultSink). Any reply of another type is
 // refused, which closes the connection with "Unexpected package type
-// received from server". No result at all is a valid answer.
+// received from server", and so is a reply past what a query may keep
+// (CReplyAllowance). No result at all is a valid answer.
 //
 // Made and read on the window thread, run on the connection thread while
 // the window thread waits.
@@ -12,6 +13,7 @@
 #include "platform/network/SocketEvents.h"
 #include "session/PackageHandler.h"
 #include "session/PureORDOQuery.h"
+#include "session/ReplyAllowance.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -42,7 +44,7 @@ public:
             if (!package)
                 return false;
             T* typed = dynamic_cast<T*>(package.get());
-            if (!typed || !IsOfKind(*package, m_query.m_kind))
+            if (!typed || !IsOfKind(*package, m_query.m_kind) || !m_query.m_allowance.Take(*typed))
                 return false;
             return CQueryResultSink<T, Container>::Add(m_query.m_results, boost::intrusive_ptr<T>(typed));
         }
@@ -60,6 +62,7 @@ public:
     int32_t Run(CClientConnection& connection, const platform::CEvent& wakeEvent) override
     {
         m_results = Container();
+        m_allowance.Reset();
         CExpectMany handler(*this);
         return Execute(connection, &wakeEvent, handler);
     }
@@ -70,4 +73,5 @@ public:
 private:
     std::optional<CorePackageTypes::PackageKey> m_kind;
     Container m_results;
+    CReplyAllowance m_allowance;
 };

@@ -138,9 +138,8 @@ bool CCSVFileOptionsReader::WriteRecord(const CPersistableDetails& record)
             return false;
     if (!WriteRow(kDetailCountKey, static_cast<int32_t>(record.GetValueCount())))
         return false;
-    for (size_t i = 0; i < record.GetValueCount(); ++i)
+    for (const auto& [key, value] : record.GetValues())
     {
-        const CPersistableValue& value = *record.GetValueAt(i);
         if (!WriteRow(value.GetKey(), ValueText(value)))
             return false;
     }
@@ -156,8 +155,8 @@ bool CCSVFileOptionsReader::Save(const CPersistableDataManager& manager)
     m_file.BeginRow();
     bool written = m_file.EnsureField(1) && m_file.SetFieldInt(0, 1) && m_file.WriteRow() &&
                    WriteRow(kCountKey, static_cast<int32_t>(manager.GetSectionCount()));
-    for (size_t i = 0; written && i < manager.GetSectionCount(); ++i)
-        written = WriteRecord(*manager.GetSection(i));
+    for (auto section = manager.GetSections().begin(); written && section != manager.GetSections().end(); ++section)
+        written = WriteRecord(*section->second);
     if (written && m_file.CommitReplacing())
         return true;
     // Closing without committing drops the new file; the old one stays.

@@ -89,7 +89,7 @@ public:
     // Stores the selections and works out again which connections filter by
     // instrument.
     void SetInstrumentFilter(const CInstrumentFilter& filter);
-    // True when the connection's deals are limited to chosen instruments.
+    // True when instruments are chosen for the connection.
     bool IsInstrumentFiltered(int32_t connectionId) const { return m_filteredConnections.count(connectionId) != 0; }
 
     // The deal window's layout as the window writes it.

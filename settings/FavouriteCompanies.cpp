@@ -1,6 +1,7 @@
 #include "settings/FavouriteCompanies.h"
 
 #include <algorithm>
+#include <set>
 
 #include "foundation/BitBucket.h"
 #include "packages/CompanyRecord.h"
@@ -64,8 +65,7 @@ bool CFavouriteCompanies::Load(const IFavouritesAccount& account)
         // Entries read before a block that ends early stay, unresolved.
         std::vector<int32_t> userIds;
         const bool read = ReadIdBlock(block, userIds);
-        for (int32_t userId : userIds)
-            Append(CFavouriteCompanyEntry(L"", L"", CUserId(0, userId)));
+        AppendUnresolved(userIds);
         if (!read)
             return false;
     }
@@ -82,35 +82,49 @@ bool CFavouriteCompanies::Save(IFavouritesAccount& account) const
     return StoreIdBlock(account, kBlockName, userIds);
 }
 
+void CFavouriteCompanies::AppendUnresolved(const std::vector<int32_t>& userIds)
+{
+    // An unresolved entry equals another only when the other is unresolved
+    // too and has the same user id: the ids listed already are looked up in
+    // a set rather than the list searched for each.
+    std::set<int32_t> listed;
+    for (const CFavouriteCompanyEntry& entry : m_entries)
+        if (entry.GetCompanyCode().empty() && entry.GetTraderName().empty() && entry.GetId().CompanyId() == 0)
+            listed.insert(entry.GetId().UserId());
+    const size_t before = m_entries.size();
+    for (int32_t userId : userIds)
+        if (listed.insert(userId).second)
+            m_entries.emplace_back(L"", L"", CUserId(0, userId));
+    if (m_entries.size() != before)
+        Sort();
+}
+
 bool CFavouriteCompanies::Resolve(const IUserCompanyLookup& lookup)
 {
+    // The entries kept move up over those dropped, in one pass.
     bool allFound = true;
-    for (auto it = m_entries.begin(); it != m_entries.end();)
+    auto kept = m_entries.begin();
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
     {
         const CUserRecord* user = lookup.FindUser(it->GetId().UserId());
         if (!user)
-        {
-            it = m_entries.erase(it);
             continue;
-        }
         it->SetId(CUserId(user->GetCompanyId(), user->GetUserId()));
         it->SetTraderName(user->GetUserName());
-        const CCompanyRecord* company = lookup.FindCompany(user->GetCompanyId());
-        if (!company)
+        if (const CCompanyRecord* company = lookup.FindCompany(user->GetCompanyId()); !company)
         {
             // Kept with its old code and display text.
             allFound = false;
-            ++it;
-            continue;
         }
-        if ((company->GetFlags() & kTraderCompanyFlag) == 0)
-        {
-            it = m_entries.erase(it);
+        else if ((company->GetFlags() & kTraderCompanyFlag) == 0)
             continue;
-        }
-        it->SetCompanyCode(company->GetCode());
-        ++it;
+        else
+            it->SetCompanyCode(company->GetCode());
+        if (kept != it)
+            *kept = std::move(*it);
+        ++kept;
     }
+    m_entries.erase(kept, m_entries.end());
     return allFound;
 }
 

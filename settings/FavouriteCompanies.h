@@ -6,6 +6,7 @@
 // count, then each user id, little-endian); codes and names come from the
 // trading database whenever the list is resolved.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,9 @@ public:
 
 private:
     Entries::iterator FindEqual(const CFavouriteCompanyEntry& entry);
+    // Appends an unresolved entry for each user id, as Append does: an id
+    // listed already, or read twice, is added once.
+    void AppendUnresolved(const std::vector<int32_t>& userIds);
 
     bool m_sorted = false;
     Entries m_entries;

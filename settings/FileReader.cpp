@@ -97,9 +97,8 @@ void WriteRecord(platform::Archive& archive, const CPersistableDetails& record)
     for (size_t i = 0; i < record.GetChildCount(); ++i)
         WriteRecord(archive, *record.GetChildAt(i));
     archive << static_cast<uint32_t>(record.GetValueCount());
-    for (size_t i = 0; i < record.GetValueCount(); ++i)
+    for (const auto& [key, value] : record.GetValues())
     {
-        const CPersistableValue& value = *record.GetValueAt(i);
         WriteLine(archive, value.GetKey());
         archive << static_cast<uint32_t>(value.GetBytes().size());
         archive.Write(value.GetBytes().data(), value.GetBytes().size());
@@ -163,8 +162,8 @@ bool CFileReader::Save(const CPersistableDataManager& manager)
     {
         platform::Archive archive(content, platform::Archive::Mode::store);
         archive << kVersion << static_cast<uint32_t>(manager.GetSectionCount());
-        for (size_t i = 0; i < manager.GetSectionCount(); ++i)
-            WriteRecord(archive, *manager.GetSection(i));
+        for (const auto& [name, section] : manager.GetSections())
+            WriteRecord(archive, *section);
     }
     const std::wstring target = GetPath();
     std::wstring temp;

@@ -82,8 +82,14 @@ public:
 
     // Used by the readers: the prepared section is added under its name.
     void AddSection(std::unique_ptr<CPersistableDetails> section);
+    using Sections = std::multimap<std::wstring, std::unique_ptr<CPersistableDetails>, platform::Utf16Less>;
+
     size_t GetSectionCount() const noexcept { return m_sections.size(); }
+    // The section at this position in section order, or null. It walks the
+    // sections up to the position: a walk over all of them (the writers')
+    // goes through GetSections.
     const CPersistableDetails* GetSection(size_t index) const;
+    const Sections& GetSections() const noexcept { return m_sections; }
     // Called by the binary reader at the end of a load; its result is the
     // load's.
     virtual bool OnLoadFinished();
@@ -122,8 +128,6 @@ protected:
     virtual std::unique_ptr<CPersistableDetails> PrepareSection(std::unique_ptr<CPersistableDetails> section);
 
 private:
-    using Sections = std::multimap<std::wstring, std::unique_ptr<CPersistableDetails>, platform::Utf16Less>;
-
     std::unique_ptr<CReader> m_reader;
     int m_mode;
     int m_operation = kIdle;

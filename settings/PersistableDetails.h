@@ -48,9 +48,14 @@ public:
     const std::wstring& GetName() const noexcept { return m_name; }
     void SetName(std::wstring name) { m_name = std::move(name); }
 
+    using Values = std::map<std::wstring, CPersistableValue, platform::Utf16Less>;
+
     size_t GetValueCount() const noexcept { return m_values.size(); }
-    // The value at this position in key order, or null.
+    // The value at this position in key order, or null. It walks the values
+    // up to the position: a walk over all of them goes through GetValues.
     const CPersistableValue* GetValueAt(size_t index) const;
+    // Every value by key, in key order.
+    const Values& GetValues() const noexcept { return m_values; }
     const CPersistableValue* FindValue(const std::wstring& key) const;
 
     size_t GetChildCount() const noexcept { return m_children.size(); }
@@ -134,7 +139,7 @@ private:
     void CopyContentFrom(const CPersistableDetails& other);
 
     std::wstring m_name;
-    std::map<std::wstring, CPersistableValue, platform::Utf16Less> m_values;
+    Values m_values;
     // Children in insertion order, and by name (a multimap keeps equal names
     // in insertion order).
     std::vector<std::unique_ptr<CPersistableDetails>> m_children;

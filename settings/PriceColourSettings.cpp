@@ -152,12 +152,13 @@ void SaveInfo(CPersistableDetails& details, const std::wstring& prefix, const CP
 
 void LoadInfo(const CPersistableDetails& details, const std::wstring& prefix, CPriceColourInfo& info)
 {
-    for (size_t i = 0; i < details.GetValueCount(); ++i)
+    // The names of the prefix stand together in key order.
+    const CPersistableDetails::Values& values = details.GetValues();
+    for (auto value = values.lower_bound(prefix); value != values.end(); ++value)
     {
-        const CPersistableValue* value = details.GetValueAt(i);
-        const std::wstring& name = value->GetKey();
+        const std::wstring& name = value->first;
         if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
+            break;
         const std::wstring keyText = name.substr(prefix.size());
         PriceColourKey key = ParsePriceColourKeyText(keyText, kKeySeparator);
         // Only a key text that names a status and a state reads: unknown

@@ -44,9 +44,11 @@ public:
     // order and whatever their names.
     void Load(const CPersistableDetails& details) override
     {
+        // Each element is new, so none is in the list already.
         m_entries.clear();
+        m_entries.reserve(details.GetChildCount());
         for (size_t i = 0; i < details.GetChildCount(); ++i)
-            Add(std::make_shared<T>(*details.GetChildAt(i)));
+            m_entries.push_back(std::make_shared<T>(*details.GetChildAt(i)));
     }
 
     void Save(CPersistableDetails& details) override

@@ -19,10 +19,10 @@ std::wstring PairField(const std::wstring& name)
 
 void CWorkbookAccountMapMngr::CPersister::Load(const CPersistableDetails& details)
 {
-    for (size_t i = 0; i < details.GetValueCount(); ++i)
+    // Values and workbooks share one order: each workbook goes at the end.
+    for (const auto& [location, value] : details.GetValues())
     {
-        const CPersistableValue& value = *details.GetValueAt(i);
-        auto& pairs = m_map.m_mappings[value.GetKey()];
+        auto& pairs = m_map.m_mappings.emplace_hint(m_map.m_mappings.end(), location, AccountMap())->second;
         CCSVFieldList fields;
         if (!SplitCsvLine(value.GetText(), fields))
             continue;

@@ -53,10 +53,10 @@ void AddRow(QListWidget& list, const std::wstring& text, int32_t id)
 
 // The favourite accounts dialog.
 
-CFavouriteAccountsDlg::CFavouriteAccountsDlg(const TrAcc::CCompanyAccounts* accounts,
-                                             const CFavouriteTradingAccounts& favourites, QWidget* parent,
-                                             const CClientTradingDB& database)
-    : gui::CDialog(kTemplate, parent), m_accounts(accounts), m_favourites(favourites), m_database(database)
+CFavouriteAccountsDlg::CFavouriteAccountsDlg(CAccountsHandle accounts, const CFavouriteTradingAccounts& favourites,
+                                             QWidget* parent, const CClientTradingDB& database)
+    : gui::CDialog(kTemplate, parent), m_accounts(std::move(accounts)), m_favourites(favourites),
+      m_database(database)
 {
 }
 
@@ -88,10 +88,11 @@ void CFavouriteAccountsDlg::FillAvailable()
     if (!list)
         return;
     list->clear();
-    if (!m_accounts)
+    const TrAcc::CCompanyAccounts* accounts = m_accounts.Get();
+    if (!accounts)
         return;
     const std::vector<int32_t>& ids = m_favourites.GetIds();
-    for (const TrAcc::CAccountEntry& account : m_accounts->GetAccounts())
+    for (const TrAcc::CAccountEntry& account : accounts->GetAccounts())
         if (std::find(ids.begin(), ids.end(), account.accountId.Get()) == ids.end())
             AddRow(*list, account.name, account.accountId.Get());
 }
@@ -102,10 +103,11 @@ void CFavouriteAccountsDlg::FillFavourites()
     if (!list)
         return;
     list->clear();
+    const TrAcc::CCompanyAccounts* accounts = m_accounts.Get();
     std::vector<int32_t> gone;
     for (const int32_t id : m_favourites.GetIds())
     {
-        const TrAcc::CAccountEntry* account = FindAccount(m_accounts, id);
+        const TrAcc::CAccountEntry* account = FindAccount(accounts, id);
         if (account && !account->name.empty())
             AddRow(*list, account->name, id);
         else if (id == kNoAccountItem)
@@ -275,8 +277,8 @@ bool FillFavouriteAccountCombo(QComboBox& combo, const TrAcc::CCompanyAccounts* 
 }
 
 int32_t SelectAccountFromCombo(QComboBox& combo, CFavouriteTradingAccounts& favourites,
-                               const TrAcc::CCompanyAccounts* accounts, const CClientTradingDB& database,
-                               Zentry::ServerConnection::COrdoSession* session)
+                               const CFavouriteAccountsDlg::CAccountsHandle& accounts,
+                               const CClientTradingDB& database, Zentry::ServerConnection::COrdoSession* session)
 {
     const int current = combo.currentIndex();
     if (current < 0)
@@ -293,7 +295,7 @@ int32_t SelectAccountFromCombo(QComboBox& combo, CFavouriteTradingAccounts& favo
     {
         favourites.Assign(dialog.GetFavourites());
         // -2 names no account: the first item becomes current.
-        FillFavouriteAccountCombo(combo, accounts, favourites, -2);
+        FillFavouriteAccountCombo(combo, accounts.Get(), favourites, -2);
         return combo.currentIndex() < 0 ? 0 : ItemId(combo, combo.currentIndex());
     }
     combo.setCurrentIndex(combo.findData(QVariant::fromValue<int32_t>(kNoAccountItem)));
@@ -309,16 +311,21 @@ bool IsBrokerOrAdministrator(const CClientTradingDB& database)
 }
 }
 
-const TrAcc::CCompanyAccounts* GetCompanyTradingAccounts(const CCompanyTraderSelectionUI* selection,
-                                                         const CClientTradingDB& database)
+CFavouriteAccountsDlg::CAccountsHandle HoldCompanyTradingAccounts(const CCompanyTraderSelectionUI* selection,
+                                                                  const CClientTradingDB& database)
 {
     int32_t company = database.GetOwnUserRecord().GetCompanyId();
     if (IsBrokerOrAdministrator(database))
         company = selection ? selection->GetSelection().CompanyId() : 0;
     if (company <= 0 && company != -10 && company != -11)
-        return nullptr;
-    const auto found = database.GetCompanyAccounts().find(company);
-    return found == database.GetCompanyAccounts().end() ? nullptr : found->second.get();
+        return {};
+    return database.HoldCompanyAccounts(company);
+}
+
+const TrAcc::CCompanyAccounts* GetCompanyTradingAccounts(const CCompanyTraderSelectionUI* selection,
+                                                         const CClientTradingDB& database)
+{
+    return HoldCompanyTradingAccounts(selection, database).Get();
 }
 
 bool FillTradingAccountCombo(const CCompanyTraderSelectionUI* selection, const CClientTradingDB& database,

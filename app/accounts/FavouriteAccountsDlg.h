@@ -10,6 +10,7 @@
 #include "packages/CompanyAccounts.h"
 #include "platform/gui/Dialog.h"
 #include "settings/FavouriteTradingAccounts.h"
+#include "staticdata/tradingdb/ClientTradingDB.h"
 
 namespace Zentry::ServerConnection
 {
@@ -18,7 +19,6 @@ class COrdoSession;
 
 class QComboBox;
 class QListWidget;
-class CClientTradingDB;
 class CCompanyTraderSelectionUI;
 
 class CFavouriteAccountsDlg : public gui::CDialog
@@ -35,10 +35,13 @@ public:
     static constexpr int32_t kAliasBundle = -2;
     static constexpr int32_t kTradingAccountField = 71;
 
-    // The company's accounts (null: none); the edits go to a copy of the
-    // favourites.
-    CFavouriteAccountsDlg(const TrAcc::CCompanyAccounts* accounts, const CFavouriteTradingAccounts& favourites,
-                          QWidget* parent, const CClientTradingDB& database);
+    using CAccountsHandle = CClientTradingDB::CCompanyAccountsHandle;
+
+    // The company's accounts (an empty handle: none), read afresh at every
+    // fill, since an accounts update from the server replaces them while the
+    // dialog is open; the edits go to a copy of the favourites.
+    CFavouriteAccountsDlg(CAccountsHandle accounts, const CFavouriteTradingAccounts& favourites, QWidget* parent,
+                          const CClientTradingDB& database);
 
     // The edited list, for the caller after OK.
     const CFavouriteTradingAccounts& GetFavourites() const noexcept { return m_favourites; }
@@ -56,7 +59,7 @@ private:
     void MoveSelected(bool up);
     QListWidget* List(int id) const;
 
-    const TrAcc::CCompanyAccounts* m_accounts;
+    CAccountsHandle m_accounts;
     CFavouriteTradingAccounts m_favourites;
     const CClientTradingDB& m_database;
 };
@@ -73,17 +76,23 @@ bool FillFavouriteAccountCombo(QComboBox& combo, const TrAcc::CCompanyAccounts* 
                                const CFavouriteTradingAccounts& favourites, int32_t selectedId);
 // The account chosen in the combo, or 0. "<Edit...>" runs the favourite
 // accounts dialog over the combo's window: OK takes its list over and
-// refills the combo with its first item current; Cancel makes "<None>"
-// current. Given the session the accounts and the database are of, the
-// dialog closes with that session, and a session gone meanwhile counts as
-// Cancel: neither its accounts nor the favourites are touched again.
+// refills the combo with its first item current, from the accounts as they
+// are then; Cancel makes "<None>" current. Given the session the accounts
+// and the database are of, the dialog closes with that session, and a
+// session gone meanwhile counts as Cancel: neither its accounts nor the
+// favourites are touched again.
 int32_t SelectAccountFromCombo(QComboBox& combo, CFavouriteTradingAccounts& favourites,
-                               const TrAcc::CCompanyAccounts* accounts, const CClientTradingDB& database,
+                               const CFavouriteAccountsDlg::CAccountsHandle& accounts,
+                               const CClientTradingDB& database,
                                Zentry::ServerConnection::COrdoSession* session = nullptr);
 // The accounts of the company the user acts for: the chosen company for a
 // broker or administrator, else the user's own; null without one.
 const TrAcc::CCompanyAccounts* GetCompanyTradingAccounts(const CCompanyTraderSelectionUI* selection,
                                                          const CClientTradingDB& database);
+// The same as a handle, for a caller that keeps it across a dialog (an empty
+// handle without a company).
+CFavouriteAccountsDlg::CAccountsHandle HoldCompanyTradingAccounts(const CCompanyTraderSelectionUI* selection,
+                                                                  const CClientTradingDB& database);
 // Every account of that company for a broker or administrator, else the
 // favourites' combo.
 bool FillTradingAccountCombo(const CCompanyTraderSelectionUI* selection, const CClientTradingDB& database,

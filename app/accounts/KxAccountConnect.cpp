@@ -171,9 +171,16 @@ bool CKxAccount::Connect(void* parent, bool autoConnect)
                                      ConnectToServer(settings, m_chatEndpoint, *m_chatSession, parent,
                                                      waitWindow.get(), false);
                     }
-                    if (services.userInterface)
-                        services.userInterface->EnsureDealWindows(*this);
-                    result = true;
+                    // The chat's error box may have let the user disconnect
+                    // the account: then the connect ends there, with no deal
+                    // windows and no chat retries for an account without a
+                    // session.
+                    if (m_session)
+                    {
+                        if (services.userInterface)
+                            services.userInterface->EnsureDealWindows(*this);
+                        result = true;
+                    }
                 }
             }
         }

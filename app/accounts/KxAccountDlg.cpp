@@ -192,6 +192,7 @@ void CKxAccountDlg::DoDataExchange(gui::CDataExchange& dx)
     gui::DDX_Text(dx, kNameId, m_edit.name);
     gui::DDX_Text(dx, kServerNameId, m_edit.mainEndpoint.host);
     gui::DDX_Text(dx, kKeepaliveId, m_keepalive);
+    gui::DDV_MinMaxInt(dx, kKeepaliveId, m_keepalive, kMinInterval, kMaxKeepaliveInterval);
     gui::DDX_Text(dx, kReconnectId, m_reconnect);
     gui::DDV_MinMaxInt(dx, kReconnectId, m_reconnect, kMinInterval, kMaxReconnectInterval);
     gui::DDX_Text(dx, kUserNameId, m_userName);

@@ -8,11 +8,31 @@
 #include <QListWidget>
 
 #include "app/accounts/TradingDBUserCompanyLookup.h"
+#include "platform/windowing/Prompter.h"
 #include "packages/CompanyRecord.h"
 #include "packages/UserRecord.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "ui/lists/ComboListUtilities.h"
 #include "ui/lists/QtChoiceList.h"
+
+namespace
+{
+// The companies and traders lists keep the records' ids, never the records:
+// a company or user update from the server frees them while the dialog is
+// open, so they are looked up when the user adds them.
+void AddTraderListRow(CListBoxChoiceList& list, QListWidget& widget, const std::wstring& text, int32_t id)
+{
+    const int row = list.AddString(text, nullptr);
+    if (QListWidgetItem* item = row >= 0 ? widget.item(row) : nullptr)
+        item->setData(Qt::UserRole, QVariant::fromValue<int32_t>(id));
+}
+
+int32_t TraderListRowId(const QListWidget& widget, int row)
+{
+    const QListWidgetItem* item = widget.item(row);
+    return item ? item->data(Qt::UserRole).value<int32_t>() : 0;
+}
+}
 
 CZQFavoriteSelectDlg::CZQFavoriteSelectDlg(CFavouriteCompanies& favourites, const CClientTradingDB& database,
                                            QWidget* parent)
@@ -60,7 +80,7 @@ void CZQFavoriteSelectDlg::FillCompanies()
         if (company && (company->GetFlags() & 0x1))
         {
             const std::wstring text = company->GetCode() + L"\t" + company->GetName();
-            companies.AddString(text, company.get());
+            AddTraderListRow(companies, *list, text, id);
             widest = std::max(widest, companies.GetTextWidth(text));
         }
     companies.SetHorizontalExtent(widest);
@@ -85,7 +105,7 @@ void CZQFavoriteSelectDlg::FillTraders()
     std::set<int32_t> chosen;
     for (int row = 0; row < companies.GetCount(); ++row)
         if (companies.GetSel(row))
-            chosen.insert(static_cast<const CCompanyRecord*>(companies.GetItemData(row))->GetCompanyId());
+            chosen.insert(TraderListRowId(*companiesList, row));
     CListBoxChoiceList traders(*tradersList);
     traders.ResetContent();
     int widest = 0;
@@ -93,7 +113,7 @@ void CZQFavoriteSelectDlg::FillTraders()
         if (user && (user->GetUserType() == 2 || user->GetUserType() == 6) && chosen.count(user->GetCompanyId()) &&
             !m_favourites.ContainsUser(*user))
         {
-            traders.AddString(user->GetUserName(), user.get());
+            AddTraderListRow(traders, *tradersList, user->GetUserName(), id);
             widest = std::max(widest, traders.GetTextWidth(user->GetUserName()));
         }
     traders.SetHorizontalExtent(widest);
@@ -129,10 +149,10 @@ void CZQFavoriteSelectDlg::AddSelected()
     if (!companiesList || !tradersList || !favouritesList)
         return;
     const CListBoxChoiceList companies(*companiesList);
-    std::vector<const CCompanyRecord*> chosen;
+    std::vector<int32_t> chosen;
     for (int row = 0; row < companies.GetCount(); ++row)
         if (companies.GetSel(row))
-            chosen.push_back(static_cast<const CCompanyRecord*>(companies.GetItemData(row)));
+            chosen.push_back(TraderListRowId(*companiesList, row));
     if (chosen.empty())
         return;
     // In front of the favourite selected alone, else at the end.
@@ -144,14 +164,28 @@ void CZQFavoriteSelectDlg::AddSelected()
         if (const auto* entry = static_cast<const CFavouriteCompanyEntry*>(favourites.GetItemData(selected.front())))
             before.push_back(*entry);
     const CListBoxChoiceList traders(*tradersList);
+    bool gone = false;
     for (int row = 0; row < traders.GetCount(); ++row)
     {
         if (!traders.GetSel(row))
             continue;
-        const auto* user = static_cast<const CUserRecord*>(traders.GetItemData(row));
-        for (const CCompanyRecord* company : chosen)
-            if (user && company->GetCompanyId() == user->GetCompanyId())
+        const CUserRecord* user = m_database.GetUsers().Find(TraderListRowId(*tradersList, row));
+        bool added = false;
+        for (const int32_t companyId : chosen)
+            if (const CCompanyRecord* company = m_database.GetCompanies().Find(companyId);
+                company && user && companyId == user->GetCompanyId())
+            {
                 m_favourites.AddTrader(*company, *user, before.empty() ? nullptr : &before.front());
+                added = true;
+            }
+        gone = gone || !added;
+    }
+    if (gone)
+    {
+        // The server removed a company or trader the user chose while the
+        // lists showed it: the lists show what is there now.
+        FillCompanies();
+        platform::MessageBox(kGoneText, L"", platform::MB_OK | platform::MB_ICONWARNING, this);
     }
     FillFavourites();
     FillTraders();

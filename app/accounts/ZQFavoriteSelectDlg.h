@@ -26,6 +26,9 @@ public:
     static constexpr int kDownButton = 32774;
     static constexpr int kRestoreButton = 32775;
     static constexpr int kCloseButton = 32776;
+    // A chosen company or trader the server removed meanwhile.
+    static constexpr const wchar_t* kGoneText =
+        L"A chosen trader or company is no longer known to the server and was not added.";
 
     CZQFavoriteSelectDlg(CFavouriteCompanies& favourites, const CClientTradingDB& database, QWidget* parent);
 

@@ -17,12 +17,12 @@ void CComboFillAdapter::SetCurSel(int index) { m_combo.SetCurSel(index); }
 int CDefaultFillAdapter::AddTenorItem(const CSequenceItem& item, const std::wstring& tenorName, uint32_t,
                                       bool selected)
 {
-    return AppendEntry(tenorName, reinterpret_cast<intptr_t>(&item), selected);
+    return AppendEntry(tenorName, static_cast<intptr_t>(item.GetItemId()), selected);
 }
 
 int CDefaultFillAdapter::AddItem(const CSequenceItem& item, const std::wstring& itemName, bool selected)
 {
-    return AppendEntry(itemName, reinterpret_cast<intptr_t>(&item), selected);
+    return AppendEntry(itemName, static_cast<intptr_t>(item.GetItemId()), selected);
 }
 
 int CComboFillAdapter::AppendEntry(const std::wstring& text, intptr_t data, bool selected)
@@ -100,12 +100,12 @@ int FillFromItem(CFillAdapter& adapter, const CSequence& sequence, const CSequen
     return Fill(adapter, sequence, item, &item, flags);
 }
 
-const CSequenceItem* GetItemAt(const gui::CComboBox& combo, int index)
+uint32_t GetItemIdAt(const gui::CComboBox& combo, int index)
 {
     if (index < 0 || index >= combo.GetCount())
-        return nullptr;
-    return reinterpret_cast<const CSequenceItem*>(combo.GetItemData(index));
+        return 0;
+    return static_cast<uint32_t>(combo.GetItemData(index));
 }
 
-const CSequenceItem* GetSelectedItem(const gui::CComboBox& combo) { return GetItemAt(combo, combo.GetCurSel()); }
+uint32_t GetSelectedItemId(const gui::CComboBox& combo) { return GetItemIdAt(combo, combo.GetCurSel()); }
 }

@@ -59,8 +59,10 @@ protected:
     gui::CComboBox& m_combo;
 };
 
-// Tenor and item entries alike: the text with the sequence item as the
-// entry's data (the tenor id is not kept).
+// Tenor and item entries alike: the text with the sequence item's id as the
+// entry's data (the tenor id is not kept). The id, never the item's address:
+// a collection update replaces the items while the list shows them, so the
+// reader looks the id up in the sequence as it is then.
 class CDefaultFillAdapter : public CComboFillAdapter
 {
 public:
@@ -82,8 +84,8 @@ int FillFrom(CFillAdapter& adapter, const CSequence& sequence, const CSequenceIt
              const CSequenceItem* current, uint32_t flags);
 int FillFromItem(CFillAdapter& adapter, const CSequence& sequence, const CSequenceItem& item, uint32_t flags);
 
-// The sequence item of the selected entry of a combo box filled by the
-// default adapter; null when nothing is selected or no item is attached.
-const CSequenceItem* GetSelectedItem(const gui::CComboBox& combo);
-const CSequenceItem* GetItemAt(const gui::CComboBox& combo, int index);
+// The sequence item id of the selected entry of a combo box filled by the
+// default adapter; 0 when nothing is selected or no item is attached.
+uint32_t GetSelectedItemId(const gui::CComboBox& combo);
+uint32_t GetItemIdAt(const gui::CComboBox& combo, int index);
 }

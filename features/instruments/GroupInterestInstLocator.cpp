@@ -11,7 +11,7 @@
 CGroupInterestInstLocator::CSelectInstDlg::CSelectInstDlg(COrdoCollection* sessions,
                                                           const InstrumentList* instruments, QWidget* parent)
     : gui::CDialog(kTemplateId, parent),
-      m_chooser(sessions, instruments, false, -1, CInstSelectPeriodDlg::kTemplateId)
+      m_chooser(sessions, instruments, false, -1, CInstSelectPeriodDlg::kTemplateId), m_sessions(sessions)
 {
 }
 
@@ -38,6 +38,9 @@ bool CGroupInterestInstLocator::CSelectInstDlg::OnInitDialog()
     m_chooser.SetListener(static_cast<CAbstractInstSelectionDlg::IListener*>(this));
     if (m_chooser.CreateNested(this, GetDlgItem(kChooserPlace)))
         m_chooser.GetTree().setFocus();
+    if (m_sessions)
+        m_follower =
+            std::make_unique<CInstSelectionFollower>(*m_sessions, [this](int32_t id) { m_chooser.RefreshSession(id); });
     return false;
 }
 

@@ -6,10 +6,12 @@
 // Window thread only.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "features/instruments/InstSelectPeriodDlg.h"
+#include "grid/objects/InstSelectionFollower.h"
 #include "grid/objects/PriceMenuHandler.h"
 #include "platform/gui/Dialog.h"
 
@@ -45,6 +47,10 @@ public:
 
     private:
         CInstSelectPeriodDlg m_chooser;
+        COrdoCollection* m_sessions;
+        // Shows the session afresh in the chooser when its static data
+        // changes.
+        std::unique_ptr<CInstSelectionFollower> m_follower;
         int32_t m_accountId = 0;
         int32_t m_startGroup = -1;
         std::optional<CInstLocator> m_locator;

@@ -411,14 +411,17 @@ bool CInstSelectDlg::SelectFirstGroup(int32_t sessionId)
 void CInstSelectDlg::RefreshSession(int32_t sessionId)
 {
     COrdoSession* session = FindSession(sessionId);
-    if (!session)
+    // A chooser limited to one session shows no other, and shows its own
+    // from the start group, as the first fill did; a chooser not open yet
+    // fills every session when it opens.
+    if (!session || !IsWindowCreated() || (m_shownSession > 0 && sessionId != m_shownSession))
         return;
     // The session stays: so does what is selected of it.
     const int32_t selectedSession = m_selectedSession;
     const int32_t selectedGroup = m_selectedGroup;
     const CInstLocator selectedLocator = m_selectedLocator;
     RemoveSession(sessionId);
-    AddSession(*session, -1, FillOptions());
+    AddSession(*session, m_shownSession > 0 ? m_startGroup : -1, FillOptions());
     m_selectedSession = selectedSession;
     m_selectedGroup = selectedGroup;
     m_selectedLocator = selectedLocator;

@@ -68,7 +68,7 @@ void CInstSelectPeriodDlg::CFiller::InitStorage(int count, uint32_t bytesPerEntr
 int CInstSelectPeriodDlg::CFiller::Add(const CSequenceItem& item, const std::wstring& text, int32_t value,
                                        bool selected)
 {
-    m_entries.emplace_back(&item, value);
+    m_entries.emplace_back(item.GetItemId(), value);
     const int index = AppendEntry(text, reinterpret_cast<intptr_t>(&m_entries.back()), selected);
     if (index < 0)
         m_entries.pop_back();
@@ -224,7 +224,7 @@ void CInstSelectPeriodDlg::TakeStart(const CEntry* entry)
 {
     if (!entry)
         return;
-    SetFirstItem(SelectedLocator(), entry->first->GetItemId());
+    SetFirstItem(SelectedLocator(), entry->first);
     m_startValue = entry->second;
 }
 
@@ -232,8 +232,42 @@ void CInstSelectPeriodDlg::TakeEnd(const CEntry* entry)
 {
     if (!entry)
         return;
-    SetSecondItem(SelectedLocator(), entry->first->GetItemId());
+    SetSecondItem(SelectedLocator(), entry->first);
     m_endValue = entry->second;
+}
+
+bool CInstSelectPeriodDlg::HoldsItem(uint32_t itemId) const
+{
+    const CInstCollection* collection = GetSelectedCollection();
+    const CSequence* sequence =
+        collection ? collection->FindSequence(GetSelectedLocator().GetFirstSequenceId()) : nullptr;
+    return sequence && ItemOf(*sequence, itemId);
+}
+
+void CInstSelectPeriodDlg::ClearChoice(bool start)
+{
+    (start ? m_startList : m_endList).SetCurSel(-1);
+    CInstLocator& locator = SelectedLocator();
+    const uint32_t flag = start ? CInstLocator::FirstItem : CInstLocator::SecondItem;
+    locator.Set(locator.GetInstrumentId(), locator.GetFlags() & ~flag, locator.GetFirstSequenceId(),
+                start ? 0 : locator.GetFirstItemId(), start ? locator.GetSecondItemId() : 0);
+    (start ? m_startValue : m_endValue) = 0;
+}
+
+void CInstSelectPeriodDlg::OnListChoice(bool start)
+{
+    gui::CComboBox& list = start ? m_startList : m_endList;
+    const CEntry* entry = GetEntryAt(list, list.GetCurSel());
+    if (entry && !HoldsItem(entry->first))
+    {
+        UpdatePeriods();
+        ClearChoice(start);
+    }
+    else if (start)
+        TakeStart(entry);
+    else
+        TakeEnd(entry);
+    NotifyListener(false);
 }
 
 bool CInstSelectPeriodDlg::OnCommand(int id, int code)
@@ -242,11 +276,7 @@ bool CInstSelectPeriodDlg::OnCommand(int id, int code)
     // list as it is).
     if (code == gui::CBN_SELCHANGE && (id == kStartList || id == kEndList))
     {
-        if (id == kStartList)
-            TakeStart(GetEntryAt(m_startList, m_startList.GetCurSel()));
-        else
-            TakeEnd(GetEntryAt(m_endList, m_endList.GetCurSel()));
-        NotifyListener(false);
+        OnListChoice(id == kStartList);
         return true;
     }
     return CInstSelectDlg::OnCommand(id, code);
@@ -262,6 +292,21 @@ bool CInstSelectPeriodDlg::RemoveSession(int32_t sessionId)
         NotifyListener(false);
     }
     return removed;
+}
+
+void CInstSelectPeriodDlg::RefreshSession(int32_t sessionId)
+{
+    const bool selected = sessionId == GetSelectedSession();
+    const CInstLocator chosen = GetSelectedLocator();
+    CInstSelectDlg::RefreshSession(sessionId);
+    if (!selected || !IsWindowCreated() || chosen.GetInstrumentId() == 0 || !SelectInstrument(sessionId, chosen))
+        return;
+    // A period the server took away is not replaced by another for the user.
+    if ((chosen.GetFlags() & CInstLocator::FirstItem) && !HoldsItem(chosen.GetFirstItemId()))
+        ClearChoice(true);
+    if ((chosen.GetFlags() & CInstLocator::SecondItem) && !HoldsItem(chosen.GetSecondItemId()))
+        ClearChoice(false);
+    NotifyListener(false);
 }
 
 void CInstSelectPeriodDlg::MoveDown(int id, int distance)

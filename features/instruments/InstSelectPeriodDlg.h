@@ -29,9 +29,10 @@ public:
     static constexpr const wchar_t* kSinglePeriodLabel = L"&Period:";
     static constexpr const wchar_t* kStartPeriodLabel = L"Start &Period:";
 
-    // An entry of a list: its sequence item and its value (a tenor's code,
-    // or 0 for a fixed item).
-    using CEntry = std::pair<const CSequenceItem*, int32_t>;
+    // An entry of a list: its sequence item's id and its value (a tenor's
+    // code, or 0 for a fixed item). The id, never the item: a collection
+    // update replaces the items while the list shows them.
+    using CEntry = std::pair<uint32_t, int32_t>;
     // The entries stay where they are while the list grows, so that the
     // list's item data can point at them.
     using CEntries = std::deque<CEntry>;
@@ -69,6 +70,9 @@ public:
     // Moves the start (and for a range or spread the end) on by one entry.
     void AdvancePeriods();
     bool RemoveSession(int32_t sessionId) override;
+    // As the tree's, then the choice made in the session is selected again,
+    // its periods where the refreshed collection still holds them.
+    void RefreshSession(int32_t sessionId) override;
     void LayoutControls(int width, int height) override;
 
     int32_t GetStartValue() const { return m_startValue; }
@@ -91,6 +95,16 @@ private:
     // for none.
     void TakeStart(const CEntry* entry);
     void TakeEnd(const CEntry* entry);
+    // The user's choice in a list: a period the selected sequence no longer
+    // holds (a collection update took it away while the list showed it) is
+    // not taken: the lists are filled again from the collection as it is
+    // now, with nothing chosen in that list.
+    void OnListChoice(bool start);
+    // Whether the selected locator's sequence still holds the item.
+    bool HoldsItem(uint32_t itemId) const;
+    // Nothing is chosen in the list (start or end): no entry selected, the
+    // locator without that period.
+    void ClearChoice(bool start);
     void SetLabelsAndEnabling();
     // The trading grid view the user works in, or null.
     CZentryGridView* FindActiveGridView() const;

@@ -2,6 +2,7 @@
 
 #include "app/shell/WorkbookArchive.h"
 #include "app/shell/WorkbookServices.h"
+#include "features/instruments/ListScrollingSource.h"
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
 #include "session/OrdoCollection.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -47,8 +49,14 @@ CInstrumentList::~CInstrumentList()
 
 void CInstrumentList::SetName(const std::wstring& name)
 {
-    m_name = name;
+    ChangeName(name);
     NotifyChanged();
+}
+
+void CInstrumentList::ChangeName(const std::wstring& name)
+{
+    const std::wstring former = std::exchange(m_name, name);
+    m_source.OnListRenamed(*this, former);
 }
 
 void CInstrumentList::SetMode(uint32_t mode)
@@ -248,8 +256,8 @@ bool CInstrumentList::Serialize(IAccountRelocator& relocator, platform::Archive&
         item->Serialize(relocator, archive, context);
         items.push_back(std::move(item));
     }
+    ChangeName(name);
     m_guid = platform::GuidFromBytes(guid);
-    m_name = name;
     m_mode = mode;
     m_account = account;
     m_sequence = sequence;

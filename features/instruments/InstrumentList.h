@@ -136,6 +136,8 @@ private:
     bool Passes(const CInstrumentListItem& item);
     uint32_t CurrentPeriodId(int32_t accountId, uint32_t sequenceId);
     void NotifyChanged();
+    // Tells the source, which keeps the names of its lists.
+    void ChangeName(const std::wstring& name);
 
     COrdoCollection& m_sessions;
     CListScrollingSource& m_source;

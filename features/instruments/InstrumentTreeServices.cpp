@@ -108,9 +108,9 @@ int CInstrumentTreeServices::FillPeriodList(gui::CComboBox& list, const CSequenc
     return ComboBoxPeriod::FillFrom(adapter, sequence, first, current, 0);
 }
 
-const CSequenceItem* CInstrumentTreeServices::GetPeriodAt(const gui::CComboBox& list, int index)
+uint32_t CInstrumentTreeServices::GetPeriodIdAt(const gui::CComboBox& list, int index)
 {
-    return ComboBoxPeriod::GetItemAt(list, index);
+    return ComboBoxPeriod::GetItemIdAt(list, index);
 }
 
 std::unique_ptr<IInstrumentFilterPane> CInstrumentTreeServices::MakeFilterPane(IInstrumentFilterPane::CStore& store,

@@ -25,7 +25,7 @@ public:
     // The default period filler, without tenors.
     int FillPeriodList(gui::CComboBox& list, const CSequence& sequence, const CSequenceItem& first,
                        const CSequenceItem* current) override;
-    const CSequenceItem* GetPeriodAt(const gui::CComboBox& list, int index) override;
+    uint32_t GetPeriodIdAt(const gui::CComboBox& list, int index) override;
     // The filter dialogs' instrument check-tree pane.
     std::unique_ptr<IInstrumentFilterPane> MakeFilterPane(IInstrumentFilterPane::CStore& store, int mode) override;
     // Mementos of that pane's check marks, in the group-aware form (the

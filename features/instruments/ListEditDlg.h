@@ -7,6 +7,7 @@
 
 #include "features/instruments/InstrumentList.h"
 #include "features/instruments/RollingChooser.h"
+#include "grid/objects/InstSelectionFollower.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/SpinButtonCtrl.h"
 #include "session/ServerSubscriber.h"
@@ -98,6 +99,11 @@ private:
     CInstrumentList::COrdoCollection& m_sessions;
     std::shared_ptr<CInstrumentList> m_list;
     std::unique_ptr<IRollingChooser> m_chooser;
+    // A session's static data changed: the chooser shows it afresh.
+    CInstSelectionFollower m_follower{m_sessions, [this](int32_t id) {
+                                          if (m_chooser)
+                                              m_chooser->RefreshSession(id);
+                                      }};
     uint32_t m_mode;
     uint32_t m_sequence;
     int32_t m_offset;

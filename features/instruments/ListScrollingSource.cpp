@@ -2,7 +2,6 @@
 
 #include "app/shell/WorkbookArchive.h"
 #include "features/instruments/ListScrollingDlg.h"
-#include "grid/workbook/SheetManagementHelp.h"
 #include "platform/framework/Archive.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
@@ -96,15 +95,19 @@ GUID CListScrollingSource::AddList(const std::shared_ptr<CInstrumentList>& list)
     if (!IsNullGuid(stored) && m_lists.count(stored) == 0)
         m_remap[stored] = fresh;
     list->SetGuid(fresh);
-
-    std::vector<std::wstring> names;
-    for (const auto& [id, kept] : m_lists)
-        names.push_back(kept->GetName());
-    std::wstring name = list->GetName();
-    nsSheetManagementHelp::MakeUniqueName(name, names);
-    list->SetName(name);
+    list->SetName(m_names.MakeUnique(list->GetName()));
     m_lists[fresh] = list;
+    m_names.Add(list->GetName());
     return fresh;
+}
+
+void CListScrollingSource::OnListRenamed(const CInstrumentList& list, const std::wstring& former)
+{
+    const auto found = m_lists.find(list.GetGuid());
+    if (found == m_lists.end() || found->second.get() != &list)
+        return;
+    m_names.Remove(former);
+    m_names.Add(list.GetName());
 }
 
 void CListScrollingSource::RemoveList(const GUID& listId)
@@ -116,6 +119,7 @@ void CListScrollingSource::RemoveList(const GUID& listId)
         return;
     std::shared_ptr<CInstrumentList> removed = std::move(found->second);
     m_lists.erase(found);
+    m_names.Remove(removed->GetName());
 }
 
 std::shared_ptr<CInstrumentList> CListScrollingSource::FindList(const GUID& listId) const

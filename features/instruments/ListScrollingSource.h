@@ -9,6 +9,7 @@
 #include "features/instruments/InstrumentList.h"
 #include "features/instruments/InstrumentSource.h"
 #include "features/instruments/ListScrollingSpecifier.h"
+#include "grid/workbook/SheetManagementHelp.h"
 
 #include <cstring>
 #include <map>
@@ -52,6 +53,9 @@ public:
     // Keeps the list under a fresh identifier with a unique name; the
     // identifier it now has.
     GUID AddList(const std::shared_ptr<CInstrumentList>& list);
+    // A list of this source took another name; a kept list's new name is
+    // the one later lists are made unique against.
+    void OnListRenamed(const CInstrumentList& list, const std::wstring& former);
     void RemoveList(const GUID& listId);
     std::shared_ptr<CInstrumentList> FindList(const GUID& listId) const;
     // The list that was stored with the identifier, or null.
@@ -76,4 +80,6 @@ private:
     std::map<GUID, std::shared_ptr<CInstrumentList>, GuidLess> m_lists;
     // Stored identifier to the identifier the list was given when added.
     std::map<GUID, GUID, GuidLess> m_remap;
+    // The names of the kept lists.
+    nsSheetManagementHelp::CUniqueNameIndex m_names;
 };

@@ -15,6 +15,7 @@
 #include "records/ZQRecord.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
+#include "session/SessionHandle.h"
 #include "settings/GeneralSettings.h"
 #include "settings/ToolsOptionsManager.h"
 #include "staticdata/instruments/InstCollection.h"
@@ -28,7 +29,6 @@ namespace
 {
 constexpr uint8_t kBrokerType = 1;
 constexpr uint8_t kAdministratorType = 5;
-constexpr uint8_t kReadOnlyTrader = 6;
 constexpr uint32_t kTradingCompanyFlag = 0x1;
 constexpr uint32_t kLiveInstrumentFlag = 0x1;
 
@@ -371,9 +371,10 @@ void COrderBookInstSelectDlg::OpenSelection()
     }
     if (!IsLeafSelected())
         return;
-    COrdoSession* session = FindAccountSession(GetSelectedSession());
-    // A read-only trader enters no prices.
-    if (!session || session->GetTradingDB().GetOwnUserRecord().GetUserType() == kReadOnlyTrader)
+    // Every user gets the entry; what he may send is the server's to decide.
+    const auto account = GetSelectedSession();
+    const Zentry::ServerConnection::COrdoSessionHandle built(FindAccountSession(account));
+    if (!built)
         return;
     CInstLocator locator = GetSelectedLocator();
     if (locator.GetInstrumentId() == 0)
@@ -383,10 +384,13 @@ void COrderBookInstSelectDlg::OpenSelection()
     if (!m_groupLocator)
         m_groupLocator = std::make_unique<CGroupInterestInstLocator>(m_context ? m_context->Sessions : nullptr, -1,
                                                                      this, std::nullopt, std::nullopt, std::nullopt);
-    m_groupLocator->SetSelection(GetSelectedSession(), locator);
+    m_groupLocator->SetSelection(account, locator);
     if (!m_groupLocator->SelectLocator(locator) || locator.GetInstrumentId() == 0)
         return;
-    session->DoPriceAction(locator, 0, 0, this, nullptr);
+    // The choice may have run a loop in which the account went: the entry
+    // opens on the session the locator was resolved for, or not at all.
+    if (COrdoSession* session = FindAccountSession(account); session && built.Holds(session))
+        session->DoPriceAction(locator, 0, 0, this, nullptr);
 }
 
 bool COrderBookInstSelectDlg::eventFilter(QObject* watched, QEvent* event)

@@ -925,9 +925,6 @@ void CMassOrderEntryObj::GetCellStyle(int32_t column, CGXStyle& style) const
     }
     default: break;
     }
-    // A Trader Read Only user changes nothing.
-    if (userType == 6)
-        style.SetReadOnly(true);
 }
 
 void CMassOrderEntryObj::OnCellEdited(ROWCOL, ROWCOL col, const std::wstring& text)

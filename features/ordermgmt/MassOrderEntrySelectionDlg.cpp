@@ -56,9 +56,16 @@ bool CMassOrderEntrySelectionDlg::OnInitDialog()
     m_chooser.SetListener(static_cast<CAbstractInstSelectionDlg::IListener*>(this));
     m_chooser.CreateNested(this, GetDlgItem(kChooserPlace));
     if (m_context.Sessions)
+    {
         for (const auto& [id, session] : m_context.Sessions->GetSessions())
             if (session && !IsServerVersionUsable(session->GetTradingDB().GetServerInfo().GetServerVersion()))
                 m_chooser.RemoveSession(id);
+        m_follower = std::make_unique<CInstSelectionFollower>(
+            *m_context.Sessions, [this](int32_t id) { m_chooser.RefreshSession(id); },
+            [](const COrdoSession& session) {
+                return IsServerVersionUsable(session.GetTradingDB().GetServerInfo().GetServerVersion());
+            });
+    }
     SubclassDlgItem(kRowsSpin, m_spin);
     m_spin.SetBuddy(GetDlgItem(kRowsEdit));
     m_spin.SetRange32(static_cast<int>(kMinRows), static_cast<int>(kMaxRows));

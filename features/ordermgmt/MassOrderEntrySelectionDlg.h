@@ -6,12 +6,14 @@
 // Window thread only.
 
 #include "features/instruments/InstSelectPeriodDlg.h"
+#include "grid/objects/InstSelectionFollower.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/ListCtrl.h"
 #include "platform/gui/SpinButtonCtrl.h"
 #include "records/InstLocator.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,4 +87,6 @@ private:
     gui::CSpinButtonCtrl m_spin;
     std::vector<MassOrderEntrySelection> m_selections;
     bool m_addEnabled = false;
+    // Shows a session afresh in the chooser when its static data changes.
+    std::unique_ptr<CInstSelectionFollower> m_follower;
 };

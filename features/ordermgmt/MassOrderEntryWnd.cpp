@@ -610,11 +610,20 @@ bool CMassOrderEntryWnd::ValidateOrder(const CZQRecord& record, COrdoSession& se
 
 bool CMassOrderEntryWnd::BuildActions(const CPairs& pairs, CRecordMap& withheld, CRecordMap& others, EMode mode)
 {
+    // The working orders of the sides taken so far: a price event or a
+    // rolling trigger handled while a sanity question is open replaces or
+    // deletes them, and then what the user answered about is gone.
+    std::vector<CMassOrderEntrySides::CWorkingOrderHandle> taken;
+    const auto anyReplaced = [&taken] {
+        return std::any_of(taken.begin(), taken.end(),
+                           [](const CMassOrderEntrySides::CWorkingOrderHandle& held) { return held.Changed(); });
+    };
     for (const auto& [row, side] : pairs)
     {
         if (side != kBidSide && side != kAskSide)
             continue;
-        const CZQRecord* working = row->GetSideRecord(side);
+        taken.push_back(row->GetSides().HoldSideRecord(side));
+        const CZQRecord* working = taken.back().Get();
         COrdoSession* session = row->GetSession();
         if (!working || !session)
             continue;
@@ -669,6 +678,13 @@ bool CMassOrderEntryWnd::BuildActions(const CPairs& pairs, CRecordMap& withheld,
         }
         if (checked && !ValidateOrder(*checked, *session, DescribeOrder(*checked, *session)))
             return false;
+        if (anyReplaced())
+        {
+            platform::MessageBox(kOrdersChangedText, kSubmissionErrorCaption, platform::MB_OK | platform::MB_ICONERROR,
+                                 this);
+            return false;
+        }
+        working = taken.back().Get();
         const CClientTradingDB& database = session->GetTradingDB();
         int32_t userId = 0;
         database.GetPermissions().GetUserId(userId);

@@ -71,6 +71,11 @@ public:
     static constexpr uint32_t kToolBarId = 160;
     static constexpr const wchar_t* kSubmissionErrorCaption = L"Mass Order Entry - Submission Error";
     static constexpr const wchar_t* kErrorsHeader = L"The orders could not be submitted. Errors occurred at:\n\n";
+    // A working order changed (a price event, a rolling trigger) while a
+    // question about the orders was open: nothing is sent.
+    static constexpr const wchar_t* kOrdersChangedText =
+        L"The orders could not be submitted: an order changed while the question was open. Check the orders and "
+        L"submit them again.";
     static constexpr const wchar_t* kLostConnection =
         L"The orders could not be submitted to the server.\nYou may have lost your connection.";
     static constexpr size_t kShownErrorLines = 7;

@@ -1,6 +1,7 @@
 #include "features/wizard/WorkbookWizFileReader.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/FileUtility.h"
@@ -57,6 +58,49 @@ private:
 
 constexpr const wchar_t* kValueMarker = L"=\"";
 
+// Whether one text occurs in a line, found in time in proportion to the
+// line however much of the text each place of it begins to match: the table
+// of how far the text's own prefixes fall back on a mismatch is made once for
+// every line the text is looked for in. An empty text occurs in every line.
+class CTextFinder
+{
+public:
+    explicit CTextFinder(std::wstring text) : m_text(std::move(text)), m_fallBack(m_text.size(), 0)
+    {
+        for (size_t at = 1, matched = 0; at < m_text.size(); ++at)
+        {
+            while (matched > 0 && m_text[at] != m_text[matched])
+                matched = m_fallBack[matched - 1];
+            if (m_text[at] == m_text[matched])
+                ++matched;
+            m_fallBack[at] = matched;
+        }
+    }
+
+    bool OccursIn(const std::wstring& line) const
+    {
+        if (m_text.empty())
+            return true;
+        size_t matched = 0;
+        for (const wchar_t c : line)
+        {
+            while (matched > 0 && c != m_text[matched])
+                matched = m_fallBack[matched - 1];
+            if (c == m_text[matched] && ++matched == m_text.size())
+                return true;
+        }
+        return false;
+    }
+
+    const std::wstring& GetText() const noexcept { return m_text; }
+
+private:
+    std::wstring m_text;
+    // For each prefix, the length of its longest proper prefix that is also
+    // its suffix.
+    std::vector<size_t> m_fallBack;
+};
+
 class CLayoutParser
 {
 public:
@@ -108,16 +152,17 @@ private:
     {
         if (depth > CWorkbookWizFileReader::kMaxDepth)
             throw XInvalidXML(L"Items nested too deeply", record.GetName(), m_lineNumber);
-        std::wstring tag;
+        std::wstring name;
         for (const wchar_t c : record.GetName())
             if (c != L'<' && c != L'>')
-                tag.push_back(c);
+                name.push_back(c);
+        const CTextFinder tag(std::move(name));
         std::wstring line;
         while (NextLine(line))
         {
             if (line.find(L"</") != std::wstring::npos)
             {
-                if (line.find(tag) != std::wstring::npos)
+                if (tag.OccursIn(line))
                     return;
                 throw XInvalidXML(L"Invalid closing tag for item", line, m_lineNumber);
             }
@@ -131,7 +176,7 @@ private:
             ReadBody(*child, depth + 1);
             record.AddChild(std::move(child));
         }
-        throw XInvalidXML(L"No closing tag for item", tag, m_lineNumber);
+        throw XInvalidXML(L"No closing tag for item", tag.GetText(), m_lineNumber);
     }
 
     // <Word Name="Value"/>: the name lies between the first blank and the

@@ -370,18 +370,21 @@ void CDDEServer::CTopic::Unregister()
     m_name.clear();
 }
 
-bool CDDEServer::CTopic::Register(CDDEServer& server, const std::shared_ptr<CTopic>& topic, const std::wstring& name)
+std::shared_ptr<CDDEServer::CTopic> CDDEServer::CTopic::Register(CDDEServer& server,
+                                                                 const std::shared_ptr<CTopic>& topic,
+                                                                 const std::wstring& name)
 {
     if (!server.IsRunning() || !topic || name.empty())
-        return false;
+        return nullptr;
     if (topic->m_server == &server && topic->m_name == name)
-        return true;
-    if (!server.AddTopic(name, topic))
-        return false;
+        return topic;
+    if (std::shared_ptr<CTopic> holder = server.FindTopic(name))
+        return holder;
+    server.AddTopic(name, topic);
     topic->Unregister();
     topic->m_server = &server;
     topic->m_name = name;
-    return true;
+    return topic;
 }
 
 bool CDDEServer::CTopic::NormaliseItem(const std::wstring& item, std::wstring& normal, uint64_t& cells) const

@@ -204,9 +204,12 @@ public:
     // cannot serve. By default every item is its own form and one cell.
     virtual bool NormaliseItem(const std::wstring& item, std::wstring& normal, uint64_t& cells) const;
 
-    // Registers the topic under a name. A name another live topic holds is
-    // not taken over: false, and the caller's topic stays its own.
-    static bool Register(CDDEServer& server, const std::shared_ptr<CTopic>& topic, const std::wstring& name);
+    // Registers the topic under a name and answers the topic registered
+    // under it: the given one, or the live topic that already holds the
+    // name, with which the caller goes on (the given one stays
+    // unregistered). Null when the service does not run.
+    static std::shared_ptr<CTopic> Register(CDDEServer& server, const std::shared_ptr<CTopic>& topic,
+                                            const std::wstring& name);
     // Removes the registration (also done by the destructor).
     void Unregister();
 

@@ -20,14 +20,25 @@ bool ParseLinkServerItem(const std::wstring& item, gridmodel::CGXRange& range)
 }
 }
 
-bool CLinkServer::RegisterLinkServer(const std::wstring& topicName, uint32_t sheetId)
+std::shared_ptr<CLinkServer> CLinkServer::RegisterLinkServer(const std::wstring& topicName, uint32_t sheetId,
+                                                             const CGridSheet* sheet, gridmodel::CGXGridCore* grid)
 {
-    if (!CDDEServer::CTopic::Register(m_ddeServer, shared_from_this(), topicName))
-        return false;
+    auto serving = std::dynamic_pointer_cast<CLinkServer>(
+        CDDEServer::CTopic::Register(m_ddeServer, shared_from_this(), topicName));
+    if (!serving)
+        return nullptr;
+    serving->m_grid = grid;
+    serving->m_sheet = sheet;
     const size_t bracket = topicName.find(L'[');
-    m_workbook = bracket == std::wstring::npos ? topicName : topicName.substr(0, bracket);
-    m_sheetId = sheetId;
-    return true;
+    serving->m_workbook = bracket == std::wstring::npos ? topicName : topicName.substr(0, bracket);
+    serving->m_sheetId = sheetId;
+    return serving;
+}
+
+void CLinkServer::ShowGrid(const CGridSheet* sheet, gridmodel::CGXGridCore* grid)
+{
+    if (sheet == m_sheet)
+        m_grid = grid;
 }
 
 gridmodel::CGXGridCore* CLinkServer::FindGrid() const { return IsRegistered() ? m_grid : nullptr; }

@@ -6,8 +6,10 @@
 // spelling of a range is one item; advise entries count their callers per
 // item, so an item is followed until its last caller stops or leaves, and
 // are indexed by the cells they cover. The sheet owns the server and makes
-// a new one whenever its grid or name changes, so the grid the server reads
-// is always the one that shows the sheet now.
+// a new one whenever its name changes; a new view of the sheet shows the
+// server its grid, and while no view shows the sheet the server reads no
+// grid: requests fail, and the advise entries and pending changes stay, so
+// that the callers hear of changes again once a view shows the sheet.
 
 #include <cstdint>
 #include <map>
@@ -28,11 +30,24 @@ class CGXGridCore;
 class CLinkServer : public CDDEServer::CTopic, public ILinkServer, public std::enable_shared_from_this<CLinkServer>
 {
 public:
-    CLinkServer(CDDEServer& server, gridmodel::CGXGridCore* grid) : m_ddeServer(server), m_grid(grid) {}
+    // For the sheet (named only, never reached) shown in the grid.
+    CLinkServer(CDDEServer& server, gridmodel::CGXGridCore* grid, const CGridSheet* sheet = nullptr)
+        : m_ddeServer(server), m_grid(grid), m_sheet(sheet)
+    {
+    }
 
-    // Registers under the topic name; a name another live topic holds is
-    // refused.
-    bool RegisterLinkServer(const std::wstring& topicName, uint32_t sheetId);
+    // Registers under the topic name for the sheet of that id shown in the
+    // grid. The server registered under the name (this one, or the server
+    // of a sheet registered before, which is taken over) serves that sheet
+    // and grid from now on and is the one answered. Null when the name
+    // cannot be registered.
+    std::shared_ptr<CLinkServer> RegisterLinkServer(const std::wstring& topicName, uint32_t sheetId,
+                                                    const CGridSheet* sheet, gridmodel::CGXGridCore* grid);
+    // The same for the sheet and grid the server was made for.
+    std::shared_ptr<CLinkServer> RegisterLinkServer(const std::wstring& topicName, uint32_t sheetId)
+    {
+        return RegisterLinkServer(topicName, sheetId, m_sheet, m_grid);
+    }
 
     bool IsValidItem(const std::wstring& item) override;
     bool StartAdvise(const std::wstring& item) override;
@@ -42,7 +57,12 @@ public:
     bool NormaliseItem(const std::wstring& item, std::wstring& normal, uint64_t& cells) const override;
 
     // ILinkServer
-    bool Register(const std::wstring& topic, uint32_t sheetId) override { return RegisterLinkServer(topic, sheetId); }
+    std::shared_ptr<ILinkServer> Register(const std::wstring& topic, uint32_t sheetId, const CGridSheet* sheet,
+                                          gridmodel::CGXGridCore* grid) override
+    {
+        return RegisterLinkServer(topic, sheetId, sheet, grid);
+    }
+    void ShowGrid(const CGridSheet* sheet, gridmodel::CGXGridCore* grid) override;
     bool NotifyCellsChanged(const gridmodel::CGXRange& range) override;
     bool AddPendingChange(const gridmodel::CGXRange& range) override;
     bool FlushPendingChanges() override;
@@ -66,6 +86,7 @@ private:
 
     CDDEServer& m_ddeServer;
     gridmodel::CGXGridCore* m_grid;
+    const CGridSheet* m_sheet;
     std::wstring m_workbook;
     uint32_t m_sheetId = 0;
     // By the item's normal form; the index refers to the keys.

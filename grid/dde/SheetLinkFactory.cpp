@@ -6,9 +6,9 @@
 
 std::unique_ptr<ILinkContainer> CSheetLinkFactory::CreateContainer() { return std::make_unique<CLinkContainer>(); }
 
-std::shared_ptr<ILinkServer> CSheetLinkFactory::CreateServer(CGridSheet&, gridmodel::CGXGridCore& grid)
+std::shared_ptr<ILinkServer> CSheetLinkFactory::CreateServer(CGridSheet& sheet, gridmodel::CGXGridCore& grid)
 {
-    return std::make_shared<CLinkServer>(m_server, &grid);
+    return std::make_shared<CLinkServer>(m_server, &grid, &sheet);
 }
 
 std::unique_ptr<ILinkClient> CSheetLinkFactory::CreateClient(CGridSheet&, gridmodel::CGXGridCore& grid,

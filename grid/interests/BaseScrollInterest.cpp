@@ -228,13 +228,13 @@ void CBaseScrollInterest::InstallScrollBarCells()
     if (!grid || !grid->GetParam())
         return;
     gridmodel::CGXGridParam* param = grid->GetParam();
-    const bool undo = param->IsEnableUndo();
-    param->EnableUndo(false);
-    param->SetLockReadOnly(false);
-
     const auto cells = GetStripCells();
     if (!cells.empty())
     {
+        // Undo recording off and protection lifted while the strip is
+        // stored: it is the object's own look, which leaves the workbook
+        // as modified as it was.
+        CGridWriteGuard guard(grid, param->IsLockUpdate());
         const bool vertical = !AreFieldsAlongRows();
         const gridmodel::GXBorderType toNext = vertical ? gridmodel::borderBottom : gridmodel::borderRight;
         const gridmodel::GXBorderType toPrevious = vertical ? gridmodel::borderTop : gridmodel::borderLeft;
@@ -264,7 +264,6 @@ void CBaseScrollInterest::InstallScrollBarCells()
             uncover(row, col);
         }
     }
-    param->EnableUndo(undo);
     param->SetLockReadOnly(true);
     m_host.Show(true);
 }

@@ -222,7 +222,7 @@ CInstrumentGroupInterest::CInstrumentGroupInterest(const CInstrumentGroupInteres
       m_DefaultDisplayState(other.m_DefaultDisplayState), m_AllowAllInstruments(other.m_AllowAllInstruments),
       m_Subscribe(other.m_Subscribe), m_ShowsSessionStatus(other.m_ShowsSessionStatus),
       m_Rollers(std::make_unique<CRollerSet>(*this)), m_HasPriceSummaryFields(other.m_HasPriceSummaryFields),
-      m_SummaryLocators(other.m_SummaryLocators), m_ShowTotalsRow(other.m_ShowTotalsRow),
+      m_SummaryLocators(other.m_SummaryLocators), m_SummaryHeld(other.m_SummaryHeld), m_ShowTotalsRow(other.m_ShowTotalsRow),
       m_PriceFormatId(other.m_PriceFormatId)
 {
     m_DefaultFilter = std::make_shared<CGroupFilter>(*other.m_Filter);
@@ -238,6 +238,7 @@ CInstrumentGroupInterest::CInstrumentGroupInterest(const CInstrumentGroupInteres
     {
         const std::vector<CInstLocator> locators = std::move(m_SummaryLocators);
         m_SummaryLocators.clear();
+        m_SummaryHeld.clear();
         SubscribePriceSummaries(locators);
     }
 }
@@ -1739,6 +1740,10 @@ void CInstrumentGroupInterest::SubscribePriceSummaries(const std::vector<CInstLo
     COrdoSession* session = GetSession();
     for (const CInstLocator& locator : locators)
     {
+        // A line shown again (its instrument's prices went and came back)
+        // keeps the subscription it has.
+        if (!m_SummaryHeld.insert(locator).second)
+            continue;
         if (session)
             session->AddObserver(*this, locator);
         m_SummaryLocators.push_back(locator);
@@ -1751,6 +1756,7 @@ void CInstrumentGroupInterest::UnsubscribePriceSummaries()
         for (const CInstLocator& locator : m_SummaryLocators)
             session->RemoveObserver(*this, locator);
     m_SummaryLocators.clear();
+    m_SummaryHeld.clear();
 }
 
 void CInstrumentGroupInterest::OnSubscriptionsUpdated(const CLocators& removed, const CLocators& added)
@@ -1990,10 +1996,10 @@ void CInstrumentGroupInterest::CGroupInterestSettingsPersister::Load(const CPers
             std::vector<uint8_t> bytes;
             if (!details.GetBytes(L"IL " + std::to_wstring(i), bytes))
                 continue;
+            // A value that is no locator names no instrument: it is left out.
             CInstLocator locator;
-            if (bytes.size() != CInstLocator::kRawImageSize || !locator.SetFromRawImage(bytes.data(), bytes.size()))
-                locator = CInstLocator();
-            locators.push_back(locator);
+            if (bytes.size() == CInstLocator::kRawImageSize && locator.SetFromRawImage(bytes.data(), bytes.size()))
+                locators.push_back(locator);
         }
         m_owner.SetInstrumentsFromList(locators);
     }

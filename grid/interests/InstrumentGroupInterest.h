@@ -327,6 +327,7 @@ public:
     void ScheduleDayEndCheck();
     void OnDayEndCheck();
     void UpdateSubscriptions();
+    // Subscribes each locator not held yet and holds it.
     void SubscribePriceSummaries(const std::vector<CInstLocator>& locators);
     void UnsubscribePriceSummaries();
     const std::vector<CSubscribedInstLoc>& GetSubscriptions() const noexcept { return m_Subscriptions; }
@@ -501,6 +502,9 @@ private:
     std::unique_ptr<CRollerSet> m_Rollers;
     bool m_HasPriceSummaryFields = false;
     std::vector<CInstLocator> m_SummaryLocators;
+    // The same locators, to subscribe each once (in the order the price
+    // summaries key them by).
+    std::set<CInstLocator> m_SummaryHeld;
     bool m_ShowTotalsRow = false;
     bool m_PendingCheck = false;
     int32_t m_PriceFormatId = -1;

@@ -21,6 +21,7 @@
 #include "grid/interests/InterestEditData.h"
 #include "grid/interests/InterestPropertiesEditor.h"
 #include "grid/objects/AbstractInstSelectionDlg.h"
+#include "grid/objects/InstSelectionFollower.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/SpinButtonCtrl.h"
 #include "session/ServerSubscriber.h"
@@ -147,6 +148,11 @@ private:
     CCreateInterestCollection* m_collection = nullptr;
     std::wstring m_title;
     std::unique_ptr<CAbstractInstSelectionDlg> m_selection;
+    // A session's static data changed: the pane shows it afresh.
+    CInstSelectionFollower m_follower{m_sessions, [this](int32_t id) {
+                                          if (m_selection)
+                                              m_selection->RefreshSession(id);
+                                      }};
     std::unique_ptr<CFieldListDlg> m_fields;
     CSingleMessage m_message;
     CIntEditWnd m_firstRow{kMinRow, kMinRow, kMaxRow};

@@ -94,7 +94,5 @@ bool CColouredControl::CopyCurrentPriceCell(gui::CGXGridView& grid)
 {
     gridmodel::ROWCOL row = 0;
     gridmodel::ROWCOL col = 0;
-    if (grid.GetCurrentCell(row, col))
-        CopyPriceCell(grid, row, col);
-    return true;
+    return grid.GetCurrentCell(row, col) && CopyPriceCell(grid, row, col);
 }

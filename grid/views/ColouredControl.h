@@ -43,7 +43,8 @@ public:
     // clipboard left alone) outside a workbook grid window and in design
     // mode.
     static bool CopyPriceCell(gui::CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col);
-    // The Copy hook of the price controls: the current cell as above; always
-    // handled, so that a refused copy leaves the clipboard alone.
+    // The Copy hook of the price controls: the current cell as above. A
+    // refused copy answers false, so the grid's own copy of the selection
+    // runs instead.
     static bool CopyCurrentPriceCell(gui::CGXGridView& grid);
 };

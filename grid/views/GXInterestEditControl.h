@@ -1,7 +1,7 @@
 #pragma once
 // The control of plain trading-object cells (control 116): shows the value
-// the object wrote, is never edited in the cell, and refuses copying and
-// cutting the cell (the object's own commands do that).
+// the object wrote, is never edited in the cell, and leaves copying and
+// cutting to the grid, whose copy of the selection carries the objects.
 
 #include "platform/gui/GXGridView.h"
 
@@ -14,8 +14,7 @@ public:
 
     bool CanEdit(const gridmodel::CGXStyle&) const override { return false; }
     QWidget* CreateEditor(QWidget*, const gridmodel::CGXStyle&) override { return nullptr; }
-    // Handled without doing anything, so that the grid copies or clears
-    // nothing either.
-    bool Copy(gui::CGXGridView&) override { return true; }
-    bool Cut(gui::CGXGridView&) override { return true; }
+    // Not handled by the cell: the grid copies or cuts the selection.
+    bool Copy(gui::CGXGridView&) override { return false; }
+    bool Cut(gui::CGXGridView&) override { return false; }
 };

@@ -852,9 +852,10 @@ bool CZentryGridView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* s
 {
     if (!CBasicTradingGrid::StoreStyleRowCol(row, col, style, mt, nType))
         return false;
-    // Live values written in trading mode leave the workbook unmodified.
-    if (IsDesignMode())
-        MarkDocumentModified();
+    // A value typed in trading mode is a change to keep as much as one made
+    // in design mode. Objects write their live values straight into the
+    // grid data, past this store, so they leave the workbook unmodified.
+    MarkDocumentModified();
     if (CGridSheet* sheet = GetSheet())
         sheet->NotifyLinksCellsChanged(CGXRange(row, col));
     return true;

@@ -62,23 +62,42 @@ CGridSheet::CGridSheet(uint32_t linkFlags) : CBaseSheet(UntitledTag{}), m_nLinkF
 
 CGridSheet::CGridSheet(uint32_t linkFlags, uint32_t id) : CBaseSheet(id), m_nLinkFlags(linkFlags) {}
 
-CGridSheet::~CGridSheet() = default;
+CGridSheet::~CGridSheet() { ReleaseLinkServer(); }
 
 void CGridSheet::AttachGrid(gridmodel::CGXGridCore* grid)
 {
     m_grid = grid;
     m_mapper.SetGrid(grid);
     m_mapper.ForEachObjectOfKind<ISourcedTradingObject>([](ISourcedTradingObject& object) { object.AnnounceToSource(); });
-    MakeLinkObjects(grid);
+    MakeLinkObjects(grid, true);
 }
 
-void CGridSheet::MakeLinkObjects(gridmodel::CGXGridCore* grid)
+void CGridSheet::ReleaseLinkServer()
+{
+    // A server another sheet took over lives on with it: it must not keep
+    // this sheet's grid.
+    if (m_pLinkServer)
+        m_pLinkServer->ShowGrid(this, nullptr);
+    m_pLinkServer.reset();
+}
+
+void CGridSheet::MakeLinkObjects(gridmodel::CGXGridCore* grid, bool keepServer)
 {
     ISheetLinkFactory* factory = GetSheetLinkFactory();
-    std::shared_ptr<ILinkServer> server;
-    if (grid && factory && (m_nLinkFlags & kServeLinks))
-        server = factory->CreateServer(*this, *grid);
-    m_pLinkServer = std::move(server);
+    if (keepServer && m_pLinkServer)
+    {
+        // A new view of the sheet: the server and the callers following its
+        // cells stay, and it reads the new grid.
+        m_pLinkServer->ShowGrid(this, grid);
+    }
+    else
+    {
+        std::shared_ptr<ILinkServer> server;
+        if (grid && factory && (m_nLinkFlags & kServeLinks))
+            server = factory->CreateServer(*this, *grid);
+        ReleaseLinkServer();
+        m_pLinkServer = std::move(server);
+    }
     std::unique_ptr<ILinkClient> client;
     if (grid && factory && (m_nLinkFlags & kTakeLinks))
         client = factory->CreateClient(*this, *grid, std::move(m_pPendingLinks));
@@ -93,7 +112,7 @@ void CGridSheet::OnNameChanged()
 {
     if (m_pLinkClient && !m_pPendingLinks)
         m_pPendingLinks = m_pLinkClient->ReleaseLinks();
-    MakeLinkObjects(m_grid);
+    MakeLinkObjects(m_grid, false);
     m_param.SetSheetName(GetName());
 }
 
@@ -129,8 +148,19 @@ bool CGridSheet::RegisterLinkObjects(const std::wstring& documentName)
     if (!m_pLinkServer && !m_pLinkClient)
         return false;
     const std::wstring topic = MakeLinkTopic(documentName, GetName());
-    if (m_pLinkServer && !m_pLinkServer->Register(topic, GetId()))
-        return false;
+    if (m_pLinkServer)
+    {
+        std::shared_ptr<ILinkServer> serving = m_pLinkServer->Register(topic, GetId(), this, m_grid);
+        if (!serving)
+            return false;
+        if (serving != m_pLinkServer)
+        {
+            // The topic of that name is taken over: its server, with the
+            // callers following it, serves this sheet now.
+            ReleaseLinkServer();
+            m_pLinkServer = std::move(serving);
+        }
+    }
     return !m_pLinkClient || m_pLinkClient->Register(topic);
 }
 

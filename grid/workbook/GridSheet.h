@@ -51,7 +51,8 @@ public:
     // Binds the sheet to the grid that shows it (null: none): the objects
     // take the grid, sourced objects announce themselves to their sources
     // again, and the link objects are made as the flags say (and registered
-    // under the sheet's topic once it has one).
+    // under the sheet's topic once it has one). A link server the sheet has
+    // stays, with the callers following it, and reads the new grid.
     void AttachGrid(gridmodel::CGXGridCore* grid);
     // The grid the sheet is bound to, or null.
     gridmodel::CGXGridCore* GetGrid() const noexcept { return m_grid; }
@@ -135,7 +136,10 @@ public:
     const ILinkContainer* GetPendingLinks() const noexcept { return m_pPendingLinks.get(); }
 
 private:
-    void MakeLinkObjects(gridmodel::CGXGridCore* grid);
+    // The link objects for the grid: a new server, or with keepServer the
+    // one the sheet has, shown the grid; a new client.
+    void MakeLinkObjects(gridmodel::CGXGridCore* grid, bool keepServer);
+    void ReleaseLinkServer();
     bool RegisterLinkObjects(const std::wstring& documentName);
     void WriteParam(CZentryDoc& document, platform::Archive& archive);
 

@@ -29,12 +29,25 @@ public:
     virtual bool IsEmpty() const = 0;
 };
 
-// Serves the sheet's cells to other programs.
+// Serves the sheet's cells to other programs. The server outlives the
+// views of its sheet: the callers following its cells stay while no view
+// shows the sheet (their requests fail meanwhile) and hear of changes again
+// once one does.
 class ILinkServer
 {
 public:
     virtual ~ILinkServer() = default;
-    virtual bool Register(const std::wstring& topic, uint32_t sheetId) = 0;
+    // Registers under the topic for the sheet (of that id, shown in the
+    // grid, or in none). The server registered under the name, this one or
+    // one another sheet registered before, serves that sheet from now on,
+    // with its followers, and is the one answered. Null when no topic could
+    // be registered.
+    virtual std::shared_ptr<ILinkServer> Register(const std::wstring& topic, uint32_t sheetId,
+                                                  const CGridSheet* sheet, gridmodel::CGXGridCore* grid) = 0;
+    // The grid that now shows the sheet (null: none), from the sheet the
+    // server serves; a call from another sheet holding it changes nothing.
+    // The sheet is named only, never reached through the pointer.
+    virtual void ShowGrid(const CGridSheet* sheet, gridmodel::CGXGridCore* grid) = 0;
     virtual bool NotifyCellsChanged(const gridmodel::CGXRange& range) = 0;
     virtual bool AddPendingChange(const gridmodel::CGXRange& range) = 0;
     virtual bool FlushPendingChanges() = 0;

@@ -4,37 +4,52 @@
 #include <cstdint>
 #include <cwctype>
 #include <limits>
-#include <set>
 
 #include "app/shell/BaseSheet.h"
 #include "app/shell/ZentryDoc.h"
 
 namespace
 {
-// The number of a suffix " (digits)" ending name at its last blank; false
-// when name has no such suffix. tooLarge tells a number beyond 32 bits.
-bool SplitNumberSuffix(const std::wstring& name, std::wstring& base, uint64_t& number, bool& tooLarge)
+// A name that ends, at its last blank, in a suffix " (digits)".
+struct CNumberSuffix
+{
+    std::wstring base;
+    // The number when it fits in 32 bits; tooLarge tells one beyond.
+    uint64_t number = 0;
+    bool tooLarge = false;
+    // The number when it is written without leading zeros and fits in 64
+    // bits: only then can the suffix be one that MakeUnique writes.
+    bool exact = false;
+    uint64_t exactNumber = 0;
+};
+
+// False when the name has no such suffix.
+bool SplitNumberSuffix(const std::wstring& name, CNumberSuffix& split)
 {
     const size_t blank = name.rfind(L' ');
     if (blank == std::wstring::npos)
         return false;
-    const std::wstring suffix = name.substr(blank);
-    if (suffix.size() < 4 || suffix[1] != L'(' || suffix.back() != L')')
+    const size_t first = blank + 2;
+    const size_t end = name.size() - 1;
+    if (name.size() - blank < 4 || name[blank + 1] != L'(' || name[end] != L')')
         return false;
     uint64_t value = 0;
-    tooLarge = false;
-    for (size_t i = 2; i + 1 < suffix.size(); ++i)
+    bool fits = true;
+    for (size_t i = first; i < end; ++i)
     {
-        if (suffix[i] < L'0' || suffix[i] > L'9')
+        if (name[i] < L'0' || name[i] > L'9')
             return false;
-        if (!tooLarge)
-        {
-            value = value * 10 + static_cast<uint64_t>(suffix[i] - L'0');
-            tooLarge = value > std::numeric_limits<uint32_t>::max();
-        }
+        const auto digit = static_cast<uint64_t>(name[i] - L'0');
+        if (fits && value > (std::numeric_limits<uint64_t>::max() - digit) / 10)
+            fits = false;
+        if (fits)
+            value = value * 10 + digit;
     }
-    base = name.substr(0, blank);
-    number = value;
+    split.base = name.substr(0, blank);
+    split.tooLarge = !fits || value > std::numeric_limits<uint32_t>::max();
+    split.number = split.tooLarge ? 0 : value;
+    split.exact = fits && (name[first] != L'0' || end - first == 1);
+    split.exactNumber = value;
     return true;
 }
 }
@@ -126,43 +141,87 @@ CBaseSheet* CopySheetAndShow(CZentryDoc& document, const CBaseSheet& sheet, bool
 
 void MakeUniqueName(std::wstring& name, const std::vector<std::wstring>& existing)
 {
-    std::wstring base = name;
-    uint64_t number = 0;
-    bool tooLarge = false;
-    if (std::wstring cut; SplitNumberSuffix(name, cut, number, tooLarge))
-        base = cut;
-
-    bool kept = false;
-    uint64_t largest = 0;
+    CUniqueNameIndex index;
     for (const std::wstring& other : existing)
+        index.Add(other);
+    name = index.MakeUnique(name);
+}
+
+void CUniqueNameIndex::Add(const std::wstring& name)
+{
+    ++m_names[name];
+    CNumberSuffix split;
+    if (!SplitNumberSuffix(name, split))
+        return;
+    CSuffixes& suffixes = m_suffixes[split.base];
+    if (!split.tooLarge)
     {
-        std::wstring otherBase;
-        if (other == base)
-        {
-            kept = true;
-            largest = std::max<uint64_t>(largest, 1);
-        }
-        else if (SplitNumberSuffix(other, otherBase, number, tooLarge) && otherBase == base)
-        {
-            kept = true;
-            // A number beyond 32 bits is not counted.
-            if (!tooLarge)
-                largest = std::max(largest, number);
-        }
-    }
-    if (!kept)
-    {
-        name = base;
+        ++suffixes.counted[split.number];
         return;
     }
-    // Counted in 64 bits, so the next number never wraps; a name already
-    // taken (an uncounted number) moves on to the next.
-    const std::set<std::wstring> taken(existing.begin(), existing.end());
+    ++suffixes.uncounted;
+    if (!split.exact)
+        return;
+    ++suffixes.large[split.exactNumber];
+    // Each step passes a number held; the first free one only moves on.
+    for (auto held = suffixes.large.find(suffixes.firstFreeLarge);
+         held != suffixes.large.end() && held->first == suffixes.firstFreeLarge; ++held)
+        ++suffixes.firstFreeLarge;
+}
+
+void CUniqueNameIndex::Remove(const std::wstring& name)
+{
+    const auto held = m_names.find(name);
+    if (held == m_names.end())
+        return;
+    if (--held->second == 0)
+        m_names.erase(held);
+    CNumberSuffix split;
+    if (!SplitNumberSuffix(name, split))
+        return;
+    const auto found = m_suffixes.find(split.base);
+    if (found == m_suffixes.end())
+        return;
+    CSuffixes& suffixes = found->second;
+    const auto forget = [](std::map<uint64_t, size_t>& numbers, uint64_t number) {
+        const auto counted = numbers.find(number);
+        if (counted != numbers.end() && --counted->second == 0)
+        {
+            numbers.erase(counted);
+            return true;
+        }
+        return false;
+    };
+    if (!split.tooLarge)
+        forget(suffixes.counted, split.number);
+    else
+    {
+        --suffixes.uncounted;
+        if (split.exact && forget(suffixes.large, split.exactNumber))
+            suffixes.firstFreeLarge = std::min(suffixes.firstFreeLarge, split.exactNumber);
+    }
+    if (suffixes.counted.empty() && suffixes.uncounted == 0)
+        m_suffixes.erase(found);
+}
+
+std::wstring CUniqueNameIndex::MakeUnique(const std::wstring& name) const
+{
+    CNumberSuffix split;
+    const std::wstring base = SplitNumberSuffix(name, split) ? split.base : name;
+    const bool bare = m_names.count(base) != 0;
+    const auto suffixes = m_suffixes.find(base);
+    if (!bare && suffixes == m_suffixes.end())
+        return base;
+    uint64_t largest = bare ? 1 : 0;
+    if (suffixes != m_suffixes.end() && !suffixes->second.counted.empty())
+        largest = std::max(largest, suffixes->second.counted.rbegin()->first);
+    // Counted in 64 bits, so the next number never wraps. Past the largest
+    // counted number only a name of a number beyond 32 bits can be taken
+    // already, and only when the next number is the first beyond.
     uint64_t next = std::max<uint64_t>(largest, 1) + 1;
-    std::wstring candidate = base + L" (" + std::to_wstring(next) + L")";
-    while (taken.count(candidate))
-        candidate = base + L" (" + std::to_wstring(++next) + L")";
-    name = candidate;
+    if (next > std::numeric_limits<uint32_t>::max() && suffixes != m_suffixes.end())
+        next = suffixes->second.firstFreeLarge;
+    return base + L" (" + std::to_wstring(next) + L")";
 }
 }
 

@@ -5,6 +5,8 @@
 // keeps a document's modified flag across work that should not mark it.
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,38 @@ CBaseSheet* CopySheetAndShow(CZentryDoc& document, const CBaseSheet& sheet, bool
 // The name, or its base with the largest number among the existing names
 // of that base plus 1 as the suffix " (n)".
 void MakeUniqueName(std::wstring& name, const std::vector<std::wstring>& existing);
+
+// The names in use, held for the rule of MakeUniqueName, so that a name is
+// made unique by a few look-ups instead of a walk over every name in use. A
+// name may be held several times.
+class CUniqueNameIndex
+{
+public:
+    void Add(const std::wstring& name);
+    // Forgets one holding of the name; nothing when it is not held.
+    void Remove(const std::wstring& name);
+    // The name made unique among the names held, as MakeUniqueName does.
+    std::wstring MakeUnique(const std::wstring& name) const;
+
+private:
+    // The held names "base (n)" of one base.
+    struct CSuffixes
+    {
+        // The numbers within 32 bits, each with how many names carry it.
+        std::map<uint64_t, size_t> counted;
+        // The names whose number is larger: not counted.
+        size_t uncounted = 0;
+        // Of those, the numbers written without leading zeros that fit in 64
+        // bits: the only names a suffix past the largest counted number can
+        // meet. The first number from 2^32 up that none of them carries is
+        // kept up to date with them.
+        std::map<uint64_t, size_t> large;
+        uint64_t firstFreeLarge = uint64_t{1} << 32;
+    };
+
+    std::map<std::wstring, size_t> m_names;
+    std::map<std::wstring, CSuffixes> m_suffixes;
+};
 }
 
 // Puts the document's modified flag back to what it was when built.

@@ -206,10 +206,10 @@ void CWorkbookFrameCommands::AddTradingWindow(unsigned id, EWorkbookTradingWindo
 
 void CWorkbookFrameCommands::AddSessionAction(unsigned id, bool all, bool remove, const wchar_t* caption)
 {
-    // They act on the connected sessions only: without one (the status bar
-    // says "No trading session") they stay off.
+    // On with any session: one that is not connected is named in the
+    // failure box.
     Add(id, [this, all, remove, caption] { WithdrawOrDelete(all, remove, caption); },
-        [this] { return IsTradingMode() && IsAnySessionConnected(); });
+        [this] { return IsTradingMode() && AreSessionsPresent(); });
 }
 
 bool CWorkbookFrameCommands::OnCommand(unsigned id)

@@ -211,15 +211,27 @@ bool CExternalCalsController::OnCalIns(const CCalInsAction& action)
     const CCalculatedZqRecord* record = action.GetRecord();
     if (!record || record->GetCalculationKind() != ServerCalculation)
         return false;
-    std::unique_ptr<CCalculatedZqRecord> clone = record->CloneCalculated();
-    std::vector<CPriceLocator> constituents;
-    for (const CCalculatedZqRecord::CConstituent* entry : clone->GetConstituents())
-        constituents.push_back(entry->GetPriceLocator());
-    for (const CPriceLocator& constituent : constituents)
-        if (!clone->ReplaceConstituent(Lookup(constituent)))
-            return false;
+    // The bounds come first: the entries' count, then the tree of the prices
+    // they name, each price looked up once however many entries name it.
+    // Only a price within them is copied and resolved.
+    if (record->GetConstituents().size() > kMaximumConstituents)
+        return false;
+    std::map<CPriceLocator, const CZQRecord*, CPriceLocatorOrder> prices;
     uint32_t budget = kMaximumConstituents;
-    if (!WithinLimits(*clone, kMaximumNesting, budget))
+    for (const CCalculatedZqRecord::CConstituent* entry : record->GetConstituents())
+    {
+        const auto [slot, fresh] = prices.try_emplace(entry->GetPriceLocator(), nullptr);
+        if (fresh)
+            slot->second = Lookup(entry->GetPriceLocator());
+        if (!slot->second || budget == 0)
+            return false;
+        --budget;
+        const CCalculatedZqRecord* nested = CCalculatedZqRecord::AsImplied(*slot->second);
+        if (nested && (kMaximumNesting <= 1 || !WithinLimits(*nested, kMaximumNesting - 1, budget)))
+            return false;
+    }
+    std::unique_ptr<CCalculatedZqRecord> clone = record->CloneCalculated();
+    if (!clone->ResolveConstituents([&prices](const CPriceLocator& price) { return prices.at(price); }))
         return false;
     RecomputeCounterparty(*clone);
     m_graph.Add(*clone);
@@ -245,6 +257,12 @@ void CExternalCalsController::OnPriceChanged(const CPriceLocator& price)
 {
     if (m_graph.IsConstituent(price))
         m_changed.insert(price);
+}
+
+void CExternalCalsController::OnPriceInserted(const CPriceLocator& price)
+{
+    if (!m_published.count(price))
+        OnPriceChanged(price);
 }
 
 bool CExternalCalsController::ProcessChanges()

@@ -104,6 +104,10 @@ public:
     bool OnCalDel(const CCalDelAction& action);
     // A price of the session changed.
     void OnPriceChanged(const CPriceLocator& price);
+    // A price of the session arrived: one of this client's own publications
+    // changes nothing (the prices made of it were published again in the
+    // same pass); any other is a change as above.
+    void OnPriceInserted(const CPriceLocator& price);
     // Publishes again every server-calculated price whose constituents
     // changed since the last pass; true when any was.
     bool ProcessChanges();
@@ -147,6 +151,7 @@ public:
     bool OnCalIns(const CCalInsAction& action) { return m_controller->OnCalIns(action); }
     bool OnCalDel(const CCalDelAction& action) { return m_controller->OnCalDel(action); }
     void OnPriceChanged(const CPriceLocator& price) { m_controller->OnPriceChanged(price); }
+    void OnPriceInserted(const CPriceLocator& price) { m_controller->OnPriceInserted(price); }
     bool ProcessChanges() { return m_controller->ProcessChanges(); }
     void Clear() { m_controller->Clear(); }
 

@@ -89,6 +89,8 @@ void COrdoSessionImpliedPrices::Configure(int32_t depth, bool generateFromIndica
 
 void COrdoSessionImpliedPrices::OnPriceInserted(const CZQRecord& record)
 {
+    // A server price made of a price of this id is resolved again.
+    m_external.OnPriceInserted(record.GetPriceLocator());
     m_engine.OnPriceInserted(record);
 }
 

@@ -41,7 +41,8 @@ public:
 
     // ConfigureImpliedPrices of the engine.
     void Configure(int32_t depth, bool generateFromIndicative, bool recalculate) override;
-    // The engine hears of the price (while enabled, unless it made it).
+    // The external client hears of the price locator, then the engine of
+    // the price (while enabled, unless it made it).
     void OnPriceInserted(const CZQRecord& record) override;
     // The external client hears of both price locators, then the engine of
     // both records, the previous first.

@@ -25,6 +25,7 @@ CInstTypeSequential& CInstTypeSequential::operator=(const CInstTypeSequential& o
         CInstTypeBase::operator=(other);
         SetUnderlying(other.m_underlying);
         m_adaptors.clear();
+        m_bySequence.clear();
         CopyAdaptorsFrom(other);
     }
     return *this;
@@ -34,9 +35,22 @@ CInstTypeSequential::~CInstTypeSequential() = default;
 
 void CInstTypeSequential::CopyAdaptorsFrom(const CInstTypeSequential& other)
 {
+    m_adaptors.reserve(m_adaptors.size() + other.m_adaptors.size());
     for (const auto& adaptor : other.m_adaptors)
-        if (!FindSequenceAdaptor(adaptor->GetSequenceId()))
-            m_adaptors.push_back(std::make_unique<CSequenceAdaptor>(*adaptor));
+    {
+        const auto [slot, added] = m_bySequence.try_emplace(adaptor->GetSequenceId(), nullptr);
+        if (!added)
+            continue;
+        m_adaptors.push_back(std::make_unique<CSequenceAdaptor>(*adaptor));
+        slot->second = m_adaptors.back().get();
+    }
+}
+
+void CInstTypeSequential::IndexAdaptors()
+{
+    m_bySequence.clear();
+    for (const auto& adaptor : m_adaptors)
+        m_bySequence.try_emplace(adaptor->GetSequenceId(), adaptor.get());
 }
 
 bool CInstTypeSequential::IsSingleAllowed(int32_t sequenceId) const noexcept
@@ -71,10 +85,8 @@ const CSequenceAdaptor* CInstTypeSequential::GetSequenceAdaptor(size_t index) co
 
 const CSequenceAdaptor* CInstTypeSequential::FindSequenceAdaptor(int32_t sequenceId) const noexcept
 {
-    for (const auto& adaptor : m_adaptors)
-        if (adaptor->GetSequenceId() == sequenceId)
-            return adaptor.get();
-    return nullptr;
+    const auto found = m_bySequence.find(sequenceId);
+    return found == m_bySequence.end() ? nullptr : found->second;
 }
 
 bool CInstTypeSequential::AddSequenceAdaptor(std::unique_ptr<CSequenceAdaptor>& adaptor, bool check)
@@ -88,12 +100,15 @@ bool CInstTypeSequential::AddSequenceAdaptor(std::unique_ptr<CSequenceAdaptor>& 
                 return false;
         }
     m_adaptors.push_back(std::move(adaptor));
+    const int32_t sequenceId = m_adaptors.back()->GetSequenceId();
+    m_bySequence.emplace(sequenceId, m_adaptors.back().get());
     if (check)
     {
         CSequencePathMatrix paths;
         paths.Build(*this);
         if (paths.HasCycle())
         {
+            m_bySequence.erase(sequenceId);
             adaptor = std::move(m_adaptors.back());
             m_adaptors.pop_back();
             return false;
@@ -123,6 +138,7 @@ bool CInstTypeSequential::ReadFields(const CDataFieldVector& fields, size_t& ind
     uint8_t version = 0;
     int32_t count = 0;
     m_adaptors.clear();
+    m_bySequence.clear();
     if (!ReadFieldByte(fields, index, version) || version == 0 || !ReadFieldInt32(fields, index, count) ||
         count < 0 || !m_underlying.ReadFields(fields, index))
         return false;
@@ -282,6 +298,7 @@ bool CInstTypeSequential::Read(CBlobField& blob)
     uint8_t version = 0;
     int32_t count = 0;
     m_adaptors.clear();
+    m_bySequence.clear();
     if (!section.IsValid() || !blob.ReadUInt8(version) || version == 0 || !CInstTypeBase::Read(blob) ||
         !m_underlying.Read(blob) || !blob.ReadInt32(count) || count < 0)
         return false;
@@ -326,6 +343,7 @@ void CInstTypeSequential::Patch(const CInstTypeBaseDelta& delta)
             if (adaptor)
                 adaptors.push_back(std::make_unique<CSequenceAdaptor>(*adaptor));
         m_adaptors.swap(adaptors);
+        IndexAdaptors();
     }
     if (sequential.GetChanges() & CInstTypeSequentialDelta::ChangedUnderlying)
         SetUnderlying(sequential.GetUnderlying());

@@ -7,6 +7,7 @@
 #include "staticdata/instruments/InstTypeBase.h"
 #include "staticdata/instruments/SequenceAdaptor.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -74,8 +75,13 @@ public:
 
 private:
     void CopyAdaptorsFrom(const CInstTypeSequential& other);
+    // Indexes the adaptors afresh: each sequence finds its first adaptor.
+    void IndexAdaptors();
     const CSequenceAdaptor& CheckAdaptor(const CInstLocator& locator) const;
 
     CInstDeviator m_underlying;
     std::vector<std::unique_ptr<CSequenceAdaptor>> m_adaptors;
+    // The first adaptor of each sequence, so that adding, copying and
+    // finding an adaptor costs a look-up rather than a walk of the list.
+    std::map<int32_t, const CSequenceAdaptor*> m_bySequence;
 };

@@ -36,7 +36,7 @@ void CClientInstrumentPropertiesDB::Clear()
 {
     m_foreignTrees.clear();
     m_ownTree.Clear();
-    m_reloadRequested = false;
+    ReloadStarted();
 }
 
 bool CClientInstrumentPropertiesDB::ReplaceOwnRecords(CRecords records, const GUID& version)
@@ -55,7 +55,7 @@ bool CClientInstrumentPropertiesDB::ApplyDeltaCommand(const InstrumentProperties
     {
         if (ReplaceOwnRecords(command.Records, command.VersionGuid))
             return true;
-        RequestReload();
+        RequestReload(false);
         return false;
     }
     if (command.Name == kUpdateForeignProperties)
@@ -82,7 +82,7 @@ bool CClientInstrumentPropertiesDB::ApplyCollectionDelta(const InstrumentPropert
         if (delta.Patch(records) && ReplaceOwnRecords(records, delta.TargetVersion))
             return true;
     }
-    RequestReload();
+    RequestReload(false);
     return false;
 }
 
@@ -93,7 +93,7 @@ bool CClientInstrumentPropertiesDB::UpdateForeignProperties(CRecords records)
     {
         if (!records[start])
         {
-            RequestReload();
+            RequestReload(true);
             return false;
         }
         const int32_t serverId = records[start]->OwnerServerId;
@@ -105,7 +105,7 @@ bool CClientInstrumentPropertiesDB::UpdateForeignProperties(CRecords records)
             tree = std::make_unique<CInstrumentPropertiesTree>(m_collection);
         if (!tree->Rebuild(records.subspan(start, end - start)))
         {
-            RequestReload();
+            RequestReload(true);
             return false;
         }
         start = end;
@@ -116,8 +116,11 @@ bool CClientInstrumentPropertiesDB::UpdateForeignProperties(CRecords records)
     return true;
 }
 
-void CClientInstrumentPropertiesDB::RequestReload()
+void CClientInstrumentPropertiesDB::RequestReload(bool foreign)
 {
+    if (m_loading)
+        return;
+    m_foreignReloadRequested = m_foreignReloadRequested || foreign;
     if (m_reloadRequested)
         return;
     m_reloadRequested = true;

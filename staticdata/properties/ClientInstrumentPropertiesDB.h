@@ -7,7 +7,9 @@
 //
 // A pushed change whose records the trees cannot take (an instrument the
 // collection does not know) leaves the properties held in force and asks the
-// owner to reload them, rather than running on a part of the new set.
+// owner to reload them, rather than running on a part of the new set. What a
+// load itself refuses fails the load and asks for nothing: a reload that
+// fails never asks for the next.
 
 #include "packages/InstrumentPropertiesLookup.h"
 #include "staticdata/properties/InstrumentPropertiesTree.h"
@@ -71,24 +73,51 @@ public:
     // Cuts the list into runs of consecutive records of one owner server and
     // rebuilds each run's foreign tree from it; all or nothing. Servers the
     // list does not name keep their trees; a server named in two runs keeps
-    // the later run's records.
+    // the later run's records. A list refused outside a load asks for a
+    // reload of the foreign properties as well.
     bool UpdateForeignProperties(CRecords records);
+
+    // Held while a load fills the database: what it refuses asks for no
+    // reload.
+    class CLoading
+    {
+    public:
+        explicit CLoading(CClientInstrumentPropertiesDB& database) noexcept
+            : m_database(database), m_wasLoading(database.m_loading)
+        {
+            database.m_loading = true;
+        }
+        ~CLoading() { m_database.m_loading = m_wasLoading; }
+        CLoading(const CLoading&) = delete;
+        CLoading& operator=(const CLoading&) = delete;
+
+    private:
+        CClientInstrumentPropertiesDB& m_database;
+        bool m_wasLoading;
+    };
 
     // Called, once until the next Clear, the next whole set of own records
     // taken or the end of the reload, when a pushed change could not be
     // taken and the properties must be loaded again.
     void SetReloadRequest(std::function<void()> request) { m_reloadRequest = std::move(request); }
     bool IsReloadRequested() const noexcept { return m_reloadRequested; }
+    // Whether a refused change of the foreign properties is among those the
+    // reload asked for is to take back.
+    bool IsForeignReloadRequested() const noexcept { return m_foreignReloadRequested; }
     // The reload asked for has begun (or was given up): a change refused
     // from now on asks again, also when this reload fails.
-    void ReloadStarted() noexcept { m_reloadRequested = false; }
+    void ReloadStarted() noexcept
+    {
+        m_reloadRequested = false;
+        m_foreignReloadRequested = false;
+    }
 
     // The resolved record of the locator in the server's tree.
     bool GetProperties(int32_t serverId, const CInstLocator& locator,
                        InstrumentProperties::CRecord& out) const override;
 
 private:
-    void RequestReload();
+    void RequestReload(bool foreign);
 
     const IInstCollection& m_collection;
     std::map<int32_t, std::unique_ptr<CInstrumentPropertiesTree>> m_foreignTrees;
@@ -96,4 +125,6 @@ private:
     int32_t m_ownServerId = 0;
     std::function<void()> m_reloadRequest;
     bool m_reloadRequested = false;
+    bool m_foreignReloadRequested = false;
+    bool m_loading = false;
 };

@@ -80,6 +80,14 @@ bool CInstrumentPropertiesTree::Rebuild(CRecords records)
             all = false;
             continue;
         }
+        // The tree keeps a copy of each record; one that carries none of the
+        // settings the tree leaves out is copied only there.
+        if (!record->HasExcludedSettings())
+        {
+            if (!built.Insert(*record, m_collection))
+                all = false;
+            continue;
+        }
         CRecord copy(*record);
         copy.ResetExcludedSettings();
         if (!built.Insert(copy, m_collection))

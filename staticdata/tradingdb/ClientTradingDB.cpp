@@ -64,6 +64,7 @@ CClientTradingDB::~CClientTradingDB()
 // replaces them.
 void CClientTradingDB::Clear()
 {
+    m_generation.Bump();
     m_collection.Clear();
     m_companies.Clear();
     m_users.Clear();
@@ -96,6 +97,7 @@ void CClientTradingDB::SetOwnCompanyId()
 
 bool CClientTradingDB::ApplyCollectionDelta(const CICOLDeltaRecord& record)
 {
+    m_generation.Bump();
     const CInstCollectionDelta& delta = record.GetCollectionDelta();
     if (m_collection.GetRevisionGuid() == delta.GetNewRevision())
         return true;
@@ -121,6 +123,7 @@ bool CClientTradingDB::ApplyCollectionDelta(const CICOLDeltaRecord& record)
 
 bool CClientTradingDB::ApplyInstrumentSet(const CInstrumentSetRecord& set)
 {
+    m_generation.Bump();
     CSortingCacheReset resetCache(*m_priceSortingCache);
     m_collection.Clear();
     m_collection = set.GetInstCollection();
@@ -180,26 +183,31 @@ bool ApplyChange(Storage& storage, const Record& record, int32_t changeKind, int
 
 bool CClientTradingDB::ApplyInstrumentPropertiesDelta(const InstrumentProperties::CCommand& command)
 {
+    m_generation.Bump();
     return m_instrumentProperties.ApplyDeltaCommand(command);
 }
 
 bool CClientTradingDB::ApplyInstrumentPropertiesCollectionDelta(const InstrumentProperties::CDeltaCommand& delta)
 {
+    m_generation.Bump();
     return m_instrumentProperties.ApplyCollectionDelta(delta);
 }
 
 bool CClientTradingDB::ApplyCompanyRecord(const CCompanyRecord& record)
 {
+    m_generation.Bump();
     return ApplyChange(m_companies, record, record.GetChangeKind(), record.GetCompanyId());
 }
 
 bool CClientTradingDB::ApplyUserRecord(const CUserRecord& record)
 {
+    m_generation.Bump();
     return ApplyChange(m_users, record, record.GetChangeKind(), record.GetUserId());
 }
 
 bool CClientTradingDB::ApplyUserSettings(const CUserSettings& settings)
 {
+    m_generation.Bump();
     const int32_t state = settings.GetStatusCode();
     if (settings.GetUserId() == m_ownUser->GetUserId())
         m_ownUser->SetStatusCode(state);
@@ -231,6 +239,7 @@ void CClientTradingDB::IndexUpstreamStatus(CServerInterestFields& record)
 
 bool CClientTradingDB::ApplyServerInterestFields(const CServerInterestFields& received)
 {
+    m_generation.Bump();
     CServerInterestFields record(received);
     ClassifyServerInterestFields(record);
     bool result = true;
@@ -252,6 +261,7 @@ bool CClientTradingDB::ApplyServerInterestFields(const CServerInterestFields& re
 
 bool CClientTradingDB::ApplyOstraStrings(const std::list<std::unique_ptr<COstraStringLookup>>& lookups)
 {
+    m_generation.Bump();
     for (const auto& lookup : lookups)
     {
         if (!lookup)
@@ -264,12 +274,38 @@ bool CClientTradingDB::ApplyOstraStrings(const std::list<std::unique_ptr<COstraS
 
 bool CClientTradingDB::ApplyCompanyAccountModifications(const TrAcc::CModifyCompanyAccountsList& modifications)
 {
+    m_generation.Bump();
     return TrAcc::ApplyModifications(m_companyAccounts, modifications);
 }
 
 void CClientTradingDB::ReplaceInstrumentStates(const CInstrumentStatusPackage& package)
 {
+    m_generation.Bump();
     m_instrumentStates = package.GetStates();
+}
+
+CClientTradingDB::CCompanyAccountsHandle CClientTradingDB::HoldCompanyAccounts(int32_t companyId) const
+{
+    return CCompanyAccountsHandle(m_generation, companyId, [this](int32_t id) -> const TrAcc::CCompanyAccounts* {
+        const auto found = m_companyAccounts.find(id);
+        return found == m_companyAccounts.end() ? nullptr : found->second.get();
+    });
+}
+
+CClientTradingDB::CPropertiesSourceHandle CClientTradingDB::HoldPropertiesSource(int32_t serverId)
+{
+    return CPropertiesSourceHandle(m_generation, serverId, [this](int32_t id) -> IInstrumentPropertiesSource* {
+        return &m_instrumentProperties.GetTree(id);
+    });
+}
+
+CClientTradingDB::CPriceFormatsHandle CClientTradingDB::HoldPriceFormats(int32_t serverId,
+                                                                         const CInstLocator& locator) const
+{
+    return CPriceFormatsHandle(m_generation, {serverId, locator},
+                               [this](const std::pair<int32_t, CInstLocator>& key) {
+                                   return &m_instrumentProperties.GetTree(key.first).GetPriceFormats(key.second);
+                               });
 }
 
 CSystemTime CClientTradingDB::GetServerTime() const

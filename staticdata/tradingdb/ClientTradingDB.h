@@ -12,6 +12,7 @@
 // by every window, cache and engine of the session. Window thread only; the
 // one lock it owns guards the series of sessions.
 
+#include "foundation/DataHandle.h"
 #include "foundation/ReadWriteLock.h"
 #include "foundation/SystemTime.h"
 #include "foundation/SystemTimeSpan.h"
@@ -260,6 +261,22 @@ public:
     void FormatCurrencyValue(const CInstLocator& locator, int64_t numerator, int64_t denominator,
                              std::wstring& text, bool grouping) const;
 
+    // Bumped by every apply, clear and load: whatever a window read from the
+    // database before a nested loop may have been replaced when it moved.
+    const CDataGeneration& GetGeneration() const noexcept { return m_generation; }
+    // Handles of what a push replaces while the session lives: each looks
+    // its key up again when read (foundation/DataHandle.h).
+    using CCompanyAccountsHandle = CDataHandle<const TrAcc::CCompanyAccounts, int32_t>;
+    using CPropertiesSourceHandle = CDataHandle<IInstrumentPropertiesSource, int32_t>;
+    using CPriceFormatsHandle = CDataHandle<const PrcFmt::CDataTypeDefCollection, std::pair<int32_t, CInstLocator>>;
+    // The company's trading accounts (gone when the company has none).
+    CCompanyAccountsHandle HoldCompanyAccounts(int32_t companyId) const;
+    // The properties tree of the server, as GetTree of the properties finds
+    // it (the own tree for a server without a tree of its own).
+    CPropertiesSourceHandle HoldPropertiesSource(int32_t serverId);
+    // The price formats of the instrument in that tree.
+    CPriceFormatsHandle HoldPriceFormats(int32_t serverId, const CInstLocator& locator) const;
+
     // The members, for the session and its caches.
     CInstCollection& GetInstCollection() noexcept { return m_collection; }
     const CInstCollection& GetInstCollection() const noexcept { return m_collection; }
@@ -295,6 +312,9 @@ public:
 
 private:
     class CLoad;
+
+    // First, so that it goes last: handles learn the database went.
+    CDataGeneration m_generation;
 
     // The first company flagged as the user's own (0x4), else 1; passed on
     // to the associations.

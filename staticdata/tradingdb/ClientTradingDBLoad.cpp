@@ -481,5 +481,9 @@ private:
 
 bool CClientTradingDB::Load(uint32_t mask, IStaticDataQuerier& querier, std::wstring& error)
 {
+    m_generation.Bump();
+    // A load (a session's start, or the reload a refused push asked for)
+    // fails with what it cannot take; it never asks for another.
+    CClientInstrumentPropertiesDB::CLoading loading(m_instrumentProperties);
     return CLoad(*this, mask, querier, error).Run();
 }

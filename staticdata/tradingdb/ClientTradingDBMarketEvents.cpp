@@ -12,6 +12,7 @@
 
 void CClientTradingDB::ApplyMarketEvent(const std::shared_ptr<CMarketEvent>& event)
 {
+    m_generation.Bump();
     if (!event)
         return;
     CClientTradingMarketEventClient client(m_collection, m_instrumentStates);

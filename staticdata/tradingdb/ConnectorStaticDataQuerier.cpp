@@ -25,13 +25,20 @@ int32_t CConnectorStaticDataQuerier::CQuery::Run(CClientConnection& connection, 
 {
     m_ran = true;
     m_results.clear();
+    m_allowance.Reset();
     return Execute(connection, &wakeEvent, *this);
 }
 
 bool CConnectorStaticDataQuerier::CQuery::HandlePackage(CorePackageTypes::CPackagePtr package)
 {
-    if (package && package->GetKey() == m_kind && (m_many || m_results.empty()))
-        m_results.push_back(std::move(package));
+    if (!package || package->GetKey() != m_kind || (!m_many && !m_results.empty()))
+        return true;
+    // Replies of another kind, and those after the first of a query that
+    // wants one, go; a query that keeps every one keeps no more than a
+    // collecting query may.
+    if (m_many && !m_allowance.Take(*package))
+        return false;
+    m_results.push_back(std::move(package));
     return true;
 }
 

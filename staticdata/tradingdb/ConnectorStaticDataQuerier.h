@@ -2,11 +2,13 @@
 // The static-data querier of one connector: each query runs synchronously on
 // the connector's connection thread through the connection manager, keeps
 // the reply packages of the expected kind (the first one, or every one, in
-// arrival order; others are dropped) and ends with the server's handshake.
+// arrival order, at most what CReplyAllowance lets a query keep; others are
+// dropped) and ends with the server's handshake.
 
 #include "session/ClientConnectionMgr.h"
 #include "session/PackageHandler.h"
 #include "session/PureORDOQuery.h"
+#include "session/ReplyAllowance.h"
 #include "session/SessionLocator.h"
 #include "staticdata/tradingdb/StaticDataQuerier.h"
 
@@ -34,6 +36,7 @@ public:
         bool m_many;
         bool m_ran = false;
         std::vector<CorePackageTypes::CPackagePtr> m_results;
+        CReplyAllowance m_allowance;
     };
 
     // Neither is owned; the manager must outlive the querier.

@@ -16,6 +16,18 @@ bool COrdoSessionTradingDB::Load(uint32_t mask, ClientConnection::IClientConnect
     return m_database.Load(mask, querier, error);
 }
 
+uint32_t COrdoSessionTradingDB::PropertiesReloadStarted()
+{
+    CClientInstrumentPropertiesDB& properties = m_database.GetInstrumentProperties();
+    const bool foreign = properties.IsForeignReloadRequested();
+    properties.ReloadStarted();
+    // The foreign servers' properties load after the server's information
+    // says the server has any; the own server's load alone otherwise, so
+    // that foreign properties the collection cannot take never keep the own
+    // properties from loading again.
+    return CClientTradingDB::LoadInstrumentProperties | (foreign ? CClientTradingDB::LoadServerInfo : 0u);
+}
+
 const CEngineInstanceRecord* COrdoSessionTradingDB::FindEngineInstance(const CInstLocator& instrument) const
 {
     return FindEngineInstance(instrument.GetInstrumentId());

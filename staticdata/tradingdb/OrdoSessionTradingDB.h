@@ -25,7 +25,7 @@ public:
     {
         m_database.GetInstrumentProperties().SetReloadRequest(std::move(request));
     }
-    void PropertiesReloadStarted() override { m_database.GetInstrumentProperties().ReloadStarted(); }
+    uint32_t PropertiesReloadStarted() override;
 
     int32_t GetUserId() const override { return m_database.GetOwnUserRecord().GetUserId(); }
     int32_t GetUserCompanyId() const override { return m_database.GetOwnUserRecord().GetCompanyId(); }

@@ -32,6 +32,7 @@
 #include "tests/support/TestInstSelectionPane.h"
 #include "tests/trading/marketevents/MarketEventWindowsTesting.h"
 #include "trading/dealentry/DealEntryDlg.h"
+#include "trading/dealentry/DealPropertiesModel.h"
 #include "trading/marketevents/MarketEventStatusDlg.h"
 #include "trading/ordermgmt/OrderManagementCore.h"
 #include "trading/priceentry/DefaultsData.h"
@@ -39,10 +40,19 @@
 #include "trading/priceentry/PriceEntryDlg.h"
 #include "trading/priceentry/PriceEntryWindows.h"
 #include "ui/edits/NumEditWnd.h"
+#include "records/DealRecord.h"
+#include "ui/lists/KXTreeCtrl.h"
+#include "ui/lists/InstrumentTreeServices.h"
+#include "trading/priceentry/AttributesDefaults.h"
+#include "settings/PersistableDetails.h"
+#include "pricefmt/DataTypeDefString.h"
+#include "pricefmt/DataTypeDefContainer.h"
+#include "pricefmt/DataTypeDefCollection.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -131,6 +141,99 @@ private:
     QTimer m_timer;
     bool m_expired = false;
 };
+
+// Polls for a modal dialog of the type while the token lives, and works it
+// once it runs: a step for a dialog that never opens ends with its row.
+// A dialog other than the one given (it is the top modal window again once a
+// dialog or a box over it closes, while a flow still works in it).
+template <typename Dialog>
+void WhenModalWhile(std::weak_ptr<void> token, std::function<void(Dialog&)> step, QPointer<QWidget> besides = nullptr)
+{
+    QTimer::singleShot(10, [token, step, besides] {
+        if (token.expired())
+            return;
+        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog != besides.data())
+            step(*dialog);
+        else
+            WhenModalWhile<Dialog>(token, step, besides);
+    });
+}
+
+inline void Click(QWidget* control)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->click();
+}
+
+// The user's stored additional terms for the instruments of the server's
+// formats (3 and 3), for both sides, saved when the term format was another
+// (1): they no longer fit. The store is the process-wide one until reset.
+inline void StoreStaleTermsDefaults(const testsupport::TempDir& folder, int32_t account)
+{
+    CDataTypeDefContainer format;
+    format.SetFormatId(3);
+    PrcFmt::CAttribValsCollection stale(PrcFmt::CDataTypeDefCollection(format, format), false);
+    stale.GetEntry(0).formatId = 1;
+    CAttributesDefaultsMap map;
+    for (const int32_t side : {1, 2})
+        map.emplace(CAttributesDefaultsKey{3, 3, side, account}, stale);
+    auto store = std::make_unique<CAttributesDefaults>(folder.Path().wstring(), L"");
+    CPersistableDetails details(L"Defaults");
+    details.SetBytes(store->GetPersistName(), WriteAttributesDefaultsStream(map));
+    store->Load(details);
+    ASSERT_EQ(store->GetMap().size(), 2u);
+    CAttributesDefaults::ResetInstance(std::move(store));
+}
+
+// A Bund deal as the server pushed it to be updated, made when the
+// instrument's price format (3) still had a text field: its additional
+// terms no longer fit.
+inline CDealRecord DealWithOutdatedTerms()
+{
+    CDealRecord deal;
+    deal.SetInstLocator(kBund);
+    deal.SetInstrumentName(L"Bund Future");
+    deal.SetSideAndPrice(1, Quintrel_Numeric::CPrecisionDouble(-99, 0));
+    deal.SetQuantityAndUnit(Quintrel_Numeric::CPrecisionDouble(5, 0), L"");
+    CDataTypeDefContainer term;
+    term.SetFormatId(3);
+    CDataTypeDefContainer primary;
+    primary.SetFormatId(3);
+    primary.AddDefinition(std::make_unique<CDataTypeDefString>());
+    deal.SetAttributeValues(PrcFmt::CAttribValsCollection(PrcFmt::CDataTypeDefCollection(term, primary), false));
+    return deal;
+}
+
+// The deal editor's inputs to update the deal (as target) over the session.
+inline CDealPropertiesModel::CInputs UpdateInputs(COrdoSession& session, const CDealRecord& deal, CDealRecord& target)
+{
+    CDealPropertiesModel::CInputs inputs;
+    inputs.mode = CDealPropertiesModel::ModeUpdate;
+    inputs.database = &session.GetTradingDB();
+    inputs.prior = &deal;
+    target = deal;
+    inputs.target = &target;
+    inputs.sessionKey = session.GetConnectorId().Get();
+    return inputs;
+}
+
+// The tree item of the instrument's node of that kind of period (the deal
+// editor's instrument picker's tree), or null.
+inline gui::HTREEITEM FindPeriodKind(IInstrumentTreeServices& trees, CKXTreeCtrl& tree, uint32_t instrument,
+                                     uint32_t kind, gui::HTREEITEM item)
+{
+    for (; item; item = tree.GetNextSiblingItem(item))
+    {
+        CInstLocator locator;
+        if (trees.GetInstrumentLocator(tree, item, locator) && locator.GetInstrumentId() == instrument &&
+            locator.GetFlags() == kind)
+            return item;
+        if (gui::HTREEITEM below = FindPeriodKind(trees, tree, instrument, kind, tree.GetChildItem(item)))
+            return below;
+    }
+    return nullptr;
+}
 
 class SessionGoesInABox;
 

@@ -239,30 +239,6 @@ constexpr const char* kManualDeals = "user Ann secret 19:2\nuser eve secret\ncou
                                      "periodic 7 PWR \"Power\" 9\n";
 const CInstLocator kPowerSpread(7, 0x20D, 9, 1, 2);
 
-// Polls for a modal dialog of the type while the token lives, and works it
-// once it runs: a step for a dialog that never opens ends with its row.
-// A dialog other than the one given (it is the top modal window again once a
-// dialog or a box over it closes, while a flow still works in it).
-template <typename Dialog>
-void WhenModalWhile(std::weak_ptr<void> token, std::function<void(Dialog&)> step, QPointer<QWidget> besides = nullptr)
-{
-    QTimer::singleShot(10, [token, step, besides] {
-        if (token.expired())
-            return;
-        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-        if (dialog && dialog != besides.data())
-            step(*dialog);
-        else
-            WhenModalWhile<Dialog>(token, step, besides);
-    });
-}
-
-void Click(QWidget* control)
-{
-    if (auto* button = qobject_cast<QAbstractButton*>(control))
-        button->click();
-}
-
 // The user types a price and a quantity and picks the parties: Eve of the
 // counterparty company against himself.
 void FillDeal(CDealPropertiesDlg& dialog)
@@ -393,23 +369,7 @@ void ManualSpreadDealStoredTermsError(SessionGoesInABox& test, bool reconnect)
     ASSERT_NO_FATAL_FAILURE(test.Start(0, std::string(kManualDeals) + "terms 7\n"));
     const int32_t key = test.Session(0).GetConnectorId().Get();
     testsupport::TempDir folder;
-    {
-        // Stored for the instrument's formats (3 and 3), saved when its term
-        // format was another (1).
-        CDataTypeDefContainer format;
-        format.SetFormatId(3);
-        PrcFmt::CAttribValsCollection stale(PrcFmt::CDataTypeDefCollection(format, format), false);
-        stale.GetEntry(0).formatId = 1;
-        CAttributesDefaultsMap map;
-        for (const int32_t side : {1, 2})
-            map.emplace(CAttributesDefaultsKey{3, 3, side, SessionGoesInABox::kAccounts[0]}, stale);
-        auto store = std::make_unique<CAttributesDefaults>(folder.Path().wstring(), L"");
-        CPersistableDetails details(L"Defaults");
-        details.SetBytes(store->GetPersistName(), WriteAttributesDefaultsStream(map));
-        store->Load(details);
-        ASSERT_EQ(store->GetMap().size(), 2u);
-        CAttributesDefaults::ResetInstance(std::move(store));
-    }
+    ASSERT_NO_FATAL_FAILURE(StoreStaleTermsDefaults(folder, SessionGoesInABox::kAccounts[0]));
     test.RefuseActions(0);
     test.prompter.whileAsked = [&test, reconnect] {
         test.GoInBox(0);
@@ -596,19 +556,8 @@ void DealEditorForceDealQuestion(SessionGoesInABox& test)
             WhenModalWhile<CInstrumentPickerDlg>(picking, [&trees, picking](CInstrumentPickerDlg& picker) mutable {
                 // The single periods of the power instrument, in the tree.
                 CKXTreeCtrl& tree = picker.GetTree();
-                std::function<gui::HTREEITEM(gui::HTREEITEM)> find = [&](gui::HTREEITEM item) -> gui::HTREEITEM {
-                    for (; item; item = tree.GetNextSiblingItem(item))
-                    {
-                        CInstLocator locator;
-                        if (trees.GetInstrumentLocator(tree, item, locator) && locator.GetInstrumentId() == 7 &&
-                            locator.GetFlags() == CInstrumentPickerDlg::kSinglePeriodKind)
-                            return item;
-                        if (gui::HTREEITEM below = find(tree.GetChildItem(item)))
-                            return below;
-                    }
-                    return nullptr;
-                };
-                const gui::HTREEITEM singles = find(tree.GetRootItem());
+                const gui::HTREEITEM singles =
+                    FindPeriodKind(trees, tree, 7, CInstrumentPickerDlg::kSinglePeriodKind, tree.GetRootItem());
                 EXPECT_NE(singles, nullptr);
                 tree.SelectItem(singles);
                 gui::CComboBox& periods = picker.GetFirstList();
@@ -637,27 +586,9 @@ void DealEditorForceDealQuestion(SessionGoesInABox& test)
 void DealEditorOutdatedAttributesQuestion(SessionGoesInABox& test)
 {
     ASSERT_NO_FATAL_FAILURE(test.Start(0, std::string(kManualDeals) + "terms 5\n"));
-    CDealRecord deal;
-    deal.SetInstLocator(kBund);
-    deal.SetInstrumentName(L"Bund Future");
-    deal.SetSideAndPrice(1, Quintrel_Numeric::CPrecisionDouble(-99, 0));
-    deal.SetQuantityAndUnit(Quintrel_Numeric::CPrecisionDouble(5, 0), L"");
-    {
-        // Made when the instrument's price format (3) still had a text field.
-        CDataTypeDefContainer term;
-        term.SetFormatId(3);
-        CDataTypeDefContainer primary;
-        primary.SetFormatId(3);
-        primary.AddDefinition(std::make_unique<CDataTypeDefString>());
-        deal.SetAttributeValues(PrcFmt::CAttribValsCollection(PrcFmt::CDataTypeDefCollection(term, primary), false));
-    }
-    CDealPropertiesModel::CInputs inputs;
-    inputs.mode = CDealPropertiesModel::ModeUpdate;
-    inputs.database = &test.Session(0).GetTradingDB();
-    inputs.prior = &deal;
-    CDealRecord target = deal;
-    inputs.target = &target;
-    inputs.sessionKey = test.Session(0).GetConnectorId().Get();
+    const CDealRecord deal = DealWithOutdatedTerms();
+    CDealRecord target;
+    const CDealPropertiesModel::CInputs inputs = UpdateInputs(test.Session(0), deal, target);
     test.prompter.answers = {platform::IDYES};
     test.prompter.whileAsked = [&test] { test.GoInBox(0); };
     auto token = std::make_shared<int>(0);

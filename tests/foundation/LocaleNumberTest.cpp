@@ -154,6 +154,8 @@ TEST_F(LocaleNumber, ParseDoubleReadsTheUsersSymbols)
         {L"+5", true, 5},           {L".25", true, 0.25},  {L"1,2,3", true, 123}, {L"-", false, 0},
         {L"+", false, 0},           {L"12a", false, 0},    {L"-0", false, 0},     {L"", false, 0},
         {L"1.2.3", false, 0},       {L"1-2", false, 0},    {L".", false, 0},      {L"1e5", false, 0},
+        // Only a leading sign: none behind a leading separator.
+        {L"-.5", true, -0.5},       {L".-5", false, 0},    {L".+5", false, 0},    {L"1.-5", false, 0},
     };
     const CLocaleNumberBase& locale = GetUserNumberLocale();
     for (const auto& c : cases)

@@ -1,8 +1,8 @@
 // Received action blobs through the action factory with every kind the
 // start-up registers. The first byte picks the type code (the last choice is
 // a code nobody registered); the rest is the blob. An action that reads is
-// written again into the room it measures and must read back; nothing may
-// crash.
+// written again into the room it measures and must read back to an action
+// that writes the same bytes; nothing may crash.
 #include "ActionStartUp.h"
 
 #include "actions/ActionKindRegistration.h"
@@ -25,6 +25,7 @@
 #include "records/InstLocator.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -97,7 +98,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (out.GetPosition() != measured)
         std::abort();
     out.SeekToBegin();
-    if (!Factory().Create(code, out))
+    const std::unique_ptr<CBaseAction> back = Factory().Create(code, out);
+    if (!back)
+        std::abort();
+    // What was read back writes the very same bytes again.
+    CBlobField again(&ActionSerializers(), 3);
+    if (back->GetSerialisedSize(again) != measured || !again.Allocate(measured) || !back->Serialise(again))
+        std::abort();
+    const uint8_t* first = nullptr;
+    const uint8_t* second = nullptr;
+    uint32_t firstSize = 0;
+    uint32_t secondSize = 0;
+    if (!out.GetBuffer(first, firstSize) || !again.GetBuffer(second, secondSize) || firstSize != secondSize ||
+        std::memcmp(first, second, firstSize) != 0)
         std::abort();
     return 0;
 }

@@ -1,7 +1,8 @@
 // Deal query and deal results bodies read through their reading
 // constructors, in a session that negotiated both deal-record members. The
 // first byte picks the kind, the rest is the body. A body that reads is
-// written again and must read back; nothing may crash.
+// written again and must read back to a package that writes the same bytes;
+// nothing may crash.
 #include "DealRecordSession.h"
 #include "PackageRoundTrip.h"
 
@@ -38,11 +39,9 @@ template <typename P> void RoundTrip(const uint8_t* body, uint32_t length)
     const std::unique_ptr<P> package = Read<P>(body, length);
     if (!package)
         return;
-    fuzzsupport::CBufferAllocator allocator;
-    uint32_t written = 0;
-    if (!package->Serialise(allocator, written, QueryContainer(), 3) || written > allocator.buffer.size())
-        std::abort();
-    if (!Read<P>(allocator.buffer.data(), written))
+    const std::vector<uint8_t> written = fuzzsupport::WritePackage(*package, QueryContainer(), 3);
+    const std::unique_ptr<P> back = Read<P>(written.data(), static_cast<uint32_t>(written.size()));
+    if (!back || fuzzsupport::WritePackage(*back, QueryContainer(), 3) != written)
         std::abort();
 }
 }

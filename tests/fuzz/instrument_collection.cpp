@@ -6,6 +6,8 @@
 // is put to use (queries, validity, copies, a record applied to a small
 // database) and written again within its measured size; the parts must read
 // back. Nothing may crash or exhaust memory.
+#include "StaticDataAround.h"
+
 #include "packages/NetPackageFactory.h"
 #include "records/BlobField.h"
 #include "records/SerializerContainer.h"
@@ -18,7 +20,6 @@
 #include "staticdata/instruments/InstValidationContext.h"
 #include "staticdata/instruments/ICOLDeltaListPackage.h"
 #include "staticdata/instruments/SequenceUserDefined.h"
-#include "staticdata/tradingdb/StaticDataTransaction.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,18 +30,35 @@ namespace
 {
 constexpr size_t kCollectionDecoderCount = 10;
 
-// Writes the object into a blob of its measured size (which it must fill
-// exactly) and, when asked, reads the bytes back into a fresh object.
-template <typename T> void WriteAndReadBack(const T& object, int32_t encoding, bool mustReadBack)
+// The object written into a blob of its measured size, which it must fill
+// exactly.
+template <typename T> std::vector<uint8_t> WriteMeasured(const T& object, int32_t encoding)
 {
     CBlobField measure(nullptr, encoding);
     const uint32_t size = object.GetSerializedSize(measure);
     CBlobField blob(size, nullptr, encoding);
-    if (!object.Write(blob) || blob.GetPosition() != size)
+    const uint8_t* bytes = nullptr;
+    uint32_t written = 0;
+    if (!object.Write(blob) || blob.GetPosition() != size || !blob.GetBuffer(bytes, written))
         std::abort();
-    blob.SeekToBegin();
+    return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+// Writes the object and, when asked, reads the bytes back into a fresh
+// object, which must write the same bytes again.
+template <typename T> void WriteAndReadBack(const T& object, int32_t encoding, bool mustReadBack)
+{
+    const std::vector<uint8_t> written = WriteMeasured(object, encoding);
+    CBlobField blob(nullptr, encoding);
+    blob.AssignCopy(written.data(), static_cast<uint32_t>(written.size()), encoding);
     auto again = std::make_unique<T>();
-    if (!again->Read(blob) && mustReadBack)
+    if (!again->Read(blob))
+    {
+        if (mustReadBack)
+            std::abort();
+        return;
+    }
+    if (WriteMeasured(*again, encoding) != written)
         std::abort();
 }
 
@@ -97,19 +115,13 @@ void ApplyRecord(const CICOLDeltaRecord& record)
     std::unique_ptr<CSequence> sequence = std::make_unique<CSequenceUserDefined>(12, L"S");
     collection.AddSequence(sequence);
     collection.SetRevisionGuid(record.GetCollectionDelta().GetBaseRevision());
-    CEngineInstanceList engines{CEngineInstanceRecord(0, CEngineId(1), L"e")};
-    CPriceFormatMap formats;
-    CBPFAssociationCollection associations;
-    PriceSorting::CPriceSorterVector sorters;
-    CAliasBundleVector bundles;
-    nsTradingSessions::CSOSContainer series;
-    CStaticDataContainers containers{collection, engines, formats, associations, sorters, bundles, series};
+    fuzzsupport::CStaticDataAround around(collection);
     for (const bool complete : {false, true})
     {
         CCollectionDeltaOptions options;
         options.completeEngineSet = complete;
         options.applyAssociationDelta = complete;
-        ApplyCollectionDeltaRecord(record, containers, options);
+        ApplyCollectionDeltaRecord(record, around.containers, options);
     }
     UseCollection(collection);
 }

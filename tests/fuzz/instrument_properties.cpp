@@ -1,16 +1,15 @@
 // Reads instrument-property records, record deltas, collection deltas and
 // property commands (both forms) from arbitrary bytes: every read ends in a
-// success flag, and whatever reads back writes again at its measured size.
+// success flag, and whatever reads writes again at its measured size and reads
+// back to what writes the same bytes.
 // What a command or a collection delta reads is also applied to a session's
 // instrument properties, whose trees then resolve every record's locator.
 #include "Check.h"
+#include "PropertyInstruments.h"
 #include "StartUp.h"
 
 #include "packages/InstrumentPropertiesDeltaCommand.h"
 #include "staticdata/properties/ClientInstrumentPropertiesDB.h"
-#include "staticdata/instruments/InstCollection.h"
-#include "staticdata/instruments/InstTypeAtomic.h"
-#include "staticdata/instruments/InstTypeSequential.h"
 
 #include "records/InstrumentPropertiesCapability.h"
 #include "records/InstrumentPropertiesCollectionDelta.h"
@@ -22,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 using namespace InstrumentProperties;
 
@@ -39,17 +39,7 @@ const CInstCollection& Collection()
 {
     static const std::unique_ptr<CInstCollection> collection = [] {
         auto made = std::make_unique<CInstCollection>();
-        made->ResetIdCounters();
-        std::unique_ptr<CInstTypeBase> atomic = std::make_unique<CInstTypeAtomic>(1, L"A", L"A");
-        made->AddInstrument(atomic);
-        auto sequential = std::make_unique<CInstTypeSequential>(2, L"S", L"S");
-        for (int32_t sequence : {1, 2})
-        {
-            auto adaptor = std::make_unique<CSequenceAdaptor>(sequence, 0x700, 0);
-            sequential->AddSequenceAdaptor(adaptor, false);
-        }
-        std::unique_ptr<CInstTypeBase> base = std::move(sequential);
-        made->AddInstrument(base);
+        fuzzsupport::AddPropertyInstruments(*made);
         return made;
     }();
     return *collection;
@@ -100,7 +90,21 @@ template <typename T> void ReadAndRewrite(const CSerializer<T>& serializer, cons
     const uint32_t needed = serializer.GetSize(measure, value);
     CBlobField out(needed, &Container(), 0);
     if (serializer.Write(value, out))
+    {
         Check(out.GetPosition() == needed);
+        // What it wrote reads back to a value that writes the same bytes.
+        const uint8_t* written = nullptr;
+        uint32_t size = 0;
+        Check(out.GetBuffer(written, size));
+        CBlobField in(&Container());
+        in.AssignCopy(written, needed, 0);
+        T back;
+        Check(serializer.Read(back, in));
+        CBlobField again(needed, &Container(), 0);
+        const uint8_t* rewritten = nullptr;
+        Check(serializer.GetSize(measure, back) == needed && serializer.Write(back, again) &&
+              again.GetBuffer(rewritten, size) && std::memcmp(written, rewritten, needed) == 0);
+    }
     Apply(value);
 }
 }

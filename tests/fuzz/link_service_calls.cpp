@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::array<gridmodel::CGXGridCore, 2>& grids = SheetGrids();
     const std::array<std::shared_ptr<CLinkServer>, 2> sheets = {std::make_shared<CLinkServer>(server, &grids[0]),
                                                                 std::make_shared<CLinkServer>(server, &grids[1])};
-    fuzzsupport::Check(sheets[0]->Register(kTopics[0], 1) && sheets[1]->Register(kTopics[1], 2));
+    fuzzsupport::Check(sheets[0]->RegisterLinkServer(kTopics[0], 1) && sheets[1]->RegisterLinkServer(kTopics[1], 2));
 
     struct CUpdates : platform::ILinkPartnerSink
     {
@@ -186,11 +186,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         void OnPartnerLeft(const std::wstring&) override {}
         uint64_t received = 0;
     } updates;
-    std::array<std::unique_ptr<CFakeLinkBus>, kCallerSlots> slots;
+    std::array<std::unique_ptr<CFakeLinkBus>, kCallerSlots> callerSlots;
     std::vector<std::string> everyCaller;
     uint32_t joined = 0;
     const auto caller = [&](uint8_t choice) -> CFakeLinkBus& {
-        std::unique_ptr<CFakeLinkBus>& slot = slots[choice % kCallerSlots];
+        std::unique_ptr<CFakeLinkBus>& slot = callerSlots[choice % kCallerSlots];
         if (!slot)
         {
             slot = std::make_unique<CFakeLinkBus>(network, ":2." + std::to_string(joined++));
@@ -237,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             caller(who).CallExecute(kService, input.Text(input.Byte()) + L"\")]");
             break;
         case 5:
-            if (std::unique_ptr<CFakeLinkBus>& slot = slots[who % kCallerSlots])
+            if (std::unique_ptr<CFakeLinkBus>& slot = callerSlots[who % kCallerSlots])
             {
                 const std::string name = slot->GetUniqueName();
                 slot.reset();
@@ -274,7 +274,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // Every caller leaves: nothing it followed stays.
-    for (auto& slot : slots)
+    for (auto& slot : callerSlots)
         slot.reset();
     loop.Run();
     for (const auto& sheet : sheets)

@@ -1,7 +1,8 @@
 // Login package bodies: the login request a server reads, the login
 // response and the disconnection notice a client reads. The first byte picks
 // the kind, the second the string encoding; the rest is the body. A body
-// that reads is written again and must read back; nothing may crash.
+// that reads is written again and must read back to the same package;
+// nothing may crash.
 #include "PackageRoundTrip.h"
 
 #include "packages/NetPackageFactory.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -42,6 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto make = [key, encoding](CPackagePtr& package, const uint8_t* body, uint32_t length) {
         LoginFactory().Create(package, key, body, length, serializers, encoding);
     };
-    fuzzsupport::RoundTripPackage(make, data + 2, static_cast<uint32_t>(size - 2), serializers, encoding);
+    // The login response carries the server's clock, which its writer sets
+    // to the moment of writing: that one need only read back.
+    const auto same = [](const CPackage& package, const std::vector<uint8_t>& written, const CPackage&,
+                         const std::vector<uint8_t>& rewritten) {
+        return package.GetKey() == CServerLoginResponse::Key() || written == rewritten;
+    };
+    fuzzsupport::RoundTripPackage(make, data + 2, static_cast<uint32_t>(size - 2), serializers, encoding, same);
     return 0;
 }

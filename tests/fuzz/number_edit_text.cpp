@@ -1,7 +1,9 @@
 // Text of any content pasted into and typed into the number edits: the bytes,
 // taken as UTF-8, replace all text of a decimal, an integer and a treasury
 // edit, and then go in key by key at varying caret places. The edits must
-// keep a value within their range and a text they accept, never crash.
+// keep a value within their range and a text they accept, never crash; the
+// decimal edit's value is always what its text reads as (0 for a text that
+// reads as no number).
 #include "Check.h"
 #include "foundation/StringConversions.h"
 #include "tests/support/FakeEditControl.h"
@@ -41,6 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 128)
         return 0;
     const std::wstring text = FromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+    // The value a decimal edit's text stands for.
+    const auto valueOf = [](const CDoubleEdit& edit, const std::wstring& shown) {
+        double value = 0;
+        return edit.GetLocale().ParseDouble(shown, value) ? value : 0.0;
+    };
 
     {
         testsupport::FakeEditControl control;
@@ -55,10 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PasteAndType(control, text, [&] {
             Check(edit.IsInRange(edit.GetValue()));
             Check(edit.IsValidText(control.GetText()));
+            Check(edit.GetValue() == valueOf(edit, control.GetText()));
         });
         edit.ToggleSign();
+        Check(edit.GetValue() == valueOf(edit, control.GetText()));
         edit.Increment(text);
         Check(edit.IsInRange(edit.GetValue()));
+        Check(edit.GetValue() == valueOf(edit, control.GetText()));
     }
     {
         testsupport::FakeEditControl control;

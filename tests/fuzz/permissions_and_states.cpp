@@ -3,7 +3,7 @@
 // picking the kind and the string encoding. Nothing may crash or exhaust
 // memory. Managers that read build their instrument tree over a small
 // collection and answer checks; a package that reads is written again and
-// must read back.
+// must read back to the same package.
 #include "PackageRoundTrip.h"
 
 #include "packages/InstrumentStatusPackages.h"
@@ -15,7 +15,11 @@
 #include "staticdata/tradingdb/PermissionsMgr.h"
 #include "staticdata/tradingdb/StaticDataPackageKinds.h"
 
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -86,6 +90,33 @@ void Use(CorePackageTypes::CPackage& package)
             }
         }
 }
+
+// The states of a status answer by key: the collection writes them in its
+// hash order, which a reread need not keep.
+std::map<CInstLocator, std::tuple<uint32_t, bool, int32_t, std::wstring, std::wstring>> StatusAnswerStates(
+    const CInstrumentStatusPackage& package)
+{
+    std::map<CInstLocator, std::tuple<uint32_t, bool, int32_t, std::wstring, std::wstring>> states;
+    for (const auto& [key, state] : package.GetStates().GetStates())
+        if (state)
+            states.emplace(key, std::make_tuple(state->GetEffectiveMask(), state->IsOverridden(),
+                                                state->GetAuctionCount(), state->GetStatusText(),
+                                                state->GetBaseStatusText()));
+    return states;
+}
+
+// A package read back is the one written: the same bytes, or for a status
+// answer the same states and auction count.
+bool SamePermissionsOrStates(const CorePackageTypes::CPackage& package, const std::vector<uint8_t>& written,
+          const CorePackageTypes::CPackage& back, const std::vector<uint8_t>& rewritten)
+{
+    const auto* first = dynamic_cast<const CInstrumentStatusPackage*>(&package);
+    const auto* second = dynamic_cast<const CInstrumentStatusPackage*>(&back);
+    if (!first || !second)
+        return written == rewritten;
+    return written.size() == rewritten.size() && StatusAnswerStates(*first) == StatusAnswerStates(*second) &&
+           first->GetStates().GetAuctionsInProgress() == second->GetStates().GetAuctionsInProgress();
+}
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -104,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!package)
         return 0;
     Use(*package);
-    fuzzsupport::RoundTripPackage(make, data + 1, static_cast<uint32_t>(size - 1), serializers, encoding);
+    fuzzsupport::RoundTripPackage(make, data + 1, static_cast<uint32_t>(size - 1), serializers, encoding,
+                                  SamePermissionsOrStates);
     return 0;
 }

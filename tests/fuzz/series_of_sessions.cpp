@@ -14,9 +14,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Lookups walk the excluded dates for every day they try: small inputs
-    // keep a run quick.
-    if (size < 2 || size > 1 << 14)
+    // Lookups search the excluded dates in order and look only so far
+    // ahead, so a series of tens of thousands of excluded dates is looked up
+    // as quickly as one of a few.
+    if (size < 2 || size > 1 << 20)
         return 0;
     const int32_t encoding = 1 + data[0] % 3;
     CBlobField blob(nullptr, encoding);

@@ -101,18 +101,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         UseList(*package);
         // What was read and is written again must read back.
+        const auto write = [&](CorePackageTypes::CPackage& target, CFuzzAllocator& into, uint32_t& length) {
+            bool writes = target.Serialise(into, length, serializers, encoding);
+            if (!writes)
+                if (auto* net = dynamic_cast<CorePackageTypes::CNetPackage*>(&target))
+                    writes = net->SerialiseBody(into, length, serializers, encoding);
+            return writes;
+        };
         CorePackageTypes::CPackagePtr clone = package->Clone();
         CFuzzAllocator allocator;
         uint32_t written = 0;
-        bool writes = clone->Serialise(allocator, written, serializers, encoding);
-        if (!writes)
-            if (auto* net = dynamic_cast<CorePackageTypes::CNetPackage*>(clone.get()))
-                writes = net->SerialiseBody(allocator, written, serializers, encoding);
-        if (writes)
+        if (write(*clone, allocator, written))
         {
             CorePackageTypes::CPackagePtr again;
             ListFactory().Create(again, package->GetKey(), allocator.Data(), written, serializers, encoding);
             if (!again)
+                std::abort();
+            // The package read back writes the very same bytes.
+            const std::vector<uint8_t> first(allocator.Data(), allocator.Data() + written);
+            CFuzzAllocator second;
+            uint32_t rewritten = 0;
+            if (!write(*again, second, rewritten) ||
+                std::vector<uint8_t>(second.Data(), second.Data() + rewritten) != first)
                 std::abort();
         }
         return 0;

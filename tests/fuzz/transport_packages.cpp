@@ -1,7 +1,7 @@
 // Transport package bodies: handshakes, result headers, the sealed key
 // exchange package and the server time. The first byte picks the kind, the
 // second the string encoding; the rest is the body. A body that reads is
-// written again and must read back; nothing may crash.
+// written again and must read back to the same package; nothing may crash.
 #include "PackageRoundTrip.h"
 
 #include "NetUtils/TransportPackageKinds.h"
@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -42,6 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto make = [key, encoding](CPackagePtr& package, const uint8_t* body, uint32_t length) {
         TransportFactory().Create(package, key, body, length, serializers, encoding);
     };
-    fuzzsupport::RoundTripPackage(make, data + 2, static_cast<uint32_t>(size - 2), serializers, encoding);
+    // The key exchange package is sealed afresh at every write: that one
+    // need only read back.
+    const auto same = [](const CPackage& package, const std::vector<uint8_t>& written, const CPackage&,
+                         const std::vector<uint8_t>& rewritten) {
+        return package.GetKey() == PackageKey(1, 200) || written == rewritten;
+    };
+    fuzzsupport::RoundTripPackage(make, data + 2, static_cast<uint32_t>(size - 2), serializers, encoding, same);
     return 0;
 }

@@ -174,15 +174,16 @@ struct LinkJournal
     std::vector<CGXRange> changed;
 };
 
-class TestLinkServer : public ILinkServer
+class TestLinkServer : public ILinkServer, public std::enable_shared_from_this<TestLinkServer>
 {
 public:
     explicit TestLinkServer(LinkJournal& journal) : m_journal(journal) {}
-    bool Register(const std::wstring& topic, uint32_t) override
+    std::shared_ptr<ILinkServer> Register(const std::wstring& topic, uint32_t, const CGridSheet*, CGXGridCore*) override
     {
         m_journal.topics.push_back(L"server " + topic);
-        return true;
+        return shared_from_this();
     }
+    void ShowGrid(const CGridSheet*, CGXGridCore*) override {}
     bool NotifyCellsChanged(const CGXRange& range) override
     {
         m_journal.changed.push_back(range);

@@ -103,3 +103,31 @@ TEST(SheetRenaming, UniqueNamesBySuffix)
         EXPECT_EQ(name, c.expected) << std::string(c.name.begin(), c.name.end());
     }
 }
+
+// The index the rule can be asked of follows the names added and removed:
+// a number goes when the last name carrying it goes, and past a name of the
+// largest 32-bit number comes the first of the larger ones not taken.
+TEST(SheetRenaming, TheUniqueNameIndexFollowsTheNamesHeld)
+{
+    CUniqueNameIndex index;
+    for (const wchar_t* name : {L"A", L"A (3)", L"A (3)", L"B (4294967295)", L"B (4294967296)", L"B (04294967297)",
+                                L"B (4294967298)"})
+        index.Add(name);
+    EXPECT_EQ(index.MakeUnique(L"A"), L"A (4)");
+    index.Remove(L"A (3)");
+    EXPECT_EQ(index.MakeUnique(L"A"), L"A (4)") << "one A (3) is still held";
+    index.Remove(L"A (3)");
+    EXPECT_EQ(index.MakeUnique(L"A (9)"), L"A (2)");
+    index.Remove(L"A");
+    index.Remove(L"A");
+    EXPECT_EQ(index.MakeUnique(L"A (9)"), L"A");
+
+    // 4294967297 is written with a leading zero: the name it would take is free.
+    EXPECT_EQ(index.MakeUnique(L"B"), L"B (4294967297)");
+    index.Add(L"B (4294967297)");
+    EXPECT_EQ(index.MakeUnique(L"B"), L"B (4294967299)");
+    index.Remove(L"B (4294967296)");
+    EXPECT_EQ(index.MakeUnique(L"B"), L"B (4294967296)");
+    index.Remove(L"B (4294967295)");
+    EXPECT_EQ(index.MakeUnique(L"B"), L"B (2)") << "only names of uncounted numbers are left";
+}

@@ -11,6 +11,7 @@
 #include "packages/MarketEventPackages.h"
 #include "packages/NetPackageFactory.h"
 #include "tests/packages/PackageTesting.h"
+#include "tests/support/WorkCost.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,43 @@ TEST(InstrumentStatesTest, OlderAndBrokenStatusAnswers)
         EXPECT_THROW(Received(CInstrumentStatusPackage::Key(), body), CorePackageTypes::CPackage::XBadPackageData);
 }
 
+// A 3/91 of states for the given instruments, each with empty texts.
+Bytes StatusAnswer(uint32_t count, uint32_t idStep)
+{
+    Wire body;
+    body.Open().U8(1).Open().U8(2).Open().U8(1).I32(static_cast<int32_t>(count));
+    const Bytes state = StateBody(2, 0, 0x3, false, L"", L"", 0);
+    for (uint32_t i = 1; i <= count; ++i)
+        body.Append(LocatorBody(i * idStep, 0, 0)).Append(state);
+    return body.Close().I32(0).Close().Close().Get();
+}
+
+TEST(InstrumentStatesTest, ManyStatesCostInProportionToTheirNumber)
+{
+    // Instrument ids 256 apart differ only above their low eight bits.
+    constexpr uint32_t kSmall = 2000;
+    constexpr uint32_t kLarge = 8 * kSmall;
+    const Bytes small = StatusAnswer(kSmall, 256);
+    const Bytes large = StatusAnswer(kLarge, 256);
+    const auto readAndAsk = [](const Bytes& body, uint32_t count) {
+        return [&body, count] {
+            const auto package = Received(CInstrumentStatusPackage::Key(), body);
+            const auto& states = static_cast<const CInstrumentStatusPackage&>(*package).GetStates();
+            ASSERT_EQ(count, states.GetStates().size());
+            for (uint32_t i = 1; i <= count; ++i)
+                ASSERT_NE(nullptr, states.GetState(CInstLocator(i * 256, 0, 0, 0, 0)));
+        };
+    };
+    const double ratio = testsupport::CostRatio(readAndAsk(small, kSmall), readAndAsk(large, kLarge));
+    EXPECT_LT(ratio, 20.0) << "eight times the states cost " << ratio << " times as much";
+
+    // An answer of more states than a collection may hold is refused, with
+    // every entry there to be read.
+    EXPECT_THROW(Received(CInstrumentStatusPackage::Key(),
+                          StatusAnswer(CInstrumentStateCollection::kMaximumStates + 1, 1)),
+                 CorePackageTypes::CPackage::XBadPackageData);
+}
+
 uint64_t At(int year, int month, int day, int hour, int minute, int second, int millisecond)
 {
     return SystemTimeToUInt64(CSystemTime(static_cast<uint16_t>(year), static_cast<uint16_t>(month), 0,
@@ -281,5 +319,57 @@ TEST(ActiveSessionFinderTest, SessionsActiveAtATime)
     auto never = Weekdays(8, 9);
     never.SetWeekdays({});
     EXPECT_FALSE(CActiveSessionFinder(never, At(2024, 1, 8, 9, 0, 0, 0), 250).HasCurrent());
+}
+
+// A series of weekdays 2 to 6 from 08:00 for 9 hours whose excluded dates are
+// the count days from the first.
+nsTradingSessions::CSeriesOfSessions ExcludingDays(int year, int month, int day, uint32_t count)
+{
+    auto series = Weekdays(8, 9);
+    const CSystemTime first(static_cast<uint16_t>(year), static_cast<uint16_t>(month), 0, static_cast<uint16_t>(day),
+                            0, 0, 0, 0);
+    for (uint32_t i = 0; i < count; ++i)
+        series.AddExcludedDate(first + CSystemTimeSpan(static_cast<int32_t>(i), 0, 0, 0, 0));
+    return series;
+}
+
+TEST(ActiveSessionFinderTest, ExcludedDatesCostALookUpLittle)
+{
+    using nsTradingSessions::CActiveSessionFinder;
+    // A run of excluded days moves the session on to the first day after it.
+    const auto fortnight = ExcludingDays(2024, 1, 8, 14);
+    EXPECT_EQ(At(2024, 1, 22, 8, 0, 0, 0), CActiveSessionFinder(fortnight, At(2024, 1, 8, 9, 0, 0, 0), 250)
+                                               .GetCurrentEnd());
+
+    // Every cell that shows a session looks it up again. Excluded dates long
+    // past cost each look-up about as little as a few; a run of excluded
+    // days ahead is searched only so far (here more than ten years of
+    // days), after which the series has no session.
+    constexpr uint32_t kSmall = 4000;
+    constexpr uint32_t kLarge = 8 * kSmall;
+    struct Case
+    {
+        const char* what;
+        int year;
+        bool active;
+    };
+    const Case cases[] = {
+        {"past", 1900, true},
+        {"ahead", 2024, false},
+    };
+    for (const Case& c : cases)
+    {
+        const auto small = ExcludingDays(c.year, 1, 8, kSmall);
+        const auto large = ExcludingDays(c.year, 1, 8, kLarge);
+        const auto lookUps = [&c](const nsTradingSessions::CSeriesOfSessions& series) {
+            return [&c, &series] {
+                for (int cell = 0; cell < 20; ++cell)
+                    ASSERT_EQ(c.active, CActiveSessionFinder(series, At(2024, 1, 8, 9, 0, 0, 0), 250).HasCurrent())
+                        << c.what;
+            };
+        };
+        const double ratio = testsupport::CostRatio(lookUps(small), lookUps(large));
+        EXPECT_LT(ratio, 3.0) << c.what << ": eight times the excluded dates cost " << ratio << " times as much";
+    }
 }
 }

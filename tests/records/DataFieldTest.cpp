@@ -269,6 +269,33 @@ TEST(DataField, VectorBlobForm)
     EXPECT_FALSE(WriteDataFieldVector(fields, tooSmall));
 }
 
+// Version 2 stores its texts in UTF-16 whatever the blob's own encoding (a
+// session's ANSI or UTF-8): written into the room measured for it, the
+// vector reads back the same, and what follows it in the blob as well.
+TEST(DataField, VectorTextsAreUtf16InEveryBlob)
+{
+    const CDataFieldVector fields = {Text(L"\u00e9t\u00e9 \u20ac"), Int32(7), Text(L"")};
+    for (const int32_t encoding : {1, 2, 3})
+    {
+        SCOPED_TRACE(encoding);
+        const uint32_t size = GetDataFieldVectorSize(fields, CBlobField()) + GetBlobStringSize(L"after");
+        CBlobField blob(size, nullptr, encoding);
+        ASSERT_TRUE(WriteDataFieldVector(fields, blob));
+        ASSERT_TRUE(blob.WriteStdString(L"after"));
+        EXPECT_EQ(blob.GetPosition(), size);
+
+        CBlobField back(nullptr, encoding);
+        recordstest::Load(back, recordstest::Written(blob));
+        back.SetStringEncoding(encoding);
+        CDataFieldVector read;
+        ASSERT_TRUE(ReadDataFieldVector(read, back));
+        EXPECT_EQ(read, fields);
+        std::wstring after;
+        EXPECT_TRUE(back.ReadStdString(after));
+        EXPECT_EQ(after, L"after");
+    }
+}
+
 TEST(DataField, VectorReadingFailures)
 {
     {
@@ -307,6 +334,69 @@ TEST(DataField, VectorReadingFailures)
         std::wstring text;
         EXPECT_TRUE(fields[0].GetString(text));
         EXPECT_EQ(text, L"\u00e9");
+    }
+}
+
+namespace
+{
+// A vector section of count fields, each the bytes of one field.
+Bytes VectorOfFields(uint32_t count, const Bytes& field)
+{
+    Bytes bytes = recordstest::Concat(
+        {recordstest::Le32(5 + count * static_cast<uint32_t>(field.size())), {0x02}, recordstest::Le32(count)});
+    bytes.reserve(bytes.size() + count * field.size());
+    for (uint32_t i = 0; i < count; ++i)
+        bytes.insert(bytes.end(), field.begin(), field.end());
+    return bytes;
+}
+
+// What the fields read hold: the vector's room and every field's data.
+size_t FieldsHeldBytes(const CDataFieldVector& fields)
+{
+    size_t held = fields.capacity() * sizeof(CDataField);
+    for (const CDataField& field : fields)
+        held += field.GetSize();
+    return held;
+}
+}
+
+// An empty field is one byte in a blob and a whole field in memory: a vector
+// of them reads only so far, whatever its size, while fields of a few bytes
+// each read in any number.
+TEST(DataField, VectorFieldsHoldAFewTimesTheirBytes)
+{
+    const Bytes empty = {0x00};
+    size_t held[2] = {};
+    const uint32_t counts[2] = {1u << 16, 1u << 20};
+    for (int i = 0; i < 2; ++i)
+    {
+        CBlobField blob;
+        recordstest::Load(blob, VectorOfFields(counts[i], empty));
+        CDataFieldVector fields;
+        EXPECT_FALSE(ReadDataFieldVector(fields, blob)) << counts[i];
+        EXPECT_GE(fields.size(), kDataFieldVectorFreeFields);
+        held[i] = FieldsHeldBytes(fields);
+    }
+    EXPECT_EQ(held[1], held[0]) << "sixteen times the fields, the same held";
+
+    const struct
+    {
+        uint32_t count;
+        Bytes field;
+    } read[] = {
+        {kDataFieldVectorFreeFields, empty},
+        {1u << 16, {0x03, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}}, // doubles 1.0, nine bytes each
+        {1u << 16, {0x66, 0x02, 0, 0, 0, 0, 0}},          // empty texts, seven bytes
+    };
+    for (const auto& c : read)
+    {
+        const Bytes bytes = VectorOfFields(c.count, c.field);
+        CBlobField blob;
+        recordstest::Load(blob, bytes);
+        CDataFieldVector fields;
+        ASSERT_TRUE(ReadDataFieldVector(fields, blob)) << c.count << " of " << c.field.size();
+        EXPECT_EQ(fields.size(), c.count);
+        EXPECT_LE(FieldsHeldBytes(fields), 16 * bytes.size() + (size_t{64} << 10));
     }
 }
 

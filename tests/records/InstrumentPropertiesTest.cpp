@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <iterator>
 
 using namespace InstrumentProperties;
 using recordstest::Bytes;
@@ -183,6 +185,42 @@ TEST(InstrumentPropertiesRecord, DefaultsFlagsAndTexts)
     CRecord expected;
     expected.Locator = FullRecord().Locator;
     EXPECT_EQ(kept, expected);
+}
+
+// A record carries settings the trees leave out exactly when resetting them
+// changes it: one of the two sections, a member of theirs off its default,
+// the display kind or the take-over flag.
+TEST(InstrumentPropertiesRecord, ExcludedSettingsAreThoseTheResetChanges)
+{
+    Manager();
+    EXPECT_FALSE(CRecord().HasExcludedSettings());
+    EXPECT_TRUE(FullRecord().HasExcludedSettings());
+    const std::function<void(CRecord&)> changes[] = {
+        [](CRecord& r) { r.SectionMask |= Negotiation; },
+        [](CRecord& r) { r.SectionMask |= RightFirstRefusal; },
+        [](CRecord& r) { r.NegotiationMode = 1; },
+        [](CRecord& r) { r.NegotiationFirstValue = 14; },
+        [](CRecord& r) { r.NegotiationSecondValue = 11; },
+        [](CRecord& r) { r.RightFirstRefusalValue = 1; },
+        [](CRecord& r) { r.PriceDisplayKind = 2; },
+        [](CRecord& r) { r.PropertyFlags |= Flags::ALLOW_TAKE_OVER_MARKET; },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i)
+    {
+        CRecord record;
+        changes[i](record);
+        EXPECT_TRUE(record.HasExcludedSettings()) << i;
+        CRecord reset = record;
+        reset.ResetExcludedSettings();
+        EXPECT_NE(reset, record) << i;
+        EXPECT_FALSE(reset.HasExcludedSettings()) << i;
+    }
+    CRecord other = FullRecord();
+    other.ResetExcludedSettings();
+    const CRecord before = other;
+    EXPECT_FALSE(other.HasExcludedSettings());
+    other.ResetExcludedSettings();
+    EXPECT_EQ(other, before);
 }
 
 TEST(InstrumentPropertiesRecord, OverlayCopiesOnlyDefinedSections)
@@ -588,6 +626,54 @@ TEST(InstrumentPropertiesCollectionDelta, CountLimits)
                             Le32(5), {2}, Le32(0), record});
     EXPECT_FALSE(ReadWith(Container(), CommandTypeId, body, command));
     EXPECT_TRUE(command.Records.empty());
+}
+
+// A record read is a whole record in memory however few bytes it took (the
+// 38 of the oldest form, a twentieth of one): past a few thousand, records
+// are read only while they stay within a small multiple of the bytes left,
+// in a command as in a delta's added records. As many records of the
+// current form read.
+TEST(InstrumentPropertiesCommand, RecordsStayWithinASmallMultipleOfTheBody)
+{
+    Manager();
+    const auto body = [](uint32_t count, const Bytes& record) {
+        Bytes records;
+        records.reserve(count * record.size());
+        for (uint32_t i = 0; i < count; ++i)
+            records.insert(records.end(), record.begin(), record.end());
+        return std::make_pair(Concat({Le32(static_cast<uint32_t>(1 + 4 + 4 + 9 + records.size())), {1}, Le32(0),
+                                      Le32(count), Le32(5), {2}, Le32(0), records}),
+                              Concat({{1}, Le32(count), records, Le32(0), Le32(0), Bytes(32, 0)}));
+    };
+    const Bytes oldest = OldRecord(3, 0, {});
+    ASSERT_EQ(oldest.size(), 38u);
+    size_t made[2] = {};
+    const uint32_t counts[2] = {1u << 14, 1u << 18};
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto [command, delta] = body(counts[i], oldest);
+        CCommandContent read;
+        EXPECT_FALSE(ReadWith(Container(), CommandTypeId, command, read)) << counts[i];
+        CCollectionDelta added;
+        EXPECT_FALSE(ReadWith(Container(), CollectionDeltaTypeId, delta, added)) << counts[i];
+        made[i] = read.Records.size() + added.Added.size();
+    }
+    EXPECT_EQ(made[0], 0u);
+    EXPECT_EQ(made[1], made[0]) << "sixteen times the records sent, as many made";
+
+    // A few thousand of the oldest form, and any number of the current one
+    // (78 bytes at the least), read.
+    for (const auto& [count, record] :
+         {std::make_pair(4096u, oldest), std::make_pair(1u << 14, WriteWith(Container(), RecordTypeId, CRecord()))})
+    {
+        const auto [command, delta] = body(count, record);
+        CCommandContent read;
+        EXPECT_TRUE(ReadWith(Container(), CommandTypeId, command, read)) << count;
+        EXPECT_EQ(read.Records.size(), count);
+        CCollectionDelta added;
+        EXPECT_TRUE(ReadWith(Container(), CollectionDeltaTypeId, delta, added)) << count;
+        EXPECT_EQ(added.Added.size(), count);
+    }
 }
 
 TEST(InstrumentPropertiesCommand, FormsFollowTheNegotiatedCapability)

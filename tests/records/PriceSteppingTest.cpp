@@ -260,3 +260,93 @@ TEST_F(PriceStepping, BlobArchiveAndRowForms)
     EXPECT_FALSE(fromRow.ReadFromRow(zero, index));
 }
 }
+
+namespace
+{
+// Bands out of ascending threshold order, or two for one threshold, are bad
+// data wherever they are read: the blob, the archive and the row form.
+TEST_F(PriceStepping, BandsOutOfOrderAreRefusedWhereTheyAreRead)
+{
+    const CPrice cent(1, 100);
+    const struct
+    {
+        std::vector<CPriceStepping::CBand> bands;
+        bool read;
+    } cases[] = {
+        {{{CPrice(10), cent}, {CPrice(-1000000), CPrice(1, 10000000)}}, false},
+        {{{CPrice(10), CPrice(1, 20)}, {CPrice(1), cent}}, false},
+        {{{CPrice(1), cent}, {CPrice(1), CPrice(1, 20)}}, false},
+        {{{CPrice(1), cent}, {CPrice(10), CPrice(1, 20)}, {CPrice(5), cent}}, false},
+        {{{CPrice(1), cent}, {CPrice(10), CPrice(1, 20)}}, true},
+        {{{CPrice(-5), cent}, {CPrice(10), CPrice(1, 20)}}, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bands.size());
+        CPriceStepping sent(0.25);
+        sent.SetBands(c.bands);
+
+        CBlobField blob(sent.GetSerialisedSize(), nullptr, 3);
+        ASSERT_TRUE(sent.Write(blob));
+        blob.SeekToBegin();
+        CPriceStepping fromBlob(0.5);
+        EXPECT_EQ(fromBlob.Read(blob), c.read);
+        if (c.read)
+            EXPECT_EQ(fromBlob, sent);
+
+        platform::MemoryStream stream;
+        {
+            platform::Archive store(stream, platform::Archive::Mode::store);
+            sent.Serialize(store);
+        }
+        stream.SeekToBegin();
+        CPriceStepping fromArchive(0.5);
+        platform::Archive load(stream, platform::Archive::Mode::load);
+        if (c.read)
+            EXPECT_NO_THROW(fromArchive.Serialize(load));
+        else
+            EXPECT_THROW(fromArchive.Serialize(load), platform::ArchiveError);
+
+        CDataFieldVector row;
+        auto add64 = [&row](int64_t v) {
+            row.emplace_back();
+            row.back().SetInt64(v);
+        };
+        add64(1);
+        add64(4);
+        AppendDataFieldInt32(row, static_cast<int32_t>(c.bands.size()));
+        for (const auto& [threshold, step] : c.bands)
+            for (const CPrice& part : {threshold, step})
+            {
+                add64(part.numerator());
+                add64(part.denominator());
+            }
+        size_t index = 0;
+        CPriceStepping fromRow(0.5);
+        EXPECT_EQ(fromRow.ReadFromRow(row, index), c.read);
+    }
+}
+
+// Rounding to a whole number of a band's steps can pass the next threshold
+// when it lies closer than half a step: that band then holds no tick of the
+// move, which goes on at the default step, never back down.
+TEST_F(PriceStepping, AMoveThatRoundsPastABandTakesNoTicksFromIt)
+{
+    CPriceStepping rules(0.01);
+    rules.SetBands({{CPrice(16, 10), CPrice(1)}, {CPrice(17, 10), CPrice(1, 1000000000000)}});
+    CPrice price;
+    rules.MoveUp(price, 3);
+    EXPECT_EQ(price, CPrice(201, 100));
+
+    // Down: a coarse band rounds below the narrow band under it, which then
+    // holds none of the ticks; the next band down takes them on.
+    CPriceStepping down(0.01);
+    down.SetBands({{CPrice(1), CPrice(1, 100)},
+                   {CPrice(1000001, 1000000), CPrice(1, 1000000000000)},
+                   {CPrice(26, 10), CPrice(1)},
+                   {CPrice(10), CPrice(1, 100)}});
+    price = CPrice(5);
+    down.MoveDown(price, 400);
+    EXPECT_EQ(price, CPrice(-98, 100));
+}
+}

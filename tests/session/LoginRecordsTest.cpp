@@ -286,3 +286,28 @@ TEST(LoginRecords, TextsBeyondTheBasicPlaneAreSentInEveryEncoding)
         EXPECT_EQ(answer->GetServerText(), emoji) << encoding;
     }
 }
+
+namespace
+{
+// The current versions store their texts in UTF-8, so that is how they are
+// written whatever encoding the blob came with (an ANSI blob included): the
+// reader takes them back unchanged.
+TEST(LoginRecords, TheCurrentVersionsAreWrittenInUtf8FromEveryBlob)
+{
+    const std::wstring name = L"DESK\u00e9";
+    CSerializerContainer serializers;
+    for (const int32_t encoding : {0, 1, 2, 3})
+    {
+        CConnectionRecord login;
+        login.m_computerName = name;
+        const auto read = Decode<CConnectionRecord>(Encode(login, serializers, encoding), encoding);
+        EXPECT_EQ(read->m_computerName, name) << encoding;
+
+        CServerLoginResponse response;
+        response.SetServerText(name);
+        EXPECT_EQ(Decode<CServerLoginResponse>(Encode(response, serializers, encoding), encoding)->GetServerText(),
+                  name)
+            << encoding;
+    }
+}
+}

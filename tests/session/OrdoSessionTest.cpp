@@ -14,6 +14,8 @@
 #include "tests/session/InstAttributesTesting.h"
 #include "tests/session/SessionServerFixture.h"
 
+#include <optional>
+
 using namespace sessiontest;
 using Zentry::ServerConnection::COrdoSession;
 using Zentry::ServerConnection::CServerSession;
@@ -109,6 +111,35 @@ TEST_F(SessionServer, ConnectTakesTheServersFlags)
     EXPECT_EQ(session->GetDescription(), L"127.0.0.1");
     session->ClearPasswordChangeDemanded();
     EXPECT_FALSE(session->IsPasswordChangeDemanded());
+}
+
+// The keepalive setting in seconds reaches the connector in milliseconds,
+// held to 30 to 240 seconds however large the setting; a connected session
+// connects again with each setting.
+TEST_F(SessionServer, TheKeepaliveSettingIsHeldToItsBounds)
+{
+    Connect();
+    const struct
+    {
+        uint32_t seconds;
+        int32_t milliseconds;
+    } cases[] = {
+        {10, 30000}, {60, 60000}, {600, 240000}, {4294968, 240000}, {0xFFFFFFFF, 240000}, {0, 30000},
+    };
+    for (const auto& c : cases)
+    {
+        CServerSession::CServerDetails details;
+        details.host = L"127.0.0.1";
+        details.port = server.Port();
+        details.keepAliveSeconds = c.seconds;
+        std::wstring message;
+        ASSERT_TRUE(session->Connect(L"Trading", details, false, nullptr, message)) << Narrow(message);
+        std::optional<int32_t> sent;
+        for (const auto& [command, argument] : server.GetCommands())
+            if (command == L"SET SOFT KEEPALIVE")
+                sent = argument;
+        EXPECT_EQ(sent, c.milliseconds) << c.seconds;
+    }
 }
 
 // The account follows the flags that come back, whether the connect
@@ -286,7 +317,8 @@ TEST_F(SessionServer, StartFailuresCarryTheirTexts)
 }
 
 // A demanded password change: the dialog over the progress, then the new
-// password goes to the account and the connector; Cancel fails the start.
+// password goes to the account and the connector; Cancel fails the start,
+// whose login step could not set the connection up.
 TEST_F(SessionServer, ADemandedPasswordChangeMustBeCompleted)
 {
     testsupport::LoginAnswer login;
@@ -311,9 +343,13 @@ TEST_F(SessionServer, ADemandedPasswordChangeMustBeCompleted)
         session->Start(progress);
         ADD_FAILURE() << "the start went on";
     }
-    catch (const COrdoSession::XFailedRequiredPasswordChange& e)
+    catch (const COrdoSession::XFailedRequiredPasswordChange&)
     {
-        EXPECT_EQ(GetExceptionMessage(e), L"Failed to change password.");
+        ADD_FAILURE() << "the refusal left the start as it is";
+    }
+    catch (const kx::_std_exception<std::exception>& e)
+    {
+        EXPECT_EQ(GetExceptionMessage(e), L"Could not set connection options");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "packages/NetPackageFactory.h"
 #include "packages/TSCommand.h"
 #include "session/QuerySingle2Q.h"
+#include "session/ReplyAllowance.h"
 #include "session/SingleQueryTemplate.h"
 #include "session/TSQueryTemplate.h"
 #include "tests/session/ConnectionLayerFixture.h"
@@ -122,6 +123,67 @@ TEST_F(QueryTemplates, ACollectingQueryTakesAnyNumberOfResults)
     CTSQueryTemplate<CRawServerPackage> mixed(30000);
     EXPECT_FALSE(Run(mixed, L"MANY"));
     EXPECT_EQ(mixed.GetErrorText(), L"Unexpected package type received from server");
+}
+
+// What a collecting query may keep: so many replies, so many bytes of bodies
+// together; the reply that would go past either is refused and nothing of it
+// counts.
+TEST(ReplyAllowance, CountsRepliesAndTheirBytes)
+{
+    const CRawServerPackage empty(3, kKnownPush);
+    CReplyAllowance byNumber;
+    for (size_t i = 0; i < CReplyAllowance::kMaxReplies; ++i)
+        ASSERT_TRUE(byNumber.Take(empty)) << i;
+    EXPECT_FALSE(byNumber.Take(empty));
+    EXPECT_EQ(byNumber.GetReplies(), CReplyAllowance::kMaxReplies);
+
+    const CRawServerPackage quarter(3, kKnownPush, std::vector<uint8_t>(CReplyAllowance::kMaxBytes / 4));
+    const CRawServerPackage one(3, kKnownPush, {1});
+    CReplyAllowance byBytes;
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(byBytes.Take(quarter)) << i;
+    EXPECT_FALSE(byBytes.Take(one));
+    EXPECT_TRUE(byBytes.Take(empty));
+    EXPECT_EQ(byBytes.GetBytes(), CReplyAllowance::kMaxBytes);
+    EXPECT_EQ(byBytes.GetReplies(), 5u);
+    byBytes.Reset();
+    EXPECT_TRUE(byBytes.Take(one));
+}
+
+// A server that sends more for one query than it may keep fails the query as
+// a reply of the wrong kind would, and what the query holds stays the same
+// however much more the server sends.
+TEST_F(QueryTemplates, ACollectingQueryKeepsNoMoreThanItMay)
+{
+    const uint32_t part = CReplyAllowance::kMaxBytes / 8;
+    const CPackagePtr big = CorePackageTypes::AdoptPackage<CorePackageTypes::CPackage>(
+        new CRawServerPackage(3, kKnownPush, std::vector<uint8_t>(part, 7)));
+    auto held = [](const CTSQueryTemplate<CRawServerPackage>& query) {
+        uint64_t bytes = 0;
+        for (const auto& result : query.GetResults())
+            bytes += result->GetBody().size();
+        return bytes;
+    };
+
+    server.Script(L"MANY", Answer(std::vector<CPackagePtr>(8, big)));
+    CTSQueryTemplate<CRawServerPackage> whole(30000);
+    EXPECT_TRUE(Run(whole, L"MANY"));
+    EXPECT_TRUE(whole.Succeeded());
+    EXPECT_EQ(held(whole), CReplyAllowance::kMaxBytes);
+
+    uint64_t kept[2] = {};
+    const size_t sent[2] = {10, 20};
+    for (int i = 0; i < 2; ++i)
+    {
+        server.Script(L"MANY", Answer(std::vector<CPackagePtr>(sent[i], big)));
+        CTSQueryTemplate<CRawServerPackage> query(30000);
+        EXPECT_FALSE(Run(query, L"MANY"));
+        EXPECT_EQ(query.GetErrorText(), L"Unexpected package type received from server");
+        kept[i] = held(query);
+        Reconnect();
+    }
+    EXPECT_EQ(kept[0], CReplyAllowance::kMaxBytes);
+    EXPECT_EQ(kept[1], kept[0]) << "twice the replies sent, the same held";
 }
 
 // The reply goes on to the package store right behind the package given to

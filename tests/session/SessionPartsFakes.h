@@ -215,7 +215,11 @@ public:
     {
         propertiesReloadRequest = std::move(request);
     }
-    void PropertiesReloadStarted() override { ++propertiesReloadsStarted; }
+    uint32_t PropertiesReloadStarted() override
+    {
+        ++propertiesReloadsStarted;
+        return 0x80;
+    }
     std::function<void()> propertiesReloadRequest;
     int propertiesReloadsStarted = 0;
     int32_t GetUserId() const override { return userId; }

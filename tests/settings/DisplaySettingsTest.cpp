@@ -8,6 +8,7 @@
 #include "settings/StoredSettings.h"
 #include "tests/records/PriceRecordTypes.h"
 #include "tests/support/ScopedScreenResolution.h"
+#include "tests/support/WorkCost.h"
 
 namespace displaysettings
 {
@@ -289,6 +290,31 @@ TEST(PriceColourSettings, StoredEntriesThatDoNotReadKeepTheirDefaults)
     EXPECT_EQ(settings.GetFlashInfo().GetEntries().size(), defaults.GetFlashInfo().GetEntries().size());
     EXPECT_EQ(settings.GetAgeingFlags(), 0u);
     EXPECT_EQ(settings.GetMyPriceColour(), defaults.GetMyPriceColour());
+}
+
+// A stored record of many values is read in one walk per table over the
+// values of the table's prefix: its time grows in proportion to the record.
+TEST(PriceColourSettings, ARecordOfManyValuesReadsInTimeInProportionToItsSize)
+{
+    const auto record = [](size_t count) {
+        auto made = std::make_shared<CPersistableDetails>(L"PriceColourSettings");
+        for (size_t index = 0; index < count; ++index)
+            for (const wchar_t* prefix : {L"Flash.", L"PriceAge.", L"Other."})
+                made->SetString(prefix + std::to_wstring(index) + L":Thing", L"1;2;3|4;5;6");
+        made->SetString(L"PriceAge.Reference:NonTradable", L"InvalidColour|1;2;3");
+        return made;
+    };
+    const auto loading = [&record](size_t count) {
+        return [made = record(count)] {
+            CPriceColourSettings settings;
+            settings.Load(*made);
+            ASSERT_EQ(settings.GetPriceAgeInfo().Find(K(K::Reference, K::NonTradable))->GetBackgroundColour(),
+                      RGB(1, 2, 3));
+        };
+    };
+    constexpr size_t kSmall = 2000;
+    const double ratio = testsupport::CostRatio(loading(kSmall), loading(4 * kSmall));
+    EXPECT_LT(ratio, 8.0) << "four times the values cost " << ratio << " times as much";
 }
 
 TEST(DealConfirmSettings, DefaultsAndTheStoredConfirmationType)

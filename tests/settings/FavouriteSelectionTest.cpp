@@ -7,6 +7,7 @@
 
 #include "tests/support/Bytes.h"
 #include "tests/support/FakeFavouritesAccount.h"
+#include "tests/support/WorkCost.h"
 #include "ui/lists/ChoiceList.h"
 
 using testsupport::ByteVector;
@@ -284,6 +285,50 @@ TEST(FavouriteCompanies, StoredUserIdsAndResolving)
     EXPECT_FALSE(unresolved.Load(plain));
     ASSERT_EQ(unresolved.GetEntries().size(), 1u);
     EXPECT_EQ(unresolved.GetEntries()[0].GetId(), CUserId(0, 101));
+}
+
+// Loading at log-in lists each stored user once and drops the users the
+// trading database no longer has, in time in proportion to the block.
+TEST(FavouriteCompanies, ALongBlockLoadsAndResolvesInTimeInProportionToItsLength)
+{
+    // A user stored twice is listed once.
+    FakeFavouritesAccount twice = TradingAccount();
+    twice.blocks[L"FavouriteTraderCompanies"] = ByteVector({3, 0, 0, 0, 103, 0, 0, 0, 101, 0, 0, 0, 103, 0, 0, 0});
+    CFavouriteCompanies listed;
+    EXPECT_TRUE(listed.Load(twice));
+    ASSERT_EQ(listed.GetEntries().size(), 2u);
+    EXPECT_EQ(listed.GetEntries()[0].GetDisplayText(), L"ACME, Cyd");
+    EXPECT_EQ(listed.GetEntries()[1].GetDisplayText(), L"ACME, Ann");
+
+    // Every other stored user is unknown to the trading database.
+    const auto account = [](int32_t count) {
+        auto made = std::make_shared<FakeFavouritesAccount>(TradingAccount());
+        std::vector<uint8_t> block(4 + 4 * static_cast<size_t>(count));
+        block[0] = static_cast<uint8_t>(count);
+        block[1] = static_cast<uint8_t>(count >> 8);
+        block[2] = static_cast<uint8_t>(count >> 16);
+        for (int32_t index = 0; index < count; ++index)
+        {
+            const int32_t user = 1000 + index;
+            for (int shift = 0; shift < 32; shift += 8)
+                block[4 + 4 * static_cast<size_t>(index) + static_cast<size_t>(shift / 8)] =
+                    static_cast<uint8_t>(user >> shift);
+            if (index % 2 == 0)
+                made->lookup->AddUser(user, L"T" + std::to_wstring(user), 10);
+        }
+        made->blocks[L"FavouriteTraderCompanies"] = block;
+        return made;
+    };
+    const auto loading = [&account](int32_t count) {
+        return [made = account(count), count] {
+            CFavouriteCompanies companies;
+            EXPECT_TRUE(companies.Load(*made));
+            ASSERT_EQ(companies.GetEntries().size(), static_cast<size_t>(count / 2));
+        };
+    };
+    constexpr int32_t kSmall = 4000;
+    const double ratio = testsupport::CostRatio(loading(kSmall), loading(4 * kSmall));
+    EXPECT_LT(ratio, 8.0) << "four times the users cost " << ratio << " times as much";
 }
 
 TEST(FavouriteCompanies, EditingTheList)

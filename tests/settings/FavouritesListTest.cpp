@@ -15,6 +15,7 @@
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/ScriptedModalEdit.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorkCost.h"
 #include "ui/controls/MenuMgr.h"
 
 using testsupport::TempDir;
@@ -205,6 +206,40 @@ TEST(FavouritesList, FileOfSixtyFavouritesAndTheFramesMenu)
     list.OpenByCommand(33169, 0, nullptr);
     EXPECT_EQ(opened, std::vector<int32_t>{next + 1});
     CFavouriteWindow::SetOpener(CFavouriteWindow::OrderManagement, nullptr);
+}
+
+// Each element read from a stored list is new to the list: reading many
+// costs in proportion to their number. Elements of a name alone, so that
+// what is measured is the list's own work.
+TEST(FavouritesList, AStoredListOfManyElementsReadsInTimeInProportionToTheirNumber)
+{
+    struct Named : IPersistableObject
+    {
+        explicit Named(const CPersistableDetails& record) { record.GetString(L"Name", name); }
+        Named(const Named& other, std::wstring newName) : IPersistableObject(other), name(std::move(newName)) {}
+        std::wstring GetPersistName() const override { return L"Named"; }
+        void Load(const CPersistableDetails&) override {}
+        void Save(CPersistableDetails& details) override { details.SetString(L"Name", name); }
+        const std::wstring& GetName() const { return name; }
+        std::wstring name;
+    };
+    const auto stored = [](size_t count) {
+        auto record = std::make_shared<CPersistableDetails>(L"Named");
+        for (size_t i = 0; i < count; ++i)
+            record->AddChild(StoredFavourite(L"Favourite " + std::to_wstring(i + 1)));
+        return record;
+    };
+    const auto reading = [&stored](size_t count) {
+        return [record = stored(count), count] {
+            CSavedDetailList<Named> list(L"Named");
+            list.Load(*record);
+            ASSERT_EQ(list.GetCount(), count);
+            ASSERT_EQ(list.GetEntries().back()->GetName(), L"Favourite " + std::to_wstring(count));
+        };
+    };
+    constexpr size_t kSmall = 10000;
+    const double ratio = testsupport::CostRatio(reading(kSmall), reading(4 * kSmall));
+    EXPECT_LT(ratio, 8.0) << "four times the elements cost " << ratio << " times as much";
 }
 
 TEST(FavouritesList, LinkableFavouritesInThePriceMenu)

@@ -6,6 +6,7 @@
 #include "platform/system/DebugOutput.h"
 #include "platform/text/Text.h"
 #include "platform/windowing/Prompter.h"
+#include "settings/CSVFileOptionsReader.h"
 #include "settings/FileReader.h"
 #include "settings/PersistableDataManager.h"
 #include "settings/PersistableObject.h"
@@ -15,6 +16,7 @@
 #include "tests/support/FakeWindowAccess.h"
 #include "tests/support/FakeWorkspaceServices.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorkCost.h"
 
 using testsupport::FakeWorkspaceServices;
 using testsupport::ReadFileBytes;
@@ -258,6 +260,46 @@ TEST(PersistableDataManager, AFailedSaveAtDestructionIsLoggedWithPathAndCause)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0],
               L"Could not save the settings file \"" + folder + L"/Data.cfg\": No such file or directory");
+}
+
+// Both writers (the binary settings files and the text form of the tools
+// options) go through the sections and each record's values in one walk: a
+// file of many sections, or one section of many values, is written in time in
+// proportion to its size.
+TEST(PersistableDataManager, WritingManySectionsOrValuesCostsInProportionToTheirNumber)
+{
+    TempDir dir;
+    const std::wstring csv = (dir.Path() / "ToolsOptions.cfg").wstring();
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<CReader>()>>> writers = {
+        {"binary", [&dir] { return Reader(dir); }},
+        {"text", [&csv] { return std::make_unique<CCSVFileOptionsReader>(csv); }},
+    };
+    const auto sections = [](size_t count) {
+        std::vector<std::unique_ptr<CPersistableDetails>> made;
+        for (size_t index = 0; index < count; ++index)
+            made.push_back(Section(L"S" + std::to_wstring(index), L"x"));
+        return made;
+    };
+    const auto values = [](size_t count) {
+        std::vector<std::unique_ptr<CPersistableDetails>> made;
+        made.push_back(std::make_unique<CPersistableDetails>(L"One"));
+        for (size_t index = 0; index < count; ++index)
+            made.back()->SetString(L"V" + std::to_wstring(index), L"x");
+        return made;
+    };
+    for (const auto& [name, makeReader] : writers)
+        for (const auto& make : {std::function(sections), std::function(values)})
+        {
+            const auto writing = [&reader = makeReader, &make](size_t count) {
+                auto manager = std::make_shared<CPersistableDataManager>(reader(), CPersistableDataManager::kNeither);
+                for (auto& section : make(count))
+                    manager->AddSection(std::move(section));
+                return [manager] { ASSERT_TRUE(manager->Save()); };
+            };
+            constexpr size_t kSmall = 4000;
+            const double ratio = testsupport::CostRatio(writing(kSmall), writing(4 * kSmall));
+            EXPECT_LT(ratio, 8.0) << name << ": four times the records cost " << ratio << " times as much";
+        }
 }
 
 TEST(PersistableDataManager, PathOperations)

@@ -9,6 +9,7 @@
 #include "settings/WorkbookAccountMapMngr.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorkCost.h"
 
 using testsupport::TempDir;
 using Result = CWorkbookAccountMapMngr::ELoadResult;
@@ -86,6 +87,29 @@ TEST(WorkbookAccountMap, SavesAsCsvAndLoadsBack)
     CWorkbookAccountMapMngr loaded;
     EXPECT_EQ(loaded.Load(dir.Path().wstring()), Result::Read);
     EXPECT_EQ(loaded.GetMappings(), map.GetMappings());
+}
+
+// The stored map of many workbooks is read by walking its workbooks once
+// (its file's writer walks them once too): four times the workbooks cost
+// about four times as much.
+TEST(WorkbookAccountMap, ManyWorkbooksLoadInTimeInProportionToTheirNumber)
+{
+    const auto record = [](size_t count) {
+        auto made = std::make_shared<CPersistableDetails>(L"CPersister");
+        for (size_t index = 0; index < count; ++index)
+            made->SetString(L"/books/" + std::to_wstring(index) + L".zq8", L"Saved,Local");
+        return made;
+    };
+    const auto loading = [&record](size_t count) {
+        return [made = record(count), count] {
+            CWorkbookAccountMapMngr map;
+            CWorkbookAccountMapMngr::CPersister(map).Load(*made);
+            ASSERT_EQ(map.GetMappings().size(), count);
+        };
+    };
+    constexpr size_t kSmall = 5000;
+    const double ratio = testsupport::CostRatio(loading(kSmall), loading(4 * kSmall));
+    EXPECT_LT(ratio, 8.0) << "four times the workbooks cost " << ratio << " times as much";
 }
 
 TEST(WorkbookAccountMap, OddFieldsAndTextsThatAreNoCsv)

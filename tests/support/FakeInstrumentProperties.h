@@ -4,8 +4,10 @@
 // for. Header-only: the record lives in records, which the support library
 // does not link.
 
+#include <cstdint>
 #include <memory>
 
+#include "foundation/DataHandle.h"
 #include "records/ManifestManagerImpl.h"
 #include "staticdata/properties/InstrumentPropertiesSource.h"
 
@@ -27,7 +29,14 @@ public:
         return *record;
     }
 
+    // A handle of these properties, as a trading database hands one out.
+    CDataHandle<IInstrumentPropertiesSource, int32_t> Held()
+    {
+        return CDataHandle<IInstrumentPropertiesSource, int32_t>(generation, 0, [this](int32_t) { return this; });
+    }
+
     std::unique_ptr<InstrumentProperties::CRecord> record;
     CInstLocator asked;
+    CDataGeneration generation;
 };
 }

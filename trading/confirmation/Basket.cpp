@@ -417,26 +417,12 @@ bool CBasket::OnConnectionProgress(const CComsProgressPackage& progress)
     {
         if (m_window)
             m_window->RefreshAccounts();
-        // Only the lost session's entries go; the lock stays.
-        const int32_t key = ConnectorIdOfOwnerWord(progress.GetOwnerWord()).Get();
-        std::vector<CBasketItem> removed;
-        for (auto it = m_entries.begin(); it != m_entries.end();)
-        {
-            if (it->first.sessionKey == key)
-            {
-                removed.push_back(it->second);
-                it = m_entries.erase(it);
-            }
-            else
-                ++it;
-        }
+        // A basket that spans servers is dealt as a whole: losing one server
+        // empties all of it, entries of the other servers included. The lock
+        // stays.
+        m_entries.clear();
         if (m_window)
-        {
-            for (const CBasketItem& entry : removed)
-                m_window->OnEntryRemoved(entry);
-            if (!removed.empty() && m_entries.empty())
-                m_window->OnCleared();
-        }
+            m_window->OnCleared();
     }
     else if (code == CComsProgressPackage::SessionStarted && m_window)
         m_window->RefreshAccounts();

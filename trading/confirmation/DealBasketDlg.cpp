@@ -448,14 +448,18 @@ int CDealBasketDlg::RefreshAccounts()
 void CDealBasketDlg::OnAccountChanged()
 {
     COrdoSession* session = nullptr;
-    const TrAcc::CCompanyAccounts* accounts = ApplicableAccounts(session);
     QComboBox* combo = AccountCombo();
-    if (!accounts || !combo)
+    if (!ApplicableAccounts(session) || !combo)
         return;
     CFavouriteTradingAccounts none;
     CFavouriteTradingAccounts* favourites = FindSessionFavouriteAccounts(*session);
-    // The basket outlives its session: the choice ends with the session.
-    SelectAccountFromCombo(*combo, favourites ? *favourites : none, accounts, session->GetTradingDB(), session);
+    // The basket outlives its session: the choice ends with the session. The
+    // accounts are read afresh after the favourites dialog, which an
+    // accounts update may replace.
+    const CClientTradingDB& database = session->GetTradingDB();
+    SelectAccountFromCombo(*combo, favourites ? *favourites : none,
+                           database.HoldCompanyAccounts(database.GetOwnUserRecord().GetCompanyId()), database,
+                           session);
 }
 
 // Controls and commands.

@@ -416,13 +416,12 @@ bool CDealConfirmMsgBox::OnDeal(COrdoSession& session, const std::shared_ptr<con
         return true;
 
     const int32_t connection = session.GetConnectorId().Get();
+    // Only deals of the instruments chosen for the connection pass: none
+    // when nothing was chosen for it.
     static const CDealFilter::CInstrumentSet kNoInstruments;
     const auto& selections = m_settings.GetInstrumentFilter();
     const auto selection = selections.find(connection);
-    // Without a selection of its own the connection's deals are not limited
-    // by instrument.
-    const bool byInstrument = m_settings.IsInstrumentFiltered(connection) && selection != selections.end();
-    const CDealFilter filter(&session, byInstrument ? selection->second.chosen : kNoInstruments, byInstrument,
+    const CDealFilter filter(&session, selection != selections.end() ? selection->second.chosen : kNoInstruments, true,
                              static_cast<int32_t>(m_settings.GetDayRangeFilter()),
                              static_cast<uint32_t>(m_settings.GetTradedAs()), m_settings.GetCompanyId(),
                              m_settings.GetTraderId(), false, false);

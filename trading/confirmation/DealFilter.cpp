@@ -115,10 +115,9 @@ bool CDealFilter::Accepts(const CDealRecord& deal) const
         CSystemTime start;
         CSystemTime end;
         LocalDayRange(now, m_dayRange, start, end);
-        // The end is compared as the next midnight: a deal stamped in the
-        // last second of the day with a fraction of a second belongs to it.
-        const CSystemTime nextMidnight = ToUtc(end + CSystemTimeSpan(0, 0, 0, 1, 0));
-        if (deal.GetDealTime() < ToUtc(start) || !(deal.GetDealTime() < nextMidnight))
+        // The end, the range's last day at 23:59:59 without a fraction of a
+        // second, lies outside the range.
+        if (deal.GetDealTime() < ToUtc(start) || !(deal.GetDealTime() < ToUtc(end)))
             return false;
     }
     const CInstCollection* instruments = m_session->GetInstCollection();

@@ -50,10 +50,11 @@ void CPostDealInfoMgr::Initialise(IConfirmationWindowMaker& windows, CSavedDefau
 
 bool CPostDealInfoMgr::UserAnswers(const CDealRecord& deal, int32_t userId) noexcept
 {
-    // Each side answers only the bit that asks it.
-    const uint32_t state = deal.GetConfirmState();
-    return ((state & kInitiatorInfo) != 0 && deal.GetInitiator().UserId == userId) ||
-           ((state & kAggressorInfo) != 0 && deal.GetAggressor().UserId == userId);
+    // The initiator's user answers only when the deal asks the initiator;
+    // the aggressor's user answers any deal that asks for terms (the deal
+    // reaches here only when it asks someone).
+    return ((deal.GetConfirmState() & kInitiatorInfo) != 0 && deal.GetInitiator().UserId == userId) ||
+           deal.GetAggressor().UserId == userId;
 }
 
 std::list<CPostDealInfoMgr::InfoRequest>::iterator CPostDealInfoMgr::Find(CSessionLocator sessionKey,

@@ -89,13 +89,15 @@ CFavouriteTradingAccounts* FindSessionFavouriteAccounts(const Zentry::ServerConn
 
 void CVoiceDealConfirmReqDlg::OnAccountChanged()
 {
-    const TrAcc::CCompanyAccounts* accounts = OwnCompanyAccounts();
-    if (!accounts)
+    if (!OwnCompanyAccounts())
         return;
     if (const CFavouriteTradingAccounts* favourites = SessionFavourites())
         favouriteAccounts.Assign(*favourites);
-    SelectAccountFromCombo(GetAccountCombo(), favouriteAccounts, accounts, GetDatabase(),
-                           m_manager.FindSession(sessionKey));
+    // The accounts are read afresh after the favourites dialog, which an
+    // accounts update may replace.
+    SelectAccountFromCombo(GetAccountCombo(), favouriteAccounts,
+                           GetDatabase().HoldCompanyAccounts(GetDatabase().GetOwnUserRecord().GetCompanyId()),
+                           GetDatabase(), m_manager.FindSession(sessionKey));
     // The session may have gone while the favourites dialog was open.
     if (CFavouriteTradingAccounts* favourites = SessionFavourites())
         favourites->Assign(favouriteAccounts);

@@ -967,7 +967,7 @@ bool CDealEntryDlg::OnCommand(int id, int code)
         if (code == gui::CBN_SELCHANGE)
             if (QComboBox* combo = Combo(kAccountId))
                 SelectAccountFromCombo(*combo, m_favouriteAccounts,
-                                       GetCompanyTradingAccounts(m_selection.get(), Database()), Database());
+                                       HoldCompanyTradingAccounts(m_selection.get(), Database()), Database());
         return true;
     case kCompanyId:
         if (!m_selection)

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <optional>
 #include <tuple>
 
 namespace
@@ -420,13 +421,17 @@ platform::IWindowThreadLoop* CDealPropertiesDlg::GetLookupLoop() const
 void CDealPropertiesDlg::BindSettlementLookup()
 {
     const CInstLocator& locator = m_model->GetWorkingCopy().GetInstLocator();
-    CInstrumentPropertiesTree& tree = m_model->GetInputs().database->GetInstrumentProperties().GetOwnTree();
+    CClientTradingDB& database = *m_model->GetInputs().database;
+    const CInstrumentPropertiesTree& tree = database.GetInstrumentProperties().GetOwnTree();
     if (!m_lookup)
     {
         platform::IWindowThreadLoop* loop = GetLookupLoop();
         if (!loop || !m_price || !m_settlement)
             return;
-        m_priceCheck = std::make_unique<PriceFieldCheck>(&tree, locator, PriceFieldCheck::DealPrice);
+        // By key: the lookup's timer reads the tree long after.
+        m_priceCheck = std::make_unique<PriceFieldCheck>(
+            database.HoldPropertiesSource(database.GetInstrumentProperties().GetOwnServerId()), locator,
+            PriceFieldCheck::DealPrice);
         m_lookup = std::make_unique<CSettlementPriceLookup>(m_model->GetInputs().settlementSource, *loop,
                                                             m_priceCheck.get());
     }
@@ -1197,16 +1202,20 @@ void CDealPropertiesDlg::SetupAttributePanes(uint32_t request, bool reset)
     if (!working.GetInstLocator().IsValid())
         return;
     const int32_t mode = m_model->GetMode();
-    const PrcFmt::CDataTypeDefCollection& instrumentFormats =
-        Database().GetInstrumentProperties().GetOwnTree().GetPriceFormats(working.GetInstLocator());
-    const PrcFmt::CDataTypeDefCollection* formats = &instrumentFormats;
-    PrcFmt::CDataTypeDefCollection stored;
+    // The instrument's formats are read afresh after every question below: a
+    // properties update handled in its loop rebuilds the tree they live in.
+    const CClientTradingDB::CPriceFormatsHandle instrumentFormats = Database().HoldPriceFormats(
+        Database().GetInstrumentProperties().GetOwnServerId(), working.GetInstLocator());
+    std::optional<PrcFmt::CDataTypeDefCollection> stored;
+    const auto formats = [&]() -> const PrcFmt::CDataTypeDefCollection& {
+        return stored ? *stored : *instrumentFormats.Get();
+    };
     // A deal that never had attribute values has nothing to lose: it starts
     // from the instrument's defaults.
     if (!reset && !HasAnyAttributeSlot(working.GetAttributeValues()) &&
-        !instrumentFormats.IsCompatible(working.GetAttributeValues()))
+        !instrumentFormats.Get()->IsCompatible(working.GetAttributeValues()))
         reset = true;
-    if (!reset && !instrumentFormats.IsCompatible(working.GetAttributeValues()))
+    if (!reset && !instrumentFormats.Get()->IsCompatible(working.GetAttributeValues()))
     {
         if (mode == Model::ModeUpdate &&
             platform::MessageBox(kOutdatedAttributes, L"Deal Attributes",
@@ -1227,7 +1236,6 @@ void CDealPropertiesDlg::SetupAttributePanes(uint32_t request, bool reset)
                 return;
             }
             stored = PrcFmt::CDataTypeDefCollection(record->GetDefinition());
-            formats = &stored;
         }
     }
     if (reset)
@@ -1235,7 +1243,7 @@ void CDealPropertiesDlg::SetupAttributePanes(uint32_t request, bool reset)
 
     bool built = true;
     if ((request & RequestDeal) || !m_panes[PaneDeal])
-        built = BuildPane(PaneDeal, kDealAttributesId, *formats, CounterpartyCommon) && built;
+        built = BuildPane(PaneDeal, kDealAttributesId, formats(), CounterpartyCommon) && built;
     const int32_t side = GetSide();
     const int editMode = GetAttributeEditMode();
     if (side == 1 || side == 2)
@@ -1247,7 +1255,7 @@ void CDealPropertiesDlg::SetupAttributePanes(uint32_t request, bool reset)
         const bool counterparty = (request & RequestCounterparty) != 0;
         const auto rebuild = [&](EAttributePane pane, int placeholder, uint8_t role) {
             if (MayEditPartyPane(placeholder == kReportingAttributesId))
-                built = BuildPane(pane, placeholder, *formats, role) && built;
+                built = BuildPane(pane, placeholder, formats(), role) && built;
             else
                 RemovePane(pane);
         };
@@ -1275,7 +1283,7 @@ void CDealPropertiesDlg::SetupAttributePanes(uint32_t request, bool reset)
                 {
                     if (pane != PaneDeal && !MayEditPartyPane(placeholder == kReportingAttributesId))
                         RemovePane(pane);
-                    else if (BuildPane(pane, placeholder, instrumentFormats, role) && m_panes[pane])
+                    else if (BuildPane(pane, placeholder, *instrumentFormats.Get(), role) && m_panes[pane])
                         m_panes[pane]->SetEditMode(editMode);
                 }
             }

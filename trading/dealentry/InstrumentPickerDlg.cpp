@@ -125,7 +125,7 @@ void CInstrumentPickerDlg::SelectEntryOfItem(gui::CComboBox& list, uint32_t item
 {
     int chosen = -1;
     for (int index = 0; index < list.GetCount(); ++index)
-        if (const CSequenceItem* item = m_trees.GetPeriodAt(list, index); item && item->GetItemId() == itemId)
+        if (itemId != 0 && m_trees.GetPeriodIdAt(list, index) == itemId)
         {
             chosen = index;
             break;
@@ -154,8 +154,8 @@ void CInstrumentPickerDlg::TakeListItems()
     const uint32_t kind = m_picked.GetFlags() & kKindMask;
     if (kind == 0)
         return;
-    const CSequenceItem* first = m_trees.GetPeriodAt(m_firstList, m_firstList.GetCurSel());
-    const CSequenceItem* second = m_trees.GetPeriodAt(m_secondList, m_secondList.GetCurSel());
+    const CSequenceItem* first = PeriodAt(m_firstList, m_firstList.GetCurSel());
+    const CSequenceItem* second = PeriodAt(m_secondList, m_secondList.GetCurSel());
     uint32_t flags = CInstLocator::Sequence | kind;
     if (first)
         flags |= CInstLocator::FirstItem;
@@ -175,6 +175,13 @@ void CInstrumentPickerDlg::OnTreeSelectionChanged()
     SelectNode(caret);
     FillPeriods();
     m_lastItem = caret;
+}
+
+const CSequenceItem* CInstrumentPickerDlg::PeriodAt(const gui::CComboBox& list, int index) const
+{
+    const uint32_t itemId = m_trees.GetPeriodIdAt(list, index);
+    const CSequence* sequence = itemId != 0 ? PickedSequence() : nullptr;
+    return sequence ? sequence->GetItems().FindItem(itemId) : nullptr;
 }
 
 const CSequence* CInstrumentPickerDlg::PickedSequence() const
@@ -199,7 +206,7 @@ void CInstrumentPickerDlg::FillPeriods()
         const int firstIndex = m_trees.FillPeriodList(m_firstList, *sequence, *items.GetItem(0), current);
         if ((kind & kTwoPeriodKinds) && items.GetCount() >= 2)
         {
-            const CSequenceItem* chosen = m_trees.GetPeriodAt(m_firstList, firstIndex);
+            const CSequenceItem* chosen = PeriodAt(m_firstList, firstIndex);
             const CSequenceItem* after =
                 chosen ? items.GetItemAtPosition(chosen->GetPosition() + 1) : nullptr;
             m_trees.FillPeriodList(m_secondList, *sequence, *items.GetItem(1), after);
@@ -234,7 +241,7 @@ int CInstrumentPickerDlg::EntryNear(gui::CComboBox& list, uint32_t position, boo
     int chosen = -1;
     for (int index = 0; index < list.GetCount(); ++index)
     {
-        const CSequenceItem* item = m_trees.GetPeriodAt(list, index);
+        const CSequenceItem* item = PeriodAt(list, index);
         if (!item)
             continue;
         if (item->GetPosition() == position)
@@ -249,10 +256,10 @@ int CInstrumentPickerDlg::EntryNear(gui::CComboBox& list, uint32_t position, boo
 
 void CInstrumentPickerDlg::OnFirstListChanged()
 {
-    const CSequenceItem* first = m_trees.GetPeriodAt(m_firstList, m_firstList.GetCurSel());
+    const CSequenceItem* first = PeriodAt(m_firstList, m_firstList.GetCurSel());
     if (!first)
         return;
-    const CSequenceItem* second = m_trees.GetPeriodAt(m_secondList, m_secondList.GetCurSel());
+    const CSequenceItem* second = PeriodAt(m_secondList, m_secondList.GetCurSel());
     if (second && second->GetPosition() < first->GetPosition())
         m_secondList.SetCurSel(EntryNear(m_secondList, first->GetPosition(), true));
     TakeListItems();
@@ -260,10 +267,10 @@ void CInstrumentPickerDlg::OnFirstListChanged()
 
 void CInstrumentPickerDlg::OnSecondListChanged()
 {
-    const CSequenceItem* second = m_trees.GetPeriodAt(m_secondList, m_secondList.GetCurSel());
+    const CSequenceItem* second = PeriodAt(m_secondList, m_secondList.GetCurSel());
     if (!second)
         return;
-    const CSequenceItem* first = m_trees.GetPeriodAt(m_firstList, m_firstList.GetCurSel());
+    const CSequenceItem* first = PeriodAt(m_firstList, m_firstList.GetCurSel());
     if (first && second->GetPosition() < first->GetPosition())
         m_firstList.SetCurSel(EntryNear(m_firstList, second->GetPosition(), false));
     TakeListItems();

@@ -15,6 +15,7 @@
 
 class CClientTradingDB;
 class CSequence;
+class CSequenceItem;
 class IInstrumentTreeServices;
 
 class CInstrumentPickerDlg : public gui::CDialog
@@ -70,6 +71,10 @@ private:
     void OnSecondListChanged();
     bool ValidateSelection();
     const CSequence* PickedSequence() const;
+    // The item of a period list's entry in the picked sequence as the
+    // collection holds it now (the lists keep item ids: an update may have
+    // replaced the items while they were shown); null when it is gone.
+    const CSequenceItem* PeriodAt(const gui::CComboBox& list, int index) const;
     // The entry of the list holding the sequence item at the position or,
     // failing that, the nearest after it (later) or before it (!later).
     int EntryNear(gui::CComboBox& list, uint32_t position, bool later);

@@ -4,6 +4,7 @@
 #include "platform/windowing/Prompter.h"
 #include "records/DealRecord.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
+#include "trading/deals/DealRelationship.h"
 #include "ui/layout/ControlGroupArranger.h"
 #include "ui/lists/ComboListUtilities.h"
 
@@ -25,8 +26,10 @@ CBrokerVoiceDealConfirmDlg::CBrokerVoiceDealConfirmDlg(const CDealRecord& deal, 
 
 std::wstring CBrokerVoiceDealConfirmDlg::GetRole() const
 {
-    const bool buys = m_forInitiator ? m_deal.GetSide() == 1 : m_deal.GetSide() != 1;
-    return buys ? L"Buyer" : L"Seller";
+    // The initiator sells on every side but 1, the aggressor takes the other
+    // role.
+    const int32_t initiator = IsSellSide(m_deal.GetSide()) ? DealRoleSeller : DealRoleBuyer;
+    return RoleName(m_forInitiator ? initiator : OtherRole(initiator));
 }
 
 bool CBrokerVoiceDealConfirmDlg::OnInitDialog()

@@ -1161,15 +1161,12 @@ void CFilteredItemsDlg_Base::Load(const CPersistableDetails& details)
     ApplyKeptSettings();
     m_branchStates.clear();
     if (const CPersistableDetails* branches = details.FindChild(kItemsBranchStatesKey))
-        for (size_t index = 0; index < branches->GetValueCount(); ++index)
+        for (const auto& [key, value] : branches->GetValues())
         {
-            const CPersistableValue* value = branches->GetValueAt(index);
-            if (!value)
-                continue;
             bool expanded = false;
-            if (branches->GetValueSize(value->GetKey()) == 1)
-                branches->GetBool(value->GetKey(), expanded);
-            m_branchStates[value->GetKey()] = expanded;
+            if (branches->GetValueSize(key) == 1)
+                branches->GetBool(key, expanded);
+            m_branchStates[key] = expanded;
         }
 }
 

@@ -77,14 +77,21 @@ CZQRecord* CMassOrderEntrySides::GetSideRecord(int32_t side) noexcept
     return side == kBidSide || side == kAskSide ? Side(side).order.get() : nullptr;
 }
 
+CMassOrderEntrySides::CWorkingOrderHandle CMassOrderEntrySides::HoldSideRecord(int32_t side) const
+{
+    return CWorkingOrderHandle(m_generation, side, [this](int32_t key) { return GetSideRecord(key); });
+}
+
 void CMassOrderEntrySides::SetLiveOrder(int32_t side, const CZQRecord& order)
 {
+    m_generation.Bump();
     Side(side).order = order.Clone();
     Side(side).state = Submitted;
 }
 
 void CMassOrderEntrySides::SetNewOrder(int32_t side, std::unique_ptr<CZQRecord> order)
 {
+    m_generation.Bump();
     Side(side).order = std::move(order);
     Side(side).state = NotLive;
 }
@@ -103,6 +110,7 @@ int32_t CMassOrderEntrySides::SetSideOrder(const CPriceLocator& locator, int32_t
 
 void CMassOrderEntrySides::ClearSide(int32_t side)
 {
+    m_generation.Bump();
     CSide& entry = Side(side);
     entry.order.reset();
     entry.state = NoOrder;
@@ -217,6 +225,7 @@ int32_t CMassOrderEntrySides::OnPriceUpdate(const CZQRecord& before, const CZQRe
     CSide* entry = Owner(side, after);
     if (!entry)
         return 0;
+    m_generation.Bump();
     const bool awaited = entry->pending == PendingUpdate;
     if (awaited)
         entry->pending = PendingNone;
@@ -239,6 +248,7 @@ int32_t CMassOrderEntrySides::MarkDeleted(int32_t side, const CZQRecord& deleted
     CSide* entry = Owner(side, deleted);
     if (!entry)
         return 0;
+    m_generation.Bump();
     if (entry->pending == PendingDelete)
         entry->pending = PendingNone;
     // The working order stays, to be submitted again as a new order.
@@ -270,6 +280,7 @@ bool CMassOrderEntrySides::NormalizeExpiryTime(CZQRecord& order, const CGeneralS
 bool CMassOrderEntrySides::ReadSide(int32_t side, int32_t state, const std::vector<uint8_t>& blob,
                                     const COrdoSession* session, const CGeneralSettings& settings)
 {
+    m_generation.Bump();
     CSide& entry = Side(side);
     entry.order.reset();
     entry.state = state;

@@ -9,6 +9,7 @@
 // A working order belongs to the live order whose persistent order id it
 // carries; 0 marks one that belongs to no live order.
 
+#include "foundation/DataHandle.h"
 #include "records/ZQRecord.h"
 
 #include <cstdint>
@@ -55,6 +56,12 @@ public:
     // The working order of side 1 or 2; null for any other side.
     const CZQRecord* GetSideRecord(int32_t side) const noexcept;
     CZQRecord* GetSideRecord(int32_t side) noexcept;
+    // The side's working order by its side: a price event or a rolling
+    // trigger handled in a nested loop replaces or deletes it, and the handle
+    // says so (Changed) where a pointer would dangle. It must not outlive
+    // the sides.
+    using CWorkingOrderHandle = CDataHandle<const CZQRecord, int32_t>;
+    CWorkingOrderHandle HoldSideRecord(int32_t side) const;
     int32_t GetPendingAction(int32_t side) const noexcept { return Side(side).pending; }
 
     // A copy of a live order as the side's working order, state Submitted.
@@ -110,6 +117,9 @@ private:
     CSide* Owner(int32_t side, const CZQRecord& live);
     int32_t MarkDeleted(int32_t side, const CZQRecord& deleted);
 
+    // Bumped whenever a working order is replaced, cleared or changed by a
+    // price event.
+    CDataGeneration m_generation;
     CSide m_bid;
     CSide m_ask;
 };

@@ -398,7 +398,7 @@ bool COptionExerciseDlg::OnCommand(int id, int code)
         if (code == gui::CBN_SELCHANGE && m_favouriteAccounts)
             if (QComboBox* accounts = Combo(kAccount))
                 m_parties.accountId = SelectAccountFromCombo(
-                    *accounts, *m_favouriteAccounts, GetCompanyTradingAccounts(m_selection.get(), m_database),
+                    *accounts, *m_favouriteAccounts, HoldCompanyTradingAccounts(m_selection.get(), m_database),
                     m_database);
         return true;
     default: return Layout::CLayoutDialog::OnCommand(id, code);

@@ -505,9 +505,16 @@ bool CPriceEntryDlg::OnInitDialog()
                 m_keypad.reset();
         }
 
-    // The attribute panes share the placeholder.
+    // The attribute panes share the placeholder. Building them may ask (a
+    // message box), and a properties update handled in its loop rebuilds the
+    // tree the properties were read from: they are read afresh after it.
     if (sections[C::SectionAdditionalTerms])
         BuildPanes({});
+    const uint64_t propertyFlags = session.GetTradingDB()
+                                       .GetInstrumentProperties()
+                                       .GetTree(m_controller.GetRoutingBroker())
+                                       .GetRecord(instrument)
+                                       .PropertyFlags;
 
     // The status combo: coloured entries.
     if (QComboBox* status = EntryCombo(this, kStatusCombo))
@@ -521,16 +528,16 @@ bool CPriceEntryDlg::OnInitDialog()
     for (int section = 0; section < C::kSectionCount; ++section)
         ShowGroup(section, sections[static_cast<size_t>(section)]);
     // Without good-till-date the expiry time controls stay hidden.
-    const bool goodTillDate = (properties.PropertyFlags & C::kAllowGoodTillDate) != 0;
+    const bool goodTillDate = (propertyFlags & C::kAllowGoodTillDate) != 0;
     for (int id : {kExpiryLabel, kExpiryTime, kDurations})
         if (QWidget* control = GetDlgItem(id))
             control->setVisible(goodTillDate && !IsGroupCollapsed(C::SectionPriceDetails));
     if (QWidget* check = GetDlgItem(kGoodForSession))
-        check->setVisible((properties.PropertyFlags & C::kAllowGoodForSession) != 0 &&
+        check->setVisible((propertyFlags & C::kAllowGoodForSession) != 0 &&
                           !IsGroupCollapsed(C::SectionPriceDetails));
     if (!goodTillDate)
         PlaceGoodForSession();
-    const bool hidden = (properties.PropertyFlags & C::kEnableHiddenQuantity) != 0;
+    const bool hidden = (propertyFlags & C::kEnableHiddenQuantity) != 0;
     for (int id : {kHiddenCheck, kHiddenEdit, kHiddenSpin, kHiddenLabel, kDeltaEdit, kDeltaLabel, kDeltaSpin})
         if (QWidget* control = GetDlgItem(id); control && !hidden)
             control->setEnabled(false);
@@ -574,9 +581,10 @@ void CPriceEntryDlg::BuildPanes(const std::array<std::optional<PrcFmt::CAttribVa
     COrdoSession& session = m_controller.GetSession();
     const CZQRecord& record = m_controller.GetRecord();
     const CInstLocator& instrument = record.GetInstLocator();
-    const PrcFmt::CDataTypeDefCollection& formats =
-        session.GetTradingDB().GetInstrumentProperties().GetTree(m_controller.GetRoutingBroker())
-            .GetPriceFormats(instrument);
+    // The formats are read afresh after the box below: a properties update
+    // handled in its loop rebuilds the tree they live in.
+    const CClientTradingDB::CPriceFormatsHandle held =
+        session.GetTradingDB().HoldPriceFormats(m_controller.GetRoutingBroker(), instrument);
     int tallest = 0;
     const int32_t mode = m_controller.GetMode();
     CAttributesDefaults& defaults = CAttributesDefaults::Instance();
@@ -586,8 +594,8 @@ void CPriceEntryDlg::BuildPanes(const std::array<std::optional<PrcFmt::CAttribVa
         // The record's own values for its side, fresh ones otherwise.
         const bool own = record.GetSide() == side;
         PrcFmt::CAttribValsCollection values = record.GetAttributeValues();
-        if (!own || !formats.IsCompatible(values))
-            values = PrcFmt::MakeDefaultAttributeValues(formats, static_cast<uint8_t>(side));
+        if (!own || !held.Get()->IsCompatible(values))
+            values = PrcFmt::MakeDefaultAttributeValues(*held.Get(), static_cast<uint8_t>(side));
         // The user's defaults, but never over an order's own terms when it is
         // amended.
         if (!(own && mode == PriceEditUpdate))
@@ -596,10 +604,15 @@ void CPriceEntryDlg::BuildPanes(const std::array<std::optional<PrcFmt::CAttribVa
             std::wstring message;
             if (!defaults.Apply(session, side, defaulted, message, 0) && !message.empty())
                 platform::MessageBox(message, L"", platform::MB_OK | platform::MB_ICONWARNING, this);
-            ApplyDefaultedPaneValues(formats, values, defaulted, record.GetAttributeValues(),
+            // The box's loop may have replaced the formats: the values made
+            // for the old ones are made again for the new ones.
+            if (!held.Get()->IsCompatible(values))
+                values = PrcFmt::MakeDefaultAttributeValues(*held.Get(), static_cast<uint8_t>(side));
+            ApplyDefaultedPaneValues(*held.Get(), values, defaulted, record.GetAttributeValues(),
                                      mode == PriceEditAddFrom, m_settings.GetUseUserDefaultsOnJoinTheMarket(),
                                      record.IsImplied());
         }
+        const PrcFmt::CDataTypeDefCollection& formats = *held.Get();
         // A rebuild keeps what the pane held, where its formats still fit.
         if (presets[static_cast<size_t>(pane)])
             PrcFmt::ReplaceAttributeValues(formats, values, *presets[static_cast<size_t>(pane)],
@@ -1141,7 +1154,7 @@ bool CPriceEntryDlg::OnCommand(int id, int code)
         if (code == gui::CBN_SELCHANGE)
             if (QComboBox* combo = EntryCombo(this, kAccountCombo))
                 SelectAccountFromCombo(*combo, m_favouriteAccounts,
-                                       GetCompanyTradingAccounts(m_selection.get(), m_controller.GetSession().GetTradingDB()),
+                                       HoldCompanyTradingAccounts(m_selection.get(), m_controller.GetSession().GetTradingDB()),
                                        m_controller.GetSession().GetTradingDB());
         return true;
     case kPriceEdit:
@@ -1311,18 +1324,21 @@ void CPriceEntryDlg::BindSettlementLookup()
     if (!m_controller.GetSections()[C::SectionSettlement] || !m_priceEdit || !m_settlementEdit)
         return;
     COrdoSession& session = m_controller.GetSession();
-    CInstrumentPropertiesTree& tree =
-        session.GetTradingDB().GetInstrumentProperties().GetTree(m_controller.GetRoutingBroker());
+    CClientTradingDB& database = session.GetTradingDB();
+    const CInstrumentPropertiesTree& tree = database.GetInstrumentProperties().GetTree(m_controller.GetRoutingBroker());
     const CInstLocator& instrument = m_controller.GetRecord().GetInstLocator();
+    // The check keeps the broker's tree by key: the lookup's timer reads it
+    // long after, and a properties update replaces a foreign tree whole.
+    PriceFieldCheck::CPropertiesHandle properties = database.HoldPropertiesSource(m_controller.GetRoutingBroker());
     if (!m_lookup)
     {
-        m_priceCheck = std::make_unique<PriceFieldCheck>(&tree, instrument, PriceFieldCheck::OrderPrice);
+        m_priceCheck = std::make_unique<PriceFieldCheck>(properties, instrument, PriceFieldCheck::OrderPrice);
         m_paneAttributes = std::make_unique<CPaneAttributes>(*this);
         m_lookup = std::make_unique<CSettlementPriceLookup>(&session, m_loop, m_priceCheck.get());
         m_priceEdit->installEventFilter(this);
         m_settlementEdit->installEventFilter(this);
     }
-    m_priceCheck->properties = &tree;
+    m_priceCheck->properties = std::move(properties);
     m_lookup->Bind(&m_priceEdit->GetNumEdit(), &m_settlementEdit->GetNumEdit(), tree.GetRecord(instrument),
                    m_paneAttributes.get());
 }

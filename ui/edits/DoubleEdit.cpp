@@ -74,9 +74,10 @@ size_t DecimalsOf(const std::wstring& text, wchar_t separator)
     return count;
 }
 
-// A sanitised number text with at most that many decimals, rounded half up
-// on the first digit dropped (away from zero), as price texts are read;
-// true when a dropped digit was not 0, so that the value changed.
+// A sanitised number text (digits and separators behind at most a leading
+// sign) with at most that many decimals, rounded half up on the first digit
+// dropped (away from zero), as price texts are read; true when a dropped
+// digit was not 0, so that the value changed.
 bool RoundDecimals(std::wstring& text, wchar_t separator, int decimals)
 {
     const size_t at = text.find(separator);
@@ -94,11 +95,13 @@ bool RoundDecimals(std::wstring& text, wchar_t separator, int decimals)
         wchar_t& digit = text[position];
         if (digit == separator)
             continue;
-        if (digit == L'-')
+        if (position == 0 && digit == L'-')
         {
-            text.insert(position + 1, 1, L'1');
+            text.insert(1, 1, L'1');
             return changed;
         }
+        if (!IsDigit(digit))
+            return changed;
         if (digit != L'9')
         {
             ++digit;
@@ -147,7 +150,10 @@ void SanitiseNumberText(std::wstring& text, const CLocaleNumberBase& locale)
 {
     const wchar_t separator = locale.GetDecimalSeparator();
     std::replace(text.begin(), text.end(), L'.', separator);
-    const size_t end = text.find_first_not_of(std::wstring(L"-0123456789") + separator);
+    // A sign only in front: one anywhere else ends the number as any other
+    // character does.
+    const size_t sign = !text.empty() && text[0] == L'-' ? 1 : 0;
+    const size_t end = text.find_first_not_of(std::wstring(L"0123456789") + separator, sign);
     if (end != std::wstring::npos)
         text.resize(end);
 }

@@ -27,8 +27,8 @@ public:
     double GetValue() const override { return m_value; }
     // The value shown so far becomes the one Reset returns to.
     bool SetValue(double value) override { return SetValues(m_value, value); }
-    // The text is what a user may have typed: the leading run of sign,
-    // digits and separator with at most the maximum of decimals.
+    // The text is what a user may have typed: digits and separator behind at
+    // most a leading sign, with at most the maximum of decimals.
     bool IsValidText(const std::wstring& text) const override;
     bool Increment(const std::wstring& text) override;
     void SetSelectLength(unsigned count) override { m_selectLength = count; }
@@ -79,7 +79,7 @@ private:
 };
 
 // Turns '.' into the formatter's decimal separator and cuts the text to its
-// leading run of '-', digits and separators.
+// leading run of digits and separators behind at most one leading '-'.
 void SanitiseNumberText(std::wstring& text, const CLocaleNumberBase& locale);
 // Cuts the text before a second decimal separator and keeps at most that many
 // decimals (no rounding).

@@ -6,7 +6,8 @@
 
 bool PriceFieldCheck::IsValid(const platform::IEditControl& window, const CNumEdit& edit) const
 {
-    if (window.GetText().empty() || !properties || (kind != OrderPrice && kind != DealPrice))
+    IInstrumentPropertiesSource* source = properties.Get();
+    if (window.GetText().empty() || !source || (kind != OrderPrice && kind != DealPrice))
         return false;
     const double value = edit.GetValue();
     InstrumentProperties::CPrice price;
@@ -18,7 +19,7 @@ bool PriceFieldCheck::IsValid(const platform::IEditControl& window, const CNumEd
     {
         return false; // no price of 64 bits: off every grid
     }
-    const InstrumentProperties::CRecord& record = properties->GetRecord(locator);
+    const InstrumentProperties::CRecord& record = source->GetRecord(locator);
     const CPriceStepping& stepping = kind == OrderPrice ? record.PriceStepping : record.SecondPriceStepping;
     constexpr double kTolerance = 1e-7;
     return stepping.CheckPrice(price, nullptr) && value >= record.FirstPriceBounds[0].ToDouble() - kTolerance &&

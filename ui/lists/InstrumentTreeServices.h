@@ -104,15 +104,17 @@ public:
     }
     // Fills a period list with the sequence's items from the first item on
     // (from the current item when that lies before it), each entry carrying
-    // its item, and selects the current item (the first entry without one).
+    // its item's id, and selects the current item (the first entry without
+    // one).
     // Answers the selected index, -1 for an empty list.
     virtual int FillPeriodList(gui::CComboBox& /*list*/, const CSequence& /*sequence*/, const CSequenceItem& /*first*/,
                                const CSequenceItem* /*current*/)
     {
         return -1;
     }
-    // The item of a period list's entry; null for none.
-    virtual const CSequenceItem* GetPeriodAt(const gui::CComboBox& /*list*/, int /*index*/) { return nullptr; }
+    // The item id of a period list's entry; 0 for none. Looked up in the
+    // sequence as it is when read: an update may have replaced the item.
+    virtual uint32_t GetPeriodIdAt(const gui::CComboBox& /*list*/, int /*index*/) { return 0; }
     // The instrument filter pane over a store the caller keeps alive as long
     // as the pane; mode 1: the store lists the checked instruments (any
     // other: the unchecked ones). Null where no pane can be made.

@@ -115,6 +115,41 @@ TEST_F(AccountConnect, ANegativeChatIntervalNeverRetries)
     EXPECT_EQ(ChatLogins(), 1u);
 }
 
+// A disconnect inside the chat's "Error Connecting" box ends the connect
+// there: an account without its session gets no deal windows, no retries of
+// the chat, and the connect answers that it failed.
+TEST_F(AccountConnect, ADisconnectInsideTheChatsErrorBoxEndsTheConnect)
+{
+    QuintrelServers::CKxAccount& account = MakeAccount(L"secret");
+    account.SetChatEnabled(true);
+    account.GetChatEndpoint().reconnectInterval = 1;
+    world.prompter.whileAsked = [&account] { account.Disconnect(); };
+    EXPECT_FALSE(account.Connect(nullptr, 1));
+    EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"Error Connecting"}));
+    EXPECT_FALSE(account.HasSession());
+    EXPECT_FALSE(account.HasReconnectThread());
+    EXPECT_EQ(Count(L"deal windows for Main"), 0u);
+    EXPECT_EQ(sink.events, (std::vector<std::wstring>{L"Main 1", L"Main 0"}));
+    EXPECT_FALSE(account.IsConnecting());
+}
+
+// A password change the server demands and the user refuses ends the
+// connect with the start's failure to set the connection up.
+TEST_F(AccountConnect, ARefusedDemandedPasswordChangeEndsTheConnect)
+{
+    testsupport::LoginAnswer login;
+    login.sessionFlags = Zentry::ServerConnection::CServerSession::LoginPasswordChangeDemanded;
+    server.SetLoginAnswer(login);
+    hooks.passwordDialogOk = false;
+    QuintrelServers::CKxAccount& account = MakeAccount(L"secret");
+    EXPECT_FALSE(account.Connect(nullptr, 1));
+    ASSERT_EQ(world.prompter.asked.size(), 1u);
+    EXPECT_EQ(world.prompter.asked[0].text, L"Connection on Account \"Main\" Failed (Could not set connection options).");
+    EXPECT_EQ(world.prompter.asked[0].caption, L"Connection Failed");
+    EXPECT_EQ(world.prompter.asked[0].flags & platform::MB_ICONMASK, platform::MB_ICONERROR);
+    EXPECT_FALSE(account.HasSession());
+}
+
 TEST_F(AccountConnect, DisconnectDuringTheWaitReturnsPromptly)
 {
     QuintrelServers::CKxAccount& account = MakeAccount(L"secret");

@@ -161,6 +161,7 @@ protected:
     }
 
     const TrAcc::CCompanyAccounts* OwnAccounts() const { return database.GetCompanyAccounts().at(6).get(); }
+    CFavouriteAccountsDlg::CAccountsHandle HeldAccounts() const { return database.HoldCompanyAccounts(6); }
 
     static CFavouriteTradingAccounts Favourites(std::initializer_list<int32_t> ids)
     {
@@ -218,7 +219,7 @@ TEST_F(FavouritesDialogs, TheFavouriteAccountsDialogEditsACopyOfTheList)
 {
     Load(2);
     const CFavouriteTradingAccounts favourites = Favourites({2, 99});
-    CFavouriteAccountsDlg dialog(OwnAccounts(), favourites, &host, database);
+    CFavouriteAccountsDlg dialog(HeldAccounts(), favourites, &host, database);
     RunModal(dialog, [&] {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Book"));
         auto& available = *qobject_cast<QListWidget*>(dialog.GetDlgItem(CFavouriteAccountsDlg::kAvailableList));
@@ -264,7 +265,7 @@ TEST_F(FavouritesDialogs, EditingFromTheComboTakesTheListOverOnlyOnOk)
     Load(2);
     CFavouriteTradingAccounts favourites = Favourites({2});
     FillFavouriteAccountCombo(combo, OwnAccounts(), favourites, 2);
-    EXPECT_EQ(SelectAccountFromCombo(combo, favourites, OwnAccounts(), database), 2);
+    EXPECT_EQ(SelectAccountFromCombo(combo, favourites, HeldAccounts(), database), 2);
 
     // Cancel: "<None>", the favourites unchanged.
     combo.setCurrentIndex(combo.count() - 1);
@@ -276,7 +277,7 @@ TEST_F(FavouritesDialogs, EditingFromTheComboTakesTheListOverOnlyOnOk)
         qobject_cast<QPushButton*>(dialog->GetDlgItem(CFavouriteAccountsDlg::kAddButton))->click();
         static_cast<QDialog*>(dialog)->reject();
     });
-    EXPECT_EQ(SelectAccountFromCombo(combo, favourites, OwnAccounts(), database), 0);
+    EXPECT_EQ(SelectAccountFromCombo(combo, favourites, HeldAccounts(), database), 0);
     EXPECT_EQ(combo.currentText(), QStringLiteral("<None>"));
     EXPECT_EQ(favourites.GetIds(), (std::vector<int32_t>{0, 2}));
 
@@ -291,13 +292,13 @@ TEST_F(FavouritesDialogs, EditingFromTheComboTakesTheListOverOnlyOnOk)
         qobject_cast<QPushButton*>(dialog->GetDlgItem(CFavouriteAccountsDlg::kUpButton))->click();
         dialog->EndDialog(gui::IDOK);
     });
-    EXPECT_EQ(SelectAccountFromCombo(combo, favourites, OwnAccounts(), database), 2);
+    EXPECT_EQ(SelectAccountFromCombo(combo, favourites, HeldAccounts(), database), 2);
     EXPECT_EQ(favourites.GetIds(), (std::vector<int32_t>{2, 0}));
     EXPECT_EQ(Texts(combo), (QStringList{"Hedge", "<None>", "<Edit...>"}));
     EXPECT_EQ(combo.currentIndex(), 0);
 
     combo.setCurrentIndex(-1);
-    EXPECT_EQ(SelectAccountFromCombo(combo, favourites, OwnAccounts(), database), 0);
+    EXPECT_EQ(SelectAccountFromCombo(combo, favourites, HeldAccounts(), database), 0);
 }
 
 class CompanyTraderSelection : public FavouritesDialogs

@@ -306,6 +306,37 @@ TEST_F(LoginAndAccountDialogs, AccountDialogBoundsTheReconnectIntervalAndOffersA
     EXPECT_EQ(edit.chatEndpoint.reconnectInterval, 300);
 }
 
+// The keepalive interval typed must lie in its spin's range, 30 to 240
+// seconds, as the connector takes it: a larger number would never reach the
+// server as the time typed.
+TEST_F(LoginAndAccountDialogs, AccountDialogBoundsTheKeepaliveInterval)
+{
+    auto made = std::make_unique<QuintrelServers::CKxAccount>(*world.type);
+    QuintrelServers::CKxAccountEdit edit = made->MakeEdit();
+    QuintrelServers::CKxAccountDlg dialog(&world.list, *made, nullptr, edit, &world.ui);
+    using Dlg = QuintrelServers::CKxAccountDlg;
+    EXPECT_EQ(RunModal(dialog,
+                  [&] {
+                      Type(dialog, Dlg::kServerNameId, QStringLiteral("s"));
+                      for (const QString& refused : {QStringLiteral("4294968"), QStringLiteral("241"),
+                                                     QStringLiteral("29"), QStringLiteral("-30")})
+                      {
+                          world.prompter.asked.clear();
+                          Type(dialog, Dlg::kKeepaliveId, refused);
+                          Click(dialog, gui::IDOK);
+                          EXPECT_TRUE(dialog.isVisible()) << refused.toStdString();
+                          ASSERT_FALSE(world.prompter.asked.empty()) << refused.toStdString();
+                          EXPECT_EQ(world.prompter.asked[0].text, L"Please enter an integer between 30 and 240.");
+                      }
+                      world.prompter.asked.clear();
+                      Type(dialog, Dlg::kKeepaliveId, QStringLiteral("240"));
+                      Click(dialog, gui::IDOK);
+                  }),
+              gui::IDOK);
+    EXPECT_EQ(edit.mainEndpoint.firstInterval, 240);
+    EXPECT_EQ(edit.chatEndpoint.firstInterval, 240);
+}
+
 TEST_F(LoginAndAccountDialogs, AccountDialogKeepsTheRememberedPasswordOfTheSameUser)
 {
     auto account = world.MakeAccount(L"Main", L"s", L"ann");

@@ -114,30 +114,30 @@ TEST(ComboBoxPeriod, DefaultAdapterFillsACombo)
     ComboBoxPeriod::CDefaultFillAdapter adapter(combo);
     EXPECT_EQ(ComboBoxPeriod::FillFrom(adapter, *months, *items.FindItem(13), items.FindItem(12), 0), 0);
     EXPECT_EQ(Texts(combo), (std::vector<std::wstring>{L"Feb", L"Mar", L"Apr", L"May"}));
-    EXPECT_EQ(ComboBoxPeriod::GetSelectedItem(combo), items.FindItem(12));
+    EXPECT_EQ(ComboBoxPeriod::GetSelectedItemId(combo), 12u);
 
     // A current item after the first keeps the first and selects the current.
     combo.ResetContent();
     EXPECT_EQ(ComboBoxPeriod::FillFrom(adapter, *months, *items.FindItem(13), items.FindItem(15), 0), 2);
-    EXPECT_EQ(ComboBoxPeriod::GetSelectedItem(combo), items.FindItem(15));
+    EXPECT_EQ(ComboBoxPeriod::GetSelectedItemId(combo), 15u);
     // Without a current item the first is selected.
     combo.ResetContent();
     EXPECT_EQ(ComboBoxPeriod::FillFrom(adapter, *months, *items.FindItem(13), nullptr, 0), 0);
-    EXPECT_EQ(ComboBoxPeriod::GetSelectedItem(combo), items.FindItem(13));
+    EXPECT_EQ(ComboBoxPeriod::GetSelectedItemId(combo), 13u);
 
     // The last item gives a one-entry list with that entry selected.
     combo.ResetContent();
     EXPECT_EQ(ComboBoxPeriod::FillFromItem(adapter, *months, *items.FindItem(15), ComboBoxPeriod::kWithTenors), 0);
     EXPECT_EQ(Texts(combo), (std::vector<std::wstring>{L"May"}));
-    EXPECT_EQ(ComboBoxPeriod::GetItemAt(combo, 0), items.FindItem(15));
+    EXPECT_EQ(ComboBoxPeriod::GetItemIdAt(combo, 0), 15u);
 
-    // Tenor entries carry the item they name; nothing selected reads null.
+    // Tenor entries carry the item they name; nothing selected reads 0.
     combo.ResetContent();
     ComboBoxPeriod::FillFromItem(adapter, *months, *items.FindItem(11), ComboBoxPeriod::kWithTenors);
     EXPECT_EQ(Texts(combo).front(), L"Front");
     EXPECT_EQ(combo.GetCurSel(), 2);
-    EXPECT_EQ(ComboBoxPeriod::GetItemAt(combo, 0), items.FindItem(12));
+    EXPECT_EQ(ComboBoxPeriod::GetItemIdAt(combo, 0), 12u);
     combo.SetCurSel(-1);
-    EXPECT_EQ(ComboBoxPeriod::GetSelectedItem(combo), nullptr);
-    EXPECT_EQ(ComboBoxPeriod::GetItemAt(combo, 99), nullptr);
+    EXPECT_EQ(ComboBoxPeriod::GetSelectedItemId(combo), 0u);
+    EXPECT_EQ(ComboBoxPeriod::GetItemIdAt(combo, 99), 0u);
 }

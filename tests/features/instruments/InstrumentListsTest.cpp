@@ -24,6 +24,7 @@
 #include "tests/support/FakeWorkbookServices.h"
 #include "tests/support/PumpedWindowLoop.h"
 #include "tests/support/SessionCollectionWiring.h"
+#include "tests/support/WorkCost.h"
 #include "tests/support/gui/GuiTest.h"
 
 #include <QtCore/QMimeData>
@@ -350,6 +351,76 @@ TEST_F(InstrumentLists, AddingAListGivesItAFreshIdentifierAndAUniqueName)
     m_lists.RemoveList(firstId);
     EXPECT_EQ(counting.destroyed, 0); // still held here
     first->RemoveSubscriber(&counting, 0);
+}
+
+// The names later lists are made unique against are those the kept lists
+// have now: a renamed list's new name, and not a removed list's.
+TEST_F(InstrumentLists, RenamedAndRemovedListsChangeTheNamesLaterListsAvoid)
+{
+    const ListPtr first = MakeList(L"X", {});
+    m_lists.AddList(first);
+    const ListPtr second = MakeList(L"X", {});
+    const GUID secondId = m_lists.AddList(second);
+    ASSERT_EQ(second->GetName(), L"X (2)");
+    const ListPtr third = MakeList(L"X", {});
+    m_lists.AddList(third);
+    ASSERT_EQ(third->GetName(), L"X (3)");
+    // A list not kept by the source is renamed without effect on it.
+    MakeList(L"X (9)", {})->SetName(L"X (8)");
+
+    third->SetName(L"Y (4)");
+    m_lists.RemoveList(secondId);
+    struct Case
+    {
+        const wchar_t* added;
+        const wchar_t* named;
+    };
+    const Case cases[] = {{L"X", L"X (2)"}, {L"Y", L"Y (5)"}, {L"X (7)", L"X (3)"}, {L"Z (2)", L"Z"}};
+    for (const Case& c : cases)
+    {
+        const ListPtr list = MakeList(c.added, {});
+        m_lists.AddList(list);
+        EXPECT_EQ(list->GetName(), c.named) << Narrow(c.added);
+    }
+}
+
+// Reading a workbook's lists costs in proportion to their number, however
+// many share a name: each is made unique against the names kept so far by
+// looking up its own, not by going through all of them.
+TEST_F(InstrumentLists, ReadingManyListsOfOneNameCostsInProportionToTheirNumber)
+{
+    const auto stored = [this](size_t count) {
+        CListScrollingSource source(m_sessions);
+        for (size_t index = 0; index < count; ++index)
+        {
+            auto list = std::make_shared<CInstrumentList>(m_sessions, source);
+            list->SetName(L"Oil");
+            source.AddList(list);
+        }
+        platform::MemoryStream stream;
+        platform::Archive out(stream, platform::Archive::Mode::store);
+        Workbook saving;
+        EXPECT_TRUE(source.Serialize(m_relocator, out, saving));
+        return stream.Bytes();
+    };
+    const auto read = [this](const std::vector<uint8_t>& bytes, size_t count) {
+        return [this, &bytes, count] {
+            platform::MemoryStream stream(bytes);
+            platform::Archive in(stream, platform::Archive::Mode::load);
+            Workbook loading(5);
+            CListScrollingSource target(m_sessions);
+            ASSERT_TRUE(target.Serialize(m_relocator, in, loading));
+            std::vector<ListPtr> lists;
+            target.GetLists(lists);
+            ASSERT_EQ(lists.size(), count);
+        };
+    };
+    constexpr size_t kSmall = 1000;
+    constexpr size_t kLarge = 4 * kSmall;
+    const std::vector<uint8_t> small = stored(kSmall);
+    const std::vector<uint8_t> large = stored(kLarge);
+    const double ratio = testsupport::CostRatio(read(small, kSmall), read(large, kLarge));
+    EXPECT_LT(ratio, 8.0) << "four times the lists cost " << ratio << " times as much";
 }
 
 // The list-scrolling source's body with one list of one item, written by

@@ -56,8 +56,7 @@ protected:
     // The item of the entry a period list shows selected.
     uint32_t Selected(gui::CComboBox& list)
     {
-        const CSequenceItem* item = trees.GetPeriodAt(list, list.GetCurSel());
-        return item ? item->GetItemId() : 0;
+        return trees.GetPeriodIdAt(list, list.GetCurSel());
     }
 
     static void Choose(gui::CComboBox& list, int index)

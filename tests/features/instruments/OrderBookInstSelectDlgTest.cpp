@@ -261,18 +261,18 @@ TEST_F(OrderBookInstSelectDlgTest, TheWindowShowsThePaneBesideTheBook)
     SetOrderBookPaneMaker(nullptr);
 }
 
-// A trader enters a new price of the instrument opened in the tree; a
-// read-only trader (type 6) gets no entry.
-TEST_F(OrderBookEntryTest, OnlyATraderWhoMayTradeOpensAnEntryFromTheTree)
+// A trader enters a new price of the instrument opened in the tree; so does
+// a read-only trader (type 6): what he may send is the server's to decide.
+TEST_F(OrderBookEntryTest, ATraderOpensAnEntryFromTheTree)
 {
-    for (const auto& [type, opened] : {std::pair<uint8_t, bool>{2, true}, std::pair<uint8_t, bool>{6, false}})
+    for (const uint8_t type : {2, 6})
     {
         SCOPED_TRACE(static_cast<int>(type));
         ASSERT_NO_FATAL_FAILURE(Reconnect(type));
         m_log.clear();
         ASSERT_TRUE(m_pane->SelectInstrument(kConnector, CInstLocator(11, 0, 0, 0, 0)));
         m_pane->OpenSelection();
-        EXPECT_EQ(m_log, opened ? std::vector<std::string>{"add side 0"} : std::vector<std::string>{});
+        EXPECT_EQ(m_log, std::vector<std::string>{"add side 0"});
     }
     // A trader's double click on the instrument in the tree opens the entry
     // too (the click lands on the tree's viewport).

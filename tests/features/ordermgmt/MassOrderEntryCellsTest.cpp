@@ -316,16 +316,23 @@ TEST_F(MoeAdministratorTest, AnAdministratorIsServedAsABroker)
                    "administrator");
 }
 
-// A Trader Read Only user gets no editable cell and changes nothing.
-TEST_F(MoeReadOnlyTraderTest, AReadOnlyTraderEditsNothing)
+// A Trader Read Only user gets a trader's cells and edits the order as a
+// trader does: what he may send is the server's to decide.
+TEST_F(MoeReadOnlyTraderTest, AReadOnlyTraderGetsATradersCells)
 {
     auto row = MakeRow(kMoeFields);
     CZQRecord& order = Start(*row);
-    for (const int32_t field : kMoeFields)
-        EXPECT_TRUE(Style(*row, field).GetReadOnly()) << field;
-    const CZQRecord before = order;
+    ExpectMoeCells(*this, *row,
+                   {{1, MoeRow::kStaticControl, true, L"-"},
+                    {3, MoeRow::kDropDownControl, false, L"ONE\n"},
+                    {4, MoeRow::kDropDownControl, false, L"First\n"},
+                    {10, MoeRow::kStaticControl, true, L"-"},
+                    {15, MoeRow::kPriceTypeControl, false, L"-"}},
+                   "read-only trader");
+    for (const int32_t field : {6, 7, 24})
+        EXPECT_FALSE(Style(*row, field).GetReadOnly()) << field;
     row->OnCellEdited(5, Col(*row, MoeRow::kQuantityField), L"25");
-    EXPECT_TRUE(order.EqualsExcept(before, 0));
+    EXPECT_EQ(order.GetQuantity(), CZQRecord::CQuantity(25));
 }
 
 // The text entry of each field, as a table: what is taken, what is refused

@@ -34,6 +34,8 @@
 #include "packages/CompanyRecord.h"
 #include "packages/StaticDataLists.h"
 #include "platform/dbus/DBusLinkBus.h"
+#include "staticdata/instruments/Sequence.h"
+#include "staticdata/instruments/SequenceItem.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
 #include "platform/gridmodel/GXGridParam.h"
 #include "prices/registry/PriceSanityChecker.h"
@@ -1494,7 +1496,7 @@ protected:
         m_book.SetColCount(2);
         m_book.SetValueRange(gridmodel::CGXRange(1, 1), L"10.5");
         m_bookLinks = std::make_shared<CBookWithHooks>(m_partner, &m_book);
-        ASSERT_TRUE(m_bookLinks->Register(L"Book1[Sheet1]", 1));
+        ASSERT_TRUE(m_bookLinks->RegisterLinkServer(L"Book1[Sheet1]", 1));
         QApplication::clipboard()->clear();
     }
     void TearDown() override
@@ -1721,4 +1723,53 @@ TEST_F(MassOrderEntryWndLinkTest, UndoingAPasteLinkTakesTheLinkedValueOutOfTheOr
     }));
     EXPECT_EQ(row.GetSideState(kBidSide), CMassOrderEntrySides::NotLive);
     EXPECT_TRUE(SentPackages().empty());
+}
+
+// The sanity question about a row's order is open when the row's trigger
+// rolls: the row moves on to the next month and deletes both its working
+// orders. The user says Yes: nothing is sent, and he is told the orders
+// changed while he was asked.
+TEST_F(MassOrderEntryWndTest, AnOrderARollDeletesWhileTheSanityQuestionIsOpenIsNotSent)
+{
+    m_parts.adjust = ChooserInstruments;
+    ASSERT_NO_FATAL_FAILURE(Open());
+    // The monthly instrument's sane range ends at 10.5.
+    ASSERT_NO_FATAL_FAILURE(m_parts.ReplaceProperties(
+        [](InstrumentProperties::CRecord& properties) {
+            properties.Locator = CInstLocator(kChooserMonthly, 0, CInstLocator::kWildcard, CInstLocator::kWildcard,
+                                              CInstLocator::kWildcard);
+            properties.SecondPriceBounds[0] = CZQRecord::CPrice(1);
+            properties.SecondPriceBounds[1] = CZQRecord::CPrice(105, 10);
+        },
+        101));
+    // A row of the first month, rolling with the months, with an ask of 11.
+    MassOrderEntrySelection selection;
+    selection.accountId = kAccount;
+    selection.locator = CInstLocator(kChooserMonthly, 0x105, kChooserMonths, 1, 0);
+    m_window->AddRows({selection});
+    WndRow& row = *Row(0);
+    row.RefreshLastTriggerItem();
+    Order(row, kAskSide);
+    ASSERT_NE(row.GetSideRecord(kAskSide), nullptr);
+    SelectAll();
+
+    Zentry::ServerConnection::COrdoSession& session = *m_context->FindSession(kAccount);
+    const CInstCollection& instruments = session.GetTradingDB().GetInstCollection();
+    const CSequence* months = instruments.FindSequence(kChooserMonths);
+    ASSERT_NE(months, nullptr);
+    bool rolled = false;
+    m_prompter.answers.assign({platform::IDYES, platform::IDOK});
+    m_prompter.whileAsked = [&] {
+        if (rolled)
+            return;
+        rolled = row.OnRoll(CSessionLocator(kAccount), instruments, *months, *months->GetItems().FindItem(2));
+    };
+    m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+    EXPECT_TRUE(rolled);
+    EXPECT_EQ(row.GetInstLocator().GetFirstItemId(), 2u);
+    EXPECT_EQ(row.GetSideRecord(kAskSide), nullptr);
+    EXPECT_TRUE(SentPackages().empty());
+    ASSERT_EQ(m_prompter.asked.size(), 2u);
+    EXPECT_EQ(m_prompter.asked[0].caption, L"Order Warning");
+    EXPECT_EQ(m_prompter.asked[1].text, CMassOrderEntryWnd::kOrdersChangedText);
 }

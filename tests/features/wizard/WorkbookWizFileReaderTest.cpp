@@ -4,6 +4,7 @@
 
 #include "tests/features/wizard/LayoutText.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorkCost.h"
 
 using namespace nsWorkbookWiz;
 using wizardtest::EmptyLayoutManager;
@@ -147,6 +148,53 @@ TEST(WorkbookWizFileReader, EndLineClosesAnElementThatItsTagOccursIn)
     EXPECT_EQ(top->GetChildAt(1)->GetName(), L"<>");
     // Sections come in name order: "<Second>" sorts before "<Top>".
     EXPECT_EQ(manager->GetSection(0)->GetName(), L"<Second>");
+}
+
+// Tags whose beginnings repeat inside them are found where a match starts
+// over part-way, and only where the whole tag stands.
+TEST(WorkbookWizFileReader, AnEndLineClosesOnlyWhereTheWholeTagStands)
+{
+    struct Case
+    {
+        const wchar_t* begin;
+        const wchar_t* end;
+        bool closes;
+    };
+    const Case cases[] = {
+        {L"<aab>", L"</aaab>", true},   {L"<abac>", L"</ababac>", true}, {L"<abac>", L"</ababa c>", false},
+        {L"<aaaa>", L"</aaa>", false},  {L"<a<b>c>", L"x</abc", true},  {L"<ab>", L"</a>b", false},
+    };
+    for (const Case& c : cases)
+    {
+        auto manager = EmptyLayoutManager();
+        const std::string bytes = LayoutBytes({L"x", c.begin, c.end});
+        if (c.closes)
+            EXPECT_TRUE(ReadLayoutBytes(bytes, *manager)) << platform::ToUtf8(c.end);
+        else
+            EXPECT_THROW(ReadLayoutBytes(bytes, *manager), XInvalidXML) << platform::ToUtf8(c.end);
+    }
+}
+
+// An end line is searched for the element's tag in time in proportion to the
+// line, however much of the tag each place in the line begins to match.
+TEST(WorkbookWizFileReader, ALongTagIsFoundInItsEndLineInTimeInProportionToTheLine)
+{
+    const auto layout = [](size_t length) {
+        const std::wstring run(length, L'a');
+        return LayoutBytes({L"x", L"<" + run + L"b>", L"</" + run + run + L"b>", L"<Next>", L"</Next>"});
+    };
+    const auto reading = [](const std::string& bytes) {
+        return [&bytes] {
+            auto manager = EmptyLayoutManager();
+            ASSERT_TRUE(ReadLayoutBytes(bytes, *manager));
+            ASSERT_EQ(manager->GetSectionCount(), 2u);
+        };
+    };
+    constexpr size_t kSmall = 16000;
+    const std::string small = layout(kSmall);
+    const std::string large = layout(4 * kSmall);
+    const double ratio = testsupport::CostRatio(reading(small), reading(large));
+    EXPECT_LT(ratio, 8.0) << "four times the line costs " << ratio << " times as much";
 }
 
 TEST(WorkbookWizFileReader, ElementsAddedBeforeAnErrorStay)

@@ -280,15 +280,19 @@ TEST_F(ServedProgram, ANameHeldByAnotherProgramIsWarnedOf)
     EXPECT_TRUE(bus.HoldsServiceName());
 }
 
-TEST_F(ServedProgram, ATopicNameHeldByALiveTopicIsNotTakenOver)
+// A second registration under a name a live topic holds goes on with that
+// topic, callers and all; the second topic stays unregistered.
+TEST_F(ServedProgram, ATopicNameHeldByALiveTopicIsTakenOverWithItsTopic)
 {
+    ASSERT_TRUE(caller.CallStartAdvise(L"Zentry8", L"Book[Sheet1]", L"R1C1"));
     auto other = std::make_shared<RecordingTopic>();
-    EXPECT_FALSE(CDDEServer::CTopic::Register(server, other, L"Book[Sheet1]"));
+    EXPECT_EQ(CDDEServer::CTopic::Register(server, other, L"Book[Sheet1]"), topic);
     EXPECT_FALSE(other->IsRegistered());
     EXPECT_EQ(&server, topic->GetServer());
+    EXPECT_TRUE(topic->IsAdvising(":1.2", L"R1C1"));
     topic.reset();
     // The name is free once its topic is gone.
-    EXPECT_TRUE(CDDEServer::CTopic::Register(server, other, L"Book[Sheet1]"));
+    EXPECT_EQ(CDDEServer::CTopic::Register(server, other, L"Book[Sheet1]"), other);
     // A topic registered again under a new name leaves the old one.
     EXPECT_TRUE(CDDEServer::CTopic::Register(server, other, L"Renamed[Sheet1]"));
     EXPECT_EQ((std::vector<std::wstring>{L"Renamed[Sheet1]", L"System"}), server.GetTopicNames());

@@ -39,7 +39,7 @@ struct ServedSheet : ::testing::Test
         grid.SetValueRange(CGXRange(1, 1), L"1");
         grid.SetValueRange(CGXRange(2, 1), L"3");
         grid.SetValueRange(CGXRange(2, 2), L"4");
-        EXPECT_TRUE(links->Register(L"Prices (old)[EUR]", 7));
+        EXPECT_TRUE(links->RegisterLinkServer(L"Prices (old)[EUR]", 7));
         first.SetPartnerSink(&firstLog);
         second.SetPartnerSink(&secondLog);
     }
@@ -197,15 +197,29 @@ TEST_F(ServedSheet, FormulaCellsAreAnnouncedOnceAfterTheDrawingPass)
     EXPECT_EQ(1u, firstLog.updates.size());
 }
 
-TEST_F(ServedSheet, AnotherSheetCannotTakeTheNameAndAGoneSheetAnswersNothing)
+// A second sheet of the same topic name takes the topic over: the server
+// registered first serves the second sheet's cells from then on, and its
+// callers hear of the second sheet's changes. A gone sheet answers nothing.
+TEST_F(ServedSheet, ASecondSheetOfTheNameTakesTheTopicOverAndAGoneSheetAnswersNothing)
 {
+    ASSERT_TRUE(first.CallStartAdvise(L"Zentry8", L"Prices (old)[EUR]", L"R1C1"));
     gridmodel::CGXGridCore other;
+    other.SetRowCount(1);
+    other.SetColCount(1);
+    other.SetValueRange(CGXRange(1, 1), L"9");
     auto second = std::make_shared<CLinkServer>(server, &other);
-    EXPECT_FALSE(second->Register(L"Prices (old)[EUR]", 9));
-    EXPECT_EQ(7u, links->GetSheetId());
+    EXPECT_EQ(second->RegisterLinkServer(L"Prices (old)[EUR]", 9), links);
+    EXPECT_FALSE(second->IsRegistered());
+    EXPECT_EQ(9u, links->GetSheetId());
+    EXPECT_EQ(L"Prices (old)", links->GetWorkbookIdentity());
+    EXPECT_EQ(L"9\r\n", Request(L"R1C1"));
+    other.SetValueRange(CGXRange(1, 1), L"10");
+    EXPECT_TRUE(links->NotifyCellsChanged(CGXRange(1, 1)));
+    EXPECT_EQ((std::vector<std::wstring>{L"R1C1=10\r\n"}), firstLog.updates);
+
     links.reset();
     EXPECT_EQ(L"", Request(L"R1C1"));
-    EXPECT_TRUE(second->Register(L"Prices (old)[EUR]", 9));
+    EXPECT_EQ(second->RegisterLinkServer(L"Prices (old)[EUR]", 9), second);
 }
 
 TEST_F(ServedSheet, CopiedCellsOfferTheirLink)

@@ -10,8 +10,15 @@
 #include "grid/dde/LinkClient.h"
 #include "grid/dde/LinkServer.h"
 #include "grid/dde/SheetLinkFactory.h"
+#include "grid/views/ZentryGridView.h"
 #include "grid/workbook/GridSheet.h"
 #include "grid/workbook/SheetManagementHelp.h"
+#include "grid/workbook/ZentryWorkbookFrame.h"
+#include "settings/ToolsOptionsManager.h"
+#include "settings/WorkspaceManager.h"
+#include "tests/grid/workbook/WorkbookFrameFakes.h"
+#include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/PumpedWindowLoop.h"
 #include "platform/dbus/DBusLinkBus.h"
 #include "platform/gridmodel/GXGridCore.h"
 #include "tests/grid/GridTesting.h"
@@ -88,7 +95,7 @@ testsupport::CPrivateSessionBus* LiveLinksOnTheBus::s_bus = nullptr;
 TEST_F(LiveLinksOnTheBus, ZentryLinkReadsAndFollowsASheet)
 {
     auto links = std::make_shared<CLinkServer>(server, &grid);
-    ASSERT_TRUE(links->Register(L"Book[Sheet1]", 1));
+    ASSERT_TRUE(links->RegisterLinkServer(L"Book[Sheet1]", 1));
 
     LinkRun topics = RunZentryLink({"topics"});
     EXPECT_EQ(0, topics.exitCode);
@@ -244,6 +251,120 @@ TEST_F(LiveLinksOnTheBus, AfterSaveAsTheSheetAnswersUnderItsNewNameOnly)
         EXPECT_EQ(0, renamed.exitCode);
         EXPECT_EQ("3\r\n", renamed.output.toStdString());
         EXPECT_EQ(1, RunZentryLink({"request", "Untitled[Sheet1]", "R1C1"}).exitCode);
+    }
+    SetSheetLinkFactory(previous);
+}
+
+// A caller following a sheet's cell goes on hearing of its changes while the
+// sheet's tab is detached into a window of its own and after it is put
+// back: each move shows the sheet in a new view. While detached, requests
+// are answered from the new view too.
+TEST_F(LiveLinksOnTheBus, AFollowerHearsOfChangesAcrossADetachedAndReattachedTab)
+{
+    testsupport::TempDir folder;
+    CToolsOptionsManager::Instance(folder.Path().wstring().c_str(), nullptr);
+    CWorkspaceManager::Instance(folder.Path().wstring());
+    CSheetLinkFactory factory(server);
+    ISheetLinkFactory* previous = SetSheetLinkFactory(&factory);
+    {
+        workbookframetest::RecordingDetachedWndMaker maker;
+        gridtest::GridWorkbookServices services;
+        CZentryDoc document(services);
+        document.SetTitle(L"Desk");
+        for (const wchar_t* name : {L"Rates", L"Other"})
+            document.AddGridSheet()->SetName(name);
+        auto* sheet = static_cast<CGridSheet*>(document.GetSheets().GetAt(0));
+        workbookframetest::FakeFrameContext context;
+        testsupport::FakeMonotonicClock clock;
+        testsupport::PumpedWindowLoop loop{clock};
+        auto frame = std::make_unique<CZentryWorkbookFrame>(nullptr, context, nullptr, &loop);
+        frame->setAttribute(Qt::WA_DeleteOnClose, false);
+        frame->SetDetachedWindowMaker(&maker);
+        frame->ShowDocument(document, true);
+        // In design mode every cell takes a value.
+        document.SetViewModeFlag(true);
+
+        // Writes the cell through the view that shows the sheet now.
+        const auto write = [&sheet](const wchar_t* text) {
+            auto* view = dynamic_cast<CZentryGridView*>(sheet->GetGrid());
+            ASSERT_NE(view, nullptr);
+            ASSERT_TRUE(view->SetValueRange(CGXRange(1, 1), text));
+        };
+        QProcess advise;
+        const auto heard = [&advise] {
+            return PumpUntil([&advise] { return advise.canReadLine(); }) ? advise.readLine().toStdString()
+                                                                           : std::string("nothing");
+        };
+        ASSERT_NO_FATAL_FAILURE(write(L"1"));
+        advise.start(kZentryLink, {"advise", "Desk[Rates]", "R1C1"});
+        EXPECT_EQ("1\n", heard());
+        auto* links = dynamic_cast<CLinkServer*>(sheet->GetLinkServer());
+        ASSERT_NE(nullptr, links);
+        ASSERT_TRUE(PumpUntil([&] { return links->GetAdviseCount(L"R1C1") == 1; }));
+        ASSERT_NO_FATAL_FAILURE(write(L"2"));
+        EXPECT_EQ("2\n", heard());
+
+        frame->DetachTab(0);
+        ASSERT_NE(maker.made, nullptr);
+        ASSERT_EQ(maker.made->GetView(), dynamic_cast<QWidget*>(sheet->GetGrid()));
+        ASSERT_NO_FATAL_FAILURE(write(L"3"));
+        EXPECT_EQ("3\n", heard());
+        EXPECT_EQ("3\r\n", RunZentryLink({"request", "Desk[Rates]", "R1C1"}).output.toStdString());
+
+        maker.made->Destroy();
+        testsupport::ProcessEvents();
+        ASSERT_EQ(frame->GetTabLabel(0), L"Rates");
+        ASSERT_EQ(frame->GetTabView(0), dynamic_cast<QWidget*>(sheet->GetGrid()));
+        ASSERT_NO_FATAL_FAILURE(write(L"4"));
+        EXPECT_EQ("4\n", heard());
+        EXPECT_EQ(sheet->GetLinkServer(), links);
+        advise.kill();
+        advise.waitForFinished();
+        frame.reset();
+    }
+    SetSheetLinkFactory(previous);
+    CWorkspaceManager::ReleaseInstance();
+    CToolsOptionsManager::ReleaseInstance();
+}
+
+// Two sheets of one topic name (two workbooks of one title): the second
+// takes the topic over, with the callers following it, and serves its own
+// cells under it.
+TEST_F(LiveLinksOnTheBus, ASecondSheetOfOneTopicNameTakesTheTopicOver)
+{
+    CSheetLinkFactory factory(server);
+    ISheetLinkFactory* previous = SetSheetLinkFactory(&factory);
+    {
+        CGridSheet first(CGridSheet::kServeLinks, 1);
+        first.SetName(L"Sheet1");
+        first.AttachGrid(&grid);
+        ASSERT_TRUE(first.RegisterLinkTopic(L"Book"));
+        QProcess advise;
+        advise.start(kZentryLink, {"advise", "Book[Sheet1]", "R1C1"});
+        ASSERT_TRUE(PumpUntil([&] { return advise.canReadLine(); }));
+        EXPECT_EQ("1\n", advise.readLine().toStdString());
+
+        gridmodel::CGXGridCore other;
+        other.SetRowCount(1);
+        other.SetColCount(1);
+        other.SetValueRange(CGXRange(1, 1), L"9");
+        CGridSheet second(CGridSheet::kServeLinks, 1);
+        second.SetName(L"Sheet1");
+        second.AttachGrid(&other);
+        ASSERT_TRUE(second.RegisterLinkTopic(L"Book"));
+        EXPECT_EQ(second.GetLinkServer(), first.GetLinkServer());
+        EXPECT_EQ("9\r\n", RunZentryLink({"request", "Book[Sheet1]", "R1C1"}).output.toStdString());
+        other.SetValueRange(CGXRange(1, 1), L"10");
+        second.NotifyLinksCellsChanged(CGXRange(1, 1));
+        ASSERT_TRUE(PumpUntil([&] { return advise.canReadLine(); }));
+        EXPECT_EQ("10\n", advise.readLine().toStdString());
+        advise.kill();
+        advise.waitForFinished();
+        // The second sheet's grid goes before the sheets: the topic serves
+        // nothing meanwhile.
+        second.AttachGrid(nullptr);
+        EXPECT_EQ(1, RunZentryLink({"request", "Book[Sheet1]", "R1C1"}).exitCode);
+        first.AttachGrid(nullptr);
     }
     SetSheetLinkFactory(previous);
 }

@@ -356,18 +356,21 @@ TEST_F(GroupSettingsTest, AnOldLocatorListIsRestoredAsAFilterAndSavedAsOne)
     details->SetInt32(L"DisplayBehaviour", 1);
     details->SetInt32(L"InstLocCount", 1000000); // more than the record holds
     details->SetInstLocator(L"IL 0", CInstLocator(11, 0, 0, 0, 0));
+    details->SetBinary(L"IL 1", "abc", 3); // no locator: left out
+    details->SetInstLocator(L"IL 2", CInstLocator(10, 0, 0, 0, 0));
     details->SetInt32(L"MarketDepth", 2);
     details->SetBinary(L"InstDisplayState", "\x01\x00", 2); // not 4 bytes: ignored
     m_data.ReplaceAtPath({L"Book.zwb"}, *details);
     object.OnPlaced();
     std::vector<CInstLocator> shown;
     object.CollectGroupInstruments(Session(), shown, false);
-    EXPECT_EQ(shown, std::vector<CInstLocator>{CInstLocator(11, 0, 0, 0, 0)});
+    EXPECT_EQ(shown, (std::vector<CInstLocator>{CInstLocator(11, 0, 0, 0, 0), CInstLocator(10, 0, 0, 0, 0)}));
     EXPECT_EQ(object.GetMarketDepth(), 2);
     EXPECT_EQ(object.GetDisplayState(), 0);
     const CPersistableDetails* stored = Stored(L"CGroupInterestSettingsPersister3:0");
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(Raw(*stored, L"DisplayBehaviour"), Int(2));
+    EXPECT_EQ(Raw(*stored, L"OrderedInstLocators"), Int(2));
     EXPECT_EQ(stored->FindValue(L"InstLocCount"), nullptr);
     // Restored once per object.
     m_data.RemoveAtPath({L"Book.zwb"}, L"CGroupInterestSettingsPersister3:0");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -288,4 +289,54 @@ TEST_F(IncrementalPass, EveryPassLeavesTheCellsAPassFromScratchDraws)
     EXPECT_FALSE(Cell(1, 4).empty());
     EXPECT_FALSE(Cell(kPricesTop, 4).empty());
     EXPECT_FALSE(Cell(kLevelsTop, 4).empty());
+}
+
+// A group object of only instruments with prices subscribes the price
+// summaries of the lines a pass shows anew. An instrument whose only price
+// goes and comes back again and again is subscribed once: the locators held
+// are as many after many such rounds as after a few.
+TEST_F(IncrementalPass, SummariesOfALineShownAgainAreHeldOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    GUID guid{};
+    guid.Data1 = incrementalpasstest::kGroupGuidWord;
+    CBidAskFieldsList fields;
+    fields.AddField(1, CBidAskFieldsList::SideEither);
+    fields.AddField(2000, CBidAskFieldsList::SideBid);
+    constexpr int32_t kOnlyWithPrices = 1;
+    CInstrumentGroupInterest group(context.get(), &grid, 1, 1, kAccount, fields, nullptr, guid,
+                                   incrementalpasstest::kGroupId, 5, 1, kOnlyWithPrices, false, true, false, true, -1);
+    group.OnPlaced();
+    ASSERT_TRUE(m_registry->IsRegistered(group));
+    group.Update();
+    EXPECT_TRUE(group.GetSummaryLocators().empty());
+
+    const auto priceOf = [](const CInstLocator& instrument, int32_t order) {
+        auto record = pricestest::Price({.side = kBidSide, .price = 100, .order = order, .quantity = 5,
+                                         .instrument = instrument});
+        record->SetPermittedActions(CZQRecord::kPermitTrade);
+        return Insert(std::move(record));
+    };
+    priceobjecttest::CActions first;
+    first.push_back(priceOf(priceobjecttest::kPricedInstrument, 1));
+    first.push_back(priceOf(incrementalpasstest::kSecond, 2));
+    ASSERT_NO_FATAL_FAILURE(Push(std::move(first), group));
+    const std::vector<CInstLocator> shown = {priceobjecttest::kPricedInstrument, incrementalpasstest::kSecond};
+    std::vector<size_t> held;
+    for (int round = 1; round <= 20; ++round)
+    {
+        priceobjecttest::CActions gone;
+        gone.push_back(Delete(1));
+        ASSERT_NO_FATAL_FAILURE(Push(std::move(gone), group));
+        priceobjecttest::CActions back;
+        back.push_back(priceOf(priceobjecttest::kPricedInstrument, 1));
+        ASSERT_NO_FATAL_FAILURE(Push(std::move(back), group));
+        if (round == 4 || round == 20)
+            held.push_back(group.GetSummaryLocators().size());
+    }
+    EXPECT_EQ(held, (std::vector<size_t>{2, 2})) << "locators held after 4 and after 20 rounds";
+    std::vector<CInstLocator> summaries = group.GetSummaryLocators();
+    std::sort(summaries.begin(), summaries.end());
+    EXPECT_EQ(summaries, shown);
+    group.OnRemoved();
 }

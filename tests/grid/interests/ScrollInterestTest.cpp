@@ -20,6 +20,7 @@
 #include "grid/views/ScrollBarAttribute.h"
 #include "grid/views/ScrollBarGridControl.h"
 #include "grid/views/ScrollMessageRouting.h"
+#include "grid/views/TradingGridWindow.h"
 #include "platform/gui/GXGridView.h"
 #include "platform/gui/WindowMessages.h"
 #include "platform/windowing/Keyboard.h"
@@ -103,6 +104,25 @@ public:
         resize(800, 500);
         SyncLayout();
     }
+};
+
+// A workbook's grid: every style it stores marks the workbook modified.
+class WorkbookScrollGrid : public ScrollGrid, public ITradingGridWindow
+{
+public:
+    bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const gridmodel::CGXStyle* style, gridmodel::GXModifyType mt,
+                          int nType) override
+    {
+        documentModified = true;
+        return ScrollGrid::StoreStyleRowCol(row, col, style, mt, nType);
+    }
+    CGridSheet* GetSheet() const override { return nullptr; }
+    ROWCOL GetLastVisibleRow() const override { return GetRowCount(); }
+    ROWCOL GetLastVisibleCol() const override { return GetColCount(); }
+    bool IsDocumentModified() const override { return documentModified; }
+    void SetDocumentModified(bool modified) override { documentModified = modified; }
+    void PostRecalcSheet(bool) override {}
+    bool documentModified = false;
 };
 
 uint32_t Wheel(int16_t delta) { return static_cast<uint32_t>(static_cast<uint16_t>(delta)) << 16; }
@@ -301,6 +321,21 @@ TEST_F(ScrollInterestTest, RangeSetsTheBarAndAnEmptyRangeDisablesIt)
     EXPECT_FALSE(loose.GetScrollHost().GetScrollInfo(info));
     EXPECT_TRUE(loose.OnMouseWheel(Wheel(-120), 0));
     EXPECT_TRUE(loose.scrolls.empty());
+}
+
+// The strip is the object's look, not a change of the workbook: installing
+// it (also in trading mode, once the object's bar can be made) leaves the
+// workbook unmodified.
+TEST_F(ScrollInterestTest, TheStripLeavesTheWorkbookUnmodified)
+{
+    WorkbookScrollGrid workbook;
+    ScrollingItems items(&context, &workbook, 2, 2, 3, 4);
+    ASSERT_TRUE(items.CreateScrollBarWindow());
+    items.InstallScrollBarCells();
+    ASSERT_NE(workbook.GetData().FindStyleRowCol(2, 4), nullptr);
+    EXPECT_EQ(workbook.GetData().FindStyleRowCol(2, 4)->GetControl(), CScrollBarGridControl::kId);
+    EXPECT_FALSE(workbook.documentModified);
+    EXPECT_TRUE(workbook.GetParam()->IsLockReadOnly());
 }
 
 TEST_F(ScrollInterestTest, StripCellsAreMarkedAndPutBack)

@@ -195,13 +195,14 @@ TEST_F(CellControlGridTest, PriceCellCopiesItsValueOnlyInTradingMode)
     grid.SetCurrentCell(2, 2);
     const size_t undoEntries = grid.GetParam()->GetUndoList().size();
 
+    // In design mode the cell refuses, and leaves the copy to the grid.
     grid.design = true;
     QApplication::clipboard()->setText(QStringLiteral("before"));
-    EXPECT_TRUE(grid.Copy());
+    EXPECT_FALSE(grid.GetControl(2, 2)->Copy(grid));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
 
     grid.design = false;
-    EXPECT_TRUE(grid.Copy());
+    EXPECT_TRUE(grid.GetControl(2, 2)->Copy(grid));
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("101.25")));
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
@@ -215,15 +216,20 @@ TEST_F(CellControlGridTest, PriceCellCopiesItsValueOnlyInTradingMode)
     EXPECT_EQ(grid.GetParam()->GetUndoList().size(), undoEntries);
 }
 
-TEST_F(CellControlGridTest, TradingObjectCellRefusesCopyAndCut)
+// A trading-object cell does nothing itself on Copy and Cut and answers
+// false, so the grid copies the cell.
+TEST_F(CellControlGridTest, TradingObjectCellLeavesCopyAndCutToTheGrid)
 {
     SetCell(3, 1, CGXInterestEditControl::kId, L"Bid");
     grid.SetCurrentCell(3, 1);
     QApplication::clipboard()->setText(QStringLiteral("before"));
-    EXPECT_TRUE(grid.Copy());
-    EXPECT_TRUE(grid.Cut());
+    gui::CGXControl* control = grid.GetControl(3, 1);
+    EXPECT_FALSE(control->Copy(grid));
+    EXPECT_FALSE(control->Cut(grid));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
     EXPECT_EQ(grid.GetValueRowCol(3, 1), L"Bid");
-    EXPECT_FALSE(grid.GetControl(3, 1)->CanEdit(grid.LookupStyleRowCol(3, 1)));
+    EXPECT_FALSE(control->CanEdit(grid.LookupStyleRowCol(3, 1)));
+    EXPECT_TRUE(grid.Copy());
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("Bid")));
 }
 }

@@ -25,6 +25,7 @@
 #include "grid/views/ClipboardHelper.h"
 #include "grid/views/DirectPriceEntryObject.h"
 #include "grid/views/DynamicInstLinkRegistry.h"
+#include "grid/views/GXInterestEditControl.h"
 #include "grid/views/GXPriceEditControl.h"
 #include "grid/views/ZentryGridPaneView.h"
 #include "grid/views/ZentryGridView.h"
@@ -39,6 +40,7 @@
 #include "settings/PersistableDetails.h"
 #include "settings/WorkspaceManager.h"
 #include "tests/grid/GridTesting.h"
+#include "tests/grid/interests/InterestTesting.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/FakeUserLocale.h"
 #include "tests/support/PumpedWindowLoop.h"
@@ -1004,6 +1006,36 @@ TEST_F(ZentryGridClipboardTest, CopyAndPasteTwoRowsDownMovesTheObjects)
     ASSERT_TRUE(view->Undo());
     EXPECT_EQ(sheet.GetDispObjAt(5, 2), nullptr);
     EXPECT_EQ(view->GetValueRowCol(5, 2), L"");
+}
+
+// Ctrl+C and Ctrl+X on a block whose current cell lies on a trading object
+// in design mode, where the object's cells carry the trading-object
+// control: the cell leaves both to the grid, whose copy takes the block
+// with the object; the cut object stays until the paste moves it.
+TEST_F(ZentryGridClipboardTest, CopyAndCutOnATradingObjectInDesignModeTakeTheBlock)
+{
+    auto made = std::make_unique<interesttest::FakeInterest>(&context, view.get(), 3, 2, 2, 1);
+    CGridDispObj& object = *made;
+    sheet.AddDispObj(std::move(made));
+    Design(true);
+    ASSERT_EQ(StoredStyle(3, 2).GetControl(), CGXInterestEditControl::kId);
+    const CGXRange block(3, 2, 3 + object.GetRowCount(), 2 + object.GetColCount());
+    view->SetValueRange(CGXRange(block.bottom, block.left), L"note");
+    view->show();
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_X})
+    {
+        SCOPED_TRACE(key == Qt::Key_C ? "copy" : "cut");
+        SelectBlock(block);
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keyClick(view.get(), key, Qt::ControlModifier);
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_TRUE(data->hasFormat(CClipboardHelper::InterestFormat()));
+        EXPECT_TRUE(data->text().contains(QStringLiteral("note"))) << data->text().toStdString();
+        EXPECT_EQ(sheet.GetDispObjAt(3, 2), &object);
+    }
+    EXPECT_TRUE(view->IsCutPending());
+    view->hide();
 }
 
 TEST_F(ZentryGridClipboardTest, APasteWhoseObjectDoesNotFitIsRolledBackWithItsMessage)

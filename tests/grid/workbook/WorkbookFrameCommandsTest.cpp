@@ -193,9 +193,10 @@ TEST_F(WorkbookFrameCommandsTest, EnablingFollowsTheWorkbooksModeAndTheSessions)
     const Case cases[] = {
         {"withdraw all, trading", Cmd::kWithdrawAll, false, trader, false, true, true},
         {"withdraw all, design", Cmd::kWithdrawAll, true, trader, false, true, false},
-        {"withdraw, none connected", Cmd::kWithdraw, false, offline, false, true, false},
+        {"withdraw, none connected", Cmd::kWithdraw, false, offline, false, true, true},
         {"delete all, one connected", Cmd::kDeleteAll, false, mixedRights, false, true, true},
-        {"delete all, none connected", Cmd::kDeleteAll, false, offline, false, true, false},
+        {"delete all, none connected", Cmd::kDeleteAll, false, offline, false, true, true},
+        {"delete, design", Cmd::kDelete, true, offline, false, true, false},
         {"delete, no session", Cmd::kDelete, false, none, false, true, false},
         {"withdraw dialog", Cmd::kWithdrawDialog2, false, offline, false, true, true},
         {"withdraw dialog not installed", Cmd::kWithdrawDialog, false, offline, false, false, false},
@@ -297,9 +298,9 @@ TEST_F(SessionActionsTest, WithdrawAndDeleteShowWhichSessionsFailedUnderTheirCap
         {Cmd::kDelete, L"Delete Error", L"delete"},
     };
     CWorkbookFrameCommands commands(site);
-    // Without a connected session the entries are off; run all the same,
-    // they name the session that failed.
-    EXPECT_EQ(commands.IsEnabled(Cmd::kWithdrawAll), std::optional<bool>(false));
+    // A session that is not connected leaves the entries on; run, they
+    // name the session that failed.
+    EXPECT_EQ(commands.IsEnabled(Cmd::kWithdrawAll), std::optional<bool>(true));
     for (const Case& c : cases)
     {
         prompter.asked.clear();

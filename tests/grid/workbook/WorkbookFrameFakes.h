@@ -1,12 +1,14 @@
 #pragma once
 // The frame context a workbook frame under test runs in: toolbars that only
 // remember what was shown and pressed, the menus of a factory the test
-// gives (none by default), no status bar or shortcuts.
+// gives (none by default), no status bar or shortcuts; and the program's own
+// detached windows, the last one made kept.
 
 #include <memory>
 
 #include "app/shell/HoverStyleBar.h"
 #include "app/shell/ZentryFrameContext.h"
+#include "grid/workbook/ZentryDetachedWnd.h"
 #include "grid/workbook/ZentryWorkbookFrame.h"
 
 namespace workbookframetest
@@ -66,5 +68,16 @@ public:
     bool withStyleBar = false;
     FakeToolbars* toolbars = nullptr;
     CZentryFrameMenuManagerFactory* menus = nullptr;
+};
+
+class RecordingDetachedWndMaker : public CZentryDetachedWndMaker
+{
+public:
+    IDetachedWindow* CreateDetachedWindow(CZentryWorkbookFrame& owner) override
+    {
+        made = CZentryDetachedWndMaker::CreateDetachedWindow(owner);
+        return made;
+    }
+    IDetachedWindow* made = nullptr;
 };
 }

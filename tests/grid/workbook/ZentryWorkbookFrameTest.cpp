@@ -682,16 +682,7 @@ TEST_F(ZentryWorkbookFrameTest, DetachingKeepsTheModifiedFlagAndClosingPutsTheVi
 
 TEST_F(ZentryWorkbookFrameTest, ADetachedGridShowsTheRowsAndColumnsItsTabShowed)
 {
-    // The program's own detached windows.
-    struct CRecordingMaker : CZentryDetachedWndMaker
-    {
-        IDetachedWindow* CreateDetachedWindow(CZentryWorkbookFrame& owner) override
-        {
-            made = CZentryDetachedWndMaker::CreateDetachedWindow(owner);
-            return made;
-        }
-        IDetachedWindow* made = nullptr;
-    } maker;
+    workbookframetest::RecordingDetachedWndMaker maker;
     CZentryDoc& document = Workbook({L"A", L"Prices"});
     auto frame = Frame(document);
     frame->SetDetachedWindowMaker(&maker);
@@ -1028,6 +1019,35 @@ TEST_F(ZentryWorkbookFrameTest, EnterMovesTheCurrentCellToTheNextRow)
     TypeText(grid, QStringLiteral("z"), Qt::Key_Return);
     EXPECT_EQ(current(), (Cell{last, 2}));
     EXPECT_EQ(grid.GetCellText(last, 2), L"z");
+    frame->hide();
+}
+
+// A value typed in trading mode, into a cell the workbook's author left
+// open to input, is a change of the workbook: closing the frame asks to
+// save it, as it does after a change made in design mode.
+TEST_F(ZentryWorkbookFrameTest, AValueTypedInTradingModeAsksToBeSavedAtClose)
+{
+    CZentryDoc& document = Workbook({L"Rates"});
+    auto frame = Frame(document);
+    frame->show();
+    CZentryGridView& grid = *frame->GetCurrentGridView();
+    document.SetViewModeFlag(true);
+    gridmodel::CGXStyle input;
+    input.SetReadOnly(false);
+    ASSERT_TRUE(grid.SetStyleRange(gridmodel::CGXRange(2, 2), &input));
+    document.SetViewModeFlag(false);
+    document.SetModifiedFlag(false);
+    grid.SetCurrentCell(2, 2);
+    TypeText(grid, QStringLiteral("42"), Qt::Key_Return);
+    ASSERT_EQ(grid.GetCellText(2, 2), L"42");
+    EXPECT_TRUE(document.IsModified());
+
+    prompter.answers = {platform::IDCANCEL};
+    EXPECT_FALSE(frame->close());
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, L"Save changes to Desk.ru8?");
+    EXPECT_EQ(prompter.asked[0].flags & platform::MB_TYPEMASK, platform::MB_YESNOCANCEL);
+    document.SetModifiedFlag(false);
     frame->hide();
 }
 

@@ -12,6 +12,7 @@
 #include "records/ExternalCalRecord.h"
 #include "records/SystemCalRecord.h"
 #include "tests/support/ImpliedPriceSession.h"
+#include "tests/support/WorkCost.h"
 
 #include <gtest/gtest.h>
 
@@ -285,7 +286,7 @@ TEST(ImpliedSessionHooks, ReloadsStaticDataAndBatchEnds)
 
 // A server-calculated price (engine 5) on instrument 50 made of the prices
 // of the orders given (engine 1).
-std::unique_ptr<CCalInsAction> ServerPrice(int32_t order, std::initializer_list<const CZQRecord*> constituents,
+std::unique_ptr<CCalInsAction> ServerPrice(int32_t order, const std::vector<const CZQRecord*>& constituents,
                                            std::unique_ptr<CExternalCalDealAllocator> allocator = nullptr)
 {
     auto record = std::make_unique<CExternalCalRecord>();
@@ -352,6 +353,22 @@ TEST_F(ServerCalculatedPrices, ResolvedPublishedRepublishedAndWithdrawn)
     EXPECT_TRUE(session.external.GetController().GetPublished().empty());
 }
 
+// A constituent the server withdrew and pushed again under the same price
+// locator (a delete, then an insert) is a changed constituent too: the
+// server price is republished with the new constituent inside.
+TEST_F(ServerCalculatedPrices, AConstituentInsertedAgainRepublishesItsServerPrice)
+{
+    ASSERT_TRUE(session.implied.ApplyServerImpliedInsert(*ServerPrice(900, {Held(1, 1), Held(1, 2)})));
+    session.Drain();
+    session.TakeJournal();
+    session.Delete(CPriceLocator(CEngineId(1), COrderId(1)));
+    session.Insert(CImpliedPriceSession::MakePrice(kA, kAskSide, CPrice(100), 1, 4));
+    session.TakeJournal();
+    session.EndOfBatch();
+    EXPECT_EQ(session.TakeJournal(), (Journal{"-50 #900", "+50 ask 7 #900"}));
+    EXPECT_EQ(ConstituentQuantity(900, 0), CQuantity(4));
+}
+
 TEST_F(ServerCalculatedPrices, NestedPricesAreRepublishedInOnePass)
 {
     ASSERT_TRUE(session.external.ApplyCalIns(*ServerPrice(900, {Held(1, 1)})));
@@ -387,6 +404,47 @@ TEST_F(ServerCalculatedPrices, APriceWhoseTreeOutgrowsTheBoundIsRefused)
     }
     EXPECT_EQ(order, 910) << "2^12 - 2 constituents in all fit, 2^13 - 2 do not";
     EXPECT_FALSE(session.external.GetController().GetGraph().IsConstituent(CPriceLocator(CEngineId(5), COrderId(910))));
+}
+
+TEST_F(ServerCalculatedPrices, AnnouncementsCostInProportionToTheirEntries)
+{
+    // A price of many entries of one order: announced, republished when the
+    // order changes, and withdrawn.
+    int32_t quantity = 10;
+    const auto announced = [&](size_t entries) {
+        std::shared_ptr<CCalInsAction> action = ServerPrice(900, std::vector<const CZQRecord*>(entries, Held(1, 1)));
+        return [this, action, entries, &quantity] {
+            ASSERT_TRUE(session.external.ApplyCalIns(*action));
+            session.Drain();
+            const auto* published = CCalculatedZqRecord::AsImplied(*Held(5, 900));
+            ASSERT_EQ(entries, published->GetConstituents().size());
+            ASSERT_EQ(published->GetConstituents().back()->GetRecord()->GetQuantity(), CQuantity(quantity));
+            session.Update(CPriceLocator(CEngineId(1), COrderId(1)),
+                           CImpliedPriceSession::MakePrice(kA, kAskSide, CPrice(100), 1, ++quantity));
+            session.EndOfBatch();
+            published = CCalculatedZqRecord::AsImplied(*Held(5, 900));
+            ASSERT_EQ(published->GetConstituents().back()->GetRecord()->GetQuantity(), CQuantity(quantity));
+            DuviZode::CCalDelAction remove;
+            remove.SetPriceLocator(CPriceLocator(CEngineId(5), COrderId(900)));
+            ASSERT_TRUE(session.external.ApplyCalDel(remove));
+            session.Drain();
+        };
+    };
+    constexpr size_t kSmall = 128;
+    const double ratio = testsupport::CostRatio(announced(kSmall), announced(8 * kSmall));
+    EXPECT_LT(ratio, 20.0) << "eight times the entries cost " << ratio << " times as much";
+
+    // Past the bound on constituents a price is refused before any of them
+    // is looked up: the refusal costs alike however far past it is.
+    const auto refused = [this](size_t entries) {
+        std::shared_ptr<CCalInsAction> action = ServerPrice(901, std::vector<const CZQRecord*>(entries, Held(1, 1)));
+        return [this, action] { ASSERT_FALSE(session.external.ApplyCalIns(*action)); };
+    };
+    const size_t beyond = CExternalCalsController::kMaximumConstituents + 1;
+    const double refusalRatio = testsupport::CostRatio(refused(beyond), refused(8 * beyond));
+    EXPECT_LT(refusalRatio, 3.0) << "eight times the entries cost " << refusalRatio << " times as much to refuse";
+    session.Drain();
+    EXPECT_EQ(Held(5, 901), nullptr);
 }
 
 TEST_F(ServerCalculatedPrices, RefusedAnnouncementsAndCounterpartyStanding)

@@ -10,6 +10,7 @@
 #include "staticdata/instruments/SequencePathMatrix.h"
 #include "staticdata/instruments/Unit.h"
 #include "tests/packages/StaticDataBytes.h"
+#include "tests/support/WorkCost.h"
 
 #include <gtest/gtest.h>
 
@@ -399,6 +400,43 @@ TEST(InstTypeSequentialTest, CopiesAreDeepAndDropRepeatedSequences)
     ASSERT_TRUE(assigned.AddSequenceAdaptor(old, false));
     assigned = copy;
     EXPECT_EQ(Encode(assigned), bytes);
+}
+
+TEST(InstTypeSequentialTest, ReadingAndCopyingCostInProportionToTheAdaptors)
+{
+    // The blob of an instrument of the given number of adaptors, each on a
+    // sequence of its own and converting to the one before it, and a last
+    // adaptor that repeats the first sequence.
+    const auto blob = [](int32_t count) {
+        Wire w;
+        w.Open().U8(1);
+        BaseSection(w, 5, 7, L"C", L"N");
+        w.Append(Encode(CInstDeviator(0, CInstLocator(3, 0, 0, 0, 0)))).I32(count + 1);
+        for (int32_t sequence = 1; sequence <= count; ++sequence)
+            w.Append(Encode(*Adaptor(sequence, sequence > 1 ? std::initializer_list<uint32_t>{uint32_t(sequence - 1)}
+                                                            : std::initializer_list<uint32_t>{})));
+        w.Append(Encode(*Adaptor(1, {})));
+        return w.Close().Get();
+    };
+    const auto readAndCopy = [](const Bytes& bytes, size_t count) {
+        return [&bytes, count] {
+            CInstTypeSequential read;
+            ASSERT_TRUE(Decode(bytes, read));
+            ASSERT_EQ(count, read.GetSequenceAdaptorCount());
+            const std::unique_ptr<CInstTypeBase> clone = read.Clone();
+            CInstTypeSequential assigned;
+            assigned = static_cast<const CInstTypeSequential&>(*clone);
+            ASSERT_EQ(count, assigned.GetSequenceAdaptorCount());
+            ASSERT_NE(nullptr, assigned.FindSequenceAdaptor(static_cast<int32_t>(count)));
+            EXPECT_TRUE(assigned.IsSpreadAllowed(static_cast<int32_t>(count)));
+        };
+    };
+    constexpr int32_t kSmall = 2000;
+    constexpr int32_t kLarge = 8 * kSmall;
+    const Bytes small = blob(kSmall);
+    const Bytes large = blob(kLarge);
+    const double ratio = testsupport::CostRatio(readAndCopy(small, kSmall), readAndCopy(large, kLarge));
+    EXPECT_LT(ratio, 20.0) << "eight times the adaptors cost " << ratio << " times as much";
 }
 
 TEST(InstTypeCombinationTest, LegsInBlobAndCopies)

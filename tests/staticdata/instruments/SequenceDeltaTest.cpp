@@ -8,10 +8,12 @@
 #include "tests/staticdata/DeltaErrorText.h"
 #include "tests/staticdata/CollectionBuilders.h"
 #include "tests/support/SystemTimes.h"
+#include "tests/support/WorkCost.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 using namespace staticdatatest;
 using testsupport::ErrorOf;
@@ -150,6 +152,106 @@ TEST(TenorDeltaTest, ListsAndSets)
     mixed.GetInsertions().emplace_back(5, 9);
     mixed.GetRemovals().push_back(6);
     EXPECT_EQ(Encode(mixed), setGolden);
+}
+
+// Insertions stand where inserting them one after the other into the list
+// puts them, whatever the order of their positions; removals go first and
+// modifications follow.
+TEST(TenorDeltaTest, InsertionsLandWhereOneByOneInsertsWouldPutThem)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::wstring> list;
+        std::vector<int32_t> positions;
+        std::vector<std::wstring> expected;
+    };
+    const Case cases[] = {
+        {"ascending", {L"A", L"B"}, {1, 3}, {L"0", L"A", L"1", L"B"}},
+        {"all at the head", {L"A"}, {1, 1, 1}, {L"2", L"1", L"0", L"A"}},
+        {"descending", {L"A", L"B"}, {3, 2, 1}, {L"2", L"A", L"1", L"B", L"0"}},
+        {"each at the end", {L"A", L"B"}, {3, 4, 5}, {L"A", L"B", L"0", L"1", L"2"}},
+        {"one place again and again", {L"A", L"B", L"C"}, {2, 2, 3, 2}, {L"A", L"3", L"1", L"2", L"0", L"B", L"C"}},
+        {"into an empty list", {}, {1, 2, 1, 4, 2}, {L"2", L"4", L"0", L"1", L"3"}},
+    };
+    for (const Case& c : cases)
+    {
+        CTenorList list;
+        for (size_t i = 0; i < c.list.size(); ++i)
+            list.Add(static_cast<uint32_t>(i + 1), c.list[i]);
+        CTenorListDelta delta;
+        for (size_t i = 0; i < c.positions.size(); ++i)
+            delta.GetInsertions().push_back({c.positions[i], static_cast<uint32_t>(100 + i), std::to_wstring(i)});
+        list.Patch(delta);
+        EXPECT_EQ(Names(list), c.expected) << c.what;
+    }
+
+    // Random positions, each within the list as it stands at its turn,
+    // against inserting one after the other.
+    std::mt19937 random(141);
+    for (int round = 0; round < 200; ++round)
+    {
+        CTenorList list;
+        std::vector<std::wstring> expected;
+        for (size_t i = random() % 6; i != 0; --i)
+        {
+            list.Add(static_cast<uint32_t>(expected.size() + 1), L"k" + std::to_wstring(expected.size()));
+            expected.push_back(L"k" + std::to_wstring(expected.size()));
+        }
+        CTenorListDelta delta;
+        for (size_t i = random() % 13; i != 0; --i)
+        {
+            const auto position = static_cast<int32_t>(1 + random() % (expected.size() + 1));
+            const std::wstring name = L"i" + std::to_wstring(delta.GetInsertions().size());
+            delta.GetInsertions().push_back({position, 100, name});
+            expected.insert(expected.begin() + (position - 1), name);
+        }
+        list.Patch(delta);
+        ASSERT_EQ(Names(list), expected) << "round " << round;
+    }
+
+    // Removed ids go before the insertions count positions; modified
+    // positions count them.
+    CTenorList list;
+    for (const wchar_t* name : {L"A", L"B", L"C"})
+        list.Add(static_cast<uint32_t>(list.GetTenors().size() + 1), name);
+    CTenorListDelta delta;
+    delta.GetRemovals().insert(2);
+    delta.GetInsertions().push_back({1, 10, L"X"});
+    delta.GetInsertions().push_back({3, 11, L"Y"});
+    delta.GetModifications().push_back({2, 12, L"Z"});
+    list.Patch(delta);
+    EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"X", L"Z", L"Y", L"C"}));
+    EXPECT_EQ(list.GetTenors()[1].id, 12u);
+
+    // An insertion beyond the list as it stands then fails after those
+    // before it.
+    CTenorListDelta beyond;
+    beyond.GetInsertions().push_back({1, 20, L"first"});
+    beyond.GetInsertions().push_back({7, 21, L"far"});
+    beyond.GetInsertions().push_back({1, 22, L"never"});
+    EXPECT_EQ(ErrorOf([&] { list.Patch(beyond); }), L"Failed to insert Tenor with ID 21 while executing CTenorList::Patch.");
+    EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"first", L"X", L"Z", L"Y", L"C"}));
+}
+
+TEST(TenorDeltaTest, InsertingAtTheHeadCostsInProportionToTheTenors)
+{
+    const auto insertAtTheHead = [](uint32_t count) {
+        auto delta = std::make_shared<CTenorListDelta>();
+        for (uint32_t i = 0; i < count; ++i)
+            delta->GetInsertions().push_back({1, i + 2, L"T"});
+        return [delta, count] {
+            CTenorList list;
+            list.Add(1, L"last");
+            list.Patch(*delta);
+            ASSERT_EQ(count + 1, list.GetTenors().size());
+            ASSERT_EQ(count + 1, list.GetTenors().front().id);
+            ASSERT_EQ(L"last", list.GetTenors().back().name);
+        };
+    };
+    constexpr uint32_t kSmall = 4000;
+    const double ratio = testsupport::CostRatio(insertAtTheHead(kSmall), insertAtTheHead(8 * kSmall));
+    EXPECT_LT(ratio, 20.0) << "eight times the tenors cost " << ratio << " times as much";
 }
 
 TEST(SequenceItemContainerDeltaTest, DiffAndPatch)

@@ -11,6 +11,7 @@
 #include "records/SerializerRegistry.h"
 #include "records/SerializerTrampolines.h"
 #include "session/ClientConnectionParams.h"
+#include "session/ReplyAllowance.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
 #include "staticdata/tradingdb/ConnectorStaticDataQuerier.h"
 #include "staticdata/tradingdb/StaticDataPackageKinds.h"
@@ -138,4 +139,27 @@ TEST_F(TradingDBServerTest, AnOlderServerAndARefusedStep)
     EXPECT_FALSE(database.Load(CClientTradingDB::LoadCompanies, querier, error));
     EXPECT_EQ(L"Companies refused", error);
 }
+}
+
+// The load's collecting queries keep no more than a collecting query may: a
+// server that answers "GET COMPANIES" with more fails the query (and the
+// load) as with a reply of the wrong kind, keeping what fitted.
+TEST_F(TradingDBServerTest, ACollectingStepKeepsNoMoreThanAQueryMay)
+{
+    ScriptServer();
+    const std::wstring name((CReplyAllowance::kMaxBytes / 8 - 1024) / 2, L'N');
+    std::vector<CorePackageTypes::CPackagePtr> companies;
+    for (int32_t id = 1; id <= 9; ++id)
+        companies.push_back(CorePackageTypes::AdoptPackage(new CCompanyRecord(id, L"C", name, L"", 0)));
+    server.ScriptAlways(L"GET COMPANIES", ScriptedAnswer{companies, testsupport::HandshakeAnswer{}});
+    ASSERT_NO_FATAL_FAILURE(Connect({0x000E0000, 0x080B0000, 8943}));
+
+    CorePackageTypes::CTSCommand command(L"GET COMPANIES");
+    CConnectorStaticDataQuerier::CQuery query(command, CCompanyRecord::Key(), 30000, true);
+    const bool completed = manager->Query(CSessionLocator(kConnector), query);
+    EXPECT_EQ(query.GetErrorText(), L"Unexpected package type received from server");
+    CStaticDataReply reply;
+    query.TakeReply(completed, reply);
+    EXPECT_FALSE(reply.ExecutedOk());
+    EXPECT_EQ(reply.results.size(), 8u);
 }

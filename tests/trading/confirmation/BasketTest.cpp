@@ -407,7 +407,7 @@ TEST_F(DealBasket, InstrumentsLosingBasketTradingLeaveAndUnlock)
     EXPECT_EQ(window.journal, (Journal{"unlocked", "removed 7/1", "removed 7/2", "cleared"}));
 }
 
-TEST_F(DealBasket, ALostSessionTakesOnlyItsOwnEntries)
+TEST_F(DealBasket, ALostSessionEmptiesTheWholeBasketAndKeepsTheLock)
 {
     sessiontest::FakeSession& other = Session(6);
     sessiontest::FakeSession& session = Session(kConnected);
@@ -416,10 +416,14 @@ TEST_F(DealBasket, ALostSessionTakesOnlyItsOwnEntries)
     basket.Lock();
     window.journal.clear();
     Progress(kConnected, CComsProgressPackage::ConnectionLost);
-    EXPECT_EQ(Orders(), (std::vector<int32_t>{1}));
+    EXPECT_TRUE(basket.IsEmpty()) << "the other server's entry goes too";
     EXPECT_TRUE(basket.IsLocked());
+    EXPECT_EQ(window.journal, (Journal{"accounts", "cleared"}));
+    basket.Unlock();
+    ASSERT_TRUE(basket.Add(Live(other, 1)));
+    window.journal.clear();
     Progress(6, CComsProgressPackage::ConnectionClosed);
     Progress(6, CComsProgressPackage::SessionStarted);
     EXPECT_TRUE(basket.IsEmpty());
-    EXPECT_EQ(window.journal, (Journal{"accounts", "removed 7/2", "accounts", "removed 6/1", "cleared", "accounts"}));
+    EXPECT_EQ(window.journal, (Journal{"accounts", "cleared", "accounts"}));
 }

@@ -62,6 +62,7 @@ protected:
             m_sessions.AddSession(Session());
         // The settings never keep the box's type; it is set here directly.
         settings.SetDealConfirmType(CDealConfirmSettings::ConfirmBox);
+        settings.SetInstrumentFilter({{kConnector, {{tradingtest::kInstrument}, {}}}});
         settings.SetTextColour1(0x000000);
         settings.SetBackgroundColour1(0xFFFFFF);
         settings.SetAutoSizeWindow(true);
@@ -149,6 +150,34 @@ TEST_F(DealConfirmBox, OtherConfirmationTypesNeverShowOrListADeal)
         EXPECT_FALSE(box->isVisible());
         EXPECT_TRUE(box->GetEntries().empty());
         EXPECT_EQ(box->GetList().GetItemCount(), 0);
+    }
+}
+
+// Only deals of the instruments chosen for the session's connection pass the
+// box's filter: a connection with nothing chosen lists no deal.
+TEST_F(DealConfirmBox, OnlyDealsOfTheInstrumentsChosenForTheConnectionAreListed)
+{
+    const CInstLocator other(tradingtest::kInstrument.GetInstrumentId() + 1, 0, 0, 0, 0);
+    struct Case
+    {
+        const char* chosen;
+        CDealConfirmSettings::CInstrumentFilter filter;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"the deal's instrument", {{kConnector, {{tradingtest::kInstrument}, {}}}}, true},
+        {"another instrument", {{kConnector, {{other}, {}}}}, false},
+        {"nothing, the instrument unchecked", {{kConnector, {{}, {tradingtest::kInstrument}}}}, false},
+        {"for another connection only", {{kConnector + 1, {{tradingtest::kInstrument}, {}}}}, false},
+        {"nothing at all", {}, false},
+    };
+    for (const Case& c : cases)
+    {
+        settings.SetInstrumentFilter(c.filter);
+        Make();
+        Push(Deal(42), true);
+        EXPECT_EQ(box->GetEntries().size(), c.listed ? 1u : 0u) << c.chosen;
+        EXPECT_EQ(box->isVisible(), c.listed) << c.chosen;
     }
 }
 

@@ -113,8 +113,11 @@ TEST_F(DealFilterTest, AcceptsByFlagDateInstrumentPartiesAndConfirmation)
         {"flag 0x2000 unwanted", {}, flagged, false},
         {"flag 0x2000 wanted", {.wantedFlag = true}, flagged, true},
         {"flag wanted but clear", {.wantedFlag = true}, none, false},
-        // Today runs from 00:00 to the next midnight, local time.
-        {"the last half second of the day", {}, at(15, 22, 59, 59, 500), true},
+        // Today runs from 00:00 up to 23:59:59 local time, that second
+        // itself left out.
+        {"a second before the day's end", {}, at(15, 22, 59, 58, 999), true},
+        {"the day's end", {}, at(15, 22, 59, 59, 0), false},
+        {"the last half second of the day", {}, at(15, 22, 59, 59, 500), false},
         {"the next midnight", {}, at(15, 23, 0, 0, 0), false},
         {"the first moment of the day", {}, at(14, 23, 0, 0, 0), true},
         {"just before the day", {}, at(14, 22, 59, 59, 999), false},

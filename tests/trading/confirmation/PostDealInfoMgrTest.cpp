@@ -76,7 +76,7 @@ protected:
 };
 }
 
-TEST_F(PostDealInfo, EachPartyAnswersOnlyTheBitThatAsksIt)
+TEST_F(PostDealInfo, TheInitiatorAnswersItsBitAndTheAggressorAnyDealThatAsks)
 {
     sessiontest::FakeSession& session = Session();
     struct Case
@@ -88,7 +88,7 @@ TEST_F(PostDealInfo, EachPartyAnswersOnlyTheBitThatAsksIt)
     };
     const Case cases[] = {
         {0x1000, true, false, true},
-        {0x1000, false, true, false},
+        {0x1000, false, true, true},
         {0x400, false, true, true},
         {0x400, true, false, false},
         {0x1400, false, true, true},

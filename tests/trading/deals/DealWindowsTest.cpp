@@ -885,6 +885,29 @@ TEST_F(DealWindows, TheInstrumentWindowsTitlesAndTheSameInstrumentPublishedTwice
 
 // The broker's confirmation dialog.
 
+// The role the broker acts in: the initiator's by the deal's side (a buyer
+// only on side 1), the aggressor's the other one.
+TEST_F(DealWindows, TheBrokerDialogsRoleFollowsTheSideAndTheParty)
+{
+    struct Case
+    {
+        int32_t side;
+        bool forInitiator;
+        const wchar_t* role;
+    };
+    const Case cases[] = {{1, true, L"Buyer"},   {1, false, L"Seller"}, {2, true, L"Seller"},
+                          {2, false, L"Buyer"},  {0, true, L"Seller"},  {0, false, L"Buyer"}};
+    for (const Case& c : cases)
+    {
+        auto deal = Deal({.id = 5, .side = c.side});
+        CAttribValueChangeList changes;
+        CDealAccountOverrides accounts;
+        const CBrokerVoiceDealConfirmDlg dialog(*deal, session->GetTradingDB(), c.forInitiator, changes, accounts,
+                                                nullptr);
+        EXPECT_EQ(dialog.GetRole(), c.role) << c.side << " " << c.forInitiator;
+    }
+}
+
 TEST_F(DealWindows, TheBrokerDialogNamesTheRoleGatesOkAndAsksBeforeRejecting)
 {
     auto deal = Deal({.id = 5, .side = 2});

@@ -223,6 +223,70 @@ TEST_F(TradingSession, EveryRefusedChangeAsksForAReloadAlsoAfterOneFailed)
     EXPECT_EQ(errors.size(), 1u);
 }
 
+// Foreign properties the session cannot take (an instrument it does not
+// know) make it load them again; a reload that fails the same way says so
+// once and asks for no other, and a refused change of the session's own
+// properties still loads those again.
+TEST_F(TradingSession, AReloadThatFailsAsksForNoOther)
+{
+    const auto foreign = [](uint32_t instrument) {
+        auto command = CorePackageTypes::AdoptPackage(new InstrumentProperties::CCommand(
+            CClientInstrumentPropertiesDB::kUpdateForeignProperties));
+        auto record = std::make_unique<InstrumentProperties::CRecord>();
+        record->Locator = CInstLocator(instrument, 0, 0, 0, 0);
+        record->SectionMask = InstrumentProperties::Prices;
+        record->OwnerServerId = 9;
+        command->Records.push_back(std::move(record));
+        return command;
+    };
+    // A server with upstream gateways: its start loads foreign properties.
+    ASSERT_NO_FATAL_FAILURE(StartScenarioSession("serverflags 0x4\n"
+                                                 "user Ann secret 34\n"
+                                                 "instrument 5 BUND \"Bund Future\"\n",
+                                                 [&] {
+                                                     server.ScriptAlways(L"GET FOREIGN INSTRUMENT PROPERTIES",
+                                                                         sessiontest::Answer({foreign(5)}));
+                                                 }));
+    const auto loads = [this](const wchar_t* query) {
+        const std::vector<std::wstring> commands = Commands();
+        return std::count(commands.begin(), commands.end(), query);
+    };
+    ASSERT_EQ(loads(L"GET FOREIGN INSTRUMENT PROPERTIES"), 1);
+    ASSERT_EQ(PropertiesLoads(), 1);
+    // A failed load reaches the loop as its error; a session that kept
+    // loading would keep failing, so a few errors end the wait.
+    std::vector<std::string> errors;
+    const auto dispatchUntil = [&](const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+        while (errors.size() < 5)
+            try
+            {
+                return DispatchUntil(condition, limit);
+            }
+            catch (const std::exception& e)
+            {
+                errors.push_back(sessiontest::Narrow(GetExceptionMessage(e)));
+            }
+        return false;
+    };
+
+    // The server's foreign set now names an instrument the session lacks.
+    server.ScriptAlways(L"GET FOREIGN INSTRUMENT PROPERTIES", sessiontest::Answer({foreign(99)}));
+    server.Push(foreign(99));
+    ASSERT_TRUE(dispatchUntil([&] { return !errors.empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(errors.front(), "Duplicate foreign instrument properties");
+    EXPECT_FALSE(dispatchUntil([&] { return loads(L"GET FOREIGN INSTRUMENT PROPERTIES") > 2; },
+                               std::chrono::seconds(1)));
+    EXPECT_EQ(loads(L"GET FOREIGN INSTRUMENT PROPERTIES"), 2);
+    EXPECT_EQ(errors.size(), 1u);
+
+    // The own properties load again after a refused change of theirs.
+    server.ScriptAlways(L"GET ALL INSTRUMENT PROPERTIES", sessiontest::Answer({Properties(5, 4)}));
+    server.Push(Properties(99, 2));
+    ASSERT_TRUE(dispatchUntil([&] { return BundDecimals() == 4; }, std::chrono::seconds(10)));
+    EXPECT_EQ(loads(L"GET FOREIGN INSTRUMENT PROPERTIES"), 2);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
 TEST_F(TradingSession, APushedDealSummaryShowsInTheDealSummaryCells)
 {
     ASSERT_NO_FATAL_FAILURE(StartSession());

@@ -20,6 +20,7 @@
 #include "packages/EngineInstanceRecord.h"
 #include "packages/CompanyRecord.h"
 #include "packages/InstrumentLookup.h"
+#include "packages/InstrumentPropertiesCommand.h"
 #include "packages/OstraStringLookup.h"
 #include "packages/StaticDataLists.h"
 #include "pricefmt/DataTypeDefString.h"
@@ -39,6 +40,7 @@
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
 #include "ui/edits/EditColour.h"
+#include "staticdata/properties/ClientInstrumentPropertiesDB.h"
 #include "staticdata/tradingdb/PermissionsMgr.h"
 #include "tests/support/gui/GuiTest.h"
 #include "trading/priceentry/PriceEntryDlg.h"
@@ -673,14 +675,21 @@ TEST_F(PriceEntryDlgTest, ThePriceEditTakesTheSidesColourAndTheDeltaMayReachTheH
     });
 }
 
+namespace
+{
+// Instrument 10 has settlement prices, shown with two decimals.
+void WithSettlementPrices(InstrumentProperties::CRecord& record)
+{
+    record.PropertyFlags = CPriceEntryController::kHasSettlementPrice;
+    record.AllowedPriceStates = 0x3F;
+    record.PriceDisplayFormat = {2, 2};
+    record.SettlementPriceDisplayFormat = {2, 2};
+}
+}
+
 TEST_F(PriceEntryDlgTest, TheSettlementLookupFollowsTheEditsAndTheRemovedSessionClosesTheDialog)
 {
-    SetProperties([](InstrumentProperties::CRecord& record) {
-        record.PropertyFlags = CPriceEntryController::kHasSettlementPrice;
-        record.AllowedPriceStates = 0x3F;
-        record.PriceDisplayFormat = {2, 2};
-        record.SettlementPriceDisplayFormat = {2, 2};
-    });
+    SetProperties(WithSettlementPrices);
     auto price = NewPrice(kBidSide);
     bool closed = false;
     Open(0, *price, [this, &closed](CPriceEntryDlg& dialog) {
@@ -1087,6 +1096,83 @@ TEST_F(GatewayPriceEntryTest, TheBrokerOfAnEnteredOrderBecomesTheInstrumentsFavo
         dialog.SendCommand(gui::IDCANCEL, gui::BN_CLICKED);
     });
     EXPECT_EQ(5, favourites->GetBrokers().GetBroker(kInstrument));
+}
+
+namespace
+{
+// NIN's own properties of instrument 10 (OwnerServerId 9), with settlement
+// prices and the price decimals given.
+std::unique_ptr<InstrumentProperties::CRecord> NineSettlementProperties(uint8_t decimals)
+{
+    auto record = std::make_unique<InstrumentProperties::CRecord>();
+    record->Locator = kInstrument;
+    record->SectionMask = InstrumentProperties::Prices | InstrumentProperties::CorePropertyFlags;
+    record->PropertyFlags = CPriceEntryController::kHasSettlementPrice;
+    record->AllowedPriceStates = 0x3F;
+    record->PriceDisplayFormat = {decimals, decimals};
+    record->SettlementPriceDisplayFormat = {2, 2};
+    record->OwnerServerId = 9;
+    return record;
+}
+
+class GatewaySettlementPriceEntryTest : public PriceEntryDlgTest
+{
+protected:
+    GatewaySettlementPriceEntryTest()
+        : PriceEntryDlgTest([](staticdatatest::CStaticDataScenario& scenario) {
+              GatewayScenario()(scenario);
+              scenario.Answer(L"GET FOREIGN INSTRUMENT PROPERTIES", [] {
+                  auto command = CorePackageTypes::AdoptPackage(
+                      new InstrumentProperties::CCommand(L"GET FOREIGN INSTRUMENT PROPERTIES"));
+                  command->Records.push_back(NineSettlementProperties(5));
+                  return std::vector<CorePackageTypes::CPackagePtr>{command};
+              });
+          })
+    {
+    }
+};
+}
+
+// An order through NIN, whose instrument properties are its own, waits for
+// its settlement lookup (the user typed a price) when the server sends NIN's
+// properties again ("UPDATE FOREIGN PROPERTIES" replaces NIN's tree). The
+// lookup's timer then checks the price against the properties NIN has now.
+TEST_F(GatewaySettlementPriceEntryTest, TheSettlementLookupReadsTheBrokersPropertiesAsTheyAreNow)
+{
+    SetProperties(WithSettlementPrices);
+    auto price = NewPrice(kBidSide);
+    bool ran = false;
+    Open(0, *price, [this, &ran](CPriceEntryDlg& dialog) {
+        ASSERT_TRUE(dialog.GetController().GetSections()[C::SectionSettlement]);
+        auto* brokers = qobject_cast<QListWidget*>(dialog.GetDlgItem(CPriceEntryDlg::kBrokerList));
+        ASSERT_NE(brokers, nullptr);
+        brokers->setCurrentRow(3);
+        dialog.SendCommand(CPriceEntryDlg::kBrokerList, gui::LBN_SELCHANGE);
+        ASSERT_EQ(dialog.GetController().GetRoutingBroker(), 9);
+        // The sides bind the lookup to the broker's properties.
+        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(dialog.GetSecondRadioId()))->click();
+        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(dialog.GetFirstRadioId()))->click();
+        CSettlementPriceLookup* lookup = dialog.GetSettlementLookup();
+        ASSERT_NE(lookup, nullptr);
+        QTest::keyClick(dialog.GetPriceEdit(), Qt::Key_5);
+        ASSERT_EQ(lookup->GetPending(), CSettlementPriceLookup::PendingPrice);
+
+        auto update = CorePackageTypes::AdoptPackage(
+            new InstrumentProperties::CCommand(CClientInstrumentPropertiesDB::kUpdateForeignProperties));
+        update->Records.push_back(NineSettlementProperties(3));
+        update->SetOwnerWord(static_cast<uint32_t>(kConnector));
+        m_sessions.HandleServerPackage(*update);
+        ASSERT_EQ(Database().GetInstrumentProperties().GetTree(9).GetRecord(kInstrument).PriceDisplayFormat.maxDecimals,
+                  3);
+
+        // The pause is over: the lookup runs.
+        lookup->Run();
+        EXPECT_EQ(lookup->GetPending(), CSettlementPriceLookup::PendingNone);
+        ran = true;
+        dialog.SendCommand(gui::IDCANCEL, gui::BN_CLICKED);
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(price->sent.empty());
 }
 
 namespace

@@ -37,7 +37,12 @@ class CFixedProperties : public IInstrumentPropertiesSource
 {
 public:
     const InstrumentProperties::CRecord& GetRecord(const CInstLocator&) override { return record; }
+    PriceFieldCheck::CPropertiesHandle Held()
+    {
+        return PriceFieldCheck::CPropertiesHandle(generation, 0, [this](int32_t) { return this; });
+    }
     InstrumentProperties::CRecord record;
+    CDataGeneration generation;
 };
 
 class SettlementPriceLookupTest : public sessiontest::SessionServer
@@ -47,7 +52,7 @@ protected:
         : SessionServer({}, [](testsupport::ScriptedTradingServer& scripted) {
               CorePackageTypes::RegisterPackageKind<CSettlementPricePackage>(scripted.GetFactory());
           }),
-          m_types(), m_loop(clock), m_check(&m_properties, kSettledInstrument, PriceFieldCheck::OrderPrice),
+          m_types(), m_loop(clock), m_check(m_properties.Held(), kSettledInstrument, PriceFieldCheck::OrderPrice),
           m_lookup(nullptr, m_loop, &m_check)
     {
         CorePackageTypes::RegisterPackageKind<CSettlementPricePackage>(packages);

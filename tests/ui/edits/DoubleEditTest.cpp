@@ -137,6 +137,22 @@ TEST_F(DoubleEditTest, ChangedTextIsReadBack)
     control.ReplaceSel(L"-9,995");
     EXPECT_EQ(L"-10,00", control.GetText());
     EXPECT_DOUBLE_EQ(-10, edit->GetValue());
+
+    // A sign behind the separator ends the number like any other character:
+    // the text left and the value are the same number, never a rounding
+    // carried into the sign.
+    const Case signed_[] = {
+        {L".-999", L",", 0}, {L"1,-5", L"1,", 1}, {L"-2,5-1", L"-2,5", -2.5}, {L"3-", L"3", 3},
+    };
+    for (const Case& test : signed_)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(test.pasted)));
+        Make(-1000, 1000, 3);
+        control.SetSel(0, -1);
+        control.ReplaceSel(test.pasted);
+        EXPECT_EQ(test.expected, control.GetText());
+        EXPECT_DOUBLE_EQ(test.value, edit->GetValue());
+    }
 }
 
 TEST_F(DoubleEditTest, ValuesAndReset)
@@ -257,7 +273,7 @@ TEST_F(DoubleEditTest, ValidTexts)
     Make(0, 100, 2);
     for (const wchar_t* text : {L"", L"12", L"-12,34", L"0,", L"999"})
         EXPECT_TRUE(edit->IsValidText(text)) << testing::PrintToString(std::wstring(text));
-    for (const wchar_t* text : {L"12,345", L"1a", L"12.3", L"1,2,3", L" 1"})
+    for (const wchar_t* text : {L"12,345", L"1a", L"12.3", L"1,2,3", L" 1", L",-1", L"1-", L"--1"})
         EXPECT_FALSE(edit->IsValidText(text)) << testing::PrintToString(std::wstring(text));
 }
 }

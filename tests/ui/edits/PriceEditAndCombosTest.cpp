@@ -54,7 +54,7 @@ TEST_F(PriceEditAndCombosTest, PriceEditsByDisplayKind)
 
     // The check of the field reads the window's text and the edit's value.
     properties.record->PriceStepping = CPriceStepping(0.5);
-    const PriceFieldCheck check(&properties, CInstLocator(42, 0, 0, 0, 0), PriceFieldCheck::OrderPrice);
+    const PriceFieldCheck check(properties.Held(), CInstLocator(42, 0, 0, 0, 0), PriceFieldCheck::OrderPrice);
     EXPECT_TRUE(check.IsValid(*treasuryEdit, treasuryEdit->GetNumEdit()));
     // An emptied treasury field is refused (0 is out of its range); an
     // emptied decimal field stays empty and fails the check.

@@ -38,7 +38,7 @@ TEST(PriceFieldCheck, StepsAndBoundsOfTheKind)
     for (const Case& test : cases)
     {
         ASSERT_TRUE(edit.SetValue(test.value));
-        const PriceFieldCheck check(&properties, locator, test.kind);
+        const PriceFieldCheck check(properties.Held(), locator, test.kind);
         EXPECT_EQ(test.valid, check.IsValid(window, edit)) << test.kind << " " << test.value;
     }
     EXPECT_EQ(17u, properties.asked.GetInstrumentId());
@@ -46,6 +46,6 @@ TEST(PriceFieldCheck, StepsAndBoundsOfTheKind)
     // An empty field is invalid whatever its value.
     window.SetText(L"");
     ASSERT_TRUE(edit.SetValue(1.5));
-    EXPECT_FALSE(PriceFieldCheck(&properties, locator, 1).IsValid(window, edit));
+    EXPECT_FALSE(PriceFieldCheck(properties.Held(), locator, 1).IsValid(window, edit));
 }
 }

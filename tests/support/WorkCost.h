@@ -1,0 +1,48 @@
+#pragma once
+// What a piece of work costs, for tests that check how the cost grows with
+// the size of its input: two sizes are run in one test and the ratio of their
+// costs is compared, never a time limit. The cost is the processor time of
+// the calling thread, the least of a few runs, so that other work on the
+// machine counts as little as it can.
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+
+namespace testsupport
+{
+inline double ThreadProcessorSeconds() noexcept
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The least processor time one run of the work took.
+template <typename Work> double CostOf(Work&& work, int runs = 3)
+{
+    double least = std::numeric_limits<double>::max();
+    for (int run = 0; run < runs; ++run)
+    {
+        const double start = ThreadProcessorSeconds();
+        work();
+        least = std::min(least, ThreadProcessorSeconds() - start);
+    }
+    return least;
+}
+
+// How many times the cost of the large work is that of the small one. The
+// runs of the two alternate, so that a spell of load on the machine weighs on
+// both sizes alike rather than on the one measured during it.
+template <typename Small, typename Large> double CostRatio(Small&& small, Large&& large, int runs = 3)
+{
+    double smallCost = std::numeric_limits<double>::max();
+    double largeCost = std::numeric_limits<double>::max();
+    for (int run = 0; run < runs; ++run)
+    {
+        smallCost = std::min(smallCost, CostOf(small, 1));
+        largeCost = std::min(largeCost, CostOf(large, 1));
+    }
+    return largeCost / std::max(smallCost, 1e-6);
+}
+}
