@@ -141,13 +141,13 @@ TEST(WatchListAttributeColumns, CostGrowsLinearlyWithFormatsAndInstruments)
         }
         return std::make_unique<CWatchListDatabase>(formats, static_cast<uint32_t>(count), associations);
     };
-    const auto small = database(500);
-    const auto large = database(2000);
+    const auto small = database(2000);
+    const auto large = database(8000);
     size_t smallColumns = 0, largeColumns = 0;
     const double ratio =
         testsupport::CostRatio([&] { smallColumns = CWatchListSheetServices::CollectAttributeColumns(small->Get()).size(); },
                                [&] { largeColumns = CWatchListSheetServices::CollectAttributeColumns(large->Get()).size(); });
-    EXPECT_EQ(smallColumns, 500u);
-    EXPECT_EQ(largeColumns, 2000u);
+    EXPECT_EQ(smallColumns, 2000u);
+    EXPECT_EQ(largeColumns, 8000u);
     EXPECT_LT(ratio, 8.0) << "four times the formats and instruments cost " << ratio << " times as much";
 }

@@ -338,7 +338,7 @@ TEST_F(VoiceConfirm, PushedDealsFindTheirRequestsAtOnce)
         made->SetInstrument(CInstLocator(2, 0, 0, 0, 0), L"I2");
         return std::make_shared<const CDealConfirmAction>(*made);
     };
-    const double ratio = testsupport::CostRatio(RequestLookups(manager, session, 1000, action),
-                                                RequestLookups(manager, session, 4000, action));
+    const double ratio = testsupport::CostRatio(RequestLookups(manager, session, 2000, action),
+                                                RequestLookups(manager, session, 8000, action));
     EXPECT_LT(ratio, 8.0) << "four times the deals cost " << ratio << " times as much";
 }

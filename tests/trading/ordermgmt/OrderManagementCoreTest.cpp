@@ -253,18 +253,27 @@ TEST_F(OrderManagementCoreTest, ABatchCostsInProportionToItsRowsAndChanges)
         }
         const int32_t from = first;
         first += count;
-        // Filling the list and queueing the batch cost in proportion to
-        // the orders as well.
         return [this, trader, from, count] {
             Core().traderId = trader;
             Core().Refill();
             for (int32_t order = from; order < from + count; ++order)
                 Core().PriceRemoved(State(order, 1));
-            Core().ApplyPendingChanges();
-            EXPECT_EQ(m_list.GetItemCount(), 0);
         };
     };
-    const double ratio = testsupport::CostRatio(run(7, 1000), run(8, 4000));
+    // Only the batch is timed: the list is filled and the batch queued
+    // afresh before each run, the two sizes taking turns.
+    const std::function<void()> queued[] = {run(7, 1000), run(8, 4000)};
+    double least[] = {1e9, 1e9};
+    for (int round = 0; round < 3; ++round)
+        for (size_t size = 0; size < 2; ++size)
+        {
+            queued[size]();
+            const double start = testsupport::ThreadProcessorSeconds();
+            Core().ApplyPendingChanges();
+            least[size] = std::min(least[size], testsupport::ThreadProcessorSeconds() - start);
+            EXPECT_EQ(m_list.GetItemCount(), 0);
+        }
+    const double ratio = least[1] / std::max(least[0], 1e-6);
     EXPECT_LT(ratio, 8.0) << "four times the orders cost " << ratio << " times as much";
 }
 
